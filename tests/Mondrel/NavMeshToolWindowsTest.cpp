@@ -12,6 +12,8 @@
 
 #include "Mondrel/ModalDialogScript.h"
 #include "Mondrel/Pathfinding/NavMeshEditEdge.h"
+#include "Mondrel/Pathfinding/NavMeshEditTriangle.h"
+#include "Mondrel/Pathfinding/NavMeshEditVertex.h"
 #include "Mondrel/Pathfinding/NavMeshGeneration.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
@@ -19,6 +21,7 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/Pathfinding/Pathing/Pathing.h"
 #include "QXPathfinding/QXNavmeshTriangle.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
@@ -79,7 +82,7 @@ class RecordingGeneration : public NavMeshGeneration {
   void OpenAdvancedGenerationDialog() override { calls.push_back("Advanced"); }
   bool MoveEdgeToInfoSlot(NavMeshEditTriangle& triangle, NavMeshEditTriangle*& newTriangle,
                           NavMeshEditEdge&) override {
-    calls.push_back("Move " + std::to_string(triangle.triangleIndex));
+    calls.push_back("Move " + std::to_string(triangle.GetIndex()));
     newTriangle = &triangle;
     return true;
   }
@@ -91,18 +94,38 @@ class RecordingGeneration : public NavMeshGeneration {
   }
 };
 
+// One triangle object of a navmesh of triangleIndex + 1 triangles (all over
+// the same three vertices) and the edge object at one of its slots, made in
+// the triangle's winding; `triangle` is the navmesh's record.
 struct TestEdge {
-  QXNavmeshTriangle triangle;
-  NavMeshEditVertex vertexObjects[3];
-  NavMeshEditTriangle triangleObject;
-  NavMeshEditEdge edge;
-  TestEdge(uint32_t triangleIndex, uint32_t edgeIndex) {
-    triangleObject.triangle = &triangle;
-    triangleObject.triangleIndex = triangleIndex;
-    for (int i = 0; i < 3; ++i) triangleObject.vertices[i] = &vertexObjects[i];
-    edge.triangle = &triangleObject;
-    edge.edgeIndex = edgeIndex;
-    edge.firstVertex = &vertexObjects[edgeIndex];
+  QXTSmartPointer<NavMesh> navMesh{new NavMesh()};
+  NavMeshEditVertex* vertexObjects[3] = {};
+  NavMeshEditEdge* edgeObjects[3] = {};
+  NavMeshEditTriangle* triangleObject = nullptr;
+  NavMeshEditEdge* edge = nullptr;
+  QXNavmeshTriangle& triangle;
+  TestEdge(uint16_t triangleIndex, uint32_t edgeIndex) : triangle(MakeRecords(*navMesh, triangleIndex)) {
+    for (uint16_t i = 0; i < 3; ++i) vertexObjects[i] = new NavMeshEditVertex(navMesh.Get(), i, false);
+    for (uint32_t i = 0; i < 3; ++i) {
+      edgeObjects[i] = new NavMeshEditEdge(navMesh.Get(), vertexObjects[i], vertexObjects[(i + 1) % 3], false);
+    }
+    triangleObject = new NavMeshEditTriangle(navMesh.Get(), triangleIndex, vertexObjects, edgeObjects, false);
+    for (NavMeshEditEdge* object : edgeObjects) object->AddTriangle(triangleObject, false);
+    edge = edgeObjects[edgeIndex];
+  }
+  ~TestEdge() {
+    delete triangleObject;
+    for (NavMeshEditEdge* object : edgeObjects) delete object;
+    for (NavMeshEditVertex* object : vertexObjects) delete object;
+  }
+  static QXNavmeshTriangle& MakeRecords(NavMesh& navMesh, uint16_t triangleIndex) {
+    navMesh.AddVertex(NiPoint3(0.0f, 0.0f, 0.0f));
+    navMesh.AddVertex(NiPoint3(100.0f, 0.0f, 0.0f));
+    navMesh.AddVertex(NiPoint3(0.0f, 100.0f, 0.0f));
+    QXNavmeshTriangle record;
+    for (uint16_t i = 0; i < 3; ++i) record.vertices[i] = i;
+    for (uint32_t i = 0; i <= triangleIndex; ++i) navMesh.AddTriangle(record);
+    return *navMesh.GetTriangle(triangleIndex);
   }
 };
 
@@ -116,7 +139,7 @@ class NavMeshToolWindowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     VLTRenderWindowNavMeshEditModule::SetActive(&m_module);
-    NavMeshGeneration::Set(&m_generation);
+    m_previousGeneration = NavMeshGeneration::Set(&m_generation);
     g_boxes.clear();
     Win32SetMessageBoxHook(&RecordBox, nullptr);
     m_savedDrawMode = Pathing::GetSingleton()->GetNavMeshDrawMode();
@@ -125,7 +148,7 @@ class NavMeshToolWindowsTest : public ::testing::Test {
     if (HWND toolbar = GetNavMeshToolbarWindow()) DestroyWindow(toolbar);
     Win32SetMessageBoxHook(nullptr, nullptr);
     VLTRenderWindowNavMeshEditModule::SetActive(nullptr);
-    NavMeshGeneration::Set(nullptr);
+    NavMeshGeneration::Set(m_previousGeneration);
     Pathing::GetSingleton()->SetNavMeshDrawMode(m_savedDrawMode);
     VLTRenderWindowEditModuleManager::Get().SelectModule("ReferenceEditModule");
   }
@@ -141,13 +164,14 @@ class NavMeshToolWindowsTest : public ::testing::Test {
   TemporaryWorkingFolder m_folder;
   RecordingModule m_module;
   RecordingGeneration m_generation;
+  NavMeshGeneration* m_previousGeneration = nullptr;
   uint32_t m_savedDrawMode = 0;
 };
 
 TEST_F(NavMeshToolWindowsTest, TheCoverComboListsTheCoverValuesAndEdgeTwoShowsNoCover) {
   TestEdge edge(4, 2);
   QXNavmeshTriangle::SetEdgeInfo(edge.triangle, 0, 9, true, true);
-  m_module.edges = {&edge.edge};
+  m_module.edges = {edge.edge};
   std::vector<std::pair<std::string, uintptr_t>> entries;
   uintptr_t selected = 99;
   bool left = true, right = true, compute = false;
@@ -186,7 +210,7 @@ TEST_F(NavMeshToolWindowsTest, LedgeCoverWithComputeClearsBothSideBitsAndTheSame
   TestEdge edge(1, 0);
   QXNavmeshTriangle::SetEdgeInfo(edge.triangle, 0, 8, true, true);
   edge.triangle.flags |= QXNavmeshTriangle::kFlagBit30;
-  m_module.edges = {&edge.edge};
+  m_module.edges = {edge.edge};
   auto choose = [](uintptr_t value) {
     return [value](HWND dialog) {
       ComboBoxSelectByData(GetDlgItem(dialog, 1020), reinterpret_cast<void*>(value));
@@ -216,7 +240,7 @@ TEST_F(NavMeshToolWindowsTest, AThirdCoverEdgeIsRefusedAndTheOtherEdgesStillGo) 
   QXNavmeshTriangle::SetEdgeInfo(full.triangle, 1, 5, false, false);
   TestEdge free(8, 2);
   TestEdge plain(9, 1);
-  m_module.edges = {&full.edge, &free.edge, &plain.edge};
+  m_module.edges = {full.edge, free.edge, plain.edge};
   bool disabled = false;
   ASSERT_TRUE(RunCover([&](HWND dialog) {
     disabled = !IsWindowEnabled(GetDlgItem(dialog, 1006)) && !IsWindowEnabled(GetDlgItem(dialog, 1008));
@@ -232,27 +256,39 @@ TEST_F(NavMeshToolWindowsTest, AThirdCoverEdgeIsRefusedAndTheOtherEdgesStillGo) 
   EXPECT_EQ(full.triangle.GetCoverValue(1), 5u);
   // The free triangle's edge was moved into slot 1 first.
   EXPECT_EQ(m_generation.calls, std::vector<std::string>{"Move 8"});
-  EXPECT_EQ(free.edge.edgeIndex, 1u);
   EXPECT_EQ(free.triangle.GetCoverValue(1), 10u);
   EXPECT_EQ(plain.triangle.GetCoverValue(1), 10u);
 }
 
 TEST_F(NavMeshToolWindowsTest, ASelectionWithAVertexEndsTheOperationInsteadOfOpening) {
   TestEdge edge(1, 0);
-  m_module.edges = {&edge.edge};
+  m_module.edges = {edge.edge};
   m_module.selectedVertices = 1;
   EXPECT_FALSE(NavMeshCoverSelectionIsEdgesOnly());
   EXPECT_FALSE(RunCover([](HWND dialog) { SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0); }));
   EXPECT_EQ(m_module.calls, std::vector<std::string>{"EndInteraction"});
 }
 
-TEST(NavMeshEditEdge, TheFirstVertexAfterTheEdgeIndexTellsTheOrientation) {
+TEST(NavMeshEditEdge, TheEdgeSlotAndTheWindingOrderComeFromTheTriangle) {
   TestEdge edge(0, 1);
-  EXPECT_FALSE(edge.edge.IsFirstVertexAfter(edge.triangleObject, 1));  // vertex 1 starts edge 1
-  edge.edge.firstVertex = &edge.vertexObjects[2];
-  EXPECT_TRUE(edge.edge.IsFirstVertexAfter(edge.triangleObject, 1));
-  edge.edge.firstVertex = &edge.vertexObjects[0];
-  EXPECT_TRUE(edge.edge.IsFirstVertexAfter(edge.triangleObject, 2));  // (2 + 1) mod 3
+  EXPECT_EQ(edge.edge->GetEdgeIndexInTriangle(0), 1);
+  EXPECT_EQ(edge.edgeObjects[2]->GetEdgeIndexInTriangle(0), 2);
+  EXPECT_EQ(edge.edgeObjects[0]->GetEdgeIndexInTriangle(0), 0);
+  EXPECT_EQ(edge.edge->GetEdgeIndexInTriangle(5), -1);
+  NavMeshEditVertex* first = nullptr;
+  NavMeshEditVertex* second = nullptr;
+  edge.edge->GetOrderedVertices(0, first, second);
+  EXPECT_EQ(first, edge.vertexObjects[1]);  // vertex 1 starts edge 1
+  EXPECT_EQ(second, edge.vertexObjects[2]);
+  // An edge made against the winding is given in the winding's order.
+  NavMeshEditEdge reversed(edge.navMesh.Get(), edge.vertexObjects[2], edge.vertexObjects[1], false);
+  NavMeshEditEdge* const edges[3] = {edge.edgeObjects[0], &reversed, edge.edgeObjects[2]};
+  NavMeshEditTriangle other(edge.navMesh.Get(), 0, edge.vertexObjects, edges, false);
+  reversed.AddTriangle(&other, false);
+  EXPECT_EQ(reversed.GetEdgeIndexInTriangle(0), 1);
+  reversed.GetOrderedVertices(0, first, second);
+  EXPECT_EQ(first, edge.vertexObjects[1]);
+  EXPECT_EQ(second, edge.vertexObjects[2]);
 }
 
 TEST_F(NavMeshToolWindowsTest, TheToolbarReopensWhereItWasClosedAndShowsTheModuleState) {

@@ -4,12 +4,15 @@
 #include <cstdio>
 
 #include "Mondrel/Pathfinding/NavMeshEditEdge.h"
+#include "Mondrel/Pathfinding/NavMeshEditTriangle.h"
+#include "Mondrel/Pathfinding/NavMeshEditVertex.h"
 #include "Mondrel/Pathfinding/NavMeshGeneration.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
 #include "Mondrel/misc/MainWindow/MainWindow.h"
 #include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QXPathfinding/QXNavmeshTriangle.h"
 
 namespace {
@@ -50,11 +53,13 @@ void Init(HWND dialog) {
     uint32_t value = 0;
     bool left = false;
     bool right = false;
-    if (edge != nullptr && edge->triangle != nullptr && edge->triangle->triangle != nullptr && edge->edgeIndex < 2) {
-      const QXNavmeshTriangle& triangle = *edge->triangle->triangle;
-      value = triangle.GetCoverValue(edge->edgeIndex);
-      left = triangle.HasLeftCover(edge->edgeIndex);
-      right = triangle.HasRightCover(edge->edgeIndex);
+    const NavMeshEditTriangle* triangleObject = edge != nullptr ? edge->GetTriangle(0) : nullptr;
+    const int32_t slot = triangleObject != nullptr ? edge->GetEdgeIndexInTriangle(triangleObject->GetIndex()) : -1;
+    const QXNavmeshTriangle* record = triangleObject != nullptr ? triangleObject->GetNavMeshTriangle() : nullptr;
+    if (record != nullptr && slot >= 0 && slot < 2) {
+      value = record->GetCoverValue(uint32_t(slot));
+      left = record->HasLeftCover(uint32_t(slot));
+      right = record->HasRightCover(uint32_t(slot));
     }
     ComboBoxSelectByData(GetDlgItem(dialog, kCoverCombo), AsData(value));
     CheckDlgButton(dialog, kLeftCover, left ? BST_CHECKED : BST_UNCHECKED);
@@ -71,26 +76,27 @@ void Init(HWND dialog) {
 // One selected edge: its cover written into its triangle's edge-info field.
 void ApplyCover(VLTRenderWindowNavMeshEditModule& module, NavMeshEditEdge& edge, uint32_t value, bool chosenLeft,
                 bool chosenRight, bool compute) {
-  if (edge.triangle == nullptr || edge.triangle->triangle == nullptr) return;
-  uint32_t slot = edge.edgeIndex;
+  NavMeshEditTriangle* triangleObject = edge.GetTriangle(0);
+  if (triangleObject == nullptr || triangleObject->GetNavMeshTriangle() == nullptr) return;
+  int32_t slot = edge.GetEdgeIndexInTriangle(triangleObject->GetIndex());
+  if (slot < 0) return;
   if (slot == 2) {
-    const QXNavmeshTriangle& triangle = *edge.triangle->triangle;
+    const QXNavmeshTriangle& triangle = *triangleObject->GetNavMeshTriangle();
     if (triangle.IsEdgeInfoInUse(0) && triangle.IsEdgeInfoInUse(1)) {
       char text[160];
       std::snprintf(text, sizeof(text),
                     "Triangles can have a maximum of 2 cover edges, unable to add cover edge to triangle %d",
-                    static_cast<int>(edge.triangle->triangleIndex));
+                    static_cast<int>(triangleObject->GetIndex()));
       MessageBoxA(EditorStartupState::GetMainWindow(), text, "NavMesh Cover", MB_OK);
       return;
     }
     // Only navmesh editing can move the edge into a slot with a field; without it the edge keeps no cover.
     NavMeshGeneration* generation = NavMeshGeneration::Get();
     if (generation == nullptr) return;
-    NavMeshEditTriangle* rebuilt = edge.triangle;
-    slot = generation->MoveEdgeToInfoSlot(*edge.triangle, rebuilt, edge) ? 1 : 0;
-    if (rebuilt == nullptr || rebuilt->triangle == nullptr) return;
-    edge.triangle = rebuilt;
-    edge.edgeIndex = slot;
+    NavMeshEditTriangle* rebuilt = nullptr;
+    slot = generation->MoveEdgeToInfoSlot(*triangleObject, rebuilt, edge) ? 1 : 0;
+    if (rebuilt == nullptr || rebuilt->GetNavMeshTriangle() == nullptr) return;
+    triangleObject = rebuilt;
   }
   bool left = chosenLeft;
   bool right = chosenRight;
@@ -99,15 +105,19 @@ void ApplyCover(VLTRenderWindowNavMeshEditModule& module, NavMeshEditEdge& edge,
     right = false;
     if (value >= 3) {
       if (NavMeshGeneration* generation = NavMeshGeneration::Get()) {
-        generation->ComputeSideCover(edge, edge.IsFirstVertexAfter(*edge.triangle, slot), left, right);
+        // The edge starts at the triangle's end when its first vertex follows the slot in the winding.
+        const bool startsAtEnd = triangleObject->GetVertex(uint32_t(slot + 1) % 3) == edge.GetVertex(0);
+        generation->ComputeSideCover(edge, startsAtEnd, left, right);
       }
     }
   }
-  QXNavmeshTriangle& triangle = *edge.triangle->triangle;
-  if (triangle.GetCoverValue(slot) != value || triangle.HasLeftCover(slot) != left ||
-      triangle.HasRightCover(slot) != right) {
-    QXNavmeshTriangle::SetEdgeInfo(triangle, slot, value, left, right);
+  QXNavmeshTriangle& triangle = *triangleObject->GetNavMeshTriangle();
+  const auto at = uint32_t(slot);
+  if (triangle.GetCoverValue(at) != value || triangle.HasLeftCover(at) != left || triangle.HasRightCover(at) != right) {
+    QXNavmeshTriangle::SetEdgeInfo(triangle, at, value, left, right);
     triangle.flags &= ~QXNavmeshTriangle::kFlagBit30;
+    // The save writes the navmesh with its new cover.
+    triangleObject->GetNavMesh()->SetAltered(true);
   }
   module.RefreshEdgeDisplay(edge);
 }

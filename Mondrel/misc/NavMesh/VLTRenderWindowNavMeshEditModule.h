@@ -15,7 +15,8 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
 
 class NavMesh;
-struct NavMeshEditEdge;
+class NiAVObject;
+class NavMeshEditEdge;
 
 class VLTRenderWindowNavMeshEditModule : public VLTRenderWindowEditModule {
  public:
@@ -24,6 +25,15 @@ class VLTRenderWindowNavMeshEditModule : public VLTRenderWindowEditModule {
   // The module that is editing navmeshes, or null (not owned).
   static VLTRenderWindowNavMeshEditModule* GetActive();
   static void SetActive(VLTRenderWindowNavMeshEditModule* module);
+
+  // The flags new navmesh vertex objects start from: 1 while the module
+  // edits an object's navmesh, 0 otherwise (and without a module).
+  static uint32_t GetNewVertexFlags();
+  static void SetNewVertexFlags(uint32_t flags);
+  // Drops the object drawn by node from the active module's selection
+  // before the object is deleted; nothing without a module.
+  static void ReleasePickedNodeOfActive(NiAVObject* node);
+  virtual void ReleasePickedNode(NiAVObject* node) { (void)node; }
 
   // The selection mode: 2 selects with the rubber band, anything else not.
   virtual int32_t GetSelectionMode() const = 0;

@@ -1,5 +1,6 @@
 #include "Mondrel/misc/RenderWindow/RenderWindowCommands.h"
 
+#include "Mondrel/Pathfinding/NavMeshGeneration.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
 #include "Mondrel/misc/SceneInfo/SceneInfoDialog.h"
 #include "Mondrel/misc/RenderWindow/HotkeyDialog.h"
@@ -23,6 +24,31 @@ constexpr uint32_t kHotkeyDialogCommand = 40735;
 constexpr uint32_t kPickPreferencesCommand = 40744;
 constexpr uint32_t kConnectPortalCommand = 40648;
 constexpr uint32_t kDisconnectPortalCommand = 40656;
+constexpr uint32_t kNavMeshGenerationSettingsCommand = 40560;
+constexpr uint32_t kRecastGenerationSettingsCommand = 40862;
+constexpr uint32_t kClearCoverCommand = 40591;
+constexpr uint32_t kClearGeneratedCoverCommand = 40895;
+
+// The navmesh generation commands of the main menu; false for other commands.
+bool RunNavMeshGenerationCommand(uint32_t command) {
+  NavMeshGeneration* generation = NavMeshGeneration::Get();
+  if (generation == nullptr) return false;
+  switch (command) {
+    case kNavMeshGenerationSettingsCommand:
+      generation->OpenStandardGenerationDialog();
+      return true;
+    case kRecastGenerationSettingsCommand:
+      generation->OpenRecastGenerationDialog();
+      return true;
+    case kClearCoverCommand:
+    case kClearGeneratedCoverCommand:
+      generation->ClearGeneratedCover(command == kClearGeneratedCoverCommand);
+      if (VLTRenderWindow* window = VLTRenderWindow::Get()) window->UpdateSceneGraph();
+      return true;
+    default:
+      return false;
+  }
+}
 
 }  // namespace
 
@@ -71,5 +97,6 @@ void RunRenderWindowCommand(HWND mainWindow, uint32_t command) {
     RunPortalRoomCommand(command);
     return;
   }
+  if (RunNavMeshGenerationCommand(command)) return;
   ReportCommandNotAvailable(command);
 }

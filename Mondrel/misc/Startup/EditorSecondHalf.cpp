@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "Mondrel/Pathfinding/EditorNavMesh.h"
+#include "Mondrel/Pathfinding/NavMeshGeneration.h"
 #include "Mondrel/misc/Startup/AutomatedProcesses.h"
 #include "Mondrel/misc/CellView/CellView.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
@@ -232,6 +234,11 @@ void ShutdownEditor() {
   GetCrashHandler()->Uninstall();
   // The audio rumble and the audio thread stop first.
   ShutdownEditorAudio();
+  // The navmesh edit objects let their navmeshes go while the world still exists.
+  if (EditorNavMesh* navMeshSet = EditorNavMesh::GetSingletonOrNull()) {
+    navMeshSet->Clear(true);
+    EditorNavMesh::Shutdown();
+  }
   // The path manager waits for its tasklets and goes before the tasklet manager and the data.
   QXPathManagerAccess::Get().DestroyPathManager();
   // Scene-graph viewers still open let their scenes go first.
@@ -245,6 +252,7 @@ void ShutdownEditor() {
   QXArchiveManager::CloseArchives();
   // The navmesh and pathing debug renderers, the spell checker.
   DestroyPathingDebugRenderers();
+  if (NavMeshGeneration::Exists()) NavMeshGeneration::Destroy();
   SpellCheckShutdown();
   // The scene roots, the render window, the resource system.
   if (g_sceneRoots != nullptr) {

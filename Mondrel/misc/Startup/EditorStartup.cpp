@@ -31,6 +31,8 @@
 #include "Platform/Win32/Win32Menu.h"
 #include "Platform/Win32/Win32WindowRegistry.h"
 #include "QRNShared/Audio/VLTAudio.h"
+#include "Mondrel/Pathfinding/EditorNavMesh.h"
+#include "Mondrel/Pathfinding/NavMeshGeneration.h"
 #include "QRNShared/Pathfinding/Pathing/Pathing.h"
 #include "QRNShared/Pathfinding/Pathing/GamePathingFactories.h"
 #include "QXAudio/QXAudioStatics.h"
@@ -353,6 +355,13 @@ void InstallNavMeshEditorHooks() {
       module->AddSplitNavMeshes(navMeshes);
     }
   };
+  // The navmesh working set recomputes the infos a triangle deletion changed, and forgets those the map drops.
+  hooks.m_addInfoToRefresh = [](QXNavmeshInfo* info) {
+    if (EditorNavMesh* set = EditorNavMesh::GetSingletonOrNull()) set->AddPendingInfo(info);
+  };
+  hooks.m_forgetInfo = [](const QXNavmeshInfo* info) {
+    if (EditorNavMesh* set = EditorNavMesh::GetSingletonOrNull()) set->ForgetPendingInfo(info);
+  };
   NavMeshEditorHooks::Install(hooks);
 }
 
@@ -522,6 +531,10 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   QXShaderManager::RegisterClasses();
   QXShaderManager::SetErrorReporter(&ReportShaderError);
   CreatePathingDebugRenderers();
+  // Navmesh generation and its settings dialogs, for the menus and the navmesh toolbar.
+  NavMeshGeneration::Create();
+  // The working set of navmesh edit objects.
+  EditorNavMesh::Create();
   g_uiThreadId = GetCurrentThreadId();
   g_instance = instance;
   SetPluginModified(false);

@@ -29,6 +29,10 @@ void NavMeshEditorHooks::RefreshEditingObjects() {
   if (Get().m_refreshEditingObjects != nullptr) Get().m_refreshEditingObjects();
 }
 
+void NavMeshEditorHooks::ForgetInfo(const QXNavmeshInfo* info) {
+  if (Get().m_forgetInfo != nullptr) Get().m_forgetInfo(info);
+}
+
 void NavMeshEditorHooks::AddSplitNavMeshes(const QXTArray<QXTSmartPointer<NavMesh>>& navMeshes) {
   if (Get().m_addSplitNavMeshes != nullptr && navMeshes.GetSize() > 0) Get().m_addSplitNavMeshes(navMeshes);
 }

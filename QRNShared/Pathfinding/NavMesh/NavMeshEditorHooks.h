@@ -26,6 +26,8 @@ struct NavMeshEditorHooks {
   void (*m_addInfoToRefresh)(QXNavmeshInfo* info) = nullptr;
   // The navmesh editing manager rebuilds its editing objects.
   void (*m_refreshEditingObjects)() = nullptr;
+  // The info map drops the info (null: every info), which the editor's lists must forget.
+  void (*m_forgetInfo)(const QXNavmeshInfo* info) = nullptr;
 
   static NavMeshEditorHooks& Get();
   static void Install(const NavMeshEditorHooks& hooks) { Get() = hooks; }
@@ -36,5 +38,6 @@ struct NavMeshEditorHooks {
   static void InvalidateWarningList();
   static void AddInfoToRefresh(QXNavmeshInfo* info);
   static void RefreshEditingObjects();
+  static void ForgetInfo(const QXNavmeshInfo* info);
   static void AddSplitNavMeshes(const QXTArray<QXTSmartPointer<NavMesh>>& navMeshes);
 };

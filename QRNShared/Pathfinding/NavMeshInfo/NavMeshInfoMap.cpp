@@ -229,6 +229,8 @@ std::unique_ptr<QXNavmeshInfo> NavMeshInfoMap::TakeInfo(uint32_t navmeshID) {
   if (found == m_infos.end()) return nullptr;
   std::unique_ptr<QXNavmeshInfo> info = std::move(found->second);
   m_infos.erase(found);
+  // Lists that hold infos by address (the editor's pending list) let it go.
+  NavMeshEditorHooks::ForgetInfo(info.get());
   PrecomputedNavmeshInfoPathMap::Clear();
   m_order.erase(std::find(m_order.begin(), m_order.end(), navmeshID));
   if (!m_cellLists.empty()) RemoveFromCellList(info.get());
@@ -266,6 +268,7 @@ void NavMeshInfoMap::DeleteNavmeshInfo(uint32_t navmeshID) {
 }
 
 void NavMeshInfoMap::Clear() {
+  NavMeshEditorHooks::ForgetInfo(nullptr);
   {
     WriteLock lock(m_lock);
     for (auto& [id, info] : m_infos) {

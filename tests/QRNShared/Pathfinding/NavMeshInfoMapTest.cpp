@@ -13,6 +13,7 @@
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMeshEditorHooks.h"
 #include "QRNShared/Pathfinding/NavMeshInfo/NavMeshInfoMap.h"
 #include "QRNShared/Pathfinding/Pathing/PathingCell.h"
 #include "QRNShared/Pathfinding/Pathing/PathingDoor.h"
@@ -385,4 +386,26 @@ TEST_F(NavMeshInfoMapTest, ADamagedRoadPathRecordLeavesNoPathsAndTheInfos) {
   // The next save writes no paths.
   const std::string saved = Saved(false);
   EXPECT_NE(saved.find(std::string("NVPP\x08\0", 6) + std::string(8, '\0')), std::string::npos);
+}
+
+TEST_F(NavMeshInfoMapTest, TheEditorForgetsEveryInfoTheMapDrops) {
+  static std::vector<const QXNavmeshInfo*> forgotten;
+  forgotten.clear();
+  // The hooks go back as they were however the test ends.
+  struct HooksScope {
+    NavMeshEditorHooks saved = NavMeshEditorHooks::Get();
+    ~HooksScope() { NavMeshEditorHooks::Install(saved); }
+  } scope;
+  NavMeshEditorHooks hooks;
+  hooks.m_forgetInfo = [](const QXNavmeshInfo* info) { forgotten.push_back(info); };
+  NavMeshEditorHooks::Install(hooks);
+  Map().AddNavmeshInfo(MakeInfo(0x00000990, 0x00000C01, 1.0f));
+  Map().AddNavmeshInfo(MakeInfo(0x00000991, 0x00000C01, 1.0f));
+  const QXNavmeshInfo* first = Map().GetNavmeshInfo(0x00000990);
+  Map().DeleteNavmeshInfo(0x00000990);
+  ASSERT_EQ(forgotten.size(), 1u);
+  EXPECT_EQ(forgotten[0], first);
+  QRN::DestroyNavMeshInfoMap();
+  ASSERT_EQ(forgotten.size(), 2u);
+  EXPECT_EQ(forgotten[1], nullptr);  // the whole map at once
 }

@@ -1,0 +1,3 @@
+#include "Mondrel/Pathfinding/NavMeshNodeExtraData.h"
+
+const NiRTTI NavMeshNodeExtraData::ms_RTTI("NavMeshNodeExtraData", &NiExtraData::ms_RTTI);
