@@ -84,14 +84,14 @@ bool WriteQuests(const char* path, const char* statusName, void (*lines)(const Q
 
 void RunExport(HWND owner, const char* title, bool (*write)(const char*), const char* done) {
   char path[260] = "";
-  if (!QRNDialog::ChooseTextExportFile(owner, "Data\\", title, path, sizeof path)) return;
+  if (!QRNDialog::ChooseTextExportFile(owner, "", title, path, sizeof path)) return;
   if (!write(path)) return;
   SetStatusBarText(kStatusPart, done);
 }
 
 void RunImport(HWND owner, const char* title, bool (*read)(const char*), const char* done) {
   char path[260] = "";
-  if (!QRNDialog::ShowTextFileDialog(owner, "Data\\", title, true, path, sizeof path, nullptr)) return;
+  if (!QRNDialog::ShowTextFileDialog(owner, "", title, true, path, sizeof path, nullptr)) return;
   if (!read(path)) return;
   SetStatusBarText(kStatusPart, done);
 }
