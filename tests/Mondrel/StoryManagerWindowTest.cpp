@@ -345,3 +345,21 @@ TEST_F(StoryManagerWindowTest, TheQuestNodePanelShowsItsFlagsAndItsEditedCountGo
   EXPECT_FALSE(IsWindowVisible(GetDlgItem(m_window, VLTStoryManagerNodeBase::kDoAllBeforeRepeatingCheck)));
   EXPECT_EQ(IsDlgButtonChecked(m_window, VLTStoryManagerNodeBase::kRandomRadio), UINT(BST_CHECKED));
 }
+
+TEST_F(StoryManagerWindowTest, ABranchOrQuestNodeOpensItsEventNodesWindowWithItSelected) {
+  auto selected = [](HWND window) {
+    HWND tree = GetDlgItem(window, Window::kTree);
+    return TreeViewGetItemData(tree, Next(tree, nullptr, TVGN_CARET));
+  };
+  // The open window selects the node.
+  QRNDialog::OpenFormDialog(Form(0x994), nullptr, false, 1);
+  EXPECT_EQ(QRNDialog::FindFormDialog(Form(0x994)), nullptr);
+  EXPECT_EQ(selected(m_window), Form(0x994));
+  // A new window opens on it.
+  QRNDialog::CloseAllFormDialogs();
+  QRNDialog::OpenFormDialog(Form(0x993), nullptr, false, 1);
+  HWND window = QRNDialog::FindFormDialog(m_event);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(selected(window), Form(0x993));
+  EXPECT_EQ(Window::FindEventNodeAbove(Form(0x9A0)), nullptr);
+}
