@@ -20,6 +20,7 @@
 #include "QRNShared/QRNForms/Quests/VLTStoryManagerEventNode.h"
 #include "QRNShared/QRNForms/Quests/VLTStoryManagerQuestNode.h"
 #include "QRNShared/QRNForms/World/WorldFormRecordSupport.h"
+#include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QRNShared/QuillenStory/VLTStoryManager.h"
 #include "QRNShared/RecordsTestSupport.h"
 
@@ -100,6 +101,26 @@ UINT RecordMenu(HMENU menu, int, int, HWND, void* context) {
   for (int i = 0; i < GetMenuItemCount(menu); ++i) record->ids.push_back(GetMenuItemID(menu, i));
   return 0;
 }
+
+// Version control with the current user in slot 5.
+class UserFive : public QRNVersionControlServices {
+ public:
+  uint8_t GetCurrentUser() const override { return 5; }
+  const char* GetUserName(uint32_t) const override { return nullptr; }
+  uint32_t GetDateStamp() const override { return 0; }
+  QRNBitArrayFile* OpenSideFile(QRNFile*, QRNSideFile, bool*) override { return nullptr; }
+  void CloseSideFile(QRNBitArrayFile*) override {}
+  uint8_t GetCheckOutEntry(QRNBitArrayFile*, uint32_t) override { return 0; }
+  void SetCheckOutEntry(QRNBitArrayFile*, uint32_t, uint8_t) override {}
+  uint8_t GetVersionEntry(QRNBitArrayFile*, uint32_t) override { return 0; }
+  void SetVersionEntry(QRNBitArrayFile*, uint32_t, uint8_t) override {}
+  bool GetIDEntry(QRNBitArrayFile*, uint32_t) override { return false; }
+  void SetIDEntry(QRNBitArrayFile*, uint32_t, bool) override {}
+  QRNFile* GetPassFile(QRNVersionControl*, uint32_t) override { return nullptr; }
+  bool OpenPassFile(QRNVersionControl*, QRNFile*) override { return false; }
+  bool WriteFormToMaster(QRNVersionControl*, QRNForm*) override { return false; }
+  QRNFile* GetCheckInMasterFile() const override { return nullptr; }
+};
 
 class StoryManagerWindowTest : public ::testing::Test {
  protected:
@@ -362,4 +383,49 @@ TEST_F(StoryManagerWindowTest, ABranchOrQuestNodeOpensItsEventNodesWindowWithItS
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(selected(window), Form(0x993));
   EXPECT_EQ(Window::FindEventNodeAbove(Form(0x9A0)), nullptr);
+}
+
+TEST_F(StoryManagerWindowTest, ItemsCheckedOutAreDrawnGreenForTheUserAndRedForAnother) {
+  UserFive services;
+  QRNVersionControlServices::Install(&services);
+  Form(0x991)->SetStamp(5u << 24);
+  Form(0x992)->SetStamp(7u << 24);
+  struct Case {
+    uint32_t id;
+    COLORREF colour;
+  };
+  for (const Case& c : {Case{0x991, RGB(0, 120, 0)}, Case{0x992, RGB(255, 0, 0)}, Case{0x996, 0}}) {
+    NMTVCUSTOMDRAW draw{};
+    draw.nmcd.hdr.hwndFrom = m_tree;
+    draw.nmcd.hdr.idFrom = UINT_PTR(Window::kTree);
+    draw.nmcd.hdr.code = NM_CUSTOMDRAW;
+    draw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+    draw.nmcd.dwItemSpec = DWORD_PTR(Item(c.id));
+    SendMessageA(m_window, WM_NOTIFY, WPARAM(Window::kTree), reinterpret_cast<LPARAM>(&draw));
+    EXPECT_EQ(draw.clrText, c.colour) << std::hex << c.id;
+  }
+  Form(0x991)->SetStamp(0);
+  Form(0x992)->SetStamp(0);
+  QRNVersionControlServices::Install(nullptr);
+}
+
+TEST_F(StoryManagerWindowTest, ACopiedNodePastesAsANewNodeAndACutQuestPastedIntoItsOwnNodeStays) {
+  RightClick(Item(0x994));
+  Command(Window::kCopy);
+  RightClick(RootItem());
+  Command(Window::kPaste);
+  ASSERT_EQ(m_event->GetChildCount(), 3u);
+  VLTStoryManagerNodeBase* duplicate = m_event->GetChild(2);
+  EXPECT_NE(duplicate, Form(0x994));
+  EXPECT_EQ(duplicate->GetParent(), m_event);
+  EXPECT_EQ(duplicate->GetPreviousSibling(), Form(0x992));
+  EXPECT_EQ(Branch(0x992)->GetChildCount(), 2u);
+  EXPECT_NE(TreeViewFindItemByData(m_tree, duplicate), nullptr);
+  auto* node = dynamic_cast<VLTStoryManagerQuestNode*>(Form(0x993));
+  RightClick(Item(0x9A0));
+  Command(Window::kCut);
+  RightClick(Item(0x993));
+  Command(Window::kPaste);
+  EXPECT_EQ(node->GetQuestCount(), 1u);
+  EXPECT_NE(Item(0x9A0), nullptr);
 }
