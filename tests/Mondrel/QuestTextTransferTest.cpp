@@ -9,8 +9,6 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "Mondrel/QRNForms/Quests/QuestTextTransfer.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
@@ -53,10 +51,8 @@ class QuestTextTransferTest : public ::testing::Test {
     ASSERT_TRUE(m_data->LoadFiles(false));
     m_hunt = dynamic_cast<QRNQuest*>(QRNForm::LookupByID(0x9F0));
     ASSERT_NE(m_hunt, nullptr);
-    m_path = (std::filesystem::temp_directory_path() / ("QuestText" + std::to_string(::getpid()) + ".txt")).string();
+    m_path = (m_data.GetPath() / "QuestText.txt").string();
   }
-  void TearDown() override { std::filesystem::remove(m_path); }
-
   void WriteLines(const std::string& text) { std::ofstream(m_path, std::ios::binary) << text; }
   const char* Log(uint32_t item) { return m_hunt->GetStageAt(0)->GetItem(item)->GetLogText().GetText(); }
 

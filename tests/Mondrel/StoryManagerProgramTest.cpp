@@ -59,13 +59,15 @@ TEST(StoryManagerProgram, TheSampleQuestLeavesTheQuestNodeComesBackWithHalfADayA
                              "command|" + caption + "|40837\n"
                              "wait|" + picker + "\n"
                              "settext|" + picker + "|2557|SampleQUST\n"
-                             "sleep|300\n"
+                             "firstrow|" + picker + "|1018|SampleQUST\n"
                              "select|" + picker + "|1018|0\n"
                              "click|" + picker + "|1\n"
                              "gone|" + picker + "\n"
+                             "sleep|500\n"
                              "select|" + caption + "|5306|3\n"
                              "settext|" + caption + "|5450|0.5\n"
-                             "select|" + caption + "|5306|2\n" + tree("added.txt") +
+                             "select|" + caption + "|5306|2\n"
+                             "sleep|300\n" + tree("added.txt") +
                              "click|" + caption + "|1\n"
                              "gone|" + caption + "\n"
                              "boxes|yes\n"

@@ -244,14 +244,17 @@ void OnEventChosen(HWND window, VLTStoryManagerEventNode* node) {
 
 // ---- search ----
 
-// "*" + the search text + "*"; empty for an empty or too long text.
+// "*" + the search text + "*" (kPatternSize bytes with its end); empty for an empty or too long text.
 void BuildPattern(HWND window, char* pattern) {
   pattern[0] = '\0';
   char text[kPatternSize * 2] = "";
   GetDlgItemTextA(window, Window::kSearchEdit, text, int(sizeof text));
   const size_t length = std::strlen(text);
-  if (length == 0 || length > kPatternSize - 2) return;
-  std::snprintf(pattern, kPatternSize, "*%s*", text);
+  if (length == 0 || length + 3 > kPatternSize) return;
+  pattern[0] = '*';
+  std::memcpy(pattern + 1, text, length);
+  pattern[length + 1] = '*';
+  pattern[length + 2] = '\0';
 }
 
 bool Matches(const QRNForm* form, const char* pattern) {
