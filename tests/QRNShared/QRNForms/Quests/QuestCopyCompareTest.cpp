@@ -1,7 +1,8 @@
 // Copying and comparing quests: a working copy equals its quest until the
 // quest window has touched the scripts and the script side differs; stages
 // and objectives compare as sets, aliases by position; text globals, scenes,
-// the Object Window path and the fragment snapshot.
+// the Object Window path, the fragment snapshot and check-in, and the stages
+// tab's export.
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,10 @@ class QuestCopyCompare : public ::testing::Test {
     m_data.Select({}, "Quests.qdp");
     ASSERT_TRUE(m_data->LoadFiles(false));
   }
-  void TearDown() override { QRNFormEditorHooks::Get().m_questScriptsDiffer = nullptr; }
+  void TearDown() override {
+    QRNFormEditorHooks::Get().m_questScriptsDiffer = nullptr;
+    QRNFormEditorHooks::Get().m_questFragmentsCheckIn = nullptr;
+  }
 
   static QRNQuest* Quest(uint32_t id) { return dynamic_cast<QRNQuest*>(QRNForm::LookupByID(id)); }
 
@@ -216,4 +220,18 @@ TEST_F(QuestCopyCompare, TheStagesTabsExportWritesEveryItemAfterAskingAndKeepsAF
   Win32SetMessageBoxHook(nullptr, nullptr);
   EXPECT_EQ(answers.captions, (std::vector<std::string>{"Export Quest Stages", "Export Quest Stages",
                                                         "Export Quest Stages", "警告"}));
+}
+
+TEST_F(QuestCopyCompare, AFragmentScriptThatCannotBeCheckedInFailsTheQuestUnlessItIsDeleted) {
+  QRNQuest* quest = Quest(0x9E4);
+  EXPECT_TRUE(quest->CheckFormReferences(nullptr));
+  QRNFormEditorHooks::Get().m_questFragmentsCheckIn = [](QRNQuest*, const QRNFormList*) { return false; };
+  EXPECT_FALSE(quest->CheckFormReferences(nullptr));
+  QXString report;
+  quest->ReportFormReferences(nullptr, report);
+  EXPECT_NE(std::string(report.c_str()).find("Ostrel Fragments, "), std::string::npos) << report.c_str();
+  quest->SetFlags(quest->GetFlags() | QRNForm::kFlagDeleted);
+  EXPECT_TRUE(quest->CheckFormReferences(nullptr));
+  quest->SetFlags(quest->GetFlags() & ~QRNForm::kFlagDeleted);
+  QRNFormEditorHooks::Get().m_questFragmentsCheckIn = nullptr;
 }
