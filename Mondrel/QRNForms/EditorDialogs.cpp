@@ -1,4 +1,7 @@
 #include "Mondrel/QRNForms/Dialogue/VLTNote_Editor.h"
+#include "Mondrel/QRNForms/Quests/StoryManagerWindow.h"
+#include "Mondrel/misc/Search/FindTextDialog.h"
+#include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "Mondrel/QRNForms/EditorDialogs.h"
 
 #include "Mondrel/QRNForms/AI/ActorValueDialog.h"
@@ -253,6 +256,13 @@ void RegisterEditorDialogs() {
   VLTCollisionLayerEditor::Install();
   QRNObjectCONTEditor::Install();
   VLTNoteEditor::Install();
+  StoryManagerWindow::Install();
+  // A quest's texts copied: an open text search window searches again.
+  QRNFormEditorHooks::Get().m_refreshTextSearch = [] {
+    if (HWND search = GetFindTextWindow()) {
+      SendMessageA(search, WM_COMMAND, MAKEWPARAM(kFindTextSearch, BN_CLICKED), 0);
+    }
+  };
   // The form components.
   QRNAIFormDialog::Install();
   QRNActorBaseDataDialog::Install();

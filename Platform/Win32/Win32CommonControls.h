@@ -683,6 +683,16 @@ struct NMTVKEYDOWN {
   UINT flags;
 };
 
+// TVN_GETINFOTIP: the owner writes the item's tip into pszText.
+struct NMTVGETINFOTIPA {
+  NMHDR hdr;
+  LPSTR pszText;
+  int cchTextMax;
+  HTREEITEM hItem;
+  LPARAM lParam;
+};
+typedef NMTVGETINFOTIPA NMTVGETINFOTIP;
+
 struct NMTVCUSTOMDRAW {
   NMCUSTOMDRAW nmcd;
   COLORREF clrText;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cctype>
+#include <strings.h>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -62,6 +63,35 @@ std::string PaintedPixelText(const std::vector<Win32PaintOperation>& operations,
     answer = text;
   }
   return answer;
+}
+
+bool IsTreeView(HWND window) {
+  char className[64] = "";
+  GetClassNameA(window, className, sizeof(className));
+  return strcasecmp(className, "SysTreeView32") == 0;
+}
+
+// The tree's items from item on, depth first: their handles and their texts
+// indented two spaces a level (either list may be null).
+void CollectTreeItems(HWND tree, HTREEITEM item, int depth, std::vector<HTREEITEM>* items,
+                      std::vector<std::string>* texts) {
+  for (; item != nullptr;
+       item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+    if (items != nullptr) items->push_back(item);
+    if (texts != nullptr) {
+      char text[512] = "";
+      TVITEMA data = {};
+      data.mask = TVIF_TEXT;
+      data.hItem = item;
+      data.pszText = text;
+      data.cchTextMax = sizeof(text);
+      SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&data));
+      texts->push_back(std::string(static_cast<size_t>(depth) * 2, ' ') + text);
+    }
+    CollectTreeItems(tree,
+                     reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item))),
+                     depth + 1, items, texts);
+  }
 }
 
 // Paints the window once and writes each point's colour (PaintedPixelText)
@@ -310,6 +340,17 @@ void RunStep(const std::string& line) {
     SendMessageA(window, WM_NOTIFY, notify.hdr.idFrom, reinterpret_cast<LPARAM>(&notify));
   } else if (verb == "select") {
     need(4);
+    HWND target = control(WaitFor(line, fields[1]));
+    if (IsTreeView(target)) {
+      // A tree view: the item at that place depth first, selected as by a click.
+      std::vector<HTREEITEM> items;
+      CollectTreeItems(target, reinterpret_cast<HTREEITEM>(SendMessageA(target, TVM_GETNEXTITEM, TVGN_ROOT, 0)), 0,
+                       &items, nullptr);
+      const int index = std::atoi(fields[3].c_str());
+      if (index < 0 || index >= static_cast<int>(items.size())) Fail(line, "no such tree item");
+      SendMessageA(target, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(items[static_cast<size_t>(index)]));
+      return;
+    }
     LVITEMA state = {};
     state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     state.state = LVIS_SELECTED | LVIS_FOCUSED;
@@ -455,6 +496,16 @@ void RunStep(const std::string& line) {
       char text[512] = "";
       if (selected >= 0) SendMessageA(list, CB_GETLBTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(text));
       out << text << "\n";
+      if (!out) Fail(line, "the rows could not be written");
+      return;
+    }
+    if (lowered == "systreeview32") {
+      // A tree view: one line an item, depth first, indented two spaces a level.
+      std::vector<std::string> texts;
+      CollectTreeItems(list, reinterpret_cast<HTREEITEM>(SendMessageA(list, TVM_GETNEXTITEM, TVGN_ROOT, 0)), 0, nullptr,
+                       &texts);
+      std::ofstream out(fields[3], std::ios::binary | std::ios::trunc);
+      for (const std::string& text : texts) out << text << "\n";
       if (!out) Fail(line, "the rows could not be written");
       return;
     }

@@ -10,7 +10,8 @@
 //   command|<title>|<id>               post WM_COMMAND id
 //   click|<title>|<control id>         post BM_CLICK to the control
 //   notify|<title>|<control id>|<code>|<item>   send WM_NOTIFY (NMITEMACTIVATE) from the control
-//   select|<title>|<control id>|<item>  select an item of a list view
+//   select|<title>|<control id>|<item>  select an item of a list view (a tree view: the item at
+//                                      that place depth first)
 //   choose|<title>|<control id>|<text>  choose the first item of a combo box that starts with the
 //                                      text, then CBN_SELCHANGE (as a person picking it)
 //   settext|<title>|<control id>|<text>  set the text, then EN_CHANGE and EN_KILLFOCUS
@@ -39,7 +40,8 @@
 //   firstrow|<title>|<control id>|<text>  wait (up to 30 s) until a list view's first row's
 //                                      first cell reads text (a list refilled behind a timer)
 //   rows|<title>|<control id>|<path>    write a list view's rows, one a line, cells tab-separated
-//                                      (a list box: its items, one a line)
+//                                      (a list box: its items, one a line; a tree view: its items
+//                                      depth first, indented two spaces a level)
 //   dialogs|<title>|<control id>|<button id>|<path>  open each row of a list view (a double
 //                                      click) and press the button on the window it opens; one
 //                                      line a row into the file: the row's first cell, the window's caption and

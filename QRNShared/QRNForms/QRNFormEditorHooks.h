@@ -8,12 +8,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <unordered_map>
 
 #include "QRNShared/FormComponents/BaseFormComponent.h"
 #include "QXCore/QXTHashMap.h"
 
+class NiRefObject;
 class QRNForm;
 class QRNObjectREFR;
+class QRNQuest;
 class VLTRefAlias;
 class QXFixedString;
 
@@ -64,6 +68,16 @@ struct QRNFormEditorHooks {
   // The render window's light-update bit (0x10 of its state word): lights are rebuilt next frame.
   void (*m_requestRenderWindowLightUpdate)() = nullptr;
 
+  // The text search window, when open, searches again (a quest's texts were copied).
+  void (*m_refreshTextSearch)() = nullptr;
+  // Whether the scripts of a quest's working copy differ from what the script
+  // store holds for its form ID: its fragments (snapshot: stage index ->
+  // item position -> fragment), the stage-fragment panel's and its
+  // reference aliases' script panes' unsaved changes. Null: they do not.
+  using QuestFragmentSnapshot = std::unordered_map<uint16_t, std::map<uint32_t, NiRefObject*>>;
+  bool (*m_questScriptsDiffer)(QRNQuest* temporaryQuest, const QuestFragmentSnapshot& snapshot) = nullptr;
+  // The script store's check-in test of a quest's fragment script. Null: it passes.
+  bool (*m_questFragmentsCheckIn)(QRNQuest* quest, const QRNFormList* list) = nullptr;
   static QRNFormEditorHooks& Get() {
     static QRNFormEditorHooks s_hooks;
     return s_hooks;

@@ -1,5 +1,8 @@
 #include "QRNShared/QuillenStory/VLTStoryManager.h"
 
+#include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32CommonControls.h"
+
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/QRNForms/Quests/VLTStoryManagerEventNode.h"
 
@@ -38,6 +41,15 @@ void VLTStoryManager::Clear() {
 }
 
 void VLTStoryManager::ClearClipboard() {
+  // The item leaves the clipboard without the tree's cut mark.
+  if (m_window != nullptr && m_clipboardItem != nullptr) {
+    TVITEMA item{};
+    item.mask = TVIF_STATE;
+    item.hItem = static_cast<HTREEITEM>(m_clipboardItem);
+    item.stateMask = TVIS_CUT;
+    item.state = 0;
+    SendMessageA(static_cast<HWND>(m_window), TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+  }
   m_clipboardItem = nullptr;
   m_cutSource = nullptr;
 }

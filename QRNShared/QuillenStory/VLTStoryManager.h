@@ -34,7 +34,7 @@ class VLTStoryManager {
     m_clipboardItem = item;
     m_cutSource = cutSource;
   }
-  // The open window's tree (its cut mark is removed by the window); null while no window is open.
+  // The open window's tree, whose cut mark ClearClipboard removes; null while no window is open.
   void SetWindow(void* window) { m_window = window; }
   void* GetWindow() const { return m_window; }
   void ClearClipboard();

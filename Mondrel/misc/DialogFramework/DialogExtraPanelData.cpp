@@ -3,8 +3,11 @@
 #include "Mondrel/misc/DialogFramework/DialogExtraPanelData.h"
 
 #include "Mondrel/misc/DialogFramework/QRNSubWindow.h"
+#include "QRNShared/QRNForms/QRNForm.h"
 
 DialogExtraConditionsDialog::~DialogExtraConditionsDialog() {
   if (m_subWindow != nullptr) m_subWindow->DestroyControls();
   delete m_subWindow;
 }
+
+DialogExtraStoryManagerData::~DialogExtraStoryManagerData() { delete m_workingCopy; }

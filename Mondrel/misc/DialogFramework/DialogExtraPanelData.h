@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
 #include "QXCore/QXSimpleList.h"
@@ -57,9 +58,22 @@ class DialogExtraQuestFilter : public QXExtraData {
   QXSimpleList<QRNForm*> m_second;
 };
 
-// A story-manager dialog's state (kept by those dialogs).
+// The story manager window's state: whether a panel is being filled, the
+// panel's working copy (a temporary form, owned) of the selected node or
+// quest, the selected and context forms, the selected tree item, and the
+// search: its pattern, last hit and the forms "find next" has visited.
 class DialogExtraStoryManagerData : public QXExtraData {
  public:
   DialogExtraStoryManagerData() : QXExtraData(kDialogExtraStoryManagerData) {}
-  void* m_state = nullptr;
+  ~DialogExtraStoryManagerData() override;
+  DialogExtraStoryManagerData(const DialogExtraStoryManagerData&) = delete;
+  DialogExtraStoryManagerData& operator=(const DialogExtraStoryManagerData&) = delete;
+  bool m_updating = false;
+  QRNForm* m_workingCopy = nullptr;
+  QRNForm* m_selectedForm = nullptr;
+  QRNForm* m_contextForm = nullptr;
+  void* m_selectedItem = nullptr;
+  char m_searchPattern[260] = "";
+  QRNForm* m_lastSearchHit = nullptr;
+  std::unordered_set<QRNForm*> m_visited;
 };

@@ -8,6 +8,7 @@
 #include "Platform/Win32/Win32Crt.h"
 
 #include "Mondrel/QRNForms/Character/IdleAnimationsDialog.h"
+#include "Mondrel/QRNForms/Quests/StoryManagerWindow.h"
 #include "Mondrel/Script/FormScriptsPanel.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/IDListViewDialog.h"
@@ -27,6 +28,7 @@
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectTREE.h"
+#include "QRNShared/QRNForms/Quests/VLTStoryManagerEventNode.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/misc/VLTPrimitive.h"
@@ -332,6 +334,18 @@ INT_PTR OpenFormDialog(const FormDialogRequest& request, HWND parent, bool modal
   if (request.m_formType == kFormTypeIDLE && request.m_form != nullptr) {
     IdleAnimationsDialog::Open(dynamic_cast<QRNIdleForm*>(request.m_form));
     return 0;
+  }
+  // Branch and quest nodes are edited in the story manager window of the event node above them.
+  if ((request.m_formType == kFormTypeSMBN || request.m_formType == kFormTypeSMQN) && request.m_form != nullptr) {
+    VLTStoryManagerEventNode* event = StoryManagerWindow::FindEventNodeAbove(request.m_form);
+    if (event == nullptr) return 0;
+    if (HWND open = FindFormDialog(event)) {
+      StoryManagerWindow::SelectForm(open, request.m_form);
+      SetForegroundWindow(open);
+      return 0;
+    }
+    StoryManagerWindow::RequestSelection(request.m_form);
+    return OpenFormDialog(event, parent, modal, uint8_t(request.m_argument));
   }
   // Forms listed in windows of their own open there; the argument byte locks the list.
   if (dynamic_cast<QRNFormIDListView*>(request.m_form) != nullptr) {

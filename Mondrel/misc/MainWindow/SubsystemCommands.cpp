@@ -15,6 +15,7 @@
 #include "Mondrel/QRNForms/Dialogue/VoiceFileLists.h"
 #include "Mondrel/QRNForms/Objects/QRNAmmo_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectBOOK_Editor.h"
+#include "Mondrel/QRNForms/Quests/QuestTextTransfer.h"
 #include "Mondrel/QRNForms/RenderTestFailuresWindow.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
@@ -38,7 +39,16 @@ void RunFaceGenCommand(HWND, uint32_t command) {
   }
   ReportCommandNotAvailable(command);
 }
-void RunQuestCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+// The quest stage and objective text files; the other quest commands are not built yet.
+void RunQuestCommand(HWND window, uint32_t command) {
+  switch (command) {
+    case QuestTextTransfer::kExportStagesCommand: QuestTextTransfer::ExportQuestStages(window); return;
+    case QuestTextTransfer::kExportObjectivesCommand: QuestTextTransfer::ExportQuestObjectives(window); return;
+    case QuestTextTransfer::kImportStagesCommand: QuestTextTransfer::ImportQuestStages(window); return;
+    case QuestTextTransfer::kImportObjectivesCommand: QuestTextTransfer::ImportQuestObjectives(window); return;
+    default: ReportCommandNotAvailable(command); return;
+  }
+}
 // The topic, dialogue and note text exports and imports, the full dialogue
 // export and the voice-file lists; the other dialogue commands are not built yet.
 void RunDialogueCommand(HWND window, uint32_t command) {

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32Crt.h"
 #include "QRNShared/Events/VLTStoryEventManager.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -61,6 +62,7 @@ QRNQuest::~QRNQuest() {
 }
 
 void QRNQuest::InitFormData() {
+  m_windowTouched = false;
   m_questFlags = uint16_t(m_questFlags | kFlagStartGameEnabled);
   m_scopeEvent = kNoEvent;
   m_nextAliasID = 0;
@@ -308,36 +310,85 @@ void QRNQuest::InitItem() {
   SetInitialized(true);
 }
 
+namespace {
+
+// Objectives of a quest and of its working copy: everything but the owning quest.
+bool SameObjective(const QRNQuestObjective& mine, const QRNQuestObjective& yours) {
+  if (mine.GetIndex() != yours.GetIndex() || mine.GetFlags() != yours.GetFlags() ||
+      !mine.GetDisplayText().IsEqual(yours.GetDisplayText()) || mine.GetTargetCount() != yours.GetTargetCount()) {
+    return false;
+  }
+  for (uint32_t t = 0; t < mine.GetTargetCount(); ++t) {
+    if (mine.GetTarget(t)->IsDifferent(*yours.GetTarget(t))) return false;
+  }
+  return true;
+}
+
+// Every entry of mine has an equal one somewhere in yours, and the counts match (order does not matter).
+template <class Entry, class Same>
+bool SameAsSets(const std::vector<std::unique_ptr<Entry>>& mine, const std::vector<std::unique_ptr<Entry>>& yours,
+                Same same) {
+  if (mine.size() != yours.size()) return false;
+  for (const auto& entry : mine) {
+    const bool found = std::any_of(yours.begin(), yours.end(), [&](const auto& other) { return same(*entry, *other); });
+    if (!found) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void QRNQuest::CopyForm(QRNForm* source) {
   auto* other = dynamic_cast<QRNQuest*>(source);
   if (other == nullptr || other == this) return;
   CopyComponents(other);
+  m_dataFloat = other->m_dataFloat;
   m_questFlags = other->m_questFlags;
   m_priority = other->m_priority;
   m_questType = other->m_questType;
-  m_dataFloat = other->m_dataFloat;
   m_scopeEvent = other->m_scopeEvent;
   m_objectWindowFilter = other->m_objectWindowFilter;
-  m_nextAliasID = other->m_nextAliasID;
-  m_textGlobals = other->m_textGlobals;
-  m_dialogueConditions.CopyFrom(other->m_dialogueConditions, this);
-  m_storyManagerConditions.CopyFrom(other->m_storyManagerConditions, this);
-  m_stages.clear();
+  // The quest stops using what its old contents name ...
+  for (const auto& stage : m_stages) stage->RemoveFormUses(this);
+  for (const auto& alias : m_aliases) {
+    if (alias) alias->RemoveFormUses(this);
+  }
+  for (const AliasFormSlot& global : m_textGlobals) {
+    if (global.m_form != nullptr) global.m_form->RemoveFormUser(this);
+  }
+  m_dialogueConditions.RemoveFormUses(this);
+  m_storyManagerConditions.RemoveFormUses(this);
+  SetDialogueConditions(&other->m_dialogueConditions);
+  SetStoryManagerConditions(&other->m_storyManagerConditions);
+  ClearStages();
+  ClearObjectives();
+  ClearAliases();
   for (const auto& stage : other->m_stages) AddStage(0)->CopyFrom(*stage, this);
-  m_objectives.clear();
   for (const auto& objective : other->m_objectives) {
     auto* copy = new QRNQuestObjective;
     copy->CopyFrom(*objective);
     for (uint32_t i = 0; i < copy->GetTargetCount(); ++i) copy->GetTarget(i)->GetConditions().SetOwner(this);
     AddObjective(copy);
   }
-  m_aliases.clear();
+  m_textGlobals = other->m_textGlobals;
+  m_nextAliasID = other->m_nextAliasID;
   for (const auto& alias : other->m_aliases) {
     if (!alias) continue;
     VLTBaseAlias* copy = alias->CreateDuplicate();
     copy->SetQuest(this);
     AddAlias(copy);
   }
+  // ... and uses what its new contents name.
+  for (const auto& stage : m_stages) stage->AddFormUses(this);
+  for (const auto& alias : m_aliases) alias->AddFormUses(this);
+  m_dialogueConditions.AddFormUses(this);
+  m_storyManagerConditions.AddFormUses(this);
+  for (const AliasFormSlot& global : m_textGlobals) {
+    if (global.m_form != nullptr) global.m_form->AddFormUser(this);
+  }
+  // Only the quest window's working copy lists the scenes (they stay the other quest's).
+  if (IsTemporary()) m_scenes = other->m_scenes;
+  if (QRNFormEditorHooks::Get().m_refreshTextSearch != nullptr) QRNFormEditorHooks::Get().m_refreshTextSearch();
 }
 
 bool QRNQuest::IsDifferentForm(QRNForm* other) {
@@ -345,35 +396,61 @@ bool QRNQuest::IsDifferentForm(QRNForm* other) {
   if (theirs == nullptr || CompareComponents(theirs)) return true;
   if (m_questFlags != theirs->m_questFlags || m_priority != theirs->m_priority || m_questType != theirs->m_questType ||
       QRNRecordBuffer::FloatBits(m_dataFloat) != QRNRecordBuffer::FloatBits(theirs->m_dataFloat) ||
-      m_scopeEvent != theirs->m_scopeEvent || m_objectWindowFilter != theirs->m_objectWindowFilter ||
-      m_nextAliasID != theirs->m_nextAliasID || m_textGlobals != theirs->m_textGlobals ||
-      m_dialogueConditions.IsDifferent(theirs->m_dialogueConditions) ||
-      m_storyManagerConditions.IsDifferent(theirs->m_storyManagerConditions) ||
-      m_stages.size() != theirs->m_stages.size() || m_objectives.size() != theirs->m_objectives.size() ||
-      m_aliases.size() != theirs->m_aliases.size()) {
+      m_scopeEvent != theirs->m_scopeEvent ||
+      _stricmp(m_objectWindowFilter.c_str(), theirs->m_objectWindowFilter.c_str()) != 0) {
     return true;
   }
-  for (size_t i = 0; i < m_stages.size(); ++i) {
-    if (m_stages[i]->IsDifferent(*theirs->m_stages[i])) return true;
+  if (m_dialogueConditions.IsDifferent(theirs->m_dialogueConditions) ||
+      m_storyManagerConditions.IsDifferent(theirs->m_storyManagerConditions)) {
+    return true;
   }
-  for (size_t i = 0; i < m_objectives.size(); ++i) {
-    // The owning quest differs between a form and its working copy: compare the rest.
-    const QRNQuestObjective& mine = *m_objectives[i];
-    const QRNQuestObjective& yours = *theirs->m_objectives[i];
-    if (mine.GetIndex() != yours.GetIndex() || mine.GetFlags() != yours.GetFlags() ||
-        !mine.GetDisplayText().IsEqual(yours.GetDisplayText()) || mine.GetTargetCount() != yours.GetTargetCount()) {
-      return true;
-    }
-    for (uint32_t t = 0; t < mine.GetTargetCount(); ++t) {
-      if (mine.GetTarget(t)->IsDifferent(*yours.GetTarget(t))) return true;
-    }
+  // Stages and objectives match as sets.
+  if (!SameAsSets(m_stages, theirs->m_stages,
+                  [](const QRNQuestStage& a, const QRNQuestStage& b) { return !a.IsDifferent(b); }) ||
+      !SameAsSets(m_objectives, theirs->m_objectives, &SameObjective)) {
+    return true;
   }
+  if (m_textGlobals != theirs->m_textGlobals) return true;
+  // Aliases match by position.
+  if (m_nextAliasID != theirs->m_nextAliasID || m_aliases.size() != theirs->m_aliases.size()) return true;
   for (size_t i = 0; i < m_aliases.size(); ++i) {
-    if ((m_aliases[i] == nullptr) != (theirs->m_aliases[i] == nullptr)) return true;
-    if (m_aliases[i] && m_aliases[i]->IsDifferent(theirs->m_aliases[i].get())) return true;
+    if (!m_aliases[i]) continue;
+    if (!theirs->m_aliases[i] || m_aliases[i]->IsDifferent(theirs->m_aliases[i].get())) return true;
+  }
+  // The scripts: only once the quest window has touched one of them, through the working copy.
+  if (!m_windowTouched && !theirs->m_windowTouched) return false;
+  QRNQuest* temporary = IsTemporary() ? this : theirs;
+  const auto differ = QRNFormEditorHooks::Get().m_questScriptsDiffer;
+  if (differ == nullptr) return false;
+  QRNFormEditorHooks::QuestFragmentSnapshot snapshot;
+  BuildFragmentSnapshot(temporary->m_stages, snapshot);
+  return differ(temporary, snapshot);
+}
+
+bool QRNQuest::HasStageFragments() const {
+  for (const auto& stage : m_stages) {
+    for (uint32_t i = 0; i < stage->GetItemCount(); ++i) {
+      if (stage->GetItem(i)->GetFragment() != nullptr) return true;
+    }
   }
   return false;
 }
+
+void QRNQuest::BuildFragmentSnapshot(const std::vector<std::unique_ptr<QRNQuestStage>>& stages,
+                                     std::unordered_map<uint16_t, std::map<uint32_t, NiRefObject*>>& snapshot) {
+  snapshot.clear();
+  for (const auto& stage : stages) {
+    std::map<uint32_t, NiRefObject*> items;
+    for (uint32_t i = 0; i < stage->GetItemCount(); ++i) {
+      if (NiRefObject* fragment = stage->GetItem(i)->GetFragment()) items[i] = fragment;
+    }
+    if (!items.empty()) snapshot[stage->GetIndex()] = std::move(items);
+  }
+}
+
+void QRNQuest::GetModelPath(QXString& path) const { path = m_objectWindowFilter.c_str(); }
+
+void QRNQuest::ClearAliases() { m_aliases.clear(); }
 
 void QRNQuest::RemoveFormReferences(QRNForm* deletedForm) {
   QRNForm::RemoveFormReferences(deletedForm);
@@ -405,29 +482,62 @@ void QRNQuest::RemoveFormReferences(QRNForm* deletedForm) {
   }
 }
 
+namespace {
+
+QXTArray<QRNForm*> TextGlobalForms(const std::vector<AliasFormSlot>& globals) {
+  QXTArray<QRNForm*> forms;
+  for (const AliasFormSlot& global : globals) {
+    if (global.m_form != nullptr) forms.Add(global.m_form);
+  }
+  return forms;
+}
+
+bool FragmentsCheckIn(QRNQuest* quest, const QRNFormList* list) {
+  const auto test = QRNFormEditorHooks::Get().m_questFragmentsCheckIn;
+  return test == nullptr || test(quest, list);
+}
+
+}  // namespace
+
 bool QRNQuest::CheckFormReferences(const QRNFormList* list) {
-  if (!QRNForm::CheckFormReferences(list) || !m_dialogueConditions.CheckFormsValid(this, list)) return false;
+  const bool base = QRNForm::CheckFormReferences(list);
+  if (!base || IsDeleted()) return base;
   for (const auto& stage : m_stages) {
     if (!stage->CheckFormsValid(this, list)) return false;
   }
   for (const auto& objective : m_objectives) {
     if (!objective->CheckFormsValid(this, list)) return false;
   }
+  CheckInReferenceTest globals;
+  globals.m_referencingForm = this;
+  globals.m_list = list;
+  if (!CheckFormArrayValid(TextGlobalForms(m_textGlobals), globals)) return false;
   for (const auto& alias : m_aliases) {
     if (alias && !alias->CheckFormReferences(list, this)) return false;
   }
-  return true;
+  if (!m_dialogueConditions.CheckFormsValid(this, list) || !m_storyManagerConditions.CheckFormsValid(this, list)) {
+    return false;
+  }
+  return FragmentsCheckIn(this, list);
 }
 
 void QRNQuest::ReportFormReferences(const QRNFormList* list, QXString& message) {
   QRNForm::ReportFormReferences(list, message);
   std::string text;
-  m_dialogueConditions.DescribeInvalidForms(this, list, text);
   for (const auto& stage : m_stages) stage->DescribeInvalidForms(this, list, text);
   for (const auto& objective : m_objectives) objective->DescribeInvalidForms(this, list, text);
+  for (const AliasFormSlot& global : m_textGlobals) {
+    if (global.m_form == nullptr || QRNForm::CanCheckInReference(global.m_form, this, list)) continue;
+    char line[300];
+    std::snprintf(line, sizeof line, "Text global (%08X) '%s', ", global.m_form->GetFormID(), global.m_form->GetFormEditorID());
+    text += line;
+  }
   for (const auto& alias : m_aliases) {
     if (alias) alias->ReportFormReferences(list, this, text);
   }
+  m_dialogueConditions.DescribeInvalidForms(this, list, text);
+  m_storyManagerConditions.DescribeInvalidForms(this, list, text);
+  if (!FragmentsCheckIn(this, list)) text += "Ostrel Fragments, ";
   if (!text.empty()) message.Append(text.c_str());
 }
 

@@ -8,7 +8,9 @@
 // record written by the editor comes back byte for byte. UI thread.
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
 #include "QRNShared/QRNForms/Quests/VLTStoryManagerTreeForm.h"
 
+class NiRefObject;
 class QRNQuestObjective;
 class QRNQuestStage;
 class QRNTopic;
@@ -55,10 +58,29 @@ class QRNQuest : public VLTStoryManagerTreeForm, public QRNFullName {
   // Those forms follow the quest into the new state (deleted or restored),
   // each checked out and changed once; false at the first that cannot be.
   bool SetChildFormsDeleted(bool deleted, QRNBitArrayFile* checkOutArray, QRNBitArrayFile* versionArray) override;
-  // The check-in test of the forms the quest names (dialogue conditions,
-  // stage items, objective targets, aliases), and the lines naming those that fail it.
+  // The check-in test of the forms the quest names (stage items, objective
+  // targets, text globals, aliases, both condition lists, the fragment
+  // script), and the lines naming those that fail it.
   bool CheckFormReferences(const QRNFormList* list) override;
   void ReportFormReferences(const QRNFormList* list, QXString& message) override;
+  // The Object Window's folder path: the quest's filter ("" without one).
+  void GetModelPath(QXString& path) const override;
+  // The stages tab's export: after asking, every stage item's line ("%d\t"
+  // stage index, "%s\t" log text, " " and the text of each condition, CR LF)
+  // into "questStageExport_<editor ID>.txt" in the working folder. False when
+  // cancelled or the file cannot be written; true when the user keeps an
+  // existing file.
+  bool ExportStagesToFile(HWND owner) const;
+  // True when a stage item of any stage has a fragment.
+  bool HasStageFragments() const;
+  // Empties the snapshot and fills it from the stages: per stage index with
+  // a fragment, each item position with its fragment.
+  static void BuildFragmentSnapshot(const std::vector<std::unique_ptr<QRNQuestStage>>& stages,
+                                    std::unordered_map<uint16_t, std::map<uint32_t, NiRefObject*>>& snapshot);
+  // Set by the quest window once it has touched the quest's scripts; a copy
+  // compares its scripts only then. Not copied, not saved.
+  bool IsWindowTouched() const { return m_windowTouched; }
+  void SetWindowTouched(bool touched) { m_windowTouched = touched; }
   const char* GetFullName() const override { return QRNFullName::GetFullName(); }
   // The form list's columns "EditorID", "FormID" and "Priority", and the priority's text ("%d").
   void SetupListViewColumns(HWND listView) override;
@@ -83,6 +105,8 @@ class QRNQuest : public VLTStoryManagerTreeForm, public QRNFullName {
   uint32_t GetNextAliasID() const { return m_nextAliasID; }
   QRNCondition& GetDialogueConditions() { return m_dialogueConditions; }
   QRNCondition& GetStoryManagerConditions() { return m_storyManagerConditions; }
+  // Drops every alias.
+  void ClearAliases();
   // Copies of the other list's items in place of the list's own; null empties it.
   void SetDialogueConditions(const QRNCondition* conditions);
   void SetStoryManagerConditions(const QRNCondition* conditions);
@@ -188,6 +212,7 @@ class QRNQuest : public VLTStoryManagerTreeForm, public QRNFullName {
   uint8_t m_priority = 0;
   uint8_t m_questType = 0;
   uint32_t m_scopeEvent = kNoEvent;
+  bool m_windowTouched = false;
   std::vector<std::unique_ptr<QRNQuestStage>> m_stages;
   std::vector<std::unique_ptr<QRNQuestObjective>> m_objectives;
   QRNCondition m_dialogueConditions;

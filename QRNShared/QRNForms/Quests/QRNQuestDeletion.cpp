@@ -59,11 +59,22 @@ bool QRNQuest::CanDelete() {
 
 bool QRNQuest::SetChildFormsDeleted(bool deleted, QRNBitArrayFile*, QRNBitArrayFile*) {
   // The dialogue takes the quest's new state: a restored quest gets its dialogue back.
+  std::vector<QRNForm*> changing;
   for (QRNForm* form : CollectDialogueForms()) {
-    if (form->IsDeleted() == deleted) continue;
+    if (form->IsDeleted() != deleted) changing.push_back(form);
+  }
+  // Every form is checked out before any of them changes, so one refusal leaves them all as they were.
+  for (QRNForm* form : changing) {
     if (!form->TryCheckOut()) return false;
+  }
+  std::vector<QRNForm*> changed;
+  for (QRNForm* form : changing) {
     form->SetDeleted(deleted);
-    if (form->IsDeleted() != deleted) return false;
+    if (form->IsDeleted() != deleted) {
+      for (QRNForm* done : changed) done->SetDeleted(!deleted);
+      return false;
+    }
+    changed.push_back(form);
   }
   return true;
 }

@@ -147,9 +147,9 @@ bool VLTRefAlias::IsDifferent(const VLTBaseAlias* other) const {
          m_createAtWord != to->m_createAtWord || m_createLevel != to->m_createLevel ||
          m_externalQuest != to->m_externalQuest || m_externalAliasID != to->m_externalAliasID ||
          m_uniqueActor != to->m_uniqueActor || m_displayName != to->m_displayName ||
-         m_conditions->IsDifferent(*to->m_conditions) || !m_items->CompareComponent(to->m_items.get()) ||
-         !m_keywords->CompareComponent(to->m_keywords.get()) ||
-         !m_overridePackages->CompareComponent(to->m_overridePackages.get()) || m_spells != to->m_spells ||
+         m_conditions->IsDifferent(*to->m_conditions) || m_items->CompareComponent(to->m_items.get()) ||
+         m_keywords->CompareComponent(to->m_keywords.get()) ||
+         m_overridePackages->CompareComponent(to->m_overridePackages.get()) || m_spells != to->m_spells ||
          m_factions != to->m_factions || m_packages != to->m_packages || m_voiceTypes != to->m_voiceTypes;
 }
 

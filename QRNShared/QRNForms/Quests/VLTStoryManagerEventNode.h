@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "QRNShared/QRNForms/Quests/VLTStoryManagerBranchNode.h"
 
 struct VLTStoryEventData;
@@ -25,6 +26,13 @@ class VLTStoryManagerEventNode : public VLTStoryManagerBranchNode {
   void SaveNodeData() override;
   // "(Uninitialized event node)" before InitItem, then the event's name or "(No event)".
   const char* GetFormEditorID() const override;
+  // The story manager window is the event node's dialog; the editor installs its code.
+  using DialogFunctions = QRNTFormDialogFunctions<VLTStoryManagerEventNode, QRNForm>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+  void SetFormDialog(HWND window) override { s_dialogFunctions.SetFormDialog(this, window); }
+  bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override {
+    return s_dialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
+  }
 
   const VLTStoryEventData* GetEvent() const { return m_event; }
   void SetEvent(const VLTStoryEventData* event) { m_event = event; }
@@ -39,4 +47,5 @@ class VLTStoryManagerEventNode : public VLTStoryManagerBranchNode {
   uint32_t m_windowWords[2] = {0, 0};
   const VLTStoryEventData* m_event = nullptr;
   uint32_t m_eventID = 0;
+  static inline DialogFunctions s_dialogFunctions;
 };

@@ -1,10 +1,13 @@
 #include "QRNShared/QRNForms/Quests/VLTStoryManagerNodeBase.h"
 
+#include "Platform/Win32/Win32.h"
+
 #include <vector>
 
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/Quests/VLTStoryManagerBranchNode.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Quests/VLTStoryManagerEventNode.h"
 #include "QXMain/MessageHandler.h"
 
@@ -215,4 +218,57 @@ uint32_t VLTStoryManagerNodeBase::GetEventID() const {
     if (const auto* eventNode = dynamic_cast<const VLTStoryManagerEventNode*>(node)) return eventNode->GetEventCode();
   }
   return kNoEvent;
+}
+
+void VLTStoryManagerNodeBase::LoadNodeDialog(HWND panel) {
+  const bool editable = IsNotCheckedOutByOther();
+  SetDlgItemTextA(panel, kEditorIDEdit, GetFormEditorID());
+  m_conditions.FillConditionsPanel(panel, true);
+  SetDlgItemInt(panel, kMaxConcurrentEdit, m_maxConcurrentQuests, FALSE);
+  CheckDlgButton(panel, kRandomRadio, (m_nodeFlags & kFlagRandom) != 0 ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(panel, kStackedRadio, (m_nodeFlags & kFlagRandom) == 0 ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(panel, kWarnCheck, (m_nodeFlags & kFlagWarnIfNoChildQuestStarted) != 0 ? BST_CHECKED : BST_UNCHECKED);
+  for (int id : {kRandomRadio, kStackedRadio, kWarnCheck, kEditorIDEdit}) {
+    EnableWindow(GetDlgItem(panel, id), editable ? TRUE : FALSE);
+  }
+  // Branch and event nodes have neither the quest counts nor the quest-node flags.
+  for (int id : {kMaxConcurrentCheck, kMaxConcurrentEdit, kNumberToRunCheck, kNumberToRunEdit,
+                 kDoAllBeforeRepeatingCheck, kSharesEventCheck}) {
+    ShowWindow(GetDlgItem(panel, id), SW_HIDE);
+  }
+}
+
+void VLTStoryManagerNodeBase::GetNodeDialog(HWND panel) {
+  // An event node is named by its event: the edit only shows that name.
+  if (GetFormType() != kFormTypeSMEN) {
+    char editorID[260] = "";
+    GetDlgItemTextA(panel, kEditorIDEdit, editorID, sizeof editorID);
+    SetEditorID(editorID);
+  }
+  m_maxConcurrentQuests = GetDlgItemInt(panel, kMaxConcurrentEdit, nullptr, FALSE);
+  const uint32_t shown = kFlagRandom | kFlagWarnIfNoChildQuestStarted;
+  uint32_t flags = m_nodeFlags & ~shown;
+  if (IsDlgButtonChecked(panel, kRandomRadio) == BST_CHECKED) flags |= kFlagRandom;
+  if (IsDlgButtonChecked(panel, kWarnCheck) == BST_CHECKED) flags |= kFlagWarnIfNoChildQuestStarted;
+  m_nodeFlags = flags;
+}
+
+bool VLTStoryManagerNodeBase::HandleNodeDialogMessage(HWND panel, uint32_t message, WPARAM wParam, LPARAM lParam) {
+  intptr_t result = 0;
+  if (m_conditions.HandleConditionsPanelMessage(panel, message, wParam, lParam, &result)) return true;
+  if (message != WM_COMMAND || HIWORD(wParam) != BN_CLICKED) return false;
+  // Each count check box: unchecked puts its edit back to the count's "none", checked lets it be edited.
+  struct Pair {
+    int check;
+    int edit;
+    uint32_t unchecked;
+  };
+  for (const Pair& pair : {Pair{kMaxConcurrentCheck, kMaxConcurrentEdit, 0}, Pair{kNumberToRunCheck, kNumberToRunEdit, 1}}) {
+    if (LOWORD(wParam) != pair.check) continue;
+    const bool checked = IsDlgButtonChecked(panel, pair.check) == BST_CHECKED;
+    if (!checked) SetDlgItemInt(panel, pair.edit, pair.unchecked, FALSE);
+    EnableWindow(GetDlgItem(panel, pair.edit), checked ? TRUE : FALSE);
+    return true;
+  }
+  return false;
 }

@@ -32,6 +32,17 @@ class VLTStoryManagerNodeBase : public VLTStoryManagerTreeForm {
   static constexpr uint32_t kFlagNumberToRunSet = 0x40000;        // quest nodes
   // Form IDs that need no parent (the built-in forms, the root among them).
   static constexpr uint32_t kLastReservedFormID = 2047;
+  // The story manager window's node panel.
+  static constexpr int kEditorIDEdit = 5541;
+  static constexpr int kMaxConcurrentCheck = 5494;
+  static constexpr int kMaxConcurrentEdit = 5332;
+  static constexpr int kNumberToRunCheck = 5496;
+  static constexpr int kNumberToRunEdit = 5451;
+  static constexpr int kRandomRadio = 1012;
+  static constexpr int kStackedRadio = 1034;
+  static constexpr int kWarnCheck = 5336;
+  static constexpr int kDoAllBeforeRepeatingCheck = 5331;
+  static constexpr int kSharesEventCheck = 5333;
 
   ~VLTStoryManagerNodeBase() override;
 
@@ -51,11 +62,11 @@ class VLTStoryManagerNodeBase : public VLTStoryManagerTreeForm {
   virtual bool CanEditSubtree() { return true; }
   // Checks the node's subtree out; false at the first failure.
   virtual bool CheckOutSubtree() { return true; }
-  // The story manager window's node panel filled from the node, and its messages (true when handled).
-  virtual void LoadNodeDialog(HWND /*panel*/) {}
-  virtual bool HandleNodeDialogMessage(HWND /*panel*/, uint32_t /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
-    return false;
-  }
+  // The story manager window's node panel filled from the node and read
+  // back into it, and its messages (the conditions panel first; true when handled).
+  virtual void LoadNodeDialog(HWND panel);
+  void GetNodeDialog(HWND panel) override;
+  virtual bool HandleNodeDialogMessage(HWND panel, uint32_t message, WPARAM wParam, LPARAM lParam);
   virtual void Accept(IStoryManagerNodeVisitor& visitor) = 0;
 
   VLTStoryManagerBranchNode* GetParent() const { return m_parent; }

@@ -1,5 +1,7 @@
 #include "QRNShared/QRNForms/Quests/VLTStoryManagerQuestNode.h"
 
+#include "Platform/Win32/Win32.h"
+
 #include <cstring>
 
 #include "QRNShared/FileIO/QRNChunkIDs.h"
@@ -258,4 +260,34 @@ uint32_t VLTStoryManagerQuestNode::GetQuestFlags(const QRNQuest* quest) const {
 
 void VLTStoryManagerQuestNode::SetQuestFlags(const QRNQuest* quest, uint32_t flags) {
   if (quest != nullptr) m_questFlags[quest->GetFormID()] = flags;
+}
+
+void VLTStoryManagerQuestNode::LoadNodeDialog(HWND panel) {
+  VLTStoryManagerNodeBase::LoadNodeDialog(panel);
+  const bool editable = IsNotCheckedOutByOther();
+  const uint32_t flags = GetNodeFlags();
+  for (int id : {kMaxConcurrentCheck, kMaxConcurrentEdit, kNumberToRunCheck, kNumberToRunEdit,
+                 kDoAllBeforeRepeatingCheck, kSharesEventCheck}) {
+    ShowWindow(GetDlgItem(panel, id), SW_SHOW);
+  }
+  EnableWindow(GetDlgItem(panel, kMaxConcurrentEdit), editable && GetMaxConcurrentQuests() != 0 ? TRUE : FALSE);
+  CheckDlgButton(panel, kMaxConcurrentCheck, GetMaxConcurrentQuests() != 0 ? BST_CHECKED : BST_UNCHECKED);
+  SetDlgItemTextA(panel, kDoAllBeforeRepeatingCheck, "Do all before repeating");
+  SetDlgItemTextA(panel, kSharesEventCheck, "Shares Event");
+  CheckDlgButton(panel, kDoAllBeforeRepeatingCheck, (flags & kFlagDoAllBeforeRepeating) != 0 ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(panel, kSharesEventCheck, (flags & kFlagSharesEvent) != 0 ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(panel, kNumberToRunCheck, (flags & kFlagNumberToRunSet) != 0 ? BST_CHECKED : BST_UNCHECKED);
+  EnableWindow(GetDlgItem(panel, kNumberToRunEdit), editable && (flags & kFlagNumberToRunSet) != 0 ? TRUE : FALSE);
+  SetDlgItemInt(panel, kNumberToRunEdit, m_numQuestsToRun, FALSE);
+}
+
+void VLTStoryManagerQuestNode::GetNodeDialog(HWND panel) {
+  VLTStoryManagerNodeBase::GetNodeDialog(panel);
+  const uint32_t shown = kFlagDoAllBeforeRepeating | kFlagSharesEvent | kFlagNumberToRunSet;
+  uint32_t flags = GetNodeFlags() & ~shown;
+  if (IsDlgButtonChecked(panel, kDoAllBeforeRepeatingCheck) == BST_CHECKED) flags |= kFlagDoAllBeforeRepeating;
+  if (IsDlgButtonChecked(panel, kSharesEventCheck) == BST_CHECKED) flags |= kFlagSharesEvent;
+  if (IsDlgButtonChecked(panel, kNumberToRunCheck) == BST_CHECKED) flags |= kFlagNumberToRunSet;
+  SetNodeFlags(flags);
+  m_numQuestsToRun = GetDlgItemInt(panel, kNumberToRunEdit, nullptr, FALSE);
 }

@@ -34,6 +34,9 @@ class VLTStoryManagerQuestNode : public VLTStoryManagerNodeBase {
   uint32_t GetChildCount() const override { return m_quests.GetSize(); }
   VLTStoryManagerTreeForm* GetChildAt(uint32_t index) const override;
   void Accept(IStoryManagerNodeVisitor& visitor) override { visitor.VisitQuestNode(this, 1); }
+  // The node panel adds the quest counts and the two quest-node flags.
+  void LoadNodeDialog(HWND panel) override;
+  void GetNodeDialog(HWND panel) override;
 
   uint32_t GetQuestCount() const { return m_quests.GetSize(); }
   QRNQuest* GetQuest(uint32_t index) const { return index < m_quests.GetSize() ? m_quests[index] : nullptr; }

@@ -1,5 +1,5 @@
 // Deleting or restoring a quest takes its dialogue into the same state, and
-// stops at a form that cannot be checked out.
+// changes none of it when one form cannot be checked out.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "QRNShared/QRNForms/Quests/VLTScene.h"
 #include "QRNShared/RecordsTestSupport.h"
 
-TEST(QuestDeletion, TheDialogueFollowsTheQuestIntoEitherStateAndAFormThatCannotBeCheckedOutStopsIt) {
+TEST(QuestDeletion, TheDialogueFollowsTheQuestIntoEitherStateAndAFormThatCannotBeCheckedOutKeepsItAllAsItWas) {
   HandlerTestScope handler;
   ReportCapture capture;
   QRNQuest quest;
@@ -38,6 +38,13 @@ TEST(QuestDeletion, TheDialogueFollowsTheQuestIntoEitherStateAndAFormThatCannotB
   EXPECT_FALSE(quest.SetChildFormsDeleted(true, nullptr, nullptr));
   EXPECT_FALSE(hello.IsDeleted());
   EXPECT_FALSE(scene.IsDeleted());
+  // The last form refusing leaves the ones before it untouched as well.
+  hello.SetFlags(hello.GetFlags() & ~QRNForm::kFlagTemporary);
+  scene.MakeTemporary();
+  EXPECT_FALSE(quest.SetChildFormsDeleted(true, nullptr, nullptr));
+  EXPECT_FALSE(hello.IsDeleted());
+  EXPECT_FALSE(scene.IsDeleted());
+  scene.SetFlags(scene.GetFlags() & ~QRNForm::kFlagTemporary);
 
   quest.RemoveScene(&scene);
   quest.RemoveTopic(&hello);

@@ -1,0 +1,16 @@
+#include "Mondrel/QRNForms/Quests/QuestFragmentRemoveCheckFunctor.h"
+
+#include "Mondrel/Script/MondrelVM.h"
+#include "QRNShared/QRNForms/Quests/QRNQuest.h"
+
+namespace QuestInternal {
+
+bool FragmentRemoveCheckFunctor::CanRemoveScript(HWND window, const std::string& scriptName) {
+  MondrelVM* vm = MondrelVM::GetSingleton();
+  if (vm == nullptr || m_quest == nullptr) return true;
+  const std::string fragmentScript = vm->GetFragmentScriptMap().GetScriptName(m_quest->GetFormID());
+  if (fragmentScript.empty() || scriptName != fragmentScript || !m_quest->HasStageFragments()) return true;
+  return MessageBoxA(window, kQuestion, kTitle, MB_YESNO | MB_ICONWARNING) == IDYES;
+}
+
+}  // namespace QuestInternal
