@@ -1,16 +1,22 @@
 // The running editor over the sample exterior, the camera turned up from the
 // top view to the horizon: SampleWRLD's climate brings SampleWeather, whose
 // sky is blue at noon and dark blue at 23:00 (both hours set in Preferences'
-// time of day), and the first press of the sky toggle turns the sky grey.
+// time of day); the first press of the sky toggle turns the sky grey; a
+// camera taken below the cell's water height sees the water type's fog; the
+// weather's dialog opens without a warning and OK leaves the weather
+// unchanged.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "Mondrel/ProgramTestSupport.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 #include "tools/SampleData/SampleDataBuilder.h"
 
@@ -49,14 +55,24 @@ bool Grey(const PixelProbe& probe) {
   return std::abs(probe.red - probe.green) <= 4 && std::abs(probe.green - probe.blue) <= 4;
 }
 
+// The default water type's shallow colour (0, 128, 128), the fog under the
+// cell's water, cleared to x 0.83333 where nothing is drawn.
+bool WaterFog(const PixelProbe& probe) {
+  return probe.red <= 0x20 && probe.green >= 0x50 && std::abs(probe.green - probe.blue) <= 0x10;
+}
+
 }  // namespace
 
-TEST(SkyProgram, TheSampleExteriorShowsItsClimatesDayAndNightSkyAndTheSkyToggleTurnsItGrey) {
+TEST(SkyProgram, TheSampleExteriorShowsItsWeathersSkyAndWaterFogTheToggleTurnsItGreyAndTheDialogKeepsIt) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
+  // The Object Window starts in its "All" list, where the weather's row is found by its editor ID.
+  std::ofstream(root / "VardelEditor.ini")
+      << "[General]\r\nbUseVersionControl=0\r\nbObjectWindowStartInAll=1\r\n[HAVOK]\r\nfMaxTime=0.0166667\r\n";
   const std::string& main = kMainWindowCaption;
   const std::string view = std::string(SampleData::kSampleExteriorCellEditorID) + " [";
+  const std::string weather = kFormFactoryDescriptions[kFormTypeWTHR].displayName;
   const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadMasterScript() +
                              "wait|单元视野\n"
                              "choose|单元视野|2083|SampleWRLD\n"
@@ -75,6 +91,19 @@ TEST(SkyProgram, TheSampleExteriorShowsItsClimatesDayAndNightSkyAndTheSkyToggleT
                              PixelProbesStep(view, SkyProbePoints(), root / "off") +
                              "command|" + main + "|40223\n"
                              "sleep|300\n"
+                             // Page Down three times: 6144 units down, far below the water height.
+                             "key|" + view + "|0|34\nsleep|200\nkey|" + view + "|0|34\nsleep|200\nkey|" + view +
+                             "|0|34\nsleep|1500\n" +
+                             PixelProbesStep(view, SkyProbePoints(), root / "under") +
+                             "settext|物件窗口|2557|SampleWeather\n"
+                             "sleep|1500\n"
+                             "notify|物件窗口|1041|-3|0\n"
+                             "wait|" + weather + "\n"
+                             "sleep|500\n"
+                             "click|" + weather + "|1\n"
+                             "gone|" + weather + "\n"
+                             "sleep|500\n"
+                             "rows|物件窗口|1041|" + (root / "rows.txt").string() + "\n"
                              "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   const std::vector<PixelProbe> noon = ReadPixelProbes(root / "noon", SkyProbePoints());
@@ -97,6 +126,24 @@ TEST(SkyProgram, TheSampleExteriorShowsItsClimatesDayAndNightSkyAndTheSkyToggleT
     EXPECT_TRUE(Grey(off[i]) && off[i].red > 0x50 && off[i].red < 0x90) << off[i].x << ", " << off[i].y;
   }
   EXPECT_EQ(skyPoints, 11);
+  // Under the water the view below the horizon, cloud band and land above
+  // water, is the water type's fog; the sky dome above it stays, as a
+  // surface below height 0 gives no depth.
+  const std::vector<PixelProbe> under = ReadPixelProbes(root / "under", SkyProbePoints());
+  ASSERT_EQ(under.size(), noon.size());
+  int fogPoints = 0;
+  for (size_t i = 0; i < under.size(); ++i) {
+    if (under[i].y < 125) continue;
+    ++fogPoints;
+    EXPECT_TRUE(WaterFog(under[i])) << under[i].x << ", " << under[i].y << ": " << under[i].red << " " << under[i].green
+                                    << " " << under[i].blue;
+    EXPECT_FALSE(WaterFog(noon[i])) << noon[i].x << ", " << noon[i].y;
+  }
+  EXPECT_EQ(fogPoints, 110);
+  // The weather's dialog: OK left SampleWeather unchanged (no mark in its row).
+  const std::string rows = ReadWholeFile(root / "rows.txt");
+  EXPECT_EQ(rows.rfind("SampleWeather\t", 0), 0u) << rows;
+  EXPECT_EQ(rows.substr(0, rows.find('\n')).find('*'), std::string::npos) << rows;
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(warnings.find("clouds .nif"), std::string::npos) << warnings;
   // The only box is the load's question about the active file.
