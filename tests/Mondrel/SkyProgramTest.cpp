@@ -1,10 +1,10 @@
 // The running editor over the sample exterior, the camera turned up from the
 // top view to the horizon: SampleWRLD's climate brings SampleWeather, whose
 // sky is blue at noon and dark blue at 23:00 (both hours set in Preferences'
-// time of day); the first press of the sky toggle turns the sky grey; a
-// camera taken below the cell's water height sees the water type's fog; the
-// weather's dialog opens without a warning and OK leaves the weather
-// unchanged.
+// time of day); a camera taken below the cell's water height sees the water
+// type's fog; turned up at noon the camera sees the white cloud layers; the
+// first press of the sky toggle turns the sky grey; the weather's dialog
+// opens without a warning and OK leaves the weather unchanged.
 
 #include <gtest/gtest.h>
 
@@ -46,6 +46,12 @@ std::string TiltCameraUp(const std::string& view) {
   return steps + "sleep|300\n";
 }
 
+// The key pressed three times in the view, then time to draw.
+std::string PageKeys(const std::string& view, int key) {
+  const std::string press = "key|" + view + "|0|" + std::to_string(key) + "\nsleep|200\n";
+  return press + press + press + "sleep|1300\n";
+}
+
 // The hour typed into Preferences' time of day and applied.
 std::string SetHour(const char* hour) {
   return std::string("settext|偏好|1000|") + hour + "\nclick|偏好|1477\nsleep|800\n";
@@ -84,6 +90,12 @@ TEST(SkyProgram, TheSampleExteriorShowsItsWeathersSkyAndWaterFogTheToggleTurnsIt
                              "wait|偏好\n" +
                              SetHour("12") + PixelProbesStep(view, SkyProbePoints(), root / "noon") +
                              SetHour("23") + PixelProbesStep(view, SkyProbePoints(), root / "night") +
+                             // Page Down three times: 6144 units down, far below the water
+                             // height; Page Up as often brings the camera back.
+                             PageKeys(view, 34) + PixelProbesStep(view, SkyProbePoints(), root / "under") +
+                             PageKeys(view, 33) +
+                             // Turned on up to the zenith at noon: the cloud layers.
+                             SetHour("12") + TiltCameraUp(view) + PixelProbesStep(view, SkyProbePoints(), root / "zenith") +
                              "close|偏好\n"
                              "gone|偏好\n"
                              "command|" + main + "|40223\n"
@@ -91,10 +103,6 @@ TEST(SkyProgram, TheSampleExteriorShowsItsWeathersSkyAndWaterFogTheToggleTurnsIt
                              PixelProbesStep(view, SkyProbePoints(), root / "off") +
                              "command|" + main + "|40223\n"
                              "sleep|300\n"
-                             // Page Down three times: 6144 units down, far below the water height.
-                             "key|" + view + "|0|34\nsleep|200\nkey|" + view + "|0|34\nsleep|200\nkey|" + view +
-                             "|0|34\nsleep|1500\n" +
-                             PixelProbesStep(view, SkyProbePoints(), root / "under") +
                              "settext|物件窗口|2557|SampleWeather\n"
                              "sleep|1500\n"
                              "notify|物件窗口|1041|-3|0\n"
@@ -126,6 +134,14 @@ TEST(SkyProgram, TheSampleExteriorShowsItsWeathersSkyAndWaterFogTheToggleTurnsIt
     EXPECT_TRUE(Grey(off[i]) && off[i].red > 0x50 && off[i].red < 0x90) << off[i].x << ", " << off[i].y;
   }
   EXPECT_EQ(skyPoints, 11);
+  // Up at noon the view is SampleWeather's cloud layers, which the tone map
+  // takes to white; the sky alone keeps some of its blue (as at the horizon).
+  const std::vector<PixelProbe> zenith = ReadPixelProbes(root / "zenith", SkyProbePoints());
+  ASSERT_EQ(zenith.size(), noon.size());
+  const auto white = [](const PixelProbe& probe) { return probe.red >= 0xF8 && probe.green >= 0xF8 && probe.blue >= 0xF8; };
+  const auto count = std::count_if(zenith.begin(), zenith.end(), white);
+  EXPECT_GT(count, 0);
+  EXPECT_EQ(std::count_if(noon.begin(), noon.begin() + 11, white), 0);  // the sky at the horizon is bluer
   // Under the water the view below the horizon, cloud band and land above
   // water, is the water type's fog; the sky dome above it stays, as a
   // surface below height 0 gives no depth.

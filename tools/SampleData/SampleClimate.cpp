@@ -42,6 +42,7 @@ void SetUpSampleWeather(QRNWeather& weather) {
   weather.SetCloudLayerCount(kSampleCloudLayerCount);
   for (uint32_t layer = 0; layer < uint32_t(kSampleCloudLayerCount); ++layer) {
     weather.GetCloudTexture(layer)->SetPath("Sky\\SampleClouds.dds");
+    weather.SetCloudLayerEnabled(layer, true);
     for (uint32_t time = 0; time < QRNWeather::kTimeCount; ++time) {
       weather.SetCloudLayerColor(layer, time, time == 3 ? Rgb(60, 60, 80) : Rgb(250, 250, 250));
       weather.SetCloudLayerAlpha(layer, time, 1.0f - 0.2f * float(layer));
