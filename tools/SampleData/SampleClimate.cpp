@@ -38,6 +38,8 @@ void SetUpSampleWeather(QRNWeather& weather) {
     DirectionalAmbientColors::SetFromAmbient(ambient, level, level, level);
     weather.SetDirectionalAmbient(time, ambient);
   }
+  // The alphas as the dialog's two decimals read them back, so that its OK keeps them.
+  constexpr float kLayerAlphas[kSampleCloudLayerCount] = {1.0f, 0.8f, 0.6f, 0.4f};
   // As many cloud layers as the sample clouds model has, white by day and grey at night.
   weather.SetCloudLayerCount(kSampleCloudLayerCount);
   for (uint32_t layer = 0; layer < uint32_t(kSampleCloudLayerCount); ++layer) {
@@ -45,7 +47,7 @@ void SetUpSampleWeather(QRNWeather& weather) {
     weather.SetCloudLayerEnabled(layer, true);
     for (uint32_t time = 0; time < QRNWeather::kTimeCount; ++time) {
       weather.SetCloudLayerColor(layer, time, time == 3 ? Rgb(60, 60, 80) : Rgb(250, 250, 250));
-      weather.SetCloudLayerAlpha(layer, time, 1.0f - 0.2f * float(layer));
+      weather.SetCloudLayerAlpha(layer, time, kLayerAlphas[layer]);
     }
   }
   // A green aurora over the northern horizon at night.
