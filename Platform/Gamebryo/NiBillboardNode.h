@@ -33,10 +33,14 @@ class NiBillboardNode : public NiNode {
   }
   uint16_t GetModeField() const { return m_uModeField; }
 
-  // Mode 5: sets the world rotation from the camera's world position and
-  // updates the children below it. (The kit's modes 0-4 are done by the
-  // renderer's camera pass and leave the node as it is here.)
+  // Sets the world rotation from the camera's world position and updates
+  // the children below it. Mode 5 turns about the world z axis; modes 3 and
+  // 4 turn the local z axis to the camera, 4 keeping the local y axis as
+  // near the world's up as it goes (the world y axis for a camera straight
+  // above or below). The other modes leave the node as it is.
   void RotateToCamera(const NiPoint3& cameraWorldPosition);
+  // Modes 3 and 4: turned to the culling camera before the children are culled.
+  void OnVisible(NiCullingProcess& process) override;
 
   void LoadBinary(NiStream& stream) override;
   void SaveBinary(NiStream& stream) override;

@@ -6,6 +6,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWeather.h"
 #include "QRNShared/Sky/Sky.h"
+#include "QXShader/QXShaderProperty.h"
 
 void Sky::AddSkyStatic(const QXPointerHandle<QRNObjectREFR>& handle) {
   QXHandleRefPointer<QRNObjectREFR> reference;
@@ -54,6 +55,7 @@ bool Sky::UpdateSkyStatic(uint32_t index) {
                          [baseID](const QRNForm* form) { return form != nullptr && form->GetFormID() == baseID; });
   }
   // Shown at full fade in a weather that lists it, hidden otherwise.
+  QXShaderProperty::SetFadeOnSubtree(model, listed ? 1.0f : 0.0f);
   model->SetActorAlpha(listed ? 1.0f : 0.0f);
   model->SetAppCulled(!listed);
   return true;

@@ -4,6 +4,8 @@
 
 #include "Platform/Gamebryo/NiAlphaProperty.h"
 #include "Platform/Gamebryo/NiBillboardNode.h"
+#include "Platform/Gamebryo/NiCamera.h"
+#include "Platform/Gamebryo/NiCullingProcess.h"
 #include "Platform/Gamebryo/NiCloningProcess.h"
 #include "Platform/Gamebryo/NiIntegerExtraData.h"
 #include "Platform/Gamebryo/NiNode.h"
@@ -169,6 +171,44 @@ TEST(NiBillboardNode, TheFaceModeIsTheLowThreeBitsOfAModeFieldThatStartsAtOne) {
   NiCloningProcess process;
   NiPointer<NiBillboardNode> clone = static_cast<NiBillboardNode*>(billboard->Clone(process));
   EXPECT_EQ(clone->GetModeField(), 4u);
+}
+
+// Facing the centre, the local z axis points at the camera and the local y
+// axis stays as near the world's up as it goes; culling turns the node.
+TEST(NiBillboardNode, RigidFaceCentreTurnsTheLocalZAxisToTheCameraWithYUp) {
+  NiPointer<NiBillboardNode> billboard = new NiBillboardNode;
+  billboard->SetMode(NiBillboardNode::RIGID_FACE_CENTER);
+  NiNodePtr child = new NiNode;
+  child->SetTranslate(NiPoint3(0.0f, 0.0f, 1.0f));
+  billboard->AttachChild(child);
+  billboard->Update(0.0f);
+  struct Case {
+    NiPoint3 camera, z, y;
+  };
+  const Case cases[] = {
+      {NiPoint3(10.0f, 0.0f, 0.0f), NiPoint3(1.0f, 0.0f, 0.0f), NiPoint3(0.0f, 0.0f, 1.0f)},
+      {NiPoint3(0.0f, -4.0f, 0.0f), NiPoint3(0.0f, -1.0f, 0.0f), NiPoint3(0.0f, 0.0f, 1.0f)},
+      {NiPoint3(0.0f, 0.0f, -50.0f), NiPoint3(0.0f, 0.0f, -1.0f), NiPoint3(0.0f, 1.0f, 0.0f)},  // straight below
+  };
+  for (const Case& c : cases) {
+    billboard->RotateToCamera(c.camera);
+    const NiMatrix3& r = billboard->GetWorldRotate();
+    for (int row = 0; row < 3; ++row) {
+      EXPECT_NEAR(r.GetEntry(row, 2), (&c.z.x)[row], 1e-6f);
+      EXPECT_NEAR(r.GetEntry(row, 1), (&c.y.x)[row], 1e-6f);
+    }
+    EXPECT_NEAR(child->GetWorldTranslate().x, c.z.x, 1e-6f);
+    EXPECT_NEAR(child->GetWorldTranslate().y, c.z.y, 1e-6f);
+    EXPECT_NEAR(child->GetWorldTranslate().z, c.z.z, 1e-6f);
+  }
+  // A cull by a camera on the +y side turns it there.
+  NiPointer<NiCamera> camera = new NiCamera;
+  camera->SetTranslate(NiPoint3(0.0f, 20.0f, 0.0f));
+  camera->Update(0.0f);
+  NiCullingProcess culler(nullptr);
+  culler.SetCamera(camera);
+  billboard->OnVisible(culler);
+  EXPECT_NEAR(child->GetWorldTranslate().y, 1.0f, 1e-6f);
 }
 
 TEST(NiBillboardNode, RotateAboutUpTurnsTheLocalYAxisToTheCameraAndKeepsIdentityStraightAbove) {

@@ -18,6 +18,7 @@
 #include "QRNShared/QRNForms/Quests/QRNQuestStage.h"
 #include "QRNShared/QRNForms/World/WorldFormRecordSupport.h"
 #include "QRNShared/RecordsTestSupport.h"
+#include "QRNShared/Sky/Sky.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiStream.h"
 #include "Platform/Gamebryo/NiStringExtraData.h"
@@ -165,9 +166,11 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   const uint32_t defaults = 1;
   // The sample sword beside the seed's weapon.
   const uint32_t swords = 1;
+  // The default weather beside the seed's weather.
+  const uint32_t weathers = 1;
   const uint32_t all =
       types + 10 + physics + creature + actions + legs + studio + layer + roadMarker + dialogue + messages + notes +
-      materials + shout + defaults + swords;
+      materials + shout + defaults + swords + weathers;
   EXPECT_EQ(result.m_masterRecords, all);
   EXPECT_EQ(masterRecords.m_headers.size(), all);
   // The default objects name the road marker static; the manager's own slot is put back.
@@ -178,6 +181,8 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   EXPECT_EQ(pairs.substr(8 * VLTDefaultObjectManager::kRoadMarker, 8),
             "NMRD" + LittleEndianWords({SampleData::kSampleRoadMarkerStaticFormID}));
   EXPECT_EQ(masterRecords.m_headers.at(SampleData::kSampleRoadMarkerStaticFormID).m_signature, CodeOf("STAT"));
+  ASSERT_EQ(masterRecords.m_headers.count(Sky::kDefaultWeatherFormID), 1u);
+  EXPECT_EQ(masterRecords.m_headers.at(Sky::kDefaultWeatherFormID).m_signature, CodeOf("WTHR"));
   EXPECT_EQ(VLTDefaultObjectManager::GetSingleton()->GetDefaultObject(VLTDefaultObjectManager::kRoadMarker), nullptr);
   // The action model's forms, then the legs', the ground's, the tween's, the doll's and the studio
   // creature's, then the second collision layer and the road marker static, are the last; the master's

@@ -5,6 +5,7 @@
 #include "QRNShared/QRNForms/World/QRNWeather.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "tools/SampleData/SampleRegion.h"
+#include "tools/SampleData/SampleSky.h"
 
 namespace SampleData {
 
@@ -29,21 +30,28 @@ void SetUpSampleWeather(QRNWeather& weather) {
     for (uint32_t type : {QRNWeather::kSunlight, QRNWeather::kEffectLighting}) weather.SetColor(type, time, light[time]);
     weather.SetColor(QRNWeather::kAmbient, time, time == 3 ? Rgb(20, 22, 35) : Rgb(50, 50, 55));
     for (uint32_t type : {QRNWeather::kFogNear, QRNWeather::kFogFar}) weather.SetColor(type, time, fog[time]);
+    // The sun disc shows its texture's yellow by day, warmer at sunrise and sunset.
+    weather.SetColor(QRNWeather::kSun, time, time == 0 || time == 2 ? Rgb(255, 210, 170) : Rgb(255, 255, 255));
     // The same grey ambient from every side.
     DirectionalAmbientColors ambient;
     const float level = time == 3 ? 0.15f : 0.5f;
     DirectionalAmbientColors::SetFromAmbient(ambient, level, level, level);
     weather.SetDirectionalAmbient(time, ambient);
   }
+  // The alphas as the dialog's two decimals read them back, so that its OK keeps them.
+  constexpr float kLayerAlphas[kSampleCloudLayerCount] = {1.0f, 0.8f, 0.6f, 0.4f};
   // As many cloud layers as the sample clouds model has, white by day and grey at night.
-  weather.SetCloudLayerCount(QRNWeather::kDefaultCloudLayerCount);
-  for (uint32_t layer = 0; layer < uint32_t(QRNWeather::kDefaultCloudLayerCount); ++layer) {
+  weather.SetCloudLayerCount(kSampleCloudLayerCount);
+  for (uint32_t layer = 0; layer < uint32_t(kSampleCloudLayerCount); ++layer) {
     weather.GetCloudTexture(layer)->SetPath("Sky\\SampleClouds.dds");
+    weather.SetCloudLayerEnabled(layer, true);
     for (uint32_t time = 0; time < QRNWeather::kTimeCount; ++time) {
       weather.SetCloudLayerColor(layer, time, time == 3 ? Rgb(60, 60, 80) : Rgb(250, 250, 250));
-      weather.SetCloudLayerAlpha(layer, time, 1.0f - 0.2f * float(layer));
+      weather.SetCloudLayerAlpha(layer, time, kLayerAlphas[layer]);
     }
   }
+  // A green aurora over the northern horizon at night.
+  weather.GetAuroraModel().SetModelPath("Sky\\SampleAurora.nif");
   // Fog only far out, so that the cell's own colours show near the camera.
   const float fogValues[QRNWeather::kFogCount] = {60000.0f, 150000.0f, 30000.0f, 80000.0f, 1.0f, 1.0f, 1.0f, 1.0f};
   for (uint32_t i = 0; i < QRNWeather::kFogCount; ++i) weather.SetFog(i, fogValues[i]);

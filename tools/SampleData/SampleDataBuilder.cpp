@@ -44,6 +44,8 @@
 #include "tools/SampleData/SampleClimate.h"
 #include "tools/SampleData/SampleRegion.h"
 #include "tools/SampleData/SampleSky.h"
+#include "QRNShared/QRNForms/World/QRNWeather.h"
+#include "QRNShared/Sky/Sky.h"
 #include "tools/SampleData/SampleGizmos.h"
 #include "tools/SampleData/SampleGrass.h"
 #include "QRNShared/QRNForms/Objects/QRNGrass.h"
@@ -2518,6 +2520,22 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   SetUpSampleRegion(masterForms.m_forms);
   // The sample worldspace's climate and weather.
   SetUpSampleClimate(masterForms.m_forms);
+  // The default weather as the master holds it: as many cloud layers as the
+  // sample clouds model, so that its dialog's OK keeps it too.
+  {
+    FormThreadMarks& marks = FormThreadMarks::Get();
+    const bool constructing = marks.m_constructingFromRecord;
+    marks.m_constructingFromRecord = true;
+    auto weather = std::make_unique<QRNWeather>();
+    marks.m_constructingFromRecord = constructing;
+    weather->SetFormID(Sky::kDefaultWeatherFormID, false);
+    weather->SetEditorID("DefaultWeather");
+    weather->SetDefaults();
+    weather->SetCloudLayerCount(kSampleCloudLayerCount);
+    auto at = std::find_if(masterForms.m_forms.begin(), masterForms.m_forms.end(),
+                           [](const std::unique_ptr<QRNForm>& form) { return form->GetFormTypeByte() == kFormTypeWTHR; });
+    if (at != masterForms.m_forms.end()) masterForms.m_forms.insert(at, std::move(weather));
+  }
 
   // Exterior cell (0, 0) of the sample worldspace, with its land.
   QRNWorldSpace* world = nullptr;

@@ -5,7 +5,9 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
-#include "QRNShared/QRNForms/World/QRNWeather.h"
+#include "QXShader/QXShaderSDM.h"
+#include "QXShader/Shaders/QXEffectShaderMaterial.h"
+#include "QXShader/Shaders/QXEffectShaderProperty.h"
 #include "QXShader/Shaders/QXSkyShaderProperty.h"
 #include "tools/SampleData/SampleBox.h"
 
@@ -84,11 +86,36 @@ std::string DomeModel(const char* name, float radius, uint32_t objectType) {
 
 std::string CloudsModel() {
   NiPointer<NiNode> root = new NiNode();
-  // As many layers as a new weather uses, so opening a weather's dialog keeps its layer count.
-  for (int layer = 0; layer < QRNWeather::kDefaultCloudLayerCount; ++layer) {
+  for (int layer = 0; layer < kSampleCloudLayerCount; ++layer) {
     const std::string name = "Clouds Layer " + std::to_string(layer);
     root->AttachChild(SkyGeometry(name.c_str(), LayerData(3000.0f, 1500.0f - 100.0f * layer), QXSkyShaderProperty::kClouds));
   }
+  return StreamModelBytes(root);
+}
+
+// The aurora: a green curtain low over the northern horizon, drawn by the
+// effect shader (the sky fades it in at night).
+std::string AuroraModel() {
+  QXShaderSDM::Startup();
+  const NiPoint3 positions[4] = {NiPoint3(-1800.0f, 3500.0f, 250.0f), NiPoint3(1800.0f, 3500.0f, 250.0f),
+                                 NiPoint3(-1800.0f, 3300.0f, 900.0f), NiPoint3(1800.0f, 3300.0f, 900.0f)};
+  const NiPoint3 south(0.0f, -1.0f, 0.0f);
+  const NiPoint3 normals[4] = {south, south, south, south};
+  const NiPoint2 uvs[4] = {NiPoint2(0.0f, 1.0f), NiPoint2(1.0f, 1.0f), NiPoint2(0.0f, 0.0f), NiPoint2(1.0f, 0.0f)};
+  const uint16_t triangles[12] = {0, 1, 2, 1, 3, 2, 0, 2, 1, 1, 2, 3};  // both faces
+  NiPointer<NiTriShapeData> data = new NiTriShapeData();
+  data->SetData(4, positions, normals, nullptr, uvs, 1);
+  data->SetTriangles(4, triangles);
+  NiPointer<NiTriShape> shape = new NiTriShape(data);
+  shape->SetName("Sample Aurora");
+  NiPointer<QXEffectShaderProperty> property = new QXEffectShaderProperty();
+  QXEffectShaderMaterial material;
+  const float colour[4] = {0.2f, 0.85f, 0.45f, 0.6f};
+  for (int i = 0; i < 4; ++i) material.m_afBaseColor[i] = colour[i];
+  property->SetMaterial(&material, true);
+  shape->SetShaderProperty(property);
+  NiPointer<NiNode> root = new NiNode();
+  root->AttachChild(shape);
   return StreamModelBytes(root);
 }
 
@@ -98,6 +125,7 @@ std::vector<std::pair<std::string, std::string>> SampleSkyFiles(const TextureWri
   std::vector<std::pair<std::string, std::string>> files = {
       {"Meshes/Sky/Atmosphere.nif", DomeModel("Sample Sky Dome", 4000.0f, QXSkyShaderProperty::kSkyDome)},
       {"Meshes/Sky/Clouds.nif", CloudsModel()},
+      {"Meshes/Sky/SampleAurora.nif", AuroraModel()},
       {"Meshes/Sky/Stars.nif", DomeModel("Sample Star Dome", 3900.0f, QXSkyShaderProperty::kStars)},
       {"Textures/Sky/Sun.dds", texture(0xFFFFE040u, 0xFFFFE040u)},
       {"Textures/Sky/SunGlare.dds", texture(0xFFFFF0B0u, 0xFFFFF0B0u)},

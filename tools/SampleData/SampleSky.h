@@ -1,8 +1,8 @@
 #pragma once
 // SampleSky: the sky's models and textures in the sample data folder: the
-// atmosphere dome, three cloud layers and the star dome (sky-shader geometry
-// the sky colours and moves), the default climate's sun and glare, the moon
-// shadow and both moons' seven lit phases.
+// atmosphere dome, four cloud layers and the star dome (sky-shader geometry
+// the sky colours and moves), an aurora curtain, the default climate's sun
+// and glare, the moon shadow and both moons' seven lit phases.
 
 #include <cstdint>
 #include <functional>
@@ -11,6 +11,10 @@
 #include <vector>
 
 namespace SampleData {
+
+// The cloud layers of the sample clouds model, and of SampleWeather, so that
+// opening the weather's dialog keeps its layer count.
+constexpr int32_t kSampleCloudLayerCount = 4;
 
 // A texture file of two alternating ARGB texels (the sample data's writer).
 using TextureWriter = std::function<std::string(uint32_t even, uint32_t odd)>;

@@ -27,11 +27,13 @@
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNWeather.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/VLTLoadedReferenceCollection.h"
 #include "QRNShared/QRNForms/World/VLTLightingTemplate.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/QRNForms/World/LoadedCellData.h"
+#include "QRNShared/Sky/Sky.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
 #include "QRNShared/misc/VLTGrassManager.h"
 #include "QXCore/IAssertionHandler.h"
@@ -40,6 +42,7 @@
 #include "QXMain/QXOcclusionBox.h"
 #include "QXMain/QXOcclusionPlane.h"
 #include "QXShader/QXFadeNode.h"
+#include "QXShader/QXShaderManager.h"
 #include "QXShader/QXShaderProperty.h"
 #include "QXShader/ShadowSceneNode.h"
 #include "QXCore/QXSpinLock.h"
@@ -249,10 +252,11 @@ void QRNObjectCELL::AddReference3D(QRNObjectREFR* reference) {
       AddAttachedAnimatedLight(handle);
     }
   }
-  // Emittance: a light with a source, or a model that takes external emittance.
+  // Emittance: a light with a source, a model that takes external emittance,
+  // or a sky static, which the sky tints and shows by the weather.
   QRNForm* source = reference->GetExtraDataList().GetEmittanceSource();
   const bool supportsEmittance = SupportsExternalEmittance(model);
-  if ((baseType == kFormTypeLIGH && source != nullptr) || supportsEmittance) {
+  if ((baseType == kFormTypeLIGH && source != nullptr) || supportsEmittance || reference->IsSkyStatic()) {
     AddEmittanceReference(reference);
   } else if (source != nullptr) {
     ReportWarning(WarningCategory::Models,
@@ -1372,6 +1376,11 @@ void QRNObjectCELL::AddEmittanceReference(QRNObjectREFR* reference) {
   const uint32_t handle = HandleOf(reference).GetValue();
   if (base != nullptr && base->GetFormType() == kFormTypeLIGH) {
     m_loadedData->SetLightNode(handle, reference->Get3D());
+  } else if (reference->IsSkyStatic()) {
+    // Tinted by the sky's live Sky Statics colour and kept by the sky, not the map.
+    Sky* sky = Sky::GetSingleton();
+    QXShaderManager::SetExternalEmittanceOnSubtree(reference->Get3D(), &sky->GetColor(QRNWeather::kSkyStatics).r);
+    sky->AddSkyStatic(HandleOf(reference));
   } else if (QRNForm* source = reference->GetExtraDataList().GetEmittanceSource()) {
     m_loadedData->SetEmittanceReference(source, handle);
   }
@@ -1384,6 +1393,8 @@ void QRNObjectCELL::RemoveEmittanceReference(const QXPointerHandle<QRNObjectREFR
   const QRNForm* base = reference->GetBaseObject();
   if (base != nullptr && base->GetFormType() == kFormTypeLIGH) {
     m_loadedData->RemoveLightNode(handle.GetValue());
+  } else if (reference->IsSkyStatic()) {
+    if (Sky* sky = Sky::GetSingletonOrNull()) sky->RemoveSkyStatic(handle);
   } else if (QRNForm* source = reference->GetExtraDataList().GetEmittanceSource()) {
     m_loadedData->RemoveEmittanceSource(source);
   }

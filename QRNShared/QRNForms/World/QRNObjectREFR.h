@@ -543,6 +543,8 @@ class QRNObjectREFR : public QRNForm,
   bool HasWaterFlag4() const;
   // Whether the base object is an activator with a water type.
   bool IsWaterActivatorReference() const;
+  // Whether the base object is a static that a weather marked as a sky static.
+  bool IsSkyStatic() const;
   void SetFlag80000(bool set);
   // The decal group the reference's ExtraDecalGroup holds, or null.
   DecalGroupRecord* GetDecalGroup() const;

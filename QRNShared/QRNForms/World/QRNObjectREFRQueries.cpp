@@ -26,6 +26,7 @@
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectCONT.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
@@ -258,6 +259,12 @@ bool QRNObjectREFR::IsInInterior() const {
 }
 
 bool QRNObjectREFR::IsWaterActivatorReference() const { return HasWaterActivatorBase(this); }
+
+bool QRNObjectREFR::IsSkyStatic() const {
+  if (m_baseObject == nullptr || m_baseObject->GetFormType() != kFormTypeSTAT) return false;
+  const auto* object = dynamic_cast<const QRNObjectSTAT*>(m_baseObject);
+  return object != nullptr && object->IsSkyStatic();
+}
 
 bool QRNObjectREFR::HasWaterFlag4() const {
   if (!HasWaterActivatorBase(this)) return false;

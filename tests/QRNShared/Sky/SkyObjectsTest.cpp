@@ -745,7 +745,7 @@ TEST_F(SkyObjectsTest, TheSkyBuildsItsObjectsUnderANewSkyRootAndTheClimatesMoons
   EXPECT_FALSE(Marked(sky->GetSun()->GetGlareBillboard()));
 }
 
-TEST_F(SkyObjectsTest, TheSampleDataGivesTheSkyItsDomeThreeCloudLayersStarsSunAndMoons) {
+TEST_F(SkyObjectsTest, TheSampleDataGivesTheSkyItsDomeFourCloudLayersStarsAuroraSunAndMoons) {
   const auto files = SampleData::SampleSkyFiles([](uint32_t, uint32_t) {
     const std::vector<uint8_t> bytes = DDSTest::Build(D3DFMT_A8R8G8B8, 4, 4, 1);
     return std::string(bytes.begin(), bytes.end());
@@ -756,7 +756,8 @@ TEST_F(SkyObjectsTest, TheSampleDataGivesTheSkyItsDomeThreeCloudLayersStarsSunAn
   sky->CreateSkyObjects(m_skyRoot, nullptr);
   ASSERT_NE(sky->GetAtmosphere()->GetMesh(), nullptr);
   EXPECT_EQ(SkyPropertyOf(sky->GetAtmosphere()->GetMesh())->GetObjectType(), uint32_t(QXSkyShaderProperty::kSkyDome));
-  EXPECT_EQ(sky->GetClouds()->GetLayerCount(), 3u);  // a new weather's layer count
+  EXPECT_EQ(sky->GetClouds()->GetLayerCount(), uint32_t(SampleData::kSampleCloudLayerCount));
+  EXPECT_EQ(SampleData::kSampleCloudLayerCount, 4);
   QRNWeather weather;
   SkyFrame frame = DayFrame(&weather, 23.0f);
   for (int i = 0; i < 50 && sky->GetStars()->GetModel() == nullptr; ++i) {
@@ -764,6 +765,17 @@ TEST_F(SkyObjectsTest, TheSampleDataGivesTheSkyItsDomeThreeCloudLayersStarsSunAn
     sky->GetStars()->Update(frame);
   }
   EXPECT_NE(sky->GetStars()->GetModel(), nullptr);
+  // The sample aurora comes at night, drawn by the effect shader.
+  weather.GetAuroraModel().SetModelPath("Sky\\SampleAurora.nif");
+  sky->UpdateAurora(frame);
+  for (int i = 0; i < 50 && sky->GetAurora() == nullptr; ++i) {
+    QXModelDB::GetSingleton()->ProcessQueues(nullptr);
+    sky->UpdateAurora(frame);
+  }
+  ASSERT_NE(sky->GetAurora(), nullptr);
+  NiAVObject* veil = static_cast<NiNode*>(sky->GetAurora())->GetAt(0);
+  ASSERT_NE(veil, nullptr);
+  EXPECT_NE(NiDynamicCast<QXEffectShaderProperty>(veil->IsGeometry()->GetShaderProperty()), nullptr);
   QRNClimate climate;
   climate.GetSunTextureComponent().SetPath("Sky\\Sun.dds");
   climate.GetSunGlareTextureComponent().SetPath("Sky\\SunGlare.dds");

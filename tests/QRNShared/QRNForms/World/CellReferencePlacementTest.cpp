@@ -23,12 +23,17 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "Platform/Gamebryo/NiLight.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
+#include "QRNShared/QRNForms/World/QRNWeather.h"
+#include "QRNShared/Sky/Sky.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
 #include "QRNShared/misc/VLTPrimitive.h"
 #include "QXMain/QXOcclusionBox.h"
 #include "QXMain/QXOcclusionPlane.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/ShadowSceneNode.h"
+#include "QXShader/Shaders/QXEffectShaderProperty.h"
+#include "Platform/Gamebryo/NiTriShape.h"
 
 namespace {
 
@@ -414,4 +419,50 @@ TEST(CellReferencePlacement, APlaceableWaterIsRegisteredWithItsPlaced3DAndUnregi
     EXPECT_EQ(system->GetWaterObjectCount(), 0u);
   }
   QRNWaterSystem::DestroySingleton();
+}
+
+// A static that a weather marked as a sky static joins the sky's list when
+// its 3D is placed, tinted by the sky's live Sky Statics colour and hidden
+// while no weather lists it; its 3D going takes it out of the list. A plain
+// static stays out of it.
+TEST(CellReferencePlacement, ASkyStaticJoinsTheSkyWhenPlacedAndLeavesItWhenIts3DGoes) {
+  ReportCapture capture;
+  DataFolderScope data;
+  QRNObjectSTAT moonRock, rock;
+  moonRock.SetSkyStatic(true);
+  {
+    LoadedCell loaded;
+    auto* reference = new QRNObjectREFR();
+    reference->SetBaseObject(&moonRock);
+    NiPointer<QXFadeNode> model = new QXFadeNode();
+    NiPointer<NiTriShape> shape = new NiTriShape();
+    NiPointer<QXEffectShaderProperty> property = new QXEffectShaderProperty();
+    property->SetFlag(29, true);
+    property->SetAlpha(0.5f);
+    shape->SetShaderProperty(property);
+    model->AttachChild(shape);
+    reference->Set3D(model, false);
+    loaded.cell.AddReference(reference);
+    QRNObjectREFR* plain = loaded.Place(&rock);
+    Sky* sky = Sky::GetSingletonOrNull();
+    ASSERT_NE(sky, nullptr);
+    EXPECT_TRUE(reference->IsSkyStatic());
+    EXPECT_FALSE(plain->IsSkyStatic());
+    EXPECT_EQ(sky->GetSkyStaticCount(), 1u);
+    EXPECT_EQ(property->GetExternalEmittance(), &sky->GetColor(QRNWeather::kSkyStatics).r);
+    EXPECT_TRUE(model->GetAppCulled());  // no weather lists it
+    EXPECT_EQ(property->GetAlpha(), 0.0f);
+    EXPECT_EQ(loaded.cell.GetLoadedData()->GetEmittanceCount(), 0u);
+    reference->Set3D(nullptr, false);
+    EXPECT_EQ(sky->GetSkyStaticCount(), 0u);
+    loaded.cell.AddReference3D(reference);  // nothing without 3D
+    EXPECT_EQ(sky->GetSkyStaticCount(), 0u);
+    reference->Set3D(model, false);
+    loaded.cell.AddReference3D(reference);
+    EXPECT_EQ(sky->GetSkyStaticCount(), 1u);
+    loaded.cell.RemoveReference(reference);
+    EXPECT_EQ(sky->GetSkyStaticCount(), 0u);
+    QRNObjectREFR::Release(reference);
+  }
+  Sky::ReleaseSingleton();
 }
