@@ -207,8 +207,16 @@ bool QueuedCharacter::RequestFiles(QRNObjectREFR* reference) {
     if (!*extras.GetBiped()) {
       extras.SetBiped(BipedAnimPtr(new BipedAnim(reference)));
     }
+    auto* npc = dynamic_cast<QRNNPC*>(reference->GetBaseObject());
+    // What the NPC wears is put on its biped now, so that the models of its
+    // parts load in the background; the dressing of its 3D finds them loaded.
+    if (npc != nullptr && !npc->HasLeveledTemplate() && IOManager::GetSingleton() != nullptr) {
+      BipedAnimPtr biped = *extras.GetBiped();
+      npc->InitWornItems(reference, biped.Get());
+      biped->QueueModels(GetPriority(), nullptr);
+    }
     // The head task: what the NPC's FaceGen head needs is loaded in the background.
-    QXFaceGenManager::QueueFaceResources(dynamic_cast<QRNNPC*>(reference->GetBaseObject()), GetPriority(), nullptr);
+    QXFaceGenManager::QueueFaceResources(npc, GetPriority(), nullptr);
   }
   return QueuedReference::RequestFiles(reference);
 }
