@@ -201,22 +201,25 @@ bool QueuedCharacter::Load3DInBackground() {
   return handled;
 }
 
+void QueuedCharacter::QueueParts(QRNObjectREFR* reference) {
+  auto* npc = reference != nullptr ? dynamic_cast<QRNNPC*>(reference->GetBaseObject()) : nullptr;
+  if (npc == nullptr || npc->HasLeveledTemplate() || IOManager::GetSingleton() == nullptr) return;
+  BipedAnimPtr biped = *reference->GetExtraDataList().GetBiped();
+  if (!biped) return;
+  // What the NPC wears goes on its biped now, so that the models of its
+  // parts load in the background; dressing its 3D then finds them loaded.
+  npc->InitWornItems(reference, biped.Get());
+  biped->QueueModels(GetPriority(), nullptr);
+}
+
 bool QueuedCharacter::RequestFiles(QRNObjectREFR* reference) {
   if (reference != nullptr) {
     ExtraDataList& extras = reference->GetExtraDataList();
     if (!*extras.GetBiped()) {
       extras.SetBiped(BipedAnimPtr(new BipedAnim(reference)));
     }
-    auto* npc = dynamic_cast<QRNNPC*>(reference->GetBaseObject());
-    // What the NPC wears is put on its biped now, so that the models of its
-    // parts load in the background; the dressing of its 3D finds them loaded.
-    if (npc != nullptr && !npc->HasLeveledTemplate() && IOManager::GetSingleton() != nullptr) {
-      BipedAnimPtr biped = *extras.GetBiped();
-      npc->InitWornItems(reference, biped.Get());
-      biped->QueueModels(GetPriority(), nullptr);
-    }
     // The head task: what the NPC's FaceGen head needs is loaded in the background.
-    QXFaceGenManager::QueueFaceResources(npc, GetPriority(), nullptr);
+    QXFaceGenManager::QueueFaceResources(dynamic_cast<QRNNPC*>(reference->GetBaseObject()), GetPriority(), nullptr);
   }
   return QueuedReference::RequestFiles(reference);
 }

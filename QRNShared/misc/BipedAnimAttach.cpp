@@ -122,6 +122,13 @@ void BipedCompactChildren(NiAVObject* object) {
   for (const NiAVObjectPtr& child : children) node->AttachChild(child);
 }
 
+bool BipedIsBelow(const NiAVObject* object, const NiAVObject* ancestor) {
+  for (; object != nullptr; object = object->GetParent()) {
+    if (object == ancestor) return true;
+  }
+  return false;
+}
+
 NiAVObject* TopOf(NiAVObject* object) {
   while (object != nullptr && object->GetParent() != nullptr) object = object->GetParent();
   return object;
@@ -157,6 +164,8 @@ void BipedAnim::RemovePart(BipedObject& object, bool clearForms, QRNModel* newPa
     // Master particle markers stay culled until the part is shown again.
     QRNObjectREFR::MarkAddonNodes(object.m_3D);
     QXTempEffectWeaponBlood::ClearEffectForWeapon(object.m_3D);
+    // A torch's scene light goes out with it.
+    if (actor != nullptr && BipedIsBelow(actor->GetLight(), object.m_3D)) actor->ReleaseLight();
     DetachFromWorld(actor, object.m_3D);
     object.m_3D = nullptr;
     object.m_skinned = false;

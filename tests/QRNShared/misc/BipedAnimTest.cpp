@@ -675,8 +675,8 @@ TEST_F(BipedAnimTest, CarriedWeaponCollisionFollowsTheActorsCellWorld) {
   actor.SetParentCell(nullptr);
 }
 
-// A torch whose model carries the model flags gets its light form's light;
-// a weapon model naming no behaviour graph gets none, and an index past the
+// A torch whose model carries the model flags gets its light form's light,
+// which goes out when the torch is put away; a weapon model naming no behaviour graph gets none, and an index past the
 // objects is refused.
 TEST_F(BipedAnimTest, TorchModelsGetTheirLightAndGraphlessWeaponsNoGraph) {
   NiNodePtr model = new NiNode();
@@ -698,6 +698,10 @@ TEST_F(BipedAnimTest, TorchModelsGetTheirLightAndGraphlessWeaponsNoGraph) {
   ASSERT_NE(shown, nullptr);
   EXPECT_NE(shown->GetObjectByName(NiFixedString("HandTorch PtLight")), nullptr);
   EXPECT_EQ(held->GetObject(32).m_graph, nullptr);
+  EXPECT_NE(actor.GetLight(), nullptr);
+  // Put away, the torch's light goes out.
+  held->RemoveObject(32, true, nullptr);
+  EXPECT_EQ(actor.GetLight(), nullptr);
 
   held->ResetForSkin(&race, nullptr, 0);
   held->SetWeapon(Weapon(1, "Weapons\\Plain.nif", "Plain"), false);
