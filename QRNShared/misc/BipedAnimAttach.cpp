@@ -734,6 +734,8 @@ void BipedAnim::CreateAllWeaponGraphs() {
 void BipedAnim::QueueModels(uint32_t priority, QueuedFile* task) {
   QRNObjectREFR* actor = GetActor();
   if (actor == nullptr || actor->GetBaseObject() == nullptr) return;
+  // The collections and what they queue count in the biped's memory context.
+  MemoryContextTracker context(kBipedMemoryContext, true, __FILE__, __LINE__);
   const uint32_t sex = QRNNPC::GetSex(actor->GetBaseObject()) == 1 ? 1u : 0u;
   const QXModelDB::Parameters parameters = QRNModelDB::GetRequestParameters();
   QXAutoQueuedResourceCollection<QRNModelDB::QRNQueuedHandles> models;

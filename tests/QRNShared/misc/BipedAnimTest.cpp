@@ -773,4 +773,5 @@ TEST_F(BipedAnimTest, QueuedModelsLoadInTheBackground) {
     }
     EXPECT_TRUE(loaded) << path;
   }
+  EXPECT_EQ(m_capture->Count("Context has not been set up properly."), 0);
 }
