@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -46,6 +47,10 @@
 #include "QXMain/IOManager.h"
 #include "QXMain/QXModelDB.h"
 #include "QXMain/QXXFlags.h"
+#include "QXMain/QXBehaviorGraphExtraData.h"
+#include "QXAnimation/QXhkbHkxDB.h"
+#include "QRNShared/Animation/AnimationSystemUtils.h"
+#include "tools/SampleData/SampleDataBuilder.h"
 
 namespace {
 
@@ -774,4 +779,53 @@ TEST_F(BipedAnimTest, QueuedModelsLoadInTheBackground) {
     EXPECT_TRUE(loaded) << path;
   }
   EXPECT_EQ(m_capture->Count("Context has not been set up properly."), 0);
+}
+
+// A weapon whose model names a behaviour graph gets a graph of its own,
+// bound to its 3D, and loses it when the weapon is put away.
+TEST_F(BipedAnimTest, AWeaponWhoseModelNamesAGraphGetsItsOwn) {
+  // The animation system and the behaviour file database for the test's scope.
+  struct AnimationScope {
+    AnimationScope() {
+      InitAnimationSystem();
+      QXhkbHkxDB::Initialize();
+    }
+    ~AnimationScope() {
+      QXhkbHkxDB::Shutdown();
+      ShutdownAnimationSystem();
+    }
+  } animation;
+  SampleData::Result written;
+  ASSERT_TRUE(SampleData::WriteSampleBehaviorProject(m_folder.Path(), written)) << written.m_error;
+  // Under the one spelling of the meshes folder the fixture's models use.
+  std::filesystem::rename(m_folder.Path() + "/Meshes/Actors", m_folder.Path() + "/meshes/Actors");
+  NiNodePtr model = new NiNode();
+  model->SetName("Staff");
+  model->AddExtraData(Parent("WeaponSword"));
+  auto* graphFile = new QXBehaviorGraphExtraData();
+  graphFile->SetName(NiFixedString("BGED"));
+  graphFile->SetBehaviorGraphFile(NiFixedString("Actors\\Sample\\Sample.hkx"));
+  model->AddExtraData(graphFile);
+  for (const char* bone : {"Bip01", "Bip01 Spine", "Bip01 Head"}) {
+    auto* node = new NiNode();
+    node->SetName(bone);
+    model->AttachChild(node);
+  }
+  WriteModelRoot("meshes/Weapons/Animated.nif", model);
+  actor.Set3D(skeleton, false);
+  {
+    BipedAnimPtr held(new BipedAnim(&actor, skeleton));
+    held->ResetForSkin(&race, nullptr, 0);
+    held->SetWeapon(Weapon(1, "Weapons\\Animated.nif", "Animated"), false);
+    held->AttachAll();
+    const BipedObject& object = held->GetObject(33);
+    ASSERT_NE(object.m_3D, nullptr);
+    ASSERT_NE(object.m_graph, nullptr);
+    EXPECT_TRUE(object.m_graph->HasAnimationGraphManager());
+    QXFixedString file;
+    EXPECT_TRUE(held->FindWeaponGraphFile(33, file));
+    EXPECT_EQ(m_capture->Count("Unable to map animation graph manager"), 0);
+    held->RemoveObject(33, true, nullptr);
+    EXPECT_EQ(held->GetObject(33).m_graph, nullptr);
+  }
 }
