@@ -12,7 +12,8 @@
 //
 // Split by concern: BipedAnim.cpp (the record and the assignments),
 // BipedAnimArmor.cpp (armour addons), BipedAnimAttach.cpp (loading,
-// attaching and removing 3D).
+// queueing, attaching and removing 3D, with its collision, lights, weapon
+// graphs and head-part morphs).
 
 #include <cstdint>
 
