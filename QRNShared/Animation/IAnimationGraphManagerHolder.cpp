@@ -1,5 +1,7 @@
 #include "QRNShared/Animation/IAnimationGraphManagerHolder.h"
 
+#include <bit>
+
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXMain/MessageHandler.h"
@@ -119,6 +121,10 @@ bool IAnimationGraphManagerHolder::SetGraphVariable(const char* name, int32_t va
   GraphVariableWriter writer(name, value);
   manager->VisitGraphs(writer);
   return true;
+}
+
+bool IAnimationGraphManagerHolder::SetGraphVariableFloat(const char* name, float value) {
+  return SetGraphVariable(name, std::bit_cast<int32_t>(value));
 }
 
 bool IAnimationGraphManagerHolder::HasAnimationGraphManager() const {

@@ -94,4 +94,6 @@ class IAnimationGraphManagerHolder {
   void GetActiveGraphProjectName(QXFixedString& out);
   // Sets the variable on every graph that has it; true whenever there is a manager.
   bool SetGraphVariable(const char* name, int32_t value);
+  // SetGraphVariable with the float's 32 bits.
+  bool SetGraphVariableFloat(const char* name, float value);
 };

@@ -140,6 +140,7 @@ void ModelLoader::QueueReference(QRNObjectREFR* reference, uint32_t priority, bo
       }
     }
   }
+  task->QueueParts(reference);
   IOManager* manager = IOManager::GetSingleton();
   if (manager == nullptr || !manager->AddTask(task)) {
     // Without the I/O manager the task runs here and now.

@@ -201,6 +201,17 @@ bool QueuedCharacter::Load3DInBackground() {
   return handled;
 }
 
+void QueuedCharacter::QueueParts(QRNObjectREFR* reference) {
+  auto* npc = reference != nullptr ? dynamic_cast<QRNNPC*>(reference->GetBaseObject()) : nullptr;
+  if (npc == nullptr || npc->HasLeveledTemplate() || IOManager::GetSingleton() == nullptr) return;
+  BipedAnimPtr biped = *reference->GetExtraDataList().GetBiped();
+  if (!biped) return;
+  // What the NPC wears goes on its biped now, so that the models of its
+  // parts load in the background; dressing its 3D then finds them loaded.
+  npc->InitWornItems(reference, biped.Get());
+  biped->QueueModels(GetPriority(), nullptr);
+}
+
 bool QueuedCharacter::RequestFiles(QRNObjectREFR* reference) {
   if (reference != nullptr) {
     ExtraDataList& extras = reference->GetExtraDataList();

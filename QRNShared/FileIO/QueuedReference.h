@@ -49,6 +49,9 @@ class QueuedReference : public IOTask {
   // ---- Steps on the UI thread ----
   // Notes the model path and category of the base object; false when it has no model.
   virtual bool RequestFiles(QRNObjectREFR* reference);
+  // After the task is in the loader's table (outside its lock): queues the
+  // loads that come with the reference's own (nothing here).
+  virtual void QueueParts(QRNObjectREFR* /*reference*/) {}
   // Checks a loaded root; true when it may be used.
   virtual bool ValidateRoot(NiAVObject* root);
   // Marks the task cancelled: it is never attached, and its built 3D is dropped.
@@ -102,7 +105,8 @@ class QueuedTree : public QueuedReference {
 
 // QueuedCharacter: the task of a character. Its background load is the
 // reference's, followed by the character step, during which the thread's
-// loading reference and 3D root name the character and its new root.
+// loading reference and 3D root name the character and its new root. While
+// it is queued the models of what the NPC wears are queued with it.
 class QueuedCharacter : public QueuedReference {
  public:
   using QueuedReference::QueuedReference;
@@ -111,6 +115,9 @@ class QueuedCharacter : public QueuedReference {
   // reference's own requests. (The NPC's worn items, their biped models and
   // the FaceGen head come with the NPC, race and FaceGen classes.)
   bool RequestFiles(QRNObjectREFR* reference) override;
+  // An NPC's worn items go on its biped and their models are queued (with
+  // the I/O manager; an NPC of a levelled template has none).
+  void QueueParts(QRNObjectREFR* reference) override;
 
  protected:
   // The character's own part of the background load (its body parts); nothing here.

@@ -12,12 +12,17 @@
 //
 // Split by concern: BipedAnim.cpp (the record and the assignments),
 // BipedAnimArmor.cpp (armour addons), BipedAnimAttach.cpp (loading,
-// attaching and removing 3D).
+// queueing, attaching and removing 3D, with its collision, lights, weapon
+// graphs and head-part morphs).
 
 #include <cstdint>
 
 #include "Platform/Gamebryo/NiAVObject.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "QRNShared/Animation/WeaponAnimationGraphManagerHolder.h"
+#include "QRNShared/FaceGen/QXFaceGenModel.h"
+#include "QXCore/QXSpinLock.h"
+#include "QXSystem/QXFixedString.h"
 #include "QXSystem/QXIntrusiveRefCounted.h"
 #include "QXSystem/QXPointerHandle.h"
 #include "QXSystem/QXTSmartPointer.h"
@@ -29,6 +34,7 @@ class QXDismemberSkinInstance;
 class QRNObjectARMA;
 class QRNObjectARMO;
 class QRNObjectREFR;
+class QueuedFile;
 
 // One biped object: the form that occupies it, the addon and model that
 // supply its geometry, its skin texture and the 3D attached for it. The
@@ -39,10 +45,11 @@ struct BipedObject {
   QRNModel* m_part = nullptr;        // the model to load
   QRNForm* m_skinTexture = nullptr;  // a texture set, or null
   NiAVObjectPtr m_3D;
+  WeaponAnimationGraphManagerHolderPtr m_graph;  // a weapon's own behaviour graph
   bool m_skinned = false;            // the 3D was bound to the skeleton rather than parented
   NiPointer<NiNode> m_model;         // keeps the loaded model's cache entry alive
 
-  // Clears every field and lets go of the 3D and the model.
+  // Clears every field and lets go of the 3D, the graph and the model.
   void Reset() { *this = BipedObject(); }
   // Takes every field of other (the counted ones counted again).
   void Copy(const BipedObject& other) { *this = other; }
@@ -138,6 +145,37 @@ class BipedAnim : public QXIntrusiveRefCounted {
   // Every current (not during bulk removal) and buffered record.
   void RemoveAllParts();
 
+  // ---- background loading ----
+  // What the model loader holds for one object whose part it loaded: the
+  // FaceGen morph data of a head part (null for other parts).
+  struct PreloadedPart {
+    QXFaceGenModelPtr m_morphs;
+  };
+  // Queues every object's model (with its textures, an armour's template
+  // model and a weight-morphed addon's twin) on collections of task at
+  // priority, so that attaching finds them loaded.
+  void QueueModels(uint32_t priority, QueuedFile* task);
+  // Attaches a part the model loader loaded for object index (UI thread):
+  // bound to the skeleton when skinned, else parented at its "Prn" node.
+  // Nothing without the actor or without preloaded.
+  void AttachLoadedPart(const PreloadedPart* preloaded, NiAVObject* loaded3D, uint32_t index);
+
+  // ---- weapon graphs ----
+  // Gives object index its own behaviour graph when its model names one and
+  // binds it (to the skeleton root when the model's "BGED" data controls the
+  // base skeleton, else to the object's 3D); true when one was made and bound.
+  bool CreateWeaponAnimationGraph(uint32_t index, QRNObjectREFR* actor);
+  // The behaviour graph file of object index's model; false for an empty
+  // object, an addon's, or a model naming none.
+  bool FindWeaponGraphFile(uint32_t index, QXFixedString& out);
+  // A graph for every object that has none.
+  void CreateAllWeaponGraphs();
+
+  // ---- head parts ----
+  // The FaceGen morph data of object index's model ("Meshes\" + its path),
+  // under the biped lock; null without a part or data.
+  const QXFaceGenMorphData* LoadHeadMorphs(uint32_t index, QXFaceGenModelPtr& holder);
+
  private:
   // The object for a weapon or light in the other hand, or -1.
   int32_t OtherHandIndex(const QRNObjectREFR* actor) const;
@@ -147,6 +185,8 @@ class BipedAnim : public QXIntrusiveRefCounted {
   void AttachWeapon(QRNForm* weapon, bool otherHand, QRNObjectREFR& actor);
   void AttachTorch(QRNForm* light, bool otherHand, QRNObjectREFR& actor);
   void AttachQuiver(QRNForm* ammo, QRNObjectREFR& actor);
+  // Whether the buffered record of index still shows item with the same part.
+  bool ShownBefore(uint32_t index, const QRNForm* item) const;
   // Loads a carried part and parents it; named "%s %s (%08X)" with label.
   void AttachCarried(uint32_t index, const char* label, QRNObjectREFR& actor);
   // Clones the part's model (its texture swaps applied, identity transform;
@@ -169,8 +209,28 @@ class BipedAnim : public QXIntrusiveRefCounted {
   void BindSkinnedGeometry(NiAVObject* object, NiAVObject* part3D, const QRNObjectREFR& actor);
   // Parents a part that is not skinned at the node its "Prn" extra data names.
   void AttachToParentNode(NiAVObject* model, NiAVObject* part3D, int32_t index, const QRNObjectREFR& actor);
+  // Binds the skinned geometry of part3D (object index) under the skin
+  // attach parent; false when it has none. morphs: a head part's FaceGen
+  // data (its geometry then gets data and skin of its own).
+  bool AttachSkinnedPart(NiAVObject* part3D, uint32_t index, const QRNObjectREFR& actor, const QXFaceGenMorphData* morphs);
+  // Whether a model component carries the head flag (bit 0 of its flags).
+  static bool IsHeadPart(const QRNModel* part);
+  // Every skinned geometry below object gets its own geometry data, skin instance and partition.
+  static void OwnSkinnedGeometry(NiAVObject* object);
+  // A geometry's own copy of its geometry data.
+  static void OwnGeometryData(NiAVObject* object);
+  // A head part that is not skinned: its geometry gets data of its own for
+  // its FaceGen morphs; a child that is not geometry is reported.
+  void PrepareHeadPart(NiAVObject* part3D, uint32_t index);
+  // The light of a light item and, with the model's add-on bit, the add-on
+  // node models below part3D; needs the model's "QXX" flags.
+  void AttachModelLights(NiAVObject* model, NiAVObject* part3D, int32_t index, QRNObjectREFR& actor);
+  // Takes part3D out of the actor's physics world and the shadow scene and off its parent.
+  static void DetachFromWorld(const QRNObjectREFR* actor, NiAVObject* part3D);
 
   static inline bool s_bulkRemoval = false;
+  // Held while all parts go and while head morphs load.
+  static inline QXSpinLock s_lock;
 
   NiPointer<NiNode> m_root;
   BipedObject m_objects[kObjectCount];

@@ -4,6 +4,7 @@
 
 #include "QRNShared/misc/BipedAnim.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -35,6 +36,21 @@
 #include "QRNShared/TempEffects/QXTempEffectWeaponBlood.h"
 #include "QRNShared/misc/FixedStrings.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/QXBehaviorGraphExtraData.h"
+#include "QXMain/QXXFlags.h"
+#include "QXCore/Memory/MemoryContextTracker.h"
+#include "QXHavok/phxWorld.h"
+#include "QXShader/ShadowSceneNode.h"
+#include "QRNShared/Animation/AnimationSystemUtils.h"
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/FormComponents/QRNBipedModelForm.h"
+#include "QXMain/QXQueuedResourceCollection.h"
+#include "QXMain/QXTextureDB.h"
+#include "QRNShared/FaceGen/QXFaceGenManager.h"
+#include "Platform/Gamebryo/NiSkinPartition.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 
 SettingT<INISettingCollection> bUseBodyMorphs(true, "bUseBodyMorphs:General");
 
@@ -43,6 +59,12 @@ namespace {
 // The fixed node names the attaching uses.
 constexpr uint32_t kParentNodeName = 17;  // "Prn"
 constexpr uint32_t kSkinAttachmentName = 66;  // "SkinAttachment"
+constexpr uint32_t kBackpackName = 60;        // "Backpack"
+constexpr uint32_t kScabbardName = 69;        // "Scb"
+constexpr uint32_t kWeaponSpeedVariable = 105;  // "weaponSpeedMult"
+// The biped's and the carried lights' memory contexts.
+constexpr int kBipedMemoryContext = 55;
+constexpr int kLightMemoryContext = 99;
 // The fade multiplier type of a part's fade node.
 constexpr uint32_t kPartFadeMultType = 7;
 
@@ -77,6 +99,36 @@ NiAVObjectPtr CloneOf(NiAVObject* model) {
   return NiAVObjectPtr(copy != nullptr ? copy->IsAVObject() : nullptr);
 }
 
+// A direct child of object of the given name, or null.
+NiAVObject* BipedChildNamed(NiAVObject* object, const char* name) {
+  NiNode* node = object != nullptr ? object->IsNode() : nullptr;
+  if (node == nullptr) return nullptr;
+  for (uint32_t i = 0; i < node->GetArrayCount(); ++i) {
+    NiAVObject* child = node->GetAt(i);
+    if (child != nullptr && std::strcmp(child->GetName().c_str(), name) == 0) return child;
+  }
+  return nullptr;
+}
+
+// Moves a node's children to the front of its child array, in order, and drops the empty slots.
+void BipedCompactChildren(NiAVObject* object) {
+  NiNode* node = object != nullptr ? object->IsNode() : nullptr;
+  if (node == nullptr) return;
+  std::vector<NiAVObjectPtr> children;
+  for (uint32_t i = 0; i < node->GetArrayCount(); ++i) {
+    if (node->GetAt(i) != nullptr) children.emplace_back(node->DetachChildAt(i));
+  }
+  node->TrimChildArray();
+  for (const NiAVObjectPtr& child : children) node->AttachChild(child);
+}
+
+bool BipedIsBelow(const NiAVObject* object, const NiAVObject* ancestor) {
+  for (; object != nullptr; object = object->GetParent()) {
+    if (object == ancestor) return true;
+  }
+  return false;
+}
+
 NiAVObject* TopOf(NiAVObject* object) {
   while (object != nullptr && object->GetParent() != nullptr) object = object->GetParent();
   return object;
@@ -94,12 +146,33 @@ void SetName(NiAVObject* object, const char* format, ...) {
 
 }  // namespace
 
+void BipedAnim::DetachFromWorld(const QRNObjectREFR* actor, NiAVObject* part3D) {
+  if (part3D == nullptr) return;
+  NiAVObjectPtr hold(part3D);
+  QRNObjectCELL* cell = actor != nullptr ? actor->GetParentCell() : nullptr;
+  if (phxWorld* world = cell != nullptr ? cell->GetPhysicsWorld() : nullptr) {
+    QXSpinLockGuard lock(&QRN::GetPhysicsLock());
+    world->RemoveNodeCollision(part3D);
+  }
+  if (ShadowSceneNode* shadow = ShadowSceneNode::Get(0)) shadow->UnregisterObject(part3D);
+  if (NiNode* parent = part3D->GetParent()) parent->DetachChild(part3D);
+}
+
 void BipedAnim::RemovePart(BipedObject& object, bool clearForms, QRNModel* newPart) {
+  QRNObjectREFR* actor = GetActor();
   if (object.m_3D != nullptr) {
+    // Master particle markers stay culled until the part is shown again.
+    QRNObjectREFR::MarkAddonNodes(object.m_3D);
     QXTempEffectWeaponBlood::ClearEffectForWeapon(object.m_3D);
-    if (NiNode* parent = object.m_3D->GetParent()) parent->DetachChild(object.m_3D);
+    // A torch's scene light goes out with it.
+    if (actor != nullptr && BipedIsBelow(actor->GetLight(), object.m_3D)) actor->ReleaseLight();
+    DetachFromWorld(actor, object.m_3D);
     object.m_3D = nullptr;
     object.m_skinned = false;
+  }
+  if (object.m_graph != nullptr) {
+    if (actor != nullptr) object.m_graph->RemoveAsDependentOf(actor);
+    object.m_graph = nullptr;
   }
   if (!clearForms) return;
   object.m_item = nullptr;
@@ -120,6 +193,7 @@ void BipedAnim::RemoveObjectsWithPart(const QRNModel* part) {
 }
 
 void BipedAnim::RemoveAllParts() {
+  QXSpinLockGuard lock(&s_lock);
   for (uint32_t i = 0; i < kObjectCount; ++i) {
     if (!s_bulkRemoval) RemovePart(m_objects[i], false, nullptr);
     RemovePart(m_buffered[i], false, nullptr);
@@ -145,8 +219,13 @@ void BipedAnim::AttachAll() {
       if (object.m_skinned) UpdatePartitions(object.m_3D, i, false);
       continue;
     }
-    // 2.
-    if (buffered.m_3D != nullptr) RemovePart(buffered, true, nullptr);
+    // 2. A graph made for the same weapon before its 3D came stays with it.
+    if (buffered.m_3D != nullptr) {
+      RemovePart(buffered, true, nullptr);
+    } else if (buffered.m_graph != nullptr && object.m_graph == nullptr && buffered.m_part == object.m_part &&
+               buffered.m_item == object.m_item) {
+      object.m_graph = buffered.m_graph;
+    }
     buffered.Reset();
     if (object.m_item == nullptr || object.m_3D != nullptr) continue;
     // 3.
@@ -215,6 +294,7 @@ NiAVObjectPtr BipedAnim::LoadPartModel(BipedObject& object, bool carried) {
 }
 
 void BipedAnim::AttachArmorPart(uint32_t index, QRNObjectREFR& actor, float weight) {
+  MemoryContextTracker context(kBipedMemoryContext, true, __FILE__, __LINE__);
   BipedObject& object = m_objects[index];
   NiAVObjectPtr part3D = LoadPartModel(object, false);
   if (part3D == nullptr) return;
@@ -225,17 +305,8 @@ void BipedAnim::AttachArmorPart(uint32_t index, QRNObjectREFR& actor, float weig
   part3D->SetAppCulled(false);
   phxNiCollisionObject::SetMotionTypeInTree(hkpMotionType::MOTION_KEYFRAMED, part3D, true);
   if (auto* fade = NiDynamicCast<QXFadeNode>(static_cast<NiAVObject*>(part3D))) fade->SetMultType(kPartFadeMultType);
-  object.m_skinned = HasSkinnedGeometry(part3D);
-  if (object.m_skinned) {
-    // A race of several named body slots dismembers its armour: every skin needs its partitions.
-    const auto* npc = dynamic_cast<const QRNNPC*>(actor.GetBaseObject());
-    const auto* race = npc != nullptr ? dynamic_cast<const QRNRace*>(npc->GetRace()) : nullptr;
-    if (race != nullptr && race->CountBipedObjectNames() > 1) CheckDismemberableSkins(part3D, object.m_part->GetModelPath());
-    ApplySkinTextures(part3D, index);
-    BindSkinnedGeometry(part3D, part3D, actor);
-    UpdatePartitions(part3D, index, false);
-    SkinAttachParent()->AttachChild(part3D);
-  } else {
+  if (!AttachSkinnedPart(part3D, index, actor, nullptr)) {
+    if (IsHeadPart(object.m_part)) PrepareHeadPart(part3D, index);
     AttachToParentNode(object.m_model, part3D, int32_t(index), actor);
   }
   const int32_t sex = QRNNPC::GetSex(actor.GetBaseObject());
@@ -243,8 +314,89 @@ void BipedAnim::AttachArmorPart(uint32_t index, QRNObjectREFR& actor, float weig
   SetName(part3D, "%s (%08X)[%d]/%s (%08X) [%2.0f%%]", addon != nullptr ? addon->GetFormEditorID() : "",
           addon != nullptr ? addon->GetFormID() : 0u, sex, object.m_item->GetFormEditorID(), object.m_item->GetFormID(),
           weight);
-  if (part3D->GetParent() == nullptr) m_root->AttachChild(part3D);
+  AttachModelLights(object.m_model, part3D, int32_t(index), actor);
+  if (!object.m_skinned && part3D->GetParent() == nullptr) m_root->AttachChild(part3D);
   object.m_3D = part3D;
+  CreateWeaponAnimationGraph(index, &actor);
+}
+
+bool BipedAnim::IsHeadPart(const QRNModel* part) { return part != nullptr && (part->GetModelFlags() & 0x1u) != 0; }
+
+bool BipedAnim::AttachSkinnedPart(NiAVObject* part3D, uint32_t index, const QRNObjectREFR& actor,
+                                  const QXFaceGenMorphData* morphs) {
+  BipedObject& object = m_objects[index];
+  object.m_skinned = HasSkinnedGeometry(part3D);
+  if (!object.m_skinned || m_root == nullptr) return false;
+  // A race of several named body slots dismembers its armour: every skin needs its partitions.
+  const auto* npc = dynamic_cast<const QRNNPC*>(actor.GetBaseObject());
+  const auto* race = npc != nullptr ? dynamic_cast<const QRNRace*>(npc->GetRace()) : nullptr;
+  const char* path = object.m_part != nullptr ? object.m_part->GetModelPath() : "";
+  if (race != nullptr && race->CountBipedObjectNames() > 1) CheckDismemberableSkins(part3D, path);
+  // A head part's FaceGen morphs change its vertices: its geometry gets data and skin of its own.
+  QXFaceGenModelPtr holder;
+  if (morphs == nullptr && IsHeadPart(object.m_part)) morphs = LoadHeadMorphs(index, holder);
+  if (morphs != nullptr && npc != nullptr) OwnSkinnedGeometry(part3D);
+  ApplySkinTextures(part3D, index);
+  BindSkinnedGeometry(part3D, part3D, actor);
+  UpdatePartitions(part3D, index, false);
+  SkinAttachParent()->AttachChild(part3D);
+  return true;
+}
+
+void BipedAnim::OwnSkinnedGeometry(NiAVObject* object) {
+  if (object == nullptr) return;
+  if (auto* geometry = NiDynamicCast<NiGeometry>(object)) {
+    NiSkinInstance* skin = geometry->GetSkinInstance();
+    if (geometry->GetModelData() == nullptr || skin == nullptr) return;
+    NiPointer<NiObject> data(geometry->GetModelData()->CloneWithDefaultProcess());
+    NiPointer<NiObject> ownSkin(skin->CloneWithDefaultProcess());
+    auto* newSkin = NiDynamicCast<NiSkinInstance>(static_cast<NiObject*>(ownSkin));
+    if (newSkin != nullptr && skin->GetSkinPartition() != nullptr) {
+      NiPointer<NiObject> partition(skin->GetSkinPartition()->CloneWithDefaultProcess());
+      newSkin->SetSkinPartition(NiDynamicCast<NiSkinPartition>(static_cast<NiObject*>(partition)));
+    }
+    if (auto* newData = NiDynamicCast<NiGeometryData>(static_cast<NiObject*>(data))) geometry->SetModelData(newData);
+    if (newSkin != nullptr) geometry->SetSkinInstance(newSkin);
+    return;
+  }
+  if (NiNode* node = object->IsNode()) {
+    for (uint32_t i = 0; i < node->GetArrayCount(); ++i) OwnSkinnedGeometry(node->GetAt(i));
+  }
+}
+
+const QXFaceGenMorphData* BipedAnim::LoadHeadMorphs(uint32_t index, QXFaceGenModelPtr& holder) {
+  QXSpinLockGuard lock(&s_lock);
+  const BipedObject& object = GetObject(index);
+  const char* path = object.m_part != nullptr ? object.m_part->GetModelPath() : nullptr;
+  if (path == nullptr || path[0] == '\0') return nullptr;
+  // The manager reads "Meshes\\" + the path.
+  return QXFaceGenManager::GetMorphData(path, holder);
+}
+
+void BipedAnim::PrepareHeadPart(NiAVObject* part3D, uint32_t index) {
+  QXFaceGenModelPtr holder;
+  if (part3D == nullptr || LoadHeadMorphs(index, holder) == nullptr) return;
+  NiNode* node = part3D->IsNode();
+  if (node == nullptr) {
+    OwnGeometryData(part3D);
+    return;
+  }
+  for (uint32_t i = 0; i < node->GetArrayCount(); ++i) {
+    NiAVObject* child = node->GetAt(i);
+    if (child == nullptr) continue;
+    if (NiDynamicCast<NiGeometry>(child) == nullptr) {
+      ReportWarning(WarningCategory::FaceGen, "NIF contains non-geometry at root: '%s'", m_objects[index].m_part->GetModelPath());
+      continue;
+    }
+    OwnGeometryData(child);
+  }
+}
+
+void BipedAnim::OwnGeometryData(NiAVObject* object) {
+  auto* geometry = NiDynamicCast<NiGeometry>(object);
+  if (geometry == nullptr || geometry->GetModelData() == nullptr) return;
+  NiPointer<NiObject> data(geometry->GetModelData()->CloneWithDefaultProcess());
+  if (auto* newData = NiDynamicCast<NiGeometryData>(static_cast<NiObject*>(data))) geometry->SetModelData(newData);
 }
 
 bool BipedAnim::MorphByWeight(BipedObject& object, const QRNObjectREFR& actor, float weight, NiAVObjectPtr& part3D) {
@@ -335,17 +487,36 @@ void BipedAnim::BindSkinnedGeometry(NiAVObject* object, NiAVObject* part3D, cons
   }
 }
 
+void BipedAnim::AttachModelLights(NiAVObject* model, NiAVObject* part3D, int32_t index, QRNObjectREFR& actor) {
+  const QXXFlags* flags = model != nullptr ? QXXFlags::FindIn(model) : nullptr;
+  if (flags == nullptr || part3D == nullptr) return;
+  QRNForm* item = index >= 0 && index < int32_t(kObjectCount) ? m_objects[index].m_item : nullptr;
+  if (item != nullptr && item->GetFormType() == kFormTypeLIGH) {
+    MemoryContextTracker context(kLightMemoryContext, true, __FILE__, __LINE__);
+    static_cast<QRNObjectLIGH*>(item)->CreateLight(&actor, part3D, true, false);
+  }
+  if ((flags->GetFlags() & QXXFlags::ADDON) != 0) actor.AttachAddonNodeModels(part3D);
+}
+
 void BipedAnim::AttachCarried(uint32_t index, const char* label, QRNObjectREFR& actor) {
+  MemoryContextTracker context(kBipedMemoryContext, true, __FILE__, __LINE__);
   BipedObject& object = m_objects[index];
   NiAVObjectPtr part3D = LoadPartModel(object, true);
   if (part3D == nullptr) return;
+  AttachModelLights(object.m_model, part3D, int32_t(index), actor);
+  QRNObjectREFR::AttachAddonNodeEffects(part3D);
   AttachToParentNode(object.m_model, part3D, int32_t(index), actor);
   if (part3D->GetParent() == nullptr) {
     auto* parent = NiDynamicCast<NiNode>(actor.Get3D());
     (parent != nullptr ? parent : static_cast<NiNode*>(m_root))->AttachChild(part3D);
   }
-  SetName(part3D, "%s %s (%08X)", label, object.m_item->GetFormEditorID(), object.m_item->GetFormID());
   object.m_3D = part3D;
+  // A weapon with a graph of its own swings at its speed.
+  if (CreateWeaponAnimationGraph(index, &actor) && object.m_item->GetFormType() == kFormTypeWEAP) {
+    const float speed = static_cast<const QRNObjectWEAP*>(object.m_item)->GetWeaponData().m_speed;
+    object.m_graph->SetGraphVariableFloat(FixedName(kWeaponSpeedVariable), speed);
+  }
+  SetName(part3D, "%s %s (%08X)", label, object.m_item->GetFormEditorID(), object.m_item->GetFormID());
 }
 
 void BipedAnim::AttachWeapon(QRNForm* weapon, bool otherHand, QRNObjectREFR& actor) {
@@ -353,6 +524,7 @@ void BipedAnim::AttachWeapon(QRNForm* weapon, bool otherHand, QRNObjectREFR& act
   if (index == -1) return;
   const BipedObject& object = m_objects[index];
   if (object.m_item == weapon && object.m_3D != nullptr) return;
+  if (ShownBefore(uint32_t(index), weapon)) return;
   SetWeapon(weapon, otherHand);
   AttachCarried(uint32_t(index), FixedName(FixedStrings::kWeapon), actor);
 }
@@ -361,14 +533,21 @@ void BipedAnim::AttachTorch(QRNForm* light, bool otherHand, QRNObjectREFR& actor
   const int32_t index = otherHand ? OtherHandIndex(&actor) : int32_t(kFirstWeaponObject);
   if (index == -1) return;
   if (m_objects[index].m_item == light && m_objects[index].m_3D != nullptr) return;
+  if (ShownBefore(uint32_t(index), light)) return;
   SetLight(light, otherHand);
   AttachCarried(uint32_t(index), "Torch", actor);
 }
 
 void BipedAnim::AttachQuiver(QRNForm* ammo, QRNObjectREFR& actor) {
   if (m_objects[kAmmoObject].m_item == ammo && m_objects[kAmmoObject].m_3D != nullptr) return;
+  if (ShownBefore(kAmmoObject, ammo)) return;
   SetAmmo(ammo);
   AttachCarried(kAmmoObject, "Quiver", actor);
+}
+
+bool BipedAnim::ShownBefore(uint32_t index, const QRNForm* item) const {
+  const BipedObject& buffered = m_buffered[index];
+  return buffered.m_3D != nullptr && buffered.m_item == item && buffered.m_part == m_objects[index].m_part;
 }
 
 void BipedAnim::AttachToParentNode(NiAVObject* model, NiAVObject* part3D, int32_t index, const QRNObjectREFR& actor) {
@@ -410,13 +589,41 @@ void BipedAnim::AttachToParentNode(NiAVObject* model, NiAVObject* part3D, int32_
                   text->GetValue().c_str(), part3D->GetName().c_str(), m_root->GetName().c_str());
     return;
   }
-  // 3.
+  // 3. At the parent; a scabbard hangs from the parent itself, whose body then collides again.
+  const float parentScale = found->GetScale();
   part3D->SetScale(scale);
   parent->AttachChild(part3D);
   part3D->UpdateWorldData();
-  // 4. The quiver carries no collision; weapons and shields are checked and keyed to the skeleton.
+  if (NiAVObject* scabbard = BipedChildNamed(part3D, FixedName(kScabbardName))) {
+    NiAVObjectPtr hold(scabbard);
+    part3D->IsNode()->DetachChild(scabbard);
+    parent->AttachChild(scabbard);
+    phxNiCollisionObject::SetNodeCollisionEnabled(parent, true);
+    BipedCompactChildren(part3D);
+    scabbard->UpdateWorldData();
+  }
+  // 4. A backpack goes to the skeleton node its "UPB" string names, at the parent's scale.
+  if (NiAVObject* backpack = BipedChildNamed(part3D, FixedName(kBackpackName))) {
+    auto* upb = NiDynamicCast<NiStringExtraData>(backpack->FindExtraData(NiFixedString("UPB")));
+    auto* target = upb != nullptr ? NiDynamicCast<NiNode>(m_root->GetObjectByName(upb->GetValue())) : nullptr;
+    backpack->SetScale(std::fabs(parentScale));
+    if (target != nullptr) {
+      NiAVObjectPtr hold(backpack);
+      part3D->IsNode()->DetachChild(backpack);
+      target->AttachChild(backpack);
+      BipedCompactChildren(part3D);
+      backpack->UpdateWorldData();
+    }
+  }
+  // 5. The quiver carries no collision; weapons and shields are checked and keyed to the skeleton.
   if (index == int32_t(kAmmoObject)) phxNiCollisionObject::RemoveCollisionInTree(part3D);
   SetupCarriedCollision(part3D, index, actor);
+  // 6. Their collision joins the actor's cell's physics world.
+  QRNObjectCELL* cell = actor.GetParentCell();
+  if (phxWorld* world = cell != nullptr ? cell->GetPhysicsWorld() : nullptr) {
+    QXSpinLockGuard lock(&QRN::GetPhysicsLock());
+    world->ApplyToNodeCollision(part3D, true);
+  }
 }
 
 void BipedAnim::SetupCarriedCollision(NiAVObject* part3D, int32_t index, const QRNObjectREFR& actor) {
@@ -466,4 +673,111 @@ bool BipedAnim::SetupPartCollision(NiAVObject* part3D, uint32_t attachPart) {
   const uint32_t word = phxUtilFunctions::GetRigidBodyFilterInfo(collision);
   phxUtilFunctions::SetRigidBodyFilterInfo(collision, (word & 0xFFFFE088u) | (attachPart << 8) | 8u);
   return true;
+}
+
+bool BipedAnim::FindWeaponGraphFile(uint32_t index, QXFixedString& out) {
+  if (index >= kObjectCount) {
+    ReportAssertionFailure(__FILE__, __LINE__, "Precondition: The BIPED_OBJECT should not be out of range.");
+    return false;
+  }
+  const BipedObject& object = m_objects[index];
+  if (object.m_item == nullptr || object.m_item->GetFormType() == kFormTypeARMA) return false;
+  // The attached 3D, else the part's model as loaded.
+  NiAVObject* model = object.m_3D;
+  NiPointer<NiNode> loaded;
+  const char* path = object.m_part != nullptr ? object.m_part->GetModelPath() : nullptr;
+  if (model == nullptr && path != nullptr && path[0] != '\0' && QRNModelDB::RequestModel(object.m_item, path, loaded)) {
+    model = loaded;
+  }
+  // A bow's graph may also be named after its model.
+  const char* formPath = index == kFirstWeaponObject + 6 && object.m_part != nullptr ? path : nullptr;
+  return GetBehaviorGraphFileName(model, formPath, out);
+}
+
+bool BipedAnim::CreateWeaponAnimationGraph(uint32_t index, QRNObjectREFR* actor) {
+  if (index >= kObjectCount) return false;
+  MemoryContextTracker context(kBipedMemoryContext, true, __FILE__, __LINE__);
+  BipedObject& object = m_objects[index];
+  bool created = false;
+  QXFixedString file;
+  if (object.m_graph == nullptr && FindWeaponGraphFile(index, file)) {
+    WeaponAnimationGraphManagerHolderPtr holder(new WeaponAnimationGraphManagerHolder);
+    if (holder->CreateAndAttachAnimationGraphManager(file.c_str(), actor)) {
+      object.m_graph = holder;
+      created = true;
+    }
+  }
+  if (object.m_graph == nullptr || object.m_3D == nullptr) return false;
+  // A graph that drives the wielder's skeleton binds to the root, else to the weapon.
+  NiAVObject* target = object.m_3D;
+  auto* data = NiDynamicCast<QXBehaviorGraphExtraData>(object.m_3D->FindExtraData(NiFixedString("BGED")));
+  if (data != nullptr && data->GetControlsBaseSkeleton()) target = m_root;
+  if (target == nullptr || !object.m_graph->SetAnimationGraphTarget(target)) {
+    QXFixedString name;
+    object.m_graph->GetActiveGraphProjectName(name);
+    ReportWarning(WarningCategory::Animation, "Unable to map animation graph manager %s to it's proper 3D.  Aborting.",
+                  name.c_str() != nullptr ? name.c_str() : "");
+    if (actor != nullptr) object.m_graph->RemoveAsDependentOf(actor);
+    object.m_graph = nullptr;
+    return false;
+  }
+  return created;
+}
+
+void BipedAnim::CreateAllWeaponGraphs() {
+  QRNObjectREFR* actor = GetActor();
+  for (uint32_t i = 0; i < kObjectCount; ++i) {
+    if (m_objects[i].m_graph == nullptr) CreateWeaponAnimationGraph(i, actor);
+  }
+}
+
+void BipedAnim::QueueModels(uint32_t priority, QueuedFile* task) {
+  QRNObjectREFR* actor = GetActor();
+  if (actor == nullptr || actor->GetBaseObject() == nullptr) return;
+  // The collections and what they queue count in the biped's memory context.
+  MemoryContextTracker context(kBipedMemoryContext, true, __FILE__, __LINE__);
+  const uint32_t sex = QRNNPC::GetSex(actor->GetBaseObject()) == 1 ? 1u : 0u;
+  const QXModelDB::Parameters parameters = QRNModelDB::GetRequestParameters();
+  QXAutoQueuedResourceCollection<QRNModelDB::QRNQueuedHandles> models;
+  NiPointer<QXTextureDB::QueuedHandles> textures;
+  const auto queueModel = [&](const QRNForm* item, const char* path) {
+    if (path == nullptr || path[0] == '\0') return;
+    models.Get(priority, task)->AddRequest(item, path, parameters);
+  };
+  for (const BipedObject& object : m_objects) {
+    if (object.m_part == nullptr || object.m_item == nullptr || object.m_item->GetFormType() == kFormTypeARMA) continue;
+    object.m_part->QueueTextures(textures, task, priority);
+    const char* path = object.m_part->GetModelPath();
+    queueModel(object.m_item, path);
+    if (object.m_item->GetFormType() == kFormTypeARMO) {
+      if (QRNBipedModelForm* biped = QRNBipedModelForm::GetOfArmour(object.m_item)) {
+        queueModel(object.m_item, biped->GetConstraintTemplateModel().GetModelPath());
+      }
+    }
+    // A weight-morphed addon's twin is blended with the model.
+    std::string twin;
+    bool heavy = false;
+    if (bUseBodyMorphs.GetBool() && object.m_addon != nullptr &&
+        object.m_addon->GetAddonData().m_weightVariantCount[sex] > 1 && MakeWeightTwinPath(path, twin, heavy)) {
+      queueModel(object.m_item, twin.c_str());
+    }
+  }
+  if (textures != nullptr) textures->QueueMe();
+}
+
+void BipedAnim::AttachLoadedPart(const PreloadedPart* preloaded, NiAVObject* loaded3D, uint32_t index) {
+  QRNObjectREFR* actor = GetActor();
+  if (actor == nullptr || preloaded == nullptr || loaded3D == nullptr || index >= kObjectCount || m_root == nullptr) {
+    return;
+  }
+  BipedObject& object = m_objects[index];
+  NiAVObjectPtr part3D(loaded3D);
+  const QXFaceGenMorphData* morphs = preloaded->m_morphs != nullptr ? preloaded->m_morphs->GetMorphData() : nullptr;
+  if (!AttachSkinnedPart(part3D, index, *actor, morphs)) AttachToParentNode(object.m_model, part3D, int32_t(index), *actor);
+  if (object.m_item != nullptr) {
+    SetName(part3D, "%s (%08X)", object.m_item->GetFormEditorID(), object.m_item->GetFormID());
+  }
+  AttachModelLights(object.m_model, part3D, int32_t(index), *actor);
+  if (!object.m_skinned && part3D->GetParent() == nullptr) m_root->AttachChild(part3D);
+  object.m_3D = part3D;
 }

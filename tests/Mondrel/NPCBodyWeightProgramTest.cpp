@@ -87,7 +87,8 @@ TEST(NPCBodyWeightProgram, TheSampleArmourIsDrawnNarrowForWeight0AndWideForWeigh
   EXPECT_GT(heavy, thin * 2) << thin << " " << heavy;
   const char* bipedWarnings[] = {"Armor priorities are the same", "Bad w-array value", "Bone '", "Missing skin",
                                  "parent node", "Problem loading body part", "is wearing the geometry", "Weapon/Shield",
-                                 "Havok data", "collision not found", "BipedAnim::InitRoot", "Bad refcount"};
+                                 "Havok data", "collision not found", "BipedAnim::InitRoot", "Bad refcount",
+                                 "Unable to map animation graph manager", "NIF contains non-geometry"};
   for (const std::string& warnings : {thinWarnings, heavyWarnings}) {
     for (const char* warning : bipedWarnings) EXPECT_EQ(warnings.find(warning), std::string::npos) << warnings;
   }

@@ -236,7 +236,7 @@ void QRNObjectCELL::AttachReference3D(QRNObjectREFR* reference) {
   // Master particle add-ons show once the cell attaches.
   const LoadedReferenceData* data = reference->GetLoadedData();
   if (reference->Get3D() != nullptr && data != nullptr && data->HasState(LoadedReferenceData::kHasAddons)) {
-    QRNObjectREFR::StartAddonParticles(reference->Get3D());
+    QRNObjectREFR::AttachAddonNodeEffects(reference->Get3D());
   }
   if (VLTLoadedReferenceCollection* loaded = VLTLoadedReferenceCollection::GetSingleton()) {
     loaded->AddReference(reference);

@@ -771,11 +771,11 @@ class QRNObjectREFR : public QRNForm,
   // this reference replaces the one attached before (a child named "BASE ...",
   // "CLONE ..." or "COPY ..."), at a random
   // controller phase; true when anything was attached.
-  bool AttachAddonNodes(NiAVObject* node);
-  // Culls the markers of master particle add-on nodes until StartAddonParticles.
+  bool AttachAddonNodeModels(NiAVObject* node);
+  // Culls the markers of master particle add-on nodes until AttachAddonNodeEffects.
   static void MarkAddonNodes(NiAVObject* node);
   // Shows the master particle markers again (not below a marker that stays culled).
-  static void StartAddonParticles(NiAVObject* node);
+  static void AttachAddonNodeEffects(NiAVObject* node);
   // Takes the markers' collision out of the cell's world and their attached
   // models off them (the add-on forms forget the reference).
   void DetachAddonNodes(NiAVObject* node);

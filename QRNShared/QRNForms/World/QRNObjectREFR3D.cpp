@@ -189,7 +189,7 @@ NiAVObject* QRNObjectREFR::Load3D() {
   if (addons && (GetFlags() & kFlagAddonsOff) != 0) {
     DetachAddonNodes(node);
   } else if (addons) {
-    AttachAddonNodes(node);
+    AttachAddonNodeModels(node);
   }
   // Copies of one model start their controllers at different times.
   if (m_baseObject != nullptr && m_baseObject->IsFlagBit16Set()) SetControllerPhase(node, RandomControllerPhase());

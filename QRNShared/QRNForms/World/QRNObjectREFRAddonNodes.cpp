@@ -59,7 +59,7 @@ bool QRNObjectREFR::HasAddonNodes(NiAVObject* node) {
   return flags != nullptr && (flags->GetFlags() & QXXFlags::ADDON) != 0;
 }
 
-bool QRNObjectREFR::AttachAddonNodes(NiAVObject* node) {
+bool QRNObjectREFR::AttachAddonNodeModels(NiAVObject* node) {
   bool attached = false;
   ForEachMarker(node, [this, &attached](QXValueNode* marker) {
     // A model attached before goes first.
@@ -91,7 +91,7 @@ void QRNObjectREFR::MarkAddonNodes(NiAVObject* node) {
   });
 }
 
-void QRNObjectREFR::StartAddonParticles(NiAVObject* node) {
+void QRNObjectREFR::AttachAddonNodeEffects(NiAVObject* node) {
   ForEachMarker(node, [](QXValueNode* marker) {
     VLTAddonNode* addon = AddonOf(marker);
     if (addon != nullptr && IsMaster(addon)) marker->SetAppCulled(false);

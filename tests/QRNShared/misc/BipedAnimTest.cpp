@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/Gamebryo/NiIntegerExtraData.h"
@@ -39,6 +42,15 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/WorldTestSupport.h"
 #include "QRNShared/misc/BipedAnim.h"
+#include "QRNShared/FileIO/QRNModelDB.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QXMain/IOManager.h"
+#include "QXMain/QXModelDB.h"
+#include "QXMain/QXXFlags.h"
+#include "QXMain/QXBehaviorGraphExtraData.h"
+#include "QXAnimation/QXhkbHkxDB.h"
+#include "QRNShared/Animation/AnimationSystemUtils.h"
+#include "tools/SampleData/SampleDataBuilder.h"
 
 namespace {
 
@@ -591,4 +603,229 @@ TEST_F(BipedAnimTest, SkinnedArmourIsBoundToTheSkeletonsBones) {
   EXPECT_EQ(m_capture->Count("Bone 'NPC Tail' not found for part '", int(WarningCategory::Models)), 1);
   EXPECT_EQ(m_capture->Count("Gauntlets.nif'.\r\nRequested by '' model 'Skeleton'.", int(WarningCategory::Models)), 1);
   EXPECT_EQ(m_capture->Count("Bone 'NPC Hand'"), 0);
+}
+
+// A carried part's scabbard hangs from the parent node itself and its
+// backpack from the skeleton node its "UPB" string names, at the parent's
+// scale; the part keeps its other children, packed to the front.
+TEST_F(BipedAnimTest, ScabbardAndBackpackMoveToTheirNodes) {
+  auto* spine = new NiNode();
+  spine->SetName("NPC Spine2 [Spn2]");
+  NiNode* root = NiDynamicCast<NiNode>(skeleton->GetAt(0));
+  root->AttachChild(spine);
+  NiNode* swordNode = NiDynamicCast<NiNode>(root->GetObjectByName(NiFixedString("WeaponSword")));
+  swordNode->SetScale(-1.5f);
+  NiNodePtr model = new NiNode();
+  model->SetName("SwordModel");
+  model->AddExtraData(Parent("WeaponSword"));
+  for (const char* name : {"Scb", "Blade", "Backpack"}) {
+    auto* child = new NiNode();
+    child->SetName(name);
+    model->AttachChild(child);
+  }
+  auto* upb = new NiStringExtraData(NiFixedString("UPB"));
+  upb->SetValue(NiFixedString("NPC Spine2 [Spn2]"));
+  model->GetObjectByName(NiFixedString("Backpack"))->AddExtraData(upb);
+  WriteModelRoot("meshes/Weapons/Sheathed.nif", model);
+  actor.Set3D(skeleton, false);
+  BipedAnimPtr held(new BipedAnim(&actor, skeleton));
+  held->ResetForSkin(&race, nullptr, 0);
+  held->SetWeapon(Weapon(1, "Weapons\\Sheathed.nif", "Sheathed"), false);
+  held->AttachAll();
+  auto* shown = NiDynamicCast<NiNode>(static_cast<NiAVObject*>(held->GetObject(33).m_3D));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->GetParent(), swordNode);
+  ASSERT_EQ(shown->GetArrayCount(), 1u);
+  EXPECT_STREQ(shown->GetAt(0)->GetName().c_str(), "Blade");
+  NiAVObject* scabbard = root->GetObjectByName(NiFixedString("Scb"));
+  ASSERT_NE(scabbard, nullptr);
+  EXPECT_EQ(scabbard->GetParent(), swordNode);
+  NiAVObject* backpack = root->GetObjectByName(NiFixedString("Backpack"));
+  ASSERT_NE(backpack, nullptr);
+  EXPECT_EQ(backpack->GetParent(), spine);
+  EXPECT_FLOAT_EQ(backpack->GetScale(), 1.5f);
+}
+
+// A carried weapon's collision joins the physics world of the actor's cell
+// and leaves it with the weapon.
+TEST_F(BipedAnimTest, CarriedWeaponCollisionFollowsTheActorsCellWorld) {
+  phxWorld::InitPhysics();
+  QRNObjectCELL cell;
+  cell.SetInterior(true);
+  cell.Create3D();
+  cell.SetLoadState(QRNObjectCELL::kLoadStateActive);
+  cell.InitCellPhysics();
+  phxWorld* world = cell.GetPhysicsWorld();
+  ASSERT_NE(world, nullptr);
+  NiNodePtr model = new NiNode();
+  model->SetName("Keyed");
+  model->AddExtraData(Parent("WeaponSword"));
+  model->SetCollisionObject(SampleData::SampleSwordCollision());
+  WriteModelRoot("meshes/Weapons/Keyed.nif", model);
+  actor.SetParentCell(&cell);
+  actor.Set3D(skeleton, false);
+  BipedAnimPtr held(new BipedAnim(&actor, skeleton));
+  held->ResetForSkin(&race, nullptr, 0);
+  held->SetWeapon(Weapon(1, "Weapons\\Keyed.nif", "Keyed"), false);
+  held->AttachAll();
+  NiAVObjectPtr shown = held->GetObject(33).m_3D;
+  ASSERT_NE(shown, nullptr);
+  auto* collision = NiDynamicCast<phxCollisionObject>(shown->GetCollisionObject());
+  ASSERT_NE(collision, nullptr);
+  EXPECT_TRUE(world->ContainsObject(collision));
+  held->RemoveObject(33, true, nullptr);
+  EXPECT_FALSE(world->ContainsObject(collision));
+  EXPECT_EQ(shown->GetParent(), nullptr);
+  held->RemoveAllParts();
+  actor.SetParentCell(nullptr);
+}
+
+// A torch whose model carries the model flags gets its light form's light,
+// which goes out when the torch is put away; a weapon model naming no behaviour graph gets none, and an index past the
+// objects is refused.
+TEST_F(BipedAnimTest, TorchModelsGetTheirLightAndGraphlessWeaponsNoGraph) {
+  NiNodePtr model = new NiNode();
+  model->SetName("TorchModel");
+  model->AddExtraData(Parent("WeaponSword"));
+  model->AddExtraData(new QXXFlags());
+  WriteModelRoot("meshes/Lights/Torch.nif", model);
+  WriteSword("meshes/Weapons/Plain.nif", Parent("WeaponSword"));
+  actor.Set3D(skeleton, false);
+  auto* torch = new QRNObjectLIGH();
+  torch->SetEditorID("HandTorch");
+  torch->SetModelPath("Lights\\Torch.nif");
+  (*m_handler)->AddForm(torch);
+  BipedAnimPtr held(new BipedAnim(&actor, skeleton));
+  held->ResetForSkin(&race, nullptr, 0);
+  held->SetLight(torch, false);
+  held->AttachAll();
+  NiAVObject* shown = held->GetObject(32).m_3D;
+  ASSERT_NE(shown, nullptr);
+  EXPECT_NE(shown->GetObjectByName(NiFixedString("HandTorch PtLight")), nullptr);
+  EXPECT_EQ(held->GetObject(32).m_graph, nullptr);
+  EXPECT_NE(actor.GetLight(), nullptr);
+  // Put away, the torch's light goes out.
+  held->RemoveObject(32, true, nullptr);
+  EXPECT_EQ(actor.GetLight(), nullptr);
+
+  held->ResetForSkin(&race, nullptr, 0);
+  held->SetWeapon(Weapon(1, "Weapons\\Plain.nif", "Plain"), false);
+  held->AttachAll();
+  ASSERT_NE(held->GetObject(33).m_3D, nullptr);
+  EXPECT_EQ(held->GetObject(33).m_graph, nullptr);
+  QXFixedString file;
+  EXPECT_FALSE(held->FindWeaponGraphFile(33, file));
+  EXPECT_FALSE(held->FindWeaponGraphFile(0, file));
+  EXPECT_FALSE(held->FindWeaponGraphFile(41, file));
+  EXPECT_EQ(m_capture->Count("Precondition: The BIPED_OBJECT should not be out of range."), 1);
+  EXPECT_EQ(m_capture->Count("Unable to map animation graph manager"), 0);
+}
+
+// A part the model loader loaded is parented at its "Prn" node and named
+// after its item; without the loader's record for it nothing happens.
+TEST_F(BipedAnimTest, LoadedPartsAttachAtTheirParentNodes) {
+  actor.Set3D(skeleton, false);
+  BipedAnimPtr held(new BipedAnim(&actor, skeleton));
+  QRNObjectWEAP* sword = Weapon(1, "Weapons\\Loaded.nif", "Loaded");
+  held->ResetForSkin(&race, nullptr, 0);
+  held->SetWeapon(sword, false);
+  NiNodePtr part = new NiNode();
+  part->AddExtraData(Parent("WeaponSword"));
+  held->AttachLoadedPart(nullptr, part, 33);
+  EXPECT_EQ(held->GetObject(33).m_3D, nullptr);
+  EXPECT_EQ(part->GetParent(), nullptr);
+  const BipedAnim::PreloadedPart preloaded;
+  held->AttachLoadedPart(&preloaded, part, 33);
+  EXPECT_EQ(held->GetObject(33).m_3D, static_cast<NiAVObject*>(part));
+  ASSERT_NE(part->GetParent(), nullptr);
+  EXPECT_STREQ(part->GetParent()->GetName().c_str(), "WeaponSword");
+  char name[64];
+  std::snprintf(name, sizeof(name), "Loaded (%08X)", sword->GetFormID());
+  EXPECT_STREQ(part->GetName().c_str(), name);
+}
+
+// Queueing loads every object's model in the background: an addon's model
+// and, when it is weight-morphed, its twin; an addon-only slot and an empty
+// object queue nothing.
+TEST_F(BipedAnimTest, QueuedModelsLoadInTheBackground) {
+  WriteModel("meshes/Armor/Queued_0.nif", "Light", "LightChild");
+  WriteModel("meshes/Armor/Queued_1.nif", "Heavy", "HeavyChild");
+  WriteSword("meshes/Weapons/Queued.nif", Parent("WeaponSword"));
+  StartWorld();
+  IOManager* manager = IOManager::GetSingleton();
+  ASSERT_NE(manager, nullptr);
+  manager->RegisterEntryDB(QXModelDB::GetSingleton());
+  auto* cuirass = new QRNObjectARMO();
+  cuirass->SetSlotMask(1u << 2);
+  (*m_handler)->AddForm(cuirass);
+  auto* addon = new QRNObjectARMA();
+  addon->SetSlotMask(1u << 2);
+  addon->GetAddonData().m_weightVariantCount[0] = 2;
+  addon->GetModelForSex(0).SetModelPath("Armor\\Queued_0.nif");
+  (*m_handler)->AddForm(addon);
+  BipedAnimPtr held(new BipedAnim(&actor, nullptr));
+  held->ResetForSkin(&race, nullptr, 0);
+  held->SetArmorAddon(cuirass, addon, &addon->GetModelForSex(0), nullptr);
+  held->SetWeapon(Weapon(1, "Weapons\\Queued.nif", "Queued"), false);
+  ASSERT_FALSE(QRNModelDB::HasModel("Armor\\Queued_1.nif"));
+  held->QueueModels(2, nullptr);
+  manager->WaitForCompletion(2);
+  for (const char* path : {"Armor\\Queued_0.nif", "Armor\\Queued_1.nif", "Weapons\\Queued.nif"}) {
+    bool loaded = false;
+    for (int i = 0; i < 2000 && !loaded; ++i) {
+      loaded = QRNModelDB::HasModel(path);
+      if (!loaded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(loaded) << path;
+  }
+  EXPECT_EQ(m_capture->Count("Context has not been set up properly."), 0);
+}
+
+// A weapon whose model names a behaviour graph gets a graph of its own,
+// bound to its 3D, and loses it when the weapon is put away.
+TEST_F(BipedAnimTest, AWeaponWhoseModelNamesAGraphGetsItsOwn) {
+  // The animation system and the behaviour file database for the test's scope.
+  struct AnimationScope {
+    AnimationScope() {
+      InitAnimationSystem();
+      QXhkbHkxDB::Initialize();
+    }
+    ~AnimationScope() {
+      QXhkbHkxDB::Shutdown();
+      ShutdownAnimationSystem();
+    }
+  } animation;
+  SampleData::Result written;
+  ASSERT_TRUE(SampleData::WriteSampleBehaviorProject(m_folder.Path(), written)) << written.m_error;
+  // Under the one spelling of the meshes folder the fixture's models use.
+  std::filesystem::rename(m_folder.Path() + "/Meshes/Actors", m_folder.Path() + "/meshes/Actors");
+  NiNodePtr model = new NiNode();
+  model->SetName("Staff");
+  model->AddExtraData(Parent("WeaponSword"));
+  auto* graphFile = new QXBehaviorGraphExtraData();
+  graphFile->SetName(NiFixedString("BGED"));
+  graphFile->SetBehaviorGraphFile(NiFixedString("Actors\\Sample\\Sample.hkx"));
+  model->AddExtraData(graphFile);
+  for (const char* bone : {"Bip01", "Bip01 Spine", "Bip01 Head"}) {
+    auto* node = new NiNode();
+    node->SetName(bone);
+    model->AttachChild(node);
+  }
+  WriteModelRoot("meshes/Weapons/Animated.nif", model);
+  actor.Set3D(skeleton, false);
+  {
+    BipedAnimPtr held(new BipedAnim(&actor, skeleton));
+    held->ResetForSkin(&race, nullptr, 0);
+    held->SetWeapon(Weapon(1, "Weapons\\Animated.nif", "Animated"), false);
+    held->AttachAll();
+    const BipedObject& object = held->GetObject(33);
+    ASSERT_NE(object.m_3D, nullptr);
+    ASSERT_NE(object.m_graph, nullptr);
+    EXPECT_TRUE(object.m_graph->HasAnimationGraphManager());
+    QXFixedString file;
+    EXPECT_TRUE(held->FindWeaponGraphFile(33, file));
+    EXPECT_EQ(m_capture->Count("Unable to map animation graph manager"), 0);
+    held->RemoveObject(33, true, nullptr);
+    EXPECT_EQ(held->GetObject(33).m_graph, nullptr);
+  }
 }

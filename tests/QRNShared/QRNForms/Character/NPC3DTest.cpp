@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Gamebryo/CoreLibs/NiMain/QXDismemberSkinInstance.h"
@@ -31,6 +33,9 @@
 #include "QRNShared/WorldTestSupport.h"
 #include "QXMain/QXDebugGeometry.h"
 #include "QXMain/QXModelDB.h"
+#include "QXMain/IOManager.h"
+#include "QRNShared/FileIO/QRNModelDB.h"
+#include "QRNShared/FileIO/QueuedReference.h"
 #include "QXShader/ShadowSceneNode.h"
 
 namespace {
@@ -401,7 +406,8 @@ TEST_F(NPC3DTest, ThePlayersFaceGenHeadIsMarkedAsThePlayers) {
 
 // A placed NPC carrying a one-handed sword draws it: the sword is its best
 // weapon, goes on biped object 33 and hangs at the skeleton node its model's
-// "Prn" names, under the weapon label.
+// "Prn" names, under the weapon label; queued as a character, its sword's
+// model has loaded in the background before its 3D is built.
 TEST_F(NPC3DTest, APlacedNPCCarriesItsSwordAtTheNodeItsModelNames) {
   NiNodePtr skeleton = new NiNode();
   skeleton->SetName("Skeleton");
@@ -436,6 +442,19 @@ TEST_F(NPC3DTest, APlacedNPCCarriesItsSwordAtTheNodeItsModelNames) {
   npc->AddItem(sword, 1, nullptr);
   (*m_handler)->AddForm(npc);
   QRNObjectREFR* reference = Place(Cell(0, 0), npc);
+  // Queued as a character, the NPC's sword model loads in the background.
+  IOManager::GetSingleton()->RegisterEntryDB(QXModelDB::GetSingleton());
+  ASSERT_FALSE(QRNModelDB::HasModel("Weapons\\Sword.nif"));
+  NiPointer<QueuedCharacter> task = new QueuedCharacter(reference, 2);
+  ASSERT_TRUE(task->RequestFiles(reference));
+  task->QueueParts(reference);
+  IOManager::GetSingleton()->WaitForCompletion(2);
+  bool loaded = false;
+  for (int i = 0; i < 2000 && !loaded; ++i) {
+    loaded = QRNModelDB::HasModel("Weapons\\Sword.nif");
+    if (!loaded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(loaded);
   NiPointer<NiAVObject> root = npc->Create3D(reference);
   ASSERT_NE(root, nullptr);
   const BipedAnim* biped = reference->GetExtraDataList().GetBiped()->Get();

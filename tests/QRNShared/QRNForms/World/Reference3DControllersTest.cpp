@@ -259,7 +259,7 @@ TEST_F(Reference3DControllersTest, AddonMarkersGetTheirModelOnceAndLoseItWithThe
   QRNObjectREFR::MarkAddonNodes(root);
   EXPECT_TRUE(masterMarker->GetAppCulled());
   EXPECT_FALSE(marker->GetAppCulled());
-  QRNObjectREFR::StartAddonParticles(root);
+  QRNObjectREFR::AttachAddonNodeEffects(root);
   EXPECT_FALSE(masterMarker->GetAppCulled());
   // Releasing the 3D takes the model off its marker.
   reference->Set3D(nullptr, false);
