@@ -771,6 +771,17 @@ TEST_F(EditorNavMeshTest, PendingInfosAreRecomputedOnceAndForgottenWhenTheirMapD
   EXPECT_EQ(m_manager->GetPendingInfos()[0], &other);
   m_manager->ForgetPendingInfo(nullptr);
   EXPECT_EQ(m_manager->GetPendingInfos().GetSize(), 0u);
+  // A deletion of the working set refills what is listed at its end.
+  NavMeshArray array;
+  array.AddNavMesh(navMesh);
+  m_set->BuildFromNavMeshArray(array, false);
+  m_manager->AddPendingInfo(info);
+  NavMeshEditObjectSet listed;
+  listed.Add(m_set->FindTriangleObject(navMesh.Get(), 0));
+  m_set->DeleteObjects(listed, false, true);
+  EXPECT_EQ(m_manager->GetPendingInfos().GetSize(), 0u);
+  EXPECT_EQ(navMesh->GetTriangleCount(), 1u);
+  m_set->Clear(false);
 }
 
 namespace {
