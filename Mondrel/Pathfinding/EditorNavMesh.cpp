@@ -54,10 +54,7 @@ bool RemoveFromList(QXTArray<T*>& list, const NavMeshEditObject* object) {
 
 }  // namespace
 
-EditorNavMesh::~EditorNavMesh() {
-  Clear(true);
-  m_pendingInfos.Clear(true);
-}
+EditorNavMesh::~EditorNavMesh() { Clear(true); }
 
 void EditorNavMesh::Shutdown() {
   if (EditorNavMesh* instance = GetSingletonOrNull()) instance->Clear(true);
@@ -78,7 +75,8 @@ void EditorNavMesh::BuildFromNavMeshArray(const NavMeshArray& navMeshArray, bool
                              "Building EditorNavMesh with a NavMeshArray that contains a NULL NavMesh.");
       continue;
     }
-    if (navMesh->IsDeleted()) continue;
+    // Hidden navmeshes and deleted forms get no objects.
+    if (navMesh->IsHidden() || navMesh->IsDeleted()) continue;
     for (uint32_t vertex = 0; vertex < navMesh->GetVertexCount(); ++vertex) {
       NavGenStatus::Tick();
       CreateVertexObject(navMesh, uint16_t(vertex), false);
@@ -274,32 +272,4 @@ void EditorNavMesh::WriteVertexFlags() {
   for (const auto& entry : before) {
     if (listsOf(*entry.first) != entry.second) entry.first->SetAltered(true);
   }
-}
-
-void EditorNavMesh::AddPendingInfo(QXNavmeshInfo* info) {
-  if (info != nullptr) m_pendingInfos.Add(info);
-}
-
-void EditorNavMesh::ForgetPendingInfo(const QXNavmeshInfo* info) {
-  if (info == nullptr) {
-    m_pendingInfos.Clear(true);
-    return;
-  }
-  for (uint32_t i = m_pendingInfos.GetSize(); i > 0; --i) {
-    if (m_pendingInfos[i - 1] == info) m_pendingInfos.RemoveRange(i - 1, 1);
-  }
-}
-
-void EditorNavMesh::UpdatePendingNavMeshInfos() {
-  if (m_pendingInfos.GetSize() == 0) return;
-  // Sorted by address, so that each info is recomputed once.
-  m_pendingInfos.QuickSort(0, m_pendingInfos.GetSize() - 1);
-  const QXNavmeshInfo* previous = nullptr;
-  for (uint32_t i = 0; i < m_pendingInfos.GetSize(); ++i) {
-    QXNavmeshInfo* info = m_pendingInfos[i];
-    if (info == previous) continue;
-    previous = info;
-    if (auto* navMesh = static_cast<NavMesh*>(info->m_navmesh)) navMesh->EnsureNavMeshInfo();
-  }
-  m_pendingInfos.Clear(true);
 }

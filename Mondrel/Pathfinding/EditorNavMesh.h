@@ -22,7 +22,6 @@ class NavMeshEditTriangle;
 class NavMeshEditVertex;
 class NiPoint3;
 class QRNObjectCELL;
-class QXNavmeshInfo;
 
 class EditorNavMesh : public QXTSingletonSDM<EditorNavMesh> {
  public:
@@ -63,15 +62,6 @@ class EditorNavMesh : public QXTSingletonSDM<EditorNavMesh> {
   // triangles, numbering them islandNumber; a numbered triangle stops the walk.
   static void FloodFillIsland(NavMeshEditTriangle* triangle, QXTArray<NavMeshEditTriangle*>& set,
                               int32_t islandNumber);
-  // The navmesh infos a triangle deletion changed, to be recomputed once
-  // (duplicates allowed until then; not owned). The info map's drop of an
-  // info takes it out (null: every info).
-  void AddPendingInfo(QXNavmeshInfo* info);
-  void ForgetPendingInfo(const QXNavmeshInfo* info);
-  // Recomputes each pending info once from its navmesh and empties the list.
-  void UpdatePendingNavMeshInfos();
-  const QXTArray<QXNavmeshInfo*>& GetPendingInfos() const { return m_pendingInfos; }
-
   // Writes the vertex objects' flags back into their navmeshes' PNAM and NNAM lists.
   void WriteVertexFlags();
 
@@ -142,5 +132,4 @@ class EditorNavMesh : public QXTSingletonSDM<EditorNavMesh> {
   QXTArray<NavMeshEditVertex*> m_vertices;
   QXTArray<NavMeshEditTriangle*> m_triangles;
   QXTArray<NavMeshEditEdge*> m_edges;
-  QXTArray<QXNavmeshInfo*> m_pendingInfos;
 };

@@ -15,6 +15,7 @@
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshArray.h"
+#include "QRNShared/Pathfinding/NavMeshEditingManager.h"
 #include "QRNShared/Pathfinding/NavMeshInfo/NavMeshInfoMap.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QXCore/IAssertionHandler.h"
@@ -157,8 +158,10 @@ void EditorNavMesh::DeleteObjects(const NavMeshEditObjectSet& objects, bool refr
     delete set[i];
   }
   for (NavMesh* navMesh : changed) navMesh->SetAltered(true);
-  // 7.
-  UpdatePendingNavMeshInfos();
+  // 7. The infos the deletion changed are refilled once.
+  if (NavMeshEditingManager* manager = NavMeshEditingManager::GetSingletonOrNull()) {
+    manager->UpdatePendingNavMeshInfos();
+  }
   UpdateNavMeshScene();
 }
 
@@ -364,6 +367,9 @@ void EditorNavMesh::MoveTrianglesToNewNavMesh(const QXTArray<NavMeshEditTriangle
   QRNObjectCELL* cell = source->GetParentCell();
   if (cell == nullptr) return;
   QXTSmartPointer<NavMesh> made(new NavMesh());
+  // Without an ID from the data handler the new form could neither be saved
+  // nor have an info of its own: nothing is moved.
+  if (made->GetFormID() == 0) return;
   made->SetPathingCellFromCell(cell);
   cell->GetNavMeshArray().AddNavMesh(made, true);
   made->EnsureNavMeshInfo();

@@ -88,6 +88,15 @@ void NavGenStatus::Tick(const char* extra) {
   Send();
 }
 
+void NavGenStatus::ShowLine(const char* line) {
+  const uint32_t length = CopyAt(0, line != nullptr ? line : "");
+  g_status.messageLength = length + 1;
+  g_status.lastPercent = 0.0f;
+  Send();
+}
+
+float NavGenStatus::Now() { return g_clock(); }
+
 const char* NavGenStatus::GetText() { return g_status.text; }
 char* NavGenStatus::GetTextBuffer() { return g_status.text; }
 int32_t NavGenStatus::GetDotCount() { return g_status.dotCount; }

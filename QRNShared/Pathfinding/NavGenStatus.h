@@ -25,6 +25,11 @@ class NavGenStatus {
   static void SetProgress(int32_t done, int32_t total);
   // At most every 0.4 seconds: the message, the extra text (may be null) and the dots.
   static void Tick(const char* extra = nullptr);
+  // Shows a line composed elsewhere as it stands (cut to fit), as a message
+  // without its trailing blank: a later Tick puts its dots right after it.
+  static void ShowLine(const char* line);
+  // The clock's time in seconds, for callers that pace their own updates.
+  static float Now();
 
   // The line as last composed, and the buffer Restart reads (kTextSize bytes).
   static const char* GetText();

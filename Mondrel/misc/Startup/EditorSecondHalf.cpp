@@ -22,6 +22,7 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "QRNShared/QRNForms/Dialogue/DialogueSubtypeTable.h"
 #include "QRNShared/Pathfinding/Pathing/Pathing.h"
+#include "QRNShared/Pathfinding/NavMeshEditingManager.h"
 #include "QRNShared/Pathfinding/PathingDebugDraw.h"
 #include "QRNShared/Havok/HavokSystem.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -239,6 +240,7 @@ void ShutdownEditor() {
     navMeshSet->Clear(true);
     EditorNavMesh::Shutdown();
   }
+  if (NavMeshEditingManager::HasSingleton()) NavMeshEditingManager::Destroy();
   // The path manager waits for its tasklets and goes before the tasklet manager and the data.
   QXPathManagerAccess::Get().DestroyPathManager();
   // Scene-graph viewers still open let their scenes go first.

@@ -49,6 +49,7 @@
 #include "QXAnimation/AnimationSettings.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshEditorHooks.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshSettings.h"
+#include "QRNShared/Pathfinding/NavMeshEditingManager.h"
 #include "QRNShared/FaceGen/QXFaceGenDB.h"
 #include "QRNShared/FaceGen/QXFaceGenManager.h"
 #include "QRNShared/FaceGen/QXFaceGenStaticData.h"
@@ -355,12 +356,12 @@ void InstallNavMeshEditorHooks() {
       module->AddSplitNavMeshes(navMeshes);
     }
   };
-  // The navmesh working set recomputes the infos a triangle deletion changed, and forgets those the map drops.
+  // The navmesh editing manager refills the infos a triangle deletion changed, and forgets those the map drops.
   hooks.m_addInfoToRefresh = [](QXNavmeshInfo* info) {
-    if (EditorNavMesh* set = EditorNavMesh::GetSingletonOrNull()) set->AddPendingInfo(info);
+    if (NavMeshEditingManager* manager = NavMeshEditingManager::GetSingletonOrNull()) manager->AddPendingInfo(info);
   };
   hooks.m_forgetInfo = [](const QXNavmeshInfo* info) {
-    if (EditorNavMesh* set = EditorNavMesh::GetSingletonOrNull()) set->ForgetPendingInfo(info);
+    if (NavMeshEditingManager* manager = NavMeshEditingManager::GetSingletonOrNull()) manager->ForgetPendingInfo(info);
   };
   NavMeshEditorHooks::Install(hooks);
 }
@@ -533,7 +534,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   CreatePathingDebugRenderers();
   // Navmesh generation and its settings dialogs, for the menus and the navmesh toolbar.
   NavMeshGeneration::Create();
-  // The working set of navmesh edit objects.
+  // The working set of navmesh edit objects, and the navmesh infos its deletions leave to refill.
+  NavMeshEditingManager::Create();
   EditorNavMesh::Create();
   g_uiThreadId = GetCurrentThreadId();
   g_instance = instance;

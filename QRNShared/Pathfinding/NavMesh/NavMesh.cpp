@@ -75,6 +75,10 @@ void NavMesh::SetFinalized(bool finalized) {
   SetFlags(finalized ? GetFlags() | kFlagFinalized : GetFlags() & ~kFlagFinalized);
 }
 
+void NavMesh::SetHidden(bool hidden) {
+  m_editorFlags = hidden ? m_editorFlags | kEditorFlagHidden : m_editorFlags & ~kEditorFlagHidden;
+}
+
 // ---- Version control and lifetime -------------------------------------------------------------
 
 bool NavMesh::CheckOutNavMesh(bool showFailure) {

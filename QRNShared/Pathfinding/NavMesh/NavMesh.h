@@ -32,6 +32,8 @@ class NavMesh : public QRNForm, public QRNChildCell, public QXNavmesh {
   static constexpr uint32_t kTriangleFlagDoor = 0x400;
   // navmeshFlags bit 0: validation warnings still to fix.
   static constexpr uint32_t kNavMeshFlagWarnings = 0x1;
+  // Editor flag bit 1: hidden in the render window.
+  static constexpr uint32_t kEditorFlagHidden = 0x2;
   // The temporary cell of navmeshes not yet given to a real cell.
   static constexpr uint32_t kGenerationCellFormID = 0x25;
 
@@ -50,6 +52,11 @@ class NavMesh : public QRNForm, public QRNChildCell, public QXNavmesh {
   bool IsFinalized() const { return (GetFlags() & kFlagFinalized) != 0; }
   void SetFinalized(bool finalized);
   uint32_t GetNavMeshFlags() const { return m_navMeshFlags; }
+  // The editor's own flag word (neither saved nor copied with the form).
+  uint32_t GetEditorFlags() const { return m_editorFlags; }
+  // Hidden by the navmesh edit module's hide command: no edit objects are built for it.
+  bool IsHidden() const { return (m_editorFlags & kEditorFlagHidden) != 0; }
+  void SetHidden(bool hidden);
 
   // ---- Version control and lifetime ----
   // TryCheckOut; on failure with showFailure, the "Operation failure" box naming the holder.
@@ -235,6 +242,7 @@ class NavMesh : public QRNForm, public QRNChildCell, public QXNavmesh {
 
   static inline bool s_saveChecks = true;
   uint32_t m_navMeshFlags = 0;
+  uint32_t m_editorFlags = 0;
   QXTArray<uint32_t> m_generationIDs;
   QXTArray<uint16_t> m_vertexSetP;
   QXTArray<uint16_t> m_vertexSetN;

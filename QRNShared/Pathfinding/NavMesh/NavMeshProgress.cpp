@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "QRNShared/FileIO/DataHandlerEditorHooks.h"
+#include "QRNShared/Pathfinding/NavGenStatus.h"
 
 NavMeshProgress& NavMeshProgress::Get() {
   static NavMeshProgress progress;
@@ -14,7 +14,7 @@ void NavMeshProgress::SetStep(const char* step) {
   m_step = step != nullptr ? step : "";
   m_lastPercent = -1.0f;
   m_dots = 0;
-  m_lastDots = {};
+  m_lastDots = -1.0f;
   Show(m_step);
 }
 
@@ -28,16 +28,13 @@ void NavMeshProgress::ShowPercent(float percent) {
 }
 
 void NavMeshProgress::ShowDots() {
-  const auto now = std::chrono::steady_clock::now();
-  if (m_lastDots != std::chrono::steady_clock::time_point{} && now - m_lastDots < std::chrono::milliseconds(400)) {
-    return;
-  }
+  const float now = NavGenStatus::Now();
+  if (m_lastDots >= 0.0f && now - m_lastDots < NavGenStatus::kTickInterval) return;
   m_lastDots = now;
   m_dots = m_dots % 3 + 1;
   Show(m_step + std::string(size_t(m_dots), '.'));
 }
 
-void NavMeshProgress::Show(const std::string& text) {
-  m_shown = text;
-  DataHandlerEditorHooks::SetStatusBarText(kStatusBarPart, m_shown.c_str());
-}
+std::string NavMeshProgress::GetShownText() const { return NavGenStatus::GetText(); }
+
+void NavMeshProgress::Show(const std::string& text) { NavGenStatus::ShowLine(text.c_str()); }

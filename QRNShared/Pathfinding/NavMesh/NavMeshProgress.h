@@ -2,16 +2,14 @@
 // NavMeshProgress: the progress text that navmesh work shows in part 3 of the
 // main window's status bar: a step text, then either a percentage
 // ("%0.2f%%", at most 100, shown again only when it moved by more than 0.01)
-// or up to three dots (at most every 0.4 seconds) after it. Without the
-// editor's status bar (batch runs, tests) nothing is shown. UI thread.
+// or up to three dots (at most every 0.4 seconds) after it. The line goes out
+// through NavGenStatus, on its clock. Without the editor's status bar (batch
+// runs, tests) nothing is shown. UI thread.
 
-#include <chrono>
 #include <string>
 
 class NavMeshProgress {
  public:
-  static constexpr int kStatusBarPart = 3;
-
   NavMeshProgress() = default;
 
   // The status line that navmesh generation, the info map and the long edits share.
@@ -23,15 +21,15 @@ class NavMeshProgress {
   void ShowPercent(float percent);
   // The step text and one dot more (after three, one again).
   void ShowDots();
-  // What was shown last (the step text and its percentage or dots).
-  const std::string& GetShownText() const { return m_shown; }
+  // What the status line shows now.
+  std::string GetShownText() const;
 
  private:
   void Show(const std::string& text);
 
   std::string m_step;
-  std::string m_shown;
   float m_lastPercent = -1.0f;
   int m_dots = 0;
-  std::chrono::steady_clock::time_point m_lastDots{};
+  // The clock's time of the last dots; negative before the first.
+  float m_lastDots = -1.0f;
 };

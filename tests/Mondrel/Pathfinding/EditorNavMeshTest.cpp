@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,10 +20,12 @@
 #include "Mondrel/Pathfinding/NavMeshEditVertex.h"
 #include "Mondrel/Pathfinding/NavMeshRender.h"
 #include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
+#include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QXHavok/PhysicsTestSupport.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshArray.h"
+#include "QRNShared/Pathfinding/NavMeshEditingManager.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QXCore/IAssertionHandler.h"
@@ -116,6 +119,9 @@ class EditorNavMeshTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_hadInfoMap = QRN::GetNavMeshInfoMapIfExists() != nullptr;
+    m_ownsManager = !NavMeshEditingManager::HasSingleton();
+    NavMeshEditingManager::Create();
+    m_manager = NavMeshEditingManager::GetSingleton();
     EditorNavMesh::Create();
     m_set = EditorNavMesh::GetSingleton();
     Assertions().clear();
@@ -124,11 +130,15 @@ class EditorNavMeshTest : public ::testing::Test {
   void TearDown() override {
     InstallAssertionHandler(m_previousHandler);
     EditorNavMesh::Shutdown();
+    m_manager->ForgetPendingInfo(nullptr);
+    if (m_ownsManager) NavMeshEditingManager::Destroy();
     VLTRenderWindowNavMeshEditModule::SetNewVertexFlags(0);
     // The navmesh infos that the edits made go with the map they made.
     if (!m_hadInfoMap) QRN::DestroyNavMeshInfoMap();
   }
   EditorNavMesh* m_set = nullptr;
+  NavMeshEditingManager* m_manager = nullptr;
+  bool m_ownsManager = false;
   bool m_hadInfoMap = false;
   RecordingAssertions m_recorder;
   IAssertionHandler* m_previousHandler = nullptr;
@@ -143,14 +153,16 @@ TEST_F(EditorNavMeshTest, BuildsMakeOneObjectPerVertexTriangleAndSharedEdge) {
     uint32_t hiddenTriangleFlags;  // on the last triangle
     bool extraVertex;
     bool deleted;
+    bool hidden;
     uint32_t vertices, triangles, edges;
   };
   const Case cases[] = {
-      {"one square", 1, 0, false, false, 4, 2, 5},
-      {"two squares", 2, 0, false, false, 6, 4, 9},
-      {"a vertex no triangle uses", 1, 0, true, false, 5, 2, 5},
-      {"a triangle flagged 0x20", 1, QXNavmeshTriangle::kDisabled, false, false, 4, 1, 3},
-      {"a deleted navmesh", 2, 0, false, true, 0, 0, 0},
+      {"one square", 1, 0, false, false, false, 4, 2, 5},
+      {"two squares", 2, 0, false, false, false, 6, 4, 9},
+      {"a vertex no triangle uses", 1, 0, true, false, false, 5, 2, 5},
+      {"a triangle flagged 0x20", 1, QXNavmeshTriangle::kDisabled, false, false, false, 4, 1, 3},
+      {"a deleted navmesh", 2, 0, false, true, false, 0, 0, 0},
+      {"a hidden navmesh", 2, 0, false, false, true, 0, 0, 0},
   };
   for (const Case& c : cases) {
     NavMeshArray array;
@@ -158,6 +170,9 @@ TEST_F(EditorNavMeshTest, BuildsMakeOneObjectPerVertexTriangleAndSharedEdge) {
     if (c.extraVertex) navMesh->AddVertex(NiPoint3(500.0f, 500.0f, 0.0f));
     navMesh->GetTriangle(navMesh->GetTriangleCount() - 1)->flags |= c.hiddenTriangleFlags;
     if (c.deleted) navMesh->SetDeleted(true);
+    navMesh->SetHidden(c.hidden);
+    // The hidden flag is bit 1 of the editor's flag word.
+    EXPECT_EQ(navMesh->GetEditorFlags(), c.hidden ? 0x2u : 0u) << c.name;
     array.AddNavMesh(navMesh);
     m_set->BuildFromNavMeshArray(array, false);
     EXPECT_EQ(m_set->GetVertices().GetSize(), c.vertices) << c.name;
@@ -743,19 +758,30 @@ TEST_F(EditorNavMeshTest, PendingInfosAreRecomputedOnceAndForgottenWhenTheirMapD
   QXNavmeshInfo* info = navMesh->GetNavmeshInfo();
   ASSERT_NE(info, nullptr);
   QXNavmeshInfo other;
-  for (int i = 0; i < 3; ++i) m_set->AddPendingInfo(info);
-  m_set->AddPendingInfo(&other);  // an info without a navmesh is passed over
-  m_set->UpdatePendingNavMeshInfos();
-  EXPECT_EQ(m_set->GetPendingInfos().GetSize(), 0u);
+  for (int i = 0; i < 3; ++i) m_manager->AddPendingInfo(info);
+  m_manager->AddPendingInfo(&other);  // an info without a navmesh is passed over
+  m_manager->UpdatePendingNavMeshInfos();
+  EXPECT_EQ(m_manager->GetPendingInfos().GetSize(), 0u);
   EXPECT_EQ(navMesh->GetNavmeshInfo(), info);
-  m_set->AddPendingInfo(info);
-  m_set->AddPendingInfo(&other);
-  m_set->AddPendingInfo(info);
-  m_set->ForgetPendingInfo(info);
-  ASSERT_EQ(m_set->GetPendingInfos().GetSize(), 1u);
-  EXPECT_EQ(m_set->GetPendingInfos()[0], &other);
-  m_set->ForgetPendingInfo(nullptr);
-  EXPECT_EQ(m_set->GetPendingInfos().GetSize(), 0u);
+  m_manager->AddPendingInfo(info);
+  m_manager->AddPendingInfo(&other);
+  m_manager->AddPendingInfo(info);
+  m_manager->ForgetPendingInfo(info);
+  ASSERT_EQ(m_manager->GetPendingInfos().GetSize(), 1u);
+  EXPECT_EQ(m_manager->GetPendingInfos()[0], &other);
+  m_manager->ForgetPendingInfo(nullptr);
+  EXPECT_EQ(m_manager->GetPendingInfos().GetSize(), 0u);
+  // A deletion of the working set refills what is listed at its end.
+  NavMeshArray array;
+  array.AddNavMesh(navMesh);
+  m_set->BuildFromNavMeshArray(array, false);
+  m_manager->AddPendingInfo(info);
+  NavMeshEditObjectSet listed;
+  listed.Add(m_set->FindTriangleObject(navMesh.Get(), 0));
+  m_set->DeleteObjects(listed, false, true);
+  EXPECT_EQ(m_manager->GetPendingInfos().GetSize(), 0u);
+  EXPECT_EQ(navMesh->GetTriangleCount(), 1u);
+  m_set->Clear(false);
 }
 
 namespace {
@@ -857,6 +883,55 @@ TEST_F(EditorNavMeshTest, MovingTrianglesOfTwoNavMeshesIsRefused) {
   EXPECT_EQ(first->GetTriangleCount(), 2u);
   EXPECT_EQ(second->GetTriangleCount(), 2u);
   EXPECT_EQ(m_set->GetTriangles().GetSize(), 4u);
+}
+
+TEST_F(EditorNavMeshTest, MovedTrianglesGoIntoANewNavMeshOfTheirCellWithAnIDOfItsOwn) {
+  QRNObjectCELL hall;
+  hall.SetInterior(true);
+  hall.SetFormID(0x918, false);
+  ASSERT_EQ(QRNDataHandler::GetSingletonOrNull(), nullptr);
+  for (const bool withHandler : {false, true}) {
+    std::unique_ptr<HandlerTestScope> handler;
+    if (withHandler) handler = std::make_unique<HandlerTestScope>(0x00000A20);
+    QXTSmartPointer<NavMesh> source = MakeStrip(2);
+    source->SetFormID(0x919, false);
+    source->SetPathingCellFromCell(&hall);
+    hall.GetNavMeshArray().AddNavMesh(source);
+    m_set->BuildFromNavMeshArray(hall.GetNavMeshArray(), false);
+    QXTArray<NavMeshEditTriangle*> triangles;
+    triangles.Add(m_set->FindTriangleObject(source.Get(), 2));
+    triangles.Add(m_set->FindTriangleObject(source.Get(), 3));
+    const uint32_t nextID = withHandler ? (*handler)->GetNextFormIDCounter() : 0u;
+    source->SetAltered(false);
+    m_set->MoveTrianglesToNewNavMesh(triangles);
+    if (!withHandler) {
+      // No ID for the new form: nothing moves, the set stands as built.
+      EXPECT_EQ(hall.GetNavMeshArray().GetCount(), 1u);
+      EXPECT_EQ(source->GetTriangleCount(), 4u);
+      EXPECT_FALSE(source->IsAltered());
+      EXPECT_EQ(m_set->GetTriangles().GetSize(), 4u);
+    } else {
+      ASSERT_EQ(hall.GetNavMeshArray().GetCount(), 2u);
+      const QXTSmartPointer<NavMesh> made = hall.GetNavMeshArray().GetNavMesh(1);
+      ASSERT_TRUE(made);
+      EXPECT_EQ(made->GetFormID(), nextID);
+      EXPECT_EQ(made->GetParentCell(), &hall);
+      EXPECT_TRUE(made->IsAltered());
+      EXPECT_TRUE(source->IsAltered());
+      EXPECT_EQ(source->GetTriangleCount(), 2u);
+      EXPECT_EQ(made->GetTriangleCount(), 2u);
+      EXPECT_NE(made->GetNavmeshInfo(), nullptr);
+      // The cell's set is rebuilt over both navmeshes.
+      EXPECT_EQ(m_set->GetVertices().GetSize(), source->GetVertexCount() + made->GetVertexCount());
+      EXPECT_EQ(m_set->GetTriangles().GetSize(), 4u);
+      EXPECT_NE(m_set->FindTriangleObject(made.Get(), 1), nullptr);
+      EXPECT_EQ(m_set->FindTriangleObject(source.Get(), 2), nullptr);
+    }
+    EXPECT_EQ(CheckInvariants(*m_set), "");
+    m_set->Clear(false);
+    hall.GetNavMeshArray().RemoveAllNavMeshes();
+  }
+  EXPECT_TRUE(Assertions().empty());
 }
 
 TEST_F(EditorNavMeshTest, ATriangleOverTwoCellsIsNotMade) {

@@ -1,10 +1,13 @@
-// The auto-generation summary from the cell lists and the examined count.
+// The auto-generation summary from the cell lists and the examined count,
+// and the load of the world around a cell that waits for its models.
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Mondrel/Pathfinding/NavMeshAutoGeneration.h"
+#include "QRNShared/WorldTestSupport.h"
 
 TEST(NavMeshAutoGeneration, TheSummaryCountsNewRegeneratedAndHandTouchedCells) {
   struct Case {
@@ -31,4 +34,31 @@ TEST(NavMeshAutoGeneration, TheSummaryCountsNewRegeneratedAndHandTouchedCells) {
     EXPECT_EQ(std::string(NavMeshAutoGeneration::GetSummary()), c.summary);
   }
   NavMeshAutoGeneration::Reset();
+}
+
+namespace {
+
+class NavMeshAutoGenerationLoadTest : public WorldTest::WorldFixture {};
+
+}  // namespace
+
+TEST_F(NavMeshAutoGenerationLoadTest, LoadingACellAreaCentresTheGridOnTheCellAndWaitsForItsModels) {
+  QRN* world = StartWorld();
+  QRNObjectSTAT* base = MakeStatic("Box", "Box.nif");
+  std::vector<QRNObjectREFR*> references;
+  for (int i = 0; i < 20; ++i) references.push_back(Place(Cell(3, -2), base));
+  // Without a cell nothing is loaded.
+  NavMeshAutoGeneration::LoadCellArea(nullptr);
+  EXPECT_EQ(world->GetWorldSpace(), nullptr);
+  NavMeshAutoGeneration::LoadCellArea(Cell(3, -2));
+  EXPECT_EQ(world->GetWorldSpace(), m_worldSpace);
+  EXPECT_EQ(world->GetCentreX(), 3);
+  EXPECT_EQ(world->GetCentreY(), -2);
+  EXPECT_FALSE(world->IsGridLoadPending());
+  EXPECT_FALSE(ModelLoader::GetSingleton()->IsBusy());
+  for (int32_t x = 2; x <= 4; ++x) {
+    for (int32_t y = -3; y <= -1; ++y) EXPECT_EQ(Cell(x, y)->GetLoadState(), QRNObjectCELL::kLoadStateActive);
+  }
+  // Back on return: the models of the cell's references are in.
+  for (QRNObjectREFR* reference : references) EXPECT_NE(reference->Get3D(), nullptr);
 }

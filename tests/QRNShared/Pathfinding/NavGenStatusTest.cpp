@@ -1,6 +1,7 @@
 // The navmesh generation status line on a test clock: a message and its
 // blank, dots at most every 0.4 seconds across messages, an extra text, a
-// percentage shown only when it moved, and a message cut to the line.
+// percentage shown only when it moved, and a message cut to the line; the
+// navmesh progress steps go out through the same line and clock.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/Pathfinding/NavGenStatus.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMeshProgress.h"
 
 namespace {
 
@@ -119,4 +121,24 @@ TEST_F(NavGenStatusTest, RestartShowsTheFormattedLineAndALongMessageIsCutToTheLi
   EXPECT_EQ(Sent().back(), std::string(510, 'x') + " ");
   NavGenStatus::SetProgress(1, 2);
   EXPECT_EQ(Sent().back().size(), 511u);
+}
+
+TEST_F(NavGenStatusTest, TheNavMeshProgressStepsGoOutThroughTheLineOnItsClock) {
+  NavMeshProgress& progress = NavMeshProgress::Get();
+  progress.SetStep("Updating Navmesh Infos");
+  progress.ShowDots();
+  g_now = 0.3f;
+  progress.ShowDots();  // too soon on the test clock
+  g_now = 0.71f;
+  progress.ShowDots();
+  progress.ShowPercent(50.0f);
+  const std::vector<std::string> expected = {"Updating Navmesh Infos", "Updating Navmesh Infos.",
+                                             "Updating Navmesh Infos..", "Updating Navmesh Infos50.00%"};
+  EXPECT_EQ(Sent(), expected);
+  EXPECT_EQ(std::string(NavGenStatus::GetText()), expected.back());
+  // A step longer than the line is cut to its 511 characters.
+  const std::string longStep(600, 'x');
+  progress.SetStep(longStep.c_str());
+  EXPECT_EQ(Sent().back(), std::string(NavGenStatus::kTextSize - 1, 'x'));
+  progress.SetStep("");
 }
