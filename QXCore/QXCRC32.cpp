@@ -21,6 +21,31 @@ struct CRC32Table {
 
 constexpr CRC32Table kTable;
 
+// Slice tables: entry k of slice n is the CRC of byte k followed by n zero
+// bytes, so that a 4- or 8-byte key hashes by independent lookups instead of
+// one byte after another.
+struct CRC32Slices {
+  uint32_t slices[8][256];
+  constexpr CRC32Slices() : slices() {
+    for (uint32_t i = 0; i < 256; ++i) slices[0][i] = kTable.entries[i];
+    for (uint32_t n = 1; n < 8; ++n) {
+      for (uint32_t i = 0; i < 256; ++i) {
+        const uint32_t previous = slices[n - 1][i];
+        slices[n][i] = (previous >> 8) ^ kTable.entries[previous & 0xFFu];
+      }
+    }
+  }
+};
+
+constexpr CRC32Slices kSlices;
+
+// The CRC (from 0) of the four bytes of word, low byte first, followed by
+// `after` zero bytes (0 or 4).
+inline uint32_t SliceWord(uint32_t word, uint32_t after) {
+  return kSlices.slices[after + 3][word & 0xFFu] ^ kSlices.slices[after + 2][(word >> 8) & 0xFFu] ^
+         kSlices.slices[after + 1][(word >> 16) & 0xFFu] ^ kSlices.slices[after][word >> 24];
+}
+
 inline uint32_t Step(uint32_t crc, uint8_t byte) {
   return (crc >> 8) ^ kTable.entries[(crc ^ byte) & 0xFFu];
 }
@@ -36,26 +61,11 @@ void CalculateCRC32(uint32_t& out, const void* data, uint32_t length) {
   out = crc;
 }
 
-void CalculateCRC32ForUInt32(uint32_t& out, uint32_t value) {
-  uint32_t crc = 0;
-  crc = Step(crc, static_cast<uint8_t>(value));
-  crc = Step(crc, static_cast<uint8_t>(value >> 8));
-  crc = Step(crc, static_cast<uint8_t>(value >> 16));
-  crc = Step(crc, static_cast<uint8_t>(value >> 24));
-  out = crc;
-}
+void CalculateCRC32ForUInt32(uint32_t& out, uint32_t value) { out = SliceWord(value, 0); }
 
 void CalculateCRC32ForUInt64(uint32_t& out, uint64_t value) {
-  uint32_t crc = 0;
-  crc = Step(crc, static_cast<uint8_t>(value));
-  crc = Step(crc, static_cast<uint8_t>(value >> 8));
-  crc = Step(crc, static_cast<uint8_t>(value >> 16));
-  crc = Step(crc, static_cast<uint8_t>(value >> 24));
-  crc = Step(crc, static_cast<uint8_t>(value >> 32));
-  crc = Step(crc, static_cast<uint8_t>(value >> 40));
-  crc = Step(crc, static_cast<uint8_t>(value >> 48));
-  crc = Step(crc, static_cast<uint8_t>(value >> 56));
-  out = crc;
+  // The CRC is linear: the low word's CRC carried over four zero bytes, then the high word's.
+  out = SliceWord(static_cast<uint32_t>(value), 4) ^ SliceWord(static_cast<uint32_t>(value >> 32), 0);
 }
 
 uint32_t CalculateCRC32ForString(uint32_t& out, const char* text, CRC32StringMode mode) {

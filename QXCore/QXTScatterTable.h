@@ -247,6 +247,11 @@ class QXTScatterTable {
     Entry* entry = FindEntry(key);
     return entry != nullptr ? &entry->value : nullptr;
   }
+  // The same with the key's hash (HashPolicy::Hash) computed by the caller.
+  Value* GetValuePointerHashed(uint32_t hash, const Key& key) const {
+    Entry* entry = FindEntryHashed(hash, key);
+    return entry != nullptr ? &entry->value : nullptr;
+  }
   // For counted-pointer values: assigns the stored value to out (reference
   // taken on the new object, released on the old).
   template <class CountedPointer>
@@ -472,7 +477,13 @@ class QXTScatterTable {
     if (m_entries == nullptr) {
       return nullptr;
     }
-    Entry* entry = &m_entries[HashPolicy::Hash(key) & (m_capacity - 1)];
+    return FindEntryHashed(HashPolicy::Hash(key), key);
+  }
+  Entry* FindEntryHashed(uint32_t hash, const Key& key) const {
+    if (m_entries == nullptr) {
+      return nullptr;
+    }
+    Entry* entry = &m_entries[hash & (m_capacity - 1)];
     if (entry->next == nullptr) {
       return nullptr;
     }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 #include "Platform/Win32/Win32Thread.h"
 #include "QXCore/Memory/ScrapHeap.h"
@@ -82,11 +83,15 @@ class AStarSearch {
   int GetOrCreateAStarNode(const Key& key, float cost, Node*& out);
   // The same for a key already looked up with FindNode (found: its node or null).
   int GetOrCreateAStarNode(Node* found, const Key& key, float cost, Node*& out);
+  // The same with the key's hash (HashKey) computed once by the caller.
+  int GetOrCreateAStarNode(Node* found, const Key& key, uint32_t hash, float cost, Node*& out);
   // The key's node, null when the search has none.
-  Node* FindNode(const Key& key) const {
-    Node* const* found = m_nodes.GetValuePointer(key);
+  Node* FindNode(const Key& key) const { return FindNode(key, HashKey(key)); }
+  Node* FindNode(const Key& key, uint32_t hash) const {
+    Node* const* found = m_nodes.GetValuePointerHashed(hash, key);
     return found != nullptr ? *found : nullptr;
   }
+  static uint32_t HashKey(const Key& key) { return Hash::Hash(key); }
   // The queued start node; the known node on 1, null on 2.
   Node* OpenStartNode(const NodeData& data, const Key& key, float cost, float heuristic);
   // Node data from the start to end; link i leads from node i to node i + 1.
@@ -176,6 +181,13 @@ int AStarSearch<D, L, K, H, N>::GetOrCreateAStarNode(const K& key, float cost, N
 
 template <class D, class L, class K, class H, uint32_t N>
 int AStarSearch<D, L, K, H, N>::GetOrCreateAStarNode(Node* found, const K& key, float cost, Node*& out) {
+  return found != nullptr ? GetOrCreateAStarNode(found, key, 0u, cost, out)
+                          : GetOrCreateAStarNode(found, key, HashKey(key), cost, out);
+}
+
+template <class D, class L, class K, class H, uint32_t N>
+int AStarSearch<D, L, K, H, N>::GetOrCreateAStarNode(Node* found, const K& key, uint32_t hash, float cost,
+                                                     Node*& out) {
   if (found != nullptr) {
     out = found;
     if (found->cost <= cost) return kUnchanged;
@@ -199,7 +211,8 @@ int AStarSearch<D, L, K, H, N>::GetOrCreateAStarNode(Node* found, const K& key, 
   node->cost = cost;
   node->heuristic = 0.0f;
   node->key = key;
-  m_nodes.Insert(key, node);
+  K copy = key;
+  m_nodes.InsertHashed(hash, std::move(copy), node);
   out = node;
   return kCreated;
 }

@@ -3,9 +3,12 @@
 // goal, triangle by triangle and through portals into neighbouring navmeshes.
 // One walk over a validator type: before each crossing the validator's
 // Validate(from, to, extra info of the edge or null) decides; the variants
-// differ only in their validator. A walk fails at a
-// boundary, at a refused crossing or at its 1000th crossing; the result then
-// holds the last triangle, the edge it tried to leave by and the exit point.
+// differ only in their validator. A line that leaves a triangle exactly
+// through a vertex goes on into the triangle around that vertex that holds
+// its direction, crossing each edge between (each crossing validated). A walk
+// fails at a boundary (a vertex with no triangle ahead too), at a refused
+// crossing or at its 1000th crossing; the result then holds the last
+// triangle, the edge it tried to leave by and the exit point.
 // On success the result is the goal, on the plane of the triangle reached.
 // Reads navmeshes only; any thread that may read them.
 
@@ -51,6 +54,8 @@ class QXNavmeshRaycast {
                    VisitedNavmeshes* visited = nullptr);
 
  private:
+  // The most triangles a pass through one vertex may cross.
+  static constexpr uint32_t kFanLimit = 32;
   // The next crossing of a walk: false at its end (goal inside); fails sets
   // success false. Shared by every instance of Cast.
   struct WalkState {
@@ -60,9 +65,28 @@ class QXNavmeshRaycast {
     uint32_t steps = 0;
     bool success = true;
     bool endOnEdge = false;
+    // A pass through a vertex: the crossings left around it and the edge of
+    // the current triangle the next one leaves by.
+    NiPoint3 vertex;
+    uint32_t fanLeft = 0;
+    int32_t fanEdge = -1;
+    // The crossing being made is one around that vertex.
+    bool passing = false;
   };
   static bool NextCrossing(WalkState& state, QXFastNavmeshEdgeLocation& matching,
                            const QXNavmeshEdgeExtraInfo*& extraInfo);
+  // With no exit edge: whether the goal lies in the current triangle.
+  static bool GoalInCurrentTriangle(const WalkState& state);
+  // Sets the current edge when the point reached lies on one edge only and
+  // the line heads out through it.
+  static bool LeaveByEdgeAtPoint(WalkState& state);
+  // Plans the pass through the vertex ahead on the line; false when the line
+  // passes no vertex ahead or no triangle around it holds the line.
+  static bool PlanVertexPass(WalkState& state);
+  // Around vertex from the current triangle, leaving first by edge: the
+  // crossings up to the triangle that holds direction, 0 for none.
+  static uint32_t CountFanCrossings(const QXFastNavmeshEdgeLocation& from, int32_t edge, const NiPoint3& vertex,
+                                    const NiPoint3& direction);
   static void Cross(WalkState& state, const QXFastNavmeshEdgeLocation& matching,
                     const QXNavmeshEdgeExtraInfo* extraInfo);
   static bool Finish(const WalkState& state, QXFastNavmeshEdgeLocation& out);

@@ -85,16 +85,20 @@ void QXNavmeshSearch::Expand(Node& node, NeighbourArray& out) {
     crossing.edge = e;
     crossing.nextNavmesh = nextNavmesh;
     crossing.nextTriangle = next;
-    // A known node other than the start stands at the centre already.
+    // A known node other than the start stands at the centre already. One
+    // that costs no more than this node cannot be reached more cheaply
+    // through it (steps cost at least 0): it is not priced again.
     const uint64_t key = MakeNodeKey(*nextNavmesh, next);
-    Node* known = FindNode(key);
+    const uint32_t hash = HashKey(key);
+    Node* known = FindNode(key, hash);
+    if (known != nullptr && known->cost <= node.cost) continue;
     crossing.point = known != nullptr && known != GetStartNode() ? known->data.point
                                                                  : nextNavmesh->GetTriangleCenter(next);
     const float dx = crossing.point.x - here.point.x, dy = crossing.point.y - here.point.y;
     float step = std::sqrt(dx * dx + dy * dy);
     if (!m_filters->PassesFilter(crossing, step)) continue;
     Node* neighbour = nullptr;
-    const int found = GetOrCreateAStarNode(known, key, node.cost + step, neighbour);
+    const int found = GetOrCreateAStarNode(known, key, hash, node.cost + step, neighbour);
     if (found == kUnchanged) continue;
     if (found == kCreated) {
       neighbour->data.navmesh = nextNavmesh;

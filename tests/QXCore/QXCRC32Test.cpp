@@ -67,6 +67,12 @@ TEST(QXCRC32, IntegerKeysHashTheirBytesLowByteFirst) {
   const uint64_t wide = 0x0102030405060708ull;
   CalculateCRC32ForUInt64(crc, wide);
   EXPECT_EQ(crc, ReferenceCRC32({8, 7, 6, 5, 4, 3, 2, 1}));
+  for (uint64_t w : {0ull, 0xFFFFFFFFFFFFFFFFull, 0x0000000100000000ull, 0x8000000000000001ull, 0x00010005000000FFull}) {
+    CalculateCRC32ForUInt64(crc, w);
+    std::vector<uint8_t> bytes;
+    for (int b = 0; b < 8; ++b) bytes.push_back(uint8_t(w >> (8 * b)));
+    EXPECT_EQ(crc, ReferenceCRC32(bytes)) << std::hex << w;
+  }
 }
 
 TEST(QXCRC32, StringModesFoldCaseBeforeHashingAndReturnTheLength) {

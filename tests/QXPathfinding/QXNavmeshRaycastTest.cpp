@@ -180,6 +180,40 @@ struct OpenGround : PathingTestWorld {
   OpenGround() { Add(1, [](TestNavmesh& m) { m.BuildQuadGrid(10); }); }
 };
 
+TEST(QXPathing, ALineThroughAVertexGoesOnIntoTheTriangleBeyondIt) {
+  PathingReportCapture capture;
+  OpenGround world;
+  RefuseAll refuse;
+  struct Case {
+    NiPoint3 start, goal;
+    bool refused, clear;
+    NiPoint3 reached;
+    float near = 0.01f;  // a start or goal on an edge is moved a little inside its triangle
+  };
+  const Case cases[] = {
+      {{889.8f, 394.9f, 0}, {1100, 500, 0}, false, false, {1000, 450, 0}},  // off the grid past a vertex
+      {{889.8f, 394.9f, 0}, {990, 445, 0}, false, true, {990, 445, 0}},     // inside past the same vertex
+      {{889.8f, 394.9f, 0}, {990, 445, 0}, true, false, {900, 400, 0}},     // its crossings are validated
+      {{440, 380, 0}, {540, 580, 0}, false, true, {540, 580, 0}},           // steep, through (500, 500)
+      {{110, 105, 0}, {700, 400, 0}, false, true, {700, 400, 0}, 1.0f},     // two vertices, the goal on a third
+      {{250, 130, 0}, {400, 300, 0}, false, true, {400, 300, 0}, 1.0f},     // the goal exactly on a vertex
+      {{960, 980, 0}, {1040, 1020, 0}, false, false, {1000, 1000, 0}},      // out through the grid's corner
+      {{960, 940, 0}, {1040, 1060, 0}, false, false, {1000, 1000, 0}},      // the same, steeper
+      {{465, 500, 0}, {465, 1200, 0}, false, false, {465, 1000, 0}, 0.2f},  // from a point on an edge
+      {{500, 500, 0}, {500, 1200, 0}, false, false, {500, 1000, 0}, 0.2f},  // from a vertex along edges
+      {{500, 500, 0}, {610, 555, 0}, false, true, {610, 555, 0}},           // from a vertex across triangles
+  };
+  for (const Case& c : cases) {
+    QXPathingLocation reached;
+    EXPECT_EQ(QXPathing::CheckStraightLine(world.At(0, c.start), c.goal, &reached, c.refused ? &refuse : nullptr),
+              c.clear)
+        << c.goal.x << " " << c.goal.y;
+    EXPECT_NEAR(reached.m_position.x, c.reached.x, c.near) << c.goal.x << " " << c.goal.y;
+    EXPECT_NEAR(reached.m_position.y, c.reached.y, c.near) << c.goal.x << " " << c.goal.y;
+  }
+  EXPECT_TRUE(capture.m_reports.empty());
+}
+
 TEST(QXPathing, TheClearPointAheadIsZeroWhenTheSecondLocationLiesBehind) {
   PathingReportCapture capture;
   OpenGround world;

@@ -460,8 +460,7 @@ TEST(NavMeshSearchSLPoint, RefusesTrianglesOutsideTheRingBeforeAnyLineAndFindsAS
   request.m_actorRadius = 0.0f;
   request.m_minDistance = 100;
   request.m_maxDistance = 200;
-  // (Off the grid's vertex lines: a line through a vertex is not what is tried here.)
-  const NiPoint3 beyond(1103.7f, 517.3f, 0.0f);
+  const NiPoint3 beyond(1100.0f, 500.0f, 0.0f);
   request.m_goal.m_location = world.At(0, beyond);
   request.m_goal.m_location.m_position = beyond;
   NavMeshSearchSLPoint search(request, nullptr, nullptr);
