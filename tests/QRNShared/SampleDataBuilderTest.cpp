@@ -168,9 +168,11 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   const uint32_t defaults = 1;
   // The sample sword beside the seed's weapon.
   const uint32_t swords = 1;
+  // The sample object script and the sample quest's script beside the seed's script.
+  const uint32_t scripts = 2;
   const uint32_t all =
       types + 10 + physics + creature + actions + legs + studio + layer + roadMarker + dialogue + messages + notes +
-      materials + shout + defaults + swords;
+      materials + shout + defaults + swords + scripts;
   EXPECT_EQ(result.m_masterRecords, all);
   EXPECT_EQ(masterRecords.m_headers.size(), all);
   // The default objects name the road marker static; the manager's own slot is put back.
@@ -453,7 +455,7 @@ TEST(SampleDataBuilder, TheSampleScriptsHoldWhatTheirTextsCompileTo) {
     form->SetEditorID(entry.editorID);
     handler->AddForm(form);
   }
-  for (uint32_t formID : {0x8D0u, 0x8D1u}) {
+  for (uint32_t formID : {SampleData::kSampleObjectScriptFormID, SampleData::kSampleQuestScriptFormID}) {
     std::string data;
     for (size_t at = master.find("SCPT"); at != std::string::npos && at + 24 <= master.size();
          at = master.find("SCPT", at + 4)) {

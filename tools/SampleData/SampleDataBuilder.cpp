@@ -1150,9 +1150,9 @@ std::string SampleCompiledScriptRecords() {
   body = statement(0x15, std::string("f\1\0", 3) + u16(uint16_t(addOne.size())) + addOne) + statement(0x11, "");
   const std::string questCode =
       statement(0x1D, "") + statement(0x10, u16(0) + u32(uint32_t(body.size()))) + body;
-  return ScriptRecordOf(0x8D0, "SampleObjectScript", objectText, objectCode, 0, "doOnce", true,
+  return ScriptRecordOf(kSampleObjectScriptFormID, "SampleObjectScript", objectText, objectCode, 0, "doOnce", true,
                         {0x800 + kFormTypeQUST, 0x800 + kFormTypeMESG}) +
-         ScriptRecordOf(0x8D1, "SampleQuestScript", questText, questCode, 0x800 + kFormTypeQUST, "timer", false, {});
+         ScriptRecordOf(kSampleQuestScriptFormID, "SampleQuestScript", questText, questCode, 0x800 + kFormTypeQUST, "timer", false, {});
 }
 
 std::string RecordOf(uint8_t formType, uint32_t formID, const std::string& data) {
