@@ -215,8 +215,8 @@ TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheM
                                          40733, 40732,
                                          // the notes' text export and import
                                          40688, 40687,
-                                         // the script message-box texts' export and import
-                                         40474, 40475,
+                                         // the script message-box texts' export and import, recompile all
+                                         40474, 40475, 40654,
                                          // the primitive tools and the portal links
                                          40617, 31059, 40674, 40673, 40619, 40626, 40868, 40645, 40649,
                                          40646, 40680, 40679, 40681, 40974, 40976, 40977, 40648, 40656};

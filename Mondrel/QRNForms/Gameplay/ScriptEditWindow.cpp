@@ -10,7 +10,6 @@
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
-#include "Mondrel/misc/MainWindow/OpenWindowsDialog.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindow.h"
 #include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "Mondrel/misc/Startup/ShellServices.h"
@@ -172,17 +171,14 @@ void OnInit(HWND window, LPARAM lParam) {
   }
   if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) handler->SortScripts();
   Layout(window);
+  // The window is no form dialog: it does not hold up saving the plugin.
   g_current = window;
-  QRNDialog::AddOpenFormDialog(window);
-  RefreshOpenWindowsDialog();
   ScriptEditWindow::SetFormDialog(window, reinterpret_cast<QRNScript*>(lParam));
   ShowWindow(window, SW_SHOW);
 }
 
 void OnDestroy(HWND window) {
   ScriptEditWindowState* state = StateOf(window);
-  QRNDialog::RemoveOpenFormDialog(window);
-  RefreshOpenWindowsDialog();
   if (state != nullptr) {
     if (state->m_toolbar != nullptr) DestroyWindow(state->m_toolbar);
     SetWindowLongPtrA(window, GWLP_USERDATA, 0);
