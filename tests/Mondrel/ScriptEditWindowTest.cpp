@@ -104,7 +104,7 @@ TEST_F(ScriptEditWindowTest, EditsSavesAndClosesAsTheUserAnswers) {
 
   // A good text saves; undo and redo work on the text.
   Type("scn AFirst\r\nbegin GameMode\r\nReturn\r\nend\r\n");
-  Command(ScriptEditWindow::kSave);
+  Command(ScriptEditWindow::kSaveButton);  // the toolbar's Save
   EXPECT_EQ(first->GetHeader().m_isCompiled, 1);
   EXPECT_EQ(first->GetCompiledData().size(), 4u + 10u + 4u + 4u);
   EXPECT_EQ(Title(), "Script Edit - [AFirst *]");

@@ -120,10 +120,13 @@ HWND CreateToolbar(HWND window) {
   const struct {
     int bitmap;
     int command;
-  } table[] = {{0, ScriptEditWindow::kOpen}, {1, ScriptEditWindow::kSave},         {-1, 0},
-               {2, ScriptEditWindow::kPrevious}, {3, ScriptEditWindow::kNext}, {-1, 0},
-               {4, ScriptEditWindow::kRecompileAll}, {5, ScriptEditWindow::kDelete}, {-1, 0},
-               {6, ScriptEditWindow::kExit}};
+  } table[] = {{0, ScriptEditWindow::kOpenButton},         {1, ScriptEditWindow::kSaveButton},
+               {-1, 0},
+               {2, ScriptEditWindow::kPreviousButton},     {3, ScriptEditWindow::kNextButton},
+               {-1, 0},
+               {4, ScriptEditWindow::kRecompileAllButton}, {5, ScriptEditWindow::kDeleteButton},
+               {-1, 0},
+               {6, ScriptEditWindow::kExitButton}};
   std::vector<TBBUTTON> buttons;
   for (const auto& entry : table) {
     TBBUTTON button{};
@@ -312,6 +315,20 @@ bool OnCommand(HWND window, uint32_t command, uint32_t code) {
       }
     }
     return true;
+  }
+  // A toolbar button does what its menu command does.
+  const struct {
+    uint32_t button;
+    uint32_t command;
+  } buttons[] = {{ScriptEditWindow::kOpenButton, ScriptEditWindow::kOpen},
+                 {ScriptEditWindow::kSaveButton, ScriptEditWindow::kSave},
+                 {ScriptEditWindow::kPreviousButton, ScriptEditWindow::kPrevious},
+                 {ScriptEditWindow::kNextButton, ScriptEditWindow::kNext},
+                 {ScriptEditWindow::kRecompileAllButton, ScriptEditWindow::kRecompileAll},
+                 {ScriptEditWindow::kDeleteButton, ScriptEditWindow::kDelete},
+                 {ScriptEditWindow::kExitButton, ScriptEditWindow::kExit}};
+  for (const auto& entry : buttons) {
+    if (command == entry.button) command = entry.command;
   }
   switch (command) {
     case ScriptEditWindow::kExit:

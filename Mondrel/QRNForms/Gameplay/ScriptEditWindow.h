@@ -50,6 +50,16 @@ class ScriptEditWindow {
     kFindNext = 40489,
     kGoToLine = 40487,
   };
+  // The toolbar's buttons, each standing for a menu command.
+  enum ToolbarButton : uint32_t {
+    kOpenButton = 40145,
+    kSaveButton = 40146,
+    kPreviousButton = 40247,
+    kNextButton = 40246,
+    kRecompileAllButton = 40210,
+    kDeleteButton = 40211,
+    kExitButton = 40212,
+  };
 
   // Makes a window showing script (none for null); the window, null when it cannot be made.
   static HWND Open(QRNScript* script, HWND owner);
