@@ -77,6 +77,7 @@
 #include "Mondrel/QRNForms/FormComponents/QRNAIFormDialog.h"
 #include "Mondrel/QRNForms/Gameplay/GameSettingDialog.h"
 #include "Mondrel/QRNForms/Gameplay/GlobalDialog.h"
+#include "Mondrel/QRNForms/Gameplay/ScriptEditWindow.h"
 #include "Mondrel/QRNForms/FormComponents/QRNActorBaseDataDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNAttackDamageFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNBipedModelFormDialog.h"
@@ -188,6 +189,7 @@ void RegisterEditorDialogs() {
   VLTRagdollDialog::Install();
   GameSettingDialog::Install();
   GlobalDialog::Install();
+  ScriptEditWindow::Install();
   ActorValueDialog::Install();
   ParameterDialog::Install();
   PackageLocationDialog::Install();

@@ -8,6 +8,7 @@ namespace {
 
 constexpr uint32_t kExportScriptMessageBoxesCommand = 40474;
 constexpr uint32_t kImportScriptMessageBoxesCommand = 40475;
+constexpr uint32_t kRecompileAllScriptsCommand = 40654;
 
 }  // namespace
 
@@ -23,6 +24,12 @@ void RunEditorScriptCommand(HWND mainWindow, uint32_t command) {
     if (QRNDialog::ShowTextFileDialog(mainWindow, "", "Select Script Messageboxes Import File", true, path, sizeof path,
                                       nullptr)) {
       ImportScriptMessageBoxes(path);
+    }
+    return;
+  }
+  if (command == kRecompileAllScriptsCommand) {
+    if (MessageBoxA(mainWindow, "Are you sure you want to recompile all the scripts?", "Confirm", MB_YESNO) == IDYES) {
+      RecompileAllScripts(0, 0);
     }
     return;
   }

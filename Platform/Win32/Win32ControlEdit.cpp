@@ -6,6 +6,7 @@
 
 #include "Platform/Win32/Win32WindowManager.h"
 #include "Platform/Win32/Win32ControlEdit.h"
+#include "Platform/Win32/Win32RichEdit.h"
 
 #include <algorithm>
 #include <cctype>
@@ -89,6 +90,7 @@ bool ReplaceSelection(HWND window, EditState& state, std::string text, bool canU
   if (canUndo) {
     state.m_undoText = state.m_text;
     state.m_canUndo = true;
+    state.m_canRedo = false;
   }
   state.m_text.replace(start, end - start, text);
   state.m_selectionStart = state.m_selectionEnd = start + text.size();
@@ -129,6 +131,7 @@ LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       state->m_selectionStart = state->m_selectionEnd = 0;
       state->m_isModified = false;
       state->m_canUndo = false;
+      state->m_canRedo = false;
       SyncWindowText(window, *state);
       if (!IsMultiline(window) || state->m_isRich) {
         EditNotify(window, *state, EN_UPDATE);
@@ -225,8 +228,20 @@ LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       std::swap(text, state->m_undoText);
       state->m_selectionStart = state->m_selectionEnd = text.size();
       Changed(window, *state);
+      state->m_canRedo = true;
       return TRUE;
     }
+    case EM_REDO: {
+      // The undone change comes back; undo can take it away again.
+      if (!state->m_isRich || !state->m_canRedo) return FALSE;
+      std::swap(text, state->m_undoText);
+      state->m_selectionStart = state->m_selectionEnd = text.size();
+      Changed(window, *state);
+      state->m_canRedo = false;
+      return TRUE;
+    }
+    case EM_CANREDO:
+      return state->m_isRich && state->m_canRedo;
     case EM_EMPTYUNDOBUFFER:
       state->m_canUndo = false;
       state->m_undoText.clear();

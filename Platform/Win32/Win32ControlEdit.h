@@ -17,6 +17,7 @@ class EditState : public ControlState {
   bool m_isModified = false;
   std::string m_undoText;
   bool m_canUndo = false;
+  bool m_canRedo = false;  // the last change was undone (one level, as undo)
   char m_passwordChar = 0;
   WORD m_leftMargin = 0, m_rightMargin = 0;
   bool m_isRich = false;   // a rich edit: change notifications follow m_eventMask

@@ -253,16 +253,32 @@ void OpenAndCloseEveryRow(const std::string& line, HWND window, HWND list, int l
     notify.iItem = row;
     SendMessageA(window, WM_NOTIFY, notify.hdr.idFrom, reinterpret_cast<LPARAM>(&notify));
     HWND opened = nullptr;
+    HWND withoutButton = nullptr;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (opened == nullptr && std::chrono::steady_clock::now() < until) {
       for (HWND candidate : VisibleTopLevelWindows()) {
-        if (std::find(before.begin(), before.end(), candidate) == before.end() &&
-            GetDlgItem(candidate, button) != nullptr) {
+        if (std::find(before.begin(), before.end(), candidate) != before.end()) continue;
+        if (GetDlgItem(candidate, button) != nullptr) {
           opened = candidate;
           break;
         }
+        withoutButton = candidate;
       }
       if (opened == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // Only a window still shown after the wait counts (a box answered by the script is gone by then).
+    if (opened == nullptr && withoutButton != nullptr && IsWindow(withoutButton) && IsWindowVisible(withoutButton)) {
+      // A window without the button is closed as a person would, so that the next row starts alone.
+      char caption[512] = "";
+      GetWindowTextA(withoutButton, caption, sizeof(caption));
+      PostMessageA(withoutButton, WM_CLOSE, 0, 0);
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (IsWindow(withoutButton) && IsWindowVisible(withoutButton) && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      if (IsWindow(withoutButton) && IsWindowVisible(withoutButton)) Fail(line, "a window would not close");
+      out << caption << "\tnobutton\n";
+      continue;
     }
     if (opened == nullptr) {
       out << "\tnone\n";

@@ -45,7 +45,8 @@
 //   dialogs|<title>|<control id>|<button id>|<path>  open each row of a list view (a double
 //                                      click) and press the button on the window it opens; one
 //                                      line a row into the file: the row's first cell, the window's caption and
-//                                      "closed", "stayed" (then cancelled) or "none" (no window)
+//                                      "closed", "stayed" (then cancelled), "nobutton" (a window without the
+//                                      button, closed by WM_CLOSE) or "none" (no window)
 //   rowcolours|<title>|<control id>|<path>  write the text colour each row of a list view is
 //                                      drawn in (after the parent's custom draw), RRGGBB, one a line
 //   cursor|<path>                      write the cursor shown now: "hot <x> <y>" and its rows of

@@ -1042,6 +1042,21 @@ const ScriptFunctionParameters kScriptFunctionParameters[] = {
     {722, 1, {{"Keyword", 59, 0}}},  // WornApparelHasKeywordCount
 };
 
+// The parameters of script functions that are no condition functions, as far
+// as the editor knows them.
+const ScriptFunctionParameters kScriptOnlyParameters[] = {
+    {57, 2, {{"Quest", 14, 0}, {"Stage", 23, 0}}},  // SetStage
+    {89, 1, {{"Message", 52, 0}}},  // ShowMessage
+    {333, 1, {{"Message", 52, 0}}},  // EssentialDeathReload
+    {440, 1, {{"String", 0, 0}}},  // ShowWarning
+    {537, 1, {{"Float", 2, 0}}},  // Sin
+    {538, 1, {{"Float", 2, 0}}},  // Cos
+    {539, 1, {{"Float", 2, 0}}},  // Tan
+    {540, 1, {{"Float", 2, 0}}},  // Sqrt
+    {541, 1, {{"Float", 2, 0}}},  // Log
+    {542, 1, {{"Float", 2, 0}}},  // Abs
+};
+
 }  // namespace
 
 namespace ConditionFunctionTable {
@@ -1097,6 +1112,20 @@ int32_t FindFunction(const char* name) {
     }
   }
   return -1;
+}
+
+const ScriptParamInfo* GetScriptParameters(uint16_t index, uint32_t* count, bool* known) {
+  const ConditionFunction* function = GetFunction(index);
+  if (known != nullptr) *known = function != nullptr && function->m_evaluator != nullptr;
+  if (function != nullptr && function->m_evaluator != nullptr) return GetParameters(index, count);
+  if (count != nullptr) *count = 0;
+  for (const ScriptFunctionParameters& entry : kScriptOnlyParameters) {
+    if (entry.m_function != index) continue;
+    if (count != nullptr) *count = entry.m_count;
+    if (known != nullptr) *known = true;
+    return entry.m_params;
+  }
+  return nullptr;
 }
 
 bool HasEditorEvaluator(uint16_t index) {

@@ -79,6 +79,12 @@ const ScriptParamTypeInfo* GetParamType(uint32_t type);
 // The parameter list of a function (count into count); null with count 0
 // for a function without parameters and for an index above 726.
 const ScriptParamInfo* GetParameters(uint16_t index, uint32_t* count);
+// The parameter list the script compiler uses: a condition function's own,
+// else the list of the few script functions the editor knows (SetStage,
+// ShowMessage, ShowWarning, EssentialDeathReload, Sin to Abs). known is
+// false for a function whose list the editor does not have; null with count
+// 0 for none.
+const ScriptParamInfo* GetScriptParameters(uint16_t index, uint32_t* count, bool* known);
 // The type of parameter position (0-based) of the function; -1 when it has no such parameter.
 int32_t GetParameterType(uint16_t index, uint32_t position);
 // Whether the parameter is a String or a VM Variable Name (its text goes in CIS1/CIS2).

@@ -15,7 +15,7 @@
 #include "QRNShared/FaceGen/QXFaceGenManager.h"
 #include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
-#include "QRNShared/QRNForms/Gameplay/QRNScriptShared.h"
+#include "QRNShared/QRNForms/Gameplay/ScriptCompiler.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
@@ -118,8 +118,9 @@ QRN* QRN::Create(const char* masterPath, NiNode* objectRoot, NiNode* secondaryRo
 }
 
 QRN::QRN(const char* masterPath, NiNode* objectRoot, NiNode* secondaryRoot, Sky* sky, uint32_t userValue) {
-  // The script language's tables first: a table out of order stops start-up.
-  CheckScriptTables();
+  // The script language's tables first: making the compiler checks them, and
+  // a table out of order stops start-up.
+  (void)ScriptCompiler::GetSingleton();
   // The event source is a base; the members start zeroed or unset above.
   SetDebrisSettings();
   // The grid fixes D.

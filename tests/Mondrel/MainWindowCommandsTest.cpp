@@ -215,8 +215,8 @@ TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheM
                                          40733, 40732,
                                          // the notes' text export and import
                                          40688, 40687,
-                                         // the script message-box texts' export and import
-                                         40474, 40475,
+                                         // the script message-box texts' export and import, recompile all
+                                         40474, 40475, 40654,
                                          // the quest stage and objective texts' export and import
                                          40466, 40469, 40771, 40772,
                                          // the primitive tools and the portal links

@@ -32,6 +32,7 @@
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/Character/VLTEntryPointFunction.h"
 #include "QRNShared/QRNForms/Character/VLTPerk.h"
+#include "QXMain/MessageHandler.h"
 
 #include "Platform/Win32/Win32.h"
 
@@ -409,11 +410,15 @@ TEST_F(PerkFragmentTest, AFragmentThatFailsOnOKShowsTheCompilersLinesAndAnUnchan
   EXPECT_EQ(Calls(), 1);
 }
 
-TEST(EntryPointFragmentUIHandler, TheOldScriptCompilerIsNotPartOfTheEditor) {
+TEST(EntryPointFragmentUIHandler, AResultScriptCompilesAsAFragmentOfTheOldScriptCompiler) {
   NiPointer<EntryPointFragmentUIHandler> handler = new EntryPointFragmentUIHandler(nullptr);
   std::string message;
+  // An unknown variable fails the compile.
   EXPECT_FALSE(handler->CompileResultScript("set x to 1", message));
   EXPECT_EQ(message, "Old script compilation failed - check warnings.txt");
+  SetForceNextWarningBox(false);
+  EXPECT_TRUE(handler->CompileResultScript("Return", message));
+  EXPECT_EQ(message, "");
   // Without an entry dialog only an empty fragment compiles.
   EXPECT_TRUE(handler->CompileFragment("", message));
   EXPECT_FALSE(handler->CompileFragment("Debug.Trace()", message));

@@ -71,9 +71,10 @@ TEST(ScriptMessageBoxCommandsProgram, TheMenuCommandWritesTheChosenFile) {
                              "sleep|1000\n"
                              "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
-  // The sample script shows no message box: the file is there and empty.
+  // Of the sample scripts only the object script shows a message box: its button text.
   EXPECT_TRUE(std::filesystem::exists(root / "boxes.txt"));
-  EXPECT_EQ(ReadWholeFile(root / "boxes.txt"), "");
-  // The sample script loads compiled: no script warning.
+  EXPECT_EQ(ReadWholeFile(root / "boxes.txt"),
+            "FormID: 000008D0\tSampleObjectScript\t\t\tEssentialDeathReload\t9\t0\tReload\r\n");
+  // The sample scripts load compiled: no script warning.
   EXPECT_EQ(ReadWholeFile(root / "EditorWarnings.txt").find("Script"), std::string::npos);
 }

@@ -14,6 +14,9 @@
 #include "QRNShared/QRNForms/Gameplay/VLTImpactDataSet.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/FormsTestSupport.h"
+#include "QRNShared/QRNForms/Gameplay/QRNScript.h"
+#include "QRNShared/QRNForms/Gameplay/ScriptCompiler.h"
 #include "QRNShared/QRNForms/Quests/QRNQuestObjective.h"
 #include "QRNShared/QRNForms/Quests/QRNQuestStage.h"
 #include "QRNShared/QRNForms/World/WorldFormRecordSupport.h"
@@ -168,9 +171,11 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   const uint32_t swords = 1;
   // The default weather beside the seed's weather.
   const uint32_t weathers = 1;
+  // The sample object script and the sample quest's script beside the seed's script.
+  const uint32_t scripts = 2;
   const uint32_t all =
       types + 10 + physics + creature + actions + legs + studio + layer + roadMarker + dialogue + messages + notes +
-      materials + shout + defaults + swords + weathers;
+      materials + shout + defaults + swords + weathers + scripts;
   EXPECT_EQ(result.m_masterRecords, all);
   EXPECT_EQ(masterRecords.m_headers.size(), all);
   // The default objects name the road marker static; the manager's own slot is put back.
@@ -432,6 +437,51 @@ TEST(SampleDataBuilder, TheSampleQuestSavesBackByteForByte) {
   EXPECT_STREQ(quest.GetAliasAt(1)->GetName().c_str(), "SampleHeroLocation");
   const std::string saved = world_record_test::SavedSubRecords(quest, false);
   EXPECT_TRUE(saved == data) << FirstDifference(saved, data);
+}
+
+// The sample scripts hold the byte code, variables and references the
+// compiler makes of their texts: compiling them again changes nothing.
+TEST(SampleDataBuilder, TheSampleScriptsHoldWhatTheirTextsCompileTo) {
+  TemporaryWorkingFolder folder;
+  ReportCapture reports;
+  struct DefaultObjectsScope {
+    ~DefaultObjectsScope() { VLTDefaultObjectManager::DestroySingleton(); }
+  } defaultObjects;
+  ASSERT_TRUE(SampleData::BuildSampleDataFolder("Data").m_ok);
+  const std::string master = folder.Read(std::string("Data/") + SampleData::kMasterName);
+  DataHandlerScope handler;
+  const struct {
+    uint8_t type;
+    const char* editorID;
+  } forms[] = {{kFormTypeQUST, "SampleQUST"}, {kFormTypeMESG, "SampleMESG"}};
+  for (const auto& entry : forms) {
+    QRNForm* form = handler->CreateFormByType(entry.type);
+    form->SetFormID(0x800 + entry.type, false);
+    form->SetEditorID(entry.editorID);
+    handler->AddForm(form);
+  }
+  for (uint32_t formID : {SampleData::kSampleObjectScriptFormID, SampleData::kSampleQuestScriptFormID}) {
+    std::string data;
+    for (size_t at = master.find("SCPT"); at != std::string::npos && at + 24 <= master.size();
+         at = master.find("SCPT", at + 4)) {
+      auto word = [&](size_t offset) {
+        return uint32_t(uint8_t(master[offset])) | uint32_t(uint8_t(master[offset + 1])) << 8 |
+               uint32_t(uint8_t(master[offset + 2])) << 16 | uint32_t(uint8_t(master[offset + 3])) << 24;
+      };
+      if (word(at + 12) != formID) continue;
+      data = master.substr(at + 24, word(at + 4));
+      break;
+    }
+    ASSERT_FALSE(data.empty()) << formID;
+    QRNScript script;
+    ASSERT_TRUE(world_record_test::LoadOneRecord("SCPT", data, script, false, formID));
+    const std::vector<uint8_t> stored = script.GetCompiledData();
+    ASSERT_TRUE(ScriptCompiler::GetSingleton().Compile(&script, ScriptCompileMode::kDefault)) << formID;
+    EXPECT_EQ(script.GetCompiledData(), stored) << formID;
+    EXPECT_FALSE(script.IsAltered()) << formID;
+    EXPECT_EQ(script.GetHeader().m_isCompiled, 1) << formID;
+  }
+  EXPECT_EQ(reports.Count("SCRIPTS", -2) + reports.Count("Script '"), 0);
 }
 
 // The sample impact data names the sample texture set and sound descriptor;

@@ -1085,6 +1085,78 @@ std::string SampleScriptRecord() {
   return RecordOf(kFormTypeSCPT, 0x800 + kFormTypeSCPT, data);
 }
 
+// A script record: header, byte code, text, parent quest, one variable and
+// the referenced forms, in the record's order.
+std::string ScriptRecordOf(uint32_t formID, const char* editorID, const std::string& text, const std::string& code,
+                           uint32_t quest, const char* variable, bool isInteger,
+                           const std::vector<uint32_t>& references) {
+  std::string data;
+  PutChunk(data, "EDID", Text(editorID));
+  std::string header;
+  for (uint32_t word : {0u, uint32_t(references.size()), uint32_t(code.size()), 1u}) PutU32(header, word);
+  header += quest != 0 ? std::string("\1\0\1\0", 4) : std::string("\0\0\1\0", 4);  // quest script, compiled
+  PutChunk(data, "SCHR", header);
+  PutChunk(data, "SCDA", code);
+  PutChunk(data, "SCTX", text);
+  if (quest != 0) PutChunk(data, "QNAM", SampleWord(quest));
+  std::string slot;
+  PutU32(slot, 1);                                      // index
+  slot += std::string(12, '\0');                        // reserved, value 0
+  slot += std::string(1, isInteger ? '\1' : '\0') + std::string(7, '\0');
+  PutChunk(data, "SLSD", slot);
+  PutChunk(data, "SCVR", Text(variable));
+  for (uint32_t reference : references) PutChunk(data, "SCRO", SampleWord(reference));
+  return RecordOf(kFormTypeSCPT, formID, data);
+}
+
+// The sample object script and the sample quest's script, with the byte
+// code the editor's compiler makes of their texts (statement: u16 opcode,
+// u16 length, data).
+std::string SampleCompiledScriptRecords() {
+  auto statement = [](uint16_t opcode, const std::string& data) {
+    std::string out;
+    PutU16(out, opcode);
+    PutU16(out, uint16_t(data.size()));
+    return out + data;
+  };
+  auto u16 = [](uint16_t value) {
+    std::string out;
+    PutU16(out, value);
+    return out;
+  };
+  auto u32 = [](uint32_t value) {
+    std::string out;
+    PutU32(out, value);
+    return out;
+  };
+  // Postfix of "doOnce == n": the variable ('s', index 1), the literal, the operator.
+  auto compare = [&](uint16_t jump, char literal) {
+    const std::string postfix = std::string(" s\1\0 ", 5) + literal + " ==";
+    return u16(jump) + u16(uint16_t(postfix.size())) + postfix;
+  };
+  auto setTo = [&](char literal) { return std::string("s\1\0", 3) + u16(2) + " " + literal; };
+  const std::string objectText =
+      "scn SampleObjectScript\r\n\r\nshort doOnce\r\n\r\nbegin GameMode\r\n\tif doOnce == 0\r\n"
+      "\t\tset doOnce to 1\r\n\t\tSetStage SampleQUST 10\r\n\telseif doOnce == 1\r\n\t\tset doOnce to 2\r\n"
+      "\telse\r\n\t\tEssentialDeathReload SampleMESG \"Reload\"\r\n\tendif\r\nend\r\n";
+  std::string body = statement(0x16, compare(2, '0')) + statement(0x15, setTo('1')) +
+                     statement(0x1039, u16(2) + "r" + u16(1) + "n" + u32(10)) + statement(0x18, compare(1, '1')) +
+                     statement(0x15, setTo('2')) + statement(0x17, u16(1)) +
+                     statement(0x114D, u16(1) + "r" + u16(2) + u16(0) + u16(1) + u16(1) + u16(6) + "Reload") +
+                     statement(0x19, "") + statement(0x11, "");
+  const std::string objectCode =
+      statement(0x1D, "") + statement(0x10, u16(0) + u32(uint32_t(body.size()))) + body;
+  const std::string questText =
+      "scn SampleQuestScript\r\n\r\nfloat timer\r\n\r\nbegin GameMode\r\n\tset timer to timer + 1\r\nend\r\n";
+  const std::string addOne = std::string(" f\1\0 1 +", 8);
+  body = statement(0x15, std::string("f\1\0", 3) + u16(uint16_t(addOne.size())) + addOne) + statement(0x11, "");
+  const std::string questCode =
+      statement(0x1D, "") + statement(0x10, u16(0) + u32(uint32_t(body.size()))) + body;
+  return ScriptRecordOf(kSampleObjectScriptFormID, "SampleObjectScript", objectText, objectCode, 0, "doOnce", true,
+                        {0x800 + kFormTypeQUST, 0x800 + kFormTypeMESG}) +
+         ScriptRecordOf(kSampleQuestScriptFormID, "SampleQuestScript", questText, questCode, 0x800 + kFormTypeQUST, "timer", false, {});
+}
+
 std::string RecordOf(uint8_t formType, uint32_t formID, const std::string& data) {
   std::string record;
   PutU32(record, GetFormTypeSignature(formType));
@@ -2174,6 +2246,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     }
     if (type == kFormTypeSCPT) {
       seed += SampleScriptRecord();
+      seed += SampleCompiledScriptRecords();
       continue;
     }
     if (type == kFormTypeIPCT) {

@@ -196,8 +196,11 @@ constexpr uint32_t kSampleRoadMarkerStaticFormID = 0x8AA;
 constexpr uint32_t kSampleStoryEventNodeFormID = 0x8C0;
 constexpr uint32_t kSampleStoryBranchNodeFormID = 0x8C1;
 constexpr uint32_t kSampleStoryQuestNodeFormID = 0x8C2;
+// The sample object script and the sample quest's script.
+constexpr uint32_t kSampleObjectScriptFormID = 0x8D0;
+constexpr uint32_t kSampleQuestScriptFormID = 0x8D1;
 // The master's next form ID, one above its highest form.
-constexpr uint32_t kSampleMasterNextFormID = kSampleStoryQuestNodeFormID + 1;
+constexpr uint32_t kSampleMasterNextFormID = kSampleQuestScriptFormID + 1;
 constexpr const char* kSampleRoadMarkerEditorID = "SampleRoadMarker";
 constexpr float kSampleRoadMarkerPosition[3] = {64.0f, 64.0f, 0.0f};
 // The editor ID of exterior cell (0, 0) of the sample worldspace.

@@ -2,6 +2,8 @@
 
 #include "Mondrel/QRNForms/Character/VLTPerk_Editor.h"
 #include "QRNShared/QRNForms/Character/VLTPerk.h"
+#include "QRNShared/QRNForms/Gameplay/QRNScript.h"
+#include "QRNShared/QRNForms/Gameplay/ScriptCompiler.h"
 
 bool EntryPointFragmentUIHandler::EditScriptProperties(HWND window) {
   VLTPerk* perk = VLTPerkEditor::GetEntryDialogPerk(m_dialog);
@@ -18,8 +20,13 @@ bool EntryPointFragmentUIHandler::CompileFragment(const std::string& text, std::
 }
 
 bool EntryPointFragmentUIHandler::CompileResultScript(const std::string& text, std::string& message) {
-  // The editor has no old-script compiler yet: a result script never compiles.
-  (void)text;
+  // The result script is compiled as a fragment of a temporary script, which
+  // registers nowhere; its errors are SCRIPTS warnings.
+  message.clear();
+  QRNScript script;
+  script.MakeTemporary();
+  script.SetText(text.c_str());
+  if (ScriptCompiler::GetSingleton().CompilePartial(&script, nullptr, ScriptCompileMode::kDefault, false)) return true;
   message = kOldScriptFailed;
   return false;
 }

@@ -9,6 +9,7 @@
 
 #include "Mondrel/QRNForms/Character/IdleAnimationsDialog.h"
 #include "Mondrel/QRNForms/Quests/StoryManagerWindow.h"
+#include "Mondrel/QRNForms/Gameplay/ScriptEditWindow.h"
 #include "Mondrel/Script/FormScriptsPanel.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/IDListViewDialog.h"
@@ -23,6 +24,7 @@
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/Character/QRNIdleForm.h"
+#include "QRNShared/QRNForms/Gameplay/QRNScript.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/QRNFormIDListView.h"
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
@@ -346,6 +348,14 @@ INT_PTR OpenFormDialog(const FormDialogRequest& request, HWND parent, bool modal
     }
     StoryManagerWindow::RequestSelection(request.m_form);
     return OpenFormDialog(event, parent, modal, uint8_t(request.m_argument));
+  }
+  // Scripts are edited in the script edit window; a new one is made there by its New command.
+  if (request.m_formType == kFormTypeSCPT) {
+    HWND window = ScriptEditWindow::Open(static_cast<QRNScript*>(request.m_form), parent);
+    if (window != nullptr && request.m_form == nullptr) {
+      SendMessageA(window, WM_COMMAND, MAKEWPARAM(ScriptEditWindow::kNew, 0), 0);
+    }
+    return 0;
   }
   // Forms listed in windows of their own open there; the argument byte locks the list.
   if (dynamic_cast<QRNFormIDListView*>(request.m_form) != nullptr) {

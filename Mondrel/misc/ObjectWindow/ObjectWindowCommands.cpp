@@ -142,8 +142,6 @@ void CreateNewForm(ObjectWindowState& state) {
                 "Invalid Action", MB_OK);
     return;
   }
-  // The script edit window is not part of this editor yet.
-  if (type == kFormTypeSCPT) return;
   FormDialogRequest request;
   request.m_formType = type;
   QRNDialog::OpenFormDialog(request, MainOwner(), false);

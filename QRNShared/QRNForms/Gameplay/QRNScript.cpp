@@ -10,6 +10,7 @@
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Gameplay/ScriptCompiler.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXMain/MessageHandler.h"
 
@@ -378,4 +379,62 @@ bool QRNScript::CheckFormReferences(const QRNFormList *list) {
 void QRNScript::ReportFormReferences(const QRNFormList *list, QXString &message) {
   QRNForm::ReportFormReferences(list, message);
   ReportReferencedObjects(list, message);
+}
+
+// ---- Compiles
+// ---------------------------------------------------------------------
+
+bool QRNScript::IsDifferentFromCompile(const ScriptCompileBuffer &buffer) const {
+  const char *editorID = GetFormEditorID();
+  if (editorID[0] != '\0' && !buffer.m_name.empty() && strcasecmp(editorID, buffer.m_name.c_str()) != 0) return true;
+  if (m_header.m_compiledSize != buffer.m_header.m_compiledSize ||
+      m_header.m_refObjectCount != buffer.m_header.m_refObjectCount) {
+    return true;
+  }
+  if (m_compiledData.size() != buffer.m_codeLength ||
+      (buffer.m_codeLength != 0 && std::memcmp(m_compiledData.data(), buffer.m_code.data(), buffer.m_codeLength) != 0)) {
+    return true;
+  }
+  if (m_variables.size() != buffer.m_variables.size()) return true;
+  for (size_t i = 0; i < m_variables.size(); ++i) {
+    const ScriptVariable &mine = m_variables[i];
+    const ScriptVariable &theirs = buffer.m_variables[i];
+    if (mine.m_isInteger != theirs.m_isInteger || mine.m_index != theirs.m_index || mine.m_value != theirs.m_value ||
+        mine.m_name != theirs.m_name) {
+      return true;
+    }
+  }
+  if (m_refObjects.size() != buffer.m_refObjects.size()) return true;
+  for (size_t i = 0; i < m_refObjects.size(); ++i) {
+    if (m_refObjects[i].m_form != buffer.m_refObjects[i].m_form) return true;
+    if (m_refObjects[i].m_form == nullptr && m_refObjects[i].GetSavedFormID() != buffer.m_refObjects[i].GetSavedFormID()) {
+      return true;
+    }
+    if (m_refObjects[i].m_variableIndex != buffer.m_refObjects[i].m_variableIndex) return true;
+  }
+  return false;
+}
+
+void QRNScript::ApplyCompiled(const ScriptCompileBuffer &buffer) {
+  InitItem();
+  if (buffer.m_name.empty()) {
+    SetDeleted(true);
+    return;
+  }
+  if (!IsDifferentFromCompile(buffer)) return;
+  SetEditorID(buffer.m_name.c_str());
+  const uint8_t isCompiled = buffer.m_header.m_isCompiled;
+  m_header = buffer.m_header;
+  m_header.m_isCompiled = isCompiled;
+  SetCompiledData(buffer.m_codeLength, buffer.m_code.data());
+  ClearLists();
+  if (m_header.m_compiledSize != 0) {
+    for (const ScriptRefObject &entry : buffer.m_refObjects) {
+      m_refObjects.push_back(entry);
+      if (entry.m_form != nullptr) entry.m_form->AddFormUser(this);
+    }
+    m_variables = buffer.m_variables;
+  }
+  SetDeleted(false);
+  SetAltered(true);
 }

@@ -20,6 +20,8 @@
 
 #include "QRNShared/QRNForms/QRNForm.h"
 
+struct ScriptCompileBuffer;
+
 // The SCHR payload.
 struct ScriptHeader {
   static constexpr uint32_t kSize = 20;
@@ -120,6 +122,15 @@ class QRNScript : public QRNForm {
   // Empties both lists (form users of the referenced forms are left, as the
   // form model keeps them).
   void ClearLists();
+
+  // ---- Compiles (ScriptCompiler) ----
+  // True when the compile's result differs from what the script holds (name,
+  // sizes, byte code, variables, referenced forms; not the type flags).
+  bool IsDifferentFromCompile(const ScriptCompileBuffer &buffer) const;
+  // Takes a successful compile's result: an empty name marks the script
+  // deleted; a different result replaces the editor ID, header, byte code
+  // and both lists and marks the script altered.
+  void ApplyCompiled(const ScriptCompileBuffer &buffer);
 
  private:
   void ClearScriptData();

@@ -10,8 +10,10 @@
 
 #include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/FormComponents/QRNFormRecord.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/QRNScript.h"
+#include "QRNShared/QRNForms/Gameplay/ScriptCompiler.h"
 #include "QRNShared/misc/ExportTextFile.h"
 #include "QRNShared/misc/TextExportTokens.h"
 #include "QXMain/MessageHandler.h"
@@ -230,4 +232,115 @@ bool ReplaceQuotedText(const char *text, const char *newText, int lineIndex, int
   if (replaced == original) return false;
   result = std::move(replaced);
   return true;
+}
+
+// ---- Recompile all -----------------------------------------------------------
+
+namespace {
+ScriptEditWindowHooks g_editWindowHooks;
+
+// "Script ID \"%s\" is not unique!" when a form of another type has the script's editor ID.
+void ReportDuplicateEditorID(QRNScript *script) {
+  QRNDataHandler *handler = QRNDataHandler::GetSingletonOrNull();
+  const char *editorID = script->GetFormEditorID();
+  if (handler == nullptr || editorID[0] == '\0') return;
+  const uint8_t type = handler->GetFormTypeByEditorID(editorID);
+  if (type == 0 || type == kFormTypeSCPT) return;
+  const char *name = handler->GetFactoryName(type);
+  ReportWarning(WarningCategory::Scripts, "Script ID \"%s\" is not unique! Previous object is type %s.\r\n", editorID,
+                name != nullptr ? name : "UNKNOWN");
+}
+
+void RecompileFormsOfType(uint8_t formType, uint32_t mode) {
+  QRNDataHandler *handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler == nullptr) return;
+  handler->ForEachFormOfType(formType, [&](QRNForm *form) -> uint32_t {
+    const uint32_t before = GetWarningCount();
+    uint32_t context = mode;
+    form->RecompileScripts(&context);
+    if (GetWarningCount() != before) {
+      ReportWarning(WarningCategory::Scripts, "Warnings encountered recompiling scripts for form '%s' (%08X) of type %s.",
+                    form->GetFormEditorID(), form->GetFormID(), form->GetSignatureText());
+    }
+    return 1;
+  });
+}
+
+void RecompileEveryScript() {
+  QRNDataHandler *handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler == nullptr) return;
+  const ScriptEditWindowHooks &window = g_editWindowHooks;
+  char status[260] = "";
+  if (window.m_getStatusText != nullptr) window.m_getStatusText(status, sizeof status);
+  if (window.m_saveCurrentScript != nullptr) window.m_saveCurrentScript();
+  QRNScript *current = window.m_getCurrentScript != nullptr ? window.m_getCurrentScript() : nullptr;
+  // The list is copied: a compile may rename a script, which reorders nothing until the sort below.
+  std::vector<QRNScript *> scripts;
+  handler->ForEachFormOfType(kFormTypeSCPT, [&](QRNForm *form) -> uint32_t {
+    scripts.push_back(static_cast<QRNScript *>(form));
+    return 1;
+  });
+  int count = 0;
+  for (QRNScript *script : scripts) {
+    if (window.m_setStatusText != nullptr) {
+      char line[700];
+      std::snprintf(line, sizeof line, "Script (%d/%d) %s", count, int(scripts.size()), script->GetFormEditorID());
+      window.m_setStatusText(line);
+    }
+    ++count;
+    if (script == current || !script->IsNotCheckedOutByOther() || script->IsDeleted() || !script->TryCheckOut()) {
+      continue;
+    }
+    const uint32_t before = GetWarningCount();
+    ScriptCompiler::GetSingleton().Compile(script, ScriptCompileMode::kDefault);
+    ReportDuplicateEditorID(script);
+    if (GetWarningCount() != before) {
+      ReportWarning(WarningCategory::Scripts, "Warnings encountered recompiling script '%s' (%08X).",
+                    script->GetFormEditorID(), script->GetFormID());
+    }
+  }
+  handler->SortScripts();
+  if (window.m_setStatusText != nullptr) window.m_setStatusText(status);
+}
+
+}  // namespace
+
+// The four letters of a form type's record signature.
+static std::string RecordSignatureText(uint8_t formType) {
+  const uint32_t code = GetFormTypeSignature(formType);
+  return std::string{char(code), char(code >> 8), char(code >> 16), char(code >> 24)};
+}
+
+void SetScriptEditWindowHooks(const ScriptEditWindowHooks &hooks) { g_editWindowHooks = hooks; }
+
+const ScriptEditWindowHooks &GetScriptEditWindowHooks() { return g_editWindowHooks; }
+
+void RecompileAllScripts(uint8_t formType, uint32_t mode) {
+  // 1. Errors are logged without boxes while the run lasts.
+  const uint32_t before = GetWarningCount();
+  ScriptCompiler::SetRecompilingAll(true);
+  IncrementMessageBoxSuppressCount();
+  // 2. and 3. The forms' own scripts, then every script.
+  if (formType != 0) {
+    RecompileFormsOfType(formType, mode);
+  } else {
+    for (uint8_t type : {uint8_t(kFormTypeDIAL), uint8_t(kFormTypePACK), uint8_t(kFormTypePERK), uint8_t(kFormTypeSCEN)}) {
+      RecompileFormsOfType(type, mode);
+    }
+    RecompileEveryScript();
+  }
+  // 4. One box sums the run up.
+  ScriptCompiler::SetRecompilingAll(false);
+  DecrementMessageBoxSuppressCount();
+  if (GetWarningCount() == before) return;
+  SetForceNextWarningBox(true);
+  if (formType != 0) {
+    ReportWarning(WarningCategory::Scripts,
+                  "Warnings encountered recompiling all scripts for form type %s. See warnings file for more "
+                  "information.",
+                  RecordSignatureText(formType).c_str());
+  } else {
+    ReportWarning(WarningCategory::Scripts,
+                  "Warnings encountered recompiling all scripts. See warnings file for more information.");
+  }
 }

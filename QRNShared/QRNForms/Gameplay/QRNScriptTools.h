@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+class QRNScript;
+
 // The export file's contents for every script of the data handler that has
 // text (status bar and SCRIPTS warnings as it goes).
 std::string BuildScriptMessageBoxExport();
@@ -25,3 +27,24 @@ bool ImportScriptMessageBoxes(const char* path);
 // when a line or quote is missing) when there is none or nothing changes.
 bool ReplaceQuotedText(const char* text, const char* newText, int lineIndex, int quoteIndex, uint32_t formID,
                        std::string& result);
+
+// What recompile all needs of the script edit window, installed by the
+// editor (all null without one).
+struct ScriptEditWindowHooks {
+  // The window's current script, or null (also without a window).
+  QRNScript* (*m_getCurrentScript)() = nullptr;
+  // Saves the window's current script without asking (compiling it).
+  void (*m_saveCurrentScript)() = nullptr;
+  // The window's status line: its text into text (size bytes), and set.
+  void (*m_getStatusText)(char* text, uint32_t size) = nullptr;
+  void (*m_setStatusText)(const char* text) = nullptr;
+};
+void SetScriptEditWindowHooks(const ScriptEditWindowHooks& hooks);
+const ScriptEditWindowHooks& GetScriptEditWindowHooks();
+
+// Recompiles the scripts of every form of formType (RecompileScripts with
+// mode); formType 0 takes topics, packages, perks and scenes, then every
+// script of the data handler (the edit window's current one is saved
+// first, scripts held by other users or deleted are skipped). Compile errors
+// are SCRIPTS warnings, logged without boxes; one box sums them up.
+void RecompileAllScripts(uint8_t formType, uint32_t mode);

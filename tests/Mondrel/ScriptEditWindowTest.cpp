@@ -1,0 +1,146 @@
+// The script edit window driven by messages: an edit marks the title, a
+// refused save keeps the edited text in the window and the old one in the
+// script, closing asks, New's script goes when its save is declined, a type
+// change alone recompiles, Previous wraps, a deleted script is read-only,
+// undo and redo.
+
+#include "Mondrel/QRNForms/Gameplay/ScriptEditWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+
+#include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32RichEdit.h"
+#include "QRNShared/FormsTestSupport.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Gameplay/QRNScript.h"
+#include "QRNShared/QRNForms/Gameplay/ScriptCompiler.h"
+#include "QRNShared/RecordsTestSupport.h"
+#include "QXMain/MessageHandler.h"
+
+namespace {
+
+struct Boxes {
+  std::deque<int> answers;
+  std::deque<std::string> texts;
+};
+
+int AnswerBox(HWND, LPCSTR text, LPCSTR, UINT, void* context) {
+  auto* boxes = static_cast<Boxes*>(context);
+  boxes->texts.push_back(text != nullptr ? text : "");
+  if (boxes->answers.empty()) return IDNO;
+  const int answer = boxes->answers.front();
+  boxes->answers.pop_front();
+  return answer;
+}
+
+class ScriptEditWindowTest : public ::testing::Test {
+ protected:
+  ScriptEditWindowTest() { Win32SetMessageBoxHook(AnswerBox, &m_boxes); }
+  ~ScriptEditWindowTest() override {
+    if (m_window != nullptr && IsWindow(m_window)) DestroyWindow(m_window);
+    Win32SetMessageBoxHook(nullptr, nullptr);
+    SetForceNextWarningBox(false);
+  }
+  QRNScript* Add(uint32_t formID, const char* text) {
+    auto* script = static_cast<QRNScript*>(m_handler->CreateFormByType(kFormTypeSCPT));
+    script->SetFormID(formID, false);
+    script->SetText(text);
+    m_handler->AddForm(script);
+    EXPECT_TRUE(ScriptCompiler::GetSingleton().Compile(script, ScriptCompileMode::kDefault));
+    script->SetAltered(false);
+    return script;
+  }
+  std::string Title() const {
+    char text[256] = "";
+    GetWindowTextA(m_window, text, sizeof text);
+    return text;
+  }
+  std::string EditText() const {
+    char text[1024] = "";
+    GetWindowTextA(GetDlgItem(m_window, ScriptEditWindow::kEdit), text, sizeof text);
+    return text;
+  }
+  // A person's edit: the text, the modified flag, the change notice.
+  void Type(const char* text) {
+    HWND edit = GetDlgItem(m_window, ScriptEditWindow::kEdit);
+    SetWindowTextA(edit, text);
+    SendMessageA(edit, EM_SETMODIFY, TRUE, 0);
+    SendMessageA(m_window, WM_COMMAND, MAKEWPARAM(ScriptEditWindow::kEdit, EN_CHANGE), LPARAM(edit));
+  }
+  void Command(uint32_t id) { SendMessageA(m_window, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+
+  ReportCapture m_capture;
+  DataHandlerScope m_handler{0x800};
+  Boxes m_boxes;
+  HWND m_window = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ScriptEditWindowTest, EditsSavesAndClosesAsTheUserAnswers) {
+  QRNScript* first = Add(0xA30, "scn AFirst\r\nbegin GameMode\r\nend\r\n");
+  QRNScript* last = Add(0xA31, "scn ZLast\r\n");
+  m_window = ScriptEditWindow::Open(first, nullptr);
+  ASSERT_NE(m_window, nullptr);
+  EXPECT_EQ(ScriptEditWindow::GetCurrentWindow(), m_window);
+  EXPECT_EQ(Title(), "Script Edit - [AFirst]");
+  EXPECT_EQ(EditText(), "scn AFirst\r\nbegin GameMode\r\nend\r\n");
+
+  // An edit marks the title; a refused save keeps the edited text, the script its old one.
+  Type("scn AFirst\r\nbegin GameMode\r\nNoSuchThing\r\nend\r\n");
+  EXPECT_EQ(Title(), "Script Edit - [AFirst] *");
+  Command(ScriptEditWindow::kSave);
+  EXPECT_EQ(m_capture.Count("Script command \"NoSuchThing\" not found."), 1);
+  EXPECT_EQ(std::string(first->GetText()), "scn AFirst\r\nbegin GameMode\r\nend\r\n");
+  EXPECT_NE(EditText().find("NoSuchThing"), std::string::npos);
+  // Closing asks; Yes compiles again and fails, so the window stays.
+  m_boxes.answers = {IDYES};
+  Command(ScriptEditWindow::kExit);
+  EXPECT_TRUE(IsWindow(m_window));
+  EXPECT_EQ(m_boxes.texts.back(), "Do you want to save the current script?\n\nCurrent = AFirst");
+
+  // A good text saves; undo and redo work on the text.
+  Type("scn AFirst\r\nbegin GameMode\r\nReturn\r\nend\r\n");
+  Command(ScriptEditWindow::kSaveButton);  // the toolbar's Save
+  EXPECT_EQ(first->GetHeader().m_isCompiled, 1);
+  EXPECT_EQ(first->GetCompiledData().size(), 4u + 10u + 4u + 4u);
+  EXPECT_EQ(Title(), "Script Edit - [AFirst *]");
+  HWND edit = GetDlgItem(m_window, ScriptEditWindow::kEdit);
+  SendMessageA(edit, EM_SETSEL, 0, 3);
+  SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("SCN"));
+  Command(ScriptEditWindow::kUndo);
+  EXPECT_EQ(EditText().substr(0, 3), "scn");
+  Command(ScriptEditWindow::kRedo);
+  EXPECT_EQ(EditText().substr(0, 3), "SCN");
+
+  // Previous from the first script shows the last one (after the save question, answered No).
+  m_boxes.answers = {IDNO};
+  Command(ScriptEditWindow::kPrevious);
+  EXPECT_EQ(Title(), "Script Edit - [ZLast]");
+
+  // Changing only the type saves and recompiles.
+  HWND types = GetDlgItem(m_window, ScriptEditWindow::kTypeCombo);
+  SendMessageA(types, CB_SETCURSEL, 1, 0);
+  Command(ScriptEditWindow::kSave);
+  EXPECT_TRUE(last->IsQuestScript());
+  EXPECT_TRUE(last->IsAltered());
+
+  // New makes a script; declining its save on Exit discards it and closes the window.
+  const uint32_t scripts = m_handler->GetFormCount(kFormTypeSCPT);
+  Command(ScriptEditWindow::kNew);
+  EXPECT_EQ(m_handler->GetFormCount(kFormTypeSCPT), scripts + 1);
+  m_boxes.answers = {IDNO};
+  Command(ScriptEditWindow::kExit);
+  EXPECT_EQ(m_handler->GetFormCount(kFormTypeSCPT), scripts);
+  EXPECT_FALSE(IsWindow(m_window));
+  EXPECT_EQ(ScriptEditWindow::GetCurrentWindow(), nullptr);
+
+  // A deleted script is shown read-only.
+  last->SetDeleted(true);
+  m_window = ScriptEditWindow::Open(last, nullptr);
+  EXPECT_NE(GetWindowLongA(GetDlgItem(m_window, ScriptEditWindow::kEdit), GWL_STYLE) & ES_READONLY, 0);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(m_window, ScriptEditWindow::kTypeCombo)));
+}
