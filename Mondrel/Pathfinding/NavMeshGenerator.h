@@ -119,6 +119,30 @@ class NavMeshGenerator {
   // Swaps the best diagonal while one improves the mesh; the number of swaps.
   static uint32_t FlipEdges(float maximumAngle);
 
+  // Cleanup passes. Border codes (margin 2 units): 1 max y, 2 min y, 4 min x,
+  // 8 max x, corners 5, 6, 9, 10; true when the code is not 0.
+  bool ClassifyBorderVertex(const NavGenVertex& vertex, uint32_t& code) const;
+  // Whether two corners share a cell side.
+  bool TriangleOnCellBorder(const NavGenTriangle& triangle) const;
+  bool TriangleNearCellBorder(const NavGenTriangle& triangle) const;
+  // Repeatedly removes small triangles with two open edges that are not on a cell side.
+  void RemoveSmallOutsideTriangles(float maxArea);
+  // Removes unlocked triangles steeper than the angle or with a flag of flagMask,
+  // then the orphan vertices; the number of triangles and vertices removed.
+  uint32_t RemoveUnwalkableTriangles(float maxAngleDegrees, uint16_t flagMask);
+  // Marks the triangles within angleDegrees of vertical as steep.
+  static void MarkSteepTriangles(const QXTArray<NavGenTriangle*>& triangles, float angleDegrees);
+  // Marks triangles with a corner on its opposite edge; the number marked.
+  static uint32_t MarkSlivers(float maxRatio);
+  // Removes triangles reaching outside minXY .. maxXY (x, y) and, with testLand,
+  // those whose three inner samples all lie under the cell's landscape.
+  uint32_t RemoveOutsideTriangles(const NiPoint3& minXY, const NiPoint3& maxXY, bool testLand);
+  // Frees the vertices without neighbours; the number freed.
+  static uint32_t RemoveOrphanVertices();
+  // Frees the array's triangles and buffer, then the orphan vertices (their number).
+  static uint32_t DeleteTriangles(QXTArray<NavGenTriangle*>& triangles);
+  void FreeRawArrays();
+
   // The eight cutter triangles of the exterior cell box's four sides.
   void AddCellWallTriangles(QXTArray<NavGenTriangle*>& out) const;
 };
