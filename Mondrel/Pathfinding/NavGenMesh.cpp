@@ -1,0 +1,101 @@
+#include "Mondrel/Pathfinding/NavGenMesh.h"
+
+#include "Mondrel/Pathfinding/NavGenParams.h"
+#include "Mondrel/Pathfinding/NavGenTriangle.h"
+#include "Mondrel/Pathfinding/NavGenVertex.h"
+#include "QRNShared/Pathfinding/NavGenStatus.h"
+
+float MaxSwapNormalAngle = 0.0f;
+bool SwapSlopeMode = false;
+
+NavGenMesh& NavGenMesh::Get() {
+  static NavGenMesh mesh;
+  return mesh;
+}
+
+NavGenVertex* NavGenMesh::FindOrCreateVertex(const NiPoint3& position, uint32_t id, bool snap) {
+  if (snap) {
+    NavGenVertex* nearest = nullptr;
+    float best = NavGenParams::Get().WieldVertexDistance;
+    for (NavGenVertex* vertex : vertices) {
+      const float distance = (vertex->position - position).Length();
+      if (distance < best) {
+        best = distance;
+        nearest = vertex;
+      }
+    }
+    if (nearest != nullptr) {
+      nearest->flags |= NavGenVertex::NGV_WELDED;
+      return nearest;
+    }
+  }
+  NavGenVertex* vertex = NavGenVertex::Allocate();
+  if (vertex != nullptr) vertex->Init(position, id);
+  return vertex;
+}
+
+NavGenTriangle* NavGenMesh::FindOrCreateTriangle(NavGenVertex* a, NavGenVertex* b, NavGenVertex* c,
+                                                 NavGenTriangle* parent, uint16_t flags) {
+  for (NavGenTriangle* triangle : a->triangles) {
+    if (triangle->HasVertex(b) && triangle->HasVertex(c)) {
+      triangle->flags |= flags | NavGenTriangle::NGT_REQUESTED_AGAIN;
+      return triangle;
+    }
+  }
+  NavGenTriangle* triangle = NavGenTriangle::Allocate();
+  if (triangle == nullptr) return nullptr;
+  triangle->Init(a, b, c, parent, flags);
+  triangles.PushFront(triangle);
+  return triangle;
+}
+
+NavGenTriangle* NavGenMesh::CreateLooseTriangle(NavGenVertex* a, NavGenVertex* b, NavGenVertex* c, uint16_t flags,
+                                                NavGenTriangle* parent) {
+  NavGenTriangle* triangle = NavGenTriangle::Allocate();
+  if (triangle != nullptr) triangle->Init(a, b, c, parent, flags);
+  return triangle;
+}
+
+NavGenTriangle* NavGenMesh::FirstUnvisitedTriangle() const {
+  for (NavGenTriangle* triangle : triangles) {
+    if ((triangle->flags & NavGenTriangle::NGT_VISITED) == 0) return triangle;
+  }
+  return nullptr;
+}
+
+void NavGenMesh::ComputeFlipPartners() {
+  for (NavGenTriangle* triangle : triangles) {
+    NavGenStatus::Tick();
+    triangle->FindFlipPartner(nullptr);
+  }
+}
+
+NavGenTriangle* NavGenMesh::FindBestFlip() const {
+  NavGenTriangle* best = nullptr;
+  for (NavGenTriangle* triangle : triangles) {
+    if (triangle->flipPartner != nullptr && (best == nullptr || triangle->flipGain < best->flipGain)) best = triangle;
+  }
+  return best;
+}
+
+void NavGenMesh::Clear() {
+  while (!triangles.IsEmpty()) {
+    NavGenTriangle* triangle = *triangles.begin();
+    NavGenStatus::Tick();
+    triangle->Unlink();
+    NavGenTriangle::Free(triangle);
+  }
+  while (!vertices.IsEmpty()) {
+    NavGenVertex* vertex = *vertices.begin();
+    NavGenStatus::Tick();
+    vertex->Unlink();
+    NavGenVertex::Free(vertex);
+  }
+  grid.Clear();
+}
+
+void NavGenMesh::ResetCounters() {
+  triangleCounter = 0;
+  nextVertexId = 0;
+  grid.Clear();
+}

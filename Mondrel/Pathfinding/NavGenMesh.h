@@ -1,0 +1,50 @@
+#pragma once
+// NavGenMesh: the one working mesh of navmesh generation: its triangle and
+// vertex lists (newest first), the id counters and the weld grid. It owns
+// every listed record; callers that unlink a record free it. Generation
+// thread only.
+
+#include <cstdint>
+
+#include "Mondrel/Pathfinding/NavGenVertexGrid.h"
+#include "Platform/Gamebryo/NiPoint3.h"
+#include "QXCore/QXSimpleList.h"
+
+class NavGenTriangle;
+class NavGenVertex;
+
+// Settings of the running pass, set by its driver (tests set them directly).
+// The largest angle, in degrees, between two triangles' normals that still allows a diagonal swap.
+extern float MaxSwapNormalAngle;
+// Slope mode: a swap may not make a triangle steeper than the walkable slope.
+extern bool SwapSlopeMode;
+
+class NavGenMesh {
+ public:
+  static NavGenMesh& Get();
+
+  QXSimpleList<NavGenTriangle*> triangles;
+  QXSimpleList<NavGenVertex*> vertices;
+  uint32_t triangleCounter = 0;
+  uint32_t nextVertexId = 0;
+  NavGenVertexGrid grid;
+
+  // With snap, the nearest vertex within the weld distance (marked welded);
+  // otherwise, or without one, a new vertex. Null when there is no memory.
+  NavGenVertex* FindOrCreateVertex(const NiPoint3& position, uint32_t id, bool snap);
+  // The listed triangle over the three vertices (marked requested again), or a new listed one.
+  NavGenTriangle* FindOrCreateTriangle(NavGenVertex* a, NavGenVertex* b, NavGenVertex* c, NavGenTriangle* parent,
+                                       uint16_t flags);
+  // A new triangle that stays out of the list (its creator owns it).
+  NavGenTriangle* CreateLooseTriangle(NavGenVertex* a, NavGenVertex* b, NavGenVertex* c, uint16_t flags,
+                                      NavGenTriangle* parent);
+  NavGenTriangle* FirstUnvisitedTriangle() const;
+  // FindFlipPartner for every triangle.
+  void ComputeFlipPartners();
+  // The triangle with a partner and the smallest gain, or null.
+  NavGenTriangle* FindBestFlip() const;
+  // Frees every triangle and vertex and clears the weld grid (counters stay).
+  void Clear();
+  // The counters and the weld grid as the generator's set-up leaves them.
+  void ResetCounters();
+};

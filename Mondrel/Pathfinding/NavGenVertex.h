@@ -1,0 +1,59 @@
+#pragma once
+// NavGenVertex: a vertex of the generation working mesh. It knows its
+// neighbouring vertices, the vertices it shares a boundary (or non-manifold)
+// edge with, and the triangles that use it; simplification keeps its last
+// collapse evaluation here. Records come from the memory manager and belong
+// to the working mesh (NavGenMesh). Generation thread only.
+
+#include <cstdint>
+
+#include "Platform/Gamebryo/NiPoint3.h"
+#include "QXCore/QXSimpleList.h"
+
+class NavGenTriangle;
+
+class NavGenVertex {
+ public:
+  static constexpr uint16_t NGV_WELDED = 0x0001;
+  static constexpr uint16_t NGV_CUT = 0x0002;
+  static constexpr uint16_t NGV_COLLAPSE_DONE = 0x0008;
+  static constexpr uint16_t NGV_WIDE_WELD = 0x0010;
+  static constexpr uint16_t NGV_NO_WELD = 0x0020;
+  // A boundaryCount that marks a vertex simplification never moves.
+  static constexpr uint16_t kLockedBoundaryCount = 1024;
+
+  uint32_t id = 0;
+  NiPoint3 position;
+  QXSimpleList<NavGenVertex*> neighbours;
+  QXSimpleList<NavGenVertex*> boundaryNeighbours;
+  QXSimpleList<NavGenTriangle*> triangles;
+  float collapseCost = 0.0f;
+  float collapseLength = 0.0f;
+  NavGenVertex* collapseTarget = nullptr;
+  uint32_t steepCount = 0;
+  uint16_t flags = 0;
+  uint16_t boundaryCount = 0;
+
+  // Stores id and position, empties the lists, joins the front of the
+  // mesh's vertex list and raises the mesh's next vertex id past id.
+  void Init(const NiPoint3& where, uint32_t newId);
+  // Leaves the mesh's vertex list and empties the lists; the caller frees the record.
+  void Unlink();
+
+  void AddNeighbour(NavGenVertex* other);
+  // Drops other as a (boundary) neighbour when no triangle of this vertex contains it.
+  void RemoveNeighbourIfUnshared(NavGenVertex* other);
+  // Links both vertices as boundary neighbours; a third one locks the vertex.
+  void AddBoundaryEdge(NavGenVertex* other);
+  void RemoveBoundaryEdge(NavGenVertex* other);
+  // The boundary edge to oldNeighbour is split at newVertex.
+  void ReplaceBoundaryEdge(NavGenVertex* oldNeighbour, NavGenVertex* newVertex);
+  bool TouchesLockedTriangle() const;
+  // Whether one of this vertex's triangles also uses other.
+  bool SharesTriangleWith(const NavGenVertex* other) const;
+
+  // A record from the memory manager, constructed; null when there is no memory.
+  static NavGenVertex* Allocate();
+  // Destroys the record and gives it back.
+  static void Free(NavGenVertex* vertex);
+};

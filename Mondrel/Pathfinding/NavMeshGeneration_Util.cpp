@@ -1,0 +1,190 @@
+#include "Mondrel/Pathfinding/NavMeshGeneration_Util.h"
+
+#include <cmath>
+#include <new>
+
+#include "Mondrel/Pathfinding/NavGenTriangle.h"
+#include "Mondrel/Pathfinding/NavGenVertex.h"
+#include "QXCore/Memory/MemoryManager.h"
+
+namespace {
+
+// Truncation toward zero after clamping as a float, so NaN and huge
+// coordinates from damaged collision never reach an undefined conversion.
+int32_t ClampedIndex(float offset, float extent, int32_t n) {
+  if (!(extent > 0.0f)) return 0;
+  const float cell = offset * float(n) / extent;
+  if (!(cell > 0.0f)) return 0;
+  if (cell >= float(n - 1)) return n - 1;
+  return int32_t(cell);
+}
+
+}  // namespace
+
+NavGenTriangleGrid::TriangleArray* NavGenTriangleGrid::MakeArrays(int32_t count) {
+  void* memory = MemoryManager::GetSingleton().Allocate(sizeof(TriangleArray) * size_t(count), 0, false);
+  if (memory == nullptr) return nullptr;
+  TriangleArray* arrays = static_cast<TriangleArray*>(memory);
+  for (int32_t k = 0; k < count; ++k) new (arrays + k) TriangleArray();
+  return arrays;
+}
+
+void NavGenTriangleGrid::FreeArrays(TriangleArray*& arrays, int32_t count) {
+  if (arrays == nullptr) return;
+  for (int32_t k = 0; k < count; ++k) arrays[k].~TriangleArray();
+  MemoryManager::GetSingleton().Deallocate(arrays, false);
+  arrays = nullptr;
+}
+
+bool NavGenTriangleGrid::Create(int32_t n, const QXSimpleList<NavGenVertex*>& vertexList) {
+  Destroy();
+  if (n <= 0) return false;
+  Cells = MakeArrays(n * n);
+  if (Cells == nullptr) return false;
+  Size = n;
+  bool any = false;
+  float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
+  for (NavGenVertex* vertex : vertexList) {
+    const NiPoint3& p = vertex->position;
+    if (!any) {
+      minX = maxX = p.x;
+      minY = maxY = p.y;
+      any = true;
+      continue;
+    }
+    minX = std::fmin(minX, p.x);
+    maxX = std::fmax(maxX, p.x);
+    minY = std::fmin(minY, p.y);
+    maxY = std::fmax(maxY, p.y);
+  }
+  MinX = minX - 10.0f;
+  MinY = minY - 10.0f;
+  MaxX = maxX + 10.0f;
+  MaxY = maxY + 10.0f;
+  LastMinX = LastMaxX = LastMinY = LastMaxY = -1;
+  return true;
+}
+
+bool NavGenTriangleGrid::CreateFilled(int32_t n, const TriangleArray& triangles,
+                                      const QXSimpleList<NavGenVertex*>& vertexList) {
+  if (!Create(n, vertexList)) return false;
+  for (NavGenTriangle* triangle : triangles) Insert(triangle);
+  return true;
+}
+
+bool NavGenTriangleGrid::CreateFilled(int32_t n, const QXSimpleList<NavGenTriangle*>& triangles,
+                                      const QXSimpleList<NavGenVertex*>& vertexList) {
+  if (!Create(n, vertexList)) return false;
+  for (NavGenTriangle* triangle : triangles) Insert(triangle);
+  return true;
+}
+
+void NavGenTriangleGrid::Refill(const QXSimpleList<NavGenTriangle*>& triangleList) {
+  for (int32_t k = 0; Cells != nullptr && k < Size * Size; ++k) Cells[k].Clear(false);
+  for (NavGenTriangle* triangle : triangleList) Insert(triangle);
+}
+
+void NavGenTriangleGrid::SortUnique(TriangleArray& triangles) {
+  if (triangles.GetSize() < 2) return;
+  triangles.QuickSort(0, triangles.GetSize() - 1);
+  uint32_t kept = 1;
+  for (uint32_t k = 1; k < triangles.GetSize(); ++k) {
+    if (triangles[k] != triangles[kept - 1]) triangles[kept++] = triangles[k];
+  }
+  triangles.SetSize(kept);
+}
+
+void NavGenTriangleGrid::BuildLineLists() {
+  if (Cells == nullptr) return;
+  FreeArrays(RowLists, Size);
+  FreeArrays(ColumnLists, Size);
+  RowLists = MakeArrays(Size);
+  ColumnLists = MakeArrays(Size);
+  if (RowLists == nullptr || ColumnLists == nullptr) {
+    FreeArrays(RowLists, Size);
+    FreeArrays(ColumnLists, Size);
+    return;
+  }
+  for (int32_t j = 0; j < Size; ++j) {
+    for (int32_t i = 0; i < Size; ++i) {
+      for (NavGenTriangle* triangle : Cells[i * Size + j]) RowLists[j].Add(triangle);
+    }
+    SortUnique(RowLists[j]);
+  }
+  for (int32_t i = 0; i < Size; ++i) {
+    for (int32_t j = 0; j < Size; ++j) {
+      for (NavGenTriangle* triangle : Cells[i * Size + j]) ColumnLists[i].Add(triangle);
+    }
+    SortUnique(ColumnLists[i]);
+  }
+}
+
+void NavGenTriangleGrid::CellIndex(float x, float y, int32_t& i, int32_t& j) const {
+  i = ClampedIndex(x - MinX, MaxX - MinX, Size);
+  j = ClampedIndex(y - MinY, MaxY - MinY, Size);
+}
+
+void NavGenTriangleGrid::GetRange(const NavGenTriangle& triangle, int32_t& minI, int32_t& maxI, int32_t& minJ,
+                                  int32_t& maxJ) const {
+  const NiPoint3& a = triangle.vertexA->position;
+  const NiPoint3& b = triangle.vertexB->position;
+  const NiPoint3& c = triangle.vertexC->position;
+  CellIndex(std::fmin(a.x, std::fmin(b.x, c.x)), std::fmin(a.y, std::fmin(b.y, c.y)), minI, minJ);
+  CellIndex(std::fmax(a.x, std::fmax(b.x, c.x)), std::fmax(a.y, std::fmax(b.y, c.y)), maxI, maxJ);
+}
+
+void NavGenTriangleGrid::Insert(NavGenTriangle* triangle) {
+  if (Cells == nullptr || triangle == nullptr) return;
+  int32_t minI, maxI, minJ, maxJ;
+  GetRange(*triangle, minI, maxI, minJ, maxJ);
+  for (int32_t i = minI; i <= maxI; ++i) {
+    for (int32_t j = minJ; j <= maxJ; ++j) Cells[i * Size + j].Add(triangle);
+  }
+}
+
+const NavGenTriangleGrid::TriangleArray& NavGenTriangleGrid::GetCell(float x, float y) const {
+  int32_t i, j;
+  CellIndex(x, y, i, j);
+  return Cells[i * Size + j];
+}
+
+const NavGenTriangleGrid::TriangleArray& NavGenTriangleGrid::GetRow(float x, float y) const {
+  int32_t i, j;
+  CellIndex(x, y, i, j);
+  return RowLists[j];
+}
+
+const NavGenTriangleGrid::TriangleArray& NavGenTriangleGrid::GetColumn(float x, float y) const {
+  int32_t i, j;
+  CellIndex(x, y, i, j);
+  return ColumnLists[i];
+}
+
+void NavGenTriangleGrid::Query(const NavGenTriangle& triangle, TriangleArray& out, bool useCache) {
+  if (Cells == nullptr) return;
+  int32_t minI, maxI, minJ, maxJ;
+  GetRange(triangle, minI, maxI, minJ, maxJ);
+  const int32_t count = (maxI - minI + 1) * (maxJ - minJ + 1);
+  const int32_t cachedCount = (LastMaxX - LastMinX + 1) * (LastMaxY - LastMinY + 1);
+  const bool inside = LastMinX >= 0 && minI >= LastMinX && maxI <= LastMaxX && minJ >= LastMinY && maxJ <= LastMaxY;
+  if (useCache && inside && 2 * count >= cachedCount) return;
+  LastMinX = minI;
+  LastMaxX = maxI;
+  LastMinY = minJ;
+  LastMaxY = maxJ;
+  out.Clear(false);
+  for (int32_t i = minI; i <= maxI; ++i) {
+    for (int32_t j = minJ; j <= maxJ; ++j) {
+      for (NavGenTriangle* candidate : Cells[i * Size + j]) out.Add(candidate);
+    }
+  }
+  if (count > 1) SortUnique(out);
+}
+
+void NavGenTriangleGrid::Destroy() {
+  FreeArrays(Cells, Size * Size);
+  FreeArrays(RowLists, Size);
+  FreeArrays(ColumnLists, Size);
+  Size = 0;
+  LastMinX = LastMaxX = LastMinY = LastMaxY = -1;
+}

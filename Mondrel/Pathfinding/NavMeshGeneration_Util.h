@@ -1,0 +1,68 @@
+#pragma once
+// NavGenTriangleGrid: a square grid over the horizontal plane that buckets a
+// set of working-mesh triangles (cutters, skirts, the mesh itself), so a
+// pass compares a triangle only with those near it. Optional row and column
+// bands serve the contained-triangle search. The grid points at triangles
+// it does not own. Generation thread only.
+
+#include <cstdint>
+
+#include "QXCore/QXSimpleList.h"
+#include "QXCore/QXTArray.h"
+
+class NavGenTriangle;
+class NavGenVertex;
+
+class NavGenTriangleGrid {
+ public:
+  using TriangleArray = QXTArray<NavGenTriangle*>;
+
+  TriangleArray* Cells = nullptr;
+  TriangleArray* RowLists = nullptr;
+  TriangleArray* ColumnLists = nullptr;
+  float MinX = 0.0f;
+  float MinY = 0.0f;
+  float MaxX = 0.0f;
+  float MaxY = 0.0f;
+  int32_t LastMinX = -1;
+  int32_t LastMaxX = -1;
+  int32_t LastMinY = -1;
+  int32_t LastMaxY = -1;
+  int32_t Size = 0;
+
+  NavGenTriangleGrid() = default;
+  ~NavGenTriangleGrid() { Destroy(); }
+  NavGenTriangleGrid(const NavGenTriangleGrid&) = delete;
+  NavGenTriangleGrid& operator=(const NavGenTriangleGrid&) = delete;
+
+  // n x n empty buckets over the vertices' x/y extent widened by 10 on every
+  // side (-10 .. 10 without vertices). False when the buckets cannot be made.
+  bool Create(int32_t n, const QXSimpleList<NavGenVertex*>& vertexList);
+  bool CreateFilled(int32_t n, const TriangleArray& triangles, const QXSimpleList<NavGenVertex*>& vertexList);
+  bool CreateFilled(int32_t n, const QXSimpleList<NavGenTriangle*>& triangles,
+                    const QXSimpleList<NavGenVertex*>& vertexList);
+  // Empties the buckets (keeping their buffers) and inserts the list's triangles.
+  void Refill(const QXSimpleList<NavGenTriangle*>& triangleList);
+  // The row and column bands, each sorted by address without repeats.
+  void BuildLineLists();
+  // Adds the triangle to every bucket its x/y box touches.
+  void Insert(NavGenTriangle* triangle);
+
+  // The bucket of a point; outside points (and NaN) clamp into the border buckets.
+  void CellIndex(float x, float y, int32_t& i, int32_t& j) const;
+  const TriangleArray& GetCell(float x, float y) const;
+  // Valid after BuildLineLists only.
+  const TriangleArray& GetRow(float x, float y) const;
+  const TriangleArray& GetColumn(float x, float y) const;
+  // Candidates for a triangle: the triangles of its buckets, each once. With
+  // useCache, a range inside the last one (and at least half its size) keeps
+  // out as it is.
+  void Query(const NavGenTriangle& triangle, TriangleArray& out, bool useCache);
+  void Destroy();
+
+ private:
+  void GetRange(const NavGenTriangle& triangle, int32_t& minI, int32_t& maxI, int32_t& minJ, int32_t& maxJ) const;
+  static TriangleArray* MakeArrays(int32_t count);
+  static void FreeArrays(TriangleArray*& arrays, int32_t count);
+  static void SortUnique(TriangleArray& triangles);
+};

@@ -1,0 +1,3 @@
+#include "QRNShared/Pathfinding/AutoGenerationActive.h"
+
+bool AutoGenerationActive = false;
