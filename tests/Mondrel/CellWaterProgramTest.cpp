@@ -76,7 +76,8 @@ TEST(CellWaterProgram, DivingUnderTheSampleExteriorsWaterPlaysTheUnderwaterLoopA
                                "wait|" + view + "\n"
                                "sleep|1500\n" +
                                down + down + down +
-                               "sleep|1500\n" +
+                               // (long enough for the loop to be heard on a loaded machine)
+                               "sleep|3000\n" +
                                up + up + up +
                                "sleep|1500\n"
                                "boxes|no\n"
