@@ -21,7 +21,9 @@
 #include "QRNShared/ExtraData/ExtraBodyPartFlags.h"
 #include "QRNShared/misc/FixedStrings.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
+#include "QXShader/QXFadeNode.h"
 #include "QXShader/QXShaderSDM.h"
+#include "QXShader/ShadowSceneNode.h"
 #include "QXShader/Shaders/QXLightingShaderMaterialFaceTint.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
 #include "QXShader/Shaders/QXShaderTextureSet.h"
@@ -742,6 +744,48 @@ TEST_F(BipedAnimTest, LoadedPartsAttachAtTheirParentNodes) {
   char name[64];
   std::snprintf(name, sizeof(name), "Loaded (%08X)", sword->GetFormID());
   EXPECT_STREQ(part->GetName().c_str(), name);
+}
+
+// A part hung at its parent node fades with the skeleton's fade node and
+// waits in the scene's relight list until it is put away.
+TEST_F(BipedAnimTest, HungPartsFadeWithTheSkeletonAndAreLitByTheScene) {
+  // The main scene for the test's scope, unless one is up already.
+  struct SceneScope {
+    SceneScope() : own(ShadowSceneNode::Get(0) == nullptr) {
+      if (own) ShadowSceneNode::CreateMain();
+    }
+    ~SceneScope() {
+      if (own) ShadowSceneNode::DestroyMain();
+    }
+    bool own;
+  } scope;
+  ShadowSceneNode* scene = ShadowSceneNode::Get(0);
+  ASSERT_NE(scene, nullptr);
+  NiPointer<QXFadeNode> fading = new QXFadeNode();
+  NiNodePtr root = new NiNode();
+  root->SetName("NPC Root [Root]");
+  fading->AttachChild(root);
+  NiNodePtr hand = new NiNode();
+  hand->SetName("WeaponSword");
+  root->AttachChild(hand);
+  actor.Set3D(fading, false);
+  BipedAnimPtr held(new BipedAnim(&actor, fading));
+  held->ResetForSkin(&race, nullptr, 0);
+  held->SetWeapon(Weapon(1, "Weapons\\Faded.nif", "Faded"), false);
+  NiNodePtr part = new NiNode();
+  part->AddExtraData(Parent("WeaponSword"));
+  NiPointer<NiTriShape> blade = WorldTest::MakeTriangleShape();
+  NiPointer<QXLightingShaderProperty> property = new QXLightingShaderProperty;
+  blade->SetShaderProperty(property);
+  part->AttachChild(blade);
+  const BipedAnim::PreloadedPart preloaded;
+  held->AttachLoadedPart(&preloaded, part, 33);
+  ASSERT_EQ(part->GetParent(), static_cast<NiNode*>(hand));
+  EXPECT_EQ(property->GetFadeNode(), static_cast<QXFadeNode*>(fading));
+  EXPECT_TRUE(scene->IsObjectRegistered(part, false));
+  held->RemoveObject(33, true, nullptr);
+  EXPECT_EQ(part->GetParent(), nullptr);
+  EXPECT_FALSE(scene->IsObjectRegistered(part, false));
 }
 
 // Queueing loads every object's model in the background: an addon's model
