@@ -860,12 +860,20 @@ TEST_F(BipedAnimTest, AWeaponWhoseModelNamesAGraphGetsItsOwn) {
   {
     BipedAnimPtr held(new BipedAnim(&actor, skeleton));
     held->ResetForSkin(&race, nullptr, 0);
-    held->SetWeapon(Weapon(1, "Weapons\\Animated.nif", "Animated"), false);
+    QRNObjectWEAP* staff = Weapon(1, "Weapons\\Animated.nif", "Animated");
+    staff->GetWeaponData().m_speed = 1.25f;
+    held->SetWeapon(staff, false);
     held->AttachAll();
     const BipedObject& object = held->GetObject(33);
     ASSERT_NE(object.m_3D, nullptr);
     ASSERT_NE(object.m_graph, nullptr);
     EXPECT_TRUE(object.m_graph->HasAnimationGraphManager());
+    // The graph swings at the weapon's speed.
+    int32_t word = 0;
+    ASSERT_TRUE(object.m_graph->GetGraphVariableFloat("weaponSpeedMult", word));
+    float speed = 0.0f;
+    std::memcpy(&speed, &word, sizeof(speed));
+    EXPECT_FLOAT_EQ(speed, 1.25f);
     QXFixedString file;
     EXPECT_TRUE(held->FindWeaponGraphFile(33, file));
     EXPECT_EQ(m_capture->Count("Unable to map animation graph manager"), 0);
