@@ -20,6 +20,11 @@
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "QRNShared/ExtraData/ExtraBodyPartFlags.h"
 #include "QRNShared/misc/FixedStrings.h"
+#include "QRNShared/FaceGen/QXFaceGenDB.h"
+#include "QRNShared/FaceGen/QXFaceGenManager.h"
+#include "QRNShared/FaceGen/QXFaceGenModelMap.h"
+#include "QRNShared/FaceGen/QXFaceGenStaticData.h"
+#include "tools/FaceGen/FaceGenFileWriter.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/QXShaderSDM.h"
@@ -786,6 +791,89 @@ TEST_F(BipedAnimTest, HungPartsFadeWithTheSkeletonAndAreLitByTheScene) {
   held->RemoveObject(33, true, nullptr);
   EXPECT_EQ(part->GetParent(), nullptr);
   EXPECT_FALSE(scene->IsObjectRegistered(part, false));
+}
+
+// A head part with FaceGen morphs (the TRI beside its model) gets geometry
+// of its own: a plain one its geometry data (a child that is not geometry
+// is reported), a skinned one its data and skin as well.
+TEST_F(BipedAnimTest, HeadPartsWithMorphsGetGeometryOfTheirOwn) {
+  // FaceGen's databases and manager for the test's scope.
+  struct FaceGenScope {
+    FaceGenScope() {
+      QXFaceGenDB::Init();
+      QXFaceGenStaticData::Create();
+      QXFaceGenManager::InstallManager();
+    }
+    ~FaceGenScope() {
+      QXFaceGenManager::GetModels().Clear();
+      QXFaceGenManager::Install({});
+      QXFaceGenStaticData::Destroy();
+      QXFaceGenDB::Shutdown();
+    }
+  } faceGen;
+  NiNodePtr model = new NiNode();
+  model->SetName("Hood");
+  model->AddExtraData(Parent("WeaponSword"));
+  NiPointer<NiTriShape> cloth = WorldTest::MakeTriangleShape();
+  cloth->SetName("HoodShape");
+  model->AttachChild(cloth);
+  auto* plume = new NiNode();
+  plume->SetName("Plume");
+  model->AttachChild(plume);
+  // Under both spellings of the meshes folder: the biped's and FaceGen's.
+  WriteModelRoot("meshes/Armor/Hood.nif", model);
+  WriteModelRoot("Meshes/Armor/Hood.nif", model);
+  // Three base vertices (the triangle's) and one morph lifting the first.
+  FaceGenFileWriter::TriFile tri;
+  tri.vertices = {-10, -20, -30, 10, 20, 30, 0, 0, 0};
+  FaceGenFileWriter::TriDiffMorph lift;
+  lift.name = "Lift";
+  lift.scale = 0.01f;
+  lift.deltas = {0, 0, 100, 0, 0, 0, 0, 0, 0};
+  tri.diffMorphs = {lift};
+  const std::vector<uint8_t> bytes = FaceGenFileWriter::WriteTri(tri);
+  for (const char* file : {"meshes/Armor/Hood.tri", "Meshes/Armor/Hood.tri"}) {
+    m_folder.Write(file, std::string(bytes.begin(), bytes.end()));
+  }
+  auto* hood = new QRNObjectARMO();
+  hood->SetSlotMask(1u << 1);
+  (*m_handler)->AddForm(hood);
+  auto* addon = new QRNObjectARMA();
+  addon->SetSlotMask(1u << 1);
+  addon->GetModelForSex(0).SetModelPath("Armor\\Hood.nif");
+  addon->GetModelForSex(0).SetModelFlags(1);
+  (*m_handler)->AddForm(addon);
+  actor.Set3D(skeleton, false);
+  BipedAnimPtr held(new BipedAnim(&actor, skeleton));
+  QXFaceGenModelPtr holder;
+  held->ResetForSkin(&race, nullptr, 0);
+  held->SetArmorAddon(hood, addon, &addon->GetModelForSex(0), nullptr);
+  ASSERT_NE(held->LoadHeadMorphs(1, holder), nullptr);
+  held->AttachAll();
+  NiAVObjectPtr shown = held->GetObject(1).m_3D;
+  ASSERT_NE(shown, nullptr);
+  auto* own = NiDynamicCast<NiGeometry>(shown->GetObjectByName(NiFixedString("HoodShape")));
+  ASSERT_NE(own, nullptr);
+  NiPointer<NiNode> loaded;
+  ASSERT_TRUE(QRNModelDB::RequestModel(addon, "Armor\\Hood.nif", loaded));
+  auto* shared = NiDynamicCast<NiGeometry>(loaded->GetObjectByName(NiFixedString("HoodShape")));
+  ASSERT_NE(shared, nullptr);
+  EXPECT_NE(own->GetModelData(), shared->GetModelData());
+  EXPECT_EQ(m_capture->Count("NIF contains non-geometry at root: 'Armor\\Hood.nif'", int(WarningCategory::FaceGen)), 1);
+
+  // The loader's skinned copy of the same part.
+  held->RemoveObject(1, false, nullptr);
+  NiNodePtr skinned = new NiNode();
+  NiPointer<NiTriShape> shape = DismemberedShape("HoodSkin", {31});
+  NiGeometryData* data = shape->GetModelData();
+  NiSkinInstance* skin = shape->GetSkinInstance();
+  skinned->AttachChild(shape);
+  const BipedAnim::PreloadedPart preloaded;
+  held->AttachLoadedPart(&preloaded, skinned, 1);
+  EXPECT_TRUE(held->GetObject(1).m_skinned);
+  EXPECT_NE(shape->GetModelData(), data);
+  EXPECT_NE(shape->GetSkinInstance(), skin);
+  EXPECT_NE(shape->GetSkinInstance(), nullptr);
 }
 
 // Queueing loads every object's model in the background: an addon's model
