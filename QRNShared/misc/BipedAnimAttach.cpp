@@ -305,7 +305,7 @@ void BipedAnim::AttachArmorPart(uint32_t index, QRNObjectREFR& actor, float weig
     object.m_model = nullptr;
     return;
   }
-  QXShaderProperty::SetFadeNodeOnSubtree(part3D, QXFadeNode::FindFadeNode(actor.Get3D()));
+  if (QXFadeNode* fade = QXFadeNode::FindFadeNode(actor.Get3D())) QXShaderProperty::SetFadeNodeOnSubtree(part3D, fade);
   part3D->SetAppCulled(false);
   phxNiCollisionObject::SetMotionTypeInTree(hkpMotionType::MOTION_KEYFRAMED, part3D, true);
   if (auto* fade = NiDynamicCast<QXFadeNode>(static_cast<NiAVObject*>(part3D))) fade->SetMultType(kPartFadeMultType);
@@ -597,7 +597,7 @@ void BipedAnim::AttachToParentNode(NiAVObject* model, NiAVObject* part3D, int32_
   // parent itself, whose body then collides again.
   const float parentScale = found->GetScale();
   part3D->SetScale(scale);
-  QXShaderProperty::SetFadeNodeOnSubtree(part3D, QXFadeNode::FindFadeNode(m_root));
+  if (QXFadeNode* fade = QXFadeNode::FindFadeNode(m_root)) QXShaderProperty::SetFadeNodeOnSubtree(part3D, fade);
   parent->AttachChild(part3D);
   part3D->Update(QRN::GetFrameSeconds());
   if (ShadowSceneNode* shadow = ShadowSceneNode::Get(0)) shadow->RegisterObject(part3D, false);
