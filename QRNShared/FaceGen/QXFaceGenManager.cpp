@@ -574,7 +574,10 @@ bool QXFaceGenManager::CheckModelEntry(const char* path, bool check) {
 
 const QXFaceGenMorphData* QXFaceGenManager::GetMorphData(const char* path, QXFaceGenModelPtr& holder) {
   if (path == nullptr || path[0] == '\0') return nullptr;
-  if (!LoadModel(path, nullptr, holder, true) || holder == nullptr) return nullptr;
+  // The morphs are the TRI beside the model (its path with ".tri" for its extension).
+  char tri[kMaxPath];
+  const bool hasTri = GetTRIPath(tri, path);
+  if (!LoadModel(path, hasTri ? tri : nullptr, holder, true) || holder == nullptr) return nullptr;
   return holder->GetMorphData();
 }
 

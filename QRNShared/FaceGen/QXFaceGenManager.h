@@ -119,7 +119,8 @@ class QXFaceGenManager : public QXTSingletonSDM<QXFaceGenManager> {
   static void ClearModels();
   // ClearModels, then the release queues of both FaceGen databases.
   static void ClearCaches();
-  // The morph data of the head-part model "Meshes\" + path (loaded when needed); null without.
+  // The morph data of the head-part model "Meshes\" + path, read from the TRI
+  // beside it (both loaded when needed); null without.
   static const QXFaceGenMorphData* GetMorphData(const char* path, QXFaceGenModelPtr& holder);
 
   // ---- paths (any thread) ----

@@ -27,6 +27,7 @@
 #include "QXHavok/phxNiCollisionObject.h"
 #include "QXHavok/phxUtilFunctions.h"
 #include "QXShader/QXFadeNode.h"
+#include "QXShader/QXShaderProperty.h"
 #include "QRNShared/FormComponents/QRNModel.h"
 #include "QRNShared/FormComponents/QRNModelTextureSwap.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
@@ -105,7 +106,9 @@ NiAVObject* BipedChildNamed(NiAVObject* object, const char* name) {
   if (node == nullptr) return nullptr;
   for (uint32_t i = 0; i < node->GetArrayCount(); ++i) {
     NiAVObject* child = node->GetAt(i);
-    if (child != nullptr && std::strcmp(child->GetName().c_str(), name) == 0) return child;
+    // Unnamed children are common (a part's bare geometry).
+    const char* childName = child != nullptr ? child->GetName().c_str() : nullptr;
+    if (childName != nullptr && std::strcmp(childName, name) == 0) return child;
   }
   return nullptr;
 }
@@ -302,6 +305,7 @@ void BipedAnim::AttachArmorPart(uint32_t index, QRNObjectREFR& actor, float weig
     object.m_model = nullptr;
     return;
   }
+  if (QXFadeNode* fade = QXFadeNode::FindFadeNode(actor.Get3D())) QXShaderProperty::SetFadeNodeOnSubtree(part3D, fade);
   part3D->SetAppCulled(false);
   phxNiCollisionObject::SetMotionTypeInTree(hkpMotionType::MOTION_KEYFRAMED, part3D, true);
   if (auto* fade = NiDynamicCast<QXFadeNode>(static_cast<NiAVObject*>(part3D))) fade->SetMultType(kPartFadeMultType);
@@ -589,11 +593,14 @@ void BipedAnim::AttachToParentNode(NiAVObject* model, NiAVObject* part3D, int32_
                   text->GetValue().c_str(), part3D->GetName().c_str(), m_root->GetName().c_str());
     return;
   }
-  // 3. At the parent; a scabbard hangs from the parent itself, whose body then collides again.
+  // 3. At the parent, fading with the skeleton and lit by the scene; a scabbard hangs from the
+  // parent itself, whose body then collides again.
   const float parentScale = found->GetScale();
   part3D->SetScale(scale);
+  if (QXFadeNode* fade = QXFadeNode::FindFadeNode(m_root)) QXShaderProperty::SetFadeNodeOnSubtree(part3D, fade);
   parent->AttachChild(part3D);
-  part3D->UpdateWorldData();
+  part3D->Update(QRN::GetFrameSeconds());
+  if (ShadowSceneNode* shadow = ShadowSceneNode::Get(0)) shadow->RegisterObject(part3D, false);
   if (NiAVObject* scabbard = BipedChildNamed(part3D, FixedName(kScabbardName))) {
     NiAVObjectPtr hold(scabbard);
     part3D->IsNode()->DetachChild(scabbard);

@@ -215,8 +215,9 @@ TEST_F(QXhkbAnimationGraphTest, VariablesAreReadAndWrittenByName) {
   EXPECT_FALSE(graph->SetVariableWord("NoSuchVariable", 1));
   std::vector<QXFixedString> names;
   graph->GetVariableNames(names);
-  ASSERT_EQ(names.size(), 3u);
+  ASSERT_EQ(names.size(), 4u);
   EXPECT_STREQ(names[1].c_str(), "Speed");
+  EXPECT_STREQ(names[3].c_str(), "weaponSpeedMult");
 }
 
 TEST_F(QXhkbAnimationGraphTest, TheIStateStackKeepsTheHighestPriorityInTheIStateVariable) {

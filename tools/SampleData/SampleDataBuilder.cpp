@@ -1833,12 +1833,12 @@ object machine hkbStateMachine
 end
 object names hkbBehaviorGraphStringData
   eventNames ["Idle" "Walk" "Hit"]
-  variableNames ["iState_SampleMachine" "Speed" "iState"]
+  variableNames ["iState_SampleMachine" "Speed" "iState" "weaponSpeedMult"]
 end
 object data hkbBehaviorGraphData
   stringData @names
-  wordVariableValues [0 0 0]
-  variableTypes [3 4 3]
+  wordVariableValues [0 0 0 0]
+  variableTypes [3 4 3 4]
 end
 object graph hkbBehaviorGraph
   name "SampleRoot"

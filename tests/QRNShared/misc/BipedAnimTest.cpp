@@ -20,8 +20,15 @@
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "QRNShared/ExtraData/ExtraBodyPartFlags.h"
 #include "QRNShared/misc/FixedStrings.h"
+#include "QRNShared/FaceGen/QXFaceGenDB.h"
+#include "QRNShared/FaceGen/QXFaceGenManager.h"
+#include "QRNShared/FaceGen/QXFaceGenModelMap.h"
+#include "QRNShared/FaceGen/QXFaceGenStaticData.h"
+#include "tools/FaceGen/FaceGenFileWriter.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
+#include "QXShader/QXFadeNode.h"
 #include "QXShader/QXShaderSDM.h"
+#include "QXShader/ShadowSceneNode.h"
 #include "QXShader/Shaders/QXLightingShaderMaterialFaceTint.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
 #include "QXShader/Shaders/QXShaderTextureSet.h"
@@ -744,6 +751,131 @@ TEST_F(BipedAnimTest, LoadedPartsAttachAtTheirParentNodes) {
   EXPECT_STREQ(part->GetName().c_str(), name);
 }
 
+// A part hung at its parent node fades with the skeleton's fade node and
+// waits in the scene's relight list until it is put away.
+TEST_F(BipedAnimTest, HungPartsFadeWithTheSkeletonAndAreLitByTheScene) {
+  // The main scene for the test's scope, unless one is up already.
+  struct SceneScope {
+    SceneScope() : own(ShadowSceneNode::Get(0) == nullptr) {
+      if (own) ShadowSceneNode::CreateMain();
+    }
+    ~SceneScope() {
+      if (own) ShadowSceneNode::DestroyMain();
+    }
+    bool own;
+  } scope;
+  ShadowSceneNode* scene = ShadowSceneNode::Get(0);
+  ASSERT_NE(scene, nullptr);
+  NiPointer<QXFadeNode> fading = new QXFadeNode();
+  NiNodePtr root = new NiNode();
+  root->SetName("NPC Root [Root]");
+  fading->AttachChild(root);
+  NiNodePtr hand = new NiNode();
+  hand->SetName("WeaponSword");
+  root->AttachChild(hand);
+  actor.Set3D(fading, false);
+  BipedAnimPtr held(new BipedAnim(&actor, fading));
+  held->ResetForSkin(&race, nullptr, 0);
+  held->SetWeapon(Weapon(1, "Weapons\\Faded.nif", "Faded"), false);
+  NiNodePtr part = new NiNode();
+  part->AddExtraData(Parent("WeaponSword"));
+  NiPointer<NiTriShape> blade = WorldTest::MakeTriangleShape();
+  NiPointer<QXLightingShaderProperty> property = new QXLightingShaderProperty;
+  blade->SetShaderProperty(property);
+  part->AttachChild(blade);
+  const BipedAnim::PreloadedPart preloaded;
+  held->AttachLoadedPart(&preloaded, part, 33);
+  ASSERT_EQ(part->GetParent(), static_cast<NiNode*>(hand));
+  EXPECT_EQ(property->GetFadeNode(), static_cast<QXFadeNode*>(fading));
+  EXPECT_TRUE(scene->IsObjectRegistered(part, false));
+  held->RemoveObject(33, true, nullptr);
+  EXPECT_EQ(part->GetParent(), nullptr);
+  EXPECT_FALSE(scene->IsObjectRegistered(part, false));
+}
+
+// A head part with FaceGen morphs (the TRI beside its model) gets geometry
+// of its own: a plain one its geometry data (a child that is not geometry
+// is reported), a skinned one its data and skin as well.
+TEST_F(BipedAnimTest, HeadPartsWithMorphsGetGeometryOfTheirOwn) {
+  // FaceGen's databases and manager for the test's scope.
+  struct FaceGenScope {
+    FaceGenScope() {
+      QXFaceGenDB::Init();
+      QXFaceGenStaticData::Create();
+      QXFaceGenManager::InstallManager();
+    }
+    ~FaceGenScope() {
+      QXFaceGenManager::GetModels().Clear();
+      QXFaceGenManager::Install({});
+      QXFaceGenStaticData::Destroy();
+      QXFaceGenDB::Shutdown();
+    }
+  } faceGen;
+  NiNodePtr model = new NiNode();
+  model->SetName("Hood");
+  model->AddExtraData(Parent("WeaponSword"));
+  NiPointer<NiTriShape> cloth = WorldTest::MakeTriangleShape();
+  cloth->SetName("HoodShape");
+  model->AttachChild(cloth);
+  auto* plume = new NiNode();
+  plume->SetName("Plume");
+  model->AttachChild(plume);
+  // Under both spellings of the meshes folder: the biped's and FaceGen's.
+  WriteModelRoot("meshes/Armor/Hood.nif", model);
+  WriteModelRoot("Meshes/Armor/Hood.nif", model);
+  // Three base vertices (the triangle's) and one morph lifting the first.
+  FaceGenFileWriter::TriFile tri;
+  tri.vertices = {-10, -20, -30, 10, 20, 30, 0, 0, 0};
+  FaceGenFileWriter::TriDiffMorph lift;
+  lift.name = "Lift";
+  lift.scale = 0.01f;
+  lift.deltas = {0, 0, 100, 0, 0, 0, 0, 0, 0};
+  tri.diffMorphs = {lift};
+  const std::vector<uint8_t> bytes = FaceGenFileWriter::WriteTri(tri);
+  for (const char* file : {"meshes/Armor/Hood.tri", "Meshes/Armor/Hood.tri"}) {
+    m_folder.Write(file, std::string(bytes.begin(), bytes.end()));
+  }
+  auto* hood = new QRNObjectARMO();
+  hood->SetSlotMask(1u << 1);
+  (*m_handler)->AddForm(hood);
+  auto* addon = new QRNObjectARMA();
+  addon->SetSlotMask(1u << 1);
+  addon->GetModelForSex(0).SetModelPath("Armor\\Hood.nif");
+  addon->GetModelForSex(0).SetModelFlags(1);
+  (*m_handler)->AddForm(addon);
+  actor.Set3D(skeleton, false);
+  BipedAnimPtr held(new BipedAnim(&actor, skeleton));
+  QXFaceGenModelPtr holder;
+  held->ResetForSkin(&race, nullptr, 0);
+  held->SetArmorAddon(hood, addon, &addon->GetModelForSex(0), nullptr);
+  ASSERT_NE(held->LoadHeadMorphs(1, holder), nullptr);
+  held->AttachAll();
+  NiAVObjectPtr shown = held->GetObject(1).m_3D;
+  ASSERT_NE(shown, nullptr);
+  auto* own = NiDynamicCast<NiGeometry>(shown->GetObjectByName(NiFixedString("HoodShape")));
+  ASSERT_NE(own, nullptr);
+  NiPointer<NiNode> loaded;
+  ASSERT_TRUE(QRNModelDB::RequestModel(addon, "Armor\\Hood.nif", loaded));
+  auto* shared = NiDynamicCast<NiGeometry>(loaded->GetObjectByName(NiFixedString("HoodShape")));
+  ASSERT_NE(shared, nullptr);
+  EXPECT_NE(own->GetModelData(), shared->GetModelData());
+  EXPECT_EQ(m_capture->Count("NIF contains non-geometry at root: 'Armor\\Hood.nif'", int(WarningCategory::FaceGen)), 1);
+
+  // The loader's skinned copy of the same part.
+  held->RemoveObject(1, false, nullptr);
+  NiNodePtr skinned = new NiNode();
+  NiPointer<NiTriShape> shape = DismemberedShape("HoodSkin", {31});
+  NiGeometryData* data = shape->GetModelData();
+  NiSkinInstance* skin = shape->GetSkinInstance();
+  skinned->AttachChild(shape);
+  const BipedAnim::PreloadedPart preloaded;
+  held->AttachLoadedPart(&preloaded, skinned, 1);
+  EXPECT_TRUE(held->GetObject(1).m_skinned);
+  EXPECT_NE(shape->GetModelData(), data);
+  EXPECT_NE(shape->GetSkinInstance(), skin);
+  EXPECT_NE(shape->GetSkinInstance(), nullptr);
+}
+
 // Queueing loads every object's model in the background: an addon's model
 // and, when it is weight-morphed, its twin; an addon-only slot and an empty
 // object queue nothing.
@@ -816,12 +948,20 @@ TEST_F(BipedAnimTest, AWeaponWhoseModelNamesAGraphGetsItsOwn) {
   {
     BipedAnimPtr held(new BipedAnim(&actor, skeleton));
     held->ResetForSkin(&race, nullptr, 0);
-    held->SetWeapon(Weapon(1, "Weapons\\Animated.nif", "Animated"), false);
+    QRNObjectWEAP* staff = Weapon(1, "Weapons\\Animated.nif", "Animated");
+    staff->GetWeaponData().m_speed = 1.25f;
+    held->SetWeapon(staff, false);
     held->AttachAll();
     const BipedObject& object = held->GetObject(33);
     ASSERT_NE(object.m_3D, nullptr);
     ASSERT_NE(object.m_graph, nullptr);
     EXPECT_TRUE(object.m_graph->HasAnimationGraphManager());
+    // The graph swings at the weapon's speed.
+    int32_t word = 0;
+    ASSERT_TRUE(object.m_graph->GetGraphVariableFloat("weaponSpeedMult", word));
+    float speed = 0.0f;
+    std::memcpy(&speed, &word, sizeof(speed));
+    EXPECT_FLOAT_EQ(speed, 1.25f);
     QXFixedString file;
     EXPECT_TRUE(held->FindWeaponGraphFile(33, file));
     EXPECT_EQ(m_capture->Count("Unable to map animation graph manager"), 0);

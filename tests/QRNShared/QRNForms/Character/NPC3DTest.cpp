@@ -466,3 +466,60 @@ TEST_F(NPC3DTest, APlacedNPCCarriesItsSwordAtTheNodeItsModelNames) {
   EXPECT_STREQ(shown->GetParent()->GetName().c_str(), "WeaponSword");
   EXPECT_EQ(std::string(shown->GetName().c_str()).rfind("\xE6\xAD\xA6\xE5\x99\xA8 Sword (", 0), 0u) << shown->GetName().c_str();
 }
+
+// Showing the NPC's room again, as reopening its cell does, loads no model
+// again: the skeleton and the sword it carries are already in the database.
+TEST_F(NPC3DTest, ReopeningTheNPCsCellLoadsNothingAlreadyShown) {
+  NiNodePtr skeleton = new NiNode();
+  NiNodePtr rootBone = new NiNode();
+  rootBone->SetName("NPC Root [Root]");
+  NiNodePtr swordBone = new NiNode();
+  swordBone->SetName("WeaponSword");
+  rootBone->AttachChild(swordBone);
+  skeleton->AttachChild(rootBone);
+  WriteModelRoot("meshes/Actors/Skeleton.nif", skeleton);
+  NiNodePtr blade = new NiNode();
+  auto* parent = new NiStringExtraData(NiFixedString("Prn"));
+  parent->SetValue(NiFixedString("WeaponSword"));
+  blade->AddExtraData(parent);
+  WriteModelRoot("meshes/Weapons/Sword.nif", blade);
+  QRN* world = StartWorld();
+  world->SetWorldSpace(m_worldSpace, true);
+  IOManager::GetSingleton()->RegisterEntryDB(QXModelDB::GetSingleton());
+  auto* race = new QRNRace();
+  race->GetSkeletonModel(0).SetModelPath("Actors\\Skeleton.nif");
+  (*m_handler)->AddForm(race);
+  auto* sword = new QRNObjectWEAP();
+  sword->SetEditorID("Sword");
+  sword->SetModelPath("Weapons\\Sword.nif");
+  sword->GetWeaponData().m_animationType = QRNObjectWEAP::kOneHandSword;
+  sword->GetWeaponData().m_speed = 1.0f;
+  sword->SetAttackDamage(7);
+  (*m_handler)->AddForm(sword);
+  auto* npc = new QRNNPC();
+  npc->SetEditorID("Carrier");
+  npc->SetRace(race);
+  npc->AddItem(sword, 1, nullptr);
+  (*m_handler)->AddForm(npc);
+  QRNObjectCELL* room = (*m_handler)->NewInteriorCell("Room");
+  QRNObjectREFR* reference = Place(room, npc);
+  const auto swordShown = [&] {
+    for (int i = 0; i < 2000; ++i) {
+      WaitForModels();
+      const BipedAnimPtr* biped = reference->GetExtraDataList().GetBiped();
+      if (reference->Get3D() != nullptr && biped != nullptr && *biped && (*biped)->GetObject(33).m_3D != nullptr) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  };
+  world->SetInteriorCell(room, nullptr);
+  WaitForModels();
+  ASSERT_TRUE(swordShown());
+  const uint32_t loads = QRNModelDB::GetProcessor()->GetProcessedCount();
+  EXPECT_GE(loads, 2u);
+  world->SetInteriorCell(room, nullptr);
+  WaitForModels();
+  ASSERT_TRUE(swordShown());
+  EXPECT_EQ(QRNModelDB::GetProcessor()->GetProcessedCount(), loads);
+  StopWorld();
+}
