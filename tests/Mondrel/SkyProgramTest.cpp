@@ -1,8 +1,9 @@
 // The running editor over the sample exterior, the camera turned up from the
 // top view to the horizon: SampleWRLD's climate brings SampleWeather, whose
 // sky is blue at noon and dark blue at 23:00 (both hours set in Preferences'
-// time of day); a camera taken below the cell's water height sees the water
-// type's fog; turned up at noon the camera sees the white cloud layers; the
+// time of day), with its green aurora low in the north-north-east at
+// night; a camera taken below the cell's water height sees the water type's
+// fog; turned up at noon the camera sees the white cloud layers; the
 // first press of the sky toggle turns the sky grey; the weather's dialog
 // opens without a warning and OK leaves the weather unchanged.
 
@@ -123,17 +124,26 @@ TEST(SkyProgram, TheSampleExteriorShowsItsWeathersSkyAndWaterFogTheToggleTurnsIt
   // The top of the view is sky or cloud: bright by day (SampleWeather's blue
   // sky, its white clouds), dark blue at night (the tone map lifts it
   // somewhat, and it stays darker than noon), grey with the sky off.
-  int skyPoints = 0;
+  // At night SampleWeather's aurora hangs low over the north-north-east,
+  // the right half of the view: its green there, the clear night sky left of it.
+  int skyPoints = 0, auroraPoints = 0;
   for (size_t i = 0; i < noon.size(); ++i) {
     if (noon[i].y > 5) continue;
     ++skyPoints;
     EXPECT_TRUE(noon[i].blue >= 0x90 && noon[i].blue >= noon[i].red) << noon[i].x << ", " << noon[i].y << ": " << noon[i].red << " " << noon[i].green << " " << noon[i].blue;
+    if (night[i].x >= 310) {
+      ++auroraPoints;
+      EXPECT_TRUE(night[i].green >= 0x90 && night[i].green > night[i].red + 0x40 && night[i].green > night[i].blue + 0x30)
+          << night[i].x << ", " << night[i].y << ": " << night[i].red << " " << night[i].green << " " << night[i].blue;
+      continue;
+    }
     EXPECT_TRUE(night[i].red < 0x60 && night[i].green < 0x60 && night[i].blue > 2 * night[i].red &&
                 night[i].red + night[i].green + night[i].blue < noon[i].red + noon[i].green + noon[i].blue)
         << night[i].x << ", " << night[i].y << ": " << night[i].red << " " << night[i].green << " " << night[i].blue;
     EXPECT_TRUE(Grey(off[i]) && off[i].red > 0x50 && off[i].red < 0x90) << off[i].x << ", " << off[i].y;
   }
   EXPECT_EQ(skyPoints, 11);
+  EXPECT_EQ(auroraPoints, 5);
   // Up at noon the view is SampleWeather's cloud layers, which the tone map
   // takes to white; the sky alone keeps some of its blue (as at the horizon).
   const std::vector<PixelProbe> zenith = ReadPixelProbes(root / "zenith", SkyProbePoints());
