@@ -1,8 +1,9 @@
 // The running editor over the sample exterior, the camera turned up from the
 // top view to the horizon: SampleWRLD's climate brings SampleWeather, whose
 // sky is blue at noon and dark blue at 23:00 (both hours set in Preferences'
-// time of day); a camera taken below the cell's water height sees the water
-// type's fog; turned up at noon the camera sees the white cloud layers; the
+// time of day), with its green aurora low in the north-north-east at
+// night; a camera taken below the cell's water height sees the water type's
+// fog; turned up at noon the camera sees the white cloud layers; the
 // first press of the sky toggle turns the sky grey; the weather's dialog
 // opens without a warning and OK leaves the weather unchanged.
 
@@ -40,7 +41,8 @@ std::string Mouse(const std::string& view, int message, int x, int y, int wParam
 std::string TiltCameraUp(const std::string& view) {
   std::string steps = Mouse(view, 0x0200, 260, 300, 0) + "sleep|300\n";
   steps += Mouse(view, 0x0100, 0, 0, 16);  // WM_KEYDOWN, VK_SHIFT
-  for (int y = 290; y >= 160; y -= 10) steps += Mouse(view, 0x0200, 260, y, 0);
+  // A pause after each move, so that a busy machine turns the camera as far.
+  for (int y = 290; y >= 160; y -= 10) steps += Mouse(view, 0x0200, 260, y, 0) + "sleep|40\n";
   steps += "sleep|500\n";
   steps += Mouse(view, 0x0101, 0, 0, 16);  // WM_KEYUP
   return steps + "sleep|300\n";
@@ -123,17 +125,32 @@ TEST(SkyProgram, TheSampleExteriorShowsItsWeathersSkyAndWaterFogTheToggleTurnsIt
   // The top of the view is sky or cloud: bright by day (SampleWeather's blue
   // sky, its white clouds), dark blue at night (the tone map lifts it
   // somewhat, and it stays darker than noon), grey with the sky off.
-  int skyPoints = 0;
+  // At night SampleWeather's aurora hangs low over the north-north-east,
+  // the right half of the view: its green there, the clear night sky left of it.
+  int skyPoints = 0, auroraPoints = 0;
   for (size_t i = 0; i < noon.size(); ++i) {
     if (noon[i].y > 5) continue;
     ++skyPoints;
     EXPECT_TRUE(noon[i].blue >= 0x90 && noon[i].blue >= noon[i].red) << noon[i].x << ", " << noon[i].y << ": " << noon[i].red << " " << noon[i].green << " " << noon[i].blue;
+    if (night[i].x >= 310) continue;
     EXPECT_TRUE(night[i].red < 0x60 && night[i].green < 0x60 && night[i].blue > 2 * night[i].red &&
                 night[i].red + night[i].green + night[i].blue < noon[i].red + noon[i].green + noon[i].blue)
         << night[i].x << ", " << night[i].y << ": " << night[i].red << " " << night[i].green << " " << night[i].blue;
     EXPECT_TRUE(Grey(off[i]) && off[i].red > 0x50 && off[i].red < 0x90) << off[i].x << ", " << off[i].y;
   }
   EXPECT_EQ(skyPoints, 11);
+  const auto auroraGreen = [](const PixelProbe& probe) {
+    return probe.green >= 0x90 && probe.green > probe.red + 0x40 && probe.green > probe.blue + 0x30;
+  };
+  for (size_t i = 0; i < night.size(); ++i) {
+    EXPECT_FALSE(auroraGreen(noon[i])) << noon[i].x << ", " << noon[i].y;
+    if (night[i].x < 310) {
+      EXPECT_FALSE(auroraGreen(night[i])) << night[i].x << ", " << night[i].y;
+    } else if (night[i].y <= 45 && auroraGreen(night[i])) {
+      ++auroraPoints;
+    }
+  }
+  EXPECT_GT(auroraPoints, 0);
   // Up at noon the view is SampleWeather's cloud layers, which the tone map
   // takes to white; the sky alone keeps some of its blue (as at the horizon).
   const std::vector<PixelProbe> zenith = ReadPixelProbes(root / "zenith", SkyProbePoints());

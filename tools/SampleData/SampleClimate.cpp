@@ -32,6 +32,8 @@ void SetUpSampleWeather(QRNWeather& weather) {
     for (uint32_t type : {QRNWeather::kFogNear, QRNWeather::kFogFar}) weather.SetColor(type, time, fog[time]);
     // The sun disc shows its texture's yellow by day, warmer at sunrise and sunset.
     weather.SetColor(QRNWeather::kSun, time, time == 0 || time == 2 ? Rgb(255, 210, 170) : Rgb(255, 255, 255));
+    // The moons shine pale by their light.
+    weather.SetColor(QRNWeather::kMoonGlare, time, Rgb(235, 235, 245));
     // The same grey ambient from every side.
     DirectionalAmbientColors ambient;
     const float level = time == 3 ? 0.15f : 0.5f;

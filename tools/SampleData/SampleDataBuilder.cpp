@@ -3018,8 +3018,9 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     if (!WriteLooseFile(folder, "Shaders/Utility.fx", text, result)) return result;
   }
   // The effect section: the programs of the plain, vertex-coloured and
-  // textured effect techniques, each also additive.
-  for (uint32_t bits : {0x0u, 0x1u, 0x82u, 0x83u, 0x800u, 0x801u, 0x882u, 0x883u}) {
+  // textured effect techniques, each also additive, and the sky object's
+  // plain technique that the sample aurora draws with.
+  for (uint32_t bits : {0x0u, 0x1u, 0x82u, 0x83u, 0x800u, 0x801u, 0x882u, 0x883u, 0x2000000u}) {
     FxpPack::Program vertex, pixel;
     if (!CompileEffectProgram(TARNWICK_EFFECT_FX, true, QXEffectShader::GetVertexKey(bits), &vertex, &buildError) ||
         !CompileEffectProgram(TARNWICK_EFFECT_FX, false, QXEffectShader::GetPixelKey(bits), &pixel, &buildError)) {

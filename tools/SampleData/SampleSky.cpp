@@ -93,12 +93,13 @@ std::string CloudsModel() {
   return StreamModelBytes(root);
 }
 
-// The aurora: a green curtain low over the northern horizon, drawn by the
-// effect shader (the sky fades it in at night).
+// The aurora: a green curtain low over the north-north-eastern horizon,
+// drawn by the effect shader (the sky fades it in at night); the northern
+// sky west of it stays clear.
 std::string AuroraModel() {
   QXShaderSDM::Startup();
-  const NiPoint3 positions[4] = {NiPoint3(-1800.0f, 3500.0f, 250.0f), NiPoint3(1800.0f, 3500.0f, 250.0f),
-                                 NiPoint3(-1800.0f, 3300.0f, 900.0f), NiPoint3(1800.0f, 3300.0f, 900.0f)};
+  const NiPoint3 positions[4] = {NiPoint3(150.0f, 3500.0f, 100.0f), NiPoint3(2400.0f, 3500.0f, 100.0f),
+                                 NiPoint3(150.0f, 3300.0f, 900.0f), NiPoint3(2400.0f, 3300.0f, 900.0f)};
   const NiPoint3 south(0.0f, -1.0f, 0.0f);
   const NiPoint3 normals[4] = {south, south, south, south};
   const NiPoint2 uvs[4] = {NiPoint2(0.0f, 1.0f), NiPoint2(1.0f, 1.0f), NiPoint2(0.0f, 0.0f), NiPoint2(1.0f, 0.0f)};
