@@ -13,7 +13,7 @@ MovementNullHandler* SharedNullHandler() {
 }  // namespace
 
 MovementManager::MovementManager()
-    : m_firstHandler(new MovementHandlerDefaults),
+    : m_translation(new MovementArbitrationVectorSum),
       m_average(new MovementArbitrationAverage),
       m_points(new MovementArbitrationMaxWeight<NiPoint3>),
       m_pointers(new MovementArbitrationMaxWeight<PointerValue>),
@@ -30,5 +30,5 @@ MovementManager::~MovementManager() {
   m_pointers.Release();
   m_points.Release();
   m_average.Release();
-  m_firstHandler.Release();
+  m_translation.Release();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // MovementManager: the objects every movement agent shares instead of making
-// its own: the arbitration functions, the two handler defaults, the
-// do-nothing object and the empty solution that stands for "no path". An
+// its own: the arbitration functions (translations summed, angles and
+// parameters by maximum weight), the handler default, the do-nothing object and the empty solution that stands for "no path". An
 // explicit singleton made once at start-up (the game's pathing object
 // derives from it); read from any thread while it lives.
 
@@ -9,6 +9,7 @@
 #include "QXCore/QXTSingleton.h"
 #include "QXPathfinding/MovementArbitrationAverage.h"
 #include "QXPathfinding/MovementArbitrationMaxWeight.h"
+#include "QXPathfinding/MovementArbitrationVectorSum.h"
 #include "QXPathfinding/MovementHandlerDefaults.h"
 #include "QXPathfinding/MovementNullHandler.h"
 #include "QXSystem/QXIntrusiveRefCounted.h"
@@ -25,7 +26,7 @@ class MovementManager : public QXTSingletonExplicit<MovementManager> {
   MovementManager(const MovementManager&) = delete;
   MovementManager& operator=(const MovementManager&) = delete;
 
-  const QXTSmartPointer<MovementHandlerDefaults>& GetFirstHandler() const { return m_firstHandler; }
+  const QXTSmartPointer<MovementArbitrationVectorSum>& GetTranslationArbitration() const { return m_translation; }
   const QXTSmartPointer<MovementArbitrationAverage>& GetAverageArbitration() const { return m_average; }
   const QXTSmartPointer<MovementArbitrationMaxWeight<NiPoint3>>& GetPointArbitration() const { return m_points; }
   const QXTSmartPointer<MovementArbitrationMaxWeight<PointerValue>>& GetPointerArbitration() const {
@@ -37,7 +38,7 @@ class MovementManager : public QXTSingletonExplicit<MovementManager> {
   const QXTSmartPointer<QXPathingSolution>& GetEmptySolution() const { return m_emptySolution; }
 
  private:
-  QXTSmartPointer<MovementHandlerDefaults> m_firstHandler;
+  QXTSmartPointer<MovementArbitrationVectorSum> m_translation;
   QXTSmartPointer<MovementArbitrationAverage> m_average;
   QXTSmartPointer<MovementArbitrationMaxWeight<NiPoint3>> m_points;
   QXTSmartPointer<MovementArbitrationMaxWeight<PointerValue>> m_pointers;
