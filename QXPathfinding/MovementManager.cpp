@@ -17,7 +17,7 @@ MovementManager::MovementManager()
       m_average(new MovementArbitrationAverage),
       m_points(new MovementArbitrationMaxWeight<NiPoint3>),
       m_pointers(new MovementArbitrationMaxWeight<PointerValue>),
-      m_secondHandler(new MovementHandlerDefaults),
+      m_blocked(new MovementMessageBlocked),
       m_nullHandler(SharedNullHandler()),
       m_emptySolution(QXPathingSolution::Create()) {}
 
@@ -26,7 +26,7 @@ MovementManager::~MovementManager() {
   // The do-nothing object is deleted only when its release test allows it.
   if (m_nullHandler != nullptr && m_nullHandler->MayDelete()) delete m_nullHandler;
   m_nullHandler = nullptr;
-  m_secondHandler.Release();
+  m_blocked.Release();
   m_pointers.Release();
   m_points.Release();
   m_average.Release();

@@ -1,7 +1,7 @@
 #pragma once
 // MovementManager: the objects every movement agent shares instead of making
 // its own: the arbitration functions (translations summed, angles and
-// parameters by maximum weight), the handler default, the do-nothing object and the empty solution that stands for "no path". An
+// parameters by maximum weight), the shared blocked message, the do-nothing object and the empty solution that stands for "no path". An
 // explicit singleton made once at start-up (the game's pathing object
 // derives from it); read from any thread while it lives.
 
@@ -10,7 +10,7 @@
 #include "QXPathfinding/MovementArbitrationAverage.h"
 #include "QXPathfinding/MovementArbitrationMaxWeight.h"
 #include "QXPathfinding/MovementArbitrationVectorSum.h"
-#include "QXPathfinding/MovementHandlerDefaults.h"
+#include "QXPathfinding/MovementMessageBlocked.h"
 #include "QXPathfinding/MovementNullHandler.h"
 #include "QXSystem/QXIntrusiveRefCounted.h"
 #include "QXSystem/QXTSmartPointer.h"
@@ -32,7 +32,7 @@ class MovementManager : public QXTSingletonExplicit<MovementManager> {
   const QXTSmartPointer<MovementArbitrationMaxWeight<PointerValue>>& GetPointerArbitration() const {
     return m_pointers;
   }
-  const QXTSmartPointer<MovementHandlerDefaults>& GetSecondHandler() const { return m_secondHandler; }
+  const QXTSmartPointer<MovementMessageBlocked>& GetBlockedMessage() const { return m_blocked; }
   MovementNullHandler* GetNullHandler() const { return m_nullHandler; }
   // The solution posted for a request that could not be queued.
   const QXTSmartPointer<QXPathingSolution>& GetEmptySolution() const { return m_emptySolution; }
@@ -42,7 +42,7 @@ class MovementManager : public QXTSingletonExplicit<MovementManager> {
   QXTSmartPointer<MovementArbitrationAverage> m_average;
   QXTSmartPointer<MovementArbitrationMaxWeight<NiPoint3>> m_points;
   QXTSmartPointer<MovementArbitrationMaxWeight<PointerValue>> m_pointers;
-  QXTSmartPointer<MovementHandlerDefaults> m_secondHandler;
+  QXTSmartPointer<MovementMessageBlocked> m_blocked;
   MovementNullHandler* m_nullHandler;
   QXTSmartPointer<QXPathingSolution> m_emptySolution;
 };

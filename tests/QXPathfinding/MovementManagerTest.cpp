@@ -9,6 +9,10 @@
 #include "QXPathfinding/MovementArbitrationVectorSum.h"
 #include "QXPathfinding/MovementManager.h"
 #include "QXPathfinding/MovementMessageActivateDoor.h"
+#include "QXPathfinding/MovementMessageApproachingDoor.h"
+#include "QXPathfinding/MovementMessageBlocked.h"
+#include "QXPathfinding/MovementParameters.h"
+#include "QXPathfinding/QXTPathingFactory.h"
 #include "QXPathfinding/MovementMessageFactory.h"
 #include "QXPathfinding/MovementMessageJump.h"
 #include "QXPathfinding/QXPathingGoal.h"
@@ -132,8 +136,8 @@ TEST(MovementArbitration, MaximumWeightOverPointsAndCountedPointers) {
   EXPECT_FLOAT_EQ(point.y, 5);
 
   using Pointer = MovementManager::PointerValue;
-  const Pointer first(new MovementHandlerDefaults);
-  const Pointer second(new MovementHandlerDefaults);
+  const Pointer first(new MovementParameters(1, 1, 1, 1, 1));
+  const Pointer second(new MovementParameters(1, 1, 1, 1, 1));
   MovementArbitrationMaxWeight<Pointer> pointers;
   ListSource<Pointer> pointerSource({{1, first}, {3, second}});
   Pointer out;
@@ -200,7 +204,7 @@ TEST(MovementManager, HoldsItsSharedObjectsWhileItLives) {
   {
     MovementManager manager;
     EXPECT_EQ(MovementManager::GetSingleton(), &manager);
-    EXPECT_TRUE(manager.GetTranslationArbitration() && manager.GetSecondHandler());
+    EXPECT_TRUE(manager.GetTranslationArbitration() && manager.GetBlockedMessage());
     EXPECT_TRUE(manager.GetAverageArbitration() && manager.GetPointArbitration() && manager.GetPointerArbitration());
     ASSERT_NE(manager.GetNullHandler(), nullptr);
     EXPECT_FALSE(manager.GetNullHandler()->MayDelete());
@@ -212,16 +216,24 @@ TEST(MovementManager, HoldsItsSharedObjectsWhileItLives) {
   EXPECT_EQ(capture.Count("QXTSingletonExplicit isn't initialized yet!"), 1);
 }
 
-TEST(MovementMessageFactory, MakesTheEngineMessagesByTypeName) {
+TEST(MovementMessageFactory, MakesTheEngineMessagesByTypeKey) {
   PathingReportCapture capture;
-  for (const char* name : {"MovementMessageJump", "MovementMessageActivateDoor"}) {
-    const QXTSmartPointer<MovementMessage> message = MovementMessageFactory::Create(name);
-    ASSERT_TRUE(message) << name;
-    EXPECT_STREQ(message.Get()->GetTypeName().c_str(), name);
+  struct Case {
+    uint32_t key;
+    bool registered;
+  } const cases[] = {{0x00DC870E, true},  {0xC8B4153E, true},  {0x5CC2A237, true},  {0xCDED4F63, true},
+                     {0xD7578F99, true},  {0x8BCEF6C4, true},  {0x616653D5, true},  {0x7663F86A, false},
+                     {0x12345678, false}};
+  for (const Case& c : cases) {
+    const QXTSmartPointer<MovementMessage> message = MovementMessageFactory::Create(c.key);
+    ASSERT_EQ(bool(message), c.registered) << std::hex << c.key;
+    if (message) EXPECT_EQ(message.Get()->GetTypeKey(), c.key);
   }
-  EXPECT_FALSE(MovementMessageFactory::Create("MovementMessageUnknown"));
-  EXPECT_FALSE(MovementMessageFactory::Register(QXFixedString(""), nullptr));
+  EXPECT_EQ(MovementMessageApproachingDoor(QXTSmartPointer<QXPathingDoor>()).GetTypeKey(), 0x7663F86Au);
+  static const QXTDerivedCreator<MovementMessageBlocked, MovementMessage> creator;
+  EXPECT_FALSE(QXTSmartPointerPathingFactoryManager<MovementMessage>::GetSingleton().Register(0, &creator));
   EXPECT_EQ(capture.Count("PathingFactory - 0 is not a valid type identifier, Objects will not be created properly"), 1);
+  EXPECT_TRUE(capture.Count("Bad refcount") == 0);
 }
 
 }  // namespace
