@@ -1,7 +1,11 @@
 #pragma once
 // Test stand-ins for the owner side of the movement code: a movement state
-// whose every answer the test sets.
+// whose every answer the test sets, and an interface registry.
 
+#include <map>
+#include <string>
+
+#include "QXPathfinding/IMovementInterfaceRegistry.h"
 #include "QXPathfinding/IMovementState.h"
 #include "QXPathfinding/MovementSpeedRecord.h"
 #include "QXPathfinding/QXPathingLocation.h"
@@ -51,4 +55,18 @@ class TestMovementState : public IMovementState {
   QXTSmartPointer<MovementParameters> m_parameters;
   uint32_t m_mode = 0;
   bool m_avoidance = false;
+};
+
+class TestInterfaceRegistry : public IMovementInterfaceRegistry {
+ public:
+  void RegisterInterface(const QXFixedString& name, IMovementInterface* movementInterface) override {
+    m_interfaces[name.c_str()] = movementInterface;
+  }
+  IMovementInterface* QueryInterface(const QXFixedString& name) override {
+    const auto found = m_interfaces.find(name.c_str());
+    return found != m_interfaces.end() ? found->second : nullptr;
+  }
+  void UnregisterInterface(const QXFixedString& name) override { m_interfaces.erase(name.c_str()); }
+
+  std::map<std::string, IMovementInterface*> m_interfaces;
 };
