@@ -3,7 +3,12 @@
 #include "NavmeshTestSupport.h"
 #include "QXCore/AssertionCapture.h"
 #include "QXPathfinding/MovementAgent.h"
+#include "QXPathfinding/IMovementPathManagerStage.h"
+#include "QXPathfinding/IMovementPlannerStage.h"
 #include "QXPathfinding/MovementArbiter.h"
+#include "QXPathfinding/MovementHandlerAgent.h"
+#include "QXPathfinding/MovementPlan.h"
+#include "QXPathfinding/PathManagerActionRecord.h"
 #include "QXPathfinding/NullMovementState.h"
 
 namespace {
@@ -23,6 +28,33 @@ class TestArbiter : public MovementArbiter {
   void Update(MovementUpdateData&) override {}
   void UpdateDirect(MovementDirectUpdateData&) override {}
 };
+
+class TestHandler : public MovementHandlerAgent {
+ public:
+  QXFixedString GetName() const override { return "Test Handler"; }
+  int8_t GetSaveType() const override { return 17; }
+  void Handle(HandleData*) override {}
+  void HandleDirect(HandleDirectData*) override {}
+};
+
+TEST(MovementAgent, HandlerAgentsAnswerTheHandlerStageOnly) {
+  TestHandler handler;
+  IMovementInterface* stage = handler.QueryStageInterface("Handler Stage");
+  EXPECT_EQ(stage, static_cast<IMovementHandlerStage*>(&handler));
+  EXPECT_EQ(static_cast<IMovementHandlerStage*>(&handler)->GetName(), "Test Handler");
+  EXPECT_EQ(handler.QueryStageInterface(IMovementPlannerStage::GetStageName()), nullptr);
+  EXPECT_EQ(handler.QueryStageInterface(IMovementPathManagerStage::GetStageName()), nullptr);
+  EXPECT_EQ(IMovementPathManagerStage::GetStageName(), "Path Manager Stage");
+  EXPECT_EQ(IMovementPlannerStage::GetStageName(), "Planner Stage");
+
+  const PathManagerActionRecord action;
+  EXPECT_EQ(action.action, 0u);
+  EXPECT_NE(action.location.m_flags & QXPathingLocation::kNoFixedPlace, 0);
+  const MovementPlan plan;
+  EXPECT_EQ(plan.translation.m_speed, 0.0f);
+  EXPECT_EQ(plan.translation.m_angles.z, 0.0f);
+  EXPECT_FALSE(plan.parameters);
+}
 
 TEST(MovementAgent, SaveTypesAreCheckedAndStoredAllTheSame) {
   struct Case {
