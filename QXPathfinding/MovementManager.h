@@ -12,14 +12,15 @@
 #include "QXPathfinding/MovementArbitrationVectorSum.h"
 #include "QXPathfinding/MovementMessageBlocked.h"
 #include "QXPathfinding/MovementNullHandler.h"
-#include "QXSystem/QXIntrusiveRefCounted.h"
+#include "QXPathfinding/MovementParameters.h"
 #include "QXSystem/QXTSmartPointer.h"
 
 class QXPathingSolution;
 
 class MovementManager : public QXTSingletonExplicit<MovementManager> {
  public:
-  using PointerValue = QXTSmartPointer<QXIntrusiveRefCounted>;
+  // The movement parameters proposals carry, arbitrated by maximum weight.
+  using PointerValue = QXTSmartPointer<MovementParameters>;
 
   MovementManager();
   virtual ~MovementManager();
