@@ -1,7 +1,8 @@
 #pragma once
 // MovementArbitrationMaxWeight: the value of the item with the greatest
 // weight, the first of equals. The first item's value is written even when
-// no item has a weight above 0, which alone answers true.
+// no item has a weight above 0, which alone answers true. A NaN weight
+// never wins and, as the best, is reported like a negative one.
 
 #include "QXPathfinding/MovementArbitrationFunction.h"
 
@@ -19,7 +20,9 @@ class MovementArbitrationMaxWeight : public MovementArbitrationFunction<Value> {
         best = item.weight;
       }
     }
-    if (best < 0.0f) QX_REPORT("Arbitrate() - Max weight is negative?");
+    if (!(best >= 0.0f)) {
+      ReportAssertionFailure("QXPathfinding\\MovementArbitrationMaxWeight", 91, "Arbitrate() - Max weight is negative?");
+    }
     return best > 0.0f;
   }
 };

@@ -7,6 +7,8 @@
 
 #include "QXCore/QXTSingleton.h"
 
+class IMovementState;
+
 class MovementControllerRegistry : public QXTSingletonExplicit<MovementControllerRegistry> {
  public:
   class IController {
@@ -28,4 +30,6 @@ class MovementControllerRegistry : public QXTSingletonExplicit<MovementControlle
   // The controller of one actor, when it has one.
   virtual void VisitController(uint32_t actorID, IVisitor& visitor) = 0;
   virtual void VisitAllControllers(IVisitor& visitor) = 0;
+  // The movement state of the actor's controller, null without one.
+  virtual IMovementState* GetMovementState(uint32_t actorID) = 0;
 };

@@ -13,11 +13,11 @@ MovementNullHandler* SharedNullHandler() {
 }  // namespace
 
 MovementManager::MovementManager()
-    : m_firstHandler(new MovementHandlerDefaults),
+    : m_translation(new MovementArbitrationVectorSum),
       m_average(new MovementArbitrationAverage),
       m_points(new MovementArbitrationMaxWeight<NiPoint3>),
       m_pointers(new MovementArbitrationMaxWeight<PointerValue>),
-      m_secondHandler(new MovementHandlerDefaults),
+      m_blocked(new MovementMessageBlocked),
       m_nullHandler(SharedNullHandler()),
       m_emptySolution(QXPathingSolution::Create()) {}
 
@@ -26,9 +26,9 @@ MovementManager::~MovementManager() {
   // The do-nothing object is deleted only when its release test allows it.
   if (m_nullHandler != nullptr && m_nullHandler->MayDelete()) delete m_nullHandler;
   m_nullHandler = nullptr;
-  m_secondHandler.Release();
+  m_blocked.Release();
   m_pointers.Release();
   m_points.Release();
   m_average.Release();
-  m_firstHandler.Release();
+  m_translation.Release();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // MovementManager: the objects every movement agent shares instead of making
-// its own: the arbitration functions, the two handler defaults, the
-// do-nothing object and the empty solution that stands for "no path". An
+// its own: the arbitration functions (translations summed, angles and
+// parameters by maximum weight), the shared blocked message, the do-nothing object and the empty solution that stands for "no path". An
 // explicit singleton made once at start-up (the game's pathing object
 // derives from it); read from any thread while it lives.
 
@@ -9,39 +9,41 @@
 #include "QXCore/QXTSingleton.h"
 #include "QXPathfinding/MovementArbitrationAverage.h"
 #include "QXPathfinding/MovementArbitrationMaxWeight.h"
-#include "QXPathfinding/MovementHandlerDefaults.h"
+#include "QXPathfinding/MovementArbitrationVectorSum.h"
+#include "QXPathfinding/MovementMessageBlocked.h"
 #include "QXPathfinding/MovementNullHandler.h"
-#include "QXSystem/QXIntrusiveRefCounted.h"
+#include "QXPathfinding/MovementParameters.h"
 #include "QXSystem/QXTSmartPointer.h"
 
 class QXPathingSolution;
 
 class MovementManager : public QXTSingletonExplicit<MovementManager> {
  public:
-  using PointerValue = QXTSmartPointer<QXIntrusiveRefCounted>;
+  // The movement parameters proposals carry, arbitrated by maximum weight.
+  using PointerValue = QXTSmartPointer<MovementParameters>;
 
   MovementManager();
   virtual ~MovementManager();
   MovementManager(const MovementManager&) = delete;
   MovementManager& operator=(const MovementManager&) = delete;
 
-  const QXTSmartPointer<MovementHandlerDefaults>& GetFirstHandler() const { return m_firstHandler; }
+  const QXTSmartPointer<MovementArbitrationVectorSum>& GetTranslationArbitration() const { return m_translation; }
   const QXTSmartPointer<MovementArbitrationAverage>& GetAverageArbitration() const { return m_average; }
   const QXTSmartPointer<MovementArbitrationMaxWeight<NiPoint3>>& GetPointArbitration() const { return m_points; }
   const QXTSmartPointer<MovementArbitrationMaxWeight<PointerValue>>& GetPointerArbitration() const {
     return m_pointers;
   }
-  const QXTSmartPointer<MovementHandlerDefaults>& GetSecondHandler() const { return m_secondHandler; }
+  const QXTSmartPointer<MovementMessageBlocked>& GetBlockedMessage() const { return m_blocked; }
   MovementNullHandler* GetNullHandler() const { return m_nullHandler; }
   // The solution posted for a request that could not be queued.
   const QXTSmartPointer<QXPathingSolution>& GetEmptySolution() const { return m_emptySolution; }
 
  private:
-  QXTSmartPointer<MovementHandlerDefaults> m_firstHandler;
+  QXTSmartPointer<MovementArbitrationVectorSum> m_translation;
   QXTSmartPointer<MovementArbitrationAverage> m_average;
   QXTSmartPointer<MovementArbitrationMaxWeight<NiPoint3>> m_points;
   QXTSmartPointer<MovementArbitrationMaxWeight<PointerValue>> m_pointers;
-  QXTSmartPointer<MovementHandlerDefaults> m_secondHandler;
+  QXTSmartPointer<MovementMessageBlocked> m_blocked;
   MovementNullHandler* m_nullHandler;
   QXTSmartPointer<QXPathingSolution> m_emptySolution;
 };

@@ -1,12 +1,26 @@
 #pragma once
-// MovementMessage: what a path node asks the actor to do when it gets there
-// (open a door, jump). Counted; told apart by the class name its type
-// operation answers.
+// MovementMessage: what the movement code tells an actor's owner (a new or
+// finished path, a blocked way) and what a path node asks of the actor when
+// it gets there (open a door, jump). Counted; stored as its type key (the
+// CRC-32 of the class name) and its own data, and made again from the key.
 
-#include "QXSystem/QXFixedString.h"
+#include <cstdint>
+
 #include "QXSystem/QXIntrusiveRefCounted.h"
+
+class MovementActionHandler;
+class QXPathingNumericIDVisitor;
+class QXPathingStreamRead;
+class QXPathingStreamWrite;
 
 class MovementMessage : public QXIntrusiveRefCounted {
  public:
-  virtual const QXFixedString& GetTypeName() const = 0;
+  // Reports "Bad refcount" when destroyed while still held.
+  ~MovementMessage() override;
+  virtual uint32_t GetTypeKey() const = 0;
+  virtual bool Save(QXPathingStreamWrite& stream) const = 0;
+  virtual bool Load(QXPathingStreamRead& stream) = 0;
+  virtual void VisitNumericIDs(QXPathingNumericIDVisitor& visitor);
+  // What acts on the path follower at the message's node, or null.
+  virtual MovementActionHandler* GetActionHandler();
 };

@@ -1,6 +1,8 @@
 #include "QXPathfinding/MovementMessageActivateDoor.h"
 
-const QXFixedString& MovementMessageActivateDoor::GetClassTypeName() {
-  static const QXFixedString name("MovementMessageActivateDoor");
-  return name;
+#include "QXPathfinding/QXPathingStreamWrite.h"
+
+uint32_t MovementMessageActivateDoor::GetClassTypeKey() {
+  static const uint32_t key = CalculatePathingTypeKey("MovementMessageActivateDoor");
+  return key;
 }

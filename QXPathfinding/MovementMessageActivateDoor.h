@@ -1,15 +1,12 @@
 #pragma once
 // MovementMessageActivateDoor: the message of a door node: the door to open.
 
-#include "QXPathfinding/MovementMessage.h"
-#include "QXPathfinding/QXPathingDoor.h"
-#include "QXSystem/QXTSmartPointer.h"
+#include "QXPathfinding/MovementMessageDoor.h"
 
-class MovementMessageActivateDoor : public MovementMessage {
+class MovementMessageActivateDoor : public MovementMessageDoor {
  public:
-  explicit MovementMessageActivateDoor(const QXTSmartPointer<QXPathingDoor>& door) : m_door(door) {}
-  static const QXFixedString& GetClassTypeName();
-  const QXFixedString& GetTypeName() const override { return GetClassTypeName(); }
-
-  QXTSmartPointer<QXPathingDoor> m_door;
+  explicit MovementMessageActivateDoor(const QXTSmartPointer<QXPathingDoor>& door = QXTSmartPointer<QXPathingDoor>())
+      : MovementMessageDoor(door) {}
+  static uint32_t GetClassTypeKey();
+  uint32_t GetTypeKey() const override { return GetClassTypeKey(); }
 };

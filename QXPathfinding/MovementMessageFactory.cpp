@@ -1,78 +1,51 @@
 #include "QXPathfinding/MovementMessageFactory.h"
 
-#include <cctype>
-#include <mutex>
-#include <string>
-#include <unordered_map>
-
-#include "QXCore/QXAssert.h"
 #include "QXMain/Setting.h"
 #include "QXPathfinding/MovementMessageActivateDoor.h"
+#include "QXPathfinding/MovementMessageBlocked.h"
 #include "QXPathfinding/MovementMessageJump.h"
+#include "QXPathfinding/MovementMessageNewPath.h"
+#include "QXPathfinding/MovementMessagePathComplete.h"
+#include "QXPathfinding/MovementMessagePathFailed.h"
+#include "QXPathfinding/MovementMessageSetStaticPath.h"
 #include "QXPathfinding/QXPathfindingSettings.h"
-#include "QXPathfinding/QXPathingDoor.h"
+#include "QXPathfinding/QXTPathingFactory.h"
 
 namespace {
 
-// Names compared as interned, ignoring case like the strings themselves.
-std::unordered_map<std::string, MovementMessageFactory::Creator>& MessageCreatorTable() {
-  static std::unordered_map<std::string, MovementMessageFactory::Creator> table;
-  return table;
-}
+using MessageManager = QXTSmartPointerPathingFactoryManager<MovementMessage>;
 
-std::mutex& MessageCreatorLock() {
-  static std::mutex lock;
-  return lock;
-}
+// A new jump starts from the ledge buffer height.
+class JumpCreator : public IQXTCreator<MovementMessage> {
+ public:
+  MovementMessage* Create() const override {
+    return new MovementMessageJump(QXPathfindingSettings::LedgeJumpHeightBuffer().GetFloat());
+  }
+};
 
-std::string MessageKey(const QXFixedString& name) {
-  std::string key(name.c_str() != nullptr ? name.c_str() : "");
-  for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return key;
+template <class Message>
+void RegisterMessage() {
+  static const QXTDerivedCreator<Message, MovementMessage> creator;
+  MessageManager::GetSingleton().Register(Message::GetClassTypeKey(), &creator);
 }
-
-MovementMessage* CreateJump() {
-  return new MovementMessageJump(QXPathfindingSettings::LedgeJumpHeightBuffer().GetFloat());
-}
-
-MovementMessage* CreateActivateDoor() { return new MovementMessageActivateDoor(QXTSmartPointer<QXPathingDoor>()); }
 
 }  // namespace
 
 namespace MovementMessageFactory {
 
-bool Register(const QXFixedString& typeName, Creator creator) {
-  if (typeName.IsNull() || typeName.c_str()[0] == '\0') {
-    QX_REPORT("PathingFactory - 0 is not a valid type identifier, Objects will not be created properly");
-    return false;
-  }
-  if (creator == nullptr) {
-    QX_REPORT("NULL pointer passed in to RegisterFactory()");
-    return false;
-  }
-  std::lock_guard<std::mutex> guard(MessageCreatorLock());
-  MessageCreatorTable()[MessageKey(typeName)] = creator;
-  return true;
-}
-
-bool Unregister(const QXFixedString& typeName) {
-  std::lock_guard<std::mutex> guard(MessageCreatorLock());
-  return MessageCreatorTable().erase(MessageKey(typeName)) != 0;
-}
-
-QXTSmartPointer<MovementMessage> Create(const QXFixedString& typeName) {
-  Creator creator = nullptr;
-  {
-    std::lock_guard<std::mutex> guard(MessageCreatorLock());
-    const auto found = MessageCreatorTable().find(MessageKey(typeName));
-    if (found != MessageCreatorTable().end()) creator = found->second;
-  }
-  return QXTSmartPointer<MovementMessage>(creator != nullptr ? creator() : nullptr);
+QXTSmartPointer<MovementMessage> Create(uint32_t typeKey) {
+  return QXTSmartPointer<MovementMessage>(QXTPathingFactory<MovementMessage>::Create(typeKey));
 }
 
 void RegisterEngineMessages() {
-  Register(MovementMessageJump::GetClassTypeName(), &CreateJump);
-  Register(MovementMessageActivateDoor::GetClassTypeName(), &CreateActivateDoor);
+  static const JumpCreator jump;
+  MessageManager::GetSingleton().Register(MovementMessageJump::GetClassTypeKey(), &jump);
+  RegisterMessage<MovementMessageBlocked>();
+  RegisterMessage<MovementMessageActivateDoor>();
+  RegisterMessage<MovementMessageNewPath>();
+  RegisterMessage<MovementMessagePathComplete>();
+  RegisterMessage<MovementMessagePathFailed>();
+  RegisterMessage<MovementMessageSetStaticPath>();
 }
 
 }  // namespace MovementMessageFactory

@@ -1,23 +1,21 @@
 #pragma once
-// MovementMessageFactory: new movement messages by their type name. Each
-// message class registers once from start-up; lookups from any thread after.
+// MovementMessageFactory: new movement messages by their type key, so that
+// stored messages are made again. The message classes register once from
+// start-up, in the movement-message family of the pathing factory; lookups
+// from any thread after.
 
-#include "QXSystem/QXFixedString.h"
+#include <cstdint>
+
 #include "QXSystem/QXTSmartPointer.h"
 
 class MovementMessage;
 
 namespace MovementMessageFactory {
 
-using Creator = MovementMessage* (*)();
-
-// Reported and refused for a null or empty name or a null creator; a name
-// already registered takes the new creator.
-bool Register(const QXFixedString& typeName, Creator creator);
-bool Unregister(const QXFixedString& typeName);
-// Null when the name is not registered.
-QXTSmartPointer<MovementMessage> Create(const QXFixedString& typeName);
-// The engine's messages: "MovementMessageJump" and "MovementMessageActivateDoor".
+// Null when the key is not registered.
+QXTSmartPointer<MovementMessage> Create(uint32_t typeKey);
+// Jump, Blocked, ActivateDoor, NewPath, PathComplete, PathFailed and
+// SetStaticPath; approaching a door is only ever sent.
 void RegisterEngineMessages();
 
 }  // namespace MovementMessageFactory

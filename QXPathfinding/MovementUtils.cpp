@@ -44,6 +44,17 @@ void AnglesToMatrix(float heading, float pitch, float roll, NiMatrix3& out) {
   }
 }
 
+void MatrixToAngles(const NiMatrix3& m, NiPoint3& out) {
+  // m = heading * pitch * roll: its forward column is (sin h cos p, cos h cos p, -sin p)
+  // and its last row (cos p sin r, -sin p, cos p cos r).
+  const float sp = -m.GetEntry(2, 1);
+  if (sp >= 1.0f || sp <= -1.0f) {
+    out = {sp >= 1.0f ? kPi / 2.0f : -kPi / 2.0f, 0.0f, std::atan2(-m.GetEntry(1, 0), m.GetEntry(0, 0))};
+    return;
+  }
+  out = {std::asin(sp), std::atan2(m.GetEntry(2, 0), m.GetEntry(2, 2)), std::atan2(m.GetEntry(0, 1), m.GetEntry(1, 1))};
+}
+
 void GetForward(const NiPoint3& angles, NiPoint3& out) {
   NiMatrix3 m;
   AnglesToMatrix(angles.z, angles.x, angles.y, m);

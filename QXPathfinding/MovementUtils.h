@@ -24,6 +24,9 @@ struct LookAheadSpeed {
 };
 
 void AnglesToMatrix(float heading, float pitch, float roll, NiMatrix3& out);
+// The angles (pitch, roll, heading) AnglesToMatrix turns back into m; roll 0
+// when the pitch is a right angle.
+void MatrixToAngles(const NiMatrix3& m, NiPoint3& out);
 // angles: (pitch, roll, heading).
 void GetForward(const NiPoint3& angles, NiPoint3& out);
 void GetCombinedForward(const NiPoint3& a, const NiPoint3& b, NiPoint3& out);

@@ -7,6 +7,8 @@
 
 namespace {
 
+const char kTypesSource[] = "QXPathfinding\\MovementTypes";
+
 bool IsValidAngle(float angle) { return std::isfinite(angle) && angle != FLT_MAX; }
 
 }  // namespace
@@ -23,6 +25,21 @@ void MovementVector::Validate() const {
 float MovementVector::GetSpeed() const {
   Validate();
   return m_speed;
+}
+
+void MovementVector::SetAngles(float x, float y, float z) {
+  m_angles = {x, y, z};
+  if (!HasValidAngles()) ReportAssertionFailure(kTypesSource, 149, "MovementVector - Invalid angles");
+}
+
+void MovementVector::SetSpeed(float speed) {
+  if (!(speed >= 0.0f)) ReportAssertionFailure(kTypesSource, 167, "MovementVector::SetSpeed() - negative speed");
+  m_speed = speed;
+}
+
+void MovementVector::Set(float x, float y, float z, float speed) {
+  SetAngles(x, y, z);
+  SetSpeed(speed);
 }
 
 void MovementVector::SetSpeed(const NiPoint3& angles, float speed) {

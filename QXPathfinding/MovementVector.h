@@ -13,6 +13,11 @@ class MovementVector {
   bool HasValidAngles() const;
   void Validate() const;
   float GetSpeed() const;
+  // Stored as given; angles that are not finite or are FLT_MAX are reported.
+  void SetAngles(float x, float y, float z);
+  // Stored as given; a negative or NaN speed is reported.
+  void SetSpeed(float speed);
+  void Set(float x, float y, float z, float speed);
   void SetSpeed(const NiPoint3& angles, float speed);
   // Heading and pitch from v, no roll; answers the pitch before negation.
   float SetFromDirection(const NiPoint3& v);

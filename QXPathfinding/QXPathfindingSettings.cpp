@@ -36,6 +36,9 @@ PathfindingINI fLedgeJumpHeightBuffer(16.0f, "fLedgeJumpHeightBuffer:Pathfinding
 PathfindingINI fMaxHeightFromNavmeshToObstacleBoxBottom(128.0f, "fMaxHeightFromNavmeshToObstacleBoxBottom:Pathfinding");
 PathfindingINI fMaxHeightFromObstacleBoxToToNavmesh(-16.0f, "fMaxHeightFromObstacleBoxToToNavmesh:Pathfinding");
 PathfindingINI fFindClosestEdgesRadius(512.0f, "fFindClosestEdgesRadius:QXPathing");
+PathfindingINI fTweeningMaxPercentSpeedDelta(0.2f, "fTweeningMaxPercentSpeedDelta:Pathfinding");
+PathfindingINI fPathToAnimLengthMaxMultiplier(2.0f, "fPathToAnimLengthMaxMultiplier:Pathfinding");
+PathfindingINI bIgnoreThresholds(false, "bIgnoreThresholds:Pathfinding");
 
 }  // namespace
 
@@ -69,5 +72,9 @@ const Setting& LedgeJumpHeightBuffer() { return fLedgeJumpHeightBuffer; }
 const Setting& MaxHeightFromNavmeshToObstacleBoxBottom() { return fMaxHeightFromNavmeshToObstacleBoxBottom; }
 const Setting& MaxHeightFromObstacleBoxToNavmesh() { return fMaxHeightFromObstacleBoxToToNavmesh; }
 const Setting& FindClosestEdgesRadius() { return fFindClosestEdgesRadius; }
+
+const Setting& TweeningMaxPercentSpeedDelta() { return fTweeningMaxPercentSpeedDelta; }
+const Setting& PathToAnimLengthMaxMultiplier() { return fPathToAnimLengthMaxMultiplier; }
+const Setting& IgnoreThresholds() { return bIgnoreThresholds; }
 
 }  // namespace QXPathfindingSettings

@@ -36,5 +36,8 @@ const Setting& LedgeJumpHeightBuffer();                      // fLedgeJumpHeight
 const Setting& MaxHeightFromNavmeshToObstacleBoxBottom();    // fMaxHeightFromNavmeshToObstacleBoxBottom, 128
 const Setting& MaxHeightFromObstacleBoxToNavmesh();          // fMaxHeightFromObstacleBoxToToNavmesh, -16
 const Setting& FindClosestEdgesRadius();                     // fFindClosestEdgesRadius:QXPathing, 512
+const Setting& TweeningMaxPercentSpeedDelta();                // fTweeningMaxPercentSpeedDelta, 0.2
+const Setting& PathToAnimLengthMaxMultiplier();               // fPathToAnimLengthMaxMultiplier, 2.0
+const Setting& IgnoreThresholds();                            // bIgnoreThresholds, off
 
 }  // namespace QXPathfindingSettings

@@ -158,7 +158,7 @@ bool QXPathing::SmoothSplitTrianglePath(const QXPathingRequest& request, QXPathi
       } else if (i > 0 && solution.GetPathNodeCount() > 0) {
         // A segment without a node of its own: the jump that led into it goes.
         QXPathingNode& tail = solution.m_pathNodes.GetData()[solution.GetPathNodeCount() - 1];
-        if (tail.m_message && tail.m_message->GetTypeName() == MovementMessageJump::GetClassTypeName()) {
+        if (tail.m_message && tail.m_message->GetTypeKey() == MovementMessageJump::GetClassTypeKey()) {
           tail.m_message = QXTSmartPointer<MovementMessage>();
         }
       }

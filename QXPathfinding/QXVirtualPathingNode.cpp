@@ -41,5 +41,5 @@ QXVirtualPathingNode& QXVirtualPathingNode::operator=(const QXPathingLocation& l
 }
 
 bool QXVirtualPathingNode::IsDoorNode() const {
-  return m_message && m_message->GetTypeName() == MovementMessageActivateDoor::GetClassTypeName();
+  return m_message && m_message->GetTypeKey() == MovementMessageActivateDoor::GetClassTypeKey();
 }

@@ -23,6 +23,7 @@
 #include "QXHavok/phxWorld.h"
 #include "QXMain/QXStream.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshSettings.h"
+#include "QXPathfinding/MovementFactories.h"
 #include "QXPathfinding/QXPathingFactories.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   QXStream::RegisterBlockTypes();
   RegisterWorldFormFactories();
   RegisterPathingFactories();
+  RegisterMovementFactories();
   RegisterGamePathingFactories();
   // The world as the path search sees it, before the world manager and any search.
   Pathing::Create();

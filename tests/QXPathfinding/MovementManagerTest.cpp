@@ -6,8 +6,13 @@
 
 #include "NavmeshTestSupport.h"
 #include "OwnMovementManagerScope.h"
+#include "QXPathfinding/MovementArbitrationVectorSum.h"
 #include "QXPathfinding/MovementManager.h"
 #include "QXPathfinding/MovementMessageActivateDoor.h"
+#include "QXPathfinding/MovementMessageApproachingDoor.h"
+#include "QXPathfinding/MovementMessageBlocked.h"
+#include "QXPathfinding/MovementParameters.h"
+#include "QXPathfinding/QXTPathingFactory.h"
 #include "QXPathfinding/MovementMessageFactory.h"
 #include "QXPathfinding/MovementMessageJump.h"
 #include "QXPathfinding/QXPathingGoal.h"
@@ -61,6 +66,68 @@ TEST(MovementArbitration, AverageAndMaximumWeightFollowTheirRules) {
   }
 }
 
+MovementArbitrationItem<MovementVector> Proposal(float weight, float heading, float speed) {
+  MovementArbitrationItem<MovementVector> item;
+  item.weight = weight;
+  item.value.Set(0, 0, heading, speed);
+  return item;
+}
+
+TEST(MovementArbitration, VectorSumAddsWeightedVelocitiesAndFallsBackToTheHeaviest) {
+  const float half = 1.5707963f;
+  struct Case {
+    std::vector<MovementArbitrationItem<MovementVector>> items;
+    bool result;
+    float heading, speed;  // -1, -1: left unchanged
+  };
+  const Case cases[] = {
+      {{}, false, -1, -1},
+      {{Proposal(1, 0, 3), Proposal(1, half, 4)}, true, std::atan2(4.0f, 3.0f), 5},
+      {{Proposal(1, 0, 0), Proposal(2, half, 0)}, true, half, 0},  // a zero sum: the heavier
+      {{Proposal(0, half, 100), Proposal(1, 0, 1)}, true, 0, 1},
+      {{Proposal(0.001f, half, 100), Proposal(1, 0, 1)}, true, std::atan2(100.0f, 1.0f), std::sqrt(10001.0f)},
+      {{Proposal(0, half, 7), Proposal(0, 0, 8)}, false, half, 7},  // nothing summed: the first, false
+      {{Proposal(0.5f, half, 1), Proposal(0.5f, 0, 0)}, true, half, 1},
+  };
+  MovementArbitrationVectorSum sum;
+  for (const Case& c : cases) {
+    PathingReportCapture capture;
+    ListSource<MovementVector> source(c.items);
+    MovementVector out;
+    out.Set(0, 0, -1, -1);
+    EXPECT_EQ(sum.Arbitrate(source, out), c.result);
+    EXPECT_NEAR(out.m_angles.z, c.heading, 1e-4f);
+    EXPECT_NEAR(out.m_speed, c.speed, 1e-3f);
+    EXPECT_FLOAT_EQ(out.m_angles.y, 0);
+    EXPECT_EQ(capture.m_reports.size(), 1u);  // the out value's starting negative speed only
+  }
+}
+
+TEST(MovementArbitration, MaximumWeightKeepsTheEarlierOfEqualsAndReportsANegativeBest) {
+  struct Case {
+    std::vector<MovementArbitrationItem<float>> items;
+    bool result;
+    float value;
+    int reports;
+  };
+  const float nan = std::nanf("");
+  const Case cases[] = {
+      {{{2, 1}, {2, 2}}, true, 1, 0},
+      {{{-1, 1}, {-0.5f, 2}}, false, 2, 1},
+      {{{nan, 1}, {3, 2}}, false, 1, 1},
+      {{{1, 1}, {nan, 2}}, true, 1, 0},
+  };
+  MovementArbitrationMaxWeight<float> maximum;
+  for (const Case& c : cases) {
+    PathingReportCapture capture;
+    ListSource<float> source(c.items);
+    float out = -1;
+    EXPECT_EQ(maximum.Arbitrate(source, out), c.result);
+    EXPECT_FLOAT_EQ(out, c.value);
+    EXPECT_EQ(capture.Count("Arbitrate() - Max weight is negative?"), c.reports);
+  }
+}
+
 TEST(MovementArbitration, MaximumWeightOverPointsAndCountedPointers) {
   MovementArbitrationMaxWeight<NiPoint3> points;
   ListSource<NiPoint3> pointSource({{1, {1, 2, 3}}, {2, {4, 5, 6}}});
@@ -69,8 +136,8 @@ TEST(MovementArbitration, MaximumWeightOverPointsAndCountedPointers) {
   EXPECT_FLOAT_EQ(point.y, 5);
 
   using Pointer = MovementManager::PointerValue;
-  const Pointer first(new MovementHandlerDefaults);
-  const Pointer second(new MovementHandlerDefaults);
+  const Pointer first(new MovementParameters(1, 1, 1, 1, 1));
+  const Pointer second(new MovementParameters(1, 1, 1, 1, 1));
   MovementArbitrationMaxWeight<Pointer> pointers;
   ListSource<Pointer> pointerSource({{1, first}, {3, second}});
   Pointer out;
@@ -137,8 +204,7 @@ TEST(MovementManager, HoldsItsSharedObjectsWhileItLives) {
   {
     MovementManager manager;
     EXPECT_EQ(MovementManager::GetSingleton(), &manager);
-    EXPECT_TRUE(manager.GetFirstHandler() && manager.GetSecondHandler());
-    EXPECT_NE(manager.GetFirstHandler().Get(), manager.GetSecondHandler().Get());
+    EXPECT_TRUE(manager.GetTranslationArbitration() && manager.GetBlockedMessage());
     EXPECT_TRUE(manager.GetAverageArbitration() && manager.GetPointArbitration() && manager.GetPointerArbitration());
     ASSERT_NE(manager.GetNullHandler(), nullptr);
     EXPECT_FALSE(manager.GetNullHandler()->MayDelete());
@@ -150,16 +216,24 @@ TEST(MovementManager, HoldsItsSharedObjectsWhileItLives) {
   EXPECT_EQ(capture.Count("QXTSingletonExplicit isn't initialized yet!"), 1);
 }
 
-TEST(MovementMessageFactory, MakesTheEngineMessagesByTypeName) {
+TEST(MovementMessageFactory, MakesTheEngineMessagesByTypeKey) {
   PathingReportCapture capture;
-  for (const char* name : {"MovementMessageJump", "MovementMessageActivateDoor"}) {
-    const QXTSmartPointer<MovementMessage> message = MovementMessageFactory::Create(name);
-    ASSERT_TRUE(message) << name;
-    EXPECT_STREQ(message.Get()->GetTypeName().c_str(), name);
+  struct Case {
+    uint32_t key;
+    bool registered;
+  } const cases[] = {{0x00DC870E, true},  {0xC8B4153E, true},  {0x5CC2A237, true},  {0xCDED4F63, true},
+                     {0xD7578F99, true},  {0x8BCEF6C4, true},  {0x616653D5, true},  {0x7663F86A, false},
+                     {0x12345678, false}};
+  for (const Case& c : cases) {
+    const QXTSmartPointer<MovementMessage> message = MovementMessageFactory::Create(c.key);
+    ASSERT_EQ(bool(message), c.registered) << std::hex << c.key;
+    if (message) EXPECT_EQ(message.Get()->GetTypeKey(), c.key);
   }
-  EXPECT_FALSE(MovementMessageFactory::Create("MovementMessageUnknown"));
-  EXPECT_FALSE(MovementMessageFactory::Register(QXFixedString(""), nullptr));
+  EXPECT_EQ(MovementMessageApproachingDoor(QXTSmartPointer<QXPathingDoor>()).GetTypeKey(), 0x7663F86Au);
+  static const QXTDerivedCreator<MovementMessageBlocked, MovementMessage> creator;
+  EXPECT_FALSE(QXTSmartPointerPathingFactoryManager<MovementMessage>::GetSingleton().Register(0, &creator));
   EXPECT_EQ(capture.Count("PathingFactory - 0 is not a valid type identifier, Objects will not be created properly"), 1);
+  EXPECT_TRUE(capture.Count("Bad refcount") == 0);
 }
 
 }  // namespace

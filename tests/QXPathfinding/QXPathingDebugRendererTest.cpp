@@ -74,6 +74,7 @@ class TestRegistry : public MovementControllerRegistry {
       if (!visitor.Visit(controller)) break;
     }
   }
+  IMovementState* GetMovementState(uint32_t) override { return nullptr; }
   Controller controllers[3];
 };
 

@@ -235,7 +235,7 @@ TEST(QXPathingSolution, ValidityNeedsSharedSpacesOrDoorsAndCopiesCarryEverything
   transition.m_location.m_flags = QXPathingNode::kTransition;
   transition.SetMessage(QXTSmartPointer<MovementMessage>(new MovementMessageJump(10)));
   EXPECT_EQ(capture.Count("Node cannot be both a transition AND have an action"), 1);
-  EXPECT_EQ(MovementMessageJump(1).GetTypeName(), "MovementMessageJump");
+  EXPECT_EQ(MovementMessageJump(1).GetTypeKey(), CalculatePathingTypeKey("MovementMessageJump"));
 }
 
 TEST(QXPathingSolution, VirtualNodesTakeTheirFlagsFromWhatTheyAreBuiltFrom) {

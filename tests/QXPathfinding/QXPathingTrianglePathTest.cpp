@@ -107,7 +107,7 @@ TEST(QXPathing, ALedgeCutsThePathAndTheFirstPieceEndsWithAJump) {
   ASSERT_EQ(solution->GetPathNodeCount(), 4u);
   const QXPathingNode* jump = solution->GetPathNode(1);
   ASSERT_TRUE(jump->m_message);
-  EXPECT_EQ(jump->m_message->GetTypeName(), MovementMessageJump::GetClassTypeName());
+  EXPECT_EQ(jump->m_message->GetTypeKey(), MovementMessageJump::GetClassTypeKey());
   EXPECT_EQ(static_cast<const MovementMessageJump&>(*jump->m_message).m_height, 16.0f);
   EXPECT_FALSE(solution->GetPathNode(2)->m_message);
   EXPECT_TRUE(capture.m_reports.empty());

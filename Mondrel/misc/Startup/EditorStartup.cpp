@@ -74,6 +74,7 @@
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXStream.h"
 #include "QXMain/QXTextureDB.h"
+#include "QXPathfinding/MovementFactories.h"
 #include "QXPathfinding/QXPathingFactories.h"
 #include "QXResource/FileFinder.h"
 #include "QXResource/QXArchiveManager.h"
@@ -399,6 +400,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   // The form classes' factories, before any data file is read.
   RegisterWorldFormFactories();
   RegisterPathingFactories();
+  RegisterMovementFactories();
   RegisterGamePathingFactories();
   // The world as the path search sees it, before the world manager and any search.
   Pathing::Create();

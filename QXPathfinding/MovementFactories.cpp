@@ -1,0 +1,30 @@
+#include "QXPathfinding/MovementFactories.h"
+
+#include "QXPathfinding/MovementArbiter.h"
+#include "QXPathfinding/MovementParameters.h"
+#include "QXPathfinding/MovementPostUpdateArbiter.h"
+#include "QXPathfinding/QXTPathingFactory.h"
+
+namespace {
+
+// Stored parameters are loaded over valid zeros.
+class MovementParametersCreator : public IQXTCreator<QXPathingRequestExtension> {
+ public:
+  QXPathingRequestExtension* Create() const override { return new MovementParameters(0.0f, 0.0f, 0.0f, 0.0f, 0.0f); }
+};
+
+template <class Arbiter>
+void RegisterArbiter() {
+  static const QXTDerivedCreator<Arbiter, MovementArbiter> creator;
+  MovementArbiter::GetFactoryManager().Register(Arbiter::GetClassName(), &creator);
+  MovementArbiter::RegisterSaveType(Arbiter::kSaveType, Arbiter::GetClassName());
+}
+
+}  // namespace
+
+void RegisterMovementFactories() {
+  RegisterArbiter<MovementPostUpdateArbiter>();
+  static const MovementParametersCreator parameters;
+  QXTSmartPointerPathingFactoryManager<QXPathingRequestExtension>::GetSingleton().Register(
+      MovementParameters::GetClassTypeKey(), &parameters);
+}
