@@ -2,6 +2,7 @@
 // EM_EX* selection messages, text ranges, search, streams and the event mask.
 
 #include "Platform/Win32/Win32RichEdit.h"
+#include "Platform/Win32/Win32RichEditParagraph.h"
 
 #include "Platform/Win32/Win32ControlEdit.h"
 #include "Platform/Win32/Win32WindowManager.h"
@@ -40,6 +41,7 @@ class RichEditState : public EditState {
   COLORREF m_background = 0;
   bool m_hasBackground = false;
   DWORD m_options = 0;
+  std::vector<LONG> m_tabStops;  // twips; none: the default stops
 };
 
 std::uint16_t Intern(RichEditState& state, const Format& format) {
@@ -274,6 +276,25 @@ LRESULT CALLBACK RichEditProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     }
     case EM_GETEVENTMASK:
       return state->m_eventMask;
+    case EM_SETPARAFORMAT: {
+      const auto* format = (const PARAFORMAT*)lParam;
+      if (!format || format->cbSize < sizeof(PARAFORMAT) || format->cTabCount < 0 ||
+          format->cTabCount > MAX_TAB_STOPS)
+        return FALSE;
+      if (format->dwMask & PFM_TABSTOPS)
+        state->m_tabStops.assign(format->rgxTabs, format->rgxTabs + format->cTabCount);
+      Notify(window, Win32WindowChange::Content);
+      return TRUE;
+    }
+    case EM_GETPARAFORMAT: {
+      auto* format = (PARAFORMAT*)lParam;
+      if (!format || format->cbSize < sizeof(PARAFORMAT)) return 0;
+      memset((char*)format + sizeof(UINT), 0, sizeof(PARAFORMAT) - sizeof(UINT));
+      format->dwMask = PFM_TABSTOPS;
+      format->cTabCount = (SHORT)state->m_tabStops.size();
+      std::copy(state->m_tabStops.begin(), state->m_tabStops.end(), format->rgxTabs);
+      return PFM_TABSTOPS;
+    }
     case EM_SETBKGNDCOLOR: {
       COLORREF old = state->m_hasBackground ? state->m_background : GetSysColor(COLOR_WINDOW);
       state->m_hasBackground = wParam == 0;

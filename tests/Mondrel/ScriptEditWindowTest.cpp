@@ -2,7 +2,8 @@
 // refused save keeps the edited text in the window and the old one in the
 // script, closing asks, New's script goes when its save is declined, a type
 // change alone recompiles, Previous wraps, a deleted script is read-only,
-// undo and redo.
+// undo and redo; the window's keys (find, go to line, indent) and its tab
+// stops.
 
 #include "Mondrel/QRNForms/Gameplay/ScriptEditWindow.h"
 
@@ -10,9 +11,14 @@
 
 #include <deque>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "ModalDialogScript.h"
+#include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32RichEdit.h"
+#include "Platform/Win32/Win32RichEditParagraph.h"
 #include "QRNShared/FormsTestSupport.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/QRNScript.h"
@@ -71,6 +77,26 @@ class ScriptEditWindowTest : public ::testing::Test {
     SendMessageA(m_window, WM_COMMAND, MAKEWPARAM(ScriptEditWindow::kEdit, EN_CHANGE), LPARAM(edit));
   }
   void Command(uint32_t id) { SendMessageA(m_window, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+  // A key pressed in the text as the message loop sees it; true when the window took it.
+  bool Key(WPARAM key, bool control = false, bool shift = false) {
+    Win32SetKeyDown(VK_CONTROL, control);
+    Win32SetKeyDown(VK_SHIFT, shift);
+    MSG message{};
+    message.hwnd = GetDlgItem(m_window, ScriptEditWindow::kEdit);
+    message.message = WM_KEYDOWN;
+    message.wParam = key;
+    const bool taken = ScriptEditWindow::TranslateKey(&message);
+    Win32SetKeyDown(VK_CONTROL, false);
+    Win32SetKeyDown(VK_SHIFT, false);
+    return taken;
+  }
+  std::pair<DWORD, DWORD> Selection() const {
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageA(GetDlgItem(m_window, ScriptEditWindow::kEdit), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    return {start, end};
+  }
 
   ReportCapture m_capture;
   DataHandlerScope m_handler{0x800};
@@ -143,4 +169,114 @@ TEST_F(ScriptEditWindowTest, EditsSavesAndClosesAsTheUserAnswers) {
   m_window = ScriptEditWindow::Open(last, nullptr);
   EXPECT_NE(GetWindowLongA(GetDlgItem(m_window, ScriptEditWindow::kEdit), GWL_STYLE) & ES_READONLY, 0);
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(m_window, ScriptEditWindow::kTypeCombo)));
+}
+
+TEST_F(ScriptEditWindowTest, KeysFindGoToLineAndIndentTheSelectedLines) {
+  QRNScript* script = Add(0xA40, "scn Keys\r\nshort a\r\nshort b\r\nshort c\r\n");
+  m_window = ScriptEditWindow::Open(script, nullptr);
+  ASSERT_NE(m_window, nullptr);
+  HWND edit = GetDlgItem(m_window, ScriptEditWindow::kEdit);
+  PARAFORMAT format{};
+  format.cbSize = sizeof format;
+  SendMessageA(edit, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&format));
+  ASSERT_EQ(format.cTabCount, 32);
+  EXPECT_EQ(format.rgxTabs[0], 300);
+  EXPECT_EQ(format.rgxTabs[31], 9600);
+
+  auto typeAndOK = [](const char* text) {
+    return [text](HWND dialog) {
+      SetDlgItemTextA(dialog, QRNDialog::kTextInputEdit, text);
+      SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    };
+  };
+  {
+    // F3 before any search asks for the text; the search ignores case.
+    ModalDialogScript dialogs({typeAndOK("SHORT")});
+    EXPECT_TRUE(Key(VK_F3));
+    EXPECT_EQ(dialogs.Opened(), 1);
+  }
+  EXPECT_EQ(Selection(), std::make_pair(DWORD(10), DWORD(15)));
+  {
+    ModalDialogScript dialogs(std::vector<ModalDialogScript::Step>{});
+    EXPECT_TRUE(Key(VK_F3));
+    EXPECT_EQ(dialogs.Opened(), 0);
+  }
+  EXPECT_EQ(Selection(), std::make_pair(DWORD(19), DWORD(24)));
+  {
+    ModalDialogScript dialogs({typeAndOK("scn")});
+    EXPECT_TRUE(Key('F', true));
+    EXPECT_EQ(dialogs.Opened(), 1);
+  }
+  EXPECT_EQ(Selection(), std::make_pair(DWORD(19), DWORD(24)));  // no hit after the selection
+  {
+    ModalDialogScript dialogs({typeAndOK("3")});
+    EXPECT_TRUE(Key('G', true));
+    EXPECT_EQ(dialogs.Opened(), 1);
+  }
+  EXPECT_EQ(Selection(), std::make_pair(DWORD(19), DWORD(26)));
+
+  // Tab and Shift+Tab over a selection; the caret goes to the start.
+  const struct {
+    const char* text;
+    DWORD start, end;
+    bool shift;
+    bool taken;
+    const char* expected;
+  } cases[] = {
+      {"scn Keys\r\nshort a\r\nshort b\r\nshort c\r\n", 10, 35, false, true,
+       "scn Keys\r\n\tshort a\r\n\tshort b\r\n\tshort c\r\n"},
+      {"scn Keys\r\n\tshort a\r\n\tshort b\r\n\tshort c\r\n", 10, 38, true, true,
+       "scn Keys\r\nshort a\r\nshort b\r\nshort c\r\n"},
+      {"scn Keys\r\nshort a\r\n", 0, 14, false, true, "\tscn Keys\r\n\tshort a\r\n"},
+      {"\tscn Keys\r\n\tshort a\r\n", 0, 14, true, true, "scn Keys\r\nshort a\r\n"},
+      {"scn Keys\r\n", 3, 3, false, false, "scn Keys\r\n"},  // no selection: an ordinary key
+  };
+  for (const auto& c : cases) {
+    SetWindowTextA(edit, c.text);
+    SendMessageA(edit, EM_SETSEL, c.start, c.end);
+    EXPECT_EQ(Key(VK_TAB, false, c.shift), c.taken) << c.expected;
+    EXPECT_EQ(EditText(), c.expected);
+    if (c.taken) {
+      EXPECT_EQ(Selection(), std::make_pair(DWORD(0), DWORD(0)));
+      EXPECT_EQ(Title(), "Script Edit - [Keys] *");
+    }
+  }
+  SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
+}
+
+TEST_F(ScriptEditWindowTest, PreferencesColourTheTextOnOKAndCancelChangesNothing) {
+  m_window = ScriptEditWindow::Open(Add(0xA41, "scn Colours\r\n"), nullptr);
+  ASSERT_NE(m_window, nullptr);
+  HWND edit = GetDlgItem(m_window, ScriptEditWindow::kEdit);
+  auto colours = [&]() {
+    CHARFORMAT2A format{};
+    Win32GetRichEditFormat(edit, 0, &format);
+    const COLORREF back = COLORREF(SendMessageA(edit, EM_SETBKGNDCOLOR, 0, 0));
+    SendMessageA(edit, EM_SETBKGNDCOLOR, 0, LPARAM(back));
+    return std::make_pair(format.crTextColor, back);
+  };
+  EXPECT_EQ(colours(), std::make_pair(RGB(0, 0, 0), RGB(255, 255, 255)));
+  auto pick = [](const char* foregroundRed, const char* backgroundRed, int button) {
+    return [=](HWND dialog) {
+      SetDlgItemTextA(dialog, ScriptEditWindow::kForegroundRed, foregroundRed);
+      SetDlgItemTextA(dialog, ScriptEditWindow::kBackgroundRed, backgroundRed);
+      SendMessageA(dialog, WM_COMMAND, button, 0);
+    };
+  };
+  const struct {
+    const char* foregroundRed;
+    const char* backgroundRed;
+    int button;
+    COLORREF text, back;
+  } cases[] = {
+      {"255", "0", IDCANCEL, RGB(0, 0, 0), RGB(255, 255, 255)},
+      {"255", "0", IDOK, RGB(255, 0, 0), RGB(0, 255, 255)},
+      {"0", "255", IDOK, RGB(0, 0, 0), RGB(255, 255, 255)},  // the defaults again
+  };
+  for (const auto& c : cases) {
+    ModalDialogScript dialogs({pick(c.foregroundRed, c.backgroundRed, c.button)});
+    Command(ScriptEditWindow::kPreferences);
+    EXPECT_EQ(dialogs.Opened(), 1);
+    EXPECT_EQ(colours(), std::make_pair(c.text, c.back)) << c.foregroundRed << c.button;
+  }
 }

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNColorControl.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindow.h"
@@ -15,16 +17,29 @@
 #include "Mondrel/misc/Startup/ShellServices.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32RichEdit.h"
+#include "Platform/Win32/Win32RichEditParagraph.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/QRNScript.h"
 #include "QRNShared/QRNForms/Gameplay/QRNScriptTools.h"
 #include "QRNShared/QRNForms/Gameplay/ScriptCompiler.h"
+#include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/SettingT.h"
+
+// The edit control's colours, each component from 0 to 1.
+SettingT<INISettingCollection> fScriptForegroundColorR(0.0f, "fScriptForegroundColorR:General");
+SettingT<INISettingCollection> fScriptForegroundColorG(0.0f, "fScriptForegroundColorG:General");
+SettingT<INISettingCollection> fScriptForegroundColorB(0.0f, "fScriptForegroundColorB:General");
+SettingT<INISettingCollection> fScriptBackgroundColorR(1.0f, "fScriptBackgroundColorR:General");
+SettingT<INISettingCollection> fScriptBackgroundColorG(1.0f, "fScriptBackgroundColorG:General");
+SettingT<INISettingCollection> fScriptBackgroundColorB(1.0f, "fScriptBackgroundColorB:General");
 
 namespace script_edit_window {
 
 HWND g_current = nullptr;
+std::vector<HWND> g_windows;  // every open script edit window
+HACCEL g_keys = nullptr;      // Ctrl+F, Ctrl+G, F3
 constexpr const char* kPlacementName = "Script Edit";
 constexpr uint32_t kScriptCategory = 66;
 // The type combo's items: the type names with item data 0 (object), 1 (quest), 2 (magic effect).
@@ -142,6 +157,166 @@ HWND CreateToolbar(HWND window) {
                          sizeof(TBBUTTON));
 }
 
+// A colour byte is the component times 255, truncated.
+BYTE ColourByte(const Setting& component) {
+  const float value = std::clamp(component.GetFloat(), 0.0f, 1.0f);
+  return BYTE(value * 255.0f);
+}
+
+COLORREF ForegroundColour() {
+  return RGB(ColourByte(fScriptForegroundColorR), ColourByte(fScriptForegroundColorG),
+             ColourByte(fScriptForegroundColorB));
+}
+
+COLORREF BackgroundColour() {
+  return RGB(ColourByte(fScriptBackgroundColorR), ColourByte(fScriptBackgroundColorG),
+             ColourByte(fScriptBackgroundColorB));
+}
+
+// The text colour (all text) and the background from the six settings.
+void ApplyColours(HWND edit) {
+  CHARFORMAT2A format{};
+  format.cbSize = sizeof format;
+  format.dwMask = CFM_COLOR;
+  format.crTextColor = ForegroundColour();
+  SendMessageA(edit, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&format));
+  SendMessageA(edit, EM_SETBKGNDCOLOR, 0, LPARAM(BackgroundColour()));
+}
+
+// Tab stops every 300 twips: 32 of them, 300 to 9,600.
+void SetTabStops(HWND edit) {
+  PARAFORMAT format{};
+  format.cbSize = sizeof format;
+  format.dwMask = PFM_TABSTOPS;
+  format.cTabCount = MAX_TAB_STOPS;
+  for (int i = 0; i < MAX_TAB_STOPS; ++i) format.rgxTabs[i] = 300 * (i + 1);
+  SendMessageA(edit, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&format));
+}
+
+const ColorControlIDs kForegroundIDs(ScriptEditWindow::kForegroundRed, 1033, 1110, 1123, 1124, 1125, 1122, 1121);
+const ColorControlIDs kBackgroundIDs(ScriptEditWindow::kBackgroundRed, 1034, 1112, 1126, 1127, 1128, 1130, 1129);
+
+void StoreColour(uint32_t colour, Setting& red, Setting& green, Setting& blue) {
+  red.SetFloat(float(colour & 0xFF) / 255.0f);
+  green.SetFloat(float((colour >> 8) & 0xFF) / 255.0f);
+  blue.SetFloat(float((colour >> 16) & 0xFF) / 255.0f);
+}
+
+HWND g_colourEdit = nullptr;  // the edit control the open colour dialog colours
+
+// The colour dialog (383); its parameter is the edit control. OK stores both
+// colours in the six settings and applies them; Cancel changes nothing.
+INT_PTR CALLBACK ColourDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      g_colourEdit = reinterpret_cast<HWND>(lParam);  // the window's user data holds the dialog's extra list
+      if (QRNDialog::GetExtraList(dialog) == nullptr) QRNDialog::CreateExtraList(dialog);
+      if (QRNColorControl* colour = QRNDialog::FindOrAddColorControl(dialog, kForegroundIDs)) {
+        colour->SetColor(ForegroundColour());
+      }
+      if (QRNColorControl* colour = QRNDialog::FindOrAddColorControl(dialog, kBackgroundIDs)) {
+        colour->SetColor(BackgroundColour());
+      }
+      return TRUE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK) {
+        if (QRNColorControl* colour = QRNDialog::FindColorControl(dialog, uint32_t(kForegroundIDs.m_red))) {
+          StoreColour(colour->GetColor(), fScriptForegroundColorR, fScriptForegroundColorG, fScriptForegroundColorB);
+        }
+        if (QRNColorControl* colour = QRNDialog::FindColorControl(dialog, uint32_t(kBackgroundIDs.m_red))) {
+          StoreColour(colour->GetColor(), fScriptBackgroundColorR, fScriptBackgroundColorG, fScriptBackgroundColorB);
+        }
+        if (g_colourEdit != nullptr) ApplyColours(g_colourEdit);
+        EndDialog(dialog, IDOK);
+        return TRUE;
+      }
+      if (LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+      }
+      break;
+    case WM_DESTROY:
+      if (QRNDialog::GetExtraList(dialog) != nullptr) QRNDialog::DestroyExtraList(dialog);
+      return FALSE;
+    default: break;
+  }
+  INT_PTR result = 0;
+  if (QRNDialog::HandleColorControls(dialog, message, wParam, lParam, &result)) return result;
+  return FALSE;
+}
+
+void MarkTitleModified(HWND window) {
+  char title[700] = "";
+  GetWindowTextA(window, title, sizeof title);
+  const size_t length = std::strlen(title);
+  if (length == 0 || title[length - 1] != '*') {
+    std::string marked = title;
+    marked += " *";
+    SetWindowTextA(window, marked.c_str());
+  }
+}
+
+// Tab indents and Shift+Tab unindents the selected lines. The selection's
+// positions are mapped onto the text with CR LF line breaks (a control that
+// keeps a break as one character and ours, which keeps CR LF, both fit); the
+// whole text is replaced, so the caret goes to the start.
+void IndentSelection(HWND window, bool unindent) {
+  HWND edit = Edit(window);
+  DWORD start = 0;
+  DWORD end = 0;
+  SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  const int length = GetWindowTextLengthA(edit);
+  std::string raw(size_t(length) + 1, '\0');
+  GetWindowTextA(edit, raw.data(), length + 1);
+  raw.resize(std::strlen(raw.c_str()));
+  // The CR LF text and, for each control position, its index in that text.
+  std::string text;
+  std::vector<size_t> at(raw.size() + 1, 0);
+  for (size_t i = 0; i < raw.size(); ++i) {
+    at[i] = text.size();
+    if (raw[i] == '\r' || raw[i] == '\n') {
+      text += "\r\n";
+      if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') at[++i] = text.size() - 1;
+    } else {
+      text += raw[i];
+    }
+  }
+  at[raw.size()] = text.size();
+  const size_t from = at[std::min<size_t>(start, raw.size())];
+  const size_t to = at[std::min<size_t>(end, raw.size())];
+  std::string result;
+  if (!unindent) {
+    result = text.substr(0, from);
+    if (from < text.size() && text[from] != '\r' && text[from] != '\n') result += '\t';
+    for (size_t i = from; i < to; ++i) {
+      result += text[i];
+      if (text[i] == '\n') result += '\t';
+    }
+    result += text.substr(to);
+  } else {
+    // The tab after a line feed within the selection, the one just before its
+    // start included; a selection from the start of the text takes the first
+    // line's tab too, so that Shift+Tab undoes Tab there as well.
+    std::vector<bool> drop(text.size(), false);
+    const size_t first = from > 0 && text[from - 1] == '\n' ? from - 1 : from;
+    for (size_t i = first; i < to && i + 1 < text.size(); ++i) {
+      if (text[i] == '\n' && text[i + 1] == '\t') drop[i + 1] = true;
+    }
+    if (from == 0 && to > 0 && !text.empty() && text[0] == '\t') drop[0] = true;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (!drop[i]) result += text[i];
+    }
+  }
+  if (result == text) return;
+  SetWindowTextA(edit, result.c_str());
+  SendMessageA(edit, EM_SETSEL, 0, 0);
+  SendMessageA(edit, EM_SETMODIFY, TRUE, 0);
+  ScriptEditWindowState* state = StateOf(window);
+  if (state != nullptr && state->m_currentScript != nullptr) MarkTitleModified(window);
+  UpdateStatusLine(window);
+}
+
 void OnInit(HWND window, LPARAM lParam) {
   auto* state = new ScriptEditWindowState();
   SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
@@ -166,6 +341,8 @@ void OnInit(HWND window, LPARAM lParam) {
                               area.left, area.top, area.right - area.left, area.bottom - area.top, window,
                               reinterpret_cast<HMENU>(intptr_t(ScriptEditWindow::kEdit)), nullptr, nullptr);
   SendMessageA(edit, EM_SETEVENTMASK, 0, ENM_CHANGE | ENM_SELCHANGE | ENM_KEYEVENTS | ENM_MOUSEEVENTS);
+  SetTabStops(edit);
+  ApplyColours(edit);
   // 3. Status bar, placement, the sorted script list; the window becomes the current one.
   state->m_statusBar = CreateStatusWindowA(WS_CHILD | WS_VISIBLE, "", window, ScriptEditWindow::kStatusBar);
   int placement[4] = {};
@@ -176,6 +353,7 @@ void OnInit(HWND window, LPARAM lParam) {
   Layout(window);
   // The window is no form dialog: it does not hold up saving the plugin.
   g_current = window;
+  g_windows.push_back(window);
   ScriptEditWindow::SetFormDialog(window, reinterpret_cast<QRNScript*>(lParam));
   ShowWindow(window, SW_SHOW);
 }
@@ -189,6 +367,7 @@ void OnDestroy(HWND window) {
   }
   if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) handler->SortScripts();
   if (g_current == window) g_current = nullptr;
+  g_windows.erase(std::remove(g_windows.begin(), g_windows.end(), window), g_windows.end());
 }
 
 // Shows next after the current script was saved (with asking); false keeps the current one.
@@ -305,14 +484,7 @@ bool OnCommand(HWND window, uint32_t command, uint32_t code) {
   if (state == nullptr) return false;
   if (command == ScriptEditWindow::kEdit) {
     if (code == EN_CHANGE && state->m_currentScript != nullptr && SendMessageA(Edit(window), EM_GETMODIFY, 0, 0)) {
-      char title[700] = "";
-      GetWindowTextA(window, title, sizeof title);
-      const size_t length = std::strlen(title);
-      if (length == 0 || title[length - 1] != '*') {
-        std::string marked = title;
-        marked += " *";
-        SetWindowTextA(window, marked.c_str());
-      }
+      MarkTitleModified(window);
     }
     return true;
   }
@@ -358,6 +530,10 @@ bool OnCommand(HWND window, uint32_t command, uint32_t code) {
       }
       return true;
     case ScriptEditWindow::kDelete: DeleteScript(window); return true;
+    case ScriptEditWindow::kPreferences:
+      DialogBoxParamA(nullptr, MAKEINTRESOURCEA(ScriptEditWindow::kColourDialog), window, &ColourDialogProc,
+                      reinterpret_cast<LPARAM>(Edit(window)));
+      return true;
     case ScriptEditWindow::kUndo: SendMessageA(Edit(window), EM_UNDO, 0, 0); return true;
     case ScriptEditWindow::kRedo: SendMessageA(Edit(window), EM_REDO, 0, 0); return true;
     case ScriptEditWindow::kFindText:
@@ -418,6 +594,26 @@ HWND ScriptEditWindow::Open(QRNScript* script, HWND owner) {
 }
 
 HWND ScriptEditWindow::GetCurrentWindow() { return edit_window::g_current; }
+
+bool ScriptEditWindow::TranslateKey(MSG* message) {
+  if (message == nullptr || message->hwnd == nullptr || edit_window::g_windows.empty()) return false;
+  HWND window = GetAncestor(message->hwnd, GA_ROOT);
+  if (std::find(edit_window::g_windows.begin(), edit_window::g_windows.end(), window) == edit_window::g_windows.end()) {
+    return false;
+  }
+  // Tab with a selection in the text indents, Shift+Tab unindents; the key inserts nothing.
+  if (message->message == WM_KEYDOWN && message->wParam == VK_TAB &&
+      message->hwnd == edit_window::Edit(window) && (GetKeyState(VK_CONTROL) & 0x8000) == 0) {
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageA(message->hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    if (start == end) return false;
+    edit_window::IndentSelection(window, (GetKeyState(VK_SHIFT) & 0x8000) != 0);
+    return true;
+  }
+  if (edit_window::g_keys == nullptr) edit_window::g_keys = LoadAcceleratorsA(nullptr, "SCRIPTEDITACCEL");
+  return edit_window::g_keys != nullptr && TranslateAcceleratorA(window, edit_window::g_keys, message) != 0;
+}
 
 void ScriptEditWindow::SetFormDialog(HWND window, QRNScript* script) {
   ScriptEditWindowState* state = edit_window::StateOf(window);

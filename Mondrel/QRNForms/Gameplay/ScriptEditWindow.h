@@ -49,7 +49,12 @@ class ScriptEditWindow {
     kFindText = 40486,
     kFindNext = 40489,
     kGoToLine = 40487,
+    kPreferences = 40729,
   };
+  // The colour dialog: foreground and background colour controls.
+  static constexpr int kColourDialog = 383;
+  static constexpr int kForegroundRed = 1109;
+  static constexpr int kBackgroundRed = 1111;
   // The toolbar's buttons, each standing for a menu command.
   enum ToolbarButton : uint32_t {
     kOpenButton = 40145,
@@ -65,6 +70,11 @@ class ScriptEditWindow {
   static HWND Open(QRNScript* script, HWND owner);
   // The current window, null when none is open.
   static HWND GetCurrentWindow();
+  // The window's keys, for the message loop before the dialog keys: Ctrl+F,
+  // Ctrl+G and F3 (Find text, Go to line, Find next) anywhere in a script
+  // edit window, Tab and Shift+Tab with a selection in its text. True when
+  // the key was the window's.
+  static bool TranslateKey(MSG* message);
   // Shows script in the window: its text, type and quest, the title; read-only
   // when the script is deleted or held by another user.
   static void SetFormDialog(HWND window, QRNScript* script);

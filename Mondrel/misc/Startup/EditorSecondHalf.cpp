@@ -6,6 +6,7 @@
 #include "Mondrel/Pathfinding/EditorNavMesh.h"
 #include "Mondrel/Pathfinding/NavMeshGeneration.h"
 #include "Mondrel/misc/Startup/AutomatedProcesses.h"
+#include "Mondrel/QRNForms/Gameplay/ScriptEditWindow.h"
 #include "Mondrel/misc/CellView/CellView.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/Startup/EditorSceneRoots.h"
@@ -212,7 +213,8 @@ int RunEditorMessageLoop() {
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {
     HWND active = GetActiveWindow();
-    bool handled = MainWindow::TranslateShortcut(EditorStartupState::GetMainWindow(), &message);
+    bool handled = ScriptEditWindow::TranslateKey(&message) ||
+                   MainWindow::TranslateShortcut(EditorStartupState::GetMainWindow(), &message);
     if (!handled && active != nullptr && (GetWindowLongA(active, GWL_STYLE) & 0x80) != 0) {
       handled = IsDialogMessageA(active, &message) != FALSE;
     }
