@@ -117,3 +117,17 @@ char* DecodeTextExportTokens(const char* text) {
 void FreeTextExportBuffer(char* buffer) {
   if (buffer != nullptr) MemoryManager::GetSingleton().Deallocate(buffer, false);
 }
+
+std::string EncodeTextExportText(const char* text) {
+  char* encoded = EncodeTextExportTokens(text, nullptr);
+  std::string result = encoded != nullptr ? encoded : "";
+  FreeTextExportBuffer(encoded);
+  return result;
+}
+
+std::string DecodeTextExportText(const char* text) {
+  char* decoded = DecodeTextExportTokens(text);
+  std::string result = decoded != nullptr ? decoded : "";
+  FreeTextExportBuffer(decoded);
+  return result;
+}

@@ -4,6 +4,7 @@
 // "[CRLF]" and a double quote "[QUOTE]". Any thread may call these.
 
 #include <cstdint>
+#include <string>
 
 // A new buffer from the engine allocator holding text with the three kinds of
 // characters replaced by their tokens; *length (when given) receives its
@@ -17,3 +18,6 @@
 [[nodiscard]] char* DecodeTextExportTokens(const char* text);
 // Frees a buffer of the two functions above (null is ignored).
 void FreeTextExportBuffer(char* buffer);
+// The two functions above returning a string (no buffer to free).
+std::string EncodeTextExportText(const char* text);
+std::string DecodeTextExportText(const char* text);

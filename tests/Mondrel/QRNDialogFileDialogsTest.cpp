@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "QRNShared/RecordsTestSupport.h"
+
 namespace {
 
 struct Seen {
@@ -33,6 +35,10 @@ int AnswerBox(HWND, LPCSTR text, LPCSTR caption, UINT, void* context) {
   static_cast<std::vector<std::string>*>(context)->push_back(std::string(caption) + "|" + text);
   return IDOK;
 }
+
+std::string g_transferred;
+bool Succeed(const char* path) { return g_transferred = path, true; }
+bool Fail(const char* path) { return g_transferred = path, false; }
 
 struct DialogFixture {
   Seen seen;
@@ -157,4 +163,29 @@ TEST(QRNDialogFileDialogs, ModelHookSendsTheSelectedPathToThePreviewWindow) {
   EXPECT_EQ(received, "C:\\Game\\Data\\Meshes\\Tree.nif");
   QRNDialog::SetPreviewWindow(nullptr);
   DestroyWindow(preview);
+}
+
+TEST(QRNDialogFileDialogs, ATextTransferRunsOnTheChosenFileAndAFailureIsReportedNotSucceeded) {
+  ReportCapture capture;
+  const int editor = int(WarningCategory::Editor);
+  {
+    DialogFixture f;
+    f.seen.path = "/tmp/exports/stages.txt";
+    g_transferred.clear();
+    EXPECT_TRUE(QRNDialog::TransferTextFile(nullptr, "", "Select Export", false, &Succeed));
+    EXPECT_EQ(g_transferred, "/tmp/exports/stages.txt");
+    EXPECT_EQ(f.seen.kind, Win32CommonDialogKind::SaveFile);
+    EXPECT_FALSE(QRNDialog::TransferTextFile(nullptr, "", "Select Import", true, &Fail));
+    EXPECT_EQ(f.seen.kind, Win32CommonDialogKind::OpenFile);
+    EXPECT_EQ(capture.Count("Could not read the file '/tmp/exports/stages.txt'.", editor), 1);
+    EXPECT_FALSE(QRNDialog::TransferTextFile(nullptr, "", "Select Export", false, &Fail));
+    EXPECT_EQ(capture.Count("Could not write the file '/tmp/exports/stages.txt'.", editor), 1);
+    // Cancelling the dialog runs nothing and reports nothing.
+    f.seen.path.clear();
+    g_transferred.clear();
+    EXPECT_FALSE(QRNDialog::TransferTextFile(nullptr, "", "Select Import", true, &Succeed));
+    EXPECT_TRUE(g_transferred.empty());
+    EXPECT_TRUE(f.boxes.empty());
+  }
+  g_transferred.clear();
 }

@@ -21,20 +21,6 @@ namespace {
 constexpr int kTextExportStatusPart = 0;
 constexpr size_t kIDPrefixLength = 8;  // "FormID: ", "InfoID: "
 
-std::string Encoded(const char* text) {
-  char* encoded = EncodeTextExportTokens(text, nullptr);
-  std::string result(encoded);
-  FreeTextExportBuffer(encoded);
-  return result;
-}
-
-std::string Decoded(const std::string& text) {
-  char* decoded = DecodeTextExportTokens(text.c_str());
-  std::string result(decoded);
-  FreeTextExportBuffer(decoded);
-  return result;
-}
-
 // The text, or a single space for an empty one, as the files write it.
 std::string OrSpace(const std::string& text) { return text.empty() ? std::string(" ") : text; }
 const char* OrSpace(const char* text) { return text != nullptr && text[0] != '\0' ? text : " "; }
@@ -73,38 +59,30 @@ bool WriteTopics(const char* path, void (*lines)(const QRNTopic*, const Dialogue
   });
 }
 
-// The save dialog (with the overwrite question), then the file; closing status.
-void RunExport(HWND owner, const char* title, bool (*write)(const char*), const char* done) {
-  if (!QRNForm::HasFormMaps()) return;
-  char path[260] = "";
-  if (!QRNDialog::ChooseTextExportFile(owner, "Data\\", title, path, sizeof path)) return;
-  write(path);
-  SetStatusBarText(kTextExportStatusPart, done);
-}
-
-void RunImport(HWND owner, const char* title, bool (*read)(const char*), const char* done) {
-  char path[260] = "";
-  if (!QRNDialog::ShowTextFileDialog(owner, "Data\\", title, true, path, sizeof path, nullptr)) return;
-  read(path);
-  SetStatusBarText(kTextExportStatusPart, done);
+// The file dialog, the transfer, and the closing status once it succeeded.
+void Run(HWND owner, const char* title, bool import, bool (*transfer)(const char*), const char* done) {
+  if (!import && !QRNForm::HasFormMaps()) return;
+  if (QRNDialog::TransferTextFile(owner, "Data\\", title, import, transfer)) {
+    SetStatusBarText(kTextExportStatusPart, done);
+  }
 }
 
 }  // namespace
 
 void DialogueTextExport::ExportTopicTexts(HWND owner) {
-  RunExport(owner, "Select Topics Export File", &WriteTopicTextFile, "Exporting topics...Done!");
+  Run(owner, "Select Topics Export File", false, &WriteTopicTextFile, "Exporting topics...Done!");
 }
 
 void DialogueTextExport::ImportTopicTexts(HWND owner) {
-  RunImport(owner, "Select Topics Import File", &ReadTopicTextFile, "Importing topics...Done!");
+  Run(owner, "Select Topics Import File", true, &ReadTopicTextFile, "Importing topics...Done!");
 }
 
 void DialogueTextExport::ExportDialogueTexts(HWND owner) {
-  RunExport(owner, "Select Dialogue Export File", &WriteDialogueTextFile, "Processing dialogue...Done!");
+  Run(owner, "Select Dialogue Export File", false, &WriteDialogueTextFile, "Processing dialogue...Done!");
 }
 
 void DialogueTextExport::ImportDialogueTexts(HWND owner) {
-  RunImport(owner, "Select Dialogue Import File", &ReadDialogueTextFile, "Importing dialogue...Done!");
+  Run(owner, "Select Dialogue Import File", true, &ReadDialogueTextFile, "Importing dialogue...Done!");
 }
 
 bool DialogueTextExport::WriteTopicTextFile(const char* path) { return WriteTopics(path, &WriteTopicExportLines); }
@@ -123,13 +101,13 @@ void DialogueTextExport::WriteTopicExportLines(const QRNTopic* topic, const Line
   const char* editorID = OrSpace(topic->GetFormEditorID());
   QXString line;
   line.Format("FormID: %08X\t%s\tInfoID: --------\t%s\r\n", topic->GetFormID(), editorID,
-              OrSpace(Encoded(topic->GetText())).c_str());
+              OrSpace(EncodeTextExportText(topic->GetText())).c_str());
   write(line.c_str());
   for (uint32_t i = 0; i < topic->GetInfoCount(); ++i) {
     const QRNTopicInfo* info = topic->GetInfoAt(i);
     if (info == nullptr || info->GetPrompt()[0] == '\0') continue;
     line.Format("FormID: %08X\t%s\tInfoID: %08X\t%s\r\n", topic->GetFormID(), editorID, info->GetFormID(),
-                Encoded(info->GetPrompt()).c_str());
+                EncodeTextExportText(info->GetPrompt()).c_str());
     write(line.c_str());
   }
 }
@@ -148,7 +126,7 @@ void DialogueTextExport::WriteDialogueExportLines(const QRNTopic* topic, const L
                   topic->GetQuest() != nullptr ? OrSpace(topic->GetQuest()->GetFormEditorID()) : " ",
                   topic->GetBranch() != nullptr ? OrSpace(topic->GetBranch()->GetFormEditorID()) : " ",
                   OrSpace(topic->GetFormEditorID()), code[0], code[1], code[2], code[3], int(index++),
-                  Encoded(response.GetText()).c_str(), Encoded(response.m_notes.c_str()).c_str(),
+                  EncodeTextExportText(response.GetText()).c_str(), EncodeTextExportText(response.m_notes.c_str()).c_str(),
                   walkAway ? "Walk Away" : " ");
       write(line.c_str());
     }
@@ -173,7 +151,7 @@ void DialogueTextExport::ApplyTopicLine(const std::string& line) {
   if (fields.empty()) return;
   const uint32_t topicID = IDAfterPrefix(fields[0]);
   const std::string& infoField = FieldOrEmpty(fields, 2);
-  std::string text = Decoded(FieldOrEmpty(fields, 3));
+  std::string text = DecodeTextExportText(FieldOrEmpty(fields, 3).c_str());
   if (text == " ") text.clear();
 
   auto* topic = dynamic_cast<QRNTopic*>(QRNForm::LookupByID(topicID));
@@ -211,8 +189,8 @@ void DialogueTextExport::ApplyDialogueLine(const std::string& line) {
   if (fields.empty()) return;
   const uint32_t infoID = IDAfterPrefix(fields[0]);
   const long index = std::strtol(FieldOrEmpty(fields, 5).c_str(), nullptr, 10);
-  const std::string text = Decoded(FieldOrEmpty(fields, 6));
-  const std::string notes = Decoded(FieldOrEmpty(fields, 7));
+  const std::string text = DecodeTextExportText(FieldOrEmpty(fields, 6).c_str());
+  const std::string notes = DecodeTextExportText(FieldOrEmpty(fields, 7).c_str());
   QXString status;
   status.Format("Importing topic info %08X", infoID);
   SetStatusBarText(kTextExportStatusPart, status.c_str());

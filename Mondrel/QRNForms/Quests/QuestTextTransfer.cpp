@@ -21,20 +21,6 @@ namespace {
 constexpr int kStatusPart = 0;
 constexpr size_t kIDPrefixLength = 8;  // "FormID: "
 
-std::string Encoded(const char* text) {
-  char* encoded = EncodeTextExportTokens(text, nullptr);
-  std::string result(encoded);
-  FreeTextExportBuffer(encoded);
-  return result;
-}
-
-std::string Decoded(const std::string& text) {
-  char* decoded = DecodeTextExportTokens(text.c_str());
-  std::string result(decoded);
-  FreeTextExportBuffer(decoded);
-  return result;
-}
-
 const char* EditorIDOrSpace(const QRNQuest* quest) {
   const char* editorID = quest->GetFormEditorID();
   return editorID != nullptr && editorID[0] != '\0' ? editorID : " ";
@@ -82,36 +68,27 @@ bool WriteQuests(const char* path, const char* statusName, void (*lines)(const Q
   });
 }
 
-void RunExport(HWND owner, const char* title, bool (*write)(const char*), const char* done) {
-  char path[260] = "";
-  if (!QRNDialog::ChooseTextExportFile(owner, "", title, path, sizeof path)) return;
-  if (!write(path)) return;
-  SetStatusBarText(kStatusPart, done);
-}
-
-void RunImport(HWND owner, const char* title, bool (*read)(const char*), const char* done) {
-  char path[260] = "";
-  if (!QRNDialog::ShowTextFileDialog(owner, "", title, true, path, sizeof path, nullptr)) return;
-  if (!read(path)) return;
-  SetStatusBarText(kStatusPart, done);
+// The file dialog, the transfer, and the closing status once it succeeded.
+void Run(HWND owner, const char* title, bool import, bool (*transfer)(const char*), const char* done) {
+  if (QRNDialog::TransferTextFile(owner, "", title, import, transfer)) SetStatusBarText(kStatusPart, done);
 }
 
 }  // namespace
 
 void QuestTextTransfer::ExportQuestStages(HWND owner) {
-  RunExport(owner, "Select Quest Stages Export File", &WriteStageFile, "Exporting quest stages...Done!");
+  Run(owner, "Select Quest Stages Export File", false, &WriteStageFile, "Exporting quest stages...Done!");
 }
 
 void QuestTextTransfer::ExportQuestObjectives(HWND owner) {
-  RunExport(owner, "Select Quest Objectives Export File", &WriteObjectiveFile, "Exporting quest objectives...Done!");
+  Run(owner, "Select Quest Objectives Export File", false, &WriteObjectiveFile, "Exporting quest objectives...Done!");
 }
 
 void QuestTextTransfer::ImportQuestStages(HWND owner) {
-  RunImport(owner, "Select Quest Stages Import File", &ReadStageFile, "Importing quest stages...Done!");
+  Run(owner, "Select Quest Stages Import File", true, &ReadStageFile, "Importing quest stages...Done!");
 }
 
 void QuestTextTransfer::ImportQuestObjectives(HWND owner) {
-  RunImport(owner, "Select Quest Objectives Import File", &ReadObjectiveFile, "Importing quest objectives...Done!");
+  Run(owner, "Select Quest Objectives Import File", true, &ReadObjectiveFile, "Importing quest objectives...Done!");
 }
 
 bool QuestTextTransfer::WriteStageFile(const char* path) { return WriteQuests(path, "stages", &ForEachQuestExportStages); }
@@ -132,7 +109,7 @@ void QuestTextTransfer::ForEachQuestExportStages(const QRNQuest* quest, const Li
     const QRNQuestStage* stage = quest->GetStageAt(s);
     for (uint32_t i = 0; stage != nullptr && i < stage->GetItemCount(); ++i) {
       line.Format("FormID: %08X\t%s\t%i\t%i\t%s\r\n", quest->GetFormID(), EditorIDOrSpace(quest), int(stage->GetIndex()),
-                  int(i), Encoded(stage->GetItem(i)->GetLogText().GetText()).c_str());
+                  int(i), EncodeTextExportText(stage->GetItem(i)->GetLogText().GetText()).c_str());
       write(line.c_str());
     }
   }
@@ -144,7 +121,7 @@ void QuestTextTransfer::ForEachQuestExportObjectives(const QRNQuest* quest, cons
     const QRNQuestObjective* objective = quest->GetObjectiveAt(i);
     if (objective == nullptr) continue;
     line.Format("FormID: %08X\t%s\t%i\t%s\r\n", quest->GetFormID(), EditorIDOrSpace(quest), int(objective->GetIndex()),
-                Encoded(objective->GetDisplayText().GetText()).c_str());
+                EncodeTextExportText(objective->GetDisplayText().GetText()).c_str());
     write(line.c_str());
   }
 }
@@ -157,7 +134,7 @@ void QuestTextTransfer::ApplyStageLine(const std::string& line) {
   if (quest == nullptr) return;
   const int32_t index = Number(Field(fields, 2));
   const int32_t position = Number(Field(fields, 3));
-  const std::string text = Decoded(Field(fields, 4));
+  const std::string text = DecodeTextExportText(Field(fields, 4).c_str());
   QRNQuestStage* stage = nullptr;
   for (uint32_t s = 0; s < quest->GetStageCount() && stage == nullptr; ++s) {
     if (int32_t(quest->GetStageAt(s)->GetIndex()) == index) stage = quest->GetStageAt(s);
@@ -189,7 +166,7 @@ void QuestTextTransfer::ApplyObjectiveLine(const std::string& line) {
   QRNQuest* quest = QuestOfLine(fields, questID);
   if (quest == nullptr) return;
   const int32_t index = Number(Field(fields, 2));
-  const std::string text = Decoded(Field(fields, 3));
+  const std::string text = DecodeTextExportText(Field(fields, 3).c_str());
   bool found = false;
   // Every objective of the index takes the text.
   for (uint32_t i = 0; i < quest->GetObjectiveCount(); ++i) {

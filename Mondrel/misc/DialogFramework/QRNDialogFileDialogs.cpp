@@ -1,6 +1,7 @@
 #include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
 
 #include "QXCore/QXStringUtilities.h"
+#include "QXMain/MessageHandler.h"
 #include "QXResource/FileFinder.h"
 #include "QXSystem/QXFile.h"
 
@@ -164,6 +165,18 @@ bool ChooseTextExportFile(HWND owner, const char* startFolder, const char* title
     DeleteFileA(result);
   }
   return true;
+}
+
+bool TransferTextFile(HWND owner, const char* startFolder, const char* title, bool import,
+                      bool (*transfer)(const char*)) {
+  char path[260] = "";
+  const bool chosen = import ? ShowTextFileDialog(owner, startFolder, title, true, path, sizeof path, nullptr)
+                             : ChooseTextExportFile(owner, startFolder, title, path, sizeof path);
+  if (!chosen) return false;
+  if (transfer(path)) return true;
+  ReportWarning(WarningCategory::Editor, import ? "Could not read the file '%s'." : "Could not write the file '%s'.",
+                path);
+  return false;
 }
 
 bool ShowDataFileDialog(HWND owner, const char* startFolder, bool master, char* result, uint32_t resultSize,

@@ -42,6 +42,11 @@ bool ShowTextFileDialog(HWND owner, const char* startFolder, const char* title, 
 // "File already exists.  Overwrite?" asks, and Yes deletes it. False when
 // the user cancels either.
 bool ChooseTextExportFile(HWND owner, const char* startFolder, const char* title, char* result, uint32_t resultSize);
+// A text export (the save dialog above) or import (an open dialog), then
+// transfer on the chosen path. False when the user cancels or transfer
+// fails; a failure is reported as a warning naming the file.
+bool TransferTextFile(HWND owner, const char* startFolder, const char* title, bool import,
+                      bool (*transfer)(const char*));
 // Save dialog for a master (.qdm) or plugin (.qdp) below "Data\" when null.
 bool ShowDataFileDialog(HWND owner, const char* startFolder, bool master, char* result, uint32_t resultSize,
                         const char* initialFile);

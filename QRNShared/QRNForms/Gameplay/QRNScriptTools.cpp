@@ -68,20 +68,6 @@ std::vector<size_t> QuotePositions(const char *line, size_t length) {
   return quotes;
 }
 
-std::string Encoded(const std::string &text) {
-  char *encoded = EncodeTextExportTokens(text.c_str(), nullptr);
-  std::string result = encoded != nullptr ? encoded : "";
-  FreeTextExportBuffer(encoded);
-  return result;
-}
-
-std::string Decoded(const std::string &text) {
-  char *decoded = DecodeTextExportTokens(text.c_str());
-  std::string result = decoded != nullptr ? decoded : "";
-  FreeTextExportBuffer(decoded);
-  return result;
-}
-
 void ExportScript(QRNScript *script, std::string &out) {
   const char *editorID = script->GetFormEditorID();
   char buffer[700];
@@ -114,7 +100,7 @@ void ExportScript(QRNScript *script, std::string &out) {
       for (size_t pair = 0; pair + 1 < quotes.size(); pair += 2) {
         const std::string quoted(line + quotes[pair] + 1, quotes[pair + 1] - quotes[pair] - 1);
         out += prefix + command + "\t" + std::to_string(index) + "\t" + std::to_string(pair / 2) + "\t" +
-               Encoded(quoted) + "\r\n";
+               EncodeTextExportText(quoted.c_str()) + "\r\n";
         if (!everyPair) {
           if (quotes.size() > 2) {
             ReportWarning(WarningCategory::Scripts,
@@ -149,7 +135,7 @@ void ImportLine(const std::string &line) {
   const uint32_t formID = uint32_t(std::strtoul(fields[0].c_str(), nullptr, 16));
   const int lineIndex = std::atoi(fields[3].c_str());
   const int quoteIndex = std::atoi(fields[4].c_str());
-  const std::string text = Decoded(fields[5]);
+  const std::string text = DecodeTextExportText(fields[5].c_str());
   char status[64];
   std::snprintf(status, sizeof status, "Importing script %08X", formID);
   DataHandlerEditorHooks::SetStatusBarText(0, status);
