@@ -189,6 +189,17 @@ TEST_F(NavMeshGeneratorCollapseTest, CollapsesMoveTrianglesAndBoundaryOntoTheTar
   EXPECT_TRUE(CheckNavGenMesh());
   EXPECT_EQ(NavMeshGenerator::CollapseVertex(fan[1], fan[1]), 0u);
 
+  // Along a boundary: the collapsed vertex's other boundary link moves to the target.
+  NavGenMesh::Get().Clear();
+  const std::vector<NavGenVertex*> p = navgen_test::Grid(2, 1, 10);
+  NavGenMesh::Get().ClassifyBoundaries();
+  EXPECT_EQ(NavMeshGenerator::CollapseVertex(p[1], p[0]), 1u);
+  EXPECT_EQ(NavGenMesh::Get().triangles.GetCount(), 3u);
+  EXPECT_TRUE(p[0]->boundaryNeighbours.Contains(p[2]));
+  EXPECT_TRUE(p[2]->boundaryNeighbours.Contains(p[0]));
+  EXPECT_NEAR(navgen_test::TotalArea(), 200.0f, 1e-3f);
+  EXPECT_TRUE(CheckNavGenMesh());
+
   // The simplification's form keeps the emptied vertex and records its neighbours.
   NavGenMesh::Get().Clear();
   NavMeshGenerator generator(nullptr);

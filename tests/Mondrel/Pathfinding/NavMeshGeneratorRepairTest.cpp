@@ -131,6 +131,23 @@ TEST_F(NavMeshGeneratorRepairTest, SliversGoAndTheirLongEdgeNeighboursSplitAtThe
     }
     EXPECT_TRUE(CheckNavGenMesh());
   }
+  // A degenerate neighbour across the long edge: its far corner merges into the thin corner and it goes.
+  NavGenMesh::Get().Clear();
+  NavGenVertex* p0 = V(0, 0);
+  NavGenVertex* p1 = V(10, 0);
+  NavGenVertex* o = V(5, 0.01f);
+  NavGenVertex* flat = V(4, 0);
+  NavGenTriangle* sliver = T(p0, p1, o);
+  NavGenTriangle* degenerate = T(p1, p0, flat);
+  T(p1, V(12, 5), o);
+  degenerate->flags |= NavGenTriangle::NGT_DEGENERATE;
+  const uint32_t vertices = NavGenMesh::Get().vertices.GetCount();
+  EXPECT_TRUE(NavMeshGenerator::RemoveSliver(sliver));
+  EXPECT_EQ(NavGenMesh::Get().triangles.GetCount(), 1u);
+  EXPECT_EQ(NavGenMesh::Get().vertices.GetCount(), vertices - 1);
+  EXPECT_FALSE(NavGenMesh::Get().vertices.Contains(flat));
+  EXPECT_TRUE(CheckNavGenMesh());
+
   // Edge info keeps a sliver; FixDegenerates marks and removes in one call.
   NavGenMesh::Get().Clear();
   NavGenTriangle* kept = T(V(0, 0), V(10, 0), V(5, 0.01f));
