@@ -7,6 +7,7 @@
 
 float MaxSwapNormalAngle = 0.0f;
 bool SwapSlopeMode = false;
+float MaxCollapseCurvature = 0.0f;
 
 NavGenMesh& NavGenMesh::Get() {
   static NavGenMesh mesh;
@@ -61,6 +62,13 @@ NavGenTriangle* NavGenMesh::FirstUnvisitedTriangle() const {
     if ((triangle->flags & NavGenTriangle::NGT_VISITED) == 0) return triangle;
   }
   return nullptr;
+}
+
+bool NavGenMesh::Lists(const NavGenTriangle* triangle, uint32_t id) const {
+  for (NavGenTriangle* listed : triangles) {
+    if (listed == triangle) return listed->id == id;
+  }
+  return false;
 }
 
 void NavGenMesh::ComputeFlipPartners() {

@@ -16,8 +16,11 @@ class NavGenVertex;
 // Settings of the running pass, set by its driver (tests set them directly).
 // The largest angle, in degrees, between two triangles' normals that still allows a diagonal swap.
 extern float MaxSwapNormalAngle;
-// Slope mode: a swap may not make a triangle steeper than the walkable slope.
+// Slope mode: a swap or a collapse may not make a triangle steeper than the
+// walkable slope (instead of limiting the change of its normal).
 extern bool SwapSlopeMode;
+// The largest curvature a collapse may have (the simplification sets it per run).
+extern float MaxCollapseCurvature;
 
 class NavGenMesh {
  public:
@@ -39,10 +42,17 @@ class NavGenMesh {
   NavGenTriangle* CreateLooseTriangle(NavGenVertex* a, NavGenVertex* b, NavGenVertex* c, uint16_t flags,
                                       NavGenTriangle* parent);
   NavGenTriangle* FirstUnvisitedTriangle() const;
+  // Whether a triangle remembered by address and id is still listed (a
+  // freed record's address may serve a new triangle, which has a new id).
+  bool Lists(const NavGenTriangle* triangle, uint32_t id) const;
   // FindFlipPartner for every triangle.
   void ComputeFlipPartners();
   // The triangle with a partner and the smallest gain, or null.
   NavGenTriangle* FindBestFlip() const;
+  // Boundary counts and links of every vertex from the triangles: the
+  // cleared info, each triangle's marks, then each vertex's corner test.
+  void ClassifyBoundaries();
+  void ClearBoundaryInfo();
   // Frees every triangle and vertex and clears the weld grid (counters stay).
   void Clear();
   // The counters and the weld grid as the generator's set-up leaves them.

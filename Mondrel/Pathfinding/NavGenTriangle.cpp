@@ -1,5 +1,7 @@
 #include "Mondrel/Pathfinding/NavGenTriangle.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "Mondrel/Pathfinding/NavGenMesh.h"
@@ -416,6 +418,24 @@ void NavGenTriangle::ClearFlipReferences(QXTArray<NavGenTriangle*>& out) const {
       out.Add(neighbour);
     }
   }
+}
+
+NavGenTriangle* NavGenTriangle::CreatePiece(NavGenVertex* a, NavGenVertex* b, NavGenVertex* c,
+                                            QXTArray<NavGenTriangle*>& out) {
+  NavGenTriangle* piece = NavGenMesh::Get().FindOrCreateTriangle(a, b, c, this, NGT_SPLIT);
+  if (piece != nullptr) out.Add(piece);
+  return piece;
+}
+
+float NavGenTriangle::Slope(NiPoint3 normal) {
+  normal.Unitize();
+  return std::acos(std::clamp(normal.z, -1.0f, 1.0f));
+}
+
+void NavGenTriangle::Remove(NavGenTriangle* triangle) {
+  if (triangle == nullptr) return;
+  triangle->Unlink();
+  Free(triangle);
 }
 
 NavGenTriangle* NavGenTriangle::Allocate() {

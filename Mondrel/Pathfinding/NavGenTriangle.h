@@ -129,10 +129,25 @@ class NavGenTriangle {
   uint32_t LongestEdgeOver(float threshold, float& length) const;
   void Centroid(NiPoint3& out) const;
 
+  // Collapse support. Counts and links the vertices of this triangle's
+  // boundary (and non-manifold) edges; a tip of two boundary edges locks.
+  void MarkBoundaryVertices() const;
+  // Whether the triangle stays acceptable when moving takes target's
+  // place (edges, slope or normal change); newArea its area then (0 on a
+  // long edge or too steep a slope).
+  bool TestVertexMove(const NavGenVertex* moving, const NavGenVertex* target, float& newArea) const;
+
   // Diagonal swaps: the neighbour whose shared diagonal swap raises the pair's
   // smallest angle most (flipPartner, flipEdge, flipGain); excluded may not be chosen.
   // A locked triangle, or one without a candidate, keeps its fields.
   void FindFlipPartner(const NavGenTriangle* excluded);
+
+  // Find-or-create of (a, b, c) as a split child of this one, appended to out when made.
+  NavGenTriangle* CreatePiece(NavGenVertex* a, NavGenVertex* b, NavGenVertex* c, QXTArray<NavGenTriangle*>& out);
+  // The angle of a normal (any length) from straight up, in radians.
+  static float Slope(NiPoint3 normal);
+  // Unlinks the triangle and frees the record.
+  static void Remove(NavGenTriangle* triangle);
 
   static NavGenTriangle* Allocate();
   static void Free(NavGenTriangle* triangle);

@@ -81,6 +81,13 @@ bool NavGenVertex::TouchesLockedTriangle() const {
   return false;
 }
 
+bool NavGenVertex::HoldsTriangle(const NavGenTriangle* triangle, uint32_t triangleId) const {
+  for (NavGenTriangle* listed : triangles) {
+    if (listed == triangle) return listed->id == triangleId;
+  }
+  return false;
+}
+
 NavGenVertex* NavGenVertex::Allocate() {
   void* memory = MemoryManager::GetSingleton().Allocate(sizeof(NavGenVertex), 0, false);
   return memory != nullptr ? new (memory) NavGenVertex() : nullptr;

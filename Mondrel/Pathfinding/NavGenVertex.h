@@ -49,8 +49,23 @@ class NavGenVertex {
   // The boundary edge to oldNeighbour is split at newVertex.
   void ReplaceBoundaryEdge(NavGenVertex* oldNeighbour, NavGenVertex* newVertex);
   bool TouchesLockedTriangle() const;
+  // Whether the triangle remembered by address and id is still one of this vertex's.
+  bool HoldsTriangle(const NavGenTriangle* triangle, uint32_t triangleId) const;
   // Whether one of this vertex's triangles also uses other.
   bool SharesTriangleWith(const NavGenVertex* other) const;
+
+  // Collapse support (between NavGenMesh::ClassifyBoundaries and the next change).
+  // Links a boundary vertex with its two boundary neighbours and locks it at a corner sharper than the threshold.
+  void ClassifyCorner();
+  // Whether every triangle without target passes the move; meanArea their mean new area, -1 when not.
+  bool CanCollapseOnto(const NavGenVertex* target, float& meanArea) const;
+  // Whether the edge info of (this, target) in edgeTriangle equals that of the other boundary edge.
+  bool EdgeInfoMatches(const NavGenTriangle* edgeTriangle, const NavGenVertex* target) const;
+  // Curvature times length; the largest float when the collapse is forbidden. Counts steep edge triangles.
+  float ComputeCollapseCost(const NavGenVertex* target);
+  // 0 isolated, 2 evaluated, 3 may not move; fills the collapse fields.
+  int ChooseCollapseTarget();
+  void MarkCollapseDone() { flags = NGV_COLLAPSE_DONE; }
 
   // A record from the memory manager, constructed; null when there is no memory.
   static NavGenVertex* Allocate();

@@ -13,7 +13,8 @@
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "QXCore/QXTArray.h"
 
-class NavGenTriangle;
+#include "Mondrel/Pathfinding/NavGenTriangle.h"
+
 class NavGenTriangleGrid;
 class NavGenVertex;
 class QRNObjectCELL;
@@ -34,6 +35,21 @@ struct NavGenRawTriangle {
 struct NavGenCollapseRecord {
   float cost = 0.0f;
   NavGenVertex* vertex = nullptr;
+};
+
+// An edge of a walkable triangle that no other walkable triangle shares,
+// its ends in the triangle's winding.
+struct NavGenOutsideEdge {
+  NavGenTriangle* triangle = nullptr;
+  uint32_t edgeCode = 0;
+  NavGenVertex* start = nullptr;
+  NavGenVertex* end = nullptr;
+};
+
+// A group of triangles to cut loose and the edges (vertex pairs) that join it to the rest.
+struct NavGenDetachSet {
+  QXTArray<NavGenTriangle*> triangles;
+  QXTArray<NavGenVertexPair> pairs;
 };
 
 // A triangle whose longest edge is over the split length.
@@ -119,6 +135,106 @@ class NavMeshGenerator {
   // Swaps the best diagonal while one improves the mesh; the number of swaps.
   static uint32_t FlipEdges(float maximumAngle);
 
+  // Local edits. Pieces come from FindOrCreateTriangle as split children of
+  // the triangle; a removed triangle is unlinked and freed; results are appended.
+  // Splits at v on the edge opposite corner: (K, N, v) and (P, K, v) with K
+  // the corner and N, P the next and previous ones. With check, a v outside
+  // the corner's wedge adds (v, P, N) only and keeps the triangle (false).
+  // v being a corner removes the triangle.
+  static bool SplitAtEdgeVertex(NavGenTriangle* triangle, uint32_t cornerCode, uint32_t edgeCode, NavGenVertex* vertex,
+                                QXTArray<NavGenTriangle*>& out, bool check);
+  // Four pieces around w on the edge and v inside.
+  static bool SplitAtEdgeAndInteriorVertex(NavGenTriangle* triangle, uint32_t edgeCode, NavGenVertex* onEdge,
+                                           NavGenVertex* inside, QXTArray<NavGenTriangle*>& out);
+  // A split at one of the triangle's own corners: reported, the triangle kept in out; always false.
+  static bool RejectOwnVertexSplit(NavGenTriangle* triangle, uint32_t cornerCode, NavGenVertex* vertex,
+                                   QXTArray<NavGenTriangle*>& out);
+  // Five pieces along the cut between two inside points (their edge distances as ClassifyPoint gives them).
+  static bool SplitAtTwoInteriorVertices(NavGenTriangle* triangle, const float first[3], const float second[3],
+                                         NavGenVertex* vertex1, NavGenVertex* vertex2, QXTArray<NavGenTriangle*>& out);
+  // Gives the set's triangles their own copies of the listed edges' vertices;
+  // a single triangle is rebuilt on three new vertices and returned (else null).
+  static NavGenTriangle* DetachTriangles(const NavGenDetachSet& set);
+  // Depth-first flood marking NGT_VISITED; a triangle whose neighbour
+  // collection fails is left unmarked and out of the result.
+  static void CollectConnectedTriangles(NavGenTriangle* start, QXTArray<NavGenTriangle*>& out, bool all,
+                                        QXTArray<NavGenVertexPair>* pairs);
+  // The triangles on edge p-q with the edge's code in each; the number found.
+  static uint32_t GetTrianglesOnEdge(NavGenVertex* p, NavGenVertex* q, QXTArray<NavGenTriangle*>& triangles,
+                                     QXTArray<uint32_t>& edgeCodes);
+  static void CollectOutsideEdges(QXTArray<NavGenOutsideEdge>& out);
+  // Walks across shared edges along point .. point + direction (x/y); true
+  // when the segment's end lies in the final triangle.
+  static bool WalkAlongDirection(NavGenTriangle* start, const NiPoint3& point, const NiPoint3& direction,
+                                 NavGenTriangle*& final, uint32_t& entryEdge);
+  static bool WalkReachesTriangle(NavGenTriangle* start, const NiPoint3& point, const NavGenTriangle* target,
+                                  const NiPoint3& end);
+
+  // Collapses. The vertex to collapse next (costs up to limit, LongestEdge
+  // for steep ones; a negative cost is taken at once), or null.
+  static NavGenVertex* FindCheapestCollapse(float limit);
+  // Collapses vertex onto target and frees it (an isolated vertex is only
+  // freed); 1 when something was done.
+  static uint32_t CollapseVertex(NavGenVertex* vertex, NavGenVertex* target);
+  // The simplification's collapse: records the neighbours' costs in
+  // CollapseRecords and keeps the emptied vertex, marked done.
+  void CollapseVertexOnto(NavGenVertex* vertex, NavGenVertex* target);
+  // Collapses unlocked vertices onto a neighbour nearer than maxDistance; the number of collapses.
+  static uint32_t WeldCloseVertices(float maxDistance);
+
+  // Repairs. Splits open edges at vertices of other triangles lying on them
+  // (within tolerance, on the inner side); the number of splits.
+  static uint32_t FixTJunctions(float tolerance);
+  // Splits the edges that nearly collinear vertex chains run along at the chains' vertices.
+  static void SplitCollinearChains(float tolerance);
+  // Appends the chains from b to its neighbour c; always false.
+  static bool CollectCollinearChain(float tolerance, NavGenVertex* b, NavGenVertex* c,
+                                    QXTArray<QXTArray<NavGenVertex*>>& chains);
+  // Removes a degenerate or sliver triangle, splitting or merging its
+  // neighbours across its longest edge; true when the mesh changed.
+  static bool RemoveSliver(NavGenTriangle* triangle);
+  // RemoveSliver on every marked degenerate or sliver triangle; the number handled.
+  static uint32_t RemoveSlivers();
+  static uint32_t FixDegenerates(float tolerance);
+  // Halves the longest edges (longest first) until none is above maximumLength.
+  static void SplitLongEdges(float maximumLength);
+
+  // Intersection cutting. Change bits of the cuts: the cut triangle was
+  // replaced, and neighbours across its edges were split or removed.
+  static constexpr uint32_t kCutReplaced = 0x1;
+  static constexpr uint32_t kCutNeighbours = 0x2;
+  // Cuts the mesh along every crossing with the cutters (each mesh triangle
+  // once per cutter); new triangles go to out when given; with
+  // deleteCutters the cutters are deleted afterwards.
+  void IntersectTriangles(QXTArray<NavGenTriangle*>& cutters, bool deleteCutters, QXTArray<NavGenTriangle*>* out);
+  // For a cutter sharing one corner with the triangle: the crossing p-q is
+  // cut unless it starts at the corner (p within the weld distance, q not)
+  // or is no longer than the snap distance.
+  static bool KeepsSharedCornerCut(const NiPoint3& corner, const NiPoint3& p, const NiPoint3& q);
+  // Cuts the triangle along p-q (its crossing with cutter); true when it was replaced.
+  bool CutTriangleBySegment(NavGenTriangle* triangle, const NiPoint3& p, const NiPoint3& q,
+                            const NavGenTriangle* cutter, QXTArray<NavGenTriangle*>& newTriangles);
+  // The cut's ends are the vertices vertex1 and vertex2 of kinds 0 inside, 1 edge, 2 corner with their codes.
+  uint32_t CutAlongSegment(NavGenTriangle* triangle, const NavGenTriangle* cutter, const float first[3],
+                           const float second[3], NavGenVertex* vertex1, NavGenVertex* vertex2, int kind1,
+                           uint32_t code1, int kind2, uint32_t code2, QXTArray<NavGenTriangle*>& out);
+  // Both ends of the cut fell on one vertex.
+  uint32_t CutAtPoint(NavGenTriangle* triangle, const NavGenTriangle* cutter, const NiPoint3& p, const NiPoint3& q,
+                      NavGenVertex* vertex, QXTArray<NavGenTriangle*>& out);
+  // Splits the neighbours across edgeCode at vertex1 (and vertex2, both on that edge).
+  uint32_t SplitNeighboursAtCorner(NavGenTriangle* triangle, uint32_t edgeCode, NavGenVertex* vertex1,
+                                   NavGenVertex* vertex2);
+  // Splits the neighbours across edgeCode at vertex; the piece holding other remembers the cutter.
+  uint32_t SplitNeighboursAtEdgeVertex(NavGenTriangle* triangle, const NavGenTriangle* cutter,
+                                              uint32_t edgeCode, NavGenVertex* vertex, NavGenVertex* other);
+  // Two loose cutters per boundary edge, hanging depth below it; the number made.
+  static uint32_t CreateOverlapSkirts(float depth, QXTArray<NavGenTriangle*>& out);
+  // Removes the unlocked triangles that the array's triangles (or the
+  // mesh's) cover within reach; the number removed.
+  static uint32_t RemoveCoveredTriangles(float reach, float inset, const QXTArray<NavGenTriangle*>* cutters);
+  // Whether the point lies inside the closed surface of the triangles, judged along axis (0 x, 1 y, 2 z).
+  static bool IsPointEnclosedAlongAxis(const NiPoint3& point, int axis, const QXTArray<NavGenTriangle*>& triangles);
+
   // Cleanup passes. Border codes (margin 2 units): 1 max y, 2 min y, 4 min x,
   // 8 max x, corners 5, 6, 9, 10; true when the code is not 0.
   bool ClassifyBorderVertex(const NavGenVertex& vertex, uint32_t& code) const;
@@ -145,4 +261,8 @@ class NavMeshGenerator {
 
   // The eight cutter triangles of the exterior cell box's four sides.
   void AddCellWallTriangles(QXTArray<NavGenTriangle*>& out) const;
+
+ private:
+  // The triangle a cut is splitting: neighbour splits leave it to the cut.
+  const NavGenTriangle* m_cutTriangle = nullptr;
 };

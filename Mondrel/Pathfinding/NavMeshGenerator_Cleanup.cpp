@@ -18,13 +18,6 @@ namespace {
 constexpr float kBorderMargin = 2.0f;
 constexpr float kCleanupPi = 3.14159265f;
 
-float CleanupSlope(const NavGenTriangle& triangle) { return std::acos(std::fmax(-1.0f, std::fmin(1.0f, triangle.normal.z))); }
-
-void FreeCleanedTriangle(NavGenTriangle* triangle) {
-  triangle->Unlink();
-  NavGenTriangle::Free(triangle);
-}
-
 }  // namespace
 
 bool NavMeshGenerator::ClassifyBorderVertex(const NavGenVertex& vertex, uint32_t& code) const {
@@ -80,7 +73,7 @@ void NavMeshGenerator::RemoveSmallOutsideTriangles(float maxArea) {
                        int(triangle->CountNeighbours(NGE_CA) == 0);
       if (open < 2) continue;
       const bool head = triangle == *mesh.triangles.begin();
-      FreeCleanedTriangle(triangle);
+      NavGenTriangle::Remove(triangle);
       removed = true;
       // Removing the head moves the next item into the inline node.
       if (head) it = mesh.triangles.begin();
@@ -100,10 +93,10 @@ uint32_t NavMeshGenerator::RemoveUnwalkableTriangles(float maxAngleDegrees, uint
   for (NavGenTriangle* triangle : mesh.triangles) {
     NavGenStatus::SetProgress(index++, total);
     if (triangle->locked != 0) continue;
-    if (CleanupSlope(*triangle) > limit || (triangle->flags & flagMask) != 0) doomed.Add(triangle);
+    if (NavGenTriangle::Slope(triangle->normal) > limit || (triangle->flags & flagMask) != 0) doomed.Add(triangle);
   }
   const uint32_t removed = doomed.GetSize();
-  for (NavGenTriangle* triangle : doomed) FreeCleanedTriangle(triangle);
+  for (NavGenTriangle* triangle : doomed) NavGenTriangle::Remove(triangle);
   return removed + RemoveOrphanVertices();
 }
 
@@ -111,7 +104,7 @@ void NavMeshGenerator::MarkSteepTriangles(const QXTArray<NavGenTriangle*>& trian
   const float low = (90.0f - angleDegrees) * kCleanupPi / 180.0f;
   const float high = (90.0f + angleDegrees) * kCleanupPi / 180.0f;
   for (NavGenTriangle* triangle : triangles) {
-    const float slope = CleanupSlope(*triangle);
+    const float slope = NavGenTriangle::Slope(triangle->normal);
     if (low < slope && slope < high) triangle->flags |= NavGenTriangle::NGT_STEEP;
   }
 }
@@ -170,7 +163,7 @@ uint32_t NavMeshGenerator::RemoveOutsideTriangles(const NiPoint3& minXY, const N
     }
     if (outside) doomed.Add(triangle);
   }
-  for (NavGenTriangle* triangle : doomed) FreeCleanedTriangle(triangle);
+  for (NavGenTriangle* triangle : doomed) NavGenTriangle::Remove(triangle);
   return doomed.GetSize();
 }
 
@@ -190,7 +183,7 @@ uint32_t NavMeshGenerator::RemoveOrphanVertices() {
 
 uint32_t NavMeshGenerator::DeleteTriangles(QXTArray<NavGenTriangle*>& triangles) {
   for (NavGenTriangle* triangle : triangles) {
-    if (triangle != nullptr) FreeCleanedTriangle(triangle);
+    if (triangle != nullptr) NavGenTriangle::Remove(triangle);
   }
   triangles.Clear(true);
   return RemoveOrphanVertices();

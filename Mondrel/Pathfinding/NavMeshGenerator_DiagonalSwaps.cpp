@@ -18,11 +18,6 @@ namespace {
 
 constexpr float kDegrees = 57.2957795f;
 
-float SlopeOf(NiPoint3 normal) {
-  normal.Unitize();
-  return std::acos(std::clamp(normal.z, -1.0f, 1.0f));
-}
-
 // Moves one outer edge's info from source to target (value 0 moves nothing).
 void PassEdgeInfo(const NavGenTriangle& source, NavGenVertex* first, NavGenVertex* second, NavGenTriangle* target) {
   if (target == nullptr) return;
@@ -79,7 +74,7 @@ void NavGenTriangle::FindFlipPartner(const NavGenTriangle* excluded) {
     const NiPoint3& qp = q->position;
     if (SwapSlopeMode) {
       const float limit = NavGenParams::Get().MaxSlopeRadians;
-      if (!(SlopeOf((lp - pp).Cross(qp - pp)) < limit) || !(SlopeOf((qp - pp).Cross(mp - pp)) < limit)) continue;
+      if (!(NavGenTriangle::Slope((lp - pp).Cross(qp - pp)) < limit) || !(NavGenTriangle::Slope((qp - pp).Cross(mp - pp)) < limit)) continue;
     }
     const float atL = QXNavmeshMath::AngleAt(lp, mp, pp) + QXNavmeshMath::AngleAt(lp, mp, qp);
     const float atM = QXNavmeshMath::AngleAt(mp, lp, pp) + QXNavmeshMath::AngleAt(mp, lp, qp);

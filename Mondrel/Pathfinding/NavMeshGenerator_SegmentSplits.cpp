@@ -5,25 +5,10 @@
 #include "Mondrel/Pathfinding/NavGenVertex.h"
 #include "Mondrel/Pathfinding/NavMeshGenerator.h"
 
-namespace {
-
-void AddSplit(NavGenTriangle* parent, NavGenVertex* a, NavGenVertex* b, NavGenVertex* c,
-              QXTArray<NavGenTriangle*>& out) {
-  NavGenTriangle* child = NavGenMesh::Get().FindOrCreateTriangle(a, b, c, parent, NavGenTriangle::NGT_SPLIT);
-  if (child != nullptr) out.Add(child);
-}
-
-void Discard(NavGenTriangle* triangle) {
-  triangle->Unlink();
-  NavGenTriangle::Free(triangle);
-}
-
-}  // namespace
-
 bool NavMeshGenerator::SplitAtCornerCut(NavGenTriangle* triangle, uint32_t edge1, uint32_t edge2,
                                         NavGenVertex* point1, NavGenVertex* point2, QXTArray<NavGenTriangle*>& out) {
   if (triangle->HasVertex(point1) || triangle->HasVertex(point2)) {
-    Discard(triangle);
+    NavGenTriangle::Remove(triangle);
     return true;
   }
   NavGenVertex* a = triangle->vertexA;
@@ -46,17 +31,17 @@ bool NavMeshGenerator::SplitAtCornerCut(NavGenTriangle* triangle, uint32_t edge1
   const uint32_t codeG = NavGenTriangle::EdgeCode(gEdge);
   NavGenVertex* onG = edge1 == codeG ? point1 : point2;
   NavGenVertex* onF = onG == point1 ? point2 : point1;
-  AddSplit(triangle, onG, k, onF, out);
+  triangle->CreatePiece(onG, k, onF, out);
   if ((onG->position - f->position).Length() > (onF->position - g->position).Length()) {
-    AddSplit(triangle, g, onG, onF, out);
-    AddSplit(triangle, g, onF, f, out);
+    triangle->CreatePiece(g, onG, onF, out);
+    triangle->CreatePiece(g, onF, f, out);
   } else {
-    AddSplit(triangle, onF, f, onG, out);
-    AddSplit(triangle, onG, f, g, out);
+    triangle->CreatePiece(onF, f, onG, out);
+    triangle->CreatePiece(onG, f, g, out);
   }
   k->ReplaceBoundaryEdge(g, onG);
   k->ReplaceBoundaryEdge(f, onF);
-  Discard(triangle);
+  NavGenTriangle::Remove(triangle);
   return true;
 }
 
@@ -67,7 +52,7 @@ bool NavMeshGenerator::SplitAtTwoEdgePoints(NavGenTriangle* triangle, uint32_t e
   triangle->GetEdgeVertices(edgeCode, e0, e1);
   NavGenVertex* s = triangle->GetCornerVertex(NavGenTriangle::OppositeCorner(edgeCode));
   if (e0 == nullptr || s == nullptr || (triangle->HasVertex(point1) && triangle->HasVertex(point2))) {
-    Discard(triangle);
+    NavGenTriangle::Remove(triangle);
     return true;
   }
   const bool secondNearer =
@@ -75,28 +60,28 @@ bool NavMeshGenerator::SplitAtTwoEdgePoints(NavGenTriangle* triangle, uint32_t e
   NavGenVertex* n = secondNearer ? point2 : point1;
   NavGenVertex* f = secondNearer ? point1 : point2;
   if (triangle->HasVertex(n)) {
-    AddSplit(triangle, n, f, e1, out);
+    triangle->CreatePiece(n, f, e1, out);
   } else if (triangle->HasVertex(f)) {
-    AddSplit(triangle, n, f, e0, out);
+    triangle->CreatePiece(n, f, e0, out);
   } else {
     const NiPoint3& normal = triangle->normal;
     if (normal.Dot((n->position - s->position).Cross(f->position - s->position)) > 0.0f) {
-      AddSplit(triangle, e0, n, s, out);
-      AddSplit(triangle, n, f, s, out);
-      AddSplit(triangle, f, e1, s, out);
+      triangle->CreatePiece(e0, n, s, out);
+      triangle->CreatePiece(n, f, s, out);
+      triangle->CreatePiece(f, e1, s, out);
     } else if (normal.Dot((n->position - e0->position).Cross(f->position - e0->position)) > 0.0f) {
-      AddSplit(triangle, e0, n, f, out);
-      AddSplit(triangle, e0, f, s, out);
-      AddSplit(triangle, f, e1, s, out);
+      triangle->CreatePiece(e0, n, f, out);
+      triangle->CreatePiece(e0, f, s, out);
+      triangle->CreatePiece(f, e1, s, out);
     } else {
-      AddSplit(triangle, e0, n, s, out);
-      AddSplit(triangle, n, f, e1, out);
-      AddSplit(triangle, n, e1, s, out);
+      triangle->CreatePiece(e0, n, s, out);
+      triangle->CreatePiece(n, f, e1, out);
+      triangle->CreatePiece(n, e1, s, out);
     }
     e0->ReplaceBoundaryEdge(e1, n);
     n->ReplaceBoundaryEdge(e1, f);
   }
-  Discard(triangle);
+  NavGenTriangle::Remove(triangle);
   return true;
 }
 

@@ -1,0 +1,439 @@
+// Boundary classification and vertex collapses: which vertices may move
+// (only along the boundary, never when locked), what a collapse costs
+// (curvature times length), which neighbour a vertex collapses onto, and the
+// collapse itself.
+
+#include <cfloat>
+#include <cmath>
+
+#include "Mondrel/Pathfinding/NavGenMesh.h"
+#include "Mondrel/Pathfinding/NavGenParams.h"
+#include "Mondrel/Pathfinding/NavGenTriangle.h"
+#include "Mondrel/Pathfinding/NavGenVertex.h"
+#include "Mondrel/Pathfinding/NavMeshGenerator.h"
+#include "QRNShared/Pathfinding/NavGenStatus.h"
+
+namespace {
+
+constexpr float kStartCost = 5000000.0f;
+constexpr float kIsolatedCost = -0.01f;
+constexpr float kFreeCollapseLength = 1024.0f;
+
+void Lock(NavGenVertex* vertex) { vertex->boundaryCount = NavGenVertex::kLockedBoundaryCount; }
+
+// A plus-one may pass 1024; ClassifyCorner brings it back.
+void Count(NavGenVertex* vertex) {
+  if (vertex->boundaryCount != 0xFFFF) ++vertex->boundaryCount;
+}
+
+bool IsCutter(const NavGenTriangle* triangle) { return (triangle->flags & NavGenTriangle::NGT_CUTTER) != 0; }
+
+// Takes the vertex out of every other vertex's lists, so that nothing points at it.
+void ForgetVertex(NavGenVertex* vertex) {
+  QXTArray<NavGenVertex*> others;
+  for (NavGenVertex* other : vertex->neighbours) others.AddUnique(other);
+  for (NavGenVertex* other : vertex->boundaryNeighbours) others.AddUnique(other);
+  for (NavGenVertex* other : others) {
+    other->neighbours.Remove(vertex);
+    other->boundaryNeighbours.Remove(vertex);
+    if (other->collapseTarget == vertex) other->collapseTarget = nullptr;
+  }
+  vertex->neighbours.RemoveAll();
+  vertex->boundaryNeighbours.RemoveAll();
+}
+
+// Only a vertex without triangles is freed (one without neighbours may
+// still hold a triangle naming it thrice).
+void FreeVertex(NavGenVertex* vertex) {
+  while (!vertex->triangles.IsEmpty()) NavGenTriangle::Remove(*vertex->triangles.begin());
+  ForgetVertex(vertex);
+  vertex->Unlink();
+  NavGenVertex::Free(vertex);
+}
+
+// The triangles holding both go, their edge info moving to the ones that take their place.
+void RemoveTrianglesWith(NavGenVertex* vertex, NavGenVertex* target) {
+  for (bool found = true; found;) {
+    found = false;
+    for (NavGenTriangle* triangle : vertex->triangles) {
+      if (!triangle->HasVertex(target) || IsCutter(triangle)) continue;
+      triangle->TransferEdgeInfo(vertex, target);
+      NavGenTriangle::Remove(triangle);
+      found = true;
+      break;
+    }
+  }
+}
+
+void MoveBoundaryLinks(NavGenVertex* vertex, NavGenVertex* target) {
+  if (vertex->boundaryCount == 0) return;
+  vertex->RemoveBoundaryEdge(target);
+  const bool targetWasInterior = target->boundaryCount == 0;
+  QXTArray<NavGenVertex*> links;
+  for (NavGenVertex* other : vertex->boundaryNeighbours) links.Add(other);
+  for (NavGenVertex* other : links) {
+    vertex->RemoveBoundaryEdge(other);
+    target->AddBoundaryEdge(other);
+    if (targetWasInterior) Count(target);
+  }
+}
+
+// Cutters belong to their creator's array: they take the target too (maybe
+// twice) and are never freed here.
+void ReplaceInTriangles(NavGenVertex* vertex, NavGenVertex* target) {
+  while (!vertex->triangles.IsEmpty()) {
+    NavGenTriangle* triangle = *vertex->triangles.begin();
+    triangle->ReplaceVertex(vertex, target);
+    if (IsCutter(triangle)) continue;
+    for (bool found = true; found;) {
+      found = false;
+      for (NavGenTriangle* other : triangle->vertexA->triangles) {
+        if (other == triangle || IsCutter(other) || !other->HasVertex(triangle->vertexB) ||
+            !other->HasVertex(triangle->vertexC)) {
+          continue;
+        }
+        NavGenTriangle::Remove(other);
+        found = true;
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void NavGenMesh::ClearBoundaryInfo() {
+  for (NavGenVertex* vertex : vertices) {
+    vertex->boundaryNeighbours.RemoveAll();
+    vertex->boundaryCount = 0;
+  }
+}
+
+void NavGenMesh::ClassifyBoundaries() {
+  ClearBoundaryInfo();
+  for (NavGenTriangle* triangle : triangles) {
+    NavGenStatus::Tick();
+    triangle->MarkBoundaryVertices();
+  }
+  for (NavGenVertex* vertex : vertices) {
+    NavGenStatus::Tick();
+    vertex->ClassifyCorner();
+  }
+}
+
+void NavGenTriangle::MarkBoundaryVertices() const {
+  NavGenVertex* a = vertexA;
+  NavGenVertex* b = vertexB;
+  NavGenVertex* c = vertexC;
+  const uint32_t codes[3] = {NGE_AB, NGE_BC, NGE_CA};
+  uint32_t shared = 0;
+  for (uint32_t code : codes) {
+    const uint32_t count = CountNeighbours(code);
+    if (count == 0) continue;
+    shared |= code;
+    if (count > 1) {
+      NavGenVertex* first = nullptr;
+      NavGenVertex* second = nullptr;
+      GetEdgeVertices(code, first, second);
+      Lock(first);
+      Lock(second);
+      first->AddBoundaryEdge(second);
+    }
+  }
+  switch (shared) {
+    case 0:
+      Lock(a), Lock(b), Lock(c);
+      a->AddBoundaryEdge(b), a->AddBoundaryEdge(c), b->AddBoundaryEdge(c);
+      break;
+    case NGE_AB:
+      Count(a), Count(b), Lock(c);
+      c->AddBoundaryEdge(b), c->AddBoundaryEdge(a);
+      break;
+    case NGE_BC:
+      Lock(a), Count(b), Count(c);
+      a->AddBoundaryEdge(b), a->AddBoundaryEdge(c);
+      break;
+    case NGE_CA:
+      Count(a), Count(c), Lock(b);
+      b->AddBoundaryEdge(a), b->AddBoundaryEdge(c);
+      break;
+    case NGE_AB | NGE_BC: Count(c), Count(a); break;
+    case NGE_AB | NGE_CA: Count(b), Count(c); break;
+    case NGE_BC | NGE_CA: Count(a), Count(b); break;
+    default: break;
+  }
+}
+
+void NavGenVertex::ClassifyCorner() {
+  if (boundaryCount == 0 || neighbours.IsEmpty()) return;
+  if (boundaryCount > kLockedBoundaryCount) boundaryCount = kLockedBoundaryCount;
+  QXTArray<NavGenVertex*> candidates;
+  for (NavGenVertex* neighbour : neighbours) {
+    if (neighbour->boundaryCount != 0) candidates.Add(neighbour);
+  }
+  NavGenVertex* low = nullptr;
+  NavGenVertex* high = nullptr;
+  if (candidates.GetSize() == 2) {
+    low = candidates[0];
+    high = candidates[1];
+    AddBoundaryEdge(low);
+    AddBoundaryEdge(high);
+  } else {
+    uint32_t found = 0;
+    for (NavGenVertex* candidate : candidates) {
+      uint32_t holding = 0;
+      for (NavGenTriangle* triangle : triangles) {
+        if (triangle->HasVertex(candidate)) ++holding;
+      }
+      if (holding != 1) continue;
+      AddBoundaryEdge(candidate);
+      if (found == 0) low = candidate;
+      if (found == 1) high = candidate;
+      ++found;
+    }
+    if (found >= 3) {
+      boundaryCount = kLockedBoundaryCount;
+      return;
+    }
+    if (found < 2) return;
+  }
+  if (boundaryCount == kLockedBoundaryCount) return;
+  NiPoint3 d1 = low->position - position;
+  NiPoint3 d2 = high->position - position;
+  NiPoint3 e1(d1.x, d1.y, 0.0f);
+  NiPoint3 e2(d2.x, d2.y, 0.0f);
+  const float lengths = d1.Length() + d2.Length();
+  const float flat = e1.Length() + e2.Length();
+  const float ratio = lengths > 0.0f ? flat / lengths : 0.0f;
+  d1.Unitize();
+  d2.Unitize();
+  e1.Unitize();
+  e2.Unitize();
+  // Mostly vertical edges are compared in 3D, the others in the plane.
+  const float turn = ratio < 0.25f ? d1.Dot(d2) : e1.Dot(e2);
+  if (NavGenParams::Get().CornerSimplifyThreshold > -turn) boundaryCount = kLockedBoundaryCount;
+}
+
+bool NavGenTriangle::TestVertexMove(const NavGenVertex* moving, const NavGenVertex* target, float& newArea) const {
+  newArea = 0.0f;
+  if (!HasVertex(moving) || target == nullptr) return false;
+  const NiPoint3 a = vertexA == moving ? target->position : vertexA->position;
+  const NiPoint3 b = vertexB == moving ? target->position : vertexB->position;
+  const NiPoint3 c = vertexC == moving ? target->position : vertexC->position;
+  const NavGenParams& params = NavGenParams::Get();
+  if ((b - a).SqrLength() > params.LongestEdgeSquared || (c - b).SqrLength() > params.LongestEdgeSquared ||
+      (a - c).SqrLength() > params.LongestEdgeSquared) {
+    return false;
+  }
+  NiPoint3 n = (b - a).Cross(c - a);
+  newArea = n.Unitize() * 0.5f;
+  if (SwapSlopeMode) {
+    if (NavGenTriangle::Slope(n) >= params.MaxSlopeRadians) {
+      newArea = 0.0f;
+      return false;
+    }
+  } else if (n.Dot(normal) < params.CosMaxNormalChange) {
+    return false;
+  }
+  return true;
+}
+
+bool NavGenVertex::CanCollapseOnto(const NavGenVertex* target, float& meanArea) const {
+  float total = 0.0f;
+  uint32_t tested = 0;
+  meanArea = -1.0f;
+  for (NavGenTriangle* triangle : triangles) {
+    if (triangle->HasVertex(target)) continue;
+    float area = 0.0f;
+    if (!triangle->TestVertexMove(this, target, area)) return false;
+    total += area;
+    ++tested;
+  }
+  if (tested == 0) return false;
+  meanArea = total / float(tested);
+  return true;
+}
+
+bool NavGenVertex::EdgeInfoMatches(const NavGenTriangle* edgeTriangle, const NavGenVertex* target) const {
+  if (boundaryNeighbours.GetCount() != 2) return true;
+  NavGenVertex* other = nullptr;
+  for (NavGenVertex* neighbour : boundaryNeighbours) {
+    if (neighbour != target) {
+      other = neighbour;
+      break;
+    }
+  }
+  const NavGenTriangle* holder = nullptr;
+  for (NavGenTriangle* triangle : triangles) {
+    if (triangle->HasVertex(other)) {
+      holder = triangle;
+      break;
+    }
+  }
+  const uint32_t own = edgeTriangle->GetEdgeInfoValue(edgeTriangle->FindEdgeIndex(this, target));
+  const uint32_t along = holder != nullptr ? holder->GetEdgeInfoValue(holder->FindEdgeIndex(this, other)) : 0;
+  return own == along;
+}
+
+float NavGenVertex::ComputeCollapseCost(const NavGenVertex* target) {
+  const float length = (position - target->position).Length();
+  const float maxSlope = NavGenParams::Get().MaxSlopeRadians;
+  QXTArray<NavGenTriangle*> edgeTriangles;
+  bool forbidden = false;
+  bool first = true;
+  uint8_t preferred = 0;
+  for (NavGenTriangle* triangle : triangles) {
+    if (first) {
+      preferred = triangle->preferred;
+      first = false;
+    }
+    if (triangle->preferred != preferred) forbidden = true;
+    if (!triangle->HasVertex(target)) continue;
+    edgeTriangles.Add(triangle);
+    if (!EdgeInfoMatches(triangle, target)) forbidden = true;
+    if (NavGenTriangle::Slope(triangle->normal) >= maxSlope) ++steepCount;
+  }
+  float curvature = 0.0f;
+  for (NavGenTriangle* triangle : triangles) {
+    float smallest = 1.0f;
+    for (NavGenTriangle* edge : edgeTriangles) {
+      float d = triangle->normal.Dot(edge->normal);
+      if (d > 0.999999f) d = 1.0f;
+      smallest = std::fmin(smallest, (1.0f - d) * 0.5f);
+    }
+    curvature = std::fmax(curvature, smallest);
+  }
+  if (forbidden || curvature > MaxCollapseCurvature) return FLT_MAX;
+  return curvature * length;
+}
+
+int NavGenVertex::ChooseCollapseTarget() {
+  collapseTarget = nullptr;
+  collapseLength = FLT_MAX;
+  steepCount = 0;
+  if (neighbours.IsEmpty()) {
+    collapseCost = kIsolatedCost;
+    return 0;
+  }
+  collapseCost = kStartCost;
+  if (TouchesLockedTriangle() || boundaryCount >= kLockedBoundaryCount) return 3;
+  float bestMeanArea = -FLT_MAX;
+  for (NavGenVertex* candidate : neighbours) {
+    if (boundaryCount != 0 && !boundaryNeighbours.Contains(candidate)) continue;
+    if (candidate->TouchesLockedTriangle()) continue;
+    float meanArea = 0.0f;
+    if (!CanCollapseOnto(candidate, meanArea)) continue;
+    const float cost = ComputeCollapseCost(candidate);
+    const float length = (position - candidate->position).Length();
+    bool better = cost < collapseCost;
+    if (!better && cost == collapseCost && collapseTarget != nullptr) {
+      const NavGenVertex* current = collapseTarget;
+      if (candidate->boundaryCount != current->boundaryCount) {
+        better = candidate->boundaryCount > current->boundaryCount;
+      } else if (length != collapseLength) {
+        better = length < collapseLength;
+      } else if (meanArea != bestMeanArea) {
+        better = meanArea > bestMeanArea;
+      } else if (candidate->neighbours.GetCount() != current->neighbours.GetCount()) {
+        better = candidate->neighbours.GetCount() < current->neighbours.GetCount();
+      } else {
+        better = candidate->triangles.GetCount() > 1 &&
+                 candidate->triangles.GetCount() < current->triangles.GetCount();
+      }
+    }
+    if (!better) continue;
+    collapseCost = cost;
+    collapseLength = length;
+    bestMeanArea = meanArea;
+    collapseTarget = candidate;
+  }
+  // Free collapses come first, the shortest soonest.
+  if (collapseCost == 0.0f && collapseLength < kFreeCollapseLength) collapseCost = collapseLength - kFreeCollapseLength;
+  return 2;
+}
+
+NavGenVertex* NavMeshGenerator::FindCheapestCollapse(float limit) {
+  const float steepLimit = NavGenParams::Get().LongestEdge;
+  auto targetCount = [](const NavGenVertex* vertex) {
+    return vertex->collapseTarget != nullptr ? vertex->collapseTarget->boundaryCount : uint16_t(0);
+  };
+  NavGenVertex* best = nullptr;
+  for (NavGenVertex* vertex : NavGenMesh::Get().vertices) {
+    const float own = vertex->steepCount != 0 ? steepLimit : limit;
+    if (vertex->collapseCost > own) continue;
+    bool better = best == nullptr || vertex->collapseCost < best->collapseCost;
+    if (!better && vertex->collapseCost == best->collapseCost) {
+      if (vertex->collapseLength != best->collapseLength) {
+        better = vertex->collapseLength < best->collapseLength;
+      } else if (targetCount(vertex) != targetCount(best)) {
+        better = targetCount(vertex) > targetCount(best);
+      } else {
+        better = vertex->steepCount > best->steepCount;
+      }
+    }
+    if (!better) continue;
+    best = vertex;
+    if (best->collapseCost < 0.0f) return best;
+  }
+  return best;
+}
+
+uint32_t NavMeshGenerator::CollapseVertex(NavGenVertex* vertex, NavGenVertex* target) {
+  if (vertex == nullptr || vertex == target) return 0;
+  if (vertex->neighbours.IsEmpty()) {
+    FreeVertex(vertex);
+    return 1;
+  }
+  if (target == nullptr) return 0;
+  NavGenStatus::Tick();
+  RemoveTrianglesWith(vertex, target);
+  MoveBoundaryLinks(vertex, target);
+  ReplaceInTriangles(vertex, target);
+  FreeVertex(vertex);
+  target->ClassifyCorner();
+  return 1;
+}
+
+void NavMeshGenerator::CollapseVertexOnto(NavGenVertex* vertex, NavGenVertex* target) {
+  if (vertex == nullptr || target == nullptr) return;
+  for (NavGenVertex* neighbour : vertex->neighbours) {
+    NavGenCollapseRecord record;
+    record.cost = neighbour->collapseCost;
+    record.vertex = neighbour;
+    CollapseRecords.Add(record);
+  }
+  RemoveTrianglesWith(vertex, target);
+  MoveBoundaryLinks(vertex, target);
+  ReplaceInTriangles(vertex, target);
+  ForgetVertex(vertex);
+  vertex->MarkCollapseDone();
+  vertex->collapseCost = FLT_MAX;
+  target->ClassifyCorner();
+}
+
+uint32_t NavMeshGenerator::WeldCloseVertices(float maxDistance) {
+  NavGenMesh& mesh = NavGenMesh::Get();
+  uint32_t count = 0;
+  for (bool restart = true; restart;) {
+    restart = false;
+    for (NavGenVertex* vertex : mesh.vertices) {
+      NavGenStatus::Tick();
+      if (vertex->TouchesLockedTriangle()) continue;
+      NavGenVertex* nearest = nullptr;
+      float best = maxDistance;
+      for (NavGenVertex* neighbour : vertex->neighbours) {
+        const float distance = (neighbour->position - vertex->position).Length();
+        if (distance < best) {
+          best = distance;
+          nearest = neighbour;
+        }
+      }
+      if (nearest == nullptr) continue;
+      CollapseVertex(vertex, nearest);
+      ++count;
+      restart = true;
+      break;
+    }
+  }
+  return count;
+}
