@@ -216,8 +216,8 @@ TEST_F(HandlePolicyTest, TheBaseObjectIsTheReferencesBaseTheNPCsScriptTemplateOr
   loopA->QRNActorBaseData::SetTemplateFlags(kScriptsFromTemplate);
   loopB->QRNActorBaseData::SetTemplate(loopA);
   loopB->QRNActorBaseData::SetTemplateFlags(kScriptsFromTemplate);
-  // A chest holding two kinds of items; the second's stack has unique ID 7
-  // recorded with another owner than the chest.
+  // A chest holding two kinds of items; the second has a stack without a
+  // unique ID, then one with unique ID 7 recorded with another owner than the chest.
   QRNObjectCONT* chestBase = Make<QRNObjectCONT>();
   QRNObjectREFR* chest = Place(chestBase);
   QRNForm* gem = Form(kFormTypeSLGM);
@@ -227,10 +227,13 @@ TEST_F(HandlePolicyTest, TheBaseObjectIsTheReferencesBaseTheNPCsScriptTemplateOr
   auto gemStack = std::make_unique<ExtraDataList>();
   gemStack->SetUniqueID(3, chest->GetFormID());
   changes->AddItem(gem, std::move(gemStack), 1);
-  changes->AddItem(key, nullptr, 2);
   auto keyStack = std::make_unique<ExtraDataList>();
   keyStack->SetUniqueID(7, 0x0A17C0DE);
   changes->AddItem(key, std::move(keyStack), 1);
+  auto damagedStack = std::make_unique<ExtraDataList>();
+  damagedStack->SetHealth(0.5f);
+  changes->AddItem(key, std::move(damagedStack), 1);
+  ASSERT_EQ(changes->FindEntry(key)->GetStackCount(), 2u);
   QRNObjectREFR* emptyChest = Place(chestBase);
 
   const struct {
@@ -246,6 +249,7 @@ TEST_F(HandlePolicyTest, TheBaseObjectIsTheReferencesBaseTheNPCsScriptTemplateOr
       {"a form that is no reference", FormHandle(misc->GetFormID()), HandlePolicy::kEmptyHandle},
       {"item by its stack's unique ID", ItemHandle(chest->GetFormID(), 7), FormHandle(key->GetFormID())},
       {"item of the first entry", ItemHandle(chest->GetFormID(), 3), FormHandle(gem->GetFormID())},
+      {"a stack without a unique ID reads as 0", ItemHandle(chest->GetFormID(), 0), FormHandle(key->GetFormID())},
       {"no stack with the unique ID", ItemHandle(chest->GetFormID(), 9), HandlePolicy::kEmptyHandle},
       {"container without inventory changes", ItemHandle(emptyChest->GetFormID(), 7), HandlePolicy::kEmptyHandle},
       {"item of a form that is no reference", ItemHandle(misc->GetFormID(), 7), HandlePolicy::kEmptyHandle},
