@@ -32,10 +32,14 @@ size_t ObjectHeaderSize() {
 
 }  // namespace
 
-QXScriptObject* QXScriptObject::Create(QXScriptObjectTypeInfo* type, QXScript::IObjectHandlePolicy* policy,
-                                       uint32_t pendingCount) {
+void QXScriptObject::RecordHandlePolicy(QXScript::IObjectHandlePolicy* policy) {
   QXScript::IObjectHandlePolicy* recorded = s_policy.exchange(policy);
   if (recorded != nullptr && recorded != policy) ReportAssertionFailure(kObjectFile, __LINE__, "Policies changed along the way.");
+}
+
+QXScriptObject* QXScriptObject::Create(QXScriptObjectTypeInfo* type, QXScript::IObjectHandlePolicy* policy,
+                                       uint32_t pendingCount) {
+  RecordHandlePolicy(policy);
   MemoryContextTracker context(kObjectContext, true, __FILE__, __LINE__);
   const uint32_t variableCount = type != nullptr ? type->GetChainVariableCount() : 0;
   void* block = ::operator new(ObjectHeaderSize() + size_t(variableCount) * sizeof(QXScriptVariable), std::nothrow);

@@ -96,6 +96,9 @@ class QXScriptObject {
 
   // The process-wide policy the objects record (null before the first object).
   static QXScript::IObjectHandlePolicy* GetHandlePolicy();
+  // Records the policy as the first object made would (the machine's host installs
+  // its one policy at start-up); a different recorded one is reported and replaced.
+  static void RecordHandlePolicy(QXScript::IObjectHandlePolicy* policy);
   // Forgets the recorded policy (its owner is going).
   static void ForgetHandlePolicy(QXScript::IObjectHandlePolicy* policy);
 

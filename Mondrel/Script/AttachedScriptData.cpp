@@ -3,9 +3,11 @@
 #include <cstring>
 #include <string>
 
+#include "Mondrel/Script/DataFileHandleReaderWriter.h"
 #include "QRNShared/FormComponents/QRNFormRecord.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXMain/MessageHandler.h"
+#include "QXSystem/QXMemStorage.h"
 
 namespace MRScript {
 
@@ -44,25 +46,24 @@ uint32_t ValueSize(const Property& property) {
   return ElementSize(type);
 }
 
-// Writes field by field into a block of known size; a write past its end is refused.
+// Writes field by field through a storage over a block of known size; a
+// write past its end is refused. Object handles go through the data-file
+// handle writer.
 class BlockWriter {
  public:
-  BlockWriter(uint8_t* block, uint32_t size, bool swapped) : m_block(block), m_size(size), m_swapped(swapped) {}
+  BlockWriter(uint8_t* block, uint32_t size, bool swapped, QRNFile* file) : m_storage(block, size), m_handles(file) {
+    m_storage.SetBigEndian(swapped);
+  }
   bool Fits() const { return m_fits; }
-  uint32_t GetPosition() const { return m_position; }
+  uint32_t GetPosition() const { return m_storage.GetPosition(); }
   void Bytes(const void* data, uint32_t count) {
-    if (!m_fits || count > m_size - m_position) {
-      m_fits = false;
-      return;
-    }
-    if (count != 0) std::memcpy(m_block + m_position, data, count);
-    m_position += count;
+    if (m_fits && m_storage.Write(count, data) != 0) m_fits = false;
   }
   template <class T>
   void Value(T value) {
     uint8_t bytes[sizeof(T)];
     std::memcpy(bytes, &value, sizeof(T));
-    if (m_swapped) {
+    if (m_storage.IsBigEndian()) {
       for (size_t i = 0; i < sizeof(T) / 2; ++i) std::swap(bytes[i], bytes[sizeof(T) - 1 - i]);
     }
     Bytes(bytes, sizeof(T));
@@ -73,40 +74,38 @@ class BlockWriter {
     Bytes(text.data(), length);
   }
   void Handle(uint64_t handle) {
-    const uint16_t kind = uint16_t(handle >> 48);
-    const bool known = kind == 0 || (kind & 1) != 0;
-    Value<uint16_t>(kind);
-    Value<uint16_t>(known ? uint16_t(handle >> 32) : 0);
-    Value<uint32_t>(known ? uint32_t(handle) : 0);
+    if (m_fits && !m_handles.WriteHandle(m_storage, handle)) m_fits = false;
   }
+  uint16_t GetHandleFormat() const { return uint16_t(m_handles.GetHandleFormat()); }
 
  private:
-  uint8_t* m_block;
-  uint32_t m_size;
-  bool m_swapped;
-  uint32_t m_position = 0;
+  QXMemStorage m_storage;
+  DataFileHandleReaderWriter m_handles;
   bool m_fits = true;
 };
 
-// Reads field by field; a field past the end reads as 0 and marks the reader spent.
+// Reads field by field through a storage over the sub-record (read only); a
+// field past the end reads as 0 and marks the reader spent. Object handles go
+// through the data-file handle reader with the file's load order.
 class BlockReader {
  public:
-  BlockReader(const uint8_t* data, uint32_t size, bool swapped) : m_data(data), m_size(size), m_swapped(swapped) {}
-  uint32_t GetLeft() const { return m_size - m_position; }
+  BlockReader(const uint8_t* data, uint32_t size, bool swapped, QRNFile* file)
+      : m_storage(const_cast<uint8_t*>(data), size), m_handles(file) {
+    m_storage.SetBigEndian(swapped);
+  }
+  uint32_t GetLeft() const { return m_storage.GetSize() - m_storage.GetPosition(); }
   bool Bytes(void* out, uint32_t count) {
-    if (count > GetLeft()) {
-      m_position = m_size;
+    if (m_storage.Read(count, out) != 0) {
+      Spend();
       return false;
     }
-    if (count != 0) std::memcpy(out, m_data + m_position, count);
-    m_position += count;
     return true;
   }
   template <class T>
   T Value() {
     uint8_t bytes[sizeof(T)] = {};
     if (!Bytes(bytes, sizeof(T))) return T();
-    if (m_swapped) {
+    if (m_storage.IsBigEndian()) {
       for (size_t i = 0; i < sizeof(T) / 2; ++i) std::swap(bytes[i], bytes[sizeof(T) - 1 - i]);
     }
     T value;
@@ -119,30 +118,27 @@ class BlockReader {
     if (!Bytes(text.data(), uint32_t(text.size())) || text.size() != length) return {};
     return text;
   }
-  // The stored handle (kind, alias, form ID) as one value; the form ID goes
-  // through the load-order conversion. A cut handle is the empty handle.
-  uint64_t Handle(QRNFile* file) {
-    if (GetLeft() < 8) {
-      m_position = m_size;
-      return 0;
-    }
-    const uint16_t kind = Value<uint16_t>();
-    const uint16_t alias = Value<uint16_t>();
-    uint32_t formID = Value<uint32_t>();
-    if (file != nullptr) ResolveFormIDLoadOrder(formID, file);
-    return uint64_t(kind & 1) << 48 | uint64_t(alias) << 32 | formID;
+  // The stored handle; a handle cut short is the empty handle and spends the reader.
+  uint64_t Handle() {
+    uint64_t handle = 0;
+    if (!m_handles.ReadHandle(m_storage, handle)) Spend();
+    return handle;
   }
   std::vector<uint8_t> Rest() {
-    std::vector<uint8_t> rest(m_data + m_position, m_data + m_size);
-    m_position = m_size;
+    const uint8_t* data = m_storage.GetData();
+    std::vector<uint8_t> rest(data + m_storage.GetPosition(), data + m_storage.GetSize());
+    Spend();
     return rest;
   }
 
  private:
-  const uint8_t* m_data;
-  uint32_t m_size;
-  bool m_swapped;
-  uint32_t m_position = 0;
+  // Moves to the end: nothing more is read.
+  void Spend() {
+    if (m_storage.GetSize() != 0) m_storage.Seek(0, QXStorage::kEnd);
+  }
+
+  QXMemStorage m_storage;
+  DataFileHandleReaderWriter m_handles;
 };
 
 uint64_t PropertyHandle(const Property& property) {
@@ -185,12 +181,12 @@ double ReadNumber(BlockReader& reader, uint8_t type) {
 }
 
 // Reads one value of a known type into property; false for a type the version does not allow.
-bool ReadValue(BlockReader& reader, uint16_t version, uint8_t type, Property& property, QRNFile* file) {
+bool ReadValue(BlockReader& reader, uint16_t version, uint8_t type, Property& property) {
   property.m_type = type;
   switch (type) {
     case QXScript::BoundScript::kTypeNone: return true;
     case QXScript::BoundScript::kTypeObject: {
-      const uint64_t handle = reader.Handle(file);
+      const uint64_t handle = reader.Handle();
       property.m_isForm = true;
       property.m_handleKind = uint16_t(handle >> 48);
       property.m_handleAlias = uint16_t(handle >> 32);
@@ -214,7 +210,7 @@ bool ReadValue(BlockReader& reader, uint16_t version, uint8_t type, Property& pr
   }
   for (uint32_t i = 0; i < count; ++i) {
     if (element == QXScript::BoundScript::kTypeObject) {
-      property.m_handles.push_back(reader.Handle(file));
+      property.m_handles.push_back(reader.Handle());
     } else if (element == QXScript::BoundScript::kTypeString) {
       property.m_texts.push_back(reader.Counted());
     } else {
@@ -238,12 +234,12 @@ uint32_t AttachedScriptData::GetScriptDataSize(const MondrelVM& vm, uint32_t for
 }
 
 bool AttachedScriptData::SaveScriptData(const MondrelVM& vm, uint32_t formID, uint8_t* block, uint32_t size,
-                                        bool swapped) {
+                                        bool swapped, QRNFile* file) {
   if (formID == 0 || block == nullptr || size == 0) return false;
   const std::vector<MondrelBoundScript>& scripts = vm.GetBoundScripts(formID);
-  BlockWriter writer(block, size, swapped);
+  BlockWriter writer(block, size, swapped, file);
   writer.Value<uint16_t>(kVersion);
-  writer.Value<uint16_t>(kHandleFormat);
+  writer.Value<uint16_t>(writer.GetHandleFormat());
   writer.Value<uint16_t>(uint16_t(scripts.size()));
   for (const MondrelBoundScript& script : scripts) {
     writer.Counted(script.m_scriptName);
@@ -271,7 +267,7 @@ bool AttachedScriptData::SaveScriptData(const MondrelVM& vm, uint32_t formID, ui
 void AttachedScriptData::LoadScriptData(MondrelVM& vm, uint32_t formID, const uint8_t* data, uint32_t size,
                                         bool swapped, QRNFile* file, bool reference) {
   if (formID == 0 || data == nullptr || size == 0) return;
-  BlockReader reader(data, size, swapped);
+  BlockReader reader(data, size, swapped, file);
   const uint16_t version = reader.Value<uint16_t>();
   if (version < 2) return;
   reader.Value<uint16_t>();  // handle format: every format stores object values in the same 8 bytes
@@ -287,7 +283,7 @@ void AttachedScriptData::LoadScriptData(MondrelVM& vm, uint32_t formID, const ui
       property.m_name = reader.Counted();
       const uint8_t type = reader.Value<uint8_t>();
       property.m_status = version >= 4 ? reader.Value<uint8_t>() : 1;
-      if (!ReadValue(reader, version, type, property, file)) {
+      if (!ReadValue(reader, version, type, property)) {
         ReportWarning(WarningCategory::Scripts, "Unknown property type %d loaded from disk for property %s on script %s",
                       int(type), property.m_name.c_str(), script.m_scriptName.c_str());
         property.m_type = QXScript::BoundScript::kTypeNone;
@@ -329,7 +325,7 @@ void AttachedScriptData::InstallScriptDataPolicy() {
   policy.m_saveObjectData = [](uint8_t, QRNForm* form, void* block, uint32_t size, bool swapped) {
     MondrelVM* vm = MondrelVM::GetSingleton();
     return vm != nullptr && form != nullptr &&
-           SaveScriptData(*vm, form->GetFormID(), static_cast<uint8_t*>(block), size, swapped);
+           SaveScriptData(*vm, form->GetFormID(), static_cast<uint8_t*>(block), size, swapped, form->GetLastFile());
   };
   policy.m_loadObjectData = [](uint8_t, QRNForm* form, const void* data, uint32_t size, bool swapped) {
     MondrelVM* vm = MondrelVM::GetSingleton();

@@ -8,7 +8,8 @@
 //   script: counted name (u16 length + bytes), u8 status, u16 property
 //   count, per property: counted name, u8 type, u8 status, value by type
 //   (object: u16 kind, u16 alias, u32 form ID; string: counted text; int
-//   s32; float f32; bool u8; arrays: u32 count then the elements).
+//   s32; float f32; bool u8; arrays: u32 count then the elements). Object
+//   values are read and written by the data-file handle reader-writer.
 // Reading checks every count and length against the bytes left: a cut
 // record yields fewer entries, never a read past its end. UI thread.
 
@@ -25,13 +26,14 @@ namespace MRScript {
 class AttachedScriptData {
  public:
   static constexpr uint16_t kVersion = 5;
-  static constexpr uint16_t kHandleFormat = 2;
 
   // Bytes of the form's sub-record: 0 when it has neither scripts nor extra data.
   static uint32_t GetScriptDataSize(const MondrelVM& vm, uint32_t formID);
   // Writes exactly size bytes (the value of GetScriptDataSize) into block, in
-  // the other byte order when swapped; false when size does not fit.
-  static bool SaveScriptData(const MondrelVM& vm, uint32_t formID, uint8_t* block, uint32_t size, bool swapped);
+  // the other byte order when swapped; false when size does not fit. file:
+  // the last file of the form (object form IDs are written as loaded).
+  static bool SaveScriptData(const MondrelVM& vm, uint32_t formID, uint8_t* block, uint32_t size, bool swapped,
+                             QRNFile* file = nullptr);
   // Binds the scripts of a sub-record to the form of that ID (replacing its
   // bindings) and keeps the extra data; object form IDs go through the
   // load-order conversion of file (null: unchanged). A placed reference

@@ -21,6 +21,7 @@
 #include "Platform/Win32/Win32Sync.h"
 #include "QXScript/CompiledScriptReader.h"
 #include "QXScript/LinkDescription.h"
+#include "QXScript/QXScriptObject.h"
 #include "QXScript/QXScriptObjectTypeInfo.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 
@@ -133,6 +134,8 @@ void MondrelVM::Start() {
   if (Instance() == nullptr) Instance().reset(new MondrelVM());
   // The conditions ask the machine for bound scripts and their types.
   QXScript::SetScriptTypeQueries(Instance().get());
+  // Script objects, and the conditions through them, name forms by this policy's handles.
+  QXScriptObject::RecordHandlePolicy(&Instance()->m_handlePolicy);
   // Forms' attached scripts are read from and written to their records' VMAD.
   MRScript::AttachedScriptData::InstallScriptDataPolicy();
   // Object dialogs' attached-scripts panes compare and apply through the forms.
@@ -169,9 +172,21 @@ void MondrelVM::Start() {
 
 MondrelVM* MondrelVM::GetSingleton() { return Instance().get(); }
 
+namespace {
+
+// The form ID whose bindings a handle finds: the low word of a form handle
+// or of a bare form ID; 0 for alias, item and unknown handles.
+uint32_t BoundFormIDOf(QXScript::ObjectHandle handle) {
+  const uint64_t high = handle >> 32;
+  return high == 0 || high == 0xFFFFu ? MRScript::HandlePolicy::GetFormID(handle) : 0;
+}
+
+}  // namespace
+
 bool MondrelVM::HasBoundScripts(QXScript::ObjectHandle handle) const {
-  if (handle == 0 || handle > 0xFFFFFFFFu) return false;
-  const auto found = m_bindings.find(uint32_t(handle));
+  const uint32_t formID = BoundFormIDOf(handle);
+  if (formID == 0) return false;
+  const auto found = m_bindings.find(formID);
   return found != m_bindings.end() && !found->second.empty();
 }
 
@@ -191,7 +206,10 @@ constexpr uint32_t kMaxScriptTypeVariables = 1023;
 
 }  // namespace
 
-MondrelVM::~MondrelVM() { ReleaseScriptTypes(); }
+MondrelVM::~MondrelVM() {
+  ReleaseScriptTypes();
+  QXScriptObject::ForgetHandlePolicy(&m_handlePolicy);
+}
 
 void MondrelVM::ReleaseScriptTypes() {
   m_scriptTypes.clear();
@@ -271,8 +289,9 @@ QXScriptObjectTypeInfo::Pointer MondrelVM::GetScriptObjectType(const char* name)
 }
 
 bool MondrelVM::FindBoundObject(QXScript::ObjectHandle handle, QXScript::IFindBoundObjectFunctor& functor) const {
-  if (handle == 0 || handle > 0xFFFFFFFFu) return false;
-  for (const MondrelBoundScript& script : GetBoundScripts(uint32_t(handle))) {
+  const uint32_t formID = BoundFormIDOf(handle);
+  if (formID == 0) return false;
+  for (const MondrelBoundScript& script : GetBoundScripts(formID)) {
     if (functor(script.m_scriptName.c_str())) return true;
   }
   return false;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Mondrel/Script/FragmentScriptMap.h"
+#include "Mondrel/Script/HandlePolicy.h"
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXMain/SettingT.h"
@@ -40,8 +41,9 @@ class ListDlg;
 class MondrelVM : public QXScript::IScriptTypeQueries {
  public:
   // Creates the one object when missing, installs the form model's hook
-  // (QRNFormEditorHooks::m_processFormScripts1) and makes the object the
-  // script machine's object handle policy; from start-up.
+  // (QRNFormEditorHooks::m_processFormScripts1), makes the object the
+  // script machine's type queries and records its handle policy as the one
+  // that script objects use; from start-up.
   static void Start();
   // The object, null before Start.
   static MondrelVM* GetSingleton();
@@ -67,7 +69,10 @@ class MondrelVM : public QXScript::IScriptTypeQueries {
   }
   bool HasProcessedFormScripts2(uint32_t formID) const { return m_secondPass.count(formID) != 0; }
 
-  // True when scripts are bound to the form of the handle (its form ID).
+  // The editor's handle policy (one for the object's life).
+  MRScript::HandlePolicy& GetHandlePolicy() { return m_handlePolicy; }
+  // True when scripts are bound to the form of the handle: a form handle or
+  // a bare form ID names the form by its low word; other handles name none.
   bool HasBoundScripts(QXScript::ObjectHandle handle) const override;
 
   // ---- script type queries over the compiled scripts ----
@@ -100,6 +105,7 @@ class MondrelVM : public QXScript::IScriptTypeQueries {
   std::unordered_set<std::string> m_typesBeingRead;
   std::unordered_set<uint32_t> m_firstPass;
   std::unordered_set<uint32_t> m_secondPass;
+  MRScript::HandlePolicy m_handlePolicy;
 
  public:
   // Binds a script to the form of that ID (after the ones bound before); 0 is ignored.

@@ -23,6 +23,7 @@
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 #include "QXScript/IScriptTypeQueries.h"
+#include "QXScript/QXScriptObject.h"
 #include "QXScript/QXScriptObjectTypeInfo.h"
 
 #include <strings.h>
@@ -412,8 +413,12 @@ std::string QRNParameters::GetText(uint32_t mode, bool shortForm, const QRNForm*
 
 namespace {
 
-// The machine's handle of the form's scripts.
+// The machine's handle of the form, made by the recorded handle policy (the
+// bare form ID before the editor's script machine has started).
 QXScript::ObjectHandle ScriptHandleOf(const QRNForm* form) {
+  if (const QXScript::IObjectHandlePolicy* policy = QXScriptObject::GetHandlePolicy()) {
+    return policy->GetHandleForObject(0, form);
+  }
   return QXScript::ObjectHandle(form->GetFormID());
 }
 

@@ -167,6 +167,8 @@ class ExtraDataList : public BaseExtraList {
   // ID 0 with value 0 removes.
   void SetUniqueID(uint16_t id, uint32_t value);
   void GetUniqueID(uint16_t& id, uint32_t& value) const;
+  // The form kept in extra data of type 45; no such extra is ever made, so always null.
+  QRNForm* GetExtra45Form() const;
   // An existing extra keeps its value.
   void SetPackageStartLocation(QRNForm* first, QRNForm* second, const QRNPoint3& position, uint32_t value);
   void GetHorse(ExtraRefHandle& out) const;

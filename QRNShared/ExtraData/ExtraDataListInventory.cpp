@@ -170,6 +170,8 @@ void ExtraDataList::GetUniqueID(uint16_t& id, uint32_t& value) const {
   value = extra != nullptr ? extra->m_value : 0;
 }
 
+QRNForm* ExtraDataList::GetExtra45Form() const { return nullptr; }
+
 void ExtraDataList::SetPackageStartLocation(QRNForm* first, QRNForm* second, const QRNPoint3& position,
                                             uint32_t value) {
   EXTRA_DATA_MEMORY_CONTEXT();

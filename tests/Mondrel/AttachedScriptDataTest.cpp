@@ -191,6 +191,28 @@ TEST_F(AttachedScriptDataTest, OlderVersionsCutDataAndHostileCountsReadSafely) {
   EXPECT_EQ(VM().GetBoundScripts(kFormID)[0].m_status, 3);
 }
 
+TEST_F(AttachedScriptDataTest, ObjectValuesReadFromAPluginTakeItsLoadOrder) {
+  QRNFile master("ScriptMaster.qdm", "");
+  QRNFile plugin("ScriptPlugin.qdp", "");
+  master.SetLoadIndex(2);
+  plugin.SetLoadIndex(4);
+  plugin.AddMaster(&master);
+  const std::vector<uint8_t> data = ToBytes(Bytes()
+                                                .U16(5).U16(2).U16(1).U16(1).Text("S", false).U8(0).U16(2)
+                                                .U16(1).Text("O", false).U8(1).U8(1).U16(0).U16(0xFFFF).U32(0x00000ABC)
+                                                .U16(1).Text("A", false).U8(11).U8(1).U32(2)
+                                                .U16(1).U16(7).U32(0x01000DEF).U16(0).U16(0xFFFF).U32(0x000007FF)
+                                                .Get());
+  AttachedScriptData::LoadScriptData(VM(), kFormID, data.data(), uint32_t(data.size()), false, &plugin);
+  const std::vector<MondrelBoundScript>& loaded = VM().GetBoundScripts(kFormID);
+  ASSERT_EQ(loaded.size(), 1u);
+  ASSERT_EQ(loaded[0].m_properties.size(), 2u);
+  // The master's numbering, then the plugin's own for an item; IDs below 2048 stay.
+  EXPECT_EQ(loaded[0].m_properties[0].m_formID, 0x02000ABCu);
+  EXPECT_EQ(loaded[0].m_properties[0].m_handleAlias, 0xFFFF);
+  EXPECT_EQ(loaded[0].m_properties[1].m_handles, (std::vector<uint64_t>{0x0001000704000DEFull, 0x0000FFFF000007FFull}));
+}
+
 // The working copy of a dialog holds the pane; the stored form compares
 // against it and takes its scripts when it copies the working copy.
 template <class Form>

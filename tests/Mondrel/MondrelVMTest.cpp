@@ -1,6 +1,7 @@
 // The editor's script machine object: started once, it takes the form
 // model's first binding pass of every form that the model hands it, and
-// answers the script machine's question whether scripts are bound to a form.
+// answers the script machine's question whether scripts are bound to a form
+// (named by its handle).
 
 #include "Mondrel/Script/MondrelVM.h"
 
@@ -8,6 +9,7 @@
 
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "QXScript/IScriptTypeQueries.h"
+#include "QXScript/QXScriptObject.h"
 
 TEST(MondrelVM, StartMakesOneObjectAndTheFormModelsFirstPassReachesIt) {
   MondrelVM::Start();
@@ -34,4 +36,27 @@ TEST(MondrelVM, StartMakesItTheScriptMachinesTypeQueriesAnsweringFromItsBindings
   vm->BindScript(kFormID, MondrelBoundScript{"GuardScript", {}});
   EXPECT_TRUE(QXScript::AreScriptsBoundToForm(kFormID));
   EXPECT_FALSE(QXScript::AreScriptsBoundToForm(0));
+}
+
+TEST(MondrelVM, StartRecordsItsHandlePolicyAndFormHandlesFindTheFormsBindings) {
+  MondrelVM::Start();
+  MondrelVM* vm = MondrelVM::GetSingleton();
+  ASSERT_NE(vm, nullptr);
+  EXPECT_EQ(QXScriptObject::GetHandlePolicy(), &vm->GetHandlePolicy());
+  constexpr uint32_t kFormID = 0x00ABC172;
+  vm->BindScript(kFormID, MondrelBoundScript{"WardScript", {}});
+  const struct {
+    QXScript::ObjectHandle handle;
+    bool bound;
+  } cases[] = {
+      {MRScript::HandlePolicy::MakeFormHandle(kFormID), true},
+      {kFormID, true},                           // a bare form ID
+      {0x0000000100000000ull | kFormID, false},  // alias 1 of a quest of that ID
+      {0x0001000700000000ull | kFormID, false},  // an item in a container of that ID
+      {MRScript::HandlePolicy::kEmptyHandle, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(vm->HasBoundScripts(c.handle), c.bound) << std::hex << c.handle;
+  }
+  vm->SetBoundScripts(kFormID, {});
 }
