@@ -134,8 +134,8 @@ uint32_t PathFollowerStateFollowToParameter::Update(PathFollowerUpdateContext& c
   if (!context.path) {
     ReportAssertionFailure(kFollowSource, 233, "PathFollower in Follow Path State but has no solution");
   }
-  // Nothing to follow: plan nothing.
-  if (!context.request || !context.path) return 0;
+  // Nothing to follow: plan nothing and let the follower move on.
+  if (!context.request || !context.path) return 1;
   if (m_condition != nullptr && m_condition->Evaluate(context)) return 1;
   if (context.GetPath()->GetPathNodeCount() == 0) return 0;
   NiPoint3 direction;

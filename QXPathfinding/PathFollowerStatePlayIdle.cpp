@@ -62,7 +62,11 @@ uint32_t PathFollowerStatePlayIdle::Update(PathFollowerUpdateContext&, MovementP
     case kNone:
       return 0;
     case kPlaying:
-      if (!m_idle) ReportAssertionFailure(kPlayIdleSource, 102, "NULL Idle data, yet we're playing it");
+      // Nothing can end an idle that is not held: finished.
+      if (!m_idle) {
+        ReportAssertionFailure(kPlayIdleSource, 102, "NULL Idle data, yet we're playing it");
+        return 1;
+      }
       return 0;
     case kDone:
       if (m_idle) ReportAssertionFailure(kPlayIdleSource, 105, "Idle still held after it was done");

@@ -23,6 +23,8 @@ uint32_t PathFollowerStateTurnToAngle::Update(PathFollowerUpdateContext& context
     ReportAssertionFailure(kTurnSource, 57, "PathFollower in Follow Path State but has no pathing request");
   }
   if (m_target.m_kind == MovementFaceTarget::kNone) ReportAssertionFailure(kTurnSource, 58, "Invalid face target");
+  // Without the request there are no parameters to turn with: plan nothing.
+  if (!context.request) return 1;
   const IMovementQueryState* query = context.Query<IMovementQueryState>("IMovementQueryState");
   if (query != nullptr && !query->ShouldFaceMovementDirection()) return 1;
   if (m_target.IsFacing(*context.movementState)) return 1;

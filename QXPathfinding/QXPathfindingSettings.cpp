@@ -52,7 +52,6 @@ PathfindingINI fMinFrictionSpeed(2.0f, "fMinFrictionSpeed:Pathfinding");
 PathfindingINI fAvoidanceDistanceRadiusMult(1.0f, "fAvoidanceDistanceRadiusMult:Pathfinding");
 PathfindingINI fDistFromPathForFollowingRadiusMult(2.0f, "fDistFromPathForFollowingRadiusMult:Pathfinding");
 PathfindingINI fBackPedalAngle(160.0f, "fBackPedalAngle:Pathfinding");
-PathfindingINI fMaxCollisionTime(1.0f, "fMaxCollisionTime:Pathfinding");
 
 }  // namespace
 
@@ -103,6 +102,5 @@ const Setting& MinFrictionSpeed() { return fMinFrictionSpeed; }
 const Setting& AvoidanceDistanceRadiusMult() { return fAvoidanceDistanceRadiusMult; }
 const Setting& DistFromPathForFollowingRadiusMult() { return fDistFromPathForFollowingRadiusMult; }
 const Setting& BackPedalAngle() { return fBackPedalAngle; }
-const Setting& MaxCollisionTime() { return fMaxCollisionTime; }
 
 }  // namespace QXPathfindingSettings

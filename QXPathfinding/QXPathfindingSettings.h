@@ -53,6 +53,5 @@ const Setting& MinFrictionSpeed();  // fMinFrictionSpeed, 2.0
 const Setting& AvoidanceDistanceRadiusMult();  // fAvoidanceDistanceRadiusMult, 1.0
 const Setting& DistFromPathForFollowingRadiusMult();  // fDistFromPathForFollowingRadiusMult, 2.0
 const Setting& BackPedalAngle();  // fBackPedalAngle, 160.0
-const Setting& MaxCollisionTime();  // fMaxCollisionTime, 1.0
 
 }  // namespace QXPathfindingSettings

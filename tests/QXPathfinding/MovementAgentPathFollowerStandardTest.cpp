@@ -106,6 +106,10 @@ TEST(MovementAgentPathFollowerStandard, AnswersItsNameStagesAndInterfaces) {
   QXTSmartPointer<MovementAgent> made(MovementAgent::GetFactoryManager().Create("Path Follower"));
   ASSERT_TRUE(made);
   EXPECT_EQ(made->GetSaveType(), 13);
+  for (const QXFixedString* stage : {&IMovementPlannerStage::GetStageName(), &IMovementPathManagerStage::GetStageName(),
+                                     &IMovementHandlerStage::GetStageName()}) {
+    EXPECT_NE(made->QueryStageInterface(*stage), nullptr) << stage->c_str();
+  }
   EXPECT_STREQ(MovementAgent::GetSaveTypeName(13).c_str(), "Path Follower");
 }
 

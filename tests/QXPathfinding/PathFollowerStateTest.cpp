@@ -180,6 +180,9 @@ TEST(PathFollowerStatePlayIdle, ItsEndIsCheckedAndFinishesWhateverWasReported) {
   MovementPlan plan;
   EXPECT_EQ(state.Update(context, plan), 0u);
   EXPECT_EQ(capture.Reports().back().m_line, 112);
+  state.m_playState = 1;  // playing, with no idle held
+  EXPECT_EQ(state.Update(context, plan), 1u);
+  EXPECT_EQ(capture.Reports().back().m_line, 102);
 }
 
 TEST(PathFollowerStateTurnToAngle, TurnsUntilFacingUnlessTheFacingIsHeldElsewhere) {
@@ -226,7 +229,8 @@ TEST(PathFollowerStateTurnToAngle, TurnsUntilFacingUnlessTheFacingIsHeldElsewher
   PathFollowerStateTurnToAngle state;
   state.init(MovementFaceTarget());
   MovementPlan plan;
-  state.Update(context, plan);
+  EXPECT_EQ(state.Update(context, plan), 1u);
+  EXPECT_EQ(plan.translationWeight, 0.0f);
   EXPECT_EQ(Lines(capture), (std::vector<std::pair<int, std::string>>{
                                 {46, "Invalid face target"},
                                 {57, "PathFollower in Follow Path State but has no pathing request"},
@@ -344,7 +348,7 @@ TEST(PathFollowerStateFollowToParameter, ConditionsAndMissingPiecesEndOrHoldTheF
   PathFollowerUpdateContext context = world.Context(0.5f, false, false);
   PathFollowerStateFollowToParameter state;
   MovementPlan plan;
-  EXPECT_EQ(state.Update(context, plan), 0u);
+  EXPECT_EQ(state.Update(context, plan), 1u);
   EXPECT_EQ(plan.translationWeight, 0.0f);
   const auto reports = Lines(capture);
   ASSERT_EQ(reports.size(), 2u);
