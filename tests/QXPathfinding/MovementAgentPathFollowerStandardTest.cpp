@@ -15,6 +15,7 @@
 #include "QXPathfinding/MovementMessageApproachingDoor.h"
 #include "QXPathfinding/MovementParameters.h"
 #include "QXPathfinding/MovementPlan.h"
+#include "QXPathfinding/MovementUpdateData.h"
 #include "QXPathfinding/PathManagerActionRecord.h"
 #include "QXPathfinding/QXPathingDebugRenderer.h"
 #include "QXPathfinding/QXTPathingFactory.h"
@@ -259,6 +260,31 @@ TEST(MovementAgentPathFollowerStandard, ADoorNodeSlowsTheActorAndOpensTheDoor) {
   EXPECT_EQ(host.messages.m_messages.back().Get(), activate.Get());
   EXPECT_EQ(host.follower->m_nextActionNode, -1);
   EXPECT_TRUE(capture.Reports().empty());
+}
+
+TEST(MovementAgentPathFollowerStandard, AskedToRebuildWhenTooFarFromThePath) {
+  // The request's actor radius is 35: farther than 5 x 35 from the path while moving on it.
+  struct Case {
+    uint32_t state, mode;
+    NiPoint3 position;
+    uint32_t action;
+  } const cases[] = {
+      {4, 0, {176, 50, 0}, 3},  {4, 0, {174, 50, 0}, 0},  {13, 0, {0, 50, 400}, 0},  // height does not count
+      {13, 3, {0, 50, 400}, 3}, {2, 0, {400, 50, 0}, 0},  {4, 1, {400, 50, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    FollowerHost host;
+    host.follower->SetNewPath(host.request, host.path);
+    host.follower->m_state = c.state;
+    host.follower->m_closestPoint = {0, 50, 0};
+    host.state.m_position = c.position;
+    host.state.m_mode = c.mode;
+    MovementUpdateData data;
+    PathManagerActionRecord action;
+    action.action = 7;
+    host.follower->ComputeAction(data, action);
+    EXPECT_EQ(action.action, c.action) << c.state << " " << c.position.x << " " << c.position.z;
+  }
 }
 
 TEST(MovementAgentPathFollowerStandard, QueriesFollowTheState) {
