@@ -287,6 +287,39 @@ TEST(MovementAgentPathFollowerStandard, AskedToRebuildWhenTooFarFromThePath) {
   }
 }
 
+TEST(MovementAgentPathFollowerStandard, TellsTheNextActionAndTheNodesAhead) {
+  FollowerHost host;
+  QXTSmartPointer<MovementMessage> activate(new MovementMessageActivateDoor(QXTSmartPointer<QXPathingDoor>()));
+  host.path.Get()->m_pathNodes[1].SetMessage(activate);
+  host.Place(40);
+  host.follower->SetNewPath(host.request, host.path);
+  float index = 0.0f;
+  QXTSmartPointer<MovementMessage> action;
+  ASSERT_TRUE(host.follower->GetNextAction(index, action));
+  EXPECT_EQ(index, 1.0f);
+  EXPECT_EQ(action.Get(), activate.Get());
+  struct Visitor : IMovementQueryPathFollowing::INodeVisitor {
+    bool VisitNode(const QXPathingNode&, float nodeIndex, float distance) override {
+      seen.emplace_back(nodeIndex, distance);
+      return seen.size() < limit;
+    }
+    std::vector<std::pair<float, float>> seen;
+    size_t limit = 10;
+  } all, first;
+  first.limit = 1;
+  ASSERT_TRUE(host.follower->VisitNodesAhead(all));
+  ASSERT_TRUE(host.follower->VisitNodesAhead(first));
+  // From parameter 0.4: node 0 (behind, 0), node 1 at 60, node 2 at 160.
+  ASSERT_EQ(all.seen.size(), 3u);
+  EXPECT_EQ(all.seen[0], std::make_pair(0.0f, 0.0f));
+  EXPECT_NEAR(all.seen[1].second, 60.0f, 0.5f);
+  EXPECT_NEAR(all.seen[2].second, 160.0f, 0.5f);
+  EXPECT_EQ(first.seen.size(), 1u);
+  host.follower->ClearPath();
+  EXPECT_FALSE(host.follower->GetNextAction(index, action));
+  EXPECT_FALSE(host.follower->VisitNodesAhead(all));
+}
+
 TEST(MovementAgentPathFollowerStandard, QueriesFollowTheState) {
   struct Case {
     uint32_t state;
