@@ -7,7 +7,10 @@
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "QXCore/QXTArray.h"
 #include "QXPathfinding/IMovementInterface.h"
+#include "QXPathfinding/IMovementIdleListener.h"
 #include "QXPathfinding/MovementIdleInfo.h"
+
+struct MovementIdlePlacement;
 
 class IMovementSelectIdle : public IMovementInterface {
  public:
@@ -30,6 +33,8 @@ class IMovementSelectIdle : public IMovementInterface {
 
   virtual bool SelectIdle(const Context& context, IIdleFilter& filter, MovementIdleInfo& out) = 0;
   virtual bool GetIdleRotation(const MovementIdleInfo& idle, NiPoint3& angles) = 0;
-  virtual void Reserved() = 0;
+  // Plays the idle of this event name where placement says; listener hears when it ends.
+  virtual void PlayIdle(const QXFixedString& eventName, const MovementIdlePlacement& placement,
+                        const MovementIdleListenerPointer& listener) = 0;
   virtual void CancelIdle() = 0;
 };

@@ -1,5 +1,6 @@
 #include "QXPathfinding/MovementFactories.h"
 
+#include "QXPathfinding/MovementAgentPathFollowerStandard.h"
 #include "QXPathfinding/MovementArbiter.h"
 #include "QXPathfinding/MovementParameters.h"
 #include "QXPathfinding/MovementPostUpdateArbiter.h"
@@ -13,6 +14,13 @@ class MovementParametersCreator : public IQXTCreator<QXPathingRequestExtension> 
   QXPathingRequestExtension* Create() const override { return new MovementParameters(0.0f, 0.0f, 0.0f, 0.0f, 0.0f); }
 };
 
+template <class Agent>
+void RegisterAgent() {
+  static const QXTDerivedCreator<Agent, MovementAgent> creator;
+  MovementAgent::GetFactoryManager().Register(Agent::GetClassName(), &creator);
+  MovementAgent::RegisterSaveType(Agent::kSaveType, Agent::GetClassName());
+}
+
 template <class Arbiter>
 void RegisterArbiter() {
   static const QXTDerivedCreator<Arbiter, MovementArbiter> creator;
@@ -23,6 +31,7 @@ void RegisterArbiter() {
 }  // namespace
 
 void RegisterMovementFactories() {
+  RegisterAgent<MovementAgentPathFollowerStandard>();
   RegisterArbiter<MovementPostUpdateArbiter>();
   static const MovementParametersCreator parameters;
   QXTSmartPointerPathingFactoryManager<QXPathingRequestExtension>::GetSingleton().Register(

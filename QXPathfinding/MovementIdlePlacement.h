@@ -22,6 +22,12 @@ struct MovementIdlePlacement {
     value20 = info.values[20];
     rate = info.values[18];
   }
+  // Moves the target of a set placement; false (nothing changed) for one not set.
+  bool SetTargetPosition(const NiPoint3& position) {
+    if (valid != 1 && valid != 2) return false;
+    targetPosition = position;
+    return true;
+  }
   void Clear() {
     valid = 0;
     value19 = 0.0f;

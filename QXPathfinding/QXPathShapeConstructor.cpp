@@ -7,7 +7,7 @@ bool QXPathShapeConstructor::BuildTriangles(PointArray& vertices, ColorArray&, I
   const uint32_t nodes = m_path.nodes.GetSize();
   if (nodes < 2 || m_pieces == 0) return true;
   const NiPoint3 origin = m_path.nodes[0].m_position;
-  const float half = kWidth * 0.5f;
+  const float half = m_path.width * 0.5f;
   for (uint32_t k = 0; k + 1 < nodes; ++k) {
     // The indices are 16-bit: a span that would pass them is left out.
     if (vertices.GetSize() + 2 * (m_pieces + 1) > 0xFFFF) break;

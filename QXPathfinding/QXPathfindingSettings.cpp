@@ -39,6 +39,19 @@ PathfindingINI fFindClosestEdgesRadius(512.0f, "fFindClosestEdgesRadius:QXPathin
 PathfindingINI fTweeningMaxPercentSpeedDelta(0.2f, "fTweeningMaxPercentSpeedDelta:Pathfinding");
 PathfindingINI fPathToAnimLengthMaxMultiplier(2.0f, "fPathToAnimLengthMaxMultiplier:Pathfinding");
 PathfindingINI bIgnoreThresholds(false, "bIgnoreThresholds:Pathfinding");
+// The path follower's.
+PathfindingINI fShortPathRadiusMult(2.0f, "fShortPathRadiusMult:Pathfinding");
+PathfindingINI fRotateTowardsPathThreshold(5.0f, "fRotateTowardsPathThreshold:Pathfinding");
+PathfindingINI fMinNormalizedSpeedForSlowdown(0.75f, "fMinNormalizedSpeedForSlowdown:Pathfinding");
+PathfindingINI fMaxDistFromPathRadiusMult(5.0f, "fMaxDistFromPathRadiusMult:Pathfinding");
+PathfindingINI fHeadingToPathTangentMaxAngle(15.0f, "fHeadingToPathTangentMaxAngle:Pathfinding");
+PathfindingINI fTeleportNodeAngleTolerance(5.0f, "fTeleportNodeAngleTolerance:Pathfinding");
+PathfindingINI fMinDist(50.0f, "fMinDist:Pathfinding");
+PathfindingINI fMinTimeToNextPoint(0.3f, "fMinTimeToNextPoint:Pathfinding");
+PathfindingINI fMinFrictionSpeed(2.0f, "fMinFrictionSpeed:Pathfinding");
+PathfindingINI fAvoidanceDistanceRadiusMult(1.0f, "fAvoidanceDistanceRadiusMult:Pathfinding");
+PathfindingINI fDistFromPathForFollowingRadiusMult(2.0f, "fDistFromPathForFollowingRadiusMult:Pathfinding");
+PathfindingINI fBackPedalAngle(160.0f, "fBackPedalAngle:Pathfinding");
 
 }  // namespace
 
@@ -76,5 +89,18 @@ const Setting& FindClosestEdgesRadius() { return fFindClosestEdgesRadius; }
 const Setting& TweeningMaxPercentSpeedDelta() { return fTweeningMaxPercentSpeedDelta; }
 const Setting& PathToAnimLengthMaxMultiplier() { return fPathToAnimLengthMaxMultiplier; }
 const Setting& IgnoreThresholds() { return bIgnoreThresholds; }
+
+const Setting& ShortPathRadiusMult() { return fShortPathRadiusMult; }
+const Setting& RotateTowardsPathThreshold() { return fRotateTowardsPathThreshold; }
+const Setting& MinNormalizedSpeedForSlowdown() { return fMinNormalizedSpeedForSlowdown; }
+const Setting& MaxDistFromPathRadiusMult() { return fMaxDistFromPathRadiusMult; }
+const Setting& HeadingToPathTangentMaxAngle() { return fHeadingToPathTangentMaxAngle; }
+const Setting& TeleportNodeAngleTolerance() { return fTeleportNodeAngleTolerance; }
+const Setting& MinDist() { return fMinDist; }
+const Setting& MinTimeToNextPoint() { return fMinTimeToNextPoint; }
+const Setting& MinFrictionSpeed() { return fMinFrictionSpeed; }
+const Setting& AvoidanceDistanceRadiusMult() { return fAvoidanceDistanceRadiusMult; }
+const Setting& DistFromPathForFollowingRadiusMult() { return fDistFromPathForFollowingRadiusMult; }
+const Setting& BackPedalAngle() { return fBackPedalAngle; }
 
 }  // namespace QXPathfindingSettings

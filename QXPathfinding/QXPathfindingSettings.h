@@ -40,4 +40,18 @@ const Setting& TweeningMaxPercentSpeedDelta();                // fTweeningMaxPer
 const Setting& PathToAnimLengthMaxMultiplier();               // fPathToAnimLengthMaxMultiplier, 2.0
 const Setting& IgnoreThresholds();                            // bIgnoreThresholds, off
 
+// The path follower's; angles in degrees.
+const Setting& ShortPathRadiusMult();  // fShortPathRadiusMult, 2.0
+const Setting& RotateTowardsPathThreshold();  // fRotateTowardsPathThreshold, 5.0
+const Setting& MinNormalizedSpeedForSlowdown();  // fMinNormalizedSpeedForSlowdown, 0.75
+const Setting& MaxDistFromPathRadiusMult();  // fMaxDistFromPathRadiusMult, 5.0
+const Setting& HeadingToPathTangentMaxAngle();  // fHeadingToPathTangentMaxAngle, 15.0
+const Setting& TeleportNodeAngleTolerance();  // fTeleportNodeAngleTolerance, 5.0
+const Setting& MinDist();  // fMinDist, 50.0
+const Setting& MinTimeToNextPoint();  // fMinTimeToNextPoint, 0.3
+const Setting& MinFrictionSpeed();  // fMinFrictionSpeed, 2.0
+const Setting& AvoidanceDistanceRadiusMult();  // fAvoidanceDistanceRadiusMult, 1.0
+const Setting& DistFromPathForFollowingRadiusMult();  // fDistFromPathForFollowingRadiusMult, 2.0
+const Setting& BackPedalAngle();  // fBackPedalAngle, 160.0
+
 }  // namespace QXPathfindingSettings

@@ -43,6 +43,8 @@ class QXPathingGoal {
   float m_arrival = FLT_MAX;
   QXPathingLocation m_location;
   float m_parameter = 180.0f;
+  // The normalized speed the actor should still have at the goal; not stored.
+  float m_endSpeed = 0.0f;
   float m_extra = 0.0f;
 
  private:

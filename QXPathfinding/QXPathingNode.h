@@ -17,6 +17,8 @@ class QXPathingNode {
                          const QXTSmartPointer<MovementMessage>& message = QXTSmartPointer<MovementMessage>());
   // Replaces the message; reported for a transition node.
   void SetMessage(const QXTSmartPointer<MovementMessage>& message);
+  // Its message opens a door.
+  bool IsDoorNode() const;
   bool IsTransition() const { return (m_location.m_flags & kTransition) != 0; }
 
   QXPathingLocation m_location;

@@ -9,6 +9,9 @@
 #include "QXPathfinding/QXPathfindingSettings.h"
 #include "QXPathfinding/QXNavmeshMath.h"
 #include "QXPathfinding/QXPathSplineSegment.h"
+#include "QXPathfinding/QXPathingStreamRead.h"
+#include "QXPathfinding/QXPathingStreamWrite.h"
+#include "QXPathfinding/QXTPathingFactory.h"
 
 #define QX_PATHING_SOLUTION_FILE "QXPathfinding\\QXPathingSolution"
 
@@ -108,6 +111,10 @@ void QXPathingSolution::CopyTo(QXPathingSolution& destination) const {
   destination.m_runEnd = m_runEnd;
   destination.m_incomplete = m_incomplete;
   destination.m_secondFlag = m_secondFlag;
+  destination.m_reachesGoal = m_reachesGoal;
+  destination.m_endsAtLink = m_endsAtLink;
+  destination.m_sectionIndex = m_sectionIndex;
+  destination.m_sectionCount = m_sectionCount;
   destination.m_virtualNodes.Clear(false);
   for (const QXVirtualPathingNode& node : m_virtualNodes) destination.m_virtualNodes.Add(node);
   destination.m_pathNodes = m_pathNodes;
@@ -426,4 +433,37 @@ void QXPathingSolution::FindMinTurnRadiusAhead(float& radius, float start, float
     const float r = k > 0.1f ? h * h * h / k : FLT_MAX;
     if (r < radius) radius = r;
   });
+}
+
+bool QXPathingSolution::SaveNodes(QXPathingStreamWrite& stream) const {
+  if (!stream.WriteUInt32(m_pathNodes.GetSize())) return false;
+  for (const QXPathingNode& node : m_pathNodes) {
+    if (!node.m_location.Save(stream) || !WritePathingPoint(stream, node.m_tangent) ||
+        !QXTPathingFactory<MovementMessage>::SaveSmartPointer(stream, node.m_message)) {
+      return false;
+    }
+  }
+  return stream.WriteBool(m_reachesGoal) && stream.WriteBool(m_endsAtLink) && stream.WriteUInt32(m_sectionIndex) &&
+         stream.WriteUInt32(m_sectionCount);
+}
+
+bool QXPathingSolution::LoadNodes(QXPathingStreamRead& stream) {
+  // A node takes at least its point, cell key, navmesh ID, triangle, two bytes, tangent and message key.
+  constexpr uint32_t kLeastNodeBytes = 12 + 4 + 4 + 2 + 2 + 12 + 4;
+  uint32_t count = 0;
+  if (!stream.ReadUInt32(&count) ||
+      !CheckStoredCount(stream, "Pathing solution", 0, "path node", count, kLeastNodeBytes)) {
+    return false;
+  }
+  m_pathNodes.Clear(false);
+  for (uint32_t i = 0; i < count; ++i) {
+    QXPathingNode node;
+    if (!node.m_location.Load(stream) || !ReadPathingPoint(stream, node.m_tangent) ||
+        !QXTPathingFactory<MovementMessage>::LoadSmartPointer(stream, node.m_message)) {
+      return false;
+    }
+    m_pathNodes.Add(node);
+  }
+  return stream.ReadBool(&m_reachesGoal) && stream.ReadBool(&m_endsAtLink) && stream.ReadUInt32(&m_sectionIndex) &&
+         stream.ReadUInt32(&m_sectionCount);
 }

@@ -18,6 +18,8 @@
 #include "QXSystem/QXIntrusiveRefCounted.h"
 
 class QXPathSplineSegment;
+class QXPathingStreamRead;
+class QXPathingStreamWrite;
 
 class QXPathingSolution : public QXIntrusiveRefCounted {
  public:
@@ -106,6 +108,23 @@ class QXPathingSolution : public QXIntrusiveRefCounted {
   QXTArray<QXPathingNode> m_secondNodes;
   bool m_incomplete = false;
   bool m_secondFlag = false;
+  // Whether the last node is the goal itself, and whether the path ends at a link to another space.
+  bool m_reachesGoal = false;
+  bool m_endsAtLink = false;
+  // A request's path may come in sections; this one's index and their count.
+  uint32_t m_sectionIndex = 0;
+  uint32_t m_sectionCount = 1;
+
+  // The path nodes as the movement code keeps them: a u32 count, per node
+  // its location, tangent and message (a pathing object), then the goal and
+  // link bytes and the section index and count. Loading replaces the nodes;
+  // a count the bytes left cannot hold is reported and nothing is read.
+  bool SaveNodes(QXPathingStreamWrite& stream) const;
+  bool LoadNodes(QXPathingStreamRead& stream);
+
+  bool ReachesGoal() const { return m_reachesGoal; }
+  bool EndsAtLink() const { return m_endsAtLink; }
+  bool IsLastSection() const { return m_sectionIndex + 1 >= m_sectionCount; }
 
  private:
   // Calls sample (travelled, tangent, second derivative) along the bends ahead.

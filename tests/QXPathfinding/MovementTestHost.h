@@ -8,10 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "NavmeshTestSupport.h"
 #include "QXPathfinding/IMovementInterfaceRegistry.h"
+#include "QXPathfinding/IMovementMessageInterface.h"
+#include "QXPathfinding/MovementControllerRegistry.h"
+#include "QXPathfinding/MovementMessage.h"
+#include "QXPathfinding/IMovementQueryState.h"
+#include "QXPathfinding/MovementFaceTarget.h"
 #include "QXPathfinding/IMovementQueryPathFollowing.h"
 #include "QXPathfinding/IMovementSelectIdle.h"
 #include "QXPathfinding/IMovementState.h"
+#include "QXPathfinding/MovementIdlePlacement.h"
 #include "QXPathfinding/MovementSpeedRecord.h"
 #include "QXPathfinding/QXPathingLocation.h"
 
@@ -93,7 +100,12 @@ class ScriptedSelectIdle : public IMovementSelectIdle {
     angles = {0.0f, 0.0f, idle.values[20]};  // the test keeps each idle's yaw there
     return true;
   }
-  void Reserved() override {}
+  void PlayIdle(const QXFixedString& eventName, const MovementIdlePlacement& placement,
+                const MovementIdleListenerPointer& listener) override {
+    m_played.push_back(eventName.c_str());
+    m_playedPlacement = placement;
+    m_listener = listener;
+  }
   void CancelIdle() override { ++m_cancels; }
 
   std::vector<MovementIdleInfo> m_candidates;
@@ -101,6 +113,9 @@ class ScriptedSelectIdle : public IMovementSelectIdle {
   int m_selects = 0;
   int m_cancels = 0;
   int32_t m_chosen = -2;
+  std::vector<std::string> m_played;
+  MovementIdlePlacement m_playedPlacement;
+  MovementIdleListenerPointer m_listener;
 };
 
 class StraightPathQuery : public IMovementQueryPathFollowing {
@@ -160,4 +175,60 @@ class StraightPathQuery : public IMovementQueryPathFollowing {
   bool m_hasEnd = true;
   NiPoint3 m_turnTarget{0.0f, 0.0f, 1.0f};
   bool m_hasTurnTarget = true;
+};
+
+// The owner's facing service: a face target and whether the actor faces its movement.
+class TestQueryState : public IMovementQueryState {
+ public:
+  const MovementFaceTarget* GetFaceTarget() const override { return &m_target; }
+  bool ShouldFaceMovementDirection() const override { return m_faceMovement; }
+
+  MovementFaceTarget m_target;
+  bool m_faceMovement = true;
+};
+
+// The memory stream with strings (a 16-bit length, then the characters).
+class StringMemoryStream : public MemoryStream {
+ public:
+  bool WriteString(const QXFixedString& value) override {
+    const std::string text = value.c_str() != nullptr ? value.c_str() : "";
+    return WriteUInt16(uint16_t(text.size())) && (m_bytes.append(text), true);
+  }
+  // A live pointer: nothing is kept, and a load does not ask for it.
+  bool WriteTypedValue3(const void*) override { return true; }
+  bool ReadString(QXFixedString* value) override {
+    uint16_t length = 0;
+    if (!ReadUInt16(&length) || length > GetBytesLeft()) return false;
+    *value = QXFixedString(m_bytes.substr(m_read, length).c_str());
+    m_read += length;
+    return true;
+  }
+};
+
+// The owner's message service: keeps every message sent, by type key.
+class RecordingMessages : public IMovementMessageInterface {
+ public:
+  void SendMessage(const QXTSmartPointer<MovementMessage>& message) override {
+    m_keys.push_back(message ? message.Get()->GetTypeKey() : 0u);
+    m_messages.push_back(message);
+  }
+  size_t Count(uint32_t key) const {
+    size_t count = 0;
+    for (uint32_t sent : m_keys) count += sent == key;
+    return count;
+  }
+
+  std::vector<uint32_t> m_keys;
+  std::vector<QXTSmartPointer<MovementMessage>> m_messages;
+};
+
+// Installed for its scope: every actor's controller has the one movement state.
+class InstalledControllerRegistry : public MovementControllerRegistry {
+ public:
+  explicit InstalledControllerRegistry(IMovementState* state) : m_state(state) {}
+  void VisitController(uint32_t, IVisitor&) override {}
+  void VisitAllControllers(IVisitor&) override {}
+  IMovementState* GetMovementState(uint32_t) override { return m_state; }
+
+  IMovementState* m_state;
 };
