@@ -1,6 +1,7 @@
 #include "QXHavok/phxLiquidActionGroups.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <map>
 
@@ -28,14 +29,20 @@ uint64_t phxLiquidActionGroups::Snapshot::CellKey(int32_t x, int32_t y, int32_t 
 void phxLiquidActionGroups::Snapshot::CollectNear(const NiPoint3& point, std::vector<uint32_t>& out) const {
   const int32_t cx = phxLiquidCellOf(point.x, m_cellSize), cy = phxLiquidCellOf(point.y, m_cellSize),
                 cz = phxLiquidCellOf(point.z, m_cellSize);
-  const size_t first = out.size();
+  // Each member is in one cell: marking the cells' members and reading the
+  // marks back in order gives them in group order.
+  m_marks.assign((m_positions.size() + 63) / 64, 0);
   for (int32_t dx = -1; dx <= 1; ++dx)
     for (int32_t dy = -1; dy <= 1; ++dy)
       for (int32_t dz = -1; dz <= 1; ++dz) {
         auto found = m_cells.find(CellKey(cx + dx, cy + dy, cz + dz));
-        if (found != m_cells.end()) out.insert(out.end(), found->second.begin(), found->second.end());
+        if (found == m_cells.end()) continue;
+        for (uint32_t member : found->second)
+          if (member / 64 < m_marks.size()) m_marks[member / 64] |= uint64_t(1) << (member % 64);
       }
-  std::sort(out.begin() + std::ptrdiff_t(first), out.end());
+  for (size_t word = 0; word < m_marks.size(); ++word)
+    for (uint64_t bits = m_marks[word]; bits != 0; bits &= bits - 1)
+      out.push_back(uint32_t(word * 64 + uint32_t(std::countr_zero(bits))));
 }
 
 const phxLiquidActionGroups::Snapshot* phxLiquidActionGroups::GetSnapshot(const NiAVObject* node, double stamp,

@@ -34,6 +34,9 @@ class phxLiquidActionGroups {
     std::unordered_map<uint64_t, std::vector<uint32_t>> m_cells;
     // The members in the 27 cells around point, in group order, into out.
     void CollectNear(const NiPoint3& point, std::vector<uint32_t>& out) const;
+    // CollectNear's marks, a bit a member: read back in order, they give the
+    // group order without a sort.
+    mutable std::vector<uint64_t> m_marks;
     static uint64_t CellKey(int32_t x, int32_t y, int32_t z);
   };
   // The node's snapshot at stamp (the world's time; below 0: none, always
