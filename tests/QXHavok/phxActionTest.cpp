@@ -469,7 +469,7 @@ TEST_F(phxActionTest, ALiquidGroupsNeighboursNearAPointComeInGroupOrder) {
   std::uniform_real_distribution<float> coordinate(-6.0f, 6.0f);
   std::vector<NiPointer<phxRigidBody>> bodies;
   for (int i = 0; i < 150; ++i)
-    bodies.push_back(PhysicsModel::Box({coordinate(random), coordinate(random), coordinate(random) * 0.2f, 0}));
+    bodies.push_back(PhysicsModel::Box({coordinate(random), coordinate(random), coordinate(random) * 0.6f, 0}));
   std::vector<phxRigidBody*> raw;
   for (const auto& body : bodies) raw.push_back(Raw(body));
   NiPointer<NiNode> model = PhysicsModel::Model(raw);
