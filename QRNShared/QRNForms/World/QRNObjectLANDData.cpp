@@ -112,10 +112,13 @@ __attribute__((always_inline)) inline float HeightInSquareLanes(const QRNPoint3*
   //   u, v:  sx, sy   sy, sx    sx, sy   sy - 128, sx - 128
   // The odd upper case's far-corner weights are 128 minus the offsets,
   // negated (exact), and it adds its two terms first.
+  // A vertex's z and the next vertex's are the first and last of the four
+  // floats from the first z (the square's corners are inside the quad's array).
+  static_assert(sizeof(QRNPoint3) == 12 && offsetof(QRNPoint3, z) == 8);
   const QRNPoint3* square = vertices + p;
-  const __m128 south = _mm_unpacklo_ps(_mm_load_ss(&square[0].z), _mm_load_ss(&square[1].z));
-  const __m128 north = _mm_unpacklo_ps(_mm_load_ss(&square[LandData::kSide].z), _mm_load_ss(&square[LandData::kSide + 1].z));
-  const __m128 h = _mm_add_ps(_mm_movelh_ps(south, north), _mm_set1_ps(base));
+  const __m128 south = _mm_loadu_ps(&square[0].z);
+  const __m128 north = _mm_loadu_ps(&square[LandData::kSide].z);
+  const __m128 h = _mm_add_ps(_mm_shuffle_ps(south, north, _MM_SHUFFLE(3, 0, 3, 0)), _mm_set1_ps(base));
   const __m128 a = _mm_shuffle_ps(h, h, _MM_SHUFFLE(3, 0, 0, 0));
   const __m128 bc = _mm_sub_ps(_mm_shuffle_ps(h, h, _MM_SHUFFLE(3, 1, 2, 1)), _mm_shuffle_ps(h, h, _MM_SHUFFLE(1, 0, 0, 0)));
   const __m128 de = _mm_sub_ps(_mm_shuffle_ps(h, h, _MM_SHUFFLE(3, 2, 3, 3)), _mm_shuffle_ps(h, h, _MM_SHUFFLE(2, 0, 2, 1)));
