@@ -132,7 +132,9 @@ void phxLiquidAction::StepAction(float seconds) {
   // in group order, as a walk over the whole group would.
   const double stamp = body->getWorld() != nullptr ? body->getWorld()->getCurrentTime() : -1.0;
   if (const auto* snapshot = phxLiquidActionGroups::GetSnapshot(m_ownerNode, stamp, 2.0f * m_radius)) {
-    std::vector<uint32_t> near;
+    // Kept between calls (the worlds step on one thread): no allocation a body and step.
+    static thread_local std::vector<uint32_t> near;
+    near.clear();
     if (m_radius > 0.0f) {
       snapshot->CollectNear(position, near);
     } else {

@@ -1,6 +1,7 @@
 #include "QXHavok/phxLiquidActionGroups.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <map>
 
@@ -28,14 +29,36 @@ uint64_t phxLiquidActionGroups::Snapshot::CellKey(int32_t x, int32_t y, int32_t 
 void phxLiquidActionGroups::Snapshot::CollectNear(const NiPoint3& point, std::vector<uint32_t>& out) const {
   const int32_t cx = phxLiquidCellOf(point.x, m_cellSize), cy = phxLiquidCellOf(point.y, m_cellSize),
                 cz = phxLiquidCellOf(point.z, m_cellSize);
-  const size_t first = out.size();
-  for (int32_t dx = -1; dx <= 1; ++dx)
-    for (int32_t dy = -1; dy <= 1; ++dy)
-      for (int32_t dz = -1; dz <= 1; ++dz) {
-        auto found = m_cells.find(CellKey(cx + dx, cy + dy, cz + dz));
-        if (found != m_cells.end()) out.insert(out.end(), found->second.begin(), found->second.end());
+  // Each member is in one cell: marking the cells' members and reading the
+  // marks back in order gives them in group order. The three cells of a
+  // column (z - 1 to z + 1) have consecutive keys unless z wraps in its
+  // field: one search finds the column.
+  m_marks.assign((m_positions.size() + 63) / 64, 0);
+  const auto markFrom = [&](uint64_t low, uint64_t high) {
+    for (auto found = std::lower_bound(m_cellKeys.begin(), m_cellKeys.end(), low);
+         found != m_cellKeys.end() && *found <= high; ++found) {
+      const size_t cell = size_t(found - m_cellKeys.begin());
+      for (uint32_t i = m_cellStarts[cell]; i < m_cellStarts[cell + 1]; ++i) {
+        const uint32_t member = m_cellMembers[i];
+        if (member / 64 < m_marks.size()) m_marks[member / 64] |= uint64_t(1) << (member % 64);
       }
-  std::sort(out.begin() + std::ptrdiff_t(first), out.end());
+    }
+  };
+  for (int32_t dx = -1; dx <= 1; ++dx)
+    for (int32_t dy = -1; dy <= 1; ++dy) {
+      const uint64_t low = CellKey(cx + dx, cy + dy, cz - 1), high = CellKey(cx + dx, cy + dy, cz + 1);
+      if (high == low + 2) {
+        markFrom(low, high);
+      } else {
+        for (int32_t dz = -1; dz <= 1; ++dz) {
+          const uint64_t key = CellKey(cx + dx, cy + dy, cz + dz);
+          markFrom(key, key);
+        }
+      }
+    }
+  for (size_t word = 0; word < m_marks.size(); ++word)
+    for (uint64_t bits = m_marks[word]; bits != 0; bits &= bits - 1)
+      out.push_back(uint32_t(word * 64 + uint32_t(std::countr_zero(bits))));
 }
 
 const phxLiquidActionGroups::Snapshot* phxLiquidActionGroups::GetSnapshot(const NiAVObject* node, double stamp,
@@ -50,7 +73,7 @@ const phxLiquidActionGroups::Snapshot* phxLiquidActionGroups::GetSnapshot(const 
   snapshot.m_cellSize = cellSize;
   snapshot.m_positions.assign(members->size(), NiPoint3(0.0f, 0.0f, 0.0f));
   snapshot.m_valid.assign(members->size(), false);
-  snapshot.m_cells.clear();
+  snapshot.m_entries.clear();
   for (uint32_t i = 0; i < members->size(); ++i) {
     const phxLiquidAction* member = (*members)[i];
     const phxRigidBody* body =
@@ -60,11 +83,25 @@ const phxLiquidActionGroups::Snapshot* phxLiquidActionGroups::GetSnapshot(const 
     snapshot.m_valid[i] = true;
     if (cellSize > 0.0f) {
       const NiPoint3& p = snapshot.m_positions[i];
-      snapshot.m_cells[Snapshot::CellKey(phxLiquidCellOf(p.x, cellSize), phxLiquidCellOf(p.y, cellSize),
-                                         phxLiquidCellOf(p.z, cellSize))]
-          .push_back(i);
+      snapshot.m_entries.emplace_back(Snapshot::CellKey(phxLiquidCellOf(p.x, cellSize), phxLiquidCellOf(p.y, cellSize),
+                                                        phxLiquidCellOf(p.z, cellSize)),
+                                      i);
     }
   }
+  // By cell, and within a cell in group order; the vectors keep their room
+  // from step to step.
+  std::sort(snapshot.m_entries.begin(), snapshot.m_entries.end());
+  snapshot.m_cellKeys.clear();
+  snapshot.m_cellStarts.clear();
+  snapshot.m_cellMembers.clear();
+  for (const auto& [key, member] : snapshot.m_entries) {
+    if (snapshot.m_cellKeys.empty() || snapshot.m_cellKeys.back() != key) {
+      snapshot.m_cellKeys.push_back(key);
+      snapshot.m_cellStarts.push_back(uint32_t(snapshot.m_cellMembers.size()));
+    }
+    snapshot.m_cellMembers.push_back(member);
+  }
+  snapshot.m_cellStarts.push_back(uint32_t(snapshot.m_cellMembers.size()));
   return &snapshot;
 }
 

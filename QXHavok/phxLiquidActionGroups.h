@@ -5,7 +5,7 @@
 // thread that steps the worlds).
 
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Platform/Gamebryo/NiPoint3.h"
@@ -31,9 +31,17 @@ class phxLiquidActionGroups {
     float m_cellSize = 0.0f;
     std::vector<NiPoint3> m_positions;
     std::vector<bool> m_valid;  // members without a kit action, body or wrapper are not
-    std::unordered_map<uint64_t, std::vector<uint32_t>> m_cells;
+    // The occupied cells by key, ascending; cell i's members (in group order)
+    // are m_cellMembers from m_cellStarts[i] to m_cellStarts[i + 1].
+    std::vector<uint64_t> m_cellKeys;
+    std::vector<uint32_t> m_cellStarts;
+    std::vector<uint32_t> m_cellMembers;
+    std::vector<std::pair<uint64_t, uint32_t>> m_entries;  // the taking's scratch: (cell, member)
     // The members in the 27 cells around point, in group order, into out.
     void CollectNear(const NiPoint3& point, std::vector<uint32_t>& out) const;
+    // CollectNear's marks, a bit a member: read back in order, they give the
+    // group order without a sort.
+    mutable std::vector<uint64_t> m_marks;
     static uint64_t CellKey(int32_t x, int32_t y, int32_t z);
   };
   // The node's snapshot at stamp (the world's time; below 0: none, always

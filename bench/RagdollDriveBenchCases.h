@@ -3,13 +3,15 @@
 // joined by ragdoll joints, each driven by its animation graph through the
 // physics step listener (every substep drives the bodies to the graph's
 // pose, the step's end reads them back into the bones), 120 frames of one
-// fixed 1/60 s step; against a Bullet world stepping the same boxes and
-// cone-twist joints 120 times. Included by the physics benchmark program.
+// fixed 1/60 s step, the graphs' own updates timed apart; against a Bullet
+// world stepping the same boxes and cone-twist joints 120 times. Included by
+// the physics benchmark program.
 
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -61,13 +63,25 @@ void BM_GraphDrivenRagdollSteps(benchmark::State& state) {
   QXhkbAnimationGraph::UpdateData data;
   data.m_timeDelta = kDriveStep;
   data.m_forceFullUpdate = true;
+  // The graphs' own updates are timed apart (graph_ms): the row compares the
+  // physics side, the steps that drive and read back the bodies.
+  using Clock = std::chrono::steady_clock;
+  double graphSeconds = 0.0;
   for (auto _ : state) {
+    double graph = 0.0, physics = 0.0;
     for (int frame = 0; frame < kDriveFrames; ++frame) {
-      for (const QXhkbAnimationGraphPtr& graph : graphs) graph->Update(data, nullptr);
+      const Clock::time_point start = Clock::now();
+      for (const QXhkbAnimationGraphPtr& each : graphs) each->Update(data, nullptr);
+      const Clock::time_point updated = Clock::now();
       phxWorld::SetFrameTime(kDriveStep, false);
       world->Update(0);
+      physics += std::chrono::duration<double>(Clock::now() - updated).count();
+      graph += std::chrono::duration<double>(updated - start).count();
     }
+    state.SetIterationTime(physics);
+    graphSeconds += graph;
   }
+  state.counters["graph_ms"] = state.iterations() > 0 ? 1000.0 * graphSeconds / double(state.iterations()) : 0.0;
   for (const QXhkbAnimationGraphPtr& graph : graphs) {
     graph->RemoveRagdollFromWorld();
     graph->SetWorld(nullptr);
@@ -119,5 +133,5 @@ void BM_BareBulletRagdollSteps(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_GraphDrivenRagdollSteps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphDrivenRagdollSteps)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareBulletRagdollSteps)->Unit(benchmark::kMillisecond);

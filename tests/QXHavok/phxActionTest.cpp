@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -458,6 +459,42 @@ TEST_F(phxActionTest, ALiquidBodyIsDampedAndHeldOnlyByASteepStaticSurface) {
   EXPECT_NEAR(atWall->GetBody()->getLinearVelocity().z, 0.016f * 9.81f * 0.99f, 1e-4f);
   for (phxRigidBody* body : {Raw(floor), Raw(onFloor), Raw(wall), Raw(atWall)})
     world->GetWorld()->removeEntity(body->GetBody());
+}
+
+TEST_F(phxActionTest, ALiquidGroupsNeighboursNearAPointComeInGroupOrder) {
+  // 150 bodies scattered over some cells (more than 64 members, so the marks
+  // take several words); the members near a point are those of the 27
+  // cells around it, each once, in the order they joined.
+  std::mt19937 random(23);
+  std::uniform_real_distribution<float> coordinate(-6.0f, 6.0f);
+  std::vector<NiPointer<phxRigidBody>> bodies;
+  for (int i = 0; i < 150; ++i)
+    bodies.push_back(PhysicsModel::Box({coordinate(random), coordinate(random), coordinate(random) * 0.6f, 0}));
+  std::vector<phxRigidBody*> raw;
+  for (const auto& body : bodies) raw.push_back(Raw(body));
+  NiPointer<NiNode> model = PhysicsModel::Model(raw);
+  std::vector<NiPointer<phxLiquidAction>> actions;
+  for (const auto& body : bodies) actions.push_back(Liquid(body));
+  constexpr float kSide = 128.0f;
+  const auto* snapshot = phxLiquidActionGroups::GetSnapshot(model, -1.0, kSide);
+  ASSERT_NE(snapshot, nullptr);
+  ASSERT_EQ(snapshot->m_positions.size(), 150u);
+  const auto cellOf = [](float at) { return int32_t(std::floor(at / kSide)); };
+  for (uint32_t from = 0; from < 150; from += 7) {
+    const NiPoint3 point = snapshot->m_positions[from] + NiPoint3(40.0f, -70.0f, 10.0f);
+    std::vector<uint32_t> expected;
+    for (uint32_t i = 0; i < snapshot->m_positions.size(); ++i) {
+      const NiPoint3& p = snapshot->m_positions[i];
+      if (std::abs(cellOf(p.x) - cellOf(point.x)) <= 1 && std::abs(cellOf(p.y) - cellOf(point.y)) <= 1 &&
+          std::abs(cellOf(p.z) - cellOf(point.z)) <= 1)
+        expected.push_back(i);
+    }
+    std::vector<uint32_t> near = {999u};  // what was there stays before them
+    snapshot->CollectNear(point, near);
+    expected.insert(expected.begin(), 999u);
+    EXPECT_EQ(near, expected) << from;
+    EXPECT_GT(expected.size(), 2u) << from;
+  }
 }
 
 TEST_F(phxActionTest, ANodesLiquidGroupGoesWithItsLastActionAndComesBackWithANewOne) {

@@ -21,6 +21,13 @@
 #include "QRNShared/QRNForms/World/LandData.h"
 #include "QRNShared/QRNForms/World/QRNChildCell.h"
 
+// Whether GetHeightAt has a build for AVX beside its portable one.
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#define TARNWICK_LAND_HEIGHT_AVX 1
+#else
+#define TARNWICK_LAND_HEIGHT_AVX 0
+#endif
+
 class NiNode;
 class NiTriShape;
 class NiLines;
@@ -163,8 +170,21 @@ class QRNObjectLAND : public QRNForm, public QRNChildCell {
   // Where the world point falls; false without data or outside the cell (its edges belong to it).
   bool Locate(const QRNPoint3& point, LandPosition& position, uint32_t flags) const;
   // The interpolated height; without data or outside the cell the default land height and false.
-  bool GetHeightAt(const QRNPoint3& point, float& height) const;
+  bool GetHeightAt(const QRNPoint3& point, float& height) const {
+#if TARNWICK_LAND_HEIGHT_AVX
+    if (ms_heightsByAvx) return GetHeightAtAvx(point, height);
+#endif
+    return GetHeightAtPortable(point, height);
+  }
   bool GetHeightAt(float x, float y, float& height) const { return GetHeightAt(QRNPoint3{x, y, 0.0f}, height); }
+  // GetHeightAt's steps, and the same built for AVX (its three-operand forms
+  // and one-step lane pick leave fewer instructions a query; the results are
+  // the same bits), which answers where the processor has it.
+  bool GetHeightAtPortable(const QRNPoint3& point, float& height) const;
+#if TARNWICK_LAND_HEIGHT_AVX
+  __attribute__((target("avx"))) bool GetHeightAtAvx(const QRNPoint3& point, float& height) const;
+  static const bool ms_heightsByAvx;
+#endif
   // The interpolation on a located triangle.
   float GetHeightAtPosition(const LandPosition& position) const;
   bool GetNormalsAt(const QRNPoint3& point, QRNPoint3& smooth, QRNPoint3& face) const;

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "QRNShared/FileIO/QRNFile.h"
@@ -75,9 +75,34 @@ inline void LocateSquare(LandPosition& position) {
 // so the result is the same to the bit; the case is picked without branches
 // (queries at scattered points would mispredict them).
 #if defined(__SSE2__)
+// The case's lane of the four: by a mask (an indexed read of a stored
+// vector would wait for the store), or where the processor has AVX by one
+// permute. Either gives the lane's bits as they are.
+// The sums are the first three lanes of left and the last of grouped.
+struct MaskedLane {
+  static float Lane(__m128 left, __m128 grouped, int32_t which) {
+    const __m128 high = _mm_shuffle_ps(left, grouped, _MM_SHUFFLE(3, 3, 2, 2));
+    const __m128 sums = _mm_shuffle_ps(left, high, _MM_SHUFFLE(2, 0, 1, 0));
+    const __m128 mask = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_set_epi32(3, 2, 1, 0), _mm_set1_epi32(which)));
+    __m128 picked = _mm_and_ps(sums, mask);
+    picked = _mm_or_ps(picked, _mm_movehl_ps(picked, picked));
+    picked = _mm_or_ps(picked, _mm_shuffle_ps(picked, picked, _MM_SHUFFLE(1, 1, 1, 1)));
+    return _mm_cvtss_f32(picked);
+  }
+};
+
+#if TARNWICK_LAND_HEIGHT_AVX
+struct PermutedLane {
+  __attribute__((target("avx"))) static float Lane(__m128 left, __m128 grouped, int32_t which) {
+    return _mm_cvtss_f32(_mm_permutevar_ps(_mm_blend_ps(left, grouped, 8), _mm_cvtsi32_si128(which)));
+  }
+};
+#endif
+
 // offsets holds sx and sy in its first two lanes; which is 2 for an odd
 // square plus 1 for its upper triangle.
-inline float HeightInSquareLanes(const QRNPoint3* vertices, float base, int32_t p, __m128 offsets, int32_t which) {
+template <class Pick>
+__attribute__((always_inline)) inline float HeightInSquareLanes(const QRNPoint3* vertices, float base, int32_t p, __m128 offsets, int32_t which) {
   // The four cases side by side, one a lane (even lower, even upper, odd
   // lower, odd upper), as A + u (B - C) / 128 + v (D - E) / 128 over the
   // square's corner heights h0, h1, h17, h18 (offsets from p):
@@ -87,10 +112,13 @@ inline float HeightInSquareLanes(const QRNPoint3* vertices, float base, int32_t 
   //   u, v:  sx, sy   sy, sx    sx, sy   sy - 128, sx - 128
   // The odd upper case's far-corner weights are 128 minus the offsets,
   // negated (exact), and it adds its two terms first.
+  // A vertex's z and the next vertex's are the first and last of the four
+  // floats from the first z (the square's corners are inside the quad's array).
+  static_assert(sizeof(QRNPoint3) == 12 && offsetof(QRNPoint3, z) == 8);
   const QRNPoint3* square = vertices + p;
-  const __m128 south = _mm_unpacklo_ps(_mm_load_ss(&square[0].z), _mm_load_ss(&square[1].z));
-  const __m128 north = _mm_unpacklo_ps(_mm_load_ss(&square[LandData::kSide].z), _mm_load_ss(&square[LandData::kSide + 1].z));
-  const __m128 h = _mm_add_ps(_mm_movelh_ps(south, north), _mm_set1_ps(base));
+  const __m128 south = _mm_loadu_ps(&square[0].z);
+  const __m128 north = _mm_loadu_ps(&square[LandData::kSide].z);
+  const __m128 h = _mm_add_ps(_mm_shuffle_ps(south, north, _MM_SHUFFLE(3, 0, 3, 0)), _mm_set1_ps(base));
   const __m128 a = _mm_shuffle_ps(h, h, _MM_SHUFFLE(3, 0, 0, 0));
   const __m128 bc = _mm_sub_ps(_mm_shuffle_ps(h, h, _MM_SHUFFLE(3, 1, 2, 1)), _mm_shuffle_ps(h, h, _MM_SHUFFLE(1, 0, 0, 0)));
   const __m128 de = _mm_sub_ps(_mm_shuffle_ps(h, h, _MM_SHUFFLE(3, 2, 3, 3)), _mm_shuffle_ps(h, h, _MM_SHUFFLE(2, 0, 2, 1)));
@@ -102,14 +130,7 @@ inline float HeightInSquareLanes(const QRNPoint3* vertices, float base, int32_t 
   const __m128 second = _mm_mul_ps(_mm_mul_ps(v, de), step);
   const __m128 left = _mm_add_ps(_mm_add_ps(a, first), second);
   const __m128 grouped = _mm_add_ps(a, _mm_add_ps(first, second));
-  const __m128 high = _mm_shuffle_ps(left, grouped, _MM_SHUFFLE(3, 3, 2, 2));
-  const __m128 sums = _mm_shuffle_ps(left, high, _MM_SHUFFLE(2, 0, 1, 0));
-  // The case's lane by a mask (an indexed read of a stored vector would wait for the store).
-  const __m128 mask = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_set_epi32(3, 2, 1, 0), _mm_set1_epi32(which)));
-  __m128 picked = _mm_and_ps(sums, mask);
-  picked = _mm_or_ps(picked, _mm_movehl_ps(picked, picked));
-  picked = _mm_or_ps(picked, _mm_shuffle_ps(picked, picked, _MM_SHUFFLE(1, 1, 1, 1)));
-  return _mm_cvtss_f32(picked);
+  return Pick::Lane(left, grouped, which);
 }
 #endif
 
@@ -118,7 +139,7 @@ inline float HeightInSquare(const QRNPoint3* vertices, float base, int32_t p, fl
   const int32_t upper = upperTriangle ? 1 : 0;
   const int32_t which = (oddSquare ? 2 : 0) | upper;
 #if defined(__SSE2__)
-  return HeightInSquareLanes(vertices, base, p, _mm_unpacklo_ps(_mm_set_ss(sx), _mm_set_ss(sy)), which);
+  return HeightInSquareLanes<MaskedLane>(vertices, base, p, _mm_unpacklo_ps(_mm_set_ss(sx), _mm_set_ss(sy)), which);
 #else
   // Per case the vertices A, B, C, D, E as offsets from p, and what the
   // offsets lose (the odd upper case's weights are the offsets less 128).
@@ -402,7 +423,41 @@ float QRNObjectLAND::GetHeightAtPosition(const LandPosition& position) const {
                         position.squareOffsetY, position.oddSquare, position.upperTriangle);
 }
 
-bool QRNObjectLAND::GetHeightAt(const QRNPoint3& point, float& height) const {
+#if defined(__SSE2__)
+namespace {
+
+// The height at a point of the cell of this data, as GetHeightAt answers
+// it; false outside the cell.
+template <class Pick>
+__attribute__((always_inline)) inline bool HeightInCell(const LandData& data, const QRNPoint3& point, float& height) {
+  // x and y side by side.
+  static_assert(offsetof(QRNPoint3, y) == offsetof(QRNPoint3, x) + 4 && offsetof(LandData, cellY) == offsetof(LandData, cellX) + 4);
+  const __m128 position = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&point.x)));
+  const __m128i cell = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&data.cellX));
+  const __m128 offset = _mm_sub_ps(position, _mm_cvtepi32_ps(_mm_slli_epi32(cell, 12)));
+  const __m128 inside = _mm_and_ps(_mm_cmpge_ps(offset, _mm_setzero_ps()), _mm_cmple_ps(offset, _mm_set1_ps(kCellSize)));
+  if ((_mm_movemask_ps(inside) & 3) != 3) return false;
+  __m128i less = _mm_sub_epi32(_mm_cvttps_epi32(offset), _mm_set1_epi32(1));
+  less = _mm_andnot_si128(_mm_srai_epi32(less, 31), less);
+  const __m128i square = _mm_srai_epi32(less, 7);
+  const __m128 inSquare = _mm_sub_ps(offset, _mm_cvtepi32_ps(_mm_slli_epi32(square, 7)));
+  const __m128 swapped = _mm_shuffle_ps(inSquare, inSquare, _MM_SHUFFLE(3, 2, 0, 1));
+  const int32_t column = _mm_cvtsi128_si32(square);
+  const int32_t row = _mm_cvtsi128_si32(_mm_shuffle_epi32(square, _MM_SHUFFLE(3, 2, 0, 1)));
+  const int32_t aboveRising = !_mm_comigt_ss(inSquare, swapped);
+  const int32_t aboveFalling = _mm_comigt_ss(_mm_add_ss(inSquare, swapped), _mm_set_ss(kSquareSize));
+  const int32_t odd = (column + row) & 1;
+  const int32_t upper = aboveRising ^ ((aboveRising ^ aboveFalling) & odd);
+  const QRNPoint3* vertices = data.vertices[(column >> 4) + 2 * (row >> 4)];
+  const int32_t p = (column & 15) + LandData::kSide * (row & 15);
+  height = HeightInSquareLanes<Pick>(vertices, data.baseHeight, p, inSquare, 2 * odd | upper);
+  return true;
+}
+
+}  // namespace
+#endif
+
+bool QRNObjectLAND::GetHeightAtPortable(const QRNPoint3& point, float& height) const {
   // Locate's quad and square in one step (the brushes, the markers and the
   // land's own bound ask this for many points): with a point on an inner edge
   // going to the western or southern side at both levels, the square's column
@@ -413,25 +468,9 @@ bool QRNObjectLAND::GetHeightAt(const QRNPoint3& point, float& height) const {
     return false;
   }
 #if defined(__SSE2__)
-  // x and y side by side.
-  static_assert(offsetof(QRNPoint3, y) == offsetof(QRNPoint3, x) + 4 && offsetof(LandData, cellY) == offsetof(LandData, cellX) + 4);
-  const __m128 position = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&point.x)));
-  const __m128i cell = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&m_data->cellX));
-  const __m128 offset = _mm_sub_ps(position, _mm_cvtepi32_ps(_mm_slli_epi32(cell, 12)));
-  const __m128 inside = _mm_and_ps(_mm_cmpge_ps(offset, _mm_setzero_ps()), _mm_cmple_ps(offset, _mm_set1_ps(kCellSize)));
-  if ((_mm_movemask_ps(inside) & 3) != 3) {
-    height = DefaultLandHeight();
-    return false;
-  }
-  __m128i less = _mm_sub_epi32(_mm_cvttps_epi32(offset), _mm_set1_epi32(1));
-  less = _mm_andnot_si128(_mm_srai_epi32(less, 31), less);
-  const __m128i square = _mm_srai_epi32(less, 7);
-  const __m128 inSquare = _mm_sub_ps(offset, _mm_cvtepi32_ps(_mm_slli_epi32(square, 7)));
-  const __m128 swapped = _mm_shuffle_ps(inSquare, inSquare, _MM_SHUFFLE(3, 2, 0, 1));
-  const int32_t column = _mm_cvtsi128_si32(square);
-  const int32_t row = _mm_cvtsi128_si32(_mm_shuffle_epi32(square, _MM_SHUFFLE(3, 2, 0, 1)));
-  const int32_t aboveRising = !_mm_comigt_ss(inSquare, swapped);
-  const int32_t aboveFalling = _mm_comigt_ss(_mm_add_ss(inSquare, swapped), _mm_set_ss(kSquareSize));
+  if (HeightInCell<MaskedLane>(*m_data, point, height)) return true;
+  height = DefaultLandHeight();
+  return false;
 #else
   const float offsetX = point.x - float(m_data->cellX * 4096);
   const float offsetY = point.y - float(m_data->cellY * 4096);
@@ -445,18 +484,35 @@ bool QRNObjectLAND::GetHeightAt(const QRNPoint3& point, float& height) const {
   const float sy = offsetY - float(row * 128);
   const int32_t aboveRising = !(sx > sy);
   const int32_t aboveFalling = sx + sy > kSquareSize;
-#endif
   const int32_t odd = (column + row) & 1;
   const int32_t upper = aboveRising ^ ((aboveRising ^ aboveFalling) & odd);
   const QRNPoint3* vertices = m_data->vertices[(column >> 4) + 2 * (row >> 4)];
   const int32_t p = (column & 15) + LandData::kSide * (row & 15);
-#if defined(__SSE2__)
-  height = HeightInSquareLanes(vertices, m_data->baseHeight, p, inSquare, 2 * odd | upper);
-#else
   height = HeightInSquare(vertices, m_data->baseHeight, p, sx, sy, odd != 0, upper != 0);
-#endif
   return true;
+#endif
 }
+
+#if TARNWICK_LAND_HEIGHT_AVX
+namespace {
+
+// Whether the processor (and the system) can run AVX, asked once at start-up
+// (a query before then takes the portable steps, which answer the same).
+bool HasAvx() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx") != 0;
+}
+
+}  // namespace
+
+const bool QRNObjectLAND::ms_heightsByAvx = HasAvx();
+
+__attribute__((target("avx"), flatten)) bool QRNObjectLAND::GetHeightAtAvx(const QRNPoint3& point, float& height) const {
+  if (m_data != nullptr && HeightInCell<PermutedLane>(*m_data, point, height)) return true;
+  height = DefaultLandHeight();
+  return false;
+}
+#endif
 
 bool QRNObjectLAND::GetNormalsAt(const QRNPoint3& point, QRNPoint3& smooth, QRNPoint3& face) const {
   smooth = face = QRNPoint3{0.0f, 0.0f, 1.0f};

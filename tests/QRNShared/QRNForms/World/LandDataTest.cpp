@@ -27,6 +27,23 @@ std::unique_ptr<QRNObjectLAND> LoadedLand() {
   return land;
 }
 
+// GetHeightAt's answer at the point, with the portable steps' and (where the
+// processor has it) the AVX build's: each must be the same bits.
+void ExpectEveryBuildsHeight(const QRNObjectLAND& land, const QRNPoint3& point, bool found, float expected) {
+  float height = 0.0f;
+  EXPECT_EQ(land.GetHeightAt(point, height), found) << point.x << ", " << point.y;
+  EXPECT_EQ(std::bit_cast<uint32_t>(height), std::bit_cast<uint32_t>(expected)) << point.x << ", " << point.y;
+  height = 0.0f;
+  EXPECT_EQ(land.GetHeightAtPortable(point, height), found) << point.x << ", " << point.y;
+  EXPECT_EQ(std::bit_cast<uint32_t>(height), std::bit_cast<uint32_t>(expected)) << point.x << ", " << point.y;
+#if TARNWICK_LAND_HEIGHT_AVX
+  if (!QRNObjectLAND::ms_heightsByAvx) return;
+  height = 0.0f;
+  EXPECT_EQ(land.GetHeightAtAvx(point, height), found) << point.x << ", " << point.y;
+  EXPECT_EQ(std::bit_cast<uint32_t>(height), std::bit_cast<uint32_t>(expected)) << point.x << ", " << point.y;
+#endif
+}
+
 }  // namespace
 
 TEST(LandData, LocateGivesAPointOnAnEdgeToTheWesternOrSouthernSide) {
@@ -120,9 +137,8 @@ TEST(LandData, EachTriangleGivesItsOwnInterpolationToTheBit) {
                                         : h(p) + sx * (h(p + 1) - h(p)) * k + sy * (h(p + 17) - h(p)) * k;
     }
     ++seen[position.oddSquare][position.upperTriangle];
-    float height = 0.0f;
-    ASSERT_TRUE(land->GetHeightAt(point, height));
-    ASSERT_EQ(std::bit_cast<uint32_t>(height), std::bit_cast<uint32_t>(expected)) << point.x << ", " << point.y;
+    ExpectEveryBuildsHeight(*land, point, true, expected);
+    ASSERT_FALSE(HasFailure());
     ASSERT_EQ(std::bit_cast<uint32_t>(land->GetHeightAtPosition(position)), std::bit_cast<uint32_t>(expected));
   }
   for (const auto& odd : seen)
@@ -144,10 +160,8 @@ TEST(LandData, TheHeightOnEveryEdgeIsTheLocatedTrianglesToTheBit) {
     for (const float y : coordinates) {
       LandPosition position;
       ASSERT_TRUE(land->Locate(QRNPoint3{x, y, 0.0f}, position, 0)) << x << ", " << y;
-      float height = 0.0f;
-      ASSERT_TRUE(land->GetHeightAt(QRNPoint3{x, y, 0.0f}, height));
-      ASSERT_EQ(std::bit_cast<uint32_t>(height), std::bit_cast<uint32_t>(land->GetHeightAtPosition(position)))
-          << x << ", " << y;
+      ExpectEveryBuildsHeight(*land, QRNPoint3{x, y, 0.0f}, true, land->GetHeightAtPosition(position));
+      ASSERT_FALSE(HasFailure());
     }
   }
 }
@@ -175,6 +189,7 @@ TEST(LandData, WithoutDataTheQueriesAnswerTheWorldsDefaultHeight) {
   EXPECT_TRUE(land->GetHeightAt(2.5f * 4096.0f, 3.5f * 4096.0f, height));
   EXPECT_EQ(height, -1000.0f);
   EXPECT_FALSE(land->GetHeightAt(0.0f, 0.0f, height));
+  ExpectEveryBuildsHeight(*land, QRNPoint3{0.0f, 0.0f, 0.0f}, false, -1000.0f);
   land->GetHeightBounds(minimum, maximum);
   EXPECT_EQ(minimum, -1000.0f);
   EXPECT_EQ(maximum, -1000.0f);
