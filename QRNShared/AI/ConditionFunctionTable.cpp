@@ -451,7 +451,7 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"CompleteAllObjectives", "", 0x11AC, 0, nullptr, 0, &command_handlers::Run<&command_handlers::CompleteAllObjectives>},  // 428
     {"IsScenePackageRunning", "", 0x11AD, 0, &EvalZero, 0},  // 429
     {"GetHealthPercentage", "", 0x11AE, 0, &EvalTrueWithoutResult, 0},  // 430
-    {"SetAudioMultithreading", "SAM", 0x11AF, 0, nullptr, 0},  // 431
+    {"SetAudioMultithreading", "SAM", 0x11AF, 0, nullptr, 0, &command_handlers::Run<&command_handlers::SetAudioMultithreading>},  // 431
     {"GetIsObjectType", "", 0x11B0, 0, &EvalGetIsObjectType, 0},  // 432
     {"ShowChargenMenuParams", "scgmp", 0x11B1, 0, nullptr, 0},  // 433
     {"GetDialogueEmotion", "", 0x11B2, 0, &EvalZero, 0, &command_handlers::Run<&command_handlers::Evaluate<434>>},  // 434

@@ -18,6 +18,7 @@
 #include "QRNShared/Sky/Sky.h"
 #include "QRNShared/misc/InterfaceStrings.h"
 #include "QRNShared/misc/UIMessageQueue.h"
+#include "QXAudio/QXAudioManager.h"
 #include "QXHavok/phxCollisionDisplay.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXNodeVisualization.h"
@@ -367,6 +368,18 @@ bool Log(Call& call) {
 
 bool Abs(Call& call) {
   *call.m_result = std::fabs(Argument0(call));
+  return true;
+}
+
+bool SetAudioMultithreading(Call& call) {
+  const Argument* on = call.m_arguments.Get(0);
+  QXAudioManager* audio = QXAudioManager::GetSingletonOrNull();
+  if (on == nullptr || on->m_kind != 'n' || audio == nullptr) return true;
+  if (on->m_number != 0.0) {
+    audio->ResumeThread();
+  } else {
+    audio->SuspendThread();
+  }
   return true;
 }
 

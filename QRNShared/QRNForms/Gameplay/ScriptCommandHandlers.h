@@ -4,7 +4,7 @@
 // compiled byte code. The editor compiles old scripts but runs none of them
 // itself; the handlers are reached through ExecuteCommand. Almost every
 // entry shares Default; the others act on what the editor has: quest
-// objectives, the sky's weather, the collision display, the node
+// objectives, the sky's weather, the audio thread, the collision display, the node
 // visualiser, the cell test and the interface message queue. Every handler
 // first reads its arguments (ReadArguments) and fails when that fails.
 // UI thread.
@@ -92,6 +92,7 @@ bool Tan(Call& call);
 bool Sqrt(Call& call);
 bool Log(Call& call);
 bool Abs(Call& call);
+bool SetAudioMultithreading(Call& call);   // (on): the audio thread resumed (non-zero) or suspended (0)
 bool ToggleCollisionGeometry(Call& call);  // collision display mode 1, applied
 bool ToggleMaterialGeometry(Call& call);   // collision display mode 0, applied
 bool ToggleStairsGeometry(Call& call);     // collision display mode 2, applied

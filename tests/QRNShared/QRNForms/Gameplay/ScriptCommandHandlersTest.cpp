@@ -1,6 +1,6 @@
 // The script tables' execute handlers: the maths functions on compiled
 // scripts, the entries that act on quests, the reference's 3D, the
-// collision display and the interface queue, the entries that share the
+// collision display, the audio thread and the interface queue, the entries that share the
 // plain handler, the argument reader's refusals and the texture data size.
 
 #include "QRNShared/QRNForms/Gameplay/ScriptCommandHandlers.h"
@@ -25,6 +25,8 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/misc/UIMessageQueue.h"
+#include "QXAudio/QXAudioInitSettings.h"
+#include "QXAudio/QXAudioManager.h"
 #include "QXHavok/phxCollisionDisplay.h"
 #include "QXShader/QXFadeNode.h"
 
@@ -148,8 +150,7 @@ TEST_F(ScriptCommandHandlersTest, MathsFunctionsOfCompiledScriptsGiveTheirValueA
 
 TEST_F(ScriptCommandHandlersTest, EntriesCarryTheirHandlersAndTheRestShareThePlainOne) {
   // Entries of the plain handler; a sample of each table.
-  for (const char* name : {"GetWantBlocking", "AddItem", "Enable", "Disable", "ShowMessage", "SetAudioMultithreading",
-                           "Drop"}) {
+  for (const char* name : {"GetWantBlocking", "AddItem", "Enable", "Disable", "ShowMessage", "Drop"}) {
     EXPECT_EQ(Function(name).m_execute, &ScriptCommandHandlers::Default) << name;
   }
   for (const char* name : {"Show", "SaveWorld", "ReloadCurrentClimate", "ToggleWaterCurrentGeometry"}) {
@@ -295,6 +296,35 @@ TEST_F(ScriptCommandHandlersTest, DisplayCommandsActOnTheReferencesNodeTheCollis
   EXPECT_EQ(UIMessageQueue::GetSingleton().GetHandedOutCount(), 0u);
   EXPECT_EQ(result, 7.0);
   EXPECT_EQ(m_capture.m_reports.size(), 0u) << (m_capture.m_reports.empty() ? "" : m_capture.m_reports[0].m_text);
+}
+
+TEST_F(ScriptCommandHandlersTest, SetAudioMultithreadingSuspendsAndResumesTheAudioThread) {
+  const ScriptExecuteHandler handler = Function("SetAudioMultithreading").m_execute;
+  const std::vector<ScriptParamInfo> params = {{"Flag", 1, 0}};
+  auto flag = [](uint32_t on) { return Bytes().U16(1).U8('n').U32(on).Get(); };
+  double result = 0.0;
+  ASSERT_TRUE(Run(handler, params, flag(0), nullptr, &result));  // without an audio manager: nothing
+  // An unknown back end gives way to the silent one, whose thread runs.
+  ASSERT_EQ(QXAudioManager::GetSingletonOrNull(), nullptr);
+  QXAudioManager::Create();
+  QXAudioInitSettings settings;
+  settings.m_apiName = "NoSuchBackEnd";
+  QXAudioManager* audio = QXAudioManager::GetSingleton();
+  audio->Initialize(settings);
+  m_capture.m_reports.clear();
+  ASSERT_NE(audio->GetAudioThreadID(), 0u);
+  const struct {
+    std::string data;
+    bool suspended;
+  } steps[] = {{flag(0), true}, {Bytes().U16(0).Get(), true}, {flag(1), false}, {flag(1), false}, {flag(0), true},
+               {flag(2), false}};
+  for (const auto& step : steps) {
+    ASSERT_TRUE(Run(handler, params, step.data, nullptr, &result));
+    EXPECT_EQ(audio->IsThreadSuspended(), step.suspended);
+  }
+  audio->Shutdown();
+  QXAudioManager::Destroy();
+  EXPECT_EQ(m_capture.m_reports.size(), 0u);
 }
 
 TEST_F(ScriptCommandHandlersTest, CommandDataThatRunsShortIsRefusedWithAWarning) {
