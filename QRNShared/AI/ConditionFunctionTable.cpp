@@ -3,10 +3,13 @@
 #include <strings.h>
 
 #include "QRNShared/AI/ConditionEvaluators.h"
+#include "QRNShared/QRNForms/Gameplay/ScriptCommandHandlers.h"
 
 using namespace ConditionEvaluators;
 
 namespace {
+
+namespace command_handlers = ScriptCommandHandlers;
 
 // The evaluator of the condition functions the editor has no answer for:
 // true, the result left as the caller set it.
@@ -20,7 +23,7 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"GetWantBlocking", "", 0x1000, 0, &EvalTrueWithoutResult, 0},  // 0
     {"GetDistance", "", 0x1001, 0, &EvalTrueWithoutResult, 1},  // 1
     {"AddItem", "", 0x1002, 0, nullptr, 0},  // 2
-    {"SetEssential", "", 0x1003, 0, nullptr, 0},  // 3
+    {"SetEssential", "", 0x1003, 0, nullptr, 0, &command_handlers::Run<&command_handlers::ResultZero>},  // 3
     {"Rotate", "", 0x1004, 0, nullptr, 0},  // 4
     {"GetLocked", "", 0x1005, 0, &EvalTrueWithoutResult, 0},  // 5
     {"GetPos", "", 0x1006, 0, &EvalTrueWithoutResult, 0},  // 6
@@ -42,8 +45,8 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"StartCombat", "", 0x1016, 0, nullptr, 0},  // 22
     {"StopCombat", "", 0x1017, 0, nullptr, 0},  // 23
     {"GetScale", "", 0x1018, 0, &EvalTrueWithoutResult, 0},  // 24
-    {"IsMoving", "", 0x1019, 0, &EvalZero, 0},  // 25
-    {"IsTurning", "", 0x101A, 0, &EvalZero, 0},  // 26
+    {"IsMoving", "", 0x1019, 0, &EvalZero, 0, &command_handlers::Run<&command_handlers::Evaluate<25>>},  // 25
+    {"IsTurning", "", 0x101A, 0, &EvalZero, 0, &command_handlers::Run<&command_handlers::Evaluate<26>>},  // 26
     {"GetLineOfSight", "GetLOS", 0x101B, 0, &EvalTrueWithoutResult, 0},  // 27
     {"AddSpell", "", 0x101C, 0, nullptr, 0},  // 28
     {"RemoveSpell", "", 0x101D, 0, nullptr, 0},  // 29
@@ -57,7 +60,7 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"PlaceAtMe", "", 0x1025, 0, nullptr, 0},  // 37
     {"PlaySound", "", 0x1026, 0, nullptr, 0},  // 38
     {"GetDisease", "", 0x1027, 0, nullptr, 0},  // 39
-    {"FailAllObjectives", "", 0x1028, 0, nullptr, 0},  // 40
+    {"FailAllObjectives", "", 0x1028, 0, nullptr, 0, &command_handlers::Run<&command_handlers::FailAllObjectives>},  // 40
     {"GetClothingValue", "", 0x1029, 0, nullptr, 0},  // 41
     {"SameFaction", "", 0x102A, 0, &EvalZero, 0},  // 42
     {"SameRace", "", 0x102B, 0, &EvalSameRace, 0},  // 43
@@ -68,8 +71,8 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"GetGold", "", 0x1030, 0, &EvalTrueWithoutResult, 0},  // 48
     {"GetSleeping", "", 0x1031, 0, &EvalTrueWithoutResult, 0},  // 49
     {"GetTalkedToPC", "", 0x1032, 0, &EvalZero, 0},  // 50
-    {"Say", "", 0x1033, 0, nullptr, 0},  // 51
-    {"SayTo", "", 0x1034, 0, nullptr, 0},  // 52
+    {"Say", "", 0x1033, 0, nullptr, 0, &command_handlers::Run<&command_handlers::ResultZero>},  // 51
+    {"SayTo", "", 0x1034, 0, nullptr, 0, &command_handlers::Run<&command_handlers::ResultZero>},  // 52
     {"GetScriptVariable", "", 0x1035, 0, &EvalTrueWithoutResult, 0},  // 53
     {"StartQuest", "", 0x1036, 0, nullptr, 0},  // 54
     {"StopQuest", "", 0x1037, 0, nullptr, 0},  // 55
@@ -122,17 +125,17 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"IsTorchOut", "", 0x1066, 0, &EvalZero, 0},  // 102
     {"IsShieldOut", "", 0x1067, 0, &EvalZero, 0},  // 103
     {"CreateDetectionEvent", "", 0x1068, 0, nullptr, 0},  // 104
-    {"IsActionRef", "", 0x1069, 0, &EvalTrueWithoutResult, 0},  // 105
+    {"IsActionRef", "", 0x1069, 0, &EvalTrueWithoutResult, 0, &command_handlers::Run<&command_handlers::ResultZero>},  // 105
     {"IsFacingUp", "", 0x106A, 0, &EvalZero, 0},  // 106
     {"GetKnockedState", "", 0x106B, 0, &EvalZero, 0},  // 107
     {"GetWeaponAnimType", "", 0x106C, 0, &EvalZero, 0},  // 108
-    {"IsWeaponSkillType", "", 0x106D, 0, &EvalZero, 0},  // 109
+    {"IsWeaponSkillType", "", 0x106D, 0, &EvalZero, 0, &command_handlers::Run<&command_handlers::Evaluate<109>>},  // 109
     {"GetCurrentAIPackage", "", 0x106E, 0, &EvalZero, 0},  // 110
     {"IsWaiting", "", 0x106F, 0, &EvalZero, 0},  // 111
     {"IsIdlePlaying", "", 0x1070, 0, &EvalZero, 0},  // 112
     {"CompleteQuest", "", 0x1071, 0, nullptr, 0},  // 113
     {"Lock", "", 0x1072, 0, nullptr, 0},  // 114
-    {"UnLock", "", 0x1073, 0, nullptr, 0},  // 115
+    {"UnLock", "", 0x1073, 0, nullptr, 0, &command_handlers::Run<&command_handlers::UnLock>},  // 115
     {"IsIntimidatedbyPlayer", "", 0x1074, 0, &EvalZero, 0},  // 116
     {"IsPlayerInRegion", "", 0x1075, 0, &EvalZero, 0},  // 117
     {"GetActorAggroRadiusViolated", "", 0x1076, 0, &EvalZero, 0},  // 118
@@ -142,7 +145,7 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"GetCrime", "", 0x107A, 0, &EvalZero, 0},  // 122
     {"IsGreetingPlayer", "", 0x107B, 0, &EvalZero, 0},  // 123
     {"StartMisterSandMan", "", 0x107C, 0, nullptr, 0},  // 124
-    {"IsGuard", "", 0x107D, 0, &EvalZero, 0},  // 125
+    {"IsGuard", "", 0x107D, 0, &EvalZero, 0, &command_handlers::Run<&command_handlers::Evaluate<125>>},  // 125
     {"StartCannibal", "", 0x107E, 0, nullptr, 0},  // 126
     {"HasBeenEaten", "", 0x107F, 0, &EvalZero, 0},  // 127
     {"GetStaminaPercentage", "GetStamina", 0x1080, 0, &EvalTrueWithoutResult, 0},  // 128
@@ -187,13 +190,13 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"GetFactionReaction", "", 0x10A7, 0, &EvalTrueWithoutResult, 0},  // 167
     {"SetFactionReaction", "", 0x10A8, 0, nullptr, 0},  // 168
     {"ModFactionReaction", "", 0x10A9, 0, nullptr, 0},  // 169
-    {"GetDayOfWeek", "", 0x10AA, 0, &EvalZero, 0},  // 170
+    {"GetDayOfWeek", "", 0x10AA, 0, &EvalZero, 0, &command_handlers::Run<&command_handlers::Evaluate<170>>},  // 170
     {"IgnoreCrime", "", 0x10AB, 0, nullptr, 0},  // 171
     {"GetTalkedToPCParam", "", 0x10AC, 0, &EvalZero, 0},  // 172
     {"RemoveAllItems", "", 0x10AD, 0, nullptr, 0},  // 173
     {"WakeUpPC", "", 0x10AE, 0, nullptr, 0},  // 174
-    {"IsPCSleeping", "", 0x10AF, 0, &EvalZero, 0},  // 175
-    {"IsPCAMurderer", "", 0x10B0, 0, &EvalZero, 0},  // 176
+    {"IsPCSleeping", "", 0x10AF, 0, &EvalZero, 0, &command_handlers::Run<&command_handlers::Evaluate<175>>},  // 175
+    {"IsPCAMurderer", "", 0x10B0, 0, &EvalZero, 0, &command_handlers::Run<&command_handlers::Evaluate<176>>},  // 176
     {"SetCombatStyle", "setcs", 0x10B1, 0, nullptr, 0},  // 177
     {"PlaySound3D", "", 0x10B2, 0, nullptr, 0},  // 178
     {"SelectPlayerSpell", "spspell", 0x10B3, 0, nullptr, 0},  // 179
@@ -202,7 +205,7 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"GetEquipped", "", 0x10B6, 0, &EvalTrueWithoutResult, 0},  // 182
     {"Wait", "", 0x10B7, 0, nullptr, 0},  // 183
     {"StopWaiting", "", 0x10B8, 0, nullptr, 0},  // 184
-    {"IsSwimming", "", 0x10B9, 0, &EvalZero, 0},  // 185
+    {"IsSwimming", "", 0x10B9, 0, &EvalZero, 0, &command_handlers::Run<&command_handlers::Evaluate<185>>},  // 185
     {"ScriptEffectElapsedSeconds", "", 0x10BA, 0, nullptr, 0},  // 186
     {"SetCellPublicFlag", "setpublic", 0x10BB, 0, nullptr, 0},  // 187
     {"GetPCSleepHours", "", 0x10BC, 0, nullptr, 0},  // 188
@@ -236,7 +239,7 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"SetDefaultOpen", "", 0x10D8, 0, nullptr, 0},  // 216
     {"ShowClassMenu", "", 0x10D9, 0, nullptr, 0},  // 217
     {"ShowRaceMenu", "SetPlayerRace", 0x10DA, 0, nullptr, 0},  // 218
-    {"GetAnimAction", "", 0x10DB, 0, &EvalMinusOne, 0},  // 219
+    {"GetAnimAction", "", 0x10DB, 0, &EvalMinusOne, 0, &command_handlers::Run<&command_handlers::Evaluate<219>>},  // 219
     {"ShowNameMenu", "", 0x10DC, 0, nullptr, 0},  // 220
     {"SetOpenState", "", 0x10DD, 0, nullptr, 0},  // 221
     {"ResetReference", "RecycleActor", 0x10DE, 0, nullptr, 0},  // 222
@@ -277,7 +280,7 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"StopCombatAlarmOnActor", "SCAOnActor", 0x1101, 0, nullptr, 0},  // 257
     {"HasAssociationType", "", 0x1102, 0, &EvalZero, 0},  // 258
     {"HasFamilyRelationship", "Family", 0x1103, 0, &EvalZero, 0},  // 259
-    {"SetWeather", "sw", 0x1104, 0, nullptr, 0},  // 260
+    {"SetWeather", "sw", 0x1104, 0, nullptr, 0, &command_handlers::Run<&command_handlers::SetWeather>},  // 260
     {"HasParentRelationship", "IsParent", 0x1105, 0, &EvalZero, 0},  // 261
     {"IsWarningAbout", "", 0x1106, 0, &EvalZero, 0},  // 262
     {"IsWeaponOut", "", 0x1107, 0, &EvalZero, 0},  // 263
@@ -318,15 +321,15 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"EnableLinkedPathPoints", "", 0x112A, 0, nullptr, 0},  // 298
     {"DisableLinkedPathPoints", "", 0x112B, 0, nullptr, 0},  // 299
     {"IsInInterior", "", 0x112C, 0, &EvalTrueWithoutResult, 0},  // 300
-    {"ForceWeather", "fw", 0x112D, 0, nullptr, 0},  // 301
+    {"ForceWeather", "fw", 0x112D, 0, nullptr, 0, &command_handlers::Run<&command_handlers::ForceWeather>},  // 301
     {"ToggleActorsAI", "", 0x112E, 0, nullptr, 0},  // 302
     {"IsActorsAIOff", "", 0x112F, 0, nullptr, 0},  // 303
-    {"IsWaterObject", "", 0x1130, 0, &EvalIsWaterObject, 0},  // 304
+    {"IsWaterObject", "", 0x1130, 0, &EvalIsWaterObject, 0, &command_handlers::Run<&command_handlers::Evaluate<304>>},  // 304
     {"GetPlayerAction", "", 0x1131, 0, &EvalTrueWithoutResult, 0},  // 305
     {"IsActorUsingATorch", "", 0x1132, 0, &EvalTrueWithoutResult, 0},  // 306
     {"SetLevel", "", 0x1133, 0, nullptr, 0},  // 307
     {"ResetFallDamageTimer", "", 0x1134, 0, nullptr, 0},  // 308
-    {"IsXBox", "", 0x1135, 0, &EvalZero, 0},  // 309
+    {"IsXBox", "", 0x1135, 0, &EvalZero, 0, &command_handlers::Run<&command_handlers::Evaluate<309>>},  // 309
     {"GetInWorldspace", "", 0x1136, 0, &EvalGetInWorldspace, 0},  // 310
     {"ModPCMiscStat", "ModPCMS", 0x1137, 0, nullptr, 0},  // 311
     {"GetPCMiscStat", "GetPCMS", 0x1138, 0, &EvalTrueWithoutResult, 0},  // 312
@@ -354,14 +357,14 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"SetShowQuestItems", "", 0x114E, 0, nullptr, 0},  // 334
     {"DuplicateNPCStats", "", 0x114F, 0, nullptr, 0},  // 335
     {"ResetHealth", "", 0x1150, 0, nullptr, 0},  // 336
-    {"SetIgnoreFriendlyHits", "sifh", 0x1151, 0, nullptr, 0},  // 337
+    {"SetIgnoreFriendlyHits", "sifh", 0x1151, 0, nullptr, 0, &command_handlers::Run<&command_handlers::Evaluate<337>>},  // 337
     {"GetIgnoreFriendlyHits", "gifh", 0x1152, 0, &EvalZero, 0},  // 338
     {"IsPlayersLastRiddenHorse", "", 0x1153, 0, &EvalZero, 0},  // 339
     {"SetActorRefraction", "sar", 0x1154, 0, nullptr, 0},  // 340
     {"SetItemValue", "", 0x1155, 0, nullptr, 0},  // 341
     {"SetRigidBodyMass", "", 0x1156, 0, nullptr, 0},  // 342
     {"ShowViewerStrings", "svs", 0x1157, 0, nullptr, 0},  // 343
-    {"ReleaseWeatherOverride", "rwo", 0x1158, 0, nullptr, 0},  // 344
+    {"ReleaseWeatherOverride", "rwo", 0x1158, 0, nullptr, 0, &command_handlers::Run<&command_handlers::ReleaseWeatherOverride>},  // 344
     {"SetAllReachable", "", 0x1159, 0, nullptr, 0},  // 345
     {"SetAllVisible", "", 0x115A, 0, nullptr, 0},  // 346
     {"SetNoAvoidance", "", 0x115B, 0, nullptr, 0},  // 347
@@ -404,8 +407,8 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"DamageActorValue", "DamageAV", 0x1180, 0, nullptr, 0},  // 384
     {"RestoreActorValue", "RestoreAV", 0x1181, 0, nullptr, 0},  // 385
     {"TriggerHUDShudder", "hudsh", 0x1182, 0, nullptr, 0},  // 386
-    {"GetObjectiveFailed", "", 0x1183, 0, nullptr, 0},  // 387
-    {"SetObjectiveFailed", "", 0x1184, 0, nullptr, 0},  // 388
+    {"GetObjectiveFailed", "", 0x1183, 0, nullptr, 0, &command_handlers::Run<&command_handlers::GetObjectiveFailed>},  // 387
+    {"SetObjectiveFailed", "", 0x1184, 0, nullptr, 0, &command_handlers::Run<&command_handlers::SetObjectiveFailed>},  // 388
     {"SetGlobalTimeMultiplier", "sgtm", 0x1185, 0, nullptr, 0},  // 389
     {"GetHitLocation", "", 0x1186, 0, &EvalMinusOne, 0},  // 390
     {"IsPC1stPerson", "pc1st", 0x1187, 0, &EvalZero, 0},  // 391
@@ -434,25 +437,25 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"Exists", "", 0x119E, 0, &EvalTrueWithoutResult, 0},  // 414
     {"GetGroupMemberCount", "", 0x119F, 0, nullptr, 0},  // 415
     {"GetGroupTargetCount", "", 0x11A0, 0, nullptr, 0},  // 416
-    {"SetObjectiveCompleted", "", 0x11A1, 0, nullptr, 0},  // 417
-    {"SetObjectiveDisplayed", "", 0x11A2, 0, nullptr, 0},  // 418
-    {"GetObjectiveCompleted", "", 0x11A3, 0, nullptr, 0},  // 419
-    {"GetObjectiveDisplayed", "", 0x11A4, 0, nullptr, 0},  // 420
+    {"SetObjectiveCompleted", "", 0x11A1, 0, nullptr, 0, &command_handlers::Run<&command_handlers::SetObjectiveCompleted>},  // 417
+    {"SetObjectiveDisplayed", "", 0x11A2, 0, nullptr, 0, &command_handlers::Run<&command_handlers::SetObjectiveDisplayed>},  // 418
+    {"GetObjectiveCompleted", "", 0x11A3, 0, nullptr, 0, &command_handlers::Run<&command_handlers::GetObjectiveCompleted>},  // 419
+    {"GetObjectiveDisplayed", "", 0x11A4, 0, nullptr, 0, &command_handlers::Run<&command_handlers::GetObjectiveDisplayed>},  // 420
     {"SetImageSpace", "", 0x11A5, 0, nullptr, 0},  // 421
     {"KelboxRadio", "prad", 0x11A6, 0, nullptr, 0},  // 422
     {"RemovePerk", "", 0x11A7, 0, nullptr, 0},  // 423
     {"DisableAllActors", "DisAA", 0x11A8, 0, nullptr, 0},  // 424
-    {"GetIsFormType", "", 0x11A9, 1, nullptr, 1},  // 425
-    {"GetIsVoiceType", "", 0x11AA, 1, &EvalGetIsVoiceType, 1},  // 426
+    {"GetIsFormType", "", 0x11A9, 1, nullptr, 1, &command_handlers::Run<&command_handlers::GetIsFormType>},  // 425
+    {"GetIsVoiceType", "", 0x11AA, 1, &EvalGetIsVoiceType, 1, &command_handlers::Run<&command_handlers::Evaluate<426>>},  // 426
     {"GetPlantedExplosive", "", 0x11AB, 0, nullptr, 0},  // 427
-    {"CompleteAllObjectives", "", 0x11AC, 0, nullptr, 0},  // 428
+    {"CompleteAllObjectives", "", 0x11AC, 0, nullptr, 0, &command_handlers::Run<&command_handlers::CompleteAllObjectives>},  // 428
     {"IsScenePackageRunning", "", 0x11AD, 0, &EvalZero, 0},  // 429
     {"GetHealthPercentage", "", 0x11AE, 0, &EvalTrueWithoutResult, 0},  // 430
-    {"SetAudioMultithreading", "SAM", 0x11AF, 0, nullptr, 0},  // 431
+    {"SetAudioMultithreading", "SAM", 0x11AF, 0, nullptr, 0, &command_handlers::Run<&command_handlers::SetAudioMultithreading>},  // 431
     {"GetIsObjectType", "", 0x11B0, 0, &EvalGetIsObjectType, 0},  // 432
     {"ShowChargenMenuParams", "scgmp", 0x11B1, 0, nullptr, 0},  // 433
-    {"GetDialogueEmotion", "", 0x11B2, 0, &EvalZero, 0},  // 434
-    {"GetDialogueEmotionValue", "", 0x11B3, 0, &EvalZero, 0},  // 435
+    {"GetDialogueEmotion", "", 0x11B2, 0, &EvalZero, 0, &command_handlers::Run<&command_handlers::Evaluate<434>>},  // 434
+    {"GetDialogueEmotionValue", "", 0x11B3, 0, &EvalZero, 0, &command_handlers::Run<&command_handlers::Evaluate<435>>},  // 435
     {"ExitGame", "exit", 0x11B4, 0, nullptr, 0},  // 436
     {"GetIsCreatureType", "", 0x11B5, 1, &EvalZero, 1},  // 437
     {"PlayerCreatePotion", "", 0x11B6, 0, nullptr, 0},  // 438
@@ -537,8 +540,8 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"GetZELTBackAreaFree", "", 0x1205, 0, &EvalZero, 0},  // 517
     {"GetZELTFrontAreaFree", "", 0x1206, 0, &EvalZero, 0},  // 518
     {"GetIsLockBroken", "", 0x1207, 0, &EvalTrueWithoutResult, 0},  // 519
-    {"IsPS3", "", 0x1208, 0, &EvalZero, 0},  // 520
-    {"IsWin32", "", 0x1209, 0, &EvalOne, 0},  // 521
+    {"IsPS3", "", 0x1208, 0, &EvalZero, 0, &command_handlers::Run<&command_handlers::Evaluate<520>>},  // 520
+    {"IsWin32", "", 0x1209, 0, &EvalOne, 0, &command_handlers::Run<&command_handlers::Evaluate<521>>},  // 521
     {"GetZELTRightTargetVisible", "", 0x120A, 0, &EvalZero, 0},  // 522
     {"GetZELTLeftTargetVisible", "", 0x120B, 0, &EvalZero, 0},  // 523
     {"GetZELTBackTargetVisible", "", 0x120C, 0, &EvalZero, 0},  // 524
@@ -554,24 +557,24 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"GetInfamyViolent", "", 0x1216, 0, &EvalZero, 0},  // 534
     {"GetInfamyNonViolent", "", 0x1217, 0, &EvalZero, 0},  // 535
     {"UnusedFunction5", "", 0x1218, 0, nullptr, 0},  // 536
-    {"Sin", "", 0x1219, 0, nullptr, 0},  // 537
-    {"Cos", "", 0x121A, 0, nullptr, 0},  // 538
-    {"Tan", "", 0x121B, 0, nullptr, 0},  // 539
-    {"Sqrt", "", 0x121C, 0, nullptr, 0},  // 540
-    {"Log", "", 0x121D, 0, nullptr, 0},  // 541
-    {"Abs", "", 0x121E, 0, nullptr, 0},  // 542
+    {"Sin", "", 0x1219, 0, nullptr, 0, &command_handlers::Run<&command_handlers::Sin>},  // 537
+    {"Cos", "", 0x121A, 0, nullptr, 0, &command_handlers::Run<&command_handlers::Cos>},  // 538
+    {"Tan", "", 0x121B, 0, nullptr, 0, &command_handlers::Run<&command_handlers::Tan>},  // 539
+    {"Sqrt", "", 0x121C, 0, nullptr, 0, &command_handlers::Run<&command_handlers::Sqrt>},  // 540
+    {"Log", "", 0x121D, 0, nullptr, 0, &command_handlers::Run<&command_handlers::Log>},  // 541
+    {"Abs", "", 0x121E, 0, nullptr, 0, &command_handlers::Run<&command_handlers::Abs>},  // 542
     {"GetQuestCompleted", "GetQC", 0x121F, 0, &EvalTrueWithoutResult, 0},  // 543
     {"UnusedFunction6", "", 0x1220, 0, nullptr, 0},  // 544
     {"KelboxRadioOff", "", 0x1221, 0, nullptr, 0},  // 545
     {"AutoDisplayObjectives", "", 0x1222, 0, nullptr, 0},  // 546
-    {"IsGoreDisabled", "", 0x1223, 0, &EvalZero, 0},  // 547
+    {"IsGoreDisabled", "", 0x1223, 0, &EvalZero, 0, &command_handlers::Run<&command_handlers::Evaluate<547>>},  // 547
     {"FadeSFX", "FSFX", 0x1224, 0, nullptr, 0},  // 548
     {"SetMinimalUse", "", 0x1225, 0, nullptr, 0},  // 549
     {"IsSceneActionComplete", "", 0x1226, 0, &EvalTrueWithoutResult, 0},  // 550
     {"ShowQuestStages", "SQS", 0x1227, 0, nullptr, 0},  // 551
     {"GetSpellUsageNum", "", 0x1228, 0, &EvalZero, 0},  // 552
     {"ForceRadioStationUpdate", "FRSU", 0x1229, 0, nullptr, 0},  // 553
-    {"GetActorsInHigh", "", 0x122A, 0, &EvalZero, 0},  // 554
+    {"GetActorsInHigh", "", 0x122A, 0, &EvalZero, 0, &command_handlers::Run<&command_handlers::Evaluate<554>>},  // 554
     {"HasLoaded3D", "", 0x122B, 0, &EvalHasLoaded3D, 0},  // 555
     {"DisableAllMines", "", 0x122C, 0, nullptr, 0},  // 556
     {"SetLastExtDoorActivated", "", 0x122D, 0, nullptr, 0},  // 557

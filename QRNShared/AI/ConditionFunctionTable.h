@@ -14,6 +14,26 @@
 #include <cstdint>
 
 class QRNForm;
+class QRNObjectREFR;
+class QRNScript;
+struct ScriptParamInfo;
+
+// The handler that runs a command of compiled byte code: the command's
+// parameter list (paramCount entries, null for none), the script's byte code
+// (compiledSize bytes), the reference it runs on and the object holding the
+// script (each may be null), the script, its event list (the editor has
+// none: null), the result, and offset: in, the position of the command's
+// u16 opcode; out, the position after its data. False when it fails.
+using ScriptExecuteHandler = bool (*)(const ScriptParamInfo* params, uint32_t paramCount, const uint8_t* compiledData,
+                                      uint32_t compiledSize, QRNObjectREFR* reference, QRNForm* containingObject,
+                                      QRNScript* script, void* eventList, double* result, uint32_t* offset);
+
+namespace ScriptCommandHandlers {
+// The handler almost every entry shares: reads its arguments and succeeds (ScriptCommandHandlers.cpp).
+bool Default(const ScriptParamInfo* params, uint32_t paramCount, const uint8_t* compiledData, uint32_t compiledSize,
+             QRNObjectREFR* reference, QRNForm* containingObject, QRNScript* script, void* eventList,
+             double* result, uint32_t* offset);
+}  // namespace ScriptCommandHandlers
 
 // Computes a condition function for subject (may be null) with the item's
 // two parameter values (a form parameter's form, else its integer) into
@@ -44,6 +64,7 @@ struct ConditionFunction {
   uint32_t m_flags = 0;
   ConditionEvaluator m_evaluator = nullptr;  // null for a function that is no condition function
   uint8_t m_referenceFunction = 0;  // 1: needs a reference to run on
+  ScriptExecuteHandler m_execute = &ScriptCommandHandlers::Default;  // runs the function in compiled byte code
 };
 
 namespace ConditionFunctionTable {

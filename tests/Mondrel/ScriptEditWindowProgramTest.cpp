@@ -1,8 +1,9 @@
 // The script edit window in the running editor: the sample object script
-// opens from the Object Window; a line the compiler refuses is reported and
-// stays in the window; a good change saves and compiles; recompile all runs
-// after its question; the message-box export lists the script's button
-// text; the saved plugin holds the edited script's text and byte code.
+// opens from the Object Window; Help says when no page is set; a line the
+// compiler refuses is reported and stays in the window; a good change saves
+// and compiles; recompile all runs after its question; the message-box
+// export lists the script's button text; the saved plugin holds the edited
+// script's text and byte code.
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,8 @@ TEST(ScriptEditWindowProgram, AScriptEditedInItsWindowCompilesOnSaveAndTheSavedP
       "notify|物件窗口|1041|-3|0\nwait|Script Edit - [SampleObjectScript]\n"
       "text|Script Edit|0|" + file("opened.txt") + "\n"
       "text|Script Edit|40139|" + file("status.txt") + "\n"
+      "command|Script Edit|40157\nsleep|300\n"
+      "text|Script Edit|40139|" + file("help.txt") + "\n"
       "boxes|yes\n"
       "settext|Script Edit|1166|" + bad + "\n"
       "command|Script Edit|40154\nsleep|500\n"
@@ -88,6 +91,8 @@ TEST(ScriptEditWindowProgram, AScriptEditedInItsWindowCompilesOnSaveAndTheSavedP
 
   EXPECT_EQ(ReadWholeFile(root / "opened.txt"), "Script Edit - [SampleObjectScript]");
   EXPECT_EQ(ReadWholeFile(root / "status.txt").rfind("Line 1/", 0), 0u) << ReadWholeFile(root / "status.txt");
+  // Help > Contents without a page set says so on the status line.
+  EXPECT_EQ(ReadWholeFile(root / "help.txt"), "No help page is set (sScriptHelpContents:General).");
   // The refused line was reported and stayed in the window.
   const std::string boxes = ReadWholeFile(root / "boxes.txt");
   EXPECT_NE(boxes.find("Script 'SampleObjectScript', line 8:"), std::string::npos) << boxes;

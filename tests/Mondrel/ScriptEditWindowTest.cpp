@@ -24,6 +24,8 @@
 #include "QRNShared/QRNForms/Gameplay/QRNScript.h"
 #include "QRNShared/QRNForms/Gameplay/ScriptCompiler.h"
 #include "QRNShared/RecordsTestSupport.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/Setting.h"
 #include "QXMain/MessageHandler.h"
 
 namespace {
@@ -279,4 +281,39 @@ TEST_F(ScriptEditWindowTest, PreferencesColourTheTextOnOKAndCancelChangesNothing
     EXPECT_EQ(dialogs.Opened(), 1);
     EXPECT_EQ(colours(), std::make_pair(c.text, c.back)) << c.foregroundRed << c.button;
   }
+}
+
+TEST_F(ScriptEditWindowTest, HelpOpensThePageOfItsSettingOrSaysWhyNot) {
+  m_window = ScriptEditWindow::Open(Add(0xA42, "scn HelpPages\r\n"), nullptr);
+  ASSERT_NE(m_window, nullptr);
+  auto status = [this]() {
+    char text[512] = "";
+    SendMessageA(GetDlgItem(m_window, ScriptEditWindow::kStatusBar), SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+    return std::string(text);
+  };
+  const struct {
+    uint32_t command;
+    const char* setting;
+    const char* address;
+    const char* status;
+  } cases[] = {
+      {ScriptEditWindow::kHelpContents, "sScriptHelpContents:General", "",
+       "No help page is set (sScriptHelpContents:General)."},
+      {ScriptEditWindow::kHelpCommands, "sScriptHelpCommands:General", "",
+       "No help page is set (sScriptHelpCommands:General)."},
+      {ScriptEditWindow::kHelpFunctions, "sScriptHelpFunctions:General", "/no/such/help/page.html",
+       "The help page could not be opened: /no/such/help/page.html"},
+      {ScriptEditWindow::kHelpContents, "sScriptHelpContents:General", "/bin/true", "unchanged"},
+  };
+  for (const auto& c : cases) {
+    Setting* setting = INISettingCollection::GetSingleton()->Find(c.setting);
+    ASSERT_NE(setting, nullptr) << c.setting;
+    const std::string previous = setting->GetString() != nullptr ? setting->GetString() : "";
+    setting->SetString(c.address);
+    SendMessageA(GetDlgItem(m_window, ScriptEditWindow::kStatusBar), SB_SETTEXTA, 0, LPARAM("unchanged"));
+    Command(c.command);
+    setting->SetString(previous.c_str());
+    EXPECT_EQ(status(), c.status) << c.setting << " " << c.address;
+  }
+  EXPECT_EQ(m_capture.m_reports.size(), 0u);
 }

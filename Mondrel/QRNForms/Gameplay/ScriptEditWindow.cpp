@@ -34,6 +34,10 @@ SettingT<INISettingCollection> fScriptForegroundColorB(0.0f, "fScriptForegroundC
 SettingT<INISettingCollection> fScriptBackgroundColorR(1.0f, "fScriptBackgroundColorR:General");
 SettingT<INISettingCollection> fScriptBackgroundColorG(1.0f, "fScriptBackgroundColorG:General");
 SettingT<INISettingCollection> fScriptBackgroundColorB(1.0f, "fScriptBackgroundColorB:General");
+// The addresses Help opens: the old script language's general, commands and functions pages.
+SettingT<INISettingCollection> sScriptHelpContents("", "sScriptHelpContents:General");
+SettingT<INISettingCollection> sScriptHelpCommands("", "sScriptHelpCommands:General");
+SettingT<INISettingCollection> sScriptHelpFunctions("", "sScriptHelpFunctions:General");
 
 namespace script_edit_window {
 
@@ -109,6 +113,22 @@ void SetStatusText(HWND window, const char* text) {
   ScriptEditWindowState* state = StateOf(window);
   if (state != nullptr && state->m_statusBar != nullptr) {
     SendMessageA(state->m_statusBar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+  }
+}
+
+// Hands the help page of setting to the desktop's default handler; the
+// status line says when none is set or it could not be opened.
+void OpenHelpPage(HWND window, const Setting& setting) {
+  const char* address = setting.GetString();
+  char text[400];
+  if (address == nullptr || address[0] == '\0') {
+    std::snprintf(text, sizeof text, "No help page is set (%s).", setting.GetName());
+    SetStatusText(window, text);
+    return;
+  }
+  if (reinterpret_cast<INT_PTR>(ShellExecuteA(window, "open", address, nullptr, nullptr, SW_SHOWNORMAL)) <= 32) {
+    std::snprintf(text, sizeof text, "The help page could not be opened: %.300s", address);
+    SetStatusText(window, text);
   }
 }
 
@@ -534,6 +554,9 @@ bool OnCommand(HWND window, uint32_t command, uint32_t code) {
       DialogBoxParamA(nullptr, MAKEINTRESOURCEA(ScriptEditWindow::kColourDialog), window, &ColourDialogProc,
                       reinterpret_cast<LPARAM>(Edit(window)));
       return true;
+    case ScriptEditWindow::kHelpContents: OpenHelpPage(window, sScriptHelpContents); return true;
+    case ScriptEditWindow::kHelpCommands: OpenHelpPage(window, sScriptHelpCommands); return true;
+    case ScriptEditWindow::kHelpFunctions: OpenHelpPage(window, sScriptHelpFunctions); return true;
     case ScriptEditWindow::kUndo: SendMessageA(Edit(window), EM_UNDO, 0, 0); return true;
     case ScriptEditWindow::kRedo: SendMessageA(Edit(window), EM_REDO, 0, 0); return true;
     case ScriptEditWindow::kFindText:

@@ -50,6 +50,9 @@ class ScriptEditWindow {
     kFindNext = 40489,
     kGoToLine = 40487,
     kPreferences = 40729,
+    kHelpContents = 40157,
+    kHelpCommands = 40159,
+    kHelpFunctions = 40160,
   };
   // The colour dialog: foreground and background colour controls.
   static constexpr int kColourDialog = 383;

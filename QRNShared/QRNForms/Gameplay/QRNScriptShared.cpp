@@ -2,9 +2,12 @@
 
 #include <strings.h>
 
+#include "QRNShared/QRNForms/Gameplay/ScriptCommandHandlers.h"
 #include "QXMain/MessageHandler.h"
 
 namespace script_tables {
+
+namespace handlers = ScriptCommandHandlers;
 
 // The parameters of the blocks that take one: label, type, optional.
 const ScriptParamInfo kIntegerOptional[] = {{"Integer (Optional)", 1, 1}};
@@ -24,6 +27,14 @@ constexpr ScriptCommandInfo Statement(const char* longName, const char* shortNam
 constexpr ScriptCommandInfo Console(const char* longName, const char* shortName, uint32_t opcode, uint32_t flags = 0) {
   return {longName, shortName, opcode, "", 0, 0, 0, nullptr, flags};
 }
+
+// A console command whose handler does more than succeed.
+constexpr ScriptCommandInfo Console(const char* longName, const char* shortName, uint32_t opcode,
+                                    ScriptExecuteHandler execute) {
+  return {longName, shortName, opcode, "", 0, 0, 0, nullptr, 0, execute};
+}
+
+constexpr ScriptExecuteHandler kResultZero = &handlers::Run<&handlers::ResultZero>;
 
 const ScriptCommandInfo kStatements[QRNScriptShared::kStatementCount] = {
     Statement("Begin", "", 0x10),
@@ -48,7 +59,7 @@ const ScriptCommandInfo kStatements[QRNScriptShared::kStatementCount] = {
 const ScriptCommandInfo kBlocks[QRNScriptShared::kBlockCount] = {
     {"GameMode", "", 0, "", 0, 0, 0, nullptr, 0},                            // 0
     {"MenuMode", "", 1, "", 0, 0, 1, kIntegerOptional, 0},                   // 1
-    {"OnActivate", "", 2, "", 1, 0, 1, kActorOptional, 0},                   // 2
+    {"OnActivate", "", 2, "", 1, 0, 1, kActorOptional, 0, kResultZero},                   // 2
     {"OnAdd", "", 3, "", 1, 0, 1, kContainerOptional, 0},                    // 3
     {"OnEquip", "", 4, "", 1, 0, 1, kContainerOptional, 0},                  // 4
     {"OnUnequip", "", 5, "", 1, 0, 1, kContainerOptional, 0},                // 5
@@ -63,9 +74,9 @@ const ScriptCommandInfo kBlocks[QRNScriptShared::kBlockCount] = {
     {"Unused2", "", 14, "", 1, 0, 0, nullptr, 0},                            // 14
     {"OnPackageStart", "", 15, "", 1, 0, 1, kPackage, 0},                    // 15
     {"OnPackageDone", "OnPackageEnd", 16, "", 1, 0, 1, kPackage, 0},         // 16
-    {"ScriptEffectStart", "", 17, "", 1, 0, 0, nullptr, 0},                  // 17
-    {"ScriptEffectFinish", "", 18, "", 1, 0, 0, nullptr, 0},                 // 18
-    {"ScriptEffectUpdate", "", 19, "", 1, 0, 0, nullptr, 0},                 // 19
+    {"ScriptEffectStart", "", 17, "", 1, 0, 0, nullptr, 0, kResultZero},                  // 17
+    {"ScriptEffectFinish", "", 18, "", 1, 0, 0, nullptr, 0, kResultZero},                 // 18
+    {"ScriptEffectUpdate", "", 19, "", 1, 0, 0, nullptr, 0, kResultZero},                 // 19
     {"OnPackageChange", "", 20, "", 1, 0, 1, kPackage, 0},                   // 20
     {"OnLoad", "", 21, "", 1, 0, 0, nullptr, 0},                             // 21
     {"OnMagicEffectHit", "", 22, "", 1, 0, 1, kMagicEffectOptional, 0},      // 22
@@ -77,11 +88,11 @@ const ScriptCommandInfo kBlocks[QRNScriptShared::kBlockCount] = {
     {"OnActorEquip", "", 28, "", 1, 0, 1, kObject, 0},                       // 28
     {"OnActorUnequip", "", 29, "", 1, 0, 1, kObject, 0},                     // 29
     {"OnReset", "", 30, "", 1, 0, 0, nullptr, 0},                            // 30
-    {"OnOpen", "", 31, "", 1, 0, 0, nullptr, 0},                             // 31
-    {"OnClose", "", 32, "", 1, 0, 0, nullptr, 0},                            // 32
-    {"OnGrab", "", 33, "", 1, 0, 0, nullptr, 0},                             // 33
-    {"OnRelease", "", 34, "", 1, 0, 0, nullptr, 0},                          // 34
-    {"OnDestructionStageChange", "", 35, "", 1, 0, 1, kIntegerOptional, 0},  // 35
+    {"OnOpen", "", 31, "", 1, 0, 0, nullptr, 0, kResultZero},                             // 31
+    {"OnClose", "", 32, "", 1, 0, 0, nullptr, 0, kResultZero},                            // 32
+    {"OnGrab", "", 33, "", 1, 0, 0, nullptr, 0, kResultZero},                             // 33
+    {"OnRelease", "", 34, "", 1, 0, 0, nullptr, 0, kResultZero},                          // 34
+    {"OnDestructionStageChange", "", 35, "", 1, 0, 1, kIntegerOptional, 0, kResultZero},  // 35
 };
 
 // The console commands in opcode order, then the closing entry.
@@ -99,9 +110,9 @@ const ScriptCommandInfo kConsole[QRNScriptShared::kConsoleCount + 1] = {
     Console("ToggleCombatStats", "TCS", 0x10A),                    // 10
     Console("ToggleSafeZone", "TSZ", 0x10B),                       // 11
     Console("ToggleAI", "TAI", 0x10C),                             // 12
-    Console("ToggleCollisionGeometry", "TCG", 0x10D),              // 13
-    Console("ToggleMaterialGeometry", "TMG", 0x10E),               // 14
-    Console("ToggleStairsGeometry", "TSG", 0x10F),                 // 15
+    Console("ToggleCollisionGeometry", "TCG", 0x10D, &handlers::Run<&handlers::ToggleCollisionGeometry>),  // 13
+    Console("ToggleMaterialGeometry", "TMG", 0x10E, &handlers::Run<&handlers::ToggleMaterialGeometry>),  // 14
+    Console("ToggleStairsGeometry", "TSG", 0x10F, &handlers::Run<&handlers::ToggleStairsGeometry>),  // 15
     Console("ToggleBorders", "TB", 0x110),                         // 16
     Console("ToggleSky", "TS", 0x111),                             // 17
     Console("ToggleWireframe", "TWF", 0x112),                      // 18
@@ -169,7 +180,7 @@ const ScriptCommandInfo kConsole[QRNScriptShared::kConsoleCount + 1] = {
     Console("HairTint", "", 0x150),                                // 80
     Console("SaveGame", "save", 0x151),                            // 81
     Console("LoadGame", "load", 0x152),                            // 82
-    Console("TestAllCells", "TAC", 0x153),                         // 83
+    Console("TestAllCells", "TAC", 0x153, &handlers::Run<&handlers::TestAllCells>),  // 83
     Console("RenderTestCell", "rtc", 0x154),                       // 84
     Console("RenderTestHere", "rth", 0x155),                       // 85
     Console("SaveWorld", "", 0x156),                               // 86
@@ -182,7 +193,7 @@ const ScriptCommandInfo kConsole[QRNScriptShared::kConsoleCount + 1] = {
     Console("ShowSubtitle", "", 0x15D),                            // 93
     Console("ShowRenderPasses", "srp", 0x15E),                     // 94
     Console("FreezeRenderAccumulation", "fra", 0x15F),             // 95
-    Console("ToggleOcclusion", "tocc", 0x160),                     // 96
+    Console("ToggleOcclusion", "tocc", 0x160, &handlers::Run<&handlers::ToggleOcclusion>),  // 96
     Console("OutputMemContexts", "omc", 0x161),                    // 97
     Console("OutputMemStats", "oms", 0x162),                       // 98
     Console("SetMemCheckPoint", "smcp", 0x163),                    // 99
@@ -338,7 +349,7 @@ const ScriptCommandInfo kConsole[QRNScriptShared::kConsoleCount + 1] = {
     Console("任务", "任务", 0x1F9),                                // 249
     Console("Particles", "Particles", 0x1FA),                      // 250
     Console("Memory", "", 0x1FB),                                  // 251
-    Console("ShowNodes", "", 0x1FC),                               // 252
+    Console("ShowNodes", "", 0x1FC, &handlers::Run<&handlers::ShowNodes>),  // 252
     Console("SaveDebugTextPages", "SaveDTP", 0x1FD),               // 253
     Console("OutputFixedStringTable", "OFST", 0x1FE),              // 254
     Console("AttachOstrelScript", "APS", 0x1FF),                   // 255
@@ -383,7 +394,7 @@ const ScriptCommandInfo kConsole[QRNScriptShared::kConsoleCount + 1] = {
     Console("IsInvulnerable", "isinv", 0x226),                     // 294
     Console("ExportInventoryItemInfo", "eiii", 0x227),             // 295
     Console("CollisionMesh", "colmesh", 0x228),                    // 296
-    Console("IsolateRendering", "ir", 0x229),                      // 297
+    Console("IsolateRendering", "ir", 0x229, &handlers::Run<&handlers::IsolateRendering>),  // 297
     Console("ToggleWaterCurrentGeometry", "twcg", 0x22A),          // 298
     Console("PerformAction", "pa", 0x22B),                         // 299
     Console("StartTrackPlayerDoors", "StartTPD", 0x22C),           // 300

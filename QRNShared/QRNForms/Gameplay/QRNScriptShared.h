@@ -22,6 +22,7 @@ struct ScriptCommandInfo {
   uint16_t m_paramCount;
   const ScriptParamInfo* m_params;  // m_paramCount entries; null when none
   uint32_t m_flags;
+  ScriptExecuteHandler m_execute = &ScriptCommandHandlers::Default;  // runs the command in compiled byte code
 };
 
 // The tables CheckScriptTables looks at; a test hands in altered copies.

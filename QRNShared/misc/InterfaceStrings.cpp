@@ -1,0 +1,6 @@
+#include "QRNShared/misc/InterfaceStrings.h"
+
+const InterfaceStrings& InterfaceStrings::GetSingleton() {
+  static const InterfaceStrings strings;
+  return strings;
+}
