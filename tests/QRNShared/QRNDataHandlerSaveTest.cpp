@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -449,7 +450,32 @@ TEST(QRNDataHandlerSaveChild, SavesOverAndOverUntilKilled) {
   }
 }
 
+// Takes the shard settings out of the environment for its lifetime, so that
+// a child started from a sharded run still runs the test it is asked for.
+class WithoutShardSettings {
+ public:
+  WithoutShardSettings() {
+    for (size_t i = 0; i < 2; ++i) {
+      const char* value = std::getenv(kNames[i]);
+      m_had[i] = value != nullptr;
+      if (m_had[i]) m_values[i] = value;
+      unsetenv(kNames[i]);
+    }
+  }
+  ~WithoutShardSettings() {
+    for (size_t i = 0; i < 2; ++i) {
+      if (m_had[i]) setenv(kNames[i], m_values[i].c_str(), 1);
+    }
+  }
+
+ private:
+  static constexpr const char* kNames[2] = {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX"};
+  bool m_had[2] = {};
+  std::string m_values[2];
+};
+
 TEST(QRNDataHandlerSave, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFileComplete) {
+  const WithoutShardSettings unsharded;
   char program[4096];
   ASSERT_GT(GetModuleFileNameA(nullptr, program, sizeof(program)), 0u);
   for (DWORD delay : {0u, 1u, 2u, 3u, 5u, 8u, 13u, 21u, 34u}) {
