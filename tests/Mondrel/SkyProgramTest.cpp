@@ -3,7 +3,8 @@
 // sky is blue at noon and dark blue at 23:00 (both hours set in Preferences'
 // time of day), with its green aurora low in the north-north-east at
 // night; a camera taken below the cell's water height sees the water type's
-// fog; turned up at noon the camera sees the white cloud layers; the
+// fog; below the horizon the water of the cells around the exterior shows;
+// turned up at noon the camera sees the white cloud layers; the
 // first press of the sky toggle turns the sky grey; the weather's dialog
 // opens without a warning and OK leaves the weather unchanged.
 
@@ -152,6 +153,21 @@ TEST(SkyProgram, TheSampleExteriorShowsItsWeathersSkyAndWaterFogTheToggleTurnsIt
     }
   }
   EXPECT_GT(auroraPoints, 0);
+  // Below the horizon, right of the sky static's sheet and beyond the cell's
+  // land, the cells the grid made for the empty worldspace around it have
+  // water at its default height 0 over their default land far below: the
+  // water's blue, by day and by night, not the white-lit (at night grey)
+  // bare land.
+  int waterPoints = 0;
+  for (size_t i = 0; i < noon.size(); ++i) {
+    if (noon[i].x < 310 || noon[i].y < 165) continue;
+    ++waterPoints;
+    EXPECT_TRUE(noon[i].blue >= noon[i].red + 0x60 && noon[i].blue >= noon[i].green + 0x30)
+        << noon[i].x << ", " << noon[i].y << ": " << noon[i].red << " " << noon[i].green << " " << noon[i].blue;
+    EXPECT_TRUE(night[i].red < 0x20 && night[i].blue >= night[i].red + 0x28)
+        << night[i].x << ", " << night[i].y << ": " << night[i].red << " " << night[i].green << " " << night[i].blue;
+  }
+  EXPECT_EQ(waterPoints, 40);
   // Up at noon the view is SampleWeather's cloud layers, which the tone map
   // takes to white; the sky alone keeps some of its blue (as at the horizon).
   const std::vector<PixelProbe> zenith = ReadPixelProbes(root / "zenith", SkyProbePoints());
