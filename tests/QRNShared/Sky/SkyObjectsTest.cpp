@@ -815,6 +815,34 @@ TEST_F(SkyObjectsTest, TheSampleDataGivesTheSkyItsDomeFourCloudLayersStarsAurora
   EXPECT_EQ(m_messages->Warnings(), std::vector<std::string>());
 }
 
+TEST_F(SkyObjectsTest, AClimateThatComesAfterTheSkyWasShownGivesTheStarsItsModel) {
+  const auto files = SampleData::SampleSkyFiles([](uint32_t, uint32_t) {
+    const std::vector<uint8_t> bytes = DDSTest::Build(D3DFMT_A8R8G8B8, 4, 4, 1);
+    return std::string(bytes.begin(), bytes.end());
+  });
+  ASSERT_FALSE(files.empty());
+  for (const auto& [relative, contents] : files) m_folder.Write("Data/" + relative, contents);
+  Sky* sky = Sky::GetSingleton();
+  sky->CreateSkyObjects(m_skyRoot, nullptr);
+  QRNWeather weather;
+  SkyFrame frame = DayFrame(&weather, 23.0f);
+  // Shown before any climate: no star model.
+  sky->ReloadSkyTextures(frame);
+  EXPECT_FALSE(Marked(sky->GetStars()->GetRoot()));
+  QRNClimate climate;
+  climate.GetNightSkyComponent().SetModelPath("Sky\\Stars.nif");
+  frame.m_climate = &climate;
+  sky->UpdateClimateObjects(frame);
+  EXPECT_TRUE(Marked(sky->GetStars()->GetRoot()));
+  for (int i = 0; i < 50 && sky->GetStars()->GetModel() == nullptr; ++i) {
+    QXModelDB::GetSingleton()->ProcessQueues(nullptr);
+    sky->GetStars()->Update(frame);
+  }
+  ASSERT_NE(sky->GetStars()->GetModel(), nullptr);
+  EXPECT_FALSE(Hidden(sky->GetStars()->GetRoot()));
+  EXPECT_EQ(sky->GetStars()->GetAlpha(), 1.0f);
+}
+
 TEST_F(SkyObjectsTest, ReleasedTexturesComeBackWithTheWeatherAndClimateOnAReload) {
   WriteClouds(2);
   WriteTexture("textures/sky/rain0.dds");
