@@ -6,7 +6,10 @@
 // fog; below the horizon the water of the cells around the exterior shows;
 // turned up at noon the camera sees the white cloud layers; the
 // first press of the sky toggle turns the sky grey; the weather's dialog
-// opens without a warning and OK leaves the weather unchanged.
+// opens without a warning and OK leaves the weather unchanged. Turned up
+// at night the stars shine between the clouds and Pellun stands in the
+// north-east; the sky static's sheet takes the weather's Sky Statics
+// colour; turned west at 17:00 the sun's disc stands yellow.
 
 #include <gtest/gtest.h>
 
@@ -45,6 +48,16 @@ std::string TiltCameraUp(const std::string& view) {
   steps += Mouse(view, 0x0100, 0, 0, 16);  // WM_KEYDOWN, VK_SHIFT
   // A pause after each move, so that a busy machine turns the camera as far.
   for (int y = 290; y >= 160; y -= 10) steps += Mouse(view, 0x0200, 260, y, 0) + "sleep|40\n";
+  steps += "sleep|500\n";
+  steps += Mouse(view, 0x0101, 0, 0, 16);  // WM_KEYUP
+  return steps + "sleep|300\n";
+}
+
+// Shift held while the mouse moves left: the camera turns from the north to the west.
+std::string TurnCameraWest(const std::string& view) {
+  std::string steps = Mouse(view, 0x0200, 260, 160, 0) + "sleep|300\n";
+  steps += Mouse(view, 0x0100, 0, 0, 16);  // WM_KEYDOWN, VK_SHIFT
+  for (int x = 250; x >= 130; x -= 10) steps += Mouse(view, 0x0200, x, 160, 0) + "sleep|40\n";
   steps += "sleep|500\n";
   steps += Mouse(view, 0x0101, 0, 0, 16);  // WM_KEYUP
   return steps + "sleep|300\n";
@@ -308,4 +321,54 @@ TEST(SkyProgram, TheNightShowsStarsAndPellunAndTheSkyStaticTakesTheWeathersSkySt
   // Loading and drawing asked nothing but the load's question about the active file.
   const std::string boxes = ReadWholeFile(root / "boxes.txt");
   EXPECT_EQ(boxes.find('\n'), boxes.size() - 1) << boxes;
+}
+
+namespace {
+
+// Below the western horizon, over the water of the cells around the exterior.
+std::vector<std::pair<int, int>> WesternPoints() {
+  std::vector<std::pair<int, int>> points;
+  for (int y = 190; y <= 270; y += 40) {
+    for (int x = 60; x <= 460; x += 80) points.emplace_back(x, y);
+  }
+  return points;
+}
+
+bool Yellow(const PixelProbe& probe) { return probe.red >= 0xF0 && probe.green >= 0xF0 && probe.blue <= 0xA0; }
+
+}  // namespace
+
+TEST(SkyProgram, TheAfternoonSunStandsYellowInTheWestAndNotAtNoon) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string& main = kMainWindowCaption;
+  const std::string view = std::string(SampleData::kSampleExteriorCellEditorID) + " [";
+  const std::string script = LoadMasterScript() +
+                             "wait|单元视野\n"
+                             "choose|单元视野|2083|SampleWRLD\n"
+                             "notify|单元视野|1155|-3|0\n"
+                             "wait|" + view + "\n"
+                             "sleep|800\n" +
+                             TiltCameraUp(view) + TurnCameraWest(view) +
+                             "command|" + view + "|293\n"
+                             "wait|偏好\n" +
+                             SetHour("17") + PixelProbesStep(view, WesternPoints(), root / "afternoon") +
+                             SetHour("12") + PixelProbesStep(view, WesternPoints(), root / "noon") +
+                             "close|偏好\n"
+                             "gone|偏好\n"
+                             "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  // At 17:00 the sun stands low in the west, its disc SampleWeather's sun
+  // colour (255, 240, 0) on its yellow texture, added to what lies behind
+  // it: yellow over the water; at noon it stands overhead, out of this view.
+  const std::vector<PixelProbe> afternoon = ReadPixelProbes(root / "afternoon", WesternPoints());
+  const std::vector<PixelProbe> noon = ReadPixelProbes(root / "noon", WesternPoints());
+  ASSERT_EQ(afternoon.size(), WesternPoints().size());
+  ASSERT_EQ(noon.size(), afternoon.size());
+  for (size_t i = 0; i < afternoon.size(); ++i) {
+    EXPECT_TRUE(Yellow(afternoon[i])) << afternoon[i].x << ", " << afternoon[i].y << ": " << afternoon[i].red << " "
+                                      << afternoon[i].green << " " << afternoon[i].blue;
+    EXPECT_FALSE(Yellow(noon[i])) << noon[i].x << ", " << noon[i].y;
+  }
 }
