@@ -127,10 +127,12 @@ uint32_t QRN::LoadCellIntoGrid(uint32_t i, uint32_t j, int32_t x, int32_t y) {
   if (land != nullptr && !land->LoadData(true, true)) {
     land->UpdateGeometry(false, false);
   }
-  // A cell with water gets its automatic water once: attached again, it
-  // keeps the one it has.
-  if (SettingIsSet("bUseWater:Water") && (cell->GetCellFlags() & QRNObjectCELL::kCellFlagHasWater) != 0 &&
-      !cell->HasJoinedAutoWater()) {
+  // Every cell of the grid has water (a cell made for an empty square of
+  // the worldspace too: its water at the worldspace's default height lies
+  // over its default land far below), and gets its automatic water once:
+  // attached again, it keeps the one it has.
+  cell->SetCellFlag(QRNObjectCELL::kCellFlagHasWater, true);
+  if (SettingIsSet("bUseWater:Water") && !cell->HasJoinedAutoWater()) {
     cell->SetJoinedAutoWater(true);
     if (VLTAutoWater* water = VLTAutoWater::GetSingletonOrNull()) water->GenerateCellWater(cell);
   }

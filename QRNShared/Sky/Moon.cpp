@@ -152,7 +152,10 @@ void Moon::Update(SkyFrame& frame) {
     SetFlag(m_root, kHidden, true);
     return;
   }
-  const float a = m_angle * kDegreesToRadians, z = m_settings.m_zOffset * kDegreesToRadians;
+  // Turned about X by -angle: the disc, 512 units out along Y and turned by
+  // the Z offset, rises over the northern horizon as the angle grows from 0,
+  // stands highest at 90 and sets in the south at 180 (below it after).
+  const float a = -m_angle * kDegreesToRadians, z = m_settings.m_zOffset * kDegreesToRadians;
   const NiMatrix3 rx(NiPoint3(1.0f, 0.0f, 0.0f), NiPoint3(0.0f, std::cos(a), std::sin(a)),
                      NiPoint3(0.0f, -std::sin(a), std::cos(a)));
   const NiMatrix3 rz(NiPoint3(std::cos(z), std::sin(z), 0.0f), NiPoint3(-std::sin(z), std::cos(z), 0.0f),

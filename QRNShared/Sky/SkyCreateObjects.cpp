@@ -84,6 +84,9 @@ void Sky::UpdateSkyObjects(SkyFrame& frame) {
 void Sky::UpdateClimateObjects(const SkyFrame& frame) {
   auto* climate = frame.m_climate;
   if (m_sun != nullptr && ShowsSky(frame.m_mode)) m_sun->LoadClimateTextures(climate);
+  // The stars take the new climate's model too: a climate that comes after
+  // the sky was shown would otherwise leave them without one all night.
+  if (m_stars != nullptr && ShowsSky(frame.m_mode)) m_stars->LoadModel(climate != nullptr ? climate->GetSkyModel() : "");
   const uint8_t moons = climate != nullptr ? climate->GetTiming(QRNClimate::kMoons) : 0;
   for (int i = 0; i < kMoonCount; ++i) {
     if ((moons & kMoonBits[i]) == 0) {

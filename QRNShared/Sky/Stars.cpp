@@ -4,6 +4,7 @@
 #include "QRNShared/QRNForms/World/QRNWeather.h"
 #include "QRNShared/Sky/SkyFrame.h"
 #include "QXMain/MessageHandler.h"
+#include "QXShader/QXShaderManager.h"
 
 namespace {
 
@@ -65,6 +66,9 @@ void Stars::Update(SkyFrame& frame) {
       m_model->SetName("Stars Meshes");
       SetFlag(m_model, kSelectiveUpdate, true);
       m_root->AttachChild(m_model);
+      // The model comes after the sky root was prepared: its geometry gets
+      // its shader set-up now, or it would not be drawn.
+      QXShaderManager::PrepareObject(m_model, 0, 0);
     } else {
       ReportWarning(WarningCategory::Models, "Could not load the stars.");
       SetFlag(m_root, kLoaded, false);

@@ -943,9 +943,10 @@ TEST_F(RenderWindowFrameTest, TheCameraKnowsItsWaterFromTheCellAndFromAWaterVolu
   };
   for (const Case& c : {Case{false, 50.0f, -FLT_MAX, false}, Case{true, 50.0f, 100.0f, true},
                         Case{true, 100.0f, 100.0f, false}}) {
+    // Set after the move, whose grid load gives every cell of the grid water.
+    rig->SetPosition(NiPoint3(2000.0f, 2000.0f, c.z));
     shore->SetCellFlag(QRNObjectCELL::kCellFlagHasWater, c.water);
     shore->SetWaterHeight(100.0f);
-    rig->SetPosition(NiPoint3(2000.0f, 2000.0f, c.z));
     rig->UpdateWaterState();
     EXPECT_EQ(system->GetCameraWaterHeight(), c.height) << c.water << " " << c.z;
     EXPECT_EQ(system->IsCameraUnderWater(), c.under) << c.water << " " << c.z;

@@ -3,9 +3,13 @@
 // sky is blue at noon and dark blue at 23:00 (both hours set in Preferences'
 // time of day), with its green aurora low in the north-north-east at
 // night; a camera taken below the cell's water height sees the water type's
-// fog; turned up at noon the camera sees the white cloud layers; the
+// fog; below the horizon the water of the cells around the exterior shows;
+// turned up at noon the camera sees the white cloud layers; the
 // first press of the sky toggle turns the sky grey; the weather's dialog
-// opens without a warning and OK leaves the weather unchanged.
+// opens without a warning and OK leaves the weather unchanged. Turned up
+// at night the stars shine between the clouds and Pellun stands in the
+// north-east; the sky static's sheet takes the weather's Sky Statics
+// colour; turned west at 17:00 the sun's disc stands yellow.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,6 +48,16 @@ std::string TiltCameraUp(const std::string& view) {
   steps += Mouse(view, 0x0100, 0, 0, 16);  // WM_KEYDOWN, VK_SHIFT
   // A pause after each move, so that a busy machine turns the camera as far.
   for (int y = 290; y >= 160; y -= 10) steps += Mouse(view, 0x0200, 260, y, 0) + "sleep|40\n";
+  steps += "sleep|500\n";
+  steps += Mouse(view, 0x0101, 0, 0, 16);  // WM_KEYUP
+  return steps + "sleep|300\n";
+}
+
+// Shift held while the mouse moves left: the camera turns from the north to the west.
+std::string TurnCameraWest(const std::string& view) {
+  std::string steps = Mouse(view, 0x0200, 260, 160, 0) + "sleep|300\n";
+  steps += Mouse(view, 0x0100, 0, 0, 16);  // WM_KEYDOWN, VK_SHIFT
+  for (int x = 250; x >= 130; x -= 10) steps += Mouse(view, 0x0200, x, 160, 0) + "sleep|40\n";
   steps += "sleep|500\n";
   steps += Mouse(view, 0x0101, 0, 0, 16);  // WM_KEYUP
   return steps + "sleep|300\n";
@@ -151,6 +166,21 @@ TEST(SkyProgram, TheSampleExteriorShowsItsWeathersSkyAndWaterFogTheToggleTurnsIt
     }
   }
   EXPECT_GT(auroraPoints, 0);
+  // Below the horizon, right of the sky static's sheet and beyond the cell's
+  // land, the cells the grid made for the empty worldspace around it have
+  // water at its default height 0 over their default land far below: the
+  // water's blue, by day and by night, not the white-lit (at night grey)
+  // bare land.
+  int waterPoints = 0;
+  for (size_t i = 0; i < noon.size(); ++i) {
+    if (noon[i].x < 310 || noon[i].y < 165) continue;
+    ++waterPoints;
+    EXPECT_TRUE(noon[i].blue >= noon[i].red + 0x60 && noon[i].blue >= noon[i].green + 0x30)
+        << noon[i].x << ", " << noon[i].y << ": " << noon[i].red << " " << noon[i].green << " " << noon[i].blue;
+    EXPECT_TRUE(night[i].red < 0x20 && night[i].blue >= night[i].red + 0x28)
+        << night[i].x << ", " << night[i].y << ": " << night[i].red << " " << night[i].green << " " << night[i].blue;
+  }
+  EXPECT_EQ(waterPoints, 40);
   // Up at noon the view is SampleWeather's cloud layers, which the tone map
   // takes to white; the sky alone keeps some of its blue (as at the horizon).
   const std::vector<PixelProbe> zenith = ReadPixelProbes(root / "zenith", SkyProbePoints());
@@ -182,4 +212,163 @@ TEST(SkyProgram, TheSampleExteriorShowsItsWeathersSkyAndWaterFogTheToggleTurnsIt
   // The only box is the load's question about the active file.
   const std::string boxes = ReadWholeFile(root / "boxes.txt");
   EXPECT_EQ(boxes.find('\n'), boxes.size() - 1) << boxes;
+}
+
+namespace {
+
+// A window of the view turned up to the zenith, every second column and
+// third row, where SampleWeather's clouds leave the night's stars to be seen.
+std::vector<std::pair<int, int>> StarWindow() {
+  std::vector<std::pair<int, int>> points;
+  for (int y = 150; y <= 250; y += 3) {
+    for (int x = 200; x <= 300; x += 2) points.emplace_back(x, y);
+  }
+  return points;
+}
+
+// The stars that stand out of the window: a point at least 150 brighter
+// (red + green + blue) than the points six to its left and right.
+int StarCount(const std::vector<PixelProbe>& probes) {
+  std::map<std::pair<int, int>, int> brightness;
+  for (const PixelProbe& probe : probes) brightness[{probe.x, probe.y}] = probe.red + probe.green + probe.blue;
+  int stars = 0;
+  for (const auto& [at, value] : brightness) {
+    const auto left = brightness.find({at.first - 6, at.second}), right = brightness.find({at.first + 6, at.second});
+    if (left != brightness.end() && right != brightness.end() && value >= left->second + 150 &&
+        value >= right->second + 150)
+      ++stars;
+  }
+  return stars;
+}
+
+// Down the right edge of the zenith view, where Pellun stands at 22:00.
+std::vector<std::pair<int, int>> MoonPoints() {
+  std::vector<std::pair<int, int>> points;
+  for (int y = 240; y <= 340; y += 20) points.emplace_back(515, y);
+  return points;
+}
+
+// The moon's pale light: bright, bluish, not the white of the noon sky.
+bool MoonLight(const PixelProbe& probe) {
+  return probe.red >= 0xC0 && probe.blue >= 0xF0 && probe.blue - probe.red >= 0x0C;
+}
+
+// The sample sky static's sheet stands in the lower left of the view turned to the horizon.
+std::vector<std::pair<int, int>> SkyStaticPoints() {
+  std::vector<std::pair<int, int>> points;
+  for (int y = 200; y <= 340; y += 70) {
+    for (int x = 40; x <= 200; x += 80) points.emplace_back(x, y);
+  }
+  return points;
+}
+
+}  // namespace
+
+TEST(SkyProgram, TheNightShowsStarsAndPellunAndTheSkyStaticTakesTheWeathersSkyStaticsColour) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string& main = kMainWindowCaption;
+  const std::string view = std::string(SampleData::kSampleExteriorCellEditorID) + " [";
+  const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadMasterScript() +
+                             "wait|单元视野\n"
+                             "choose|单元视野|2083|SampleWRLD\n"
+                             "notify|单元视野|1155|-3|0\n"
+                             "wait|" + view + "\n"
+                             "sleep|800\n" +
+                             TiltCameraUp(view) +
+                             "command|" + view + "|293\n"
+                             "wait|偏好\n" +
+                             SetHour("12") + PixelProbesStep(view, SkyStaticPoints(), root / "static_noon") +
+                             SetHour("23") + PixelProbesStep(view, SkyStaticPoints(), root / "static_night") +
+                             TiltCameraUp(view) + PixelProbesStep(view, StarWindow(), root / "stars_night") +
+                             SetHour("22") + PixelProbesStep(view, MoonPoints(), root / "moon_night") +
+                             SetHour("12") + PixelProbesStep(view, StarWindow(), root / "stars_noon") +
+                             PixelProbesStep(view, MoonPoints(), root / "moon_noon") +
+                             "close|偏好\n"
+                             "gone|偏好\n"
+                             "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  // The sheet is white, coloured by SampleWeather's Sky Statics colour:
+  // orange (240, 130, 40) by day, dark red (120, 40, 30) at night.
+  const std::vector<PixelProbe> staticNoon = ReadPixelProbes(root / "static_noon", SkyStaticPoints());
+  const std::vector<PixelProbe> staticNight = ReadPixelProbes(root / "static_night", SkyStaticPoints());
+  ASSERT_EQ(staticNoon.size(), SkyStaticPoints().size());
+  ASSERT_EQ(staticNight.size(), staticNoon.size());
+  for (size_t i = 0; i < staticNoon.size(); ++i) {
+    const PixelProbe& day = staticNoon[i];
+    const PixelProbe& night = staticNight[i];
+    EXPECT_TRUE(day.red >= 0xE8 && day.green >= 0x68 && day.green <= 0xA0 && day.blue <= 0x50)
+        << day.x << ", " << day.y << ": " << day.red << " " << day.green << " " << day.blue;
+    EXPECT_TRUE(night.red >= 0x60 && night.red <= 0x90 && night.green <= 0x40 && night.blue <= 0x38)
+        << night.x << ", " << night.y << ": " << night.red << " " << night.green << " " << night.blue;
+  }
+  // Turned up at 23:00 the stars shine between the clouds; at noon there are none.
+  const std::vector<PixelProbe> starsNight = ReadPixelProbes(root / "stars_night", StarWindow());
+  const std::vector<PixelProbe> starsNoon = ReadPixelProbes(root / "stars_noon", StarWindow());
+  ASSERT_EQ(starsNight.size(), StarWindow().size());
+  ASSERT_EQ(starsNoon.size(), starsNight.size());
+  EXPECT_GE(StarCount(starsNight), 5);
+  EXPECT_EQ(StarCount(starsNoon), 0);
+  // At 22:00 Pellun, turned 60 degrees up from the northern horizon, stands
+  // high in the north-east: its pale disc fills the right edge of the view.
+  const std::vector<PixelProbe> moonNight = ReadPixelProbes(root / "moon_night", MoonPoints());
+  const std::vector<PixelProbe> moonNoon = ReadPixelProbes(root / "moon_noon", MoonPoints());
+  ASSERT_EQ(moonNight.size(), MoonPoints().size());
+  ASSERT_EQ(moonNoon.size(), moonNight.size());
+  EXPECT_GE(std::count_if(moonNight.begin(), moonNight.end(), MoonLight), 4);
+  EXPECT_EQ(std::count_if(moonNoon.begin(), moonNoon.end(), MoonLight), 0);
+  // Loading and drawing asked nothing but the load's question about the active file.
+  const std::string boxes = ReadWholeFile(root / "boxes.txt");
+  EXPECT_EQ(boxes.find('\n'), boxes.size() - 1) << boxes;
+}
+
+namespace {
+
+// Below the western horizon, over the water of the cells around the exterior.
+std::vector<std::pair<int, int>> WesternPoints() {
+  std::vector<std::pair<int, int>> points;
+  for (int y = 190; y <= 270; y += 40) {
+    for (int x = 60; x <= 460; x += 80) points.emplace_back(x, y);
+  }
+  return points;
+}
+
+bool Yellow(const PixelProbe& probe) { return probe.red >= 0xF0 && probe.green >= 0xF0 && probe.blue <= 0xA0; }
+
+}  // namespace
+
+TEST(SkyProgram, TheAfternoonSunStandsYellowInTheWestAndNotAtNoon) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string& main = kMainWindowCaption;
+  const std::string view = std::string(SampleData::kSampleExteriorCellEditorID) + " [";
+  const std::string script = LoadMasterScript() +
+                             "wait|单元视野\n"
+                             "choose|单元视野|2083|SampleWRLD\n"
+                             "notify|单元视野|1155|-3|0\n"
+                             "wait|" + view + "\n"
+                             "sleep|800\n" +
+                             TiltCameraUp(view) + TurnCameraWest(view) +
+                             "command|" + view + "|293\n"
+                             "wait|偏好\n" +
+                             SetHour("17") + PixelProbesStep(view, WesternPoints(), root / "afternoon") +
+                             SetHour("12") + PixelProbesStep(view, WesternPoints(), root / "noon") +
+                             "close|偏好\n"
+                             "gone|偏好\n"
+                             "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  // At 17:00 the sun stands low in the west, its disc SampleWeather's sun
+  // colour (255, 240, 0) on its yellow texture, added to what lies behind
+  // it: yellow over the water; at noon it stands overhead, out of this view.
+  const std::vector<PixelProbe> afternoon = ReadPixelProbes(root / "afternoon", WesternPoints());
+  const std::vector<PixelProbe> noon = ReadPixelProbes(root / "noon", WesternPoints());
+  ASSERT_EQ(afternoon.size(), WesternPoints().size());
+  ASSERT_EQ(noon.size(), afternoon.size());
+  for (size_t i = 0; i < afternoon.size(); ++i) {
+    EXPECT_TRUE(Yellow(afternoon[i])) << afternoon[i].x << ", " << afternoon[i].y << ": " << afternoon[i].red << " "
+                                      << afternoon[i].green << " " << afternoon[i].blue;
+    EXPECT_FALSE(Yellow(noon[i])) << noon[i].x << ", " << noon[i].y;
+  }
 }

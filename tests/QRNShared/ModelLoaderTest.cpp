@@ -141,7 +141,10 @@ TEST_F(ModelLoaderTest, MissingModelGivesTheErrorModelAndOneWarning) {
     ASSERT_NE(reference->Get3D(), nullptr);
     EXPECT_STREQ(NameOf(FirstChild(reference->Get3D())), "ErrorChild");
   }
-  EXPECT_EQ(m_capture->CountText("Could not find model"), 1);
+  // One warning for the ten references (the grid's cells, which have water,
+  // may warn of the default water model apart from it).
+  EXPECT_EQ(m_capture->CountText("Could not find model"), m_capture->CountText("DefaultProceduralWater") + 1);
+  EXPECT_EQ(m_capture->CountText("Gone.nif"), 1);
 }
 
 TEST_F(ModelLoaderTest, ReferencesOfCellsLeavingTheBufferLoseTheir3D) {

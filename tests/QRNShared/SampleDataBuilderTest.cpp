@@ -173,9 +173,11 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   const uint32_t weathers = 1;
   // The sample object script and the sample quest's script beside the seed's script.
   const uint32_t scripts = 2;
+  // The sky static and its reference in the sample exterior.
+  const uint32_t skyStatic = 2;
   const uint32_t all =
       types + 10 + physics + creature + actions + legs + studio + layer + roadMarker + dialogue + messages + notes +
-      materials + shout + defaults + swords + weathers + scripts;
+      materials + shout + defaults + swords + weathers + scripts + skyStatic;
   EXPECT_EQ(result.m_masterRecords, all);
   EXPECT_EQ(masterRecords.m_headers.size(), all);
   // The default objects name the road marker static; the manager's own slot is put back.
@@ -232,6 +234,12 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   const auto land = masterRecords.m_headers.find(0x800 + kFormTypeCount + 2);
   ASSERT_NE(land, masterRecords.m_headers.end());
   EXPECT_EQ(land->second.m_signature, CodeOf("LAND"));
+  for (const auto& [formID, signature] : {std::pair<uint32_t, uint32_t>{SampleData::kSampleSkyStaticFormID, CodeOf("STAT")},
+                                          {SampleData::kSampleSkyStaticReferenceFormID, CodeOf("REFR")}}) {
+    const auto header = masterRecords.m_headers.find(formID);
+    ASSERT_NE(header, masterRecords.m_headers.end()) << std::hex << formID;
+    EXPECT_EQ(header->second.m_signature, signature);
+  }
 
   QRNFile plugin("Data\\", SampleData::kPluginName, 0, false);
   EXPECT_FALSE(plugin.GetStateFlag0());

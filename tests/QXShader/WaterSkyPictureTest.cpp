@@ -146,6 +146,31 @@ TEST_F(WaterSkyPictureTest, TheSkyDomeDrawsItsSkyColour) {
   for (const auto& report : reports.Reports()) ADD_FAILURE() << report.m_message;
 }
 
+TEST_F(WaterSkyPictureTest, TheSunAndMoonQuadsRedVerticesTakeTheirBlendColourTimesTheirTextureAddedByTheirAlpha) {
+  AssertionCapture reports;
+  struct Case {
+    uint32_t type;
+    float colour[4];
+  };
+  for (const Case& c : {Case{0, {1.0f, 0.8f, 0.2f, 1.0f}}, Case{QXSkyShaderProperty::kMoon, {0.8f, 0.8f, 0.9f, 0.5f}}}) {
+    SCOPED_TRACE(c.type);
+    NiPointer<NiNode> scene = new NiNode;
+    // The sky's quads carry red vertex colours: the weight of the first blend colour.
+    NiPointer<NiTriShape> quad = ColouredBox(NiPoint3(100, 0, 0), 30.0f, NiColorA(1, 0, 0, 1));
+    NiPointer<QXSkyShaderProperty> property = new QXSkyShaderProperty;
+    property->SetObjectType(c.type);
+    property->SetBlendColor(c.colour);
+    property->SetBaseTexture(QXShaderManager::GetDefaultTexture("QXShader_DefGlowMap"));  // white
+    quad->SetShaderProperty(property);
+    scene->AttachChild(quad);
+    const std::vector<uint32_t> pixels = DrawScene(scene);
+    EXPECT_EQ((*property->GetRenderPassList())->m_uiTechniqueID, QXSkyShader::kSkyTexture);
+    const float expected[3] = {c.colour[0] * c.colour[3], c.colour[1] * c.colour[3], c.colour[2] * c.colour[3]};
+    ExpectColour(At(pixels, 32, 32), expected, "quad");
+  }
+  for (const auto& report : reports.Reports()) ADD_FAILURE() << report.m_message;
+}
+
 TEST_F(WaterSkyPictureTest, TheSharedPackagesSkyAndWaterSectionsDrawWithoutTheFXSources) {
   std::vector<FxpPack::Program> sections[FxpPack::kSectionCount];
   for (bool vertex : {true, false}) {

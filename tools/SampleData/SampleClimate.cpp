@@ -4,6 +4,7 @@
 #include "QRNShared/QRNForms/World/QRNClimate.h"
 #include "QRNShared/QRNForms/World/QRNWeather.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "tools/SampleData/SampleDataBuilder.h"
 #include "tools/SampleData/SampleRegion.h"
 #include "tools/SampleData/SampleSky.h"
 
@@ -30,8 +31,13 @@ void SetUpSampleWeather(QRNWeather& weather) {
     for (uint32_t type : {QRNWeather::kSunlight, QRNWeather::kEffectLighting}) weather.SetColor(type, time, light[time]);
     weather.SetColor(QRNWeather::kAmbient, time, time == 3 ? Rgb(20, 22, 35) : Rgb(50, 50, 55));
     for (uint32_t type : {QRNWeather::kFogNear, QRNWeather::kFogFar}) weather.SetColor(type, time, fog[time]);
-    // The sun disc shows its texture's yellow by day, warmer at sunrise and sunset.
-    weather.SetColor(QRNWeather::kSun, time, time == 0 || time == 2 ? Rgb(255, 210, 170) : Rgb(255, 255, 255));
+    // The sun disc shows its texture's yellow by day, warmer at sunrise and
+    // sunset; it adds no blue, so that it stays yellow on the blue sky.
+    weather.SetColor(QRNWeather::kSun, time, time == 0 || time == 2 ? Rgb(255, 210, 170) : Rgb(255, 240, 0));
+    // The sky statics take an orange by day, a dark red at night.
+    weather.SetColor(QRNWeather::kSkyStatics, time, time == 3 ? Rgb(120, 40, 30) : Rgb(240, 130, 40));
+    // The stars shine white (they show only by night).
+    weather.SetColor(QRNWeather::kStars, time, Rgb(240, 240, 250));
     // The moons shine pale by their light.
     weather.SetColor(QRNWeather::kMoonGlare, time, Rgb(235, 235, 245));
     // The same grey ambient from every side.
@@ -68,7 +74,13 @@ void SetUpSampleWeather(QRNWeather& weather) {
 void SetUpSampleClimate(const std::vector<std::unique_ptr<QRNForm>>& forms) {
   auto* weather = dynamic_cast<QRNWeather*>(FirstOfType(forms, kFormTypeWTHR));
   auto* climate = dynamic_cast<QRNClimate*>(FirstOfType(forms, kFormTypeCLMT));
-  if (weather != nullptr) SetUpSampleWeather(*weather);
+  if (weather != nullptr) {
+    SetUpSampleWeather(*weather);
+    // The sample sky static shows in this weather only.
+    for (const auto& form : forms) {
+      if (form->GetFormID() == kSampleSkyStaticFormID) weather->SetSkyStatics({form.get()});
+    }
+  }
   if (climate == nullptr) return;
   climate->SetEditorID("SampleClimate");
   // Sunrise 6:00-7:00, sunset 18:00-19:00, a weather lasting about 12 hours, both moons, phases of 3 days.

@@ -2303,6 +2303,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     }
     if (type == kFormTypeSTAT) {
       seed += SeedRecord(kFormTypeSTAT, kSampleRoadMarkerStaticFormID, kSampleRoadMarkerEditorID, "Sample road marker");
+      seed += SeedRecord(kFormTypeSTAT, kSampleSkyStaticFormID, kSampleSkyStaticEditorID, "Sample sky static");
     }
     if (type == kFormTypeBPTD) {
       seed += SeedRecord(kFormTypeBPTD, kSampleRagdollBodyPartDataFormID, "SampleRagdollBPTD", "Sample ragdoll parts");
@@ -2619,6 +2620,22 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   if (world != nullptr && exterior == nullptr) {
     result.m_error = "cannot make the sample exterior cell";
     return result;
+  }
+  // The sky static stands in the exterior.
+  for (auto& form : masterForms.m_forms) {
+    auto* skyStatic = dynamic_cast<QRNBoundObject*>(form.get());
+    if (skyStatic == nullptr || form->GetFormID() != kSampleSkyStaticFormID || exterior == nullptr) continue;
+    skyStatic->SetModelPath(kSampleSkyStaticModel);
+    QXPointerHandle<QRNObjectREFR> handle;
+    QRNObjectREFR::CreateReference(handle, kFormTypeREFR);
+    QXHandleRefPointer<QRNObjectREFR> reference;
+    if (QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, reference) && reference) {
+      reference->SetFormID(kSampleSkyStaticReferenceFormID, false);
+      reference->SetBaseObject(skyStatic);
+      reference->SetPosition({kSampleSkyStaticPosition[0], kSampleSkyStaticPosition[1], kSampleSkyStaticPosition[2]});
+      exterior->AddReference(reference.Get());
+      ++placedReferences;
+    }
   }
 
   // The master, forms in form-type order; the exterior cell right after its

@@ -199,8 +199,16 @@ constexpr uint32_t kSampleStoryQuestNodeFormID = 0x8C2;
 // The sample object script and the sample quest's script.
 constexpr uint32_t kSampleObjectScriptFormID = 0x8D0;
 constexpr uint32_t kSampleQuestScriptFormID = 0x8D1;
+// The sky static that SampleWeather lists, and its reference standing in
+// the sample exterior north of the camera's start, tinted by the weather's
+// Sky Statics colour.
+constexpr uint32_t kSampleSkyStaticFormID = 0x920;
+constexpr uint32_t kSampleSkyStaticReferenceFormID = 0x921;
+constexpr const char* kSampleSkyStaticEditorID = "SampleSkyStatic";
+constexpr const char* kSampleSkyStaticModel = "Sky\\SampleSkyStatic.nif";
+constexpr float kSampleSkyStaticPosition[3] = {1200.0f, 3600.0f, 0.0f};
 // The master's next form ID, one above its highest form.
-constexpr uint32_t kSampleMasterNextFormID = kSampleQuestScriptFormID + 1;
+constexpr uint32_t kSampleMasterNextFormID = kSampleSkyStaticReferenceFormID + 1;
 constexpr const char* kSampleRoadMarkerEditorID = "SampleRoadMarker";
 constexpr float kSampleRoadMarkerPosition[3] = {64.0f, 64.0f, 0.0f};
 // The editor ID of exterior cell (0, 0) of the sample worldspace.

@@ -1,10 +1,12 @@
 #include "tools/SampleData/SampleSky.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
+#include "QXShader/QXFadeNode.h"
 #include "QXShader/QXShaderSDM.h"
 #include "QXShader/Shaders/QXEffectShaderMaterial.h"
 #include "QXShader/Shaders/QXEffectShaderProperty.h"
@@ -26,11 +28,22 @@ NiPointer<NiTriShape> SkyGeometry(const char* name, NiTriShapeData* data, uint32
   return shape;
 }
 
+// The weights of the sky shader's three gradient colours (Horizon,
+// Sky-Lower, Sky-Upper in red, green and blue) at height t of the dome, 0
+// at its rim and 1 at its top: the horizon colour fades into the lower sky
+// by half height, the lower into the upper sky at the top.
+NiColorA DomeWeights(float t) {
+  const float horizon = std::max(0.0f, 1.0f - 2.0f * t), upper = std::max(0.0f, 2.0f * t - 1.0f);
+  return NiColorA(horizon, 1.0f - horizon - upper, upper, 1.0f);
+}
+
 // A half sphere of radius r above the origin, its faces turned inwards:
-// 16 segments round, 4 rings up, and the top point.
+// 16 segments round, 4 rings up, and the top point; the vertex colours
+// weigh the three sky colours by height.
 NiPointer<NiTriShapeData> DomeData(float r) {
   constexpr int kSegments = 16, kRings = 4;
   std::vector<NiPoint3> positions, normals;
+  std::vector<NiColorA> colours;
   std::vector<NiPoint2> uvs;
   for (int ring = 0; ring < kRings; ++ring) {
     const float up = (kPi / 2.0f) * static_cast<float>(ring) / kRings;
@@ -39,12 +52,14 @@ NiPointer<NiTriShapeData> DomeData(float r) {
       const NiPoint3 at(std::cos(up) * std::cos(round), std::cos(up) * std::sin(round), std::sin(up));
       positions.push_back(NiPoint3(at.x * r, at.y * r, at.z * r));
       normals.push_back(NiPoint3(-at.x, -at.y, -at.z));
+      colours.push_back(DomeWeights(static_cast<float>(ring) / kRings));
       uvs.push_back(NiPoint2(static_cast<float>(segment) / kSegments, 1.0f - static_cast<float>(ring) / kRings));
     }
   }
   const uint16_t top = static_cast<uint16_t>(positions.size());
   positions.push_back(NiPoint3(0.0f, 0.0f, r));
   normals.push_back(NiPoint3(0.0f, 0.0f, -1.0f));
+  colours.push_back(DomeWeights(1.0f));
   uvs.push_back(NiPoint2(0.5f, 0.0f));
   std::vector<uint16_t> triangles;
   const auto index = [](int ring, int segment) { return static_cast<uint16_t>(ring * kSegments + segment % kSegments); };
@@ -60,7 +75,7 @@ NiPointer<NiTriShapeData> DomeData(float r) {
     }
   }
   NiPointer<NiTriShapeData> data = new NiTriShapeData();
-  data->SetData(static_cast<uint16_t>(positions.size()), positions.data(), normals.data(), nullptr, uvs.data(), 1);
+  data->SetData(static_cast<uint16_t>(positions.size()), positions.data(), normals.data(), colours.data(), uvs.data(), 1);
   data->SetTriangles(static_cast<uint16_t>(triangles.size() / 3), triangles.data());
   return data;
 }
@@ -76,6 +91,52 @@ NiPointer<NiTriShapeData> LayerData(float s, float z) {
   data->SetData(4, positions, normals, nullptr, uvs, 1);
   data->SetTriangles(2, triangles);
   return data;
+}
+
+// The night sky's stars: small white squares on a sphere of radius r,
+// facing its centre, every 4 degrees round and up from 2 to 74 degrees
+// above the horizon, each row turned by half a step from the one below.
+// The sky shader adds the weather's Stars colour through the white vertex
+// colours; between the stars nothing is drawn.
+NiPointer<NiTriShapeData> StarsData(float r) {
+  constexpr float kHalf = 20.0f, kDegrees = kPi / 180.0f;
+  std::vector<NiPoint3> positions, normals;
+  std::vector<NiColorA> colours;
+  std::vector<NiPoint2> uvs;
+  std::vector<uint16_t> triangles;
+  for (int row = 0; row <= 18; ++row) {
+    const float up = (2.0f + 4.0f * static_cast<float>(row)) * kDegrees;
+    for (int step = 0; step < 90; ++step) {
+      const float round = (4.0f * static_cast<float>(step) + (row % 2 != 0 ? 2.0f : 0.0f)) * kDegrees;
+      const NiPoint3 out(std::cos(up) * std::cos(round), std::cos(up) * std::sin(round), std::sin(up));
+      // Two directions across the star: along the row, and up the sphere.
+      const NiPoint3 along(-std::sin(round), std::cos(round), 0.0f);
+      const NiPoint3 rise(-std::sin(up) * std::cos(round), -std::sin(up) * std::sin(round), std::cos(up));
+      const uint16_t first = static_cast<uint16_t>(positions.size());
+      for (const auto& [a, b] : {std::pair<float, float>{-1.0f, -1.0f}, {1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}}) {
+        positions.push_back(NiPoint3(out.x * r + (along.x * a + rise.x * b) * kHalf,
+                                     out.y * r + (along.y * a + rise.y * b) * kHalf,
+                                     out.z * r + (along.z * a + rise.z * b) * kHalf));
+        normals.push_back(NiPoint3(-out.x, -out.y, -out.z));
+        colours.push_back(NiColorA(1.0f, 1.0f, 1.0f, 1.0f));
+        uvs.push_back(NiPoint2(a > 0.0f ? 1.0f : 0.0f, b > 0.0f ? 1.0f : 0.0f));
+      }
+      // Both faces, so that no winding hides a star.
+      const uint16_t q[4] = {first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2),
+                             static_cast<uint16_t>(first + 3)};
+      triangles.insert(triangles.end(), {q[0], q[1], q[2], q[1], q[3], q[2], q[0], q[2], q[1], q[1], q[2], q[3]});
+    }
+  }
+  NiPointer<NiTriShapeData> data = new NiTriShapeData();
+  data->SetData(static_cast<uint16_t>(positions.size()), positions.data(), normals.data(), colours.data(), uvs.data(), 1);
+  data->SetTriangles(static_cast<uint16_t>(triangles.size() / 3), triangles.data());
+  return data;
+}
+
+std::string StarsModel() {
+  NiPointer<NiNode> root = new NiNode();
+  root->AttachChild(SkyGeometry("Sample Stars", StarsData(3900.0f), QXSkyShaderProperty::kStars));
+  return StreamModelBytes(root);
 }
 
 std::string DomeModel(const char* name, float radius, uint32_t objectType) {
@@ -120,6 +181,34 @@ std::string AuroraModel() {
   return StreamModelBytes(root);
 }
 
+// The sky static: an upright white sheet, 1600 wide and 800 high, standing
+// on its origin and facing south on both faces, drawn by the effect shader
+// in the colour the sky gives it (external emittance): the weather's Sky
+// Statics colour.
+std::string SkyStaticModel() {
+  QXShaderSDM::Startup();
+  const NiPoint3 positions[4] = {NiPoint3(-800.0f, 0.0f, 0.0f), NiPoint3(800.0f, 0.0f, 0.0f),
+                                 NiPoint3(-800.0f, 0.0f, 800.0f), NiPoint3(800.0f, 0.0f, 800.0f)};
+  const NiPoint3 south(0.0f, -1.0f, 0.0f);
+  const NiPoint3 normals[4] = {south, south, south, south};
+  const NiPoint2 uvs[4] = {NiPoint2(0.0f, 1.0f), NiPoint2(1.0f, 1.0f), NiPoint2(0.0f, 0.0f), NiPoint2(1.0f, 0.0f)};
+  const uint16_t triangles[12] = {0, 1, 2, 1, 3, 2, 0, 2, 1, 1, 2, 3};
+  NiPointer<NiTriShapeData> data = new NiTriShapeData();
+  data->SetData(4, positions, normals, nullptr, uvs, 1);
+  data->SetTriangles(4, triangles);
+  NiPointer<NiTriShape> shape = new NiTriShape(data);
+  shape->SetName("Sample Sky Static");
+  NiPointer<QXEffectShaderProperty> property = new QXEffectShaderProperty();
+  QXEffectShaderMaterial material;
+  for (int i = 0; i < 4; ++i) material.m_afBaseColor[i] = 1.0f;
+  property->SetMaterial(&material, true);
+  property->SetFlag(29, true);  // coloured from outside
+  shape->SetShaderProperty(property);
+  NiPointer<NiNode> root = new QXFadeNode();  // a placed model's root
+  root->AttachChild(shape);
+  return StreamModelBytes(root);
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> SampleSkyFiles(const TextureWriter& texture) {
@@ -127,7 +216,8 @@ std::vector<std::pair<std::string, std::string>> SampleSkyFiles(const TextureWri
       {"Meshes/Sky/Atmosphere.nif", DomeModel("Sample Sky Dome", 4000.0f, QXSkyShaderProperty::kSkyDome)},
       {"Meshes/Sky/Clouds.nif", CloudsModel()},
       {"Meshes/Sky/SampleAurora.nif", AuroraModel()},
-      {"Meshes/Sky/Stars.nif", DomeModel("Sample Star Dome", 3900.0f, QXSkyShaderProperty::kStars)},
+      {"Meshes/Sky/Stars.nif", StarsModel()},
+      {"Meshes/Sky/SampleSkyStatic.nif", SkyStaticModel()},
       {"Textures/Sky/Sun.dds", texture(0xFFFFE040u, 0xFFFFE040u)},
       {"Textures/Sky/SunGlare.dds", texture(0xFFFFF0B0u, 0xFFFFF0B0u)},
       {"Textures/Sky/MoonShadow.dds", texture(0xFF101018u, 0xFF101018u)},

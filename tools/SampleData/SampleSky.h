@@ -1,8 +1,9 @@
 #pragma once
 // SampleSky: the sky's models and textures in the sample data folder: the
 // atmosphere dome, four cloud layers and the star dome (sky-shader geometry
-// the sky colours and moves), an aurora curtain, the default climate's sun
-// and glare, the moon shadow and both moons' seven lit phases.
+// the sky colours and moves), an aurora curtain, the sky static's sheet,
+// the default climate's sun and glare, the moon shadow and both moons'
+// seven lit phases.
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,10 @@
 // The sky shader's programs (QXSkyShader): one source for the twelve shader
-// indices, chosen by their macros. The dome (no TEX) takes its colour from
-// the three sky colours, weighted by the vertex colour's red, green and
-// blue; textured pieces (TEX) show their texture times the vertex colour,
-// clouds (CLOUDS) tinted by the blend colour, blended into a second
+// indices, chosen by their macros. The vertex colour's red, green and blue
+// weigh the three blend colours (the dome's three sky colours; the sun's,
+// the moons' or the stars' colour in the first, with their alpha), so the
+// sun quads' red vertices take the sun's colour; textured pieces (TEX)
+// multiply that by their texture; clouds (CLOUDS) take the vertex colour
+// tinted by the blend colour, blended into a second
 // texture (TEXLERP) or faded by the blend value (TEXFADE); HORIZFADE fades
 // toward the horizon, MOONMASK writes the moons' alpha only, DITHER breaks
 // up banding with the small noise map, OCCLUSION draws black.
@@ -33,16 +35,10 @@ vec4 VS() {
   uv = TEXCOORD0.xy;
 #ifdef CLOUDS
   uv += TexCoordOff.xy;
-#endif
-#ifdef TEX
-  colour = COLOR0;
-#ifdef CLOUDS
-  colour *= BlendColor[0];
+  colour = COLOR0 * BlendColor[0];
 #else
-  colour.a *= BlendColor[0].a;
-#endif
-#else
-  colour = vec4(BlendColor[0].rgb * COLOR0.r + BlendColor[1].rgb * COLOR0.g + BlendColor[2].rgb * COLOR0.b, COLOR0.a);
+  colour = vec4(BlendColor[0].rgb * COLOR0.r + BlendColor[1].rgb * COLOR0.g + BlendColor[2].rgb * COLOR0.b,
+                COLOR0.a * BlendColor[0].a);
 #endif
   vec3 world = vec3(dot(World[0], p), dot(World[1], p), dot(World[2], p));
   vec3 fromEye = world - EyePosition.xyz;

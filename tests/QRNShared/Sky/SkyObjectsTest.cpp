@@ -593,6 +593,13 @@ TEST_F(SkyObjectsTest, AMoonTurnsFifteenDegreesAnHourAndWrapsPastMidnight) {
     frame.m_hour = step.hour;
     moon.Update(frame);
     EXPECT_NEAR(moon.GetAngle(), step.angle, 1e-3f);
+    // The disc, turned by the Z offset of 35 degrees towards the east, stands
+    // above the horizon by the sine of the angle.
+    const NiPoint3 place = moon.GetRoot()->GetRotate() * moon.GetMoonMesh()->GetTranslate();
+    const float degrees = 3.14159265f / 180.0f;
+    EXPECT_NEAR(place.x, 512.0f * std::sin(35.0f * degrees), 0.05f);
+    EXPECT_NEAR(place.y, 512.0f * std::cos(35.0f * degrees) * std::cos(step.angle * degrees), 0.05f);
+    EXPECT_NEAR(place.z, 512.0f * std::cos(35.0f * degrees) * std::sin(step.angle * degrees), 0.05f);
   }
   // The moon preferences hold the angle and give the visibility.
   Preference("bUseMoonSettings:General").SetBool(true);
@@ -764,7 +771,20 @@ TEST_F(SkyObjectsTest, TheSampleDataGivesTheSkyItsDomeFourCloudLayersStarsAurora
     QXModelDB::GetSingleton()->ProcessQueues(nullptr);
     sky->GetStars()->Update(frame);
   }
-  EXPECT_NE(sky->GetStars()->GetModel(), nullptr);
+  ASSERT_NE(sky->GetStars()->GetModel(), nullptr);
+  // The stars are white specks: every vertex coloured white, so that the
+  // stars shader adds the weather's Stars colour there and nothing between.
+  auto* starsNode = NiDynamicCast<NiNode>(static_cast<NiAVObject*>(sky->GetStars()->GetModel()));
+  ASSERT_NE(starsNode, nullptr);
+  NiGeometry* stars = starsNode->GetAt(0) != nullptr ? starsNode->GetAt(0)->IsGeometry() : nullptr;
+  ASSERT_NE(stars, nullptr);
+  EXPECT_EQ(SkyPropertyOf(stars)->GetObjectType(), uint32_t(QXSkyShaderProperty::kStars));
+  ASSERT_NE(stars->GetModelData()->GetColors(), nullptr);
+  EXPECT_GT(stars->GetVertexCount(), 1000u);
+  for (uint16_t v = 0; v < stars->GetVertexCount(); ++v) {
+    const NiColorA& colour = stars->GetModelData()->GetColors()[v];
+    ASSERT_TRUE(colour.r == 1.0f && colour.g == 1.0f && colour.b == 1.0f && colour.a == 1.0f) << v;
+  }
   // The sample aurora comes at night, drawn by the effect shader.
   weather.GetAuroraModel().SetModelPath("Sky\\SampleAurora.nif");
   sky->UpdateAurora(frame);
@@ -793,6 +813,34 @@ TEST_F(SkyObjectsTest, TheSampleDataGivesTheSkyItsDomeFourCloudLayersStarsAurora
     }
   }
   EXPECT_EQ(m_messages->Warnings(), std::vector<std::string>());
+}
+
+TEST_F(SkyObjectsTest, AClimateThatComesAfterTheSkyWasShownGivesTheStarsItsModel) {
+  const auto files = SampleData::SampleSkyFiles([](uint32_t, uint32_t) {
+    const std::vector<uint8_t> bytes = DDSTest::Build(D3DFMT_A8R8G8B8, 4, 4, 1);
+    return std::string(bytes.begin(), bytes.end());
+  });
+  ASSERT_FALSE(files.empty());
+  for (const auto& [relative, contents] : files) m_folder.Write("Data/" + relative, contents);
+  Sky* sky = Sky::GetSingleton();
+  sky->CreateSkyObjects(m_skyRoot, nullptr);
+  QRNWeather weather;
+  SkyFrame frame = DayFrame(&weather, 23.0f);
+  // Shown before any climate: no star model.
+  sky->ReloadSkyTextures(frame);
+  EXPECT_FALSE(Marked(sky->GetStars()->GetRoot()));
+  QRNClimate climate;
+  climate.GetNightSkyComponent().SetModelPath("Sky\\Stars.nif");
+  frame.m_climate = &climate;
+  sky->UpdateClimateObjects(frame);
+  EXPECT_TRUE(Marked(sky->GetStars()->GetRoot()));
+  for (int i = 0; i < 50 && sky->GetStars()->GetModel() == nullptr; ++i) {
+    QXModelDB::GetSingleton()->ProcessQueues(nullptr);
+    sky->GetStars()->Update(frame);
+  }
+  ASSERT_NE(sky->GetStars()->GetModel(), nullptr);
+  EXPECT_FALSE(Hidden(sky->GetStars()->GetRoot()));
+  EXPECT_EQ(sky->GetStars()->GetAlpha(), 1.0f);
 }
 
 TEST_F(SkyObjectsTest, ReleasedTexturesComeBackWithTheWeatherAndClimateOnAReload) {
