@@ -16,6 +16,7 @@
 #include "Mondrel/Pathfinding/NavGenTriangle.h"
 
 class NavGenTriangleGrid;
+class phxWorld;
 class NavGenVertex;
 class QRNObjectCELL;
 template <class T>
@@ -57,6 +58,19 @@ struct NavGenLongEdge {
   NavGenTriangle* triangle = nullptr;
   float length = 0.0f;
   uint32_t triangleId = 0;
+  uint32_t edgeCode = 0;
+};
+
+// One stitch of the stair pass: merge vertex into other (kind 0), put
+// vertex onto the edge edgeCode of triangle (kind 1), or nothing (kind 2).
+struct NavGenStairConnection {
+  static constexpr uint32_t kMerge = 0;
+  static constexpr uint32_t kOntoEdge = 1;
+  static constexpr uint32_t kDone = 2;
+  uint32_t kind = kDone;
+  NavGenVertex* vertex = nullptr;
+  NavGenVertex* other = nullptr;
+  NavGenTriangle* triangle = nullptr;
   uint32_t edgeCode = 0;
 };
 
@@ -258,6 +272,27 @@ class NavMeshGenerator {
   // Frees the array's triangles and buffer, then the orphan vertices (their number).
   static uint32_t DeleteTriangles(QXTArray<NavGenTriangle*>& triangles);
   void FreeRawArrays();
+
+  // Stairs. Stitches open edges that face each other across a vertical gap
+  // of at most stepHeight (and at least as steep as 45 degrees).
+  static void ConnectStairs(float stepHeight, float maxXYThreshold, void* unused);
+  // Appends the connections of one pair of open edges; false when the pair is rejected.
+  static bool TestStairEdgePair(const NavGenOutsideEdge& first, const NavGenOutsideEdge& second, float stepHeight,
+                                QXTArray<NavGenStairConnection>& out);
+
+  // Ground. The height of the first walkable hit of a vertical ray from top
+  // to bottom (length apart), or the land's when higher; -FLT_MAX, after a
+  // message box, when there is neither. Only import option 3 counts as
+  // ground unless acceptAllImportOptions; layerMask 0 means layers 1, 3, 13, 17.
+  float TestGroundHeight(phxWorld* world, const NiPoint3& top, const NiPoint3& bottom, float length,
+                         bool acceptAllImportOptions, uint32_t layerMask);
+  // Raw vertices at the ground height over a grid of the rectangle and two
+  // raw triangles a square; the number of triangles added.
+  uint32_t CreateGroundMesh(const NiPoint3& minimum, const NiPoint3& maximum, float spacing,
+                            bool acceptAllImportOptions, uint32_t layerMask);
+  // Cuts the mesh along the exterior cell's four sides (and the kept
+  // triangles, when included) and removes what lies outside.
+  void ClipToCellBounds(bool includeKeepTriangles);
 
   // The eight cutter triangles of the exterior cell box's four sides.
   void AddCellWallTriangles(QXTArray<NavGenTriangle*>& out) const;
