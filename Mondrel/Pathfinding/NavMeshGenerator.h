@@ -74,6 +74,25 @@ struct NavGenStairConnection {
   uint32_t edgeCode = 0;
 };
 
+// A Recast polygon mesh as read: per vertex three u16 cells (x, y up, z),
+// per polygon 2 x nvp u16 (vertex indices, kNoIndex past its size, then
+// neighbour data), the minimum corner, the cell size and height.
+struct NavGenRecastPolyMesh {
+  static constexpr uint16_t kNoIndex = 0xFFFF;
+  const uint16_t* verts = nullptr;
+  const uint16_t* polys = nullptr;
+  int32_t nverts = 0;
+  int32_t npolys = 0;
+  int32_t nvp = 0;
+  float bmin[3] = {0.0f, 0.0f, 0.0f};
+  float cs = 0.0f;
+  float ch = 0.0f;
+};
+// The per-triangle step that takes a Recast triangle's three points.
+using NavGenRecastStep = void (*)(const NiPoint3& a, const NiPoint3& b, const NiPoint3& c, void* context);
+// Hands every polygon of the mesh to step as a fan (P0, Pk-1, Pk).
+void RecastPolyMeshToTriangles(const NavGenRecastPolyMesh& polyMesh, NavGenRecastStep step, void* context);
+
 class NavMeshGenerator {
  public:
   static constexpr uint32_t kRawVertexReserve = 131070;
@@ -272,6 +291,18 @@ class NavMeshGenerator {
   // Frees the array's triangles and buffer, then the orphan vertices (their number).
   static uint32_t DeleteTriangles(QXTArray<NavGenTriangle*>& triangles);
   void FreeRawArrays();
+
+  // Raw arrays. Appends the working mesh (vertex ids become their index in
+  // this batch); triangles with two equal corners are left out. False when
+  // an array could not grow.
+  bool ExportArrays(QXTArray<NiPoint3>& vertices, QXTArray<NavGenRawTriangle>& triangles);
+  // Working vertices (snapped within the weld distance) and triangles from raw arrays.
+  static void ImportArrays(const QXTArray<NiPoint3>& vertices, const QXTArray<NavGenRawTriangle>& triangles);
+  // The first index from start of a triangle with the same corners in the same slots, or -1.
+  static int32_t FindSameTriangle(const QXTArray<NavGenTriangle*>& triangles, const NavGenTriangle* triangle,
+                                  uint32_t start);
+  // Halving search by cost: the index of an equal cost (found set) or where it would go.
+  static uint32_t FindSortedPosition(const QXTArray<NavGenCollapseRecord>& records, float key, bool& found);
 
   // Stairs. Stitches open edges that face each other across a vertical gap
   // of at most stepHeight (and at least as steep as 45 degrees).
