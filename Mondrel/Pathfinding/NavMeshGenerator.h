@@ -12,10 +12,12 @@
 
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "QXCore/QXTArray.h"
+#include "QXSystem/QXTSmartPointer.h"
 
 #include "Mondrel/Pathfinding/NavGenTriangle.h"
 
 class NavGenTriangleGrid;
+class NavMesh;
 class phxWorld;
 class NavGenVertex;
 class QRNObjectCELL;
@@ -92,6 +94,10 @@ struct NavGenRecastPolyMesh {
 using NavGenRecastStep = void (*)(const NiPoint3& a, const NiPoint3& b, const NiPoint3& c, void* context);
 // Hands every polygon of the mesh to step as a fan (P0, Pk-1, Pk).
 void RecastPolyMeshToTriangles(const NavGenRecastPolyMesh& polyMesh, NavGenRecastStep step, void* context);
+
+// Whether every navmesh of the cell could be checked out for the current
+// user (a box names a holder otherwise): generation may go on.
+bool PrepareCellForGeneration(QRNObjectCELL* cell);
 
 class NavMeshGenerator {
  public:
@@ -291,6 +297,16 @@ class NavMeshGenerator {
   // Frees the array's triangles and buffer, then the orphan vertices (their number).
   static uint32_t DeleteTriangles(QXTArray<NavGenTriangle*>& triangles);
   void FreeRawArrays();
+
+  // Intake. Appends a shown, live navmesh's vertices, weld lists and
+  // triangles (two equal corners left out) to the raw arrays.
+  void AppendNavMeshToRaw(const QXTSmartPointer<NavMesh>& navMesh);
+  // The working mesh anew from the raw arrays, welded on the grid (ten
+  // times wider with wide welds); the raw arrays are emptied.
+  void BuildWorkingMesh();
+  // Loose cutters from raw arrays, welded among themselves on the grid's box.
+  static void AddCuttingTriangles(QXTArray<NavGenTriangle*>& out, const QXTArray<NiPoint3>& vertices,
+                                  const QXTArray<NavGenRawTriangle>& triangles);
 
   // Raw arrays. Appends the working mesh (vertex ids become their index in
   // this batch); triangles with two equal corners are left out. False when
