@@ -55,6 +55,12 @@ struct NavGenDetachSet {
   QXTArray<NavGenVertexPair> pairs;
 };
 
+// A connected piece of the mesh: its triangles, the edges along which it is
+// still joined to others, and its area.
+struct NavGenIsland : NavGenDetachSet {
+  float Area = 0.0f;
+};
+
 // A triangle whose longest edge is over the split length.
 struct NavGenLongEdge {
   NavGenTriangle* triangle = nullptr;
@@ -319,6 +325,22 @@ class NavMeshGenerator {
                                   uint32_t start);
   // Halving search by cost: the index of an equal cost (found set) or where it would go.
   static uint32_t FindSortedPosition(const QXTArray<NavGenCollapseRecord>& records, float key, bool& found);
+
+  // Simplification. Flags: 0x01 fixed values (0x10 finer ones), 0x02 final
+  // collapse pass, 0x04 short-edge welds, 0x08 flips, 0x20 slope mode off.
+  // At most six rounds; the last round's number of changes.
+  uint32_t Simplify(uint32_t flags);
+  // Greedy collapses, cheapest first, over the ordered cost map; the number made.
+  uint32_t CollapseVertices(float maxCost, float ratio, bool finalPass);
+  static uint32_t CollectIslands(QXTArray<NavGenIsland>& records);
+  // Detaches the smallest joined island until none is joined; the island count.
+  static uint32_t SeparateIslands(QXTArray<NavGenIsland>& records);
+  // Removes the islands below the area (locked and edge-info triangles stay).
+  static void RemoveIslands(float areaThreshold);
+  static uint32_t RepairTJunctions(float tolerance);
+  // Removes triangles whose open edge's inward probe leaves the mesh; the number removed.
+  uint32_t RemoveThinTriangles(float probeLength);
+  uint32_t CutLongEdges();
 
   // Stairs. Stitches open edges that face each other across a vertical gap
   // of at most stepHeight (and at least as steep as 45 degrees).

@@ -23,13 +23,6 @@ bool SortedHas(const QXTArray<uint32_t>& indices, uint32_t index) {
   return std::binary_search(begin, end, index);
 }
 
-bool SortedHas16(const QXTArray<uint16_t>& indices, uint32_t index) {
-  if (index > 0xFFFF) return false;
-  const uint16_t* begin = indices.GetData();
-  const uint16_t* end = begin + indices.GetSize();
-  return std::binary_search(begin, end, uint16_t(index));
-}
-
 // The box around the points.
 void Bounds(const QXTArray<NiPoint3>& points, NiPoint3& low, NiPoint3& high) {
   low = NiPoint3(FLT_MAX, FLT_MAX, FLT_MAX);
@@ -51,9 +44,9 @@ void NavMeshGenerator::AppendNavMeshToRaw(const QXTSmartPointer<NavMesh>& navMes
   const uint32_t count = mesh->GetVertexCount();
   for (uint32_t i = 0; i < count; ++i) {
     RawVertices.Add(*mesh->GetVertex(i));
-    if (SortedHas16(mesh->GetVertexSetP(), i)) {
+    if (i <= 0xFFFF && mesh->IsVertexP(uint16_t(i))) {
       WideWeldVertexIndices.Add(base + i);
-    } else if (SortedHas16(mesh->GetVertexSetN(), i)) {
+    } else if (i <= 0xFFFF && mesh->IsVertexN(uint16_t(i))) {
       NoWeldVertexIndices.Add(base + i);
     }
   }

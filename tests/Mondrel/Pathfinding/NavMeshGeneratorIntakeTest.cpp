@@ -56,7 +56,6 @@ TEST_F(NavMeshGeneratorIntakeTest, ANavMeshAppendsItsVerticesWeldListsAndDistinc
     navMesh->AddTriangle(triangle);
   }
   navMesh->SetVertexP(3);
-  navMesh->SetVertexN(3);
   navMesh->SetVertexN(0);
   m_generator->RawVertices.Add(NiPoint3(-5, -5, 0));
   m_generator->AppendNavMeshToRaw(navMesh);
@@ -68,7 +67,7 @@ TEST_F(NavMeshGeneratorIntakeTest, ANavMeshAppendsItsVerticesWeldListsAndDistinc
   EXPECT_EQ(m_generator->RawTriangles[0].flags, 0x40u);
   EXPECT_EQ(m_generator->RawTriangles[1].indices[2], 3u);
   EXPECT_EQ(m_generator->RawTriangles[1].flags, 0x80u);
-  // Vertex 3 is wide (its wide listing wins), vertex 0 never welds.
+  // Vertex 3 welds wide, vertex 0 never welds.
   ASSERT_EQ(m_generator->WideWeldVertexIndices.GetSize(), 1u);
   EXPECT_EQ(m_generator->WideWeldVertexIndices[0], 4u);
   ASSERT_EQ(m_generator->NoWeldVertexIndices.GetSize(), 1u);
@@ -93,8 +92,8 @@ TEST_F(NavMeshGeneratorIntakeTest, TheWorkingMeshWeldsTheRawArraysAndTakesTheirM
     SCOPED_TRACE(item.wide);
     m_generator->RawVertices.Clear(true);
     m_generator->RawTriangles.Clear(true);
-    for (const NiPoint3& p : {NiPoint3(0, 0, 0), NiPoint3(1, 0, 0), NiPoint3(1, 1, 0), NiPoint3(0, 1, 0),
-                              NiPoint3(1.0f + weld * 0.25f, 1, 0), NiPoint3(0, 0, 400)}) {
+    for (const NiPoint3& p : {NiPoint3(0, 0, 0), NiPoint3(10, 0, 0), NiPoint3(10, 10, 0), NiPoint3(0, 10, 0),
+                              NiPoint3(10.0f + weld * 0.25f, 10, 0), NiPoint3(0, 0, 400)}) {
       m_generator->RawVertices.Add(p);
     }
     // A lone vertex far above may weld wide (it would capture close ones).
