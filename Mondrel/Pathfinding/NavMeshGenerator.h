@@ -341,6 +341,13 @@ class NavMeshGenerator {
   // Removes triangles whose open edge's inward probe leaves the mesh; the number removed.
   uint32_t RemoveThinTriangles(float probeLength);
   uint32_t CutLongEdges();
+  // Removes the triangles the grid's cutters cover at four samples or
+  // enclose along both plan axes; the number removed.
+  static uint32_t RemoveContainedTriangles(const NavGenTriangleGrid& grid);
+  // Cuts the mesh by the raw triangles and removes what lies under them.
+  void CutByRawTriangles();
+  // Exterior seams: wide-weld vertices are split into the edges they nearly touch.
+  void StitchWideWeldVertices();
 
   // Stairs. Stitches open edges that face each other across a vertical gap
   // of at most stepHeight (and at least as steep as 45 degrees).

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Mondrel/Pathfinding/NavGenParams.h"
+#include "Mondrel/Pathfinding/NavMeshGeneration_Util.h"
 #include "Mondrel/Pathfinding/NavMeshGenerator.h"
 #include "NavGenMeshChecker.h"
 #include "NavGenTestMeshes.h"
@@ -133,6 +134,77 @@ TEST_F(NavMeshGeneratorSimplifyTest, ThinStripsGoButWideOnesAndTheCellBorderStay
     if (!item.removes) EXPECT_NEAR(navgen_test::TotalArea(), float(item.columns) * item.width * item.width, 1.0f);
     EXPECT_TRUE(CheckNavGenMesh());
   }
+}
+
+}  // namespace
+
+namespace {
+
+class NavMeshGeneratorCoveringTest : public NavMeshGeneratorSimplifyTest {};
+
+TEST_F(NavMeshGeneratorCoveringTest, ACutterCoversASampleFromTheMarginUpUnlessItDescendsFromIt) {
+  struct Case {
+    const char* name;
+    float above;
+    bool descends;
+    uint32_t removed;
+  };
+  const Case cases[] = {
+      {"just under the margin", 0.000005f, false, 0},
+      {"well above", 5.0f, false, 1},
+      {"descends from it", 5.0f, true, 0},
+  };
+  for (const Case& item : cases) {
+    SCOPED_TRACE(item.name);
+    NavGenMesh::Get().Clear();
+    NavGenTriangle* floor = T(V(1000, 1000, 100), V(1010, 1000, 100), V(1000, 1010, 100));
+    floor->originId = 7;
+    // A cutter well beyond the triangle in plan view, item.above over it.
+    NavGenTriangle* cutter = NavGenMesh::Get().CreateLooseTriangle(
+        V(900, 900, 100 + item.above), V(1200, 900, 100 + item.above), V(900, 1200, 100 + item.above),
+        NavGenTriangle::NGT_CUTTER, nullptr);
+    cutter->originId = item.descends ? 7 : NavGenTriangle::kNoOrigin;
+    QXTArray<NavGenTriangle*> cutters;
+    cutters.Add(cutter);
+    NavGenTriangleGrid grid;
+    ASSERT_TRUE(grid.CreateFilled(20, cutters, NavGenMesh::Get().vertices));
+    grid.BuildLineLists();
+    EXPECT_EQ(NavMeshGenerator::RemoveContainedTriangles(grid), item.removed);
+    grid.Destroy();
+    NavMeshGenerator::DeleteTriangles(cutters);
+  }
+}
+
+TEST_F(NavMeshGeneratorCoveringTest, ABoxStandingOnTheFloorCutsAHoleUnderItself) {
+  navgen_test::Grid(4, 4, 100, 1000, 1000);
+  // A 100 x 100 x 96 box on the floor's middle, as raw triangles (normals out).
+  const NiPoint3 low(1150, 1150, 0);
+  const NiPoint3 high(1250, 1250, 96);
+  for (int k = 0; k < 8; ++k) {
+    m_generator->RawVertices.Add(NiPoint3((k == 1 || k == 2 || k == 5 || k == 6) ? high.x : low.x,
+                                          (k == 2 || k == 3 || k == 6 || k == 7) ? high.y : low.y,
+                                          k >= 4 ? high.z : low.z));
+  }
+  const uint32_t quads[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {3, 0, 4, 7}, {1, 2, 6, 5}, {0, 1, 5, 4}, {2, 3, 7, 6}};
+  for (const auto& quad : quads) {
+    for (const uint32_t* corners : {quad, quad + 2}) {
+      NavGenRawTriangle raw;
+      raw.indices[0] = corners[0];
+      raw.indices[1] = corners[1];
+      raw.indices[2] = corners == quad ? quad[2] : quad[0];
+      m_generator->RawTriangles.Add(raw);
+    }
+  }
+  m_generator->CutByRawTriangles();
+  EXPECT_TRUE(m_generator->CuttingTriangles.IsEmpty());
+  EXPECT_NEAR(navgen_test::TotalArea(), 400.0f * 400.0f - 100.0f * 100.0f, 1.0f);
+  for (NavGenTriangle* triangle : NavGenMesh::Get().triangles) {
+    NiPoint3 centroid;
+    triangle->Centroid(centroid);
+    const bool under = centroid.x > low.x && centroid.x < high.x && centroid.y > low.y && centroid.y < high.y;
+    EXPECT_FALSE(under) << centroid.x << ", " << centroid.y;
+  }
+  EXPECT_TRUE(CheckNavGenMesh());
 }
 
 }  // namespace
