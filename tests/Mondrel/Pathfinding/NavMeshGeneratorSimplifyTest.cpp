@@ -129,9 +129,13 @@ TEST_F(NavMeshGeneratorSimplifyTest, ThinStripsGoButWideOnesAndTheCellBorderStay
     EXPECT_EQ(removed > 0, item.removes) << removed;
     EXPECT_EQ(NavGenMesh::Get().triangles.IsEmpty(), item.empties);
     for (NavGenTriangle* triangle : NavGenMesh::Get().triangles) {
-      if (item.y == 0) EXPECT_TRUE(m_generator->TriangleNearCellBorder(*triangle));
+      if (item.y == 0) {
+        EXPECT_TRUE(m_generator->TriangleNearCellBorder(*triangle));
+      }
     }
-    if (!item.removes) EXPECT_NEAR(navgen_test::TotalArea(), float(item.columns) * item.width * item.width, 1.0f);
+    if (!item.removes) {
+      EXPECT_NEAR(navgen_test::TotalArea(), float(item.columns) * item.width * item.width, 1.0f);
+    }
     EXPECT_TRUE(CheckNavGenMesh());
   }
 }
