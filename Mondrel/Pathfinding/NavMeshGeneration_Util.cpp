@@ -8,6 +8,7 @@
 #include "Mondrel/Pathfinding/NavMeshGenerator.h"
 #include "Platform/Gamebryo/NiAVObject.h"
 #include "Platform/Gamebryo/NiTransform.h"
+#include "Platform/Gamebryo/NiTriShapeData.h"
 #include "QRNShared/FileIO/ModelTests.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -301,4 +302,30 @@ HavokImportData::HavokImportData(const QRNObjectREFR* reference) {
   ImportOption = base != nullptr && base->GetFormType() == kFormTypeFURN
                      ? int32_t(kImportOptionBox)
                      : int32_t(reference->GetNavMeshImportOption());
+}
+
+uint32_t AddGeometryTriangles(QXTArray<NiPoint3>& rawVertices, QXTArray<NavGenRawTriangle>& rawTriangles,
+                              const NiTriShapeData& geometry, const NiTransform& transform) {
+  const uint32_t base = rawVertices.GetSize();
+  const uint32_t vertexCount = geometry.GetVertexCount();
+  const NiPoint3* vertices = geometry.GetVertices();
+  if (vertices == nullptr) return 0;
+  for (uint32_t i = 0; i < vertexCount; ++i) rawVertices.Add(transform * vertices[i]);
+  const uint16_t* list = geometry.GetTriList();
+  if (list == nullptr) return 0;
+  // The count never reaches past the list that is there.
+  uint32_t triangleCount = geometry.GetTriangleCount();
+  if (triangleCount > geometry.GetTriListLength() / 3) triangleCount = geometry.GetTriListLength() / 3;
+  uint32_t added = 0;
+  for (uint32_t t = 0; t < triangleCount; ++t) {
+    const uint16_t* v = list + size_t(t) * 3;
+    if (v[0] == v[1] || v[1] == v[2] || v[0] == v[2]) continue;
+    // A damaged model's index past its vertices is skipped like a degenerate triangle.
+    if (v[0] >= vertexCount || v[1] >= vertexCount || v[2] >= vertexCount) continue;
+    NavGenRawTriangle raw;
+    for (int c = 0; c < 3; ++c) raw.indices[c] = base + v[c];
+    rawTriangles.Add(raw);
+    ++added;
+  }
+  return added;
 }

@@ -14,9 +14,15 @@
 class NavGenTriangle;
 class NavGenVertex;
 class NiTransform;
+class NiTriShapeData;
 class QRNObjectCELL;
 class QRNObjectREFR;
 struct NavGenRawTriangle;
+
+// Appends the geometry's vertices under the transform and its triangles
+// (two equal indices, or one past the vertices, left out); the number added.
+uint32_t AddGeometryTriangles(QXTArray<NiPoint3>& rawVertices, QXTArray<NavGenRawTriangle>& rawTriangles,
+                              const NiTriShapeData& geometry, const NiTransform& transform);
 
 // Whether generation leaves the reference out: markers, the built-in marker
 // statics, actors, doors without teleport data and import option 2 (filter).

@@ -8,6 +8,7 @@
 #include "Mondrel/Pathfinding/NavMeshGeneration_Util.h"
 #include "Mondrel/Pathfinding/NavMeshGenerator.h"
 #include "Platform/Gamebryo/NiTransform.h"
+#include "Platform/Gamebryo/NiTriShapeData.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/TeleportData.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
@@ -57,6 +58,28 @@ TEST(NavMeshGenerationImportTest, ABoxAddsEightCornersAndTwelveOutwardTriangles)
 }  // namespace
 
 namespace {
+
+TEST(NavMeshGenerationImportTest, GeometryTrianglesComeUnderTheTransformWithoutDegenerateOnes) {
+  NiPointer<NiTriShapeData> geometry = new NiTriShapeData();
+  const NiPoint3 points[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 1}};
+  geometry->SetData(4, points, nullptr, nullptr, nullptr, 0);
+  const uint16_t indices[] = {0, 1, 2, 0, 0, 3, 1, 2, 3, 1, 2, 9};
+  geometry->SetTriangles(4, indices);
+  NiTransform transform;
+  transform.m_Translate = NiPoint3(10, 20, 30);
+  transform.m_fScale = 2.0f;
+  QXTArray<NiPoint3> vertices;
+  QXTArray<NavGenRawTriangle> triangles;
+  vertices.Add(NiPoint3(0, 0, 0));
+  EXPECT_EQ(AddGeometryTriangles(vertices, triangles, *geometry, transform), 2u);
+  ASSERT_EQ(vertices.GetSize(), 5u);
+  EXPECT_EQ(vertices[4], NiPoint3(10, 22, 32));
+  ASSERT_EQ(triangles.GetSize(), 2u);
+  const uint32_t expected[2][3] = {{1, 2, 3}, {2, 3, 4}};
+  for (uint32_t t = 0; t < 2; ++t) {
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(triangles[t].indices[c], expected[t][c]);
+  }
+}
 
 TEST(NavMeshGenerationImportTest, MarkersActorsClosedDoorsAndFilteredReferencesAreLeftOut) {
   QRNObjectSTAT rock;
