@@ -314,6 +314,14 @@ class NavMeshGenerator {
   static void AddCuttingTriangles(QXTArray<NavGenTriangle*>& out, const QXTArray<NiPoint3>& vertices,
                                   const QXTArray<NavGenRawTriangle>& triangles);
 
+  // The most vertices one navmesh can name.
+  static constexpr uint32_t kMaxNavMeshVertices = 65535;
+  // Writes the working mesh (islands separated first when asked) into the
+  // navmesh: vertices in list order, triangles over three distinct vertices
+  // with their preferred mark and edge info when marked or locked. Above
+  // kMaxNavMeshVertices vertices nothing is written and the result is false.
+  static bool CopyToNavMesh(const QXTSmartPointer<NavMesh>& navMesh, bool separateIslands);
+
   // Raw arrays. Appends the working mesh (vertex ids become their index in
   // this batch); triangles with two equal corners are left out. False when
   // an array could not grow.

@@ -1,12 +1,15 @@
 // The exchange between the working mesh and the raw arrays (to keep and
 // re-feed intermediate meshes), the Recast polygon mesh as triangle fans,
-// and two small searches over the generator's arrays.
+// two small searches over the generator's arrays, and the copy of the
+// working mesh into a navmesh.
 
 #include "Mondrel/Pathfinding/NavGenMesh.h"
 #include "Mondrel/Pathfinding/NavGenTriangle.h"
 #include "Mondrel/Pathfinding/NavGenVertex.h"
 #include "Mondrel/Pathfinding/NavMeshGenerator.h"
 #include "QRNShared/Pathfinding/NavGenStatus.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
+#include "QXPathfinding/QXNavmeshTriangle.h"
 
 bool NavMeshGenerator::ExportArrays(QXTArray<NiPoint3>& vertices, QXTArray<NavGenRawTriangle>& triangles) {
   NavGenMesh& mesh = NavGenMesh::Get();
@@ -123,4 +126,43 @@ void RecastPolyMeshToTriangles(const NavGenRecastPolyMesh& polyMesh, NavGenRecas
       step(first, point(poly[k - 1]), point(poly[k]), context);
     }
   }
+}
+
+bool NavMeshGenerator::CopyToNavMesh(const QXTSmartPointer<NavMesh>& navMesh, bool separateIslands) {
+  NavMesh* target = navMesh.Get();
+  if (target == nullptr) return false;
+  NavGenMesh& mesh = NavGenMesh::Get();
+  // 1. Islands sharing a vertex get their own copies first.
+  if (separateIslands) {
+    QXTArray<NavGenIsland> islands;
+    SeparateIslands(islands);
+  }
+  // A navmesh names its vertices with 16 bits: a larger mesh would wrap its
+  // indices and join unrelated corners, so nothing is written.
+  if (mesh.vertices.GetCount() > kMaxNavMeshVertices) return false;
+  // 2. Vertices in list order; each id becomes its output index.
+  uint32_t index = 0;
+  for (NavGenVertex* vertex : mesh.vertices) {
+    NavGenStatus::Tick();
+    target->AddVertex(vertex->position);
+    vertex->id = index++;
+  }
+  // 3. Triangles over three distinct output vertices, with their marks.
+  for (NavGenTriangle* triangle : mesh.triangles) {
+    const uint32_t a = triangle->vertexA->id;
+    const uint32_t b = triangle->vertexB->id;
+    const uint32_t c = triangle->vertexC->id;
+    if (a == b || b == c || a == c) continue;
+    QXNavmeshTriangle out;
+    out.vertices[0] = uint16_t(a);
+    out.vertices[1] = uint16_t(b);
+    out.vertices[2] = uint16_t(c);
+    out.flags = 0;
+    if (triangle->edgeInfoMask != 0 || triangle->locked != 0) {
+      if (triangle->preferred != 0) out.flags |= QXNavmeshTriangle::kPreferred;
+      if ((triangle->edgeInfo & NavGenTriangle::kEdgeInfoBits) != 0) out.flags |= triangle->edgeInfo;
+    }
+    target->AddTriangle(out);
+  }
+  return true;
 }

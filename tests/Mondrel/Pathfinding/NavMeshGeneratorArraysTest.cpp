@@ -11,6 +11,8 @@
 #include "NavGenMeshChecker.h"
 #include "NavGenTestMeshes.h"
 #include "QRNShared/Pathfinding/NavGenStatus.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
+#include "QXPathfinding/QXNavmeshTriangle.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 
 using navgen_test::T;
@@ -124,6 +126,51 @@ TEST_F(NavMeshGeneratorArraysTest, ImportingWeldsCloseVerticesAndSkipsCollapsedO
   // An empty array adds nothing.
   NavMeshGenerator::ImportArrays(vertices, QXTArray<NavGenRawTriangle>());
   EXPECT_EQ(NavGenMesh::Get().vertices.GetCount(), 3u);
+}
+
+TEST_F(NavMeshGeneratorArraysTest, TheWorkingMeshCopiesIntoANavMeshWithItsMarksAndWithoutDegenerateTriangles) {
+  NavGenVertex* a = V(0, 0);
+  NavGenVertex* b = V(10, 0);
+  NavGenVertex* c = V(10, 10);
+  NavGenVertex* d = V(0, 10);
+  NavGenTriangle* marked = T(a, b, c);
+  marked->edgeInfoMask = NavGenTriangle::kPreferredInherited;
+  marked->preferred = 1;
+  marked->edgeInfo = 0x00050000;
+  NavGenTriangle* plain = T(a, c, d);
+  plain->preferred = 1;  // without a mark or a lock the flags stay 0
+  NavGenTriangle* degenerate = T(b, V(20, 0), c);
+  NavGenVertex* kept = degenerate->vertexB;
+  degenerate->vertexB = degenerate->vertexA;
+  QXTSmartPointer<NavMesh> navMesh(new NavMesh());
+  const bool copied = NavMeshGenerator::CopyToNavMesh(navMesh, false);
+  degenerate->vertexB = kept;
+  ASSERT_TRUE(copied);
+  EXPECT_EQ(navMesh->GetVertexCount(), 5u);
+  ASSERT_EQ(navMesh->GetTriangleCount(), 2u);
+  uint32_t flagged = 0;
+  for (uint32_t t = 0; t < 2; ++t) {
+    const QXNavmeshTriangle* triangle = navMesh->GetTriangle(t);
+    NiPoint3 corners[3];
+    navMesh->GetTriangleVertices(t, corners[0], corners[1], corners[2]);
+    if (triangle->flags != 0) {
+      ++flagged;
+      EXPECT_EQ(triangle->flags, 0x40u | 0x00050000u);
+      EXPECT_EQ(corners[0], a->position);
+      EXPECT_EQ(corners[1], b->position);
+      EXPECT_EQ(corners[2], c->position);
+    }
+  }
+  EXPECT_EQ(flagged, 1u);
+}
+
+TEST_F(NavMeshGeneratorArraysTest, AMeshOfMoreVerticesThanANavMeshCanNameWritesNothing) {
+  for (uint32_t i = 0; i < 65536; ++i) V(float(i % 1000), float(i / 1000));
+  T(V(0, 0, 5), V(1, 0, 5), V(1, 1, 5));
+  QXTSmartPointer<NavMesh> navMesh(new NavMesh());
+  EXPECT_FALSE(NavMeshGenerator::CopyToNavMesh(navMesh, false));
+  EXPECT_EQ(navMesh->GetVertexCount(), 0u);
+  EXPECT_EQ(navMesh->GetTriangleCount(), 0u);
 }
 
 void CollectRecastTriangle(const NiPoint3& a, const NiPoint3& b, const NiPoint3& c, void* context) {
