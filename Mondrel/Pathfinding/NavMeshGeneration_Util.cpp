@@ -5,6 +5,16 @@
 
 #include "Mondrel/Pathfinding/NavGenTriangle.h"
 #include "Mondrel/Pathfinding/NavGenVertex.h"
+#include "Mondrel/Pathfinding/NavMeshGenerator.h"
+#include "Platform/Gamebryo/NiAVObject.h"
+#include "Platform/Gamebryo/NiTransform.h"
+#include "Platform/Gamebryo/NiTriShapeData.h"
+#include "QRNShared/FileIO/ModelTests.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QXCore/IAssertionHandler.h"
 #include "QXCore/Memory/MemoryManager.h"
 
 namespace {
@@ -187,4 +197,135 @@ void NavGenTriangleGrid::Destroy() {
   FreeArrays(ColumnLists, Size);
   Size = 0;
   LastMinX = LastMaxX = LastMinY = LastMaxY = -1;
+}
+
+uint32_t AddBox(QXTArray<NiPoint3>& rawVertices, QXTArray<NavGenRawTriangle>& rawTriangles,
+                const NiPoint3 corners[2], const NiTransform& transform) {
+  const NiPoint3& low = corners[0];
+  const NiPoint3& high = corners[1];
+  const uint32_t base = rawVertices.GetSize();
+  for (int k = 0; k < 8; ++k) {
+    const bool plusX = (k & 3) == 1 || (k & 3) == 2;
+    const bool plusY = (k & 3) >= 2;
+    const NiPoint3 corner(plusX ? high.x : low.x, plusY ? high.y : low.y, k >= 4 ? high.z : low.z);
+    rawVertices.Add(transform * corner);
+  }
+  // Bottom, top, -x, +x, -y, +y; each quad (a, b, c, d) as (a, b, c) and (c, d, a).
+  static const uint32_t kQuads[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {3, 0, 4, 7},
+                                        {1, 2, 6, 5}, {0, 1, 5, 4}, {2, 3, 7, 6}};
+  for (const auto& quad : kQuads) {
+    const uint32_t halves[2][3] = {{quad[0], quad[1], quad[2]}, {quad[2], quad[3], quad[0]}};
+    for (const auto& half : halves) {
+      NavGenRawTriangle raw;
+      for (int c = 0; c < 3; ++c) raw.indices[c] = base + half[c];
+      rawTriangles.Add(raw);
+    }
+  }
+  return 12;
+}
+
+namespace {
+
+constexpr uint32_t kImportOptionBox = 1;
+constexpr uint32_t kImportOptionFilter = 2;
+
+// Whether the 3D bound sphere reaches into the square (strictly).
+bool ReachesSquare(const QRNObjectREFR* reference, float minX, float minY, float maxX, float maxY) {
+  const NiAVObject* node = reference->Get3D();
+  if (node == nullptr) return false;
+  const NiBound& bound = node->GetWorldBound();
+  const NiPoint3& centre = bound.GetCenter();
+  const float radius = bound.GetRadius();
+  return centre.x - radius < maxX && centre.x + radius > minX && centre.y - radius < maxY && centre.y + radius > minY;
+}
+
+}  // namespace
+
+bool IsExcludedFromNavMeshGeneration(const QRNObjectREFR* reference) {
+  if (reference == nullptr) return true;
+  const QRNForm* base = reference->GetBaseObject();
+  if (base == nullptr) return false;
+  if (IsMarkerObject(base) || QRNObjectREFR::IsMarkerBaseObject(base)) return true;
+  const uint8_t type = base->GetFormType();
+  if (type == kFormTypeNPC_) return true;
+  if (type == kFormTypeDOOR && reference->GetTeleportData() == nullptr) return true;
+  return reference->GetNavMeshImportOption() == kImportOptionFilter;
+}
+
+ReferenceCollector::ReferenceCollector(QRNObjectCELL* cell) : m_cell(cell), m_references(kReserve) {
+  if (cell == nullptr) ReportAssertionFailure(__FILE__, __LINE__, "ReferenceCollector created with NULL target cell.");
+}
+
+bool ReferenceCollector::Collect() {
+  if (m_cell == nullptr) return false;
+  // 1. The cell's own references, last first.
+  for (uint32_t i = m_cell->GetReferenceCount(); i-- > 0;) {
+    QRNObjectREFR* reference = m_cell->GetReferenceAt(i);
+    if (reference != nullptr && !IsExcludedFromNavMeshGeneration(reference)) m_references.Add(reference);
+  }
+  // 2. An exterior also takes its loaded neighbours' references that reach into its square.
+  if (!m_cell->IsInterior()) {
+    QRNWorldSpace* world = m_cell->GetWorldSpace();
+    if (world == nullptr) {
+      ReportAssertionFailure(__FILE__, __LINE__, "exterior cell with no world space.");
+    } else {
+      const float minX = float(m_cell->GetGridX() * 4096);
+      const float minY = float(m_cell->GetGridY() * 4096);
+      const float maxX = minX + 4096.0f;
+      const float maxY = minY + 4096.0f;
+      for (int dx = -1; dx <= 1; ++dx) {
+        for (int dy = -1; dy <= 1; ++dy) {
+          if (dx == 0 && dy == 0) continue;
+          const QRNPoint3 middle{minX + 2048.0f + 4096.0f * float(dx), minY + 2048.0f + 4096.0f * float(dy), 0.0f};
+          QRNObjectCELL* neighbour = world->GetCellAtPosition(middle);
+          if (neighbour == nullptr || !QRNObjectCELL::IsLoaded(neighbour, false)) continue;
+          for (uint32_t i = neighbour->GetReferenceCount(); i-- > 0;) {
+            QRNObjectREFR* reference = neighbour->GetReferenceAt(i);
+            if (reference == nullptr || IsExcludedFromNavMeshGeneration(reference)) continue;
+            if (ReachesSquare(reference, minX, minY, maxX, maxY)) m_references.Add(reference);
+          }
+        }
+      }
+    }
+  }
+  // 3.
+  return !m_references.IsEmpty();
+}
+
+HavokImportData::HavokImportData(const QRNObjectREFR* reference) {
+  if (reference == nullptr) {
+    ReportAssertionFailure(__FILE__, __LINE__, "Havok import Data being created for NULL reference.");
+    return;
+  }
+  FormID = reference->GetFormID();
+  const QRNForm* base = reference->GetBaseObject();
+  ImportOption = base != nullptr && base->GetFormType() == kFormTypeFURN
+                     ? int32_t(kImportOptionBox)
+                     : int32_t(reference->GetNavMeshImportOption());
+}
+
+uint32_t AddGeometryTriangles(QXTArray<NiPoint3>& rawVertices, QXTArray<NavGenRawTriangle>& rawTriangles,
+                              const NiTriShapeData& geometry, const NiTransform& transform) {
+  const uint32_t base = rawVertices.GetSize();
+  const uint32_t vertexCount = geometry.GetVertexCount();
+  const NiPoint3* vertices = geometry.GetVertices();
+  if (vertices == nullptr) return 0;
+  for (uint32_t i = 0; i < vertexCount; ++i) rawVertices.Add(transform * vertices[i]);
+  const uint16_t* list = geometry.GetTriList();
+  if (list == nullptr) return 0;
+  // The count never reaches past the list that is there.
+  uint32_t triangleCount = geometry.GetTriangleCount();
+  if (triangleCount > geometry.GetTriListLength() / 3) triangleCount = geometry.GetTriListLength() / 3;
+  uint32_t added = 0;
+  for (uint32_t t = 0; t < triangleCount; ++t) {
+    const uint16_t* v = list + size_t(t) * 3;
+    if (v[0] == v[1] || v[1] == v[2] || v[0] == v[2]) continue;
+    // A damaged model's index past its vertices is skipped like a degenerate triangle.
+    if (v[0] >= vertexCount || v[1] >= vertexCount || v[2] >= vertexCount) continue;
+    NavGenRawTriangle raw;
+    for (int c = 0; c < 3; ++c) raw.indices[c] = base + v[c];
+    rawTriangles.Add(raw);
+    ++added;
+  }
+  return added;
 }

@@ -7,11 +7,56 @@
 
 #include <cstdint>
 
+#include "Platform/Gamebryo/NiPoint3.h"
 #include "QXCore/QXSimpleList.h"
 #include "QXCore/QXTArray.h"
 
 class NavGenTriangle;
 class NavGenVertex;
+class NiTransform;
+class NiTriShapeData;
+class QRNObjectCELL;
+class QRNObjectREFR;
+struct NavGenRawTriangle;
+
+// Appends the geometry's vertices under the transform and its triangles
+// (two equal indices, or one past the vertices, left out); the number added.
+uint32_t AddGeometryTriangles(QXTArray<NiPoint3>& rawVertices, QXTArray<NavGenRawTriangle>& rawTriangles,
+                              const NiTriShapeData& geometry, const NiTransform& transform);
+
+// Whether generation leaves the reference out: markers, the built-in marker
+// statics, actors, doors without teleport data and import option 2 (filter).
+bool IsExcludedFromNavMeshGeneration(const QRNObjectREFR* reference);
+
+// The references of a cell that generation looks at: the cell's own (last
+// first) and, for an exterior, those of the loaded neighbours whose 3D bound
+// reaches into the cell's square.
+class ReferenceCollector {
+ public:
+  static constexpr uint32_t kReserve = 512;
+  explicit ReferenceCollector(QRNObjectCELL* cell);
+  // True when at least one reference was collected.
+  bool Collect();
+  const QXTArray<QRNObjectREFR*>& GetReferences() const { return m_references; }
+
+ private:
+  QRNObjectCELL* m_cell;
+  QXTArray<QRNObjectREFR*> m_references;
+};
+
+// What a reference's collision import reads: its form ID and import option
+// (1, bounding box, for furniture).
+struct HavokImportData {
+  explicit HavokImportData(const QRNObjectREFR* reference);
+  uint32_t FormID = 0;
+  int32_t ImportOption = 0;
+};
+
+// Appends a box (corners[0] the minimum, corners[1] the maximum) under the
+// transform as 8 raw vertices and 12 outward-facing raw triangles: corner 0
+// the minimum, 1 +x, 2 +x+y, 3 +y, 4 to 7 the same at the top. Returns 12.
+uint32_t AddBox(QXTArray<NiPoint3>& rawVertices, QXTArray<NavGenRawTriangle>& rawTriangles,
+                const NiPoint3 corners[2], const NiTransform& transform);
 
 class NavGenTriangleGrid {
  public:

@@ -12,10 +12,13 @@
 
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "QXCore/QXTArray.h"
+#include "QXSystem/QXTSmartPointer.h"
 
 #include "Mondrel/Pathfinding/NavGenTriangle.h"
 
 class NavGenTriangleGrid;
+class NavMesh;
+class phxWorld;
 class NavGenVertex;
 class QRNObjectCELL;
 template <class T>
@@ -52,6 +55,12 @@ struct NavGenDetachSet {
   QXTArray<NavGenVertexPair> pairs;
 };
 
+// A connected piece of the mesh: its triangles, the edges along which it is
+// still joined to others, and its area.
+struct NavGenIsland : NavGenDetachSet {
+  float Area = 0.0f;
+};
+
 // A triangle whose longest edge is over the split length.
 struct NavGenLongEdge {
   NavGenTriangle* triangle = nullptr;
@@ -59,6 +68,42 @@ struct NavGenLongEdge {
   uint32_t triangleId = 0;
   uint32_t edgeCode = 0;
 };
+
+// One stitch of the stair pass: merge vertex into other (kind 0), put
+// vertex onto the edge edgeCode of triangle (kind 1), or nothing (kind 2).
+struct NavGenStairConnection {
+  static constexpr uint32_t kMerge = 0;
+  static constexpr uint32_t kOntoEdge = 1;
+  static constexpr uint32_t kDone = 2;
+  uint32_t kind = kDone;
+  NavGenVertex* vertex = nullptr;
+  NavGenVertex* other = nullptr;
+  NavGenTriangle* triangle = nullptr;
+  uint32_t edgeCode = 0;
+};
+
+// A Recast polygon mesh as read: per vertex three u16 cells (x, y up, z),
+// per polygon 2 x nvp u16 (vertex indices, kNoIndex past its size, then
+// neighbour data), the minimum corner, the cell size and height.
+struct NavGenRecastPolyMesh {
+  static constexpr uint16_t kNoIndex = 0xFFFF;
+  const uint16_t* verts = nullptr;
+  const uint16_t* polys = nullptr;
+  int32_t nverts = 0;
+  int32_t npolys = 0;
+  int32_t nvp = 0;
+  float bmin[3] = {0.0f, 0.0f, 0.0f};
+  float cs = 0.0f;
+  float ch = 0.0f;
+};
+// The per-triangle step that takes a Recast triangle's three points.
+using NavGenRecastStep = void (*)(const NiPoint3& a, const NiPoint3& b, const NiPoint3& c, void* context);
+// Hands every polygon of the mesh to step as a fan (P0, Pk-1, Pk).
+void RecastPolyMeshToTriangles(const NavGenRecastPolyMesh& polyMesh, NavGenRecastStep step, void* context);
+
+// Whether every navmesh of the cell could be checked out for the current
+// user (a box names a holder otherwise): generation may go on.
+bool PrepareCellForGeneration(QRNObjectCELL* cell);
 
 class NavMeshGenerator {
  public:
@@ -258,6 +303,80 @@ class NavMeshGenerator {
   // Frees the array's triangles and buffer, then the orphan vertices (their number).
   static uint32_t DeleteTriangles(QXTArray<NavGenTriangle*>& triangles);
   void FreeRawArrays();
+
+  // Intake. Appends a shown, live navmesh's vertices, weld lists and
+  // triangles (two equal corners left out) to the raw arrays.
+  void AppendNavMeshToRaw(const QXTSmartPointer<NavMesh>& navMesh);
+  // The working mesh anew from the raw arrays, welded on the grid (ten
+  // times wider with wide welds); the raw arrays are emptied.
+  void BuildWorkingMesh();
+  // Loose cutters from raw arrays, welded among themselves on the grid's box.
+  static void AddCuttingTriangles(QXTArray<NavGenTriangle*>& out, const QXTArray<NiPoint3>& vertices,
+                                  const QXTArray<NavGenRawTriangle>& triangles);
+
+  // The most vertices one navmesh can name.
+  static constexpr uint32_t kMaxNavMeshVertices = 65535;
+  // Writes the working mesh (islands separated first when asked) into the
+  // navmesh: vertices in list order, triangles over three distinct vertices
+  // with their preferred mark and edge info when marked or locked. Above
+  // kMaxNavMeshVertices vertices nothing is written and the result is false.
+  static bool CopyToNavMesh(const QXTSmartPointer<NavMesh>& navMesh, bool separateIslands);
+
+  // Raw arrays. Appends the working mesh (vertex ids become their index in
+  // this batch); triangles with two equal corners are left out. False when
+  // an array could not grow.
+  bool ExportArrays(QXTArray<NiPoint3>& vertices, QXTArray<NavGenRawTriangle>& triangles);
+  // Working vertices (snapped within the weld distance) and triangles from raw arrays.
+  static void ImportArrays(const QXTArray<NiPoint3>& vertices, const QXTArray<NavGenRawTriangle>& triangles);
+  // The first index from start of a triangle with the same corners in the same slots, or -1.
+  static int32_t FindSameTriangle(const QXTArray<NavGenTriangle*>& triangles, const NavGenTriangle* triangle,
+                                  uint32_t start);
+  // Halving search by cost: the index of an equal cost (found set) or where it would go.
+  static uint32_t FindSortedPosition(const QXTArray<NavGenCollapseRecord>& records, float key, bool& found);
+
+  // Simplification. Flags: 0x01 fixed values (0x10 finer ones), 0x02 final
+  // collapse pass, 0x04 short-edge welds, 0x08 flips, 0x20 slope mode off.
+  // At most six rounds; the last round's number of changes.
+  uint32_t Simplify(uint32_t flags);
+  // Greedy collapses, cheapest first, over the ordered cost map; the number made.
+  uint32_t CollapseVertices(float maxCost, float ratio, bool finalPass);
+  static uint32_t CollectIslands(QXTArray<NavGenIsland>& records);
+  // Detaches the smallest joined island until none is joined; the island count.
+  static uint32_t SeparateIslands(QXTArray<NavGenIsland>& records);
+  // Removes the islands below the area (locked and edge-info triangles stay).
+  static void RemoveIslands(float areaThreshold);
+  static uint32_t RepairTJunctions(float tolerance);
+  // Removes triangles whose open edge's inward probe leaves the mesh; the number removed.
+  uint32_t RemoveThinTriangles(float probeLength);
+  uint32_t CutLongEdges();
+  // Removes the triangles the grid's cutters cover at four samples or
+  // enclose along both plan axes; the number removed.
+  static uint32_t RemoveContainedTriangles(const NavGenTriangleGrid& grid);
+  // Cuts the mesh by the raw triangles and removes what lies under them.
+  void CutByRawTriangles();
+  // Exterior seams: wide-weld vertices are split into the edges they nearly touch.
+  void StitchWideWeldVertices();
+
+  // Stairs. Stitches open edges that face each other across a vertical gap
+  // of at most stepHeight (and at least as steep as 45 degrees).
+  static void ConnectStairs(float stepHeight, float maxXYThreshold, void* unused);
+  // Appends the connections of one pair of open edges; false when the pair is rejected.
+  static bool TestStairEdgePair(const NavGenOutsideEdge& first, const NavGenOutsideEdge& second, float stepHeight,
+                                QXTArray<NavGenStairConnection>& out);
+
+  // Ground. The height of the first walkable hit of a vertical ray from top
+  // to bottom (length apart), or the land's when higher; -FLT_MAX, after a
+  // message box, when there is neither. Only import option 3 counts as
+  // ground unless acceptAllImportOptions; layerMask 0 means layers 1, 3, 13, 17.
+  float TestGroundHeight(phxWorld* world, const NiPoint3& top, const NiPoint3& bottom, float length,
+                         bool acceptAllImportOptions, uint32_t layerMask);
+  // Raw vertices at the ground height over a grid of the rectangle and two
+  // raw triangles a square; the number of triangles added.
+  uint32_t CreateGroundMesh(const NiPoint3& minimum, const NiPoint3& maximum, float spacing,
+                            bool acceptAllImportOptions, uint32_t layerMask);
+  // Cuts the mesh along the exterior cell's four sides (and the kept
+  // triangles, when included) and removes what lies outside.
+  void ClipToCellBounds(bool includeKeepTriangles);
 
   // The eight cutter triangles of the exterior cell box's four sides.
   void AddCellWallTriangles(QXTArray<NavGenTriangle*>& out) const;
