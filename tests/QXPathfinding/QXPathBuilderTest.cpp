@@ -275,7 +275,7 @@ TEST(QXPathing, BuildPathChecksTheRequestItsBuilderAndTheResult) {
   PathingReportCapture capture;
   const uint32_t key = OtherRequest().GetTypeKey();
   FixedBuilder builder;
-  GetPathBuilderRegistry().Insert(key, &builder);
+  GetPathBuilderRegistry().RegisterFactory(key, &builder);
   struct Case {
     bool request, solution, registered, result, incomplete, answer;
     const char* report;
@@ -305,7 +305,7 @@ TEST(QXPathing, BuildPathChecksTheRequestItsBuilderAndTheResult) {
     } else {
       EXPECT_TRUE(capture.m_reports.empty());
     }
-    GetPathBuilderRegistry().Insert(key, &builder);
+    if (!c.registered) GetPathBuilderRegistry().RegisterFactory(key, &builder);
   }
   GetPathBuilderRegistry().Remove(key);
   // The engine's own builder refuses another kind of request.

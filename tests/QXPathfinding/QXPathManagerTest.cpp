@@ -70,7 +70,7 @@ class QXPathManagerTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { QXTaskletManager::GetSingleton()->Start(); }
   void SetUp() override {
-    GetPathBuilderRegistry().Insert(GatedRequest::kTypeKey, &m_builder);
+    GetPathBuilderRegistry().RegisterFactory(GatedRequest::kTypeKey, &m_builder);
     QXPathManagerAccess::Get().SetPathManager(new QXPathManager);
   }
   void TearDown() override {

@@ -1,5 +1,10 @@
 #include "QRNShared/Pathfinding/Pathing/GamePathingFactories.h"
 
+#include "QRNShared/Pathfinding/Builders/AutoRegisterPathBuilderFactory.h"
+#include "QRNShared/Pathfinding/Builders/PathBuilderClosePoint.h"
+#include "QRNShared/Pathfinding/Builders/PathBuilderCommonRequests.h"
+#include "QRNShared/Pathfinding/Builders/PathBuilderHide.h"
+#include "QRNShared/Pathfinding/Builders/PathBuilderSafeStraightLine.h"
 #include "QRNShared/Pathfinding/Pathing/PathingCell.h"
 #include "QRNShared/Pathfinding/Pathing/PathingDoor.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequest.h"
@@ -19,6 +24,7 @@
 #include "QRNShared/Pathfinding/Searches/PathingRequestRotate.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestSafeStraightLine.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestStopMoving.h"
+#include "QXPathfinding/QXPathBuilderRegistry.h"
 #include "QXPathfinding/QXTPathingFactory.h"
 
 namespace {
@@ -28,6 +34,13 @@ template <class Kind>
 void RegisterRequestKind() {
   static const QXTDerivedCreator<Kind, QXPathingRequest> creator;
   QXTSmartPointerPathingFactoryManager<QXPathingRequest>::GetSingleton().Register(Kind::GetClassTypeKey(), &creator);
+}
+
+// The builder of one request kind, registered under the kind's type key.
+template <class Kind, class Builder>
+void RegisterBuilder() {
+  static const AutoRegisterPathBuilderFactory<Kind, Builder> builder;
+  GetPathBuilderRegistry().RegisterFactory(Kind::GetClassTypeKey(), &builder);
 }
 
 }  // namespace
@@ -57,4 +70,12 @@ void RegisterGamePathingFactories() {
   RegisterRequestKind<PathingRequestRotate>();
   RegisterRequestKind<PathingRequestSafeStraightLine>();
   RegisterRequestKind<PathingRequestStopMoving>();
+  // The game's path builders (the engine registers its base request's).
+  RegisterBuilder<PathingRequest, PathBuilderPathingRequest>();
+  RegisterBuilder<PathingRequestStopMoving, PathBuilderStopMovingPath>();
+  RegisterBuilder<PathingRequestRotate, PathBuilderRotatePath>();
+  RegisterBuilder<PathingRequestClosePoint, PathBuilderClosePointPath>();
+  RegisterBuilder<PathingRequestClosestGoal, PathingRequestClosestGoal::PathBuilder>();
+  RegisterBuilder<PathingRequestHide, PathBuilderHide::PathBuilderHidePath>();
+  RegisterBuilder<PathingRequestSafeStraightLine, PathBuilderSafeStraightLine::PathBuilderSafeStraightLinePath>();
 }

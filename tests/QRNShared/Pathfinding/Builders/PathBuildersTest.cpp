@@ -1,0 +1,205 @@
+#include "QRNShared/Pathfinding/Builders/PathBuilderCommonRequests.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "QRNShared/Pathfinding/Searches/PathingRequest.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestClosePoint.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestClosestGoal.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestHide.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestRotate.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestSafeStraightLine.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestStopMoving.h"
+#include "QXPathfinding/IPathBuilderFactoryBase.h"
+#include "QXPathfinding/PathingTestWorld.h"
+#include "QXPathfinding/QXNavmeshMath.h"
+#include "QXPathfinding/QXPathBuilderRegistry.h"
+#include "QXPathfinding/QXPathing.h"
+#include "QXPathfinding/QXPathingSolution.h"
+#include "QXPathfinding/QXTPathingFactory.h"
+#include "QXPathfinding/VisibilityTestSupport.h"
+
+namespace {
+
+class NullBuilder : public IPathBuilderFactoryBase {
+ public:
+  bool Build(QXTSmartPointer<QXPathingRequest>, QXTSmartPointer<QXPathingSolution>) const override { return false; }
+};
+
+TEST(PathBuilderRegistry, HoldsTheStartUpBuildersAndRefusesNullDuplicateAndA33rdEntry) {
+  PathingReportCapture capture;
+  QXPathBuilderRegistry& registry = GetPathBuilderRegistry();
+  // The engine's and the game's, registered from start-up.
+  const uint32_t registered = registry.GetCount();
+  EXPECT_EQ(registered, 8u);
+  for (const uint32_t key : {PathingRequest::GetClassTypeKey(), PathingRequestStopMoving::GetClassTypeKey(),
+                             PathingRequestRotate::GetClassTypeKey(), PathingRequestClosePoint::GetClassTypeKey(),
+                             PathingRequestHide::GetClassTypeKey(), PathingRequestClosestGoal::GetClassTypeKey(), PathingRequestSafeStraightLine::GetClassTypeKey(),
+                             CalculatePathingTypeKey("QXPathingRequest")}) {
+    EXPECT_NE(QXPathing::FindBuilder(key), nullptr) << key;
+  }
+  NullBuilder builder;
+  registry.RegisterFactory(0x7E570000u, nullptr);
+  registry.RegisterFactory(PathingRequest::GetClassTypeKey(), &builder);
+  EXPECT_EQ(capture.m_reports,
+            (std::vector<std::string>{"NULL pointer passed in to RegisterFactory()",
+                                      "Registering a factory multiple times is not supported; have you accidentally "
+                                      "placed an AutoCreateFactory in a header?"}));
+  EXPECT_NE(QXPathing::FindBuilder(PathingRequest::GetClassTypeKey()), &builder);
+  capture.m_reports.clear();
+  // Fill the room, then one more.
+  std::vector<uint32_t> added;
+  for (uint32_t key = 0x7E570001u; registry.GetCount() < QXPathBuilderRegistry::kCapacity; ++key) {
+    registry.RegisterFactory(key, &builder);
+    added.push_back(key);
+  }
+  EXPECT_TRUE(capture.m_reports.empty());
+  registry.RegisterFactory(0x7E57FFFFu, &builder);
+  EXPECT_EQ(capture.m_reports,
+            (std::vector<std::string>{"FixedSizeScatterTableAllocator: Not enough static memory for map"}));
+  EXPECT_EQ(QXPathing::FindBuilder(0x7E57FFFFu), nullptr);
+  for (const uint32_t key : added) registry.Remove(key);
+  EXPECT_EQ(registry.GetCount(), registered);
+}
+
+TEST(PathBuilderRegistry, ABuilderRefusesARequestOfAnotherKind) {
+  PathingReportCapture capture;
+  const IPathBuilderFactoryBase* stop = QXPathing::FindBuilder(PathingRequestStopMoving::GetClassTypeKey());
+  ASSERT_NE(stop, nullptr);
+  QXTSmartPointer<QXPathingSolution> solution(QXPathingSolution::Create());
+  EXPECT_FALSE(stop->Build(QXTSmartPointer<QXPathingRequest>(new PathingRequestRotate), solution));
+  EXPECT_FALSE(stop->Build(QXTSmartPointer<QXPathingRequest>(), solution));
+  EXPECT_EQ(capture.Count("Wrong request passed in to path builder"), 2);
+  EXPECT_EQ(solution.Get()->GetPathNodeCount(), 0u);
+}
+
+TEST(PathBuilderCommonRequests, StopMovingAndRotateStayAtTheStart) {
+  PathingReportCapture capture;
+  PathingTestWorld world;
+  world.Add(1, [](TestNavmesh& m) { m.BuildQuadGrid(2); });
+  for (const bool rotate : {false, true}) {
+    QXTSmartPointer<QXPathingRequest> request(rotate ? static_cast<QXPathingRequest*>(new PathingRequestRotate)
+                                                     : new PathingRequestStopMoving);
+    request.Get()->m_start.m_location = world.At(0, {60, 40, 0});
+    QXTSmartPointer<QXPathingSolution> solution(QXPathingSolution::Create());
+    ASSERT_TRUE(QXPathing::BuildPath(request, solution)) << rotate;
+    const QXPathingSolution& path = *solution.Get();
+    ASSERT_EQ(path.m_virtualNodes.GetSize(), 2u);
+    EXPECT_EQ(path.m_runStart, 0);
+    EXPECT_EQ(path.m_runEnd, 1);
+    ASSERT_EQ(path.GetPathNodeCount(), 2u);
+    for (uint32_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(path.GetPathNode(i)->m_location.m_position, NiPoint3(60, 40, 0));
+      EXPECT_EQ(path.GetPathNode(i)->m_tangent, NiPoint3(0, 0, 0));
+    }
+  }
+  EXPECT_TRUE(capture.m_reports.empty());
+}
+
+TEST(PathBuilderPathingRequest, APlainRequestRoundsTheCornerOfAnLAcrossTwoNavmeshes) {
+  PathingReportCapture capture;
+  PathingTestWorld world;
+  // The L's upright in navmesh 1 (squares (0, 0) to (0, 2)), its foot in
+  // navmesh 2 (squares (1, 0) and (2, 0)); square (0, 0)'s right edge is the portal.
+  TestNavmesh& upright = world.Add(1, [](TestNavmesh& m) { m.BuildQuadMask(3, [](uint32_t i, uint32_t) { return i == 0; }); });
+  TestNavmesh& foot = world.Add(2, [](TestNavmesh& m) {
+    m.BuildQuadMask(3, [](uint32_t i, uint32_t j) { return j == 0 && i > 0; });
+  });
+  upright.SetPortal(0, 1, 2, 1);
+  foot.SetPortal(1, 2, 1, 0);
+  world.infos[0]->m_adjacent.reset(new uint32_t[1]{2});
+  world.infos[0]->m_adjacencyCount = 1;
+  world.infos[1]->m_adjacent.reset(new uint32_t[1]{1});
+  world.infos[1]->m_adjacencyCount = 1;
+  QXTSmartPointer<QXPathingRequest> request(new PathingRequest);
+  request.Get()->m_actorRadius = 10.0f;
+  request.Get()->m_start.m_location = world.At(0, {50, 240, 0});
+  request.Get()->m_goal.m_location = world.At(1, {260, 40, 0});
+  QXTSmartPointer<QXPathingSolution> solution(QXPathingSolution::Create());
+  ASSERT_TRUE(QXPathing::BuildPath(request, solution));
+  const QXPathingSolution& path = *solution.Get();
+  ASSERT_TRUE(path.IsValid());
+  ASSERT_GE(path.GetPathNodeCount(), 3u);
+  EXPECT_EQ(path.GetFirstPathNode()->m_location.m_position, NiPoint3(50, 240, 0));
+  EXPECT_EQ(path.GetLastPathNode()->m_location.m_position, NiPoint3(260, 40, 0));
+  // The corner (100, 100) is rounded at the actor radius plus 5.
+  bool rounded = false;
+  for (uint32_t i = 0; i < path.GetPathNodeCount(); ++i) {
+    const NiPoint3 offset = path.GetPathNode(i)->m_location.m_position - NiPoint3(100, 100, 0);
+    rounded = rounded || std::fabs(offset.Length() - 15.0f) < 0.5f;
+    // Nothing cuts the corner.
+    EXPECT_GE(offset.Length(), 14.5f) << i;
+  }
+  EXPECT_TRUE(rounded);
+  EXPECT_TRUE(capture.m_reports.empty()) << capture.m_reports.front();
+}
+
+class DetachedCell : public TestPathingCell {
+ public:
+  bool IsAttached() const override { return false; }
+};
+
+TEST(PathingRequestClosestGoal, KeepsTheShortestPathAndWarnsOfAGoalInACellNotAttached) {
+  PathingReportCapture capture;
+  PathingTestWorld world;
+  world.Add(1, [](TestNavmesh& m) { m.BuildQuadGrid(6); });
+  QXTSmartPointer<PathingRequestClosestGoal> request(new PathingRequestClosestGoal);
+  request.Get()->m_actorRadius = 10.0f;
+  request.Get()->m_actorID = 0x14;
+  request.Get()->m_start.m_location = world.At(0, {50, 50, 0});
+  QXPathingLocation unloaded({5000, 5000, 0}, nullptr);
+  auto* detached = new DetachedCell;
+  detached->m_id = 9;
+  unloaded.m_cell = QXTSmartPointer<QXPathingCell>(detached);
+  // Far, unreachable, near, and as near again (the first of equal lengths stays).
+  for (const QXPathingLocation& goal : {world.At(0, {550, 550, 0}), unloaded, world.At(0, {250, 50, 0}),
+                                        world.At(0, {50, 250, 0})}) {
+    request.Get()->m_goals.Add(goal);
+  }
+  QXTSmartPointer<QXPathingSolution> solution(QXPathingSolution::Create());
+  ASSERT_TRUE(QXPathing::BuildPath(QXTSmartPointer<QXPathingRequest>(request.Get()), solution));
+  EXPECT_EQ(request.Get()->m_chosenGoal, 2u);
+  EXPECT_EQ(solution.Get()->GetLastPathNode()->m_location.m_position, NiPoint3(250, 50, 0));
+  EXPECT_EQ(capture.m_reports,
+            (std::vector<std::string>{"Actor 00000014 - Can't build path to closest goal in unloaded cell TestCell9, "
+                                      "since I can't compute accurate pathing distances without navmesh data"}));
+  // No goal reached: false, the choice kept.
+  QXTSmartPointer<PathingRequestClosestGoal> none(new PathingRequestClosestGoal);
+  none.Get()->m_start.m_location = world.At(0, {50, 50, 0});
+  none.Get()->m_chosenGoal = 7;
+  QXTSmartPointer<QXPathingSolution> empty(QXPathingSolution::Create());
+  EXPECT_FALSE(QXPathing::BuildPath(QXTSmartPointer<QXPathingRequest>(none.Get()), empty));
+  EXPECT_EQ(none.Get()->m_chosenGoal, 7u);
+}
+
+TEST(PathBuilderClosePoint, TheGoalBecomesAPointOfTheLastTriangleWhileThePathStaysAtTheStart) {
+  PathingReportCapture capture;
+  PathingTestWorld world;
+  TestNavmesh& grid = world.Add(1, [](TestNavmesh& m) { m.BuildQuadGrid(8, 100.0f); });
+  TestCellManager cells;
+  cells.m_navmeshes.push_back(&grid);
+  QXNavmeshMath::SeedRandom(2026);
+  QXTSmartPointer<PathingRequestClosePoint> request(new PathingRequestClosePoint);
+  request.Get()->m_start.m_location = world.At(0, grid.GetTriangleCenter(0));
+  request.Get()->m_goal.m_location.m_ownerByte = 0x08;
+  QXTSmartPointer<QXPathingSolution> solution(QXPathingSolution::Create());
+  ASSERT_TRUE(QXPathing::BuildPath(QXTSmartPointer<QXPathingRequest>(request.Get()), solution));
+  ASSERT_EQ(solution.Get()->GetPathNodeCount(), 2u);
+  EXPECT_EQ(solution.Get()->GetLastPathNode()->m_location.m_position, grid.GetTriangleCenter(0));
+  const QXPathingLocation& goal = request.Get()->m_goal.m_location;
+  EXPECT_EQ(goal.m_ownerByte, 0x08);
+  ASSERT_NE(goal.m_triangle, QXPathingLocation::kNoTriangle);
+  float difference = 0.0f;
+  EXPECT_TRUE(grid.IsPointOverTriangleDefault(goal.m_triangle, goal.m_position, difference));
+  // Off the navmesh: false.
+  request.Get()->m_start.m_location = QXPathingLocation({-500, -500, 0}, world.infos[0].get());
+  QXTSmartPointer<QXPathingSolution> none(QXPathingSolution::Create());
+  EXPECT_FALSE(QXPathing::BuildPath(QXTSmartPointer<QXPathingRequest>(request.Get()), none));
+  EXPECT_EQ(none.Get()->GetPathNodeCount(), 0u);
+  EXPECT_TRUE(capture.m_reports.empty());
+}
+
+}  // namespace
