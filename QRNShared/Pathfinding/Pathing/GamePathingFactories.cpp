@@ -3,6 +3,7 @@
 #include "QRNShared/Pathfinding/Builders/AutoRegisterPathBuilderFactory.h"
 #include "QRNShared/Pathfinding/Builders/PathBuilderClosePoint.h"
 #include "QRNShared/Pathfinding/Builders/PathBuilderCommonRequests.h"
+#include "QRNShared/Pathfinding/Builders/PathBuilderFlee.h"
 #include "QRNShared/Pathfinding/Builders/PathBuilderHide.h"
 #include "QRNShared/Pathfinding/Builders/PathBuilderSafeStraightLine.h"
 #include "QRNShared/Pathfinding/Pathing/PathingCell.h"
@@ -76,6 +77,7 @@ void RegisterGamePathingFactories() {
   RegisterBuilder<PathingRequestRotate, PathBuilderRotatePath>();
   RegisterBuilder<PathingRequestClosePoint, PathBuilderClosePointPath>();
   RegisterBuilder<PathingRequestClosestGoal, PathingRequestClosestGoal::PathBuilder>();
+  RegisterBuilder<PathingRequestFlee, PathBuilderFlee::PathBuilderFleePath>();
   RegisterBuilder<PathingRequestHide, PathBuilderHide::PathBuilderHidePath>();
   RegisterBuilder<PathingRequestSafeStraightLine, PathBuilderSafeStraightLine::PathBuilderSafeStraightLinePath>();
 }

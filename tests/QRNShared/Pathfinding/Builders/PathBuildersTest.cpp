@@ -9,6 +9,7 @@
 #include "QRNShared/Pathfinding/Searches/PathingRequest.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestClosePoint.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestClosestGoal.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestFlee.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestHide.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestRotate.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestSafeStraightLine.h"
@@ -34,10 +35,11 @@ TEST(PathBuilderRegistry, HoldsTheStartUpBuildersAndRefusesNullDuplicateAndA33rd
   QXPathBuilderRegistry& registry = GetPathBuilderRegistry();
   // The engine's and the game's, registered from start-up.
   const uint32_t registered = registry.GetCount();
-  EXPECT_EQ(registered, 8u);
+  EXPECT_EQ(registered, 9u);
   for (const uint32_t key : {PathingRequest::GetClassTypeKey(), PathingRequestStopMoving::GetClassTypeKey(),
                              PathingRequestRotate::GetClassTypeKey(), PathingRequestClosePoint::GetClassTypeKey(),
-                             PathingRequestHide::GetClassTypeKey(), PathingRequestClosestGoal::GetClassTypeKey(), PathingRequestSafeStraightLine::GetClassTypeKey(),
+                             PathingRequestHide::GetClassTypeKey(), PathingRequestClosestGoal::GetClassTypeKey(),
+                             PathingRequestFlee::GetClassTypeKey(), PathingRequestSafeStraightLine::GetClassTypeKey(),
                              CalculatePathingTypeKey("QXPathingRequest")}) {
     EXPECT_NE(QXPathing::FindBuilder(key), nullptr) << key;
   }
@@ -199,6 +201,42 @@ TEST(PathBuilderClosePoint, TheGoalBecomesAPointOfTheLastTriangleWhileThePathSta
   QXTSmartPointer<QXPathingSolution> none(QXPathingSolution::Create());
   EXPECT_FALSE(QXPathing::BuildPath(QXTSmartPointer<QXPathingRequest>(request.Get()), none));
   EXPECT_EQ(none.Get()->GetPathNodeCount(), 0u);
+  EXPECT_TRUE(capture.m_reports.empty());
+}
+
+TEST(PathBuilderFlee, FleesFarEnoughAlongTheSearchsCorridorAndHideReachesCover) {
+  PathingReportCapture capture;
+  PathingTestWorld world;
+  TestNavmesh& grid = world.Add(1, [](TestNavmesh& m) { m.BuildQuadGrid(6); });
+  {
+    QXTSmartPointer<PathingRequestFlee> request(new PathingRequestFlee);
+    request.Get()->m_actorRadius = 10.0f;
+    request.Get()->m_fleeDistance = 300.0f;
+    request.Get()->m_start.m_location = world.At(0, {50, 50, 0});
+    request.Get()->m_goal.m_location.m_flags |= QXPathingLocation::kNoFixedPlace;
+    QXTSmartPointer<QXPathingSolution> solution(QXPathingSolution::Create());
+    ASSERT_TRUE(QXPathing::BuildPath(QXTSmartPointer<QXPathingRequest>(request.Get()), solution));
+    const QXPathingSolution& path = *solution.Get();
+    EXPECT_EQ(path.GetFirstPathNode()->m_location.m_position, NiPoint3(50, 50, 0));
+    const NiPoint3 end = path.GetLastPathNode()->m_location.m_position;
+    EXPECT_GE(std::hypot(end.x - 50, end.y - 50), 300.0f - 100.0f);
+    EXPECT_FALSE(path.m_searchedTriangles.IsEmpty());
+  }
+  {
+    // Every lower triangle covers towards -y; the threat stands below the grid.
+    for (uint16_t t = 0; t < grid.GetTriangleCount(); t += 2) grid.GetTriangle(t)->flags |= 0xF0000;
+    QXTSmartPointer<PathingRequestHide> request(new PathingRequestHide);
+    request.Get()->m_actorRadius = 10.0f;
+    request.Get()->m_hideFrom.m_position = {250, -50, 0};
+    request.Get()->m_minDistance = 100;
+    request.Get()->m_start.m_location = world.At(0, {240, 360, 0});
+    QXTSmartPointer<QXPathingSolution> solution(QXPathingSolution::Create());
+    ASSERT_TRUE(QXPathing::BuildPath(QXTSmartPointer<QXPathingRequest>(request.Get()), solution));
+    const QXPathingSolution& path = *solution.Get();
+    ASSERT_EQ(path.m_virtualNodes.GetSize(), 2u);
+    EXPECT_EQ(path.GetFirstPathNode()->m_location.m_position, NiPoint3(240, 360, 0));
+    EXPECT_TRUE(path.IsValid());
+  }
   EXPECT_TRUE(capture.m_reports.empty());
 }
 
