@@ -13,7 +13,7 @@
 #define QRN_CLOSE_POINT_BUILDER_FILE "QRN Shared\\Pathfinding\\Builders\\PathBuilderClosePoint"
 
 namespace {
-constexpr uint32_t kPathRoom = 32;
+constexpr uint32_t kClosePointPathRoom = 32;
 }  // namespace
 
 bool PathBuilderClosePointPath::BuildPath(QXTSmartPointer<PathingRequestClosePoint> request,
@@ -30,8 +30,8 @@ bool PathBuilderClosePointPath::BuildPath(QXTSmartPointer<PathingRequestClosePoi
   // 2. The search.
   NavMeshSearchClosePoint::DataArray nodes;
   NavMeshSearchClosePoint::LinkArray links;
-  nodes.SetAllocSize(kPathRoom);
-  links.SetAllocSize(kPathRoom);
+  nodes.SetAllocSize(kClosePointPathRoom);
+  links.SetAllocSize(kClosePointPathRoom);
   NavMeshSearchClosePoint search;
   if (!search.ClosePointSearch(query, startTriangle, nodes, links) || nodes.IsEmpty()) return false;
   // 3. A random point of the last triangle becomes the goal.

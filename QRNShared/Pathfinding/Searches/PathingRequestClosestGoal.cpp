@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "QRNShared/Pathfinding/Builders/PathBuilderSupport.h"
 #include "QXCore/QXAssert.h"
 #include "QXMain/MessageHandler.h"
 #include "QXPathfinding/QXNavmesh.h"
@@ -61,13 +62,8 @@ bool PathingRequestClosestGoal::Load(QXPathingStreamRead& stream) {
 namespace {
 
 constexpr const char* kClosestGoalFile = "QRN Shared\\Pathfinding\\Searches\\PathingRequestClosestGoal";
-constexpr uint32_t kPathRoom = 32;
+constexpr uint32_t kClosestGoalPathRoom = 32;
 constexpr size_t kDescriptionLength = 260;
-
-bool ResolveOnNavmesh(QXPathingLocation& location, QXFastNavmeshTriLocation& out) {
-  location.ResolveTriangleDefault();
-  return location.GetFastNavmeshTriLocation(out) && out.navmesh != nullptr && out.triangle != QXNavmesh::kNone;
-}
 
 // The path to the copy's one goal; false (warned for a goal in a cell not
 // attached) when either end is off the navmesh or no path is made.
@@ -77,14 +73,14 @@ bool BuildSingleGoalPath(const PathingRequest& request, QXPathingSolution& solut
   if (ResolveOnNavmesh(start, startTriangle) && ResolveOnNavmesh(goal, goalTriangle)) {
     const QXNavmeshSearchLockGuard lock;
     QXTArray<QXNavmeshInfo*> infos;
-    infos.SetAllocSize(kPathRoom);
+    infos.SetAllocSize(kClosestGoalPathRoom);
     if (!QXPathing::GetSingleton()->GetLoadedNavmeshInfos(infos)) return false;
     const QXNavmeshSearchFilters filters(request, &infos, nullptr);
     QXNavmeshSearch search;
     QXNavmeshSearch::DataArray triangles;
     QXNavmeshSearch::LinkArray edges;
-    triangles.SetAllocSize(kPathRoom);
-    edges.SetAllocSize(kPathRoom);
+    triangles.SetAllocSize(kClosestGoalPathRoom);
+    edges.SetAllocSize(kClosestGoalPathRoom);
     bool made = false;
     if (search.FindPath(startTriangle, goalTriangle, triangles, edges, &filters)) {
       QXTriLocationArray path;

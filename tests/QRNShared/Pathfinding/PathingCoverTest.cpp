@@ -11,7 +11,6 @@
 #include "QRNShared/Pathfinding/Searches/PathingCoverLocation.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestCover.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
-#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXPathfinding/QXNavmeshInfo.h"
 #include "QXPathfinding/QXNavmeshTriangle.h"
@@ -26,47 +25,40 @@ TEST(Pathing, HeightsBecomeCoverUnitsRoundedUpFromAQuarter) {
   for (const auto& c : cases) EXPECT_EQ(Pathing::GetCoverUnits(c.height), c.units) << c.height;
 }
 
-// One exterior cell with a navmesh of three squares of 100 along +x; the
+// One interior cell with a navmesh of three squares of 100 along +x; the
 // lower triangle of each covers along its bottom edge (y = 0).
 struct CoverWorld {
   ReportCapture capture;
   HandlerTestScope handler;
-  QRNWorldSpace* space = new QRNWorldSpace();
   QRNObjectCELL* cell = nullptr;
   QXTSmartPointer<NavMesh> navMesh{new NavMesh()};
 
   CoverWorld() {
-    space->SetFormID(0x3100, false);
-    handler->AddForm(space);
     QRN::GetNavMeshInfoMap();
-    cell = handler->NewCell(nullptr, 0, 0, space);
+    cell = handler->NewInteriorCell("CoverHall");
     cell->SetLoadState(QRNObjectCELL::kLoadStateActive);
     navMesh->SetFormID(0xB01, false);
     navMesh->SetPathingCellFromCell(cell);
-    for (int i = 0; i <= 3; ++i) {
-      navMesh->AddVertex({100.0f * float(i), 0, 0});
-      navMesh->AddVertex({100.0f * float(i), 100, 0});
+    for (uint16_t j = 0; j <= 1; ++j) {
+      for (uint16_t i = 0; i <= 3; ++i) navMesh->AddVertex({float(i) * 100.0f, float(j) * 100.0f, 0.0f});
     }
     for (uint16_t i = 0; i < 3; ++i) {
-      QXNavmeshTriangle lower, upper;
-      lower.vertices[0] = uint16_t(2 * i);
-      lower.vertices[1] = uint16_t(2 * i + 2);
-      lower.vertices[2] = uint16_t(2 * i + 3);
-      upper.vertices[0] = uint16_t(2 * i);
-      upper.vertices[1] = uint16_t(2 * i + 3);
-      upper.vertices[2] = uint16_t(2 * i + 1);
-      navMesh->AddTriangle(lower);
-      navMesh->AddTriangle(upper);
+      navMesh->AddTriangleOriented(i, uint16_t(i + 1), uint16_t(i + 5));
+      navMesh->AddTriangleOriented(i, uint16_t(i + 5), uint16_t(i + 4));
     }
-    auto info = std::make_unique<QXNavmeshInfo>();
-    info->m_navmeshID = 0xB01;
-    info->m_parentCell = Pathing::GetPathingCell(*cell);
-    info->m_navmesh = navMesh.Get();
-    navMesh->SetNavmeshInfo(info.get());
-    NavMeshInfoMap::Get()->AddNavmeshInfo(std::move(info));
-    cell->AddNavMesh(navMesh);
+    navMesh->RebuildAllLinks();
+    navMesh->BuildGrid();
+    navMesh->EnsureNavMeshInfo();
+    cell->GetNavMeshArray().AddNavMesh(navMesh);
+    NavMeshInfoMap::Get()->InitItem();
+    QRN::Create();
+    QRN::GetSingletonOrNull()->SetCurrentInteriorCell(cell);
   }
   ~CoverWorld() {
+    QRN::GetSingletonOrNull()->SetCurrentInteriorCell(nullptr);
+    QRN::Destroy();
+    cell->GetNavMeshArray().RemoveAllNavMeshes();
+    navMesh.Release();
     QRN::DestroyNavMeshInfoMap();
     handler->ClearData();
   }
@@ -74,12 +66,9 @@ struct CoverWorld {
     for (uint16_t t = 0; t < 6; t += 2) navMesh->GetTriangle(t)->SetEdgeInfo(0, value, left, right);
     navMesh->BuildFlaggedTriangleList();
   }
-  PathingRequestCover Request() const {
-    PathingRequestCover request;
-    request.m_start.m_location.m_position = NiPoint3(150, 50, 0);
-    request.m_start.m_location.m_cell = Pathing::GetPathingCell(*cell);
+  void Fill(PathingRequestCover& request) const {
+    request.m_start.m_location = Pathing::MakeLocation(NiPoint3(150, 50, 0), cell);
     request.m_threatPosition = NiPoint3(150, -300, 0);
-    return request;
   }
 };
 
@@ -103,7 +92,8 @@ TEST(Pathing, CoverLocationsStandBehindCoveringEdgesSortedByTheirKey) {
   };
   for (const Case& c : cases) {
     w.SetCover(c.value, c.flag, false);
-    PathingRequestCover request = w.Request();
+    PathingRequestCover request;
+    w.Fill(request);
     request.m_maxResults = c.maxResults;
     if (c.option > 0) request.m_options[c.option - 1] = true;
     QXTArray<PathingCoverLocation> found;
@@ -124,13 +114,15 @@ TEST(Pathing, CoverLocationsStandBehindCoveringEdgesSortedByTheirKey) {
   // A threat on the covered side, or off to one side of the edges, sees every place.
   w.SetCover(4, false, false);
   for (const NiPoint3& threat : {NiPoint3(150, 400, 0), NiPoint3(-300, 50, 0)}) {
-    PathingRequestCover request = w.Request();
+    PathingRequestCover request;
+    w.Fill(request);
     request.m_threatPosition = threat;
     QXTArray<PathingCoverLocation> found;
     EXPECT_EQ(Pathing::GetSingleton()->FindCoverLocations(request, found), 0u) << threat.x;
   }
   // A zero third point is the start; another reference reorders the keys.
-  PathingRequestCover request = w.Request();
+  PathingRequestCover request;
+    w.Fill(request);
   request.m_thirdPoint = NiPoint3(300, 50, 0);
   QXTArray<PathingCoverLocation> found;
   ASSERT_EQ(Pathing::GetSingleton()->FindCoverLocations(request, found), 3u);

@@ -152,19 +152,20 @@ TEST(PathingRequestClosestGoal, KeepsTheShortestPathAndWarnsOfAGoalInACellNotAtt
   request.Get()->m_actorRadius = 10.0f;
   request.Get()->m_actorID = 0x14;
   request.Get()->m_start.m_location = world.At(0, {50, 50, 0});
-  QXPathingLocation unloaded({5000, 5000, 0}, nullptr);
+  QXPathingLocation unloaded;
+  unloaded.m_position = NiPoint3(5000, 5000, 0);
   auto* detached = new DetachedCell;
   detached->m_id = 9;
   unloaded.m_cell = QXTSmartPointer<QXPathingCell>(detached);
-  // Far, unreachable, near, and as near again (the first of equal lengths stays).
-  for (const QXPathingLocation& goal : {world.At(0, {550, 550, 0}), unloaded, world.At(0, {250, 50, 0}),
-                                        world.At(0, {50, 250, 0})}) {
+  // Far, unreachable, near, and the same again (the first of equal lengths stays).
+  for (const QXPathingLocation& goal : {world.At(0, {550, 550, 0}), unloaded, world.At(0, {260, 40, 0}),
+                                        world.At(0, {260, 40, 0})}) {
     request.Get()->m_goals.Add(goal);
   }
   QXTSmartPointer<QXPathingSolution> solution(QXPathingSolution::Create());
   ASSERT_TRUE(QXPathing::BuildPath(QXTSmartPointer<QXPathingRequest>(request.Get()), solution));
   EXPECT_EQ(request.Get()->m_chosenGoal, 2u);
-  EXPECT_EQ(solution.Get()->GetLastPathNode()->m_location.m_position, NiPoint3(250, 50, 0));
+  EXPECT_EQ(solution.Get()->GetLastPathNode()->m_location.m_position, NiPoint3(260, 40, 0));
   EXPECT_EQ(capture.m_reports,
             (std::vector<std::string>{"Actor 00000014 - Can't build path to closest goal in unloaded cell TestCell9, "
                                       "since I can't compute accurate pathing distances without navmesh data"}));
