@@ -229,6 +229,27 @@ TEST(QXPathSmootherPOV, StraightWallsMakeNoCornersAndAStartBesideAWallGetsExits)
   EXPECT_TRUE(capture.m_reports.empty());
 }
 
+TEST(QXPathSmootherPOV, AStartWalledInAllRoundGetsOnlyItsWallExits) {
+  PathingReportCapture capture;
+  PathingTestWorld world;
+  // A square of 20 inside the circle of radius 25 + 5 round the start.
+  TestNavmesh& small = world.Add(1, [](TestNavmesh& m) { m.BuildQuadStrip(1, 20.0f); });
+  SmoothRun run(small, {12, 8, 0}, {14, 6, 0}, 25.0f);
+  ASSERT_TRUE(run.edges.IsEmpty());
+  PointListener listener;
+  EXPECT_FALSE(run.Run(&listener));
+  // The start, the end and two wall exits beside each: no escapes.
+  EXPECT_EQ(listener.m_points.size(), 6u);
+  for (const NiPoint3& p : listener.m_points) {
+    // Escapes would stand 10, 20 and 30 from the start; the wall exits stand beyond 25.
+    const float fromStart = (p - NiPoint3(12, 8, 0)).Length();
+    if (p == NiPoint3(14, 6, 0)) continue;
+    EXPECT_FALSE(fromStart > 0.1f && fromStart < 25.0f) << p.x << " " << p.y;
+  }
+  EXPECT_TRUE(run.blocked.IsEmpty());
+  EXPECT_TRUE(capture.m_reports.empty());
+}
+
 TEST(QXPathSmootherPOV, TheClearDirectionIsTheMiddleOfTheWidestGap) {
   PathingReportCapture capture;
   PathingTestWorld world;

@@ -13,7 +13,7 @@
 
 namespace {
 
-bool CheckArguments(const QXPathingRequest* request, const QXPathingSolution* solution) {
+bool CheckCommonArguments(const QXPathingRequest* request, const QXPathingSolution* solution) {
   if (request == nullptr) ReportAssertionFailure(QRN_COMMON_BUILDERS_FILE, __LINE__, "NULL Pathing Request");
   if (solution == nullptr) ReportAssertionFailure(QRN_COMMON_BUILDERS_FILE, __LINE__, "NULL Pathing Solution");
   return request != nullptr && solution != nullptr;
@@ -34,19 +34,19 @@ bool BuildStayAtStartPath(const QXPathingRequest& request, QXPathingSolution& so
 
 bool PathBuilderPathingRequest::BuildPath(QXTSmartPointer<PathingRequest> request,
                                           QXTSmartPointer<QXPathingSolution> solution) const {
-  if (!CheckArguments(request.Get(), solution.Get())) return false;
+  if (!CheckCommonArguments(request.Get(), solution.Get())) return false;
   QXPathBuilder builder(QXTSmartPointer<QXPathingRequest>(request.Get()), solution);
   return builder.Build();
 }
 
 bool PathBuilderStopMovingPath::BuildPath(QXTSmartPointer<PathingRequestStopMoving> request,
                                           QXTSmartPointer<QXPathingSolution> solution) const {
-  if (!CheckArguments(request.Get(), solution.Get())) return false;
+  if (!CheckCommonArguments(request.Get(), solution.Get())) return false;
   return BuildStayAtStartPath(*request.Get(), *solution.Get());
 }
 
 bool PathBuilderRotatePath::BuildPath(QXTSmartPointer<PathingRequestRotate> request,
                                       QXTSmartPointer<QXPathingSolution> solution) const {
-  if (!CheckArguments(request.Get(), solution.Get())) return false;
+  if (!CheckCommonArguments(request.Get(), solution.Get())) return false;
   return BuildStayAtStartPath(*request.Get(), *solution.Get());
 }

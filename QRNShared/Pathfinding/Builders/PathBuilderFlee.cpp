@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kFleePi = 3.14159265358979f;
 constexpr float kTwoToThe32 = 4294967296.0f;
 // The start's kind byte when it carries an angle.
 constexpr uint8_t kStartWithAngle = 1;
@@ -49,7 +49,7 @@ bool PathBuilderFleePath::BuildStraightLineFlee(const PathingRequestFlee& reques
     direction = start - danger;
     if (direction.Length() > 0.0f) direction.Unitize();
   } else {
-    const float angle = 2.0f * kPi * (float(QXNavmeshMath::GetRandomUInt32()) / kTwoToThe32) - kPi;
+    const float angle = 2.0f * kFleePi * (float(QXNavmeshMath::GetRandomUInt32()) / kTwoToThe32) - kFleePi;
     direction = NiPoint3(std::cos(angle), std::sin(angle), 0.0f);
   }
   // 3. and 4. The destination, on the cell's land when it has land there.

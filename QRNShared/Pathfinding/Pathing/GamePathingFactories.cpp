@@ -4,7 +4,10 @@
 #include "QRNShared/Pathfinding/Builders/PathBuilderClosePoint.h"
 #include "QRNShared/Pathfinding/Builders/PathBuilderCommonRequests.h"
 #include "QRNShared/Pathfinding/Builders/PathBuilderFlee.h"
+#include "QRNShared/Pathfinding/Builders/PathBuilderFlight.h"
 #include "QRNShared/Pathfinding/Builders/PathBuilderHide.h"
+#include "QRNShared/Pathfinding/Builders/PathBuilderLOS.h"
+#include "QRNShared/Pathfinding/Builders/PathBuilderOptimalLocation.h"
 #include "QRNShared/Pathfinding/Builders/PathBuilderSafeStraightLine.h"
 #include "QRNShared/Pathfinding/Pathing/PathingCell.h"
 #include "QRNShared/Pathfinding/Pathing/PathingDoor.h"
@@ -79,5 +82,10 @@ void RegisterGamePathingFactories() {
   RegisterBuilder<PathingRequestClosestGoal, PathingRequestClosestGoal::PathBuilder>();
   RegisterBuilder<PathingRequestFlee, PathBuilderFlee::PathBuilderFleePath>();
   RegisterBuilder<PathingRequestHide, PathBuilderHide::PathBuilderHidePath>();
+  RegisterBuilder<PathingRequestLOS, PathBuilderLOS::PathBuilderLOSPath>();
+  RegisterBuilder<PathingRequestOptimalLocation, PathBuilderOptimalLocation::PathBuilderOptimalLocationPath>();
   RegisterBuilder<PathingRequestSafeStraightLine, PathBuilderSafeStraightLine::PathBuilderSafeStraightLinePath>();
+  RegisterBuilder<PathingRequestFly, PathBuilderFlight::PathBuilderFlyPath>();
+  RegisterBuilder<PathingRequestFlyAction, PathBuilderFlight::PathBuilderFlyActionPath>();
+  RegisterBuilder<PathingRequestFlyOrbit, PathBuilderFlight::PathBuilderFlyOrbitPath>();
 }

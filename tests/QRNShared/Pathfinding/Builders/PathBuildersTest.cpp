@@ -9,8 +9,14 @@
 #include "QRNShared/Pathfinding/Searches/PathingRequest.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestClosePoint.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestClosestGoal.h"
+#include "QRNShared/Pathfinding/Builders/PathBuilderFlight.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestFlee.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestFly.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestFlyAction.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestFlyOrbit.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestHide.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestLOS.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestOptimalLocation.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestRotate.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestSafeStraightLine.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestStopMoving.h"
@@ -35,11 +41,13 @@ TEST(PathBuilderRegistry, HoldsTheStartUpBuildersAndRefusesNullDuplicateAndA33rd
   QXPathBuilderRegistry& registry = GetPathBuilderRegistry();
   // The engine's and the game's, registered from start-up.
   const uint32_t registered = registry.GetCount();
-  EXPECT_EQ(registered, 9u);
+  EXPECT_EQ(registered, 14u);
   for (const uint32_t key : {PathingRequest::GetClassTypeKey(), PathingRequestStopMoving::GetClassTypeKey(),
                              PathingRequestRotate::GetClassTypeKey(), PathingRequestClosePoint::GetClassTypeKey(),
                              PathingRequestHide::GetClassTypeKey(), PathingRequestClosestGoal::GetClassTypeKey(),
-                             PathingRequestFlee::GetClassTypeKey(), PathingRequestSafeStraightLine::GetClassTypeKey(),
+                             PathingRequestFlee::GetClassTypeKey(), PathingRequestOptimalLocation::GetClassTypeKey(),
+                             PathingRequestLOS::GetClassTypeKey(), PathingRequestFly::GetClassTypeKey(),
+                             PathingRequestFlyAction::GetClassTypeKey(), PathingRequestFlyOrbit::GetClassTypeKey(), PathingRequestSafeStraightLine::GetClassTypeKey(),
                              CalculatePathingTypeKey("QXPathingRequest")}) {
     EXPECT_NE(QXPathing::FindBuilder(key), nullptr) << key;
   }
@@ -237,6 +245,55 @@ TEST(PathBuilderFlee, FleesFarEnoughAlongTheSearchsCorridorAndHideReachesCover) 
     ASSERT_EQ(path.m_virtualNodes.GetSize(), 2u);
     EXPECT_EQ(path.GetFirstPathNode()->m_location.m_position, NiPoint3(240, 360, 0));
     EXPECT_TRUE(path.IsValid());
+  }
+  EXPECT_TRUE(capture.m_reports.empty());
+}
+
+TEST(PathBuilderFlight, WithoutLandFlightsGoStraightAndOrbitsUseTheirEvenPoints) {
+  PathingReportCapture capture;
+  PathingTestWorld world;
+  world.Add(1, [](TestNavmesh& m) { m.BuildQuadGrid(2); });
+  {
+    QXTSmartPointer<PathingRequestFly> fly(new PathingRequestFly);
+    fly.Get()->m_start.m_location = world.At(0, {50, 50, 0});
+    fly.Get()->m_goal.m_location = world.At(0, {150, 150, 300});
+    QXTSmartPointer<QXPathingSolution> solution(QXPathingSolution::Create());
+    ASSERT_TRUE(QXPathing::BuildPath(QXTSmartPointer<QXPathingRequest>(fly.Get()), solution));
+    ASSERT_EQ(solution.Get()->m_virtualNodes.GetSize(), 2u);
+    EXPECT_EQ(fly.Get()->m_goal.m_location.m_position, NiPoint3(150, 150, 300));
+    QXTSmartPointer<QXPathingSolution> none(QXPathingSolution::Create());
+    EXPECT_FALSE(QXPathing::BuildPath(QXTSmartPointer<QXPathingRequest>(new PathingRequestFlyAction), none));
+  }
+  const struct {
+    float radius, clearance;
+    uint32_t points;
+  } cases[] = {{100, 35, 3}, {0, 35, 3}, {400, 35, 12}, {100, 0, 3}, {100, -5, 3}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(PathBuilderFlight::PathBuilderFlyOrbitPath::GetOrbitPointCount(c.radius, c.clearance), c.points)
+        << c.radius << " " << c.clearance;
+    QXTSmartPointer<PathingRequestFlyOrbit> orbit(new PathingRequestFlyOrbit);
+    orbit.Get()->m_actorRadius = c.clearance;
+    orbit.Get()->m_orbitRadius = c.radius;
+    orbit.Get()->m_start.m_location = world.At(0, {50, 50, 0});
+    orbit.Get()->m_goal.m_location = world.At(0, {1000, 1000, 200});
+    QXTSmartPointer<QXPathingSolution> solution(QXPathingSolution::Create());
+    ASSERT_TRUE(QXPathing::BuildPath(QXTSmartPointer<QXPathingRequest>(orbit.Get()), solution));
+    const QXPathingSolution& path = *solution.Get();
+    // The start, then the even points, each on the circle round the goal.
+    ASSERT_EQ(path.m_virtualNodes.GetSize(), 1 + (c.points + 1) / 2);
+    for (uint32_t i = 1; i < path.m_virtualNodes.GetSize(); ++i) {
+      const NiPoint3 p = path.GetVirtualNode(i)->m_location.m_position;
+      EXPECT_NEAR(std::hypot(p.x - 1000, p.y - 1000), c.radius, 0.01f);
+      EXPECT_EQ(p.z, 200.0f);
+    }
+    if (c.radius > 0) {
+      // From outside the orbit the nearest candidate comes first.
+      const NiPoint3 first = path.GetVirtualNode(1)->m_location.m_position;
+      for (uint32_t i = 2; i < path.m_virtualNodes.GetSize(); ++i) {
+        const NiPoint3 p = path.GetVirtualNode(i)->m_location.m_position;
+        EXPECT_LE(std::hypot(first.x - 50, first.y - 50), std::hypot(p.x - 50, p.y - 50) + 0.01f);
+      }
+    }
   }
   EXPECT_TRUE(capture.m_reports.empty());
 }

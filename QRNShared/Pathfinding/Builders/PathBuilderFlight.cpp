@@ -1,0 +1,185 @@
+#include "QRNShared/Pathfinding/Builders/PathBuilderFlight.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+#include "QRNShared/Pathfinding/Pathing/Pathing.h"
+#include "QRNShared/Pathfinding/Pathing/PathingCell.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestFly.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestFlyAction.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestFlyOrbit.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QXCore/QXAssert.h"
+#include "QXPathfinding/QXPathingSolution.h"
+#include "QXPathfinding/QXPathingSpace.h"
+#include "QXPathfinding/QXVirtualPathingNode.h"
+#include "QXSystem/QXPointerHandle.h"
+
+#define QRN_FLIGHT_BUILDER_FILE "QRN Shared\\Pathfinding\\Builders\\PathBuilderFlight"
+
+namespace {
+
+constexpr float kFlightPi = 3.14159265358979f;
+constexpr float kShortForward = 0.1f;
+constexpr uint32_t kFewestOrbitPoints = 3;
+// Candidates nearer the start than this many clearances are passed over.
+constexpr float kNearCandidate = 3.0f;
+
+bool CheckFlightArguments(const void* request, const void* solution) {
+  if (request == nullptr) ReportAssertionFailure(QRN_FLIGHT_BUILDER_FILE, __LINE__, "NULL Pathing Request");
+  if (solution == nullptr) ReportAssertionFailure(QRN_FLIGHT_BUILDER_FILE, __LINE__, "NULL Pathing Solution");
+  return request != nullptr && solution != nullptr;
+}
+
+float FlatDistance(const NiPoint3& a, const NiPoint3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+float WrapHeading(float angle) {
+  while (angle > kFlightPi) angle -= 2.0f * kFlightPi;
+  while (angle < -kFlightPi) angle += 2.0f * kFlightPi;
+  return angle;
+}
+
+}  // namespace
+
+namespace PathBuilderFlight {
+
+bool GetGroundHeight(const QXPathingRequest& request, const NiPoint3& point, float distance, float& height) {
+  height = -FLT_MAX;
+  const auto* cell = dynamic_cast<const PathingCell*>(request.m_start.m_location.m_cell.Get());
+  if (cell == nullptr) return false;
+  auto* worldSpace = dynamic_cast<QRNWorldSpace*>(cell->GetWorldSpace());
+  const QXTSmartPointer<QXPathingSpace> space = Pathing::MakePathingSpace(worldSpace, cell->GetCell());
+  return space && space.Get()->GetLandHeight(point, distance, height);
+}
+
+bool RaiseAboveGround(const QXPathingRequest& request, NiPoint3& point, float clearance) {
+  float height = -FLT_MAX;
+  GetGroundHeight(request, point, clearance, height);
+  if (height == -FLT_MAX || !(point.z < height + clearance)) return false;
+  point.z = height + clearance;
+  return true;
+}
+
+bool IsSegmentClearOfGround(const QXPathingRequest& request, const NiPoint3& from, const NiPoint3& to,
+                            float clearance) {
+  NiPoint3 end = to;
+  if (RaiseAboveGround(request, end, clearance)) return false;
+  // Sampling by a step of 0 would never end: the end alone stands for the segment.
+  if (!(clearance > 0.0f)) return true;
+  const NiPoint3 d = to - from;
+  const float length = d.Length();
+  if (!(length > 0.0f)) return true;
+  const NiPoint3 unit = d * (1.0f / length);
+  const uint32_t samples = uint32_t(length / clearance);
+  for (uint32_t i = 0; i <= samples; ++i) {
+    NiPoint3 sample = from + unit * (float(i) * clearance);
+    if (RaiseAboveGround(request, sample, clearance)) return false;
+  }
+  return true;
+}
+
+float Heading(const NiPoint3& v) { return std::atan2(v.x, v.y); }
+
+NiPoint3 TurnByHeading(const NiPoint3& v, float h) {
+  const float c = std::cos(h), s = std::sin(h);
+  return NiPoint3(v.x * c + v.y * s, v.y * c - v.x * s, v.z);
+}
+
+bool PathBuilderFlyPath::BuildPath(QXTSmartPointer<PathingRequestFly> request,
+                                   QXTSmartPointer<QXPathingSolution> solution) const {
+  if (!CheckFlightArguments(request.Get(), solution.Get())) return false;
+  PathingRequestFly& query = *request.Get();
+  // 1. and 2. The goal raised above the ground, in the start's pathing cell.
+  NiPoint3 goal = query.m_goal.m_location.m_position;
+  const float before = goal.z;
+  RaiseAboveGround(query, goal, query.m_actorRadius);
+  const uint8_t kind = query.m_goal.m_location.m_ownerByte;
+  query.m_goal.m_location = QXPathingLocation(goal, query.m_start.m_location.m_cell);
+  query.m_goal.m_location.m_ownerByte = kind;
+  // 3. Start and goal; no range and no nodes.
+  QXPathingSolution& path = *solution.Get();
+  path.m_virtualNodes.Add(QXVirtualPathingNode(query.m_start.m_location));
+  path.m_virtualNodes.Add(QXVirtualPathingNode(query.m_goal.m_location));
+  // 4. Whether the goal stayed within its radius.
+  return std::fabs(goal.z - before) <= query.m_goal.GetRadius();
+}
+
+bool PathBuilderFlyActionPath::BuildPath(QXTSmartPointer<PathingRequestFlyAction> request,
+                                         QXTSmartPointer<QXPathingSolution> solution) const {
+  CheckFlightArguments(request.Get(), solution.Get());
+  return false;
+}
+
+uint32_t PathBuilderFlyOrbitPath::GetOrbitPointCount(float radius, float clearance) {
+  if (!(clearance > 0.0f)) return kFewestOrbitPoints;
+  const float count = std::ceil(radius / clearance);
+  return count > float(kFewestOrbitPoints) ? uint32_t(count) : kFewestOrbitPoints;
+}
+
+bool PathBuilderFlyOrbitPath::BuildPath(QXTSmartPointer<PathingRequestFlyOrbit> request,
+                                        QXTSmartPointer<QXPathingSolution> solution) const {
+  if (!CheckFlightArguments(request.Get(), solution.Get())) return false;
+  const PathingRequestFlyOrbit& query = *request.Get();
+  const float c = query.m_actorRadius;
+  const NiPoint3& start = query.m_start.m_location.m_position;
+  // 1. The actor's forward, flattened.
+  NiPoint3 forward(0.0f, 1.0f, 0.0f);
+  QXHandleRefPointer<QRNObjectREFR> actor;
+  if (QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(query.m_flyingActor, actor) && actor) {
+    const NiMatrix3 rotation = actor->GetRotationMatrix();
+    const NiPoint3 facing(rotation.GetEntry(0, 1), rotation.GetEntry(1, 1), 0.0f);
+    const float length = std::hypot(facing.x, facing.y);
+    if (!(length < kShortForward)) forward = facing * (1.0f / length);
+  }
+  const NiPoint3 centre = query.m_goal.m_location.m_position;
+  const float r = query.m_orbitRadius;
+  // 2. The points round the goal, raised above the ground.
+  const uint32_t m = GetOrbitPointCount(r, c);
+  struct Candidate {
+    NiPoint3 point;
+    float heading;
+    float distance;
+  };
+  std::vector<Candidate> candidates;
+  float heightSum = 0.0f;
+  for (uint32_t k = 0; k < m; ++k) {
+    const float a = 2.0f * kFlightPi * float(k) / float(m);
+    NiPoint3 q = centre + TurnByHeading(forward, a) * r;
+    RaiseAboveGround(query, q, c);
+    heightSum += q.z;
+    // 3. The even points are the candidates.
+    if (k % 2 == 0) candidates.push_back({q, WrapHeading(Heading(q - start) - Heading(forward)), FlatDistance(q, start)});
+  }
+  // 4. None below the average height; the last far enough one to begin with.
+  const float average = heightSum / float(m);
+  size_t chosen = 0;
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    candidates[i].point.z = std::max(candidates[i].point.z, average);
+    if (candidates[i].distance > kNearCandidate * c) chosen = i;
+  }
+  // 5. Inside the orbit the one most ahead, outside the nearest.
+  const bool inside = 2.0f * c + r >= FlatDistance(start, centre);
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    if (!(candidates[i].distance > kNearCandidate * c)) continue;
+    const bool better = inside ? std::fabs(candidates[i].heading) < std::fabs(candidates[chosen].heading)
+                               : candidates[i].distance < candidates[chosen].distance;
+    if (better) chosen = i;
+  }
+  // 6. and 7. Round from the chosen one, in the sense it lies.
+  QXPathingSolution& path = *solution.Get();
+  path.m_virtualNodes.Add(QXVirtualPathingNode(query.m_start.m_location));
+  const size_t n = candidates.size();
+  const bool ascending = candidates[chosen].heading >= 0.0f;
+  for (size_t step = 0; step < n; ++step) {
+    const size_t i = ascending ? (chosen + step) % n : (chosen + n - step) % n;
+    path.m_virtualNodes.Add(
+        QXVirtualPathingNode(QXPathingLocation(candidates[i].point, query.m_start.m_location.m_cell)));
+  }
+  return true;
+}
+
+}  // namespace PathBuilderFlight
