@@ -294,13 +294,7 @@ void QXPathSmootherPOV::BuildWallsAndCorners() {
         const NiPoint3 along = TangentDirection(m_goal.point, v, radius, !leftWall, inside);
         out = inside ? m_goal.point - v : -along;
       }
-      in = UnitHorizontal(in);
-      out = UnitHorizontal(out);
-      const float cross = in.x * out.y - in.y * out.x;
-      const float s = leftWall ? cross : -cross;
-      const float d = in.x * out.x + in.y * out.y;
-      const bool corner = count == 1 || (d > 0.0f && s < kConvexTolerance) || (d <= 0.0f && s < -kConvexTolerance);
-      if (!corner) continue;
+      if (!IsWallCorner(UnitHorizontal(in), UnitHorizontal(out), leftWall, count == 1)) continue;
       POVNode* node = NewNode(leftWall ? POVNodeType::kLeftCorner : POVNodeType::kRightCorner, v, radius);
       if (node == nullptr) continue;
       node->edgeLocation = entry.edge;
@@ -326,6 +320,14 @@ void QXPathSmootherPOV::BuildWallsAndCorners() {
       }
     }
   }
+}
+
+bool QXPathSmootherPOV::IsWallCorner(const NiPoint3& in, const NiPoint3& out, bool leftWall, bool singleEntry) {
+  if (singleEntry) return true;
+  const float cross = in.x * out.y - in.y * out.x;
+  const float s = leftWall ? cross : -cross;
+  const float d = in.x * out.x + in.y * out.y;
+  return (d > 0.0f && s < kConvexTolerance) || (d <= 0.0f && s < -kConvexTolerance);
 }
 
 void QXPathSmootherPOV::AddAvoidCircles() {

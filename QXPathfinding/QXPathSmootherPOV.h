@@ -90,6 +90,12 @@ class QXPathSmootherPOV : public AStarSearch<POVState, POVLink, POVStateKey,
   static bool FindClearDirection(const NiPoint3& centre, float radius,
                                  const QXTArray<QXFastNavmeshEdgeLocation>& edges, NiPoint2& out);
 
+  // Whether a wall vertex whose neighbours lie along the unit horizontal
+  // directions in (back) and out (ahead) turns into the corridor: s = z of
+  // in x out (out x in on the right wall), d = in . out; a corner when
+  // d > 0 and s < 0.02, or d <= 0 and s < -0.02, or on a wall of one vertex.
+  static bool IsWallCorner(const NiPoint3& in, const NiPoint3& out, bool leftWall, bool singleEntry);
+
   // The six candidate lists, for tests and the debug display.
   using NodeList = QXTArray<POVNode*>;
   const NodeList& GetLeftCorners() const { return m_leftCorners; }

@@ -126,6 +126,31 @@ TEST(QXPathSmootherPOV, TurnsAreMeasuredInTheSenseOfTheirSide) {
   }
 }
 
+TEST(QXPathSmootherPOV, AWallVertexIsACornerWhereTheWallTurnsIntoTheCorridor) {
+  // in points back along the wall, out ahead; s = z of in x out on the left wall.
+  const auto unit = [](float degrees) {
+    return NiPoint3(std::cos(degrees * kPi / 180), std::sin(degrees * kPi / 180), 0.0f);
+  };
+  const struct {
+    float in, out;
+    bool left, single, corner;
+  } cases[] = {
+      {180, 0, true, false, false},      // straight: d = -1, s = 0
+      {180, 90, true, false, true},      // a right angle into the corridor: s = -1
+      {180, -90, true, false, false},    // away from it
+      {180, -90, false, false, true},    // the same turn on the right wall
+      {180, 0.5f, true, false, false},   // d <= 0 needs s below -0.02 (s = -0.0087)
+      {180, 2.0f, true, false, true},    // s = -0.035
+      {0, 1.0f, true, false, true},      // d > 0 passes with s up to +0.02 (s = 0.017)
+      {0, 2.0f, true, false, false},     // s = 0.035
+      {180, -90, true, true, true},      // a wall of one vertex always
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(QXPathSmootherPOV::IsWallCorner(unit(c.in), unit(c.out), c.left, c.single), c.corner)
+        << c.in << " " << c.out << " " << c.left;
+  }
+}
+
 TEST(QXPathSmootherPOV, EmitsALineForAClearPieceAndRoundsACornerAtTheRadiusPlusTheMargin) {
   PathingReportCapture capture;
   const struct {

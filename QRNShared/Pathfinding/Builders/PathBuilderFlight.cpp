@@ -5,11 +5,16 @@
 #include <cmath>
 #include <vector>
 
+#include "QRNShared/Actors/IdleTreeManager.h"
+#include "QRNShared/Pathfinding/Builders/PathBuilderCommonRequests.h"
 #include "QRNShared/Pathfinding/Pathing/Pathing.h"
 #include "QRNShared/Pathfinding/Pathing/PathingCell.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestFly.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestFlyAction.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestFlyOrbit.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestFlyTakeOff.h"
+#include "QRNShared/QRNForms/Character/VLTAction.h"
+#include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
@@ -43,9 +48,47 @@ float WrapHeading(float angle) {
   return angle;
 }
 
+constexpr uint32_t kIdleRoom = 8;
+
+// The idle trees' answer: the idles of the action and their root motion.
+class IdleTreeSource : public PathBuilderFlight::TransitionIdleSource {
+ public:
+  void Collect(uint32_t actionDefaultObject, QRNObjectREFR* actor,
+               PathBuilderFlight::TransitionIdleArray& out) const override {
+    VLTDefaultObjectManager* defaults = VLTDefaultObjectManager::GetSingleton();
+    const auto* action =
+        defaults != nullptr ? dynamic_cast<const VLTAction*>(defaults->GetDefaultObject(actionDefaultObject)) : nullptr;
+    IdleTreeManager* idles = IdleTreeManager::GetSingleton();
+    if (action == nullptr || actor == nullptr || idles == nullptr) return;
+    QXTArray<QRNIdleForm*> list;
+    idles->CollectIdlesForAction(actor, action, list, nullptr);
+    for (uint32_t i = 0; i < list.GetSize(); ++i) {
+      PathBuilderFlight::TransitionIdle record;
+      record.idle = list.GetAt(i);
+      IdleTreeManager::GetIdleMotion(actor, record.idle, record.translation, record.rotation, record.duration, -1);
+      if (record.duration > 0.0f) {
+        record.speed = std::hypot(record.translation.x, record.translation.y) / record.duration;
+      }
+      out.Add(record);
+    }
+  }
+};
+
+const IdleTreeSource g_idleTrees;
+const PathBuilderFlight::TransitionIdleSource* g_idleSource = &g_idleTrees;
+
 }  // namespace
 
 namespace PathBuilderFlight {
+
+void SetTransitionIdleSource(const TransitionIdleSource* source) {
+  g_idleSource = source != nullptr ? source : &g_idleTrees;
+}
+
+void CollectTransitionIdles(uint32_t actionDefaultObject, QRNObjectREFR* actor, TransitionIdleArray& out) {
+  out.SetAllocSize(out.GetSize() + kIdleRoom);
+  g_idleSource->Collect(actionDefaultObject, actor, out);
+}
 
 bool GetGroundHeight(const QXPathingRequest& request, const NiPoint3& point, float distance, float& height) {
   height = -FLT_MAX;
@@ -111,6 +154,37 @@ bool PathBuilderFlyPath::BuildPath(QXTSmartPointer<PathingRequestFly> request,
 bool PathBuilderFlyActionPath::BuildPath(QXTSmartPointer<PathingRequestFlyAction> request,
                                          QXTSmartPointer<QXPathingSolution> solution) const {
   CheckFlightArguments(request.Get(), solution.Get());
+  return false;
+}
+
+bool PathBuilderFlyTakeOffPath::BuildPath(QXTSmartPointer<PathingRequestFlyTakeOff> request,
+                                          QXTSmartPointer<QXPathingSolution> solution) const {
+  if (!CheckFlightArguments(request.Get(), solution.Get())) return false;
+  PathingRequestFlyTakeOff& query = *request.Get();
+  // 1. and 2. The path stays at the start, which is the goal too.
+  BuildStayAtStartPath(query, *solution.Get());
+  const uint8_t kind = query.m_goal.m_location.m_ownerByte;
+  query.m_goal.m_location = query.m_start.m_location;
+  query.m_goal.m_location.m_ownerByte = kind;
+  // 3. The take-off idles.
+  QXHandleRefPointer<QRNObjectREFR> actor;
+  QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(query.m_flyingActor, actor);
+  TransitionIdleArray idles;
+  CollectTransitionIdles(kActionFlyStart, actor.Get(), idles);
+  // 4. The first whose climb stays clear of the ground (the last untested);
+  // translations are world offsets, not turned by any heading.
+  const NiPoint3& start = query.m_start.m_location.m_position;
+  const float c = query.m_actorRadius;
+  for (uint32_t i = 0; i < idles.GetSize(); ++i) {
+    const TransitionIdle& idle = idles.GetAt(i);
+    const NiPoint3 end = start + idle.translation;
+    const float length = idle.translation.Length();
+    const NiPoint3 unit = length > 0.0f ? idle.translation * (1.0f / length) : NiPoint3(0.0f, 0.0f, 0.0f);
+    if (i + 1 < idles.GetSize() && !IsSegmentClearOfGround(query, start + unit * c, end, c)) continue;
+    // 5. The request's idle.
+    query.m_idle = idle.idle;
+    return true;
+  }
   return false;
 }
 

@@ -6,12 +6,19 @@
 // faces or nears. Without land (interiors) nothing is raised. Stateless; any
 // thread that builds paths.
 
+#include <cstdint>
+
 #include "Platform/Gamebryo/NiPoint3.h"
+#include "Platform/Gamebryo/NiQuaternion.h"
+#include "QXCore/QXTArray.h"
 #include "QXSystem/QXTSmartPointer.h"
 
 class PathingRequestFly;
 class PathingRequestFlyAction;
 class PathingRequestFlyOrbit;
+class PathingRequestFlyTakeOff;
+class QRNIdleForm;
+class QRNObjectREFR;
 class QXPathingRequest;
 class QXPathingSolution;
 
@@ -31,6 +38,36 @@ float Heading(const NiPoint3& v);
 // v turned by heading h.
 NiPoint3 TurnByHeading(const NiPoint3& v, float h);
 
+// One candidate transition animation: the idle, its root motion (the
+// translation scaled by the actor's scale), its duration and its horizontal
+// speed (0 without a duration).
+struct TransitionIdle {
+  QRNIdleForm* idle = nullptr;
+  NiPoint3 translation;
+  NiQuaternion rotation;
+  float duration = 0.0f;
+  float speed = 0.0f;
+};
+using TransitionIdleArray = QXTArray<TransitionIdle>;
+
+// The default objects of the transition actions.
+constexpr uint32_t kActionFlyStart = 86;
+constexpr uint32_t kActionFlyStop = 87;
+constexpr uint32_t kActionHoverStart = 88;
+
+// Where the builders find an actor's transition idles: by default the idle
+// trees (the idles answering the default object's action, with their root
+// motion); tests put their own in its place and take it out again.
+class TransitionIdleSource {
+ public:
+  virtual ~TransitionIdleSource() = default;
+  virtual void Collect(uint32_t actionDefaultObject, QRNObjectREFR* actor, TransitionIdleArray& out) const = 0;
+};
+// null puts the idle trees back. Set only while no path is built.
+void SetTransitionIdleSource(const TransitionIdleSource* source);
+// Appends the actor's idles for the action (none without the default object or the actor).
+void CollectTransitionIdles(uint32_t actionDefaultObject, QRNObjectREFR* actor, TransitionIdleArray& out);
+
 class PathBuilderFlyPath {
  public:
   bool BuildPath(QXTSmartPointer<PathingRequestFly> request, QXTSmartPointer<QXPathingSolution> solution) const;
@@ -39,6 +76,11 @@ class PathBuilderFlyPath {
 class PathBuilderFlyActionPath {
  public:
   bool BuildPath(QXTSmartPointer<PathingRequestFlyAction> request, QXTSmartPointer<QXPathingSolution> solution) const;
+};
+
+class PathBuilderFlyTakeOffPath {
+ public:
+  bool BuildPath(QXTSmartPointer<PathingRequestFlyTakeOff> request, QXTSmartPointer<QXPathingSolution> solution) const;
 };
 
 class PathBuilderFlyOrbitPath {

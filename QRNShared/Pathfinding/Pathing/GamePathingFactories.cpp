@@ -88,4 +88,5 @@ void RegisterGamePathingFactories() {
   RegisterBuilder<PathingRequestFly, PathBuilderFlight::PathBuilderFlyPath>();
   RegisterBuilder<PathingRequestFlyAction, PathBuilderFlight::PathBuilderFlyActionPath>();
   RegisterBuilder<PathingRequestFlyOrbit, PathBuilderFlight::PathBuilderFlyOrbitPath>();
+  RegisterBuilder<PathingRequestFlyTakeOff, PathBuilderFlight::PathBuilderFlyTakeOffPath>();
 }

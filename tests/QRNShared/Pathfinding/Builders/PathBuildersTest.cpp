@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "QRNShared/Pathfinding/Searches/PathingRequest.h"
@@ -14,6 +15,7 @@
 #include "QRNShared/Pathfinding/Searches/PathingRequestFly.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestFlyAction.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestFlyOrbit.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestFlyTakeOff.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestHide.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestLOS.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestOptimalLocation.h"
@@ -41,13 +43,14 @@ TEST(PathBuilderRegistry, HoldsTheStartUpBuildersAndRefusesNullDuplicateAndA33rd
   QXPathBuilderRegistry& registry = GetPathBuilderRegistry();
   // The engine's and the game's, registered from start-up.
   const uint32_t registered = registry.GetCount();
-  EXPECT_EQ(registered, 14u);
+  EXPECT_EQ(registered, 15u);
   for (const uint32_t key : {PathingRequest::GetClassTypeKey(), PathingRequestStopMoving::GetClassTypeKey(),
                              PathingRequestRotate::GetClassTypeKey(), PathingRequestClosePoint::GetClassTypeKey(),
                              PathingRequestHide::GetClassTypeKey(), PathingRequestClosestGoal::GetClassTypeKey(),
                              PathingRequestFlee::GetClassTypeKey(), PathingRequestOptimalLocation::GetClassTypeKey(),
                              PathingRequestLOS::GetClassTypeKey(), PathingRequestFly::GetClassTypeKey(),
-                             PathingRequestFlyAction::GetClassTypeKey(), PathingRequestFlyOrbit::GetClassTypeKey(), PathingRequestSafeStraightLine::GetClassTypeKey(),
+                             PathingRequestFlyAction::GetClassTypeKey(), PathingRequestFlyOrbit::GetClassTypeKey(),
+                             PathingRequestFlyTakeOff::GetClassTypeKey(), PathingRequestSafeStraightLine::GetClassTypeKey(),
                              CalculatePathingTypeKey("QXPathingRequest")}) {
     EXPECT_NE(QXPathing::FindBuilder(key), nullptr) << key;
   }
@@ -294,6 +297,51 @@ TEST(PathBuilderFlight, WithoutLandFlightsGoStraightAndOrbitsUseTheirEvenPoints)
         EXPECT_LE(std::hypot(first.x - 50, first.y - 50), std::hypot(p.x - 50, p.y - 50) + 0.01f);
       }
     }
+  }
+  EXPECT_TRUE(capture.m_reports.empty());
+}
+
+// Idles the test hands the flight builders, put back when it goes.
+class SuppliedIdles : public PathBuilderFlight::TransitionIdleSource {
+ public:
+  SuppliedIdles() { PathBuilderFlight::SetTransitionIdleSource(this); }
+  ~SuppliedIdles() override { PathBuilderFlight::SetTransitionIdleSource(nullptr); }
+  void Collect(uint32_t action, QRNObjectREFR*, PathBuilderFlight::TransitionIdleArray& out) const override {
+    m_actions.push_back(action);
+    for (const auto& idle : m_idles) out.Add(idle);
+  }
+  std::vector<PathBuilderFlight::TransitionIdle> m_idles;
+  mutable std::vector<uint32_t> m_actions;
+};
+
+TEST(PathBuilderFlight, TakeOffStaysAtTheStartAndChoosesTheFirstClearIdle) {
+  PathingReportCapture capture;
+  PathingTestWorld world;
+  world.Add(1, [](TestNavmesh& m) { m.BuildQuadGrid(2); });
+  const auto takeOff = [&world](QXTSmartPointer<QXPathingSolution>& solution) {
+    QXTSmartPointer<PathingRequestFlyTakeOff> request(new PathingRequestFlyTakeOff);
+    request.Get()->m_start.m_location = world.At(0, {60, 40, 0});
+    request.Get()->m_goal.m_location.m_ownerByte = 0x08;
+    solution = QXTSmartPointer<QXPathingSolution>(QXPathingSolution::Create());
+    const bool built = QXPathing::BuildPath(QXTSmartPointer<QXPathingRequest>(request.Get()), solution);
+    EXPECT_EQ(request.Get()->m_goal.m_location.m_position, NiPoint3(60, 40, 0));
+    EXPECT_EQ(request.Get()->m_goal.m_location.m_ownerByte, 0x08);
+    return std::make_pair(built, request.Get()->m_idle);
+  };
+  QXTSmartPointer<QXPathingSolution> solution;
+  // No actor, so no idles from the trees.
+  EXPECT_FALSE(takeOff(solution).first);
+  EXPECT_EQ(solution.Get()->GetPathNodeCount(), 2u);
+  {
+    SuppliedIdles idles;
+    auto* first = reinterpret_cast<QRNIdleForm*>(uintptr_t(0x100));
+    auto* second = reinterpret_cast<QRNIdleForm*>(uintptr_t(0x200));
+    idles.m_idles = {{first, {0, 200, 300}, {}, 2.0f, 100.0f}, {second, {0, 0, 500}, {}, 1.0f, 0.0f}};
+    // Without land every climb is clear: the first idle.
+    EXPECT_EQ(takeOff(solution), std::make_pair(true, first));
+    EXPECT_EQ(idles.m_actions, std::vector<uint32_t>{PathBuilderFlight::kActionFlyStart});
+    ASSERT_EQ(solution.Get()->GetPathNodeCount(), 2u);
+    EXPECT_EQ(solution.Get()->GetPathNode(1)->m_location.m_position, NiPoint3(60, 40, 0));
   }
   EXPECT_TRUE(capture.m_reports.empty());
 }
