@@ -11,6 +11,8 @@
 #include "QRNShared/Pathfinding/Pathing/PathingCell.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestFly.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestFlyAction.h"
+#include "QRNShared/Pathfinding/Searches/NavMeshSearchFitSphere.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestFlyLand.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestFlyOrbit.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestFlyTakeOff.h"
 #include "QRNShared/QRNForms/Character/VLTAction.h"
@@ -19,6 +21,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QXCore/QXAssert.h"
+#include "QXPathfinding/QXPathingGoal.h"
 #include "QXPathfinding/QXPathingSolution.h"
 #include "QXPathfinding/QXPathingSpace.h"
 #include "QXPathfinding/QXVirtualPathingNode.h"
@@ -154,6 +157,84 @@ bool PathBuilderFlyPath::BuildPath(QXTSmartPointer<PathingRequestFly> request,
 bool PathBuilderFlyActionPath::BuildPath(QXTSmartPointer<PathingRequestFlyAction> request,
                                          QXTSmartPointer<QXPathingSolution> solution) const {
   CheckFlightArguments(request.Get(), solution.Get());
+  return false;
+}
+
+void SetGoalHeading(QXPathingGoal& goal, float heading) {
+  goal.m_location.m_ownerByte = uint8_t((goal.m_location.m_ownerByte & 0xF7) | QXPathingGoal::kStoredHeading);
+  // The goal point's x carries a stored heading; the word after the point is cleared.
+  goal.m_target.x = heading;
+  goal.m_arrival = 0.0f;
+}
+
+void FillZeroTangents(QXPathingSolution& solution) {
+  const uint32_t count = solution.GetPathNodeCount();
+  if (count < 2) return;
+  QXPathingNode* nodes = solution.m_pathNodes.GetData();
+  const NiPoint3 zero(0.0f, 0.0f, 0.0f);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!(nodes[i].m_tangent == zero)) continue;
+    const uint32_t previous = i > 0 ? i - 1 : 0, next = i + 1 < count ? i + 1 : count - 1;
+    nodes[i].m_tangent = nodes[next].m_location.m_position - nodes[previous].m_location.m_position;
+  }
+}
+
+bool PathBuilderFlyLandPath::BuildPath(QXTSmartPointer<PathingRequestFlyLand> request,
+                                       QXTSmartPointer<QXPathingSolution> solution) const {
+  if (!CheckFlightArguments(request.Get(), solution.Get())) return false;
+  PathingRequestFlyLand& query = *request.Get();
+  QXPathingSolution& path = *solution.Get();
+  const float c = query.m_actorRadius;
+  // 1. The landing idles.
+  QXHandleRefPointer<QRNObjectREFR> actor;
+  QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(query.m_flyingActor, actor);
+  TransitionIdleArray idles;
+  CollectTransitionIdles(kActionFlyStop, actor.Get(), idles);
+  // 2. and 3. The landing place: the goal, or room for the landing clearance near it.
+  QXPathingLocation place = query.m_goal.m_location;
+  if (query.m_landingClearance != 0.0f) {
+    NavMeshSearchFitSphere search;
+    if (!search.Search(query.m_goal.m_location, query.m_landingClearance, c, place, query.m_hideAreas.Get(), true)) {
+      return false;
+    }
+    if (query.m_faceGoal) SetGoalHeading(query.m_goal, Heading(query.m_goal.m_location.m_position - place.m_position));
+  }
+  query.m_landingPoint = place.m_position;
+  // 4. Without a stored heading, face along the flight.
+  if ((query.m_goal.m_location.m_ownerByte & QXPathingGoal::kHeadingModeMask) != QXPathingGoal::kStoredHeading) {
+    NiPoint3 along = query.m_landingPoint - query.m_start.m_location.m_position;
+    along.z = 0.0f;
+    if (along.Length() > 0.0f) along.Unitize();
+    SetGoalHeading(query.m_goal, Heading(along));
+  }
+  // 5. The first idle whose approach stays clear and starts at the goal (the last always).
+  const float facing = query.m_goal.GetTargetHeading(query.m_start.m_location.m_position);
+  for (uint32_t i = 0; i < idles.GetSize(); ++i) {
+    const TransitionIdle& idle = idles.GetAt(i);
+    const NiPoint3 t = TurnByHeading(idle.translation, facing);
+    const NiPoint3 begin = query.m_landingPoint - t;
+    const bool last = i + 1 == idles.GetSize();
+    if (!last) {
+      const float length = t.Length();
+      const NiPoint3 v = length > 0.0f ? t * (1.0f / length) : NiPoint3(0.0f, 0.0f, 0.0f);
+      const float backOff = v.z == 0.0f ? c : 2.0f * c / std::fabs(v.z);
+      if (!IsSegmentClearOfGround(query, begin, query.m_landingPoint - v * backOff, c)) continue;
+    }
+    if (!(begin == query.m_goal.m_location.m_position) && !last) {
+      // No range: SetRun takes only indices of the location list.
+      path.m_pathNodes.Clear(false);
+      path.m_runStart = -1;
+      path.m_runEnd = -1;
+      continue;
+    }
+    // 6. The idle, its speed and the flight to the goal.
+    query.m_idle = idle.idle;
+    query.m_idleSpeed = idle.speed;
+    path.m_virtualNodes.Add(QXVirtualPathingNode(query.m_start.m_location));
+    path.m_virtualNodes.Add(QXVirtualPathingNode(query.m_goal.m_location));
+    FillZeroTangents(path);
+    return true;
+  }
   return false;
 }
 

@@ -16,7 +16,9 @@
 class PathingRequestFly;
 class PathingRequestFlyAction;
 class PathingRequestFlyOrbit;
+class PathingRequestFlyLand;
 class PathingRequestFlyTakeOff;
+class QXPathingGoal;
 class QRNIdleForm;
 class QRNObjectREFR;
 class QXPathingRequest;
@@ -68,6 +70,12 @@ void SetTransitionIdleSource(const TransitionIdleSource* source);
 // Appends the actor's idles for the action (none without the default object or the actor).
 void CollectTransitionIdles(uint32_t actionDefaultObject, QRNObjectREFR* actor, TransitionIdleArray& out);
 
+// Sets a stored heading on goal: its kind byte (kind AND 0xF7) OR 4, the
+// heading in its point's x, the word after the point (arrival) 0.
+void SetGoalHeading(QXPathingGoal& goal, float heading);
+// Every zero tangent becomes position(next) - position(previous) (the ends use themselves); two nodes or more.
+void FillZeroTangents(QXPathingSolution& solution);
+
 class PathBuilderFlyPath {
  public:
   bool BuildPath(QXTSmartPointer<PathingRequestFly> request, QXTSmartPointer<QXPathingSolution> solution) const;
@@ -81,6 +89,11 @@ class PathBuilderFlyActionPath {
 class PathBuilderFlyTakeOffPath {
  public:
   bool BuildPath(QXTSmartPointer<PathingRequestFlyTakeOff> request, QXTSmartPointer<QXPathingSolution> solution) const;
+};
+
+class PathBuilderFlyLandPath {
+ public:
+  bool BuildPath(QXTSmartPointer<PathingRequestFlyLand> request, QXTSmartPointer<QXPathingSolution> solution) const;
 };
 
 class PathBuilderFlyOrbitPath {

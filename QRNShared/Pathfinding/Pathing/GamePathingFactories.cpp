@@ -89,4 +89,5 @@ void RegisterGamePathingFactories() {
   RegisterBuilder<PathingRequestFlyAction, PathBuilderFlight::PathBuilderFlyActionPath>();
   RegisterBuilder<PathingRequestFlyOrbit, PathBuilderFlight::PathBuilderFlyOrbitPath>();
   RegisterBuilder<PathingRequestFlyTakeOff, PathBuilderFlight::PathBuilderFlyTakeOffPath>();
+  RegisterBuilder<PathingRequestFlyLand, PathBuilderFlight::PathBuilderFlyLandPath>();
 }

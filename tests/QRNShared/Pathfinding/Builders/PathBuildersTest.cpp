@@ -14,6 +14,7 @@
 #include "QRNShared/Pathfinding/Searches/PathingRequestFlee.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestFly.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestFlyAction.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestFlyLand.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestFlyOrbit.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestFlyTakeOff.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestHide.h"
@@ -43,14 +44,14 @@ TEST(PathBuilderRegistry, HoldsTheStartUpBuildersAndRefusesNullDuplicateAndA33rd
   QXPathBuilderRegistry& registry = GetPathBuilderRegistry();
   // The engine's and the game's, registered from start-up.
   const uint32_t registered = registry.GetCount();
-  EXPECT_EQ(registered, 15u);
+  EXPECT_EQ(registered, 16u);
   for (const uint32_t key : {PathingRequest::GetClassTypeKey(), PathingRequestStopMoving::GetClassTypeKey(),
                              PathingRequestRotate::GetClassTypeKey(), PathingRequestClosePoint::GetClassTypeKey(),
                              PathingRequestHide::GetClassTypeKey(), PathingRequestClosestGoal::GetClassTypeKey(),
                              PathingRequestFlee::GetClassTypeKey(), PathingRequestOptimalLocation::GetClassTypeKey(),
                              PathingRequestLOS::GetClassTypeKey(), PathingRequestFly::GetClassTypeKey(),
                              PathingRequestFlyAction::GetClassTypeKey(), PathingRequestFlyOrbit::GetClassTypeKey(),
-                             PathingRequestFlyTakeOff::GetClassTypeKey(), PathingRequestSafeStraightLine::GetClassTypeKey(),
+                             PathingRequestFlyTakeOff::GetClassTypeKey(), PathingRequestFlyLand::GetClassTypeKey(), PathingRequestSafeStraightLine::GetClassTypeKey(),
                              CalculatePathingTypeKey("QXPathingRequest")}) {
     EXPECT_NE(QXPathing::FindBuilder(key), nullptr) << key;
   }
@@ -344,6 +345,35 @@ TEST(PathBuilderFlight, TakeOffStaysAtTheStartAndChoosesTheFirstClearIdle) {
     EXPECT_EQ(solution.Get()->GetPathNode(1)->m_location.m_position, NiPoint3(60, 40, 0));
   }
   EXPECT_TRUE(capture.m_reports.empty());
+}
+
+TEST(PathBuilderFlight, ALandingWithoutClearanceFacesAlongTheFlightAndTakesTheIdleStartingAtTheGoal) {
+  PathingReportCapture capture;
+  PathingTestWorld world;
+  world.Add(1, [](TestNavmesh& m) { m.BuildQuadGrid(3); });
+  const auto land = [&world](QXTSmartPointer<PathingRequestFlyLand>& request) {
+    request = QXTSmartPointer<PathingRequestFlyLand>(new PathingRequestFlyLand);
+    request.Get()->m_start.m_location = world.At(0, {50, 50, 100});
+    request.Get()->m_goal.m_location = world.At(0, {250, 50, 0});
+    QXTSmartPointer<QXPathingSolution> solution(QXPathingSolution::Create());
+    const bool built = QXPathing::BuildPath(QXTSmartPointer<QXPathingRequest>(request.Get()), solution);
+    return std::make_pair(built, solution.Get()->m_virtualNodes.GetSize());
+  };
+  QXTSmartPointer<PathingRequestFlyLand> request;
+  EXPECT_EQ(land(request), std::make_pair(false, 0u));
+  SuppliedIdles idles;
+  auto* glide = reinterpret_cast<QRNIdleForm*>(uintptr_t(0x300));
+  auto* drop = reinterpret_cast<QRNIdleForm*>(uintptr_t(0x400));
+  idles.m_idles = {{glide, {0, 100, -100}, {}, 2.0f, 50.0f}, {drop, {0, 0, 0}, {}, 1.0f, 0.0f}};
+  // The glide would start away from the goal; the last idle is taken as it is.
+  EXPECT_EQ(land(request), std::make_pair(true, 2u));
+  EXPECT_EQ(request.Get()->m_idle, drop);
+  EXPECT_EQ(request.Get()->m_landingPoint, NiPoint3(250, 50, 0));
+  // Facing along the flight: heading(+x) = pi / 2, stored.
+  EXPECT_EQ(request.Get()->m_goal.m_location.m_ownerByte & 0x0C, 0x04);
+  EXPECT_NEAR(request.Get()->m_goal.m_target.x, 1.5707964f, 1e-5f);
+  EXPECT_EQ(idles.m_actions, std::vector<uint32_t>{PathBuilderFlight::kActionFlyStop});
+  EXPECT_TRUE(capture.m_reports.empty()) << capture.m_reports.front();
 }
 
 }  // namespace
