@@ -12,6 +12,7 @@
 #include "QRNShared/Pathfinding/Searches/PathingRequestFly.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestFlyAction.h"
 #include "QRNShared/Pathfinding/Searches/NavMeshSearchFitSphere.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestFlyHover.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestFlyLand.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestFlyOrbit.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestFlyTakeOff.h"
@@ -234,6 +235,76 @@ bool PathBuilderFlyLandPath::BuildPath(QXTSmartPointer<PathingRequestFlyLand> re
     path.m_virtualNodes.Add(QXVirtualPathingNode(query.m_goal.m_location));
     FillZeroTangents(path);
     return true;
+  }
+  return false;
+}
+
+// The goal's facing angle seen from the start; a goal without a facing mode
+// faces from the start to it, horizontally.
+float GoalFacing(const QXPathingGoal& goal, const NiPoint3& start) {
+  const float heading = goal.GetTargetHeading(start);
+  if (heading != FLT_MAX) return heading;
+  NiPoint3 along = goal.m_location.m_position - start;
+  along.z = 0.0f;
+  return Heading(along);
+}
+
+bool PathBuilderFlyHoverPath::BuildPath(QXTSmartPointer<PathingRequestFlyHover> request,
+                                        QXTSmartPointer<QXPathingSolution> solution) const {
+  if (!CheckFlightArguments(request.Get(), solution.Get())) return false;
+  PathingRequestFlyHover& query = *request.Get();
+  QXPathingSolution& path = *solution.Get();
+  const float c = query.m_actorRadius;
+  const NiPoint3& start = query.m_start.m_location.m_position;
+  // 1. The hover idles.
+  QXHandleRefPointer<QRNObjectREFR> actor;
+  QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(query.m_flyingActor, actor);
+  TransitionIdleArray idles;
+  CollectTransitionIdles(kActionHoverStart, actor.Get(), idles);
+  // 2. The hover goals, or the request's own goal.
+  const bool hoverGoals = !query.m_hoverGoals.IsEmpty();
+  const uint32_t goalCount = hoverGoals ? query.m_hoverGoals.GetSize() : 1;
+  const uint8_t kind = query.m_goal.m_location.m_ownerByte;
+  for (uint32_t g = 0; g < goalCount; ++g) {
+    const QXPathingGoal candidate = hoverGoals ? query.m_hoverGoals.GetAt(g) : query.m_goal;
+    // 3. The hover point, raised and kept within the goal's band.
+    NiPoint3 hover = candidate.m_location.m_position;
+    if (hoverGoals) {
+      RaiseAboveGround(query, hover, c);
+      const float z = candidate.m_location.m_position.z, radius = candidate.GetRadius();
+      if (hover.z < z - radius || hover.z > z + radius) continue;
+    }
+    const float facing = GoalFacing(candidate, start);
+    // 4. The first idle that starts clear of the ground and climbs clear to the point.
+    for (uint32_t i = 0; i < idles.GetSize(); ++i) {
+      const TransitionIdle& idle = idles.GetAt(i);
+      const bool direct = i + 1 == idles.GetSize() && !hoverGoals;
+      NiPoint3 begin = hover - TurnByHeading(idle.translation, facing);
+      NiPoint3 raisedHover = hover;
+      if (!direct) {
+        const float before = begin.z;
+        RaiseAboveGround(query, begin, 2.0f * c);
+        if (begin.z - before > candidate.GetRadius()) continue;
+        raisedHover.z += begin.z - before;
+      }
+      query.m_goal.m_location = QXPathingLocation(begin, query.m_start.m_location.m_cell);
+      query.m_goal.m_location.m_ownerByte = kind;
+      if (!direct && !IsSegmentClearOfGround(query, begin, raisedHover, c)) {
+        path.m_pathNodes.Clear(false);
+        path.m_runStart = -1;
+        path.m_runEnd = -1;
+        continue;
+      }
+      // 5. The hover, facing as the goal asks.
+      query.m_hoverPoint = raisedHover;
+      SetGoalHeading(query.m_goal, GoalFacing(hoverGoals ? candidate : query.m_goal, start));
+      query.m_idle = idle.idle;
+      query.m_idleSpeed = idle.speed;
+      path.m_virtualNodes.Add(QXVirtualPathingNode(query.m_start.m_location));
+      path.m_virtualNodes.Add(QXVirtualPathingNode(query.m_goal.m_location));
+      FillZeroTangents(path);
+      return true;
+    }
   }
   return false;
 }

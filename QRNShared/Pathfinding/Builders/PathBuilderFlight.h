@@ -16,6 +16,7 @@
 class PathingRequestFly;
 class PathingRequestFlyAction;
 class PathingRequestFlyOrbit;
+class PathingRequestFlyHover;
 class PathingRequestFlyLand;
 class PathingRequestFlyTakeOff;
 class QXPathingGoal;
@@ -94,6 +95,11 @@ class PathBuilderFlyTakeOffPath {
 class PathBuilderFlyLandPath {
  public:
   bool BuildPath(QXTSmartPointer<PathingRequestFlyLand> request, QXTSmartPointer<QXPathingSolution> solution) const;
+};
+
+class PathBuilderFlyHoverPath {
+ public:
+  bool BuildPath(QXTSmartPointer<PathingRequestFlyHover> request, QXTSmartPointer<QXPathingSolution> solution) const;
 };
 
 class PathBuilderFlyOrbitPath {

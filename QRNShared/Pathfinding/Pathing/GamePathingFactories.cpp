@@ -90,4 +90,5 @@ void RegisterGamePathingFactories() {
   RegisterBuilder<PathingRequestFlyOrbit, PathBuilderFlight::PathBuilderFlyOrbitPath>();
   RegisterBuilder<PathingRequestFlyTakeOff, PathBuilderFlight::PathBuilderFlyTakeOffPath>();
   RegisterBuilder<PathingRequestFlyLand, PathBuilderFlight::PathBuilderFlyLandPath>();
+  RegisterBuilder<PathingRequestFlyHover, PathBuilderFlight::PathBuilderFlyHoverPath>();
 }

@@ -14,6 +14,7 @@
 #include "QRNShared/Pathfinding/Searches/PathingRequestFlee.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestFly.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestFlyAction.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestFlyHover.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestFlyLand.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestFlyOrbit.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestFlyTakeOff.h"
@@ -44,14 +45,15 @@ TEST(PathBuilderRegistry, HoldsTheStartUpBuildersAndRefusesNullDuplicateAndA33rd
   QXPathBuilderRegistry& registry = GetPathBuilderRegistry();
   // The engine's and the game's, registered from start-up.
   const uint32_t registered = registry.GetCount();
-  EXPECT_EQ(registered, 16u);
+  EXPECT_EQ(registered, 17u);
   for (const uint32_t key : {PathingRequest::GetClassTypeKey(), PathingRequestStopMoving::GetClassTypeKey(),
                              PathingRequestRotate::GetClassTypeKey(), PathingRequestClosePoint::GetClassTypeKey(),
                              PathingRequestHide::GetClassTypeKey(), PathingRequestClosestGoal::GetClassTypeKey(),
                              PathingRequestFlee::GetClassTypeKey(), PathingRequestOptimalLocation::GetClassTypeKey(),
                              PathingRequestLOS::GetClassTypeKey(), PathingRequestFly::GetClassTypeKey(),
                              PathingRequestFlyAction::GetClassTypeKey(), PathingRequestFlyOrbit::GetClassTypeKey(),
-                             PathingRequestFlyTakeOff::GetClassTypeKey(), PathingRequestFlyLand::GetClassTypeKey(), PathingRequestSafeStraightLine::GetClassTypeKey(),
+                             PathingRequestFlyTakeOff::GetClassTypeKey(), PathingRequestFlyLand::GetClassTypeKey(),
+                             PathingRequestFlyHover::GetClassTypeKey(), PathingRequestSafeStraightLine::GetClassTypeKey(),
                              CalculatePathingTypeKey("QXPathingRequest")}) {
     EXPECT_NE(QXPathing::FindBuilder(key), nullptr) << key;
   }
@@ -374,6 +376,33 @@ TEST(PathBuilderFlight, ALandingWithoutClearanceFacesAlongTheFlightAndTakesTheId
   EXPECT_NEAR(request.Get()->m_goal.m_target.x, 1.5707964f, 1e-5f);
   EXPECT_EQ(idles.m_actions, std::vector<uint32_t>{PathBuilderFlight::kActionFlyStop});
   EXPECT_TRUE(capture.m_reports.empty()) << capture.m_reports.front();
+}
+
+TEST(PathBuilderFlight, AHoverStartsItsIdleWhereItEndsAtTheGoalFacingFromTheStart) {
+  PathingReportCapture capture;
+  PathingTestWorld world;
+  world.Add(1, [](TestNavmesh& m) { m.BuildQuadGrid(3); });
+  SuppliedIdles idles;
+  auto* rise = reinterpret_cast<QRNIdleForm*>(uintptr_t(0x500));
+  idles.m_idles = {{rise, {0, 100, 50}, {}, 2.0f, 50.0f}};
+  QXTSmartPointer<PathingRequestFlyHover> request(new PathingRequestFlyHover);
+  request.Get()->m_start.m_location = world.At(0, {50, 150, 100});
+  request.Get()->m_goal.m_location = world.At(0, {250, 150, 100});
+  QXTSmartPointer<QXPathingSolution> solution(QXPathingSolution::Create());
+  ASSERT_TRUE(QXPathing::BuildPath(QXTSmartPointer<QXPathingRequest>(request.Get()), solution));
+  const PathingRequestFlyHover& hover = *request.Get();
+  EXPECT_EQ(hover.m_idle, rise);
+  EXPECT_EQ(hover.m_idleSpeed, 50.0f);
+  // No facing mode: from the start along +x (heading pi / 2); the idle's
+  // forward 100 turns onto +x, so it starts 100 short of the goal, 50 lower.
+  EXPECT_NEAR(hover.m_goal.m_location.m_position.x, 150.0f, 1e-3f);
+  EXPECT_NEAR(hover.m_goal.m_location.m_position.y, 150.0f, 1e-3f);
+  EXPECT_NEAR(hover.m_goal.m_location.m_position.z, 50.0f, 1e-3f);
+  EXPECT_EQ(hover.m_hoverPoint, NiPoint3(250, 150, 100));
+  EXPECT_NEAR(hover.m_goal.m_target.x, 1.5707964f, 1e-5f);
+  EXPECT_EQ(solution.Get()->m_virtualNodes.GetSize(), 2u);
+  EXPECT_EQ(idles.m_actions, std::vector<uint32_t>{PathBuilderFlight::kActionHoverStart});
+  EXPECT_TRUE(capture.m_reports.empty());
 }
 
 }  // namespace
