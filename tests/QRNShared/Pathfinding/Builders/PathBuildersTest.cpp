@@ -405,4 +405,25 @@ TEST(PathBuilderFlight, AHoverStartsItsIdleWhereItEndsAtTheGoalFacingFromTheStar
   EXPECT_TRUE(capture.m_reports.empty());
 }
 
+TEST(PathBuilderRegistry, TheSearchingBuildersRefuseAStartOffTheNavmesh) {
+  PathingReportCapture capture;
+  PathingTestWorld world;
+  world.Add(1, [](TestNavmesh& m) { m.BuildQuadGrid(3); });
+  QXTSmartPointer<QXPathingRequest> requests[] = {
+      QXTSmartPointer<QXPathingRequest>(new PathingRequestClosePoint),
+      QXTSmartPointer<QXPathingRequest>(new PathingRequestHide),
+      QXTSmartPointer<QXPathingRequest>(new PathingRequestLOS),
+      QXTSmartPointer<QXPathingRequest>(new PathingRequestOptimalLocation),
+      QXTSmartPointer<QXPathingRequest>(new PathingRequestSafeStraightLine),
+  };
+  for (QXTSmartPointer<QXPathingRequest>& request : requests) {
+    request.Get()->m_start.m_location = QXPathingLocation({-500, -500, 0}, world.infos[0].get());
+    request.Get()->m_goal.m_location = world.At(0, {250, 250, 0});
+    QXTSmartPointer<QXPathingSolution> solution(QXPathingSolution::Create());
+    EXPECT_FALSE(QXPathing::BuildPath(request, solution)) << request.Get()->GetTypeKey();
+    EXPECT_EQ(solution.Get()->GetPathNodeCount(), 0u);
+  }
+  EXPECT_TRUE(capture.m_reports.empty()) << capture.m_reports.front();
+}
+
 }  // namespace
