@@ -120,6 +120,17 @@ TEST(Pathing, CoverLocationsStandBehindCoveringEdgesSortedByTheirKey) {
     QXTArray<PathingCoverLocation> found;
     EXPECT_EQ(Pathing::GetSingleton()->FindCoverLocations(request, found), 0u) << threat.x;
   }
+  // Option 4 measures from the threat: with the threat off to the right the right-hand place comes first.
+  for (const bool fromThreat : {false, true}) {
+    PathingRequestCover request;
+    w.Fill(request);
+    request.m_threatPosition = NiPoint3(300, -300, 0);
+    request.m_options[3] = fromThreat;
+    QXTArray<PathingCoverLocation> found;
+    ASSERT_EQ(Pathing::GetSingleton()->FindCoverLocations(request, found), 3u) << fromThreat;
+    const float expected[2][3] = {{150, 50, 250}, {250, 150, 50}};
+    for (uint32_t i = 0; i < 3; ++i) EXPECT_NEAR(found.GetAt(i).m_position.x, expected[fromThreat][i], 0.01f);
+  }
   // A zero third point is the start; another reference reorders the keys.
   PathingRequestCover request;
     w.Fill(request);
