@@ -78,6 +78,10 @@ class QXPathSmootherPOV : public AStarSearch<POVState, POVLink, POVStateKey,
 
   void SetDebugListener(DebugListener* listener) { m_debugListener = listener; }
 
+  // How many link casts (arc, corridor and offset-arc) the smoothers of the
+  // calling thread have made so far; for measuring.
+  static uint64_t GetThreadCastCount();
+
   // The line of the test from start toward goal and the two beside it at
   // 0.9 x radius on either side; true when all three arrive. end: where
   // the centre line got. (The straight-path check of the path builder.)

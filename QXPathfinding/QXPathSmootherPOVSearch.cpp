@@ -25,6 +25,9 @@ constexpr float kHeuristicFactor = 0.1f;
 constexpr float kLongArc = 10.0f;
 constexpr float kMinimumArc = 1.0f;
 
+// The casts made on this thread so far (a plain count: each thread has its own).
+thread_local uint64_t t_castCount = 0;
+
 bool IsStartLike(POVNodeType type) { return type == POVNodeType::kStart || type == POVNodeType::kStartEscape; }
 bool IsGoalLike(POVNodeType type) { return type == POVNodeType::kEnd || type == POVNodeType::kGoalEscape; }
 bool IsCorner(POVNodeType type) { return type == POVNodeType::kLeftCorner || type == POVNodeType::kRightCorner; }
@@ -150,6 +153,7 @@ bool QXPathSmootherPOV::Connect(Node& node, POVNode& candidate, SuccessorArray& 
         departure.point.z = height;
       }
     } else {
+      ++t_castCount;
       const bool swept = context.ArcCast(node.link.arrival, SearchCircleOf(current), arc, departure);
       if (m_debugListener != nullptr) m_debugListener->OnArcCast(current.centre, turn, swept);
       if (!swept || !m_validator.ValidateLocation(current, departure)) continue;
@@ -161,12 +165,14 @@ bool QXPathSmootherPOV::Connect(Node& node, POVNode& candidate, SuccessorArray& 
                           (current.type == POVNodeType::kGoalWallExit && candidate.type == POVNodeType::kEnd);
     QXFastNavmeshEdgeLocation arrival;
     float distance = 0.0f;
+    ++t_castCount;
     const bool cast = context.WideCast(departure, target, arrival, fromStart, candidate.type == POVNodeType::kEnd,
                                        exitLink && tangent.side == 0, exitLink && tangent.side == 1, distance);
     if (m_debugListener != nullptr) m_debugListener->OnStraightCast(departure.point, target, cast);
     if (!cast || !m_validator.ValidateLocation(candidate, arrival)) continue;
     // c. The turn's outer and inner edges.
     if (!fromStart) {
+      ++t_castCount;
       const bool edges = context.OffsetArcCast(node.link.arrival, SearchCircleOf(current), arc);
       if (m_debugListener != nullptr) m_debugListener->OnArcCast(current.centre, turn, edges);
       if (!edges) continue;
@@ -196,6 +202,8 @@ bool QXPathSmootherPOV::Connect(Node& node, POVNode& candidate, SuccessorArray& 
   }
   return connected;
 }
+
+uint64_t QXPathSmootherPOV::GetThreadCastCount() { return t_castCount; }
 
 bool QXPathSmootherPOV::CheckAvoidCircles(const POVNode& from, const POVNode& to, const NiPoint3& p,
                                           const NiPoint3& q, float& extraCost) const {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -24,7 +26,17 @@
 #include "QRNShared/Pathfinding/Searches/PathingRequestRotate.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestSafeStraightLine.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestStopMoving.h"
+#include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/Pathfinding/Pathing/Pathing.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QXCore/QXTaskletManager.h"
 #include "QXPathfinding/IPathBuilderFactoryBase.h"
+#include "QXPathfinding/MovementManager.h"
+#include "QXPathfinding/OwnMovementManagerScope.h"
+#include "QXPathfinding/QXNavmeshHideAreas.h"
+#include "QXPathfinding/QXPathManager.h"
+#include "QXPathfinding/QXPathManagerAccess.h"
+#include "QXPathfinding/QXPathManagerMailbox.h"
 #include "QXPathfinding/PathingTestWorld.h"
 #include "QXPathfinding/QXNavmeshMath.h"
 #include "QXPathfinding/QXPathBuilderRegistry.h"
@@ -115,41 +127,92 @@ TEST(PathBuilderCommonRequests, StopMovingAndRotateStayAtTheStart) {
   EXPECT_TRUE(capture.m_reports.empty());
 }
 
+// The L's upright in navmesh 1 (squares (0, 0) to (0, 2)), its foot in
+// navmesh 2 (squares (1, 0) and (2, 0)); square (0, 0)'s right edge is the
+// portal. A plain request of radius 10 from the top of the upright to the
+// end of the foot.
+struct LCorridor {
+  LCorridor() {
+    TestNavmesh& upright =
+        world.Add(1, [](TestNavmesh& m) { m.BuildQuadMask(3, [](uint32_t i, uint32_t) { return i == 0; }); });
+    TestNavmesh& foot = world.Add(2, [](TestNavmesh& m) {
+      m.BuildQuadMask(3, [](uint32_t i, uint32_t j) { return j == 0 && i > 0; });
+    });
+    upright.SetPortal(0, 1, 2, 1);
+    foot.SetPortal(1, 2, 1, 0);
+    world.infos[0]->m_adjacent.reset(new uint32_t[1]{2});
+    world.infos[0]->m_adjacencyCount = 1;
+    world.infos[1]->m_adjacent.reset(new uint32_t[1]{1});
+    world.infos[1]->m_adjacencyCount = 1;
+  }
+  QXTSmartPointer<QXPathingRequest> Request(uint32_t actor) const {
+    QXTSmartPointer<QXPathingRequest> request(new PathingRequest);
+    request.Get()->m_actorID = actor;
+    request.Get()->m_actorRadius = 10.0f;
+    request.Get()->m_start.m_location = world.At(0, {50, 240, 0});
+    request.Get()->m_goal.m_location = world.At(1, {260, 40, 0});
+    return request;
+  }
+  // The path is valid, runs from the start to the goal, never cuts the
+  // corner (100, 100), rounds it at the radius plus 5, and no two nodes on
+  // that arc are more than 60 degrees apart.
+  static void ExpectRoundedCorner(const QXPathingSolution& path) {
+    ASSERT_TRUE(path.IsValid());
+    ASSERT_GE(path.GetPathNodeCount(), 3u);
+    EXPECT_EQ(path.GetFirstPathNode()->m_location.m_position, NiPoint3(50, 240, 0));
+    EXPECT_EQ(path.GetLastPathNode()->m_location.m_position, NiPoint3(260, 40, 0));
+    const NiPoint3 corner(100, 100, 0);
+    bool rounded = false;
+    for (uint32_t i = 0; i < path.GetPathNodeCount(); ++i) {
+      const NiPoint3 offset = path.GetPathNode(i)->m_location.m_position - corner;
+      const bool onArc = std::fabs(offset.Length() - 15.0f) < 0.5f;
+      rounded = rounded || onArc;
+      EXPECT_GE(offset.Length(), 14.5f) << i;
+      if (onArc && i > 0) {
+        const NiPoint3 previous = path.GetPathNode(i - 1)->m_location.m_position - corner;
+        if (std::fabs(previous.Length() - 15.0f) < 0.5f) {
+          const float cosine = previous.Dot(offset) / (previous.Length() * offset.Length());
+          EXPECT_GE(cosine, std::cos(60.0f * 3.14159265f / 180.0f) - 1e-4f) << i;
+        }
+      }
+    }
+    EXPECT_TRUE(rounded);
+  }
+  PathingTestWorld world;
+};
+
 TEST(PathBuilderPathingRequest, APlainRequestRoundsTheCornerOfAnLAcrossTwoNavmeshes) {
   PathingReportCapture capture;
-  PathingTestWorld world;
-  // The L's upright in navmesh 1 (squares (0, 0) to (0, 2)), its foot in
-  // navmesh 2 (squares (1, 0) and (2, 0)); square (0, 0)'s right edge is the portal.
-  TestNavmesh& upright = world.Add(1, [](TestNavmesh& m) { m.BuildQuadMask(3, [](uint32_t i, uint32_t) { return i == 0; }); });
-  TestNavmesh& foot = world.Add(2, [](TestNavmesh& m) {
-    m.BuildQuadMask(3, [](uint32_t i, uint32_t j) { return j == 0 && i > 0; });
-  });
-  upright.SetPortal(0, 1, 2, 1);
-  foot.SetPortal(1, 2, 1, 0);
-  world.infos[0]->m_adjacent.reset(new uint32_t[1]{2});
-  world.infos[0]->m_adjacencyCount = 1;
-  world.infos[1]->m_adjacent.reset(new uint32_t[1]{1});
-  world.infos[1]->m_adjacencyCount = 1;
-  QXTSmartPointer<QXPathingRequest> request(new PathingRequest);
-  request.Get()->m_actorRadius = 10.0f;
-  request.Get()->m_start.m_location = world.At(0, {50, 240, 0});
-  request.Get()->m_goal.m_location = world.At(1, {260, 40, 0});
+  LCorridor corridor;
   QXTSmartPointer<QXPathingSolution> solution(QXPathingSolution::Create());
-  ASSERT_TRUE(QXPathing::BuildPath(request, solution));
-  const QXPathingSolution& path = *solution.Get();
-  ASSERT_TRUE(path.IsValid());
-  ASSERT_GE(path.GetPathNodeCount(), 3u);
-  EXPECT_EQ(path.GetFirstPathNode()->m_location.m_position, NiPoint3(50, 240, 0));
-  EXPECT_EQ(path.GetLastPathNode()->m_location.m_position, NiPoint3(260, 40, 0));
-  // The corner (100, 100) is rounded at the actor radius plus 5.
-  bool rounded = false;
-  for (uint32_t i = 0; i < path.GetPathNodeCount(); ++i) {
-    const NiPoint3 offset = path.GetPathNode(i)->m_location.m_position - NiPoint3(100, 100, 0);
-    rounded = rounded || std::fabs(offset.Length() - 15.0f) < 0.5f;
-    // Nothing cuts the corner.
-    EXPECT_GE(offset.Length(), 14.5f) << i;
+  ASSERT_TRUE(QXPathing::BuildPath(corridor.Request(0), solution));
+  LCorridor::ExpectRoundedCorner(*solution.Get());
+  EXPECT_TRUE(capture.m_reports.empty()) << capture.m_reports.front();
+}
+
+TEST(PathBuilderPathingRequest, ThePathManagersWorkerBuildsTheSameRoundedPath) {
+  QXTaskletManager::GetSingleton()->Start();
+  PathingReportCapture capture;
+  TestCellManager cells;
+  OwnMovementManagerScope ownMovement;
+  MovementManager movement;
+  LCorridor corridor;
+  QXPathManagerAccess::Get().SetPathManager(new QXPathManager);
+  QXPathManager& manager = *QXPathManagerAccess::Get().GetPathManager();
+  QXTSmartPointer<QXPathManagerMailbox> mailbox(new QXPathManagerMailbox);
+  ASSERT_TRUE(manager.BuildPath(corridor.Request(9), mailbox, true));
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while ((manager.GetRequestsInFlight() > 0 || manager.GetDeferredCount() > 0) &&
+         std::chrono::steady_clock::now() < end) {
+    manager.Update();
+    std::this_thread::yield();
   }
-  EXPECT_TRUE(rounded);
+  QXPathManagerMailbox::Result result;
+  const bool popped = mailbox.Get()->PopResult(result);
+  QXPathManagerAccess::Get().DestroyPathManager();
+  ASSERT_TRUE(popped);
+  ASSERT_EQ(result.status, QXPathManagerMailbox::kSuccess);
+  LCorridor::ExpectRoundedCorner(*result.solution.Get());
   EXPECT_TRUE(capture.m_reports.empty()) << capture.m_reports.front();
 }
 
@@ -253,6 +316,49 @@ TEST(PathBuilderFlee, FleesFarEnoughAlongTheSearchsCorridorAndHideReachesCover) 
     EXPECT_TRUE(path.IsValid());
   }
   EXPECT_TRUE(capture.m_reports.empty());
+}
+
+TEST(PathBuilderFlee, AStartOffTheNavmeshFleesInAStraightLineAwayFromTheDangerOrAtRandom) {
+  PathingReportCapture capture;
+  HandlerTestScope handler;
+  QRNObjectCELL* cellar = handler->NewInteriorCell("FleeCellar");
+  const QXTSmartPointer<QXPathingCell> cell = Pathing::GetPathingCell(*cellar);
+  ASSERT_TRUE(bool(cell));
+  const NiPoint3 start(100, 200, 30);
+  for (const bool danger : {true, false}) {
+    SCOPED_TRACE(danger);
+    QXNavmeshMath::SeedRandom(2026);
+    QXTSmartPointer<PathingRequestFlee> request(new PathingRequestFlee);
+    request.Get()->m_fleeDistance = 500.0f;
+    request.Get()->m_start.m_location = QXPathingLocation(start, cell);
+    if (danger) {
+      request.Get()->m_hideAreas = new QXNavmeshHideAreas;
+      QXNavmeshHideAreas::Entry area;
+      area.a = NiPoint3(0, 200, 30);
+      area.radius = 100.0f;
+      area.weight = 1.0f;
+      request.Get()->m_hideAreas->m_entries.Add(area);
+    }
+    QXTSmartPointer<QXPathingSolution> solution(QXPathingSolution::Create());
+    ASSERT_TRUE(QXPathing::BuildPath(QXTSmartPointer<QXPathingRequest>(request.Get()), solution));
+    const QXPathingSolution& path = *solution.Get();
+    ASSERT_EQ(path.m_virtualNodes.GetSize(), 2u);
+    ASSERT_EQ(path.GetPathNodeCount(), 2u);
+    EXPECT_EQ(path.m_runStart, 0);
+    EXPECT_EQ(path.m_runEnd, 1);
+    EXPECT_EQ(path.GetFirstPathNode()->m_location.m_position, start);
+    const NiPoint3 end = path.GetLastPathNode()->m_location.m_position;
+    // The flee distance away on the level of the start (an interior has no land).
+    EXPECT_NEAR(std::hypot(end.x - start.x, end.y - start.y), 500.0f, 0.01f);
+    EXPECT_EQ(end.z, 30.0f);
+    if (danger) EXPECT_NEAR(end.x, 600.0f, 0.01f);
+    for (uint32_t i = 0; i < 2; ++i) {
+      ASSERT_TRUE(bool(path.GetPathNode(i)->m_location.m_cell));
+      EXPECT_TRUE(path.GetPathNode(i)->m_location.m_cell.Get()->IsInSameSpace(*cell.Get())) << i;
+    }
+  }
+  EXPECT_TRUE(capture.m_reports.empty()) << capture.m_reports.front();
+  handler->ClearData();
 }
 
 TEST(PathBuilderFlight, WithoutLandFlightsGoStraightAndOrbitsUseTheirEvenPoints) {
