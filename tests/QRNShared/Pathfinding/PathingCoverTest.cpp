@@ -25,26 +25,28 @@ TEST(Pathing, HeightsBecomeCoverUnitsRoundedUpFromAQuarter) {
   for (const auto& c : cases) EXPECT_EQ(Pathing::GetCoverUnits(c.height), c.units) << c.height;
 }
 
-// One interior cell with a navmesh of three squares of 100 along +x; the
-// lower triangle of each covers along its bottom edge (y = 0).
+// One interior cell with a navmesh of squares of 100 along +x (three
+// unless the test asks for more); the lower triangle of each covers along
+// its bottom edge (y = 0).
 struct CoverWorld {
   ReportCapture capture;
   HandlerTestScope handler;
   QRNObjectCELL* cell = nullptr;
   QXTSmartPointer<NavMesh> navMesh{new NavMesh()};
+  uint16_t squares;
 
-  CoverWorld() {
+  explicit CoverWorld(uint16_t squares = 3) : squares(squares) {
     QRN::GetNavMeshInfoMap();
     cell = handler->NewInteriorCell("CoverHall");
     cell->SetLoadState(QRNObjectCELL::kLoadStateActive);
     navMesh->SetFormID(0xB01, false);
     navMesh->SetPathingCellFromCell(cell);
     for (uint16_t j = 0; j <= 1; ++j) {
-      for (uint16_t i = 0; i <= 3; ++i) navMesh->AddVertex({float(i) * 100.0f, float(j) * 100.0f, 0.0f});
+      for (uint16_t i = 0; i <= squares; ++i) navMesh->AddVertex({float(i) * 100.0f, float(j) * 100.0f, 0.0f});
     }
-    for (uint16_t i = 0; i < 3; ++i) {
-      navMesh->AddTriangleOriented(i, uint16_t(i + 1), uint16_t(i + 5));
-      navMesh->AddTriangleOriented(i, uint16_t(i + 5), uint16_t(i + 4));
+    for (uint16_t i = 0; i < squares; ++i) {
+      navMesh->AddTriangleOriented(i, uint16_t(i + 1), uint16_t(i + squares + 2));
+      navMesh->AddTriangleOriented(i, uint16_t(i + squares + 2), uint16_t(i + squares + 1));
     }
     navMesh->RebuildAllLinks();
     navMesh->BuildGrid();
@@ -63,7 +65,7 @@ struct CoverWorld {
     handler->ClearData();
   }
   void SetCover(uint16_t value, bool left, bool right) {
-    for (uint16_t t = 0; t < 6; t += 2) navMesh->GetTriangle(t)->SetEdgeInfo(0, value, left, right);
+    for (uint16_t t = 0; t < 2 * squares; t += 2) navMesh->GetTriangle(t)->SetEdgeInfo(0, value, left, right);
     navMesh->BuildFlaggedTriangleList();
   }
   void Fill(PathingRequestCover& request) const {
@@ -133,7 +135,7 @@ TEST(Pathing, CoverLocationsStandBehindCoveringEdgesSortedByTheirKey) {
   }
   // A zero third point is the start; another reference reorders the keys.
   PathingRequestCover request;
-    w.Fill(request);
+  w.Fill(request);
   request.m_thirdPoint = NiPoint3(300, 50, 0);
   QXTArray<PathingCoverLocation> found;
   ASSERT_EQ(Pathing::GetSingleton()->FindCoverLocations(request, found), 3u);
@@ -143,6 +145,52 @@ TEST(Pathing, CoverLocationsStandBehindCoveringEdgesSortedByTheirKey) {
   request.m_secondPoint = NiPoint3(1, 0, 0);
   ASSERT_EQ(Pathing::GetSingleton()->FindCoverLocations(request, found), 3u);
   EXPECT_NEAR(found.GetAt(0).m_position.x, 150.0f, 0.01f);
+  EXPECT_TRUE(w.capture.m_reports.empty());
+}
+
+TEST(Pathing, CoverOnTheThreatsOwnLineTiesAndTheResultLimit) {
+  {
+    CoverWorld w;
+    w.SetCover(4, false, false);
+    // Measured from the threat itself every side product is 0: refused unless option 1 lets any side pass.
+    for (const bool anySide : {false, true}) {
+      PathingRequestCover request;
+      w.Fill(request);
+      request.m_thirdPoint = request.m_threatPosition;
+      request.m_options[0] = anySide;
+      QXTArray<PathingCoverLocation> found;
+      ASSERT_EQ(Pathing::GetSingleton()->FindCoverLocations(request, found), anySide ? 3u : 0u);
+      const float expected[3] = {150, 50, 250};
+      for (uint32_t i = 0; i < found.GetSize(); ++i) EXPECT_NEAR(found.GetAt(i).m_position.x, expected[i], 0.01f);
+    }
+    // Equal keys keep the order they were found in, nearest or farthest first.
+    const NiPoint3 first = w.navMesh->GetTriangleCenter(0), last = w.navMesh->GetTriangleCenter(4);
+    const NiPoint3 between((first.x + last.x) * 0.5f, 50.0f, 0.0f);
+    ASSERT_EQ((between - first).SqrLength(), (between - last).SqrLength());
+    for (const bool farthest : {false, true}) {
+      PathingRequestCover request;
+      w.Fill(request);
+      request.m_thirdPoint = between;
+      request.m_options[2] = farthest;
+      QXTArray<PathingCoverLocation> found;
+      ASSERT_EQ(Pathing::GetSingleton()->FindCoverLocations(request, found), 3u);
+      const float expected[2][3] = {{150, 50, 250}, {50, 250, 150}};
+      for (uint32_t i = 0; i < 3; ++i) EXPECT_NEAR(found.GetAt(i).m_position.x, expected[farthest][i], 0.01f) << i;
+    }
+    EXPECT_TRUE(w.capture.m_reports.empty());
+  }
+  // Fifty-one covered edges: the default limit keeps fifty, the nearest.
+  CoverWorld w(51);
+  w.SetCover(4, false, false);
+  PathingRequestCover request;
+  w.Fill(request);
+  request.m_coverSearchRadius = 10000.0f;
+  request.m_threatPosition = NiPoint3(2550, -1000000, 0);
+  QXTArray<PathingCoverLocation> found;
+  ASSERT_EQ(Pathing::GetSingleton()->FindCoverLocations(request, found), 50u);
+  for (uint32_t i = 0; i < found.GetSize(); ++i) EXPECT_LT(found.GetAt(i).m_position.x, 5000.0f) << i;
+  request.m_maxResults = 51;
+  EXPECT_EQ(Pathing::GetSingleton()->FindCoverLocations(request, found), 51u);
   EXPECT_TRUE(w.capture.m_reports.empty());
 }
 
