@@ -118,6 +118,55 @@ TEST(QXPathSmootherPlaneGenerator, LiftsNodesBelowThePlaneAndFlagsEveryNode) {
   EXPECT_TRUE(capture.m_reports.empty());
 }
 
+// The generators' crossing records, reached from a test.
+struct RecordingSurface : QXPathSmootherSurfaceGenerator {
+  using QXPathSmootherSurfaceGenerator::QXPathSmootherSurfaceGenerator;
+  using QXPathSmootherSurfaceGenerator::RecordCrossing;
+};
+struct RecordingPlane : QXPathSmootherPlaneGenerator {
+  using QXPathSmootherPlaneGenerator::QXPathSmootherPlaneGenerator;
+  using QXPathSmootherPlaneGenerator::RecordCrossing;
+};
+
+TEST(QXPathSmootherPlaneGenerator, RecordsACrossingUnchangedOnlyWhereTheGroundRisesAboveThePlane) {
+  PathingReportCapture capture;
+  PathingTestWorld world;
+  // A ridge 100 high along x = 300 across flat ground.
+  TestNavmesh& mesh = world.Add(1, [](TestNavmesh& m) {
+    m.BuildQuadGrid(6);
+    for (uint16_t j = 0; j <= 6; ++j) m.MoveVertex(uint16_t(j * 7 + 3), {300, float(j) * 100, 100});
+    m.BuildGrid();
+  });
+  const POVArcParameters parameters;
+  QXPathNodeArray nodes;
+  // The crossing of the ridge's slope at x = 250 (ground 50), as the cast gives it at height 7.
+  QXFastNavmeshEdgeLocation crossing = At(mesh, {250, 150, 7});
+  crossing.edge = 1;
+  const struct {
+    float planeHeight;
+    NiPoint3 planeNormal;
+    bool recorded;
+  } cases[] = {{-10, {0, 0, 1}, true}, {49, {0, 0, 1}, true}, {50, {0, 0, 1}, false}, {150, {0, 0, 1}, false},
+               {0, {1, 0, 0}, false},  // an upright plane has no height
+               {40, {-0.1f, 0, 1}, false}};  // 40 + 0.1 x = 65 at the crossing
+  for (const auto& c : cases) {
+    RecordingPlane plane(nodes, parameters, 35.0f, 128.0f, {0, 0, c.planeHeight}, c.planeNormal);
+    QXFastNavmeshEdgeLocation recorded = crossing;
+    EXPECT_EQ(plane.RecordCrossing(recorded), c.recorded) << c.planeHeight;
+    EXPECT_EQ(recorded.point, crossing.point) << c.planeHeight;
+  }
+  // Without its navmesh nothing is recorded; the surface generator keeps
+  // every crossing and puts it on the ground.
+  QXFastNavmeshEdgeLocation lost = crossing;
+  lost.navmesh = nullptr;
+  EXPECT_FALSE(RecordingPlane(nodes, parameters, 35.0f, 128.0f, {0, 0, -10}, {0, 0, 1}).RecordCrossing(lost));
+  QXFastNavmeshEdgeLocation grounded = crossing;
+  EXPECT_TRUE(RecordingSurface(nodes, parameters, 35.0f, 128.0f).RecordCrossing(grounded));
+  EXPECT_NEAR(grounded.point.z, 50.0f, 1e-3f);
+  EXPECT_TRUE(nodes.IsEmpty());
+  EXPECT_TRUE(capture.m_reports.empty());
+}
+
 TEST(QXPathSmootherHeightValidator, ALinkClimbsTheStepHeightOrOnePointTwoTimesItsLength) {
   const QXPathSmootherHeightValidator validator(180.0f);
   const struct {

@@ -484,6 +484,45 @@ TEST(PathBuilderFlight, ALandingWithoutClearanceFacesAlongTheFlightAndTakesTheId
   EXPECT_TRUE(capture.m_reports.empty()) << capture.m_reports.front();
 }
 
+TEST(PathBuilderFlight, ALandingWithClearanceLandsWhereTheFitSphereSearchFindsRoomFacingTheGoal) {
+  PathingReportCapture capture;
+  PathingTestWorld world;
+  TestNavmesh& grid = world.Add(1, [](TestNavmesh& m) { m.BuildQuadGrid(8, 100.0f); });
+  TestCellManager cells;
+  cells.m_navmeshes.push_back(&grid);
+  SuppliedIdles idles;
+  auto* drop = reinterpret_cast<QRNIdleForm*>(uintptr_t(0x600));
+  idles.m_idles = {{drop, {0, 0, 0}, {}, 1.0f, 0.0f}};
+  // Search radius 800 round a goal in the corner; room for the actor radius 60, or for 2000 nowhere.
+  for (const float radius : {60.0f, 2000.0f}) {
+    SCOPED_TRACE(radius);
+    QXTSmartPointer<PathingRequestFlyLand> request(new PathingRequestFlyLand);
+    request.Get()->m_actorRadius = radius;
+    request.Get()->m_landingClearance = 800.0f;
+    request.Get()->m_faceGoal = true;
+    request.Get()->m_start.m_location = world.At(0, {400, 400, 300});
+    request.Get()->m_goal.m_location = world.At(0, {20, 10, 0});
+    QXTSmartPointer<QXPathingSolution> solution(QXPathingSolution::Create());
+    const bool built = QXPathing::BuildPath(QXTSmartPointer<QXPathingRequest>(request.Get()), solution);
+    ASSERT_EQ(built, radius < 100.0f);
+    if (!built) {
+      EXPECT_EQ(solution.Get()->m_virtualNodes.GetSize(), 0u);
+      continue;
+    }
+    const PathingRequestFlyLand& land = *request.Get();
+    const NiPoint3 place = land.m_landingPoint;
+    EXPECT_NE(place, NiPoint3(20, 10, 0));
+    EXPECT_LT((place - NiPoint3(20, 10, 0)).Length(), 800.0f);
+    EXPECT_TRUE(QXPathing::IsClearOfBoundaryEdges(QXPathingLocation(place, world.infos[0].get()), radius));
+    // Facing from the landing place to the goal, stored; the idle taken.
+    EXPECT_EQ(land.m_goal.m_location.m_ownerByte & 0x0C, 0x04);
+    EXPECT_NEAR(land.m_goal.m_target.x, std::atan2(20.0f - place.x, 10.0f - place.y), 1e-5f);
+    EXPECT_EQ(land.m_idle, drop);
+    EXPECT_EQ(solution.Get()->m_virtualNodes.GetSize(), 2u);
+  }
+  EXPECT_TRUE(capture.m_reports.empty()) << capture.m_reports.front();
+}
+
 TEST(PathBuilderFlight, AHoverStartsItsIdleWhereItEndsAtTheGoalFacingFromTheStart) {
   PathingReportCapture capture;
   PathingTestWorld world;
