@@ -29,6 +29,8 @@
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/Pathfinding/Pathing/Pathing.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QXCore/QXTaskletManager.h"
 #include "QXPathfinding/IPathBuilderFactoryBase.h"
 #include "QXPathfinding/MovementManager.h"
@@ -548,6 +550,60 @@ TEST(PathBuilderFlight, AHoverStartsItsIdleWhereItEndsAtTheGoalFacingFromTheStar
   EXPECT_EQ(solution.Get()->m_virtualNodes.GetSize(), 2u);
   EXPECT_EQ(idles.m_actions, std::vector<uint32_t>{PathBuilderFlight::kActionHoverStart});
   EXPECT_TRUE(capture.m_reports.empty());
+}
+
+TEST(PathBuilderFlight, OverFlatLandFlightsKeepTheirClearanceAndTakeOffSkipsAClimbIntoTheGround) {
+  PathingReportCapture capture;
+  HandlerTestScope handler;
+  // Cell (0, 0) of a worldspace, its land flat at 200.
+  auto* space = new QRNWorldSpace();
+  space->SetFormID(0x3000, false);
+  handler->AddForm(space);
+  QRNObjectCELL* farm = handler->NewCell("FlightFarm", 0, 0, space);
+  auto* land = new QRNObjectLAND();
+  farm->SetLand(land);
+  for (float y = 0; y <= 4096.0f; y += 128.0f) {
+    for (float x = 0; x <= 4096.0f; x += 128.0f) ASSERT_TRUE(land->SetHeightAt(200.0f, x, y)) << x << " " << y;
+  }
+  const QXTSmartPointer<QXPathingCell> cell = Pathing::GetPathingCell(*farm);
+  ASSERT_TRUE(bool(cell));
+  // A fly goal below the clearance of 50 is raised to it, one above stays;
+  // the build holds when the goal moved no farther than its radius.
+  const struct {
+    float z, radius;
+    bool built;
+  } flights[] = {{100, 200, true}, {100, 35, false}, {400, 35, true}};
+  for (const auto& f : flights) {
+    QXTSmartPointer<PathingRequestFly> fly(new PathingRequestFly);
+    fly.Get()->m_actorRadius = 50.0f;
+    fly.Get()->m_start.m_location = QXPathingLocation({1000, 1000, 300}, cell);
+    fly.Get()->m_goal.m_location = QXPathingLocation({2000, 1500, f.z}, cell);
+    fly.Get()->m_goal.SetRadius(f.radius);
+    QXTSmartPointer<QXPathingSolution> solution(QXPathingSolution::Create());
+    EXPECT_EQ(QXPathing::BuildPath(QXTSmartPointer<QXPathingRequest>(fly.Get()), solution), f.built) << f.z;
+    EXPECT_EQ(fly.Get()->m_goal.m_location.m_position, NiPoint3(2000, 1500, std::max(f.z, 250.0f)));
+  }
+  // Take-off: a climb that ends under the ground is passed over unless it is the last.
+  SuppliedIdles idles;
+  auto* skim = reinterpret_cast<QRNIdleForm*>(uintptr_t(0x700));
+  auto* climb = reinterpret_cast<QRNIdleForm*>(uintptr_t(0x800));
+  const PathBuilderFlight::TransitionIdle skimming{skim, {0, 300, -50}, {}, 1.0f, 300.0f};
+  const PathBuilderFlight::TransitionIdle climbing{climb, {0, 0, 400}, {}, 1.0f, 0.0f};
+  const struct {
+    std::vector<PathBuilderFlight::TransitionIdle> idles;
+    QRNIdleForm* chosen;
+  } cases[] = {{{skimming, climbing}, climb}, {{climbing, skimming}, climb}, {{skimming}, skim}};
+  for (const auto& c : cases) {
+    idles.m_idles = c.idles;
+    QXTSmartPointer<PathingRequestFlyTakeOff> request(new PathingRequestFlyTakeOff);
+    request.Get()->m_actorRadius = 50.0f;
+    request.Get()->m_start.m_location = QXPathingLocation({1000, 1000, 210}, cell);
+    QXTSmartPointer<QXPathingSolution> solution(QXPathingSolution::Create());
+    EXPECT_TRUE(QXPathing::BuildPath(QXTSmartPointer<QXPathingRequest>(request.Get()), solution));
+    EXPECT_EQ(request.Get()->m_idle, c.chosen);
+  }
+  EXPECT_TRUE(capture.m_reports.empty()) << capture.m_reports.front();
+  handler->ClearData();
 }
 
 TEST(PathBuilderRegistry, TheSearchingBuildersRefuseAStartOffTheNavmesh) {
