@@ -17,6 +17,7 @@
 #include "QXPathfinding/QXNavmeshSearchFilters.h"
 #include "QXPathfinding/QXPathBuilder.h"
 #include "QXPathfinding/QXPathBuilderLineOfSightFilter.h"
+#include "QXPathfinding/QXPathSmootherSearchFilters.h"
 #include "QXPathfinding/QXPathfindingSettings.h"
 #include "QXPathfinding/QXPathing.h"
 #include "QXPathfinding/QXPathingCellManager.h"

@@ -1,107 +1,155 @@
 #pragma once
-// QXPathSmootherPOV: the point-of-view path smoother that turns one segment
-// of a triangle path into path nodes, with the validators and generators it
-// is given. In this form it places a node at the segment's start, at the
-// middle of each edge crossed and at its end: a corridor path that never
-// leaves its triangles. An edge too short for the actor to get through (its
-// length across the ground below the actor radius) stops it there: that
-// edge goes to the bad-edge list, so that a later search can steer around it.
-// Validators and generators only hold their arguments; a generator's node
-// array takes the nodes. Used on the thread that builds the path.
+// QXPathSmootherPOV: the point-of-view path smoother. It turns one piece of
+// a triangle path (triangles, crossed edges, start and goal) into a smooth
+// path for an actor of the request's radius: candidates are the corridor's
+// convex wall corners (circles of actor radius + 5), the start and the goal,
+// circles around the request's avoid areas and exits near the start and the
+// goal; an A* search over (candidate, side) states finds the cheapest chain
+// of common tangents and arcs that the navmesh casts accept, and the
+// generator receives it as a start point, lines and arcs, and an end point.
+// After a failed search the piece's edges too narrow for the actor go to the
+// blocked-edge list, so that the caller can search again around them.
+// Built on the caller's stack for one piece, Smooth once, destroyed; the
+// candidates come from the calling thread's scrap heap and go back at the
+// end of Smooth. Used on the thread that builds the path.
 
 #include <cstdint>
 
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "QXCore/QXTArray.h"
+#include "QXPathfinding/AStarSearch.h"
+#include "QXPathfinding/POVNode.h"
 #include "QXPathfinding/QXFastNavmeshEdgeHandle.h"
+#include "QXPathfinding/QXFastNavmeshEdgeLocation.h"
 #include "QXPathfinding/QXFastNavmeshTriLocation.h"
+#include "QXPathfinding/QXPathSmootherGenerator.h"
+#include "QXPathfinding/QXPathSmootherValidator.h"
 #include "QXPathfinding/QXPathingNode.h"
-#include "QXPathfinding/QXPathSmootherSearchFilters.h"
 #include "QXPathfinding/QXPathingRequest.h"
 
+class IQXNavmeshRayCaster;
+class QXNavmeshCastContext;
 class QXPathSmootherLineTest;
 
-using QXPathNodeArray = QXTArray<QXPathingNode>;
 using QXTriLocationArray = QXTArray<QXFastNavmeshTriLocation, QXScrapArrayAllocator>;
 using QXEdgeHandleArray = QXTArray<QXFastNavmeshEdgeHandle, QXScrapArrayAllocator>;
 // The edges at which smoothing failed, each once.
 using QXBadEdgeArray = QXTArray<QXFastNavmeshEdgeHandle>;
 
-// What the generators of one split path share.
-struct QXPathSmootherGeneratorState {};
+// The search's node key: the node's address plus the side (0 or 1).
+using POVStateKey = uint64_t;
 
-class QXPathSmootherValidator {
+class QXPathSmootherPOV : public AStarSearch<POVState, POVLink, POVStateKey,
+                                             QXTScatterTableDefaultHashPolicy<POVStateKey>, 12> {
  public:
-  virtual ~QXPathSmootherValidator() = default;
-};
-// Water ground: no rule of the request applies.
-class QXPathSmootherPlainValidator : public QXPathSmootherValidator {};
-class QXPathSmootherStandardValidator : public QXPathSmootherValidator {
- public:
-  explicit QXPathSmootherStandardValidator(const QXPathingRequest& request) : m_request(request) {}
-  const QXPathingRequest& m_request;
-};
+  using Search = AStarSearch<POVState, POVLink, POVStateKey, QXTScatterTableDefaultHashPolicy<POVStateKey>, 12>;
+  using SuccessorArray = Search::NeighbourArray;
 
-class QXPathSmootherGenerator {
- public:
-  explicit QXPathSmootherGenerator(QXPathNodeArray& nodes) : m_nodes(nodes) {}
-  virtual ~QXPathSmootherGenerator() = default;
-  void AddNode(const QXPathingLocation& location) { m_nodes.Add(QXPathingNode(location)); }
-  QXPathNodeArray& m_nodes;
-};
-class QXPathSmootherStandardGenerator : public QXPathSmootherGenerator {
- public:
-  QXPathSmootherStandardGenerator(const QXPathingRequest& request, QXPathSmootherGeneratorState& state,
-                                  QXPathNodeArray& nodes)
-      : QXPathSmootherGenerator(nodes), m_request(request), m_state(state) {}
-  const QXPathingRequest& m_request;
-  QXPathSmootherGeneratorState& m_state;
-};
-// Water ground: nodes steered along a direction.
-class QXPathSmootherDirectedGenerator : public QXPathSmootherGenerator {
- public:
-  QXPathSmootherDirectedGenerator(const QXPathingRequest& request, QXPathSmootherGeneratorState& state,
-                                  const NiPoint3& start, const NiPoint3& direction, QXPathNodeArray& nodes)
-      : QXPathSmootherGenerator(nodes), m_request(request), m_state(state), m_start(start), m_direction(direction) {}
-  const QXPathingRequest& m_request;
-  QXPathSmootherGeneratorState& m_state;
-  NiPoint3 m_start;
-  NiPoint3 m_direction;
-};
+  // The margin added to the actor radius (corners, avoid circles, exits).
+  static constexpr float kMargin = 5.0f;
+  static constexpr uint32_t kSearchHeapBytes = 49152;
+  // Failed candidates after which one wall list stops expanding.
+  static constexpr int32_t kWallFailureLimit = 4;
 
-class QXPathSmootherPOV {
- public:
-  // Everything outlives the smoother; badEdges keeps what earlier runs put there.
-  QXPathSmootherPOV(const QXPathingRequest& request, QXBadEdgeArray& badEdges, const QXTriLocationArray& triangles,
-                    const QXEdgeHandleArray& edges, const QXPathSmootherSearchFilters& filters,
-                    QXPathSmootherValidator& validator, QXPathSmootherGenerator& generator)
-      : m_request(request),
-        m_badEdges(badEdges),
-        m_triangles(triangles),
-        m_edges(edges),
-        m_filters(filters),
-        m_validator(validator),
-        m_generator(generator) {}
+  // Receives each created node's centre and every cast's outcome (null in this program).
+  class DebugListener {
+   public:
+    virtual ~DebugListener() = default;
+    virtual void OnPoint(const NiPoint3& point) = 0;
+    virtual void OnStraightCast(const NiPoint3& from, const NiPoint3& to, bool result) = 0;
+    virtual void OnArcCast(const NiPoint3& centre, const POVTurn& turn, bool result) = 0;
+  };
 
-  // The nodes from start to end into the generator; false when a triangle
-  // or an edge has no navmesh, or at the first edge too short for the
-  // actor (appended to the bad edges unless listed; the nodes before it stay).
-  bool Smooth(const QXFastNavmeshTriLocation& start, const QXFastNavmeshTriLocation& end);
-  // Gives back the working data (this form keeps none; the bad edges stay).
-  void Release() {}
+  // Everything outlives the smoother; blockedEdges keeps what earlier runs
+  // put there. edges has one entry fewer than triangles; the corridor is
+  // checked here (reported, and the smoother goes on).
+  QXPathSmootherPOV(const QXPathingRequest& request, QXBadEdgeArray& blockedEdges,
+                    const QXTriLocationArray& triangles, const QXEdgeHandleArray& edges,
+                    const IQXNavmeshRayCaster& rayCaster, QXPathSmootherValidator& validator,
+                    QXPathSmootherGenerator& generator);
+  ~QXPathSmootherPOV() override;
+  QXPathSmootherPOV(const QXPathSmootherPOV&) = delete;
+  QXPathSmootherPOV& operator=(const QXPathSmootherPOV&) = delete;
+
+  // Builds the candidates, searches and sends the path to the generator.
+  // True when the goal was reached; on false the generator may have received
+  // the path to the candidate nearest the goal and blockedEdges may have grown.
+  bool Smooth(const QXFastNavmeshTriLocation& start, const QXFastNavmeshTriLocation& goal);
+
+  void SetDebugListener(DebugListener* listener) { m_debugListener = listener; }
+
+  // How many link casts (arc, corridor and offset-arc) the smoothers of the
+  // calling thread have made so far; for measuring.
+  static uint64_t GetThreadCastCount();
 
   // The line of the test from start toward goal and the two beside it at
   // 0.9 x radius on either side; true when all three arrive. end: where
-  // the centre line got.
+  // the centre line got. (The straight-path check of the path builder.)
   static bool TestWideLine(QXPathSmootherLineTest& test, float radius, const QXFastNavmeshTriLocation& start,
                            const NiPoint3& goal, QXFastNavmeshEdgeLocation& end);
 
+  // The unit horizontal direction from centre through the widest gap that
+  // the edges leave in the circle (centre, radius); false when they close it
+  // all around or the list is empty (reported).
+  static bool FindClearDirection(const NiPoint3& centre, float radius,
+                                 const QXTArray<QXFastNavmeshEdgeLocation>& edges, NiPoint2& out);
+
+  // Whether a wall vertex whose neighbours lie along the unit horizontal
+  // directions in (back) and out (ahead) turns into the corridor: s = z of
+  // in x out (out x in on the right wall), d = in . out; a corner when
+  // d > 0 and s < 0.02, or d <= 0 and s < -0.02, or on a wall of one vertex.
+  static bool IsWallCorner(const NiPoint3& in, const NiPoint3& out, bool leftWall, bool singleEntry);
+
+  // The six candidate lists, for tests and the debug display.
+  using NodeList = QXTArray<POVNode*>;
+  const NodeList& GetLeftCorners() const { return m_leftCorners; }
+  const NodeList& GetRightCorners() const { return m_rightCorners; }
+  const NodeList& GetAvoidCircles() const { return m_avoidCircles; }
+  const NodeList& GetStartExits() const { return m_startExits; }
+  const NodeList& GetGoalExits() const { return m_goalExits; }
+  const NodeList& GetCircleEscapes() const { return m_circleEscapes; }
+
+ protected:
+  void Expand(Node& node, NeighbourArray& out) override { GetSuccessors(node, out); }
+  bool IsGoal(const Node& node) const override;
+
  private:
+  // Candidates (the first half).
+  POVNode* NewNode(POVNodeType type, const NiPoint3& centre, float radius);
+  void BuildWallsAndCorners();
+  void AddAvoidCircles();
+  void AddExitNodes(const QXFastNavmeshTriLocation& location, bool start);
+  void ReleaseNodes();
+
+  // The search (the second half).
+  Node* RunSearch();
+  void GetSuccessors(Node& node, SuccessorArray& out);
+  void ExpandList(Node& node, const NodeList& list, int32_t from, int32_t failureLimit, SuccessorArray& out);
+  bool Connect(Node& node, POVNode& candidate, SuccessorArray& out);
+  bool CheckAvoidCircles(const POVNode& from, const POVNode& to, const NiPoint3& p, const NiPoint3& q,
+                         float& extraCost) const;
+  void BuildPath(const Node* last, DataArray& states, LinkArray& links) const;
+  void EmitPath(const DataArray& states, const LinkArray& links);
+  void BlockNarrowEdges();
+
+  float CornerRadius() const { return m_request.m_actorRadius + kMargin; }
+
   const QXPathingRequest& m_request;
-  QXBadEdgeArray& m_badEdges;
-  const QXTriLocationArray& m_triangles;
-  const QXEdgeHandleArray& m_edges;
-  const QXPathSmootherSearchFilters& m_filters;
+  QXFastNavmeshTriLocation m_start;
+  QXFastNavmeshTriLocation m_goal;
+  const IQXNavmeshRayCaster& m_rayCaster;
   QXPathSmootherValidator& m_validator;
   QXPathSmootherGenerator& m_generator;
+  const QXTriLocationArray& m_triangles;
+  const QXEdgeHandleArray& m_edges;
+  QXBadEdgeArray& m_blockedEdges;
+  NodeList m_leftCorners;
+  NodeList m_rightCorners;
+  NodeList m_avoidCircles;
+  NodeList m_startExits;
+  NodeList m_goalExits;
+  NodeList m_circleEscapes;
+  POVNode* m_startNode = nullptr;
+  POVNode* m_endNode = nullptr;
+  DebugListener* m_debugListener = nullptr;
 };

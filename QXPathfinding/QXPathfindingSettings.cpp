@@ -36,6 +36,9 @@ PathfindingINI fLedgeJumpHeightBuffer(16.0f, "fLedgeJumpHeightBuffer:Pathfinding
 PathfindingINI fMaxHeightFromNavmeshToObstacleBoxBottom(128.0f, "fMaxHeightFromNavmeshToObstacleBoxBottom:Pathfinding");
 PathfindingINI fMaxHeightFromObstacleBoxToToNavmesh(-16.0f, "fMaxHeightFromObstacleBoxToToNavmesh:Pathfinding");
 PathfindingINI fFindClosestEdgesRadius(512.0f, "fFindClosestEdgesRadius:QXPathing");
+PathfindingINI fSmoothingStepHeight(25.0f, "fSmoothingStepHeight:Pathfinding");
+PathfindingINI fMaxDistanceFromNavmeshMult(0.25f, "fMaxDistanceFromNavmeshMult:Pathfinding");
+PathfindingINI fPOVSmootherAvoidNodeCost(7.0f, "fPOVSmootherAvoidNodeCost:Pathfinding");
 PathfindingINI fTweeningMaxPercentSpeedDelta(0.2f, "fTweeningMaxPercentSpeedDelta:Pathfinding");
 PathfindingINI fPathToAnimLengthMaxMultiplier(2.0f, "fPathToAnimLengthMaxMultiplier:Pathfinding");
 PathfindingINI bIgnoreThresholds(false, "bIgnoreThresholds:Pathfinding");
@@ -85,6 +88,9 @@ const Setting& LedgeJumpHeightBuffer() { return fLedgeJumpHeightBuffer; }
 const Setting& MaxHeightFromNavmeshToObstacleBoxBottom() { return fMaxHeightFromNavmeshToObstacleBoxBottom; }
 const Setting& MaxHeightFromObstacleBoxToNavmesh() { return fMaxHeightFromObstacleBoxToToNavmesh; }
 const Setting& FindClosestEdgesRadius() { return fFindClosestEdgesRadius; }
+const Setting& SmoothingStepHeight() { return fSmoothingStepHeight; }
+const Setting& MaxDistanceFromNavmeshMult() { return fMaxDistanceFromNavmeshMult; }
+const Setting& POVSmootherAvoidNodeCost() { return fPOVSmootherAvoidNodeCost; }
 
 const Setting& TweeningMaxPercentSpeedDelta() { return fTweeningMaxPercentSpeedDelta; }
 const Setting& PathToAnimLengthMaxMultiplier() { return fPathToAnimLengthMaxMultiplier; }

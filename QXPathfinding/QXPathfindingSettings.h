@@ -36,6 +36,10 @@ const Setting& LedgeJumpHeightBuffer();                      // fLedgeJumpHeight
 const Setting& MaxHeightFromNavmeshToObstacleBoxBottom();    // fMaxHeightFromNavmeshToObstacleBoxBottom, 128
 const Setting& MaxHeightFromObstacleBoxToNavmesh();          // fMaxHeightFromObstacleBoxToToNavmesh, -16
 const Setting& FindClosestEdgesRadius();                     // fFindClosestEdgesRadius:QXPathing, 512
+// The point-of-view smoother and its generators.
+const Setting& SmoothingStepHeight();                        // fSmoothingStepHeight, 25
+const Setting& MaxDistanceFromNavmeshMult();                 // fMaxDistanceFromNavmeshMult, 0.25
+const Setting& POVSmootherAvoidNodeCost();                   // fPOVSmootherAvoidNodeCost, 7 (read nowhere)
 const Setting& TweeningMaxPercentSpeedDelta();                // fTweeningMaxPercentSpeedDelta, 0.2
 const Setting& PathToAnimLengthMaxMultiplier();               // fPathToAnimLengthMaxMultiplier, 2.0
 const Setting& IgnoreThresholds();                            // bIgnoreThresholds, off

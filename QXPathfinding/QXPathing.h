@@ -23,7 +23,7 @@ class IQXNavmeshEdgeVisitor;
 class IQXTrianglePathSplitter;
 struct QXFastNavmeshEdgeHandle;
 struct QXFastNavmeshTriLocation;
-struct QXPathSmootherSearchFilters;
+class IQXNavmeshRayCaster;
 class IQXNavmeshObstacleCostEvaluator;
 struct QXFastNavmeshEdgeLocation;
 struct QXNavmeshInfoEdgeLocation;
@@ -180,15 +180,22 @@ class QXPathing : public QXTSingletonExplicit<QXPathing> {
   static bool BuildDetailedPath(const QXPathingRequest& request, QXPathingSolution& solution,
                                 const QXPathingLocation& start, const NiPoint3& goal,
                                 const QXTriLocationArray& triangles, const QXEdgeHandleArray& edges);
+  // The corridor form: the smoother's lines are priced by rayCaster (a
+  // corridor set of the flee and hide builders) instead of the request's
+  // cost functor.
+  static bool BuildDetailedPath(const QXPathingRequest& request, QXPathingSolution& solution,
+                                const QXPathingLocation& start, const NiPoint3& goal,
+                                const QXTriLocationArray& triangles, const QXEdgeHandleArray& edges,
+                                const IQXNavmeshRayCaster& rayCaster);
   static bool SmoothTrianglePath(const QXPathingRequest& request, QXPathingSolution& solution,
-                                 const QXPathSmootherSearchFilters& filters, const QXPathingLocation& start,
+                                 const IQXNavmeshRayCaster& rayCaster, const QXPathingLocation& start,
                                  const NiPoint3& goal, const QXTriLocationArray& triangles,
                                  const QXEdgeHandleArray& edges);
   // Cuts the path where the splitter says and smooths the segments in turn,
   // appending their nodes and, to badEdges, the edges at which smoothing
   // failed; the answer of the last segment smoothed.
   static bool SmoothSplitTrianglePath(const QXPathingRequest& request, QXPathingSolution& solution,
-                                      const QXPathSmootherSearchFilters& filters, IQXTrianglePathSplitter& splitter,
+                                      const IQXNavmeshRayCaster& rayCaster, IQXTrianglePathSplitter& splitter,
                                       const QXPathingLocation& start, const NiPoint3& goal,
                                       QXBadEdgeArray& badEdges, const QXTriLocationArray& triangles,
                                       const QXEdgeHandleArray& edges);

@@ -26,7 +26,7 @@ void RegisterPathingFactories() {
       CalculatePathingTypeKey("QXPathingSolution"), &solutionCreator);
   // The engine builds its own request kind with the path builder pipeline.
   static const QXPathingRequestBuilderFactory requestBuilder;
-  GetPathBuilderRegistry().Insert(CalculatePathingTypeKey("QXPathingRequest"), &requestBuilder);
+  GetPathBuilderRegistry().RegisterFactory(CalculatePathingTypeKey("QXPathingRequest"), &requestBuilder);
   // Movement messages are made again from their type names.
   MovementMessageFactory::RegisterEngineMessages();
 }

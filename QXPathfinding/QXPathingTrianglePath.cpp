@@ -12,6 +12,7 @@
 #include "QXPathfinding/QXPathSegment.h"
 #include "QXPathfinding/QXPathSmootherLineTest.h"
 #include "QXPathfinding/QXPathSmootherPOV.h"
+#include "QXPathfinding/QXPathSmootherSearchFilters.h"
 #include "QXPathfinding/QXPathing.h"
 #include "QXPathfinding/QXPathingSolution.h"
 #include "QXPathfinding/QXTrianglePathSplitter.h"
@@ -100,7 +101,7 @@ bool QXPathing::FindEdgeCrossingPoint(const QXFastNavmeshEdgeHandle& edge, float
 }
 
 bool QXPathing::SmoothSplitTrianglePath(const QXPathingRequest& request, QXPathingSolution& solution,
-                                        const QXPathSmootherSearchFilters& filters,
+                                        const IQXNavmeshRayCaster& rayCaster,
                                         IQXTrianglePathSplitter& splitter, const QXPathingLocation& start,
                                         const NiPoint3& goal, QXBadEdgeArray& badEdges,
                                         const QXTriLocationArray& triangles, const QXEdgeHandleArray& edges) {
@@ -147,7 +148,8 @@ bool QXPathing::SmoothSplitTrianglePath(const QXPathingRequest& request, QXPathi
     QXPathSmootherGenerator* generator = nullptr;
     success = splitter.CreateValidatorAndGenerator(segment, nodes, validator, generator);
     if (success) {
-      QXPathSmootherPOV smoother(request, badEdges, segment.triangles, segment.edges, filters, *validator, *generator);
+      QXPathSmootherPOV smoother(request, badEdges, segment.triangles, segment.edges, rayCaster, *validator,
+                                 *generator);
       success = smoother.Smooth(segment.start, segment.end);
       if (nodes.GetSize() > 1) {
         const uint32_t before = solution.GetPathNodeCount();
@@ -162,7 +164,6 @@ bool QXPathing::SmoothSplitTrianglePath(const QXPathingRequest& request, QXPathi
           tail.m_message = QXTSmartPointer<MovementMessage>();
         }
       }
-      smoother.Release();
     }
   }
   // 5. The segments go; the answer is the last one smoothed.
@@ -171,13 +172,13 @@ bool QXPathing::SmoothSplitTrianglePath(const QXPathingRequest& request, QXPathi
 }
 
 bool QXPathing::SmoothTrianglePath(const QXPathingRequest& request, QXPathingSolution& solution,
-                                   const QXPathSmootherSearchFilters& filters, const QXPathingLocation& start,
+                                   const IQXNavmeshRayCaster& rayCaster, const QXPathingLocation& start,
                                    const NiPoint3& goal, const QXTriLocationArray& triangles,
                                    const QXEdgeHandleArray& edges) {
   QXBadEdgeArray badEdges;
   QXTrianglePathSplitter splitter(request);
   const bool smoothed =
-      SmoothSplitTrianglePath(request, solution, filters, splitter, start, goal, badEdges, triangles, edges);
+      SmoothSplitTrianglePath(request, solution, rayCaster, splitter, start, goal, badEdges, triangles, edges);
   badEdges.Clear(true);
   return smoothed;
 }
@@ -187,6 +188,13 @@ bool QXPathing::BuildDetailedPath(const QXPathingRequest& request, QXPathingSolu
                                   const QXTriLocationArray& triangles, const QXEdgeHandleArray& edges) {
   const QXPathSmootherSearchFilters filters(request);
   return SmoothTrianglePath(request, solution, filters, start, goal, triangles, edges);
+}
+
+bool QXPathing::BuildDetailedPath(const QXPathingRequest& request, QXPathingSolution& solution,
+                                  const QXPathingLocation& start, const NiPoint3& goal,
+                                  const QXTriLocationArray& triangles, const QXEdgeHandleArray& edges,
+                                  const IQXNavmeshRayCaster& rayCaster) {
+  return SmoothTrianglePath(request, solution, rayCaster, start, goal, triangles, edges);
 }
 
 bool QXPathing::BuildStraightPath(const QXPathingLocation& start, const QXPathingLocation& goal,

@@ -11,6 +11,10 @@
 #include "QXPathfinding/MovementMessageJump.h"
 #include "QXPathfinding/QXNavmesh.h"
 #include "QXPathfinding/QXNavmeshMath.h"
+#include "QXPathfinding/QXPathSmootherHeightValidator.h"
+#include "QXPathfinding/QXPathSmootherOpenValidator.h"
+#include "QXPathfinding/QXPathSmootherPlaneGenerator.h"
+#include "QXPathfinding/QXPathSmootherSurfaceGenerator.h"
 #include "QXPathfinding/QXPathfindingSettings.h"
 #include "QXPathfinding/QXPathing.h"
 #include "QXPathfinding/QXPathingRequest.h"
@@ -104,11 +108,11 @@ bool QXTrianglePathSplitter::CreateValidatorAndGenerator(const QXPathSegment& se
     const NiPoint3 across(up.y * d.z - up.z * d.y, up.z * d.x - up.x * d.z, up.x * d.y - up.y * d.x);
     const NiPoint3 w(across.y * d.z - across.z * d.y, across.z * d.x - across.x * d.z,
                      across.x * d.y - across.y * d.x);
-    validator = NewOnScrapHeap<QXPathSmootherPlainValidator>();
-    generator = NewOnScrapHeap<QXPathSmootherDirectedGenerator>(m_request, m_state, segment.start.point, w, nodes);
+    validator = NewOnScrapHeap<QXPathSmootherOpenValidator>();
+    generator = NewOnScrapHeap<QXPathSmootherPlaneGenerator>(nodes, m_arcParameters, m_request, segment.start.point, w);
   } else {
-    validator = NewOnScrapHeap<QXPathSmootherStandardValidator>(m_request);
-    generator = NewOnScrapHeap<QXPathSmootherStandardGenerator>(m_request, m_state, nodes);
+    validator = NewOnScrapHeap<QXPathSmootherHeightValidator>(m_request.m_goal.m_parameter);
+    generator = NewOnScrapHeap<QXPathSmootherSurfaceGenerator>(nodes, m_arcParameters, m_request);
   }
   QX_ASSERT_FILE(QX_PATHFIND_FILE, validator != nullptr, "NULL Validator returned");
   QX_ASSERT_FILE(QX_PATHFIND_FILE, generator != nullptr, "NULL Generator returned");

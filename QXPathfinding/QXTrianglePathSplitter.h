@@ -11,6 +11,7 @@
 #include "QXPathfinding/QXFastNavmeshEdgeHandle.h"
 #include "QXPathfinding/QXFastNavmeshTriLocation.h"
 #include "QXPathfinding/QXPathSegment.h"
+#include "QXPathfinding/POVArcParameters.h"
 #include "QXPathfinding/QXPathSmootherPOV.h"
 
 class QXPathingRequest;
@@ -42,7 +43,7 @@ class QXTrianglePathSplitter : public IQXTrianglePathSplitter {
  private:
   const QXPathingRequest& m_request;
   float m_radius;
-  QXPathSmootherGeneratorState m_state;
+  POVArcParameters m_arcParameters;
   QXTArray<QXPathSmootherValidator*> m_validators;
   QXTArray<QXPathSmootherGenerator*> m_generators;
 };

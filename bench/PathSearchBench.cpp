@@ -8,6 +8,11 @@
 // costs, hide areas and bad edges, over 3 x 3 navmeshes of 64 x 64 quads
 // joined by portals, 1,000 seeded pairs) runs against the textbook A* asking
 // the same filter set for every step's cost.
+// Plain path builds (QXPathing::BuildPath of the engine's request: straight
+// line check, navmesh info path, triangle search, point-of-view smoothing)
+// of 64 fixed pairs over a 48 x 48-quad navmesh with rows of pillar holes,
+// so that paths turn round corners, against the triangle search alone with
+// the same filters; the smoother's casts per build are counted.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -29,6 +34,10 @@
 #include "QXPathfinding/QXPathingCell.h"
 #include "QXPathfinding/QXPathingStreamRead.h"
 #include "QXPathfinding/QXPathingStreamWrite.h"
+#include "QXPathfinding/QXPathSmootherPOV.h"
+#include "QXPathfinding/QXPathingFactories.h"
+#include "QXPathfinding/QXPathingSolution.h"
+#include "tests/QXPathfinding/PathingTestWorld.h"
 
 namespace {
 
@@ -566,5 +575,99 @@ void BM_TextbookFiltered1000Pairs(benchmark::State& state) {
   state.counters["found"] = found;
 }
 BENCHMARK(BM_TextbookFiltered1000Pairs)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+constexpr uint32_t kHoleQuads = 48;
+constexpr uint32_t kBuildPairs = 64;
+constexpr float kBuildRadius = 30.0f;
+
+// Pillars two squares wide and six long, every eighth column, with gaps of two squares between.
+bool IsOpenSquare(uint32_t i, uint32_t j) { return !(i % 8 >= 3 && i % 8 <= 4 && j % 8 >= 1 && j % 8 <= 6); }
+
+// The holed navmesh in the pathing world, the registered builders, and the
+// fixed pairs of open square centres. Made for each benchmark run and gone
+// after it, so that the singletons it stands in for are put back.
+struct HoledWorld {
+  HoledWorld() {
+    static const bool registered = (RegisterPathingFactories(), true);
+    (void)registered;
+    world.Add(1, [](TestNavmesh& m) { m.BuildQuadMask(kHoleQuads, IsOpenSquare); });
+    uint32_t x = 362436069u;
+    const auto next = [&x]() {
+      x ^= x << 13;
+      x ^= x >> 17;
+      x ^= x << 5;
+      return x;
+    };
+    const auto open = [&next]() {
+      for (;;) {
+        const uint32_t i = next() % kHoleQuads, j = next() % kHoleQuads;
+        if (IsOpenSquare(i, j)) return NiPoint3(float(i) * 100.0f + 50.0f, float(j) * 100.0f + 50.0f, 0.0f);
+      }
+    };
+    for (uint32_t k = 0; k < kBuildPairs; ++k) {
+      const NiPoint3 from = open(), to = open();
+      pairs.emplace_back(world.At(0, from), world.At(0, to));
+    }
+  }
+  QXTSmartPointer<QXPathingRequest> Request(const std::pair<QXPathingLocation, QXPathingLocation>& pair) const {
+    QXTSmartPointer<QXPathingRequest> request(QXPathingRequest::Create());
+    request.Get()->m_actorRadius = kBuildRadius;
+    request.Get()->m_start.m_location = pair.first;
+    request.Get()->m_goal.m_location = pair.second;
+    return request;
+  }
+  PathingReportCapture capture;
+  PathingTestWorld world;
+  std::vector<std::pair<QXPathingLocation, QXPathingLocation>> pairs;
+};
+
+void BM_PlainPathBuilds64Pairs(benchmark::State& state) {
+  HoledWorld holed;
+  uint32_t built = 0, turning = 0;
+  uint64_t casts = 0, builds = 0;
+  for (auto _ : state) {
+    built = turning = 0;
+    for (const auto& pair : holed.pairs) {
+      QXTSmartPointer<QXPathingSolution> solution(QXPathingSolution::Create());
+      const uint64_t before = QXPathSmootherPOV::GetThreadCastCount();
+      built += QXPathing::BuildPath(holed.Request(pair), solution);
+      casts += QXPathSmootherPOV::GetThreadCastCount() - before;
+      ++builds;
+      turning += solution.Get()->GetPathNodeCount() > 2;
+    }
+  }
+  if (built != kBuildPairs) state.SkipWithError("a plain path build failed");
+  state.counters["built"] = built;
+  state.counters["turning"] = turning;
+  state.counters["casts/build"] = builds > 0 ? double(casts) / double(builds) : 0.0;
+}
+BENCHMARK(BM_PlainPathBuilds64Pairs)->Unit(benchmark::kMillisecond);
+
+void BM_PlainPathTriangleSearch64Pairs(benchmark::State& state) {
+  HoledWorld holed;
+  uint32_t found = 0;
+  for (auto _ : state) {
+    found = 0;
+    for (const auto& pair : holed.pairs) {
+      const QXTSmartPointer<QXPathingRequest> request = holed.Request(pair);
+      QXFastNavmeshTriLocation from, to;
+      pair.first.GetFastNavmeshTriLocation(from);
+      pair.second.GetFastNavmeshTriLocation(to);
+      const QXNavmeshSearchFilters::BadEdgeList badEdges;
+      const QXNavmeshSearchFilters filters(*request.Get(), &holed.world.candidates, &badEdges);
+      QXTArray<QXFastNavmeshTriLocation> searched;
+      QXNavmeshSearch search;
+      QXNavmeshSearch::DataArray path;
+      QXNavmeshSearch::LinkArray edges;
+      found += search.FindPath(from, to, path, edges, &filters, &searched);
+    }
+  }
+  state.counters["found"] = found;
+}
+BENCHMARK(BM_PlainPathTriangleSearch64Pairs)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -79,6 +79,52 @@ class TestNavmesh : public QXNavmesh {
     }
     BuildGrid();
   }
+  // The squares (i, j) of an n x n grid of `size` units that keep(i, j)
+  // accepts, triangulated as BuildQuadGrid does and linked to their kept
+  // neighbours; square k of the kept ones (row by row) gives triangles 2k
+  // and 2k + 1. Every grid vertex is added.
+  template <class Keep>
+  void BuildQuadMask(uint32_t n, const Keep& keep, float size = 100.0f) {
+    for (uint32_t j = 0; j <= n; ++j) {
+      for (uint32_t i = 0; i <= n; ++i) AddVertex({float(i) * size, float(j) * size, 0.0f});
+    }
+    std::vector<int32_t> index((n + 2) * (n + 2), -1);
+    const auto slot = [n](uint32_t i, uint32_t j) { return size_t((j + 1) * (n + 2) + i + 1); };
+    int32_t kept = 0;
+    for (uint32_t j = 0; j < n; ++j) {
+      for (uint32_t i = 0; i < n; ++i) {
+        if (keep(i, j)) index[slot(i, j)] = kept++;
+      }
+    }
+    const auto vertex = [n](uint32_t i, uint32_t j) { return uint16_t(j * (n + 1) + i); };
+    const auto lowerOf = [&](int64_t i, int64_t j) -> uint16_t {
+      if (i < 0 || j < 0 || i >= int64_t(n) || j >= int64_t(n)) return kNone;
+      const int32_t k = index[slot(uint32_t(i), uint32_t(j))];
+      return k < 0 ? kNone : uint16_t(2 * k);
+    };
+    const auto upperOf = [&](int64_t i, int64_t j) -> uint16_t {
+      const uint16_t lower = lowerOf(i, j);
+      return lower == kNone ? kNone : uint16_t(lower + 1);
+    };
+    for (uint32_t j = 0; j < n; ++j) {
+      for (uint32_t i = 0; i < n; ++i) {
+        if (index[slot(i, j)] < 0) continue;
+        QXNavmeshTriangle first;
+        first.vertices[0] = vertex(i, j); first.vertices[1] = vertex(i + 1, j); first.vertices[2] = vertex(i + 1, j + 1);
+        first.edgeLinks[0] = upperOf(i, int64_t(j) - 1);
+        first.edgeLinks[1] = upperOf(int64_t(i) + 1, j);
+        first.edgeLinks[2] = upperOf(i, j);
+        QXNavmeshTriangle second;
+        second.vertices[0] = vertex(i, j); second.vertices[1] = vertex(i + 1, j + 1); second.vertices[2] = vertex(i, j + 1);
+        second.edgeLinks[0] = lowerOf(i, j);
+        second.edgeLinks[1] = lowerOf(i, int64_t(j) + 1);
+        second.edgeLinks[2] = lowerOf(int64_t(i) - 1, j);
+        AddTriangle(first);
+        AddTriangle(second);
+      }
+    }
+    BuildGrid();
+  }
   // Moves a vertex (before the grid is built).
   void MoveVertex(uint16_t index, const NiPoint3& to) { m_vertices[index] = to; }
   // Makes an edge a portal to the other navmesh's triangle.

@@ -275,7 +275,7 @@ TEST(QXPathing, BuildPathChecksTheRequestItsBuilderAndTheResult) {
   PathingReportCapture capture;
   const uint32_t key = OtherRequest().GetTypeKey();
   FixedBuilder builder;
-  GetPathBuilderRegistry().Insert(key, &builder);
+  GetPathBuilderRegistry().RegisterFactory(key, &builder);
   struct Case {
     bool request, solution, registered, result, incomplete, answer;
     const char* report;
@@ -305,7 +305,7 @@ TEST(QXPathing, BuildPathChecksTheRequestItsBuilderAndTheResult) {
     } else {
       EXPECT_TRUE(capture.m_reports.empty());
     }
-    GetPathBuilderRegistry().Insert(key, &builder);
+    if (!c.registered) GetPathBuilderRegistry().RegisterFactory(key, &builder);
   }
   GetPathBuilderRegistry().Remove(key);
   // The engine's own builder refuses another kind of request.
@@ -528,12 +528,15 @@ TEST(QXPathBuilder, TheTriangleSearchLeavesTheTrianglesItExpandedInTheSolution) 
 
 TEST(QXPathBuilder, EdgesTooShortForTheActorBecomeBadEdgesThatLaterPassesSteerAround) {
   PathingReportCapture capture;
-  // 3 x 3 squares whose inner corner (100, 100) is raised to (100, 170):
-  // the edge above it, up to (100, 200), is 30 units wide.
+  // 5 x 5 squares with a wall down the middle column: a gap 40 units wide
+  // on the straight line (its upper corners lowered from y = 300 to 240)
+  // and an opening 100 wide at the top.
   PathingTestWorld world;
   world.Add(1, [](TestNavmesh& m) {
-    m.BuildQuadGrid(3);
-    m.MoveVertex(5, {100, 170, 0});
+    m.BuildQuadMask(5, [](uint32_t i, uint32_t j) { return i != 2 || j == 2 || j == 4; });
+    m.MoveVertex(3 * 6 + 2, {200, 240, 0});
+    m.MoveVertex(3 * 6 + 3, {300, 240, 0});
+    m.BuildGrid();
   });
   struct Case {
     const char* name;
@@ -542,12 +545,14 @@ TEST(QXPathBuilder, EdgesTooShortForTheActorBecomeBadEdgesThatLaterPassesSteerAr
     std::vector<std::string> lines;
   } const cases[] = {
       {"a narrow actor passes", 10, QXPathBuilder::kComplete, {"0 Path Smoothing completed"}},
+      // The gap's two edges (40 < 2 x (35 + 5)) go bad; the second pass takes the opening.
       {"a wide actor goes round the narrow edge on the second pass", 35, QXPathBuilder::kComplete,
-       {"1 Path Smoothing failed and returned 1 bad nodes", "0 Trying the search again", "0 Pass 1 of 3",
+       {"1 Path Smoothing failed and returned 2 bad nodes", "0 Trying the search again", "0 Pass 1 of 3",
         "0 Path Smoothing completed"}},
-      {"no edge lets a wider actor through: each pass finds a new bad edge", 120, QXPathBuilder::kNodesFailed,
-       {"1 Path Smoothing failed and returned 1 bad nodes", "1 Path Smoothing failed and returned 2 bad nodes",
-        "1 Path Smoothing failed and returned 3 bad nodes"}},
+      // Every edge of each corridor shorter than 250 goes bad, and the list grows each pass.
+      {"no edge lets a wider actor through: each pass finds new bad edges", 120, QXPathBuilder::kNodesFailed,
+       {"1 Path Smoothing failed and returned 8 bad nodes", "1 Path Smoothing failed and returned 26 bad nodes",
+        "1 Path Smoothing failed and returned 30 bad nodes"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -558,8 +563,8 @@ TEST(QXPathBuilder, EdgesTooShortForTheActorBecomeBadEdgesThatLaterPassesSteerAr
     request.Get()->m_actorRadius = c.radius;
     request.Get()->m_pathFlags = 0;
     request.Get()->m_goal.m_location.m_ownerByte = 0x04;
-    const QXPathingLocation from = world.At(0, {40, 160, 0});
-    const QXPathingLocation to = world.At(0, {260, 160, 0});
+    const QXPathingLocation from = world.At(0, {40, 220, 0});
+    const QXPathingLocation to = world.At(0, {460, 220, 0});
     for (const auto& location : {from, to}) solution.Get()->m_virtualNodes.Add(QXVirtualPathingNode(location));
     solution.Get()->SetRun(0, 1);
     QXLoadedNavmeshTable table;

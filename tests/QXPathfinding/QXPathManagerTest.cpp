@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -70,7 +71,7 @@ class QXPathManagerTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { QXTaskletManager::GetSingleton()->Start(); }
   void SetUp() override {
-    GetPathBuilderRegistry().Insert(GatedRequest::kTypeKey, &m_builder);
+    GetPathBuilderRegistry().RegisterFactory(GatedRequest::kTypeKey, &m_builder);
     QXPathManagerAccess::Get().SetPathManager(new QXPathManager);
   }
   void TearDown() override {
@@ -133,6 +134,30 @@ TEST_F(QXPathManagerTest, WithoutBackgroundPathingTheResultIsPostedBeforeBuildPa
     EXPECT_TRUE(bool(result.solution));
     EXPECT_EQ(State(7), c.state);
   }
+}
+
+TEST_F(QXPathManagerTest, AWorkerSmoothsAPathRoundTheCornerOfAnL) {
+  PathingTestWorld world;
+  world.Add(1, [](TestNavmesh& m) { m.BuildQuadMask(3, [](uint32_t i, uint32_t j) { return i == 0 || j == 0; }); });
+  QXTSmartPointer<QXPathingRequest> request(QXPathingRequest::Create());
+  request.Get()->m_actorID = 8;
+  request.Get()->m_actorRadius = 10.0f;
+  request.Get()->m_start.m_location = world.At(0, {50, 240, 0});
+  request.Get()->m_goal.m_location = world.At(0, {260, 40, 0});
+  QXTSmartPointer<QXPathManagerMailbox> mailbox(new QXPathManagerMailbox);
+  ASSERT_TRUE(Manager().BuildPath(request, mailbox, true));
+  ASSERT_TRUE(Drain());
+  QXPathManagerMailbox::Result result;
+  ASSERT_TRUE(mailbox.Get()->PopResult(result));
+  ASSERT_EQ(result.status, QXPathManagerMailbox::kSuccess);
+  const QXPathingSolution& path = *result.solution.Get();
+  bool rounded = false;
+  for (uint32_t i = 0; i < path.GetPathNodeCount(); ++i) {
+    const float distance = (path.GetPathNode(i)->m_location.m_position - NiPoint3(100, 100, 0)).Length();
+    rounded = rounded || std::fabs(distance - 15.0f) < 0.5f;
+  }
+  EXPECT_TRUE(rounded);
+  EXPECT_EQ(path.GetLastPathNode()->m_location.m_position, NiPoint3(260, 40, 0));
 }
 
 TEST_F(QXPathManagerTest, TheRequestPastTheQueueLimitIsRefusedUnlessExempt) {

@@ -47,13 +47,15 @@ TEST(QXPathing, TriangleSegmentsAreCutWhereTheGroundTurnsToWaterAndBack) {
     float size;
     uint32_t waterFrom, waterTo;
     std::vector<std::pair<float, float>> crossings;
+    bool smoothed;
   };
   const Case cases[] = {
-      {"no water", 100, 0, 0, {}},
+      {"no water", 100, 0, 0, {}, true},
       // Crossing points one radius (35) inside each side of both borders.
-      {"water between", 100, 2, 4, {{165, 50}, {235, 50}, {365, 50}, {435, 50}}},
-      // 50 wide: no room for the actor beside a border edge, so no cut.
-      {"too narrow to cut", 50, 2, 4, {}},
+      {"water between", 100, 2, 4, {{165, 50}, {235, 50}, {365, 50}, {435, 50}}, true},
+      // 50 wide: no room for the actor beside a border edge, so no cut; nor
+      // room for it to pass at all.
+      {"too narrow to cut", 50, 2, 4, {}, false},
   };
   for (const Case& c : cases) {
     PathingTestWorld world;
@@ -65,12 +67,18 @@ TEST(QXPathing, TriangleSegmentsAreCutWhereTheGroundTurnsToWaterAndBack) {
     QXTSmartPointer<QXPathingRequest> request(QXPathingRequest::Create());
     QXTSmartPointer<QXPathingSolution> solution(QXPathingSolution::Create());
     const float middle = c.size / 2;
-    ASSERT_TRUE(QXPathing::BuildDetailedPath(*request, *solution, world.At(0, {middle / 2, middle, 0}),
-                                             {6 * c.size - middle / 2, middle, 0}, triangles, edges))
+    ASSERT_EQ(QXPathing::BuildDetailedPath(*request, *solution, world.At(0, {middle / 2, middle, 0}),
+                                           {6 * c.size - middle / 2, middle, 0}, triangles, edges),
+              c.smoothed)
         << c.name;
-    // A node per crossed edge, the start and the goal, and four crossing points.
-    EXPECT_EQ(solution->GetPathNodeCount(), c.crossings.empty() ? 13u : 15u) << c.name;
+    if (!c.smoothed) continue;
+    // Straight along the strip's middle, through the crossing points, from the start to the goal.
+    ASSERT_GE(solution->GetPathNodeCount(), 2 + c.crossings.size()) << c.name;
+    for (uint32_t i = 0; i < solution->GetPathNodeCount(); ++i) {
+      EXPECT_NEAR(solution->GetPathNode(i)->m_location.m_position.y, middle, 0.1f) << c.name << " " << i;
+    }
     for (const auto& [x, y] : c.crossings) EXPECT_TRUE(HasNodeNear(*solution, x, y)) << c.name << " " << x;
+    EXPECT_EQ(solution->GetPathNode(0)->m_location.m_position, NiPoint3(middle / 2, middle, 0)) << c.name;
     EXPECT_TRUE(HasNodeNear(*solution, 6 * c.size - middle / 2, middle)) << c.name;
   }
   EXPECT_TRUE(capture.m_reports.empty());
@@ -175,6 +183,8 @@ TEST(QXPathing, APathOfOneTriangleIsOneSegmentFromTheStartToTheGoal) {
   only.triangle = 0;
   triangles.Add(only);
   QXTSmartPointer<QXPathingRequest> request(QXPathingRequest::Create());
+  // Small enough to pass 10 units from the edge.
+  request->m_actorRadius = 5.0f;
   QXTSmartPointer<QXPathingSolution> solution(QXPathingSolution::Create());
   ASSERT_TRUE(QXPathing::BuildDetailedPath(*request, *solution, world.At(0, {60, 10, 0}), {90, 40, 0}, triangles, edges));
   ASSERT_EQ(solution->GetPathNodeCount(), 2u);

@@ -1,5 +1,14 @@
 #include "QRNShared/Pathfinding/Pathing/GamePathingFactories.h"
 
+#include "QRNShared/Pathfinding/Builders/AutoRegisterPathBuilderFactory.h"
+#include "QRNShared/Pathfinding/Builders/PathBuilderClosePoint.h"
+#include "QRNShared/Pathfinding/Builders/PathBuilderCommonRequests.h"
+#include "QRNShared/Pathfinding/Builders/PathBuilderFlee.h"
+#include "QRNShared/Pathfinding/Builders/PathBuilderFlight.h"
+#include "QRNShared/Pathfinding/Builders/PathBuilderHide.h"
+#include "QRNShared/Pathfinding/Builders/PathBuilderLOS.h"
+#include "QRNShared/Pathfinding/Builders/PathBuilderOptimalLocation.h"
+#include "QRNShared/Pathfinding/Builders/PathBuilderSafeStraightLine.h"
 #include "QRNShared/Pathfinding/Pathing/PathingCell.h"
 #include "QRNShared/Pathfinding/Pathing/PathingDoor.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequest.h"
@@ -19,6 +28,7 @@
 #include "QRNShared/Pathfinding/Searches/PathingRequestRotate.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestSafeStraightLine.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestStopMoving.h"
+#include "QXPathfinding/QXPathBuilderRegistry.h"
 #include "QXPathfinding/QXTPathingFactory.h"
 
 namespace {
@@ -28,6 +38,13 @@ template <class Kind>
 void RegisterRequestKind() {
   static const QXTDerivedCreator<Kind, QXPathingRequest> creator;
   QXTSmartPointerPathingFactoryManager<QXPathingRequest>::GetSingleton().Register(Kind::GetClassTypeKey(), &creator);
+}
+
+// The builder of one request kind, registered under the kind's type key.
+template <class Kind, class Builder>
+void RegisterBuilder() {
+  static const AutoRegisterPathBuilderFactory<Kind, Builder> builder;
+  GetPathBuilderRegistry().RegisterFactory(Kind::GetClassTypeKey(), &builder);
 }
 
 }  // namespace
@@ -57,4 +74,21 @@ void RegisterGamePathingFactories() {
   RegisterRequestKind<PathingRequestRotate>();
   RegisterRequestKind<PathingRequestSafeStraightLine>();
   RegisterRequestKind<PathingRequestStopMoving>();
+  // The game's path builders (the engine registers its base request's).
+  RegisterBuilder<PathingRequest, PathBuilderPathingRequest>();
+  RegisterBuilder<PathingRequestStopMoving, PathBuilderStopMovingPath>();
+  RegisterBuilder<PathingRequestRotate, PathBuilderRotatePath>();
+  RegisterBuilder<PathingRequestClosePoint, PathBuilderClosePointPath>();
+  RegisterBuilder<PathingRequestClosestGoal, PathingRequestClosestGoal::PathBuilder>();
+  RegisterBuilder<PathingRequestFlee, PathBuilderFlee::PathBuilderFleePath>();
+  RegisterBuilder<PathingRequestHide, PathBuilderHide::PathBuilderHidePath>();
+  RegisterBuilder<PathingRequestLOS, PathBuilderLOS::PathBuilderLOSPath>();
+  RegisterBuilder<PathingRequestOptimalLocation, PathBuilderOptimalLocation::PathBuilderOptimalLocationPath>();
+  RegisterBuilder<PathingRequestSafeStraightLine, PathBuilderSafeStraightLine::PathBuilderSafeStraightLinePath>();
+  RegisterBuilder<PathingRequestFly, PathBuilderFlight::PathBuilderFlyPath>();
+  RegisterBuilder<PathingRequestFlyAction, PathBuilderFlight::PathBuilderFlyActionPath>();
+  RegisterBuilder<PathingRequestFlyOrbit, PathBuilderFlight::PathBuilderFlyOrbitPath>();
+  RegisterBuilder<PathingRequestFlyTakeOff, PathBuilderFlight::PathBuilderFlyTakeOffPath>();
+  RegisterBuilder<PathingRequestFlyLand, PathBuilderFlight::PathBuilderFlyLandPath>();
+  RegisterBuilder<PathingRequestFlyHover, PathBuilderFlight::PathBuilderFlyHoverPath>();
 }

@@ -25,7 +25,9 @@
 #include "QXPathfinding/QXPathingLocation.h"
 
 class PathingCell;
+class PathingCoverLocation;
 class PathingRequestClosePoint;
+class PathingRequestCover;
 class QRNForm;
 class QRNObjectCELL;
 class QRNObjectREFR;
@@ -93,6 +95,15 @@ class Pathing : public QXTSingletonSDM<Pathing>,
   // else a uniformly random point of the path's last triangle. False when
   // the start does not resolve or the search finds no path.
   static bool FindClosePoint(PathingRequestClosePoint& request, NiPoint3& out);
+
+  // The places behind covered navmesh edges near the request's start that
+  // the threat cannot see, sorted by their distance key (nearest first, or
+  // farthest with option 3), at most the request's maximum; out is emptied
+  // first. The count found. The caller's thread, with the navmeshes readable.
+  uint32_t FindCoverLocations(const PathingRequestCover& request, QXTArray<PathingCoverLocation>& out) const;
+  // A height as edge-cover units: h / 16, rounded down below a quarter and
+  // up from it, at most 15.
+  static uint32_t GetCoverUnits(float height);
 
   // The navmesh info map's infos of the cell, null when none.
   const QXTArray<QXNavmeshInfo*>* GetNavmeshInfosForCell(const QXPathingCell& cell) const override;

@@ -6,6 +6,9 @@
 #include "QRNShared/Pathfinding/Searches/PathingRequest.h"
 #include "QXCore/QXTArray.h"
 #include "QXPathfinding/QXPathingLocation.h"
+#include "QXSystem/QXTSmartPointer.h"
+
+class QXPathingSolution;
 
 class PathingRequestClosestGoal : public PathingRequest {
  public:
@@ -20,6 +23,16 @@ class PathingRequestClosestGoal : public PathingRequest {
   bool Load(QXPathingStreamRead& stream) override;
 
   static constexpr uint32_t kNoGoal = 0xFFFFFFFF;
+
+  // Builds one path per goal and keeps the shortest (the first of equal
+  // lengths): its solution, and its index in the chosen goal. False, the
+  // choice left as it was, when no goal could be reached. Stateless; any
+  // thread that builds paths.
+  class PathBuilder {
+   public:
+    bool BuildPath(QXTSmartPointer<PathingRequestClosestGoal> request,
+                   QXTSmartPointer<QXPathingSolution> solution) const;
+  };
 
   QXTArray<QXPathingLocation> m_goals;
   uint32_t m_chosenGoal = kNoGoal;

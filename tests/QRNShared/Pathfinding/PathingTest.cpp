@@ -363,8 +363,8 @@ TEST(Pathing, WaterHeightWithoutWorldspaceOrInteriorIsTheLowestFloat) {
 TEST(Pathing, RegisteringTheGameClassesTwiceIsReported) {
   ReportCapture capture;
   RegisterGamePathingFactories();
-  // The cell, the door and the seventeen request kinds.
-  EXPECT_EQ(capture.Count("Registering a factory multiple times is not supported"), 2 + 17);
+  // The cell, the door and the seventeen request kinds, and the game's sixteen path builders.
+  EXPECT_EQ(capture.Count("Registering a factory multiple times is not supported"), 2 + 17 + 16);
 }
 
 // Three exterior cells of one worldspace at grid x 0, 2 and 5, each with a

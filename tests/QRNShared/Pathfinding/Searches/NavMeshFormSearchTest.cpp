@@ -13,6 +13,9 @@
 #include "QRNShared/Pathfinding/Searches/NavMeshSearchFlee.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestClosePoint.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestFlee.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestOptimalLocation.h"
+#include "QXPathfinding/QXPathing.h"
+#include "QXPathfinding/QXPathingSolution.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXPathfinding/QXFastNavmeshTriLocation.h"
@@ -92,6 +95,38 @@ TEST(NavMeshFormSearch, AClosePointAndAFleeFindTheirPlacesOnALoadedCellsNavmesh)
   ASSERT_TRUE(search.Search(flee, triangle, nodes, links));
   const NiPoint3& end = nodes.GetData()[nodes.GetSize() - 1].point;
   EXPECT_GE(std::hypot(end.x - 50.0f, end.y - 30.0f), 128.0f);
+  EXPECT_TRUE(world.capture.m_reports.empty());
+}
+
+TEST(PathBuilderOptimalLocation, StandsOffTheGoalAtTheMiddleOfTheIdealDistances) {
+  HallWorld world;
+  const struct {
+    NiPoint3 goal;
+    float idealMin, idealMax;
+    bool built;
+    NiPoint3 end;
+  } cases[] = {
+      // 200 from the goal towards the start.
+      {{550, 30, 0}, 100, 300, true, {350, 30, 0}},
+      // The aim lies off the navmesh (1088 back from the goal).
+      {{550, 30, 0}, 128, 2048, false, {}},
+  };
+  for (const auto& c : cases) {
+    QXTSmartPointer<PathingRequestOptimalLocation> request(new PathingRequestOptimalLocation);
+    request.Get()->m_actorRadius = 10.0f;
+    request.Get()->m_start.m_location = world.At({50, 30, 0});
+    request.Get()->m_goal.m_location = world.At(c.goal);
+    request.Get()->m_idealMinDistance = c.idealMin;
+    request.Get()->m_idealMaxDistance = c.idealMax;
+    QXTSmartPointer<QXPathingSolution> solution(QXPathingSolution::Create());
+    ASSERT_EQ(QXPathing::BuildPath(QXTSmartPointer<QXPathingRequest>(request.Get()), solution), c.built) << c.idealMax;
+    if (!c.built) continue;
+    EXPECT_EQ(solution.Get()->GetFirstPathNode()->m_location.m_position, NiPoint3(50, 30, 0));
+    const NiPoint3 end = solution.Get()->GetLastPathNode()->m_location.m_position;
+    EXPECT_NEAR(end.x, c.end.x, 0.5f);
+    EXPECT_NEAR(end.y, c.end.y, 0.5f);
+    EXPECT_FALSE(solution.Get()->m_searchedTriangles.IsEmpty());
+  }
   EXPECT_TRUE(world.capture.m_reports.empty());
 }
 

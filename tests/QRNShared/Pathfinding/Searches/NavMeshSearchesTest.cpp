@@ -23,6 +23,8 @@
 #include "QRNShared/Pathfinding/Searches/PathingRequestSafeStraightLine.h"
 #include "QXPathfinding/PathingTestWorld.h"
 #include "QXPathfinding/QXNavmeshMath.h"
+#include "QXPathfinding/QXPathing.h"
+#include "QXPathfinding/QXPathingSolution.h"
 #include "QXPathfinding/VisibilityTestSupport.h"
 
 namespace {
@@ -391,6 +393,43 @@ TEST(NavMeshSearchLOS, EndsWhereTheTargetIsInSightAwayFromTheAvoidPointsAndKeeps
   Links links;
   EXPECT_FALSE(search.Search(blind, On(strip, 1), nodes, links));
   EXPECT_TRUE(capture.m_reports.empty());
+}
+
+TEST(PathBuilderLOS, BuildsAPlainPathToTheTriangleInSightOrToTheFirstFallback) {
+  PathingReportCapture capture;
+  PathingTestWorld world;
+  TestNavmesh& strip = world.Add(1, [](TestNavmesh& m) { m.BuildQuadStrip(6, 100.0f); });
+  struct Case {
+    std::vector<std::pair<uint16_t, int8_t>> marks;
+    std::vector<NiPoint3> avoid;
+    bool built;
+    int end;
+  };
+  const Case cases[] = {
+      {{{6, -1}}, {}, true, 6},
+      // In sight only near the avoid point: the first fallback is built to.
+      {{{6, -1}, {8, -1}}, {NiPoint3(700, 50, 0)}, true, 6},
+  };
+  for (const Case& c : cases) {
+    QXTSmartPointer<PathingRequestLOS> request(new PathingRequestLOS);
+    request.Get()->m_target = new MarkedTarget(strip, c.marks);
+    for (const NiPoint3& p : c.avoid) request.Get()->m_avoidPoints.Add(p);
+    request.Get()->m_avoidRadius = 10000;
+    request.Get()->m_start.m_location = world.At(0, strip.GetTriangleCenter(1));
+    QXTSmartPointer<QXPathingSolution> solution(QXPathingSolution::Create());
+    EXPECT_EQ(QXPathing::BuildPath(QXTSmartPointer<QXPathingRequest>(request.Get()), solution), c.built);
+    ASSERT_GE(solution.Get()->GetPathNodeCount(), 2u);
+    const NiPoint3 end = solution.Get()->GetLastPathNode()->m_location.m_position;
+    EXPECT_NEAR(end.x, strip.GetTriangleCenter(uint16_t(c.end)).x, 0.5f);
+    EXPECT_NEAR(end.y, strip.GetTriangleCenter(uint16_t(c.end)).y, 0.5f);
+  }
+  // Without a target nothing is searched or built.
+  QXTSmartPointer<PathingRequestLOS> blind(new PathingRequestLOS);
+  blind.Get()->m_start.m_location = world.At(0, strip.GetTriangleCenter(1));
+  QXTSmartPointer<QXPathingSolution> none(QXPathingSolution::Create());
+  EXPECT_FALSE(QXPathing::BuildPath(QXTSmartPointer<QXPathingRequest>(blind.Get()), none));
+  EXPECT_EQ(none.Get()->GetPathNodeCount(), 0u);
+  EXPECT_TRUE(capture.m_reports.empty()) << capture.m_reports.front();
 }
 
 TEST(NavMeshSearchFitSphere, FindsRoomForTheSphereWithinTheSearchRadius) {
