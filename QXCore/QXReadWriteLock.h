@@ -30,3 +30,27 @@ class QXReadWriteLock {
   uint32_t m_state = 0;  // changed only with interlocked operations
   int32_t m_writer = 0;  // written only by the writing thread
 };
+
+// Holds lock for reading for its own lifetime.
+class QXReadLockHold {
+ public:
+  explicit QXReadLockHold(QXReadWriteLock& lock) : m_lock(lock) { m_lock.LockForRead(); }
+  ~QXReadLockHold() { m_lock.UnlockRead(); }
+  QXReadLockHold(const QXReadLockHold&) = delete;
+  QXReadLockHold& operator=(const QXReadLockHold&) = delete;
+
+ private:
+  QXReadWriteLock& m_lock;
+};
+
+// Holds lock for writing for its own lifetime.
+class QXWriteLockHold {
+ public:
+  explicit QXWriteLockHold(QXReadWriteLock& lock) : m_lock(lock) { m_lock.LockForWrite(); }
+  ~QXWriteLockHold() { m_lock.UnlockWrite(); }
+  QXWriteLockHold(const QXWriteLockHold&) = delete;
+  QXWriteLockHold& operator=(const QXWriteLockHold&) = delete;
+
+ private:
+  QXReadWriteLock& m_lock;
+};

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "QXCore/QXAssert.h"
+#include "QXCore/QXReadWriteLock.h"
 #include "QXMain/Setting.h"
 #include "QXPathfinding/IMovementInterfaceRegistry.h"
 #include "QXPathfinding/IMovementMessageInterface.h"
@@ -16,14 +17,11 @@
 #include "QXPathfinding/MovementPlannedMovement.h"
 #include "QXPathfinding/MovementSpeedRecord.h"
 #include "QXPathfinding/MovementUtils.h"
-#include "QXPathfinding/PathFollowerLockHolds.h"
 #include "QXPathfinding/PathFollowerUpdateContext.h"
 #include "QXPathfinding/PathManagerActionRecord.h"
 #include "QXPathfinding/QXPathfindingSettings.h"
 #include "QXPathfinding/QXPathingStreamRead.h"
 
-using PathFollowerLockHolds::ReadHold;
-using PathFollowerLockHolds::WriteHold;
 
 const QXFixedString& MovementAgentPathFollowerStandard::GetClassName() {
   static const QXFixedString name("Path Follower");
@@ -78,12 +76,12 @@ void MovementAgentPathFollowerStandard::LoadSettings(QXPathingStreamRead& stream
 }
 
 uint32_t MovementAgentPathFollowerStandard::GetState() const {
-  ReadHold hold(m_lock);
+  QXReadLockHold hold(m_lock);
   return m_state;
 }
 
 float MovementAgentPathFollowerStandard::GetCurrentParameter() const {
-  ReadHold hold(m_lock);
+  QXReadLockHold hold(m_lock);
   return m_currentParameter;
 }
 
@@ -96,7 +94,7 @@ void MovementAgentPathFollowerStandard::DecRefCount() {
 }
 
 void MovementAgentPathFollowerStandard::OnIdleDone(const QXFixedString& eventName) {
-  WriteHold hold(m_lock);
+  QXWriteLockHold hold(m_lock);
   m_playIdle.OnIdleDone(eventName);
 }
 
@@ -104,7 +102,7 @@ void MovementAgentPathFollowerStandard::OnIdleDone(const QXFixedString& eventNam
 
 void MovementAgentPathFollowerStandard::SetNewPath(const QXTSmartPointer<QXPathingRequest>& request,
                                                    const QXTSmartPointer<QXPathingSolution>& path) {
-  WriteHold hold(m_lock);
+  QXWriteLockHold hold(m_lock);
   if (path == m_path) return;
   m_request = request;
   m_path = path;
@@ -165,7 +163,7 @@ float MovementAgentPathFollowerStandard::DistanceFromPath() const {
 }
 
 void MovementAgentPathFollowerStandard::ComputeAction(MovementUpdateData&, PathManagerActionRecord& action) {
-  ReadHold hold(m_lock);
+  QXReadLockHold hold(m_lock);
   action.action = 0;
   if (m_state != kFollowingPath && m_state != kFollowingToStop) return;
   if (!m_path) ReportAssertionFailure(kSource, 1089, "State is moving on path but path is NULL?");
@@ -200,7 +198,7 @@ void MovementAgentPathFollowerStandard::DropPath() {
 
 void MovementAgentPathFollowerStandard::ClearPath() {
   {
-    WriteHold hold(m_lock);
+    QXWriteLockHold hold(m_lock);
     DropPath();
     switch (m_state) {
       case kIdle:
@@ -229,7 +227,7 @@ void MovementAgentPathFollowerStandard::ClearPath() {
 // Stopping.
 
 uint32_t MovementAgentPathFollowerStandard::StopPathFollowing(bool onlyIfArrived) {
-  WriteHold hold(m_lock);
+  QXWriteLockHold hold(m_lock);
   if (!IsFollowing()) return 0;
   if (!m_path) ReportAssertionFailure(kSource, 1843, "PathFollowerStandard - state if following path, but no path?");
   if (!m_request) {
@@ -260,7 +258,7 @@ uint32_t MovementAgentPathFollowerStandard::StopPathFollowing(bool onlyIfArrived
 // Planner stage.
 
 void MovementAgentPathFollowerStandard::Plan(const uint32_t* updateValue, MovementPlan& plan) {
-  WriteHold hold(m_lock);
+  QXWriteLockHold hold(m_lock);
   if (!m_request || !m_path || m_path->GetPathNodeCount() == 0) return;
   const QXPathingSolution& path = *m_path.Get();
   NiPoint3 position;

@@ -6,6 +6,7 @@
 
 #include "Platform/Gamebryo/NiMatrix3.h"
 #include "QXCore/QXAssert.h"
+#include "QXCore/QXReadWriteLock.h"
 #include "QXMain/Setting.h"
 #include "QXPathfinding/IMovementInterfaceRegistry.h"
 #include "QXPathfinding/IMovementQueryActorAvoidance.h"
@@ -17,11 +18,9 @@
 #include "QXPathfinding/MovementParameters.h"
 #include "QXPathfinding/MovementSelectIdleUtils.h"
 #include "QXPathfinding/MovementUtils.h"
-#include "QXPathfinding/PathFollowerLockHolds.h"
 #include "QXPathfinding/PathFollowerUpdateContext.h"
 #include "QXPathfinding/QXPathfindingSettings.h"
 
-using PathFollowerLockHolds::ReadHold;
 
 namespace {
 
@@ -43,30 +42,30 @@ float WrapQueryAngle(float angle) {
 }  // namespace
 
 bool MovementAgentPathFollowerStandard::IsFinished() const {
-  ReadHold hold(m_lock);
+  QXReadLockHold hold(m_lock);
   if (m_state == kIdle || m_state == kPathEndReached) return true;
   return m_state == kHoldingEndSpeed && m_request && m_path && m_request->m_goal.m_endSpeed > 0.0f &&
          m_path->IsLastSection();
 }
 
 bool MovementAgentPathFollowerStandard::IsComplete() const {
-  ReadHold hold(m_lock);
+  QXReadLockHold hold(m_lock);
   return m_state == kComplete;
 }
 
 bool MovementAgentPathFollowerStandard::IsActive() const {
-  ReadHold hold(m_lock);
+  QXReadLockHold hold(m_lock);
   return (m_state >= kNewPath && m_state <= kTurningToEndFacing) || m_state == kHoldingEndSpeed ||
          m_state == kSectionDone || m_state == kFollowingToStop;
 }
 
 bool MovementAgentPathFollowerStandard::IsMovingOnPath() const {
-  ReadHold hold(m_lock);
+  QXReadLockHold hold(m_lock);
   return m_state == kFollowingPath || m_state == kFollowingToStop;
 }
 
 bool MovementAgentPathFollowerStandard::GetPathEndPoint(NiPoint3& point, float& radius) const {
-  ReadHold hold(m_lock);
+  QXReadLockHold hold(m_lock);
   if (!IsFollowing()) return false;
   if (!m_request) {
     ReportAssertionFailure(kSource, 2603, "PathFollowerStandard - state if following path, but no request?");
@@ -87,14 +86,14 @@ bool MovementAgentPathFollowerStandard::GetPathEndPoint(NiPoint3& point, float& 
 }
 
 bool MovementAgentPathFollowerStandard::GetDistanceToParameter(float parameter, float& distance) const {
-  ReadHold hold(m_lock);
+  QXReadLockHold hold(m_lock);
   if (!IsFollowing()) return false;
   distance = parameter > m_currentParameter ? m_path->GetDistanceBetween(m_currentParameter, parameter) : 0.0f;
   return true;
 }
 
 bool MovementAgentPathFollowerStandard::GetDistanceToEnd(float& distance) const {
-  ReadHold hold(m_lock);
+  QXReadLockHold hold(m_lock);
   if (!IsFollowing() || !m_request) return false;
   const QXPathingSolution& path = *m_path.Get();
   const float last = float(path.GetPathNodeCount() - 1);
@@ -138,13 +137,13 @@ bool MovementAgentPathFollowerStandard::BuildEndFacing(MovementFaceTarget& out) 
 }
 
 bool MovementAgentPathFollowerStandard::HasEndFacing() const {
-  ReadHold hold(m_lock);
+  QXReadLockHold hold(m_lock);
   MovementFaceTarget target;
   return BuildEndFacing(target);
 }
 
 bool MovementAgentPathFollowerStandard::GetEndTurnTarget(NiPoint3& angles) const {
-  ReadHold hold(m_lock);
+  QXReadLockHold hold(m_lock);
   MovementFaceTarget target;
   if (!BuildEndFacing(target)) return false;
   target.ComputeFaceAngles(m_request->m_goal.m_location.m_position, NiPoint3(0.0f, 0.0f, 0.0f),
@@ -153,7 +152,7 @@ bool MovementAgentPathFollowerStandard::GetEndTurnTarget(NiPoint3& angles) const
 }
 
 bool MovementAgentPathFollowerStandard::GetPointAtDistance(float distance, NiPoint3& point) const {
-  ReadHold hold(m_lock);
+  QXReadLockHold hold(m_lock);
   if (!IsFollowing()) return false;
   float parameter = -1.0f;
   // Past the path's end the last node.
@@ -163,7 +162,7 @@ bool MovementAgentPathFollowerStandard::GetPointAtDistance(float distance, NiPoi
 
 bool MovementAgentPathFollowerStandard::GetPointAtDistanceWithTangent(float distance, NiPoint3& point,
                                                                       NiPoint3& tangent) const {
-  ReadHold hold(m_lock);
+  QXReadLockHold hold(m_lock);
   if (!IsFollowing()) return false;
   const QXPathingSolution& path = *m_path.Get();
   const float last = float(path.GetPathNodeCount() - 1);
@@ -186,7 +185,7 @@ bool MovementAgentPathFollowerStandard::GetPointAheadWithTangent(float time, NiP
 bool MovementAgentPathFollowerStandard::GetSlowdownSpeed(float rotationSpeed, float angularAcceleration,
                                                          float deceleration, float maxRotationSpeed,
                                                          float& speed) const {
-  ReadHold hold(m_lock);
+  QXReadLockHold hold(m_lock);
   if (!IsFollowing() || !(maxRotationSpeed > 0.0f) || !(deceleration > 0.0f)) return false;
   float time = 0.0f, distance = 0.0f;
   MovementUtils::ComputeStoppingDistance(m_movementState->GetSpeed(), deceleration, time, distance);
@@ -203,7 +202,7 @@ bool MovementAgentPathFollowerStandard::GetSlowdownSpeed(float rotationSpeed, fl
 
 bool MovementAgentPathFollowerStandard::GetDirectionToPath(const NiPoint3& position, float& parameter,
                                                            NiPoint3& point, NiPoint3& direction) const {
-  ReadHold hold(m_lock);
+  QXReadLockHold hold(m_lock);
   if (!IsFollowing()) return false;
   const QXPathingSolution& path = *m_path.Get();
   if (m_movementState->GetMovementMode() == 0) {
@@ -217,7 +216,7 @@ bool MovementAgentPathFollowerStandard::GetDirectionToPath(const NiPoint3& posit
 }
 
 bool MovementAgentPathFollowerStandard::GetDistanceToRadius(float& distance) const {
-  ReadHold hold(m_lock);
+  QXReadLockHold hold(m_lock);
   if (!IsFollowing() || !m_request) return false;
   const bool toLast = (m_request->m_goal.m_location.m_ownerByte & 0x03) == 1;
   return GetDistanceToParameter(toLast ? float(m_path->GetPathNodeCount() - 1) : m_pointOnRadiusParameter,
@@ -225,7 +224,7 @@ bool MovementAgentPathFollowerStandard::GetDistanceToRadius(float& distance) con
 }
 
 bool MovementAgentPathFollowerStandard::GetRadiusPoint(NiPoint3& point, float& distance) const {
-  ReadHold hold(m_lock);
+  QXReadLockHold hold(m_lock);
   if (!GetDistanceToRadius(distance)) return false;
   const bool toLast = (m_request->m_goal.m_location.m_ownerByte & 0x03) == 1;
   m_path->GetPositionAtParam(toLast ? float(m_path->GetPathNodeCount() - 1) : m_pointOnRadiusParameter, point);
@@ -234,7 +233,7 @@ bool MovementAgentPathFollowerStandard::GetRadiusPoint(NiPoint3& point, float& d
 
 bool MovementAgentPathFollowerStandard::GetNextAction(float& nodeIndex,
                                                       QXTSmartPointer<MovementMessage>& action) const {
-  ReadHold hold(m_lock);
+  QXReadLockHold hold(m_lock);
   if (!IsFollowing() || m_nextActionNode < 0 || uint32_t(m_nextActionNode) >= m_path->GetPathNodeCount()) {
     return false;
   }
@@ -250,7 +249,7 @@ bool MovementAgentPathFollowerStandard::GetNextAction(float& nodeIndex,
 }
 
 bool MovementAgentPathFollowerStandard::VisitNodesAhead(INodeVisitor& visitor) const {
-  ReadHold hold(m_lock);
+  QXReadLockHold hold(m_lock);
   if (!IsFollowing()) return false;
   const QXPathingSolution& path = *m_path.Get();
   float distance = 0.0f;
@@ -271,7 +270,7 @@ bool MovementAgentPathFollowerStandard::VisitNodesAhead(INodeVisitor& visitor) c
 }
 
 bool MovementAgentPathFollowerStandard::GetDirectionAlongPath(NiPoint3& direction) const {
-  ReadHold hold(m_lock);
+  QXReadLockHold hold(m_lock);
   if (!IsFollowing()) return false;
   NiPoint3 position;
   m_movementState->GetPosition(position);

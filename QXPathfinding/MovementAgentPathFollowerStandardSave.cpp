@@ -1,18 +1,16 @@
 // The path follower's saved form, its condition table and its debug drawing.
 
 #include "QXCore/QXAssert.h"
+#include "QXCore/QXReadWriteLock.h"
 #include "QXMain/QXGeometryConstructor.h"
 #include "QXPathfinding/IMovementState.h"
 #include "QXPathfinding/MovementAgentPathFollowerStandard.h"
-#include "QXPathfinding/PathFollowerLockHolds.h"
 #include "QXPathfinding/QXPathingDebugPath.h"
 #include "QXPathfinding/QXPathingDebugRenderer.h"
 #include "QXPathfinding/QXPathingStreamRead.h"
 #include "QXPathfinding/QXPathingStreamWrite.h"
 #include "QXPathfinding/QXTPathingFactory.h"
 
-using PathFollowerLockHolds::ReadHold;
-using PathFollowerLockHolds::WriteHold;
 
 int32_t MovementAgentPathFollowerStandard::Conditions::IndexOf(const PathFollowerCondition* condition) const {
   if (condition == nullptr) return -1;
@@ -37,7 +35,7 @@ PathFollowerCondition* MovementAgentPathFollowerStandard::Conditions::At(int32_t
 }
 
 void MovementAgentPathFollowerStandard::Save(QXPathingStreamWrite& stream) {
-  ReadHold hold(m_lock);
+  QXReadLockHold hold(m_lock);
   const Conditions conditions(*this);
   bool ok = stream.WriteUInt32(m_state) && QXTPathingFactory<QXPathingRequest>::SaveSmartPointer(stream, m_request) &&
             stream.WriteBool(bool(m_path)) && (!m_path || m_path->SaveNodes(stream));
@@ -59,7 +57,7 @@ void MovementAgentPathFollowerStandard::Save(QXPathingStreamWrite& stream) {
 void MovementAgentPathFollowerStandard::Load(QXPathingStreamRead& stream) {
   bool loadedPath = true;
   {
-    WriteHold hold(m_lock);
+    QXWriteLockHold hold(m_lock);
     const Conditions conditions(*this);
     bool hasPath = false;
     uint32_t state = kIdle;
@@ -91,14 +89,14 @@ void MovementAgentPathFollowerStandard::Load(QXPathingStreamRead& stream) {
 }
 
 void MovementAgentPathFollowerStandard::CreateDebugGeometry() {
-  WriteHold hold(m_lock);
+  QXWriteLockHold hold(m_lock);
   if (!m_request || !m_path) return;
   ReleasePathDebugGeometry();
   CreatePathAndRequestDebugGeometry();
 }
 
 void MovementAgentPathFollowerStandard::ClearDebugGeometry() {
-  WriteHold hold(m_lock);
+  QXWriteLockHold hold(m_lock);
   ReleasePathDebugGeometry();
   m_requestDebugGeometry = nullptr;
 }

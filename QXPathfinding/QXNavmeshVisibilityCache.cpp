@@ -1,5 +1,6 @@
 #include "QXPathfinding/QXNavmeshVisibilityCache.h"
 
+#include "QXCore/QXReadWriteLock.h"
 #include "QXPathfinding/QXNavmesh.h"
 #include "QXPathfinding/QXNavmeshInfo.h"
 #include "QXPathfinding/QXNavmeshVisibilityRecord.h"
@@ -8,28 +9,6 @@
 #include "QXPathfinding/QXPathingStreamWrite.h"
 
 namespace {
-
-class ReadHold {
- public:
-  explicit ReadHold(QXReadWriteLock& lock) : m_lock(lock) { m_lock.LockForRead(); }
-  ~ReadHold() { m_lock.UnlockRead(); }
-  ReadHold(const ReadHold&) = delete;
-  ReadHold& operator=(const ReadHold&) = delete;
-
- private:
-  QXReadWriteLock& m_lock;
-};
-
-class WriteHold {
- public:
-  explicit WriteHold(QXReadWriteLock& lock) : m_lock(lock) { m_lock.LockForWrite(); }
-  ~WriteHold() { m_lock.UnlockWrite(); }
-  WriteHold(const WriteHold&) = delete;
-  WriteHold& operator=(const WriteHold&) = delete;
-
- private:
-  QXReadWriteLock& m_lock;
-};
 
 // The record's navmesh when it has an info and the navmesh is loaded.
 QXNavmesh* LoadedNavmesh(const QXNavmeshVisibilityRecord& record) {
@@ -47,12 +26,12 @@ void QXNavmeshVisibilityCache::ClearRecords() {
 }
 
 void QXNavmeshVisibilityCache::Clear() {
-  WriteHold hold(m_lock);
+  QXWriteLockHold hold(m_lock);
   ClearRecords();
 }
 
 void QXNavmeshVisibilityCache::SetArea(const QXPathingLocation& centre, float radius) {
-  WriteHold hold(m_lock);
+  QXWriteLockHold hold(m_lock);
   m_centre = centre;
   m_radius = radius;
   QXTArray<QXTSmartPointer<QXNavmesh>> navmeshes;
@@ -67,7 +46,7 @@ void QXNavmeshVisibilityCache::SetArea(const QXPathingLocation& centre, float ra
 }
 
 void QXNavmeshVisibilityCache::AddNavmeshes(const QXTArray<QXTSmartPointer<QXNavmesh>>& navmeshes) {
-  WriteHold hold(m_lock);
+  QXWriteLockHold hold(m_lock);
   for (uint32_t i = 0; i < navmeshes.GetSize(); ++i) {
     QXNavmesh* navmesh = navmeshes[i].Get();
     if (navmesh == nullptr) continue;
@@ -82,7 +61,7 @@ void QXNavmeshVisibilityCache::AddNavmeshes(const QXTArray<QXTSmartPointer<QXNav
 }
 
 bool QXNavmeshVisibilityCache::Apply(const QXPathingVisibilityMap::Pointer& map) const {
-  ReadHold hold(m_lock);
+  QXReadLockHold hold(m_lock);
   QXPathingVisibilityMap::NavmeshArray navmeshes;
   for (auto it = m_records.Begin(); !it.IsEnd(); it.Next()) {
     if (QXNavmesh* navmesh = LoadedNavmesh(**it.GetValue())) navmeshes.Add(QXTSmartPointer<QXNavmesh>(navmesh));
@@ -96,7 +75,7 @@ bool QXNavmeshVisibilityCache::Apply(const QXPathingVisibilityMap::Pointer& map)
 }
 
 bool QXNavmeshVisibilityCache::Capture(const QXPathingVisibilityMap::Pointer& map) {
-  WriteHold hold(m_lock);
+  QXWriteLockHold hold(m_lock);
   const QXPathingVisibilityMap::NavmeshArray& navmeshes = map->GetNavmeshes();
   for (uint32_t i = 0; i < navmeshes.GetSize(); ++i) {
     QXNavmesh* navmesh = navmeshes[i].Get();

@@ -2,6 +2,7 @@
 
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXCore/QXAssert.h"
+#include "QXCore/QXReadWriteLock.h"
 #include "QXCore/QXTaskletManager.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/Setting.h"
@@ -25,28 +26,6 @@ QXTSmartPointer<QXPathingSolution> NoPathSolution() {
   return QXTSmartPointer<QXPathingSolution>(QXPathingSolution::Create());
 }
 
-class PathManagerReadGuard {
- public:
-  explicit PathManagerReadGuard(QXReadWriteLock& lock) : m_lock(lock) { m_lock.LockForRead(); }
-  ~PathManagerReadGuard() { m_lock.UnlockRead(); }
-  PathManagerReadGuard(const PathManagerReadGuard&) = delete;
-  PathManagerReadGuard& operator=(const PathManagerReadGuard&) = delete;
-
- private:
-  QXReadWriteLock& m_lock;
-};
-
-class PathManagerWriteGuard {
- public:
-  explicit PathManagerWriteGuard(QXReadWriteLock& lock) : m_lock(lock) { m_lock.LockForWrite(); }
-  ~PathManagerWriteGuard() { m_lock.UnlockWrite(); }
-  PathManagerWriteGuard(const PathManagerWriteGuard&) = delete;
-  PathManagerWriteGuard& operator=(const PathManagerWriteGuard&) = delete;
-
- private:
-  QXReadWriteLock& m_lock;
-};
-
 }  // namespace
 
 QXPathManager::QXPathManager() {
@@ -65,7 +44,7 @@ QXPathManager::~QXPathManager() {
   m_deferred.Clear(true);
   QXTArray<QXPathManagerTasklet*> remaining;
   {
-    PathManagerWriteGuard guard(m_mapLock);
+    QXWriteLockHold guard(m_mapLock);
     for (auto it = m_tasklets.Begin(); !it.IsEnd(); it.Next()) remaining.Add(*it.GetValue());
   }
   // A tasklet in the map may also have a message waiting: each goes once.
@@ -175,14 +154,14 @@ bool QXPathManager::SubmitTasklet(const QXTSmartPointer<QXPathingRequest>& reque
 bool QXPathManager::QueueTasklet(QXPathManagerTasklet* tasklet) {
   QXPathingRequest* key = tasklet->GetRequest().Get();
   {
-    PathManagerWriteGuard guard(m_mapLock);
+    QXWriteLockHold guard(m_mapLock);
     m_tasklets.Insert(key, tasklet);
   }
   QXTasklet handle(tasklet);
   QXTaskletManager* tasklets = QXTaskletManager::GetSingleton();
   if (m_group != nullptr && tasklets != nullptr && tasklets->AddTasklet(m_group, &handle, false)) return true;
   {
-    PathManagerWriteGuard guard(m_mapLock);
+    QXWriteLockHold guard(m_mapLock);
     m_tasklets.Remove(key);
   }
   delete tasklet;
@@ -192,13 +171,13 @@ bool QXPathManager::QueueTasklet(QXPathManagerTasklet* tasklet) {
 bool QXPathManager::IsInFlight(QXPathingRequest* request) const { return FindTasklet(request) != nullptr; }
 
 QXPathManagerTasklet* QXPathManager::FindTasklet(QXPathingRequest* request) const {
-  PathManagerReadGuard guard(m_mapLock);
+  QXReadLockHold guard(m_mapLock);
   QXPathManagerTasklet* tasklet = nullptr;
   return m_tasklets.Lookup(request, tasklet) ? tasklet : nullptr;
 }
 
 uint32_t QXPathManager::GetRequestsInFlight() const {
-  PathManagerReadGuard guard(m_mapLock);
+  QXReadLockHold guard(m_mapLock);
   return m_tasklets.GetCount();
 }
 
@@ -210,7 +189,7 @@ uint32_t QXPathManager::GetDeferredCount() const {
 int QXPathManager::AskTasklet(const QXTSmartPointer<QXPathingRequest>& request,
                               const QXPathingRaycastSearchRecord& asked, LocationList& out) {
   MemoryContextTracker scope(kMemoryContext, true, QX_PATH_MANAGER_FILE, __LINE__);
-  PathManagerReadGuard guard(m_mapLock);
+  QXReadLockHold guard(m_mapLock);
   QXPathManagerTasklet* tasklet = nullptr;
   if (!request || !m_tasklets.Lookup(request.Get(), tasklet)) return QXPathManagerTasklet::kFailed;
   return tasklet->AskSubRequest(asked, out);
@@ -271,7 +250,7 @@ void QXPathManager::ProcessMessagesLocked() {
   }
   if (done.IsEmpty()) return;
   {
-    PathManagerWriteGuard guard(m_mapLock);
+    QXWriteLockHold guard(m_mapLock);
     for (uint32_t i = 0; i < done.GetSize(); ++i) m_tasklets.Remove(done[i]->GetRequest().Get());
   }
   // Each waits for its run to end.
@@ -296,7 +275,7 @@ void QXPathManager::Update() {
   }
   QXTArray<QXPathManagerTasklet*> waiting;
   {
-    PathManagerReadGuard guard(m_mapLock);
+    QXReadLockHold guard(m_mapLock);
     for (auto it = m_tasklets.Begin(); !it.IsEnd(); it.Next()) {
       if ((*it.GetValue())->HasNewSubRequests()) waiting.Add(*it.GetValue());
     }

@@ -1,34 +1,13 @@
 #include "QRNShared/ExtraData/ExtraAliasInstanceArray.h"
 
 #include "QRNShared/FormComponents/VLTKeywordForm.h"
+#include "QXCore/QXReadWriteLock.h"
 
 namespace {
 QXReadWriteLock s_aliasInstanceLock;
 ExtraAliasInstanceArray::QuestPriorityFunction s_questPriority = nullptr;
 ExtraAliasInstanceArray::AliasKeywordsFunction s_aliasKeywords = nullptr;
 
-// Holds the alias-instance lock for writing (or reading) for a scope.
-class WriteScope {
- public:
-  explicit WriteScope(QXReadWriteLock& lock) : m_lock(lock) { m_lock.LockForWrite(); }
-  ~WriteScope() { m_lock.UnlockWrite(); }
-  WriteScope(const WriteScope&) = delete;
-  WriteScope& operator=(const WriteScope&) = delete;
-
- private:
-  QXReadWriteLock& m_lock;
-};
-
-class ReadScope {
- public:
-  explicit ReadScope(QXReadWriteLock& lock) : m_lock(lock) { m_lock.LockForRead(); }
-  ~ReadScope() { m_lock.UnlockRead(); }
-  ReadScope(const ReadScope&) = delete;
-  ReadScope& operator=(const ReadScope&) = delete;
-
- private:
-  QXReadWriteLock& m_lock;
-};
 }  // namespace
 
 QXReadWriteLock& ExtraAliasInstanceArray::GetLock() { return s_aliasInstanceLock; }
@@ -49,7 +28,7 @@ ExtraAliasInstanceArray::~ExtraAliasInstanceArray() {
 void ExtraAliasInstanceArray::Add(QRNForm* quest, const VLTBaseAlias* alias, uint32_t value) {
   auto* entry = new AliasInstanceEntry{quest, alias, value};
   const uint8_t priority = GetQuestPriority(quest);
-  WriteScope lock(s_aliasInstanceLock);
+  QXWriteLockHold lock(s_aliasInstanceLock);
   uint32_t low = 0;
   uint32_t high = m_entries.GetSize();
   uint32_t index = high;
@@ -76,7 +55,7 @@ void ExtraAliasInstanceArray::Add(QRNForm* quest, const VLTBaseAlias* alias, uin
 }
 
 bool ExtraAliasInstanceArray::HasKeyword(const QRNForm* keyword) const {
-  ReadScope lock(s_aliasInstanceLock);
+  QXReadLockHold lock(s_aliasInstanceLock);
   for (const AliasInstanceEntry* entry : m_entries) {
     if (entry->m_alias == nullptr || s_aliasKeywords == nullptr) {
       continue;

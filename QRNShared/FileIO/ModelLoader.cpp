@@ -10,6 +10,7 @@
 #include "QXCore/QXPerformanceCounter.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXCore/QXReadWriteLock.h"
 #include "QXMain/IOManager.h"
 #include "QXMain/QXStream.h"
 
@@ -18,28 +19,6 @@ namespace {
 // The calling thread's removal flag: cleared while CancelCellReferences
 // cancels the tasks it has already taken out of the table.
 thread_local bool t_removalAllowed = true;
-
-class TableWriteScope {
- public:
-  explicit TableWriteScope(QXReadWriteLock& lock) : m_lock(lock) { m_lock.LockForWrite(); }
-  ~TableWriteScope() { m_lock.UnlockWrite(); }
-  TableWriteScope(const TableWriteScope&) = delete;
-  TableWriteScope& operator=(const TableWriteScope&) = delete;
-
- private:
-  QXReadWriteLock& m_lock;
-};
-
-class TableReadScope {
- public:
-  explicit TableReadScope(QXReadWriteLock& lock) : m_lock(lock) { m_lock.LockForRead(); }
-  ~TableReadScope() { m_lock.UnlockRead(); }
-  TableReadScope(const TableReadScope&) = delete;
-  TableReadScope& operator=(const TableReadScope&) = delete;
-
- private:
-  QXReadWriteLock& m_lock;
-};
 
 // NPCs get a character task, unless their template is a levelled actor list
 // or their template chain ends at a form that is not an NPC.
@@ -110,7 +89,7 @@ void ModelLoader::QueueReference(QRNObjectREFR* reference, uint32_t priority, bo
   const uint32_t handle = HandleOf(reference);
   NiPointer<QueuedReference> task;
   {
-    TableWriteScope scope(m_tableLock);
+    QXWriteLockHold scope(m_tableLock);
     auto found = m_queued.find(handle);
     if (found != m_queued.end()) {
       if (found->second->GetPriority() != priority) {
@@ -153,13 +132,13 @@ QueuedReference* ModelLoader::FindQueuedTask(QRNObjectREFR* reference) {
   if (reference == nullptr || !reference->HasHandle()) {
     return nullptr;
   }
-  TableReadScope scope(m_tableLock);
+  QXReadLockHold scope(m_tableLock);
   auto found = m_queued.find(HandleOf(reference));
   return found != m_queued.end() ? static_cast<QueuedReference*>(found->second) : nullptr;
 }
 
 uint32_t ModelLoader::GetQueuedReferenceCount() {
-  TableReadScope scope(m_tableLock);
+  QXReadLockHold scope(m_tableLock);
   return uint32_t(m_queued.size());
 }
 
@@ -173,7 +152,7 @@ void ModelLoader::CancelReference(QRNObjectREFR* reference, QueuedReference* tas
   NiPointer<QueuedReference> found(task);
   const uint32_t handle = reference != nullptr && reference->HasHandle() ? HandleOf(reference) : 0;
   if (handle != 0) {
-    TableWriteScope scope(m_tableLock);
+    QXWriteLockHold scope(m_tableLock);
     auto entry = m_queued.find(handle);
     if (entry != m_queued.end()) {
       if (found == nullptr) {
@@ -186,7 +165,7 @@ void ModelLoader::CancelReference(QRNObjectREFR* reference, QueuedReference* tas
   if (handle != 0) {
     NiPointer<IOTask> parts;
     {
-      TableWriteScope scope(m_partsLock);
+      QXWriteLockHold scope(m_partsLock);
       auto entry = m_characterParts.find(handle);
       if (entry != m_characterParts.end()) {
         parts = entry->second;
@@ -216,7 +195,7 @@ void ModelLoader::CancelCellReferences(QRNObjectCELL* cell) {
   }
   std::vector<NiPointer<QueuedReference>> taken;
   {
-    TableWriteScope scope(m_tableLock);
+    QXWriteLockHold scope(m_tableLock);
     for (auto it = m_queued.begin(); it != m_queued.end();) {
       if (it->second->GetCell() == cell) {
         taken.push_back(it->second);
@@ -238,7 +217,7 @@ void ModelLoader::RemoveQueuedReference(uint32_t handle) {
   if (!t_removalAllowed) {
     return;
   }
-  TableWriteScope scope(m_tableLock);
+  QXWriteLockHold scope(m_tableLock);
   m_queued.erase(handle);
 }
 
@@ -278,7 +257,7 @@ void ModelLoader::CancelAll() {
   __atomic_store_n(&m_attachCount, 0u, __ATOMIC_SEQ_CST);
   std::vector<NiPointer<QueuedReference>> taken;
   {
-    TableWriteScope scope(m_tableLock);
+    QXWriteLockHold scope(m_tableLock);
     for (auto& entry : m_queued) {
       taken.push_back(entry.second);
     }
@@ -367,12 +346,12 @@ void ModelLoader::DeferRequests(QueuedReference* task) {
   if (task == nullptr || task->GetHandle().IsNull()) {
     return;
   }
-  TableWriteScope scope(m_tableLock);
+  QXWriteLockHold scope(m_tableLock);
   m_deferred[task->GetHandle().GetValue()] = task;
 }
 
 uint32_t ModelLoader::GetDeferredCount() {
-  TableReadScope scope(m_tableLock);
+  QXReadLockHold scope(m_tableLock);
   return uint32_t(m_deferred.size());
 }
 
@@ -383,7 +362,7 @@ bool ModelLoader::RequeueDeferred() {
   for (;;) {
     NiPointer<QueuedReference> task;
     {
-      TableWriteScope scope(m_tableLock);
+      QXWriteLockHold scope(m_tableLock);
       if (m_deferred.empty()) {
         return true;
       }
@@ -396,14 +375,14 @@ bool ModelLoader::RequeueDeferred() {
       task->PostProcess();
     }
     if (float(GetPerformanceCounter() - start) * GetPerformanceMillisecondsPerTick() >= budget) {
-      TableReadScope scope(m_tableLock);
+      QXReadLockHold scope(m_tableLock);
       return m_deferred.empty();
     }
   }
 }
 
 void ModelLoader::SetCharacterPartsTask(uint32_t handle, IOTask* task) {
-  TableWriteScope scope(m_partsLock);
+  QXWriteLockHold scope(m_partsLock);
   if (task == nullptr) {
     m_characterParts.erase(handle);
   } else {
@@ -412,13 +391,13 @@ void ModelLoader::SetCharacterPartsTask(uint32_t handle, IOTask* task) {
 }
 
 IOTask* ModelLoader::FindCharacterPartsTask(uint32_t handle) {
-  TableReadScope scope(m_partsLock);
+  QXReadLockHold scope(m_partsLock);
   auto found = m_characterParts.find(handle);
   return found != m_characterParts.end() ? static_cast<IOTask*>(found->second) : nullptr;
 }
 
 void ModelLoader::RemoveCharacterPartsTask(uint32_t handle) {
-  TableWriteScope scope(m_partsLock);
+  QXWriteLockHold scope(m_partsLock);
   m_characterParts.erase(handle);
 }
 

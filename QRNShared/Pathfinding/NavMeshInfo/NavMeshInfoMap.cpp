@@ -22,6 +22,7 @@
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXCore/QXAssert.h"
+#include "QXCore/QXReadWriteLock.h"
 #include "QXMain/MessageHandler.h"
 #include "QXPathfinding/QXNavmeshInfo.h"
 
@@ -32,28 +33,6 @@ constexpr uint32_t kNVMI = MakeChunkID("NVMI");
 constexpr uint32_t kNVPP = MakeChunkID("NVPP");
 // The memory context of the navmesh info map.
 constexpr int kMapMemoryContext = 73;
-
-class ReadLock {
- public:
-  explicit ReadLock(QXReadWriteLock& lock) : m_lock(lock) { m_lock.LockForRead(); }
-  ~ReadLock() { m_lock.UnlockRead(); }
-  ReadLock(const ReadLock&) = delete;
-  ReadLock& operator=(const ReadLock&) = delete;
-
- private:
-  QXReadWriteLock& m_lock;
-};
-
-class WriteLock {
- public:
-  explicit WriteLock(QXReadWriteLock& lock) : m_lock(lock) { m_lock.LockForWrite(); }
-  ~WriteLock() { m_lock.UnlockWrite(); }
-  WriteLock(const WriteLock&) = delete;
-  WriteLock& operator=(const WriteLock&) = delete;
-
- private:
-  QXReadWriteLock& m_lock;
-};
 
 NavMesh* NavMeshOf(const QXNavmeshInfo& info) { return static_cast<NavMesh*>(info.m_navmesh); }
 
@@ -88,7 +67,7 @@ NavMeshInfoMap* NavMeshInfoMap::GetIfExists() { return QRN::GetNavMeshInfoMapIfE
 // ---- Tables ---------------------------------------------------------------------------------
 
 QXNavmeshInfo* NavMeshInfoMap::GetNavmeshInfo(uint32_t navmeshID) const {
-  ReadLock lock(m_lock);
+  QXReadLockHold lock(m_lock);
   const auto found = m_infos.find(navmeshID);
   return found != m_infos.end() ? found->second.get() : nullptr;
 }
@@ -105,7 +84,7 @@ QXNavmeshInfo* NavMeshInfoMap::GetNavmeshInfoByFileID(uint32_t fileID) const {
 }
 
 void NavMeshInfoMap::GetAllNavmeshInfos(QXTArray<QXNavmeshInfo*>& out) const {
-  ReadLock lock(m_lock);
+  QXReadLockHold lock(m_lock);
   out.Clear(false);
   for (uint32_t id : m_order) out.Add(m_infos.at(id).get());
 }
@@ -114,7 +93,7 @@ bool NavMeshInfoMap::VisitNavmeshInfos(IInfoVisitor& visitor) const {
   // Taken under the lock, visited without it: the visitor looks infos up itself.
   std::vector<std::pair<uint32_t, QXNavmeshInfo*>> entries;
   {
-    ReadLock lock(m_lock);
+    QXReadLockHold lock(m_lock);
     entries.reserve(m_order.size());
     for (uint32_t id : m_order) entries.emplace_back(id, m_infos.at(id).get());
   }
@@ -137,7 +116,7 @@ void NavMeshInfoMap::GetNavmeshInfosAdjacentTo(const QXNavmeshInfo& info, QXTArr
     }
     return false;
   };
-  ReadLock lock(m_lock);
+  QXReadLockHold lock(m_lock);
   if (!m_cellListsBuilt) {
     for (uint32_t id : m_order) {
       QXNavmeshInfo* other = m_infos.at(id).get();
@@ -157,7 +136,7 @@ void NavMeshInfoMap::GetNavmeshInfosAdjacentTo(const QXNavmeshInfo& info, QXTArr
 }
 
 uint32_t NavMeshInfoMap::GetInfoCount() const {
-  ReadLock lock(m_lock);
+  QXReadLockHold lock(m_lock);
   return uint32_t(m_order.size());
 }
 
@@ -203,7 +182,7 @@ const QXTArray<QXNavmeshInfo*>* NavMeshInfoMap::GetInfosForCell(const QRNObjectC
 const QXTArray<QXNavmeshInfo*>* NavMeshInfoMap::GetInfosForPathingCell(const QXPathingCell& cell) const {
   uint64_t key = 0;
   if (!GetCellKey(&cell, key)) return nullptr;
-  ReadLock lock(m_lock);
+  QXReadLockHold lock(m_lock);
   const auto found = m_cellLists.find(key);
   return found != m_cellLists.end() ? &found->second : nullptr;
 }
@@ -211,7 +190,7 @@ const QXTArray<QXNavmeshInfo*>* NavMeshInfoMap::GetInfosForPathingCell(const QXP
 void NavMeshInfoMap::AddNavmeshInfo(std::unique_ptr<QXNavmeshInfo> info) {
   if (!info) return;
   {
-    WriteLock lock(m_lock);
+    QXWriteLockHold lock(m_lock);
     QXNavmeshInfo* added = info.get();
     std::unique_ptr<QXNavmeshInfo> replaced = TakeInfo(info->m_navmeshID);
     if (replaced && replaced->m_navmesh != nullptr && replaced->m_navmesh->GetNavmeshInfo() == replaced.get()) {
@@ -240,7 +219,7 @@ std::unique_ptr<QXNavmeshInfo> NavMeshInfoMap::TakeInfo(uint32_t navmeshID) {
 std::unique_ptr<QXNavmeshInfo> NavMeshInfoMap::RemoveNavmeshInfo(uint32_t navmeshID) {
   std::unique_ptr<QXNavmeshInfo> info;
   {
-    WriteLock lock(m_lock);
+    QXWriteLockHold lock(m_lock);
     info = TakeInfo(navmeshID);
   }
   if (info) SetAltered(true);
@@ -257,7 +236,7 @@ void NavMeshInfoMap::DestroyNavmeshInfo(uint32_t navmeshID) {
 void NavMeshInfoMap::DeleteNavmeshInfo(uint32_t navmeshID) {
   std::unique_ptr<QXNavmeshInfo> info;
   {
-    WriteLock lock(m_lock);
+    QXWriteLockHold lock(m_lock);
     info = TakeInfo(navmeshID);
   }
   if (!info) return;
@@ -270,7 +249,7 @@ void NavMeshInfoMap::DeleteNavmeshInfo(uint32_t navmeshID) {
 void NavMeshInfoMap::Clear() {
   NavMeshEditorHooks::ForgetInfo(nullptr);
   {
-    WriteLock lock(m_lock);
+    QXWriteLockHold lock(m_lock);
     for (auto& [id, info] : m_infos) {
       if (info->m_navmesh != nullptr && info->m_navmesh->GetNavmeshInfo() == info.get()) {
         info->m_navmesh->SetNavmeshInfo(nullptr);
@@ -302,7 +281,7 @@ bool NavMeshInfoMap::HasAlteredNavMesh() const {
 void NavMeshInfoMap::ClearAlteredIfUnchanged() {
   if (!IsAltered() || HasAlteredNavMesh()) return;
   {
-    ReadLock lock(m_lock);
+    QXReadLockHold lock(m_lock);
     for (const auto& [id, info] : m_infos) {
       if (info->m_modified) return;
     }
@@ -318,7 +297,7 @@ void NavMeshInfoMap::SetNavMeshInfoModified(QXNavmeshInfo& info, bool modified) 
 void NavMeshInfoMap::SetAltered(bool altered) {
   QRNForm::SetAltered(altered);
   if (altered) return;
-  WriteLock lock(m_lock);
+  QXWriteLockHold lock(m_lock);
   for (auto& [id, info] : m_infos) info->m_modified = false;
 }
 
@@ -445,7 +424,7 @@ bool NavMeshInfoMap::PreSaveProcess() {
   if (!IsAltered() || NavMeshEditorHooks::IsGenerationRunning()) return true;
   bool modified = false;
   {
-    ReadLock lock(m_lock);
+    QXReadLockHold lock(m_lock);
     for (const auto& [id, info] : m_infos) modified = modified || info->m_modified;
   }
   if (!HasAlteredNavMesh() && !modified) {

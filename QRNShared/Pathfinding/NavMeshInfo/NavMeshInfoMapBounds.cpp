@@ -16,6 +16,7 @@
 #include "QRNShared/Pathfinding/Pathing/PathingCell.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QXCore/QXAssert.h"
+#include "QXCore/QXReadWriteLock.h"
 #include "QXCore/QXTaskletManager.h"
 #include "QXMain/MessageHandler.h"
 #include "QXPathfinding/QXNavmeshBoundsBuilder.h"
@@ -28,17 +29,6 @@ namespace {
 constexpr float kOverlapSlackZ = 180.0f;
 // Polls that only yield before the wait sleeps a millisecond per poll.
 constexpr uint32_t kYieldingPolls = 10000;
-
-class MapReadScope {
- public:
-  explicit MapReadScope(QXReadWriteLock& lock) : m_lock(lock) { m_lock.LockForRead(); }
-  ~MapReadScope() { m_lock.UnlockRead(); }
-  MapReadScope(const MapReadScope&) = delete;
-  MapReadScope& operator=(const MapReadScope&) = delete;
-
- private:
-  QXReadWriteLock& m_lock;
-};
 
 bool BoxesOverlap(const QXNavmeshExpandedBounds& a, const QXNavmeshExpandedBounds& b) {
   return a.m_max.x > b.m_min.x && b.m_max.x > a.m_min.x && a.m_max.y > b.m_min.y && b.m_max.y > a.m_min.y &&
@@ -196,7 +186,7 @@ void NavMeshInfoMap::RecomputeBoundsWithTasklets(const QXTArray<const QRNObjectC
 
 bool NavMeshInfoMap::ValidateNavmeshBounds() const {
   bool valid = true;
-  MapReadScope lock(m_lock);
+  QXReadLockHold lock(m_lock);
   for (const auto& [key, list] : m_cellLists) {
     if (list.GetSize() < 2) continue;
     uint32_t withBounds = 0;
@@ -231,7 +221,7 @@ PathingCell* NavMeshInfoMap::CellFromKey(uint64_t key) {
 
 void NavMeshInfoMap::CollectCellsNeedingBounds(QXTArray<const QRNObjectCELL*>& out) const {
   const QRNObjectCELL* generationCell = NavMesh::GetNavMeshGenCell(false);
-  MapReadScope lock(m_lock);
+  QXReadLockHold lock(m_lock);
   for (const auto& [key, list] : m_cellLists) {
     if (list.GetSize() < 2) continue;
     uint32_t withBounds = 0;
