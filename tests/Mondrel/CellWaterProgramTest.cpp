@@ -77,7 +77,7 @@ TEST(CellWaterProgram, DivingUnderTheSampleExteriorsWaterPlaysTheUnderwaterLoopA
                                "sleep|1500\n" +
                                down + down + down +
                                // (long enough for the loop to be heard on a loaded machine)
-                               "sleep|3000\n" +
+                               "sleep|6000\n" +
                                up + up + up +
                                "sleep|1500\n"
                                "boxes|no\n"

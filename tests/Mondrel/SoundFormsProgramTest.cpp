@@ -68,7 +68,7 @@ TEST(SoundFormsProgram, TheSampleDescriptorsPlayButtonIsHeard) {
                              "wait|" + caption + "\n" +
                              "rows|" + caption + "|5633|" + (root / "files.txt").string() + "\n" +
                              "click|" + caption + "|1016\n"
-                             "sleep|3000\n"
+                             "sleep|6000\n"
                              "click|" + caption + "|1018\n"
                              "click|" + caption + "|2\n"
                              "gone|" + caption + "\n"
@@ -140,7 +140,7 @@ TEST(SoundFormsProgram, TheReverbDialogPlaysTheChosenTestSound) {
                              "click|选择窗格|1\n"
                              "gone|选择窗格\n"
                              "click|" + caption + "|5762\n"
-                             "sleep|3000\n"
+                             "sleep|6000\n"
                              "click|" + caption + "|5763\n"
                              "click|" + caption + "|2\n"
                              "gone|" + caption + "\n"
