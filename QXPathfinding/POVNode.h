@@ -9,6 +9,7 @@
 
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "QXPathfinding/QXFastNavmeshEdgeLocation.h"
+#include "QXPathfinding/QXNavmeshMath.h"
 
 enum class POVNodeType : int32_t {
   kUnset = -1,
@@ -38,6 +39,16 @@ struct POVNode {
   int32_t oppositeIndex = -1;
   // An avoid-circle escape's circle.
   POVNode* linkedNode = nullptr;
+
+  // The node's circle (centre and radius) for the navmesh geometry.
+  QXNavmeshMath::Circle GetCircle() const {
+    QXNavmeshMath::Circle circle;
+    circle.x = centre.x;
+    circle.y = centre.y;
+    circle.z = centre.z;
+    circle.radius = radius;
+    return circle;
+  }
 };
 
 // Two unit normals (from the centres) at which a common tangent leaves the

@@ -32,15 +32,6 @@ bool IsStartLike(POVNodeType type) { return type == POVNodeType::kStart || type 
 bool IsGoalLike(POVNodeType type) { return type == POVNodeType::kEnd || type == POVNodeType::kGoalEscape; }
 bool IsCorner(POVNodeType type) { return type == POVNodeType::kLeftCorner || type == POVNodeType::kRightCorner; }
 
-QXNavmeshMath::Circle SearchCircleOf(const POVNode& node) {
-  QXNavmeshMath::Circle circle;
-  circle.x = node.centre.x;
-  circle.y = node.centre.y;
-  circle.z = node.centre.z;
-  circle.radius = node.radius;
-  return circle;
-}
-
 NiPoint2 UnitOr(const NiPoint3& v) {
   const float squared = v.x * v.x + v.y * v.y;
   if (squared <= kFlatNormalSquared) return NiPoint2(1.0f, 0.0f);
@@ -111,7 +102,7 @@ bool QXPathSmootherPOV::Connect(Node& node, POVNode& candidate, SuccessorArray& 
   } else {
     // The geometry's flag set gives the counter-clockwise departure.
     QXNavmeshMath::CommonTangents common;
-    QXNavmeshMath::CircleCommonTangents(SearchCircleOf(current), SearchCircleOf(candidate), side == 0, common);
+    QXNavmeshMath::CircleCommonTangents(current.GetCircle(), candidate.GetCircle(), side == 0, common);
     for (int32_t i = 0; i < common.count; ++i) {
       const QXNavmeshMath::CommonTangent& entry = common.entries[i];
       const bool outer = entry.normal1[0] == entry.normal2[0] && entry.normal1[1] == entry.normal2[1];
@@ -154,7 +145,7 @@ bool QXPathSmootherPOV::Connect(Node& node, POVNode& candidate, SuccessorArray& 
       }
     } else {
       ++t_castCount;
-      const bool swept = context.ArcCast(node.link.arrival, SearchCircleOf(current), arc, departure);
+      const bool swept = context.ArcCast(node.link.arrival, current.GetCircle(), arc, departure);
       if (m_debugListener != nullptr) m_debugListener->OnArcCast(current.centre, turn, swept);
       if (!swept || !m_validator.ValidateLocation(current, departure)) continue;
     }
@@ -173,7 +164,7 @@ bool QXPathSmootherPOV::Connect(Node& node, POVNode& candidate, SuccessorArray& 
     // c. The turn's outer and inner edges.
     if (!fromStart) {
       ++t_castCount;
-      const bool edges = context.OffsetArcCast(node.link.arrival, SearchCircleOf(current), arc);
+      const bool edges = context.OffsetArcCast(node.link.arrival, current.GetCircle(), arc);
       if (m_debugListener != nullptr) m_debugListener->OnArcCast(current.centre, turn, edges);
       if (!edges) continue;
     }
@@ -218,7 +209,7 @@ bool QXPathSmootherPOV::CheckAvoidCircles(const POVNode& from, const POVNode& to
   for (uint32_t i = 0; i < m_avoidCircles.GetSize(); ++i) {
     const POVNode* circle = m_avoidCircles.GetAt(i);
     if (circle == nullptr || circle == &from || circle == &to) continue;
-    const QXNavmeshMath::Circle shape = SearchCircleOf(*circle);
+    const QXNavmeshMath::Circle shape = circle->GetCircle();
     QXCircleSegmentIntersection hit;
     QXNavmeshMath::IntersectSegmentCircleXY(shape, {p, q}, hit);
     if (hit.type == QXCircleSegmentIntersection::kNoContact) continue;

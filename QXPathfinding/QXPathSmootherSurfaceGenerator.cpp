@@ -31,15 +31,6 @@ NiPoint3 TangentVector(const NiPoint2& n, int32_t side, float radius) {
   return side == 0 ? NiPoint3(-n.y * length, n.x * length, 0.0f) : NiPoint3(n.y * length, -n.x * length, 0.0f);
 }
 
-QXNavmeshMath::Circle ArcCircleOf(const POVNode& node) {
-  QXNavmeshMath::Circle circle;
-  circle.x = node.centre.x;
-  circle.y = node.centre.y;
-  circle.z = node.centre.z;
-  circle.radius = node.radius;
-  return circle;
-}
-
 }  // namespace
 
 POVArcParameters::POVArcParameters()
@@ -75,7 +66,7 @@ bool QXPathSmootherSurfaceGenerator::AddArc(const POVTurn& turn, const POVNode& 
   const float angle = turn.GetAngle();
   const float r = node.radius;
   const float sense = turn.side == 0 ? 1.0f : -1.0f;
-  const QXNavmeshMath::Circle circle = ArcCircleOf(node);
+  const QXNavmeshMath::Circle circle = node.GetCircle();
   const bool sampled = (angle > m_arcParameters.minimumSampledTurn && r > m_arcParameters.minimumSampledRadius) ||
                        angle > m_arcParameters.maximumSingleNodeTurn;
   QXNavmeshCastArc sweep;

@@ -35,6 +35,16 @@ NavGenVertex* NavGenMesh::FindOrCreateVertex(const NiPoint3& position, uint32_t 
   return vertex;
 }
 
+NavGenTriangle* NavGenMesh::FindOrCreateTriangleAt(const QXTArray<NavGenVertex*>& table, const uint32_t indices[3]) {
+  const uint32_t count = table.GetSize();
+  if (indices[0] >= count || indices[1] >= count || indices[2] >= count) return nullptr;
+  NavGenVertex* a = table[indices[0]];
+  NavGenVertex* b = table[indices[1]];
+  NavGenVertex* c = table[indices[2]];
+  if (a == nullptr || b == nullptr || c == nullptr || a == b || b == c || a == c) return nullptr;
+  return FindOrCreateTriangle(a, b, c, nullptr, 0);
+}
+
 NavGenTriangle* NavGenMesh::FindOrCreateTriangle(NavGenVertex* a, NavGenVertex* b, NavGenVertex* c,
                                                  NavGenTriangle* parent, uint16_t flags) {
   for (NavGenTriangle* triangle : a->triangles) {

@@ -9,6 +9,7 @@
 #include "Mondrel/Pathfinding/NavGenVertexGrid.h"
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "QXCore/QXSimpleList.h"
+#include "QXCore/QXTArray.h"
 
 class NavGenTriangle;
 class NavGenVertex;
@@ -38,6 +39,10 @@ class NavGenMesh {
   // The listed triangle over the three vertices (marked requested again), or a new listed one.
   NavGenTriangle* FindOrCreateTriangle(NavGenVertex* a, NavGenVertex* b, NavGenVertex* c, NavGenTriangle* parent,
                                        uint16_t flags);
+  // FindOrCreateTriangle over the vertices at three indices of table; null
+  // when an index lies past the table (damaged data) or two corners are the
+  // same or missing, as for a degenerate triangle.
+  NavGenTriangle* FindOrCreateTriangleAt(const QXTArray<NavGenVertex*>& table, const uint32_t indices[3]);
   // A new triangle that stays out of the list (its creator owns it).
   NavGenTriangle* CreateLooseTriangle(NavGenVertex* a, NavGenVertex* b, NavGenVertex* c, uint16_t flags,
                                       NavGenTriangle* parent);

@@ -60,15 +60,8 @@ void NavMeshGenerator::ImportArrays(const QXTArray<NiPoint3>& vertices, const QX
   }
   // 3. Triangles over three distinct vertices; one naming a vertex past the
   // array (damaged data) is skipped like a degenerate one.
-  const uint32_t count = table.GetSize();
   for (const NavGenRawTriangle& raw : triangles) {
-    if (raw.indices[0] >= count || raw.indices[1] >= count || raw.indices[2] >= count) continue;
-    NavGenVertex* a = table[raw.indices[0]];
-    NavGenVertex* b = table[raw.indices[1]];
-    NavGenVertex* c = table[raw.indices[2]];
-    if (a == nullptr || b == nullptr || c == nullptr || a == b || b == c || a == c) continue;
-    mesh.FindOrCreateTriangle(a, b, c, nullptr, 0);
-    NavGenStatus::Tick();
+    if (mesh.FindOrCreateTriangleAt(table, raw.indices) != nullptr) NavGenStatus::Tick();
   }
   // 4. The table goes with the scope.
 }

@@ -87,14 +87,8 @@ void NavMeshGenerator::BuildWorkingMesh() {
     table.Add(mesh.grid.FindOrCreateVertex(RawVertices[i], wide, noWeld));
   }
   // 5. Triangles over three distinct welded vertices, with their marks.
-  const uint32_t count = table.GetSize();
   for (const NavGenRawTriangle& raw : RawTriangles) {
-    if (raw.indices[0] >= count || raw.indices[1] >= count || raw.indices[2] >= count) continue;
-    NavGenVertex* a = table[raw.indices[0]];
-    NavGenVertex* b = table[raw.indices[1]];
-    NavGenVertex* c = table[raw.indices[2]];
-    if (a == nullptr || b == nullptr || c == nullptr || a == b || b == c || a == c) continue;
-    NavGenTriangle* triangle = mesh.FindOrCreateTriangle(a, b, c, nullptr, 0);
+    NavGenTriangle* triangle = mesh.FindOrCreateTriangleAt(table, raw.indices);
     if (triangle == nullptr) continue;
     if ((raw.flags & NavGenRawTriangle::kKeepAsIs) != 0) triangle->locked = 1;
     if (raw.keep != 0) {

@@ -126,13 +126,7 @@ bool PathBuilderFleePath::BuildPath(QXTSmartPointer<PathingRequestFlee> request,
   // 9. What the search visited.
   QXTArray<QXNavmeshVisitedTriangle> visited;
   search.GetVisitedNodes(visited);
-  for (uint32_t i = 0; i < visited.GetSize(); ++i) {
-    QXFastNavmeshTriLocation location;
-    location.navmesh = visited.GetAt(i).navmesh;
-    location.triangle = visited.GetAt(i).triangle;
-    if (location.navmesh != nullptr) location.point = location.navmesh->GetTriangleCenter(location.triangle);
-    path.m_searchedTriangles.Add(location);
-  }
+  AddSearchedTriangles(visited, path);
   return made;
 }
 

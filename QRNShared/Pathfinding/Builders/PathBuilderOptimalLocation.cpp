@@ -67,13 +67,7 @@ bool PathBuilderOptimalLocationPath::BuildPath(QXTSmartPointer<PathingRequestOpt
   const bool found = search.Search(from, aimLocation, triangles.triangles, triangles.edges);
   QXTArray<QXNavmeshVisitedTriangle> visited;
   search.GetVisitedNodes(visited);
-  for (uint32_t i = 0; i < visited.GetSize(); ++i) {
-    QXFastNavmeshTriLocation location;
-    location.navmesh = visited.GetAt(i).navmesh;
-    location.triangle = visited.GetAt(i).triangle;
-    if (location.navmesh != nullptr) location.point = location.navmesh->GetTriangleCenter(location.triangle);
-    path.m_searchedTriangles.Add(location);
-  }
+  AddSearchedTriangles(visited, path);
   // 7. Where the path ends.
   NiPoint3 end;
   if (found && !triangles.triangles.IsEmpty()) {

@@ -51,3 +51,13 @@ bool BuildToLastTriangle(const QXPathingRequest& request, QXPathingSolution& sol
   const NiPoint3 end = last.navmesh != nullptr ? last.navmesh->GetTriangleCenter(last.triangle) : last.point;
   return BuildAlongTrianglePath(request, solution, start, end, path, corridor);
 }
+
+void AddSearchedTriangles(const QXTArray<QXNavmeshVisitedTriangle>& visited, QXPathingSolution& solution) {
+  for (uint32_t i = 0; i < visited.GetSize(); ++i) {
+    QXFastNavmeshTriLocation location;
+    location.navmesh = visited.GetAt(i).navmesh;
+    location.triangle = visited.GetAt(i).triangle;
+    if (location.navmesh != nullptr) location.point = location.navmesh->GetTriangleCenter(location.triangle);
+    solution.m_searchedTriangles.Add(location);
+  }
+}

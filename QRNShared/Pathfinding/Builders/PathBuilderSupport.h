@@ -6,6 +6,7 @@
 #include "QXCore/QXTArray.h"
 #include "QXPathfinding/QXFastNavmeshEdgeHandle.h"
 #include "QXPathfinding/QXFastNavmeshTriLocation.h"
+#include "QXPathfinding/QXNavmeshVisitedTriangle.h"
 
 class QXPathingLocation;
 class QXPathingRequest;
@@ -33,3 +34,6 @@ bool BuildAlongTrianglePath(const QXPathingRequest& request, QXPathingSolution& 
 // The same to the centre of the path's last triangle.
 bool BuildToLastTriangle(const QXPathingRequest& request, QXPathingSolution& solution, const QXPathingLocation& start,
                          const BuilderTrianglePath& path, bool corridor);
+// Adds the triangles a search visited, each at its centre, to the
+// solution's searched-triangle list.
+void AddSearchedTriangles(const QXTArray<QXNavmeshVisitedTriangle>& visited, QXPathingSolution& solution);
