@@ -116,7 +116,6 @@ QXPathSmootherPOV::QXPathSmootherPOV(const QXPathingRequest& request, QXBadEdgeA
       m_rayCaster(rayCaster),
       m_validator(validator),
       m_generator(generator),
-      m_triangles(triangles),
       m_edges(edges),
       m_blockedEdges(blockedEdges) {
   for (uint32_t i = 0; i < edges.GetSize(); ++i) {

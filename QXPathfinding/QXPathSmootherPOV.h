@@ -140,7 +140,6 @@ class QXPathSmootherPOV : public AStarSearch<POVState, POVLink, POVStateKey,
   const IQXNavmeshRayCaster& m_rayCaster;
   QXPathSmootherValidator& m_validator;
   QXPathSmootherGenerator& m_generator;
-  const QXTriLocationArray& m_triangles;
   const QXEdgeHandleArray& m_edges;
   QXBadEdgeArray& m_blockedEdges;
   NodeList m_leftCorners;

@@ -57,8 +57,8 @@ class QRNActorBase : public QRNBoundAnimObject,
   // "Validation Failed" / "Speed multiplier is zero." when the speed multiplier is 0.
   bool ValidateFormData() override;
   // Type 43 with actor base data flag 0x10.
-  bool IsAutoCalc() const;
-  void SetAutoCalc(bool on);
+  bool IsAutoCalc() const override;
+  void SetAutoCalc(bool on) override;
   // With template-use bit 8 the template adds (an NPC its own way, a
   // levelled character its list at level); otherwise the inventory at this
   // actor's level, computed from the player's level set to level for the call.

@@ -87,7 +87,7 @@ class QRNObjectACTI : public QRNBoundAnimObject,
   void SetSound(Sound which, QRNForm* sound);
 
   // The water form the activator names (not owned); null without one.
-  QRNForm* GetWaterForm() const { return m_waterForm; }
+  QRNForm* GetWaterForm() const override { return m_waterForm; }
   void SetWaterForm(QRNForm* water);
   QRNForm* GetInteractionKeyword() const { return m_interactionKeyword; }
   void SetInteractionKeyword(QRNForm* keyword);

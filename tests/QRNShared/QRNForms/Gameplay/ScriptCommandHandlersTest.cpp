@@ -34,12 +34,6 @@ namespace {
 
 constexpr int kScripts = int(WarningCategory::Scripts);
 
-std::string Double(double value) {
-  uint64_t bits = 0;
-  std::memcpy(&bits, &value, 8);
-  return Bytes().U32(uint32_t(bits)).U32(uint32_t(bits >> 32)).Get();
-}
-
 const ConditionFunction& Function(const char* name) {
   return *ConditionFunctionTable::GetFunction(uint16_t(ConditionFunctionTable::FindFunction(name)));
 }
