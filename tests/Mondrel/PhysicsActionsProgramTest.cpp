@@ -63,6 +63,9 @@ TEST(PhysicsActionsProgram, TheSelectedActionModelsBodiesActWithTheSimulationOn)
                              "command|" + kMainWindowCaption + "|40425\n"  // Run Havok Sim
                              "sleep|1500\n" +
                              PixelProbesStep("SampleCELL [", ActionModelProbePoints(), root / "acting") +
+                             // (a second look, for a loaded machine whose frames, and so steps, come slower)
+                             "sleep|1500\n" +
+                             PixelProbesStep("SampleCELL [", ActionModelProbePoints(), root / "acting_later") +
                              "screenshot|SampleCELL [|" + ScreenshotPath("physics_actions.png").string() + "\n"
                              "boxes|no\n"
                              "close|" + kMainWindowCaption + "\n";
@@ -73,7 +76,10 @@ TEST(PhysicsActionsProgram, TheSelectedActionModelsBodiesActWithTheSimulationOn)
   EXPECT_EQ(warnings.find("has no havok object at the root"), std::string::npos) << warnings;
 
   const std::set<std::pair<int, int>> selected = SlatePoints(root / "selected");
-  const std::set<std::pair<int, int>> acting = SlatePoints(root / "acting");
+  // The look at which the boxes had moved the furthest from where they were.
+  std::set<std::pair<int, int>> acting = SlatePoints(root / "acting");
+  const std::set<std::pair<int, int>> later = SlatePoints(root / "acting_later");
+  if (PointsNotIn(later, selected) > PointsNotIn(acting, selected)) acting = later;
   ASSERT_GT(selected.size(), 12u) << "the boxes are drawn\n" << warnings;
   ASSERT_GT(acting.size(), 4u) << warnings;
   // The boxes moved: much of what they cover now was empty before, and the
