@@ -180,6 +180,18 @@ void FillZeroTangents(QXPathingSolution& solution) {
   }
 }
 
+// The chosen idle and its speed go on the request, and the path ends as a
+// flight from the start to the goal (their virtual nodes).
+template <class Request>
+bool TakeIdleAndEnd(Request& query, const TransitionIdle& idle, QXPathingSolution& path) {
+  query.m_idle = idle.idle;
+  query.m_idleSpeed = idle.speed;
+  path.m_virtualNodes.Add(QXVirtualPathingNode(query.m_start.m_location));
+  path.m_virtualNodes.Add(QXVirtualPathingNode(query.m_goal.m_location));
+  FillZeroTangents(path);
+  return true;
+}
+
 bool PathBuilderFlyLandPath::BuildPath(QXTSmartPointer<PathingRequestFlyLand> request,
                                        QXTSmartPointer<QXPathingSolution> solution) const {
   if (!CheckFlightArguments(request.Get(), solution.Get())) return false;
@@ -229,12 +241,7 @@ bool PathBuilderFlyLandPath::BuildPath(QXTSmartPointer<PathingRequestFlyLand> re
       continue;
     }
     // 6. The idle, its speed and the flight to the goal.
-    query.m_idle = idle.idle;
-    query.m_idleSpeed = idle.speed;
-    path.m_virtualNodes.Add(QXVirtualPathingNode(query.m_start.m_location));
-    path.m_virtualNodes.Add(QXVirtualPathingNode(query.m_goal.m_location));
-    FillZeroTangents(path);
-    return true;
+    return TakeIdleAndEnd(query, idle, path);
   }
   return false;
 }
@@ -298,12 +305,7 @@ bool PathBuilderFlyHoverPath::BuildPath(QXTSmartPointer<PathingRequestFlyHover> 
       // 5. The hover, facing as the goal asks.
       query.m_hoverPoint = raisedHover;
       SetGoalHeading(query.m_goal, GoalFacing(hoverGoals ? candidate : query.m_goal, start));
-      query.m_idle = idle.idle;
-      query.m_idleSpeed = idle.speed;
-      path.m_virtualNodes.Add(QXVirtualPathingNode(query.m_start.m_location));
-      path.m_virtualNodes.Add(QXVirtualPathingNode(query.m_goal.m_location));
-      FillZeroTangents(path);
-      return true;
+      return TakeIdleAndEnd(query, idle, path);
     }
   }
   return false;
