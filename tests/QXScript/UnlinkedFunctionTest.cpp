@@ -93,47 +93,47 @@ void FillEveryOpcode(UnlinkedFunction& function) {
   function.m_returnTypeName = "INT";
   function.m_documentation = "Every opcode once.";
   function.m_userFlags = 0x5;
-  AddVariable(function.m_parameterNames, function.m_parameterTypeNames, "a", "Int");
-  AddVariable(function.m_parameterNames, function.m_parameterTypeNames, "b", "FLOAT");
-  AddVariable(function.m_localNames, function.m_localTypeNames, "s", "String");
-  AddVariable(function.m_localNames, function.m_localTypeNames, "t", "bool");
-  AddVariable(function.m_localNames, function.m_localTypeNames, "arr", "Int[]");
-  AddVariable(function.m_localNames, function.m_localTypeNames, "o", "RoundTripTarget");
+  AddVariable(function.m_parameterNames, function.m_parameterTypeNames, "ufA", "Int");
+  AddVariable(function.m_parameterNames, function.m_parameterTypeNames, "ufB", "FLOAT");
+  AddVariable(function.m_localNames, function.m_localTypeNames, "ufS", "String");
+  AddVariable(function.m_localNames, function.m_localTypeNames, "ufT", "bool");
+  AddVariable(function.m_localNames, function.m_localTypeNames, "ufArr", "Int[]");
+  AddVariable(function.m_localNames, function.m_localTypeNames, "ufO", "RoundTripTarget");
   const std::vector<std::pair<uint32_t, std::vector<Argument>>> code = {
       {Op::kNoop, {}},
-      {Op::kIAdd, {Id("a"), Id("a"), Int(5)}},
-      {Op::kFAdd, {Id("b"), Id("b"), Float(1.5f)}},
-      {Op::kISubtract, {Id("a"), Int(-17), Id("RoundTripHealth")}},
-      {Op::kFSubtract, {Id("b"), Float(-2.25f), Id("b")}},
-      {Op::kIMultiply, {Id("a"), Int(4096), Int(-4097)}},
-      {Op::kFMultiply, {Id("b"), Id("b"), Id("b")}},
-      {Op::kIDivide, {Id("a"), Int(INT_MAX), Int(INT_MIN)}},
-      {Op::kFDivide, {Id("b"), Id("b"), Float(0.0f)}},
-      {Op::kIMod, {Id("a"), Id("a"), Int(3)}},
-      {Op::kNot, {Id("t"), Argument::MakeBool(true)}},
-      {Op::kINegate, {Id("a"), Id("a")}},
-      {Op::kFNegate, {Id("b"), Float(3.0f)}},
-      {Op::kAssign, {Id("s"), Str("RoundTripText")}},
-      {Op::kCast, {Id("o"), Argument()}},
-      {Op::kCompareEQ, {Id("t"), Id("a"), Int(1)}},
-      {Op::kCompareLT, {Id("t"), Id("a"), Int(2)}},
-      {Op::kCompareLTE, {Id("t"), Id("a"), Argument::MakeBool(false)}},
-      {Op::kCompareGT, {Id("t"), Id("::State"), Str("RoundTripState")}},
-      {Op::kCompareGTE, {Id("t"), Id("a"), Id("b")}},
+      {Op::kIAdd, {Id("ufA"), Id("ufA"), Int(5)}},
+      {Op::kFAdd, {Id("ufB"), Id("ufB"), Float(1.5f)}},
+      {Op::kISubtract, {Id("ufA"), Int(-17), Id("RoundTripHealth")}},
+      {Op::kFSubtract, {Id("ufB"), Float(-2.25f), Id("ufB")}},
+      {Op::kIMultiply, {Id("ufA"), Int(4096), Int(-4097)}},
+      {Op::kFMultiply, {Id("ufB"), Id("ufB"), Id("ufB")}},
+      {Op::kIDivide, {Id("ufA"), Int(INT_MAX), Int(INT_MIN)}},
+      {Op::kFDivide, {Id("ufB"), Id("ufB"), Float(0.0f)}},
+      {Op::kIMod, {Id("ufA"), Id("ufA"), Int(3)}},
+      {Op::kNot, {Id("ufT"), Argument::MakeBool(true)}},
+      {Op::kINegate, {Id("ufA"), Id("ufA")}},
+      {Op::kFNegate, {Id("ufB"), Float(3.0f)}},
+      {Op::kAssign, {Id("ufS"), Str("RoundTripText")}},
+      {Op::kCast, {Id("ufO"), Argument()}},
+      {Op::kCompareEQ, {Id("ufT"), Id("ufA"), Int(1)}},
+      {Op::kCompareLT, {Id("ufT"), Id("ufA"), Int(2)}},
+      {Op::kCompareLTE, {Id("ufT"), Id("ufA"), Argument::MakeBool(false)}},
+      {Op::kCompareGT, {Id("ufT"), Id("::State"), Str("RoundTripState")}},
+      {Op::kCompareGTE, {Id("ufT"), Id("ufA"), Id("ufB")}},
       {Op::kJump, {Int(14)}},  // the end: 20 + 14 = 34 instructions
-      {Op::kJumpT, {Id("t"), Int(-1)}},
-      {Op::kJumpF, {Id("t"), Int(0)}},
-      {Op::kCallMethod, {Str("RoundTripCall"), Id("self"), Id("a"), Id("b"), Str("x")}},
-      {Op::kCallParent, {Str("OnInit"), Id("a")}},
-      {Op::kCallStatic, {Str("RoundTripUtility"), Str("Wait"), Id("a"), Float(1.0f)}},
-      {Op::kReturn, {Id("a")}},
-      {Op::kStrCat, {Id("s"), Str("a"), Id("s")}},
-      {Op::kPropGet, {Str("RoundTripHealth"), Id("self"), Id("a")}},
+      {Op::kJumpT, {Id("ufT"), Int(-1)}},
+      {Op::kJumpF, {Id("ufT"), Int(0)}},
+      {Op::kCallMethod, {Str("RoundTripCall"), Id("self"), Id("ufA"), Id("ufB"), Str("ufX")}},
+      {Op::kCallParent, {Str("UfOnInit"), Id("ufA")}},
+      {Op::kCallStatic, {Str("RoundTripUtility"), Str("UfWait"), Id("ufA"), Float(1.0f)}},
+      {Op::kReturn, {Id("ufA")}},
+      {Op::kStrCat, {Id("ufS"), Str("ufA"), Id("ufS")}},
+      {Op::kPropGet, {Str("RoundTripHealth"), Id("self"), Id("ufA")}},
       {Op::kPropSet, {Str("RoundTripHealth"), Id("self"), Int(3)}},
-      {Op::kArrayCreate, {Id("arr"), Int(4)}},
-      {Op::kArrayLength, {Id("a"), Id("arr")}},
-      {Op::kArrayGetElement, {Id("a"), Id("arr"), Int(0)}},
-      {Op::kArraySetElement, {Id("arr"), Int(1), Id("RoundTripUnknown")}},
+      {Op::kArrayCreate, {Id("ufArr"), Int(4)}},
+      {Op::kArrayLength, {Id("ufA"), Id("ufArr")}},
+      {Op::kArrayGetElement, {Id("ufA"), Id("ufArr"), Int(0)}},
+      {Op::kArraySetElement, {Id("ufArr"), Int(1), Id("RoundTripUnknown")}},
   };
   function.m_instructions.Reserve(uint32_t(code.size()));
   for (const auto& [opcode, arguments] : code) AddInstruction(function, opcode, arguments);
@@ -193,27 +193,27 @@ TEST(UnlinkedFunction, InstructionsThatBreakTheirSignatureOrVersionAreRefusedWit
     ReadOptions m_options;
     const char* m_message;  // null: the read succeeds
   };
-  std::vector<Argument> manyArguments = {Str("Call"), Id("self"), Id("x")};
+  std::vector<Argument> manyArguments = {Str("UfCall"), Id("self"), Id("ufX")};
   while (manyArguments.size() < 3 + 512) manyArguments.push_back(Int(0));
   std::vector<Argument> mostArguments(manyArguments.begin(), manyArguments.end() - 1);
   const ReadOptions version30{3, 0, false};
   const Case cases[] = {
       {"not an opcode", 0x22, {}, ReadOptions(), "Unknown opcode: 0x22h"},
-      {"array opcode in 3.0", Op::kArrayLength, {Id("x"), Id("y")}, version30,
+      {"array opcode in 3.0", Op::kArrayLength, {Id("ufX"), Id("ufY")}, version30,
        "Opcode too new for file version: 0x1Fh"},
-      {"array opcode in 3.1", Op::kArrayLength, {Id("x"), Id("y")}, ReadOptions(), nullptr},
-      {"S given an integer", Op::kIAdd, {Int(1), Id("x"), Id("x")}, ReadOptions(),
+      {"array opcode in 3.1", Op::kArrayLength, {Id("ufX"), Id("ufY")}, ReadOptions(), nullptr},
+      {"S given an integer", Op::kIAdd, {Int(1), Id("ufX"), Id("ufX")}, ReadOptions(),
        "Argument 0 on instruction IAdd must be an identifier"},
-      {"F given a string", Op::kFAdd, {Id("x"), Str("y"), Id("x")}, ReadOptions(),
+      {"F given a string", Op::kFAdd, {Id("ufX"), Str("ufY"), Id("ufX")}, ReadOptions(),
        "Argument 1 on instruction FAdd must be a float literal or an identifier"},
-      {"L given an identifier", Op::kJump, {Id("x")}, ReadOptions(), "Argument 0 on instruction Jump must be a label"},
-      {"u given -1", Op::kArrayCreate, {Id("x"), Int(-1)}, ReadOptions(),
+      {"L given an identifier", Op::kJump, {Id("ufX")}, ReadOptions(), "Argument 0 on instruction Jump must be a label"},
+      {"u given -1", Op::kArrayCreate, {Id("ufX"), Int(-1)}, ReadOptions(),
        "Argument 1 on instruction ArrayCreate must be an unsigned integer literal"},
-      {"Q given a float", Op::kStrCat, {Id("x"), Id("x"), Float(1)}, ReadOptions(),
+      {"Q given a float", Op::kStrCat, {Id("ufX"), Id("ufX"), Float(1)}, ReadOptions(),
        "Argument 2 on instruction StrCat must be a string literal or an identifier"},
-      {"N given an integer", Op::kPropGet, {Int(1), Id("x"), Id("x")}, ReadOptions(),
+      {"N given an integer", Op::kPropGet, {Int(1), Id("ufX"), Id("ufX")}, ReadOptions(),
        "Argument 0 on instruction PropGet must be a type, property, or function name"},
-      {"no variable arguments", Op::kCallMethod, {Str("Call"), Id("self"), Id("x")}, ReadOptions(), nullptr},
+      {"no variable arguments", Op::kCallMethod, {Str("UfCall"), Id("self"), Id("ufX")}, ReadOptions(), nullptr},
       {"511 variable arguments", Op::kCallMethod, mostArguments, ReadOptions(), nullptr},
       {"512 variable arguments", Op::kCallMethod, manyArguments, ReadOptions(),
        "Function call has 512 parameters, and we only support up to 511"},
@@ -240,9 +240,9 @@ TEST(UnlinkedFunction, InstructionsThatBreakTheirSignatureOrVersionAreRefusedWit
 TEST(UnlinkedFunction, ValueRecordsOfUnknownKindsAndCutRecordsFailTheRead) {
   UnlinkedFunction function;
   function.m_returnTypeName = "NONE";
-  AddVariable(function.m_parameterNames, function.m_parameterTypeNames, "p", "Int");
+  AddVariable(function.m_parameterNames, function.m_parameterTypeNames, "ufP", "Int");
   function.m_instructions.Reserve(1);
-  AddInstruction(function, Op::kAssign, {Id("p"), Int(7)});
+  AddInstruction(function, Op::kAssign, {Id("ufP"), Int(7)});
   const std::string good = WriteRecord(function, false);
   // The record's last bytes: the Assign opcode, its identifier (kind 1, u16) and its integer (kind 3, u32).
   const size_t secondKind = good.size() - 5;
@@ -260,7 +260,10 @@ TEST(UnlinkedFunction, ValueRecordsOfUnknownKindsAndCutRecordsFailTheRead) {
   // Cut anywhere inside the record (its table stays whole), the read fails with a message.
   QXScript::ScriptStringTableWriter strings;
   function.CollectStrings(strings);
-  const size_t tableSize = 2 + 2 * strings.GetCount() + 4 + 0 + 1 + 3;  // "NONE", "", "p", "Int"
+  char table[256];
+  QXMemStorage tableStorage(table, sizeof(table));
+  ASSERT_TRUE(strings.Write(tableStorage));
+  const size_t tableSize = tableStorage.GetPosition();
   for (size_t length = tableSize; length < good.size(); ++length) {
     TestLogger logger;
     UnlinkedFunction read;
@@ -277,16 +280,16 @@ TEST(UnlinkedFunction, MethodCallsNamingPropertyAccessorsBecomePropertyAccessOnl
     std::vector<std::string> m_arguments;  // as read
   };
   const Case cases[] = {
-      {"::Health_get", true, Op::kPropGet, {"str:Health", "id:target", "id:result"}},
-      {"::Health_GET", false, Op::kCallMethod, {"str:::Health_GET", "id:target", "id:result", "int:7"}},
-      {"::Health_Set", true, Op::kPropSet, {"str:Health", "id:target", "int:7"}},
-      {"::_get", true, Op::kCallMethod, {"str:::_get", "id:target", "id:result", "int:7"}},
-      {"Health_get", true, Op::kCallMethod, {"str:Health_get", "id:target", "id:result", "int:7"}},
+      {"::UfHealth_get", true, Op::kPropGet, {"str:UfHealth", "id:ufTarget", "id:ufResult"}},
+      {"::UfHealth_GET", false, Op::kCallMethod, {"str:::UfHealth_GET", "id:ufTarget", "id:ufResult", "int:7"}},
+      {"::UfHealth_Set", true, Op::kPropSet, {"str:UfHealth", "id:ufTarget", "int:7"}},
+      {"::_get", true, Op::kCallMethod, {"str:::_get", "id:ufTarget", "id:ufResult", "int:7"}},
+      {"UfHealth_get", true, Op::kCallMethod, {"str:UfHealth_get", "id:ufTarget", "id:ufResult", "int:7"}},
   };
   for (const Case& c : cases) {
     UnlinkedFunction function;
     function.m_instructions.Reserve(1);
-    AddInstruction(function, Op::kCallMethod, {Id(c.m_callName), Id("target"), Id("result"), Int(7)});
+    AddInstruction(function, Op::kCallMethod, {Id(c.m_callName), Id("ufTarget"), Id("ufResult"), Int(7)});
     TestLogger logger;
     UnlinkedFunction read;
     ASSERT_TRUE(ReadRecord(WriteRecord(function, false), false, read, &logger, {3, 1, c.m_convert})) << c.m_callName;
@@ -317,7 +320,7 @@ TEST(UnlinkedFunction, WidthsFollowTheVariablesUsedAndSelfAloneTakesOneMemberBit
       {"no variables, no member map", false, false, Id("self"), 0, 0},
       {"self with a member map", false, true, Id("self"), 0, 1},
       {"a class variable", true, true, Id("WidthMember"), 1, 2},
-      {"a parameter", true, false, Id("p"), 1, 0},
+      {"a parameter", true, false, Id("ufP"), 1, 0},
   };
   QXScript::MemberIndexMap members;
   members.Insert("WidthMember", 0);
@@ -325,12 +328,12 @@ TEST(UnlinkedFunction, WidthsFollowTheVariablesUsedAndSelfAloneTakesOneMemberBit
   for (const Case& c : cases) {
     UnlinkedFunction function;
     function.m_returnTypeName = "NONE";
-    if (c.m_parameter) AddVariable(function.m_parameterNames, function.m_parameterTypeNames, "p", "Int");
+    if (c.m_parameter) AddVariable(function.m_parameterNames, function.m_parameterTypeNames, "ufP", "Int");
     function.m_instructions.Reserve(1);
     AddInstruction(function, Op::kReturn, {c.m_used});
     TestLogger logger;
     QXScript::CallablePointer linked;
-    ASSERT_TRUE(function.CreateFunction("w.osc", "WidthScript", "", "F", c.m_members ? &members : nullptr, resolver,
+    ASSERT_TRUE(function.CreateFunction("w.osc", "WidthScript", "", "UfFunction", c.m_members ? &members : nullptr, resolver,
                                         nullptr, &logger, linked))
         << c.m_name;
     const auto& code = static_cast<const QXScriptInternalScriptFunction&>(*linked).GetCode();
@@ -353,7 +356,7 @@ TEST(UnlinkedFunction, JumpsOutsideTheFunctionAreNotMade) {
     QXScriptInternalScriptFunction::Description earlier;
     QXScript::CallablePointer linked(new QXScriptInternalScriptFunction(earlier));  // released either way
     const bool inside = offset >= -1 && offset <= 1;  // instruction 1 jumps to 0, itself or the end
-    EXPECT_EQ(function.CreateFunction("j.osc", "JumpScript", "", "F", nullptr, resolver, nullptr, &logger, linked),
+    EXPECT_EQ(function.CreateFunction("j.osc", "JumpScript", "", "UfFunction", nullptr, resolver, nullptr, &logger, linked),
               inside)
         << offset;
     EXPECT_EQ(linked.Get() != nullptr, inside) << offset;
@@ -372,12 +375,12 @@ TEST(UnlinkedFunction, FunctionsThatCannotBeMadeFailAndNativesStandUnbound) {
   {
     UnlinkedFunction function;
     function.m_returnTypeName = "NONE";
-    for (uint32_t i = 0; i < 40000; ++i) AddVariable(function.m_parameterNames, function.m_parameterTypeNames, "p", "Int");
-    for (uint32_t i = 0; i < 30000; ++i) AddVariable(function.m_localNames, function.m_localTypeNames, "l", "Int");
+    for (uint32_t i = 0; i < 40000; ++i) AddVariable(function.m_parameterNames, function.m_parameterTypeNames, "ufP", "Int");
+    for (uint32_t i = 0; i < 30000; ++i) AddVariable(function.m_localNames, function.m_localTypeNames, "ufL", "Int");
     RecordingAssertions assertions;
     TestLogger logger;
     QXScript::CallablePointer linked;
-    EXPECT_FALSE(function.CreateFunction("f.osc", "BigScript", "", "F", nullptr, resolver, nullptr, &logger, linked));
+    EXPECT_FALSE(function.CreateFunction("f.osc", "BigScript", "", "UfFunction", nullptr, resolver, nullptr, &logger, linked));
     EXPECT_EQ(assertions.Messages(), std::vector<std::string>{"Value out of 16-bit range"});
   }
   // A type that does not resolve: false without a message.
@@ -386,7 +389,7 @@ TEST(UnlinkedFunction, FunctionsThatCannotBeMadeFailAndNativesStandUnbound) {
     function.m_returnTypeName = "NoSuchScriptType";
     TestLogger logger;
     QXScript::CallablePointer linked;
-    EXPECT_FALSE(function.CreateFunction("f.osc", "S", "", "F", nullptr, resolver, nullptr, &logger, linked));
+    EXPECT_FALSE(function.CreateFunction("f.osc", "UfScript", "", "UfFunction", nullptr, resolver, nullptr, &logger, linked));
     EXPECT_TRUE(logger.Posted().empty());
   }
   // Natives: an accessor kind is refused; a normal one stands unbound and says so when called.
@@ -394,14 +397,14 @@ TEST(UnlinkedFunction, FunctionsThatCannotBeMadeFailAndNativesStandUnbound) {
   native.m_native = 1;
   native.m_global = 1;
   native.m_returnTypeName = "Float";
-  AddVariable(native.m_parameterNames, native.m_parameterTypeNames, "seconds", "Float");
-  AddVariable(native.m_localNames, native.m_localTypeNames, "ignored", "Int");
+  AddVariable(native.m_parameterNames, native.m_parameterTypeNames, "ufSeconds", "Float");
+  AddVariable(native.m_localNames, native.m_localTypeNames, "ufIgnored", "Int");
   native.m_kind = QXScript::kFunctionPropertyGet;
   TestLogger logger;
   QXScript::CallablePointer linked;
-  EXPECT_FALSE(native.CreateFunction("n.osc", "NativeScript", "", "Wait", nullptr, resolver, nullptr, &logger, linked));
+  EXPECT_FALSE(native.CreateFunction("n.osc", "NativeScript", "", "UfWait", nullptr, resolver, nullptr, &logger, linked));
   native.m_kind = QXScript::kFunctionNormal;
-  ASSERT_TRUE(native.CreateFunction("n.osc", "NativeScript", "", "Wait", nullptr, resolver, nullptr, &logger, linked));
+  ASSERT_TRUE(native.CreateFunction("n.osc", "NativeScript", "", "UfWait", nullptr, resolver, nullptr, &logger, linked));
   EXPECT_TRUE(linked->IsNative());
   EXPECT_TRUE(linked->IsStatic());
   EXPECT_EQ(linked->GetFrameVariableCount(), 1u);
@@ -413,9 +416,9 @@ TEST(UnlinkedFunction, FunctionsThatCannotBeMadeFailAndNativesStandUnbound) {
   EXPECT_EQ(linked->Invoke(nullptr, &logger, nullptr, false), uint32_t(QXScript::kInvokeDone));
   EXPECT_EQ(logger.Posted(),
             (std::vector<std::pair<std::string, uint32_t>>{
-                {"NativeScript.Wait() is flagged as a non-normal function. Native functions must be normal.",
+                {"NativeScript.UfWait() is flagged as a non-normal function. Native functions must be normal.",
                  QXScript::kSeverityError},
-                {"error: Unbound native function \"Wait\" called", QXScript::kSeverityError}}));
+                {"error: Unbound native function \"UfWait\" called", QXScript::kSeverityError}}));
   // A native's record holds zero locals and zero instructions.
   UnlinkedFunction back;
   back.CreateFromFunction(*linked, nullptr, &logger);
