@@ -404,7 +404,8 @@ void MovementPathManagerArbiter::Load(QXPathingStreamRead& stream) {
   }
   m_state = state;
   if (m_state == kProcessingPath || m_state == kComplete) {
-    if (!m_path || !m_path->IsValid()) {
+    // The stored path keeps its nodes only: one without nodes cannot be followed.
+    if (!m_path || m_path->GetPathNodeCount() == 0) {
       m_path.Release();
       ResetPath();
     }
