@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "MovementTestHost.h"
 #include "OwnMovementManagerScope.h"
+#include "PathingTestWorld.h"
 #include "QXCore/AssertionCapture.h"
+#include "QXCore/QXTaskletManager.h"
+#include "QXPathfinding/MovementAgentPathFollowerStandard.h"
 #include "QXPathfinding/IMovementPathManagerStage.h"
 #include "QXPathfinding/IMovementPlannerSetArbitration.h"
 #include "QXPathfinding/IMovementSetPathFollowing.h"
@@ -17,6 +23,7 @@
 #include "QXPathfinding/MovementMessagePathComplete.h"
 #include "QXPathfinding/MovementMessagePathFailed.h"
 #include "QXPathfinding/MovementMessageSetStaticPath.h"
+#include "QXPathfinding/MovementPlan.h"
 #include "QXPathfinding/MovementUpdateData.h"
 #include "QXPathfinding/PathManagerActionRecord.h"
 #include "QXPathfinding/QXPathBuilderRegistry.h"
@@ -568,6 +575,100 @@ TEST_F(PathManagerArbiterTest, TheRequestIsDrawnWithItsGoalLineAndActorAvoidNode
                           "debug geometry without a request"),
             1);
   EXPECT_EQ(m_arbiter->GetDebugNode(), nullptr);
+}
+
+// The same arbiter with the path manager building on its tasklets and the
+// real path follower walking what comes back.
+class PathManagerArbiterOnTasklets : public PathManagerArbiterTest {
+ protected:
+  static void SetUpTestSuite() { QXTaskletManager::GetSingleton()->Start(); }
+  void SetUp() override {
+    PathManagerArbiterTest::SetUp();
+    QXPathManagerAccess::Get().SetSynchronousOnly(false);
+    m_state.m_hasSpeedData = true;
+    MovementSpeedRecord& r = m_state.m_speedData;
+    r.leading[0] = r.leading[1] = r.leading[2] = r.leading[3] = 1.0f;
+    r.speed1 = 100.0f;
+    r.speed2 = 200.0f;
+    m_followerAgent = new MovementAgentPathFollowerStandard;
+    m_realFollower = static_cast<MovementAgentPathFollowerStandard*>(m_followerAgent.Get());
+    m_realFollower->SetMovementState(&m_state);
+    m_realFollower->RegisterInterfaces(m_registry);
+    m_realFollower->Initialize();
+    EXPECT_TRUE(m_arbiter->AddAgent(m_realFollower));
+  }
+  void TearDown() override {
+    m_realFollower->UnregisterInterfaces();
+    m_arbiter->ClearAgents();
+    m_followerAgent.Release();
+    PathManagerArbiterTest::TearDown();
+  }
+  // Updates the path manager and the arbiter until the build is collected (false after 10 s).
+  bool Collect() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m_arbiter->GetState() == Arbiter::kBuildingPath) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      QXPathManagerAccess::Get().GetPathManager()->Update();
+      Update();
+      std::this_thread::yield();
+    }
+    return true;
+  }
+  // Moves the actor as the follower's plan says for 0.1 s, then updates the arbiter.
+  void Walk() {
+    MovementPlan plan;
+    const uint32_t value = 0;
+    m_realFollower->Plan(&value, plan);
+    const float speed = plan.translationWeight > 0.0f ? m_state.NormalizedToSpeed(plan.translation.m_speed) : 0.0f;
+    const float heading = plan.translation.m_angles.z;
+    if (speed > 0.0f) m_state.m_angles = {0.0f, 0.0f, heading};
+    m_state.m_position = m_state.m_position + NiPoint3(std::sin(heading), std::cos(heading), 0.0f) * (speed * 0.1f);
+    m_state.m_location.m_position = m_state.m_position;
+    m_state.m_speed = speed;
+    Update();
+  }
+
+  InstalledControllerRegistry m_controllers{&m_state};
+  QXTSmartPointer<MovementAgent> m_followerAgent;
+  MovementAgentPathFollowerStandard* m_realFollower = nullptr;
+};
+
+TEST_F(PathManagerArbiterOnTasklets, ABuiltPathIsWalkedToItsEndAndAFailedBuildIsReported) {
+  AssertionCapture capture;
+  PathingTestWorld world;
+  world.Add(1, [](TestNavmesh& m) { m.BuildQuadGrid(3); });
+  QXTSmartPointer<QXPathingRequest> request(QXPathingRequest::Create());
+  request->m_extension = new MovementParameters(1.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+  request->m_start.m_location = world.At(0, {50, 50, 0});
+  request->m_goal.m_location = QXPathingLocation(NiPoint3(250, 130, 0), world.infos[0].get());
+  m_state.m_position = {50, 50, 0};
+  m_state.m_location = request->m_start.m_location;
+  ASSERT_TRUE(m_arbiter->SetGoal(request));
+  ASSERT_TRUE(Collect());
+  ASSERT_EQ(m_arbiter->GetState(), Arbiter::kProcessingPath);
+  EXPECT_EQ(Sent(MovementMessageNewPath::GetClassTypeKey()), 1u);
+  ASSERT_TRUE(m_realFollower->GetPath());
+  EXPECT_EQ(m_realFollower->GetRequest().Get(), request.Get());
+  int updates = 0;
+  while (m_arbiter->GetState() == Arbiter::kProcessingPath && updates < 400) {
+    Walk();
+    ++updates;
+  }
+  EXPECT_EQ(m_arbiter->GetState(), Arbiter::kComplete);
+  EXPECT_EQ(m_arbiter->DidRequestComplete(&request), 1);
+  EXPECT_EQ(Sent(MovementMessagePathComplete::GetClassTypeKey()), 1u);
+  EXPECT_LT((m_state.m_position - NiPoint3(250, 130, 0)).Length(), 40.0f);
+  // A build that fails on its tasklet.
+  m_builder.m_succeed = false;
+  m_builder.m_nodes = 1;
+  QXTSmartPointer<QXPathingRequest> failing = Request();
+  ASSERT_TRUE(m_arbiter->SetGoal(failing));
+  ASSERT_TRUE(Collect());
+  EXPECT_EQ(m_arbiter->GetState(), Arbiter::kIdle);
+  EXPECT_EQ(m_arbiter->DidRequestFail(&failing), 1);
+  EXPECT_EQ(Sent(MovementMessagePathFailed::GetClassTypeKey()), 1u);
+  EXPECT_EQ(m_builder.m_builds, 1);
+  EXPECT_TRUE(capture.Reports().empty());
 }
 
 }  // namespace
