@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -67,9 +68,10 @@ class ScriptedBuilder : public IPathBuilderFactoryBase {
     solution->m_incomplete = !m_succeed;
     return m_succeed;
   }
-  bool m_succeed = true;
-  uint32_t m_nodes = 3;
-  mutable int m_builds = 0;
+  // Set by the test, read by the tasklet that builds.
+  std::atomic<bool> m_succeed{true};
+  std::atomic<uint32_t> m_nodes{3};
+  mutable std::atomic<int> m_builds{0};
 };
 
 // A path-manager-stage agent that counts the calls and asks for a scripted action.
