@@ -216,12 +216,8 @@ TEST(MovementPlannerArbiter, TheAgentListReportsMisuseAndKeepsItsOrder) {
     PathingReportCapture warnings;
     EXPECT_FALSE(host.planner->AddAgent(nullptr));
     EXPECT_FALSE(host.planner->RemoveAgent(nullptr));
-    EXPECT_EQ(warnings.Count("PATHFINDING: MovementPlannerArbiter - Attempting to add a NULL agent") +
-                  warnings.Count("MovementPlannerArbiter - Attempting to add a NULL agent"),
-              1);
-    EXPECT_EQ(warnings.Count("PATHFINDING: MovementPlannerArbiter - Attempting to remove a NULL agent") +
-                  warnings.Count("MovementPlannerArbiter - Attempting to remove a NULL agent"),
-              1);
+    EXPECT_EQ(warnings.Count("MovementPlannerArbiter - Attempting to add a NULL agent"), 1);
+    EXPECT_EQ(warnings.Count("MovementPlannerArbiter - Attempting to remove a NULL agent"), 1);
   }
   AssertionCapture capture;
   QXTSmartPointer<MovementAgent> stranger(new ScriptedPlanner);
@@ -314,6 +310,26 @@ TEST(MovementPlannerArbiter, CollisionSteeringTriesTheCandidatesInOrder) {
     const MovementPlannedMovement& planned = host.Run().planned;
     EXPECT_NEAR(planned.translation.m_angles.z, c.heading, 1e-4f) << c.moving.size() << " " << c.fixed.size();
     EXPECT_NEAR(planned.translation.m_speed, c.speed, 1e-3f) << c.moving.size() << " " << c.fixed.size();
+    EXPECT_TRUE(capture.Reports().empty());
+  }
+}
+
+TEST(MovementPlannerArbiter, AnActorStandingOnThePathsEndBlocksIt) {
+  struct Case {
+    NiPoint3 end;
+    float speed;
+  } const cases[] = {{{0, 50, 0}, 0.0f}, {{0, 500, 0}, 100.0f}};  // the end far off: steered round
+  for (const Case& c : cases) {
+    AssertionCapture capture;
+    PlannerHost host;
+    host.state.m_avoidance = true;
+    StraightPathQuery path;
+    path.m_endPoint = c.end;
+    host.registry.RegisterInterface("IMovementQueryPathFollowing", &path);
+    host.Add(1.0f, 0.0f, 1.0f);
+    host.data.planned.movingObstacles.Add(Circle(0, 50, 30, 0, 0));
+    const MovementPlannedMovement& planned = host.Run().planned;
+    EXPECT_NEAR(planned.translation.m_speed, c.speed, 1e-3f) << c.end.y;
     EXPECT_TRUE(capture.Reports().empty());
   }
 }
