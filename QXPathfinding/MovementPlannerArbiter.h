@@ -65,7 +65,6 @@ class MovementPlannerArbiter : public MovementArbiter,
   uint32_t GetAgentCount() const { return m_agents.GetSize(); }
   const QXTArray<NiPoint3>& GetWeightedVelocities() const { return m_weightedVelocities; }
   NiNode* GetDebugNode() const { return m_debugNode; }
-  void SetDataTracker(MovementPlanDataTracker* tracker) { m_dataTracker = tracker; }
 
  private:
   // Fills the planned movement's rates from parameters.
