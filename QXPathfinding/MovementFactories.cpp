@@ -1,10 +1,16 @@
 #include "QXPathfinding/MovementFactories.h"
 
+#include "QXPathfinding/MovementAgentActorAvoider.h"
+#include "QXPathfinding/MovementAgentActorState.h"
 #include "QXPathfinding/MovementAgentPathFollowerStandard.h"
 #include "QXPathfinding/MovementArbiter.h"
+#include "QXPathfinding/MovementHandlerArbiter.h"
 #include "QXPathfinding/MovementParameters.h"
+#include "QXPathfinding/MovementPathManagerArbiter.h"
+#include "QXPathfinding/MovementPlannerArbiter.h"
 #include "QXPathfinding/MovementPostUpdateArbiter.h"
 #include "QXPathfinding/QXTPathingFactory.h"
+#include "QXPathfinding/StrafingController.h"
 
 namespace {
 
@@ -33,6 +39,12 @@ void RegisterArbiter() {
 void RegisterMovementFactories() {
   RegisterAgent<MovementAgentPathFollowerStandard>();
   RegisterArbiter<MovementPostUpdateArbiter>();
+  RegisterArbiter<MovementPlannerArbiter>();
+  RegisterArbiter<MovementPathManagerArbiter>();
+  RegisterArbiter<MovementHandlerArbiter>();
+  RegisterAgent<MovementAgentActorState>();
+  RegisterAgent<MovementAgentActorAvoider>();
+  RegisterAgent<StrafingController>();
   static const MovementParametersCreator parameters;
   QXTSmartPointerPathingFactoryManager<QXPathingRequestExtension>::GetSingleton().Register(
       MovementParameters::GetClassTypeKey(), &parameters);

@@ -32,3 +32,5 @@ MovementManager::~MovementManager() {
   m_average.Release();
   m_translation.Release();
 }
+
+void MovementManager::OnPathGivenUp(const QXPathingLocation&, uint32_t) {}

@@ -5,6 +5,8 @@
 // explicit singleton made once at start-up (the game's pathing object
 // derives from it); read from any thread while it lives.
 
+#include <cstdint>
+
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "QXCore/QXTSingleton.h"
 #include "QXPathfinding/MovementArbitrationAverage.h"
@@ -15,6 +17,7 @@
 #include "QXPathfinding/MovementParameters.h"
 #include "QXSystem/QXTSmartPointer.h"
 
+class QXPathingLocation;
 class QXPathingSolution;
 
 class MovementManager : public QXTSingletonExplicit<MovementManager> {
@@ -37,6 +40,9 @@ class MovementManager : public QXTSingletonExplicit<MovementManager> {
   MovementNullHandler* GetNullHandler() const { return m_nullHandler; }
   // The solution posted for a request that could not be queued.
   const QXTSmartPointer<QXPathingSolution>& GetEmptySolution() const { return m_emptySolution; }
+  // Told of each location an agent gave with the path it made the path
+  // manager give up; nothing is done with it here.
+  virtual void OnPathGivenUp(const QXPathingLocation& location, uint32_t value);
 
  private:
   QXTSmartPointer<MovementArbitrationVectorSum> m_translation;

@@ -21,7 +21,8 @@ struct MovementPlan {
   NiPoint3 angles;
   float parameterWeight = 0.0f;
   QXTSmartPointer<MovementParameters> parameters;
-  const QXTArray<MovementMovingCircle>* movingObstacles = nullptr;
+  // Agents that know the nearby actors add them here.
+  QXTArray<MovementMovingCircle>* movingObstacles = nullptr;
   const QXTArray<VelocityObstacle>* staticObstacles = nullptr;
   float predictedGoal[2] = {0.0f, 0.0f};
   bool hasPredictedGoal = false;

@@ -74,6 +74,13 @@ void GetCombinedForward(const NiPoint3& a, const NiPoint3& b, NiPoint3& out) {
 
 float GetHeading(const NiPoint3& v) { return std::atan2(v.x, v.y); }
 
+float WrapAngle(float angle) {
+  if (!std::isfinite(angle)) return angle;
+  while (angle > kPi) angle -= 2.0f * kPi;
+  while (angle < -kPi) angle += 2.0f * kPi;
+  return angle;
+}
+
 float GetHeadingDifference(const NiPoint3& a, const NiPoint3& b) {
   float d = GetHeading(b) - GetHeading(a);
   if (d > kPi) {

@@ -33,6 +33,8 @@ void GetCombinedForward(const NiPoint3& a, const NiPoint3& b, NiPoint3& out);
 float GetHeading(const NiPoint3& v);
 // heading(b) - heading(a), wrapped once into [-pi, pi].
 float GetHeadingDifference(const NiPoint3& a, const NiPoint3& b);
+// angle wrapped into [-pi, pi].
+float WrapAngle(float angle);
 bool AreAllPositive(const MovementSpeedRecord& record);
 float InterpolateSpeed(float factor, const MovementSpeedRecord& record);
 float InterpolateRotationSpeed(float factor, const MovementSpeedRecord& record);

@@ -55,6 +55,21 @@ PathfindingINI fMinFrictionSpeed(2.0f, "fMinFrictionSpeed:Pathfinding");
 PathfindingINI fAvoidanceDistanceRadiusMult(1.0f, "fAvoidanceDistanceRadiusMult:Pathfinding");
 PathfindingINI fDistFromPathForFollowingRadiusMult(2.0f, "fDistFromPathForFollowingRadiusMult:Pathfinding");
 PathfindingINI fBackPedalAngle(160.0f, "fBackPedalAngle:Pathfinding");
+// The planner's collision steering.
+PathfindingINI fMinCollisionTime(0.25f, "fMinCollisionTime:Pathfinding");
+PathfindingINI fMaxCollisionTime(1.0f, "fMaxCollisionTime:Pathfinding");
+PathfindingINI bFacePathVector(true, "bFacePathVector:Pathfinding");
+PathfindingINI fSlowDownMultiplier(0.5f, "fSlowDownMultiplier:Pathfinding");
+// The actor avoider's.
+PathfindingINI bUseActorAvoidance(true, "bUseActorAvoidance:Pathfinding");
+PathfindingINI fAvoidanceTimeDelta(3.0f, "fAvoidanceTimeDelta:Pathfinding");
+PathfindingINI fMinAvoidanceRadius(256.0f, "fMinAvoidanceRadius:Pathfinding");
+PathfindingINI fMaxAvoidanceRadius(512.0f, "fMaxAvoidanceRadius:Pathfinding");
+PathfindingINI iMaxActorsToAvoid(int32_t(10), "iMaxActorsToAvoid:Pathfinding");
+PathfindingINI fMaxTimeSizeAvoidNode(1.0f, "fMaxTimeSizeAvoidNode:Pathfinding");
+PathfindingINI fMaxTimeBlockedByActors(1.0f, "fMaxTimeBlockedByActors:Pathfinding");
+PathfindingINI fAvoidNodeRadiusAdd(11.0f, "fAvoidNodeRadiusAdd:Pathfinding");
+PathfindingINI fAvoidNodeCost(24.0f, "fAvoidNodeCost:Pathfinding");
 
 }  // namespace
 
@@ -108,5 +123,20 @@ const Setting& MinFrictionSpeed() { return fMinFrictionSpeed; }
 const Setting& AvoidanceDistanceRadiusMult() { return fAvoidanceDistanceRadiusMult; }
 const Setting& DistFromPathForFollowingRadiusMult() { return fDistFromPathForFollowingRadiusMult; }
 const Setting& BackPedalAngle() { return fBackPedalAngle; }
+
+const Setting& MinCollisionTime() { return fMinCollisionTime; }
+const Setting& MaxCollisionTime() { return fMaxCollisionTime; }
+const Setting& FacePathVector() { return bFacePathVector; }
+const Setting& SlowDownMultiplier() { return fSlowDownMultiplier; }
+
+const Setting& UseActorAvoidance() { return bUseActorAvoidance; }
+const Setting& AvoidanceTimeDelta() { return fAvoidanceTimeDelta; }
+const Setting& MinAvoidanceRadius() { return fMinAvoidanceRadius; }
+const Setting& MaxAvoidanceRadius() { return fMaxAvoidanceRadius; }
+const Setting& MaxActorsToAvoid() { return iMaxActorsToAvoid; }
+const Setting& MaxTimeSizeAvoidNode() { return fMaxTimeSizeAvoidNode; }
+const Setting& MaxTimeBlockedByActors() { return fMaxTimeBlockedByActors; }
+const Setting& AvoidNodeRadiusAdd() { return fAvoidNodeRadiusAdd; }
+const Setting& AvoidNodeCost() { return fAvoidNodeCost; }
 
 }  // namespace QXPathfindingSettings

@@ -57,5 +57,20 @@ const Setting& MinFrictionSpeed();  // fMinFrictionSpeed, 2.0
 const Setting& AvoidanceDistanceRadiusMult();  // fAvoidanceDistanceRadiusMult, 1.0
 const Setting& DistFromPathForFollowingRadiusMult();  // fDistFromPathForFollowingRadiusMult, 2.0
 const Setting& BackPedalAngle();  // fBackPedalAngle, 160.0
+// The planner's collision steering.
+const Setting& MinCollisionTime();    // fMinCollisionTime, 0.25
+const Setting& MaxCollisionTime();    // fMaxCollisionTime, 1.0
+const Setting& FacePathVector();      // bFacePathVector, on
+const Setting& SlowDownMultiplier();  // fSlowDownMultiplier, 0.5
+// The actor avoider's.
+const Setting& UseActorAvoidance();       // bUseActorAvoidance, on
+const Setting& AvoidanceTimeDelta();      // fAvoidanceTimeDelta, 3.0
+const Setting& MinAvoidanceRadius();      // fMinAvoidanceRadius, 256.0
+const Setting& MaxAvoidanceRadius();      // fMaxAvoidanceRadius, 512.0
+const Setting& MaxActorsToAvoid();        // iMaxActorsToAvoid, 10
+const Setting& MaxTimeSizeAvoidNode();    // fMaxTimeSizeAvoidNode, 1.0
+const Setting& MaxTimeBlockedByActors();  // fMaxTimeBlockedByActors, 1.0
+const Setting& AvoidNodeRadiusAdd();      // fAvoidNodeRadiusAdd, 11.0
+const Setting& AvoidNodeCost();           // fAvoidNodeCost, 24.0
 
 }  // namespace QXPathfindingSettings
