@@ -102,17 +102,17 @@ VelocityObstacle Box(float x0, float y0, float x1, float y1) {
   return box;
 }
 
-// The frame timer steps 100 ms for the scope.
+// The frame timer steps 100 ms for the scope; the whole timer is put back after.
 class FixedFrameStep {
  public:
-  FixedFrameStep() : m_saved(GetFrameTimer().GetFixedStep()) {
+  FixedFrameStep() : m_saved(GetFrameTimer()) {
     GetFrameTimer().SetFixedStep(100.0f);
     GetFrameTimer().Update(0);
   }
-  ~FixedFrameStep() { GetFrameTimer().SetFixedStep(m_saved); }
+  ~FixedFrameStep() { GetFrameTimer() = m_saved; }
 
  private:
-  float m_saved;
+  FrameTimer m_saved;
 };
 
 TEST(MovementPlannerArbiter, AnswersItsNamesOffersItsInterfaceAndKeepsTheInitializedByte) {
