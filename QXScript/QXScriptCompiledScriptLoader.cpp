@@ -24,12 +24,6 @@ constexpr uint8_t kNewestMajor = 3;
 constexpr uint8_t kNewestMinor = 1;
 constexpr uint16_t kGameID = 1;
 
-uint32_t BytesLeft(const QXStorage& storage) {
-  const uint32_t size = storage.GetSize();
-  const uint32_t position = storage.GetPosition();
-  return position < size ? size - position : 0;
-}
-
 bool ReadU8(QXStorage& storage, uint8_t& value) { return storage.Read(1, &value) == 0; }
 
 const char* StateText(const QXFixedString& state) {
@@ -220,7 +214,7 @@ bool QXScriptCompiledScriptLoader::ReadDebugInfo(UnlinkedObject& object) {
     }
     uint16_t lines = 0;
     if (store.ReadU16(lines) != 0) return fail("Error reading debug function instruction count from store.");
-    if (uint32_t(lines) * 2 > BytesLeft(store)) return fail("Error reading debug instruction line number from store.");
+    if (uint32_t(lines) * 2 > store.GetBytesLeft()) return fail("Error reading debug instruction line number from store.");
     if (KeepsDebugInfo()) record.m_lineNumbers.SetAllocSize(lines);
     for (uint32_t line = 0; line < lines; ++line) {
       uint16_t number = 0;
@@ -270,7 +264,7 @@ bool QXScriptCompiledScriptLoader::ReadObjectTable(const QXFixedString& classNam
       Post("Error reading object name from store.", kSeverityFatal);
       return false;
     }
-    if (store.ReadU32(size) != 0 || size > BytesLeft(store)) {
+    if (store.ReadU32(size) != 0 || size > store.GetBytesLeft()) {
       Post("Error reading object size from store.", kSeverityFatal);
       return false;
     }
@@ -279,7 +273,7 @@ bool QXScriptCompiledScriptLoader::ReadObjectTable(const QXFixedString& classNam
       return ReadObject(object);
     }
     // Another class: stepped over unread.
-    const uint32_t status = size == BytesLeft(store) ? store.Seek(0, QXStorage::kEnd)
+    const uint32_t status = size == store.GetBytesLeft() ? store.Seek(0, QXStorage::kEnd)
                                                      : store.Seek(int32_t(size), QXStorage::kCurrent);
     if (status != 0) {
       Post("Error reading object size from store.", kSeverityFatal);
