@@ -24,6 +24,10 @@ using PropertyValue = QXScriptBoundScript::PropertyValue;
 constexpr uint32_t kMaxTextLength = 0xFFFF;
 // Bytes an object value takes in the data (a handle of the data-file layout or a raw u64).
 constexpr uint32_t kObjectValueSize = 8;
+// Script and property counts are 16-bit: entries past this many are neither measured nor written.
+constexpr uint32_t kMaxEntryCount = 0xFFFF;
+
+uint32_t StoredCount(uint32_t count) { return count > kMaxEntryCount ? kMaxEntryCount : count; }
 
 uint32_t StoredLength(const QXFixedString& text) {
   const uint32_t length = text.IsNull() ? 0 : uint32_t(std::strlen(text.c_str()));
@@ -569,11 +573,11 @@ uint32_t ObjectBindPolicy::GetScriptDataSize(ObjectHandle handle) {
   ScriptList scripts;
   GetBoundScripts(handle, scripts);
   uint64_t size = 0;
-  for (uint32_t i = 0; i < scripts.GetSize(); ++i) {
+  for (uint32_t i = 0; i < StoredCount(scripts.GetSize()); ++i) {
     const QXScriptBoundScript* script = scripts[i].Get();
     if (script == nullptr) continue;
     size += StoredLength(script->GetScriptName()) + 5;
-    for (uint32_t p = 0; p < script->GetPropertyCount(); ++p) {
+    for (uint32_t p = 0; p < StoredCount(script->GetPropertyCount()); ++p) {
       const QXScriptBoundScript::Property* property = script->GetProperty(p);
       size += StoredLength(property->m_name) + 4 + ValueSize(property->m_value);
     }
@@ -592,14 +596,14 @@ void ObjectBindPolicy::SaveScriptData(ObjectHandle handle, IHandleReaderWriter& 
   ScriptDataWriter writer(storage, readerWriter);
   writer.U16(kDataVersion);
   writer.U16(uint16_t(readerWriter.GetHandleFormat()));
-  writer.U16(uint16_t(scripts.GetSize()));
-  for (uint32_t i = 0; i < scripts.GetSize() && i <= 0xFFFF; ++i) {
+  writer.U16(uint16_t(StoredCount(scripts.GetSize())));
+  for (uint32_t i = 0; i < StoredCount(scripts.GetSize()); ++i) {
     const QXScriptBoundScript* script = scripts[i].Get();
     if (script == nullptr) continue;
     writer.Text(script->GetScriptName());
     writer.U8(uint8_t(script->GetStatusBits()));
-    writer.U16(uint16_t(script->GetPropertyCount()));
-    for (uint32_t p = 0; p < script->GetPropertyCount() && p <= 0xFFFF; ++p) {
+    writer.U16(uint16_t(StoredCount(script->GetPropertyCount())));
+    for (uint32_t p = 0; p < StoredCount(script->GetPropertyCount()); ++p) {
       const QXScriptBoundScript::Property* property = script->GetProperty(p);
       writer.Text(property->m_name);
       writer.U8(uint8_t(property->m_value.GetType()));

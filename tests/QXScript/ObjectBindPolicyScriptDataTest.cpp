@@ -326,7 +326,7 @@ TEST(ObjectBindPolicyScriptData, LoadingBindsAsBindingDoesForEachKindOfObject) {
   }
 }
 
-TEST(ObjectBindPolicyScriptData, TextsLongerThanTheirLengthFieldAreCutInTheSizeAndTheWrite) {
+TEST(ObjectBindPolicyScriptData, TextsAndCountsPastTheirFieldsAreCutInTheSizeAndTheWrite) {
   PolicyRig rig;
   const std::string longText(70000, 'x');
   PropertyValue value;
@@ -341,4 +341,20 @@ TEST(ObjectBindPolicyScriptData, TextsLongerThanTheirLengthFieldAreCutInTheSizeA
   QXFixedString text;
   script->GetProperty(0)->m_value.GetString(text);
   EXPECT_EQ(std::string(text.c_str()), std::string(65535, 'x'));
+
+  // 65,536 properties: the count field holds 65,535 and so many are written.
+  std::vector<std::pair<const char*, PropertyValue>> many;
+  std::vector<std::string> names;
+  for (uint32_t i = 0; i <= 0xFFFF; ++i) names.push_back("P" + std::to_string(i));
+  for (const std::string& name : names) many.emplace_back(name.c_str(), PropertyValue(PropertyValue::kNone));
+  PolicyRig counted;
+  Bind(counted.policy, kForm, "A", 0, many);
+  uint32_t expected = 12;
+  for (uint32_t i = 0; i < 0xFFFF; ++i) expected += uint32_t(names[i].size()) + 4;
+  EXPECT_EQ(counted.policy.GetScriptDataSize(kForm), expected);
+  PolicyRig reread;
+  Load(reread.policy, kForm, Save(counted.policy, kForm, false), false);
+  ASSERT_TRUE(OnlyScript(reread.policy, kForm));
+  EXPECT_EQ(OnlyScript(reread.policy, kForm)->GetPropertyCount(), 0xFFFFu);
+  EXPECT_TRUE(reread.policy.m_loadedExtra.empty());
 }
