@@ -634,6 +634,9 @@ void ObjectBindPolicy::LoadScriptData(ObjectHandle handle, IHandleReaderWriter& 
     const uint16_t propertyCount = reader.U16();
     // In read order; a later property of a name replaces the earlier one in its place.
     QXTArray<QXScriptBoundScript::Property> properties;
+    // Sized for what the bytes left can hold (a property takes at least 3).
+    const uint32_t fits = reader.GetBytesLeft() / 3;
+    QXTScrapScatterTable<QXFixedString, uint32_t> propertyIndex(propertyCount < fits ? propertyCount : fits);
     for (uint32_t p = 0; p < propertyCount && !reader.IsCut(); ++p) {
       QXScriptBoundScript::Property property;
       property.m_name = reader.Text();
@@ -664,14 +667,12 @@ void ObjectBindPolicy::LoadScriptData(ObjectHandle handle, IHandleReaderWriter& 
         break;
       }
       property.m_value.SetState(propertyStatus);
-      bool replaced = false;
-      for (uint32_t k = 0; k < properties.GetSize() && !replaced; ++k) {
-        if (properties[k].m_name == property.m_name) {
-          properties[k].m_value = property.m_value;
-          replaced = true;
-        }
+      uint32_t index = 0;
+      if (propertyIndex.Lookup(property.m_name, index)) {
+        properties[index].m_value = property.m_value;
+      } else {
+        propertyIndex.Insert(property.m_name, properties.Add(property));
       }
-      if (!replaced) properties.Add(property);
     }
     QXScriptBoundScript::Pointer script;
     QXScriptBoundScript::Create(script, scriptName, status, properties);

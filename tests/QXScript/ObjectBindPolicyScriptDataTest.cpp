@@ -306,8 +306,10 @@ TEST(ObjectBindPolicyScriptData, UnreadableRestsStopTheReadAndBindWhatCameBefore
 }
 
 TEST(ObjectBindPolicyScriptData, LoadingBindsAsBindingDoesForEachKindOfObject) {
-  const Data data = Data().Header(5, 2, 3).Text("Inh").U8(2).U16(0).Text("Rem").U8(3).U16(0).Text("Own").U8(1).U16(2)
-                        .Text("Base").U8(3).U8(2).U32(1).Text("Mine").U8(3).U8(1).U32(2);
+  // A later property of a name replaces the earlier one in its place.
+  const Data data = Data().Header(5, 2, 3).Text("Inh").U8(2).U16(0).Text("Rem").U8(3).U16(0).Text("Own").U8(1).U16(3)
+                        .Text("Base").U8(3).U8(2).U32(1).Text("Mine").U8(3).U8(1).U32(2).Text("Mine").U8(3).U8(1)
+                        .U32(5);
   const struct {
     ObjectHandle handle;
     const char* expected;
@@ -323,6 +325,10 @@ TEST(ObjectBindPolicyScriptData, LoadingBindsAsBindingDoesForEachKindOfObject) {
               std::to_string(scripts[i]->GetStatus()) + ":" + std::to_string(scripts[i]->GetPropertyCount());
     }
     EXPECT_EQ(text, c.expected);
+    const QXScriptBoundScript* own = scripts[scripts.GetSize() - 1].Get();
+    int32_t mine = 0;
+    own->GetProperty(uint32_t(own->FindProperty("Mine")))->m_value.GetInt(mine);
+    EXPECT_EQ(mine, 5);
   }
 }
 
