@@ -10,6 +10,7 @@
 #include "QXScript/IVMObjectBindInterface.h"
 #include "QXScript/QXScriptErrorLogger.h"
 #include "QXScript/QXScriptIVirtualMachine.h"
+#include "QXScript/ScriptStorageReads.h"
 #include "QXSystem/QXStorage.h"
 
 #define QX_BIND_POLICY_FILE "QXScript\\ObjectBindPolicy"
@@ -171,7 +172,7 @@ class ScriptDataReader {
       : m_storage(storage), m_handles(handles), m_emptyHandle(emptyHandle) {}
 
   bool IsCut() const { return m_cut; }
-  uint32_t GetBytesLeft() const { return m_storage.GetBytesLeft(); }
+  uint32_t GetBytesLeft() const { return QXScript::GetBytesLeft(m_storage); }
 
   uint8_t U8() {
     uint8_t value = 0;

@@ -176,6 +176,6 @@ TEST(QXScriptUtilities, TypeWordsAndNamesConvertBothWaysIgnoringCase) {
   QXFixedString element;
   EXPECT_FALSE(QXScriptUtilities::StripArraySuffix("[]", element));
   EXPECT_FALSE(QXScriptUtilities::StripArraySuffix("Int", element));
-  EXPECT_TRUE(QXScriptUtilities::StripArraySuffix("A[]", element));
-  EXPECT_TRUE(element == "A");
+  EXPECT_TRUE(QXScriptUtilities::StripArraySuffix("StripElement[]", element));
+  EXPECT_TRUE(element == "StripElement");
 }
