@@ -16,7 +16,7 @@
 #include "QXPathfinding/QXPathBuilderBase.h"
 #include "QXPathfinding/QXPathSmootherPOV.h"
 #include "QXPathfinding/QXPathingLocation.h"
-#include "QXPathfinding/QXPathingRaycastSearch.h"
+#include "QXPathfinding/QXPathingGroundCheck.h"
 #include "QXSystem/QXTSmartPointer.h"
 
 // The source name of the builder's reports.
@@ -125,7 +125,7 @@ class QXPathBuilder : public QXPathBuilderBase {
   // Appends each location as a path node with no message and a zero tangent.
   void AppendLocations(const LocationList& locations, uint32_t begin, uint32_t end);
   // Runs a ray-cast search to its answer; its locations into out when found.
-  static int RunRaycastToAnswer(const QXPathingRaycastSearchRecord& record, bool repeat, LocationList& out);
+  static int RunRaycastToAnswer(const QXPathingGroundCheckTask& record, bool repeat, LocationList& out);
 
   QXTSmartPointer<QXPathingRequest> m_request;
   QXTSmartPointer<QXPathingSolution> m_solution;
