@@ -128,6 +128,10 @@ class QXNavmesh : public QXIntrusiveRefCounted {
   // its neighbours, so that the earlier cannot come out under it.
   bool DependsOn(const QXNavmeshObstacleCutRecord& later, const QXNavmeshObstacleCutRecord& earlier) const;
   void RemoveAllObstacles();
+  // Gives the navmesh its own copies of its cut records, the cut-triangle
+  // entries and the records' saved entries following them: a working copy
+  // then changes nothing that the navmesh it was copied from holds.
+  void DetachCutRecords();
   // The vertices that obstacle cuts added.
   const QXTArray<uint16_t>& GetObstacleVertices() const { return m_obstacleVertices; }
   // Copies the cut-triangle entry of a triangle into out; false when none.

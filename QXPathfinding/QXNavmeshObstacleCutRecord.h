@@ -46,6 +46,9 @@ class QXNavmeshObstacleCutRecord : public QXIntrusiveRefCounted {
   static constexpr uint32_t kApplied = 1;
   static constexpr uint32_t kWithdrawn = 3;
 
+  // A new record with the same content; the saved entries name the same records.
+  QXNavmeshObstacleCutRecord* Clone() const;
+
   uint32_t kind = kNew;
   // The obstacle box the record belongs to.
   QXTSmartPointer<QXNavmeshObstacle> key;

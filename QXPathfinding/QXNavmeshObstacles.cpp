@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXCore/QXAssert.h"
@@ -274,6 +275,57 @@ bool QXNavmesh::RemoveObstacleAt(uint32_t index, QXNavmeshObstacleScratch& scrat
   }
   cutter.Finish();
   return true;
+}
+
+QXNavmeshObstacleCutRecord* QXNavmeshObstacleCutRecord::Clone() const {
+  auto* copy = new QXNavmeshObstacleCutRecord;
+  copy->kind = kind;
+  copy->key = key;
+  copy->savedVertexCount = savedVertexCount;
+  copy->addedVertexCount = addedVertexCount;
+  copy->firstAddedTriangle = firstAddedTriangle;
+  copy->addedTriangleCount = addedTriangleCount;
+  copy->disabledTriangles = disabledTriangles;
+  copy->boundsTriangles = boundsTriangles;
+  copy->portalRemaps = portalRemaps;
+  copy->addedVertices = addedVertices;
+  EntryMap::Position position = savedEntries.GetFirstPos();
+  while (position != nullptr) {
+    uint16_t triangle = 0;
+    QXTSmartPointer<QXNavmeshObstacleCutRecord> entry;
+    savedEntries.GetNext(position, triangle, entry);
+    copy->savedEntries.SetAt(triangle, entry);
+  }
+  return copy;
+}
+
+void QXNavmesh::DetachCutRecords() {
+  std::vector<std::pair<const QXNavmeshObstacleCutRecord*, QXTSmartPointer<QXNavmeshObstacleCutRecord>>> copies;
+  for (uint32_t i = 0; i < m_obstacles.GetSize(); ++i) {
+    if (!m_obstacles[i]) continue;
+    QXTSmartPointer<QXNavmeshObstacleCutRecord> copy(m_obstacles[i]->Clone());
+    copies.emplace_back(m_obstacles[i].Get(), copy);
+    m_obstacles[i] = copy;
+  }
+  const auto follow = [&copies](QXTSmartPointer<QXNavmeshObstacleCutRecord>& entry) {
+    for (const auto& [original, copy] : copies) {
+      if (entry.Get() == original) entry = copy;
+    }
+  };
+  const auto remap = [&follow](QXNavmeshObstacleCutRecord::EntryMap& map) {
+    std::vector<std::pair<uint16_t, QXTSmartPointer<QXNavmeshObstacleCutRecord>>> entries;
+    QXNavmeshObstacleCutRecord::EntryMap::Position position = map.GetFirstPos();
+    while (position != nullptr) {
+      uint16_t triangle = 0;
+      QXTSmartPointer<QXNavmeshObstacleCutRecord> entry;
+      map.GetNext(position, triangle, entry);
+      follow(entry);
+      entries.emplace_back(triangle, entry);
+    }
+    for (const auto& [triangle, entry] : entries) map.SetAt(triangle, entry);
+  };
+  if (m_cutTriangles != nullptr) remap(*m_cutTriangles);
+  for (const auto& copied : copies) remap(copied.second->savedEntries);
 }
 
 void QXNavmesh::RemoveAllObstacles() {
