@@ -102,17 +102,20 @@ TEST(NavMeshObstacleManager, BoxesStandUprightTurnedToTheBodyAndStepOffCellBorde
     bool exterior;
     NiPoint3 xAxis;
     float minimumX;
+    float height;
   };
   const float s = std::sqrt(0.5f);
   const Case cases[] = {
-      {"upright", {}, {0, 0, 0}, false, {1, 0, 0}, -35.0f},
-      {"turned about z", {{s, s, 0, 0}, {-s, s, 0, 0}, {0, 0, 1, 0}}, {0, 0, 0}, false, {s, s, 0}, -35.0f},
+      {"upright", {}, {0, 0, 0}, false, {1, 0, 0}, -35.0f, 70.0f},
+      {"turned about z", {{s, s, 0, 0}, {-s, s, 0, 0}, {0, 0, 1, 0}}, {0, 0, 0}, false, {s, s, 0}, -35.0f, 70.0f},
       // Lying on its side: its y axis points up, so its z axis gives the heading.
-      {"on its side", {{1, 0, 0, 0}, {0, 0, 1, 0}, {0, -1, 0, 0}}, {0, 0, 0}, false, {0, -1, 0}, -35.0f},
-      {"upside down", {{1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, -1, 0}}, {0, 0, 0}, false, {-1, 0, 0}, -35.0f},
+      {"on its side", {{1, 0, 0, 0}, {0, 0, 1, 0}, {0, -1, 0, 0}}, {0, 0, 0}, false, {0, -1, 0}, -35.0f, 70.0f},
+      {"upside down", {{1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, -1, 0}}, {0, 0, 0}, false, {-1, 0, 0}, -35.0f, 70.0f},
+      // Tipped 45 degrees about x: y and z lean equally, z (the later) wins and x gives the heading.
+      {"a tie", {{1, 0, 0, 0}, {0, s, s, 0}, {0, -s, s, 0}}, {0, 0, 0}, false, {1, 0, 0}, -35.0f, 98.99f},
       // A corner 4 past a cell border steps 30 over it; 24 past, it stays.
-      {"near a border", {}, {4135, 0, 0}, true, {1, 0, 0}, -5.0f},
-      {"clear of a border", {}, {4155, 0, 0}, true, {1, 0, 0}, -35.0f},
+      {"near a border", {}, {4135, 0, 0}, true, {1, 0, 0}, -5.0f, 70.0f},
+      {"clear of a border", {}, {4155, 0, 0}, true, {1, 0, 0}, -35.0f, 70.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -129,7 +132,7 @@ TEST(NavMeshObstacleManager, BoxesStandUprightTurnedToTheBodyAndStepOffCellBorde
     EXPECT_NEAR(box.m_position.x, c.position.x, 0.01f);
     // The one-metre box (35 units each way) in the box's frame.
     EXPECT_NEAR(box.m_localMinimum.x, c.minimumX, 0.1f);
-    EXPECT_NEAR(box.m_localMaximum.z - box.m_localMinimum.z, 70.0f, 0.2f);
+    EXPECT_NEAR(box.m_localMaximum.z - box.m_localMinimum.z, c.height, 0.2f);
     EXPECT_NEAR(box.m_exterior, c.exterior ? 1 : 0, 0);
   }
 }
