@@ -1,6 +1,6 @@
 #pragma once
 // QXPathManagerTasklet: one background request: built on a tasklet worker,
-// run again while a sub-request it asked for (a ray-cast search that needs
+// run again while a sub-request it asked for (a ground check that needs
 // the physics world) waits to be served on the requester's thread. Made by
 // the path manager, destroyed when its message is processed.
 
@@ -37,7 +37,7 @@ class QXPathManagerTasklet : public QXWin32TaskletData {
   // pending (the tasklet runs again), 1 answered (into out), 2 failed. An
   // unknown one is recorded as pending.
   int AskSubRequest(const QXPathingGroundCheckTask& asked, LocationList& out);
-  // Runs every pending sub-request's ray-cast search to its answer and
+  // Runs every pending sub-request's ground check to its answer and
   // clears the new-sub-requests flag. On the requester's thread.
   void ServeSubRequests();
   bool HasNewSubRequests() const { return m_newSubRequests.load(std::memory_order_acquire); }
