@@ -1,6 +1,5 @@
 #include "QXPathfinding/MovementMessageFactory.h"
 
-#include "QXMain/Setting.h"
 #include "QXPathfinding/MovementMessageActivateDoor.h"
 #include "QXPathfinding/MovementMessageBlocked.h"
 #include "QXPathfinding/MovementMessageJump.h"
@@ -8,20 +7,11 @@
 #include "QXPathfinding/MovementMessagePathComplete.h"
 #include "QXPathfinding/MovementMessagePathFailed.h"
 #include "QXPathfinding/MovementMessageSetStaticPath.h"
-#include "QXPathfinding/QXPathfindingSettings.h"
 #include "QXPathfinding/QXTPathingFactory.h"
 
 namespace {
 
 using MessageManager = QXTSmartPointerPathingFactoryManager<MovementMessage>;
-
-// A new jump starts from the ledge buffer height.
-class JumpCreator : public IQXTCreator<MovementMessage> {
- public:
-  MovementMessage* Create() const override {
-    return new MovementMessageJump(QXPathfindingSettings::LedgeJumpHeightBuffer().GetFloat());
-  }
-};
 
 template <class Message>
 void RegisterMessage() {
@@ -38,8 +28,7 @@ QXTSmartPointer<MovementMessage> Create(uint32_t typeKey) {
 }
 
 void RegisterEngineMessages() {
-  static const JumpCreator jump;
-  MessageManager::GetSingleton().Register(MovementMessageJump::GetClassTypeKey(), &jump);
+  RegisterMessage<MovementMessageJump>();
   RegisterMessage<MovementMessageBlocked>();
   RegisterMessage<MovementMessageActivateDoor>();
   RegisterMessage<MovementMessageNewPath>();

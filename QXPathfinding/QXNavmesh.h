@@ -119,11 +119,21 @@ class QXNavmesh : public QXIntrusiveRefCounted {
   // The largest depth (flag bits 13 to 15) over the record's triangles; 0 without any.
   uint32_t GetObstacleDepth(const QXNavmeshObstacleCutRecord& record) const;
   bool RemoveObstacle(const QXNavmeshObstacle& box, QXNavmeshObstacleScratch& scratch);
-  // The newest goes at once; an older one that later obstacles cut into
-  // takes them with it and has them cut in again; any other older one is
-  // withdrawn and leaves when those above it have gone. True.
+  // The newest goes at once (with the withdrawn ones right below it); an
+  // older one that later obstacles cut into takes them with it and has them
+  // cut in again; any other older one is withdrawn and leaves when those
+  // above it have gone. True.
   bool RemoveObstacleAt(uint32_t index, QXNavmeshObstacleScratch& scratch);
+  // Whether an applied later cut went into the earlier one's triangles or
+  // its neighbours, so that the earlier cannot come out under it.
+  bool DependsOn(const QXNavmeshObstacleCutRecord& later, const QXNavmeshObstacleCutRecord& earlier) const;
   void RemoveAllObstacles();
+  // Gives the navmesh its own copies of its cut records, the cut-triangle
+  // entries and the records' saved entries following them: a working copy
+  // then changes nothing that the navmesh it was copied from holds.
+  void DetachCutRecords();
+  // The vertices that obstacle cuts added.
+  const QXTArray<uint16_t>& GetObstacleVertices() const { return m_obstacleVertices; }
   // Copies the cut-triangle entry of a triangle into out; false when none.
   bool FindCutTriangleEntry(uint16_t triangle, QXTSmartPointer<QXNavmeshObstacleCutRecord>& out) const;
 
@@ -238,6 +248,7 @@ class QXNavmesh : public QXIntrusiveRefCounted {
   QXNavmeshGrid m_grid;
   QXTArray<QXTSmartPointer<QXNavmeshObstacleCutRecord>> m_obstacles;
   CutTriangleMap* m_cutTriangles = nullptr;
+  QXTArray<uint16_t> m_obstacleVertices;
   QXTSmartPointer<QXPathingCell> m_pathingCell;
   QXNavmeshInfo* m_navmeshInfo = nullptr;
 
@@ -254,6 +265,8 @@ class QXNavmesh : public QXIntrusiveRefCounted {
   }
 
  private:
+  // The cutter edits the arrays and the obstacle members directly.
+  friend class QXNavmeshObstacleCutter;
   // The grid rectangle of a triangle's footprint; false for a missing triangle.
   bool GetTriangleCellRange(uint32_t triangle, int32_t& minX, int32_t& minY, int32_t& maxX, int32_t& maxY) const;
   template <class List>

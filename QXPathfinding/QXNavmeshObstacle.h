@@ -34,4 +34,11 @@ class QXNavmeshObstacle : public QXIntrusiveRefCounted {
   uint8_t m_secondFlag = 1;
   QXTArray<uint16_t> m_triangles;
   QXTSmartPointer<QXIntrusiveRefCounted> m_link;
+  // The reference whose collision the box was fitted to, when it was fitted
+  // (engine timer, ms), whether it stands in a worldspace, and the IDs of
+  // the navmeshes it was queued for (IDs outlive the navmeshes' infos).
+  uint32_t m_referenceID = 0;
+  uint32_t m_fitTime = 0;
+  uint8_t m_exterior = 0;
+  QXTArray<uint32_t> m_navmeshIDs;
 };

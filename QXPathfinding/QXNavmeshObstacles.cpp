@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXCore/QXAssert.h"
@@ -192,14 +193,12 @@ int32_t QXNavmesh::FindObstacle(const QXNavmeshObstacle& box) const {
 
 uint32_t QXNavmesh::GetObstacleDepth(const QXNavmeshObstacleCutRecord& record) const {
   uint32_t depth = 0;
-  const auto deepest = [this, &depth](const QXTArray<uint16_t>& triangles) {
-    for (uint32_t i = 0; i < triangles.GetSize(); ++i) {
-      const QXNavmeshTriangle* triangle = GetTriangle(triangles.GetAt(i));
-      if (triangle != nullptr) depth = std::max(depth, QXNavmeshObstacleCutter::GetDepth(triangle->flags));
-    }
+  const auto deepest = [this, &depth](uint32_t index) {
+    const QXNavmeshTriangle* triangle = index < GetTriangleCount() ? GetTriangle(index) : nullptr;
+    if (triangle != nullptr) depth = std::max(depth, QXNavmeshObstacleCutter::GetDepth(triangle->flags));
   };
-  deepest(record.disabledTriangles);
-  deepest(record.boundsTriangles);
+  for (uint32_t i = 0; i < record.disabledTriangles.GetSize(); ++i) deepest(record.disabledTriangles[i]);
+  for (uint32_t i = 0; i < record.boundsTriangles.GetSize(); ++i) deepest(record.boundsTriangles[i].triangle);
   return depth;
 }
 
@@ -208,20 +207,54 @@ bool QXNavmesh::RemoveObstacle(const QXNavmeshObstacle& box, QXNavmeshObstacleSc
   return index >= 0 && RemoveObstacleAt(uint32_t(index), scratch);
 }
 
+bool QXNavmesh::DependsOn(const QXNavmeshObstacleCutRecord& later, const QXNavmeshObstacleCutRecord& earlier) const {
+  const auto touched = [&earlier](uint32_t t) {
+    if (t >= earlier.firstAddedTriangle && t < earlier.firstAddedTriangle + earlier.addedTriangleCount) return true;
+    if (earlier.disabledTriangles.Contains(uint16_t(t))) return true;
+    for (uint32_t i = 0; i < earlier.boundsTriangles.GetSize(); ++i) {
+      if (earlier.boundsTriangles[i].triangle == t) return true;
+    }
+    return false;
+  };
+  for (uint32_t i = 0; i < later.disabledTriangles.GetSize(); ++i) {
+    if (touched(later.disabledTriangles[i])) return true;
+  }
+  for (uint32_t i = 0; i < later.boundsTriangles.GetSize(); ++i) {
+    if (touched(later.boundsTriangles[i].triangle)) return true;
+  }
+  return false;
+}
+
 bool QXNavmesh::RemoveObstacleAt(uint32_t index, QXNavmeshObstacleScratch& scratch) {
   MemoryContextTracker scope(kMemoryContext, true, QX_NAVMESH_FILE, __LINE__);
   const uint32_t count = m_obstacles.GetSize();
   if (index >= count || !m_obstacles.GetAt(index)) return true;
   QXTSmartPointer<QXNavmeshObstacleCutRecord> removed = m_obstacles.GetAt(index);
   QXNavmeshObstacleCutter cutter;
+  bool dependent = false;
+  for (uint32_t j = index + 1; !dependent && j < count; ++j) {
+    const QXNavmeshObstacleCutRecord* later = m_obstacles.GetAt(j).Get();
+    dependent = later != nullptr && later->kind == QXNavmeshObstacleCutRecord::kApplied && DependsOn(*later, *removed);
+  }
+  // Withdrawn records directly below the top leave with it.
+  const auto dropWithdrawn = [this, &cutter](uint32_t below) {
+    for (uint32_t j = below; j-- > 0;) {
+      QXTSmartPointer<QXNavmeshObstacleCutRecord> record = m_obstacles.GetAt(j);
+      if (record && record->kind != QXNavmeshObstacleCutRecord::kWithdrawn) break;
+      if (record) cutter.Undo(*this, *record);
+      m_obstacles.RemoveRange(j, 1);
+    }
+  };
   if (index + 1 == count) {
     // 2. The newest: undone completely.
     if (removed->kind == QXNavmeshObstacleCutRecord::kApplied) cutter.Restore(*this, *removed, scratch);
     cutter.Undo(*this, *removed);
     m_obstacles.RemoveRange(index, 1);
-  } else if (GetObstacleDepth(*removed) != 0) {
-    // 3. Later obstacles cut into it: take them off with it and cut them in
-    // again. The list of their boxes grows with however many there are.
+    dropWithdrawn(index);
+  } else if (dependent) {
+    // 3. Later cuts go into it: take them out with it, newest first, and cut
+    // them in again in their order. The list of their boxes grows with
+    // however many there are.
     QXTArray<QXTSmartPointer<QXNavmeshObstacle>> boxes;
     for (uint32_t j = count; j-- > index;) {
       QXTSmartPointer<QXNavmeshObstacleCutRecord> record = m_obstacles.GetAt(j);
@@ -232,13 +265,8 @@ bool QXNavmesh::RemoveObstacleAt(uint32_t index, QXNavmeshObstacleScratch& scrat
       if (record) cutter.Undo(*this, *record);
       m_obstacles.RemoveRange(j, 1);
     }
-    for (uint32_t j = index; j-- > 0;) {
-      QXTSmartPointer<QXNavmeshObstacleCutRecord> record = m_obstacles.GetAt(j);
-      if (!record || record->kind != QXNavmeshObstacleCutRecord::kWithdrawn) break;
-      cutter.Undo(*this, *record);
-      m_obstacles.RemoveRange(j, 1);
-    }
-    for (uint32_t k = 0; k < boxes.GetSize(); ++k) {
+    dropWithdrawn(index);
+    for (uint32_t k = boxes.GetSize(); k-- > 0;) {
       if (boxes.GetAt(k)) cutter.Apply(*this, *boxes.GetAt(k), scratch);
     }
   } else if (removed->kind == QXNavmeshObstacleCutRecord::kApplied) {
@@ -247,6 +275,57 @@ bool QXNavmesh::RemoveObstacleAt(uint32_t index, QXNavmeshObstacleScratch& scrat
   }
   cutter.Finish();
   return true;
+}
+
+QXNavmeshObstacleCutRecord* QXNavmeshObstacleCutRecord::Clone() const {
+  auto* copy = new QXNavmeshObstacleCutRecord;
+  copy->kind = kind;
+  copy->key = key;
+  copy->savedVertexCount = savedVertexCount;
+  copy->addedVertexCount = addedVertexCount;
+  copy->firstAddedTriangle = firstAddedTriangle;
+  copy->addedTriangleCount = addedTriangleCount;
+  copy->disabledTriangles = disabledTriangles;
+  copy->boundsTriangles = boundsTriangles;
+  copy->portalRemaps = portalRemaps;
+  copy->addedVertices = addedVertices;
+  EntryMap::Position position = savedEntries.GetFirstPos();
+  while (position != nullptr) {
+    uint16_t triangle = 0;
+    QXTSmartPointer<QXNavmeshObstacleCutRecord> entry;
+    savedEntries.GetNext(position, triangle, entry);
+    copy->savedEntries.SetAt(triangle, entry);
+  }
+  return copy;
+}
+
+void QXNavmesh::DetachCutRecords() {
+  std::vector<std::pair<const QXNavmeshObstacleCutRecord*, QXTSmartPointer<QXNavmeshObstacleCutRecord>>> copies;
+  for (uint32_t i = 0; i < m_obstacles.GetSize(); ++i) {
+    if (!m_obstacles[i]) continue;
+    QXTSmartPointer<QXNavmeshObstacleCutRecord> copy(m_obstacles[i]->Clone());
+    copies.emplace_back(m_obstacles[i].Get(), copy);
+    m_obstacles[i] = copy;
+  }
+  const auto follow = [&copies](QXTSmartPointer<QXNavmeshObstacleCutRecord>& entry) {
+    for (const auto& [original, copy] : copies) {
+      if (entry.Get() == original) entry = copy;
+    }
+  };
+  const auto remap = [&follow](QXNavmeshObstacleCutRecord::EntryMap& map) {
+    std::vector<std::pair<uint16_t, QXTSmartPointer<QXNavmeshObstacleCutRecord>>> entries;
+    QXNavmeshObstacleCutRecord::EntryMap::Position position = map.GetFirstPos();
+    while (position != nullptr) {
+      uint16_t triangle = 0;
+      QXTSmartPointer<QXNavmeshObstacleCutRecord> entry;
+      map.GetNext(position, triangle, entry);
+      follow(entry);
+      entries.emplace_back(triangle, entry);
+    }
+    for (const auto& [triangle, entry] : entries) map.SetAt(triangle, entry);
+  };
+  if (m_cutTriangles != nullptr) remap(*m_cutTriangles);
+  for (const auto& copied : copies) remap(copied.second->savedEntries);
 }
 
 void QXNavmesh::RemoveAllObstacles() {

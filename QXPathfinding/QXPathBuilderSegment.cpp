@@ -309,9 +309,9 @@ bool QXPathBuilder::FindExitPoint(QXVirtualPathingNode& node, const QXVirtualPat
   return FindBorderPoint(*m_request.Get(), GetLog(), node, next, false, out);
 }
 
-int QXPathBuilder::RunRaycastToAnswer(const QXPathingRaycastSearchRecord& record, bool repeat, LocationList& out) {
-  QXPathingRaycastSearch::LocationArray path;
-  if (QXPathingRaycastSearch::Run(record, repeat, path) != QXPathingRaycastSearch::kFound) return kFailed;
+int QXPathBuilder::RunRaycastToAnswer(const QXPathingGroundCheckTask& record, bool repeat, LocationList& out) {
+  QXPathingGroundCheck::LocationArray path;
+  if (QXPathingGroundCheck::Check(record, repeat, path) != QXPathingGroundCheck::kFound) return kFailed;
   for (uint32_t i = 0; i < path.GetSize(); ++i) out.Add(path[i]);
   return kAnswered;
 }
@@ -336,11 +336,11 @@ int QXPathBuilder::GetOntoNavmesh(const QXPathingLocation& location, LocationLis
     return manager != nullptr ? manager->RequestSubPathToGoals(m_request, records, location, out, startSide)
                               : int(kFailed);
   }
-  QXPathingRaycastSearchRecord record;
-  record.kind = startSide ? QXPathingRaycastSearchRecord::kStartSide : QXPathingRaycastSearchRecord::kGoalSide;
+  QXPathingGroundCheckTask record;
+  record.mode = startSide ? QXPathingGroundCheckTask::kStartSide : QXPathingGroundCheckTask::kGoalSide;
   record.request = m_request;
   record.second = location;
-  record.records = records;
+  record.candidates = records;
   return RunRaycastToAnswer(record, true, out);
 }
 
@@ -407,8 +407,8 @@ int QXPathBuilder::RunRaycastSearch(const QXPathingLocation& from, const QXPathi
     QXPathManager* manager = QXPathManagerAccess::Get().GetPathManager();
     return manager != nullptr ? manager->RequestSubPath(m_request, from, to, out) : int(kFailed);
   }
-  QXPathingRaycastSearchRecord record;
-  record.kind = QXPathingRaycastSearchRecord::kBetween;
+  QXPathingGroundCheckTask record;
+  record.mode = QXPathingGroundCheckTask::kBetween;
   record.request = m_request;
   record.first = from;
   record.second = to;

@@ -187,7 +187,7 @@ uint32_t QXPathManager::GetDeferredCount() const {
 }
 
 int QXPathManager::AskTasklet(const QXTSmartPointer<QXPathingRequest>& request,
-                              const QXPathingRaycastSearchRecord& asked, LocationList& out) {
+                              const QXPathingGroundCheckTask& asked, LocationList& out) {
   MemoryContextTracker scope(kMemoryContext, true, QX_PATH_MANAGER_FILE, __LINE__);
   QXReadLockHold guard(m_mapLock);
   QXPathManagerTasklet* tasklet = nullptr;
@@ -197,8 +197,8 @@ int QXPathManager::AskTasklet(const QXTSmartPointer<QXPathingRequest>& request,
 
 int QXPathManager::RequestSubPath(const QXTSmartPointer<QXPathingRequest>& request, const QXPathingLocation& start,
                                   const QXPathingLocation& goal, LocationList& out) {
-  QXPathingRaycastSearchRecord asked;
-  asked.kind = QXPathingRaycastSearchRecord::kBetween;
+  QXPathingGroundCheckTask asked;
+  asked.mode = QXPathingGroundCheckTask::kBetween;
   asked.first = start;
   asked.second = goal;
   return AskTasklet(request, asked, out);
@@ -207,10 +207,10 @@ int QXPathManager::RequestSubPath(const QXTSmartPointer<QXPathingRequest>& reque
 int QXPathManager::RequestSubPathToGoals(const QXTSmartPointer<QXPathingRequest>& request,
                                          const EdgeRecordArray& candidates, const QXPathingLocation& goal,
                                          LocationList& out, bool startSide) {
-  QXPathingRaycastSearchRecord asked;
-  asked.kind = startSide ? QXPathingRaycastSearchRecord::kStartSide : QXPathingRaycastSearchRecord::kGoalSide;
+  QXPathingGroundCheckTask asked;
+  asked.mode = startSide ? QXPathingGroundCheckTask::kStartSide : QXPathingGroundCheckTask::kGoalSide;
   asked.second = goal;
-  asked.records = candidates;
+  asked.candidates = candidates;
   return AskTasklet(request, asked, out);
 }
 

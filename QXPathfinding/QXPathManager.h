@@ -95,7 +95,7 @@ class QXPathManager {
   bool QueueTasklet(QXPathManagerTasklet* tasklet);
   bool IsInFlight(QXPathingRequest* request) const;
   QXPathManagerTasklet* FindTasklet(QXPathingRequest* request) const;
-  int AskTasklet(const QXTSmartPointer<QXPathingRequest>& request, const QXPathingRaycastSearchRecord& asked,
+  int AskTasklet(const QXTSmartPointer<QXPathingRequest>& request, const QXPathingGroundCheckTask& asked,
                  LocationList& out);
   void ProcessMessagesLocked();
   void RecordRequest(const QXTSmartPointer<QXPathingRequest>& request, int32_t state);

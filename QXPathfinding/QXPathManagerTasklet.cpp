@@ -63,12 +63,12 @@ void QXPathManagerTasklet::Run() {
   m_manager.EndTaskletRun();
 }
 
-int QXPathManagerTasklet::AskSubRequest(const QXPathingRaycastSearchRecord& asked, LocationList& out) {
+int QXPathManagerTasklet::AskSubRequest(const QXPathingGroundCheckTask& asked, LocationList& out) {
   QXSpinLockGuard guard(&m_subRequestLock);
   for (uint32_t i = 0; i < m_subRequests.GetSize(); ++i) {
     const SubRequest& known = *m_subRequests[i];
-    if (known.record.kind != asked.kind) continue;
-    if (asked.kind == QXPathingRaycastSearchRecord::kBetween &&
+    if (known.record.mode != asked.mode) continue;
+    if (asked.mode == QXPathingGroundCheckTask::kBetween &&
         !known.record.first.IsWithinDistance(asked.first, kMatchDistance)) {
       continue;
     }
@@ -106,9 +106,9 @@ void QXPathManagerTasklet::ServeSubRequests() {
   for (uint32_t i = 0; i < pending.GetSize(); ++i) {
     SubRequest& sub = *pending[i];
     QXTArray<QXPathingLocation> answer;
-    const int code = QXPathingRaycastSearch::Run(sub.record, true, answer);
+    const int code = QXPathingGroundCheck::Check(sub.record, true, answer);
     QXSpinLockGuard guard(&m_subRequestLock);
     sub.answer = answer;
-    sub.state = code == QXPathingRaycastSearch::kFound ? kAnswered : kFailed;
+    sub.state = code == QXPathingGroundCheck::kFound ? kAnswered : kFailed;
   }
 }

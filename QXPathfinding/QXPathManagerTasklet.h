@@ -1,6 +1,6 @@
 #pragma once
 // QXPathManagerTasklet: one background request: built on a tasklet worker,
-// run again while a sub-request it asked for (a ray-cast search that needs
+// run again while a sub-request it asked for (a ground check that needs
 // the physics world) waits to be served on the requester's thread. Made by
 // the path manager, destroyed when its message is processed.
 
@@ -10,7 +10,7 @@
 #include "QXCore/QXSpinLock.h"
 #include "QXCore/QXTArray.h"
 #include "QXCore/Win32/QXWin32TaskletManager.h"
-#include "QXPathfinding/QXPathingRaycastSearch.h"
+#include "QXPathfinding/QXPathingGroundCheck.h"
 #include "QXSystem/QXTSmartPointer.h"
 
 class QXPathManager;
@@ -36,8 +36,8 @@ class QXPathManagerTasklet : public QXWin32TaskletData {
   // The answer to a sub-request like asked (its kind and locations): 0
   // pending (the tasklet runs again), 1 answered (into out), 2 failed. An
   // unknown one is recorded as pending.
-  int AskSubRequest(const QXPathingRaycastSearchRecord& asked, LocationList& out);
-  // Runs every pending sub-request's ray-cast search to its answer and
+  int AskSubRequest(const QXPathingGroundCheckTask& asked, LocationList& out);
+  // Runs every pending sub-request's ground check to its answer and
   // clears the new-sub-requests flag. On the requester's thread.
   void ServeSubRequests();
   bool HasNewSubRequests() const { return m_newSubRequests.load(std::memory_order_acquire); }
@@ -48,7 +48,7 @@ class QXPathManagerTasklet : public QXWin32TaskletData {
 
  private:
   struct SubRequest {
-    QXPathingRaycastSearchRecord record;
+    QXPathingGroundCheckTask record;
     uint32_t state = kPending;
     QXTArray<QXPathingLocation> answer;
   };

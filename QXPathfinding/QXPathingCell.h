@@ -12,6 +12,7 @@
 class QXPathingNumericIDVisitor;
 class QXPathingStreamRead;
 class QXPathingStreamWrite;
+class phxWorld;
 
 class QXPathingCell : public QXIntrusiveRefCounted {
  public:
@@ -30,4 +31,6 @@ class QXPathingCell : public QXIntrusiveRefCounted {
   virtual bool IsInSameSpace(const QXPathingCell& other) const = 0;
   // Writes the cell's name for messages into buffer (size bytes, terminated).
   virtual void GetDescription(char* buffer, size_t size) const = 0;
+  // The named cell's physics world, or null.
+  virtual phxWorld* GetPhysicsWorld() const { return nullptr; }
 };

@@ -10,7 +10,7 @@
 #include "QXMain/Setting.h"
 #include "QXPathfinding/MovementControllerRegistry.h"
 #include "QXPathfinding/QXNavmeshRender.h"
-#include "QXPathfinding/QXPathShapeConstructor.h"
+#include "QXPathfinding/QXPathingGeometryConstructors.h"
 #include "QXPathfinding/QXPathSplineSegment.h"
 #include "QXPathfinding/QXPathingDebugActorMarker.h"
 #include "QXPathfinding/QXPathingDebugPath.h"
@@ -171,7 +171,7 @@ void QXPathingDebugRenderer::DrawPath(const QXPathingDebugPath& path, QXGeometry
   if (nodes == 0) return;
   const float size = QXPathingDebugSettings::PathGeometryScale().GetFloat() *
                      QXPathingDebugSettings::PathGeometryBaseConeWidth().GetFloat();
-  QXPathShapeConstructor ribbon(path, 10);
+  QXPathRibbonConstructor ribbon(path, 10);
   builder.AddShape(ribbon, path.nodes[0].m_position, path.colour, kIdentity);
   for (uint32_t k = 0; k < nodes; ++k) {
     builder.AddCylinder(0.0f, size, size, path.nodes[k].m_position + NiPoint3(0.0f, 0.0f, size * 0.5f), path.colour,

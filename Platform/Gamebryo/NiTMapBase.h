@@ -50,6 +50,19 @@ class NiTMapBase {
     head = new Item{head, key, value};
     ++m_count;
   }
+  // Removes key's item; false when there is none.
+  bool RemoveAt(Key key) {
+    for (Item** link = &m_buckets[Bucket(key)]; *link != nullptr; link = &(*link)->m_next) {
+      if ((*link)->m_key == key) {
+        Item* removed = *link;
+        *link = removed->m_next;
+        delete removed;
+        --m_count;
+        return true;
+      }
+    }
+    return false;
+  }
   void RemoveAll() {
     for (Item*& head : m_buckets) {
       while (head != nullptr) {

@@ -10,7 +10,7 @@
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraOpenCloseActivateRef.h"
 #include "QRNShared/ExtraData/ExtraTeleport.h"
-#include "QRNShared/Pathfinding/NavMeshObstacleManager.h"
+#include "QRNShared/Pathfinding/Obstacle/NavMeshObstacleManager.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/misc/FixedStrings.h"
@@ -97,13 +97,12 @@ bool VLTOpenCloseForm::SetOpenState(QRNObjectREFR* reference, bool open, bool in
     const bool teleports = list != nullptr && list->Find<ExtraTeleport>() != nullptr;
     if (NavMeshObstacleManager::UpdatesEnabled() && base->GetFormType() == kFormTypeDOOR && root != nullptr &&
         !teleports) {
-      QXPointerHandle<QRNObjectREFR> handle;
-      reference->GetHandle(handle);
-      NavMeshObstacleManager* obstacles = NavMeshObstacleManager::GetSingleton();
-      if (open) {
-        obstacles->SetDoorOpen(handle.GetValue());
-      } else {
-        obstacles->SetDoorClosed(handle.GetValue());
+      if (NavMeshObstacleManager* obstacles = NavMeshObstacleManager::GetSingletonOrNull()) {
+        if (open) {
+          obstacles->OnDoorOpened(reference);
+        } else {
+          obstacles->OnDoorClosed(reference);
+        }
       }
     }
   }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "MovementTestHost.h"
 #include "NavmeshTestSupport.h"
 #include "QXCore/AssertionCapture.h"
 #include "QXPathfinding/MovementMessageActivateDoor.h"
@@ -12,6 +13,8 @@
 #include "QXPathfinding/MovementMessagePathComplete.h"
 #include "QXPathfinding/MovementMessagePathFailed.h"
 #include "QXPathfinding/MovementMessageSetStaticPath.h"
+#include "QXPathfinding/MovementParameters.h"
+#include "QXPathfinding/PathFollowerUpdateContext.h"
 #include "QXPathfinding/QXPathingNumericIDVisitor.h"
 #include "QXPathfinding/QXTPathingFactory.h"
 
@@ -100,6 +103,42 @@ TEST(MovementMessage, FlagJumpAndDoorMessagesStoreTheirFields) {
   approaching.VisitNumericIDs(visitor);
   EXPECT_EQ(visitor.m_ids.size(), 2u);
   EXPECT_TRUE(capture.m_reports.empty());
+}
+
+TEST(MovementMessage, AJumpMadeByKeyStartsAtZeroAndActsOnTheFollower) {
+  PathingReportCapture capture;
+  const QXTSmartPointer<MovementMessage> made = MovementMessageFactory::Create(MovementMessageJump::GetClassTypeKey());
+  ASSERT_TRUE(made);
+  auto& jump = static_cast<MovementMessageJump&>(*made.Get());
+  EXPECT_EQ(jump.m_height, 0.0f);
+  ASSERT_EQ(jump.GetActionHandler(), static_cast<MovementActionHandler*>(&jump));
+
+  TestMovementState state;
+  state.m_hasSpeedData = true;
+  state.m_speedData.speed1 = 100.0f;
+  state.m_speedData.speed2 = 200.0f;
+  const QXTSmartPointer<QXPathingRequest> request(QXPathingRequest::Create());
+  request.Get()->m_extension = new MovementParameters(1.5f, 1, 1, 1, 1);
+  PathFollowerUpdateContext context(request, QXTSmartPointer<QXPathingSolution>(), &state, nullptr, nullptr, 3.4f, 0);
+  float value = 9.0f;
+  EXPECT_FALSE(jump.AdjustHalfwayTarget(context, 2.0f, value));
+  EXPECT_EQ(value, 9.0f);
+  ASSERT_TRUE(jump.GetStopSpeed(context, value));
+  EXPECT_EQ(value, state.NormalizedToSpeed(1.5f));
+  EXPECT_GT(value, 0.0f);
+  ASSERT_TRUE(jump.GetNewParameter(context, value));
+  EXPECT_FLOAT_EQ(value, 4.4f);
+  EXPECT_TRUE(capture.m_reports.empty());
+
+  // Without a request, or without its parameters, nothing is read.
+  const QXTSmartPointer<QXPathingRequest> bare(QXPathingRequest::Create());
+  for (const QXTSmartPointer<QXPathingRequest>& asked : {QXTSmartPointer<QXPathingRequest>(), bare}) {
+    PathFollowerUpdateContext without(asked, QXTSmartPointer<QXPathingSolution>(), &state, nullptr, nullptr, 0, 0);
+    value = 9.0f;
+    EXPECT_FALSE(jump.GetStopSpeed(without, value));
+    EXPECT_EQ(value, 9.0f);
+  }
+  EXPECT_EQ(capture.m_reports, std::vector<std::string>(2, "Null pointer"));
 }
 
 TEST(MovementMessage, DestroyingAHeldMessageReportsABadCount) {

@@ -82,54 +82,68 @@ TEST(QXNavmesh, ObstaclesComeOffNewestFirstOrTakeTheLaterOnesWithThem) {
   PathingReportCapture capture;
   ObstacleWorld world;
   QXNavmeshObstacleScratch scratch;
+  const uint32_t vertices = world.mesh.GetVertexCount(), triangles = world.mesh.GetTriangleCount();
   const auto first = MakeObstacleBox({50, 50, 0}, {-10, -10, 0}, {10, 10, 50});
   const auto second = MakeObstacleBox({350, 350, 0}, {-10, -10, 0}, {10, 10, 50});
   const auto third = MakeObstacleBox({350, 50, 0}, {-10, -10, 0}, {10, 10, 50});
+  const auto over = MakeObstacleBox({365, 355, 0}, {-10, -10, 0}, {10, 10, 50});
   const auto away = MakeObstacleBox({50, 350, 5000}, {-10, -10, 0}, {10, 10, 50});
   ASSERT_TRUE(world.mesh.ApplyObstacle(*first, scratch));
   const std::vector<uint16_t> firstTriangles = world.Flagged(QXNavmeshTriangle::kDisabled);
   ASSERT_FALSE(firstTriangles.empty());
-  EXPECT_EQ(QXNavmeshObstacleCutter::GetDepth(world.mesh.GetTriangle(firstTriangles[0])->flags), 1u);
-  world.mesh.ApplyObstacle(*away, scratch);
+  EXPECT_EQ(QXNavmeshObstacleCutter::GetDepth(world.mesh.GetTriangle(triangles)->flags), 1u);
+  // One that covers nothing is not cut.
+  EXPECT_FALSE(world.mesh.ApplyObstacle(*away, scratch));
   world.mesh.ApplyObstacle(*second, scratch);
   world.mesh.ApplyObstacle(*third, scratch);
-  ASSERT_EQ(world.mesh.GetObstacleCount(), 4u);
+  ASSERT_EQ(world.mesh.GetObstacleCount(), 3u);
   // The newest goes at once.
   EXPECT_TRUE(world.mesh.RemoveObstacle(*third, scratch));
   EXPECT_EQ(world.mesh.FindObstacle(*third), -1);
-  EXPECT_EQ(world.mesh.GetObstacleCount(), 3u);
-  // One that covers nothing is only withdrawn.
-  EXPECT_TRUE(world.mesh.RemoveObstacle(*away, scratch));
-  ASSERT_EQ(world.mesh.GetObstacleCount(), 3u);
-  EXPECT_EQ(world.mesh.GetObstacle(1)->kind, QXNavmeshObstacleCutRecord::kWithdrawn);
-  // The oldest takes the later ones off and has the applied ones cut in again.
+  EXPECT_EQ(world.mesh.GetObstacleCount(), 2u);
+  // One that no later cut went into is only withdrawn.
   EXPECT_TRUE(world.mesh.RemoveObstacle(*first, scratch));
-  ASSERT_EQ(world.mesh.GetObstacleCount(), 1u);
-  EXPECT_EQ(world.mesh.GetObstacle(0)->key.Get(), second.Get());
+  ASSERT_EQ(world.mesh.GetObstacleCount(), 2u);
+  EXPECT_EQ(world.mesh.GetObstacle(0)->kind, QXNavmeshObstacleCutRecord::kWithdrawn);
   const std::vector<uint16_t> disabled = world.Flagged(QXNavmeshTriangle::kDisabled);
   for (uint16_t t : firstTriangles) EXPECT_TRUE(std::find(disabled.begin(), disabled.end(), t) == disabled.end());
-  EXPECT_FALSE(disabled.empty());
+  // One that a later cut went into takes it out and has it cut in again; the withdrawn one below leaves too.
+  ASSERT_TRUE(world.mesh.ApplyObstacle(*over, scratch));
+  EXPECT_TRUE(world.mesh.RemoveObstacle(*second, scratch));
+  ASSERT_EQ(world.mesh.GetObstacleCount(), 1u);
+  EXPECT_EQ(world.mesh.GetObstacle(0)->key.Get(), over.Get());
+  EXPECT_EQ(world.mesh.GetObstacle(0)->kind, QXNavmeshObstacleCutRecord::kApplied);
   world.mesh.RemoveAllObstacles();
   EXPECT_EQ(world.mesh.GetObstacleCount(), 0u);
+  EXPECT_EQ(world.mesh.GetVertexCount(), vertices);
+  EXPECT_EQ(world.mesh.GetTriangleCount(), triangles);
   EXPECT_TRUE(world.Flagged(QXNavmeshTriangle::kDisabled).empty());
   EXPECT_TRUE(world.Flagged(QXNavmeshObstacleCutter::kDepthMask).empty());
   EXPECT_TRUE(capture.m_reports.empty());
 }
 
 TEST(QXNavmesh, RemovingAnOldObstacleUnderManyLaterOnesReappliesThemAll) {
-  ObstacleWorld world;
+  PathingReportCapture capture;
+  PathingTestWorld world;
+  TestNavmesh& mesh = world.Add(1, [](TestNavmesh& m) { m.BuildQuadGrid(12); });
+  const uint32_t vertices = mesh.GetVertexCount(), triangles = mesh.GetTriangleCount();
   QXNavmeshObstacleScratch scratch;
-  const auto oldest = MakeObstacleBox({50, 50, 0}, {-10, -10, 0}, {10, 10, 50});
-  world.mesh.ApplyObstacle(*oldest, scratch);
-  std::vector<QXTSmartPointer<QXNavmeshObstacle>> later;
-  for (int i = 0; i < 120; ++i) {
-    later.push_back(MakeObstacleBox({350, 350, 0}, {-1, -1, 0}, {1, 1, 50}));
-    // Each box covers what no earlier one took: every one after the first covers nothing.
-    world.mesh.ApplyObstacle(*later.back(), scratch);
+  // One box across the diagonal of each of the first 121 squares; each cuts into its neighbours' edges.
+  std::vector<QXTSmartPointer<QXNavmeshObstacle>> boxes;
+  for (int k = 0; k < 121; ++k) {
+    boxes.push_back(MakeObstacleBox({100.0f * float(k % 12) + 50, 100.0f * float(k / 12) + 50, 0}, {-10, -10, 0},
+                                    {10, 10, 50}));
+    ASSERT_TRUE(mesh.ApplyObstacle(*boxes.back(), scratch)) << k;
   }
-  world.mesh.RemoveObstacle(*oldest, scratch);
-  EXPECT_EQ(world.mesh.GetObstacleCount(), 120u);
-  EXPECT_EQ(world.mesh.FindObstacle(*oldest), -1);
+  mesh.RemoveObstacle(*boxes[0], scratch);
+  EXPECT_EQ(mesh.GetObstacleCount(), 120u);
+  EXPECT_EQ(mesh.FindObstacle(*boxes[0]), -1);
+  EXPECT_EQ(mesh.GetObstacle(0)->key.Get(), boxes[1].Get());
+  mesh.RemoveAllObstacles();
+  EXPECT_EQ(mesh.GetVertexCount(), vertices);
+  EXPECT_EQ(mesh.GetTriangleCount(), triangles);
+  for (uint32_t t = 0; t < triangles; ++t) EXPECT_EQ(mesh.GetTriangle(t)->flags, 0u) << t;
+  EXPECT_TRUE(capture.m_reports.empty());
 }
 
 TEST(QXNavmeshObstacle, ContainsPointsWithinItsRotatedBoxAndHeightTolerances) {

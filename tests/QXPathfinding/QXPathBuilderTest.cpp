@@ -336,22 +336,22 @@ struct SegmentWorld : BuilderWorld {
 // A ray-cast search that answers found with a one-location path at the
 // request's goal, counting its searches; put back when it goes.
 struct RaycastStandIn {
-  RaycastStandIn() : m_previous(QXPathingRaycastSearch::SetCreator(&Create)) { s_searches = 0; }
-  ~RaycastStandIn() { QXPathingRaycastSearch::SetCreator(m_previous); }
-  class Search : public QXPathingRaycastSearch {
+  RaycastStandIn() : m_previous(QXPathingGroundCheck::SetCreator(&Create)) { s_searches = 0; }
+  ~RaycastStandIn() { QXPathingGroundCheck::SetCreator(m_previous); }
+  class Search : public QXPathingGroundCheck {
    public:
-    using QXPathingRaycastSearch::QXPathingRaycastSearch;
-    int Step() override {
-      m_result.Add(m_record.second);
-      return kFound;
+    int32_t Run(QXPathingGroundCheckTask& task, QXPathingGroundCheckResult& result) override {
+      (void)task;
+      result.locations.Add(task.second);
+      return result.code = kFound;
     }
   };
-  static QXPathingRaycastSearch* Create(const QXPathingRaycastSearchRecord& record) {
+  static QXPathingGroundCheck* Create() {
     ++s_searches;
-    return new Search(record);
+    return new Search;
   }
   static inline int s_searches = 0;
-  QXPathingRaycastSearch::Creator m_previous;
+  QXPathingGroundCheck::Creator m_previous;
 };
 
 TEST(QXPathBuilder, GoalProximityCountsOnlyAtTheRunsLastNodeWithinItsRadiusAndHeight) {

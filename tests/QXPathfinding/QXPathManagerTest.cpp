@@ -18,7 +18,7 @@
 #include "QXPathfinding/QXPathManagerAccess.h"
 #include "QXPathfinding/QXPathManagerMailbox.h"
 #include "QXPathfinding/QXPathfindingSettings.h"
-#include "QXPathfinding/QXPathingRaycastSearch.h"
+#include "QXPathfinding/QXPathingGroundCheck.h"
 #include "QXPathfinding/QXPathingRequest.h"
 #include "QXPathfinding/QXPathingSolution.h"
 
@@ -249,23 +249,23 @@ TEST_F(QXPathManagerTest, ResultsArePoppedWhileWorkersPostThem) {
 
 // A ray-cast search answering with the location the test gives.
 struct AnsweringRaycast {
-  AnsweringRaycast() : m_previous(QXPathingRaycastSearch::SetCreator(&Create)) { s_searches = 0; }
-  ~AnsweringRaycast() { QXPathingRaycastSearch::SetCreator(m_previous); }
-  class Search : public QXPathingRaycastSearch {
+  AnsweringRaycast() : m_previous(QXPathingGroundCheck::SetCreator(&Create)) { s_searches = 0; }
+  ~AnsweringRaycast() { QXPathingGroundCheck::SetCreator(m_previous); }
+  class Search : public QXPathingGroundCheck {
    public:
-    using QXPathingRaycastSearch::QXPathingRaycastSearch;
-    int Step() override {
-      m_result.Add(*s_answer);
-      return kFound;
+    int32_t Run(QXPathingGroundCheckTask& task, QXPathingGroundCheckResult& result) override {
+      (void)task;
+      result.locations.Add(*s_answer);
+      return result.code = kFound;
     }
   };
-  static QXPathingRaycastSearch* Create(const QXPathingRaycastSearchRecord& record) {
+  static QXPathingGroundCheck* Create() {
     ++s_searches;
-    return new Search(record);
+    return new Search;
   }
   static inline std::atomic<int> s_searches{0};
   static inline const QXPathingLocation* s_answer = nullptr;
-  QXPathingRaycastSearch::Creator m_previous;
+  QXPathingGroundCheck::Creator m_previous;
 };
 
 TEST_F(QXPathManagerTest, SubRequestsMatchWithinATenthOfAUnitAndAreAnsweredByTheUpdate) {
@@ -276,7 +276,7 @@ TEST_F(QXPathManagerTest, SubRequestsMatchWithinATenthOfAUnitAndAreAnsweredByThe
   AnsweringRaycast::s_answer = &answer;
   QXTSmartPointer<QXPathManagerMailbox> mailbox(new QXPathManagerMailbox);
   QXPathManagerTasklet tasklet(Manager(), Gated(6), mailbox);
-  QXPathingRaycastSearchRecord asked;
+  QXPathingGroundCheckTask asked;
   asked.first = world.At(0, {50, 50, 0});
   asked.second = world.At(0, {250, 130, 0});
   QXPathManagerTasklet::LocationList out;

@@ -239,12 +239,12 @@ TEST(QXPathingDebugRenderer, CurvatureArcsAndRadiusLinesAppearOnlyOnBends) {
   const QXPathingDebugPath straight = PathThrough({{0, 0, 0}, {300, 0, 0}}, {{300, 0, 0}, {300, 0, 0}});
   const DrawnGeometry line = Drawn([&](QXGeometryConstructor& builder) { renderer.DrawPath(straight, builder); });
   EXPECT_TRUE(line.lines.empty());
-  // The ribbon (10 pieces of 2 triangles) lies 4 wide along the line.
+  // The ribbon (10 pieces of 2 triangles) lies the path's width (4) to each side of the line.
   size_t ribbon = 0;
   for (const DrawnTriangle& triangle : line.triangles) {
     bool onRibbon = true;
     for (const NiPoint3& corner : triangle.corners) {
-      onRibbon = onRibbon && corner.z == 0.0f && std::abs(corner.y) == 2.0f;
+      onRibbon = onRibbon && corner.z == 0.0f && std::abs(corner.y) == 4.0f;
     }
     ribbon += onRibbon;
   }

@@ -24,6 +24,7 @@
 #include "QRNShared/QRNForms/Dialogue/DialogueSubtypeTable.h"
 #include "QRNShared/Pathfinding/Pathing/Pathing.h"
 #include "QRNShared/Pathfinding/NavMeshEditingManager.h"
+#include "QRNShared/Pathfinding/Obstacle/NavMeshObstacleManager.h"
 #include "QRNShared/Pathfinding/PathingDebugDraw.h"
 #include "QRNShared/Havok/HavokSystem.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -243,6 +244,7 @@ void ShutdownEditor() {
     EditorNavMesh::Shutdown();
   }
   if (NavMeshEditingManager::HasSingleton()) NavMeshEditingManager::Destroy();
+  if (NavMeshObstacleManager::HasSingleton()) NavMeshObstacleManager::Destroy();
   // The path manager waits for its tasklets and goes before the tasklet manager and the data.
   QXPathManagerAccess::Get().DestroyPathManager();
   // Scene-graph viewers still open let their scenes go first.

@@ -50,6 +50,7 @@
 #include "QRNShared/Pathfinding/NavMesh/NavMeshEditorHooks.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshSettings.h"
 #include "QRNShared/Pathfinding/NavMeshEditingManager.h"
+#include "QRNShared/Pathfinding/Obstacle/NavMeshObstacleManager.h"
 #include "QRNShared/FaceGen/QXFaceGenDB.h"
 #include "QRNShared/FaceGen/QXFaceGenManager.h"
 #include "QRNShared/FaceGen/QXFaceGenStaticData.h"
@@ -536,6 +537,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   CreatePathingDebugRenderers();
   // Navmesh generation and its settings dialogs, for the menus and the navmesh toolbar.
   NavMeshGeneration::Create();
+  // The closed doors' navmesh obstacles, refreshed by the Navmesh menu.
+  NavMeshObstacleManager::Create();
   // The working set of navmesh edit objects, and the navmesh infos its deletions leave to refill.
   NavMeshEditingManager::Create();
   EditorNavMesh::Create();

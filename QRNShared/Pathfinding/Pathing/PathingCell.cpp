@@ -110,6 +110,11 @@ bool PathingCell::IsAttached() const {
   return cell != nullptr && cell->GetLoadState() == 7;
 }
 
+phxWorld* PathingCell::GetPhysicsWorld() const {
+  const QRNObjectCELL* cell = GetCell();
+  return cell != nullptr ? cell->GetPhysicsWorld() : nullptr;
+}
+
 bool PathingCell::IsInSameSpace(const QXPathingCell& other) const {
   const auto* cell = dynamic_cast<const PathingCell*>(&other);
   if (cell == nullptr) return false;

@@ -36,6 +36,8 @@ class PathingCell : public QXPathingCell {
   bool IsAttached() const override;
   bool IsInSameSpace(const QXPathingCell& other) const override;
   void GetDescription(char* buffer, size_t size) const override;
+  // The named cell's physics world, or null.
+  phxWorld* GetPhysicsWorld() const override;
 
   // Load state 4, 6 or 7: the cell's data is in memory for the path search.
   static bool IsCellLoaded(const QRNObjectCELL& cell);

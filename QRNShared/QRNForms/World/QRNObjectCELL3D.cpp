@@ -28,7 +28,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/ReferenceEditorVisibility.h"
-#include "QRNShared/Pathfinding/NavMeshObstacleManager.h"
+#include "QRNShared/Pathfinding/Obstacle/NavMeshObstacleManager.h"
 #include "QRNShared/QRNForms/World/VLTLoadedReferenceCollection.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXPerformanceCounter.h"
@@ -243,12 +243,10 @@ void QRNObjectCELL::AttachReference3D(QRNObjectREFR* reference) {
   }
   if (IsObstacleDoor(reference)) {
     if (NavMeshObstacleManager* obstacles = NavMeshObstacleManager::GetSingletonOrNull()) {
-      QXPointerHandle<QRNObjectREFR> handle;
-      reference->GetHandle(handle);
       if (reference->HasActionFlag(QRNObjectREFR::kActionOpenByDefault)) {
-        obstacles->SetDoorOpen(handle.GetValue());
+        obstacles->OnDoorOpened(reference);
       } else {
-        obstacles->SetDoorClosed(handle.GetValue());
+        obstacles->OnDoorClosed(reference);
       }
     }
   }
@@ -430,9 +428,7 @@ void QRNObjectCELL::DetachReference3D(QRNObjectREFR* reference) {
   reference->ReleaseLight();
   if (IsObstacleDoor(reference)) {
     if (NavMeshObstacleManager* obstacles = NavMeshObstacleManager::GetSingletonOrNull()) {
-      QXPointerHandle<QRNObjectREFR> handle;
-      reference->GetHandle(handle);
-      obstacles->RemoveDoor(handle.GetValue());
+      obstacles->RemoveReference(reference->GetFormID());
     }
   }
   // The graphs' ragdolls leave the world before the cell's collision goes.

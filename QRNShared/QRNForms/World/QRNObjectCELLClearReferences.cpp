@@ -4,7 +4,7 @@
 // their handles.
 
 #include "QRNShared/FileIO/QRNDataHandler.h"
-#include "QRNShared/Pathfinding/NavMeshObstacleManager.h"
+#include "QRNShared/Pathfinding/Obstacle/NavMeshObstacleManager.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
@@ -23,14 +23,11 @@ void QRNObjectCELL::RemoveDoorObstacles() {
   NavMeshObstacleManager* obstacles = NavMeshObstacleManager::GetSingletonOrNull();
   if (obstacles == nullptr) return;
   CellRefLockEnter();
-  // Only doors are ever in the manager's sets, so every handle is handed to
-  // it: a cell that goes may outlive the base objects of its references.
+  // Only doors are ever in the manager's lists, so every reference is handed
+  // to it by form ID: a cell that goes may outlive its references' bases.
   for (uint32_t i = m_references.GetSize(); i-- > 0;) {
     QRNObjectREFR* reference = m_references[i];
-    if (reference == nullptr || !reference->HasHandle()) continue;
-    QXPointerHandle<QRNObjectREFR> handle;
-    reference->GetHandle(handle);
-    obstacles->RemoveDoor(handle.GetValue());
+    if (reference != nullptr) obstacles->RemoveReference(reference->GetFormID());
   }
   CellRefLockLeave();
 }

@@ -27,7 +27,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/Objects/VLTProjectile.h"
-#include "QRNShared/Pathfinding/NavMeshObstacleManager.h"
+#include "QRNShared/Pathfinding/Obstacle/NavMeshObstacleManager.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/ExtraData/ExtraLocationRefType.h"
@@ -203,7 +203,7 @@ void QRNObjectREFR::DestroyHandle() {
     water->RemoveAutoReflectedReference(handle.GetValue());
   LeaveOthersLinks();
   if (NavMeshObstacleManager* obstacles = NavMeshObstacleManager::GetSingletonOrNull()) {
-    obstacles->RemoveDoor(handle.GetValue());
+    obstacles->RemoveReference(GetFormID());
   }
   QXPointerHandleManagerInterface<QRNObjectREFR>::DestroyHandle(handle);
 }

@@ -9,7 +9,9 @@
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraOpenCloseActivateRef.h"
 #include "QRNShared/ExtraData/ExtraTeleport.h"
-#include "QRNShared/Pathfinding/NavMeshObstacleManager.h"
+#include "QRNShared/Pathfinding/Obstacle/NavMeshObstacleManager.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/Setting.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
@@ -63,14 +65,19 @@ class OpenCloseStateTest : public ::testing::Test {
   void SetUp() override {
     ExtraDataList::SetFormListFunction(&ListOf);
     AIEventSourceTable::AddOpenCloseSink(&m_recorder);
+    m_ownsObstacles = !NavMeshObstacleManager::HasSingleton();
+    if (m_ownsObstacles) NavMeshObstacleManager::Create();
     NavMeshObstacleManager::GetSingleton()->Clear();
   }
   void TearDown() override {
     AIEventSourceTable::RemoveOpenCloseSink(&m_recorder);
     RegisterWorldFormFactories();  // start-up's hooks back
     Lists().clear();
-    NavMeshObstacleManager::SetUpdatesEnabled(true);
+    CutDoors().SetBool(true);
+    NavMeshObstacleManager::GetSingleton()->Clear();
+    if (m_ownsObstacles) NavMeshObstacleManager::Destroy();
   }
+  static Setting& CutDoors() { return *INISettingCollection::GetSingleton()->Find("bCutDoors:Pathfinding"); }
   // A reference of base with 3D whose controller manager has the named sequences.
   std::unique_ptr<QRNObjectREFR> MakeReference(QRNForm* base, bool with3D, std::vector<const char*> sequences) {
     auto reference = std::make_unique<QRNObjectREFR>();
@@ -92,6 +99,7 @@ class OpenCloseStateTest : public ::testing::Test {
   TestOpenCloseBase m_activator{kFormTypeACTI};
   TestOpenCloseBase m_flora{kFormTypeFLOR};
   EventRecorder m_recorder;
+  bool m_ownsObstacles = false;
 };
 
 TEST_F(OpenCloseStateTest, TransitionsTableOfStatesAndRequests) {
@@ -138,33 +146,32 @@ TEST_F(OpenCloseStateTest, TransitionsTableOfStatesAndRequests) {
 TEST_F(OpenCloseStateTest, InstantDoorChangesMoveTheNavMeshObstacleUnlessTheDoorTeleports) {
   NavMeshObstacleManager* obstacles = NavMeshObstacleManager::GetSingleton();
   std::unique_ptr<QRNObjectREFR> door = MakeReference(&m_door, true, {"Open", "Close"});
-  QXPointerHandle<QRNObjectREFR> handle;
-  door->GetHandle(handle);
+  door->SetFormID(0x00FE0101, false);
+  const uint32_t id = door->GetFormID();
   VLTOpenCloseForm::SetOpenState(door.get(), true, false);
-  EXPECT_FALSE(obstacles->IsDoorOpen(handle.GetValue()));  // animated changes leave the obstacles alone
+  EXPECT_FALSE(obstacles->IsDoorOpen(id));  // animated changes leave the obstacles alone
   VLTOpenCloseForm::SetOpenState(door.get(), true, true);
-  EXPECT_TRUE(obstacles->IsDoorOpen(handle.GetValue()));
+  EXPECT_TRUE(obstacles->IsDoorOpen(id));
   VLTOpenCloseForm::SetOpenState(door.get(), false, true);
-  EXPECT_FALSE(obstacles->IsDoorOpen(handle.GetValue()));
-  EXPECT_TRUE(obstacles->IsDoorClosed(handle.GetValue()));
+  EXPECT_FALSE(obstacles->IsDoorOpen(id));
+  EXPECT_TRUE(obstacles->IsDoorClosed(id));
 
-  NavMeshObstacleManager::SetUpdatesEnabled(false);
+  CutDoors().SetBool(false);
   VLTOpenCloseForm::SetOpenState(door.get(), true, true);
-  EXPECT_TRUE(obstacles->IsDoorClosed(handle.GetValue()));
-  NavMeshObstacleManager::SetUpdatesEnabled(true);
+  EXPECT_TRUE(obstacles->IsDoorClosed(id));
+  CutDoors().SetBool(true);
 
+  // A load door is never an obstacle.
   std::unique_ptr<QRNObjectREFR> teleport = MakeReference(&m_door, true, {"Open", "Close"});
+  teleport->SetFormID(0x00FE0102, false);
   ListOf(teleport.get())->AddExtra(new ExtraTeleport());
-  QXPointerHandle<QRNObjectREFR> teleportHandle;
-  teleport->GetHandle(teleportHandle);
-  VLTOpenCloseForm::SetOpenState(teleport.get(), true, true);
-  EXPECT_FALSE(obstacles->IsDoorOpen(teleportHandle.GetValue()));
+  VLTOpenCloseForm::SetOpenState(teleport.get(), false, true);
+  EXPECT_FALSE(obstacles->IsDoorClosed(teleport->GetFormID()));
 
   std::unique_ptr<QRNObjectREFR> chest = MakeReference(&m_activator, true, {"Open", "Close"});
-  QXPointerHandle<QRNObjectREFR> chestHandle;
-  chest->GetHandle(chestHandle);
+  chest->SetFormID(0x00FE0103, false);
   VLTOpenCloseForm::SetOpenState(chest.get(), true, true);
-  EXPECT_FALSE(obstacles->IsDoorOpen(chestHandle.GetValue()));  // only doors are obstacles
+  EXPECT_FALSE(obstacles->IsDoorOpen(chest->GetFormID()));  // only doors are obstacles
 }
 
 TEST_F(OpenCloseStateTest, AnimationEventsTellTheFormAndTheListeners) {

@@ -20,7 +20,7 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/ReferenceEditorVisibility.h"
-#include "QRNShared/Pathfinding/NavMeshObstacleManager.h"
+#include "QRNShared/Pathfinding/Obstacle/NavMeshObstacleManager.h"
 #include "Platform/Gamebryo/NiLight.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXMain/QXMultiBound.h"
@@ -432,6 +432,8 @@ TEST(Cell3D, AttachingBuildsTheLightsAndDoorObstaclesThatDetachingTakesAway) {
   ReportCapture capture;
   QRNObjectLIGH lampBase;
   QRNPlaceholderForm doorBase(kFormTypeDOOR);
+  const bool ownsObstacles = !NavMeshObstacleManager::HasSingleton();
+  if (ownsObstacles) NavMeshObstacleManager::Create();
   NavMeshObstacleManager* obstacles = NavMeshObstacleManager::GetSingleton();
   {
     LoadedCell loaded;  // its cell starts out attached: detached first, so the attach below is the first
@@ -441,17 +443,17 @@ TEST(Cell3D, AttachingBuildsTheLightsAndDoorObstaclesThatDetachingTakesAway) {
     QRNObjectREFR* door = loaded.Place(&doorBase);
     QRNObjectREFR* openDoor = loaded.Place(&doorBase);
     openDoor->SetActionFlag(QRNObjectREFR::kActionOpenByDefault);
-    QXPointerHandle<QRNObjectREFR> hidden, doorHandle, openHandle;
+    door->SetFormID(0x00FE0301, false);
+    openDoor->SetFormID(0x00FE0302, false);
+    QXPointerHandle<QRNObjectREFR> hidden;
     hiddenLamp->GetHandle(hidden);
-    door->GetHandle(doorHandle);
-    openDoor->GetHandle(openHandle);
     SetReferenceEditorVisibility(hidden, ReferenceEditorVisibility::kHidden);
     NiNodePtr scene = new NiNode();
     loaded.cell.AttachCell(scene);
     EXPECT_NE(lamp->GetLight(), nullptr);
     EXPECT_EQ(hiddenLamp->GetLight(), nullptr);
-    EXPECT_TRUE(obstacles->IsDoorClosed(doorHandle.GetValue()));
-    EXPECT_TRUE(obstacles->IsDoorOpen(openHandle.GetValue()));
+    EXPECT_TRUE(obstacles->IsDoorClosed(0x00FE0301));
+    EXPECT_TRUE(obstacles->IsDoorOpen(0x00FE0302));
     // Lights off and on again: the hidden lamp stays dark.
     loaded.cell.UpdateReferenceLights(false);
     EXPECT_EQ(lamp->GetLight(), nullptr);
@@ -465,8 +467,10 @@ TEST(Cell3D, AttachingBuildsTheLightsAndDoorObstaclesThatDetachingTakesAway) {
     ShadowSceneNode::Get(0)->UpdateLighting(nullptr);
     EXPECT_EQ(lamp->GetLight(), nullptr);
     EXPECT_EQ(ShadowSceneNode::Get(0)->FindLight(built), nullptr);
-    EXPECT_FALSE(obstacles->IsDoorClosed(doorHandle.GetValue()));
-    EXPECT_FALSE(obstacles->IsDoorOpen(openHandle.GetValue()));
+    EXPECT_FALSE(obstacles->IsDoorClosed(0x00FE0301));
+    EXPECT_FALSE(obstacles->IsDoorOpen(0x00FE0302));
     SetReferenceEditorVisibility(hidden, ReferenceEditorVisibility::kShown);
   }
+  obstacles->Clear();
+  if (ownsObstacles) NavMeshObstacleManager::Destroy();
 }

@@ -17,7 +17,7 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
-#include "QRNShared/Pathfinding/NavMeshObstacleManager.h"
+#include "QRNShared/Pathfinding/Obstacle/NavMeshObstacleManager.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
 #include "QXShader/QXShadowFrustumLight.h"
 #include "QXShader/ShadowSceneNode.h"
@@ -264,18 +264,23 @@ TEST(ReferenceAccessors, AReleasedReferenceLeavesTheListsThatKnowItByItsHandle) 
   auto* reflected = new QRNObjectREFR();
   doorway->SetBaseObject(&door);
   reflected->SetBaseObject(&statue);
+  doorway->SetFormID(0x00FE0201, false);
   QXPointerHandle<QRNObjectREFR> doorHandle, reflectedHandle;
   doorway->GetHandle(doorHandle);
   reflected->GetHandle(reflectedHandle);
+  const bool ownsObstacles = !NavMeshObstacleManager::HasSingleton();
+  if (ownsObstacles) NavMeshObstacleManager::Create();
   NavMeshObstacleManager* obstacles = NavMeshObstacleManager::GetSingleton();
-  obstacles->SetDoorOpen(doorHandle.GetValue());
-  ASSERT_TRUE(obstacles->IsDoorOpen(doorHandle.GetValue()));
+  obstacles->OnDoorOpened(doorway);
+  ASSERT_TRUE(obstacles->IsDoorOpen(0x00FE0201));
   ASSERT_TRUE(QRNWaterSystem::GetSingleton()->AddAutoReflectedReference(reflectedHandle.GetValue()));
   QRNObjectREFR::Release(doorway);
   QRNObjectREFR::Release(reflected);
-  EXPECT_FALSE(obstacles->IsDoorOpen(doorHandle.GetValue()));
-  EXPECT_FALSE(obstacles->IsDoorClosed(doorHandle.GetValue()));
+  EXPECT_FALSE(obstacles->IsDoorOpen(0x00FE0201));
+  EXPECT_FALSE(obstacles->IsDoorClosed(0x00FE0201));
   EXPECT_FALSE(QRNWaterSystem::GetSingleton()->IsAutoReflected(reflectedHandle.GetValue()));
+  obstacles->Clear();
+  if (ownsObstacles) NavMeshObstacleManager::Destroy();
   if (!hadWater) QRNWaterSystem::DestroySingleton();
 }
 

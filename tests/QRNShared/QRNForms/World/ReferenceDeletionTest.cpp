@@ -22,7 +22,7 @@
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
-#include "QRNShared/Pathfinding/NavMeshObstacleManager.h"
+#include "QRNShared/Pathfinding/Obstacle/NavMeshObstacleManager.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/FormOperationsTestSupport.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
@@ -539,16 +539,23 @@ TEST(CellClearReferences, ReferencesAnotherCellHoldsLiveOnAndTheOthersAreDestroy
   const QXPointerHandle<QRNObjectREFR> standing = place(exterior, true);
   const QXPointerHandle<QRNObjectREFR> temporary = place(exterior, false);
   auto* door = new QRNObjectREFR();
+  door->SetFormID(world.nextID++, false);
+  const uint32_t doorID = door->GetFormID();
   door->SetBaseObject(world.Base("Hatch", kFormTypeDOOR));
   exterior->AddReference(door);
   const QXPointerHandle<QRNObjectREFR> doorHandle = HandleOf(door);
-  NavMeshObstacleManager::GetSingleton()->SetDoorClosed(doorHandle.GetValue());
+  const bool ownsObstacles = !NavMeshObstacleManager::HasSingleton();
+  if (ownsObstacles) NavMeshObstacleManager::Create();
+  NavMeshObstacleManager::GetSingleton()->OnDoorClosed(door);
+  ASSERT_TRUE(NavMeshObstacleManager::GetSingleton()->IsDoorClosed(doorID));
 
   exterior->ClearReferences();
   EXPECT_EQ(exterior->GetReferenceCount(), 0u);
   EXPECT_FALSE(Resolves(temporary));
   EXPECT_FALSE(Resolves(doorHandle));
-  EXPECT_FALSE(NavMeshObstacleManager::GetSingleton()->IsDoorClosed(doorHandle.GetValue()));
+  EXPECT_FALSE(NavMeshObstacleManager::GetSingleton()->IsDoorClosed(doorID));
+  NavMeshObstacleManager::GetSingleton()->Clear();
+  if (ownsObstacles) NavMeshObstacleManager::Destroy();
   ASSERT_TRUE(Resolves(standing));
   QRNObjectREFR* survivor = MakeReferencePointerFromConstHandle(standing).Get();
   EXPECT_EQ(survivor->GetParentCell(), nullptr);
