@@ -11,6 +11,9 @@
 #include "QXMain/QXBitReader.h"
 #include "QXMain/QXBitWriter.h"
 #include "QXScript/FixedStringReference.h"
+#include "QXScript/ScriptStringTableReader.h"
+#include "QXScript/ScriptStringTableWriter.h"
+#include "QXSystem/QXStorage.h"
 
 namespace {
 
@@ -260,6 +263,63 @@ bool QXScriptByteCode::Argument::operator==(const Argument& other) const {
     case kFloat: return GetFloat() == other.GetFloat();
     case kBool: return (m_word != 0) == (other.m_word != 0);
     default: return m_word == other.m_word;
+  }
+}
+
+bool QXScriptByteCode::Argument::ReadValueRecord(QXStorage& storage, QXScript::ScriptStringTableReader& strings) {
+  *this = Argument();
+  uint8_t kind = 0;
+  if (storage.Read(1, &kind) != 0) return false;
+  switch (kind) {
+    case kNone: return true;
+    case kIdentifier:
+    case kString: {
+      QXFixedString text;
+      if (!strings.ReadReference(storage, text)) return false;
+      *this = kind == kIdentifier ? MakeIdentifier(text) : MakeString(text);
+      return true;
+    }
+    case kInteger:
+    case kFloat: {
+      uint32_t bits = 0;
+      if (storage.ReadU32(bits) != 0) return false;
+      m_kind = kind;
+      m_word = bits;
+      return true;
+    }
+    case kBool: {
+      uint8_t value = 0;
+      if (storage.Read(1, &value) != 0) return false;
+      *this = MakeBool(value != 0);
+      return true;
+    }
+    case kLocal:
+    case kMember:
+      ReportAssertionFailure(kByteCodeFile, __LINE__, "Invalid bytecode argument type on read");
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool QXScriptByteCode::Argument::WriteValueRecord(QXStorage& storage,
+                                                  const QXScript::ScriptStringTableWriter& strings) const {
+  if (m_kind > kBool) {
+    ReportAssertionFailure(kByteCodeFile, __LINE__, "Invalid bytecode argument type on write");
+    return false;
+  }
+  const uint8_t kind = uint8_t(m_kind);
+  if (storage.Write(1, &kind) != 0) return false;
+  switch (m_kind) {
+    case kIdentifier:
+    case kString: return strings.WriteReference(storage, m_text);
+    case kInteger:
+    case kFloat: return storage.WriteU32(m_word) == 0;
+    case kBool: {
+      const uint8_t value = m_word != 0 ? 1 : 0;
+      return storage.Write(1, &value) == 0;
+    }
+    default: return true;
   }
 }
 

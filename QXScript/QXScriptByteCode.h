@@ -19,6 +19,12 @@
 
 class QXBitReader;
 class QXBitWriter;
+class QXStorage;
+
+namespace QXScript {
+class ScriptStringTableReader;
+class ScriptStringTableWriter;
+}  // namespace QXScript
 
 class QXScriptByteCode {
  public:
@@ -84,6 +90,15 @@ class QXScriptByteCode {
     // Kinds equal and: none always; floats as floats; bools by truth; the rest by payload.
     bool operator==(const Argument& other) const;
     bool operator!=(const Argument& other) const { return !(*this == other); }
+
+    // A value record of a compiled file or save: u8 kind, then nothing (0),
+    // a u16 string reference (1, 2), 4 bytes (3, 4) or a u8 (5, non-zero
+    // true), in the storage's byte order. Reading refuses kinds 6 and 7
+    // ("Invalid bytecode argument type on read") and 8 up; writing refuses
+    // kinds 6 and 7 ("Invalid bytecode argument type on write"). False on a
+    // short read or write or a reference the table does not hold.
+    [[nodiscard]] bool ReadValueRecord(QXStorage& storage, QXScript::ScriptStringTableReader& strings);
+    [[nodiscard]] bool WriteValueRecord(QXStorage& storage, const QXScript::ScriptStringTableWriter& strings) const;
 
    private:
     Argument(uint32_t kind, const QXFixedString& text) : m_kind(kind), m_text(text) {}
