@@ -17,6 +17,7 @@
 #include "QXCore/QXSpinLock.h"
 #include "QXCore/QXTArray.h"
 #include "QXCore/QXTScatterTable.h"
+#include "QXCore/QXTSmallSharedArray.h"
 #include "QXScript/BoundScriptPair.h"
 #include "QXScript/IObjectHandlePolicy.h"
 #include "QXScript/QXScriptBoundScript.h"
@@ -145,7 +146,9 @@ class ObjectBindPolicy {
   QXScriptIVirtualMachine* m_machine = nullptr;
   IVMObjectBindInterface* m_bindInterface = nullptr;
   QXSpinLock m_lock;
-  QXTScatterTable<ObjectHandle, ScriptList> m_boundObjects;
+  // Per handle its scripts in binding order; one counted reference to each.
+  using BoundList = QXTSmallSharedArray<QXScriptBoundScript::Pointer>;
+  QXTScatterTable<ObjectHandle, BoundList> m_boundObjects;
 };
 
 }  // namespace QXScript
