@@ -57,7 +57,7 @@ void PostFormatted(ErrorLogger* logger, uint32_t severity, const char* format, .
   logger->PostError(message, severity);
 }
 
-uint32_t BytesLeft(const QXStorage& storage) {
+uint32_t FunctionBytesLeft(const QXStorage& storage) {
   const uint32_t size = storage.GetSize();
   const uint32_t position = storage.GetPosition();
   return position < size ? size - position : 0;
@@ -128,7 +128,7 @@ bool UnlinkedFunction::ReadFunction(ScriptStringTableReader& strings, QXStorage&
   if (storage.ReadU16(parameterCount) != 0) {
     return messages.Fail(kSeverityFatal, "Error reading function param count from store.");
   }
-  if (uint32_t(parameterCount) * 4 > BytesLeft(storage)) {
+  if (uint32_t(parameterCount) * 4 > FunctionBytesLeft(storage)) {
     return messages.Fail(kSeverityFatal, "Error reading function parameter name from store.");
   }
   m_parameterNames.Clear(false);
@@ -148,7 +148,7 @@ bool UnlinkedFunction::ReadFunction(ScriptStringTableReader& strings, QXStorage&
   if (storage.ReadU16(localCount) != 0) {
     return messages.Fail(kSeverityFatal, "Error reading function locals count from store.");
   }
-  if (uint32_t(localCount) * 4 > BytesLeft(storage)) {
+  if (uint32_t(localCount) * 4 > FunctionBytesLeft(storage)) {
     return messages.Fail(kSeverityFatal, "Error reading function local name from store.");
   }
   m_localNames.Clear(false);
@@ -172,7 +172,7 @@ bool UnlinkedFunction::ReadFunction(ScriptStringTableReader& strings, QXStorage&
   if (instructionCount == 0) return true;
   if (IsNative()) ReportAssertionFailure(kFunctionFile, __LINE__, "Native functions cannot have instructions");
   // Every instruction takes at least its opcode byte.
-  if (instructionCount > BytesLeft(storage)) {
+  if (instructionCount > FunctionBytesLeft(storage)) {
     return messages.Fail(kSeverityFatal, "Error reading instruction opcode from store.");
   }
   m_instructions.Reserve(instructionCount);
