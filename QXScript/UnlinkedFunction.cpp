@@ -83,13 +83,13 @@ bool AcceptArgument(char letter, Argument& argument) {
   }
 }
 
-// "::Name_get" or "::Name_set" (suffix ignoring case, longer than 5): the
-// property name and whether it is the set form.
+// "::Name_get" or "::Name_set" (suffix ignoring case) with a name of at
+// least one character: the property name and whether it is the set form.
 bool IsPropertyCallName(const Argument& name, QXFixedString& property, bool& set) {
   const char* text = name.GetKind() == Argument::kString ? name.GetString().c_str() : nullptr;
   if (text == nullptr) return false;
   const std::string full(text);
-  if (full.size() <= 5 || full.compare(0, 2, "::") != 0) return false;
+  if (full.size() <= 6 || full.compare(0, 2, "::") != 0) return false;
   const char* suffix = full.c_str() + full.size() - 4;
   if (strcasecmp(suffix, "_get") == 0) {
     set = false;

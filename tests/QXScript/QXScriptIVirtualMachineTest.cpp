@@ -10,22 +10,13 @@
 #include "QXScript/QXScriptInternalVirtualMachine.h"
 #include "QXScript/QXScriptMemoryPagePolicy.h"
 #include "ScriptTestSupport.h"
+#include "StubMachine.h"
 
 namespace {
 
-// A machine that only tells when it goes.
-class TestMachine : public StubMachine {
- public:
-  explicit TestMachine(bool& destroyed) : m_destroyed(destroyed) {}
-  ~TestMachine() override { m_destroyed = true; }
-
- private:
-  bool& m_destroyed;
-};
-
 TEST(QXScriptIVirtualMachine, CreateReleasesTheMachineItsPointerHeldAndMakesTheMachine) {
   bool destroyed = false;
-  QXScriptIVirtualMachine::Pointer machine(new TestMachine(destroyed));
+  QXScriptIVirtualMachine::Pointer machine(new StubMachine(&destroyed));
   EXPECT_EQ(machine->GetRefCount(), 1u);
   auto* saveLoad = reinterpret_cast<QXScript::IVMSaveLoadInterface*>(&destroyed);
   auto* dump = reinterpret_cast<QXScript::IVMDumpInterface*>(&destroyed);

@@ -40,7 +40,12 @@ class GrowingStorage : public QXStorage {
   uint32_t m_position = 0;
 };
 
-QXFixedString Fixed(const std::string& text) { return QXFixedString(text.c_str()); }
+// The text exactly as described, whatever spelling the process met first.
+QXFixedString Fixed(const std::string& text) {
+  QXFixedString fixed;
+  fixed.AssignCaseSensitive(text.c_str());
+  return fixed;
+}
 
 // The library's record of a described function.
 void MakeFunction(const Function& description, QXScript::UnlinkedFunction& function) {
