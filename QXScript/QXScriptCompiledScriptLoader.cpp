@@ -8,7 +8,10 @@
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXScript/QXScriptErrorLogger.h"
 #include "QXScript/QXScriptUnlinkedTypes.h"
+#include "QXScript/ScriptStorageReads.h"
 
+using QXScript::GetBytesLeft;
+using QXScript::ReadByte;
 using QXScript::kSeverityError;
 using QXScript::kSeverityFatal;
 using QXScript::UnlinkedFunction;
@@ -24,13 +27,7 @@ constexpr uint8_t kNewestMajor = 3;
 constexpr uint8_t kNewestMinor = 1;
 constexpr uint16_t kGameID = 1;
 
-uint32_t BytesLeft(const QXStorage& storage) {
-  const uint32_t size = storage.GetSize();
-  const uint32_t position = storage.GetPosition();
-  return position < size ? size - position : 0;
-}
 
-bool ReadU8(QXStorage& storage, uint8_t& value) { return storage.Read(1, &value) == 0; }
 
 const char* StateText(const QXFixedString& state) {
   return state.GetLength() == 0 ? "<empty state>" : state.c_str();
@@ -144,7 +141,7 @@ bool QXScriptCompiledScriptLoader::ReadHeader(UnlinkedObject& object) {
     }
     store.SetBigEndian(!store.IsBigEndian());
   }
-  if (!ReadU8(store, m_majorVersion) || !ReadU8(store, m_minorVersion)) {
+  if (!ReadByte(store, m_majorVersion) || !ReadByte(store, m_minorVersion)) {
     Post(shortRead, kSeverityFatal);
     return false;
   }
@@ -192,7 +189,7 @@ bool QXScriptCompiledScriptLoader::ReadDebugInfo(UnlinkedObject& object) {
   object.m_sourceModificationTime = 0;
   object.m_debugFunctions.Clear(false);
   uint8_t hasDebugInfo = 0;
-  if (!ReadU8(store, hasDebugInfo)) return fail("Error reading debugging info flag from store.");
+  if (!ReadByte(store, hasDebugInfo)) return fail("Error reading debugging info flag from store.");
   if (hasDebugInfo == 0) return true;
   object.m_hasDebugInfo = KeepsDebugInfo();
   uint64_t modified = 0;
@@ -215,12 +212,12 @@ bool QXScriptCompiledScriptLoader::ReadDebugInfo(UnlinkedObject& object) {
     } else if (!m_strings.SkipReference(store) || !m_strings.SkipReference(store) || !m_strings.SkipReference(store)) {
       return fail("Error skipping debug information.");
     }
-    if (!ReadU8(store, record.m_kind) || record.m_kind >= 3) {
+    if (!ReadByte(store, record.m_kind) || record.m_kind >= 3) {
       return fail("Error reading debug function type from store.");
     }
     uint16_t lines = 0;
     if (store.ReadU16(lines) != 0) return fail("Error reading debug function instruction count from store.");
-    if (uint32_t(lines) * 2 > BytesLeft(store)) return fail("Error reading debug instruction line number from store.");
+    if (uint32_t(lines) * 2 > GetBytesLeft(store)) return fail("Error reading debug instruction line number from store.");
     if (KeepsDebugInfo()) record.m_lineNumbers.SetAllocSize(lines);
     for (uint32_t line = 0; line < lines; ++line) {
       uint16_t number = 0;
@@ -246,7 +243,7 @@ bool QXScriptCompiledScriptLoader::ReadUserFlags(UnlinkedObject& object) {
       Post("Error reading user flag name from store.", kSeverityFatal);
       return false;
     }
-    if (!ReadU8(store, index)) {
+    if (!ReadByte(store, index)) {
       Post("Error reading user flag index from store.", kSeverityFatal);
       return false;
     }
@@ -270,7 +267,7 @@ bool QXScriptCompiledScriptLoader::ReadObjectTable(const QXFixedString& classNam
       Post("Error reading object name from store.", kSeverityFatal);
       return false;
     }
-    if (store.ReadU32(size) != 0 || size > BytesLeft(store)) {
+    if (store.ReadU32(size) != 0 || size > GetBytesLeft(store)) {
       Post("Error reading object size from store.", kSeverityFatal);
       return false;
     }
@@ -279,7 +276,7 @@ bool QXScriptCompiledScriptLoader::ReadObjectTable(const QXFixedString& classNam
       return ReadObject(object);
     }
     // Another class: stepped over unread.
-    const uint32_t status = size == BytesLeft(store) ? store.Seek(0, QXStorage::kEnd)
+    const uint32_t status = size == GetBytesLeft(store) ? store.Seek(0, QXStorage::kEnd)
                                                      : store.Seek(int32_t(size), QXStorage::kCurrent);
     if (status != 0) {
       Post("Error reading object size from store.", kSeverityFatal);
@@ -381,7 +378,7 @@ bool QXScriptCompiledScriptLoader::ReadProperty(UnlinkedProperty& property, QXFi
   }
   if (store.ReadU32(property.m_userFlags) != 0) return fail("Error reading property user-flags from store.");
   uint8_t flags = 0;
-  if (!ReadU8(store, flags)) return fail("Error reading property flags from store.");
+  if (!ReadByte(store, flags)) return fail("Error reading property flags from store.");
   const bool readable = (flags & 0x1) != 0;
   const bool writable = (flags & 0x2) != 0;
   if (!readable && !writable) return fail("Property flags are invalid - must specify readable, writable, or both.");

@@ -1,8 +1,8 @@
 #include "QXScript/ScriptStringTableReader.h"
+#include "QXScript/ScriptStorageReads.h"
 
 #include <new>
 
-#include "QXSystem/QXStorage.h"
 
 namespace QXScript {
 
@@ -18,11 +18,6 @@ namespace {
 
 const char kEmptyText[] = "";
 
-uint32_t BytesLeft(const QXStorage& storage) {
-  const uint32_t size = storage.GetSize();
-  const uint32_t position = storage.GetPosition();
-  return position < size ? size - position : 0;
-}
 
 }  // namespace
 
@@ -69,13 +64,13 @@ bool ScriptStringTableReader::Read(QXStorage& storage) {
   if (storage.ReadU16(count) != 0) return false;
   if (count == 0) return true;
   // Every entry takes at least its length field.
-  if (uint32_t(count) * 2 > BytesLeft(storage)) return false;
+  if (uint32_t(count) * 2 > GetBytesLeft(storage)) return false;
   m_count = count;
   m_strings = new QXFixedString[count];
   m_texts = new const char*[count]();
   for (uint32_t i = 0; i < count; ++i) {
     uint16_t length = 0;
-    if (storage.ReadU16(length) != 0 || length > BytesLeft(storage)) return false;
+    if (storage.ReadU16(length) != 0 || length > GetBytesLeft(storage)) return false;
     if (length == 0) {
       m_texts[i] = kEmptyText;
       continue;

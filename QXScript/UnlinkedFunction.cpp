@@ -13,7 +13,7 @@
 #include "QXScript/ScriptStringTableReader.h"
 #include "QXScript/ScriptStringTableWriter.h"
 #include "QXScript/UnboundNativeFunction.h"
-#include "QXSystem/QXStorage.h"
+#include "QXScript/ScriptStorageReads.h"
 
 namespace QXScript {
 
@@ -57,13 +57,7 @@ void PostFormatted(ErrorLogger* logger, uint32_t severity, const char* format, .
   logger->PostError(message, severity);
 }
 
-uint32_t FunctionBytesLeft(const QXStorage& storage) {
-  const uint32_t size = storage.GetSize();
-  const uint32_t position = storage.GetPosition();
-  return position < size ? size - position : 0;
-}
 
-bool ReadU8(QXStorage& storage, uint8_t& value) { return storage.Read(1, &value) == 0; }
 
 // The argument a signature letter accepts (an identifier for N becomes a string).
 bool AcceptArgument(char letter, Argument& argument) {
@@ -119,7 +113,7 @@ bool UnlinkedFunction::ReadFunction(ScriptStringTableReader& strings, QXStorage&
     return messages.Fail(kSeverityFatal, "Error reading function user-flags from store.");
   }
   uint8_t flags = 0;
-  if (!ReadU8(storage, flags)) return messages.Fail(kSeverityFatal, "Error reading function flags from store.");
+  if (!ReadByte(storage, flags)) return messages.Fail(kSeverityFatal, "Error reading function flags from store.");
   m_global = (flags & kFlagGlobal) != 0 ? 1 : 0;
   m_native = (flags & kFlagNative) != 0 ? 1 : 0;
 
@@ -128,7 +122,7 @@ bool UnlinkedFunction::ReadFunction(ScriptStringTableReader& strings, QXStorage&
   if (storage.ReadU16(parameterCount) != 0) {
     return messages.Fail(kSeverityFatal, "Error reading function param count from store.");
   }
-  if (uint32_t(parameterCount) * 4 > FunctionBytesLeft(storage)) {
+  if (uint32_t(parameterCount) * 4 > GetBytesLeft(storage)) {
     return messages.Fail(kSeverityFatal, "Error reading function parameter name from store.");
   }
   m_parameterNames.Clear(false);
@@ -148,7 +142,7 @@ bool UnlinkedFunction::ReadFunction(ScriptStringTableReader& strings, QXStorage&
   if (storage.ReadU16(localCount) != 0) {
     return messages.Fail(kSeverityFatal, "Error reading function locals count from store.");
   }
-  if (uint32_t(localCount) * 4 > FunctionBytesLeft(storage)) {
+  if (uint32_t(localCount) * 4 > GetBytesLeft(storage)) {
     return messages.Fail(kSeverityFatal, "Error reading function local name from store.");
   }
   m_localNames.Clear(false);
@@ -172,14 +166,14 @@ bool UnlinkedFunction::ReadFunction(ScriptStringTableReader& strings, QXStorage&
   if (instructionCount == 0) return true;
   if (IsNative()) ReportAssertionFailure(kFunctionFile, __LINE__, "Native functions cannot have instructions");
   // Every instruction takes at least its opcode byte.
-  if (instructionCount > FunctionBytesLeft(storage)) {
+  if (instructionCount > GetBytesLeft(storage)) {
     return messages.Fail(kSeverityFatal, "Error reading instruction opcode from store.");
   }
   m_instructions.Reserve(instructionCount);
   std::vector<Argument> arguments;
   for (uint32_t index = 0; index < instructionCount; ++index) {
     uint8_t opcode = 0;
-    if (!ReadU8(storage, opcode)) return messages.Fail(kSeverityFatal, "Error reading instruction opcode from store.");
+    if (!ReadByte(storage, opcode)) return messages.Fail(kSeverityFatal, "Error reading instruction opcode from store.");
     const QXScriptByteCode::OpcodeInfo* info = QXScriptByteCode::GetOpcodeInfo(opcode);
     if (info == nullptr) return messages.Fail(kSeverityError, "Unknown opcode: 0x%Xh", unsigned(opcode));
     if (!QXScriptByteCode::IsOpcodeAllowed(opcode, majorVersion, minorVersion)) {
