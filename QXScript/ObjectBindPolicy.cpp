@@ -167,11 +167,7 @@ class ScriptDataReader {
       : m_storage(storage), m_handles(handles), m_emptyHandle(emptyHandle) {}
 
   bool IsCut() const { return m_cut; }
-  uint32_t GetBytesLeft() const {
-    const uint32_t size = m_storage.GetSize();
-    const uint32_t position = m_storage.GetPosition();
-    return position < size ? size - position : 0;
-  }
+  uint32_t GetBytesLeft() const { return m_storage.GetBytesLeft(); }
 
   uint8_t U8() {
     uint8_t value = 0;

@@ -12,6 +12,7 @@
 #include "QXScript/ObjectBindPolicy.h"
 #include "QXSystem/QXStorage.h"
 #include "ScriptTestSupport.h"
+#include "StubMachine.h"
 
 namespace bind_test {
 
@@ -130,7 +131,10 @@ class TestPolicy : public QXScript::ObjectBindPolicy {
 // A policy attached to a stub machine with the test handles; the log holds
 // the owner's and the binding interface's calls in order.
 struct PolicyRig {
-  PolicyRig() : machine(&handles), binder(log), policy(log) { policy.AttachMachine(&machine, &binder); }
+  PolicyRig() : binder(log), policy(log) {
+    machine.SetHandlePolicy(&handles);
+    policy.AttachMachine(&machine, &binder);
+  }
   ~PolicyRig() { policy.AttachMachine(nullptr, nullptr); }
   TestHandles handles;
   StubMachine machine;
