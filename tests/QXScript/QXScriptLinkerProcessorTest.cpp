@@ -1,6 +1,6 @@
 // The class linker: parents first, circular inheritance refused, classes
 // named as types linked in the same run, variables numbered after the
-// inherited ones in name order, initial values checked against their types,
+// inherited ones in name order (after "self" and "::State" in code), initial values checked against their types,
 // relinks of the named class only, and the accessor, override and
 // state-function checks that make a linked class invalid.
 
@@ -11,12 +11,23 @@
 #include <string>
 #include <vector>
 
+#include "QXScript/QXScriptInternalScriptFunction.h"
 #include "ScriptClassTestLoader.h"
 #include "ScriptTestSupport.h"
 
 namespace {
 
 using Argument = QXScriptByteCode::Argument;
+
+// The member-variable indices of packed code, in order.
+struct MemberCollector : QXScriptByteCode::IVisitor {
+  uint32_t OnInstruction(uint32_t, uint32_t, uint32_t) override { return 1; }
+  uint32_t OnArgument(const Argument& argument) override {
+    if (argument.GetKind() == Argument::kMember) m_members.push_back(argument.GetMemberIndex());
+    return 1;
+  }
+  std::vector<uint32_t> m_members;
+};
 
 struct LinkerTest : ::testing::Test {
   LinkerTest() { m_linker.SetLoader(&m_loader); }
@@ -96,6 +107,8 @@ TEST_F(LinkerTest, OwnVariablesFollowTheInheritedOnesInNameOrder) {
   TestClass child;
   child.m_parent = "Base";
   for (const char* name : {"b", "A", "c"}) child.m_variables.emplace_back(name, "float", Argument());
+  child.m_states[""]["Touch"].m_code = {{QXScriptByteCode::kAssign, {Argument::MakeIdentifier("a"), Argument::MakeIdentifier("Z")}},
+                                        {QXScriptByteCode::kAssign, {Argument::MakeIdentifier("c"), Argument::MakeIdentifier("y")}}};
   m_loader.SetClass("Base", base);
   m_loader.SetClass("Child", child);
   ASSERT_TRUE(m_linker.Link("Child"));
@@ -109,6 +122,12 @@ TEST_F(LinkerTest, OwnVariablesFollowTheInheritedOnesInNameOrder) {
     EXPECT_TRUE(indices.Lookup(name, found)) << name;
     EXPECT_EQ(found, index) << name;
   }
+  // In the code, member variables come after "self" and "::State".
+  QXScript::CallablePointer touch;
+  ASSERT_TRUE(Find("Child")->GetMemberFunction(QXFixedString(), "Touch", touch, true));
+  MemberCollector collector;
+  static_cast<const QXScriptInternalScriptFunction&>(*touch).GetCode().Visit(collector);
+  EXPECT_EQ(collector.m_members, (std::vector<uint32_t>{5, 4, 7, 3}));
 }
 
 TEST_F(LinkerTest, InitialValuesMustHaveTheVariablesType) {

@@ -1,6 +1,6 @@
 #pragma once
 // A loader whose classes are described in code: parent, variables with
-// initial values, properties and native functions by state. GetClass fills
+// initial values, properties and functions by state (native, or with code). GetClass fills
 // the unlinked records the compiled-script loader would; it counts its loads
 // and may run a hook before each. Guarded by a mutex, so threads may change
 // classes while a machine loads.
@@ -23,6 +23,8 @@ struct TestFunction {
   std::string m_returnType = "NONE";
   std::vector<std::string> m_parameterTypes;
   bool m_global = false;
+  // Instructions (opcode, arguments); a function without any is native.
+  std::vector<std::pair<uint32_t, std::vector<QXScriptByteCode::Argument>>> m_code;
 };
 
 struct TestProperty {
@@ -104,11 +106,15 @@ class ScriptClassTestLoader : public QXScript::ILoader {
   }
 
  private:
-  // A native function (no code) of that signature; parameters named "arg1" on.
+  // A function of that signature, native without code; parameters named "arg1" on.
   static std::unique_ptr<QXScript::UnlinkedFunction> MakeFunction(const TestFunction& description) {
     auto function = std::make_unique<QXScript::UnlinkedFunction>();
     function->m_returnTypeName = description.m_returnType.c_str();
-    function->m_native = 1;
+    function->m_native = description.m_code.empty() ? 1 : 0;
+    function->m_instructions.Reserve(uint32_t(description.m_code.size()));
+    for (const auto& [opcode, arguments] : description.m_code) {
+      if (!function->m_instructions.Append(opcode, arguments.data(), uint32_t(arguments.size()))) return nullptr;
+    }
     function->m_global = description.m_global ? 1 : 0;
     for (size_t i = 0; i < description.m_parameterTypes.size(); ++i) {
       function->m_parameterNames.Add(("arg" + std::to_string(i + 1)).c_str());
