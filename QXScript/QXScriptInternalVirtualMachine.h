@@ -212,7 +212,6 @@ class QXScriptInternalVirtualMachine : public QXScriptIVirtualMachine,
   void QueueUnbind(QXScriptObject* object, uint32_t useCount);
   // The statistics last reported by the object pass.
   uint32_t GetDetachedStatistic() const { return m_statistics.m_detachedObjects; }
-  QXScriptLinkerProcessor& GetLinker() { return m_linker; }
 
  private:
   struct QueuedUnbind {

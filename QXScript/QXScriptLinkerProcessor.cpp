@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "QXCore/IAssertionHandler.h"
+#include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXCore/Memory/ScrapHeap.h"
 #include "QXScript/ILoader.h"
 #include "QXScript/QXScriptErrorLogger.h"
@@ -15,6 +16,8 @@
 namespace {
 
 constexpr const char* kLinkerSource = "QXScript\\QXScriptLinkerProcessor";
+// Memory context of linking.
+constexpr int kLinkerMemoryContext = 23;
 constexpr uint32_t kChainReserve = 16;
 constexpr uint32_t kCheckedReserve = 128;
 constexpr uint32_t kWorkReserve = 64;
@@ -84,6 +87,7 @@ bool QXScriptLinkerProcessor::Link(const QXFixedString& className) {
     return false;
   }
   ScrapHeapLevelCheck scrapGuard;
+  MemoryContextTracker context(kLinkerMemoryContext, true, __FILE__, __LINE__);
   ResetList(m_inheritanceChain, kChainReserve);
   ResetList(m_checked, kCheckedReserve);
   ResetList(m_work, kWorkReserve);
