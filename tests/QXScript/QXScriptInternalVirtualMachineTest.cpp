@@ -2,7 +2,8 @@
 // whose link failed is refused until it is relinked, ancestors answer their
 // type IDs, objects bind, move, drop, release, detach and unbind under their
 // handles, and the collection, reset and type-release passes take only what
-// nobody holds. Three threads load, relink and bind at once.
+// nobody holds; a reset takes the bind policy's property values. Three
+// threads load, relink and bind at once.
 
 #include "QXScript/QXScriptInternalVirtualMachine.h"
 
@@ -13,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "ObjectBindPolicyTestSupport.h"
 #include "QXScript/QXScriptStack.h"
 #include "ScriptClassTestLoader.h"
 #include "ScriptTestSupport.h"
@@ -353,6 +355,54 @@ TEST_F(MachineTest, ThreadsLoadRelinkAndBindAtOnce) {
   size_t bound = 0;
   for (QXScript::ObjectHandle handle = 0x500; handle < 0x504; ++handle) bound += Bound(handle).size();
   EXPECT_EQ(bound, size_t(kRounds - (kRounds + 2) / 3));
+}
+
+TEST(MachineAndBindPolicy, ThePolicyReachesTheMachineAndAResetTakesItsPropertyValues) {
+  constexpr QXScript::ObjectHandle kHandle = 0x77;
+  std::vector<std::string> log;
+  bind_test::TestPolicy policy(log);
+  bind_test::TestHandles handles;
+  TestLogger logger;
+  ScriptClassTestLoader loader;
+  loader.SetClass("Root", TestClass());
+  {
+    QXScriptInternalVirtualMachine machine(&logger, nullptr, &handles, &policy, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(policy.GetMachine(), &machine);
+    EXPECT_EQ(policy.GetBindInterface(), static_cast<QXScript::IVMObjectBindInterface*>(&machine));
+    machine.SetLoader(&loader);
+    ASSERT_TRUE(machine.RegisterTypeID(1, "Root"));
+    QXTArray<QXScriptBoundScript::Property> properties;
+    for (const char* name : {"Health", "Speed"}) {
+      QXScriptBoundScript::Property property;
+      property.m_name = name;
+      property.m_value.SetInt(3);
+      properties.Add(property);
+    }
+    QXScriptBoundScript::Pointer script;
+    QXScriptBoundScript::Create(script, "Root", 0, properties);
+    QXScript::ObjectBindPolicy::ScriptList scripts;
+    scripts.Add(script);
+    policy.BindScripts(kHandle, scripts);
+
+    QXScriptObjectTypeInfo::Pointer type;
+    ASSERT_TRUE(machine.GetOrLoadType("Root", type));
+    QXScriptObjectPointer object(QXScriptObject::Create(type.Get(), &handles, 0));
+    machine.BindObject(object.Get(), kHandle, false);
+    EXPECT_EQ(object->GetPendingCount(), 0u);
+    machine.ResetBoundObjects(kHandle);
+    machine.ResetQueuedObjects(1000.0f);
+    EXPECT_EQ(object->GetPendingCount(), 2u);
+    EXPECT_FALSE(object->IsQueued());
+
+    // Unbinding the handle's scripts drops the machine's objects there too.
+    policy.UnbindScripts(kHandle);
+    QXScriptInternalVirtualMachine::BoundObjects entries;
+    EXPECT_FALSE(machine.GetBoundObjects(kHandle, entries));
+    EXPECT_EQ(object->GetRefCount(), 1u);
+  }
+  EXPECT_EQ(policy.GetMachine(), nullptr);
+  EXPECT_EQ(policy.GetBindInterface(), nullptr);
+  QXScriptObject::ForgetHandlePolicy(&handles);
 }
 
 }  // namespace
