@@ -29,6 +29,14 @@ struct MemberCollector : QXScriptByteCode::IVisitor {
   std::vector<uint32_t> m_members;
 };
 
+// A native function of that signature.
+TestFunction Signature(const char* returnType, std::vector<std::string> parameterTypes) {
+  TestFunction function;
+  function.m_returnType = returnType;
+  function.m_parameterTypes = std::move(parameterTypes);
+  return function;
+}
+
 struct LinkerTest : ::testing::Test {
   LinkerTest() { m_linker.SetLoader(&m_loader); }
   ~LinkerTest() override { m_types.Clear(); }
@@ -197,8 +205,8 @@ TEST_F(LinkerTest, WithoutALoaderNothingIsLinked) {
 }
 
 TEST_F(LinkerTest, AccessorOverrideAndStateChecksMakeAClassInvalid) {
-  TestFunction noneOfInt{"NONE", {"INT"}};
-  TestFunction intGetter{"INT", {}};
+  const TestFunction noneOfInt = Signature("NONE", {"INT"});
+  const TestFunction intGetter = Signature("INT", {});
   TestProperty health{"INT", 3, "", intGetter, noneOfInt};
   const auto make = [&](auto change) {
     TestClass checked;
@@ -206,13 +214,13 @@ TEST_F(LinkerTest, AccessorOverrideAndStateChecksMakeAClassInvalid) {
     checked.m_properties["Health"] = health;
     checked.m_states[""]["OnHit"] = noneOfInt;
     checked.m_states["Busy"]["OnHit"] = noneOfInt;
-    checked.m_states["Busy"]["OnBase"] = TestFunction{"FLOAT", {}};
+    checked.m_states["Busy"]["OnBase"] = Signature("FLOAT", {});
     change(checked);
     return checked;
   };
   TestClass base;
   base.m_states[""]["OnHit"] = noneOfInt;
-  base.m_states[""]["OnBase"] = TestFunction{"FLOAT", {}};
+  base.m_states[""]["OnBase"] = Signature("FLOAT", {});
   const struct {
     const char* name;
     TestClass checked;
