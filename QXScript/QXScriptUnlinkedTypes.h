@@ -67,7 +67,7 @@ class UnlinkedObject {
   // Deletes the functions of a map and empties it.
   static void ClearFunctions(UnlinkedFunctionMap& map);
 
-  // Header (Part of the file; only the source file name is used further).
+  // The file header; only the source file name is used further.
   uint64_t m_headerStamp = 0;
   QXFixedString m_sourceFileName;
   QXFixedString m_headerText2;

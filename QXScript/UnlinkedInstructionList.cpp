@@ -19,6 +19,8 @@ struct UnlinkedInstructionList::ArgumentBlock {
 };
 
 void UnlinkedInstructionList::FreeBlocks() {
+  m_cursorBlock = nullptr;
+  m_cursorBase = 0;
   while (m_firstBlock != nullptr) {
     ArgumentBlock* next = m_firstBlock->m_next;
     delete m_firstBlock;
@@ -66,15 +68,22 @@ bool UnlinkedInstructionList::Append(uint32_t opcode, const Argument* arguments,
 }
 
 QXScriptByteCode::Argument& UnlinkedInstructionList::GetArgument(uint32_t position) const {
-  ArgumentBlock* block = m_firstBlock;
-  for (uint32_t skip = position / kBlockArgumentCount; skip > 0 && block != nullptr; --skip) block = block->m_next;
-  static Argument s_none;
-  if (block == nullptr || position % kBlockArgumentCount >= block->m_count) {
+  // Reads in order are the common case: they go on from the block of the last read.
+  if (m_cursorBlock == nullptr || position < m_cursorBase) {
+    m_cursorBlock = m_firstBlock;
+    m_cursorBase = 0;
+  }
+  while (m_cursorBlock != nullptr && position - m_cursorBase >= kBlockArgumentCount) {
+    m_cursorBlock = m_cursorBlock->m_next;
+    m_cursorBase += kBlockArgumentCount;
+  }
+  if (m_cursorBlock == nullptr || position - m_cursorBase >= m_cursorBlock->m_count) {
     ReportAssertionFailure(kListFile, __LINE__, "Index out of range");
+    thread_local Argument s_none;
     s_none = Argument();
     return s_none;
   }
-  return block->m_arguments[position % kBlockArgumentCount];
+  return m_cursorBlock->m_arguments[position - m_cursorBase];
 }
 
 void UnlinkedInstructionList::Walk(IVisitor& visitor) {
@@ -111,6 +120,7 @@ bool UnlinkedInstructionList::HasValidJumpTargets() const {
 }
 
 void UnlinkedInstructionList::Pack(QXScriptByteCode& code) {
+  m_cursorBlock = nullptr;  // the blocks go as they are packed
   // 1. Sizes of everything but the jump targets, and the jumps.
   uint64_t nonJumpBits = 0;
   uint32_t jumpCount = 0;

@@ -77,6 +77,9 @@ class UnlinkedInstructionList {
   uint32_t m_capacity = 0;
   ArgumentBlock* m_firstBlock = nullptr;
   ArgumentBlock* m_lastBlock = nullptr;
+  // Where the last GetArgument found its block.
+  mutable ArgumentBlock* m_cursorBlock = nullptr;
+  mutable uint32_t m_cursorBase = 0;
   uint32_t m_instructionCount = 0;
   uint32_t m_argumentCount = 0;
   uint32_t m_localWidth = 0;

@@ -2,13 +2,14 @@
 // every section read into its unlinked records in both byte orders and its
 // functions made and written back to the file's bytes; each refusal with its
 // message word for word at its severity; the section kept or stepped over
-// by the loader's flags; and files cut anywhere.
+// by the loader's flags; files cut anywhere; and loaders on several threads.
 
 #include "QXScript/QXScriptCompiledScriptLoader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -493,4 +494,31 @@ TEST(QXScriptCompiledScriptLoader, AFileCutAnywhereFailsWithOneMessage) {
     EXPECT_FALSE(loaded.m_ok) << length;
     EXPECT_EQ(loaded.m_messages.size(), 1u) << length;
   }
+}
+
+TEST(QXScriptCompiledScriptLoader, LoadersOnThreeThreadsShareALoggerAndEachSeesOnlyItsOwnErrors) {
+  const std::string good = writer::WriteFile(MakeFile());
+  writer::File badFile = MakeFile(true);
+  badFile.m_classes[0].m_states.push_back(badFile.m_classes[0].m_states[1]);  // a duplicate state: an error
+  const std::string bad = writer::WriteFile(badFile);
+  TestLogger logger;
+  bool results[3][20] = {};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 3; ++t) {
+    threads.emplace_back([&, t] {
+      QXScript::IStore::Pointer store(new MemoryScriptStore);
+      static_cast<MemoryScriptStore&>(*store).SetFile(kClass, t == 1 ? bad : good);
+      QXScriptCompiledScriptLoader loader(&logger, true, true);
+      loader.SetStore(store.Get());
+      for (bool& result : results[t]) {
+        UnlinkedObject object;
+        result = loader.GetClass(kClass, object) && object.m_properties.GetCount() == 3;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < 3; ++t) {
+    for (bool result : results[t]) EXPECT_EQ(result, t != 1) << t;
+  }
+  EXPECT_EQ(logger.Posted().size(), 20u);
 }
