@@ -10,6 +10,7 @@
 #include "QXScript/IVMObjectBindInterface.h"
 #include "QXScript/QXScriptErrorLogger.h"
 #include "QXScript/QXScriptIVirtualMachine.h"
+#include "QXScript/ScriptStorageReads.h"
 #include "QXSystem/QXStorage.h"
 
 #define QX_BIND_POLICY_FILE "QXScript\\ObjectBindPolicy"
@@ -24,6 +25,10 @@ using PropertyValue = QXScriptBoundScript::PropertyValue;
 constexpr uint32_t kMaxTextLength = 0xFFFF;
 // Bytes an object value takes in the data (a handle of the data-file layout or a raw u64).
 constexpr uint32_t kObjectValueSize = 8;
+// Script and property counts are 16-bit: entries past this many are neither measured nor written.
+constexpr uint32_t kMaxEntryCount = 0xFFFF;
+
+uint32_t StoredCount(uint32_t count) { return count > kMaxEntryCount ? kMaxEntryCount : count; }
 
 uint32_t StoredLength(const QXFixedString& text) {
   const uint32_t length = text.IsNull() ? 0 : uint32_t(std::strlen(text.c_str()));
@@ -167,7 +172,7 @@ class ScriptDataReader {
       : m_storage(storage), m_handles(handles), m_emptyHandle(emptyHandle) {}
 
   bool IsCut() const { return m_cut; }
-  uint32_t GetBytesLeft() const { return m_storage.GetBytesLeft(); }
+  uint32_t GetBytesLeft() const { return QXScript::GetBytesLeft(m_storage); }
 
   uint8_t U8() {
     uint8_t value = 0;
@@ -569,11 +574,11 @@ uint32_t ObjectBindPolicy::GetScriptDataSize(ObjectHandle handle) {
   ScriptList scripts;
   GetBoundScripts(handle, scripts);
   uint64_t size = 0;
-  for (uint32_t i = 0; i < scripts.GetSize(); ++i) {
+  for (uint32_t i = 0; i < StoredCount(scripts.GetSize()); ++i) {
     const QXScriptBoundScript* script = scripts[i].Get();
     if (script == nullptr) continue;
     size += StoredLength(script->GetScriptName()) + 5;
-    for (uint32_t p = 0; p < script->GetPropertyCount(); ++p) {
+    for (uint32_t p = 0; p < StoredCount(script->GetPropertyCount()); ++p) {
       const QXScriptBoundScript::Property* property = script->GetProperty(p);
       size += StoredLength(property->m_name) + 4 + ValueSize(property->m_value);
     }
@@ -592,14 +597,14 @@ void ObjectBindPolicy::SaveScriptData(ObjectHandle handle, IHandleReaderWriter& 
   ScriptDataWriter writer(storage, readerWriter);
   writer.U16(kDataVersion);
   writer.U16(uint16_t(readerWriter.GetHandleFormat()));
-  writer.U16(uint16_t(scripts.GetSize()));
-  for (uint32_t i = 0; i < scripts.GetSize() && i <= 0xFFFF; ++i) {
+  writer.U16(uint16_t(StoredCount(scripts.GetSize())));
+  for (uint32_t i = 0; i < StoredCount(scripts.GetSize()); ++i) {
     const QXScriptBoundScript* script = scripts[i].Get();
     if (script == nullptr) continue;
     writer.Text(script->GetScriptName());
     writer.U8(uint8_t(script->GetStatusBits()));
-    writer.U16(uint16_t(script->GetPropertyCount()));
-    for (uint32_t p = 0; p < script->GetPropertyCount() && p <= 0xFFFF; ++p) {
+    writer.U16(uint16_t(StoredCount(script->GetPropertyCount())));
+    for (uint32_t p = 0; p < StoredCount(script->GetPropertyCount()); ++p) {
       const QXScriptBoundScript::Property* property = script->GetProperty(p);
       writer.Text(property->m_name);
       writer.U8(uint8_t(property->m_value.GetType()));
@@ -630,6 +635,9 @@ void ObjectBindPolicy::LoadScriptData(ObjectHandle handle, IHandleReaderWriter& 
     const uint16_t propertyCount = reader.U16();
     // In read order; a later property of a name replaces the earlier one in its place.
     QXTArray<QXScriptBoundScript::Property> properties;
+    // Sized for what the bytes left can hold (a property takes at least 3).
+    const uint32_t fits = reader.GetBytesLeft() / 3;
+    QXTScrapScatterTable<QXFixedString, uint32_t> propertyIndex(propertyCount < fits ? propertyCount : fits);
     for (uint32_t p = 0; p < propertyCount && !reader.IsCut(); ++p) {
       QXScriptBoundScript::Property property;
       property.m_name = reader.Text();
@@ -660,14 +668,12 @@ void ObjectBindPolicy::LoadScriptData(ObjectHandle handle, IHandleReaderWriter& 
         break;
       }
       property.m_value.SetState(propertyStatus);
-      bool replaced = false;
-      for (uint32_t k = 0; k < properties.GetSize() && !replaced; ++k) {
-        if (properties[k].m_name == property.m_name) {
-          properties[k].m_value = property.m_value;
-          replaced = true;
-        }
+      uint32_t index = 0;
+      if (propertyIndex.Lookup(property.m_name, index)) {
+        properties[index].m_value = property.m_value;
+      } else {
+        propertyIndex.Insert(property.m_name, properties.Add(property));
       }
-      if (!replaced) properties.Add(property);
     }
     QXScriptBoundScript::Pointer script;
     QXScriptBoundScript::Create(script, scriptName, status, properties);

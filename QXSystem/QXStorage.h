@@ -25,12 +25,6 @@ class QXStorage : public QXIntrusiveRefCounted {
   virtual uint32_t Seek(int32_t offset, uint32_t origin) = 0;
   virtual uint32_t Read(uint32_t count, void* destination) = 0;
   virtual uint32_t Write(uint32_t count, const void* source) = 0;
-  // The bytes from the position to the size; 0 at or past the end.
-  uint32_t GetBytesLeft() const {
-    const uint32_t size = GetSize();
-    const uint32_t position = GetPosition();
-    return position < size ? size - position : 0;
-  }
 
   // ---- Typed reads and writes ----
   // Numbers in a big-endian storage are byte-swapped on the way in and out.

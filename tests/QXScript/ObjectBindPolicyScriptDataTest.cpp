@@ -306,8 +306,10 @@ TEST(ObjectBindPolicyScriptData, UnreadableRestsStopTheReadAndBindWhatCameBefore
 }
 
 TEST(ObjectBindPolicyScriptData, LoadingBindsAsBindingDoesForEachKindOfObject) {
-  const Data data = Data().Header(5, 2, 3).Text("Inh").U8(2).U16(0).Text("Rem").U8(3).U16(0).Text("Own").U8(1).U16(2)
-                        .Text("Base").U8(3).U8(2).U32(1).Text("Mine").U8(3).U8(1).U32(2);
+  // A later property of a name replaces the earlier one in its place.
+  const Data data = Data().Header(5, 2, 3).Text("Inh").U8(2).U16(0).Text("Rem").U8(3).U16(0).Text("Own").U8(1).U16(3)
+                        .Text("Base").U8(3).U8(2).U32(1).Text("Mine").U8(3).U8(1).U32(2).Text("Mine").U8(3).U8(1)
+                        .U32(5);
   const struct {
     ObjectHandle handle;
     const char* expected;
@@ -323,10 +325,14 @@ TEST(ObjectBindPolicyScriptData, LoadingBindsAsBindingDoesForEachKindOfObject) {
               std::to_string(scripts[i]->GetStatus()) + ":" + std::to_string(scripts[i]->GetPropertyCount());
     }
     EXPECT_EQ(text, c.expected);
+    const QXScriptBoundScript* own = scripts[scripts.GetSize() - 1].Get();
+    int32_t mine = 0;
+    own->GetProperty(uint32_t(own->FindProperty("Mine")))->m_value.GetInt(mine);
+    EXPECT_EQ(mine, 5);
   }
 }
 
-TEST(ObjectBindPolicyScriptData, TextsLongerThanTheirLengthFieldAreCutInTheSizeAndTheWrite) {
+TEST(ObjectBindPolicyScriptData, TextsAndCountsPastTheirFieldsAreCutInTheSizeAndTheWrite) {
   PolicyRig rig;
   const std::string longText(70000, 'x');
   PropertyValue value;
@@ -341,4 +347,20 @@ TEST(ObjectBindPolicyScriptData, TextsLongerThanTheirLengthFieldAreCutInTheSizeA
   QXFixedString text;
   script->GetProperty(0)->m_value.GetString(text);
   EXPECT_EQ(std::string(text.c_str()), std::string(65535, 'x'));
+
+  // 65,536 properties: the count field holds 65,535 and so many are written.
+  std::vector<std::pair<const char*, PropertyValue>> many;
+  std::vector<std::string> names;
+  for (uint32_t i = 0; i <= 0xFFFF; ++i) names.push_back("P" + std::to_string(i));
+  for (const std::string& name : names) many.emplace_back(name.c_str(), PropertyValue(PropertyValue::kNone));
+  PolicyRig counted;
+  Bind(counted.policy, kForm, "A", 0, many);
+  uint32_t expected = 12;
+  for (uint32_t i = 0; i < 0xFFFF; ++i) expected += uint32_t(names[i].size()) + 4;
+  EXPECT_EQ(counted.policy.GetScriptDataSize(kForm), expected);
+  PolicyRig reread;
+  Load(reread.policy, kForm, Save(counted.policy, kForm, false), false);
+  ASSERT_TRUE(OnlyScript(reread.policy, kForm));
+  EXPECT_EQ(OnlyScript(reread.policy, kForm)->GetPropertyCount(), 0xFFFFu);
+  EXPECT_TRUE(reread.policy.m_loadedExtra.empty());
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ObjectBindPolicyTestSupport.h"
@@ -252,4 +253,37 @@ TEST(ObjectBindPolicy, UnbindingAndReleasingTellTheOwnerThenTheMachineAndDropThe
   rig.policy.BindScriptObject(nullptr, kObject);
   rig.policy.RebindScriptObject(nullptr, other, true);
   EXPECT_EQ(rig.log, (std::vector<std::string>{"bind 200 0", "move 300 1"}));
+}
+
+TEST(ObjectBindPolicy, ThreadsBindingMergingAndFindingShareTheTable) {
+  PolicyRig rig;
+  constexpr int kRounds = 300;
+  std::thread baseWriter([&] {
+    for (int i = 0; i < kRounds; ++i) rig.policy.BindScripts(kBase, List({Script("S", 0, {{"V", i, 1}})}));
+  });
+  std::thread referenceWriter([&] {
+    for (int i = 0; i < kRounds; ++i) {
+      rig.policy.BindScripts(kReference, List({Script("S", 1, {{"W", i, 1}}), Script("R", 0)}));
+      ObjectBindPolicy::PairList pairs;
+      rig.policy.GetMergedScripts(kReference, false, pairs);
+      EXPECT_GE(pairs.GetSize(), 2u);
+    }
+  });
+  std::thread reader([&] {
+    for (int i = 0; i < kRounds; ++i) {
+      NameFinder finder("S");
+      rig.policy.FindBoundScript(kReference, finder);
+      QXScriptBoundScript::PropertyMap table;
+      uint32_t count = 0;
+      rig.policy.GetInitialPropertyValues(kReference, "S", table, count);
+      EXPECT_LE(count, 2u);
+      if (i % 50 == 0) rig.policy.ReleaseObject(kObject);
+    }
+  });
+  baseWriter.join();
+  referenceWriter.join();
+  reader.join();
+  EXPECT_EQ(Bound(rig.policy, kBase), "S:0(V=" + std::to_string(kRounds - 1) + "/1)");
+  EXPECT_EQ(Merged(rig.policy, kReference, false),
+            "{S:1(W=" + std::to_string(kRounds - 1) + "/1) S:0(V=" + std::to_string(kRounds - 1) + "/1)}1,{R:0 -}0");
 }

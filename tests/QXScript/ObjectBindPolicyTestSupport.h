@@ -4,6 +4,7 @@
 // a handle reader-writer and a byte builder for attached-script data.
 
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,12 @@
 namespace bind_test {
 
 using QXScript::ObjectHandle;
+
+// Guards the logs below, which threads of one test may share.
+inline std::mutex& LogMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
 
 // The empty handle is kEmpty; a handle with bit 40 set is a reference
 // whose base object is the handle of its low 32 bits.
@@ -56,6 +63,7 @@ class LoggingBindInterface : public QXScript::IVMObjectBindInterface {
   void Add(const char* what, ObjectHandle handle, const char* tail) {
     char text[64];
     std::snprintf(text, sizeof(text), "%s %llx%s", what, static_cast<unsigned long long>(handle), tail);
+    std::lock_guard<std::mutex> lock(LogMutex());
     m_log.push_back(text);
   }
   std::vector<std::string>& m_log;
@@ -123,6 +131,7 @@ class TestPolicy : public QXScript::ObjectBindPolicy {
   void Add(const char* what, ObjectHandle handle) {
     char text[64];
     std::snprintf(text, sizeof(text), "%s %llx", what, static_cast<unsigned long long>(handle));
+    std::lock_guard<std::mutex> lock(LogMutex());
     m_log.push_back(text);
   }
   std::vector<std::string>& m_log;
