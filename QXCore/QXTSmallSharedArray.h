@@ -37,7 +37,7 @@ class QXTSmallSharedArray {
   uint32_t GetSize() const { return m_count; }
   bool IsEmpty() const { return m_count == 0; }
   // Whether the elements live in a buffer another copy holds too.
-  bool IsShared() const { return m_count > 1 && __atomic_load_n(&m_buffer->m_refCount, __ATOMIC_SEQ_CST) > 1; }
+  bool IsShared() const { return m_count > 1 && LoadCount(m_buffer) > 1; }
 
   // The element at index; past the end reported ("Invalid index passed to operator[]") and the first given.
   const T& operator[](uint32_t index) const {
@@ -63,7 +63,7 @@ class QXTSmallSharedArray {
       return;
     }
     Buffer* buffer = m_count == 1 ? nullptr : m_buffer;
-    if (m_count == 1 || buffer->m_refCount > 1 || buffer->m_capacity == m_count) {
+    if (m_count == 1 || LoadCount(buffer) > 1 || buffer->m_capacity == m_count) {
       Buffer* grown = NewBuffer(m_count < 4 ? 4 : m_count * 2);
       CopyElements(grown, Data(), m_count);
       ReleaseStorage();
@@ -114,6 +114,9 @@ class QXTSmallSharedArray {
     return (sizeof(Buffer) + alignof(T) - 1) / alignof(T) * alignof(T);
   }
 
+  // Copies on other threads may let go of a shared buffer at any time.
+  static uint32_t LoadCount(const Buffer* buffer) { return __atomic_load_n(&buffer->m_refCount, __ATOMIC_SEQ_CST); }
+
   static Buffer* NewBuffer(uint32_t capacity) {
     void* block = MemoryManager::GetSingleton().Allocate(ElementOffset() + sizeof(T) * capacity, 0, false);
     Buffer* buffer = static_cast<Buffer*>(block);
@@ -142,7 +145,7 @@ class QXTSmallSharedArray {
 
   // A buffer of its own, copied when another array shares it.
   void MakeOwnBuffer() {
-    if (m_buffer->m_refCount <= 1) return;
+    if (LoadCount(m_buffer) <= 1) return;
     Buffer* own = NewBuffer(m_buffer->m_capacity);
     CopyElements(own, m_buffer->Elements(), m_count);
     ReleaseStorage();
