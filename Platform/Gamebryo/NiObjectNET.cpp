@@ -27,7 +27,10 @@ std::shared_mutex& GetExtraDataLock() {
 NiObjectNET::NiObjectNET() = default;
 
 NiObjectNET::~NiObjectNET() {
-  RemoveAllExtraData();
+  // No other thread may reach an object being destroyed, so the items are
+  // read without the lock: most objects hold none, and the one lock of
+  // every object's extra data is then not taken for them.
+  if (m_ppkExtra != nullptr || m_usExtraDataSize != 0) RemoveAllExtraData();
   RemoveAllControllers();
 }
 

@@ -601,7 +601,9 @@ struct AbstractHeap::Impl {
   }
 
   // Grows the used region so that a free block at the top holds the request.
-  Header* Grow(size_t size, size_t alignment, char** aligned) {
+  // searchedAll: no free block of the request's size or larger held it, so
+  // a range without room marks the size as full.
+  Header* Grow(size_t size, size_t alignment, char** aligned, bool searchedAll) {
     char* const usedEnd = m_heap.m_base + m_heap.m_usedSize;
     Header* last = m_heap.m_lastBlock;
     size_t newUsed;
@@ -620,7 +622,7 @@ struct AbstractHeap::Impl {
     }
     if (newUsed > m_heap.m_reservedSize) {
       // No free block held it and the range is used up: remember the size.
-      if (alignment == 16 && size < m_heap.m_fullFromSize.load(std::memory_order_relaxed)) {
+      if (searchedAll && alignment == 16 && size < m_heap.m_fullFromSize.load(std::memory_order_relaxed)) {
         m_heap.m_fullFromSize.store(size, std::memory_order_relaxed);
       }
       return nullptr;
@@ -845,7 +847,13 @@ void* AbstractHeap::AllocateLocked(size_t size, uint32_t alignment, bool smallRe
   Header* block = size > kSmallLimit ? impl.FindLarge(size, align, &aligned)
                   : smallReusesLarger ? impl.FindRunBlock(size, align, &aligned)
                                       : impl.FindInList(static_cast<int>(size / 16) - 1, size, align, &aligned);
-  if (!block) block = impl.Grow(size, align, &aligned);
+  if (!block) {
+    // A single small request searched only its own list: every size was
+    // searched only when no larger free block waits.
+    const bool searchedAll = size > kSmallLimit || smallReusesLarger ||
+                             ((m_smallListMask >> (size / 16 - 1)) <= 1 && m_treeMask == 0);
+    block = impl.Grow(size, align, &aligned, searchedAll);
+  }
   if (!block) return nullptr;
   Header* header = impl.Take(block, aligned, size);
   if (!header) return nullptr;
@@ -864,15 +872,23 @@ void AbstractHeap::HeapFree(void* pointer) {
     return;
   }
   if (!CheckFreeLocked(pointer)) return;
-  if (m_fullFromSize.load(std::memory_order_relaxed) != ~size_t(0)) {
-    m_fullFromSize.store(~size_t(0), std::memory_order_relaxed);
-  }
   Header* block = HeaderAt(static_cast<char*>(pointer));
   m_allocatedBytes -= RoundUp(Size(block), 16) + kHeaderSize;
   block->m_word2 = 0;
   Impl impl{*this};
-  impl.FreeAndCoalesce(block);
+  const size_t usedBefore = m_usedSize;
+  Header* merged = impl.FreeAndCoalesce(block);
   impl.TrimTop();
+  const size_t fullFrom = m_fullFromSize.load(std::memory_order_relaxed);
+  if (fullFrom != ~size_t(0)) {
+    // Requests up to the merged block's size may fit again; with the top
+    // given back the range has room to grow.
+    if (m_usedSize != usedBefore) {
+      m_fullFromSize.store(~size_t(0), std::memory_order_relaxed);
+    } else if (Size(merged) + 16 > fullFrom) {
+      m_fullFromSize.store(Size(merged) + 16, std::memory_order_relaxed);
+    }
+  }
 }
 
 bool AbstractHeap::CheckFreeLocked(void* pointer) {

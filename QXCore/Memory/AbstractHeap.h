@@ -186,11 +186,15 @@ class AbstractHeap : public IMemoryHeap {
   // IsFreeable's answer when the unlocked check could not be sure.
   bool IsFreeableLocked(void* block);
 
-  // Once a request finds no free block and the range has no room left to
-  // grow, every request of that rounded size or larger (default alignment)
-  // fails the same way until a block is freed: it is refused without the
-  // lock or the search. Read without the lock; a stale value only means one
-  // search more, or a request refused just before a racing free.
+  // Once a request has searched every free block at least its size without
+  // a fit and the range has no room left to grow, every request of that
+  // rounded size or larger (default alignment) fails the same way: it is
+  // refused without the lock or the search. A free raises the mark above the
+  // free block it leaves (requests up to that size may fit again); a free
+  // that gives the top of the range back clears it. A single small request
+  // that searched only its own list marks nothing while larger free blocks
+  // wait. Read without the lock; a stale value only means one search more,
+  // or a request refused just before a racing free.
   std::atomic<size_t> m_fullFromSize{~size_t(0)};
   bool IsKnownFull(size_t size, uint32_t alignment) const {
     return alignment <= 16 && size <= kSizeMask - 16 &&

@@ -35,6 +35,9 @@ constexpr const char* kFile = "QXCore\\Memory\\MemoryManager";
 // Rounds of heap and system allocator before a request is given up (the
 // system allocator failing means the process has no memory left at all).
 constexpr int kSystemAllocatorAttempts = 3;
+// Of the requests a full heap cannot serve, one in this many first gives the
+// thread's cached blocks back and retries.
+constexpr uint32_t kFlushInterval = 64;
 
 inline uintptr_t RoundUp(uintptr_t value, uintptr_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
 
@@ -414,9 +417,15 @@ void* MemoryManager::AllocateSlow(size_t size, uint32_t alignment) {
       }
     }
     if (!flushed) {
-      // Blocks this thread keeps cached may make room.
+      // Blocks this thread keeps cached may make room. While the heap stays
+      // full that seldom helps the retry (the request's own class is empty),
+      // and giving the whole cache back on every such request, to refill it
+      // at the next one, took the heap lock once per class each time: the
+      // cache goes back for the first of every kFlushInterval of them.
       flushed = true;
-      if (FlushThreadBlockCache()) continue;
+      const bool due = record.m_unservedSinceFlush == 0;
+      record.m_unservedSinceFlush = (record.m_unservedSinceFlush + 1) % kFlushInterval;
+      if (due && FlushThreadBlockCache()) continue;
     }
     m_lastFailedSize.store(size, std::memory_order_relaxed);
     bool useSystemAllocator = false;

@@ -105,8 +105,9 @@ class MemoryManager {
   // scrap-heap manager when the thread ends.
   ScrapHeap* GetThreadScrapHeap();
   // Gives the calling thread's cached small blocks back to the default heap
-  // (done when the thread ends and before the manager falls back to the
-  // system allocator). False when it held none.
+  // (done when the thread ends, and before the manager falls back to the
+  // system allocator for the first of every 64 requests the heap cannot
+  // serve). False when it held none.
   bool FlushThreadBlockCache();
 
   bool IsInitialized() const { return m_initialized.load(std::memory_order_acquire); }

@@ -69,6 +69,9 @@ struct ThreadLocalRecord {
   bool m_scrapHeapReleased = false;
   int m_outOfMemoryDepth = 0;
   int m_outOfMemoryResult = 0;
+  // Requests the heaps could not serve since this thread last gave its cached
+  // blocks back for one (counted modulo the manager's flush interval).
+  uint32_t m_unservedSinceFlush = 0;
   // Slot in the memory context table; -1 until assigned.
   int m_memoryContextSlot = -1;
   uint32_t m_initialScrapHeapCommit = 0x10000;

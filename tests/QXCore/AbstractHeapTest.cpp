@@ -506,6 +506,42 @@ TEST_F(TestHeap, AFullRangeRefusesAsLargeRequestsUntilABlockIsFreed) {
   EXPECT_NE(m_heap.HeapAllocate(0x400000, 0), nullptr);
 }
 
+// A full range still serves every request that a free block holds: a single
+// small request refused while larger free blocks wait (it takes only its own
+// list) does not refuse the larger requests those blocks hold, a free lets
+// what it left fit again, and giving back the top lets the range grow again.
+TEST_F(TestHeap, AFullRangeServesWhatItsFreeBlocksAndItsGivenBackTopHold) {
+  std::vector<void*> large, small;
+  while (void* block = m_heap.HeapAllocate(0x10000, 0)) large.push_back(block);
+  while (void* block = m_heap.HeapAllocate(16, 0)) small.push_back(block);
+  ASSERT_GE(large.size(), 3u);
+  ASSERT_GE(small.size(), 4u);
+  EXPECT_EQ(m_heap.HeapAllocate(16, 0), nullptr);
+
+  void* freed = large[large.size() / 2];
+  large.erase(large.begin() + static_cast<std::ptrdiff_t>(large.size() / 2));
+  m_heap.HeapFree(freed);
+  EXPECT_EQ(m_heap.HeapAllocate(32, 0), nullptr);
+  EXPECT_EQ(m_heap.HeapAllocate(0x10010, 0), nullptr);
+  void* medium = m_heap.HeapAllocate(600, 0);
+  EXPECT_EQ(medium, freed);
+  void* batch[4] = {};
+  EXPECT_EQ(m_heap.HeapAllocateMany(32, 4, batch), 4u);
+
+  for (int i = 0; i < 4; ++i) {
+    m_heap.HeapFree(small.back());
+    small.pop_back();
+  }
+  void* top = m_heap.HeapAllocate(64, 0);
+  EXPECT_NE(top, nullptr);
+  EXPECT_EQ(Validate(m_heap), "");
+  for (void* block : batch) m_heap.HeapFree(block);
+  for (void* block : {medium, top}) m_heap.HeapFree(block);
+  for (void* block : small) m_heap.HeapFree(block);
+  for (void* block : large) m_heap.HeapFree(block);
+  EXPECT_EQ(m_heap.GetBlockCount(), 0u);
+}
+
 // A batch that prefers neighbours (the thread caches' small classes) is cut
 // from one free block even while blocks of exactly its size wait in holes,
 // so that one thread's blocks lie together; the holes stay free for others.

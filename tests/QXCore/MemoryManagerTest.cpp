@@ -518,6 +518,41 @@ TEST(MemoryManager, EveryRequestOfAFullDefaultHeapIsReportedAndServedByTheSystem
 }
 #endif
 
+#if !QX_MEMORY_SYSTEM_ALLOCATOR
+// While the default heap stays full, a thread gives its cached blocks back
+// before the first request the heap cannot serve and then before every 64th,
+// not before each one.
+TEST(MemoryManager, AThreadGivesItsCacheBackForOneInSixtyFourRequestsAFullHeapCannotServe) {
+  std::thread([] {
+    MemoryHeap* heap = Manager().GetDefaultHeap();
+    const size_t chunk = 0x400000;
+    std::vector<void*> cached(8), fill;
+    fill.reserve(64);
+    for (void*& block : cached) block = Manager().Allocate(48, 0, false);
+    for (;;) {
+      void* block = Manager().Allocate(chunk, 0, false);
+      ASSERT_NE(block, nullptr);
+      if (!heap->HeapContains(block)) {
+        Manager().Deallocate(block, false);
+        break;
+      }
+      fill.push_back(block);
+    }
+    // The 48-byte blocks go to this thread's cache and stay counted by the heap.
+    for (void* block : cached) Manager().Deallocate(block, false);
+    const size_t withCache = heap->GetAllocatedBytes();
+    size_t afterEach[64];
+    for (size_t& allocated : afterEach) {
+      Manager().Deallocate(Manager().Allocate(chunk, 0, false), false);
+      allocated = heap->GetAllocatedBytes();
+    }
+    EXPECT_EQ(afterEach[62], withCache);
+    EXPECT_LT(afterEach[63], withCache);
+    for (void* block : fill) Manager().Deallocate(block, false);
+  }).join();
+}
+#endif
+
 // System blocks are the runtime's own blocks: any alignment frees cleanly
 // whichever aligned flag the free gives, and the usage total comes back.
 TEST(MemoryManager, SystemBlocksOfAnyAlignmentFreeCleanlyWithEitherFlag) {
