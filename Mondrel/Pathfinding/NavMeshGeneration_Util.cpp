@@ -419,15 +419,12 @@ NiTransform FromKit(const hkTransform& kit) {
 }
 
 // The shape's collision display (scene units, in the shape's own frame) in a
-// temporary node that goes when the holder does.
+// temporary node that goes when the holder does; what the shape keeps for
+// the render window's collision display stays.
 struct DisplayGeometry {
-  explicit DisplayGeometry(phxShape& shape) : shape(shape) {
-    shape.BuildDisplayGeometry(node, NiColorA(1.0f, 1.0f, 1.0f, 1.0f));
-  }
-  ~DisplayGeometry() { shape.ReleaseDisplayGeometry(); }
+  explicit DisplayGeometry(phxShape& shape) { shape.BuildDisplayGeometry(node, NiColorA(1.0f, 1.0f, 1.0f, 1.0f)); }
   DisplayGeometry(const DisplayGeometry&) = delete;
   DisplayGeometry& operator=(const DisplayGeometry&) = delete;
-  phxShape& shape;
   NiPointer<NiNode> node = new NiNode();
 };
 
