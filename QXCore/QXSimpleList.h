@@ -132,6 +132,23 @@ class QXSimpleList {
   }
   // The inline first node.
   const Node* GetHead() const { return &m_head; }
+  // The same, for an owner that keeps track of the node holding each item:
+  // PushFront moves the head's item into the new second node, removing the
+  // first item moves the second node's item into the head, and an item
+  // cleared in place (zero) is passed over by the iterators.
+  Node* GetHeadNode() { return &m_head; }
+  // Disposes the nodes after the head whose item is zero (no item moves).
+  void RemoveZeroNodes(DisposeCallback dispose = nullptr, void* userData = nullptr) {
+    for (Node* node = &m_head; node->m_next != nullptr;) {
+      Node* next = node->m_next;
+      if (next->m_item != T{}) {
+        node = next;
+        continue;
+      }
+      node->m_next = next->m_next;
+      DisposeNode(next, dispose, userData);
+    }
+  }
 
   Iterator begin() const { return Iterator(&m_head); }
   Iterator end() const { return Iterator(nullptr); }

@@ -56,8 +56,45 @@ NavGenTriangle* NavGenMesh::FindOrCreateTriangle(NavGenVertex* a, NavGenVertex* 
   NavGenTriangle* triangle = NavGenTriangle::Allocate();
   if (triangle == nullptr) return nullptr;
   triangle->Init(a, b, c, parent, flags);
-  triangles.PushFront(triangle);
+  ListTriangle(triangle);
   return triangle;
+}
+
+void NavGenMesh::ListTriangle(NavGenTriangle* triangle) {
+  QXSimpleList<NavGenTriangle*>::Node* head = triangles.GetHeadNode();
+  NavGenTriangle* previous = head->m_item;
+  if (!triangles.PushFront(triangle)) return;
+  if (previous != nullptr) previous->listNode = head->m_next;
+  triangle->listNode = head;
+  ++m_listedTriangles;
+}
+
+void NavGenMesh::UnlistTriangle(NavGenTriangle* triangle) {
+  QXSimpleList<NavGenTriangle*>::Node* node = triangle->listNode;
+  // A loose triangle was never listed.
+  if (node == nullptr) return;
+  triangle->listNode = nullptr;
+  --m_listedTriangles;
+  QXSimpleList<NavGenTriangle*>::Node* head = triangles.GetHeadNode();
+  if (node == head) {
+    triangles.RemoveFirst();
+    if (head->m_item != nullptr) head->m_item->listNode = head;
+  } else {
+    node->m_item = nullptr;
+    ++m_clearedNodes;
+  }
+  if (m_listedTriangles == 0) {
+    triangles.RemoveAll();
+    m_clearedNodes = 0;
+  } else if (m_clearedNodes > m_listedTriangles) {
+    // A cleared head takes the next item first, so only nodes after it stay to drop.
+    while (head->m_item == nullptr && head->m_next != nullptr) {
+      triangles.RemoveFirst();
+      if (head->m_item != nullptr) head->m_item->listNode = head;
+    }
+    triangles.RemoveZeroNodes();
+    m_clearedNodes = 0;
+  }
 }
 
 NavGenTriangle* NavGenMesh::CreateLooseTriangle(NavGenVertex* a, NavGenVertex* b, NavGenVertex* c, uint16_t flags,
@@ -97,12 +134,15 @@ NavGenTriangle* NavGenMesh::FindBestFlip() const {
 }
 
 void NavGenMesh::Clear() {
-  while (!triangles.IsEmpty()) {
+  while (triangles.begin() != triangles.end()) {
     NavGenTriangle* triangle = *triangles.begin();
     NavGenStatus::Tick();
     triangle->Unlink();
     NavGenTriangle::Free(triangle);
   }
+  triangles.RemoveAll();
+  m_listedTriangles = 0;
+  m_clearedNodes = 0;
   while (!vertices.IsEmpty()) {
     NavGenVertex* vertex = *vertices.begin();
     NavGenStatus::Tick();

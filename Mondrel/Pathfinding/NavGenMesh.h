@@ -62,4 +62,14 @@ class NavGenMesh {
   void Clear();
   // The counters and the weld grid as the generator's set-up leaves them.
   void ResetCounters();
+  // Takes the triangle off the list in constant time: the head's item is
+  // removed, any other is cleared in place, and the cleared nodes go once
+  // they outnumber the listed triangles (or none is left). The order stays.
+  void UnlistTriangle(NavGenTriangle* triangle);
+
+ private:
+  // Puts the triangle first, keeping every listed triangle's node.
+  void ListTriangle(NavGenTriangle* triangle);
+  uint32_t m_listedTriangles = 0;
+  uint32_t m_clearedNodes = 0;
 };

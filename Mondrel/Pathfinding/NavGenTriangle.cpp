@@ -142,7 +142,7 @@ void NavGenTriangle::Unlink() {
       if (other != corner) corner->RemoveNeighbourIfUnshared(other);
     }
   }
-  NavGenMesh::Get().triangles.Remove(this);
+  NavGenMesh::Get().UnlistTriangle(this);
   extraIds.Clear(true);
 }
 

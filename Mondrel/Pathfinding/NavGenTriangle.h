@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "Platform/Gamebryo/NiPoint3.h"
+#include "QXCore/QXSimpleList.h"
 #include "QXCore/QXTArray.h"
 
 class NavGenVertex;
@@ -73,6 +74,8 @@ class NavGenTriangle {
   uint8_t preferred = 0;
   uint8_t locked = 0;
   QXTArray<uint32_t> extraIds;
+  // The node of the mesh's triangle list holding this triangle (null when not listed).
+  QXSimpleList<NavGenTriangle*>::Node* listNode = nullptr;
 
   bool HasVertex(const NavGenVertex* vertex) const;
   // The ends of an edge; other codes leave the outputs untouched.

@@ -1,8 +1,10 @@
 #include "Mondrel/Pathfinding/NavMeshGenerationDialogs.h"
 
 #include "Mondrel/Pathfinding/NavGenParams.h"
+#include "Mondrel/Pathfinding/NavMeshGenerator.h"
 #include "Mondrel/Pathfinding/RecastSettings.h"
 #include "Mondrel/misc/MainWindow/MainWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
 
 namespace {
@@ -104,8 +106,15 @@ INT_PTR CALLBACK RecastGenerationDialogProc(HWND dialog, UINT message, WPARAM wP
 }
 
 void OpenNavMeshGenerationDialog() {
-  DialogBoxParamA(MainWindow::GetDialogInstance(), MAKEINTRESOURCEA(kNavMeshGenerationDialogResource),
-                  EditorStartupState::GetMainWindow(), &NavMeshGenerationDialogProc, 0);
+  const INT_PTR result = DialogBoxParamA(MainWindow::GetDialogInstance(), MAKEINTRESOURCEA(kNavMeshGenerationDialogResource),
+                                         EditorStartupState::GetMainWindow(), &NavMeshGenerationDialogProc, 0);
+  if (result != IDOK) return;
+  // OK generates the render window's current cell with the settings taken.
+  const VLTRenderWindow* window = VLTRenderWindow::Get();
+  QRNObjectCELL* cell = window != nullptr ? window->GetCurrentCell() : nullptr;
+  if (cell == nullptr) return;
+  NavMeshGenerator generator(cell);
+  generator.Generate();
 }
 
 void OpenRecastGenerationDialog() {

@@ -8,16 +8,23 @@
 #include <cstdint>
 
 #include "Platform/Gamebryo/NiPoint3.h"
+#include "Platform/Gamebryo/NiTransform.h"
 #include "QXCore/QXSimpleList.h"
 #include "QXCore/QXTArray.h"
+#include "QXSystem/QXTSmartPointer.h"
 
 class NavGenTriangle;
 class NavGenVertex;
-class NiTransform;
+class NavMesh;
+class NiAVObject;
 class NiTriShapeData;
 class QRNObjectCELL;
 class QRNObjectREFR;
+class VLTPrimitive;
+class phxCollisionObject;
+class phxShape;
 struct NavGenRawTriangle;
+struct hkGeometry;
 
 // Appends the geometry's vertices under the transform and its triangles
 // (two equal indices, or one past the vertices, left out); the number added.
@@ -57,6 +64,87 @@ struct HavokImportData {
 // the minimum, 1 +x, 2 +x+y, 3 +y, 4 to 7 the same at the top. Returns 12.
 uint32_t AddBox(QXTArray<NiPoint3>& rawVertices, QXTArray<NavGenRawTriangle>& rawTriangles,
                 const NiPoint3 corners[2], const NiTransform& transform);
+
+// What a reference's collision contributes: where the collision stands in
+// the world (world units), its shape or, in box mode, the collision object
+// whose box stands in for it, and the reference's form ID. The pointers
+// belong to the reference's 3D, which outlives the import.
+struct NavGenCollisionRecord {
+  NiTransform transform;
+  phxShape* shape = nullptr;
+  phxCollisionObject* collision = nullptr;
+  uint8_t boxMode = 0;
+  uint32_t formID = 0;
+};
+
+// The shape kinds the import tells apart: 4 box, 5 rounded convex (spheres,
+// capsules, cylinders), 6 convex hull, 9 list, 10 tree container, 12
+// transform, 16 triangle strips, 24 packed strips, 31 compressed mesh; 0 others.
+uint32_t GetNavGenShapeType(const phxShape* shape);
+
+// Walks the node tree depth first into collision records: every node whose
+// body lies on an imported layer (1, 2, 3, 9, 13, 26, 28) and has a shape.
+// In box mode a node gives one record and its children are not visited.
+// The reference's records are sorted by form ID unless noSort.
+void CollectCollision(QXTArray<NavGenCollisionRecord>& records, NiAVObject* node, const HavokImportData& importData,
+                      bool noSort);
+// Converts every record into raw vertices and triangles.
+void AddCollisionRecords(QXTArray<NiPoint3>& rawVertices, QXTArray<NavGenRawTriangle>& rawTriangles,
+                         const QXTArray<NavGenCollisionRecord>& records);
+// Appends the hull's points under the transform and its triangles (two
+// equal indices, or one past the points, left out); the number added.
+uint32_t AddHullGeometry(QXTArray<NiPoint3>& rawVertices, QXTArray<NavGenRawTriangle>& rawTriangles,
+                         const hkGeometry& geometry, const NiTransform& transform);
+
+// AddGeometryTriangles for every triangle geometry of the node tree, the
+// node placed by transform and its children by their local transforms
+// below it; the number added.
+uint32_t AddNodeGeometryTriangles(QXTArray<NiPoint3>& rawVertices, QXTArray<NavGenRawTriangle>& rawTriangles,
+                                  const NiAVObject* node, const NiTransform& transform);
+
+// Copies what the generation cell holds for a target reference's base
+// object, placed where the target stands: its navmesh primitives (the
+// primitive form, one reference of the generation cell at a time) or its
+// object navmeshes (the navmesh form, one navmesh at a time).
+class NavmeshArrangementFunctor {
+ public:
+  NavmeshArrangementFunctor(const QRNObjectREFR* target, QXTArray<VLTPrimitive*>& primitives);
+  NavmeshArrangementFunctor(const QRNObjectREFR* target, QXTArray<QXTSmartPointer<NavMesh>>& navMeshes);
+  // Always true: the walk goes on.
+  bool operator()(const QRNObjectREFR* reference);
+  bool operator()(const QXTSmartPointer<NavMesh>& navMesh);
+  bool MadeCopy() const { return m_madeCopy; }
+
+ private:
+  const QRNObjectREFR* m_target = nullptr;
+  QXTArray<VLTPrimitive*>* m_primitives = nullptr;
+  QXTArray<QXTSmartPointer<NavMesh>>* m_navMeshes = nullptr;
+  bool m_madeCopy = false;
+};
+
+// Sorts collected references by what stands in for them in generation:
+// navmesh primitives of their base object, its object navmeshes, or their
+// own collision. Owns the primitive copies until DeletePrimitives.
+class NavGenReferenceSorter {
+ public:
+  NavGenReferenceSorter(bool isExterior, bool primitivesOnly);
+  ~NavGenReferenceSorter();
+  NavGenReferenceSorter(const NavGenReferenceSorter&) = delete;
+  NavGenReferenceSorter& operator=(const NavGenReferenceSorter&) = delete;
+  // Always true: the walk goes on.
+  bool Sort(QRNObjectREFR* reference);
+  void DeletePrimitives();
+
+  bool IsExterior = false;
+  bool PrimitivesOnly = false;
+  QXTArray<QXTSmartPointer<NavMesh>> ObjectNavMeshes;
+  QXTArray<VLTPrimitive*> Primitives;
+  QXTArray<QRNObjectREFR*> InsertionReferences;
+  QXTArray<QRNObjectREFR*> CollisionReferences;
+
+ private:
+  QRNObjectCELL* m_generationCell = nullptr;
+};
 
 class NavGenTriangleGrid {
  public:

@@ -21,6 +21,7 @@ class NavMesh;
 class phxWorld;
 class NavGenVertex;
 class QRNObjectCELL;
+class VLTPrimitive;
 template <class T>
 class QXSimpleList;
 
@@ -135,6 +136,11 @@ class NavMeshGenerator {
   std::multimap<float, NavGenVertex*> CollapseMap;
   QXTArray<NavGenCollapseRecord> CollapseRecords;
   QXTArray<NavGenVertex*> CollapsedVertices;
+
+  // Set while a run over many cells goes on: commits then neither redraw nor finish.
+  static inline bool AutoGenerationActive = false;
+  // Above this many imported raw triangles the user is asked first.
+  static constexpr uint32_t kLargeImportTriangles = 20000;
 
   // For one cell (not owned). An exterior cell without landscape gets an empty one.
   explicit NavMeshGenerator(QRNObjectCELL* cell);
@@ -310,9 +316,37 @@ class NavMeshGenerator {
   // The working mesh anew from the raw arrays, welded on the grid (ten
   // times wider with wide welds); the raw arrays are emptied.
   void BuildWorkingMesh();
+  // The collision of the cell's collected references (only those in
+  // accepted, when given) into the raw arrays; noSort keeps each
+  // reference's records in walk order.
+  void ImportReferenceGeometry(QRNObjectCELL* cell, const QXTArray<uint32_t>* accepted, uint32_t noSort);
+  // The raw arrays anew from the render window's selected references: the
+  // primitives' geometry, the others' collision.
+  void ImportSelectedReferences();
+  // The arranged primitives cut the mesh: what lies under them goes.
+  void ImportCollectedReferences(const QXTArray<VLTPrimitive*>& primitives);
+  // The selected references cut holes into the mesh.
+  void ImportSelection();
   // Loose cutters from raw arrays, welded among themselves on the grid's box.
   static void AddCuttingTriangles(QXTArray<NavGenTriangle*>& out, const QXTArray<NiPoint3>& vertices,
                                   const QXTArray<NavGenRawTriangle>& triangles);
+
+  // Drivers. Generation with the settings of the generation dialog:
+  // collision-based for interiors, height map or collision cut against the
+  // terrain for exteriors.
+  void Generate();
+  // The ground mesh over the cell (importReferences: primitives cut it);
+  // layerMask 0 means the default ground layers.
+  void GenerateHeightMap(bool importReferences, uint32_t layerMask);
+  void GenerateExterior();
+  // The standard pass sequence on the working mesh; objectsOnly keeps the
+  // locked triangles only, keepCollision ends with the processed mesh in
+  // the collision arrays. Commits unless either is set. Always true.
+  bool RunPasses(bool objectsOnly, bool keepCollision);
+  // The working mesh becomes one new navmesh of the cell (replace: the
+  // cell's navmeshes go first); a mesh too large for one navmesh is
+  // refused with a warning and the cell's navmeshes stay.
+  void CommitNavMesh(QRNObjectCELL* cell, bool redraw, bool replace);
 
   // The most vertices one navmesh can name.
   static constexpr uint32_t kMaxNavMeshVertices = 65535;
@@ -382,6 +416,11 @@ class NavMeshGenerator {
   void AddCellWallTriangles(QXTArray<NavGenTriangle*>& out) const;
 
  private:
+  // Pieces of the pass sequence the drivers share: the overlap removal, the
+  // stair connection, and the thin-area and island removal by their switches.
+  void RemoveOverlaps();
+  void ConnectStairSteps();
+  void RemoveThinAreasAndIslands();
   // The triangle a cut is splitting: neighbour splits leave it to the cut.
   const NavGenTriangle* m_cutTriangle = nullptr;
 };

@@ -1,18 +1,24 @@
 // Raw geometry intake: existing navmeshes append to the raw arrays, the raw
 // arrays become the working mesh through the weld grid, other raw arrays
-// become loose cutting triangles, and a cell is made ready for generation.
+// become loose cutting triangles, references' collision and primitives
+// enter the raw arrays, and a cell is made ready for generation.
 
 #include <algorithm>
 #include <cfloat>
 
 #include "Mondrel/Pathfinding/NavGenMesh.h"
+#include "Mondrel/Pathfinding/NavMeshGeneration_Util.h"
 #include "Mondrel/Pathfinding/NavGenParams.h"
 #include "Mondrel/Pathfinding/NavGenTriangle.h"
 #include "Mondrel/Pathfinding/NavGenVertex.h"
 #include "Mondrel/Pathfinding/NavMeshGenerator.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/Pathfinding/NavGenStatus.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/misc/VLTPrimitive.h"
 #include "QXPathfinding/QXNavmeshTriangle.h"
 
 namespace {
@@ -143,6 +149,87 @@ void NavMeshGenerator::AddCuttingTriangles(QXTArray<NavGenTriangle*>& out, const
     NavGenTriangle* cutter = mesh.CreateLooseTriangle(a, b, c, NavGenTriangle::NGT_CUTTER, nullptr);
     if (cutter != nullptr) out.Add(cutter);
   }
+}
+
+namespace {
+
+constexpr uint32_t kCollisionRecordReserve = 128;
+// The built-in base object of placed primitives.
+constexpr uint32_t kPrimitiveBaseFormID = 0x21;
+
+bool Accepts(const QXTArray<uint32_t>* accepted, uint32_t formID) {
+  if (accepted == nullptr) return true;
+  for (uint32_t id : *accepted) {
+    if (id == formID) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void NavMeshGenerator::ImportReferenceGeometry(QRNObjectCELL* cell, const QXTArray<uint32_t>* accepted,
+                                               uint32_t noSort) {
+  ReferenceCollector collector(cell);
+  if (!collector.Collect()) return;
+  QXTArray<NavGenCollisionRecord> records(kCollisionRecordReserve);
+  for (QRNObjectREFR* reference : collector.GetReferences()) {
+    if (!Accepts(accepted, reference->GetFormID())) continue;
+    const HavokImportData importData(reference);
+    if (NiAVObject* node = reference->Get3D()) CollectCollision(records, node, importData, noSort != 0);
+  }
+  AddCollisionRecords(RawVertices, RawTriangles, records);
+}
+
+void NavMeshGenerator::ImportSelectedReferences() {
+  // 1.
+  if (!RawTriangles.IsEmpty() || !RawVertices.IsEmpty()) {
+    RawTriangles.Clear(true);
+    RawVertices.Clear(true);
+  }
+  VLTRenderWindow* window = VLTRenderWindow::Get();
+  if (window == nullptr) return;
+  // 2.
+  QXTArray<NavGenCollisionRecord> records(kCollisionRecordReserve);
+  VLTRenderWindowSelection& selection = window->GetSelection();
+  uint32_t iterator = selection.Begin();
+  VLTRenderWindowSelection::Handle handle;
+  while (selection.Next(iterator, handle)) {
+    QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(handle);
+    if (!reference) continue;
+    const QRNForm* base = reference->GetBaseObject();
+    const VLTPrimitive* primitive = reference->GetExtraDataList().GetPrimitive();
+    if (base != nullptr && base->GetFormID() == kPrimitiveBaseFormID && primitive != nullptr) {
+      if (const NiNode* node = primitive->GetNode()) {
+        AddNodeGeometryTriangles(RawVertices, RawTriangles, node, node->GetWorldTransform());
+      }
+      continue;
+    }
+    if (IsExcludedFromNavMeshGeneration(reference.Get())) continue;
+    const HavokImportData importData(reference.Get());
+    if (NiAVObject* node = reference->Get3D()) CollectCollision(records, node, importData, false);
+  }
+  // 3.
+  if (!records.IsEmpty()) AddCollisionRecords(RawVertices, RawTriangles, records);
+}
+
+void NavMeshGenerator::ImportCollectedReferences(const QXTArray<VLTPrimitive*>& primitives) {
+  // 1.
+  if (!RawVertices.IsEmpty() || !RawTriangles.IsEmpty()) FreeRawArrays();
+  // 2. Each primitive's built geometry where the node stands.
+  for (const VLTPrimitive* primitive : primitives) {
+    const NiNode* node = primitive != nullptr ? primitive->GetNode() : nullptr;
+    if (node == nullptr || primitive->GetGeometry() == nullptr) continue;
+    AddNodeGeometryTriangles(RawVertices, RawTriangles, node, node->GetWorldTransform());
+  }
+  // 3.
+  CutByRawTriangles();
+  FreeRawArrays();
+}
+
+void NavMeshGenerator::ImportSelection() {
+  ImportSelectedReferences();
+  CutByRawTriangles();
+  FreeRawArrays();
 }
 
 bool PrepareCellForGeneration(QRNObjectCELL* cell) {

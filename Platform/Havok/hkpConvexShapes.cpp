@@ -126,6 +126,15 @@ void hkgpConvexHull::Build(const std::vector<hkVector4>& points, std::vector<hkV
   }
 }
 
+void hkgpConvexHull::Build(const std::vector<hkVector4>& points, hkGeometry& geometry) {
+  std::vector<uint32_t> triangles;
+  Build(points, geometry.m_vertices, triangles);
+  geometry.m_triangles.clear();
+  for (size_t k = 0; k + 2 < triangles.size(); k += 3) {
+    geometry.m_triangles.push_back({int32_t(triangles[k]), int32_t(triangles[k + 1]), int32_t(triangles[k + 2]), 0});
+  }
+}
+
 hkpConvexTranslateShape::hkpConvexTranslateShape(std::shared_ptr<hkpShape> child, const hkVector4& translation)
     : m_child(std::move(child)), m_translation(translation) {
   m_radius = hkpGetConvexRadius(m_child.get());

@@ -118,11 +118,26 @@ class hkpConvexVerticesShape : public hkpShape {
   float m_radius;
 };
 
+// Points and triangles: each triangle three point indices and a material
+// (16 bytes).
+struct hkGeometry {
+  struct Triangle {
+    int32_t m_a = 0;
+    int32_t m_b = 0;
+    int32_t m_c = 0;
+    int32_t m_material = 0;
+  };
+  std::vector<hkVector4> m_vertices;
+  std::vector<Triangle> m_triangles;
+};
+
 // The convex hull of points as vertices and triangles (anticlockwise seen
 // from outside); empty for fewer than three points not all on one line.
 struct hkgpConvexHull {
   static void Build(const std::vector<hkVector4>& points, std::vector<hkVector4>& vertices,
                     std::vector<uint32_t>& triangles);
+  // The same hull as a geometry (material 0).
+  static void Build(const std::vector<hkVector4>& points, hkGeometry& geometry);
 };
 
 // A convex child moved by a translation; takes the child's convex radius.

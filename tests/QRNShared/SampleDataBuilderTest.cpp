@@ -175,9 +175,11 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   const uint32_t scripts = 2;
   // The sky static and its reference in the sample exterior.
   const uint32_t skyStatic = 2;
+  // SampleNavMeshCELL, its floor and crate statics and their references.
+  const uint32_t navGenCell = 5;
   const uint32_t all =
       types + 10 + physics + creature + actions + legs + studio + layer + roadMarker + dialogue + messages + notes +
-      materials + shout + defaults + swords + weathers + scripts + skyStatic;
+      materials + shout + defaults + swords + weathers + scripts + skyStatic + navGenCell;
   EXPECT_EQ(result.m_masterRecords, all);
   EXPECT_EQ(masterRecords.m_headers.size(), all);
   // The default objects name the road marker static; the manager's own slot is put back.

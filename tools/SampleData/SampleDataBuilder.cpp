@@ -1458,6 +1458,63 @@ std::string SampleGroundModel() {
   return StreamModelBytes(root);
 }
 
+// A slate block of the half extents (world units) centred on its placed
+// root, which carries a fixed box body of the same size.
+std::string SampleNavGenBlockModel(const char* name, const float half[3]) {
+  NiPointer<QXFadeNode> root = new QXFadeNode;
+  root->SetName(name);
+  root->AttachChild(TexturedShape((std::string(name) + "01").c_str(),
+                                  BuildBlockData(NiPoint3(0, 0, 0), NiPoint3(half[0], half[1], half[2])),
+                                  kSamplePhysicsTexture, true));
+  root->SetCollisionObject(
+      SampleBoxCollision({half[0] / 69.99125f, half[1] / 69.99125f, half[2] / 69.99125f, 0.0f}));
+  root->Update(0.0f);
+  return StreamModelBytes(root);
+}
+
+// SampleNavMeshCELL with the floor and the crate statics of forms placed
+// in it (each counted in placed); null when a factory is missing.
+std::unique_ptr<QRNObjectCELL> SampleNavGenCell(const std::vector<std::unique_ptr<QRNForm>>& forms, uint32_t& placed) {
+  IFormFactory* factory = IFormFactory::GetFormFactory(kFormTypeCELL);
+  if (factory == nullptr) return nullptr;
+  FormThreadMarks& marks = FormThreadMarks::Get();
+  const bool constructing = marks.m_constructingFromRecord;
+  marks.m_constructingFromRecord = true;  // the forms take the IDs given here
+  std::unique_ptr<QRNObjectCELL> cell(dynamic_cast<QRNObjectCELL*>(factory->Create()));
+  marks.m_constructingFromRecord = constructing;
+  if (cell == nullptr) return nullptr;
+  cell->SetFormID(kSampleNavGenCellFormID, false);
+  cell->SetEditorID(kSampleNavGenCellEditorID);
+  cell->SetInterior(true);
+  cell->AllocateCellData();
+  const struct {
+    uint32_t base;
+    uint32_t reference;
+    const char* model;
+    float z;
+  } blocks[] = {{kSampleNavGenFloorFormID, kSampleNavGenFloorReferenceFormID, kSampleNavGenFloorModel,
+                 -kSampleNavGenFloorHalfExtents[2]},
+                {kSampleNavGenCrateFormID, kSampleNavGenCrateReferenceFormID, kSampleNavGenCrateModel,
+                 kSampleNavGenCrateHalfExtents[2]}};
+  for (const auto& block : blocks) {
+    for (const auto& form : forms) {
+      auto* base = dynamic_cast<QRNBoundObject*>(form.get());
+      if (base == nullptr || form->GetFormID() != block.base) continue;
+      base->SetModelPath(block.model);
+      QXPointerHandle<QRNObjectREFR> handle;
+      QRNObjectREFR::CreateReference(handle, kFormTypeREFR);
+      QXHandleRefPointer<QRNObjectREFR> reference;
+      if (!QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, reference) || !reference) continue;
+      reference->SetFormID(block.reference, false);
+      reference->SetBaseObject(base);
+      reference->SetPosition({0.0f, 0.0f, block.z});
+      cell->AddReference(reference.Get());
+      ++placed;
+    }
+  }
+  return cell;
+}
+
 // The sample tween: the legs' skeleton under a fade node with a slate box
 // on the pelvis.
 std::string SampleTweenModel() {
@@ -2304,6 +2361,8 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     if (type == kFormTypeSTAT) {
       seed += SeedRecord(kFormTypeSTAT, kSampleRoadMarkerStaticFormID, kSampleRoadMarkerEditorID, "Sample road marker");
       seed += SeedRecord(kFormTypeSTAT, kSampleSkyStaticFormID, kSampleSkyStaticEditorID, "Sample sky static");
+      seed += SeedRecord(kFormTypeSTAT, kSampleNavGenFloorFormID, "SampleNavGenFloor", "Sample navmesh floor");
+      seed += SeedRecord(kFormTypeSTAT, kSampleNavGenCrateFormID, "SampleNavGenCrate", "Sample navmesh crate");
     }
     if (type == kFormTypeBPTD) {
       seed += SeedRecord(kFormTypeBPTD, kSampleRagdollBodyPartDataFormID, "SampleRagdollBPTD", "Sample ragdoll parts");
@@ -2638,6 +2697,13 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     }
   }
 
+  // SampleNavMeshCELL: the floor with the crate in its middle.
+  std::unique_ptr<QRNObjectCELL> navGenCell = SampleNavGenCell(masterForms.m_forms, placedReferences);
+  if (navGenCell == nullptr) {
+    result.m_error = "cannot make the sample navmesh generation cell";
+    return result;
+  }
+
   // The master, forms in form-type order; the exterior cell right after its
   // worldspace, in the worldspace's children group.
   QRNFile master(kMasterName, folder.c_str());
@@ -2665,6 +2731,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     }
     forms.push_back(form.get());
     if (form.get() == world && exterior != nullptr) forms.push_back(exterior.get());
+    if (form.get() == cell) forms.push_back(navGenCell.get());
   }
   if (std::find(forms.begin(), forms.end(), defaults) == forms.end()) forms.push_back(defaults);
   const bool masterWritten = WriteDataFile(master, forms, result.m_error);
@@ -2855,6 +2922,10 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     return result;
   }
   if (!WriteLooseFile(folder, "Textures/Sample/Barrel.dds", MippedTexture(), result)) return result;
+  if (!WriteLooseFile(folder, "Meshes/Sample/NavGenFloor.nif", SampleNavGenBlockModel("SampleNavGenFloor", kSampleNavGenFloorHalfExtents), result) ||
+      !WriteLooseFile(folder, "Meshes/Sample/NavGenCrate.nif", SampleNavGenBlockModel("SampleNavGenCrate", kSampleNavGenCrateHalfExtents), result)) {
+    return result;
+  }
   if (!WriteSampleBehaviorProject(folder, result)) return result;
   if (!WriteSampleCreatureProject(folder, result) ||
       !WriteLooseFile(folder, "Meshes/Actors/SampleCreature/SampleCreature.nif",

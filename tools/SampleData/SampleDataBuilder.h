@@ -207,8 +207,21 @@ constexpr uint32_t kSampleSkyStaticReferenceFormID = 0x921;
 constexpr const char* kSampleSkyStaticEditorID = "SampleSkyStatic";
 constexpr const char* kSampleSkyStaticModel = "Sky\\SampleSkyStatic.nif";
 constexpr float kSampleSkyStaticPosition[3] = {1200.0f, 3600.0f, 0.0f};
+// The interior cell whose navmesh the generation dialog makes: a floor
+// static (1024 x 1024, its top at 0) with a crate static (128 x 128 x 96)
+// in its middle, both with box collision (world units).
+constexpr uint32_t kSampleNavGenCellFormID = 0x970;
+constexpr const char* kSampleNavGenCellEditorID = "SampleNavMeshCELL";
+constexpr uint32_t kSampleNavGenFloorFormID = 0x971;
+constexpr uint32_t kSampleNavGenCrateFormID = 0x972;
+constexpr uint32_t kSampleNavGenFloorReferenceFormID = 0x973;
+constexpr uint32_t kSampleNavGenCrateReferenceFormID = 0x974;
+constexpr const char* kSampleNavGenFloorModel = "Sample\\NavGenFloor.nif";
+constexpr const char* kSampleNavGenCrateModel = "Sample\\NavGenCrate.nif";
+constexpr float kSampleNavGenFloorHalfExtents[3] = {512.0f, 512.0f, 8.0f};
+constexpr float kSampleNavGenCrateHalfExtents[3] = {64.0f, 64.0f, 48.0f};
 // The master's next form ID, one above its highest form.
-constexpr uint32_t kSampleMasterNextFormID = kSampleSkyStaticReferenceFormID + 1;
+constexpr uint32_t kSampleMasterNextFormID = kSampleNavGenCrateReferenceFormID + 1;
 constexpr const char* kSampleRoadMarkerEditorID = "SampleRoadMarker";
 constexpr float kSampleRoadMarkerPosition[3] = {64.0f, 64.0f, 0.0f};
 // The editor ID of exterior cell (0, 0) of the sample worldspace.

@@ -144,6 +144,13 @@ NiPointer<phxCollisionObject> SampleRockCollision() {
   return BodyOn(tree, 0.0f, kStaticLayer);
 }
 
+NiPointer<phxCollisionObject> SampleBoxCollision(const hkVector4& halfExtents) {
+  NiPointer<phxBoxShape> box = Made<phxBoxShape, phxBoxShapeCinfo>([&](phxBoxShapeCinfo& c) {
+    c.m_halfExtents[0] = halfExtents.x, c.m_halfExtents[1] = halfExtents.y, c.m_halfExtents[2] = halfExtents.z;
+  });
+  return BodyOn(box, 0.0f, kStaticLayer);
+}
+
 NiPointer<phxCollisionObject> SampleGroundCollision(const std::vector<hkVector4>& corners) {
   NiPointer<phxConvexVerticesShape> hull =
       Made<phxConvexVerticesShape, phxConvexVerticesShapeCinfo>([&](phxConvexVerticesShapeCinfo& c) {

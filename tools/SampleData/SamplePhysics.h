@@ -29,6 +29,9 @@ NiPointer<phxCollisionObject> SampleRockCollision();
 // (physics units) on the weapon layer, 5.
 NiPointer<phxCollisionObject> SampleSwordCollision();
 
+// A fixed box of the half extents (physics units) on the static layer.
+NiPointer<phxCollisionObject> SampleBoxCollision(const hkVector4& halfExtents);
+
 // The sample ground's collision: a fixed convex hull of the corners
 // (physics units, in the model's frame) on the static layer.
 NiPointer<phxCollisionObject> SampleGroundCollision(const std::vector<hkVector4>& corners);

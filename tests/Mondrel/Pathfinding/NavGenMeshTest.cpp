@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -370,6 +371,38 @@ TEST_F(NavGenMeshTest, WeldGridBucketsAndRequests) {
   grid.GetBucket({500, 500, 50}, x, y, z);
   EXPECT_EQ(x + y + z, 0);
   EXPECT_TRUE(CheckNavGenMesh());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NavGenMeshTest, RemovedTrianglesLeaveTheListInItsOrderWhereverTheyStood) {
+  // Triangles 0 .. 39 of a strip, listed newest first.
+  std::vector<NavGenTriangle*> made;
+  for (int i = 0; i < 40; ++i) made.push_back(T(V(float(i) * 10, 0), V(float(i) * 10 + 10, 0), V(float(i) * 10, 10)));
+  std::vector<NavGenTriangle*> expected(made.rbegin(), made.rend());
+  // The newest (the head), the oldest (the tail), one between, then most of
+  // the rest, so that the dropped nodes outnumber the listed ones.
+  std::vector<size_t> order = {39, 0, 20};
+  for (size_t i = 1; i < 39; ++i) {
+    if (i != 20 && i % 7 != 0) order.push_back(i);
+  }
+  for (size_t index : order) {
+    NavGenTriangle::Remove(made[index]);
+    expected.erase(std::find(expected.begin(), expected.end(), made[index]));
+    std::vector<NavGenTriangle*> listed;
+    for (NavGenTriangle* triangle : NavGenMesh::Get().triangles) listed.push_back(triangle);
+    ASSERT_EQ(listed, expected) << index;
+    ASSERT_EQ(NavGenMesh::Get().triangles.GetCount(), expected.size());
+    // A triangle made now comes first and goes again at once.
+    NavGenTriangle* extra = T(V(-10, -10), V(-5, -10), V(-10, -5));
+    ASSERT_EQ(*NavGenMesh::Get().triangles.begin(), extra);
+    NavGenTriangle::Remove(extra);
+  }
+  EXPECT_TRUE(CheckNavGenMesh());
+  for (NavGenTriangle* left : std::vector<NavGenTriangle*>(expected)) NavGenTriangle::Remove(left);
+  EXPECT_TRUE(NavGenMesh::Get().triangles.IsEmpty());
 }
 
 }  // namespace

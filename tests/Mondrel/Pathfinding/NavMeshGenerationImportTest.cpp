@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Mondrel/Pathfinding/NavMeshGeneration_Util.h"
 #include "Mondrel/Pathfinding/NavMeshGenerator.h"
+#include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTransform.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
@@ -17,6 +22,16 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/RecordsTestSupport.h"
+#include "QXHavok/PhysicsGlue.h"
+#include "QXHavok/phxBoxShape.h"
+#include "QXHavok/phxCollisionObject.h"
+#include "QXHavok/phxConvexVerticesShape.h"
+#include "QXHavok/phxListShape.h"
+#include "QXHavok/phxMoppBvTreeShape.h"
+#include "QXHavok/phxRigidBody.h"
+#include "QXHavok/phxSphereShape.h"
+#include "QXHavok/phxTransformShape.h"
 
 namespace {
 
@@ -141,6 +156,180 @@ TEST(NavMeshGenerationImportTest, AnInteriorCollectsItsReferencesLastFirstWithou
   for (QRNObjectREFR* reference : {&first, &actor, &last}) {
     cell.RemoveReference(reference);
     reference->SetBaseObject(nullptr);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+template <class Wrapper, class Cinfo>
+NiPointer<Wrapper> Made(const std::function<void(Cinfo&)>& fill) {
+  NiPointer<Wrapper> shape = new Wrapper();
+  bool created = false;
+  auto* cinfo = static_cast<Cinfo*>(shape->GetCinfo(created));
+  fill(*cinfo);
+  shape->CreateHavokObject(cinfo);
+  return shape;
+}
+
+// A box of the half size (physics units) on every axis.
+NiPointer<phxBoxShape> Box(float half) {
+  return Made<phxBoxShape, phxBoxShapeCinfo>(
+      [=](phxBoxShapeCinfo& c) { c.m_halfExtents[0] = c.m_halfExtents[1] = c.m_halfExtents[2] = half; });
+}
+
+NiPointer<phxListShape> ListOf(const std::vector<phxShape*>& children) {
+  return Made<phxListShape, phxListShapeCinfo>([&](phxListShapeCinfo& c) {
+    for (phxShape* child : children) {
+      c.m_children.push_back(child);
+      c.m_filterInfos.push_back(0);
+    }
+  });
+}
+
+template <class Tree>
+NiPointer<Tree> TreeOver(phxShape* child) {
+  NiPointer<Tree> tree = new Tree();
+  tree->SetChild(child);
+  bool created = false;
+  tree->CreateHavokObject(tree->GetCinfo(created));
+  return tree;
+}
+
+// A node holding a fixed body of the shape on the collision layer.
+NiPointer<NiNode> NodeWithBody(phxShape* shape, uint32_t layer, const NiPoint3& at = NiPoint3(0, 0, 0)) {
+  NiPointer<phxRigidBody> body = new phxRigidBody();
+  body->SetShapeWrapper(shape);
+  bool created = false;
+  auto* record = static_cast<phxRigidBodyCinfo*>(body->GetCinfo(created));
+  record->m_mass = 0.0f, record->m_motionType = 5, record->m_qualityType = 0, record->m_filterInfo = layer;
+  body->CreateHavokObject(record);
+  NiPointer<NiNode> node = new NiNode();
+  node->SetTranslate(at);
+  node->SetCollisionObject(new phxCollisionObject(body));
+  return node;
+}
+
+constexpr float kMetre = PhysicsGlue::kGameUnitsPerMetre;
+
+// The import data of a static's reference, with the option and form ID given.
+HavokImportData ImportData(int32_t option, uint32_t formID) {
+  QRNObjectSTAT rock;
+  QRNObjectREFR reference;
+  reference.SetBaseObject(&rock);
+  HavokImportData data(&reference);
+  reference.SetBaseObject(nullptr);
+  data.ImportOption = option;
+  data.FormID = formID;
+  return data;
+}
+
+TEST(NavMeshGenerationImportTest, EachShapeKindBecomesItsRawTriangles) {
+  NiPointer<phxBoxShape> box = Box(1.0f);
+  NiPointer<phxSphereShape> sphere = Made<phxSphereShape, phxSphereShapeCinfo>([](phxSphereShapeCinfo& c) { c.m_radius = 1.0f; });
+  NiPointer<phxConvexVerticesShape> hull = Made<phxConvexVerticesShape, phxConvexVerticesShapeCinfo>(
+      [](phxConvexVerticesShapeCinfo& c) {
+        for (int i = 0; i < 8; ++i) c.m_vertices.push_back({i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f, 0});
+        c.m_vertices.push_back({0.0f, 0.0f, 0.0f, 0.0f});  // inside: no hull point
+      });
+  NiPointer<phxTransformShape> placed = new phxTransformShape();
+  placed->SetChild(box);
+  {
+    bool created = false;
+    auto* record = static_cast<phxTransformShapeCinfo*>(placed->GetCinfo(created));
+    record->m_translation[2] = 3.0f;
+    placed->CreateHavokObject(record);
+  }
+  NiPointer<phxListShape> list = ListOf({box, placed});
+  NiPointer<phxMoppBvTreeShape> treeOfList = TreeOver<phxMoppBvTreeShape>(list);
+  NiPointer<phxMoppBvTreeShape> treeOfBox = TreeOver<phxMoppBvTreeShape>(box);
+  struct Case {
+    const char* name;
+    phxShape* shape;
+    uint32_t type;
+    uint32_t triangles;  // 0: more than none, checked by flatness instead
+    bool unknownCollection;
+  };
+  const Case cases[] = {
+      {"box", box, 4, 12, false},
+      {"sphere flattened to two heights", sphere, 5, 0, false},
+      {"convex hull of a cube", hull, 6, 12, false},
+      {"transform: the child's box", placed, 12, 12, false},
+      {"list of a box and a placed box", list, 9, 24, false},
+      {"tree over a list", treeOfList, 10, 24, false},
+      {"tree over a box", treeOfBox, 10, 0, true},
+  };
+  for (const Case& item : cases) {
+    SCOPED_TRACE(item.name);
+    EXPECT_EQ(GetNavGenShapeType(item.shape), item.type);
+    NiPointer<NiNode> node = NodeWithBody(item.shape, 1, NiPoint3(1000, 0, 0));
+    node->UpdateWorldData();
+    QXTArray<NavGenCollisionRecord> records;
+    CollectCollision(records, node, ImportData(0, 1), false);
+    ASSERT_EQ(records.GetSize(), 1u);
+    QXTArray<NiPoint3> vertices;
+    QXTArray<NavGenRawTriangle> triangles;
+    ReportCapture capture;
+    AddCollisionRecords(vertices, triangles, records);
+    ASSERT_EQ(capture.m_reports.size(), item.unknownCollection ? 1u : 0u);
+    if (item.unknownCollection) EXPECT_EQ(capture.m_reports[0].m_text, "NavMeshGeneration: Unknown Havok collection type.");
+    if (item.triangles != 0 || item.unknownCollection) {
+      EXPECT_EQ(triangles.GetSize(), item.triangles);
+    } else {
+      EXPECT_GT(triangles.GetSize(), 4u);
+      for (const NiPoint3& p : vertices) {
+        EXPECT_TRUE(std::fabs(std::fabs(p.z) - kMetre) < 0.01f) << p.z;
+        EXPECT_NEAR(p.x, 1000.0f, kMetre + 0.01f);
+      }
+    }
+    // Every triangle names its own vertices and faces out of the shape's middle.
+    for (const NavGenRawTriangle& raw : triangles) {
+      for (uint32_t index : raw.indices) ASSERT_LT(index, vertices.GetSize());
+    }
+    if (item.type == 4 || item.type == 6) {
+      float lowZ = 1e9f, highZ = -1e9f;
+      for (const NiPoint3& p : vertices) lowZ = std::fmin(lowZ, p.z), highZ = std::fmax(highZ, p.z);
+      EXPECT_NEAR(lowZ, -kMetre, 0.01f);
+      EXPECT_NEAR(highZ, kMetre, 0.01f);
+    }
+  }
+}
+
+TEST(NavMeshGenerationImportTest, CollisionIsTakenFromImportedLayersOnlyAndABoxModeNodeHidesItsChildren) {
+  NiPointer<phxBoxShape> box = Box(1.0f);
+  struct Case {
+    const char* name;
+    uint32_t rootLayer;
+    int32_t importOption;
+    uint32_t records;
+  };
+  const Case cases[] = {
+      {"static layer and its child", 1, 0, 2},
+      {"layer 9 and its child", 9, 0, 2},
+      {"actor layer: the child only", 8, 0, 1},
+      {"box mode: the root stands for both", 1, 1, 1},
+  };
+  for (const Case& item : cases) {
+    SCOPED_TRACE(item.name);
+    NiPointer<NiNode> root = NodeWithBody(box, item.rootLayer);
+    NiPointer<NiNode> child = NodeWithBody(box, 13, NiPoint3(0, 0, 500));
+    root->AttachChild(child);
+    root->SetScale(2.0f);
+    root->UpdateWorldData();
+    const HavokImportData data = ImportData(item.importOption, 0x1234);
+    QXTArray<NavGenCollisionRecord> records;
+    CollectCollision(records, root, data, false);
+    ASSERT_EQ(records.GetSize(), item.records);
+    for (const NavGenCollisionRecord& record : records) {
+      EXPECT_EQ(record.formID, 0x1234u);
+      EXPECT_EQ(record.transform.m_fScale, 1.0f);  // only tree containers keep the node's scale
+      EXPECT_EQ(record.boxMode != 0, item.importOption == 1);
+    }
+    QXTArray<NiPoint3> vertices;
+    QXTArray<NavGenRawTriangle> triangles;
+    AddCollisionRecords(vertices, triangles, records);
+    EXPECT_EQ(triangles.GetSize(), 12u * item.records);
   }
 }
 

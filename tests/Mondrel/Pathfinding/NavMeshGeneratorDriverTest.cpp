@@ -1,0 +1,215 @@
+// The generation drivers on cells built in code: an interior floor with a
+// crate on it becomes one navmesh with a hole and no top, a large import is
+// asked about first, and a mesh too large for one navmesh is refused.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Mondrel/MessageBoxRecorder.h"
+#include "Mondrel/Pathfinding/NavGenMesh.h"
+#include "Mondrel/Pathfinding/NavGenParams.h"
+#include "Mondrel/Pathfinding/NavMeshGenerator.h"
+#include "NavGenTestMeshes.h"
+#include "Platform/Gamebryo/NiNode.h"
+#include "QRNShared/Pathfinding/NavGenStatus.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMeshValidation.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/RecordsTestSupport.h"
+#include "QXHavok/PhysicsGlue.h"
+#include "QXHavok/phxBoxShape.h"
+#include "QXHavok/phxCollisionObject.h"
+#include "QXHavok/phxListShape.h"
+#include "QXHavok/phxRigidBody.h"
+#include "QXMain/MessageHandler.h"
+#include "QXShader/QXFadeNode.h"
+#include "QXPathfinding/QXNavmeshTriangle.h"
+
+namespace {
+
+constexpr float kMetre = PhysicsGlue::kGameUnitsPerMetre;
+
+NiPointer<phxBoxShape> BoxShape(const NiPoint3& half) {
+  NiPointer<phxBoxShape> shape = new phxBoxShape();
+  bool created = false;
+  auto* cinfo = static_cast<phxBoxShapeCinfo*>(shape->GetCinfo(created));
+  cinfo->m_halfExtents[0] = half.x / kMetre;
+  cinfo->m_halfExtents[1] = half.y / kMetre;
+  cinfo->m_halfExtents[2] = half.z / kMetre;
+  shape->CreateHavokObject(cinfo);
+  return shape;
+}
+
+// A static's reference in the cell whose 3D holds one fixed body of the shape at the point.
+class PlacedReference {
+ public:
+  PlacedReference(QRNObjectCELL& cell, phxShape* shape, const NiPoint3& at) : m_cell(cell) {
+    NiPointer<phxRigidBody> body = new phxRigidBody();
+    body->SetShapeWrapper(shape);
+    bool created = false;
+    auto* record = static_cast<phxRigidBodyCinfo*>(body->GetCinfo(created));
+    record->m_mass = 0.0f, record->m_motionType = 5, record->m_qualityType = 0, record->m_filterInfo = 1;
+    body->CreateHavokObject(record);
+    NiPointer<QXFadeNode> node = new QXFadeNode();
+    node->SetTranslate(at);
+    node->SetCollisionObject(new phxCollisionObject(body));
+    node->UpdateWorldData();
+    m_reference.SetBaseObject(&m_base);
+    cell.AddReference(&m_reference);
+    m_reference.Set3D(node, false);
+  }
+  ~PlacedReference() {
+    m_cell.RemoveReference(&m_reference);
+    m_reference.Set3D(nullptr, false);
+    m_reference.SetBaseObject(nullptr);
+  }
+
+ private:
+  QRNObjectCELL& m_cell;
+  QRNObjectSTAT m_base;
+  QRNObjectREFR m_reference;
+};
+
+class NavMeshGeneratorDriverTest : public testing::Test {
+ protected:
+  void SetUp() override { m_cell.SetInterior(true); }
+  void TearDown() override {
+    NavMeshArray& array = m_cell.GetNavMeshArray();
+    for (uint32_t i = 0; NavMesh* navMesh = array.PeekNavMesh(i); ++i) navMesh->SetPathingCellFromCell(nullptr);
+    array.RemoveAllNavMeshes();
+    NavGenMesh::Get().Clear();
+    NavGenMesh::Get().ResetCounters();
+    NavGenStatus::Reset();
+  }
+  // A one-triangle navmesh the cell held before.
+  QXTSmartPointer<NavMesh> AddOldNavMesh() {
+    QXTSmartPointer<NavMesh> old(new NavMesh());
+    old->AddVertex(NiPoint3(0, 0, 0));
+    old->AddVertex(NiPoint3(100, 0, 0));
+    old->AddVertex(NiPoint3(0, 100, 0));
+    old->AddTriangleOriented(0, 1, 2);
+    m_cell.GetNavMeshArray().AddNavMesh(old);
+    return old;
+  }
+
+  QRNObjectCELL m_cell;
+};
+
+TEST_F(NavMeshGeneratorDriverTest, AFloorWithACrateBecomesOneNavMeshWithAHoleAndNoTop) {
+  const QXTSmartPointer<NavMesh> old = AddOldNavMesh();
+  NiPointer<phxBoxShape> floorShape = BoxShape({512, 512, 8});
+  NiPointer<phxBoxShape> crateShape = BoxShape({64, 64, 48});
+  PlacedReference floor(m_cell, floorShape, {0, 0, -8});
+  PlacedReference crate(m_cell, crateShape, {0, 0, 48});
+  MessageBoxRecorder boxes;
+  {
+    NavMeshGenerator generator(&m_cell);
+    generator.Generate();
+  }
+  EXPECT_TRUE(boxes.m_boxes.empty());
+  EXPECT_TRUE(old->IsDeleted());
+  ASSERT_EQ(m_cell.GetNavMeshCount(), 2u);
+  NavMesh* made = m_cell.GetNavMeshAt(1);
+  ASSERT_NE(made, nullptr);
+  EXPECT_FALSE(made->IsDeleted());
+  // A square ring needs eight triangles at least.
+  EXPECT_GE(made->GetTriangleCount(), 8u);
+  ReportCapture capture;
+  QXTArray<NavMeshProblem> problems;
+  CheckNavMesh(*made, false, &problems);
+  EXPECT_EQ(problems.GetSize(), 0u);
+  EXPECT_EQ(capture.m_reports.size(), 0u);
+  const float cosMaxSlope = std::cos(NavGenParams::Get().MaxWalkableAngle * 3.14159265f / 180.0f);
+  for (uint32_t t = 0; t < made->GetTriangleCount(); ++t) {
+    const QXNavmeshTriangle* triangle = made->GetTriangle(t);
+    const NiPoint3& a = *made->GetVertex(triangle->vertices[0]);
+    const NiPoint3& b = *made->GetVertex(triangle->vertices[1]);
+    const NiPoint3& c = *made->GetVertex(triangle->vertices[2]);
+    const NiPoint3 centroid = (a + b + c) / 3.0f;
+    // The floor's top only: nothing on the crate and nothing under it.
+    EXPECT_NEAR(centroid.z, 0.0f, 1.0f) << t;
+    EXPECT_FALSE(std::fabs(centroid.x) < 64.0f && std::fabs(centroid.y) < 64.0f) << t;
+    NiPoint3 normal = (b - a).Cross(c - a);
+    normal = normal / normal.Length();
+    EXPECT_GE(normal.z, cosMaxSlope) << t;
+  }
+  char complete[128];
+  std::snprintf(complete, sizeof(complete), "NavMeshGeneration: Complete %u triangles and %u vertices",
+                made->GetTriangleCount(), made->GetVertexCount());
+  EXPECT_EQ(std::string(NavGenStatus::GetText()).rfind(complete, 0), 0u) << NavGenStatus::GetText();
+}
+
+TEST_F(NavMeshGeneratorDriverTest, ALargeImportAnsweredNoChangesNothing) {
+  NiPointer<phxBoxShape> box = BoxShape({16, 16, 16});
+  // 1668 boxes of 12 triangles: 20016 raw triangles.
+  NiPointer<phxListShape> list = new phxListShape();
+  {
+    bool created = false;
+    auto* cinfo = static_cast<phxListShapeCinfo*>(list->GetCinfo(created));
+    for (int i = 0; i < 1668; ++i) {
+      cinfo->m_children.push_back(NiPointer<phxShape>(static_cast<phxShape*>(box)));
+      cinfo->m_filterInfos.push_back(0);
+    }
+    list->CreateHavokObject(cinfo);
+  }
+  struct Case {
+    const char* name;
+    bool interior;
+    const char* suggestion;
+  };
+  const Case cases[] = {
+      {"interior", true, "Suggestions: Use Advanced NavMesh Generation pass \"Generate Objects\" on sub groups."},
+      {"exterior", false, "Suggestions: Use the \"Height Map Only\" generation option"},
+  };
+  for (const Case& item : cases) {
+    SCOPED_TRACE(item.name);
+    m_cell.SetInterior(item.interior);
+    PlacedReference pile(m_cell, list, {0, 0, 0});
+    const QXTSmartPointer<NavMesh> old = AddOldNavMesh();
+    MessageBoxRecorder boxes;
+    boxes.m_answers.push_back(IDNO);
+    ReportCapture capture;  // an exterior without a worldspace is reported
+    {
+      NavMeshGenerator generator(&m_cell);
+      if (item.interior) {
+        generator.Generate();
+      } else {
+        generator.GenerateExterior();
+      }
+    }
+    ASSERT_EQ(boxes.m_boxes.size(), 1u);
+    EXPECT_EQ(boxes.m_boxes[0].caption, "Large Number of Havok Triangles");
+    EXPECT_EQ(boxes.m_boxes[0].text.rfind("Warning Imported 20016 raw Havok triangles, generation could take", 0), 0u);
+    EXPECT_NE(boxes.m_boxes[0].text.find(item.suggestion), std::string::npos) << boxes.m_boxes[0].text;
+    EXPECT_EQ(std::string(NavGenStatus::GetText()).rfind("NavMeshGeneration: Cancelled, 20016 raw triangles", 0), 0u);
+    EXPECT_EQ(m_cell.GetNavMeshCount(), 1u);
+    EXPECT_FALSE(old->IsDeleted());
+    TearDown();
+  }
+}
+
+TEST_F(NavMeshGeneratorDriverTest, AMeshTooLargeForOneNavMeshIsRefusedAndTheCellKeepsItsNavMesh) {
+  const QXTSmartPointer<NavMesh> old = AddOldNavMesh();
+  NavMeshGenerator generator(&m_cell);
+  for (uint32_t i = 0; i < 65536; ++i) navgen_test::V(float(i % 1000), float(i / 1000));
+  navgen_test::T(navgen_test::V(0, 0, 5), navgen_test::V(1, 0, 5), navgen_test::V(1, 1, 5));
+  ReportCapture capture;
+  generator.CommitNavMesh(&m_cell, true, true);
+  EXPECT_EQ(m_cell.GetNavMeshCount(), 1u);
+  EXPECT_FALSE(old->IsDeleted());
+  EXPECT_EQ(old->GetTriangleCount(), 1u);
+  EXPECT_EQ(capture.Count("NavMeshGeneration: 65539 vertices do not fit in one navmesh (at most 65535), nothing "
+                          "committed.",
+                          int(WarningCategory::Pathfinding)),
+            1);
+  EXPECT_EQ(NavGenMesh::Get().triangles.GetCount(), 0u);
+}
+
+}  // namespace
