@@ -1,6 +1,7 @@
 #include "QXScript/QXScriptInternalScriptFunction.h"
 
 #include "QXCore/IAssertionHandler.h"
+#include "QXScript/QXScriptStack.h"
 
 QXScriptInternalScriptFunction::QXScriptInternalScriptFunction(Description& description)
     : m_functionName(description.m_functionName),
@@ -36,7 +37,20 @@ void QXScriptInternalScriptFunction::GetParameter(uint32_t index, QXFixedString&
   m_variables.GetEntry(index, name, type);
 }
 
-void QXScriptInternalScriptFunction::InitializeLocals(QXScriptStack*) {}
+void QXScriptInternalScriptFunction::InitializeLocals(QXScriptStack* stack) {
+  QXScriptStackFrame* frame = stack != nullptr ? stack->GetTopFrame() : nullptr;
+  if (frame == nullptr) return;
+  const uint32_t pageHint = stack->FindPageOfFrame(frame);
+  for (uint32_t index = m_variables.GetParameterCount(); index < m_variables.GetTotalCount(); ++index) {
+    QXScriptVariable* variable = stack->GetFrameVariable(frame, index, pageHint);
+    if (variable == nullptr) return;
+    QXFixedString name;
+    QXScriptVariable::TypeWord type = 0;
+    m_variables.GetEntry(index, name, type);
+    variable->Initialize(type);
+    variable->SetDefault();
+  }
+}
 
 uint32_t QXScriptInternalScriptFunction::Invoke(QXScriptStack*, QXScript::ErrorLogger*, QXScriptIVirtualMachine*,
                                                 bool) {

@@ -48,7 +48,7 @@ class QXScriptInternalScriptFunction : public QXScript::ICallable {
   uint32_t GetFunctionKind() const override { return m_kind; }
   uint32_t GetUserFlags() const override { return m_userFlags; }
   const QXFixedString& GetDocumentation() const override { return m_documentation; }
-  // Stack frames are not run in this build of the machine: no stack has a frame.
+  // Gives the locals of the stack's top frame their declared types and defaults.
   void InitializeLocals(QXScriptStack* stack) override;
   uint32_t Invoke(QXScriptStack* stack, QXScript::ErrorLogger* logger, QXScriptIVirtualMachine* machine,
                   bool inTasklet) override;
