@@ -7,6 +7,7 @@
 #include "QXCore/IAssertionHandler.h"
 #include "QXScript/IProfilePolicy.h"
 #include "QXScript/QXScriptErrorLogger.h"
+#include "QXScript/QXScriptInternalCodeTasklet.h"
 #include "QXScript/QXScriptInternalScriptFunction.h"
 #include "QXScript/QXScriptObject.h"
 
@@ -32,12 +33,22 @@ QXScriptStack::QXScriptStack(QXScript::IMemoryPagePolicy* pagePolicy, QXScript::
 
 QXScriptStack::~QXScriptStack() {
   if (GetRefCount() != 0) ReportAssertionFailure(kStackFile, __LINE__, "Bad refcount");
+  if (m_owningTasklet != nullptr && m_owningTasklet->GetRefCount() != 1) {
+    ReportAssertionFailure(kStackFile, __LINE__, "BAD OWNING TASKLET REF COUNT");
+  }
   while (m_topFrame != nullptr && PopFrame()) {
   }
   m_linkedStack.Release();
   m_callback.Release();
+  SetOwningTasklet(nullptr);
   m_returnRegister.Initialize(0);
   while (m_pages.GetSize() != 0) DisposeLastPage();
+}
+
+void QXScriptStack::SetOwningTasklet(QXScript::CodeTasklet* tasklet) {
+  if (tasklet != nullptr) QXTSmartPointerIntrusiveRefCount<QXScript::CodeTasklet>::Acquire(tasklet);
+  if (m_owningTasklet != nullptr) QXTSmartPointerIntrusiveRefCount<QXScript::CodeTasklet>::Release(m_owningTasklet);
+  m_owningTasklet = tasklet;
 }
 
 void QXScriptStack::AddRef() { __atomic_add_fetch(&m_refCount, 1, __ATOMIC_SEQ_CST); }

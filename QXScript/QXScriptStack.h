@@ -22,6 +22,7 @@
 #include "QXSystem/QXTSmartPointer.h"
 
 namespace QXScript {
+class CodeTasklet;
 class ErrorLogger;
 class IProfilePolicy;
 }  // namespace QXScript
@@ -55,8 +56,9 @@ class QXScriptStack {
                 uint32_t stackType, QXScript::IStackCallback* callback);
   QXScriptStack(const QXScriptStack&) = delete;
   QXScriptStack& operator=(const QXScriptStack&) = delete;
-  // Reports "Bad refcount" when references remain; pops every frame and
-  // gives every page back.
+  // Reports "Bad refcount" when references remain and "BAD OWNING TASKLET
+  // REF COUNT" when the tasklet has holders besides the stack; pops every
+  // frame and gives every page back.
   virtual ~QXScriptStack();
 
   void AddRef();
@@ -111,6 +113,9 @@ class QXScriptStack {
   uint32_t GetStackType() const { return m_stackType; }
   const QXScript::StackCallbackPointer& GetCallback() const { return m_callback; }
   const Pointer& GetLinkedStack() const { return m_linkedStack; }
+  // The interpreter tasklet that runs this stack, held counted; at most one.
+  QXScript::CodeTasklet* GetOwningTasklet() const { return m_owningTasklet; }
+  void SetOwningTasklet(QXScript::CodeTasklet* tasklet);
   void SetLinkedStack(QXScriptStack* stack) { m_linkedStack = stack; }
 
   static const char* GetStateName(uint32_t state);
@@ -145,4 +150,5 @@ class QXScriptStack {
   uint32_t m_stackType;
   QXScript::StackCallbackPointer m_callback;
   Pointer m_linkedStack;
+  QXScript::CodeTasklet* m_owningTasklet = nullptr;
 };
