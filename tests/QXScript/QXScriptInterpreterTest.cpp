@@ -273,7 +273,7 @@ TEST_F(Interpreter, OpcodesWriteTheirValueOrReportWhyNot) {
        "error: Cannot compare non-identical types"},
       {"CompareLT of ints far apart", {Op::kCompareLT, {L(rb), I(INT_MIN), I(1)}}, rb, "True", nullptr},
       {"CompareLTE", {Op::kCompareLTE, {L(rb), I(2), I(2)}}, rb, "True", nullptr},
-      {"CompareGT", {Op::kCompareGT, {L(rb), S("b"), S("A")}}, rb, "True", nullptr},
+      {"CompareGT", {Op::kCompareGT, {L(rb), S("beta"), S("Alpha")}}, rb, "True", nullptr},
       {"CompareGTE", {Op::kCompareGTE, {L(rb), F(1.0f), F(2.0f)}}, rb, "False", nullptr},
       {"CompareLT of bools", {Op::kCompareLT, {L(rb), B(true), B(false)}}, rb, "False",
        "error: Boolean values cannot be less than another"},
