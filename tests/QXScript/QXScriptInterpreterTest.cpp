@@ -16,7 +16,9 @@
 #include "QXScript/ICodeTaskletCalls.h"
 #include "QXScript/QXScriptArray.h"
 #include "QXScript/QXScriptInternalScriptFunction.h"
+#include "QXScript/LinkDescription.h"
 #include "QXScript/QXScriptMemoryPagePolicy.h"
+#include "QXScript/QXScriptObject.h"
 #include "QXScript/QXScriptStack.h"
 #include "ScriptTestSupport.h"
 #include "StubMachine.h"
@@ -84,6 +86,11 @@ class Interpreter : public ::testing::Test, public QXScript::ICodeTaskletCalls {
     m_calls.push_back(std::to_string(kind) + " " + (name.IsNull() ? "" : name.c_str()) + " " +
                       std::to_string(arguments.GetSize()) + " " +
                       (arguments.GetSize() != 0 ? std::to_string(arguments[0].GetInt()) : std::string()));
+    if (m_callee) {
+      return stack->PushFrameForCall(m_callee.Get(), m_type.Get(), self, arguments) == QXScript::AllocationStatus::Success
+                 ? QXScript::kCallPushedFrame
+                 : QXScript::kCallSuspended;
+    }
     stack->GetReturnRegister().Initialize(QXScriptVariable::kInt);
     stack->GetReturnRegister().SetInt(99);
     return QXScript::kCallCompleted;
@@ -96,7 +103,8 @@ class Interpreter : public ::testing::Test, public QXScript::ICodeTaskletCalls {
   }
 
   // A stack running the code on the parameters above.
-  void Load(const std::vector<Instruction>& code, uint32_t rawOpcode = 0xFFFFFFFFu) {
+  void Load(const std::vector<Instruction>& code, uint32_t rawOpcode = 0xFFFFFFFFu,
+            const QXScriptVariable& self = QXScriptVariable()) {
     QXScriptInternalScriptFunction::Description description;
     description.m_functionName = "Work";
     description.m_owningTypeName = "GuardScript";
@@ -126,7 +134,7 @@ class Interpreter : public ::testing::Test, public QXScript::ICodeTaskletCalls {
     value.SetString("12abc");
     arguments.Add(value);
     arguments.Add(Value(QXScriptVariable::kBool, 1));
-    ASSERT_EQ(m_stack->PushFrameForCall(function.Get(), m_type.Get(), QXScriptVariable(), arguments),
+    ASSERT_EQ(m_stack->PushFrameForCall(function.Get(), m_type.Get(), self, arguments),
               QXScript::AllocationStatus::Success);
     m_tasklet = new CodeTasklet(m_stack.Get(), &m_machine, this, &m_logger);
   }
@@ -170,6 +178,7 @@ class Interpreter : public ::testing::Test, public QXScript::ICodeTaskletCalls {
   QXScriptStack::Pointer m_stack;
   CodeTasklet* m_tasklet = nullptr;
   std::vector<std::string> m_calls;
+  QXScript::CallablePointer m_callee;  // pushed for every call when set
   bool m_callInfo = false;
   int m_ended = 0;
   int m_froze = 0;
@@ -411,6 +420,71 @@ TEST_F(Interpreter, ACompletedCallWritesTheReturnRegisterAndGoesOn) {
   EXPECT_EQ(Text(ri), "99");
   EXPECT_EQ(m_stack->GetReturnRegister().GetInt(), 100);
   EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(Interpreter, AScriptCallRunsOnTheSameStackAndReturnsIntoItsDestination) {
+  // Double(x): return x * 2.
+  QXScriptInternalScriptFunction::Description description;
+  description.m_functionName = "Double";
+  description.m_owningTypeName = "GuardScript";
+  description.m_static = true;
+  description.m_variables = QXScriptInternalVDescTable(1, 0);
+  description.m_variables.SetEntry(0, "x", QXScriptVariable::kInt);
+  description.m_code = Assemble({{Op::kIMultiply, {L(0), L(0), I(2)}}, {Op::kReturn, {L(0)}}});
+  description.m_hasCode = true;
+  m_callee = new QXScriptInternalScriptFunction(description);
+  Load({{Op::kCallStatic, {S("GuardScript"), S("Double"), L(ri), L(i)}},
+        {Op::kIAdd, {L(n), L(ri), I(1)}},
+        {Op::kReturn, {L(n)}}});
+  m_tasklet->Run();
+  EXPECT_EQ(m_calls, std::vector<std::string>{"1 Double 1 7"});
+  EXPECT_EQ(m_stack->GetFrameCount(), 1u);
+  EXPECT_EQ(Text(ri), "14");
+  EXPECT_EQ(m_stack->GetReturnRegister().GetInt(), 15);
+  EXPECT_EQ(m_ended, 1);
+  EXPECT_TRUE(Messages().empty());
+}
+
+// A linked type with one Int variable "Count".
+QXScriptObjectTypeInfo::Pointer LinkWarden() {
+  QXScript::LinkDescription description;
+  description.m_valid = true;
+  description.m_variableTypes["Count"] = QXScriptVariable::kInt;
+  QXScriptObjectTypeInfo::Pointer type(new QXScriptObjectTypeInfo("WardenScript"));
+  type->SetLinkState(QXScriptObjectTypeInfo::kLinking);
+  type->Link(description, nullptr);
+  return type;
+}
+
+TEST_F(Interpreter, SelfStateAndMembersOfTheObjectItRunsOn) {
+  CountingHandlePolicy policy;
+  {
+    QXScriptObjectTypeInfo::Pointer warden = LinkWarden();
+    QXScriptObject* object = QXScriptObject::Create(warden.Get(), &policy, 0);
+    ASSERT_NE(object, nullptr);
+    object->ConstructVariables();
+    QXScriptVariable self;
+    self.SetObjectWithType(object, QXScriptVariable::MakeTypeWord(warden.Get(), false));
+    const Arg state = Arg::MakeMember(1), count = Arg::MakeMember(2), me = Arg::MakeMember(0);
+    Load({{Op::kAssign, {state, S("Patrolling")}},
+          {Op::kAssign, {L(rs), state}},
+          {Op::kAssign, {count, I(5)}},
+          {Op::kIAdd, {L(n), count, I(1)}},
+          {Op::kCast, {state, I(42)}},
+          {Op::kAssign, {state, I(3)}},
+          {Op::kAssign, {me, I(1)}},
+          {Op::kReturn, {L(n)}}},
+         0xFFFFFFFFu, self);
+    m_tasklet->Run();
+    EXPECT_EQ(Text(rs), "\"Patrolling\"");
+    EXPECT_EQ(m_stack->GetReturnRegister().GetInt(), 6);
+    EXPECT_EQ(object->GetVariable(0)->GetInt(), 5);
+    EXPECT_STREQ(object->GetState().c_str(), "42");
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"error: Cannot set an object to a non-string state",
+                                                    "error: Self variable is read-only, cannot assign a value to it"}));
+    m_stack.Release();
+  }
+  QXScriptObject::ForgetHandlePolicy(&policy);
 }
 
 TEST(InterpreterArithmetic, EdgesOfThirtyTwoBits) {
