@@ -1,21 +1,30 @@
 #include "QXScript/QXScriptIVirtualMachine.h"
 
 #include "QXCore/IAssertionHandler.h"
+#include "QXScript/QXScriptInternalVirtualMachine.h"
 
 QXScriptIVirtualMachine::~QXScriptIVirtualMachine() {
   if (GetRefCount() != 0) ReportAssertionFailure("QXScript\\QXScriptIVirtualMachine", __LINE__, "Bad refcount");
 }
 
 bool QXScriptIVirtualMachine::Create(Pointer& machine, QXScript::IVMSaveLoadInterface*& saveLoad,
-                                     QXScript::IVMDumpInterface*& dump, QXScript::ErrorLogger*,
-                                     QXScript::IMemoryPagePolicy*, QXScript::IObjectHandlePolicy*,
-                                     QXScript::ObjectBindPolicy*, QXScript::IFreezeQuery*,
-                                     QXScript::IStackCallbackSaveInterface*, QXScript::IProfilePolicy*,
-                                     QXScript::ISavePatcherInterface*) {
-  // No machine is built yet: the answer is the failure, every out pointer
-  // null and whatever the machine pointer held released.
+                                     QXScript::IVMDumpInterface*& dump, QXScript::ErrorLogger* logger,
+                                     QXScript::IMemoryPagePolicy* pagePolicy,
+                                     QXScript::IObjectHandlePolicy* handlePolicy,
+                                     QXScript::ObjectBindPolicy* bindPolicy, QXScript::IFreezeQuery* freezeQuery,
+                                     QXScript::IStackCallbackSaveInterface* callbackSave,
+                                     QXScript::IProfilePolicy* profiler, QXScript::ISavePatcherInterface* savePatcher) {
   machine = nullptr;
   saveLoad = nullptr;
   dump = nullptr;
-  return false;
+  auto* made = new QXScriptInternalVirtualMachine(logger, pagePolicy, handlePolicy, bindPolicy, freezeQuery,
+                                                  callbackSave, profiler, savePatcher);
+  if (!made->Initialize()) {
+    delete made;
+    return false;
+  }
+  machine = made;
+  saveLoad = made;
+  dump = made;
+  return true;
 }

@@ -3,8 +3,8 @@
 // machine: a counted, abstract interface whose operations are listed in the
 // machine's slot order, and the factory that makes the machine. The machine
 // itself (set-up, types and binding; calls and stacks; update and freezing;
-// objects, properties and events) implements it; until it does, the factory
-// makes none. Holders keep the machine through QXTSmartPointer; the count is
+// objects, properties and events) implements it and the factory makes it.
+// Holders keep the machine through QXTSmartPointer; the count is
 // interlocked.
 
 #include <cstdint>
@@ -65,8 +65,8 @@ class QXScriptIVirtualMachine {
   // Reports "Bad refcount" when references remain.
   virtual ~QXScriptIVirtualMachine();
 
-  // Makes the machine with its services, releasing what machine held. Until
-  // the machine itself exists this answers false with every out null.
+  // Makes the machine with its services, releasing what machine held; false
+  // (every out null) when its tasklet group cannot be opened.
   static bool Create(Pointer& machine, QXScript::IVMSaveLoadInterface*& saveLoad, QXScript::IVMDumpInterface*& dump,
                      QXScript::ErrorLogger* logger, QXScript::IMemoryPagePolicy* pagePolicy,
                      QXScript::IObjectHandlePolicy* handlePolicy, QXScript::ObjectBindPolicy* bindPolicy,

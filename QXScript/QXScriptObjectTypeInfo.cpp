@@ -401,6 +401,36 @@ QXScript::ICallable* QXScriptObjectTypeInfo::FindUnlinkedFunction(bool wantStati
   return nullptr;
 }
 
+void QXScriptObjectTypeInfo::GetPropertyList(QXTArray<QXScriptPropertyTypeInfo>& properties, bool validOnly) const {
+  properties.Clear(false);
+  if (!CanAnswer(validOnly)) return;
+  const PropertyEntry* entries = GetProperties();
+  for (uint32_t i = 0; i < GetPropertyCount(); ++i) properties.Add(entries[i].m_property);
+}
+
+void QXScriptObjectTypeInfo::GetStateNames(QXTArray<QXFixedString>& names, bool validOnly) const {
+  names.Clear(false);
+  if (!CanAnswer(validOnly)) return;
+  const StateEntry* states = GetStates();
+  for (uint32_t i = 0; i < GetNamedStateCount(); ++i) names.Add(states[i].m_name);
+}
+
+void QXScriptObjectTypeInfo::GetStateFunctionList(const QXFixedString& stateName,
+                                                  QXTArray<QXScript::CallablePointer>& functions,
+                                                  bool validOnly) const {
+  functions.Clear(false);
+  if (!CanAnswer(validOnly)) return;
+  const QXScript::CallablePointer* list = GetEmptyStateFunctions();
+  uint32_t count = GetEmptyStateFunctionCount();
+  if (TextOf(stateName)[0] != '\0') {
+    const StateEntry* state = FindState(stateName);
+    if (state == nullptr) return;
+    list = GetStateFunctions(*state);
+    count = state->GetFunctionCount();
+  }
+  for (uint32_t i = 0; i < count; ++i) functions.Add(list[i]);
+}
+
 bool QXScriptObjectTypeInfo::GetStaticFunction(const QXFixedString& name, QXScript::CallablePointer& function,
                                                bool validOnly) const {
   function = nullptr;

@@ -100,7 +100,15 @@ class QXScriptObjectTypeInfo {
   // A copy of an own property; a default one when there is none.
   void GetProperty(QXScriptPropertyTypeInfo& property, const QXFixedString& name, bool validOnly) const;
 
+  // Copies of the own properties, in name order.
+  void GetPropertyList(QXTArray<QXScriptPropertyTypeInfo>& properties, bool validOnly) const;
+
   bool GetStaticFunction(const QXFixedString& name, QXScript::CallablePointer& function, bool validOnly) const;
+  // The names of the named states, in name order.
+  void GetStateNames(QXTArray<QXFixedString>& names, bool validOnly) const;
+  // The functions of a state (the empty name: the empty state), in name order; none for an unknown state.
+  void GetStateFunctionList(const QXFixedString& stateName, QXTArray<QXScript::CallablePointer>& functions,
+                            bool validOnly) const;
   // The empty state name searches the empty state's functions.
   bool GetMemberFunction(const QXFixedString& stateName, const QXFixedString& functionName,
                          QXScript::CallablePointer& function, bool validOnly) const;

@@ -21,6 +21,7 @@
 #include "Platform/Win32/Win32Sync.h"
 #include "QXScript/CompiledScriptReader.h"
 #include "QXScript/LinkDescription.h"
+#include "QXScript/QXScriptBoundScript.h"
 #include "QXScript/QXScriptObject.h"
 #include "QXScript/QXScriptObjectTypeInfo.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
@@ -292,7 +293,9 @@ bool MondrelVM::FindBoundObject(QXScript::ObjectHandle handle, QXScript::IFindBo
   const uint32_t formID = BoundFormIDOf(handle);
   if (formID == 0) return false;
   for (const MondrelBoundScript& script : GetBoundScripts(formID)) {
-    if (functor(script.m_scriptName.c_str())) return true;
+    QXScriptBoundScript::Pointer bound;
+    QXScriptBoundScript::CreateEmpty(bound, QXFixedString(script.m_scriptName.c_str()), 0);
+    if (bound && functor(*bound)) return true;
   }
   return false;
 }

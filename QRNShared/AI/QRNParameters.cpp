@@ -23,6 +23,7 @@
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 #include "QXScript/IScriptTypeQueries.h"
+#include "QXScript/QXScriptBoundScript.h"
 #include "QXScript/QXScriptObject.h"
 #include "QXScript/QXScriptObjectTypeInfo.h"
 
@@ -443,7 +444,8 @@ class BoundScriptVariableLister : public QXScript::IFindBoundObjectFunctor {
  public:
   BoundScriptVariableLister(QXScript::IScriptTypeQueries& queries, std::vector<std::string>& names)
       : m_queries(queries), m_names(names) {}
-  bool operator()(const char* scriptName) override {
+  bool operator()(const QXScriptBoundScript& script) override {
+    const char* scriptName = script.GetScriptName().c_str();
     if (scriptName == nullptr) return false;
     if (!m_queries.ReloadScriptType(scriptName)) {
       ReportWarning(WarningCategory::Scripts, "Failed to reload VM script '%s' to refresh data.", scriptName);

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "QXScript/IScriptTypeQueries.h"
+#include "QXScript/QXScriptBoundScript.h"
 #include "QXScript/QXScriptObjectTypeInfo.h"
 
 namespace {
@@ -29,7 +30,11 @@ VMConditionalVariableExistsFunc::VMConditionalVariableExistsFunc(QXScript::IScri
                                                                  const char* variableName)
     : m_queries(queries), m_variableName(variableName != nullptr ? variableName : "") {}
 
-bool VMConditionalVariableExistsFunc::operator()(const char* scriptName) {
+bool VMConditionalVariableExistsFunc::operator()(const QXScriptBoundScript& script) {
+  return HasVariable(script.GetScriptName().c_str());
+}
+
+bool VMConditionalVariableExistsFunc::HasVariable(const char* scriptName) {
   if (scriptName == nullptr || m_variableName.c_str() == nullptr || m_variableName.c_str()[0] == '\0') return false;
   const QXScriptObjectTypeInfo::Pointer type = m_queries.GetScriptObjectType(scriptName);
   if (!type) return false;

@@ -17,7 +17,9 @@ class VMConditionalVariableExistsFunc : public QXScript::IFindBoundObjectFunctor
   VMConditionalVariableExistsFunc(QXScript::IScriptTypeQueries& queries, const char* variableName);
   // True when the script's type (linked) or a parent has the variable; the
   // type's reference taken for the check is dropped again.
-  bool operator()(const char* scriptName) override;
+  bool operator()(const QXScriptBoundScript& script) override;
+  // The same for a script type name.
+  bool HasVariable(const char* scriptName);
 
  private:
   QXScript::IScriptTypeQueries& m_queries;

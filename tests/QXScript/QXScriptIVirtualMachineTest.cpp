@@ -1,17 +1,20 @@
-// The machine's factory: until the machine is built it answers false with
-// every out pointer null, and lets go of a machine its out pointer held.
+// The machine's factory: it lets go of a machine its out pointer held and
+// makes the machine with its interfaces, or answers false with every out
+// pointer null when the tasklet manager is not running.
 
 #include "QXScript/QXScriptIVirtualMachine.h"
 
 #include <gtest/gtest.h>
 
+#include "QXCore/Win32/QXWin32TaskletManager.h"
+#include "QXScript/QXScriptInternalVirtualMachine.h"
 #include "QXScript/QXScriptMemoryPagePolicy.h"
 #include "ScriptTestSupport.h"
 #include "StubMachine.h"
 
 namespace {
 
-TEST(QXScriptIVirtualMachine, CreateReleasesTheMachineItsPointerHeldAndAnswersFalse) {
+TEST(QXScriptIVirtualMachine, CreateReleasesTheMachineItsPointerHeldAndMakesTheMachine) {
   bool destroyed = false;
   QXScriptIVirtualMachine::Pointer machine(new StubMachine(&destroyed));
   EXPECT_EQ(machine->GetRefCount(), 1u);
@@ -20,9 +23,24 @@ TEST(QXScriptIVirtualMachine, CreateReleasesTheMachineItsPointerHeldAndAnswersFa
   TestLogger logger;
   QXScriptMemoryPagePolicy pages(60, 512, 204800);
   CountingHandlePolicy handles;
+  ASSERT_TRUE(QXScriptIVirtualMachine::Create(machine, saveLoad, dump, &logger, &pages, &handles, nullptr, nullptr,
+                                              nullptr, nullptr, nullptr));
+  EXPECT_TRUE(destroyed);
+  ASSERT_TRUE(machine);
+  EXPECT_EQ(machine->GetRefCount(), 1u);
+  EXPECT_EQ(machine->GetErrorLogger(), &logger);
+  EXPECT_EQ(machine->GetHandlePolicy(), &handles);
+  EXPECT_EQ(saveLoad, static_cast<QXScript::IVMSaveLoadInterface*>(
+                          static_cast<QXScriptInternalVirtualMachine*>(machine.Get())));
+  EXPECT_EQ(dump, static_cast<QXScript::IVMDumpInterface*>(static_cast<QXScriptInternalVirtualMachine*>(machine.Get())));
+
+  // A manager that is not running (no worker) opens no group: no machine, every out null.
+  QXWin32TaskletManager stopped(0);
+  QXTaskletManager* previous = QXScriptInternalVirtualMachine::UseTaskletManager(&stopped);
   EXPECT_FALSE(QXScriptIVirtualMachine::Create(machine, saveLoad, dump, &logger, &pages, &handles, nullptr, nullptr,
                                                nullptr, nullptr, nullptr));
-  EXPECT_TRUE(destroyed);
+  QXScriptInternalVirtualMachine::UseTaskletManager(previous);
+  stopped.Shutdown();
   EXPECT_FALSE(machine);
   EXPECT_EQ(saveLoad, nullptr);
   EXPECT_EQ(dump, nullptr);

@@ -1,7 +1,11 @@
 #pragma once
 // A machine whose operations answer false or nothing, but for the linked
-// types it is given; it may tell when it goes.
+// types and the handle policy it is given and the messages posted to it,
+// which it keeps; it may tell when it goes.
 
+#include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "QXScript/QXScriptIVirtualMachine.h"
@@ -14,9 +18,18 @@ class StubMachine : public QXScriptIVirtualMachine {
   }
   // GetLinkedType answers from here.
   void AddLinkedType(QXScriptObjectTypeInfo* type) { m_types.emplace_back(type); }
+  // GetHandlePolicy answers this.
+  void SetHandlePolicy(QXScript::IObjectHandlePolicy* handlePolicy) { m_handlePolicy = handlePolicy; }
+  std::vector<std::pair<std::string, uint32_t>> Messages() {
+    std::lock_guard<std::mutex> lock(m_messageMutex);
+    return m_messages;
+  }
   void SetLoader(QXScript::ILoader*) override {}
   void TraceStackMessage(const char*, uint32_t, uint32_t) override {}
-  void PostMessage(const char*, uint32_t) override {}
+  void PostMessage(const char* text, uint32_t severity) override {
+    std::lock_guard<std::mutex> lock(m_messageMutex);
+    m_messages.emplace_back(text != nullptr ? text : "", severity);
+  }
   void Update(float) override {}
   void WaitForTasklets(float) override {}
   void SetDrainSuspended(bool) override {}
@@ -75,8 +88,8 @@ class StubMachine : public QXScriptIVirtualMachine {
   bool IsWaitingOnLatent(uint32_t) override { return false; }
   void ReturnLatentResult(uint32_t, const QXScriptVariable&) override {}
   QXScript::ErrorLogger* GetErrorLogger() override { return nullptr; }
-  QXScript::IObjectHandlePolicy* GetHandlePolicy() override { return nullptr; }
-  QXScript::IObjectHandlePolicy* GetHandlePolicyAgain() override { return nullptr; }
+  QXScript::IObjectHandlePolicy* GetHandlePolicy() override { return m_handlePolicy; }
+  QXScript::IObjectHandlePolicy* GetHandlePolicyAgain() override { return m_handlePolicy; }
   QXScript::ObjectBindPolicy* GetBindPolicy() override { return nullptr; }
   QXScript::ObjectBindPolicy* GetBindPolicyAgain() override { return nullptr; }
   QXScript::ISavePatcherInterface* GetSavePatcher() override { return nullptr; }
@@ -88,4 +101,7 @@ class StubMachine : public QXScriptIVirtualMachine {
  private:
   bool* m_destroyed;
   std::vector<QXScriptObjectTypeInfo::Pointer> m_types;
+  QXScript::IObjectHandlePolicy* m_handlePolicy = nullptr;
+  std::mutex m_messageMutex;
+  std::vector<std::pair<std::string, uint32_t>> m_messages;
 };

@@ -23,6 +23,7 @@
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXScript/IFindBoundObjectFunctor.h"
 #include "QXScript/IScriptTypeQueries.h"
+#include "QXScript/QXScriptBoundScript.h"
 #include "QXCore/QXString.h"
 #include "QXScript/LinkDescription.h"
 #include "QXScript/QXScriptObjectTypeInfo.h"
@@ -70,7 +71,9 @@ class FakeScriptMachine : public QXScript::IScriptTypeQueries {
     const auto found = m_bound.find(uint32_t(handle));
     if (found == m_bound.end()) return false;
     for (const std::string& name : found->second) {
-      if (functor(name.c_str())) return true;
+      QXScriptBoundScript::Pointer script;
+      QXScriptBoundScript::CreateEmpty(script, QXFixedString(name.c_str()), 0);
+      if (script && functor(*script)) return true;
     }
     return false;
   }
@@ -100,7 +103,7 @@ TEST(ConditionScriptVariables, TheCheckFindsAVariableOfTheTypeOrAParentAndDropsI
                         {"OtherScript", "Count", false}, {"QuestScript", "", false}};
   for (const Case& c : cases) {
     VMConditionalVariableExistsFunc exists(machine, c.variable);
-    EXPECT_EQ(exists(c.script), c.found) << c.script << "." << c.variable;
+    EXPECT_EQ(exists.HasVariable(c.script), c.found) << c.script << "." << c.variable;
     EXPECT_EQ(machine.m_child->GetRefCount(), references) << c.variable;
   }
 }

@@ -1,0 +1,278 @@
+#pragma once
+// QXScriptInternalVirtualMachine: the program's one script machine. It owns
+// every known script type (loaded and linked on demand through its linker),
+// the registered native type IDs, every script array it made and the script
+// objects bound to object handles, and collects what nobody uses any more in
+// time-sliced passes.
+//
+// Running script code (calls, stacks, the update pass, freezing, property
+// and event work, saves) is not part of this machine yet: those operations
+// answer false or do nothing, and the collection, reset and type-release
+// passes are run by their callers.
+//
+// Threads: any thread may call in. Every table has its own recursive spin
+// lock; two are held together only as reset then attached, and the
+// queued-unbind lock is let go before the type and attached locks are taken.
+// A link runs wholly under the type lock.
+
+#include <cstdint>
+
+#include "QXCore/QXSpinLock.h"
+#include "QXCore/QXTArray.h"
+#include "QXCore/QXTEventSource.h"
+#include "QXCore/QXTPointerAndFlags.h"
+#include "QXCore/QXTScatterTable.h"
+#include "QXCore/QXTSmallSharedArray.h"
+#include "QXScript/IVMDumpInterface.h"
+#include "QXScript/IVMObjectBindInterface.h"
+#include "QXScript/IVMSaveLoadInterface.h"
+#include "QXScript/QXScriptArray.h"
+#include "QXScript/QXScriptIVirtualMachine.h"
+#include "QXScript/QXScriptLinkerProcessor.h"
+#include "QXScript/QXScriptObject.h"
+
+class QXTaskletGroup;
+class QXTaskletManager;
+
+// Counted holds on script objects and arrays (their own counts).
+struct QXScriptObjectRefCount {
+  static void Acquire(QXScriptObject* object) { object->AddRef(); }
+  static void Release(QXScriptObject* object) {
+    if (object->Release() == 0) QXScriptObject::Destroy(object);
+  }
+};
+struct QXScriptArrayRefCount {
+  static void Acquire(QXScriptArray* array) { array->AddRef(); }
+  static void Release(QXScriptArray* array) { array->Release(); }
+};
+using QXScriptObjectPointer = QXTSmartPointer<QXScriptObject, QXScriptObjectRefCount>;
+using QXScriptArrayPointer = QXTSmartPointer<QXScriptArray, QXScriptArrayRefCount>;
+
+class QXScriptInternalVirtualMachine : public QXScriptIVirtualMachine,
+                                       public QXScript::IVMObjectBindInterface,
+                                       public QXScript::IVMSaveLoadInterface,
+                                       public QXScript::IVMDumpInterface {
+ public:
+  // One object bound to a handle: the object (one reference held) and, in
+  // bit 0, whether it was bound conditionally.
+  class BoundObjectEntry {
+   public:
+    BoundObjectEntry(QXScriptObject* object, bool conditional);
+    BoundObjectEntry(const BoundObjectEntry& other);
+    BoundObjectEntry& operator=(const BoundObjectEntry&) = delete;
+    ~BoundObjectEntry();
+    QXScriptObject* GetObject() const { return m_entry.GetPointer(); }
+    bool IsConditional() const { return m_entry.GetFlag(); }
+
+   private:
+    QXTPointerAndFlags<QXScriptObject> m_entry;
+  };
+  using BoundObjects = QXTSmallSharedArray<BoundObjectEntry>;
+
+  // The services are not owned and outlive the machine; the profiler may be null.
+  QXScriptInternalVirtualMachine(QXScript::ErrorLogger* logger, QXScript::IMemoryPagePolicy* pagePolicy,
+                                 QXScript::IObjectHandlePolicy* handlePolicy, QXScript::ObjectBindPolicy* bindPolicy,
+                                 QXScript::IFreezeQuery* freezeQuery,
+                                 QXScript::IStackCallbackSaveInterface* callbackSave,
+                                 QXScript::IProfilePolicy* profiler, QXScript::ISavePatcherInterface* savePatcher);
+  ~QXScriptInternalVirtualMachine() override;
+
+  // Opens the machine's tasklet group; true once it is open (also when it already was).
+  bool Initialize();
+  bool IsInitialized() const { return m_initialized; }
+
+  // The tasklet manager machines use from now on (null: the process's); the previous one.
+  static QXTaskletManager* UseTaskletManager(QXTaskletManager* manager);
+
+  // ---- the main interface ----
+  void SetLoader(QXScript::ILoader* loader) override;
+  void TraceStackMessage(const char* text, uint32_t stackID, uint32_t severity) override;
+  void PostMessage(const char* text, uint32_t severity) override;
+  void Update(float budgetMilliseconds) override;
+  void WaitForTasklets(float milliseconds) override;
+  void SetDrainSuspended(bool drain) override;
+  bool IsFrozen() override;
+  bool RegisterTypeID(uint32_t typeID, const QXFixedString& typeName) override;
+  bool GetOrLoadType(const QXFixedString& name, QXScriptObjectTypeInfo::Pointer& type) override;
+  bool GetOrLoadTypeByID(uint32_t typeID, QXScriptObjectTypeInfo::Pointer& type) override;
+  bool GetLinkedType(const QXFixedString& name, QXScriptObjectTypeInfo::Pointer& type) override;
+  bool GetLinkedTypeByID(uint32_t typeID, QXScriptObjectTypeInfo::Pointer& type) override;
+  bool GetTypeID(const QXFixedString& name, uint32_t& typeID) override;
+  void GetRegisteredTypeNames(QXTArray<QXFixedString>& names) override;
+  bool GetAncestorTypeID(const QXFixedString& name, uint32_t& typeID) override;
+  bool IsTypeValid(const QXFixedString& name) override;
+  bool RelinkType(const QXFixedString& name) override;
+  bool NewObjectWithProperties(const QXFixedString& typeName, const QXScriptBoundScript::PropertyMap& values,
+                               ObjectPointer& object) override;
+  bool NewObject(const QXFixedString& typeName, ObjectPointer& object) override;
+  bool NewArray(QXScriptVariable::TypeWord elementType, uint32_t size, QXScriptArray*& array) override;
+  bool NewArrayOfClass(uint32_t elementKind, const QXFixedString& className, uint32_t size,
+                       QXScriptArray*& array) override;
+  bool BindNativeFunction(QXScript::ICallable* function) override;
+  void SetFunctionCallableFromTasklets(const QXFixedString& typeName, const QXFixedString& stateName,
+                                       const QXFixedString& functionName, bool callable) override;
+  void SetFunctionCallableFromTasklets(const QXFixedString& typeName, const QXFixedString& functionName,
+                                       bool callable) override;
+  bool ForEachBoundObject(QXScript::ObjectHandle handle, QXScript::IForEachScriptObjectFunctor& functor) override;
+  bool FindBoundObject(QXScript::ObjectHandle handle, const QXFixedString& typeName, ObjectPointer& object) override;
+  void MoveBoundObjects(QXScript::ObjectHandle oldHandle, QXScript::ObjectHandle newHandle) override;
+  void ResetBoundObjects(QXScript::ObjectHandle handle) override;
+  bool CastObject(QXScriptObject* object, QXScriptObjectTypeInfo* type, ObjectPointer& cast) override;
+  bool SetPropertyValue(QXScriptObject* object, const QXFixedString& propertyName,
+                        const QXScriptVariable& value) override;
+  bool GetPropertyValue(QXScriptObject* object, const QXFixedString& propertyName, Callback* callback) override;
+  bool GetVariableValue(QXScriptObject* object, uint32_t variableIndex, QXScriptVariable& value) override;
+  bool GetVariableValueByHandle(QXScript::ObjectHandle handle, const QXFixedString& typeName, uint32_t variableIndex,
+                                QXScriptVariable& value) override;
+  void SendEvent(QXScript::ObjectHandle handle, const QXFixedString& eventName, Arguments* arguments) override;
+  void SendEventToAll(const QXFixedString& eventName, Arguments* arguments) override;
+  bool QueueStaticCall(const QXFixedString& typeName, const QXFixedString& functionName, Arguments* arguments,
+                       Callback* callback) override;
+  bool QueueMethodCall(QXScriptObject* object, const QXFixedString& functionName, Arguments* arguments,
+                       Callback* callback) override;
+  bool QueueMethodCallByHandle(QXScript::ObjectHandle handle, const QXFixedString& typeName,
+                               const QXFixedString& functionName, Arguments* arguments, Callback* callback) override;
+  bool QueueMethodCallOnTemporary(QXScript::ObjectHandle handle, QXScriptBoundScript* boundScript,
+                                  const QXFixedString& functionName, Arguments* arguments,
+                                  Callback* callback) override;
+  bool IsWaitingOnLatent(uint32_t stackID) override;
+  void ReturnLatentResult(uint32_t stackID, const QXScriptVariable& value) override;
+  QXScript::ErrorLogger* GetErrorLogger() override { return m_logger; }
+  QXScript::IObjectHandlePolicy* GetHandlePolicy() override { return m_handlePolicy; }
+  QXScript::IObjectHandlePolicy* GetHandlePolicyAgain() override { return m_handlePolicy; }
+  QXScript::ObjectBindPolicy* GetBindPolicy() override { return m_bindPolicy; }
+  QXScript::ObjectBindPolicy* GetBindPolicyAgain() override { return m_bindPolicy; }
+  QXScript::ISavePatcherInterface* GetSavePatcher() override { return m_savePatcher; }
+  void RegisterForLogEvents(QXTEventSink<QXScript::LogEvent>* sink) override;
+  void UnregisterForLogEvents(QXTEventSink<QXScript::LogEvent>* sink) override;
+  void RegisterForStatsEvents(QXTEventSink<QXScript::StatsEvent>* sink) override;
+  void UnregisterForStatsEvents(QXTEventSink<QXScript::StatsEvent>* sink) override;
+
+  // ---- binding objects to handles ----
+  QXScript::ObjectHandle GetObjectHandle(QXScriptObject* object) override;
+  bool CanBindToHandle(const QXFixedString& typeName, QXScript::ObjectHandle handle) override;
+  void BindObject(QXScriptObject* object, QXScript::ObjectHandle handle, bool conditional) override;
+  void MoveObject(QXScriptObject* object, QXScript::ObjectHandle handle, bool conditional) override;
+  void DropHandleObjects(QXScript::ObjectHandle handle) override;
+  void ReleaseHandleObjects(QXScript::ObjectHandle handle) override;
+  void DetachHandleObjects(QXScript::ObjectHandle handle) override;
+  void UnbindObject(QXScriptObject* object) override;
+  bool ConstructObject(const QXFixedString& typeName, uint32_t pendingPropertyCount,
+                       QXScriptObject*& object) override;
+  bool ApplyInitialPropertyValues(QXScriptObject* object, const QXScriptBoundScript::PropertyMap& values,
+                                  uint32_t extraCount) override;
+
+  // ---- save and load ----
+  bool SaveGame(QXStorage& storage, QXScript::IHandleReaderWriter& handles, bool forceTableRebuild) override;
+  bool LoadGame(QXStorage& storage, QXScript::IHandleReaderWriter& handles, bool& saveInvalid,
+                bool& allRestored) override;
+  void WriteInvalidSaveMarker(QXStorage& storage) override;
+  uint16_t GetLoadedSaveVersion() const override { return m_loadedSaveVersion; }
+  void ReleaseSaveTables() override {}
+  void DropLoadMaps() override;
+  void ResetRuntimeState() override {}
+  uint32_t GetObjectSaveID(const QXScriptObject*) const override { return 0; }
+  void NoOperation1() override {}
+  bool FindLoadedObject(uint32_t savedID, QXScriptObject*& object) override;
+  uint32_t GetArraySaveID(const QXScriptArray*) const override { return 0; }
+  void NoOperation2() override {}
+  bool FindLoadedArray(uint32_t savedID, QXScriptArray*& array) override;
+  bool FindRunningStack(uint32_t stackID, QXScriptStack*& stack) override;
+  QXScript::SaveStringTable* GetSaveStringTable() override { return nullptr; }
+  QXScript::SaveStringTable* GetSaveStringTableAgain() override { return nullptr; }
+  QXScript::LoadStringTable* GetLoadStringTable() override { return nullptr; }
+  QXScript::SaveTypeTable* GetSaveTypeTable() override { return nullptr; }
+  QXScript::SaveTypeTable* GetSaveTypeTableAgain() override { return nullptr; }
+  QXScript::LoadTypeTable* GetLoadTypeTable() override { return nullptr; }
+  bool CreateCodeTasklet(QXScriptStack* stack, QXScript::CodeTasklet*& tasklet) override;
+
+  // ---- dump ----
+  void DumpPendingStacks() override {}
+
+  // ---- the passes the update runs ----
+  // Drops arrays only the machine holds, for at most budget milliseconds (0: one whole round).
+  void CollectArrays(float budgetMilliseconds);
+  // Drops detached objects nobody else holds, likewise.
+  void CollectDetachedObjects(float budgetMilliseconds);
+  // Gives queued objects their property values again, for at most budget milliseconds.
+  void ResetQueuedObjects(float budgetMilliseconds);
+  // Drops the types of unbound objects nobody uses any more.
+  void ReleaseUnusedTypes();
+
+  // ---- what the passes and tests look at ----
+  uint32_t GetArrayCount();
+  uint32_t GetDetachedCount();
+  uint32_t GetResetQueueCount();
+  uint32_t GetTypeReleaseCount();
+  uint32_t GetArraySweepCursor() const { return m_arraySweepCursor; }
+  uint32_t GetObjectSweepCursor() const { return m_objectSweepCursor; }
+  // A copy of the entries bound to the handle; false when it has none.
+  bool GetBoundObjects(QXScript::ObjectHandle handle, BoundObjects& entries);
+  // Keeps the object bound while useCount calls on it run (see UnbindObject).
+  void QueueUnbind(QXScriptObject* object, uint32_t useCount);
+  // The statistics last reported by the object pass.
+  uint32_t GetDetachedStatistic() const { return m_statistics.m_detachedObjects; }
+
+ private:
+  struct QueuedUnbind {
+    QXScriptObjectPointer m_object;
+    uint32_t m_useCount = 0;
+  };
+  using TypeTable = QXScriptLinkerProcessor::TypeTable;
+
+  QXScript::ObjectHandle GetEmptyHandle() const;
+  // GetOrLoadType with the type lock held.
+  bool GetOrLoadTypeLocked(const QXFixedString& name, QXScriptObjectTypeInfo::Pointer& type);
+  bool GetLinkedTypeLocked(const QXFixedString& name, QXScriptObjectTypeInfo::Pointer& type);
+  // Whether the first type with an ID in the chain accepts the handle; false when no type has an ID.
+  bool ChainFitsHandle(QXScriptObjectTypeInfo* type, QXScript::ObjectHandle handle, bool firstIDDecides);
+  // Removes the object's first entry under the handle; the attached lock is held.
+  bool RemoveEntryLocked(QXScriptObject* object, QXScript::ObjectHandle handle);
+  // Clears the object references of every entry's object.
+  static void ClearReferences(const BoundObjects& entries);
+  void Shutdown();
+  template <class List, class IsDead>
+  void SweepList(List& list, uint32_t& cursor, float budgetMilliseconds, IsDead&& isDead);
+
+  QXTEventSource<QXScript::StatsEvent> m_statisticsSource;
+  QXScript::ErrorLogger* m_logger;
+  QXScript::IMemoryPagePolicy* m_pagePolicy;
+  QXScript::IObjectHandlePolicy* m_handlePolicy;
+  QXScript::ObjectBindPolicy* m_bindPolicy;
+  QXScript::IFreezeQuery* m_freezeQuery;
+  QXScript::IStackCallbackSaveInterface* m_callbackSave;
+  QXScript::IProfilePolicy* m_profiler;
+  QXScript::ISavePatcherInterface* m_savePatcher;
+
+  QXSpinLock m_typeLock;
+  TypeTable m_types;
+  QXScriptLinkerProcessor m_linker;
+  QXTScatterTable<uint32_t, QXFixedString> m_idToName;
+  QXTScatterTable<QXFixedString, uint32_t> m_nameToID;
+  QXTArray<QXScriptObjectTypeInfo::Pointer> m_typeReleaseList;
+
+  bool m_initialized = false;
+  QXTaskletGroup* m_taskletGroup = nullptr;
+
+  QXSpinLock m_attachedLock;
+  QXTScatterTable<QXScript::ObjectHandle, BoundObjects> m_attached;
+  uint32_t m_objectSweepCursor = 0;
+  QXTArray<QXScriptObjectPointer> m_detached;
+
+  QXSpinLock m_arrayLock;
+  uint32_t m_arraySweepCursor = 0;
+  QXTArray<QXScriptArrayPointer> m_arrays;
+
+  QXSpinLock m_resetLock;
+  QXTArray<QXScriptObjectPointer> m_resetList;
+
+  QXSpinLock m_loadMapLock;
+  QXTScatterTable<uint32_t, QXScriptObject*> m_loadedObjects;
+  QXTScatterTable<uint32_t, QXScriptArray*> m_loadedArrays;
+
+  QXSpinLock m_queuedUnbindLock;
+  QXTArray<QueuedUnbind> m_queuedUnbinds;
+
+  uint16_t m_loadedSaveVersion = 0;
+  QXScript::StatsEvent m_statistics;
+};
