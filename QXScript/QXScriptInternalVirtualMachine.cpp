@@ -137,8 +137,6 @@ void QXScriptInternalVirtualMachine::SetLoader(QXScript::ILoader* loader) {
   m_linker.SetLoader(loader);
 }
 
-void QXScriptInternalVirtualMachine::TraceStackMessage(const char*, uint32_t, uint32_t) {}
-
 void QXScriptInternalVirtualMachine::PostMessage(const char* text, uint32_t severity) {
   if (m_logger == nullptr) return;
   char formatted[1024];
@@ -207,7 +205,6 @@ bool QXScriptInternalVirtualMachine::QueueMethodCallOnTemporary(QXScript::Object
                                                                 const QXFixedString&, Arguments*, Callback*) {
   return false;
 }
-bool QXScriptInternalVirtualMachine::IsWaitingOnLatent(uint32_t) { return false; }
 void QXScriptInternalVirtualMachine::ReturnLatentResult(uint32_t, const QXScriptVariable&) {}
 bool QXScriptInternalVirtualMachine::ConstructObject(const QXFixedString&, uint32_t, QXScriptObject*& object) {
   object = nullptr;
@@ -222,10 +219,6 @@ bool QXScriptInternalVirtualMachine::LoadGame(QXStorage&, QXScript::IHandleReade
                                               bool& allRestored) {
   saveInvalid = true;
   allRestored = false;
-  return false;
-}
-bool QXScriptInternalVirtualMachine::FindRunningStack(uint32_t, QXScriptStack*& stack) {
-  stack = nullptr;
   return false;
 }
 bool QXScriptInternalVirtualMachine::CreateCodeTasklet(QXScriptStack*, QXScript::CodeTasklet*& tasklet) {

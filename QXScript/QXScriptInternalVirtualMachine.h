@@ -30,6 +30,7 @@
 #include "QXScript/QXScriptIVirtualMachine.h"
 #include "QXScript/QXScriptLinkerProcessor.h"
 #include "QXScript/QXScriptObject.h"
+#include "QXScript/QXScriptStack.h"
 
 class QXTaskletGroup;
 class QXTaskletManager;
@@ -199,6 +200,16 @@ class QXScriptInternalVirtualMachine : public QXScriptIVirtualMachine,
   // Drops the types of unbound objects nobody uses any more.
   void ReleaseUnusedTypes();
 
+  // ---- stacks ----
+  // A new stack under the next stack ID, entered in the stack table; false
+  // (stack empty) when a loaded stack holds that ID. The next ID skips the
+  // taken ones, each with "warning: stack id %d already used - checking next one".
+  bool CreateStack(uint32_t stackType, QXScript::IStackCallback* callback, QXScriptStack::Pointer& stack);
+  // Drops the stack's entry; a second time posts "warning: stack id %d has
+  // already been cleaned up - ignoring cleanup request".
+  void CleanupStack(QXScriptStack* stack);
+  uint32_t GetStackCount();
+
   // ---- what the passes and tests look at ----
   uint32_t GetArrayCount();
   uint32_t GetDetachedCount();
@@ -275,4 +286,9 @@ class QXScriptInternalVirtualMachine : public QXScriptIVirtualMachine,
 
   uint16_t m_loadedSaveVersion = 0;
   QXScript::StatsEvent m_statistics;
+
+  QXSpinLock m_stackLock;
+  QXTScatterTable<uint32_t, QXScriptStack::Pointer> m_stacks;
+  QXTScatterTable<uint32_t, QXScriptStack::Pointer> m_latentStacks;
+  uint32_t m_nextStackID = 0;
 };
