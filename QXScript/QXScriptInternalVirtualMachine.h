@@ -23,6 +23,7 @@
 #include "QXCore/QXTPointerAndFlags.h"
 #include "QXCore/QXTScatterTable.h"
 #include "QXCore/QXTSmallSharedArray.h"
+#include "QXScript/CallMessageQueue.h"
 #include "QXScript/IVMDumpInterface.h"
 #include "QXScript/IVMObjectBindInterface.h"
 #include "QXScript/IVMSaveLoadInterface.h"
@@ -31,6 +32,7 @@
 #include "QXScript/QXScriptLinkerProcessor.h"
 #include "QXScript/QXScriptObject.h"
 #include "QXScript/QXScriptStack.h"
+#include "QXScript/SuspendRing.h"
 
 class QXTaskletGroup;
 class QXTaskletManager;
@@ -210,6 +212,25 @@ class QXScriptInternalVirtualMachine : public QXScriptIVirtualMachine,
   void CleanupStack(QXScriptStack* stack);
   uint32_t GetStackCount();
 
+  // ---- call and return messages, suspended stacks ----
+  // Queues a call of the stack for the update; the overflow list takes it
+  // when the pool has no node, so it is never refused.
+  bool QueueCallMessage(QXScriptStack* stack, QXScriptInternalIFuncCallQuery* query);
+  // Queues a return of the stack for the update, likewise.
+  void QueueReturnMessage(QXScriptStack* stack);
+  // The next message: the queue first, then the overflow list from its end.
+  bool PopCallMessage(QXScript::CallMessage& message);
+  uint32_t GetPendingCallCount();
+  // Parks the stack (with the call it waits to make, or none) in the incoming
+  // pair: its ring, then its overflow list. Always true.
+  bool SuspendStack(QXScriptStack* stack, QXScriptInternalIFuncCallQuery* query);
+  // The incoming pair becomes the pair in process and the other way round.
+  void SwapSuspendQueues();
+  // The next parked stack of the pair in process: its ring, then its
+  // overflow list from the end (from the start when fromStart).
+  bool PopSuspendedStack(QXScript::SuspendedStackEntry& entry, bool fromStart);
+  uint32_t GetIncomingSuspendedCount();
+
   // ---- what the passes and tests look at ----
   uint32_t GetArrayCount();
   uint32_t GetDetachedCount();
@@ -291,4 +312,14 @@ class QXScriptInternalVirtualMachine : public QXScriptIVirtualMachine,
   QXTScatterTable<uint32_t, QXScriptStack::Pointer> m_stacks;
   QXTScatterTable<uint32_t, QXScriptStack::Pointer> m_latentStacks;
   uint32_t m_nextStackID = 0;
+
+  QXSpinLock m_callQueueLock;
+  QXScript::CallMessageQueue m_callQueue;
+  QXTArray<QXScript::CallMessage> m_callOverflow;
+  uint32_t m_pendingCalls = 0;
+
+  QXSpinLock m_suspendLock;
+  QXScript::SuspendRing m_suspendRings[2];
+  QXTArray<QXScript::SuspendedStackEntry> m_suspendOverflow[2];
+  uint32_t m_incomingPair = 0;
 };

@@ -70,6 +70,9 @@ class RecordingProfiler : public QXScript::IProfilePolicy {
                         const QXFixedString&, const QXFixedString& name) override {
     m_events.push_back("push " + std::to_string(stackID) + " " + std::to_string(index) + " " + name.c_str());
   }
+  void CallQueued(uint32_t, uint32_t, QXScriptInternalIFuncCallQuery*) override {}
+  void ReturnQueued(uint32_t, uint32_t, const QXScriptVariable&, const QXFixedString&, const QXFixedString&,
+                    const QXFixedString&) override {}
   void StackFramePopped(uint32_t stackID, uint32_t index, const QXScriptVariable&, const QXFixedString&,
                         const QXFixedString&, const QXFixedString& name) override {
     m_events.push_back("pop " + std::to_string(stackID) + " " + std::to_string(index) + " " + name.c_str());
