@@ -94,6 +94,7 @@ bool CodeTasklet::ReturnValue(const QXScriptVariable& value) {
 
 void CodeTasklet::Run() {
   MemoryContextTracker context(kTaskletContext, true, __FILE__, __LINE__);
+  SetDeferred(false);
   if (m_stack == nullptr) return;
   SetupFromTopFrame();
   if (m_resumeStatus == kCallReturned) FinishCallInstruction();

@@ -5,7 +5,8 @@
 // comparisons, casts, jumps, assignments and arrays itself and hands calls
 // and returns to the machine. Errors in script code are posted with the
 // stack's trace and execution goes on. At most one tasklet per stack; the
-// stack holds it counted. One worker runs it at a time.
+// stack holds it counted. One worker runs it at a time; destroying it waits
+// until the manager has finished with it.
 //
 // Units: the loop, set-up and record (this file's .cpp), the opcodes
 // (...Opcodes.cpp), casts, truth and comparisons (...Casts.cpp), and the
@@ -14,6 +15,7 @@
 #include <cstdint>
 
 #include "QXCore/QXTaskletManager.h"
+#include "QXCore/Win32/QXWin32TaskletManager.h"
 #include "QXMain/QXBitReader.h"
 #include "QXScript/QXScriptByteCode.h"
 #include "QXScript/QXScriptInternalIFuncCallQuery.h"
@@ -29,7 +31,7 @@ namespace QXScript {
 class ErrorLogger;
 class ICodeTaskletCalls;
 
-class CodeTasklet : public QXTaskletData, public QXScriptInternalIFuncCallQuery {
+class CodeTasklet : public QXWin32TaskletData, public QXScriptInternalIFuncCallQuery {
  public:
   enum ResumeStatus : uint32_t {
     kRunning = 0,

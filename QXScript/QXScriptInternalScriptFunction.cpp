@@ -1,6 +1,7 @@
 #include "QXScript/QXScriptInternalScriptFunction.h"
 
 #include "QXCore/IAssertionHandler.h"
+#include "QXScript/QXScriptInternalVirtualMachine.h"
 #include "QXScript/QXScriptStack.h"
 
 QXScriptInternalScriptFunction::QXScriptInternalScriptFunction(Description& description)
@@ -52,9 +53,14 @@ void QXScriptInternalScriptFunction::InitializeLocals(QXScriptStack* stack) {
   }
 }
 
-uint32_t QXScriptInternalScriptFunction::Invoke(QXScriptStack*, QXScript::ErrorLogger*, QXScriptIVirtualMachine*,
-                                                bool) {
-  return QXScript::kInvokeFailed;
+uint32_t QXScriptInternalScriptFunction::Invoke(QXScriptStack* stack, QXScript::ErrorLogger*,
+                                                QXScriptIVirtualMachine* machine, bool inTasklet) {
+  // Inside a tasklet the running interpreter takes the new frame; otherwise
+  // the stack starts on a tasklet of its own.
+  if (inTasklet) return QXScript::kInvokeContinue;
+  auto* runner = dynamic_cast<QXScriptInternalVirtualMachine*>(machine);
+  return runner != nullptr && runner->StartScriptExecution(stack) ? QXScript::kInvokeStarted
+                                                                   : QXScript::kInvokeFailed;
 }
 
 bool QXScriptInternalScriptFunction::GetLineForOffset(uint32_t offset, uint32_t& line) const {

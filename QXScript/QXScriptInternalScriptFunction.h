@@ -50,6 +50,7 @@ class QXScriptInternalScriptFunction : public QXScript::ICallable {
   const QXFixedString& GetDocumentation() const override { return m_documentation; }
   // Gives the locals of the stack's top frame their declared types and defaults.
   void InitializeLocals(QXScriptStack* stack) override;
+  // Continue in a tasklet; outside one the machine starts the stack on its own tasklet.
   uint32_t Invoke(QXScriptStack* stack, QXScript::ErrorLogger* logger, QXScriptIVirtualMachine* machine,
                   bool inTasklet) override;
   const QXFixedString& GetSourceFileName() const override { return m_sourceFileName; }

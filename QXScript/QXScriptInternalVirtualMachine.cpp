@@ -96,6 +96,8 @@ QXScriptInternalVirtualMachine::~QXScriptInternalVirtualMachine() {
   m_nameToID.Clear();
 }
 
+QXTaskletManager* QXScriptInternalVirtualMachine::GetTaskletManager() { return GetMachineTaskletManager(); }
+
 QXTaskletManager* QXScriptInternalVirtualMachine::UseTaskletManager(QXTaskletManager* manager) {
   return g_machineTaskletManager.exchange(manager);
 }
@@ -190,22 +192,10 @@ bool QXScriptInternalVirtualMachine::GetVariableValueByHandle(QXScript::ObjectHa
 }
 void QXScriptInternalVirtualMachine::SendEvent(QXScript::ObjectHandle, const QXFixedString&, Arguments*) {}
 void QXScriptInternalVirtualMachine::SendEventToAll(const QXFixedString&, Arguments*) {}
-bool QXScriptInternalVirtualMachine::QueueStaticCall(const QXFixedString&, const QXFixedString&, Arguments*,
-                                                     Callback*) {
-  return false;
-}
-bool QXScriptInternalVirtualMachine::QueueMethodCall(QXScriptObject*, const QXFixedString&, Arguments*, Callback*) {
-  return false;
-}
-bool QXScriptInternalVirtualMachine::QueueMethodCallByHandle(QXScript::ObjectHandle, const QXFixedString&,
-                                                             const QXFixedString&, Arguments*, Callback*) {
-  return false;
-}
 bool QXScriptInternalVirtualMachine::QueueMethodCallOnTemporary(QXScript::ObjectHandle, QXScriptBoundScript*,
                                                                 const QXFixedString&, Arguments*, Callback*) {
   return false;
 }
-void QXScriptInternalVirtualMachine::ReturnLatentResult(uint32_t, const QXScriptVariable&) {}
 bool QXScriptInternalVirtualMachine::ConstructObject(const QXFixedString&, uint32_t, QXScriptObject*& object) {
   object = nullptr;
   return false;
@@ -219,10 +209,6 @@ bool QXScriptInternalVirtualMachine::LoadGame(QXStorage&, QXScript::IHandleReade
                                               bool& allRestored) {
   saveInvalid = true;
   allRestored = false;
-  return false;
-}
-bool QXScriptInternalVirtualMachine::CreateCodeTasklet(QXScriptStack*, QXScript::CodeTasklet*& tasklet) {
-  tasklet = nullptr;
   return false;
 }
 

@@ -24,6 +24,7 @@
 #include "QXCore/QXTScatterTable.h"
 #include "QXCore/QXTSmallSharedArray.h"
 #include "QXScript/CallMessageQueue.h"
+#include "QXScript/ICodeTaskletCalls.h"
 #include "QXScript/IVMDumpInterface.h"
 #include "QXScript/IVMObjectBindInterface.h"
 #include "QXScript/IVMSaveLoadInterface.h"
@@ -54,7 +55,8 @@ using QXScriptArrayPointer = QXTSmartPointer<QXScriptArray, QXScriptArrayRefCoun
 class QXScriptInternalVirtualMachine : public QXScriptIVirtualMachine,
                                        public QXScript::IVMObjectBindInterface,
                                        public QXScript::IVMSaveLoadInterface,
-                                       public QXScript::IVMDumpInterface {
+                                       public QXScript::IVMDumpInterface,
+                                       public QXScript::ICodeTaskletCalls {
  public:
   // One object bound to a handle: the object (one reference held) and, in
   // bit 0, whether it was bound conditionally.
@@ -86,6 +88,8 @@ class QXScriptInternalVirtualMachine : public QXScriptIVirtualMachine,
 
   // The tasklet manager machines use from now on (null: the process's); the previous one.
   static QXTaskletManager* UseTaskletManager(QXTaskletManager* manager);
+  // The manager machines use now.
+  static QXTaskletManager* GetTaskletManager();
 
   // ---- the main interface ----
   void SetLoader(QXScript::ILoader* loader) override;
@@ -231,6 +235,45 @@ class QXScriptInternalVirtualMachine : public QXScriptIVirtualMachine,
   bool PopSuspendedStack(QXScript::SuspendedStackEntry& entry, bool fromStart);
   uint32_t GetIncomingSuspendedCount();
 
+  // ---- calls and returns ----
+  // Runs the call the query describes on the stack: 0 a frame was pushed
+  // and this tasklet goes on with it, 1 done (the value in the stack's
+  // return register), 2 the stack stops here. Every failure returns None
+  // to the caller with a message carrying the stack's trace.
+  uint32_t ProcessCall(QXScriptStack* stack, QXScriptInternalIFuncCallQuery* query, bool inTasklet);
+  // Returns from the top frame (pop) or into it: true when this tasklet
+  // may go on with the caller's frame.
+  bool ProcessReturn(QXScriptStack* stack, bool pop, bool inTasklet);
+  // Runs the stack's top frame on its tasklet (a new one, or its own again).
+  bool StartScriptExecution(QXScriptStack* stack);
+  // The stack stopped for a freeze: it is Frozen and heads the frozen list.
+  void OnStackFrozen(QXScriptStack* stack);
+  // A latent native's stack waits (state 3) in the latent table for ReturnLatentResult.
+  void RegisterLatentWait(QXScriptStack* stack);
+  uint32_t GetFrozenCount();
+  // The arguments against the function's parameters; the texts collected
+  // in buffer, each ending in a space. A None argument for an object
+  // parameter becomes a None object of its type.
+  static bool CheckArguments(const QXScript::ICallable& function, QXTArray<QXScriptVariable>& arguments, char* buffer,
+                             uint32_t bufferSize);
+  // The object lock passes from one object to another for the stack; taken
+  // when this call locked or unlocked one. False when another stack (or the
+  // reset list) holds the target.
+  static bool TransferObjectLock(QXScriptObject* to, QXScriptObject* from, QXScriptStack* stack, bool& taken);
+  // The function of the name in the state (then the empty state) on the
+  // type or its nearest ancestor that has it.
+  static bool FindFunction(QXScriptObjectTypeInfo* type, const QXFixedString& stateName,
+                           const QXFixedString& functionName, QXScriptObjectTypeInfo::Pointer& owningType,
+                           QXScript::CallablePointer& function);
+  static bool FindProperty(QXScriptObjectTypeInfo* type, const QXFixedString& propertyName,
+                           QXScriptObjectTypeInfo::Pointer& owningType, QXScriptPropertyTypeInfo& property);
+
+  // ---- what the interpreter asks ----
+  uint32_t DispatchCall(QXScriptStack* stack, const QXScriptInternalIFuncCallQuery::Pointer& query) override;
+  bool ReturnFromFrame(QXScriptStack* stack) override;
+  void EndStackExecution(QXScriptStack* stack) override;
+  void StackFroze(QXScriptStack* stack) override;
+
   // ---- what the passes and tests look at ----
   uint32_t GetArrayCount();
   uint32_t GetDetachedCount();
@@ -322,4 +365,8 @@ class QXScriptInternalVirtualMachine : public QXScriptIVirtualMachine,
   QXScript::SuspendRing m_suspendRings[2];
   QXTArray<QXScript::SuspendedStackEntry> m_suspendOverflow[2];
   uint32_t m_incomingPair = 0;
+
+  QXSpinLock m_freezeLock;
+  QXScriptStack::Pointer m_frozenList;
+  uint32_t m_frozenCount = 0;
 };

@@ -20,6 +20,7 @@
 #include "QXScript/QXScriptMemoryPagePolicy.h"
 #include "QXScript/QXScriptObject.h"
 #include "QXScript/QXScriptStack.h"
+#include "ScriptCodeAssembler.h"
 #include "ScriptTestSupport.h"
 #include "StubMachine.h"
 
@@ -27,46 +28,9 @@ namespace {
 
 using Arg = QXScriptByteCode::Argument;
 using Op = QXScriptByteCode::Opcode;
+using ScriptCode::Assemble;
+using ScriptCode::Instruction;
 using QXScript::CodeTasklet;
-
-constexpr uint32_t kJumpWidth = 12, kLocalWidth = 4, kMemberWidth = 3;
-
-struct Instruction {
-  uint32_t opcode;
-  std::vector<Arg> arguments;
-  int jumpTo = -1;  // instruction index of a jump's target
-};
-
-// Packs the instructions; a jump to the instruction count goes to the end.
-QXScriptByteCode Assemble(const std::vector<Instruction>& code, uint32_t rawOpcode = 0xFFFFFFFFu) {
-  std::vector<uint32_t> starts;
-  uint32_t bits = 0;
-  for (const Instruction& instruction : code) {
-    starts.push_back(bits);
-    bits += QXScriptByteCode::GetInstructionHeaderBitSize(instruction.opcode);
-    for (const Arg& argument : instruction.arguments)
-      bits += QXScriptByteCode::GetArgumentBitSize(argument, kLocalWidth, kMemberWidth);
-    if (instruction.jumpTo >= 0) bits += kJumpWidth;
-  }
-  starts.push_back(bits);
-  if (rawOpcode != 0xFFFFFFFFu) bits += 6;
-  uint32_t* buffer = new uint32_t[QXScriptByteCode::GetWordCount(bits) + 1]();
-  QXBitWriter writer(buffer);
-  for (const Instruction& instruction : code) {
-    const uint32_t jumpIndex = QXScriptByteCode::GetJumpTargetIndex(instruction.opcode);
-    const uint32_t count = uint32_t(instruction.arguments.size()) + (instruction.jumpTo >= 0 ? 1 : 0);
-    QXScriptByteCode::WriteInstructionHeader(writer, instruction.opcode, count);
-    for (uint32_t i = 0, a = 0; i < count; ++i) {
-      if (i == jumpIndex) {
-        writer.Write(starts[size_t(instruction.jumpTo)], kJumpWidth);
-      } else {
-        QXScriptByteCode::EncodeArgument(writer, instruction.arguments[a++], kLocalWidth, kMemberWidth);
-      }
-    }
-  }
-  if (rawOpcode != 0xFFFFFFFFu) writer.Write(rawOpcode, 6);
-  return QXScriptByteCode(buffer, bits, kJumpWidth, kLocalWidth, kMemberWidth);
-}
 
 // Parameters i (7), j (-2), f (1.0), g (1.00005), s ("12abc"), b (true);
 // locals ri, rf, rb, rs, arr (Int[]), o (a GuardScript object), n (Int).
