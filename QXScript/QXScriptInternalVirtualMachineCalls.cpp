@@ -439,7 +439,10 @@ bool QXScriptInternalVirtualMachine::ProcessReturn(QXScriptStack* stack, bool po
                            stackType == QXScriptStack::kPropertyInitialization ||
                            stackType == QXScriptStack::kInitializationEvent;
   if (!callerReady || !TransferObjectLock(callerObject, returningObject, stack, taken)) {
-    if (inTasklet) {
+    // A return message is taken back with pop, which would drop the caller's
+    // frame: a return into the top frame waits among the suspended stacks
+    // also inside a tasklet.
+    if (inTasklet && pop) {
       QueueReturnMessage(stack);
     } else {
       SuspendStack(stack, nullptr);

@@ -1,7 +1,8 @@
 // Calls through the machine: a static script function started on its own
 // tasklet, running in slices on the workers and returning to its caller's
 // callback through a return message; argument checks that refuse or warn;
-// calls nobody can run; latent results nobody waits for.
+// latent results nobody waits for; a return into a frame whose object
+// another stack holds.
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,8 @@ struct MachineCalls : ::testing::Test {
     m_type->Link(description, nullptr);
   }
 
+  ~MachineCalls() override { QXScriptObject::ForgetHandlePolicy(&m_handles); }
+
   // Calls the static function on a new stack, then plays the update's part
   // for the return messages until the stack is done.
   std::vector<std::string> Call(const char* name, std::vector<QXScriptVariable> values, uint32_t& answer) {
@@ -178,6 +181,48 @@ TEST_F(MachineCalls, LatentResultsForStacksThatDoNotWaitAreIgnored) {
   m_machine.RegisterLatentWait(stack.Get());
   EXPECT_TRUE(m_machine.IsWaitingOnLatent(stack->GetStackID()));
   EXPECT_EQ(stack->GetState(), uint32_t(QXScriptStack::kWaitingOnLatent));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MachineCalls, AReturnIntoAFrameWhoseObjectIsHeldWaitsWithItsFrame) {
+  QXScript::LinkDescription description;
+  description.m_valid = true;
+  QXScriptObjectTypeInfo::Pointer warden(new QXScriptObjectTypeInfo("WardenScript"));
+  warden->SetLinkState(QXScriptObjectTypeInfo::kLinking);
+  warden->Link(description, nullptr);
+  QXScriptObject* object = QXScriptObject::Create(warden.Get(), &m_handles, 0);
+  ASSERT_NE(object, nullptr);
+  object->ConstructVariables();
+  object->SetInitialized();
+  QXScriptVariable self;
+  self.SetObjectWithType(object, QXScriptVariable::MakeTypeWord(warden.Get(), false));
+
+  QXScriptStack::Pointer holder, stack;
+  ASSERT_TRUE(m_machine.CreateStack(QXScriptStack::kNormal, nullptr, holder));
+  ASSERT_TRUE(m_machine.CreateStack(QXScriptStack::kNormal, nullptr, stack));
+  ASSERT_TRUE(object->TryLock(holder.Get()));
+  QXScript::CallablePointer pair;
+  ASSERT_TRUE(m_type->GetStaticFunction("Pair", pair, false));
+  ASSERT_EQ(stack->PushFrameForCall(pair.Get(), warden.Get(), self, QXScriptStack::Arguments()),
+            QXScript::AllocationStatus::Success);
+  // A failed call inside a tasklet returns into the top frame, whose object another stack holds.
+  EXPECT_FALSE(m_machine.ProcessReturn(stack.Get(), false, true));
+  EXPECT_EQ(stack->GetState(), uint32_t(QXScriptStack::kWaitingForReturnNoPop));
+  EXPECT_EQ(stack->GetFrameCount(), 1u);
+  EXPECT_EQ(m_machine.GetIncomingSuspendedCount(), 1u);
+  EXPECT_EQ(m_machine.GetPendingCallCount(), 0u);
+
+  object->Unlock(holder.Get());
+  m_machine.SwapSuspendQueues();
+  QXScript::SuspendedStackEntry entry;
+  ASSERT_TRUE(m_machine.PopSuspendedStack(entry, false));
+  EXPECT_EQ(entry.m_stack.Get(), stack.Get());
+  stack->PopFrame();
+  m_machine.CleanupStack(stack.Get());
+  m_machine.CleanupStack(holder.Get());
 }
 
 }  // namespace
