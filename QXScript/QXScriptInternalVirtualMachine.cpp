@@ -161,10 +161,6 @@ void QXScriptInternalVirtualMachine::UnregisterForStatsEvents(QXTEventSink<QXScr
 
 // ---- running code: not part of this machine yet ----
 
-void QXScriptInternalVirtualMachine::Update(float) {}
-void QXScriptInternalVirtualMachine::WaitForTasklets(float) {}
-void QXScriptInternalVirtualMachine::SetDrainSuspended(bool) {}
-bool QXScriptInternalVirtualMachine::IsFrozen() { return false; }
 bool QXScriptInternalVirtualMachine::NewObjectWithProperties(const QXFixedString&,
                                                              const QXScriptBoundScript::PropertyMap&,
                                                              ObjectPointer& object) {

@@ -268,6 +268,12 @@ class QXScriptInternalVirtualMachine : public QXScriptIVirtualMachine,
   static bool FindProperty(QXScriptObjectTypeInfo* type, const QXFixedString& propertyName,
                            QXScriptObjectTypeInfo::Pointer& owningType, QXScriptPropertyTypeInfo& property);
 
+  // ---- the update's phases ----
+  // The frozen stack runs again; true when it is done with the frozen list.
+  bool RestartFrozenStack(QXScriptStack* stack);
+  // Every stack is frozen, suspended, waiting for a latent result or has a message waiting.
+  bool AllStacksParked();
+
   // ---- what the interpreter asks ----
   uint32_t DispatchCall(QXScriptStack* stack, const QXScriptInternalIFuncCallQuery::Pointer& query) override;
   bool ReturnFromFrame(QXScriptStack* stack) override;
@@ -369,4 +375,10 @@ class QXScriptInternalVirtualMachine : public QXScriptIVirtualMachine,
   QXSpinLock m_freezeLock;
   QXScriptStack::Pointer m_frozenList;
   uint32_t m_frozenCount = 0;
+  uint32_t m_freezeState = 0;  // 0 running, 1 freezing, 2 frozen
+  bool m_drainSuspended = false;
+
+  void ProcessMessages(float budgetMilliseconds);
+  void ProcessFrozenAndSuspended(float budgetMilliseconds);
+  void SetStacksFreezeState(uint32_t freezeState, bool waitingOnly);
 };
