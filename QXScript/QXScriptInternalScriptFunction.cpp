@@ -49,7 +49,6 @@ void QXScriptInternalScriptFunction::InitializeLocals(QXScriptStack* stack) {
     QXScriptVariable::TypeWord type = 0;
     m_variables.GetEntry(index, name, type);
     variable->Initialize(type);
-    variable->SetDefault();
   }
 }
 
@@ -57,10 +56,12 @@ uint32_t QXScriptInternalScriptFunction::Invoke(QXScriptStack* stack, QXScript::
                                                 QXScriptIVirtualMachine* machine, bool inTasklet) {
   // Inside a tasklet the running interpreter takes the new frame; otherwise
   // the stack starts on a tasklet of its own.
+  if (stack == nullptr || stack->GetTopFrame() == nullptr) return QXScript::kInvokeFailed;
   if (inTasklet) return QXScript::kInvokeContinue;
+  // A tasklet that cannot be queued yet (still finishing its last run) is retried by the update.
   auto* runner = dynamic_cast<QXScriptInternalVirtualMachine*>(machine);
   return runner != nullptr && runner->StartScriptExecution(stack) ? QXScript::kInvokeStarted
-                                                                   : QXScript::kInvokeFailed;
+                                                                   : QXScript::kInvokeRetry;
 }
 
 bool QXScriptInternalScriptFunction::GetLineForOffset(uint32_t offset, uint32_t& line) const {

@@ -48,7 +48,7 @@ class QXScriptInternalScriptFunction : public QXScript::ICallable {
   uint32_t GetFunctionKind() const override { return m_kind; }
   uint32_t GetUserFlags() const override { return m_userFlags; }
   const QXFixedString& GetDocumentation() const override { return m_documentation; }
-  // Gives the locals of the stack's top frame their declared types and defaults.
+  // Gives the locals of the stack's top frame their declared types, value words zero.
   void InitializeLocals(QXScriptStack* stack) override;
   // Continue in a tasklet; outside one the machine starts the stack on its own tasklet.
   uint32_t Invoke(QXScriptStack* stack, QXScript::ErrorLogger* logger, QXScriptIVirtualMachine* machine,

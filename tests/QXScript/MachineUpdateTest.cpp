@@ -1,7 +1,8 @@
 // The machine's update: statistics of an empty machine, a static call
 // queued from outside that runs on the workers over update ticks and
 // reaches its callback, a requested freeze that runs nothing until the
-// thaw, and two threads queueing calls while the update ticks.
+// thaw, two threads queueing calls while the update ticks, and
+// auto-properties set and read on stacks of their own.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "QXScript/IStackCallback.h"
 #include "QXScript/QXScriptInternalVirtualMachine.h"
 #include "QXScript/QXScriptMemoryPagePolicy.h"
+#include "QXScript/QueuedCallQuery.h"
 #include "QXScript/SingleArgument.h"
 #include "ScriptClassTestLoader.h"
 #include "ScriptTestSupport.h"
@@ -80,7 +82,10 @@ struct MachineUpdate : ::testing::Test {
     m_loader.SetClass("CounterScript", counter);
     m_machine.RegisterForStatsEvents(&m_sink);
   }
-  ~MachineUpdate() override { m_machine.UnregisterForStatsEvents(&m_sink); }
+  ~MachineUpdate() override {
+    m_machine.UnregisterForStatsEvents(&m_sink);
+    QXScriptObject::ForgetHandlePolicy(&m_handles);
+  }
 
   // Ticks until the callback has a value or five seconds pass.
   void TickUntilDone(ValueCallback* callback) {
@@ -182,6 +187,58 @@ TEST_F(MachineUpdate, TwoThreadsQueueCallsWhileTheUpdateTicks) {
   EXPECT_EQ(results.front(), 1);
   EXPECT_EQ(results.back(), 1000 + kEach);
   EXPECT_EQ(m_machine.GetStackCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MachineUpdate, AutoPropertiesAreSetAndReadOnTheirOwnStacks) {
+  TestClass keeper;
+  keeper.m_variables.emplace_back("count", "INT", QXScriptByteCode::Argument::MakeInteger(3));
+  TestProperty count;
+  count.m_type = "INT";
+  count.m_autoVariable = "count";
+  keeper.m_properties["Count"] = count;
+  m_loader.SetClass("KeeperScript", keeper);
+  QXScriptObjectTypeInfo::Pointer type;
+  ASSERT_TRUE(m_machine.GetOrLoadType("KeeperScript", type));
+  QXScriptObject* object = QXScriptObject::Create(type.Get(), &m_handles, 0);
+  ASSERT_NE(object, nullptr);
+  object->ConstructVariables();
+  object->SetInitialized();
+  QXScriptVariable self;
+  self.SetObjectWithType(object, QXScriptVariable::MakeTypeWord(type.Get(), false));
+
+  const struct {
+    uint32_t kind;
+    std::vector<int32_t> arguments;
+    std::vector<int32_t> finished;  // what the callback hears
+    int32_t variable;               // the object's variable afterwards
+  } steps[] = {{QXScriptInternalIFuncCallQuery::kPropertyGet, {}, {3}, 3},
+               {QXScriptInternalIFuncCallQuery::kPropertySet, {8}, {0}, 8},
+               {QXScriptInternalIFuncCallQuery::kPropertyGet, {}, {8}, 8}};
+  for (const auto& step : steps) {
+    QXScript::StackCallbackPointer callback(new ValueCallback);
+    QXScriptStack::Pointer stack;
+    ASSERT_TRUE(m_machine.CreateStack(QXScriptStack::kNormal, callback.Get(), stack));
+    QXTArray<QXScriptVariable> arguments;
+    for (int32_t value : step.arguments) {
+      QXScriptVariable argument;
+      argument.Initialize(QXScriptVariable::kInt);
+      argument.SetInt(value);
+      arguments.Add(argument);
+    }
+    QXScriptInternalIFuncCallQuery::Pointer query(
+        new QXScript::QueuedCallQuery(step.kind, type.Get(), "Count", self, arguments));
+    EXPECT_EQ(m_machine.ProcessCall(stack.Get(), query.Get(), false), 2u);  // the stack finished
+    EXPECT_EQ(stack->GetState(), uint32_t(QXScriptStack::kFinished));
+    EXPECT_EQ(static_cast<ValueCallback*>(callback.Get())->Values(), step.finished);
+    EXPECT_EQ(object->GetVariable(0)->GetInt(), step.variable);
+    EXPECT_EQ(object->GetLockingStack(), nullptr);
+  }
+  EXPECT_EQ(m_machine.GetStackCount(), 0u);
+  for (const auto& posted : m_logger.Posted()) ADD_FAILURE() << posted.first;
 }
 
 }  // namespace
