@@ -108,7 +108,7 @@ class CodeTasklet : public QXWin32TaskletData, public QXScriptInternalIFuncCallQ
   bool ReadJumpTarget(uint32_t& target);
   bool GetValue(const QXScriptByteCode::Argument& argument, QXScriptVariable& value);
   bool GetTarget(const QXScriptByteCode::Argument& argument, Target& target);
-  // Algorithm of every write; element set: an array element by index.
+  // The write every instruction makes; elementIndex: into that element of the array the destination holds.
   void Assign(const QXScriptByteCode::Argument& destination, const QXScriptVariable& value, bool mismatchToNone,
               const int32_t* elementIndex = nullptr);
   void AssignToTarget(Target& target, const QXScriptVariable& value, bool mismatchToNone);

@@ -5,15 +5,19 @@
 // objects bound to object handles, and collects what nobody uses any more in
 // time-sliced passes.
 //
-// Running script code (calls, stacks, the update pass, freezing, property
-// and event work, saves) is not part of this machine yet: those operations
-// answer false or do nothing, and the collection, reset and type-release
-// passes are run by their callers.
+// It runs script code: stacks under growing IDs, calls and returns queued as
+// messages (a pool of 1,024 nodes, then an overflow list), suspended stacks
+// in two swapped pairs of rings and overflow lists, interpreter tasklets on
+// the tasklet workers, and the update that freezes, thaws and works the
+// queues and passes within its budget (Calls.cpp and Update.cpp units).
+// Object creation, properties, events and saves answer false or do nothing.
 //
 // Threads: any thread may call in. Every table has its own recursive spin
 // lock; two are held together only as reset then attached, and the
 // queued-unbind lock is let go before the type and attached locks are taken.
-// A link runs wholly under the type lock.
+// A link runs wholly under the type lock. The update holds the freeze lock
+// throughout; under it come the stack lock, then the suspend lock, then the
+// call queue lock.
 
 #include <cstdint>
 
