@@ -242,3 +242,42 @@ TEST_F(MachineUpdate, AutoPropertiesAreSetAndReadOnTheirOwnStacks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MachineUpdate, ANormalCallOnAnObjectNotYetInitialisedWaits) {
+  TestClass guard;
+  TestFunction touch;
+  touch.m_code = {{Op::kReturn, {Arg()}}};
+  guard.m_states[""]["Touch"] = touch;
+  m_loader.SetClass("GateScript", guard);
+  QXScriptObjectTypeInfo::Pointer type;
+  ASSERT_TRUE(m_machine.GetOrLoadType("GateScript", type));
+  QXScriptObject* object = QXScriptObject::Create(type.Get(), &m_handles, 0);
+  ASSERT_NE(object, nullptr);
+  object->ConstructVariables();
+  QXScriptVariable self;
+  self.SetObjectWithType(object, QXScriptVariable::MakeTypeWord(type.Get(), false));
+
+  QXScriptStack::Pointer stack;
+  ASSERT_TRUE(m_machine.CreateStack(QXScriptStack::kNormal, nullptr, stack));
+  QXScriptInternalIFuncCallQuery::Pointer query(new QXScript::QueuedCallQuery(
+      QXScriptInternalIFuncCallQuery::kMethod, type.Get(), "Touch", self, QXTArray<QXScriptVariable>()));
+  EXPECT_EQ(m_machine.ProcessCall(stack.Get(), query.Get(), false), 2u);
+  EXPECT_EQ(stack->GetState(), uint32_t(QXScriptStack::kWaitingForCall));
+  EXPECT_EQ(stack->GetFrameCount(), 0u);
+  EXPECT_EQ(m_machine.GetIncomingSuspendedCount(), 1u);
+
+  // Once initialised, the update takes it back and the call runs to the end.
+  object->SetInitialized();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (stack->GetState() != QXScriptStack::kFinished && std::chrono::steady_clock::now() < until) {
+    m_machine.Update(1.0f);
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(stack->GetState(), uint32_t(QXScriptStack::kFinished));
+  EXPECT_EQ(m_machine.GetStackCount(), 0u);
+  for (const auto& posted : m_logger.Posted()) ADD_FAILURE() << posted.first;
+}
+
+}  // namespace
