@@ -20,6 +20,7 @@
 #include "QXScript/QXScriptMemoryPagePolicy.h"
 #include "QXScript/QXScriptObject.h"
 #include "QXScript/QXScriptStack.h"
+#include "QXSystem/QXMemStorage.h"
 #include "ScriptCodeAssembler.h"
 #include "ScriptTestSupport.h"
 #include "StubMachine.h"
@@ -449,6 +450,28 @@ TEST_F(Interpreter, SelfStateAndMembersOfTheObjectItRunsOn) {
     m_stack.Release();
   }
   QXScriptObject::ForgetHandlePolicy(&policy);
+}
+
+TEST_F(Interpreter, TheTaskletRecordIsItsResumeStatus) {
+  Load({{Op::kReturn, {L(n)}}});
+  m_tasklet->SetResumeStatus(CodeTasklet::kThawed);
+  uint8_t bytes[2] = {0xAA, 0xAA};
+  QXMemStorage out(bytes, 2);
+  ASSERT_TRUE(m_tasklet->Save(out));
+  EXPECT_EQ(out.GetPosition(), 1u);
+  EXPECT_EQ(bytes[0], 4);
+  const struct {
+    uint8_t byte;
+    uint32_t size;
+    bool loads;
+  } records[] = {{5, 1, true}, {6, 1, false}, {255, 1, false}, {1, 0, false}};
+  for (const auto& record : records) {
+    uint8_t in[1] = {record.byte};
+    QXMemStorage storage(in, record.size);
+    m_tasklet->SetResumeStatus(CodeTasklet::kYielded);
+    EXPECT_EQ(m_tasklet->Load(storage), record.loads) << int(record.byte);
+    EXPECT_EQ(m_tasklet->GetResumeStatus(), record.loads ? record.byte : uint32_t(CodeTasklet::kYielded));
+  }
 }
 
 TEST(InterpreterArithmetic, EdgesOfThirtyTwoBits) {
