@@ -259,6 +259,10 @@ TEST_F(MachineUpdate, ANormalCallOnAnObjectNotYetInitialisedWaits) {
   QXScriptVariable self;
   self.SetObjectWithType(object, QXScriptVariable::MakeTypeWord(type.Get(), false));
 
+  EXPECT_FALSE(m_machine.QueueMethodCall(object, "Nope", nullptr, nullptr));  // in no state, on no ancestor
+  EXPECT_FALSE(m_machine.QueueMethodCall(nullptr, "Touch", nullptr, nullptr));
+  EXPECT_EQ(m_machine.GetStackCount(), 0u);
+
   QXScriptStack::Pointer stack;
   ASSERT_TRUE(m_machine.CreateStack(QXScriptStack::kNormal, nullptr, stack));
   QXScriptInternalIFuncCallQuery::Pointer query(new QXScript::QueuedCallQuery(
