@@ -1,7 +1,8 @@
 #pragma once
 // QXScript::IMemoryPagePolicy: where script stacks get the pages that hold
 // their frames. A page is one heap block, a u32 size and then size bytes
-// zeroed; it travels in a PagePointer, which frees its block on reset and
+// zeroed, the data starting 8 bytes in so that frames and values laid there
+// are aligned for their pointers; it travels in a PagePointer, which frees its block on reset and
 // expects the policy to have disposed of it first (size word 0). Stacks on
 // several worker threads call one policy at once.
 
@@ -27,7 +28,9 @@ class PagePointer {
   bool IsEmpty() const { return m_page == nullptr; }
   // The page's size word and its data.
   uint32_t GetSize() const;
-  uint8_t* GetData() const { return m_page != nullptr ? m_page + 4 : nullptr; }
+  uint8_t* GetData() const { return m_page != nullptr ? m_page + kDataOffset : nullptr; }
+  // Where the data starts in the block: the size word and 4 bytes of padding.
+  static constexpr uint32_t kDataOffset = 8;
 
  private:
   uint8_t* m_page = nullptr;

@@ -1,6 +1,9 @@
 #include "QXScript/QXScriptInternalAutoPropFunction.h"
 
 #include "QXCore/IAssertionHandler.h"
+#include "QXScript/QXScriptErrorLogger.h"
+#include "QXScript/QXScriptObject.h"
+#include "QXScript/QXScriptStack.h"
 
 QXScriptInternalAutoPropFunction::QXScriptInternalAutoPropFunction(uint32_t kind, const QXFixedString& owningTypeName,
                                                                    const QXFixedString& propertyName,
@@ -23,9 +26,36 @@ void QXScriptInternalAutoPropFunction::GetParameter(uint32_t index, QXFixedStrin
   type = 0;
 }
 
-uint32_t QXScriptInternalAutoPropFunction::Invoke(QXScriptStack*, QXScript::ErrorLogger*, QXScriptIVirtualMachine*,
-                                                  bool) {
-  return QXScript::kInvokeFailed;
+uint32_t QXScriptInternalAutoPropFunction::Invoke(QXScriptStack* stack, QXScript::ErrorLogger* logger,
+                                                  QXScriptIVirtualMachine*, bool) {
+  QXScriptStackFrame* frame = stack != nullptr ? stack->GetTopFrame() : nullptr;
+  if (frame == nullptr) return QXScript::kInvokeDone;
+  const QXScriptVariable& self = frame->GetSelf();
+  QXScriptObject* object = self.GetRawType() == QXScriptVariable::kObject ? self.GetObject() : nullptr;
+  QXScriptVariable* variable = object != nullptr && m_autoVariableIndex >= 0 ? object->GetVariable(uint32_t(m_autoVariableIndex)) : nullptr;
+  if (variable != nullptr) {
+    if (IsSet()) {
+      const QXScriptVariable* value = stack->GetFrameVariable(frame, 0, stack->FindPageOfFrame(frame));
+      if (value != nullptr) *variable = *value;
+      stack->GetReturnRegister().Initialize(0);
+    } else {
+      stack->GetReturnRegister() = *variable;
+    }
+    return QXScript::kInvokeDone;
+  }
+  stack->GetReturnRegister().Initialize(0);
+  if (logger != nullptr) {
+    QXTArray<QXFixedString> trace;
+    stack->GetStackTrace(trace);
+    const char* lines[64];
+    const uint32_t count = trace.GetSize() < 64 ? trace.GetSize() : 64;
+    for (uint32_t i = 0; i < count; ++i) lines[i] = trace[i].c_str();
+    char buffer[1024];
+    logger->FormatErrorWithStack(lines, count, IsSet() ? "Missing object for setting property" : "Missing object for getting property",
+                                 QXScript::kSeverityError, buffer, sizeof(buffer));
+    logger->PostError(buffer, QXScript::kSeverityError);
+  }
+  return QXScript::kInvokeDone;
 }
 
 bool QXScriptInternalAutoPropFunction::GetFrameVariableName(uint32_t index, QXFixedString& name) const {

@@ -28,7 +28,9 @@ class QXScriptInternalAutoPropFunction : public QXScript::ICallable {
   uint32_t GetUserFlags() const override { return 0; }
   const QXFixedString& GetDocumentation() const override { return GetEmptyFixedString(); }
   void InitializeLocals(QXScriptStack*) override {}
-  // Stack frames are not run in this build of the machine: no stack has a frame.
+  // Get: the object's variable into the return register; set: the "value"
+  // variable into the object's. Without an object, None and "Missing object
+  // for getting property" (or setting) with the trace. Always done.
   uint32_t Invoke(QXScriptStack* stack, QXScript::ErrorLogger* logger, QXScriptIVirtualMachine* machine,
                   bool inTasklet) override;
   const QXFixedString& GetSourceFileName() const override { return GetNativeSourceName(); }

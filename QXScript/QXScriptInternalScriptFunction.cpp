@@ -1,6 +1,8 @@
 #include "QXScript/QXScriptInternalScriptFunction.h"
 
 #include "QXCore/IAssertionHandler.h"
+#include "QXScript/QXScriptInternalVirtualMachine.h"
+#include "QXScript/QXScriptStack.h"
 
 QXScriptInternalScriptFunction::QXScriptInternalScriptFunction(Description& description)
     : m_functionName(description.m_functionName),
@@ -36,11 +38,30 @@ void QXScriptInternalScriptFunction::GetParameter(uint32_t index, QXFixedString&
   m_variables.GetEntry(index, name, type);
 }
 
-void QXScriptInternalScriptFunction::InitializeLocals(QXScriptStack*) {}
+void QXScriptInternalScriptFunction::InitializeLocals(QXScriptStack* stack) {
+  QXScriptStackFrame* frame = stack != nullptr ? stack->GetTopFrame() : nullptr;
+  if (frame == nullptr) return;
+  const uint32_t pageHint = stack->FindPageOfFrame(frame);
+  for (uint32_t index = m_variables.GetParameterCount(); index < m_variables.GetTotalCount(); ++index) {
+    QXScriptVariable* variable = stack->GetFrameVariable(frame, index, pageHint);
+    if (variable == nullptr) return;
+    QXFixedString name;
+    QXScriptVariable::TypeWord type = 0;
+    m_variables.GetEntry(index, name, type);
+    variable->Initialize(type);
+  }
+}
 
-uint32_t QXScriptInternalScriptFunction::Invoke(QXScriptStack*, QXScript::ErrorLogger*, QXScriptIVirtualMachine*,
-                                                bool) {
-  return QXScript::kInvokeFailed;
+uint32_t QXScriptInternalScriptFunction::Invoke(QXScriptStack* stack, QXScript::ErrorLogger*,
+                                                QXScriptIVirtualMachine* machine, bool inTasklet) {
+  // Inside a tasklet the running interpreter takes the new frame; otherwise
+  // the stack starts on a tasklet of its own.
+  if (stack == nullptr || stack->GetTopFrame() == nullptr) return QXScript::kInvokeFailed;
+  if (inTasklet) return QXScript::kInvokeContinue;
+  // A tasklet that cannot be queued yet (still finishing its last run) is retried by the update.
+  auto* runner = dynamic_cast<QXScriptInternalVirtualMachine*>(machine);
+  return runner != nullptr && runner->StartScriptExecution(stack) ? QXScript::kInvokeStarted
+                                                                   : QXScript::kInvokeRetry;
 }
 
 bool QXScriptInternalScriptFunction::GetLineForOffset(uint32_t offset, uint32_t& line) const {

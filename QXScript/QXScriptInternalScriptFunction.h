@@ -48,8 +48,9 @@ class QXScriptInternalScriptFunction : public QXScript::ICallable {
   uint32_t GetFunctionKind() const override { return m_kind; }
   uint32_t GetUserFlags() const override { return m_userFlags; }
   const QXFixedString& GetDocumentation() const override { return m_documentation; }
-  // Stack frames are not run in this build of the machine: no stack has a frame.
+  // Gives the locals of the stack's top frame their declared types, value words zero.
   void InitializeLocals(QXScriptStack* stack) override;
+  // Continue in a tasklet; outside one the machine starts the stack on its own tasklet.
   uint32_t Invoke(QXScriptStack* stack, QXScript::ErrorLogger* logger, QXScriptIVirtualMachine* machine,
                   bool inTasklet) override;
   const QXFixedString& GetSourceFileName() const override { return m_sourceFileName; }

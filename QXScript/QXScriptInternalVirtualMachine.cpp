@@ -96,6 +96,8 @@ QXScriptInternalVirtualMachine::~QXScriptInternalVirtualMachine() {
   m_nameToID.Clear();
 }
 
+QXTaskletManager* QXScriptInternalVirtualMachine::GetTaskletManager() { return GetMachineTaskletManager(); }
+
 QXTaskletManager* QXScriptInternalVirtualMachine::UseTaskletManager(QXTaskletManager* manager) {
   return g_machineTaskletManager.exchange(manager);
 }
@@ -137,8 +139,6 @@ void QXScriptInternalVirtualMachine::SetLoader(QXScript::ILoader* loader) {
   m_linker.SetLoader(loader);
 }
 
-void QXScriptInternalVirtualMachine::TraceStackMessage(const char*, uint32_t, uint32_t) {}
-
 void QXScriptInternalVirtualMachine::PostMessage(const char* text, uint32_t severity) {
   if (m_logger == nullptr) return;
   char formatted[1024];
@@ -161,10 +161,6 @@ void QXScriptInternalVirtualMachine::UnregisterForStatsEvents(QXTEventSink<QXScr
 
 // ---- running code: not part of this machine yet ----
 
-void QXScriptInternalVirtualMachine::Update(float) {}
-void QXScriptInternalVirtualMachine::WaitForTasklets(float) {}
-void QXScriptInternalVirtualMachine::SetDrainSuspended(bool) {}
-bool QXScriptInternalVirtualMachine::IsFrozen() { return false; }
 bool QXScriptInternalVirtualMachine::NewObjectWithProperties(const QXFixedString&,
                                                              const QXScriptBoundScript::PropertyMap&,
                                                              ObjectPointer& object) {
@@ -192,23 +188,10 @@ bool QXScriptInternalVirtualMachine::GetVariableValueByHandle(QXScript::ObjectHa
 }
 void QXScriptInternalVirtualMachine::SendEvent(QXScript::ObjectHandle, const QXFixedString&, Arguments*) {}
 void QXScriptInternalVirtualMachine::SendEventToAll(const QXFixedString&, Arguments*) {}
-bool QXScriptInternalVirtualMachine::QueueStaticCall(const QXFixedString&, const QXFixedString&, Arguments*,
-                                                     Callback*) {
-  return false;
-}
-bool QXScriptInternalVirtualMachine::QueueMethodCall(QXScriptObject*, const QXFixedString&, Arguments*, Callback*) {
-  return false;
-}
-bool QXScriptInternalVirtualMachine::QueueMethodCallByHandle(QXScript::ObjectHandle, const QXFixedString&,
-                                                             const QXFixedString&, Arguments*, Callback*) {
-  return false;
-}
 bool QXScriptInternalVirtualMachine::QueueMethodCallOnTemporary(QXScript::ObjectHandle, QXScriptBoundScript*,
                                                                 const QXFixedString&, Arguments*, Callback*) {
   return false;
 }
-bool QXScriptInternalVirtualMachine::IsWaitingOnLatent(uint32_t) { return false; }
-void QXScriptInternalVirtualMachine::ReturnLatentResult(uint32_t, const QXScriptVariable&) {}
 bool QXScriptInternalVirtualMachine::ConstructObject(const QXFixedString&, uint32_t, QXScriptObject*& object) {
   object = nullptr;
   return false;
@@ -222,14 +205,6 @@ bool QXScriptInternalVirtualMachine::LoadGame(QXStorage&, QXScript::IHandleReade
                                               bool& allRestored) {
   saveInvalid = true;
   allRestored = false;
-  return false;
-}
-bool QXScriptInternalVirtualMachine::FindRunningStack(uint32_t, QXScriptStack*& stack) {
-  stack = nullptr;
-  return false;
-}
-bool QXScriptInternalVirtualMachine::CreateCodeTasklet(QXScriptStack*, QXScript::CodeTasklet*& tasklet) {
-  tasklet = nullptr;
   return false;
 }
 

@@ -5,15 +5,19 @@
 // objects bound to object handles, and collects what nobody uses any more in
 // time-sliced passes.
 //
-// Running script code (calls, stacks, the update pass, freezing, property
-// and event work, saves) is not part of this machine yet: those operations
-// answer false or do nothing, and the collection, reset and type-release
-// passes are run by their callers.
+// It runs script code: stacks under growing IDs, calls and returns queued as
+// messages (a pool of 1,024 nodes, then an overflow list), suspended stacks
+// in two swapped pairs of rings and overflow lists, interpreter tasklets on
+// the tasklet workers, and the update that freezes, thaws and works the
+// queues and passes within its budget (Calls.cpp and Update.cpp units).
+// Object creation, properties, events and saves answer false or do nothing.
 //
 // Threads: any thread may call in. Every table has its own recursive spin
 // lock; two are held together only as reset then attached, and the
 // queued-unbind lock is let go before the type and attached locks are taken.
-// A link runs wholly under the type lock.
+// A link runs wholly under the type lock. The update holds the freeze lock
+// throughout; under it come the stack lock, then the suspend lock, then the
+// call queue lock.
 
 #include <cstdint>
 
@@ -23,6 +27,8 @@
 #include "QXCore/QXTPointerAndFlags.h"
 #include "QXCore/QXTScatterTable.h"
 #include "QXCore/QXTSmallSharedArray.h"
+#include "QXScript/CallMessageQueue.h"
+#include "QXScript/ICodeTaskletCalls.h"
 #include "QXScript/IVMDumpInterface.h"
 #include "QXScript/IVMObjectBindInterface.h"
 #include "QXScript/IVMSaveLoadInterface.h"
@@ -30,6 +36,8 @@
 #include "QXScript/QXScriptIVirtualMachine.h"
 #include "QXScript/QXScriptLinkerProcessor.h"
 #include "QXScript/QXScriptObject.h"
+#include "QXScript/QXScriptStack.h"
+#include "QXScript/SuspendRing.h"
 
 class QXTaskletGroup;
 class QXTaskletManager;
@@ -51,7 +59,8 @@ using QXScriptArrayPointer = QXTSmartPointer<QXScriptArray, QXScriptArrayRefCoun
 class QXScriptInternalVirtualMachine : public QXScriptIVirtualMachine,
                                        public QXScript::IVMObjectBindInterface,
                                        public QXScript::IVMSaveLoadInterface,
-                                       public QXScript::IVMDumpInterface {
+                                       public QXScript::IVMDumpInterface,
+                                       public QXScript::ICodeTaskletCalls {
  public:
   // One object bound to a handle: the object (one reference held) and, in
   // bit 0, whether it was bound conditionally.
@@ -83,6 +92,8 @@ class QXScriptInternalVirtualMachine : public QXScriptIVirtualMachine,
 
   // The tasklet manager machines use from now on (null: the process's); the previous one.
   static QXTaskletManager* UseTaskletManager(QXTaskletManager* manager);
+  // The manager machines use now.
+  static QXTaskletManager* GetTaskletManager();
 
   // ---- the main interface ----
   void SetLoader(QXScript::ILoader* loader) override;
@@ -199,6 +210,80 @@ class QXScriptInternalVirtualMachine : public QXScriptIVirtualMachine,
   // Drops the types of unbound objects nobody uses any more.
   void ReleaseUnusedTypes();
 
+  // ---- stacks ----
+  // A new stack under the next stack ID, entered in the stack table; false
+  // (stack empty) when a loaded stack holds that ID. The next ID skips the
+  // taken ones, each with "warning: stack id %d already used - checking next one".
+  bool CreateStack(uint32_t stackType, QXScript::IStackCallback* callback, QXScriptStack::Pointer& stack);
+  // Drops the stack's entry; a second time posts "warning: stack id %d has
+  // already been cleaned up - ignoring cleanup request".
+  void CleanupStack(QXScriptStack* stack);
+  uint32_t GetStackCount();
+
+  // ---- call and return messages, suspended stacks ----
+  // Queues a call of the stack for the update; the overflow list takes it
+  // when the pool has no node, so it is never refused.
+  bool QueueCallMessage(QXScriptStack* stack, QXScriptInternalIFuncCallQuery* query);
+  // Queues a return of the stack for the update, likewise.
+  void QueueReturnMessage(QXScriptStack* stack);
+  // The next message: the queue first, then the overflow list from its end.
+  bool PopCallMessage(QXScript::CallMessage& message);
+  uint32_t GetPendingCallCount();
+  // Parks the stack (with the call it waits to make, or none) in the incoming
+  // pair: its ring, then its overflow list. Always true.
+  bool SuspendStack(QXScriptStack* stack, QXScriptInternalIFuncCallQuery* query);
+  // The incoming pair becomes the pair in process and the other way round.
+  void SwapSuspendQueues();
+  // The next parked stack of the pair in process: its ring, then its
+  // overflow list from the end (from the start when fromStart).
+  bool PopSuspendedStack(QXScript::SuspendedStackEntry& entry, bool fromStart);
+  uint32_t GetIncomingSuspendedCount();
+
+  // ---- calls and returns ----
+  // Runs the call the query describes on the stack: 0 a frame was pushed
+  // and this tasklet goes on with it, 1 done (the value in the stack's
+  // return register), 2 the stack stops here. Every failure returns None
+  // to the caller with a message carrying the stack's trace.
+  uint32_t ProcessCall(QXScriptStack* stack, QXScriptInternalIFuncCallQuery* query, bool inTasklet);
+  // Returns from the top frame (pop) or into it: true when this tasklet
+  // may go on with the caller's frame.
+  bool ProcessReturn(QXScriptStack* stack, bool pop, bool inTasklet);
+  // Runs the stack's top frame on its tasklet (a new one, or its own again).
+  bool StartScriptExecution(QXScriptStack* stack);
+  // The stack stopped for a freeze: it is Frozen and heads the frozen list.
+  void OnStackFrozen(QXScriptStack* stack);
+  // A latent native's stack waits (state 3) in the latent table for ReturnLatentResult.
+  void RegisterLatentWait(QXScriptStack* stack);
+  uint32_t GetFrozenCount();
+  // The arguments against the function's parameters; the texts collected
+  // in buffer, each ending in a space. A None argument for an object
+  // parameter becomes a None object of its type.
+  static bool CheckArguments(const QXScript::ICallable& function, QXTArray<QXScriptVariable>& arguments, char* buffer,
+                             uint32_t bufferSize);
+  // The object lock passes from one object to another for the stack; taken
+  // when this call locked or unlocked one. False when another stack (or the
+  // reset list) holds the target.
+  static bool TransferObjectLock(QXScriptObject* to, QXScriptObject* from, QXScriptStack* stack, bool& taken);
+  // The function of the name in the state (then the empty state) on the
+  // type or its nearest ancestor that has it.
+  static bool FindFunction(QXScriptObjectTypeInfo* type, const QXFixedString& stateName,
+                           const QXFixedString& functionName, QXScriptObjectTypeInfo::Pointer& owningType,
+                           QXScript::CallablePointer& function);
+  static bool FindProperty(QXScriptObjectTypeInfo* type, const QXFixedString& propertyName,
+                           QXScriptObjectTypeInfo::Pointer& owningType, QXScriptPropertyTypeInfo& property);
+
+  // ---- the update's phases ----
+  // The frozen stack runs again; true when it is done with the frozen list.
+  bool RestartFrozenStack(QXScriptStack* stack);
+  // Every stack is frozen, suspended, waiting for a latent result or has a message waiting.
+  bool AllStacksParked();
+
+  // ---- what the interpreter asks ----
+  uint32_t DispatchCall(QXScriptStack* stack, const QXScriptInternalIFuncCallQuery::Pointer& query) override;
+  bool ReturnFromFrame(QXScriptStack* stack) override;
+  void EndStackExecution(QXScriptStack* stack) override;
+  void StackFroze(QXScriptStack* stack) override;
+
   // ---- what the passes and tests look at ----
   uint32_t GetArrayCount();
   uint32_t GetDetachedCount();
@@ -275,4 +360,29 @@ class QXScriptInternalVirtualMachine : public QXScriptIVirtualMachine,
 
   uint16_t m_loadedSaveVersion = 0;
   QXScript::StatsEvent m_statistics;
+
+  QXSpinLock m_stackLock;
+  QXTScatterTable<uint32_t, QXScriptStack::Pointer> m_stacks;
+  QXTScatterTable<uint32_t, QXScriptStack::Pointer> m_latentStacks;
+  uint32_t m_nextStackID = 0;
+
+  QXSpinLock m_callQueueLock;
+  QXScript::CallMessageQueue m_callQueue;
+  QXTArray<QXScript::CallMessage> m_callOverflow;
+  uint32_t m_pendingCalls = 0;
+
+  QXSpinLock m_suspendLock;
+  QXScript::SuspendRing m_suspendRings[2];
+  QXTArray<QXScript::SuspendedStackEntry> m_suspendOverflow[2];
+  uint32_t m_incomingPair = 0;
+
+  QXSpinLock m_freezeLock;
+  QXScriptStack::Pointer m_frozenList;
+  uint32_t m_frozenCount = 0;
+  uint32_t m_freezeState = 0;  // 0 running, 1 freezing, 2 frozen
+  bool m_drainSuspended = false;
+
+  void ProcessMessages(float budgetMilliseconds);
+  void ProcessFrozenAndSuspended(float budgetMilliseconds);
+  void SetStacksFreezeState(uint32_t freezeState, bool waitingOnly);
 };

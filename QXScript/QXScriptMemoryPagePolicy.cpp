@@ -55,17 +55,18 @@ QXScriptMemoryPagePolicy::QXScriptMemoryPagePolicy(uint32_t minimumPageSize, uin
 
 bool QXScriptMemoryPagePolicy::MakePage(uint32_t size, QXScript::PagePointer& page) {
   MemoryContextTracker context(kPageContext, true, __FILE__, __LINE__);
-  // The size word and the data, counted in 64 bits: a size within 4 bytes of
+  // The size word, its padding and the data, counted in 64 bits: a size near
   // 4 GiB would wrap in 32 and get a small block written past its end. A
   // page's whole block stays within 32 bits; a larger one is refused.
-  const uint64_t bytes = uint64_t(size) + 4;
+  const uint64_t bytes = uint64_t(size) + QXScript::PagePointer::kDataOffset;
   uint8_t* block = bytes <= UINT32_MAX ? new (std::nothrow) uint8_t[size_t(bytes)] : nullptr;
   if (block == nullptr) {
     page.Reset();
     return false;
   }
+  std::memset(block, 0, QXScript::PagePointer::kDataOffset);
   std::memcpy(block, &size, 4);
-  std::memset(block + 4, 0, size);
+  std::memset(block + QXScript::PagePointer::kDataOffset, 0, size);
   page.Reset(block);
   return true;
 }

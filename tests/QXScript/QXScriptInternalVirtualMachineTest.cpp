@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ObjectBindPolicyTestSupport.h"
+#include "QXScript/QXScriptMemoryPagePolicy.h"
 #include "QXScript/QXScriptStack.h"
 #include "ScriptClassTestLoader.h"
 #include "ScriptTestSupport.h"
@@ -259,7 +260,8 @@ TEST_F(MachineTest, AResetQueuesEachObjectOnceAndWaitsForItsStack) {
   QXScriptObjectPointer free = MakeObject("Root");
   m_machine.BindObject(held.Get(), 0x500, false);
   m_machine.BindObject(free.Get(), 0x500, false);
-  QXScriptStack* stack = new QXScriptStack();
+  QXScriptMemoryPagePolicy pages(256, 4096, 65536);
+  QXScriptStack* stack = new QXScriptStack(&pages, nullptr, 1, 0, nullptr);
   stack->AddRef();
   ASSERT_TRUE(held->TryLock(stack));
   m_machine.ResetBoundObjects(0x500);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "QXScript/LinkDescription.h"
+#include "QXScript/QXScriptMemoryPagePolicy.h"
 #include "QXScript/QXScriptStack.h"
 #include "ScriptTestSupport.h"
 
@@ -16,8 +17,15 @@ namespace {
 using Pointer = QXScriptObjectTypeInfo::Pointer;
 
 // A stack that counts how many are alive.
+QXScriptMemoryPagePolicy& StackPages() {
+  static QXScriptMemoryPagePolicy pages(256, 4096, 65536);
+  return pages;
+}
+
 struct CountedStack : QXScriptStack {
-  explicit CountedStack(int& alive) : m_alive(alive) { ++m_alive; }
+  explicit CountedStack(int& alive) : QXScriptStack(&StackPages(), nullptr, 0, 0, nullptr), m_alive(alive) {
+    ++m_alive;
+  }
   ~CountedStack() override { --m_alive; }
   int& m_alive;
 };

@@ -45,6 +45,10 @@ class TestLogger : public QXScript::ErrorLogger {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_posted;
   }
+  void Clear() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_posted.clear();
+  }
 
  protected:
   void PostErrorImpl(const char* message, uint32_t severity) override {
