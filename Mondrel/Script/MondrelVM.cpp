@@ -1,5 +1,7 @@
 #include "Mondrel/Script/MondrelVM.h"
 
+#include "Mondrel/misc/VersionControl/Perforce.h"
+
 #include "QXScript/IFindBoundObjectFunctor.h"
 
 #include "Mondrel/Script/AttachedScriptData.h"
@@ -63,7 +65,20 @@ MondrelVM::MondrelVM() {
   }
 }
 
-std::string MondrelVM::GetSourceFolder() const { return FolderWithSlash(m_sourceFolder.GetString()); }
+std::string MondrelVM::GetSourceFolder() const {
+  if (m_versionControl.IsEnabled()) return FolderWithSlash(m_versionControl.GetLocalFolder().c_str());
+  return FolderWithSlash(m_sourceFolder.GetString());
+}
+
+void MondrelVM::InitScriptVersionControl(HWND window) {
+  if (!MRScript::ScriptVersionControl::IsPerforceEnabled() || MRPerforce::Perforce::GetClient() == nullptr) return;
+  if (!m_versionControl.Init()) {
+    MessageBoxA(window,
+                "Perforce username and/or workspace is missing, invalid, or does not have the scripts folder. "
+                "Please check your preferences.",
+                MRScript::ScriptVersionControl::kCaption, MB_OK | MB_ICONWARNING);
+  }
+}
 std::string MondrelVM::GetCompiledFolder() const { return FolderWithSlash(m_compiledFolder.GetString()); }
 std::string MondrelVM::GetCompilerFolder() const { return FolderWithSlash(m_compilerFolder.GetString()); }
 
@@ -131,7 +146,10 @@ bool MondrelVM::RunScriptCompiler(const std::string& scriptName, const std::stri
 }
 
 void MondrelVM::Start() {
-  if (Instance() == nullptr) Instance().reset(new MondrelVM());
+  if (Instance() == nullptr) {
+    Instance().reset(new MondrelVM());
+    Instance()->InitScriptVersionControl(nullptr);
+  }
   // The conditions ask the machine for bound scripts and their types.
   QXScript::SetScriptTypeQueries(Instance().get());
   // Script objects, and the conditions through them, name forms by this policy's handles.
@@ -413,6 +431,13 @@ void MondrelVM::BindRemapped(uint32_t sourceID, uint32_t copyID,
     m_bindings.erase(copyID);
   } else {
     m_bindings[copyID] = std::move(scripts);
+  }
+}
+
+void MondrelVM::CompileScripts(HWND window, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    std::string errors;
+    if (!RunScriptCompiler(name, GetSourceFolder(), GetCompiledFolder(), errors)) MRScript::ShowErrorDlg(window, errors);
   }
 }
 

@@ -177,7 +177,7 @@ bool ScriptVersionControl::SyncScripts(std::vector<std::string>& updated, std::v
 }
 
 void ScriptVersionControl::UpdateScriptsFromPerforce(HWND parent, const CompileScripts& compile) const {
-  if (!bPerforceEnabled.GetBool() || !NewerFilesAvailable()) return;
+  if (!IsPerforceEnabled() || !NewerFilesAvailable()) return;
   if (MessageBoxA(parent, "Newer scripts are available in Perforce, update?", kCaption,
                   MB_YESNO | MB_ICONQUESTION) != IDYES) {
     return;
@@ -201,6 +201,8 @@ void ScriptVersionControl::UpdateScriptsFromPerforce(HWND parent, const CompileS
   }
   if (!scripts.empty() && compile) compile(scripts);
 }
+
+bool ScriptVersionControl::IsPerforceEnabled() { return bPerforceEnabled.GetBool(); }
 
 const char* ScriptVersionControl::GetStatusName(uint32_t status) {
   switch (status) {

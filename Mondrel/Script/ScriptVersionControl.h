@@ -72,6 +72,8 @@ class ScriptVersionControl {
   using CompileScripts = std::function<void(const std::vector<std::string>&)>;
   void UpdateScriptsFromPerforce(HWND parent, const CompileScripts& compile) const;
   static const char* GetStatusName(uint32_t status);
+  // "bPerforceEnabled:Ostrel": scripts go through Perforce at all.
+  static bool IsPerforceEnabled();
 
  private:
   // The depot (or local) folder and name in a 260-character buffer.
