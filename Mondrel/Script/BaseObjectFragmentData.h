@@ -17,6 +17,8 @@
 namespace MRScript {
 namespace FragmentSystem {
 
+class FragmentSourceFile;
+
 class BaseObjectFragmentData : public QXIntrusiveRefCounted {
  public:
   using Pointer = QXTSmartPointer<BaseObjectFragmentData>;
@@ -28,6 +30,9 @@ class BaseObjectFragmentData : public QXIntrusiveRefCounted {
   // losing code: every fragment's code was read, and no two present
   // fragments share a function.
   virtual bool Validate() const = 0;
+  // Replaces the source's fragment entries by one per fragment of this
+  // object, with the kind's function signature and autocast text.
+  virtual void BuildSource(FragmentSourceFile& source) const = 0;
   // Takes the other object's next fragment index when it is of the same
   // kind; the kinds then take retargeted copies of its fragments.
   virtual void CopyFrom(const BaseObjectFragmentData& other);

@@ -1,16 +1,17 @@
 #pragma once
 // MRScript::FragmentKeyTable: the fragment tables of the fragment data (a
 // perk's entry points, a scene's actions and phases, a quest's stages and
-// log entries and alias types). Entries keep their insertion order, so a
-// form loaded from a data file writes its entries back in file order; a key
-// set again keeps its place.
+// log entries and alias types, a source file's functions). Entries keep
+// their insertion order, so a form loaded from a data file writes its entries
+// back in file order; a key set again keeps its place. Equal compares keys.
 
+#include <functional>
 #include <utility>
 #include <vector>
 
 namespace MRScript {
 
-template <class Key, class Value>
+template <class Key, class Value, class Equal = std::equal_to<Key>>
 class FragmentKeyTable {
  public:
   using Entry = std::pair<Key, Value>;
@@ -25,14 +26,14 @@ class FragmentKeyTable {
   }
   Value* Find(const Key& key) {
     for (Entry& entry : m_entries) {
-      if (entry.first == key) return &entry.second;
+      if (Equal()(entry.first, key)) return &entry.second;
     }
     return nullptr;
   }
   const Value* Find(const Key& key) const { return const_cast<FragmentKeyTable*>(this)->Find(key); }
   bool Remove(const Key& key) {
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-      if (it->first == key) {
+      if (Equal()(it->first, key)) {
         m_entries.erase(it);
         return true;
       }

@@ -49,5 +49,8 @@ class FragmentScriptInfo : public QXIntrusiveRefCounted {
 
 // Equality of names and texts that ignores ASCII letter case.
 bool SameText(const std::string& a, const std::string& b);
+struct SameTextEqual {
+  bool operator()(const std::string& a, const std::string& b) const { return SameText(a, b); }
+};
 
 }  // namespace MRScript

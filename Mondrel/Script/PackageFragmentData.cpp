@@ -1,7 +1,21 @@
 #include "Mondrel/Script/PackageFragmentData.h"
 
+#include "Mondrel/Script/FragmentSourceFile.h"
+
 namespace MRScript {
 namespace FragmentSystem {
+
+namespace {
+constexpr const char* kPackageSignature = "Function %s(Actor akActor)";
+constexpr const char* kPackageAutoCast = "Package __temp = self as Package\r\n%s kmyPackage = __temp as %s";
+}  // namespace
+
+void PackageFragmentData::BuildSource(FragmentSourceFile& source) const {
+  source.ClearFragments();
+  source.AddFragmentEntry(begin, kPackageSignature, kPackageAutoCast);
+  source.AddFragmentEntry(end, kPackageSignature, kPackageAutoCast);
+  source.AddFragmentEntry(change, kPackageSignature, kPackageAutoCast);
+}
 
 bool PackageFragmentData::Validate() const {
   return FragmentScriptInfo::IsHealthy(begin) && FragmentScriptInfo::IsHealthy(end) &&

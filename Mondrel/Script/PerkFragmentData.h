@@ -13,6 +13,7 @@ class PerkFragmentData : public BaseObjectFragmentData {
   PerkFragmentData() : BaseObjectFragmentData(kFormType) {}
 
   bool Validate() const override;
+  void BuildSource(FragmentSourceFile& source) const override;
   // Replaces the entry points by retargeted copies of the other's.
   void CopyFrom(const BaseObjectFragmentData& other) override;
 

@@ -1,7 +1,23 @@
 #include "Mondrel/Script/QuestFragmentData.h"
 
+#include "Mondrel/Script/FragmentSourceFile.h"
+
 namespace MRScript {
 namespace FragmentSystem {
+
+namespace {
+constexpr const char* kQuestSignature = "Function %s()";
+constexpr const char* kQuestAutoCast = "Quest __temp = self as Quest\r\n%s kmyQuest = __temp as %s";
+}  // namespace
+
+void QuestFragmentData::BuildSource(FragmentSourceFile& source) const {
+  source.aliasProperties = aliasTypes;
+  source.ClearFragments();
+  for (const auto& [key, stage] : stages) {
+    if (!stage) continue;
+    for (const auto& [entry, fragment] : stage->logEntries) source.AddFragmentEntry(fragment, kQuestSignature, kQuestAutoCast);
+  }
+}
 
 bool QuestFragmentData::Validate() const {
   FunctionNames names;

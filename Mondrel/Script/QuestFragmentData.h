@@ -17,10 +17,11 @@ class QuestFragmentData : public BaseObjectFragmentData {
   QuestFragmentData() : BaseObjectFragmentData(kFormType) {}
 
   bool Validate() const override;
+  void BuildSource(FragmentSourceFile& source) const override;
   // Replaces the alias types and stages by (retargeted) copies of the other's.
   void CopyFrom(const BaseObjectFragmentData& other) override;
 
-  FragmentKeyTable<std::string, std::string> aliasTypes;
+  FragmentKeyTable<std::string, std::string, SameTextEqual> aliasTypes;
   FragmentKeyTable<uint32_t, StageFragments::Pointer> stages;
 };
 

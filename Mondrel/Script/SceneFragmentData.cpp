@@ -1,7 +1,28 @@
 #include "Mondrel/Script/SceneFragmentData.h"
 
+#include "Mondrel/Script/FragmentSourceFile.h"
+
 namespace MRScript {
 namespace FragmentSystem {
+
+namespace {
+constexpr const char* kSceneSignature = "Function %s()";
+constexpr const char* kSceneAutoCast = "Scene __temp = self as Scene\r\n%s kmyScene = __temp as %s";
+}  // namespace
+
+void SceneFragmentData::BuildSource(FragmentSourceFile& source) const {
+  source.ClearFragments();
+  source.AddFragmentEntry(begin, kSceneSignature, kSceneAutoCast);
+  source.AddFragmentEntry(end, kSceneSignature, kSceneAutoCast);
+  for (const auto& [index, fragment] : actions) {
+    source.AddFragmentEntry(fragment, "Function %s(ReferenceAlias akAlias)", kSceneAutoCast);
+  }
+  for (const auto& [index, phase] : phases) {
+    if (!phase) continue;
+    source.AddFragmentEntry(phase->begin, kSceneSignature, kSceneAutoCast);
+    source.AddFragmentEntry(phase->end, kSceneSignature, kSceneAutoCast);
+  }
+}
 
 bool SceneFragmentData::Validate() const {
   FunctionNames names;

@@ -16,6 +16,7 @@ class SceneFragmentData : public BaseObjectFragmentData {
   SceneFragmentData() : BaseObjectFragmentData(kFormType) {}
 
   bool Validate() const override;
+  void BuildSource(FragmentSourceFile& source) const override;
   // Empty begin and end slots of the other keep ours; actions and phases are replaced.
   void CopyFrom(const BaseObjectFragmentData& other) override;
 

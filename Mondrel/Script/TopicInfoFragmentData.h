@@ -13,6 +13,7 @@ class TopicInfoFragmentData : public BaseObjectFragmentData {
   TopicInfoFragmentData() : BaseObjectFragmentData(kFormType) {}
 
   bool Validate() const override;
+  void BuildSource(FragmentSourceFile& source) const override;
   // A slot the other object leaves empty keeps its fragment.
   void CopyFrom(const BaseObjectFragmentData& other) override;
 
