@@ -1,11 +1,15 @@
 #include "Mondrel/Script/FragmentScriptMap.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
+#include "Mondrel/Script/FragmentScriptInfo.h"
 #include "Mondrel/Script/MondrelVM.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QXMain/INIPrefSettingCollection.h"
 
 namespace MRScript {
 
@@ -41,6 +45,63 @@ bool FragmentScriptMap::IsValidScriptName(const std::string& name) {
     if (!ok) return false;
   }
   return true;
+}
+
+const char* FragmentScriptMap::GetKindPrefix(uint32_t formType) {
+  switch (formType) {
+    case 76:
+      return "TIF";
+    case 77:
+      return "QF";
+    case 79:
+      return "PF";
+    case 92:
+      return "PRKF";
+    case 122:
+      return "SF";
+    default:
+      return nullptr;
+  }
+}
+
+std::string FragmentScriptMap::MakeScriptName(const char* dlcPrefix, const char* kindPrefix, const char* editorID,
+                                              uint32_t formID, uint32_t attempt) {
+  // The preferences allow 4 characters; a longer prefix from the INI file
+  // would leave the editor ID a negative budget.
+  const std::string dlc = std::string(dlcPrefix != nullptr ? dlcPrefix : "").substr(0, 4);
+  const std::string kind = kindPrefix != nullptr ? kindPrefix : "";
+  char suffix[8] = "";
+  if (attempt != 0) std::snprintf(suffix, sizeof suffix, "_%u", attempt);
+  const int budget = 38 - 11 - int(std::strlen(suffix)) - int(kind.size()) - int(dlc.size());
+  const std::string id = std::string(editorID != nullptr ? editorID : "").substr(0, size_t(budget > 0 ? budget : 0));
+  char name[260];
+  if (dlc.empty()) {
+    std::snprintf(name, sizeof name, "%s_%s_%08X%s", kind.c_str(), id.c_str(), formID, suffix);
+  } else {
+    std::snprintf(name, sizeof name, "%s_%s_%s_%08X%s", dlc.c_str(), kind.c_str(), id.c_str(), formID, suffix);
+  }
+  return name;
+}
+
+bool FragmentScriptMap::CreateFragmentScript(uint32_t formID, const std::string& given) {
+  const QRNForm* form = formID != 0 ? QRNForm::LookupByID(formID) : nullptr;
+  const char* kind = form != nullptr ? GetKindPrefix(form->GetFormType()) : nullptr;
+  if (kind == nullptr) return false;
+  QXSpinLockGuard guard(&m_lock);
+  if (!GetScriptName(formID).empty()) return true;
+  std::string name = given;
+  if (name.empty()) {
+    const Setting* prefix = INIPrefSettingCollection::GetSingleton()->Find("sDLCPrefix:Ostrel");
+    const char* dlc = prefix != nullptr && prefix->GetString() != nullptr ? prefix->GetString() : "";
+    // The last attempt is taken even when its name is in use.
+    for (uint32_t attempt = 0; attempt <= 255; ++attempt) {
+      name = MakeScriptName(dlc, kind, form->GetFormEditorID(), formID, attempt);
+      bool taken = false;
+      for (const auto& [id, entry] : m_entries) taken = taken || (id != formID && SameText(entry.m_name, name));
+      if (!taken) break;
+    }
+  }
+  return SetFragmentScript(formID, name);
 }
 
 FragmentEntry FragmentScriptMap::AddFragment(uint32_t formID) {

@@ -57,6 +57,21 @@ class FragmentScriptMap {
   bool SaveFragmentScript(uint32_t formID, bool keepBackup);
   // Replaces the fragments, making the entry when missing.
   void SetFragments(uint32_t formID, const FragmentTable& table);
+  // Names the form's fragment script when it has none: name, or when name is
+  // empty one generated from "sDLCPrefix:Ostrel", the kind prefix of the
+  // form's type, its editor ID and form ID (MakeScriptName), taking the
+  // first attempt whose name no other form's fragment script has. False for a
+  // missing form, a type without fragments or a name that is no script name.
+  bool CreateFragmentScript(uint32_t formID, const std::string& name);
+  // "TIF", "QF", "PF", "PRKF", "SF" by form type; null for other types.
+  static const char* GetKindPrefix(uint32_t formType);
+  // "<dlc>_<kind>_<editor ID>_<form ID>[_<attempt>]" ("<kind>_..." without a
+  // DLC prefix), the form ID as 8 upper-case hexadecimal digits, attempt 0
+  // without a suffix; the editor ID is cut so that the name has at most 38
+  // characters (37 without a prefix). A prefix over 4 characters (set by
+  // hand in the INI file) is cut to 4.
+  static std::string MakeScriptName(const char* dlcPrefix, const char* kindPrefix, const char* editorID,
+                                    uint32_t formID, uint32_t attempt);
   // False for an empty name. Makes name the form's fragment script; when it
   // changes, the old source and compiled script are deleted. True when the name changed.
   bool SetFragmentScript(uint32_t formID, const std::string& name);
