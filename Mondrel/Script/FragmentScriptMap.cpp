@@ -27,6 +27,12 @@ fs::path CompiledFolder() {
   return fs::path(vm != nullptr ? vm->GetCompiledFolder() : std::string(MondrelVM::kDefaultCompiledFolder));
 }
 
+// The scripts' version control when it is on, else null.
+const ScriptVersionControl* VersionControl() {
+  MondrelVM* vm = MondrelVM::GetSingleton();
+  return vm != nullptr && vm->GetScriptVersionControl().IsEnabled() ? &vm->GetScriptVersionControl() : nullptr;
+}
+
 bool WriteText(const fs::path& path, const std::string& text) {
   std::error_code error;
   fs::create_directories(path.parent_path(), error);
@@ -117,13 +123,37 @@ FragmentEntry FragmentScriptMap::AddFragment(uint32_t formID) {
 bool FragmentScriptMap::CheckOutFragmentScript(uint32_t formID) {
   const std::string name = GetScriptName(formID);
   if (name.empty() || !IsValidScriptName(name)) return false;
-  // Without a version-control server the source is ours to write when it is
-  // missing or writable.
   const fs::path path = SourceFolder() / (name + ".osc");
   std::error_code error;
+  // A source not written yet has nothing to check out.
   if (!fs::exists(path, error)) return true;
+  if (const ScriptVersionControl* control = VersionControl()) return control->CheckOutOrAdd((name + ".osc").c_str());
+  // Without version control the source is ours to write when it is writable.
   const fs::perms perms = fs::status(path, error).permissions();
   return (perms & fs::perms::owner_write) != fs::perms::none;
+}
+
+bool FragmentScriptMap::CanEditFragmentScript(uint32_t formID) {
+  const std::string name = GetScriptName(formID);
+  const ScriptVersionControl* control = VersionControl();
+  return name.empty() || control == nullptr || control->CanEdit((name + ".osc").c_str());
+}
+
+bool FragmentScriptMap::CheckInFragmentScripts(const std::vector<uint32_t>& formIDs, const char* description) {
+  std::vector<std::string> names;
+  for (uint32_t formID : formIDs) {
+    const std::string name = GetScriptName(formID);
+    if (!name.empty()) names.push_back(name + ".osc");
+  }
+  const ScriptVersionControl* control = VersionControl();
+  return names.empty() || control == nullptr || control->CheckIn(names, description);
+}
+
+bool FragmentScriptMap::RevertFragmentScript(uint32_t formID) {
+  const std::string name = GetScriptName(formID);
+  if (name.empty()) return false;
+  const ScriptVersionControl* control = VersionControl();
+  return control == nullptr || control->Revert((name + ".osc").c_str());
 }
 
 bool FragmentScriptMap::FragmentsDiffer(uint32_t formID, const FragmentTable& table) const {
@@ -187,15 +217,20 @@ void FragmentScriptMap::SetFragments(uint32_t formID, const FragmentTable& table
 
 bool FragmentScriptMap::SetFragmentScript(uint32_t formID, const std::string& name) {
   if (name.empty()) return false;
-  std::string old;
-  {
-    QXSpinLockGuard guard(&m_lock);
-    Entry& entry = m_entries[formID];
-    if (entry.m_name == name) return false;
-    old = entry.m_name;
-    entry.m_name = name;
+  QXSpinLockGuard guard(&m_lock);
+  Entry& entry = m_entries[formID];
+  if (entry.m_name == name) return false;
+  const std::string old = entry.m_name;
+  entry.m_name = name;
+  if (old.empty()) return true;
+  // The old script goes only once the new source is written, so a refused
+  // check-out or a failed write keeps the form's old script.
+  if (!CheckOutFragmentScript(formID) || !SaveFragmentScript(formID, false)) {
+    m_entries[formID].m_name = old;
+    return false;
   }
-  if (!old.empty() && IsValidScriptName(old)) {
+  if (IsValidScriptName(old)) {
+    if (const ScriptVersionControl* control = VersionControl()) control->Delete((old + ".osc").c_str());
     std::error_code error;
     fs::remove(SourceFolder() / (old + ".osc"), error);
     fs::remove(CompiledFolder() / (old + ".oex"), error);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/Script/ScriptVersionControl.h"
 #include "Platform/Perforce/PerforceClient.h"
 #include "Platform/Perforce/PerforceLocalDepot.h"
@@ -225,4 +226,37 @@ TEST_F(ScriptVersionControlTest, WithoutAClientEveryOperationFallsBack) {
   EXPECT_EQ(users, "");
   none.UpdateScriptsFromPerforce(nullptr, nullptr);
   EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ScriptVersionControlTest, FragmentScriptsAreCheckedOutInAndRevertedThroughIt) {
+  MondrelVM::Start();
+  MondrelVM* vm = MondrelVM::GetSingleton();
+  MRScript::ScriptVersionControl& own = vm->GetScriptVersionControl();
+  ASSERT_TRUE(own.Init());
+  EXPECT_EQ(vm->GetSourceFolder(), control.GetLocalFolder());  // the workspace holds the sources
+  MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
+  const uint32_t form = 0x7E10;
+  ASSERT_TRUE(map.SetFragmentScript(form, "QF_Shared_00007E10"));
+  Submit(other, "bob", "QF_Shared_00007E10.osc", "; fragments");
+  std::vector<std::string> ignored;
+  ASSERT_TRUE(GetPerforceClient().SyncFiles(Depot("...").c_str(), false, ignored));
+
+  ASSERT_TRUE(other.CheckoutFile(Depot("QF_Shared_00007E10.osc").c_str()));
+  EXPECT_FALSE(map.CanEditFragmentScript(form));
+  ASSERT_TRUE(other.RevertFile(Depot("QF_Shared_00007E10.osc").c_str()));
+  EXPECT_TRUE(map.CanEditFragmentScript(form));
+  EXPECT_TRUE(map.CanEditFragmentScript(0x7E11));  // no fragment script
+  ASSERT_TRUE(map.CheckOutFragmentScript(form));
+  EXPECT_EQ(control.GetFileStatus("QF_Shared_00007E10.osc"), 3u);
+  ASSERT_TRUE(map.RevertFragmentScript(form));
+  EXPECT_EQ(control.GetFileStatus("QF_Shared_00007E10.osc"), 1u);
+  EXPECT_FALSE(map.RevertFragmentScript(0x7E11));
+
+  ASSERT_TRUE(map.CheckOutFragmentScript(form));
+  ASSERT_TRUE(map.CheckInFragmentScripts({form, 0x7E11}, "Fragments"));
+  EXPECT_EQ(control.GetFileStatus("QF_Shared_00007E10.osc"), 1u);
+  EXPECT_TRUE(map.CheckInFragmentScripts({0x7E11}, "None"));
+
+  map.RemoveEntry(form);
+  own = MRScript::ScriptVersionControl();
 }
