@@ -29,6 +29,15 @@
 
 namespace {
 
+// The script machine's settings that its parts read ("Ostrel"): fixing
+// bound-script properties on load, the extra warnings, and the memory page
+// sizes and limit the machine is made with.
+SettingT<INISettingCollection> bFixPropertiesOnLoad(false, "bFixPropertiesOnLoad:Ostrel");
+SettingT<INISettingCollection> bExtraWarningsEnabled(false, "bExtraWarningsEnabled:Ostrel");
+SettingT<INISettingCollection> iMinMemoryPageSize(60, "iMinMemoryPageSize:Ostrel");
+SettingT<INISettingCollection> iMaxMemoryPageSize(512, "iMaxMemoryPageSize:Ostrel");
+SettingT<INISettingCollection> iMaxAllocatedMemoryBytes(204800, "iMaxAllocatedMemoryBytes:Ostrel");
+
 std::unique_ptr<MondrelVM>& Instance() {
   static std::unique_ptr<MondrelVM> s_instance;
   return s_instance;

@@ -13,6 +13,7 @@
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/Script/ScriptVersionControl.h"
 #include "Platform/Perforce/PerforceClient.h"
+#include "QXMain/INISettingCollection.h"
 #include "Platform/Perforce/PerforceLocalDepot.h"
 
 namespace {
@@ -259,4 +260,22 @@ TEST_F(ScriptVersionControlTest, FragmentScriptsAreCheckedOutInAndRevertedThroug
 
   map.RemoveEntry(form);
   own = MRScript::ScriptVersionControl();
+}
+
+TEST(ScriptSettings, TheScriptSettingsAreRegisteredWithTheirDefaults) {
+  struct Case {
+    const char* name;
+    int32_t value;
+  };
+  const Case numbers[] = {{"bFixPropertiesOnLoad:Ostrel", 0}, {"bExtraWarningsEnabled:Ostrel", 0},
+                          {"bPerforceEnabled:Ostrel", 1},     {"iMinMemoryPageSize:Ostrel", 60},
+                          {"iMaxMemoryPageSize:Ostrel", 512}, {"iMaxAllocatedMemoryBytes:Ostrel", 204800}};
+  for (const Case& c : numbers) {
+    const Setting* setting = INISettingCollection::GetSingleton()->Find(c.name);
+    ASSERT_NE(setting, nullptr) << c.name;
+    EXPECT_EQ(c.name[0] == 'b' ? int32_t(setting->GetBool()) : setting->GetInt(), c.value) << c.name;
+  }
+  const Setting* folder = INISettingCollection::GetSingleton()->Find("sPerforceScriptFolder:Ostrel");
+  ASSERT_NE(folder, nullptr);
+  EXPECT_STREQ(folder->GetString(), "//QRNVData/current/Source/Scripts/");
 }
