@@ -155,6 +155,12 @@ TEST(FragmentScriptMap, ARenameWhoseNewSourceCannotBeWrittenKeepsTheOldScript) {
   EXPECT_EQ(map.GetScriptName(form), "KeptName");
   EXPECT_TRUE(std::filesystem::exists("Source/Scripts/KeptName.osc"));
   EXPECT_TRUE(std::filesystem::exists("Data/Scripts/KeptName.oex"));
+  EXPECT_FALSE(std::filesystem::exists("Source/Scripts/Blocked.osc.tmp"));
+  // A save that cannot write leaves the old source whole.
+  std::filesystem::create_directories("Source/Scripts/KeptName.osc.tmp");
+  EXPECT_FALSE(map.SaveFragmentScript(form, false));
+  EXPECT_EQ(ReadFile("Source/Scripts/KeptName.osc"), "x");
+  std::filesystem::remove("Source/Scripts/KeptName.osc.tmp");
   // A rename that can write moves the fragments into the new source first.
   ASSERT_TRUE(map.SetFragmentScript(form, "Moved"));
   EXPECT_NE(ReadFile("Source/Scripts/Moved.osc").find("; kept"), std::string::npos);
