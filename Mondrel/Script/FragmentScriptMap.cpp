@@ -1,11 +1,15 @@
 #include "Mondrel/Script/FragmentScriptMap.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
+#include "Mondrel/Script/FragmentScriptInfo.h"
 #include "Mondrel/Script/MondrelVM.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QXMain/INIPrefSettingCollection.h"
 
 namespace MRScript {
 
@@ -23,13 +27,37 @@ fs::path CompiledFolder() {
   return fs::path(vm != nullptr ? vm->GetCompiledFolder() : std::string(MondrelVM::kDefaultCompiledFolder));
 }
 
+// The scripts' version control when it is on, else null.
+const ScriptVersionControl* VersionControl() {
+  MondrelVM* vm = MondrelVM::GetSingleton();
+  return vm != nullptr && vm->GetScriptVersionControl().IsEnabled() ? &vm->GetScriptVersionControl() : nullptr;
+}
+
+// Writes text beside path and renames it over path, so a failed write
+// leaves the old file whole.
 bool WriteText(const fs::path& path, const std::string& text) {
   std::error_code error;
   fs::create_directories(path.parent_path(), error);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(text.data(), std::streamsize(text.size()));
-  return bool(out);
+  fs::path temporary = path;
+  temporary += ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(text.data(), std::streamsize(text.size()));
+    out.flush();
+    if (!out) {
+      out.close();
+      fs::remove(temporary, error);
+      return false;
+    }
+  }
+  fs::rename(temporary, path, error);
+  if (error) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -41,6 +69,63 @@ bool FragmentScriptMap::IsValidScriptName(const std::string& name) {
     if (!ok) return false;
   }
   return true;
+}
+
+const char* FragmentScriptMap::GetKindPrefix(uint32_t formType) {
+  switch (formType) {
+    case 76:
+      return "TIF";
+    case 77:
+      return "QF";
+    case 79:
+      return "PF";
+    case 92:
+      return "PRKF";
+    case 122:
+      return "SF";
+    default:
+      return nullptr;
+  }
+}
+
+std::string FragmentScriptMap::MakeScriptName(const char* dlcPrefix, const char* kindPrefix, const char* editorID,
+                                              uint32_t formID, uint32_t attempt) {
+  // The preferences allow 4 characters; a longer prefix from the INI file
+  // would leave the editor ID a negative budget.
+  const std::string dlc = std::string(dlcPrefix != nullptr ? dlcPrefix : "").substr(0, 4);
+  const std::string kind = kindPrefix != nullptr ? kindPrefix : "";
+  char suffix[8] = "";
+  if (attempt != 0) std::snprintf(suffix, sizeof suffix, "_%u", attempt);
+  const int budget = 38 - 11 - int(std::strlen(suffix)) - int(kind.size()) - int(dlc.size());
+  const std::string id = std::string(editorID != nullptr ? editorID : "").substr(0, size_t(budget > 0 ? budget : 0));
+  char name[260];
+  if (dlc.empty()) {
+    std::snprintf(name, sizeof name, "%s_%s_%08X%s", kind.c_str(), id.c_str(), formID, suffix);
+  } else {
+    std::snprintf(name, sizeof name, "%s_%s_%s_%08X%s", dlc.c_str(), kind.c_str(), id.c_str(), formID, suffix);
+  }
+  return name;
+}
+
+bool FragmentScriptMap::CreateFragmentScript(uint32_t formID, const std::string& given) {
+  const QRNForm* form = formID != 0 ? QRNForm::LookupByID(formID) : nullptr;
+  const char* kind = form != nullptr ? GetKindPrefix(form->GetFormType()) : nullptr;
+  if (kind == nullptr) return false;
+  QXSpinLockGuard guard(&m_lock);
+  if (!GetScriptName(formID).empty()) return true;
+  std::string name = given;
+  if (name.empty()) {
+    const Setting* prefix = INIPrefSettingCollection::GetSingleton()->Find("sDLCPrefix:Ostrel");
+    const char* dlc = prefix != nullptr && prefix->GetString() != nullptr ? prefix->GetString() : "";
+    // The last attempt is taken even when its name is in use.
+    for (uint32_t attempt = 0; attempt <= 255; ++attempt) {
+      name = MakeScriptName(dlc, kind, form->GetFormEditorID(), formID, attempt);
+      bool taken = false;
+      for (const auto& [id, entry] : m_entries) taken = taken || (id != formID && SameText(entry.m_name, name));
+      if (!taken) break;
+    }
+  }
+  return SetFragmentScript(formID, name);
 }
 
 FragmentEntry FragmentScriptMap::AddFragment(uint32_t formID) {
@@ -56,13 +141,37 @@ FragmentEntry FragmentScriptMap::AddFragment(uint32_t formID) {
 bool FragmentScriptMap::CheckOutFragmentScript(uint32_t formID) {
   const std::string name = GetScriptName(formID);
   if (name.empty() || !IsValidScriptName(name)) return false;
-  // Without a version-control server the source is ours to write when it is
-  // missing or writable.
   const fs::path path = SourceFolder() / (name + ".osc");
   std::error_code error;
+  // A source not written yet has nothing to check out.
   if (!fs::exists(path, error)) return true;
+  if (const ScriptVersionControl* control = VersionControl()) return control->CheckOutOrAdd((name + ".osc").c_str());
+  // Without version control the source is ours to write when it is writable.
   const fs::perms perms = fs::status(path, error).permissions();
   return (perms & fs::perms::owner_write) != fs::perms::none;
+}
+
+bool FragmentScriptMap::CanEditFragmentScript(uint32_t formID) {
+  const std::string name = GetScriptName(formID);
+  const ScriptVersionControl* control = VersionControl();
+  return name.empty() || control == nullptr || control->CanEdit((name + ".osc").c_str());
+}
+
+bool FragmentScriptMap::CheckInFragmentScripts(const std::vector<uint32_t>& formIDs, const char* description) {
+  std::vector<std::string> names;
+  for (uint32_t formID : formIDs) {
+    const std::string name = GetScriptName(formID);
+    if (!name.empty()) names.push_back(name + ".osc");
+  }
+  const ScriptVersionControl* control = VersionControl();
+  return names.empty() || control == nullptr || control->CheckIn(names, description);
+}
+
+bool FragmentScriptMap::RevertFragmentScript(uint32_t formID) {
+  const std::string name = GetScriptName(formID);
+  if (name.empty()) return false;
+  const ScriptVersionControl* control = VersionControl();
+  return control == nullptr || control->Revert((name + ".osc").c_str());
 }
 
 bool FragmentScriptMap::FragmentsDiffer(uint32_t formID, const FragmentTable& table) const {
@@ -126,15 +235,20 @@ void FragmentScriptMap::SetFragments(uint32_t formID, const FragmentTable& table
 
 bool FragmentScriptMap::SetFragmentScript(uint32_t formID, const std::string& name) {
   if (name.empty()) return false;
-  std::string old;
-  {
-    QXSpinLockGuard guard(&m_lock);
-    Entry& entry = m_entries[formID];
-    if (entry.m_name == name) return false;
-    old = entry.m_name;
-    entry.m_name = name;
+  QXSpinLockGuard guard(&m_lock);
+  Entry& entry = m_entries[formID];
+  if (entry.m_name == name) return false;
+  const std::string old = entry.m_name;
+  entry.m_name = name;
+  if (old.empty()) return true;
+  // The old script goes only once the new source is written, so a refused
+  // check-out or a failed write keeps the form's old script.
+  if (!CheckOutFragmentScript(formID) || !SaveFragmentScript(formID, false)) {
+    m_entries[formID].m_name = old;
+    return false;
   }
-  if (!old.empty() && IsValidScriptName(old)) {
+  if (IsValidScriptName(old)) {
+    if (const ScriptVersionControl* control = VersionControl()) control->Delete((old + ".osc").c_str());
     std::error_code error;
     fs::remove(SourceFolder() / (old + ".osc"), error);
     fs::remove(CompiledFolder() / (old + ".oex"), error);

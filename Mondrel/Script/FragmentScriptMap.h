@@ -21,6 +21,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "QXCore/QXSpinLock.h"
 
@@ -44,8 +45,17 @@ class FragmentScriptMap {
   // Adds a fragment named "Fragment_%d" (the form's running counter) to the
   // form's fragment script, making the entry when missing; the new fragment.
   FragmentEntry AddFragment(uint32_t formID);
-  // The source file ("<name>.osc") is writable; false without a fragment script.
+  // The source file ("<name>.osc") may be written: false without a fragment
+  // script. With the scripts' version control on, an existing source is
+  // checked out and locked (or added); without it, it must be writable.
   bool CheckOutFragmentScript(uint32_t formID);
+  // False only when another user has the form's fragment script open.
+  bool CanEditFragmentScript(uint32_t formID);
+  // Submits the open fragment scripts of the forms in one changelist (true
+  // when none has one).
+  bool CheckInFragmentScripts(const std::vector<uint32_t>& formIDs, const char* description);
+  // Reverts the form's fragment script when it is open here; false without one.
+  bool RevertFragmentScript(uint32_t formID);
   bool FragmentsDiffer(uint32_t formID, const FragmentTable& table) const;
   // Copies the stored fragments (empties table first).
   void GetFragments(uint32_t formID, FragmentTable& table) const;
@@ -57,8 +67,26 @@ class FragmentScriptMap {
   bool SaveFragmentScript(uint32_t formID, bool keepBackup);
   // Replaces the fragments, making the entry when missing.
   void SetFragments(uint32_t formID, const FragmentTable& table);
-  // False for an empty name. Makes name the form's fragment script; when it
-  // changes, the old source and compiled script are deleted. True when the name changed.
+  // Names the form's fragment script when it has none: name, or when name is
+  // empty one generated from "sDLCPrefix:Ostrel", the kind prefix of the
+  // form's type, its editor ID and form ID (MakeScriptName), taking the
+  // first attempt whose name no other form's fragment script has. False for a
+  // missing form, a type without fragments or a name that is no script name.
+  bool CreateFragmentScript(uint32_t formID, const std::string& name);
+  // "TIF", "QF", "PF", "PRKF", "SF" by form type; null for other types.
+  static const char* GetKindPrefix(uint32_t formType);
+  // "<dlc>_<kind>_<editor ID>_<form ID>[_<attempt>]" ("<kind>_..." without a
+  // DLC prefix), the form ID as 8 upper-case hexadecimal digits, attempt 0
+  // without a suffix; the editor ID is cut so that the name has at most 38
+  // characters (37 without a prefix). A prefix over 4 characters (set by
+  // hand in the INI file) is cut to 4.
+  static std::string MakeScriptName(const char* dlcPrefix, const char* kindPrefix, const char* editorID,
+                                    uint32_t formID, uint32_t attempt);
+  // False for an empty name. Makes name the form's fragment script. When
+  // the form had another one, its source moves: the new source is checked
+  // out and written first, and only then are the old source (through
+  // version control) and compiled script deleted; when the new one cannot
+  // be written the form keeps its old script. True when the name changed.
   bool SetFragmentScript(uint32_t formID, const std::string& name);
   // Builds the source from table into "temp/" under the source folder,
   // compiles it (imports: that folder, then the source folder) and deletes

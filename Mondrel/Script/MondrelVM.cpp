@@ -1,5 +1,7 @@
 #include "Mondrel/Script/MondrelVM.h"
 
+#include "Mondrel/misc/VersionControl/Perforce.h"
+
 #include "QXScript/IFindBoundObjectFunctor.h"
 
 #include "Mondrel/Script/AttachedScriptData.h"
@@ -27,6 +29,15 @@
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 
 namespace {
+
+// The script machine's settings that its parts read ("Ostrel"): fixing
+// bound-script properties on load, the extra warnings, and the memory page
+// sizes and limit the machine is made with.
+SettingT<INISettingCollection> bFixPropertiesOnLoad(false, "bFixPropertiesOnLoad:Ostrel");
+SettingT<INISettingCollection> bExtraWarningsEnabled(false, "bExtraWarningsEnabled:Ostrel");
+SettingT<INISettingCollection> iMinMemoryPageSize(60, "iMinMemoryPageSize:Ostrel");
+SettingT<INISettingCollection> iMaxMemoryPageSize(512, "iMaxMemoryPageSize:Ostrel");
+SettingT<INISettingCollection> iMaxAllocatedMemoryBytes(204800, "iMaxAllocatedMemoryBytes:Ostrel");
 
 std::unique_ptr<MondrelVM>& Instance() {
   static std::unique_ptr<MondrelVM> s_instance;
@@ -64,7 +75,20 @@ MondrelVM::MondrelVM() {
   }
 }
 
-std::string MondrelVM::GetSourceFolder() const { return FolderWithSlash(m_sourceFolder.GetString()); }
+std::string MondrelVM::GetSourceFolder() const {
+  if (m_versionControl.IsEnabled()) return FolderWithSlash(m_versionControl.GetLocalFolder().c_str());
+  return FolderWithSlash(m_sourceFolder.GetString());
+}
+
+void MondrelVM::InitScriptVersionControl(HWND window) {
+  if (!MRScript::ScriptVersionControl::IsPerforceEnabled() || MRPerforce::Perforce::GetClient() == nullptr) return;
+  if (!m_versionControl.Init()) {
+    MessageBoxA(window,
+                "Perforce username and/or workspace is missing, invalid, or does not have the scripts folder. "
+                "Please check your preferences.",
+                MRScript::ScriptVersionControl::kCaption, MB_OK | MB_ICONWARNING);
+  }
+}
 std::string MondrelVM::GetCompiledFolder() const { return FolderWithSlash(m_compiledFolder.GetString()); }
 std::string MondrelVM::GetCompilerFolder() const { return FolderWithSlash(m_compilerFolder.GetString()); }
 
@@ -132,7 +156,10 @@ bool MondrelVM::RunScriptCompiler(const std::string& scriptName, const std::stri
 }
 
 void MondrelVM::Start() {
-  if (Instance() == nullptr) Instance().reset(new MondrelVM());
+  if (Instance() == nullptr) {
+    Instance().reset(new MondrelVM());
+    Instance()->InitScriptVersionControl(nullptr);
+  }
   // The conditions ask the machine for bound scripts and their types.
   QXScript::SetScriptTypeQueries(Instance().get());
   // Script objects, and the conditions through them, name forms by this policy's handles.
@@ -416,6 +443,13 @@ void MondrelVM::BindRemapped(uint32_t sourceID, uint32_t copyID,
     m_bindings.erase(copyID);
   } else {
     m_bindings[copyID] = std::move(scripts);
+  }
+}
+
+void MondrelVM::CompileScripts(HWND window, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    std::string errors;
+    if (!RunScriptCompiler(name, GetSourceFolder(), GetCompiledFolder(), errors)) MRScript::ShowErrorDlg(window, errors);
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "Mondrel/Script/FragmentScriptMap.h"
 #include "Mondrel/Script/HandlePolicy.h"
+#include "Mondrel/Script/ScriptVersionControl.h"
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXMain/SettingT.h"
@@ -130,8 +131,15 @@ class MondrelVM : public QXScript::IScriptTypeQueries {
   // The forms' fragment scripts and their fragments.
   MRScript::FragmentScriptMap& GetFragmentScriptMap() { return m_fragmentScripts; }
 
+  // The script sources' version control.
+  MRScript::ScriptVersionControl& GetScriptVersionControl() { return m_versionControl; }
+  // With a Perforce client and "bPerforceEnabled:Ostrel" set, takes the
+  // scripts' workspace folder (or tells the user over window why not).
+  void InitScriptVersionControl(HWND window);
+
   // The script folders ("sScriptSourceFolder:Ostrel", "sScriptCompiledFolder:Ostrel",
-  // "sCompilerFolder:Ostrel"), each ending in '/'.
+  // "sCompilerFolder:Ostrel"), each ending in '/'; the source folder is the
+  // version control's workspace folder while that is enabled.
   static constexpr const char* kDefaultSourceFolder = "../Source/Scripts/";
   static constexpr const char* kDefaultCompiledFolder = "Data/Scripts/";
   static constexpr const char* kDefaultCompilerFolder = "Ostrel Compiler/";
@@ -147,6 +155,9 @@ class MondrelVM : public QXScript::IScriptTypeQueries {
   // only when it ran and exited with 0.
   bool RunScriptCompiler(const std::string& scriptName, const std::string& importFolders,
                          const std::string& outputFolder, std::string& output);
+  // Compiles each of names (bare script names) from the source folder into
+  // the compiled folder; each failure's output is shown over window.
+  void CompileScripts(HWND window, const std::vector<std::string>& names);
   // The names of the compiled scripts ("<name>.oex" in the compiled folder), sorted.
   std::vector<std::string> ListCompiledScripts() const;
   // Unbinds the scripts of every form and drops their kept extra data (the data is cleared).
@@ -174,6 +185,7 @@ class MondrelVM : public QXScript::IScriptTypeQueries {
   std::unordered_map<uint32_t, std::vector<MondrelBoundScript>> m_bindings;
   std::unordered_map<uint32_t, ScriptExtraData> m_extraData;
   MRScript::FragmentScriptMap m_fragmentScripts;
+  MRScript::ScriptVersionControl m_versionControl;
   SettingT<INISettingCollection> m_sourceFolder{kDefaultSourceFolder, "sScriptSourceFolder:Ostrel"};
   SettingT<INISettingCollection> m_compiledFolder{kDefaultCompiledFolder, "sScriptCompiledFolder:Ostrel"};
   SettingT<INISettingCollection> m_compilerFolder{kDefaultCompilerFolder, "sCompilerFolder:Ostrel"};

@@ -32,6 +32,36 @@ bool PerforceClient::LockFile(const char* path, bool lock) {
   return path != nullptr && Run(std::string(lock ? "lock " : "unlock ") + path);
 }
 
+bool PerforceClient::RevertFile(const char* path) { return path != nullptr && Run(std::string("revert ") + path); }
+
+bool PerforceClient::MarkForDelete(const char* path) {
+  return path != nullptr && Run(std::string("delete ") + path);
+}
+
+bool PerforceClient::GetUserName(std::string& user) {
+  std::string output;
+  if (!Run("info", "", output)) return false;
+  user = output.substr(0, output.find('\n'));
+  return !user.empty();
+}
+
+bool PerforceClient::GetFileStatus(const char* path, std::string& status) {
+  return path != nullptr && Run(std::string("fstat ") + path, "", status);
+}
+
+bool PerforceClient::SyncFiles(const char* wildcard, bool preview, std::vector<std::string>& updated) {
+  updated.clear();
+  std::string output;
+  if (wildcard == nullptr || !Run(std::string(preview ? "sync -n " : "sync ") + wildcard, "", output)) return false;
+  for (size_t start = 0; start < output.size();) {
+    size_t end = output.find('\n', start);
+    if (end == std::string::npos) end = output.size();
+    if (end > start) updated.push_back(output.substr(start, end - start));
+    start = end + 1;
+  }
+  return true;
+}
+
 bool PerforceClient::CreateChangelist(const char* description, const std::vector<std::string>& files,
                                       int32_t& number) {
   std::string form;

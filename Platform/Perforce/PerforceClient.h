@@ -1,9 +1,10 @@
 #pragma once
 // PerforceClient: the editor's one Perforce client (GetPerforceClient). It
 // holds a connection or none; Perforce counts as available only with one.
-// Each operation runs one command on the connection ("have", "sync", "add",
-// "edit", "lock"/"unlock", "change -o"/"change -i", "submit -c") and is false
-// on failure or without a connection. The connection built here is the local
+// Each operation runs one command on the connection ("info", "have", "sync",
+// "sync -n", "add", "edit", "delete", "revert", "lock"/"unlock", "fstat",
+// "change -o"/"change -i", "submit -c") and is false on failure or without a
+// connection. The connection built here is the local
 // stand-in, PerforceLocalDepot. UI thread only.
 
 #include <cstdint>
@@ -32,6 +33,16 @@ class PerforceClient {
   bool AddFile(const char* path);
   bool CheckoutFile(const char* path);
   bool LockFile(const char* path, bool lock);
+  bool RevertFile(const char* path);
+  bool MarkForDelete(const char* path);
+  // The user name the connection opens files as.
+  bool GetUserName(std::string& user);
+  // The "fstat" lines of path ("field value", one a line); false when the
+  // depot does not know it.
+  bool GetFileStatus(const char* path, std::string& status);
+  // Syncs a file or wildcard ("//A/..."); updated receives the depot paths
+  // that changed. With preview nothing is changed.
+  bool SyncFiles(const char* wildcard, bool preview, std::vector<std::string>& updated);
   // A new numbered changelist of description holding files (each opened).
   bool CreateChangelist(const char* description, const std::vector<std::string>& files, int32_t& number);
   bool SubmitNumberedChangelist(int32_t number);

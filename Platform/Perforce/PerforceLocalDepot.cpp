@@ -1,7 +1,9 @@
 #include "Platform/Perforce/PerforceLocalDepot.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <system_error>
 
@@ -23,11 +25,29 @@ std::string Slashes(std::string path) {
   return path;
 }
 
+const char* ActionName(int action) {
+  switch (action) {
+    case PerforceLocalDepot::kAdd:
+      return "add";
+    case PerforceLocalDepot::kDelete:
+      return "delete";
+    default:
+      return "edit";
+  }
+}
+
+// Names of the store's own files: '#' is in no depot file name.
+constexpr const char* kOpenedFile = "#opened";
+constexpr const char* kHavePrefix = "#have-";
+
 }  // namespace
 
-PerforceLocalDepot::PerforceLocalDepot(std::string storeFolder, std::string workspaceFolder)
+PerforceLocalDepot::PerforceLocalDepot(std::string storeFolder, std::string workspaceFolder, std::string user,
+                                       std::string client)
     : m_store(WithSeparator(Slashes(Win32ResolvePath(storeFolder.c_str())))),
-      m_workspace(WithSeparator(Slashes(Win32ResolvePath(workspaceFolder.c_str())))) {
+      m_workspace(WithSeparator(Slashes(Win32ResolvePath(workspaceFolder.c_str())))),
+      m_user(std::move(user)),
+      m_client(std::move(client)) {
   std::error_code error;
   fs::create_directories(m_store, error);
   fs::create_directories(m_workspace, error);
@@ -42,12 +62,16 @@ bool PerforceLocalDepot::Relative(const std::string& path, std::string& relative
     if (resolved.rfind(m_workspace, 0) != 0) return false;
     relative = resolved.substr(m_workspace.size());
   }
-  // A path that would leave the depot is none of its.
-  return !relative.empty() && relative.find("..") == std::string::npos;
+  // A path that would leave the depot, or name the store's own files, is none of its.
+  return !relative.empty() && relative.find("..") == std::string::npos && relative.find('#') == std::string::npos;
 }
 
 std::string PerforceLocalDepot::RevisionPath(const std::string& relative, int revision) const {
   return m_store + relative + "#" + std::to_string(revision);
+}
+
+bool PerforceLocalDepot::IsDeleted(const std::string& relative, int revision) const {
+  return revision > 0 && fs::exists(RevisionPath(relative, revision) + "-delete");
 }
 
 int PerforceLocalDepot::GetRevisionCount(const std::string& path) const {
@@ -58,29 +82,191 @@ int PerforceLocalDepot::GetRevisionCount(const std::string& path) const {
   return count;
 }
 
-bool PerforceLocalDepot::Sync(const std::string& relative) {
-  const int revisions = GetRevisionCount("//" + relative);
-  // Nothing submitted, or opened here: the workspace file stays.
-  if (revisions == 0 || m_opened.count(relative) != 0) return true;
+std::vector<std::string> PerforceLocalDepot::FilesBelow(const std::string& folder) const {
+  std::vector<std::string> files;
+  std::error_code error;
+  const fs::path root = m_store + folder;
+  if (!fs::is_directory(root, error)) return files;
+  for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    // "<name>#1" stands for the file.
+    if (name.size() < 2 || name.compare(name.size() - 2, 2, "#1") != 0) continue;
+    const std::string full = Slashes(it->path().string());
+    files.push_back(full.substr(m_store.size(), full.size() - m_store.size() - 2));
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::vector<PerforceLocalDepot::Opened> PerforceLocalDepot::LoadOpened() const {
+  std::vector<Opened> opened;
+  std::ifstream file(m_store + kOpenedFile, std::ios::binary);
+  for (std::string line; std::getline(file, line);) {
+    std::istringstream fields(line);
+    Opened entry;
+    std::string action;
+    int locked = 0;
+    int unresolved = 0;
+    if (std::getline(fields, entry.relative, '\t') && std::getline(fields, entry.user, '\t') &&
+        std::getline(fields, entry.client, '\t') && (fields >> entry.action >> locked >> unresolved)) {
+      entry.locked = locked != 0;
+      entry.unresolved = unresolved != 0;
+      opened.push_back(entry);
+    }
+  }
+  return opened;
+}
+
+bool PerforceLocalDepot::SaveOpened(const std::vector<Opened>& opened) const {
+  std::ofstream file(m_store + kOpenedFile, std::ios::binary | std::ios::trunc);
+  for (const Opened& entry : opened) {
+    file << entry.relative << '\t' << entry.user << '\t' << entry.client << '\t' << entry.action << ' '
+         << int(entry.locked) << ' ' << int(entry.unresolved) << '\n';
+  }
+  return bool(file.flush());
+}
+
+PerforceLocalDepot::Opened* PerforceLocalDepot::FindHere(std::vector<Opened>& opened, const std::string& relative,
+                                                         const std::string& client) {
+  for (Opened& entry : opened) {
+    if (entry.relative == relative && entry.client == client) return &entry;
+  }
+  return nullptr;
+}
+
+std::map<std::string, int> PerforceLocalDepot::LoadHave() const {
+  std::map<std::string, int> have;
+  std::ifstream file(m_store + kHavePrefix + m_client, std::ios::binary);
+  for (std::string line; std::getline(file, line);) {
+    const size_t tab = line.rfind('\t');
+    if (tab != std::string::npos) have[line.substr(0, tab)] = std::atoi(line.c_str() + tab + 1);
+  }
+  return have;
+}
+
+bool PerforceLocalDepot::SaveHave(const std::map<std::string, int>& have) const {
+  std::ofstream file(m_store + kHavePrefix + m_client, std::ios::binary | std::ios::trunc);
+  for (const auto& [relative, revision] : have) file << relative << '\t' << revision << '\n';
+  return bool(file.flush());
+}
+
+bool PerforceLocalDepot::Sync(const std::string& relative, bool preview, bool restore, bool& updated) {
+  updated = false;
+  const int head = GetRevisionCount("//" + relative);
+  std::map<std::string, int> have = LoadHave();
+  const int had = have.count(relative) != 0 ? have[relative] : 0;
+  const fs::path target = m_workspace + relative;
+  std::error_code error;
+  // Nothing submitted: the workspace file stays. Up to date: nothing to do,
+  // unless the workspace copy of an unopened file is to be restored.
+  std::vector<Opened> opened = LoadOpened();
+  Opened* here = FindHere(opened, relative, m_client);
+  if (head == 0 || (had == head && (here != nullptr || !restore))) return true;
+  updated = had != head;
+  if (preview) return true;
+  if (here != nullptr) {
+    // Opened here: the user's edits stay and wait to be resolved.
+    if (updated && !here->unresolved) {
+      here->unresolved = true;
+      return SaveOpened(opened);
+    }
+    return true;
+  }
+  if (IsDeleted(relative, head)) {
+    fs::remove(target, error);
+  } else {
+    fs::create_directories(target.parent_path(), error);
+    if (fs::exists(target)) fs::permissions(target, fs::perms::owner_write, fs::perm_options::add, error);
+    if (!fs::copy_file(RevisionPath(relative, head), target, fs::copy_options::overwrite_existing, error)) {
+      return false;
+    }
+  }
+  have[relative] = head;
+  return SaveHave(have);
+}
+
+bool PerforceLocalDepot::SyncCommand(const std::string& argument, bool preview, std::string& output) {
+  // "<folder>/..." stands for every file below the folder.
+  const bool wildcard = argument.size() >= 4 && argument.compare(argument.size() - 4, 4, "/...") == 0;
+  std::string relative;
+  if (!Relative(wildcard ? argument.substr(0, argument.size() - 3) + "." : argument, relative)) return false;
+  std::vector<std::string> files;
+  if (wildcard) {
+    relative.pop_back();
+    files = FilesBelow(relative);
+  } else {
+    files.push_back(relative);
+  }
+  for (const std::string& file : files) {
+    bool updated = false;
+    // A named file is restored from its revision; a folder's files only update.
+    if (!Sync(file, preview, !wildcard, updated)) return false;
+    if (updated) output += "//" + file + "\n";
+  }
+  return true;
+}
+
+bool PerforceLocalDepot::Revert(const std::string& relative) {
+  std::vector<Opened> opened = LoadOpened();
+  Opened* here = FindHere(opened, relative, m_client);
+  if (here == nullptr) return false;
+  const int action = here->action;
+  opened.erase(opened.begin() + (here - opened.data()));
+  if (!SaveOpened(opened)) return false;
+  // An add keeps its workspace file; an edit or delete gets the synced revision back.
+  if (action == kAdd) return true;
+  std::map<std::string, int> have = LoadHave();
+  const int had = have.count(relative) != 0 ? have[relative] : GetRevisionCount("//" + relative);
+  if (had == 0 || IsDeleted(relative, had)) return true;
   std::error_code error;
   const fs::path target = m_workspace + relative;
   fs::create_directories(target.parent_path(), error);
-  if (fs::exists(target)) {
-    fs::permissions(target, fs::perms::owner_write, fs::perm_options::add, error);
+  return fs::copy_file(RevisionPath(relative, had), target, fs::copy_options::overwrite_existing, error);
+}
+
+bool PerforceLocalDepot::FileStatus(const std::string& relative, std::string& output) {
+  const int head = GetRevisionCount("//" + relative);
+  std::vector<Opened> opened = LoadOpened();
+  const Opened* here = FindHere(opened, relative, m_client);
+  bool known = head != 0;
+  for (const Opened& entry : opened) known = known || entry.relative == relative;
+  // A file neither submitted nor opened anywhere is not in the depot.
+  if (!known) return false;
+  std::map<std::string, int> have = LoadHave();
+  std::ostringstream text;
+  text << "depotFile //" << relative << "\n";
+  text << "clientFile " << m_workspace << relative << "\n";
+  text << "mapped 1\n";
+  if (head != 0) {
+    text << "headRev " << head << "\n";
+    text << "headAction " << (IsDeleted(relative, head) ? "delete" : head == 1 ? "add" : "edit") << "\n";
   }
-  return fs::copy_file(RevisionPath(relative, revisions), target, fs::copy_options::overwrite_existing, error);
+  text << "haveRev " << (have.count(relative) != 0 ? have[relative] : 0) << "\n";
+  if (here != nullptr) {
+    text << "action " << ActionName(here->action) << "\n";
+    text << "actionOwner " << here->user << "\n";
+    text << "change default\n";
+    if (here->unresolved) text << "unresolved\n";
+  }
+  for (const Opened& entry : opened) {
+    if (entry.relative != relative || entry.client == m_client) continue;
+    text << "otherOpen " << entry.user << "@" << entry.client << " " << ActionName(entry.action) << " default\n";
+  }
+  output = text.str();
+  return true;
 }
 
 bool PerforceLocalDepot::ChangeIn(const std::string& input, std::string& output) {
   std::istringstream form(input);
   std::vector<std::string> files;
+  std::vector<Opened> opened = LoadOpened();
   bool inFiles = false;
   for (std::string line; std::getline(form, line);) {
     if (line.rfind("Files:", 0) == 0) {
       inFiles = true;
     } else if (inFiles && !line.empty() && line[0] == '\t') {
       std::string relative;
-      if (!Relative(line.substr(1), relative) || m_opened.count(relative) == 0) return false;
+      if (!Relative(line.substr(1), relative) || FindHere(opened, relative, m_client) == nullptr) return false;
       files.push_back(relative);
     } else if (!line.empty() && line[0] != '\t') {
       inFiles = false;
@@ -96,26 +282,44 @@ bool PerforceLocalDepot::ChangeIn(const std::string& input, std::string& output)
 bool PerforceLocalDepot::Submit(int number) {
   const auto change = m_changes.find(number);
   if (change == m_changes.end()) return false;
+  std::vector<Opened> opened = LoadOpened();
   for (const std::string& relative : change->second) {
-    if (!fs::exists(m_workspace + relative)) return false;
+    const Opened* here = FindHere(opened, relative, m_client);
+    // A file waiting to be resolved cannot go in.
+    if (here == nullptr || here->unresolved) return false;
+    if (here->action != kDelete && !fs::exists(m_workspace + relative)) return false;
   }
   std::error_code error;
+  std::map<std::string, int> have = LoadHave();
   for (const std::string& relative : change->second) {
-    const fs::path revision = RevisionPath(relative, GetRevisionCount("//" + relative) + 1);
-    fs::create_directories(revision.parent_path(), error);
-    if (!fs::copy_file(m_workspace + relative, revision, error)) return false;
-    m_opened.erase(relative);
+    Opened* here = FindHere(opened, relative, m_client);
+    const int revision = GetRevisionCount("//" + relative) + 1;
+    const fs::path path = RevisionPath(relative, revision);
+    fs::create_directories(path.parent_path(), error);
+    if (here->action == kDelete) {
+      if (!std::ofstream(path, std::ios::binary) || !std::ofstream(path.string() + "-delete", std::ios::binary)) {
+        return false;
+      }
+    } else if (!fs::copy_file(m_workspace + relative, path, error)) {
+      return false;
+    }
+    have[relative] = revision;
+    opened.erase(opened.begin() + (here - opened.data()));
   }
   m_changes.erase(change);
-  return true;
+  return SaveOpened(opened) && SaveHave(have);
 }
 
 bool PerforceLocalDepot::Run(const std::string& command, const std::string& input, std::string& output) {
   m_history.push_back(command);
   const size_t space = command.find(' ');
   const std::string verb = command.substr(0, space);
-  const std::string argument = space == std::string::npos ? std::string() : command.substr(space + 1);
+  std::string argument = space == std::string::npos ? std::string() : command.substr(space + 1);
   if (m_refused.count(verb) != 0) return false;
+  if (verb == "info") {
+    output = m_user + "\n" + m_client + "\n";
+    return true;
+  }
   if (verb == "change") {
     if (argument == "-o") {
       output = "Change:\tnew\n\nDescription:\n\t<enter description here>\n\nFiles:\n";
@@ -126,28 +330,40 @@ bool PerforceLocalDepot::Run(const std::string& command, const std::string& inpu
   if (verb == "submit") {
     return argument.rfind("-c ", 0) == 0 && Submit(std::atoi(argument.c_str() + 3));
   }
+  if (verb == "sync") {
+    const bool preview = argument.rfind("-n ", 0) == 0;
+    return SyncCommand(preview ? argument.substr(3) : argument, preview, output);
+  }
   std::string relative;
   if (!Relative(argument, relative)) return false;
   if (verb == "have") {
     output = m_workspace + WithSeparator(relative);
     return true;
   }
-  if (verb == "sync") return Sync(relative);
-  const bool opened = m_opened.count(relative) != 0;
-  if (verb == "edit") {
-    if (opened || GetRevisionCount("//" + relative) == 0) return false;
-    m_opened[relative] = Opened{};
-    return true;
+  if (verb == "fstat") return FileStatus(relative, output);
+  if (verb == "revert") return Revert(relative);
+  std::vector<Opened> opened = LoadOpened();
+  Opened* here = FindHere(opened, relative, m_client);
+  const int head = GetRevisionCount("//" + relative);
+  const bool live = head != 0 && !IsDeleted(relative, head);
+  if (verb == "edit" || verb == "delete") {
+    if (here != nullptr || !live) return false;
+    opened.push_back(Opened{relative, m_user, m_client, verb == "edit" ? kEdit : kDelete});
+    if (verb == "delete") {
+      std::error_code error;
+      fs::remove(m_workspace + relative, error);
+    }
+    return SaveOpened(opened);
   }
   if (verb == "add") {
-    if (opened || GetRevisionCount("//" + relative) != 0 || !fs::exists(m_workspace + relative)) return false;
-    m_opened[relative] = Opened{true, false};
-    return true;
+    if (here != nullptr || live || !fs::exists(m_workspace + relative)) return false;
+    opened.push_back(Opened{relative, m_user, m_client, kAdd});
+    return SaveOpened(opened);
   }
   if (verb == "lock" || verb == "unlock") {
-    if (!opened) return false;
-    m_opened[relative].locked = verb == "lock";
-    return true;
+    if (here == nullptr) return false;
+    here->locked = verb == "lock";
+    return SaveOpened(opened);
   }
   return false;
 }

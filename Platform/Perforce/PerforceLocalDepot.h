@@ -1,11 +1,20 @@
 #pragma once
 // PerforceLocalDepot: the local stand-in for a Perforce server. The depot
 // lives in a store folder: each depot folder is a folder there, holding each
-// file's submitted revisions as "<name>#<n>". The workspace folder mirrors
-// the depot ("//A/B/c.xml" is "<workspace>/A/B/c.xml"). Paths are depot
-// paths or paths inside the workspace. Opened files, locks and pending
+// file's submitted revisions as "<name>#<n>" (a deleting revision also has
+// "<name>#<n>-delete"). The workspace folder mirrors the depot ("//A/B/c.xml"
+// is "<workspace>/A/B/c.xml"), so every depot path is mapped into it. Paths
+// are depot paths or paths inside the workspace.
+//
+// The files opened by every user and workspace live in the store ("#opened",
+// one line each), so a second connection with another user sees them; each
+// workspace's synced revisions live there too ("#have-<client>"). Pending
 // changelists live as long as the connection. A test may make a command
 // refuse (Refuse). UI thread only.
+//
+// Commands: "info", "have", "sync" (a file, or a folder's "..."), "sync -n"
+// (what a sync would update), "add", "edit", "delete", "revert", "lock",
+// "unlock", "fstat", "change -o", "change -i", "submit -c".
 
 #include <map>
 #include <set>
@@ -16,8 +25,10 @@
 
 class PerforceLocalDepot : public PerforceConnection {
  public:
-  // Both folders end with a separator; they are created when missing.
-  PerforceLocalDepot(std::string storeFolder, std::string workspaceFolder);
+  // Both folders end with a separator; they are created when missing. user
+  // and client name who opens files through this connection.
+  PerforceLocalDepot(std::string storeFolder, std::string workspaceFolder, std::string user = "user",
+                     std::string client = "workspace");
 
   bool Run(const std::string& command, const std::string& input, std::string& output) override;
 
@@ -28,21 +39,46 @@ class PerforceLocalDepot : public PerforceConnection {
   // The commands run so far, in order.
   const std::vector<std::string>& GetHistory() const { return m_history; }
 
+  // Action codes of revisions and opened files.
+  enum Action : int { kAdd = 1, kEdit = 2, kDelete = 3 };
+
  private:
   struct Opened {
-    bool add = false;
+    std::string relative;
+    std::string user;
+    std::string client;
+    int action = kEdit;
     bool locked = false;
+    bool unresolved = false;
   };
   // The depot-relative path ("A/B/c.xml"); false for a path outside depot and workspace.
   bool Relative(const std::string& path, std::string& relative) const;
   std::string RevisionPath(const std::string& relative, int revision) const;
-  bool Sync(const std::string& relative);
+  bool IsDeleted(const std::string& relative, int revision) const;
+  // The depot-relative paths of files with revisions below folder ("" for all).
+  std::vector<std::string> FilesBelow(const std::string& folder) const;
+
+  std::vector<Opened> LoadOpened() const;
+  bool SaveOpened(const std::vector<Opened>& opened) const;
+  // This workspace's entry for relative, or null.
+  static Opened* FindHere(std::vector<Opened>& opened, const std::string& relative, const std::string& client);
+  std::map<std::string, int> LoadHave() const;
+  bool SaveHave(const std::map<std::string, int>& have) const;
+
+  // Brings relative to its head revision; false when that fails. restore
+  // copies the head over an up-to-date unopened file too. updated tells
+  // whether a newer revision came (or, opened here, left it unresolved).
+  bool Sync(const std::string& relative, bool preview, bool restore, bool& updated);
+  bool SyncCommand(const std::string& argument, bool preview, std::string& output);
+  bool Revert(const std::string& relative);
+  bool FileStatus(const std::string& relative, std::string& output);
   bool ChangeIn(const std::string& input, std::string& output);
   bool Submit(int number);
 
   std::string m_store;
   std::string m_workspace;
-  std::map<std::string, Opened> m_opened;  // by relative path
+  std::string m_user;
+  std::string m_client;
   std::map<int, std::vector<std::string>> m_changes;
   int m_nextChange = 1;
   std::set<std::string> m_refused;

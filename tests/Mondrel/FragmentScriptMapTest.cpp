@@ -138,3 +138,32 @@ TEST(BoundScript, CreateReplacesThePointersScript) {
   EXPECT_EQ(pointer->GetScriptName(), "PRKF_B");
   EXPECT_EQ(pointer->GetRefCount(), 1u);
 }
+
+TEST(FragmentScriptMap, ARenameWhoseNewSourceCannotBeWrittenKeepsTheOldScript) {
+  CompilerScope scope;
+  MRScript::FragmentScriptMap& map = scope.vm->GetFragmentScriptMap();
+  const uint32_t form = 0x7E03;
+  map.SetFragmentScript(form, "KeptName");
+  MRScript::FragmentEntry fragment = map.AddFragment(form);
+  fragment.SetCode("; kept");
+  map.SetFragments(form, {{0, fragment}});
+  std::filesystem::create_directories("Data/Scripts");
+  std::ofstream("Source/Scripts/KeptName.osc") << "x";
+  std::ofstream("Data/Scripts/KeptName.oex") << "x";
+  std::filesystem::create_directories("Source/Scripts/Blocked.osc");  // no file can be written there
+  EXPECT_FALSE(map.SetFragmentScript(form, "Blocked"));
+  EXPECT_EQ(map.GetScriptName(form), "KeptName");
+  EXPECT_TRUE(std::filesystem::exists("Source/Scripts/KeptName.osc"));
+  EXPECT_TRUE(std::filesystem::exists("Data/Scripts/KeptName.oex"));
+  EXPECT_FALSE(std::filesystem::exists("Source/Scripts/Blocked.osc.tmp"));
+  // A save that cannot write leaves the old source whole.
+  std::filesystem::create_directories("Source/Scripts/KeptName.osc.tmp");
+  EXPECT_FALSE(map.SaveFragmentScript(form, false));
+  EXPECT_EQ(ReadFile("Source/Scripts/KeptName.osc"), "x");
+  std::filesystem::remove("Source/Scripts/KeptName.osc.tmp");
+  // A rename that can write moves the fragments into the new source first.
+  ASSERT_TRUE(map.SetFragmentScript(form, "Moved"));
+  EXPECT_NE(ReadFile("Source/Scripts/Moved.osc").find("; kept"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists("Source/Scripts/KeptName.osc"));
+  map.RemoveEntry(form);
+}

@@ -29,6 +29,7 @@
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/AI/QRNPackage.h"
 #include "QRNShared/DataFilesTestSupport.h"
+#include "QXMain/INIPrefSettingCollection.h"
 
 namespace {
 
@@ -232,4 +233,51 @@ TEST_F(PackageFragmentTest, RemovingTheFragmentScriptAsksAndNoKeepsIt) {
   remove();
   EXPECT_EQ(SendMessageA(scripts, LVM_GETITEMCOUNT, 0, 0), 0);
   SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+// Fragment script names: kind prefix, editor ID cut to the budget, form ID,
+// a suffix when another form has the name, and the DLC prefix.
+TEST(FragmentScriptNames, NamesKeepTheirFormIDAndSuffixWithinTheBudget) {
+  struct Case {
+    const char* dlc;
+    const char* kind;
+    const char* editorID;
+    uint32_t formID;
+    uint32_t attempt;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"", "QF", "Main01", 0x1A2B3, 0, "QF_Main01_0001A2B3"},
+      {"ABC", "QF", "Main01", 0x1A2B3, 0, "ABC_QF_Main01_0001A2B3"},
+      {"", "QF", "Main01", 0x1A2B3, 1, "QF_Main01_0001A2B3_1"},
+      {"", "PRKF", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 0x12, 0, "PRKF_ABCDEFGHIJKLMNOPQRSTUVW_00000012"},
+      {"", "PRKF", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 0x12, 255, "PRKF_ABCDEFGHIJKLMNOPQRS_00000012_255"},
+      // A hand-set prefix over 4 characters is cut to 4.
+      {"ABCDEFGH", "SF", "Scene", 0x5, 0, "ABCD_SF_Scene_00000005"},
+  };
+  for (const Case& c : cases) {
+    const std::string name = MRScript::FragmentScriptMap::MakeScriptName(c.dlc, c.kind, c.editorID, c.formID, c.attempt);
+    EXPECT_EQ(name, c.name);
+    EXPECT_LE(name.size(), 38u) << name;
+  }
+  EXPECT_STREQ(MRScript::FragmentScriptMap::GetKindPrefix(76), "TIF");
+  EXPECT_STREQ(MRScript::FragmentScriptMap::GetKindPrefix(79), "PF");
+  EXPECT_EQ(MRScript::FragmentScriptMap::GetKindPrefix(4), nullptr);
+}
+
+TEST_F(PackageFragmentTest, AGeneratedScriptNameAvoidsAnotherFormsNameAndTakesTheDLCPrefix) {
+  MRScript::FragmentScriptMap& map = MondrelVM::GetSingleton()->GetFragmentScriptMap();
+  EXPECT_FALSE(map.CreateFragmentScript(0x7FFFF0, ""));  // no such form
+  ASSERT_TRUE(map.SetFragmentScript(kEndlessID, "PF_Nap_00000900"));
+  ASSERT_TRUE(map.CreateFragmentScript(kCompletingID, ""));
+  EXPECT_EQ(map.GetScriptName(kCompletingID), "PF_Nap_00000900_1");
+  map.RemoveEntry(kCompletingID);
+  Setting* prefix = INIPrefSettingCollection::GetSingleton()->Find("sDLCPrefix:Ostrel");
+  ASSERT_NE(prefix, nullptr);
+  const std::string saved = prefix->GetString() != nullptr ? prefix->GetString() : "";
+  prefix->SetString("DLC1");
+  const bool created = map.CreateFragmentScript(kCompletingID, "");
+  prefix->SetString(saved.c_str());
+  ASSERT_TRUE(created);
+  EXPECT_EQ(map.GetScriptName(kCompletingID), "DLC1_PF_Nap_00000900");
 }

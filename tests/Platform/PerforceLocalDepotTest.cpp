@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Platform/Perforce/PerforceClient.h"
 #include "Platform/Perforce/PerforceLocalDepot.h"
@@ -86,4 +87,44 @@ TEST_F(PerforceLocalDepotTest, ChangelistsNeedOpenFilesAndRefusedOrMissingConnec
   PerforceClient unconnected;
   EXPECT_FALSE(unconnected.IsConnected());
   EXPECT_FALSE(unconnected.SyncFile(kFile));
+}
+
+TEST_F(PerforceLocalDepotTest, ASecondWorkspaceSeesOpenersAndSyncsEditsAndDeletes) {
+  WriteLocal("first");
+  ASSERT_TRUE(client.AddFile(kFile));
+  ASSERT_TRUE(Submit("Added"));
+  PerforceClient other;
+  other.SetConnection(std::make_unique<PerforceLocalDepot>((root / "store").string(), (root / "other").string(),
+                                                           "bob", "bob-ws"));
+  std::vector<std::string> updated;
+  ASSERT_TRUE(other.SyncFiles("//Data/...", true, updated));
+  EXPECT_EQ(updated, std::vector<std::string>{kFile});
+  ASSERT_TRUE(other.SyncFiles("//Data/...", false, updated));
+  ASSERT_TRUE(other.SyncFiles("//Data/...", true, updated));
+  EXPECT_TRUE(updated.empty());
+
+  // An edit here is listed for the other workspace; a revert brings the synced text back.
+  ASSERT_TRUE(client.CheckoutFile(kFile));
+  WriteLocal("changed");
+  std::string status;
+  ASSERT_TRUE(other.GetFileStatus(kFile, status));
+  EXPECT_NE(status.find("headRev 1\nheadAction add\n"), std::string::npos) << status;
+  EXPECT_NE(status.find("otherOpen user@workspace edit default\n"), std::string::npos) << status;
+  ASSERT_TRUE(client.RevertFile(kFile));
+  EXPECT_EQ(ReadLocal(), "first");
+  EXPECT_FALSE(client.RevertFile(kFile));  // no longer open
+
+  // A submitted delete removes the other workspace's copy on its next sync.
+  ASSERT_TRUE(client.MarkForDelete(kFile));
+  ASSERT_TRUE(Submit("Removed"));
+  ASSERT_TRUE(other.SyncFiles("//Data/...", false, updated));
+  EXPECT_EQ(updated, std::vector<std::string>{kFile});
+  EXPECT_FALSE(std::filesystem::exists(root / "other/Data/Views/00000840.xml"));
+  ASSERT_TRUE(other.GetFileStatus(kFile, status));
+  EXPECT_NE(status.find("headRev 2\nheadAction delete\n"), std::string::npos) << status;
+  EXPECT_FALSE(client.CheckoutFile(kFile));  // deleted at head
+  EXPECT_FALSE(client.GetFileStatus("//Data/Views/Unknown.xml", status));
+  std::string user;
+  ASSERT_TRUE(other.GetUserName(user));
+  EXPECT_EQ(user, "bob");
 }

@@ -69,15 +69,7 @@ std::string PackageFragmentPanels::EnsureFragmentScriptName(QRNPackage* package)
   MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
   std::string name = map.GetScriptName(package->GetFormID());
   if (!name.empty()) return name;
-  // Only letters, digits and "_" go into a script name (it becomes a file name).
-  std::string editorID;
-  for (const char* c = package->GetFormEditorID(); c != nullptr && *c != '\0'; ++c) {
-    const char ch = *c;
-    if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_') editorID += ch;
-  }
-  char id[16];
-  std::snprintf(id, sizeof id, "%08X", package->GetFormID());
-  map.SetFragmentScript(package->GetFormID(), "PF_" + editorID + "_" + id);
+  map.CreateFragmentScript(package->GetFormID(), "");
   return map.GetScriptName(package->GetFormID());
 }
 

@@ -632,16 +632,7 @@ std::string VLTPerkEditor::EnsureFragmentScriptName(VLTPerk* perk) {
   MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
   std::string name = map.GetScriptName(perk->GetFormID());
   if (!name.empty()) return name;
-  // A perk's first fragment names its script after the perk.
-  std::string editorID;
-  for (const char* c = perk->GetFormEditorID(); c != nullptr && *c != '\0'; ++c) {
-    const char ch = *c;
-    if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_') editorID += ch;
-  }
-  char id[16];
-  std::snprintf(id, sizeof id, "%08X", perk->GetFormID());
-  name = "PRKF_" + editorID + "_" + id;
-  map.SetFragmentScript(perk->GetFormID(), name);
+  map.CreateFragmentScript(perk->GetFormID(), "");
   return map.GetScriptName(perk->GetFormID());
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Mondrel/QRNForms/FormComponents/QRNDescriptionDialog.h"
+#include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/QRNForms/FormComponents/QRNFullNameDialog.h"
 #include "Mondrel/misc/MainWindow/AboutDialog.h"
 #include "Mondrel/misc/CellView/CellView.h"
@@ -186,6 +187,11 @@ LRESULT RunDataCommand(HWND window) {
     g_editingReady = true;
     SetAutoSaveTimer(false);
     return 0;
+  }
+  // Newer script sources come from version control before the files load.
+  if (MondrelVM* vm = MondrelVM::GetSingleton()) {
+    vm->GetScriptVersionControl().UpdateScriptsFromPerforce(
+        window, [vm, window](const std::vector<std::string>& names) { vm->CompileScripts(window, names); });
   }
   RunLoadTail(window);
   return 0;

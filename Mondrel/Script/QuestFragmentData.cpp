@@ -1,0 +1,49 @@
+#include "Mondrel/Script/QuestFragmentData.h"
+
+#include "Mondrel/Script/FragmentSourceFile.h"
+
+namespace MRScript {
+namespace FragmentSystem {
+
+namespace {
+constexpr const char* kQuestSignature = "Function %s()";
+constexpr const char* kQuestAutoCast = "Quest __temp = self as Quest\r\n%s kmyQuest = __temp as %s";
+}  // namespace
+
+void QuestFragmentData::BuildSource(FragmentSourceFile& source) const {
+  source.aliasProperties = aliasTypes;
+  source.ClearFragments();
+  for (const auto& [key, stage] : stages) {
+    if (!stage) continue;
+    for (const auto& [entry, fragment] : stage->logEntries) source.AddFragmentEntry(fragment, kQuestSignature, kQuestAutoCast);
+  }
+}
+
+bool QuestFragmentData::Validate() const {
+  FunctionNames names;
+  for (const auto& [key, stage] : stages) {
+    if (!stage) continue;
+    for (const auto& [entry, fragment] : stage->logEntries) {
+      if (!Check(fragment, names)) return false;
+    }
+  }
+  return true;
+}
+
+void QuestFragmentData::CopyFrom(const BaseObjectFragmentData& other) {
+  BaseObjectFragmentData::CopyFrom(other);
+  const QuestFragmentData* source = NarrowTo<QuestFragmentData>(other);
+  if (source == nullptr || source == this) return;
+  aliasTypes = source->aliasTypes;
+  stages.Clear();
+  for (const auto& [key, stage] : source->stages) {
+    StageFragments::Pointer copy(new StageFragments());
+    if (stage) {
+      for (const auto& [entry, fragment] : stage->logEntries) copy->logEntries.Set(entry, Copy(fragment));
+    }
+    stages.Set(key, copy);
+  }
+}
+
+}  // namespace FragmentSystem
+}  // namespace MRScript

@@ -1,0 +1,29 @@
+#pragma once
+// MRScript::FragmentSystem::QuestFragmentData: a quest's stage fragments (by
+// stage, then log entry) and its aliases' script types by alias property name.
+
+#include <string>
+
+#include "Mondrel/Script/BaseObjectFragmentData.h"
+#include "Mondrel/Script/FragmentKeyTable.h"
+#include "Mondrel/Script/StageFragments.h"
+
+namespace MRScript {
+namespace FragmentSystem {
+
+class QuestFragmentData : public BaseObjectFragmentData {
+ public:
+  static constexpr uint32_t kFormType = 77;
+  QuestFragmentData() : BaseObjectFragmentData(kFormType) {}
+
+  bool Validate() const override;
+  void BuildSource(FragmentSourceFile& source) const override;
+  // Replaces the alias types and stages by (retargeted) copies of the other's.
+  void CopyFrom(const BaseObjectFragmentData& other) override;
+
+  FragmentKeyTable<std::string, std::string, SameTextEqual> aliasTypes;
+  FragmentKeyTable<uint32_t, StageFragments::Pointer> stages;
+};
+
+}  // namespace FragmentSystem
+}  // namespace MRScript

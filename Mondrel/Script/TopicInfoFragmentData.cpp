@@ -1,0 +1,33 @@
+#include "Mondrel/Script/TopicInfoFragmentData.h"
+
+#include "Mondrel/Script/FragmentSourceFile.h"
+
+namespace MRScript {
+namespace FragmentSystem {
+
+namespace {
+constexpr const char* kTopicInfoSignature = "Function %s(ObjectReference akSpeakerRef)\r\nActor akSpeaker = akSpeakerRef as Actor";
+constexpr const char* kTopicInfoAutoCast = "TopicInfo __temp = self as TopicInfo\r\n%s kmyTopicInfo = __temp as %s";
+}  // namespace
+
+void TopicInfoFragmentData::BuildSource(FragmentSourceFile& source) const {
+  source.ClearFragments();
+  source.AddFragmentEntry(begin, kTopicInfoSignature, kTopicInfoAutoCast);
+  source.AddFragmentEntry(end, kTopicInfoSignature, kTopicInfoAutoCast);
+}
+
+bool TopicInfoFragmentData::Validate() const {
+  return FragmentScriptInfo::IsHealthy(begin) && FragmentScriptInfo::IsHealthy(end) &&
+         FragmentScriptInfo::AreDistinct(begin, end);
+}
+
+void TopicInfoFragmentData::CopyFrom(const BaseObjectFragmentData& other) {
+  BaseObjectFragmentData::CopyFrom(other);
+  const TopicInfoFragmentData* source = NarrowTo<TopicInfoFragmentData>(other);
+  if (source == nullptr) return;
+  if (source->begin) begin = Copy(source->begin);
+  if (source->end) end = Copy(source->end);
+}
+
+}  // namespace FragmentSystem
+}  // namespace MRScript
