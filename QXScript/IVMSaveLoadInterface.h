@@ -14,10 +14,10 @@ class QXScriptStack;
 namespace QXScript {
 
 class IHandleReaderWriter;
-class SaveStringTable;
-class LoadStringTable;
-class SaveTypeTable;
-class LoadTypeTable;
+class ScriptStringTableWriter;
+class ScriptStringTableReader;
+class ScriptSaveTypeTable;
+class ScriptLoadTypeTable;
 class CodeTasklet;
 
 class IVMSaveLoadInterface {
@@ -38,12 +38,12 @@ class IVMSaveLoadInterface {
   virtual void NoOperation2() = 0;
   virtual bool FindLoadedArray(uint32_t savedID, QXScriptArray*& array) = 0;
   virtual bool FindRunningStack(uint32_t stackID, QXScriptStack*& stack) = 0;
-  virtual SaveStringTable* GetSaveStringTable() = 0;
-  virtual SaveStringTable* GetSaveStringTableAgain() = 0;
-  virtual LoadStringTable* GetLoadStringTable() = 0;
-  virtual SaveTypeTable* GetSaveTypeTable() = 0;
-  virtual SaveTypeTable* GetSaveTypeTableAgain() = 0;
-  virtual LoadTypeTable* GetLoadTypeTable() = 0;
+  virtual ScriptStringTableWriter* GetSaveStringTable() = 0;
+  virtual ScriptStringTableWriter* GetSaveStringTableAgain() = 0;
+  virtual ScriptStringTableReader* GetLoadStringTable() = 0;
+  virtual ScriptSaveTypeTable* GetSaveTypeTable() = 0;
+  virtual ScriptSaveTypeTable* GetSaveTypeTableAgain() = 0;
+  virtual ScriptLoadTypeTable* GetLoadTypeTable() = 0;
   // A new interpreter tasklet for a stack being loaded; true.
   virtual bool CreateCodeTasklet(QXScriptStack* stack, CodeTasklet*& tasklet) = 0;
 };

@@ -189,12 +189,12 @@ class QXScriptInternalVirtualMachine : public QXScriptIVirtualMachine,
   void NoOperation2() override {}
   bool FindLoadedArray(uint32_t savedID, QXScriptArray*& array) override;
   bool FindRunningStack(uint32_t stackID, QXScriptStack*& stack) override;
-  QXScript::SaveStringTable* GetSaveStringTable() override { return nullptr; }
-  QXScript::SaveStringTable* GetSaveStringTableAgain() override { return nullptr; }
-  QXScript::LoadStringTable* GetLoadStringTable() override { return nullptr; }
-  QXScript::SaveTypeTable* GetSaveTypeTable() override { return nullptr; }
-  QXScript::SaveTypeTable* GetSaveTypeTableAgain() override { return nullptr; }
-  QXScript::LoadTypeTable* GetLoadTypeTable() override { return nullptr; }
+  QXScript::ScriptStringTableWriter* GetSaveStringTable() override { return nullptr; }
+  QXScript::ScriptStringTableWriter* GetSaveStringTableAgain() override { return nullptr; }
+  QXScript::ScriptStringTableReader* GetLoadStringTable() override { return nullptr; }
+  QXScript::ScriptSaveTypeTable* GetSaveTypeTable() override { return nullptr; }
+  QXScript::ScriptSaveTypeTable* GetSaveTypeTableAgain() override { return nullptr; }
+  QXScript::ScriptLoadTypeTable* GetLoadTypeTable() override { return nullptr; }
   bool CreateCodeTasklet(QXScriptStack* stack, QXScript::CodeTasklet*& tasklet) override;
 
   // ---- dump ----

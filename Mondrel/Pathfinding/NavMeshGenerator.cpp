@@ -1,5 +1,6 @@
 #include "Mondrel/Pathfinding/NavMeshGenerator.h"
 
+#include <atomic>
 #include <cfloat>
 
 #include "Mondrel/Pathfinding/NavGenMesh.h"
@@ -14,9 +15,15 @@ void Reserve(QXTArray<T>& array, uint32_t count) {
   if (!array.SetAllocSize(count)) ReportAssertionFailure(QX_ARRAY_FILE, __LINE__, "QXTArray - Out of Memory");
 }
 
+// Generators alive now: generation runs while any exists.
+std::atomic<int> g_liveGenerators{0};
+
 }  // namespace
 
+bool IsNavMeshGenerationRunning() { return g_liveGenerators.load(std::memory_order_acquire) > 0; }
+
 NavMeshGenerator::NavMeshGenerator(QRNObjectCELL* cell) {
+  g_liveGenerators.fetch_add(1, std::memory_order_acq_rel);
   BoundsMin = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
   BoundsMax = {FLT_MAX, FLT_MAX, FLT_MAX};
   Reserve(RawVertices, kRawVertexReserve);
@@ -47,4 +54,7 @@ NavMeshGenerator::NavMeshGenerator(QRNObjectCELL* cell) {
   NavGenMesh::Get().ResetCounters();
 }
 
-NavMeshGenerator::~NavMeshGenerator() { NavGenMesh::Get().Clear(); }
+NavMeshGenerator::~NavMeshGenerator() {
+  NavGenMesh::Get().Clear();
+  g_liveGenerators.fetch_sub(1, std::memory_order_acq_rel);
+}

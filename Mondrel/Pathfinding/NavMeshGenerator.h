@@ -106,6 +106,9 @@ void RecastPolyMeshToTriangles(const NavGenRecastPolyMesh& polyMesh, NavGenRecas
 // user (a box names a holder otherwise): generation may go on.
 bool PrepareCellForGeneration(QRNObjectCELL* cell);
 
+// True while a navmesh generator exists (generation is working).
+bool IsNavMeshGenerationRunning();
+
 class NavMeshGenerator {
  public:
   static constexpr uint32_t kRawVertexReserve = 131070;

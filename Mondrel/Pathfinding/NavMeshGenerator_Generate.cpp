@@ -331,6 +331,13 @@ void NavMeshGenerator::CommitNavMesh(QRNObjectCELL* cell, bool redraw, bool repl
   // 1.
   Status("NavMeshGeneration: Finalizing NavMesh with %u triangles", TriangleCount());
   if (cell == nullptr) return;
+  // The navmesh save checks stay off while the new navmesh is finished and
+  // entered, and are put back as they were after.
+  struct SaveChecksOff {
+    bool wasOn = NavMesh::AreSaveChecksOn();
+    SaveChecksOff() { NavMesh::SetSaveChecks(false); }
+    ~SaveChecksOff() { NavMesh::SetSaveChecks(wasOn); }
+  } saveChecksOff;
   // 2.
   QXTSmartPointer<NavMesh> navMesh(new NavMesh());
   navMesh->SetPathingCellFromCell(cell);

@@ -109,10 +109,15 @@ TEST_F(NavMeshGeneratorDriverTest, AFloorWithACrateBecomesOneNavMeshWithAHoleAnd
   PlacedReference floor(m_cell, floorShape, {0, 0, -8});
   PlacedReference crate(m_cell, crateShape, {0, 0, 48});
   MessageBoxRecorder boxes;
+  EXPECT_FALSE(IsNavMeshGenerationRunning());
   {
     NavMeshGenerator generator(&m_cell);
+    EXPECT_TRUE(IsNavMeshGenerationRunning());
     generator.Generate();
   }
+  EXPECT_FALSE(IsNavMeshGenerationRunning());
+  // The save checks, off while the navmesh was finished, are on again.
+  EXPECT_TRUE(NavMesh::AreSaveChecksOn());
   EXPECT_TRUE(boxes.m_boxes.empty());
   EXPECT_TRUE(old->IsDeleted());
   ASSERT_EQ(m_cell.GetNavMeshCount(), 2u);
