@@ -248,24 +248,17 @@ bool QXNavmeshObstacleCutter::SplitAtCrossings() {
       }
       // The replaced edges leave; the halves go to the end, the footprint's first.
       std::vector<CutEdge> halves;
-      if (splitA) {
-        CutEdge first = a, second = a;
+      const auto splitAt = [&halves, at](const CutEdge& edge) {
+        CutEdge first = edge, second = edge;
         first.end = at;
         first.endFlag = 0;
         second.start = at;
         second.startFlag = 0;
         halves.push_back(first);
         halves.push_back(second);
-      }
-      if (splitH) {
-        CutEdge first = h, second = h;
-        first.end = at;
-        first.endFlag = 0;
-        second.start = at;
-        second.startFlag = 0;
-        halves.push_back(first);
-        halves.push_back(second);
-      }
+      };
+      if (splitA) splitAt(a);
+      if (splitH) splitAt(h);
       size_t next = i;
       if (splitH) {
         m_edges.erase(m_edges.begin() + std::ptrdiff_t(j));

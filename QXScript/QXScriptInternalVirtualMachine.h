@@ -224,6 +224,12 @@ class QXScriptInternalVirtualMachine : public QXScriptIVirtualMachine,
   // Queues a call of the stack for the update; the overflow list takes it
   // when the pool has no node, so it is never refused.
   bool QueueCallMessage(QXScriptStack* stack, QXScriptInternalIFuncCallQuery* query);
+  // A queued static or method call of a found function: answered at once
+  // without code, else a new stack with the call message; on failure the
+  // error names the kind ("static", "member") and the type, and false.
+  bool QueueFoundCall(uint32_t queryKind, QXScriptObjectTypeInfo* type, const QXFixedString& functionName,
+                      const QXScriptVariable& self, const QXScript::CallablePointer& function, Arguments* arguments,
+                      Callback* callback, const char* kindText, const char* typeText);
   // Queues a return of the stack for the update, likewise.
   void QueueReturnMessage(QXScriptStack* stack);
   // The next message: the queue first, then the overflow list from its end.

@@ -564,11 +564,10 @@ void QXScriptInternalVirtualMachine::ReturnLatentResult(uint32_t stackID, const 
 
 // ---- queued from outside ----
 
-bool QXScriptInternalVirtualMachine::QueueStaticCall(const QXFixedString& typeName, const QXFixedString& functionName,
-                                                     Arguments* arguments, Callback* callback) {
-  QXScriptObjectTypeInfo::Pointer type;
-  QXScript::CallablePointer function;
-  if (!GetOrLoadType(typeName, type) || !type->GetStaticFunction(functionName, function, false)) return false;
+bool QXScriptInternalVirtualMachine::QueueFoundCall(uint32_t queryKind, QXScriptObjectTypeInfo* type,
+                                                    const QXFixedString& functionName, const QXScriptVariable& self,
+                                                    const QXScript::CallablePointer& function, Arguments* arguments,
+                                                    Callback* callback, const char* kindText, const char* typeText) {
   if (function->HasNoCode()) {
     if (callback != nullptr) callback->OnCallFinished(QXScriptVariable());
     return true;
@@ -576,20 +575,29 @@ bool QXScriptInternalVirtualMachine::QueueStaticCall(const QXFixedString& typeNa
   MemoryContextTracker context(kMachineContext, true, __FILE__, __LINE__);
   QXTArray<QXScriptVariable> values;
   if (arguments != nullptr) arguments->FillArguments(values);
-  QXScriptInternalIFuncCallQuery::Pointer query(new QXScript::QueuedCallQuery(
-      QXScriptInternalIFuncCallQuery::kStatic, type.Get(), functionName, QXScriptVariable(), values));
+  QXScriptInternalIFuncCallQuery::Pointer query(
+      new QXScript::QueuedCallQuery(queryKind, type, functionName, self, values));
   QXScriptStack::Pointer stack;
   if (!CreateStack(QXScriptStack::kNormal, callback, stack) || !QueueCallMessage(stack.Get(), query.Get())) {
     char message[512];
     std::snprintf(message, sizeof(message),
-                  "error: Unable to call static function %s on object %s due to stack creation failure or queue full, "
+                  "error: Unable to call %s function %s on object %s due to stack creation failure or queue full, "
                   "call ignored.",
-                  NameText(functionName), NameText(typeName));
+                  kindText, NameText(functionName), typeText);
     if (m_logger != nullptr) m_logger->PostError(message, QXScript::kSeverityError);
     CleanupStack(stack.Get());
     return false;
   }
   return true;
+}
+
+bool QXScriptInternalVirtualMachine::QueueStaticCall(const QXFixedString& typeName, const QXFixedString& functionName,
+                                                     Arguments* arguments, Callback* callback) {
+  QXScriptObjectTypeInfo::Pointer type;
+  QXScript::CallablePointer function;
+  if (!GetOrLoadType(typeName, type) || !type->GetStaticFunction(functionName, function, false)) return false;
+  return QueueFoundCall(QXScriptInternalIFuncCallQuery::kStatic, type.Get(), functionName, QXScriptVariable(),
+                        function, arguments, callback, "static", NameText(typeName));
 }
 
 bool QXScriptInternalVirtualMachine::QueueMethodCall(QXScriptObject* object, const QXFixedString& functionName,
@@ -598,29 +606,11 @@ bool QXScriptInternalVirtualMachine::QueueMethodCall(QXScriptObject* object, con
   QXScriptObjectTypeInfo::Pointer owningType;
   QXScript::CallablePointer function;
   if (!FindFunction(object->GetType(), object->GetState(), functionName, owningType, function)) return false;
-  if (function->HasNoCode()) {
-    if (callback != nullptr) callback->OnCallFinished(QXScriptVariable());
-    return true;
-  }
-  MemoryContextTracker context(kMachineContext, true, __FILE__, __LINE__);
-  QXTArray<QXScriptVariable> values;
-  if (arguments != nullptr) arguments->FillArguments(values);
   QXScriptVariable self;
   self.SetObjectWithType(object, QXScriptVariable::MakeTypeWord(object->GetType(), false));
-  QXScriptInternalIFuncCallQuery::Pointer query(new QXScript::QueuedCallQuery(
-      QXScriptInternalIFuncCallQuery::kMethod, object->GetType(), functionName, self, values));
-  QXScriptStack::Pointer stack;
-  if (!CreateStack(QXScriptStack::kNormal, callback, stack) || !QueueCallMessage(stack.Get(), query.Get())) {
-    char message[512];
-    std::snprintf(message, sizeof(message),
-                  "error: Unable to call member function %s on object %s due to stack creation failure or queue full, "
-                  "call ignored.",
-                  NameText(functionName), object->GetType() != nullptr ? NameText(object->GetType()->GetName()) : "");
-    if (m_logger != nullptr) m_logger->PostError(message, QXScript::kSeverityError);
-    CleanupStack(stack.Get());
-    return false;
-  }
-  return true;
+  return QueueFoundCall(QXScriptInternalIFuncCallQuery::kMethod, object->GetType(), functionName, self, function,
+                        arguments, callback, "member",
+                        object->GetType() != nullptr ? NameText(object->GetType()->GetName()) : "");
 }
 
 bool QXScriptInternalVirtualMachine::QueueMethodCallByHandle(QXScript::ObjectHandle handle,
