@@ -4,18 +4,34 @@
 
 namespace {
 
-float g_ticksPerMillisecond = 1.0f;
-float g_millisecondsPerTick = 1.0f;
+struct Frequency {
+  float ticksPerMillisecond = 1.0f;
+  float millisecondsPerTick = 1.0f;
+};
 
-}  // namespace
-
-void InitPerformanceFrequency() {
+Frequency QueryFrequency() {
   LARGE_INTEGER frequency;
   frequency.QuadPart = 0;
   QueryPerformanceFrequency(&frequency);
-  g_ticksPerMillisecond = static_cast<float>(frequency.QuadPart) * 0.001f;
-  g_millisecondsPerTick = 1.0f / g_ticksPerMillisecond;
+  Frequency result;
+  if (frequency.QuadPart > 0) {
+    result.ticksPerMillisecond = static_cast<float>(frequency.QuadPart) * 0.001f;
+    result.millisecondsPerTick = 1.0f / result.ticksPerMillisecond;
+  }
+  return result;
 }
+
+// Asked on first use, so that a budget in milliseconds is right even before
+// start-up has run (a test program, a static initialiser).
+Frequency& CurrentFrequency() {
+  static Frequency frequency = QueryFrequency();
+  return frequency;
+}
+
+}  // namespace
+
+// The frequency does not change while the program runs: asked once only.
+void InitPerformanceFrequency() { CurrentFrequency(); }
 
 uint64_t GetPerformanceCounter() {
   LARGE_INTEGER counter;
@@ -24,6 +40,6 @@ uint64_t GetPerformanceCounter() {
   return static_cast<uint64_t>(counter.QuadPart);
 }
 
-float GetPerformanceTicksPerMillisecond() { return g_ticksPerMillisecond; }
+float GetPerformanceTicksPerMillisecond() { return CurrentFrequency().ticksPerMillisecond; }
 
-float GetPerformanceMillisecondsPerTick() { return g_millisecondsPerTick; }
+float GetPerformanceMillisecondsPerTick() { return CurrentFrequency().millisecondsPerTick; }

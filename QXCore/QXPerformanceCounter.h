@@ -6,7 +6,8 @@
 #include <cstdint>
 
 // Reads the counter frequency: ticks per millisecond = frequency * 0.001 and
-// milliseconds per tick = its reciprocal. Both are 1.0 until this runs.
+// milliseconds per tick = its reciprocal. The first read asks for them when
+// this has not run yet.
 void InitPerformanceFrequency();
 // The counter's current 64-bit value (ticks).
 uint64_t GetPerformanceCounter();

@@ -50,6 +50,15 @@ class QXTaskletData {
   friend class QXWin32TaskletManager;
   friend class QXWin32TaskletGroup;
 
+  // Waits until a queued or running tasklet is retired, then marks it
+  // unqueued. A most-derived destructor calls it first, so that no worker
+  // still runs or finishes the tasklet while its parts are destroyed.
+  void WaitUntilRetired() {
+    m_queueLock.Lock();
+    m_group.store(nullptr, std::memory_order_release);
+    m_queueLock.Unlock();
+  }
+
   std::atomic<bool> m_deferred{false};
   std::atomic<QXTaskletGroup*> m_group{nullptr};
   bool m_askFirst = false;

@@ -28,7 +28,8 @@ CodeTasklet::CodeTasklet(QXScriptStack* stack, QXScriptIVirtualMachine* machine,
   stack->SetOwningTasklet(this);
 }
 
-CodeTasklet::~CodeTasklet() = default;
+// A worker may still be retiring the tasklet when the stack lets it go.
+CodeTasklet::~CodeTasklet() { WaitUntilRetired(); }
 
 uint32_t CodeTasklet::GetPosition() const {
   if (m_code == nullptr) return 0;

@@ -29,12 +29,7 @@ class SectionGuard {
 
 // --- tasklet data -----------------------------------------------------------
 
-QXWin32TaskletData::~QXWin32TaskletData() {
-  // Taking the lock waits until a queued tasklet has finished.
-  m_queueLock.Lock();
-  m_group.store(nullptr, std::memory_order_release);
-  m_queueLock.Unlock();
-}
+QXWin32TaskletData::~QXWin32TaskletData() { WaitUntilRetired(); }
 
 // --- groups -----------------------------------------------------------------
 
