@@ -49,7 +49,7 @@ TEST(NavMeshRender, TriangleAndEdgeCategoryTables) {
 
 TEST(NavMeshRender, LowAlphaModeFadesTheOrdinaryCategories) {
   EXPECT_FLOAT_EQ(NavMeshRender::GetTriangleColour(0).a, 0.35f);
-  EXPECT_FLOAT_EQ(NavMeshRender::GetTriangleColour(5).a, 0.35f);
+  EXPECT_FLOAT_EQ(NavMeshRender::GetTriangleColour(1).a, 0.7f);
   EXPECT_FLOAT_EQ(NavMeshRender::GetTriangleColour(9).a, 1.0f);
   EXPECT_FLOAT_EQ(NavMeshRender::GetEdgeColour(11).a, 0.5f);
   EXPECT_FLOAT_EQ(NavMeshRender::GetEdgeColour(10).a, 0.8f);
