@@ -174,9 +174,19 @@ void NavMeshRender::CreateTriangleRender(NavMeshEditTriangle& triangle, bool) {
   CreateObjectRender(triangle, "Triangle");
 }
 
-// The state colours belong to the highlight geometry, which is not made yet.
+// The state colours of vertices and triangles belong to their highlight geometry, which is not made yet.
 void NavMeshRender::UpdateVertexRender(NavMeshEditVertex&) {}
-void NavMeshRender::UpdateEdgeRender(NavMeshEditEdge&) {}
+// An edge's drawing is built again from what its navmesh holds now, so a
+// moved edge follows its vertices and cover follows the cover display.
+void NavMeshRender::UpdateEdgeRender(NavMeshEditEdge& edge) {
+  NiAVObject* drawing = edge.GetDrawing();
+  if (drawing == nullptr) return;
+  NiNode* parent = drawing->GetParent();
+  if (parent != nullptr) parent->DetachChild(drawing);
+  edge.SetDrawing(nullptr);
+  CreateEdgeRender(edge, true);
+  if (parent != nullptr) parent->Update(0.0f);
+}
 void NavMeshRender::UpdateTriangleRender(NavMeshEditTriangle&) {}
 void NavMeshRender::UpdateRoot() {}
 

@@ -867,6 +867,34 @@ TEST_F(EditorNavMeshTest, NotifiedObjectsHangUnderTheirNavMeshsNodeAndLeadBackTo
   if (!hadRender) QXNavmeshRender::Destroy();
 }
 
+TEST_F(EditorNavMeshTest, ARefreshedCoverEdgeDrawsItsCoverOnlyWhileCoverIsShown) {
+  const bool hadRender = QXNavmeshRender::HasSingleton();
+  if (!hadRender) QXNavmeshRender::Create();
+  QXTSmartPointer<NavMesh> navMesh = MakeStrip(1);
+  NavMeshArray array;
+  array.AddNavMesh(navMesh);
+  m_set->BuildFromNavMeshArray(array, true);
+  NavMeshEditEdge* border = nullptr;
+  for (uint32_t i = 0; i < m_set->GetEdges().GetSize() && border == nullptr; ++i) {
+    NavMeshEditEdge* edge = m_set->GetEdges()[i];
+    if (edge->GetTriangles().GetSize() == 1 && edge->GetTriangle(0)->FindEdgeIndex(edge) == 0) border = edge;
+  }
+  ASSERT_NE(border, nullptr);
+  navMesh->GetTriangle(border->GetTriangle(0)->GetIndex())->SetEdgeInfo(0, 4, true, false);
+  NiNode* parent = border->GetDrawing()->GetParent();
+  for (bool shown : {false, true}) {
+    NavMeshRender::SetCoverShown(shown);
+    border->Refresh();
+    auto* node = NiDynamicCast<NiNode>(border->GetDrawing());
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->GetParent(), parent);
+    EXPECT_EQ(NavMeshRender::GetObjectOfNode(node), border);
+    EXPECT_EQ(node->GetChildCount(), shown ? 4u : 2u);  // line and ledge box, then the slab and one side box
+  }
+  m_set->Clear(false);
+  if (!hadRender) QXNavmeshRender::Destroy();
+}
+
 TEST_F(EditorNavMeshTest, MovingTrianglesOfTwoNavMeshesIsRefused) {
   NavMeshArray array;
   QXTSmartPointer<NavMesh> first = MakeStrip(1);
