@@ -7,6 +7,7 @@
 //   rock       a fixed compressed mesh of the box's twelve triangles under a MOPP tree
 // Built through the wrappers' records, as a file's load builds them.
 
+#include <cstdint>
 #include <vector>
 
 #include "Platform/Gamebryo/NiPointer.h"
@@ -28,6 +29,10 @@ NiPointer<phxCollisionObject> SampleRockCollision();
 // The sample sword's collision: a fixed convex hull of a thin box along z
 // (physics units) on the weapon layer, 5.
 NiPointer<phxCollisionObject> SampleSwordCollision();
+
+// The navmesh door's collision: a fixed convex hull of the physics models'
+// cube on the given layer.
+NiPointer<phxCollisionObject> SampleNavDoorCollision(uint32_t layer);
 
 // The sample ground's collision: a fixed convex hull of the corners
 // (physics units, in the model's frame) on the static layer.
