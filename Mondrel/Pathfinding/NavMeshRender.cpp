@@ -9,10 +9,13 @@
 #include "Mondrel/Pathfinding/NavMeshEditVertex.h"
 #include "Mondrel/Pathfinding/NavMeshNodeExtraData.h"
 #include "Platform/Gamebryo/NiAlphaProperty.h"
+#include "Platform/Gamebryo/NiGeometryData.h"
 #include "Platform/Gamebryo/NiLines.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
+#include "Platform/Gamebryo/NiTriShapeData.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
+#include "QXCore/QXAssert.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/QXDebugGeometry.h"
 #include "QXMain/SettingT.h"
@@ -170,11 +173,26 @@ void NavMeshRender::CreateEdgeRender(NavMeshEditEdge& edge, bool) {
   parent->AttachChild(node);
   edge.SetDrawing(node);
 }
+// A triangle is drawn as one face over its three vertices, white, blended.
 void NavMeshRender::CreateTriangleRender(NavMeshEditTriangle& triangle, bool) {
-  CreateObjectRender(triangle, "Triangle");
+  NiNode* parent = GetNavmeshNode(triangle.GetNavMesh(), 0);
+  if (parent == nullptr) return;
+  NiPoint3 corners[3];
+  for (uint32_t k = 0; k < 3; ++k) {
+    if (const NavMeshEditVertex* vertex = triangle.GetVertex(k)) corners[k] = vertex->GetPosition();
+  }
+  const NiColorA colours[3] = {kWhite, kWhite, kWhite};
+  static constexpr uint16_t kFace[3] = {0, 1, 2};
+  NiPointer<NiTriShape> shape = new NiTriShape(new NiTriShapeData);
+  SetDebugTriangleData(*shape, 3, corners, colours, 1, kFace);
+  shape->SetName("Triangle");
+  shape->AddExtraData(new NavMeshNodeExtraData(&triangle));
+  AddAlpha(shape);
+  parent->AttachChild(shape);
+  triangle.SetDrawing(shape);
 }
 
-// The state colours of vertices and triangles belong to their highlight geometry, which is not made yet.
+// The state colours of vertices belong to their highlight geometry, which is not made yet.
 void NavMeshRender::UpdateVertexRender(NavMeshEditVertex&) {}
 // An edge's drawing is built again from what its navmesh holds now, so a
 // moved edge follows its vertices and cover follows the cover display.
@@ -187,7 +205,19 @@ void NavMeshRender::UpdateEdgeRender(NavMeshEditEdge& edge) {
   CreateEdgeRender(edge, true);
   if (parent != nullptr) parent->Update(0.0f);
 }
-void NavMeshRender::UpdateTriangleRender(NavMeshEditTriangle&) {}
+void NavMeshRender::UpdateTriangleRender(NavMeshEditTriangle& triangle) {
+  auto* geometry = NiDynamicCast<NiGeometry>(triangle.GetDrawing());
+  if (geometry == nullptr) return;
+  NiGeometryData* data = geometry->GetModelData();
+  if (data == nullptr || data->GetVertexCount() != 3) {
+    QX_ASSERT(false, "Not a triange");
+    return;
+  }
+  NiPoint3* vertices = data->GetVertices();
+  for (uint32_t k = 0; k < 3; ++k) {
+    if (const NavMeshEditVertex* vertex = triangle.GetVertex(k)) vertices[k] = vertex->GetPosition();
+  }
+}
 void NavMeshRender::UpdateRoot() {}
 
 void NavMeshRender::SetShown(bool shown) {
