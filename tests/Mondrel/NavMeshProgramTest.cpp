@@ -58,8 +58,8 @@ uint32_t InfoFlags(const std::string& info) {
 }
 
 constexpr uint32_t kRoadFlag = 0x40;
-// The road marker's row among SampleNavCELL's objects.
-constexpr int kMarkerRow = 1;
+// The road marker's row among SampleNavCELL's objects (after the navmesh and the door).
+constexpr int kMarkerRow = 2;
 
 }  // namespace
 
@@ -80,10 +80,11 @@ TEST(NavMeshProgram, TheCellViewListsTheSampleNavMeshASaveKeepsItsRecordsAndDele
                             "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, first), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   const std::string listed = ReadWholeFile(root / "listed.txt");
-  // The navmesh, then the road marker on it.
-  const std::string markerRow = "SampleRoadMarker *\t01000805\t静止\t\t\t--\t--\t\t\n";
+  // The navmesh, then the door and the road marker on it.
+  const std::string referenceRows = "SampleNavDoor *\t01000932\t门\t\t\t--\t--\t\t\n"
+                                "SampleRoadMarker *\t01000805\t静止\t\t\t--\t--\t\t\n";
   EXPECT_EQ(listed.rfind("NavMesh  (4 Tris ISLAND)  *\t", 0), 0u) << listed;
-  EXPECT_EQ(listed.substr(listed.find('\n') + 1), markerRow) << listed;
+  EXPECT_EQ(listed.substr(listed.find('\n') + 1), referenceRows) << listed;
   const std::map<uint32_t, std::string> saved = RecordsByID(ReadWholeFile(pluginPath));
   for (uint32_t id : {SampleData::kSampleNavMeshFormID, SampleData::kSampleNavMeshInfoMapFormID}) {
     ASSERT_EQ(saved.count(id), 1u) << std::hex << id;
@@ -101,11 +102,11 @@ TEST(NavMeshProgram, TheCellViewListsTheSampleNavMeshASaveKeepsItsRecordsAndDele
                                "sleep|300\n"
                                "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, deleting), 0) << ReadWholeFile(root / "EditorWarnings.txt");
-  EXPECT_EQ(ReadWholeFile(root / "deleted.txt"), markerRow);
+  EXPECT_EQ(ReadWholeFile(root / "deleted.txt"), referenceRows);
 
   const std::string second = OpenSampleNavCellScript() + rows("restarted.txt") + "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, second), 0) << ReadWholeFile(root / "EditorWarnings.txt");
-  EXPECT_EQ(ReadWholeFile(root / "restarted.txt"), markerRow);
+  EXPECT_EQ(ReadWholeFile(root / "restarted.txt"), referenceRows);
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(warnings.find("PATHFINDING"), std::string::npos) << warnings;
   EXPECT_EQ(warnings.find("NAVI"), std::string::npos) << warnings;

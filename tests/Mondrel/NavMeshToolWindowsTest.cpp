@@ -15,6 +15,7 @@
 #include "Mondrel/Pathfinding/NavMeshEditTriangle.h"
 #include "Mondrel/Pathfinding/NavMeshEditVertex.h"
 #include "Mondrel/Pathfinding/NavMeshGeneration.h"
+#include "Mondrel/Pathfinding/NavMeshRender.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
 #include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
@@ -150,6 +151,7 @@ class NavMeshToolWindowsTest : public ::testing::Test {
     VLTRenderWindowNavMeshEditModule::SetActive(nullptr);
     NavMeshGeneration::Set(m_previousGeneration);
     Pathing::GetSingleton()->SetNavMeshDrawMode(m_savedDrawMode);
+    NavMeshRender::SetLowAlphaMode(false);
     VLTRenderWindowEditModuleManager::Get().SelectModule("ReferenceEditModule");
   }
   // Runs the cover dialog with one step; false when it did not open.
@@ -334,8 +336,11 @@ TEST_F(NavMeshToolWindowsTest, ButtonsReachTheirOperationsAndAHighDrawModeStays)
   HWND toolbar = GetNavMeshToolbarControl();
   Pathing* pathing = Pathing::GetSingleton();
   pathing->SetNavMeshDrawMode(0);
+  SendMessageA(window, WM_COMMAND, 40712, 0);  // mode 1 fades the navmesh
+  EXPECT_FLOAT_EQ(NavMeshRender::GetTriangleColour(0).a, 0.2f);
   SendMessageA(window, WM_COMMAND, 40713, 0);
   EXPECT_EQ(pathing->GetNavMeshDrawMode(), 2u);
+  EXPECT_FLOAT_EQ(NavMeshRender::GetTriangleColour(0).a, 0.35f);
   EXPECT_NE(SendMessageA(toolbar, TB_GETSTATE, 40713, 0) & TBSTATE_CHECKED, 0);
   EXPECT_EQ(SendMessageA(toolbar, TB_GETSTATE, 40723, 0) & TBSTATE_CHECKED, 0);
   pathing->SetNavMeshDrawMode(3);

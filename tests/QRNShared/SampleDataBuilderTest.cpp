@@ -251,8 +251,9 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   const Walked pluginRecords = Walk(plugin);
   EXPECT_EQ(pluginRecords.m_records, plugin.GetRecordCount());
   // Three overrides, two new forms, the "Hello" topic's override and its info's, the Sleep package's
-  // and the scene's, and the navmesh info map, the navmesh's cell, the navmesh and the road marker.
-  ASSERT_EQ(pluginRecords.m_headers.size(), 13u);
+  // and the scene's, and the navmesh info map, the navmesh's cell, the navmesh and the road marker,
+  // and the navmesh door's layer, base and reference.
+  ASSERT_EQ(pluginRecords.m_headers.size(), 16u);
   uint32_t overrides = 0;
   uint32_t deleted = 0;
   for (const auto& [formID, header] : pluginRecords.m_headers) {
@@ -266,6 +267,9 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   EXPECT_EQ(pluginRecords.m_headers.at(SampleData::kSampleNavMeshInfoMapFormID).m_signature, CodeOf("NAVI"));
   EXPECT_EQ(pluginRecords.m_headers.at(SampleData::kSampleNavCellFormID).m_signature, CodeOf("CELL"));
   EXPECT_EQ(pluginRecords.m_headers.at(SampleData::kSampleNavMeshFormID).m_signature, CodeOf("NAVM"));
+  EXPECT_EQ(pluginRecords.m_headers.at(SampleData::kSampleNavDoorLayerFormID).m_signature, CodeOf("COLL"));
+  EXPECT_EQ(pluginRecords.m_headers.at(SampleData::kSampleNavDoorFormID).m_signature, CodeOf("DOOR"));
+  EXPECT_EQ(pluginRecords.m_headers.at(SampleData::kSampleNavDoorReferenceFormID).m_signature, CodeOf("REFR"));
   EXPECT_EQ(pluginRecords.m_headers.at(SampleData::kSampleRoadMarkerFormID).m_signature, CodeOf("REFR"));
   EXPECT_EQ(SubRecordOf(plugin, SampleData::kSampleRoadMarkerFormID, "NAME"),
             LittleEndianWords({SampleData::kSampleRoadMarkerStaticFormID}));

@@ -2875,6 +2875,13 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   for (const auto& [relative, bytes] : gizmoModels) {
     if (!WriteLooseFile(folder, relative, bytes, result)) return result;
   }
+  // The navmesh door: the door's box carrying a collision cube on its obstacle layer.
+  if (!WriteLooseFile(folder, "Meshes/Sample/NavDoor.nif",
+                      BoxModel("NavDoor", "NavDoor01", "textures\\sample\\door.dds", true,
+                               SampleNavDoorCollision(kSampleNavDoorLayerIndex)),
+                      result)) {
+    return result;
+  }
   // The physics models, each a slate-grey box carrying its collision.
   const NiPointer<phxCollisionObject> collisions[] = {SampleCrateCollision(), SampleCylindersCollision(),
                                                       SampleRockCollision()};

@@ -190,6 +190,16 @@ constexpr const char* kSampleNavCellEditorID = "SampleNavCELL";
 // name as the road marker; the info map's road paths hold the navmesh's
 // one-info path.
 constexpr uint32_t kSampleRoadMarkerFormID = kFirstPluginFormID + 5;
+// The door on SampleNavCELL's navmesh: its base, and its collision layer
+// (flagged as a navmesh obstacle, index kSampleNavDoorLayerIndex).
+constexpr uint32_t kSampleNavDoorLayerFormID = 0x01000930;
+constexpr uint32_t kSampleNavDoorFormID = 0x01000931;
+constexpr uint32_t kSampleNavDoorReferenceFormID = 0x01000932;
+constexpr const char* kSampleNavDoorEditorID = "SampleNavDoor";
+constexpr const char* kSampleNavDoorModel = "Sample\\NavDoor.nif";
+constexpr uint32_t kSampleNavDoorLayerIndex = 49;
+// Over the navmesh's second quad, its collision cube standing on the floor.
+constexpr float kSampleNavDoorPosition[3] = {192.0f, 64.0f, 36.0f};
 constexpr uint32_t kSampleRoadMarkerStaticFormID = 0x8AA;
 // The story manager's sample tree: the "SCPT" event node under the root, a
 // branch node under it and a quest node in the branch listing the sample quest.

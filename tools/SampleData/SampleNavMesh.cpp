@@ -4,6 +4,8 @@
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/Pathfinding/NavMeshInfo/NavMeshInfoMap.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
+#include "QRNShared/QRNForms/Gameplay/VLTCollisionLayer.h"
+#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -37,16 +39,20 @@ void LinkSharedEdges(NavMesh& navMesh) {
 SampleNavMesh::SampleNavMesh() {
   IFormFactory* cellFactory = IFormFactory::GetFormFactory(kFormTypeCELL);
   IFormFactory* staticFactory = IFormFactory::GetFormFactory(kFormTypeSTAT);
-  if (cellFactory == nullptr || staticFactory == nullptr) return;
+  IFormFactory* layerFactory = IFormFactory::GetFormFactory(kFormTypeCOLL);
+  IFormFactory* doorFactory = IFormFactory::GetFormFactory(kFormTypeDOOR);
+  if (cellFactory == nullptr || staticFactory == nullptr || layerFactory == nullptr || doorFactory == nullptr) return;
   FormThreadMarks& marks = FormThreadMarks::Get();
   const bool constructing = marks.m_constructingFromRecord;
   marks.m_constructingFromRecord = true;  // the forms take the IDs given here
   std::unique_ptr<QRNObjectCELL> cell(dynamic_cast<QRNObjectCELL*>(cellFactory->Create()));
   std::unique_ptr<QRNObjectSTAT> markerBase(dynamic_cast<QRNObjectSTAT*>(staticFactory->Create()));
+  std::unique_ptr<VLTCollisionLayer> doorLayer(dynamic_cast<VLTCollisionLayer*>(layerFactory->Create()));
+  std::unique_ptr<QRNForm> doorBase(doorFactory->Create());
   QXTSmartPointer<NavMesh> navMesh(new NavMesh());
   NavMeshInfoMap* map = QRN::GetNavMeshInfoMap();
   marks.m_constructingFromRecord = constructing;
-  if (cell == nullptr || markerBase == nullptr) return;
+  if (cell == nullptr || markerBase == nullptr || doorLayer == nullptr || doorBase == nullptr) return;
   markerBase->SetFormID(kSampleRoadMarkerStaticFormID, false);
   cell->SetFormID(kSampleNavCellFormID, false);
   cell->SetEditorID(kSampleNavCellEditorID);
@@ -89,18 +95,42 @@ SampleNavMesh::SampleNavMesh() {
   QXTArray<QXNavmeshInfo*> roads;
   roads.Add(info);
   map->Build(roads);
+
+  // The door stands closed (not open by default) on the second quad.
+  doorLayer->SetFormID(kSampleNavDoorLayerFormID, false);
+  doorLayer->SetEditorID("SampleNavDoorCOLL");
+  doorLayer->SetIndex(kSampleNavDoorLayerIndex);
+  doorLayer->SetLayerName("L_SAMPLE_NAVDOOR");
+  doorLayer->SetLayerFlags(VLTCollisionLayer::kFlagNavmeshObstacle);
+  doorBase->SetFormID(kSampleNavDoorFormID, false);
+  doorBase->SetEditorID(kSampleNavDoorEditorID);
+  if (auto* bound = dynamic_cast<QRNBoundObject*>(doorBase.get())) bound->SetModelPath(kSampleNavDoorModel);
+  QXPointerHandle<QRNObjectREFR> doorHandle;
+  QRNObjectREFR::CreateReference(doorHandle, kFormTypeREFR);
+  QXHandleRefPointer<QRNObjectREFR> door;
+  if (!QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(doorHandle, door) || !door) return;
+  door->SetFormID(kSampleNavDoorReferenceFormID, false);
+  door->SetBaseObject(doorBase.get());
+  door->SetPosition({kSampleNavDoorPosition[0], kSampleNavDoorPosition[1], kSampleNavDoorPosition[2]});
+  cell->AddReference(door.Get());
   m_markerBase = std::move(markerBase);
+  m_doorLayer = std::move(doorLayer);
+  m_doorBase = std::move(doorBase);
   m_cell = std::move(cell);
 }
 
 SampleNavMesh::~SampleNavMesh() {
   m_cell.reset();
+  m_doorBase.reset();
+  m_doorLayer.reset();
   m_markerBase.reset();
   QRN::DestroyNavMeshInfoMap();
 }
 
 void SampleNavMesh::AddForms(std::vector<QRNForm*>& forms) const {
   if (m_cell == nullptr) return;
+  forms.push_back(m_doorLayer.get());
+  forms.push_back(m_doorBase.get());
   forms.push_back(QRN::GetNavMeshInfoMap());
   forms.push_back(m_cell.get());
 }

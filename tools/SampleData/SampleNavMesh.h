@@ -2,8 +2,10 @@
 // SampleNavMesh: the sample plugin's navmesh forms while the plugin is
 // written: the interior cell "SampleNavCELL", its navmesh of two quads side
 // by side on the floor (four triangles linked along their shared edges), a
-// road marker standing on it, and the navmesh info map with the navmesh's
-// info (a road node) and its one-info road path. Gone with the object.
+// road marker standing on it, a closed door over the second quad whose
+// collision lies on a layer flagged as a navmesh obstacle, and the navmesh
+// info map with the navmesh's info (a road node) and its one-info road path.
+// Gone with the object.
 
 #include <memory>
 #include <vector>
@@ -14,6 +16,7 @@ class NavMesh;
 class QRNForm;
 class QRNObjectCELL;
 class QRNObjectSTAT;
+class VLTCollisionLayer;
 
 namespace SampleData {
 
@@ -25,12 +28,15 @@ class SampleNavMesh {
   SampleNavMesh& operator=(const SampleNavMesh&) = delete;
 
   bool IsMade() const { return m_cell != nullptr; }
-  // The info map and the cell (its navmesh follows it in its children group).
+  // The door's layer and base, the info map and the cell (its navmesh
+  // follows it in its children group).
   void AddForms(std::vector<QRNForm*>& forms) const;
 
  private:
   // The master's road marker static as the marker's base while the plugin is written.
   std::unique_ptr<QRNObjectSTAT> m_markerBase;
+  std::unique_ptr<VLTCollisionLayer> m_doorLayer;
+  std::unique_ptr<QRNForm> m_doorBase;
   std::unique_ptr<QRNObjectCELL> m_cell;
 };
 

@@ -102,6 +102,14 @@ NiPointer<phxCollisionObject> SampleCrateCollision() {
   return BodyOn(hull, 10.0f, kClutterLayer);
 }
 
+NiPointer<phxCollisionObject> SampleNavDoorCollision(uint32_t layer) {
+  NiPointer<phxConvexVerticesShape> hull =
+      Made<phxConvexVerticesShape, phxConvexVerticesShapeCinfo>([](phxConvexVerticesShapeCinfo& c) {
+        for (int i = 0; i < 8; ++i) c.m_vertices.push_back(Corner(i));
+      });
+  return BodyOn(hull, 0.0f, layer);
+}
+
 NiPointer<phxCollisionObject> SampleSwordCollision() {
   constexpr uint32_t kWeaponLayer = 5;
   NiPointer<phxConvexVerticesShape> hull =

@@ -7,6 +7,7 @@
 //   rock       a fixed compressed mesh of the box's twelve triangles under a MOPP tree
 // Built through the wrappers' records, as a file's load builds them.
 
+#include <cstdint>
 #include <vector>
 
 #include "Platform/Gamebryo/NiPointer.h"
@@ -31,6 +32,10 @@ NiPointer<phxCollisionObject> SampleSwordCollision();
 
 // A fixed box of the half extents (physics units) on the static layer.
 NiPointer<phxCollisionObject> SampleBoxCollision(const hkVector4& halfExtents);
+
+// The navmesh door's collision: a fixed convex hull of the physics models'
+// cube on the given layer.
+NiPointer<phxCollisionObject> SampleNavDoorCollision(uint32_t layer);
 
 // The sample ground's collision: a fixed convex hull of the corners
 // (physics units, in the model's frame) on the static layer.

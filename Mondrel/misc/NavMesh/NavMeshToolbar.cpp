@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Mondrel/Pathfinding/NavMeshGeneration.h"
+#include "Mondrel/Pathfinding/NavMeshRender.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
 #include "Mondrel/misc/MainWindow/MainWindow.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
@@ -238,6 +239,8 @@ void SetNavMeshDrawMode(uint32_t mode) {
   Pathing* pathing = Pathing::GetSingleton();
   if (pathing->GetNavMeshDrawMode() >= 3) return;
   pathing->SetNavMeshDrawMode(mode);
+  // Mode 1 shows the navmesh faint so that what lies under it stays visible.
+  NavMeshRender::SetLowAlphaMode(mode == 1);
 }
 
 VLTRenderWindowNavMeshEditModule* GetActiveNavMeshEditModule(VLTRenderWindowEditModule* module) {

@@ -32,6 +32,10 @@
 #include "QXMain/MessageHandler.h"
 #include "QXPathfinding/QXNavmeshEdgeExtraInfo.h"
 #include "QXPathfinding/QXNavmeshInfo.h"
+#include "Platform/Gamebryo/NiGeometry.h"
+#include "Platform/Gamebryo/NiGeometryData.h"
+#include "Platform/Gamebryo/NiLines.h"
+#include "QXMain/QXDebugGeometry.h"
 #include "QXPathfinding/QXNavmeshRender.h"
 #include "QXPathfinding/QXNavmeshTriangle.h"
 
@@ -864,6 +868,59 @@ TEST_F(EditorNavMeshTest, NotifiedObjectsHangUnderTheirNavMeshsNodeAndLeadBackTo
   m_set->Clear(false);
   EXPECT_EQ(root->GetChildCount(), children);
   EXPECT_EQ(NavMeshRender::GetNavmeshNodeCount(), 0u);
+  if (!hadRender) QXNavmeshRender::Destroy();
+}
+
+TEST_F(EditorNavMeshTest, ARefreshedCoverEdgeDrawsItsCoverOnlyWhileCoverIsShown) {
+  const bool hadRender = QXNavmeshRender::HasSingleton();
+  if (!hadRender) QXNavmeshRender::Create();
+  QXTSmartPointer<NavMesh> navMesh = MakeStrip(1);
+  NavMeshArray array;
+  array.AddNavMesh(navMesh);
+  m_set->BuildFromNavMeshArray(array, true);
+  NavMeshEditEdge* border = nullptr;
+  for (uint32_t i = 0; i < m_set->GetEdges().GetSize() && border == nullptr; ++i) {
+    NavMeshEditEdge* edge = m_set->GetEdges()[i];
+    if (edge->GetTriangles().GetSize() == 1 && edge->GetTriangle(0)->FindEdgeIndex(edge) == 0) border = edge;
+  }
+  ASSERT_NE(border, nullptr);
+  navMesh->GetTriangle(border->GetTriangle(0)->GetIndex())->SetEdgeInfo(0, 4, true, false);
+  NiNode* parent = border->GetDrawing()->GetParent();
+  for (bool shown : {false, true}) {
+    NavMeshRender::SetCoverShown(shown);
+    border->Refresh();
+    auto* node = NiDynamicCast<NiNode>(border->GetDrawing());
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->GetParent(), parent);
+    EXPECT_EQ(NavMeshRender::GetObjectOfNode(node), border);
+    EXPECT_EQ(node->GetChildCount(), shown ? 4u : 2u);  // line and ledge box, then the slab and one side box
+  }
+  m_set->Clear(false);
+  if (!hadRender) QXNavmeshRender::Destroy();
+}
+
+TEST_F(EditorNavMeshTest, TrianglesAreDrawnAsOneFaceAndADrawingOfAnotherShapeIsLeftAlone) {
+  const bool hadRender = QXNavmeshRender::HasSingleton();
+  if (!hadRender) QXNavmeshRender::Create();
+  NavMeshArray array;
+  array.AddNavMesh(MakeStrip(1));
+  m_set->BuildFromNavMeshArray(array, true);
+  NavMeshEditTriangle* triangle = m_set->GetTriangles()[0];
+  triangle->Refresh();
+  auto* face = NiDynamicCast<NiGeometry>(triangle->GetDrawing());
+  ASSERT_NE(face, nullptr);
+  ASSERT_EQ(face->GetModelData()->GetVertexCount(), 3u);
+  for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(face->GetModelData()->GetVertices()[k], triangle->GetVertex(k)->GetPosition());
+  EXPECT_EQ(NavMeshRender::GetObjectOfNode(face), triangle);
+  EXPECT_TRUE(Assertions().empty());
+
+  NiPointer<NiAVObject> line = CreateLineGeometry(NiPoint3(), NiColorA(), NiPoint3(1, 0, 0), NiColorA(), false);
+  triangle->GetDrawing()->GetParent()->AttachChild(line);
+  triangle->SetDrawing(line);
+  triangle->Refresh();
+  EXPECT_EQ(Assertions(), std::vector<std::string>{"Not a triange"});
+  EXPECT_EQ(NiDynamicCast<NiGeometry>(static_cast<NiAVObject*>(line))->GetModelData()->GetVertices()[1], NiPoint3(1, 0, 0));
+  m_set->Clear(false);
   if (!hadRender) QXNavmeshRender::Destroy();
 }
 
