@@ -108,6 +108,7 @@ bool QXScriptInternalVirtualMachine::Initialize() {
     QXTaskletManager* manager = GetMachineTaskletManager();
     if (manager != nullptr && manager->CreateTaskletGroup(&m_taskletGroup)) {
       if (manager->BeginTaskletGroup(m_taskletGroup)) {
+        m_groupManager = manager;
         m_initialized = true;
       } else {
         manager->DestroyTaskletGroup(&m_taskletGroup, false);
@@ -123,12 +124,13 @@ void QXScriptInternalVirtualMachine::Shutdown() {
   if (m_bindPolicy != nullptr) m_bindPolicy->AttachMachine(nullptr, nullptr);
   m_linker.SetOwner(nullptr);
   MemoryContextTracker context(kMachineTaskletContext, true, __FILE__, __LINE__);
-  QXTaskletManager* manager = GetMachineTaskletManager();
+  QXTaskletManager* manager = m_groupManager;
   if (manager != nullptr) {
     manager->EndTaskletGroup(m_taskletGroup);
     manager->DestroyTaskletGroup(&m_taskletGroup, true);
   }
   m_taskletGroup = nullptr;
+  m_groupManager = nullptr;
   m_initialized = false;
 }
 

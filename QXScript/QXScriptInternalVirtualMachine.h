@@ -344,6 +344,8 @@ class QXScriptInternalVirtualMachine : public QXScriptIVirtualMachine,
 
   bool m_initialized = false;
   QXTaskletGroup* m_taskletGroup = nullptr;
+  // The manager that made the group: its tasklets go there, and it ends the group.
+  QXTaskletManager* m_groupManager = nullptr;
 
   QXSpinLock m_attachedLock;
   QXTScatterTable<QXScript::ObjectHandle, BoundObjects> m_attached;

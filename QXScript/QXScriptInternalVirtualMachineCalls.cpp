@@ -462,7 +462,7 @@ bool QXScriptInternalVirtualMachine::ProcessReturn(QXScriptStack* stack, bool po
     }
     if (inTasklet) return true;
     tasklet->SetResumeStatus(QXScript::CodeTasklet::kCallReturned);
-    QXTaskletManager* manager = GetTaskletManager();
+    QXTaskletManager* manager = m_groupManager;
     QXTasklet handle(tasklet);
     if (manager == nullptr || m_taskletGroup == nullptr || !manager->AddTasklet(m_taskletGroup, &handle, false)) {
       if (taken && callerObject != nullptr) callerObject->Unlock(stack);
@@ -502,7 +502,7 @@ bool QXScriptInternalVirtualMachine::StartScriptExecution(QXScriptStack* stack) 
   } else {
     tasklet = new QXScript::CodeTasklet(stack, this, this, m_logger);
   }
-  QXTaskletManager* manager = GetTaskletManager();
+  QXTaskletManager* manager = m_groupManager;
   QXTasklet handle(tasklet);
   return manager != nullptr && m_taskletGroup != nullptr && manager->AddTasklet(m_taskletGroup, &handle, false);
 }

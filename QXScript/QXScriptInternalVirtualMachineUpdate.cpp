@@ -179,7 +179,7 @@ bool QXScriptInternalVirtualMachine::RestartFrozenStack(QXScriptStack* stack) {
   MemoryContextTracker context(21, true, __FILE__, __LINE__);
   tasklet->SetResumeStatus(QXScript::CodeTasklet::kThawed);
   stack->SetFreezeState(QXScriptStack::kUnfrozen);
-  QXTaskletManager* manager = GetTaskletManager();
+  QXTaskletManager* manager = m_groupManager;
   QXTasklet handle(tasklet);
   if (manager == nullptr || m_taskletGroup == nullptr || !manager->AddTasklet(m_taskletGroup, &handle, false)) {
     stack->SetFreezeState(QXScriptStack::kFrozen);

@@ -221,7 +221,7 @@ TEST(MovementAgentActorAvoider, AnActorStoppingOnThePathGetsANewPathRoundIt) {
   host.avoider->SetNewRequest(next);
   ASSERT_TRUE(next->m_hideAreas);
   ASSERT_EQ(next->m_hideAreas->m_entries.GetSize(), 1u);
-  const QXNavmeshHideAreas::Entry& node = next->m_hideAreas->m_entries[0];
+  const QXNavmeshHideAreas::Entry node = next->m_hideAreas->m_entries[0];  // a copy: the list goes below
   EXPECT_EQ(node.kind, QXNavmeshHideAreas::kSphereToo);
   EXPECT_EQ(node.a, NiPoint3(0.0f, 100.0f, 0.0f));
   EXPECT_EQ(node.radius, 31.0f);
