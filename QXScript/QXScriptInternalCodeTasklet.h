@@ -53,6 +53,9 @@ class CodeTasklet : public QXWin32TaskletData, public QXScriptInternalIFuncCallQ
 
   void Run() override;
   void Finish() override {}
+  // A stack that froze or parked is let go by its worker just after: the
+  // machine waits for that before it queues the tasklet again.
+  using QXTaskletData::WaitUntilRetired;
   bool GetFunctionCallInfo(uint32_t& kind, QXScriptObjectTypeInfo::Pointer& owningType, QXFixedString& functionName,
                            QXScriptVariable& self, QXTArray<QXScriptVariable>& arguments) override;
 

@@ -132,6 +132,8 @@ void QXScriptInternalVirtualMachine::Shutdown() {
   m_taskletGroup = nullptr;
   m_groupManager = nullptr;
   m_initialized = false;
+  // Every tasklet of the group is retired now.
+  QXScriptStack::ReleaseRetiredTasklets();
 }
 
 // ---- messages and events ----

@@ -461,6 +461,7 @@ bool QXScriptInternalVirtualMachine::ProcessReturn(QXScriptStack* stack, bool po
       return failure();
     }
     if (inTasklet) return true;
+    tasklet->WaitUntilRetired();
     tasklet->SetResumeStatus(QXScript::CodeTasklet::kCallReturned);
     QXTaskletManager* manager = m_groupManager;
     QXTasklet handle(tasklet);
@@ -498,6 +499,7 @@ bool QXScriptInternalVirtualMachine::StartScriptExecution(QXScriptStack* stack) 
   MemoryContextTracker context(21, true, __FILE__, __LINE__);
   QXScript::CodeTasklet* tasklet = stack->GetOwningTasklet();
   if (tasklet != nullptr) {
+    tasklet->WaitUntilRetired();
     tasklet->SetResumeStatus(QXScript::CodeTasklet::kRestarted);
   } else {
     tasklet = new QXScript::CodeTasklet(stack, this, this, m_logger);

@@ -21,6 +21,7 @@ bool IsOverTime(uint64_t start, float budgetMilliseconds) {
 }  // namespace
 
 void QXScriptInternalVirtualMachine::Update(float budgetMilliseconds) {
+  QXScriptStack::ReleaseRetiredTasklets();
   const float resetShare = budgetMilliseconds * 0.05f;
   const float messageShare = budgetMilliseconds * 0.45f;
   const float stackShare = budgetMilliseconds * 0.40f;
@@ -177,6 +178,7 @@ bool QXScriptInternalVirtualMachine::RestartFrozenStack(QXScriptStack* stack) {
     return true;
   }
   MemoryContextTracker context(21, true, __FILE__, __LINE__);
+  tasklet->WaitUntilRetired();
   tasklet->SetResumeStatus(QXScript::CodeTasklet::kThawed);
   stack->SetFreezeState(QXScriptStack::kUnfrozen);
   QXTaskletManager* manager = m_groupManager;

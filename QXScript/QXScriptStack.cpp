@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <vector>
 
 #include "QXCore/IAssertionHandler.h"
 #include "QXScript/IProfilePolicy.h"
@@ -18,6 +20,19 @@ constexpr uint32_t kLineSize = 1024;
 
 const char* TextOr(const QXFixedString& text, const char* fallback) {
   return text.IsNull() ? fallback : text.c_str();
+}
+
+// Tasklets let go while a worker still had them, waiting to be released.
+std::mutex g_retiringLock;
+std::vector<QXScript::CodeTasklet*> g_retiring;
+
+void ReleaseTasklet(QXScript::CodeTasklet* tasklet) {
+  if (tasklet->GetGroup() != nullptr) {
+    std::lock_guard<std::mutex> guard(g_retiringLock);
+    g_retiring.push_back(tasklet);
+    return;
+  }
+  QXTSmartPointerIntrusiveRefCount<QXScript::CodeTasklet>::Release(tasklet);
 }
 
 }  // namespace
@@ -47,8 +62,28 @@ QXScriptStack::~QXScriptStack() {
 
 void QXScriptStack::SetOwningTasklet(QXScript::CodeTasklet* tasklet) {
   if (tasklet != nullptr) QXTSmartPointerIntrusiveRefCount<QXScript::CodeTasklet>::Acquire(tasklet);
-  if (m_owningTasklet != nullptr) QXTSmartPointerIntrusiveRefCount<QXScript::CodeTasklet>::Release(m_owningTasklet);
+  if (m_owningTasklet != nullptr) ReleaseTasklet(m_owningTasklet);
   m_owningTasklet = tasklet;
+}
+
+void QXScriptStack::ReleaseRetiredTasklets() {
+  std::vector<QXScript::CodeTasklet*> retired;
+  {
+    std::lock_guard<std::mutex> guard(g_retiringLock);
+    auto still = g_retiring.begin();
+    for (QXScript::CodeTasklet* tasklet : g_retiring) {
+      if (tasklet->GetGroup() != nullptr) {
+        *still++ = tasklet;
+      } else {
+        retired.push_back(tasklet);
+      }
+    }
+    g_retiring.erase(still, g_retiring.end());
+  }
+  // Released outside the lock: a tasklet's destruction may let go of more.
+  for (QXScript::CodeTasklet* tasklet : retired) {
+    QXTSmartPointerIntrusiveRefCount<QXScript::CodeTasklet>::Release(tasklet);
+  }
 }
 
 void QXScriptStack::AddRef() { __atomic_add_fetch(&m_refCount, 1, __ATOMIC_SEQ_CST); }

@@ -115,7 +115,13 @@ class QXScriptStack {
   const Pointer& GetLinkedStack() const { return m_linkedStack; }
   // The interpreter tasklet that runs this stack, held counted; at most one.
   QXScript::CodeTasklet* GetOwningTasklet() const { return m_owningTasklet; }
+  // The stack holds its tasklet counted. A tasklet let go while it is still
+  // queued or running on a worker is kept until ReleaseRetiredTasklets finds
+  // it retired: a worker never destroys the tasklet it runs.
   void SetOwningTasklet(QXScript::CodeTasklet* tasklet);
+  // Releases the kept tasklets their workers have retired; the machine calls
+  // it from its update and after its tasklet group has ended.
+  static void ReleaseRetiredTasklets();
   void SetLinkedStack(QXScriptStack* stack) { m_linkedStack = stack; }
 
   static const char* GetStateName(uint32_t state);
