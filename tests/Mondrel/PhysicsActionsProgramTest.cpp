@@ -36,6 +36,19 @@ std::set<std::pair<int, int>> SlatePoints(const std::filesystem::path& prefix) {
   return slate;
 }
 
+// Where the fixed anchor (with the link and lamp under it) is drawn, before and after.
+bool InAnchorPlace(const std::pair<int, int>& point) {
+  return point.first >= 234 && point.first <= 252 && point.second >= 305 && point.second <= 330;
+}
+
+std::set<std::pair<int, int>> OutsideAnchorPlace(const std::set<std::pair<int, int>>& points) {
+  std::set<std::pair<int, int>> outside;
+  for (const auto& point : points) {
+    if (!InAnchorPlace(point)) outside.insert(point);
+  }
+  return outside;
+}
+
 size_t PointsNotIn(const std::set<std::pair<int, int>>& points, const std::set<std::pair<int, int>>& other) {
   size_t count = 0;
   for (const auto& point : points) count += other.count(point) == 0;
@@ -63,9 +76,11 @@ TEST(PhysicsActionsProgram, TheSelectedActionModelsBodiesActWithTheSimulationOn)
                              "command|" + kMainWindowCaption + "|40425\n"  // Run Havok Sim
                              "sleep|1500\n" +
                              PixelProbesStep("SampleCELL [", ActionModelProbePoints(), root / "acting") +
-                             // (a second look, for a loaded machine whose frames, and so steps, come slower)
+                             // (later looks, for a loaded machine whose frames, and so steps, come slower)
                              "sleep|1500\n" +
                              PixelProbesStep("SampleCELL [", ActionModelProbePoints(), root / "acting_later") +
+                             "sleep|3000\n" +
+                             PixelProbesStep("SampleCELL [", ActionModelProbePoints(), root / "acting_last") +
                              "screenshot|SampleCELL [|" + ScreenshotPath("physics_actions.png").string() + "\n"
                              "boxes|no\n"
                              "close|" + kMainWindowCaption + "\n";
@@ -76,20 +91,29 @@ TEST(PhysicsActionsProgram, TheSelectedActionModelsBodiesActWithTheSimulationOn)
   EXPECT_EQ(warnings.find("has no havok object at the root"), std::string::npos) << warnings;
 
   const std::set<std::pair<int, int>> selected = SlatePoints(root / "selected");
-  // The look at which the boxes had moved the furthest from where they were.
+  // The look at which the moving boxes had gone the furthest from where they
+  // were; the anchor's place is left out, as it holds still by design.
+  const std::set<std::pair<int, int>> moving_before = OutsideAnchorPlace(selected);
   std::set<std::pair<int, int>> acting = SlatePoints(root / "acting");
-  const std::set<std::pair<int, int>> later = SlatePoints(root / "acting_later");
-  if (PointsNotIn(later, selected) > PointsNotIn(acting, selected)) acting = later;
-  ASSERT_GT(selected.size(), 12u) << "the boxes are drawn\n" << warnings;
-  ASSERT_GT(acting.size(), 4u) << warnings;
+  for (const char* look : {"acting_later", "acting_last"}) {
+    std::set<std::pair<int, int>> later = SlatePoints(root / look);
+    if (PointsNotIn(OutsideAnchorPlace(later), moving_before) > PointsNotIn(OutsideAnchorPlace(acting), moving_before)) {
+      acting = std::move(later);
+    }
+  }
+  const std::set<std::pair<int, int>> moving_after = OutsideAnchorPlace(acting);
+  ASSERT_GT(moving_before.size(), 12u) << "the boxes are drawn\n" << warnings;
+  ASSERT_GT(moving_after.size(), 4u) << warnings;
   // The boxes moved: much of what they cover now was empty before, and the
   // other way round.
-  EXPECT_GT(PointsNotIn(acting, selected), acting.size() / 3) << acting.size() << " " << selected.size();
-  EXPECT_GT(PointsNotIn(selected, acting), selected.size() / 3) << acting.size() << " " << selected.size();
+  EXPECT_GT(PointsNotIn(moving_after, moving_before), moving_after.size() / 3)
+      << moving_after.size() << " " << moving_before.size();
+  EXPECT_GT(PointsNotIn(moving_before, moving_after), moving_before.size() / 3)
+      << moving_after.size() << " " << moving_before.size();
   // The fixed anchor holds the chain where it was: seen from above its box
   // (with the link and lamp under it) still covers its place.
   size_t anchor = 0;
-  for (const auto& [x, y] : acting) anchor += x >= 234 && x <= 252 && y >= 305 && y <= 330;
+  for (const auto& point : acting) anchor += InAnchorPlace(point);
   EXPECT_GT(anchor, 2u);
   const std::string boxes = ReadWholeFile(root / "boxes.txt");
   EXPECT_EQ(boxes.find("is corrupted"), std::string::npos) << boxes;
