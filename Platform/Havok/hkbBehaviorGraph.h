@@ -79,6 +79,8 @@ class hkbBehaviorGraph : public hkbGenerator {
   // is copied, so each character's graph keeps its own running state (clip
   // times, current states). The variable values and id maps are copied too.
   hkbBehaviorGraph* Clone() const;
+  // (the node copy through a cloner stays reachable on a graph too)
+  using hkbGenerator::Clone;
   // A copy of the nodes below node (node included) for a node that runs a
   // second copy of a child itself. owner receives a new graph that owns the
   // copies (the caller releases it; the copies go with it). With idSource

@@ -1,6 +1,6 @@
 #pragma once
-// Clouds: the sky's cloud layers, the sky-shader geometries of "Meshes\Sky\
-// Clouds.nif" (at most 32) under "Cloud Root". Every update colours them with
+// Clouds: the sky's cloud layers, the sky-shader geometries of
+// "Meshes\Sky\Clouds.nif" (at most 32) under "Cloud Root". Every update colours them with
 // the sky's layer colours, drifts their texture offsets by the weather's
 // layer speeds, and gives them the weather's layer textures when the weather
 // changes. A weather's dialog shows as many layers as the model has. UI thread.

@@ -897,7 +897,9 @@ TEST_F(PackageDialogTest, TheTargetKindRadiosAllowOrDropTheLocationThatGoesWithT
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetTarget()->GetKind(), PackageTarget::kObjectType);
     EXPECT_TRUE(Enabled(dialog, row.box));
-    if (row.type == 2) EXPECT_TRUE(Enabled(dialog, 2006));
+    if (row.type == 2) {
+      EXPECT_TRUE(Enabled(dialog, 2006));
+    }
     Toggle(dialog, row.box);
     EXPECT_NE(row.dataLocation ? copy->GetDataLocation() : copy->GetLocation(), nullptr);
     // A specific reference clears and deletes that location.

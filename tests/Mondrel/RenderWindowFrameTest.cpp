@@ -1500,7 +1500,8 @@ POINT ShownClientPoint(VLTRenderWindow& window, const NiPoint3& point) {
   RECT client{};
   GetClientRect(window.GetWindow(), &client);
   float u = -1.0f, v = -1.0f;
-  window.GetCameraRig()->GetSceneCamera()->WorldPtToScreenPt(point, u, v);
+  // (a point behind the camera keeps u, v at -1, off the client area)
+  static_cast<void>(window.GetCameraRig()->GetSceneCamera()->WorldPtToScreenPt(point, u, v));
   return POINT{static_cast<int>(u * static_cast<float>(client.right)),
                static_cast<int>((1.0f - v) * static_cast<float>(client.bottom))};
 }
@@ -1552,7 +1553,9 @@ TEST_F(RenderWindowFrameTest, ReferencesUnderThePortalGraphsNodesArePickedThough
     NiPoint3 hit(1.0f, 2.0f, 3.0f);
     NiAVObject* picked = m_window->PickAt(ShownClientPoint(*m_window, NiPoint3(centre.x, centre.y, centre.z + 32.0f)), hit);
     EXPECT_EQ(picked != nullptr && QRNObjectREFR::FindForNode(picked) == reference, c.picked);
-    if (c.picked) EXPECT_NEAR(std::fabs(hit.z - centre.z), 32.0f, 0.01f);
+    if (c.picked) {
+      EXPECT_NEAR(std::fabs(hit.z - centre.z), 32.0f, 0.01f);
+    }
     graph->RemoveCellNode(node);
     graph->SetPortalGeometryRoot(nullptr);
     reference->Store3D(nullptr);

@@ -236,7 +236,9 @@ TEST(QXIKModifiersTest, LimbIkFollowsTheGainWithinItsLimitAndRelaxes) {
     limb.Modify(context, output);
     EXPECT_GT(limb.m_currentAngle, previous);
     EXPECT_LE(limb.m_currentAngle, limit + 1e-6f);
-    if (frame == 0) EXPECT_NEAR(limb.m_currentAngle, 0.5f * limit, 1e-4f) << "half of the way at gain 0.5, 1/30 s";
+    if (frame == 0) {
+      EXPECT_NEAR(limb.m_currentAngle, 0.5f * limit, 1e-4f) << "half of the way at gain 0.5, 1/30 s";
+    }
     EXPECT_NEAR(RotationAngle(output.m_pose[1]), limb.m_currentAngle, 1e-4f) << "the first bone turns";
     EXPECT_NEAR(RotationAngle(output.m_pose[2]), 0.0f, 1e-5f) << "the rest of the limb keeps its local pose";
     previous = limb.m_currentAngle;
@@ -351,8 +353,12 @@ TEST(QXIKModifiersTest, LookAtSharesTheTurnAndRaisesItsEventOnceOutsideTheLimit)
     hkbGeneratorOutput out = test.Output();
     look.Modify(context, out);
     EXPECT_EQ(test.QueuedEvents(), step.second) << step.first;
-    if (step.first == 95) EXPECT_TRUE(look.m_targetOutsideLimits) << "between the limit and the threshold";
-    if (step.first == 60) EXPECT_FALSE(look.m_targetOutsideLimits);
+    if (step.first == 95) {
+      EXPECT_TRUE(look.m_targetOutsideLimits) << "between the limit and the threshold";
+    }
+    if (step.first == 60) {
+      EXPECT_FALSE(look.m_targetOutsideLimits);
+    }
     outside = look.m_targetOutsideLimits;
   }
   EXPECT_TRUE(outside);

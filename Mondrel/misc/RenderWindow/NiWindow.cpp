@@ -723,7 +723,7 @@ QXRenderTargetGroup* NiWindow::BorrowPreviewTarget(HWND window) {
 
 QXRenderTargetGroup* NiWindow::CreateRenderTargetGroup(HWND window) {
   QXRenderTargetGroup* target = BorrowPreviewTarget(window);
-  if (target != nullptr) m_previewWindows[target] = PreviewTarget{window, target, target};
+  if (target != nullptr) m_previewWindows[target] = PreviewTarget{window, target, target, nullptr};
   return target;
 }
 
