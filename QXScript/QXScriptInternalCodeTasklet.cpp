@@ -71,13 +71,8 @@ void CodeTasklet::SetupFromTopFrame() {
 
 void CodeTasklet::PostError(const char* message, uint32_t severity) {
   if (m_logger == nullptr) return;
-  QXTArray<QXFixedString> trace;
-  m_stack->GetStackTrace(trace);
-  const char* lines[64];
-  uint32_t count = trace.GetSize() < 64 ? trace.GetSize() : 64;
-  for (uint32_t i = 0; i < count; ++i) lines[i] = trace[i].c_str();
   char buffer[kMessageSize];
-  m_logger->FormatErrorWithStack(lines, count, message, severity, buffer, sizeof(buffer));
+  m_logger->FormatErrorWithStack(m_stack, message, severity, buffer, sizeof(buffer));
   m_logger->PostError(buffer, severity);
 }
 
