@@ -222,10 +222,12 @@ void QXScriptInternalVirtualMachine::StopRunningTasklets() {
   if (m_taskletGroup == nullptr || !m_initialized) return;
   // A stack marked freezing stops before its next instruction (a queued one
   // before its first); marking again each round reaches stacks made meanwhile.
+  // Frozen and freezing stacks keep their state.
   do {
     QXSpinLockGuard guard(&m_stackLock);
     for (auto it = m_stacks.Begin(); !it.IsEnd(); it.Next()) {
-      if (QXScriptStack* stack = it.GetValue()->Get()) stack->RequestFreeze();
+      QXScriptStack* stack = it.GetValue()->Get();
+      if (stack != nullptr && stack->GetFreezeState() == QXScriptStack::kUnfrozen) stack->RequestFreeze();
     }
   } while (!m_taskletGroup->WaitFor(0.01f));
 }
