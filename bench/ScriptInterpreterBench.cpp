@@ -2,11 +2,13 @@
 // times over its locals (IAdd, IMultiply, ISubtract, CompareLT, JumpF, Jump),
 // written by our compiled-script writer, loaded and linked by the machine,
 // queued with QueueStaticCall and run on the tasklet workers while the
-// update ticks with a budget of 1 ms; against a plain C++ loop doing the
-// same arithmetic on int32_t locals in a std::vector.
+// update ticks with a budget of 1 ms; the same function run by one tasklet
+// slice after slice on the bench's thread (the interpreter alone); and a
+// plain C++ loop doing the same arithmetic on int32_t locals in a std::vector.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -98,13 +100,16 @@ struct LoopMachine {
   }
   ~LoopMachine() { QXScriptObject::ForgetHandlePolicy(&m_handles); }
 
-  // Queues Run and ticks the update until it has returned; its result.
+  // Queues Run and ticks the update until it has returned (false after a
+  // minute without); its result.
   bool RunOnce(int32_t& result) {
     QXScript::StackCallbackPointer callback(new DoneCallback);
     auto* done = static_cast<DoneCallback*>(callback.Get());
     QXScript::NoArguments none;
     if (!m_machine.QueueStaticCall(kClass, "Run", &none, callback.Get())) return false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (!done->m_done.load()) {
+      if (std::chrono::steady_clock::now() > until) return false;
       m_machine.Update(1.0f);
       std::this_thread::yield();
     }
@@ -130,7 +135,10 @@ void BM_InterpreterLoopOnTheWorkers(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    loop.RunOnce(result);
+    if (!loop.RunOnce(result)) {
+      state.SkipWithError("the script did not return within a minute");
+      return;
+    }
     benchmark::DoNotOptimize(result);
   }
   state.SetItemsProcessed(state.iterations() * kOpcodes);
