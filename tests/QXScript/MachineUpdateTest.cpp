@@ -316,16 +316,34 @@ TEST_F(MachineUpdate, AResetStopsTheRunningStacksAndKeepsTheLinkedTypes) {
     spinning.emplace_back(stack);
     ASSERT_NE(stack->GetOwningTasklet(), nullptr);
   }
-  // A call still waiting and an array only the machine holds go too.
+  // A call still waiting, an array only the machine holds, a bound object
+  // and a suspended stack whose frame holds that object go too.
   ASSERT_TRUE(m_machine.QueueStaticCall("CounterScript", "Next", &arguments, callback.Get()));
   QXScriptArray* array = nullptr;
   ASSERT_TRUE(m_machine.NewArray(QXScriptVariable::kIntArray, 2, array));
   array->Release();
+  ASSERT_TRUE(m_machine.RegisterTypeID(5, "SpinnerScript"));
+  QXScriptObjectTypeInfo::Pointer spinnerType;
+  ASSERT_TRUE(m_machine.GetOrLoadType("SpinnerScript", spinnerType));
+  QXScriptObjectPointer bound(QXScriptObject::Create(spinnerType.Get(), &m_handles, 0));
+  m_machine.BindObject(bound.Get(), 0x500, false);
+  QXScriptStack::Pointer parked;
+  ASSERT_TRUE(m_machine.CreateStack(QXScriptStack::kNormal, nullptr, parked));
+  ASSERT_EQ(parked->PushFrame(0, false), QXScript::AllocationStatus::Success);
+  parked->GetTopFrame()->GetSelf().SetObjectWithType(bound.Get(), QXScriptVariable::MakeTypeWord(spinnerType.Get(), false));
+  ASSERT_TRUE(bound->TryLock(parked.Get()));
+  m_machine.SuspendStack(parked.Get(), nullptr);
+  spinnerType.Release();
   QXScriptObjectTypeInfo::Pointer type;
   ASSERT_TRUE(m_machine.GetLinkedType("SpinnerScript", type));
   const uint32_t loads = m_loader.GetLoadCount();
 
   m_machine.ResetRuntimeState();
+  EXPECT_EQ(parked->GetFrameCount(), 0u);
+  EXPECT_EQ(bound->GetLockingStack(), nullptr);
+  EXPECT_EQ(m_machine.GetIncomingSuspendedCount(), 0u);
+  QXScriptInternalVirtualMachine::BoundObjects entries;
+  EXPECT_FALSE(m_machine.GetBoundObjects(0x500, entries));
   for (const QXScriptStack::Pointer& stack : spinning) {
     EXPECT_EQ(stack->GetFrameCount(), 0u);
     EXPECT_EQ(stack->GetOwningTasklet()->GetGroup(), nullptr);  // retired by its worker
