@@ -63,18 +63,6 @@ struct BitSource {
   uint32_t ReadWord() { return Fits(32) ? m_reader.ReadWord() : 0; }
 };
 
-uint32_t ReadIntegerCode(BitSource& source) {
-  uint32_t code = source.Read(6);
-  if ((code & 0x20) != 0) return code & 0x1F;
-  code += source.Read(9) << 5;
-  if ((code & 0x2000) != 0) return code & 0x1FFF;
-  return code + (source.Read(19) << 13);
-}
-
-int32_t DecodeInteger(uint32_t code) {
-  return (code & 1) == 0 ? int32_t(code >> 1) : int32_t(~(code >> 1));
-}
-
 uint32_t EncodeIntegerCode(int32_t value) { return (uint32_t(value) << 1) ^ uint32_t(value >> 31); }
 
 uint32_t IntegerPayloadBits(int32_t value) {
@@ -88,35 +76,34 @@ void ReadArgumentBits(BitSource& source, uint32_t localWidth, uint32_t memberWid
                       bool release) {
   using Argument = QXScriptByteCode::Argument;
   const uint32_t kind = source.Read(QXScriptByteCode::kKindBits);
+  const uint32_t payload = QXScriptByteCode::ReadArgumentPayload(source, kind, localWidth, memberWidth);
   Argument argument;
   switch (kind) {
     case Argument::kIdentifier:
     case Argument::kString: {
-      const uint32_t index = source.Read(QXScriptByteCode::kStringIndexBits);
       if (!source.m_ok || (out == nullptr && !release)) break;
-      const QXFixedString text = QXScriptByteCode::GetIndexedString(index);
+      const QXFixedString text = QXScriptByteCode::GetIndexedString(payload);
       if (release) QXScript::DropFixedStringReference(text.c_str());
       argument = kind == Argument::kString ? Argument::MakeString(text) : Argument::MakeIdentifier(text);
       break;
     }
     case Argument::kInteger:
-      argument = Argument::MakeInteger(DecodeInteger(ReadIntegerCode(source)));
+      argument = Argument::MakeInteger(int32_t(payload));
       break;
     case Argument::kFloat: {
-      const uint32_t bits = source.ReadWord();
       float value;
-      std::memcpy(&value, &bits, 4);
+      std::memcpy(&value, &payload, 4);
       argument = Argument::MakeFloat(value);
       break;
     }
     case Argument::kBool:
-      argument = Argument::MakeBool(source.Read(1) != 0);
+      argument = Argument::MakeBool(payload != 0);
       break;
     case Argument::kLocal:
-      argument = Argument::MakeLocal(source.Read(localWidth));
+      argument = Argument::MakeLocal(payload);
       break;
     case Argument::kMember:
-      argument = Argument::MakeMember(source.Read(memberWidth));
+      argument = Argument::MakeMember(payload);
       break;
     default:
       break;

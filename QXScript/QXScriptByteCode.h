@@ -150,6 +150,39 @@ class QXScriptByteCode {
   static uint32_t GetArgumentBitSize(const Argument& argument, uint32_t localWidth, uint32_t memberWidth);
   // Reads the argument at the reader, checking the bits it took against its size.
   static Argument DecodeArgument(QXBitReader& reader, uint32_t localWidth, uint32_t memberWidth);
+  // The payload of an argument whose kind has just been read, as one word:
+  // a string or identifier's table index, the integer, the float's bits,
+  // the bool (0 or 1), or the local or member index; 0 for the other kinds.
+  // Reader has Read (1-31 bits) and ReadWord: the walks over a stream use
+  // their checked source, the interpreter its bit reader, with no argument
+  // object made (always inline: the interpreter calls it for every operand).
+  template <class Reader>
+  [[gnu::always_inline]] static uint32_t ReadArgumentPayload(Reader& reader, uint32_t kind, uint32_t localWidth, uint32_t memberWidth) {
+    // Locals and integers first, by tests rather than a table: they are most
+    // operands, and a jump through a table mispredicts as the kinds alternate.
+    if (kind == Argument::kLocal) return localWidth != 0 ? reader.Read(localWidth) : 0;
+    if (kind == Argument::kInteger) {
+      // 6 bits with 0x20 set hold codes below 32; else 9 more, whose top bit
+      // set ends codes up to 8,191; else 19 more.
+      uint32_t code = reader.Read(6);
+      if ((code & 0x20) != 0) {
+        code &= 0x1F;
+      } else {
+        code += reader.Read(9) << 5;
+        code = (code & 0x2000) != 0 ? code & 0x1FFF : code + (reader.Read(19) << 13);
+      }
+      // Even codes are the values from 0 up, odd ones the negative values.
+      return (code & 1) == 0 ? code >> 1 : ~(code >> 1);
+    }
+    switch (kind) {
+      case Argument::kIdentifier:
+      case Argument::kString: return reader.Read(kStringIndexBits);
+      case Argument::kFloat: return reader.ReadWord();
+      case Argument::kBool: return reader.Read(1);
+      case Argument::kMember: return memberWidth != 0 ? reader.Read(memberWidth) : 0;
+      default: return 0;
+    }
+  }
   // Writes the argument at the writer (a string argument takes a reference
   // for the stream) and checks that it reads back equal.
   static void EncodeArgument(QXBitWriter& writer, const Argument& argument, uint32_t localWidth,

@@ -5,6 +5,8 @@
 
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
+#include "QXCore/QXTArray.h"
+#include "QXScript/QXScriptStack.h"
 
 namespace QXScript {
 
@@ -118,6 +120,21 @@ void ErrorLogger::FormatErrorWithStack(const char* const* traceLines, uint32_t l
     buffer[length] = '\0';
   }
   if (cutShort && length < limit) std::memcpy(buffer + length, kTruncatedMarker, kMarkerLength + 1);
+}
+
+void ErrorLogger::FormatErrorWithStack(const QXScriptStack* stack, const char* message, uint32_t severity,
+                                       char* buffer, uint32_t bufferSize) const {
+  if (stack == nullptr) {
+    FormatErrorWithStack(nullptr, 0, message, severity, buffer, bufferSize);
+    return;
+  }
+  QXTArray<QXFixedString> trace;
+  stack->GetStackTrace(trace);
+  QXTArray<const char*> lines;
+  lines.SetAllocSize(trace.GetSize());
+  for (uint32_t i = 0; i < trace.GetSize(); ++i) lines.Add(trace[i].c_str());
+  FormatErrorWithStack(lines.GetSize() != 0 ? lines.GetData() : nullptr, lines.GetSize(), message, severity, buffer,
+                       bufferSize);
 }
 
 ErrorLogger::Counts ErrorLogger::GetCounts() {

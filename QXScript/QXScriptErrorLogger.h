@@ -14,6 +14,8 @@
 #include "QXCore/QXTEventSource.h"
 #include "QXCore/QXTScatterTable.h"
 
+class QXScriptStack;
+
 namespace QXScript {
 
 // Severities of script messages.
@@ -56,6 +58,10 @@ class ErrorLogger : public QXTEventSource<LogEvent> {
   // give the single line "<empty stack>". Posts nothing.
   void FormatErrorWithStack(const char* const* traceLines, uint32_t lineCount, const char* message, uint32_t severity,
                             char* buffer, uint32_t bufferSize) const;
+  // The same with the stack's own trace, top frame first; a null stack (one
+  // that is gone) gives "<empty stack>".
+  void FormatErrorWithStack(const QXScriptStack* stack, const char* message, uint32_t severity, char* buffer,
+                            uint32_t bufferSize) const;
 
   // The calling thread's counts; 0 for a thread that has posted none.
   uint32_t GetFatalCount();

@@ -45,13 +45,8 @@ uint32_t QXScriptInternalAutoPropFunction::Invoke(QXScriptStack* stack, QXScript
   }
   stack->GetReturnRegister().Initialize(0);
   if (logger != nullptr) {
-    QXTArray<QXFixedString> trace;
-    stack->GetStackTrace(trace);
-    const char* lines[64];
-    const uint32_t count = trace.GetSize() < 64 ? trace.GetSize() : 64;
-    for (uint32_t i = 0; i < count; ++i) lines[i] = trace[i].c_str();
     char buffer[1024];
-    logger->FormatErrorWithStack(lines, count, IsSet() ? "Missing object for setting property" : "Missing object for getting property",
+    logger->FormatErrorWithStack(stack, IsSet() ? "Missing object for setting property" : "Missing object for getting property",
                                  QXScript::kSeverityError, buffer, sizeof(buffer));
     logger->PostError(buffer, QXScript::kSeverityError);
   }

@@ -31,14 +31,8 @@ CodeTasklet::CodeTasklet(QXScriptStack* stack, QXScriptIVirtualMachine* machine,
 // A worker may still be retiring the tasklet when the stack lets it go.
 CodeTasklet::~CodeTasklet() { WaitUntilRetired(); }
 
-uint32_t CodeTasklet::GetPosition() const {
-  if (m_code == nullptr) return 0;
-  return uint32_t(m_reader.GetWord() - m_code) * 32 + m_reader.GetBitPosition();
-}
-
-void CodeTasklet::SetPosition(uint32_t bitPosition) {
-  if (m_code == nullptr) return;
-  m_reader = QXBitReader(m_code + bitPosition / 32, bitPosition % 32);
+QXScriptVariable* CodeTasklet::LocalVariableInLaterPage(uint32_t index) const {
+  return m_frame != nullptr ? m_stack->GetFrameVariable(m_frame, index, m_pageHint) : nullptr;
 }
 
 void CodeTasklet::StoreInstructionPointer(uint32_t bitPosition) {
@@ -47,6 +41,7 @@ void CodeTasklet::StoreInstructionPointer(uint32_t bitPosition) {
 
 void CodeTasklet::SetupFromTopFrame() {
   m_frame = m_stack->GetTopFrame();
+  m_checkEachArgument = true;
   m_jumpWidth = m_localWidth = m_memberWidth = 0;
   m_bitLength = 0;
   m_code = nullptr;
@@ -67,17 +62,13 @@ void CodeTasklet::SetupFromTopFrame() {
     }
   }
   m_pageHint = m_frame != nullptr ? m_stack->FindPageOfFrame(m_frame) : 0;
+  m_pageLocals = m_stack->GetFrameVariablesInPage(m_frame, m_pageHint, m_pageLocalCount);
 }
 
 void CodeTasklet::PostError(const char* message, uint32_t severity) {
   if (m_logger == nullptr) return;
-  QXTArray<QXFixedString> trace;
-  m_stack->GetStackTrace(trace);
-  const char* lines[64];
-  uint32_t count = trace.GetSize() < 64 ? trace.GetSize() : 64;
-  for (uint32_t i = 0; i < count; ++i) lines[i] = trace[i].c_str();
   char buffer[kMessageSize];
-  m_logger->FormatErrorWithStack(lines, count, message, severity, buffer, sizeof(buffer));
+  m_logger->FormatErrorWithStack(m_stack, message, severity, buffer, sizeof(buffer));
   m_logger->PostError(buffer, severity);
 }
 
@@ -122,7 +113,9 @@ void CodeTasklet::Run() {
       } else if (opcode == QXScriptByteCode::kPropGet || opcode == QXScriptByteCode::kPropSet) {
         goOn = HandleCall(opcode, position);
       } else {
+        m_checkEachArgument = position + kLongestPlainInstructionBits > m_bitLength;
         goOn = Execute(opcode);
+        m_checkEachArgument = true;
       }
     }
     if (!goOn) return;

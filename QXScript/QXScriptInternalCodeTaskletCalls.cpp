@@ -16,11 +16,6 @@ namespace {
 constexpr const char* kCallsFile = "QXScript\\QXScriptInternalCodeTasklet";
 constexpr uint32_t kArgumentContext = 23;
 
-const QXFixedString& NameOf(const QXScriptByteCode::Argument& argument) {
-  return argument.GetKind() == QXScriptByteCode::Argument::kIdentifier ? argument.GetIdentifier()
-                                                                       : argument.GetString();
-}
-
 bool IsCallOpcode(uint32_t opcode) {
   return (opcode >= QXScriptByteCode::kCallMethod && opcode <= QXScriptByteCode::kCallStatic) ||
          opcode == QXScriptByteCode::kPropGet || opcode == QXScriptByteCode::kPropSet;
@@ -75,12 +70,12 @@ void CodeTasklet::FinishCallInstruction() {
   uint32_t variableCount = 0;
   if (QXScriptByteCode::HasCallCount(opcode)) variableCount = m_reader.Read(QXScriptByteCode::kCallCountBits);
   const uint32_t before = opcode == QXScriptByteCode::kCallParent ? 1u : (opcode == QXScriptByteCode::kPropSet ? 3u : 2u);
-  QXScriptByteCode::Argument skipped;
+  Operand skipped;
   for (uint32_t i = 0; i < before; ++i) {
     if (!ReadArgument(skipped)) return;
   }
   if (opcode == QXScriptByteCode::kPropSet) return;
-  QXScriptByteCode::Argument destination;
+  Operand destination;
   if (!ReadArgument(destination)) return;
   const QXScriptVariable value(m_stack->GetReturnRegister());
   Assign(destination, value, false);
@@ -98,11 +93,11 @@ bool CodeTasklet::GetFunctionCallInfo(uint32_t& kind, QXScriptObjectTypeInfo::Po
   const uint32_t opcode = m_reader.Read(QXScriptByteCode::kOpcodeBits);
   bool done = IsCallOpcode(opcode);
   uint32_t count = 0;
-  QXScriptByteCode::Argument first, second, destination;
+  Operand first, second, destination;
   if (done && QXScriptByteCode::HasCallCount(opcode)) count = m_reader.Read(QXScriptByteCode::kCallCountBits);
   owningType.Release();
   self.Initialize(0);
-  const auto objectOperand = [&](const QXScriptByteCode::Argument& operand) {
+  const auto objectOperand = [&](const Operand& operand) {
     if (!GetValue(operand, self)) return false;
     QXScriptObject* object = self.GetRawType() == QXScriptVariable::kObject ? self.GetObject() : nullptr;
     if (object != nullptr) owningType = object->GetType();
@@ -113,35 +108,35 @@ bool CodeTasklet::GetFunctionCallInfo(uint32_t& kind, QXScriptObjectTypeInfo::Po
       case QXScriptByteCode::kCallMethod:
         kind = kMethod;
         done = ReadArgument(first) && ReadArgument(second) && ReadArgument(destination);
-        functionName = NameOf(first);
+        functionName = GetText(first);
         done = done && objectOperand(second);
         break;
       case QXScriptByteCode::kCallParent:
         kind = kMethod;
         done = ReadArgument(first) && ReadArgument(destination);
-        functionName = NameOf(first);
+        functionName = GetText(first);
         self = m_frame->GetSelf();
         if (m_frame->GetOwningType()) owningType = m_frame->GetOwningType()->GetParent();
         break;
       case QXScriptByteCode::kCallStatic:
         kind = kStatic;
         done = ReadArgument(first) && ReadArgument(second) && ReadArgument(destination);
-        if (done && (m_machine == nullptr || !m_machine->GetOrLoadType(NameOf(first), owningType))) {
+        if (done && (m_machine == nullptr || !m_machine->GetOrLoadType(GetText(first), owningType))) {
           owningType.Release();
         }
-        functionName = NameOf(second);
+        functionName = GetText(second);
         break;
       case QXScriptByteCode::kPropGet:
         kind = kPropertyGet;
         done = ReadArgument(first) && ReadArgument(second) && ReadArgument(destination);
-        functionName = NameOf(first);
+        functionName = GetText(first);
         done = done && objectOperand(second);
         break;
       default:
         kind = kPropertySet;
         count = 1;
         done = ReadArgument(first) && ReadArgument(second);
-        functionName = NameOf(first);
+        functionName = GetText(first);
         done = done && objectOperand(second);
         break;
     }
@@ -149,7 +144,7 @@ bool CodeTasklet::GetFunctionCallInfo(uint32_t& kind, QXScriptObjectTypeInfo::Po
   if (done) {
     MemoryContextTracker context(kArgumentContext, true, __FILE__, __LINE__);
     arguments.SetSize(count);
-    QXScriptByteCode::Argument argument;
+    Operand argument;
     for (uint32_t i = 0; i < count && done; ++i) {
       done = ReadArgument(argument) && GetValue(argument, arguments[i]);
     }

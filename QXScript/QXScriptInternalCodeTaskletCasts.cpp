@@ -63,9 +63,7 @@ int32_t CodeTasklet::Compare(const QXScriptVariable& left, const QXScriptVariabl
       const int order = strcasecmp(left.GetString().c_str(), right.GetString().c_str());
       return order < 0 ? -1 : (order > 0 ? 1 : 0);
     }
-    case QXScriptVariable::kInt:
-      // The sign of a - b without computing it: the difference may not fit.
-      return left.GetInt() < right.GetInt() ? -1 : (left.GetInt() > right.GetInt() ? 1 : 0);
+    case QXScriptVariable::kInt: return CompareInts(left.GetInt(), right.GetInt());
     case QXScriptVariable::kFloat: {
       const float a = left.GetFloat();
       const float b = right.GetFloat();

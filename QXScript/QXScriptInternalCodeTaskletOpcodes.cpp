@@ -43,46 +43,43 @@ QXScriptObject* SelfObject(const QXScriptVariable& self) {
 
 }  // namespace
 
-bool CodeTasklet::ReadArgument(QXScriptByteCode::Argument& argument) {
-  if (m_code == nullptr || GetPosition() >= m_bitLength) return false;
-  argument = QXScriptByteCode::DecodeArgument(m_reader, m_localWidth, m_memberWidth);
-  return GetPosition() <= m_bitLength;
-}
-
-bool CodeTasklet::ReadJumpTarget(uint32_t& target) {
-  if (m_code == nullptr || m_jumpWidth == 0 || m_jumpWidth > 31 || GetPosition() + m_jumpWidth > m_bitLength) {
-    return false;
-  }
-  target = m_reader.Read(m_jumpWidth);
-  return true;
-}
-
-bool CodeTasklet::GetValue(const QXScriptByteCode::Argument& argument, QXScriptVariable& value) {
+QXFixedString CodeTasklet::GetText(const Operand& operand) {
   using Argument = QXScriptByteCode::Argument;
-  switch (argument.GetKind()) {
+  if (operand.m_kind != Argument::kString && operand.m_kind != Argument::kIdentifier) return QXFixedString();
+  return QXScriptByteCode::GetIndexedString(operand.m_word);
+}
+
+bool CodeTasklet::GetValue(const Operand& operand, QXScriptVariable& value) {
+  using Argument = QXScriptByteCode::Argument;
+  switch (operand.m_kind) {
     case Argument::kNone: value.Initialize(0); return true;
     case Argument::kIdentifier: {
       char message[kMessageSize];
       std::snprintf(message, sizeof(message), "Argument variable \"%s\" was not successfully looked up",
-                    argument.GetIdentifier().c_str());
+                    GetText(operand).c_str());
       PostError(message);
       return false;
     }
     case Argument::kString:
       value.Initialize(QXScriptVariable::kString);
-      value.SetString(argument.GetString());
+      value.SetString(GetText(operand));
       return true;
-    case Argument::kInteger: value = MakeInt(argument.GetInteger()); return true;
-    case Argument::kFloat: value = MakeFloat(argument.GetFloat()); return true;
-    case Argument::kBool: value = MakeBool(argument.GetBool()); return true;
+    case Argument::kInteger: value = MakeInt(int32_t(operand.m_word)); return true;
+    case Argument::kFloat: {
+      float number;
+      std::memcpy(&number, &operand.m_word, 4);
+      value = MakeFloat(number);
+      return true;
+    }
+    case Argument::kBool: value = MakeBool(operand.m_word != 0); return true;
     case Argument::kLocal: {
-      const QXScriptVariable* local = m_stack->GetFrameVariable(m_frame, argument.GetLocalIndex(), m_pageHint);
+      const QXScriptVariable* local = LocalVariable(operand.m_word);
       if (local == nullptr) return false;
       value = *local;
       return true;
     }
     case Argument::kMember: {
-      const uint32_t index = argument.GetMemberIndex();
+      const uint32_t index = operand.m_word;
       const QXScriptVariable& self = m_frame->GetSelf();
       QXScriptObject* object = SelfObject(self);
       if (index == 0) {
@@ -106,23 +103,20 @@ bool CodeTasklet::GetValue(const QXScriptByteCode::Argument& argument, QXScriptV
   }
 }
 
-bool CodeTasklet::GetTarget(const QXScriptByteCode::Argument& argument, Target& target) {
+bool CodeTasklet::GetTarget(const Operand& operand, Target& target) {
   using Argument = QXScriptByteCode::Argument;
-  if (argument.GetKind() == Argument::kLocal) {
+  target.m_operand = operand;
+  if (operand.m_kind == Argument::kLocal) {
     target.m_kind = Target::kVariable;
-    target.m_variable = m_stack->GetFrameVariable(m_frame, argument.GetLocalIndex(), m_pageHint);
-    if (target.m_variable == nullptr) return false;
-    const ICallable* function = m_frame->GetFunction().Get();
-    if (function != nullptr) function->GetFrameVariableName(argument.GetLocalIndex(), target.m_name);
-    return true;
+    target.m_variable = LocalVariable(operand.m_word);
+    return target.m_variable != nullptr;
   }
-  if (argument.GetKind() == Argument::kMember) {
-    const uint32_t index = argument.GetMemberIndex();
+  if (operand.m_kind == Argument::kMember) {
+    const uint32_t index = operand.m_word;
     const QXScriptVariable& self = m_frame->GetSelf();
     QXScriptObject* object = SelfObject(self);
     if (index == 0) {
       target.m_kind = Target::kSelf;
-      target.m_name = ICallable::GetSelfName();
       return true;
     }
     if (index == 1) {
@@ -131,7 +125,6 @@ bool CodeTasklet::GetTarget(const QXScriptByteCode::Argument& argument, Target& 
         return false;
       }
       target.m_kind = Target::kState;
-      target.m_name = ICallable::GetStateVariableName();
       return true;
     }
     if (object == nullptr || index - 2 >= object->GetVariableCount()) {
@@ -140,16 +133,31 @@ bool CodeTasklet::GetTarget(const QXScriptByteCode::Argument& argument, Target& 
     }
     target.m_kind = Target::kVariable;
     target.m_variable = object->GetVariable(index - 2);
-    if (object->GetType() != nullptr) object->GetType()->GetVariableName(index - 2, target.m_name);
     return true;
   }
-  if (argument.GetKind() == Argument::kIdentifier) {
+  if (operand.m_kind == Argument::kIdentifier) {
     char message[kMessageSize];
     std::snprintf(message, sizeof(message), "Attempting to manipulate variable \"%s\" was not successfully looked up",
-                  argument.GetIdentifier().c_str());
+                  GetText(operand).c_str());
     PostError(message);
   }
   return false;
+}
+
+QXFixedString CodeTasklet::GetTargetName(const Target& target) const {
+  using Argument = QXScriptByteCode::Argument;
+  QXFixedString name;
+  const uint32_t index = target.m_operand.m_word;
+  if (target.m_operand.m_kind == Argument::kLocal) {
+    const ICallable* function = m_frame->GetFunction().Get();
+    if (function != nullptr) function->GetFrameVariableName(index, name);
+  } else if (target.m_operand.m_kind == Argument::kMember) {
+    if (index == 0) return ICallable::GetSelfName();
+    if (index == 1) return ICallable::GetStateVariableName();
+    QXScriptObject* object = SelfObject(m_frame->GetSelf());
+    if (object != nullptr && object->GetType() != nullptr) object->GetType()->GetVariableName(index - 2, name);
+  }
+  return name;
 }
 
 QXScriptVariable* CodeTasklet::GetElement(const QXScriptVariable& array, int32_t index) {
@@ -188,8 +196,9 @@ void CodeTasklet::AssignToTarget(Target& target, const QXScriptVariable& value, 
     return;
   }
   QXScriptVariable* variable = target.m_variable;
-  const char* name = target.m_name.IsNull() ? "" : target.m_name.c_str();
   if (variable->GetType() != value.GetType()) {
+    const QXFixedString targetName = GetTargetName(target);
+    const char* name = targetName.IsNull() ? "" : targetName.c_str();
     if (value.GetType() != 0) {
       if (mismatchToNone) {
         variable->SetDefault();
@@ -217,8 +226,8 @@ void CodeTasklet::AssignToTarget(Target& target, const QXScriptVariable& value, 
   }
 }
 
-void CodeTasklet::Assign(const QXScriptByteCode::Argument& destination, const QXScriptVariable& value,
-                         bool mismatchToNone, const int32_t* elementIndex) {
+void CodeTasklet::Assign(const Operand& destination, const QXScriptVariable& value, bool mismatchToNone,
+                         const int32_t* elementIndex) {
   Target target;
   if (!GetTarget(destination, target)) return;
   if (elementIndex == nullptr) {
@@ -233,56 +242,70 @@ void CodeTasklet::Assign(const QXScriptByteCode::Argument& destination, const QX
   if (array != nullptr) array->GetLock().Lock();
   Target element;
   element.m_variable = GetElement(*target.m_variable, *elementIndex);
-  element.m_name = target.m_name;
+  element.m_operand = target.m_operand;
   if (element.m_variable != nullptr) AssignToTarget(element, value, mismatchToNone);
   if (array != nullptr) array->GetLock().Unlock();
 }
 
+void CodeTasklet::AssignNumber(const Operand& destination, QXScriptVariable::TypeWord type, int32_t value) {
+  Assign(destination, type == QXScriptVariable::kBool ? MakeBool(value != 0) : MakeInt(value), false);
+}
+
 void CodeTasklet::IntArithmetic(uint32_t opcode) {
-  QXScriptByteCode::Argument destination, left, right;
+  Operand destination, left, right;
   const bool binary = opcode != QXScriptByteCode::kINegate;
-  if (!ReadArgument(destination) || !ReadArgument(left) || (binary && !ReadArgument(right))) return;
-  QXScriptVariable a, b;
-  if (!GetValue(left, a) || (binary && !GetValue(right, b))) return;
-  const bool ints = a.GetType() == QXScriptVariable::kInt && (!binary || b.GetType() == QXScriptVariable::kInt);
+  QXBitReader reader = m_reader;
+  const bool read =
+      ReadArgument(reader, destination) && ReadArgument(reader, left) && (!binary || ReadArgument(reader, right));
+  m_reader = reader;
+  if (!read) return;
+  int32_t a = 0, b = 0;
+  bool ints = GetIntOperand(left, a) && (!binary || GetIntOperand(right, b));
+  if (!ints) {
+    QXScriptVariable first, second;
+    if (!GetValue(left, first) || (binary && !GetValue(right, second))) return;
+    ints = first.GetType() == QXScriptVariable::kInt && (!binary || second.GetType() == QXScriptVariable::kInt);
+    a = first.GetInt();
+    b = second.GetInt();
+  }
   const char* refusal = nullptr;
   int32_t result = 0;
   switch (opcode) {
     case QXScriptByteCode::kIAdd:
       refusal = "Cannot do integer addition on non-integers";
-      result = WrapAdd(a.GetInt(), b.GetInt());
+      result = WrapAdd(a, b);
       break;
     case QXScriptByteCode::kISubtract:
       refusal = "Cannot do integer subtraction on non-integers";
-      result = WrapSubtract(a.GetInt(), b.GetInt());
+      result = WrapSubtract(a, b);
       break;
     case QXScriptByteCode::kIMultiply:
       refusal = "Cannot do integer multiplication on non-integers";
-      result = WrapMultiply(a.GetInt(), b.GetInt());
+      result = WrapMultiply(a, b);
       break;
     case QXScriptByteCode::kIDivide:
     case QXScriptByteCode::kIMod:
       refusal = "Cannot do integer division on non-integers";
-      if (ints && b.GetInt() == 0) {
+      if (ints && b == 0) {
         PostError("Cannot divide by zero");
         return;
       }
-      result = opcode == QXScriptByteCode::kIDivide ? Divide(a.GetInt(), b.GetInt()) : Modulo(a.GetInt(), b.GetInt());
+      result = opcode == QXScriptByteCode::kIDivide ? Divide(a, b) : Modulo(a, b);
       break;
     default:
       refusal = "Cannot do integer negation on a non-integer";
-      result = WrapNegate(a.GetInt());
+      result = WrapNegate(a);
       break;
   }
   if (!ints) {
     PostError(refusal);
     return;
   }
-  Assign(destination, MakeInt(result), false);
+  AssignInt(destination, result);
 }
 
 void CodeTasklet::FloatArithmetic(uint32_t opcode) {
-  QXScriptByteCode::Argument destination, left, right;
+  Operand destination, left, right;
   const bool binary = opcode != QXScriptByteCode::kFNegate;
   if (!ReadArgument(destination) || !ReadArgument(left) || (binary && !ReadArgument(right))) return;
   QXScriptVariable a, b;
@@ -325,8 +348,25 @@ void CodeTasklet::FloatArithmetic(uint32_t opcode) {
 }
 
 void CodeTasklet::Comparison(uint32_t opcode) {
-  QXScriptByteCode::Argument destination, left, right;
-  if (!ReadArgument(destination) || !ReadArgument(left) || !ReadArgument(right)) return;
+  Operand destination, left, right;
+  QXBitReader reader = m_reader;
+  const bool read = ReadArgument(reader, destination) && ReadArgument(reader, left) && ReadArgument(reader, right);
+  m_reader = reader;
+  if (!read) return;
+  int32_t first = 0, second = 0;
+  if (GetIntOperand(left, first) && GetIntOperand(right, second)) {
+    const int32_t order = CompareInts(first, second);
+    bool result = false;
+    switch (opcode) {
+      case QXScriptByteCode::kCompareEQ: result = order == 0; break;
+      case QXScriptByteCode::kCompareLT: result = order < 0; break;
+      case QXScriptByteCode::kCompareLTE: result = order <= 0; break;
+      case QXScriptByteCode::kCompareGT: result = order > 0; break;
+      default: result = order >= 0; break;
+    }
+    AssignBool(destination, result);
+    return;
+  }
   QXScriptVariable a, b;
   if (!GetValue(left, a) || !GetValue(right, b)) return;
   const bool equality = opcode == QXScriptByteCode::kCompareEQ;
@@ -368,7 +408,7 @@ void CodeTasklet::Comparison(uint32_t opcode) {
 }
 
 void CodeTasklet::CastInstruction() {
-  QXScriptByteCode::Argument destination, source;
+  Operand destination, source;
   if (!ReadArgument(destination) || !ReadArgument(source)) return;
   QXScriptVariable value;
   if (!GetValue(source, value)) {
@@ -396,7 +436,7 @@ void CodeTasklet::CastInstruction() {
 
 void CodeTasklet::ArrayInstruction(uint32_t opcode) {
   char message[kMessageSize];
-  QXScriptByteCode::Argument first, second, third;
+  Operand first, second, third;
   const bool three = opcode == QXScriptByteCode::kArrayGetElement || opcode == QXScriptByteCode::kArraySetElement;
   if (!ReadArgument(first) || !ReadArgument(second) || (three && !ReadArgument(third))) return;
   switch (opcode) {
@@ -517,14 +557,14 @@ bool CodeTasklet::Execute(uint32_t opcode) {
     case QXScriptByteCode::kFDivide:
     case QXScriptByteCode::kFNegate: FloatArithmetic(opcode); return true;
     case QXScriptByteCode::kNot: {
-      QXScriptByteCode::Argument destination, operand;
+      Operand destination, operand;
       if (!ReadArgument(destination) || !ReadArgument(operand)) return true;
       QXScriptVariable value;
       if (GetValue(operand, value)) Assign(destination, MakeBool(!IsTrue(value)), false);
       return true;
     }
     case QXScriptByteCode::kAssign: {
-      QXScriptByteCode::Argument destination, source;
+      Operand destination, source;
       if (!ReadArgument(destination) || !ReadArgument(source)) return true;
       QXScriptVariable value;
       if (GetValue(source, value)) {
@@ -542,28 +582,42 @@ bool CodeTasklet::Execute(uint32_t opcode) {
     case QXScriptByteCode::kCompareGTE: Comparison(opcode); return true;
     case QXScriptByteCode::kJump: {
       uint32_t target = 0;
-      if (ReadJumpTarget(target)) SetPosition(target < m_bitLength ? target : m_bitLength);
+      QXBitReader reader = m_reader;
+      const bool read = ReadJumpTarget(reader, target);
+      m_reader = reader;
+      if (read) SetPosition(target < m_bitLength ? target : m_bitLength);
       return true;
     }
     case QXScriptByteCode::kJumpT:
     case QXScriptByteCode::kJumpF: {
-      QXScriptByteCode::Argument condition;
+      Operand condition;
       uint32_t target = 0;
-      if (!ReadArgument(condition) || !ReadJumpTarget(target)) return true;
-      QXScriptVariable value;
-      if (GetValue(condition, value) && IsTrue(value) == (opcode == QXScriptByteCode::kJumpT)) {
-        SetPosition(target < m_bitLength ? target : m_bitLength);
+      QXBitReader reader = m_reader;
+      const bool read = ReadArgument(reader, condition) && ReadJumpTarget(reader, target);
+      m_reader = reader;
+      if (!read) return true;
+      // A local's truth is read in place.
+      const QXScriptVariable* local =
+          condition.m_kind == QXScriptByteCode::Argument::kLocal ? LocalVariable(condition.m_word) : nullptr;
+      bool truth = false;
+      if (local != nullptr) {
+        truth = local->GetType() == QXScriptVariable::kBool ? local->GetBool() : IsTrue(*local);
+      } else {
+        QXScriptVariable value;
+        if (!GetValue(condition, value)) return true;
+        truth = IsTrue(value);
       }
+      if (truth == (opcode == QXScriptByteCode::kJumpT)) SetPosition(target < m_bitLength ? target : m_bitLength);
       return true;
     }
     case QXScriptByteCode::kReturn: {
-      QXScriptByteCode::Argument operand;
+      Operand operand;
       QXScriptVariable value;
       if (!ReadArgument(operand) || !GetValue(operand, value)) value.Initialize(0);
       return ReturnValue(value);
     }
     case QXScriptByteCode::kStrCat: {
-      QXScriptByteCode::Argument destination, left, right;
+      Operand destination, left, right;
       if (!ReadArgument(destination) || !ReadArgument(left) || !ReadArgument(right)) return true;
       QXScriptVariable a, b;
       if (!GetValue(left, a) || !GetValue(right, b)) return true;

@@ -181,7 +181,12 @@ class QXScriptInternalVirtualMachine : public QXScriptIVirtualMachine,
   uint16_t GetLoadedSaveVersion() const override { return m_loadedSaveVersion; }
   void ReleaseSaveTables() override {}
   void DropLoadMaps() override;
-  void ResetRuntimeState() override {}
+  // Lets every running tasklet stop at its next instruction and waits for
+  // them, then drops every message, suspension, stack (frames unwound, object
+  // locks let go), frozen stack, bound and detached object, queued reset,
+  // array and queued unbind. Types, type IDs and natives stay; stack IDs
+  // start at 0 again; the machine's freeze state stays.
+  void ResetRuntimeState() override;
   uint32_t GetObjectSaveID(const QXScriptObject*) const override { return 0; }
   void NoOperation1() override {}
   bool FindLoadedObject(uint32_t savedID, QXScriptObject*& object) override;
@@ -393,4 +398,6 @@ class QXScriptInternalVirtualMachine : public QXScriptIVirtualMachine,
   void ProcessMessages(float budgetMilliseconds);
   void ProcessFrozenAndSuspended(float budgetMilliseconds);
   void SetStacksFreezeState(uint32_t freezeState, bool waitingOnly);
+  // Has every tasklet of the machine's group stop at its next instruction and waits until all are retired.
+  void StopRunningTasklets();
 };

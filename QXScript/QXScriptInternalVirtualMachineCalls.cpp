@@ -78,17 +78,14 @@ bool QXScriptInternalVirtualMachine::IsWaitingOnLatent(uint32_t stackID) {
 
 void QXScriptInternalVirtualMachine::TraceStackMessage(const char* text, uint32_t stackID, uint32_t severity) {
   if (m_logger == nullptr) return;
-  QXTArray<QXFixedString> trace;
+  // The stack stays held while its trace is formatted; a stack that is gone gives "<empty stack>".
+  QXScriptStack::Pointer stack;
   {
     QXSpinLockGuard guard(&m_stackLock);
-    QXScriptStack::Pointer stack;
-    if (m_stacks.Lookup(stackID, stack)) stack->GetStackTrace(trace);
+    m_stacks.Lookup(stackID, stack);
   }
-  const char* lines[64];
-  const uint32_t count = trace.GetSize() < 64 ? trace.GetSize() : 64;
-  for (uint32_t i = 0; i < count; ++i) lines[i] = trace[i].c_str();
   char buffer[1024];
-  m_logger->FormatErrorWithStack(count != 0 ? lines : nullptr, count, text, severity, buffer, sizeof(buffer));
+  m_logger->FormatErrorWithStack(stack.Get(), text, severity, buffer, sizeof(buffer));
   m_logger->PostError(buffer, severity);
 }
 

@@ -1,6 +1,7 @@
 // The machine's update: freezing and thawing, then within the budget the
 // reset pass, call and return messages, frozen and suspended stacks, and
-// the collection and type release passes; then the statistics.
+// the collection and type release passes; then the statistics. Also the
+// reset of the whole runtime state.
 
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXCore/QXPerformanceCounter.h"
@@ -215,4 +216,99 @@ void QXScriptInternalVirtualMachine::SetDrainSuspended(bool drain) {
 
 void QXScriptInternalVirtualMachine::WaitForTasklets(float milliseconds) {
   if (m_taskletGroup != nullptr && m_initialized) m_taskletGroup->WaitFor(milliseconds * 0.001f);
+}
+
+void QXScriptInternalVirtualMachine::StopRunningTasklets() {
+  if (m_taskletGroup == nullptr || !m_initialized) return;
+  // A stack marked freezing stops before its next instruction (a queued one
+  // before its first); marking again each round reaches stacks made meanwhile.
+  // Frozen and freezing stacks keep their state.
+  do {
+    QXSpinLockGuard guard(&m_stackLock);
+    for (auto it = m_stacks.Begin(); !it.IsEnd(); it.Next()) {
+      QXScriptStack* stack = it.GetValue()->Get();
+      if (stack != nullptr && stack->GetFreezeState() == QXScriptStack::kUnfrozen) stack->RequestFreeze();
+    }
+  } while (!m_taskletGroup->WaitFor(0.01f));
+}
+
+void QXScriptInternalVirtualMachine::ResetRuntimeState() {
+  MemoryContextTracker context(20, true, __FILE__, __LINE__);
+  // No worker may run a stack while its frames are unwound.
+  StopRunningTasklets();
+  {
+    QXSpinLockGuard guard(&m_callQueueLock);
+    QXScript::CallMessage message;
+    while (m_callQueue.Pop(message)) {
+      message.m_stack.Release();
+      message.m_query.Release();
+    }
+    m_callOverflow.Clear(true);
+    m_pendingCalls = 0;
+  }
+  {
+    QXSpinLockGuard guard(&m_suspendLock);
+    QXScript::SuspendedStackEntry entry;
+    for (QXScript::SuspendRing& ring : m_suspendRings) {
+      while (ring.Pop(entry)) {
+        entry.m_stack.Release();
+        entry.m_query.Release();
+      }
+    }
+    for (auto& overflow : m_suspendOverflow) overflow.Clear(true);
+  }
+  {
+    QXSpinLockGuard guard(&m_stackLock);
+    for (auto it = m_stacks.Begin(); !it.IsEnd(); it.Next()) {
+      QXScriptStack* stack = it.GetValue()->Get();
+      if (stack == nullptr) continue;
+      while (QXScriptStackFrame* top = stack->GetTopFrame()) {
+        const QXScriptVariable& self = top->GetSelf();
+        if (self.GetRawType() == QXScriptVariable::kObject && self.GetObject() != nullptr) {
+          self.GetObject()->Unlock(stack);
+        }
+        stack->PopFrame();
+      }
+    }
+    m_stacks.Clear();
+    m_latentStacks.Clear();
+    m_nextStackID = 0;
+  }
+  {
+    QXSpinLockGuard guard(&m_freezeLock);
+    QXScriptStack::Pointer stack = m_frozenList;
+    m_frozenList = nullptr;
+    while (stack) {
+      QXScriptStack::Pointer next = stack->GetLinkedStack();
+      stack->SetLinkedStack(nullptr);
+      stack = next;
+    }
+    m_frozenCount = 0;
+  }
+  {
+    QXSpinLockGuard guard(&m_attachedLock);
+    for (auto it = m_attached.Begin(); !it.IsEnd(); it.Next()) ClearReferences(*it.GetValue());
+    m_attached.Clear();
+    for (uint32_t i = 0; i < m_detached.GetSize(); ++i) {
+      if (m_detached[i]) m_detached[i]->ClearObjectReferences();
+    }
+    m_detached.Clear(true);
+  }
+  {
+    QXSpinLockGuard guard(&m_resetLock);
+    m_resetList.Clear(true);
+  }
+  {
+    QXSpinLockGuard guard(&m_arrayLock);
+    for (uint32_t i = 0; i < m_arrays.GetSize(); ++i) {
+      if (m_arrays[i]) m_arrays[i]->ClearObjectReferences();
+    }
+    m_arrays.Clear(true);
+  }
+  {
+    QXSpinLockGuard guard(&m_queuedUnbindLock);
+    m_queuedUnbinds.Clear(true);
+  }
+  // The stacks' tasklets are retired: they go with their stacks now.
+  QXScriptStack::ReleaseRetiredTasklets();
 }

@@ -294,15 +294,25 @@ void QXScriptStack::SetState(uint32_t state) {
   }
 }
 
-QXScriptVariable* QXScriptStack::GetFrameVariable(const QXScriptStackFrame* frame, uint32_t index,
-                                                  uint32_t pageHint) const {
-  if (frame == nullptr || index >= frame->GetVariableCount() || pageHint >= m_pages.GetSize()) return nullptr;
+QXScriptVariable* QXScriptStack::GetFrameVariablesInPage(const QXScriptStackFrame* frame, uint32_t pageHint,
+                                                         uint32_t& count) const {
+  count = 0;
+  if (frame == nullptr || frame->GetVariableCount() == 0 || pageHint >= m_pages.GetSize()) return nullptr;
   const PageRecord& headerPage = m_pages[pageHint];
   uint8_t* data = GetPageData(headerPage);
   const uint32_t offset = uint32_t(reinterpret_cast<const uint8_t*>(frame) - data) + kHeaderUnit;
   const uint32_t size = GetPageSize(headerPage);
   const uint32_t here = offset <= size ? (size - offset) / kVariableUnit : 0;
-  if (index < here) return reinterpret_cast<QXScriptVariable*>(data + offset + index * kVariableUnit);
+  count = here < frame->GetVariableCount() ? here : frame->GetVariableCount();
+  return count != 0 ? reinterpret_cast<QXScriptVariable*>(data + offset) : nullptr;
+}
+
+QXScriptVariable* QXScriptStack::GetFrameVariable(const QXScriptStackFrame* frame, uint32_t index,
+                                                  uint32_t pageHint) const {
+  if (frame == nullptr || index >= frame->GetVariableCount() || pageHint >= m_pages.GetSize()) return nullptr;
+  uint32_t here = 0;
+  QXScriptVariable* first = GetFrameVariablesInPage(frame, pageHint, here);
+  if (index < here) return first + index;
   index -= here;
   for (uint32_t page = pageHint + 1; page < m_pages.GetSize(); ++page) {
     const uint32_t fit = GetPageSize(m_pages[page]) / kVariableUnit;

@@ -92,6 +92,11 @@ class QXScriptStack {
   // The frame's variable index (null out of range); pageHint is
   // FindPageOfFrame of the frame.
   QXScriptVariable* GetFrameVariable(const QXScriptStackFrame* frame, uint32_t index, uint32_t pageHint) const;
+  // The frame's first variable and, in count, how many of its variables
+  // lie from there in the frame's own page (the rest continue in the next
+  // pages); null and 0 when none does.
+  QXScriptVariable* GetFrameVariablesInPage(const QXScriptStackFrame* frame, uint32_t pageHint,
+                                            uint32_t& count) const;
   // The page holding the frame's header; the page count when none does.
   uint32_t FindPageOfFrame(const QXScriptStackFrame* frame) const;
   void GetOwningType(const QXScriptStackFrame* frame, QXScriptObjectTypeInfo::Pointer& type) const;

@@ -11,11 +11,6 @@
 
 // ---- type words ----
 
-uint32_t QXScriptVariable::GetRawType(TypeWord type) {
-  if (type < kFirstTypeInfo) return uint32_t(type);
-  return (type & 1u) != 0 ? kObjectArray : kObject;
-}
-
 bool QXScriptVariable::IsArrayType(TypeWord type) {
   const uint32_t raw = GetRawType(type);
   return raw >= kObjectArray && raw <= kBoolArray;
@@ -151,8 +146,6 @@ const QXFixedString& QXScriptVariable::GetString() const {
   return GetRawType() == kString && m_value != 0 ? *StringSlot() : GetEmptyFixedString();
 }
 
-int32_t QXScriptVariable::GetInt() const { return GetRawType() == kInt ? int32_t(uint32_t(m_value)) : 0; }
-
 float QXScriptVariable::GetFloat() const {
   if (GetRawType() != kFloat) return 0.0f;
   const uint32_t bits = uint32_t(m_value);
@@ -160,8 +153,6 @@ float QXScriptVariable::GetFloat() const {
   std::memcpy(&value, &bits, 4);
   return value;
 }
-
-bool QXScriptVariable::GetBool() const { return GetRawType() == kBool && m_value != 0; }
 
 QXScriptArray* QXScriptVariable::GetArray() const {
   return IsArrayType(m_type) ? reinterpret_cast<QXScriptArray*>(m_value) : nullptr;
@@ -181,19 +172,11 @@ void QXScriptVariable::SetString(const QXFixedString& text) {
   new (&m_value) QXFixedString(copy);
 }
 
-void QXScriptVariable::SetInt(int32_t value) {
-  if (GetRawType() == kInt) m_value = uint32_t(value);
-}
-
 void QXScriptVariable::SetFloat(float value) {
   if (GetRawType() != kFloat) return;
   uint32_t bits;
   std::memcpy(&bits, &value, 4);
   m_value = bits;
-}
-
-void QXScriptVariable::SetBool(bool value) {
-  if (GetRawType() == kBool) m_value = value ? 1u : 0u;
 }
 
 void QXScriptVariable::SetArray(QXScriptArray* array) {

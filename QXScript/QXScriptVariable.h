@@ -35,7 +35,12 @@ class QXScriptVariable {
 
   // ---- the forms of a type word ----
   // The word below 16; for a type-information word 11 with bit 0, else 1.
-  static uint32_t GetRawType(TypeWord type);
+  // This and the Int and Bool accessors are inline: the interpreter uses
+  // them on every instruction.
+  static uint32_t GetRawType(TypeWord type) {
+    if (type < kFirstTypeInfo) return uint32_t(type);
+    return (type & 1u) != 0 ? kObjectArray : kObject;
+  }
   static bool IsArrayType(TypeWord type);
   // The raw type of an array's elements (1-5); 0 for a non-array.
   static uint32_t GetElementRawType(TypeWord type);
@@ -72,17 +77,21 @@ class QXScriptVariable {
   // Typed getters: the value, or the neutral one for another raw type.
   QXScriptObject* GetObject() const;
   const QXFixedString& GetString() const;
-  int32_t GetInt() const;
+  int32_t GetInt() const { return GetRawType() == kInt ? int32_t(uint32_t(m_value)) : 0; }
   float GetFloat() const;
-  bool GetBool() const;
+  bool GetBool() const { return GetRawType() == kBool && m_value != 0; }
   QXScriptArray* GetArray() const;
 
   // Typed setters: act only on a value of the matching raw type.
   void SetObject(QXScriptObject* object);
   void SetString(const QXFixedString& text);
-  void SetInt(int32_t value);
+  void SetInt(int32_t value) {
+    if (GetRawType() == kInt) m_value = uint32_t(value);
+  }
   void SetFloat(float value);
-  void SetBool(bool value);
+  void SetBool(bool value) {
+    if (GetRawType() == kBool) m_value = value ? 1u : 0u;
+  }
   void SetArray(QXScriptArray* array);
   // Makes the value an object of the given type word (1 for 0) holding object.
   void SetObjectWithType(QXScriptObject* object, TypeWord type);

@@ -4,6 +4,7 @@
 
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXScript/QXScriptErrorLogger.h"
+#include "QXScript/QXScriptStack.h"
 
 namespace QXScript {
 
@@ -32,13 +33,15 @@ bool UnboundNativeFunction::GetFrameVariableName(uint32_t index, QXFixedString& 
   return index < m_variables.GetTotalCount();
 }
 
-uint32_t UnboundNativeFunction::Invoke(QXScriptStack*, ErrorLogger* logger, QXScriptIVirtualMachine*, bool) {
+uint32_t UnboundNativeFunction::Invoke(QXScriptStack* stack, ErrorLogger* logger, QXScriptIVirtualMachine*, bool) {
   MemoryContextTracker scope(20, true, __FILE__, __LINE__);
   if (logger != nullptr) {
     char message[512];
     std::snprintf(message, sizeof(message), "error: Unbound native function \"%s\" called", m_functionName.c_str());
     logger->PostError(message, kSeverityError);
   }
+  // The caller receives None, not what an earlier call left in the register.
+  if (stack != nullptr) stack->GetReturnRegister().Initialize(0);
   return kInvokeDone;
 }
 

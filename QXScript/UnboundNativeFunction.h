@@ -42,8 +42,8 @@ class UnboundNativeFunction : public ICallable {
   uint32_t GetUserFlags() const override { return m_userFlags; }
   const QXFixedString& GetDocumentation() const override { return m_documentation; }
   void InitializeLocals(QXScriptStack*) override {}
-  // Logs the unbound call (severity 2, memory context 20) and answers 0; no
-  // stack runs frames yet, so there is no return register to set.
+  // Logs the unbound call (severity 2, memory context 20), sets the stack's
+  // return register to None and answers 0 (done).
   uint32_t Invoke(QXScriptStack* stack, ErrorLogger* logger, QXScriptIVirtualMachine* machine,
                   bool inTasklet) override;
   const QXFixedString& GetSourceFileName() const override { return GetNativeSourceName(); }

@@ -1,8 +1,9 @@
 // The machine's update: statistics of an empty machine, a static call
 // queued from outside that runs on the workers over update ticks and
 // reaches its callback, a requested freeze that runs nothing until the
-// thaw, two threads queueing calls while the update ticks, and
-// auto-properties set and read on stacks of their own.
+// thaw, two threads queueing calls while the update ticks,
+// auto-properties set and read on stacks of their own, the passes the
+// update runs, and a reset of the runtime state while stacks run.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "QXCore/QXTaskletManager.h"
 #include "QXScript/IFreezeQuery.h"
 #include "QXScript/IStackCallback.h"
+#include "QXScript/QXScriptInternalCodeTasklet.h"
 #include "QXScript/QXScriptInternalVirtualMachine.h"
 #include "QXScript/QXScriptMemoryPagePolicy.h"
 #include "QXScript/QueuedCallQuery.h"
@@ -282,6 +284,175 @@ TEST_F(MachineUpdate, ANormalCallOnAnObjectNotYetInitialisedWaits) {
   EXPECT_EQ(stack->GetState(), uint32_t(QXScriptStack::kFinished));
   EXPECT_EQ(m_machine.GetStackCount(), 0u);
   for (const auto& posted : m_logger.Posted()) ADD_FAILURE() << posted.first;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MachineUpdate, AResetStopsTheRunningStacksAndKeepsTheLinkedTypes) {
+  // Spin(x): x += 1 for ever, so its stack is always on the workers.
+  TestClass spinner;
+  TestFunction spin;
+  spin.m_global = true;
+  spin.m_parameterTypes = {"INT"};
+  spin.m_code = {{Op::kIAdd, {Arg::MakeLocal(0), Arg::MakeLocal(0), Arg::MakeInteger(1)}},
+                 {Op::kJump, {Arg::MakeInteger(-1)}}};
+  spinner.m_states[""]["Spin"] = spin;
+  m_loader.SetClass("SpinnerScript", spinner);
+  QXScript::StackCallbackPointer callback(new ValueCallback);
+  auto* values = static_cast<ValueCallback*>(callback.Get());
+  QXScriptVariable argument;
+  argument.Initialize(QXScriptVariable::kInt);
+  argument.SetInt(0);
+  QXScript::SingleArgument arguments(argument);
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(m_machine.QueueStaticCall("SpinnerScript", "Spin", &arguments, callback.Get()));
+  std::vector<QXScriptStack::Pointer> spinning;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (m_machine.GetPendingCallCount() != 0 && std::chrono::steady_clock::now() < until) m_machine.Update(1.0f);
+  for (uint32_t id = 0; id < 2; ++id) {
+    QXScriptStack* stack = nullptr;
+    ASSERT_TRUE(m_machine.FindRunningStack(id, stack));
+    spinning.emplace_back(stack);
+    ASSERT_NE(stack->GetOwningTasklet(), nullptr);
+  }
+  // A call still waiting, an array only the machine holds, a bound object
+  // and a suspended stack whose frame holds that object go too.
+  ASSERT_TRUE(m_machine.QueueStaticCall("CounterScript", "Next", &arguments, callback.Get()));
+  QXScriptArray* array = nullptr;
+  ASSERT_TRUE(m_machine.NewArray(QXScriptVariable::kIntArray, 2, array));
+  array->Release();
+  ASSERT_TRUE(m_machine.RegisterTypeID(5, "SpinnerScript"));
+  QXScriptObjectTypeInfo::Pointer spinnerType;
+  ASSERT_TRUE(m_machine.GetOrLoadType("SpinnerScript", spinnerType));
+  QXScriptObjectPointer bound(QXScriptObject::Create(spinnerType.Get(), &m_handles, 0));
+  m_machine.BindObject(bound.Get(), 0x500, false);
+  QXScriptStack::Pointer parked;
+  ASSERT_TRUE(m_machine.CreateStack(QXScriptStack::kNormal, nullptr, parked));
+  ASSERT_EQ(parked->PushFrame(0, false), QXScript::AllocationStatus::Success);
+  parked->GetTopFrame()->GetSelf().SetObjectWithType(bound.Get(), QXScriptVariable::MakeTypeWord(spinnerType.Get(), false));
+  ASSERT_TRUE(bound->TryLock(parked.Get()));
+  m_machine.SuspendStack(parked.Get(), nullptr);
+  spinnerType.Release();
+  QXScriptObjectTypeInfo::Pointer type;
+  ASSERT_TRUE(m_machine.GetLinkedType("SpinnerScript", type));
+  const uint32_t loads = m_loader.GetLoadCount();
+
+  m_machine.ResetRuntimeState();
+  EXPECT_EQ(parked->GetFrameCount(), 0u);
+  EXPECT_EQ(bound->GetLockingStack(), nullptr);
+  EXPECT_EQ(m_machine.GetIncomingSuspendedCount(), 0u);
+  QXScriptInternalVirtualMachine::BoundObjects entries;
+  EXPECT_FALSE(m_machine.GetBoundObjects(0x500, entries));
+  for (const QXScriptStack::Pointer& stack : spinning) {
+    EXPECT_EQ(stack->GetFrameCount(), 0u);
+    EXPECT_EQ(stack->GetOwningTasklet()->GetGroup(), nullptr);  // retired by its worker
+  }
+  EXPECT_EQ(m_machine.GetStackCount(), 0u);
+  EXPECT_EQ(m_machine.GetPendingCallCount(), 0u);
+  EXPECT_EQ(m_machine.GetFrozenCount(), 0u);
+  EXPECT_EQ(m_machine.GetArrayCount(), 0u);
+  EXPECT_TRUE(values->Values().empty());
+  QXScriptObjectTypeInfo::Pointer after;
+  EXPECT_TRUE(m_machine.GetLinkedType("SpinnerScript", after));
+  EXPECT_EQ(after.Get(), type.Get());
+  EXPECT_EQ(m_loader.GetLoadCount(), loads);
+  QXScriptStack::Pointer fresh;
+  ASSERT_TRUE(m_machine.CreateStack(QXScriptStack::kNormal, nullptr, fresh));
+  EXPECT_EQ(fresh->GetStackID(), 0u);
+  m_machine.CleanupStack(fresh.Get());
+  // The machine runs on as before.
+  argument.SetInt(41);
+  QXScript::SingleArgument next(argument);
+  ASSERT_TRUE(m_machine.QueueStaticCall("CounterScript", "Next", &next, callback.Get()));
+  TickUntilDone(values);
+  EXPECT_EQ(values->Values(), std::vector<int32_t>{42});
+  EXPECT_FALSE(m_machine.IsFrozen());
+  for (const auto& posted : m_logger.Posted()) ADD_FAILURE() << posted.first;
+}
+
+TEST_F(MachineUpdate, TheUpdateRunsTheResetCollectionAndTypeReleasePasses) {
+  ASSERT_TRUE(m_machine.RegisterTypeID(5, "KeeperScript"));
+  m_loader.SetClass("KeeperScript", TestClass());
+  m_loader.SetClass("LooseScript", TestClass());
+  QXScriptObjectTypeInfo::Pointer keeper;
+  QXScriptObjectTypeInfo::Pointer loose;
+  ASSERT_TRUE(m_machine.GetOrLoadType("KeeperScript", keeper));
+  ASSERT_TRUE(m_machine.GetOrLoadType("LooseScript", loose));
+  QXScriptObjectPointer reset(QXScriptObject::Create(keeper.Get(), &m_handles, 0));
+  QXScriptObjectPointer detached(QXScriptObject::Create(keeper.Get(), &m_handles, 0));
+  QXScriptObjectPointer unbound(QXScriptObject::Create(loose.Get(), &m_handles, 0));
+  m_machine.BindObject(reset.Get(), 0x500, false);
+  m_machine.BindObject(detached.Get(), 0x600, false);
+  m_machine.ResetBoundObjects(0x500);
+  m_machine.UnbindObject(detached.Get());
+  m_machine.UnbindObject(unbound.Get());
+  QXScriptArray* array = nullptr;
+  ASSERT_TRUE(m_machine.NewArray(QXScriptVariable::kIntArray, 2, array));
+  array->Release();
+  detached.Release();
+  unbound.Release();
+  loose.Release();
+  EXPECT_EQ(m_machine.GetResetQueueCount(), 1u);
+  EXPECT_EQ(m_machine.GetDetachedCount(), 1u);
+  EXPECT_EQ(m_machine.GetArrayCount(), 1u);
+  EXPECT_EQ(m_machine.GetTypeReleaseCount(), 2u);  // the keeper's type stays: its object lives
+
+  // Each pass takes at least its first item within its share of 1 ms.
+  for (int i = 0; i < 20 && m_machine.GetResetQueueCount() + m_machine.GetDetachedCount() +
+                                    m_machine.GetArrayCount() != 0; ++i) {
+    m_machine.Update(1.0f);
+  }
+  EXPECT_EQ(m_machine.GetResetQueueCount(), 0u);
+  EXPECT_FALSE(reset->IsQueued());
+  EXPECT_EQ(m_machine.GetDetachedCount(), 0u);
+  EXPECT_EQ(m_machine.GetArrayCount(), 0u);
+  EXPECT_EQ(m_machine.GetTypeReleaseCount(), 1u);
+  QXScriptObjectTypeInfo::Pointer type;
+  EXPECT_FALSE(m_machine.GetLinkedType("LooseScript", type));
+  EXPECT_TRUE(m_machine.GetLinkedType("KeeperScript", type));
+  for (const auto& posted : m_logger.Posted()) ADD_FAILURE() << posted.first;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MachineUpdate, AnUnboundNativeSaysSoAndGivesNoneNotTheLastCallsValue) {
+  // Chain(x): x = CounterScript.Next(x); x = ChainScript.Unbound(); return x,
+  // where Unbound is a native the host never bound.
+  TestClass chain;
+  TestFunction unbound;
+  unbound.m_global = true;
+  unbound.m_returnType = "INT";
+  TestFunction run;
+  run.m_global = true;
+  run.m_returnType = "INT";
+  run.m_parameterTypes = {"INT"};
+  run.m_code = {{Op::kCallStatic, {Arg::MakeString("CounterScript"), Arg::MakeString("Next"), Arg::MakeLocal(0),
+                                   Arg::MakeLocal(0)}},
+                {Op::kCallStatic, {Arg::MakeString("ChainScript"), Arg::MakeString("Unbound"), Arg::MakeLocal(0)}},
+                {Op::kReturn, {Arg::MakeLocal(0)}}};
+  chain.m_states[""]["Unbound"] = unbound;
+  chain.m_states[""]["Chain"] = run;
+  m_loader.SetClass("ChainScript", chain);
+  QXScript::StackCallbackPointer callback(new ValueCallback);
+  auto* values = static_cast<ValueCallback*>(callback.Get());
+  QXScriptVariable argument;
+  argument.Initialize(QXScriptVariable::kInt);
+  argument.SetInt(6);
+  QXScript::SingleArgument arguments(argument);
+  ASSERT_TRUE(m_machine.QueueStaticCall("ChainScript", "Chain", &arguments, callback.Get()));
+  TickUntilDone(values);
+  // Next left 7 in the return register; the native's None reaches x as its default.
+  EXPECT_EQ(values->Values(), std::vector<int32_t>{0});
+  const std::string warning = std::string(QXScript::ErrorLogger::GetSeverityName(QXScript::kSeverityWarning)) + ": ";
+  std::vector<std::pair<std::string, uint32_t>> lines;
+  for (const auto& posted : m_logger.Posted()) lines.emplace_back(posted.first.substr(0, posted.first.find('\n')), posted.second);
+  EXPECT_EQ(lines, (std::vector<std::pair<std::string, uint32_t>>{
+                       {"error: Unbound native function \"Unbound\" called", QXScript::kSeverityError},
+                       {warning + "Assigning None to a non-object variable named \"arg1\"", QXScript::kSeverityWarning}}));
+  EXPECT_EQ(m_machine.GetStackCount(), 0u);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The script logger: per-thread counts, the output and the sinks, and the
-// three formatting forms with their limits.
+// formatting forms with their limits, a stack's own trace among them.
 
 #include "QXScript/QXScriptErrorLogger.h"
 
@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "QXScript/QXScriptMemoryPagePolicy.h"
+#include "QXScript/QXScriptStack.h"
 #include "ScriptTestSupport.h"
 
 namespace {
@@ -98,6 +100,42 @@ TEST(QXScriptErrorLogger, StackTraceIsCutWithItsMarkerInsideTheBuffer) {
   char empty[64];
   logger.FormatErrorWithStack(nullptr, 0, "m", QXScript::kSeverityInfo, empty, sizeof(empty));
   EXPECT_STREQ(empty, "info: m\nstack:\n\t<empty stack>");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QXScriptErrorLogger, AStackGivesItsOwnTraceAndNoStackAnEmptyOne) {
+  TestLogger logger;
+  QXScriptMemoryPagePolicy pages(256, 4096, 1 << 20);
+  const std::string unknown = "<unknown self>.<unknown object>.<unknown function>() - \"unknown source\" Line ?";
+  const struct {
+    int frames;  // -1: no stack
+    uint32_t size;
+    std::string expected;  // "" when the trace is cut
+  } cases[] = {{-1, 64, "error: m\nstack:\n\t<empty stack>"},
+               {0, 64, "error: m\nstack:\n\t<empty stack>"},
+               {2, 256, "error: m\nstack:\n\t" + unknown + "\n\t" + unknown},
+               {60, 1024, ""}};
+  for (const auto& c : cases) {
+    QXScriptStack::Pointer stack;
+    if (c.frames >= 0) stack = new QXScriptStack(&pages, nullptr, 3, 0, nullptr);
+    for (int i = 0; i < c.frames; ++i) ASSERT_EQ(stack->PushFrame(0, false), QXScript::AllocationStatus::Success);
+    std::vector<char> buffer(c.size + 8, '#');
+    logger.FormatErrorWithStack(stack.Get(), "m", QXScript::kSeverityError, buffer.data(), c.size);
+    const std::string text = buffer.data();
+    EXPECT_EQ(buffer[c.size], '#') << c.frames;
+    if (!c.expected.empty()) {
+      EXPECT_EQ(text, c.expected) << c.frames;
+      continue;
+    }
+    const std::string marker = "\n\t<truncated stack>";
+    EXPECT_LT(text.size(), size_t(c.size));
+    EXPECT_EQ(text.rfind("error: m\nstack:\n\t" + unknown, 0), 0u);
+    EXPECT_EQ(text.substr(text.size() - marker.size()), marker);
+  }
+  EXPECT_TRUE(logger.Posted().empty());
 }
 
 }  // namespace

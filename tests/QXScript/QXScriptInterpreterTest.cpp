@@ -1,7 +1,8 @@
 // The interpreter: every opcode over the operand kinds with its written
 // value or message, the Int and Float edge cases, casts, slices of 100
 // instructions, freezing between instructions, running off the end, an
-// unknown opcode, and a call completed by the machine.
+// unknown opcode, a call completed by the machine, and locals on both sides
+// of a page seam.
 
 #include "QXScript/QXScriptInternalCodeTasklet.h"
 
@@ -67,9 +68,11 @@ class Interpreter : public ::testing::Test, public QXScript::ICodeTaskletCalls {
     ++m_froze;
   }
 
-  // A stack running the code on the parameters above.
+  // A stack running the code on the parameters above. With seamPages the
+  // stack's first page already holds an empty frame, so that the frame
+  // runs on into the next page.
   void Load(const std::vector<Instruction>& code, uint32_t rawOpcode = 0xFFFFFFFFu,
-            const QXScriptVariable& self = QXScriptVariable()) {
+            const QXScriptVariable& self = QXScriptVariable(), QXScript::IMemoryPagePolicy* seamPages = nullptr) {
     QXScriptInternalScriptFunction::Description description;
     description.m_functionName = "Work";
     description.m_owningTypeName = "GuardScript";
@@ -85,7 +88,8 @@ class Interpreter : public ::testing::Test, public QXScript::ICodeTaskletCalls {
     description.m_code = Assemble(code, rawOpcode);
     description.m_hasCode = true;
     QXScript::CallablePointer function(new QXScriptInternalScriptFunction(description));
-    m_stack = new QXScriptStack(&m_pages, nullptr, 1, 0, nullptr);
+    m_stack = new QXScriptStack(seamPages != nullptr ? seamPages : &m_pages, nullptr, 1, 0, nullptr);
+    if (seamPages != nullptr) ASSERT_EQ(m_stack->PushFrame(0, false), QXScript::AllocationStatus::Success);
     QXScriptStack::Arguments arguments;
     arguments.Add(Value(QXScriptVariable::kInt, 7));
     arguments.Add(Value(QXScriptVariable::kInt, -2));
@@ -353,6 +357,27 @@ TEST_F(Interpreter, ALoopYieldsAfterExactlyOneHundredInstructions) {
   m_tasklet->SetResumeStatus(CodeTasklet::kThawed);
   m_tasklet->Run();
   EXPECT_EQ(Text(n), "134");
+}
+
+TEST_F(Interpreter, LocalsOnBothSidesOfAPageSeamAreReadAndWritten) {
+  // A first page of two headers and four values: the frame's header and i, j, f, g lie in it, rb and n in
+  // the next.
+  QXScriptMemoryPagePolicy small(2 * QXScriptStack::kHeaderUnit + 4 * QXScriptStack::kVariableUnit,
+                                 2 * QXScriptStack::kHeaderUnit + 4 * QXScriptStack::kVariableUnit, 1 << 20);
+  // The last instruction jumps to itself until the slice ends.
+  Load({{Op::kIAdd, {L(n), L(i), L(j)}},
+        {Op::kCompareLT, {L(rb), L(j), L(n)}},
+        {Op::kJumpF, {L(rb)}, 4},
+        {Op::kIMultiply, {L(n), L(n), L(i)}},
+        {Op::kJump, {}, 4}},
+       0xFFFFFFFFu, QXScriptVariable(), &small);
+  ASSERT_EQ(m_stack->GetPageCount(), 2u);
+  m_tasklet->Run();
+  EXPECT_EQ(Text(n), "35");  // (7 - 2) * 7
+  EXPECT_EQ(Text(rb), "True");
+  EXPECT_EQ(m_tasklet->GetResumeStatus(), uint32_t(CodeTasklet::kYielded));
+  EXPECT_TRUE(Messages().empty());
+  m_stack.Release();  // its pages go back to the policy before the policy goes
 }
 
 TEST_F(Interpreter, RunningOffTheEndOrOntoAnUnknownOpcodeReturnsNone) {

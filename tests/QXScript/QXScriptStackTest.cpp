@@ -141,6 +141,9 @@ TEST(QXScriptStack, FrameAcrossAPageSeamIsAddressedAndGivenBack) {
     uint8_t* seam = reinterpret_cast<uint8_t*>(stack.GetFrameVariable(top, 2, hint));
     EXPECT_EQ(stack.FindPageOfFrame(reinterpret_cast<QXScriptStackFrame*>(seam)), 1u);
     EXPECT_EQ(reinterpret_cast<uint8_t*>(stack.GetFrameVariable(top, 3, hint)), seam + V);
+    uint32_t inPage = 0;
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(stack.GetFrameVariablesInPage(top, hint, inPage)), header + H);
+    EXPECT_EQ(inPage, 2u);
     EXPECT_EQ(stack.GetFrameVariable(top, 4, hint), nullptr);
     for (uint32_t i = 0; i < 4; ++i) *stack.GetFrameVariable(top, i, hint) = Int(int32_t(i) + 1);
     EXPECT_EQ(stack.GetFrameVariable(top, 3, hint)->GetInt(), 4);
