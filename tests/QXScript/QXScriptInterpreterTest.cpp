@@ -89,7 +89,9 @@ class Interpreter : public ::testing::Test, public QXScript::ICodeTaskletCalls {
     description.m_hasCode = true;
     QXScript::CallablePointer function(new QXScriptInternalScriptFunction(description));
     m_stack = new QXScriptStack(seamPages != nullptr ? seamPages : &m_pages, nullptr, 1, 0, nullptr);
-    if (seamPages != nullptr) ASSERT_EQ(m_stack->PushFrame(0, false), QXScript::AllocationStatus::Success);
+    if (seamPages != nullptr) {
+      ASSERT_EQ(m_stack->PushFrame(0, false), QXScript::AllocationStatus::Success);
+    }
     QXScriptStack::Arguments arguments;
     arguments.Add(Value(QXScriptVariable::kInt, 7));
     arguments.Add(Value(QXScriptVariable::kInt, -2));
