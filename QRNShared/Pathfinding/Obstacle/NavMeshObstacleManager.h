@@ -41,7 +41,9 @@ class NavMeshObstacleManager : public QXTEventSink<CellAttachDetachEvent>,
   // "bCutDoors:Pathfinding": whether door changes are passed to the manager.
   static bool UpdatesEnabled();
 
+  // Set when a cell's 3D attaches; nothing in the editor reads it.
   void RequestUpdate() { m_updateRequested = true; }
+  bool IsUpdateRequested() const { return m_updateRequested; }
   // A reference that goes: forgets its door by form ID (its base may be gone).
   void RemoveReference(uint32_t formID);
   // A door reference's state changed (plain doors only; others are ignored).
