@@ -27,6 +27,7 @@
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshArray.h"
 #include "QRNShared/Pathfinding/NavMeshEditingManager.h"
+#include "QRNShared/Pathfinding/Pathing/Pathing.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QXCore/IAssertionHandler.h"
@@ -918,6 +919,33 @@ TEST_F(EditorNavMeshTest, DrawingsCarryTheMaterialsOfTheirCategories) {
   EXPECT_FLOAT_EQ(DrawnMaterial(m_set->GetTriangles()[0]->GetDrawing())->m_afBaseColor[3], 0.2f);
   NavMeshRender::SetLowAlphaMode(false);
   EXPECT_FLOAT_EQ(DrawnMaterial(m_set->GetTriangles()[0]->GetDrawing())->m_afBaseColor[3], 0.35f);
+  m_set->Clear(false);
+}
+
+TEST_F(EditorNavMeshTest, InDrawModeOneNewDrawingsGoWithoutShaderFlag31) {
+  ScopedNavMeshRender scoped;
+  NavMeshRender::SetShown(true);
+  Pathing* pathing = Pathing::GetSingletonOrNull();
+  ASSERT_NE(pathing, nullptr);
+  const uint32_t savedMode = pathing->GetNavMeshDrawMode();
+  pathing->SetNavMeshDrawMode(0);
+  NavMeshArray first;
+  first.AddNavMesh(MakeStrip(1));
+  m_set->BuildFromNavMeshArray(first, true);
+  NavMeshRender::SetLowAlphaMode(false);  // the normal mode sets flag 31 on everything drawn
+  pathing->SetNavMeshDrawMode(1);
+  NavMeshArray second;
+  second.AddNavMesh(MakeStrip(1, 300.0f));
+  m_set->BuildFromNavMeshArray(second, true);
+  ASSERT_EQ(m_set->GetTriangles().GetSize(), 4u);
+  for (uint32_t i = 0; i < 4; ++i) {
+    auto* face = NiDynamicCast<NiGeometry>(m_set->GetTriangles()[i]->GetDrawing());
+    ASSERT_NE(face, nullptr);
+    auto* property = NiDynamicCast<QXEffectShaderProperty>(face->GetShaderProperty());
+    ASSERT_NE(property, nullptr);
+    EXPECT_EQ(property->GetFlag(31), i < 2) << i;
+  }
+  pathing->SetNavMeshDrawMode(savedMode);
   m_set->Clear(false);
 }
 
