@@ -4,7 +4,9 @@
 #include <atomic>
 #include <cmath>
 
+#include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxWorld.h"
+#include "QXHavok/phxWorldBoxQuery.h"
 #include "QXPathfinding/QXNavmesh.h"
 #include "QXPathfinding/QXNavmeshInfo.h"
 #include "QXPathfinding/QXPathingCell.h"
@@ -32,22 +34,32 @@ void QXPathingGroundCheck::GrowBox(const NiPoint3& p) {
   m_boxMax = {std::max(m_boxMax.x, p.x), std::max(m_boxMax.y, p.y), std::max(m_boxMax.z, p.z)};
 }
 
+QXPathingGroundCheck::~QXPathingGroundCheck() { EndQuery(); }
+
 bool QXPathingGroundCheck::BeginQuery() {
-  m_world = nullptr;
+  EndQuery();
   if (!m_request) return false;
   const QXPathingRequest& request = *m_request.Get();
-  m_world = PhysicsWorldOf(request.m_start.m_location);
-  if (m_world == nullptr) m_world = PhysicsWorldOf(request.m_goal.m_location);
-  return m_world != nullptr;
+  phxWorld* world = PhysicsWorldOf(request.m_start.m_location);
+  if (world == nullptr) world = PhysicsWorldOf(request.m_goal.m_location);
+  if (world == nullptr) return false;
+  // The world prepares its query over the box in physics scale.
+  const float scale = PhysicsGlue::kMetresPerGameUnit;
+  m_query = new phxWorldBoxQuery();
+  m_query->Begin(world, m_boxMin * scale, m_boxMax * scale);
+  m_lastScratchBytes = m_query->GetScratchBytes();
+  return true;
 }
 
-void QXPathingGroundCheck::EndQuery() { m_world = nullptr; }
+void QXPathingGroundCheck::EndQuery() {
+  delete m_query;
+  m_query = nullptr;
+}
 
 bool QXPathingGroundCheck::CastRay(const NiPoint3& from, const NiPoint3& to, float& fraction) {
   ++m_rayCount;
   fraction = 1.0f;
-  uint32_t layer = 0;
-  return m_world != nullptr && m_world->CastClosestRay(from, to, kCollisionFilter, fraction, layer);
+  return m_query != nullptr && m_query->CastRay(from, to, kCollisionFilter, fraction);
 }
 
 bool QXPathingGroundCheck::Probe(const NiPoint3& from, const NiPoint3& to, NiPoint3& ground) {

@@ -17,7 +17,7 @@
 #include "QXSystem/QXTSmartPointer.h"
 
 class QXPathingRequest;
-class phxWorld;
+class phxWorldBoxQuery;
 
 // What a ground check is asked.
 struct QXPathingGroundCheckTask {
@@ -52,7 +52,8 @@ class QXPathingGroundCheck {
   static constexpr uint32_t kCollisionFilter = 0x3002A;
 
   QXPathingGroundCheck() = default;
-  virtual ~QXPathingGroundCheck() = default;
+  // Ends a query still running.
+  virtual ~QXPathingGroundCheck();
   QXPathingGroundCheck(const QXPathingGroundCheck&) = delete;
   QXPathingGroundCheck& operator=(const QXPathingGroundCheck&) = delete;
 
@@ -60,6 +61,8 @@ class QXPathingGroundCheck {
   // left after the ray budget), found (result holds the path) or failed.
   virtual int32_t Run(QXPathingGroundCheckTask& task, QXPathingGroundCheckResult& result);
   int32_t GetRayCount() const { return m_rayCount; }
+  // The scratch bytes the last physics query took (a multiple of 128; 0 before one).
+  uint32_t GetLastScratchBytes() const { return m_lastScratchBytes; }
   float GetStepLength() const { return m_stepLength; }
 
   // Runs a check for task (again while not finished, when untilFinished)
@@ -86,7 +89,9 @@ class QXPathingGroundCheck {
   NiPoint3 m_boxMin{0, 0, 0};
   NiPoint3 m_boxMax{0, 0, 0};
   float m_stepLength = kMinStep;
-  phxWorld* m_world = nullptr;
+  // The physics query over the box, between BeginQuery and EndQuery.
+  phxWorldBoxQuery* m_query = nullptr;
+  uint32_t m_lastScratchBytes = 0;
   int32_t m_rayCount = 0;
   float m_downDistance = kDownDistance;
   float m_upOffset = kUpOffset;

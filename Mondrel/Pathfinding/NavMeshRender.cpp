@@ -9,19 +9,26 @@
 #include "Mondrel/Pathfinding/NavMeshEditVertex.h"
 #include "Mondrel/Pathfinding/NavMeshNodeExtraData.h"
 #include "Platform/Gamebryo/NiAlphaProperty.h"
+#include "Platform/Gamebryo/NiCloningProcess.h"
 #include "Platform/Gamebryo/NiGeometryData.h"
 #include "Platform/Gamebryo/NiLines.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
+#include "QRNShared/Pathfinding/Pathing/Pathing.h"
 #include "QXCore/QXAssert.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/QXDebugGeometry.h"
 #include "QXMain/SettingT.h"
 #include "QXPathfinding/QXNavmeshEdgeExtraInfo.h"
+#include "QXPathfinding/QXNavmeshObstacle.h"
 #include "QXPathfinding/QXNavmeshRender.h"
 #include "QXPathfinding/QXNavmeshTriangle.h"
+#include "QXPathfinding/QXPathingDebugRenderer.h"
+#include "QXShader/QXShaderMaterialCache.h"
+#include "QXShader/Shaders/QXEffectShaderMaterial.h"
+#include "QXShader/Shaders/QXEffectShaderProperty.h"
 
 namespace {
 
@@ -98,25 +105,80 @@ AlphaTable& Alphas() {
 }
 bool s_coverShown = true;
 
+// Shader flags: 31 is set on the drawings in the normal alpha mode and
+// cleared in the low one and in render mode 1; the templates clear 32.
+constexpr uint32_t kModeShaderFlag = 31;
+constexpr uint32_t kTemplateShaderFlag = 32;
+// Everything floats one unit above the navmesh.
+const NiPoint3 kRootOffset(0.0f, 0.0f, 1.0f);
+
 NiColorA WithAlpha(uint32_t category, float alpha) {
   const NiPoint3& c = kCategoryColours[category < NavMeshRender::kCategoryCount ? category : 0];
   return {c.x, c.y, c.z, alpha};
 }
 
+NavMeshRender* Render() { return NavMeshRender::GetSingletonOrNull(); }
+
+// The pathing draw mode 1 draws the navmesh without shader flag 31.
+bool IsRenderModeOne() {
+  const Pathing* pathing = Pathing::GetSingletonOrNull();
+  return pathing != nullptr && pathing->GetNavMeshDrawMode() == 1;
+}
+
+void SetShaderFlagBelow(NiAVObject* object, uint32_t bit, bool on) {
+  if (object == nullptr) return;
+  if (NiGeometry* geometry = object->IsGeometry()) {
+    if (auto* property = NiDynamicCast<QXShaderProperty>(geometry->GetShaderProperty())) property->SetFlag(bit, on);
+    return;
+  }
+  if (NiNode* node = object->IsNode()) {
+    for (uint32_t i = 0; i < node->GetArrayCount(); ++i) SetShaderFlagBelow(node->GetAt(i), bit, on);
+  }
+}
+
+// The drawing takes the material itself (the category's one instance, whose
+// alpha the alpha modes change in place); a geometry without an effect
+// shader property gets a default one first.
+void ApplyMaterial(NiGeometry* geometry, QXEffectShaderMaterial* material) {
+  if (geometry == nullptr || material == nullptr) return;
+  auto* property = NiDynamicCast<QXEffectShaderProperty>(geometry->GetShaderProperty());
+  if (property == nullptr) {
+    property = QXEffectShaderProperty::CreateDefault(nullptr, 0);
+    geometry->SetShaderProperty(property);
+  }
+  property->SetMaterialDirect(material);
+}
+
+QXEffectShaderMaterial* EdgeMaterial(uint32_t category) {
+  NavMeshRender* render = Render();
+  return render != nullptr ? render->GetEdgeMaterial(category) : nullptr;
+}
+
+QXEffectShaderMaterial* TriangleMaterial(uint32_t category) {
+  NavMeshRender* render = Render();
+  return render != nullptr ? render->GetTriangleMaterial(category) : nullptr;
+}
+
+// The alpha property the drawings share, or a new one without the singleton.
 void AddAlpha(NiAVObject* object) {
-  auto* alpha = new NiAlphaProperty;
-  alpha->SetFlags(kAlphaFlags);
+  NiAlphaProperty* alpha = nullptr;
+  if (NavMeshRender* render = Render()) alpha = render->GetAlphaProperty();
+  if (alpha == nullptr) {
+    alpha = new NiAlphaProperty;
+    alpha->SetFlags(kAlphaFlags);
+  }
   object->AttachProperty(alpha);
 }
 
 // A box over the eight corners, placed at position in the edge frame with
 // the inverse of the edge's rotation so that the corners keep world axes.
 NiTriShape* AddWorldBox(NiNode* edgeNode, const NiPoint3 (&corners)[8], const NiColorA& colour,
-                        const NiPoint3& position, const NiMatrix3& inverse) {
-  NiTriShape* box = CreateBoxGeometryFromCorners(corners, colour, false);
+                        QXEffectShaderMaterial* material, const NiPoint3& position, const NiMatrix3& inverse) {
+  NiTriShape* box = CreateBoxGeometryFromCorners(corners, colour, true);
   box->SetTranslate(position);
   box->SetRotate(inverse);
   AddAlpha(box);
+  ApplyMaterial(box, material);
   edgeNode->AttachChild(box);
   return box;
 }
@@ -133,67 +195,184 @@ void SlabCorners(const NiPoint3& along, const NiPoint3& side, float height, NiPo
   }
 }
 
-std::vector<std::pair<const NavMesh*, NiPointer<NiNode>>>& NavmeshNodes() {
-  static std::vector<std::pair<const NavMesh*, NiPointer<NiNode>>> nodes;
-  return nodes;
+// The object's drawing is replaced by drawing, which hangs under parent;
+// the previous one is detached.
+void SetObjectDrawing(NavMeshEditObject& object, NiAVObject* drawing, NiNode* parent) {
+  NiPointer<NiAVObject> keep = drawing;
+  if (NiAVObject* previous = object.GetDrawing()) {
+    if (previous != drawing) {
+      if (NiNode* previousParent = previous->GetParent()) previousParent->DetachChild(previous);
+    }
+  }
+  if (IsRenderModeOne()) SetShaderFlagBelow(drawing, kModeShaderFlag, false);
+  parent->AttachChild(drawing);
+  object.SetDrawing(drawing);
 }
 
-void CreateObjectRender(NavMeshEditObject& object, const char* name) {
-  NiNode* parent = NavMeshRender::GetNavmeshNode(object.GetNavMesh(), 0);
-  if (parent == nullptr) return;
-  NiPointer<NiNode> node = new NiNode();
-  node->SetName(name);
-  node->AddExtraData(new NavMeshNodeExtraData(&object));
-  parent->AttachChild(node);
-  object.SetDrawing(node);
+// The display state of an edit object: 1 hovered, 2 selected, else 0.
+int32_t DisplayState(const NavMeshEditObject& object) {
+  switch (object.GetState()) {
+    case NavMeshEditObject::kStateHovered: return 1;
+    case NavMeshEditObject::kStateSelected:
+    case NavMeshEditObject::kStateSelectedHovered: return 2;
+    default: return 0;
+  }
+}
+
+uint32_t VertexCategory(const NavMeshEditVertex& vertex) {
+  return NavMeshRender::GetVertexCategory(vertex.GetFlags(), DisplayState(vertex), vertex.GetTriangles().GetSize() > 0);
+}
+
+uint32_t TriangleCategory(const NavMeshEditTriangle& triangle) {
+  const QXNavmeshTriangle* data = triangle.GetIndex() != 0xFFFF ? triangle.GetNavMeshTriangle() : nullptr;
+  return NavMeshRender::GetTriangleCategory(data != nullptr ? data->flags : 0);
 }
 
 }  // namespace
 
+NavMeshRender::NavMeshRender() {
+  m_alpha = new NiAlphaProperty;
+  m_alpha->SetFlags(kAlphaFlags);
+  for (uint32_t i = 0; i < kCategoryCount; ++i) {
+    // The tiny offsets keep the materials of repeated colours apart.
+    const NiPoint3& c = kCategoryColours[i];
+    QXEffectShaderMaterial edge;
+    edge.m_afBaseColor[0] = c.x - 0.0001f * float(i);
+    edge.m_afBaseColor[1] = c.y;
+    edge.m_afBaseColor[2] = c.z;
+    edge.m_afBaseColor[3] = AlphaValue(Alphas().edge[i]);
+    QXEffectShaderMaterial triangle;
+    triangle.m_afBaseColor[0] = c.x;
+    triangle.m_afBaseColor[1] = c.y - 0.0001f * float(i);
+    triangle.m_afBaseColor[2] = c.z;
+    triangle.m_afBaseColor[3] = AlphaValue(Alphas().triangle[i]);
+    // Each category owns its two instances, so an alpha change reaches every drawing at once.
+    m_edgeMaterials[i] = static_cast<QXEffectShaderMaterial*>(QXShaderMaterialCache::Acquire(&edge, true, false));
+    m_triangleMaterials[i] =
+        static_cast<QXEffectShaderMaterial*>(QXShaderMaterialCache::Acquire(&triangle, true, false));
+
+    NiTriShape* vertex = CreateOctahedronGeometry(fPointSize.GetFloat(), kWhite, true);
+    vertex->AttachProperty(m_alpha);
+    ApplyMaterial(vertex, m_edgeMaterials[i]);
+    SetShaderFlagBelow(vertex, kTemplateShaderFlag, false);
+    m_templates[i] = vertex;
+  }
+}
+
+NavMeshRender::~NavMeshRender() {
+  HideObstacles();
+  for (auto& entry : m_navmeshNodes) {
+    if (NiNode* parent = entry.second->GetParent()) parent->DetachChild(entry.second);
+  }
+  m_navmeshNodes.clear();
+  for (uint32_t i = 0; i < kCategoryCount; ++i) {
+    m_templates[i] = nullptr;
+    QXShaderMaterialCache::Release(m_edgeMaterials[i]);
+    QXShaderMaterialCache::Release(m_triangleMaterials[i]);
+    m_edgeMaterials[i] = nullptr;
+    m_triangleMaterials[i] = nullptr;
+  }
+  if (m_root != nullptr) {
+    if (NiNode* parent = m_root->GetParent()) parent->DetachChild(m_root);
+  }
+  m_root = nullptr;
+  m_alpha = nullptr;
+}
+
+NiTriShape* NavMeshRender::GetVertexTemplate(uint32_t category) const {
+  return category < kCategoryCount ? static_cast<NiTriShape*>(m_templates[category]) : nullptr;
+}
+QXEffectShaderMaterial* NavMeshRender::GetEdgeMaterial(uint32_t category) const {
+  return category < kCategoryCount ? m_edgeMaterials[category] : nullptr;
+}
+QXEffectShaderMaterial* NavMeshRender::GetTriangleMaterial(uint32_t category) const {
+  return category < kCategoryCount ? m_triangleMaterials[category] : nullptr;
+}
+NiAlphaProperty* NavMeshRender::GetAlphaProperty() const { return m_alpha; }
+
+NiNode* NavMeshRender::GetOrCreateRoot() {
+  if (m_root == nullptr) {
+    m_root = new NiNode();
+    m_root->SetName("NavMeshRender");
+    m_root->SetTranslate(kRootOffset);
+    m_root->AttachProperty(m_alpha);
+  }
+  return m_root;
+}
+
+void NavMeshRender::WriteMaterialAlphas() {
+  for (uint32_t i = 0; i < kCategoryCount; ++i) {
+    if (m_edgeMaterials[i] != nullptr) m_edgeMaterials[i]->m_afBaseColor[3] = AlphaValue(Alphas().edge[i]);
+    if (m_triangleMaterials[i] != nullptr) m_triangleMaterials[i]->m_afBaseColor[3] = AlphaValue(Alphas().triangle[i]);
+  }
+}
+
 NiNode* NavMeshRender::GetNavmeshNode(NavMesh* navMesh, uint32_t) {
-  QXNavmeshRender* render = QXNavmeshRender::GetSingletonOrNull();
-  if (render == nullptr || render->GetRoot() == nullptr || navMesh == nullptr) return nullptr;
-  for (auto& entry : NavmeshNodes()) {
+  NavMeshRender* render = Render();
+  QXNavmeshRender* debug = QXNavmeshRender::GetSingletonOrNull();
+  if (render == nullptr || debug == nullptr || debug->GetRoot() == nullptr || navMesh == nullptr) return nullptr;
+  for (auto& entry : render->m_navmeshNodes) {
     if (entry.first == navMesh) return entry.second;
   }
   NiPointer<NiNode> node = new NiNode();
   node->SetName("NavMesh");
-  render->GetRoot()->AttachChild(node);
-  NavmeshNodes().emplace_back(navMesh, node);
+  render->GetOrCreateRoot()->AttachChild(node);
+  render->m_navmeshNodes.emplace_back(navMesh, node);
   return node;
 }
 
-void NavMeshRender::CreateVertexRender(NavMeshEditVertex& vertex, bool) { CreateObjectRender(vertex, "Vertex"); }
-void NavMeshRender::CreateEdgeRender(NavMeshEditEdge& edge, bool) {
+void NavMeshRender::CreateVertexRender(NavMeshEditVertex& vertex, bool update) {
+  NavMeshRender* render = Render();
+  NiNode* parent = GetNavmeshNode(vertex.GetNavMesh(), 0);
+  if (render == nullptr || parent == nullptr) return;
+  const uint32_t category = VertexCategory(vertex);
+  NiCloningProcess process;
+  NiPointer<NiTriShape> marker = static_cast<NiTriShape*>(render->m_templates[category]->Clone(process));
+  marker->SetName("Vertex");
+  marker->AddExtraData(new NavMeshNodeExtraData(&vertex));
+  marker->SetTranslate(vertex.GetPosition());
+  ApplyMaterial(marker, render->m_edgeMaterials[category]);
+  if (update) marker->Update(0.0f);
+  SetObjectDrawing(vertex, marker, parent);
+}
+
+void NavMeshRender::CreateEdgeRender(NavMeshEditEdge& edge, bool update) {
   NiNode* parent = GetNavmeshNode(edge.GetNavMesh(), 0);
   if (parent == nullptr) return;
   NiPointer<NiNode> node = BuildEdgeNode(GetEdgeShape(edge));
   node->SetName("Edge");
   node->AddExtraData(new NavMeshNodeExtraData(&edge));
-  parent->AttachChild(node);
-  edge.SetDrawing(node);
+  if (update) node->Update(0.0f);
+  SetObjectDrawing(edge, node, parent);
 }
-// A triangle is drawn as one face over its three vertices, white, blended.
-void NavMeshRender::CreateTriangleRender(NavMeshEditTriangle& triangle, bool) {
+
+// A triangle is drawn as one face over its three vertices, white, blended,
+// in the material of its flags' category.
+void NavMeshRender::CreateTriangleRender(NavMeshEditTriangle& triangle, bool update) {
   NiNode* parent = GetNavmeshNode(triangle.GetNavMesh(), 0);
   if (parent == nullptr) return;
   NiPoint3 corners[3];
   for (uint32_t k = 0; k < 3; ++k) {
     if (const NavMeshEditVertex* vertex = triangle.GetVertex(k)) corners[k] = vertex->GetPosition();
   }
-  const NiColorA colours[3] = {kWhite, kWhite, kWhite};
-  static constexpr uint16_t kFace[3] = {0, 1, 2};
-  NiPointer<NiTriShape> shape = new NiTriShape(new NiTriShapeData);
-  SetDebugTriangleData(*shape, 3, corners, colours, 1, kFace);
+  NiPointer<NiTriShape> shape = CreateTriangleGeometry(corners[0].x, corners[0].y, corners[0].z, corners[1].x,
+                                                       corners[1].y, corners[1].z, corners[2].x, corners[2].y,
+                                                       corners[2].z, kWhite, true);
   shape->SetName("Triangle");
   shape->AddExtraData(new NavMeshNodeExtraData(&triangle));
   AddAlpha(shape);
-  parent->AttachChild(shape);
-  triangle.SetDrawing(shape);
+  ApplyMaterial(shape, TriangleMaterial(TriangleCategory(triangle)));
+  if (update) shape->Update(0.0f);
+  SetObjectDrawing(triangle, shape, parent);
 }
 
-// The state colours of vertices belong to their highlight geometry, which is not made yet.
-void NavMeshRender::UpdateVertexRender(NavMeshEditVertex&) {}
+void NavMeshRender::UpdateVertexRender(NavMeshEditVertex& vertex) {
+  auto* geometry = NiDynamicCast<NiGeometry>(vertex.GetDrawing());
+  if (geometry == nullptr) return;
+  geometry->SetTranslate(vertex.GetPosition());
+  ApplyMaterial(geometry, EdgeMaterial(VertexCategory(vertex)));
+}
+
 // An edge's drawing is built again from what its navmesh holds now, so a
 // moved edge follows its vertices and cover follows the cover display.
 void NavMeshRender::UpdateEdgeRender(NavMeshEditEdge& edge) {
@@ -205,6 +384,7 @@ void NavMeshRender::UpdateEdgeRender(NavMeshEditEdge& edge) {
   CreateEdgeRender(edge, true);
   if (parent != nullptr) parent->Update(0.0f);
 }
+
 void NavMeshRender::UpdateTriangleRender(NavMeshEditTriangle& triangle) {
   auto* geometry = NiDynamicCast<NiGeometry>(triangle.GetDrawing());
   if (geometry == nullptr) return;
@@ -217,15 +397,104 @@ void NavMeshRender::UpdateTriangleRender(NavMeshEditTriangle& triangle) {
   for (uint32_t k = 0; k < 3; ++k) {
     if (const NavMeshEditVertex* vertex = triangle.GetVertex(k)) vertices[k] = vertex->GetPosition();
   }
+  ApplyMaterial(geometry, TriangleMaterial(TriangleCategory(triangle)));
 }
-void NavMeshRender::UpdateRoot() {}
+
+void NavMeshRender::UpdateRoot() {
+  if (QXNavmeshRender* debug = QXNavmeshRender::GetSingletonOrNull()) {
+    if (debug->GetRoot() != nullptr) debug->GetRoot()->Update(0.0f);
+  }
+}
 
 void NavMeshRender::SetShown(bool shown) {
-  if (shown) return;
-  for (auto& entry : NavmeshNodes()) {
-    if (NiNode* parent = entry.second->GetParent()) parent->DetachChild(entry.second);
+  NavMeshRender* render = Render();
+  QXNavmeshRender* debug = QXNavmeshRender::GetSingletonOrNull();
+  NiNode* debugRoot = debug != nullptr ? debug->GetRoot() : nullptr;
+  if (render != nullptr) render->m_shown = shown;
+  if (shown) {
+    if (render == nullptr || debugRoot == nullptr) return;
+    NiNode* root = render->GetOrCreateRoot();
+    if (root->GetParent() != debugRoot) debugRoot->AttachChild(root);
+    debugRoot->Update(0.0f);
+    return;
   }
-  NavmeshNodes().clear();
+  if (debugRoot != nullptr) {
+    for (uint32_t i = 0; i < debugRoot->GetArrayCount(); ++i) debugRoot->DetachChildAt(i);
+    debugRoot->TrimChildArray();
+  }
+  if (render != nullptr) {
+    for (auto& entry : render->m_navmeshNodes) {
+      if (NiNode* parent = entry.second->GetParent()) parent->DetachChild(entry.second);
+    }
+    render->m_navmeshNodes.clear();
+    render->m_obstacleNode = nullptr;
+  }
+  // The pathing debug renderer's roots belong to no display here: they go back.
+  if (debugRoot != nullptr) {
+    if (QXPathingDebugRenderer* pathing = QXPathingDebugRenderer::GetSingletonOrNull()) {
+      for (NiNode* root : {pathing->GetRootA(), pathing->GetRootB()}) {
+        if (root != nullptr) debugRoot->AttachChild(root);
+      }
+    }
+    debugRoot->Update(0.0f);
+  }
+}
+
+bool NavMeshRender::IsShown() {
+  const NavMeshRender* render = Render();
+  return render != nullptr && render->m_shown;
+}
+
+void NavMeshRender::ShowObstacles(const QXTArray<QXTSmartPointer<QXNavmeshObstacle>>& obstacles) {
+  NavMeshRender* render = Render();
+  QXNavmeshRender* debug = QXNavmeshRender::GetSingletonOrNull();
+  if (render == nullptr || debug == nullptr || debug->GetRoot() == nullptr) return;
+  if (render->m_obstacleNode == nullptr) {
+    render->m_obstacleNode = new NiNode();
+    render->m_obstacleNode->SetName("Obstacles");
+  }
+  NiNode* node = render->m_obstacleNode;
+  for (uint32_t i = 0; i < node->GetArrayCount(); ++i) node->DetachChildAt(i);
+  node->TrimChildArray();
+  if (node->GetParent() != debug->GetRoot()) debug->GetRoot()->AttachChild(node);
+  constexpr uint32_t kObstacleCategory = 11;
+  for (uint32_t i = 0; i < obstacles.GetSize(); ++i) {
+    const QXNavmeshObstacle* obstacle = obstacles[i].Get();
+    if (obstacle == nullptr) continue;
+    // The obstacle's own box: its local box placed by its rows and position.
+    const NiPoint3& lo = obstacle->m_localMinimum;
+    const NiPoint3& hi = obstacle->m_localMaximum;
+    const NiPoint3 local[8] = {{lo.x, hi.y, hi.z}, {hi.x, hi.y, hi.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z},
+                               {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, lo.y, lo.z}, {lo.x, lo.y, lo.z}};
+    NiPoint3 corners[8];
+    for (int k = 0; k < 8; ++k) {
+      const float (&r)[3][3] = obstacle->m_rotation;
+      corners[k] = obstacle->m_position + NiPoint3(r[0][0] * local[k].x + r[0][1] * local[k].y + r[0][2] * local[k].z,
+                                                   r[1][0] * local[k].x + r[1][1] * local[k].y + r[1][2] * local[k].z,
+                                                   r[2][0] * local[k].x + r[2][1] * local[k].y + r[2][2] * local[k].z);
+    }
+    NiTriShape* box = CreateBoxGeometryFromCorners(corners, kWhite, true);
+    box->SetName("Obstacle");
+    AddAlpha(box);
+    ApplyMaterial(box, render->m_triangleMaterials[kObstacleCategory]);
+    if (IsRenderModeOne()) SetShaderFlagBelow(box, kModeShaderFlag, false);
+    node->AttachChild(box);
+  }
+  node->Update(0.0f);
+}
+
+void NavMeshRender::HideObstacles() {
+  NavMeshRender* render = Render();
+  if (render == nullptr || render->m_obstacleNode == nullptr) return;
+  if (NiNode* parent = render->m_obstacleNode->GetParent()) parent->DetachChild(render->m_obstacleNode);
+  render->m_obstacleNode = nullptr;
+}
+
+void NavMeshRender::Compact() {
+  NavMeshRender* render = Render();
+  if (render == nullptr) return;
+  if (render->m_root != nullptr) render->m_root->TrimChildArray();
+  for (auto& entry : render->m_navmeshNodes) entry.second->TrimChildArray();
 }
 
 NavMeshEditObject* NavMeshRender::GetObjectOfNode(const NiAVObject* node) {
@@ -234,7 +503,14 @@ NavMeshEditObject* NavMeshRender::GetObjectOfNode(const NiAVObject* node) {
   return data != nullptr ? data->GetObject() : nullptr;
 }
 
-uint32_t NavMeshRender::GetNavmeshNodeCount() { return uint32_t(NavmeshNodes().size()); }
+bool NavMeshRender::HasEditObject(const NiAVObject* node) {
+  return node != nullptr && NiDynamicCast<NavMeshNodeExtraData>(node->FindExtraData(NavMeshNodeExtraData::kName)) != nullptr;
+}
+
+uint32_t NavMeshRender::GetNavmeshNodeCount() {
+  const NavMeshRender* render = Render();
+  return render != nullptr ? uint32_t(render->m_navmeshNodes.size()) : 0u;
+}
 
 uint32_t NavMeshRender::GetTriangleCategory(uint32_t flags) {
   if ((flags & 0xE000) != 0) return (flags & QXNavmeshTriangle::kCutter) != 0 ? 12 : 11;
@@ -283,6 +559,10 @@ void NavMeshRender::SetLowAlphaMode(bool low) {
   for (uint32_t i : {4u, 5u}) table.triangle[i] = low ? Alpha::TriHigh : Alpha::EdgeFull;
   for (uint32_t i : {0u, 2u, 6u, 7u, 9u}) table.edge[i] = low ? Alpha::EdgeLow : Alpha::EdgeHigh;
   table.edge[kCoverSideCategory] = low ? Alpha::CoverLow : Alpha::CoverHigh;
+  NavMeshRender* render = Render();
+  if (render == nullptr) return;
+  render->WriteMaterialAlphas();
+  SetShaderFlagBelow(render->m_root, kModeShaderFlag, !low);
 }
 
 void NavMeshRender::SetCoverShown(bool shown) { s_coverShown = shown; }
@@ -315,8 +595,10 @@ NiNode* NavMeshRender::BuildEdgeNode(const EdgeShape& shape) {
   const float half = length * 0.5f;
   const uint32_t category =
       shape.border ? GetEdgeCategory(shape.edgeInfo, shape.ledgeKind) : GetEdgeCategory(0, shape.ledgeKind);
-  NiLines* line = CreateLineGeometry(NiPoint3(0.0f, -half, 0.0f), kWhite, NiPoint3(0.0f, half, 0.0f), kWhite, false);
+  QXEffectShaderMaterial* material = EdgeMaterial(category);
+  NiLines* line = CreateLineGeometry(NiPoint3(0.0f, -half, 0.0f), kWhite, NiPoint3(0.0f, half, 0.0f), kWhite, true);
   AddAlpha(line);
+  ApplyMaterial(line, material);
   node->AttachChild(line);
 
   const float thickness = fEdgeThickness.GetFloat();
@@ -326,10 +608,11 @@ NiNode* NavMeshRender::BuildEdgeNode(const EdgeShape& shape) {
   if (shape.ledgeKind == 1) height = fLedgeBoxHalfHeight.GetFloat();
   if (shape.ledgeKind == 2) height = -fLedgeBoxHalfHeight.GetFloat();
   const float centre = height > thickness ? height - thickness : height < 0.0f ? height + thickness : 0.0f;
-  NiTriShape* ledge = CreateBoxGeometry(thickness, boxLength, std::fabs(height), kWhite, false);
+  NiTriShape* ledge = CreateBoxGeometry(thickness, boxLength, std::fabs(height), kWhite, true);
   ledge->SetTranslate(NiPoint3(0.0f, 0.0f, centre));
   ledge->SetAppCulled(shape.ledgeKind == -1);
   AddAlpha(ledge);
+  if (shape.ledgeKind != -1) ApplyMaterial(ledge, material);
   node->AttachChild(ledge);
 
   const uint32_t value = shape.edgeInfo & 0xF;
@@ -340,17 +623,19 @@ NiNode* NavMeshRender::BuildEdgeNode(const EdgeShape& shape) {
   NiPoint3 slabAt(0.0f, -half, 0.0f);
   // A cover value of 2 hangs below the edge.
   if (value == 2) slabAt.z -= coverHeight;
-  AddWorldBox(node, corners, GetEdgeColour(category), slabAt, inverse);
+  AddWorldBox(node, corners, GetEdgeColour(category), material, slabAt, inverse);
 
   const bool b4 = (shape.edgeInfo & 0x10) != 0;
   const bool b5 = (shape.edgeInfo & 0x20) != 0;
   SlabCorners(d * kSideLength, p * kSideHalfWidth, coverHeight, corners);
   const NiColorA black = GetEdgeColour(kCoverSideCategory);
+  QXEffectShaderMaterial* sideMaterial = EdgeMaterial(kCoverSideCategory);
   if ((b4 && shape.against) || (b5 && !shape.against)) {
-    AddWorldBox(node, corners, black, NiPoint3(0.0f, -half - kSideOverhang, kSideRaise), inverse);
+    AddWorldBox(node, corners, black, sideMaterial, NiPoint3(0.0f, -half - kSideOverhang, kSideRaise), inverse);
   }
   if ((b5 && shape.against) || (b4 && !shape.against)) {
-    AddWorldBox(node, corners, black, NiPoint3(0.0f, half + kSideOverhang - kSideLength, kSideRaise), inverse);
+    AddWorldBox(node, corners, black, sideMaterial, NiPoint3(0.0f, half + kSideOverhang - kSideLength, kSideRaise),
+                inverse);
   }
   return node;
 }

@@ -2,6 +2,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "Platform/Havok/hkpEntityListenerTable.h"
+
 hkpShape::hkpShape(btCollisionShape* shape) : m_shape(shape) {}
 hkpShape::~hkpShape() = default;
 
@@ -179,6 +181,7 @@ void hkpRigidBody::setPositionAndRotation(const hkVector4& position, const float
 
 hkpRigidBody::~hkpRigidBody() {
   if (hkpWorld* world = getWorld()) world->removeEntity(this);
+  hkpEntityListenerTable::Forget(this);
 }
 
 void hkpRigidBody::setMass(float mass) {

@@ -10,6 +10,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "Platform/Havok/hkError.h"
+#include "Platform/Havok/hkpEntityListenerTable.h"
 #include "Platform/Havok/hkTransform.h"
 #include "Platform/Havok/hkpAllCdPointCollector.h"
 #include "Platform/Havok/hkpAllRayHitCollector.h"
@@ -397,6 +398,7 @@ bool hkpWorld::removeEntity(hkpEntity* entity) {
   CheckWriteAccess("removeEntity: the world is not marked for write by this thread");
   for (hkpEntityListener* listener : std::vector<hkpEntityListener*>(m_listeners))
     listener->entityRemovedCallback(entity);
+  hkpEntityListenerTable::NotifyRemoved(entity);
   // As in the kit, an entity takes its constraints out of the world with it.
   for (size_t i = m_constraints.size(); i-- > 0;) {
     hkpConstraintInstance* constraint = m_constraints[i];
@@ -488,6 +490,7 @@ void hkpWorld::stepDeltaTime(float seconds) {
   RecordViolatedConstraints();
   UpdateContacts();
   ReportBodyContactPoints();
+  hkpEntityListenerTable::NotifyStepped(m_entities);
   for (hkpWorldPostSimulationListener* listener : std::vector<hkpWorldPostSimulationListener*>(m_postListeners))
     listener->postSimulationCallback(this);
 }
@@ -829,6 +832,7 @@ void hkpWorld::stepFixed(float seconds) {
   RecordViolatedConstraints();
   UpdateContacts();
   ReportBodyContactPoints();
+  hkpEntityListenerTable::NotifyStepped(m_entities);
   for (hkpWorldPostSimulationListener* listener : std::vector<hkpWorldPostSimulationListener*>(m_postListeners))
     listener->postSimulationCallback(this);
 }

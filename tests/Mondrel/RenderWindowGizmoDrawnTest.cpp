@@ -4,7 +4,8 @@
 // distances show it over the box at the same size on screen. The module's
 // scale gizmo keeps world axes. The reference module puts the gizmo of its
 // manipulation mode on the selection, and a drag on the translation gizmo's
-// X arrow moves a drawn reference along X only, undoably.
+// X arrow moves a drawn reference along X only, undoably. Navmesh drawings
+// shown in the window take their categories' colours.
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,12 @@
 #include "Mondrel/misc/RenderWindow/Gizmos/VLTRenderWindowPrimitiveGizmo.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowReferenceEditModule.h"
 #include "Mondrel/misc/Undo/MainWindowUndo.h"
+#include "Mondrel/Pathfinding/EditorNavMesh.h"
+#include "Mondrel/Pathfinding/NavMeshRender.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMeshArray.h"
+#include "QRNShared/Pathfinding/NavMeshEditingManager.h"
+#include "QXPathfinding/QXNavmeshTriangle.h"
 #include "Mondrel/misc/Undo/UndoStack.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -664,4 +671,81 @@ TEST_F(RenderWindowGizmoDrawnTest, TheScaleGizmosVectorStepsTheScaleByItsDominan
   module->OnScaleByVector(NiPoint3(1.0f, 0.0f, 0.0f));
   EXPECT_EQ(crate->GetScalePercent(), 99);
   module->ClearSelection(true);
+}
+
+TEST_F(RenderWindowGizmoDrawnTest, NavMeshTrianglesAndEdgesAreDrawnInTheirCategoriesColours) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  ASSERT_TRUE(NavMeshRender::HasSingleton());  // made with the window
+  const bool ownsManager = !NavMeshEditingManager::HasSingleton();
+  if (ownsManager) NavMeshEditingManager::Create();
+  const bool ownsSet = !EditorNavMesh::HasSingleton();
+  if (ownsSet) EditorNavMesh::Create();
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Hall");
+  m_window->ShowCell(hall, true);
+  NiPoint3 centre, rotation;
+  hall->GetCenterPoint(centre, rotation);
+  // Two large triangles side by side below the camera: water (blue) to the
+  // left, ordinary (red) to the right, sharing the edge along x = centre.x.
+  QXTSmartPointer<NavMesh> navMesh(new NavMesh());
+  const float z = centre.z;
+  for (const NiPoint3& corner : {NiPoint3(-300, -300, 0), NiPoint3(0, -300, 0), NiPoint3(0, 300, 0),
+                                 NiPoint3(300, -300, 0)}) {
+    navMesh->AddVertex(NiPoint3(centre.x + corner.x, centre.y + corner.y, z));
+  }
+  navMesh->AddTriangleOriented(0, 1, 2);
+  navMesh->AddTriangleOriented(1, 3, 2);
+  for (uint16_t t = 0; t < 2; ++t) navMesh->RelinkTriangle(t);
+  navMesh->GetTriangle(0)->flags |= QXNavmeshTriangle::kWater;
+  NavMeshArray array;
+  array.AddNavMesh(navMesh);
+  EditorNavMesh::GetSingleton()->BuildFromNavMeshArray(array, true);
+  m_window->GetCameraRig()->SetPosition(NiPoint3(centre.x, centre.y, centre.z + 1000.0f));
+  const NiCamera* camera = m_window->GetCameraRig()->GetSceneCamera();
+  const NiWindow& viewport = *m_window->GetViewport();
+  auto pixelAt = [&](const NiPoint3& point) -> int64_t {
+    float u = 0, v = 0;
+    if (!camera->WorldPtToScreenPt(point, u, v, 0.00001f)) return -1;
+    return GizmoFramePixel(viewport, int(u * float(viewport.GetPresentedWidth())),
+                           int((1.0f - v) * float(viewport.GetPresentedHeight())));
+  };
+  const NiPoint3 waterPoint(centre.x - 150, centre.y - 100, z);
+  const NiPoint3 plainPoint(centre.x + 150, centre.y - 100, z);
+  auto draw = [&]() {
+    m_roots.m_sceneRoot->Update(0.0f);
+    SendMessageA(m_window->GetWindow(), WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+  };
+  auto red = [](int64_t c) { return int((c >> 16) & 0xFF); };
+  auto green = [](int64_t c) { return int((c >> 8) & 0xFF); };
+  auto blue = [](int64_t c) { return int(c & 0xFF); };
+
+  draw();
+  const int64_t bareWater = pixelAt(waterPoint), barePlain = pixelAt(plainPoint);
+  NavMeshRender::SetShown(true);
+  draw();
+  const int64_t water = pixelAt(waterPoint), plain = pixelAt(plainPoint);
+  ASSERT_GE(water, 0);
+  ASSERT_GE(plain, 0);
+  // Each face tints what lies under it towards its category's colour.
+  EXPECT_GT(blue(water), blue(bareWater) + 20) << std::hex << water << " " << bareWater;
+  EXPECT_GT(blue(water), red(water) + 20) << std::hex << water;
+  EXPECT_GT(red(plain), red(barePlain) + 20) << std::hex << plain << " " << barePlain;
+  EXPECT_GT(red(plain), blue(plain) + 20) << std::hex << plain;
+  // The shared edge (no ledge kind: category 6, yellow) crosses the row between them.
+  float u = 0, v = 0;
+  ASSERT_TRUE(camera->WorldPtToScreenPt(NiPoint3(centre.x, centre.y - 100, z), u, v, 0.00001f));
+  const int row = int((1.0f - v) * float(viewport.GetPresentedHeight()));
+  const int column = int(u * float(viewport.GetPresentedWidth()));
+  bool yellow = false;
+  for (int x = column - 3; x <= column + 3 && !yellow; ++x) {
+    const int64_t c = GizmoFramePixel(viewport, x, row);
+    yellow = c >= 0 && red(c) > 150 && green(c) > 150 && blue(c) < 100;
+  }
+  EXPECT_TRUE(yellow);
+  // Hidden again, the window shows what lies under the navmesh.
+  NavMeshRender::SetShown(false);
+  EditorNavMesh::GetSingleton()->Clear(false);
+  draw();
+  EXPECT_EQ(pixelAt(waterPoint), bareWater);
+  if (ownsSet) EditorNavMesh::Shutdown();
+  if (ownsManager) NavMeshEditingManager::Destroy();
 }

@@ -7,7 +7,9 @@
 
 #include "NavmeshTestSupport.h"
 #include "PathingTestWorld.h"
+#include "Platform/Havok/hkMemoryRouter.h"
 #include "QXHavok/PhysicsTestSupport.h"
+#include "QXHavok/phxWorldBoxQuery.h"
 #include "QXPathfinding/QXPathingGroundCheck.h"
 
 namespace {
@@ -121,6 +123,41 @@ TEST_F(QXPathingGroundCheckTest, ALineIsWalkedOverTheFloorAndStoppedByWallsAndHe
   QXPathingGroundCheck check;
   EXPECT_EQ(check.Run(task, result), 2);
   EXPECT_EQ(check.GetRayCount(), 0);
+}
+
+TEST_F(QXPathingGroundCheckTest, TheRunsQueryTakesItsScratchFromTheThreadsRouterAndGivesItBack) {
+  hkMemoryRouter router;
+  hkMemoryRouter* previous = hkMemoryRouter::getInstancePtr();
+  hkMemoryRouter::replaceInstance(&router);
+  const uint32_t wanted = phxWorldBoxQuery::GetScratchSize(*m_world);
+  EXPECT_GT(wanted, 0u);
+  EXPECT_EQ(wanted % phxWorldBoxQuery::kScratchGranule, 0u);
+  {
+    // The query keeps its box (physics scale) in the block while it runs.
+    phxWorldBoxQuery query;
+    ASSERT_TRUE(query.Begin(m_world, NiPoint3(-1, -2, -3), NiPoint3(4, 5, 6)));
+    EXPECT_EQ(router.heap().getLiveBlocks(), 1);
+    EXPECT_EQ(query.GetScratchBytes(), wanted);
+    EXPECT_EQ(query.GetMinimum(), NiPoint3(-1, -2, -3));
+    EXPECT_EQ(query.GetMaximum(), NiPoint3(4, 5, 6));
+    float fraction = 0.0f;
+    EXPECT_TRUE(query.CastRay({0, 0, 32}, {0, 0, -256}, QXPathingGroundCheck::kCollisionFilter, fraction));
+    EXPECT_NEAR(32.0f - 288.0f * fraction, m_floor, 1e-3f);
+    query.End();
+    EXPECT_FALSE(query.IsRunning());
+    EXPECT_FALSE(query.CastRay({0, 0, 32}, {0, 0, -256}, QXPathingGroundCheck::kCollisionFilter, fraction));
+    EXPECT_EQ(fraction, 1.0f);
+    EXPECT_FALSE(query.Begin(nullptr, NiPoint3(), NiPoint3()));
+  }
+  EXPECT_EQ(router.heap().getLiveBlocks(), 0);
+  QXPathingGroundCheckTask task = Line({0, 0, m_floor}, {0, 100, m_floor});
+  QXPathingGroundCheckResult result;
+  QXPathingGroundCheck check;
+  EXPECT_EQ(check.GetLastScratchBytes(), 0u);
+  EXPECT_EQ(check.Run(task, result), 1);
+  EXPECT_EQ(check.GetLastScratchBytes(), wanted);
+  EXPECT_EQ(router.heap().getLiveBlocks(), 0);
+  hkMemoryRouter::replaceInstance(previous);
 }
 
 TEST_F(QXPathingGroundCheckTest, CandidatesAreTriedInOrderWithinTheRayBudget) {

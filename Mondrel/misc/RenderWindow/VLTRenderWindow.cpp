@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "Gamebryo/CoreLibs/NiCollision/NiCollisionTraversals.h"
+#include "Mondrel/Pathfinding/NavMeshRender.h"
 #include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/misc/CellView/CellView.h"
 #include "Mondrel/misc/MainWindow/EditorPreferences.h"
@@ -838,8 +839,9 @@ void VLTRenderWindow::CreateDialogParts(HWND dialog) {
   m_cursors[3] = LoadEditorCursor(184);
   m_cursors[4] = LoadEditorCursor(276);
   m_cursors[5] = LoadEditorCursor(278);
-  // 11. The pathfinding debug drawing exists from now on.
+  // 11. The pathfinding debug drawing and the navmesh drawing exist from now on.
   PathingDebugDraw::GetSingleton();
+  NavMeshRender::Create();
   // 13. The gizmos, once for the process.
   CreateGizmos();
   // The placement the window had when it was last closed.

@@ -5,6 +5,7 @@
 
 #include "Mondrel/Pathfinding/EditorNavMesh.h"
 #include "Mondrel/Pathfinding/NavMeshGeneration.h"
+#include "Mondrel/Pathfinding/NavMeshRender.h"
 #include "Mondrel/misc/Startup/AutomatedProcesses.h"
 #include "Mondrel/QRNForms/Gameplay/ScriptEditWindow.h"
 #include "Mondrel/misc/CellView/CellView.h"
@@ -288,6 +289,8 @@ void ShutdownEditor() {
   }
   // The pathing object, once no data or world manager asks it for cells.
   if (Pathing::HasSingleton()) Pathing::Destroy();
+  // The navmesh drawing gives its materials back while the cache lives.
+  if (NavMeshRender::HasSingleton()) NavMeshRender::Destroy();
   QRNImageSpaceModifier::DestroyStaticModifier();
   DialogueSubtypeTable::ReleaseTopicSubtypeSettingNames();
   QXShaderSDM::ShutdownMaterialCache();

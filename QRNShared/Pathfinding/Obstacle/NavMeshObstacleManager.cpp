@@ -9,6 +9,8 @@
 #include "Platform/Havok/hkpRigidBody.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
+#include "QRNShared/Pathfinding/Obstacle/phxObstacleDeactivationListener.h"
+#include "QRNShared/Pathfinding/Obstacle/phxObstacleRemovalListener.h"
 #include "QRNShared/QRNForms/Gameplay/VLTCollisionLayer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -19,6 +21,7 @@
 #include "QXHavok/phxCollisionFilter.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxRigidBody.h"
+#include "QXHavok/phxWorld.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/Setting.h"
 #include "QXPathfinding/QXNavmeshInfo.h"
@@ -65,7 +68,8 @@ NiPoint3 NormalizedOrSame(const NiPoint3& v) {
   return length < 1e-6f ? v : v * (1.0f / length);
 }
 
-void CollectFrom(NiAVObject* node, bool exterior, QXNavmeshReferenceObstacleArray& out) {
+void CollectFrom(NiAVObject* node, bool exterior, QXNavmeshReferenceObstacleArray& out,
+                 std::vector<phxRigidBody*>* bodies) {
   if (node == nullptr) return;
   auto* collision = dynamic_cast<phxCollisionObject*>(node->GetCollisionObject());
   if (phxRigidBody* body = collision != nullptr ? collision->GetRigidBody() : nullptr) {
@@ -77,10 +81,11 @@ void CollectFrom(NiAVObject* node, bool exterior, QXNavmeshReferenceObstacleArra
       obstacle->m_owner = &out.m_obstacles;
       NavMeshObstacleManager::FitObstacleBox(*body, exterior, *obstacle.Get());
       out.m_obstacles.Add(obstacle);
+      if (bodies != nullptr) bodies->push_back(body);
     }
   }
   if (NiNode* children = node->IsNode()) {
-    for (uint32_t i = 0; i < children->GetArrayCount(); ++i) CollectFrom(children->GetAt(i), exterior, out);
+    for (uint32_t i = 0; i < children->GetArrayCount(); ++i) CollectFrom(children->GetAt(i), exterior, out, bodies);
   }
 }
 
@@ -91,7 +96,9 @@ bool Overlaps(const NiPoint3& aLow, const NiPoint3& aHigh, const NiPoint3& bLow,
 
 }  // namespace
 
-NavMeshObstacleManager::NavMeshObstacleManager() {
+NavMeshObstacleManager::NavMeshObstacleManager()
+    : m_deactivationListener(std::make_unique<phxObstacleDeactivationListener>()),
+      m_removalListener(std::make_unique<phxObstacleRemovalListener>()) {
   QXTaskletManager* tasklets = QXTaskletManager::GetSingleton();
   if (tasklets != nullptr && tasklets->CreateTaskletGroup(&m_taskletGroup)) tasklets->BeginTaskletGroup(m_taskletGroup);
   ICellAttachDetachEventSource::AddStandingSink(this);
@@ -105,6 +112,7 @@ NavMeshObstacleManager::~NavMeshObstacleManager() {
     source->UnregisterSink(this);
   }
   ICellAttachDetachEventSource::RemoveStandingSink(this);
+  ReleaseTrackedEntities();
   Clear();
   if (m_taskletGroup != nullptr) QXTaskletManager::GetSingleton()->DestroyTaskletGroup(&m_taskletGroup, true);
 }
@@ -178,7 +186,9 @@ void NavMeshObstacleManager::Update() {
       continue;
     }
     QXTSmartPointer<QXNavmeshReferenceObstacleArray> array(new QXNavmeshReferenceObstacleArray(id));
-    CollectObstacles(*reference, *array.Get());
+    std::vector<phxRigidBody*> bodies;
+    CollectObstacles(*reference, *array.Get(), &bodies);
+    for (phxRigidBody* body : bodies) TrackEntity(body);
     for (uint32_t k = 0; k < array->m_obstacles.GetSize(); ++k) {
       const QXTSmartPointer<QXNavmeshObstacle>& obstacle = array->m_obstacles[k];
       std::vector<NavMesh*> navmeshes;
@@ -258,6 +268,9 @@ uint32_t NavMeshObstacleManager::GetProcessedTaskCount() const {
 }
 
 void NavMeshObstacleManager::Clear() {
+  // The bodies lose the listeners before the manager forgets them, so that
+  // no body keeps a listener the manager may delete.
+  ReleaseTrackedEntities();
   QXWriteLockHold hold(g_obstacleLock);
   // The navmeshes that cut-in obstacles were queued for take every obstacle out.
   for (const auto& entry : m_closedDoors) {
@@ -338,10 +351,11 @@ void NavMeshObstacleManager::FitObstacleBox(const phxRigidBody& body, bool exter
                                .count());
 }
 
-void NavMeshObstacleManager::CollectObstacles(const QRNObjectREFR& reference, QXNavmeshReferenceObstacleArray& out) {
+void NavMeshObstacleManager::CollectObstacles(const QRNObjectREFR& reference, QXNavmeshReferenceObstacleArray& out,
+                                              std::vector<phxRigidBody*>* bodies) {
   const QRNObjectCELL* cell = reference.GetParentCell();
   const bool exterior = cell != nullptr && !cell->IsInterior();
-  CollectFrom(reference.Get3D(), exterior, out);
+  CollectFrom(reference.Get3D(), exterior, out, bodies);
 }
 
 void NavMeshObstacleManager::FindNavmeshes(const QXNavmeshObstacle& box, std::vector<NavMesh*>& out) {
@@ -374,3 +388,38 @@ void NavMeshObstacleManager::FindNavmeshes(const QXNavmeshObstacle& box, std::ve
     }
   }
 }
+
+namespace {
+
+// The wrapper of the world holding entity, or null.
+phxWorld* WorldOf(const hkpEntity* entity) {
+  hkpWorld* world = entity != nullptr ? entity->getWorld() : nullptr;
+  return world != nullptr ? reinterpret_cast<phxWorld*>(world->m_userData) : nullptr;
+}
+
+}  // namespace
+
+void NavMeshObstacleManager::TrackEntity(phxRigidBody* body) {
+  hkpRigidBody* entity = body != nullptr ? body->GetBody() : nullptr;
+  if (entity == nullptr || m_trackedEntities.count(entity) != 0) return;
+  phxWorld* world = WorldOf(entity);
+  if (world != nullptr) world->LockForWrite();
+  hkpEntityListenerTable::AddActivationListener(entity, m_deactivationListener.get());
+  hkpEntityListenerTable::AddEntityListener(entity, m_removalListener.get());
+  if (world != nullptr) world->UnlockWrite();
+  m_trackedEntities.emplace(entity, NiPointer<phxRigidBody>(body));
+}
+
+void NavMeshObstacleManager::ReleaseTrackedEntities() {
+  for (const auto& entry : m_trackedEntities) {
+    auto* entity = const_cast<hkpEntity*>(entry.first);
+    phxWorld* world = WorldOf(entity);
+    if (world != nullptr) world->LockForWrite();
+    hkpEntityListenerTable::RemoveActivationListener(entity, m_deactivationListener.get());
+    hkpEntityListenerTable::RemoveEntityListener(entity, m_removalListener.get());
+    if (world != nullptr) world->UnlockWrite();
+  }
+  m_trackedEntities.clear();
+}
+
+bool NavMeshObstacleManager::IsTracking(const hkpEntity* entity) const { return m_trackedEntities.count(entity) != 0; }

@@ -204,6 +204,8 @@ void QRNObjectCELL::AttachCell(NiNode* parent) {
   CellRefLockEnter();
   for (uint32_t i = m_references.GetSize(); i > 0; --i) AttachReference3D(m_references[i - 1]);
   CellRefLockLeave();
+  // The cell's doors may block navmeshes now: the obstacle manager is asked to look again.
+  if (NavMeshObstacleManager* obstacles = NavMeshObstacleManager::GetSingletonOrNull()) obstacles->RequestUpdate();
   // Attached; the water objects come back.
   SetWaterObjectsDisabled(false);
   m_detached = false;

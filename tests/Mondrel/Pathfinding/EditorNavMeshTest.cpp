@@ -19,6 +19,7 @@
 #include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/Pathfinding/NavMeshEditVertex.h"
 #include "Mondrel/Pathfinding/NavMeshRender.h"
+#include "Mondrel/Pathfinding/NavMeshRenderTestSupport.h"
 #include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRN.h"
@@ -26,6 +27,7 @@
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshArray.h"
 #include "QRNShared/Pathfinding/NavMeshEditingManager.h"
+#include "QRNShared/Pathfinding/Pathing/Pathing.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QXCore/IAssertionHandler.h"
@@ -38,6 +40,8 @@
 #include "QXMain/QXDebugGeometry.h"
 #include "QXPathfinding/QXNavmeshRender.h"
 #include "QXPathfinding/QXNavmeshTriangle.h"
+#include "QXShader/Shaders/QXEffectShaderMaterial.h"
+#include "QXShader/Shaders/QXEffectShaderProperty.h"
 
 namespace {
 
@@ -849,31 +853,105 @@ TEST_F(EditorNavMeshTest, InACellWorldAWallOneHundredHighGivesSixUnderOpenSkyAnd
 }
 
 TEST_F(EditorNavMeshTest, NotifiedObjectsHangUnderTheirNavMeshsNodeAndLeadBackToTheObject) {
-  const bool hadRender = QXNavmeshRender::HasSingleton();
-  if (!hadRender) QXNavmeshRender::Create();
-  NiNode* root = QXNavmeshRender::GetSingleton()->GetRoot();
-  const uint32_t children = root->GetChildCount();
+  ScopedNavMeshRender scoped;
+  NavMeshRender::SetShown(true);
+  NiNode* root = scoped.Render().GetRoot();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->GetParent(), ScopedNavMeshRender::DebugRoot());
   NavMeshArray array;
   array.AddNavMesh(MakeStrip(1));
   array.AddNavMesh(MakeStrip(1, 300.0f));
   m_set->BuildFromNavMeshArray(array, true);
-  EXPECT_EQ(root->GetChildCount(), children + 2);
+  EXPECT_EQ(root->GetChildCount(), 2u);
   for (NavMeshEditObject* object : {static_cast<NavMeshEditObject*>(m_set->GetVertices()[5]),
                                     static_cast<NavMeshEditObject*>(m_set->GetTriangles()[3]),
                                     static_cast<NavMeshEditObject*>(m_set->GetEdges()[9])}) {
     ASSERT_NE(object->GetDrawing(), nullptr);
     EXPECT_EQ(NavMeshRender::GetObjectOfNode(object->GetDrawing()), object);
+    EXPECT_TRUE(NavMeshRender::HasEditObject(object->GetDrawing()));
     EXPECT_EQ(object->GetDrawing()->GetParent()->GetParent(), root);
   }
   m_set->Clear(false);
-  EXPECT_EQ(root->GetChildCount(), children);
+  EXPECT_EQ(root->GetChildCount(), 0u);
+  EXPECT_EQ(root->GetParent(), nullptr);
   EXPECT_EQ(NavMeshRender::GetNavmeshNodeCount(), 0u);
-  if (!hadRender) QXNavmeshRender::Destroy();
+}
+
+namespace {
+
+// The material an object's drawing (or its first child) carries.
+const QXEffectShaderMaterial* DrawnMaterial(NiAVObject* drawing) {
+  if (NiNode* node = drawing != nullptr ? drawing->IsNode() : nullptr) drawing = node->GetAt(0);
+  auto* geometry = NiDynamicCast<NiGeometry>(drawing);
+  auto* property = geometry != nullptr ? NiDynamicCast<QXEffectShaderProperty>(geometry->GetShaderProperty()) : nullptr;
+  return property != nullptr ? property->GetEffectMaterial() : nullptr;
+}
+
+}  // namespace
+
+TEST_F(EditorNavMeshTest, DrawingsCarryTheMaterialsOfTheirCategories) {
+  ScopedNavMeshRender scoped;
+  NavMeshRender::SetShown(true);
+  const NavMeshRender& render = scoped.Render();
+  QXTSmartPointer<NavMesh> navMesh = MakeStrip(1);
+  navMesh->GetTriangle(1)->flags |= QXNavmeshTriangle::kWater;
+  NavMeshArray array;
+  array.AddNavMesh(navMesh);
+  m_set->BuildFromNavMeshArray(array, true);
+  for (uint32_t i = 0; i < m_set->GetTriangles().GetSize(); ++i) {
+    const NavMeshEditTriangle* triangle = m_set->GetTriangles()[i];
+    const uint32_t category = triangle->GetIndex() == 1 ? 7u : 0u;  // water, else ordinary
+    EXPECT_EQ(DrawnMaterial(triangle->GetDrawing()), render.GetTriangleMaterial(category)) << i;
+  }
+  // Edges without a ledge kind are category 6; vertices used by triangles, in state 0, category 0.
+  EXPECT_EQ(DrawnMaterial(m_set->GetEdges()[0]->GetDrawing()), render.GetEdgeMaterial(6));
+  NavMeshEditVertex* vertex = m_set->GetVertices()[3];
+  auto* marker = NiDynamicCast<NiGeometry>(vertex->GetDrawing());
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(marker->GetModelData()->GetVertexCount(), 6u);  // an octahedron
+  EXPECT_EQ(marker->GetTranslate(), vertex->GetPosition());
+  EXPECT_EQ(DrawnMaterial(marker), render.GetEdgeMaterial(0));
+  vertex->Select();
+  EXPECT_EQ(DrawnMaterial(marker), render.GetEdgeMaterial(2));
+  vertex->Deselect();
+  // The low-alpha mode fades the ordinary triangles' one material, and with it every drawing.
+  NavMeshRender::SetLowAlphaMode(true);
+  EXPECT_FLOAT_EQ(DrawnMaterial(m_set->GetTriangles()[0]->GetDrawing())->m_afBaseColor[3], 0.2f);
+  NavMeshRender::SetLowAlphaMode(false);
+  EXPECT_FLOAT_EQ(DrawnMaterial(m_set->GetTriangles()[0]->GetDrawing())->m_afBaseColor[3], 0.35f);
+  m_set->Clear(false);
+}
+
+TEST_F(EditorNavMeshTest, InDrawModeOneNewDrawingsGoWithoutShaderFlag31) {
+  ScopedNavMeshRender scoped;
+  NavMeshRender::SetShown(true);
+  Pathing* pathing = Pathing::GetSingletonOrNull();
+  ASSERT_NE(pathing, nullptr);
+  const uint32_t savedMode = pathing->GetNavMeshDrawMode();
+  pathing->SetNavMeshDrawMode(0);
+  NavMeshArray first;
+  first.AddNavMesh(MakeStrip(1));
+  m_set->BuildFromNavMeshArray(first, true);
+  NavMeshRender::SetLowAlphaMode(false);  // the normal mode sets flag 31 on everything drawn
+  pathing->SetNavMeshDrawMode(1);
+  NavMeshArray second;
+  second.AddNavMesh(MakeStrip(1, 300.0f));
+  m_set->BuildFromNavMeshArray(second, true);
+  ASSERT_EQ(m_set->GetTriangles().GetSize(), 4u);
+  for (uint32_t i = 0; i < 4; ++i) {
+    auto* face = NiDynamicCast<NiGeometry>(m_set->GetTriangles()[i]->GetDrawing());
+    ASSERT_NE(face, nullptr);
+    auto* property = NiDynamicCast<QXEffectShaderProperty>(face->GetShaderProperty());
+    ASSERT_NE(property, nullptr);
+    EXPECT_EQ(property->GetFlag(31), i < 2) << i;
+  }
+  pathing->SetNavMeshDrawMode(savedMode);
+  m_set->Clear(false);
 }
 
 TEST_F(EditorNavMeshTest, ARefreshedCoverEdgeDrawsItsCoverOnlyWhileCoverIsShown) {
-  const bool hadRender = QXNavmeshRender::HasSingleton();
-  if (!hadRender) QXNavmeshRender::Create();
+  ScopedNavMeshRender scoped;
+  NavMeshRender::SetShown(true);
   QXTSmartPointer<NavMesh> navMesh = MakeStrip(1);
   NavMeshArray array;
   array.AddNavMesh(navMesh);
@@ -896,12 +974,11 @@ TEST_F(EditorNavMeshTest, ARefreshedCoverEdgeDrawsItsCoverOnlyWhileCoverIsShown)
     EXPECT_EQ(node->GetChildCount(), shown ? 4u : 2u);  // line and ledge box, then the slab and one side box
   }
   m_set->Clear(false);
-  if (!hadRender) QXNavmeshRender::Destroy();
 }
 
 TEST_F(EditorNavMeshTest, TrianglesAreDrawnAsOneFaceAndADrawingOfAnotherShapeIsLeftAlone) {
-  const bool hadRender = QXNavmeshRender::HasSingleton();
-  if (!hadRender) QXNavmeshRender::Create();
+  ScopedNavMeshRender scoped;
+  NavMeshRender::SetShown(true);
   NavMeshArray array;
   array.AddNavMesh(MakeStrip(1));
   m_set->BuildFromNavMeshArray(array, true);
@@ -921,7 +998,6 @@ TEST_F(EditorNavMeshTest, TrianglesAreDrawnAsOneFaceAndADrawingOfAnotherShapeIsL
   EXPECT_EQ(Assertions(), std::vector<std::string>{"Not a triange"});
   EXPECT_EQ(NiDynamicCast<NiGeometry>(static_cast<NiAVObject*>(line))->GetModelData()->GetVertices()[1], NiPoint3(1, 0, 0));
   m_set->Clear(false);
-  if (!hadRender) QXNavmeshRender::Destroy();
 }
 
 TEST_F(EditorNavMeshTest, MovingTrianglesOfTwoNavMeshesIsRefused) {

@@ -1,6 +1,7 @@
 // The navmesh drawings read back as scene graphs: the category tables, the
-// alpha modes, and an edge's line, ledge box, cover slab and side boxes in
-// world space.
+// alpha modes, an edge's line, ledge box, cover slab and side boxes in world
+// space, the categories' materials and vertex templates, the shown and
+// hidden display, the obstacle display and the compaction.
 
 #include "Mondrel/Pathfinding/NavMeshRender.h"
 
@@ -13,6 +14,14 @@
 #include "Platform/Gamebryo/NiGeometryData.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiPointer.h"
+#include "Platform/Gamebryo/NiAlphaProperty.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "Mondrel/Pathfinding/NavMeshRenderTestSupport.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
+#include "QXPathfinding/QXNavmeshObstacle.h"
+#include "QXPathfinding/QXPathingDebugRenderer.h"
+#include "QXShader/Shaders/QXEffectShaderMaterial.h"
+#include "QXShader/Shaders/QXEffectShaderProperty.h"
 
 namespace {
 
@@ -188,6 +197,152 @@ TEST(NavMeshRender, CoverSlabsAndSideBoxes) {
   NiPointer<NiNode> node = NavMeshRender::BuildEdgeNode(shape);
   NavMeshRender::SetCoverShown(true);
   EXPECT_EQ(node->GetChildCount(), 2u);
+}
+
+const QXEffectShaderProperty* EffectProperty(const NiAVObject* object) {
+  auto* geometry = NiDynamicCast<NiGeometry>(const_cast<NiAVObject*>(object));
+  return geometry != nullptr ? NiDynamicCast<QXEffectShaderProperty>(geometry->GetShaderProperty()) : nullptr;
+}
+
+TEST(NavMeshRender, EachCategoryHasItsOwnEdgeAndTriangleMaterialAndAWhiteOctahedron) {
+  ScopedNavMeshRender scoped;
+  const NavMeshRender& render = scoped.Render();
+  ASSERT_NE(render.GetAlphaProperty(), nullptr);
+  EXPECT_EQ(render.GetAlphaProperty()->GetFlags(), 237);
+  const struct {
+    uint32_t category;
+    float r, g, b;
+  } colours[] = {{0, 1, 0, 0}, {3, 0, 1, 0}, {4, 0, 1, 0.5f}, {9, 1, 1, 1}, {10, 0, 0, 0}, {12, 0.75f, 0.25f, 1},
+                 {16, 0.75f, 0, 0}};
+  for (const auto& c : colours) {
+    const QXEffectShaderMaterial* edge = render.GetEdgeMaterial(c.category);
+    const QXEffectShaderMaterial* triangle = render.GetTriangleMaterial(c.category);
+    ASSERT_NE(edge, nullptr);
+    ASSERT_NE(triangle, nullptr);
+    const float offset = 0.0001f * float(c.category);
+    const NiColorA edgeColour = NavMeshRender::GetEdgeColour(c.category);
+    const NiColorA triangleColour = NavMeshRender::GetTriangleColour(c.category);
+    const float wantedEdge[4] = {c.r - offset, c.g, c.b, edgeColour.a};
+    const float wantedTriangle[4] = {c.r, c.g - offset, c.b, triangleColour.a};
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_FLOAT_EQ(edge->m_afBaseColor[k], wantedEdge[k]) << c.category << " " << k;
+      EXPECT_FLOAT_EQ(triangle->m_afBaseColor[k], wantedTriangle[k]) << c.category << " " << k;
+    }
+  }
+  for (uint32_t i = 0; i < NavMeshRender::kCategoryCount; ++i) {
+    for (uint32_t j = 0; j < i; ++j) EXPECT_NE(render.GetEdgeMaterial(i), render.GetEdgeMaterial(j));
+    const NiTriShape* marker = render.GetVertexTemplate(i);
+    ASSERT_NE(marker, nullptr);
+    const NiGeometryData* data = marker->GetModelData();
+    ASSERT_EQ(data->GetVertexCount(), 6u);
+    EXPECT_FLOAT_EQ(data->GetVertices()[2].x, 2.5f);  // fPointSize
+    for (uint32_t k = 0; k < 6; ++k) EXPECT_EQ(data->GetColors()[k], NiColorA(1, 1, 1, 1));
+    const QXEffectShaderProperty* property = EffectProperty(marker);
+    ASSERT_NE(property, nullptr);
+    EXPECT_EQ(property->GetMaterial(), render.GetEdgeMaterial(i));
+    EXPECT_FALSE(property->GetFlag(32));
+  }
+  EXPECT_EQ(render.GetVertexTemplate(NavMeshRender::kCategoryCount), nullptr);
+}
+
+TEST(NavMeshRender, TheLowAlphaModeChangesTheMaterialsAndShaderFlag31OfTheDrawings) {
+  ScopedNavMeshRender scoped;
+  NavMeshRender::SetShown(true);
+  NavMeshRender::EdgeShape shape;
+  shape.b = NiPoint3(0, 100, 0);
+  shape.ledgeKind = 0;
+  NiPointer<NiNode> edge = NavMeshRender::BuildEdgeNode(shape);
+  scoped.Render().GetRoot()->AttachChild(edge);
+  for (bool low : {true, false}) {
+    NavMeshRender::SetLowAlphaMode(low);
+    EXPECT_FLOAT_EQ(scoped.Render().GetTriangleMaterial(0)->m_afBaseColor[3], low ? 0.2f : 0.35f);
+    EXPECT_FLOAT_EQ(scoped.Render().GetEdgeMaterial(2)->m_afBaseColor[3], low ? 0.5f : 0.75f);
+    EXPECT_FLOAT_EQ(scoped.Render().GetEdgeMaterial(10)->m_afBaseColor[3], low ? 0.65f : 0.8f);
+    for (uint32_t child : {0u, 1u}) {
+      ASSERT_NE(EffectProperty(edge->GetAt(child)), nullptr);
+      EXPECT_EQ(EffectProperty(edge->GetAt(child))->GetFlag(31), !low) << low;
+      EXPECT_EQ(EffectProperty(edge->GetAt(child))->GetMaterial(), scoped.Render().GetEdgeMaterial(2));
+    }
+  }
+  NavMeshRender::SetShown(false);
+}
+
+TEST(NavMeshRender, HidingEmptiesTheDebugRootButPutsBackThePathingRenderersRoots) {
+  ScopedNavMeshRender scoped;
+  const bool ownPathing = !QXPathingDebugRenderer::HasSingleton();
+  if (ownPathing) QXPathingDebugRenderer::Create();
+  QXPathingDebugRenderer* pathing = QXPathingDebugRenderer::GetSingleton();
+  NiNode* debugRoot = ScopedNavMeshRender::DebugRoot();
+  NiPointer<NiNode> pathGeometry = new NiNode;  // as the path test's display hangs there
+  debugRoot->AttachChild(pathGeometry);
+  debugRoot->AttachChild(pathing->GetRootA());
+  debugRoot->AttachChild(pathing->GetRootB());
+
+  NavMeshRender::SetShown(true);
+  EXPECT_TRUE(NavMeshRender::IsShown());
+  NiNode* root = scoped.Render().GetRoot();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->GetParent(), debugRoot);
+  EXPECT_EQ(root->GetTranslate(), NiPoint3(0, 0, 1));
+  QXTSmartPointer<NavMesh> navMesh(new NavMesh());
+  NiNode* navMeshNode = NavMeshRender::GetNavmeshNode(navMesh.Get(), 0);
+  ASSERT_NE(navMeshNode, nullptr);
+  EXPECT_EQ(navMeshNode->GetParent(), root);
+  EXPECT_EQ(NavMeshRender::GetNavmeshNode(navMesh.Get(), 0), navMeshNode);
+
+  NavMeshRender::SetShown(false);
+  EXPECT_FALSE(NavMeshRender::IsShown());
+  EXPECT_EQ(root->GetParent(), nullptr);
+  EXPECT_EQ(pathGeometry->GetParent(), nullptr);
+  EXPECT_EQ(debugRoot->GetChildCount(), 2u);
+  EXPECT_EQ(pathing->GetRootA()->GetParent(), debugRoot);
+  EXPECT_EQ(pathing->GetRootB()->GetParent(), debugRoot);
+  EXPECT_EQ(NavMeshRender::GetNavmeshNodeCount(), 0u);
+  EXPECT_EQ(navMeshNode->GetParent(), nullptr);
+  if (ownPathing) QXPathingDebugRenderer::Destroy();
+}
+
+TEST(NavMeshRender, ObstaclesShowAsTheirBoxesAndCompactingDropsTrailingSlots) {
+  ScopedNavMeshRender scoped;
+  QXTArray<QXTSmartPointer<QXNavmeshObstacle>> obstacles;
+  for (float x : {100.0f, 300.0f}) {
+    QXTSmartPointer<QXNavmeshObstacle> obstacle(new QXNavmeshObstacle());
+    obstacle->m_position = NiPoint3(x, 0, 10);
+    // A quarter turn about z: local x runs along world y.
+    obstacle->m_rotation[0][0] = 0, obstacle->m_rotation[0][1] = -1;
+    obstacle->m_rotation[1][0] = 1, obstacle->m_rotation[1][1] = 0;
+    obstacle->m_localMinimum = NiPoint3(-40, -5, 0);
+    obstacle->m_localMaximum = NiPoint3(40, 5, 60);
+    obstacles.Add(obstacle);
+  }
+  for (uint32_t count : {2u, 1u}) {
+    while (obstacles.GetSize() > count) obstacles.RemoveRange(obstacles.GetSize() - 1, 1);
+    NavMeshRender::ShowObstacles(obstacles);
+    NiNode* node = scoped.Render().GetObstacleNode();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->GetParent(), ScopedNavMeshRender::DebugRoot());
+    ASSERT_EQ(node->GetChildCount(), count);  // emptied before it is filled again
+    const Extent box = WorldExtent(*node, 0);
+    ExpectNear(box.min, NiPoint3(95, -40, 10));
+    ExpectNear(box.max, NiPoint3(105, 40, 70));
+    EXPECT_EQ(EffectProperty(node->GetAt(0))->GetMaterial(), scoped.Render().GetTriangleMaterial(11));
+  }
+  NiPointer<NiNode> node = scoped.Render().GetObstacleNode();
+  NavMeshRender::HideObstacles();
+  EXPECT_EQ(node->GetParent(), nullptr);
+  EXPECT_EQ(scoped.Render().GetObstacleNode(), nullptr);
+
+  QXTSmartPointer<NavMesh> navMesh(new NavMesh());
+  NiNode* navMeshNode = NavMeshRender::GetNavmeshNode(navMesh.Get(), 0);
+  ASSERT_NE(navMeshNode, nullptr);
+  NiPointer<NiNode> children[3] = {new NiNode, new NiNode, new NiNode};
+  for (const NiPointer<NiNode>& child : children) navMeshNode->AttachChild(child);
+  navMeshNode->DetachChild(children[1]);
+  navMeshNode->DetachChild(children[2]);
+  EXPECT_EQ(navMeshNode->GetArrayCount(), 3u);
+  NavMeshRender::Compact();
+  EXPECT_EQ(navMeshNode->GetArrayCount(), 1u);
+  NavMeshRender::SetShown(false);
 }
 
 }  // namespace

@@ -15,6 +15,9 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QXHavok/PhysicsTestSupport.h"
+#include "Platform/Havok/hkpEntityListenerTable.h"
+#include "QRNShared/Pathfinding/Obstacle/phxObstacleDeactivationListener.h"
+#include "QRNShared/Pathfinding/Obstacle/phxObstacleRemovalListener.h"
 #include "QXHavok/phxRigidBody.h"
 #include "QXPathfinding/QXNavmeshInfo.h"
 
@@ -90,6 +93,39 @@ TEST(NavMeshObstacleManager, DoorsWaitForTheUpdateAndAClosedThenOpenedDoorQueues
   other->SetBaseObject(&statue);
   (*manager).OnDoorClosed(other.get());
   EXPECT_FALSE((*manager).IsDoorClosed(0x00FE0402));
+}
+
+TEST(NavMeshObstacleManager, TrackedBodiesCarryBothListenersUntilTheManagerIsCleared) {
+  ManagerScope manager;
+  phxWorld::InitPhysics();
+  hkpWorldCinfo info;
+  info.m_gravity = {0.0f, 0.0f, 0.0f, 0.0f};
+  phxWorldPtr world = new phxWorld(info);
+  NiPointer<phxRigidBody> body = PhysicsTest::UnitBox(hkpMotionType::MOTION_DYNAMIC, {0, 0, 0, 0});
+  hkpRigidBody* entity = body->GetBody();
+  world->LockForWrite();
+  world->GetWorld()->addEntity(entity);
+  world->UnlockWrite();
+  const uint32_t asleep = (*manager).GetDeactivationListener().GetHeardCount();
+  const uint32_t removed = (*manager).GetRemovalListener().GetHeardCount();
+  (*manager).TrackEntity(body);
+  (*manager).TrackEntity(body);  // once
+  EXPECT_EQ((*manager).GetTrackedEntityCount(), 1u);
+  EXPECT_TRUE((*manager).IsTracking(entity));
+  EXPECT_EQ(hkpEntityListenerTable::GetListenerCount(entity), 2u);
+  // The listeners hear the body fall asleep and leave its world, and change nothing.
+  world->LockForWrite();
+  for (int step = 0; step < 600 && (*manager).GetDeactivationListener().GetHeardCount() == asleep; ++step) {
+    world->GetWorld()->stepDeltaTime(1.0f / 60.0f);
+  }
+  EXPECT_EQ((*manager).GetDeactivationListener().GetHeardCount(), asleep + 1);
+  world->GetWorld()->removeEntity(entity);
+  world->UnlockWrite();
+  EXPECT_EQ((*manager).GetRemovalListener().GetHeardCount(), removed + 1);
+  EXPECT_TRUE((*manager).IsTracking(entity));
+  (*manager).Clear();
+  EXPECT_EQ((*manager).GetTrackedEntityCount(), 0u);
+  EXPECT_EQ(hkpEntityListenerTable::GetListenerCount(entity), 0u);
 }
 
 TEST(NavMeshObstacleManager, BoxesStandUprightTurnedToTheBodyAndStepOffCellBorders) {

@@ -454,6 +454,7 @@ TEST(Cell3D, AttachingBuildsTheLightsAndDoorObstaclesThatDetachingTakesAway) {
     EXPECT_EQ(hiddenLamp->GetLight(), nullptr);
     EXPECT_TRUE(obstacles->IsDoorClosed(0x00FE0301));
     EXPECT_TRUE(obstacles->IsDoorOpen(0x00FE0302));
+    EXPECT_TRUE(obstacles->IsUpdateRequested());  // the attached 3D asks the manager to look again
     // Lights off and on again: the hidden lamp stays dark.
     loaded.cell.UpdateReferenceLights(false);
     EXPECT_EQ(lamp->GetLight(), nullptr);
