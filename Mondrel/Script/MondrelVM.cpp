@@ -8,6 +8,7 @@
 #include "Mondrel/Script/FormScriptsPanel.h"
 #include "Mondrel/Script/ListDlg.h"
 #include "Mondrel/Script/ScriptErrorDlg.h"
+#include "Mondrel/Script/ScriptManager.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -160,6 +161,8 @@ void MondrelVM::Start() {
     Instance().reset(new MondrelVM());
     Instance()->InitScriptVersionControl(nullptr);
   }
+  // The script manager lives from here until exit.
+  MRScript::Internal::ScriptManager::CreateInstance();
   // The conditions ask the machine for bound scripts and their types.
   QXScript::SetScriptTypeQueries(Instance().get());
   // Script objects, and the conditions through them, name forms by this policy's handles.
@@ -443,13 +446,6 @@ void MondrelVM::BindRemapped(uint32_t sourceID, uint32_t copyID,
     m_bindings.erase(copyID);
   } else {
     m_bindings[copyID] = std::move(scripts);
-  }
-}
-
-void MondrelVM::CompileScripts(HWND window, const std::vector<std::string>& names) {
-  for (const std::string& name : names) {
-    std::string errors;
-    if (!RunScriptCompiler(name, GetSourceFolder(), GetCompiledFolder(), errors)) MRScript::ShowErrorDlg(window, errors);
   }
 }
 

@@ -41,7 +41,8 @@ class ListDlg;
 
 class MondrelVM : public QXScript::IScriptTypeQueries {
  public:
-  // Creates the one object when missing, installs the form model's hook
+  // Creates the one object when missing with the script manager's one
+  // instance, installs the form model's hook
   // (QRNFormEditorHooks::m_processFormScripts1), makes the object the
   // script machine's type queries and records its handle policy as the one
   // that script objects use; from start-up.
@@ -155,9 +156,6 @@ class MondrelVM : public QXScript::IScriptTypeQueries {
   // only when it ran and exited with 0.
   bool RunScriptCompiler(const std::string& scriptName, const std::string& importFolders,
                          const std::string& outputFolder, std::string& output);
-  // Compiles each of names (bare script names) from the source folder into
-  // the compiled folder; each failure's output is shown over window.
-  void CompileScripts(HWND window, const std::vector<std::string>& names);
   // The names of the compiled scripts ("<name>.oex" in the compiled folder), sorted.
   std::vector<std::string> ListCompiledScripts() const;
   // Unbinds the scripts of every form and drops their kept extra data (the data is cleared).
