@@ -143,8 +143,9 @@ class ObjectBindPolicy {
   void GetBoundHandles(QXTArray<ObjectHandle>& handles);
   // Replaces the handle's list as it stands, without the binding rules.
   void ReplaceBoundScripts(ObjectHandle handle, const ScriptList& scripts);
-  // Posts through the machine's error reporting; nothing without a machine.
-  void ReportError(const char* message, uint32_t severity) const;
+  // Posts through the machine's error reporting; nothing without a machine
+  // (an owner may report elsewhere then).
+  virtual void ReportError(const char* message, uint32_t severity) const;
 
  private:
   ObjectHandle GetBaseHandle(ObjectHandle handle) const;

@@ -6,11 +6,25 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
+#include <cstdio>
+
+#include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/MessageHandler.h"
+#include "QXMain/SettingT.h"
+#include "QXScript/QXScriptIVirtualMachine.h"
+#include "QXScript/QXScriptObjectTypeInfo.h"
+#include "QXScript/QXScriptPropertyTypeInfo.h"
+#include "QXScript/QXScriptVariable.h"
 
 namespace MRScript {
 
 namespace {
+
+// The validation's settings.
+SettingT<INISettingCollection> bFixPropertiesOnLoad(false, "bFixPropertiesOnLoad:Ostrel");
+SettingT<INISettingCollection> bExtraWarningsEnabled(false, "bExtraWarningsEnabled:Ostrel");
 
 // Memory context of the property-value operations.
 constexpr int kPropertyValueContext = 22;
@@ -268,6 +282,140 @@ void ObjectBindPolicy::RemapPropertyFormIDs(const QXTArray<uint32_t>& formIDs,
     for (uint32_t a = 0; a < quest->GetAliasCount(); ++a) {
       if (const VLTBaseAlias* alias = quest->GetAliasAt(a)) {
         RemapHandleScripts(handles->GetHandleForObject(kTypeAlias, alias), formIDMap);
+      }
+    }
+  }
+}
+
+Setting& ObjectBindPolicy::GetFixPropertiesOnLoad() { return bFixPropertiesOnLoad; }
+
+Setting& ObjectBindPolicy::GetExtraWarningsEnabled() { return bExtraWarningsEnabled; }
+
+void ObjectBindPolicy::ReportError(const char* message, uint32_t severity) const {
+  // Without a machine the machine's messages go to the program-flow log.
+  if (GetMachine() != nullptr) {
+    QXScript::ObjectBindPolicy::ReportError(message, severity);
+  } else if (message != nullptr) {
+    PrintProgramFlow("%s", message);
+  }
+}
+
+bool ObjectBindPolicy::CheckObjectValue(uint64_t value, std::string& reason) const {
+  QXScript::IObjectHandlePolicy* handles = GetHandlePolicy();
+  if (handles == nullptr || value == handles->GetEmptyHandle()) return true;
+  const bool named = handles->IsHandleOfType(kTypeAnyForm, value)
+                         ? handles->GetObjectForHandle(kTypeAnyForm, value) != nullptr
+                         : handles->GetObjectForHandle(kTypeAlias, value) != nullptr;
+  if (!named) reason = "is pointing at an invalid object";
+  return named;
+}
+
+bool ObjectBindPolicy::CheckPropertyValue(const QXScriptBoundScript::PropertyValue& value, uint32_t declaredType,
+                                          std::string& reason) const {
+  using PropertyValue = QXScriptBoundScript::PropertyValue;
+  const uint32_t declared = QXScriptVariable::GetRawType(declaredType);
+  if (declared != 0 && declared != value.GetType()) return false;
+  if (value.GetType() == PropertyValue::kObject) {
+    uint64_t handle = 0;
+    value.GetObjectHandle(handle);
+    return CheckObjectValue(handle, reason);
+  }
+  if (value.GetType() == PropertyValue::kObjectArray) {
+    const uint64_t* elements = value.GetObjectElements();
+    for (uint32_t i = 0; elements != nullptr && i < value.GetArraySize(); ++i) {
+      if (!CheckObjectValue(elements[i], reason)) return false;
+    }
+  }
+  return true;
+}
+
+void ObjectBindPolicy::ValidateBoundScripts() {
+  // Without a machine there are no script types to check against.
+  QXScriptIVirtualMachine* machine = GetMachine();
+  QXScript::IObjectHandlePolicy* handles = GetHandlePolicy();
+  if (machine == nullptr || handles == nullptr) return;
+  const bool fixProperties = GetFixPropertiesOnLoad().GetBool();
+  const bool extraWarnings = GetExtraWarningsEnabled().GetBool();
+  const ObjectHandle empty = handles->GetEmptyHandle();
+  QXSpinLockGuard guard(&GetTableLock());
+  QXTArray<ObjectHandle> objects;
+  GetBoundHandles(objects);
+  for (uint32_t o = 0; o < objects.GetSize(); ++o) {
+    const ObjectHandle handle = objects[o];
+    ScriptList scripts;
+    GetBoundScripts(handle, scripts);
+    QXFixedString description;
+    handles->DescribeHandle(handle, description);
+    // The base object's scripts by name, for removed scripts.
+    QXTArray<QXFixedString> baseNames;
+    const ObjectHandle baseHandle = handles->GetBaseObjectHandle(handle);
+    if (baseHandle != empty) {
+      PairList pairs;
+      GetMergedScripts(baseHandle, false, pairs);
+      for (uint32_t i = 0; i < pairs.GetSize(); ++i) {
+        if (pairs[i].m_first || pairs[i].m_second) baseNames.Add(pairs[i].GetScriptName());
+      }
+    }
+    // The form whose values may be removed: the object's own, or an alias's quest.
+    QRNForm* owner = nullptr;
+    if (fixProperties) {
+      owner = FindForm(handle);
+      if (owner == nullptr) {
+        if (const VLTBaseAlias* alias = static_cast<const VLTBaseAlias*>(handles->GetObjectForHandle(kTypeAlias, handle))) {
+          owner = alias->GetQuest();
+        }
+      }
+    }
+    for (uint32_t s = 0; s < scripts.GetSize(); ++s) {
+      QXScriptBoundScript* script = scripts[s].Get();
+      if (script == nullptr) continue;
+      const char* name = script->GetScriptName().c_str();
+      if (script->GetStatus() == kRemoved) {
+        bool inBase = false;
+        for (uint32_t i = 0; i < baseNames.GetSize() && !inBase; ++i) inBase = baseNames[i] == script->GetScriptName();
+        if (!inBase) {
+          ReportWarning(WarningCategory::Scripts, "Script %s on %s is marked as deleted, but the parent object doesn't have one",
+                        name, description.c_str());
+        }
+      }
+      QXScriptObjectTypeInfo::Pointer type;
+      const bool typeKnown = machine->GetOrLoadType(script->GetScriptName(), type) && type;
+      if (extraWarnings && !typeKnown) {
+        ReportWarning(WarningCategory::Scripts,
+                      "Failed to load script %s attached to %s - file may be missing or not compiled", name,
+                      description.c_str());
+      }
+      for (uint32_t p = 0; p < script->GetPropertyCount();) {
+        const QXScriptBoundScript::Property* property = script->GetProperty(p);
+        char message[1024] = {};
+        if (typeKnown && !type->HasProperty(property->m_name, false)) {
+          std::snprintf(message, sizeof(message), "Property %s does not exist on script %s but is given a value on %s",
+                        property->m_name.c_str(), name, description.c_str());
+        } else {
+          uint32_t declared = 0;
+          if (typeKnown) {
+            QXScriptPropertyTypeInfo info;
+            type->GetProperty(info, property->m_name, false);
+            declared = info.GetType();
+          }
+          std::string reason;
+          if (!CheckPropertyValue(property->m_value, declared, reason)) {
+            std::snprintf(message, sizeof(message), "Property %s on script %s on %s %s", property->m_name.c_str(), name,
+                          description.c_str(), reason.c_str());
+          }
+        }
+        if (message[0] == '\0') {
+          ++p;
+          continue;
+        }
+        if (fixProperties && owner != nullptr && owner->TryCheckOut()) {
+          // The value goes; the log keeps what it was removed for. The last property takes its index.
+          PrintProgramFlow("Removed a property value: %s", message);
+          script->RemoveProperty(p);
+          continue;
+        }
+        ReportWarning(WarningCategory::Scripts, "%s", message);
+        ++p;
       }
     }
   }

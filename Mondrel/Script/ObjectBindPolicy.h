@@ -11,6 +11,7 @@
 // users table is touched under its own recursive lock.
 
 #include <cstdint>
+#include <string>
 
 #include "QXCore/QXSpinLock.h"
 #include "QXCore/QXTArray.h"
@@ -22,6 +23,7 @@
 #include "QXSystem/QXTSmartPointer.h"
 
 class QRNForm;
+class Setting;
 
 namespace MRScript {
 
@@ -93,7 +95,20 @@ class ObjectBindPolicy : public QXScript::ObjectBindPolicy {
   // naming a key of the map name its value instead.
   void RemapPropertyFormIDs(const QXTArray<uint32_t>& formIDs, const QXTHashMap<uint32_t, uint32_t>& formIDMap);
 
+  // Checks every bound script's property values against its script's type
+  // and the objects they name; bad values are reported as SCRIPTS warnings,
+  // or removed (with a program-flow line) when "bFixPropertiesOnLoad:Ostrel"
+  // is set and the owning form checks out. Without a machine it does nothing.
+  void ValidateBoundScripts();
+  // "bFixPropertiesOnLoad:Ostrel" and "bExtraWarningsEnabled:Ostrel".
+  static Setting& GetFixPropertiesOnLoad();
+  static Setting& GetExtraWarningsEnabled();
+
   FragmentScriptMap& GetFragmentScriptMap() { return m_fragments; }
+
+ protected:
+  // Without a machine to post to, the machine's messages go to the program-flow log.
+  void ReportError(const char* message, uint32_t severity) const override;
 
  private:
   // One script's users: a counted set of handles.
@@ -108,6 +123,11 @@ class ObjectBindPolicy : public QXScript::ObjectBindPolicy {
   // Adds (add) or removes the handle from its Local scripts' users; the names touched.
   void ChangeUsers(ObjectHandle handle, bool add, QXTArray<QXFixedString>& names);
   void ChangePropertyFormUsers(uint32_t formID, bool add);
+  // Whether a value may stand for the declared type word (0: any); reason
+  // receives the failure's text (empty when the types differ).
+  bool CheckPropertyValue(const QXScriptBoundScript::PropertyValue& value, uint32_t declaredType,
+                          std::string& reason) const;
+  bool CheckObjectValue(uint64_t value, std::string& reason) const;
   // Rewrites the object values of the handle's scripts through the map.
   void RemapHandleScripts(ObjectHandle handle, const QXTHashMap<uint32_t, uint32_t>& formIDMap);
 

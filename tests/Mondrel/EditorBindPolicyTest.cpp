@@ -1,10 +1,12 @@
 // The editor's bind policy without a machine: which objects use which
 // script, releasing a quest with its aliases and fragments, the counts it
-// gives for property values, copying and remapping; and the modifiable bound
+// gives for property values, copying and remapping; with one, the validation
+// of property values; and the modifiable bound
 // script that the attached-scripts panes edit, with a quest's alias properties.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,12 +16,18 @@
 #include "Mondrel/Script/IScriptUsersListener.h"
 #include "Mondrel/Script/ObjectBindPolicy.h"
 #include "Mondrel/Script/VLTMRModifiableBoundScript.h"
+#include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXCore/AssertionCapture.h"
+#include "QXMain/Setting.h"
+#include "QXScript/LinkDescription.h"
+#include "QXScript/QXScriptObjectTypeInfo.h"
+#include "QXScript/QXScriptPropertyTypeInfo.h"
+#include "QXScript/StubMachine.h"
 
 namespace {
 
@@ -261,4 +269,100 @@ TEST_F(EditorBindPolicyTest, AWrapperSharingItsScriptSaysSoAndTheOtherHolderKeep
   EXPECT_EQ(capture.Reports()[0].m_message, "Should be the only reference to the inner script in case we must replace it.");
   EXPECT_EQ(shared->GetPropertyCount(), 0u);
   EXPECT_EQ(script->GetInner()->GetPropertyCount(), 1u);
+}
+
+namespace {
+
+// A machine whose types are the linked ones it is given.
+class TypedMachine : public StubMachine {
+ public:
+  bool GetOrLoadType(const QXFixedString& name, QXScriptObjectTypeInfo::Pointer& type) override {
+    return GetLinkedType(name, type);
+  }
+};
+
+// A linked type whose properties are of the given types and have no functions.
+QXScriptObjectTypeInfo::Pointer TypeWithProperties(const char* name,
+                                                   const std::vector<std::pair<const char*, uint32_t>>& properties) {
+  QXScript::LinkDescription description;
+  description.m_valid = true;
+  description.m_className = QXFixedString(name);
+  for (const auto& [propertyName, typeWord] : properties) {
+    description.m_properties[QXFixedString(propertyName)] =
+        QXScriptPropertyTypeInfo(QXFixedString(name), QXFixedString(propertyName), typeWord, 0, nullptr, nullptr, -1,
+                                 0, QXFixedString(""));
+  }
+  QXScriptObjectTypeInfo::Pointer type(new QXScriptObjectTypeInfo(QXFixedString(name)));
+  type->SetLinkState(QXScriptObjectTypeInfo::kLinking);
+  type->Link(description, nullptr);
+  return type;
+}
+
+}  // namespace
+
+TEST_F(EditorBindPolicyTest, ValidationReportsBadValuesOrRemovesThemWhenAskedAndTheFormChecksOut) {
+  TypedMachine machine;
+  machine.SetHandlePolicy(&handles);
+  machine.AddLinkedType(TypeWithProperties("Typed", {{"Scale", QXScriptVariable::kFloat}}).Get());
+  policy.AttachMachine(&machine, nullptr);
+  struct Case {
+    const char* name;
+    ObjectHandle handle;
+    QXScriptBoundScript::Pointer script;
+    bool fix;
+    bool extra;
+    const char* warning;  // the expected text, or null for none
+    uint32_t propertiesLeft;
+  };
+  const ObjectHandle package = HandlePolicy::MakeFormHandle(kPackageID);
+  const ObjectHandle placed = HandlePolicy::MakeFormHandle(kReferenceID);
+  const std::vector<Case> cases = {
+      {"invalid object", package, Script("S", 0, {{"Target", Object(HandlePolicy::MakeFormHandle(0x0A18FFFF))}}), false,
+       false, "Property Target on script S on %s is pointing at an invalid object", 1},
+      {"invalid object removed", package,
+       Script("S", 0, {{"Target", Object(HandlePolicy::MakeFormHandle(0x0A18FFFF))}, {"N", Int(1)}}), true, false,
+       nullptr, 1},
+      {"int for float", package, Script("Typed", 0, {{"Scale", Int(1)}}), false, false,
+       "Property Scale on script Typed on %s ", 1},
+      {"no such property", package, Script("Typed", 0, {{"Size", Int(1)}}), false, false,
+       "Property Size does not exist on script Typed but is given a value on %s", 1},
+      {"empty handle", package, Script("S", 0, {{"Target", Object(HandlePolicy::kEmptyHandle)}}), false, false, nullptr,
+       1},
+      {"removed without parent", placed, Script("R", QXScript::ObjectBindPolicy::kRemoved), false, false,
+       "Script R on %s is marked as deleted, but the parent object doesn't have one", 0},
+      {"missing type, extra warnings", package, Script("S", 0), false, true,
+       "Failed to load script S attached to %s - file may be missing or not compiled", 0},
+      {"missing type, no extra warnings", package, Script("S", 0), false, false, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MRScript::ObjectBindPolicy::GetFixPropertiesOnLoad().SetBool(c.fix);
+    MRScript::ObjectBindPolicy::GetExtraWarningsEnabled().SetBool(c.extra);
+    ScriptList scripts;
+    scripts.Add(c.script);
+    Bind(c.handle, scripts);
+    LoadCapture reports;
+    policy.ValidateBoundScripts();
+    QXFixedString description;
+    handles.DescribeHandle(c.handle, description);
+    ScriptList bound;
+    policy.GetBoundScripts(c.handle, bound);
+    ASSERT_EQ(bound.GetSize(), 1u);
+    EXPECT_EQ(bound[0]->GetPropertyCount(), c.propertiesLeft);
+    const int scriptWarnings = reports.Count("", int(WarningCategory::Scripts));
+    if (c.warning == nullptr) {
+      EXPECT_EQ(scriptWarnings, 0);
+    } else {
+      char expected[512];
+      std::snprintf(expected, sizeof(expected), c.warning, description.c_str());
+      EXPECT_EQ(scriptWarnings, 1);
+      EXPECT_EQ(reports.Count(expected, int(WarningCategory::Scripts)), 1) << expected;
+    }
+    // A removal goes to the program-flow log with the message it replaces.
+    EXPECT_EQ(reports.m_flow.size(), c.fix ? 1u : 0u);
+    policy.UnbindScripts(c.handle);
+  }
+  MRScript::ObjectBindPolicy::GetFixPropertiesOnLoad().SetBool(false);
+  MRScript::ObjectBindPolicy::GetExtraWarningsEnabled().SetBool(false);
+  policy.AttachMachine(nullptr, nullptr);
 }
