@@ -9,24 +9,28 @@
 #include <string>
 #include <vector>
 
+#include "Mondrel/Script/IScriptUsersListener.h"
+#include "QXCore/QXTArray.h"
 #include "QXCore/QXTSingleton.h"
+#include "QXSystem/QXFixedString.h"
 
 namespace MRScript {
 
-class IScriptManager : public QXTSingletonExplicit<IScriptManager> {
+// The editor's bind policy tells it through IScriptUsersListener.
+class IScriptManager : public QXTSingletonExplicit<IScriptManager>, public IScriptUsersListener {
  public:
-  virtual ~IScriptManager() = default;
+  ~IScriptManager() override = default;
   // Shows an open manager window or opens one (rebuilding the list when no
   // window exists yet, open or closed).
   virtual void ShowScriptManager() = 0;
   // Rebuilds every record from the compiled scripts and the source files.
   virtual void RebuildScriptList() = 0;
   // For each name with a record: its users are read again.
-  virtual void OnScriptUsersChanged(const std::vector<std::string>& names) = 0;
+  void OnScriptUsersChanged(const QXTArray<QXFixedString>& names) override = 0;
   // For each name with a record: its loaded and source flags are read again.
   virtual void OnScriptsCompiled(const std::vector<std::string>& names) = 0;
   // Every record loses its users; the open windows are refilled.
-  virtual void OnScriptUsersCleared() = 0;
+  void OnScriptUsersCleared() override = 0;
 };
 
 }  // namespace MRScript

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Mondrel/Script/MondrelVM.h"
+#include "Mondrel/Script/ObjectBindPolicy.h"
 #include "Mondrel/Script/ScriptManagerDlg.h"
 #include "Mondrel/Script/ScriptUseInfoDlg.h"
 #include "Mondrel/Script/ScriptVersionControl.h"
@@ -30,11 +31,14 @@ uint32_t ScriptManagerNow() {
   return g_scriptManagerClock != nullptr ? g_scriptManagerClock() : EditorTimer::GetCurrentTimeMs();
 }
 
-// The one place the users of a script are read: the bind policy's users
-// table. The editor's policy does not keep one yet, so no script has users.
+// The one place the users of a script are read: the bind policy's users table.
 void CopyScriptUsers(const QXFixedString& name, ScriptRecord::Users& users) {
   users.clear();
-  (void)name;
+  MondrelVM* vm = MondrelVM::GetSingleton();
+  if (vm == nullptr) return;
+  ObjectBindPolicy::HandleSet handles;
+  vm->GetBindPolicy().GetScriptUsers(name, handles);
+  for (auto it = handles.Begin(); !it.IsEnd(); it.Next()) users.insert(*it.GetKey());
 }
 
 bool NameContainsIgnoringCase(const char* name, const char* filter) {
@@ -67,9 +71,12 @@ ScriptManager::Clock ScriptManager::SetClock(Clock clock) {
   return previous;
 }
 
-ScriptManager::ScriptManager() = default;
+ScriptManager::ScriptManager() {
+  if (MondrelVM* vm = MondrelVM::GetSingleton()) vm->GetBindPolicy().SetUsersListener(this);
+}
 
 ScriptManager::~ScriptManager() {
+  if (MondrelVM* vm = MondrelVM::GetSingleton()) vm->GetBindPolicy().SetUsersListener(nullptr);
   // A window still open at exit goes first, so its procedure never reaches a deleted object.
   for (const std::unique_ptr<ScriptManagerDlg>& window : m_managerWindowObjects) window->Detach();
   for (const std::unique_ptr<ScriptUseInfoDlg>& window : m_useWindowObjects) window->Detach();
@@ -169,10 +176,10 @@ void ScriptManager::OpenManagerWindow() {
   window->Open(QRNDialog::GetMainWindow());
 }
 
-void ScriptManager::OnScriptUsersChanged(const std::vector<std::string>& names) {
-  for (const std::string& name : names) {
+void ScriptManager::OnScriptUsersChanged(const QXTArray<QXFixedString>& names) {
+  for (uint32_t i = 0; i < names.GetSize(); ++i) {
     uint32_t index = 0;
-    if (m_indexByName.Lookup(QXFixedString(name.c_str()), index)) RefreshScriptUsers(index);
+    if (m_indexByName.Lookup(names[i], index)) RefreshScriptUsers(index);
   }
 }
 

@@ -40,16 +40,17 @@ class ScriptManager : public IScriptManager {
   // Sets the clock (null: the editor timer) and answers the previous one.
   static Clock SetClock(Clock clock);
 
+  // Listens to the script VM object's bind policy for users (when the VM exists).
   ScriptManager();
   // Releases every window object it tracks (closing windows still open),
-  // every record and both tables.
+  // every record and both tables, and stops listening.
   ~ScriptManager() override;
   ScriptManager(const ScriptManager&) = delete;
   ScriptManager& operator=(const ScriptManager&) = delete;
 
   void ShowScriptManager() override;
   void RebuildScriptList() override;
-  void OnScriptUsersChanged(const std::vector<std::string>& names) override;
+  void OnScriptUsersChanged(const QXTArray<QXFixedString>& names) override;
   void OnScriptsCompiled(const std::vector<std::string>& names) override;
   void OnScriptUsersCleared() override;
 

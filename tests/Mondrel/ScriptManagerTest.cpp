@@ -19,6 +19,7 @@
 #include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/Script/CompileDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
+#include "Mondrel/Script/ObjectBindPolicy.h"
 #include "Mondrel/Script/ScriptErrorDlg.h"
 #include "Mondrel/Script/ScriptManagerDlg.h"
 #include "Mondrel/Script/ScriptUseInfoDlg.h"
@@ -30,6 +31,7 @@
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Controls.h"
 #include "QXCore/FrameTimer.h"
+#include "QXScript/QXScriptBoundScript.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 #include "tools/Script/CompiledScriptWriter.h"
 
@@ -183,7 +185,10 @@ TEST_F(ScriptManagerTest, ARebuildForgetsTheNamesItNoLongerListsAndUnknownNamesC
   EXPECT_EQ(m_manager->FindScript("Gamma")->m_index, 0u);
   Write("Source/Scripts/Gamma.osc", "ScriptName Gamma\r\n");
   m_manager->OnScriptsCompiled({"Alpha", "Nobody"});
-  m_manager->OnScriptUsersChanged({"Beta", "Nobody"});
+  QXTArray<QXFixedString> names;
+  names.Add(QXFixedString("Beta"));
+  names.Add(QXFixedString("Nobody"));
+  m_manager->OnScriptUsersChanged(names);
   EXPECT_EQ(m_manager->GetScriptCount(), 1u);
   EXPECT_EQ(m_manager->GetScript(0)->m_source, 0u);  // not refreshed by other names
   m_manager->OnScriptsCompiled({"gamma"});
@@ -463,4 +468,36 @@ TEST_F(ScriptManagerTest, TheRightClickMenuFollowsTheSelectionAndRunsItsCommands
   EXPECT_TRUE(m_manager->FindScript("Later"));
   for (HWND open : {m_manager->GetOpenManagerWindows().rbegin()->second->GetWindow(), window}) DestroyWindow(open);
   EXPECT_TRUE(m_manager->GetOpenManagerWindows().empty());
+}
+
+TEST_F(ScriptManagerTest, UsersFollowTheBindPolicyIntoTheRowAndTheUseWindow) {
+  Write("Source/Scripts/Used.osc", "ScriptName Used\r\n");
+  HWND window = OpenWindow();
+  ASSERT_NE(window, nullptr);
+  m_manager->ShowScriptUsers("Used");
+  HWND use = m_manager->FindUseWindow("Used")->GetWindow();
+  MRScript::ObjectBindPolicy& policy = m_vm->GetBindPolicy();
+  const QXScript::ObjectHandle handle = MRScript::HandlePolicy::MakeFormHandle(0x0A184100);
+  QXScript::ObjectBindPolicy::ScriptList scripts;
+  QXScriptBoundScript::Pointer script;
+  QXScriptBoundScript::Create(script, QXFixedString("Used"), QXScript::ObjectBindPolicy::kLocal,
+                              QXTArray<QXScriptBoundScript::Property>());
+  scripts.Add(script);
+  policy.BindScripts(handle, scripts);  // the policy tells the manager
+  EXPECT_EQ(m_manager->FindScript("Used")->m_users, ScriptRecord::Users{handle});
+  EXPECT_EQ(ListRows(GetDlgItem(window, ScriptManagerDlg::kScriptList)),
+            (std::vector<std::string>{"Used\tNo\tYes\t1"}));
+  HWND uses = GetDlgItem(use, MRScript::Internal::ScriptUseInfoDlg::kUseList);
+  ASSERT_EQ(SendMessageA(uses, LB_GETCOUNT, 0, 0), 1);
+  EXPECT_EQ(SendMessageA(uses, LB_GETITEMDATA, 0, 0), LRESULT(0x0A184100));
+  policy.UnbindScripts(handle);
+  EXPECT_TRUE(m_manager->FindScript("Used")->m_users.empty());
+  EXPECT_EQ(SendMessageA(uses, LB_GETCOUNT, 0, 0), 0);
+  policy.BindScripts(handle, scripts);
+  m_manager->OnScriptUsersCleared();
+  EXPECT_TRUE(m_manager->FindScript("Used")->m_users.empty());
+  EXPECT_EQ(ListRows(GetDlgItem(window, ScriptManagerDlg::kScriptList))[0], "Used\tNo\tYes\t0");
+  policy.UnbindScripts(handle);
+  DestroyWindow(use);
+  DestroyWindow(window);
 }
