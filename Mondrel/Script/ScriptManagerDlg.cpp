@@ -59,9 +59,16 @@ HWND ScriptManagerDlg::List() const { return m_window != nullptr ? GetDlgItem(m_
 void ScriptManagerDlg::Refill() {
   HWND list = List();
   if (list == nullptr) return;
-  void* selected = ListViewGetSelectedData(list);
+  // The selection follows the script by its name (the row's text): a
+  // rebuild gives the records new indexes before the rows are refilled.
+  char name[260] = "";
+  ListViewGetSelectedText(list, name, sizeof name);
   m_manager.FillList(*this, m_filter.c_str());
-  if (selected != nullptr) ListViewSelectItemByData(list, selected, false);
+  if (name[0] != '\0') {
+    if (const ScriptRecord::Pointer again = m_manager.FindScript(name)) {
+      ListViewSelectItemByData(list, RowDataOf(*again), false);
+    }
+  }
 }
 
 void ScriptManagerDlg::ClearRows() {

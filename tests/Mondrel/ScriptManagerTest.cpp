@@ -326,7 +326,17 @@ TEST_F(ScriptManagerTest, TheWindowIsShownOnceFilteredSortedAndReusedWithoutAReb
   EXPECT_TRUE(m_manager->FindScript("Later"));
   SetDlgItemTextA(window, ScriptManagerDlg::kFilterEdit, "");
   SendMessageA(window, WM_TIMER, ScriptManagerDlg::kFilterTimer, 0);
-  EXPECT_EQ(ListRows(GetDlgItem(window, ScriptManagerDlg::kScriptList)).size(), 3u);
+  list = GetDlgItem(window, ScriptManagerDlg::kScriptList);
+  EXPECT_EQ(ListRows(list).size(), 3u);
+  // The selection follows its script through a rebuild that moves its index.
+  ListViewSelectItem(list, ListViewFindItemByText(list, "Other"), false);
+  const uint32_t before = m_manager->FindScript("Other")->m_index;
+  WriteCompiled("Aardvark");
+  m_manager->RebuildScriptList();
+  EXPECT_NE(m_manager->FindScript("Other")->m_index, before);
+  char selected[64] = "";
+  ListViewGetSelectedText(list, selected, sizeof selected);
+  EXPECT_STREQ(selected, "Other");
   DestroyWindow(window);
 }
 
