@@ -294,7 +294,24 @@ void FragmentScriptMap::CopyEntry(uint32_t sourceID, uint32_t targetID) {
     m_entries.erase(targetID);
     return;
   }
-  const Entry copy = found->second;
+  Entry copy = found->second;
+  // The copy's fragment data is its own: later changes of one form leave the other's alone.
+  if (copy.m_data) {
+    FragmentSystem::BaseObjectFragmentData::Pointer data;
+    switch (copy.m_data->GetFormType()) {
+      case FragmentSystem::TopicInfoFragmentData::kFormType: data = new FragmentSystem::TopicInfoFragmentData(); break;
+      case FragmentSystem::QuestFragmentData::kFormType: data = new FragmentSystem::QuestFragmentData(); break;
+      case FragmentSystem::PackageFragmentData::kFormType: data = new FragmentSystem::PackageFragmentData(); break;
+      case FragmentSystem::PerkFragmentData::kFormType: data = new FragmentSystem::PerkFragmentData(); break;
+      case FragmentSystem::SceneFragmentData::kFormType: data = new FragmentSystem::SceneFragmentData(); break;
+      default: break;
+    }
+    if (data) {
+      data->scriptName = copy.m_data->scriptName;
+      data->CopyFrom(*copy.m_data);
+    }
+    copy.m_data = data;
+  }
   m_entries[targetID] = copy;
 }
 

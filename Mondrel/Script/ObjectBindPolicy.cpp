@@ -6,7 +6,15 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
+#include <algorithm>
 #include <cstdio>
+#include <vector>
+
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/FormComponents/QRNActorBaseData.h"
+#include "QRNShared/FormComponents/QRNContainer.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXSystem/QXPointerHandle.h"
 
 #include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
@@ -65,6 +73,51 @@ bool RemapValue(QXScriptBoundScript::PropertyValue& value, const QXTHashMap<uint
     }
   }
   return changed;
+}
+
+// Levelled character lists.
+constexpr uint8_t kTypeLeveledNPC = 44;
+
+// False when a levelled character list uses the NPC, directly or through
+// NPCs that take their scripts from it as their template; each form is
+// looked at once, so a loop of templates ends.
+bool CanNPCBeScripted(QRNForm* npc) {
+  if (npc == nullptr) return true;
+  // A dialog's working copy answers for the form of its ID.
+  if (npc->IsTemporary()) {
+    if (QRNForm* stored = QRNForm::LookupByID(npc->GetFormID())) npc = stored;
+  }
+  std::vector<QRNForm*> visited;
+  std::vector<QRNForm*> pending{npc};
+  while (!pending.empty()) {
+    QRNForm* form = pending.back();
+    pending.pop_back();
+    if (std::find(visited.begin(), visited.end(), form) != visited.end()) continue;
+    visited.push_back(form);
+    const QRNFormList* users = form->GetUsers();
+    if (users == nullptr) continue;
+    for (QRNForm* user : *users) {
+      if (user == nullptr) continue;
+      if (user->GetFormType() == kTypeLeveledNPC) return false;
+      if (user->GetFormType() != ObjectBindPolicy::kTypeNPC) continue;
+      const QRNActorBaseData* data = dynamic_cast<const QRNActorBaseData*>(user);
+      if (data != nullptr && data->UsesTemplateData(QRNActorBaseData::kUseScript) && data->GetTemplate() == form) {
+        pending.push_back(user);
+      }
+    }
+  }
+  return true;
+}
+
+// A placed reference with an enable-state parent whose base object can be
+// picked up (an inventory item, or a light that can be carried).
+bool IsPickUpWithEnableParent(QRNForm* form) {
+  QRNObjectREFR* reference = form != nullptr ? form->AsReference() : nullptr;
+  if (reference == nullptr) return false;
+  ExtraRefHandle parent;
+  reference->GetExtraDataList().GetEnableStateParent(parent);
+  if (!MakeReferencePointerFromConstHandle(parent)) return false;
+  return IsInventoryItem(reference);
 }
 
 }  // namespace
@@ -287,6 +340,39 @@ void ObjectBindPolicy::RemapPropertyFormIDs(const QXTArray<uint32_t>& formIDs,
   }
 }
 
+void ObjectBindPolicy::RemapBoundObjects(const QXTHashMap<uint32_t, uint32_t>& formIDMap,
+                                         const QXTHashMap<QXFixedString, QXFixedString>& scriptNameMap) {
+  if (formIDMap.GetCount() == 0) return;
+  QXSpinLockGuard guard(&GetTableLock());
+  QXTArray<ObjectHandle> objects;
+  GetBoundHandles(objects);
+  // The new entries in table order; a later one of the same handle wins.
+  std::vector<std::pair<ObjectHandle, ScriptList>> rebuilt;
+  for (uint32_t o = 0; o < objects.GetSize(); ++o) {
+    ScriptList scripts;
+    GetBoundScripts(objects[o], scripts);
+    ScriptList copies;
+    for (uint32_t i = 0; i < scripts.GetSize(); ++i) {
+      if (!scripts[i]) continue;
+      QXScriptBoundScript::Pointer copy;
+      QXFixedString newName;
+      if (scriptNameMap.Lookup(scripts[i]->GetScriptName(), newName) && !newName.IsNull() && newName.c_str()[0] != '\0') {
+        QXScriptBoundScript::CreateRenamed(copy, newName, scripts[i]->GetStatus(), *scripts[i]);
+      } else {
+        QXScriptBoundScript::Clone(copy, *scripts[i]);
+      }
+      if (!copy) continue;
+      for (uint32_t p = 0; p < copy->GetPropertyCount(); ++p) RemapValue(copy->GetProperty(p)->m_value, formIDMap);
+      copies.Add(copy);
+    }
+    uint64_t mapped = objects[o];
+    MapHandle(objects[o], formIDMap, mapped);
+    rebuilt.emplace_back(mapped, copies);
+  }
+  for (uint32_t o = 0; o < objects.GetSize(); ++o) ReplaceBoundScripts(objects[o], ScriptList());
+  for (const auto& [handle, scripts] : rebuilt) ReplaceBoundScripts(handle, scripts);
+}
+
 Setting& ObjectBindPolicy::GetFixPropertiesOnLoad() { return bFixPropertiesOnLoad; }
 
 Setting& ObjectBindPolicy::GetExtraWarningsEnabled() { return bExtraWarningsEnabled; }
@@ -303,11 +389,21 @@ void ObjectBindPolicy::ReportError(const char* message, uint32_t severity) const
 bool ObjectBindPolicy::CheckObjectValue(uint64_t value, std::string& reason) const {
   QXScript::IObjectHandlePolicy* handles = GetHandlePolicy();
   if (handles == nullptr || value == handles->GetEmptyHandle()) return true;
-  const bool named = handles->IsHandleOfType(kTypeAnyForm, value)
-                         ? handles->GetObjectForHandle(kTypeAnyForm, value) != nullptr
-                         : handles->GetObjectForHandle(kTypeAlias, value) != nullptr;
-  if (!named) reason = "is pointing at an invalid object";
-  return named;
+  if (!handles->IsHandleOfType(kTypeAnyForm, value)) {
+    if (handles->GetObjectForHandle(kTypeAlias, value) != nullptr) return true;
+    reason = "is pointing at an invalid object";
+    return false;
+  }
+  QRNForm* form = static_cast<QRNForm*>(handles->GetObjectForHandle(kTypeAnyForm, value));
+  if (form == nullptr) {
+    reason = "is pointing at an invalid object";
+    return false;
+  }
+  if (IsPickUpWithEnableParent(form)) {
+    reason = "is pointing at an object that can be picked up and has an enable state parent";
+    return false;
+  }
+  return true;
 }
 
 bool ObjectBindPolicy::CheckPropertyValue(const QXScriptBoundScript::PropertyValue& value, uint32_t declaredType,
@@ -346,6 +442,10 @@ void ObjectBindPolicy::ValidateBoundScripts() {
     GetBoundScripts(handle, scripts);
     QXFixedString description;
     handles->DescribeHandle(handle, description);
+    QRNForm* npc = static_cast<QRNForm*>(handles->GetObjectForHandle(kTypeNPC, handle));
+    if (npc != nullptr && !scripts.IsEmpty() && !CanNPCBeScripted(npc)) {
+      ReportWarning(WarningCategory::Scripts, "%s cannot be scripted, but has scripts attached to it", description.c_str());
+    }
     // The base object's scripts by name, for removed scripts.
     QXTArray<QXFixedString> baseNames;
     const ObjectHandle baseHandle = handles->GetBaseObjectHandle(handle);

@@ -94,6 +94,12 @@ class ObjectBindPolicy : public QXScript::ObjectBindPolicy {
   // Object property values of the listed forms' scripts (and their aliases')
   // naming a key of the map name its value instead.
   void RemapPropertyFormIDs(const QXTArray<uint32_t>& formIDs, const QXTHashMap<uint32_t, uint32_t>& formIDMap);
+  // Rebuilds the whole table after forms were renumbered: each object moves
+  // to its mapped form ID (keeping its alias word), scripts named in the
+  // script name map take their new names, object values are remapped.
+  // Nothing for an empty form ID map.
+  void RemapBoundObjects(const QXTHashMap<uint32_t, uint32_t>& formIDMap,
+                         const QXTHashMap<QXFixedString, QXFixedString>& scriptNameMap);
 
   // Checks every bound script's property values against its script's type
   // and the objects they name; bad values are reported as SCRIPTS warnings,

@@ -37,7 +37,8 @@ using PropertyValue = QXScriptBoundScript::PropertyValue;
 using ScriptList = QXScript::ObjectBindPolicy::ScriptList;
 
 constexpr uint32_t kBaseID = 0x0A184001, kReferenceID = 0x0A184002, kQuestID = 0x0A184003, kPackageID = 0x0A184004,
-                   kOtherQuestID = 0x0A184005;
+                   kOtherQuestID = 0x0A184005, kNPCID = 0x0A184006, kListID = 0x0A184007, kItemID = 0x0A184008,
+                   kItemReferenceID = 0x0A184009;
 
 QXScriptBoundScript::Pointer Script(const char* name, int32_t status,
                                     const std::vector<std::pair<const char*, PropertyValue>>& values = {}) {
@@ -220,6 +221,31 @@ TEST_F(EditorBindPolicyTest, CopiesNeedTheSameFormTypeAndRemapsRewriteObjectValu
   EXPECT_EQ(handle, HandlePolicy::MakeFormHandle(kReferenceID));
 }
 
+TEST_F(EditorBindPolicyTest, RenumberedFormsTakeTheirObjectsScriptsAndValuesAlong) {
+  ScriptList scripts;
+  scripts.Add(Script("QF_Q", 0, {{"Self", Object(HandlePolicy::MakeFormHandle(kQuestID))}}));
+  Bind(HandlePolicy::MakeFormHandle(kQuestID), scripts);
+  ScriptList aliasScripts;
+  aliasScripts.Add(Script("HeroScript", 0));
+  Bind(AliasHandle(hero), aliasScripts);
+  QXTHashMap<QXFixedString, QXFixedString> names;
+  names.Insert(QXFixedString("QF_Q"), QXFixedString("QF_R"));
+  // Without form IDs to map nothing changes, names or not.
+  policy.RemapBoundObjects(QXTHashMap<uint32_t, uint32_t>(), names);
+  EXPECT_TRUE(policy.HasBoundScripts(HandlePolicy::MakeFormHandle(kQuestID)));
+  QXTHashMap<uint32_t, uint32_t> formIDs;
+  formIDs.Insert(kQuestID, kOtherQuestID);
+  policy.RemapBoundObjects(formIDs, names);
+  EXPECT_FALSE(policy.HasBoundScripts(HandlePolicy::MakeFormHandle(kQuestID)));
+  EXPECT_FALSE(policy.HasBoundScripts(AliasHandle(hero)));
+  EXPECT_TRUE(policy.HasBoundScripts(uint64_t(1) << 32 | kOtherQuestID));
+  ScriptList moved;
+  policy.GetBoundScripts(HandlePolicy::MakeFormHandle(kOtherQuestID), moved);
+  ASSERT_EQ(moved.GetSize(), 1u);
+  EXPECT_STREQ(moved[0]->GetScriptName().c_str(), "QF_R");
+  EXPECT_EQ(moved[0]->GetProperty(0)->m_value, Object(HandlePolicy::MakeFormHandle(kOtherQuestID)));
+}
+
 TEST_F(EditorBindPolicyTest, AModifiableScriptAddsAndReplacesPropertiesAndFillsAliasProperties) {
   struct Case {
     uint32_t before;
@@ -301,6 +327,24 @@ QXScriptObjectTypeInfo::Pointer TypeWithProperties(const char* name,
 }  // namespace
 
 TEST_F(EditorBindPolicyTest, ValidationReportsBadValuesOrRemovesThemWhenAskedAndTheFormChecksOut) {
+  // An NPC a levelled list uses, and a placed item with an enable-state parent.
+  QRNForm npc;
+  npc.SetFormType(kFormTypeNPC_);
+  npc.SetFormID(kNPCID, false);
+  QRNForm list;
+  list.SetFormType(44);
+  list.SetFormID(kListID, false);
+  npc.AddFormUser(&list);
+  QRNForm item;
+  item.SetFormType(kFormTypeMISC);
+  item.SetFormID(kItemID, false);
+  QRNObjectREFR placedItem;
+  placedItem.SetFormType(kFormTypeREFR);
+  placedItem.SetFormID(kItemReferenceID, false);
+  placedItem.SetBaseObject(&item);
+  QXPointerHandle<QRNObjectREFR> parent;
+  reference.GetHandle(parent);
+  placedItem.GetExtraDataList().SetEnableStateParent(parent);
   TypedMachine machine;
   machine.SetHandlePolicy(&handles);
   machine.AddLinkedType(TypeWithProperties("Typed", {{"Scale", QXScriptVariable::kFloat}}).Get());
@@ -326,6 +370,13 @@ TEST_F(EditorBindPolicyTest, ValidationReportsBadValuesOrRemovesThemWhenAskedAnd
        "Property Scale on script Typed on %s ", 1},
       {"no such property", package, Script("Typed", 0, {{"Size", Int(1)}}), false, false,
        "Property Size does not exist on script Typed but is given a value on %s", 1},
+      {"pick-up with an enable parent", package,
+       Script("S", 0, {{"Target", Object(HandlePolicy::MakeFormHandle(kItemReferenceID))}}), false, false,
+       "Property Target on script S on %s is pointing at an object that can be picked up and has an enable state "
+       "parent", 1},
+      {"a placed object", package, Script("S", 0, {{"Target", Object(placed)}}), false, false, nullptr, 1},
+      {"NPC in a levelled list", HandlePolicy::MakeFormHandle(kNPCID), Script("S", 0), false, false,
+       "%s cannot be scripted, but has scripts attached to it", 0},
       {"empty handle", package, Script("S", 0, {{"Target", Object(HandlePolicy::kEmptyHandle)}}), false, false, nullptr,
        1},
       {"removed without parent", placed, Script("R", QXScript::ObjectBindPolicy::kRemoved), false, false,
@@ -365,4 +416,5 @@ TEST_F(EditorBindPolicyTest, ValidationReportsBadValuesOrRemovesThemWhenAskedAnd
   MRScript::ObjectBindPolicy::GetFixPropertiesOnLoad().SetBool(false);
   MRScript::ObjectBindPolicy::GetExtraWarningsEnabled().SetBool(false);
   policy.AttachMachine(nullptr, nullptr);
+  npc.RemoveFormUser(&list);
 }

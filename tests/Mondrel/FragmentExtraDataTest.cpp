@@ -2,7 +2,8 @@
 // topic infos, packages, perks, scenes and quests: sizes and bytes per kind
 // in both byte orders, a quest's alias scripts, and the read rules for old,
 // odd and cut data. Forms live in the form map; the editor's bind policy
-// runs over a fragment map of its own without a machine.
+// runs over a fragment map of its own without a machine; and a package's
+// fragments read from a plugin and saved back.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,9 @@
 #include "Mondrel/Script/DataFileHandleReaderWriter.h"
 #include "Mondrel/Script/FragmentScriptMap.h"
 #include "Mondrel/Script/HandlePolicy.h"
+#include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/Script/ObjectBindPolicy.h"
+#include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
@@ -302,6 +305,16 @@ TEST_F(FragmentExtraDataTest, OldOddAndRepeatedEntriesReadByTheRules) {
   EXPECT_EQ(code, "unchanged");
 }
 
+TEST_F(FragmentExtraDataTest, ACopiedFormsFragmentsAreItsOwn) {
+  map.SetPackageFragments(kPackageID, "PF_P", Fragment("PF_P", "Fragment_0"), nullptr, nullptr);
+  map.CopyEntry(kPackageID, kInfoID + 0x100);
+  map.SetPackageFragments(kInfoID + 0x100, "PF_P", nullptr, Fragment("PF_P", "Fragment_1"), nullptr);
+  FragmentScriptInfo::Pointer begin, end, change;
+  ASSERT_TRUE(map.GetPackageFragments(kPackageID, begin, end, change));
+  EXPECT_TRUE(begin && !end);
+  map.RemoveFormFragments(kInfoID + 0x100);
+}
+
 TEST_F(FragmentExtraDataTest, DataCutAfterAnyFieldYieldsFewerFragmentsAndNeverReadsPastItsEnd) {
   struct Case {
     uint32_t formID;
@@ -329,5 +342,60 @@ TEST_F(FragmentExtraDataTest, DataCutAfterAnyFieldYieldsFewerFragmentsAndNeverRe
       previous = count;
     }
     EXPECT_GE(previous, 1u);
+  }
+}
+
+namespace {
+
+constexpr uint32_t kFilePackageID = 0x920;
+
+// A package of the plugin whose attached-script data holds one script and
+// its begin and end fragments.
+std::string FragmentPackage(FixtureBuilder& b, const std::vector<uint8_t>& vmad) {
+  const std::string pkdt = b.Sub().U32(0).Raw(std::string{char(4), 0, 2, 0}).U16(0xFFFF).U16(0).Get();
+  const std::string psdt = b.Sub().Raw(std::string{char(0xFF), char(0xFF), 0, char(0xFF), char(0xFF), 0, 0, 0})
+                               .U32(60).Get();
+  return b.Record("PACK", kFilePackageID,
+                  b.Text("EDID", "Nap") +
+                      b.Sub().Chunk("VMAD", std::string(vmad.begin(), vmad.end())).Chunk("PKDT", pkdt)
+                          .Chunk("PSDT", psdt).Get());
+}
+
+// The data of the file's first sub-record of that code.
+std::string ChunkOf(const std::string& file, std::string code, bool big) {
+  // A swapped file stores a code as a swapped number.
+  if (big) code.assign(code.rbegin(), code.rend());
+  const size_t at = file.find(code);
+  if (at == std::string::npos || at + 6 > file.size()) return {};
+  const uint8_t* size = reinterpret_cast<const uint8_t*>(file.data() + at + 4);
+  const size_t length = big ? (size_t(size[0]) << 8 | size[1]) : (size_t(size[1]) << 8 | size[0]);
+  return file.substr(at + 6, length);
+}
+
+}  // namespace
+
+TEST(FragmentExtraDataFile, APackagesFragmentsLoadFromItsRecordAndSaveBackByteForByte) {
+  MondrelVM::Start();
+  MRScript::FragmentScriptMap& map = MondrelVM::GetSingleton()->GetFragmentScriptMap();
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big ? "swapped" : "in order");
+    const std::vector<uint8_t> vmad = Data(big).U16(5).U16(2).U16(1).Text("PF_Nap_00000920").U8(0).U16(0)
+                                          .U8(2).U8(3).Text("PF_Nap_00000920").Record(1, "PF_Nap_00000920", "Fragment_0")
+                                          .Record(1, "PF_Nap_00000920", "Fragment_1").Get();
+    DataFolderScope data;
+    FixtureBuilder b(big);
+    data.WriteFile("Fragments.qdp", b.File(b.Group(0, CodeOf("PACK"), FragmentPackage(b, vmad))));
+    data.Select({}, "Fragments.qdp");
+    ASSERT_TRUE(data->LoadFiles(false));
+    FragmentScriptInfo::Pointer begin, end, change;
+    ASSERT_TRUE(map.GetPackageFragments(kFilePackageID, begin, end, change));
+    ASSERT_TRUE(begin && end);
+    EXPECT_FALSE(change);
+    EXPECT_EQ(end->functionName, "Fragment_1");
+    EXPECT_EQ(map.GetScriptName(kFilePackageID), "PF_Nap_00000920");
+    ASSERT_TRUE(data->Save(nullptr));
+    const std::string saved = ChunkOf(data.ReadFile("Fragments.qdp"), "VMAD", big);
+    EXPECT_EQ(saved, std::string(vmad.begin(), vmad.end()));
+    map.RemoveFormFragments(kFilePackageID);
   }
 }
