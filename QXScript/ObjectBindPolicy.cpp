@@ -319,7 +319,31 @@ void ObjectBindPolicy::AttachMachine(QXScriptIVirtualMachine* machine, IVMObject
 }
 
 IObjectHandlePolicy* ObjectBindPolicy::GetHandlePolicy() const {
-  return m_machine != nullptr ? m_machine->GetHandlePolicy() : nullptr;
+  IObjectHandlePolicy* handles = m_machine != nullptr ? m_machine->GetHandlePolicy() : nullptr;
+  return handles != nullptr ? handles : m_ownHandles;
+}
+
+void ObjectBindPolicy::GetBoundHandles(QXTArray<ObjectHandle>& handles) {
+  handles.SetSize(0);
+  QXSpinLockGuard guard(&m_lock);
+  handles.SetAllocSize(m_boundObjects.GetCount());
+  for (auto it = m_boundObjects.Begin(); !it.IsEnd(); it.Next()) handles.Add(*it.GetKey());
+}
+
+void ObjectBindPolicy::ReplaceBoundScripts(ObjectHandle handle, const ScriptList& scripts) {
+  if (handle == GetEmptyHandle()) return;
+  QXSpinLockGuard guard(&m_lock);
+  if (scripts.IsEmpty()) {
+    RemoveEntry(handle);
+    return;
+  }
+  BoundList list;
+  for (uint32_t i = 0; i < scripts.GetSize(); ++i) list.Add(scripts[i]);
+  if (BoundList* entry = m_boundObjects.GetValuePointer(handle)) {
+    *entry = list;
+  } else {
+    m_boundObjects.Insert(handle, list);
+  }
 }
 
 ObjectHandle ObjectBindPolicy::GetEmptyHandle() const {

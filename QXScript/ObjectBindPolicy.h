@@ -130,13 +130,24 @@ class ObjectBindPolicy {
   void LoadScriptData(ObjectHandle handle, IHandleReaderWriter& readerWriter, QXStorage& storage);
 
  protected:
-  // The machine's empty handle; 0 without a machine.
+  // The handle policy used while no machine is attached (the machine's own
+  // comes first once it is); null for none.
+  void SetOwnHandlePolicy(IObjectHandlePolicy* handles) { m_ownHandles = handles; }
+  // The machine's handle policy, else the own one; null for none.
+  IObjectHandlePolicy* GetHandlePolicy() const;
+  // The handle policy's empty handle; 0 without one.
   ObjectHandle GetEmptyHandle() const;
-  // Posts through the machine's error reporting; nothing without a machine.
-  void ReportError(const char* message, uint32_t severity) const;
+  // The base's lock over the bound-object table (recursive).
+  QXSpinLock& GetTableLock() { return m_lock; }
+  // Every handle of the table in table order, taken under the lock.
+  void GetBoundHandles(QXTArray<ObjectHandle>& handles);
+  // Replaces the handle's list as it stands, without the binding rules.
+  void ReplaceBoundScripts(ObjectHandle handle, const ScriptList& scripts);
+  // Posts through the machine's error reporting; nothing without a machine
+  // (an owner may report elsewhere then).
+  virtual void ReportError(const char* message, uint32_t severity) const;
 
  private:
-  IObjectHandlePolicy* GetHandlePolicy() const;
   ObjectHandle GetBaseHandle(ObjectHandle handle) const;
   // The copies BindScripts stores for the scripts, by the handle's kind.
   void FilterForBinding(ObjectHandle handle, const ScriptList& scripts, ScriptList& filtered) const;
@@ -145,6 +156,7 @@ class ObjectBindPolicy {
 
   QXScriptIVirtualMachine* m_machine = nullptr;
   IVMObjectBindInterface* m_bindInterface = nullptr;
+  IObjectHandlePolicy* m_ownHandles = nullptr;
   QXSpinLock m_lock;
   // Per handle its scripts in binding order; one counted reference to each.
   using BoundList = QXTSmallSharedArray<QXScriptBoundScript::Pointer>;

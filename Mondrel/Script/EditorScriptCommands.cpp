@@ -1,5 +1,7 @@
 #include "Mondrel/Script/EditorScriptCommands.h"
 
+#include "Mondrel/Script/IScriptManager.h"
+
 #include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
 #include "QRNShared/QRNForms/Gameplay/QRNScriptTools.h"
@@ -9,6 +11,7 @@ namespace {
 constexpr uint32_t kExportScriptMessageBoxesCommand = 40474;
 constexpr uint32_t kImportScriptMessageBoxesCommand = 40475;
 constexpr uint32_t kRecompileAllScriptsCommand = 40654;
+constexpr uint32_t kScriptManagerCommand = 40943;
 
 }  // namespace
 
@@ -31,6 +34,10 @@ void RunEditorScriptCommand(HWND mainWindow, uint32_t command) {
     if (MessageBoxA(mainWindow, "Are you sure you want to recompile all the scripts?", "Confirm", MB_YESNO) == IDYES) {
       RecompileAllScripts(0, 0);
     }
+    return;
+  }
+  if (command == kScriptManagerCommand) {
+    if (MRScript::IScriptManager* manager = MRScript::IScriptManager::GetSingleton()) manager->ShowScriptManager();
     return;
   }
   ReportCommandNotAvailable(command);

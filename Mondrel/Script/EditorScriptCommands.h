@@ -1,9 +1,9 @@
 #pragma once
 // The main window's entry point into the editor's script support: compiling
 // and recompiling scripts, the script manager window and the script message
-// box texts. The message-box export (40474) and import (40475) and recompile
-// all (40654, after a Yes to its question) run; the other commands report
-// that they are not available. UI thread only.
+// box texts. The message-box export (40474) and import (40475), recompile
+// all (40654, after a Yes to its question) and the script manager (40943)
+// run; the other commands report that they are not available. UI thread only.
 
 #include <cstdint>
 

@@ -8,6 +8,11 @@
 
 #include "Mondrel/Script/FragmentScriptInfo.h"
 #include "Mondrel/Script/MondrelVM.h"
+#include "Mondrel/Script/PackageFragmentData.h"
+#include "Mondrel/Script/PerkFragmentData.h"
+#include "Mondrel/Script/QuestFragmentData.h"
+#include "Mondrel/Script/SceneFragmentData.h"
+#include "Mondrel/Script/TopicInfoFragmentData.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXMain/INIPrefSettingCollection.h"
 
@@ -289,7 +294,24 @@ void FragmentScriptMap::CopyEntry(uint32_t sourceID, uint32_t targetID) {
     m_entries.erase(targetID);
     return;
   }
-  const Entry copy = found->second;
+  Entry copy = found->second;
+  // The copy's fragment data is its own: later changes of one form leave the other's alone.
+  if (copy.m_data) {
+    FragmentSystem::BaseObjectFragmentData::Pointer data;
+    switch (copy.m_data->GetFormType()) {
+      case FragmentSystem::TopicInfoFragmentData::kFormType: data = new FragmentSystem::TopicInfoFragmentData(); break;
+      case FragmentSystem::QuestFragmentData::kFormType: data = new FragmentSystem::QuestFragmentData(); break;
+      case FragmentSystem::PackageFragmentData::kFormType: data = new FragmentSystem::PackageFragmentData(); break;
+      case FragmentSystem::PerkFragmentData::kFormType: data = new FragmentSystem::PerkFragmentData(); break;
+      case FragmentSystem::SceneFragmentData::kFormType: data = new FragmentSystem::SceneFragmentData(); break;
+      default: break;
+    }
+    if (data) {
+      data->scriptName = copy.m_data->scriptName;
+      data->CopyFrom(*copy.m_data);
+    }
+    copy.m_data = data;
+  }
   m_entries[targetID] = copy;
 }
 
@@ -301,6 +323,123 @@ void FragmentScriptMap::RemoveEntry(uint32_t formID) {
 bool FragmentScriptMap::HasEntry(uint32_t formID) const {
   QXSpinLockGuard guard(&m_lock);
   return m_entries.count(formID) != 0;
+}
+
+template <class Kind>
+Kind* FragmentScriptMap::SetKind(uint32_t formID, const std::string& scriptName) {
+  Entry& entry = m_entries[formID];
+  if (!entry.m_data) entry.m_data = new Kind();
+  if (entry.m_data->GetFormType() != Kind::kFormType) return nullptr;
+  entry.m_name = scriptName;
+  entry.m_data->scriptName = scriptName;
+  return static_cast<Kind*>(entry.m_data.Get());
+}
+
+template <class Kind>
+const Kind* FragmentScriptMap::GetKind(uint32_t formID) const {
+  const auto found = m_entries.find(formID);
+  if (found == m_entries.end() || !found->second.m_data) return nullptr;
+  return FragmentSystem::NarrowTo<Kind>(*found->second.m_data);
+}
+
+bool FragmentScriptMap::GetTopicInfoFragments(uint32_t formID, FragmentPointer& begin, FragmentPointer& end) const {
+  QXSpinLockGuard guard(&m_lock);
+  begin = nullptr;
+  end = nullptr;
+  const auto* data = GetKind<FragmentSystem::TopicInfoFragmentData>(formID);
+  if (data == nullptr) return false;
+  begin = data->begin;
+  end = data->end;
+  return true;
+}
+
+bool FragmentScriptMap::GetPackageFragments(uint32_t formID, FragmentPointer& begin, FragmentPointer& end,
+                                            FragmentPointer& change) const {
+  QXSpinLockGuard guard(&m_lock);
+  begin = nullptr;
+  end = nullptr;
+  change = nullptr;
+  const auto* data = GetKind<FragmentSystem::PackageFragmentData>(formID);
+  if (data == nullptr) return false;
+  begin = data->begin;
+  end = data->end;
+  change = data->change;
+  return true;
+}
+
+bool FragmentScriptMap::GetPerkFragments(uint32_t formID, KeyedFragments& entryPoints) const {
+  QXSpinLockGuard guard(&m_lock);
+  entryPoints.Clear();
+  const auto* data = GetKind<FragmentSystem::PerkFragmentData>(formID);
+  if (data == nullptr) return false;
+  entryPoints = data->entryPoints;
+  return true;
+}
+
+bool FragmentScriptMap::GetSceneFragments(uint32_t formID, FragmentPointer& begin, FragmentPointer& end,
+                                          KeyedFragments& actions, PhaseTable& phases) const {
+  QXSpinLockGuard guard(&m_lock);
+  begin = nullptr;
+  end = nullptr;
+  const auto* data = GetKind<FragmentSystem::SceneFragmentData>(formID);
+  if (data == nullptr) return false;
+  begin = data->begin;
+  end = data->end;
+  actions = data->actions;
+  phases = data->phases;
+  return true;
+}
+
+bool FragmentScriptMap::GetQuestFragments(uint32_t formID, StageTable& stages) const {
+  QXSpinLockGuard guard(&m_lock);
+  stages.Clear();
+  const auto* data = GetKind<FragmentSystem::QuestFragmentData>(formID);
+  if (data == nullptr) return false;
+  stages = data->stages;
+  return true;
+}
+
+void FragmentScriptMap::SetTopicInfoFragments(uint32_t formID, const std::string& scriptName,
+                                              const FragmentPointer& begin, const FragmentPointer& end) {
+  QXSpinLockGuard guard(&m_lock);
+  if (auto* data = SetKind<FragmentSystem::TopicInfoFragmentData>(formID, scriptName)) {
+    data->begin = begin;
+    data->end = end;
+  }
+}
+
+void FragmentScriptMap::SetPackageFragments(uint32_t formID, const std::string& scriptName,
+                                            const FragmentPointer& begin, const FragmentPointer& end,
+                                            const FragmentPointer& change) {
+  QXSpinLockGuard guard(&m_lock);
+  if (auto* data = SetKind<FragmentSystem::PackageFragmentData>(formID, scriptName)) {
+    data->begin = begin;
+    data->end = end;
+    data->change = change;
+  }
+}
+
+void FragmentScriptMap::SetPerkFragments(uint32_t formID, const std::string& scriptName,
+                                         const KeyedFragments& entryPoints) {
+  QXSpinLockGuard guard(&m_lock);
+  if (auto* data = SetKind<FragmentSystem::PerkFragmentData>(formID, scriptName)) data->entryPoints = entryPoints;
+}
+
+void FragmentScriptMap::SetSceneFragments(uint32_t formID, const std::string& scriptName,
+                                          const FragmentPointer& begin, const FragmentPointer& end,
+                                          const KeyedFragments& actions, const PhaseTable& phases) {
+  QXSpinLockGuard guard(&m_lock);
+  if (auto* data = SetKind<FragmentSystem::SceneFragmentData>(formID, scriptName)) {
+    data->begin = begin;
+    data->end = end;
+    data->actions = actions;
+    data->phases = phases;
+  }
+}
+
+void FragmentScriptMap::SetQuestFragments(uint32_t formID, const std::string& scriptName, const StageTable& stages) {
+  QXSpinLockGuard guard(&m_lock);
+  if (auto* data = SetKind<FragmentSystem::QuestFragmentData>(formID, scriptName)) data->stages = stages;
 }
 
 }  // namespace MRScript

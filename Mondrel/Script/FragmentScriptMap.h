@@ -23,6 +23,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Mondrel/Script/BaseObjectFragmentData.h"
+#include "Mondrel/Script/FragmentKeyTable.h"
+#include "Mondrel/Script/FragmentScriptInfo.h"
+#include "Mondrel/Script/PhaseFragments.h"
+#include "Mondrel/Script/StageFragments.h"
 #include "QXCore/QXSpinLock.h"
 
 namespace MRScript {
@@ -98,6 +103,33 @@ class FragmentScriptMap {
   void CopyEntry(uint32_t sourceID, uint32_t targetID);
   void RemoveEntry(uint32_t formID);
   bool HasEntry(uint32_t formID) const;
+  // The form's entry goes with its fragments (its source and compiled files stay).
+  void RemoveFormFragments(uint32_t formID) { RemoveEntry(formID); }
+
+  // ---- the fragments of each kind, as the attached-script data holds them ----
+  using FragmentPointer = FragmentScriptInfo::Pointer;
+  using KeyedFragments = FragmentKeyTable<uint32_t, FragmentScriptInfo::Pointer>;
+  using PhaseTable = FragmentKeyTable<uint32_t, FragmentSystem::PhaseFragments::Pointer>;
+  using StageTable = FragmentKeyTable<uint32_t, FragmentSystem::StageFragments::Pointer>;
+  // Empty the outputs, then hand out the form's records (shared) when it has
+  // fragment data of the kind; false otherwise.
+  bool GetTopicInfoFragments(uint32_t formID, FragmentPointer& begin, FragmentPointer& end) const;
+  bool GetPackageFragments(uint32_t formID, FragmentPointer& begin, FragmentPointer& end,
+                           FragmentPointer& change) const;
+  bool GetPerkFragments(uint32_t formID, KeyedFragments& entryPoints) const;
+  bool GetSceneFragments(uint32_t formID, FragmentPointer& begin, FragmentPointer& end, KeyedFragments& actions,
+                         PhaseTable& phases) const;
+  bool GetQuestFragments(uint32_t formID, StageTable& stages) const;
+  // Make the form's fragment data of the kind when missing (an entry of
+  // another kind is left alone) and give it the name and the records.
+  void SetTopicInfoFragments(uint32_t formID, const std::string& scriptName, const FragmentPointer& begin,
+                             const FragmentPointer& end);
+  void SetPackageFragments(uint32_t formID, const std::string& scriptName, const FragmentPointer& begin,
+                           const FragmentPointer& end, const FragmentPointer& change);
+  void SetPerkFragments(uint32_t formID, const std::string& scriptName, const KeyedFragments& entryPoints);
+  void SetSceneFragments(uint32_t formID, const std::string& scriptName, const FragmentPointer& begin,
+                         const FragmentPointer& end, const KeyedFragments& actions, const PhaseTable& phases);
+  void SetQuestFragments(uint32_t formID, const std::string& scriptName, const StageTable& stages);
 
   // The source text of a fragment script.
   static std::string BuildSource(const std::string& scriptName, const FragmentTable& table);
@@ -110,7 +142,13 @@ class FragmentScriptMap {
     std::string m_name;
     FragmentTable m_fragments;
     uint32_t m_counter = 0;
+    FragmentSystem::BaseObjectFragmentData::Pointer m_data;
   };
+  // The entry's data as Kind (made when the entry has none); null for another kind.
+  template <class Kind>
+  Kind* SetKind(uint32_t formID, const std::string& scriptName);
+  template <class Kind>
+  const Kind* GetKind(uint32_t formID) const;
   mutable QXSpinLock m_lock;
   std::unordered_map<uint32_t, Entry> m_entries;
 };

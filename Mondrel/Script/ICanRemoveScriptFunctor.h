@@ -1,9 +1,8 @@
 #pragma once
 // MRScript::ICanRemoveScriptFunctor: the owner's answer, asked by an
-// attached-scripts pane before it removes a script. Counted. UI thread.
+// attached-scripts pane before it removes one of its scripts. Counted. UI thread.
 
-#include <string>
-
+#include "Mondrel/Script/VLTMRModifiableBoundScript.h"
 #include "Platform/Gamebryo/NiRefObject.h"
 #include "Platform/Win32/Win32.h"
 
@@ -11,7 +10,7 @@ namespace MRScript {
 
 class ICanRemoveScriptFunctor : public NiRefObject {
  public:
-  virtual bool CanRemoveScript(HWND window, const std::string& scriptName) = 0;
+  virtual bool CanRemoveScript(HWND window, const VLTMRModifiableBoundScript& script) = 0;
 };
 
 }  // namespace MRScript

@@ -6,40 +6,25 @@
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNSubWindow.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QXScript/ObjectBindPolicy.h"
 
 namespace MRScript {
 
 namespace {
 
-QXScript::BoundScriptPointer ToEntry(const MondrelBoundScript& bound) {
-  QXScript::BoundScriptPointer entry;
-  QXScript::BoundScript::Create(entry, bound.m_scriptName.c_str());
-  entry->SetStatus(bound.m_status);
-  entry->GetProperties() = bound.m_properties;
-  return entry;
+bool IsScriptNamed(const VLTMRModifiableBoundScript::Pointer& script, const std::string& name) {
+  return script && name == script->GetScriptName().c_str();
 }
 
-MondrelBoundScript ToBinding(const QXScript::BoundScript& entry) {
-  MondrelBoundScript bound;
-  bound.m_scriptName = entry.GetScriptName();
-  bound.m_status = entry.GetStatus();
-  bound.m_properties = entry.GetProperties();
-  return bound;
-}
+QXScript::ObjectHandle FormHandle(uint32_t formID) { return HandlePolicy::MakeFormHandle(formID); }
 
-bool SameProperties(const QXScript::BoundScript& entry, const MondrelBoundScript& bound) {
-  if (entry.GetStatus() != bound.m_status || entry.GetProperties().size() != bound.m_properties.size()) return false;
-  for (size_t i = 0; i < bound.m_properties.size(); ++i) {
-    const auto& a = entry.GetProperties()[i];
-    const auto& b = bound.m_properties[i];
-    if (a.m_name != b.m_name || a.GetValueType() != b.GetValueType() || a.m_status != b.m_status ||
-        a.m_formID != b.m_formID || a.m_number != b.m_number || a.m_handleKind != b.m_handleKind ||
-        a.m_handleAlias != b.m_handleAlias || a.m_text != b.m_text || a.m_numbers != b.m_numbers ||
-        a.m_texts != b.m_texts || a.m_handles != b.m_handles) {
-      return false;
-    }
+// The bound scripts of the list's entries, in list order.
+QXScript::ObjectBindPolicy::ScriptList BoundScriptsOf(const std::vector<VLTMRModifiableBoundScript::Pointer>& list) {
+  QXScript::ObjectBindPolicy::ScriptList scripts;
+  for (const VLTMRModifiableBoundScript::Pointer& script : list) {
+    if (script && script->GetInner()) scripts.Add(script->GetInner());
   }
-  return true;
+  return scripts;
 }
 
 }  // namespace
@@ -52,7 +37,12 @@ void ListDlg::LoadScriptsFromForm(uint32_t formID) {
   m_formID = formID;
   m_scripts.clear();
   if (MondrelVM* vm = MondrelVM::GetSingleton()) {
-    for (const MondrelBoundScript& bound : vm->GetBoundScripts(formID)) m_scripts.push_back(ToEntry(bound));
+    QXScript::ObjectBindPolicy::ScriptList bound;
+    vm->GetBindPolicy().GetBoundScripts(FormHandle(formID), bound);
+    // The pane edits copies of its own: the bound ones stay as they are until OK.
+    for (uint32_t i = 0; i < bound.GetSize(); ++i) {
+      if (bound[i]) m_scripts.push_back(VLTMRModifiableBoundScript::CopyOf(*bound[i]));
+    }
   }
   Refresh();
 }
@@ -113,9 +103,9 @@ void ListDlg::UpdateButtons() {
   EnableDlgItem(m_frame, kPropertiesButton, m_editable && selected);
 }
 
-bool ListDlg::FindScript(const std::string& name, QXScript::BoundScriptPointer& entry) const {
-  for (const QXScript::BoundScriptPointer& script : m_scripts) {
-    if (script && script->GetScriptName() == name) {
+bool ListDlg::FindScript(const std::string& name, VLTMRModifiableBoundScript::Pointer& entry) const {
+  for (const VLTMRModifiableBoundScript::Pointer& script : m_scripts) {
+    if (IsScriptNamed(script, name)) {
       entry = script;
       return true;
     }
@@ -123,11 +113,11 @@ bool ListDlg::FindScript(const std::string& name, QXScript::BoundScriptPointer& 
   return false;
 }
 
-void ListDlg::SetScript(const QXScript::BoundScriptPointer& entry) {
+void ListDlg::SetScript(const VLTMRModifiableBoundScript::Pointer& entry) {
   if (!entry) return;
   bool replaced = false;
-  for (QXScript::BoundScriptPointer& script : m_scripts) {
-    if (script && script->GetScriptName() == entry->GetScriptName()) {
+  for (VLTMRModifiableBoundScript::Pointer& script : m_scripts) {
+    if (IsScriptNamed(script, entry->GetScriptName().c_str())) {
       script = entry;
       replaced = true;
     }
@@ -137,22 +127,20 @@ void ListDlg::SetScript(const QXScript::BoundScriptPointer& entry) {
 }
 
 void ListDlg::ReplaceScript(const std::string& oldName, const std::string& newName) {
-  for (QXScript::BoundScriptPointer& script : m_scripts) {
-    if (!script || script->GetScriptName() != oldName) continue;
-    QXScript::BoundScriptPointer renamed;
-    QXScript::BoundScript::Create(renamed, newName.c_str());
-    renamed->SetStatus(script->GetStatus());
-    renamed->GetProperties() = script->GetProperties();
-    script = renamed;
+  for (VLTMRModifiableBoundScript::Pointer& script : m_scripts) {
+    if (!IsScriptNamed(script, oldName) || !script->GetInner()) continue;
+    QXScriptBoundScript::Pointer renamed;
+    QXScriptBoundScript::CreateRenamed(renamed, QXFixedString(newName.c_str()), script->GetStatus(),
+                                       *script->GetInner());
+    script = VLTMRModifiableBoundScript::Pointer(new VLTMRModifiableBoundScript(renamed));
   }
   Refresh();
 }
 
 bool ListDlg::AddScript(const std::string& name) {
-  QXScript::BoundScriptPointer entry;
+  VLTMRModifiableBoundScript::Pointer entry;
   if (name.empty() || FindScript(name, entry)) return false;
-  QXScript::BoundScript::Create(entry, name.c_str());
-  m_scripts.push_back(entry);
+  m_scripts.push_back(VLTMRModifiableBoundScript::Create(QXFixedString(name.c_str()), QXScript::ObjectBindPolicy::kLocal));
   Refresh();
   if (HWND list = m_controls && m_frame != nullptr ? GetDlgItem(m_frame, kScriptList) : nullptr) {
     ListViewSelectItem(list, int(m_scripts.size()) - 1, false);
@@ -163,8 +151,8 @@ bool ListDlg::AddScript(const std::string& name) {
 
 void ListDlg::PickAndAddScript(HWND window) {
   std::vector<std::string> attached;
-  for (const QXScript::BoundScriptPointer& script : m_scripts) {
-    if (script) attached.push_back(script->GetScriptName());
+  for (const VLTMRModifiableBoundScript::Pointer& script : m_scripts) {
+    if (script) attached.push_back(script->GetScriptName().c_str());
   }
   std::string name;
   if (ChooseScriptForForm(window, m_formID, attached, name)) AddScript(name);
@@ -172,11 +160,11 @@ void ListDlg::PickAndAddScript(HWND window) {
 }
 
 bool ListDlg::RemoveScript(HWND window, const std::string& name) {
-  QXScript::BoundScriptPointer entry;
+  VLTMRModifiableBoundScript::Pointer entry;
   if (!FindScript(name, entry)) return false;
-  if (m_removeCheck != nullptr && !m_removeCheck->CanRemoveScript(window, name)) return false;
+  if (m_removeCheck != nullptr && !m_removeCheck->CanRemoveScript(window, *entry)) return false;
   for (size_t i = m_scripts.size(); i-- > 0;) {
-    if (m_scripts[i] && m_scripts[i]->GetScriptName() == name) m_scripts.erase(m_scripts.begin() + std::ptrdiff_t(i));
+    if (IsScriptNamed(m_scripts[i], name)) m_scripts.erase(m_scripts.begin() + std::ptrdiff_t(i));
   }
   Refresh();
   UpdateButtons();
@@ -186,26 +174,17 @@ bool ListDlg::RemoveScript(HWND window, const std::string& name) {
 bool ListDlg::UpdateFormScripts(uint32_t formID) {
   MondrelVM* vm = MondrelVM::GetSingleton();
   if (vm == nullptr) return false;
-  const std::vector<MondrelBoundScript>& bound = vm->GetBoundScripts(formID);
-  if (bound.size() != m_scripts.size()) return true;
-  for (size_t i = 0; i < bound.size(); ++i) {
-    if (!m_scripts[i] || m_scripts[i]->GetScriptName() != bound[i].m_scriptName ||
-        !SameProperties(*m_scripts[i], bound[i])) {
-      return true;
-    }
-  }
-  return false;
+  return vm->GetBindPolicy().DiffersFromBound(FormHandle(formID), BoundScriptsOf(m_scripts));
 }
 
 void ListDlg::ApplyScriptsToForm(uint32_t formID) {
   m_formID = formID;
   MondrelVM* vm = MondrelVM::GetSingleton();
   if (vm == nullptr) return;
-  std::vector<MondrelBoundScript> scripts;
-  for (const QXScript::BoundScriptPointer& script : m_scripts) {
-    if (script) scripts.push_back(ToBinding(*script));
-  }
-  vm->SetBoundScripts(formID, scripts);
+  const QXScript::ObjectHandle handle = FormHandle(formID);
+  vm->GetBindPolicy().UnbindScripts(handle);
+  // The policy binds copies: the pane's entries stay its own.
+  vm->GetBindPolicy().BindScripts(handle, BoundScriptsOf(m_scripts));
 }
 
 void ListDlg::ApplyScriptsToForm(QRNForm* form) {
@@ -217,7 +196,7 @@ std::string ListDlg::SelectedName() const {
   if (list == nullptr) return {};
   const int row = int(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
   if (row < 0 || size_t(row) >= m_scripts.size() || !m_scripts[size_t(row)]) return {};
-  return m_scripts[size_t(row)]->GetScriptName();
+  return m_scripts[size_t(row)]->GetScriptName().c_str();
 }
 
 void ListDlg::Refresh() {
@@ -225,7 +204,7 @@ void ListDlg::Refresh() {
   if (list == nullptr) return;
   SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
   int row = 0;
-  for (const QXScript::BoundScriptPointer& script : m_scripts) {
+  for (const VLTMRModifiableBoundScript::Pointer& script : m_scripts) {
     ListViewInsertTextItem(list, script ? script->GetScriptName().c_str() : "", row++, -1, nullptr);
   }
 }
@@ -245,7 +224,7 @@ bool ListDlg::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return true;
   }
   if (control == kPropertiesButton) {
-    QXScript::BoundScriptPointer entry, edited;
+    VLTMRModifiableBoundScript::Pointer entry, edited;
     if (m_editable && FindScript(SelectedName(), entry) && PropertiesDlg::Show(window, entry, edited, m_formID) && edited) {
       SetScript(edited);
     }

@@ -4,8 +4,10 @@
 // form dialog keeps it through a counted pointer and the pane lives as long
 // as the last pointer. Its window (template 421: list view, "Add",
 // "Remove", "Properties") is copied into the form dialog on a placeholder
-// (5646), which passes its messages on through HandleMessage. Removing a
-// script first asks the owner's remove check. UI thread.
+// (5646), which passes its messages on through HandleMessage. Each entry is
+// a modifiable bound script holding its own copy, compared with and bound to
+// the form through the editor's bind policy. Removing a script first asks the
+// owner's remove check. UI thread.
 
 #include <memory>
 #include <string>
@@ -15,7 +17,7 @@
 #include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Gamebryo/NiRefObject.h"
 #include "Platform/Win32/Win32.h"
-#include "QXScript/BoundScript.h"
+#include "Mondrel/Script/VLTMRModifiableBoundScript.h"
 
 class QRNForm;
 class QRNSubWindow;
@@ -53,11 +55,11 @@ class ListDlg : public NiRefObject {
   bool IsEditable() const { return m_editable; }
   void UpdateButtons();
 
-  const std::vector<QXScript::BoundScriptPointer>& GetScripts() const { return m_scripts; }
+  const std::vector<VLTMRModifiableBoundScript::Pointer>& GetScripts() const { return m_scripts; }
   // The entry of the script of that name; false when none.
-  bool FindScript(const std::string& name, QXScript::BoundScriptPointer& entry) const;
+  bool FindScript(const std::string& name, VLTMRModifiableBoundScript::Pointer& entry) const;
   // Replaces the entry of the same script, or appends it.
-  void SetScript(const QXScript::BoundScriptPointer& entry);
+  void SetScript(const VLTMRModifiableBoundScript::Pointer& entry);
   // Every entry of oldName becomes one of newName with its property values.
   void ReplaceScript(const std::string& oldName, const std::string& newName);
   // Appends a local entry for the script and selects it; false when the
@@ -94,7 +96,7 @@ class ListDlg : public NiRefObject {
   bool m_shown = false;
   bool m_editable = true;
   NiPointer<ICanRemoveScriptFunctor> m_removeCheck;
-  std::vector<QXScript::BoundScriptPointer> m_scripts;
+  std::vector<VLTMRModifiableBoundScript::Pointer> m_scripts;
   std::unique_ptr<QRNSubWindow> m_controls;
   static inline uint32_t s_liveCount = 0;
 };

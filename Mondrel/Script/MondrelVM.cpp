@@ -4,10 +4,11 @@
 
 #include "QXScript/IFindBoundObjectFunctor.h"
 
-#include "Mondrel/Script/AttachedScriptData.h"
+#include "Mondrel/Script/DataFileHandleReaderWriter.h"
 #include "Mondrel/Script/FormScriptsPanel.h"
 #include "Mondrel/Script/ListDlg.h"
 #include "Mondrel/Script/ScriptErrorDlg.h"
+#include "Mondrel/Script/ScriptManager.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,15 +27,14 @@
 #include "QXScript/QXScriptBoundScript.h"
 #include "QXScript/QXScriptObject.h"
 #include "QXScript/QXScriptObjectTypeInfo.h"
+#include "QRNShared/FormComponents/QRNFormRecord.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
+#include "QXSystem/QXMemStorage.h"
 
 namespace {
 
-// The script machine's settings that its parts read ("Ostrel"): fixing
-// bound-script properties on load, the extra warnings, and the memory page
-// sizes and limit the machine is made with.
-SettingT<INISettingCollection> bFixPropertiesOnLoad(false, "bFixPropertiesOnLoad:Ostrel");
-SettingT<INISettingCollection> bExtraWarningsEnabled(false, "bExtraWarningsEnabled:Ostrel");
+// The script machine's settings that its parts read ("Ostrel"): the memory
+// page sizes and limit the machine is made with (the bind policy keeps its own).
 SettingT<INISettingCollection> iMinMemoryPageSize(60, "iMinMemoryPageSize:Ostrel");
 SettingT<INISettingCollection> iMaxMemoryPageSize(512, "iMaxMemoryPageSize:Ostrel");
 SettingT<INISettingCollection> iMaxAllocatedMemoryBytes(204800, "iMaxAllocatedMemoryBytes:Ostrel");
@@ -160,12 +160,14 @@ void MondrelVM::Start() {
     Instance().reset(new MondrelVM());
     Instance()->InitScriptVersionControl(nullptr);
   }
+  // The script manager lives from here until exit.
+  MRScript::Internal::ScriptManager::CreateInstance();
   // The conditions ask the machine for bound scripts and their types.
   QXScript::SetScriptTypeQueries(Instance().get());
   // Script objects, and the conditions through them, name forms by this policy's handles.
   QXScriptObject::RecordHandlePolicy(&Instance()->m_handlePolicy);
   // Forms' attached scripts are read from and written to their records' VMAD.
-  MRScript::AttachedScriptData::InstallScriptDataPolicy();
+  InstallScriptDataPolicy();
   // Object dialogs' attached-scripts panes compare and apply through the forms.
   MRScript::FormScriptsPanel::Install();
   QRNFormEditorHooks& hooks = QRNFormEditorHooks::Get();
@@ -192,30 +194,61 @@ void MondrelVM::Start() {
   hooks.m_getBoundScriptNames = [](QRNForm* form, QXTArray<QXFixedString>& names) {
     MondrelVM* vm = GetSingleton();
     if (vm == nullptr || form == nullptr) return;
-    for (const MondrelBoundScript& script : vm->GetBoundScripts(form->GetFormID())) {
-      names.Add(QXFixedString(script.m_scriptName.c_str()));
+    QXScript::ObjectBindPolicy::ScriptList scripts;
+    vm->m_bindPolicy.GetBoundScripts(MRScript::HandlePolicy::MakeFormHandle(form->GetFormID()), scripts);
+    for (uint32_t i = 0; i < scripts.GetSize(); ++i) {
+      if (scripts[i]) names.Add(scripts[i]->GetScriptName());
     }
   };
+}
+
+void MondrelVM::InstallScriptDataPolicy() {
+  // A form's sub-record goes through the bind policy under the form's handle,
+  // its object values through the data-file handle reader-writer of the
+  // form's last file, in the record's byte order.
+  QRNScriptDataPolicy policy;
+  policy.m_getObjectDataSize = [](uint8_t, QRNForm* form) -> uint32_t {
+    MondrelVM* vm = GetSingleton();
+    if (vm == nullptr || form == nullptr) return 0;
+    return vm->m_bindPolicy.GetScriptDataSize(MRScript::HandlePolicy::MakeFormHandle(form->GetFormID()));
+  };
+  policy.m_saveObjectData = [](uint8_t, QRNForm* form, void* block, uint32_t size, bool swapped) {
+    MondrelVM* vm = GetSingleton();
+    if (vm == nullptr || form == nullptr || block == nullptr || size == 0) return false;
+    QXMemStorage storage(block, size);
+    storage.SetBigEndian(swapped);
+    MRScript::DataFileHandleReaderWriter readerWriter(form->GetLastFile());
+    vm->m_bindPolicy.SaveScriptData(MRScript::HandlePolicy::MakeFormHandle(form->GetFormID()), readerWriter, storage);
+    return storage.GetPosition() == size;
+  };
+  policy.m_loadObjectData = [](uint8_t, QRNForm* form, const void* data, uint32_t size, bool swapped) {
+    MondrelVM* vm = GetSingleton();
+    if (vm == nullptr || form == nullptr || data == nullptr || size == 0) return;
+    // Read only: the storage never writes.
+    QXMemStorage storage(const_cast<void*>(data), size);
+    storage.SetBigEndian(swapped);
+    MRScript::DataFileHandleReaderWriter readerWriter(form->GetLastFile());
+    const QXScript::ObjectHandle handle = MRScript::HandlePolicy::MakeFormHandle(form->GetFormID());
+    // The sub-record replaces what was bound before.
+    vm->m_bindPolicy.UnbindScripts(handle);
+    vm->m_bindPolicy.LoadScriptData(handle, readerWriter, storage);
+  };
+  SetScriptDataPolicy(policy);
 }
 
 MondrelVM* MondrelVM::GetSingleton() { return Instance().get(); }
 
 namespace {
 
-// The form ID whose bindings a handle finds: the low word of a form handle
-// or of a bare form ID; 0 for alias, item and unknown handles.
-uint32_t BoundFormIDOf(QXScript::ObjectHandle handle) {
-  const uint64_t high = handle >> 32;
-  return high == 0 || high == 0xFFFFu ? MRScript::HandlePolicy::GetFormID(handle) : 0;
+// A bare form ID (high word 0) stands for its form's handle.
+QXScript::ObjectHandle BoundHandleOf(QXScript::ObjectHandle handle) {
+  return (handle >> 32) == 0 ? MRScript::HandlePolicy::MakeFormHandle(uint32_t(handle)) : handle;
 }
 
 }  // namespace
 
 bool MondrelVM::HasBoundScripts(QXScript::ObjectHandle handle) const {
-  const uint32_t formID = BoundFormIDOf(handle);
-  if (formID == 0) return false;
-  const auto found = m_bindings.find(formID);
-  return found != m_bindings.end() && !found->second.empty();
+  return const_cast<MRScript::ObjectBindPolicy&>(m_bindPolicy).HasBoundScripts(BoundHandleOf(handle));
 }
 
 namespace {
@@ -317,51 +350,19 @@ QXScriptObjectTypeInfo::Pointer MondrelVM::GetScriptObjectType(const char* name)
 }
 
 bool MondrelVM::FindBoundObject(QXScript::ObjectHandle handle, QXScript::IFindBoundObjectFunctor& functor) const {
-  const uint32_t formID = BoundFormIDOf(handle);
-  if (formID == 0) return false;
-  for (const MondrelBoundScript& script : GetBoundScripts(formID)) {
-    QXScriptBoundScript::Pointer bound;
-    QXScriptBoundScript::CreateEmpty(bound, QXFixedString(script.m_scriptName.c_str()), 0);
-    if (bound && functor(*bound)) return true;
-  }
-  return false;
+  return const_cast<MRScript::ObjectBindPolicy&>(m_bindPolicy).FindBoundScript(BoundHandleOf(handle), functor);
 }
 
 void MondrelVM::ProcessFormScripts1(uint32_t formID) {
-  if (formID != 0) m_firstPass.insert(formID);
-}
-
-void MondrelVM::BindScript(uint32_t formID, const MondrelBoundScript& script) {
-  if (formID != 0) m_bindings[formID].push_back(script);
-}
-
-void MondrelVM::SetBoundScripts(uint32_t formID, const std::vector<MondrelBoundScript>& scripts) {
   if (formID == 0) return;
-  if (scripts.empty()) {
-    m_bindings.erase(formID);
-  } else {
-    m_bindings[formID] = scripts;
-  }
+  m_firstPass.insert(formID);
+  m_bindPolicy.AddPropertyFormUsers(formID);
 }
 
-const std::vector<MondrelBoundScript>& MondrelVM::GetBoundScripts(uint32_t formID) const {
-  static const std::vector<MondrelBoundScript> kNone;
-  const auto found = m_bindings.find(formID);
-  return found != m_bindings.end() ? found->second : kNone;
-}
-
-void MondrelVM::SetScriptExtraData(uint32_t formID, ScriptExtraData data) {
+void MondrelVM::ProcessFormScripts2(uint32_t formID) {
   if (formID == 0) return;
-  if (data.m_bytes.empty()) {
-    m_extraData.erase(formID);
-  } else {
-    m_extraData[formID] = std::move(data);
-  }
-}
-
-const MondrelVM::ScriptExtraData* MondrelVM::GetScriptExtraData(uint32_t formID) const {
-  const auto found = m_extraData.find(formID);
-  return found != m_extraData.end() ? &found->second : nullptr;
+  m_secondPass.insert(formID);
+  m_bindPolicy.RemovePropertyFormUsers(formID);
 }
 
 void MondrelVM::SetFragmentScript(uint32_t formID, const std::string& name) {
@@ -385,11 +386,14 @@ std::vector<std::string> MondrelVM::ListCompiledScripts() const {
   return names;
 }
 
+void MondrelVM::ReleaseAllFormScripts() {
+  m_bindPolicy.ReleaseAllObjects();
+  m_bindPolicy.ResetOwnerData();
+}
+
 void MondrelVM::ReleaseFormScripts(QRNForm* form) {
   if (form == nullptr) return;
-  m_fragmentScripts.RemoveEntry(form->GetFormID());
-  m_bindings.erase(form->GetFormID());
-  m_extraData.erase(form->GetFormID());
+  m_bindPolicy.ReleaseObject(MRScript::HandlePolicy::MakeFormHandle(form->GetFormID()));
 }
 
 void MondrelVM::CopyFormScripts(QRNForm* source, QRNForm* target) {
@@ -397,60 +401,28 @@ void MondrelVM::CopyFormScripts(QRNForm* source, QRNForm* target) {
   const uint32_t sourceID = source->GetFormID();
   const uint32_t targetID = target->GetFormID();
   if (sourceID == targetID || targetID == 0) return;
-  // Copied before the target's entry is touched: the source's vector may move.
-  std::vector<MondrelBoundScript> scripts = GetBoundScripts(sourceID);
-  if (scripts.empty()) {
-    m_bindings.erase(targetID);
-  } else {
-    m_bindings[targetID] = std::move(scripts);
-  }
   // The copy keeps the source's fragment script with its fragments.
   m_fragmentScripts.CopyEntry(sourceID, targetID);
+  m_bindPolicy.CopyFormScripts(sourceID, QXFixedString(m_fragmentScripts.GetScriptName(sourceID).c_str()), targetID,
+                               QXFixedString(m_fragmentScripts.GetScriptName(targetID).c_str()));
 }
 
 void MondrelVM::BindDuplicateScripts(const QRNFormList& duplicates, const QXTHashMap<uint32_t, QRNForm*>& sources) {
   if (duplicates.GetSize() == 0) return;
-  std::unordered_map<uint32_t, uint32_t> sourceToCopy;
+  QXTArray<uint32_t> copies;
+  QXTHashMap<uint32_t, uint32_t> sourceToCopy;
   for (QRNForm* duplicate : duplicates) {
     QRNForm* source = nullptr;
-    if (duplicate != nullptr && sources.Lookup(duplicate->GetFormID(), source) && source != nullptr) {
-      sourceToCopy[source->GetFormID()] = duplicate->GetFormID();
-    }
+    if (duplicate == nullptr || !sources.Lookup(duplicate->GetFormID(), source) || source == nullptr) continue;
+    copies.Add(duplicate->GetFormID());
+    sourceToCopy.Insert(source->GetFormID(), duplicate->GetFormID());
   }
-  for (const auto& [sourceID, copyID] : sourceToCopy) BindRemapped(sourceID, copyID, sourceToCopy);
+  m_bindPolicy.RemapPropertyFormIDs(copies, sourceToCopy);
 }
 
 void MondrelVM::RemapCopiedReferences(const QXTArray<uint32_t>& copies,
                                       const QXTHashMap<uint32_t, uint32_t>& sourceToCopy) {
-  if (copies.GetSize() == 0) return;
-  std::unordered_map<uint32_t, uint32_t> table;
-  for (auto it = sourceToCopy.Begin(); !it.IsEnd(); it.Next()) table[*it.GetKey()] = *it.GetValue();
-  for (const auto& [sourceID, copyID] : table) BindRemapped(sourceID, copyID, table);
-}
-
-void MondrelVM::BindRemapped(uint32_t sourceID, uint32_t copyID,
-                             const std::unordered_map<uint32_t, uint32_t>& sourceToCopy) {
-  if (copyID == 0 || copyID == sourceID) return;
-  std::vector<MondrelBoundScript> scripts = GetBoundScripts(sourceID);
-  for (MondrelBoundScript& script : scripts) {
-    for (MondrelScriptProperty& property : script.m_properties) {
-      if (!property.m_isForm) continue;
-      const auto found = sourceToCopy.find(property.m_formID);
-      if (found != sourceToCopy.end()) property.m_formID = found->second;
-    }
-  }
-  if (scripts.empty()) {
-    m_bindings.erase(copyID);
-  } else {
-    m_bindings[copyID] = std::move(scripts);
-  }
-}
-
-void MondrelVM::CompileScripts(HWND window, const std::vector<std::string>& names) {
-  for (const std::string& name : names) {
-    std::string errors;
-    if (!RunScriptCompiler(name, GetSourceFolder(), GetCompiledFolder(), errors)) MRScript::ShowErrorDlg(window, errors);
-  }
+  m_bindPolicy.RemapPropertyFormIDs(copies, sourceToCopy);
 }
 
 void MondrelVM::CommitFormFragments(uint32_t formID, QRNForm* dialogForm, HWND window,

@@ -1,9 +1,10 @@
 #pragma once
 // MondrelVM: the editor's script machine object, started with the editor
 // and living until it exits. The script runtime itself comes later; until
-// then the object keeps the forms whose first binding pass has run and the
-// scripts bound to forms with their property values (by form ID), which it
-// copies onto copies and duplicates of those forms. UI thread only.
+// then the object holds the editor's bind policy (the scripts bound to
+// forms, references and aliases with their property values, their users and
+// the forms' fragment data in attached-script data), the fragment script map
+// and the scripts' version control, made before any machine. UI thread only.
 
 #include <cstdint>
 #include <functional>
@@ -14,26 +15,14 @@
 
 #include "Mondrel/Script/FragmentScriptMap.h"
 #include "Mondrel/Script/HandlePolicy.h"
+#include "Mondrel/Script/ObjectBindPolicy.h"
 #include "Mondrel/Script/ScriptVersionControl.h"
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXMain/SettingT.h"
 #include "QXMain/INISettingCollection.h"
-#include "QXScript/BoundScript.h"
 #include "QXScript/IScriptTypeQueries.h"
 #include "QXScript/QXScriptObjectTypeInfo.h"
-
-// One property value of a bound script: a number, or (isForm) the form ID of
-// the form it names, which follows a copied form to its copy; values read
-// from a data file keep their type (QXScript::BoundScript::Property).
-using MondrelScriptProperty = QXScript::BoundScript::Property;
-
-// A script bound to a form, with its binding status and property values.
-struct MondrelBoundScript {
-  std::string m_scriptName;
-  std::vector<MondrelScriptProperty> m_properties;
-  uint8_t m_status = 0;
-};
 
 namespace MRScript {
 class ListDlg;
@@ -41,16 +30,18 @@ class ListDlg;
 
 class MondrelVM : public QXScript::IScriptTypeQueries {
  public:
-  // Creates the one object when missing, installs the form model's hook
-  // (QRNFormEditorHooks::m_processFormScripts1), makes the object the
-  // script machine's type queries and records its handle policy as the one
-  // that script objects use; from start-up.
+  // Creates the one object when missing with the script manager's one
+  // instance, installs the form model's hooks (QRNFormEditorHooks) and
+  // script data policy (QRNFormRecord.h), makes the object the script
+  // machine's type queries and records its handle policy as the one that
+  // script objects use; from start-up.
   static void Start();
   // The object, null before Start.
   static MondrelVM* GetSingleton();
 
   // The first binding pass over the scripts bound to the form of that ID:
-  // the form is recorded as passed (0 is ignored).
+  // the forms its property values name gain it as a user, and the form is
+  // recorded as passed (0 is ignored).
   void ProcessFormScripts1(uint32_t formID);
   // A form dialog's OK for its fragments and attached scripts: unbinds the
   // form's scripts; when the panes' fragments differ from the stored ones and
@@ -63,17 +54,17 @@ class MondrelVM : public QXScript::IScriptTypeQueries {
                            const std::function<MRScript::ListDlg*()>& listScriptAndGetPane);
   bool HasProcessedFormScripts1(uint32_t formID) const { return m_firstPass.count(formID) != 0; }
   uint32_t GetFirstPassCount() const { return uint32_t(m_firstPass.size()); }
-  // The second binding pass, after a dialog's script pane updated the
-  // bindings: the form is recorded as passed (0 is ignored).
-  void ProcessFormScripts2(uint32_t formID) {
-    if (formID != 0) m_secondPass.insert(formID);
-  }
+  // The second binding pass, before a dialog's script pane updates the
+  // bindings: the forms its property values name lose it as a user, and the
+  // form is recorded as passed (0 is ignored).
+  void ProcessFormScripts2(uint32_t formID);
   bool HasProcessedFormScripts2(uint32_t formID) const { return m_secondPass.count(formID) != 0; }
 
   // The editor's handle policy (one for the object's life).
   MRScript::HandlePolicy& GetHandlePolicy() { return m_handlePolicy; }
-  // True when scripts are bound to the form of the handle: a form handle or
-  // a bare form ID names the form by its low word; other handles name none.
+  // The editor's bind policy: the scripts bound to every object.
+  MRScript::ObjectBindPolicy& GetBindPolicy() { return m_bindPolicy; }
+  // True when scripts are bound to the handle's object; a bare form ID names its form.
   bool HasBoundScripts(QXScript::ObjectHandle handle) const override;
 
   // ---- script type queries over the compiled scripts ----
@@ -82,7 +73,7 @@ class MondrelVM : public QXScript::IScriptTypeQueries {
   // are those the file declares (the machine's own data follow with the
   // runtime). True while the compiled folder holds a compiled script.
   bool HasScriptTypes() const override;
-  // Calls the functor with each script bound to the handle's form, in binding order.
+  // Whether a script the functor accepts is bound to the handle's object or its base object.
   bool FindBoundObject(QXScript::ObjectHandle handle, QXScript::IFindBoundObjectFunctor& functor) const override;
   // Reads the script's file again into a new type that replaces the kept
   // one; false (the kept one stays) when the file is missing or unreadable.
@@ -109,22 +100,6 @@ class MondrelVM : public QXScript::IScriptTypeQueries {
   MRScript::HandlePolicy m_handlePolicy;
 
  public:
-  // Binds a script to the form of that ID (after the ones bound before); 0 is ignored.
-  void BindScript(uint32_t formID, const MondrelBoundScript& script);
-  // Replaces the scripts bound to the form of that ID (empty: none); 0 is ignored.
-  void SetBoundScripts(uint32_t formID, const std::vector<MondrelBoundScript>& scripts);
-  // The scripts bound to the form of that ID, in binding order (empty for none).
-  const std::vector<MondrelBoundScript>& GetBoundScripts(uint32_t formID) const;
-  // The bytes that followed a form's scripts in its attached-script data as
-  // read (the fragment data of the form kinds that have fragments), with the
-  // byte order they were read in; written back as they are.
-  struct ScriptExtraData {
-    std::vector<uint8_t> m_bytes;
-    bool m_swapped = false;
-  };
-  void SetScriptExtraData(uint32_t formID, ScriptExtraData data);
-  // Null when the form has none.
-  const ScriptExtraData* GetScriptExtraData(uint32_t formID) const;
   // The fragment-script name of a form ("" for none; setting "" drops the form's entry).
   void SetFragmentScript(uint32_t formID, const std::string& name);
   std::string GetFragmentScript(uint32_t formID) const;
@@ -155,37 +130,31 @@ class MondrelVM : public QXScript::IScriptTypeQueries {
   // only when it ran and exited with 0.
   bool RunScriptCompiler(const std::string& scriptName, const std::string& importFolders,
                          const std::string& outputFolder, std::string& output);
-  // Compiles each of names (bare script names) from the source folder into
-  // the compiled folder; each failure's output is shown over window.
-  void CompileScripts(HWND window, const std::vector<std::string>& names);
   // The names of the compiled scripts ("<name>.oex" in the compiled folder), sorted.
   std::vector<std::string> ListCompiledScripts() const;
-  // Unbinds the scripts of every form and drops their kept extra data (the data is cleared).
-  void ReleaseAllFormScripts() {
-    m_bindings.clear();
-    m_extraData.clear();
-  }
-  // Drops the form's fragment entry and unbinds its scripts.
+  // Releases every bound object (their fragment entries go) and forgets every script's users.
+  void ReleaseAllFormScripts();
+  // The form's object goes: its scripts are released and its fragment entry dropped.
   void ReleaseFormScripts(QRNForm* form);
-  // Nothing for the same form (or null); else the target's scripts and
-  // fragment entry become copies of the source's.
+  // Nothing for the same form (or null); else the target takes a copy of the
+  // source's fragments, then of its bound scripts (its fragment script under
+  // the target's name).
   void CopyFormScripts(QRNForm* source, QRNForm* target);
-  // Binds to each duplicate the scripts of its source (table: duplicate's
-  // form ID -> source form); properties naming a duplicated source name its
-  // duplicate. Nothing for an empty list.
+  // Object property values of each duplicate's scripts that name a
+  // duplicated source name its duplicate (table: duplicate's form ID ->
+  // source form). Nothing for an empty list.
   void BindDuplicateScripts(const QRNFormList& duplicates, const QXTHashMap<uint32_t, QRNForm*>& sources);
   // The same for copies known by form ID (table: source ID -> copy ID).
   void RemapCopiedReferences(const QXTArray<uint32_t>& copies, const QXTHashMap<uint32_t, uint32_t>& sourceToCopy);
 
  private:
-  // Binds copies of the source's scripts to the copy, with form properties
-  // that name a source (sourceToCopy) naming its copy.
-  void BindRemapped(uint32_t sourceID, uint32_t copyID, const std::unordered_map<uint32_t, uint32_t>& sourceToCopy);
+  // The form model's script data policy over the bind policy's attached-script data.
+  static void InstallScriptDataPolicy();
 
-  std::unordered_map<uint32_t, std::vector<MondrelBoundScript>> m_bindings;
-  std::unordered_map<uint32_t, ScriptExtraData> m_extraData;
   MRScript::FragmentScriptMap m_fragmentScripts;
   MRScript::ScriptVersionControl m_versionControl;
+  // Made after the map and the handle policy it uses.
+  MRScript::ObjectBindPolicy m_bindPolicy{m_fragmentScripts, m_handlePolicy};
   SettingT<INISettingCollection> m_sourceFolder{kDefaultSourceFolder, "sScriptSourceFolder:Ostrel"};
   SettingT<INISettingCollection> m_compiledFolder{kDefaultCompiledFolder, "sScriptCompiledFolder:Ostrel"};
   SettingT<INISettingCollection> m_compilerFolder{kDefaultCompilerFolder, "sCompilerFolder:Ostrel"};

@@ -2,8 +2,8 @@
 
 namespace MRScript {
 
-bool PropertiesDlg::Show(HWND /*window*/, const QXScript::BoundScriptPointer& /*entry*/,
-                         QXScript::BoundScriptPointer& /*edited*/, uint32_t /*formID*/) {
+bool PropertiesDlg::Show(HWND /*window*/, const VLTMRModifiableBoundScript::Pointer& /*entry*/,
+                         VLTMRModifiableBoundScript::Pointer& /*edited*/, uint32_t /*formID*/) {
   return false;
 }
 

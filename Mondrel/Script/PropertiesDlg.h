@@ -5,14 +5,14 @@
 #include <cstdint>
 
 #include "Platform/Win32/Win32.h"
-#include "QXScript/BoundScript.h"
+#include "Mondrel/Script/VLTMRModifiableBoundScript.h"
 
 namespace MRScript {
 
 class PropertiesDlg {
  public:
-  static bool Show(HWND window, const QXScript::BoundScriptPointer& entry, QXScript::BoundScriptPointer& edited,
-                   uint32_t formID);
+  static bool Show(HWND window, const VLTMRModifiableBoundScript::Pointer& entry,
+                   VLTMRModifiableBoundScript::Pointer& edited, uint32_t formID);
 };
 
 }  // namespace MRScript

@@ -256,6 +256,25 @@ bool PerforceLocalDepot::FileStatus(const std::string& relative, std::string& ou
   return true;
 }
 
+bool PerforceLocalDepot::FolderStatus(const std::string& folder, std::string& output) {
+  output.clear();
+  std::string relative;
+  if (!Relative(folder + ".", relative)) return false;
+  relative.pop_back();
+  std::vector<std::string> files = FilesBelow(relative);
+  // Files opened for add have no revision yet.
+  for (const Opened& entry : LoadOpened()) {
+    if (entry.relative.rfind(relative, 0) == 0) files.push_back(entry.relative);
+  }
+  std::sort(files.begin(), files.end());
+  files.erase(std::unique(files.begin(), files.end()), files.end());
+  for (const std::string& file : files) {
+    std::string record;
+    if (FileStatus(file, record)) output += record + "\n";
+  }
+  return true;
+}
+
 bool PerforceLocalDepot::ChangeIn(const std::string& input, std::string& output) {
   std::istringstream form(input);
   std::vector<std::string> files;
@@ -333,6 +352,10 @@ bool PerforceLocalDepot::Run(const std::string& command, const std::string& inpu
   if (verb == "sync") {
     const bool preview = argument.rfind("-n ", 0) == 0;
     return SyncCommand(preview ? argument.substr(3) : argument, preview, output);
+  }
+  // "fstat <folder>/..." answers one record per file below the folder.
+  if (verb == "fstat" && argument.size() >= 4 && argument.compare(argument.size() - 4, 4, "/...") == 0) {
+    return FolderStatus(argument.substr(0, argument.size() - 3), output);
   }
   std::string relative;
   if (!Relative(argument, relative)) return false;

@@ -72,6 +72,9 @@ class PerforceLocalDepot : public PerforceConnection {
   bool SyncCommand(const std::string& argument, bool preview, std::string& output);
   bool Revert(const std::string& relative);
   bool FileStatus(const std::string& relative, std::string& output);
+  // The records of every file below folder (a depot folder ending in '/'),
+  // each followed by an empty line.
+  bool FolderStatus(const std::string& folder, std::string& output);
   bool ChangeIn(const std::string& input, std::string& output);
   bool Submit(int number);
 

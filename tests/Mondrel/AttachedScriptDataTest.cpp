@@ -1,10 +1,9 @@
-// A form's attached scripts as its VMAD sub-record: the exact bytes of the
-// layout, every value type and the fragment bytes round trip in both byte
-// orders, older versions and cut or hostile data read safely; and the
-// object forms' script panels count the dialog's scripts as a change and
-// hand them to the stored form on OK.
-
-#include "Mondrel/Script/AttachedScriptData.h"
+// A form's attached scripts as its VMAD sub-record, through the form
+// model's script data policy over the editor's bind policy: the exact bytes
+// of the layout, every value type round trips in both byte orders, older
+// versions and cut or hostile data read safely; and the object forms'
+// script panels count the dialog's scripts as a change and hand them to the
+// stored form on OK.
 
 #include <gtest/gtest.h>
 
@@ -12,8 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "Mondrel/BoundScriptsTestSupport.h"
 #include "Mondrel/Script/ListDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
+#include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/QRNFormRecord.h"
 #include "QRNShared/Magic/EffectSetting.h"
 #include "QRNShared/Magic/IngredientItem.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
@@ -26,169 +29,184 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectMISC.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/RecordsTestSupport.h"
 
 namespace {
 
-using Property = QXScript::BoundScript::Property;
-using MRScript::AttachedScriptData;
+using bound_scripts::PropertyValue;
+using bound_scripts::Script;
 
 constexpr uint32_t kFormID = 0x00A11CE5;
+// The forms whose sub-records are read and written.
+constexpr uint32_t kDataID = 0x00A11CF0, kOtherID = 0x00A11CF1, kReferenceID = 0x00A11CF2, kPluginFormID = 0x00A11CF3;
 
 MondrelVM& VM() {
   MondrelVM::Start();
   return *MondrelVM::GetSingleton();
 }
 
-std::vector<uint8_t> Save(uint32_t formID, bool swapped) {
-  std::vector<uint8_t> block(AttachedScriptData::GetScriptDataSize(VM(), formID));
-  EXPECT_TRUE(block.empty() || AttachedScriptData::SaveScriptData(VM(), formID, block.data(), uint32_t(block.size()), swapped));
+std::vector<uint8_t> Save(QRNForm& form, bool swapped) {
+  const QRNScriptDataPolicy& policy = GetScriptDataPolicy();
+  std::vector<uint8_t> block(policy.m_getObjectDataSize(form.GetFormType(), &form));
+  EXPECT_TRUE(block.empty() ||
+              policy.m_saveObjectData(form.GetFormType(), &form, block.data(), uint32_t(block.size()), swapped));
   return block;
+}
+
+void Load(QRNForm& form, const std::vector<uint8_t>& data, bool swapped) {
+  GetScriptDataPolicy().m_loadObjectData(form.GetFormType(), &form, data.data(), uint32_t(data.size()), swapped);
 }
 
 std::vector<uint8_t> ToBytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
-Property Value(const char* name, uint8_t type) {
-  Property property;
-  property.m_name = name;
-  property.m_type = type;
-  property.m_isForm = type == QXScript::BoundScript::kTypeObject;
-  return property;
-}
+PropertyValue Value(uint16_t type) { return PropertyValue(type); }
 
 class AttachedScriptDataTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    VM().SetBoundScripts(kFormID, {});
-    VM().SetScriptExtraData(kFormID, {});
-    VM().SetBoundScripts(kFormID + 1, {});
+  AttachedScriptDataTest() {
+    VM();
+    form.SetFormType(kFormTypeACTI);
+    form.SetFormID(kDataID, false);
+    other.SetFormType(kFormTypeACTI);
+    other.SetFormID(kOtherID, false);
   }
+  void TearDown() override {
+    for (uint32_t id : {kDataID, kOtherID, kReferenceID, kPluginFormID}) bound_scripts::Unbind(id);
+  }
+  QRNForm form;
+  QRNForm other;
 };
 
 }  // namespace
 
 TEST_F(AttachedScriptDataTest, OneScriptWithoutPropertiesIsTwelveBytesAndAnIntPropertyAddsNine) {
-  EXPECT_EQ(AttachedScriptData::GetScriptDataSize(VM(), kFormID), 0u);
-  VM().SetBoundScripts(kFormID, {MondrelBoundScript{"A", {}}});
-  EXPECT_EQ(Save(kFormID, false), ToBytes(Bytes().U16(5).U16(2).U16(1).U16(1).Text("A", false).U8(0).U16(0).Get()));
+  EXPECT_TRUE(Save(form, false).empty());
+  bound_scripts::Bind(kDataID, Script("A"));
+  EXPECT_EQ(Save(form, false), ToBytes(Bytes().U16(5).U16(2).U16(1).U16(1).Text("A", false).U8(0).U16(0).Get()));
   // In the other byte order every field is reversed: the version reads 00 05.
-  const std::vector<uint8_t> swapped = Save(kFormID, true);
+  const std::vector<uint8_t> swapped = Save(form, true);
   ASSERT_EQ(swapped.size(), 12u);
   EXPECT_EQ(swapped[0], 0x00);
   EXPECT_EQ(swapped[1], 0x05);
 
-  Property x = Value("X", QXScript::BoundScript::kTypeInt);
-  x.m_number = -2;
-  VM().SetBoundScripts(kFormID, {MondrelBoundScript{"A", {x}}});
-  EXPECT_EQ(Save(kFormID, false), ToBytes(Bytes()
-                                              .U16(5).U16(2).U16(1).U16(1).Text("A", false).U8(0).U16(1)
-                                              .U16(1).Text("X", false).U8(3).U8(1).U32(0xFFFFFFFE)
-                                              .Get()));
+  PropertyValue x(PropertyValue::kInt);
+  x.SetInt(-2);
+  bound_scripts::Bind(kDataID, Script("A", {{"X", x}}));
+  EXPECT_EQ(Save(form, false), ToBytes(Bytes()
+                                           .U16(5).U16(2).U16(1).U16(1).Text("A", false).U8(0).U16(1)
+                                           .U16(1).Text("X", false).U8(3).U8(1).U32(0xFFFFFFFE)
+                                           .Get()));
 }
 
-TEST_F(AttachedScriptDataTest, EveryValueTypeAndTheFragmentBytesRoundTripInBothByteOrders) {
-  Property object = Value("Target", QXScript::BoundScript::kTypeObject);
-  object.m_formID = 0x00000123;
-  Property text = Value("Greeting", QXScript::BoundScript::kTypeString);
-  text.m_text = "Hail";
-  Property empty = Value("Nothing", QXScript::BoundScript::kTypeString);
-  Property number = Value("Count", QXScript::BoundScript::kTypeInt);
-  number.m_number = 42;
-  Property real = Value("Scale", QXScript::BoundScript::kTypeFloat);
-  real.m_number = 1.5;
-  Property flag = Value("Open", QXScript::BoundScript::kTypeBool);
-  flag.m_number = 1;
-  Property none = Value("Unset", QXScript::BoundScript::kTypeNone);
-  Property objects = Value("Doors", QXScript::BoundScript::kTypeObjectArray);
-  objects.m_handles = {0x0000FFFF00000801ull, 0x0001000700000802ull, 0};
-  Property texts = Value("Lines", QXScript::BoundScript::kTypeStringArray);
-  texts.m_texts = {"a", "", "ccc"};
-  Property ints = Value("Ints", QXScript::BoundScript::kTypeIntArray);
-  ints.m_numbers = {1, -1};
-  Property floats = Value("Floats", QXScript::BoundScript::kTypeFloatArray);
-  floats.m_numbers = {0.25};
-  Property bools = Value("Bools", QXScript::BoundScript::kTypeBoolArray);
-  bools.m_numbers = {1, 0, 1};
-  const std::vector<MondrelBoundScript> scripts = {
-      MondrelBoundScript{"LeverScript", {object, text, empty, number, real, flag, none}},
-      MondrelBoundScript{"ArrayScript", {objects, texts, ints, floats, bools}}};
+TEST_F(AttachedScriptDataTest, EveryValueTypeRoundTripsInBothByteOrders) {
+  PropertyValue text(PropertyValue::kString);
+  text.SetString(QXFixedString("Hail"));
+  PropertyValue number(PropertyValue::kInt);
+  number.SetInt(42);
+  PropertyValue flag(PropertyValue::kBool);
+  flag.SetBool(true);
+  PropertyValue objects(PropertyValue::kObjectArray);
+  objects.SetArray(PropertyValue::kObjectArray, 3);
+  objects.GetObjectElements()[0] = 0x0000FFFF00000801ull;
+  objects.GetObjectElements()[1] = 0x0001000700000802ull;
+  PropertyValue texts(PropertyValue::kStringArray);
+  texts.SetArray(PropertyValue::kStringArray, 3);
+  texts.GetStringElements()[0] = QXFixedString("a");
+  texts.GetStringElements()[2] = QXFixedString("ccc");
+  PropertyValue ints(PropertyValue::kIntArray);
+  ints.SetArray(PropertyValue::kIntArray, 2);
+  ints.GetIntElements()[1] = -1;
+  PropertyValue floats(PropertyValue::kFloatArray);
+  floats.SetArray(PropertyValue::kFloatArray, 1);
+  floats.GetFloatElements()[0] = 0.25f;
+  PropertyValue bools(PropertyValue::kBoolArray);
+  bools.SetArray(PropertyValue::kBoolArray, 3);
+  bools.GetBoolElements()[0] = 1;
+  bound_scripts::Bind(kDataID, Script("LeverScript", {{"Target", bound_scripts::Object(0x123)},
+                                                      {"Greeting", text},
+                                                      {"Nothing", Value(PropertyValue::kString)},
+                                                      {"Count", number},
+                                                      {"Scale", bound_scripts::Float(1.5f)},
+                                                      {"Open", flag},
+                                                      {"Unset", Value(PropertyValue::kNone)}}));
+  bound_scripts::Bind(kDataID, Script("ArrayScript", {{"Doors", objects},
+                                                      {"Lines", texts},
+                                                      {"Ints", ints},
+                                                      {"Floats", floats},
+                                                      {"Bools", bools}}));
   for (const bool swapped : {false, true}) {
     SCOPED_TRACE(swapped ? "swapped" : "native");
-    VM().SetBoundScripts(kFormID, scripts);
-    VM().SetScriptExtraData(kFormID, {{0xDE, 0xAD, 0xBE}, swapped});
-    const std::vector<uint8_t> saved = Save(kFormID, swapped);
-    // An object array of three elements takes 4 + 24 bytes of value.
-    ASSERT_EQ(saved.size(), AttachedScriptData::GetScriptDataSize(VM(), kFormID));
-    AttachedScriptData::LoadScriptData(VM(), kFormID + 1, saved.data(), uint32_t(saved.size()), swapped, nullptr);
-    EXPECT_EQ(Save(kFormID + 1, swapped), saved);
-    const std::vector<MondrelBoundScript>& loaded = VM().GetBoundScripts(kFormID + 1);
-    ASSERT_EQ(loaded.size(), 2u);
-    EXPECT_EQ(loaded[0].m_properties[0].m_formID, 0x123u);
-    EXPECT_TRUE(loaded[0].m_properties[0].m_isForm);
-    EXPECT_EQ(loaded[0].m_properties[1].m_text, "Hail");
-    EXPECT_EQ(loaded[0].m_properties[4].m_number, 1.5);
-    EXPECT_EQ(loaded[1].m_properties[0].m_handles, objects.m_handles);
-    EXPECT_EQ(loaded[1].m_properties[1].m_texts, texts.m_texts);
-    ASSERT_NE(VM().GetScriptExtraData(kFormID + 1), nullptr);
-    EXPECT_EQ(VM().GetScriptExtraData(kFormID + 1)->m_bytes, (std::vector<uint8_t>{0xDE, 0xAD, 0xBE}));
+    const std::vector<uint8_t> saved = Save(form, swapped);
+    Load(other, saved, swapped);
+    EXPECT_EQ(Save(other, swapped), saved);
+    const bound_scripts::ScriptList loaded = bound_scripts::Bound(kOtherID);
+    ASSERT_EQ(loaded.GetSize(), 2u);
+    EXPECT_EQ(loaded[0]->GetProperty(0)->m_value, bound_scripts::Object(0x123));
+    EXPECT_EQ(loaded[0]->GetProperty(1)->m_value, text);
+    EXPECT_EQ(loaded[0]->GetProperty(4)->m_value, bound_scripts::Float(1.5f));
+    EXPECT_EQ(loaded[1]->GetProperty(0)->m_value, objects);
+    EXPECT_EQ(loaded[1]->GetProperty(1)->m_value, texts);
   }
 }
 
 TEST_F(AttachedScriptDataTest, OlderVersionsCutDataAndHostileCountsReadSafely) {
-  ReportCapture reports;
+  LoadCapture reports;
   struct Case {
     const char* name;
     std::string data;
     size_t scripts;
     size_t properties;  // of the first script
-    size_t extra;
   };
   const Case cases[] = {
-      // Version 3: no status bytes; the scripts are local, extra data is read.
+      // Version 3: no status bytes; the scripts are local.
       {"version 3", Bytes().U16(3).U16(2).U16(1).U16(1).Text("B", false).U16(1).U16(1).Text("N", false).U8(5).U8(1)
-                        .U8(7).Get(), 1, 1, 1},
-      // Version 2 reads no extra data even when bytes remain.
-      {"version 2", Bytes().U16(2).U16(2).U16(1).U16(1).Text("B", false).U16(0).U8(7).Get(), 1, 0, 0},
-      {"version 1", Bytes().U16(1).U16(2).U16(1).U16(1).Text("B", false).U16(0).Get(), 0, 0, 0},
+                        .Get(), 1, 1},
+      {"version 2", Bytes().U16(2).U16(2).U16(1).U16(1).Text("B", false).U16(0).U8(7).Get(), 1, 0},
+      {"version 1", Bytes().U16(1).U16(2).U16(1).U16(1).Text("B", false).U16(0).Get(), 0, 0},
       // Cut inside the second script's name: one script.
       {"cut", Bytes().U16(5).U16(2).U16(2).U16(1).Text("B", false).U8(0).U16(0).U16(9).Text("Sh", false).Get(), 1,
-       0, 0},
-      // An array claiming four billion elements in a few bytes allocates nothing.
+       0},
+      // An array claiming four billion elements in a few bytes allocates nothing; the script before it binds.
       {"hostile count", Bytes().U16(5).U16(2).U16(1).U16(1).Text("B", false).U8(0).U16(1).U16(1).Text("P", false)
-                            .U8(13).U8(1).U32(0xFFFFFFFF).U32(1).Get(), 1, 1, 0},
+                            .U8(13).U8(1).U32(0xFFFFFFFF).U32(1).Get(), 1, 0},
       // A removed script of a form goes.
-      {"removed", Bytes().U16(5).U16(2).U16(1).U16(1).Text("B", false).U8(3).U16(0).Get(), 0, 0, 0},
+      {"removed", Bytes().U16(5).U16(2).U16(1).U16(1).Text("B", false).U8(3).U16(0).Get(), 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    VM().SetBoundScripts(kFormID, {});
-    VM().SetScriptExtraData(kFormID, {});
-    const std::vector<uint8_t> data = ToBytes(c.data);
-    AttachedScriptData::LoadScriptData(VM(), kFormID, data.data(), uint32_t(data.size()), false, nullptr);
-    const std::vector<MondrelBoundScript>& loaded = VM().GetBoundScripts(kFormID);
-    ASSERT_EQ(loaded.size(), c.scripts);
+    bound_scripts::Unbind(kDataID);
+    Load(form, ToBytes(c.data), false);
+    const bound_scripts::ScriptList loaded = bound_scripts::Bound(kDataID);
+    ASSERT_EQ(loaded.GetSize(), c.scripts);
     if (c.scripts != 0) {
-      EXPECT_EQ(loaded[0].m_status, 0);
-      ASSERT_EQ(loaded[0].m_properties.size(), c.properties);
-      if (c.properties != 0 && std::string(c.name) == "version 3") {
-        EXPECT_EQ(loaded[0].m_properties[0].m_status, 1);
-      }
+      EXPECT_EQ(loaded[0]->GetStatus(), 0);
+      ASSERT_EQ(loaded[0]->GetPropertyCount(), c.properties);
+      if (c.properties != 0) EXPECT_EQ(loaded[0]->GetProperty(0)->m_value.GetState(), 1);
     }
-    const MondrelVM::ScriptExtraData* extra = VM().GetScriptExtraData(kFormID);
-    EXPECT_EQ(extra != nullptr ? extra->m_bytes.size() : 0u, c.extra);
   }
-  // Version 4 has no arrays: the property is reported and nothing of its value read.
-  const std::vector<uint8_t> old = ToBytes(
-      Bytes().U16(4).U16(2).U16(1).U16(1).Text("C", false).U8(0).U16(1).U16(1).Text("Q", false).U8(11).U8(1).Get());
-  AttachedScriptData::LoadScriptData(VM(), kFormID, old.data(), uint32_t(old.size()), false, nullptr);
-  EXPECT_EQ(reports.Count("Unknown property type 11 loaded from disk for property Q on script C"), 1);
+  // Version 4 has no arrays: without a machine the property goes to the program-flow log.
+  Load(form,
+       ToBytes(Bytes().U16(4).U16(2).U16(1).U16(1).Text("C", false).U8(0).U16(1).U16(1).Text("Q", false).U8(11).U8(1)
+                   .Get()),
+       false);
+  int flows = 0;
+  for (const std::string& line : reports.m_flow) {
+    flows += line.find("Unknown property type 11 loaded from disk for property Q on script C") != std::string::npos;
+  }
+  EXPECT_EQ(flows, 1);
   // A placed reference drops inherited scripts and keeps a removed one.
-  const std::vector<uint8_t> inherited = ToBytes(Bytes().U16(5).U16(2).U16(2).U16(1).Text("I", false).U8(2).U16(0)
-                                                     .U16(1).Text("R", false).U8(3).U16(0).Get());
-  AttachedScriptData::LoadScriptData(VM(), kFormID, inherited.data(), uint32_t(inherited.size()), false, nullptr, true);
-  ASSERT_EQ(VM().GetBoundScripts(kFormID).size(), 1u);
-  EXPECT_EQ(VM().GetBoundScripts(kFormID)[0].m_scriptName, "R");
-  EXPECT_EQ(VM().GetBoundScripts(kFormID)[0].m_status, 3);
+  QRNObjectREFR reference;
+  reference.SetFormID(kReferenceID, false);
+  reference.SetBaseObject(&other);
+  Load(reference,
+       ToBytes(Bytes().U16(5).U16(2).U16(2).U16(1).Text("I", false).U8(2).U16(0).U16(1).Text("R", false).U8(3).U16(0)
+                   .Get()),
+       false);
+  const bound_scripts::ScriptList bound = bound_scripts::Bound(kReferenceID);
+  ASSERT_EQ(bound.GetSize(), 1u);
+  EXPECT_STREQ(bound[0]->GetScriptName().c_str(), "R");
+  EXPECT_EQ(bound[0]->GetStatus(), 3);
 }
 
 TEST_F(AttachedScriptDataTest, ObjectValuesReadFromAPluginTakeItsLoadOrder) {
@@ -197,20 +215,29 @@ TEST_F(AttachedScriptDataTest, ObjectValuesReadFromAPluginTakeItsLoadOrder) {
   master.SetLoadIndex(2);
   plugin.SetLoadIndex(4);
   plugin.AddMaster(&master);
-  const std::vector<uint8_t> data = ToBytes(Bytes()
-                                                .U16(5).U16(2).U16(1).U16(1).Text("S", false).U8(0).U16(2)
-                                                .U16(1).Text("O", false).U8(1).U8(1).U16(0).U16(0xFFFF).U32(0x00000ABC)
-                                                .U16(1).Text("A", false).U8(11).U8(1).U32(2)
-                                                .U16(1).U16(7).U32(0x01000DEF).U16(0).U16(0xFFFF).U32(0x000007FF)
-                                                .Get());
-  AttachedScriptData::LoadScriptData(VM(), kFormID, data.data(), uint32_t(data.size()), false, &plugin);
-  const std::vector<MondrelBoundScript>& loaded = VM().GetBoundScripts(kFormID);
-  ASSERT_EQ(loaded.size(), 1u);
-  ASSERT_EQ(loaded[0].m_properties.size(), 2u);
+  QRNForm read;
+  read.SetFormType(kFormTypeACTI);
+  read.SetFormID(kPluginFormID, false);
+  read.AddFile(&plugin);
+  Load(read,
+       ToBytes(Bytes()
+                   .U16(5).U16(2).U16(1).U16(1).Text("S", false).U8(0).U16(2)
+                   .U16(1).Text("O", false).U8(1).U8(1).U16(0).U16(0xFFFF).U32(0x00000ABC)
+                   .U16(1).Text("A", false).U8(11).U8(1).U32(2)
+                   .U16(1).U16(7).U32(0x01000DEF).U16(0).U16(0xFFFF).U32(0x000007FF)
+                   .Get()),
+       false);
+  const bound_scripts::ScriptList loaded = bound_scripts::Bound(kPluginFormID);
+  ASSERT_EQ(loaded.GetSize(), 1u);
+  ASSERT_EQ(loaded[0]->GetPropertyCount(), 2u);
   // The master's numbering, then the plugin's own for an item; IDs below 2048 stay.
-  EXPECT_EQ(loaded[0].m_properties[0].m_formID, 0x02000ABCu);
-  EXPECT_EQ(loaded[0].m_properties[0].m_handleAlias, 0xFFFF);
-  EXPECT_EQ(loaded[0].m_properties[1].m_handles, (std::vector<uint64_t>{0x0001000704000DEFull, 0x0000FFFF000007FFull}));
+  uint64_t handle = 0;
+  loaded[0]->GetProperty(0)->m_value.GetObjectHandle(handle);
+  EXPECT_EQ(handle, 0x0000FFFF02000ABCull);
+  const PropertyValue& array = loaded[0]->GetProperty(1)->m_value;
+  ASSERT_EQ(array.GetArraySize(), 2u);
+  EXPECT_EQ(array.GetObjectElements()[0], 0x0001000704000DEFull);
+  EXPECT_EQ(array.GetObjectElements()[1], 0x0000FFFF000007FFull);
 }
 
 // The working copy of a dialog holds the pane; the stored form compares
@@ -233,13 +260,12 @@ void ExpectPanelScriptsCountAndCommit(uint8_t formType) {
   ASSERT_TRUE(pane->AddScript("LatchScript"));
   EXPECT_FALSE(pane->AddScript("LatchScript"));
   EXPECT_TRUE(stored.IsDifferentForm(&copy));
-  EXPECT_TRUE(vm.GetBoundScripts(kFormID).empty());
+  EXPECT_TRUE(bound_scripts::Names(kFormID).empty());
   stored.CopyForm(&copy);
-  ASSERT_EQ(vm.GetBoundScripts(kFormID).size(), 1u);
-  EXPECT_EQ(vm.GetBoundScripts(kFormID)[0].m_scriptName, "LatchScript");
+  EXPECT_EQ(bound_scripts::Names(kFormID), std::vector<std::string>{"LatchScript"});
   EXPECT_TRUE(vm.HasProcessedFormScripts2(kFormID));
   EXPECT_FALSE(stored.IsDifferentForm(&copy));
-  vm.SetBoundScripts(kFormID, {});
+  bound_scripts::Unbind(kFormID);
 }
 
 TEST_F(AttachedScriptDataTest, TheObjectFormsCountTheDialogsScriptsAsAChangeAndTakeThemOnCommit) {

@@ -14,7 +14,6 @@
 #include <string>
 
 #include "Mondrel/Script/MondrelVM.h"
-#include "QXScript/BoundScript.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
 namespace {
@@ -126,17 +125,6 @@ TEST(FragmentScriptMap, RenamingTheFragmentScriptDeletesTheOldFiles) {
   EXPECT_FALSE(std::filesystem::exists("Source/Scripts/OldName.osc"));
   EXPECT_FALSE(std::filesystem::exists("Data/Scripts/OldName.oex"));
   map.RemoveEntry(form);
-}
-
-TEST(BoundScript, CreateReplacesThePointersScript) {
-  QXScript::BoundScriptPointer pointer;
-  QXScript::BoundScript::Create(pointer, "PRKF_A");
-  QXScript::BoundScript* first = pointer.Get();
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->GetScriptName(), "PRKF_A");
-  QXScript::BoundScript::Create(pointer, "PRKF_B");
-  EXPECT_EQ(pointer->GetScriptName(), "PRKF_B");
-  EXPECT_EQ(pointer->GetRefCount(), 1u);
 }
 
 TEST(FragmentScriptMap, ARenameWhoseNewSourceCannotBeWrittenKeepsTheOldScript) {

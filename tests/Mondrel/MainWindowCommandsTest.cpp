@@ -20,6 +20,7 @@
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
 #include "Mondrel/misc/MainWindow/EditorPreferences.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
+#include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/misc/DialogFramework/IDListViewDialog.h"
 #include "Mondrel/misc/MainWindow/MainWindow.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
@@ -199,6 +200,8 @@ TEST_F(MainWindowCommandsTest, TheMenuAndTheToolbarCarryEveryIdAndTextOfTheTable
 TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheMdiChild) {
   // The object palette makes its folder where the editor runs.
   TemporaryWorkingFolder folder;
+  // The script manager (40943) is made with the script VM object at start-up.
+  MondrelVM::Start();
   ReportCapture capture;
   MessageBoxRecorder boxes;
   // The data dialog, the save and the upload run their own flows (tested apart).
@@ -217,6 +220,8 @@ TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheM
                                          40688, 40687,
                                          // the script message-box texts' export and import, recompile all
                                          40474, 40475, 40654,
+                                         // the script manager window
+                                         40943,
                                          // the quest stage and objective texts' export and import
                                          40466, 40469, 40771, 40772,
                                          // the primitive tools and the portal links

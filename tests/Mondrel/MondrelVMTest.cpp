@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Mondrel/BoundScriptsTestSupport.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "QXScript/IScriptTypeQueries.h"
 #include "QXScript/QXScriptObject.h"
@@ -33,9 +34,10 @@ TEST(MondrelVM, StartMakesItTheScriptMachinesTypeQueriesAnsweringFromItsBindings
   EXPECT_EQ(QXScript::GetScriptTypeQueries(), vm);
   constexpr uint32_t kFormID = 0x00ABC123;
   EXPECT_FALSE(QXScript::AreScriptsBoundToForm(kFormID));
-  vm->BindScript(kFormID, MondrelBoundScript{"GuardScript", {}});
+  bound_scripts::Bind(kFormID, bound_scripts::Script("GuardScript"));
   EXPECT_TRUE(QXScript::AreScriptsBoundToForm(kFormID));
   EXPECT_FALSE(QXScript::AreScriptsBoundToForm(0));
+  bound_scripts::Unbind(kFormID);
 }
 
 TEST(MondrelVM, StartRecordsItsHandlePolicyAndFormHandlesFindTheFormsBindings) {
@@ -44,7 +46,7 @@ TEST(MondrelVM, StartRecordsItsHandlePolicyAndFormHandlesFindTheFormsBindings) {
   ASSERT_NE(vm, nullptr);
   EXPECT_EQ(QXScriptObject::GetHandlePolicy(), &vm->GetHandlePolicy());
   constexpr uint32_t kFormID = 0x00ABC172;
-  vm->BindScript(kFormID, MondrelBoundScript{"WardScript", {}});
+  bound_scripts::Bind(kFormID, bound_scripts::Script("WardScript"));
   const struct {
     QXScript::ObjectHandle handle;
     bool bound;
@@ -58,5 +60,5 @@ TEST(MondrelVM, StartRecordsItsHandlePolicyAndFormHandlesFindTheFormsBindings) {
   for (const auto& c : cases) {
     EXPECT_EQ(vm->HasBoundScripts(c.handle), c.bound) << std::hex << c.handle;
   }
-  vm->SetBoundScripts(kFormID, {});
+  bound_scripts::Unbind(kFormID);
 }

@@ -21,6 +21,7 @@
 #include "Mondrel/Script/FragmentDlg.h"
 #include "Mondrel/Script/ListDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
+#include "Mondrel/BoundScriptsTestSupport.h"
 #include "Mondrel/Script/ScriptErrorDlg.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
@@ -69,7 +70,7 @@ class PackageFragmentTest : public ::testing::Test {
     unsetenv("FAKE_COMPILER_LOG");
     for (uint32_t id : {kCompletingID, kEndlessID}) {
       MondrelVM::GetSingleton()->GetFragmentScriptMap().RemoveEntry(id);
-      MondrelVM::GetSingleton()->SetBoundScripts(id, {});
+      bound_scripts::Unbind(id);
     }
     MondrelVM::GetSingleton()->SetFolders(MondrelVM::kDefaultSourceFolder, MondrelVM::kDefaultCompiledFolder,
                                           MondrelVM::kDefaultCompilerFolder);

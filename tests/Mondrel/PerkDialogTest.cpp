@@ -21,6 +21,7 @@
 #include "Mondrel/Script/FragmentDlg.h"
 #include "Mondrel/Script/ScriptErrorDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
+#include "Mondrel/BoundScriptsTestSupport.h"
 #include "Mondrel/QRNForms/Character/EntryPointFunctionDataLayout.h"
 #include "Mondrel/QRNForms/Character/VLTPerk_Editor.h"
 #include "Mondrel/QRNForms/EditorDialogs.h"
@@ -285,7 +286,7 @@ class PerkFragmentTest : public PerkDialogTest {
     PerkDialogTest::TearDown();
     unsetenv("FAKE_COMPILER_LOG");
     MondrelVM::GetSingleton()->GetFragmentScriptMap().RemoveEntry(kPerkID);
-    MondrelVM::GetSingleton()->SetBoundScripts(kPerkID, {});
+    bound_scripts::Unbind(kPerkID);
     MondrelVM::GetSingleton()->SetFolders(MondrelVM::kDefaultSourceFolder, MondrelVM::kDefaultCompiledFolder,
                                           MondrelVM::kDefaultCompilerFolder);
   }
@@ -484,7 +485,5 @@ TEST_F(PerkFragmentTest, OKBindsTheListedFragmentScriptToThePerk) {
     DoubleClick(dialog, 0);
   }
   SendMessageA(dialog, WM_COMMAND, IDOK, 0);
-  const auto& bound = MondrelVM::GetSingleton()->GetBoundScripts(kPerkID);
-  ASSERT_EQ(bound.size(), 1u);
-  EXPECT_EQ(bound[0].m_scriptName, "PRKF_Sneaky_000008C0");
+  EXPECT_EQ(bound_scripts::Names(kPerkID), std::vector<std::string>{"PRKF_Sneaky_000008C0"});
 }

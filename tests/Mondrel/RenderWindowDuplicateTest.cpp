@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "Mondrel/BoundScriptsTestSupport.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/misc/RenderWindow/ReferenceDuplication.h"
 #include "Mondrel/misc/RenderWindow/RenderWindowCommands.h"
@@ -52,18 +53,9 @@ TEST(RenderWindowDuplicate, DuplicatingALinkedDoorPairCopiesItLinkedAndTheScript
   doors[0]->GetOrCreateTeleportData()->SetLinkedDoor(doors[1]);
   doors[1]->GetOrCreateTeleportData()->SetLinkedDoor(doors[0]);
   // The first door's script names its partner.
-  MondrelBoundScript script;
-  script.m_scriptName = "DoorPairScript";
-  MondrelScriptProperty partner;
-  partner.m_name = "Partner";
-  partner.m_isForm = true;
-  partner.m_formID = doors[1]->GetFormID();
-  MondrelScriptProperty delay;
-  delay.m_name = "Delay";
-  delay.m_number = 2.5;
-  script.m_properties.push_back(partner);
-  script.m_properties.push_back(delay);
-  vm->BindScript(doors[0]->GetFormID(), script);
+  bound_scripts::Bind(doors[0]->GetFormID(),
+                      bound_scripts::Script("DoorPairScript", {{"Partner", bound_scripts::Object(doors[1]->GetFormID())},
+                                                               {"Delay", bound_scripts::Float(2.5f)}}));
 
   VLTRenderWindow window;
   window.GetSelection().AddReference(HandleOf(doors[0]), false);
@@ -87,15 +79,16 @@ TEST(RenderWindowDuplicate, DuplicatingALinkedDoorPairCopiesItLinkedAndTheScript
   EXPECT_EQ(copies[1]->GetDestinationDoor(), copies[0]);
   EXPECT_EQ(doors[0]->GetDestinationDoor(), doors[1]);
 
-  const std::vector<MondrelBoundScript>& bound = vm->GetBoundScripts(copies[0]->GetFormID());
-  ASSERT_EQ(bound.size(), 1u);
-  EXPECT_EQ(bound[0].m_scriptName, "DoorPairScript");
-  ASSERT_EQ(bound[0].m_properties.size(), 2u);
-  EXPECT_EQ(bound[0].m_properties[0].m_formID, copies[1]->GetFormID());
-  EXPECT_DOUBLE_EQ(bound[0].m_properties[1].m_number, 2.5);
+  const bound_scripts::ScriptList bound = bound_scripts::Bound(copies[0]->GetFormID());
+  ASSERT_EQ(bound.GetSize(), 1u);
+  EXPECT_STREQ(bound[0]->GetScriptName().c_str(), "DoorPairScript");
+  ASSERT_EQ(bound[0]->GetPropertyCount(), 2u);
+  EXPECT_EQ(bound[0]->GetProperty(0)->m_value, bound_scripts::Object(copies[1]->GetFormID()));
+  EXPECT_EQ(bound[0]->GetProperty(1)->m_value, bound_scripts::Float(2.5f));
   // The source keeps its own binding.
-  EXPECT_EQ(vm->GetBoundScripts(doors[0]->GetFormID())[0].m_properties[0].m_formID, doors[1]->GetFormID());
-  EXPECT_TRUE(vm->GetBoundScripts(copies[1]->GetFormID()).empty());
+  EXPECT_EQ(bound_scripts::Bound(doors[0]->GetFormID())[0]->GetProperty(0)->m_value,
+            bound_scripts::Object(doors[1]->GetFormID()));
+  EXPECT_TRUE(bound_scripts::Names(copies[1]->GetFormID()).empty());
 
   // With nothing selected the command copies nothing.
   window.GetSelection().Clear(false);
@@ -115,22 +108,17 @@ TEST(MondrelVM, CopyingAFormsScriptsReplacesTheTargetsAndLeavesTheSameFormAlone)
   QRNBoundObject target(kFormTypeACTI);
   source.SetFormID(0x7201, false);
   target.SetFormID(0x7202, false);
-  MondrelBoundScript lever;
-  lever.m_scriptName = "LeverScript";
-  MondrelBoundScript old;
-  old.m_scriptName = "OldScript";
-  vm->BindScript(source.GetFormID(), lever);
+  bound_scripts::Bind(source.GetFormID(), bound_scripts::Script("LeverScript"));
   vm->SetFragmentScript(source.GetFormID(), "LeverFragment");
-  vm->BindScript(target.GetFormID(), old);
+  bound_scripts::Bind(target.GetFormID(), bound_scripts::Script("OldScript"));
   ASSERT_NE(QRNFormEditorHooks::Get().m_copyFormScripts, nullptr);
   QRNFormEditorHooks::Get().m_copyFormScripts(&source, &target);
-  ASSERT_EQ(vm->GetBoundScripts(target.GetFormID()).size(), 1u);
-  EXPECT_EQ(vm->GetBoundScripts(target.GetFormID())[0].m_scriptName, "LeverScript");
+  EXPECT_EQ(bound_scripts::Names(target.GetFormID()), std::vector<std::string>{"LeverScript"});
   EXPECT_EQ(vm->GetFragmentScript(target.GetFormID()), "LeverFragment");
   vm->CopyFormScripts(&source, &source);
-  EXPECT_EQ(vm->GetBoundScripts(source.GetFormID()).size(), 1u);
+  EXPECT_EQ(bound_scripts::Names(source.GetFormID()).size(), 1u);
   vm->ReleaseFormScripts(&source);
   vm->ReleaseFormScripts(&target);
-  EXPECT_TRUE(vm->GetBoundScripts(target.GetFormID()).empty());
+  EXPECT_TRUE(bound_scripts::Names(target.GetFormID()).empty());
   EXPECT_EQ(vm->GetFragmentScript(source.GetFormID()), "");
 }

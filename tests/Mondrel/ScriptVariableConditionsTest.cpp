@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Mondrel/BoundScriptsTestSupport.h"
 #include "Mondrel/ModalDialogScript.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "QRNShared/AI/QRNParameters.h"
@@ -41,7 +42,7 @@ class CompiledScriptsScope {
     m_vm->ReleaseScriptTypes();
   }
   ~CompiledScriptsScope() {
-    m_vm->SetBoundScripts(kScriptVariableQuestID, {});
+    bound_scripts::Unbind(kScriptVariableQuestID);
     m_vm->ReleaseScriptTypes();
     m_vm->SetFolders(nullptr, m_compiled.c_str(), nullptr);
   }
@@ -81,8 +82,8 @@ TEST(ScriptVariableConditions, BoundScriptsVariablesComeFromTheirCompiledFilesAn
   QRNQuest quest;
   quest.SetFormID(kScriptVariableQuestID, true);
   ASSERT_TRUE(quest.SetEditorID("MainQuest"));
-  vm.BindScript(kScriptVariableQuestID, MondrelBoundScript{"Broken", {}});
-  vm.BindScript(kScriptVariableQuestID, MondrelBoundScript{"QuestScript", {}});
+  bound_scripts::Bind(kScriptVariableQuestID, bound_scripts::Script("Broken"));
+  bound_scripts::Bind(kScriptVariableQuestID, bound_scripts::Script("QuestScript"));
 
   // Each type lists its variables by name, then its parent's.
   EXPECT_EQ(ListedVariables(quest), (std::vector<std::string>{"Count", "Done", "Ratio", "Base"}));

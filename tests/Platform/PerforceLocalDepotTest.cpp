@@ -128,3 +128,24 @@ TEST_F(PerforceLocalDepotTest, ASecondWorkspaceSeesOpenersAndSyncsEditsAndDelete
   ASSERT_TRUE(other.GetUserName(user));
   EXPECT_EQ(user, "bob");
 }
+
+TEST_F(PerforceLocalDepotTest, AFolderStatusAnswersOneRecordPerFileBelowIt) {
+  WriteLocal("first");
+  ASSERT_TRUE(client.AddFile(kFile));
+  ASSERT_TRUE(Submit("first"));
+  std::ofstream(root / "work/Data/Views/00000841.xml", std::ios::binary) << "new";
+  ASSERT_TRUE(client.AddFile("//Data/Views/00000841.xml"));  // open for add, no revision
+  std::filesystem::create_directories(root / "work/Data/Other");
+  std::ofstream(root / "work/Data/Other/x.xml", std::ios::binary) << "x";
+  ASSERT_TRUE(client.AddFile("//Data/Other/x.xml"));
+  std::string status;
+  ASSERT_TRUE(client.GetFileStatus("//Data/Views/...", status));
+  std::vector<std::string> files;
+  for (size_t at = status.find("depotFile "); at != std::string::npos; at = status.find("depotFile ", at + 1)) {
+    files.push_back(status.substr(at + 10, status.find('\n', at) - at - 10));
+  }
+  EXPECT_EQ(files, (std::vector<std::string>{"//Data/Views/00000840.xml", "//Data/Views/00000841.xml"}));
+  EXPECT_NE(status.find("\n\ndepotFile //Data/Views/00000841.xml\n"), std::string::npos) << status;  // records apart
+  ASSERT_TRUE(client.GetFileStatus("//Data/Empty/...", status));
+  EXPECT_EQ(status, "");
+}

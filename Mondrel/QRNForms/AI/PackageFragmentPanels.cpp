@@ -9,7 +9,6 @@
 #include "Mondrel/Script/ScriptErrorDlg.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "QRNShared/AI/QRNPackage.h"
-#include "QXScript/BoundScript.h"
 
 namespace {
 
@@ -91,10 +90,9 @@ void PackageFragmentPanels::ListFragmentScript(QRNPackage* package) {
   const std::string name = EnsureFragmentScriptName(package);
   if (name.empty()) return;
   MRScript::ListDlg* list = GetScriptListPanel(package);
-  QXScript::BoundScriptPointer entry;
+  VLTMRModifiableBoundScript::Pointer entry;
   if (list->FindScript(name, entry)) return;
-  QXScript::BoundScript::Create(entry, name.c_str());
-  list->SetScript(entry);
+  list->SetScript(VLTMRModifiableBoundScript::Create(QXFixedString(name.c_str()), 0));
 }
 
 void PackageFragmentPanels::SetUpFragmentPage(QRNPackage* package, HWND window) {

@@ -6,11 +6,11 @@
 
 namespace PackageInternal {
 
-bool FragmentRemoveCheckFunctor::CanRemoveScript(HWND window, const std::string& scriptName) {
+bool FragmentRemoveCheckFunctor::CanRemoveScript(HWND window, const VLTMRModifiableBoundScript& script) {
   MondrelVM* vm = MondrelVM::GetSingleton();
   if (vm == nullptr || m_package == nullptr) return true;
   const std::string fragmentScript = vm->GetFragmentScriptMap().GetScriptName(m_package->GetFormID());
-  if (fragmentScript.empty() || scriptName != fragmentScript || !PackageFragmentPanels::HasFragments(m_package)) {
+  if (fragmentScript.empty() || fragmentScript != script.GetScriptName().c_str() || !PackageFragmentPanels::HasFragments(m_package)) {
     return true;
   }
   return MessageBoxA(window, kQuestion, kTitle, MB_YESNO | MB_ICONWARNING) != IDNO;

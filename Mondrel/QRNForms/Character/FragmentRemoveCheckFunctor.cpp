@@ -4,10 +4,10 @@
 #include "Mondrel/Script/MondrelVM.h"
 #include "QRNShared/QRNForms/Character/VLTPerk.h"
 
-bool FragmentRemoveCheckFunctor::CanRemoveScript(HWND window, const std::string& scriptName) {
+bool FragmentRemoveCheckFunctor::CanRemoveScript(HWND window, const VLTMRModifiableBoundScript& script) {
   MondrelVM* vm = MondrelVM::GetSingleton();
   if (vm == nullptr || m_perk == nullptr) return true;
   const std::string fragmentScript = vm->GetFragmentScriptMap().GetScriptName(m_perk->GetFormID());
-  if (fragmentScript.empty() || scriptName != fragmentScript || !VLTPerkEditor::HasFragments(m_perk)) return true;
+  if (fragmentScript.empty() || fragmentScript != script.GetScriptName().c_str() || !VLTPerkEditor::HasFragments(m_perk)) return true;
   return MessageBoxA(window, kQuestion, kTitle, MB_YESNO | MB_ICONWARNING) != IDNO;
 }

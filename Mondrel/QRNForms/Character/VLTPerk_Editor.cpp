@@ -683,12 +683,10 @@ bool VLTPerkEditor::EditFragmentScriptProperties(VLTPerk* perk, HWND window) {
   if (name.empty()) return false;
   EnsureFragmentScriptListed(perk);
   MRScript::ListDlg* pane = GetScriptListPane(perk);
-  QXScript::BoundScriptPointer entry, edited;
-  if (!pane->FindScript(name, entry)) return false;
+  VLTMRModifiableBoundScript::Pointer entry, edited;
+  if (!pane->FindScript(name, entry) || !entry->GetInner()) return false;
   // The properties window edits a working copy; OK puts it into the pane.
-  QXScript::BoundScriptPointer working;
-  QXScript::BoundScript::Create(working, name.c_str());
-  working->GetProperties() = entry->GetProperties();
+  VLTMRModifiableBoundScript::Pointer working = VLTMRModifiableBoundScript::CopyOf(*entry->GetInner());
   if (!MRScript::PropertiesDlg::Show(window, working, edited, perk->GetFormID()) || !edited) return false;
   pane->SetScript(edited);
   return true;
@@ -739,10 +737,9 @@ void VLTPerkEditor::EnsureFragmentScriptListed(VLTPerk* perk) {
   const std::string name = EnsureFragmentScriptName(perk);
   if (name.empty()) return;
   MRScript::ListDlg* pane = GetScriptListPane(perk);
-  QXScript::BoundScriptPointer entry;
+  VLTMRModifiableBoundScript::Pointer entry;
   if (pane->FindScript(name, entry)) return;
-  QXScript::BoundScript::Create(entry, name.c_str());
-  pane->SetScript(entry);
+  pane->SetScript(VLTMRModifiableBoundScript::Create(QXFixedString(name.c_str()), 0));
 }
 
 void VLTPerkEditor::ApplyScriptChanges(VLTPerk* perk, HWND window) {

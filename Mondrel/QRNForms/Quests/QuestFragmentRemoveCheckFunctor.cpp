@@ -5,11 +5,11 @@
 
 namespace QuestInternal {
 
-bool FragmentRemoveCheckFunctor::CanRemoveScript(HWND window, const std::string& scriptName) {
+bool FragmentRemoveCheckFunctor::CanRemoveScript(HWND window, const VLTMRModifiableBoundScript& script) {
   MondrelVM* vm = MondrelVM::GetSingleton();
   if (vm == nullptr || m_quest == nullptr) return true;
   const std::string fragmentScript = vm->GetFragmentScriptMap().GetScriptName(m_quest->GetFormID());
-  if (fragmentScript.empty() || scriptName != fragmentScript || !m_quest->HasStageFragments()) return true;
+  if (fragmentScript.empty() || fragmentScript != script.GetScriptName().c_str() || !m_quest->HasStageFragments()) return true;
   return MessageBoxA(window, kQuestion, kTitle, MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 

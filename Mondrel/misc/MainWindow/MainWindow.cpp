@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Mondrel/QRNForms/FormComponents/QRNDescriptionDialog.h"
+#include "Mondrel/Script/CompileDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/QRNForms/FormComponents/QRNFullNameDialog.h"
 #include "Mondrel/misc/MainWindow/AboutDialog.h"
@@ -191,7 +192,7 @@ LRESULT RunDataCommand(HWND window) {
   // Newer script sources come from version control before the files load.
   if (MondrelVM* vm = MondrelVM::GetSingleton()) {
     vm->GetScriptVersionControl().UpdateScriptsFromPerforce(
-        window, [vm, window](const std::vector<std::string>& names) { vm->CompileScripts(window, names); });
+        window, [window](const std::vector<std::string>& names) { MRScript::CompileDlg::Run(window, names); });
   }
   RunLoadTail(window);
   return 0;

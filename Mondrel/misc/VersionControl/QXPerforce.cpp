@@ -37,6 +37,21 @@ bool QXPerforce::GetFileInfo(const char* path, FileInfo& info) {
   return m_client.GetFileStatus(path, status) && info.Parse(status);
 }
 
+bool QXPerforce::GetAllFileInfo(const char* wildcard, std::vector<FileInfo>& infos) {
+  infos.clear();
+  std::string status;
+  if (!m_client.GetFileStatus(wildcard, status)) return false;
+  // Records are separated by empty lines.
+  for (size_t start = 0; start < status.size();) {
+    size_t end = status.find("\n\n", start);
+    if (end == std::string::npos) end = status.size();
+    FileInfo info;
+    if (info.Parse(status.substr(start, end - start))) infos.push_back(info);
+    start = end + 2;
+  }
+  return true;
+}
+
 bool QXPerforce::NewerFilesAvailable(const char* wildcard) {
   std::vector<std::string> paths;
   return m_client.SyncFiles(wildcard, true, paths) && !paths.empty();

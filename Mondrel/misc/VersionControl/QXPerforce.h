@@ -43,6 +43,9 @@ class QXPerforce {
   bool CreateChangelist(const char* description, const std::vector<std::string>& paths, int32_t& number);
   bool SubmitNumberedChangelist(int32_t number);
   bool GetFileInfo(const char* path, FileInfo& info);
+  // The information of every file below wildcard ("<depot folder>..."), in
+  // one request; infos is emptied first.
+  bool GetAllFileInfo(const char* wildcard, std::vector<FileInfo>& infos);
   // Whether the depot holds newer revisions below wildcard than the workspace.
   bool NewerFilesAvailable(const char* wildcard);
   // The user files are opened as.

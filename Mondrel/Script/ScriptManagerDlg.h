@@ -1,0 +1,99 @@
+#pragma once
+// MRScript::Internal::ScriptManagerDlg: a script manager window (dialog
+// 456, "Ostrel管理器"), modeless, one object per window number. Its list
+// (5401) shows a row per script record the manager admits through the
+// filter (1020): name, "Compiled", "Has Source", the number of users and,
+// while the script version control is in use, the status name. A row's
+// item data is the record's index. A click on a header sorts by that column
+// (again: the other direction); selecting a row has the manager read that
+// record again. The right-click menu (457) acts on the selected script:
+// compile, rescan, use info, check out or add, revert, a new window; new
+// script, the external editor and check-in say they are not available yet. The object outlives its window: closed, it goes back to the
+// manager for reuse. UI thread only.
+
+#include <cstdint>
+#include <string>
+
+#include "Mondrel/Script/ScriptRecord.h"
+#include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32Menu.h"
+#include "Platform/Win32/Win32Window.h"
+
+namespace MRScript::Internal {
+
+class ScriptManager;
+
+class ScriptManagerDlg {
+ public:
+  static constexpr int kDialog = 456;
+  static constexpr int kFilterEdit = 1020;
+  static constexpr int kScriptList = 5401;
+  static constexpr UINT_PTR kFilterTimer = 5;
+  static constexpr int kPopupMenu = 457;
+  enum Command : int {
+    kNewScript = 40944,
+    kOpenInEditor = 40945,
+    kCheckOut = 40946,
+    kCheckIn = 40947,
+    kRevert = 40948,
+    kAddToPerforce = 40949,
+    kUseInfo = 40950,
+    kCompile = 40951,
+    kNewWindow = 40952,
+    kRescan = 40953,
+  };
+
+  ScriptManagerDlg(ScriptManager& manager, uint32_t number);
+  ~ScriptManagerDlg();
+  ScriptManagerDlg(const ScriptManagerDlg&) = delete;
+  ScriptManagerDlg& operator=(const ScriptManagerDlg&) = delete;
+
+  // Creates the window from dialog 456 over parent; it fills itself and shows.
+  void Open(HWND parent);
+  // Shows the window and brings it to the top; false when it has none or it did not come up.
+  bool ShowOnTop();
+  // Refills the list through the manager with the current filter, sorts and selects the same record again.
+  void Refill();
+  void ClearRows();
+  // Appends a row for record (name, index as item data) and fills its columns.
+  void AddRow(const ScriptRecord& record);
+  // Sets columns 1 to 3 (and 4 with version control) of record's row.
+  void UpdateRow(const ScriptRecord& record);
+  // Sorts the rows by the sort column and direction.
+  void Sort();
+  // Closes a window still open and forgets it (the manager's end).
+  void Detach();
+  // The record of the selected row (null when none).
+  bool GetSelectedEntry(ScriptRecord::Pointer& record) const;
+  // Runs a command of the right-click menu on the selected record.
+  void RunCommand(int command);
+  // Menu 457, its first sub-menu with the enabled states of the selected
+  // record; the caller destroys it.
+  HMENU BuildPopupMenu() const;
+
+  uint32_t GetNumber() const { return m_number; }
+  HWND GetWindow() const { return m_window; }
+  const std::string& GetFilter() const { return m_filter; }
+
+ private:
+  static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static int CALLBACK CompareRows(LPARAM first, LPARAM second, LPARAM self);
+  void OnInitDialog(HWND window);
+  void OnDestroy();
+  void OnNotify(const NMHDR& header, LPARAM lParam);
+  void Layout();
+  HWND List() const;
+
+  ScriptManager& m_manager;
+  uint32_t m_number = 0;
+  std::string m_filter;
+  HWND m_window = nullptr;
+  int m_sortColumn = 0;
+  bool m_descending = false;
+  bool m_versionControlColumn = false;
+  // Margins measured at WM_INITDIALOG: list left, top, right gap, bottom gap; filter left, right gap, height.
+  int m_listMargins[4] = {};
+  int m_filterMargins[3] = {};
+};
+
+}  // namespace MRScript::Internal

@@ -1,0 +1,50 @@
+#pragma once
+// MRScript::Internal::ScriptUseInfoDlg: the script-use window (dialog 459,
+// "Ostrel使用信息"), modeless: the script's name (5511) and one list-box
+// item (5697) per object that has the script bound, described by the
+// editor's handle policy, with the form ID of its form (a quest's for an
+// alias) as item data. The object outlives its window: closed, it goes back
+// to the manager with an empty name. UI thread only.
+
+#include <cstdint>
+
+#include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32Window.h"
+#include "QXSystem/QXFixedString.h"
+
+namespace MRScript::Internal {
+
+class ScriptManager;
+
+class ScriptUseInfoDlg {
+ public:
+  static constexpr int kDialog = 459;
+  static constexpr int kNameText = 5511;
+  static constexpr int kUseList = 5697;
+
+  explicit ScriptUseInfoDlg(ScriptManager& manager);
+  ~ScriptUseInfoDlg();
+  ScriptUseInfoDlg(const ScriptUseInfoDlg&) = delete;
+  ScriptUseInfoDlg& operator=(const ScriptUseInfoDlg&) = delete;
+
+  void SetScriptName(const QXFixedString& name) { m_name = name; }
+  const QXFixedString& GetScriptName() const { return m_name; }
+  // Creates the window from dialog 459 over parent; it fills itself and shows.
+  void Open(HWND parent);
+  bool ShowOnTop();
+  // Shows the name and lists the record's users again.
+  void Refresh();
+  // Closes a window still open and forgets it (the manager's end).
+  void Detach();
+  HWND GetWindow() const { return m_window; }
+
+ private:
+  static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void OnDestroy();
+
+  ScriptManager& m_manager;
+  QXFixedString m_name;
+  HWND m_window = nullptr;
+};
+
+}  // namespace MRScript::Internal
