@@ -1,5 +1,7 @@
 #include "Mondrel/Script/FragmentDlg.h"
 
+#include "Mondrel/Script/FragmentScriptMap.h"
+#include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/misc/DialogFramework/QRNSubWindow.h"
 
 namespace MRScript {
@@ -20,6 +22,23 @@ bool PlaceholderOrigin(HWND window, int placeholder, POINT& origin) {
 }  // namespace
 
 FragmentDlg::FragmentDlg(uint32_t formID) : m_formID(formID) {}
+
+FragmentScriptInfo::Pointer FragmentDlg::MakeFragment(const FragmentScriptInfo::Pointer& stored,
+                                                      const std::string& text, uint32_t formID, bool makeNew) {
+  if (text.empty()) return FragmentScriptInfo::Pointer();
+  if (stored && stored->present != 0 && stored->code == text) return stored;
+  FragmentScriptInfo::Pointer fragment;
+  // Records others hold are never changed: an edit is a new record.
+  if (stored && stored->present != 0) {
+    fragment = new FragmentScriptInfo(*stored);
+  } else if (MondrelVM* vm = MondrelVM::GetSingleton(); vm != nullptr && makeNew) {
+    vm->GetFragmentScriptMap().AddFragment(formID, fragment);
+  }
+  if (!fragment) fragment = new FragmentScriptInfo(std::string(), std::string(), true);
+  fragment->SetCode(text);
+  fragment->sourceLoaded = 1;
+  return fragment;
+}
 
 FragmentDlg::~FragmentDlg() { Destroy(); }
 

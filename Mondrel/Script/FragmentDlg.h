@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "Mondrel/Script/FragmentScriptInfo.h"
 #include "Mondrel/Script/IFragmentUIHandler.h"
 #include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Gamebryo/NiRefObject.h"
@@ -52,6 +53,14 @@ class FragmentDlg : public NiRefObject {
   // names no script, so it stays as it is.
   void UpdateFragmentText(const std::string& scriptName);
   bool IsModified() const { return m_modified; }
+  // The fragment of a pane's text against stored, the fragment script map's
+  // record of it (the editor's map): null for an empty text; stored itself
+  // when its code is the text; otherwise a new record with the text, a copy
+  // of a stored fragment or, with makeNew, a fragment the map adds to the
+  // form (named from its next fragment index), or else an unnamed one that
+  // serves comparisons only.
+  static FragmentScriptInfo::Pointer MakeFragment(const FragmentScriptInfo::Pointer& stored, const std::string& text,
+                                                  uint32_t formID, bool makeNew);
   uint32_t GetFormID() const { return m_formID; }
   // The last compile's message as the result line shows it.
   const std::string& GetResultText() const { return m_result; }

@@ -364,14 +364,6 @@ const MondrelVM::ScriptExtraData* MondrelVM::GetScriptExtraData(uint32_t formID)
   return found != m_extraData.end() ? &found->second : nullptr;
 }
 
-void MondrelVM::SetFragmentScript(uint32_t formID, const std::string& name) {
-  if (name.empty()) {
-    m_fragmentScripts.RemoveEntry(formID);
-  } else if (formID != 0) {
-    m_fragmentScripts.SetFragmentScript(formID, name);
-  }
-}
-
 std::string MondrelVM::GetFragmentScript(uint32_t formID) const { return m_fragmentScripts.GetScriptName(formID); }
 
 std::vector<std::string> MondrelVM::ListCompiledScripts() const {
@@ -387,7 +379,7 @@ std::vector<std::string> MondrelVM::ListCompiledScripts() const {
 
 void MondrelVM::ReleaseFormScripts(QRNForm* form) {
   if (form == nullptr) return;
-  m_fragmentScripts.RemoveEntry(form->GetFormID());
+  m_fragmentScripts.RemoveFormFragments(form->GetFormID());
   m_bindings.erase(form->GetFormID());
   m_extraData.erase(form->GetFormID());
 }
@@ -404,8 +396,7 @@ void MondrelVM::CopyFormScripts(QRNForm* source, QRNForm* target) {
   } else {
     m_bindings[targetID] = std::move(scripts);
   }
-  // The copy keeps the source's fragment script with its fragments.
-  m_fragmentScripts.CopyEntry(sourceID, targetID);
+  m_fragmentScripts.CopyFragments(sourceID, targetID, std::string());
 }
 
 void MondrelVM::BindDuplicateScripts(const QRNFormList& duplicates, const QXTHashMap<uint32_t, QRNForm*>& sources) {
@@ -454,18 +445,16 @@ void MondrelVM::CompileScripts(HWND window, const std::vector<std::string>& name
 }
 
 void MondrelVM::CommitFormFragments(uint32_t formID, QRNForm* dialogForm, HWND window,
-                                    const std::function<MRScript::FragmentTable()>& fragments,
-                                    const std::function<void()>& ensureScriptName,
+                                    const std::function<bool()>& fragmentsDiffer,
+                                    const std::function<void()>& assignFragments,
                                     const std::function<MRScript::ListDlg*()>& listScriptAndGetPane) {
   ProcessFormScripts2(formID);
   MRScript::FragmentScriptMap& map = GetFragmentScriptMap();
-  const MRScript::FragmentTable table = fragments();
-  if (map.FragmentsDiffer(formID, table) && dialogForm->TryCheckOut()) {
-    if (!table.empty()) ensureScriptName();
-    map.SetFragments(formID, table);
+  if (fragmentsDiffer() && dialogForm->TryCheckOut()) {
+    assignFragments();
     if (map.CheckOutFragmentScript(formID)) map.SaveFragmentScript(formID, true);
     const std::string name = map.GetScriptName(formID);
-    if (!name.empty()) {
+    if (MRScript::FragmentScriptMap::IsValidScriptName(name)) {
       std::string errors;
       if (!RunScriptCompiler(name, GetSourceFolder(), GetCompiledFolder(), errors)) {
         MRScript::ShowErrorDlg(window, errors);

@@ -53,13 +53,15 @@ class MondrelVM : public QXScript::IScriptTypeQueries {
   // the form is recorded as passed (0 is ignored).
   void ProcessFormScripts1(uint32_t formID);
   // A form dialog's OK for its fragments and attached scripts: unbinds the
-  // form's scripts; when the panes' fragments differ from the stored ones and
-  // the dialog's form checks out, names, saves and compiles the fragment
-  // script (errors shown over window); lists it; applies the scripts pane;
-  // binds the scripts again.
+  // form's scripts; when fragmentsDiffer and the dialog's form checks out,
+  // assignFragments puts the panes' fragments into the map (naming the
+  // script first when they need one) and the fragment script is saved
+  // (keeping the user's text around its marker block) and compiled (errors
+  // shown over window); lists it; applies the scripts pane; binds the
+  // scripts again.
   void CommitFormFragments(uint32_t formID, QRNForm* dialogForm, HWND window,
-                           const std::function<MRScript::FragmentTable()>& fragments,
-                           const std::function<void()>& ensureScriptName,
+                           const std::function<bool()>& fragmentsDiffer,
+                           const std::function<void()>& assignFragments,
                            const std::function<MRScript::ListDlg*()>& listScriptAndGetPane);
   bool HasProcessedFormScripts1(uint32_t formID) const { return m_firstPass.count(formID) != 0; }
   uint32_t GetFirstPassCount() const { return uint32_t(m_firstPass.size()); }
@@ -125,10 +127,9 @@ class MondrelVM : public QXScript::IScriptTypeQueries {
   void SetScriptExtraData(uint32_t formID, ScriptExtraData data);
   // Null when the form has none.
   const ScriptExtraData* GetScriptExtraData(uint32_t formID) const;
-  // The fragment-script name of a form ("" for none; setting "" drops the form's entry).
-  void SetFragmentScript(uint32_t formID, const std::string& name);
+  // The fragment-script name of a form ("" for none).
   std::string GetFragmentScript(uint32_t formID) const;
-  // The forms' fragment scripts and their fragments.
+  // The forms' fragment scripts and their fragments (one map for the object's life).
   MRScript::FragmentScriptMap& GetFragmentScriptMap() { return m_fragmentScripts; }
 
   // The script sources' version control.
@@ -160,15 +161,18 @@ class MondrelVM : public QXScript::IScriptTypeQueries {
   void CompileScripts(HWND window, const std::vector<std::string>& names);
   // The names of the compiled scripts ("<name>.oex" in the compiled folder), sorted.
   std::vector<std::string> ListCompiledScripts() const;
-  // Unbinds the scripts of every form and drops their kept extra data (the data is cleared).
+  // Unbinds the scripts of every form and drops their kept extra data and
+  // fragments (the data is cleared).
   void ReleaseAllFormScripts() {
     m_bindings.clear();
     m_extraData.clear();
+    m_fragmentScripts.Clear();
   }
   // Drops the form's fragment entry and unbinds its scripts.
   void ReleaseFormScripts(QRNForm* form);
-  // Nothing for the same form (or null); else the target's scripts and
-  // fragment entry become copies of the source's.
+  // Nothing for the same form (or null); else the target's scripts become
+  // copies of the source's, and its fragments copies of the source's in a
+  // fragment script of its own (a generated name, written and compiled).
   void CopyFormScripts(QRNForm* source, QRNForm* target);
   // Binds to each duplicate the scripts of its source (table: duplicate's
   // form ID -> source form); properties naming a duplicated source name its

@@ -120,17 +120,20 @@ TEST(MondrelVM, CopyingAFormsScriptsReplacesTheTargetsAndLeavesTheSameFormAlone)
   MondrelBoundScript old;
   old.m_scriptName = "OldScript";
   vm->BindScript(source.GetFormID(), lever);
-  vm->SetFragmentScript(source.GetFormID(), "LeverFragment");
+  // Fragments read for the source; an activator has no fragment kind, so its copy gets none.
+  vm->GetFragmentScriptMap().SetPackageFragments(source.GetFormID(), "LeverFragment", nullptr, nullptr, nullptr);
   vm->BindScript(target.GetFormID(), old);
   ASSERT_NE(QRNFormEditorHooks::Get().m_copyFormScripts, nullptr);
   QRNFormEditorHooks::Get().m_copyFormScripts(&source, &target);
   ASSERT_EQ(vm->GetBoundScripts(target.GetFormID()).size(), 1u);
   EXPECT_EQ(vm->GetBoundScripts(target.GetFormID())[0].m_scriptName, "LeverScript");
-  EXPECT_EQ(vm->GetFragmentScript(target.GetFormID()), "LeverFragment");
+  EXPECT_EQ(vm->GetFragmentScript(source.GetFormID()), "LeverFragment");
+  EXPECT_EQ(vm->GetFragmentScript(target.GetFormID()), "");
   vm->CopyFormScripts(&source, &source);
   EXPECT_EQ(vm->GetBoundScripts(source.GetFormID()).size(), 1u);
   vm->ReleaseFormScripts(&source);
   vm->ReleaseFormScripts(&target);
   EXPECT_TRUE(vm->GetBoundScripts(target.GetFormID()).empty());
   EXPECT_EQ(vm->GetFragmentScript(source.GetFormID()), "");
+  vm->GetFragmentScriptMap().Clear();
 }

@@ -237,7 +237,8 @@ TEST_F(ScriptVersionControlTest, FragmentScriptsAreCheckedOutInAndRevertedThroug
   EXPECT_EQ(vm->GetSourceFolder(), control.GetLocalFolder());  // the workspace holds the sources
   MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
   const uint32_t form = 0x7E10;
-  ASSERT_TRUE(map.SetFragmentScript(form, "QF_Shared_00007E10"));
+  map.SetQuestFragments(form, "QF_Shared_00007E10", {});
+  ASSERT_EQ(map.GetScriptName(form), "QF_Shared_00007E10");
   Submit(other, "bob", "QF_Shared_00007E10.osc", "; fragments");
   std::vector<std::string> ignored;
   ASSERT_TRUE(GetPerforceClient().SyncFiles(Depot("...").c_str(), false, ignored));
@@ -258,7 +259,7 @@ TEST_F(ScriptVersionControlTest, FragmentScriptsAreCheckedOutInAndRevertedThroug
   EXPECT_EQ(control.GetFileStatus("QF_Shared_00007E10.osc"), 1u);
   EXPECT_TRUE(map.CheckInFragmentScripts({0x7E11}, "None"));
 
-  map.RemoveEntry(form);
+  map.Clear();
   own = MRScript::ScriptVersionControl();
 }
 

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Mondrel/Script/FragmentScriptMap.h"
+
 #include "Platform/Win32/Win32.h"
 
 class VLTPerk;
@@ -96,6 +98,12 @@ class VLTPerkEditor {
   static void ApplyScriptChanges(VLTPerk* perk, HWND window);
   // The perk's fragment script name, a new one made from its editor ID and form ID when it has none.
   static std::string EnsureFragmentScriptName(VLTPerk* perk);
+  // The entries' fragments by fragment ID as their panes hold them (a pane
+  // never made holds what is stored); overrideID, when not kNoFragment,
+  // takes text instead. New fragments are added to the map with makeNew.
+  static MRScript::FragmentScriptMap::KeyedFragments PaneFragments(VLTPerk* perk, bool makeNew,
+                                                                   uint16_t overrideID = 0xFFFF,
+                                                                   const std::string& text = std::string());
   // The fragment part of the perk's comparison: the entries' panes against the stored fragments.
   static bool ScriptsDiffer(VLTPerk* perk);
 };
