@@ -14,7 +14,8 @@
 
 namespace MRScript {
 
-using namespace FragmentSystem;
+using FragmentSystem::BaseObjectFragmentData;
+using FragmentSystem::FragmentSourceFile;
 
 bool FragmentScriptMap::CopyAndWrite(uint32_t sourceID, uint32_t destinationID, const std::string& name,
                                      bool restoreUnwritten) {

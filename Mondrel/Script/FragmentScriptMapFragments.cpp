@@ -11,18 +11,26 @@
 
 namespace MRScript {
 
-using namespace FragmentSystem;
+using FragmentSystem::BaseObjectFragmentData;
+using FragmentSystem::FragmentSourceFile;
+using FragmentSystem::PackageFragmentData;
+using FragmentSystem::PerkFragmentData;
+using FragmentSystem::PhaseFragments;
+using FragmentSystem::QuestFragmentData;
+using FragmentSystem::SceneFragmentData;
+using FragmentSystem::StageFragments;
+using FragmentSystem::TopicInfoFragmentData;
 
 namespace {
 
 template <class Kind>
-Kind* As(BaseObjectFragmentData* data) {
+Kind* KindOf(BaseObjectFragmentData* data) {
   return data != nullptr && data->GetFormType() == Kind::kFormType ? static_cast<Kind*>(data) : nullptr;
 }
 
 // A loaded copy of fragment from a parsed source, or the record itself when
 // the source could not be read.
-FragmentScriptInfo::Pointer Loaded(const FragmentScriptInfo::Pointer& fragment,
+FragmentScriptInfo::Pointer LoadedFragment(const FragmentScriptInfo::Pointer& fragment,
                                    const FragmentSourceFile::Pointer& source, bool parsed) {
   if (!parsed) return fragment;
   FragmentScriptInfo::Pointer out;
@@ -30,11 +38,11 @@ FragmentScriptInfo::Pointer Loaded(const FragmentScriptInfo::Pointer& fragment,
   return out;
 }
 
-void LoadTable(FragmentKeyTable<uint32_t, FragmentScriptInfo::Pointer>& target,
+void LoadFragmentTable(FragmentKeyTable<uint32_t, FragmentScriptInfo::Pointer>& target,
                const FragmentKeyTable<uint32_t, FragmentScriptInfo::Pointer>& given,
                const FragmentSourceFile::Pointer& source, bool parsed) {
   target.Clear();
-  for (const auto& [key, fragment] : given) target.Set(key, Loaded(fragment, source, parsed));
+  for (const auto& [key, fragment] : given) target.Set(key, LoadedFragment(fragment, source, parsed));
 }
 
 // A stored slot that is null wants a null slot; a stored fragment an equal one.
@@ -82,7 +90,7 @@ bool StagesDiffer(const FragmentKeyTable<uint32_t, StageFragments::Pointer>& sto
   return false;
 }
 
-bool AnyGiven(std::initializer_list<const FragmentScriptInfo::Pointer*> slots) {
+bool AnyFragmentGiven(std::initializer_list<const FragmentScriptInfo::Pointer*> slots) {
   for (const FragmentScriptInfo::Pointer* slot : slots) {
     if (*slot) return true;
   }
@@ -97,7 +105,7 @@ bool FragmentScriptMap::GetTopicInfoFragments(uint32_t formID, FragmentPointer& 
   QXSpinLockGuard guard(&m_lock);
   begin = nullptr;
   end = nullptr;
-  const auto* data = As<TopicInfoFragmentData>(Find(formID));
+  const auto* data = KindOf<TopicInfoFragmentData>(Find(formID));
   if (data == nullptr) return false;
   begin = data->begin;
   end = data->end;
@@ -110,7 +118,7 @@ bool FragmentScriptMap::GetPackageFragments(uint32_t formID, FragmentPointer& be
   begin = nullptr;
   end = nullptr;
   change = nullptr;
-  const auto* data = As<PackageFragmentData>(Find(formID));
+  const auto* data = KindOf<PackageFragmentData>(Find(formID));
   if (data == nullptr) return false;
   begin = data->begin;
   end = data->end;
@@ -121,7 +129,7 @@ bool FragmentScriptMap::GetPackageFragments(uint32_t formID, FragmentPointer& be
 bool FragmentScriptMap::GetPerkFragments(uint32_t formID, KeyedFragments& entryPoints) const {
   QXSpinLockGuard guard(&m_lock);
   entryPoints.Clear();
-  const auto* data = As<PerkFragmentData>(Find(formID));
+  const auto* data = KindOf<PerkFragmentData>(Find(formID));
   if (data == nullptr) return false;
   for (const auto& [key, fragment] : data->entryPoints) entryPoints.Set(key, fragment);
   return true;
@@ -132,7 +140,7 @@ bool FragmentScriptMap::GetSceneFragments(uint32_t formID, FragmentPointer& begi
   QXSpinLockGuard guard(&m_lock);
   begin = nullptr;
   end = nullptr;
-  const auto* data = As<SceneFragmentData>(Find(formID));
+  const auto* data = KindOf<SceneFragmentData>(Find(formID));
   if (data == nullptr) return false;
   begin = data->begin;
   end = data->end;
@@ -146,7 +154,7 @@ bool FragmentScriptMap::GetSceneFragments(uint32_t formID, FragmentPointer& begi
 bool FragmentScriptMap::GetQuestFragments(uint32_t formID, StageTable& stages) const {
   QXSpinLockGuard guard(&m_lock);
   stages.Clear();
-  const auto* data = As<QuestFragmentData>(Find(formID));
+  const auto* data = KindOf<QuestFragmentData>(Find(formID));
   if (data == nullptr) return false;
   for (const auto& [key, stage] : data->stages) stages.Set(key, stage);
   return true;
@@ -157,7 +165,7 @@ bool FragmentScriptMap::GetQuestFragments(uint32_t formID, StageTable& stages) c
 void FragmentScriptMap::AssignTopicInfoFragments(uint32_t formID, const FragmentPointer& begin,
                                                  const FragmentPointer& end) {
   QXSpinLockGuard guard(&m_lock);
-  if (auto* data = As<TopicInfoFragmentData>(FindOrCreate(formID))) {
+  if (auto* data = KindOf<TopicInfoFragmentData>(FindOrCreate(formID))) {
     data->begin = begin;
     data->end = end;
   }
@@ -166,7 +174,7 @@ void FragmentScriptMap::AssignTopicInfoFragments(uint32_t formID, const Fragment
 void FragmentScriptMap::AssignPackageFragments(uint32_t formID, const FragmentPointer& begin,
                                                const FragmentPointer& end, const FragmentPointer& change) {
   QXSpinLockGuard guard(&m_lock);
-  if (auto* data = As<PackageFragmentData>(FindOrCreate(formID))) {
+  if (auto* data = KindOf<PackageFragmentData>(FindOrCreate(formID))) {
     data->begin = begin;
     data->end = end;
     data->change = change;
@@ -175,7 +183,7 @@ void FragmentScriptMap::AssignPackageFragments(uint32_t formID, const FragmentPo
 
 void FragmentScriptMap::AssignPerkFragments(uint32_t formID, const KeyedFragments& entryPoints) {
   QXSpinLockGuard guard(&m_lock);
-  if (auto* data = As<PerkFragmentData>(FindOrCreate(formID))) {
+  if (auto* data = KindOf<PerkFragmentData>(FindOrCreate(formID))) {
     if (&data->entryPoints != &entryPoints) data->entryPoints = entryPoints;
   }
 }
@@ -184,7 +192,7 @@ void FragmentScriptMap::AssignSceneFragments(uint32_t formID, const FragmentPoin
                                              const FragmentPointer& end, const KeyedFragments& actions,
                                              const PhaseTable& phases) {
   QXSpinLockGuard guard(&m_lock);
-  if (auto* data = As<SceneFragmentData>(FindOrCreate(formID))) {
+  if (auto* data = KindOf<SceneFragmentData>(FindOrCreate(formID))) {
     data->begin = begin;
     data->end = end;
     if (&data->actions != &actions) data->actions = actions;
@@ -194,14 +202,14 @@ void FragmentScriptMap::AssignSceneFragments(uint32_t formID, const FragmentPoin
 
 void FragmentScriptMap::AssignQuestFragments(uint32_t formID, const StageTable& stages) {
   QXSpinLockGuard guard(&m_lock);
-  if (auto* data = As<QuestFragmentData>(FindOrCreate(formID))) {
+  if (auto* data = KindOf<QuestFragmentData>(FindOrCreate(formID))) {
     if (&data->stages != &stages) data->stages = stages;
   }
 }
 
 void FragmentScriptMap::AssignQuestAliases(uint32_t formID, const QuestAliases& aliases) {
   QXSpinLockGuard guard(&m_lock);
-  if (auto* data = As<QuestFragmentData>(FindOrCreate(formID))) {
+  if (auto* data = KindOf<QuestFragmentData>(FindOrCreate(formID))) {
     FragmentSourceFile::BuildAliasProperties(aliases, data->aliasTypes, EditorMachine());
   }
 }
@@ -239,8 +247,8 @@ void FragmentScriptMap::SetTopicInfoFragments(uint32_t formID, const std::string
   auto* data = static_cast<TopicInfoFragmentData*>(
       PrepareReload(formID, TopicInfoFragmentData::kFormType, name, source, parsed));
   if (data == nullptr) return;
-  data->begin = Loaded(givenBegin, source, parsed);
-  data->end = Loaded(givenEnd, source, parsed);
+  data->begin = LoadedFragment(givenBegin, source, parsed);
+  data->end = LoadedFragment(givenEnd, source, parsed);
 }
 
 void FragmentScriptMap::SetPackageFragments(uint32_t formID, const std::string& name, const FragmentPointer& begin,
@@ -252,9 +260,9 @@ void FragmentScriptMap::SetPackageFragments(uint32_t formID, const std::string& 
   auto* data =
       static_cast<PackageFragmentData*>(PrepareReload(formID, PackageFragmentData::kFormType, name, source, parsed));
   if (data == nullptr) return;
-  data->begin = Loaded(givenBegin, source, parsed);
-  data->end = Loaded(givenEnd, source, parsed);
-  data->change = Loaded(givenChange, source, parsed);
+  data->begin = LoadedFragment(givenBegin, source, parsed);
+  data->end = LoadedFragment(givenEnd, source, parsed);
+  data->change = LoadedFragment(givenChange, source, parsed);
 }
 
 void FragmentScriptMap::SetPerkFragments(uint32_t formID, const std::string& name, const KeyedFragments& entryPoints) {
@@ -264,7 +272,7 @@ void FragmentScriptMap::SetPerkFragments(uint32_t formID, const std::string& nam
   bool parsed = false;
   auto* data = static_cast<PerkFragmentData*>(PrepareReload(formID, PerkFragmentData::kFormType, name, source, parsed));
   if (data == nullptr) return;
-  LoadTable(data->entryPoints, given, source, parsed);
+  LoadFragmentTable(data->entryPoints, given, source, parsed);
 }
 
 void FragmentScriptMap::SetSceneFragments(uint32_t formID, const std::string& name, const FragmentPointer& begin,
@@ -279,9 +287,9 @@ void FragmentScriptMap::SetSceneFragments(uint32_t formID, const std::string& na
   auto* data =
       static_cast<SceneFragmentData*>(PrepareReload(formID, SceneFragmentData::kFormType, name, source, parsed));
   if (data == nullptr) return;
-  data->begin = Loaded(givenBegin, source, parsed);
-  data->end = Loaded(givenEnd, source, parsed);
-  LoadTable(data->actions, givenActions, source, parsed);
+  data->begin = LoadedFragment(givenBegin, source, parsed);
+  data->end = LoadedFragment(givenEnd, source, parsed);
+  LoadFragmentTable(data->actions, givenActions, source, parsed);
   data->phases.Clear();
   for (const auto& [key, phase] : givenPhases) {
     if (!parsed) {
@@ -290,8 +298,8 @@ void FragmentScriptMap::SetSceneFragments(uint32_t formID, const std::string& na
     }
     PhaseFragments::Pointer loaded(new PhaseFragments());
     if (phase) {
-      loaded->begin = Loaded(phase->begin, source, parsed);
-      loaded->end = Loaded(phase->end, source, parsed);
+      loaded->begin = LoadedFragment(phase->begin, source, parsed);
+      loaded->end = LoadedFragment(phase->end, source, parsed);
     }
     data->phases.Set(key, loaded);
   }
@@ -316,7 +324,7 @@ void FragmentScriptMap::SetQuestFragments(uint32_t formID, const std::string& na
       loaded = data->stages.Find(key);
     }
     if (!stage) continue;
-    for (const auto& [entry, fragment] : stage->logEntries) (*loaded)->logEntries.Set(entry, Loaded(fragment, source, parsed));
+    for (const auto& [entry, fragment] : stage->logEntries) (*loaded)->logEntries.Set(entry, LoadedFragment(fragment, source, parsed));
   }
   if (parsed) data->aliasTypes = source->aliasProperties;
 }
@@ -326,45 +334,45 @@ void FragmentScriptMap::SetQuestFragments(uint32_t formID, const std::string& na
 bool FragmentScriptMap::TopicInfoFragmentsDiffer(uint32_t formID, const FragmentPointer& begin,
                                                  const FragmentPointer& end) const {
   QXSpinLockGuard guard(&m_lock);
-  const auto* data = As<TopicInfoFragmentData>(Find(formID));
-  if (data == nullptr) return AnyGiven({&begin, &end});
+  const auto* data = KindOf<TopicInfoFragmentData>(Find(formID));
+  if (data == nullptr) return AnyFragmentGiven({&begin, &end});
   return SlotDiffers(data->begin, begin) || SlotDiffers(data->end, end);
 }
 
 bool FragmentScriptMap::PackageFragmentsDiffer(uint32_t formID, const FragmentPointer& begin,
                                                const FragmentPointer& end, const FragmentPointer& change) const {
   QXSpinLockGuard guard(&m_lock);
-  const auto* data = As<PackageFragmentData>(Find(formID));
-  if (data == nullptr) return AnyGiven({&begin, &end, &change});
+  const auto* data = KindOf<PackageFragmentData>(Find(formID));
+  if (data == nullptr) return AnyFragmentGiven({&begin, &end, &change});
   return SlotDiffers(data->begin, begin) || SlotDiffers(data->end, end) || SlotDiffers(data->change, change);
 }
 
 bool FragmentScriptMap::SceneFragmentsDiffer(uint32_t formID, const FragmentPointer& begin, const FragmentPointer& end,
                                              const KeyedFragments& actions, const PhaseTable& phases) const {
   QXSpinLockGuard guard(&m_lock);
-  const auto* data = As<SceneFragmentData>(Find(formID));
-  if (data == nullptr) return AnyGiven({&begin, &end}) || !actions.IsEmpty() || !phases.IsEmpty();
+  const auto* data = KindOf<SceneFragmentData>(Find(formID));
+  if (data == nullptr) return AnyFragmentGiven({&begin, &end}) || !actions.IsEmpty() || !phases.IsEmpty();
   return SlotDiffers(data->begin, begin) || SlotDiffers(data->end, end) || TableDiffers(data->actions, actions) ||
          PhasesDiffer(data->phases, phases);
 }
 
 bool FragmentScriptMap::PerkFragmentsDiffer(uint32_t formID, const KeyedFragments& entryPoints) const {
   QXSpinLockGuard guard(&m_lock);
-  const auto* data = As<PerkFragmentData>(Find(formID));
+  const auto* data = KindOf<PerkFragmentData>(Find(formID));
   if (data == nullptr) return !entryPoints.IsEmpty();
   return TableDiffers(data->entryPoints, entryPoints);
 }
 
 bool FragmentScriptMap::QuestFragmentsDiffer(uint32_t formID, const StageTable& stages) const {
   QXSpinLockGuard guard(&m_lock);
-  const auto* data = As<QuestFragmentData>(Find(formID));
+  const auto* data = KindOf<QuestFragmentData>(Find(formID));
   if (data == nullptr) return !stages.IsEmpty();
   return StagesDiffer(data->stages, stages);
 }
 
 bool FragmentScriptMap::QuestAliasesDiffer(uint32_t formID, const QuestAliases& aliases) const {
   QXSpinLockGuard guard(&m_lock);
-  const auto* data = As<QuestFragmentData>(Find(formID));
+  const auto* data = KindOf<QuestFragmentData>(Find(formID));
   if (data == nullptr) return !aliases.empty();
   if (aliases.size() != data->aliasTypes.GetCount()) return true;
   for (const VLTBaseAlias* alias : aliases) {

@@ -18,7 +18,13 @@
 
 namespace MRScript {
 
-using namespace FragmentSystem;
+using FragmentSystem::BaseObjectFragmentData;
+using FragmentSystem::FragmentSourceFile;
+using FragmentSystem::PackageFragmentData;
+using FragmentSystem::PerkFragmentData;
+using FragmentSystem::QuestFragmentData;
+using FragmentSystem::SceneFragmentData;
+using FragmentSystem::TopicInfoFragmentData;
 
 namespace {
 
