@@ -23,19 +23,31 @@ bool PlaceholderOrigin(HWND window, int placeholder, POINT& origin) {
 
 FragmentDlg::FragmentDlg(uint32_t formID) : m_formID(formID) {}
 
-FragmentScriptInfo::Pointer FragmentDlg::MakeFragment(const FragmentScriptInfo::Pointer& stored,
-                                                      const std::string& text, uint32_t formID, bool makeNew) {
-  if (text.empty()) return FragmentScriptInfo::Pointer();
-  if (stored && stored->present != 0 && stored->code == text) return stored;
-  FragmentScriptInfo::Pointer fragment;
-  // Records others hold are never changed: an edit is a new record.
-  if (stored && stored->present != 0) {
-    fragment = new FragmentScriptInfo(*stored);
-  } else if (MondrelVM* vm = MondrelVM::GetSingleton(); vm != nullptr && makeNew) {
-    vm->GetFragmentScriptMap().AddFragment(formID, fragment);
+FragmentScriptInfo::Pointer FragmentDlg::GetFragment(const FragmentScriptInfo::Pointer& stored, bool makeNew,
+                                                     const std::string* text) {
+  std::string held;
+  if (text != nullptr) {
+    held = *text;
+  } else {
+    GetFragmentText(held);
   }
-  if (!fragment) fragment = new FragmentScriptInfo(std::string(), std::string(), true);
-  fragment->SetCode(text);
+  if (held.empty()) return FragmentScriptInfo::Pointer();
+  if (stored && stored->present != 0 && stored->code == held) return stored;
+  FragmentScriptInfo::Pointer base = stored && stored->present != 0 ? stored : FragmentScriptInfo::Pointer();
+  MondrelVM* vm = MondrelVM::GetSingleton();
+  if (!base && vm != nullptr) {
+    FragmentScriptMap& map = vm->GetFragmentScriptMap();
+    if (m_made && SameText(m_made->scriptName, map.GetScriptName(m_formID))) {
+      base = m_made;
+    } else if (makeNew) {
+      map.AddFragment(m_formID, m_made);
+      base = m_made;
+    }
+  }
+  // Records others hold are never changed: an edit is a new record.
+  FragmentScriptInfo::Pointer fragment(base ? new FragmentScriptInfo(*base)
+                                            : new FragmentScriptInfo(std::string(), std::string(), true));
+  fragment->SetCode(held);
   fragment->sourceLoaded = 1;
   return fragment;
 }

@@ -53,14 +53,16 @@ class FragmentDlg : public NiRefObject {
   // names no script, so it stays as it is.
   void UpdateFragmentText(const std::string& scriptName);
   bool IsModified() const { return m_modified; }
-  // The fragment of a pane's text against stored, the fragment script map's
-  // record of it (the editor's map): null for an empty text; stored itself
-  // when its code is the text; otherwise a new record with the text, a copy
-  // of a stored fragment or, with makeNew, a fragment the map adds to the
-  // form (named from its next fragment index), or else an unnamed one that
-  // serves comparisons only.
-  static FragmentScriptInfo::Pointer MakeFragment(const FragmentScriptInfo::Pointer& stored, const std::string& text,
-                                                  uint32_t formID, bool makeNew);
+  // The fragment of the pane's text (or of text, when given) against
+  // stored, the editor's fragment script map's record of it: null for an
+  // empty text; stored itself when its code is the text; otherwise a new
+  // record with the text: a copy of a stored fragment, or of the fragment
+  // the map made for this pane before (so test compiles and OK share one
+  // function), or with makeNew of one the map adds to the form now (named
+  // from its next fragment index); else an unnamed record that serves
+  // comparisons only.
+  FragmentScriptInfo::Pointer GetFragment(const FragmentScriptInfo::Pointer& stored, bool makeNew,
+                                          const std::string* text = nullptr);
   uint32_t GetFormID() const { return m_formID; }
   // The last compile's message as the result line shows it.
   const std::string& GetResultText() const { return m_result; }
@@ -75,6 +77,8 @@ class FragmentDlg : public NiRefObject {
 
   uint32_t m_formID;
   std::string m_text;
+  // The fragment the map made for this pane's text, while it is not stored.
+  FragmentScriptInfo::Pointer m_made;
   std::string m_result;
   bool m_modified = false;
   uint32_t m_option = kEditable;

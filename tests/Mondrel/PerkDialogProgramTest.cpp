@@ -121,7 +121,9 @@ TEST(PerkDialogProgram, AnActivateChoiceFragmentIsCompiledAndWrittenOnOK) {
   EXPECT_NE(source.find(";BEGIN FRAGMENT CODE - Do not edit anything between this and the end comment\r\n"),
             std::string::npos)
       << source;
-  EXPECT_NE(source.find("(ObjectReference akTargetRef, Actor akActor)\r\n;BEGIN CODE\r\n"), std::string::npos)
+  // The test compiles and OK share the one function the map named.
+  EXPECT_NE(source.find("Function Fragment_0(ObjectReference akTargetRef, Actor akActor)\r\n;BEGIN CODE\r\n"),
+            std::string::npos)
       << source;
   EXPECT_EQ(ReadWholeFile(root / "boxes.txt").find("Script Errors"), std::string::npos) << ReadWholeFile(root / "boxes.txt");
 }

@@ -361,6 +361,7 @@ TEST_F(PerkFragmentTest, TheActivateChoicePaneTestCompilesItsFragmentAndOKCompil
   ASSERT_EQ(stored.GetCount(), 1u);
   EXPECT_EQ(stored.begin()->second->code, "Debug.Trace(\"chosen\")");
   EXPECT_EQ(stored.begin()->second->scriptName, name);
+  EXPECT_EQ(stored.begin()->second->functionName, "Fragment_0");  // the test compiles' function
 }
 
 TEST_F(PerkFragmentTest, AFragmentThatFailsOnOKShowsTheCompilersLinesAndAnUnchangedOKCompilesNothing) {

@@ -24,17 +24,13 @@ void PanelFragments(QRNPackage* package, bool makeNew, FragmentPointer (&out)[3]
   FragmentPointer stored[3];
   if (vm != nullptr) vm->GetFragmentScriptMap().GetPackageFragments(package->GetFormID(), stored[0], stored[1], stored[2]);
   for (int index = 0; index < 3; ++index) {
-    MRScript::FragmentDlg* pane = PackageFragmentPanels::PaneIfMade(package, index);
-    std::string held;
     if (index == override) {
-      held = text;
-    } else if (pane == nullptr) {
-      out[index] = stored[index];
-      continue;
+      out[index] = PackageFragmentPanels::GetFragmentPanel(package, index)->GetFragment(stored[index], makeNew, &text);
+    } else if (MRScript::FragmentDlg* pane = PackageFragmentPanels::PaneIfMade(package, index)) {
+      out[index] = pane->GetFragment(stored[index], makeNew);
     } else {
-      pane->GetFragmentText(held);
+      out[index] = stored[index];
     }
-    out[index] = MRScript::FragmentDlg::MakeFragment(stored[index], held, package->GetFormID(), makeNew);
   }
 }
 

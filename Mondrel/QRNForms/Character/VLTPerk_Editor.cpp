@@ -627,42 +627,41 @@ std::string VLTPerkEditor::EnsureFragmentScriptName(VLTPerk* perk) {
 
 MRScript::FragmentScriptMap::KeyedFragments VLTPerkEditor::PaneFragments(VLTPerk* perk, bool makeNew,
                                                                          uint16_t overrideID,
+                                                                         MRScript::FragmentDlg* overridePane,
                                                                          const std::string& text) {
   MRScript::FragmentScriptMap::KeyedFragments table;
   MondrelVM* vm = MondrelVM::GetSingleton();
   if (vm == nullptr || perk == nullptr) return table;
   MRScript::FragmentScriptMap::KeyedFragments stored;
   vm->GetFragmentScriptMap().GetPerkFragments(perk->GetFormID(), stored);
-  const auto add = [&](uint32_t id, const std::string& held) {
+  const auto storedOf = [&stored](uint32_t id) {
     const MRScript::FragmentScriptInfo::Pointer* found = stored.Find(id);
-    const MRScript::FragmentScriptInfo::Pointer fragment = MRScript::FragmentDlg::MakeFragment(
-        found != nullptr ? *found : MRScript::FragmentScriptInfo::Pointer(), held, perk->GetFormID(), makeNew);
-    if (fragment) table.Set(id, fragment);
+    return found != nullptr ? *found : MRScript::FragmentScriptInfo::Pointer();
   };
   for (VLTPerkEntry* entry : perk->GetEntries()) {
     const uint16_t id = entry->GetFragmentID();
     if (id == VLTPerk::kNoFragment || id == overrideID) continue;
     auto* pane = static_cast<MRScript::FragmentDlg*>(entry->GetFragmentPaneObject());
-    if (pane == nullptr) {
-      // A pane never made (no dialog showed it) holds what is stored.
-      if (const MRScript::FragmentScriptInfo::Pointer* found = stored.Find(id)) table.Set(id, *found);
-      continue;
-    }
-    std::string held;
-    pane->GetFragmentText(held);
-    add(id, held);
+    // A pane never made (no dialog showed it) holds what is stored.
+    const MRScript::FragmentScriptInfo::Pointer fragment =
+        pane != nullptr ? pane->GetFragment(storedOf(id), makeNew) : storedOf(id);
+    if (fragment) table.Set(id, fragment);
   }
-  if (overrideID != VLTPerk::kNoFragment) add(overrideID, text);
+  if (overrideID != VLTPerk::kNoFragment && overridePane != nullptr) {
+    const MRScript::FragmentScriptInfo::Pointer fragment = overridePane->GetFragment(storedOf(overrideID), makeNew, &text);
+    if (fragment) table.Set(overrideID, fragment);
+  }
   return table;
 }
 
-bool VLTPerkEditor::CompileFragment(VLTPerk* perk, const std::string& text, uint16_t fragmentID, std::string& message) {
+bool VLTPerkEditor::CompileFragment(VLTPerk* perk, const std::string& text, uint16_t fragmentID,
+                                    MRScript::FragmentDlg* pane, std::string& message) {
   message.clear();
   if (text.empty()) return true;
   MondrelVM* vm = MondrelVM::GetSingleton();
-  if (vm == nullptr || perk == nullptr) return false;
+  if (vm == nullptr || perk == nullptr || pane == nullptr) return false;
   EnsureFragmentScriptName(perk);
-  const MRScript::FragmentScriptMap::KeyedFragments table = PaneFragments(perk, true, fragmentID, text);
+  const MRScript::FragmentScriptMap::KeyedFragments table = PaneFragments(perk, true, fragmentID, pane, text);
   return vm->GetFragmentScriptMap().TestCompilePerkFragments(perk->GetFormID(), table, message);
 }
 
