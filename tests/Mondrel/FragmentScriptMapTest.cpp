@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <functional>
 #include <string>
+#include <tuple>
 
 #include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/Script/MondrelVM.h"
