@@ -22,6 +22,7 @@
 #include "Mondrel/Script/QuestFragmentData.h"
 #include "QRNShared/AI/QRNPackage.h"
 #include "QRNShared/QRNForms/Character/VLTPerk.h"
+#include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTLocAlias.h"
 #include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
@@ -339,8 +340,10 @@ TEST_F(FragmentScriptMapTest, CopyRenameAndRemapMoveTheScriptOnlyOnceTheNewSourc
                             nullptr);
   WriteFile("Data/Scripts/PF_Nap_00007E20.oex", "x");
 
-  // A copy gets its own script with retargeted copies and the text around the block.
-  map().CopyFragments(kPackageID, kOtherPackageID, "");
+  // A copied form (the form model's copy hook) gets its own script with
+  // retargeted copies and the text around the block.
+  ASSERT_NE(QRNFormEditorHooks::Get().m_copyFormScripts, nullptr);
+  QRNFormEditorHooks::Get().m_copyFormScripts(&package, &other);
   EXPECT_EQ(map().GetScriptName(kOtherPackageID), "PF_Doze_00007E23");
   ASSERT_TRUE(Begin(kOtherPackageID));
   EXPECT_EQ(Begin(kOtherPackageID)->scriptName, "PF_Doze_00007E23");
