@@ -362,14 +362,6 @@ void MondrelVM::ProcessFormScripts2(uint32_t formID) {
   m_bindPolicy.RemovePropertyFormUsers(formID);
 }
 
-void MondrelVM::SetFragmentScript(uint32_t formID, const std::string& name) {
-  if (name.empty()) {
-    m_fragmentScripts.RemoveEntry(formID);
-  } else if (formID != 0) {
-    m_fragmentScripts.SetFragmentScript(formID, name);
-  }
-}
-
 std::string MondrelVM::GetFragmentScript(uint32_t formID) const { return m_fragmentScripts.GetScriptName(formID); }
 
 std::vector<std::string> MondrelVM::ListCompiledScripts() const {
@@ -386,6 +378,7 @@ std::vector<std::string> MondrelVM::ListCompiledScripts() const {
 void MondrelVM::ReleaseAllFormScripts() {
   m_bindPolicy.ReleaseAllObjects();
   m_bindPolicy.ResetOwnerData();
+  m_fragmentScripts.Clear();
 }
 
 void MondrelVM::ReleaseFormScripts(QRNForm* form) {
@@ -398,8 +391,7 @@ void MondrelVM::CopyFormScripts(QRNForm* source, QRNForm* target) {
   const uint32_t sourceID = source->GetFormID();
   const uint32_t targetID = target->GetFormID();
   if (sourceID == targetID || targetID == 0) return;
-  // The copy keeps the source's fragment script with its fragments.
-  m_fragmentScripts.CopyEntry(sourceID, targetID);
+  m_fragmentScripts.CopyFragments(sourceID, targetID, std::string());
   m_bindPolicy.CopyFormScripts(sourceID, QXFixedString(m_fragmentScripts.GetScriptName(sourceID).c_str()), targetID,
                                QXFixedString(m_fragmentScripts.GetScriptName(targetID).c_str()));
 }
@@ -430,18 +422,16 @@ void MondrelVM::CompileScripts(HWND window, const std::vector<std::string>& name
 }
 
 void MondrelVM::CommitFormFragments(uint32_t formID, QRNForm* dialogForm, HWND window,
-                                    const std::function<MRScript::FragmentTable()>& fragments,
-                                    const std::function<void()>& ensureScriptName,
+                                    const std::function<bool()>& fragmentsDiffer,
+                                    const std::function<void()>& assignFragments,
                                     const std::function<MRScript::ListDlg*()>& listScriptAndGetPane) {
   ProcessFormScripts2(formID);
   MRScript::FragmentScriptMap& map = GetFragmentScriptMap();
-  const MRScript::FragmentTable table = fragments();
-  if (map.FragmentsDiffer(formID, table) && dialogForm->TryCheckOut()) {
-    if (!table.empty()) ensureScriptName();
-    map.SetFragments(formID, table);
+  if (fragmentsDiffer() && dialogForm->TryCheckOut()) {
+    assignFragments();
     if (map.CheckOutFragmentScript(formID)) map.SaveFragmentScript(formID, true);
     const std::string name = map.GetScriptName(formID);
-    if (!name.empty()) {
+    if (MRScript::FragmentScriptMap::IsValidScriptName(name)) {
       std::string errors;
       if (!RunScriptCompiler(name, GetSourceFolder(), GetCompiledFolder(), errors)) {
         MRScript::ShowErrorDlg(window, errors);
