@@ -15,6 +15,7 @@
 #include "QXSystem/QXTSmartPointer.h"
 
 namespace MRScript {
+class FragmentScriptMap;
 namespace FragmentSystem {
 
 class FragmentSourceFile;
@@ -26,6 +27,10 @@ class BaseObjectFragmentData : public QXIntrusiveRefCounted {
   // Reports "Bad refcount" when still held.
   ~BaseObjectFragmentData() override;
 
+  // Hands the current fragments (copies of the tables, taken first) to the
+  // map's set-and-reload of the kind under scriptName, which re-reads the
+  // source and replaces every fragment by a fresh copy.
+  virtual void Reload(uint32_t formID, FragmentScriptMap& map) = 0;
   // Whether the fragments can be written back to their source without
   // losing code: every fragment's code was read, and no two present
   // fragments share a function.

@@ -1,5 +1,7 @@
 #include "Mondrel/Script/FragmentDlg.h"
 
+#include "Mondrel/Script/FragmentScriptMap.h"
+#include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/misc/DialogFramework/QRNSubWindow.h"
 
 namespace MRScript {
@@ -20,6 +22,35 @@ bool PlaceholderOrigin(HWND window, int placeholder, POINT& origin) {
 }  // namespace
 
 FragmentDlg::FragmentDlg(uint32_t formID) : m_formID(formID) {}
+
+FragmentScriptInfo::Pointer FragmentDlg::GetFragment(const FragmentScriptInfo::Pointer& stored, bool makeNew,
+                                                     const std::string* text) {
+  std::string held;
+  if (text != nullptr) {
+    held = *text;
+  } else {
+    GetFragmentText(held);
+  }
+  if (held.empty()) return FragmentScriptInfo::Pointer();
+  if (stored && stored->present != 0 && stored->code == held) return stored;
+  FragmentScriptInfo::Pointer base = stored && stored->present != 0 ? stored : FragmentScriptInfo::Pointer();
+  MondrelVM* vm = MondrelVM::GetSingleton();
+  if (!base && vm != nullptr) {
+    FragmentScriptMap& map = vm->GetFragmentScriptMap();
+    if (m_made && SameText(m_made->scriptName, map.GetScriptName(m_formID))) {
+      base = m_made;
+    } else if (makeNew) {
+      map.AddFragment(m_formID, m_made);
+      base = m_made;
+    }
+  }
+  // Records others hold are never changed: an edit is a new record.
+  FragmentScriptInfo::Pointer fragment(base ? new FragmentScriptInfo(*base)
+                                            : new FragmentScriptInfo(std::string(), std::string(), true));
+  fragment->SetCode(held);
+  fragment->sourceLoaded = 1;
+  return fragment;
+}
 
 FragmentDlg::~FragmentDlg() { Destroy(); }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "Mondrel/Script/FragmentScriptInfo.h"
 #include "Mondrel/Script/IFragmentUIHandler.h"
 #include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Gamebryo/NiRefObject.h"
@@ -52,6 +53,16 @@ class FragmentDlg : public NiRefObject {
   // names no script, so it stays as it is.
   void UpdateFragmentText(const std::string& scriptName);
   bool IsModified() const { return m_modified; }
+  // The fragment of the pane's text (or of text, when given) against
+  // stored, the editor's fragment script map's record of it: null for an
+  // empty text; stored itself when its code is the text; otherwise a new
+  // record with the text: a copy of a stored fragment, or of the fragment
+  // the map made for this pane before (so test compiles and OK share one
+  // function), or with makeNew of one the map adds to the form now (named
+  // from its next fragment index); else an unnamed record that serves
+  // comparisons only.
+  FragmentScriptInfo::Pointer GetFragment(const FragmentScriptInfo::Pointer& stored, bool makeNew,
+                                          const std::string* text = nullptr);
   uint32_t GetFormID() const { return m_formID; }
   // The last compile's message as the result line shows it.
   const std::string& GetResultText() const { return m_result; }
@@ -66,6 +77,8 @@ class FragmentDlg : public NiRefObject {
 
   uint32_t m_formID;
   std::string m_text;
+  // The fragment the map made for this pane's text, while it is not stored.
+  FragmentScriptInfo::Pointer m_made;
   std::string m_result;
   bool m_modified = false;
   uint32_t m_option = kEditable;

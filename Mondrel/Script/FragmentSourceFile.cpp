@@ -8,6 +8,8 @@
 #include "Mondrel/Script/MondrelVM.h"
 #include "Platform/Win32/Win32Path.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
+#include "QXScript/QXScriptIVirtualMachine.h"
 #include "QXCore/QXAssert.h"
 
 namespace MRScript {
@@ -94,6 +96,28 @@ void FragmentSourceFile::ClearFragments() {
   functionCode.Clear();
   autoCastTypes.Clear();
   autoCastTexts.Clear();
+}
+
+void FragmentSourceFile::BuildAliasProperties(const std::vector<const VLTBaseAlias*>& aliases, TextTable& table,
+                                              QXScriptIVirtualMachine* machine) {
+  const auto typeName = [machine](uint32_t typeID) -> std::string {
+    QXScriptObjectTypeInfo::Pointer type;
+    if (machine == nullptr || !machine->GetOrLoadTypeByID(typeID, type) || !type) return "None";
+    const char* name = type->GetName().c_str();
+    return name != nullptr ? name : "None";
+  };
+  const std::string referenceType = typeName(137);
+  const std::string locationType = typeName(138);
+  const std::string otherType = typeName(136);
+  table.Clear();
+  for (const VLTBaseAlias* alias : aliases) {
+    if (alias == nullptr) continue;
+    const std::string& type = alias->AsRefAlias() != nullptr   ? referenceType
+                              : alias->AsLocAlias() != nullptr ? locationType
+                                                               : otherType;
+    const char* name = alias->GetName().c_str();
+    table.Set(SanitizeName(name != nullptr ? name : ""), type);
+  }
 }
 
 std::string FragmentSourceFile::SanitizeName(const std::string& text) {

@@ -11,11 +11,15 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Mondrel/Script/FragmentKeyTable.h"
 #include "Mondrel/Script/FragmentScriptInfo.h"
 #include "QXSystem/QXIntrusiveRefCounted.h"
 #include "QXSystem/QXTSmartPointer.h"
+
+class QXScriptIVirtualMachine;
+class VLTBaseAlias;
 
 namespace MRScript {
 namespace FragmentSystem {
@@ -53,6 +57,13 @@ class FragmentSourceFile : public QXIntrusiveRefCounted {
   // a warning text when it cannot be); null empties out.
   static void LoadFragment(const FragmentScriptInfo::Pointer& fragment, const FragmentSourceFile& source,
                            FragmentScriptInfo::Pointer& out);
+  // Empties table, then gives each alias (in order) its sanitized name ->
+  // the script type machine registers for type ID 137 (a reference alias),
+  // 138 (a location alias) or 136 (any other alias); "None" for a type the
+  // machine does not have, or without a machine. A later alias whose name
+  // sanitizes the same overwrites the earlier one's entry.
+  static void BuildAliasProperties(const std::vector<const VLTBaseAlias*>& aliases, TextTable& table,
+                                   QXScriptIVirtualMachine* machine);
   // Every character but "_", letters and digits becomes "_".
   static std::string SanitizeName(const std::string& text);
   // Without leading and trailing spaces, tabs, CRs and LFs.

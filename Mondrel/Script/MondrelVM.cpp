@@ -365,14 +365,6 @@ void MondrelVM::ProcessFormScripts2(uint32_t formID) {
   m_bindPolicy.RemovePropertyFormUsers(formID);
 }
 
-void MondrelVM::SetFragmentScript(uint32_t formID, const std::string& name) {
-  if (name.empty()) {
-    m_fragmentScripts.RemoveEntry(formID);
-  } else if (formID != 0) {
-    m_fragmentScripts.SetFragmentScript(formID, name);
-  }
-}
-
 std::string MondrelVM::GetFragmentScript(uint32_t formID) const { return m_fragmentScripts.GetScriptName(formID); }
 
 std::vector<std::string> MondrelVM::ListCompiledScripts() const {
@@ -389,6 +381,7 @@ std::vector<std::string> MondrelVM::ListCompiledScripts() const {
 void MondrelVM::ReleaseAllFormScripts() {
   m_bindPolicy.ReleaseAllObjects();
   m_bindPolicy.ResetOwnerData();
+  m_fragmentScripts.Clear();
 }
 
 void MondrelVM::ReleaseFormScripts(QRNForm* form) {
@@ -401,8 +394,7 @@ void MondrelVM::CopyFormScripts(QRNForm* source, QRNForm* target) {
   const uint32_t sourceID = source->GetFormID();
   const uint32_t targetID = target->GetFormID();
   if (sourceID == targetID || targetID == 0) return;
-  // The copy keeps the source's fragment script with its fragments.
-  m_fragmentScripts.CopyEntry(sourceID, targetID);
+  m_fragmentScripts.CopyFragments(sourceID, targetID, std::string());
   m_bindPolicy.CopyFormScripts(sourceID, QXFixedString(m_fragmentScripts.GetScriptName(sourceID).c_str()), targetID,
                                QXFixedString(m_fragmentScripts.GetScriptName(targetID).c_str()));
 }
@@ -426,18 +418,16 @@ void MondrelVM::RemapCopiedReferences(const QXTArray<uint32_t>& copies,
 }
 
 void MondrelVM::CommitFormFragments(uint32_t formID, QRNForm* dialogForm, HWND window,
-                                    const std::function<MRScript::FragmentTable()>& fragments,
-                                    const std::function<void()>& ensureScriptName,
+                                    const std::function<bool()>& fragmentsDiffer,
+                                    const std::function<void()>& assignFragments,
                                     const std::function<MRScript::ListDlg*()>& listScriptAndGetPane) {
   ProcessFormScripts2(formID);
   MRScript::FragmentScriptMap& map = GetFragmentScriptMap();
-  const MRScript::FragmentTable table = fragments();
-  if (map.FragmentsDiffer(formID, table) && dialogForm->TryCheckOut()) {
-    if (!table.empty()) ensureScriptName();
-    map.SetFragments(formID, table);
+  if (fragmentsDiffer() && dialogForm->TryCheckOut()) {
+    assignFragments();
     if (map.CheckOutFragmentScript(formID)) map.SaveFragmentScript(formID, true);
     const std::string name = map.GetScriptName(formID);
-    if (!name.empty()) {
+    if (MRScript::FragmentScriptMap::IsValidScriptName(name)) {
       std::string errors;
       if (!RunScriptCompiler(name, GetSourceFolder(), GetCompiledFolder(), errors)) {
         MRScript::ShowErrorDlg(window, errors);

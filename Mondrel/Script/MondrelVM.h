@@ -44,13 +44,15 @@ class MondrelVM : public QXScript::IScriptTypeQueries {
   // recorded as passed (0 is ignored).
   void ProcessFormScripts1(uint32_t formID);
   // A form dialog's OK for its fragments and attached scripts: unbinds the
-  // form's scripts; when the panes' fragments differ from the stored ones and
-  // the dialog's form checks out, names, saves and compiles the fragment
-  // script (errors shown over window); lists it; applies the scripts pane;
-  // binds the scripts again.
+  // form's scripts; when fragmentsDiffer and the dialog's form checks out,
+  // assignFragments puts the panes' fragments into the map (naming the
+  // script first when they need one) and the fragment script is saved
+  // (keeping the user's text around its marker block) and compiled (errors
+  // shown over window); lists it; applies the scripts pane; binds the
+  // scripts again.
   void CommitFormFragments(uint32_t formID, QRNForm* dialogForm, HWND window,
-                           const std::function<MRScript::FragmentTable()>& fragments,
-                           const std::function<void()>& ensureScriptName,
+                           const std::function<bool()>& fragmentsDiffer,
+                           const std::function<void()>& assignFragments,
                            const std::function<MRScript::ListDlg*()>& listScriptAndGetPane);
   bool HasProcessedFormScripts1(uint32_t formID) const { return m_firstPass.count(formID) != 0; }
   uint32_t GetFirstPassCount() const { return uint32_t(m_firstPass.size()); }
@@ -100,10 +102,9 @@ class MondrelVM : public QXScript::IScriptTypeQueries {
   MRScript::HandlePolicy m_handlePolicy;
 
  public:
-  // The fragment-script name of a form ("" for none; setting "" drops the form's entry).
-  void SetFragmentScript(uint32_t formID, const std::string& name);
+  // The fragment-script name of a form ("" for none).
   std::string GetFragmentScript(uint32_t formID) const;
-  // The forms' fragment scripts and their fragments.
+  // The forms' fragment scripts and their fragments (one map for the object's life).
   MRScript::FragmentScriptMap& GetFragmentScriptMap() { return m_fragmentScripts; }
 
   // The script sources' version control.
@@ -132,13 +133,15 @@ class MondrelVM : public QXScript::IScriptTypeQueries {
                          const std::string& outputFolder, std::string& output);
   // The names of the compiled scripts ("<name>.oex" in the compiled folder), sorted.
   std::vector<std::string> ListCompiledScripts() const;
-  // Releases every bound object (their fragment entries go) and forgets every script's users.
+  // Releases every bound object (their fragment entries go), forgets every
+  // script's users and drops every form's fragments.
   void ReleaseAllFormScripts();
   // The form's object goes: its scripts are released and its fragment entry dropped.
   void ReleaseFormScripts(QRNForm* form);
-  // Nothing for the same form (or null); else the target takes a copy of the
-  // source's fragments, then of its bound scripts (its fragment script under
-  // the target's name).
+  // Nothing for the same form (or null); else the target's fragments become
+  // copies of the source's in a fragment script of its own (a generated
+  // name, written and compiled), then its bound scripts copies of the
+  // source's (the source's fragment script under the target's name).
   void CopyFormScripts(QRNForm* source, QRNForm* target);
   // Object property values of each duplicate's scripts that name a
   // duplicated source name its duplicate (table: duplicate's form ID ->

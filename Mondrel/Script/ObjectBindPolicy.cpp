@@ -283,7 +283,8 @@ void ObjectBindPolicy::CopyFormScripts(uint32_t sourceID, const QXFixedString& s
   ScriptList scripts;
   GetBoundScripts(sourceHandle, scripts);
   if (!scripts.IsEmpty()) {
-    const bool renames = !sourceScriptName.IsNull() && sourceScriptName.c_str()[0] != '\0';
+    const bool renames = !sourceScriptName.IsNull() && sourceScriptName.c_str()[0] != '\0' &&
+                         !targetScriptName.IsNull() && targetScriptName.c_str()[0] != '\0';
     ScriptList copies;
     for (uint32_t i = 0; i < scripts.GetSize(); ++i) {
       if (!scripts[i]) continue;

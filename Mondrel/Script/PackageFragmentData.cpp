@@ -1,5 +1,6 @@
 #include "Mondrel/Script/PackageFragmentData.h"
 
+#include "Mondrel/Script/FragmentScriptMap.h"
 #include "Mondrel/Script/FragmentSourceFile.h"
 
 namespace MRScript {
@@ -30,6 +31,14 @@ void PackageFragmentData::CopyFrom(const BaseObjectFragmentData& other) {
   if (source->begin) begin = Copy(source->begin);
   if (source->end) end = Copy(source->end);
   if (source->change) change = Copy(source->change);
+}
+
+void PackageFragmentData::Reload(uint32_t formID, FragmentScriptMap& map) {
+  // Copies first: the map empties this object before it reads them.
+  const FragmentScriptInfo::Pointer keptBegin = begin;
+  const FragmentScriptInfo::Pointer keptEnd = end;
+  const FragmentScriptInfo::Pointer keptChange = change;
+  map.SetPackageFragments(formID, std::string(scriptName), keptBegin, keptEnd, keptChange);
 }
 
 }  // namespace FragmentSystem

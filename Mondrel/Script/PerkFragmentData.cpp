@@ -1,5 +1,6 @@
 #include "Mondrel/Script/PerkFragmentData.h"
 
+#include "Mondrel/Script/FragmentScriptMap.h"
 #include "Mondrel/Script/FragmentSourceFile.h"
 
 namespace MRScript {
@@ -29,6 +30,12 @@ void PerkFragmentData::CopyFrom(const BaseObjectFragmentData& other) {
   if (source == nullptr || source == this) return;
   entryPoints.Clear();
   for (const auto& [key, fragment] : source->entryPoints) entryPoints.Set(key, Copy(fragment));
+}
+
+void PerkFragmentData::Reload(uint32_t formID, FragmentScriptMap& map) {
+  // A copy first: the map empties this object before it reads it.
+  const FragmentKeyTable<uint32_t, FragmentScriptInfo::Pointer> kept = entryPoints;
+  map.SetPerkFragments(formID, std::string(scriptName), kept);
 }
 
 }  // namespace FragmentSystem

@@ -12,6 +12,7 @@ class PerkFragmentData : public BaseObjectFragmentData {
   static constexpr uint32_t kFormType = 92;
   PerkFragmentData() : BaseObjectFragmentData(kFormType) {}
 
+  void Reload(uint32_t formID, FragmentScriptMap& map) override;
   bool Validate() const override;
   void BuildSource(FragmentSourceFile& source) const override;
   // Replaces the entry points by retargeted copies of the other's.

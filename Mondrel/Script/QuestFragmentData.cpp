@@ -1,5 +1,6 @@
 #include "Mondrel/Script/QuestFragmentData.h"
 
+#include "Mondrel/Script/FragmentScriptMap.h"
 #include "Mondrel/Script/FragmentSourceFile.h"
 
 namespace MRScript {
@@ -43,6 +44,12 @@ void QuestFragmentData::CopyFrom(const BaseObjectFragmentData& other) {
     }
     stages.Set(key, copy);
   }
+}
+
+void QuestFragmentData::Reload(uint32_t formID, FragmentScriptMap& map) {
+  // A copy first: the map empties this object before it reads it.
+  const FragmentKeyTable<uint32_t, StageFragments::Pointer> kept = stages;
+  map.SetQuestFragments(formID, std::string(scriptName), kept);
 }
 
 }  // namespace FragmentSystem

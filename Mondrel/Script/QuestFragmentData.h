@@ -16,6 +16,7 @@ class QuestFragmentData : public BaseObjectFragmentData {
   static constexpr uint32_t kFormType = 77;
   QuestFragmentData() : BaseObjectFragmentData(kFormType) {}
 
+  void Reload(uint32_t formID, FragmentScriptMap& map) override;
   bool Validate() const override;
   void BuildSource(FragmentSourceFile& source) const override;
   // Replaces the alias types and stages by (retargeted) copies of the other's.

@@ -1,5 +1,6 @@
 #include "Mondrel/Script/SceneFragmentData.h"
 
+#include "Mondrel/Script/FragmentScriptMap.h"
 #include "Mondrel/Script/FragmentSourceFile.h"
 
 namespace MRScript {
@@ -58,6 +59,15 @@ void SceneFragmentData::CopyFrom(const BaseObjectFragmentData& other) {
     }
     phases.Set(index, copy);
   }
+}
+
+void SceneFragmentData::Reload(uint32_t formID, FragmentScriptMap& map) {
+  // Copies first: the map empties this object before it reads them.
+  const FragmentScriptInfo::Pointer keptBegin = begin;
+  const FragmentScriptInfo::Pointer keptEnd = end;
+  const FragmentKeyTable<uint32_t, FragmentScriptInfo::Pointer> keptActions = actions;
+  const FragmentKeyTable<uint32_t, PhaseFragments::Pointer> keptPhases = phases;
+  map.SetSceneFragments(formID, std::string(scriptName), keptBegin, keptEnd, keptActions, keptPhases);
 }
 
 }  // namespace FragmentSystem

@@ -15,6 +15,7 @@ class SceneFragmentData : public BaseObjectFragmentData {
   static constexpr uint32_t kFormType = 122;
   SceneFragmentData() : BaseObjectFragmentData(kFormType) {}
 
+  void Reload(uint32_t formID, FragmentScriptMap& map) override;
   bool Validate() const override;
   void BuildSource(FragmentSourceFile& source) const override;
   // Empty begin and end slots of the other keep ours; actions and phases are replaced.

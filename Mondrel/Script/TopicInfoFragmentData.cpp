@@ -1,5 +1,6 @@
 #include "Mondrel/Script/TopicInfoFragmentData.h"
 
+#include "Mondrel/Script/FragmentScriptMap.h"
 #include "Mondrel/Script/FragmentSourceFile.h"
 
 namespace MRScript {
@@ -27,6 +28,13 @@ void TopicInfoFragmentData::CopyFrom(const BaseObjectFragmentData& other) {
   if (source == nullptr) return;
   if (source->begin) begin = Copy(source->begin);
   if (source->end) end = Copy(source->end);
+}
+
+void TopicInfoFragmentData::Reload(uint32_t formID, FragmentScriptMap& map) {
+  // Copies first: the map empties this object before it reads them.
+  const FragmentScriptInfo::Pointer keptBegin = begin;
+  const FragmentScriptInfo::Pointer keptEnd = end;
+  map.SetTopicInfoFragments(formID, std::string(scriptName), keptBegin, keptEnd);
 }
 
 }  // namespace FragmentSystem

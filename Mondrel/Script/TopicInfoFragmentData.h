@@ -12,6 +12,7 @@ class TopicInfoFragmentData : public BaseObjectFragmentData {
   static constexpr uint32_t kFormType = 76;
   TopicInfoFragmentData() : BaseObjectFragmentData(kFormType) {}
 
+  void Reload(uint32_t formID, FragmentScriptMap& map) override;
   bool Validate() const override;
   void BuildSource(FragmentSourceFile& source) const override;
   // A slot the other object leaves empty keeps its fragment.

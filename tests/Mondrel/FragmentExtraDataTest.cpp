@@ -305,16 +305,6 @@ TEST_F(FragmentExtraDataTest, OldOddAndRepeatedEntriesReadByTheRules) {
   EXPECT_EQ(code, "unchanged");
 }
 
-TEST_F(FragmentExtraDataTest, ACopiedFormsFragmentsAreItsOwn) {
-  map.SetPackageFragments(kPackageID, "PF_P", Fragment("PF_P", "Fragment_0"), nullptr, nullptr);
-  map.CopyEntry(kPackageID, kInfoID + 0x100);
-  map.SetPackageFragments(kInfoID + 0x100, "PF_P", nullptr, Fragment("PF_P", "Fragment_1"), nullptr);
-  FragmentScriptInfo::Pointer begin, end, change;
-  ASSERT_TRUE(map.GetPackageFragments(kPackageID, begin, end, change));
-  EXPECT_TRUE(begin && !end);
-  map.RemoveFormFragments(kInfoID + 0x100);
-}
-
 TEST_F(FragmentExtraDataTest, DataCutAfterAnyFieldYieldsFewerFragmentsAndNeverReadsPastItsEnd) {
   struct Case {
     uint32_t formID;

@@ -69,7 +69,7 @@ class PackageFragmentTest : public ::testing::Test {
     QRNDialog::CloseAllFormDialogs();
     unsetenv("FAKE_COMPILER_LOG");
     for (uint32_t id : {kCompletingID, kEndlessID}) {
-      MondrelVM::GetSingleton()->GetFragmentScriptMap().RemoveEntry(id);
+      MondrelVM::GetSingleton()->GetFragmentScriptMap().RemoveFormFragments(id);
       bound_scripts::Unbind(id);
     }
     MondrelVM::GetSingleton()->SetFolders(MondrelVM::kDefaultSourceFolder, MondrelVM::kDefaultCompiledFolder,
@@ -172,10 +172,13 @@ TEST_F(PackageFragmentTest, EachPaneTestCompilesAndOKWritesAndCompilesTheFragmen
   EXPECT_EQ(name, "PF_Nap_00000900");
   const std::string source = ReadText("Source/Scripts/" + name + ".osc");
   EXPECT_NE(source.find("Debug.Trace(\"changed\")"), std::string::npos) << source;
-  MRScript::FragmentTable stored;
-  MondrelVM::GetSingleton()->GetFragmentScriptMap().GetFragments(kCompletingID, stored);
-  ASSERT_EQ(stored.size(), 1u);
-  EXPECT_EQ(stored.begin()->first, 2);
+  MRScript::FragmentScriptInfo::Pointer stored[3];
+  ASSERT_TRUE(MondrelVM::GetSingleton()->GetFragmentScriptMap().GetPackageFragments(kCompletingID, stored[0],
+                                                                                    stored[1], stored[2]));
+  EXPECT_EQ(stored[0].Get(), nullptr);
+  EXPECT_EQ(stored[1].Get(), nullptr);
+  ASSERT_NE(stored[2].Get(), nullptr);
+  EXPECT_EQ(stored[2]->scriptName, name);
 
   // Opened again: the change pane shows the stored fragment, the list the
   // script; opening and closing the page changes nothing.
@@ -203,10 +206,13 @@ TEST_F(PackageFragmentTest, AFailingFragmentOnOKShowsTheErrorsAndStaysSaved) {
   SendMessageA(dialog, WM_COMMAND, IDOK, 0);
   ASSERT_EQ(boxes.m_boxes.size(), 1u);
   EXPECT_EQ(boxes.m_boxes[0].caption, MRScript::kScriptErrorTitle);
-  MRScript::FragmentTable stored;
-  MondrelVM::GetSingleton()->GetFragmentScriptMap().GetFragments(kCompletingID, stored);
-  ASSERT_EQ(stored.size(), 1u);
-  EXPECT_EQ(stored.begin()->second.m_code, "an error");
+  MRScript::FragmentScriptInfo::Pointer stored[3];
+  ASSERT_TRUE(MondrelVM::GetSingleton()->GetFragmentScriptMap().GetPackageFragments(kCompletingID, stored[0],
+                                                                                    stored[1], stored[2]));
+  ASSERT_NE(stored[0].Get(), nullptr);
+  EXPECT_EQ(stored[0]->code, "an error");
+  EXPECT_EQ(stored[1].Get(), nullptr);
+  EXPECT_EQ(stored[2].Get(), nullptr);
 }
 
 TEST_F(PackageFragmentTest, RemovingTheFragmentScriptAsksAndNoKeepsIt) {
@@ -268,17 +274,21 @@ TEST(FragmentScriptNames, NamesKeepTheirFormIDAndSuffixWithinTheBudget) {
 
 TEST_F(PackageFragmentTest, AGeneratedScriptNameAvoidsAnotherFormsNameAndTakesTheDLCPrefix) {
   MRScript::FragmentScriptMap& map = MondrelVM::GetSingleton()->GetFragmentScriptMap();
-  EXPECT_FALSE(map.CreateFragmentScript(0x7FFFF0, ""));  // no such form
-  ASSERT_TRUE(map.SetFragmentScript(kEndlessID, "PF_Nap_00000900"));
-  ASSERT_TRUE(map.CreateFragmentScript(kCompletingID, ""));
+  MRScript::FragmentScriptMap::DataPointer created;
+  map.CreateFragmentScript(0x7FFFF0, "", created);
+  EXPECT_EQ(created.Get(), nullptr);  // no such form
+  // Another form's fragments under the name put its source in the cache.
+  map.SetPackageFragments(kEndlessID, "PF_Nap_00000900", nullptr, nullptr, nullptr);
+  map.CreateFragmentScript(kCompletingID, "", created);
+  ASSERT_NE(created.Get(), nullptr);
   EXPECT_EQ(map.GetScriptName(kCompletingID), "PF_Nap_00000900_1");
-  map.RemoveEntry(kCompletingID);
+  map.RemoveFormFragments(kCompletingID);
   Setting* prefix = INIPrefSettingCollection::GetSingleton()->Find("sDLCPrefix:Ostrel");
   ASSERT_NE(prefix, nullptr);
   const std::string saved = prefix->GetString() != nullptr ? prefix->GetString() : "";
   prefix->SetString("DLC1");
-  const bool created = map.CreateFragmentScript(kCompletingID, "");
+  map.CreateFragmentScript(kCompletingID, "", created);
   prefix->SetString(saved.c_str());
-  ASSERT_TRUE(created);
+  ASSERT_NE(created.Get(), nullptr);
   EXPECT_EQ(map.GetScriptName(kCompletingID), "DLC1_PF_Nap_00000900");
 }

@@ -108,10 +108,22 @@ TEST(PerkDialogProgram, AnActivateChoiceFragmentIsCompiledAndWrittenOnOK) {
   ASSERT_EQ(exitCode, 0) << ReadWholeFile(root / "EditorWarnings.txt");
   const std::string calls = ReadWholeFile(log);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), '\n'), 2) << calls;
-  std::string source;
+  std::string source, name;
   for (const auto& file : std::filesystem::directory_iterator(root / "Source/Scripts")) {
-    if (file.path().extension() == ".osc") source = ReadWholeFile(file.path());
+    if (file.path().extension() == ".osc") {
+      source = ReadWholeFile(file.path());
+      name = file.path().stem().string();
+    }
   }
   EXPECT_NE(source.find("Debug.Trace(\"picked\")"), std::string::npos) << source;
+  // The generated source: the perk's fragment script with its marker block and the kind's signature.
+  EXPECT_EQ(name.rfind("PRKF_SamplePERK_", 0), 0u) << name;
+  EXPECT_NE(source.find(";BEGIN FRAGMENT CODE - Do not edit anything between this and the end comment\r\n"),
+            std::string::npos)
+      << source;
+  // The test compiles and OK share the one function the map named.
+  EXPECT_NE(source.find("Function Fragment_0(ObjectReference akTargetRef, Actor akActor)\r\n;BEGIN CODE\r\n"),
+            std::string::npos)
+      << source;
   EXPECT_EQ(ReadWholeFile(root / "boxes.txt").find("Script Errors"), std::string::npos) << ReadWholeFile(root / "boxes.txt");
 }

@@ -285,7 +285,7 @@ class PerkFragmentTest : public PerkDialogTest {
   void TearDown() override {
     PerkDialogTest::TearDown();
     unsetenv("FAKE_COMPILER_LOG");
-    MondrelVM::GetSingleton()->GetFragmentScriptMap().RemoveEntry(kPerkID);
+    MondrelVM::GetSingleton()->GetFragmentScriptMap().RemoveFormFragments(kPerkID);
     bound_scripts::Unbind(kPerkID);
     MondrelVM::GetSingleton()->SetFolders(MondrelVM::kDefaultSourceFolder, MondrelVM::kDefaultCompiledFolder,
                                           MondrelVM::kDefaultCompilerFolder);
@@ -357,10 +357,12 @@ TEST_F(PerkFragmentTest, TheActivateChoicePaneTestCompilesItsFragmentAndOKCompil
   EXPECT_NE(source.find("Debug.Trace(\"chosen\")"), std::string::npos) << source;
   EXPECT_EQ(Calls(), 3);
   EXPECT_TRUE(boxes.m_boxes.empty());
-  MRScript::FragmentTable stored;
-  MondrelVM::GetSingleton()->GetFragmentScriptMap().GetFragments(kPerkID, stored);
-  ASSERT_EQ(stored.size(), 1u);
-  EXPECT_EQ(stored.begin()->second.m_code, "Debug.Trace(\"chosen\")");
+  MRScript::FragmentScriptMap::KeyedFragments stored;
+  ASSERT_TRUE(MondrelVM::GetSingleton()->GetFragmentScriptMap().GetPerkFragments(kPerkID, stored));
+  ASSERT_EQ(stored.GetCount(), 1u);
+  EXPECT_EQ(stored.begin()->second->code, "Debug.Trace(\"chosen\")");
+  EXPECT_EQ(stored.begin()->second->scriptName, name);
+  EXPECT_EQ(stored.begin()->second->functionName, "Fragment_0");  // the test compiles' function
 }
 
 TEST_F(PerkFragmentTest, AFragmentThatFailsOnOKShowsTheCompilersLinesAndAnUnchangedOKCompilesNothing) {

@@ -14,7 +14,7 @@ TEST(QuestFragmentRemoveCheck, OnlyTheFragmentScriptWithStageFragmentsAsks) {
   MondrelVM::Start();
   QRNQuest quest;
   quest.SetFormID(0x9D0, false);
-  MondrelVM::GetSingleton()->GetFragmentScriptMap().SetFragmentScript(0x9D0, "QF_Hunt_000009D0");
+  MondrelVM::GetSingleton()->GetFragmentScriptMap().SetQuestFragments(0x9D0, "QF_Hunt_000009D0", {});
   QuestInternal::FragmentRemoveCheckFunctor check(&quest);
   MessageBoxRecorder boxes;
   boxes.m_answers = {IDNO, IDYES};
@@ -30,5 +30,5 @@ TEST(QuestFragmentRemoveCheck, OnlyTheFragmentScriptWithStageFragmentsAsks) {
   EXPECT_EQ(boxes.m_boxes[0].text, QuestInternal::FragmentRemoveCheckFunctor::kQuestion);
   EXPECT_EQ(boxes.m_boxes[0].caption, std::string("Quest Script Dialog"));
   item->SetFragment(nullptr);
-  MondrelVM::GetSingleton()->GetFragmentScriptMap().RemoveEntry(0x9D0);
+  MondrelVM::GetSingleton()->GetFragmentScriptMap().Clear();
 }

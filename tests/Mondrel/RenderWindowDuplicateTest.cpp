@@ -109,16 +109,19 @@ TEST(MondrelVM, CopyingAFormsScriptsReplacesTheTargetsAndLeavesTheSameFormAlone)
   source.SetFormID(0x7201, false);
   target.SetFormID(0x7202, false);
   bound_scripts::Bind(source.GetFormID(), bound_scripts::Script("LeverScript"));
-  vm->SetFragmentScript(source.GetFormID(), "LeverFragment");
+  // Fragments read for the source; an activator has no fragment kind, so its copy gets none.
+  vm->GetFragmentScriptMap().SetPackageFragments(source.GetFormID(), "LeverFragment", nullptr, nullptr, nullptr);
   bound_scripts::Bind(target.GetFormID(), bound_scripts::Script("OldScript"));
   ASSERT_NE(QRNFormEditorHooks::Get().m_copyFormScripts, nullptr);
   QRNFormEditorHooks::Get().m_copyFormScripts(&source, &target);
   EXPECT_EQ(bound_scripts::Names(target.GetFormID()), std::vector<std::string>{"LeverScript"});
-  EXPECT_EQ(vm->GetFragmentScript(target.GetFormID()), "LeverFragment");
+  EXPECT_EQ(vm->GetFragmentScript(source.GetFormID()), "LeverFragment");
+  EXPECT_EQ(vm->GetFragmentScript(target.GetFormID()), "");
   vm->CopyFormScripts(&source, &source);
   EXPECT_EQ(bound_scripts::Names(source.GetFormID()).size(), 1u);
   vm->ReleaseFormScripts(&source);
   vm->ReleaseFormScripts(&target);
   EXPECT_TRUE(bound_scripts::Names(target.GetFormID()).empty());
   EXPECT_EQ(vm->GetFragmentScript(source.GetFormID()), "");
+  vm->GetFragmentScriptMap().Clear();
 }

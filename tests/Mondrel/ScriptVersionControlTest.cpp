@@ -12,6 +12,7 @@
 
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/Script/ScriptVersionControl.h"
+#include "QRNShared/AI/QRNPackage.h"
 #include "Platform/Perforce/PerforceClient.h"
 #include "QXMain/INISettingCollection.h"
 #include "Platform/Perforce/PerforceLocalDepot.h"
@@ -237,7 +238,8 @@ TEST_F(ScriptVersionControlTest, FragmentScriptsAreCheckedOutInAndRevertedThroug
   EXPECT_EQ(vm->GetSourceFolder(), control.GetLocalFolder());  // the workspace holds the sources
   MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
   const uint32_t form = 0x7E10;
-  ASSERT_TRUE(map.SetFragmentScript(form, "QF_Shared_00007E10"));
+  map.SetQuestFragments(form, "QF_Shared_00007E10", {});
+  ASSERT_EQ(map.GetScriptName(form), "QF_Shared_00007E10");
   Submit(other, "bob", "QF_Shared_00007E10.osc", "; fragments");
   std::vector<std::string> ignored;
   ASSERT_TRUE(GetPerforceClient().SyncFiles(Depot("...").c_str(), false, ignored));
@@ -258,7 +260,49 @@ TEST_F(ScriptVersionControlTest, FragmentScriptsAreCheckedOutInAndRevertedThroug
   EXPECT_EQ(control.GetFileStatus("QF_Shared_00007E10.osc"), 1u);
   EXPECT_TRUE(map.CheckInFragmentScripts({0x7E11}, "None"));
 
-  map.RemoveEntry(form);
+  map.Clear();
+  own = MRScript::ScriptVersionControl();
+}
+
+TEST_F(ScriptVersionControlTest, ACopyThatVersionControlRefusesKeepsTheOldScriptAndItsFragments) {
+  MondrelVM::Start();
+  MondrelVM* vm = MondrelVM::GetSingleton();
+  MRScript::ScriptVersionControl& own = vm->GetScriptVersionControl();
+  ASSERT_TRUE(own.Init());
+  QRNPackage package, moved;
+  package.SetFormID(0x7E50, false);
+  package.SetEditorID("Nap");
+  moved.SetFormID(0x7E51, false);
+  moved.SetEditorID("Doze");
+  // Bob has the names the rename and the move would take open.
+  Submit(other, "bob", "PF_Taken.osc", "; bob's");
+  Submit(other, "bob", "PF_Doze_00007E51.osc", "; bob's");
+  ASSERT_TRUE(other.CheckoutFile(Depot("PF_Taken.osc").c_str()));
+  ASSERT_TRUE(other.CheckoutFile(Depot("PF_Doze_00007E51.osc").c_str()));
+  std::vector<std::string> ignored;
+  ASSERT_TRUE(GetPerforceClient().SyncFiles(Depot("...").c_str(), false, ignored));
+  WriteHere("PF_Old.osc");
+  MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
+  MRScript::FragmentScriptInfo::Pointer begin(new MRScript::FragmentScriptInfo("PF_Old", "Fragment_0", true));
+  map.SetPackageFragments(package.GetFormID(), "PF_Old", begin, nullptr, nullptr);
+  MRScript::FragmentScriptInfo::Pointer kept, end, change;
+  map.GetPackageFragments(package.GetFormID(), kept, end, change);
+
+  EXPECT_FALSE(map.RenameFragmentScript(package.GetFormID(), "PF_Taken"));
+  MRScript::FragmentScriptMap::FormIDTable forms;
+  forms.Set(package.GetFormID(), moved.GetFormID());
+  MRScript::FragmentScriptMap::NameTable renamed;
+  map.RemapFragmentScripts(forms, renamed);
+  EXPECT_TRUE(renamed.IsEmpty());
+  EXPECT_FALSE(map.HasEntry(moved.GetFormID()));
+  EXPECT_EQ(map.GetScriptName(package.GetFormID()), "PF_Old");
+  MRScript::FragmentScriptInfo::Pointer now;
+  map.GetPackageFragments(package.GetFormID(), now, end, change);
+  EXPECT_EQ(now.Get(), kept.Get());
+  EXPECT_TRUE(fs::exists(root / "alice" / kLocal / "PF_Old.osc"));
+  EXPECT_EQ(control.GetFileStatus("PF_Taken.osc"), 2u);  // still only bob's
+
+  map.Clear();
   own = MRScript::ScriptVersionControl();
 }
 

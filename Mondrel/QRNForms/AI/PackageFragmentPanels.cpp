@@ -12,24 +12,25 @@
 
 namespace {
 
-// The panes' fragments by fragment ID (the event index), skipping skipIndex:
-// a stored fragment keeps its name, a new one is named by the map.
-MRScript::FragmentTable PanelFragments(QRNPackage* package, int skipIndex) {
-  MRScript::FragmentTable table;
+using FragmentPointer = MRScript::FragmentScriptInfo::Pointer;
+
+// The begin, end and change fragments as the panes hold them: a pane never
+// made keeps the stored fragment; index override (when not -1) takes text
+// instead of its pane's. New fragments are added to the map with makeNew.
+void PanelFragments(QRNPackage* package, bool makeNew, FragmentPointer (&out)[3], int override = -1,
+                    const std::string& text = std::string()) {
   MondrelVM* vm = MondrelVM::GetSingleton();
-  if (vm == nullptr) return table;
-  MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
-  MRScript::FragmentTable stored;
-  map.GetFragments(package->GetFormID(), stored);
+  FragmentPointer stored[3];
+  if (vm != nullptr) vm->GetFragmentScriptMap().GetPackageFragments(package->GetFormID(), stored[0], stored[1], stored[2]);
   for (int index = 0; index < 3; ++index) {
-    std::string text;
-    if (index == skipIndex || !PackageFragmentPanels::GetFragmentPanel(package, index)->GetFragmentText(text)) continue;
-    const auto found = stored.find(uint16_t(index));
-    MRScript::FragmentEntry fragment = found != stored.end() ? found->second : map.AddFragment(package->GetFormID());
-    fragment.SetCode(text);
-    table[uint16_t(index)] = fragment;
+    if (index == override) {
+      out[index] = PackageFragmentPanels::GetFragmentPanel(package, index)->GetFragment(stored[index], makeNew, &text);
+    } else if (MRScript::FragmentDlg* pane = PackageFragmentPanels::PaneIfMade(package, index)) {
+      out[index] = pane->GetFragment(stored[index], makeNew);
+    } else {
+      out[index] = stored[index];
+    }
   }
-  return table;
 }
 
 }  // namespace
@@ -37,6 +38,11 @@ MRScript::FragmentTable PanelFragments(QRNPackage* package, int skipIndex) {
 PackageFragmentPanels* PackageFragmentPanels::Get(QRNPackage* package) {
   if (package->GetPanelHolder() == nullptr) package->SetPanelHolder(new PackageFragmentPanels);
   return static_cast<PackageFragmentPanels*>(package->GetPanelHolder());
+}
+
+MRScript::FragmentDlg* PackageFragmentPanels::PaneIfMade(QRNPackage* package, int index) {
+  if (package->GetPanelHolder() == nullptr || index < 0 || index >= 3) return nullptr;
+  return Get(package)->m_fragments[index];
 }
 
 MRScript::FragmentDlg* PackageFragmentPanels::GetFragmentPanel(QRNPackage* package, int index) {
@@ -68,18 +74,19 @@ std::string PackageFragmentPanels::EnsureFragmentScriptName(QRNPackage* package)
   MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
   std::string name = map.GetScriptName(package->GetFormID());
   if (!name.empty()) return name;
-  map.CreateFragmentScript(package->GetFormID(), "");
+  MRScript::FragmentScriptMap::DataPointer created;
+  map.CreateFragmentScript(package->GetFormID(), "", created);
   return map.GetScriptName(package->GetFormID());
 }
 
 void PackageFragmentPanels::LoadFragmentPanels(QRNPackage* package) {
   MondrelVM* vm = MondrelVM::GetSingleton();
   if (vm == nullptr) return;
-  MRScript::FragmentTable stored;
-  vm->GetFragmentScriptMap().GetFragments(package->GetFormID(), stored);
+  FragmentPointer stored[3];
+  vm->GetFragmentScriptMap().GetPackageFragments(package->GetFormID(), stored[0], stored[1], stored[2]);
   for (int index = 0; index < 3; ++index) {
-    const auto found = stored.find(uint16_t(index));
-    GetFragmentPanel(package, index)->SetFragmentText(found != stored.end() ? &found->second.m_code : nullptr);
+    const bool shown = stored[index] && stored[index]->present != 0;
+    GetFragmentPanel(package, index)->SetFragmentText(shown ? &stored[index]->code : nullptr);
   }
   GetScriptListPanel(package)->LoadScriptsFromForm(package->GetFormID());
   ListFragmentScript(package);
@@ -131,9 +138,21 @@ void PackageFragmentPanels::CommitFragmentPanels(QRNPackage* package, HWND windo
   MondrelVM* vm = MondrelVM::GetSingleton();
   if (vm == nullptr) return;
   QRNForm* dialogForm = QRNDialog::GetDialogForm(window);
+  const uint32_t formID = package->GetFormID();
+  MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
   vm->CommitFormFragments(
-      package->GetFormID(), dialogForm != nullptr ? dialogForm : package, window,
-      [package] { return PanelFragments(package, -1); }, [package] { EnsureFragmentScriptName(package); },
+      formID, dialogForm != nullptr ? dialogForm : package, window,
+      [package, &map, formID] {
+        FragmentPointer held[3];
+        PanelFragments(package, false, held);
+        return map.PackageFragmentsDiffer(formID, held[0], held[1], held[2]);
+      },
+      [package, &map, formID] {
+        if (HasFragments(package)) EnsureFragmentScriptName(package);
+        FragmentPointer held[3];
+        PanelFragments(package, true, held);
+        map.AssignPackageFragments(formID, held[0], held[1], held[2]);
+      },
       [package] {
         ListFragmentScript(package);
         return GetScriptListPanel(package);
@@ -146,24 +165,27 @@ bool PackageFragmentPanels::CheckFragment(QRNPackage* package, const std::string
   if (text.empty()) return true;
   MondrelVM* vm = MondrelVM::GetSingleton();
   if (vm == nullptr) return false;
-  MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
   EnsureFragmentScriptName(package);
-  MRScript::FragmentTable table = PanelFragments(package, index);
-  MRScript::FragmentTable stored;
-  map.GetFragments(package->GetFormID(), stored);
-  const auto found = stored.find(uint16_t(index));
-  MRScript::FragmentEntry fragment = found != stored.end() ? found->second : map.AddFragment(package->GetFormID());
-  fragment.SetCode(text);
-  table[uint16_t(index)] = fragment;
-  return map.TestCompileFragments(package->GetFormID(), table, errors);
+  FragmentPointer held[3];
+  PanelFragments(package, true, held, index, text);
+  return vm->GetFragmentScriptMap().TestCompilePackageFragments(package->GetFormID(), held[0], held[1], held[2],
+                                                                errors);
 }
 
 bool PackageFragmentPanels::ChangeFragmentScript(QRNPackage* package, const std::string& name) {
   if (!HasFragments(package)) return true;
   MondrelVM* vm = MondrelVM::GetSingleton();
   if (vm == nullptr) return false;
-  const std::string old = vm->GetFragmentScriptMap().GetScriptName(package->GetFormID());
-  if (!vm->GetFragmentScriptMap().SetFragmentScript(package->GetFormID(), name)) return false;
+  MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
+  const std::string old = map.GetScriptName(package->GetFormID());
+  if (old.empty()) {
+    // Fragments not stored yet take the name as their script's first.
+    MRScript::FragmentScriptMap::DataPointer created;
+    map.CreateFragmentScript(package->GetFormID(), name, created);
+    if (!created) return false;
+  } else if (!map.RenameFragmentScript(package->GetFormID(), name)) {
+    return false;
+  }
   GetScriptListPanel(package)->ReplaceScript(old, name);
   for (int index = 0; index < 3; ++index) GetFragmentPanel(package, index)->UpdateFragmentText(name);
   return true;
@@ -173,17 +195,9 @@ bool PackageFragmentPanels::ScriptsDiffer(QRNPackage* package) {
   MondrelVM* vm = MondrelVM::GetSingleton();
   if (vm == nullptr || package == nullptr || package->GetPanelHolder() == nullptr) return false;
   PackageFragmentPanels* panels = Get(package);
-  MRScript::FragmentTable stored;
-  vm->GetFragmentScriptMap().GetFragments(package->GetFormID(), stored);
-  // Panes never made hold what is stored.
-  for (int index = 0; index < 3; ++index) {
-    if (panels->m_fragments[index] == nullptr) continue;
-    std::string text;
-    const bool holds = panels->m_fragments[index]->GetFragmentText(text);
-    const auto found = stored.find(uint16_t(index));
-    const bool isStored = found != stored.end() && !found->second.m_code.empty();
-    if (holds != isStored || (holds && found->second.m_code != text)) return true;
-  }
+  FragmentPointer held[3];
+  PanelFragments(package, false, held);
+  if (vm->GetFragmentScriptMap().PackageFragmentsDiffer(package->GetFormID(), held[0], held[1], held[2])) return true;
   return panels->m_scriptList != nullptr && panels->m_scriptList->UpdateFormScripts(package->GetFormID());
 }
 

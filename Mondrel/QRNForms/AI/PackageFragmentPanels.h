@@ -27,6 +27,8 @@ class PackageFragmentPanels : public NiRefObject {
   // The package's panels, made on first use.
   static PackageFragmentPanels* Get(QRNPackage* package);
   static MRScript::FragmentDlg* GetFragmentPanel(QRNPackage* package, int index);
+  // The pane of index when it was made, else null.
+  static MRScript::FragmentDlg* PaneIfMade(QRNPackage* package, int index);
   static MRScript::ListDlg* GetScriptListPanel(QRNPackage* package);
 
   // True when any of the three panes holds a fragment.

@@ -14,8 +14,9 @@ bool EntryPointFragmentUIHandler::CompileFragment(const std::string& text, std::
   message.clear();
   VLTPerk* perk = VLTPerkEditor::GetEntryDialogPerk(m_dialog);
   if (perk == nullptr) return text.empty();
-  const VLTPerkEntry* working = VLTPerkEditor::GetWorkingEntry(m_dialog);
-  return VLTPerkEditor::CompileFragment(perk, text, working != nullptr ? working->GetFragmentID() : VLTPerk::kNoFragment,
+  VLTPerkEntry* working = VLTPerkEditor::GetWorkingEntry(m_dialog);
+  if (working == nullptr) return text.empty();
+  return VLTPerkEditor::CompileFragment(perk, text, working->GetFragmentID(), VLTPerkEditor::GetFragmentPane(working),
                                         message);
 }
 

@@ -408,19 +408,7 @@ bool VLTPerkEditor::ScriptsDiffer(VLTPerk* perk) {
   MondrelVM* vm = MondrelVM::GetSingleton();
   if (vm == nullptr || perk == nullptr) return false;
   // Compared without naming new fragments: a fragment not stored yet is a difference.
-  MRScript::FragmentTable stored;
-  vm->GetFragmentScriptMap().GetFragments(perk->GetFormID(), stored);
-  // Entries whose pane was never made (no dialog showed them) hold what is stored.
-  for (VLTPerkEntry* entry : perk->GetEntries()) {
-    auto* pane = static_cast<MRScript::FragmentDlg*>(entry->GetFragmentPaneObject());
-    const uint16_t id = entry->GetFragmentID();
-    if (id == VLTPerk::kNoFragment || pane == nullptr) continue;
-    std::string text;
-    const bool holds = pane->GetFragmentText(text);
-    const auto found = stored.find(id);
-    const bool isStored = found != stored.end() && !found->second.m_code.empty();
-    if (holds != isStored || (holds && found->second.m_code != text)) return true;
-  }
+  if (vm->GetFragmentScriptMap().PerkFragmentsDiffer(perk->GetFormID(), PaneFragments(perk, false))) return true;
   auto* pane = static_cast<MRScript::ListDlg*>(perk->GetScriptListPaneObject());
   return pane != nullptr && pane->UpdateFormScripts(perk->GetFormID());
 }
@@ -632,48 +620,49 @@ std::string VLTPerkEditor::EnsureFragmentScriptName(VLTPerk* perk) {
   MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
   std::string name = map.GetScriptName(perk->GetFormID());
   if (!name.empty()) return name;
-  map.CreateFragmentScript(perk->GetFormID(), "");
+  MRScript::FragmentScriptMap::DataPointer created;
+  map.CreateFragmentScript(perk->GetFormID(), "", created);
   return map.GetScriptName(perk->GetFormID());
 }
 
-namespace {
-
-// The fragments the entries' panes hold, by fragment ID: a stored fragment
-// keeps its name, a new one is named by the map.
-MRScript::FragmentTable PaneFragments(VLTPerk* perk, uint16_t skipID) {
-  MRScript::FragmentTable table;
+MRScript::FragmentScriptMap::KeyedFragments VLTPerkEditor::PaneFragments(VLTPerk* perk, bool makeNew,
+                                                                         uint16_t overrideID,
+                                                                         MRScript::FragmentDlg* overridePane,
+                                                                         const std::string& text) {
+  MRScript::FragmentScriptMap::KeyedFragments table;
   MondrelVM* vm = MondrelVM::GetSingleton();
   if (vm == nullptr || perk == nullptr) return table;
-  MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
-  MRScript::FragmentTable stored;
-  map.GetFragments(perk->GetFormID(), stored);
+  MRScript::FragmentScriptMap::KeyedFragments stored;
+  vm->GetFragmentScriptMap().GetPerkFragments(perk->GetFormID(), stored);
+  const auto storedOf = [&stored](uint32_t id) {
+    const MRScript::FragmentScriptInfo::Pointer* found = stored.Find(id);
+    return found != nullptr ? *found : MRScript::FragmentScriptInfo::Pointer();
+  };
   for (VLTPerkEntry* entry : perk->GetEntries()) {
     const uint16_t id = entry->GetFragmentID();
+    if (id == VLTPerk::kNoFragment || id == overrideID) continue;
     auto* pane = static_cast<MRScript::FragmentDlg*>(entry->GetFragmentPaneObject());
-    std::string text;
-    if (id == VLTPerk::kNoFragment || id == skipID || pane == nullptr || !pane->GetFragmentText(text)) continue;
-    const auto found = stored.find(id);
-    MRScript::FragmentEntry fragment = found != stored.end() ? found->second : map.AddFragment(perk->GetFormID());
-    fragment.SetCode(text);
-    table[id] = fragment;
+    // A pane never made (no dialog showed it) holds what is stored.
+    const MRScript::FragmentScriptInfo::Pointer fragment =
+        pane != nullptr ? pane->GetFragment(storedOf(id), makeNew) : storedOf(id);
+    if (fragment) table.Set(id, fragment);
+  }
+  if (overrideID != VLTPerk::kNoFragment && overridePane != nullptr) {
+    const MRScript::FragmentScriptInfo::Pointer fragment = overridePane->GetFragment(storedOf(overrideID), makeNew, &text);
+    if (fragment) table.Set(overrideID, fragment);
   }
   return table;
 }
 
-}  // namespace
-
-bool VLTPerkEditor::CompileFragment(VLTPerk* perk, const std::string& text, uint16_t fragmentID, std::string& message) {
+bool VLTPerkEditor::CompileFragment(VLTPerk* perk, const std::string& text, uint16_t fragmentID,
+                                    MRScript::FragmentDlg* pane, std::string& message) {
   message.clear();
   if (text.empty()) return true;
   MondrelVM* vm = MondrelVM::GetSingleton();
-  if (vm == nullptr || perk == nullptr) return false;
-  MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
+  if (vm == nullptr || perk == nullptr || pane == nullptr) return false;
   EnsureFragmentScriptName(perk);
-  MRScript::FragmentTable table = PaneFragments(perk, fragmentID);
-  MRScript::FragmentEntry fragment = map.AddFragment(perk->GetFormID());
-  fragment.SetCode(text);
-  table[fragmentID] = fragment;
-  return map.TestCompileFragments(perk->GetFormID(), table, message);
+  const MRScript::FragmentScriptMap::KeyedFragments table = PaneFragments(perk, true, fragmentID, pane, text);
+  return vm->GetFragmentScriptMap().TestCompilePerkFragments(perk->GetFormID(), table, message);
 }
 
 bool VLTPerkEditor::EditFragmentScriptProperties(VLTPerk* perk, HWND window) {
@@ -696,8 +685,16 @@ bool VLTPerkEditor::ChangeFragmentScript(VLTPerk* perk, const std::string& name)
   if (!HasFragments(perk)) return true;
   MondrelVM* vm = MondrelVM::GetSingleton();
   if (vm == nullptr) return false;
-  const std::string old = vm->GetFragmentScriptMap().GetScriptName(perk->GetFormID());
-  if (!vm->GetFragmentScriptMap().SetFragmentScript(perk->GetFormID(), name)) return false;
+  MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
+  const std::string old = map.GetScriptName(perk->GetFormID());
+  if (old.empty()) {
+    // Fragments not stored yet take the name as their script's first.
+    MRScript::FragmentScriptMap::DataPointer created;
+    map.CreateFragmentScript(perk->GetFormID(), name, created);
+    if (!created) return false;
+  } else if (!map.RenameFragmentScript(perk->GetFormID(), name)) {
+    return false;
+  }
   GetScriptListPane(perk)->ReplaceScript(old, name);
   for (VLTPerkEntry* entry : perk->GetEntries()) GetFragmentPane(entry)->UpdateFragmentText(name);
   return true;
@@ -706,13 +703,14 @@ bool VLTPerkEditor::ChangeFragmentScript(VLTPerk* perk, const std::string& name)
 void VLTPerkEditor::LoadScriptPanes(VLTPerk* perk, HWND window) {
   MondrelVM* vm = MondrelVM::GetSingleton();
   if (vm == nullptr || perk == nullptr) return;
-  MRScript::FragmentTable stored;
-  vm->GetFragmentScriptMap().GetFragments(perk->GetFormID(), stored);
+  MRScript::FragmentScriptMap::KeyedFragments stored;
+  vm->GetFragmentScriptMap().GetPerkFragments(perk->GetFormID(), stored);
   for (VLTPerkEntry* entry : perk->GetEntries()) {
     const uint16_t id = entry->GetFragmentID();
     if (id == VLTPerk::kNoFragment) continue;
-    const auto found = stored.find(id);
-    GetFragmentPane(entry)->SetFragmentText(found != stored.end() ? &found->second.m_code : nullptr);
+    const MRScript::FragmentScriptInfo::Pointer* found = stored.Find(id);
+    const bool shown = found != nullptr && *found && (*found)->present != 0;
+    GetFragmentPane(entry)->SetFragmentText(shown ? &(*found)->code : nullptr);
   }
   MRScript::ListDlg* pane = GetScriptListPane(perk);
   pane->LoadScriptsFromForm(perk->GetFormID());
@@ -746,9 +744,15 @@ void VLTPerkEditor::ApplyScriptChanges(VLTPerk* perk, HWND window) {
   MondrelVM* vm = MondrelVM::GetSingleton();
   if (vm == nullptr || perk == nullptr) return;
   QRNForm* dialogForm = QRNDialog::GetDialogForm(window);
+  const uint32_t formID = perk->GetFormID();
+  MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
   vm->CommitFormFragments(
-      perk->GetFormID(), dialogForm != nullptr ? dialogForm : perk, window,
-      [perk] { return PaneFragments(perk, VLTPerk::kNoFragment); }, [perk] { EnsureFragmentScriptName(perk); },
+      formID, dialogForm != nullptr ? dialogForm : perk, window,
+      [perk, &map, formID] { return map.PerkFragmentsDiffer(formID, PaneFragments(perk, false)); },
+      [perk, &map, formID] {
+        if (HasFragments(perk)) EnsureFragmentScriptName(perk);
+        map.AssignPerkFragments(formID, PaneFragments(perk, true));
+      },
       [perk] {
         EnsureFragmentScriptListed(perk);
         return GetScriptListPane(perk);

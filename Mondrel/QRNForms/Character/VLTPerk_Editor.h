@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Mondrel/Script/FragmentScriptMap.h"
+
 #include "Platform/Win32/Win32.h"
 
 class VLTPerk;
@@ -80,9 +82,11 @@ class VLTPerkEditor {
   // Whether any entry's pane holds a fragment.
   static bool HasFragments(VLTPerk* perk);
   // Test-compiles the perk's fragment script with text as the fragment of
-  // fragmentID and the other entries' fragments as their panes hold them.
-  // An empty text compiles without the compiler; message gets its output.
-  static bool CompileFragment(VLTPerk* perk, const std::string& text, uint16_t fragmentID, std::string& message);
+  // fragmentID (in pane, the entry dialog's) and the other entries'
+  // fragments as their panes hold them. An empty text compiles without the
+  // compiler; message gets its output.
+  static bool CompileFragment(VLTPerk* perk, const std::string& text, uint16_t fragmentID, MRScript::FragmentDlg* pane,
+                              std::string& message);
   // Edits the fragment script's entry in the attached-scripts pane in the
   // script properties window (which answers false until it is built).
   static bool EditFragmentScriptProperties(VLTPerk* perk, HWND window);
@@ -96,6 +100,14 @@ class VLTPerkEditor {
   static void ApplyScriptChanges(VLTPerk* perk, HWND window);
   // The perk's fragment script name, a new one made from its editor ID and form ID when it has none.
   static std::string EnsureFragmentScriptName(VLTPerk* perk);
+  // The entries' fragments by fragment ID as their panes hold them (a pane
+  // never made holds what is stored); overrideID, when not kNoFragment,
+  // takes text in overridePane (the entry dialog's working entry) instead.
+  // New fragments are added to the map with makeNew.
+  static MRScript::FragmentScriptMap::KeyedFragments PaneFragments(VLTPerk* perk, bool makeNew,
+                                                                   uint16_t overrideID = 0xFFFF,
+                                                                   MRScript::FragmentDlg* overridePane = nullptr,
+                                                                   const std::string& text = std::string());
   // The fragment part of the perk's comparison: the entries' panes against the stored fragments.
   static bool ScriptsDiffer(VLTPerk* perk);
 };
