@@ -464,6 +464,8 @@ bool QXScriptInternalVirtualMachine::LoadGame(QXStorage& storage, QXScript::IHan
   }
   read = read && LoadMessages(storage, load) && LoadSuspended(storage, load) && LoadFrozenAndReset(storage, load);
   if (read && version >= kFirstVersionWithUnbinds) read = LoadQueuedUnbinds(storage, load);
+  // A section that could not be read restored nothing after it.
+  if (!read) load.Fail();
   if (!load.m_notedStacks.empty()) ResuspendNotedStacks(load);
   m_loadStrings.Clear();
   m_loadTypes.Clear();
@@ -477,6 +479,8 @@ bool QXScriptInternalVirtualMachine::CreateDetachedObject(const QXFixedString& s
   object = QXScriptObject::Create(type.Get(), m_handlePolicy, 0);
   if (object == nullptr) return false;
   object->AddRef();
+  // Its variables take their types; the save's values follow.
+  object->ConstructVariables();
   QXSpinLockGuard guard(&m_attachedLock);
   m_detached.Add(QXScriptObjectPointer(object));
   return true;
@@ -576,6 +580,8 @@ bool QXScriptInternalVirtualMachine::LoadObjectTable(QXStorage& storage, QXScrip
       }
     }
     if (earlier != nullptr && earlier->GetHandle() != empty) {
+      // The handle's entry may be its last holder.
+      QXScriptObjectPointer kept(earlier);
       RemoveEntryLocked(earlier, earlier->GetHandle());
       earlier->SetHandle(empty);
       {
@@ -711,18 +717,23 @@ bool QXScriptInternalVirtualMachine::LoadStackTable(QXStorage& storage, LoadStat
   for (uint32_t i = 0; i < aside.GetSize(); ++i) {
     QXScriptStack* stack = aside[i].Get();
     if (stack == nullptr) continue;
+    const auto skipTaken = [&]() {
+      while (m_stacks.ContainsKey(m_nextStackID)) {
+        char message[128];
+        std::snprintf(message, sizeof(message), "warning: stack id %d already used - checking next one",
+                      int(m_nextStackID));
+        if (m_logger != nullptr) m_logger->PostError(message, kSaveWarning);
+        ++m_nextStackID;
+      }
+    };
     if (m_stacks.ContainsKey(stack->GetStackID())) {
+      // The next ID itself may be a loaded one.
+      skipTaken();
       stack->ChangeStackID(m_nextStackID);
       ++m_nextStackID;
     }
     m_stacks.Insert(stack->GetStackID(), aside[i]);
-    while (m_stacks.ContainsKey(m_nextStackID)) {
-      char message[128];
-      std::snprintf(message, sizeof(message), "warning: stack id %d already used - checking next one",
-                    int(m_nextStackID));
-      if (m_logger != nullptr) m_logger->PostError(message, kSaveWarning);
-      ++m_nextStackID;
-    }
+    skipTaken();
   }
   return read;
 }
