@@ -204,7 +204,9 @@ class QXScriptInternalVirtualMachine : public QXScriptIVirtualMachine,
   bool CreateCodeTasklet(QXScriptStack* stack, QXScript::CodeTasklet*& tasklet) override;
 
   // ---- dump ----
-  void DumpPendingStacks() override {}
+  // Only while frozen: the pending call of every queued or suspended stack
+  // without frames, then every other stack, to the error logger.
+  void DumpPendingStacks() override;
 
   // ---- the passes the update runs ----
   // Drops arrays only the machine holds, for at most budget milliseconds (0: one whole round).

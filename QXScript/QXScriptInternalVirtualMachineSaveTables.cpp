@@ -5,6 +5,7 @@
 // the queued unbinds. A save is untrusted: every count is checked against
 // the bytes left before anything is made for it.
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -76,6 +77,8 @@ struct QXScriptInternalVirtualMachine::LoadState {
   uint32_t m_attachedCount = 0;
   uint32_t m_objectCount = 0;
   uint32_t m_arrayCount = 0;
+  // Element counts of the array table's entries by saved ID: an array not made still reads its elements.
+  std::vector<std::pair<uint32_t, uint32_t>> m_arraySizes;
   uint32_t m_stackCount = 0;
   // Saved IDs in table order: the objects (attached first), arrays and stacks sections follow them.
   std::vector<uint32_t> m_stackIDs;
@@ -652,6 +655,7 @@ bool QXScriptInternalVirtualMachine::LoadArrayTable(QXStorage& storage, LoadStat
       load.Fail();
       kind = QXScriptVariable::kNone;
     }
+    load.m_arraySizes.emplace_back(id, elements);
     QXScriptArray* array = nullptr;
     bool made = false;
     if (kind == QXScriptVariable::kObject && name.GetLength() != 0) {
@@ -775,14 +779,22 @@ bool QXScriptInternalVirtualMachine::LoadArrays(QXStorage& storage, LoadState& l
     }
     if (id == 0) continue;  // a null array wrote its ID only
     QXScriptArray* array = nullptr;
+    QXScriptArray* standIn = nullptr;
     if (!FindLoadedArray(id, array)) {
-      // Its table entry could not be made: nothing says how many elements to skip.
       PostFormatted(kSaveError, "Array 0x%08X not found on load", id);
       load.Fail();
-      return false;
+      // The record is read into a stand-in of the table's size, so the save stays in step.
+      const auto size = std::find_if(load.m_arraySizes.begin(), load.m_arraySizes.end(),
+                                     [id](const std::pair<uint32_t, uint32_t>& entry) { return entry.first == id; });
+      if (size == load.m_arraySizes.end()) return false;
+      standIn = QXScriptArray::Create(QXScriptVariable::kNone, size->second);
+      if (standIn == nullptr) return false;
+      standIn->AddRef();
+      array = standIn;
     }
     bool resolved = true;
     const bool read = array->Load(storage, *this, *this, m_logger, id, resolved);
+    if (standIn != nullptr) standIn->Release();
     if (!read || !resolved) {
       PostFormatted(kSaveError, "Unable to load array 0x%08X from save game", id);
       load.Fail();
@@ -1011,4 +1023,60 @@ void QXScriptInternalVirtualMachine::ResuspendNotedStacks(LoadState& load) {
     }
   }
   for (uint32_t i = 0; i < taken.GetSize(); ++i) SuspendStack(taken[i].m_stack.Get(), taken[i].m_query.Get());
+}
+
+// ---- the dump of a frozen machine ----
+
+void QXScriptInternalVirtualMachine::DumpPendingStacks() {
+  if (!IsFrozen()) {
+    ReportAssertionFailure("QXScript\\QXScriptInternalVirtualMachine", __LINE__,
+                           "Attempted to dump stacks while the VM was not frozen");
+    return;
+  }
+  if (m_logger == nullptr) return;
+  // Stacks that wait for their first call are dumped once, with that call.
+  std::vector<const QXScriptStack*> dumped;
+  const auto dumpWaiting = [&](QXScriptStack* stack, QXScriptInternalIFuncCallQuery* query) {
+    if (stack == nullptr || stack->GetFrameCount() != 0) return;
+    for (const QXScriptStack* seen : dumped) {
+      if (seen == stack) return;
+    }
+    dumped.push_back(stack);
+    stack->DumpWithRequestedCall(query, *m_logger);
+  };
+  {
+    QXSpinLockGuard guard(&m_callQueueLock);
+    QXTArray<QXScript::CallMessage> queued;
+    QXScript::CallMessage message;
+    while (m_callQueue.TryPop(message)) queued.Add(message);
+    for (uint32_t i = 0; i < queued.GetSize(); ++i) {
+      dumpWaiting(queued[i].m_stack.Get(), queued[i].m_query.Get());
+      if (!m_callQueue.Push(queued[i])) m_callOverflow.Add(queued[i]);
+    }
+    for (uint32_t i = 0; i < m_callOverflow.GetSize(); ++i) {
+      dumpWaiting(m_callOverflow[i].m_stack.Get(), m_callOverflow[i].m_query.Get());
+    }
+  }
+  {
+    QXSpinLockGuard guard(&m_suspendLock);
+    for (uint32_t pair = 0; pair < 2; ++pair) {
+      QXTArray<QXScript::SuspendedStackEntry> ring;
+      QXScript::SuspendedStackEntry entry;
+      while (m_suspendRings[pair].TryPop(entry)) ring.Add(entry);
+      for (uint32_t i = 0; i < ring.GetSize(); ++i) {
+        dumpWaiting(ring[i].m_stack.Get(), ring[i].m_query.Get());
+        m_suspendRings[pair].Push(ring[i]);
+      }
+      for (uint32_t i = 0; i < m_suspendOverflow[pair].GetSize(); ++i) {
+        dumpWaiting(m_suspendOverflow[pair][i].m_stack.Get(), m_suspendOverflow[pair][i].m_query.Get());
+      }
+    }
+  }
+  QXSpinLockGuard guard(&m_stackLock);
+  for (auto it = m_stacks.Begin(); !it.IsEnd(); it.Next()) {
+    const QXScriptStack* stack = it.GetValue()->Get();
+    bool seen = stack == nullptr;
+    for (const QXScriptStack* done : dumped) seen = seen || done == stack;
+    if (!seen) stack->Dump(*m_logger);
+  }
 }

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "QXCore/QXTaskletManager.h"
+#include "QXScript/IFreezeQuery.h"
 #include "QXScript/IHandleReaderWriter.h"
 #include "QXScript/IStackCallbackSaveInterface.h"
 #include "QXScript/QXScriptInternalScriptFunction.h"
@@ -406,28 +409,41 @@ TEST(MachineSaveTables, CountsBeyondTheBytesLeftAndRefusedKindsFailTheirEntry) {
     const char* name;
     uint32_t attachedCount;
     uint8_t arrayKind;
+    const char* elementScript;  // kind 1 only
     bool answer;
-    std::string message;
+    std::vector<std::string> messages;
   } cases[] = {
-      {"an object count past the end", 0xFFFFFFFFu, 3, false, "error: Unable to load object table entry from save game"},
-      {"array kind 7", 0, 7, true, "error: Loaded invalid type 7 for array 0x00000009"},
-      {"array kind 16", 0, 16, true, "error: Loaded invalid type 16 for array 0x00000009"},
+      {"an object count past the end", 0xFFFFFFFFu, 3, nullptr, false,
+       {"error: Unable to load object table entry from save game"}},
+      {"array kind 7", 0, 7, nullptr, true, {"error: Loaded invalid type 7 for array 0x00000009"}},
+      {"array kind 16", 0, 16, nullptr, true, {"error: Loaded invalid type 16 for array 0x00000009"}},
+      // The array cannot be made; its elements are still read past.
+      {"an unknown element script", 0, 1, "NoSuchSaverScript", true,
+       {"error: Unable to re-create array 0x00000009", "error: Array 0x00000009 not found on load"}},
   };
   for (const auto& c : cases) {
     Machine target(loader);
     SaveWriter writer(true);
+    if (c.elementScript != nullptr) writer.AddString(c.elementScript);
     writer.Head(4);
     writer.U32(c.attachedCount).U32(0);
-    writer.U32(1).U32(9).U8(c.arrayKind).U32(2);                // one array of two elements
+    writer.U32(1).U32(9).U8(c.arrayKind);  // one array of two elements
+    if (c.elementScript != nullptr) writer.Str(c.elementScript);
+    writer.U32(2);
     writer.U32(0).U32(0);                                      // stacks
     writer.U32(9).U8(3).U32(1).U8(3).U32(2);                   // its elements
     writer.EmptyTail(4);
     const LoadResult result = Load(target.machine, true, writer.Data(), writer.Size());
     EXPECT_EQ(result.answer, c.answer) << c.name;
     EXPECT_FALSE(result.allRestored) << c.name;
-    const std::vector<std::string> texts = Texts(target.logger);
-    ASSERT_FALSE(texts.empty()) << c.name;
-    EXPECT_EQ(texts[0], c.message);
+    if (c.answer) EXPECT_EQ(result.position, writer.Size()) << c.name;
+    std::vector<std::string> texts = Texts(target.logger);
+    // Only the first lines that are the case's own (a missing script also has the linker's say).
+    texts.erase(std::remove_if(texts.begin(), texts.end(),
+                               [](const std::string& text) { return text.find("rray 0x") == std::string::npos &&
+                                                                    text.find("object table") == std::string::npos; }),
+                texts.end());
+    EXPECT_EQ(texts, c.messages) << c.name;
   }
 }
 
@@ -558,6 +574,59 @@ TEST(MachineSaveTables, ASaveCutShortAnywhereFailsWithoutHarm) {
   }
   Machine whole(loader);
   EXPECT_TRUE(Load(whole.machine, false, save.bytes.data(), save.size).answer);
+}
+
+class AlwaysFreeze : public QXScript::IFreezeQuery {
+ public:
+  bool ShouldFreeze() override { return true; }
+};
+
+TEST(MachineSaveTables, AFrozenMachineDumpsEachWaitingCallOnceAndTheOtherStacks) {
+  ScriptClassTestLoader loader;
+  loader.SetClass("SaverScript", SaverClass(false, false));
+  TestLogger logger;
+  QXScriptMemoryPagePolicy pages{1024, 8192, 1 << 20};
+  CountingHandlePolicy handles;
+  AlwaysFreeze freeze;
+  QXTaskletManager::GetSingleton()->Start();
+  QXScriptInternalVirtualMachine machine{&logger, &pages, &handles, nullptr, &freeze, nullptr, nullptr, nullptr};
+  machine.SetLoader(&loader);
+  ASSERT_TRUE(machine.Initialize());
+  {
+    RecordingAssertions assertions;
+    machine.DumpPendingStacks();
+    EXPECT_TRUE(assertions.Saw("Attempted to dump stacks while the VM was not frozen"));
+  }
+  QXScriptObjectTypeInfo::Pointer type;
+  ASSERT_TRUE(machine.GetOrLoadType("SaverScript", type));
+  QXScript::CallablePointer tick;
+  ASSERT_TRUE(type->GetStaticFunction("Tick", tick, false));
+  QXTArray<QXScriptVariable> arguments;
+  arguments.Add(IntValue(2));
+  QXScriptInternalIFuncCallQuery::Pointer query(new QXScript::QueuedCallQuery(
+      QXScriptInternalIFuncCallQuery::kStatic, type.Get(), "Tick", QXScriptVariable(), arguments));
+  QXScriptStack::Pointer waiting, running;
+  ASSERT_TRUE(machine.CreateStack(QXScriptStack::kNormal, nullptr, waiting));
+  ASSERT_TRUE(machine.CreateStack(QXScriptStack::kNormal, nullptr, running));
+  // The waiting stack is both queued and suspended; it is dumped once.
+  machine.QueueCallMessage(waiting.Get(), query.Get());
+  machine.SuspendStack(waiting.Get(), query.Get());
+  ASSERT_EQ(running->PushFrameForCall(tick.Get(), type.Get(), QXScriptVariable(), arguments),
+            QXScript::AllocationStatus::Success);
+  machine.SuspendStack(running.Get(), nullptr);
+  machine.Update(1.0f);
+  machine.Update(1.0f);
+  ASSERT_TRUE(machine.IsFrozen());
+  logger.Clear();
+  machine.DumpPendingStacks();
+  uint32_t requested = 0, frames = 0;
+  for (const std::string& text : Texts(logger)) {
+    if (text.find("Tick() - (requested call)") != std::string::npos) ++requested;
+    if (text.find("SaverScript.Tick()") != std::string::npos && text.find("requested") == std::string::npos) ++frames;
+  }
+  EXPECT_EQ(requested, 1u);
+  EXPECT_GE(frames, 1u);
+  running->PopFrame();
 }
 
 }  // namespace
