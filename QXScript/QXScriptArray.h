@@ -57,11 +57,11 @@ class QXScriptArray {
   uint32_t GetSaveID() const { return m_saveID; }
   // The elements' records in index order; the first that fails is posted
   // ("Failed to write element %u on array 0x%08X to save game") and ends it.
-  bool Save(QXStorage& storage, QXScript::IVMSaveLoadInterface& context, QXScript::ErrorLogger* logger,
+  [[nodiscard]] bool Save(QXStorage& storage, QXScript::IVMSaveLoadInterface& context, QXScript::ErrorLogger* logger,
             uint32_t saveID);
   // Reads a record into each element; the first failure is posted ("Failed
   // to read element data for element %u in array 0x%08X from save") and ends it.
-  bool Load(QXStorage& storage, QXScript::IVMSaveLoadInterface& context, QXScriptIVirtualMachine& machine,
+  [[nodiscard]] bool Load(QXStorage& storage, QXScript::IVMSaveLoadInterface& context, QXScriptIVirtualMachine& machine,
             QXScript::ErrorLogger* logger, uint32_t saveID, bool& resolved);
   // The element script type's name, then every element's strings.
   void GatherStrings(QXScript::ScriptStringTableWriter& strings);

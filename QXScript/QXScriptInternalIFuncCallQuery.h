@@ -38,11 +38,11 @@ class QXScriptInternalIFuncCallQuery {
   // The kind byte, the owning type's name ("" for none), the function name,
   // self and the u32 argument count with each argument; nothing is written
   // for a call that cannot be described. False at the first failure.
-  static bool SaveQuery(QXScriptInternalIFuncCallQuery* query, QXStorage& storage,
+  [[nodiscard]] static bool SaveQuery(QXScriptInternalIFuncCallQuery* query, QXStorage& storage,
                         QXScript::IVMSaveLoadInterface& context);
   // Reads a record into a queued call (query null on failure); a kind of 4
   // or more fails, an unknown type or object only clears resolved.
-  static bool LoadQuery(QXStorage& storage, QXScript::IVMSaveLoadInterface& context, QXScriptIVirtualMachine& machine,
+  [[nodiscard]] static bool LoadQuery(QXStorage& storage, QXScript::IVMSaveLoadInterface& context, QXScriptIVirtualMachine& machine,
                         bool& resolved, Pointer& query);
   static void GatherQueryStrings(QXScriptInternalIFuncCallQuery* query, QXScript::ScriptStringTableWriter& strings);
 

@@ -130,7 +130,8 @@ bool QXScriptInternalVirtualMachine::MakePropertyVariable(const QXScriptBoundScr
   using PropertyValue = QXScriptBoundScript::PropertyValue;
   const uint16_t kind = source.GetType();
   const auto objectFor = [&](uint64_t handle, QXScriptObjectTypeInfo* type, QXScriptVariable& out) {
-    out.Initialize(type != nullptr ? QXScriptVariable::MakeTypeWord(type, false) : QXScriptVariable::kObject);
+    out.Initialize(type != nullptr ? QXScriptVariable::MakeTypeWord(type, false)
+                                   : QXScriptVariable::TypeWord(QXScriptVariable::kObject));
     QXScriptObject* found = nullptr;
     if (FindOrMakeBoundObject(handle, type, found)) out.SetObject(found);
     ReleaseHeldObject(found);

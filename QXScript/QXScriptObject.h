@@ -108,13 +108,13 @@ class QXScriptObject {
   // Flag byte (bit 0 constructed, 1 chain valid, 2 locked, 3 initialised,
   // 4 queued), state name, pending count, the locking stack's ID when
   // locked, then the variable count and records (0 when not constructed).
-  bool Save(QXStorage& storage, QXScript::IVMSaveLoadInterface& context, QXScript::ErrorLogger* logger);
+  [[nodiscard]] bool Save(QXStorage& storage, QXScript::IVMSaveLoadInterface& context, QXScript::ErrorLogger* logger);
   // The record of a null object: a zero flag byte, the empty string, three 32-bit zeros.
-  static bool SaveNull(QXStorage& storage, QXScript::IVMSaveLoadInterface& context);
+  [[nodiscard]] static bool SaveNull(QXStorage& storage, QXScript::IVMSaveLoadInterface& context);
   // Reads a record into the object (with none, reads and drops it). The
   // locking stack is found among the running stacks and its ID handed back;
   // variables go where the save's type table maps them.
-  static bool Load(QXScriptObject* object, QXStorage& storage, QXScript::IVMSaveLoadInterface& context,
+  [[nodiscard]] static bool Load(QXScriptObject* object, QXStorage& storage, QXScript::IVMSaveLoadInterface& context,
                    QXScriptIVirtualMachine& machine, QXScript::ErrorLogger* logger, bool& resolved,
                    uint32_t& lockingStackID);
   // The state name and the type chain into the save's tables, then the variables' strings.

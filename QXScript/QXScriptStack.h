@@ -134,15 +134,16 @@ class QXScriptStack {
   // linked stack, bit 1 a tasklet), u8 type, [u32 linked stack ID], the
   // callback through callbacks (nothing without them), u32 frame count, the
   // frames bottom first, [the tasklet's byte]. Messages go through the machine.
-  bool Save(QXStorage& storage, QXScript::IVMSaveLoadInterface& context, QXScriptIVirtualMachine& machine,
-            QXScript::IStackCallbackSaveInterface* callbacks);
+  [[nodiscard]] bool Save(QXStorage& storage, QXScript::IVMSaveLoadInterface& context,
+                          QXScriptIVirtualMachine& machine, QXScript::IStackCallbackSaveInterface* callbacks);
   // Reads the record into this stack, which has no frames yet; resumable is
   // cleared for every part that cannot be restored. False when the record
   // cannot be read.
-  bool Load(QXStorage& storage, QXScript::IVMSaveLoadInterface& context, QXScriptIVirtualMachine& machine,
-            QXScript::IStackCallbackSaveInterface* callbacks, bool& resumable);
+  [[nodiscard]] bool Load(QXStorage& storage, QXScript::IVMSaveLoadInterface& context,
+                          QXScriptIVirtualMachine& machine, QXScript::IStackCallbackSaveInterface* callbacks,
+                          bool& resumable);
   // The record of a stack without frames, callback or tasklet.
-  static bool WriteEmptyStackRecord(QXStorage& storage, QXScript::IVMSaveLoadInterface& context,
+  [[nodiscard]] static bool WriteEmptyStackRecord(QXStorage& storage, QXScript::IVMSaveLoadInterface& context,
                                     QXScript::IStackCallbackSaveInterface* callbacks);
   // Adds every string Save writes.
   void GatherStrings(QXScript::ScriptStringTableWriter& strings);
@@ -170,7 +171,7 @@ class QXScriptStack {
   void FormatHead(QXScript::ErrorLogger& logger) const;
   // Reads the top frame's record (the frame was just pushed); resumable is
   // cleared when it cannot run on. False when the record cannot be read.
-  bool LoadFrame(QXStorage& storage, QXScript::IVMSaveLoadInterface& context, QXScriptIVirtualMachine& machine,
+  [[nodiscard]] bool LoadFrame(QXStorage& storage, QXScript::IVMSaveLoadInterface& context, QXScriptIVirtualMachine& machine,
                  uint32_t index, bool& resumable);
 
   uint32_t m_refCount = 0;

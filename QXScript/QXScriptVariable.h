@@ -106,12 +106,12 @@ class QXScriptVariable {
   // type's name for object arrays and the array ID; strings the string's
   // reference; the rest the value word as 32 bits. False when a write fails
   // or an object (array) value has no script type.
-  bool Save(QXStorage& storage, QXScript::IVMSaveLoadInterface& context) const;
+  [[nodiscard]] bool Save(QXStorage& storage, QXScript::IVMSaveLoadInterface& context) const;
   // Reads a record. A type byte of 6-10 or 16 and up fails and leaves the
   // value None; a type, object or array the load cannot find clears resolved.
   // A failed read leaves the type's default and answers false.
-  bool Load(QXStorage& storage, QXScript::IVMSaveLoadInterface& context, QXScriptIVirtualMachine& machine,
-            bool& resolved);
+  [[nodiscard]] bool Load(QXStorage& storage, QXScript::IVMSaveLoadInterface& context,
+                          QXScriptIVirtualMachine& machine, bool& resolved);
   // Adds the strings Save will write to the table.
   void GatherStrings(QXScript::ScriptStringTableWriter& strings) const;
 

@@ -353,7 +353,9 @@ TEST(MachineSaveTables, AnEmptyMachineWritesTheLayoutAndLoadsTakeVersionsUpToFou
     const LoadResult result = Load(target.machine, false, writer.Data(), writer.Size());
     EXPECT_EQ(result.answer, c.answer) << c.version;
     EXPECT_EQ(result.invalid, c.invalid) << c.version;
-    if (c.answer) EXPECT_EQ(result.position, writer.Size()) << c.version;
+    if (c.answer) {
+      EXPECT_EQ(result.position, writer.Size()) << c.version;
+    }
     EXPECT_EQ(Texts(target.logger), c.messages) << c.version;
     EXPECT_EQ(target.machine.GetLoadedSaveVersion(), c.version);
   }
@@ -436,7 +438,9 @@ TEST(MachineSaveTables, CountsBeyondTheBytesLeftAndRefusedKindsFailTheirEntry) {
     const LoadResult result = Load(target.machine, true, writer.Data(), writer.Size());
     EXPECT_EQ(result.answer, c.answer) << c.name;
     EXPECT_FALSE(result.allRestored) << c.name;
-    if (c.answer) EXPECT_EQ(result.position, writer.Size()) << c.name;
+    if (c.answer) {
+      EXPECT_EQ(result.position, writer.Size()) << c.name;
+    }
     std::vector<std::string> texts = Texts(target.logger);
     // Only the first lines that are the case's own (a missing script also has the linker's say).
     texts.erase(std::remove_if(texts.begin(), texts.end(),
@@ -444,6 +448,39 @@ TEST(MachineSaveTables, CountsBeyondTheBytesLeftAndRefusedKindsFailTheirEntry) {
                                                                     text.find("object table") == std::string::npos; }),
                 texts.end());
     EXPECT_EQ(texts, c.messages) << c.name;
+  }
+}
+
+TEST(MachineSaveTables, OutOfRangeStatesKindsAndStatusesAreRefused) {
+  ScriptClassTestLoader loader;
+  const struct {
+    const char* name;
+    uint8_t state, freeze, type, flags, taskletStatus, messageKind;
+    std::string message;
+  } cases[] = {
+      {"state 9", 9, 0, 0, 0, 0, 1, "error: Unable to load stack 0 from save game"},
+      {"freeze state 3", 0, 3, 0, 0, 0, 1, "error: Unable to load stack 0 from save game"},
+      {"stack type 3", 0, 0, 3, 0, 0, 1, "error: Unable to load stack 0 from save game"},
+      {"tasklet status 6", 0, 0, 0, 2, 6, 1,
+       "error: Failed to create and set up tasklet for stack 0 while loading from save game"},
+      {"message kind 3", 0, 0, 0, 2, 5, 3, "error: Failed to read function call/return message from save game"},
+  };
+  for (const auto& c : cases) {
+    Machine target(loader);
+    SaveWriter writer(false);
+    writer.Head(4);
+    writer.U32(0).U32(0).U32(0);
+    writer.U32(1).U32(1).U32(0).U8(0);  // next ID 1; stack 0
+    writer.U32(0).U8(c.state).U8(c.freeze).U8(0).U32(0).U8(c.flags).U8(c.type).U8(0).U32(0);
+    if (c.flags != 0) writer.U8(c.taskletStatus);
+    writer.U32(1).U8(c.messageKind).U32(0).U8(0);  // one message for stack 0, without call data
+    writer.U32(0).U32(0).U32(0).U32(0).U32(0);
+    const LoadResult result = Load(target.machine, false, writer.Data(), writer.Size());
+    EXPECT_FALSE(result.answer) << c.name;
+    EXPECT_FALSE(result.allRestored) << c.name;
+    const std::vector<std::string> texts = Texts(target.logger);
+    ASSERT_FALSE(texts.empty()) << c.name;
+    EXPECT_EQ(texts[0], c.message) << c.name;
   }
 }
 
