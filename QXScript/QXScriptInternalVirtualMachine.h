@@ -11,7 +11,11 @@
 // the tasklet workers, and the update that freezes, thaws and works the
 // queues and passes within its budget (Calls.cpp and Update.cpp units).
 // Objects are made with their initial property values and OnInit, and
-// properties, casts and events go through calls (Objects.cpp unit).
+// properties, casts and events go through calls (Objects.cpp unit). Its
+// whole running state is written to a save and read back (SaveTables.cpp):
+// objects and arrays are named there by the 32-bit save ID each took when
+// made; a save and a load hold the attached, stack and array locks together,
+// in that order, and take the others one at a time.
 //
 // Threads: any thread may call in. Every table has its own recursive spin
 // lock; two are held together as reset then attached, as attached then

@@ -484,6 +484,44 @@ TEST(MachineSaveTables, OutOfRangeStatesKindsAndStatusesAreRefused) {
   }
 }
 
+TEST(MachineSaveTables, AnObjectAlreadyBoundIsRestoredInPlaceAndItsInitialisationCallDropped) {
+  ScriptClassTestLoader loader;
+  TestClass starter;
+  starter.m_variables.emplace_back("starterValue", "INT", Arg());
+  starter.m_states[""]["OnInit"].m_code = {{Op::kReturn, {Arg()}}};
+  loader.SetClass("SaverStarterScript", starter);
+  SaveBytes save;
+  {
+    Machine a(loader);
+    ASSERT_TRUE(a.machine.RegisterTypeID(6, "SaverStarterScript"));
+    QXScriptObject* object = nullptr;
+    ASSERT_TRUE(a.machine.ConstructObject("SaverStarterScript", 0, object));
+    a.machine.BindObject(object, 0x70, false);
+    object->GetVariable(0)->SetInt(12);
+    ASSERT_TRUE(Save(a.machine, false, save));
+    if (object->Release() == 0) QXScriptObject::Destroy(object);
+  }
+  Machine b(loader);
+  ASSERT_TRUE(b.machine.RegisterTypeID(6, "SaverStarterScript"));
+  QXScriptObject* bound = nullptr;
+  ASSERT_TRUE(b.machine.NewObject("SaverStarterScript", bound));
+  b.machine.BindObject(bound, 0x70, false);
+  ASSERT_EQ(b.machine.GetPendingCallCount(), 1u);  // its OnInit
+  ASSERT_EQ(b.machine.GetStackCount(), 1u);
+  const LoadResult result = Load(b.machine, false, save.bytes.data(), save.size);
+  EXPECT_TRUE(result.answer);
+  EXPECT_TRUE(result.allRestored);
+  EXPECT_EQ(b.machine.GetPendingCallCount(), 0u);
+  EXPECT_EQ(b.machine.GetStackCount(), 0u);
+  QXScriptObject* found = nullptr;
+  ASSERT_TRUE(b.machine.FindBoundObject(0x70, "SaverStarterScript", found));
+  EXPECT_EQ(found, bound);
+  EXPECT_EQ(bound->GetVariable(0)->GetInt(), 12);
+  EXPECT_TRUE(Texts(b.logger).empty());
+  if (found->Release() == 0) QXScriptObject::Destroy(found);
+  if (bound->Release() == 0) QXScriptObject::Destroy(bound);
+}
+
 TEST(MachineSaveTables, AStackIDOnBothSidesMovesTheHeldStackOn) {
   ScriptClassTestLoader loader;
   Machine target(loader);
