@@ -159,6 +159,8 @@ class SaveWriter {
       m_storage.WriteU32(0);
     }
   }
+  // The string table alone, in front of single records.
+  void StringsOnly() { EXPECT_TRUE(m_strings.Write(m_storage)); }
   SaveWriter& U8(uint8_t value) {
     m_storage.Write(1, &value);
     return *this;
@@ -520,6 +522,98 @@ TEST(MachineSaveTables, AnObjectAlreadyBoundIsRestoredInPlaceAndItsInitialisatio
   EXPECT_TRUE(Texts(b.logger).empty());
   if (found->Release() == 0) QXScriptObject::Destroy(found);
   if (bound->Release() == 0) QXScriptObject::Destroy(bound);
+}
+
+TEST(MachineSaveTables, ValueAndCallRecordsKeepInStepOverWhatTheyCannotName) {
+  ScriptClassTestLoader loader;
+  Machine target(loader);
+  // An object value needs its script type's name.
+  QXScriptVariable untyped;
+  untyped.Initialize(QXScriptVariable::kObject);
+  std::vector<uint8_t> bytes(64);
+  QXMemStorage out(bytes.data(), uint32_t(bytes.size()));
+  target.machine.GetSaveStringTable()->Add(GetEmptyFixedString());
+  EXPECT_FALSE(untyped.Save(out, target.machine));
+
+  const struct {
+    const char* name;
+    std::vector<uint8_t> record;  // after the table "", "SaverGoneScript", "saver text"
+    bool answer;
+    bool resolved;
+    uint32_t rawType;
+  } values[] = {
+      {"type byte 7", {7, 0, 0, 0, 0}, false, true, QXScriptVariable::kNone},
+      {"type byte 16", {16, 0, 0, 0, 0}, false, true, QXScriptVariable::kNone},
+      {"an object of a type gone", {1, 1, 0, 5, 0, 0, 0}, true, false, QXScriptVariable::kObject},
+      {"an array of a type gone", {11, 1, 0, 0, 0, 0, 0}, true, false, QXScriptVariable::kObjectArray},
+      // Before version 3 an array's word names no array: None.
+      {"an array of an old save", {13, 9, 0, 0, 0}, true, true, QXScriptVariable::kIntArray},
+      {"a string", {2, 2, 0}, true, true, QXScriptVariable::kString},
+      {"a string past the table", {2, 3, 0}, false, true, QXScriptVariable::kString},
+      {"an int cut short", {3, 7, 0}, false, true, QXScriptVariable::kInt},
+  };
+  for (const auto& v : values) {
+    // A fresh machine each: a type that failed once is answered linked invalid after.
+    Machine reader(loader);
+    SaveWriter writer(false);
+    writer.AddString("SaverGoneScript");
+    writer.AddString("saver text");
+    writer.StringsOnly();
+    for (uint8_t byte : v.record) writer.U8(byte);
+    std::vector<uint8_t> copy(writer.Data(), writer.Data() + writer.Size());
+    QXMemStorage in(copy.data(), uint32_t(copy.size()));
+    ASSERT_TRUE(reader.machine.GetLoadStringTable()->Read(in));
+    QXScriptVariable value;
+    bool resolved = true;
+    EXPECT_EQ(value.Load(in, reader.machine, reader.machine, resolved), v.answer) << v.name;
+    EXPECT_EQ(resolved, v.resolved) << v.name;
+    EXPECT_EQ(value.GetRawType(), v.rawType) << v.name;
+    if (v.answer) {
+      EXPECT_EQ(in.GetPosition(), writer.Size()) << v.name;
+    }
+  }
+
+  const struct {
+    const char* name;
+    std::vector<uint8_t> record;
+    bool answer;
+    bool resolved;
+  } queries[] = {
+      // kind, owning type, name, self (none), argument count, one int
+      {"a static call of a type gone", {1, 1, 0, 2, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 3, 4, 0, 0, 0}, true, false},
+      {"kind 4", {4, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false, true},
+      {"more arguments than bytes", {1, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0}, false, true},
+  };
+  for (const auto& q : queries) {
+    Machine reader(loader);
+    SaveWriter writer(false);
+    writer.AddString("SaverGoneScript");
+    writer.AddString("saver text");
+    writer.StringsOnly();
+    for (uint8_t byte : q.record) writer.U8(byte);
+    std::vector<uint8_t> copy(writer.Data(), writer.Data() + writer.Size());
+    QXMemStorage in(copy.data(), uint32_t(copy.size()));
+    ASSERT_TRUE(reader.machine.GetLoadStringTable()->Read(in));
+    QXScriptInternalIFuncCallQuery::Pointer query;
+    bool resolved = true;
+    EXPECT_EQ(QXScriptInternalIFuncCallQuery::LoadQuery(in, reader.machine, reader.machine, resolved, query), q.answer)
+        << q.name;
+    EXPECT_EQ(resolved, q.resolved) << q.name;
+    EXPECT_EQ(bool(query), q.answer) << q.name;
+    if (!q.answer) continue;
+    EXPECT_EQ(in.GetPosition(), writer.Size()) << q.name;
+    uint32_t kind = 9;
+    QXScriptObjectTypeInfo::Pointer type;
+    QXFixedString name;
+    QXScriptVariable self;
+    QXTArray<QXScriptVariable> arguments;
+    ASSERT_TRUE(query->GetFunctionCallInfo(kind, type, name, self, arguments));
+    EXPECT_EQ(kind, 1u);
+    EXPECT_FALSE(type);
+    EXPECT_STREQ(name.c_str(), "saver text");
+    ASSERT_EQ(arguments.GetSize(), 1u);
+    EXPECT_EQ(arguments[0].GetInt(), 4);
+  }
 }
 
 TEST(MachineSaveTables, AStackIDOnBothSidesMovesTheHeldStackOn) {
