@@ -15,6 +15,7 @@
 #include "QXScript/IFreezeQuery.h"
 #include "QXScript/IHandleReaderWriter.h"
 #include "QXScript/IStackCallbackSaveInterface.h"
+#include "QXScript/QXScriptInternalCodeTasklet.h"
 #include "QXScript/QXScriptInternalScriptFunction.h"
 #include "QXScript/QXScriptInternalVirtualMachine.h"
 #include "QXScript/QXScriptMemoryPagePolicy.h"
@@ -245,6 +246,9 @@ TEST(MachineSaveTables, ARunningStateComesBackInANewMachineInBothByteOrders) {
                 QXScript::AllocationStatus::Success);
       framePointer = static_cast<const QXScriptInternalScriptFunction*>(tick.Get())->GetCode().GetInstructionBitOffset(1);
       midCall->GetTopFrame()->SetInstructionPointer(framePointer);
+      QXScript::CodeTasklet* tasklet = nullptr;
+      ASSERT_TRUE(vm.CreateCodeTasklet(midCall.Get(), tasklet));
+      tasklet->SetResumeStatus(QXScript::CodeTasklet::kCallReturned);
       vm.SuspendStack(midCall.Get(), query.Get());
       vm.QueueCallMessage(waiting.Get(), query.Get());
       vm.SwapSuspendQueues();
@@ -303,6 +307,8 @@ TEST(MachineSaveTables, ARunningStateComesBackInANewMachineInBothByteOrders) {
     EXPECT_STREQ(frame->GetFunction()->GetFunctionName().c_str(), "Tick");
     EXPECT_EQ(frame->GetInstructionPointer(), framePointer);
     EXPECT_EQ(midCall->GetFrameVariable(frame, 0, midCall->FindPageOfFrame(frame))->GetInt(), 4);
+    ASSERT_NE(midCall->GetOwningTasklet(), nullptr);
+    EXPECT_EQ(midCall->GetOwningTasklet()->GetResumeStatus(), uint32_t(QXScript::CodeTasklet::kCallReturned));
     EXPECT_EQ(vm.GetPendingCallCount(), 1u);
     EXPECT_EQ(vm.GetIncomingSuspendedCount(), 1u);
     vm.SwapSuspendQueues();
