@@ -515,6 +515,8 @@ bool QXScriptInternalVirtualMachine::LoadObjectTable(QXStorage& storage, QXScrip
       PostMessage("Unable to load object table entry from save game", kSaveError);
       return false;
     }
+    // ID 0 stands for a null object: nothing to make (its record is read and dropped).
+    if (id == 0) continue;
     const bool conditional = flag != 0;
     QXScriptObject* object = nullptr;
     bool taken = FindBoundObject(handle, name, object);
@@ -566,6 +568,7 @@ bool QXScriptInternalVirtualMachine::LoadObjectTable(QXStorage& storage, QXScrip
       PostMessage("Unable to load object table entry from save game", kSaveError);
       return false;
     }
+    if (id == 0) continue;
     QXScriptObject* object = nullptr;
     if (!CreateDetachedObject(name, object)) {
       PostFormatted(kSaveError, "Unable to re-create a %s object which is detached", name.c_str());
