@@ -267,9 +267,7 @@ TEST(MachineSaveTables, ARunningStateComesBackInANewMachineInBothByteOrders) {
     }
     Machine b(loader);
     QXScriptInternalVirtualMachine& vm = b.machine;
-    // The save's type table maps onto the types the machine has loaded.
-    QXScriptObjectTypeInfo::Pointer known;
-    ASSERT_TRUE(vm.GetOrLoadType("SaverScript", known));
+    // The new machine has not met the script yet: the save's type table loads it.
     const LoadResult loaded = Load(vm, bigEndian, save.bytes.data(), save.size);
     EXPECT_TRUE(loaded.answer);
     EXPECT_FALSE(loaded.invalid);
