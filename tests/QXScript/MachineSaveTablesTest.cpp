@@ -335,6 +335,19 @@ TEST(MachineSaveTables, AnEmptyMachineWritesTheLayoutAndLoadsTakeVersionsUpToFou
     ASSERT_EQ(save.size, expected.Size());
     EXPECT_EQ(std::vector<uint8_t>(save.bytes.begin(), save.bytes.begin() + save.size),
               std::vector<uint8_t>(expected.Data(), expected.Data() + expected.Size()));
+
+    // One stack without frames: its table entry and its record.
+    Machine one(loader);
+    QXScriptStack::Pointer stack;
+    ASSERT_TRUE(one.machine.CreateStack(QXScriptStack::kPropertyInitialization, nullptr, stack));
+    ASSERT_TRUE(Save(one.machine, bigEndian, save));
+    SaveWriter withStack(bigEndian);
+    withStack.Head(4);
+    withStack.U32(0).U32(0).U32(0).U32(1).U32(1).U32(0).U8(0);
+    withStack.U32(0).U8(0).U8(0).U8(0).U32(0).U8(0).U8(QXScriptStack::kPropertyInitialization).U8(0).U32(0);
+    withStack.EmptyTail(4);
+    EXPECT_EQ(std::vector<uint8_t>(save.bytes.begin(), save.bytes.begin() + save.size),
+              std::vector<uint8_t>(withStack.Data(), withStack.Data() + withStack.Size()));
   }
   const struct {
     uint16_t version;
