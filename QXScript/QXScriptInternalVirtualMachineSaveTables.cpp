@@ -612,24 +612,32 @@ bool QXScriptInternalVirtualMachine::LoadObjectTable(QXStorage& storage, QXScrip
 
 void QXScriptInternalVirtualMachine::DropCallsOnRestoredObjects(LoadState& load) {
   QXSpinLockGuard guard(&m_callQueueLock);
-  QXTArray<QXScript::CallMessage> kept;
+  // Every message in the order it was queued: the queue, then its overflow list from the start.
+  QXTArray<QXScript::CallMessage> queued;
   QXScript::CallMessage message;
-  while (PopCallMessage(message)) {
-    QXScriptObject* target = TargetOf(message.m_query.Get());
+  while (m_callQueue.TryPop(message)) queued.Add(message);
+  for (uint32_t i = 0; i < m_callOverflow.GetSize(); ++i) queued.Add(m_callOverflow[i]);
+  m_callOverflow.Clear(true);
+  m_pendingCalls -= queued.GetSize() < m_pendingCalls ? queued.GetSize() : m_pendingCalls;
+  QXTArray<QXScript::CallMessage> kept;
+  for (uint32_t i = 0; i < queued.GetSize(); ++i) {
+    QXScriptObject* target = TargetOf(queued[i].m_query.Get());
     bool restored = target == nullptr;
     for (QXScriptObject* taken : load.m_taken) restored = restored || taken == target;
-    if (message.m_kind == QXScript::CallMessage::kCall && restored) {
-      CleanupStack(message.m_stack.Get());
+    if (queued[i].m_kind == QXScript::CallMessage::kCall && restored) {
+      CleanupStack(queued[i].m_stack.Get());
     } else {
-      kept.Add(message);
+      kept.Add(queued[i]);
     }
   }
-  // PopCallMessage gives the overflow from its end: put them back in the order they came.
+  // Posted again as they were (a return stays a return); the overflow list takes what the pool cannot.
   for (uint32_t i = 0; i < kept.GetSize(); ++i) {
-    if (!QueueCallMessage(kept[i].m_stack.Get(), kept[i].m_query.Get())) {
-      PostMessage("Unable to restore a function call request - an object may fail to be initialized", kSaveError);
-      load.Fail();
+    if (kept[i].m_kind == QXScript::CallMessage::kCall) {
+      QueueCallMessage(kept[i].m_stack.Get(), kept[i].m_query.Get());
+      continue;
     }
+    if (!m_callQueue.Push(kept[i])) m_callOverflow.Add(kept[i]);
+    ++m_pendingCalls;
   }
 }
 
