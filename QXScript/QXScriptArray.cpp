@@ -8,7 +8,12 @@
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXCore/Memory/MemoryManager.h"
 #include "QXCore/Memory/ScrapHeap.h"
+#include <cstdio>
+
+#include "QXScript/QXScriptErrorLogger.h"
 #include "QXScript/QXScriptObject.h"
+#include "QXScript/QXScriptUtilities.h"
+#include "QXScript/ScriptStringTableWriter.h"
 
 namespace {
 
@@ -30,7 +35,7 @@ QXScriptArray* QXScriptArray::Create(QXScriptVariable::TypeWord elementType, uin
 }
 
 QXScriptArray::QXScriptArray(QXScriptVariable::TypeWord elementType, uint32_t count)
-    : m_count(count), m_elementType(elementType) {
+    : m_count(count), m_elementType(elementType), m_saveID(QXScriptUtilities::TakeSaveID()) {
   QXScriptVariable* elements = GetElements();
   for (uint32_t i = 0; i < count; ++i) (new (&elements[i]) QXScriptVariable())->Initialize(elementType);
 }
@@ -135,4 +140,55 @@ uint32_t QXScriptArray::CountReferencesTo(const QXScriptObject* target, QXScript
     }
   }
   return count;
+}
+
+namespace {
+
+void PostArrayError(QXScript::ErrorLogger* logger, const char* text) {
+  if (logger == nullptr) return;
+  char formatted[1024];
+  logger->FormatError(text, QXScript::kSeverityError, formatted, sizeof(formatted));
+  logger->PostError(formatted, QXScript::kSeverityError);
+}
+
+}  // namespace
+
+bool QXScriptArray::Save(QXStorage& storage, QXScript::IVMSaveLoadInterface& context, QXScript::ErrorLogger* logger,
+                         uint32_t saveID) {
+  QXSpinLockGuard guard(&m_lock);
+  QXScriptVariable* elements = GetElements();
+  for (uint32_t i = 0; i < m_count; ++i) {
+    if (elements[i].Save(storage, context)) continue;
+    char text[160];
+    std::snprintf(text, sizeof(text), "Failed to write element %u on array 0x%08X to save game", i, saveID);
+    PostArrayError(logger, text);
+    return false;
+  }
+  return true;
+}
+
+bool QXScriptArray::Load(QXStorage& storage, QXScript::IVMSaveLoadInterface& context, QXScriptIVirtualMachine& machine,
+                         QXScript::ErrorLogger* logger, uint32_t saveID, bool& resolved) {
+  QXSpinLockGuard guard(&m_lock);
+  QXScriptVariable* elements = GetElements();
+  for (uint32_t i = 0; i < m_count; ++i) {
+    QXScriptVariable value;
+    if (value.Load(storage, context, machine, resolved)) {
+      elements[i] = value;
+      continue;
+    }
+    char text[160];
+    std::snprintf(text, sizeof(text), "Failed to read element data for element %u in array 0x%08X from save", i,
+                  saveID);
+    PostArrayError(logger, text);
+    return false;
+  }
+  return true;
+}
+
+void QXScriptArray::GatherStrings(QXScript::ScriptStringTableWriter& strings) {
+  QXSpinLockGuard guard(&m_lock);
+  if (const QXScriptObjectTypeInfo* type = QXScriptVariable::GetTypeInfo(m_elementType)) strings.Add(type->GetName());
+  QXScriptVariable* elements = GetElements();
+  for (uint32_t i = 0; i < m_count; ++i) elements[i].GatherStrings(strings);
 }

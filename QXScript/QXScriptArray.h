@@ -17,6 +17,14 @@ struct QXScriptAddressOrder {
 };
 using QXScriptVisitedSet = QXTBTree<const void*, QXScriptAddressOrder>;
 
+class QXScriptIVirtualMachine;
+class QXStorage;
+namespace QXScript {
+class ErrorLogger;
+class IVMSaveLoadInterface;
+class ScriptStringTableWriter;
+}  // namespace QXScript
+
 class QXScriptArray {
  public:
   // A new array with no reference (the first holder takes one): count
@@ -45,6 +53,19 @@ class QXScriptArray {
   // How many object elements are target or, searched to depth, reach it.
   uint32_t CountReferencesTo(const QXScriptObject* target, QXScriptVisitedSet& visited, int32_t depth);
 
+  // The ID a save names the array by: taken when it was made, never 0.
+  uint32_t GetSaveID() const { return m_saveID; }
+  // The elements' records in index order; the first that fails is posted
+  // ("Failed to write element %u on array 0x%08X to save game") and ends it.
+  [[nodiscard]] bool Save(QXStorage& storage, QXScript::IVMSaveLoadInterface& context, QXScript::ErrorLogger* logger,
+            uint32_t saveID);
+  // Reads a record into each element; the first failure is posted ("Failed
+  // to read element data for element %u in array 0x%08X from save") and ends it.
+  [[nodiscard]] bool Load(QXStorage& storage, QXScript::IVMSaveLoadInterface& context, QXScriptIVirtualMachine& machine,
+            QXScript::ErrorLogger* logger, uint32_t saveID, bool& resolved);
+  // The element script type's name, then every element's strings.
+  void GatherStrings(QXScript::ScriptStringTableWriter& strings);
+
  private:
   QXScriptArray(QXScriptVariable::TypeWord elementType, uint32_t count);
   ~QXScriptArray();
@@ -53,5 +74,6 @@ class QXScriptArray {
   uint32_t m_refCount = 0;
   uint32_t m_count;
   QXScriptVariable::TypeWord m_elementType;
+  uint32_t m_saveID;
   QXSpinLock m_lock;
 };

@@ -163,60 +163,6 @@ void QXScriptInternalVirtualMachine::UnregisterForStatsEvents(QXTEventSink<QXScr
   m_statisticsSource.UnregisterSink(sink);
 }
 
-// ---- running code: not part of this machine yet ----
-
-bool QXScriptInternalVirtualMachine::NewObjectWithProperties(const QXFixedString&,
-                                                             const QXScriptBoundScript::PropertyMap&,
-                                                             ObjectPointer& object) {
-  object = nullptr;
-  return false;
-}
-bool QXScriptInternalVirtualMachine::NewObject(const QXFixedString&, ObjectPointer& object) {
-  object = nullptr;
-  return false;
-}
-bool QXScriptInternalVirtualMachine::CastObject(QXScriptObject*, QXScriptObjectTypeInfo*, ObjectPointer& cast) {
-  cast = nullptr;
-  return false;
-}
-bool QXScriptInternalVirtualMachine::SetPropertyValue(QXScriptObject*, const QXFixedString&, const QXScriptVariable&) {
-  return false;
-}
-bool QXScriptInternalVirtualMachine::GetPropertyValue(QXScriptObject*, const QXFixedString&, Callback*) {
-  return false;
-}
-bool QXScriptInternalVirtualMachine::GetVariableValue(QXScriptObject*, uint32_t, QXScriptVariable&) { return false; }
-bool QXScriptInternalVirtualMachine::GetVariableValueByHandle(QXScript::ObjectHandle, const QXFixedString&, uint32_t,
-                                                              QXScriptVariable&) {
-  return false;
-}
-void QXScriptInternalVirtualMachine::SendEvent(QXScript::ObjectHandle, const QXFixedString&, Arguments*) {}
-void QXScriptInternalVirtualMachine::SendEventToAll(const QXFixedString&, Arguments*) {}
-bool QXScriptInternalVirtualMachine::QueueMethodCallOnTemporary(QXScript::ObjectHandle, QXScriptBoundScript*,
-                                                                const QXFixedString&, Arguments*, Callback*) {
-  return false;
-}
-bool QXScriptInternalVirtualMachine::ConstructObject(const QXFixedString&, uint32_t, QXScriptObject*& object) {
-  object = nullptr;
-  return false;
-}
-bool QXScriptInternalVirtualMachine::ApplyInitialPropertyValues(QXScriptObject*,
-                                                                const QXScriptBoundScript::PropertyMap&, uint32_t) {
-  return false;
-}
-bool QXScriptInternalVirtualMachine::SaveGame(QXStorage&, QXScript::IHandleReaderWriter&, bool) { return false; }
-bool QXScriptInternalVirtualMachine::LoadGame(QXStorage&, QXScript::IHandleReaderWriter&, bool& saveInvalid,
-                                              bool& allRestored) {
-  saveInvalid = true;
-  allRestored = false;
-  return false;
-}
-
-void QXScriptInternalVirtualMachine::WriteInvalidSaveMarker(QXStorage& storage) {
-  uint16_t marker = 0xFFFF;
-  storage.Write(sizeof(marker), &marker);
-}
-
 bool QXScriptInternalVirtualMachine::FindLoadedObject(uint32_t savedID, QXScriptObject*& object) {
   QXSpinLockGuard guard(&m_loadMapLock);
   object = nullptr;

@@ -10,11 +10,17 @@
 // in two swapped pairs of rings and overflow lists, interpreter tasklets on
 // the tasklet workers, and the update that freezes, thaws and works the
 // queues and passes within its budget (Calls.cpp and Update.cpp units).
-// Object creation, properties, events and saves answer false or do nothing.
+// Objects are made with their initial property values and OnInit, and
+// properties, casts and events go through calls (Objects.cpp unit). Its
+// whole running state is written to a save and read back (SaveTables.cpp):
+// objects and arrays are named there by the 32-bit save ID each took when
+// made; a save and a load hold the attached, stack and array locks together,
+// in that order, and take the others one at a time.
 //
 // Threads: any thread may call in. Every table has its own recursive spin
-// lock; two are held together only as reset then attached, and the
-// queued-unbind lock is let go before the type and attached locks are taken.
+// lock; two are held together as reset then attached, as attached then
+// stack then call queue (events to every handle), and as queued-unbind then
+// type or attached (a temporary object made and bound).
 // A link runs wholly under the type lock. The update holds the freeze lock
 // throughout; under it come the stack lock, then the suspend lock, then the
 // call queue lock.
@@ -37,6 +43,10 @@
 #include "QXScript/QXScriptLinkerProcessor.h"
 #include "QXScript/QXScriptObject.h"
 #include "QXScript/QXScriptStack.h"
+#include "QXScript/ScriptLoadTypeTable.h"
+#include "QXScript/ScriptSaveTypeTable.h"
+#include "QXScript/ScriptStringTableReader.h"
+#include "QXScript/ScriptStringTableWriter.h"
 #include "QXScript/SuspendRing.h"
 
 class QXTaskletGroup;
@@ -179,7 +189,7 @@ class QXScriptInternalVirtualMachine : public QXScriptIVirtualMachine,
                 bool& allRestored) override;
   void WriteInvalidSaveMarker(QXStorage& storage) override;
   uint16_t GetLoadedSaveVersion() const override { return m_loadedSaveVersion; }
-  void ReleaseSaveTables() override {}
+  void ReleaseSaveTables() override;
   void DropLoadMaps() override;
   // Lets every running tasklet stop at its next instruction and waits for
   // them, then drops every message, suspension, stack (frames unwound, object
@@ -187,23 +197,25 @@ class QXScriptInternalVirtualMachine : public QXScriptIVirtualMachine,
   // array and queued unbind. Types, type IDs and natives stay; stack IDs
   // start at 0 again; the machine's freeze state stays.
   void ResetRuntimeState() override;
-  uint32_t GetObjectSaveID(const QXScriptObject*) const override { return 0; }
+  uint32_t GetObjectSaveID(const QXScriptObject* object) const override;
   void NoOperation1() override {}
   bool FindLoadedObject(uint32_t savedID, QXScriptObject*& object) override;
-  uint32_t GetArraySaveID(const QXScriptArray*) const override { return 0; }
+  uint32_t GetArraySaveID(const QXScriptArray* array) const override;
   void NoOperation2() override {}
   bool FindLoadedArray(uint32_t savedID, QXScriptArray*& array) override;
   bool FindRunningStack(uint32_t stackID, QXScriptStack*& stack) override;
-  QXScript::ScriptStringTableWriter* GetSaveStringTable() override { return nullptr; }
-  QXScript::ScriptStringTableWriter* GetSaveStringTableAgain() override { return nullptr; }
-  QXScript::ScriptStringTableReader* GetLoadStringTable() override { return nullptr; }
-  QXScript::ScriptSaveTypeTable* GetSaveTypeTable() override { return nullptr; }
-  QXScript::ScriptSaveTypeTable* GetSaveTypeTableAgain() override { return nullptr; }
-  QXScript::ScriptLoadTypeTable* GetLoadTypeTable() override { return nullptr; }
+  QXScript::ScriptStringTableWriter* GetSaveStringTable() override { return &m_saveStrings; }
+  QXScript::ScriptStringTableWriter* GetSaveStringTableAgain() override { return &m_saveStrings; }
+  QXScript::ScriptStringTableReader* GetLoadStringTable() override { return &m_loadStrings; }
+  QXScript::ScriptSaveTypeTable* GetSaveTypeTable() override { return &m_saveTypes; }
+  QXScript::ScriptSaveTypeTable* GetSaveTypeTableAgain() override { return &m_saveTypes; }
+  QXScript::ScriptLoadTypeTable* GetLoadTypeTable() override { return &m_loadTypes; }
   bool CreateCodeTasklet(QXScriptStack* stack, QXScript::CodeTasklet*& tasklet) override;
 
   // ---- dump ----
-  void DumpPendingStacks() override {}
+  // Only while frozen: the pending call of every queued or suspended stack
+  // without frames, then every other stack, to the error logger.
+  void DumpPendingStacks() override;
 
   // ---- the passes the update runs ----
   // Drops arrays only the machine holds, for at most budget milliseconds (0: one whole round).
@@ -283,6 +295,11 @@ class QXScriptInternalVirtualMachine : public QXScriptIVirtualMachine,
   static bool FindProperty(QXScriptObjectTypeInfo* type, const QXFixedString& propertyName,
                            QXScriptObjectTypeInfo::Pointer& owningType, QXScriptPropertyTypeInfo& property);
 
+  // ---- objects ----
+  // Queues the object's OnInit on an "Initialization Event" stack; without
+  // code to run the object is initialised at once.
+  void QueueOnInit(QXScriptObject* object);
+
   // ---- the update's phases ----
   // The frozen stack runs again; true when it is done with the frozen list.
   bool RestartFrozenStack(QXScriptStack* stack);
@@ -317,6 +334,19 @@ class QXScriptInternalVirtualMachine : public QXScriptIVirtualMachine,
   using TypeTable = QXScriptLinkerProcessor::TypeTable;
 
   QXScript::ObjectHandle GetEmptyHandle() const;
+  // The object of the type bound to the handle, or a new one bound to it
+  // when the type's ID fits the handle; false for the empty handle.
+  bool FindOrMakeBoundObject(QXScript::ObjectHandle handle, QXScriptObjectTypeInfo* type, QXScriptObject*& object);
+  // A property value as a script value of the property's type (objects: the
+  // handle's object of that type); false for a value of no known kind.
+  bool MakePropertyVariable(const QXScriptBoundScript::PropertyValue& source, QXScriptVariable::TypeWord propertyType,
+                            QXScriptVariable& value);
+  // True when the value has the type or both are objects (the value is then
+  // cast to it, None when the cast finds nothing).
+  bool CastToType(QXScriptVariable& value, QXScriptVariable::TypeWord type);
+  // Queues the getter or setter call on a "Normal" stack; the failure is posted.
+  bool QueuePropertyCall(bool getter, QXScriptObject* object, const QXFixedString& propertyName,
+                         QXScript::IArgumentSource& arguments, Callback* callback);
   // GetOrLoadType with the type lock held.
   bool GetOrLoadTypeLocked(const QXFixedString& name, QXScriptObjectTypeInfo::Pointer& type);
   bool GetLinkedTypeLocked(const QXFixedString& name, QXScriptObjectTypeInfo::Pointer& type);
@@ -394,6 +424,49 @@ class QXScriptInternalVirtualMachine : public QXScriptIVirtualMachine,
   uint32_t m_frozenCount = 0;
   uint32_t m_freezeState = 0;  // 0 running, 1 freezing, 2 frozen
   bool m_drainSuspended = false;
+
+  // ---- save tables (SaveTables.cpp) ----
+  static constexpr uint16_t kSaveVersion = 4;
+  void RebuildSaveTables();
+  bool WriteObjectTable(QXStorage& storage, QXScript::IHandleReaderWriter& handles);
+  bool WriteArrayTable(QXStorage& storage);
+  bool WriteStackTable(QXStorage& storage);
+  bool WriteObjects(QXStorage& storage);
+  bool WriteArrays(QXStorage& storage);
+  bool WriteStacks(QXStorage& storage);
+  bool WriteMessages(QXStorage& storage);
+  bool WriteSuspended(QXStorage& storage);
+  bool WriteFrozenAndReset(QXStorage& storage);
+  bool WriteQueuedUnbinds(QXStorage& storage);
+  // The loads' state: what the object table took from the save, what the
+  // objects noted, and the counts the tables gave.
+  struct LoadState;
+  bool LoadObjectTable(QXStorage& storage, QXScript::IHandleReaderWriter& handles, LoadState& load);
+  bool LoadArrayTable(QXStorage& storage, LoadState& load);
+  bool LoadStackTable(QXStorage& storage, LoadState& load);
+  bool LoadObjects(QXStorage& storage, LoadState& load);
+  bool LoadArrays(QXStorage& storage, LoadState& load);
+  bool LoadStacks(QXStorage& storage, LoadState& load);
+  bool LoadMessages(QXStorage& storage, LoadState& load);
+  bool LoadSuspended(QXStorage& storage, LoadState& load);
+  bool LoadFrozenAndReset(QXStorage& storage, LoadState& load);
+  bool LoadQueuedUnbinds(QXStorage& storage, LoadState& load);
+  // Drains the call messages the object table's binding queued: those for no
+  // object or for an object the save restores go, with their stacks.
+  void DropCallsOnRestoredObjects(LoadState& load);
+  // Suspends again the waiting entries of the stacks the objects noted.
+  void ResuspendNotedStacks(LoadState& load);
+  // A detached object of the script, appended to the detached objects.
+  bool CreateDetachedObject(const QXFixedString& scriptName, QXScriptObject*& object);
+  // Posts the formatted text with the severity.
+  void PostFormatted(uint32_t severity, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+  QXScript::ScriptStringTableWriter m_saveStrings;
+  QXScript::ScriptSaveTypeTable m_saveTypes;
+  QXScript::ScriptStringTableReader m_loadStrings;
+  QXScript::ScriptLoadTypeTable m_loadTypes;
+  uint32_t m_savedAttachedCount = 0;
+  uint32_t m_savedArrayCount = 0;
 
   void ProcessMessages(float budgetMilliseconds);
   void ProcessFrozenAndSuspended(float budgetMilliseconds);

@@ -479,7 +479,9 @@ bool QXScriptInternalVirtualMachine::ProcessReturn(QXScriptStack* stack, bool po
   CleanupStack(stack);
   if (returningObject != nullptr) {
     if (stackType == QXScriptStack::kPropertyInitialization) {
-      if (returningObject->GetPendingCount() > 0) returningObject->DecrementPendingCount();
+      if (returningObject->GetPendingCount() > 0 && returningObject->DecrementPendingCount() == 0) {
+        QueueOnInit(returningObject);
+      }
     } else if (stackType == QXScriptStack::kInitializationEvent) {
       returningObject->SetInitialized();
     }
@@ -618,7 +620,10 @@ bool QXScriptInternalVirtualMachine::QueueMethodCallByHandle(QXScript::ObjectHan
                                                              Callback* callback) {
   ObjectPointer object = nullptr;
   if (!FindBoundObject(handle, typeName, object) || object == nullptr) return false;
-  return QueueMethodCall(object, functionName, arguments, callback);
+  const bool queued = QueueMethodCall(object, functionName, arguments, callback);
+  // The found object came with a reference of its own.
+  if (object->Release() == 0) QXScriptObject::Destroy(object);
+  return queued;
 }
 
 // ---- what the interpreter asks ----

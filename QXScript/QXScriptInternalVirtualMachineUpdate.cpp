@@ -309,6 +309,13 @@ void QXScriptInternalVirtualMachine::ResetRuntimeState() {
     QXSpinLockGuard guard(&m_queuedUnbindLock);
     m_queuedUnbinds.Clear(true);
   }
+  // A load's ID maps name objects and arrays that are gone now.
+  {
+    QXSpinLockGuard guard(&m_loadMapLock);
+    m_loadedObjects.Clear();
+    m_loadedArrays.Clear();
+  }
+  ReleaseSaveTables();
   // The stacks' tasklets are retired: they go with their stacks now.
   QXScriptStack::ReleaseRetiredTasklets();
 }

@@ -1,12 +1,25 @@
 #include "QXScript/QXScriptObject.h"
 
+#include <cstdarg>
 #include <new>
 
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXCore/QXSpinLock.h"
 #include "QXScript/QXScriptObjectTypeInfo.h"
+#include <cstdio>
+#include <vector>
+
+#include "QXScript/IVMSaveLoadInterface.h"
+#include "QXScript/QXScriptErrorLogger.h"
 #include "QXScript/QXScriptStack.h"
+#include "QXScript/QXScriptUtilities.h"
+#include "QXScript/ScriptLoadTypeTable.h"
+#include "QXScript/ScriptSaveTypeTable.h"
+#include "QXScript/ScriptStorageReads.h"
+#include "QXScript/ScriptStringTableReader.h"
+#include "QXScript/ScriptStringTableWriter.h"
+#include "QXSystem/QXStorage.h"
 
 namespace {
 
@@ -59,7 +72,8 @@ QXScriptObject::QXScriptObject(QXScriptObjectTypeInfo* type, uint32_t pendingCou
     : m_flags(kFlagChainValid | (pendingCount << kPendingShift)),
       m_type(type),
       m_state(GetEmptyFixedString()),
-      m_variableCount(variableCount) {
+      m_variableCount(variableCount),
+      m_saveID(QXScriptUtilities::TakeSaveID()) {
   QXScriptVariable* variables = GetVariables();
   for (uint32_t i = 0; i < m_variableCount; ++i) new (&variables[i]) QXScriptVariable();
 }
@@ -265,4 +279,164 @@ uint32_t QXScriptObject::DecrementPendingCount() {
     const uint32_t next = (flags & ((1u << kPendingShift) - 1)) | ((pending - 1) << kPendingShift);
     if (m_flags.compare_exchange_weak(flags, next)) return pending - 1;
   }
+}
+
+// ---- save records ----
+
+namespace {
+
+constexpr uint8_t kSavedConstructed = 1u << 0;
+constexpr uint8_t kSavedChainValid = 1u << 1;
+constexpr uint8_t kSavedLocked = 1u << 2;
+constexpr uint8_t kSavedInitialized = 1u << 3;
+constexpr uint8_t kSavedQueued = 1u << 4;
+// The smallest value record: a type byte and a 32-bit word.
+constexpr uint32_t kSmallestObjectValue = 5;
+
+void PostObjectMessage(QXScript::ErrorLogger* logger, uint32_t severity, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+void PostObjectMessage(QXScript::ErrorLogger* logger, uint32_t severity, const char* format, ...) {
+  if (logger == nullptr) return;
+  char text[1024];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(text, sizeof(text), format, arguments);
+  va_end(arguments);
+  char formatted[1024];
+  logger->FormatError(text, severity, formatted, sizeof(formatted));
+  logger->PostError(formatted, severity);
+}
+
+const char* NameOf(const QXScriptObjectTypeInfo* type) {
+  return type != nullptr && type->GetName().c_str() != nullptr ? type->GetName().c_str() : "";
+}
+
+}  // namespace
+
+bool QXScriptObject::Save(QXStorage& storage, QXScript::IVMSaveLoadInterface& context, QXScript::ErrorLogger* logger) {
+  QXScript::ScriptStringTableWriter* strings = context.GetSaveStringTable();
+  const uint32_t flags = m_flags.load();
+  const uintptr_t lockWord = m_lockWord.load();
+  QXScriptStack* locking = GetLockingStack();
+  uint8_t saved = 0;
+  if ((flags & kFlagConstructed) != 0) saved |= kSavedConstructed;
+  if ((flags & kFlagChainValid) != 0) saved |= kSavedChainValid;
+  if (locking != nullptr) saved |= kSavedLocked;
+  if ((flags & kFlagInitialized) != 0) saved |= kSavedInitialized;
+  if ((lockWord & 1u) != 0) saved |= kSavedQueued;
+  QXFixedString handleText;
+  DescribeHandle(handleText);
+  const char* handle = handleText.c_str() != nullptr ? handleText.c_str() : "";
+  const bool basic = strings != nullptr && storage.Write(1, &saved) == 0 && strings->WriteReference(storage, m_state) &&
+                     storage.WriteU32(GetPendingCount()) == 0 &&
+                     (locking == nullptr || storage.WriteU32(locking->GetStackID()) == 0);
+  if (!basic) {
+    PostObjectMessage(logger, QXScript::kSeverityError, "Failed to write basic script data for %s attached to %s",
+                      NameOf(m_type.Get()), handle);
+    return false;
+  }
+  if ((flags & kFlagConstructed) == 0) return storage.WriteU32(0) == 0;
+  if (storage.WriteU32(m_variableCount) != 0) return false;
+  QXScriptVariable* variables = GetVariables();
+  for (uint32_t i = 0; i < m_variableCount; ++i) {
+    if (variables[i].Save(storage, context)) continue;
+    QXFixedString name;
+    const bool named = m_type && m_type->GetVariableName(i, name) && name.c_str() != nullptr;
+    PostObjectMessage(logger, QXScript::kSeverityError, "Failed to write variable %s on script %s attached to %s to save game",
+                      named ? name.c_str() : "<unknown variable>", NameOf(m_type.Get()), handle);
+    return false;
+  }
+  return true;
+}
+
+bool QXScriptObject::SaveNull(QXStorage& storage, QXScript::IVMSaveLoadInterface& context) {
+  QXScript::ScriptStringTableWriter* strings = context.GetSaveStringTable();
+  const uint8_t flags = 0;
+  return strings != nullptr && storage.Write(1, &flags) == 0 && strings->WriteReference(storage, GetEmptyFixedString()) &&
+         storage.WriteU32(0) == 0 && storage.WriteU32(0) == 0 && storage.WriteU32(0) == 0;
+}
+
+bool QXScriptObject::Load(QXScriptObject* object, QXStorage& storage, QXScript::IVMSaveLoadInterface& context,
+                          QXScriptIVirtualMachine& machine, QXScript::ErrorLogger* logger, bool& resolved,
+                          uint32_t& lockingStackID) {
+  lockingStackID = 0;
+  QXScript::ScriptStringTableReader* strings = context.GetLoadStringTable();
+  const char* typeName = object != nullptr ? NameOf(object->m_type.Get()) : "";
+  QXFixedString handleText;
+  if (object != nullptr) object->DescribeHandle(handleText);
+  const char* handle = handleText.c_str() != nullptr ? handleText.c_str() : "";
+  uint8_t saved = 0;
+  QXFixedString state;
+  uint32_t pending = 0;
+  bool basic = strings != nullptr && QXScript::ReadByte(storage, saved) && strings->ReadReference(storage, state) &&
+               storage.ReadU32(pending) == 0;
+  if (basic && (saved & kSavedLocked) != 0) basic = storage.ReadU32(lockingStackID) == 0;
+  if (!basic) {
+    PostObjectMessage(logger, QXScript::kSeverityError, "Failed to read basic script data for %s attached to %s",
+                      typeName, handle);
+    return false;
+  }
+  if (object != nullptr) {
+    uint32_t flags = 0;
+    if ((saved & kSavedConstructed) != 0) flags |= kFlagConstructed;
+    if ((saved & kSavedInitialized) != 0) flags |= kFlagInitialized;
+    if ((saved & kSavedChainValid) != 0) flags |= kFlagChainValid;
+    object->m_flags.store(flags | (pending << kPendingShift));
+    object->m_state = state;
+    if ((saved & kSavedLocked) != 0) {
+      QXScriptStack* stack = nullptr;
+      if (context.FindRunningStack(lockingStackID, stack) && stack != nullptr) {
+        const uintptr_t previous = object->m_lockWord.exchange(reinterpret_cast<uintptr_t>(stack));
+        stack->AddRef();
+        if (QXScriptStack* held = reinterpret_cast<QXScriptStack*>(previous & ~uintptr_t(1))) held->Release();
+      } else {
+        resolved = false;
+      }
+    }
+    if ((saved & kSavedQueued) != 0) object->SetQueued();
+  }
+  uint32_t count = 0;
+  if (storage.ReadU32(count) != 0 || uint64_t(count) * kSmallestObjectValue > QXScript::GetBytesLeft(storage)) {
+    PostObjectMessage(logger, QXScript::kSeverityError, "Failed to read variable count for script %s attached to %s from save",
+                      typeName, handle);
+    return false;
+  }
+  std::vector<int32_t> mapping;
+  bool mapped = false;
+  if (object != nullptr && object->m_type) {
+    QXScript::ScriptLoadTypeTable* types = context.GetLoadTypeTable();
+    mapped = types != nullptr && types->GetVariableMapping(object->m_type->GetName(), mapping);
+    if (!mapped) {
+      PostObjectMessage(logger, QXScript::kSeverityWarning, "Could not find type %s in the type table in save", typeName);
+    }
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    QXScriptVariable value;
+    if (!value.Load(storage, context, machine, resolved)) {
+      PostObjectMessage(logger, QXScript::kSeverityError,
+                        "Failed to read variable data for variable %u on script %s attached to %s from save", i,
+                        typeName, handle);
+      return false;
+    }
+    if (!mapped || i >= mapping.size() || mapping[i] < 0) continue;
+    const uint32_t index = uint32_t(mapping[i]);
+    if (index >= object->m_variableCount) {
+      PostObjectMessage(logger, QXScript::kSeverityWarning,
+                        "Variable index %u from variable index table on script %s loaded from save is out of range. "
+                        "Variable NOT loaded.",
+                        index, typeName);
+      continue;
+    }
+    object->GetVariables()[index] = value;
+  }
+  return true;
+}
+
+void QXScriptObject::GatherStrings(QXScript::ScriptStringTableWriter& strings, QXScript::ScriptSaveTypeTable& types) {
+  strings.Add(m_state);
+  if (m_type) types.AddTypeChain(m_type.Get(), strings);
+  if ((m_flags.load() & kFlagConstructed) == 0) return;
+  QXScriptVariable* variables = GetVariables();
+  for (uint32_t i = 0; i < m_variableCount; ++i) variables[i].GatherStrings(strings);
 }

@@ -17,7 +17,15 @@
 #include "QXScript/QXScriptObjectTypeInfo.h"
 #include "QXSystem/QXFixedString.h"
 
+class QXScriptIVirtualMachine;
 class QXScriptStack;
+class QXStorage;
+namespace QXScript {
+class ErrorLogger;
+class IVMSaveLoadInterface;
+class ScriptSaveTypeTable;
+class ScriptStringTableWriter;
+}  // namespace QXScript
 
 class QXScriptObject {
  public:
@@ -94,6 +102,24 @@ class QXScriptObject {
   void ClearQueued() { m_lockWord.fetch_and(~uintptr_t(1)); }
   bool IsQueued() const { return (m_lockWord.load() & 1u) != 0; }
 
+  // ---- save records ----
+  // The ID a save names the object by: taken when it was made, never 0.
+  uint32_t GetSaveID() const { return m_saveID; }
+  // Flag byte (bit 0 constructed, 1 chain valid, 2 locked, 3 initialised,
+  // 4 queued), state name, pending count, the locking stack's ID when
+  // locked, then the variable count and records (0 when not constructed).
+  [[nodiscard]] bool Save(QXStorage& storage, QXScript::IVMSaveLoadInterface& context, QXScript::ErrorLogger* logger);
+  // The record of a null object: a zero flag byte, the empty string, three 32-bit zeros.
+  [[nodiscard]] static bool SaveNull(QXStorage& storage, QXScript::IVMSaveLoadInterface& context);
+  // Reads a record into the object (with none, reads and drops it). The
+  // locking stack is found among the running stacks and its ID handed back;
+  // variables go where the save's type table maps them.
+  [[nodiscard]] static bool Load(QXScriptObject* object, QXStorage& storage, QXScript::IVMSaveLoadInterface& context,
+                   QXScriptIVirtualMachine& machine, QXScript::ErrorLogger* logger, bool& resolved,
+                   uint32_t& lockingStackID);
+  // The state name and the type chain into the save's tables, then the variables' strings.
+  void GatherStrings(QXScript::ScriptStringTableWriter& strings, QXScript::ScriptSaveTypeTable& types);
+
   // The process-wide policy the objects record (null before the first object).
   static QXScript::IObjectHandlePolicy* GetHandlePolicy();
   // Records the policy as the first object made would (the machine's host installs
@@ -121,4 +147,5 @@ class QXScriptObject {
   QXScript::ObjectHandle m_handle = 0;
   std::atomic<uint32_t> m_referenceWord{0};
   uint32_t m_variableCount;
+  uint32_t m_saveID;
 };

@@ -21,10 +21,15 @@
 #include "QXSystem/QXFixedString.h"
 #include "QXSystem/QXTSmartPointer.h"
 
+class QXScriptIVirtualMachine;
+class QXStorage;
 namespace QXScript {
 class CodeTasklet;
 class ErrorLogger;
 class IProfilePolicy;
+class IStackCallbackSaveInterface;
+class IVMSaveLoadInterface;
+class ScriptStringTableWriter;
 }  // namespace QXScript
 
 class QXScriptStack {
@@ -129,6 +134,28 @@ class QXScriptStack {
   static void ReleaseRetiredTasklets();
   void SetLinkedStack(QXScriptStack* stack) { m_linkedStack = stack; }
 
+  // ---- save records (Records.cpp) ----
+  // u8 state, u8 freeze state, the return register, u8 flags (bit 0 a
+  // linked stack, bit 1 a tasklet), u8 type, [u32 linked stack ID], the
+  // callback through callbacks (nothing without them), u32 frame count, the
+  // frames bottom first, [the tasklet's byte]. Messages go through the machine.
+  [[nodiscard]] bool Save(QXStorage& storage, QXScript::IVMSaveLoadInterface& context,
+                          QXScriptIVirtualMachine& machine, QXScript::IStackCallbackSaveInterface* callbacks);
+  // Reads the record into this stack, which has no frames yet; resumable is
+  // cleared for every part that cannot be restored. False when the record
+  // cannot be read.
+  [[nodiscard]] bool Load(QXStorage& storage, QXScript::IVMSaveLoadInterface& context,
+                          QXScriptIVirtualMachine& machine, QXScript::IStackCallbackSaveInterface* callbacks,
+                          bool& resumable);
+  // The record of a stack without frames, callback or tasklet.
+  [[nodiscard]] static bool WriteEmptyStackRecord(QXStorage& storage, QXScript::IVMSaveLoadInterface& context,
+                                    QXScript::IStackCallbackSaveInterface* callbacks);
+  // Adds every string Save writes.
+  void GatherStrings(QXScript::ScriptStringTableWriter& strings);
+  // A stack without frames takes another ID ("Cannot change the stack ID of
+  // a non-empty stack" is reported otherwise and the ID stays).
+  void ChangeStackID(uint32_t stackID);
+
   static const char* GetStateName(uint32_t state);
   static const char* GetFreezeStateName(uint32_t state);
   static const char* GetTypeName(uint32_t type);
@@ -147,6 +174,10 @@ class QXScriptStack {
   // Disposes of the last page through the policy and drops its record.
   void DisposeLastPage();
   void FormatHead(QXScript::ErrorLogger& logger) const;
+  // Reads the top frame's record (the frame was just pushed); resumable is
+  // cleared when it cannot run on. False when the record cannot be read.
+  [[nodiscard]] bool LoadFrame(QXStorage& storage, QXScript::IVMSaveLoadInterface& context, QXScriptIVirtualMachine& machine,
+                 uint32_t index, bool& resumable);
 
   uint32_t m_refCount = 0;
   QXScript::IMemoryPagePolicy* m_pagePolicy;

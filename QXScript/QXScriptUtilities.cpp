@@ -1,5 +1,7 @@
 #include "QXScript/QXScriptUtilities.h"
 
+#include <atomic>
+
 #include <cstring>
 #include <string>
 
@@ -89,4 +91,11 @@ bool QXScriptUtilities::StripArraySuffix(const QXFixedString& name, QXFixedStrin
   if (length < 3 || std::strcmp(text + length - 2, "[]") != 0) return false;
   element = std::string(text, length - 2).c_str();
   return true;
+}
+
+uint32_t QXScriptUtilities::TakeSaveID() {
+  static std::atomic<uint32_t> s_next{0};
+  uint32_t id = ++s_next;
+  while (id == 0) id = ++s_next;
+  return id;
 }

@@ -22,4 +22,7 @@ class QXScriptUtilities {
   // True when the name has at least 3 characters and ends in "[]"; element
   // is the name without them.
   static bool StripArraySuffix(const QXFixedString& name, QXFixedString& element);
+  // The next save ID an object or array takes when made: a 32-bit serial
+  // that skips 0 when it wraps.
+  static uint32_t TakeSaveID();
 };

@@ -5,6 +5,12 @@
 #include <new>
 
 #include "QXScript/FixedStringReference.h"
+#include "QXScript/IVMSaveLoadInterface.h"
+#include "QXScript/QXScriptIVirtualMachine.h"
+#include "QXScript/ScriptStorageReads.h"
+#include "QXScript/ScriptStringTableReader.h"
+#include "QXScript/ScriptStringTableWriter.h"
+#include "QXSystem/QXStorage.h"
 #include "QXScript/QXScriptArray.h"
 #include "QXScript/QXScriptObject.h"
 #include "QXScript/QXScriptObjectTypeInfo.h"
@@ -262,4 +268,123 @@ void QXScriptVariable::ToText(char* buffer, uint32_t length, bool quoteStrings) 
       break;
   }
   buffer[length - 1] = '\0';
+}
+
+// ---- save records ----
+
+namespace {
+
+// The oldest save whose array values carry an array ID.
+constexpr uint16_t kFirstSaveWithArrays = 3;
+
+}  // namespace
+
+bool QXScriptVariable::Save(QXStorage& storage, QXScript::IVMSaveLoadInterface& context) const {
+  QXScript::ScriptStringTableWriter* strings = context.GetSaveStringTable();
+  if (strings == nullptr) return false;
+  const uint32_t raw = GetRawType();
+  const uint8_t kind = uint8_t(raw);
+  if (storage.Write(1, &kind) != 0) return false;
+  switch (raw) {
+    case kObject: {
+      const QXScriptObjectTypeInfo* type = GetTypeInfo(m_type);
+      if (type == nullptr || !strings->WriteReference(storage, type->GetName())) return false;
+      return storage.WriteU32(m_value != 0 ? context.GetObjectSaveID(GetObject()) : 0) == 0;
+    }
+    case kObjectArray:
+    case kStringArray:
+    case kIntArray:
+    case kFloatArray:
+    case kBoolArray:
+      if (raw == kObjectArray) {
+        const QXScriptObjectTypeInfo* type = GetElementTypeInfo(m_type);
+        if (type == nullptr || !strings->WriteReference(storage, type->GetName())) return false;
+      }
+      return storage.WriteU32(m_value != 0 ? context.GetArraySaveID(GetArray()) : 0) == 0;
+    case kString: return strings->WriteReference(storage, GetString());
+    case kNone:
+    case kInt:
+    case kFloat:
+    case kBool: return storage.WriteU32(uint32_t(m_value)) == 0;
+    default: return false;
+  }
+}
+
+bool QXScriptVariable::Load(QXStorage& storage, QXScript::IVMSaveLoadInterface& context,
+                            QXScriptIVirtualMachine& machine, bool& resolved) {
+  Initialize(kNone);
+  uint8_t kind = 0;
+  if (!QXScript::ReadByte(storage, kind)) return false;
+  if ((kind > kBool && kind < kObjectArray) || kind >= kFirstTypeInfo) return false;
+  Initialize(kind);
+  QXScript::ScriptStringTableReader* strings = context.GetLoadStringTable();
+  const auto fail = [this]() {
+    SetDefault();
+    return false;
+  };
+  if (kind == kObject || kind == kObjectArray) {
+    QXFixedString name;
+    if (strings == nullptr || !strings->ReadReference(storage, name)) return fail();
+    QXScriptObjectTypeInfo::Pointer type;
+    if (machine.GetOrLoadType(name, type)) {
+      Initialize(MakeTypeWord(type.Get(), kind == kObjectArray));
+    } else {
+      resolved = false;
+    }
+  }
+  switch (kind) {
+    case kObject: {
+      uint32_t id = 0;
+      if (storage.ReadU32(id) != 0) return fail();
+      QXScriptObject* object = nullptr;
+      if (id != 0 && context.FindLoadedObject(id, object)) {
+        SetObject(object);
+      } else if (id != 0) {
+        resolved = false;
+      }
+      return true;
+    }
+    case kObjectArray:
+    case kStringArray:
+    case kIntArray:
+    case kFloatArray:
+    case kBoolArray: {
+      uint32_t id = 0;
+      if (storage.ReadU32(id) != 0) return fail();
+      // Older saves carry a word that names no array: the value stays None.
+      if (context.GetLoadedSaveVersion() < kFirstSaveWithArrays) return true;
+      QXScriptArray* array = nullptr;
+      if (id != 0 && context.FindLoadedArray(id, array)) {
+        SetArray(array);
+      } else if (id != 0) {
+        resolved = false;
+      }
+      return true;
+    }
+    case kString: {
+      QXFixedString text;
+      if (strings == nullptr || !strings->ReadReference(storage, text)) return fail();
+      SetString(text);
+      return true;
+    }
+    default: {
+      uint32_t word = 0;
+      if (storage.ReadU32(word) != 0) return fail();
+      m_value = word;
+      return true;
+    }
+  }
+}
+
+void QXScriptVariable::GatherStrings(QXScript::ScriptStringTableWriter& strings) const {
+  switch (GetRawType()) {
+    case kObject:
+      if (const QXScriptObjectTypeInfo* type = GetTypeInfo(m_type)) strings.Add(type->GetName());
+      break;
+    case kObjectArray:
+      if (const QXScriptObjectTypeInfo* type = GetElementTypeInfo(m_type)) strings.Add(type->GetName());
+      break;
+    case kString: strings.Add(GetString()); break;
+    default: break;
+  }
 }

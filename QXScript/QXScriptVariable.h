@@ -12,8 +12,14 @@
 #include "QXSystem/QXFixedString.h"
 
 class QXScriptArray;
+class QXScriptIVirtualMachine;
 class QXScriptObject;
 class QXScriptObjectTypeInfo;
+class QXStorage;
+namespace QXScript {
+class IVMSaveLoadInterface;
+class ScriptStringTableWriter;
+}  // namespace QXScript
 
 class QXScriptVariable {
  public:
@@ -102,6 +108,21 @@ class QXScriptVariable {
   // of the buffer is always 0. Strings are quoted when quoteStrings is set,
   // cut to fit with their quotes kept.
   void ToText(char* buffer, uint32_t length, bool quoteStrings) const;
+
+  // ---- save records ----
+  // The raw type byte (typed objects and arrays as 1 and 11), then: objects
+  // the type name and the save's object ID (0 for None); arrays the element
+  // type's name for object arrays and the array ID; strings the string's
+  // reference; the rest the value word as 32 bits. False when a write fails
+  // or an object (array) value has no script type.
+  [[nodiscard]] bool Save(QXStorage& storage, QXScript::IVMSaveLoadInterface& context) const;
+  // Reads a record. A type byte of 6-10 or 16 and up fails and leaves the
+  // value None; a type, object or array the load cannot find clears resolved.
+  // A failed read leaves the type's default and answers false.
+  [[nodiscard]] bool Load(QXStorage& storage, QXScript::IVMSaveLoadInterface& context,
+                          QXScriptIVirtualMachine& machine, bool& resolved);
+  // Adds the strings Save will write to the table.
+  void GatherStrings(QXScript::ScriptStringTableWriter& strings) const;
 
  private:
   void ReleaseValue();

@@ -42,8 +42,10 @@ bool ScriptLoadTypeTable::Read(QXStorage& storage, ScriptStringTableReader& stri
       return false;
     }
     QXScriptObjectTypeInfo::Pointer type;
-    const bool live = machine != nullptr && machine->GetLinkedType(name, type) && type.Get() != nullptr &&
-                      type->GetLinkState() == QXScriptObjectTypeInfo::kLinkedValid;
+    // A type not loaded yet is loaded now: a save may be read into a machine that has not met it.
+    const bool live = machine != nullptr &&
+                      (machine->GetLinkedType(name, type) || machine->GetOrLoadType(name, type)) &&
+                      type.Get() != nullptr && type->GetLinkState() == QXScriptObjectTypeInfo::kLinkedValid;
     if (!live) {
       Warn(logger, "Unable to get type %s referenced by the save game. Objects of this type will not be loaded.",
            name.c_str(), "", "");

@@ -366,7 +366,17 @@ TEST(MachineAndBindPolicy, ThePolicyReachesTheMachineAndAResetTakesItsPropertyVa
   bind_test::TestHandles handles;
   TestLogger logger;
   ScriptClassTestLoader loader;
-  loader.SetClass("Root", TestClass());
+  // Root has the two auto-properties the bound script gives values.
+  TestClass root;
+  for (const char* name : {"Health", "Speed"}) {
+    const std::string variable = std::string("my") + name;
+    root.m_variables.emplace_back(variable, "INT", QXScriptByteCode::Argument());
+    TestProperty property;
+    property.m_type = "INT";
+    property.m_autoVariable = variable;
+    root.m_properties[name] = property;
+  }
+  loader.SetClass("Root", root);
   {
     QXScriptInternalVirtualMachine machine(&logger, nullptr, &handles, &policy, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(policy.GetMachine(), &machine);
@@ -393,8 +403,11 @@ TEST(MachineAndBindPolicy, ThePolicyReachesTheMachineAndAResetTakesItsPropertyVa
     EXPECT_EQ(object->GetPendingCount(), 0u);
     machine.ResetBoundObjects(kHandle);
     machine.ResetQueuedObjects(1000.0f);
-    EXPECT_EQ(object->GetPendingCount(), 2u);
+    // Both values were applied: nothing is pending and the variables hold them.
+    EXPECT_EQ(object->GetPendingCount(), 0u);
     EXPECT_FALSE(object->IsQueued());
+    for (uint32_t i = 0; i < 2; ++i) EXPECT_EQ(object->GetVariable(i)->GetInt(), 3);
+    EXPECT_TRUE(logger.Posted().empty());
 
     // Unbinding the handle's scripts drops the machine's objects there too.
     policy.UnbindScripts(kHandle);
