@@ -182,7 +182,9 @@ TEST_F(AttachedScriptDataTest, OlderVersionsCutDataAndHostileCountsReadSafely) {
     if (c.scripts != 0) {
       EXPECT_EQ(loaded[0]->GetStatus(), 0);
       ASSERT_EQ(loaded[0]->GetPropertyCount(), c.properties);
-      if (c.properties != 0) EXPECT_EQ(loaded[0]->GetProperty(0)->m_value.GetState(), 1);
+      if (c.properties != 0) {
+        EXPECT_EQ(loaded[0]->GetProperty(0)->m_value.GetState(), 1);
+      }
     }
   }
   // Version 4 has no arrays: without a machine the property goes to the program-flow log.

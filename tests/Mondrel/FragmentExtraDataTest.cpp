@@ -236,7 +236,9 @@ TEST_F(FragmentExtraDataTest, EachKindWritesItsLayoutInBothByteOrdersAndReadsBac
       for (const FragmentScriptInfo::Pointer& fragment : loaded) {
         std::string code;
         EXPECT_EQ(fragment->GetCode(code), fragment->present != 0);
-        if (fragment->present != 0) EXPECT_EQ(code, ";CODE NOT LOADED");
+        if (fragment->present != 0) {
+          EXPECT_EQ(code, ";CODE NOT LOADED");
+        }
       }
       EXPECT_EQ(Save(FormHandle(c.formID), swapped), saved);
     }

@@ -36,7 +36,9 @@ struct ScriptMachineHandlePolicyTest : ::testing::Test {
       TestClass description;
       description.m_parent = type.parent;
       m_loader.SetClass(type.name, description);
-      if (type.typeID >= 0) EXPECT_TRUE(m_machine.RegisterTypeID(uint32_t(type.typeID), type.name));
+      if (type.typeID >= 0) {
+        EXPECT_TRUE(m_machine.RegisterTypeID(uint32_t(type.typeID), type.name));
+      }
     }
   }
   ~ScriptMachineHandlePolicyTest() override { QXScriptObject::ForgetHandlePolicy(&m_policy); }

@@ -408,7 +408,9 @@ TEST(QXPathBuilder, NavmeshPassesFollowTheRetryCountAndSkipTheStraightLineWhenAs
     table.Fill();
     EXPECT_EQ(w.builder->AddNodesFromNavmesh(start, goal, 0, 1, table), QXPathBuilder::kComplete);
     EXPECT_EQ(w.log.Has("0 Running straight-line check first"), c.straightLine) << c.retries;
-    if (c.passLine != nullptr) EXPECT_TRUE(w.log.Has(c.passLine)) << c.passLine;
+    if (c.passLine != nullptr) {
+      EXPECT_TRUE(w.log.Has(c.passLine)) << c.passLine;
+    }
     EXPECT_GE(w.solution.Get()->GetPathNodeCount(), 2u);
   }
   EXPECT_TRUE(capture.m_reports.empty());
@@ -697,7 +699,9 @@ TEST(QXPathBuilder, ASegmentEndHandsOnItsDoorMessageOrJoinsTheNextNodeAsATransit
     const QXPathingNode& last = *w.solution.Get()->GetLastPathNode();
     EXPECT_EQ(bool(last.m_message), door);
     EXPECT_EQ(last.IsTransition(), !door);
-    if (!door) EXPECT_FLOAT_EQ(last.m_location.m_position.x, 600.0f);
+    if (!door) {
+      EXPECT_FLOAT_EQ(last.m_location.m_position.x, 600.0f);
+    }
   }
   EXPECT_TRUE(capture.m_reports.empty());
 }

@@ -314,7 +314,9 @@ TEST_F(QXPathManagerTest, AWorkersBuildThatNeedsARaycastRunsAgainOnceTheUpdateAn
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   bool posted = false;
   while (!posted && std::chrono::steady_clock::now() < end) {
-    if (AnsweringRaycast::s_searches.load() == 0) EXPECT_FALSE(mailbox.Get()->PopResult(result));
+    if (AnsweringRaycast::s_searches.load() == 0) {
+      EXPECT_FALSE(mailbox.Get()->PopResult(result));
+    }
     Manager().Update();
     posted = mailbox.Get()->PopResult(result);
   }

@@ -114,7 +114,9 @@ TEST_F(QXPathingGroundCheckTest, ALineIsWalkedOverTheFloorAndStoppedByWallsAndHe
     EXPECT_EQ(check.GetRayCount(), c.rays);
     EXPECT_EQ(check.GetStepLength(), c.step);
     ASSERT_EQ(result.locations.GetSize(), c.code == 1 ? 2u : 0u);
-    if (c.code == 1) EXPECT_EQ(result.locations[1].m_position.y, c.to.y);
+    if (c.code == 1) {
+      EXPECT_EQ(result.locations[1].m_position.y, c.to.y);
+    }
   }
   // Without a physics world nothing is cast.
   m_request.Get()->m_start.m_location = QXPathingLocation();

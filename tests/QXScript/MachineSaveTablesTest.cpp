@@ -816,3 +816,32 @@ TEST(MachineSaveTables, AFrozenMachineDumpsEachWaitingCallOnceAndTheOtherStacks)
 }
 
 }  // namespace
+
+TEST(MachineSaveTables, AResetForgetsTheObjectsALoadMapped) {
+  ScriptClassTestLoader loader;
+  loader.SetClass("SaverPlainScript", TestClass());
+  Machine target(loader);
+  QXScriptObjectTypeInfo::Pointer type;
+  ASSERT_TRUE(target.machine.GetOrLoadType("SaverPlainScript", type));
+  SaveWriter writer(false);
+  writer.AddType(type.Get());
+  writer.Head(4);
+  writer.U32(1).U32(7).Str("SaverPlainScript").U64(0x50).U8(0);  // one attached object
+  writer.U32(0);                                                  // detached
+  writer.U32(0);                                                  // arrays
+  writer.U32(0).U32(0);                                           // stacks
+  writer.U32(7).PlainObject();
+  writer.EmptyTail(4);
+  std::vector<uint8_t> copy(writer.Data(), writer.Data() + writer.Size());
+  QXMemStorage storage(copy.data(), uint32_t(copy.size()));
+  U64Handles handles;
+  bool invalid = false, allRestored = true;
+  ASSERT_TRUE(target.machine.LoadGame(storage, handles, invalid, allRestored));
+  QXScriptObject* object = nullptr;
+  ASSERT_TRUE(target.machine.FindLoadedObject(7, object));
+  EXPECT_NE(object, nullptr);
+  // The reset frees the loaded object: its saved ID must not find it any more.
+  target.machine.ResetRuntimeState();
+  EXPECT_FALSE(target.machine.FindLoadedObject(7, object));
+  EXPECT_EQ(object, nullptr);
+}

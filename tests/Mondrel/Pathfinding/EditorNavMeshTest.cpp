@@ -512,7 +512,9 @@ TEST_F(EditorNavMeshTest, RotationsBringEdgeTwoToACoverSlotAndKeepTheSetLinked) 
     ASSERT_NE(rotated, nullptr);
     EXPECT_EQ(rotated->GetEdge(coverOnEdge0 ? 0 : 1), oldEdge2);
     EXPECT_EQ(rotated->GetIndex(), navMesh->GetTriangleCount() - 1);
-    if (coverOnEdge0) EXPECT_EQ(rotated->GetNavMeshTriangle()->GetCoverValue(1), 5u);
+    if (coverOnEdge0) {
+      EXPECT_EQ(rotated->GetNavMeshTriangle()->GetCoverValue(1), 5u);
+    }
     EXPECT_EQ(m_set->GetTriangles().GetSize(), 4u);
     EXPECT_EQ(m_set->GetEdges().GetSize(), 9u);
     EXPECT_EQ(CheckInvariants(*m_set), "");
@@ -678,7 +680,9 @@ TEST_F(EditorNavMeshTest, TheCoverSearchWritesWhatTheRaysFindInFrontOfABorderEdg
       const int32_t slot = triangle->GetEdgeSlot(edge);
       const QXNavmeshTriangle* record = triangle->GetNavMeshTriangle();
       found.emplace_back(std::min(a.x, b.x), slot < 2 ? record->GetCoverValue(uint32_t(slot)) : 0u);
-      if (c.pieces.size() > 1 || c.pieces[0] != 0) EXPECT_NE(record->flags & QXNavmeshTriangle::kFlagBit30, 0u) << c.name;
+      if (c.pieces.size() > 1 || c.pieces[0] != 0) {
+        EXPECT_NE(record->flags & QXNavmeshTriangle::kFlagBit30, 0u) << c.name;
+      }
     }
     std::sort(found.begin(), found.end());
     std::vector<uint32_t> pieces;

@@ -353,7 +353,9 @@ TEST(PathBuilderFlee, AStartOffTheNavmeshFleesInAStraightLineAwayFromTheDangerOr
     // The flee distance away on the level of the start (an interior has no land).
     EXPECT_NEAR(std::hypot(end.x - start.x, end.y - start.y), 500.0f, 0.01f);
     EXPECT_EQ(end.z, 30.0f);
-    if (danger) EXPECT_NEAR(end.x, 600.0f, 0.01f);
+    if (danger) {
+      EXPECT_NEAR(end.x, 600.0f, 0.01f);
+    }
     for (uint32_t i = 0; i < 2; ++i) {
       ASSERT_TRUE(bool(path.GetPathNode(i)->m_location.m_cell));
       EXPECT_TRUE(path.GetPathNode(i)->m_location.m_cell.Get()->IsInSameSpace(*cell.Get())) << i;
