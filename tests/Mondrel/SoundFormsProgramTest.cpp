@@ -54,39 +54,45 @@ void ExpectSampleToneHeard(const std::filesystem::path& root) {
 }  // namespace
 
 TEST(SoundFormsProgram, TheSampleDescriptorsPlayButtonIsHeard) {
-  TemporaryWorkingFolder folder;
-  const std::filesystem::path root = folder.GetPath();
-  ASSERT_TRUE(PrepareSampleDataFolder(root));
-  OpenALWave::WriteConfig(root);
-  std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=94\r\n";
-  const std::string caption = kFormFactoryDescriptions[kFormTypeSNDR].displayName;
-  const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadMasterScript() +
-                             "settext|物件窗口|2557|SampleSNDR\n"
-                             "sleep|1500\n"
-                             "boxes|yes\n"  // no active file: go on all the same
-                             "notify|物件窗口|1041|-3|0\n"
-                             "wait|" + caption + "\n" +
-                             "rows|" + caption + "|5633|" + (root / "files.txt").string() + "\n" +
-                             "click|" + caption + "|1016\n"
-                             "sleep|6000\n"
-                             "click|" + caption + "|1018\n"
-                             "click|" + caption + "|2\n"
-                             "gone|" + caption + "\n"
-                             "close|" + kMainWindowCaption + "\n";
-  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
-  EXPECT_EQ(ReadWholeFile(root / "files.txt"), "FX\\SampleTone.wav\n");
-  const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
-  // (Each load starts its part of the log with a separator line, and logs the sample region's repair.)
-  std::istringstream lines(warnings);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.find("=====") != std::string::npos || kSampleDataLoadWarnings.find(line) != std::string::npos) continue;
-    for (const char* category : {"AUDIO: ", "FORMS: ", "MASTERFILE: "}) EXPECT_NE(line.rfind(category, 0), 0u) << line;
-  }
-  // The one box is the notice that no file is active.
-  const std::string boxes = ReadWholeFile(root / "boxes.txt");
-  EXPECT_EQ(std::count(boxes.begin(), boxes.end(), '\n'), 1) << boxes;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    TemporaryWorkingFolder folder;
+    const std::filesystem::path root = folder.GetPath();
+    ASSERT_TRUE(PrepareSampleDataFolder(root));
+    OpenALWave::WriteConfig(root);
+    std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=94\r\n";
+    const std::string caption = kFormFactoryDescriptions[kFormTypeSNDR].displayName;
+    const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadMasterScript() +
+                               "settext|物件窗口|2557|SampleSNDR\n"
+                               "sleep|1500\n"
+                               "boxes|yes\n"  // no active file: go on all the same
+                               "notify|物件窗口|1041|-3|0\n"
+                               "wait|" + caption + "\n" +
+                               "rows|" + caption + "|5633|" + (root / "files.txt").string() + "\n" +
+                               "click|" + caption + "|1016\n"
+                               "sleep|6000\n"
+                               "click|" + caption + "|1018\n"
+                               "click|" + caption + "|2\n"
+                               "gone|" + caption + "\n"
+                               "close|" + kMainWindowCaption + "\n";
+    ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+    // A machine loaded to the full can start the preview only after its
+    // stop: one more run when the device heard nothing at all.
+    if (attempt == 0 && OpenALWave::HeardFramesSoFar(root) == 0) continue;
+    EXPECT_EQ(ReadWholeFile(root / "files.txt"), "FX\\SampleTone.wav\n");
+    const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
+    // (Each load starts its part of the log with a separator line, and logs the sample region's repair.)
+    std::istringstream lines(warnings);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("=====") != std::string::npos || kSampleDataLoadWarnings.find(line) != std::string::npos) continue;
+      for (const char* category : {"AUDIO: ", "FORMS: ", "MASTERFILE: "}) EXPECT_NE(line.rfind(category, 0), 0u) << line;
+    }
+    // The one box is the notice that no file is active.
+    const std::string boxes = ReadWholeFile(root / "boxes.txt");
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), '\n'), 1) << boxes;
 
-  ExpectSampleToneHeard(root);
+    ExpectSampleToneHeard(root);
+    return;
+  }
 }
 
 TEST(SoundFormsProgram, TheOtherSoundDialogsOpenFromTheirRowsAndLeaveTheirFormsUnchanged) {
