@@ -149,6 +149,11 @@ class NavGenTriangle {
   NavGenTriangle* CreatePiece(NavGenVertex* a, NavGenVertex* b, NavGenVertex* c, QXTArray<NavGenTriangle*>& out);
   // The angle of a normal (any length) from straight up, in radians.
   static float Slope(NiPoint3 normal);
+  // Slope(normal) >= limit, answered without the arc cosine unless the
+  // normal's height is within a hair of the limit's cosine.
+  static bool IsSlopeAtLeast(const NiPoint3& normal, float limit);
+  // The same for a normal NiPoint3::Unitize made (unit or zero).
+  static bool IsUnitSlopeAtLeast(const NiPoint3& unit, float limit);
   // Unlinks the triangle and frees the record.
   static void Remove(NavGenTriangle* triangle);
 

@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 #include "Mondrel/Pathfinding/NavGenMesh.h"
 #include "Mondrel/Pathfinding/NavGenParams.h"
@@ -27,6 +28,112 @@ void Count(NavGenVertex* vertex) {
 }
 
 bool IsCutter(const NavGenTriangle* triangle) { return (triangle->flags & NavGenTriangle::NGT_CUTTER) != 0; }
+
+// A few triangles on the stack, more on the heap.
+struct EdgeTriangles {
+  static constexpr uint32_t kInline = 8;
+  NavGenTriangle* inlineItems[kInline];
+  std::vector<NavGenTriangle*> more;
+  uint32_t count = 0;
+  void Add(NavGenTriangle* triangle) {
+    if (count < kInline) {
+      inlineItems[count] = triangle;
+    } else {
+      more.push_back(triangle);
+    }
+    ++count;
+  }
+  NavGenTriangle* operator[](uint32_t i) const { return i < kInline ? inlineItems[i] : more[i - kInline]; }
+};
+
+// A vertex's triangles in list order, walked once for all its candidate
+// targets, with which of them hold the target looked at.
+class VertexTriangles {
+ public:
+  explicit VertexTriangles(const NavGenVertex& vertex) {
+    for (NavGenTriangle* triangle : vertex.triangles) {
+      if (m_count < kInline) {
+        m_inline[m_count] = triangle;
+      } else {
+        m_more.push_back(triangle);
+      }
+      ++m_count;
+    }
+    if (m_count > kInline) m_holdsMore.resize(m_count - kInline);
+  }
+  uint32_t Count() const { return m_count; }
+  NavGenTriangle* At(uint32_t i) const { return i < kInline ? m_inline[i] : m_more[i - kInline]; }
+  bool Holds(uint32_t i) const { return i < kInline ? m_holdsInline[i] : m_holdsMore[i - kInline] != 0; }
+  void MarkHolders(const NavGenVertex* target) {
+    for (uint32_t i = 0; i < m_count; ++i) {
+      const bool holds = At(i)->HasVertex(target);
+      if (i < kInline) {
+        m_holdsInline[i] = holds;
+      } else {
+        m_holdsMore[i - kInline] = holds ? 1 : 0;
+      }
+    }
+  }
+
+ private:
+  static constexpr uint32_t kInline = 32;
+  NavGenTriangle* m_inline[kInline];
+  bool m_holdsInline[kInline];
+  std::vector<NavGenTriangle*> m_more;
+  std::vector<uint8_t> m_holdsMore;
+  uint32_t m_count = 0;
+};
+
+// CanCollapseOnto over the vertex's triangles marked for target.
+bool CanCollapseOver(const NavGenVertex& vertex, const VertexTriangles& own, const NavGenVertex* target,
+                     float& meanArea) {
+  float total = 0.0f;
+  uint32_t tested = 0;
+  meanArea = -1.0f;
+  for (uint32_t i = 0; i < own.Count(); ++i) {
+    if (own.Holds(i)) continue;
+    float area = 0.0f;
+    if (!own.At(i)->TestVertexMove(&vertex, target, area)) return false;
+    total += area;
+    ++tested;
+  }
+  if (tested == 0) return false;
+  meanArea = total / float(tested);
+  return true;
+}
+
+// ComputeCollapseCost over the vertex's triangles marked for target.
+float CollapseCostOver(NavGenVertex& vertex, const VertexTriangles& own, const NavGenVertex* target) {
+  const float length = (vertex.position - target->position).Length();
+  const float maxSlope = NavGenParams::Get().MaxSlopeRadians;
+  // The triangles along the edge to the target: two, more only where the edge is not manifold.
+  EdgeTriangles edgeTriangles;
+  bool forbidden = false;
+  const uint8_t preferred = own.Count() > 0 ? own.At(0)->preferred : 0;
+  for (uint32_t i = 0; i < own.Count(); ++i) {
+    NavGenTriangle* triangle = own.At(i);
+    if (triangle->preferred != preferred) forbidden = true;
+    if (!own.Holds(i)) continue;
+    edgeTriangles.Add(triangle);
+    if (!vertex.EdgeInfoMatches(triangle, target)) forbidden = true;
+    if (NavGenTriangle::IsSlopeAtLeast(triangle->normal, maxSlope)) ++vertex.steepCount;
+  }
+  // The largest of each triangle's smallest normal change against the edge's triangles.
+  float curvature = 0.0f;
+  for (uint32_t i = 0; i < own.Count(); ++i) {
+    const NiPoint3& normal = own.At(i)->normal;
+    float smallest = 1.0f;
+    for (uint32_t e = 0; e < edgeTriangles.count; ++e) {
+      float d = normal.Dot(edgeTriangles[e]->normal);
+      if (d > 0.999999f) d = 1.0f;
+      const float change = (1.0f - d) * 0.5f;
+      if (change < smallest) smallest = change;
+    }
+    if (smallest > curvature) curvature = smallest;
+  }
+  if (forbidden || curvature > MaxCollapseCurvature) return FLT_MAX;
+  return curvature * length;
+}
 
 // Takes the vertex out of every other vertex's lists, so that nothing points at it.
 void ForgetVertex(NavGenVertex* vertex) {
@@ -228,7 +335,7 @@ bool NavGenTriangle::TestVertexMove(const NavGenVertex* moving, const NavGenVert
   NiPoint3 n = (b - a).Cross(c - a);
   newArea = n.Unitize() * 0.5f;
   if (SwapSlopeMode) {
-    if (NavGenTriangle::Slope(n) >= params.MaxSlopeRadians) {
+    if (NavGenTriangle::IsUnitSlopeAtLeast(n, params.MaxSlopeRadians)) {
       newArea = 0.0f;
       return false;
     }
@@ -239,19 +346,9 @@ bool NavGenTriangle::TestVertexMove(const NavGenVertex* moving, const NavGenVert
 }
 
 bool NavGenVertex::CanCollapseOnto(const NavGenVertex* target, float& meanArea) const {
-  float total = 0.0f;
-  uint32_t tested = 0;
-  meanArea = -1.0f;
-  for (NavGenTriangle* triangle : triangles) {
-    if (triangle->HasVertex(target)) continue;
-    float area = 0.0f;
-    if (!triangle->TestVertexMove(this, target, area)) return false;
-    total += area;
-    ++tested;
-  }
-  if (tested == 0) return false;
-  meanArea = total / float(tested);
-  return true;
+  VertexTriangles own(*this);
+  own.MarkHolders(target);
+  return CanCollapseOver(*this, own, target, meanArea);
 }
 
 bool NavGenVertex::EdgeInfoMatches(const NavGenTriangle* edgeTriangle, const NavGenVertex* target) const {
@@ -276,35 +373,9 @@ bool NavGenVertex::EdgeInfoMatches(const NavGenTriangle* edgeTriangle, const Nav
 }
 
 float NavGenVertex::ComputeCollapseCost(const NavGenVertex* target) {
-  const float length = (position - target->position).Length();
-  const float maxSlope = NavGenParams::Get().MaxSlopeRadians;
-  QXTArray<NavGenTriangle*> edgeTriangles;
-  bool forbidden = false;
-  bool first = true;
-  uint8_t preferred = 0;
-  for (NavGenTriangle* triangle : triangles) {
-    if (first) {
-      preferred = triangle->preferred;
-      first = false;
-    }
-    if (triangle->preferred != preferred) forbidden = true;
-    if (!triangle->HasVertex(target)) continue;
-    edgeTriangles.Add(triangle);
-    if (!EdgeInfoMatches(triangle, target)) forbidden = true;
-    if (NavGenTriangle::Slope(triangle->normal) >= maxSlope) ++steepCount;
-  }
-  float curvature = 0.0f;
-  for (NavGenTriangle* triangle : triangles) {
-    float smallest = 1.0f;
-    for (NavGenTriangle* edge : edgeTriangles) {
-      float d = triangle->normal.Dot(edge->normal);
-      if (d > 0.999999f) d = 1.0f;
-      smallest = std::fmin(smallest, (1.0f - d) * 0.5f);
-    }
-    curvature = std::fmax(curvature, smallest);
-  }
-  if (forbidden || curvature > MaxCollapseCurvature) return FLT_MAX;
-  return curvature * length;
+  VertexTriangles own(*this);
+  own.MarkHolders(target);
+  return CollapseCostOver(*this, own, target);
 }
 
 int NavGenVertex::ChooseCollapseTarget() {
@@ -316,14 +387,16 @@ int NavGenVertex::ChooseCollapseTarget() {
     return 0;
   }
   collapseCost = kStartCost;
-  if (TouchesLockedTriangle() || boundaryCount >= kLockedBoundaryCount) return 3;
+  if (boundaryCount >= kLockedBoundaryCount || TouchesLockedTriangle()) return 3;
   float bestMeanArea = -FLT_MAX;
+  VertexTriangles own(*this);
   for (NavGenVertex* candidate : neighbours) {
     if (boundaryCount != 0 && !boundaryNeighbours.Contains(candidate)) continue;
     if (candidate->TouchesLockedTriangle()) continue;
+    own.MarkHolders(candidate);
     float meanArea = 0.0f;
-    if (!CanCollapseOnto(candidate, meanArea)) continue;
-    const float cost = ComputeCollapseCost(candidate);
+    if (!CanCollapseOver(*this, own, candidate, meanArea)) continue;
+    const float cost = CollapseCostOver(*this, own, candidate);
     const float length = (position - candidate->position).Length();
     bool better = cost < collapseCost;
     if (!better && cost == collapseCost && collapseTarget != nullptr) {

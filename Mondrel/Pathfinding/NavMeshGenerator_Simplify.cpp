@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "Mondrel/Pathfinding/NavGenMesh.h"
 #include "Mondrel/Pathfinding/NavGenParams.h"
@@ -120,6 +121,10 @@ uint32_t NavMeshGenerator::CollapseVertices(float maxCost, float ratio, bool fin
   CollapseMap.clear();
   const int32_t total = int32_t(mesh.vertices.GetCount());
   int32_t walked = 0;
+  // Whether a vertex touches a locked triangle holds through steps 2 and 3:
+  // a collapse moves and removes only triangles of a vertex and a target
+  // that touch none, so no locked triangle moves or goes.
+  auto lockedAnswers = std::make_unique<NavGenVertex::LockedAnswers>();
   for (NavGenVertex* vertex : mesh.vertices) {
     NavGenStatus::SetProgress(walked++, total);
     const int state = vertex->ChooseCollapseTarget();
@@ -172,6 +177,7 @@ uint32_t NavMeshGenerator::CollapseVertices(float maxCost, float ratio, bool fin
     CollapseRecords.Clear(false);
     ++collapses;
   }
+  lockedAnswers.reset();
   // 4. The collapsed vertices leave the list; the others keep their order.
   CollapseMap.clear();
   CollapsedVertices.Clear(false);
