@@ -19,10 +19,6 @@ int NavGenTriangle::EdgeIndex(uint32_t edgeCode) {
   }
 }
 
-bool NavGenTriangle::HasVertex(const NavGenVertex* vertex) const {
-  return vertex != nullptr && (vertexA == vertex || vertexB == vertex || vertexC == vertex);
-}
-
 void NavGenTriangle::GetEdgeVertices(uint32_t edgeCode, NavGenVertex*& first, NavGenVertex*& second) const {
   switch (edgeCode) {
     case NGE_AB: first = vertexA; second = vertexB; break;
@@ -467,10 +463,15 @@ bool NavGenTriangle::IsSlopeAtLeast(const NiPoint3& normal, float limit) {
 }
 
 bool NavGenTriangle::IsUnitSlopeAtLeast(const NiPoint3& unit, float limit) {
+  const int side = SlopeSide(unit.z, limit);
+  return side != 0 ? side > 0 : Slope(unit) >= limit;
+}
+
+int NavGenTriangle::SlopeSide(float unitHeight, float limit) {
   g_slopeBand.SetLimit(limit);
-  if (unit.z > g_slopeBand.surelyBelow) return false;
-  if (unit.z < g_slopeBand.surelyAbove) return true;
-  return Slope(unit) >= limit;
+  if (unitHeight > g_slopeBand.surelyBelow) return -1;
+  if (unitHeight < g_slopeBand.surelyAbove) return 1;
+  return 0;
 }
 
 void NavGenTriangle::Remove(NavGenTriangle* triangle) {

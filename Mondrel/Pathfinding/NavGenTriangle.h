@@ -77,7 +77,9 @@ class NavGenTriangle {
   // The node of the mesh's triangle list holding this triangle (null when not listed).
   QXSimpleList<NavGenTriangle*>::Node* listNode = nullptr;
 
-  bool HasVertex(const NavGenVertex* vertex) const;
+  bool HasVertex(const NavGenVertex* vertex) const {
+    return vertex != nullptr && (vertexA == vertex || vertexB == vertex || vertexC == vertex);
+  }
   // The ends of an edge; other codes leave the outputs untouched.
   void GetEdgeVertices(uint32_t edgeCode, NavGenVertex*& first, NavGenVertex*& second) const;
   NavGenVertex* GetCornerVertex(uint32_t cornerCode) const;
@@ -154,6 +156,9 @@ class NavGenTriangle {
   static bool IsSlopeAtLeast(const NiPoint3& normal, float limit);
   // The same for a normal NiPoint3::Unitize made (unit or zero).
   static bool IsUnitSlopeAtLeast(const NiPoint3& unit, float limit);
+  // For the height of such a normal: 1 when its slope is surely at least
+  // limit, -1 when surely below, 0 when only Slope can tell.
+  static int SlopeSide(float unitHeight, float limit);
   // Unlinks the triangle and frees the record.
   static void Remove(NavGenTriangle* triangle);
 

@@ -29,31 +29,34 @@ void Count(NavGenVertex* vertex) {
 
 bool IsCutter(const NavGenTriangle* triangle) { return (triangle->flags & NavGenTriangle::NGT_CUTTER) != 0; }
 
-// A few triangles on the stack, more on the heap.
-struct EdgeTriangles {
+// A few indices on the stack, more on the heap.
+struct EdgeIndices {
   static constexpr uint32_t kInline = 8;
-  NavGenTriangle* inlineItems[kInline];
-  std::vector<NavGenTriangle*> more;
+  uint32_t inlineItems[kInline];
+  std::vector<uint32_t> more;
   uint32_t count = 0;
-  void Add(NavGenTriangle* triangle) {
+  void Add(uint32_t index) {
     if (count < kInline) {
-      inlineItems[count] = triangle;
+      inlineItems[count] = index;
     } else {
-      more.push_back(triangle);
+      more.push_back(index);
     }
     ++count;
   }
-  NavGenTriangle* operator[](uint32_t i) const { return i < kInline ? inlineItems[i] : more[i - kInline]; }
+  uint32_t operator[](uint32_t i) const { return i < kInline ? inlineItems[i] : more[i - kInline]; }
 };
 
 // A vertex's triangles in list order, walked once for all its candidate
-// targets, with which of them hold the target looked at.
+// targets: which of them hold the target looked at, and, kept as they are
+// first asked for, whether each is steep and the normal change between two.
 class VertexTriangles {
  public:
   explicit VertexTriangles(const NavGenVertex& vertex) {
     for (NavGenTriangle* triangle : vertex.triangles) {
       if (m_count < kInline) {
         m_inline[m_count] = triangle;
+        m_steep[m_count] = kUnknown;
+        m_changesKept[m_count] = false;
       } else {
         m_more.push_back(triangle);
       }
@@ -74,14 +77,77 @@ class VertexTriangles {
       }
     }
   }
+  bool IsSteep(uint32_t i, float maxSlope) {
+    if (i >= kInline) return NavGenTriangle::IsSlopeAtLeast(At(i)->normal, maxSlope);
+    if (m_steep[i] == kUnknown) m_steep[i] = NavGenTriangle::IsSlopeAtLeast(m_inline[i]->normal, maxSlope) ? 1 : 0;
+    return m_steep[i] != 0;
+  }
+  // Half of one minus the cosine between the normals of triangles i and e
+  // (a cosine within 1e-6 of 1 counts as 1).
+  float NormalChange(uint32_t i, uint32_t e) {
+    if (i >= kInline || e >= kInline) return Change(At(i)->normal, At(e)->normal);
+    if (!m_changesKept[e]) {
+      const NiPoint3& edgeNormal = m_inline[e]->normal;
+      for (uint32_t k = 0; k < m_count && k < kInline; ++k) m_changes[e][k] = Change(m_inline[k]->normal, edgeNormal);
+      m_changesKept[e] = true;
+    }
+    return m_changes[e][i];
+  }
 
  private:
   static constexpr uint32_t kInline = 32;
+  static constexpr int8_t kUnknown = -1;
+  static float Change(const NiPoint3& normal, const NiPoint3& edgeNormal) {
+    float d = normal.Dot(edgeNormal);
+    if (d > 0.999999f) d = 1.0f;
+    return (1.0f - d) * 0.5f;
+  }
   NavGenTriangle* m_inline[kInline];
   bool m_holdsInline[kInline];
+  int8_t m_steep[kInline];
+  bool m_changesKept[kInline];
+  float m_changes[kInline][kInline];
   std::vector<NavGenTriangle*> m_more;
   std::vector<uint8_t> m_holdsMore;
   uint32_t m_count = 0;
+};
+
+// A candidate target with its collapse cost and its steep edge triangles.
+struct CandidateCost {
+  NavGenVertex* candidate = nullptr;
+  float cost = 0.0f;
+  uint32_t steep = 0;
+};
+
+// A vertex's candidates, a few on the stack, more on the heap.
+struct CandidateCosts {
+  static constexpr uint32_t kInline = 16;
+  CandidateCost inlineItems[kInline];
+  std::vector<CandidateCost> more;
+  uint32_t count = 0;
+  void Add(const CandidateCost& entry) {
+    if (count < kInline) {
+      inlineItems[count] = entry;
+    } else {
+      more.push_back(entry);
+    }
+    ++count;
+  }
+  CandidateCost& operator[](uint32_t i) { return i < kInline ? inlineItems[i] : more[i - kInline]; }
+  // Cheapest first, equal costs keeping their order; a cost that is no
+  // number goes last.
+  void SortByCost() {
+    auto before = [](float a, float b) { return std::isnan(b) ? !std::isnan(a) : a < b; };
+    for (uint32_t i = 1; i < count; ++i) {
+      const CandidateCost moving = (*this)[i];
+      uint32_t at = i;
+      while (at > 0 && before(moving.cost, (*this)[at - 1].cost)) {
+        (*this)[at] = (*this)[at - 1];
+        --at;
+      }
+      (*this)[at] = moving;
+    }
+  }
 };
 
 // CanCollapseOnto over the vertex's triangles marked for target.
@@ -102,31 +168,30 @@ bool CanCollapseOver(const NavGenVertex& vertex, const VertexTriangles& own, con
   return true;
 }
 
-// ComputeCollapseCost over the vertex's triangles marked for target.
-float CollapseCostOver(NavGenVertex& vertex, const VertexTriangles& own, const NavGenVertex* target) {
+// ComputeCollapseCost over the vertex's triangles marked for target; the
+// steep edge triangles are counted into steep.
+float CollapseCostOver(const NavGenVertex& vertex, VertexTriangles& own, const NavGenVertex* target,
+                       uint32_t& steep) {
   const float length = (vertex.position - target->position).Length();
   const float maxSlope = NavGenParams::Get().MaxSlopeRadians;
   // The triangles along the edge to the target: two, more only where the edge is not manifold.
-  EdgeTriangles edgeTriangles;
+  EdgeIndices edges;
   bool forbidden = false;
   const uint8_t preferred = own.Count() > 0 ? own.At(0)->preferred : 0;
   for (uint32_t i = 0; i < own.Count(); ++i) {
     NavGenTriangle* triangle = own.At(i);
     if (triangle->preferred != preferred) forbidden = true;
     if (!own.Holds(i)) continue;
-    edgeTriangles.Add(triangle);
+    edges.Add(i);
     if (!vertex.EdgeInfoMatches(triangle, target)) forbidden = true;
-    if (NavGenTriangle::IsSlopeAtLeast(triangle->normal, maxSlope)) ++vertex.steepCount;
+    if (own.IsSteep(i, maxSlope)) ++steep;
   }
   // The largest of each triangle's smallest normal change against the edge's triangles.
   float curvature = 0.0f;
   for (uint32_t i = 0; i < own.Count(); ++i) {
-    const NiPoint3& normal = own.At(i)->normal;
     float smallest = 1.0f;
-    for (uint32_t e = 0; e < edgeTriangles.count; ++e) {
-      float d = normal.Dot(edgeTriangles[e]->normal);
-      if (d > 0.999999f) d = 1.0f;
-      const float change = (1.0f - d) * 0.5f;
+    for (uint32_t e = 0; e < edges.count; ++e) {
+      const float change = own.NormalChange(i, edges[e]);
       if (change < smallest) smallest = change;
     }
     if (smallest > curvature) curvature = smallest;
@@ -333,16 +398,24 @@ bool NavGenTriangle::TestVertexMove(const NavGenVertex* moving, const NavGenVert
     return false;
   }
   NiPoint3 n = (b - a).Cross(c - a);
-  newArea = n.Unitize() * 0.5f;
   if (SwapSlopeMode) {
-    if (NavGenTriangle::IsUnitSlopeAtLeast(n, params.MaxSlopeRadians)) {
+    // Only the unit normal's height is needed, unless it lies at the limit.
+    const float length = n.Length();
+    const bool flat = !(length > 1e-06f);
+    newArea = flat ? 0.0f : length * 0.5f;
+    int side = NavGenTriangle::SlopeSide(flat ? 0.0f : n.z / length, params.MaxSlopeRadians);
+    if (side == 0) {
+      n.Unitize();
+      side = NavGenTriangle::Slope(n) >= params.MaxSlopeRadians ? 1 : -1;
+    }
+    if (side > 0) {
       newArea = 0.0f;
       return false;
     }
-  } else if (n.Dot(normal) < params.CosMaxNormalChange) {
-    return false;
+    return true;
   }
-  return true;
+  newArea = n.Unitize() * 0.5f;
+  return !(n.Dot(normal) < params.CosMaxNormalChange);
 }
 
 bool NavGenVertex::CanCollapseOnto(const NavGenVertex* target, float& meanArea) const {
@@ -375,7 +448,10 @@ bool NavGenVertex::EdgeInfoMatches(const NavGenTriangle* edgeTriangle, const Nav
 float NavGenVertex::ComputeCollapseCost(const NavGenVertex* target) {
   VertexTriangles own(*this);
   own.MarkHolders(target);
-  return CollapseCostOver(*this, own, target);
+  uint32_t steep = 0;
+  const float cost = CollapseCostOver(*this, own, target, steep);
+  steepCount += steep;
+  return cost;
 }
 
 int NavGenVertex::ChooseCollapseTarget() {
@@ -390,13 +466,30 @@ int NavGenVertex::ChooseCollapseTarget() {
   if (boundaryCount >= kLockedBoundaryCount || TouchesLockedTriangle()) return 3;
   float bestMeanArea = -FLT_MAX;
   VertexTriangles own(*this);
+  // Every candidate's cost first, then the candidates from the cheapest up
+  // (equal costs in list order): the cheapest that may move wins, ties going
+  // by the rules below in list order, so a dearer candidate is not asked
+  // whether it may move unless it has steep edge triangles to count.
+  CandidateCosts costs;
   for (NavGenVertex* candidate : neighbours) {
     if (boundaryCount != 0 && !boundaryNeighbours.Contains(candidate)) continue;
     if (candidate->TouchesLockedTriangle()) continue;
     own.MarkHolders(candidate);
+    CandidateCost entry;
+    entry.candidate = candidate;
+    entry.cost = CollapseCostOver(*this, own, candidate, entry.steep);
+    costs.Add(entry);
+  }
+  costs.SortByCost();
+  for (uint32_t k = 0; k < costs.count; ++k) {
+    const CandidateCost& entry = costs[k];
+    NavGenVertex* candidate = entry.candidate;
+    const float cost = entry.cost;
+    if (entry.steep == 0 && !(cost <= collapseCost)) continue;
+    own.MarkHolders(candidate);
     float meanArea = 0.0f;
     if (!CanCollapseOver(*this, own, candidate, meanArea)) continue;
-    const float cost = CollapseCostOver(*this, own, candidate);
+    steepCount += entry.steep;
     const float length = (position - candidate->position).Length();
     bool better = cost < collapseCost;
     if (!better && cost == collapseCost && collapseTarget != nullptr) {
