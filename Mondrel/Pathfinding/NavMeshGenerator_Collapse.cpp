@@ -47,52 +47,87 @@ struct EdgeIndices {
 };
 
 // A vertex's triangles in list order, walked once for all its candidate
-// targets: which of them hold the target looked at, and, kept as they are
-// first asked for, whether each is steep and the normal change between two.
+// targets: which of them hold the target looked at, whether their
+// preferred marks differ, and, kept as they are first asked for, whether
+// each is steep and the normal change between two.
 class VertexTriangles {
  public:
   explicit VertexTriangles(const NavGenVertex& vertex) {
     for (NavGenTriangle* triangle : vertex.triangles) {
-      if (m_count < kInline) {
-        m_inline[m_count] = triangle;
-        m_steep[m_count] = kUnknown;
-        m_changesKept[m_count] = false;
-      } else {
+      if (m_count == kInline) {
+        m_more.assign(m_inline, m_inline + kInline);
+        m_items = m_more.data();
+      }
+      if (m_count >= kInline) {
         m_more.push_back(triangle);
+        m_items = m_more.data();
+      } else {
+        m_inline[m_count] = triangle;
       }
       ++m_count;
     }
-    if (m_count > kInline) m_holdsMore.resize(m_count - kInline);
+    if (m_count > kInline) {
+      m_holdsMore.resize(m_count);
+      m_holds = m_holdsMore.data();
+    }
+    for (uint32_t i = 0; i < m_count && i < kInline; ++i) {
+      m_steep[i] = kUnknown;
+      m_corners[i][0] = m_items[i]->vertexA;
+      m_corners[i][1] = m_items[i]->vertexB;
+      m_corners[i][2] = m_items[i]->vertexC;
+    }
+    for (uint32_t i = 1; i < m_count; ++i) {
+      if (m_items[i]->preferred != m_items[0]->preferred) m_mixedPreferred = true;
+    }
+    m_edgeInfoAlwaysMatches = vertex.boundaryNeighbours.GetCount() != 2;
   }
   uint32_t Count() const { return m_count; }
-  NavGenTriangle* At(uint32_t i) const { return i < kInline ? m_inline[i] : m_more[i - kInline]; }
-  bool Holds(uint32_t i) const { return i < kInline ? m_holdsInline[i] : m_holdsMore[i - kInline] != 0; }
+  NavGenTriangle* At(uint32_t i) const { return m_items[i]; }
+  bool Holds(uint32_t i) const { return m_holds[i] != 0; }
+  // Whether the triangles' preferred marks are not all the same.
+  bool MixedPreferred() const { return m_mixedPreferred; }
+  // Whether EdgeInfoMatches answers true whatever the edge (the vertex has
+  // not two boundary neighbours).
+  bool EdgeInfoAlwaysMatches() const { return m_edgeInfoAlwaysMatches; }
   void MarkHolders(const NavGenVertex* target) {
+    if (target == nullptr || m_count > kInline) {
+      for (uint32_t i = 0; i < m_count; ++i) m_holds[i] = m_items[i]->HasVertex(target) ? 1 : 0;
+      return;
+    }
+    // Without branches: which corner holds the target is anyone's guess.
     for (uint32_t i = 0; i < m_count; ++i) {
-      const bool holds = At(i)->HasVertex(target);
-      if (i < kInline) {
-        m_holdsInline[i] = holds;
-      } else {
-        m_holdsMore[i - kInline] = holds ? 1 : 0;
-      }
+      const NavGenVertex* const* corners = m_corners[i];
+      m_holds[i] = uint8_t((corners[0] == target) | (corners[1] == target) | (corners[2] == target));
     }
   }
   bool IsSteep(uint32_t i, float maxSlope) {
-    if (i >= kInline) return NavGenTriangle::IsSlopeAtLeast(At(i)->normal, maxSlope);
-    if (m_steep[i] == kUnknown) m_steep[i] = NavGenTriangle::IsSlopeAtLeast(m_inline[i]->normal, maxSlope) ? 1 : 0;
+    if (i >= kInline) return NavGenTriangle::IsSlopeAtLeast(m_items[i]->normal, maxSlope);
+    if (m_steep[i] == kUnknown) m_steep[i] = NavGenTriangle::IsSlopeAtLeast(m_items[i]->normal, maxSlope) ? 1 : 0;
     return m_steep[i] != 0;
   }
   // Half of one minus the cosine between the normals of triangles i and e
   // (a cosine within 1e-6 of 1 counts as 1).
   float NormalChange(uint32_t i, uint32_t e) {
-    if (i >= kInline || e >= kInline) return Change(At(i)->normal, At(e)->normal);
-    if (!m_changesKept[e]) {
-      const NiPoint3& edgeNormal = m_inline[e]->normal;
-      for (uint32_t k = 0; k < m_count && k < kInline; ++k) m_changes[e][k] = Change(m_inline[k]->normal, edgeNormal);
-      m_changesKept[e] = true;
-    }
-    return m_changes[e][i];
+    if (m_count > kInline) return Change(m_items[i]->normal, m_items[e]->normal);
+    return ChangeRow(e)[i];
   }
+  // NormalChange(i, e) for every i, when there are at most kInline triangles
+  // (worked out for all pairs at the first call; the dot product is the
+  // same both ways round).
+  const float* ChangeRow(uint32_t e) {
+    if (!m_changesReady) {
+      for (uint32_t a = 0; a < m_count; ++a) {
+        for (uint32_t b = 0; b <= a; ++b) {
+          const float change = Change(m_items[a]->normal, m_items[b]->normal);
+          m_changes[a][b] = change;
+          m_changes[b][a] = change;
+        }
+      }
+      m_changesReady = true;
+    }
+    return m_changes[e];
+  }
+  bool KeepsChanges() const { return m_count <= kInline; }
 
  private:
   static constexpr uint32_t kInline = 32;
@@ -103,20 +138,25 @@ class VertexTriangles {
     return (1.0f - d) * 0.5f;
   }
   NavGenTriangle* m_inline[kInline];
-  bool m_holdsInline[kInline];
+  uint8_t m_holdsInline[kInline];
   int8_t m_steep[kInline];
-  bool m_changesKept[kInline];
+  const NavGenVertex* m_corners[kInline][3];
   float m_changes[kInline][kInline];
+  bool m_changesReady = false;
   std::vector<NavGenTriangle*> m_more;
   std::vector<uint8_t> m_holdsMore;
+  NavGenTriangle** m_items = m_inline;
+  uint8_t* m_holds = m_holdsInline;
   uint32_t m_count = 0;
+  bool m_mixedPreferred = false;
+  bool m_edgeInfoAlwaysMatches = true;
 };
 
 // A candidate target with its collapse cost and its steep edge triangles.
 struct CandidateCost {
-  NavGenVertex* candidate = nullptr;
-  float cost = 0.0f;
-  uint32_t steep = 0;
+  NavGenVertex* candidate;
+  float cost;
+  uint32_t steep;
 };
 
 // A vertex's candidates, a few on the stack, more on the heap.
@@ -176,36 +216,83 @@ float CollapseCostOver(const NavGenVertex& vertex, VertexTriangles& own, const N
   const float maxSlope = NavGenParams::Get().MaxSlopeRadians;
   // The triangles along the edge to the target: two, more only where the edge is not manifold.
   EdgeIndices edges;
-  bool forbidden = false;
-  const uint8_t preferred = own.Count() > 0 ? own.At(0)->preferred : 0;
+  bool forbidden = own.MixedPreferred();
   for (uint32_t i = 0; i < own.Count(); ++i) {
-    NavGenTriangle* triangle = own.At(i);
-    if (triangle->preferred != preferred) forbidden = true;
     if (!own.Holds(i)) continue;
+    NavGenTriangle* triangle = own.At(i);
     edges.Add(i);
-    if (!vertex.EdgeInfoMatches(triangle, target)) forbidden = true;
+    if (!own.EdgeInfoAlwaysMatches() && !vertex.EdgeInfoMatches(triangle, target)) forbidden = true;
     if (own.IsSteep(i, maxSlope)) ++steep;
   }
   // The largest of each triangle's smallest normal change against the edge's triangles.
   float curvature = 0.0f;
-  for (uint32_t i = 0; i < own.Count(); ++i) {
-    float smallest = 1.0f;
-    for (uint32_t e = 0; e < edges.count; ++e) {
-      const float change = own.NormalChange(i, edges[e]);
-      if (change < smallest) smallest = change;
+  if (own.KeepsChanges() && edges.count == 2) {
+    // An edge inside the mesh: its two triangles.
+    const float* first = own.ChangeRow(edges[0]);
+    const float* second = own.ChangeRow(edges[1]);
+    const uint32_t count = own.Count();
+    for (uint32_t i = 0; i < count; ++i) {
+      float smallest = 1.0f;
+      if (first[i] < smallest) smallest = first[i];
+      if (second[i] < smallest) smallest = second[i];
+      if (smallest > curvature) curvature = smallest;
     }
-    if (smallest > curvature) curvature = smallest;
+  } else if (own.KeepsChanges() && edges.count <= EdgeIndices::kInline) {
+    const float* rows[EdgeIndices::kInline];
+    for (uint32_t e = 0; e < edges.count; ++e) rows[e] = own.ChangeRow(edges[e]);
+    for (uint32_t i = 0; i < own.Count(); ++i) {
+      float smallest = 1.0f;
+      for (uint32_t e = 0; e < edges.count; ++e) {
+        const float change = rows[e][i];
+        if (change < smallest) smallest = change;
+      }
+      if (smallest > curvature) curvature = smallest;
+    }
+  } else {
+    for (uint32_t i = 0; i < own.Count(); ++i) {
+      float smallest = 1.0f;
+      for (uint32_t e = 0; e < edges.count; ++e) {
+        const float change = own.NormalChange(i, edges[e]);
+        if (change < smallest) smallest = change;
+      }
+      if (smallest > curvature) curvature = smallest;
+    }
   }
   if (forbidden || curvature > MaxCollapseCurvature) return FLT_MAX;
   return curvature * length;
 }
 
+// Vertices in the order first added, each once; a few on the stack.
+class VertexSet {
+ public:
+  void AddUnique(NavGenVertex* vertex) {
+    for (uint32_t i = 0; i < m_count; ++i) {
+      if (At(i) == vertex) return;
+    }
+    if (m_count < kInline) {
+      m_inline[m_count] = vertex;
+    } else {
+      m_more.push_back(vertex);
+    }
+    ++m_count;
+  }
+  uint32_t Count() const { return m_count; }
+  NavGenVertex* At(uint32_t i) const { return i < kInline ? m_inline[i] : m_more[i - kInline]; }
+
+ private:
+  static constexpr uint32_t kInline = 32;
+  NavGenVertex* m_inline[kInline];
+  std::vector<NavGenVertex*> m_more;
+  uint32_t m_count = 0;
+};
+
 // Takes the vertex out of every other vertex's lists, so that nothing points at it.
 void ForgetVertex(NavGenVertex* vertex) {
-  QXTArray<NavGenVertex*> others;
+  VertexSet others;
   for (NavGenVertex* other : vertex->neighbours) others.AddUnique(other);
   for (NavGenVertex* other : vertex->boundaryNeighbours) others.AddUnique(other);
-  for (NavGenVertex* other : others) {
+  for (uint32_t i = 0; i < others.Count(); ++i) {
+    NavGenVertex* other = others.At(i);
     other->neighbours.Remove(vertex);
     other->boundaryNeighbours.Remove(vertex);
     if (other->collapseTarget == vertex) other->collapseTarget = nullptr;
@@ -477,6 +564,7 @@ int NavGenVertex::ChooseCollapseTarget() {
     own.MarkHolders(candidate);
     CandidateCost entry;
     entry.candidate = candidate;
+    entry.steep = 0;
     entry.cost = CollapseCostOver(*this, own, candidate, entry.steep);
     costs.Add(entry);
   }
