@@ -462,11 +462,6 @@ bool NavGenTriangle::IsSlopeAtLeast(const NiPoint3& normal, float limit) {
   return Slope(normal) >= limit;
 }
 
-bool NavGenTriangle::IsUnitSlopeAtLeast(const NiPoint3& unit, float limit) {
-  const int side = SlopeSide(unit.z, limit);
-  return side != 0 ? side > 0 : Slope(unit) >= limit;
-}
-
 int NavGenTriangle::SlopeSide(float unitHeight, float limit) {
   g_slopeBand.SetLimit(limit);
   if (unitHeight > g_slopeBand.surelyBelow) return -1;

@@ -154,9 +154,7 @@ class NavGenTriangle {
   // Slope(normal) >= limit, answered without the arc cosine unless the
   // normal's height is within a hair of the limit's cosine.
   static bool IsSlopeAtLeast(const NiPoint3& normal, float limit);
-  // The same for a normal NiPoint3::Unitize made (unit or zero).
-  static bool IsUnitSlopeAtLeast(const NiPoint3& unit, float limit);
-  // For the height of such a normal: 1 when its slope is surely at least
+  // For the height of a unit normal: 1 when its slope is surely at least
   // limit, -1 when surely below, 0 when only Slope can tell.
   static int SlopeSide(float unitHeight, float limit);
   // Unlinks the triangle and frees the record.
