@@ -19,10 +19,6 @@ int NavGenTriangle::EdgeIndex(uint32_t edgeCode) {
   }
 }
 
-bool NavGenTriangle::HasVertex(const NavGenVertex* vertex) const {
-  return vertex != nullptr && (vertexA == vertex || vertexB == vertex || vertexC == vertex);
-}
-
 void NavGenTriangle::GetEdgeVertices(uint32_t edgeCode, NavGenVertex*& first, NavGenVertex*& second) const {
   switch (edgeCode) {
     case NGE_AB: first = vertexA; second = vertexB; break;
@@ -430,6 +426,47 @@ NavGenTriangle* NavGenTriangle::CreatePiece(NavGenVertex* a, NavGenVertex* b, Na
 float NavGenTriangle::Slope(NiPoint3 normal) {
   normal.Unitize();
   return std::acos(std::clamp(normal.z, -1.0f, 1.0f));
+}
+
+namespace {
+
+// The unit heights beyond which the arc cosine surely falls on one side of
+// a slope limit. It falls as the height rises: a height more than 1e-5 above
+// cos(limit) is surely below the limit, one more than 1e-5 under it surely at
+// or above it (the roundings of either side are far smaller).
+struct SlopeBand {
+  float limit = 0.0f;
+  float surelyBelow = 2.0f;
+  float surelyAbove = -2.0f;
+  void SetLimit(float newLimit) {
+    if (newLimit == limit) return;
+    const double cosine = std::cos(double(newLimit));
+    const bool inRange = newLimit > 0.0f && double(newLimit) < 3.14159;
+    surelyBelow = inRange ? float(cosine + 1e-5) : 2.0f;
+    surelyAbove = inRange ? float(cosine - 1e-5) : -2.0f;
+    limit = newLimit;
+  }
+};
+SlopeBand g_slopeBand;
+
+}  // namespace
+
+bool NavGenTriangle::IsSlopeAtLeast(const NiPoint3& normal, float limit) {
+  g_slopeBand.SetLimit(limit);
+  const float length = normal.Length();
+  if (length > 1e-06f) {
+    const float height = normal.z / length;
+    if (height > g_slopeBand.surelyBelow) return false;
+    if (height < g_slopeBand.surelyAbove) return true;
+  }
+  return Slope(normal) >= limit;
+}
+
+int NavGenTriangle::SlopeSide(float unitHeight, float limit) {
+  g_slopeBand.SetLimit(limit);
+  if (unitHeight > g_slopeBand.surelyBelow) return -1;
+  if (unitHeight < g_slopeBand.surelyAbove) return 1;
+  return 0;
 }
 
 void NavGenTriangle::Remove(NavGenTriangle* triangle) {

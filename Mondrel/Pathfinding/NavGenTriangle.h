@@ -77,7 +77,9 @@ class NavGenTriangle {
   // The node of the mesh's triangle list holding this triangle (null when not listed).
   QXSimpleList<NavGenTriangle*>::Node* listNode = nullptr;
 
-  bool HasVertex(const NavGenVertex* vertex) const;
+  bool HasVertex(const NavGenVertex* vertex) const {
+    return vertex != nullptr && (vertexA == vertex || vertexB == vertex || vertexC == vertex);
+  }
   // The ends of an edge; other codes leave the outputs untouched.
   void GetEdgeVertices(uint32_t edgeCode, NavGenVertex*& first, NavGenVertex*& second) const;
   NavGenVertex* GetCornerVertex(uint32_t cornerCode) const;
@@ -149,6 +151,12 @@ class NavGenTriangle {
   NavGenTriangle* CreatePiece(NavGenVertex* a, NavGenVertex* b, NavGenVertex* c, QXTArray<NavGenTriangle*>& out);
   // The angle of a normal (any length) from straight up, in radians.
   static float Slope(NiPoint3 normal);
+  // Slope(normal) >= limit, answered without the arc cosine unless the
+  // normal's height is within a hair of the limit's cosine.
+  static bool IsSlopeAtLeast(const NiPoint3& normal, float limit);
+  // For the height of a unit normal: 1 when its slope is surely at least
+  // limit, -1 when surely below, 0 when only Slope can tell.
+  static int SlopeSide(float unitHeight, float limit);
   // Unlinks the triangle and frees the record.
   static void Remove(NavGenTriangle* triangle);
 

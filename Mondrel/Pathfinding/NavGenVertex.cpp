@@ -15,6 +15,7 @@ void NavGenVertex::Init(const NiPoint3& where, uint32_t newId) {
   steepCount = 0;
   flags = 0;
   boundaryCount = 0;
+  m_lockedRound = 0;
   NavGenMesh& mesh = NavGenMesh::Get();
   mesh.vertices.PushFront(this);
   if (newId >= mesh.nextVertexId) mesh.nextVertexId = newId + 1;
@@ -74,11 +75,35 @@ void NavGenVertex::ReplaceBoundaryEdge(NavGenVertex* oldNeighbour, NavGenVertex*
   oldNeighbour->AddBoundaryEdge(newVertex);
 }
 
+namespace {
+
+// The round of the live LockedAnswers (0: none) and the last one handed out.
+uint32_t g_lockedRound = 0;
+uint32_t g_lastLockedRound = 0;
+
+}  // namespace
+
+NavGenVertex::LockedAnswers::LockedAnswers() : m_previous(g_lockedRound) {
+  if (++g_lastLockedRound == 0) g_lastLockedRound = 1;
+  g_lockedRound = g_lastLockedRound;
+}
+
+NavGenVertex::LockedAnswers::~LockedAnswers() { g_lockedRound = m_previous; }
+
 bool NavGenVertex::TouchesLockedTriangle() const {
+  if (g_lockedRound != 0 && m_lockedRound == g_lockedRound) return m_touchesLocked;
+  bool found = false;
   for (NavGenTriangle* triangle : triangles) {
-    if (triangle->locked != 0) return true;
+    if (triangle->locked != 0) {
+      found = true;
+      break;
+    }
   }
-  return false;
+  if (g_lockedRound != 0) {
+    m_lockedRound = g_lockedRound;
+    m_touchesLocked = found;
+  }
+  return found;
 }
 
 bool NavGenVertex::HoldsTriangle(const NavGenTriangle* triangle, uint32_t triangleId) const {

@@ -34,6 +34,20 @@ class NavGenVertex {
   uint16_t flags = 0;
   uint16_t boundaryCount = 0;
 
+  // While one lives, TouchesLockedTriangle keeps each vertex's answer: for
+  // loops that change no triangle and no triangle list (the collapse's
+  // evaluations of many vertices around the same ones).
+  class LockedAnswers {
+   public:
+    LockedAnswers();
+    ~LockedAnswers();
+    LockedAnswers(const LockedAnswers&) = delete;
+    LockedAnswers& operator=(const LockedAnswers&) = delete;
+
+   private:
+    uint32_t m_previous;
+  };
+
   // Stores id and position, empties the lists, joins the front of the
   // mesh's vertex list and raises the mesh's next vertex id past id.
   void Init(const NiPoint3& where, uint32_t newId);
@@ -71,4 +85,9 @@ class NavGenVertex {
   static NavGenVertex* Allocate();
   // Destroys the record and gives it back.
   static void Free(NavGenVertex* vertex);
+
+ private:
+  // The LockedAnswers round the answer was kept in (0: none).
+  mutable uint32_t m_lockedRound = 0;
+  mutable bool m_touchesLocked = false;
 };

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "Mondrel/Pathfinding/NavGenMesh.h"
 #include "Mondrel/Pathfinding/NavGenParams.h"
@@ -29,8 +30,7 @@ constexpr float kSimplifyPi = 3.14159265358979f;
 
 // Removes the vertex's entry keyed by cost, if any.
 void EraseEntry(std::multimap<float, NavGenVertex*>& map, float cost, const NavGenVertex* vertex) {
-  auto range = map.equal_range(cost);
-  for (auto it = range.first; it != range.second; ++it) {
+  for (auto it = map.lower_bound(cost); it != map.end() && !(cost < it->first); ++it) {
     if (it->second == vertex) {
       map.erase(it);
       return;
@@ -118,10 +118,12 @@ uint32_t NavMeshGenerator::CollapseVertices(float maxCost, float ratio, bool fin
   MaxCollapseCurvature = ratio;
   // 2. Every movable vertex with a target within the limit, keyed by its cost.
   CollapseMap.clear();
-  const int32_t total = int32_t(mesh.vertices.GetCount());
-  int32_t walked = 0;
+  // Whether a vertex touches a locked triangle holds through steps 2 and 3:
+  // a collapse moves and removes only triangles of a vertex and a target
+  // that touch none, so no locked triangle moves or goes.
+  auto lockedAnswers = std::make_unique<NavGenVertex::LockedAnswers>();
   for (NavGenVertex* vertex : mesh.vertices) {
-    NavGenStatus::SetProgress(walked++, total);
+    NavGenStatus::Tick();
     const int state = vertex->ChooseCollapseTarget();
     if (state == 0) {
       vertex->collapseTarget = nullptr;
@@ -135,9 +137,9 @@ uint32_t NavMeshGenerator::CollapseVertices(float maxCost, float ratio, bool fin
   size_t shownSize = CollapseMap.size();
   while (!CollapseMap.empty()) {
     // Among the cheapest: the shortest collapse, then the target with more boundary.
-    auto group = CollapseMap.equal_range(CollapseMap.begin()->first);
-    auto chosen = group.first;
-    for (auto it = std::next(group.first); it != group.second; ++it) {
+    const float cheapest = CollapseMap.begin()->first;
+    auto chosen = CollapseMap.begin();
+    for (auto it = std::next(chosen); it != CollapseMap.end() && !(cheapest < it->first); ++it) {
       const NavGenVertex* best = chosen->second;
       const NavGenVertex* other = it->second;
       if (other->collapseLength < best->collapseLength ||
@@ -172,6 +174,7 @@ uint32_t NavMeshGenerator::CollapseVertices(float maxCost, float ratio, bool fin
     CollapseRecords.Clear(false);
     ++collapses;
   }
+  lockedAnswers.reset();
   // 4. The collapsed vertices leave the list; the others keep their order.
   CollapseMap.clear();
   CollapsedVertices.Clear(false);

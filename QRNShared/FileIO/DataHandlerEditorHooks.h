@@ -27,6 +27,9 @@ class DataHandlerEditorHooks {
   static bool ShowTextFileDialog(const char* title, bool open, char* result, uint32_t size) {
     return s_textFileDialog != nullptr && s_textFileDialog(title, open, result, size);
   }
+  // The installed pair, so that a caller can put it back after installing its own.
+  static StatusTextFunction GetStatusTextFunction() { return s_statusText; }
+  static TextFileDialogFunction GetTextFileDialogFunction() { return s_textFileDialog; }
   // Lets an open Cell View follow the cell whose corner (x, y, z) is given and refill its object list.
   using CellViewRefreshFunction = void (*)(const float* corner);
   static void InstallCellViewRefresh(CellViewRefreshFunction refresh) { s_cellViewRefresh = refresh; }

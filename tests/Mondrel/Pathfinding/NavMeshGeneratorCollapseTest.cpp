@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -239,6 +240,35 @@ TEST_F(NavMeshGeneratorCollapseTest, CloseVerticesWeldUnlessLocked) {
     if (triangle->HasVertex(q[5]) || triangle->HasVertex(q[6])) triangle->locked = 1;
   }
   EXPECT_EQ(NavMeshGenerator::WeldCloseVertices(2.0f), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NavGenSlopeTest, ASlopeLimitIsAnsweredAsTheArcCosineAnswersIt) {
+  // Normals (not of unit length) at angles about each limit, coarse and fine.
+  const float limits[] = {0.0f, 0.001f, 0.3f, 0.7853982f, 1.2f, 1.5707964f, 3.0f};
+  const float steps[] = {1e-3f, 1e-6f, 1e-8f};
+  for (const float limit : limits) {
+    for (const float step : steps) {
+      for (int k = -300; k <= 300; ++k) {
+        const float angle = limit + float(k) * step;
+        const NiPoint3 normal(3.0f * std::sin(angle), 0.5f * std::sin(angle), 3.0f * std::cos(angle));
+        const bool steep = NavGenTriangle::Slope(normal) >= limit;
+        ASSERT_EQ(NavGenTriangle::IsSlopeAtLeast(normal, limit), steep) << limit << " " << angle;
+        NiPoint3 unit = normal;
+        unit.Unitize();
+        const int side = NavGenTriangle::SlopeSide(unit.z, limit);
+        if (side != 0) {
+          ASSERT_EQ(side > 0, NavGenTriangle::Slope(unit) >= limit) << limit << " " << angle;
+        }
+      }
+    }
+  }
+  // A zero normal reads straight sideways, as Slope has it.
+  EXPECT_TRUE(NavGenTriangle::IsSlopeAtLeast(NiPoint3(0, 0, 0), 0.5f));
+  EXPECT_FALSE(NavGenTriangle::IsSlopeAtLeast(NiPoint3(0, 0, 0), 2.0f));
 }
 
 }  // namespace

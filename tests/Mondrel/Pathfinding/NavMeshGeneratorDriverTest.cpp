@@ -1,6 +1,8 @@
 // The generation drivers on cells built in code: an interior floor with a
 // crate on it becomes one navmesh with a hole and no top, a large import is
-// asked about first, and a mesh too large for one navmesh is refused.
+// asked about first, a mesh too large for one navmesh is refused, a
+// triangle naming a vertex twice is left out of the navmesh and its count,
+// and an exterior cell's height map over flat land covers the cell.
 
 #include <gtest/gtest.h>
 
@@ -16,13 +18,16 @@
 #include "Mondrel/Pathfinding/NavMeshGenerator.h"
 #include "NavGenTestMeshes.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/Pathfinding/NavGenStatus.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshValidation.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/RecordsTestSupport.h"
+#include "QRNShared/WorldTestSupport.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxCollisionObject.h"
@@ -200,6 +205,32 @@ TEST_F(NavMeshGeneratorDriverTest, ALargeImportAnsweredNoChangesNothing) {
   }
 }
 
+TEST_F(NavMeshGeneratorDriverTest, ATriangleNamingAVertexTwiceIsLeftOutOfTheNavMeshAndTheCompleteCount) {
+  using navgen_test::T;
+  using navgen_test::V;
+  NavMeshGenerator generator(&m_cell);
+  NavGenVertex* a = V(0, 0);
+  NavGenVertex* b = V(100, 0);
+  NavGenVertex* c = V(100, 100);
+  NavGenVertex* d = V(0, 100);
+  T(a, b, c);
+  T(a, c, d);
+  // A triangle collapsed onto one of its corners: the find-or-create of the
+  // working mesh takes it as it is (marked degenerate).
+  NavGenVertex* e = V(300, 0);
+  NavGenTriangle* collapsed = T(e, e, V(400, 0));
+  ASSERT_NE(collapsed, nullptr);
+  ASSERT_EQ(NavGenMesh::Get().triangles.GetCount(), 3u);
+  generator.CommitNavMesh(&m_cell, true, true);
+  ASSERT_EQ(m_cell.GetNavMeshCount(), 1u);
+  const NavMesh* made = m_cell.GetNavMeshAt(0);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetTriangleCount(), 2u);
+  EXPECT_EQ(made->GetVertexCount(), 6u);
+  EXPECT_EQ(std::string(NavGenStatus::GetText()).rfind("NavMeshGeneration: Complete 2 triangles and 6 vertices", 0), 0u)
+      << NavGenStatus::GetText();
+}
+
 TEST_F(NavMeshGeneratorDriverTest, AMeshTooLargeForOneNavMeshIsRefusedAndTheCellKeepsItsNavMesh) {
   const QXTSmartPointer<NavMesh> old = AddOldNavMesh();
   NavMeshGenerator generator(&m_cell);
@@ -215,6 +246,111 @@ TEST_F(NavMeshGeneratorDriverTest, AMeshTooLargeForOneNavMeshIsRefusedAndTheCell
                           int(WarningCategory::Pathfinding)),
             1);
   EXPECT_EQ(NavGenMesh::Get().triangles.GetCount(), 0u);
+}
+
+// The status lines shown while a test runs.
+std::vector<std::string>& StatusLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+// An exterior cell at (0, 0) of a worldspace, its cells loaded around its
+// middle, over the exterior physics world of start-up.
+class NavMeshGeneratorHeightMapTest : public WorldTest::WorldFixture {
+ protected:
+  void SetUp() override {
+    WorldFixture::SetUp();
+    m_ownsPhysics = QRNObjectCELL::GetExteriorPhysicsWorld() == nullptr;
+    if (m_ownsPhysics) QRNObjectCELL::InitWorldPhysics();
+    QRN* world = StartWorld();
+    world->SetWorldSpace(m_worldSpace, true);
+    const float centre[2] = {2048.0f, 2048.0f};
+    world->SetExteriorCentre(centre, false);
+    m_statusText = DataHandlerEditorHooks::GetStatusTextFunction();
+    m_textFileDialog = DataHandlerEditorHooks::GetTextFileDialogFunction();
+    StatusLines().clear();
+    DataHandlerEditorHooks::Install([](int, const char* text) { StatusLines().push_back(text); }, m_textFileDialog);
+  }
+  void TearDown() override {
+    DataHandlerEditorHooks::Install(m_statusText, m_textFileDialog);
+    StatusLines().clear();
+    if (QRNObjectCELL* cell = Cell(0, 0)) {
+      NavMeshArray& array = cell->GetNavMeshArray();
+      for (uint32_t i = 0; NavMesh* navMesh = array.PeekNavMesh(i); ++i) navMesh->SetPathingCellFromCell(nullptr);
+      array.RemoveAllNavMeshes();
+    }
+    NavGenMesh::Get().Clear();
+    NavGenMesh::Get().ResetCounters();
+    NavGenStatus::Reset();
+    StopWorld();
+    if (m_ownsPhysics) QRNObjectCELL::ReleaseWorldPhysics();
+    WorldFixture::TearDown();
+  }
+
+  bool m_ownsPhysics = false;
+  DataHandlerEditorHooks::StatusTextFunction m_statusText = nullptr;
+  DataHandlerEditorHooks::TextFileDialogFunction m_textFileDialog = nullptr;
+};
+
+TEST_F(NavMeshGeneratorHeightMapTest, AHeightMapOverFlatLandCoversTheCellAtTheLandsHeight) {
+  QRNObjectCELL* cell = Cell(0, 0);
+  ASSERT_NE(cell, nullptr);
+  // The cell's far sides are read from its neighbours' lands.
+  for (int32_t x = 0; x <= 1; ++x) {
+    for (int32_t y = 0; y <= 1; ++y) {
+      QRNObjectLAND* land = Cell(x, y)->GetOrCreateLand();
+      ASSERT_NE(land, nullptr);
+      for (int i = 0; i <= 32; ++i) {
+        for (int j = 0; j <= 32; ++j) {
+          land->SetHeightAt(100.0f, 4096.0f * float(x) + 128.0f * float(i), 4096.0f * float(y) + 128.0f * float(j));
+        }
+      }
+    }
+  }
+  for (const float x : {1000.0f, 4096.0f}) {
+    const float point[3] = {x, 4096.0f, 0.0f};
+    float height = 0.0f;
+    ASSERT_TRUE(QRN::GetSingletonOrNull()->GetLandHeight(point, height));
+    ASSERT_EQ(height, 100.0f);
+  }
+  MessageBoxRecorder boxes;
+  {
+    NavMeshGenerator generator(cell);
+    generator.GenerateHeightMap(true, 0);
+  }
+  // The land answered every ray: no box.
+  EXPECT_TRUE(boxes.m_boxes.empty());
+  ASSERT_EQ(cell->GetNavMeshCount(), 1u);
+  const NavMesh* made = cell->GetNavMeshAt(0);
+  ASSERT_NE(made, nullptr);
+  ASSERT_GE(made->GetTriangleCount(), 2u);
+  float area = 0.0f;
+  for (uint32_t t = 0; t < made->GetTriangleCount(); ++t) {
+    NiPoint3 a, b, c;
+    made->GetTriangleVertices(t, a, b, c);
+    for (const NiPoint3& corner : {a, b, c}) {
+      EXPECT_NEAR(corner.z, 100.0f, 0.01f) << t;
+      EXPECT_GE(corner.x, -0.01f) << t;
+      EXPECT_LE(corner.x, 4096.01f) << t;
+      EXPECT_GE(corner.y, -0.01f) << t;
+      EXPECT_LE(corner.y, 4096.01f) << t;
+    }
+    const NiPoint3 normal = (b - a).Cross(c - a);
+    EXPECT_GT(normal.z, 0.0f) << t;
+    area += 0.5f * normal.Length();
+  }
+  EXPECT_NEAR(area, 4096.0f * 4096.0f, 4096.0f);
+  // The small outside triangles are looked for four times (a new message
+  // ends in its blank; the progress dots rewrite it without).
+  int removals = 0;
+  for (const std::string& line : StatusLines()) {
+    removals += line.rfind("NavMeshGeneration: Removing small outside triangles on", 0) == 0 && line.back() == ' ';
+  }
+  EXPECT_EQ(removals, 4);
+  char complete[128];
+  std::snprintf(complete, sizeof(complete), "NavMeshGeneration: Complete %u triangles and %u vertices",
+                made->GetTriangleCount(), made->GetVertexCount());
+  EXPECT_EQ(std::string(NavGenStatus::GetText()).rfind(complete, 0), 0u) << NavGenStatus::GetText();
 }
 
 }  // namespace
