@@ -140,7 +140,7 @@ class VLTScene : public QRNForm {
 
   // The begin and end fragments' panes and the script list, made by the editor.
   enum Pane : uint32_t { kBeginFragmentPane = 0, kEndFragmentPane = 1, kScriptListPane = 2, kPaneCount = 3 };
-  EditorPaneSlot& GetPane(Pane which) { return m_panes[which < kPaneCount ? which : 0]; }
+  EditorPaneSlot& GetPane(Pane which) { return m_panes[which < kPaneCount ? uint32_t(which) : 0u]; }
 
  private:
   // The actor's position, or -1.

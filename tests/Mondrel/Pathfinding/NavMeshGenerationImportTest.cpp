@@ -273,7 +273,9 @@ TEST(NavMeshGenerationImportTest, EachShapeKindBecomesItsRawTriangles) {
     ReportCapture capture;
     AddCollisionRecords(vertices, triangles, records);
     ASSERT_EQ(capture.m_reports.size(), item.unknownCollection ? 1u : 0u);
-    if (item.unknownCollection) EXPECT_EQ(capture.m_reports[0].m_text, "NavMeshGeneration: Unknown Havok collection type.");
+    if (item.unknownCollection) {
+      EXPECT_EQ(capture.m_reports[0].m_text, "NavMeshGeneration: Unknown Havok collection type.");
+    }
     if (item.triangles != 0 || item.unknownCollection) {
       EXPECT_EQ(triangles.GetSize(), item.triangles);
     } else {
