@@ -343,6 +343,7 @@ void CopyPositionsToShape(const ProceduralGeometry& geometry, NiTriShape* shape)
     const float* p = geometry.m_pfPositions + 3 * i;
     vertices[i] = NiPoint3(p[0], p[1], p[2]);
   }
+  data->MarkAsChanged();
   data->SetBound(geometry.m_kBound);
 }
 

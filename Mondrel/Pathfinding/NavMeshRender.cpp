@@ -397,6 +397,7 @@ void NavMeshRender::UpdateTriangleRender(NavMeshEditTriangle& triangle) {
   for (uint32_t k = 0; k < 3; ++k) {
     if (const NavMeshEditVertex* vertex = triangle.GetVertex(k)) vertices[k] = vertex->GetPosition();
   }
+  data->MarkAsChanged();
   ApplyMaterial(geometry, TriangleMaterial(TriangleCategory(triangle)));
 }
 

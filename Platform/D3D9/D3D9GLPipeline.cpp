@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <vector>
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -173,6 +174,8 @@ void D3D9GLPipeline::Destroy() {
   m_blitFramebuffer = 0;
   glDeleteBuffers(D3D9StreamState::kStreamCount, m_streamBuffers);
   if (m_indexBuffer != 0) glDeleteBuffers(1, &m_indexBuffer);
+  for (auto& [key, kept] : m_kept) glDeleteBuffers(1, &kept.m_name);
+  m_kept.clear();
   glDeleteSamplers(16, m_samplers);
   m_framebuffer = m_indexBuffer = 0;
   for (unsigned& name : m_streamBuffers) name = 0;
@@ -217,7 +220,22 @@ void D3D9GLPipeline::DeleteProgram(unsigned name) {
   if (name != 0) glDeleteProgram(name);
 }
 
-const D3D9GLPipeline::Program* D3D9GLPipeline::GetProgram(const D3D9ShaderCode* vertex, const D3D9ShaderCode* pixel,
+void D3D9GLPipeline::SetUniforms(int location, const float* values, size_t count, std::vector<float>& last) {
+  if (location < 0) return;
+  const size_t floats = 4 * count;
+  if (last.size() == floats && std::memcmp(last.data(), values, floats * sizeof(float)) == 0) return;
+  glUniform4fv(location, static_cast<GLsizei>(count), values);
+  last.assign(values, values + floats);
+}
+
+void D3D9GLPipeline::SetUniform(int location, const float (&values)[4], float (&last)[4], bool& set) {
+  if (location < 0 || (set && std::memcmp(last, values, sizeof(last)) == 0)) return;
+  glUniform4fv(location, 1, values);
+  std::memcpy(last, values, sizeof(last));
+  set = true;
+}
+
+D3D9GLPipeline::Program* D3D9GLPipeline::GetProgram(const D3D9ShaderCode* vertex, const D3D9ShaderCode* pixel,
                                                           std::string* failure) {
   const auto key = std::make_pair(vertex, pixel);
   auto found = m_programs.find(key);
@@ -402,23 +420,57 @@ void D3D9GLPipeline::ApplySamplers(const D3D9DrawCall& call) {
   glActiveTexture(GL_TEXTURE0);
 }
 
+unsigned D3D9GLPipeline::BindStreamBytes(UINT index, const D3D9DrawCall::Stream& stream,
+                                         const IDirect3DVertexDeclaration9* declaration) {
+  if (stream.m_keptKey == 0) {
+    glBindBuffer(GL_ARRAY_BUFFER, m_streamBuffers[index]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stream.m_size), stream.m_bytes, GL_STREAM_DRAW);
+    return m_streamBuffers[index];
+  }
+  KeptBuffer& kept = m_kept[{stream.m_keptKey, declaration}];
+  const bool made = kept.m_name == 0;
+  if (made) glGenBuffers(1, &kept.m_name);
+  glBindBuffer(GL_ARRAY_BUFFER, kept.m_name);
+  kept.m_lastDraw = m_draws;
+  if (!made && kept.m_revision == stream.m_keptRevision && kept.m_size == stream.m_size) return kept.m_name;
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stream.m_size), stream.m_bytes, GL_STATIC_DRAW);
+  kept.m_revision = stream.m_keptRevision;
+  kept.m_size = stream.m_size;
+  ++m_keptUploads;
+  return kept.m_name;
+}
+
+void D3D9GLPipeline::SweepKept() {
+  for (auto it = m_kept.begin(); it != m_kept.end();) {
+    if (m_draws - it->second.m_lastDraw < kKeptSweepDraws) {
+      ++it;
+      continue;
+    }
+    glDeleteBuffers(1, &it->second.m_name);
+    it = m_kept.erase(it);
+  }
+}
+
 bool D3D9GLPipeline::Draw(const D3D9DrawCall& call, const D3D9TargetBinding& target, std::string* failure) {
+  if (++m_draws % kKeptSweepDraws == 0) SweepKept();
   if (!BindTarget(target)) {
     *failure = "the render target is incomplete";
     return false;
   }
-  const Program* program = GetProgram(call.m_vertexShader, call.m_pixelShader, failure);
+  Program* program = GetProgram(call.m_vertexShader, call.m_pixelShader, failure);
   if (program == nullptr) return false;
   glUseProgram(program->m_name);
-  if (program->m_vertexConstants >= 0) glUniform4fv(program->m_vertexConstants, 256, call.m_vertexConstants);
-  if (program->m_pixelConstants >= 0) glUniform4fv(program->m_pixelConstants, 224, call.m_pixelConstants);
+  SetUniforms(program->m_vertexConstants, call.m_vertexConstants, 256, program->m_vertexValues);
+  SetUniforms(program->m_pixelConstants, call.m_pixelConstants, 224, program->m_pixelValues);
   const D3DVIEWPORT9& viewport = call.m_state->m_viewport;
-  if (program->m_pixelOffset >= 0 && viewport.Width > 0 && viewport.Height > 0)
-    glUniform4f(program->m_pixelOffset, 1.0f / viewport.Width, -1.0f / viewport.Height, 0.0f, 0.0f);
+  if (viewport.Width > 0 && viewport.Height > 0) {
+    const float offset[4] = {1.0f / viewport.Width, -1.0f / viewport.Height, 0.0f, 0.0f};
+    SetUniform(program->m_pixelOffset, offset, program->m_pixelOffsetValue, program->m_pixelOffsetSet);
+  }
   const DWORD* rs = call.m_state->m_renderStates;
-  if (program->m_alphaTest >= 0)
-    glUniform4f(program->m_alphaTest, rs[D3DRS_ALPHATESTENABLE] != 0 ? static_cast<float>(rs[D3DRS_ALPHAFUNC]) : 8.0f,
-                static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF), 0.0f, 0.0f);
+  const float alphaTest[4] = {rs[D3DRS_ALPHATESTENABLE] != 0 ? static_cast<float>(rs[D3DRS_ALPHAFUNC]) : 8.0f,
+                              static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF), 0.0f, 0.0f};
+  SetUniform(program->m_alphaTest, alphaTest, program->m_alphaTestValue, program->m_alphaTestSet);
   ApplyStates(*call.m_state, target);
   ApplySamplers(call);
 
@@ -429,6 +481,7 @@ bool D3D9GLPipeline::Draw(const D3D9DrawCall& call, const D3D9TargetBinding& tar
   if (m_streamBuffers[0] == 0) glGenBuffers(D3D9StreamState::kStreamCount, m_streamBuffers);
   if (m_indexBuffer == 0) glGenBuffers(1, &m_indexBuffer);
   bool uploaded[D3D9StreamState::kStreamCount] = {};
+  GLuint bound[D3D9StreamState::kStreamCount] = {};
   for (GLuint i = 0; i < 16; ++i) glDisableVertexAttribArray(i);
   for (const D3DVERTEXELEMENT9& element : call.m_declaration->GetElements()) {
     const int location = AttributeLocation(element);
@@ -436,10 +489,11 @@ bool D3D9GLPipeline::Draw(const D3D9DrawCall& call, const D3D9TargetBinding& tar
     const D3D9DrawCall::Stream& stream = call.m_streams[element.Stream];
     const uint64_t end = uint64_t(element.Offset) + IDirect3DVertexDeclaration9::GetTypeSize(element.Type);
     if (location < 0 || format.size == 0 || stream.m_bytes == nullptr || end > stream.m_stride) continue;
-    glBindBuffer(GL_ARRAY_BUFFER, m_streamBuffers[element.Stream]);
     if (!uploaded[element.Stream]) {
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stream.m_size), stream.m_bytes, GL_STREAM_DRAW);
+      bound[element.Stream] = BindStreamBytes(element.Stream, stream, call.m_declaration);
       uploaded[element.Stream] = true;
+    } else {
+      glBindBuffer(GL_ARRAY_BUFFER, bound[element.Stream]);
     }
     const GLuint index = static_cast<GLuint>(location);
     glEnableVertexAttribArray(index);
@@ -573,6 +627,15 @@ void D3D9GLPipeline::ForgetShader(const D3D9ShaderCode* shader) {
 }
 
 void D3D9GLPipeline::ForgetDeclaration(const IDirect3DVertexDeclaration9* declaration) {
+  // Kept bytes were laid out for the declaration; a later one at its address may lay them out otherwise.
+  for (auto it = m_kept.begin(); it != m_kept.end();) {
+    if (it->first.second != declaration) {
+      ++it;
+      continue;
+    }
+    glDeleteBuffers(1, &it->second.m_name);
+    it = m_kept.erase(it);
+  }
   const auto found = m_vertexArrays.find(declaration);
   if (found == m_vertexArrays.end()) return;
   glDeleteVertexArrays(1, &found->second);

@@ -2,7 +2,9 @@
 // The device's drawing over OpenGL: GL programs linked from a vertex and a
 // pixel blob on first use, one vertex array object per vertex declaration,
 // the render-target framebuffer, sampler objects, and the draw itself with
-// the device's stored states applied. Every operation runs with the device's
+// the device's stored states applied. Vertex bytes the caller names (a key
+// and a revision) stay in a GL buffer of their own between draws and go to
+// the driver again only when their revision or size changes. Every operation runs with the device's
 // context current (through D3D9GLContext::RunCurrent) on the drawing thread.
 
 #include "Platform/D3D9/D3D9RenderState.h"
@@ -13,6 +15,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 class D3D9ShaderCode;
 class IDirect3DVertexDeclaration9;
@@ -26,6 +29,10 @@ struct D3D9DrawCall {
     size_t m_size = 0;
     UINT m_stride = 0;
     UINT m_divisor = 0;  // 0: advanced per vertex, else once every n instances
+    // The caller's name of the bytes: a key no other bytes ever get (0: the
+    // bytes are not kept) and their revision, which changes with them.
+    uint64_t m_keptKey = 0;
+    uint64_t m_keptRevision = 0;
   };
   Stream m_streams[D3D9StreamState::kStreamCount];
   const void* m_indices = nullptr;
@@ -97,6 +104,13 @@ class D3D9GLPipeline {
   void ForgetShader(const D3D9ShaderCode* shader);
   void ForgetDeclaration(const IDirect3DVertexDeclaration9* declaration);
 
+  // The kept vertex buffers: how many there are, and how many times kept
+  // bytes went to the driver (their first draw, or a new revision or size).
+  size_t GetKeptBufferCount() const { return m_kept.size(); }
+  uint64_t GetKeptUploadCount() const { return m_keptUploads; }
+  // Kept bytes not drawn for this many draws are let go.
+  static constexpr uint64_t kKeptSweepDraws = 1u << 16;
+
   // A colour renderbuffer of a drawable format with the given samples (0: none; at most what the
   // driver offers), and a depth-stencil one with samples; 0 on failure.
   unsigned CreateColourRenderbuffer(UINT width, UINT height, D3DFORMAT format, UINT samples);
@@ -113,10 +127,33 @@ class D3D9GLPipeline {
     int m_pixelConstants = -1;
     int m_pixelOffset = -1;
     int m_alphaTest = -1;
+    // What the program's uniforms were last set to: a draw sets only those
+    // that differ, as every set makes the driver copy the stage's constants
+    // for the next draw.
+    std::vector<float> m_vertexValues, m_pixelValues;
+    float m_pixelOffsetValue[4] = {}, m_alphaTestValue[4] = {};
+    bool m_pixelOffsetSet = false, m_alphaTestSet = false;
   };
-  const Program* GetProgram(const D3D9ShaderCode* vertex, const D3D9ShaderCode* pixel, std::string* failure);
+  // Sets the uniform at location to count vec4 values unless `last` holds them already.
+  static void SetUniforms(int location, const float* values, size_t count, std::vector<float>& last);
+  static void SetUniform(int location, const float (&values)[4], float (&last)[4], bool& set);
+  Program* GetProgram(const D3D9ShaderCode* vertex, const D3D9ShaderCode* pixel, std::string* failure);
   void ApplyStates(const D3D9RenderState& state, const D3D9TargetBinding& target);
   void ApplySamplers(const D3D9DrawCall& call);
+  // Binds stream's GL buffer to GL_ARRAY_BUFFER with its bytes in it; its name.
+  unsigned BindStreamBytes(UINT index, const D3D9DrawCall::Stream& stream, const IDirect3DVertexDeclaration9* declaration);
+  void SweepKept();
+
+  struct KeptBuffer {
+    unsigned m_name = 0;
+    uint64_t m_revision = 0;
+    size_t m_size = 0;
+    uint64_t m_lastDraw = 0;
+  };
+  // By the caller's key and the declaration the bytes were laid out for.
+  std::map<std::pair<uint64_t, const IDirect3DVertexDeclaration9*>, KeptBuffer> m_kept;
+  uint64_t m_draws = 0;
+  uint64_t m_keptUploads = 0;
 
   std::map<std::pair<const D3D9ShaderCode*, const D3D9ShaderCode*>, Program> m_programs;
   std::map<const IDirect3DVertexDeclaration9*, unsigned> m_vertexArrays;

@@ -108,6 +108,16 @@ class IDirect3DDevice9 {
   HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT MinVertexIndex, UINT NumVertices,
                                  UINT PrimitiveCount, const void* pIndexData, D3DFORMAT IndexDataFormat,
                                  const void* pVertexStreamZeroData, UINT VertexStreamZeroStride);
+  // Our layer: the same draw with the vertex bytes named by the caller:
+  // keptKey (not 0) is never given to other bytes, keptRevision changes
+  // whenever they do. The device keeps them in a GL buffer between draws and
+  // hands them to the driver again only for a new revision or size.
+  HRESULT DrawIndexedPrimitiveUPKept(D3DPRIMITIVETYPE PrimitiveType, UINT MinVertexIndex, UINT NumVertices,
+                                     UINT PrimitiveCount, const void* pIndexData, D3DFORMAT IndexDataFormat,
+                                     const void* pVertexStreamZeroData, UINT VertexStreamZeroStride,
+                                     uint64_t keptKey, uint64_t keptRevision);
+  // Our layer: how many times kept vertex bytes went to the driver.
+  uint64_t GetKeptUploadCount() const;
   // Our layer: what the device drew since it was made.
   const D3D9StreamState& GetStreamState();
 

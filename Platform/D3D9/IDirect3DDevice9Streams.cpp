@@ -43,6 +43,8 @@ void IDirect3DDevice9::ForgetBuffer(const void* buffer) {
   if (m_streamState->m_indices == buffer) m_streamState->m_indices = nullptr;
 }
 
+uint64_t IDirect3DDevice9::GetKeptUploadCount() const { return m_pipeline ? m_pipeline->GetKeptUploadCount() : 0; }
+
 void IDirect3DDevice9::ForgetDeclaration(const IDirect3DVertexDeclaration9* declaration) {
   if (m_streamState && m_streamState->m_declaration == declaration) m_streamState->m_declaration = nullptr;
   if (m_pipeline && m_gl) {
@@ -230,6 +232,15 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType,
                                                  UINT PrimitiveCount, const void* pIndexData,
                                                  D3DFORMAT IndexDataFormat, const void* pVertexStreamZeroData,
                                                  UINT VertexStreamZeroStride) {
+  return DrawIndexedPrimitiveUPKept(PrimitiveType, MinVertexIndex, NumVertices, PrimitiveCount, pIndexData,
+                                    IndexDataFormat, pVertexStreamZeroData, VertexStreamZeroStride, 0, 0);
+}
+
+HRESULT IDirect3DDevice9::DrawIndexedPrimitiveUPKept(D3DPRIMITIVETYPE PrimitiveType, UINT MinVertexIndex,
+                                                     UINT NumVertices, UINT PrimitiveCount, const void* pIndexData,
+                                                     D3DFORMAT IndexDataFormat, const void* pVertexStreamZeroData,
+                                                     UINT VertexStreamZeroStride, uint64_t keptKey,
+                                                     uint64_t keptRevision) {
   D3D9StreamState& state = StreamState();
   if (state.m_declaration == nullptr || pIndexData == nullptr || pVertexStreamZeroData == nullptr ||
       VertexStreamZeroStride == 0 || (IndexDataFormat != D3DFMT_INDEX16 && IndexDataFormat != D3DFMT_INDEX32))
@@ -249,6 +260,8 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType,
   call.m_streams[0].m_bytes = static_cast<const uint8_t*>(pVertexStreamZeroData);
   call.m_streams[0].m_size = size_t(end) * VertexStreamZeroStride;
   call.m_streams[0].m_stride = VertexStreamZeroStride;
+  call.m_streams[0].m_keptKey = keptKey;
+  call.m_streams[0].m_keptRevision = keptRevision;
   call.m_indices = pIndexData;
   call.m_indexSize = IndexDataFormat == D3DFMT_INDEX16 ? 2 : 4;
   call.m_indexCount = indexCount;

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -133,7 +134,10 @@ class NiDX9Renderer {
   // Draws triangleCount triangles of the geometry's triangle list from
   // triangle firstTriangle on (strips are drawn as their list). False without
   // a device, data, indices or declaration, or when the range lies past the
-  // triangles. Counted in the device's draw statistics.
+  // triangles. Counted in the device's draw statistics. The data's vertices,
+  // laid out for the declaration, are kept (here and in a GL buffer) by the
+  // data's serial and change count, and laid out and handed over again only
+  // when it has counted a change.
   bool DrawGeometry(NiGeometry* geometry, uint32_t firstTriangle, uint32_t triangleCount);
   // Draws all the geometry's triangles.
   bool DrawGeometry(NiGeometry* geometry);
@@ -267,6 +271,22 @@ class NiDX9Renderer {
                                       const std::function<bool(uint32_t slot)>& bindGroup);
 
  private:
+  bool DrawKeptVertices(const NiGeometryData& data, IDirect3DVertexDeclaration9* declaration, const uint16_t* indices,
+                        uint32_t triangleCount);
+
+  // A data object's vertices laid out for a declaration, as of a change count.
+  struct KeptVertices {
+    uint32_t m_uiRevision = 0;
+    std::vector<uint8_t> m_kElements;  // the declaration's elements when laid out
+    std::vector<uint8_t> m_kBytes;
+    uint32_t m_uiStride = 0;
+    bool m_bPacked = false;  // false: the positions are drawn as the data holds them
+    uint64_t m_uiLastDraw = 0;
+  };
+  std::mutex m_kKeptLock;
+  std::map<std::pair<uint64_t, const IDirect3DVertexDeclaration9*>, KeptVertices> m_kKeptVertices;
+  uint64_t m_uiKeptDraws = 0;
+
   struct GeometryDeclaration {
     IDirect3DVertexDeclaration9* m_pkDeclaration = nullptr;
     uint32_t m_uiUsage = 0;

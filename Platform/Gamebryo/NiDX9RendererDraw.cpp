@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "Platform/D3D9/D3D9.h"
@@ -311,13 +312,51 @@ bool NiDX9Renderer::DrawGeometry(NiGeometry* geometry, uint32_t firstTriangle, u
     return DrawTriangles(list + 3 * firstTriangle, triangleCount, interleaved.data(), data->GetVertexCount(),
                          5 * sizeof(float));
   }
+  // Additional streams count no changes of their own: their data is laid out afresh for every draw.
+  IDirect3DVertexDeclaration9* declaration = m_pkD3DDevice->GetStreamState().m_declaration;
+  if (declaration != nullptr && data->GetAdditionalGeometryData() == nullptr)
+    return DrawKeptVertices(*data, declaration, list + 3 * firstTriangle, triangleCount);
   // The declaration's layout of the vertex data (positions alone go as they are).
   std::vector<uint8_t> packed;
   uint32_t stride = 0;
-  if (PackVertices(data, m_pkD3DDevice->GetStreamState().m_declaration, packed, stride))
+  if (PackVertices(data, declaration, packed, stride))
     return DrawTriangles(list + 3 * firstTriangle, triangleCount, packed.data(), data->GetVertexCount(), stride);
   return DrawTriangles(list + 3 * firstTriangle, triangleCount, data->GetVertices(), data->GetVertexCount(),
                        sizeof(NiPoint3));
+}
+
+bool NiDX9Renderer::DrawKeptVertices(const NiGeometryData& data, IDirect3DVertexDeclaration9* declaration,
+                                     const uint16_t* indices, uint32_t triangleCount) {
+  // Lay-outs not drawn for this many draws are let go (the device's GL buffers likewise).
+  constexpr uint64_t kSweepDraws = 1u << 16;
+  const uint32_t revision = data.GetRevisionID();
+  const std::vector<D3DVERTEXELEMENT9>& elements = declaration->GetElements();
+  const auto* elementBytes = reinterpret_cast<const uint8_t*>(elements.data());
+  const size_t elementSize = elements.size() * sizeof(D3DVERTEXELEMENT9);
+  std::lock_guard<std::mutex> guard(m_kKeptLock);
+  if (++m_uiKeptDraws % kSweepDraws == 0) {
+    for (auto it = m_kKeptVertices.begin(); it != m_kKeptVertices.end();)
+      it = m_uiKeptDraws - it->second.m_uiLastDraw >= kSweepDraws ? m_kKeptVertices.erase(it) : std::next(it);
+  }
+  KeptVertices& kept = m_kKeptVertices[{data.GetSerial(), declaration}];
+  // A declaration made later at a freed one's address may lay the vertices out otherwise.
+  const bool current = kept.m_uiLastDraw != 0 && kept.m_uiRevision == revision &&
+                       kept.m_kElements.size() == elementSize &&
+                       std::memcmp(kept.m_kElements.data(), elementBytes, elementSize) == 0;
+  if (!current) {
+    kept.m_bPacked = PackVertices(&data, declaration, kept.m_kBytes, kept.m_uiStride);
+    if (!kept.m_bPacked) kept.m_kBytes.clear();
+    kept.m_kElements.assign(elementBytes, elementBytes + elementSize);
+    kept.m_uiRevision = revision;
+  }
+  kept.m_uiLastDraw = m_uiKeptDraws;
+  const void* vertices = kept.m_bPacked ? static_cast<const void*>(kept.m_kBytes.data()) : data.GetVertices();
+  const uint32_t stride = kept.m_bPacked ? kept.m_uiStride : uint32_t(sizeof(NiPoint3));
+  if (indices == nullptr || vertices == nullptr) return false;
+  const HRESULT hr =
+      m_pkD3DDevice->DrawIndexedPrimitiveUPKept(D3DPT_TRIANGLELIST, 0, data.GetVertexCount(), triangleCount, indices,
+                                                D3DFMT_INDEX16, vertices, stride, data.GetSerial(), revision);
+  return SUCCEEDED(hr);
 }
 
 bool NiDX9Renderer::DrawLines(NiLinesData& data) {

@@ -13,6 +13,12 @@ void NiGeometryData::SetData(uint16_t vertexCount, const NiPoint3* vertices, con
   m_usTextureSets = textures ? textureSets : 0;
   m_kTextures.assign(textures, textures + (textures ? static_cast<size_t>(textureSets) * vertexCount : 0));
   m_kBound.ComputeFromData(m_kVertices.size(), GetVertices());
+  MarkAsChanged();
+}
+
+uint64_t NiGeometryData::NextSerial() {
+  static std::atomic<uint64_t> s_next{1};
+  return s_next.fetch_add(1, std::memory_order_relaxed);
 }
 
 namespace {
@@ -42,6 +48,8 @@ bool NiGeometryData::LockData(bool write) {
 
 void NiGeometryData::UnlockData(bool write) {
   if (write) {
+    // The write lock is the way to edit the arrays in place: its release counts the change.
+    MarkAsChanged();
     m_kLock.unlock();
     return;
   }
@@ -71,6 +79,7 @@ bool ReadArray(NiStream& stream, std::vector<T>& values, size_t count, uint32_t 
 
 void NiGeometryData::LoadBinary(NiStream& stream) {
   NiObject::LoadBinary(stream);
+  MarkAsChanged();
   uint16_t vertexCount = 0;
   bool hasVertices = false;
   stream.Read(vertexCount);
@@ -131,6 +140,7 @@ void NiGeometryData::CopyMembers(NiGeometryData* clone, NiCloningProcess& proces
 
 void NiGeometryData::SetNormalTangentSpace(const NiPoint3* nbt) {
   const size_t count = m_kVertices.size();
+  MarkAsChanged();
   if (nbt == nullptr) {
     m_kTangentSpace.clear();
     return;

@@ -4,6 +4,7 @@
 // 65,535), and the model-space bound. Data objects may be shared by several
 // shapes; LockData/UnlockData guard them across threads (tried, never waited for).
 
+#include <atomic>
 #include <cstdint>
 #include <shared_mutex>
 #include <vector>
@@ -22,6 +23,8 @@ class NiGeometryData : public NiObject {
 
   uint16_t GetVertexCount() const { return static_cast<uint16_t>(m_kVertices.size()); }
   const NiPoint3* GetVertices() const { return m_kVertices.empty() ? nullptr : m_kVertices.data(); }
+  // Positions to edit in place: the editor calls MarkAsChanged when done, so
+  // that what the renderer keeps of them is made again.
   NiPoint3* GetVertices() { return m_kVertices.empty() ? nullptr : m_kVertices.data(); }
   const NiPoint3* GetNormals() const { return m_kNormals.empty() ? nullptr : m_kNormals.data(); }
   const NiColorA* GetColors() const { return m_kColors.empty() ? nullptr : m_kColors.data(); }
@@ -37,6 +40,14 @@ class NiGeometryData : public NiObject {
   // (textures holds textureSets * vertexCount entries). The bound is recomputed.
   void SetData(uint16_t vertexCount, const NiPoint3* vertices, const NiPoint3* normals, const NiColorA* colors,
                const NiPoint2* textures, uint16_t textureSets);
+
+  // The change count of the vertex arrays: every replacement (SetData,
+  // SetNormalTangentSpace, a load) and every MarkAsChanged after an edit in
+  // place counts one. With the data's serial (never given to another data
+  // object) it names what the renderer keeps of the arrays between frames.
+  void MarkAsChanged() { m_uiRevision.fetch_add(1, std::memory_order_release); }
+  uint32_t GetRevisionID() const { return m_uiRevision.load(std::memory_order_acquire); }
+  uint64_t GetSerial() const { return m_uiSerial; }
 
   // The renderer's flag byte of the data (set when the geometry is prepared for drawing).
   uint8_t GetRenderFlags() const { return m_ucRenderFlags; }
@@ -85,6 +96,9 @@ class NiGeometryData : public NiObject {
   NiBound m_kBound;
   NiPointer<NiObject> m_spAdditionalData;  // an NiAdditionalGeometryData
   std::shared_mutex m_kLock;
+  std::atomic<uint32_t> m_uiRevision{0};
+  const uint64_t m_uiSerial = NextSerial();
+  static uint64_t NextSerial();
 
  public:
   // The kit's data flags word (0 by default; kept in memory only). The

@@ -21,12 +21,18 @@ namespace {
 // What the connection needs of one triangle, worked out once for all its edges.
 struct WeldingTriangle {
   btVector3 corners[3];
+  int32_t points[3];      // the corners' grid points
   btScalar crossSquared;  // of (1 - 0) x (2 - 0)
   btVector3 normal;       // that cross product normalised
 };
 
+// byPoint: the field's distinct grid points lie farther apart than the
+// map's equal-vertex distance, and its equal ones are the same point, so the
+// corners the distance test finds shared are those of the same grid point.
+// info: a's entry in the map once a connection has needed it (the caller
+// keeps it for a's other edges: only a's entry is added meanwhile).
 void ConnectTriangles(btTriangleInfoMap& map, int32_t indexA, const WeldingTriangle& triangleA,
-                      const WeldingTriangle& triangleB) {
+                      const WeldingTriangle& triangleB, bool byPoint, btTriangleInfo*& info) {
   const btVector3* a = triangleA.corners;
   const btVector3* b = triangleB.corners;
   if (triangleB.crossSquared < map.m_zeroAreaThreshold) return;
@@ -36,7 +42,8 @@ void ConnectTriangles(btTriangleInfoMap& map, int32_t indexA, const WeldingTrian
   int sharedB[3] = {-1, -1, -1};
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {
-      if ((a[i] - b[j]).length2() < map.m_equalVertexThreshold) {
+      if (byPoint ? triangleA.points[i] == triangleB.points[j]
+                  : (a[i] - b[j]).length2() < map.m_equalVertexThreshold) {
         sharedA[shared] = i;
         sharedB[shared] = j;
         ++shared;
@@ -52,7 +59,7 @@ void ConnectTriangles(btTriangleInfoMap& map, int32_t indexA, const WeldingTrian
     sharedA[1] = 0;
     std::swap(sharedB[0], sharedB[1]);
   }
-  btTriangleInfo* info = map.find(btHashInt(indexA));
+  if (info == nullptr) info = map.find(btHashInt(indexA));
   if (info == nullptr) {
     map.insert(btHashInt(indexA), btTriangleInfo());
     info = map.find(btHashInt(indexA));
@@ -230,9 +237,28 @@ void hkpSampledHeightFieldGridShape::computeWeldingInfo(btTriangleInfoMap* map) 
   m_welding = map;
   if (map == nullptr) return;
   std::vector<WeldingTriangle> triangles(static_cast<size_t>(m_triangleCount));
+  // Shared corners by grid point where the distance test cannot tell them
+  // otherwise: finite points whose neighbours along each grid line lie more
+  // than twice the equal-vertex distance apart (any two distinct points then
+  // do too; the same point is at distance 0).
+  bool byPoint = map->m_equalVertexThreshold > 0;
+  btScalar closest = SIMD_INFINITY;
+  for (int32_t z = 0; z < m_zRes && byPoint; ++z) {
+    for (int32_t x = 0; x < m_xRes; ++x) {
+      const btVector3& point = m_points[size_t(z) * size_t(m_xRes) + size_t(x)];
+      if (!std::isfinite(point.x()) || !std::isfinite(point.y()) || !std::isfinite(point.z())) {
+        byPoint = false;
+        break;
+      }
+      if (x > 0) closest = std::min(closest, std::fabs(point.x() - m_points[size_t(z) * size_t(m_xRes) + size_t(x - 1)].x()));
+      if (z > 0) closest = std::min(closest, std::fabs(point.z() - m_points[size_t(z - 1) * size_t(m_xRes) + size_t(x)].z()));
+    }
+  }
+  byPoint = byPoint && closest * closest > 4 * map->m_equalVertexThreshold;
   for (int32_t index = 0; index < m_triangleCount; ++index) {
     WeldingTriangle& triangle = triangles[size_t(index)];
     getTriangle(index, triangle.corners);
+    cornersOf(index, triangle.points);
     const btVector3* c = triangle.corners;
     triangle.normal = (c[1] - c[0]).cross(c[2] - c[0]);
     triangle.crossSquared = triangle.normal.length2();
@@ -240,8 +266,9 @@ void hkpSampledHeightFieldGridShape::computeWeldingInfo(btTriangleInfoMap* map) 
     if (triangle.crossSquared >= map->m_zeroAreaThreshold) triangle.normal.normalize();
   }
   for (int32_t index = 0; index < m_triangleCount; ++index) {
+    btTriangleInfo* info = nullptr;
     forEachNeighbour(index, [&](int32_t other) {
-      ConnectTriangles(*map, index, triangles[size_t(index)], triangles[size_t(other)]);
+      ConnectTriangles(*map, index, triangles[size_t(index)], triangles[size_t(other)], byPoint, info);
     });
   }
   // The carrier: a mesh shape of one triangle, without a tree, holding the map.

@@ -7,8 +7,12 @@
 #include "Platform/D3D9/IDirect3DIndexBuffer9.h"
 #include "Platform/D3D9/IDirect3DVertexBuffer9.h"
 #include "Platform/D3D9/IDirect3DVertexDeclaration9.h"
+#include "Platform/Gamebryo/NiDX9Renderer.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "Platform/Gamebryo/NiTriShapeData.h"
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -312,6 +316,85 @@ TEST_F(D3D9DrawTest, AQuadInTheTopHalfLandsInTheTopRowsWithItsConstantsAndTheAlp
   m_device->SetIndices(nullptr);
   indexBuffer->Release();
   vertexBuffer->Release();
+  declaration->Release();
+  ps->Release();
+  vs->Release();
+}
+
+// A shape's vertices stay in a GL buffer between draws and go to the driver
+// again only after the data counts a change; however the vertices change,
+// the next draw shows them where they are now.
+TEST_F(D3D9DrawTest, KeptVerticesAreDrawnWhereTheDataNowHasThem) {
+  const Compiled vertex = Compile(kQuadFx, "VS", "vs_3_0", kVertexMacros);
+  const Compiled pixel = Compile(kQuadFx, "PS", "ps_3_0", kPixelMacros);
+  ASSERT_EQ(vertex.result, D3D_OK) << vertex.errors;
+  ASSERT_EQ(pixel.result, D3D_OK) << pixel.errors;
+  IDirect3DVertexShader9* vs = nullptr;
+  IDirect3DPixelShader9* ps = nullptr;
+  ASSERT_EQ(m_device->CreateVertexShader(reinterpret_cast<const DWORD*>(vertex.code.data()), &vs), D3D_OK);
+  ASSERT_EQ(m_device->CreatePixelShader(reinterpret_cast<const DWORD*>(pixel.code.data()), &ps), D3D_OK);
+  const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                        {0, 12, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+                                        D3DDECL_END()};
+  IDirect3DVertexDeclaration9* declaration = nullptr;
+  ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+  m_device->SetVertexShader(vs);
+  m_device->SetPixelShader(ps);
+  const float offset[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  const float tint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  ASSERT_EQ(m_device->SetVertexShaderConstantF(4, offset, 1), D3D_OK);
+  ASSERT_EQ(m_device->SetPixelShaderConstantF(2, tint, 1), D3D_OK);
+  NiDX9Renderer renderer(m_device);
+
+  // A red quad over the top-left quarter; each case moves it to the top-right one.
+  const NiPoint3 left[4] = {{-1.0f, 1.0f, 0.5f}, {0.0f, 1.0f, 0.5f}, {0.0f, 0.0f, 0.5f}, {-1.0f, 0.0f, 0.5f}};
+  const NiColorA red[4] = {{1, 0, 0, 1}, {1, 0, 0, 1}, {1, 0, 0, 1}, {1, 0, 0, 1}};
+  const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+  const auto moveInPlace = [](NiGeometryData& data) {
+    for (uint16_t i = 0; i < data.GetVertexCount(); ++i) data.GetVertices()[i].x += 1.0f;
+  };
+  const struct {
+    const char* name;
+    std::function<void(NiGeometryData&)> move;
+  } cases[] = {
+      {"edited in place, then marked", [&](NiGeometryData& data) { moveInPlace(data), data.MarkAsChanged(); }},
+      {"edited under the write lock",
+       [&](NiGeometryData& data) {
+         ASSERT_TRUE(data.LockData(true));
+         moveInPlace(data);
+         data.UnlockData(true);
+       }},
+      {"replaced",
+       [&](NiGeometryData& data) {
+         NiPoint3 right[4];
+         for (int i = 0; i < 4; ++i) right[i] = NiPoint3(left[i].x + 1.0f, left[i].y, left[i].z);
+         data.SetData(4, right, nullptr, red, nullptr, 0);
+       }},
+  };
+  for (const auto& c : cases) {
+    NiPointer<NiTriShapeData> data = new NiTriShapeData();
+    data->SetData(4, left, nullptr, red, nullptr, 0);
+    data->SetTriangles(2, triangles);
+    NiPointer<NiTriShape> shape = new NiTriShape(data);
+    const auto draw = [&] {
+      EXPECT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0), D3D_OK);
+      m_device->SetVertexDeclaration(declaration);
+      EXPECT_TRUE(renderer.DrawGeometry(shape));
+      return ReadBack();
+    };
+    const uint64_t uploads = m_device->GetKeptUploadCount();
+    std::vector<uint32_t> texels = draw();
+    EXPECT_EQ(texels[8 * 64 + 8], 0xFFFF0000u) << c.name;
+    EXPECT_EQ(texels[8 * 64 + 56], 0xFF0000FFu) << c.name;
+    texels = draw();
+    EXPECT_EQ(texels[8 * 64 + 8], 0xFFFF0000u) << c.name;
+    EXPECT_EQ(m_device->GetKeptUploadCount(), uploads + 1) << c.name << ": an unchanged shape is not handed over again";
+    c.move(*data);
+    texels = draw();
+    EXPECT_EQ(texels[8 * 64 + 8], 0xFF0000FFu) << c.name;
+    EXPECT_EQ(texels[8 * 64 + 56], 0xFFFF0000u) << c.name;
+    EXPECT_EQ(m_device->GetKeptUploadCount(), uploads + 2) << c.name;
+  }
   declaration->Release();
   ps->Release();
   vs->Release();

@@ -77,26 +77,37 @@ const struct {
 
 }  // namespace
 
+// Also with an equal-vertex distance near the grid's spacing (points 1.8
+// apart, squared 3.24), where shared corners are found by distance again.
 TEST(hkpSampledHeightFieldGridShape, WeldsEveryEdgeAsBulletWeldsTheSameTrianglesToTheBit) {
-  for (const auto& field : kFields) {
-    for (const bool flip : {false, true}) {
-      GridAndTree shapes(field.height, flip);
-      btTriangleInfoMap fromGrid;
-      btTriangleInfoMap fromTree;
-      shapes.grid->computeWeldingInfo(&fromGrid);
-      btGenerateInternalEdgeInfo(shapes.tree.get(), &fromTree);
-      ASSERT_EQ(fromGrid.size(), 512) << field.name << flip;
-      ASSERT_EQ(fromTree.size(), 512);
-      EXPECT_EQ(shapes.grid->getTriangleInfoMap(), &fromGrid);
-      ASSERT_NE(shapes.grid->getWeldingCarrier(), nullptr);
-      for (int index = 0; index < 512; ++index) {
-        const btTriangleInfo* grid = fromGrid.find(btHashInt(index));
-        const btTriangleInfo* tree = fromTree.find(btHashInt(index));
-        ASSERT_TRUE(grid != nullptr && tree != nullptr) << index;
-        EXPECT_EQ(grid->m_flags, tree->m_flags) << field.name << flip << " " << index;
-        EXPECT_EQ(std::bit_cast<uint32_t>(grid->m_edgeV0V1Angle), std::bit_cast<uint32_t>(tree->m_edgeV0V1Angle)) << index;
-        EXPECT_EQ(std::bit_cast<uint32_t>(grid->m_edgeV1V2Angle), std::bit_cast<uint32_t>(tree->m_edgeV1V2Angle)) << index;
-        EXPECT_EQ(std::bit_cast<uint32_t>(grid->m_edgeV2V0Angle), std::bit_cast<uint32_t>(tree->m_edgeV2V0Angle)) << index;
+  const float defaultThreshold = btTriangleInfoMap().m_equalVertexThreshold;
+  for (const float threshold : {defaultThreshold, 1.0f, 3.0f}) {
+    for (const auto& field : kFields) {
+      for (const bool flip : {false, true}) {
+        GridAndTree shapes(field.height, flip);
+        btTriangleInfoMap fromGrid;
+        btTriangleInfoMap fromTree;
+        fromGrid.m_equalVertexThreshold = fromTree.m_equalVertexThreshold = threshold;
+        shapes.grid->computeWeldingInfo(&fromGrid);
+        btGenerateInternalEdgeInfo(shapes.tree.get(), &fromTree);
+        if (threshold == defaultThreshold) {
+          ASSERT_EQ(fromGrid.size(), 512) << field.name << flip;
+          ASSERT_EQ(fromTree.size(), 512);
+        }
+        ASSERT_EQ(fromGrid.size(), fromTree.size()) << field.name << flip << " " << threshold;
+        EXPECT_EQ(shapes.grid->getTriangleInfoMap(), &fromGrid);
+        ASSERT_NE(shapes.grid->getWeldingCarrier(), nullptr);
+        for (int index = 0; index < 512; ++index) {
+          const btTriangleInfo* grid = fromGrid.find(btHashInt(index));
+          const btTriangleInfo* tree = fromTree.find(btHashInt(index));
+          ASSERT_EQ(grid != nullptr, tree != nullptr) << index << " " << threshold;
+          if (threshold == defaultThreshold) ASSERT_TRUE(grid != nullptr) << index;
+          if (grid == nullptr) continue;
+          EXPECT_EQ(grid->m_flags, tree->m_flags) << field.name << flip << " " << index << " " << threshold;
+          EXPECT_EQ(std::bit_cast<uint32_t>(grid->m_edgeV0V1Angle), std::bit_cast<uint32_t>(tree->m_edgeV0V1Angle)) << index;
+          EXPECT_EQ(std::bit_cast<uint32_t>(grid->m_edgeV1V2Angle), std::bit_cast<uint32_t>(tree->m_edgeV1V2Angle)) << index;
+          EXPECT_EQ(std::bit_cast<uint32_t>(grid->m_edgeV2V0Angle), std::bit_cast<uint32_t>(tree->m_edgeV2V0Angle)) << index;
+        }
       }
     }
   }

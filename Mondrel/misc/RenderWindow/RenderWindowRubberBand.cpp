@@ -76,7 +76,9 @@ void RenderWindowRubberBand::Update(int32_t x, int32_t y) {
   m_right = std::max(m_anchorX, x);
   m_top = std::min(m_anchorY, y);
   m_bottom = std::max(m_anchorY, y);
-  // The corner rays and the corners drawn at the band distance.
+  // The corner rays and the corners drawn at the band distance (edited in
+  // place, so counted as a change first: the loop may stop part way).
+  m_geometry->GetModelData()->MarkAsChanged();
   const int32_t corners[4][2] = {{m_left, m_top}, {m_right, m_top}, {m_right, m_bottom}, {m_left, m_bottom}};
   for (int i = 0; i < 4; ++i) {
     NiPoint3 direction;
