@@ -5,6 +5,8 @@
 
 #include <recastnavigation/Recast.h>
 
+#include "Platform/Recast/RecastObjectAlloc.h"
+
 RecastCompactHeightfield::RecastCompactHeightfield() = default;
 
 RecastCompactHeightfield::~RecastCompactHeightfield() {
@@ -14,7 +16,7 @@ RecastCompactHeightfield::~RecastCompactHeightfield() {
 bool RecastCompactHeightfield::Build(RecastContext& context, int32_t walkableHeight, int32_t walkableClimb,
                                      RecastHeightfield& heightfield) {
   if (m_heightfield != nullptr || heightfield.GetNative() == nullptr) return false;
-  m_heightfield = rcAllocCompactHeightfield();
+  m_heightfield = AllocateRecastObject<rcCompactHeightfield>();
   if (m_heightfield == nullptr) return false;
   return rcBuildCompactHeightfield(context.GetNative(), walkableHeight, walkableClimb, *heightfield.GetNative(),
                                    *m_heightfield);

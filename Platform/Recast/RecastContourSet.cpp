@@ -5,6 +5,8 @@
 
 #include <recastnavigation/Recast.h>
 
+#include "Platform/Recast/RecastObjectAlloc.h"
+
 RecastContourSet::RecastContourSet() = default;
 
 RecastContourSet::~RecastContourSet() {
@@ -15,7 +17,7 @@ RecastContourSet::~RecastContourSet() {
 bool RecastContourSet::Build(RecastContext& context, RecastCompactHeightfield& heightfield, float maxError,
                              int32_t maxEdgeLength) {
   if (m_contours != nullptr || heightfield.GetNative() == nullptr) return false;
-  m_contours = rcAllocContourSet();
+  m_contours = AllocateRecastObject<rcContourSet>();
   if (m_contours == nullptr) return false;
   return rcBuildContours(context.GetNative(), *heightfield.GetNative(), maxError, maxEdgeLength, *m_contours);
 }

@@ -4,6 +4,8 @@
 
 #include <recastnavigation/Recast.h>
 
+#include "Platform/Recast/RecastObjectAlloc.h"
+
 RecastHeightfield::RecastHeightfield() = default;
 
 RecastHeightfield::~RecastHeightfield() {
@@ -42,7 +44,7 @@ bool RecastHeightfield::Create(RecastContext& context, int32_t width, int32_t he
   if (m_heightfield != nullptr) return false;
   if (!(cellSize > 0.0f) || !(cellHeight > 0.0f) || width <= 0 || height <= 0) return false;
   if (int64_t(width) * int64_t(height) > kMaxGridCells) return false;
-  m_heightfield = rcAllocHeightfield();
+  m_heightfield = AllocateRecastObject<rcHeightfield>();
   if (m_heightfield == nullptr) return false;
   return rcCreateHeightfield(context.GetNative(), *m_heightfield, width, height, minimum, maximum, cellSize,
                              cellHeight);

@@ -5,6 +5,8 @@
 
 #include <recastnavigation/Recast.h>
 
+#include "Platform/Recast/RecastObjectAlloc.h"
+
 namespace {
 const float kNoBounds[3] = {0.0f, 0.0f, 0.0f};
 }  // namespace
@@ -21,7 +23,7 @@ void RecastPolyMesh::Reset() {
 bool RecastPolyMesh::Build(RecastContext& context, RecastContourSet& contours, int32_t maxVertsPerPoly) {
   Reset();
   if (contours.GetNative() == nullptr) return false;
-  m_mesh = rcAllocPolyMesh();
+  m_mesh = AllocateRecastObject<rcPolyMesh>();
   if (m_mesh == nullptr) return false;
   return rcBuildPolyMesh(context.GetNative(), *contours.GetNative(), maxVertsPerPoly, *m_mesh);
 }
