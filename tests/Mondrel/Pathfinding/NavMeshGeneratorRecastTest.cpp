@@ -238,15 +238,25 @@ TEST_F(NavMeshGeneratorRecastTest, TheDriverReplacesTheCellsNavMeshOrWarnsAndKee
   struct Case {
     const char* name;
     bool geometry;
+    bool selected;
     uint32_t regionMinSize;
     const char* warning;
     const char* box;
   };
+  // An interior never gets the ground mesh, with the landscape switch on too.
   const Case cases[] = {
-      {"nothing collidable", false, 50, "Cannot run Recast Navmesh Generation, No geometry in cell.", nullptr},
-      {"regions too small", true, 1000, nullptr, "No Triangles Generated"},
-      {"floor with a crate", true, 50, nullptr, nullptr},
+      {"nothing collidable", false, false, 50, "Cannot run Recast Navmesh Generation, No geometry in cell.", nullptr},
+      {"nothing selected", true, true, 50, "Cannot run Selective Recast Navmesh Generation, No geometry selected.",
+       nullptr},
+      {"regions too small", true, false, 1000, nullptr, "No Triangles Generated"},
+      {"floor with a crate", true, false, 50, nullptr, nullptr},
   };
+  // The landscape switch goes back as it was, whatever the test does.
+  struct HeightMapOn {
+    uint32_t before = NavGenParams::Get().HeightMapMode;
+    HeightMapOn() { NavGenParams::Get().HeightMapMode = 1; }
+    ~HeightMapOn() { NavGenParams::Get().HeightMapMode = before; }
+  } heightMapOn;
   NiPointer<phxBoxShape> floorShape = BoxShape({1024, 1024, 8});
   NiPointer<phxBoxShape> crateShape = BoxShape({128, 128, 256});
   for (const Case& item : cases) {
@@ -264,7 +274,7 @@ TEST_F(NavMeshGeneratorRecastTest, TheDriverReplacesTheCellsNavMeshOrWarnsAndKee
     ReportCapture capture;
     {
       NavMeshGenerator generator(&m_cell);
-      generator.GenerateRecast(false);
+      generator.GenerateRecast(item.selected);
     }
     if (item.warning != nullptr) {
       EXPECT_EQ(capture.Count(item.warning, int(WarningCategory::Pathfinding)), 1);
