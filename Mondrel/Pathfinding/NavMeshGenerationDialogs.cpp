@@ -118,8 +118,9 @@ void OpenNavMeshGenerationDialog() {
 }
 
 void OpenRecastGenerationDialog() {
-  const INT_PTR result = DialogBoxParamA(MainWindow::GetDialogInstance(), MAKEINTRESOURCEA(kRecastGenerationDialogResource),
-                                         EditorStartupState::GetMainWindow(), &RecastGenerationDialogProc, 0);
+  const INT_PTR result =
+      DialogBoxParamA(MainWindow::GetDialogInstance(), MAKEINTRESOURCEA(kRecastGenerationDialogResource),
+                      EditorStartupState::GetMainWindow(), &RecastGenerationDialogProc, 0);
   if (result != IDOK) return;
   // OK generates the render window's current cell through Recast: from the
   // selected references only when some are selected.

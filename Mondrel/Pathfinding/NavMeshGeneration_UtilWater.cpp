@@ -92,7 +92,8 @@ void UpdateNavMeshWaterFlags(QRNObjectCELL* cell) {
       for (int dx = -1; dx <= 1; ++dx) {
         for (int dy = -1; dy <= 1; ++dy) {
           if (dx == 0 && dy == 0) continue;
-          const QRNPoint3 middle{minX + 2048.0f + kCellUnits * float(dx), minY + 2048.0f + kCellUnits * float(dy), 0.0f};
+          const QRNPoint3 middle{minX + 2048.0f + kCellUnits * float(dx), minY + 2048.0f + kCellUnits * float(dy),
+                                 0.0f};
           const QRNObjectCELL* neighbour = world->GetCellAtPosition(middle);
           if (neighbour == nullptr || neighbour == cell || !QRNObjectCELL::IsLoaded(neighbour, false)) continue;
           CollectWaterBoxes(*neighbour, square, boxes);

@@ -15,7 +15,9 @@ class RecastContext::Forwarder : public rcContext {
  protected:
   void doLog(const rcLogCategory category, const char* message, const int length) override {
     if (g_sink == nullptr || message == nullptr || length <= 0) return;
-    const char* prefix = category == RC_LOG_ERROR ? "Recast error: " : category == RC_LOG_WARNING ? "Recast warning: " : "Recast: ";
+    const char* prefix = category == RC_LOG_ERROR     ? "Recast error: "
+                         : category == RC_LOG_WARNING ? "Recast warning: "
+                                                      : "Recast: ";
     std::string line(prefix);
     line.append(message, size_t(length));
     g_sink(line.c_str());

@@ -51,7 +51,9 @@ void CollectTriangle(const NiPoint3& a, const NiPoint3& b, const NiPoint3& c, vo
 
 // Whether p lies inside the triangle in x/y.
 bool CoversXY(const OutTriangle& t, float x, float y) {
-  auto side = [x, y](const NiPoint3& p, const NiPoint3& q) { return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x); };
+  auto side = [x, y](const NiPoint3& p, const NiPoint3& q) {
+    return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
+  };
   const float d1 = side(t.a, t.b), d2 = side(t.b, t.c), d3 = side(t.c, t.a);
   return (d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0);
 }
