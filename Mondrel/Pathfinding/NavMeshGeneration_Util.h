@@ -199,3 +199,10 @@ class NavGenTriangleGrid {
   static void FreeArrays(TriangleArray*& arrays, int32_t count);
   static void SortUnique(TriangleArray& triangles);
 };
+
+// Sets the water flag on each triangle of the cell's navmeshes whose three
+// vertices are under water (below the cell's water height, or inside the
+// box of a placed water object that covers the cell: within its x/y extent
+// and below its top) and clears it on the others. Nothing for a null cell
+// or when a navmesh cannot be checked out. UI thread only.
+void UpdateNavMeshWaterFlags(QRNObjectCELL* cell);

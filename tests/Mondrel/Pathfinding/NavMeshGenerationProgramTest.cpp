@@ -2,9 +2,9 @@
 // and the sample cell open: the menu opens dialog 338, the defaults button
 // and two typed fields are kept (clamped) after OK and shown again when the
 // dialog reopens; the Recast menu opens dialog 5498, a typed region size is
-// kept after OK, and its defaults button puts it back. OK in dialog 338
-// generates the open cell: the floor around the sample crate becomes the
-// cell's navmesh, which the save writes.
+// kept after OK, and its defaults button puts it back. OK in dialog 338,
+// and OK in dialog 5498 through Recast, generates the open cell: the floor
+// around the sample crate becomes the cell's navmesh, which the save writes.
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -111,59 +111,68 @@ std::string SubRecordData(const std::string& stored, const char* code) {
 }  // namespace
 
 TEST(NavMeshGenerationProgram, OKGeneratesTheOpenCellAndTheSaveWritesItsNavMesh) {
-  TemporaryWorkingFolder folder;
-  const std::filesystem::path root = folder.GetPath();
-  ASSERT_TRUE(PrepareSampleDataFolder(root));
-  const std::filesystem::path pluginPath = root / "Data" / SampleData::kPluginName;
-  const std::string& main = kMainWindowCaption;
-  const std::string settings = "导航网格生成设置";
-  const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + OpenDataDialogWithActivePluginScript() +
-                             "click|数据|1\n"
-                             "gone|数据\n"
-                             "wait|" + main + " - [VardelSample.qdp]\n" +
-                             "wait|单元视野\n"
-                             "rows|单元视野|1155|" + (root / "cells.txt").string() + "\n" +
-                             "notify|单元视野|1155|-3|2\n"
-                             "wait|SampleNavMeshCELL [\n"
-                             "sleep|500\n"
-                             "command|" + main + "|40560\n" +
-                             "wait|" + settings + "\n" +
-                             "click|" + settings + "|1\n" +
-                             "gone|" + settings + "\n" +
-                             "sleep|300\n"
-                             "command|" + main + "|40127\n" +
-                             "sleep|500\n"
-                             "close|" + main + "\n";
-  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
-  const std::string cells = ReadWholeFile(root / "cells.txt");
-  ASSERT_NE(cells.find("SampleNavMeshCELL"), std::string::npos) << cells;
-  EXPECT_EQ(ReadWholeFile(root / "boxes.txt"), "");
-  // One live navmesh of the cell, on the floor around the crate.
-  uint32_t live = 0;
-  for (const auto& [id, record] : RecordsByID(ReadWholeFile(pluginPath))) {
-    if (record.compare(0, 4, "NAVM") != 0 || (Word(record, 8) & 0x20) != 0) continue;
-    const std::string payload = SubRecordData(record, "NVNM");
-    // Version, pathing cell key, worldspace (none), interior cell.
-    if (Word(payload, 8) != 0 || Word(payload, 12) != SampleData::kSampleNavGenCellFormID) continue;
-    ++live;
-    const uint32_t vertices = Word(payload, 16);
-    const size_t triangleAt = 20 + size_t(vertices) * 12;
-    const uint32_t triangles = Word(payload, triangleAt);
-    ASSERT_LE(triangleAt + 4 + size_t(triangles) * 16, payload.size());
-    EXPECT_GE(triangles, 8u);
-    for (uint32_t t = 0; t < triangles; ++t) {
-      const size_t at = triangleAt + 4 + size_t(t) * 16;
-      float x = 0.0f, y = 0.0f;
-      for (int k = 0; k < 3; ++k) {
-        const uint16_t v = uint16_t(uint8_t(payload[at + 2 * k]) | uint8_t(payload[at + 2 * k + 1]) << 8);
-        ASSERT_LT(v, vertices);
-        x += Float(payload, 20 + size_t(v) * 12) / 3.0f;
-        y += Float(payload, 24 + size_t(v) * 12) / 3.0f;
+  // The standard generation and the one through Recast.
+  struct Case {
+    const char* command;
+    const char* settings;
+  };
+  for (const Case& item : {Case{"40560", "导航网格生成设置"}, Case{"40862", "Recast 生成设置"}}) {
+    SCOPED_TRACE(item.command);
+    TemporaryWorkingFolder folder;
+    const std::filesystem::path root = folder.GetPath();
+    ASSERT_TRUE(PrepareSampleDataFolder(root));
+    const std::filesystem::path pluginPath = root / "Data" / SampleData::kPluginName;
+    const std::string& main = kMainWindowCaption;
+    const std::string settings = item.settings;
+    const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" +
+                               OpenDataDialogWithActivePluginScript() +
+                               "click|数据|1\n"
+                               "gone|数据\n"
+                               "wait|" + main + " - [VardelSample.qdp]\n" +
+                               "wait|单元视野\n"
+                               "rows|单元视野|1155|" + (root / "cells.txt").string() + "\n" +
+                               "notify|单元视野|1155|-3|2\n"
+                               "wait|SampleNavMeshCELL [\n"
+                               "sleep|500\n"
+                               "command|" + main + "|" + item.command + "\n" +
+                               "wait|" + settings + "\n" +
+                               "click|" + settings + "|1\n" +
+                               "gone|" + settings + "\n" +
+                               "sleep|300\n"
+                               "command|" + main + "|40127\n" +
+                               "sleep|500\n"
+                               "close|" + main + "\n";
+    ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+    const std::string cells = ReadWholeFile(root / "cells.txt");
+    ASSERT_NE(cells.find("SampleNavMeshCELL"), std::string::npos) << cells;
+    EXPECT_EQ(ReadWholeFile(root / "boxes.txt"), "");
+    // One live navmesh of the cell, on the floor around the crate.
+    uint32_t live = 0;
+    for (const auto& [id, record] : RecordsByID(ReadWholeFile(pluginPath))) {
+      if (record.compare(0, 4, "NAVM") != 0 || (Word(record, 8) & 0x20) != 0) continue;
+      const std::string payload = SubRecordData(record, "NVNM");
+      // Version, pathing cell key, worldspace (none), interior cell.
+      if (Word(payload, 8) != 0 || Word(payload, 12) != SampleData::kSampleNavGenCellFormID) continue;
+      ++live;
+      const uint32_t vertices = Word(payload, 16);
+      const size_t triangleAt = 20 + size_t(vertices) * 12;
+      const uint32_t triangles = Word(payload, triangleAt);
+      ASSERT_LE(triangleAt + 4 + size_t(triangles) * 16, payload.size());
+      EXPECT_GE(triangles, 8u);
+      for (uint32_t t = 0; t < triangles; ++t) {
+        const size_t at = triangleAt + 4 + size_t(t) * 16;
+        float x = 0.0f, y = 0.0f;
+        for (int k = 0; k < 3; ++k) {
+          const uint16_t v = uint16_t(uint8_t(payload[at + 2 * k]) | uint8_t(payload[at + 2 * k + 1]) << 8);
+          ASSERT_LT(v, vertices);
+          x += Float(payload, 20 + size_t(v) * 12) / 3.0f;
+          y += Float(payload, 24 + size_t(v) * 12) / 3.0f;
+        }
+        EXPECT_FALSE(std::fabs(x) < 64.0f && std::fabs(y) < 64.0f) << t << ": " << x << ", " << y;
       }
-      EXPECT_FALSE(std::fabs(x) < 64.0f && std::fabs(y) < 64.0f) << t << ": " << x << ", " << y;
     }
+    EXPECT_EQ(live, 1u) << cells;
+    const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
+    EXPECT_EQ(warnings.find("PATHFINDING"), std::string::npos) << warnings;
   }
-  EXPECT_EQ(live, 1u) << cells;
-  const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
-  EXPECT_EQ(warnings.find("PATHFINDING"), std::string::npos) << warnings;
 }
