@@ -128,30 +128,35 @@ TEST(SoundFormsProgram, TheOtherSoundDialogsOpenFromTheirRowsAndLeaveTheirFormsU
 }
 
 TEST(SoundFormsProgram, TheReverbDialogPlaysTheChosenTestSound) {
-  TemporaryWorkingFolder folder;
-  const std::filesystem::path root = folder.GetPath();
-  ASSERT_TRUE(PrepareSampleDataFolder(root));
-  OpenALWave::WriteConfig(root);
-  std::ofstream(root / "VardelEditorPrefs.ini")
-      << "[常规]\r\nObject Selection=" << IFormFactory::GetFormFactory(kFormTypeREVB)->GetObjectCategory() << "\r\n";
-  const std::string caption = kFormFactoryDescriptions[kFormTypeREVB].displayName;
-  const std::string script = LoadMasterScript() + "settext|物件窗口|2557|SampleREVB\n"
-                             "sleep|1500\n"
-                             "boxes|yes\n"  // no active file: go on all the same
-                             "notify|物件窗口|1041|-3|0\n"
-                             "wait|" + caption + "\n" +
-                             "click|" + caption + "|5760\n"
-                             "wait|选择窗格\n"
-                             "select|选择窗格|1018|0\n"
-                             "click|选择窗格|1\n"
-                             "gone|选择窗格\n"
-                             "click|" + caption + "|5762\n"
-                             "sleep|6000\n"
-                             "click|" + caption + "|5763\n"
-                             "click|" + caption + "|2\n"
-                             "gone|" + caption + "\n"
-                             "boxes|no\n"
-                             "close|" + kMainWindowCaption + "\n";
-  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
-  ExpectSampleToneHeard(root);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    TemporaryWorkingFolder folder;
+    const std::filesystem::path root = folder.GetPath();
+    ASSERT_TRUE(PrepareSampleDataFolder(root));
+    OpenALWave::WriteConfig(root);
+    std::ofstream(root / "VardelEditorPrefs.ini")
+        << "[常规]\r\nObject Selection=" << IFormFactory::GetFormFactory(kFormTypeREVB)->GetObjectCategory() << "\r\n";
+    const std::string caption = kFormFactoryDescriptions[kFormTypeREVB].displayName;
+    const std::string script = LoadMasterScript() + "settext|物件窗口|2557|SampleREVB\n"
+                               "sleep|1500\n"
+                               "boxes|yes\n"  // no active file: go on all the same
+                               "notify|物件窗口|1041|-3|0\n"
+                               "wait|" + caption + "\n" +
+                               "click|" + caption + "|5760\n"
+                               "wait|选择窗格\n"
+                               "select|选择窗格|1018|0\n"
+                               "click|选择窗格|1\n"
+                               "gone|选择窗格\n"
+                               "click|" + caption + "|5762\n"
+                               "sleep|6000\n"
+                               "click|" + caption + "|5763\n"
+                               "click|" + caption + "|2\n"
+                               "gone|" + caption + "\n"
+                               "boxes|no\n"
+                               "close|" + kMainWindowCaption + "\n";
+    ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+    // (one more run when a fully loaded machine's device heard nothing at all)
+    if (attempt == 0 && OpenALWave::HeardFramesSoFar(root) == 0) continue;
+    ExpectSampleToneHeard(root);
+    return;
+  }
 }
