@@ -321,7 +321,15 @@ void RunStep(const std::string& line) {
   };
   auto control = [&](HWND window) {
     if (fields[2] == "0") return window;
-    HWND item = GetDlgItem(window, std::atoi(fields[2].c_str()));
+    // A window is found by its title as soon as it is made, which can be
+    // before its dialog procedure has made every control: wait for it.
+    const int id = std::atoi(fields[2].c_str());
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    HWND item = GetDlgItem(window, id);
+    while (item == nullptr && IsWindow(window) && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      item = GetDlgItem(window, id);
+    }
     if (item == nullptr) Fail(line, "no such control");
     return item;
   };
