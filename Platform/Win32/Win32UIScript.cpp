@@ -319,9 +319,24 @@ void RunStep(const std::string& line) {
   auto need = [&](size_t count) {
     if (fields.size() < count) Fail(line, "missing fields");
   };
+  // A control by its ID; "id#n" is the n-th child (from 0) of that ID, for
+  // panes that repeat their controls' IDs in one window.
   auto control = [&](HWND window) {
     if (fields[2] == "0") return window;
-    HWND item = GetDlgItem(window, std::atoi(fields[2].c_str()));
+    const size_t hash = fields[2].find('#');
+    HWND item = nullptr;
+    if (hash == std::string::npos) {
+      item = GetDlgItem(window, std::atoi(fields[2].c_str()));
+    } else {
+      const int id = std::atoi(fields[2].c_str());
+      int skip = std::atoi(fields[2].c_str() + hash + 1);
+      for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (GetDlgCtrlID(child) == id && skip-- == 0) {
+          item = child;
+          break;
+        }
+      }
+    }
     if (item == nullptr) Fail(line, "no such control");
     return item;
   };
