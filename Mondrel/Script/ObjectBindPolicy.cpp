@@ -387,11 +387,27 @@ void ObjectBindPolicy::ReportError(const char* message, uint32_t severity) const
   }
 }
 
-bool ObjectBindPolicy::CheckObjectValue(uint64_t value, std::string& reason) const {
+bool ObjectBindPolicy::IsObjectOfScriptType(uint64_t value, QXScriptVariable::TypeWord declaredType) const {
+  QXScriptIVirtualMachine* machine = GetMachine();
+  QXScript::IObjectHandlePolicy* handles = GetHandlePolicy();
+  if (machine == nullptr || handles == nullptr || declaredType < QXScriptVariable::kFirstTypeInfo) return true;
+  const QXScriptObjectTypeInfo* type = QXScriptVariable::IsArrayType(declaredType)
+                                           ? QXScriptVariable::GetElementTypeInfo(declaredType)
+                                           : QXScriptVariable::GetTypeInfo(declaredType);
+  // A parent loop (never linked so, but cheap to stop) ends after this many steps.
+  for (uint32_t depth = 0; type != nullptr && depth < 256; type = type->GetParent(), ++depth) {
+    uint32_t typeID = 0;
+    if (machine->GetTypeID(type->GetName(), typeID)) return handles->IsHandleOfType(typeID, value);
+  }
+  return true;
+}
+
+bool ObjectBindPolicy::CheckObjectValue(uint64_t value, QXScriptVariable::TypeWord declaredType,
+                                        std::string& reason) const {
   QXScript::IObjectHandlePolicy* handles = GetHandlePolicy();
   if (handles == nullptr || value == handles->GetEmptyHandle()) return true;
   if (!handles->IsHandleOfType(kTypeAnyForm, value)) {
-    if (handles->GetObjectForHandle(kTypeAlias, value) != nullptr) return true;
+    if (handles->GetObjectForHandle(kTypeAlias, value) != nullptr) return IsObjectOfScriptType(value, declaredType);
     reason = "is pointing at an invalid object";
     return false;
   }
@@ -404,23 +420,24 @@ bool ObjectBindPolicy::CheckObjectValue(uint64_t value, std::string& reason) con
     reason = "is pointing at an object that can be picked up and has an enable state parent";
     return false;
   }
-  return true;
+  // Of another type: the reason stays empty, as for differing value types.
+  return IsObjectOfScriptType(value, declaredType);
 }
 
-bool ObjectBindPolicy::CheckPropertyValue(const QXScriptBoundScript::PropertyValue& value, uint32_t declaredType,
-                                          std::string& reason) const {
+bool ObjectBindPolicy::CheckPropertyValue(const QXScriptBoundScript::PropertyValue& value,
+                                          QXScriptVariable::TypeWord declaredType, std::string& reason) const {
   using PropertyValue = QXScriptBoundScript::PropertyValue;
   const uint32_t declared = QXScriptVariable::GetRawType(declaredType);
   if (declared != 0 && declared != value.GetType()) return false;
   if (value.GetType() == PropertyValue::kObject) {
     uint64_t handle = 0;
     value.GetObjectHandle(handle);
-    return CheckObjectValue(handle, reason);
+    return CheckObjectValue(handle, declaredType, reason);
   }
   if (value.GetType() == PropertyValue::kObjectArray) {
     const uint64_t* elements = value.GetObjectElements();
     for (uint32_t i = 0; elements != nullptr && i < value.GetArraySize(); ++i) {
-      if (!CheckObjectValue(elements[i], reason)) return false;
+      if (!CheckObjectValue(elements[i], declaredType, reason)) return false;
     }
   }
   return true;
@@ -493,7 +510,7 @@ void ObjectBindPolicy::ValidateBoundScripts() {
           std::snprintf(message, sizeof(message), "Property %s does not exist on script %s but is given a value on %s",
                         property->m_name.c_str(), name, description.c_str());
         } else {
-          uint32_t declared = 0;
+          QXScriptVariable::TypeWord declared = 0;
           if (typeKnown) {
             QXScriptPropertyTypeInfo info;
             type->GetProperty(info, property->m_name, false);

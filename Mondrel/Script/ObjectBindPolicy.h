@@ -18,6 +18,7 @@
 #include "QXCore/QXTHashMap.h"
 #include "QXCore/QXTScatterTable.h"
 #include "QXScript/ObjectBindPolicy.h"
+#include "QXScript/QXScriptVariable.h"
 #include "QXSystem/QXFixedString.h"
 #include "QXSystem/QXIntrusiveRefCounted.h"
 #include "QXSystem/QXTSmartPointer.h"
@@ -131,9 +132,16 @@ class ObjectBindPolicy : public QXScript::ObjectBindPolicy {
   void ChangePropertyFormUsers(uint32_t formID, bool add);
   // Whether a value may stand for the declared type word (0: any); reason
   // receives the failure's text (empty when the types differ).
-  bool CheckPropertyValue(const QXScriptBoundScript::PropertyValue& value, uint32_t declaredType,
+  bool CheckPropertyValue(const QXScriptBoundScript::PropertyValue& value, QXScriptVariable::TypeWord declaredType,
                           std::string& reason) const;
-  bool CheckObjectValue(uint64_t value, std::string& reason) const;
+  // One object value (or array element) against the declared type word.
+  bool CheckObjectValue(uint64_t value, QXScriptVariable::TypeWord declaredType, std::string& reason) const;
+  // Whether the object of an existing handle may stand for the declared
+  // script type (of an object or object-array word): the type's nearest
+  // native type (itself or the nearest parent the machine has a type ID
+  // for) decides through the handle policy. A plain object word, a type
+  // without a native ancestor or no machine let it pass.
+  bool IsObjectOfScriptType(uint64_t value, QXScriptVariable::TypeWord declaredType) const;
   // Rewrites the object values of the handle's scripts through the map.
   void RemapHandleScripts(ObjectHandle handle, const QXTHashMap<uint32_t, uint32_t>& formIDMap);
 

@@ -319,16 +319,27 @@ void RunStep(const std::string& line) {
   auto need = [&](size_t count) {
     if (fields.size() < count) Fail(line, "missing fields");
   };
+  // A control by its ID; "id#n" is the n-th child (from 0) of that ID, for
+  // panes that repeat their controls' IDs in one window.
   auto control = [&](HWND window) {
     if (fields[2] == "0") return window;
+    const size_t hash = fields[2].find('#');
+    const int id = std::atoi(fields[2].c_str());
+    auto find = [&]() -> HWND {
+      if (hash == std::string::npos) return GetDlgItem(window, id);
+      int skip = std::atoi(fields[2].c_str() + hash + 1);
+      for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (GetDlgCtrlID(child) == id && skip-- == 0) return child;
+      }
+      return nullptr;
+    };
     // A window is found by its title as soon as it is made, which can be
     // before its dialog procedure has made every control: wait for it.
-    const int id = std::atoi(fields[2].c_str());
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    HWND item = GetDlgItem(window, id);
+    HWND item = find();
     while (item == nullptr && IsWindow(window) && std::chrono::steady_clock::now() < until) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      item = GetDlgItem(window, id);
+      item = find();
     }
     if (item == nullptr) Fail(line, "no such control");
     return item;

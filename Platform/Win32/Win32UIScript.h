@@ -54,6 +54,8 @@
 //                                      "system" for a system cursor
 //   close|<title>                      post WM_CLOSE
 //
+// A <control id> may be "<id>#<n>": the n-th child (from 0) of that ID, for
+// panes that repeat their controls' IDs in one window.
 // Leading "boxes" and "boxlog" steps take effect before the program shows
 // its first window, so they see the boxes of the start-up too.
 // A step that times out or names a missing window ends the process with

@@ -61,7 +61,9 @@ TEST(AttachedScriptsProgram, AScriptAddedInTheFurnitureDialogIsSavedAndReadBack)
                            "sleep|300\n"
                            "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, edit), 0) << ReadWholeFile(root / "EditorWarnings.txt");
-  EXPECT_EQ(ReadWholeFile(root / "offered.txt"), "BenchScript\n");
+  // Every compiled script is offered: the sample's and the test's.
+  ASSERT_NE(CompiledScriptNames(root).find("BenchScript\n"), std::string::npos);
+  EXPECT_EQ(ReadWholeFile(root / "offered.txt"), CompiledScriptNames(root));
   EXPECT_EQ(ReadWholeFile(root / "listed.txt"), "BenchScript\n");
   const std::string after = ReadWholeFile(root / "after.txt");
   EXPECT_EQ(after.rfind("SampleFURN\t", 0), 0u) << after;

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,13 @@ QXScriptBoundScript::Pointer Script(const char* name, int32_t status,
 PropertyValue Object(ObjectHandle handle) {
   PropertyValue value(PropertyValue::kObject);
   value.SetObjectHandle(handle);
+  return value;
+}
+
+PropertyValue ObjectArray(const std::vector<ObjectHandle>& handles) {
+  PropertyValue value;
+  value.SetArray(PropertyValue::kObjectArray, uint32_t(handles.size()));
+  for (size_t i = 0; i < handles.size(); ++i) value.GetObjectElements()[i] = handles[i];
   return value;
 }
 
@@ -299,20 +307,35 @@ TEST_F(EditorBindPolicyTest, AWrapperSharingItsScriptSaysSoAndTheOtherHolderKeep
 
 namespace {
 
-// A machine whose types are the linked ones it is given.
+// A machine whose types are the linked ones it is given, with the native type IDs registered.
 class TypedMachine : public StubMachine {
  public:
   bool GetOrLoadType(const QXFixedString& name, QXScriptObjectTypeInfo::Pointer& type) override {
     return GetLinkedType(name, type);
   }
+  bool RegisterTypeID(uint32_t typeID, const QXFixedString& typeName) override {
+    m_typeIDs[typeName.c_str()] = typeID;
+    return true;
+  }
+  bool GetTypeID(const QXFixedString& name, uint32_t& typeID) override {
+    const auto found = m_typeIDs.find(name.c_str());
+    if (found == m_typeIDs.end()) return false;
+    typeID = found->second;
+    return true;
+  }
+
+ private:
+  std::map<std::string, uint32_t> m_typeIDs;
 };
 
 // A linked type whose properties are of the given types and have no functions.
-QXScriptObjectTypeInfo::Pointer TypeWithProperties(const char* name,
-                                                   const std::vector<std::pair<const char*, uint32_t>>& properties) {
+QXScriptObjectTypeInfo::Pointer TypeWithProperties(
+    const char* name, const std::vector<std::pair<const char*, QXScriptVariable::TypeWord>>& properties,
+    QXScriptObjectTypeInfo* parent = nullptr) {
   QXScript::LinkDescription description;
   description.m_valid = true;
   description.m_className = QXFixedString(name);
+  description.m_parent = parent;
   for (const auto& [propertyName, typeWord] : properties) {
     description.m_properties[QXFixedString(propertyName)] =
         QXScriptPropertyTypeInfo(QXFixedString(name), QXFixedString(propertyName), typeWord, 0, nullptr, nullptr, -1,
@@ -347,7 +370,16 @@ TEST_F(EditorBindPolicyTest, ValidationReportsBadValuesOrRemovesThemWhenAskedAnd
   placedItem.GetExtraDataList().SetEnableStateParent(parent);
   TypedMachine machine;
   machine.SetHandlePolicy(&handles);
-  machine.AddLinkedType(TypeWithProperties("Typed", {{"Scale", QXScriptVariable::kFloat}}).Get());
+  // "Hero" stands on the native NPC type; "Loose" has no native ancestor.
+  const QXScriptObjectTypeInfo::Pointer npcType = TypeWithProperties("NPCType", {});
+  const QXScriptObjectTypeInfo::Pointer heroType = TypeWithProperties("Hero", {}, npcType.Get());
+  const QXScriptObjectTypeInfo::Pointer looseType = TypeWithProperties("Loose", {});
+  machine.RegisterTypeID(kFormTypeNPC_, QXFixedString("NPCType"));
+  machine.AddLinkedType(TypeWithProperties("Typed", {{"Scale", QXScriptVariable::kFloat},
+                                                     {"Who", QXScriptVariable::MakeTypeWord(heroType.Get(), false)},
+                                                     {"Crowd", QXScriptVariable::MakeTypeWord(heroType.Get(), true)},
+                                                     {"Any", QXScriptVariable::MakeTypeWord(looseType.Get(), false)}})
+                            .Get());
   policy.AttachMachine(&machine, nullptr);
   struct Case {
     const char* name;
@@ -384,6 +416,15 @@ TEST_F(EditorBindPolicyTest, ValidationReportsBadValuesOrRemovesThemWhenAskedAnd
       {"missing type, extra warnings", package, Script("S", 0), false, true,
        "Failed to load script S attached to %s - file may be missing or not compiled", 0},
       {"missing type, no extra warnings", package, Script("S", 0), false, false, nullptr, 0},
+      {"an NPC for its native type's parent", package,
+       Script("Typed", 0, {{"Who", Object(HandlePolicy::MakeFormHandle(kNPCID))}}), false, false, nullptr, 1},
+      {"a package for an NPC type", package, Script("Typed", 0, {{"Who", Object(package)}}), false, false,
+       "Property Who on script Typed on %s ", 1},
+      {"a package among NPCs", package,
+       Script("Typed", 0, {{"Crowd", ObjectArray({HandlePolicy::MakeFormHandle(kNPCID), package})}}), false, false,
+       "Property Crowd on script Typed on %s ", 1},
+      {"any object for a type without a native ancestor", package, Script("Typed", 0, {{"Any", Object(package)}}),
+       false, false, nullptr, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
@@ -231,6 +232,23 @@ inline std::string OpenSampleSpellEffectScript() {
          "sleep|1500\n"
          "notify|物件窗口|1041|-3|0\nwait|" + spell + "\n" +
          "notify|" + spell + "|2069|-3|0\nwait|Effect Item\n";
+}
+
+// The compiled scripts of root/Data/Scripts (the sample's and the test's
+// own), one name a line, in the order the script lists show them (case ignored).
+inline std::string CompiledScriptNames(const std::filesystem::path& root) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(root / "Data/Scripts")) {
+    if (entry.path().extension() == ".oex") names.push_back(entry.path().stem().string());
+  }
+  auto lower = [](std::string text) {
+    for (char& c : text) c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    return text;
+  };
+  std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) { return lower(a) < lower(b); });
+  std::string text;
+  for (const std::string& name : names) text += name + "\n";
+  return text;
 }
 
 // The Object Window's rows (tab-separated, one a line) after the editor

@@ -328,7 +328,9 @@ TEST(RenderWindowToolWindowsProgram, TheBatchWindowsSelectButtonTakesTheChosenSc
                              "boxes|no\nclose|" + kMainWindowCaption + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(ReadWholeFile(root / "before.txt"), "Select");
-  EXPECT_EQ(ReadWholeFile(root / "offered.txt"), "BenchScript\n");
+  // Every compiled script is offered: the sample's and the test's.
+  ASSERT_NE(CompiledScriptNames(root).find("BenchScript\n"), std::string::npos);
+  EXPECT_EQ(ReadWholeFile(root / "offered.txt"), CompiledScriptNames(root));
   EXPECT_EQ(ReadWholeFile(root / "chosen.txt"), "BenchScript");
   EXPECT_EQ(ReadWholeFile(root / "cancelled.txt"), "Select");
 }

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "Mondrel/ProgramTestSupport.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
@@ -22,6 +25,12 @@ TEST(ScriptManagerProgram, TheScriptManagerListsTheCompiledScriptsAndSourcesOfTh
   const std::filesystem::path sources = root / "Source/Scripts/";
   std::filesystem::create_directories(compiled);
   std::filesystem::create_directories(sources);
+  // The sample's own compiled scripts (their sources are not in this folder), each with one user.
+  std::vector<std::string> rows;
+  for (const auto& entry : std::filesystem::directory_iterator(compiled)) {
+    rows.push_back(entry.path().stem().string() + "\tYes\tNo\t1\n");
+  }
+  ASSERT_EQ(rows.size(), 5u);
   std::ofstream(root / "VardelEditorCustom.ini") << "[Ostrel]\r\nsScriptCompiledFolder=" << compiled.string()
                                                  << "\r\nsScriptSourceFolder=" << sources.string() << "\r\n";
   for (const char* name : {"SampleActorScript", "SampleCompiledOnly"}) {
@@ -53,10 +62,17 @@ TEST(ScriptManagerProgram, TheScriptManagerListsTheCompiledScriptsAndSourcesOfTh
                              "text|Ostrel使用信息|5511|" + (root / "use.txt").string() + "\n" +
                              "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
-  const std::string all =
-      "SampleActorScript\tYes\tYes\t0\n"
-      "SampleCompiledOnly\tYes\tNo\t0\n"
-      "SampleNotes\tNo\tYes\t0\n";
+  for (const char* row : {"SampleActorScript\tYes\tYes\t0\n", "SampleCompiledOnly\tYes\tNo\t0\n", "SampleNotes\tNo\tYes\t0\n"}) {
+    rows.push_back(row);
+  }
+  // By name, ignoring case.
+  auto lower = [](std::string text) {
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  std::sort(rows.begin(), rows.end(), [&](const std::string& a, const std::string& b) { return lower(a) < lower(b); });
+  std::string all;
+  for (const std::string& row : rows) all += row;
   EXPECT_EQ(ReadWholeFile(root / "rows.txt"), all);
   EXPECT_EQ(ReadWholeFile(root / "filtered.txt"), "SampleNotes\tNo\tYes\t0\n");
   // The window's object comes back with its filter.

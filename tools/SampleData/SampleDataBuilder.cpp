@@ -43,6 +43,7 @@
 #include "tools/SampleData/SampleRagdollChain.h"
 #include "tools/SampleData/SampleClimate.h"
 #include "tools/SampleData/SampleRegion.h"
+#include "tools/SampleData/SampleScripts.h"
 #include "tools/SampleData/SampleSky.h"
 #include "QRNShared/QRNForms/World/QRNWeather.h"
 #include "QRNShared/Sky/Sky.h"
@@ -2236,7 +2237,7 @@ bool WriteSampleCreatureProject(const std::string& folder, Result& result) {
                             Hkx::BehaviorClassDescriptions() + Hkx::StudioBehaviorClassDescriptions(), result);
 }
 
-Result BuildSampleDataFolder(const std::string& folderArgument) {
+Result BuildSampleDataFolder(const std::string& folderArgument, const std::string& sourceFolder) {
   Result result;
   std::string folder = folderArgument.empty() ? std::string("Data") : folderArgument;
   std::replace(folder.begin(), folder.end(), '\\', '/');
@@ -2377,6 +2378,10 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   }
   FormSet masterForms;
   if (!ReadSeedForms(folder, seed, masterForms, result.m_error)) return result;
+  // The forms' fragments and the quest alias's script, written as the forms' attached-script data.
+  SampleScripts scripts;
+  if (!scripts.Prepare(result.m_error)) return result;
+  scripts.Install();
   // The sample cell holds one reference of the sample static (the barrel), so
   // the static has a use to count and the cell a children group, and one of
   // the sample door beside it; both show their models.
@@ -2817,6 +2822,15 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   plugin.SetNextFormID(kSampleRoadMarkerFormID + 1);
   if (!WriteDataFile(plugin, forms, result.m_error)) return result;
   result.m_files.push_back(kPluginName);
+
+  // The scripts' compiled files, and their sources when asked for.
+  for (const auto& [relative, bytes] : scripts.CompiledScripts()) {
+    if (!WriteLooseFile(folder, relative.c_str(), bytes, result)) return result;
+  }
+  if (!sourceFolder.empty()) {
+    std::vector<std::string> sources;
+    if (!scripts.WriteSources(sourceFolder, sources, result.m_error)) return result;
+  }
 
   // The archive and the loose files.
   Qxa::QxaWriter archive;

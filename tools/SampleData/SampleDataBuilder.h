@@ -29,6 +29,7 @@
 //   Shaders\Utility.fx                                     utility FX source
 //   Shaders\Effect.fx                                     effect FX source (its programs in the shared package)
 //   Shaders\Sky.fx, Shaders\Water.fx                      sky and water FX sources (likewise)
+//   Scripts\*.oex                                        the sample scripts' compiled files (SampleScripts.h)
 //
 // Each folder has one spelling ("shadersfx", as the program's own cache
 // folders are named); the program finds the files whatever case it asks in.
@@ -259,8 +260,10 @@ struct Result {
 NiPointer<NiTriShape> TexturedShape(const char* name, NiTriShapeData* data, const char* texture, bool normalMap);
 
 // Writes the sample files into folder (created when missing; '/' or '\'
-// separators). Existing files of the same names are replaced.
-Result BuildSampleDataFolder(const std::string& folder);
+// separators). Existing files of the same names are replaced. With a
+// sourceFolder the sample scripts' sources are written there too (the
+// compiled scripts always go to "Scripts/" in folder).
+Result BuildSampleDataFolder(const std::string& folder, const std::string& sourceFolder = std::string());
 // Writes only the sample behaviour project's files (part of the above).
 bool WriteSampleBehaviorProject(const std::string& folder, Result& result);
 // Writes one behaviour file (objects in HkxWriter's text form over the

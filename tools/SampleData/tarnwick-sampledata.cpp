@@ -2,9 +2,13 @@
 //
 //   tarnwick-sampledata <folder>
 //
-// The folder is the Data folder itself; it is created when missing.
+// The folder is the Data folder itself; it is created when missing. The
+// sample scripts' sources go where the editor, started in the Data folder's
+// parent, looks for them by default ("../Source/Scripts/").
 
 #include "tools/SampleData/SampleDataBuilder.h"
+
+#include "Mondrel/Script/MondrelVM.h"
 
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/AI/AIProcedureRegistration.h"
@@ -14,6 +18,7 @@
 #include "QRNShared/QRNForms/World/WorldFormFactories.h"
 
 #include <cstdio>
+#include <string>
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -28,7 +33,8 @@ int main(int argc, char** argv) {
   // The package data types and procedure tree kinds the sample packages hold.
   RegisterAIProcedureTypes();
   RegisterGameSettingFactory();
-  const SampleData::Result result = SampleData::BuildSampleDataFolder(argv[1]);
+  const std::string sources = std::string(argv[1]) + "/../" + MondrelVM::kDefaultSourceFolder;
+  const SampleData::Result result = SampleData::BuildSampleDataFolder(argv[1], sources);
   if (!result.m_ok) {
     std::fprintf(stderr, "tarnwick-sampledata: %s\n", result.m_error.c_str());
     return 1;

@@ -1,0 +1,217 @@
+#include "tools/SampleData/SampleScripts.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "Mondrel/Script/BaseObjectFragmentData.h"
+#include "Mondrel/Script/DataFileHandleReaderWriter.h"
+#include "Mondrel/Script/FragmentScriptMap.h"
+#include "Mondrel/Script/FragmentSourceFile.h"
+#include "Mondrel/Script/HandlePolicy.h"
+#include "Mondrel/Script/ObjectBindPolicy.h"
+#include "Mondrel/Script/PhaseFragments.h"
+#include "Mondrel/Script/StageFragments.h"
+#include "QRNShared/FormComponents/QRNFormRecord.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
+#include "QXScript/QXScriptBoundScript.h"
+#include "QXSystem/QXMemStorage.h"
+#include "tools/Script/CompiledScriptWriter.h"
+
+namespace SampleData {
+
+namespace {
+
+using MRScript::FragmentScriptInfo;
+using MRScript::FragmentScriptMap;
+
+// One compiled fragment script: its class, parent and functions with their parameters.
+struct CompiledFragmentScript {
+  std::string name;
+  const char* parent;
+  std::vector<std::string> functions;
+  std::vector<std::pair<std::string, std::string>> parameters;
+};
+
+FragmentScriptInfo::Pointer Fragment(const std::string& script, const char* function, const char* code) {
+  FragmentScriptInfo::Pointer fragment(new FragmentScriptInfo(script, function, true));
+  fragment->SetCode(code);
+  return fragment;
+}
+
+}  // namespace
+
+struct SampleScripts::Rig {
+  Rig() : policy(map, handles) {}
+  ~Rig() {
+    policy.ReleaseAllObjects();
+    map.Clear();
+  }
+  FragmentScriptMap map;
+  MRScript::HandlePolicy handles;
+  MRScript::ObjectBindPolicy policy;
+  std::vector<CompiledFragmentScript> compiled;
+  bool installed = false;
+  QRNScriptDataPolicy previous;
+};
+
+namespace {
+// The rig the installed script data policy writes from (one at a time).
+SampleScripts::Rig* s_installed = nullptr;
+}  // namespace
+
+SampleScripts::SampleScripts() : m_rig(new Rig()) {}
+
+SampleScripts::~SampleScripts() {
+  if (m_rig->installed) {
+    SetScriptDataPolicy(m_rig->previous);
+    s_installed = nullptr;
+  }
+}
+
+std::string SampleScripts::GetScriptName(uint32_t formID) const { return m_rig->map.GetScriptName(formID); }
+
+bool SampleScripts::Prepare(std::string& error) {
+  auto nameOf = [&](uint32_t formID, const char* kind) -> std::string {
+    QRNForm* form = QRNForm::LookupByID(formID);
+    if (form == nullptr) return std::string();
+    const char* editorID = form->GetFormEditorID();
+    return FragmentScriptMap::MakeScriptName("", kind, editorID != nullptr ? editorID : "", formID, 0);
+  };
+  QRNForm* sleep = QRNForm::LookupByEditorID(kSampleScriptPackage);
+  m_packageID = sleep != nullptr ? sleep->GetFormID() : 0;
+  const std::string package = m_packageID != 0 ? nameOf(m_packageID, "PF") : std::string();
+  const std::string quest = nameOf(kSampleScriptQuestFormID, "QF");
+  const std::string info = nameOf(kSampleScriptInfoFormID, "TIF");
+  const std::string scene = nameOf(kSampleScriptSceneFormID, "SF");
+  auto* questForm = dynamic_cast<QRNQuest*>(QRNForm::LookupByID(kSampleScriptQuestFormID));
+  const VLTBaseAlias* hero = nullptr;
+  for (uint32_t i = 0; questForm != nullptr && i < questForm->GetAliasCount(); ++i) {
+    const VLTBaseAlias* alias = questForm->GetAliasAt(i);
+    if (alias != nullptr && std::strcmp(alias->GetName().c_str(), "SampleHero") == 0) hero = alias;
+  }
+  if (package.empty() || quest.empty() || info.empty() || scene.empty() || hero == nullptr) {
+    error = "the sample package, quest, topic info, scene or quest alias for the sample scripts is missing";
+    return false;
+  }
+  FragmentScriptMap& map = m_rig->map;
+  map.SetPackageFragments(m_packageID, package, Fragment(package, "Fragment_0", kSamplePackageBeginCode),
+                          Fragment(package, "Fragment_1", kSamplePackageEndCode), nullptr);
+  FragmentScriptMap::StageTable stages;
+  MRScript::FragmentSystem::StageFragments::Pointer stage(new MRScript::FragmentSystem::StageFragments());
+  stage->logEntries.Set(0, Fragment(quest, "Fragment_0", "Debug.Trace(\"SampleQUST reaches stage 10\")"));
+  stages.Set(10, stage);
+  map.SetQuestFragments(kSampleScriptQuestFormID, quest, stages);
+  map.SetTopicInfoFragments(kSampleScriptInfoFormID, info,
+                            Fragment(info, "Fragment_0", "Debug.Trace(\"SampleTopic is spoken\")"), nullptr);
+  FragmentScriptMap::PhaseTable phases;
+  MRScript::FragmentSystem::PhaseFragments::Pointer phase(new MRScript::FragmentSystem::PhaseFragments());
+  phase->begin = Fragment(scene, "Fragment_0", "Debug.Trace(\"SampleScene greets\")");
+  phases.Set(0, phase);
+  map.SetSceneFragments(kSampleScriptSceneFormID, scene, nullptr, nullptr, FragmentScriptMap::KeyedFragments(), phases);
+
+  // Each form has its fragment script bound as its own, as the editor's OK
+  // binds it; the alias has its script.
+  auto bind = [&](QXScript::ObjectHandle handle, const std::string& name) {
+    QXScriptBoundScript::Pointer script;
+    QXScriptBoundScript::CreateEmpty(script, QXFixedString(name.c_str()), 0);
+    QXScript::ObjectBindPolicy::ScriptList scripts;
+    scripts.Add(script);
+    m_rig->policy.BindScripts(handle, scripts);
+  };
+  bind(MRScript::HandlePolicy::MakeFormHandle(m_packageID), package);
+  bind(MRScript::HandlePolicy::MakeFormHandle(kSampleScriptQuestFormID), quest);
+  bind(MRScript::HandlePolicy::MakeFormHandle(kSampleScriptInfoFormID), info);
+  bind(MRScript::HandlePolicy::MakeFormHandle(kSampleScriptSceneFormID), scene);
+  bind(uint64_t(uint16_t(hero->GetAliasID())) << 32 | kSampleScriptQuestFormID, kSampleAliasScriptName);
+
+  m_rig->compiled = {
+      {package, "Package", {"Fragment_0", "Fragment_1"}, {{"akActor", "Actor"}}},
+      {quest, "Quest", {"Fragment_0"}, {}},
+      {info, "TopicInfo", {"Fragment_0"}, {{"akSpeakerRef", "ObjectReference"}}},
+      {scene, "Scene", {"Fragment_0"}, {}},
+      {kSampleAliasScriptName, "ReferenceAlias", {}, {}},
+  };
+  return true;
+}
+
+void SampleScripts::Install() {
+  if (m_rig->installed) return;
+  m_rig->previous = GetScriptDataPolicy();
+  m_rig->installed = true;
+  s_installed = m_rig.get();
+  // A form's data go through the rig's bind policy under the form's handle,
+  // its object values through the data-file handle reader-writer of the file written.
+  QRNScriptDataPolicy policy;
+  policy.m_getObjectDataSize = [](uint8_t, QRNForm* form) -> uint32_t {
+    if (s_installed == nullptr || form == nullptr) return 0;
+    return s_installed->policy.GetScriptDataSize(MRScript::HandlePolicy::MakeFormHandle(form->GetFormID()));
+  };
+  policy.m_saveObjectData = [](uint8_t, QRNForm* form, void* block, uint32_t size, bool swapped) {
+    if (s_installed == nullptr || form == nullptr || block == nullptr || size == 0) return false;
+    QXMemStorage storage(block, size);
+    storage.SetBigEndian(swapped);
+    MRScript::DataFileHandleReaderWriter readerWriter(form->GetLastFile());
+    s_installed->policy.SaveScriptData(MRScript::HandlePolicy::MakeFormHandle(form->GetFormID()), readerWriter,
+                                       storage);
+    return storage.GetPosition() == size;
+  };
+  SetScriptDataPolicy(policy);
+}
+
+bool SampleScripts::WriteSources(const std::string& sourceFolder, std::vector<std::string>& written,
+                                 std::string& error) const {
+  std::string folder = sourceFolder;
+  if (!folder.empty() && folder.back() != '/') folder.push_back('/');
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
+  // The forms may be gone by now: the header is made from the form type.
+  const std::pair<uint32_t, uint32_t> forms[] = {{m_packageID, 79}, {kSampleScriptQuestFormID, 77},
+                                                 {kSampleScriptInfoFormID, 76}, {kSampleScriptSceneFormID, 122}};
+  for (const auto& [formID, formType] : forms) {
+    const FragmentScriptMap::DataPointer data = m_rig->map.GetFragmentData(formID);
+    if (!data) continue;
+    const std::string name = m_rig->map.GetScriptName(formID);
+    MRScript::FragmentSystem::FragmentSourceFile::Pointer source(
+        new MRScript::FragmentSystem::FragmentSourceFile(name, formID));
+    source->folder = folder;
+    source->scriptHeader = MRScript::FragmentSystem::FragmentSourceFile::HeaderFor(name, formType);
+    data->BuildSource(*source);
+    source->nextFragmentIndex = uint32_t(source->functionCode.GetCount());
+    // The user's own lines after the marker block.
+    source->textAfter = "; Kept by the editor: written by hand after the fragments.";
+    if (!source->Write()) {
+      error = "cannot write " + source->GetPath();
+      return false;
+    }
+    written.push_back(name + ".osc");
+  }
+  const std::string alias = std::string(kSampleAliasScriptName) + ".osc";
+  std::ofstream file(std::filesystem::path(folder) / alias, std::ios::binary | std::ios::trunc);
+  file << "Scriptname " << kSampleAliasScriptName << " Extends ReferenceAlias\r\n";
+  if (!file) {
+    error = "cannot write " + folder + alias;
+    return false;
+  }
+  written.push_back(alias);
+  return true;
+}
+
+std::vector<std::pair<std::string, std::string>> SampleScripts::CompiledScripts() const {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const CompiledFragmentScript& script : m_rig->compiled) {
+    compiled_script_writer::Class type(script.name, script.parent);
+    for (const std::string& function : script.functions) {
+      compiled_script_writer::Function code;
+      code.m_name = function;
+      code.m_parameters = script.parameters;
+      type.m_states[0].m_functions.push_back(code);
+    }
+    files.emplace_back("Scripts/" + script.name + ".oex", compiled_script_writer::WriteCompiledScript({type}));
+  }
+  return files;
+}
+
+}  // namespace SampleData
