@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "Mondrel/ModalDialogScript.h"
 #include "Mondrel/QRNForms/Quests/QRNQuest_Editor.h"
 #include "Mondrel/QRNForms/Quests/QuestItemCounter.h"
 #include "Mondrel/QRNForms/Quests/QuestObjectivesPage.h"
@@ -319,4 +320,41 @@ TEST_F(QuestWindowTest, TheItemCounterIsBoldWhileTheMiddleNumberIsSmaller) {
     const HFONT font = reinterpret_cast<HFONT>(SendMessageA(GetDlgItem(dialog, 2161), WM_GETFONT, 0, 0));
     EXPECT_EQ(font == QuestItemCounter::GetBoldCounterFont(), k.weight == 700) << k.b;
   }
+}
+
+TEST_F(QuestWindowTest, ThePickerWithOnlyTheAllRowSelectedAnswersOneAndAnEmptyList) {
+  QuestPickerParams params;
+  params.m_allRow = 1;
+  params.m_quests.PushBack(m_quest);
+  ModalDialogScript script({[&](HWND dialog) {
+    HWND list = GetDlgItem(dialog, Editor::kPickerList);
+    EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
+    EXPECT_EQ(ListViewGetItemData(list, 0), nullptr);
+    EXPECT_EQ(ListViewGetSelectedData(list), m_quest);  // preselected from the block, which is emptied
+    EXPECT_EQ(params.m_quests.GetCount(), 0u);
+    char text[64] = "";
+    NMLVDISPINFOA info{};
+    info.hdr.hwndFrom = list;
+    info.hdr.idFrom = UINT_PTR(Editor::kPickerList);
+    info.hdr.code = LVN_GETDISPINFOA;
+    info.item.mask = LVIF_TEXT;
+    info.item.pszText = text;
+    info.item.cchTextMax = sizeof text;
+    SendMessageA(dialog, WM_NOTIFY, Editor::kPickerList, LPARAM(&info));
+    EXPECT_STREQ(text, "ALL");
+    info.item.lParam = LPARAM(m_quest);
+    m_quest->SetAltered(true);
+    SendMessageA(dialog, WM_NOTIFY, Editor::kPickerList, LPARAM(&info));
+    EXPECT_STREQ(text, "Hunt *");
+    info.item.iSubItem = 1;
+    SendMessageA(dialog, WM_NOTIFY, Editor::kPickerList, LPARAM(&info));
+    EXPECT_STREQ(text, "(000008C0)");
+    ListViewSelectItem(list, 0, false);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+  }});
+  const INT_PTR answer = DialogBoxParamA(nullptr, MAKEINTRESOURCEA(Editor::kPickerTemplate), nullptr,
+                                         &Editor::QuestPickerProc, LPARAM(&params));
+  EXPECT_EQ(script.Opened(), 1);
+  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(params.m_quests.GetCount(), 0u);
 }

@@ -12,7 +12,19 @@
 
 #include "Platform/Win32/Win32.h"
 
+#include "QXCore/QXSimpleList.h"
+
+class QRNForm;
 class QRNQuest;
+
+// The quest selection dialog's parameters, filled by the caller: the quest
+// left out (may be null), whether an "all" row comes first, and the quests
+// preselected on entry and chosen on return.
+struct QuestPickerParams {
+  QRNQuest* m_excluded = nullptr;
+  uint8_t m_allRow = 0;
+  QXSimpleList<QRNForm*> m_quests;
+};
 
 class QRNQuestEditor {
  public:
@@ -91,6 +103,17 @@ class QRNQuestEditor {
   // The index a stage renamed to text takes: the number (0-65535, not a
   // number 0), raised with wrap-around past the indices other stages have.
   static uint16_t NextFreeStageIndex(const QRNQuest* quest, const char* text);
+
+  // ---- quest selection dialog (3234), QRNQuest_EditorLists.cpp ----
+  static constexpr int kPickerTemplate = 3234;
+  static constexpr int kPickerList = 1018;
+  // Its dialog procedure; the parameters come with WM_INITDIALOG. Ends with 1
+  // when a row was selected on OK, else 0.
+  static INT_PTR CALLBACK QuestPickerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+  // The null "all" row first when asked, then every quest but the left-out
+  // and deleted ones by editor ID; the block's quests are selected (the "all"
+  // row when there are none) and the block's list emptied.
+  static void FillQuestPicker(HWND dialog, QuestPickerParams* params);
 
   // ---- objectives page (3245, QuestObjectivesPage) ----
   static void InitObjectivesPage(QRNQuest* copy, HWND dialog, int windowFlag);
