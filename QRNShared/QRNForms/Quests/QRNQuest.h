@@ -209,6 +209,31 @@ class QRNQuest : public VLTStoryManagerTreeForm, public QRNFullName {
   // itself, and every branch its topics' infos link to, transitively); each
   // branch is walked once per direction, so cycles end.
   bool AreBranchesLinked(const QRNForm* first, const QRNForm* second) const;
+  // The topic picker's filter, in its picker's order: top-level branches
+  // only, same category only, the dialogue view topics are added to (may be
+  // null), the topic info being edited (may be null), the picker (list 1018)
+  // and its mode (1456, 40639 or 40808).
+  struct TopicPickerFilter {
+    uint8_t m_topLevelOnly = 0;
+    uint8_t m_sameCategory = 0;
+    QRNForm* m_view = nullptr;
+    const QRNTopicInfo* m_info = nullptr;
+    HWND m_picker = nullptr;
+    uint32_t m_mode = 0;
+  };
+  static constexpr uint32_t kPickLinkTopic = 1456;
+  static constexpr uint32_t kPickInfoTopic = 40639;
+  static constexpr uint32_t kPickViewTopic = 40808;
+  // Appends topic to the picker's list unless the filter rejects it (without
+  // an edited info, the tests on it reject nothing). Always true: go on.
+  static bool FilterPickerTopic(const TopicPickerFilter& filter, QRNTopic* topic);
+  // Whether the filter keeps topic (FilterPickerTopic's test).
+  static bool PickerKeepsTopic(const TopicPickerFilter& filter, const QRNTopic* topic);
+  // Each quest with a scope event that the story manager's tree (from its
+  // root) does not hold is reported (QUESTS). Run after loading.
+  static void ReportQuestsMissingFromStoryManager();
+  // Whether the tree under node (children through GetChildAt) holds quest.
+  static bool TreeContainsQuest(const VLTStoryManagerTreeForm* node, const QRNQuest* quest);
   // ForcedByOtherAlias on exactly the aliases another alias forces into.
   void UpdateForcedIntoFlags();
   // SharedFindConditions when two find-matching reference aliases have equal condition lists.

@@ -1,14 +1,28 @@
-// The quest's answers to other windows: the Object Window's alias names and
-// whether two dialogue branches are linked through their topics' infos.
+// The quest's answers to other windows (the Object Window's alias names,
+// whether two dialogue branches are linked, the topic picker's filter) and
+// the story-manager check after loading.
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/Dialogue/VLTDialogueBranch.h"
+#include "QRNShared/QRNForms/Dialogue/VLTDialogueView.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
+#include "QXMain/MessageHandler.h"
+
+#include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32CommonControls.h"
+
+namespace {
+// The story manager's root branch node.
+constexpr uint32_t kStoryManagerRootID = 0x5B;
+}  // namespace
 
 void QRNQuest::GetAliasNamesText(std::string& text) const {
   text.clear();
@@ -58,4 +72,77 @@ bool QRNQuest::AreBranchesLinked(const QRNForm* first, const QRNForm* second) co
   if (BranchReaches(*this, first, second, visited)) return true;
   visited.clear();
   return BranchReaches(*this, second, first, visited);
+}
+
+bool QRNQuest::PickerKeepsTopic(const TopicPickerFilter& filter, const QRNTopic* topic) {
+  if (topic == nullptr) return false;
+  const QRNTopicInfo* info = filter.m_info;
+  const QRNTopic* infoTopic = info != nullptr ? info->GetTopic() : nullptr;
+  switch (filter.m_mode) {
+    case kPickLinkTopic: {
+      if (topic->GetSubtypeCategory() != 0) return false;
+      if (info != nullptr) {
+        for (const AliasFormSlot& link : info->GetLinkToTopics()) {
+          if (link.m_form == topic) return false;
+        }
+      }
+      break;
+    }
+    case kPickInfoTopic:
+      if (filter.m_sameCategory != 0 && infoTopic != nullptr &&
+          topic->GetSubtypeCategory() != infoTopic->GetSubtypeCategory()) {
+        return false;
+      }
+      if (infoTopic == topic) return false;
+      break;
+    case kPickViewTopic: {
+      const auto* view = dynamic_cast<const VLTDialogueView*>(filter.m_view);
+      if (view == nullptr || view->GetCategory() != topic->GetSubtypeCategory()) return false;
+      const std::vector<QRNForm*>& topics = view->GetTopics();
+      if (std::find(topics.begin(), topics.end(), topic) != topics.end()) return false;
+      break;
+    }
+    default: return false;
+  }
+  if (filter.m_topLevelOnly != 0) {
+    const auto* branch = dynamic_cast<const VLTDialogueBranch*>(topic->GetBranch());
+    if (branch != nullptr && (branch->GetBranchFlags() & VLTDialogueBranch::kFlagTopLevel) == 0) return false;
+  }
+  return true;
+}
+
+bool QRNQuest::FilterPickerTopic(const TopicPickerFilter& filter, QRNTopic* topic) {
+  if (!PickerKeepsTopic(filter, topic)) return true;
+  HWND list = filter.m_picker != nullptr ? GetDlgItem(filter.m_picker, 1018) : nullptr;
+  if (list == nullptr) return true;
+  LVITEMA row{};
+  row.mask = LVIF_TEXT | LVIF_PARAM;
+  row.iItem = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+  row.pszText = LPSTR_TEXTCALLBACKA;
+  row.lParam = reinterpret_cast<LPARAM>(topic);
+  SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&row));
+  return true;
+}
+
+bool QRNQuest::TreeContainsQuest(const VLTStoryManagerTreeForm* node, const QRNQuest* quest) {
+  if (node == nullptr || quest == nullptr) return false;
+  if (node == quest) return true;
+  // A quest node's children are its quests; a quest has none.
+  for (uint32_t i = 0; i < node->GetChildCount(); ++i) {
+    if (TreeContainsQuest(node->GetChildAt(i), quest)) return true;
+  }
+  return false;
+}
+
+void QRNQuest::ReportQuestsMissingFromStoryManager() {
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler == nullptr) return;
+  const auto* root = dynamic_cast<const VLTStoryManagerTreeForm*>(QRNForm::LookupByID(kStoryManagerRootID));
+  handler->ForEachFormOfType(kFormTypeQUST, [&](QRNForm* form) -> uint32_t {
+    const auto* quest = dynamic_cast<const QRNQuest*>(form);
+    if (quest == nullptr || quest->GetScopeEvent() == kNoEvent || TreeContainsQuest(root, quest)) return 1;
+    ReportWarning(WarningCategory::Quests, "Quest %s (%08X) has not been added to the story manager.",
+                  quest->GetFormEditorID(), quest->GetFormID());
+    return 1;
+  });
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
@@ -54,4 +55,49 @@ TEST(QuestWindowQueries, BranchesLinkedInACycleAreFoundInEitherOrderAndTheSearch
   ta.ForgetInfo(&ia);
   tb.ForgetInfo(&ib);
   for (QRNTopic* topic : {&ta, &tb, &tc, &tl}) quest.RemoveTopic(topic);
+}
+
+TEST(QuestWindowQueries, ThePickerFilterKeepsTopicsByModeAndAnInfoLessFilterRejectsNothingOnTheInfo) {
+  VLTDialogueBranch top, inner;
+  inner.SetBranchFlags(0);
+  QRNTopic player, combat, linked, nested;
+  combat.SetSubtype(73);  // a category 7 topic
+  linked.SetBranch(&top);
+  nested.SetBranch(&inner);
+  QRNTopicInfo info;
+  info.AddLinkToTopic(&linked);
+  ASSERT_TRUE(linked.AddInfo(&info));
+  using Filter = QRNQuest::TopicPickerFilter;
+  auto filter = [](uint32_t mode, const QRNTopicInfo* edited, uint8_t topLevel, uint8_t sameCategory) {
+    Filter f;
+    f.m_mode = mode;
+    f.m_info = edited;
+    f.m_topLevelOnly = topLevel;
+    f.m_sameCategory = sameCategory;
+    return f;
+  };
+  struct Case {
+    Filter filter;
+    const QRNTopic* topic;
+    bool kept;
+  };
+  const Case cases[] = {
+      {filter(QRNQuest::kPickLinkTopic, &info, 0, 0), &player, true},
+      {filter(QRNQuest::kPickLinkTopic, &info, 0, 0), &linked, false},   // already linked
+      {filter(QRNQuest::kPickLinkTopic, nullptr, 0, 0), &linked, true},  // no info: nothing to test against
+      {filter(QRNQuest::kPickLinkTopic, nullptr, 0, 0), &combat, false},
+      {filter(QRNQuest::kPickInfoTopic, &info, 0, 1), &combat, false},
+      {filter(QRNQuest::kPickInfoTopic, &info, 0, 1), &linked, false},  // the info's own topic
+      {filter(QRNQuest::kPickInfoTopic, nullptr, 0, 1), &combat, true},
+      {filter(QRNQuest::kPickInfoTopic, &info, 1, 0), &nested, false},
+      {filter(QRNQuest::kPickInfoTopic, &info, 1, 0), &player, true},  // no branch stays
+      {filter(QRNQuest::kPickViewTopic, &info, 0, 0), &player, false},  // no view
+      {filter(1, &info, 0, 0), &player, false},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(QRNQuest::PickerKeepsTopic(cases[i].filter, cases[i].topic), cases[i].kept) << i;
+  }
+  // Without a picker window the topic is only tested.
+  EXPECT_TRUE(QRNQuest::FilterPickerTopic(filter(QRNQuest::kPickLinkTopic, nullptr, 0, 0), &player));
+  linked.ForgetInfo(&info);
 }
