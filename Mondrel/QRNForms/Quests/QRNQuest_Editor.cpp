@@ -184,7 +184,9 @@ void QRNQuestEditor::SetFormDialog(QRNQuest* copy, HWND dialog) {
 
 void QRNQuestEditor::GetFormDialog(QRNQuest* copy, HWND dialog) {
   (void)copy;
-  CommitQuestTab(dialog, GetOpenTabKind(dialog));
+  // The open page is applied and built again from the copy, so it stays
+  // usable when the dialog does not end (a refused OK).
+  if (GetOpenTabKind(dialog) >= 0) quest_editor::SwitchPage(dialog);
 }
 
 void QRNQuestEditor::CloseFormDialog(QRNQuest* copy, HWND dialog) {
