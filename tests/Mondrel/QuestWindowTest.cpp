@@ -358,3 +358,21 @@ TEST_F(QuestWindowTest, ThePickerWithOnlyTheAllRowSelectedAnswersOneAndAnEmptyLi
   EXPECT_EQ(answer, 1);
   EXPECT_EQ(params.m_quests.GetCount(), 0u);
 }
+
+TEST_F(QuestWindowTest, AJumpOpensTheTabAndSelectsTheFirstEqualStageOrObjective) {
+  auto* objective = new QRNQuestObjective;
+  objective->SetIndex(7);
+  m_quest->AddObjective(objective);
+  HWND dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  // The real quest's stage 20 is equal to the copy's second row.
+  ASSERT_TRUE(Editor::ShowStageInQuestWindow(dialog, m_quest->GetStageAt(1)));
+  EXPECT_EQ(Editor::GetOpenTabKind(dialog), Editor::kStagesTab);
+  EXPECT_EQ(ListViewGetSelectedIndex(GetDlgItem(dialog, 2172)), 1);
+  ASSERT_TRUE(Editor::ShowObjectiveInQuestWindow(dialog, objective));
+  EXPECT_EQ(Editor::GetOpenTabKind(dialog), Editor::kObjectivesTab);
+  EXPECT_EQ(ListViewGetSelectedIndex(GetDlgItem(dialog, 2263)), 0);
+  QRNQuestStage other;
+  other.SetIndex(99);
+  EXPECT_FALSE(Editor::ShowStageInQuestWindow(dialog, &other));
+}

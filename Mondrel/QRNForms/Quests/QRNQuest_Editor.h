@@ -16,6 +16,8 @@
 
 class QRNForm;
 class QRNQuest;
+class QRNQuestObjective;
+class QRNQuestStage;
 
 // The quest selection dialog's parameters, filled by the caller: the quest
 // left out (may be null), whether an "all" row comes first, and the quests
@@ -114,6 +116,11 @@ class QRNQuestEditor {
   // and deleted ones by editor ID; the block's quests are selected (the "all"
   // row when there are none) and the block's list emptied.
   static void FillQuestPicker(HWND dialog, QuestPickerParams* params);
+
+  // Jumps: the tab is selected and opened, then the row of the first stage
+  // (objective) equal to the one looked for; false when the window has none.
+  static bool ShowStageInQuestWindow(HWND dialog, const QRNQuestStage* stage);
+  static bool ShowObjectiveInQuestWindow(HWND dialog, const QRNQuestObjective* objective);
 
   // ---- objectives page (3245, QuestObjectivesPage) ----
   static void InitObjectivesPage(QRNQuest* copy, HWND dialog, int windowFlag);

@@ -12,6 +12,8 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/Quests/QRNQuestObjective.h"
+#include "QRNShared/QRNForms/Quests/QRNQuestStage.h"
 
 #include "Platform/Win32/Win32CommonControls.h"
 
@@ -114,4 +116,54 @@ INT_PTR CALLBACK QRNQuestEditor::QuestPickerProc(HWND dialog, UINT message, WPAR
     case WM_DESTROY: QRNDialog::DestroyExtraList(dialog); return FALSE;
     default: return FALSE;
   }
+}
+
+namespace quest_jumps {
+
+// Selects the tab of kind and opens its page; false when no tab has it.
+bool OpenTab(HWND dialog, int kind) {
+  HWND tabs = GetDlgItem(dialog, QRNQuestEditor::kTabs);
+  if (tabs == nullptr) return false;
+  const int count = int(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0));
+  for (int tab = 0; tab < count; ++tab) {
+    if (reinterpret_cast<intptr_t>(TabControlGetItemData(tabs, tab)) != kind) continue;
+    SendMessageA(tabs, TCM_SETCURSEL, WPARAM(tab), 0);
+    NMHDR header = {tabs, UINT_PTR(QRNQuestEditor::kTabs), UINT(TCN_SELCHANGE)};
+    SendMessageA(dialog, WM_NOTIFY, QRNQuestEditor::kTabs, reinterpret_cast<LPARAM>(&header));
+    return QRNQuestEditor::GetOpenTabKind(dialog) == kind;
+  }
+  return false;
+}
+
+// The first row whose element the test accepts is selected.
+template <class Element, class Same>
+bool SelectRow(HWND dialog, int listID, Same same) {
+  HWND list = GetDlgItem(dialog, listID);
+  const int count = list != nullptr ? int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)) : 0;
+  for (int row = 0; row < count; ++row) {
+    const auto* element = static_cast<const Element*>(ListViewGetItemData(list, row));
+    if (element != nullptr && same(*element)) {
+      ListViewSelectItem(list, row, false);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace quest_jumps
+
+bool QRNQuestEditor::ShowStageInQuestWindow(HWND dialog, const QRNQuestStage* stage) {
+  if (stage == nullptr || !quest_jumps::OpenTab(dialog, kStagesTab)) return false;
+  return quest_jumps::SelectRow<QRNQuestStage>(dialog, 2172,
+                                               [&](const QRNQuestStage& shown) { return !shown.IsDifferent(*stage); });
+}
+
+bool QRNQuestEditor::ShowObjectiveInQuestWindow(HWND dialog, const QRNQuestObjective* objective) {
+  if (objective == nullptr || !quest_jumps::OpenTab(dialog, kObjectivesTab)) return false;
+  // The window lists the working copy's objectives, whose owner is the copy: the owner is left out of the match.
+  return quest_jumps::SelectRow<QRNQuestObjective>(dialog, 2263, [&](const QRNQuestObjective& shown) {
+    return shown.GetIndex() == objective->GetIndex() && shown.GetFlags() == objective->GetFlags() &&
+           shown.GetDisplayText().IsEqual(objective->GetDisplayText()) &&
+           shown.GetTargetCount() == objective->GetTargetCount();
+  });
 }

@@ -229,6 +229,15 @@ class QRNQuest : public VLTStoryManagerTreeForm, public QRNFullName {
   static bool FilterPickerTopic(const TopicPickerFilter& filter, QRNTopic* topic);
   // Whether the filter keeps topic (FilterPickerTopic's test).
   static bool PickerKeepsTopic(const TopicPickerFilter& filter, const QRNTopic* topic);
+  // Appends to the list view a row (item data the alias) for every reference
+  // alias whose ID is not among used; location aliases never.
+  void ListUnusedRefAliases(HWND list, const std::vector<int32_t>& used) const;
+  // Every dialogue view of the quest loses its boxes: each topic's and each
+  // dialogue branch's box for that view goes.
+  static void ClearDialogueViewBoxes(const QRNQuest* quest);
+  // The boxes of the quest's branches and their topics, then of the topics
+  // of the other categories, go from the view.
+  void RemoveFromDialogueView(QRNForm* view) const;
   // Each quest with a scope event that the story manager's tree (from its
   // root) does not hold is reported (QUESTS). Run after loading.
   static void ReportQuestsMissingFromStoryManager();

@@ -146,3 +146,53 @@ void QRNQuest::ReportQuestsMissingFromStoryManager() {
     return 1;
   });
 }
+
+void QRNQuest::ListUnusedRefAliases(HWND list, const std::vector<int32_t>& used) const {
+  if (list == nullptr) return;
+  for (const std::unique_ptr<VLTBaseAlias>& alias : m_aliases) {
+    if (alias->AsRefAlias() == nullptr) continue;
+    if (std::find(used.begin(), used.end(), alias->GetAliasID()) != used.end()) continue;
+    LVITEMA row{};
+    row.mask = LVIF_TEXT | LVIF_PARAM;
+    row.iItem = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    row.pszText = LPSTR_TEXTCALLBACKA;
+    row.lParam = reinterpret_cast<LPARAM>(alias.get());
+    SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&row));
+  }
+}
+
+void QRNQuest::ClearDialogueViewBoxes(const QRNQuest* quest) {
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler == nullptr || quest == nullptr) return;
+  handler->ForEachFormOfType(kFormTypeDLVW, [&](QRNForm* form) -> uint32_t {
+    const auto* view = dynamic_cast<const VLTDialogueView*>(form);
+    if (view == nullptr || view->GetQuest() != quest) return 1;
+    handler->ForEachFormOfType(kFormTypeDIAL, [&](QRNForm* topic) -> uint32_t {
+      if (auto* dialogue = dynamic_cast<QRNTopic*>(topic)) dialogue->SetViewNode(form, nullptr);
+      return 1;
+    });
+    handler->ForEachFormOfType(kFormTypeDLBR, [&](QRNForm* branch) -> uint32_t {
+      if (auto* dialogueBranch = dynamic_cast<VLTDialogueBranch*>(branch)) dialogueBranch->SetViewBox(form, nullptr);
+      return 1;
+    });
+    return 1;
+  });
+}
+
+void QRNQuest::RemoveFromDialogueView(QRNForm* view) const {
+  if (view == nullptr) return;
+  for (const std::vector<BranchTopics>& branches : m_branchTopics) {
+    for (const BranchTopics& entry : branches) {
+      if (auto* branch = dynamic_cast<VLTDialogueBranch*>(entry.m_branch)) branch->SetViewBox(view, nullptr);
+      if (entry.m_topics == nullptr) continue;
+      for (QRNTopic* topic : *entry.m_topics) {
+        if (topic != nullptr) topic->RemoveViewNode(view);
+      }
+    }
+  }
+  for (const std::vector<QRNTopic*>& topics : m_categoryTopics) {
+    for (QRNTopic* topic : topics) {
+      if (topic != nullptr) topic->RemoveViewNode(view);
+    }
+  }
+}

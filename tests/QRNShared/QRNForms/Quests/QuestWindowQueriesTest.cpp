@@ -1,5 +1,6 @@
 // The quest's answers to other windows: the alias names of the Object
-// Window's column and whether two dialogue branches are linked.
+// Window's column, whether two dialogue branches are linked, the topic
+// picker's filter and the unused reference aliases.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,10 @@
 #include "QRNShared/QRNForms/Dialogue/VLTDialogueBranch.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTLocAlias.h"
+#include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
+
+#include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32CommonControls.h"
 
 TEST(QuestWindowQueries, TheAliasNamesAreJoinedAndNoAliasesReadNone) {
   QRNQuest quest;
@@ -100,4 +105,23 @@ TEST(QuestWindowQueries, ThePickerFilterKeepsTopicsByModeAndAnInfoLessFilterReje
   // Without a picker window the topic is only tested.
   EXPECT_TRUE(QRNQuest::FilterPickerTopic(filter(QRNQuest::kPickLinkTopic, nullptr, 0, 0), &player));
   linked.ForgetInfo(&info);
+}
+
+TEST(QuestWindowQueries, UnusedReferenceAliasesAreListedAndLocationAliasesNever) {
+  QRNQuest quest;
+  for (int32_t id : {1, 2, 3}) {
+    VLTBaseAlias* alias = id == 2 ? static_cast<VLTBaseAlias*>(new VLTLocAlias) : new VLTRefAlias;
+    alias->SetAliasID(id);
+    quest.AddAlias(alias);
+  }
+  HWND list = CreateWindowExA(0, "SysListView32", "", WS_POPUP | LVS_REPORT, 0, 0, 200, 100, nullptr, nullptr,
+                              nullptr, nullptr);
+  ASSERT_NE(list, nullptr);
+  quest.ListUnusedRefAliases(list, {1});
+  ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1);
+  LVITEMA row{};
+  row.mask = LVIF_PARAM;
+  SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&row));
+  EXPECT_EQ(reinterpret_cast<VLTBaseAlias*>(row.lParam), quest.GetAliasByID(3));
+  DestroyWindow(list);
 }
