@@ -23,6 +23,7 @@
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/Pathfinding/NavMeshInfo/NavMeshInfoMap.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
+#include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTScene.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
@@ -649,6 +650,8 @@ void QRNDataHandler::ValidateForms() {
   }
   // Movement types are found by name: two with one name are reported.
   CheckMovementTypeIDs();
+  // Quests scoped by an event that the story manager never reaches.
+  QRNQuest::ReportQuestsMissingFromStoryManager();
   // Scenes whose actions overlap.
   ReportAllSceneOverlaps();
   CheckInventoryItemNameLengths();

@@ -352,3 +352,18 @@ TEST(StoryManagerTree, EventNodesAreListedInTheObjectWindowAndTheOtherNodesAreNo
     EXPECT_EQ(factory->GetObjectCategoryGroup(), c.group);
   }
 }
+
+TEST(StoryManagerTree, AQuestScopedByAnEventOutsideTheTreeIsReportedAfterLoading) {
+  ReportCapture capture;
+  DataFolderScope data;
+  std::vector<TestRecord> records = TreeRecords();
+  records.push_back({"QUST", 0x922, "LostQuest", 0, EventOf("SCPT")});
+  records.push_back({"QUST", 0x923, "FreeQuest", 0, ""});
+  data.WriteFile("Story.qdp", BuildDataFile(false, {}, records));
+  data.Select({}, "Story.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  EXPECT_EQ(capture.Count("Quest LostQuest (00000922) has not been added to the story manager."), 1);
+  EXPECT_EQ(capture.Count("has not been added to the story manager."), 1);
+  EXPECT_TRUE(QRNQuest::TreeContainsQuest(dynamic_cast<VLTStoryManagerTreeForm*>(QRNForm::LookupByID(0x5B)),
+                                          dynamic_cast<QRNQuest*>(QRNForm::LookupByID(0x920))));
+}
