@@ -18,6 +18,7 @@
 #include "QRNShared/FormComponents/QRNFullName.h"
 #include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
 #include "QRNShared/QRNForms/Quests/VLTStoryManagerTreeForm.h"
+#include "QXCore/QXString.h"
 
 class NiRefObject;
 class QRNQuestObjective;
@@ -197,6 +198,22 @@ class QRNQuest : public VLTStoryManagerTreeForm, public QRNFullName {
   // reference alias, a condition's alias) must be filled before it and
   // not created; the offenders are reported (QUESTS).
   void ValidateAliasDependencies();
+  // The aliases' names joined by ", " (an unnamed alias gives an empty
+  // name), "-NONE-" without aliases: the Object Window's alias column.
+  void GetAliasNamesText(QXString& text) const;
+  // Appends to the list view one row (item data the alias, texts asked for)
+  // per reference alias whose ID is not among usedIDs.
+  void ListUnusedRefAliases(HWND listView, const std::vector<int32_t>& usedIDs) const;
+
+  // ---- the checks after loading (the data handler's validation) ----
+  // Every quest with a story event that no node under the story manager's
+  // root holds is reported (QUESTS).
+  static void ReportQuestsMissingFromStoryManager();
+  // Every reference alias that may be voiced by an actor of several voice
+  // types in the quest's dialogue is reported on the warning channel.
+  static void ReportUnsafeAliases();
+  // Whether this reference alias of the quest is unsafe (see above).
+  bool IsUnsafeAlias(const VLTRefAlias* alias) const;
 
  private:
   // The dialogue branches, topics, scenes and dialogue views of the quest, each once, in that order.
@@ -255,4 +272,8 @@ class LocAliasOnly : public QRNQuest::IAliasFilterFunctor {
 // user), warning (MASTERFILE) with missingFormat (ID, owner's editor ID and
 // form ID) when the ID names none; the stored ID is cleared. False only when
 // the ID was set and gave no quest.
+// Whether quest is node or found below it, through every node's children
+// (each node is walked once).
+bool TreeContainsQuest(const VLTStoryManagerTreeForm* node, const QRNQuest* quest);
+
 bool ResolveQuestReference(QRNForm*& slot, uint32_t& storedID, QRNForm* owner, const char* missingFormat);
