@@ -205,6 +205,26 @@ class QRNQuest : public VLTStoryManagerTreeForm, public QRNFullName {
   // per reference alias whose ID is not among usedIDs.
   void ListUnusedRefAliases(HWND listView, const std::vector<int32_t>& usedIDs) const;
 
+  // The cell texts of the "Alias Use List" (item an alias of a quest): 0 the
+  // quest's editor ID, 1 "Ref" or "Loc", 2 the name, 3 "Y" when the alias
+  // reserves its target else "N", 4 the fill text; "" for any other column.
+  static void GetAliasUseListText(char* buffer, uint32_t size, void* item, int column);
+
+  // ---- the alias page's edits ----
+  // The next alias ID, counted on at once (an alias that is then discarded keeps it used).
+  int32_t TakeNextAliasID() { return int32_t(m_nextAliasID++); }
+  // Swaps the alias at position with the one before (or after) it; false at
+  // the first (or last) position or past the end.
+  bool MoveAlias(uint32_t position, bool towardsEnd);
+  // Puts a copy of the alias at position directly after it: the next alias
+  // ID, owned by this quest, named by the first "%s%03i" (the name or
+  // "UNNAMED", a counter from 0) no alias has. The copy; null past the end.
+  VLTBaseAlias* DuplicateAliasAt(uint32_t position);
+  // Removes and destroys the alias at position (nothing past the end).
+  void DeleteAliasAt(uint32_t position);
+  // The first of the quest's scenes that lists the alias ID among its actors; null for none.
+  VLTScene* FindSceneUsingAlias(int32_t aliasID) const;
+
   // ---- the checks after loading (the data handler's validation) ----
   // Every quest with a story event that no node under the story manager's
   // root holds is reported (QUESTS).

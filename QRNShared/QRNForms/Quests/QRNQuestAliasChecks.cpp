@@ -3,6 +3,7 @@
 // missing from the story manager and unsafe aliases.
 
 #include <algorithm>
+#include <cstdio>
 #include <unordered_set>
 #include <vector>
 
@@ -122,6 +123,27 @@ void QRNQuest::ListUnusedRefAliases(HWND listView, const std::vector<int32_t>& u
     item.pszText = LPSTR_TEXTCALLBACKA;
     item.lParam = reinterpret_cast<LPARAM>(alias.get());
     SendMessageA(listView, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+  }
+}
+
+void QRNQuest::GetAliasUseListText(char* buffer, uint32_t size, void* item, int column) {
+  if (buffer == nullptr || size == 0) return;
+  buffer[0] = '\0';
+  const auto* alias = static_cast<const VLTBaseAlias*>(item);
+  if (alias == nullptr) return;
+  const QRNQuest* quest = alias->GetQuest();
+  const char* name = alias->GetName().c_str();
+  switch (column) {
+    case 0:
+      std::snprintf(buffer, size, "%s", quest != nullptr ? quest->GetFormEditorID() : "");
+      return;
+    case 1: std::snprintf(buffer, size, "%s", alias->AsLocAlias() != nullptr ? "Loc" : "Ref"); return;
+    case 2: std::snprintf(buffer, size, "%s", name != nullptr ? name : ""); return;
+    case 3:
+      std::snprintf(buffer, size, "%s", (alias->GetFlags() & VLTBaseAlias::kFlagReservesTarget) != 0 ? "Y" : "N");
+      return;
+    case 4: alias->GetFillText(quest, buffer, size); return;
+    default: return;
   }
 }
 

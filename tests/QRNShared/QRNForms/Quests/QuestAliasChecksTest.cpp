@@ -264,3 +264,87 @@ TEST(QuestChecks, AnAliasThatMaySpeakWithSeveralVoicesIsReported) {
     EXPECT_EQ(w.capture.Count("Unsafe alias"), c.reported ? 1 : 0);
   }
 }
+
+TEST(QuestAliasEdits, MovesStopAtTheEndsAndDuplicatesTakeTheNextFreeNumberedNameAfterTheirSource) {
+  HandlerTestScope handler;
+  QRNQuest quest;
+  const auto names = [&quest] {
+    std::string text;
+    for (uint32_t i = 0; i < quest.GetAliasCount(); ++i) {
+      const char* name = quest.GetAliasAt(i)->GetName().c_str();
+      text += std::string(i != 0 ? "," : "") + (name != nullptr ? name : "");
+    }
+    return text;
+  };
+  for (const char* name : {"Guard", "Guard000", ""}) {
+    auto* alias = new VLTRefAlias(&quest, quest.TakeNextAliasID());
+    alias->SetName(name);
+    alias->SetFlags(VLTBaseAlias::kFlagOptional);
+    quest.AddAlias(alias);
+  }
+  struct Move {
+    uint32_t position;
+    bool towardsEnd;
+    bool moved;
+  };
+  for (const Move& move : {Move{0, false, false}, Move{2, true, false}, Move{3, false, false}}) {
+    EXPECT_EQ(quest.MoveAlias(move.position, move.towardsEnd), move.moved);
+  }
+  EXPECT_EQ(names(), "Guard,Guard000,");
+
+  VLTBaseAlias* copy = quest.DuplicateAliasAt(0);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(names(), "Guard,Guard001,Guard000,");
+  EXPECT_EQ(copy->GetAliasID(), 3);
+  EXPECT_EQ(quest.GetNextAliasID(), 4u);
+  EXPECT_EQ(copy->GetQuest(), &quest);
+  EXPECT_EQ(copy->GetFlags(), VLTBaseAlias::kFlagOptional);
+  ASSERT_NE(quest.DuplicateAliasAt(3), nullptr);
+  EXPECT_EQ(names(), "Guard,Guard001,Guard000,,UNNAMED000");
+  EXPECT_EQ(quest.DuplicateAliasAt(5), nullptr);
+
+  EXPECT_TRUE(quest.MoveAlias(1, true));
+  EXPECT_EQ(names(), "Guard,Guard000,Guard001,,UNNAMED000");
+  EXPECT_TRUE(quest.MoveAlias(4, false));
+  EXPECT_EQ(names(), "Guard,Guard000,Guard001,UNNAMED000,");
+  quest.DeleteAliasAt(1);
+  quest.DeleteAliasAt(9);
+  EXPECT_EQ(names(), "Guard,Guard001,UNNAMED000,");
+}
+
+TEST(QuestAliasEdits, TheFirstSceneThatListsTheAliasAmongItsActorsIsFound) {
+  HandlerTestScope handler{0x1000};
+  auto* quest = new QRNQuest();
+  auto* first = new VLTScene();
+  auto* second = new VLTScene();
+  for (QRNForm* form : std::initializer_list<QRNForm*>{quest, first, second}) handler->AddForm(form);
+  quest->AddScene(first);
+  quest->AddScene(second);
+  first->AddActor(1);
+  second->AddActor(2);
+  second->AddActor(1);
+  EXPECT_EQ(quest->FindSceneUsingAlias(1), first);
+  EXPECT_EQ(quest->FindSceneUsingAlias(2), second);
+  EXPECT_EQ(quest->FindSceneUsingAlias(3), nullptr);
+  handler->ClearData();
+}
+
+TEST(QuestChecks, TheValidationAfterLoadingReportsTheStoryManagerCheckBeforeTheUnsafeAliases) {
+  AliasWorld w;
+  VLTRefAlias* alias = w.Alias(5, "Speaker");
+  alias->SetFillType(VLTRefAlias::kForced);
+  alias->SetForcedReference(w.reference);
+  w.Info(w.spoken, {});
+  w.Line(alias->GetAliasID(), w.spoken);
+  w.quest->SetScopeEvent(0x54504353u);
+  w.handler->ValidateForms();
+  int storyManager = -1;
+  int unsafe = -1;
+  for (size_t i = 0; i < w.capture.m_reports.size(); ++i) {
+    const std::string& text = w.capture.m_reports[i].m_text;
+    if (text == "Quest SampleQUST (00000810) has not been added to the story manager.") storyManager = int(i);
+    if (text == "Unsafe alias Speaker in quest SampleQUST (00000810)") unsafe = int(i);
+  }
+  EXPECT_GE(storyManager, 0);
+  EXPECT_GT(unsafe, storyManager);
+}
