@@ -7,10 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "ModalDialogScript.h"
+#include "Mondrel/misc/DialogFramework/ListViewDialog.h"
+#include "QRNShared/AI/ConditionFunctionTable.h"
+#include "QRNShared/AI/QRNCondition.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "QRNShared/DataHandlerTestSupport.h"
@@ -231,4 +237,56 @@ TEST(QuestAliasPage, ATakenOrEmptyNameIsRefusedAndAskedForAgainUntilValidOrCance
   ModalDialogScript script({[](HWND dialog) { SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); }});
   EXPECT_FALSE(QuestAliasPage::ValidateAliasName(nullptr, &fresh));
   EXPECT_STREQ(fresh.GetName().c_str(), "Thief");
+}
+
+TEST(QuestAliasPage, TheConditionsUsingAnAliasAreListedOrABoxSaysThereAreNone) {
+  PageWorld w({"Unused", "Used"});
+  w.quest->SetFormID(0x1100, false);
+  w.quest->SetEditorID("AliasQuest");
+  const int32_t used = w.quest->GetAliasAt(1)->GetAliasID();
+  // The quest's dialogue conditions run an item on the alias; a topic info of the quest names it as a parameter.
+  QRNConditionItem runOn;
+  runOn.m_runOn = QRNConditionItem::kRunOnQuestAlias;
+  runOn.m_thirdValue = used;
+  w.quest->GetDialogueConditions().SetOwner(w.quest);
+  w.quest->GetDialogueConditions().AppendItem(runOn);
+  auto* topic = new QRNTopic();
+  auto* info = new QRNTopicInfo();
+  topic->SetFormID(0x1101, false);
+  info->SetFormID(0x1102, false);
+  w.handler->AddForm(topic);
+  w.handler->AddForm(info);
+  topic->SetSubtype(73);
+  w.quest->AddTopic(topic);
+  topic->AddInfo(info);
+  QRNConditionItem named;
+  named.m_parameters.SetFunction(ConditionFunctionTable::kGetIsAliasRef);
+  named.m_parameters.Set(0, uint32_t(used));
+  info->GetConditions()->SetOwner(info);
+  info->GetConditions()->AppendItem(named);
+
+  w.Select({0});
+  SendMessageA(w.page, WM_COMMAND, QuestAliasPage::kFindConditionsCommand, 0);
+  EXPECT_EQ(w.boxes.shown, (std::vector<std::string>{"Alias Conditions Use: Alias is not used by any conditions."}));
+  EXPECT_EQ(GetOpenListViewDialogCount(), 0u);
+
+  w.Select({1});
+  SendMessageA(w.page, WM_COMMAND, QuestAliasPage::kFindConditionsCommand, 0);
+  ASSERT_EQ(GetOpenListViewDialogCount(), 1u);
+  VLTListViewDialog* dialog = GetOpenListViewDialog(0);
+  EXPECT_STREQ(dialog->GetTitle(), "Alias Conditions Use");
+  ASSERT_EQ(dialog->GetColumnCount(), 3u);
+  EXPECT_STREQ(dialog->GetColumn(1)->header, "NumericID");
+  std::vector<std::string> rows;
+  for (uint32_t i = 0; i < dialog->GetItemCount(); ++i) {
+    char type[16] = {};
+    char id[16] = {};
+    dialog->GetCellText(type, sizeof type, dialog->GetItem(i), 0);
+    dialog->GetCellText(id, sizeof id, dialog->GetItem(i), 1);
+    rows.push_back(std::string(type) + " " + id);
+  }
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (std::vector<std::string>{"INFO (00001102)", "QUST (00001100)"}));
+  EXPECT_EQ(w.boxes.shown.size(), 1u);
+  CloseListViewDialogs();
 }

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/ListViewDialog.h"
 #include "Mondrel/misc/Pickers/QRNDialogPickers.h"
+#include "QRNShared/AI/QRNCondition.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
 
@@ -173,6 +176,37 @@ bool QuestAliasPage::ValidateAliasName(HWND owner, VLTBaseAlias* alias) {
   }
 }
 
+void QuestAliasPage::FormListText(char* buffer, uint32_t size, void* item, int column) {
+  if (buffer == nullptr || size == 0) return;
+  buffer[0] = '\0';
+  const auto* form = static_cast<const QRNForm*>(item);
+  if (form == nullptr) return;
+  if (column == 0 && form->GetFormType() < kFormTypeCount) {
+    std::snprintf(buffer, size, "%s", formEnumString[form->GetFormType()].pFormString);
+  }
+  if (column == 1) std::snprintf(buffer, size, "(%08X)", form->GetFormID());
+  if (column == 2) form->GetDescription(buffer, size);
+}
+
+HWND QuestAliasPage::ShowAliasConditionsUse(HWND owner, const VLTBaseAlias* alias) {
+  if (alias == nullptr) return nullptr;
+  const std::vector<QRNForm*> users = QRNCondition::CollectAliasUsers(alias);
+  if (users.empty()) {
+    MessageBoxA(owner, "Alias is not used by any conditions.", "Alias Conditions Use", MB_OK);
+    return nullptr;
+  }
+  auto* dialog = new VLTListViewDialog(&FormListText, nullptr);
+  dialog->SetTitle("Alias Conditions Use");
+  dialog->AddColumn("类型", VLTListViewColumn::kText, 10, true);
+  dialog->AddColumn("NumericID", VLTListViewColumn::kText, 10, true);
+  dialog->AddColumn("Info", VLTListViewColumn::kText, 80, true);
+  for (QRNForm* user : users) dialog->AddForm(user, false);
+  HWND window = reinterpret_cast<HWND>(dialog->Show(owner, false));
+  // A dialog whose window was never made is still the caller's.
+  if (window == nullptr) delete dialog;
+  return window;
+}
+
 bool QuestAliasPage::HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam, QRNQuest* quest,
                                    INT_PTR* result) {
   if (quest == nullptr) return false;
@@ -185,6 +219,8 @@ bool QuestAliasPage::HandleMessage(HWND page, UINT message, WPARAM wParam, LPARA
       DuplicateSelectedAliases(list, quest);
     } else if (uint32_t(id) == kDeleteCommand) {
       DeleteSelectedAliases(list, quest);
+    } else if (uint32_t(id) == kFindConditionsCommand) {
+      ShowAliasConditionsUse(page, static_cast<const VLTBaseAlias*>(ListViewGetSelectedData(list)));
     } else {
       return false;
     }

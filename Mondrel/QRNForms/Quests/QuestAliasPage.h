@@ -4,7 +4,7 @@
 // keys (arrows reorder, Delete asks when a scene uses the alias, Ctrl+D
 // duplicates, Ctrl+Shift+D/O/R toggle AllowDisabled/Optional/
 // AllowReserved after asking), the "<<" and ">>" buttons, the duplicate and
-// delete commands, and the check of a new alias name. All edits go to the
+// delete commands, the forms whose conditions use an alias, and the check of a new alias name. All edits go to the
 // quest the window edits (its working copy). UI thread.
 
 #include <cstdint>
@@ -22,6 +22,7 @@ class QuestAliasPage {
   static constexpr int kMoveRightButton = 4009;
   static constexpr uint32_t kDuplicateCommand = 248;
   static constexpr uint32_t kDeleteCommand = 251;
+  static constexpr uint32_t kFindConditionsCommand = 40965;
 
   // The page's messages for quest; true when handled (result receives the dialog result).
   static bool HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam, QRNQuest* quest, INT_PTR* result);
@@ -33,6 +34,12 @@ class QuestAliasPage {
   static void DuplicateSelectedAliases(HWND list, QRNQuest* quest);
   // The selected aliases removed; one a scene uses only after Yes (No ends it all).
   static void DeleteSelectedAliases(HWND list, QRNQuest* quest);
+  // The "Alias Conditions Use" window of the forms whose conditions name
+  // the alias; without any, the box "Alias is not used by any conditions."
+  // instead. Its handle, null for the box or no alias.
+  static HWND ShowAliasConditionsUse(HWND owner, const VLTBaseAlias* alias);
+  // The rows of a list of forms: 0 the type's record name, 1 "(%08X)", 2 the description.
+  static void FormListText(char* buffer, uint32_t size, void* item, int column);
   // True when the alias's name is not empty and no other alias of its quest
   // has it; else asks for another one until it is valid (true) or cancelled (false).
   static bool ValidateAliasName(HWND owner, VLTBaseAlias* alias);
