@@ -1,5 +1,6 @@
 #include "Mondrel/QRNForms/Dialogue/VLTNote_Editor.h"
 #include "Mondrel/QRNForms/Quests/StoryManagerWindow.h"
+#include "Mondrel/QRNForms/Quests/QRNQuest_Editor.h"
 #include "Mondrel/misc/Search/FindTextDialog.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "Mondrel/QRNForms/EditorDialogs.h"
@@ -259,6 +260,7 @@ void RegisterEditorDialogs() {
   QRNObjectCONTEditor::Install();
   VLTNoteEditor::Install();
   StoryManagerWindow::Install();
+  QRNQuestEditor::Install();
   // A quest's texts copied: an open text search window searches again.
   QRNFormEditorHooks::Get().m_refreshTextSearch = [] {
     if (HWND search = GetFindTextWindow()) {

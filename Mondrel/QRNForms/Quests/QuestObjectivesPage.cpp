@@ -7,11 +7,15 @@
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/QRNForms/Quests/QuestAliasComboBox.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/DialogExtraData.h"
+#include "Mondrel/misc/DialogFramework/DialogExtraPanelData.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/QRNQuestObjective.h"
 #include "QRNShared/QRNForms/Quests/QRNQuestTarget.h"
 #include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
+#include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
 
 #include "Platform/Win32/Win32CommonControls.h"
 
@@ -21,6 +25,28 @@ using Page = QuestObjectivesPage;
 
 constexpr int kNewCommand = 249;
 constexpr int kDeleteCommand = 251;
+constexpr int kCopyCommand = 40410;
+constexpr int kPasteCommand = 40613;
+
+// The page's data: the target remembered by Copy (word 0); forgotten when
+// it is deleted, with its objective, or when the page closes.
+DialogExtraQuestStageData* PageData(HWND dialog) {
+  return static_cast<DialogExtraQuestStageData*>(QRNDialog::GetExtraData(dialog, kDialogExtraQuestStageData));
+}
+QRNQuestTarget* CopiedTarget(HWND dialog) {
+  const DialogExtraQuestStageData* data = PageData(dialog);
+  return data != nullptr ? reinterpret_cast<QRNQuestTarget*>(data->m_words[0]) : nullptr;
+}
+void SetCopiedTarget(HWND dialog, QRNQuestTarget* target) {
+  if (DialogExtraQuestStageData* data = PageData(dialog)) data->m_words[0] = reinterpret_cast<uintptr_t>(target);
+}
+void ForgetCopiedTargetOf(HWND dialog, const QRNQuestObjective* objective) {
+  const QRNQuestTarget* copied = CopiedTarget(dialog);
+  if (copied == nullptr || objective == nullptr) return;
+  for (uint32_t i = 0; i < objective->GetTargetCount(); ++i) {
+    if (objective->GetTarget(i) == copied) SetCopiedTarget(dialog, nullptr);
+  }
+}
 
 HWND PageItem(HWND dialog, int id) { return GetDlgItem(dialog, id); }
 
@@ -80,25 +106,17 @@ void ShowTargetText(NMLVDISPINFOA* info) {
   }
   const size_t size = size_t(info->item.cchTextMax);
   if (info->item.iSubItem == 0) {
-    // The alias's name; an alias the quest does not have by its number.
     const QRNQuest* quest = target->GetConditions().GetOwner() != nullptr
                                 ? dynamic_cast<const QRNQuest*>(target->GetConditions().GetOwner())
                                 : nullptr;
-    const VLTBaseAlias* alias = quest != nullptr ? quest->GetAliasByID(target->GetAlias()) : nullptr;
-    if (target->GetAlias() == QRNQuestTarget::kNoAlias) {
-      std::snprintf(info->item.pszText, size, "%s", "NONE");
-    } else if (alias != nullptr && alias->GetName().c_str() != nullptr && alias->GetName().c_str()[0] != '\0') {
-      std::snprintf(info->item.pszText, size, "%s", alias->GetName().c_str());
-    } else {
-      std::snprintf(info->item.pszText, size, "Alias %d", int(target->GetAlias()));
-    }
+    std::snprintf(info->item.pszText, size, "%s", Page::GetTargetAliasText(quest, target->GetAlias()));
     return;
   }
   std::string conditions;
   for (const QRNConditionItem& item : target->GetConditions().GetItems()) {
     std::string text;
     item.BuildText(text, 0xFFFFFFFFu);
-    if (!conditions.empty()) conditions += "; ";
+    conditions += " ";
     conditions += text;
   }
   std::snprintf(info->item.pszText, size, "%s", conditions.c_str());
@@ -136,6 +154,7 @@ bool HandleObjectiveNotify(HWND dialog, QRNQuest* quest, const NMHDR* header) {
       } else if (key == VK_DELETE) {
         QRNQuestObjective* shown = Page::GetShownObjective(dialog);
         if (shown == nullptr) return true;
+        ForgetCopiedTargetOf(dialog, shown);
         quest->RemoveObjective(shown);
         Page::RefillObjectivesList(dialog, quest, nullptr);
       }
@@ -150,6 +169,10 @@ bool HandleObjectiveNotify(HWND dialog, QRNQuest* quest, const NMHDR* header) {
 
 void QuestObjectivesPage::Setup(HWND dialog, QRNQuest* quest) {
   namespace page = quest_objectives_page;
+  if (page::PageData(dialog) == nullptr) {
+    if (BaseExtraList* list = QRNDialog::GetExtraList(dialog)) list->AddExtra(new DialogExtraQuestStageData);
+  }
+  if (QRNDialog::FindPopupMenu(dialog, kTargetMenu) == nullptr) AttachComponentPopupMenu(dialog, kTargetMenu);
   ClampEditControl(page::PageItem(dialog, kIndexEdit), 0.0f, 65535.0f, true, 0);
   SendMessageA(page::PageItem(dialog, kTextEdit), EM_LIMITTEXT, kTextLimit, 0);
   if (HWND targets = page::PageItem(dialog, kTargetList)) {
@@ -207,7 +230,9 @@ void QuestObjectivesPage::ShowTarget(HWND dialog, QRNQuestTarget* target) {
 void QuestObjectivesPage::StoreTarget(HWND dialog, QRNQuestTarget* target) {
   if (target == nullptr) return;
   if (HWND alias = GetDlgItem(dialog, kAliasCombo)) {
-    target->SetAlias(int32_t(reinterpret_cast<intptr_t>(ComboBoxGetSelectedData(alias))));
+    // Read raw: " NONE " carries -1, which the combo wrappers take for an error (and null, alias 0).
+    const LRESULT index = SendMessageA(alias, CB_GETCURSEL, 0, 0);
+    if (index >= 0) target->SetAlias(int32_t(SendMessageA(alias, CB_GETITEMDATA, WPARAM(index), 0)));
   }
   target->SetCompassMarkerIgnoresLocks(IsDlgButtonChecked(dialog, kCompassBox) == BST_CHECKED);
 }
@@ -227,6 +252,13 @@ bool QuestObjectivesPage::HandleTargetPanel(HWND dialog, QRNQuest* quest, uint32
         ShowTarget(dialog, reinterpret_cast<QRNQuestTarget*>(
                                change->lParam != 0 ? change->lParam : LPARAM(ListViewGetItemData(header->hwndFrom, change->iItem))));
       }
+    } else if (header->code == NM_RCLICK) {
+      // Paste only once a target was copied on this page.
+      if (DialogExtraPopupMenu* menu = QRNDialog::FindPopupMenu(dialog, kTargetMenu)) {
+        EnableMenuItem(menu->m_subMenu, page::kPasteCommand,
+                       MF_BYCOMMAND | (page::CopiedTarget(dialog) != nullptr ? MF_ENABLED : MF_GRAYED));
+      }
+      ShowComponentPopupMenu(dialog, kTargetMenu, kTargetList);
     } else if (header->code == LVN_KEYDOWN && objective != nullptr) {
       QRNQuestTarget* selected = page::SelectedTarget(dialog);
       StoreTarget(dialog, selected);
@@ -239,6 +271,7 @@ bool QuestObjectivesPage::HandleTargetPanel(HWND dialog, QRNQuest* quest, uint32
           break;
         }
         case VK_DELETE:
+          if (selected != nullptr && selected == page::CopiedTarget(dialog)) page::SetCopiedTarget(dialog, nullptr);
           objective->RemoveTarget(selected);
           selected = nullptr;
           break;
@@ -254,6 +287,28 @@ bool QuestObjectivesPage::HandleTargetPanel(HWND dialog, QRNQuest* quest, uint32
   if (message == WM_COMMAND && objective != nullptr) {
     const int id = LOWORD(wParam);
     const int code = HIWORD(wParam);
+    if (code == 0 && GetComponentPopupMenuControl(dialog, kTargetMenu) == kTargetList &&
+        (id == page::kNewCommand || id == page::kDeleteCommand || id == page::kCopyCommand ||
+         id == page::kPasteCommand)) {
+      SetComponentPopupMenuControl(dialog, kTargetMenu, 0);
+      if (id == page::kCopyCommand) {
+        QRNQuestTarget* selected = page::SelectedTarget(dialog);
+        StoreTarget(dialog, selected);
+        page::SetCopiedTarget(dialog, selected);
+      } else if (id == page::kPasteCommand) {
+        if (const QRNQuestTarget* copied = page::CopiedTarget(dialog)) {
+          StoreTarget(dialog, page::SelectedTarget(dialog));
+          auto* pasted = new QRNQuestTarget;
+          pasted->CopyFrom(*copied, quest);
+          objective->AddTarget(pasted);
+          page::RefillTargets(dialog, objective, pasted);
+        }
+      } else {
+        page::SendKey(dialog, kTargetList, id == page::kNewCommand ? VK_INSERT : VK_DELETE);
+      }
+      if (result != nullptr) *result = 0;
+      return true;
+    }
     if ((id == kCompassBox && code == BN_CLICKED) || (id == kAliasCombo && code == CBN_SELCHANGE)) {
       StoreTarget(dialog, page::SelectedTarget(dialog));
       if (HWND list = GetDlgItem(dialog, kTargetList)) InvalidateRect(list, nullptr, TRUE);
@@ -312,4 +367,17 @@ bool QuestObjectivesPage::HandleMessage(HWND dialog, QRNQuest* quest, uint32_t m
   }
   // 8: everything else goes to the target panel.
   return HandleTargetPanel(dialog, quest, message, wParam, lParam, result);
+}
+
+void QuestObjectivesPage::Close(HWND dialog, QRNQuest* quest) {
+  (void)quest;
+  StoreTarget(dialog, quest_objectives_page::SelectedTarget(dialog));
+  if (BaseExtraList* list = QRNDialog::GetExtraList(dialog)) list->RemoveExtra(uint8_t(kDialogExtraQuestStageData));
+}
+
+const char* QuestObjectivesPage::GetTargetAliasText(const QRNQuest* quest, int32_t aliasID) {
+  const VLTRefAlias* alias = quest != nullptr ? quest->GetRefAliasByID(aliasID) : nullptr;
+  if (alias == nullptr) return "NO TARGET";
+  const char* name = alias->GetName().c_str();
+  return name != nullptr && name[0] != '\0' ? name : "UNKNOWN";
 }

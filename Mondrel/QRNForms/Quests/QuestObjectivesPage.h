@@ -5,7 +5,8 @@
 // the quest's first objective), and targets list 2262 ("Target Ref" and the
 // conditions) with the target panel: alias combo 1069 and compass box 2365.
 // The page edits the quest's objectives in place; the alias combo offers the
-// quest's reference aliases. No quest dialog hosts it yet (a test dialog does).
+// quest's reference aliases; the target list's menu 3118 copies and pastes
+// a target. The quest window hosts it.
 // UI thread only.
 
 #include <cstdint>
@@ -27,6 +28,7 @@ class QuestObjectivesPage {
   static constexpr int kAliasCombo = 1069;
   static constexpr int kCompassBox = 2365;
   static constexpr uint32_t kPopupMenu = 270;
+  static constexpr uint32_t kTargetMenu = 3118;
   static constexpr uint32_t kTextLimit = 255;
 
   // Columns and clamps of the page's controls, then the objectives listed with the first shown.
@@ -39,6 +41,12 @@ class QuestObjectivesPage {
   static void ShowTarget(HWND dialog, QRNQuestTarget* target);
   // Stores the target panel into target (nothing for null).
   static void StoreTarget(HWND dialog, QRNQuestTarget* target);
+  // Leaving the page: the shown target is stored and the copied target forgotten.
+  static void Close(HWND dialog, QRNQuest* quest);
+  // The text of a target's first column: its reference alias's name,
+  // "UNKNOWN" for an alias without a name, "NO TARGET" when the quest has no
+  // such reference alias.
+  static const char* GetTargetAliasText(const QRNQuest* quest, int32_t aliasID);
   // The page's messages; false for what it leaves to the dialog.
   static bool HandleMessage(HWND dialog, QRNQuest* quest, uint32_t message, WPARAM wParam, LPARAM lParam,
                             INT_PTR* result);

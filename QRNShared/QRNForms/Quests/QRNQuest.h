@@ -17,6 +17,7 @@
 #include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/FormComponents/QRNFullName.h"
 #include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
+#include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "QRNShared/QRNForms/Quests/VLTStoryManagerTreeForm.h"
 #include "QXCore/QXString.h"
 
@@ -83,6 +84,16 @@ class QRNQuest : public VLTStoryManagerTreeForm, public QRNFullName {
   bool IsWindowTouched() const { return m_windowTouched; }
   void SetWindowTouched(bool touched) { m_windowTouched = touched; }
   const char* GetFullName() const override { return QRNFullName::GetFullName(); }
+  // The quest window (the editor installs its code at start-up).
+  bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override {
+    return s_dialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
+  }
+  void SetFormDialog(HWND window) override { s_dialogFunctions.SetFormDialog(this, window); }
+  void GetFormDialog(HWND window) override { s_dialogFunctions.GetFormDialog(this, window); }
+  void CloseFormDialog(HWND window) override { s_dialogFunctions.CloseFormDialog(this, window); }
+  using DialogFunctions = QRNTFormDialogFunctions<QRNQuest, QRNForm>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+  static const DialogFunctions& GetDialogFunctions() { return s_dialogFunctions; }
   // The form list's columns "EditorID", "FormID" and "Priority", and the priority's text ("%d").
   void SetupListViewColumns(HWND listView) override;
   void GetListViewItemText(NMLVDISPINFOA* displayInfo) override;
@@ -98,11 +109,13 @@ class QRNQuest : public VLTStoryManagerTreeForm, public QRNFullName {
   uint8_t GetPriority() const { return m_priority; }
   void SetPriority(uint8_t priority) { m_priority = priority; }
   uint8_t GetQuestType() const { return m_questType; }
+  void SetQuestType(uint8_t type) { m_questType = type; }
   float GetDataFloat() const { return m_dataFloat; }
   // The four-character code of the scoping story event; kNoEvent for none.
   uint32_t GetScopeEvent() const { return m_scopeEvent; }
   void SetScopeEvent(uint32_t event) { m_scopeEvent = event; }
   const std::string& GetObjectWindowFilter() const { return m_objectWindowFilter; }
+  void SetObjectWindowFilter(const std::string& filter) { m_objectWindowFilter = filter; }
   uint32_t GetNextAliasID() const { return m_nextAliasID; }
   QRNCondition& GetDialogueConditions() { return m_dialogueConditions; }
   QRNCondition& GetStoryManagerConditions() { return m_storyManagerConditions; }
@@ -190,6 +203,13 @@ class QRNQuest : public VLTStoryManagerTreeForm, public QRNFullName {
   };
   // The aliases with a name that the filter accepts (all named ones without a filter), in fill order.
   std::vector<const VLTBaseAlias*> CollectNamedAliases(const IAliasFilterFunctor* filter) const;
+  // The Object Window's alias column: the names joined by ", " (a nameless
+  // alias adds an empty name), "-NONE-" without aliases.
+  void GetAliasNamesText(std::string& text) const;
+  // True when either dialogue branch reaches the other (a branch reaches
+  // itself, and every branch its topics' infos link to, transitively); each
+  // branch is walked once per direction, so cycles end.
+  bool AreBranchesLinked(const QRNForm* first, const QRNForm* second) const;
   // ForcedByOtherAlias on exactly the aliases another alias forces into.
   void UpdateForcedIntoFlags();
   // SharedFindConditions when two find-matching reference aliases have equal condition lists.
@@ -240,6 +260,7 @@ class QRNQuest : public VLTStoryManagerTreeForm, public QRNFullName {
   std::vector<QRNForm*> CollectDialogueForms() const;
   void ReportAliasDependencyError(const VLTBaseAlias* alias, int32_t dependency);
 
+  static inline DialogFunctions s_dialogFunctions;
   std::vector<VLTScene*> m_scenes;
   std::vector<std::unique_ptr<VLTBaseAlias>> m_aliases;
   uint32_t m_nextAliasID = 0;
