@@ -17,7 +17,9 @@
 #include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
+#include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
@@ -74,14 +76,14 @@ struct PageWorld {
     page = CreateWindowExA(0, "QuestAliasPageTest", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
     list = CreateWindowExA(0, "SysListView32", "", WS_CHILD | LVS_REPORT | LVS_SHOWSELALWAYS, 0, 0, 300, 200, page,
                            reinterpret_cast<HMENU>(QuestAliasPage::kAliasList), nullptr, nullptr);
-    for (int c = 0; c < 13; ++c) InsertListViewColumn(list, c, "c", 20);
-    QuestAliasPage::FillAliasList(list, quest);
+    QuestAliasPage::InitPage(quest, page, 0);
     Win32SetMessageBoxHook(&Answer, &boxes);
   }
   ~PageWorld() {
     Win32SetMessageBoxHook(nullptr, nullptr);
     Win32SetKeyDown(VK_CONTROL, false);
     Win32SetKeyDown(VK_SHIFT, false);
+    QRNDialog::DestroyExtraList(page);
     DestroyWindow(page);
     g_pageQuest = nullptr;
     handler->ClearData();
@@ -101,6 +103,11 @@ struct PageWorld {
     SendMessageA(page, WM_NOTIFY, QuestAliasPage::kAliasList, reinterpret_cast<LPARAM>(&down));
     Win32SetKeyDown(VK_CONTROL, false);
     Win32SetKeyDown(VK_SHIFT, false);
+  }
+  // A command of the alias list's menu, as after a right click on the list.
+  void Menu(uint32_t command) {
+    SetComponentPopupMenuControl(page, QuestAliasPage::kListMenu, QuestAliasPage::kAliasList);
+    SendMessageA(page, WM_COMMAND, command, 0);
   }
   std::string Names() const {
     std::string text;
@@ -158,7 +165,10 @@ TEST(QuestAliasPage, DeleteAsksForAnAliasASceneUsesAndNoKeepsItAndTheRest) {
   // Yes goes on through the rest.
   w.Select({0, 1});
   w.boxes.answer = IDYES;
+  // Without the menu opened on the list the command is not the page's.
   SendMessageA(w.page, WM_COMMAND, QuestAliasPage::kDeleteCommand, 0);
+  EXPECT_EQ(w.Names(), "B,C");
+  w.Menu(QuestAliasPage::kDeleteCommand);
   EXPECT_EQ(w.Names(), "");
   EXPECT_EQ(SendMessageA(w.list, LVM_GETITEMCOUNT, 0, 0), 0);
 }
@@ -172,7 +182,7 @@ TEST(QuestAliasPage, CtrlDDuplicatesAndTheCtrlShiftKeysToggleTheirFlagAfterAskin
   EXPECT_EQ(w.Names(), "Guard,Guard001,Guard000,UNNAMED");
   EXPECT_EQ(ListViewGetSelectedIndex(w.list), 0);
   w.Select({3});
-  SendMessageA(w.page, WM_COMMAND, QuestAliasPage::kDuplicateCommand, 0);
+  w.Menu(QuestAliasPage::kDuplicateCommand);
   EXPECT_EQ(w.Names(), "Guard,Guard001,Guard000,UNNAMED,UNNAMED000");
 
   struct Toggle {
@@ -254,8 +264,7 @@ TEST(QuestAliasPage, TheConditionsUsingAnAliasAreListedOrABoxSaysThereAreNone) {
   auto* info = new QRNTopicInfo();
   topic->SetFormID(0x1101, false);
   info->SetFormID(0x1102, false);
-  w.handler->AddForm(topic);
-  w.handler->AddForm(info);
+  w.handler->AddForm(topic);  // the topic owns its info
   topic->SetSubtype(73);
   w.quest->AddTopic(topic);
   topic->AddInfo(info);
@@ -266,12 +275,12 @@ TEST(QuestAliasPage, TheConditionsUsingAnAliasAreListedOrABoxSaysThereAreNone) {
   info->GetConditions()->AppendItem(named);
 
   w.Select({0});
-  SendMessageA(w.page, WM_COMMAND, QuestAliasPage::kFindConditionsCommand, 0);
+  w.Menu(QuestAliasPage::kFindConditionsCommand);
   EXPECT_EQ(w.boxes.shown, (std::vector<std::string>{"Alias Conditions Use: Alias is not used by any conditions."}));
   EXPECT_EQ(GetOpenListViewDialogCount(), 0u);
 
   w.Select({1});
-  SendMessageA(w.page, WM_COMMAND, QuestAliasPage::kFindConditionsCommand, 0);
+  w.Menu(QuestAliasPage::kFindConditionsCommand);
   ASSERT_EQ(GetOpenListViewDialogCount(), 1u);
   VLTListViewDialog* dialog = GetOpenListViewDialog(0);
   EXPECT_STREQ(dialog->GetTitle(), "Alias Conditions Use");

@@ -4,10 +4,13 @@
 #include <cstring>
 #include <vector>
 
+#include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/ListViewDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "QRNShared/AI/QRNCondition.h"
+#include "QRNShared/Events/VLTStoryEventManager.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
@@ -47,6 +50,48 @@ void ToggleSelectedFlag(HWND list, const char* question, uint32_t flag) {
 }
 
 }  // namespace
+
+void QuestAliasPage::SetupAliasListColumns(HWND list) {
+  if (list == nullptr) return;
+  const DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES;
+  SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
+  while (SendMessageA(list, LVM_DELETECOLUMN, 0, 0) != 0) {
+  }
+  RECT client = {};
+  GetClientRect(list, &client);
+  const double width = double(client.right - client.left - GetSystemMetrics(SM_CXVSCROLL) - 4);
+  struct Column {
+    const char* caption;
+    double share;  // of the width; 0: 4 pixels
+  };
+  static const Column kColumns[kAliasColumnCount] = {
+      {"Alias Name", 0.08}, {"ID", 0.0},        {"Optional", 0.05}, {"类型", 0.05},     {"Fill Type", 0.12},
+      {"标记", 0.06},       {"Allow", 0.06},    {"脚本", 0.09},     {"Packages", 0.08}, {"装备", 0.08},
+      {"阵营", 0.08},       {"Spells", 0.08},   {"关键字", 0.08},
+  };
+  for (int c = 0; c < kAliasColumnCount; ++c) {
+    const int pixels = kColumns[c].share == 0.0 ? 4 : int(width * kColumns[c].share);
+    InsertListViewColumn(list, c, kColumns[c].caption, pixels);
+  }
+}
+
+void QuestAliasPage::InitPage(QRNQuest* copy, HWND dialog, int windowFlag) {
+  (void)windowFlag;
+  if (QRNDialog::FindPopupMenu(dialog, kListMenu) == nullptr) AttachComponentPopupMenu(dialog, kListMenu);
+  HWND list = GetDlgItem(dialog, kAliasList);
+  SetupAliasListColumns(list);
+  FillAliasList(list, copy);
+  char label[128] = "Scope Event: NONE";
+  const int32_t index = copy != nullptr ? VLTStoryEventManager::GetEventIndex(copy->GetScopeEvent()) : -1;
+  const VLTStoryEventData* event = index >= 0 ? VLTStoryEventManager::GetEventData(uint32_t(index)) : nullptr;
+  if (event != nullptr) std::snprintf(label, sizeof label, "Scope Event: %s", event->GetName());
+  SetDlgItemTextA(dialog, kScopeEventLabel, label);
+}
+
+bool QuestAliasPage::HandlePageMessage(QRNQuest* copy, HWND dialog, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                       INT_PTR* result) {
+  return HandleMessage(dialog, message, wParam, lParam, copy, result);
+}
 
 void QuestAliasPage::FillAliasList(HWND list, const QRNQuest* quest) {
   if (list == nullptr) return;
@@ -215,14 +260,17 @@ bool QuestAliasPage::HandleMessage(HWND page, UINT message, WPARAM wParam, LPARA
     const int id = LOWORD(wParam);
     if (id == kMoveLeftButton || id == kMoveRightButton) {
       HandleListKey(list, quest, WORD(id == kMoveLeftButton ? VK_LEFT : VK_RIGHT));
-    } else if (uint32_t(id) == kDuplicateCommand) {
-      DuplicateSelectedAliases(list, quest);
-    } else if (uint32_t(id) == kDeleteCommand) {
-      DeleteSelectedAliases(list, quest);
-    } else if (uint32_t(id) == kFindConditionsCommand) {
+      if (result != nullptr) *result = TRUE;
+      return true;
+    }
+    const bool menuCommand =
+        uint32_t(id) == kDuplicateCommand || uint32_t(id) == kDeleteCommand || uint32_t(id) == kFindConditionsCommand;
+    if (!menuCommand || HIWORD(wParam) != 0 || GetComponentPopupMenuControl(page, kListMenu) != kAliasList) return false;
+    SetComponentPopupMenuControl(page, kListMenu, 0);
+    if (uint32_t(id) == kDuplicateCommand) DuplicateSelectedAliases(list, quest);
+    if (uint32_t(id) == kDeleteCommand) DeleteSelectedAliases(list, quest);
+    if (uint32_t(id) == kFindConditionsCommand) {
       ShowAliasConditionsUse(page, static_cast<const VLTBaseAlias*>(ListViewGetSelectedData(list)));
-    } else {
-      return false;
     }
     if (result != nullptr) *result = TRUE;
     return true;
@@ -230,7 +278,9 @@ bool QuestAliasPage::HandleMessage(HWND page, UINT message, WPARAM wParam, LPARA
   if (message != WM_NOTIFY || lParam == 0) return false;
   const auto* header = reinterpret_cast<const NMHDR*>(lParam);
   if (header->idFrom != UINT_PTR(kAliasList)) return false;
-  if (header->code == LVN_KEYDOWN) {
+  if (header->code == NM_RCLICK) {
+    ShowComponentPopupMenu(page, kListMenu, kAliasList);
+  } else if (header->code == LVN_KEYDOWN) {
     HandleListKey(list, quest, reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey);
   } else if (header->code == LVN_GETDISPINFOA) {
     auto* info = reinterpret_cast<NMLVDISPINFOA*>(lParam);

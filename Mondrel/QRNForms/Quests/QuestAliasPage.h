@@ -20,11 +20,21 @@ class QuestAliasPage {
   static constexpr int kScopeEventLabel = 5343;
   static constexpr int kMoveLeftButton = 4008;
   static constexpr int kMoveRightButton = 4009;
+  static constexpr uint32_t kListMenu = 3123;
   static constexpr uint32_t kDuplicateCommand = 248;
   static constexpr uint32_t kDeleteCommand = 251;
   static constexpr uint32_t kFindConditionsCommand = 40965;
 
-  // The page's messages for quest; true when handled (result receives the dialog result).
+  // The quest window's page set-up: the list's columns and rows, the scope
+  // event's label, and menu 3123 attached to the window (once).
+  static void InitPage(QRNQuest* copy, HWND dialog, int windowFlag);
+  static bool HandlePageMessage(QRNQuest* copy, HWND dialog, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                INT_PTR* result);
+  // Full-row select and grid lines; the thirteen columns of the alias texts.
+  static void SetupAliasListColumns(HWND list);
+  // The page's messages for quest; true when handled (result receives the
+  // dialog result). The menu's commands act only when the menu was opened on
+  // the alias list.
   static bool HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam, QRNQuest* quest, INT_PTR* result);
   // Empties the list and adds a row per alias (texts asked for).
   static void FillAliasList(HWND list, const QRNQuest* quest);

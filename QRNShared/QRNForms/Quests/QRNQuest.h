@@ -19,7 +19,6 @@
 #include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
 #include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "QRNShared/QRNForms/Quests/VLTStoryManagerTreeForm.h"
-#include "QXCore/QXString.h"
 
 class NiRefObject;
 class QRNQuestObjective;
@@ -218,9 +217,6 @@ class QRNQuest : public VLTStoryManagerTreeForm, public QRNFullName {
   // reference alias, a condition's alias) must be filled before it and
   // not created; the offenders are reported (QUESTS).
   void ValidateAliasDependencies();
-  // The aliases' names joined by ", " (an unnamed alias gives an empty
-  // name), "-NONE-" without aliases: the Object Window's alias column.
-  void GetAliasNamesText(QXString& text) const;
   // Appends to the list view one row (item data the alias, texts asked for)
   // per reference alias whose ID is not among usedIDs.
   void ListUnusedRefAliases(HWND listView, const std::vector<int32_t>& usedIDs) const;

@@ -1,6 +1,6 @@
-// QRNQuest: the alias queries other windows use (the alias names text, the
-// unused reference aliases) and the two quest checks after loading: quests
-// missing from the story manager and unsafe aliases.
+// QRNQuest: the unused reference aliases, the Alias Use List's texts and
+// the two quest checks after loading: quests missing from the story manager
+// and unsafe aliases.
 
 #include <algorithm>
 #include <cstdio>
@@ -96,20 +96,6 @@ bool TreeContainsQuestGuarded(const VLTStoryManagerTreeForm* node, const QRNQues
 bool TreeContainsQuest(const VLTStoryManagerTreeForm* node, const QRNQuest* quest) {
   std::unordered_set<const VLTStoryManagerTreeForm*> visited;
   return quest != nullptr && TreeContainsQuestGuarded(node, quest, visited);
-}
-
-void QRNQuest::GetAliasNamesText(QXString& text) const {
-  if (m_aliases.empty()) {
-    text = "-NONE-";
-    return;
-  }
-  std::string names;
-  for (size_t i = 0; i < m_aliases.size(); ++i) {
-    if (i != 0) names += ", ";
-    const char* name = m_aliases[i]->GetName().c_str();
-    if (name != nullptr) names += name;
-  }
-  text = names.c_str();
 }
 
 void QRNQuest::ListUnusedRefAliases(HWND listView, const std::vector<int32_t>& usedIDs) const {

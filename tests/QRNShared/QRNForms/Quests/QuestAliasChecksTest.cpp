@@ -1,6 +1,6 @@
-// The alias queries of a quest (the names text, the unused reference
-// aliases) and the two checks after loading: quests with an event outside
-// the story manager and aliases that may speak with several voices.
+// The unused reference aliases of a quest, its alias edits, and the two
+// checks after loading: quests with an event outside the story manager and
+// aliases that may speak with several voices.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "QRNShared/AI/ConditionFunctionTable.h"
 #include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Character/VLTVoiceType.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
@@ -25,7 +26,6 @@
 #include "QRNShared/QRNForms/Quests/VLTStoryManagerQuestNode.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/RecordsTestSupport.h"
-#include "QXCore/QXString.h"
 
 #include "Platform/Win32/Win32.h"
 
@@ -51,8 +51,8 @@ QRNConditionItem Item(uint16_t function, QRNForm* form, uint32_t value = 0) {
 struct AliasWorld {
   ReportCapture capture;
   HandlerTestScope handler{0x1000};
-  VLTVoiceType first;
-  VLTVoiceType second;
+  VLTVoiceType* first = new VLTVoiceType();
+  VLTVoiceType* second = new VLTVoiceType();
   QRNQuest* quest = new QRNQuest();
   SeveralVoicesNPC* actor = new SeveralVoicesNPC();
   QRNObjectREFR* reference = new QRNObjectREFR();
@@ -69,15 +69,21 @@ struct AliasWorld {
     spoken->SetFormID(0x830, false);
     listed->SetFormID(0x831, false);
     scene->SetFormID(0x840, false);
-    for (QRNForm* form : std::initializer_list<QRNForm*>{quest, actor, reference, spoken, listed, scene}) {
+    first->SetFormID(0x850, false);
+    second->SetFormID(0x851, false);
+    for (QRNForm* form : std::initializer_list<QRNForm*>{quest, actor, reference, spoken, listed, scene, first, second}) {
       handler->AddForm(form);
     }
-    actor->m_voices = {&first, &second};
+    actor->m_voices = {first, second};
     listed->SetSubtype(73);
     quest->AddTopic(listed);
     quest->AddScene(scene);
   }
-  ~AliasWorld() { handler->ClearData(); }
+  ~AliasWorld() {
+    handler->ClearData();
+    // Clearing the infos leaves their topic as the load's current one.
+    QRNLoadContext::s_currentTopic = nullptr;
+  }
 
   VLTRefAlias* Alias(int32_t id, const char* name) {
     auto* alias = new VLTRefAlias(quest, id);
@@ -86,8 +92,8 @@ struct AliasWorld {
     return alias;
   }
   QRNTopicInfo* Info(QRNTopic* topic, std::initializer_list<QRNConditionItem> items) {
+    // The topic owns its infos.
     auto* info = new QRNTopicInfo();
-    handler->AddForm(info);
     topic->AddInfo(info);
     for (const QRNConditionItem& item : items) info->GetOrCreateConditions().AppendItem(item);
     return info;
@@ -102,21 +108,6 @@ struct AliasWorld {
 };
 
 }  // namespace
-
-TEST(QuestAliasQueries, TheNamesTextJoinsTheNamesAndShowsNoneWithoutAliases) {
-  HandlerTestScope handler;
-  QRNQuest quest;
-  QXString text;
-  quest.GetAliasNamesText(text);
-  EXPECT_STREQ(text.c_str(), "-NONE-");
-  for (const char* name : {"A", "", "B"}) {
-    auto* alias = new VLTRefAlias(&quest, int32_t(quest.GetAliasCount()));
-    alias->SetName(name);
-    quest.AddAlias(alias);
-  }
-  quest.GetAliasNamesText(text);
-  EXPECT_STREQ(text.c_str(), "A, , B");
-}
 
 TEST(QuestAliasQueries, OnlyReferenceAliasesOutsideTheGivenIDsAreListed) {
   HandlerTestScope handler;
@@ -200,14 +191,14 @@ TEST(QuestChecks, AnAliasThatMaySpeakWithSeveralVoicesIsReported) {
        true},
       {"one voice type: never",
        [](AliasWorld& w, VLTRefAlias* a) {
-         w.actor->m_voices = {&w.first};
+         w.actor->m_voices = {w.first};
          w.Info(w.spoken, {});
          w.Line(a->GetAliasID(), w.spoken);
        },
        false},
       {"a voice-type override: never",
        [](AliasWorld& w, VLTRefAlias* a) {
-         a->GetVoiceTypes().SetForm(&w.first);
+         a->GetVoiceTypes().SetForm(w.first);
          w.Info(w.spoken, {});
          w.Line(a->GetAliasID(), w.spoken);
        },
