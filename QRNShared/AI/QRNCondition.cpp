@@ -880,7 +880,27 @@ void QRNCondition::ClearTrailingOr() {
 bool QRNCondition::ReferencesAlias(const VLTBaseAlias* alias) const {
   const QRNForm* owner = GetOwner();
   if (alias == nullptr || owner == nullptr || GetOwnerQuest(owner) != alias->GetQuest()) return false;
-  const uint32_t id = uint32_t(alias->GetAliasID());
+  return NamesAliasID(uint32_t(alias->GetAliasID()));
+}
+
+std::vector<QRNForm*> QRNCondition::CollectAliasUsers(const VLTBaseAlias* alias) {
+  std::vector<QRNForm*> users;
+  if (alias == nullptr || alias->GetQuest() == nullptr || QRNDataHandler::GetSingletonOrNull() == nullptr) return users;
+  const uint32_t questID = alias->GetQuest()->GetFormID();
+  auto& map = ConditionOwnerMap();
+  for (auto it = map.Begin(); !it.IsEnd(); it.Next()) {
+    const QRNCondition* list = *it.GetKey();
+    QRNForm* owner = *it.GetValue();
+    if (list == nullptr || owner == nullptr) continue;
+    const QRNQuest* quest = GetOwnerQuest(owner);
+    if (quest == nullptr || quest->GetFormID() != questID) continue;
+    if (!list->NamesAliasID(uint32_t(alias->GetAliasID()))) continue;
+    if (std::find(users.begin(), users.end(), owner) == users.end()) users.push_back(owner);
+  }
+  return users;
+}
+
+bool QRNCondition::NamesAliasID(uint32_t id) const {
   for (const QRNConditionItem& item : m_items) {
     if (item.m_runOn == QRNConditionItem::kRunOnQuestAlias && uint32_t(item.m_thirdValue) == id) return true;
     const bool aliasMode = (item.m_flags & QRNConditionItem::kFlagUseAliases) != 0;

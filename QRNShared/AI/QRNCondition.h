@@ -305,12 +305,19 @@ class QRNCondition {
   // QuestAlias parameter (with the use-aliases flag also an
   // ObjectReferenceID) holding the ID.
   bool ReferencesAlias(const VLTBaseAlias* alias) const;
+  // Every owner form (each once) of a list that names the alias as above;
+  // the alias's quest may be a working copy: owners whose quest has its
+  // form ID count.
+  static std::vector<QRNForm*> CollectAliasUsers(const VLTBaseAlias* alias);
   // Evaluates the list for one function index: items of that function and
   // of speaker-base functions are evaluated, items of other functions count
   // as passed. The check's quest is the list owner's.
   bool EvaluateFunction(uint16_t function, QRNObjectREFR* subject, QRNObjectREFR* target) const;
 
  private:
+  // An item runs on the alias ID or names it as an alias parameter.
+  bool NamesAliasID(uint32_t id) const;
+
   std::vector<QRNConditionItem> m_items;
   uint8_t m_panelFlag = 0;
 };

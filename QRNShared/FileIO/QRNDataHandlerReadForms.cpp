@@ -640,7 +640,7 @@ bool QRNDataHandler::ConstructReference(QRNFile* file, QRNForm* found, uint8_t, 
 void QRNDataHandler::ValidateForms() {
   if (QRNLoadSettings::bSkipValidateForms.GetBool()) return;
   QRNLoadContext::SetStatusText("Validating forms");
-  // The subsystems' load-time checks in their order. Those of quests, script
+  // The subsystems' load-time checks in their order. Those of script
   // bindings and topic infos are not described; they join when they are.
   VLTLocation::ValidateAllLocations();
   VLTCollisionLayer::ValidateAll();
@@ -650,8 +650,9 @@ void QRNDataHandler::ValidateForms() {
   }
   // Movement types are found by name: two with one name are reported.
   CheckMovementTypeIDs();
-  // Quests scoped by an event that the story manager never reaches.
+  // Quests with a story event outside the story manager, aliases that may speak with several voices.
   QRNQuest::ReportQuestsMissingFromStoryManager();
+  QRNQuest::ReportUnsafeAliases();
   // Scenes whose actions overlap.
   ReportAllSceneOverlaps();
   CheckInventoryItemNameLengths();

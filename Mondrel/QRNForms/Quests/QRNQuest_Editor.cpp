@@ -1,6 +1,7 @@
 #include "Mondrel/QRNForms/Quests/QRNQuest_Editor.h"
 
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
+#include "Mondrel/QRNForms/Quests/QuestAliasPage.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
@@ -23,7 +24,7 @@ constexpr Editor::TabPage kTabTable[Editor::kTabKindCount] = {
     {"任务阶段", 3240, &Editor::InitStagesPage, &Editor::HandleStagesPageMessage, &Editor::CloseStagesPage, true},
     {"任务目标", 3245, &Editor::InitObjectivesPage, &Editor::HandleObjectivesPageMessage, &Editor::CloseObjectivesPage,
      true},
-    {"任务别称", 3352, nullptr, nullptr, nullptr, true},
+    {"任务别称", 3352, &QuestAliasPage::InitPage, &QuestAliasPage::HandlePageMessage, nullptr, true},
     {"对话次数", 399, nullptr, nullptr, nullptr, false},
     {"玩家对话", 151, nullptr, nullptr, nullptr, false},
     {"有利对话", 151, nullptr, nullptr, nullptr, false},

@@ -15,6 +15,7 @@
 #include "Mondrel/QRNForms/Dialogue/VoiceFileLists.h"
 #include "Mondrel/QRNForms/Objects/QRNAmmo_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectBOOK_Editor.h"
+#include "Mondrel/QRNForms/Quests/QuestAliasUseList.h"
 #include "Mondrel/QRNForms/Quests/QuestTextTransfer.h"
 #include "Mondrel/QRNForms/RenderTestFailuresWindow.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
@@ -46,6 +47,7 @@ void RunQuestCommand(HWND window, uint32_t command) {
     case QuestTextTransfer::kExportObjectivesCommand: QuestTextTransfer::ExportQuestObjectives(window); return;
     case QuestTextTransfer::kImportStagesCommand: QuestTextTransfer::ImportQuestStages(window); return;
     case QuestTextTransfer::kImportObjectivesCommand: QuestTextTransfer::ImportQuestObjectives(window); return;
+    case QuestAliasUseList::kCommand: QuestAliasUseList::Show(window); return;
     default: ReportCommandNotAvailable(command); return;
   }
 }

@@ -229,20 +229,12 @@ class QRNQuest : public VLTStoryManagerTreeForm, public QRNFullName {
   static bool FilterPickerTopic(const TopicPickerFilter& filter, QRNTopic* topic);
   // Whether the filter keeps topic (FilterPickerTopic's test).
   static bool PickerKeepsTopic(const TopicPickerFilter& filter, const QRNTopic* topic);
-  // Appends to the list view a row (item data the alias) for every reference
-  // alias whose ID is not among used; location aliases never.
-  void ListUnusedRefAliases(HWND list, const std::vector<int32_t>& used) const;
   // Every dialogue view of the quest loses its boxes: each topic's and each
   // dialogue branch's box for that view goes.
   static void ClearDialogueViewBoxes(const QRNQuest* quest);
   // The boxes of the quest's branches and their topics, then of the topics
   // of the other categories, go from the view.
   void RemoveFromDialogueView(QRNForm* view) const;
-  // Each quest with a scope event that the story manager's tree (from its
-  // root) does not hold is reported (QUESTS). Run after loading.
-  static void ReportQuestsMissingFromStoryManager();
-  // Whether the tree under node (children through GetChildAt) holds quest.
-  static bool TreeContainsQuest(const VLTStoryManagerTreeForm* node, const QRNQuest* quest);
   // ForcedByOtherAlias on exactly the aliases another alias forces into.
   void UpdateForcedIntoFlags();
   // SharedFindConditions when two find-matching reference aliases have equal condition lists.
@@ -251,6 +243,39 @@ class QRNQuest : public VLTStoryManagerTreeForm, public QRNFullName {
   // reference alias, a condition's alias) must be filled before it and
   // not created; the offenders are reported (QUESTS).
   void ValidateAliasDependencies();
+  // Appends to the list view one row (item data the alias, texts asked for)
+  // per reference alias whose ID is not among usedIDs.
+  void ListUnusedRefAliases(HWND listView, const std::vector<int32_t>& usedIDs) const;
+
+  // The cell texts of the "Alias Use List" (item an alias of a quest): 0 the
+  // quest's editor ID, 1 "Ref" or "Loc", 2 the name, 3 "Y" when the alias
+  // reserves its target else "N", 4 the fill text; "" for any other column.
+  static void GetAliasUseListText(char* buffer, uint32_t size, void* item, int column);
+
+  // ---- the alias page's edits ----
+  // The next alias ID, counted on at once (an alias that is then discarded keeps it used).
+  int32_t TakeNextAliasID() { return int32_t(m_nextAliasID++); }
+  // Swaps the alias at position with the one before (or after) it; false at
+  // the first (or last) position or past the end.
+  bool MoveAlias(uint32_t position, bool towardsEnd);
+  // Puts a copy of the alias at position directly after it: the next alias
+  // ID, owned by this quest, named by the first "%s%03i" (the name or
+  // "UNNAMED", a counter from 0) no alias has. The copy; null past the end.
+  VLTBaseAlias* DuplicateAliasAt(uint32_t position);
+  // Removes and destroys the alias at position (nothing past the end).
+  void DeleteAliasAt(uint32_t position);
+  // The first of the quest's scenes that lists the alias ID among its actors; null for none.
+  VLTScene* FindSceneUsingAlias(int32_t aliasID) const;
+
+  // ---- the checks after loading (the data handler's validation) ----
+  // Every quest with a story event that no node under the story manager's
+  // root holds is reported (QUESTS).
+  static void ReportQuestsMissingFromStoryManager();
+  // Every reference alias that may be voiced by an actor of several voice
+  // types in the quest's dialogue is reported on the warning channel.
+  static void ReportUnsafeAliases();
+  // Whether this reference alias of the quest is unsafe (see above).
+  bool IsUnsafeAlias(const VLTRefAlias* alias) const;
 
  private:
   // The dialogue branches, topics, scenes and dialogue views of the quest, each once, in that order.
@@ -305,6 +330,10 @@ class LocAliasOnly : public QRNQuest::IAliasFilterFunctor {
  private:
   const QRNQuest::IAliasFilterFunctor* m_inner;
 };
+
+// Whether quest is node or found below it, through every node's children
+// (each node is walked once).
+bool TreeContainsQuest(const VLTStoryManagerTreeForm* node, const QRNQuest* quest);
 
 // Resolves a slot still holding its raw file ID to a quest (owner becomes its
 // user), warning (MASTERFILE) with missingFormat (ID, owner's editor ID and

@@ -124,43 +124,6 @@ bool QRNQuest::FilterPickerTopic(const TopicPickerFilter& filter, QRNTopic* topi
   return true;
 }
 
-bool QRNQuest::TreeContainsQuest(const VLTStoryManagerTreeForm* node, const QRNQuest* quest) {
-  if (node == nullptr || quest == nullptr) return false;
-  if (node == quest) return true;
-  // A quest node's children are its quests; a quest has none.
-  for (uint32_t i = 0; i < node->GetChildCount(); ++i) {
-    if (TreeContainsQuest(node->GetChildAt(i), quest)) return true;
-  }
-  return false;
-}
-
-void QRNQuest::ReportQuestsMissingFromStoryManager() {
-  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
-  if (handler == nullptr) return;
-  const auto* root = dynamic_cast<const VLTStoryManagerTreeForm*>(QRNForm::LookupByID(kStoryManagerRootID));
-  handler->ForEachFormOfType(kFormTypeQUST, [&](QRNForm* form) -> uint32_t {
-    const auto* quest = dynamic_cast<const QRNQuest*>(form);
-    if (quest == nullptr || quest->GetScopeEvent() == kNoEvent || TreeContainsQuest(root, quest)) return 1;
-    ReportWarning(WarningCategory::Quests, "Quest %s (%08X) has not been added to the story manager.",
-                  quest->GetFormEditorID(), quest->GetFormID());
-    return 1;
-  });
-}
-
-void QRNQuest::ListUnusedRefAliases(HWND list, const std::vector<int32_t>& used) const {
-  if (list == nullptr) return;
-  for (const std::unique_ptr<VLTBaseAlias>& alias : m_aliases) {
-    if (alias->AsRefAlias() == nullptr) continue;
-    if (std::find(used.begin(), used.end(), alias->GetAliasID()) != used.end()) continue;
-    LVITEMA row{};
-    row.mask = LVIF_TEXT | LVIF_PARAM;
-    row.iItem = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-    row.pszText = LPSTR_TEXTCALLBACKA;
-    row.lParam = reinterpret_cast<LPARAM>(alias.get());
-    SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&row));
-  }
-}
-
 void QRNQuest::ClearDialogueViewBoxes(const QRNQuest* quest) {
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
   if (handler == nullptr || quest == nullptr) return;

@@ -364,6 +364,6 @@ TEST(StoryManagerTree, AQuestScopedByAnEventOutsideTheTreeIsReportedAfterLoading
   ASSERT_TRUE(data->LoadFiles(false));
   EXPECT_EQ(capture.Count("Quest LostQuest (00000922) has not been added to the story manager."), 1);
   EXPECT_EQ(capture.Count("has not been added to the story manager."), 1);
-  EXPECT_TRUE(QRNQuest::TreeContainsQuest(dynamic_cast<VLTStoryManagerTreeForm*>(QRNForm::LookupByID(0x5B)),
+  EXPECT_TRUE(TreeContainsQuest(dynamic_cast<VLTStoryManagerTreeForm*>(QRNForm::LookupByID(0x5B)),
                                           dynamic_cast<QRNQuest*>(QRNForm::LookupByID(0x920))));
 }
