@@ -26,6 +26,7 @@ constexpr uint32_t kConnectPortalCommand = 40648;
 constexpr uint32_t kDisconnectPortalCommand = 40656;
 constexpr uint32_t kNavMeshGenerationSettingsCommand = 40560;
 constexpr uint32_t kRecastGenerationSettingsCommand = 40862;
+constexpr uint32_t kAdvancedGenerationCommand = 40561;
 constexpr uint32_t kClearCoverCommand = 40591;
 constexpr uint32_t kClearGeneratedCoverCommand = 40895;
 
@@ -39,6 +40,9 @@ bool RunNavMeshGenerationCommand(uint32_t command) {
       return true;
     case kRecastGenerationSettingsCommand:
       generation->OpenRecastGenerationDialog();
+      return true;
+    case kAdvancedGenerationCommand:
+      generation->OpenAdvancedGenerationDialog();
       return true;
     case kClearCoverCommand:
     case kClearGeneratedCoverCommand:
