@@ -10,6 +10,7 @@
 
 #include "Mondrel/QRNForms/EditorDialogs.h"
 #include "Mondrel/Resources/EditorResources.h"
+#include "Mondrel/misc/NavMesh/VLTRecastModule.h"
 #include "QRNShared/AI/AIProcedureRegistration.h"
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/AI/PackageCreator.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
   RegisterGameSettingFactory();
   RegisterEditorResources();
   RegisterEditorDialogs();
+  VLTRecastModule::InstallRecastServices();
   RegisterAudioStatics();
   InitializeHavokSystem();
   // As the world manager's start-up does: objects added one by one are woken.

@@ -212,7 +212,7 @@ int32_t RunUndo() {
       series.lastResult = previous;
       --series.depth;
     }
-    RebuildCurrentEditorNavMesh();
+    RebuildCurrentCellEditorNavMesh();
   }
   Status("NavMeshGeneration: Undo Complete");
   return 0;
@@ -300,12 +300,12 @@ int32_t AdvancedNavMeshGeneration::RunPass(uint32_t command) {
   series.lastResult = result;
   // 12.
   Status("NavMeshGeneration: Redrawing %d triangles", result->GetTriangleCount());
-  RebuildCurrentEditorNavMesh();
+  RebuildCurrentCellEditorNavMesh();
   if (command == kFindCover) {
     if (EditorNavMesh* set = EditorNavMesh::GetSingletonOrNull()) set->FindCoverEdges(cell);
   }
   if (command == kApply) FinalizeCurrentNavMeshCell();
-  RebuildCurrentEditorNavMesh();
+  RebuildCurrentCellEditorNavMesh();
   // 13.
   Status("NavMeshGeneration: Complete, %d triangles and %d vertices", triangles, vertices);
   return 0;

@@ -118,6 +118,14 @@ void OpenNavMeshGenerationDialog() {
 }
 
 void OpenRecastGenerationDialog() {
-  DialogBoxParamA(MainWindow::GetDialogInstance(), MAKEINTRESOURCEA(kRecastGenerationDialogResource),
-                  EditorStartupState::GetMainWindow(), &RecastGenerationDialogProc, 0);
+  const INT_PTR result = DialogBoxParamA(MainWindow::GetDialogInstance(), MAKEINTRESOURCEA(kRecastGenerationDialogResource),
+                                         EditorStartupState::GetMainWindow(), &RecastGenerationDialogProc, 0);
+  if (result != IDOK) return;
+  // OK generates the render window's current cell through Recast: from the
+  // selected references only when some are selected.
+  VLTRenderWindow* window = VLTRenderWindow::Get();
+  QRNObjectCELL* cell = window != nullptr ? window->GetCurrentCell() : nullptr;
+  if (cell == nullptr) return;
+  NavMeshGenerator generator(cell);
+  generator.GenerateRecast(!window->IsSelectionEmpty());
 }

@@ -25,6 +25,7 @@ INT_PTR CALLBACK RecastGenerationDialogProc(HWND dialog, UINT message, WPARAM wP
 void InitNavMeshGenerationDialog(HWND dialog, bool interior);
 void InitRecastGenerationDialog(HWND dialog, bool interior);
 
-// Open the dialogs over the main window and return when they close.
+// Open the dialogs over the main window and return when they close; OK
+// generates the render window's current cell (5498: through Recast).
 void OpenNavMeshGenerationDialog();
 void OpenRecastGenerationDialog();

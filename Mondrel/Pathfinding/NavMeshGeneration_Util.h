@@ -234,3 +234,10 @@ uint32_t SplitBorderEdges(const QXTArray<NavMeshBorderSplit>& splits);
 // Links each edge with the first other edge whose ends match crosswise; the
 // other edge leaves the list. The number of links made.
 uint32_t LinkBorderEdges(const QXTArray<NavMeshBorderEdge>& edges, QXTArray<NavMeshBorderEdge>& otherEdges);
+
+// Sets the water flag on each triangle of the cell's navmeshes whose three
+// vertices are under water (below the cell's water height, or inside the
+// box of a placed water object that covers the cell: within its x/y extent
+// and below its top) and clears it on the others. Nothing for a null cell
+// or when a navmesh cannot be checked out. UI thread only.
+void UpdateNavMeshWaterFlags(QRNObjectCELL* cell);

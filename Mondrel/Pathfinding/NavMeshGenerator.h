@@ -359,6 +359,14 @@ class NavMeshGenerator {
   // cell's navmeshes go first); a mesh too large for one navmesh is
   // refused with a warning and the cell's navmeshes stay.
   void CommitNavMesh(QRNObjectCELL* cell, bool redraw, bool replace);
+  // The cell's (or, referencesSelected, the selected references') collected
+  // geometry through Recast, committed as a navmesh of the cell: replacing
+  // its navmeshes, or beside them for a selection. Warns and keeps the cell
+  // as it was when there is no geometry, Recast fails or gives no triangle.
+  void GenerateRecast(bool referencesSelected);
+  // Recast over the working mesh, whose triangles it replaces with Recast's
+  // polygons as fans; false when the build failed (the mesh is kept then).
+  bool RunRecast();
 
   // The most vertices one navmesh can name.
   static constexpr uint32_t kMaxNavMeshVertices = 65535;

@@ -14,7 +14,7 @@ void DropNavMeshSelection(bool withReferences) {
   if (VLTRenderWindow* window = VLTRenderWindow::Get()) window->ClearSelection(true);
 }
 
-void RebuildCurrentEditorNavMesh() {
+void RebuildCurrentCellEditorNavMesh() {
   VLTRenderWindow* window = VLTRenderWindow::Get();
   QRNObjectCELL* cell = window != nullptr ? window->GetCurrentCell() : nullptr;
   EditorNavMesh* set = EditorNavMesh::GetSingletonOrNull();

@@ -15,7 +15,7 @@ class QRNObjectCELL;
 // reference selection too.
 void DropNavMeshSelection(bool withReferences);
 // The working set of the render window's current cell is built again and the scene updated.
-void RebuildCurrentEditorNavMesh();
+void RebuildCurrentCellEditorNavMesh();
 // The module's undo history of element edits (none is kept without the module).
 void ClearNavMeshElementUndo();
 // Border portals and navmesh infos of one cell, of the current cell, and of a list.

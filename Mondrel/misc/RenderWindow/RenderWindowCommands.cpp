@@ -48,7 +48,7 @@ void GenerateCurrentCellFromObjects() {
       generator.GenerateCell();
     }
   }
-  RebuildCurrentEditorNavMesh();
+  RebuildCurrentCellEditorNavMesh();
 }
 
 // The navmesh generation commands of the main menu; false for other commands.

@@ -14,6 +14,7 @@
 #include "Mondrel/misc/MainWindow/AboutDialog.h"
 #include "Mondrel/misc/MainWindow/MainWindow.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
+#include "Mondrel/misc/NavMesh/VLTRecastModule.h"
 #include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
 #include "Mondrel/misc/RenderWindow/BaseHotkeys.h"
 #include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
@@ -422,6 +423,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   // The editor's dialog code of the form classes that cannot include it.
   RegisterEditorDialogs();
   InstallNavMeshEditorHooks();
+  VLTRecastModule::InstallRecastServices();
   // The editor's region data manager: objects data exist only in the editor.
   QRNRegionDataManagerEditor::Install();
   // The text that stands for no sound in the dialogs' sound fields.

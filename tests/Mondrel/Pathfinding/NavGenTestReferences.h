@@ -1,6 +1,6 @@
 #pragma once
-// Test references for generation: a static's reference in a cell whose 3D
-// holds one fixed body of a box shape, placed at a point.
+// Cells built in code for the generation tests: box collision shapes and a
+// static's reference placed in a cell with one fixed body of a shape.
 
 #include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
@@ -12,11 +12,11 @@
 #include "QXHavok/phxRigidBody.h"
 #include "QXShader/QXFadeNode.h"
 
-namespace {
+namespace navgen_test {
 
-constexpr float kMetre = PhysicsGlue::kGameUnitsPerMetre;
+inline constexpr float kMetre = PhysicsGlue::kGameUnitsPerMetre;
 
-NiPointer<phxBoxShape> BoxShape(const NiPoint3& half) {
+inline NiPointer<phxBoxShape> BoxShape(const NiPoint3& half) {
   NiPointer<phxBoxShape> shape = new phxBoxShape();
   bool created = false;
   auto* cinfo = static_cast<phxBoxShapeCinfo*>(shape->GetCinfo(created));
@@ -58,4 +58,4 @@ class PlacedReference {
   QRNObjectREFR m_reference;
 };
 
-}  // namespace
+}  // namespace navgen_test

@@ -35,6 +35,9 @@
 
 namespace {
 
+using navgen_test::BoxShape;
+using navgen_test::PlacedReference;
+
 class NavMeshGeneratorDriverTest : public testing::Test {
  protected:
   void SetUp() override { m_cell.SetInterior(true); }

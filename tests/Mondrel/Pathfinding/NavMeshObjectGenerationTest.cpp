@@ -23,6 +23,9 @@
 
 namespace {
 
+using navgen_test::BoxShape;
+using navgen_test::PlacedReference;
+
 class NavMeshObjectGenerationTest : public ::testing::Test {
  protected:
   void SetUp() override {
