@@ -1,5 +1,6 @@
 #include "Mondrel/misc/RenderWindow/RenderWindowCommands.h"
 
+#include "Mondrel/Pathfinding/NavMeshAutoGenerationRun.h"
 #include "Mondrel/Pathfinding/NavMeshGeneration.h"
 #include "Mondrel/Pathfinding/NavMeshGenerator.h"
 #include "Mondrel/misc/NavMesh/NavMeshModuleServices.h"
@@ -30,6 +31,7 @@ constexpr uint32_t kNavMeshGenerationSettingsCommand = 40560;
 constexpr uint32_t kRecastGenerationSettingsCommand = 40862;
 constexpr uint32_t kAdvancedGenerationCommand = 40561;
 constexpr uint32_t kObjectGenerationCommand = 40838;
+constexpr uint32_t kAutoGenerationCommand = 40689;
 constexpr uint32_t kClearCoverCommand = 40591;
 constexpr uint32_t kClearGeneratedCoverCommand = 40895;
 
@@ -67,6 +69,9 @@ bool RunNavMeshGenerationCommand(uint32_t command) {
       return true;
     case kObjectGenerationCommand:
       GenerateCurrentCellFromObjects();
+      return true;
+    case kAutoGenerationCommand:
+      NavMeshAutoGenerationRun::OpenForCurrentWorldSpace();
       return true;
     case kClearCoverCommand:
     case kClearGeneratedCoverCommand:
