@@ -13,7 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "Mondrel/DialogDrivingSupport.h"
 #include "Mondrel/MessageBoxRecorder.h"
+#include "Mondrel/ModalDialogScript.h"
+#include "Mondrel/Pathfinding/NavMeshAutoGeneration.h"
+#include "Mondrel/misc/MainWindow/MainWindow.h"
 #include "Mondrel/Pathfinding/NavGenMesh.h"
 #include "Mondrel/Pathfinding/NavGenParams.h"
 #include "Mondrel/Pathfinding/NavMeshAutoGenerationRun.h"
@@ -165,4 +169,42 @@ TEST_F(NavMeshAutoGenerationRunTest, TheTotalTimeIsWholeHoursMinutesAndSeconds) 
     NavMeshAutoGenerationRun::FormatTotalTime(c.seconds, text, sizeof(text));
     EXPECT_STREQ(text, c.text);
   }
+}
+
+TEST_F(NavMeshAutoGenerationRunTest, TheDialogShowsItsDefaultsAndOKTakesThemWithTheLimitClampedACancelledRecastRunsCollision) {
+  NavMeshAutoGeneration::Reset();
+  const bool regenerate = NavMeshAutoGenerationRun::GetRegenerateExisting();
+  std::vector<std::string> shown;
+  std::string summaries;
+  bool recastOpened = false;
+  ModalDialogScript script({[&](HWND dialog) {
+                              for (int id : {5110, 2470, 2468, 2466, 2454, 2453}) shown.push_back(DialogDriving::Text(dialog, id));
+                              summaries = DialogDriving::Text(dialog, 5108);
+                              EXPECT_EQ(IsDlgButtonChecked(dialog, 5413), BST_CHECKED);
+                              CheckDlgButton(dialog, 5109, BST_CHECKED);
+                              DialogDriving::Command(dialog, 5109, BN_CLICKED);
+                              DialogDriving::Type(dialog, 5110, "5000");
+                              DialogDriving::Type(dialog, 2468, "2000");
+                              CheckRadioButton(dialog, 5413, 5546, 5546);
+                              CheckDlgButton(dialog, 5111, BST_CHECKED);
+                              DialogDriving::Command(dialog, IDOK, BN_CLICKED);
+                            },
+                            [&](HWND dialog) {
+                              recastOpened = GetDlgItem(dialog, 5644) != nullptr;
+                              DialogDriving::Command(dialog, IDCANCEL, BN_CLICKED);
+                            }});
+  DialogBoxParamA(MainWindow::GetDialogInstance(), MAKEINTRESOURCEA(NavMeshAutoGenerationRun::kDialogResource), nullptr,
+                  &NavMeshAutoGenerationRun::DialogProc, 0);
+  ASSERT_EQ(script.Opened(), 2);
+  EXPECT_TRUE(recastOpened);
+  EXPECT_EQ(shown, (std::vector<std::string>{"1000", "64.0", "1536.0", "43.0", "768.0", "8.00"}));
+  EXPECT_EQ(summaries, "No cells available to run navmesh auto generation on");
+  EXPECT_EQ(NavMeshAutoGenerationRun::GetCellLimit(), 1000);
+  EXPECT_TRUE(NavMeshAutoGenerationRun::GetRegenerateExisting());
+  const NavGenParams& params = NavGenParams::Get();
+  EXPECT_FLOAT_EQ(params.LongestEdge, 2000.0f);
+  EXPECT_EQ(params.FinalizeNavMesh, 1u);
+  EXPECT_EQ(params.HeightMapMode, 1u);
+  EXPECT_EQ(params.DeleteThinAreas, 0u);
+  NavMeshAutoGenerationRun::SetRegenerateExisting(regenerate);
 }
