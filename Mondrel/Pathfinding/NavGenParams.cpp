@@ -185,3 +185,18 @@ void NavGenParams::ReadStandardFields(HWND dialog) {
   StepHeight = ReadFloatField(dialog, kStepHeightField);
   HeightmapResolution = ReadFloatField(dialog, kHeightmapResolutionField);
 }
+
+void NavGenParams::ReadAdvancedFields(HWND dialog) {
+  WieldVertexDistance = ReadFloatField(dialog, kWieldVertexDistanceField);
+  OverlapDistance = ReadFloatField(dialog, kOverlapDistanceField);
+  MinIslandArea = ReadFloatField(dialog, kMinIslandAreaField);
+  SimplificationLevel = ReadFloatField(dialog, kSimplificationLevelField);
+  MaxWalkableAngle = ReadFloatField(dialog, kMaxWalkableAngleField);
+  SimplifyEdgeSwapAngle = ReadFloatField(dialog, kSimplifyEdgeSwapAngleField);
+  BalanceSplitLength = ReadFloatField(dialog, kBalanceSplitLengthField);
+  ShortestEdgeLength = ReadFloatField(dialog, kShortestEdgeLengthField);
+  LongestEdge = ReadFloatField(dialog, kLongestEdgeField);
+  CornerSimplifyThreshold = ReadFloatField(dialog, kCornerSimplifyThresholdField);
+  StepHeight = ReadFloatField(dialog, kStepHeightField);
+  MaxXYThreshold = ReadFloatField(dialog, kMaxXYThresholdField);
+}

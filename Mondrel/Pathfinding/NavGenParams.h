@@ -80,6 +80,8 @@ class NavGenParams {
   void ReadOptionBoxes(HWND dialog);
   // The ten fields of dialog 338 into the parameters (not validated).
   void ReadStandardFields(HWND dialog);
+  // The twelve fields of dialog 3279 into the parameters (not validated).
+  void ReadAdvancedFields(HWND dialog);
 
   // Whether the render window's current cell is an interior (false without one).
   static bool IsCurrentCellInterior();

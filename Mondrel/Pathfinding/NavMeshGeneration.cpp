@@ -2,10 +2,10 @@
 
 #include <new>
 
+#include "Mondrel/Pathfinding/AdvancedNavMeshGeneration.h"
 #include "Mondrel/Pathfinding/EditorNavMesh.h"
 #include "Mondrel/Pathfinding/NavMeshEditEdge.h"
 #include "Mondrel/Pathfinding/NavMeshGenerationDialogs.h"
-#include "Mondrel/misc/MainWindow/CommandAvailability.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "QXCore/IAssertionHandler.h"
 
@@ -53,7 +53,11 @@ void NavMeshGeneration::Destroy() {
 
 bool NavMeshGeneration::Exists() { return g_instance != nullptr; }
 
-void NavMeshGeneration::RunStep(uint32_t) { ReportFeatureNotAvailable("Navmesh generation steps"); }
+void NavMeshGeneration::BeginStep() { ReleaseAdvancedNavMeshes(); }
+
+void NavMeshGeneration::RunStep(uint32_t stepID) { RunAdvancedGenerationPass(stepID); }
+
+void NavMeshGeneration::EndStep() { CommitAdvancedNavMeshes(); }
 
 void NavMeshGeneration::FindCoverEdges() {
   if (EditorNavMesh* set = EditorNavMesh::GetSingletonOrNull()) set->FindCoverEdges(nullptr);
@@ -63,7 +67,7 @@ void NavMeshGeneration::ClearGeneratedCover(bool mergeCoverSplits) { EditorNavMe
 
 void NavMeshGeneration::OpenStandardGenerationDialog() { OpenNavMeshGenerationDialog(); }
 
-void NavMeshGeneration::OpenAdvancedGenerationDialog() { ReportFeatureNotAvailable("Advanced navmesh generation"); }
+void NavMeshGeneration::OpenAdvancedGenerationDialog() { AdvancedNavMeshGeneration::OpenDialog(); }
 
 void NavMeshGeneration::OpenRecastGenerationDialog() { ::OpenRecastGenerationDialog(); }
 

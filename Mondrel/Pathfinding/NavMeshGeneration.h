@@ -1,9 +1,10 @@
 #pragma once
 // NavMeshGeneration: what the main window, the navmesh toolbar and the
 // cover dialog call of navmesh generation and editing: the generation steps
-// run from the toolbar (between a begin and an end call), cover finding and
-// clearing, the generation settings dialogs (338, 5498; the advanced one is
-// not built yet), and the two edge operations of the cover dialog. Start-up
+// run from the toolbar (between a begin and an end call: a new undo series,
+// one advanced pass, the series committed), cover finding and clearing, the
+// generation dialogs (338, 5498 and the advanced passes' 3279), and the two
+// edge operations of the cover dialog. Start-up
 // creates the one instance and exit destroys it; Get answers the current
 // one (tests may put their own in its place), null outside that time. UI
 // thread only.
@@ -31,10 +32,10 @@ class NavMeshGeneration {
   static void Destroy();
   static bool Exists();
 
-  virtual void BeginStep() {}
-  // Runs the step named by a generation dialog control id (1039, 1035: the undo steps).
+  virtual void BeginStep();
+  // Runs the advanced pass named by a dialog 3279 control id (1039, 1035 from the toolbar).
   virtual void RunStep(uint32_t stepID);
-  virtual void EndStep() {}
+  virtual void EndStep();
   // Finds the cover edges of the render window's current cell in the navmesh working set.
   virtual void FindCoverEdges();
   // Clears the cover of the render window's current cell; mergeCoverSplits:

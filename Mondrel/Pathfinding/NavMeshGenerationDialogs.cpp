@@ -117,11 +117,13 @@ void OpenNavMeshGenerationDialog() {
   generator.Generate();
 }
 
+INT_PTR RunRecastGenerationSettingsDialog() {
+  return DialogBoxParamA(MainWindow::GetDialogInstance(), MAKEINTRESOURCEA(kRecastGenerationDialogResource),
+                         EditorStartupState::GetMainWindow(), &RecastGenerationDialogProc, 0);
+}
+
 void OpenRecastGenerationDialog() {
-  const INT_PTR result =
-      DialogBoxParamA(MainWindow::GetDialogInstance(), MAKEINTRESOURCEA(kRecastGenerationDialogResource),
-                      EditorStartupState::GetMainWindow(), &RecastGenerationDialogProc, 0);
-  if (result != IDOK) return;
+  if (RunRecastGenerationSettingsDialog() != IDOK) return;
   // OK generates the render window's current cell through Recast: from the
   // selected references only when some are selected.
   VLTRenderWindow* window = VLTRenderWindow::Get();

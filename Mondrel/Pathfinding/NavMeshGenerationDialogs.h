@@ -29,3 +29,5 @@ void InitRecastGenerationDialog(HWND dialog, bool interior);
 // generates the render window's current cell (5498: through Recast).
 void OpenNavMeshGenerationDialog();
 void OpenRecastGenerationDialog();
+// Dialog 5498 alone, modal over the main window: IDOK when its values were kept.
+INT_PTR RunRecastGenerationSettingsDialog();

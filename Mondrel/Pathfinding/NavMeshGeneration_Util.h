@@ -12,6 +12,7 @@
 #include "QXCore/QXSimpleList.h"
 #include "QXCore/QXTArray.h"
 #include "QXSystem/QXTSmartPointer.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMeshValidation.h"
 
 class NavGenTriangle;
 class NavGenVertex;
@@ -199,6 +200,40 @@ class NavGenTriangleGrid {
   static void FreeArrays(TriangleArray*& arrays, int32_t count);
   static void SortUnique(TriangleArray& triangles);
 };
+
+// Cell border portals: the open edges of an exterior cell's navmeshes that
+// lie on a side shared with a loaded neighbour are split where the other
+// side's vertices fall on them and then linked edge to edge (kind 0) with
+// the neighbour's. Tolerances: t ("fCellPortalXYVertDistance") across, v
+// ("fCellPortalZVertDistance", 96 while auto-generating) in height.
+struct NavMeshVertexReference {
+  const NavMesh* navMesh = nullptr;
+  uint16_t vertex = 0;
+};
+struct NavMeshBorderSplit {
+  NavMeshBorderEdge edge;
+  // Farthest from the edge's first end point first.
+  QXTArray<NavMeshVertexReference> vertices;
+};
+// The vertical tolerance v now in force.
+float GetCellPortalZTolerance();
+float GetCellPortalXYTolerance();
+// Splits and links the cell's border edges with its four neighbours'; the
+// auto-generated marks (form flag bit 26) of both sides survive the splits.
+void LinkCellBorderEdges(QRNObjectCELL* cell);
+// Appends the border edges of the cell's navmeshes on the line (axis 0: x =
+// coordinate, 1: y = coordinate) on side (as NavMeshBorderEdgeCollector has it).
+void CollectCellBorderEdges(QRNObjectCELL* cell, uint32_t axis, bool side, float coordinate,
+                            QXTArray<NavMeshBorderEdge>& out);
+// For each edge, the other side's end vertices within t across and v in
+// height of it and at least 2t from both its ends.
+void ComputeBorderSplits(const QXTArray<NavMeshBorderEdge>& edges, const QXTArray<NavMeshBorderEdge>& otherEdges,
+                         QXTArray<NavMeshBorderSplit>& out);
+// Splits each edge at the points nearest its listed vertices; the number of splits.
+uint32_t SplitBorderEdges(const QXTArray<NavMeshBorderSplit>& splits);
+// Links each edge with the first other edge whose ends match crosswise; the
+// other edge leaves the list. The number of links made.
+uint32_t LinkBorderEdges(const QXTArray<NavMeshBorderEdge>& edges, QXTArray<NavMeshBorderEdge>& otherEdges);
 
 // Sets the water flag on each triangle of the cell's navmeshes whose three
 // vertices are under water (below the cell's water height, or inside the

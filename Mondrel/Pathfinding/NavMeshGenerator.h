@@ -22,6 +22,7 @@ class phxWorld;
 class NavGenVertex;
 class QRNObjectCELL;
 class VLTPrimitive;
+class VLTRenderWindowSelection;
 template <class T>
 class QXSimpleList;
 
@@ -342,6 +343,14 @@ class NavMeshGenerator {
   // layerMask 0 means the default ground layers.
   void GenerateHeightMap(bool importReferences, uint32_t layerMask);
   void GenerateExterior();
+  // Object-based generation over every reference of the cell: an exterior's
+  // height map first, the insertion pass for references with object
+  // navmeshes (its series made final), then the cell's and the objects'
+  // navmeshes welded, primitives and collision cut in, committed as one.
+  void GenerateCell();
+  // The same over the selected references reaching over the cell, merged
+  // into the cell's navmeshes; the selection ends as it was.
+  void GenerateSelected(VLTRenderWindowSelection& selection);
   // The standard pass sequence on the working mesh; objectsOnly keeps the
   // locked triangles only, keepCollision ends with the processed mesh in
   // the collision arrays. Commits unless either is set. Always true.

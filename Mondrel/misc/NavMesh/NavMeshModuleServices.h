@@ -1,8 +1,26 @@
 #pragma once
-// What navmesh generation asks of the render window's navmesh edit module
-// while that module does not offer it yet: the editor navmesh of the render
-// window's current cell built again from the cell's navmesh forms. UI thread only.
+// What navmesh generation asks of the render window's navmesh edit module,
+// in the form the editor has until that module is built: the selection drop
+// clears the render window's reference selection, the rebuild remakes the
+// navmesh working set over the current cell, and finalizing a cell links
+// its border edges with the neighbours' and brings its navmesh infos up to
+// date. When a navmesh module is active its own operations are used. UI
+// thread only.
 
-// Rebuilds the edit objects of the current cell's navmeshes and redraws;
-// nothing without a render window, a current cell or an editor navmesh.
+#include "QXCore/QXTArray.h"
+
+class QRNObjectCELL;
+
+// The module's element selection goes; withReferences: the render window's
+// reference selection too.
+void DropNavMeshSelection(bool withReferences);
+// The working set of the render window's current cell is built again and the scene updated.
 void RebuildCurrentCellEditorNavMesh();
+// The module's undo history of element edits (none is kept without the module).
+void ClearNavMeshElementUndo();
+// Border portals and navmesh infos of one cell, of the current cell, and of a list.
+void FinalizeNavMeshCell(QRNObjectCELL* cell);
+void FinalizeCurrentNavMeshCell();
+void FinalizeNavMeshCells(const QXTArray<QRNObjectCELL*>& cells);
+// The module's step after generating a list of cells (nothing without the module).
+void RunNavMeshPostGeneration(const QXTArray<QRNObjectCELL*>& cells);

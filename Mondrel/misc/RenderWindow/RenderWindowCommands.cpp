@@ -1,6 +1,9 @@
 #include "Mondrel/misc/RenderWindow/RenderWindowCommands.h"
 
+#include "Mondrel/Pathfinding/NavMeshAutoGenerationRun.h"
 #include "Mondrel/Pathfinding/NavMeshGeneration.h"
+#include "Mondrel/Pathfinding/NavMeshGenerator.h"
+#include "Mondrel/misc/NavMesh/NavMeshModuleServices.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
 #include "Mondrel/misc/SceneInfo/SceneInfoDialog.h"
 #include "Mondrel/misc/RenderWindow/HotkeyDialog.h"
@@ -26,8 +29,29 @@ constexpr uint32_t kConnectPortalCommand = 40648;
 constexpr uint32_t kDisconnectPortalCommand = 40656;
 constexpr uint32_t kNavMeshGenerationSettingsCommand = 40560;
 constexpr uint32_t kRecastGenerationSettingsCommand = 40862;
+constexpr uint32_t kAdvancedGenerationCommand = 40561;
+constexpr uint32_t kObjectGenerationCommand = 40838;
+constexpr uint32_t kAutoGenerationCommand = 40689;
 constexpr uint32_t kClearCoverCommand = 40591;
 constexpr uint32_t kClearGeneratedCoverCommand = 40895;
+
+// Object-based generation of the render window's current cell: over the
+// selected references when there are any, else over the whole cell.
+void GenerateCurrentCellFromObjects() {
+  VLTRenderWindow* window = VLTRenderWindow::Get();
+  QRNObjectCELL* cell = window != nullptr ? window->GetCurrentCell() : nullptr;
+  if (cell == nullptr) return;
+  DropNavMeshSelection(false);
+  {
+    NavMeshGenerator generator(cell);
+    if (!window->IsSelectionEmpty()) {
+      generator.GenerateSelected(window->GetSelection());
+    } else {
+      generator.GenerateCell();
+    }
+  }
+  RebuildCurrentCellEditorNavMesh();
+}
 
 // The navmesh generation commands of the main menu; false for other commands.
 bool RunNavMeshGenerationCommand(uint32_t command) {
@@ -39,6 +63,15 @@ bool RunNavMeshGenerationCommand(uint32_t command) {
       return true;
     case kRecastGenerationSettingsCommand:
       generation->OpenRecastGenerationDialog();
+      return true;
+    case kAdvancedGenerationCommand:
+      generation->OpenAdvancedGenerationDialog();
+      return true;
+    case kObjectGenerationCommand:
+      GenerateCurrentCellFromObjects();
+      return true;
+    case kAutoGenerationCommand:
+      NavMeshAutoGenerationRun::OpenForCurrentWorldSpace();
       return true;
     case kClearCoverCommand:
     case kClearGeneratedCoverCommand:

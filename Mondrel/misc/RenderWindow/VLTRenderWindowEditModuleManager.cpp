@@ -1,6 +1,7 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/Pathfinding/AdvancedNavMeshGeneration.h"
 #include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowPrimitiveEditModule.h"
@@ -161,6 +162,10 @@ QXEventResult VLTRenderWindowEditModuleManager::ProcessEvent(const QRNDataHandle
                                                              QXTEventSource<QRNDataHandlerEditorEvent>*) {
   if (event == nullptr) return QXEventResult::Continue;
   if (event->m_code == QRNDataHandlerEditorEvent::kSaveStarted) {
+    // An open series of advanced generation passes is made final first: the
+    // navmeshes it took out of their cell would otherwise be saved neither
+    // in the cell nor as deleted.
+    CommitAdvancedNavMeshes();
     if (m_current != nullptr) m_current->OnSaveBegin();
     if (m_overlay != nullptr) m_overlay->OnSaveBegin();
   } else if (event->m_code == QRNDataHandlerEditorEvent::kSaveEnded) {

@@ -45,6 +45,7 @@ class PlacedReference {
     cell.AddReference(&m_reference);
     m_reference.Set3D(node, false);
   }
+  QRNObjectREFR& Reference() { return m_reference; }
   ~PlacedReference() {
     m_cell.RemoveReference(&m_reference);
     m_reference.Set3D(nullptr, false);

@@ -1,0 +1,129 @@
+// Cell border portals between two exterior cells built in code: the east
+// side of (0, 0) is split where the west side of (1, 0) has vertices
+// (farthest from the edge's start first, none within 2t of an end), the
+// pieces are linked both ways with kind 0 only where both ends match, the
+// height tolerance widens while auto-generating, a neighbour that is not
+// loaded is skipped, and the auto-generated marks survive.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Mondrel/Pathfinding/NavMeshGeneration_Util.h"
+#include "Mondrel/Pathfinding/NavMeshGenerator.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMeshArray.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QXPathfinding/QXNavmeshEdgeExtraInfo.h"
+#include "QXPathfinding/QXNavmeshTriangle.h"
+
+namespace {
+
+// The links of kind 0 from navMesh's triangles to other.
+uint32_t CountLinks(const NavMesh& navMesh, const NavMesh& other) {
+  uint32_t links = 0;
+  for (uint32_t t = 0; t < navMesh.GetTriangleCount(); ++t) {
+    for (uint32_t e = 0; e < 3; ++e) {
+      const QXNavmeshEdgeExtraInfo* info = navMesh.GetEdgeExtraInfo(t, e);
+      if (info != nullptr && info->type == 0 && info->navmeshID == other.GetFormID()) ++links;
+    }
+  }
+  return links;
+}
+
+// The y of the vertices on x = 4096, in vertex order after the first four.
+std::vector<int> AddedBorderYs(const NavMesh& navMesh, uint32_t from) {
+  std::vector<int> ys;
+  for (uint32_t v = from; v < navMesh.GetVertexCount(); ++v) ys.push_back(int(navMesh.GetVertex(v)->y));
+  return ys;
+}
+
+}  // namespace
+
+TEST(NavMeshCellBorder, TheSharedSideIsSplitAndLinkedPieceForPiece) {
+  struct Case {
+    const char* name;
+    std::vector<float> neighbourYs;  // the inner vertices of (1, 0)'s west side
+    float neighbourHeight;
+    bool autoGenerating;
+    bool neighbourLoaded;
+    std::vector<int> splitsAt;  // where (0, 0)'s side was split, in split order
+    uint32_t links;
+  } cases[] = {
+      {"three points, farthest first", {1000, 2000, 3000}, 0, false, true, {3000, 2000, 1000}, 4},
+      {"within 2t of an end: no split, that piece meets one end only", {20, 2000}, 0, false, true, {2000}, 1},
+      {"80 units higher: not near", {2000}, 80, false, true, {}, 0},
+      {"80 units higher while auto-generating", {2000}, 80, true, true, {2000}, 2},
+      {"a neighbour not loaded is skipped", {2000}, 0, false, false, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QRNWorldSpace world;
+    world.SetFormID(0x5100, false);
+    QRNObjectCELL west;
+    QRNObjectCELL east;
+    west.SetFormID(0x5101, false);
+    east.SetFormID(0x5102, false);
+    for (QRNObjectCELL* cell : {&west, &east}) {
+      cell->SetInterior(false);
+      cell->SetWorldSpace(&world);
+      cell->SetFlags(cell->GetFlags() | QRNForm::kFlagInitialized);
+    }
+    west.SetGridCoordinates(0, 0);
+    east.SetGridCoordinates(1, 0);
+    west.SetLoadState(QRNObjectCELL::kLoadStateActive);
+    east.SetLoadState(c.neighbourLoaded ? QRNObjectCELL::kLoadStateActive : 0);
+    ASSERT_TRUE(world.AddCell(&west));
+    ASSERT_TRUE(world.AddCell(&east));
+
+    // (0, 0): one square, its east side one edge from (4096, 0) to (4096, 4096).
+    QXTSmartPointer<NavMesh> own(new NavMesh());
+    own->SetFormID(0x5201, false);
+    own->SetPathingCellFromCell(&west);
+    for (const NiPoint3& p : {NiPoint3(0, 0, 0), NiPoint3(4096, 0, 0), NiPoint3(4096, 4096, 0), NiPoint3(0, 4096, 0)}) {
+      own->AddVertex(p);
+    }
+    own->AddTriangleOriented(0, 1, 2);
+    own->AddTriangleOriented(0, 2, 3);
+    own->RebuildAllLinks();
+    west.GetNavMeshArray().AddNavMesh(own);
+    // (1, 0): a fan from (8192, 2048) over its west side's vertices.
+    QXTSmartPointer<NavMesh> other(new NavMesh());
+    other->SetFormID(0x5202, false);
+    other->SetPathingCellFromCell(&east);
+    std::vector<float> ys = {0};
+    ys.insert(ys.end(), c.neighbourYs.begin(), c.neighbourYs.end());
+    ys.push_back(4096);
+    for (float y : ys) other->AddVertex(NiPoint3(4096, y, c.neighbourHeight));
+    const uint16_t apex = other->AddVertex(NiPoint3(8192, 2048, c.neighbourHeight));
+    for (uint16_t i = 0; i + 1 < ys.size(); ++i) other->AddTriangleOriented(i, uint16_t(i + 1), apex);
+    other->RebuildAllLinks();
+    east.GetNavMeshArray().AddNavMesh(other);
+    for (NavMesh* navMesh : {own.Get(), other.Get()}) navMesh->SetFinalized(true);
+    const uint32_t otherTriangles = other->GetTriangleCount();
+
+    NavMeshGenerator::AutoGenerationActive = c.autoGenerating;
+    LinkCellBorderEdges(&west);
+    NavMeshGenerator::AutoGenerationActive = false;
+
+    EXPECT_EQ(AddedBorderYs(*own, 4), c.splitsAt);
+    EXPECT_EQ(own->GetTriangleCount(), 2u + c.splitsAt.size());
+    // The neighbour's vertices all stand within 2t of an end of its own edges: it is not split.
+    EXPECT_EQ(other->GetTriangleCount(), otherTriangles);
+    EXPECT_EQ(CountLinks(*own, *other), c.links);
+    EXPECT_EQ(CountLinks(*other, *own), c.links);
+    EXPECT_TRUE(own->IsFinalized());
+    EXPECT_TRUE(other->IsFinalized());
+
+    for (QRNObjectCELL* cell : {&west, &east}) {
+      for (uint32_t i = 0; NavMesh* navMesh = cell->GetNavMeshArray().PeekNavMesh(i); ++i) {
+        navMesh->SetPathingCellFromCell(nullptr);
+      }
+      cell->GetNavMeshArray().RemoveAllNavMeshes();
+      world.RemoveCell(cell);
+      cell->SetWorldSpace(nullptr);
+    }
+  }
+}
