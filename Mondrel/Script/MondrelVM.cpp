@@ -63,6 +63,26 @@ std::string NormalizeFolderPath(const std::string& text) {
   return folder;
 }
 
+// A value inside the command line's quotes: its quotes are escaped so that
+// no name or folder can end the value and add arguments (the values hold no
+// back slashes: the folders are normalised).
+std::string QuotedValue(const std::string& value) {
+  std::string quoted = "\"";
+  for (char c : value) {
+    if (c == '"') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+// "<compiler folder>OstrelCompiler.exe" <name> -f="QRNV_Ostrel_Flags.flg" -i="<imports>" -o="<output>";
+// a name with blanks or quotes is quoted and escaped so that it stays one argument.
+std::string CompilerCommandLine(const std::string& compilerFolder, const std::string& scriptName,
+                                const std::string& imports, const std::string& outputFolder) {
+  return QuotedValue(compilerFolder + "OstrelCompiler.exe") + " " + Win32Internal::QuoteArgument(scriptName) +
+         " -f=\"QRNV_Ostrel_Flags.flg\" -i=" + QuotedValue(imports) + " -o=" + QuotedValue(outputFolder);
+}
+
 }  // namespace
 
 MondrelVM::MondrelVM() {
@@ -100,59 +120,71 @@ void MondrelVM::SetFolders(const char* source, const char* compiled, const char*
 
 bool MondrelVM::RunScriptCompiler(const std::string& scriptName, const std::string& importFolders,
                                   const std::string& outputFolder, std::string& output) {
-  output.clear();
-  // The output goes to a file of its own, read once the compiler has ended.
-  char tempFolder[MAX_PATH] = {};
-  char outputPath[MAX_PATH] = {};
-  if (GetTempPathA(MAX_PATH, tempFolder) == 0 || GetTempFileNameA(tempFolder, "osc", 0, outputPath) == 0) {
+  // The compiler writes its standard output and error into one pipe; the
+  // editor keeps the read end to itself.
+  SECURITY_ATTRIBUTES attributes = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE readEnd = nullptr;
+  HANDLE writeEnd = nullptr;
+  if (!CreatePipe(&readEnd, &writeEnd, &attributes, 0)) {
     output = "Unable to create stdout pipe";
     return false;
   }
-  HANDLE capture = CreateFileA(outputPath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (capture == INVALID_HANDLE_VALUE) {
-    DeleteFileA(outputPath);
-    output = "Unable to create stdout pipe";
+  if (!SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0)) {
+    CloseHandle(readEnd);
+    CloseHandle(writeEnd);
+    output = "Unable to set handle information on stdout pipe";
     return false;
   }
-  // Each value is one argument, quoted so that no name or folder can add or change arguments.
-  const std::vector<std::string> arguments = {
-      GetCompilerFolder() + "OstrelCompiler.exe", scriptName, "-f=QRNV_Ostrel_Flags.flg",
-      "-i=" + NormalizeFolderPath(importFolders), "-o=" + NormalizeFolderPath(outputFolder)};
-  std::string commandLine;
-  for (const std::string& argument : arguments) {
-    if (!commandLine.empty()) commandLine += ' ';
-    commandLine += Win32Internal::QuoteArgument(argument);
-  }
+  const std::string commandLine = CompilerCommandLine(GetCompilerFolder(), scriptName, NormalizeFolderPath(importFolders),
+                                                      NormalizeFolderPath(outputFolder));
+  // CreateProcessA may write into its command line.
   std::vector<char> writable(commandLine.begin(), commandLine.end());
   writable.push_back('\0');
   STARTUPINFOA startup = {};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = capture;
-  startup.hStdError = capture;
+  startup.hStdOutput = writeEnd;
+  startup.hStdError = writeEnd;
   PROCESS_INFORMATION process = {};
   if (!CreateProcessA(nullptr, writable.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
                       &process)) {
-    CloseHandle(capture);
-    DeleteFileA(outputPath);
+    CloseHandle(readEnd);
+    CloseHandle(writeEnd);
     output = "Unable to launch compiler";
     return false;
   }
-  WaitForSingleObject(process.hProcess, INFINITE);
+  // Without the editor's write end the reads end once the compiler has gone.
+  CloseHandle(writeEnd);
+  output.clear();
+  // The end comes from the process handle, not from the exit code: a
+  // compiler may itself end with 259, which reads as "still active".
+  bool running = true;
+  bool gotData = true;
+  bool ok = true;
+  while (running || gotData) {
+    if (running) {
+      const DWORD waited = WaitForSingleObject(process.hProcess, 10);
+      if (waited == WAIT_FAILED) {
+        ok = false;
+        break;
+      }
+      running = waited == WAIT_TIMEOUT;
+    }
+    char buffer[1024];
+    DWORD read = 0;
+    gotData = ReadFile(readEnd, buffer, 1023, &read, nullptr) != FALSE && read > 0;
+    if (gotData) output.append(buffer, read);
+  }
   DWORD exitCode = 1;
-  const bool polled = GetExitCodeProcess(process.hProcess, &exitCode) != FALSE;
+  if (ok) ok = GetExitCodeProcess(process.hProcess, &exitCode) != FALSE;
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  CloseHandle(capture);
-  if (FILE* file = std::fopen(outputPath, "rb")) {
-    char buffer[1024];
-    for (size_t read = 0; (read = std::fread(buffer, 1, sizeof(buffer), file)) != 0;) output.append(buffer, read);
-    std::fclose(file);
-  }
-  DeleteFileA(outputPath);
-  return polled && exitCode == 0;
+  CloseHandle(readEnd);
+  const bool compiled = ok && exitCode == 0;
+  // The next load of the script reads the file the compiler has just written.
+  if (compiled) ReloadCompiledScript(scriptName);
+  return compiled;
 }
 
 void MondrelVM::Start() {
@@ -342,6 +374,13 @@ bool MondrelVM::ReloadScriptType(const char* name) {
   if (!type) return false;
   m_scriptTypes[LowerScriptName(name)] = type;
   return true;
+}
+
+bool MondrelVM::ReloadCompiledScript(const std::string& scriptName) {
+  std::string name = scriptName;
+  // The pick window hands over source file names ("X.osc").
+  if (name.size() > 4 && LowerScriptName(name.substr(name.size() - 4)) == ".osc") name.resize(name.size() - 4);
+  return ReloadScriptType(name.c_str());
 }
 
 QXScriptObjectTypeInfo::Pointer MondrelVM::GetScriptObjectType(const char* name) {

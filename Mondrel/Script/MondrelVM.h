@@ -125,12 +125,19 @@ class MondrelVM : public QXScript::IScriptTypeQueries {
   // Replaces the three folder settings' values (null leaves one as it is).
   void SetFolders(const char* source, const char* compiled, const char* compiler);
   // Runs "OstrelCompiler.exe" from the compiler folder on one script as a
-  // child process with an argument vector (no shell): the script name, the
-  // flags file, the import folders ("a;b") and the output folder. output
-  // receives everything it printed (or "Unable to launch compiler"); true
-  // only when it ran and exited with 0.
+  // child process (no shell) with the script name, the flags file, the
+  // import folders ("a;b") and the output folder, '\\' turned to '/' and cut
+  // at 259 characters. output receives everything it wrote to its standard
+  // output and error through one pipe, in the order written (or one of
+  // "Unable to create stdout pipe", "Unable to set handle information on
+  // stdout pipe", "Unable to launch compiler"); true only when it ran and
+  // exited with 0, and then the compiled script is read again.
   bool RunScriptCompiler(const std::string& scriptName, const std::string& importFolders,
                          const std::string& outputFolder, std::string& output);
+  // Reads a compiled script again after its file was rewritten, so that its
+  // new variables are offered at once; a trailing ".osc" (any case) of the
+  // name is dropped. False when the script cannot be read (its old type stays).
+  bool ReloadCompiledScript(const std::string& scriptName);
   // The names of the compiled scripts ("<name>.oex" in the compiled folder), sorted.
   std::vector<std::string> ListCompiledScripts() const;
   // Releases every bound object (their fragment entries go), forgets every

@@ -3,6 +3,7 @@
 #include "Mondrel/Script/FragmentScriptMap.h"
 #include "Mondrel/Script/HandlePolicy.h"
 #include "Mondrel/Script/IScriptUsersListener.h"
+#include "Mondrel/Script/ScriptPropertyChecks.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
@@ -73,40 +74,6 @@ bool RemapValue(QXScriptBoundScript::PropertyValue& value, const QXTHashMap<uint
     }
   }
   return changed;
-}
-
-// Levelled character lists.
-constexpr uint8_t kTypeLeveledNPC = 44;
-
-// False when a levelled character list uses the NPC, directly or through
-// NPCs that take their scripts from it as their template; each form is
-// looked at once, so a loop of templates ends.
-bool CanNPCBeScripted(QRNForm* npc) {
-  if (npc == nullptr) return true;
-  // A dialog's working copy answers for the form of its ID.
-  if (npc->IsTemporary()) {
-    if (QRNForm* stored = QRNForm::LookupByID(npc->GetFormID())) npc = stored;
-  }
-  std::vector<QRNForm*> visited;
-  std::vector<QRNForm*> pending{npc};
-  while (!pending.empty()) {
-    QRNForm* form = pending.back();
-    pending.pop_back();
-    if (std::find(visited.begin(), visited.end(), form) != visited.end()) continue;
-    visited.push_back(form);
-    const QRNFormList* users = form->GetUsers();
-    if (users == nullptr) continue;
-    for (QRNForm* user : *users) {
-      if (user == nullptr) continue;
-      if (user->GetFormType() == kTypeLeveledNPC) return false;
-      if (user->GetFormType() != ObjectBindPolicy::kTypeNPC) continue;
-      const QRNActorBaseData* data = dynamic_cast<const QRNActorBaseData*>(user);
-      if (data != nullptr && data->UsesTemplateData(QRNActorBaseData::kUseScript) && data->GetTemplate() == form) {
-        pending.push_back(user);
-      }
-    }
-  }
-  return true;
 }
 
 // A placed reference with an enable-state parent whose base object can be
@@ -461,7 +428,7 @@ void ObjectBindPolicy::ValidateBoundScripts() {
     QXFixedString description;
     handles->DescribeHandle(handle, description);
     QRNForm* npc = static_cast<QRNForm*>(handles->GetObjectForHandle(kTypeNPC, handle));
-    if (npc != nullptr && !scripts.IsEmpty() && !CanNPCBeScripted(npc)) {
+    if (npc != nullptr && !scripts.IsEmpty() && !CanActorBaseBeScripted(npc)) {
       ReportWarning(WarningCategory::Scripts, "%s cannot be scripted, but has scripts attached to it", description.c_str());
     }
     // The base object's scripts by name, for removed scripts.

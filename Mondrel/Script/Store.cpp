@@ -12,12 +12,15 @@ std::string Store::GetClassPath(const char* className) {
 
 bool Store::Open(const QXFixedString& className) {
   Close();
+  m_good = false;
   if (className.IsNull() || className.c_str()[0] == '\0' || !QXResource::IsInitialized()) return false;
   const std::string path = GetClassPath(className.c_str());
   std::vector<uint8_t> bytes;
   if (!QXResource::ReadWholeResourceFile(path.c_str(), bytes) || bytes.size() > 0xFFFFFFFFu) return false;
   m_bytes.swap(bytes);
   m_name = path;
+  m_open = true;
+  m_good = true;
   SetBigEndian(false);
   return true;
 }
@@ -26,9 +29,17 @@ void Store::Close() {
   std::vector<uint8_t>().swap(m_bytes);
   m_position = 0;
   m_name.clear();
+  m_open = false;
 }
 
+bool Store::IsAtEnd() const { return !m_open || !m_good || m_position >= m_bytes.size(); }
+
+uint32_t Store::GetSize() const { return m_open && m_good ? uint32_t(m_bytes.size()) : 0; }
+
+uint32_t Store::GetPosition() const { return m_open && m_good ? m_position : 0xFFFFFFFFu; }
+
 uint32_t Store::Seek(int32_t offset, uint32_t origin) {
+  if (!m_open || !m_good) return 1;
   const int64_t size = int64_t(m_bytes.size());
   int64_t target = 0;
   switch (origin) {
@@ -44,12 +55,19 @@ uint32_t Store::Seek(int32_t offset, uint32_t origin) {
 }
 
 uint32_t Store::Read(uint32_t count, void* destination) {
-  if (uint64_t(m_position) + count > m_bytes.size()) return 1;
-  if (count != 0) std::memcpy(destination, m_bytes.data() + m_position, count);
-  m_position += count;
-  return 0;
+  if (count == 0) return 0;
+  std::memset(destination, 0, count);
+  if (IsAtEnd()) return 1;
+  const uint32_t remaining = uint32_t(m_bytes.size()) - m_position;
+  const uint32_t read = count < remaining ? count : remaining;
+  std::memcpy(destination, m_bytes.data() + m_position, read);
+  m_position += read;
+  if (read == count) return 0;
+  // A short read is a read error: the store stays unusable until it opens again.
+  m_good = false;
+  return 1;
 }
 
-uint32_t Store::Write(uint32_t, const void*) { return 1; }
+uint32_t Store::Write(uint32_t, const void*) { return 2; }
 
 }  // namespace MRScript

@@ -18,19 +18,32 @@ class Store : public QXScript::IStore {
   Store() = default;
   ~Store() override = default;
 
-  // Closes the open file first; false (nothing open) when the file is missing.
+  // Closes the open file first; false (not open, not good) when the file is
+  // missing. A successful open makes the store good again.
   bool Open(const QXFixedString& className) override;
+  // The good flag stays as it is.
   void Close() override;
   // "Scripts/<class>.oex" of the open file, "" when none is open.
   const char* GetName() const override { return m_name.c_str(); }
 
-  uint32_t GetSize() const override { return uint32_t(m_bytes.size()); }
-  uint32_t GetPosition() const override { return m_position; }
+  bool IsOpen() const { return m_open; }
+  // No error since the last open (true before the first one).
+  bool IsGood() const { return m_good; }
+  // True when not open, not good or at the end of the file.
+  bool IsAtEnd() const;
+
+  // 0 when not open or not good.
+  uint32_t GetSize() const override;
+  // 0xFFFFFFFF (-1) when not open or not good.
+  uint32_t GetPosition() const override;
   // As a memory storage: begin and current land inside the file, end counts
   // back from its size; a refusal (1) leaves the position alone.
   uint32_t Seek(int32_t offset, uint32_t origin) override;
-  // 1 (nothing copied) when count passes the end or nothing is open.
+  // Zero-fills count bytes first. 1 when nothing is open, at the end, or
+  // fewer bytes remain: those that remain are read and the store is no
+  // longer good.
   uint32_t Read(uint32_t count, void* destination) override;
+  // Always 2: the store is read-only.
   uint32_t Write(uint32_t count, const void* source) override;
 
   // The path a class's compiled file is looked up under.
@@ -40,6 +53,8 @@ class Store : public QXScript::IStore {
   std::vector<uint8_t> m_bytes;
   uint32_t m_position = 0;
   std::string m_name;
+  bool m_open = false;
+  bool m_good = true;
 };
 
 }  // namespace MRScript

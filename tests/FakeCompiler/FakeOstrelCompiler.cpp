@@ -3,14 +3,40 @@
 // that has it, and exits 1 with an error line when the source holds "error"
 // (2 when no source is found). Each run appends its arguments to the file
 // that FAKE_COMPILER_LOG names, when set.
+//
+// Driven by the environment instead, when FAKE_COMPILER_EXIT is set: it
+// writes FAKE_COMPILER_STDOUT to its standard output and FAKE_COMPILER_STDERR
+// to its standard error (each as given, "|" starting a new line), waits
+// FAKE_COMPILER_SLEEP_MS, writes FAKE_COMPILER_LAST to its standard error
+// just before it exits, and exits with FAKE_COMPILER_EXIT.
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <chrono>
+
+namespace {
+
+void WriteLines(std::FILE* stream, const char* text) {
+  if (text == nullptr) return;
+  for (const char* c = text; *c != '\0'; ++c) std::fputc(*c == '|' ? '\n' : *c, stream);
+  std::fflush(stream);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  if (const char* exitCode = std::getenv("FAKE_COMPILER_EXIT")) {
+    WriteLines(stdout, std::getenv("FAKE_COMPILER_STDOUT"));
+    WriteLines(stderr, std::getenv("FAKE_COMPILER_STDERR"));
+    if (const char* sleep = std::getenv("FAKE_COMPILER_SLEEP_MS"))
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(sleep)));
+    WriteLines(stderr, std::getenv("FAKE_COMPILER_LAST"));
+    std::_Exit(std::atoi(exitCode));
+  }
   std::string name;
   std::string imports;
   std::string line;

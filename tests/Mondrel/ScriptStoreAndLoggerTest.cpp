@@ -80,13 +80,64 @@ TEST_F(ScriptStoreTest, AClassLoadsFromALooseFileAndFromAnArchiveAndAMissingFile
   EXPECT_EQ(store->Seek(0, QXStorage::kBegin), 0u);
   EXPECT_EQ(store->Read(1, &byte), 0u);
   EXPECT_EQ(byte, 0xDE);
-  EXPECT_EQ(store->Write(1, &byte), 1u);
+  EXPECT_EQ(store->Write(1, &byte), 2u);
 
   EXPECT_FALSE(store->Open("MissingScript"));
   EXPECT_STREQ(store->GetName(), "");
   EXPECT_EQ(store->GetSize(), 0u);
   QXScript::UnlinkedObject missing;
   EXPECT_FALSE(loader.GetClass("MissingScript", missing));
+}
+
+TEST_F(ScriptStoreTest, SizesPositionsAndShortReadsAreTheSameForALooseFileAndAnArchivedOne) {
+  const std::string loose = WriteCompiledScript({Class("LooseScript", "")});
+  const std::string archived = WriteCompiledScript({Class("ArchivedScript", "", {{"Count", "Int"}})});
+  m_folder.Write("Scripts/LooseScript.oex", loose);
+  Qxa::QxaWriter archive;
+  archive.AddFile("scripts\\ArchivedScript.oex", archived);
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(archive.WriteToMemory(bytes));
+  m_folder.Write("Data/Scripts.qxa", bytes);
+  QXResource::RegisterArchive("Scripts.qxa");
+
+  for (const auto& [name, content] : {std::pair<const char*, const std::string&>{"LooseScript", loose},
+                                      {"ArchivedScript", archived}}) {
+    SCOPED_TRACE(name);
+    MRScript::Store store;
+    EXPECT_TRUE(store.IsGood());
+    ASSERT_TRUE(store.Open(name));
+    EXPECT_TRUE(store.IsOpen());
+    EXPECT_EQ(store.GetSize(), content.size());
+    EXPECT_EQ(store.GetPosition(), 0u);
+    EXPECT_FALSE(store.IsAtEnd());
+    ASSERT_EQ(store.Seek(-2, QXStorage::kEnd), 0u);
+    EXPECT_EQ(store.GetPosition(), content.size() - 2);
+    // A read past the end zero-fills, keeps the two bytes it read and spoils the store.
+    uint8_t buffer[4] = {0xAA, 0xAA, 0xAA, 0xAA};
+    EXPECT_EQ(store.Read(4, buffer), 1u);
+    EXPECT_EQ(buffer[0], uint8_t(content[content.size() - 2]));
+    EXPECT_EQ(buffer[1], uint8_t(content[content.size() - 1]));
+    EXPECT_EQ(buffer[2], 0u);
+    EXPECT_EQ(buffer[3], 0u);
+    EXPECT_FALSE(store.IsGood());
+    EXPECT_TRUE(store.IsAtEnd());
+    EXPECT_EQ(store.GetSize(), 0u);
+    EXPECT_EQ(store.Seek(0, QXStorage::kBegin), 1u);
+    store.Close();
+    EXPECT_FALSE(store.IsOpen());
+    ASSERT_TRUE(store.Open(name));
+    EXPECT_TRUE(store.IsGood());
+    EXPECT_EQ(store.Write(1, buffer), 2u);
+  }
+  MRScript::Store missing;
+  EXPECT_FALSE(missing.Open("MissingScript"));
+  EXPECT_FALSE(missing.IsOpen());
+  EXPECT_FALSE(missing.IsGood());
+  EXPECT_EQ(missing.GetSize(), 0u);
+  EXPECT_EQ(missing.GetPosition(), 0xFFFFFFFFu);
+  uint8_t byte = 0x55;
+  EXPECT_EQ(missing.Read(1, &byte), 1u);
+  EXPECT_EQ(byte, 0u);
 }
 
 TEST_F(ScriptStoreTest, ABadFilesMessageGoesIntoTheEditorsScriptLogAndToTheHandlerOnlyWhenAsked) {

@@ -144,3 +144,24 @@ TEST(ScriptVariableConditions, BoundScriptsVariablesComeFromTheirCompiledFilesAn
   EXPECT_FALSE(parameters.EditInDialog(nullptr, nullptr, QRNParameters::kModeNone));
   EXPECT_EQ(offered, (std::vector<std::string>{" NONE ", "Level", "Base"}));
 }
+
+TEST(ScriptVariableConditions, AReloadReadsTheRewrittenFileAndTakesSourceFileNames) {
+  TemporaryWorkingFolder folder;
+  CompiledScriptsScope scripts(folder);
+  MondrelVM& vm = scripts.VM();
+  scripts.Write("Reloaded.oex", {{"Reloaded", "", {{"Old", "INT"}}}});
+  ASSERT_TRUE(vm.GetScriptObjectType("Reloaded"));
+  EXPECT_EQ(vm.GetScriptObjectType("Reloaded")->GetVariableCount(), 1u);
+  for (const char* name : {"Reloaded", "Reloaded.osc", "Reloaded.OSC"}) {
+    SCOPED_TRACE(name);
+    scripts.Write("Reloaded.oex", {{"Reloaded", "", {{"Old", "INT"}, {"New", "INT"}}}});
+    EXPECT_TRUE(vm.ReloadCompiledScript(name));
+    EXPECT_EQ(vm.GetScriptObjectType("Reloaded")->GetVariableCount(), 2u);
+    scripts.Write("Reloaded.oex", {{"Reloaded", "", {{"Old", "INT"}}}});
+    EXPECT_TRUE(vm.ReloadCompiledScript(name));
+    EXPECT_EQ(vm.GetScriptObjectType("Reloaded")->GetVariableCount(), 1u);
+  }
+  // A script whose file is gone keeps the type it had.
+  EXPECT_FALSE(vm.ReloadCompiledScript("Missing.osc"));
+  EXPECT_EQ(vm.GetScriptObjectType("Reloaded")->GetVariableCount(), 1u);
+}
