@@ -212,7 +212,9 @@ TEST(ConditionItemDialogTest, TheRunOnKindChoosesTheThirdValueAndReferenceContro
         ComboBoxGetSelectedText(list, text, sizeof(text));
         EXPECT_STREQ(text, " NONE ");
       }
-      if (runOnCase.m_buttonShown) EXPECT_EQ(bool(IsWindowEnabled(button)), runOnCase.m_buttonEnabled);
+      if (runOnCase.m_buttonShown) {
+        EXPECT_EQ(bool(IsWindowEnabled(button)), runOnCase.m_buttonEnabled);
+      }
     }
     SendMessageA(dialog, WM_COMMAND, IDOK, 0);
   }}));

@@ -61,8 +61,12 @@ TEST(MusicFormsProgram, TheSampleFormsOpenFromTheirRowsShowTheirDataAndOKLeavesT
     const std::string before = ReadWholeFile(root / "before.txt");
     EXPECT_EQ(before.rfind(std::string(row.editorID) + "\t", 0), 0u) << before;
     EXPECT_EQ(ReadWholeFile(root / "after.txt"), before);
-    if (row.control != 0) EXPECT_EQ(ReadWholeFile(root / "list.txt"), row.rows);
-    if (row.textControl != 0) EXPECT_EQ(ReadWholeFile(root / "text.txt"), row.text);
+    if (row.control != 0) {
+      EXPECT_EQ(ReadWholeFile(root / "list.txt"), row.rows);
+    }
+    if (row.textControl != 0) {
+      EXPECT_EQ(ReadWholeFile(root / "text.txt"), row.text);
+    }
     std::istringstream lines(ReadWholeFile(root / "EditorWarnings.txt"));
     for (std::string line; std::getline(lines, line);) {
       if (line.find("=====") != std::string::npos || kSampleDataLoadWarnings.find(line) != std::string::npos) continue;

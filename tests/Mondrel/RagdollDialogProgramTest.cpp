@@ -327,6 +327,8 @@ TEST(RagdollDialogProgram, AfterPreviewEachDisplayBoxDrawsItsSkeletonInThePaneIn
     std::map<LineColour, int> counts = count(box.stage);
     EXPECT_GE(counts[box.colour], 3) << "the spine and head cross the rows above the pelvis";
     for (LineColour other : {LineColour::kRed, LineColour::kBlue, LineColour::kGreen})
-      if (other != box.colour) EXPECT_EQ(counts[other], 0);
+      if (other != box.colour) {
+        EXPECT_EQ(counts[other], 0);
+      }
   }
 }

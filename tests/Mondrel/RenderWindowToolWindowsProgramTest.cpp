@@ -268,7 +268,9 @@ TEST(RenderWindowToolWindowsProgram, ThePalettePreviewDrawsTheChosenBaseObject) 
     const unsigned long value = colour(c.stage, c.x, c.y);
     ASSERT_NE(value, 0xFFFFFFFFul) << c.stage << " " << c.x << "," << c.y;
     EXPECT_EQ(brown(value), c.brown) << c.stage << " " << c.x << "," << c.y << " " << std::hex << value;
-    if (!c.brown) EXPECT_EQ(value & 0xF0F0F0, 0u) << c.stage << " " << c.x << "," << c.y << " " << std::hex << value;
+    if (!c.brown) {
+      EXPECT_EQ(value & 0xF0F0F0, 0u) << c.stage << " " << c.x << "," << c.y << " " << std::hex << value;
+    }
   }
 }
 

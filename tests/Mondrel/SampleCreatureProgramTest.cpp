@@ -46,7 +46,9 @@ std::set<std::pair<int, int>> LimePoints(const std::filesystem::path& root, cons
 std::vector<std::set<std::pair<int, int>>> DrawCreature(const std::filesystem::path& root, bool withProject,
                                                         const char* screenshot) {
   EXPECT_TRUE(PrepareSampleDataFolder(root));
-  if (!withProject) EXPECT_TRUE(std::filesystem::remove(root / "Data" / "Meshes" / "Actors" / "Sample" / "Sample.hkx"));
+  if (!withProject) {
+    EXPECT_TRUE(std::filesystem::remove(root / "Data" / "Meshes" / "Actors" / "Sample" / "Sample.hkx"));
+  }
   std::string script = LoadMasterScript() +
                        "wait|单元视野\n"
                        "notify|单元视野|1155|-3|0\n"

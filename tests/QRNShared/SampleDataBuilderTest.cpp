@@ -213,7 +213,9 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
     EXPECT_LT(node, SampleData::kSampleMasterNextFormID);
   }
   for (const auto& [formID, header] : masterRecords.m_headers) {
-    if (formID < SampleData::kSampleStoryEventNodeFormID) EXPECT_LT(formID, next) << std::hex << formID;
+    if (formID < SampleData::kSampleStoryEventNodeFormID) {
+      EXPECT_LT(formID, next) << std::hex << formID;
+    }
     EXPECT_LT(formID, SampleData::kSampleMasterNextFormID) << std::hex << formID;
   }
   EXPECT_EQ(master.PeekNextFormID() & 0xFFFFFF, SampleData::kSampleMasterNextFormID);

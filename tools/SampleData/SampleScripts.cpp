@@ -27,6 +27,8 @@ namespace {
 using MRScript::FragmentScriptInfo;
 using MRScript::FragmentScriptMap;
 
+}  // namespace
+
 // One compiled fragment script: its class, parent and functions with their parameters.
 struct CompiledFragmentScript {
   std::string name;
@@ -34,6 +36,8 @@ struct CompiledFragmentScript {
   std::vector<std::string> functions;
   std::vector<std::pair<std::string, std::string>> parameters;
 };
+
+namespace {
 
 FragmentScriptInfo::Pointer Fragment(const std::string& script, const char* function, const char* code) {
   FragmentScriptInfo::Pointer fragment(new FragmentScriptInfo(script, function, true));

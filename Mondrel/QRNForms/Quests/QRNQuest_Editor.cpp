@@ -154,7 +154,7 @@ void QRNQuestEditor::Install() {
   QRNQuest::SetDialogFunctions(functions);
 }
 
-void QRNQuestEditor::SetFormDialog(QRNQuest* copy, HWND dialog) {
+void QRNQuestEditor::SetFormDialog(QRNQuest* /*copy*/, HWND dialog) {
   namespace editor = quest_editor;
   if (QRNDialog::FindPopupMenu(dialog, kListMenu) == nullptr) AttachComponentPopupMenu(dialog, kListMenu);
   if (QRNDialog::FindPopupMenu(dialog, kTargetMenu) == nullptr) AttachComponentPopupMenu(dialog, kTargetMenu);

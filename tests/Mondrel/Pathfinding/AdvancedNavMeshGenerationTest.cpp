@@ -151,7 +151,9 @@ TEST_F(AdvancedNavMeshGenerationTest, PassesThenUndosGiveBackTheSameFormsAndLeav
     ASSERT_EQ(RunAdvancedGenerationPass(Pass::kUndo), 0);
     EXPECT_EQ(Pass::GetUndoDepth(), depth);
     EXPECT_TRUE(results[size_t(depth)]->IsDeleted());
-    if (depth > 0) EXPECT_EQ(Pass::GetLastResult(), results[size_t(depth) - 1].Get());
+    if (depth > 0) {
+      EXPECT_EQ(Pass::GetLastResult(), results[size_t(depth) - 1].Get());
+    }
   }
   EXPECT_EQ(Live(m_first), (std::vector<NavMesh*>{hidden.Get(), a.Get(), b.Get()}));
   EXPECT_EQ(a->GetTriangleCount(), 2u);
@@ -213,7 +215,9 @@ TEST_F(AdvancedNavMeshGenerationTest, EveryEndOfASeriesLeavesNoReplacedFormOutsi
     ASSERT_EQ(live.size(), 1u);
     EXPECT_NE(live[0], original.Get());
     // The intermediate result is deleted, the final one stays.
-    if (forms.size() == 3) EXPECT_TRUE(forms[1]->IsDeleted());
+    if (forms.size() == 3) {
+      EXPECT_TRUE(forms[1]->IsDeleted());
+    }
     ExpectNoOrphans(m_first, forms);
     for (QRNObjectCELL* cell : {&m_first, &m_second}) {
       for (uint32_t i = 0; NavMesh* navMesh = cell->GetNavMeshArray().PeekNavMesh(i); ++i) {

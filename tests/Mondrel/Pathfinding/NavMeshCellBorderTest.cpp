@@ -98,7 +98,7 @@ TEST(NavMeshCellBorder, TheSharedSideIsSplitAndLinkedPieceForPiece) {
     ys.push_back(4096);
     for (float y : ys) other->AddVertex(NiPoint3(4096, y, c.neighbourHeight));
     const uint16_t apex = other->AddVertex(NiPoint3(8192, 2048, c.neighbourHeight));
-    for (uint16_t i = 0; i + 1 < ys.size(); ++i) other->AddTriangleOriented(i, uint16_t(i + 1), apex);
+    for (uint16_t i = 0; size_t(i) + 1 < ys.size(); ++i) other->AddTriangleOriented(i, uint16_t(i + 1), apex);
     other->RebuildAllLinks();
     east.GetNavMeshArray().AddNavMesh(other);
     for (NavMesh* navMesh : {own.Get(), other.Get()}) navMesh->SetFinalized(true);

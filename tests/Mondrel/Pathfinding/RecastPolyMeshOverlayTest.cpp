@@ -56,7 +56,9 @@ TEST(RecastPolyMeshOverlay, PolygonsBecomeFansOfTheirOwnPointsInTheEditorsFrame)
       EXPECT_FLOAT_EQ(output.points[t * 3].y, 37.5f);
       EXPECT_FLOAT_EQ(output.points[t * 3].z, 20.5f);
       // (P0, Pk-1, Pk): the third point of one is the second of the next.
-      if (t > 0) EXPECT_EQ(output.points[t * 3 + 1].x, output.points[t * 3 - 1].x);
+      if (t > 0) {
+        EXPECT_EQ(output.points[t * 3 + 1].x, output.points[t * 3 - 1].x);
+      }
     }
     NiPointer<NiTriShape> shape = RecastPolyMeshOverlay::CreateGeometry(mesh, nullptr);
     if (item.triangles == 0) {

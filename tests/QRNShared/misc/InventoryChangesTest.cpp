@@ -183,7 +183,9 @@ TEST_F(InventoryChangesTest, AWornItemIsFoundByItsBipedObject) {
   for (const Case& c : cases) {
     std::unique_ptr<InventoryEntryData> found = changes->FindWornItem(c.object, c.armorOnly, c.light, false);
     EXPECT_EQ(found != nullptr ? found->GetItem() : nullptr, c.expected) << "object " << c.object;
-    if (found != nullptr) EXPECT_EQ(found->GetCountDelta(), 1);
+    if (found != nullptr) {
+      EXPECT_EQ(found->GetCountDelta(), 1);
+    }
   }
   EXPECT_EQ(changes->FindWornItem(1, false, false, true), nullptr);
   EXPECT_EQ(GetWornMask(changes), 1u << 1);

@@ -193,7 +193,9 @@ TEST_F(TopicRecord, LoadedInfosArePlacedByTheirPreviousInfo) {
       ASSERT_TRUE(topic.AddLoadedInfo(info, placed.previous == 0 || placed.previous == 0xFFFFFFFFu ? placed.previous
                                                                                                    : 0x900 + placed.previous));
     }
-    if (c.slots != 0) EXPECT_GE(c.slots, c.infos.size());
+    if (c.slots != 0) {
+      EXPECT_GE(c.slots, c.infos.size());
+    }
     topic.CompactInfos();
     ASSERT_EQ(topic.GetInfoCount(), c.order.size());
     for (uint32_t i = 0; i < c.order.size(); ++i) {

@@ -343,7 +343,9 @@ TEST(SceneInitialisation, ScenesResolveAgainstTheirQuestAndDropWhatItLacks) {
     SceneWorld w;
     VLTScene* scene = w.Loaded(c.body);
     for (const std::string& warning : c.warnings) EXPECT_EQ(w.capture.Count(warning), 1) << warning;
-    if (c.warnings.empty()) EXPECT_TRUE(w.capture.m_reports.empty()) << w.capture.m_reports[0].m_text;
+    if (c.warnings.empty()) {
+      EXPECT_TRUE(w.capture.m_reports.empty()) << w.capture.m_reports[0].m_text;
+    }
     c.check(*scene, w);
   }
 }
