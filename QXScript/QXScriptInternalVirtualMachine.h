@@ -294,6 +294,10 @@ class QXScriptInternalVirtualMachine : public QXScriptIVirtualMachine,
                            QXScript::CallablePointer& function);
   static bool FindProperty(QXScriptObjectTypeInfo* type, const QXFixedString& propertyName,
                            QXScriptObjectTypeInfo::Pointer& owningType, QXScriptPropertyTypeInfo& property);
+  // The object's property of the name that may be set (or got), posting the
+  // refusal when there is no object, no such property or the access forbids it.
+  bool FindAccessibleProperty(QXScriptObject* object, const QXFixedString& propertyName, bool set,
+                              QXScriptPropertyTypeInfo& property);
 
   // ---- objects ----
   // Queues the object's OnInit on an "Initialization Event" stack; without

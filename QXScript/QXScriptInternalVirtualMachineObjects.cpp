@@ -330,35 +330,46 @@ bool QXScriptInternalVirtualMachine::QueuePropertyCall(bool getter, QXScriptObje
   return false;
 }
 
-bool QXScriptInternalVirtualMachine::SetPropertyValue(QXScriptObject* object, const QXFixedString& propertyName,
-                                                      const QXScriptVariable& value) {
-  MemoryContextTracker context(kObjectsMachineContext, true, __FILE__, __LINE__);
+bool QXScriptInternalVirtualMachine::FindAccessibleProperty(QXScriptObject* object, const QXFixedString& propertyName,
+                                                            bool set, QXScriptPropertyTypeInfo& property) {
   char message[512];
   const auto refuse = [&]() {
     PostMessage(message, QXScript::kSeverityError);
     return false;
   };
   if (object == nullptr) {
-    std::snprintf(message, sizeof(message), "Cannot set property \"%s\" on a None object.", PropertyText(propertyName));
+    std::snprintf(message, sizeof(message), "Cannot %s property \"%s\" on a None object.", set ? "set" : "get",
+                  PropertyText(propertyName));
     return refuse();
   }
   QXScriptObjectTypeInfo::Pointer owningType;
-  QXScriptPropertyTypeInfo property;
   if (object->GetType() == nullptr || !FindProperty(object->GetType(), propertyName, owningType, property)) {
     std::snprintf(message, sizeof(message), "%s does not have a property named %s.", ObjectTypeText(object),
                   PropertyText(propertyName));
     return refuse();
   }
-  if (property.GetAccess() == kReadOnlyAccess) {
-    std::snprintf(message, sizeof(message), "Property %s on object %s is read-only, cannot set a value.",
+  if (property.GetAccess() == (set ? kReadOnlyAccess : kWriteOnlyAccess)) {
+    std::snprintf(message, sizeof(message),
+                  set ? "Property %s on object %s is read-only, cannot set a value."
+                      : "Property %s on object %s is write-only, cannot obtain a value.",
                   PropertyText(propertyName), ObjectTypeText(object));
     return refuse();
   }
+  return true;
+}
+
+bool QXScriptInternalVirtualMachine::SetPropertyValue(QXScriptObject* object, const QXFixedString& propertyName,
+                                                      const QXScriptVariable& value) {
+  MemoryContextTracker context(kObjectsMachineContext, true, __FILE__, __LINE__);
+  QXScriptPropertyTypeInfo property;
+  if (!FindAccessibleProperty(object, propertyName, true, property)) return false;
   QXScriptVariable cast(value);
   if (!CastToType(cast, property.GetType())) {
+    char message[512];
     std::snprintf(message, sizeof(message), "The type of property %s on object %s does not match the passed-in type.",
                   PropertyText(propertyName), ObjectTypeText(object));
-    return refuse();
+    PostMessage(message, QXScript::kSeverityError);
+    return false;
   }
   QXScript::SingleArgument argument(cast);
   return QueuePropertyCall(false, object, propertyName, argument, nullptr);
@@ -367,27 +378,8 @@ bool QXScriptInternalVirtualMachine::SetPropertyValue(QXScriptObject* object, co
 bool QXScriptInternalVirtualMachine::GetPropertyValue(QXScriptObject* object, const QXFixedString& propertyName,
                                                       Callback* callback) {
   MemoryContextTracker context(kObjectsMachineContext, true, __FILE__, __LINE__);
-  char message[512];
-  const auto refuse = [&]() {
-    PostMessage(message, QXScript::kSeverityError);
-    return false;
-  };
-  if (object == nullptr) {
-    std::snprintf(message, sizeof(message), "Cannot get property \"%s\" on a None object.", PropertyText(propertyName));
-    return refuse();
-  }
-  QXScriptObjectTypeInfo::Pointer owningType;
   QXScriptPropertyTypeInfo property;
-  if (object->GetType() == nullptr || !FindProperty(object->GetType(), propertyName, owningType, property)) {
-    std::snprintf(message, sizeof(message), "%s does not have a property named %s.", ObjectTypeText(object),
-                  PropertyText(propertyName));
-    return refuse();
-  }
-  if (property.GetAccess() == kWriteOnlyAccess) {
-    std::snprintf(message, sizeof(message), "Property %s on object %s is write-only, cannot obtain a value.",
-                  PropertyText(propertyName), ObjectTypeText(object));
-    return refuse();
-  }
+  if (!FindAccessibleProperty(object, propertyName, false, property)) return false;
   QXScript::NoArguments none;
   return QueuePropertyCall(true, object, propertyName, none, callback);
 }
