@@ -13,6 +13,8 @@
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/AI/AIProcedureRegistration.h"
 #include "QRNShared/AI/PackageCreator.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMeshSettings.h"
+#include "QRNShared/Pathfinding/Pathing/Pathing.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/Objects/ObjectFormFactories.h"
 #include "QRNShared/QRNForms/World/WorldFormFactories.h"
@@ -33,6 +35,10 @@ int main(int argc, char** argv) {
   // The package data types and procedure tree kinds the sample packages hold.
   RegisterAIProcedureTypes();
   RegisterGameSettingFactory();
+  // The pathing world and the navmesh settings, as start-up makes them: the
+  // sample navmesh's info takes its parent cell from the pathing cells.
+  Pathing::Create();
+  NavMeshSettings::Register();
   const std::string sources = std::string(argv[1]) + "/../" + MondrelVM::kDefaultSourceFolder;
   const SampleData::Result result = SampleData::BuildSampleDataFolder(argv[1], sources);
   if (!result.m_ok) {
