@@ -35,24 +35,7 @@ ScriptManagerDlg::ScriptManagerDlg(ScriptManager& manager, uint32_t number) : m_
 
 ScriptManagerDlg::~ScriptManagerDlg() { Detach(); }
 
-void ScriptManagerDlg::Open(HWND parent) {
-  if (m_window != nullptr) return;
-  CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kDialog), parent, &DialogProc, reinterpret_cast<LPARAM>(this));
-}
-
-void ScriptManagerDlg::Detach() {
-  if (m_window == nullptr) return;
-  HWND window = m_window;
-  SetWindowLongPtrA(window, DWLP_USER, 0);
-  m_window = nullptr;
-  DestroyWindow(window);
-}
-
-bool ScriptManagerDlg::ShowOnTop() {
-  if (m_window == nullptr) return false;
-  ShowWindow(m_window, SW_SHOW);
-  return BringWindowToTop(m_window) != FALSE;
-}
+void ScriptManagerDlg::Open(HWND parent) { Create(parent, kDialog, &DialogProc, reinterpret_cast<LPARAM>(this)); }
 
 HWND ScriptManagerDlg::List() const { return m_window != nullptr ? GetDlgItem(m_window, kScriptList) : nullptr; }
 

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "Mondrel/Script/ScriptRecord.h"
+#include "Mondrel/Script/ScriptToolWindow.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32Menu.h"
 #include "Platform/Win32/Win32Window.h"
@@ -23,7 +24,7 @@ namespace MRScript::Internal {
 
 class ScriptManager;
 
-class ScriptManagerDlg {
+class ScriptManagerDlg : public ScriptToolWindow {
  public:
   static constexpr int kDialog = 456;
   static constexpr int kFilterEdit = 1020;
@@ -45,13 +46,9 @@ class ScriptManagerDlg {
 
   ScriptManagerDlg(ScriptManager& manager, uint32_t number);
   ~ScriptManagerDlg();
-  ScriptManagerDlg(const ScriptManagerDlg&) = delete;
-  ScriptManagerDlg& operator=(const ScriptManagerDlg&) = delete;
 
   // Creates the window from dialog 456 over parent; it fills itself and shows.
   void Open(HWND parent);
-  // Shows the window and brings it to the top; false when it has none or it did not come up.
-  bool ShowOnTop();
   // Refills the list through the manager with the current filter, sorts and selects the same record again.
   void Refill();
   void ClearRows();
@@ -61,8 +58,6 @@ class ScriptManagerDlg {
   void UpdateRow(const ScriptRecord& record);
   // Sorts the rows by the sort column and direction.
   void Sort();
-  // Closes a window still open and forgets it (the manager's end).
-  void Detach();
   // The record of the selected row (null when none).
   bool GetSelectedEntry(ScriptRecord::Pointer& record) const;
   // Runs a command of the right-click menu on the selected record.
@@ -72,7 +67,6 @@ class ScriptManagerDlg {
   HMENU BuildPopupMenu() const;
 
   uint32_t GetNumber() const { return m_number; }
-  HWND GetWindow() const { return m_window; }
   const std::string& GetFilter() const { return m_filter; }
 
  private:
@@ -87,7 +81,6 @@ class ScriptManagerDlg {
   ScriptManager& m_manager;
   uint32_t m_number = 0;
   std::string m_filter;
-  HWND m_window = nullptr;
   int m_sortColumn = 0;
   bool m_descending = false;
   bool m_versionControlColumn = false;

@@ -13,24 +13,7 @@ ScriptUseInfoDlg::ScriptUseInfoDlg(ScriptManager& manager) : m_manager(manager) 
 
 ScriptUseInfoDlg::~ScriptUseInfoDlg() { Detach(); }
 
-void ScriptUseInfoDlg::Open(HWND parent) {
-  if (m_window != nullptr) return;
-  CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kDialog), parent, &DialogProc, reinterpret_cast<LPARAM>(this));
-}
-
-void ScriptUseInfoDlg::Detach() {
-  if (m_window == nullptr) return;
-  HWND window = m_window;
-  SetWindowLongPtrA(window, DWLP_USER, 0);
-  m_window = nullptr;
-  DestroyWindow(window);
-}
-
-bool ScriptUseInfoDlg::ShowOnTop() {
-  if (m_window == nullptr) return false;
-  ShowWindow(m_window, SW_SHOW);
-  return BringWindowToTop(m_window) != FALSE;
-}
+void ScriptUseInfoDlg::Open(HWND parent) { Create(parent, kDialog, &DialogProc, reinterpret_cast<LPARAM>(this)); }
 
 void ScriptUseInfoDlg::Refresh() {
   if (m_window == nullptr) return;

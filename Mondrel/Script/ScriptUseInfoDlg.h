@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Mondrel/Script/ScriptToolWindow.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32Window.h"
 #include "QXSystem/QXFixedString.h"
@@ -16,7 +17,7 @@ namespace MRScript::Internal {
 
 class ScriptManager;
 
-class ScriptUseInfoDlg {
+class ScriptUseInfoDlg : public ScriptToolWindow {
  public:
   static constexpr int kDialog = 459;
   static constexpr int kNameText = 5511;
@@ -24,19 +25,13 @@ class ScriptUseInfoDlg {
 
   explicit ScriptUseInfoDlg(ScriptManager& manager);
   ~ScriptUseInfoDlg();
-  ScriptUseInfoDlg(const ScriptUseInfoDlg&) = delete;
-  ScriptUseInfoDlg& operator=(const ScriptUseInfoDlg&) = delete;
 
   void SetScriptName(const QXFixedString& name) { m_name = name; }
   const QXFixedString& GetScriptName() const { return m_name; }
   // Creates the window from dialog 459 over parent; it fills itself and shows.
   void Open(HWND parent);
-  bool ShowOnTop();
   // Shows the name and lists the record's users again.
   void Refresh();
-  // Closes a window still open and forgets it (the manager's end).
-  void Detach();
-  HWND GetWindow() const { return m_window; }
 
  private:
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -44,7 +39,6 @@ class ScriptUseInfoDlg {
 
   ScriptManager& m_manager;
   QXFixedString m_name;
-  HWND m_window = nullptr;
 };
 
 }  // namespace MRScript::Internal
