@@ -278,7 +278,8 @@ class NiDX9Renderer {
   struct KeptVertices {
     uint32_t m_uiRevision = 0;
     std::vector<uint8_t> m_kElements;  // the declaration's elements when laid out
-    std::vector<uint8_t> m_kBytes;
+    // Shared with a draw under way: a new lay-out replaces it, never changes it.
+    std::shared_ptr<const std::vector<uint8_t>> m_spBytes;
     uint32_t m_uiStride = 0;
     bool m_bPacked = false;  // false: the positions are drawn as the data holds them
     uint64_t m_uiLastDraw = 0;

@@ -333,25 +333,36 @@ bool NiDX9Renderer::DrawKeptVertices(const NiGeometryData& data, IDirect3DVertex
   const std::vector<D3DVERTEXELEMENT9>& elements = declaration->GetElements();
   const auto* elementBytes = reinterpret_cast<const uint8_t*>(elements.data());
   const size_t elementSize = elements.size() * sizeof(D3DVERTEXELEMENT9);
-  std::lock_guard<std::mutex> guard(m_kKeptLock);
-  if (++m_uiKeptDraws % kSweepDraws == 0) {
-    for (auto it = m_kKeptVertices.begin(); it != m_kKeptVertices.end();)
-      it = m_uiKeptDraws - it->second.m_uiLastDraw >= kSweepDraws ? m_kKeptVertices.erase(it) : std::next(it);
+  // The table is held only while the entry is found or laid out, never over
+  // the device's draw (which takes the GL context's lock: the frame holds
+  // that lock while it draws, so holding this one over the draw inverts them).
+  std::shared_ptr<const std::vector<uint8_t>> bytes;
+  uint32_t stride = uint32_t(sizeof(NiPoint3));
+  {
+    std::lock_guard<std::mutex> guard(m_kKeptLock);
+    if (++m_uiKeptDraws % kSweepDraws == 0) {
+      for (auto it = m_kKeptVertices.begin(); it != m_kKeptVertices.end();)
+        it = m_uiKeptDraws - it->second.m_uiLastDraw >= kSweepDraws ? m_kKeptVertices.erase(it) : std::next(it);
+    }
+    KeptVertices& kept = m_kKeptVertices[{data.GetSerial(), declaration}];
+    // A declaration made later at a freed one's address may lay the vertices out otherwise.
+    const bool current = kept.m_uiLastDraw != 0 && kept.m_uiRevision == revision &&
+                         kept.m_kElements.size() == elementSize &&
+                         std::memcmp(kept.m_kElements.data(), elementBytes, elementSize) == 0;
+    if (!current) {
+      auto packed = std::make_shared<std::vector<uint8_t>>();
+      kept.m_bPacked = PackVertices(&data, declaration, *packed, kept.m_uiStride);
+      kept.m_spBytes = kept.m_bPacked ? std::move(packed) : nullptr;
+      kept.m_kElements.assign(elementBytes, elementBytes + elementSize);
+      kept.m_uiRevision = revision;
+    }
+    kept.m_uiLastDraw = m_uiKeptDraws;
+    if (kept.m_bPacked) {
+      bytes = kept.m_spBytes;
+      stride = kept.m_uiStride;
+    }
   }
-  KeptVertices& kept = m_kKeptVertices[{data.GetSerial(), declaration}];
-  // A declaration made later at a freed one's address may lay the vertices out otherwise.
-  const bool current = kept.m_uiLastDraw != 0 && kept.m_uiRevision == revision &&
-                       kept.m_kElements.size() == elementSize &&
-                       std::memcmp(kept.m_kElements.data(), elementBytes, elementSize) == 0;
-  if (!current) {
-    kept.m_bPacked = PackVertices(&data, declaration, kept.m_kBytes, kept.m_uiStride);
-    if (!kept.m_bPacked) kept.m_kBytes.clear();
-    kept.m_kElements.assign(elementBytes, elementBytes + elementSize);
-    kept.m_uiRevision = revision;
-  }
-  kept.m_uiLastDraw = m_uiKeptDraws;
-  const void* vertices = kept.m_bPacked ? static_cast<const void*>(kept.m_kBytes.data()) : data.GetVertices();
-  const uint32_t stride = kept.m_bPacked ? kept.m_uiStride : uint32_t(sizeof(NiPoint3));
+  const void* vertices = bytes != nullptr ? static_cast<const void*>(bytes->data()) : data.GetVertices();
   if (indices == nullptr || vertices == nullptr) return false;
   const HRESULT hr =
       m_pkD3DDevice->DrawIndexedPrimitiveUPKept(D3DPT_TRIANGLELIST, 0, data.GetVertexCount(), triangleCount, indices,
