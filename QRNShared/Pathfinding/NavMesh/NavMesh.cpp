@@ -109,6 +109,10 @@ bool NavMesh::EnsureNavMeshInfo() {
       // The info already filed for this navmesh is taken over rather than
       // filed a second time under the same key, which would lose it.
       info = existing;
+      // Its earlier navmesh (another of the same form ID) lets go of it, so
+      // that no navmesh keeps an info that is deleted as another's.
+      auto* previous = static_cast<NavMesh*>(info->m_navmesh);
+      if (previous != nullptr && previous != this && previous->m_navmeshInfo == info) previous->m_navmeshInfo = nullptr;
       info->m_navmesh = this;
       m_navmeshInfo = info;
       map->FillNavMeshInfo(*info, *this);
