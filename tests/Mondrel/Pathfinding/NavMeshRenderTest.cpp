@@ -285,7 +285,8 @@ TEST(NavMeshRender, HidingEmptiesTheDebugRootButPutsBackThePathingRenderersRoots
   EXPECT_EQ(root->GetParent(), debugRoot);
   EXPECT_EQ(root->GetTranslate(), NiPoint3(0, 0, 1));
   QXTSmartPointer<NavMesh> navMesh(new NavMesh());
-  NiNode* navMeshNode = NavMeshRender::GetNavmeshNode(navMesh.Get(), 0);
+  // (held here: hiding lets the render's own reference go)
+  const NiPointer<NiNode> navMeshNode = NavMeshRender::GetNavmeshNode(navMesh.Get(), 0);
   ASSERT_NE(navMeshNode, nullptr);
   EXPECT_EQ(navMeshNode->GetParent(), root);
   EXPECT_EQ(NavMeshRender::GetNavmeshNode(navMesh.Get(), 0), navMeshNode);
