@@ -18,6 +18,11 @@ bool IsScriptNamed(const VLTMRModifiableBoundScript::Pointer& script, const std:
 
 QXScript::ObjectHandle FormHandle(uint32_t formID) { return HandlePolicy::MakeFormHandle(formID); }
 
+// The handle of a quest's alias: the quest's form ID, the alias ID in the high word.
+QXScript::ObjectHandle AliasHandle(uint32_t questFormID, int32_t aliasID) {
+  return QXScript::ObjectHandle(uint16_t(aliasID)) << 32 | questFormID;
+}
+
 // The bound scripts of the list's entries, in list order.
 QXScript::ObjectBindPolicy::ScriptList BoundScriptsOf(const std::vector<VLTMRModifiableBoundScript::Pointer>& list) {
   QXScript::ObjectBindPolicy::ScriptList scripts;
@@ -35,16 +40,39 @@ ListDlg::~ListDlg() { Destroy(); }
 
 void ListDlg::LoadScriptsFromForm(uint32_t formID) {
   m_formID = formID;
+  m_aliasID = -1;
+  LoadScriptsFromHandle(FormHandle(formID));
+}
+
+void ListDlg::LoadScriptsFromAlias(uint32_t questFormID, int32_t aliasID) {
+  m_formID = questFormID;
+  m_aliasID = aliasID;
+  LoadScriptsFromHandle(AliasHandle(questFormID, aliasID));
+}
+
+void ListDlg::LoadScriptsFromHandle(QXScript::ObjectHandle handle) {
   m_scripts.clear();
   if (MondrelVM* vm = MondrelVM::GetSingleton()) {
     QXScript::ObjectBindPolicy::ScriptList bound;
-    vm->GetBindPolicy().GetBoundScripts(FormHandle(formID), bound);
+    vm->GetBindPolicy().GetBoundScripts(handle, bound);
     // The pane edits copies of its own: the bound ones stay as they are until OK.
     for (uint32_t i = 0; i < bound.GetSize(); ++i) {
       if (bound[i]) m_scripts.push_back(VLTMRModifiableBoundScript::CopyOf(*bound[i]));
     }
   }
   Refresh();
+}
+
+void ListDlg::CopyScriptsFrom(const ListDlg& other) {
+  if (&other == this) return;
+  // Entries are replaced, never changed in place, so the two panes may hold the same ones.
+  m_scripts = other.m_scripts;
+  if (m_formID == 0 && m_aliasID == -1) {
+    m_formID = other.m_formID;
+    m_aliasID = other.m_aliasID;
+  }
+  Refresh();
+  UpdateButtons();
 }
 
 bool ListDlg::Create(HWND window, int placeholder) {
@@ -171,17 +199,33 @@ bool ListDlg::RemoveScript(HWND window, const std::string& name) {
   return true;
 }
 
-bool ListDlg::UpdateFormScripts(uint32_t formID) {
+bool ListDlg::UpdateFormScripts(uint32_t formID) { return DiffersFromHandle(FormHandle(formID)); }
+
+bool ListDlg::UpdateAliasScripts(uint32_t questFormID, int32_t aliasID) {
+  return DiffersFromHandle(AliasHandle(questFormID, aliasID));
+}
+
+bool ListDlg::DiffersFromHandle(QXScript::ObjectHandle handle) const {
   MondrelVM* vm = MondrelVM::GetSingleton();
   if (vm == nullptr) return false;
-  return vm->GetBindPolicy().DiffersFromBound(FormHandle(formID), BoundScriptsOf(m_scripts));
+  return vm->GetBindPolicy().DiffersFromBound(handle, BoundScriptsOf(m_scripts));
 }
 
 void ListDlg::ApplyScriptsToForm(uint32_t formID) {
   m_formID = formID;
+  m_aliasID = -1;
+  BindScripts(FormHandle(formID));
+}
+
+void ListDlg::ApplyScriptsToAlias(uint32_t questFormID, int32_t aliasID) {
+  m_formID = questFormID;
+  m_aliasID = aliasID;
+  BindScripts(AliasHandle(questFormID, aliasID));
+}
+
+void ListDlg::BindScripts(QXScript::ObjectHandle handle) {
   MondrelVM* vm = MondrelVM::GetSingleton();
   if (vm == nullptr) return;
-  const QXScript::ObjectHandle handle = FormHandle(formID);
   vm->GetBindPolicy().UnbindScripts(handle);
   // The policy binds copies: the pane's entries stay its own.
   vm->GetBindPolicy().BindScripts(handle, BoundScriptsOf(m_scripts));

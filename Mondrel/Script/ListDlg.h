@@ -9,6 +9,7 @@
 // the form through the editor's bind policy. Removing a script first asks the
 // owner's remove check. UI thread.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,7 +41,14 @@ class ListDlg : public NiRefObject {
 
   // Records the form and fills the list with the scripts bound to it.
   void LoadScriptsFromForm(uint32_t formID);
+  // Records the quest and its alias and fills the list with the scripts bound to the alias.
+  void LoadScriptsFromAlias(uint32_t questFormID, int32_t aliasID);
   uint32_t GetFormID() const { return m_formID; }
+  // The recorded alias ID; -1 when the pane shows a form's scripts.
+  int32_t GetAliasID() const { return m_aliasID; }
+  // The entries become those of other, in order; a pane recording nothing
+  // (form 0, no alias) takes other's form and alias too.
+  void CopyScriptsFrom(const ListDlg& other);
   // Keeps frame as the pane's frame window (kept, not owned); no controls.
   void Create(HWND frame) { m_frame = frame; }
   // Copies template 421 into window on control placeholder, which is hidden.
@@ -78,6 +86,9 @@ class ListDlg : public NiRefObject {
   // Records the form and binds the list's scripts to it anew.
   void ApplyScriptsToForm(uint32_t formID);
   void ApplyScriptsToForm(QRNForm* form);
+  // The same for the alias of that ID in the quest of that form ID.
+  bool UpdateAliasScripts(uint32_t questFormID, int32_t aliasID);
+  void ApplyScriptsToAlias(uint32_t questFormID, int32_t aliasID);
 
   // Remove, Properties and the list's selection; true when the message was the pane's.
   bool HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -85,6 +96,9 @@ class ListDlg : public NiRefObject {
  private:
   void Refresh();
   std::string SelectedName() const;
+  void LoadScriptsFromHandle(uint64_t handle);
+  bool DiffersFromHandle(uint64_t handle) const;
+  void BindScripts(uint64_t handle);
 
   struct LiveCounter {
     LiveCounter() { ++s_liveCount; }
@@ -92,6 +106,7 @@ class ListDlg : public NiRefObject {
   };
   LiveCounter m_liveCounter;
   uint32_t m_formID = 0;
+  int32_t m_aliasID = -1;
   HWND m_frame = nullptr;
   bool m_shown = false;
   bool m_editable = true;

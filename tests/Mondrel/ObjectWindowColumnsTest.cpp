@@ -40,6 +40,7 @@
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/Gameplay/QRNScript.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
 #include "QRNShared/QRNForms/Gameplay/QRNSound.h"
 #include "QRNShared/QRNForms/Gameplay/VLTSoundDescriptorForm.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
@@ -611,4 +612,15 @@ TEST(ObjectWindowColumns, PackagesShowTheirTypeTemplateScheduleAndTarget) {
   EXPECT_EQ(Cell(&sleep, 76), "N/A");  // Sleep has a location, no target
   sleep.GetModelPath(path);
   EXPECT_STREQ(path.c_str(), "\\");
+}
+
+TEST(ObjectWindowColumns, AQuestsAliasColumnNamesItsAliasesOrNone) {
+  QRNQuest quest;
+  EXPECT_EQ(Cell(&quest, 108), "-NONE-");
+  for (const char* name : {"Guard", "", "Camp"}) {
+    auto* alias = new VLTRefAlias(&quest, quest.TakeNextAliasID());
+    alias->SetName(name);
+    quest.AddAlias(alias);
+  }
+  EXPECT_EQ(Cell(&quest, 108), "Guard, , Camp");
 }

@@ -152,6 +152,7 @@ void QRNQuestEditor::Install() {
   functions.m_getFormDialog = &GetFormDialog;
   functions.m_closeFormDialog = &CloseFormDialog;
   QRNQuest::SetDialogFunctions(functions);
+  InstallAliasDialogs();
 }
 
 void QRNQuestEditor::SetFormDialog(QRNQuest* /*copy*/, HWND dialog) {

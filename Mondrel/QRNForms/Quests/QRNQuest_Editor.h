@@ -18,6 +18,7 @@ class QRNForm;
 class QRNQuest;
 class QRNQuestObjective;
 class QRNQuestStage;
+class VLTBaseAlias;
 
 // The quest selection dialog's parameters, filled by the caller: the quest
 // left out (may be null), whether an "all" row comes first, and the quests
@@ -127,4 +128,21 @@ class QRNQuestEditor {
   static bool HandleObjectivesPageMessage(QRNQuest* copy, HWND dialog, uint32_t message, WPARAM wParam,
                                           LPARAM lParam, INT_PTR* result);
   static void CloseObjectivesPage(QRNQuest* copy, HWND dialog);
+
+  // ---- alias dialogs (3363, 3364), QRNQuest_EditorAliasDialogs.cpp ----
+  static constexpr int kNewRefAliasCommand = 40795;
+  static constexpr int kNewLocAliasCommand = 40797;
+  static constexpr int kEditAliasCommand = 250;
+  // Installs both alias kinds' dialogs (from Install).
+  static void InstallAliasDialogs();
+  // Runs the alias's dialog modally over alias (the quest being edited); true on OK.
+  static bool RunAliasDialog(HWND owner, VLTBaseAlias* alias, QRNQuest* quest);
+  static INT_PTR CALLBACK AliasDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+  // The selected alias of the list edited on a copy: on OK it takes the
+  // copy's data, its name checked (a refused rename keeps the old name).
+  // Nothing without a selected row.
+  static void EditAlias(HWND list, QRNQuest* quest);
+  // A new reference (or location) alias with the next alias ID, kept on OK
+  // with an accepted name; the list is refilled.
+  static void NewAlias(HWND list, QRNQuest* quest, bool location);
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
+#include "Mondrel/QRNForms/Quests/QRNQuest_Editor.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/ListViewDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
@@ -263,10 +264,15 @@ bool QuestAliasPage::HandleMessage(HWND page, UINT message, WPARAM wParam, LPARA
       if (result != nullptr) *result = TRUE;
       return true;
     }
-    const bool menuCommand =
-        uint32_t(id) == kDuplicateCommand || uint32_t(id) == kDeleteCommand || uint32_t(id) == kFindConditionsCommand;
+    const bool menuCommand = uint32_t(id) == kDuplicateCommand || uint32_t(id) == kDeleteCommand ||
+                             uint32_t(id) == kFindConditionsCommand || id == QRNQuestEditor::kNewRefAliasCommand ||
+                             id == QRNQuestEditor::kNewLocAliasCommand || id == QRNQuestEditor::kEditAliasCommand;
     if (!menuCommand || HIWORD(wParam) != 0 || GetComponentPopupMenuControl(page, kListMenu) != kAliasList) return false;
     SetComponentPopupMenuControl(page, kListMenu, 0);
+    if (id == QRNQuestEditor::kNewRefAliasCommand || id == QRNQuestEditor::kNewLocAliasCommand) {
+      QRNQuestEditor::NewAlias(list, quest, id == QRNQuestEditor::kNewLocAliasCommand);
+    }
+    if (id == QRNQuestEditor::kEditAliasCommand) QRNQuestEditor::EditAlias(list, quest);
     if (uint32_t(id) == kDuplicateCommand) DuplicateSelectedAliases(list, quest);
     if (uint32_t(id) == kDeleteCommand) DeleteSelectedAliases(list, quest);
     if (uint32_t(id) == kFindConditionsCommand) {
@@ -282,6 +288,8 @@ bool QuestAliasPage::HandleMessage(HWND page, UINT message, WPARAM wParam, LPARA
     ShowComponentPopupMenu(page, kListMenu, kAliasList);
   } else if (header->code == LVN_KEYDOWN) {
     HandleListKey(list, quest, reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey);
+  } else if (header->code == NM_DBLCLK) {
+    QRNQuestEditor::EditAlias(list, quest);
   } else if (header->code == LVN_GETDISPINFOA) {
     auto* info = reinterpret_cast<NMLVDISPINFOA*>(lParam);
     const auto* alias = static_cast<const VLTBaseAlias*>(ListViewGetItemData(list, info->item.iItem));

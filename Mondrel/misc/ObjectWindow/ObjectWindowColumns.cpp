@@ -627,12 +627,7 @@ static bool GetQuestCellText(const QRNForm* form, uint32_t id, char* buffer, uin
     }
     case 108: {
       std::string names;
-      for (uint32_t i = 0; i < quest->GetAliasCount(); ++i) {
-        const VLTBaseAlias* alias = quest->GetAliasAt(i);
-        if (alias == nullptr) continue;
-        if (!names.empty()) names += ", ";
-        names += alias->GetName().c_str() != nullptr ? alias->GetName().c_str() : "";
-      }
+      quest->GetAliasNamesText(names);
       CopyString(buffer, size, names.c_str());
       return true;
     }

@@ -32,6 +32,25 @@ VLTRefAlias* VLTBaseAlias::AsRefAlias() {
   return GetAliasType() == VLTRefAlias::kAliasTypeTag ? static_cast<VLTRefAlias*>(this) : nullptr;
 }
 
+void VLTBaseAlias::SetDialog(HWND window, QRNQuest* quest) {
+  if (GetDialogFunctions().m_setDialog != nullptr) GetDialogFunctions().m_setDialog(this, window, quest);
+}
+
+void VLTBaseAlias::GetDialog(HWND window) {
+  if (GetDialogFunctions().m_getDialog != nullptr) GetDialogFunctions().m_getDialog(this, window);
+}
+
+void VLTBaseAlias::CloseDialog(HWND window) {
+  if (GetDialogFunctions().m_closeDialog != nullptr) GetDialogFunctions().m_closeDialog(this, window);
+}
+
+bool VLTBaseAlias::HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result,
+                                       QRNQuest* quest) {
+  const DialogFunctions& functions = GetDialogFunctions();
+  return functions.m_handleDialogMessage != nullptr &&
+         functions.m_handleDialogMessage(this, window, message, wParam, lParam, result, quest);
+}
+
 const char* VLTBaseAlias::GetDisplayName() const {
   const char* name = m_name.c_str();
   return name != nullptr && name[0] != '\0' ? name : "UNNAMED";

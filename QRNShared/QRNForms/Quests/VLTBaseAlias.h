@@ -83,6 +83,27 @@ class VLTBaseAlias {
   virtual QRNCondition* GetConditions() = 0;
   const QRNCondition* GetConditions() const { return const_cast<VLTBaseAlias*>(this)->GetConditions(); }
 
+  // The editor's dialog of an alias kind, installed at start-up (game data
+  // cannot include the editor); a slot left null does nothing.
+  struct DialogFunctions {
+    void (*m_setDialog)(VLTBaseAlias* alias, HWND window, QRNQuest* quest) = nullptr;
+    void (*m_getDialog)(VLTBaseAlias* alias, HWND window) = nullptr;
+    void (*m_closeDialog)(VLTBaseAlias* alias, HWND window) = nullptr;
+    bool (*m_handleDialogMessage)(VLTBaseAlias* alias, HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                  INT_PTR* result, QRNQuest* quest) = nullptr;
+  };
+  // The template of the alias's dialog.
+  virtual int GetDialogTemplate() const = 0;
+  // Fills the dialog from the alias (quest: the quest being edited).
+  void SetDialog(HWND window, QRNQuest* quest);
+  // Reads the dialog back into the alias.
+  void GetDialog(HWND window);
+  // Releases what the dialog set up.
+  void CloseDialog(HWND window);
+  // A message of the dialog; true when handled, with the dialog result in *result.
+  bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result,
+                           QRNQuest* quest);
+
   VLTLocAlias* AsLocAlias();
   VLTRefAlias* AsRefAlias();
   const VLTLocAlias* AsLocAlias() const { return const_cast<VLTBaseAlias*>(this)->AsLocAlias(); }
@@ -108,6 +129,8 @@ class VLTBaseAlias {
   void SetForcedIntoAliasID(int32_t id);
 
  protected:
+  // The installed dialog code of the alias's kind.
+  virtual const DialogFunctions& GetDialogFunctions() const = 0;
   // The base fields and force-into entry of other (same class checked by the caller).
   void CopyBaseFrom(const VLTBaseAlias& other);
   bool IsBaseDifferent(const VLTBaseAlias& other) const;

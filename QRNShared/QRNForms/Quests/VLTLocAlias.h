@@ -25,6 +25,7 @@ class VLTLocAlias : public VLTBaseAlias {
   static constexpr uint16_t kFromEvent = 3;
   static constexpr uint16_t kFromExternalAlias = 4;
   static constexpr uint32_t kAllowCleared = 0x10000;
+  static constexpr int kDialogTemplate = 3364;
 
   VLTLocAlias();
   VLTLocAlias(QRNQuest* quest, int32_t aliasID);
@@ -46,6 +47,8 @@ class VLTLocAlias : public VLTBaseAlias {
   void GetFillText(const QRNQuest* quest, char* out, size_t size) const override;
   QRNCondition* GetConditions() override { return m_conditions.get(); }
   using VLTBaseAlias::GetConditions;
+  int GetDialogTemplate() const override { return kDialogTemplate; }
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
 
   AliasFormSlot& GetForcedLocation() { return m_forcedLocation; }
   int32_t GetRefAliasID() const { return m_refAliasID; }
@@ -59,7 +62,11 @@ class VLTLocAlias : public VLTBaseAlias {
   int32_t GetExternalAliasID() const { return m_externalAliasID; }
   void SetExternalAliasID(int32_t id) { m_externalAliasID = id; }
 
+ protected:
+  const DialogFunctions& GetDialogFunctions() const override { return s_dialogFunctions; }
+
  private:
+  static inline DialogFunctions s_dialogFunctions;
   AliasFormSlot m_forcedLocation;
   int32_t m_refAliasID = kNoAlias;
   AliasFormSlot m_keyword;

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
+#include "Platform/Gamebryo/NiPointer.h"
+#include "Platform/Gamebryo/NiRefObject.h"
 #include "QXSystem/QXPointerHandle.h"
 
 class QRNContainer;
@@ -38,6 +40,10 @@ class VLTRefAlias : public VLTBaseAlias {
   static constexpr uint16_t kUniqueActor = 6;
   static constexpr uint16_t kLinkedRefChild = 7;
   static constexpr uint32_t kCreateInInventory = 0x80000000u;
+  static constexpr uint32_t kFlagInLoadedArea = 0x20;
+  static constexpr uint32_t kFlagClosest = 0x2000;
+  static constexpr uint32_t kFlagUsesStoredText = 0x4000;
+  static constexpr int kDialogTemplate = 3363;
 
   VLTRefAlias();
   VLTRefAlias(QRNQuest* quest, int32_t aliasID);
@@ -61,12 +67,22 @@ class VLTRefAlias : public VLTBaseAlias {
   void GetFillText(const QRNQuest* quest, char* out, size_t size) const override;
   QRNCondition* GetConditions() override { return m_conditions.get(); }
   using VLTBaseAlias::GetConditions;
+  int GetDialogTemplate() const override { return kDialogTemplate; }
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+  // The alias's attached-scripts pane: a counted holder the editor fills on
+  // first use; released with the alias. Copies and duplicates do not share it.
+  NiRefObject* GetScriptListPaneObject() const { return m_scriptListPane; }
+  void SetScriptListPaneObject(NiRefObject* pane) { m_scriptListPane = pane; }
 
   // ---- the fill (each meaningful for its fill type only) ----
   // Forced: the reference's handle; a reference not loaded yet when the
   // alias was read keeps its form ID until InitItem.
   QXPointerHandle<QRNObjectREFR> GetForcedReferenceHandle() const { return m_forcedHandle; }
   void SetForcedReference(QRNObjectREFR* reference);
+  void SetForcedReferenceHandle(QXPointerHandle<QRNObjectREFR> handle) {
+    m_forcedHandle = handle;
+    m_forcedPendingID = 0;
+  }
   // The forced reference when it resolves (null otherwise).
   QRNObjectREFR* GetForcedReference() const;
   // FromLocAlias: the location alias ID and ref type. LinkedRefChild: the near alias ID and type.
@@ -74,6 +90,7 @@ class VLTRefAlias : public VLTBaseAlias {
   void SetFillAliasID(int32_t id) { m_fillAliasID = id; }
   AliasFormSlot& GetRefType() { return m_refType; }
   uint32_t GetNearType() const { return m_nearType; }
+  void SetNearType(uint32_t type) { m_nearType = type; }
   // FromEvent: the event and member codes.
   uint32_t GetEventID() const { return m_eventID; }
   void SetEventID(uint32_t id) { m_eventID = id; }
@@ -85,6 +102,7 @@ class VLTRefAlias : public VLTBaseAlias {
   uint32_t GetCreateAtWord() const { return m_createAtWord; }
   void SetCreateAtWord(uint32_t word) { m_createAtWord = word; }
   uint32_t GetCreateLevel() const { return m_createLevel; }
+  void SetCreateLevel(uint32_t level) { m_createLevel = level; }
   bool IsCreatedInContainer() const;
   // FromExternalAlias: the other quest and the alias ID in it.
   AliasFormSlot& GetExternalQuest() { return m_externalQuest; }
@@ -107,7 +125,11 @@ class VLTRefAlias : public VLTBaseAlias {
   QRNContainer* GetItems() { return m_items.get(); }
   VLTOverridePackCollection* GetOverridePackages() { return m_overridePackages.get(); }
 
+ protected:
+  const DialogFunctions& GetDialogFunctions() const override { return s_dialogFunctions; }
+
  private:
+  static inline DialogFunctions s_dialogFunctions;
   void ResolveForced(QRNFile* file, uint32_t formID);
 
   // Word 1 of the current fill type (ALRT, ALFD, ALCA, ALEA and ALNT all set it).
@@ -137,4 +159,5 @@ class VLTRefAlias : public VLTBaseAlias {
   std::vector<AliasFormSlot> m_packages;
   AliasFormSlot m_displayName;
   AliasFormSlot m_voiceTypes;
+  NiPointer<NiRefObject> m_scriptListPane;
 };
