@@ -1,7 +1,9 @@
 // The quest window in the running editor: the sample quest opened from the
 // Object Window with the plugin active, its priority and Run Once changed on
-// the data page, a stage item with a log text added on the stages page; OK
-// and File > Save write the changes into the plugin's QUST record.
+// the data page, a stage item with a log text added on the stages page, a
+// reference alias added through the alias page's menu and its dialog; OK
+// and File > Save write the changes into the plugin's QUST record, and the
+// Alias Use List shows the new alias.
 
 #include <gtest/gtest.h>
 
@@ -40,10 +42,24 @@ TEST(QuestWindowProgram, ThePriorityRunOnceAndANewStageItemAreSavedInTheQuestRec
                              "sleep|500\n"
                              "notify|" + quest + "|2173|-155|45\n"  // Insert
                              "settext|" + quest + "|1445|Program log\n"
+                             "key|" + quest + "|1777|39\n"  // objectives
+                             "sleep|300\n"
+                             "key|" + quest + "|1777|39\n"  // aliases
+                             "sleep|500\n"
+                             "notify|" + quest + "|5299|-5|0\n"  // the list's menu
+                             "command|" + quest + "|40795\n"
+                             "wait|Reference Alias\n"
+                             "settext|Reference Alias|5304|ProgramAlias\n"
+                             "click|Reference Alias|5384\n"
+                             "click|Reference Alias|1\n"
+                             "gone|Reference Alias\n"
                              "click|" + quest + "|1\n"
                              "gone|" + quest + "\n"
                              "command|" + main + "|40127\n"
                              "sleep|500\n"
+                             "command|" + main + "|40929\n"
+                             "wait|Alias Use List\n"
+                             "rows|Alias Use List|1018|" + (root / "uses.txt").string() + "\n"
                              "boxes|no\n"
                              "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
@@ -63,4 +79,14 @@ TEST(QuestWindowProgram, ThePriorityRunOnceAndANewStageItemAreSavedInTheQuestRec
   EXPECT_EQ(uint8_t((*record)[data + 8]), 55);
   EXPECT_NE(record->find(std::string("Program log") + '\0'), std::string::npos);
   EXPECT_NE(record->find(std::string("The sample quest begins.") + '\0'), std::string::npos);
+  // The new alias after the sample's own: its name and the Optional flag.
+  const size_t name = record->find(std::string("ALID\x0D\x00", 6) + "ProgramAlias" + '\0');
+  ASSERT_NE(name, std::string::npos);
+  EXPECT_LT(record->find("SampleHero"), name);
+  EXPECT_EQ(record->compare(name + 19, 10, std::string("FNAM\x04\x00\x02\x00\x00\x00", 10)), 0);
+  const std::string uses = ReadWholeFile(root / "uses.txt");
+  EXPECT_NE(uses.find("SampleQUST\tRef\tProgramAlias\tN\t"), std::string::npos) << uses;
+  EXPECT_NE(uses.find("SampleQUST\tRef\tSampleHero\t"), std::string::npos) << uses;
+  // Nobody asked for a message box.
+  EXPECT_EQ(ReadWholeFile(root / "boxes.txt"), "");
 }
