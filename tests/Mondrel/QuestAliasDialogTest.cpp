@@ -4,7 +4,8 @@
 // "uses stored text", "in loaded area" switches the event and near-alias
 // boxes off, another quest's packages are refused; and through the quest
 // window: editing an alias with OK changes nothing, the menu's new alias is
-// kept with its name, edit without a selected row does nothing.
+// kept with its name, edit without a selected row does nothing; the forced
+// reference button names the reference, an event fill lists the members.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,8 @@
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTLocAlias.h"
 #include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/Events/VLTStoryEventManager.h"
 
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
@@ -309,4 +312,67 @@ TEST_F(QuestAliasWindowTest, ANewAliasIsKeptWithItsNameOnOkAndACancelledOneOnlyU
   EXPECT_EQ(scout->GetFlags(), VLTBaseAlias::kFlagOptional);
   EXPECT_EQ(scout->GetQuest(), m_quest);
   EXPECT_TRUE(m_quest->IsAltered());
+}
+
+TEST(QuestAliasDialog, TheForcedReferenceButtonNamesTheReferenceAndItsBase) {
+  AliasWorld w;
+  QRNForm* hunter = IFormFactory::GetFormFactory(kFormTypeNPC_)->Create();
+  hunter->SetFormID(0x1021, false);
+  hunter->SetEditorID("Hunter");
+  auto* reference = new QRNObjectREFR();
+  reference->SetFormID(0x1020, false);
+  reference->SetBaseObject(hunter);
+  w.handler->AddForm(hunter);
+  w.handler->AddForm(reference);
+  VLTRefAlias* alias = w.Add<VLTRefAlias>("Guard", VLTRefAlias::kForced);
+  alias->SetForcedReference(reference);
+  struct Case {
+    const char* editorID;
+    const char* text;
+  };
+  for (const Case& c : {Case{"CampHunter", "Ref: 'CampHunter' (00001020) to NPC_ 'Hunter' (00001021)"},
+                        Case{"", "Ref: (00001020) to NPC_ 'Hunter' (00001021)"}}) {
+    reference->SetEditorID(c.editorID);
+    w.Run(alias, [&](HWND dialog) {
+      char text[128] = "";
+      GetDlgItemTextA(dialog, 1001, text, sizeof text);
+      EXPECT_STREQ(text, c.text);
+      End(dialog, IDOK);
+    });
+    EXPECT_EQ(alias->GetForcedReference(), reference);
+  }
+  // A cancelled reference picker keeps the forced reference.
+  ModalDialogScript script({[](HWND dialog) {
+                              Click(dialog, 1001);
+                              End(dialog, IDOK);
+                            },
+                            [](HWND picker) { End(picker, IDCANCEL); }});
+  EXPECT_TRUE(Editor::RunAliasDialog(nullptr, alias, w.quest));
+  EXPECT_EQ(script.Opened(), 2);
+  EXPECT_EQ(alias->GetForcedReference(), reference);
+}
+
+TEST(QuestAliasDialog, AnEventFillTakesTheQuestsEventAndListsItsReferenceMembers) {
+  AliasWorld w;
+  const VLTStoryEventData* event = VLTStoryEventManager::GetEventData(0);
+  ASSERT_NE(event, nullptr);
+  int references = 0;
+  for (uint32_t i = 0; i < event->GetMemberCount(); ++i) {
+    if (event->GetMember(i).m_type == StoryEventMemberType::Reference) ++references;
+  }
+  w.quest->SetScopeEvent(event->m_id);
+  VLTRefAlias* alias = w.Add<VLTRefAlias>("Guard", VLTRefAlias::kFromEvent);
+  alias->SetEventID(0x12345678u);
+  alias->SetEventMemberID(7);
+  w.Run(alias, [&](HWND dialog) {
+    EXPECT_TRUE(Checked(dialog, 1035));
+    EXPECT_TRUE(Checked(dialog, 5457));
+    EXPECT_FALSE(Enabled(dialog, 5338));
+    EXPECT_TRUE(Enabled(dialog, 5339));
+    EXPECT_EQ(SendDlgItemMessageA(dialog, 5339, CB_GETCOUNT, 0, 0), 1 + references);
+    End(dialog, IDOK);
+  });
+  EXPECT_EQ(alias->GetFillType(), VLTRefAlias::kFromEvent);
+  EXPECT_EQ(alias->GetEventID(), event->m_id);
+  EXPECT_EQ(alias->GetEventMemberID(), 0xFFFFFFFFu);  // the event changed
 }
