@@ -264,7 +264,7 @@ class QuestAliasWindowTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(QuestAliasWindowTest, EditingAnAliasWithOkChangesNothingAndNoRowOpensNothing) {
+TEST_F(QuestAliasWindowTest, EditingAnAliasByMenuOrDoubleClickWithOkChangesNothingAndNoRowOpensNothing) {
   for (int row : {0, 1}) {
     SCOPED_TRACE(row);
     HWND dialog = OpenAliasPage();
@@ -280,7 +280,14 @@ TEST_F(QuestAliasWindowTest, EditingAnAliasWithOkChangesNothingAndNoRowOpensNoth
       EXPECT_EQ(GetDlgItem(alias, 5348) != nullptr, row == 0);  // the reference alias's template
       End(alias, IDOK);
     }});
-    Menu(dialog, Editor::kEditAliasCommand);
+    if (row == 0) {
+      Menu(dialog, Editor::kEditAliasCommand);
+    } else {
+      NMITEMACTIVATE click{};
+      click.hdr = {list, UINT_PTR(QuestAliasPage::kAliasList), UINT(NM_DBLCLK)};
+      click.iItem = row;
+      SendMessageA(dialog, WM_NOTIFY, QuestAliasPage::kAliasList, LPARAM(&click));
+    }
     EXPECT_EQ(script.Opened(), 1);
     End(dialog, IDOK);
     EXPECT_FALSE(m_quest->IsAltered());

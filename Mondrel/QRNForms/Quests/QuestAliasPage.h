@@ -3,8 +3,9 @@
 // per alias in fill order, item data the alias, texts from the alias), its
 // keys (arrows reorder, Delete asks when a scene uses the alias, Ctrl+D
 // duplicates, Ctrl+Shift+D/O/R toggle AllowDisabled/Optional/
-// AllowReserved after asking), the "<<" and ">>" buttons, the duplicate and
-// delete commands, the forms whose conditions use an alias, and the check of a new alias name. All edits go to the
+// AllowReserved after asking), the "<<" and ">>" buttons, the new, edit
+// (also a double click), duplicate and delete commands, the forms whose
+// conditions use an alias, and the check of a new alias name. All edits go to the
 // quest the window edits (its working copy). UI thread.
 
 #include <cstdint>
