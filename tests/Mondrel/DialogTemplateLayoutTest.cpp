@@ -151,6 +151,8 @@ TEST(DialogTemplateLayout, EveryConditionsPanelFitsTheDialogOrPageItIsBuiltIn) {
       {329, 2159, kConditionsPanelResource},   // perk
       {330, 2159, kConditionsPanelResource},   // perk entry point
       {3358, 2479, 3264},                      // package procedure tree item
+      {3363, 5452, kConditionsPanelResource},  // reference alias
+      {3364, 5452, kConditionsPanelResource},  // location alias
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dialog);
