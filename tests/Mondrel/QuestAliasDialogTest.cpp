@@ -164,11 +164,18 @@ TEST(QuestAliasDialog, ADisplayNameForcesUsesStoredTextAndInLoadedAreaSwitchesTh
             VLTRefAlias::kFlagUsesStoredText | VLTRefAlias::kFlagInLoadedArea);
   EXPECT_EQ(alias->GetDisplayName().m_form, message);
   EXPECT_NE(alias->GetScriptListPaneObject(), nullptr);
+  // The alias list's scripts column names the pane's scripts.
+  auto* pane = static_cast<MRScript::ListDlg*>(alias->GetScriptListPaneObject());
+  pane->AddScript("GuardScript");
+  pane->AddScript("WatchScript");
+  char names[64] = "";
+  alias->GetListViewItemText(w.quest, 7, names, sizeof names);
+  EXPECT_STREQ(names, "GuardScript, WatchScript");
   w.quest->DeleteAliasAt(0);
   EXPECT_EQ(MRScript::ListDlg::GetLiveCount(), panesBefore);
 }
 
-TEST(QuestAliasDialog, APackageOfAnotherQuestIsNeitherDroppedNorPasted) {
+TEST(QuestAliasDialog, APackageOfAnotherQuestIsNeitherDroppedNorPastedAndArrowsReorderThePackages) {
   AliasWorld w;
   auto* other = new QRNQuest();
   other->SetFormID(0x1002, false);
@@ -207,12 +214,21 @@ TEST(QuestAliasDialog, APackageOfAnotherQuestIsNeitherDroppedNorPasted) {
     EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 0);
     SetComponentPopupMenuControl(dialog, 3131, 5300);
     End(dialog, 40917);
+    // The right arrow moves the selected package on, not past the end.
+    ListViewSelectItem(list, 0, false);
+    for (int press = 0; press < 2; ++press) {
+      NMLVKEYDOWN down{};
+      down.hdr = {list, UINT_PTR(5300), UINT(LVN_KEYDOWN)};
+      down.wVKey = VK_RIGHT;
+      SendMessageA(dialog, WM_NOTIFY, 5300, LPARAM(&down));
+    }
+    EXPECT_EQ(ListViewGetSelectedData(list), packages[0]);
     End(dialog, IDOK);
   });
   group = groupBefore;
   ASSERT_EQ(alias->GetPackages().size(), 2u);
-  EXPECT_EQ(alias->GetPackages()[0].m_form, packages[0]);
-  EXPECT_EQ(alias->GetPackages()[1].m_form, packages[2]);
+  EXPECT_EQ(alias->GetPackages()[0].m_form, packages[2]);
+  EXPECT_EQ(alias->GetPackages()[1].m_form, packages[0]);
 }
 
 namespace {
