@@ -421,11 +421,6 @@ void VLTRefAliasDialog::UpdateFillControls(VLTRefAlias* alias, HWND window) {
   const int fill = forcedByOther ? -1 : int(alias->GetFillType());
   const bool loaded = (alias->GetFlags() & VLTRefAlias::kFlagInLoadedArea) != 0;
   const bool matching = fill == VLTRefAlias::kFindMatching;
-  if (QRNCondition* conditions = alias->GetConditions()) {
-    (void)conditions;
-    ConditionsPanel::EnableConditionControls(window, matching || fill == VLTRefAlias::kFromEvent ||
-                                                         fill == VLTRefAlias::kLinkedRefChild);
-  }
   EnableDlgItem(window, kFromEventBox, (matching || fill == VLTRefAlias::kFromEvent) && !loaded);
   EnableDlgItem(window, kNearAliasBox, (matching || fill == VLTRefAlias::kLinkedRefChild) && !loaded);
   EnableDlgItem(window, kInLoadedAreaBox, matching);
