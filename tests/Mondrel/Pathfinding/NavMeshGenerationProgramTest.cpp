@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -298,12 +299,12 @@ TEST(NavMeshGenerationProgram, GenerateFromObjectsCutsTheCellsObjectsOutOfItsNav
 namespace {
 
 // What the test reads of a saved navmesh: its record's flags, its cell's
-// packed grid key, its triangles' centres (x, y) and flags and its edge links.
+// packed grid key, its triangles' corners (x, y) and flags and its edge links.
 struct SavedNavMesh {
   uint32_t formID = 0;
   uint32_t recordFlags = 0;
   uint32_t gridKey = 0;
-  std::vector<std::pair<float, float>> centres;
+  std::vector<std::array<std::pair<float, float>, 3>> corners;
   std::vector<uint32_t> triangleFlags;
   std::vector<std::pair<uint32_t, uint32_t>> links;  // kind, the other navmesh's form ID
 };
@@ -326,14 +327,13 @@ bool ReadExteriorNavMeshes(const std::string& file, std::vector<SavedNavMesh>& o
     if (linkAt + 4 + size_t(links) * 10 > payload.size()) return false;
     for (uint32_t t = 0; t < triangles; ++t) {
       const size_t at = triangleAt + 4 + size_t(t) * 16;
-      float x = 0.0f, y = 0.0f;
+      std::array<std::pair<float, float>, 3> corners;
       for (int k = 0; k < 3; ++k) {
         const uint16_t v = uint16_t(uint8_t(payload[at + 2 * k]) | uint8_t(payload[at + 2 * k + 1]) << 8);
         if (v >= vertices) return false;
-        x += Float(payload, 20 + size_t(v) * 12) / 3.0f;
-        y += Float(payload, 24 + size_t(v) * 12) / 3.0f;
+        corners[k] = {Float(payload, 20 + size_t(v) * 12), Float(payload, 24 + size_t(v) * 12)};
       }
-      navMesh.centres.emplace_back(x, y);
+      navMesh.corners.push_back(corners);
       navMesh.triangleFlags.push_back(Word(payload, at + 12));
     }
     for (uint32_t l = 0; l < links; ++l) {
@@ -342,6 +342,21 @@ bool ReadExteriorNavMeshes(const std::string& file, std::vector<SavedNavMesh>& o
     out.push_back(navMesh);
   }
   return true;
+}
+
+// Whether a triangle of the navmesh covers (x, y), edges included.
+bool Covers(const SavedNavMesh& navMesh, float x, float y) {
+  for (const auto& c : navMesh.corners) {
+    float sides[3];
+    for (int k = 0; k < 3; ++k) {
+      const auto& [ax, ay] = c[k];
+      const auto& [bx, by] = c[(k + 1) % 3];
+      sides[k] = (bx - ax) * (y - ay) - (by - ay) * (x - ax);
+    }
+    if ((sides[0] >= 0 && sides[1] >= 0 && sides[2] >= 0) || (sides[0] <= 0 && sides[1] <= 0 && sides[2] <= 0))
+      return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -412,13 +427,13 @@ TEST(NavMeshGenerationProgram, AutoGeneratingTheWorldSpaceGivesEachCellALinkedNa
     SCOPED_TRACE(navMesh->gridKey);
     // Marked auto-generated.
     EXPECT_NE(navMesh->recordFlags & (1u << 26), 0u);
-    EXPECT_FALSE(navMesh->centres.empty());
   }
-  // The crate's footprint is a hole in (0, 0)'s navmesh.
+  // (0, 0)'s navmesh covers its land around the crate, and the crate stands in a hole.
   const float* crate = SampleData::kSampleExteriorCratePosition;
-  for (const auto& [x, y] : west.centres) {
-    EXPECT_FALSE(std::fabs(x - crate[0]) < 64.0f && std::fabs(y - crate[1]) < 64.0f) << x << ", " << y;
-  }
+  EXPECT_TRUE(Covers(west, 1024.0f, 1024.0f));
+  EXPECT_TRUE(Covers(west, crate[0] - 200.0f, crate[1]));
+  EXPECT_FALSE(Covers(west, crate[0], crate[1]));
+  EXPECT_TRUE(Covers(east, 6144.0f, 2048.0f));
   // Under (1, 0)'s water every triangle is flagged.
   for (const uint32_t flags : east.triangleFlags) EXPECT_NE(flags & 0x200, 0u);
   // The shared side x = 4096 is linked both ways, kind 0, as often from each side.
