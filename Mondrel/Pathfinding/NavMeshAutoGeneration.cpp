@@ -60,6 +60,9 @@ void NavMeshAutoGeneration::LoadCellArea(QRNObjectCELL* cell) {
   if (loader != nullptr) loader->ReleaseUnusedModels(false);
   world->ReleaseUnusedTextures(false);
   world->SetWorldSpace(cell->GetWorldSpace(), true);
+  // The worldspace may already be current with the grid centred on this very
+  // cell: the centre is forgotten, so that the cells just unloaded load again.
+  world->ResetGridCoordinates();
   world->UpdateCentreFromPosition(position, true);
   world->FinishGridLoad();
   ProcessCompletedCellAreaIO();

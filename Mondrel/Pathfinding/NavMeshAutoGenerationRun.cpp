@@ -63,9 +63,13 @@ double PerformanceClock() {
 
 void PlatformSleep(uint32_t milliseconds) { Sleep(milliseconds); }
 
+// A save that went through leaves nothing unsaved: closing the editor then
+// does not ask to save the plugin again.
 bool SaveDataFile(const char* path) {
   QRNDataHandler* handler = QRNDataHandler::GetSingleton();
-  return handler != nullptr && handler->Save(path);
+  if (handler == nullptr || !handler->Save(path)) return false;
+  if (EditorStartupState::GetMainWindow() != nullptr) SetPluginModified(false);
+  return true;
 }
 
 NavMeshAutoGenerationRun::ClockFunction g_clock = &PerformanceClock;
@@ -212,6 +216,10 @@ uint32_t NavMeshAutoGenerationRun::CollectWorldSpaceCells(const QRNObjectCELL* c
   uint32_t count = 0;
   world->GetCellMap().ForEach([&](QRNObjectCELL* cell) {
     ++count;
+    // A cell whose centre lies outside the worldspace's bounds is not generated.
+    const float centreX = float(cell->GetGridX()) * QRNWorldSpace::kCellSize + QRNWorldSpace::kCellSize / 2.0f;
+    const float centreY = float(cell->GetGridY()) * QRNWorldSpace::kCellSize + QRNWorldSpace::kCellSize / 2.0f;
+    if (!world->ContainsPoint(centreX, centreY)) return;
     if (!CellHasLiveNavMesh(*cell)) {
       if (!ListHolds(newCells, cell)) newCells.Add(cell);
       return;
@@ -265,9 +273,15 @@ void NavMeshAutoGenerationRun::Start(int32_t method) {
   const bool checks = NavMesh::AreSaveChecksOn();
   NavMesh::SetSaveChecks(false);
   Run(cells, path, method);
-  // 7. The generated cells are linked at their borders and get their navmesh infos.
+  // 7. The generated cells, or for a worldspace's run all its cells with
+  // navmeshes, are linked at their borders and get their navmesh infos.
+  QRNWorldSpace* world = cells[0]->GetWorldSpace();
   NavMeshGenerator::AutoGenerationActive = true;
-  FinalizeNavMeshCells(cells);
+  if (g_fromCellList || world == nullptr) {
+    FinalizeNavMeshCells(cells);
+  } else {
+    FinalizeNavMeshWorldSpace(world);
+  }
   NavMeshGenerator::AutoGenerationActive = false;
   // 8.
   NavMesh::SetSaveChecks(checks);

@@ -1,4 +1,4 @@
-// The sample exterior's water in the running editor: its far corner lies
+// The sample exterior's water in the running editor: its north-west corner lies
 // under the cell's water height, so the cell gets its automatic water
 // surface; with "bEnableWaterSounds:Audio" on and "Underwater Loop Sound"
 // set in the Default Objects window, taking the camera under the water plays

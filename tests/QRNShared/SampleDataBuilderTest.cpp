@@ -177,9 +177,11 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   const uint32_t skyStatic = 2;
   // SampleNavMeshCELL, its floor and crate statics and their references.
   const uint32_t navGenCell = 5;
+  // Exterior cell (1, 0) and its land, and the crate's reference in (0, 0).
+  const uint32_t eastCell = 3;
   const uint32_t all =
       types + 10 + physics + creature + actions + legs + studio + layer + roadMarker + dialogue + messages + notes +
-      materials + shout + defaults + swords + weathers + scripts + skyStatic + navGenCell;
+      materials + shout + defaults + swords + weathers + scripts + skyStatic + navGenCell + eastCell;
   EXPECT_EQ(result.m_masterRecords, all);
   EXPECT_EQ(masterRecords.m_headers.size(), all);
   // The default objects name the road marker static; the manager's own slot is put back.
@@ -239,7 +241,10 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   ASSERT_NE(land, masterRecords.m_headers.end());
   EXPECT_EQ(land->second.m_signature, CodeOf("LAND"));
   for (const auto& [formID, signature] : {std::pair<uint32_t, uint32_t>{SampleData::kSampleSkyStaticFormID, CodeOf("STAT")},
-                                          {SampleData::kSampleSkyStaticReferenceFormID, CodeOf("REFR")}}) {
+                                          {SampleData::kSampleSkyStaticReferenceFormID, CodeOf("REFR")},
+                                          {SampleData::kSampleEastCellFormID, CodeOf("CELL")},
+                                          {SampleData::kSampleEastLandFormID, CodeOf("LAND")},
+                                          {SampleData::kSampleExteriorCrateReferenceFormID, CodeOf("REFR")}}) {
     const auto header = masterRecords.m_headers.find(formID);
     ASSERT_NE(header, masterRecords.m_headers.end()) << std::hex << formID;
     EXPECT_EQ(header->second.m_signature, signature);

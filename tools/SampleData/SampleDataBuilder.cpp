@@ -1686,13 +1686,15 @@ bool WriteSampleBody(const std::string& folder, Result& result) {
                         result);
 }
 
-// The sample water: the cell's far corner (the outer points of quadrant 3)
-// sinks below the cell's water height, which the has-water flag shows there.
+// The sample water: the cell's north-west corner (the outer points of
+// quadrant 2, away from the side shared with cell (1, 0), whose land meets
+// this one's at height 0) sinks below the cell's water height, which the
+// has-water flag shows there.
 void AddSampleCornerWater(QRNObjectCELL& cell, LandData& data) {
   constexpr int kSide = LandData::kSide;
   for (int row = kSide - kSampleWaterCornerPoints; row < kSide; ++row) {
-    for (int column = kSide - kSampleWaterCornerPoints; column < kSide; ++column)
-      data.vertices[3][row * kSide + column].z = kSampleWaterCornerDepth;
+    for (int column = 0; column < kSampleWaterCornerPoints; ++column)
+      data.vertices[2][row * kSide + column].z = kSampleWaterCornerDepth;
   }
   cell.SetCellFlag(QRNObjectCELL::kCellFlagHasWater, true);
   cell.SetWaterHeightValue(kSampleWaterHeight);
@@ -1710,10 +1712,12 @@ std::string SampleWaterModel() {
 // The lighting technique of the sample land: the landscape feature with vertex colours.
 constexpr uint32_t kLandTechnique = 0x1000001u;
 
-// Exterior cell (0, 0) of world with flat land at height 0 in one vertex
-// colour, quadrant 0 of it painted with grassTexture when given; the land
-// is the cell's. Null when a factory is missing.
-std::unique_ptr<QRNObjectCELL> SampleExteriorCell(QRNWorldSpace* world, QRNLandTexture* grassTexture) {
+// An exterior cell of world at (gridX, gridY) with flat land at height 0 in
+// one vertex colour, quadrant 0 of it painted with grassTexture when given;
+// the land is the cell's. Null when a factory is missing.
+std::unique_ptr<QRNObjectCELL> SampleFlatExteriorCell(QRNWorldSpace* world, uint32_t formID, uint32_t landFormID,
+                                                      const char* editorID, int32_t gridX, int32_t gridY,
+                                                      QRNLandTexture* grassTexture) {
   IFormFactory* factory = IFormFactory::GetFormFactory(kFormTypeCELL);
   if (world == nullptr || factory == nullptr) return nullptr;
   FormThreadMarks& marks = FormThreadMarks::Get();
@@ -1723,12 +1727,12 @@ std::unique_ptr<QRNObjectCELL> SampleExteriorCell(QRNWorldSpace* world, QRNLandT
   auto* land = cell != nullptr ? new QRNObjectLAND(cell.get()) : nullptr;
   marks.m_constructingFromRecord = constructing;
   if (cell == nullptr) return nullptr;
-  cell->SetFormID(kSampleExteriorCellFormID, false);
-  cell->SetEditorID(kSampleExteriorCellEditorID);
+  cell->SetFormID(formID, false);
+  cell->SetEditorID(editorID);
   cell->SetWorldSpace(world);
   cell->AllocateCellData();
-  cell->SetGridCoordinates(0, 0);
-  land->SetFormID(kSampleLandFormID, false);
+  cell->SetGridCoordinates(gridX, gridY);
+  land->SetFormID(landFormID, false);
   cell->SetLand(land);
   land->AllocateData();
   LandData* data = land->GetLandData();
@@ -1742,7 +1746,24 @@ std::unique_ptr<QRNObjectCELL> SampleExteriorCell(QRNWorldSpace* world, QRNLandT
   land->SetLandFlags(QRNObjectLAND::kFlagVertexData | QRNObjectLAND::kFlagColours | QRNObjectLAND::kFlagDataLoaded |
                      QRNObjectLAND::kFlagSeamsSettled);
   if (grassTexture != nullptr) land->SetBaseTexture(0, grassTexture);
-  AddSampleCornerWater(*cell, *data);
+  return cell;
+}
+
+// Exterior cell (0, 0) of world: flat land, grass on quadrant 0, its far corner under water.
+std::unique_ptr<QRNObjectCELL> SampleExteriorCell(QRNWorldSpace* world, QRNLandTexture* grassTexture) {
+  std::unique_ptr<QRNObjectCELL> cell = SampleFlatExteriorCell(world, kSampleExteriorCellFormID, kSampleLandFormID,
+                                                               kSampleExteriorCellEditorID, 0, 0, grassTexture);
+  if (cell != nullptr) AddSampleCornerWater(*cell, *cell->GetLand()->GetLandData());
+  return cell;
+}
+
+// Exterior cell (1, 0) of world: flat land under the cell's water.
+std::unique_ptr<QRNObjectCELL> SampleEastExteriorCell(QRNWorldSpace* world) {
+  std::unique_ptr<QRNObjectCELL> cell = SampleFlatExteriorCell(world, kSampleEastCellFormID, kSampleEastLandFormID,
+                                                               kSampleEastCellEditorID, 1, 0, nullptr);
+  if (cell == nullptr) return nullptr;
+  cell->SetCellFlag(QRNObjectCELL::kCellFlagHasWater, true);
+  cell->SetWaterHeightValue(kSampleEastWaterHeight);
   return cell;
 }
 
@@ -2675,13 +2696,14 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     if (at != masterForms.m_forms.end()) masterForms.m_forms.insert(at, std::move(weather));
   }
 
-  // Exterior cell (0, 0) of the sample worldspace, with its land.
+  // Exterior cells (0, 0) and (1, 0) of the sample worldspace, with their land.
   QRNWorldSpace* world = nullptr;
   for (auto& form : masterForms.m_forms) {
     if (form->GetFormTypeByte() == kFormTypeWRLD) world = dynamic_cast<QRNWorldSpace*>(form.get());
   }
   std::unique_ptr<QRNObjectCELL> exterior = SampleExteriorCell(world, grassTexture);
-  if (world != nullptr && exterior == nullptr) {
+  std::unique_ptr<QRNObjectCELL> eastExterior = SampleEastExteriorCell(world);
+  if (world != nullptr && (exterior == nullptr || eastExterior == nullptr)) {
     result.m_error = "cannot make the sample exterior cell";
     return result;
   }
@@ -2697,6 +2719,24 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
       reference->SetFormID(kSampleSkyStaticReferenceFormID, false);
       reference->SetBaseObject(skyStatic);
       reference->SetPosition({kSampleSkyStaticPosition[0], kSampleSkyStaticPosition[1], kSampleSkyStaticPosition[2]});
+      exterior->AddReference(reference.Get());
+      ++placedReferences;
+    }
+  }
+
+  // The navmesh crate also stands in the exterior, on its land.
+  for (auto& form : masterForms.m_forms) {
+    auto* crate = dynamic_cast<QRNBoundObject*>(form.get());
+    if (crate == nullptr || form->GetFormID() != kSampleNavGenCrateFormID || exterior == nullptr) continue;
+    crate->SetModelPath(kSampleNavGenCrateModel);
+    QXPointerHandle<QRNObjectREFR> handle;
+    QRNObjectREFR::CreateReference(handle, kFormTypeREFR);
+    QXHandleRefPointer<QRNObjectREFR> reference;
+    if (QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, reference) && reference) {
+      reference->SetFormID(kSampleExteriorCrateReferenceFormID, false);
+      reference->SetBaseObject(crate);
+      reference->SetPosition(
+          {kSampleExteriorCratePosition[0], kSampleExteriorCratePosition[1], kSampleExteriorCratePosition[2]});
       exterior->AddReference(reference.Get());
       ++placedReferences;
     }
@@ -2736,6 +2776,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     }
     forms.push_back(form.get());
     if (form.get() == world && exterior != nullptr) forms.push_back(exterior.get());
+    if (form.get() == world && eastExterior != nullptr) forms.push_back(eastExterior.get());
     if (form.get() == cell) forms.push_back(navGenCell.get());
   }
   if (std::find(forms.begin(), forms.end(), defaults) == forms.end()) forms.push_back(defaults);
@@ -2750,14 +2791,15 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
   }
   if (!masterWritten) return result;
   result.m_files.push_back(kMasterName);
-  // Every record written: the forms, the default objects, the exterior cell's land, the references and the
+  // Every record written: the forms, the default objects, the exterior cells' lands, the references and the
   // topics' infos.
   uint32_t infos = 0;
   for (const QRNForm* form : forms) {
     if (const auto* topic = dynamic_cast<const QRNTopic*>(form)) infos += topic->GetInfoCount();
   }
   result.m_masterRecords =
-      static_cast<uint32_t>(forms.size()) + 1 + (exterior != nullptr ? 1 : 0) + placedReferences + infos;
+      static_cast<uint32_t>(forms.size()) + 1 + (exterior != nullptr ? 1 : 0) + (eastExterior != nullptr ? 1 : 0) +
+      placedReferences + infos;
   // The exterior's grass cache file, as the editor would write it.
   if (exterior != nullptr && grassTexture != nullptr) {
     const std::vector<uint8_t> cache = SampleGrassCache(*exterior, *grass);
@@ -2772,6 +2814,8 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
 
   if (exterior != nullptr) exterior->ClearFileList();
   exterior.reset();
+  if (eastExterior != nullptr) eastExterior->ClearFileList();
+  eastExterior.reset();
 
   // The plugin: three overrides (the third deleted), two new forms, the overridden "Hello" topic with its info,
   // the Sleep package and the scene.

@@ -11,7 +11,8 @@
 //                       children group exterior cell (0, 0) with flat land of
 //                       one vertex colour (kSampleLandColour), its quadrant 0
 //                       painted with the seed land texture, on which the seed
-//                       grass grows (SampleGrass.h)
+//                       grass grows (SampleGrass.h), and beside it cell (1, 0)
+//                       of flat land under water
 //   VardelSample.qdp    plugin of Vardel.qdm: overrides three master forms
 //                       (one of them deleted) and adds two new forms
 //   Vardel.qxa          archive with a model and a texture
@@ -231,17 +232,27 @@ constexpr const char* kSampleNavGenFloorModel = "Sample\\NavGenFloor.nif";
 constexpr const char* kSampleNavGenCrateModel = "Sample\\NavGenCrate.nif";
 constexpr float kSampleNavGenFloorHalfExtents[3] = {512.0f, 512.0f, 8.0f};
 constexpr float kSampleNavGenCrateHalfExtents[3] = {64.0f, 64.0f, 48.0f};
-// The master's next form ID, one above its highest form.
-constexpr uint32_t kSampleMasterNextFormID = kSampleNavGenCrateReferenceFormID + 1;
+// Exterior cell (1, 0) of the sample worldspace, east of (0, 0): flat land
+// at height 0 under its water at kSampleEastWaterHeight. A reference of the
+// navmesh crate static (box collision, its base on the land) stands in
+// (0, 0) at kSampleExteriorCratePosition.
+constexpr uint32_t kSampleEastCellFormID = 0x980;
+constexpr uint32_t kSampleEastLandFormID = 0x981;
+constexpr uint32_t kSampleExteriorCrateReferenceFormID = 0x982;
+constexpr const char* kSampleEastCellEditorID = "SampleExteriorEast";
+constexpr float kSampleEastWaterHeight = 64.0f;
+constexpr float kSampleExteriorCratePosition[3] = {3584.0f, 512.0f, 48.0f};
+// The master's next form ID, above the sample's form ID ranges.
+constexpr uint32_t kSampleMasterNextFormID = 0x990;
 constexpr const char* kSampleRoadMarkerEditorID = "SampleRoadMarker";
 constexpr float kSampleRoadMarkerPosition[3] = {64.0f, 64.0f, 0.0f};
 // The editor ID of exterior cell (0, 0) of the sample worldspace.
 constexpr const char* kSampleExteriorCellEditorID = "SampleExterior";
 // The vertex colour of every vertex of the exterior cell's land (a grass green).
 constexpr LandColour kSampleLandColour = {0.25f, 0.5f, 0.125f, 1.0f};
-// The exterior has water at kSampleWaterHeight, over the far corner of its
-// land only: the outer kSampleWaterCornerPoints x kSampleWaterCornerPoints
-// points of quadrant 3 lie at kSampleWaterCornerDepth, the rest at 0.
+// The exterior has water at kSampleWaterHeight, over the north-west corner
+// of its land only: the outer kSampleWaterCornerPoints x kSampleWaterCornerPoints
+// points of quadrant 2 lie at kSampleWaterCornerDepth, the rest at 0.
 constexpr float kSampleWaterHeight = -100.0f;
 constexpr float kSampleWaterCornerDepth = -200.0f;
 constexpr int kSampleWaterCornerPoints = 4;

@@ -1,12 +1,17 @@
 #include "Mondrel/misc/NavMesh/NavMeshModuleServices.h"
 
+#include <cstdio>
+
 #include "Mondrel/Pathfinding/EditorNavMesh.h"
 #include "Mondrel/Pathfinding/NavMeshGeneration_Util.h"
 #include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/Startup/EditorStartup.h"
+#include "Platform/Win32/Win32.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshArray.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 
 void DropNavMeshSelection(bool withReferences) {
   if (VLTRenderWindowNavMeshEditModule* module = VLTRenderWindowNavMeshEditModule::GetActive()) module->ClearSelection();
@@ -47,6 +52,27 @@ void FinalizeCurrentNavMeshCell() {
 
 void FinalizeNavMeshCells(const QXTArray<QRNObjectCELL*>& cells) {
   for (QRNObjectCELL* cell : cells) FinalizeNavMeshCell(cell);
+}
+
+uint32_t FinalizeNavMeshWorldSpace(QRNWorldSpace* world) {
+  if (world == nullptr) return 0;
+  QXTArray<QRNObjectCELL*> cells;
+  world->GetCellMap().ForEach([&cells](QRNObjectCELL* cell) {
+    if (cell->GetNavMeshArray().GetCount() != 0) cells.Add(cell);
+  });
+  if (cells.GetSize() > kFinalizeWorldSpaceAskAbove) {
+    char question[512];
+    std::snprintf(question, sizeof(question),
+                  "WorldSpace %08x (%s) has %d cells with navmeshes. Finalizing and saving the entire worldspace could "
+                  "take a larger amount of time. Continue?",
+                  world->GetFormID(), world->GetFormEditorID(), int(cells.GetSize()));
+    if (MessageBoxA(EditorStartupState::GetMainWindow(), question, "Finalize WorldSpace", MB_YESNO | MB_ICONWARNING) !=
+        IDYES) {
+      return 0;
+    }
+  }
+  FinalizeNavMeshCells(cells);
+  return cells.GetSize();
 }
 
 void RunNavMeshPostGeneration(const QXTArray<QRNObjectCELL*>&) {}

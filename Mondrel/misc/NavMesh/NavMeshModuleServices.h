@@ -10,6 +10,7 @@
 #include "QXCore/QXTArray.h"
 
 class QRNObjectCELL;
+class QRNWorldSpace;
 
 // The module's element selection goes; withReferences: the render window's
 // reference selection too.
@@ -22,5 +23,10 @@ void ClearNavMeshElementUndo();
 void FinalizeNavMeshCell(QRNObjectCELL* cell);
 void FinalizeCurrentNavMeshCell();
 void FinalizeNavMeshCells(const QXTArray<QRNObjectCELL*>& cells);
+// Every cell of the worldspace's cell map that holds navmeshes, in the map's
+// order; above kFinalizeWorldSpaceAskAbove cells the user confirms first. The
+// number of cells finalized (0 without a worldspace or when the user declines).
+constexpr uint32_t kFinalizeWorldSpaceAskAbove = 100;
+uint32_t FinalizeNavMeshWorldSpace(QRNWorldSpace* world);
 // The module's step after generating a list of cells (nothing without the module).
 void RunNavMeshPostGeneration(const QXTArray<QRNObjectCELL*>& cells);

@@ -166,6 +166,10 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
   float GetMinimumY() const { return m_bounds[1]; }
   float GetMaximumX() const { return m_bounds[2]; }
   float GetMaximumY() const { return m_bounds[3]; }
+  // Whether (x, y) lies inside the bounds (edges included); empty bounds hold no point.
+  bool ContainsPoint(float x, float y) const {
+    return x >= m_bounds[0] && x <= m_bounds[2] && y >= m_bounds[1] && y <= m_bounds[3];
+  }
   void SetBounds(float minimumX, float minimumY, float maximumX, float maximumY) {
     m_bounds[0] = minimumX;
     m_bounds[1] = minimumY;

@@ -2,10 +2,12 @@
 // no settle pause and a counted save: the log's lines (cell index from 0,
 // the times from the clock), the saves before the run and after every ten
 // cells (none without a path), the cell limit, and every switch the run
-// turns off put back, also after the limit.
+// turns off put back, also after the limit; a worldspace's lists leave out
+// the cells outside its bounds.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -27,6 +29,7 @@
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshArray.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXMain/MessageHandler.h"
 
@@ -207,4 +210,41 @@ TEST_F(NavMeshAutoGenerationRunTest, TheDialogShowsItsDefaultsAndOKTakesThemWith
   EXPECT_EQ(params.HeightMapMode, 1u);
   EXPECT_EQ(params.DeleteThinAreas, 0u);
   NavMeshAutoGenerationRun::SetRegenerateExisting(regenerate);
+}
+
+TEST_F(NavMeshAutoGenerationRunTest, TheWorldSpacesListsHoldOnlyCellsWhoseCentreLiesInsideItsBounds) {
+  const struct {
+    const char* name;
+    float bounds[4];  // minimum x, y, maximum x, y; all zero: as the cells grew them
+    std::vector<int32_t> listedX;
+  } cases[] = {
+      {"bounds grown by the cells", {0, 0, 0, 0}, {0, 1}},
+      {"bounds over the first cell only", {0, 0, 4096, 4096}, {0}},
+      {"the second cell's centre on the edge", {0, 0, 6144, 2048}, {0, 1}},
+      {"bounds beside both cells", {-8192, 0, -4096, 4096}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QRNWorldSpace world;
+    world.SetFormID(0x5500, false);
+    QRNObjectCELL cells[2];
+    for (int32_t x = 0; x < 2; ++x) {
+      cells[x].SetFormID(0x5501 + uint32_t(x), false);
+      cells[x].SetInterior(false);
+      cells[x].SetGridCoordinates(x, 0);
+      ASSERT_TRUE(world.AddCell(&cells[x]));
+    }
+    if (c.bounds[2] != 0.0f) world.SetBounds(c.bounds[0], c.bounds[1], c.bounds[2], c.bounds[3]);
+    EXPECT_EQ(NavMeshAutoGenerationRun::CollectWorldSpaceCells(&cells[0]), 2u);
+    std::vector<int32_t> listedX;
+    for (const QRNObjectCELL* cell : NavMeshAutoGeneration::GetNewCells()) listedX.push_back(cell->GetGridX());
+    std::sort(listedX.begin(), listedX.end());
+    EXPECT_EQ(listedX, c.listedX);
+    EXPECT_TRUE(NavMeshAutoGeneration::GetRegenerateCells().IsEmpty());
+    NavMeshAutoGeneration::Reset();
+    for (QRNObjectCELL& cell : cells) {
+      world.RemoveCell(&cell);
+      cell.SetWorldSpace(nullptr);
+    }
+  }
 }

@@ -50,15 +50,19 @@ TEST_F(NavMeshAutoGenerationLoadTest, LoadingACellAreaCentresTheGridOnTheCellAnd
   // Without a cell nothing is loaded.
   NavMeshAutoGeneration::LoadCellArea(nullptr);
   EXPECT_EQ(world->GetWorldSpace(), nullptr);
-  NavMeshAutoGeneration::LoadCellArea(Cell(3, -2));
-  EXPECT_EQ(world->GetWorldSpace(), m_worldSpace);
-  EXPECT_EQ(world->GetCentreX(), 3);
-  EXPECT_EQ(world->GetCentreY(), -2);
-  EXPECT_FALSE(world->IsGridLoadPending());
-  EXPECT_FALSE(ModelLoader::GetSingleton()->IsBusy());
-  for (int32_t x = 2; x <= 4; ++x) {
-    for (int32_t y = -3; y <= -1; ++y) EXPECT_EQ(Cell(x, y)->GetLoadState(), QRNObjectCELL::kLoadStateActive);
+  // The second time the grid is already centred on the cell: the area it unloads loads again.
+  for (const char* pass : {"first load", "the same cell again"}) {
+    SCOPED_TRACE(pass);
+    NavMeshAutoGeneration::LoadCellArea(Cell(3, -2));
+    EXPECT_EQ(world->GetWorldSpace(), m_worldSpace);
+    EXPECT_EQ(world->GetCentreX(), 3);
+    EXPECT_EQ(world->GetCentreY(), -2);
+    EXPECT_FALSE(world->IsGridLoadPending());
+    EXPECT_FALSE(ModelLoader::GetSingleton()->IsBusy());
+    for (int32_t x = 2; x <= 4; ++x) {
+      for (int32_t y = -3; y <= -1; ++y) EXPECT_EQ(Cell(x, y)->GetLoadState(), QRNObjectCELL::kLoadStateActive);
+    }
+    // Back on return: the models of the cell's references are in.
+    for (QRNObjectREFR* reference : references) EXPECT_NE(reference->Get3D(), nullptr);
   }
-  // Back on return: the models of the cell's references are in.
-  for (QRNObjectREFR* reference : references) EXPECT_NE(reference->Get3D(), nullptr);
 }

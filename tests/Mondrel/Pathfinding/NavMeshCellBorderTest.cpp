@@ -3,15 +3,21 @@
 // (farthest from the edge's start first, none within 2t of an end), the
 // pieces are linked both ways with kind 0 only where both ends match, the
 // height tolerance widens while auto-generating, a neighbour that is not
-// loaded is skipped, and the auto-generated marks survive.
+// loaded is skipped, and the auto-generated marks survive. Finalizing a
+// worldspace finalizes each of its cells with navmeshes, asking first when
+// there are more than a hundred.
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/Pathfinding/NavMeshGeneration_Util.h"
 #include "Mondrel/Pathfinding/NavMeshGenerator.h"
+#include "Mondrel/misc/NavMesh/NavMeshModuleServices.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshArray.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -123,6 +129,85 @@ TEST(NavMeshCellBorder, TheSharedSideIsSplitAndLinkedPieceForPiece) {
       }
       cell->GetNavMeshArray().RemoveAllNavMeshes();
       world.RemoveCell(cell);
+      cell->SetWorldSpace(nullptr);
+    }
+  }
+}
+
+namespace {
+
+// A square navmesh over the whole of the cell at grid (gridX, 0): its west
+// and east sides one edge each, the east running north, the west south.
+QXTSmartPointer<NavMesh> WholeCellNavMesh(QRNObjectCELL& cell, uint32_t formID, float gridX) {
+  QXTSmartPointer<NavMesh> navMesh(new NavMesh());
+  navMesh->SetFormID(formID, false);
+  navMesh->SetPathingCellFromCell(&cell);
+  const float x = gridX * 4096.0f;
+  for (const NiPoint3& p : {NiPoint3(x, 0, 0), NiPoint3(x + 4096, 0, 0), NiPoint3(x + 4096, 4096, 0), NiPoint3(x, 4096, 0)})
+    navMesh->AddVertex(p);
+  navMesh->AddTriangleOriented(0, 1, 2);
+  navMesh->AddTriangleOriented(0, 2, 3);
+  navMesh->RebuildAllLinks();
+  cell.GetNavMeshArray().AddNavMesh(navMesh);
+  return navMesh;
+}
+
+}  // namespace
+
+TEST(NavMeshCellBorder, FinalizingAWorldSpaceLinksEachOfItsCellsWithNavMeshesAndAsksFirstWhenThereAreMany) {
+  struct Case {
+    const char* name;
+    uint32_t farCells;  // cells with a navmesh of their own, neighbours of none
+    std::deque<int> answers;
+    uint32_t finalized;
+    size_t boxes;
+    uint32_t links;
+  } cases[] = {
+      {"two neighbours and a cell without navmesh", 0, {}, 2, 0, 1},
+      {"a hundred cells with navmeshes: no question", 98, {}, 100, 0, 1},
+      {"more than a hundred: the user declines", 99, {IDNO}, 0, 1, 0},
+      {"more than a hundred: the user agrees", 99, {IDYES}, 101, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QRNWorldSpace world;
+    world.SetFormID(0x5300, false);
+    std::vector<std::unique_ptr<QRNObjectCELL>> cells;
+    std::vector<QXTSmartPointer<NavMesh>> navMeshes;
+    for (uint32_t i = 0; i < 3 + c.farCells; ++i) {
+      cells.push_back(std::make_unique<QRNObjectCELL>());
+      QRNObjectCELL& cell = *cells.back();
+      cell.SetFormID(0x5301 + i, false);
+      cell.SetInterior(false);
+      cell.SetWorldSpace(&world);
+      cell.SetFlags(cell.GetFlags() | QRNForm::kFlagInitialized);
+      // (0, 0) and (1, 0) side by side, (0, 1) without navmesh, the far ones two cells apart on row 3.
+      const int32_t gridX = i < 2 ? int32_t(i) : i == 2 ? 0 : int32_t(2 * i);
+      cell.SetGridCoordinates(gridX, i == 2 ? 1 : i < 2 ? 0 : 3);
+      cell.SetLoadState(QRNObjectCELL::kLoadStateActive);
+      ASSERT_TRUE(world.AddCell(&cell));
+      if (i != 2) navMeshes.push_back(WholeCellNavMesh(cell, 0x5401 + i, float(gridX)));
+    }
+    MessageBoxRecorder boxes;
+    boxes.m_answers = c.answers;
+    EXPECT_EQ(FinalizeNavMeshWorldSpace(&world), c.finalized);
+    EXPECT_EQ(boxes.m_boxes.size(), c.boxes);
+    if (!boxes.m_boxes.empty()) {
+      EXPECT_EQ(boxes.m_boxes[0].caption, "Finalize WorldSpace");
+      EXPECT_EQ(boxes.m_boxes[0].text,
+                "WorldSpace 00005300 () has 101 cells with navmeshes. Finalizing and saving the entire worldspace could "
+                "take a larger amount of time. Continue?");
+    }
+    EXPECT_EQ(CountLinks(*navMeshes[0], *navMeshes[1]), c.links);
+    EXPECT_EQ(CountLinks(*navMeshes[1], *navMeshes[0]), c.links);
+    EXPECT_EQ(FinalizeNavMeshWorldSpace(nullptr), 0u);
+
+    for (auto& cell : cells) {
+      for (uint32_t i = 0; NavMesh* navMesh = cell->GetNavMeshArray().PeekNavMesh(i); ++i) {
+        navMesh->SetPathingCellFromCell(nullptr);
+      }
+      cell->GetNavMeshArray().RemoveAllNavMeshes();
+      world.RemoveCell(cell.get());
       cell->SetWorldSpace(nullptr);
     }
   }
