@@ -29,6 +29,22 @@ uint64_t phxLiquidActionGroups::Snapshot::CellKey(int32_t x, int32_t y, int32_t 
 void phxLiquidActionGroups::Snapshot::CollectNear(const NiPoint3& point, std::vector<uint32_t>& out) const {
   const int32_t cx = phxLiquidCellOf(point.x, m_cellSize), cy = phxLiquidCellOf(point.y, m_cellSize),
                 cz = phxLiquidCellOf(point.z, m_cellSize);
+  const uint64_t key = CellKey(cx, cy, cz);
+  const auto found = std::lower_bound(m_cellKeys.begin(), m_cellKeys.end(), key);
+  if (found == m_cellKeys.end() || *found != key || m_nearFrom.size() != m_cellKeys.size()) {
+    CollectAround(cx, cy, cz, out);
+    return;
+  }
+  const size_t cell = size_t(found - m_cellKeys.begin());
+  if (m_nearFrom[cell] == kNotCollected) {
+    m_nearFrom[cell] = uint32_t(m_nearMembers.size());
+    CollectAround(cx, cy, cz, m_nearMembers);
+    m_nearTo[cell] = uint32_t(m_nearMembers.size());
+  }
+  out.insert(out.end(), m_nearMembers.begin() + m_nearFrom[cell], m_nearMembers.begin() + m_nearTo[cell]);
+}
+
+void phxLiquidActionGroups::Snapshot::CollectAround(int32_t cx, int32_t cy, int32_t cz, std::vector<uint32_t>& out) const {
   // Each member is in one cell: marking the cells' members and reading the
   // marks back in order gives them in group order. The three cells of a
   // column (z - 1 to z + 1) have consecutive keys unless z wraps in its
@@ -102,6 +118,9 @@ const phxLiquidActionGroups::Snapshot* phxLiquidActionGroups::GetSnapshot(const 
     snapshot.m_cellMembers.push_back(member);
   }
   snapshot.m_cellStarts.push_back(uint32_t(snapshot.m_cellMembers.size()));
+  snapshot.m_nearFrom.assign(snapshot.m_cellKeys.size(), Snapshot::kNotCollected);
+  snapshot.m_nearTo.assign(snapshot.m_cellKeys.size(), Snapshot::kNotCollected);
+  snapshot.m_nearMembers.clear();
   return &snapshot;
 }
 

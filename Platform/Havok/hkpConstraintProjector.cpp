@@ -12,21 +12,42 @@ namespace {
 bool hkpConstraintPivots(const hkpConstraintInstance& constraint, btVector3& inWorldA, btVector3& inWorldB) {
   const btTypedConstraint* bullet = constraint.getBulletConstraint();
   if (bullet == nullptr) return false;
+  // The constraint's type names the one class it can be (every step asks
+  // this of every constraint: one cast, not a chain of failing ones); a
+  // class of another kind under the same type (the stiff spring) fails it.
   btVector3 inA, inB;
-  if (const auto* point = dynamic_cast<const btPoint2PointConstraint*>(bullet)) {
-    inA = point->getPivotInA(), inB = point->getPivotInB();
-  } else if (const auto* hinge = dynamic_cast<const btHingeConstraint*>(bullet)) {
-    inA = hinge->getAFrame().getOrigin(), inB = hinge->getBFrame().getOrigin();
-  } else if (const auto* cone = dynamic_cast<const btConeTwistConstraint*>(bullet)) {
-    inA = cone->getAFrame().getOrigin(), inB = cone->getBFrame().getOrigin();
-  } else if (const auto* joint = dynamic_cast<const btGeneric6DofConstraint*>(bullet)) {
-    btVector3 lower, upper;
-    joint->getLinearLowerLimit(lower);
-    joint->getLinearUpperLimit(upper);
-    if (!lower.fuzzyZero() || !upper.fuzzyZero()) return false;
-    inA = joint->getFrameOffsetA().getOrigin(), inB = joint->getFrameOffsetB().getOrigin();
-  } else {
-    return false;
+  switch (bullet->getConstraintType()) {
+    case POINT2POINT_CONSTRAINT_TYPE: {
+      const auto* point = dynamic_cast<const btPoint2PointConstraint*>(bullet);
+      if (point == nullptr) return false;
+      inA = point->getPivotInA(), inB = point->getPivotInB();
+      break;
+    }
+    case HINGE_CONSTRAINT_TYPE: {
+      const auto* hinge = dynamic_cast<const btHingeConstraint*>(bullet);
+      if (hinge == nullptr) return false;
+      inA = hinge->getAFrame().getOrigin(), inB = hinge->getBFrame().getOrigin();
+      break;
+    }
+    case CONETWIST_CONSTRAINT_TYPE: {
+      const auto* cone = dynamic_cast<const btConeTwistConstraint*>(bullet);
+      if (cone == nullptr) return false;
+      inA = cone->getAFrame().getOrigin(), inB = cone->getBFrame().getOrigin();
+      break;
+    }
+    case D6_CONSTRAINT_TYPE:
+    case D6_SPRING_CONSTRAINT_TYPE: {
+      const auto* joint = dynamic_cast<const btGeneric6DofConstraint*>(bullet);
+      if (joint == nullptr) return false;
+      btVector3 lower, upper;
+      joint->getLinearLowerLimit(lower);
+      joint->getLinearUpperLimit(upper);
+      if (!lower.fuzzyZero() || !upper.fuzzyZero()) return false;
+      inA = joint->getFrameOffsetA().getOrigin(), inB = joint->getFrameOffsetB().getOrigin();
+      break;
+    }
+    default:
+      return false;
   }
   inWorldA = bullet->getRigidBodyA().getWorldTransform() * inA;
   inWorldB = bullet->getRigidBodyB().getWorldTransform() * inB;

@@ -284,18 +284,41 @@ void hkpWorld::getContacts(const hkpEntity* entity, std::vector<EntityContact>& 
   std::lock_guard<std::recursive_mutex> guard(const_cast<std::recursive_mutex&>(m_lock));
   const btCollisionObject* self = body->GetBulletBody();
   btDispatcher& dispatcher = m_bullet->dispatcher;
+  const btCollisionObjectArray& objects = m_bullet->world.getCollisionObjectArray();
+  const auto indexOf = [&objects](const btCollisionObject* object) {
+    const int index = object->getWorldArrayIndex();
+    return index >= 0 && index < objects.size() && objects[index] == object ? index : -1;
+  };
   if (!m_contactIndexValid) {
-    m_contactIndex.clear();
-    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+    // Counted per object, then filled in the manifolds' order.
+    m_contactStarts.assign(size_t(objects.size()) + 1, 0);
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
       const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
-      m_contactIndex[manifold->getBody0()].push_back(i);
-      if (manifold->getBody1() != manifold->getBody0()) m_contactIndex[manifold->getBody1()].push_back(i);
+      const int a = indexOf(manifold->getBody0());
+      if (a >= 0) ++m_contactStarts[size_t(a) + 1];
+      const int b = manifold->getBody1() != manifold->getBody0() ? indexOf(manifold->getBody1()) : -1;
+      if (b >= 0) ++m_contactStarts[size_t(b) + 1];
     }
+    for (size_t i = 1; i < m_contactStarts.size(); ++i) m_contactStarts[i] += m_contactStarts[i - 1];
+    m_contactManifolds.resize(m_contactStarts.back());
+    // Each object's next free place, the starts moved on by one place as it fills.
+    for (int i = 0; i < manifolds; ++i) {
+      const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+      const int a = indexOf(manifold->getBody0());
+      if (a >= 0) m_contactManifolds[m_contactStarts[size_t(a)]++] = i;
+      const int b = manifold->getBody1() != manifold->getBody0() ? indexOf(manifold->getBody1()) : -1;
+      if (b >= 0) m_contactManifolds[m_contactStarts[size_t(b)]++] = i;
+    }
+    // Each start now stands at the next object's start: shifted back by one.
+    for (size_t i = m_contactStarts.size() - 1; i > 0; --i) m_contactStarts[i] = m_contactStarts[i - 1];
+    m_contactStarts[0] = 0;
     m_contactIndexValid = true;
   }
-  const auto indexed = m_contactIndex.find(self);
-  if (indexed == m_contactIndex.end()) return;
-  for (int i : indexed->second) {
+  const int own = indexOf(self);
+  if (own < 0 || size_t(own) + 1 >= m_contactStarts.size()) return;
+  for (uint32_t k = m_contactStarts[size_t(own)]; k < m_contactStarts[size_t(own) + 1]; ++k) {
+    const int i = m_contactManifolds[k];
     const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
     const bool first = manifold->getBody0() == self;
     const btCollisionObject* other = first ? manifold->getBody1() : manifold->getBody0();
