@@ -124,7 +124,9 @@ void hkbRagdollDriver::postPhysics(const hkbContext& context, hkbGeneratorOutput
     model[size_t(simple.m_boneB)] = hkQsMul(ragdollModel[size_t(simple.m_boneA)], simple.m_aFromBTransform);
     simulated[size_t(simple.m_boneB)] = 1;
   }
-  for (size_t i = 0; i < model.size(); ++i) {
+  // Without a simulated bone the local pose stands as it is (the model
+  // transforms would only be worked out to be dropped).
+  for (size_t i = 0; ragdollRead && i < model.size(); ++i) {
     const int parent = skeleton->getParent(int(i));
     const bool hasParent = parent >= 0 && size_t(parent) < i;
     if (simulated[i]) {
