@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <type_traits>
+#include <typeinfo>
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
@@ -31,6 +33,16 @@
 static uint32_t hkpWorldFilterInfoOf(const btCollisionObject* object) {
   const auto* body = object != nullptr ? static_cast<const hkpRigidBody*>(object->getUserPointer()) : nullptr;
   return body != nullptr ? body->getCollisionFilterInfo() : 0;
+}
+
+// The rigid body an entity is, or null. Every entity the kit makes is a
+// rigid body: its exact type answers without the cast's walk of the class
+// tree (asked of every body every step).
+template <class Entity>
+static auto hkpWorldRigidBody(Entity* entity) {
+  using Body = std::conditional_t<std::is_const_v<Entity>, const hkpRigidBody, hkpRigidBody>;
+  if (entity != nullptr && typeid(*entity) == typeid(hkpRigidBody)) return static_cast<Body*>(entity);
+  return dynamic_cast<Body*>(entity);
 }
 
 // Bullet's pair test asks the world's kit filter after its own group test.
@@ -279,7 +291,7 @@ bool hkpWorld::removeAction(hkpAction* action) {
 }
 
 void hkpWorld::getContacts(const hkpEntity* entity, std::vector<EntityContact>& out) const {
-  const auto* body = dynamic_cast<const hkpRigidBody*>(entity);
+  const auto* body = hkpWorldRigidBody(entity);
   if (body == nullptr || entity->m_world != this) return;
   std::lock_guard<std::recursive_mutex> guard(const_cast<std::recursive_mutex&>(m_lock));
   const btCollisionObject* self = body->GetBulletBody();
@@ -598,7 +610,7 @@ void hkpWorld::reinsertEntity(hkpEntity* entity) {
 
 void hkpWorld::ClampSpeeds() {
   for (hkpEntity* entity : m_entities) {
-    auto* body = dynamic_cast<hkpRigidBody*>(entity);
+    auto* body = hkpWorldRigidBody(entity);
     if (body == nullptr) continue;
     btRigidBody* bullet = body->GetBulletBody();
     const btScalar speed = bullet->getLinearVelocity().length();
@@ -834,7 +846,7 @@ void hkpWorld::stepFixed(float seconds) {
   };
   std::vector<Keyframed> keyframed;
   for (hkpEntity* entity : m_entities) {
-    auto* body = dynamic_cast<hkpRigidBody*>(entity);
+    auto* body = hkpWorldRigidBody(entity);
     if (body == nullptr || body->getMotionType() != hkpMotionType::MOTION_KEYFRAMED) continue;
     btRigidBody* bullet = body->GetBulletBody();
     keyframed.push_back({bullet, bullet->getLinearVelocity(), bullet->getAngularVelocity()});
