@@ -4,6 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Havok/hkpRigidBody.h"
 #include "QXHavok/PhysicsGlue.h"
@@ -85,7 +89,9 @@ NiPoint3 phxLiquidPosition(const phxRigidBody& body) {
 void phxLiquidAction::FindWallContact(const hkpEntity* body, hkVector4& velocity) {
   hkpWorld* world = body->getWorld();
   if (world == nullptr) return;
-  std::vector<hkpWorld::EntityContact> contacts;
+  // Kept between calls (the worlds step on one thread): no allocation a body and step.
+  static thread_local std::vector<hkpWorld::EntityContact> contacts;
+  contacts.clear();
   world->getContacts(body, contacts);
   for (const hkpWorld::EntityContact& contact : contacts) {
     const auto* other = dynamic_cast<const hkpRigidBody*>(contact.m_other);
@@ -140,16 +146,44 @@ void phxLiquidAction::StepAction(float seconds) {
     } else {
       for (uint32_t i = 0; i < snapshot->m_positions.size(); ++i) near.push_back(i);
     }
-    for (uint32_t index : near) {
-      if (!snapshot->m_valid[index]) continue;
-      const NiPoint3 apart = position - snapshot->m_positions[index];
-      const float distance = apart.Length();
-      if (!(distance > 0.0f && distance < 2.0f * m_radius)) continue;
-      const float weight =
-          std::clamp((m_radius - distance) / (m_radius * kNeighbourFalloff), kLeastWeight, kGreatestWeight);
-      NiPoint3 term = apart * (m_neighbourStrength * weight);
+    const std::vector<NiPoint3>& places = snapshot->m_positions;
+    const float reach = 2.0f * m_radius, falloff = m_radius * kNeighbourFalloff;
+    // A member at distance d (when it counts) adds its term, in group order.
+    const auto add = [&](uint32_t index, float distance, float gain) {
+      if (!snapshot->m_valid[index] || !(distance > 0.0f && distance < reach)) return;
+      NiPoint3 term = (position - places[index]) * gain;
       if (wall) term = term - m_wallNormal * term.Dot(m_wallNormal);
       force = force + term;
+    };
+    size_t k = 0;
+#if defined(__SSE2__)
+    // The distances and gains (the square root and division) four members at
+    // a time: the same correctly rounded steps in the same order as one at a
+    // time, so the same bits.
+    const __m128 px = _mm_set1_ps(position.x), py = _mm_set1_ps(position.y), pz = _mm_set1_ps(position.z);
+    const __m128 radius = _mm_set1_ps(m_radius), spread = _mm_set1_ps(falloff);
+    const __m128 least = _mm_set1_ps(kLeastWeight), greatest = _mm_set1_ps(kGreatestWeight);
+    const __m128 strength = _mm_set1_ps(m_neighbourStrength);
+    alignas(16) float distances[4], gains[4];
+    for (; k + 4 <= near.size(); k += 4) {
+      const NiPoint3 &a = places[near[k]], &b = places[near[k + 1]], &c = places[near[k + 2]], &d = places[near[k + 3]];
+      const __m128 ax = _mm_sub_ps(px, _mm_set_ps(d.x, c.x, b.x, a.x));
+      const __m128 ay = _mm_sub_ps(py, _mm_set_ps(d.y, c.y, b.y, a.y));
+      const __m128 az = _mm_sub_ps(pz, _mm_set_ps(d.z, c.z, b.z, a.z));
+      const __m128 distance =
+          _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(ax, ax), _mm_mul_ps(ay, ay)), _mm_mul_ps(az, az)));
+      // std::clamp's answer for every number (a NaN distance is not counted).
+      const __m128 weight =
+          _mm_min_ps(_mm_max_ps(_mm_div_ps(_mm_sub_ps(radius, distance), spread), least), greatest);
+      _mm_store_ps(distances, distance);
+      _mm_store_ps(gains, _mm_mul_ps(strength, weight));
+      for (int lane = 0; lane < 4; ++lane) add(near[k + size_t(lane)], distances[lane], gains[lane]);
+    }
+#endif
+    for (; k < near.size(); ++k) {
+      const float distance = (position - places[near[k]]).Length();
+      add(near[k], distance,
+          m_neighbourStrength * std::clamp((m_radius - distance) / falloff, kLeastWeight, kGreatestWeight));
     }
   }
   // 10. The fading push along the node's -Z.

@@ -42,7 +42,18 @@ class phxLiquidActionGroups {
     // CollectNear's marks, a bit a member: read back in order, they give the
     // group order without a sort.
     mutable std::vector<uint64_t> m_marks;
+    // The members around each occupied cell, collected on the first request
+    // from a point in it (every member of the cell asks the same): cell i's
+    // are m_nearMembers from m_nearFrom[i] to m_nearTo[i], kNotCollected
+    // until then.
+    static constexpr uint32_t kNotCollected = 0xFFFFFFFFu;
+    mutable std::vector<uint32_t> m_nearFrom;
+    mutable std::vector<uint32_t> m_nearTo;
+    mutable std::vector<uint32_t> m_nearMembers;
     static uint64_t CellKey(int32_t x, int32_t y, int32_t z);
+
+   private:
+    void CollectAround(int32_t cx, int32_t cy, int32_t cz, std::vector<uint32_t>& out) const;
   };
   // The node's snapshot at stamp (the world's time; below 0: none, always
   // taken afresh), taken again when the stamp, the members or the cell side

@@ -19,6 +19,7 @@
 #include "QXAnimation/GraphPhysicsStepListener.h"
 #include "QXAnimation/QXhkbAnimationGraph.h"
 #include "QXHavok/PhysicsGlue.h"
+#include "QXHavok/phxRigidBody.h"
 #include "QXHavok/phxWorld.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/Setting.h"
@@ -67,6 +68,8 @@ void BM_GraphDrivenRagdollSteps(benchmark::State& state) {
   // physics side, the steps that drive and read back the bodies.
   using Clock = std::chrono::steady_clock;
   double graphSeconds = 0.0;
+  uint32_t hash = 2166136261u;
+  bool hashed = false;
   for (auto _ : state) {
     double graph = 0.0, physics = 0.0;
     for (int frame = 0; frame < kDriveFrames; ++frame) {
@@ -80,7 +83,20 @@ void BM_GraphDrivenRagdollSteps(benchmark::State& state) {
     }
     state.SetIterationTime(physics);
     graphSeconds += graph;
+    // The end state of the first 120 frames (later rounds go on from it): the bodies and the bones' poses.
+    if (!hashed) {
+      hashed = true;
+      for (const SampleData::SampleRagdollChainModel& model : models) {
+        for (const NiPointer<phxRigidBody>& body : model.m_bodies) HashTransform(hash, body->GetBody()->getTransform());
+        for (const NiPointer<NiNode>& node : model.m_nodes) {
+          for (float f : {node->GetTranslate().x, node->GetTranslate().y, node->GetTranslate().z}) HashFloat(hash, f);
+          for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column) HashFloat(hash, node->GetRotate().GetEntry(row, column));
+        }
+      }
+    }
   }
+  state.counters["result_hash"] = double(hash);
   state.counters["graph_ms"] = state.iterations() > 0 ? 1000.0 * graphSeconds / double(state.iterations()) : 0.0;
   for (const QXhkbAnimationGraphPtr& graph : graphs) {
     graph->RemoveRagdollFromWorld();

@@ -9,6 +9,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -270,8 +271,21 @@ constexpr int kLiquidSteps = 600;
 // Body i's place (physics units): a 20 x 10 lattice half a metre apart, so neighbours flock.
 btVector3 LiquidBenchPlace(int i) { return btVector3(float(i % 20) * 0.5f, float(i / 20) * 0.5f, 5.0f); }
 
+// A 32-bit FNV-1a hash of float bits: the rows report the hash of their
+// bodies' end state (result_hash), which a change of speed must not move.
+void HashFloat(uint32_t& hash, float value) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  for (int i = 0; i < 4; ++i) hash = (hash ^ ((bits >> (8 * i)) & 0xFFu)) * 16777619u;
+}
+void HashTransform(uint32_t& hash, const hkTransform& t) {
+  for (const hkVector4* v : {&t.m_rotation.m_col0, &t.m_rotation.m_col1, &t.m_rotation.m_col2, &t.m_translation})
+    for (float f : {v->x, v->y, v->z}) HashFloat(hash, f);
+}
+
 void BM_StepLiquidBodiesThroughWorld(benchmark::State& state) {
   phxWorld::InitPhysics();
+  uint32_t hash = 0;
   Setting* step = INISettingCollection::GetSingleton()->Find("fMaxTime:HAVOK");
   step->SetFloat(1.0f / 60.0f);
   for (auto _ : state) {
@@ -309,13 +323,25 @@ void BM_StepLiquidBodiesThroughWorld(benchmark::State& state) {
       world->Update(0);
     }
     state.PauseTiming();
+    hash = 2166136261u;
+    for (const NiPointer<phxLiquidAction>& action : actions) {
+      const hkpRigidBody* body = static_cast<const hkpRigidBody*>(action->GetEntity());
+      HashTransform(hash, body->getTransform());
+      for (const hkVector4& v : {body->getLinearVelocity(), body->getAngularVelocity()})
+        for (float f : {v.x, v.y, v.z}) HashFloat(hash, f);
+    }
     phxWorld::ResetFrameTime();
     world = nullptr;
     state.ResumeTiming();
   }
+  state.counters["result_hash"] = double(hash);
 }
 
-void BM_StepLiquidBodiesBareBullet(benchmark::State& state) {
+// The bare loop's bodies feel no force: they never move or meet, and Bullet
+// puts them to sleep after two seconds (120 of the 600 steps), while the
+// liquid keeps its bodies awake and moving. awake: the same loop with its
+// bodies kept awake, to show what the sleep saves it.
+void StepLiquidBodiesBareBullet(benchmark::State& state, bool awake) {
   for (auto _ : state) {
     state.PauseTiming();
     btDefaultCollisionConfiguration configuration;
@@ -333,6 +359,7 @@ void BM_StepLiquidBodiesBareBullet(benchmark::State& state) {
       btRigidBody::btRigidBodyConstructionInfo body(1.0f, nullptr, &shape, inertia);
       body.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), LiquidBenchPlace(i));
       bodies.push_back(std::make_unique<btRigidBody>(body));
+      if (awake) bodies.back()->setActivationState(DISABLE_DEACTIVATION);
       world.addRigidBody(bodies.back().get());
     }
     state.ResumeTiming();
@@ -343,10 +370,14 @@ void BM_StepLiquidBodiesBareBullet(benchmark::State& state) {
   }
 }
 
+void BM_StepLiquidBodiesBareBullet(benchmark::State& state) { StepLiquidBodiesBareBullet(state, false); }
+void BM_StepLiquidBodiesBareBulletAwake(benchmark::State& state) { StepLiquidBodiesBareBullet(state, true); }
+
 }  // namespace
 
 BENCHMARK(BM_StepLiquidBodiesThroughWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepLiquidBodiesBareBullet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepLiquidBodiesBareBulletAwake)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepClutterWithWriteBack)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepClutterWorldOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickCompressedMeshRocks)->Unit(benchmark::kMillisecond);

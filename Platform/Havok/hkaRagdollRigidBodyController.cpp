@@ -35,8 +35,6 @@ void hkaRagdollRigidBodyController::driveToPose(float seconds, const std::vector
                                                 const hkQsTransform& worldFromModel) {
   if (m_ragdoll == nullptr || seconds <= 0.0f) return;
   const hkaKeyFrameHierarchyUtility::ControlData& c = m_controlData;
-  std::vector<hkQsTransform> current;
-  m_ragdoll->getPoseModelSpace(current, worldFromModel);
   for (int bone = 0; bone < m_ragdoll->getNumBones() && size_t(bone) < poseModel.size(); ++bone) {
     hkpRigidBody* body = m_ragdoll->getRigidBodyOfBone(bone);
     if (body == nullptr) continue;

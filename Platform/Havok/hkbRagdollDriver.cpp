@@ -38,16 +38,20 @@ hkQsTransform hkbRagdollDriver::KitFromModel(const hkbGeneratorOutput& output) c
   return hkQsMul(m_kitFromWorld, output.m_worldFromModel);
 }
 
-void hkbRagdollDriver::AnimationModelPose(const hkbContext& context, const hkbGeneratorOutput& output,
-                                          std::vector<hkQsTransform>& local, std::vector<hkQsTransform>& model) const {
-  const hkbCharacterSetup* setup = context.m_character->GetSetup();
-  const hkaSkeleton* skeleton = setup->GetAnimationSkeleton();
+void hkbRagdollDriver::AnimationLocalPose(const hkbContext& context, const hkbGeneratorOutput& output,
+                                          std::vector<hkQsTransform>& local) const {
+  const hkaSkeleton* skeleton = context.m_character->GetSetup()->GetAnimationSkeleton();
   local = context.m_character->m_localPose;
   local.resize(skeleton->m_bones.size());
   const size_t valid = std::min({size_t(std::max(output.m_boneCount, 0)), output.m_pose.size(), local.size()});
   for (size_t i = 0; i < valid; ++i)
     if (i >= output.m_boneValid.size() || output.m_boneValid[i] != 0) local[i] = output.m_pose[i];
-  skeleton->localToModel(local, model);
+}
+
+void hkbRagdollDriver::AnimationModelPose(const hkbContext& context, const hkbGeneratorOutput& output,
+                                          std::vector<hkQsTransform>& local, std::vector<hkQsTransform>& model) const {
+  AnimationLocalPose(context, output, local);
+  context.m_character->GetSetup()->GetAnimationSkeleton()->localToModel(local, model);
 }
 
 void hkbRagdollDriver::driveToPose(float seconds, const hkbContext& context, const hkbGeneratorOutput& output) {
@@ -93,26 +97,36 @@ void hkbRagdollDriver::postPhysics(const hkbContext& context, hkbGeneratorOutput
   const hkaSkeleton* skeleton = setup != nullptr ? setup->GetAnimationSkeleton() : nullptr;
   if (m_ragdoll == nullptr || skeleton == nullptr || mapper == nullptr) return;
   ++m_numPostPhysics;
-  const hkQsTransform kitFromModel = KitFromModel(output);
-  std::vector<hkQsTransform> ragdollModel;
-  m_ragdoll->getPoseModelSpace(ragdollModel, kitFromModel);
+  // Every model transform is worked out below, parents first: the local
+  // pose is all that is read of the animation.
   std::vector<hkQsTransform> local;
-  std::vector<hkQsTransform> model;
-  AnimationModelPose(context, output, local, model);
+  AnimationLocalPose(context, output, local);
+  std::vector<hkQsTransform> model(local.size());
   // The bones a simulated body carries take the body's place; the others
-  // keep their local transform under their (possibly moved) parent.
+  // keep their local transform under their (possibly moved) parent. The
+  // bodies' pose is read only when a simulated body carries a bone (keyframed
+  // and fixed bodies follow the animation).
+  std::vector<hkQsTransform> ragdollModel;
+  bool ragdollRead = false;
+  const size_t bodies = size_t(std::max(m_ragdoll->getNumBones(), 0));
   std::vector<uint8_t> simulated(model.size(), 0);
   for (const hkaSkeletonMapper::SimpleMapping& simple : mapper->m_mapping.m_simpleMappings) {
-    if (simple.m_boneA < 0 || size_t(simple.m_boneA) >= ragdollModel.size()) continue;
+    if (simple.m_boneA < 0 || size_t(simple.m_boneA) >= bodies) continue;
     if (simple.m_boneB < 0 || size_t(simple.m_boneB) >= model.size()) continue;
     const hkpRigidBody* body = m_ragdoll->getRigidBodyOfBone(simple.m_boneA);
     if (body == nullptr) continue;
     const hkpMotionType type = body->getMotionType();
     if (type == hkpMotionType::MOTION_KEYFRAMED || type == hkpMotionType::MOTION_FIXED) continue;
+    if (!ragdollRead) {
+      m_ragdoll->getPoseModelSpace(ragdollModel, KitFromModel(output));
+      ragdollRead = true;
+    }
     model[size_t(simple.m_boneB)] = hkQsMul(ragdollModel[size_t(simple.m_boneA)], simple.m_aFromBTransform);
     simulated[size_t(simple.m_boneB)] = 1;
   }
-  for (size_t i = 0; i < model.size(); ++i) {
+  // Without a simulated bone the local pose stands as it is (the model
+  // transforms would only be worked out to be dropped).
+  for (size_t i = 0; ragdollRead && i < model.size(); ++i) {
     const int parent = skeleton->getParent(int(i));
     const bool hasParent = parent >= 0 && size_t(parent) < i;
     if (simulated[i]) {

@@ -58,8 +58,11 @@ class hkbRagdollDriver : public hkReferencedObject {
   bool m_ragdollFromRig = false;
 
  private:
-  // The output's pose in model space over the whole animation skeleton
-  // (bones past the output's count take the character's local pose).
+  // The output's local pose over the whole animation skeleton (bones past
+  // the output's count take the character's local pose).
+  void AnimationLocalPose(const hkbContext& context, const hkbGeneratorOutput& output,
+                          std::vector<hkQsTransform>& local) const;
+  // That pose and its model space.
   void AnimationModelPose(const hkbContext& context, const hkbGeneratorOutput& output,
                           std::vector<hkQsTransform>& local, std::vector<hkQsTransform>& model) const;
   hkQsTransform KitFromModel(const hkbGeneratorOutput& output) const;

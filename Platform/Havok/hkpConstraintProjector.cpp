@@ -1,10 +1,20 @@
 #include "Platform/Havok/hkpConstraintProjector.h"
 
+#include <typeinfo>
+
 #include <btBulletDynamicsCommon.h>
 
 #include "Platform/Havok/hkpConstraintInstance.h"
 
 namespace {
+
+// The constraint as the joint class its type names, or null: the exact
+// class answers without the cast's walk of the class tree.
+template <class Joint>
+const Joint* hkpConstraintAs(const btTypedConstraint* bullet) {
+  if (typeid(*bullet) == typeid(Joint)) return static_cast<const Joint*>(bullet);
+  return dynamic_cast<const Joint*>(bullet);
+}
 
 // The world positions of the constraint's pivots in A and B; false when the
 // constraint is not simulated or leaves its pivots free to part (springs,
@@ -12,21 +22,42 @@ namespace {
 bool hkpConstraintPivots(const hkpConstraintInstance& constraint, btVector3& inWorldA, btVector3& inWorldB) {
   const btTypedConstraint* bullet = constraint.getBulletConstraint();
   if (bullet == nullptr) return false;
+  // The constraint's type names the one class it can be (every step asks
+  // this of every constraint: one look, not a chain of failing casts); a
+  // class of another kind under the same type (the stiff spring) fails it.
   btVector3 inA, inB;
-  if (const auto* point = dynamic_cast<const btPoint2PointConstraint*>(bullet)) {
-    inA = point->getPivotInA(), inB = point->getPivotInB();
-  } else if (const auto* hinge = dynamic_cast<const btHingeConstraint*>(bullet)) {
-    inA = hinge->getAFrame().getOrigin(), inB = hinge->getBFrame().getOrigin();
-  } else if (const auto* cone = dynamic_cast<const btConeTwistConstraint*>(bullet)) {
-    inA = cone->getAFrame().getOrigin(), inB = cone->getBFrame().getOrigin();
-  } else if (const auto* joint = dynamic_cast<const btGeneric6DofConstraint*>(bullet)) {
-    btVector3 lower, upper;
-    joint->getLinearLowerLimit(lower);
-    joint->getLinearUpperLimit(upper);
-    if (!lower.fuzzyZero() || !upper.fuzzyZero()) return false;
-    inA = joint->getFrameOffsetA().getOrigin(), inB = joint->getFrameOffsetB().getOrigin();
-  } else {
-    return false;
+  switch (bullet->getConstraintType()) {
+    case POINT2POINT_CONSTRAINT_TYPE: {
+      const auto* point = hkpConstraintAs<btPoint2PointConstraint>(bullet);
+      if (point == nullptr) return false;
+      inA = point->getPivotInA(), inB = point->getPivotInB();
+      break;
+    }
+    case HINGE_CONSTRAINT_TYPE: {
+      const auto* hinge = hkpConstraintAs<btHingeConstraint>(bullet);
+      if (hinge == nullptr) return false;
+      inA = hinge->getAFrame().getOrigin(), inB = hinge->getBFrame().getOrigin();
+      break;
+    }
+    case CONETWIST_CONSTRAINT_TYPE: {
+      const auto* cone = hkpConstraintAs<btConeTwistConstraint>(bullet);
+      if (cone == nullptr) return false;
+      inA = cone->getAFrame().getOrigin(), inB = cone->getBFrame().getOrigin();
+      break;
+    }
+    case D6_CONSTRAINT_TYPE:
+    case D6_SPRING_CONSTRAINT_TYPE: {
+      const auto* joint = hkpConstraintAs<btGeneric6DofConstraint>(bullet);
+      if (joint == nullptr) return false;
+      btVector3 lower, upper;
+      joint->getLinearLowerLimit(lower);
+      joint->getLinearUpperLimit(upper);
+      if (!lower.fuzzyZero() || !upper.fuzzyZero()) return false;
+      inA = joint->getFrameOffsetA().getOrigin(), inB = joint->getFrameOffsetB().getOrigin();
+      break;
+    }
+    default:
+      return false;
   }
   inWorldA = bullet->getRigidBodyA().getWorldTransform() * inA;
   inWorldB = bullet->getRigidBodyB().getWorldTransform() * inB;

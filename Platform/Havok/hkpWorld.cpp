@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <type_traits>
+#include <typeinfo>
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
@@ -31,6 +33,16 @@
 static uint32_t hkpWorldFilterInfoOf(const btCollisionObject* object) {
   const auto* body = object != nullptr ? static_cast<const hkpRigidBody*>(object->getUserPointer()) : nullptr;
   return body != nullptr ? body->getCollisionFilterInfo() : 0;
+}
+
+// The rigid body an entity is, or null. Every entity the kit makes is a
+// rigid body: its exact type answers without the cast's walk of the class
+// tree (asked of every body every step).
+template <class Entity>
+static auto hkpWorldRigidBody(Entity* entity) {
+  using Body = std::conditional_t<std::is_const_v<Entity>, const hkpRigidBody, hkpRigidBody>;
+  if (entity != nullptr && typeid(*entity) == typeid(hkpRigidBody)) return static_cast<Body*>(entity);
+  return dynamic_cast<Body*>(entity);
 }
 
 // Bullet's pair test asks the world's kit filter after its own group test.
@@ -279,23 +291,46 @@ bool hkpWorld::removeAction(hkpAction* action) {
 }
 
 void hkpWorld::getContacts(const hkpEntity* entity, std::vector<EntityContact>& out) const {
-  const auto* body = dynamic_cast<const hkpRigidBody*>(entity);
+  const auto* body = hkpWorldRigidBody(entity);
   if (body == nullptr || entity->m_world != this) return;
   std::lock_guard<std::recursive_mutex> guard(const_cast<std::recursive_mutex&>(m_lock));
   const btCollisionObject* self = body->GetBulletBody();
   btDispatcher& dispatcher = m_bullet->dispatcher;
+  const btCollisionObjectArray& objects = m_bullet->world.getCollisionObjectArray();
+  const auto indexOf = [&objects](const btCollisionObject* object) {
+    const int index = object->getWorldArrayIndex();
+    return index >= 0 && index < objects.size() && objects[index] == object ? index : -1;
+  };
   if (!m_contactIndexValid) {
-    m_contactIndex.clear();
-    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+    // Counted per object, then filled in the manifolds' order.
+    m_contactStarts.assign(size_t(objects.size()) + 1, 0);
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
       const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
-      m_contactIndex[manifold->getBody0()].push_back(i);
-      if (manifold->getBody1() != manifold->getBody0()) m_contactIndex[manifold->getBody1()].push_back(i);
+      const int a = indexOf(manifold->getBody0());
+      if (a >= 0) ++m_contactStarts[size_t(a) + 1];
+      const int b = manifold->getBody1() != manifold->getBody0() ? indexOf(manifold->getBody1()) : -1;
+      if (b >= 0) ++m_contactStarts[size_t(b) + 1];
     }
+    for (size_t i = 1; i < m_contactStarts.size(); ++i) m_contactStarts[i] += m_contactStarts[i - 1];
+    m_contactManifolds.resize(m_contactStarts.back());
+    // Each object's next free place, the starts moved on by one place as it fills.
+    for (int i = 0; i < manifolds; ++i) {
+      const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+      const int a = indexOf(manifold->getBody0());
+      if (a >= 0) m_contactManifolds[m_contactStarts[size_t(a)]++] = i;
+      const int b = manifold->getBody1() != manifold->getBody0() ? indexOf(manifold->getBody1()) : -1;
+      if (b >= 0) m_contactManifolds[m_contactStarts[size_t(b)]++] = i;
+    }
+    // Each start now stands at the next object's start: shifted back by one.
+    for (size_t i = m_contactStarts.size() - 1; i > 0; --i) m_contactStarts[i] = m_contactStarts[i - 1];
+    m_contactStarts[0] = 0;
     m_contactIndexValid = true;
   }
-  const auto indexed = m_contactIndex.find(self);
-  if (indexed == m_contactIndex.end()) return;
-  for (int i : indexed->second) {
+  const int own = indexOf(self);
+  if (own < 0 || size_t(own) + 1 >= m_contactStarts.size()) return;
+  for (uint32_t k = m_contactStarts[size_t(own)]; k < m_contactStarts[size_t(own) + 1]; ++k) {
+    const int i = m_contactManifolds[k];
     const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
     const bool first = manifold->getBody0() == self;
     const btCollisionObject* other = first ? manifold->getBody1() : manifold->getBody0();
@@ -575,7 +610,7 @@ void hkpWorld::reinsertEntity(hkpEntity* entity) {
 
 void hkpWorld::ClampSpeeds() {
   for (hkpEntity* entity : m_entities) {
-    auto* body = dynamic_cast<hkpRigidBody*>(entity);
+    auto* body = hkpWorldRigidBody(entity);
     if (body == nullptr) continue;
     btRigidBody* bullet = body->GetBulletBody();
     const btScalar speed = bullet->getLinearVelocity().length();
@@ -811,7 +846,7 @@ void hkpWorld::stepFixed(float seconds) {
   };
   std::vector<Keyframed> keyframed;
   for (hkpEntity* entity : m_entities) {
-    auto* body = dynamic_cast<hkpRigidBody*>(entity);
+    auto* body = hkpWorldRigidBody(entity);
     if (body == nullptr || body->getMotionType() != hkpMotionType::MOTION_KEYFRAMED) continue;
     btRigidBody* bullet = body->GetBulletBody();
     keyframed.push_back({bullet, bullet->getLinearVelocity(), bullet->getAngularVelocity()});

@@ -316,8 +316,12 @@ class hkpWorld {
   std::vector<hkpAction*> m_actions;
   // Each body's manifolds after the last step (Bullet keeps one list for
   // the world), taken on the first contact query of a step; any change of
-  // the entities drops it.
-  mutable std::unordered_map<const void*, std::vector<int>> m_contactIndex;
+  // the entities drops it. Bullet's object at world index i has the
+  // manifold indices m_contactManifolds from m_contactStarts[i] to
+  // m_contactStarts[i + 1], in the world's order (counted out, no sort);
+  // the room is kept from step to step.
+  mutable std::vector<uint32_t> m_contactStarts;
+  mutable std::vector<int> m_contactManifolds;
   mutable bool m_contactIndexValid = false;
 
  public:

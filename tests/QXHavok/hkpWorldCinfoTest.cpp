@@ -1,11 +1,14 @@
 // A kit world honours its construction info over Bullet: continuous
 // simulation sweeps fast bodies, the collision tolerance is the contact
 // distance, a body leaving the broad phase stays in the world, and setting
-// a body's transform wakes it only when the info says so.
+// a body's transform wakes it only when the info says so. Each body's
+// contacts are the world's contacts it takes part in.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "Platform/Havok/hkpRigidBody.h"
@@ -98,6 +101,50 @@ TEST(hkpWorldCinfo, TheCollisionToleranceIsTheDistanceWithinWhichBodiesGetContac
     world.removeEntity(box.get());
     world.unmarkForWrite();
   }
+}
+
+TEST(hkpWorldCinfo, EachBodysContactsAreThoseItTakesPartInAndGoWithABodyThatLeaves) {
+  // Three balls in a touching row on a floor, a fourth ball far off.
+  hkpWorld world(WeightlessInfo(hkpWorldCinfo::SIMULATION_TYPE_DISCRETE));
+  NiPointer<phxBoxShape> floorShape = new phxBoxShape({10.0f, 10.0f, 0.5f, 0.0f}, 0.0f);
+  NiPointer<phxSphereShape> ballShape = new phxSphereShape(0.5f, false);
+  auto floor = MakeBody(floorShape->GetShape(), hkpMotionType::MOTION_FIXED, {});
+  std::vector<std::unique_ptr<hkpRigidBody>> balls;
+  for (const float x : {-0.99f, 0.0f, 0.99f, 8.0f})
+    balls.push_back(MakeBody(ballShape->GetShape(), hkpMotionType::MOTION_DYNAMIC, {x, 0.0f, x < 5.0f ? 0.99f : 3.0f, 0.0f}));
+  world.markForWrite();
+  std::vector<hkpEntity*> all = {floor.get()};
+  for (const auto& ball : balls) all.push_back(ball.get());
+  for (hkpEntity* entity : all) world.addEntity(entity);
+  world.findInitialContactPoints(all.data(), int(all.size()));
+  const auto others = [&world](const hkpEntity* entity) {
+    std::vector<hkpWorld::EntityContact> contacts = {hkpWorld::EntityContact{}};  // what was there stays
+    world.getContacts(entity, contacts);
+    std::multiset<const hkpEntity*> found;
+    for (size_t i = 1; i < contacts.size(); ++i)
+      if (contacts[i].m_numPoints > 0) found.insert(contacts[i].m_other);
+    EXPECT_EQ(contacts[0].m_other, nullptr);
+    return found;
+  };
+  struct Case {
+    const hkpEntity* body;
+    std::multiset<const hkpEntity*> expected;
+  };
+  const Case before[] = {{floor.get(), {balls[0].get(), balls[1].get(), balls[2].get()}},
+                         {balls[0].get(), {floor.get(), balls[1].get()}},
+                         {balls[1].get(), {floor.get(), balls[0].get(), balls[2].get()}},
+                         {balls[2].get(), {floor.get(), balls[1].get()}},
+                         {balls[3].get(), {}}};
+  for (const Case& test : before) EXPECT_EQ(others(test.body), test.expected);
+  // The middle ball leaves: nobody keeps a contact with it, and it has none.
+  world.removeEntity(balls[1].get());
+  const Case after[] = {{floor.get(), {balls[0].get(), balls[2].get()}},
+                        {balls[0].get(), {floor.get()}},
+                        {balls[1].get(), {}},
+                        {balls[2].get(), {floor.get()}}};
+  for (const Case& test : after) EXPECT_EQ(others(test.body), test.expected);
+  for (hkpEntity* entity : all) world.removeEntity(entity);
+  world.unmarkForWrite();
 }
 
 TEST(hkpWorldCinfo, ABodyLeavingTheBroadPhaseStaysInTheWorldAndMovesOn) {

@@ -464,7 +464,9 @@ TEST_F(phxActionTest, ALiquidBodyIsDampedAndHeldOnlyByASteepStaticSurface) {
 TEST_F(phxActionTest, ALiquidGroupsNeighboursNearAPointComeInGroupOrder) {
   // 150 bodies scattered over some cells (more than 64 members, so the marks
   // take several words); the members near a point are those of the 27
-  // cells around it, each once, in the order they joined.
+  // cells around it, each once, in the order they joined: asked from a
+  // point beside a member and from members' own places (whose cells keep
+  // what they collected for the next member asking), each asked twice.
   std::mt19937 random(23);
   std::uniform_real_distribution<float> coordinate(-6.0f, 6.0f);
   std::vector<NiPointer<phxRigidBody>> bodies;
@@ -480,21 +482,23 @@ TEST_F(phxActionTest, ALiquidGroupsNeighboursNearAPointComeInGroupOrder) {
   ASSERT_NE(snapshot, nullptr);
   ASSERT_EQ(snapshot->m_positions.size(), 150u);
   const auto cellOf = [](float at) { return int32_t(std::floor(at / kSide)); };
-  for (uint32_t from = 0; from < 150; from += 7) {
-    const NiPoint3 point = snapshot->m_positions[from] + NiPoint3(40.0f, -70.0f, 10.0f);
-    std::vector<uint32_t> expected;
-    for (uint32_t i = 0; i < snapshot->m_positions.size(); ++i) {
-      const NiPoint3& p = snapshot->m_positions[i];
-      if (std::abs(cellOf(p.x) - cellOf(point.x)) <= 1 && std::abs(cellOf(p.y) - cellOf(point.y)) <= 1 &&
-          std::abs(cellOf(p.z) - cellOf(point.z)) <= 1)
-        expected.push_back(i);
-    }
-    std::vector<uint32_t> near = {999u};  // what was there stays before them
-    snapshot->CollectNear(point, near);
-    expected.insert(expected.begin(), 999u);
-    EXPECT_EQ(near, expected) << from;
-    EXPECT_GT(expected.size(), 2u) << from;
-  }
+  for (const NiPoint3& offset : {NiPoint3(40.0f, -70.0f, 10.0f), NiPoint3(0.0f, 0.0f, 0.0f)})
+    for (int round = 0; round < 2; ++round)
+      for (uint32_t from = 0; from < 150; from += 7) {
+        const NiPoint3 point = snapshot->m_positions[from] + offset;
+        std::vector<uint32_t> expected;
+        for (uint32_t i = 0; i < snapshot->m_positions.size(); ++i) {
+          const NiPoint3& p = snapshot->m_positions[i];
+          if (std::abs(cellOf(p.x) - cellOf(point.x)) <= 1 && std::abs(cellOf(p.y) - cellOf(point.y)) <= 1 &&
+              std::abs(cellOf(p.z) - cellOf(point.z)) <= 1)
+            expected.push_back(i);
+        }
+        std::vector<uint32_t> near = {999u};  // what was there stays before them
+        snapshot->CollectNear(point, near);
+        expected.insert(expected.begin(), 999u);
+        EXPECT_EQ(near, expected) << from << " round " << round << " offset " << offset.x;
+        EXPECT_GT(expected.size(), 2u) << from;
+      }
 }
 
 TEST_F(phxActionTest, ANodesLiquidGroupGoesWithItsLastActionAndComesBackWithANewOne) {
