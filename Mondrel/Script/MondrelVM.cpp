@@ -483,7 +483,8 @@ bool MondrelVM::CompileScriptList(const std::vector<std::string>& names, HWND ow
   std::string errors;
   bool allCompiled = true;
   for (const std::string& name : names) {
-    if (name.empty()) continue;
+    // A name that is no script name never becomes a path.
+    if (!MRScript::FragmentScriptMap::IsValidScriptName(name)) continue;
     const bool seen = std::any_of(done.begin(), done.end(), [&name](const std::string& other) {
       return MRScript::SameText(other, name);
     });

@@ -134,10 +134,10 @@ class MondrelVM : public QXScript::IScriptTypeQueries {
   // exited with 0, and then the compiled script is read again.
   bool RunScriptCompiler(const std::string& scriptName, const std::string& importFolders,
                          const std::string& outputFolder, std::string& output);
-  // Compiles each named script once (empty and repeated names skipped) from
-  // the source folder into the compiled folder; the failed compiles' output
-  // is shown at the end in the script error window over owner. True when
-  // every compile succeeded.
+  // Compiles each named script once (repeated names and names that are no
+  // script name skipped) from the source folder into the compiled folder;
+  // the failed compiles' output is shown at the end in the script error
+  // window over owner. True when every compile succeeded.
   bool CompileScriptList(const std::vector<std::string>& names, HWND owner);
   // The script compiler's mass-recompile flag, set while a command compiles many scripts.
   bool IsMassRecompiling() const { return m_massRecompile; }

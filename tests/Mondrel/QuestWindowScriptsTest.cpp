@@ -55,7 +55,8 @@ class QuestWindowScriptsTest : public ::testing::Test {
     Editor::Install();
     MondrelVM::Start();
     FixtureBuilder b(false);
-    m_data.WriteFile("Quests.qdp", b.File(b.Group(0, CodeOf("QUST"), b.Record("QUST", kQuestID, b.Text("EDID", "Hunt")))));
+    const std::string record = b.Record("QUST", kQuestID, b.Text("EDID", "Hunt"));
+    m_data.WriteFile("Quests.qdp", b.File(b.Group(0, CodeOf("QUST"), record)));
     m_data.Select({}, "Quests.qdp");
     ASSERT_TRUE(m_data->LoadFiles(false));
     m_quest = dynamic_cast<QRNQuest*>(QRNForm::LookupByID(kQuestID));
@@ -119,13 +120,15 @@ class QuestWindowScriptsTest : public ::testing::Test {
     SendMessageA(dialog, WM_NOTIFY, Editor::kTabs, reinterpret_cast<LPARAM>(&header));
   }
   static void Ok(HWND dialog) { SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0); }
-  // The property values of the script bound to the quest under that name ("" when it has none).
+  // The property names of the script bound to the quest under that name (none without it).
   static std::vector<std::string> BoundProperties(const std::string& script) {
     std::vector<std::string> names;
     const bound_scripts::ScriptList bound = bound_scripts::Bound(kQuestID);
     for (uint32_t i = 0; i < bound.GetSize(); ++i) {
       if (script != bound[i]->GetScriptName().c_str()) continue;
-      for (uint32_t p = 0; p < bound[i]->GetPropertyCount(); ++p) names.push_back(bound[i]->GetProperty(p)->m_name.c_str());
+      for (uint32_t p = 0; p < bound[i]->GetPropertyCount(); ++p) {
+        names.push_back(bound[i]->GetProperty(p)->m_name.c_str());
+      }
     }
     return names;
   }
@@ -253,6 +256,8 @@ TEST_F(QuestWindowScriptsTest, RecompileAllCompilesEachScriptOnceAndShowsTheErro
   const std::string script = StoreFragments("Debug.Trace(\"camp\")");
   bound_scripts::Bind(kQuestID, bound_scripts::Script("HuntWatcher"));
   bound_scripts::Bind(kQuestID, bound_scripts::Script(script.c_str()));
+  // A name that is no script name is never handed to the compiler.
+  bound_scripts::Bind(kQuestID, bound_scripts::Script("../HuntWatcher"));
   std::ofstream(std::filesystem::path("Source/Scripts") / (script + ".osc")) << "Scriptname " << script << "\n";
   std::ofstream("Source/Scripts/HuntWatcher.osc") << "Scriptname HuntWatcher\nerror\n";
   HWND dialog = Open();

@@ -157,7 +157,9 @@ MRScript::ListDlg* QRNQuestEditor::ScriptPanelIfMade(const QRNQuest* quest) {
 }
 
 MRScript::FragmentDlg* QRNQuestEditor::GetStageFragmentPanel(QRNQuest* quest) {
-  if (quest->GetStageFragmentPanel() == nullptr) quest->SetStageFragmentPanel(new MRScript::FragmentDlg(quest->GetFormID()));
+  if (quest->GetStageFragmentPanel() == nullptr) {
+    quest->SetStageFragmentPanel(new MRScript::FragmentDlg(quest->GetFormID()));
+  }
   return static_cast<MRScript::FragmentDlg*>(quest->GetStageFragmentPanel());
 }
 
@@ -178,7 +180,8 @@ void QRNQuestEditor::LoadWindowScripts(QRNQuest* copy) {
         const scripts::FragmentPointer* fragment = (*fragments)->logEntries.Find(i);
         // Each item holds a record of its own, so the window's edits never reach the map's.
         if (fragment != nullptr && *fragment) {
-          QuestStageFragment::Set(stage->GetItem(i), scripts::FragmentPointer(new MRScript::FragmentScriptInfo(**fragment)));
+          const scripts::FragmentPointer fresh(new MRScript::FragmentScriptInfo(**fragment));
+          QuestStageFragment::Set(stage->GetItem(i), fresh);
         }
       }
     }
@@ -197,7 +200,10 @@ void QRNQuestEditor::CommitWindowScripts(QRNQuest* copy, QRNQuest* quest, HWND d
   const auto aliases = scripts::AliasesOf(copy);
   vm->CommitFormFragments(
       formID, quest, dialog,
-      [&] { return map.QuestFragmentsDiffer(formID, stages) || (!stages.IsEmpty() && map.QuestAliasesDiffer(formID, aliases)); },
+      [&] {
+        return map.QuestFragmentsDiffer(formID, stages) ||
+               (!stages.IsEmpty() && map.QuestAliasesDiffer(formID, aliases));
+      },
       [&] {
         if (!stages.IsEmpty()) scripts::EnsureScriptName(copy);
         map.AssignQuestFragments(formID, stages);
@@ -242,7 +248,9 @@ void QRNQuestEditor::SyncFragmentAliasProperties(QRNQuest* quest) {
   if (name.empty()) return;
   MRScript::ListDlg* pane = GetScriptPanel(quest);
   VLTMRModifiableBoundScript::Pointer entry;
-  if (!pane->FindScript(name, entry) || !entry) entry = VLTMRModifiableBoundScript::Create(QXFixedString(name.c_str()), 0);
+  if (!pane->FindScript(name, entry) || !entry) {
+    entry = VLTMRModifiableBoundScript::Create(QXFixedString(name.c_str()), 0);
+  }
   QXTArray<const VLTBaseAlias*> aliases;
   for (uint32_t i = 0; i < quest->GetAliasCount(); ++i) aliases.Add(quest->GetAliasAt(i));
   VLTMRModifiableBoundScript::SetAliasPropertyValues(*entry, aliases, vm->GetHandlePolicy());
@@ -277,7 +285,9 @@ bool QRNQuestEditor::RenameFragmentScript(QRNQuest* quest, const std::string& na
     QRNQuestStage* stage = quest->GetStageAt(s);
     for (uint32_t i = 0; i < stage->GetItemCount(); ++i) {
       const quest_scripts::FragmentPointer fragment = QuestStageFragment::Of(stage->GetItem(i));
-      if (fragment) QuestStageFragment::Set(stage->GetItem(i), MRScript::FragmentScriptInfo::Retargeted(*fragment, name));
+      if (fragment) {
+        QuestStageFragment::Set(stage->GetItem(i), MRScript::FragmentScriptInfo::Retargeted(*fragment, name));
+      }
     }
   }
   return true;

@@ -21,7 +21,8 @@ bool EditsQuest(HWND dialog) {
 
 bool StageFragmentUIHandler::EditScriptProperties(HWND) {
   QRNQuest* copy = stage_fragment_handler::WorkingCopy(m_dialog);
-  return copy != nullptr && stage_fragment_handler::EditsQuest(m_dialog) && QRNQuestEditor::EditFragmentScriptProperties(copy, m_dialog);
+  return copy != nullptr && stage_fragment_handler::EditsQuest(m_dialog) &&
+         QRNQuestEditor::EditFragmentScriptProperties(copy, m_dialog);
 }
 
 bool StageFragmentUIHandler::CompileFragment(const std::string& text, std::string& message) {
