@@ -209,16 +209,33 @@ TEST_F(QuestWindowScriptsTest, RenamingTheFragmentScriptMovesItOnlyWithFragments
 }
 
 TEST_F(QuestWindowScriptsTest, TheStagesPageFragmentPaneGivesTheItemItsFragmentOnOk) {
-  HWND dialog = Open();
-  ASSERT_NE(dialog, nullptr);
-  SelectTab(dialog, 1);
-  HWND edit = nullptr;
-  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (GetDlgCtrlID(child) == MRScript::FragmentDlg::kTextEdit) edit = child;
+  // Typed, read back into the item and cancelled: the script store has nothing.
+  for (bool ok : {false, true}) {
+    HWND dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    SelectTab(dialog, 1);
+    HWND edit = nullptr, compile = nullptr;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+      if (GetDlgCtrlID(child) == MRScript::FragmentDlg::kTextEdit) edit = child;
+      if (GetDlgCtrlID(child) == MRScript::FragmentDlg::kCompileButton) compile = child;
+    }
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(compile, nullptr);
+    SetWindowTextA(edit, "Debug.Trace(\"won\")");
+    // The test compile names the fragment's function at once; OK keeps that name.
+    if (ok) {
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(MRScript::FragmentDlg::kCompileButton, BN_CLICKED), LPARAM(compile));
+    }
+    SelectTab(dialog, 0);
+    EXPECT_TRUE(Copy(dialog)->HasStageFragments());
+    if (ok) {
+      EXPECT_EQ(QuestStageFragment::Of(Copy(dialog)->GetStageAt(0)->GetItem(0))->functionName, "Fragment_0");
+      Ok(dialog);
+    } else {
+      QRNDialog::CloseAllFormDialogs();
+      EXPECT_FALSE(Map().HasEntry(kQuestID));
+    }
   }
-  ASSERT_NE(edit, nullptr);
-  SetWindowTextA(edit, "Debug.Trace(\"won\")");
-  Ok(dialog);
   FragmentScriptMap::StageTable stored;
   ASSERT_TRUE(Map().GetQuestFragments(kQuestID, stored));
   const StageFragments::Pointer* stage = stored.Find(10);
@@ -227,7 +244,9 @@ TEST_F(QuestWindowScriptsTest, TheStagesPageFragmentPaneGivesTheItemItsFragmentO
   ASSERT_TRUE(fragment != nullptr && *fragment);
   EXPECT_EQ((*fragment)->code, "Debug.Trace(\"won\")");
   EXPECT_EQ((*fragment)->scriptName, Map().GetScriptName(kQuestID));
-  EXPECT_EQ(Calls(), 1);
+  EXPECT_EQ((*fragment)->functionName, "Fragment_0");
+  // The test compile and OK's.
+  EXPECT_EQ(Calls(), 2);
   EXPECT_TRUE(m_quest->IsAltered());
   // The fragment script is listed among the quest's scripts with the alias's property.
   const std::vector<std::string> properties = BoundProperties(Map().GetScriptName(kQuestID));

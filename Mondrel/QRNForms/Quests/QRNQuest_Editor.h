@@ -182,6 +182,9 @@ class QRNQuestEditor {
   static void CreateStageFragmentPane(QRNQuest* copy, HWND dialog);
   static void ShowStageItemFragment(QRNQuest* copy, const QRNQuestStageItem* item);
   static void ApplyStageItemFragment(QRNQuest* copy, QRNQuestStageItem* item);
+  // A test compile's fragment of text for the item: a function of the
+  // quest's fragment script (named first when it has none) at once.
+  static void MakeStageItemFragment(QRNQuest* copy, QRNQuestStageItem* item, const std::string& text);
   static void CloseStageFragmentPane(QRNQuest* copy);
   static bool HandleStageFragmentMessage(QRNQuest* copy, HWND dialog, uint32_t message, WPARAM wParam, LPARAM lParam);
   // The stage item the stages page shows, null for none.

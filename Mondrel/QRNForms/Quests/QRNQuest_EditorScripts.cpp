@@ -81,6 +81,28 @@ std::string EnsureScriptName(const QRNQuest* quest) {
   return map->GetScriptName(quest->GetFormID());
 }
 
+// Each stage item's fragment that the window made without a function (the
+// map is not touched before OK) becomes a new function of the quest's
+// fragment script with the same code.
+void NameNewFragments(QRNQuest* quest) {
+  MRScript::FragmentScriptMap* map = Map();
+  if (map == nullptr) return;
+  for (uint32_t s = 0; s < quest->GetStageCount(); ++s) {
+    QRNQuestStage* stage = quest->GetStageAt(s);
+    for (uint32_t i = 0; i < stage->GetItemCount(); ++i) {
+      const FragmentPointer fragment = QuestStageFragment::Of(stage->GetItem(i));
+      if (!fragment || !fragment->functionName.empty()) continue;
+      FragmentPointer made;
+      map->AddFragment(quest->GetFormID(), made);
+      if (!made) continue;
+      const FragmentPointer named(new MRScript::FragmentScriptInfo(*made));
+      named->SetCode(fragment->code);
+      named->sourceLoaded = 1;
+      QuestStageFragment::Set(stage->GetItem(i), named);
+    }
+  }
+}
+
 // The window's form is a quest (a new quest has no stored form yet).
 bool EditsQuest(HWND dialog) {
   const QRNForm* form = QRNDialog::GetDialogForm(dialog);
@@ -196,7 +218,7 @@ void QRNQuestEditor::CommitWindowScripts(QRNQuest* copy, QRNQuest* quest, HWND d
   if (vm == nullptr || copy == nullptr || quest == nullptr) return;
   const uint32_t formID = copy->GetFormID();
   MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
-  const scripts::StageTable stages = scripts::TableOf(copy);
+  scripts::StageTable stages = scripts::TableOf(copy);
   const auto aliases = scripts::AliasesOf(copy);
   vm->CommitFormFragments(
       formID, quest, dialog,
@@ -205,7 +227,11 @@ void QRNQuestEditor::CommitWindowScripts(QRNQuest* copy, QRNQuest* quest, HWND d
                (!stages.IsEmpty() && map.QuestAliasesDiffer(formID, aliases));
       },
       [&] {
-        if (!stages.IsEmpty()) scripts::EnsureScriptName(copy);
+        if (!stages.IsEmpty()) {
+          scripts::EnsureScriptName(copy);
+          scripts::NameNewFragments(copy);
+          stages = scripts::TableOf(copy);
+        }
         map.AssignQuestFragments(formID, stages);
         map.AssignQuestAliases(formID, aliases);
       },
@@ -351,9 +377,17 @@ void QRNQuestEditor::ApplyStageItemFragment(QRNQuest* copy, QRNQuestStageItem* i
     return;
   }
   if (stored && stored->present != 0 && stored->code == text) return;
-  // A new fragment is a function of the quest's fragment script, which needs its name first.
-  quest_scripts::EnsureScriptName(copy);
-  QuestStageFragment::Set(item, pane->GetFragment(stored, true));
+  // A new fragment gets its function on OK (or from a test compile before).
+  QuestStageFragment::Set(item, pane->GetFragment(stored, false));
+}
+
+void QRNQuestEditor::MakeStageItemFragment(QRNQuest* copy, QRNQuestStageItem* item, const std::string& text) {
+  MRScript::FragmentDlg* pane = GetStageFragmentPanel(copy);
+  quest_scripts::FragmentPointer stored = QuestStageFragment::Of(item);
+  // One the window made without a function gets one now, as a new fragment.
+  if (stored && stored->functionName.empty()) stored = quest_scripts::FragmentPointer();
+  if (!text.empty()) quest_scripts::EnsureScriptName(copy);
+  QuestStageFragment::Set(item, pane->GetFragment(stored, true, &text));
 }
 
 void QRNQuestEditor::CloseStageFragmentPane(QRNQuest* copy) {

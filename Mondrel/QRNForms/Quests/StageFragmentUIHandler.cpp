@@ -1,8 +1,6 @@
 #include "Mondrel/QRNForms/Quests/StageFragmentUIHandler.h"
 
 #include "Mondrel/QRNForms/Quests/QRNQuest_Editor.h"
-#include "Mondrel/QRNForms/Quests/QuestStageFragment.h"
-#include "Mondrel/Script/FragmentDlg.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
@@ -30,10 +28,7 @@ bool StageFragmentUIHandler::CompileFragment(const std::string& text, std::strin
   QRNQuest* copy = stage_fragment_handler::WorkingCopy(m_dialog);
   if (copy == nullptr) return true;
   if (QRNQuestStageItem* item = QRNQuestEditor::GetCurrentStageItem(m_dialog)) {
-    MRScript::FragmentDlg* pane = QRNQuestEditor::GetStageFragmentPanel(copy);
-    // The pane's text becomes the item's (the map names the script's next function for a new fragment).
-    pane->SetFragmentText(&text);
-    QRNQuestEditor::ApplyStageItemFragment(copy, item);
+    QRNQuestEditor::MakeStageItemFragment(copy, item, text);
   }
   return QRNQuestEditor::TestFragmentScript(copy, message);
 }
