@@ -25,6 +25,8 @@
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/QRNQuestStage.h"
@@ -40,7 +42,7 @@ using Editor = QRNQuestEditor;
 using MRScript::FragmentScriptInfo;
 using MRScript::FragmentScriptMap;
 using MRScript::FragmentSystem::StageFragments;
-constexpr uint32_t kQuestID = 0x8C0;
+constexpr uint32_t kQuestID = 0x8C0, kInfoID = 0x8C5;
 
 std::string ReadText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -72,7 +74,7 @@ class QuestWindowScriptsTest : public ::testing::Test {
   void TearDown() override {
     QRNDialog::CloseAllFormDialogs();
     unsetenv("FAKE_COMPILER_LOG");
-    Map().RemoveFormFragments(kQuestID);
+    for (uint32_t id : {kQuestID, kInfoID}) Map().RemoveFormFragments(id);
     bound_scripts::Unbind(kQuestID);
     MondrelVM::GetSingleton()->SetFolders(MondrelVM::kDefaultSourceFolder, MondrelVM::kDefaultCompiledFolder,
                                           MondrelVM::kDefaultCompilerFolder);
@@ -279,12 +281,26 @@ TEST_F(QuestWindowScriptsTest, RecompileAllCompilesEachScriptOnceAndShowsTheErro
   bound_scripts::Bind(kQuestID, bound_scripts::Script("../HuntWatcher"));
   std::ofstream(std::filesystem::path("Source/Scripts") / (script + ".osc")) << "Scriptname " << script << "\n";
   std::ofstream("Source/Scripts/HuntWatcher.osc") << "Scriptname HuntWatcher\nerror\n";
+  // A topic of the quest (the data handler's; it owns its info) with an info that has a fragment script.
+  auto* topic = new QRNTopic();
+  auto* info = new QRNTopicInfo();
+  topic->SetFormID(kInfoID - 1, false);
+  info->SetFormID(kInfoID, false);
+  m_data->AddForm(topic);
+  topic->SetSubtype(73);
+  m_quest->AddTopic(topic);
+  topic->AddInfo(info);
+  FragmentScriptMap::DataPointer created;
+  Map().CreateFragmentScript(kInfoID, "TIF_HuntGreeting", created);
+  std::ofstream("Source/Scripts/TIF_HuntGreeting.osc") << "Scriptname TIF_HuntGreeting\n";
   HWND dialog = Open();
   ASSERT_NE(dialog, nullptr);
   MessageBoxRecorder boxes;
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(Editor::kRecompileButton, BN_CLICKED),
                LPARAM(GetDlgItem(dialog, Editor::kRecompileButton)));
-  EXPECT_EQ(Calls(), 2);
+  EXPECT_EQ(Calls(), 3);
+  EXPECT_NE(ReadText(m_log).find("TIF_HuntGreeting"), std::string::npos);
   EXPECT_EQ(boxes.m_boxes.size(), 1u);
   EXPECT_FALSE(MondrelVM::GetSingleton()->IsMassRecompiling());
+  QRNDialog::CloseAllFormDialogs();
 }
