@@ -223,6 +223,7 @@ TEST_F(QuestWindowScriptsTest, TheStagesPageFragmentPaneGivesTheItemItsFragmentO
     }
     ASSERT_NE(edit, nullptr);
     ASSERT_NE(compile, nullptr);
+    EXPECT_TRUE(IsWindowEnabled(edit));
     SetWindowTextA(edit, "Debug.Trace(\"won\")");
     // The test compile names the fragment's function at once; OK keeps that name.
     if (ok) {
@@ -253,6 +254,17 @@ TEST_F(QuestWindowScriptsTest, TheStagesPageFragmentPaneGivesTheItemItsFragmentO
   // The fragment script is listed among the quest's scripts with the alias's property.
   const std::vector<std::string> properties = BoundProperties(Map().GetScriptName(kQuestID));
   EXPECT_EQ(properties, std::vector<std::string>{"Alias_Guard"});
+  // Without a stage item the pane takes no text.
+  HWND dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  SelectTab(dialog, 1);
+  NMLVKEYDOWN down{};
+  down.hdr.hwndFrom = GetDlgItem(dialog, 2173);
+  down.hdr.idFrom = 2173;
+  down.hdr.code = LVN_KEYDOWN;
+  down.wVKey = VK_DELETE;
+  SendMessageA(dialog, WM_NOTIFY, 2173, LPARAM(&down));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, MRScript::FragmentDlg::kTextEdit)));
 }
 
 TEST_F(QuestWindowScriptsTest, TheScriptsTabHoldsTheAttachedScriptsPane) {
