@@ -64,6 +64,9 @@ class FragmentDlg : public NiRefObject {
   FragmentScriptInfo::Pointer GetFragment(const FragmentScriptInfo::Pointer& stored, bool makeNew,
                                           const std::string* text = nullptr);
   uint32_t GetFormID() const { return m_formID; }
+  // A pane shown for one part after another (a quest's stage items) forgets
+  // the fragment it made for the last one, so the next makes its own.
+  void ForgetMadeFragment() { m_made = FragmentScriptInfo::Pointer(); }
   // The last compile's message as the result line shows it.
   const std::string& GetResultText() const { return m_result; }
 

@@ -477,3 +477,25 @@ void MondrelVM::CommitFormFragments(uint32_t formID, QRNForm* dialogForm, HWND w
   if (pane != nullptr && pane->UpdateFormScripts(formID) && dialogForm->TryCheckOut()) pane->ApplyScriptsToForm(formID);
   ProcessFormScripts1(formID);
 }
+
+bool MondrelVM::CompileScriptList(const std::vector<std::string>& names, HWND owner) {
+  std::vector<std::string> done;
+  std::string errors;
+  bool allCompiled = true;
+  for (const std::string& name : names) {
+    // A name that is no script name never becomes a path.
+    if (!MRScript::FragmentScriptMap::IsValidScriptName(name)) continue;
+    const bool seen = std::any_of(done.begin(), done.end(), [&name](const std::string& other) {
+      return MRScript::SameText(other, name);
+    });
+    if (seen) continue;
+    done.push_back(name);
+    std::string output;
+    if (RunScriptCompiler(name, GetSourceFolder(), GetCompiledFolder(), output)) continue;
+    allCompiled = false;
+    errors += output;
+    if (!errors.empty() && errors.back() != '\n') errors += '\n';
+  }
+  MRScript::ShowErrorDlg(owner, errors);
+  return allCompiled;
+}

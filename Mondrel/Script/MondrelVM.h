@@ -134,6 +134,14 @@ class MondrelVM : public QXScript::IScriptTypeQueries {
   // exited with 0, and then the compiled script is read again.
   bool RunScriptCompiler(const std::string& scriptName, const std::string& importFolders,
                          const std::string& outputFolder, std::string& output);
+  // Compiles each named script once (repeated names and names that are no
+  // script name skipped) from the source folder into the compiled folder;
+  // the failed compiles' output is shown at the end in the script error
+  // window over owner. True when every compile succeeded.
+  bool CompileScriptList(const std::vector<std::string>& names, HWND owner);
+  // The script compiler's mass-recompile flag, set while a command compiles many scripts.
+  bool IsMassRecompiling() const { return m_massRecompile; }
+  void SetMassRecompile(bool on) { m_massRecompile = on; }
   // Reads a compiled script again after its file was rewritten, so that its
   // new variables are offered at once; a trailing ".osc" (any case) of the
   // name is dropped. False when the script cannot be read (its old type stays).
@@ -168,4 +176,5 @@ class MondrelVM : public QXScript::IScriptTypeQueries {
   SettingT<INISettingCollection> m_sourceFolder{kDefaultSourceFolder, "sScriptSourceFolder:Ostrel"};
   SettingT<INISettingCollection> m_compiledFolder{kDefaultCompiledFolder, "sScriptCompiledFolder:Ostrel"};
   SettingT<INISettingCollection> m_compilerFolder{kDefaultCompilerFolder, "sCompilerFolder:Ostrel"};
+  bool m_massRecompile = false;
 };

@@ -12,6 +12,7 @@
 #include "Mondrel/Script/ObjectBindPolicy.h"
 #include "Mondrel/Script/PhaseFragments.h"
 #include "Mondrel/Script/StageFragments.h"
+#include "Mondrel/Script/VLTMRModifiableBoundScript.h"
 #include "QRNShared/FormComponents/QRNFormRecord.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
@@ -126,7 +127,17 @@ bool SampleScripts::Prepare(std::string& error) {
     m_rig->policy.BindScripts(handle, scripts);
   };
   bind(MRScript::HandlePolicy::MakeFormHandle(m_packageID), package);
-  bind(MRScript::HandlePolicy::MakeFormHandle(kSampleScriptQuestFormID), quest);
+  {
+    // The quest's fragment script holds one property per alias, as the quest window's OK gives it.
+    const VLTMRModifiableBoundScript::Pointer questScript =
+        VLTMRModifiableBoundScript::Create(QXFixedString(quest.c_str()), 0);
+    QXTArray<const VLTBaseAlias*> aliases;
+    for (uint32_t i = 0; i < questForm->GetAliasCount(); ++i) aliases.Add(questForm->GetAliasAt(i));
+    VLTMRModifiableBoundScript::SetAliasPropertyValues(*questScript, aliases, m_rig->handles);
+    QXScript::ObjectBindPolicy::ScriptList scripts;
+    scripts.Add(questScript->GetInner());
+    m_rig->policy.BindScripts(MRScript::HandlePolicy::MakeFormHandle(kSampleScriptQuestFormID), scripts);
+  }
   bind(MRScript::HandlePolicy::MakeFormHandle(kSampleScriptInfoFormID), info);
   bind(MRScript::HandlePolicy::MakeFormHandle(kSampleScriptSceneFormID), scene);
   bind(uint64_t(uint16_t(hero->GetAliasID())) << 32 | kSampleScriptQuestFormID, kSampleAliasScriptName);

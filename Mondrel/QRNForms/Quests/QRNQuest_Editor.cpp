@@ -8,6 +8,7 @@
 #include "Mondrel/misc/DialogFramework/QRNSubWindow.h"
 #include "Mondrel/misc/Startup/ShellServices.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QXMain/MessageHandler.h"
 
@@ -17,8 +18,8 @@ namespace quest_editor {
 
 using Editor = QRNQuestEditor;
 
-// One page per kind, in kind order. The alias page (3) and the dialogue,
-// scene and script pages (4-13) take their functions here once they are built.
+// One page per kind, in kind order. The dialogue and scene pages (4-12)
+// take their functions here once they are built.
 constexpr Editor::TabPage kTabTable[Editor::kTabKindCount] = {
     {"任务数据", 3227, &Editor::InitDataPage, &Editor::HandleDataPageMessage, &Editor::ApplyDataPage, false},
     {"任务阶段", 3240, &Editor::InitStagesPage, &Editor::HandleStagesPageMessage, &Editor::CloseStagesPage, true},
@@ -34,7 +35,7 @@ constexpr Editor::TabPage kTabTable[Editor::kTabKindCount] = {
     {"Detection", 151, nullptr, nullptr, nullptr, false},
     {"Service", 151, nullptr, nullptr, nullptr, false},
     {"杂项", 151, nullptr, nullptr, nullptr, false},
-    {"脚本", 417, nullptr, nullptr, nullptr, false},
+    {"脚本", 417, &Editor::ShowScriptPage, &Editor::HandleScriptPageMessage, &Editor::HideScriptPage, false},
 };
 
 // The open page's template, kept in the tab control's user data; 0 while none is open.
@@ -153,9 +154,10 @@ void QRNQuestEditor::Install() {
   functions.m_closeFormDialog = &CloseFormDialog;
   QRNQuest::SetDialogFunctions(functions);
   InstallAliasDialogs();
+  QRNFormEditorHooks::Get().m_questScriptsDiffer = &QuestScriptsDiffer;
 }
 
-void QRNQuestEditor::SetFormDialog(QRNQuest* /*copy*/, HWND dialog) {
+void QRNQuestEditor::SetFormDialog(QRNQuest* copy, HWND dialog) {
   namespace editor = quest_editor;
   if (QRNDialog::FindPopupMenu(dialog, kListMenu) == nullptr) AttachComponentPopupMenu(dialog, kListMenu);
   if (QRNDialog::FindPopupMenu(dialog, kTargetMenu) == nullptr) AttachComponentPopupMenu(dialog, kTargetMenu);
@@ -179,6 +181,7 @@ void QRNQuestEditor::SetFormDialog(QRNQuest* /*copy*/, HWND dialog) {
     if (editor::kTabTable[kind].m_setup == nullptr || (questOnly && !quest)) continue;
     TabControlInsertItem(tabs, position++, editor::kTabTable[kind].m_caption, reinterpret_cast<void*>(intptr_t(kind)));
   }
+  LoadWindowScripts(copy);
   if (selected < 0 || selected >= position) selected = 0;
   SendMessageA(tabs, TCM_SETCURSEL, WPARAM(selected), 0);
   editor::SendSelectionChanged(dialog);
@@ -193,6 +196,7 @@ void QRNQuestEditor::GetFormDialog(QRNQuest* copy, HWND dialog) {
 
 void QRNQuestEditor::CloseFormDialog(QRNQuest* copy, HWND dialog) {
   SaveWindowPlacement(dialog, kPlacementName);
+  copy->SetScriptPanel(nullptr);
   copy->QRNForm::CloseFormDialog(dialog);
 }
 
@@ -207,6 +211,15 @@ bool QRNQuestEditor::HandleMessage(QRNQuest* copy, HWND dialog, uint32_t message
     }
   }
   if (message == WM_DESTROY) quest_editor::RemoveOpenPage(dialog);
+  if (message == WM_COMMAND && LOWORD(wParam) == IDOK && HIWORD(wParam) == 0) {
+    // The open page was applied when the dialog read the copy back.
+    CommitWindowScripts(copy, dynamic_cast<QRNQuest*>(QRNDialog::GetDialogForm(dialog)), dialog);
+  }
+  if (message == WM_COMMAND && LOWORD(wParam) == kRecompileButton && HIWORD(wParam) == BN_CLICKED) {
+    RecompileQuestScripts(copy, dialog);
+    if (result != nullptr) *result = 0;
+    return true;
+  }
   // OK: the open page was applied when the dialog read the copy back; the
   // message goes on to the page and then to the form's own handling.
   const int kind = GetOpenTabKind(dialog);

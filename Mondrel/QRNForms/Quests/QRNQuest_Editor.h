@@ -9,16 +9,25 @@
 // "Quest Window". UI thread only.
 
 #include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
 
 #include "Platform/Win32/Win32.h"
 
 #include "QXCore/QXSimpleList.h"
 
+class NiRefObject;
 class QRNForm;
 class QRNQuest;
 class QRNQuestObjective;
 class QRNQuestStage;
 class VLTBaseAlias;
+class QRNQuestStageItem;
+namespace MRScript {
+class FragmentDlg;
+class ListDlg;
+}  // namespace MRScript
 
 // The quest selection dialog's parameters, filled by the caller: the quest
 // left out (may be null), whether an "all" row comes first, and the quests
@@ -145,4 +154,56 @@ class QRNQuestEditor {
   // A new reference (or location) alias with the next alias ID, kept on OK
   // with an accepted name; the list is refilled.
   static void NewAlias(HWND list, QRNQuest* quest, bool location);
+  // ---- the window's scripts, QRNQuest_EditorScripts.cpp ----
+  static constexpr int kRecompileButton = 2198;
+  static constexpr int kScriptListPlaceholder = 5646;
+  static constexpr int kStageFragmentPlaceholder = 5467;
+  // The stage-fragment pane's modes in the quest's own window and in another form's.
+  static constexpr uint32_t kStageFragmentMode = 5;
+  static constexpr uint32_t kStageFragmentModeOtherForm = 7;
+  // The quest's panes, made on first use (the quest holds them); the
+  // IfMade forms answer null instead of making one.
+  static MRScript::ListDlg* GetScriptPanel(QRNQuest* quest);
+  static MRScript::ListDlg* ScriptPanelIfMade(const QRNQuest* quest);
+  static MRScript::FragmentDlg* GetStageFragmentPanel(QRNQuest* quest);
+  static MRScript::FragmentDlg* StageFragmentPanelIfMade(const QRNQuest* quest);
+  // Into the working copy: the stored stage fragments (fresh records) and
+  // the quest's attached scripts; the copy is marked as window-touched.
+  static void LoadWindowScripts(QRNQuest* copy);
+  // OK: the copy's fragments and aliases into the fragment script map (the
+  // script written and compiled) and its attached scripts to the quest,
+  // each only when changed and the quest checks out.
+  static void CommitWindowScripts(QRNQuest* copy, QRNQuest* quest, HWND dialog);
+  // The scripts tab (417): the attached-scripts pane in place of 5646;
+  // leaving the tab takes the pane's controls away again.
+  static void ShowScriptPage(QRNQuest* copy, HWND dialog, int windowFlag);
+  static bool HandleScriptPageMessage(QRNQuest* copy, HWND dialog, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                      INT_PTR* result);
+  static void HideScriptPage(QRNQuest* copy, HWND dialog);
+  // With stage fragments and a fragment script name: the script's entry in
+  // the script panel (made when missing) gets one "Alias_%s" property per alias.
+  static void SyncFragmentAliasProperties(QRNQuest* quest);
+  // The fragment script's properties in the property editor; true when edited.
+  static bool EditFragmentScriptProperties(QRNQuest* quest, HWND dialog);
+  // True without stage fragments; else whether the map renamed the fragment script.
+  static bool RenameFragmentScript(QRNQuest* quest, const std::string& name);
+  // The stages' fragments written into the "temp/" source folder and compiled; report gets the messages.
+  static bool TestFragmentScript(QRNQuest* quest, std::string& report);
+  // Button 2198: every script of the quest compiled, the mass-recompile flag set meanwhile.
+  static void RecompileQuestScripts(QRNQuest* copy, HWND dialog);
+  // The script side of the quest comparison (installed by Install).
+  static bool QuestScriptsDiffer(QRNQuest* temporaryQuest,
+                                 const std::unordered_map<uint16_t, std::map<uint32_t, NiRefObject*>>& snapshot);
+  // The stages page's fragment pane on 5467, the current item's fragment
+  // shown in it and read back from it, and its controls taken away.
+  static void CreateStageFragmentPane(QRNQuest* copy, HWND dialog);
+  static void ShowStageItemFragment(QRNQuest* copy, const QRNQuestStageItem* item);
+  static void ApplyStageItemFragment(QRNQuest* copy, QRNQuestStageItem* item);
+  // A test compile's fragment of text for the item: a function of the
+  // quest's fragment script (named first when it has none) at once.
+  static void MakeStageItemFragment(QRNQuest* copy, QRNQuestStageItem* item, const std::string& text);
+  static void CloseStageFragmentPane(QRNQuest* copy);
+  static bool HandleStageFragmentMessage(QRNQuest* copy, HWND dialog, uint32_t message, WPARAM wParam, LPARAM lParam);
+  // The stage item the stages page shows, null for none.
+  static QRNQuestStageItem* GetCurrentStageItem(HWND dialog);
 };

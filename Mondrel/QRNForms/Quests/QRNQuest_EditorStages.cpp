@@ -10,6 +10,7 @@
 
 #include "Mondrel/QRNForms/AI/ConditionsPanel.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
+#include "Mondrel/Script/FragmentDlg.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraPanelData.h"
@@ -102,11 +103,14 @@ void ReadItemControls(HWND dialog, Item* item) {
   }
 }
 
+QRNQuest* WorkingCopy(HWND dialog) { return dynamic_cast<QRNQuest*>(QRNDialog::GetLocalCopyForm(dialog)); }
+
 void ReadItemBack(HWND dialog) {
   Item* item = CurrentItem(dialog);
   if (item == nullptr) return;
   ReadItemControls(dialog, item);
   ConditionsPanel::ClearCurrentConditionItem(dialog);
+  if (QRNQuest* copy = WorkingCopy(dialog)) Editor::ApplyStageItemFragment(copy, item);
 }
 
 // 2599 lists every quest (with a leading none) while a flag is set.
@@ -133,6 +137,10 @@ void ShowItem(HWND dialog, Item* item) {
   Enable(dialog, kLogEdit, item != nullptr);
   ShowFlagBoxes(dialog, item != nullptr);
   ShowNextQuest(dialog, item);
+  if (QRNQuest* copy = WorkingCopy(dialog)) Editor::ShowStageItemFragment(copy, item);
+  // The fragment pane is the page's only one, so its controls are found by their IDs.
+  Enable(dialog, MRScript::FragmentDlg::kTextEdit, item != nullptr);
+  Enable(dialog, MRScript::FragmentDlg::kCompileButton, item != nullptr);
   if (item == nullptr) {
     Enable(dialog, kNextQuestCombo, false);
     SendMessageA(GetDlgItem(dialog, kNextQuestCombo), CB_RESETCONTENT, 0, 0);
@@ -320,6 +328,8 @@ void SendKey(HWND dialog, int control, WORD key) {
 
 }  // namespace quest_stages_page
 
+QRNQuestStageItem* QRNQuestEditor::GetCurrentStageItem(HWND dialog) { return quest_stages_page::CurrentItem(dialog); }
+
 uint16_t QRNQuestEditor::NextFreeStageIndex(const QRNQuest* quest, const char* text) {
   namespace page = quest_stages_page;
   long value = text != nullptr ? std::strtol(text, nullptr, 10) : 0;
@@ -355,16 +365,17 @@ void QRNQuestEditor::InitStagesPage(QRNQuest* copy, HWND dialog, int windowFlag)
   if (label == nullptr || !ConditionsPanel::CreateConditionsPanel(dialog, label)) {
     ReportWarning(WarningCategory::Dialogue, "Failed to create Conditions window.");
   }
+  CreateStageFragmentPane(copy, dialog);
   page::FillStages(dialog, copy, nullptr);
   if (copy->GetStageCount() == 0) page::ShowStage(dialog, nullptr);
 }
 
 void QRNQuestEditor::CloseStagesPage(QRNQuest* copy, HWND dialog) {
   namespace page = quest_stages_page;
-  (void)copy;
   page::StoreStageFlags(dialog);
   page::ReadItemBack(dialog);
   page::SetCurrent(dialog, nullptr, nullptr);
+  CloseStageFragmentPane(copy);
   ConditionsPanel::RemoveConditionsDialogExtra(dialog);
   if (BaseExtraList* list = QRNDialog::GetExtraList(dialog)) list->RemoveExtra(uint8_t(kDialogExtraQuestStageData));
 }
@@ -406,6 +417,10 @@ bool QRNQuestEditor::HandleStagesPageMessage(QRNQuest* copy, HWND dialog, uint32
       copy->ExportStagesToFile(dialog);
       return true;
     }
+  }
+  if (HandleStageFragmentMessage(copy, dialog, message, wParam, lParam)) {
+    if (result != nullptr) *result = 0;
+    return true;
   }
   page::Item* item = page::CurrentItem(dialog);
   intptr_t panelResult = 0;

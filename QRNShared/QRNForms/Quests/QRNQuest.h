@@ -19,6 +19,8 @@
 #include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
 #include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "QRNShared/QRNForms/Quests/VLTStoryManagerTreeForm.h"
+#include "Platform/Gamebryo/NiPointer.h"
+#include "Platform/Gamebryo/NiRefObject.h"
 
 class NiRefObject;
 class QRNQuestObjective;
@@ -82,6 +84,17 @@ class QRNQuest : public VLTStoryManagerTreeForm, public QRNFullName {
   // compares its scripts only then. Not copied, not saved.
   bool IsWindowTouched() const { return m_windowTouched; }
   void SetWindowTouched(bool touched) { m_windowTouched = touched; }
+  // The snapshot of the quest's own stages.
+  void BuildFragmentSnapshot(std::unordered_map<uint16_t, std::map<uint32_t, NiRefObject*>>& snapshot) const {
+    BuildFragmentSnapshot(m_stages, snapshot);
+  }
+  // The quest window's attached-scripts pane and stage-fragment pane: the
+  // editor makes them on first use; the quest holds them counted and
+  // releases them when it goes. Not copied, not compared.
+  NiRefObject* GetScriptPanel() const { return m_scriptPanel; }
+  void SetScriptPanel(NiRefObject* panel) { m_scriptPanel = panel; }
+  NiRefObject* GetStageFragmentPanel() const { return m_stageFragmentPanel; }
+  void SetStageFragmentPanel(NiRefObject* panel) { m_stageFragmentPanel = panel; }
   const char* GetFullName() const override { return QRNFullName::GetFullName(); }
   // The quest window (the editor installs its code at start-up).
   bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override {
@@ -146,6 +159,8 @@ class QRNQuest : public VLTStoryManagerTreeForm, public QRNFullName {
   bool RemoveBranch(uint8_t category, QRNForm* branch);
   // True when a topic of any list has subtype (and branch, when one is given).
   bool HasTopicOfSubtype(uint16_t subtype, const QRNForm* branch) const;
+  // Every topic of the branch lists and the category lists, each once, in that order.
+  std::vector<QRNTopic*> GetAllTopics() const;
 
   // ---- scenes (registration order; not owned) ----
   // Makes this quest the scene's, records the quest as the scene's user and lists the scene.
@@ -293,6 +308,8 @@ class QRNQuest : public VLTStoryManagerTreeForm, public QRNFullName {
   uint8_t m_questType = 0;
   uint32_t m_scopeEvent = kNoEvent;
   bool m_windowTouched = false;
+  NiPointer<NiRefObject> m_scriptPanel;
+  NiPointer<NiRefObject> m_stageFragmentPanel;
   std::vector<std::unique_ptr<QRNQuestStage>> m_stages;
   std::vector<std::unique_ptr<QRNQuestObjective>> m_objectives;
   QRNCondition m_dialogueConditions;

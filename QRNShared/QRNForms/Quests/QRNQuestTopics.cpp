@@ -139,6 +139,22 @@ bool QRNQuest::HasTopicOfSubtype(uint16_t subtype, const QRNForm* branch) const 
   return std::any_of(std::begin(m_categoryTopics), std::end(m_categoryTopics), holds);
 }
 
+std::vector<QRNTopic*> QRNQuest::GetAllTopics() const {
+  std::vector<QRNTopic*> topics;
+  const auto add = [&topics](const std::vector<QRNTopic*>& list) {
+    for (QRNTopic* topic : list) {
+      if (topic != nullptr && std::find(topics.begin(), topics.end(), topic) == topics.end()) topics.push_back(topic);
+    }
+  };
+  for (const std::vector<BranchTopics>& branches : m_branchTopics) {
+    for (const BranchTopics& entry : branches) {
+      if (entry.m_topics != nullptr) add(*entry.m_topics);
+    }
+  }
+  for (const std::vector<QRNTopic*>& list : m_categoryTopics) add(list);
+  return topics;
+}
+
 void QRNQuest::AddScene(VLTScene* scene) {
   if (scene == nullptr) return;
   scene->SetParentQuest(this);

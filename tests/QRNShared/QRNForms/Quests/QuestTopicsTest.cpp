@@ -38,6 +38,8 @@ TEST(QuestTopics, ABranchKeepsItsEntryWhenItsLastTopicLeavesAndGetsANewListForTh
   EXPECT_EQ(quest.GetTopicList(7, nullptr)->size(), 1u);
   EXPECT_TRUE(quest.HasTopicOfSubtype(73, nullptr));
   EXPECT_FALSE(quest.HasTopicOfSubtype(73, &branch));
+  // Every topic once: the branches' lists first, then the categories'.
+  EXPECT_EQ(quest.GetAllTopics(), (std::vector<QRNTopic*>{&first, &hello}));
 }
 
 TEST(QuestTopics, AnOrphanInAQuestWithoutBranchesGetsANewContainerAndLosesItsQuest) {

@@ -1,0 +1,401 @@
+// The quest window's script data: the quest's attached scripts (the scripts
+// tab's pane) and its fragment script, whose fragments are the stage items'
+// (the stages page's fragment pane). The window edits them on the working
+// copy; OK hands them to the editor's script machine.
+
+#include "Mondrel/QRNForms/Quests/QRNQuest_Editor.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Mondrel/QRNForms/Quests/QuestFragmentRemoveCheckFunctor.h"
+#include "Mondrel/QRNForms/Quests/QuestStageFragment.h"
+#include "Mondrel/QRNForms/Quests/StageFragmentUIHandler.h"
+#include "Mondrel/Script/FragmentDlg.h"
+#include "Mondrel/Script/ListDlg.h"
+#include "Mondrel/Script/MondrelVM.h"
+#include "Mondrel/Script/PropertiesDlg.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/MainWindow/MainWindowBars.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/Quests/QRNQuestStage.h"
+#include "QRNShared/QRNForms/Quests/QRNQuestStageItem.h"
+#include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
+#include "QRNShared/QRNForms/Quests/VLTScene.h"
+#include "QRNShared/QRNForms/Quests/VLTSceneActionPackage.h"
+
+namespace quest_scripts {
+
+using Editor = QRNQuestEditor;
+using FragmentPointer = MRScript::FragmentScriptInfo::Pointer;
+using StageTable = MRScript::FragmentScriptMap::StageTable;
+using Snapshot = std::unordered_map<uint16_t, std::map<uint32_t, NiRefObject*>>;
+using MRScript::FragmentSystem::StageFragments;
+
+MRScript::FragmentScriptMap* Map() {
+  MondrelVM* vm = MondrelVM::GetSingleton();
+  return vm != nullptr ? &vm->GetFragmentScriptMap() : nullptr;
+}
+
+// The map's stage table of a snapshot, by rising stage index (so the written source keeps one order).
+StageTable TableOf(const Snapshot& snapshot) {
+  std::vector<uint16_t> indices;
+  for (const auto& [index, items] : snapshot) indices.push_back(index);
+  std::sort(indices.begin(), indices.end());
+  StageTable table;
+  for (uint16_t index : indices) {
+    StageFragments::Pointer stage(new StageFragments);
+    for (const auto& [position, held] : snapshot.at(index)) {
+      const auto* fragment = dynamic_cast<const QuestStageFragment*>(held);
+      if (fragment != nullptr && fragment->GetFragment()) stage->logEntries.Set(position, fragment->GetFragment());
+    }
+    if (!stage->logEntries.IsEmpty()) table.Set(index, stage);
+  }
+  return table;
+}
+
+StageTable TableOf(const QRNQuest* quest) {
+  Snapshot snapshot;
+  quest->BuildFragmentSnapshot(snapshot);
+  return TableOf(snapshot);
+}
+
+MRScript::FragmentScriptMap::QuestAliases AliasesOf(const QRNQuest* quest) {
+  MRScript::FragmentScriptMap::QuestAliases aliases;
+  for (uint32_t i = 0; i < quest->GetAliasCount(); ++i) aliases.push_back(quest->GetAliasAt(i));
+  return aliases;
+}
+
+// The quest's fragment script name, given one first when it has none.
+std::string EnsureScriptName(const QRNQuest* quest) {
+  MRScript::FragmentScriptMap* map = Map();
+  if (map == nullptr) return {};
+  std::string name = map->GetScriptName(quest->GetFormID());
+  if (!name.empty()) return name;
+  MRScript::FragmentScriptMap::DataPointer created;
+  map->CreateFragmentScript(quest->GetFormID(), "", created);
+  return map->GetScriptName(quest->GetFormID());
+}
+
+// Each stage item's fragment that the window made without a function (the
+// map is not touched before OK) becomes a new function of the quest's
+// fragment script with the same code.
+void NameNewFragments(QRNQuest* quest) {
+  MRScript::FragmentScriptMap* map = Map();
+  if (map == nullptr) return;
+  for (uint32_t s = 0; s < quest->GetStageCount(); ++s) {
+    QRNQuestStage* stage = quest->GetStageAt(s);
+    for (uint32_t i = 0; i < stage->GetItemCount(); ++i) {
+      const FragmentPointer fragment = QuestStageFragment::Of(stage->GetItem(i));
+      if (!fragment || !fragment->functionName.empty()) continue;
+      FragmentPointer made;
+      map->AddFragment(quest->GetFormID(), made);
+      if (!made) continue;
+      const FragmentPointer named(new MRScript::FragmentScriptInfo(*made));
+      named->SetCode(fragment->code);
+      named->sourceLoaded = 1;
+      QuestStageFragment::Set(stage->GetItem(i), named);
+    }
+  }
+}
+
+// The window's form is a quest (a new quest has no stored form yet).
+bool EditsQuest(HWND dialog) {
+  const QRNForm* form = QRNDialog::GetDialogForm(dialog);
+  return form == nullptr || form->GetFormType() == kFormTypeQUST;
+}
+
+void AddName(std::vector<std::string>& names, const std::string& name) {
+  if (!name.empty()) names.push_back(name);
+}
+
+void AddPackageScripts(std::vector<std::string>& names, const MondrelVM& vm, const std::vector<AliasFormSlot>& slots) {
+  for (const AliasFormSlot& slot : slots) {
+    if (slot.m_form != nullptr) AddName(names, vm.GetFragmentScript(slot.m_form->GetFormID()));
+  }
+}
+
+// The scripts of the quest: its attached ones, its aliases' packages'
+// fragment scripts, its topics' infos' and its scenes' (with their package
+// actions' packages').
+std::vector<std::string> CollectScriptNames(QRNQuest* copy, const QRNQuest* stored) {
+  std::vector<std::string> names;
+  MondrelVM* vm = MondrelVM::GetSingleton();
+  if (vm == nullptr) return names;
+  if (const MRScript::ListDlg* pane = Editor::ScriptPanelIfMade(copy)) {
+    for (const auto& entry : pane->GetScripts()) {
+      if (entry) AddName(names, entry->GetScriptName().c_str());
+    }
+  }
+  for (uint32_t i = 0; i < copy->GetAliasCount(); ++i) {
+    if (VLTRefAlias* alias = copy->GetAliasAt(i)->AsRefAlias()) AddPackageScripts(names, *vm, alias->GetPackages());
+  }
+  const QRNQuest* topicsOwner = stored != nullptr ? stored : copy;
+  for (QRNTopic* topic : topicsOwner->GetAllTopics()) {
+    for (uint32_t i = 0; i < topic->GetInfoCount(); ++i) {
+      if (const QRNTopicInfo* info = topic->GetInfoAt(i)) AddName(names, vm->GetFragmentScript(info->GetFormID()));
+    }
+  }
+  for (uint32_t i = 0; i < copy->GetSceneCount(); ++i) {
+    VLTScene* scene = copy->GetSceneAt(i);
+    if (scene == nullptr) continue;
+    AddName(names, vm->GetFragmentScript(scene->GetFormID()));
+    for (uint32_t a = 0; a < scene->GetActionCount(); ++a) {
+      const auto* action = dynamic_cast<const VLTSceneActionPackage*>(scene->GetActionAt(a));
+      if (action != nullptr) AddPackageScripts(names, *vm, action->GetPackages());
+    }
+  }
+  return names;
+}
+
+// The mass-recompile flag for the length of one command.
+class MassRecompileScope {
+ public:
+  explicit MassRecompileScope(MondrelVM& vm) : m_vm(vm), m_was(vm.IsMassRecompiling()) { vm.SetMassRecompile(true); }
+  ~MassRecompileScope() { m_vm.SetMassRecompile(m_was); }
+  MassRecompileScope(const MassRecompileScope&) = delete;
+  MassRecompileScope& operator=(const MassRecompileScope&) = delete;
+
+ private:
+  MondrelVM& m_vm;
+  bool m_was;
+};
+
+}  // namespace quest_scripts
+
+MRScript::ListDlg* QRNQuestEditor::GetScriptPanel(QRNQuest* quest) {
+  if (quest->GetScriptPanel() == nullptr) {
+    quest->SetScriptPanel(new MRScript::ListDlg(new QuestInternal::FragmentRemoveCheckFunctor(quest)));
+  }
+  return static_cast<MRScript::ListDlg*>(quest->GetScriptPanel());
+}
+
+MRScript::ListDlg* QRNQuestEditor::ScriptPanelIfMade(const QRNQuest* quest) {
+  return quest != nullptr ? static_cast<MRScript::ListDlg*>(quest->GetScriptPanel()) : nullptr;
+}
+
+MRScript::FragmentDlg* QRNQuestEditor::GetStageFragmentPanel(QRNQuest* quest) {
+  if (quest->GetStageFragmentPanel() == nullptr) {
+    quest->SetStageFragmentPanel(new MRScript::FragmentDlg(quest->GetFormID()));
+  }
+  return static_cast<MRScript::FragmentDlg*>(quest->GetStageFragmentPanel());
+}
+
+MRScript::FragmentDlg* QRNQuestEditor::StageFragmentPanelIfMade(const QRNQuest* quest) {
+  return quest != nullptr ? static_cast<MRScript::FragmentDlg*>(quest->GetStageFragmentPanel()) : nullptr;
+}
+
+void QRNQuestEditor::LoadWindowScripts(QRNQuest* copy) {
+  namespace scripts = quest_scripts;
+  const uint32_t formID = copy->GetFormID();
+  scripts::StageTable stored;
+  if (MRScript::FragmentScriptMap* map = scripts::Map(); map != nullptr && map->GetQuestFragments(formID, stored)) {
+    for (uint32_t s = 0; s < copy->GetStageCount(); ++s) {
+      QRNQuestStage* stage = copy->GetStageAt(s);
+      const auto* fragments = stored.Find(stage->GetIndex());
+      if (fragments == nullptr || !*fragments) continue;
+      for (uint32_t i = 0; i < stage->GetItemCount(); ++i) {
+        const scripts::FragmentPointer* fragment = (*fragments)->logEntries.Find(i);
+        // Each item holds a record of its own, so the window's edits never reach the map's.
+        if (fragment != nullptr && *fragment) {
+          const scripts::FragmentPointer fresh(new MRScript::FragmentScriptInfo(**fragment));
+          QuestStageFragment::Set(stage->GetItem(i), fresh);
+        }
+      }
+    }
+  }
+  if (MondrelVM::GetSingleton() != nullptr) GetScriptPanel(copy)->LoadScriptsFromForm(formID);
+  copy->SetWindowTouched(true);
+}
+
+void QRNQuestEditor::CommitWindowScripts(QRNQuest* copy, QRNQuest* quest, HWND dialog) {
+  namespace scripts = quest_scripts;
+  MondrelVM* vm = MondrelVM::GetSingleton();
+  if (vm == nullptr || copy == nullptr || quest == nullptr) return;
+  const uint32_t formID = copy->GetFormID();
+  MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
+  scripts::StageTable stages = scripts::TableOf(copy);
+  const auto aliases = scripts::AliasesOf(copy);
+  vm->CommitFormFragments(
+      formID, quest, dialog,
+      [&] {
+        return map.QuestFragmentsDiffer(formID, stages) ||
+               (!stages.IsEmpty() && map.QuestAliasesDiffer(formID, aliases));
+      },
+      [&] {
+        if (!stages.IsEmpty()) {
+          scripts::EnsureScriptName(copy);
+          scripts::NameNewFragments(copy);
+          stages = scripts::TableOf(copy);
+        }
+        map.AssignQuestFragments(formID, stages);
+        map.AssignQuestAliases(formID, aliases);
+      },
+      [&] {
+        if (!stages.IsEmpty()) SyncFragmentAliasProperties(copy);
+        return GetScriptPanel(copy);
+      });
+}
+
+void QRNQuestEditor::ShowScriptPage(QRNQuest* copy, HWND dialog, int /*windowFlag*/) {
+  ShowWindow(GetDlgItem(dialog, kScriptListPlaceholder), SW_HIDE);
+  MRScript::ListDlg* pane = GetScriptPanel(copy);
+  if (pane->Create(dialog, kScriptListPlaceholder)) {
+    pane->SetEditable(QRNDialog::GetDialogForm(dialog) != nullptr);
+    pane->Show(true);
+    pane->UpdateButtons();
+  }
+  SyncFragmentAliasProperties(copy);
+}
+
+bool QRNQuestEditor::HandleScriptPageMessage(QRNQuest* copy, HWND dialog, uint32_t message, WPARAM wParam,
+                                             LPARAM lParam, INT_PTR* result) {
+  MRScript::ListDlg* pane = ScriptPanelIfMade(copy);
+  if (pane == nullptr || !pane->HandleMessage(dialog, message, wParam, lParam)) return false;
+  if (result != nullptr) *result = 0;
+  return true;
+}
+
+void QRNQuestEditor::HideScriptPage(QRNQuest* copy, HWND /*dialog*/) {
+  if (MRScript::ListDlg* pane = ScriptPanelIfMade(copy)) {
+    pane->Show(false);
+    pane->Destroy();
+  }
+}
+
+void QRNQuestEditor::SyncFragmentAliasProperties(QRNQuest* quest) {
+  MondrelVM* vm = MondrelVM::GetSingleton();
+  if (vm == nullptr || !quest->HasStageFragments()) return;
+  const std::string name = vm->GetFragmentScriptMap().GetScriptName(quest->GetFormID());
+  if (name.empty()) return;
+  MRScript::ListDlg* pane = GetScriptPanel(quest);
+  VLTMRModifiableBoundScript::Pointer entry;
+  if (!pane->FindScript(name, entry) || !entry) {
+    entry = VLTMRModifiableBoundScript::Create(QXFixedString(name.c_str()), 0);
+  }
+  QXTArray<const VLTBaseAlias*> aliases;
+  for (uint32_t i = 0; i < quest->GetAliasCount(); ++i) aliases.Add(quest->GetAliasAt(i));
+  VLTMRModifiableBoundScript::SetAliasPropertyValues(*entry, aliases, vm->GetHandlePolicy());
+  pane->SetScript(entry);
+}
+
+bool QRNQuestEditor::EditFragmentScriptProperties(QRNQuest* quest, HWND dialog) {
+  MondrelVM* vm = MondrelVM::GetSingleton();
+  if (vm == nullptr) return false;
+  const std::string name = vm->GetFragmentScriptMap().GetScriptName(quest->GetFormID());
+  if (name.empty()) return false;
+  SyncFragmentAliasProperties(quest);
+  MRScript::ListDlg* pane = GetScriptPanel(quest);
+  VLTMRModifiableBoundScript::Pointer entry, edited;
+  if (!pane->FindScript(name, entry) || !entry || !entry->GetInner()) return false;
+  // The editor works on a copy; the pane takes it back only on OK.
+  const VLTMRModifiableBoundScript::Pointer copy = VLTMRModifiableBoundScript::CopyOf(*entry->GetInner());
+  if (!MRScript::PropertiesDlg::Show(dialog, copy, edited, quest->GetFormID()) || !edited) return false;
+  pane->SetScript(edited);
+  return true;
+}
+
+bool QRNQuestEditor::RenameFragmentScript(QRNQuest* quest, const std::string& name) {
+  if (!quest->HasStageFragments()) return true;
+  MRScript::FragmentScriptMap* map = quest_scripts::Map();
+  if (map == nullptr) return false;
+  const std::string old = map->GetScriptName(quest->GetFormID());
+  if (!map->RenameFragmentScript(quest->GetFormID(), name)) return false;
+  GetScriptPanel(quest)->ReplaceScript(old, name);
+  GetStageFragmentPanel(quest)->UpdateFragmentText(name);
+  for (uint32_t s = 0; s < quest->GetStageCount(); ++s) {
+    QRNQuestStage* stage = quest->GetStageAt(s);
+    for (uint32_t i = 0; i < stage->GetItemCount(); ++i) {
+      const quest_scripts::FragmentPointer fragment = QuestStageFragment::Of(stage->GetItem(i));
+      if (fragment) {
+        QuestStageFragment::Set(stage->GetItem(i), MRScript::FragmentScriptInfo::Retargeted(*fragment, name));
+      }
+    }
+  }
+  return true;
+}
+
+bool QRNQuestEditor::TestFragmentScript(QRNQuest* quest, std::string& report) {
+  MRScript::FragmentScriptMap* map = quest_scripts::Map();
+  if (map == nullptr) return false;
+  return map->TestCompileQuestFragments(quest->GetFormID(), quest_scripts::AliasesOf(quest),
+                                        quest_scripts::TableOf(quest), report);
+}
+
+void QRNQuestEditor::RecompileQuestScripts(QRNQuest* copy, HWND dialog) {
+  MondrelVM* vm = MondrelVM::GetSingleton();
+  if (vm == nullptr || copy == nullptr) return;
+  quest_scripts::MassRecompileScope flag(*vm);
+  SetStatusBarText(2, copy->GetEditorID().c_str());
+  const auto* stored = dynamic_cast<const QRNQuest*>(QRNDialog::GetDialogForm(dialog));
+  vm->CompileScriptList(quest_scripts::CollectScriptNames(copy, stored), dialog);
+}
+
+bool QRNQuestEditor::QuestScriptsDiffer(QRNQuest* temporaryQuest, const quest_scripts::Snapshot& snapshot) {
+  MRScript::FragmentScriptMap* map = quest_scripts::Map();
+  if (map == nullptr || temporaryQuest == nullptr) return false;
+  const uint32_t formID = temporaryQuest->GetFormID();
+  const quest_scripts::StageTable stages = quest_scripts::TableOf(snapshot);
+  if (map->QuestFragmentsDiffer(formID, stages)) return true;
+  if (!stages.IsEmpty() && map->QuestAliasesDiffer(formID, quest_scripts::AliasesOf(temporaryQuest))) return true;
+  MRScript::ListDlg* pane = ScriptPanelIfMade(temporaryQuest);
+  return pane != nullptr && pane->UpdateFormScripts(formID);
+}
+
+void QRNQuestEditor::CreateStageFragmentPane(QRNQuest* copy, HWND dialog) {
+  std::vector<std::string> attached;
+  if (const MRScript::ListDlg* scripts = ScriptPanelIfMade(copy)) {
+    for (const auto& entry : scripts->GetScripts()) {
+      if (entry) attached.emplace_back(entry->GetScriptName().c_str());
+    }
+  }
+  NiPointer<MRScript::IFragmentUIHandler> handler = new StageFragmentUIHandler(dialog, std::move(attached));
+  const uint32_t mode = quest_scripts::EditsQuest(dialog) ? kStageFragmentMode : kStageFragmentModeOtherForm;
+  GetStageFragmentPanel(copy)->Create(dialog, kStageFragmentPlaceholder, mode, handler);
+}
+
+void QRNQuestEditor::ShowStageItemFragment(QRNQuest* copy, const QRNQuestStageItem* item) {
+  MRScript::FragmentDlg* pane = StageFragmentPanelIfMade(copy);
+  if (pane == nullptr) return;
+  // A new fragment of this item gets a function of its own, not the last item's.
+  pane->ForgetMadeFragment();
+  const quest_scripts::FragmentPointer fragment = QuestStageFragment::Of(item);
+  pane->SetFragmentText(fragment && fragment->present != 0 ? &fragment->code : nullptr);
+}
+
+void QRNQuestEditor::ApplyStageItemFragment(QRNQuest* copy, QRNQuestStageItem* item) {
+  MRScript::FragmentDlg* pane = StageFragmentPanelIfMade(copy);
+  if (pane == nullptr || item == nullptr) return;
+  std::string text;
+  const quest_scripts::FragmentPointer stored = QuestStageFragment::Of(item);
+  if (!pane->GetFragmentText(text)) {
+    if (stored) QuestStageFragment::Set(item, nullptr);
+    return;
+  }
+  if (stored && stored->present != 0 && stored->code == text) return;
+  // A new fragment gets its function on OK (or from a test compile before).
+  QuestStageFragment::Set(item, pane->GetFragment(stored, false));
+}
+
+void QRNQuestEditor::MakeStageItemFragment(QRNQuest* copy, QRNQuestStageItem* item, const std::string& text) {
+  MRScript::FragmentDlg* pane = GetStageFragmentPanel(copy);
+  quest_scripts::FragmentPointer stored = QuestStageFragment::Of(item);
+  // One the window made without a function gets one now, as a new fragment.
+  if (stored && stored->functionName.empty()) stored = quest_scripts::FragmentPointer();
+  if (!text.empty()) quest_scripts::EnsureScriptName(copy);
+  QuestStageFragment::Set(item, pane->GetFragment(stored, true, &text));
+}
+
+void QRNQuestEditor::CloseStageFragmentPane(QRNQuest* copy) {
+  if (MRScript::FragmentDlg* pane = StageFragmentPanelIfMade(copy)) pane->Destroy();
+}
+
+bool QRNQuestEditor::HandleStageFragmentMessage(QRNQuest* copy, HWND dialog, uint32_t message, WPARAM wParam,
+                                                LPARAM lParam) {
+  MRScript::FragmentDlg* pane = StageFragmentPanelIfMade(copy);
+  return pane != nullptr && pane->HandleMessage(dialog, message, wParam, lParam);
+}

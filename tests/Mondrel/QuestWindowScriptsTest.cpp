@@ -1,0 +1,318 @@
+// The quest window's script data with the stand-in script compiler (it
+// fails on "error" and logs each run): opening and pressing OK stores
+// nothing, a new alias on a quest with stage fragments stores the alias list,
+// recompiles the fragment script and gives it the alias's property, renaming
+// without fragments changes nothing, the stages page's fragment pane, the
+// scripts tab and the recompile button.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Mondrel/BoundScriptsTestSupport.h"
+#include "Mondrel/MessageBoxRecorder.h"
+#include "Mondrel/QRNForms/Quests/QRNQuest_Editor.h"
+#include "Mondrel/QRNForms/Quests/QuestStageFragment.h"
+#include "Mondrel/Script/FragmentDlg.h"
+#include "Mondrel/Script/ListDlg.h"
+#include "Mondrel/Script/MondrelVM.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
+#include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
+#include "QRNShared/QRNForms/QRNFormEditorHooks.h"
+#include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/Quests/QRNQuestStage.h"
+#include "QRNShared/QRNForms/Quests/QRNQuestStageItem.h"
+#include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
+
+#include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32CommonControls.h"
+
+namespace {
+
+using Editor = QRNQuestEditor;
+using MRScript::FragmentScriptInfo;
+using MRScript::FragmentScriptMap;
+using MRScript::FragmentSystem::StageFragments;
+constexpr uint32_t kQuestID = 0x8C0, kInfoID = 0x8C5;
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class QuestWindowScriptsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Editor::Install();
+    MondrelVM::Start();
+    FixtureBuilder b(false);
+    const std::string record = b.Record("QUST", kQuestID, b.Text("EDID", "Hunt"));
+    m_data.WriteFile("Quests.qdp", b.File(b.Group(0, CodeOf("QUST"), record)));
+    m_data.Select({}, "Quests.qdp");
+    ASSERT_TRUE(m_data->LoadFiles(false));
+    m_quest = dynamic_cast<QRNQuest*>(QRNForm::LookupByID(kQuestID));
+    ASSERT_NE(m_quest, nullptr);
+    m_quest->AddStage(10)->AddItem()->GetLogText().SetText("Found the camp");
+    AddAlias(m_quest, "Guard");
+    m_quest->SetAltered(false);
+    m_log = std::filesystem::absolute("calls.log");
+    MondrelVM::GetSingleton()->SetFolders("Source/Scripts/", "Data/Scripts/", TARNWICK_FAKE_COMPILER_DIR);
+    std::filesystem::create_directories("Source/Scripts");
+    setenv("FAKE_COMPILER_LOG", m_log.c_str(), 1);
+  }
+  void TearDown() override {
+    QRNDialog::CloseAllFormDialogs();
+    unsetenv("FAKE_COMPILER_LOG");
+    for (uint32_t id : {kQuestID, kInfoID}) Map().RemoveFormFragments(id);
+    bound_scripts::Unbind(kQuestID);
+    MondrelVM::GetSingleton()->SetFolders(MondrelVM::kDefaultSourceFolder, MondrelVM::kDefaultCompiledFolder,
+                                          MondrelVM::kDefaultCompilerFolder);
+  }
+  static FragmentScriptMap& Map() { return MondrelVM::GetSingleton()->GetFragmentScriptMap(); }
+  static void AddAlias(QRNQuest* quest, const char* name) {
+    auto* alias = new VLTRefAlias(quest, quest->TakeNextAliasID());
+    alias->SetName(name);
+    quest->AddAlias(alias);
+  }
+  static FragmentScriptMap::QuestAliases Aliases(const QRNQuest* quest) {
+    FragmentScriptMap::QuestAliases aliases;
+    for (uint32_t i = 0; i < quest->GetAliasCount(); ++i) aliases.push_back(quest->GetAliasAt(i));
+    return aliases;
+  }
+  // The quest's fragment script as stored: stage 10's first item runs code.
+  std::string StoreFragments(const char* code) {
+    FragmentScriptMap::DataPointer created;
+    Map().CreateFragmentScript(kQuestID, "", created);
+    FragmentScriptInfo::Pointer fragment;
+    Map().AddFragment(kQuestID, fragment);
+    fragment->SetCode(code);
+    StageFragments::Pointer stage(new StageFragments);
+    stage->logEntries.Set(0, fragment);
+    FragmentScriptMap::StageTable stages;
+    stages.Set(10, stage);
+    Map().AssignQuestFragments(kQuestID, stages);
+    Map().AssignQuestAliases(kQuestID, Aliases(m_quest));
+    return Map().GetScriptName(kQuestID);
+  }
+  int Calls() const {
+    const std::string log = ReadText(m_log);
+    return int(std::count(log.begin(), log.end(), '\n'));
+  }
+  void ForgetCalls() { std::filesystem::remove(m_log); }
+  HWND Open() {
+    QRNDialog::OpenFormDialog(m_quest, nullptr, false, 1);
+    return QRNDialog::FindFormDialog(m_quest);
+  }
+  static QRNQuest* Copy(HWND dialog) { return dynamic_cast<QRNQuest*>(QRNDialog::GetLocalCopyForm(dialog)); }
+  static void SelectTab(HWND dialog, int tab) {
+    HWND tabs = GetDlgItem(dialog, Editor::kTabs);
+    SendMessageA(tabs, TCM_SETCURSEL, WPARAM(tab), 0);
+    NMHDR header = {tabs, UINT_PTR(Editor::kTabs), UINT(TCN_SELCHANGE)};
+    SendMessageA(dialog, WM_NOTIFY, Editor::kTabs, reinterpret_cast<LPARAM>(&header));
+  }
+  static void Ok(HWND dialog) { SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0); }
+  // The property names of the script bound to the quest under that name (none without it).
+  static std::vector<std::string> BoundProperties(const std::string& script) {
+    std::vector<std::string> names;
+    const bound_scripts::ScriptList bound = bound_scripts::Bound(kQuestID);
+    for (uint32_t i = 0; i < bound.GetSize(); ++i) {
+      if (script != bound[i]->GetScriptName().c_str()) continue;
+      for (uint32_t p = 0; p < bound[i]->GetPropertyCount(); ++p) {
+        names.push_back(bound[i]->GetProperty(p)->m_name.c_str());
+      }
+    }
+    return names;
+  }
+
+  DataFolderScope m_data;
+  QRNQuest* m_quest = nullptr;
+  std::filesystem::path m_log;
+};
+
+}  // namespace
+
+TEST_F(QuestWindowScriptsTest, OpeningEveryTabAndPressingOkStoresNothing) {
+  for (bool fragments : {false, true}) {
+    SCOPED_TRACE(fragments);
+    if (fragments) StoreFragments("Debug.Trace(\"camp\")");
+    // A first OK settles what the script data asks for (the fragment script's entry with its alias property).
+    Ok(Open());
+    m_quest->SetAltered(false);
+    ForgetCalls();
+    HWND dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(Copy(dialog)->IsWindowTouched());
+    EXPECT_EQ(Copy(dialog)->HasStageFragments(), fragments);
+    for (int tab : {1, 3, 4, 0}) SelectTab(dialog, tab);
+    EXPECT_FALSE(m_quest->IsDifferentForm(Copy(dialog)));
+    Ok(dialog);
+    EXPECT_FALSE(m_quest->IsAltered());
+    EXPECT_EQ(Calls(), 0);
+    // Without fragments the quest never gets a fragment script or its entry.
+    if (fragments) {
+      EXPECT_FALSE(Map().QuestAliasesDiffer(kQuestID, Aliases(m_quest)));
+    } else {
+      EXPECT_FALSE(Map().HasEntry(kQuestID));
+      EXPECT_TRUE(bound_scripts::Names(kQuestID).empty());
+    }
+  }
+}
+
+TEST_F(QuestWindowScriptsTest, ANewAliasOnAQuestWithFragmentsStoresTheAliasesAndRecompiles) {
+  const std::string script = StoreFragments("Debug.Trace(\"camp\")");
+  Ok(Open());
+  m_quest->SetAltered(false);
+  ForgetCalls();
+  HWND dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  AddAlias(Copy(dialog), "Hunter");
+  Ok(dialog);
+  EXPECT_EQ(m_quest->GetAliasCount(), 2u);
+  EXPECT_FALSE(Map().QuestAliasesDiffer(kQuestID, Aliases(m_quest)));
+  EXPECT_EQ(Calls(), 1);
+  EXPECT_NE(ReadText(m_log).find(script), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path("Source/Scripts") / (script + ".osc")));
+  const std::vector<std::string> properties = BoundProperties(script);
+  EXPECT_NE(std::find(properties.begin(), properties.end(), "Alias_Guard"), properties.end());
+  EXPECT_NE(std::find(properties.begin(), properties.end(), "Alias_Hunter"), properties.end());
+}
+
+TEST_F(QuestWindowScriptsTest, RenamingTheFragmentScriptMovesItOnlyWithFragments) {
+  HWND dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  // Without fragments: success, and nothing changes.
+  EXPECT_TRUE(Editor::RenameFragmentScript(Copy(dialog), "HuntFragments"));
+  EXPECT_FALSE(Map().HasEntry(kQuestID));
+  EXPECT_TRUE(Editor::GetScriptPanel(Copy(dialog))->GetScripts().empty());
+  Ok(dialog);
+  EXPECT_FALSE(m_quest->IsAltered());
+  EXPECT_EQ(Calls(), 0);
+
+  StoreFragments("Debug.Trace(\"camp\")");
+  dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  QRNQuest* copy = Copy(dialog);
+  EXPECT_TRUE(Editor::RenameFragmentScript(copy, "HuntFragments"));
+  EXPECT_EQ(Map().GetScriptName(kQuestID), "HuntFragments");
+  const FragmentScriptInfo::Pointer fragment = QuestStageFragment::Of(copy->GetStageAt(0)->GetItem(0));
+  ASSERT_TRUE(fragment);
+  EXPECT_EQ(fragment->scriptName, "HuntFragments");
+}
+
+TEST_F(QuestWindowScriptsTest, TheStagesPageFragmentPaneGivesTheItemItsFragmentOnOk) {
+  // Typed, read back into the item and cancelled: the script store has nothing.
+  for (bool ok : {false, true}) {
+    HWND dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    SelectTab(dialog, 1);
+    HWND edit = nullptr, compile = nullptr;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+      if (GetDlgCtrlID(child) == MRScript::FragmentDlg::kTextEdit) edit = child;
+      if (GetDlgCtrlID(child) == MRScript::FragmentDlg::kCompileButton) compile = child;
+    }
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(compile, nullptr);
+    EXPECT_TRUE(IsWindowEnabled(edit));
+    SetWindowTextA(edit, "Debug.Trace(\"won\")");
+    // The test compile names the fragment's function at once; OK keeps that name.
+    if (ok) {
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(MRScript::FragmentDlg::kCompileButton, BN_CLICKED), LPARAM(compile));
+    }
+    SelectTab(dialog, 0);
+    EXPECT_TRUE(Copy(dialog)->HasStageFragments());
+    if (ok) {
+      EXPECT_EQ(QuestStageFragment::Of(Copy(dialog)->GetStageAt(0)->GetItem(0))->functionName, "Fragment_0");
+      Ok(dialog);
+    } else {
+      QRNDialog::CloseAllFormDialogs();
+      EXPECT_FALSE(Map().HasEntry(kQuestID));
+    }
+  }
+  FragmentScriptMap::StageTable stored;
+  ASSERT_TRUE(Map().GetQuestFragments(kQuestID, stored));
+  const StageFragments::Pointer* stage = stored.Find(10);
+  ASSERT_TRUE(stage != nullptr && *stage);
+  const FragmentScriptInfo::Pointer* fragment = (*stage)->logEntries.Find(0);
+  ASSERT_TRUE(fragment != nullptr && *fragment);
+  EXPECT_EQ((*fragment)->code, "Debug.Trace(\"won\")");
+  EXPECT_EQ((*fragment)->scriptName, Map().GetScriptName(kQuestID));
+  EXPECT_EQ((*fragment)->functionName, "Fragment_0");
+  // The test compile and OK's.
+  EXPECT_EQ(Calls(), 2);
+  EXPECT_TRUE(m_quest->IsAltered());
+  // The fragment script is listed among the quest's scripts with the alias's property.
+  const std::vector<std::string> properties = BoundProperties(Map().GetScriptName(kQuestID));
+  EXPECT_EQ(properties, std::vector<std::string>{"Alias_Guard"});
+  // Without a stage item the pane takes no text.
+  HWND dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  SelectTab(dialog, 1);
+  NMLVKEYDOWN down{};
+  down.hdr.hwndFrom = GetDlgItem(dialog, 2173);
+  down.hdr.idFrom = 2173;
+  down.hdr.code = LVN_KEYDOWN;
+  down.wVKey = VK_DELETE;
+  SendMessageA(dialog, WM_NOTIFY, 2173, LPARAM(&down));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, MRScript::FragmentDlg::kTextEdit)));
+}
+
+TEST_F(QuestWindowScriptsTest, TheScriptsTabHoldsTheAttachedScriptsPane) {
+  HWND dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  HWND tabs = GetDlgItem(dialog, Editor::kTabs);
+  // No dialogue or scene page is built yet: the scripts tab stands at position 4.
+  ASSERT_EQ(reinterpret_cast<intptr_t>(TabControlGetItemData(tabs, 4)), Editor::kScriptsTab);
+  SelectTab(dialog, 4);
+  EXPECT_EQ(Editor::GetOpenTabKind(dialog), Editor::kScriptsTab);
+  EXPECT_NE(GetDlgItem(dialog, MRScript::ListDlg::kScriptList), nullptr);
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, Editor::kScriptListPlaceholder)));
+  SelectTab(dialog, 0);
+  EXPECT_EQ(GetDlgItem(dialog, MRScript::ListDlg::kScriptList), nullptr);
+  // Closing the window releases the pane.
+  const uint32_t live = MRScript::ListDlg::GetLiveCount();
+  QRNDialog::CloseAllFormDialogs();
+  EXPECT_LT(MRScript::ListDlg::GetLiveCount(), live);
+}
+
+TEST_F(QuestWindowScriptsTest, RecompileAllCompilesEachScriptOnceAndShowsTheErrors) {
+  const std::string script = StoreFragments("Debug.Trace(\"camp\")");
+  bound_scripts::Bind(kQuestID, bound_scripts::Script("HuntWatcher"));
+  bound_scripts::Bind(kQuestID, bound_scripts::Script(script.c_str()));
+  // A name that is no script name is never handed to the compiler.
+  bound_scripts::Bind(kQuestID, bound_scripts::Script("../HuntWatcher"));
+  std::ofstream(std::filesystem::path("Source/Scripts") / (script + ".osc")) << "Scriptname " << script << "\n";
+  std::ofstream("Source/Scripts/HuntWatcher.osc") << "Scriptname HuntWatcher\nerror\n";
+  // A topic of the quest (the data handler's; it owns its info) with an info that has a fragment script.
+  auto* topic = new QRNTopic();
+  auto* info = new QRNTopicInfo();
+  topic->SetFormID(kInfoID - 1, false);
+  info->SetFormID(kInfoID, false);
+  m_data->AddForm(topic);
+  topic->SetSubtype(73);
+  m_quest->AddTopic(topic);
+  topic->AddInfo(info);
+  FragmentScriptMap::DataPointer created;
+  Map().CreateFragmentScript(kInfoID, "TIF_HuntGreeting", created);
+  std::ofstream("Source/Scripts/TIF_HuntGreeting.osc") << "Scriptname TIF_HuntGreeting\n";
+  HWND dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  MessageBoxRecorder boxes;
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(Editor::kRecompileButton, BN_CLICKED),
+               LPARAM(GetDlgItem(dialog, Editor::kRecompileButton)));
+  EXPECT_EQ(Calls(), 3);
+  EXPECT_NE(ReadText(m_log).find("TIF_HuntGreeting"), std::string::npos);
+  EXPECT_EQ(boxes.m_boxes.size(), 1u);
+  EXPECT_FALSE(MondrelVM::GetSingleton()->IsMassRecompiling());
+  QRNDialog::CloseAllFormDialogs();
+}
