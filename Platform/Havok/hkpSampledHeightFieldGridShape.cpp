@@ -50,6 +50,10 @@ struct WeldingEdge {
   btScalar sine, cosine;  // of the angle between the edge's planes
   bool planar;            // the two planes' edge too short for an angle
   bool convex;
+  // The turn's results: the angle, and whether b's normal, turned from a's
+  // about the edge, points the other way.
+  btScalar correctedAngle;
+  bool swap;
 };
 
 // Finds the corners a and b share; false unless they share exactly an edge
@@ -182,7 +186,7 @@ void ComputeEdgeVectors(const btTriangleInfoMap& map, WeldingEdge* edges, int co
   const Vectors calculatedEdge = Cross(edgeCrossA, edgeCrossB);
   const int angled = Mask(NotLess(Dot(calculatedEdge, calculatedEdge), Splat(map.m_planarEpsilon)));
   const Vectors calculatedNormalA = Normalized(Cross(Normalized(calculatedEdge), edgeCrossA));
-  float out[9][4];
+  float out[6][4];
   Store(normalB.x, out[0]), Store(normalB.y, out[1]), Store(normalB.z, out[2]);
   Store(Dot(edgeCrossB, calculatedNormalA), out[3]);
   Store(Dot(edgeCrossB, edgeCrossA), out[4]);
@@ -197,37 +201,75 @@ void ComputeEdgeVectors(const btTriangleInfoMap& map, WeldingEdge* edges, int co
   }
 }
 
-// The connection's entry in the map: per edge whether b's normal, turned
-// from a's about the edge, points the other way, the angle and whether the
-// edge is convex.
-void RecordEdge(const WeldingEdge& e, btTriangleInfo* info) {
-  btScalar correctedAngle(0);
-  if (!e.planar) {
-    const btScalar angle = btAtan2(e.sine, e.cosine);
-    const btScalar opposite = SIMD_PI - angle;
-    correctedAngle = e.convex ? opposite : -opposite;
+// The turns of up to four connections: each connection's angle (its arc
+// tangent one at a time), then a's normal turned about the edge by it, as
+// quatRotate(btQuaternion(axis, -angle), normal) turns it, with the
+// quaternion's sine and cosine one at a time. Turned by no angle the normal
+// stays as it is (up to the sign of a zero, which no sign of the dot product
+// depends on), so a flat edge needs no turn.
+void ComputeEdgeTurns(WeldingEdge* edges, int count) {
+  float values[11][4];
+  for (int l = 0; l < 4; ++l) {
+    WeldingEdge& e = edges[l < count ? l : 0];
+    if (l < count) {
+      e.correctedAngle = 0;
+      if (!e.planar) {
+        const btScalar angle = btAtan2(e.sine, e.cosine);
+        const btScalar opposite = SIMD_PI - angle;
+        e.correctedAngle = e.convex ? opposite : -opposite;
+      }
+    }
+    const btVector3* a = e.a->corners;
+    const btVector3 axis = e.sumA == 1 ? a[0] - a[1] : e.sumA == 2 ? a[2] - a[0] : a[1] - a[2];
+    const btScalar half = -e.correctedAngle * btScalar(0.5);
+    const btScalar sine = btSin(half), cosine = btCos(half);
+    for (int c = 0; c < 3; ++c) {
+      values[c][l] = axis[c];
+      values[3 + c][l] = e.a->normal[c];
+      values[6 + c][l] = e.normalB[c];
+    }
+    values[9][l] = sine;
+    values[10][l] = cosine;
   }
-  const btVector3& normalA = e.a->normal;
-  const btVector3* a = e.a->corners;
-  // Turned by no angle the normal stays as it is (up to the sign of a zero,
-  // which no sign of the dot product below depends on), so a flat edge needs
-  // no turn.
-  const auto record = [&](const btVector3& axis, int swapFlag, int convexFlag, btScalar& angle) {
-    btVector3 computedNormalB = normalA;
-    if (correctedAngle != 0) computedNormalB = quatRotate(btQuaternion(axis, -correctedAngle), normalA);
-    if (computedNormalB.dot(e.normalB) < 0) info->m_flags |= swapFlag;
-    angle = -correctedAngle;
+  const auto vectors = [&values](int p) { return Vectors{Load(values[p * 3]), Load(values[p * 3 + 1]), Load(values[p * 3 + 2])}; };
+  const Vectors axis = vectors(0), v = vectors(1), normalB = vectors(2);
+  // The rotation: the axis times the sine over its length, the cosine.
+  const Lane s = Div(Load(values[9]), Sqrt(Dot(axis, axis)));
+  const Lane qx = Mul(axis.x, s), qy = Mul(axis.y, s), qz = Mul(axis.z, s), qw = Load(values[10]);
+  // p = rotation * v, then p * the rotation's inverse (-qx, -qy, -qz, qw).
+  const Lane px = Sub(Add(Mul(qw, v.x), Mul(qy, v.z)), Mul(qz, v.y));
+  const Lane py = Sub(Add(Mul(qw, v.y), Mul(qz, v.x)), Mul(qx, v.z));
+  const Lane pz = Sub(Add(Mul(qw, v.z), Mul(qx, v.y)), Mul(qy, v.x));
+  const Lane minus = Splat(-1.0f);
+  const Lane ix = Mul(qx, minus), iy = Mul(qy, minus), iz = Mul(qz, minus);
+  const Lane pw = Sub(Sub(Mul(ix, v.x), Mul(qy, v.y)), Mul(qz, v.z));
+  const Vectors turned{Sub(Add(Add(Mul(pw, ix), Mul(px, qw)), Mul(py, iz)), Mul(pz, iy)),
+                       Sub(Add(Add(Mul(pw, iy), Mul(py, qw)), Mul(pz, ix)), Mul(px, iz)),
+                       Sub(Add(Add(Mul(pw, iz), Mul(pz, qw)), Mul(px, iy)), Mul(py, ix))};
+  const int swapTurned = Mask(Less(Dot(turned, normalB), Splat(0.0f)));
+  const int swapStill = Mask(Less(Dot(v, normalB), Splat(0.0f)));
+  for (int l = 0; l < count; ++l) {
+    WeldingEdge& e = edges[l];
+    e.swap = ((e.correctedAngle != 0 ? swapTurned : swapStill) & (1 << l)) != 0;
+  }
+}
+
+// The connection's entry in the map: per edge the swap, the angle and whether the edge is convex.
+void RecordEdge(const WeldingEdge& e, btTriangleInfo* info) {
+  const auto record = [&](int swapFlag, int convexFlag, btScalar& angle) {
+    if (e.swap) info->m_flags |= swapFlag;
+    angle = -e.correctedAngle;
     if (e.convex) info->m_flags |= convexFlag;
   };
   switch (e.sumA) {
     case 1:
-      record(a[0] - a[1], TRI_INFO_V0V1_SWAP_NORMALB, TRI_INFO_V0V1_CONVEX, info->m_edgeV0V1Angle);
+      record(TRI_INFO_V0V1_SWAP_NORMALB, TRI_INFO_V0V1_CONVEX, info->m_edgeV0V1Angle);
       break;
     case 2:
-      record(a[2] - a[0], TRI_INFO_V2V0_SWAP_NORMALB, TRI_INFO_V2V0_CONVEX, info->m_edgeV2V0Angle);
+      record(TRI_INFO_V2V0_SWAP_NORMALB, TRI_INFO_V2V0_CONVEX, info->m_edgeV2V0Angle);
       break;
     case 3:
-      record(a[1] - a[2], TRI_INFO_V1V2_SWAP_NORMALB, TRI_INFO_V1V2_CONVEX, info->m_edgeV1V2Angle);
+      record(TRI_INFO_V1V2_SWAP_NORMALB, TRI_INFO_V1V2_CONVEX, info->m_edgeV1V2Angle);
       break;
     default:
       break;
@@ -403,8 +445,11 @@ void hkpSampledHeightFieldGridShape::computeWeldingInfo(btTriangleInfoMap* map) 
       edge.cornersB[2] = uint8_t(3 - (sharedB[0] + sharedB[1]));
     });
   }
-  for (size_t first = 0; first < edgeCount; first += 4)
-    ComputeEdgeVectors(*map, &edges[first], int(std::min<size_t>(4, edgeCount - first)));
+  for (size_t first = 0; first < edgeCount; first += 4) {
+    const int count = int(std::min<size_t>(4, edgeCount - first));
+    ComputeEdgeVectors(*map, &edges[first], count);
+    ComputeEdgeTurns(&edges[first], count);
+  }
   // Each triangle's entry is added at its first connection, in the order above.
   btTriangleInfo* info = nullptr;
   int32_t infoIndex = -1;
