@@ -18,6 +18,9 @@
 #include "Platform/Havok/hkpSampledHeightFieldShape.h"
 
 namespace {
+// The welding's steps, in a namespace of their own (their short names stay
+// apart from other files' helpers built with this one).
+namespace HeightFieldWelding {
 
 // What the connection needs of one triangle, worked out once for all its edges.
 struct WeldingTriangle {
@@ -276,6 +279,7 @@ void RecordEdge(const WeldingEdge& e, btTriangleInfo* info) {
   }
 }
 
+}  // namespace HeightFieldWelding
 }  // namespace
 
 hkpSampledHeightFieldGridShape::hkpSampledHeightFieldGridShape(const hkpTriSampledHeightFieldCollection& collection) {
@@ -393,6 +397,7 @@ void hkpSampledHeightFieldGridShape::forEachNeighbour(int32_t index, Visit&& vis
 }
 
 void hkpSampledHeightFieldGridShape::computeWeldingInfo(btTriangleInfoMap* map) {
+  using namespace HeightFieldWelding;
   m_welding = map;
   if (map == nullptr) return;
   std::vector<WeldingTriangle> triangles(static_cast<size_t>(m_triangleCount));
