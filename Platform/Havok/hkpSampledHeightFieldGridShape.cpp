@@ -33,11 +33,12 @@ struct WeldingTriangle {
 // One connection of triangle a with triangle b across the edge they share,
 // as Bullet's internal-edge utility connects two triangles of a mesh: the
 // same tests, the same steps in the same order, so the welding is the same
-// to the bit. Its vector steps (the normals and the edge's cross products)
-// run four connections at a time, each lane with the scalar steps' own
-// operations in their order (products, sums, square roots and quotients are
-// rounded alike in a lane); the arc tangent, the quaternion turn and the
-// map's entries follow one connection at a time, in the connections' order.
+// to the bit. Its vector steps (the normals, the edge's cross products and
+// the turn of a's normal about the edge) run four connections at a time,
+// each lane with the scalar steps' own operations in their order (products,
+// sums, square roots and quotients are rounded alike in a lane); the arc
+// tangent, the turn's sine and cosine and the map's entries follow one
+// connection at a time, in the connections' order.
 // (Filled field by field: no member needs a value before.)
 struct WeldingEdge {
   int32_t indexA;
