@@ -8,7 +8,8 @@
 //       a bare OpenGL loop drawing the same triangles (world space, gathered
 //       from the window's scene) with the same textures and one directional
 //       light into a target of the same size, in a context of its own; both
-//       end with a one-pixel read-back, so that the drawing is finished.
+//       end with a read-back of the whole picture, as the window must read
+//       its frame to show it.
 //   (b) The first frame after opening an interior of 1,000 references of the
 //       sample models (built by the benchmark, 32 x 32 places a metre and a
 //       half apart): from ShowCell until a frame has drawn every reference
@@ -311,9 +312,9 @@ class BareLoop {
       glBindTexture(GL_TEXTURE_2D, batch.texture);
       glDrawElements(GL_TRIANGLES, GLsizei(batch.indices.size()), GL_UNSIGNED_INT, nullptr);
     }
-    uint32_t pixel = 0;
-    glReadPixels(m_width / 2, m_height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
-    return pixel;
+    m_pixels.resize(size_t(m_width) * size_t(m_height));
+    glReadPixels(0, 0, m_width, m_height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, m_pixels.data());
+    return m_pixels[m_pixels.size() / 2];
   }
 
   size_t GetTriangleCount() const {
@@ -438,6 +439,7 @@ class BareLoop {
 
   std::unique_ptr<D3D9GLContext> m_context;
   std::vector<Batch> m_batches;
+  std::vector<uint32_t> m_pixels;
   NiPoint3 m_offset;
   GLsizei m_width = 0, m_height = 0;
   GLuint m_program = 0, m_framebuffer = 0, m_renderbuffers[2] = {};
