@@ -8,6 +8,7 @@
 
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
 #include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "Platform/Win32/Win32Window.h"
 
 namespace {
@@ -26,6 +27,10 @@ class HotkeyRegistryTest : public ::testing::Test {
     for (int key : {VK_SHIFT, VK_CONTROL, VK_MENU, int('S'), int(VK_F5)}) Win32SetKeyDown(key, false);
     UnregisterAllHotkeys();
     ClearLastHotkeyFunction();
+    // The rows of the module that is active stay registered, as the manager keeps them.
+    if (VLTRenderWindowEditModule* active = VLTRenderWindowEditModuleManager::Get().GetActiveModule()) {
+      active->RegisterHotkeys();
+    }
   }
   VLTRenderWindowEditModule m_module{"ReferenceEditModule"};
 };

@@ -10,6 +10,7 @@
 
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
 #include "Mondrel/EditModuleFactoryScope.h"
+#include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Win32/Win32Window.h"
@@ -191,6 +192,11 @@ TEST(RenderWindowEditModuleManager, AFullFactoryTableRefusesTheNinthModuleWithAM
   EditModuleFactoryScope fifth(extra[4]);
   EXPECT_EQ(VLTRenderWindowEditModuleManager::FindFactory("ExtraModule5"), &extra[4]);
   EXPECT_EQ(capture.Count("edit module table is full"), 1);
+  // The local manager's selection emptied the shared hotkey rows: the editor's active module gets its rows back.
+  UnregisterAllHotkeys();
+  if (VLTRenderWindowEditModule* active = VLTRenderWindowEditModuleManager::Get().GetActiveModule()) {
+    active->RegisterHotkeys();
+  }
 }
 
 TEST(RenderWindowEditModule, APressAndReleaseWithoutMovementIsAClick) {

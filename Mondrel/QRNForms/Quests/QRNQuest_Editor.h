@@ -131,6 +131,23 @@ class QRNQuestEditor {
   // (objective) equal to the one looked for; false when the window has none.
   static bool ShowStageInQuestWindow(HWND dialog, const QRNQuestStage* stage);
   static bool ShowObjectiveInQuestWindow(HWND dialog, const QRNQuestObjective* objective);
+  // The dialogue jumps, each doing nothing (false) while its page is not
+  // built: a branch (and, when given, its topic) on the player dialogue tab;
+  // a dialogue view on the views tab; a scene on the scenes tab; a topic
+  // info on its topic's category tab, a scene topic's info through the scene
+  // whose actions name the topic.
+  static bool ShowBranchInQuestWindow(HWND dialog, const QRNForm* branch, const QRNForm* topic);
+  static bool ShowDialogueItemInQuestWindow(HWND dialog, const QRNForm* view);
+  static bool ShowSceneInQuestWindow(HWND dialog, const QRNForm* scene);
+  static bool ShowTopicInfoInQuestWindow(HWND dialog, const QRNForm* info);
+  // The first scene among the topic's users whose actions name it; null for none.
+  static QRNForm* FindSceneOfTopic(const QRNForm* topic);
+  // The list controls the jumps select rows in.
+  static constexpr int kBranchList = 5338;
+  static constexpr int kTopicList = 1448;
+  static constexpr int kInfoList = 1449;
+  static constexpr int kDialogueViewList = 5350;
+  static constexpr int kSceneList = 5388;
 
   // ---- objectives page (3245, QuestObjectivesPage) ----
   static void InitObjectivesPage(QRNQuest* copy, HWND dialog, int windowFlag);

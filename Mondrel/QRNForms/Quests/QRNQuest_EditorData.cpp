@@ -1,24 +1,30 @@
 // The quest window's data page (3227): name, type, filter, priority, event,
-// flags, dialogue line count, the export buttons and the dialogue conditions.
+// flags, dialogue line count, the export buttons, the text globals and the
+// dialogue conditions.
 
 #include "Mondrel/QRNForms/Quests/QRNQuest_Editor.h"
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Mondrel/QRNForms/AI/ConditionsPanel.h"
+#include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraPanelData.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/Exports/DialogueExporter.h"
+#include "Mondrel/misc/ObjectWindow/FormListColumns.h"
+#include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/Events/VLTStoryEventManager.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
-#include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/Quests/QuestDialogueCounts.h"
+#include "QRNShared/QRNForms/Quests/VLTScene.h"
 #include "QXMain/MessageHandler.h"
 
 #include "Platform/Win32/Win32CommonControls.h"
@@ -44,6 +50,7 @@ constexpr int kCountVoiceDataButton = 1594;
 constexpr int kVoiceCountEdit = 5086;
 constexpr int kLineCountText = 2161;
 constexpr int kConditionsLabel = 2159;
+constexpr int kTextGlobalList = 5548;
 
 // Index 0 is no type; the others are the game's own, known by number only.
 constexpr const char* kQuestTypeNames[Editor::kQuestTypeCount] = {
@@ -73,10 +80,7 @@ uint32_t CountQuestResponses(const QRNForm* quest) {
   if (handler == nullptr || quest == nullptr) return 0;
   handler->ForEachFormOfType(kFormTypeDIAL, [&](QRNForm* form) -> uint32_t {
     const auto* topic = dynamic_cast<const QRNTopic*>(form);
-    if (topic == nullptr || topic->GetQuest() != quest) return 1;
-    for (uint32_t i = 0; i < topic->GetInfoCount(); ++i) {
-      if (const QRNTopicInfo* info = topic->GetInfoAt(i)) total += uint32_t(info->GetResponses().size());
-    }
+    if (topic != nullptr && topic->GetQuest() == quest) CountTopicResponses(topic, total);
     return 1;
   });
   return total;
@@ -124,6 +128,64 @@ std::string FilterFromText(const char* text) {
   return filter;
 }
 
+// One row per text global the copy holds.
+void FillTextGlobals(const QRNQuest* copy, HWND list) {
+  SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  for (uint32_t i = 0; i < copy->GetTextGlobalCount(); ++i) {
+    if (QRNForm* global = copy->GetTextGlobalAt(i)) ListViewInsertCallbackRow(list, global, 2, -1);
+  }
+}
+
+// Insert: a global picked from all of them joins the list unless it is there already.
+void InsertTextGlobal(QRNQuest* copy, HWND dialog, HWND list) {
+  QXTArray<QRNForm*> globals;
+  if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) {
+    handler->ForEachFormOfType(kFormTypeGLOB, [&globals](QRNForm* form) -> uint32_t {
+      if (form != nullptr) globals.Add(form);
+      return 1;
+    });
+  }
+  if (globals.GetSize() == 0) return;
+  QRNForm* chosen = QRNDialog::ShowFormSelectionDialog(dialog, nullptr, &globals, nullptr, nullptr, false);
+  if (chosen != nullptr && copy->AddTextGlobal(chosen)) ListViewInsertCallbackRow(list, chosen, 2, -1);
+}
+
+// Delete: every selected row's global goes, the search going on from the row before each removed one.
+void DeleteSelectedTextGlobals(QRNQuest* copy, HWND list) {
+  for (int row = int(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED)); row >= 0;
+       row = int(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(row - 1), LVNI_SELECTED))) {
+    copy->RemoveTextGlobal(static_cast<QRNForm*>(ListViewGetItemData(list, row)));
+    SendMessageA(list, LVM_DELETEITEM, WPARAM(row), 0);
+  }
+}
+
+bool HandleTextGlobalNotify(QRNQuest* copy, HWND dialog, const NMHDR* header) {
+  HWND list = header->hwndFrom;
+  switch (header->code) {
+    case LVN_GETDISPINFOA: FormListGetDisplayText(reinterpret_cast<NMLVDISPINFOA*>(const_cast<NMHDR*>(header))); return true;
+    case LVN_KEYDOWN: {
+      const WORD key = reinterpret_cast<const NMLVKEYDOWN*>(header)->wVKey;
+      if (key == VK_INSERT) InsertTextGlobal(copy, dialog, list);
+      if (key == VK_DELETE) DeleteSelectedTextGlobals(copy, list);
+      return key == VK_INSERT || key == VK_DELETE;
+    }
+    case NM_RCLICK: ShowComponentPopupMenu(dialog, Editor::kListMenu, kTextGlobalList); return true;
+    default: return false;
+  }
+}
+
+// The user picks any of the quest's scenes; their dialogue is exported.
+void ExportPickedScenes(HWND dialog, QRNQuest* quest) {
+  if (quest == nullptr || quest->GetSceneCount() == 0) return;
+  QXTArray<QRNForm*> scenes;
+  for (uint32_t i = 0; i < quest->GetSceneCount(); ++i) scenes.Add(quest->GetSceneAt(i));
+  QXTArray<QRNForm*> picked;
+  if (!QRNDialog::ShowFormMultiSelectionDialog(dialog, nullptr, &scenes, &picked, nullptr, nullptr)) return;
+  std::vector<QRNForm*> chosen;
+  for (uint32_t i = 0; i < picked.GetSize(); ++i) chosen.push_back(picked[i]);
+  DialogueExporter::Get().ExportSceneDialogue(chosen, quest);
+}
+
 }  // namespace quest_data_page
 
 const char* QRNQuestEditor::GetQuestTypeName(uint32_t type) {
@@ -161,6 +223,10 @@ void QRNQuestEditor::InitDataPage(QRNQuest* copy, HWND dialog, int windowFlag) {
   page::ShowStartsEnabled(copy, dialog);
   // The editor ID and the name.
   copy->QRNForm::SetFormDialog(dialog);
+  if (HWND globals = GetDlgItem(dialog, page::kTextGlobalList)) {
+    FormListSetupColumns(globals);
+    page::FillTextGlobals(copy, globals);
+  }
   // The dialogue conditions under their label; editable unless another user holds the quest.
   HWND label = GetDlgItem(dialog, page::kConditionsLabel);
   if (label == nullptr || !ConditionsPanel::CreateConditionsPanel(dialog, label)) {
@@ -199,10 +265,26 @@ void QRNQuestEditor::ApplyDataPage(QRNQuest* copy, HWND dialog) {
 bool QRNQuestEditor::HandleDataPageMessage(QRNQuest* copy, HWND dialog, uint32_t message, WPARAM wParam,
                                            LPARAM lParam, INT_PTR* result) {
   namespace page = quest_data_page;
+  if (message == WM_NOTIFY && lParam != 0) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header->idFrom == UINT_PTR(page::kTextGlobalList) && page::HandleTextGlobalNotify(copy, dialog, header)) {
+      if (result != nullptr) *result = 0;
+      return true;
+    }
+  }
   if (message == WM_COMMAND) {
     const int id = LOWORD(wParam);
     const int code = HIWORD(wParam);
     QRNForm* quest = QRNDialog::GetDialogForm(dialog);
+    // The list menu's New and Delete act on the text globals when it was opened over them.
+    if (code == 0 && lParam == 0 && (id == kNewCommand || id == kDeleteCommand) &&
+        GetComponentPopupMenuControl(dialog, kListMenu) == page::kTextGlobalList) {
+      SetComponentPopupMenuControl(dialog, kListMenu, 0);
+      HWND list = GetDlgItem(dialog, page::kTextGlobalList);
+      if (list != nullptr && id == kNewCommand) page::InsertTextGlobal(copy, dialog, list);
+      if (list != nullptr && id == kDeleteCommand) page::DeleteSelectedTextGlobals(copy, list);
+      return true;
+    }
     if (id == page::kEventCombo && code == CBN_SELCHANGE) {
       copy->SetScopeEvent(page::SelectedEvent(dialog));
       page::ShowStartsEnabled(copy, dialog);
@@ -219,6 +301,10 @@ bool QRNQuestEditor::HandleDataPageMessage(QRNQuest* copy, HWND dialog, uint32_t
     }
     if (id == page::kCountVoiceDataButton && code == BN_CLICKED && quest != nullptr) {
       SetDlgItemInt(dialog, page::kVoiceCountEdit, DialogueExporter::Get().ExportDialogue(quest, nullptr, false), FALSE);
+      return true;
+    }
+    if (id == page::kExportSceneDialogueButton && code == BN_CLICKED && quest != nullptr) {
+      page::ExportPickedScenes(dialog, dynamic_cast<QRNQuest*>(quest));
       return true;
     }
   }

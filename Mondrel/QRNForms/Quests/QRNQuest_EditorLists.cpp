@@ -1,4 +1,5 @@
-// The quest window's lists: the quest selection dialog (3234).
+// The quest window's lists: the quest selection dialog (3234) and the jumps
+// to a stage, objective, dialogue branch, topic, info, dialogue view or scene.
 
 #include "Mondrel/QRNForms/Quests/QRNQuest_Editor.h"
 
@@ -10,10 +11,13 @@
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/QRNQuestObjective.h"
 #include "QRNShared/QRNForms/Quests/QRNQuestStage.h"
+#include "QRNShared/QRNForms/Quests/VLTScene.h"
 
 #include "Platform/Win32/Win32CommonControls.h"
 
@@ -150,6 +154,16 @@ bool SelectRow(HWND dialog, int listID, Same same) {
   return false;
 }
 
+// The row holding form is selected; false when the list has none.
+bool SelectForm(HWND dialog, int listID, const QRNForm* form) {
+  HWND list = GetDlgItem(dialog, listID);
+  if (list == nullptr || form == nullptr) return false;
+  const int row = ListViewFindItemByData(list, const_cast<QRNForm*>(form));
+  if (row < 0) return false;
+  ListViewSelectItem(list, row, false);
+  return true;
+}
+
 }  // namespace quest_jumps
 
 bool QRNQuestEditor::ShowStageInQuestWindow(HWND dialog, const QRNQuestStage* stage) {
@@ -166,4 +180,48 @@ bool QRNQuestEditor::ShowObjectiveInQuestWindow(HWND dialog, const QRNQuestObjec
            shown.GetDisplayText().IsEqual(objective->GetDisplayText()) &&
            shown.GetTargetCount() == objective->GetTargetCount();
   });
+}
+
+bool QRNQuestEditor::ShowBranchInQuestWindow(HWND dialog, const QRNForm* branch, const QRNForm* topic) {
+  if (branch == nullptr || !quest_jumps::OpenTab(dialog, kFirstDialogueTab)) return false;
+  if (!quest_jumps::SelectForm(dialog, kBranchList, branch)) return false;
+  return topic == nullptr || quest_jumps::SelectForm(dialog, kTopicList, topic);
+}
+
+bool QRNQuestEditor::ShowDialogueItemInQuestWindow(HWND dialog, const QRNForm* view) {
+  if (view == nullptr || !quest_jumps::OpenTab(dialog, kDialogueViewsTab)) return false;
+  return quest_jumps::SelectForm(dialog, kDialogueViewList, view);
+}
+
+bool QRNQuestEditor::ShowSceneInQuestWindow(HWND dialog, const QRNForm* scene) {
+  if (scene == nullptr || !quest_jumps::OpenTab(dialog, kScenesTab)) return false;
+  return quest_jumps::SelectForm(dialog, kSceneList, scene);
+}
+
+QRNForm* QRNQuestEditor::FindSceneOfTopic(const QRNForm* topic) {
+  const auto* dialogue = dynamic_cast<const QRNTopic*>(topic);
+  const QRNFormList* users = topic != nullptr ? topic->GetUsers() : nullptr;
+  if (dialogue == nullptr || users == nullptr) return nullptr;
+  for (QRNForm* user : *users) {
+    const auto* scene = user != nullptr && user->GetFormType() == kFormTypeSCEN ? dynamic_cast<const VLTScene*>(user) : nullptr;
+    if (scene != nullptr && scene->GetDialogueActionForTopic(dialogue) != nullptr) return user;
+  }
+  return nullptr;
+}
+
+bool QRNQuestEditor::ShowTopicInfoInQuestWindow(HWND dialog, const QRNForm* info) {
+  const auto* topicInfo = dynamic_cast<const QRNTopicInfo*>(info);
+  const QRNTopic* topic = topicInfo != nullptr ? topicInfo->GetTopic() : nullptr;
+  if (topic == nullptr) return false;
+  const int category = int(topic->GetSubtypeCategory());
+  // A scene topic's lines are reached through the scene that says them.
+  if (category == 2) {
+    QRNForm* scene = FindSceneOfTopic(topic);
+    return scene != nullptr && quest_jumps::OpenTab(dialog, kScenesTab) && quest_jumps::SelectForm(dialog, kSceneList, scene);
+  }
+  if (category < 0 || category + kFirstDialogueTab >= kScriptsTab || !quest_jumps::OpenTab(dialog, category + kFirstDialogueTab)) {
+    return false;
+  }
+  return quest_jumps::SelectForm(dialog, kBranchList, topic->GetBranch()) && quest_jumps::SelectForm(dialog, kTopicList, topic) &&
+         quest_jumps::SelectForm(dialog, kInfoList, info);
 }

@@ -83,6 +83,32 @@ uint32_t QRNQuest::GetTextGlobalID(uint32_t index) const {
   return index < m_textGlobals.size() ? m_textGlobals[index].GetFormID() : 0;
 }
 
+QRNForm* QRNQuest::GetTextGlobalAt(uint32_t index) const {
+  return index < m_textGlobals.size() ? m_textGlobals[index].m_form : nullptr;
+}
+
+bool QRNQuest::AddTextGlobal(QRNForm* global) {
+  if (global == nullptr || global->GetFormType() != kFormTypeGLOB) return false;
+  for (const AliasFormSlot& held : m_textGlobals) {
+    if (held.m_form == global) return false;
+  }
+  AliasFormSlot slot;
+  slot.SetForm(global);
+  m_textGlobals.push_back(slot);
+  global->AddFormUser(this);
+  return true;
+}
+
+bool QRNQuest::RemoveTextGlobal(QRNForm* global) {
+  for (auto it = m_textGlobals.begin(); it != m_textGlobals.end(); ++it) {
+    if (global == nullptr || it->m_form != global) continue;
+    m_textGlobals.erase(it);
+    global->RemoveFormUser(this);
+    return true;
+  }
+  return false;
+}
+
 bool QRNQuest::Load(QRNFile* file) {
   if (file == nullptr || file->GetFormType() != kFormTypeQUST) return false;
   MemoryContextTracker context(kQuestLoadMemoryContext, true, __FILE__, __LINE__);

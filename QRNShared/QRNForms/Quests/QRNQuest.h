@@ -142,6 +142,13 @@ class QRNQuest : public VLTStoryManagerTreeForm, public QRNFullName {
   // The text globals: the files' form IDs until InitItem, the globals after.
   uint32_t GetTextGlobalCount() const { return uint32_t(m_textGlobals.size()); }
   uint32_t GetTextGlobalID(uint32_t index) const;
+  // The global at index; null past the end or while only its ID is known.
+  QRNForm* GetTextGlobalAt(uint32_t index) const;
+  // Appends a global (form type 9) and makes the quest its user; false for
+  // any other form and for one the quest already holds.
+  bool AddTextGlobal(QRNForm* global);
+  // Takes the global out and drops the quest's use of it; false when not held.
+  bool RemoveTextGlobal(QRNForm* global);
 
   // ---- dialogue: the quest's topics by category and branch (rebuilt as topics and branches initialise) ----
   // Categories 2 to 7: that category's list (never null); 0 and 1: the
@@ -170,6 +177,8 @@ class QRNQuest : public VLTStoryManagerTreeForm, public QRNFullName {
   VLTScene* GetFirstScene() const { return m_scenes.empty() ? nullptr : m_scenes.front(); }
   uint32_t GetSceneCount() const { return uint32_t(m_scenes.size()); }
   VLTScene* GetSceneAt(uint32_t position) const { return position < m_scenes.size() ? m_scenes[position] : nullptr; }
+  // Appends one row per scene to the list view (item data the scene, texts asked for).
+  void AddScenesToList(HWND listView) const;
 
   // ---- stages (file order; owned) ----
   // Appends a stage with index (owned by the quest).
@@ -209,6 +218,8 @@ class QRNQuest : public VLTStoryManagerTreeForm, public QRNFullName {
   VLTRefAlias* GetRefAliasByID(int32_t aliasID) const;
   VLTLocAlias* GetLocAliasByID(int32_t aliasID) const;
   VLTBaseAlias* GetAliasByName(const char* name) const;
+  // Whether the alias array holds that alias.
+  bool HasAlias(const VLTBaseAlias* alias) const;
   // The filter of the alias pickers: accepts an alias or not.
   class IAliasFilterFunctor {
    public:

@@ -1,6 +1,7 @@
 // The quest's answers to other windows (the Object Window's alias names,
-// whether two dialogue branches are linked, the topic picker's filter) and
-// the story-manager check after loading.
+// whether it holds an alias, its scenes as list rows, whether two dialogue
+// branches are linked, the topic picker's filter) and the story-manager
+// check after loading.
 
 #include <algorithm>
 #include <string>
@@ -14,6 +15,8 @@
 #include "QRNShared/QRNForms/Dialogue/VLTDialogueView.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
+#include "QRNShared/QRNForms/Quests/QuestFormWalks.h"
+#include "QRNShared/QRNForms/Quests/VLTScene.h"
 #include "QXMain/MessageHandler.h"
 
 #include "Platform/Win32/Win32.h"
@@ -35,6 +38,15 @@ void QRNQuest::GetAliasNamesText(std::string& text) const {
     const char* name = m_aliases[i]->GetName().c_str();
     if (name != nullptr) text += name;
   }
+}
+
+bool QRNQuest::HasAlias(const VLTBaseAlias* alias) const {
+  return alias != nullptr && std::any_of(m_aliases.begin(), m_aliases.end(),
+                                         [alias](const std::unique_ptr<VLTBaseAlias>& held) { return held.get() == alias; });
+}
+
+void QRNQuest::AddScenesToList(HWND listView) const {
+  for (VLTScene* scene : m_scenes) AppendCallbackRow(listView, static_cast<QRNForm*>(scene));
 }
 
 namespace {

@@ -1,0 +1,227 @@
+// The quest window's data page lists and buttons (the text globals, the
+// scene and voice exports) and the dialogue jumps, driven by messages on the
+// editor's own resources.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "Mondrel/ModalDialogScript.h"
+#include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
+#include "Mondrel/QRNForms/Quests/QRNQuest_Editor.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
+#include "Mondrel/misc/Exports/DialogueExporter.h"
+#include "Mondrel/misc/MainWindow/CommandAvailability.h"
+#include "Mondrel/misc/Pickers/QRNDialogPickers.h"
+#include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/QRNFileTestSupport.h"
+#include "QRNShared/QRNForms/Dialogue/DialogueSubtypeTable.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
+#include "QRNShared/QRNForms/Dialogue/VLTDialogueBranch.h"
+#include "QRNShared/QRNForms/Dialogue/VLTDialogueView.h"
+#include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/Quests/VLTScene.h"
+#include "QRNShared/QRNForms/Quests/VLTSceneActionDialogue.h"
+#include "QRNShared/RecordsTestSupport.h"
+
+#include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32CommonControls.h"
+
+namespace {
+
+using Editor = QRNQuestEditor;
+constexpr uint32_t kQuestID = 0x8C0;
+constexpr uint32_t kGoldID = 0x8D0;
+constexpr uint32_t kSilverID = 0x8D1;
+constexpr int kGlobals = 5548;
+
+class QuestWindowListsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QRNQuestEditor::Install();
+    FixtureBuilder b(false);
+    auto global = [&](uint32_t id, const char* editorID) {
+      return b.Record("GLOB", id, b.Text("EDID", editorID) + b.Sub().Chunk("FLTV", b.Sub().U32(0).Get()).Get());
+    };
+    m_data.WriteFile("Quests.qdp", b.File(b.Group(0, CodeOf("GLOB"), global(kGoldID, "Gold") + global(kSilverID, "Silver")) +
+                                          b.Group(0, CodeOf("QUST"), b.Record("QUST", kQuestID, b.Text("EDID", "Hunt")))));
+    m_data.Select({}, "Quests.qdp");
+    ASSERT_TRUE(m_data->LoadFiles(false));
+    m_quest = dynamic_cast<QRNQuest*>(QRNForm::LookupByID(kQuestID));
+    ASSERT_NE(m_quest, nullptr);
+  }
+  void TearDown() override { QRNDialog::CloseAllFormDialogs(); }
+
+  template <class Form>
+  Form* Add(Form* form, uint32_t id, const char* editorID) {
+    form->SetFormID(id, false);
+    form->SetEditorID(editorID);
+    m_data->AddForm(form);
+    return form;
+  }
+  HWND Open() {
+    QRNDialog::OpenFormDialog(m_quest, nullptr, false, 1);
+    return QRNDialog::FindFormDialog(m_quest);
+  }
+  // The picker's row of the form is chosen and OK pressed.
+  static ModalDialogScript::Step Pick(const char* editorID) {
+    return [editorID](HWND picker) {
+      HWND list = GetDlgItem(picker, QRNDialog::kFormPickerList);
+      const int count = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+      for (int row = 0; row < count; ++row) {
+        const auto* form = static_cast<const QRNForm*>(ListViewGetItemData(list, row));
+        if (form != nullptr && std::string(form->GetFormEditorID()) == editorID) ListViewSelectItem(list, row, false);
+      }
+      SendMessageA(picker, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    };
+  }
+  static void Key(HWND dialog, int list, WORD key) {
+    NMLVKEYDOWN down{};
+    down.hdr.hwndFrom = GetDlgItem(dialog, list);
+    down.hdr.idFrom = UINT_PTR(list);
+    down.hdr.code = LVN_KEYDOWN;
+    down.wVKey = key;
+    SendMessageA(dialog, WM_NOTIFY, WPARAM(list), LPARAM(&down));
+  }
+  static std::string CellText(HWND dialog, int list, int row, int column) {
+    char text[64] = "";
+    NMLVDISPINFOA info{};
+    info.hdr.hwndFrom = GetDlgItem(dialog, list);
+    info.hdr.idFrom = UINT_PTR(list);
+    info.hdr.code = LVN_GETDISPINFOA;
+    info.item.mask = LVIF_TEXT;
+    info.item.iItem = row;
+    info.item.iSubItem = column;
+    info.item.pszText = text;
+    info.item.cchTextMax = sizeof text;
+    info.item.lParam = LPARAM(ListViewGetItemData(GetDlgItem(dialog, list), row));
+    SendMessageA(dialog, WM_NOTIFY, WPARAM(list), LPARAM(&info));
+    return text;
+  }
+  static void Click(HWND dialog, int id) {
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dialog, id)));
+  }
+  static void Ok(HWND dialog) { SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0); }
+
+  DataFolderScope m_data;
+  QRNQuest* m_quest = nullptr;
+};
+
+}  // namespace
+
+TEST_F(QuestWindowListsTest, TextGlobalsAreAddedOnceRemovedAndSavedWithTheQuest) {
+  HWND dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  HWND list = GetDlgItem(dialog, kGlobals);
+  ASSERT_NE(list, nullptr);
+  {
+    // Insert twice with Gold (the second adds nothing), then the menu's New with Silver.
+    ModalDialogScript script({Pick("Gold"), Pick("Gold"), Pick("Silver")});
+    Key(dialog, kGlobals, VK_INSERT);
+    Key(dialog, kGlobals, VK_INSERT);
+    SetComponentPopupMenuControl(dialog, Editor::kListMenu, kGlobals);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(Editor::kNewCommand, 0), 0);
+    EXPECT_EQ(script.Opened(), 3);
+  }
+  ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
+  EXPECT_EQ(CellText(dialog, kGlobals, 0, 0), "Gold");
+  EXPECT_EQ(CellText(dialog, kGlobals, 1, 1), "(000008D1)");
+  ListViewSelectItem(list, 0, false);
+  Key(dialog, kGlobals, VK_DELETE);
+  ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1);
+  Ok(dialog);
+  ASSERT_EQ(m_quest->GetTextGlobalCount(), 1u);
+  EXPECT_EQ(m_quest->GetTextGlobalID(0), kSilverID);
+  EXPECT_TRUE(m_quest->IsAltered());
+  // Saved: one QTGL naming Silver.
+  ASSERT_TRUE(m_data->Save(nullptr));
+  const std::string saved = m_data.ReadFile("Quests.qdp");
+  const std::string silver = Layout().Chunk("QTGL", Layout().U32(kSilverID).Get()).Get();
+  EXPECT_NE(saved.find(silver), std::string::npos);
+  EXPECT_EQ(saved.find(Layout().Chunk("QTGL", Layout().U32(kGoldID).Get()).Get()), std::string::npos);
+  // Reopened, the list shows it; removing it leaves the quest without text globals.
+  dialog = Open();
+  list = GetDlgItem(dialog, kGlobals);
+  ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1);
+  ListViewSelectItem(list, 0, false);
+  SetComponentPopupMenuControl(dialog, Editor::kListMenu, kGlobals);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(Editor::kDeleteCommand, 0), 0);
+  Ok(dialog);
+  EXPECT_EQ(m_quest->GetTextGlobalCount(), 0u);
+}
+
+TEST_F(QuestWindowListsTest, TheExportButtonsRunTheExporterForTheQuestAndItsPickedScenes) {
+  auto* topic = Add(new QRNTopic(), 0x8E0, "HuntGreet");
+  topic->SetQuest(m_quest);
+  auto* info = new QRNTopicInfo();
+  info->GetResponses().resize(2);
+  topic->AddInfo(info);
+  auto* scene = Add(new VLTScene(), 0x8F0, "HuntScene");
+  m_quest->AddScene(scene);
+  HWND dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  char text[16] = "";
+  GetDlgItemTextA(dialog, 2161, text, sizeof text);
+  EXPECT_STREQ(text, "2");
+  // The voice count shows the exporter's number of lines.
+  SetDlgItemTextA(dialog, 5086, "x");
+  Click(dialog, 1594);
+  GetDlgItemTextA(dialog, 5086, text, sizeof text);
+  EXPECT_EQ(std::to_string(DialogueExporter::Get().ExportDialogue(m_quest, nullptr, false)), text);
+  // The scene export offers the quest's scenes and hands the picked ones on.
+  ResetCommandAvailabilityReports();
+  ReportCapture capture;
+  ModalDialogScript script({[&](HWND picker) {
+    HWND list = GetDlgItem(picker, QRNDialog::kFormPickerList);
+    EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1);
+    Pick("HuntScene")(picker);
+  }});
+  Click(dialog, 5631);
+  EXPECT_EQ(script.Opened(), 1);
+  EXPECT_EQ(capture.Count("Export scene dialogue: not available yet"), 1);
+  ResetCommandAvailabilityReports();
+}
+
+TEST_F(QuestWindowListsTest, ADialogueJumpDoesNothingWhileItsPageIsNotBuilt) {
+  auto* branch = Add(new VLTDialogueBranch(), 0x8E1, "HuntBranch");
+  auto* player = Add(new QRNTopic(), 0x8E2, "HuntTalk");
+  player->SetBranch(branch);
+  auto* spoken = Add(new QRNTopic(), 0x8E3, "HuntSceneLine");
+  spoken->SetSubtype(DialogueSubtypeTable::GetCategory(2)->m_firstSubtype);
+  ASSERT_EQ(spoken->GetSubtypeCategory(), 2);
+  auto* scene = Add(new VLTScene(), 0x8F0, "HuntScene");
+  auto* action = new VLTSceneActionDialogue();
+  action->SetIndex(scene->NextActionIndex());
+  action->SetTopic(spoken);
+  scene->AddAction(action);
+  spoken->AddFormUser(scene);
+  auto* view = Add(new VLTDialogueView(), 0x8F1, "HuntView");
+  auto* playerInfo = new QRNTopicInfo();
+  auto* sceneInfo = new QRNTopicInfo();
+  player->AddInfo(playerInfo);
+  spoken->AddInfo(sceneInfo);
+  // A scene topic's info is reached through the scene that says it.
+  EXPECT_EQ(Editor::FindSceneOfTopic(spoken), scene);
+  EXPECT_EQ(Editor::FindSceneOfTopic(player), nullptr);
+  HWND dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  const struct {
+    const char* name;
+    std::function<bool()> jump;
+  } cases[] = {
+      {"branch", [&] { return Editor::ShowBranchInQuestWindow(dialog, branch, player); }},
+      {"dialogue view", [&] { return Editor::ShowDialogueItemInQuestWindow(dialog, view); }},
+      {"scene", [&] { return Editor::ShowSceneInQuestWindow(dialog, scene); }},
+      {"player topic info", [&] { return Editor::ShowTopicInfoInQuestWindow(dialog, playerInfo); }},
+      {"scene topic info", [&] { return Editor::ShowTopicInfoInQuestWindow(dialog, sceneInfo); }},
+      {"no info", [&] { return Editor::ShowTopicInfoInQuestWindow(dialog, nullptr); }},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(c.jump()) << c.name;
+    EXPECT_EQ(Editor::GetOpenTabKind(dialog), Editor::kDataTab) << c.name;
+  }
+}
