@@ -55,7 +55,7 @@ class QuestWindowScriptsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Editor::Install();
-    MondrelVM::Start();
+    MondrelVM::Create();
     FixtureBuilder b(false);
     const std::string record = b.Record("QUST", kQuestID, b.Text("EDID", "Hunt"));
     m_data.WriteFile("Quests.qdp", b.File(b.Group(0, CodeOf("QUST"), record)));
