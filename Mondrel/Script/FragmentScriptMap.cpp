@@ -16,6 +16,7 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/Setting.h"
 
 namespace MRScript {
 
@@ -40,17 +41,17 @@ FragmentScriptMap::DataPointer FragmentScriptMap::NewData(uint32_t formType) {
 }
 
 std::string FragmentScriptMap::SourceFolder() {
-  const MondrelVM* vm = MondrelVM::GetSingleton();
+  const MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   return vm != nullptr ? vm->GetSourceFolder() : std::string(MondrelVM::kDefaultSourceFolder);
 }
 
 std::string FragmentScriptMap::CompiledFolder() {
-  const MondrelVM* vm = MondrelVM::GetSingleton();
+  const MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   return vm != nullptr ? vm->GetCompiledFolder() : std::string(MondrelVM::kDefaultCompiledFolder);
 }
 
 const ScriptVersionControl* FragmentScriptMap::VersionControl() {
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   return vm != nullptr && vm->GetScriptVersionControl().IsEnabled() ? &vm->GetScriptVersionControl() : nullptr;
 }
 

@@ -10,8 +10,9 @@ Logger::~Logger() = default;
 
 void Logger::PostErrorImpl(const char* message, uint32_t) {
   if (message == nullptr) return;
-  m_log.Write(message, false);
+  // Forwarded first, as plain text, then written to the log.
   if (m_passToMessageHandler) ReportWarning(WarningCategory::Scripts, "%s", message);
+  m_log.Write(message, false);
 }
 
 }  // namespace MRScript

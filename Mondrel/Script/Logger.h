@@ -2,8 +2,8 @@
 // MRScript::Logger: the editor's script error logger. Every message of the
 // script system is written, time-stamped, into the cycled log "EditorOstrel"
 // under "Logs/Script" (the last 4 runs kept, 2,048 bytes buffered); with its
-// message-handler flag set (off by default) it is also reported as a
-// warning of the scripts category. Any thread: the log serialises writers.
+// forwarding flag set (off by default; the script host sets it) it is first
+// reported as a warning of the scripts category. Any thread: the log serialises writers.
 
 #include <cstdint>
 

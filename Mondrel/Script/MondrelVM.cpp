@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,30 +30,27 @@
 #include "QXScript/QXScriptObjectTypeInfo.h"
 #include "QRNShared/FormComponents/QRNFormRecord.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
 #include "QXSystem/QXMemStorage.h"
 
 namespace {
 
-// The script machine's settings that its parts read ("Ostrel"): the memory
-// page sizes and limit the machine is made with (the bind policy keeps its own).
+// The machine's settings ("Ostrel"): the script folders and the memory
+// page sizes and limit it is made with.
+SettingT<INISettingCollection> sScriptSourceFolder(MondrelVM::kDefaultSourceFolder, "sScriptSourceFolder:Ostrel");
+SettingT<INISettingCollection> sScriptCompiledFolder(MondrelVM::kDefaultCompiledFolder, "sScriptCompiledFolder:Ostrel");
+SettingT<INISettingCollection> sCompilerFolder(MondrelVM::kDefaultCompilerFolder, "sCompilerFolder:Ostrel");
 SettingT<INISettingCollection> iMinMemoryPageSize(60, "iMinMemoryPageSize:Ostrel");
 SettingT<INISettingCollection> iMaxMemoryPageSize(512, "iMaxMemoryPageSize:Ostrel");
 SettingT<INISettingCollection> iMaxAllocatedMemoryBytes(204800, "iMaxAllocatedMemoryBytes:Ostrel");
 
-std::unique_ptr<MondrelVM>& Instance() {
-  static std::unique_ptr<MondrelVM> s_instance;
-  return s_instance;
-}
+constexpr const char* kPerforceFolderMissing =
+    "Perforce username and/or workspace is missing, invalid, or does not have the scripts folder. Please check your "
+    "preferences.";
 
-// A folder text with '/' separators and a trailing '/' (empty stays empty).
-std::string FolderWithSlash(const char* text) {
-  std::string folder = text != nullptr ? text : "";
-  for (char& c : folder) {
-    if (c == '\\') c = '/';
-  }
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder;
-}
+// The script folders the object starts with ('\\' kept: AppendFolderSlash copies).
+std::string FolderText(const QXFixedString& folder) { return folder.IsNull() ? std::string() : folder.c_str(); }
 
 // At most 259 characters with '/' separators.
 std::string NormalizeFolderPath(const std::string& text) {
@@ -85,37 +83,88 @@ std::string CompilerCommandLine(const std::string& compilerFolder, const std::st
 
 }  // namespace
 
-MondrelVM::MondrelVM() {
-  // The folders are read once the settings exist: the INI file was read before the VM starts.
-  if (INISettingCollection* ini = INISettingCollection::GetSingleton()) {
-    for (Setting* setting : {static_cast<Setting*>(&m_sourceFolder), static_cast<Setting*>(&m_compiledFolder),
-                             static_cast<Setting*>(&m_compilerFolder)}) {
-      ini->ReadSetting(setting);
+MondrelVM::MondrelVM()
+    : m_pagePolicy(uint32_t(iMinMemoryPageSize.GetInt()), uint32_t(iMaxMemoryPageSize.GetInt()),
+                   uint32_t(iMaxAllocatedMemoryBytes.GetInt())),
+      m_loader(&m_logger, true, true),
+      m_sourceFolder(AppendFolderSlash(sScriptSourceFolder.GetString())),
+      m_compiledFolder(AppendFolderSlash(sScriptCompiledFolder.GetString())),
+      m_compilerFolder(AppendFolderSlash(sCompilerFolder.GetString())) {
+  m_logger.SetPassToMessageHandler(true);
+  InstallHooks();
+  // The conditions ask this object for bound scripts and their types, and
+  // script objects name forms by its handle policy's handles.
+  QXScript::SetScriptTypeQueries(this);
+  QXScriptObject::RecordHandlePolicy(&m_handlePolicy);
+  // The sources follow the user's Perforce workspace when it has the script folder.
+  if (MRScript::ScriptVersionControl::IsPerforceEnabled() && MRPerforce::Perforce::GetClient() != nullptr) {
+    if (!m_versionControl.Init()) {
+      MessageBoxA(nullptr, kPerforceFolderMissing, MRScript::ScriptVersionControl::kCaption, MB_OK | MB_ICONWARNING);
+    }
+    if (!m_versionControl.GetLocalFolder().empty()) {
+      m_sourceFolder = QXFixedString(m_versionControl.GetLocalFolder().c_str());
     }
   }
-}
-
-std::string MondrelVM::GetSourceFolder() const {
-  if (m_versionControl.IsEnabled()) return FolderWithSlash(m_versionControl.GetLocalFolder().c_str());
-  return FolderWithSlash(m_sourceFolder.GetString());
-}
-
-void MondrelVM::InitScriptVersionControl(HWND window) {
-  if (!MRScript::ScriptVersionControl::IsPerforceEnabled() || MRPerforce::Perforce::GetClient() == nullptr) return;
-  if (!m_versionControl.Init()) {
-    MessageBoxA(window,
-                "Perforce username and/or workspace is missing, invalid, or does not have the scripts folder. "
-                "Please check your preferences.",
-                MRScript::ScriptVersionControl::kCaption, MB_OK | MB_ICONWARNING);
+  if (!QXScriptIVirtualMachine::Create(m_virtualMachine, m_saveLoad, m_dump, &m_logger, &m_pagePolicy,
+                                       &m_handlePolicy, &m_bindPolicy, this, this, nullptr, &m_savePatcher)) {
+    m_virtualMachine = nullptr;
+    m_saveLoad = nullptr;
+    m_dump = nullptr;
+    m_logger.PostError("Unable to initialize script virtual machine", QXScript::kSeverityError);
+    return;
   }
+  // The script manager lives from here until exit; a manager kept from an
+  // earlier object hears this object's users too.
+  MRScript::Internal::ScriptManager::CreateInstance();
+  if (MRScript::Internal::ScriptManager* manager = MRScript::Internal::ScriptManager::GetInstance()) {
+    m_bindPolicy.SetUsersListener(manager);
+  }
+  m_store = new MRScript::Store();
+  m_loader.SetStore(m_store.Get());
+  m_virtualMachine->SetLoader(&m_loader);
+  RegisterScriptObjectTypes(m_virtualMachine.Get());
+  char line[1024];
+  std::snprintf(line, sizeof(line), "Memory page: %d (min) %d (max) %d (max total)", iMinMemoryPageSize.GetInt(),
+                iMaxMemoryPageSize.GetInt(), iMaxAllocatedMemoryBytes.GetInt());
+  // The line goes to the script log only.
+  m_logger.SetPassToMessageHandler(false);
+  m_logger.PostError(line, QXScript::kSeverityInfo);
+  m_logger.SetPassToMessageHandler(true);
 }
-std::string MondrelVM::GetCompiledFolder() const { return FolderWithSlash(m_compiledFolder.GetString()); }
-std::string MondrelVM::GetCompilerFolder() const { return FolderWithSlash(m_compilerFolder.GetString()); }
+
+QXFixedString MondrelVM::AppendFolderSlash(const char* folder) {
+  char buffer[260] = {};
+  std::snprintf(buffer, sizeof(buffer), "%s", folder != nullptr ? folder : "");
+  const size_t length = std::strlen(buffer);
+  if (length != 0 && buffer[length - 1] != '/' && buffer[length - 1] != '\\' && length + 1 < sizeof(buffer)) {
+    buffer[length] = '/';
+    buffer[length + 1] = '\0';
+  }
+  return QXFixedString(buffer);
+}
+
+std::string MondrelVM::GetSourceFolder() const { return FolderText(m_sourceFolder); }
+std::string MondrelVM::GetCompiledFolder() const { return FolderText(m_compiledFolder); }
+std::string MondrelVM::GetCompilerFolder() const { return FolderText(m_compilerFolder); }
 
 void MondrelVM::SetFolders(const char* source, const char* compiled, const char* compiler) {
-  if (source != nullptr) m_sourceFolder.SetString(source);
-  if (compiled != nullptr) m_compiledFolder.SetString(compiled);
-  if (compiler != nullptr) m_compilerFolder.SetString(compiler);
+  if (source != nullptr) m_sourceFolder = AppendFolderSlash(source);
+  if (compiled != nullptr) m_compiledFolder = AppendFolderSlash(compiled);
+  if (compiler != nullptr) m_compilerFolder = AppendFolderSlash(compiler);
+}
+
+bool MondrelVM::RefreshScriptSourceFolder() {
+  if (!MRScript::ScriptVersionControl::IsPerforceEnabled() || MRPerforce::Perforce::GetClient() == nullptr) return true;
+  if (!m_versionControl.Init() || m_versionControl.GetLocalFolder().empty()) return false;
+  m_sourceFolder = QXFixedString(m_versionControl.GetLocalFolder().c_str());
+  return true;
+}
+
+void MondrelVM::ValidateScripts() {
+  // The bind policy reports its findings as warnings itself.
+  m_logger.SetPassToMessageHandler(false);
+  m_bindPolicy.ValidateBoundScripts();
+  m_logger.SetPassToMessageHandler(true);
 }
 
 bool MondrelVM::RunScriptCompiler(const std::string& scriptName, const std::string& importFolders,
@@ -187,44 +236,40 @@ bool MondrelVM::RunScriptCompiler(const std::string& scriptName, const std::stri
   return compiled;
 }
 
-void MondrelVM::Start() {
-  if (Instance() == nullptr) {
-    Instance().reset(new MondrelVM());
-    Instance()->InitScriptVersionControl(nullptr);
-  }
-  // The script manager lives from here until exit.
-  MRScript::Internal::ScriptManager::CreateInstance();
-  // The conditions ask the machine for bound scripts and their types.
-  QXScript::SetScriptTypeQueries(Instance().get());
-  // Script objects, and the conditions through them, name forms by this policy's handles.
-  QXScriptObject::RecordHandlePolicy(&Instance()->m_handlePolicy);
+void MondrelVM::InstallHooks() {
+  static bool s_installed = false;
+  if (s_installed) return;
+  s_installed = true;
   // Forms' attached scripts are read from and written to their records' VMAD.
   InstallScriptDataPolicy();
   // Object dialogs' attached-scripts panes compare and apply through the forms.
   MRScript::FormScriptsPanel::Install();
   QRNFormEditorHooks& hooks = QRNFormEditorHooks::Get();
   hooks.m_processFormScripts1 = [](uint32_t formID) {
-    if (MondrelVM* vm = GetSingleton()) vm->ProcessFormScripts1(formID);
+    if (MondrelVM* vm = GetSingletonOrNull()) vm->ProcessFormScripts1(formID);
   };
   hooks.m_releaseAllFormScripts = [] {
-    MondrelVM* vm = GetSingleton();
+    MondrelVM* vm = GetSingletonOrNull();
     if (vm == nullptr) return;
     vm->ReleaseAllFormScripts();
     // The next load reads the compiled scripts afresh.
     vm->ReleaseScriptTypes();
   };
   hooks.m_copyFormScripts = [](QRNForm* source, QRNForm* target) {
-    if (MondrelVM* vm = GetSingleton()) vm->CopyFormScripts(source, target);
+    if (MondrelVM* vm = GetSingletonOrNull()) vm->CopyFormScripts(source, target);
   };
   hooks.m_bindDuplicateScripts = [](const QRNFormList& duplicates, const QXTHashMap<uint32_t, QRNForm*>& sources) {
-    if (MondrelVM* vm = GetSingleton()) vm->BindDuplicateScripts(duplicates, sources);
+    if (MondrelVM* vm = GetSingletonOrNull()) vm->BindDuplicateScripts(duplicates, sources);
   };
   hooks.m_remapCopiedReferences = [](const QXTArray<uint32_t>& copies,
                                      const QXTHashMap<uint32_t, uint32_t>& sourceToCopy) {
-    if (MondrelVM* vm = GetSingleton()) vm->RemapCopiedReferences(copies, sourceToCopy);
+    if (MondrelVM* vm = GetSingletonOrNull()) vm->RemapCopiedReferences(copies, sourceToCopy);
+  };
+  hooks.m_validateScripts = [] {
+    if (MondrelVM* vm = GetSingletonOrNull()) vm->ValidateScripts();
   };
   hooks.m_getBoundScriptNames = [](QRNForm* form, QXTArray<QXFixedString>& names) {
-    MondrelVM* vm = GetSingleton();
+    MondrelVM* vm = GetSingletonOrNull();
     if (vm == nullptr || form == nullptr) return;
     QXScript::ObjectBindPolicy::ScriptList scripts;
     vm->m_bindPolicy.GetBoundScripts(MRScript::HandlePolicy::MakeFormHandle(form->GetFormID()), scripts);
@@ -240,12 +285,12 @@ void MondrelVM::InstallScriptDataPolicy() {
   // form's last file, in the record's byte order.
   QRNScriptDataPolicy policy;
   policy.m_getObjectDataSize = [](uint8_t, QRNForm* form) -> uint32_t {
-    MondrelVM* vm = GetSingleton();
+    MondrelVM* vm = GetSingletonOrNull();
     if (vm == nullptr || form == nullptr) return 0;
     return vm->m_bindPolicy.GetScriptDataSize(MRScript::HandlePolicy::MakeFormHandle(form->GetFormID()));
   };
   policy.m_saveObjectData = [](uint8_t, QRNForm* form, void* block, uint32_t size, bool swapped) {
-    MondrelVM* vm = GetSingleton();
+    MondrelVM* vm = GetSingletonOrNull();
     if (vm == nullptr || form == nullptr || block == nullptr || size == 0) return false;
     QXMemStorage storage(block, size);
     storage.SetBigEndian(swapped);
@@ -254,7 +299,7 @@ void MondrelVM::InstallScriptDataPolicy() {
     return storage.GetPosition() == size;
   };
   policy.m_loadObjectData = [](uint8_t, QRNForm* form, const void* data, uint32_t size, bool swapped) {
-    MondrelVM* vm = GetSingleton();
+    MondrelVM* vm = GetSingletonOrNull();
     if (vm == nullptr || form == nullptr || data == nullptr || size == 0) return;
     // Read only: the storage never writes.
     QXMemStorage storage(const_cast<void*>(data), size);
@@ -268,7 +313,7 @@ void MondrelVM::InstallScriptDataPolicy() {
   SetScriptDataPolicy(policy);
 }
 
-MondrelVM* MondrelVM::GetSingleton() { return Instance().get(); }
+
 
 namespace {
 
@@ -300,8 +345,14 @@ constexpr uint32_t kMaxScriptTypeVariables = 1023;
 }  // namespace
 
 MondrelVM::~MondrelVM() {
+  // The machine goes before the services it was made with; the members
+  // then go in reverse order of declaration.
+  m_virtualMachine = nullptr;
+  m_saveLoad = nullptr;
+  m_dump = nullptr;
   ReleaseScriptTypes();
   QXScriptObject::ForgetHandlePolicy(&m_handlePolicy);
+  if (QXScript::GetScriptTypeQueries() == this) QXScript::SetScriptTypeQueries(nullptr);
 }
 
 void MondrelVM::ReleaseScriptTypes() {
@@ -377,6 +428,7 @@ bool MondrelVM::ReloadScriptType(const char* name) {
 }
 
 bool MondrelVM::ReloadCompiledScript(const std::string& scriptName) {
+  if (!m_store) return false;
   std::string name = scriptName;
   // The pick window hands over source file names ("X.osc").
   if (name.size() > 4 && LowerScriptName(name.substr(name.size() - 4)) == ".osc") name.resize(name.size() - 4);
@@ -406,8 +458,15 @@ void MondrelVM::ProcessFormScripts2(uint32_t formID) {
 
 std::string MondrelVM::GetFragmentScript(uint32_t formID) const { return m_fragmentScripts.GetScriptName(formID); }
 
+void MondrelVM::ListCompiledScripts(QXTArray<QXFixedString>& names) const {
+  if (!m_store) return;
+  names.SetSize(0);
+  for (const std::string& name : ListCompiledScripts()) names.Add(QXFixedString(name.c_str()));
+}
+
 std::vector<std::string> MondrelVM::ListCompiledScripts() const {
   std::vector<std::string> names;
+  if (!m_store) return names;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(GetCompiledFolder(), error)) {
     if (!entry.is_regular_file(error)) continue;
@@ -428,14 +487,16 @@ void MondrelVM::ReleaseFormScripts(QRNForm* form) {
   m_bindPolicy.ReleaseObject(MRScript::HandlePolicy::MakeFormHandle(form->GetFormID()));
 }
 
-void MondrelVM::CopyFormScripts(QRNForm* source, QRNForm* target) {
-  if (source == nullptr || target == nullptr || source == target) return;
+uint32_t MondrelVM::CopyFormScripts(QRNForm* source, QRNForm* target) {
+  if (source == nullptr || target == nullptr || source == target) return 0;
   const uint32_t sourceID = source->GetFormID();
   const uint32_t targetID = target->GetFormID();
-  if (sourceID == targetID || targetID == 0) return;
+  if (sourceID == targetID || targetID == 0) return 0;
+  // The copy writes the target's fragment script and compiles it.
   m_fragmentScripts.CopyFragments(sourceID, targetID, std::string());
   m_bindPolicy.CopyFormScripts(sourceID, QXFixedString(m_fragmentScripts.GetScriptName(sourceID).c_str()), targetID,
                                QXFixedString(m_fragmentScripts.GetScriptName(targetID).c_str()));
+  return 1;
 }
 
 void MondrelVM::BindDuplicateScripts(const QRNFormList& duplicates, const QXTHashMap<uint32_t, QRNForm*>& sources) {

@@ -1,10 +1,16 @@
 #pragma once
-// MondrelVM: the editor's script machine object, started with the editor
-// and living until it exits. The script runtime itself comes later; until
-// then the object holds the editor's bind policy (the scripts bound to
-// forms, references and aliases with their property values, their users and
-// the forms' fragment data in attached-script data), the fragment script map
-// and the scripts' version control, made before any machine. UI thread only.
+// MondrelVM: the editor's one host of the script machine, made by start-up
+// in static storage before the main window and destroyed at shutdown. It
+// makes the machine with the editor's services (the logger writing the
+// "EditorOstrel" script log, the memory page policy, the handle policy, the
+// bind policy of the scripts bound to forms, references and aliases, the
+// save patcher, and itself as freeze query and stack-callback save
+// interface), then the compiled-script store and loader and the script
+// object types of the form types. It keeps the fragment script map, the
+// scripts' version control and the source, compiled and compiler folders.
+// When the machine cannot be made only the folders, policies and logger
+// exist: no store, no types. UI thread only (the compile thread reads the
+// compiler folder and the store pointer).
 
 #include <cstdint>
 #include <functional>
@@ -15,29 +21,68 @@
 
 #include "Mondrel/Script/FragmentScriptMap.h"
 #include "Mondrel/Script/HandlePolicy.h"
+#include "Mondrel/Script/Logger.h"
 #include "Mondrel/Script/ObjectBindPolicy.h"
 #include "Mondrel/Script/ScriptVersionControl.h"
+#include "Mondrel/Script/Store.h"
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/QRNForms/QRNForm.h"
-#include "QXMain/SettingT.h"
-#include "QXMain/INISettingCollection.h"
+#include "QXCore/QXTSingleton.h"
+#include "QXScript/IFreezeQuery.h"
+#include "QXScript/ISavePatcherInterface.h"
 #include "QXScript/IScriptTypeQueries.h"
+#include "QXScript/IStackCallbackSaveInterface.h"
+#include "QXScript/QXScriptCompiledScriptLoader.h"
+#include "QXScript/QXScriptIVirtualMachine.h"
+#include "QXScript/QXScriptMemoryPagePolicy.h"
 #include "QXScript/QXScriptObjectTypeInfo.h"
+#include "QXSystem/QXFixedString.h"
 
 namespace MRScript {
 class ListDlg;
-}
 
-class MondrelVM : public QXScript::IScriptTypeQueries {
+// Given to the machine; the editor never loads saved games, so nothing is patched.
+class SavePatcher : public QXScript::ISavePatcherInterface {
  public:
-  // Creates the one object when missing with the script manager's one
-  // instance, installs the form model's hooks (QRNFormEditorHooks) and
-  // script data policy (QRNFormRecord.h), makes the object the script
-  // machine's type queries and records its handle policy as the one that
-  // script objects use; from start-up.
-  static void Start();
-  // The object, null before Start.
-  static MondrelVM* GetSingleton();
+  void PatchStack(QXScriptStack*) override {}
+};
+}  // namespace MRScript
+
+class MondrelVM : public QXScript::IFreezeQuery,
+                  public QXScript::IStackCallbackSaveInterface,
+                  public QXTSingletonSDM<MondrelVM>,
+                  public QXScript::IScriptTypeQueries {
+ public:
+  // Create (from QXTSingletonSDM) makes the one object unless it exists:
+  // start-up calls it after the Perforce interface and before the main
+  // window, tests call it too. Destroy tears it down.
+
+  // Script processing is never frozen in the editor.
+  bool ShouldFreeze() override { return false; }
+  // Stack callbacks are neither saved nor loaded: false, nothing written.
+  bool SaveStackCallback(QXStorage&, QXScript::IStackCallback*) override { return false; }
+  bool LoadStackCallback(QXStorage&, QXScript::IStackCallback*&) override { return false; }
+
+  // The machine, null when it could not be made; holders take their own reference.
+  QXScriptIVirtualMachine* GetVirtualMachine() const { return m_virtualMachine.Get(); }
+  // The store of compiled scripts, null without a machine.
+  MRScript::Store* GetStore() const { return m_store.Get(); }
+  MRScript::Logger& GetLogger() { return m_logger; }
+  const QXScriptMemoryPagePolicy& GetMemoryPagePolicy() const { return m_pagePolicy; }
+
+  // The script object types of the form types, registered with machine in
+  // their fixed order ("Null pointer" reported per type without one).
+  static void RegisterScriptObjectTypes(QXScriptIVirtualMachine* machine);
+  // A folder setting with a final '/' unless it is empty or ends in '/' or '\\'.
+  static QXFixedString AppendFolderSlash(const char* folder);
+
+  // The load's form validation: every bound script is checked against its
+  // type; the machine's own messages meanwhile go to the script log only.
+  void ValidateScripts();
+  // After a new Perforce user or workspace: with Perforce in use the source
+  // folder becomes the workspace's script folder; false when it has none
+  // (true, nothing changed, without Perforce).
+  bool RefreshScriptSourceFolder();
 
   // The first binding pass over the scripts bound to the form of that ID:
   // the forms its property values name gain it as a user, and the form is
@@ -84,10 +129,19 @@ class MondrelVM : public QXScript::IScriptTypeQueries {
   QXScriptObjectTypeInfo::Pointer GetScriptObjectType(const char* name) override;
   // Drops every kept type (each type keeps its parents while referenced).
   void ReleaseScriptTypes();
+  // In the Part's order of teardown: the store's database, the machine, the
+  // folders, the save patcher, the version control, the fragment script map,
+  // the store, the policies, the logger (its log closed), the loader, the
+  // page policy; then the singleton is cleared.
   ~MondrelVM() override;
 
  private:
+  friend struct QXTSingletonSDMOpStaticBuffer<MondrelVM>;
   MondrelVM();
+  // The form model's hooks and script data policy, the attached-scripts
+  // panes' hooks: installed once for the program (each reaches whatever
+  // object exists when it runs).
+  static void InstallHooks();
   // A new type linked from the script file's parent and variables; parents
   // come from the kept types (read as needed, at most depth further).
   QXScriptObjectTypeInfo::Pointer ReadScriptType(const std::string& name, uint32_t depth);
@@ -99,7 +153,6 @@ class MondrelVM : public QXScript::IScriptTypeQueries {
   std::unordered_set<std::string> m_typesBeingRead;
   std::unordered_set<uint32_t> m_firstPass;
   std::unordered_set<uint32_t> m_secondPass;
-  MRScript::HandlePolicy m_handlePolicy;
 
  public:
   // The fragment-script name of a form ("" for none).
@@ -109,20 +162,18 @@ class MondrelVM : public QXScript::IScriptTypeQueries {
 
   // The script sources' version control.
   MRScript::ScriptVersionControl& GetScriptVersionControl() { return m_versionControl; }
-  // With a Perforce client and "bPerforceEnabled:Ostrel" set, takes the
-  // scripts' workspace folder (or tells the user over window why not).
-  void InitScriptVersionControl(HWND window);
 
-  // The script folders ("sScriptSourceFolder:Ostrel", "sScriptCompiledFolder:Ostrel",
-  // "sCompilerFolder:Ostrel"), each ending in '/'; the source folder is the
-  // version control's workspace folder while that is enabled.
+  // The script folders, read from "sScriptSourceFolder:Ostrel",
+  // "sScriptCompiledFolder:Ostrel" and "sCompilerFolder:Ostrel" when the
+  // object is made (AppendFolderSlash); the source folder is the Perforce
+  // workspace's script folder once that is resolved.
   static constexpr const char* kDefaultSourceFolder = "../Source/Scripts/";
   static constexpr const char* kDefaultCompiledFolder = "Data/Scripts/";
   static constexpr const char* kDefaultCompilerFolder = "Ostrel Compiler/";
   std::string GetSourceFolder() const;
   std::string GetCompiledFolder() const;
   std::string GetCompilerFolder() const;
-  // Replaces the three folder settings' values (null leaves one as it is).
+  // Replaces folders (null leaves one as it is), each through AppendFolderSlash.
   void SetFolders(const char* source, const char* compiled, const char* compiler);
   // Runs "OstrelCompiler.exe" from the compiler folder on one script as a
   // child process (no shell) with the script name, the flags file, the
@@ -134,22 +185,27 @@ class MondrelVM : public QXScript::IScriptTypeQueries {
   // exited with 0, and then the compiled script is read again.
   bool RunScriptCompiler(const std::string& scriptName, const std::string& importFolders,
                          const std::string& outputFolder, std::string& output);
-  // Reads a compiled script again after its file was rewritten, so that its
-  // new variables are offered at once; a trailing ".osc" (any case) of the
-  // name is dropped. False when the script cannot be read (its old type stays).
+  // With a store: reads a compiled script again after its file was
+  // rewritten, so that its new variables are offered at once; a trailing
+  // ".osc" (any case) of the name is dropped. False when the script cannot
+  // be read (its old type stays) and, changing nothing, without a store.
   bool ReloadCompiledScript(const std::string& scriptName);
-  // The names of the compiled scripts ("<name>.oex" in the compiled folder), sorted.
+  // With a store: names is cleared and filled with the names of the
+  // compiled scripts ("<name>.oex" in the compiled folder), sorted; without
+  // one names stays as it was.
+  void ListCompiledScripts(QXTArray<QXFixedString>& names) const;
+  // The same names as texts (none without a store).
   std::vector<std::string> ListCompiledScripts() const;
   // Releases every bound object (their fragment entries go), forgets every
   // script's users and drops every form's fragments.
   void ReleaseAllFormScripts();
   // The form's object goes: its scripts are released and its fragment entry dropped.
   void ReleaseFormScripts(QRNForm* form);
-  // Nothing for the same form (or null); else the target's fragments become
-  // copies of the source's in a fragment script of its own (a generated
-  // name, written and compiled), then its bound scripts copies of the
-  // source's (the source's fragment script under the target's name).
-  void CopyFormScripts(QRNForm* source, QRNForm* target);
+  // 0 and nothing for the same form (or null); else the target's fragments
+  // become copies of the source's in a fragment script of its own (a
+  // generated name, written and compiled), then its bound scripts copies of
+  // the source's (the source's fragment script under the target's name); 1.
+  uint32_t CopyFormScripts(QRNForm* source, QRNForm* target);
   // Object property values of each duplicate's scripts that name a
   // duplicated source name its duplicate (table: duplicate's form ID ->
   // source form). Nothing for an empty list.
@@ -161,11 +217,21 @@ class MondrelVM : public QXScript::IScriptTypeQueries {
   // The form model's script data policy over the bind policy's attached-script data.
   static void InstallScriptDataPolicy();
 
+  // In the Part's order; the teardown runs backwards from the folders.
+  QXScriptIVirtualMachine::Pointer m_virtualMachine;
+  QXScript::IVMSaveLoadInterface* m_saveLoad = nullptr;
+  QXScript::IVMDumpInterface* m_dump = nullptr;
+  QXScriptMemoryPagePolicy m_pagePolicy;
+  QXScriptCompiledScriptLoader m_loader;
+  MRScript::Logger m_logger;
+  MRScript::HandlePolicy m_handlePolicy;
+  // Keeps references to the map and the handle policy only.
+  MRScript::ObjectBindPolicy m_bindPolicy{m_fragmentScripts, m_handlePolicy};
+  QXTSmartPointer<MRScript::Store> m_store;
   MRScript::FragmentScriptMap m_fragmentScripts;
   MRScript::ScriptVersionControl m_versionControl;
-  // Made after the map and the handle policy it uses.
-  MRScript::ObjectBindPolicy m_bindPolicy{m_fragmentScripts, m_handlePolicy};
-  SettingT<INISettingCollection> m_sourceFolder{kDefaultSourceFolder, "sScriptSourceFolder:Ostrel"};
-  SettingT<INISettingCollection> m_compiledFolder{kDefaultCompiledFolder, "sScriptCompiledFolder:Ostrel"};
-  SettingT<INISettingCollection> m_compilerFolder{kDefaultCompilerFolder, "sCompilerFolder:Ostrel"};
+  MRScript::SavePatcher m_savePatcher;
+  QXFixedString m_sourceFolder;
+  QXFixedString m_compiledFolder;
+  QXFixedString m_compilerFolder;
 };

@@ -72,11 +72,11 @@ ScriptManager::Clock ScriptManager::SetClock(Clock clock) {
 }
 
 ScriptManager::ScriptManager() {
-  if (MondrelVM* vm = MondrelVM::GetSingleton()) vm->GetBindPolicy().SetUsersListener(this);
+  if (MondrelVM* vm = MondrelVM::GetSingletonOrNull()) vm->GetBindPolicy().SetUsersListener(this);
 }
 
 ScriptManager::~ScriptManager() {
-  if (MondrelVM* vm = MondrelVM::GetSingleton()) vm->GetBindPolicy().SetUsersListener(nullptr);
+  if (MondrelVM* vm = MondrelVM::GetSingletonOrNull()) vm->GetBindPolicy().SetUsersListener(nullptr);
   // A window still open at exit goes first, so its procedure never reaches a deleted object.
   for (const std::unique_ptr<ScriptManagerDlg>& window : m_managerWindowObjects) window->Detach();
   for (const std::unique_ptr<ScriptUseInfoDlg>& window : m_useWindowObjects) window->Detach();

@@ -33,6 +33,7 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectBOOK.h"
 #include "QRNShared/QRNForms/Objects/VLTAddonNode.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
@@ -655,6 +656,8 @@ void QRNDataHandler::ValidateForms() {
   QRNQuest::ReportUnsafeAliases();
   // Scenes whose actions overlap.
   ReportAllSceneOverlaps();
+  // The scripts bound to forms against their script types.
+  if (QRNFormEditorHooks::Get().m_validateScripts != nullptr) QRNFormEditorHooks::Get().m_validateScripts();
   CheckInventoryItemNameLengths();
   if (QRNLoadSettings::bCheckPersistentRefUsage.GetBool()) {
     PersistentReferenceUsage usage;

@@ -48,6 +48,8 @@ struct QRNFormEditorHooks {
   void (*m_processFormScripts1)(uint32_t formID) = nullptr;
   // The editor's script VM forgets the scripts bound to forms: all loaded data is being dropped.
   void (*m_releaseAllFormScripts)() = nullptr;
+  // The editor's script VM checks every bound script against its type (the load's form validation).
+  void (*m_validateScripts)() = nullptr;
   // The reference edit module unlinks a deleted water current zone marker
   // from the currents it drives (its waters' and its cell's).
   void (*m_unlinkWaterCurrentZone)(QRNObjectREFR* zone) = nullptr;

@@ -42,7 +42,7 @@ constexpr uint32_t kFormID = 0x00A11CE5;
 constexpr uint32_t kDataID = 0x00A11CF0, kOtherID = 0x00A11CF1, kReferenceID = 0x00A11CF2, kPluginFormID = 0x00A11CF3;
 
 MondrelVM& VM() {
-  MondrelVM::Start();
+  MondrelVM::Create();
   return *MondrelVM::GetSingleton();
 }
 

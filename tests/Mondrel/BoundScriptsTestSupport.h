@@ -16,7 +16,7 @@ using PropertyValue = QXScriptBoundScript::PropertyValue;
 using ScriptList = QXScript::ObjectBindPolicy::ScriptList;
 
 inline MRScript::ObjectBindPolicy& Policy() {
-  MondrelVM::Start();
+  MondrelVM::Create();
   return MondrelVM::GetSingleton()->GetBindPolicy();
 }
 

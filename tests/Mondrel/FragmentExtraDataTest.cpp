@@ -367,7 +367,7 @@ std::string ChunkOf(const std::string& file, std::string code, bool big) {
 }  // namespace
 
 TEST(FragmentExtraDataFile, APackagesFragmentsLoadFromItsRecordAndSaveBackByteForByte) {
-  MondrelVM::Start();
+  MondrelVM::Create();
   MRScript::FragmentScriptMap& map = MondrelVM::GetSingleton()->GetFragmentScriptMap();
   for (bool big : {false, true}) {
     SCOPED_TRACE(big ? "swapped" : "in order");

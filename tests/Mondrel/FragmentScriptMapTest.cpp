@@ -68,7 +68,7 @@ std::string Source(uint32_t next, const char* function, const char* code) {
 class FragmentScriptMapTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    MondrelVM::Start();
+    MondrelVM::Create();
     vm = MondrelVM::GetSingleton();
     vm->SetFolders("Source/Scripts/", "Data/Scripts/", TARNWICK_FAKE_COMPILER_DIR);
     fs::create_directories("Source/Scripts");

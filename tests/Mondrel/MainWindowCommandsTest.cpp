@@ -201,7 +201,7 @@ TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheM
   // The object palette makes its folder where the editor runs.
   TemporaryWorkingFolder folder;
   // The script manager (40943) is made with the script VM object at start-up.
-  MondrelVM::Start();
+  MondrelVM::Create();
   ReportCapture capture;
   MessageBoxRecorder boxes;
   // The data dialog, the save and the upload run their own flows (tested apart).

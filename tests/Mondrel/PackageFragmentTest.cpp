@@ -54,7 +54,7 @@ class PackageFragmentTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterEditorDialogs();
-    MondrelVM::Start();
+    MondrelVM::Create();
     FixtureBuilder b(false);
     m_data.WriteFile("Packages.qdp", b.File(b.Group(0, CodeOf("PACK"), PackageRecord(b, kCompletingID, "Nap", 60) +
                                                                            PackageRecord(b, kEndlessID, "Doze", 0))));

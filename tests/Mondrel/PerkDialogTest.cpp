@@ -51,7 +51,7 @@ class PerkDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterEditorDialogs();
-    MondrelVM::Start();
+    MondrelVM::Create();
     FixtureBuilder b(false);
     const std::string entry = b.Sub().Chunk("PRKE", B({1, 0, 5})).Chunk("DATA", b.Sub().U32(kSpellID).Get())
                                   .Chunk("PRKF", "").Get();

@@ -11,7 +11,7 @@
 #include "QRNShared/QRNForms/Quests/QRNQuestStageItem.h"
 
 TEST(QuestFragmentRemoveCheck, OnlyTheFragmentScriptWithStageFragmentsAsks) {
-  MondrelVM::Start();
+  MondrelVM::Create();
   QRNQuest quest;
   quest.SetFormID(0x9D0, false);
   MondrelVM::GetSingleton()->GetFragmentScriptMap().SetQuestFragments(0x9D0, "QF_Hunt_000009D0", {});

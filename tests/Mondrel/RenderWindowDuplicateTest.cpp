@@ -36,7 +36,7 @@ TEST(RenderWindowDuplicate, DuplicatingALinkedDoorPairCopiesItLinkedAndTheScript
   DataFolderScope data;
   QRNDataHandler* handler = QRNDataHandler::GetSingleton();
   handler->CreateDefaultObjects();
-  MondrelVM::Start();
+  MondrelVM::Create();
   MondrelVM* vm = MondrelVM::GetSingleton();
   QRNObjectCELL* cell = handler->NewInteriorCell("DuplicateHall");
   auto* gate = new QRNBoundObject(kFormTypeDOOR);
@@ -102,7 +102,7 @@ TEST(RenderWindowDuplicate, DuplicatingALinkedDoorPairCopiesItLinkedAndTheScript
 }
 
 TEST(MondrelVM, CopyingAFormsScriptsReplacesTheTargetsAndLeavesTheSameFormAlone) {
-  MondrelVM::Start();
+  MondrelVM::Create();
   MondrelVM* vm = MondrelVM::GetSingleton();
   QRNBoundObject source(kFormTypeACTI);
   QRNBoundObject target(kFormTypeACTI);

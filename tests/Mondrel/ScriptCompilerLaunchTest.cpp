@@ -18,7 +18,7 @@ const char* const kVariables[] = {"FAKE_COMPILER_EXIT", "FAKE_COMPILER_STDOUT", 
 class ScriptCompilerLaunchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    MondrelVM::Start();
+    MondrelVM::Create();
     vm = MondrelVM::GetSingleton();
     vm->SetFolders("Source/Scripts/", "Data/Scripts/", TARNWICK_FAKE_COMPILER_DIR);
   }

@@ -82,7 +82,7 @@ class ScriptManagerTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(RegisterEditorResources());
-    MondrelVM::Start();
+    MondrelVM::Create();
     m_vm = MondrelVM::GetSingleton();
     m_vm->SetFolders("Source/Scripts/", "Data/Scripts/", TARNWICK_FAKE_COMPILER_DIR);
     m_vm->ReleaseScriptTypes();

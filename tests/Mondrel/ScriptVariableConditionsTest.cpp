@@ -35,7 +35,7 @@ using compiled_script_writer::WriteCompiledScript;
 class CompiledScriptsScope {
  public:
   explicit CompiledScriptsScope(const TemporaryWorkingFolder& folder) : m_folder(folder) {
-    MondrelVM::Start();
+    MondrelVM::Create();
     m_vm = MondrelVM::GetSingleton();
     m_compiled = m_vm->GetCompiledFolder();
     m_vm->SetFolders(nullptr, (folder.GetPath() / "Scripts/").string().c_str(), nullptr);

@@ -231,10 +231,15 @@ TEST_F(ScriptVersionControlTest, WithoutAClientEveryOperationFallsBack) {
 }
 
 TEST_F(ScriptVersionControlTest, FragmentScriptsAreCheckedOutInAndRevertedThroughIt) {
-  MondrelVM::Start();
+  MondrelVM::Create();
   MondrelVM* vm = MondrelVM::GetSingleton();
   MRScript::ScriptVersionControl& own = vm->GetScriptVersionControl();
-  ASSERT_TRUE(own.Init());
+  // The sources follow the workspace until the test ends.
+  const struct SourceFolderScope {
+    MondrelVM* vm;
+    ~SourceFolderScope() { vm->SetFolders(MondrelVM::kDefaultSourceFolder, nullptr, nullptr); }
+  } sourceFolder{vm};
+  ASSERT_TRUE(vm->RefreshScriptSourceFolder());
   EXPECT_EQ(vm->GetSourceFolder(), control.GetLocalFolder());  // the workspace holds the sources
   MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
   const uint32_t form = 0x7E10;
@@ -265,10 +270,15 @@ TEST_F(ScriptVersionControlTest, FragmentScriptsAreCheckedOutInAndRevertedThroug
 }
 
 TEST_F(ScriptVersionControlTest, ACopyThatVersionControlRefusesKeepsTheOldScriptAndItsFragments) {
-  MondrelVM::Start();
+  MondrelVM::Create();
   MondrelVM* vm = MondrelVM::GetSingleton();
   MRScript::ScriptVersionControl& own = vm->GetScriptVersionControl();
-  ASSERT_TRUE(own.Init());
+  // The sources follow the workspace until the test ends.
+  const struct SourceFolderScope {
+    MondrelVM* vm;
+    ~SourceFolderScope() { vm->SetFolders(MondrelVM::kDefaultSourceFolder, nullptr, nullptr); }
+  } sourceFolder{vm};
+  ASSERT_TRUE(vm->RefreshScriptSourceFolder());
   QRNPackage package, moved;
   package.SetFormID(0x7E50, false);
   package.SetEditorID("Nap");

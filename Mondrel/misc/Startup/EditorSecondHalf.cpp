@@ -8,6 +8,7 @@
 #include "Mondrel/Pathfinding/NavMeshRender.h"
 #include "Mondrel/misc/Startup/AutomatedProcesses.h"
 #include "Mondrel/QRNForms/Gameplay/ScriptEditWindow.h"
+#include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/misc/CellView/CellView.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/Startup/EditorSceneRoots.h"
@@ -224,6 +225,10 @@ int RunEditorMessageLoop() {
       TranslateMessage(&message);
       DispatchMessageA(&message);
     }
+    // The script machine runs a step after every message.
+    if (MondrelVM* vm = MondrelVM::GetSingletonOrNull()) {
+      if (QXScriptIVirtualMachine* machine = vm->GetVirtualMachine()) machine->Update(1.0f);
+    }
     UpdateAudioRumble();
     QXRumble::Update(0.0f);
     if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) {
@@ -287,6 +292,8 @@ void ShutdownEditor() {
     handler->ClearData();
     QRNDataHandler::Destroy();
   }
+  // The script machine's host, once no form holds scripts.
+  if (MondrelVM::HasSingleton()) MondrelVM::Destroy();
   // The pathing object, once no data or world manager asks it for cells.
   if (Pathing::HasSingleton()) Pathing::Destroy();
   // The navmesh drawing gives its materials back while the cache lives.

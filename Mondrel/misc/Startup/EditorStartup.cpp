@@ -563,7 +563,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   QXTaskletManager::GetSingleton()->Start();
   // The path manager opens its tasklet group: after the tasklet manager.
   QXPathManagerAccess::Get().SetPathManager(new QXPathManager());
-  MondrelVM::Start();
+  // The script machine's host, after the Perforce interface and before the main window.
+  MondrelVM::Create();
   VLTRenderWindow::ShowPortals() = false;
   g_objectIcons = ImageList_LoadImageA(instance, MAKEINTRESOURCEA(178), 16, 1, RGB(0, 128, 128), IMAGE_BITMAP, 0);
 
