@@ -205,7 +205,7 @@ int32_t Store::ReloadScript(const char* name) {
   const uint32_t existing = QRNDataHandler::GetFileSize(loosePath, size);
   if (existing != 0) return int32_t(existing);
   StoreDBTraits* database = GetDatabase();
-  QXResource::Location* root = database != nullptr ? database->GetRootLocation() : nullptr;
+  QXResource::Location* root = database != nullptr ? database->GetLiveRootLocation() : nullptr;
   if (root == nullptr) return int32_t(QXResource::kResultNotFound);
   QXResource::StreamPtr stream;
   const uint32_t created = root->CreateStream(loosePath, stream, nullptr, 0);

@@ -1,6 +1,7 @@
 #include "Mondrel/Script/StoreDBTraits.h"
 
 #include "QXResource/QXResourceLocation.h"
+#include "QXResource/QXResourceSystem.h"
 
 namespace MRScript {
 
@@ -50,6 +51,14 @@ bool Store::StoreDBTraits::TakeReferenceLocked(Entry* entry) {
   }
 }
 
+QXResource::Location* Store::StoreDBTraits::GetLiveRootLocation() const {
+  QXResource::Location* root = GetRootLocation();
+  if (root == nullptr || !QXResource::IsInitialized()) return nullptr;
+  QXResource::Location* current = nullptr;
+  QXResource::GetRootLocation(current, false);
+  return current == root ? root : nullptr;
+}
+
 uint32_t Store::StoreDBTraits::Acquire(const QXResource::ID& id, const char* path, Entry*& out) {
   m_tableLock.EnterRead();
   Entry* found = nullptr;
@@ -61,7 +70,7 @@ uint32_t Store::StoreDBTraits::Acquire(const QXResource::ID& id, const char* pat
   m_tableLock.LeaveRead();
 
   // Not in the table yet (or without a stream): ask the locations from the root.
-  QXResource::Location* root = GetRootLocation();
+  QXResource::Location* root = GetLiveRootLocation();
   if (root == nullptr || path == nullptr || path[0] == '\0') return QXResource::kResultNotFound;
   QXResource::StreamPtr stream;
   const uint32_t result = root->CreateStream(path, stream, nullptr, 0);

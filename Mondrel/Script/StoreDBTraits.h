@@ -40,6 +40,10 @@ class Store::StoreDBTraits : public QXResource::EntryDB, public QXTSingletonSDM<
   // One pass over the release queue: replaced entries whose count is still
   // 0 are deleted, the others wait unqueued; entries taken again become loaded.
   void ReleasePass() override;
+  // The root location taken at creation while it is the resource system's
+  // current one; null when none was taken or the resource system that gave
+  // it has gone since.
+  QXResource::Location* GetLiveRootLocation() const;
   // Calls each(entry) with one reference for every entry of the folder hash dir.
   template <class Each>
   void ForEachEntryOfFolder(uint32_t dir, Each&& each);
