@@ -31,9 +31,10 @@ Store::StoreDBTraits* GetDatabase() {
   return g_databaseCreated ? Store::StoreDBTraits::GetSingletonOrNull() : nullptr;
 }
 
-// False when the formatted path does not fit.
+// False when the formatted path does not fit, or when the name would lead out of
+// the scripts folder (a script name holds no folder part).
 bool FormatPath(char* buffer, uint32_t bufferSize, const char* base, const char* name) {
-  if (name == nullptr || name[0] == '\0') return false;
+  if (name == nullptr || name[0] == '\0' || std::strpbrk(name, "/\\:") != nullptr) return false;
   const int length = std::snprintf(buffer, bufferSize, "%s%s%s%s", base, kScriptFolder, name, kExtension);
   return length > 0 && uint32_t(length) < bufferSize;
 }

@@ -106,6 +106,11 @@ TEST_F(ScriptStoreTest, AScriptLoadsFromALooseFileAndFromAnArchiveAndAMissingFil
   EXPECT_EQ(byte, 0xDE);
   EXPECT_EQ(store->Write(1, &byte), 2u);
 
+  // A name with a folder part leads nowhere, even back into the scripts folder.
+  for (const char* name : {"../Scripts/LooseScript", "..\\Scripts\\LooseScript", "C:LooseScript"}) {
+    EXPECT_FALSE(store->Open(name)) << name;
+    EXPECT_NE(MRScript::Store::ReloadScript(name), 0) << name;
+  }
   EXPECT_FALSE(store->Open("MissingScript"));
   EXPECT_STREQ(store->GetName(), "");
   EXPECT_EQ(store->GetSize(), 0u);
