@@ -49,7 +49,7 @@ constexpr const char* kPerforceFolderMissing =
     "Perforce username and/or workspace is missing, invalid, or does not have the scripts folder. Please check your "
     "preferences.";
 
-// The script folders the object starts with ('\\' kept: AppendFolderSlash copies).
+// A folder as text (the empty string for none).
 std::string FolderText(const QXFixedString& folder) { return folder.IsNull() ? std::string() : folder.c_str(); }
 
 // At most 259 characters with '/' separators.

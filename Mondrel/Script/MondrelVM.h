@@ -130,10 +130,10 @@ class MondrelVM : public QXScript::IFreezeQuery,
   QXScriptObjectTypeInfo::Pointer GetScriptObjectType(const char* name) override;
   // Drops every kept type (each type keeps its parents while referenced).
   void ReleaseScriptTypes();
-  // In the Part's order of teardown: the store's database, the machine, the
-  // folders, the save patcher, the version control, the fragment script map,
-  // the store, the policies, the logger (its log closed), the loader, the
-  // page policy; then the singleton is cleared.
+  // Tears down the machine first, then the folders, the save patcher, the
+  // version control, the fragment script map, the store, the policies, the
+  // logger (its log closed), the loader and the page policy; then the
+  // singleton is cleared.
   ~MondrelVM() override;
 
  private:
@@ -218,7 +218,8 @@ class MondrelVM : public QXScript::IFreezeQuery,
   // The form model's script data policy over the bind policy's attached-script data.
   static void InstallScriptDataPolicy();
 
-  // In the Part's order; the teardown runs backwards from the folders.
+  // Made in this order (the machine last, in the constructor's body); the
+  // teardown runs backwards from the folders.
   QXScriptIVirtualMachine::Pointer m_virtualMachine;
   QXScript::IVMSaveLoadInterface* m_saveLoad = nullptr;
   QXScript::IVMDumpInterface* m_dump = nullptr;

@@ -187,16 +187,15 @@ TEST_F(AttachedScriptDataTest, OlderVersionsCutDataAndHostileCountsReadSafely) {
       }
     }
   }
-  // Version 4 has no arrays: without a machine the property goes to the program-flow log.
+  // Version 4 has no arrays: the machine reports the property as a SCRIPTS warning.
   Load(form,
        ToBytes(Bytes().U16(4).U16(2).U16(1).U16(1).Text("C", false).U8(0).U16(1).U16(1).Text("Q", false).U8(11).U8(1)
                    .Get()),
        false);
-  int flows = 0;
-  for (const std::string& line : reports.m_flow) {
-    flows += line.find("Unknown property type 11 loaded from disk for property Q on script C") != std::string::npos;
-  }
-  EXPECT_EQ(flows, 1);
+  ASSERT_NE(VM().GetVirtualMachine(), nullptr);
+  EXPECT_EQ(reports.Count("Unknown property type 11 loaded from disk for property Q on script C",
+                          int(WarningCategory::Scripts)),
+            1);
   // A placed reference drops inherited scripts and keeps a removed one.
   QRNObjectREFR reference;
   reference.SetFormID(kReferenceID, false);

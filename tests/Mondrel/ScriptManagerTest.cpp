@@ -213,7 +213,7 @@ TEST_F(ScriptManagerTest, StatusesComeFromVersionControlAtMostOnceInFiveSecondsU
   PerforceClient bob;
   bob.SetConnection(
       std::make_unique<PerforceLocalDepot>((root / "store").string(), (root / "bob").string(), "bob", "bob-ws"));
-  ASSERT_TRUE(m_vm->GetScriptVersionControl().Init());
+  ASSERT_TRUE(m_vm->RefreshScriptSourceFolder());  // the sources follow the workspace
   const std::string depot = "//QRNVData/current/Source/Scripts/";
   const fs::path local = "QRNVData/current/Source/Scripts";
   // Bob submits Shared and Busy, then keeps Busy open; Alice syncs and opens Mine for add.
