@@ -28,9 +28,9 @@ class Store : public QXScript::IStore {
   // Closes and gives back a still-held entry.
   ~Store() override;
 
-  // Returns the good flag without trying when already open. Otherwise
-  // looks "Scripts/<name>.oex" up and opens its stream; false (not open,
-  // not good) when it is missing. A successful open makes the store good.
+  // Closes a script still open, then looks "Scripts/<name>.oex" up and
+  // opens its stream; false (not open, not good) when it is missing or the
+  // name has a folder part. A successful open makes the store good.
   bool Open(const QXFixedString& name) override;
   // Closes the stream and gives the entry back; the good flag stays.
   void Close() override;
@@ -65,18 +65,20 @@ class Store : public QXScript::IStore {
   static bool IsDatabaseCreated();
   // 1 for an empty path or without a database; otherwise 0 with the loaded
   // entry of path in holder (one reference; an entry held before is given
-  // back), nonzero when no location has the file (holder then keeps what it had).
-  // load: the entry may be made and loaded (always so here).
+  // back), nonzero when no location has the file (holder then keeps what
+  // it had). load: the entry may be made and loaded (always so here).
   static int32_t AcquireEntry(const char* path, QXResource::Entry*& holder, bool load);
   // Gives back a reference taken by AcquireEntry and clears holder.
   static void ReleaseEntry(QXResource::Entry*& holder);
   // After the compiler rewrote "Data/Scripts/<name>.oex": the next open of
-  // the script reads the new file. Nonzero (nothing changes) when that file
-  // is missing or without a database.
+  // the script reads the new file (a store still open keeps the old one).
+  // Nonzero (nothing changes) when that file is missing, the name has a
+  // folder part, or without a database.
   static int32_t ReloadScript(const char* name);
-  // Clears names, then adds the name (no folder, no extension) of every
-  // compiled script the resource system has: loose under "Data/Scripts/"
-  // and in archives whose files carry their names.
+  // Clears names, then (with a database) adds the name, without folder and
+  // extension, of every compiled script the resource system has: loose
+  // under "Data/Scripts/" and in archives whose files carry their names
+  // (archives keep them in lower case). A file that no longer opens is left out.
   static void ListScripts(QXTArray<QXFixedString>& names);
 
   // The resource path of a script's compiled file ("" for a name that does not fit).
