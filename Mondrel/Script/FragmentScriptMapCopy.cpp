@@ -52,7 +52,7 @@ bool FragmentScriptMap::CopyAndWrite(uint32_t sourceID, uint32_t destinationID, 
   bool written = false;
   if (CheckOutFragmentScript(destinationID)) {
     written = SaveFragmentScript(destinationID, false);
-    MondrelVM* vm = MondrelVM::GetSingleton();
+    MondrelVM* vm = MondrelVM::GetSingletonOrNull();
     std::string discarded;
     if (written && vm != nullptr) vm->RunScriptCompiler(created->scriptName, SourceFolder(), CompiledFolder(), discarded);
   }

@@ -154,7 +154,7 @@ bool FragmentScriptMap::TestCompile(uint32_t formID, uint32_t formType, const ch
     text = "Unable to write source to temporary location";
     return false;
   }
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   bool compiled = false;
   if (vm != nullptr) {
     compiled = vm->RunScriptCompiler(name, temporaryFolder + ";" + SourceFolder(), CompiledFolder(), text);

@@ -85,7 +85,7 @@ FragmentSourceFile::~FragmentSourceFile() {
 std::string FragmentSourceFile::GetPath() const {
   std::string base = folder;
   if (base.empty()) {
-    const MondrelVM* vm = MondrelVM::GetSingleton();
+    const MondrelVM* vm = MondrelVM::GetSingletonOrNull();
     base = vm != nullptr ? vm->GetSourceFolder() : MondrelVM::kDefaultSourceFolder;
   }
   return base + scriptName + ".osc";

@@ -25,6 +25,8 @@
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXCore/Win32/QXWin32TaskletManager.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/Setting.h"
 #include "QXScript/QXScriptInternalVirtualMachine.h"
 #include "QXScript/StubMachine.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
@@ -135,6 +137,18 @@ TEST(MondrelVM, AFolderSettingEndsInOneSlashUnlessItIsEmpty) {
   } cases[] = {{"a", "a/"}, {"a/", "a/"}, {"a\\", "a\\"}, {"", ""}, {"Data/Scripts", "Data/Scripts/"}};
   for (const auto& c : cases) {
     EXPECT_STREQ(MondrelVM::AppendFolderSlash(c.setting).c_str(), c.folder) << c.setting;
+  }
+  // The folder settings the host starts from, with their defaults.
+  const struct {
+    const char* name;
+    const char* value;
+  } settings[] = {{"sScriptSourceFolder:Ostrel", "../Source/Scripts/"},
+                  {"sScriptCompiledFolder:Ostrel", "Data/Scripts/"},
+                  {"sCompilerFolder:Ostrel", "Ostrel Compiler/"}};
+  for (const auto& setting : settings) {
+    const Setting* found = INISettingCollection::GetSingleton()->Find(setting.name);
+    ASSERT_NE(found, nullptr) << setting.name;
+    EXPECT_STREQ(found->GetString(), setting.value) << setting.name;
   }
 }
 
