@@ -36,7 +36,7 @@ ListDlg::~ListDlg() { Destroy(); }
 void ListDlg::LoadScriptsFromForm(uint32_t formID) {
   m_formID = formID;
   m_scripts.clear();
-  if (MondrelVM* vm = MondrelVM::GetSingleton()) {
+  if (MondrelVM* vm = MondrelVM::GetSingletonOrNull()) {
     QXScript::ObjectBindPolicy::ScriptList bound;
     vm->GetBindPolicy().GetBoundScripts(FormHandle(formID), bound);
     // The pane edits copies of its own: the bound ones stay as they are until OK.
@@ -172,14 +172,14 @@ bool ListDlg::RemoveScript(HWND window, const std::string& name) {
 }
 
 bool ListDlg::UpdateFormScripts(uint32_t formID) {
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr) return false;
   return vm->GetBindPolicy().DiffersFromBound(FormHandle(formID), BoundScriptsOf(m_scripts));
 }
 
 void ListDlg::ApplyScriptsToForm(uint32_t formID) {
   m_formID = formID;
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr) return;
   const QXScript::ObjectHandle handle = FormHandle(formID);
   vm->GetBindPolicy().UnbindScripts(handle);
