@@ -41,7 +41,13 @@ struct ScriptMachineHandlePolicyTest : ::testing::Test {
       }
     }
   }
-  ~ScriptMachineHandlePolicyTest() override { QXScriptObject::ForgetHandlePolicy(&m_policy); }
+  // The policy the program had (the script host's) is recorded again.
+  ~ScriptMachineHandlePolicyTest() override {
+    QXScriptObject::ForgetHandlePolicy(&m_policy);
+    if (m_previousPolicy != nullptr && QXScriptObject::GetHandlePolicy() == nullptr) {
+      QXScriptObject::RecordHandlePolicy(m_previousPolicy);
+    }
+  }
 
   QXScript::ObjectHandle AddForm(uint8_t formType, uint32_t formID) {
     auto form = std::make_unique<QRNForm>();
@@ -52,6 +58,7 @@ struct ScriptMachineHandlePolicyTest : ::testing::Test {
   }
 
   TestLogger m_logger;
+  QXScript::IObjectHandlePolicy* m_previousPolicy = QXScriptObject::GetHandlePolicy();
   HandlePolicy m_policy;
   ScriptClassTestLoader m_loader;
   std::vector<std::unique_ptr<QRNForm>> m_forms;
