@@ -23,6 +23,8 @@
 #include "Mondrel/MessageBoxRecorder.h"
 #include "Platform/Perforce/PerforceClient.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXCore/Win32/QXWin32TaskletManager.h"
 #include "QXMain/INISettingCollection.h"
@@ -242,6 +244,23 @@ TEST_F(FreshMondrelVMTest, AWorkspaceWithoutTheScriptFolderIsToldOnceAndTheSourc
   // Without Perforce the refresh changes nothing and answers true.
   EXPECT_TRUE(vm->RefreshScriptSourceFolder());
   EXPECT_EQ(vm->GetSourceFolder(), "../Source/Scripts/");
+}
+
+TEST_F(FreshMondrelVMTest, TheLoadsFormValidationChecksBoundScriptsAndKeepsTheMachinesOwnMessagesInTheLog) {
+  ReportCapture capture;
+  DataFolderScope data;
+  MondrelVM::Create();
+  constexpr uint32_t kFormID = 0x00007401;
+  // The property names a form that does not exist; the script has no compiled file.
+  bound_scripts::Bind(kFormID, bound_scripts::Script("CheckedScript", {{"Target", bound_scripts::Object(0x7402)}}));
+  QRNDataHandler::GetSingleton()->ValidateForms();
+  EXPECT_EQ(capture.Count("Property Target on script CheckedScript on", int(WarningCategory::Scripts)), 1);
+  EXPECT_EQ(capture.Count("is pointing at an invalid object", int(WarningCategory::Scripts)), 1);
+  EXPECT_EQ(capture.Count("", int(WarningCategory::Scripts)), 1);
+  EXPECT_TRUE(MondrelVM::GetSingleton()->GetLogger().GetPassToMessageHandler());
+  bound_scripts::Unbind(kFormID);
+  // The machine's search for the script's type went to the script log only.
+  EXPECT_NE(DestroyAndReadLog().find("CheckedScript"), std::string::npos);
 }
 
 TEST(MondrelVM, CopyingAFormsScriptsOntoItselfAnswersZero) {
