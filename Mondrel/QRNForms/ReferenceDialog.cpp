@@ -652,7 +652,7 @@ bool ReferenceDialog::HandleMessage(QRNObjectREFR* reference, HWND window, uint3
     }
     if (id == IDOK) {
       // The scripts pane binds its scripts through the editor's script machine; OK goes on.
-      MondrelVM* vm = MondrelVM::GetSingleton();
+      MondrelVM* vm = MondrelVM::GetSingletonOrNull();
       if (vm != nullptr) vm->ProcessFormScripts1(reference->GetFormID());
       MRScript::ListDlg* pane = ScriptsPane(window);
       QRNForm* edited = QRNDialog::GetDialogForm(window);

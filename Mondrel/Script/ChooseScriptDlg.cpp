@@ -27,7 +27,7 @@ ChooseScriptDlg::ChooseScriptDlg(uint32_t formID, const std::vector<std::string>
                 formID);
   m_title = title;
   std::vector<std::string> compiled;
-  if (MondrelVM* vm = MondrelVM::GetSingleton()) compiled = vm->ListCompiledScripts();
+  if (MondrelVM* vm = MondrelVM::GetSingletonOrNull()) compiled = vm->ListCompiledScripts();
   std::vector<std::string> left = excluded;
   std::sort(compiled.begin(), compiled.end());
   std::sort(left.begin(), left.end());

@@ -7,7 +7,7 @@
 namespace MRScript {
 
 uint32_t CompileDlg::Run(HWND parent, const std::vector<std::string>& names) {
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr) return 0;
   uint32_t compiled = 0;
   for (const std::string& name : names) {

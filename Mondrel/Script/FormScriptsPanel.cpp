@@ -16,7 +16,7 @@ void FormScriptsPanel::Install() {
     static_cast<ListDlg*>(pane)->ApplyScriptsToForm(formID);
   };
   hooks.m_processFormScripts2 = [](uint32_t formID) {
-    if (MondrelVM* vm = MondrelVM::GetSingleton()) vm->ProcessFormScripts2(formID);
+    if (MondrelVM* vm = MondrelVM::GetSingletonOrNull()) vm->ProcessFormScripts2(formID);
   };
   AttachedScriptsPanel::SetHooks(hooks);
 }

@@ -34,7 +34,7 @@ FragmentScriptInfo::Pointer FragmentDlg::GetFragment(const FragmentScriptInfo::P
   if (held.empty()) return FragmentScriptInfo::Pointer();
   if (stored && stored->present != 0 && stored->code == held) return stored;
   FragmentScriptInfo::Pointer base = stored && stored->present != 0 ? stored : FragmentScriptInfo::Pointer();
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (!base && vm != nullptr) {
     FragmentScriptMap& map = vm->GetFragmentScriptMap();
     if (m_made && SameText(m_made->scriptName, map.GetScriptName(m_formID))) {

@@ -52,7 +52,7 @@ void ListDlg::LoadScriptsFromAlias(uint32_t questFormID, int32_t aliasID) {
 
 void ListDlg::LoadScriptsFromHandle(QXScript::ObjectHandle handle) {
   m_scripts.clear();
-  if (MondrelVM* vm = MondrelVM::GetSingleton()) {
+  if (MondrelVM* vm = MondrelVM::GetSingletonOrNull()) {
     QXScript::ObjectBindPolicy::ScriptList bound;
     vm->GetBindPolicy().GetBoundScripts(handle, bound);
     // The pane edits copies of its own: the bound ones stay as they are until OK.
@@ -206,7 +206,7 @@ bool ListDlg::UpdateAliasScripts(uint32_t questFormID, int32_t aliasID) {
 }
 
 bool ListDlg::DiffersFromHandle(QXScript::ObjectHandle handle) const {
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr) return false;
   return vm->GetBindPolicy().DiffersFromBound(handle, BoundScriptsOf(m_scripts));
 }
@@ -224,7 +224,7 @@ void ListDlg::ApplyScriptsToAlias(uint32_t questFormID, int32_t aliasID) {
 }
 
 void ListDlg::BindScripts(QXScript::ObjectHandle handle) {
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr) return;
   vm->GetBindPolicy().UnbindScripts(handle);
   // The policy binds copies: the pane's entries stay its own.

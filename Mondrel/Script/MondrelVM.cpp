@@ -119,6 +119,7 @@ MondrelVM::MondrelVM()
   if (MRScript::Internal::ScriptManager* manager = MRScript::Internal::ScriptManager::GetInstance()) {
     m_bindPolicy.SetUsersListener(manager);
   }
+  MRScript::Store::CreateDatabase();
   m_store = new MRScript::Store();
   m_loader.SetStore(m_store.Get());
   m_virtualMachine->SetLoader(&m_loader);
@@ -345,6 +346,7 @@ constexpr uint32_t kMaxScriptTypeVariables = 1023;
 }  // namespace
 
 MondrelVM::~MondrelVM() {
+  MRScript::Store::DestroyDatabase();
   // The machine goes before the services it was made with; the members
   // then go in reverse order of declaration.
   m_virtualMachine = nullptr;
@@ -372,18 +374,14 @@ QXScriptObjectTypeInfo::Pointer MondrelVM::ReadScriptType(const std::string& nam
     const std::string& name;
     ~ChainEntry() { chain.erase(name); }
   } chainEntry{m_typesBeingRead, lower};
-  std::filesystem::path path;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(GetCompiledFolder(), error)) {
-    if (entry.is_regular_file(error) && LowerScriptName(entry.path().filename().string()) == lower + ".oex") {
-      path = entry.path();
-      break;
-    }
-  }
-  if (path.empty()) return nullptr;
-  std::ifstream file(path, std::ios::binary);
-  if (!file.is_open()) return nullptr;
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // The compiled file comes through the resource system (loose or archived), names case ignored.
+  if (!m_store) return nullptr;
+  MRScript::Store store;
+  if (!store.Open(QXFixedString(name.c_str()))) return nullptr;
+  std::vector<uint8_t> bytes(store.GetSize());
+  const bool read = !bytes.empty() && store.Read(uint32_t(bytes.size()), bytes.data()) == 0;
+  store.Close();
+  if (!read) return nullptr;
   QXScript::CompiledScriptClass compiled;
   if (!QXScript::CompiledScriptReader::ReadClass(bytes.data(), bytes.size(), name.c_str(), compiled)) return nullptr;
   if (compiled.m_variables.size() > kMaxScriptTypeVariables) return nullptr;
@@ -421,6 +419,8 @@ QXScriptObjectTypeInfo::Pointer MondrelVM::FindOrReadScriptType(const std::strin
 
 bool MondrelVM::ReloadScriptType(const char* name) {
   if (name == nullptr) return false;
+  // A script the compiler rewrote under "Data/Scripts/" is opened anew; an archived one stays as it is.
+  MRScript::Store::ReloadScript(name);
   QXScriptObjectTypeInfo::Pointer type = ReadScriptType(name, 0);
   if (!type) return false;
   m_scriptTypes[LowerScriptName(name)] = type;
@@ -460,18 +460,14 @@ std::string MondrelVM::GetFragmentScript(uint32_t formID) const { return m_fragm
 
 void MondrelVM::ListCompiledScripts(QXTArray<QXFixedString>& names) const {
   if (!m_store) return;
-  names.SetSize(0);
-  for (const std::string& name : ListCompiledScripts()) names.Add(QXFixedString(name.c_str()));
+  MRScript::Store::ListScripts(names);
 }
 
 std::vector<std::string> MondrelVM::ListCompiledScripts() const {
   std::vector<std::string> names;
-  if (!m_store) return names;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(GetCompiledFolder(), error)) {
-    if (!entry.is_regular_file(error)) continue;
-    if (LowerScriptName(entry.path().extension().string()) == ".oex") names.push_back(entry.path().stem().string());
-  }
+  QXTArray<QXFixedString> listed;
+  ListCompiledScripts(listed);
+  for (uint32_t i = 0; i < listed.GetSize(); ++i) names.emplace_back(listed[i].c_str());
   std::sort(names.begin(), names.end());
   return names;
 }

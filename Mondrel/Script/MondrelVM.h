@@ -115,15 +115,16 @@ class MondrelVM : public QXScript::IFreezeQuery,
   bool HasBoundScripts(QXScript::ObjectHandle handle) const override;
 
   // ---- script type queries over the compiled scripts ----
-  // A script's type is read from "<name>.oex" in the compiled folder (name
-  // case ignored) on first use, its parents first, and kept; its variables
-  // are those the file declares (the machine's own data follow with the
-  // runtime). True while the compiled folder holds a compiled script.
+  // A script's type is read from "Scripts/<name>.oex" through the store
+  // (name case ignored) on first use, its parents first, and kept; its
+  // variables are those the file declares (the machine's own data follow
+  // with the runtime). True while the store lists a compiled script.
   bool HasScriptTypes() const override;
   // Whether a script the functor accepts is bound to the handle's object or its base object.
   bool FindBoundObject(QXScript::ObjectHandle handle, QXScript::IFindBoundObjectFunctor& functor) const override;
-  // Reads the script's file again into a new type that replaces the kept
-  // one; false (the kept one stays) when the file is missing or unreadable.
+  // Reads the script's file again (a loose one rewritten since is opened
+  // anew) into a new type that replaces the kept one; false (the kept one
+  // stays) when the file is missing or unreadable.
   bool ReloadScriptType(const char* name) override;
   // The kept type, read first when there is none; null when it cannot be read.
   QXScriptObjectTypeInfo::Pointer GetScriptObjectType(const char* name) override;
@@ -199,10 +200,10 @@ class MondrelVM : public QXScript::IFreezeQuery,
   // be read (its old type stays) and, changing nothing, without a store.
   bool ReloadCompiledScript(const std::string& scriptName);
   // With a store: names is cleared and filled with the names of the
-  // compiled scripts ("<name>.oex" in the compiled folder), sorted; without
-  // one names stays as it was.
+  // compiled scripts the resource system has (loose under "Data/Scripts/"
+  // and in archives); without one names stays as it was.
   void ListCompiledScripts(QXTArray<QXFixedString>& names) const;
-  // The same names as texts (none without a store).
+  // The same names as texts, sorted (none without a store).
   std::vector<std::string> ListCompiledScripts() const;
   // Releases every bound object (their fragment entries go), forgets every
   // script's users and drops every form's fragments.

@@ -34,7 +34,7 @@ uint32_t ScriptManagerNow() {
 // The one place the users of a script are read: the bind policy's users table.
 void CopyScriptUsers(const QXFixedString& name, ScriptRecord::Users& users) {
   users.clear();
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr) return;
   ObjectBindPolicy::HandleSet handles;
   vm->GetBindPolicy().GetScriptUsers(name, handles);
@@ -91,7 +91,7 @@ ScriptManager::~ScriptManager() {
 }
 
 uint32_t ScriptManager::StatusOfNewRecord() const {
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   return vm != nullptr && vm->GetScriptVersionControl().IsEnabled() ? uint32_t(ScriptVersionControl::kNotAdded)
                                                                      : uint32_t(ScriptVersionControl::kUnknown);
 }
@@ -109,7 +109,7 @@ void ScriptManager::RebuildScriptList() {
   // find the record that now has its index.
   m_records.Clear(false);
   m_indexByName.Clear();
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm != nullptr) {
     for (const std::string& compiled : vm->ListCompiledScripts()) {
       const QXFixedString name(compiled.c_str());
@@ -184,7 +184,7 @@ void ScriptManager::OnScriptUsersChanged(const QXTArray<QXFixedString>& names) {
 }
 
 void ScriptManager::OnScriptsCompiled(const std::vector<std::string>& names) {
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   for (const std::string& name : names) {
     uint32_t index = 0;
     if (!m_indexByName.Lookup(QXFixedString(name.c_str()), index)) continue;
@@ -213,7 +213,7 @@ void ScriptManager::AddScript(const char* text) {
 void ScriptManager::RefreshScriptState(uint32_t index) {
   if (index >= m_records.GetSize()) return;
   ScriptRecord& record = *m_records[index];
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   QXScriptObjectTypeInfo::Pointer type = vm != nullptr ? vm->GetScriptObjectType(record.m_name.c_str()) : nullptr;
   record.m_loaded = type && type->GetLinkState() == QXScriptObjectTypeInfo::kLinkedValid ? 1 : 0;
   record.m_source = SourceScriptExists(record.m_name.c_str()) ? 1 : 0;
@@ -226,7 +226,7 @@ void ScriptManager::RefreshScriptStatus(uint32_t index, bool force) {
   const uint32_t now = ScriptManagerNow();
   // Time 0 is "never asked"; the difference stays right when the timer wraps.
   if (!force && record.m_statusTime != 0 && now - record.m_statusTime <= kStatusRefreshDelayMs) return;
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr) return;
   ++m_statusQueries;
   record.m_status = vm->GetScriptVersionControl().GetFileStatus((std::string(record.m_name.c_str()) + ".osc").c_str());

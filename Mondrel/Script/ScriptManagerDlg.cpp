@@ -141,7 +141,7 @@ void ScriptManagerDlg::RunCommand(int command) {
   if (!GetSelectedEntry(record)) return;
   const std::string name = record->m_name.c_str();
   const std::string file = name + ".osc";
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   switch (command) {
     case kOpenInEditor:
       ReportFeatureNotAvailable("以外部编辑器打开");
@@ -229,7 +229,7 @@ void ScriptManagerDlg::OnInitDialog(HWND window) {
     m_filterMargins[1] = client.right - rect.right;
     m_filterMargins[2] = rect.bottom - rect.top;
   }
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   m_versionControlColumn = vm != nullptr && vm->GetScriptVersionControl().IsEnabled();
   if (HWND list = List()) {
     ListViewInsertColumn(list, 0, "脚本名称", 250, LVCFMT_LEFT);

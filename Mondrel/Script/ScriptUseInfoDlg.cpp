@@ -22,7 +22,7 @@ void ScriptUseInfoDlg::Refresh() {
   if (list == nullptr) return;
   SendMessageA(list, LB_RESETCONTENT, 0, 0);
   const ScriptRecord::Pointer record = m_manager.FindScript(m_name.c_str());
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (!record || vm == nullptr) return;
   const HandlePolicy& policy = vm->GetHandlePolicy();
   for (const QXScript::ObjectHandle handle : record->m_users) {

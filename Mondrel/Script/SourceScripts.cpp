@@ -7,7 +7,7 @@ namespace MRScript {
 
 void ListSourceScripts(std::vector<std::string>& names) {
   names.clear();
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr) return;
   const std::string pattern = vm->GetSourceFolder() + "*.osc";
   WIN32_FIND_DATAA found;
@@ -23,7 +23,7 @@ void ListSourceScripts(std::vector<std::string>& names) {
 }
 
 bool SourceScriptExists(const char* name) {
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr || name == nullptr || name[0] == '\0') return false;
   const std::string path = vm->GetSourceFolder() + name + ".osc";
   const DWORD attributes = GetFileAttributesA(path.c_str());

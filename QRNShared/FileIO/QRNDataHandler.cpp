@@ -12,6 +12,7 @@
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXCore/QXSpinLock.h"
 #include "QXMain/MessageHandler.h"
+#include "QXSystem/QXSystemFile.h"
 
 namespace {
 
@@ -36,6 +37,17 @@ QRNDataHandler::QRNDataHandler() {
 
 void QRNDataHandler::SetRegionDataManager(std::unique_ptr<QRNRegionDataManager> manager) {
   if (manager != nullptr) m_regionDataManager = std::move(manager);
+}
+
+uint32_t QRNDataHandler::GetFileSize(const char* path, uint64_t& size) {
+  size = 0;
+  if (path == nullptr || path[0] == '\0') return uint32_t(QXFileCode::FileNotFound);
+  QXSystemFile file(path, QXSystemFile::kRead, QXSystemFile::kOpenExisting, false);
+  if (!file.IsOpen()) {
+    const QXFileCode code = file.GetLastCode();
+    return uint32_t(code == QXFileCode::Success ? QXFileCode::Failed : code);
+  }
+  return uint32_t(file.GetSizeWhenOpened(&size));
 }
 
 void QRNDataHandler::SendEditorEvent(uint32_t code) {

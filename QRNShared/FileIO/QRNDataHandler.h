@@ -71,6 +71,10 @@ class QRNDataHandler : public QXTSingletonSDM<QRNDataHandler> {
   QRNDataHandler();
   ~QRNDataHandler();
 
+  // Opens path (relative to the working folder) for reading: 0 and its size
+  // in bytes when it exists, else the open's file code and size 0.
+  static uint32_t GetFileSize(const char* path, uint64_t& size);
+
   QXTEventSource<QRNDataHandlerEditorEvent>& GetEditorEvents() { return m_editorEvents; }
   void SendEditorEvent(uint32_t code);
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Mondrel/CompiledScriptDatabaseScope.h"
 #include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/Script/CompileDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
@@ -84,6 +85,8 @@ class ScriptManagerTest : public testing::Test {
     ASSERT_TRUE(RegisterEditorResources());
     MondrelVM::Create();
     m_vm = MondrelVM::GetSingleton();
+    // The compiled scripts are found through the resource system of the working folder.
+    m_database = std::make_unique<CompiledScriptDatabaseScope>();
     m_vm->SetFolders("Source/Scripts/", "Data/Scripts/", TARNWICK_FAKE_COMPILER_DIR);
     m_vm->ReleaseScriptTypes();
     fs::create_directories("Source/Scripts");
@@ -105,6 +108,7 @@ class ScriptManagerTest : public testing::Test {
     m_vm->ReleaseScriptTypes();
     m_vm->SetFolders(MondrelVM::kDefaultSourceFolder, MondrelVM::kDefaultCompiledFolder,
                      MondrelVM::kDefaultCompilerFolder);
+    m_database.reset();
   }
   void Write(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
@@ -123,6 +127,7 @@ class ScriptManagerTest : public testing::Test {
 
   TemporaryWorkingFolder m_folder;
   MondrelVM* m_vm = nullptr;
+  std::unique_ptr<CompiledScriptDatabaseScope> m_database;
   ScriptManager* m_manager = nullptr;
   ScriptManager::Clock m_previousClock = nullptr;
   std::vector<ManagerBox> m_boxes;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Mondrel/BoundScriptsTestSupport.h"
+#include "Mondrel/CompiledScriptDatabaseScope.h"
 #include "Mondrel/ModalDialogScript.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "QRNShared/AI/QRNParameters.h"
@@ -30,31 +31,31 @@ constexpr uint32_t kScriptVariableQuestID = 0x900;
 using compiled_script_writer::Class;
 using compiled_script_writer::WriteCompiledScript;
 
-// The machine reading the compiled scripts of a folder of the test's, put
-// back as it was afterwards.
+// The machine reading the compiled scripts of the test's working folder
+// ("Data/Scripts/") through the resource system, put back as it was afterwards.
 class CompiledScriptsScope {
  public:
   explicit CompiledScriptsScope(const TemporaryWorkingFolder& folder) : m_folder(folder) {
-    MondrelVM::Create();
-    m_vm = MondrelVM::GetSingleton();
-    m_compiled = m_vm->GetCompiledFolder();
-    m_vm->SetFolders(nullptr, (folder.GetPath() / "Scripts/").string().c_str(), nullptr);
     m_vm->ReleaseScriptTypes();
   }
   ~CompiledScriptsScope() {
     bound_scripts::Unbind(kScriptVariableQuestID);
     m_vm->ReleaseScriptTypes();
-    m_vm->SetFolders(nullptr, m_compiled.c_str(), nullptr);
   }
   void Write(const std::string& file, const std::vector<Class>& classes) const {
-    m_folder.Write("Scripts/" + file, WriteCompiledScript(classes));
+    m_folder.Write("Data/Scripts/" + file, WriteCompiledScript(classes));
   }
   MondrelVM& VM() const { return *m_vm; }
 
  private:
+  static MondrelVM* Host() {
+    MondrelVM::Create();
+    return MondrelVM::GetSingleton();
+  }
+
   const TemporaryWorkingFolder& m_folder;
-  MondrelVM* m_vm = nullptr;
-  std::string m_compiled;
+  MondrelVM* m_vm = Host();  // before the database scope, which replaces the host's database
+  CompiledScriptDatabaseScope m_database;
 };
 
 std::vector<std::string> ListedVariables(const QRNQuest& quest) {
@@ -77,7 +78,7 @@ TEST(ScriptVariableConditions, BoundScriptsVariablesComeFromTheirCompiledFilesAn
   scripts.Write("basescript.OEX", {{"BaseScript", "", {{"Base", "Int"}}}});
   scripts.Write("LoopA.oex", {{"LoopA", "LoopB", {{"A", "INT"}}}});
   scripts.Write("LoopB.oex", {{"LoopB", "LoopA", {{"B", "INT"}}}});
-  folder.Write("Scripts/Broken.oex", "compiled");
+  folder.Write("Data/Scripts/Broken.oex", "compiled");
   EXPECT_TRUE(vm.HasScriptTypes());
   QRNQuest quest;
   quest.SetFormID(kScriptVariableQuestID, true);

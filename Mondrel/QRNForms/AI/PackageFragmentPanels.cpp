@@ -19,7 +19,7 @@ using FragmentPointer = MRScript::FragmentScriptInfo::Pointer;
 // instead of its pane's. New fragments are added to the map with makeNew.
 void PanelFragments(QRNPackage* package, bool makeNew, FragmentPointer (&out)[3], int override = -1,
                     const std::string& text = std::string()) {
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   FragmentPointer stored[3];
   if (vm != nullptr) vm->GetFragmentScriptMap().GetPackageFragments(package->GetFormID(), stored[0], stored[1], stored[2]);
   for (int index = 0; index < 3; ++index) {
@@ -69,7 +69,7 @@ bool PackageFragmentPanels::HasFragments(QRNPackage* package) {
 }
 
 std::string PackageFragmentPanels::EnsureFragmentScriptName(QRNPackage* package) {
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr) return {};
   MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
   std::string name = map.GetScriptName(package->GetFormID());
@@ -80,7 +80,7 @@ std::string PackageFragmentPanels::EnsureFragmentScriptName(QRNPackage* package)
 }
 
 void PackageFragmentPanels::LoadFragmentPanels(QRNPackage* package) {
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr) return;
   FragmentPointer stored[3];
   vm->GetFragmentScriptMap().GetPackageFragments(package->GetFormID(), stored[0], stored[1], stored[2]);
@@ -93,7 +93,7 @@ void PackageFragmentPanels::LoadFragmentPanels(QRNPackage* package) {
 }
 
 void PackageFragmentPanels::ListFragmentScript(QRNPackage* package) {
-  if (MondrelVM::GetSingleton() == nullptr || !HasFragments(package)) return;
+  if (MondrelVM::GetSingletonOrNull() == nullptr || !HasFragments(package)) return;
   const std::string name = EnsureFragmentScriptName(package);
   if (name.empty()) return;
   MRScript::ListDlg* list = GetScriptListPanel(package);
@@ -135,7 +135,7 @@ void PackageFragmentPanels::DestroyFragmentPanels(QRNPackage* package) {
 }
 
 void PackageFragmentPanels::CommitFragmentPanels(QRNPackage* package, HWND window) {
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr) return;
   QRNForm* dialogForm = QRNDialog::GetDialogForm(window);
   const uint32_t formID = package->GetFormID();
@@ -163,7 +163,7 @@ bool PackageFragmentPanels::CheckFragment(QRNPackage* package, const std::string
                                           std::string& errors) {
   errors.clear();
   if (text.empty()) return true;
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr) return false;
   EnsureFragmentScriptName(package);
   FragmentPointer held[3];
@@ -174,7 +174,7 @@ bool PackageFragmentPanels::CheckFragment(QRNPackage* package, const std::string
 
 bool PackageFragmentPanels::ChangeFragmentScript(QRNPackage* package, const std::string& name) {
   if (!HasFragments(package)) return true;
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr) return false;
   MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
   const std::string old = map.GetScriptName(package->GetFormID());
@@ -192,7 +192,7 @@ bool PackageFragmentPanels::ChangeFragmentScript(QRNPackage* package, const std:
 }
 
 bool PackageFragmentPanels::ScriptsDiffer(QRNPackage* package) {
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr || package == nullptr || package->GetPanelHolder() == nullptr) return false;
   PackageFragmentPanels* panels = Get(package);
   FragmentPointer held[3];

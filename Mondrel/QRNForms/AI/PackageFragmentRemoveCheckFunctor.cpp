@@ -7,7 +7,7 @@
 namespace PackageInternal {
 
 bool FragmentRemoveCheckFunctor::CanRemoveScript(HWND window, const VLTMRModifiableBoundScript& script) {
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr || m_package == nullptr) return true;
   const std::string fragmentScript = vm->GetFragmentScriptMap().GetScriptName(m_package->GetFormID());
   if (fragmentScript.empty() || fragmentScript != script.GetScriptName().c_str() || !PackageFragmentPanels::HasFragments(m_package)) {

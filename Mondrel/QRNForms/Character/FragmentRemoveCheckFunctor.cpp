@@ -5,7 +5,7 @@
 #include "QRNShared/QRNForms/Character/VLTPerk.h"
 
 bool FragmentRemoveCheckFunctor::CanRemoveScript(HWND window, const VLTMRModifiableBoundScript& script) {
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr || m_perk == nullptr) return true;
   const std::string fragmentScript = vm->GetFragmentScriptMap().GetScriptName(m_perk->GetFormID());
   if (fragmentScript.empty() || fragmentScript != script.GetScriptName().c_str() || !VLTPerkEditor::HasFragments(m_perk)) return true;

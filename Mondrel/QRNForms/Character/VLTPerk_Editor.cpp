@@ -405,7 +405,7 @@ void InsertEntry(VLTPerk* perk, HWND window) {
 }  // namespace
 
 bool VLTPerkEditor::ScriptsDiffer(VLTPerk* perk) {
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr || perk == nullptr) return false;
   // Compared without naming new fragments: a fragment not stored yet is a difference.
   if (vm->GetFragmentScriptMap().PerkFragmentsDiffer(perk->GetFormID(), PaneFragments(perk, false))) return true;
@@ -615,7 +615,7 @@ bool VLTPerkEditor::HasFragments(VLTPerk* perk) {
 }
 
 std::string VLTPerkEditor::EnsureFragmentScriptName(VLTPerk* perk) {
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr || perk == nullptr) return {};
   MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
   std::string name = map.GetScriptName(perk->GetFormID());
@@ -630,7 +630,7 @@ MRScript::FragmentScriptMap::KeyedFragments VLTPerkEditor::PaneFragments(VLTPerk
                                                                          MRScript::FragmentDlg* overridePane,
                                                                          const std::string& text) {
   MRScript::FragmentScriptMap::KeyedFragments table;
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr || perk == nullptr) return table;
   MRScript::FragmentScriptMap::KeyedFragments stored;
   vm->GetFragmentScriptMap().GetPerkFragments(perk->GetFormID(), stored);
@@ -658,7 +658,7 @@ bool VLTPerkEditor::CompileFragment(VLTPerk* perk, const std::string& text, uint
                                     MRScript::FragmentDlg* pane, std::string& message) {
   message.clear();
   if (text.empty()) return true;
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr || perk == nullptr || pane == nullptr) return false;
   EnsureFragmentScriptName(perk);
   const MRScript::FragmentScriptMap::KeyedFragments table = PaneFragments(perk, true, fragmentID, pane, text);
@@ -666,7 +666,7 @@ bool VLTPerkEditor::CompileFragment(VLTPerk* perk, const std::string& text, uint
 }
 
 bool VLTPerkEditor::EditFragmentScriptProperties(VLTPerk* perk, HWND window) {
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr || perk == nullptr) return false;
   const std::string name = vm->GetFragmentScriptMap().GetScriptName(perk->GetFormID());
   if (name.empty()) return false;
@@ -683,7 +683,7 @@ bool VLTPerkEditor::EditFragmentScriptProperties(VLTPerk* perk, HWND window) {
 
 bool VLTPerkEditor::ChangeFragmentScript(VLTPerk* perk, const std::string& name) {
   if (!HasFragments(perk)) return true;
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr) return false;
   MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
   const std::string old = map.GetScriptName(perk->GetFormID());
@@ -701,7 +701,7 @@ bool VLTPerkEditor::ChangeFragmentScript(VLTPerk* perk, const std::string& name)
 }
 
 void VLTPerkEditor::LoadScriptPanes(VLTPerk* perk, HWND window) {
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr || perk == nullptr) return;
   MRScript::FragmentScriptMap::KeyedFragments stored;
   vm->GetFragmentScriptMap().GetPerkFragments(perk->GetFormID(), stored);
@@ -730,7 +730,7 @@ MRScript::ListDlg* VLTPerkEditor::GetScriptListPane(VLTPerk* perk) {
 }
 
 void VLTPerkEditor::EnsureFragmentScriptListed(VLTPerk* perk) {
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr || perk == nullptr || !HasFragments(perk)) return;
   const std::string name = EnsureFragmentScriptName(perk);
   if (name.empty()) return;
@@ -741,7 +741,7 @@ void VLTPerkEditor::EnsureFragmentScriptListed(VLTPerk* perk) {
 }
 
 void VLTPerkEditor::ApplyScriptChanges(VLTPerk* perk, HWND window) {
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr || perk == nullptr) return;
   QRNForm* dialogForm = QRNDialog::GetDialogForm(window);
   const uint32_t formID = perk->GetFormID();

@@ -37,7 +37,7 @@ using Snapshot = std::unordered_map<uint16_t, std::map<uint32_t, NiRefObject*>>;
 using MRScript::FragmentSystem::StageFragments;
 
 MRScript::FragmentScriptMap* Map() {
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   return vm != nullptr ? &vm->GetFragmentScriptMap() : nullptr;
 }
 
@@ -124,7 +124,7 @@ void AddPackageScripts(std::vector<std::string>& names, const MondrelVM& vm, con
 // actions' packages').
 std::vector<std::string> CollectScriptNames(QRNQuest* copy, const QRNQuest* stored) {
   std::vector<std::string> names;
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr) return names;
   if (const MRScript::ListDlg* pane = Editor::ScriptPanelIfMade(copy)) {
     for (const auto& entry : pane->GetScripts()) {
@@ -208,13 +208,13 @@ void QRNQuestEditor::LoadWindowScripts(QRNQuest* copy) {
       }
     }
   }
-  if (MondrelVM::GetSingleton() != nullptr) GetScriptPanel(copy)->LoadScriptsFromForm(formID);
+  if (MondrelVM::GetSingletonOrNull() != nullptr) GetScriptPanel(copy)->LoadScriptsFromForm(formID);
   copy->SetWindowTouched(true);
 }
 
 void QRNQuestEditor::CommitWindowScripts(QRNQuest* copy, QRNQuest* quest, HWND dialog) {
   namespace scripts = quest_scripts;
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr || copy == nullptr || quest == nullptr) return;
   const uint32_t formID = copy->GetFormID();
   MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
@@ -268,7 +268,7 @@ void QRNQuestEditor::HideScriptPage(QRNQuest* copy, HWND /*dialog*/) {
 }
 
 void QRNQuestEditor::SyncFragmentAliasProperties(QRNQuest* quest) {
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr || !quest->HasStageFragments()) return;
   const std::string name = vm->GetFragmentScriptMap().GetScriptName(quest->GetFormID());
   if (name.empty()) return;
@@ -284,7 +284,7 @@ void QRNQuestEditor::SyncFragmentAliasProperties(QRNQuest* quest) {
 }
 
 bool QRNQuestEditor::EditFragmentScriptProperties(QRNQuest* quest, HWND dialog) {
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr) return false;
   const std::string name = vm->GetFragmentScriptMap().GetScriptName(quest->GetFormID());
   if (name.empty()) return false;
@@ -327,7 +327,7 @@ bool QRNQuestEditor::TestFragmentScript(QRNQuest* quest, std::string& report) {
 }
 
 void QRNQuestEditor::RecompileQuestScripts(QRNQuest* copy, HWND dialog) {
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr || copy == nullptr) return;
   quest_scripts::MassRecompileScope flag(*vm);
   SetStatusBarText(2, copy->GetEditorID().c_str());

@@ -6,7 +6,7 @@
 namespace QuestInternal {
 
 bool FragmentRemoveCheckFunctor::CanRemoveScript(HWND window, const VLTMRModifiableBoundScript& script) {
-  MondrelVM* vm = MondrelVM::GetSingleton();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr || m_quest == nullptr) return true;
   const std::string fragmentScript = vm->GetFragmentScriptMap().GetScriptName(m_quest->GetFormID());
   if (fragmentScript.empty() || fragmentScript != script.GetScriptName().c_str() || !m_quest->HasStageFragments()) return true;

@@ -239,7 +239,7 @@ void VLTRefAliasDialog::GetAliasScriptNames(const VLTRefAlias* alias, char* buff
          static_cast<const MRScript::ListDlg*>(alias->GetScriptListPaneObject())->GetScripts()) {
       if (script) add(script->GetScriptName().c_str());
     }
-  } else if (MondrelVM* vm = MondrelVM::GetSingleton(); vm != nullptr && alias->GetQuest() != nullptr) {
+  } else if (MondrelVM* vm = MondrelVM::GetSingletonOrNull(); vm != nullptr && alias->GetQuest() != nullptr) {
     QXScript::ObjectBindPolicy::ScriptList bound;
     const uint64_t handle = uint64_t(uint16_t(alias->GetAliasID())) << 32 | alias->GetQuest()->GetFormID();
     vm->GetBindPolicy().GetBoundScripts(handle, bound);

@@ -190,7 +190,7 @@ LRESULT RunDataCommand(HWND window) {
     return 0;
   }
   // Newer script sources come from version control before the files load.
-  if (MondrelVM* vm = MondrelVM::GetSingleton()) {
+  if (MondrelVM* vm = MondrelVM::GetSingletonOrNull()) {
     vm->GetScriptVersionControl().UpdateScriptsFromPerforce(
         window, [window](const std::vector<std::string>& names) { MRScript::CompileDlg::Run(window, names); });
   }

@@ -80,6 +80,7 @@
 #include "QXPathfinding/QXPathingFactories.h"
 #include "QXResource/FileFinder.h"
 #include "QXResource/QXArchiveManager.h"
+#include "QXResource/QXResourceArchive.h"
 #include "QXResource/QXResourceListItems.h"
 #include "QXResource/QXResourceSystem.h"
 #include "QXResource/QXSearchPath.h"
@@ -160,6 +161,8 @@ void SetUpArchives() {
     const char* names = list->GetString();
     if (names == nullptr || names[0] == '\0') continue;
     QXResource::ForEachListItem(names, [](const char* name) { QXArchiveManager::OpenArchive(name, 0, false); });
+    // The resource system reads them too: its entry databases (compiled scripts) get their files.
+    if (EditorShellSettings::bUseArchives.GetBool()) QXResource::RegisterArchiveList(names);
   }
   if (EditorShellSettings::bInvalidateOlderFiles.GetBool()) {
     const char* prefixes = EditorShellSettings::sResourcePrefixList.GetString();
