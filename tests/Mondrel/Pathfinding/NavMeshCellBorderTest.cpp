@@ -17,6 +17,7 @@
 #include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/Pathfinding/NavMeshGeneration_Util.h"
 #include "Mondrel/Pathfinding/NavMeshGenerator.h"
+#include "Mondrel/misc/NavMesh/NavMeshFinalization.h"
 #include "Mondrel/misc/NavMesh/NavMeshModuleServices.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshArray.h"
@@ -190,7 +191,7 @@ TEST(NavMeshCellBorder, FinalizingAWorldSpaceLinksEachOfItsCellsWithNavMeshesAnd
     }
     MessageBoxRecorder boxes;
     boxes.m_answers = c.answers;
-    EXPECT_EQ(FinalizeNavMeshWorldSpace(&world), c.finalized);
+    EXPECT_EQ(ForceFinalizeWorldSpace(&world), c.finalized);
     EXPECT_EQ(boxes.m_boxes.size(), c.boxes);
     if (!boxes.m_boxes.empty()) {
       EXPECT_EQ(boxes.m_boxes[0].caption, "Finalize WorldSpace");
@@ -200,7 +201,7 @@ TEST(NavMeshCellBorder, FinalizingAWorldSpaceLinksEachOfItsCellsWithNavMeshesAnd
     }
     EXPECT_EQ(CountLinks(*navMeshes[0], *navMeshes[1]), c.links);
     EXPECT_EQ(CountLinks(*navMeshes[1], *navMeshes[0]), c.links);
-    EXPECT_EQ(FinalizeNavMeshWorldSpace(nullptr), 0u);
+    EXPECT_EQ(ForceFinalizeWorldSpace(nullptr), 0u);
 
     for (auto& cell : cells) {
       for (uint32_t i = 0; NavMesh* navMesh = cell->GetNavMeshArray().PeekNavMesh(i); ++i) {
