@@ -287,6 +287,12 @@ TEST(NavMeshFinalization, WarningsKeepTheHighestPriorityPerTriangleAndTheirTrian
     ASSERT_EQ(boxes.m_boxes.size(), 1u);
     EXPECT_EQ(boxes.m_boxes[0].caption, "Warnings");
     EXPECT_EQ(boxes.m_boxes[0].text, "No valid warning data, please run Check NavMeshes First");
+    // A check of the sound navmesh left finds nothing and says so.
+    EXPECT_EQ(warnings.CheckAndOfferDeletion(&cell), 0u);
+    ASSERT_EQ(boxes.m_boxes.size(), 2u);
+    EXPECT_EQ(boxes.m_boxes[1].caption, "Warnings");
+    EXPECT_EQ(boxes.m_boxes[1].text, "No Warnings Found");
+    EXPECT_TRUE(warnings.IsValid());
     ReleaseNavMeshes(cell);
   }
   QRN::DestroyNavMeshInfoMap();
