@@ -403,11 +403,18 @@ bool CreateDoorPortal(QRNObjectREFR* door, const QRNPoint3& position, const NavM
     MessageBoxA(EditorStartupState::GetMainWindow(), text, "Operation failure", MB_OK);
     return false;
   }
-  // 3.
-  QXNavmeshDoorPortal portal;
-  portal.door = PathingDoor::CreateForReference(*door);
-  portal.triangle = triangle;
-  if (navMesh->AddDoor(portal) == QXNavmesh::kNone) return false;
+  // 3. A navmesh that kept its portals (it could not be checked out) gets no second one for the door.
+  bool held = false;
+  for (uint32_t i = 0; i < navMesh->GetDoorCount() && !held; ++i) {
+    const QXNavmeshDoorPortal* existing = navMesh->GetDoor(i);
+    held = existing != nullptr && existing->triangle == triangle && NavMesh::GetPortalDoorID(*existing) == door->GetFormID();
+  }
+  if (!held) {
+    QXNavmeshDoorPortal portal;
+    portal.door = PathingDoor::CreateForReference(*door);
+    portal.triangle = triangle;
+    if (navMesh->AddDoor(portal) == QXNavmesh::kNone) return false;
+  }
   const ExtraNavMeshPortal extra(navMesh->GetFormID(), triangle);
   door->GetExtraDataList().AddNavMeshPortal(&extra);
   door->AddFormUser(navMesh.Get());

@@ -2,8 +2,9 @@
 // out against their own master's side files, each opened once for the run;
 // a teleport door whose linked door's marker stands on a navmesh gets its
 // door portal, a marker off the navmeshes is warned about and a door held by
-// another user is refused in a box. The navmesh check's warnings are pruned
-// and their triangles deleted as the Select Triangle dialog does.
+// another user is refused in a box; a door keeps one portal. The navmesh
+// check's warnings are pruned and their triangles deleted as the Select
+// Triangle dialog does.
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,9 @@ TEST(NavMeshFinalization, ATeleportDoorGetsItsPortalWhereItsLinkedDoorsMarkerSta
         EXPECT_EQ(portal->m_navMeshID, 0x6303u);
         EXPECT_EQ(portal->m_triangle, navMesh->GetDoor(0)->triangle);
         EXPECT_NE(navMesh->GetTriangle(navMesh->GetDoor(0)->triangle)->flags & NavMesh::kTriangleFlagDoor, 0u);
+        // Door portals made again over the kept ones add none.
+        CreateDoorPortals(&hall, false);
+        EXPECT_EQ(navMesh->GetDoorCount(), 1u);
       }
       EXPECT_EQ(capture.Count("Finalize NavMesh: Teleport marker for door  (00006308) in cell Hall (00006301) is not "
                               "sitting on a navmesh",
