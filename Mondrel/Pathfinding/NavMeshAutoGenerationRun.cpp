@@ -16,6 +16,7 @@
 #include "Mondrel/misc/MainWindow/EditorPreferences.h"
 #include "Mondrel/misc/MainWindow/MainWindow.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
+#include "Mondrel/misc/NavMesh/NavMeshFinalization.h"
 #include "Mondrel/misc/NavMesh/NavMeshModuleServices.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
@@ -278,9 +279,9 @@ void NavMeshAutoGenerationRun::Start(int32_t method) {
   QRNWorldSpace* world = cells[0]->GetWorldSpace();
   NavMeshGenerator::AutoGenerationActive = true;
   if (g_fromCellList || world == nullptr) {
-    FinalizeNavMeshCells(cells);
+    FinalizeCellList(cells, true);
   } else {
-    FinalizeNavMeshWorldSpace(world);
+    ForceFinalizeWorldSpace(world);
   }
   NavMeshGenerator::AutoGenerationActive = false;
   // 8.

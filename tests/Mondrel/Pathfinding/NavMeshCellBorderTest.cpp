@@ -5,7 +5,8 @@
 // height tolerance widens while auto-generating, a neighbour that is not
 // loaded is skipped, and the auto-generated marks survive. Finalizing a
 // worldspace finalizes each of its cells with navmeshes, asking first when
-// there are more than a hundred.
+// there are more than a hundred; finalizing a cell drops its stale links into
+// far cells and links it with its neighbours.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/Pathfinding/NavMeshGeneration_Util.h"
 #include "Mondrel/Pathfinding/NavMeshGenerator.h"
+#include "Mondrel/misc/NavMesh/NavMeshFinalization.h"
 #include "Mondrel/misc/NavMesh/NavMeshModuleServices.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshArray.h"
@@ -190,7 +192,7 @@ TEST(NavMeshCellBorder, FinalizingAWorldSpaceLinksEachOfItsCellsWithNavMeshesAnd
     }
     MessageBoxRecorder boxes;
     boxes.m_answers = c.answers;
-    EXPECT_EQ(FinalizeNavMeshWorldSpace(&world), c.finalized);
+    EXPECT_EQ(ForceFinalizeWorldSpace(&world), c.finalized);
     EXPECT_EQ(boxes.m_boxes.size(), c.boxes);
     if (!boxes.m_boxes.empty()) {
       EXPECT_EQ(boxes.m_boxes[0].caption, "Finalize WorldSpace");
@@ -200,7 +202,7 @@ TEST(NavMeshCellBorder, FinalizingAWorldSpaceLinksEachOfItsCellsWithNavMeshesAnd
     }
     EXPECT_EQ(CountLinks(*navMeshes[0], *navMeshes[1]), c.links);
     EXPECT_EQ(CountLinks(*navMeshes[1], *navMeshes[0]), c.links);
-    EXPECT_EQ(FinalizeNavMeshWorldSpace(nullptr), 0u);
+    EXPECT_EQ(ForceFinalizeWorldSpace(nullptr), 0u);
 
     for (auto& cell : cells) {
       for (uint32_t i = 0; NavMesh* navMesh = cell->GetNavMeshArray().PeekNavMesh(i); ++i) {
@@ -210,5 +212,60 @@ TEST(NavMeshCellBorder, FinalizingAWorldSpaceLinksEachOfItsCellsWithNavMeshesAnd
       world.RemoveCell(cell.get());
       cell->SetWorldSpace(nullptr);
     }
+  }
+}
+
+TEST(NavMeshCellBorder, FinalizingACellDropsItsLinksIntoFarCellsAndLinksItWithItsNeighbours) {
+  QRNWorldSpace world;
+  world.SetFormID(0x5500, false);
+  QRNObjectCELL cells[3];
+  const int32_t gridXs[3] = {0, 1, 5};
+  std::vector<QXTSmartPointer<NavMesh>> navMeshes;
+  for (uint32_t i = 0; i < 3; ++i) {
+    QRNObjectCELL& cell = cells[i];
+    cell.SetFormID(0x5501 + i, false);
+    cell.SetInterior(false);
+    cell.SetWorldSpace(&world);
+    cell.SetFlags(cell.GetFlags() | QRNForm::kFlagInitialized);
+    cell.SetGridCoordinates(gridXs[i], 0);
+    cell.SetLoadState(QRNObjectCELL::kLoadStateActive);
+    ASSERT_TRUE(world.AddCell(&cell));
+    navMeshes.push_back(WholeCellNavMesh(cell, 0x5601 + i, float(gridXs[i])));
+  }
+  // A stale link from (0, 0)'s west side to (5, 0)'s west side, both ways.
+  NavMesh& own = *navMeshes[0];
+  NavMesh& far = *navMeshes[2];
+  const auto westSide = [](const NavMesh& navMesh, float x, uint16_t& triangle, uint32_t& edge) {
+    for (triangle = 0; triangle < navMesh.GetTriangleCount(); ++triangle) {
+      for (edge = 0; edge < 3; ++edge) {
+        NiPoint3 a, b;
+        if (navMesh.GetEdgeVertices(triangle, edge, a, b) && a.x == x && b.x == x) return true;
+      }
+    }
+    return false;
+  };
+  uint16_t ownTriangle = 0, farTriangle = 0;
+  uint32_t ownEdge = 0, farEdge = 0;
+  ASSERT_TRUE(westSide(own, 0.0f, ownTriangle, ownEdge));
+  ASSERT_TRUE(westSide(far, 5 * 4096.0f, farTriangle, farEdge));
+  *own.GetOrCreateEdgeExtraInfo(ownTriangle, ownEdge) = {0, far.GetFormID(), farTriangle};
+  *far.GetOrCreateEdgeExtraInfo(farTriangle, farEdge) = {0, own.GetFormID(), ownTriangle};
+  for (const QXTSmartPointer<NavMesh>& navMesh : navMeshes) navMesh->EnsureNavMeshInfo();
+  ASSERT_EQ(CountLinks(own, far), 1u);
+
+  FinalizeCell(&cells[0]);
+
+  EXPECT_EQ(CountLinks(own, far), 0u);
+  EXPECT_EQ(CountLinks(far, own), 0u);
+  EXPECT_EQ(CountLinks(own, *navMeshes[1]), 1u);
+  EXPECT_EQ(CountLinks(*navMeshes[1], own), 1u);
+
+  for (QRNObjectCELL& cell : cells) {
+    for (uint32_t i = 0; NavMesh* navMesh = cell.GetNavMeshArray().PeekNavMesh(i); ++i) {
+      navMesh->SetPathingCellFromCell(nullptr);
+    }
+    cell.GetNavMeshArray().RemoveAllNavMeshes();
+    world.RemoveCell(&cell);
+    cell.SetWorldSpace(nullptr);
   }
 }
