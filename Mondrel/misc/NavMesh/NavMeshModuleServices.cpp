@@ -29,7 +29,9 @@ void RebuildCurrentCellEditorNavMesh() {
   window->UpdateSceneGraph();
 }
 
-void ClearNavMeshElementUndo() {}
+void ClearNavMeshElementUndo() {
+  if (VLTRenderWindowNavMeshEditModule* module = VLTRenderWindowNavMeshEditModule::GetActive()) module->GetUndoStack().Clear();
+}
 
 void FinalizeNavMeshCell(QRNObjectCELL* cell) {
   if (cell == nullptr) return;
