@@ -20,7 +20,9 @@
 #include "QRNShared/Pathfinding/NavMeshEditingManager.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QXPathfinding/QXNavmeshTriangle.h"
+#include "Mondrel/Pathfinding/NavMeshRenderTestSupport.h"
 
 namespace {
 
@@ -208,6 +210,55 @@ TEST_F(NavMeshEditModuleTest, TheSelectionCentreAveragesEveryUseOfAVertex) {
   EXPECT_EQ(Vertex(2)->GetState(), NavMeshEditObject::kStateSelected);
   selection.Clear(true);
   EXPECT_EQ(Vertex(2)->GetState(), NavMeshEditObject::kStateNormal);
+}
+
+TEST_F(NavMeshEditModuleTest, EditObjectsCoverTheCellsAroundTheCellAndUnhidingOnlyTheVisitedOnes) {
+  ScopedNavMeshRender render;
+  m_set->Clear(false);
+  NavMeshRender::SetShown(true);
+  HandlerTestScope handler;
+  auto* world = new QRNWorldSpace();
+  world->SetFormID(handler->GetNextID(), false);
+  handler->AddForm(world);
+  // With 5 grids loaded the cells up to two away count: (2, 0) does, (3, 0) does not.
+  QXTSmartPointer<NavMesh> navMeshes[3];
+  QRNObjectCELL* cells[3] = {};
+  const int32_t columns[3] = {0, 2, 3};
+  for (int i = 0; i < 3; ++i) {
+    auto* cell = new QRNObjectCELL();
+    cell->SetFormID(handler->GetNextID(), false);
+    cell->SetWorldSpace(world);
+    cell->SetGridCoordinates(columns[i], 0);
+    handler->AddForm(cell);
+    world->AddCell(cell);
+    cells[i] = cell;
+    navMeshes[i] = MakeSquare();
+    cell->GetNavMeshArray().AddNavMesh(navMeshes[i], false);
+    navMeshes[i]->SetHidden(i != 0);
+  }
+  QRNObjectCELL* centre = cells[0];
+  m_module.RefreshEditorNavMeshes(centre, false, false);
+  EXPECT_EQ(m_set->GetTriangles().GetSize(), 2u);  // the hidden ones get none
+  m_module.RefreshEditorNavMeshes(centre, false, true);
+  EXPECT_EQ(m_set->GetTriangles().GetSize(), 4u);
+  EXPECT_FALSE(navMeshes[1]->IsHidden());
+  EXPECT_TRUE(navMeshes[2]->IsHidden());
+  // The single cell view builds the current cell only.
+  m_module.ToggleSingleCellView();
+  m_module.RefreshEditorNavMeshes(centre, false, false);
+  EXPECT_EQ(m_set->GetTriangles().GetSize(), 2u);
+  m_module.ToggleSingleCellView();
+  m_module.RefreshEditorNavMeshes(centre, false, false);
+  ASSERT_EQ(m_set->GetTriangles().GetSize(), 4u);
+  // Hiding goes by the selected triangles' navmeshes only.
+  m_module.GetSelection().Add(m_set->GetTriangles()[0]);
+  NavMesh* selectedNavMesh = m_set->GetTriangles()[0]->GetNavMesh();
+  m_module.HideSelectedNavMeshes();
+  EXPECT_TRUE(selectedNavMesh->IsHidden());
+  EXPECT_TRUE(m_module.GetSelection().IsEmpty());
+  NavMeshRender::SetShown(false);
+  m_set->Clear(false);
+  for (QXTSmartPointer<NavMesh>& navMesh : navMeshes) navMesh = nullptr;
 }
 
 TEST(NavMeshEditModuleTexts, SelectionCountsReadAsTheStatusBarShowsThem) {

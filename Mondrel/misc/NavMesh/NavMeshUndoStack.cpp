@@ -169,7 +169,11 @@ bool NavMeshUndoStack::Undo() {
       module->SetWarningsValid(false);
     }
     // The edit objects name elements of the navmeshes about to change: they go first.
-    if (EditorNavMesh* editor = EditorNavMesh::GetSingletonOrNull()) editor->Clear(false);
+    if (module != nullptr) {
+      module->ClearEditObjects();
+    } else if (EditorNavMesh* editor = EditorNavMesh::GetSingletonOrNull()) {
+      editor->Clear(false);
+    }
     for (const Step::NavMeshCopy& entry : step->navMeshes) {
       entry.copy->CopyNavmeshDataTo(*entry.navMesh);
       entry.navMesh->SetAltered(true);

@@ -91,7 +91,10 @@ VLTRenderWindowNavMeshEditModule::VLTRenderWindowNavMeshEditModule(VLTRenderWind
   if (window != nullptr) window->UpdateSceneGraph();
   // The toolbar shows the module's flags as it opens.
   SetActive(this);
-  if (HWND mainWindow = EditorStartupState::GetMainWindow()) m_toolbarWindow = CreateNavMeshToolbarWindow(mainWindow);
+  // Over the render window: a tool window of the main window would hold up every save.
+  HWND owner = window != nullptr ? window->GetWindow() : nullptr;
+  if (owner == nullptr) owner = EditorStartupState::GetMainWindow();
+  if (owner != nullptr) m_toolbarWindow = CreateNavMeshToolbarWindow(owner);
   EnablePrimitiveButtons(false);
 }
 
@@ -111,7 +114,7 @@ VLTRenderWindowNavMeshEditModule::~VLTRenderWindowNavMeshEditModule() {
     CheckPathTestButton(false);
   }
   ClearSelection(false);
-  if (EditorNavMesh* editor = EditorNavMesh::GetSingletonOrNull()) editor->Clear(false);
+  ClearEditObjects();
   if (g_activeModule == this) g_activeModule = nullptr;
   m_undoStack.Clear();
 }
@@ -229,7 +232,7 @@ void VLTRenderWindowNavMeshEditModule::RefreshEditorNavMeshes(QRNObjectCELL* cel
   if (!NavMeshRender::IsShown()) return;
   SetStatusBarText(3, "Clearing Editor NavMesh Data");
   ClearSelection(false);
-  if (EditorNavMesh* editor = EditorNavMesh::GetSingletonOrNull()) editor->Clear(false);
+  ClearEditObjects();
   SetStatusBarText(3, "Creating Editor NavMeshes");
   if (cell == nullptr) return;
   QRNWorldSpace* world = cell->IsInterior() ? nullptr : cell->GetWorldSpace();
@@ -245,6 +248,15 @@ void VLTRenderWindowNavMeshEditModule::RefreshEditorNavMeshes(QRNObjectCELL* cel
       if (QRNObjectCELL* each = world->GetCellAt(CellKey(x, y))) BuildCellEditObjects(*each, showHidden);
     }
   }
+}
+
+void VLTRenderWindowNavMeshEditModule::ClearEditObjects() {
+  m_hoveredObject = nullptr;
+  m_lastCreatedObject = nullptr;
+  // Clearing the working set also hides the navmesh display; the module keeps editing.
+  const bool shown = NavMeshRender::IsShown();
+  if (EditorNavMesh* editor = EditorNavMesh::GetSingletonOrNull()) editor->Clear(false);
+  if (shown) NavMeshRender::SetShown(true);
 }
 
 void VLTRenderWindowNavMeshEditModule::RefreshEditorNavMeshes(bool notify) {
@@ -285,7 +297,7 @@ void VLTRenderWindowNavMeshEditModule::OnSaveBegin() {
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
   if (handler != nullptr && handler->IsLoadingFiles()) return;
   ClearSelection(false);
-  if (EditorNavMesh* editor = EditorNavMesh::GetSingletonOrNull()) editor->Clear(false);
+  ClearEditObjects();
 }
 
 void VLTRenderWindowNavMeshEditModule::OnSaveEnd() {

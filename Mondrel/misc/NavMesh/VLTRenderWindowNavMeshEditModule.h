@@ -139,6 +139,8 @@ class VLTRenderWindowNavMeshEditModule : public VLTRenderWindowEditModule {
   void RefreshEditorNavMeshes(QRNObjectCELL* cell, bool singleCell, bool showHidden);
   // The same for the window's current cell, then a scene-graph update.
   void RefreshEditorNavMeshes(bool notify);
+  // Drops every edit object, and the module's hovered and last made one with them.
+  void ClearEditObjects();
 
   // Status texts: part 0 for the selection counts, part 3 for a cell.
   static void FormatSelectionStatus(uint32_t triangles, uint32_t edges, uint32_t vertices, char* buffer,
@@ -184,6 +186,8 @@ class VLTRenderWindowNavMeshEditModule : public VLTRenderWindowEditModule {
 
  private:
   void SetMode(int32_t mode);
+  // The Alt box: references of the shown interior, or of every attached cell of the loaded grid.
+  void SelectReferencesInBox(RenderWindowRubberBand* band, bool additive);
   void SetCameraAnchorOnSelection(const NavMeshEditObject* object);
   void ReleaseCameraAnchor();
 

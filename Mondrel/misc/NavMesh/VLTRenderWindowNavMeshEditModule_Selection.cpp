@@ -19,7 +19,11 @@
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Window.h"
+#include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/misc/GridCellArray.h"
 #include "QRNShared/Pathfinding/Pathing/Pathing.h"
 #include "QXCore/QXAssert.h"
 #include "QXMain/INIPrefSettingCollection.h"
@@ -56,6 +60,15 @@ bool IsTriangle(const NavMeshEditObject* object) {
   return object != nullptr && object->IsKindOf(NavMeshEditTriangle::ms_RTTI);
 }
 bool IsEdge(const NavMeshEditObject* object) { return object != nullptr && object->IsKindOf(NavMeshEditEdge::ms_RTTI); }
+
+// The reference whose 3D holds object, or null.
+QRNObjectREFR* ReferenceOf(NiAVObject* object) { return object != nullptr ? QRNObjectREFR::FindForNode(object) : nullptr; }
+
+QXPointerHandle<QRNObjectREFR> HandleOf(QRNObjectREFR* reference) {
+  QXPointerHandle<QRNObjectREFR> handle;
+  if (reference != nullptr) reference->GetHandle(handle);
+  return handle;
+}
 
 VLTRenderWindowNavMeshEditModule* AsNavMeshModule(VLTRenderWindowEditModule* module) {
   return dynamic_cast<VLTRenderWindowNavMeshEditModule*>(module);
@@ -286,7 +299,7 @@ void VLTRenderWindowNavMeshEditModule::RemoveFromSelection(NavMeshEditObject* ob
 
 bool VLTRenderWindowNavMeshEditModule::CanSelect(NiAVObject* object) {
   if (object == nullptr) return false;
-  return IsSelectable(NavMeshRender::GetObjectOfNode(object));
+  return IsSelectable(NavMeshRender::GetObjectOfNode(object)) || ReferenceOf(object) != nullptr;
 }
 
 void VLTRenderWindowNavMeshEditModule::ClearSelection(bool notify) {
@@ -300,7 +313,11 @@ void VLTRenderWindowNavMeshEditModule::ClearSelection(bool notify) {
 }
 
 void VLTRenderWindowNavMeshEditModule::Deselect(NiAVObject* object) {
-  if (NavMeshEditObject* edit = NavMeshRender::GetObjectOfNode(object)) RemoveFromSelection(edit);
+  if (NavMeshEditObject* edit = NavMeshRender::GetObjectOfNode(object)) {
+    RemoveFromSelection(edit);
+  } else if (QRNObjectREFR* reference = ReferenceOf(object)) {
+    if (VLTRenderWindow* window = GetWindow()) window->DeselectReference(HandleOf(reference), true, true);
+  }
 }
 
 NiAVObject* VLTRenderWindowNavMeshEditModule::GetSelectionRoot() {
@@ -311,8 +328,10 @@ NiAVObject* VLTRenderWindowNavMeshEditModule::GetSelectionRoot() {
 }
 
 bool VLTRenderWindowNavMeshEditModule::IsSelected(NiAVObject* object) {
-  NavMeshEditObject* edit = NavMeshRender::GetObjectOfNode(object);
-  return edit != nullptr && m_selection.Contains(edit);
+  if (NavMeshEditObject* edit = NavMeshRender::GetObjectOfNode(object)) return m_selection.Contains(edit);
+  QRNObjectREFR* reference = ReferenceOf(object);
+  VLTRenderWindow* window = GetWindow();
+  return reference != nullptr && window != nullptr && window->GetSelection().Contains(HandleOf(reference));
 }
 
 bool VLTRenderWindowNavMeshEditModule::IsSelectionEmpty() {
@@ -321,7 +340,11 @@ bool VLTRenderWindowNavMeshEditModule::IsSelectionEmpty() {
 }
 
 void VLTRenderWindowNavMeshEditModule::Select(NiAVObject* object) {
-  if (NavMeshEditObject* edit = NavMeshRender::GetObjectOfNode(object)) AddToSelection(edit);
+  if (NavMeshEditObject* edit = NavMeshRender::GetObjectOfNode(object)) {
+    AddToSelection(edit);
+  } else if (QRNObjectREFR* reference = ReferenceOf(object)) {
+    if (VLTRenderWindow* window = GetWindow()) window->SelectReference(HandleOf(reference), true);
+  }
 }
 
 bool VLTRenderWindowNavMeshEditModule::GetSelectionBounds(NiPoint3& centre, float& radius, bool) {
@@ -335,8 +358,12 @@ bool VLTRenderWindowNavMeshEditModule::GetSelectionBounds(NiPoint3& centre, floa
 void VLTRenderWindowNavMeshEditModule::SelectInBox(const RECT&, bool additive, bool alt) {
   if (!additive) ClearSelection(true);
   RenderWindowRubberBand* band = GetSelectionBand();
+  if (alt) {
+    SelectReferencesInBox(band, additive);
+    return;
+  }
   EditorNavMesh* editor = EditorNavMesh::GetSingletonOrNull();
-  if (alt || band == nullptr || editor == nullptr) return;
+  if (band == nullptr || editor == nullptr) return;
   const auto inside = [band](const NavMeshEditVertex* vertex) { return vertex != nullptr && band->Contains(vertex->GetPosition()); };
   // Every candidate's navmesh must be editable; the first refusal ends the box.
   const auto take = [this](NavMeshEditObject* object) {
@@ -365,6 +392,34 @@ void VLTRenderWindowNavMeshEditModule::SelectInBox(const RECT&, bool additive, b
     }
   }
   SetCameraAnchorOnSelection(nullptr);
+}
+
+void VLTRenderWindowNavMeshEditModule::SelectReferencesInBox(RenderWindowRubberBand* band, bool additive) {
+  VLTRenderWindow* window = GetWindow();
+  if (band == nullptr || window == nullptr) return;
+  bool selected = false;
+  const auto selectCollected = [&selected, band, window]() {
+    band->GetSelection()->Visit([&selected, window](QRNObjectREFR* reference) {
+      window->SelectReference(HandleOf(reference), true);
+      selected = true;
+    });
+    band->ClearSelection();
+  };
+  QRNObjectCELL* shown = window->GetShownCell();
+  if (shown != nullptr && shown->IsInterior()) {
+    if (band->SelectInCell(shown)) selectCollected();
+  } else if (QRN* world = QRN::GetSingletonOrNull(); world != nullptr && world->GetGrid() != nullptr) {
+    // Every attached cell of the loaded grid.
+    GridCellArray* grid = world->GetGrid();
+    const uint32_t dimension = grid->GetDimension();
+    for (uint32_t row = 0; row < dimension; ++row) {
+      for (uint32_t column = 0; column < dimension; ++column) {
+        QRNObjectCELL** slot = grid->GetCellSlot(column, row);
+        if (slot != nullptr && *slot != nullptr && band->SelectInCell(*slot)) selectCollected();
+      }
+    }
+  }
+  if (!selected && !additive) ClearSelection(true);
 }
 
 // ---- Clicks and drags ----
