@@ -205,8 +205,10 @@ TEST_F(BaseHotkeysTest, EditModuleKeysToggleTheirModuleWithTheReferenceModule) {
     bool ctrl;
     const char* active;
   } presses[] = {
+      {'H', false, "LandscapeEditModule"}, {'E', true, "NavMeshEditModule"},
+      // The navmesh module's own H row hides navmeshes instead of switching.
+      {'H', false, "NavMeshEditModule"},   {'E', true, "ReferenceEditModule"},
       {'H', false, "LandscapeEditModule"}, {'H', false, "ReferenceEditModule"},
-      {'E', true, "NavMeshEditModule"},    {'H', false, "LandscapeEditModule"},
       {'E', true, "NavMeshEditModule"},    {'E', true, "ReferenceEditModule"},
   };
   for (const auto& press : presses) {

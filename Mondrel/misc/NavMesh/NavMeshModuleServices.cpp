@@ -30,7 +30,9 @@ void RebuildCurrentCellEditorNavMesh() {
   window->UpdateSceneGraph();
 }
 
-void ClearNavMeshElementUndo() {}
+void ClearNavMeshElementUndo() {
+  if (VLTRenderWindowNavMeshEditModule* module = VLTRenderWindowNavMeshEditModule::GetActive()) module->GetUndoStack().Clear();
+}
 
 void FinalizeCurrentNavMeshCell() {
   if (VLTRenderWindowNavMeshEditModule* module = VLTRenderWindowNavMeshEditModule::GetActive()) {

@@ -1,6 +1,5 @@
 #include "Mondrel/misc/NavMesh/NavMeshToolbar.h"
 
-#include <cstring>
 
 #include "Mondrel/Pathfinding/NavMeshGeneration.h"
 #include "Mondrel/Pathfinding/NavMeshRender.h"
@@ -62,15 +61,8 @@ void Init(HWND window) {
   if (mode < 3) CheckDrawMode(mode);
 }
 
-// The render window's navmesh module for a command: the render window
-// switches to it when another module is current.
-VLTRenderWindowNavMeshEditModule* CommandModule() {
-  VLTRenderWindowNavMeshEditModule* module = VLTRenderWindowNavMeshEditModule::GetActive();
-  if (module == nullptr) return nullptr;
-  const char* current = VLTRenderWindowEditModuleManager::Get().GetActiveModuleName();
-  if (current != nullptr && std::strcmp(current, module->GetName()) != 0) VLTRenderWindowEditModuleManager::Get().SelectModule(module->GetName());
-  return module;
-}
+// The navmesh module for a command (it exists only while it is current), or null.
+VLTRenderWindowNavMeshEditModule* CommandModule() { return VLTRenderWindowNavMeshEditModule::GetActive(); }
 
 void RunGenerationStep(uint32_t step) {
   NavMeshGeneration* generation = NavMeshGeneration::Get();
@@ -84,10 +76,11 @@ INT_PTR HandleCommand(HWND window, int command) {
   VLTRenderWindowNavMeshEditModule* module = CommandModule();
   switch (command) {
     case IDCANCEL:
-      VLTRenderWindowEditModuleManager::Get().SelectModule("ReferenceEditModule");
+      // The rectangle first: leaving the navmesh module closes this window too.
       GetWindowRect(window, &g_closedRect);
       g_hasClosedRect = true;
-      DestroyWindow(window);
+      VLTRenderWindowEditModuleManager::Get().SelectModule("ReferenceEditModule");
+      if (IsWindow(window)) DestroyWindow(window);
       return 0;
     case 40547:
       if (module != nullptr) module->SetTrianglesSelectable(IsChecked(command));
@@ -121,7 +114,8 @@ INT_PTR HandleCommand(HWND window, int command) {
       }
       return 1;
     case 40708:
-      if (module != nullptr && module->GetSelectedEdgeCount() > 0) module->TogglePreferredOrCreateLedgePortal();
+      // Preferred pathing of the selected triangles only.
+      if (module != nullptr && module->GetSelectedTriangleCount() > 0) module->TogglePreferredOrCreateLedgePortal();
       return 1;
     case 40709:
       if (module != nullptr) module->SwapEdge();
@@ -152,7 +146,7 @@ INT_PTR HandleCommand(HWND window, int command) {
       if (module != nullptr) module->DeleteNavMeshSelection();
       return 1;
     case 40716:
-      if (module != nullptr) module->OpenEdgePropertiesDialog();
+      if (module != nullptr) module->ClearSelection(true);
       return 1;
     case 40717:
       if (module != nullptr) {

@@ -1,11 +1,170 @@
 #include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
 
+#include <cstdio>
+
+#include "Mondrel/Pathfinding/EditorNavMesh.h"
+#include "Mondrel/Pathfinding/NavMeshGeneration.h"
+#include "Mondrel/Pathfinding/NavMeshEditEdge.h"
+#include "Mondrel/Pathfinding/NavMeshEditObject.h"
+#include "Mondrel/Pathfinding/NavMeshEditTriangle.h"
+#include "Mondrel/Pathfinding/NavMeshEditVertex.h"
+#include "Mondrel/Pathfinding/NavMeshRender.h"
+#include "Mondrel/misc/MainWindow/MainWindow.h"
+#include "Mondrel/misc/MainWindow/MainWindowBars.h"
+#include "Mondrel/misc/NavMesh/NavMeshToolbar.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/Startup/EditorStartup.h"
+#include "Platform/Win32/Win32CommonControls.h"
+#include "Platform/Win32/Win32Menu.h"
+#include "Platform/Win32/Win32Window.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMeshArray.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QXCore/QXAssert.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/Setting.h"
+
 namespace {
+
 VLTRenderWindowNavMeshEditModule* g_activeModule = nullptr;
 uint32_t g_newVertexFlags = 0;
+
+constexpr uint32_t kNavMeshToolbarButton = 40195;
+constexpr uint32_t kGenerationCommands[3] = {40838, 40560, 40862};
+constexpr int kPrimitiveButtons[3] = {40679, 40681, 40680};
+constexpr uint32_t kPathTestButton = 40555;
+
+void EnableGenerationCommands(bool enable) {
+  HMENU menu = MainWindow::GetMainMenu();
+  if (menu == nullptr) return;
+  for (uint32_t command : kGenerationCommands) EnableMenuItem(menu, command, MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED));
+}
+
+void PressMainToolbarButton(bool pressed) {
+  if (HWND toolbar = GetMainToolbar()) SendMessageA(toolbar, TB_CHECKBUTTON, kNavMeshToolbarButton, pressed ? TRUE : FALSE);
+}
+
+void EnablePrimitiveButtons(bool enable) {
+  HWND toolbar = GetNavMeshToolbarControl();
+  if (toolbar == nullptr) return;
+  for (int command : kPrimitiveButtons) SendMessageA(toolbar, TB_ENABLEBUTTON, static_cast<WPARAM>(command), enable ? TRUE : FALSE);
+}
+
+void CheckPathTestButton(bool checked) {
+  if (HWND toolbar = GetNavMeshToolbarControl()) SendMessageA(toolbar, TB_CHECKBUTTON, kPathTestButton, checked ? TRUE : FALSE);
+}
+
+int32_t GridsToLoad() {
+  const Setting* setting = INISettingCollection::GetSingleton()->Find("uGridsToLoad:General");
+  return setting != nullptr ? int32_t(setting->GetUnsigned()) : 5;
+}
+
+uint32_t CellKey(int32_t x, int32_t y) { return (uint32_t(uint16_t(x)) << 16) | uint16_t(y); }
+
+// Edit objects for one cell's navmeshes; showHidden unhides them first.
+void BuildCellEditObjects(QRNObjectCELL& cell, bool showHidden) {
+  NavMeshArray& array = cell.GetNavMeshArray();
+  if (array.GetCount() == 0) return;
+  if (showHidden) {
+    for (uint32_t i = 0; i < array.GetCount(); ++i) {
+      const QXTSmartPointer<NavMesh> navMesh = array.GetNavMesh(i);
+      if (navMesh.Get() != nullptr) navMesh->SetHidden(false);
+    }
+  }
+  if (EditorNavMesh* editor = EditorNavMesh::GetSingletonOrNull()) editor->BuildFromNavMeshArray(array, true);
+}
+
 }  // namespace
 
+// ---- Life ----
+
+VLTRenderWindowNavMeshEditModule::VLTRenderWindowNavMeshEditModule() : VLTRenderWindowEditModule(kName) {}
+
+VLTRenderWindowNavMeshEditModule::VLTRenderWindowNavMeshEditModule(VLTRenderWindow* window)
+    : VLTRenderWindowEditModule(kName), m_full(true) {
+  NavMeshRender::SetShown(true);
+  RefreshEditorNavMeshes(window != nullptr ? window->GetCurrentCell() : nullptr, false, false);
+  EnableGenerationCommands(true);
+  PressMainToolbarButton(true);
+  if (window != nullptr) window->UpdateSceneGraph();
+  // The toolbar shows the module's flags as it opens.
+  SetActive(this);
+  // Over the render window: a tool window of the main window would hold up every save.
+  HWND owner = window != nullptr ? window->GetWindow() : nullptr;
+  if (owner == nullptr) owner = EditorStartupState::GetMainWindow();
+  if (owner != nullptr) m_toolbarWindow = CreateNavMeshToolbarWindow(owner);
+  EnablePrimitiveButtons(false);
+}
+
+VLTRenderWindowNavMeshEditModule::~VLTRenderWindowNavMeshEditModule() {
+  if (!m_full) {
+    if (g_activeModule == this) g_activeModule = nullptr;
+    return;
+  }
+  PressMainToolbarButton(false);
+  EnableGenerationCommands(false);
+  NavMeshRender::SetShown(false);
+  if (m_toolbarWindow != nullptr && IsWindow(m_toolbarWindow)) DestroyWindow(m_toolbarWindow);
+  m_toolbarWindow = nullptr;
+  if (m_mode == kModeObjectNavMesh) LeaveObjectNavMeshMode();
+  if (m_mode == kModePathTest) {
+    SetMode(kModeEditing);
+    CheckPathTestButton(false);
+  }
+  ClearSelection(false);
+  ClearEditObjects();
+  if (g_activeModule == this) g_activeModule = nullptr;
+  m_undoStack.Clear();
+}
+
+VLTRenderWindowEditModule* VLTRenderWindowNavMeshEditModuleFactory::Create(VLTRenderWindow* window) const {
+  return new VLTRenderWindowNavMeshEditModule(window);
+}
+
+const VLTRenderWindowNavMeshEditModuleFactory& VLTRenderWindowNavMeshEditModuleFactory::Get() {
+  static const VLTRenderWindowNavMeshEditModuleFactory factory;
+  return factory;
+}
+
 VLTRenderWindowNavMeshEditModule* VLTRenderWindowNavMeshEditModule::GetActive() { return g_activeModule; }
+
+void VLTRenderWindowNavMeshEditModule::UpdateGenerationCommands() { EnableGenerationCommands(g_activeModule != nullptr); }
+
+bool VLTRenderWindowNavMeshEditModule::RunMenuCommand(uint32_t command) {
+  switch (command) {
+    case 40838:
+    case 40560:
+    case 40862:
+    case 40561:
+    case 40566:
+      // Generation runs with the module current; the generation commands then do the work.
+      if (g_activeModule == nullptr || VLTRenderWindowEditModuleManager::Get().GetActiveModule() != g_activeModule) {
+        VLTRenderWindowEditModuleManager::Get().SelectModule(kName);
+      }
+      if (command != 40566) return false;
+      if (NavMeshGeneration* generation = NavMeshGeneration::Get()) generation->FindCoverEdges();
+      if (g_activeModule != nullptr) g_activeModule->RefreshEditorNavMeshes(false);
+      return true;
+    case 40550:
+      if (g_activeModule != nullptr) NextDrawMode(false);
+      return true;
+    case 40569:
+      if (g_activeModule == nullptr) return true;
+      NavMeshRender::SetCoverShown(!NavMeshRender::IsCoverShown());
+      g_activeModule->RefreshEditorNavMeshes(false);
+      return true;
+    case 40608:
+      if (g_activeModule == nullptr) return true;
+      g_activeModule->FinalizeCell();
+      g_activeModule->RefreshEditorNavMeshes(false);
+      SetStatusBarText(3, "Finalize Cell Complete");
+      return true;
+    default:
+      return false;
+  }
+}
 void VLTRenderWindowNavMeshEditModule::SetActive(VLTRenderWindowNavMeshEditModule* module) { g_activeModule = module; }
 
 uint32_t VLTRenderWindowNavMeshEditModule::GetNewVertexFlags() { return g_newVertexFlags; }
@@ -13,4 +172,220 @@ void VLTRenderWindowNavMeshEditModule::SetNewVertexFlags(uint32_t flags) { g_new
 
 void VLTRenderWindowNavMeshEditModule::ReleasePickedNodeOfActive(NiAVObject* node) {
   if (g_activeModule != nullptr && node != nullptr) g_activeModule->ReleasePickedNode(node);
+}
+
+void VLTRenderWindowNavMeshEditModule::ReleasePickedNode(NiAVObject* node) {
+  NavMeshEditObject* object = NavMeshRender::GetObjectOfNode(node);
+  if (object == nullptr) return;
+  if (m_hoveredObject == object) m_hoveredObject = nullptr;
+  if (m_lastCreatedObject == object) m_lastCreatedObject = nullptr;
+  if (m_selection.Contains(object)) m_selection.Remove(object);
+}
+
+// ---- Modes ----
+
+void VLTRenderWindowNavMeshEditModule::SetMode(int32_t mode) {
+  m_mode = mode;
+  g_newVertexFlags = mode == kModeObjectNavMesh ? 1u : 0u;
+}
+
+void VLTRenderWindowNavMeshEditModule::SetSelectionMode(int32_t mode) {
+  if (mode == kModePathTest) {
+    SetPathTestMode(true);
+  } else if (m_mode == kModePathTest) {
+    SetPathTestMode(false);
+  } else if (mode == kModeEditing && m_mode == kModeObjectNavMesh) {
+    LeaveObjectNavMeshMode();
+  }
+}
+
+void VLTRenderWindowNavMeshEditModule::SetPathTestMode(bool on) {
+  if (on == (m_mode == kModePathTest)) return;
+  if (on && m_mode == kModeObjectNavMesh) LeaveObjectNavMeshMode();
+  SetMode(on ? kModePathTest : kModeEditing);
+  if (on && m_hoveredObject != nullptr) {
+    m_hoveredObject->ClearHover();
+    m_hoveredObject = nullptr;
+  }
+  CheckPathTestButton(on);
+}
+
+void VLTRenderWindowNavMeshEditModule::EnterObjectNavMeshMode(QRNForm* base) {
+  if (base == nullptr) return;
+  if (m_mode == kModePathTest) SetPathTestMode(false);
+  m_objectBase = base;
+  SetMode(kModeObjectNavMesh);
+  EnablePrimitiveButtons(true);
+}
+
+void VLTRenderWindowNavMeshEditModule::LeaveObjectNavMeshMode() {
+  if (m_mode != kModeObjectNavMesh) return;
+  SetMode(kModeEditing);
+  m_objectBase = nullptr;
+  m_undoStack.Clear();
+  EnablePrimitiveButtons(false);
+}
+
+// ---- Edit objects over the shown cells ----
+
+void VLTRenderWindowNavMeshEditModule::RefreshEditorNavMeshes(QRNObjectCELL* cell, bool singleCell, bool showHidden) {
+  if (!NavMeshRender::IsShown()) return;
+  SetStatusBarText(3, "Clearing Editor NavMesh Data");
+  ClearSelection(false);
+  ClearEditObjects();
+  SetStatusBarText(3, "Creating Editor NavMeshes");
+  if (cell == nullptr) return;
+  QRNWorldSpace* world = cell->IsInterior() ? nullptr : cell->GetWorldSpace();
+  if (world == nullptr || singleCell || m_singleCellView) {
+    BuildCellEditObjects(*cell, showHidden);
+    return;
+  }
+  const int32_t n = (GridsToLoad() - 1) / 2;
+  const int32_t gridX = cell->GetGridX();
+  const int32_t gridY = cell->GetGridY();
+  for (int32_t x = gridX - n; x <= gridX + n; ++x) {
+    for (int32_t y = gridY - n; y <= gridY + n; ++y) {
+      if (QRNObjectCELL* each = world->GetCellAt(CellKey(x, y))) BuildCellEditObjects(*each, showHidden);
+    }
+  }
+}
+
+void VLTRenderWindowNavMeshEditModule::ClearEditObjects() {
+  m_hoveredObject = nullptr;
+  m_lastCreatedObject = nullptr;
+  // Clearing the working set also hides the navmesh display; the module keeps editing.
+  const bool shown = NavMeshRender::IsShown();
+  if (EditorNavMesh* editor = EditorNavMesh::GetSingletonOrNull()) editor->Clear(false);
+  if (shown) NavMeshRender::SetShown(true);
+}
+
+void VLTRenderWindowNavMeshEditModule::RefreshEditorNavMeshes(bool notify) {
+  VLTRenderWindow* window = GetWindow();
+  RefreshEditorNavMeshes(window != nullptr ? window->GetCurrentCell() : nullptr, notify, false);
+  if (window != nullptr) window->UpdateSceneGraph();
+}
+
+void VLTRenderWindowNavMeshEditModule::HideSelectedNavMeshes() {
+  for (uint32_t i = 0; i < m_selection.GetTriangles().GetSize(); ++i) {
+    if (NavMesh* navMesh = m_selection.GetTriangles()[i]->GetNavMesh()) navMesh->SetHidden(true);
+  }
+  RefreshEditorNavMeshes(false);
+}
+
+void VLTRenderWindowNavMeshEditModule::UnhideAllNavMeshes() {
+  VLTRenderWindow* window = GetWindow();
+  RefreshEditorNavMeshes(window != nullptr ? window->GetCurrentCell() : nullptr, false, true);
+  if (window != nullptr) window->UpdateSceneGraph();
+}
+
+void VLTRenderWindowNavMeshEditModule::ToggleSingleCellView() {
+  m_singleCellView = !m_singleCellView;
+  VLTRenderWindow* window = GetWindow();
+  RefreshEditorNavMeshes(window != nullptr ? window->GetCurrentCell() : nullptr, false, false);
+}
+
+// ---- Saves and cells ----
+
+void VLTRenderWindowNavMeshEditModule::OnSaveBegin() {
+  m_objectModeLeftForSave = false;
+  if (m_mode == kModeObjectNavMesh) {
+    QRNForm* base = m_objectBase;
+    LeaveObjectNavMeshMode();
+    m_objectBase = base;
+    m_objectModeLeftForSave = true;
+  }
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler != nullptr && handler->IsLoadingFiles()) return;
+  ClearSelection(false);
+  ClearEditObjects();
+}
+
+void VLTRenderWindowNavMeshEditModule::OnSaveEnd() {
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler == nullptr || !handler->IsLoadingFiles()) RefreshEditorNavMeshes(false);
+  if (m_objectModeLeftForSave && m_objectBase != nullptr) EnterObjectNavMeshMode(m_objectBase);
+  m_objectModeLeftForSave = false;
+}
+
+void VLTRenderWindowNavMeshEditModule::OnCellChanged(QRNObjectCELL* cell) {
+  if (m_mode == kModeObjectNavMesh && (cell == nullptr || cell->GetFormID() != kObjectNavMeshCellID)) {
+    LeaveObjectNavMeshMode();
+  }
+  ClearSelection(true);
+  m_undoStack.Clear();
+  RefreshEditorNavMeshes(cell, false, false);
+}
+
+void VLTRenderWindowNavMeshEditModule::AddSplitNavMeshes(const QXTArray<QXTSmartPointer<NavMesh>>& navMeshes) {
+  // The split-off navmeshes join the undo step of the edit that made them.
+  m_undoStack.AddCreatedNavMeshes(navMeshes);
+}
+
+// ---- Status texts ----
+
+void VLTRenderWindowNavMeshEditModule::FormatSelectionStatus(uint32_t triangles, uint32_t edges, uint32_t vertices,
+                                                             char* buffer, uint32_t size) {
+  if (buffer == nullptr || size == 0) return;
+  if (triangles == 0 && edges == 0 && vertices == 0) {
+    std::snprintf(buffer, size, "%s", "镜头");
+    return;
+  }
+  char parts[3][32] = {"", "", ""};
+  if (triangles != 0) std::snprintf(parts[0], sizeof(parts[0]), triangles == 1 ? "%d tri" : "%d tris", int(triangles));
+  if (edges != 0) std::snprintf(parts[1], sizeof(parts[1]), edges == 1 ? "%d edge" : "%d edges", int(edges));
+  if (vertices != 0) std::snprintf(parts[2], sizeof(parts[2]), vertices == 1 ? "%d vert" : "%d verts", int(vertices));
+  std::snprintf(buffer, size, "%s %s %s", parts[0], parts[1], parts[2]);
+}
+
+void VLTRenderWindowNavMeshEditModule::FormatCellStatus(const QRNObjectCELL& cell, char* buffer, uint32_t size) {
+  if (buffer == nullptr || size == 0) return;
+  const NavMeshArray& array = cell.GetNavMeshArray();
+  int navMeshes = 0;
+  int triangles = 0;
+  for (uint32_t i = 0; i < array.GetCount(); ++i) {
+    const QXTSmartPointer<NavMesh> navMesh = array.GetNavMesh(i);
+    if (navMesh.Get() == nullptr || navMesh->GetTriangleCount() == 0) continue;
+    ++navMeshes;
+    triangles += int(navMesh->GetTriangleCount());
+  }
+  std::snprintf(buffer, size, "Cell %08x with %i NavMeshes and %i total Triangles", cell.GetFormID(), navMeshes,
+                triangles);
+}
+
+void VLTRenderWindowNavMeshEditModule::OnSelectionChanged() {
+  char text[128];
+  if (IsSelectionEmpty()) {
+    FormatSelectionStatus(0, 0, 0, text, sizeof(text));
+  } else {
+    FormatSelectionStatus(m_selection.GetTriangles().GetSize(), m_selection.GetEdges().GetSize(),
+                          m_selection.GetVertices().GetSize(), text, sizeof(text));
+  }
+  SetStatusBarText(0, text);
+}
+
+void VLTRenderWindowNavMeshEditModule::OnMouseMove(int x, int y, int dx, int dy, const NiPoint3& pickPoint,
+                                                   NiAVObject* picked, uint32_t buttons) {
+  VLTRenderWindowEditModule::OnMouseMove(x, y, dx, dy, pickPoint, picked, buttons);
+  NavMeshEditObject* object = GetPickedEditObject(picked);
+  if (object != nullptr) {
+    NavMesh* navMesh = object->GetNavMesh();
+    if (navMesh != nullptr && !navMesh->IsNotCheckedOutByOther()) return;
+  }
+  if (object == m_hoveredObject) return;
+  if (m_mode != kModePathTest) {
+    if (m_hoveredObject != nullptr) m_hoveredObject->ClearHover();
+    if (object != nullptr) object->SetHover();
+  }
+  m_hoveredObject = object;
+  char text[800] = "";
+  if (object != nullptr) {
+    char navMeshText[513] = "";
+    char objectText[257] = "";
+    if (NavMesh* navMesh = object->GetNavMesh()) navMesh->GetDescription(navMeshText, sizeof(navMeshText));
+    object->GetDebugText(objectText, sizeof(objectText));
+    std::snprintf(text, sizeof(text), "%s%s", navMeshText, objectText);
+  } else if (VLTRenderWindow* window = GetWindow()) {
+    if (QRNObjectCELL* cell = window->GetCurrentCell()) FormatCellStatus(*cell, text, sizeof(text));
+  }
+  SetStatusBarText(3, text);
 }

@@ -1,26 +1,43 @@
 #pragma once
-// VLTRenderWindowNavMeshEditModule: what the render window's tool windows
-// (the navmesh toolbar, the cover dialog, the rubber band) and the navmesh
-// forms ask of the navmesh edit module: its selection mode and display
-// switches, its selection, the operations its hotkeys run, and what the
-// forms tell it of their edits. The module registers itself as the active
-// one while it exists; until the module is built nothing does, and the
-// active module is null. UI thread only.
+// VLTRenderWindowNavMeshEditModule: the edit module "NavMeshEditModule", with
+// which the navmeshes of the cells around the camera are shown, picked,
+// selected and edited. It asks EditorNavMesh for edit objects over the shown
+// cells' navmeshes and NavMeshRender for their drawings, keeps its selection
+// and its own undo stack, and opens the "Navmesh Toolbar" while it exists.
+// Modes: 0 navmesh editing, 1 an object's navmesh in "NavMeshGenCell", 2
+// path testing. The tool windows (toolbar, cover dialog, rubber band) and
+// the navmesh forms reach the module that exists through GetActive (null
+// without one). The three selectable flags, the new-vertex flags and the
+// draw mode outlive the module. UI thread only.
 
 #include <cstdint>
 
+#include "Mondrel/misc/NavMesh/NavMeshSelection.h"
+#include "Mondrel/misc/NavMesh/NavMeshUndoStack.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "QXCore/QXTArray.h"
 #include "QXSystem/QXTSmartPointer.h"
-
-#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
 
 class NavMesh;
 class NiAVObject;
 class NavMeshEditEdge;
+class NavMeshEditObject;
+class QRNForm;
 
 class VLTRenderWindowNavMeshEditModule : public VLTRenderWindowEditModule {
  public:
-  VLTRenderWindowNavMeshEditModule() : VLTRenderWindowEditModule("NavMeshEditModule") {}
+  static constexpr const char* kName = "NavMeshEditModule";
+  static constexpr int32_t kModeEditing = 0;
+  static constexpr int32_t kModeObjectNavMesh = 1;
+  static constexpr int32_t kModePathTest = 2;
+  // The temporary cell in which object navmeshes are edited.
+  static constexpr uint32_t kObjectNavMeshCellID = 0x25;
+  static constexpr float kFramingDistanceFactor = 3.25f;
+
+  // The full module: toolbar, edit objects, generation commands, active.
+  explicit VLTRenderWindowNavMeshEditModule(VLTRenderWindow* window);
+  ~VLTRenderWindowNavMeshEditModule() override;
 
   // The module that is editing navmeshes, or null (not owned).
   static VLTRenderWindowNavMeshEditModule* GetActive();
@@ -33,50 +50,168 @@ class VLTRenderWindowNavMeshEditModule : public VLTRenderWindowEditModule {
   // Drops the object drawn by node from the active module's selection
   // before the object is deleted; nothing without a module.
   static void ReleasePickedNodeOfActive(NiAVObject* node);
-  virtual void ReleasePickedNode(NiAVObject* node) { (void)node; }
+  virtual void ReleasePickedNode(NiAVObject* node);
 
-  // The selection mode: 2 selects with the rubber band, anything else not.
-  virtual int32_t GetSelectionMode() const = 0;
-  virtual void SetSelectionMode(int32_t mode) = 0;
-  // The three display switches ("HKFunc_ToggleTrianglesSelectable",
-  // "HKFunc_ToggleVerticesSelectable", "HKFunc_ToggleEdgeSelectMode").
-  virtual bool AreTrianglesSelectable() const = 0;
-  virtual void SetTrianglesSelectable(bool on) = 0;
-  virtual bool AreVerticesSelectable() const = 0;
-  virtual void SetVerticesSelectable(bool on) = 0;
-  virtual bool IsEdgeSelectMode() const = 0;
-  virtual void SetEdgeSelectMode(bool on) = 0;
+  // The mode (0, 1, 2). Setting 2 or leaving it goes through SetPathTestMode.
+  virtual int32_t GetSelectionMode() const { return m_mode; }
+  virtual void SetSelectionMode(int32_t mode);
+  // Mode 2 on (toolbar button 40555 pressed) or back to mode 0.
+  void SetPathTestMode(bool on);
+  // Mode 1 for base's navmesh; leaving it returns to mode 0 and forgets the undo steps.
+  void EnterObjectNavMeshMode(QRNForm* base);
+  void LeaveObjectNavMeshMode();
+  QRNForm* GetObjectBase() const { return m_objectBase; }
+
+  // The three program-wide selectable flags (toolbar 40547, 40551, 40552).
+  virtual bool AreTrianglesSelectable() const;
+  virtual void SetTrianglesSelectable(bool on);
+  virtual bool AreVerticesSelectable() const;
+  virtual void SetVerticesSelectable(bool on);
+  virtual bool IsEdgeSelectMode() const;
+  virtual void SetEdgeSelectMode(bool on);
+  // Puts the three flags back to their start-up value (true).
+  static void ResetSelectableFlags();
 
   // The selection: its vertices, triangles and edges.
-  virtual uint32_t GetSelectedVertexCount() const = 0;
-  virtual uint32_t GetSelectedTriangleCount() const = 0;
-  virtual uint32_t GetSelectedEdgeCount() const = 0;
+  virtual uint32_t GetSelectedVertexCount() const;
+  virtual uint32_t GetSelectedTriangleCount() const;
+  virtual uint32_t GetSelectedEdgeCount() const;
   // Every selected element, whatever its kind.
-  virtual uint32_t GetSelectedElementCount() const = 0;
+  virtual uint32_t GetSelectedElementCount() const;
   // A selected edge in selection order (index below the edge count), or null.
-  virtual NavMeshEditEdge* GetSelectedEdge(uint32_t index) = 0;
+  virtual NavMeshEditEdge* GetSelectedEdge(uint32_t index);
   // Remembers the selection the edge properties work on.
-  virtual void StoreSelectionForEdgeProperties() = 0;
+  virtual void StoreSelectionForEdgeProperties();
   // Redraws one edge after its cover changed.
-  virtual void RefreshEdgeDisplay(NavMeshEditEdge& edge) = 0;
+  virtual void RefreshEdgeDisplay(NavMeshEditEdge& edge);
 
   // The operations of the navmesh hotkeys of the same names.
-  virtual void DropVerticesOrFloodFill() = 0;
-  virtual void InverseFloodFill() = 0;
-  virtual void AddPolygon() = 0;
-  virtual void TogglePreferredOrCreateLedgePortal() = 0;
-  virtual void SwapEdge() = 0;
-  virtual void OpenEdgePropertiesDialog() = 0;
-  virtual void MergeSelectedVertices() = 0;
-  virtual void DeleteNavMeshSelection() = 0;
-  virtual void FinalizeCell() = 0;
-  virtual void ToggleWater() = 0;
+  virtual void DropVerticesOrFloodFill();
+  virtual void InverseFloodFill();
+  virtual void AddPolygon();
+  virtual void TogglePreferredOrCreateLedgePortal();
+  virtual void SwapEdge();
+  virtual void OpenEdgePropertiesDialog();
+  virtual void MergeSelectedVertices();
+  virtual void DeleteNavMeshSelection();
+  virtual void FinalizeCell();
+  virtual void ToggleWater();
+  // Hide the navmeshes of the selected triangles / unhide those of the cells the refresh visits.
+  void HideSelectedNavMeshes();
+  void UnhideAllNavMeshes();
+  void ToggleSingleCellView();
+  bool IsSingleCellView() const { return m_singleCellView; }
+  // The next draw mode ((mode + 1) mod 3); with updateToolbar the toolbar's radio buttons follow.
+  static void NextDrawMode(bool updateToolbar = true);
+  // The main menu's three generation commands: enabled while a module exists, else grayed.
+  static void UpdateGenerationCommands();
+  // A command of the main window's Navmesh menu: "select" commands make
+  // this module current first; the others need a module and are ignored
+  // without one. False for the commands the module does not take.
+  static bool RunMenuCommand(uint32_t command);
 
   // What the navmesh forms tell the module (through NavMeshEditorHooks): a
   // navmesh's check-out was undone, so the selection goes; a triangle edit
   // made the list of validation warnings stale; a save split navmeshes off,
   // which the module takes into its editing.
-  virtual void ClearSelection() {}
-  virtual void InvalidateWarningList() {}
-  virtual void AddSplitNavMeshes(const QXTArray<QXTSmartPointer<NavMesh>>& navMeshes) { (void)navMeshes; }
+  using VLTRenderWindowEditModule::ClearSelection;
+  virtual void ClearSelection() { ClearSelection(false); }
+  virtual void InvalidateWarningList() { m_warningsValid = false; }
+  virtual void AddSplitNavMeshes(const QXTArray<QXTSmartPointer<NavMesh>>& navMeshes);
+  bool AreWarningsValid() const { return m_warningsValid; }
+  void SetWarningsValid(bool valid) { m_warningsValid = valid; }
+
+  // Selection of edit objects.
+  NavMeshSelection& GetSelection() { return m_selection; }
+  NavMeshUndoStack& GetUndoStack() { return m_undoStack; }
+  // Added unless its navmesh is checked out by another user; the camera anchors on the selection.
+  void AddToSelection(NavMeshEditObject* object);
+  void RemoveFromSelection(NavMeshEditObject* object);
+  static bool IsSelectable(const NavMeshEditObject* object);
+  // The selectable edit object drawn by picked, or null.
+  static NavMeshEditObject* GetPickedEditObject(const NiAVObject* picked);
+  // The navmesh's check-out, with the "Operation failure" box on failure when asked.
+  static bool CanEditNavMesh(NavMesh* navMesh, bool showMessage);
+  NavMeshEditObject* GetHoveredObject() const { return m_hoveredObject; }
+
+  // Edit objects for cell's navmeshes (and its neighbours' in an exterior
+  // unless singleCell or the single cell view); showHidden unhides them first.
+  void RefreshEditorNavMeshes(QRNObjectCELL* cell, bool singleCell, bool showHidden);
+  // The same for the window's current cell, then a scene-graph update.
+  void RefreshEditorNavMeshes(bool notify);
+  // Drops every edit object, and the module's hovered and last made one with them.
+  void ClearEditObjects();
+
+  // Status texts: part 0 for the selection counts, part 3 for a cell.
+  static void FormatSelectionStatus(uint32_t triangles, uint32_t edges, uint32_t vertices, char* buffer,
+                                    uint32_t size);
+  static void FormatCellStatus(const QRNObjectCELL& cell, char* buffer, uint32_t size);
+
+  // Overrides of the edit module.
+  void RegisterHotkeys() override;
+  bool OnLeftButtonDown(int x, int y, NiAVObject* picked) override;
+  bool OnLeftButtonDoubleClick(int x, int y, NiAVObject* picked) override;
+  bool OnRightButtonDown(int x, int y, NiAVObject* picked) override;
+  bool OnRightButtonUp(int, int, NiAVObject*) override { return true; }
+  void OnMouseMove(int x, int y, int dx, int dy, const NiPoint3& pickPoint, NiAVObject* picked,
+                   uint32_t buttons) override;
+  bool HandleCommand(uint32_t command) override;
+  float GetFramingDistanceFactor() override { return kFramingDistanceFactor; }
+  NiPick::Record* GetPickTarget(const NiPick::Results& results) override;
+  bool GetPickOption() override;
+  bool CanSelect(NiAVObject* object) override;
+  void ClearSelection(bool notify) override;
+  void Deselect(NiAVObject* object) override;
+  NiAVObject* GetSelectionRoot() override;
+  bool IsSelected(NiAVObject* object) override;
+  bool IsSelectionEmpty() override;
+  void Select(NiAVObject* object) override;
+  void SelectInBox(const RECT& box, bool additive, bool alt) override;
+  void OnSelectionChanged() override;
+  bool SelectsOnButtonDown() override { return true; }
+  bool GetSelectionBounds(NiPoint3& centre, float& radius, bool flag) override;
+  void DeleteSelection() override;
+  bool BeginBoxSelect(int x, int y, NiAVObject* picked) override;
+  bool BeginDrag(int x, int y, NiAVObject* picked) override;
+  void OnMoveBegin(int32_t argument) override;
+  void OnSaveBegin() override;
+  void OnSaveEnd() override;
+  void OnCellChanged(QRNObjectCELL* cell) override;
+  bool HidesCursorWhileDragging() override { return false; }
+  void Refresh() override { RefreshEditorNavMeshes(false); }
+
+ protected:
+  // The bare module the tool windows' tests stand in for: no window work.
+  VLTRenderWindowNavMeshEditModule();
+
+ private:
+  void SetMode(int32_t mode);
+  // The Alt box: references of the shown interior, or of every attached cell of the loaded grid.
+  void SelectReferencesInBox(RenderWindowRubberBand* band, bool additive);
+  void SetCameraAnchorOnSelection(const NavMeshEditObject* object);
+  void ReleaseCameraAnchor();
+
+  bool m_full = false;
+  HWND m_toolbarWindow = nullptr;
+  NavMeshSelection m_selection;
+  int32_t m_mode = kModeEditing;
+  NavMeshUndoStack m_undoStack;
+  NavMeshEditObject* m_hoveredObject = nullptr;
+  NavMeshEditObject* m_lastCreatedObject = nullptr;
+  NiPoint3 m_moveStart{0.0f, 0.0f, 0.0f};
+  NiPoint3 m_moveLast{0.0f, 0.0f, 0.0f};
+  QRNForm* m_objectBase = nullptr;
+  bool m_objectModeLeftForSave = false;
+  bool m_warningsValid = false;
+  bool m_singleCellView = false;
+  uint32_t m_pathDrawFlags = 1;
+};
+
+class VLTRenderWindowNavMeshEditModuleFactory : public VLTRenderWindowEditModuleFactory {
+ public:
+  VLTRenderWindowEditModule* Create(VLTRenderWindow* window) const override;
+  const char* GetName() const override { return VLTRenderWindowNavMeshEditModule::kName; }
+  bool CanBeCurrent() const override { return true; }
+  bool CanBeOverlay() const override { return false; }
+  static const VLTRenderWindowNavMeshEditModuleFactory& Get();
 };

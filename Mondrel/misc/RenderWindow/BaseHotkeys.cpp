@@ -8,6 +8,7 @@
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
+#include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "Mondrel/misc/RenderWindow/EditModuleCommands.h"
@@ -385,6 +386,11 @@ void HKFunc_ToggleWaterCulling(VLTRenderWindowEditModule*) {
 }
 
 void HKFunc_Undo(VLTRenderWindowEditModule* module) {
+  // The navmesh module keeps its own history.
+  if (auto* navMesh = dynamic_cast<VLTRenderWindowNavMeshEditModule*>(module)) {
+    navMesh->GetUndoStack().Undo();
+    return;
+  }
   if (UndoStack* stack = UndoStack::Get()) stack->Undo();
   if (module != nullptr) module->RefreshGizmo();
 }

@@ -4,6 +4,7 @@
 #include "Mondrel/Pathfinding/NavMeshGeneration.h"
 #include "Mondrel/Pathfinding/NavMeshGenerator.h"
 #include "Mondrel/misc/NavMesh/NavMeshModuleServices.h"
+#include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
 #include "Mondrel/misc/SceneInfo/SceneInfoDialog.h"
 #include "Mondrel/misc/RenderWindow/HotkeyDialog.h"
@@ -130,6 +131,7 @@ void RunRenderWindowCommand(HWND mainWindow, uint32_t command) {
     RunPortalRoomCommand(command);
     return;
   }
+  if (VLTRenderWindowNavMeshEditModule::RunMenuCommand(command)) return;
   if (RunNavMeshGenerationCommand(command)) return;
   ReportCommandNotAvailable(command);
 }

@@ -1,6 +1,7 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
 #include "Mondrel/Pathfinding/AdvancedNavMeshGeneration.h"
 #include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
@@ -29,25 +30,6 @@ bool SameModuleName(const char* a, const char* b) { return _stricmp(a != nullptr
 const char* ModuleName(const std::unique_ptr<VLTRenderWindowEditModule>& module) {
   return module != nullptr ? module->GetName() : "";
 }
-
-// The modules the editor has today keep only their name and the base
-// behaviour; each kind's own module replaces its factory when it lands.
-class NamedEditModuleFactory : public VLTRenderWindowEditModuleFactory {
- public:
-  constexpr NamedEditModuleFactory(const char* name, bool current, bool overlay)
-      : m_name(name), m_current(current), m_overlay(overlay) {}
-  VLTRenderWindowEditModule* Create(VLTRenderWindow*) const override { return new VLTRenderWindowEditModule(m_name); }
-  const char* GetName() const override { return m_name; }
-  bool CanBeCurrent() const override { return m_current; }
-  bool CanBeOverlay() const override { return m_overlay; }
-
- private:
-  const char* m_name;
-  bool m_current;
-  bool m_overlay;
-};
-
-const NamedEditModuleFactory g_navMeshModuleFactory("NavMeshEditModule", true, false);
 
 }  // namespace
 
@@ -94,7 +76,7 @@ void VLTRenderWindowEditModuleManager::RegisterEditModuleFactories() {
   for (const VLTRenderWindowEditModuleFactory* factory :
        {static_cast<const VLTRenderWindowEditModuleFactory*>(&VLTRenderWindowReferenceEditModuleFactory::Get()),
         static_cast<const VLTRenderWindowEditModuleFactory*>(&VLTRenderWindowLandscapeEditModuleFactory::Get()),
-        static_cast<const VLTRenderWindowEditModuleFactory*>(&g_navMeshModuleFactory),
+        static_cast<const VLTRenderWindowEditModuleFactory*>(&VLTRenderWindowNavMeshEditModuleFactory::Get()),
         static_cast<const VLTRenderWindowEditModuleFactory*>(&VLTRenderWindowPrimitiveEditModuleFactory::Get())}) {
     RegisterEditModuleFactory(factory->GetName(), factory);
   }

@@ -20,6 +20,7 @@
 #include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "Mondrel/misc/Undo/UndoStack.h"
 #include "Mondrel/misc/VersionControl/VersionControlUser.h"
+#include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
 #include "Mondrel/misc/RenderWindow/ShowHide/ShowHideOptions.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
@@ -183,6 +184,7 @@ LRESULT RunSecondHalfOfStartup(HWND mainWindow) {
   // The main menu and the items that follow the render window's switches.
   HMENU menu = GetMenu(mainWindow);
   MainWindow::SetMainMenu(menu);
+  VLTRenderWindowNavMeshEditModule::UpdateGenerationCommands();
   // The built-in default objects.
   if (!QRNDataHandler::HasSingleton()) QRNDataHandler::Create();
   QRNDataHandler::GetSingleton()->CreateDefaultObjects();
