@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Mondrel/misc/NavMesh/NavMeshFinalization.h"
 #include "Mondrel/Pathfinding/EditorNavMesh.h"
 #include "Mondrel/Pathfinding/NavMeshGeneration.h"
 #include "Mondrel/Pathfinding/NavMeshEditEdge.h"
@@ -161,6 +162,33 @@ bool VLTRenderWindowNavMeshEditModule::RunMenuCommand(uint32_t command) {
       g_activeModule->RefreshEditorNavMeshes(false);
       SetStatusBarText(3, "Finalize Cell Complete");
       return true;
+    // The finalization commands over many cells (null: the current cell's worldspace).
+    case 40640:
+    case 40767:
+    case 40940:
+    case 40775:
+    case 40766: {
+      if (g_activeModule == nullptr) return true;
+      const char* done = nullptr;
+      if (command == 40640) {
+        FinalizeWorldSpace(nullptr);
+        done = "Finalized unfinalized cells Complete";
+      } else if (command == 40767) {
+        ForceFinalizeWorldSpace(nullptr);
+        done = "Finalize WorldSpace Complete";
+      } else if (command == 40940) {
+        FinalizeAllInteriors();
+        done = "Finalize Interiors Complete";
+      } else if (command == 40775) {
+        FinalizeAll();
+        done = "Finalized All cells Complete";
+      } else {
+        CheckWorldSpaceFinalization(nullptr);
+        done = "Check Finalized cells Complete";
+      }
+      SetStatusBarText(3, done);
+      return true;
+    }
     default:
       return false;
   }

@@ -9,6 +9,7 @@
 #include "Mondrel/Pathfinding/NavMeshEditVertex.h"
 #include "Mondrel/Pathfinding/NavMeshRender.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
+#include "Mondrel/misc/NavMesh/NavMeshFinalization.h"
 #include "Mondrel/misc/NavMesh/NavMeshModuleServices.h"
 #include "Mondrel/misc/NavMesh/NavMeshToolbar.h"
 #include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
@@ -538,5 +539,5 @@ void VLTRenderWindowNavMeshEditModule::DeleteNavMeshSelection() { ReportFeatureN
 void VLTRenderWindowNavMeshEditModule::ToggleWater() { ReportFeatureNotAvailable("Toggle water"); }
 void VLTRenderWindowNavMeshEditModule::FinalizeCell() {
   VLTRenderWindow* window = GetWindow();
-  FinalizeNavMeshCell(window != nullptr ? window->GetCurrentCell() : nullptr);
+  ::FinalizeCell(window != nullptr ? window->GetCurrentCell() : nullptr);
 }
