@@ -8,6 +8,7 @@
 #include "Mondrel/Script/QuestFragmentData.h"
 #include "Mondrel/Script/SceneFragmentData.h"
 #include "Mondrel/Script/TopicInfoFragmentData.h"
+#include "QRNShared/QRNForms/Quests/QRNQuest.h"
 
 namespace MRScript {
 
@@ -211,6 +212,7 @@ void FragmentScriptMap::AssignQuestAliases(uint32_t formID, const QuestAliases& 
   QXSpinLockGuard guard(&m_lock);
   if (auto* data = KindOf<QuestFragmentData>(FindOrCreate(formID))) {
     FragmentSourceFile::BuildAliasProperties(aliases, data->aliasTypes, EditorMachine());
+    data->aliasTypesKnown = true;
   }
 }
 
@@ -326,7 +328,10 @@ void FragmentScriptMap::SetQuestFragments(uint32_t formID, const std::string& na
     if (!stage) continue;
     for (const auto& [entry, fragment] : stage->logEntries) (*loaded)->logEntries.Set(entry, LoadedFragment(fragment, source, parsed));
   }
-  if (parsed) data->aliasTypes = source->aliasProperties;
+  if (parsed) {
+    data->aliasTypes = source->aliasProperties;
+    data->aliasTypesKnown = true;
+  }
 }
 
 // ---- difference tests ----
@@ -374,6 +379,24 @@ bool FragmentScriptMap::QuestAliasesDiffer(uint32_t formID, const QuestAliases& 
   QXSpinLockGuard guard(&m_lock);
   const auto* data = KindOf<QuestFragmentData>(Find(formID));
   if (data == nullptr) return !aliases.empty();
+  if (!data->aliasTypesKnown) {
+    // No source was read and none written yet: the aliases differ when they
+    // differ from the quest's own, which the script was made with.
+    const auto* quest = dynamic_cast<const QRNQuest*>(QRNForm::LookupByID(formID));
+    if (quest == nullptr) return !aliases.empty();
+    std::vector<const VLTBaseAlias*> own;
+    for (uint32_t i = 0; i < quest->GetAliasCount(); ++i) own.push_back(quest->GetAliasAt(i));
+    FragmentSourceFile::TextTable before;
+    FragmentSourceFile::TextTable after;
+    FragmentSourceFile::BuildAliasProperties(own, before, EditorMachine());
+    FragmentSourceFile::BuildAliasProperties(aliases, after, EditorMachine());
+    if (before.GetCount() != after.GetCount()) return true;
+    for (const auto& [property, type] : after) {
+      const std::string* kept = before.Find(property);
+      if (kept == nullptr || !SameText(*kept, type)) return true;
+    }
+    return false;
+  }
   if (aliases.size() != data->aliasTypes.GetCount()) return true;
   for (const VLTBaseAlias* alias : aliases) {
     const std::vector<const VLTBaseAlias*> one{alias};

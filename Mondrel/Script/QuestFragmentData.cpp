@@ -36,6 +36,7 @@ void QuestFragmentData::CopyFrom(const BaseObjectFragmentData& other) {
   const QuestFragmentData* source = NarrowTo<QuestFragmentData>(other);
   if (source == nullptr || source == this) return;
   aliasTypes = source->aliasTypes;
+  aliasTypesKnown = source->aliasTypesKnown;
   stages.Clear();
   for (const auto& [key, stage] : source->stages) {
     StageFragments::Pointer copy(new StageFragments());

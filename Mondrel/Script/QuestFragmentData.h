@@ -23,6 +23,9 @@ class QuestFragmentData : public BaseObjectFragmentData {
   void CopyFrom(const BaseObjectFragmentData& other) override;
 
   FragmentKeyTable<std::string, std::string, SameTextEqual> aliasTypes;
+  // Whether aliasTypes were read from the script's source or stored from the
+  // quest's aliases; without either they are not known.
+  bool aliasTypesKnown = false;
   FragmentKeyTable<uint32_t, StageFragments::Pointer> stages;
 };
 
