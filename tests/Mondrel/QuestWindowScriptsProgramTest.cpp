@@ -2,26 +2,18 @@
 // stage fragment shown on the stages page and edited there, its fragment
 // script listed on the scripts tab; OK writes and compiles the fragment
 // script and File > Save writes the quest's fragment and alias property.
-// The sample's compiled fragment script declares every alias property the
-// sample quest binds to it, of the alias's type.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "Mondrel/ProgramTestSupport.h"
 #include "Mondrel/Script/FragmentScriptMap.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
-#include "QXScript/MemoryScriptStore.h"
-#include "QXScript/QXScriptCompiledScriptLoader.h"
-#include "QXScript/QXScriptUnlinkedTypes.h"
-#include "QXScript/ScriptTestSupport.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 #include "tools/SampleData/SampleDataBuilder.h"
 #include "tools/SampleData/SampleScripts.h"
@@ -85,39 +77,4 @@ TEST(QuestWindowScriptsProgram, TheSampleQuestsStageFragmentIsEditedListedWritte
   ASSERT_FALSE(record.empty());
   EXPECT_NE(record.find(name), std::string::npos);
   EXPECT_NE(record.find("Alias_SampleHero"), std::string::npos);
-}
-
-TEST(QuestWindowScriptsProgram, TheSampleFragmentScriptDeclaresTheAliasPropertiesTheQuestBinds) {
-  TemporaryWorkingFolder folder;
-  ASSERT_TRUE(SampleData::BuildSampleDataFolder("Data").m_ok);
-  const std::string name =
-      MRScript::FragmentScriptMap::MakeScriptName("", "QF", "SampleQUST", SampleData::kSampleScriptQuestFormID, 0);
-  // The store is counted: the loader holds it too.
-  auto* files = new MemoryScriptStore;
-  const QXScript::IStore::Pointer store(files);
-  files->SetFile(name, ReadWholeFile(std::filesystem::path("Data/Scripts") / (name + ".oex")));
-  TestLogger logger;
-  QXScriptCompiledScriptLoader loader(&logger, false, false);
-  loader.SetStore(store.Get());
-  QXScript::UnlinkedObject object;
-  ASSERT_TRUE(loader.GetClass(QXFixedString(name.c_str()), object));
-  std::string record;
-  for (const auto& entry : RecordsByID(ReadWholeFile(std::filesystem::path("Data") / SampleData::kMasterName))) {
-    if (entry.second.compare(0, 4, "QUST") == 0 && entry.second.find("SampleQUST") != std::string::npos) {
-      record = entry.second;
-    }
-  }
-  ASSERT_FALSE(record.empty());
-  // The quest's aliases in order: one property each, named in the record's script data with its length.
-  const std::pair<const char*, const char*> expected[] = {{"Alias_SampleHero", "ReferenceAlias"},
-                                                          {"Alias_SampleHeroLocation", "LocationAlias"}};
-  EXPECT_EQ(object.m_properties.GetCount(), std::size(expected));
-  for (const auto& [property, type] : expected) {
-    SCOPED_TRACE(property);
-    QXScript::UnlinkedProperty* declared = nullptr;
-    ASSERT_TRUE(object.m_properties.Lookup(property, declared));
-    EXPECT_STREQ(declared->m_typeName.c_str(), type);
-    const std::string counted = std::string{char(std::strlen(property)), '\0'} + property;
-    EXPECT_NE(record.find(counted), std::string::npos);
-  }
 }

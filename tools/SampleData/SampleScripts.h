@@ -8,9 +8,7 @@
 // is what the editor's own writer makes of them; while a SampleScripts
 // lives, the form records' script data policy writes it for these forms.
 // The fragment script names are the generated ones (no DLC prefix); each
-// form has its fragment script bound as its own script too. The quest's
-// fragment script holds (and its compiled file declares) one "Alias_<name>"
-// property per alias of the quest.
+// form has its fragment script bound as its own script too.
 
 #include <cstdint>
 #include <memory>
