@@ -3,7 +3,9 @@
 // nothing, a new alias on a quest with stage fragments stores the alias list,
 // recompiles the fragment script and gives it the alias's property, renaming
 // without fragments changes nothing, the stages page's fragment pane, the
-// scripts tab and the recompile button.
+// scripts tab and the recompile button; a reference alias's own scripts are
+// loaded with the window, make the quest differ, are bound on OK only and
+// recompiled with the quest's.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,9 @@
 
 #include "Mondrel/BoundScriptsTestSupport.h"
 #include "Mondrel/MessageBoxRecorder.h"
+#include "Mondrel/ModalDialogScript.h"
+#include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
+#include "Mondrel/QRNForms/Quests/QuestAliasPage.h"
 #include "Mondrel/QRNForms/Quests/QRNQuest_Editor.h"
 #include "Mondrel/QRNForms/Quests/QuestStageFragment.h"
 #include "Mondrel/Script/FragmentDlg.h"
@@ -65,6 +70,7 @@ class QuestWindowScriptsTest : public ::testing::Test {
     ASSERT_NE(m_quest, nullptr);
     m_quest->AddStage(10)->AddItem()->GetLogText().SetText("Found the camp");
     AddAlias(m_quest, "Guard");
+    m_guardID = m_quest->GetAliasAt(0)->GetAliasID();
     m_quest->SetAltered(false);
     m_log = std::filesystem::absolute("calls.log");
     MondrelVM::GetSingleton()->SetFolders("Source/Scripts/", "Data/Scripts/", TARNWICK_FAKE_COMPILER_DIR);
@@ -76,8 +82,18 @@ class QuestWindowScriptsTest : public ::testing::Test {
     unsetenv("FAKE_COMPILER_LOG");
     for (uint32_t id : {kQuestID, kInfoID}) Map().RemoveFormFragments(id);
     bound_scripts::Unbind(kQuestID);
+    bound_scripts::Policy().UnbindScripts(GuardHandle());
     MondrelVM::GetSingleton()->SetFolders(MondrelVM::kDefaultSourceFolder, MondrelVM::kDefaultCompiledFolder,
                                           MondrelVM::kDefaultCompilerFolder);
+  }
+  // The handle of the "Guard" alias: the quest's form ID, the alias ID in the high word.
+  QXScript::ObjectHandle GuardHandle() const { return QXScript::ObjectHandle(uint16_t(m_guardID)) << 32 | kQuestID; }
+  std::vector<std::string> GuardScripts() const {
+    bound_scripts::ScriptList bound;
+    bound_scripts::Policy().GetBoundScripts(GuardHandle(), bound);
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < bound.GetSize(); ++i) names.push_back(bound[i]->GetScriptName().c_str());
+    return names;
   }
   static FragmentScriptMap& Map() { return MondrelVM::GetSingleton()->GetFragmentScriptMap(); }
   static void AddAlias(QRNQuest* quest, const char* name) {
@@ -137,6 +153,7 @@ class QuestWindowScriptsTest : public ::testing::Test {
 
   DataFolderScope m_data;
   QRNQuest* m_quest = nullptr;
+  int32_t m_guardID = 0;
   std::filesystem::path m_log;
 };
 
@@ -315,4 +332,61 @@ TEST_F(QuestWindowScriptsTest, RecompileAllCompilesEachScriptOnceAndShowsTheErro
   EXPECT_EQ(boxes.m_boxes.size(), 1u);
   EXPECT_FALSE(MondrelVM::GetSingleton()->IsMassRecompiling());
   QRNDialog::CloseAllFormDialogs();
+}
+
+TEST_F(QuestWindowScriptsTest, AnAliasScriptAddedInItsDialogIsBoundOnOkNotOnCancelAndIsLoadedAndRecompiled) {
+  // The pick window offers the compiled scripts.
+  std::filesystem::create_directories("Data/Scripts");
+  std::ofstream("Data/Scripts/GuardWatch.oex") << "compiled";
+  std::ofstream("Source/Scripts/GuardWatch.osc") << "Scriptname GuardWatch\n";
+  auto guardPane = [](HWND dialog) {
+    return static_cast<MRScript::ListDlg*>(Copy(dialog)->GetAliasAt(0)->AsRefAlias()->GetScriptListPaneObject());
+  };
+  for (bool ok : {false, true}) {
+    SCOPED_TRACE(ok);
+    HWND dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    SelectTab(dialog, 3);
+    ListViewSelectItem(GetDlgItem(dialog, QuestAliasPage::kAliasList), 0, false);
+    {
+      ModalDialogScript script({[](HWND alias) {
+                                  SendMessageA(alias, WM_COMMAND, MAKEWPARAM(MRScript::ListDlg::kAddButton, BN_CLICKED),
+                                               LPARAM(GetDlgItem(alias, MRScript::ListDlg::kAddButton)));
+                                  SendMessageA(alias, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+                                },
+                                [](HWND pick) {
+                                  ListViewSelectItem(GetDlgItem(pick, 5401), 0, false);
+                                  SendMessageA(pick, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+                                }});
+      SetComponentPopupMenuControl(dialog, QuestAliasPage::kListMenu, QuestAliasPage::kAliasList);
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(Editor::kEditAliasCommand, 0), 0);
+      EXPECT_EQ(script.Opened(), 2);
+    }
+    ASSERT_NE(guardPane(dialog), nullptr);
+    ASSERT_EQ(guardPane(dialog)->GetScripts().size(), 1u);
+    // The window holds it only: the quest differs, nothing is bound yet.
+    EXPECT_TRUE(m_quest->IsDifferentForm(Copy(dialog)));
+    EXPECT_TRUE(GuardScripts().empty());
+    if (ok) {
+      Ok(dialog);
+    } else {
+      QRNDialog::CloseAllFormDialogs();
+    }
+    EXPECT_EQ(GuardScripts(), ok ? std::vector<std::string>{"GuardWatch"} : std::vector<std::string>{});
+  }
+  // Opened again, the alias's pane holds its script; nothing differs; Recompile compiles it.
+  ForgetCalls();
+  HWND dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_NE(guardPane(dialog), nullptr);
+  ASSERT_EQ(guardPane(dialog)->GetScripts().size(), 1u);
+  EXPECT_STREQ(guardPane(dialog)->GetScripts()[0]->GetScriptName().c_str(), "GuardWatch");
+  EXPECT_FALSE(m_quest->IsDifferentForm(Copy(dialog)));
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(Editor::kRecompileButton, BN_CLICKED),
+               LPARAM(GetDlgItem(dialog, Editor::kRecompileButton)));
+  EXPECT_NE(ReadText(m_log).find("GuardWatch"), std::string::npos);
+  m_quest->SetAltered(false);
+  Ok(dialog);
+  EXPECT_FALSE(m_quest->IsAltered());
+  EXPECT_EQ(GuardScripts(), std::vector<std::string>{"GuardWatch"});
 }

@@ -12,6 +12,7 @@
 #include "Mondrel/QRNForms/Quests/QuestFragmentRemoveCheckFunctor.h"
 #include "Mondrel/QRNForms/Quests/QuestStageFragment.h"
 #include "Mondrel/QRNForms/Quests/StageFragmentUIHandler.h"
+#include "Mondrel/QRNForms/Quests/VLTRefAliasDialog.h"
 #include "Mondrel/Script/FragmentDlg.h"
 #include "Mondrel/Script/ListDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
@@ -103,6 +104,16 @@ void NameNewFragments(QRNQuest* quest) {
   }
 }
 
+// Each reference alias of the quest with its attached-scripts pane (made and
+// loaded from the alias on first use).
+template <typename Action>
+void ForEachAliasPane(QRNQuest* quest, Action action) {
+  for (uint32_t i = 0; i < quest->GetAliasCount(); ++i) {
+    VLTRefAlias* alias = quest->GetAliasAt(i) != nullptr ? quest->GetAliasAt(i)->AsRefAlias() : nullptr;
+    if (MRScript::ListDlg* pane = VLTRefAliasDialog::GetScriptListPane(alias)) action(*alias, *pane);
+  }
+}
+
 // The window's form is a quest (a new quest has no stored form yet).
 bool EditsQuest(HWND dialog) {
   const QRNForm* form = QRNDialog::GetDialogForm(dialog);
@@ -131,9 +142,12 @@ std::vector<std::string> CollectScriptNames(QRNQuest* copy, const QRNQuest* stor
       if (entry) AddName(names, entry->GetScriptName().c_str());
     }
   }
-  for (uint32_t i = 0; i < copy->GetAliasCount(); ++i) {
-    if (VLTRefAlias* alias = copy->GetAliasAt(i)->AsRefAlias()) AddPackageScripts(names, *vm, alias->GetPackages());
-  }
+  ForEachAliasPane(copy, [&](VLTRefAlias& alias, const MRScript::ListDlg& pane) {
+    for (const auto& entry : pane.GetScripts()) {
+      if (entry) AddName(names, entry->GetScriptName().c_str());
+    }
+    AddPackageScripts(names, *vm, alias.GetPackages());
+  });
   const QRNQuest* topicsOwner = stored != nullptr ? stored : copy;
   for (QRNTopic* topic : topicsOwner->GetAllTopics()) {
     for (uint32_t i = 0; i < topic->GetInfoCount(); ++i) {
@@ -208,7 +222,12 @@ void QRNQuestEditor::LoadWindowScripts(QRNQuest* copy) {
       }
     }
   }
-  if (MondrelVM::GetSingletonOrNull() != nullptr) GetScriptPanel(copy)->LoadScriptsFromForm(formID);
+  if (MondrelVM::GetSingletonOrNull() != nullptr) {
+    GetScriptPanel(copy)->LoadScriptsFromForm(formID);
+    scripts::ForEachAliasPane(copy, [formID](VLTRefAlias& alias, MRScript::ListDlg& pane) {
+      pane.LoadScriptsFromAlias(formID, alias.GetAliasID());
+    });
+  }
   copy->SetWindowTouched(true);
 }
 
@@ -237,6 +256,12 @@ void QRNQuestEditor::CommitWindowScripts(QRNQuest* copy, QRNQuest* quest, HWND d
       },
       [&] {
         if (!stages.IsEmpty()) SyncFragmentAliasProperties(copy);
+        // The aliases' panes go to their aliases here, between the two binding passes.
+        scripts::ForEachAliasPane(copy, [&](VLTRefAlias& alias, MRScript::ListDlg& pane) {
+          if (pane.UpdateAliasScripts(formID, alias.GetAliasID()) && quest->TryCheckOut()) {
+            pane.ApplyScriptsToAlias(formID, alias.GetAliasID());
+          }
+        });
         return GetScriptPanel(copy);
       });
 }
@@ -343,7 +368,16 @@ bool QRNQuestEditor::QuestScriptsDiffer(QRNQuest* temporaryQuest, const quest_sc
   if (map->QuestFragmentsDiffer(formID, stages)) return true;
   if (!stages.IsEmpty() && map->QuestAliasesDiffer(formID, quest_scripts::AliasesOf(temporaryQuest))) return true;
   MRScript::ListDlg* pane = ScriptPanelIfMade(temporaryQuest);
-  return pane != nullptr && pane->UpdateFormScripts(formID);
+  if (pane != nullptr && pane->UpdateFormScripts(formID)) return true;
+  // An alias whose pane was never made has the scripts bound to it.
+  for (uint32_t i = 0; i < temporaryQuest->GetAliasCount(); ++i) {
+    const VLTBaseAlias* alias = temporaryQuest->GetAliasAt(i);
+    const VLTRefAlias* reference = alias != nullptr ? alias->AsRefAlias() : nullptr;
+    auto* aliasPane =
+        reference != nullptr ? static_cast<MRScript::ListDlg*>(reference->GetScriptListPaneObject()) : nullptr;
+    if (aliasPane != nullptr && aliasPane->UpdateAliasScripts(formID, reference->GetAliasID())) return true;
+  }
+  return false;
 }
 
 void QRNQuestEditor::CreateStageFragmentPane(QRNQuest* copy, HWND dialog) {
