@@ -48,7 +48,7 @@ TEST(AttachedScriptsProgram, AScriptAddedInTheFurnitureDialogIsSavedAndReadBack)
                            "click|" + caption + "|4212\n"
                            "wait|" + pick + "\n"
                            "rows|" + pick + "|5401|" + (root / "offered.txt").string() + "\n" +
-                           "select|" + pick + "|5401|0\n"
+                           "select|" + pick + "|5401|" + std::to_string(CompiledScriptRow(root, "BenchScript")) + "\n" +
                            "notify|" + pick + "|5401|-3|0\n"
                            "gone|" + pick + "\n"
                            "sleep|300\n"  // the pane lists the script once the pick window returned

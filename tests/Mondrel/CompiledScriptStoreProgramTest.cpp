@@ -2,7 +2,7 @@
 // system: the furniture dialog's Add offers a script loose in "Data/Scripts/"
 // and one that lies only in an archive of the resource archive list, next to
 // the sample's own; the script log holds the machine's memory pages, which
-// are not warned, and nothing about scripts is.
+// are not warned, and nothing about scripts is; every sample script links.
 
 #include <gtest/gtest.h>
 
@@ -77,4 +77,7 @@ TEST(CompiledScriptStoreProgram, TheFurnituresAddOffersLooseAndArchivedScriptsAn
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(warnings.find("Memory page"), std::string::npos) << warnings;
   EXPECT_EQ(warnings.find("SCRIPTS"), std::string::npos) << warnings;
+  // Every sample script links: its parents are all there, up to the root.
+  EXPECT_EQ(log.find("Cannot open store"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Error:"), std::string::npos) << log;
 }

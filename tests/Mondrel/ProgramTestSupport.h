@@ -251,6 +251,13 @@ inline std::string CompiledScriptNames(const std::filesystem::path& root) {
   return text;
 }
 
+// The row of a compiled script in the script lists (as CompiledScriptNames orders them).
+inline int CompiledScriptRow(const std::filesystem::path& root, const std::string& name) {
+  const std::string names = "\n" + CompiledScriptNames(root);
+  const size_t at = names.find("\n" + name + "\n");
+  return at == std::string::npos ? -1 : int(std::count(names.begin(), names.begin() + at, '\n'));
+}
+
 // The Object Window's rows (tab-separated, one a line) after the editor
 // starts on the master with the object list on category and the filter set
 // to editorID; the editor is closed again.

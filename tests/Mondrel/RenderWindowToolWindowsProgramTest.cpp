@@ -323,7 +323,7 @@ TEST(RenderWindowToolWindowsProgram, TheBatchWindowsSelectButtonTakesTheChosenSc
                              "\n" + "command|" + title + "|1044\n" + "sleep|200\n" + text("before.txt") +
                              "command|" + title + "|1984\n" + "wait|" + pick + "\n" +
                              "rows|" + pick + "|5401|" + (root / "offered.txt").string() + "\n" +
-                             "select|" + pick + "|5401|0\n" + "notify|" + pick + "|5401|-3|0\n" + "gone|" + pick +
+                             "select|" + pick + "|5401|" + std::to_string(CompiledScriptRow(root, "BenchScript")) + "\n" + "notify|" + pick + "|5401|-3|0\n" + "gone|" + pick +
                              "\n" + "sleep|200\n" + text("chosen.txt") + "command|" + title + "|1984\n" + "wait|" +
                              pick + "\n" + "click|" + pick + "|2\n" + "gone|" + pick + "\n" + "sleep|200\n" +
                              text("cancelled.txt") + "close|" + title + "\n" + "gone|" + title + "\n" +

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -103,10 +104,21 @@ TEST(SampleScriptsProgram, ThePackagesFragmentIsShownEditedSavedAndItsScriptsLis
   EXPECT_EQ(SubRecord(package, "VMAD"), scripts + fragments);
   EXPECT_EQ(SubRecord(RecordsByID(ReadWholeFile(run / "Data/Vardel.qdm"))[packageID], "VMAD"), scripts + fragments);
 
-  // Every sample script is compiled and has its source, and one user: its form, or the quest's alias.
-  std::vector<std::string> expectedRows = {name, "QF_SampleQUST_0000084D", "SampleHeroAliasScript",
-                                           "SF_SampleScene_0000087A", "TIF_SampleINFO_0000084C"};
+  // Every sample script is compiled and has its source, and one user: its form, or the quest's alias;
+  // the base scripts they stand on are compiled only, without users. By name, ignoring case.
+  std::vector<std::string> expectedRows;
+  for (const char* row : {name.c_str(), "QF_SampleQUST_0000084D", "SampleHeroAliasScript", "SF_SampleScene_0000087A",
+                          "TIF_SampleINFO_0000084C"}) {
+    expectedRows.push_back(std::string(row) + "\tYes\tYes\t1\n");
+  }
+  for (const std::string& base : SampleData::SampleScripts::BaseScriptNames()) expectedRows.push_back(base + "\tYes\tNo\t0\n");
+  auto lower = [](std::string text) {
+    for (char& c : text) c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    return text;
+  };
+  std::sort(expectedRows.begin(), expectedRows.end(),
+            [&](const std::string& a, const std::string& b) { return lower(a) < lower(b); });
   std::string rows;
-  for (const std::string& row : expectedRows) rows += row + "\tYes\tYes\t1\n";
+  for (const std::string& row : expectedRows) rows += row;
   EXPECT_EQ(ReadWholeFile(run / "rows.txt"), rows);
 }

@@ -15,6 +15,7 @@
 
 #include "Mondrel/ProgramTestSupport.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
+#include "tools/SampleData/SampleScripts.h"
 #include "tools/Script/CompiledScriptWriter.h"
 
 TEST(ScriptManagerProgram, TheScriptManagerListsTheCompiledScriptsAndSourcesOfTheLoadedSample) {
@@ -25,12 +26,16 @@ TEST(ScriptManagerProgram, TheScriptManagerListsTheCompiledScriptsAndSourcesOfTh
   const std::filesystem::path sources = root / "Source/Scripts/";
   std::filesystem::create_directories(compiled);
   std::filesystem::create_directories(sources);
-  // The sample's own compiled scripts (their sources are not in this folder), each with one user.
+  // The sample's own compiled scripts (their sources are not in this folder), each with one user,
+  // and the base scripts they stand on, with none.
+  const std::vector<std::string> bases = SampleData::SampleScripts::BaseScriptNames();
   std::vector<std::string> rows;
   for (const auto& entry : std::filesystem::directory_iterator(compiled)) {
-    rows.push_back(entry.path().stem().string() + "\tYes\tNo\t1\n");
+    const std::string name = entry.path().stem().string();
+    const bool base = std::find(bases.begin(), bases.end(), name) != bases.end();
+    rows.push_back(name + "\tYes\tNo\t" + (base ? "0" : "1") + "\n");
   }
-  ASSERT_EQ(rows.size(), 5u);
+  ASSERT_EQ(rows.size(), 5u + bases.size());
   std::ofstream(root / "VardelEditorCustom.ini") << "[Ostrel]\r\nsScriptCompiledFolder=" << compiled.string()
                                                  << "\r\nsScriptSourceFolder=" << sources.string() << "\r\n";
   for (const char* name : {"SampleActorScript", "SampleCompiledOnly"}) {

@@ -2871,6 +2871,9 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
   for (const auto& [relative, bytes] : scripts.CompiledScripts()) {
     if (!WriteLooseFile(folder, relative.c_str(), bytes, result)) return result;
   }
+  for (const auto& [relative, bytes] : SampleScripts::CompiledBaseScripts()) {
+    if (!WriteLooseFile(folder, relative.c_str(), bytes, result)) return result;
+  }
   if (!sourceFolder.empty()) {
     std::vector<std::string> sources;
     if (!scripts.WriteSources(sourceFolder, sources, result.m_error)) return result;

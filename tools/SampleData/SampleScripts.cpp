@@ -30,12 +30,14 @@ using MRScript::FragmentScriptMap;
 
 }  // namespace
 
-// One compiled fragment script: its class, parent and functions with their parameters.
+// One compiled fragment script: its class, parent and functions with their
+// parameters, and its automatic properties (name, type name).
 struct CompiledFragmentScript {
   std::string name;
   const char* parent;
   std::vector<std::string> functions;
   std::vector<std::pair<std::string, std::string>> parameters;
+  std::vector<std::pair<std::string, std::string>> properties;
 };
 
 namespace {
@@ -142,12 +144,22 @@ bool SampleScripts::Prepare(std::string& error) {
   bind(MRScript::HandlePolicy::MakeFormHandle(kSampleScriptSceneFormID), scene);
   bind(uint64_t(uint16_t(hero->GetAliasID())) << 32 | kSampleScriptQuestFormID, kSampleAliasScriptName);
 
+  // The quest's fragment script declares the alias properties its binding holds, of the aliases' types.
+  QXTArray<const VLTBaseAlias*> questAliases;
+  for (uint32_t i = 0; i < questForm->GetAliasCount(); ++i) questAliases.Add(questForm->GetAliasAt(i));
+  QXTArray<QXFixedString> aliasNames;
+  VLTMRModifiableBoundScript::MakeAliasPropertyNames(questAliases, aliasNames);
+  std::vector<std::pair<std::string, std::string>> aliasProperties;
+  for (uint32_t i = 0; i < aliasNames.GetSize(); ++i) {
+    const bool reference = questAliases[i] != nullptr && questAliases[i]->AsRefAlias() != nullptr;
+    aliasProperties.emplace_back(aliasNames[i].c_str(), reference ? "ReferenceAlias" : "LocationAlias");
+  }
   m_rig->compiled = {
-      {package, "Package", {"Fragment_0", "Fragment_1"}, {{"akActor", "Actor"}}},
-      {quest, "Quest", {"Fragment_0"}, {}},
-      {info, "TopicInfo", {"Fragment_0"}, {{"akSpeakerRef", "ObjectReference"}}},
-      {scene, "Scene", {"Fragment_0"}, {}},
-      {kSampleAliasScriptName, "ReferenceAlias", {}, {}},
+      {package, "Package", {"Fragment_0", "Fragment_1"}, {{"akActor", "Actor"}}, {}},
+      {quest, "Quest", {"Fragment_0"}, {}, aliasProperties},
+      {info, "TopicInfo", {"Fragment_0"}, {{"akSpeakerRef", "ObjectReference"}}, {}},
+      {scene, "Scene", {"Fragment_0"}, {}, {}},
+      {kSampleAliasScriptName, "ReferenceAlias", {}, {}, {}},
   };
   return true;
 }
@@ -224,7 +236,61 @@ std::vector<std::pair<std::string, std::string>> SampleScripts::CompiledScripts(
       code.m_parameters = script.parameters;
       type.m_states[0].m_functions.push_back(code);
     }
+    // Each property is automatic over a variable of its own.
+    for (const auto& [name, typeName] : script.properties) {
+      const std::string variable = "::" + name + "_var";
+      type.m_variables.emplace_back(variable, typeName);
+      compiled_script_writer::Property property;
+      property.m_name = name;
+      property.m_type = typeName;
+      property.m_autoVariable = variable;
+      type.m_properties.push_back(property);
+    }
     files.emplace_back("Scripts/" + script.name + ".oex", compiled_script_writer::WriteCompiledScript({type}));
+  }
+  return files;
+}
+
+namespace {
+
+// The compiled base scripts the sample scripts stand on, parents first: the
+// registered types' scripts and the script classes over them. The aliases'
+// chain has its own root, so that an alias script never fits a form.
+struct BaseScript {
+  const char* name;
+  const char* parent;
+};
+constexpr BaseScript kBaseScripts[] = {
+    {"Form", ""},
+    {"ObjectReference", "Form"},
+    {"角色", "ObjectReference"},
+    {"Actor", "角色"},
+    {"组件", "Form"},
+    {"Package", "组件"},
+    {"任务", "Form"},
+    {"Quest", "任务"},
+    {"天赋", "Form"},
+    {"Perk", "天赋"},
+    {"TopicInfo", "Form"},
+    {"Scene", "Form"},
+    {"Alias", ""},
+    {"ReferenceAlias", "Alias"},
+    {"LocationAlias", "Alias"},
+};
+
+}  // namespace
+
+std::vector<std::string> SampleScripts::BaseScriptNames() {
+  std::vector<std::string> names;
+  for (const BaseScript& script : kBaseScripts) names.push_back(script.name);
+  return names;
+}
+
+std::vector<std::pair<std::string, std::string>> SampleScripts::CompiledBaseScripts() {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const BaseScript& script : kBaseScripts) {
+    files.emplace_back(std::string("Scripts/") + script.name + ".oex",
+                       compiled_script_writer::WriteCompiledScript({compiled_script_writer::Class(script.name, script.parent)}));
   }
   return files;
 }

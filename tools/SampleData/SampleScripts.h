@@ -50,6 +50,11 @@ class SampleScripts {
   // Each script's compiled file: "Scripts/<name>.oex" relative to the Data
   // folder, and its bytes.
   std::vector<std::pair<std::string, std::string>> CompiledScripts() const;
+  // The base scripts the sample scripts stand on, each over its parent up to
+  // its root ("Form", or "Alias" for the aliases): their names, and their
+  // compiled files as CompiledScripts gives them.
+  static std::vector<std::string> BaseScriptNames();
+  static std::vector<std::pair<std::string, std::string>> CompiledBaseScripts();
   // The fragment script name of a form ("" when it has none).
   std::string GetScriptName(uint32_t formID) const;
 
