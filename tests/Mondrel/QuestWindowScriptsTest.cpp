@@ -17,6 +17,7 @@
 #include <string>
 
 #include "Mondrel/BoundScriptsTestSupport.h"
+#include "Mondrel/CompiledScriptDatabaseScope.h"
 #include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/ModalDialogScript.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
@@ -339,6 +340,8 @@ TEST_F(QuestWindowScriptsTest, AnAliasScriptAddedInItsDialogIsBoundOnOkNotOnCanc
   std::filesystem::create_directories("Data/Scripts");
   std::ofstream("Data/Scripts/GuardWatch.oex") << "compiled";
   std::ofstream("Source/Scripts/GuardWatch.osc") << "Scriptname GuardWatch\n";
+  // Compiled scripts are found through the resource system.
+  CompiledScriptDatabaseScope database;
   auto guardPane = [](HWND dialog) {
     return static_cast<MRScript::ListDlg*>(Copy(dialog)->GetAliasAt(0)->AsRefAlias()->GetScriptListPaneObject());
   };
@@ -355,8 +358,10 @@ TEST_F(QuestWindowScriptsTest, AnAliasScriptAddedInItsDialogIsBoundOnOkNotOnCanc
                                   SendMessageA(alias, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
                                 },
                                 [](HWND pick) {
+                                  // An empty list cancels, so a missing script fails the test instead of waiting.
+                                  const bool listed = SendMessageA(GetDlgItem(pick, 5401), LVM_GETITEMCOUNT, 0, 0) > 0;
                                   ListViewSelectItem(GetDlgItem(pick, 5401), 0, false);
-                                  SendMessageA(pick, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+                                  SendMessageA(pick, WM_COMMAND, MAKEWPARAM(listed ? IDOK : IDCANCEL, 0), 0);
                                 }});
       SetComponentPopupMenuControl(dialog, QuestAliasPage::kListMenu, QuestAliasPage::kAliasList);
       SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(Editor::kEditAliasCommand, 0), 0);
