@@ -47,6 +47,26 @@ void SelectData(HWND dialog, int control, void* data) {
   if (ComboBoxSelectByData(combo, data) < 0) ComboBoxSetCurSel(combo, 0);
 }
 
+void FillEventMemberComboBox(HWND dialog, int control, int32_t eventIndex, bool locations, uint32_t selectedMember) {
+  HWND combo = GetDlgItem(dialog, control);
+  if (combo == nullptr) return;
+  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+  ComboBoxAddItem(combo, " NONE ", IDData(-1), false);
+  const VLTStoryEventData* event = eventIndex >= 0 ? VLTStoryEventManager::GetEventData(uint32_t(eventIndex)) : nullptr;
+  if (event == nullptr) {
+    ComboBoxSetCurSel(combo, 0);
+    EnableWindow(combo, FALSE);
+    return;
+  }
+  const StoryEventMemberType kind = locations ? StoryEventMemberType::Location : StoryEventMemberType::Reference;
+  for (uint32_t i = 0; i < event->GetMemberCount(); ++i) {
+    const VLTStoryEventMember& member = event->GetMember(i);
+    if (member.m_type == kind) ComboBoxAddItem(combo, member.GetName(), CodeData(member.m_id), true);
+  }
+  SelectData(dialog, control, CodeData(selectedMember));
+  EnableWindow(combo, TRUE);
+}
+
 void FillEventComboBox(HWND combo) {
   if (combo == nullptr) return;
   SendMessageA(combo, CB_RESETCONTENT, 0, 0);

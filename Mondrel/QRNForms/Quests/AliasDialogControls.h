@@ -32,6 +32,10 @@ void SelectData(HWND dialog, int control, void* data);
 
 // " NONE " (-1) and every registered story event by name (item data the event ID), in registry order.
 void FillEventComboBox(HWND combo);
+// The members of the story event at eventIndex of one kind (locations or
+// references) after " NONE " (-1), selectedMember selected; without an event
+// " NONE " alone, disabled.
+void FillEventMemberComboBox(HWND dialog, int control, int32_t eventIndex, bool locations, uint32_t selectedMember);
 // " NONE " and every quest but the owner; for a working copy, the quest of its form ID is left out.
 void FillExternalQuestComboBox(HWND combo, const QRNQuest* owner);
 // The location (or reference) aliases of the external quest; " NONE " (-1) alone without one.

@@ -94,24 +94,7 @@ void VLTLocAliasDialog::SetDialog(VLTBaseAlias* base, HWND window, QRNQuest* que
 }
 
 void VLTLocAliasDialog::FillEventDataComboBox(VLTLocAlias* alias, HWND window, int32_t eventIndex) {
-  HWND combo = GetDlgItem(window, kEventMember);
-  if (combo == nullptr) return;
-  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-  ComboBoxAddItem(combo, " NONE ", IDData(-1), false);
-  const VLTStoryEventData* event = eventIndex >= 0 ? VLTStoryEventManager::GetEventData(uint32_t(eventIndex)) : nullptr;
-  if (event == nullptr) {
-    ComboBoxSetCurSel(combo, 0);
-    EnableWindow(combo, FALSE);
-    return;
-  }
-  for (uint32_t i = 0; i < event->GetMemberCount(); ++i) {
-    const VLTStoryEventMember& member = event->GetMember(i);
-    if (member.m_type == StoryEventMemberType::Location) {
-      ComboBoxAddItem(combo, member.GetName(), CodeData(member.m_id), true);
-    }
-  }
-  SelectData(window, kEventMember, CodeData(alias->GetEventMemberID()));
-  EnableWindow(combo, TRUE);
+  FillEventMemberComboBox(window, kEventMember, eventIndex, true, alias->GetEventMemberID());
 }
 
 void VLTLocAliasDialog::UpdateFillControls(VLTLocAlias* alias, HWND window) {

@@ -396,23 +396,8 @@ void VLTRefAliasDialog::ShowScriptListPane(VLTRefAlias* alias, HWND window) {
 }
 
 void VLTRefAliasDialog::FillEventDataComboBox(VLTRefAlias* alias, HWND window, int32_t eventIndex) {
-  HWND combo = GetDlgItem(window, kEventMember);
-  if (combo == nullptr) return;
-  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-  ComboBoxAddItem(combo, " NONE ", IDData(-1), false);
-  const VLTStoryEventData* event = eventIndex >= 0 ? VLTStoryEventManager::GetEventData(uint32_t(eventIndex)) : nullptr;
-  if (event == nullptr) {
-    ComboBoxSetCurSel(combo, 0);
-    EnableWindow(combo, FALSE);
-    return;
-  }
-  for (uint32_t i = 0; i < event->GetMemberCount(); ++i) {
-    const VLTStoryEventMember& member = event->GetMember(i);
-    if (member.m_type == StoryEventMemberType::Reference) ComboBoxAddItem(combo, member.GetName(), CodeData(member.m_id), true);
-  }
   const bool eventFill = alias->GetFillType() == VLTRefAlias::kFromEvent;
-  SelectData(window, kEventMember, CodeData(eventFill ? alias->GetEventMemberID() : 0xFFFFFFFFu));
-  EnableWindow(combo, TRUE);
+  FillEventMemberComboBox(window, kEventMember, eventIndex, false, eventFill ? alias->GetEventMemberID() : 0xFFFFFFFFu);
 }
 
 void VLTRefAliasDialog::UpdateFillControls(VLTRefAlias* alias, HWND window) {

@@ -76,6 +76,18 @@ bool AskLargeRun(const char* text, const char* caption) {
   return MessageBoxA(EditorStartupState::GetMainWindow(), text, caption, MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
+// Above the limit, whether the user goes on with finalizing count cells of
+// the worldspace; kind names them ("with navmeshes", "with unfinalized navmeshes").
+bool AskWorldSpaceRun(const QRNWorldSpace* world, uint32_t count, const char* kind) {
+  if (count <= kFinalizeWorldSpaceAskAbove) return true;
+  char question[512];
+  std::snprintf(question, sizeof(question),
+                "WorldSpace %08x (%s) has %d cells %s. Finalizing and saving the entire worldspace could take a "
+                "larger amount of time. Continue?",
+                world->GetFormID(), world->GetFormEditorID(), int(count), kind);
+  return AskLargeRun(question, "Finalize WorldSpace");
+}
+
 // The check-out and version side files of each master a run meets, each
 // opened once and closed when the run ends.
 class RunSideFiles {
@@ -281,14 +293,7 @@ uint32_t FinalizeWorldSpace(QRNWorldSpace* world) {
       }
     }
   });
-  if (cells.GetSize() > kFinalizeWorldSpaceAskAbove) {
-    char question[512];
-    std::snprintf(question, sizeof(question),
-                  "WorldSpace %08x (%s) has %d cells with unfinalized navmeshes. Finalizing and saving the entire "
-                  "worldspace could take a larger amount of time. Continue?",
-                  world->GetFormID(), world->GetFormEditorID(), int(cells.GetSize()));
-    if (!AskLargeRun(question, "Finalize WorldSpace")) return 0;
-  }
+  if (!AskWorldSpaceRun(world, cells.GetSize(), "with unfinalized navmeshes")) return 0;
   FinalizeCellList(cells, true);
   return cells.GetSize();
 }
@@ -302,14 +307,7 @@ uint32_t ForceFinalizeWorldSpace(QRNWorldSpace* world) {
     NavGenStatus::Tick();
     if (HasNavMeshes(cell)) cells.Add(cell);
   });
-  if (cells.GetSize() > kFinalizeWorldSpaceAskAbove) {
-    char question[512];
-    std::snprintf(question, sizeof(question),
-                  "WorldSpace %08x (%s) has %d cells with navmeshes. Finalizing and saving the entire worldspace could "
-                  "take a larger amount of time. Continue?",
-                  world->GetFormID(), world->GetFormEditorID(), int(cells.GetSize()));
-    if (!AskLargeRun(question, "Finalize WorldSpace")) return 0;
-  }
+  if (!AskWorldSpaceRun(world, cells.GetSize(), "with navmeshes")) return 0;
   FinalizeCellList(cells, false);
   return cells.GetSize();
 }
