@@ -76,6 +76,16 @@ bool AskLargeRun(const char* text, const char* caption) {
   return MessageBoxA(EditorStartupState::GetMainWindow(), text, caption, MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
+// The worldspace's cells that hold navmeshes, in its cell map's order.
+QXTArray<QRNObjectCELL*> CellsWithNavMeshes(QRNWorldSpace* world) {
+  QXTArray<QRNObjectCELL*> cells;
+  world->GetCellMap().ForEach([&cells](QRNObjectCELL* cell) {
+    NavGenStatus::Tick();
+    if (HasNavMeshes(cell)) cells.Add(cell);
+  });
+  return cells;
+}
+
 // Above the limit, whether the user goes on with finalizing count cells of
 // the worldspace; kind names them ("with navmeshes", "with unfinalized navmeshes").
 bool AskWorldSpaceRun(const QRNWorldSpace* world, uint32_t count, const char* kind) {
@@ -302,11 +312,7 @@ uint32_t ForceFinalizeWorldSpace(QRNWorldSpace* world) {
   world = WorldOrCurrent(world);
   if (world == nullptr) return 0;
   Progress("Finalizing WorldSpace Building List of Cells");
-  QXTArray<QRNObjectCELL*> cells;
-  world->GetCellMap().ForEach([&cells](QRNObjectCELL* cell) {
-    NavGenStatus::Tick();
-    if (HasNavMeshes(cell)) cells.Add(cell);
-  });
+  const QXTArray<QRNObjectCELL*> cells = CellsWithNavMeshes(world);
   if (!AskWorldSpaceRun(world, cells.GetSize(), "with navmeshes")) return 0;
   FinalizeCellList(cells, false);
   return cells.GetSize();
@@ -425,11 +431,7 @@ uint32_t CheckWorldSpaceFinalization(QRNWorldSpace* world) {
   world = WorldOrCurrent(world);
   if (world == nullptr) return 0;
   Progress("Checking all navmeshes in WorldSpace: Building List of Cells");
-  QXTArray<QRNObjectCELL*> cells;
-  world->GetCellMap().ForEach([&cells](QRNObjectCELL* cell) {
-    NavGenStatus::Tick();
-    if (HasNavMeshes(cell)) cells.Add(cell);
-  });
+  const QXTArray<QRNObjectCELL*> cells = CellsWithNavMeshes(world);
   Progress("Checking all navmeshes in WorldSpace: Building List of Cells");
   uint32_t failed = 0;
   for (const QRNObjectCELL* cell : cells) {
