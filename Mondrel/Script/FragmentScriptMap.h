@@ -183,8 +183,8 @@ class FragmentScriptMap {
   // ---- copy, rename, remap (FragmentScriptMapCopy.cpp) ----
   // The destination gets a new entry named name (generated when empty) with
   // copies of the source's fragments and a new source that keeps the old
-  // one's text around the markers, written and compiled once checked out.
-  // Nothing when version control refuses the destination's script.
+  // one's text around the markers, written once checked out (the caller
+  // compiles it). Nothing when version control refuses the destination's script.
   void CopyFragments(uint32_t sourceID, uint32_t destinationID, const std::string& name);
   // Moves the form's fragments to a script of the new name; the old source
   // and compiled script go only once the copy happened. False for an empty
@@ -221,10 +221,12 @@ class FragmentScriptMap {
   // Makes the backup of a source that failed validation and tells the user.
   void BackUpSource(uint32_t formID, const std::string& name);
 
-  // The copy of CopyFragments; true when the new source was written. With
-  // restoreUnwritten the destination's old entry comes back otherwise (a
-  // refused copy always puts it back).
-  bool CopyAndWrite(uint32_t sourceID, uint32_t destinationID, const std::string& name, bool restoreUnwritten);
+  // The copy of CopyFragments; true when the new source was written (and
+  // then compiled when compile is set). With restoreUnwritten the
+  // destination's old entry comes back otherwise (a refused copy always puts
+  // it back).
+  bool CopyAndWrite(uint32_t sourceID, uint32_t destinationID, const std::string& name, bool restoreUnwritten,
+                    bool compile);
   // The old script of a rename (marked for delete) or a remap (reverted when
   // open here): its cached source, source file and compiled file go.
   void DeleteScriptFiles(const std::string& name, bool revertOnly);

@@ -18,7 +18,7 @@ using FragmentSystem::BaseObjectFragmentData;
 using FragmentSystem::FragmentSourceFile;
 
 bool FragmentScriptMap::CopyAndWrite(uint32_t sourceID, uint32_t destinationID, const std::string& name,
-                                     bool restoreUnwritten) {
+                                     bool restoreUnwritten, bool compile) {
   if (sourceID == destinationID && name.empty()) return false;
   const DataPointer source(Find(sourceID));
   if (!source) return false;
@@ -54,7 +54,9 @@ bool FragmentScriptMap::CopyAndWrite(uint32_t sourceID, uint32_t destinationID, 
     written = SaveFragmentScript(destinationID, false);
     MondrelVM* vm = MondrelVM::GetSingletonOrNull();
     std::string discarded;
-    if (written && vm != nullptr) vm->RunScriptCompiler(created->scriptName, SourceFolder(), CompiledFolder(), discarded);
+    if (written && compile && vm != nullptr) {
+      vm->RunScriptCompiler(created->scriptName, SourceFolder(), CompiledFolder(), discarded);
+    }
   }
   if (!written && restoreUnwritten) restore();
   return written;
@@ -62,7 +64,8 @@ bool FragmentScriptMap::CopyAndWrite(uint32_t sourceID, uint32_t destinationID, 
 
 void FragmentScriptMap::CopyFragments(uint32_t sourceID, uint32_t destinationID, const std::string& name) {
   QXSpinLockGuard guard(&m_lock);
-  CopyAndWrite(sourceID, destinationID, name, false);
+  // The form copy compiles the new script itself, once the bound scripts are copied too.
+  CopyAndWrite(sourceID, destinationID, name, false, false);
 }
 
 void FragmentScriptMap::DeleteScriptFiles(const std::string& name, bool revertOnly) {
@@ -90,7 +93,7 @@ bool FragmentScriptMap::RenameFragmentScript(uint32_t formID, const std::string&
     return false;
   }
   const std::string old = data->scriptName;
-  if (!CopyAndWrite(formID, formID, name, true)) return false;
+  if (!CopyAndWrite(formID, formID, name, true, true)) return false;
   const BaseObjectFragmentData* renamed = Find(formID);
   if (renamed == nullptr || renamed->scriptName == old) return false;
   DeleteScriptFiles(old, false);
@@ -104,7 +107,7 @@ void FragmentScriptMap::RemapFragmentScripts(const FormIDTable& forms, NameTable
     const BaseObjectFragmentData* data = Find(oldID);
     if (data == nullptr || oldID == newID) continue;
     const std::string old = data->scriptName;
-    if (!CopyAndWrite(oldID, newID, std::string(), false)) continue;
+    if (!CopyAndWrite(oldID, newID, std::string(), false, true)) continue;
     const BaseObjectFragmentData* moved = Find(newID);
     if (moved == nullptr) continue;
     const std::string name = moved->scriptName;

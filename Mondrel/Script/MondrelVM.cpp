@@ -23,8 +23,6 @@
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32Process.h"
 #include "Platform/Win32/Win32Sync.h"
-#include "QXScript/CompiledScriptReader.h"
-#include "QXScript/LinkDescription.h"
 #include "QXScript/QXScriptBoundScript.h"
 #include "QXScript/QXScriptObject.h"
 #include "QXScript/QXScriptObjectTypeInfo.h"
@@ -339,10 +337,6 @@ std::string LowerScriptName(const std::string& name) {
   return lower;
 }
 
-// A parent chain longer than this is taken for a loop.
-constexpr uint32_t kMaxScriptParentDepth = 64;
-constexpr uint32_t kMaxScriptTypeVariables = 1023;
-
 }  // namespace
 
 MondrelVM::~MondrelVM() {
@@ -352,79 +346,34 @@ MondrelVM::~MondrelVM() {
   m_virtualMachine = nullptr;
   m_saveLoad = nullptr;
   m_dump = nullptr;
-  ReleaseScriptTypes();
   QXScriptObject::ForgetHandlePolicy(&m_handlePolicy);
   if (QXScript::GetScriptTypeQueries() == this) QXScript::SetScriptTypeQueries(nullptr);
 }
 
 void MondrelVM::ReleaseScriptTypes() {
-  m_scriptTypes.clear();
+  // The machine keeps its types; those handed out so far are read again on their next query.
+  m_releasedTypes.insert(m_typesInUse.begin(), m_typesInUse.end());
+  m_typesInUse.clear();
+}
+
+bool MondrelVM::HasCompiledScript(const char* name) {
+  MRScript::Store probe;
+  const bool found = probe.Open(QXFixedString(name));
+  probe.Close();
+  return found;
 }
 
 bool MondrelVM::HasScriptTypes() const { return !ListCompiledScripts().empty(); }
 
-QXScriptObjectTypeInfo::Pointer MondrelVM::ReadScriptType(const std::string& name, uint32_t depth) {
-  if (name.empty() || depth > kMaxScriptParentDepth) return nullptr;
-  // The file whose name is the script's, case ignored.
-  const std::string lower = LowerScriptName(name);
-  // A script already on the chain being read is its own ancestor: the chain ends there.
-  if (!m_typesBeingRead.insert(lower).second) return nullptr;
-  struct ChainEntry {
-    std::unordered_set<std::string>& chain;
-    const std::string& name;
-    ~ChainEntry() { chain.erase(name); }
-  } chainEntry{m_typesBeingRead, lower};
-  // The compiled file comes through the resource system (loose or archived), names case ignored.
-  if (!m_store) return nullptr;
-  MRScript::Store store;
-  if (!store.Open(QXFixedString(name.c_str()))) return nullptr;
-  std::vector<uint8_t> bytes(store.GetSize());
-  const bool read = !bytes.empty() && store.Read(uint32_t(bytes.size()), bytes.data()) == 0;
-  store.Close();
-  if (!read) return nullptr;
-  QXScript::CompiledScriptClass compiled;
-  if (!QXScript::CompiledScriptReader::ReadClass(bytes.data(), bytes.size(), name.c_str(), compiled)) return nullptr;
-  if (compiled.m_variables.size() > kMaxScriptTypeVariables) return nullptr;
-  QXScript::LinkDescription description;
-  description.m_valid = true;
-  description.m_className = compiled.m_name.c_str();
-  description.m_userFlags = compiled.m_userFlags;
-  if (!compiled.m_parentName.empty()) {
-    description.m_parent = FindOrReadScriptType(compiled.m_parentName, depth + 1);
-  }
-  for (const QXScript::CompiledScriptVariable& variable : compiled.m_variables) {
-    // Class types stay plain objects (1, arrays 11) until the machine links classes itself.
-    uint32_t typeWord = QXScript::CompiledScriptReader::GetTypeWord(variable.m_typeName);
-    if (typeWord >= QXScriptVariable::kFirstTypeInfo) {
-      typeWord = (typeWord & 1u) != 0 ? QXScriptVariable::kObjectArray : QXScriptVariable::kObject;
-    }
-    const QXFixedString variableName(variable.m_name.c_str());
-    description.m_variableTypes[variableName] = typeWord;
-    if (variable.m_userFlags != 0) description.m_variableUserFlags[variableName] = variable.m_userFlags;
-  }
-  QXScriptObjectTypeInfo::Pointer type(new QXScriptObjectTypeInfo(QXFixedString(name.c_str())));
-  type->SetLinkState(QXScriptObjectTypeInfo::kLinking);
-  type->Link(description, nullptr);
-  return type;
-}
-
-QXScriptObjectTypeInfo::Pointer MondrelVM::FindOrReadScriptType(const std::string& name, uint32_t depth) {
-  const std::string key = LowerScriptName(name);
-  const auto found = m_scriptTypes.find(key);
-  if (found != m_scriptTypes.end()) return found->second;
-  QXScriptObjectTypeInfo::Pointer type = ReadScriptType(name, depth);
-  if (type) m_scriptTypes[key] = type;
-  return type;
-}
-
 bool MondrelVM::ReloadScriptType(const char* name) {
-  if (name == nullptr) return false;
+  if (name == nullptr || name[0] == '\0' || !m_virtualMachine) return false;
   // A script the compiler rewrote under "Data/Scripts/" is opened anew; an archived one stays as it is.
   MRScript::Store::ReloadScript(name);
-  QXScriptObjectTypeInfo::Pointer type = ReadScriptType(name, 0);
-  if (!type) return false;
-  m_scriptTypes[LowerScriptName(name)] = type;
-  return true;
+  if (!HasCompiledScript(name)) return false;
+  const std::string key = LowerScriptName(name);
+  m_releasedTypes.erase(key);
+  m_typesInUse.insert(key);
+  return m_virtualMachine->RelinkType(QXFixedString(name));
 }
 
 bool MondrelVM::ReloadCompiledScript(const std::string& scriptName) {
@@ -436,8 +385,25 @@ bool MondrelVM::ReloadCompiledScript(const std::string& scriptName) {
 }
 
 QXScriptObjectTypeInfo::Pointer MondrelVM::GetScriptObjectType(const char* name) {
-  if (name == nullptr) return nullptr;
-  return FindOrReadScriptType(name, 0);
+  if (name == nullptr || name[0] == '\0' || !m_virtualMachine) return nullptr;
+  const QXFixedString typeName(name);
+  QXScriptObjectTypeInfo::Pointer type;
+  // A script that was never compiled has no type; asking is no error.
+  if (!m_virtualMachine->GetLinkedType(typeName, type) && !HasCompiledScript(name)) return nullptr;
+  if (!m_virtualMachine->GetOrLoadType(typeName, type) || !type) return nullptr;
+  // Types handed out before the last release are read again, parents first
+  // (each relinks in place, so its holders see the new one).
+  std::vector<QXFixedString> chain;
+  for (QXScriptObjectTypeInfo* link = type.Get(); link != nullptr; link = link->GetParent()) {
+    chain.push_back(link->GetName());
+  }
+  for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
+    const std::string key = LowerScriptName(link->c_str());
+    if (m_releasedTypes.erase(key) != 0) m_virtualMachine->RelinkType(*link);
+    m_typesInUse.insert(key);
+  }
+  if (type->GetLinkState() != QXScriptObjectTypeInfo::kLinkedValid) return nullptr;
+  return type;
 }
 
 bool MondrelVM::FindBoundObject(QXScript::ObjectHandle handle, QXScript::IFindBoundObjectFunctor& functor) const {
@@ -488,10 +454,17 @@ uint32_t MondrelVM::CopyFormScripts(QRNForm* source, QRNForm* target) {
   const uint32_t sourceID = source->GetFormID();
   const uint32_t targetID = target->GetFormID();
   if (sourceID == targetID || targetID == 0) return 0;
-  // The copy writes the target's fragment script and compiles it.
+  // The target's fragments go into a fragment script of its own, then its
+  // bound scripts become the source's; only then is that script compiled
+  // (its messages are dropped: nobody waits for them here).
   m_fragmentScripts.CopyFragments(sourceID, targetID, std::string());
   m_bindPolicy.CopyFormScripts(sourceID, QXFixedString(m_fragmentScripts.GetScriptName(sourceID).c_str()), targetID,
                                QXFixedString(m_fragmentScripts.GetScriptName(targetID).c_str()));
+  const std::string fragmentScript = m_fragmentScripts.GetScriptName(targetID);
+  if (MRScript::FragmentScriptMap::IsValidScriptName(fragmentScript)) {
+    std::string discarded;
+    RunScriptCompiler(fragmentScript, GetSourceFolder(), GetCompiledFolder(), discarded);
+  }
   return 1;
 }
 

@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -114,21 +113,26 @@ class MondrelVM : public QXScript::IFreezeQuery,
   // True when scripts are bound to the handle's object; a bare form ID names its form.
   bool HasBoundScripts(QXScript::ObjectHandle handle) const override;
 
-  // ---- script type queries over the compiled scripts ----
-  // A script's type is read from "Scripts/<name>.oex" through the store
-  // (name case ignored) on first use, its parents first, and kept; its
-  // variables are those the file declares (the machine's own data follow
-  // with the runtime). True while the store lists a compiled script.
+  // ---- script type queries, answered by the machine ----
+  // The machine links a script's type from "Scripts/<name>.oex" through the
+  // store (name case ignored) on first use, its parents and the classes its
+  // variables name too, and keeps it: the conditions, the property checks
+  // and the bind policy share that one type object. Without a machine there
+  // is no type. True while the store lists a compiled script.
   bool HasScriptTypes() const override;
   // Whether a script the functor accepts is bound to the handle's object or its base object.
   bool FindBoundObject(QXScript::ObjectHandle handle, QXScript::IFindBoundObjectFunctor& functor) const override;
-  // Reads the script's file again (a loose one rewritten since is opened
-  // anew) into a new type that replaces the kept one; false (the kept one
-  // stays) when the file is missing or unreadable.
+  // Has the machine link the script's type again from its file (a loose one
+  // rewritten since is opened anew), in place; false without a machine,
+  // when there is no such file (the type stays as it was) and when it is
+  // unreadable (the type is then invalid, the loader's message posted).
   bool ReloadScriptType(const char* name) override;
-  // The kept type, read first when there is none; null when it cannot be read.
+  // The machine's linked type of that name, loaded when it has none; null
+  // (nothing posted) when no compiled file has that name or there is no
+  // machine, and null when it cannot be linked.
   QXScriptObjectTypeInfo::Pointer GetScriptObjectType(const char* name) override;
-  // Drops every kept type (each type keeps its parents while referenced).
+  // The types handed out so far (and their parents) are linked again from
+  // their files on their next query, e.g. after the data files were closed.
   void ReleaseScriptTypes();
   // Tears down the machine first, then the folders, the save patcher, the
   // version control, the fragment script map, the store, the policies, the
@@ -143,15 +147,12 @@ class MondrelVM : public QXScript::IFreezeQuery,
   // panes' hooks: installed once for the program (each reaches whatever
   // object exists when it runs).
   static void InstallHooks();
-  // A new type linked from the script file's parent and variables; parents
-  // come from the kept types (read as needed, at most depth further).
-  QXScriptObjectTypeInfo::Pointer ReadScriptType(const std::string& name, uint32_t depth);
-  // The kept type of name, read when missing.
-  QXScriptObjectTypeInfo::Pointer FindOrReadScriptType(const std::string& name, uint32_t depth);
-  // Kept types by lower-case name.
-  std::unordered_map<std::string, QXScriptObjectTypeInfo::Pointer> m_scriptTypes;
-  // The lower-case names of the parent chain being read, so a loop of parents ends.
-  std::unordered_set<std::string> m_typesBeingRead;
+  // Whether the store finds the script's compiled file (nothing is posted when not).
+  static bool HasCompiledScript(const char* name);
+  // Lower-case names of the types handed out since the last release, and of
+  // those handed out before it (linked again on their next query).
+  std::unordered_set<std::string> m_typesInUse;
+  std::unordered_set<std::string> m_releasedTypes;
   std::unordered_set<uint32_t> m_firstPass;
   std::unordered_set<uint32_t> m_secondPass;
 
@@ -212,8 +213,9 @@ class MondrelVM : public QXScript::IFreezeQuery,
   void ReleaseFormScripts(QRNForm* form);
   // 0 and nothing for the same form (or null); else the target's fragments
   // become copies of the source's in a fragment script of its own (a
-  // generated name, written and compiled), then its bound scripts copies of
-  // the source's (the source's fragment script under the target's name); 1.
+  // generated name, written), then its bound scripts copies of the source's
+  // (the source's fragment script under the target's name); then the
+  // target's fragment script, when it has one, is compiled; 1.
   uint32_t CopyFormScripts(QRNForm* source, QRNForm* target);
   // Object property values of each duplicate's scripts that name a
   // duplicated source name its duplicate (table: duplicate's form ID ->

@@ -1,7 +1,10 @@
 #include "Mondrel/Script/Store.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "Mondrel/Script/StoreDBTraits.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
@@ -9,6 +12,7 @@
 #include "QXResource/QXResourceID.h"
 #include "QXResource/QXResourceLocation.h"
 #include "QXResource/QXResourceSystem.h"
+#include "QXScript/CompiledScriptReader.h"
 
 namespace MRScript {
 
@@ -19,6 +23,8 @@ constexpr const char* kLooseBase = "Data/";
 constexpr const char* kExtension = ".oex";
 constexpr uint32_t kMaxPath = 260;
 constexpr uint32_t kMaxListedName = 255;
+// A compiled file read for its script's name is at most this large.
+constexpr uint32_t kMaxListedFileSize = 16u * 1024u * 1024u;
 // Open mode of a script being loaded (buffered, short use), and of a file being listed.
 constexpr uint32_t kLoadModeBits = QXResource::StreamBase::kBuffered | QXResource::StreamBase::kTemporaryMemory;
 constexpr uint32_t kListModeBits = 0;
@@ -39,20 +45,40 @@ bool FormatPath(char* buffer, uint32_t bufferSize, const char* base, const char*
   return length > 0 && uint32_t(length) < bufferSize;
 }
 
-// The file name of path without its folder and extension.
-void AppendStem(const char* path, QXTArray<QXFixedString>& names) {
+// The file name of path without its folder and extension (at most 255 characters).
+std::string StemOf(const char* path) {
   const char* start = path;
   for (const char* at = path; *at != '\0'; ++at) {
     if (*at == '/' || *at == '\\') start = at + 1;
   }
   const char* dot = std::strrchr(start, '.');
   size_t length = dot != nullptr ? size_t(dot - start) : std::strlen(start);
-  if (length == 0) return;
   if (length > kMaxListedName) length = kMaxListedName;
-  char stem[kMaxListedName + 1];
-  std::memcpy(stem, start, length);
-  stem[length] = '\0';
-  names.Add(QXFixedString(stem));
+  return std::string(start, length);
+}
+
+bool HasUpperCase(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+// The name of the script that the open stream's compiled file declares under
+// stem (case ignored), in the file's own letter case; stem when the file
+// holds no such class or cannot be read whole.
+std::string DeclaredScriptName(QXResource::Stream& stream, const std::string& stem) {
+  const uint32_t size = stream.GetSize();
+  if (size == 0 || size > kMaxListedFileSize) return stem;
+  std::vector<uint8_t> bytes(size);
+  uint64_t offset = 0;
+  while (offset < size) {
+    uint64_t read = 0;
+    if (stream.DoRead(bytes.data() + offset, size - offset, &read) != QXResource::kResultSuccess || read == 0) {
+      return stem;
+    }
+    offset += std::min<uint64_t>(read, size - offset);
+  }
+  QXScript::CompiledScriptClass declared;
+  if (!QXScript::CompiledScriptReader::ReadClass(bytes.data(), bytes.size(), stem.c_str(), declared)) return stem;
+  return declared.m_name.empty() ? stem : declared.m_name;
 }
 
 }  // namespace
@@ -230,7 +256,11 @@ void Store::ListScripts(QXTArray<QXFixedString>& names) {
     if (!stream || stream->Open(kListModeBits) != QXResource::kResultSuccess) return;
     QXFixedString fileName;
     stream->DoGetName(fileName);
-    if (!fileName.IsNull() && fileName.c_str()[0] != '\0') AppendStem(fileName.c_str(), names);
+    std::string stem = fileName.IsNull() ? std::string() : StemOf(fileName.c_str());
+    // An archive keeps its names in lower case: the script's own name is the
+    // one its compiled file declares.
+    if (!stem.empty() && !HasUpperCase(stem)) stem = DeclaredScriptName(*stream, stem);
+    if (!stem.empty()) names.Add(QXFixedString(stem.c_str()));
     stream->Close();
   });
 }

@@ -77,8 +77,10 @@ class Store : public QXScript::IStore {
   static int32_t ReloadScript(const char* name);
   // Clears names, then (with a database) adds the name, without folder and
   // extension, of every compiled script the resource system has: loose
-  // under "Data/Scripts/" and in archives whose files carry their names
-  // (archives keep them in lower case). A file that no longer opens is left out.
+  // under "Data/Scripts/" and in archives whose files carry their names.
+  // A name in lower case only (as archives keep them) is listed in the
+  // letter case of the script its file declares. A file that no longer
+  // opens is left out.
   static void ListScripts(QXTArray<QXFixedString>& names);
 
   // The resource path of a script's compiled file ("" for a name that does not fit).

@@ -39,7 +39,8 @@ TEST(CompiledScriptStoreProgram, TheFurnituresAddOffersLooseAndArchivedScriptsAn
   using compiled_script_writer::Class;
   using compiled_script_writer::WriteCompiledScript;
   std::ofstream(root / "Data/Scripts/LooseScript.oex", std::ios::binary) << WriteCompiledScript({Class("LooseScript")});
-  // The archive's streams carry their names (in lower case, as archives keep them).
+  // The archive's streams carry their names (in lower case, as archives keep
+  // them); the script is offered under its own name.
   Qxa::QxaWriter::Options options;
   options.m_archiveFlags |= Qxa::QxaWriter::kFullPathNames;
   Qxa::QxaWriter archive(options);
@@ -69,7 +70,7 @@ TEST(CompiledScriptStoreProgram, TheFurnituresAddOffersLooseAndArchivedScriptsAn
 
   std::set<std::string> expected = sample;
   expected.insert("LooseScript");
-  expected.insert("archivedscript");
+  expected.insert("ArchivedScript");
   EXPECT_EQ(Lines(ReadWholeFile(root / "offered.txt")), expected) << ReadWholeFile(root / "offered.txt");
   const std::string log = ReadWholeFile(root / "Logs/Script/EditorOstrel.0.log");
   EXPECT_NE(log.find("Memory page: 60 (min) 512 (max) 204800 (max total)"), std::string::npos) << log;

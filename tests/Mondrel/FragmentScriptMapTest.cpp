@@ -350,7 +350,14 @@ TEST_F(FragmentScriptMapTest, CopyRenameAndRemapMoveTheScriptOnlyOnceTheNewSourc
   const std::string copied = ReadFile("Source/Scripts/PF_Doze_00007E23.osc");
   EXPECT_EQ(copied.rfind("; notes\r\n", 0), 0u) << copied;
   EXPECT_NE(copied.find(";NEXT FRAGMENT INDEX 4\r\n"), std::string::npos) << copied;
-  EXPECT_NE(Calls().find("PF_Doze_00007E23 "), std::string::npos) << Calls();
+  // The copy's script is compiled once, after its bound scripts were copied too.
+  const auto compiles = [this](const std::string& name) {
+    const std::string calls = Calls();
+    int count = 0;
+    for (size_t at = calls.find(name + " "); at != std::string::npos; at = calls.find(name + " ", at + 1)) ++count;
+    return count;
+  };
+  EXPECT_EQ(compiles("PF_Doze_00007E23"), 1) << Calls();
   EXPECT_EQ(map().GetScriptName(kPackageID), "PF_Nap_00007E20");
 
   // Renaming to the same name, or to one whose source cannot be written, deletes nothing.
@@ -372,6 +379,7 @@ TEST_F(FragmentScriptMapTest, CopyRenameAndRemapMoveTheScriptOnlyOnceTheNewSourc
   fs::remove("Source/Scripts/PF_Nap_00007E20.osc.tmp");
   // A rename that writes moves the fragments and removes the old script.
   ASSERT_TRUE(map().RenameFragmentScript(kPackageID, "PF_Moved"));
+  EXPECT_EQ(compiles("PF_Moved"), 1) << Calls();
   EXPECT_EQ(Begin(kPackageID)->scriptName, "PF_Moved");
   EXPECT_NE(ReadFile("Source/Scripts/PF_Moved.osc").find("; kept"), std::string::npos);
   EXPECT_FALSE(fs::exists("Source/Scripts/PF_Nap_00007E20.osc"));
@@ -385,6 +393,7 @@ TEST_F(FragmentScriptMapTest, CopyRenameAndRemapMoveTheScriptOnlyOnceTheNewSourc
   forms.Set(0x7FFFF0, kPackageID);  // no entry: skipped
   FragmentScriptMap::NameTable renamed;
   renamed.Set("stale", "entry");
+  const size_t callsBeforeRemap = Calls().size();
   map().RemapFragmentScripts(forms, renamed);
   ASSERT_EQ(renamed.GetCount(), 1u);
   ASSERT_NE(renamed.Find("PF_Moved"), nullptr);
@@ -392,6 +401,7 @@ TEST_F(FragmentScriptMapTest, CopyRenameAndRemapMoveTheScriptOnlyOnceTheNewSourc
   EXPECT_EQ(target.rfind("PF_Doze_00007E23", 0), 0u) << target;
   EXPECT_FALSE(map().HasEntry(kPackageID));
   EXPECT_EQ(map().GetScriptName(kOtherPackageID), target);
+  EXPECT_EQ(Calls().substr(callsBeforeRemap).rfind(target + " ", 0), 0u) << Calls();
   EXPECT_FALSE(fs::exists("Source/Scripts/PF_Moved.osc"));
   EXPECT_NE(ReadFile("Source/Scripts/" + target + ".osc").find("; kept"), std::string::npos);
 }

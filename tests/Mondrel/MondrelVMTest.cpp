@@ -219,6 +219,9 @@ TEST_F(FreshMondrelVMTest, WithoutAMachineThereIsNoStoreAndTheCompiledScriptsSta
   EXPECT_TRUE(vm->ListCompiledScripts().empty());
   EXPECT_FALSE(vm->ReloadCompiledScript("Kept"));
   EXPECT_FALSE(vm->ReloadCompiledScript("Kept.osc"));
+  // Without a machine no script has a type.
+  EXPECT_FALSE(vm->GetScriptObjectType("Kept"));
+  EXPECT_FALSE(vm->ReloadScriptType("Kept"));
   const std::string log = DestroyAndReadLog();
   EXPECT_NE(log.find("Unable to initialize script virtual machine"), std::string::npos) << log;
   EXPECT_EQ(log.find("Memory page"), std::string::npos) << log;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -215,14 +216,22 @@ TEST_F(ScriptStoreTest, TheListingNamesLooseAndArchivedScriptsOnlyWhileTheDataba
   WriteArchive("ArchivedScript", WriteCompiledScript({Class("ArchivedScript", "")}));
   m_folder.Write("Data/Scripts/Notes.txt", "not a script");
   m_folder.Write("Data/Other/Elsewhere.oex", WriteCompiledScript({Class("Elsewhere", "")}));
-  // An archive keeps its names in lower case.
-  EXPECT_EQ(Listed(), (std::vector<std::string>{"LooseScript", "archivedscript"}));
+  // A name in lower case only (an archive keeps its names so) is listed as
+  // its file's script declares it; a file that declares no such script
+  // keeps the file's name.
+  WriteLoose("lowerscript", WriteCompiledScript({Class("LowerScript", "")}));
+  WriteLoose("junk", "not compiled");
+  WriteLoose("other", WriteCompiledScript({Class("Different", "")}));
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"ArchivedScript", "LooseScript", "LowerScript", "junk", "other"}));
+  for (const char* name : {"lowerscript", "junk", "other"}) {
+    std::filesystem::remove(m_folder.GetPath() / "Data/Scripts" / (std::string(name) + ".oex"));
+  }
   // Opening one and listing again changes nothing; a new loose file is found.
   MRScript::Store store;
   ASSERT_TRUE(store.Open("ArchivedScript"));
   store.Close();
   WriteLoose("NewScript", WriteCompiledScript({Class("NewScript", "")}));
-  EXPECT_EQ(Listed(), (std::vector<std::string>{"LooseScript", "NewScript", "archivedscript"}));
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"ArchivedScript", "LooseScript", "NewScript"}));
   ASSERT_TRUE(store.Open("ArchivedScript"));  // still known after its entry was released
   store.Close();
 

@@ -74,7 +74,8 @@ TEST(ScriptVariableConditions, BoundScriptsVariablesComeFromTheirCompiledFilesAn
   EXPECT_FALSE(vm.HasScriptTypes());
   scripts.Write("QuestScript.oex", {{"QuestScript", "BaseScript",
                                      {{"Count", "INT"}, {"Ratio", "Float"}, {"Done", "BOOL"}, {"Items", "INT[]"},
-                                      {"Owner", "Actor"}, {"Title", "STRING"}}}});
+                                      {"Owner", "OwnerScript"}, {"Title", "STRING"}}}});
+  scripts.Write("OwnerScript.oex", {Class("OwnerScript")});
   scripts.Write("basescript.OEX", {{"BaseScript", "", {{"Base", "Int"}}}});
   scripts.Write("LoopA.oex", {{"LoopA", "LoopB", {{"A", "INT"}}}});
   scripts.Write("LoopB.oex", {{"LoopB", "LoopA", {{"B", "INT"}}}});
@@ -98,17 +99,23 @@ TEST(ScriptVariableConditions, BoundScriptsVariablesComeFromTheirCompiledFilesAn
   QXFixedString name;
   ASSERT_TRUE(type->GetVariableName(0, name));
   EXPECT_STREQ(name.c_str(), "Base");
-  // A class-typed variable is a plain object until the machine links classes.
-  EXPECT_EQ(type->GetVariableType("Owner", true), QXScriptVariable::TypeWord(QXScriptVariable::kObject));
+  // The type is the machine's own, and a class-typed variable carries the
+  // machine's type of that class, the one the queries hand out.
+  QXScriptObjectTypeInfo::Pointer machineType;
+  ASSERT_TRUE(vm.GetVirtualMachine()->GetOrLoadType(QXFixedString("QuestScript"), machineType));
+  EXPECT_EQ(machineType.Get(), type.Get());
+  const QXScriptObjectTypeInfo::Pointer owner = vm.GetScriptObjectType("OwnerScript");
+  ASSERT_TRUE(owner);
+  EXPECT_EQ(QXScriptVariable::GetTypeInfo(type->GetVariableType("Owner", true)), owner.Get());
   EXPECT_EQ(type->GetVariableType("Items", true), QXScriptVariable::TypeWord(QXScriptVariable::kIntArray));
   EXPECT_FALSE(vm.GetScriptObjectType("Missing"));
-  // A loop of parents ends where it comes back: LoopA's parent LoopB has none.
-  const QXScriptObjectTypeInfo::Pointer loop = vm.GetScriptObjectType("LoopA");
-  ASSERT_TRUE(loop);
-  ASSERT_NE(loop->GetParent(), nullptr);
-  ASSERT_TRUE(loop->GetParent()->GetVariableName(0, name));
-  EXPECT_STREQ(name.c_str(), "B");
-  EXPECT_EQ(loop->GetParent()->GetParent(), nullptr);
+  // A loop of parents links neither script; the machine says why.
+  EXPECT_FALSE(vm.GetScriptObjectType("LoopA"));
+  EXPECT_FALSE(vm.GetScriptObjectType("LoopB"));
+  EXPECT_EQ(capture.Count("Error: Class \"LoopA\" found more then once in objects derived from \"LoopB\" - circular "
+                          "inheritance isn't allowed.",
+                          int(WarningCategory::Scripts)),
+            1);
 
   // The check finds a variable of a bound script or its parent, case ignored.
   for (const auto& [name, found] : std::vector<std::pair<const char*, bool>>{{"base", true}, {"Items", true}, {"Missing", false}}) {
@@ -165,4 +172,12 @@ TEST(ScriptVariableConditions, AReloadReadsTheRewrittenFileAndTakesSourceFileNam
   // A script whose file is gone keeps the type it had.
   EXPECT_FALSE(vm.ReloadCompiledScript("Missing.osc"));
   EXPECT_EQ(vm.GetScriptObjectType("Reloaded")->GetVariableCount(), 1u);
+  // The machine keeps a type until it is released (the data files closed):
+  // the next query then reads its file again, the same type object.
+  const QXScriptObjectTypeInfo::Pointer kept = vm.GetScriptObjectType("Reloaded");
+  scripts.Write("Reloaded.oex", {{"Reloaded", "", {{"Old", "INT"}, {"New", "INT"}}}});
+  EXPECT_EQ(vm.GetScriptObjectType("Reloaded")->GetVariableCount(), 1u);
+  vm.ReleaseScriptTypes();
+  EXPECT_EQ(vm.GetScriptObjectType("Reloaded").Get(), kept.Get());
+  EXPECT_EQ(kept->GetVariableCount(), 2u);
 }
