@@ -1,8 +1,8 @@
 #pragma once
 // QXScript::CompiledScriptReader: reads one class's parent and member
-// variables out of the bytes of a compiled script file (.oex), the part of
-// the file the editor needs to list and check the variables conditions test
-// before the machine runs scripts itself. The file is read in the byte order
+// variables out of the bytes of a compiled script file (.oex) without
+// linking anything (the editor's listing takes a script's own name from it;
+// the machine's loader reads whole classes). The file is read in the byte order
 // its magic number gives (0xFA57C0DE); versions 3.0 and 3.1 of game 1 only.
 // Every count, size and string reference is checked against what is left
 // or the string table before it is used. Any thread.
