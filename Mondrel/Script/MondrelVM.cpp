@@ -352,6 +352,7 @@ MondrelVM::~MondrelVM() {
 
 void MondrelVM::ReleaseScriptTypes() {
   // The machine keeps its types; those handed out so far are read again on their next query.
+  QXSpinLockGuard guard(&m_typeNamesLock);
   m_releasedTypes.insert(m_typesInUse.begin(), m_typesInUse.end());
   m_typesInUse.clear();
 }
@@ -370,9 +371,13 @@ bool MondrelVM::ReloadScriptType(const char* name) {
   // A script the compiler rewrote under "Data/Scripts/" is opened anew; an archived one stays as it is.
   MRScript::Store::ReloadScript(name);
   if (!HasCompiledScript(name)) return false;
-  const std::string key = LowerScriptName(name);
-  m_releasedTypes.erase(key);
-  m_typesInUse.insert(key);
+  {
+    // A compile on the compile thread reloads too.
+    const std::string key = LowerScriptName(name);
+    QXSpinLockGuard guard(&m_typeNamesLock);
+    m_releasedTypes.erase(key);
+    m_typesInUse.insert(key);
+  }
   return m_virtualMachine->RelinkType(QXFixedString(name));
 }
 
@@ -399,8 +404,13 @@ QXScriptObjectTypeInfo::Pointer MondrelVM::GetScriptObjectType(const char* name)
   }
   for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
     const std::string key = LowerScriptName(link->c_str());
-    if (m_releasedTypes.erase(key) != 0) m_virtualMachine->RelinkType(*link);
-    m_typesInUse.insert(key);
+    bool released = false;
+    {
+      QXSpinLockGuard guard(&m_typeNamesLock);
+      released = m_releasedTypes.erase(key) != 0;
+      m_typesInUse.insert(key);
+    }
+    if (released) m_virtualMachine->RelinkType(*link);
   }
   if (type->GetLinkState() != QXScriptObjectTypeInfo::kLinkedValid) return nullptr;
   return type;

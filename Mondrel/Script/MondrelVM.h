@@ -10,7 +10,8 @@
 // scripts' version control and the source, compiled and compiler folders.
 // When the machine cannot be made only the folders, policies and logger
 // exist: no store, no types. UI thread only (the compile thread reads the
-// compiler folder and the store pointer).
+// compiler folder and the store pointer, and its reload after a compile
+// marks the type's name under a lock of its own).
 
 #include <cstdint>
 #include <functional>
@@ -26,6 +27,7 @@
 #include "Mondrel/Script/Store.h"
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QXCore/QXSpinLock.h"
 #include "QXCore/QXTSingleton.h"
 #include "QXScript/IFreezeQuery.h"
 #include "QXScript/ISavePatcherInterface.h"
@@ -153,6 +155,7 @@ class MondrelVM : public QXScript::IFreezeQuery,
   // those handed out before it (linked again on their next query).
   std::unordered_set<std::string> m_typesInUse;
   std::unordered_set<std::string> m_releasedTypes;
+  QXSpinLock m_typeNamesLock;
   std::unordered_set<uint32_t> m_firstPass;
   std::unordered_set<uint32_t> m_secondPass;
 
