@@ -179,6 +179,7 @@ TEST_F(TopicPickersTest, TheCategoryPickerNeverOffersTheSceneCategory) {
   EXPECT_EQ(RowData(), (std::vector<uintptr_t>{0, 1, 3, 4, 5, 6, 7}));
   EXPECT_EQ(Cell(2, 0), "Combat");
   EXPECT_TRUE(context.m_chosenItems.empty());  // nothing is taken unasked
+  EXPECT_EQ(SendMessageA(List(), LVM_EDITLABELA, 2, 0), 0);  // names are not edited
   ShowWindow(m_picker, SW_SHOWNA);
   ListViewSelectItem(List(), 2, false);
   ListViewSelectItem(List(), 5, true);
@@ -344,6 +345,7 @@ TEST_F(TopicPickersTest, TheBranchPickerListsTheQuestsBranchesWithTheirFlags) {
   EXPECT_EQ(IsDlgButtonChecked(m_picker, VLTDialogueBranchEditor::kCurrentQuestOnlyBox), BST_CHECKED);
   EXPECT_EQ(RowData(), (std::vector<uintptr_t>{uintptr_t(plain), uintptr_t(blocking)}));
   EXPECT_EQ(ListViewGetSelectedData(List()), blocking);
+  EXPECT_EQ(SendMessageA(List(), LVM_EDITLABELA, 0, 0), 0);  // renamed on the panel only
   const std::vector<std::vector<std::string>> cells = {{"Hunt", "HuntPlain", "00000946", "TE"},
                                                        {"Hunt", "HuntBlock", "00000947", "B"}};
   for (int row = 0; row < 2; ++row) {

@@ -503,6 +503,11 @@ INT_PTR ItemPickerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
         ChooseItems(window);
         return TRUE;
       }
+      if (header->code == LVN_BEGINLABELEDITA) {
+        // Subtype and category names are not edited here.
+        SetWindowLongPtrA(window, DWLP_MSGRESULT, TRUE);
+        return TRUE;
+      }
       return FALSE;
     }
     case WM_COMMAND:
