@@ -20,6 +20,8 @@
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/Dialogue/VLTDialogueBranch.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/Quests/VLTScene.h"
+#include "QRNShared/QRNForms/Quests/VLTSceneActionDialogue.h"
 #include "QRNShared/RecordsTestSupport.h"
 
 #include "Platform/Win32/Win32.h"
@@ -299,6 +301,43 @@ TEST_F(TopicPickersTest, ATopicMadeInThePickerForAnyCategoryTakesTheInfosTopicCa
   SendMessageA(edit, WM_KEYDOWN, VK_RETURN, 0);
   EXPECT_STREQ(made->GetFormEditorID(), "HuntRenamed");
   EXPECT_STREQ(made->GetText(), "HuntRenamed");
+}
+
+TEST_F(TopicPickersTest, SceneTopicRowsShowTheSceneAndActionThatSpeakThem) {
+  const uint16_t sceneSubtype = DialogueSubtypeTable::GetCategory(2)->m_firstSubtype;
+  auto* named = Topic(0x990, "HuntNamedLine", m_quest, sceneSubtype, nullptr);
+  auto* unnamed = Topic(0x991, "HuntPlainLine", m_quest, sceneSubtype, nullptr);
+  auto* unspoken = Topic(0x992, "HuntLostLine", m_quest, sceneSubtype, nullptr);
+  auto* own = Topic(0x993, "HuntOwn", m_quest, 20, nullptr);
+  auto* scene = Add(new VLTScene(), 0x994, "HuntScene");
+  m_quest->AddScene(scene);
+  for (QRNTopic* topic : {named, unnamed}) {
+    auto* action = new VLTSceneActionDialogue();
+    action->SetIndex(scene->NextActionIndex());
+    action->SetTopic(topic);
+    if (topic == named) action->SetName("Greeting");
+    scene->AddAction(action);
+  }
+  auto* info = new QRNTopicInfo();
+  ASSERT_TRUE(own->AddInfo(info));
+  TopicPickerContext context;
+  context.m_quest = m_quest;
+  context.m_info = info;
+  context.m_mode = TopicPickerContext::kModeMoveInfos;
+  ASSERT_NE(OpenShown(&TopicPickerProc, &context), nullptr);
+  const struct {
+    QRNTopic* topic;
+    const char* scene;
+    const char* action;
+  } cases[] = {{named, "HuntScene", "Action 1 (Greeting)"}, {unnamed, "HuntScene", "Action 2"},
+               {unspoken, "--", "Unknown action"}};
+  EXPECT_EQ(ListViewFindItemByData(List(), own), -1);  // never the info's own topic
+  for (const auto& c : cases) {
+    const int row = ListViewFindItemByData(List(), c.topic);
+    ASSERT_GE(row, 0) << c.topic->GetFormEditorID();
+    EXPECT_EQ(Cell(row, 1), c.scene) << c.topic->GetFormEditorID();
+    EXPECT_EQ(Cell(row, 2), c.action) << c.topic->GetFormEditorID();
+  }
 }
 
 TEST_F(TopicPickersTest, TopicRowsSortByQuestBranchSubtypeAndEditorID) {
