@@ -351,7 +351,7 @@ void ToggleSelectedTopicDeleted(HWND window) {
                   EditorIDText(topic), EditorIDText(topic->GetQuest()));
     if (MessageBoxA(window, question, "Are you sure?", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   }
-  if (!topic->IsNotCheckedOutByOther() || !topic->CanDelete()) return;
+  if (!topic->IsNotCheckedOutByOther() || !topic->CanDelete() || !topic->TryCheckOut()) return;
   const bool deleted = !topic->IsDeleted();
   if (!topic->SetChildFormsDeleted(deleted, nullptr, nullptr)) return;
   topic->SetFlags(deleted ? (topic->GetFlags() | QRNForm::kFlagDeleted) : (topic->GetFlags() & ~QRNForm::kFlagDeleted));
