@@ -93,4 +93,31 @@ class ResponseWindow {
   static int Open(HWND owner, QRNTopicInfo* info, int index, QRNResponse* newResponse);
 
   static INT_PTR CALLBACK ResponseWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  // Fills every control from the working copy (and the sound and emotion
+  // animation from the edited response), refills the voice list.
+  static void LoadControls(HWND window, ResponseWindowData& data);
+  // The texts (whole, without line breaks), emotion, idles into a response; its topic is cleared.
+  static void ReadControls(HWND window, QRNResponse& into);
+  static void UpdateButtons(HWND window, ResponseWindowData& data);
+  // One row per voice type that can say the info, with its files' states;
+  // empty for a response without a number.
+  static void FillVoiceTypeList(HWND window, ResponseWindowData& data);
+  static void ClearVoiceTypeRows(HWND window, ResponseWindowData& data);
+  // Writes the working copy into the edited response and moves to the
+  // response step places on in the info's list; false when there is none.
+  static bool GetNextResponse(HWND window, ResponseWindowData& data, int step);
+  static bool GetPreviousResponse(HWND window, ResponseWindowData& data);
+
+ private:
+  static void InitWindow(HWND window, ResponseWindowData& data);
+  static void UpdateGenerateLipButton(HWND window);
+  static void Record(HWND window, ResponseWindowData& data);
+  static void Preview(HWND window);
+  // Copies the take with its LIP file into every listed voice folder.
+  static void Save(HWND window, ResponseWindowData& data);
+  static void GenerateLip(HWND window, ResponseWindowData& data);
+  static void ShowNPCsOfVoiceType(HWND window, ResponseWindowData& data);
+  static void PickSound(HWND window, ResponseWindowData& data);
+  static void CheckTextOnLeaving(HWND window, ResponseWindowData& data, int item);
 };
