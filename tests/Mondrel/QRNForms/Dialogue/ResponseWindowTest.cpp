@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "Mondrel/ListViewTestSupport.h"
 #include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/ModalDialogScript.h"
 #include "Mondrel/QRNForms/Dialogue/ResponseWindow.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/LipSync/LipSyncTestSupport.h"
 #include "Mondrel/misc/LipSync/TempDialogueRecorder.h"
 #include "Platform/Win32/Win32Controls.h"
@@ -271,4 +273,114 @@ TEST_F(ResponseWindowTest, OKWritesLongNotesAndEditsWholeAndAnEmptyTextChangesNo
     EXPECT_EQ(std::string(response.m_notes.c_str()), notes);
     EXPECT_EQ(std::string(response.m_edits.c_str()), edits);
   }
+}
+
+TEST_F(ResponseWindowTest, TheWindowShowsTheResponseAndItsVoiceTypesAndMovesToItsNeighbours) {
+  topic->SetText("Hello");
+  folder.Write(VoiceBase("MaleRough") + ".wav", "loose");
+  std::vector<std::string> voiceTypes, sourceStates, paths;
+  std::string title, topicText, prompt, counter, fileName;
+  bool previous = true, next = false, previousAfter = false, nextAfter = true;
+  RunWindow(0, [&](HWND window, ResponseWindowData& data) {
+    char text[260] = "";
+    GetWindowTextA(window, text, sizeof text);
+    title = text;
+    GetDlgItemTextA(window, ResponseWindow::kTopicText, text, sizeof text);
+    topicText = text;
+    GetDlgItemTextA(window, ResponseWindow::kPromptText, text, sizeof text);
+    prompt = text;
+    GetDlgItemTextA(window, ResponseWindow::kCounter, text, sizeof text);
+    counter = text;
+    GetDlgItemTextA(window, ResponseWindow::kVoiceFileName, text, sizeof text);
+    fileName = text;
+    HWND list = GetDlgItem(window, ResponseWindow::kVoiceList);
+    voiceTypes = ListViewColumnTexts(list, 0);
+    sourceStates = ListViewColumnTexts(list, 2);
+    paths = ListViewColumnTexts(list, 5);
+    previous = IsWindowEnabled(GetDlgItem(window, ResponseWindow::kPreviousButton));
+    next = IsWindowEnabled(GetDlgItem(window, ResponseWindow::kNextButton));
+    // ">>" writes the edited text into the first response and moves to the second.
+    SetDlgItemTextA(window, ResponseWindow::kTextEdit, "Well met again.");
+    Click(window, ResponseWindow::kNextButton);
+    EXPECT_EQ(data.editedResponse, &info->GetResponses()[1]);
+    GetDlgItemTextA(window, ResponseWindow::kTextEdit, text, sizeof text);
+    EXPECT_STREQ(text, "Farewell.");
+    previousAfter = IsWindowEnabled(GetDlgItem(window, ResponseWindow::kPreviousButton));
+    nextAfter = IsWindowEnabled(GetDlgItem(window, ResponseWindow::kNextButton));
+    Click(window, IDCANCEL);
+  });
+  EXPECT_EQ(title, "Edit Response");
+  EXPECT_EQ(topicText, "Hello");
+  EXPECT_EQ(prompt, "--");
+  EXPECT_EQ(counter, "(9/150)");
+  EXPECT_EQ(fileName, "MQ101_Greet_0000ABCD_1");
+  EXPECT_EQ(voiceTypes, (std::vector<std::string>{"FemaleEven", "MaleRough", "MaleOld"}));
+  EXPECT_EQ(sourceStates, (std::vector<std::string>{"N", "Y(L)", "N"}));
+  ASSERT_EQ(paths.size(), 3u);
+  EXPECT_EQ(paths[0], "Data\\Sound\\Voice\\Vardel.qdm\\FemaleEven\\MQ101_Greet_0000ABCD_1.wav");
+  EXPECT_FALSE(previous);
+  EXPECT_TRUE(next);
+  EXPECT_TRUE(previousAfter);
+  EXPECT_FALSE(nextAfter);
+  // Cancel keeps what ">>" wrote.
+  EXPECT_STREQ(info->GetResponses()[0].GetText(), "Well met again.");
+}
+
+TEST_F(ResponseWindowTest, ANewResponseHasNoVoiceRowsAndCannotRecordPreviewOrSave) {
+  folder.Write("Data/Sound/Voice/Temp.wav", WaveBytes(Tone(4410, 44100, 9000.0)));
+  QRNResponse fresh;
+  ResponseWindowData data;
+  data.title = "New Response";
+  data.editedResponse = &fresh;
+  data.topic = topic;
+  data.info = info;
+  data.quest = quest;
+  int rows = -1;
+  bool anyEnabled = true;
+  ModalDialogScript script({[&](HWND window) {
+                              rows = int(SendDlgItemMessageA(window, ResponseWindow::kVoiceList, LVM_GETITEMCOUNT, 0, 0));
+                              anyEnabled = false;
+                              for (int id : {ResponseWindow::kRecordButton, ResponseWindow::kPreviewButton,
+                                             ResponseWindow::kSaveButton, ResponseWindow::kNextButton}) {
+                                anyEnabled = anyEnabled || IsWindowEnabled(GetDlgItem(window, id));
+                              }
+                              SetDlgItemTextA(window, ResponseWindow::kTextEdit, "A new line.");
+                              Click(window, IDOK);
+                            },
+                            [](HWND) {}});
+  EXPECT_EQ(ResponseWindow::Run(nullptr, data), 1);
+  EXPECT_EQ(rows, 0);
+  EXPECT_FALSE(anyEnabled);
+  EXPECT_STREQ(fresh.GetText(), "A new line.");
+  EXPECT_EQ(info->GetResponses().size(), 2u);
+}
+
+TEST_F(ResponseWindowTest, GenerateLipMakesTheSelectedRowsLipFromItsWavOrRefusesTheLtfRoute) {
+  folder.Write(VoiceBase("MaleRough") + ".wav", WaveBytes(Tone(44100, 44100, 9000.0)));
+  std::string lipState, refusedState;
+  bool enabledOnWav = false, enabledOnLtf = true;
+  RunWindow(0, [&](HWND window, ResponseWindowData&) {
+    HWND list = GetDlgItem(window, ResponseWindow::kVoiceList);
+    ListViewSelectItem(list, 1, false);
+    enabledOnWav = IsWindowEnabled(GetDlgItem(window, ResponseWindow::kGenerateLipButton));
+    Click(window, ResponseWindow::kGenerateLipButton);
+    lipState = ListViewCellText(list, 1, 3);
+    CheckRadioButton(window, ResponseWindow::kFromWavRadio, ResponseWindow::kFromLtfRadio, ResponseWindow::kFromLtfRadio);
+    Click(window, ResponseWindow::kFromLtfRadio);
+    // Without an LTF file the button stays off; pressed all the same, the route refuses.
+    enabledOnLtf = IsWindowEnabled(GetDlgItem(window, ResponseWindow::kGenerateLipButton));
+    Click(window, ResponseWindow::kGenerateLipButton);
+    refusedState = ListViewCellText(list, 1, 3);
+    Click(window, IDCANCEL);
+  });
+  EXPECT_TRUE(enabledOnWav);
+  EXPECT_EQ(lipState, "Y(L)");
+  EXPECT_FALSE(enabledOnLtf);
+  EXPECT_EQ(refusedState, "N");
+  const std::string lip = folder.Read(VoiceBase("MaleRough") + ".lip");
+  ASSERT_GE(lip.size(), 12u);
+  EXPECT_EQ(lip.substr(0, 4), std::string("\1\0\0\0", 4));
+  ASSERT_EQ(boxes.m_boxes.size(), 1u);
+  EXPECT_EQ(boxes.m_boxes[0].text, "This is not currently supported.");
+  EXPECT_EQ(boxes.m_boxes[0].caption, "Lip File Error!");
 }
