@@ -50,7 +50,6 @@ SettingT<INISettingCollection> iExtendedResponseLengthLocalization(int32_t(255),
 constexpr const char* kPlacementName = "Response Window";
 constexpr const char* kTempWave = "Data\\Sound\\Voice\\Temp.wav";
 constexpr const char* kTempLip = "Data\\Sound\\Voice\\Temp.lip";
-constexpr uint32_t kDefaultReadBuffer = 512;
 constexpr int kCounterBoldAbove = 75;
 
 // The window that owns the one-window flag, null when none is open.
