@@ -171,8 +171,6 @@ int IndexInInfo(const ResponseWindowData& data) {
   return -1;
 }
 
-bool CollectSoundDescriptor(QRNForm*, void*) { return true; }
-
 }  // namespace
 
 ResponseWindowData::ResponseWindowData() = default;
@@ -462,8 +460,8 @@ void ResponseWindow::PickSound(HWND window, ResponseWindowData& data) {
   if (handler == nullptr) return;
   QXTArray<QRNForm*> candidates;
   for (uint32_t i = 0; i < handler->GetFormCount(kFormTypeSNDR); ++i) candidates.Add(handler->GetFormAt(kFormTypeSNDR, i));
-  QRNForm* chosen = QRNDialog::ShowFormSelectionDialog(window, data.editedResponse->m_sound.m_form, &candidates,
-                                            &CollectSoundDescriptor, nullptr, false);
+  QRNForm* chosen = QRNDialog::ShowFormSelectionDialog(window, data.editedResponse->m_sound.m_form, &candidates, nullptr,
+                                                       nullptr, false);
   data.workingCopy->m_sound.SetForm(chosen);
   SetDlgItemToForm(chosen, window, kSoundButton);
 }
