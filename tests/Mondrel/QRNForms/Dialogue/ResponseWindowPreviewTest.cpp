@@ -107,7 +107,10 @@ TEST(ResponseWindowPreviewDevice, TheTakesToneIsHeardForItsLength) {
   std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
   char* arguments[] = {program.data(), filter.data(), nullptr};
   std::vector<std::string> settings;
-  for (char** entry = environ; *entry != nullptr; ++entry) settings.emplace_back(*entry);
+  // The child runs its one test whatever shard this process runs.
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (std::string(*entry).rfind("GTEST_", 0) != 0) settings.emplace_back(*entry);
+  }
   settings.push_back(std::string(kChildFolder) + "=" + root.string());
   std::vector<char*> environment;
   for (std::string& setting : settings) environment.push_back(setting.data());
