@@ -166,7 +166,10 @@ TEST_F(DialogueVoiceChecksTest, AFilterPassesAnInfoForItsVoiceTypeActorOrTalking
 }
 
 TEST_F(DialogueVoiceChecksTest, TheLoadsValidationLogsUnvoicedSpeakersAndSharedInfosOnceThenSumsUp) {
+  // The checks' stand-in NPCs and scratch reference take no form IDs (the saved header keeps its next ID).
+  const uint32_t nextID = handler->GetNextFormIDCounter();
   handler->ValidateForms();
+  EXPECT_EQ(handler->GetNextFormIDCounter(), nextID);
   std::vector<std::string> warnings;
   for (const CapturedReport& report : reports.m_reports) {
     if (report.m_category == int(WarningCategory::Dialogue)) warnings.push_back(report.m_text);
