@@ -15,6 +15,12 @@
 #include <string>
 #include <vector>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern "C" char** environ;
+
 namespace OpenALWave {
 
 inline constexpr const char* kConfigName = "alsoft.conf";
@@ -98,6 +104,29 @@ inline uint32_t HeardFramesSoFar(const std::filesystem::path& folder) {
     if (i % kChannels == 0 && std::fabs(level) > 1e-3f) ++heard;
   }
   return heard;
+}
+
+// Runs one test of this program in a fresh process (spawned, not forked:
+// nothing of this one's threads goes with it) with variable=value added to its
+// environment. The child runs that test whatever shard or filter this process
+// runs under. Answers the child's exit code, or -1 when it did not run or end.
+inline int RunChildTest(const char* testName, const char* variable, const std::string& value) {
+  std::string filter = std::string("--gtest_filter=") + testName;
+  std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+  char* arguments[] = {program.data(), filter.data(), nullptr};
+  std::vector<std::string> settings;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (std::string(*entry).rfind("GTEST_", 0) != 0) settings.emplace_back(*entry);
+  }
+  settings.push_back(std::string(variable) + "=" + value);
+  std::vector<char*> environment;
+  for (std::string& setting : settings) environment.push_back(setting.data());
+  environment.push_back(nullptr);
+  pid_t child = 0;
+  if (posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environment.data()) != 0) return -1;
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
 }
 
 }  // namespace OpenALWave

@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,7 +18,6 @@
 #include <thread>
 #include <vector>
 
-extern "C" char** environ;
 
 namespace {
 
@@ -86,22 +83,7 @@ TEST(XAudio2OpenALOutputTest, AOneShotIsHeardOnTheDefaultDeviceWithItsLengthAndL
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const std::filesystem::path folder = pattern;
   OpenALWave::WriteConfig(folder);
-  // A fresh process (spawned, not forked: nothing of this one's threads goes with it).
-  std::string filter = "--gtest_filter=XAudio2OpenALOutputChild.PlaysTheOneShot";
-  std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
-  char* arguments[] = {program.data(), filter.data(), nullptr};
-  std::vector<std::string> settings;
-  for (char** entry = environ; *entry != nullptr; ++entry) settings.emplace_back(*entry);
-  settings.push_back(std::string(kChildFolder) + "=" + folder.string());
-  std::vector<char*> environment;
-  for (std::string& setting : settings) environment.push_back(setting.data());
-  environment.push_back(nullptr);
-  pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environment.data()), 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(OpenALWave::RunChildTest("XAudio2OpenALOutputChild.PlaysTheOneShot", kChildFolder, folder.string()), 0);
   OpenALWave::WaveFile wave;
   ASSERT_TRUE(OpenALWave::ReadOutput(folder, wave));
   std::filesystem::remove_all(folder);

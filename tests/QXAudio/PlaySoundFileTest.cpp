@@ -16,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cmath>
@@ -28,7 +26,6 @@
 #include <thread>
 #include <vector>
 
-extern "C" char** environ;
 
 namespace {
 
@@ -159,22 +156,7 @@ TEST(PlaySoundFileDevice, TheFilesToneIsHeardForItsLength) {
   AudioFile::Tone tone;
   tone.m_frames = kToneFrames;
   folder.Write("data/sound/voice/tone.wav", AudioFile::WriteTone(tone));
-  // A fresh process (spawned, not forked: nothing of this one's threads goes with it).
-  std::string filter = "--gtest_filter=PlaySoundFileChild.PlaysTheTone";
-  std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
-  char* arguments[] = {program.data(), filter.data(), nullptr};
-  std::vector<std::string> settings;
-  for (char** entry = environ; *entry != nullptr; ++entry) settings.emplace_back(*entry);
-  settings.push_back(std::string(kChildFolder) + "=" + root.string());
-  std::vector<char*> environment;
-  for (std::string& setting : settings) environment.push_back(setting.data());
-  environment.push_back(nullptr);
-  pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environment.data()), 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(OpenALWave::RunChildTest("PlaySoundFileChild.PlaysTheTone", kChildFolder, root.string()), 0);
   OpenALWave::WaveFile wave;
   ASSERT_TRUE(OpenALWave::ReadOutput(root, wave));
   ASSERT_TRUE(wave.m_finished);

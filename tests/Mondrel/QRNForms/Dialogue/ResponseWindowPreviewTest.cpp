@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cmath>
@@ -33,7 +31,6 @@
 #include "QXSystem/TemporaryWorkingFolder.h"
 #include "tests/Platform/OpenALWaveSupport.h"
 
-extern "C" char** environ;
 
 namespace {
 
@@ -102,25 +99,7 @@ TEST(ResponseWindowPreviewDevice, TheTakesToneIsHeardForItsLength) {
   OpenALWave::WriteConfig(root);
   folder.Write("Data/Sound/Voice/Temp.wav",
                LipSyncTest::WaveBytes(LipSyncTest::Tone(kTakeFrames, 44100, 16000.0)));
-  // A fresh process (spawned, not forked: nothing of this one's threads goes with it).
-  std::string filter = "--gtest_filter=ResponseWindowPreviewChild.PlaysTheTake";
-  std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
-  char* arguments[] = {program.data(), filter.data(), nullptr};
-  std::vector<std::string> settings;
-  // The child runs its one test whatever shard this process runs.
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (std::string(*entry).rfind("GTEST_", 0) != 0) settings.emplace_back(*entry);
-  }
-  settings.push_back(std::string(kChildFolder) + "=" + root.string());
-  std::vector<char*> environment;
-  for (std::string& setting : settings) environment.push_back(setting.data());
-  environment.push_back(nullptr);
-  pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environment.data()), 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(OpenALWave::RunChildTest("ResponseWindowPreviewChild.PlaysTheTake", kChildFolder, root.string()), 0);
   OpenALWave::WaveFile wave;
   ASSERT_TRUE(OpenALWave::ReadOutput(root, wave));
   ASSERT_TRUE(wave.m_finished);
