@@ -2,12 +2,14 @@
 // snapping and clamping, a z-only move, polygons from selected vertices
 // (both quad pairings, equal diagonals), merging with a collapsing triangle,
 // edge swaps, flood fills within one cell, the pair walk along a border and
-// the triangle flags with their undo steps.
+// the triangle flags with their undo steps; the Select Triangle dialog and
+// the vertex popup, driven by their messages.
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,12 +19,16 @@
 #include "Mondrel/Pathfinding/NavMeshEditTriangle.h"
 #include "Mondrel/Pathfinding/NavMeshEditVertex.h"
 #include "Mondrel/Pathfinding/NavMeshRenderTestSupport.h"
+#include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/misc/MainWindow/EditorPreferences.h"
+#include "Mondrel/misc/MainWindow/MainWindow.h"
+#include "Mondrel/misc/NavMesh/SelectTriangleDialog.h"
 #include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshArray.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMeshEditorHooks.h"
 #include "QRNShared/Pathfinding/NavMeshEditingManager.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
@@ -393,4 +399,116 @@ TEST_F(NavMeshEditingOperationsTest, DeletingATriangleTakesTheVertexOnlyItUsedBu
   EXPECT_TRUE(m_module.GetSelection().IsEmpty());
   EXPECT_FALSE(navMesh->IsFinalized());
   EXPECT_TRUE(navMesh->IsAltered());
+}
+
+TEST_F(NavMeshEditingOperationsTest, SelectTriangleGoesToATriangleAndEmptiesTheFieldOfWhatItCannotFind) {
+  NavMesh* navMesh = Add(MakeNavMesh(kSquare, kSquareTriangles));
+  navMesh->EnsureNavMeshInfo();
+  const uint32_t id = navMesh->GetFormID();
+  ASSERT_NE(id, 0u);
+  char hex[16];
+  std::snprintf(hex, sizeof(hex), "%08x", id);
+  // Opened over a selected triangle, the fields name it; a click on a triangle sends it.
+  Select({m_set->FindTriangleObject(navMesh, 1)});
+  HWND dialog = SelectTriangleDialog::Open();
+  ASSERT_NE(dialog, nullptr);
+  const auto field = [dialog](int control) {
+    char text[32] = "";
+    GetDlgItemTextA(dialog, control, text, sizeof(text));
+    return std::string(text);
+  };
+  EXPECT_EQ(field(SelectTriangleDialog::kNavMeshField), hex);
+  EXPECT_EQ(field(SelectTriangleDialog::kTriangleField), "1");
+  SendMessageA(dialog, SelectTriangleDialog::kShowTriangle, id, 0);
+  EXPECT_EQ(field(SelectTriangleDialog::kTriangleField), "0");
+  struct Case {
+    std::string navMeshText, triangleText;
+    bool selected;
+    std::string navMeshAfter, triangleAfter;
+  };
+  const Case cases[] = {
+      {hex, "1", true, hex, "1"},
+      {"deadbeef", "1", false, "", "1"},
+      {hex, "7", false, hex, ""},
+  };
+  for (const Case& item : cases) {
+    SCOPED_TRACE(item.navMeshText + " " + item.triangleText);
+    m_module.GetSelection().Clear(true);
+    SetDlgItemTextA(dialog, SelectTriangleDialog::kNavMeshField, item.navMeshText.c_str());
+    SetDlgItemTextA(dialog, SelectTriangleDialog::kTriangleField, item.triangleText.c_str());
+    SendMessageA(dialog, WM_COMMAND, SelectTriangleDialog::kGoToButton, 0);
+    EXPECT_EQ(field(SelectTriangleDialog::kNavMeshField), item.navMeshAfter);
+    EXPECT_EQ(field(SelectTriangleDialog::kTriangleField), item.triangleAfter);
+    EXPECT_EQ(m_module.GetSelection().Contains(m_set->FindTriangleObject(navMesh, 1)), item.selected);
+  }
+  SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_EQ(SelectTriangleDialog::GetWindow(), nullptr);
+}
+
+TEST_F(NavMeshEditingOperationsTest, TheNextWarningButtonRefusesOnceATriangleWasDeletedByHand) {
+  MessageBoxRecorder boxes;
+  // The editor's start-up hook: a triangle deletion tells the active module.
+  struct HooksBack {
+    NavMeshEditorHooks saved = NavMeshEditorHooks::Get();
+    ~HooksBack() { NavMeshEditorHooks::Get() = saved; }
+  } hooksBack;
+  NavMeshEditorHooks::Get().m_invalidateWarningList = [] {
+    if (VLTRenderWindowNavMeshEditModule* module = VLTRenderWindowNavMeshEditModule::GetActive()) {
+      module->InvalidateWarningList();
+    }
+  };
+  NavMesh* navMesh = Add(MakeNavMesh(kSquare, kSquareTriangles));
+  navMesh->EnsureNavMeshInfo();
+  NavMeshProblem problem;
+  problem.navmeshID = navMesh->GetFormID();
+  problem.triangleA = 1;
+  problem.priority = 5;
+  m_module.GetWarnings().Reset();
+  m_module.GetWarnings().GetWarnings().Add(problem);
+  HWND dialog = SelectTriangleDialog::Open();
+  ASSERT_NE(dialog, nullptr);
+  SendMessageA(dialog, WM_COMMAND, SelectTriangleDialog::kNextWarningButton, 0);
+  EXPECT_TRUE(boxes.m_boxes.empty());
+  EXPECT_TRUE(m_module.GetSelection().Contains(m_set->FindTriangleObject(navMesh, 1)));
+  // R on the other triangle: the records may name moved triangles now.
+  m_module.GetSelection().Clear(true);
+  Select({m_set->FindTriangleObject(navMesh, 0)});
+  m_module.DeleteSelection();
+  EXPECT_FALSE(m_module.AreWarningsValid());
+  SendMessageA(dialog, WM_COMMAND, SelectTriangleDialog::kNextWarningButton, 0);
+  ASSERT_EQ(boxes.m_boxes.size(), 1u);
+  EXPECT_EQ(boxes.m_boxes[0].text, "No valid warning data, please run Check NavMeshes First");
+  EXPECT_EQ(boxes.m_boxes[0].caption, "Warnings");
+  DestroyWindow(dialog);
+  m_module.GetWarnings().Reset();
+}
+
+TEST_F(NavMeshEditingOperationsTest, TheVertexPopupSetsOrClearsTheLinkFlagsOfTheHoveredVertex) {
+  m_navMeshes.push_back(MakeNavMesh(kSquare, kSquareTriangles));
+  NavMesh* navMesh = m_navMeshes.back().Get();
+  NavMeshArray one;
+  one.AddNavMesh(m_navMeshes.back());
+  m_set->BuildFromNavMeshArray(one, true);  // drawn: the hover finds the vertex by its node
+  HMENU menu = LoadMenuA(MainWindow::GetDialogInstance(), MAKEINTRESOURCEA(414));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(GetMenuItemID(GetSubMenu(menu, 0), 0), 40831u);
+  EXPECT_EQ(GetMenuItemID(GetSubMenu(menu, 0), 1), 40832u);
+  DestroyMenu(menu);
+  struct Case {
+    uint32_t before, command, after;
+  };
+  const Case cases[] = {{0, 40831, 2}, {2, 40831, 0}, {1, 40831, 2}, {0, 40832, 1}, {1, 40832, 0}, {2, 40832, 1}};
+  NavMeshEditVertex* vertex = Vertex(navMesh, 2);
+  ASSERT_NE(vertex->GetDrawing(), nullptr);
+  for (const Case& item : cases) {
+    SCOPED_TRACE(std::to_string(item.before) + " " + std::to_string(item.command));
+    m_module.GetSelection().Clear(true);
+    m_module.OnMouseMove(0, 0, 0, 0, NiPoint3(0.0f, 0.0f, 0.0f), nullptr, 0);
+    m_module.OnMouseMove(0, 0, 0, 0, NiPoint3(0.0f, 0.0f, 0.0f), vertex->GetDrawing(), 0);
+    vertex->SetFlags(item.before);
+    EXPECT_TRUE(m_module.HandleCommand(item.command));
+    EXPECT_EQ(vertex->GetFlags(), item.after);
+    EXPECT_TRUE(m_module.GetSelection().Contains(vertex));
+  }
+  m_module.OnMouseMove(0, 0, 0, 0, NiPoint3(0.0f, 0.0f, 0.0f), nullptr, 0);
 }
