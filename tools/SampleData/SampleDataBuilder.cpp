@@ -2742,6 +2742,19 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     }
   }
 
+  // A small navmesh in the sample interior and one in the sample exterior.
+  uint32_t cellNavMeshes = 0;
+  if (cell != nullptr && AddSampleCellNavMesh(*cell, kSampleInteriorNavMeshFormID, kSampleInteriorNavMeshOrigin[0],
+                                              kSampleInteriorNavMeshOrigin[1], kSampleInteriorNavMeshOrigin[2],
+                                              kSampleInteriorNavMeshSize)) {
+    ++cellNavMeshes;
+  }
+  if (exterior != nullptr && AddSampleCellNavMesh(*exterior, kSampleExteriorNavMeshFormID,
+                                                  kSampleExteriorNavMeshOrigin[0], kSampleExteriorNavMeshOrigin[1],
+                                                  kSampleExteriorNavMeshOrigin[2], kSampleExteriorNavMeshSize)) {
+    ++cellNavMeshes;
+  }
+
   // SampleNavMeshCELL: the floor with the crate in its middle.
   std::unique_ptr<QRNObjectCELL> navGenCell = SampleNavGenCell(masterForms.m_forms, placedReferences);
   if (navGenCell == nullptr) {
@@ -2799,7 +2812,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
   }
   result.m_masterRecords =
       static_cast<uint32_t>(forms.size()) + 1 + (exterior != nullptr ? 1 : 0) + (eastExterior != nullptr ? 1 : 0) +
-      placedReferences + infos;
+      placedReferences + infos + cellNavMeshes;
   // The exterior's grass cache file, as the editor would write it.
   if (exterior != nullptr && grassTexture != nullptr) {
     const std::vector<uint8_t> cache = SampleGrassCache(*exterior, *grass);
