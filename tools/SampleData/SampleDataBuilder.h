@@ -242,15 +242,12 @@ constexpr uint32_t kSampleExteriorCrateReferenceFormID = 0x982;
 constexpr const char* kSampleEastCellEditorID = "SampleExteriorEast";
 constexpr float kSampleEastWaterHeight = 64.0f;
 constexpr float kSampleExteriorCratePosition[3] = {3584.0f, 512.0f, 48.0f};
-// The small navmeshes (two triangles each, finalized) of the sample interior,
-// beside the barrel at kSampleInteriorNavMeshOrigin, and of the sample
-// exterior at kSampleExteriorNavMeshOrigin, squares of these sides.
+// The small navmesh (two triangles, finalized) of the sample interior, in
+// front of the barrel: the square of side kSampleInteriorNavMeshSize from
+// kSampleInteriorNavMeshOrigin.
 constexpr uint32_t kSampleInteriorNavMeshFormID = 0x983;
-constexpr uint32_t kSampleExteriorNavMeshFormID = 0x984;
 constexpr float kSampleInteriorNavMeshOrigin[3] = {0.0f, -96.0f, 0.0f};
 constexpr float kSampleInteriorNavMeshSize = 64.0f;
-constexpr float kSampleExteriorNavMeshOrigin[3] = {2048.0f, 2048.0f, 0.0f};
-constexpr float kSampleExteriorNavMeshSize = 128.0f;
 // The master's next form ID, above the sample's form ID ranges.
 constexpr uint32_t kSampleMasterNextFormID = 0x990;
 constexpr const char* kSampleRoadMarkerEditorID = "SampleRoadMarker";

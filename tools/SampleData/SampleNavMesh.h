@@ -22,7 +22,7 @@ class VLTCollisionLayer;
 namespace SampleData {
 
 // A finalized navmesh of form formID, two triangles over the square of side
-// size from (x, y) at height z, held by cell; the navmesh (null when no form could be made).
+// size from (x, y) at height z, held by cell; the navmesh.
 QXTSmartPointer<NavMesh> AddSampleCellNavMesh(QRNObjectCELL& cell, uint32_t formID, float x, float y, float z,
                                               float size);
 
