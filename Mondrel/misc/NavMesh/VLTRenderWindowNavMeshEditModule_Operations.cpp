@@ -19,12 +19,16 @@
 #include "Mondrel/misc/MainWindow/EditorPreferences.h"
 #include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowSelection.h"
+#include "Mondrel/misc/Undo/UndoStack.h"
 #include "Platform/Win32/Win32Window.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshArray.h"
 #include "QRNShared/Pathfinding/NavMeshInfo/NavMeshInfoMap.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXPathfinding/QXNavmeshMath.h"
@@ -433,9 +437,46 @@ void VLTRenderWindowNavMeshEditModule::MergeSelectedVertices() {
   if (!targetGoes) AddToSelection(target);
 }
 
+namespace {
+
+// Mode 1 without selected navmesh parts: the selected references with
+// primitives (the object's cutters and markers) are deleted, with main undo.
+void DeleteSelectedPrimitiveReferences(VLTRenderWindow& window) {
+  VLTRenderWindowSelection& selection = window.GetSelection();
+  std::vector<QXPointerHandle<QRNObjectREFR>> plain;
+  selection.Visit([&plain](QRNObjectREFR* reference) {
+    if (reference->GetExtraDataList().GetPrimitive() != nullptr) return;
+    QXPointerHandle<QRNObjectREFR> handle;
+    reference->GetHandle(handle);
+    plain.push_back(handle);
+  });
+  for (const QXPointerHandle<QRNObjectREFR>& handle : plain) window.DeselectReference(handle, true, true);
+  selection.KeepOnlyEditable();
+  if (selection.IsEmpty()) return;
+  if (UndoStack* undo = UndoStack::Get()) undo->AddReferenceChange(kUndoReferencesDeleted, selection);
+  selection.Visit([](QRNObjectREFR* reference) {
+    reference->SetDeleted(true);
+    if (reference->IsDeleted()) {
+      reference->SetAltered(true);
+      if (QRNObjectCELL* cell = reference->GetParentCell()) cell->RemoveReference(reference);
+    }
+  });
+  window.ClearSelection(true);
+  window.UpdateSceneGraph();
+}
+
+}  // namespace
+
 void VLTRenderWindowNavMeshEditModule::DeleteNavMeshSelection() {
   EditorNavMesh* editor = EditorNavMesh::GetSingletonOrNull();
-  if (editor == nullptr || m_selection.IsEmpty()) return;
+  if (m_selection.IsEmpty()) {
+    VLTRenderWindow* window = GetWindow();
+    if (m_mode == kModeObjectNavMesh && window != nullptr && !window->IsSelectionEmpty()) {
+      DeleteSelectedPrimitiveReferences(*window);
+    }
+    return;
+  }
+  if (editor == nullptr) return;
   m_undoStack.PushSelection(m_selection, NavMeshUndoStack::kMaskAll);
   NavMeshEditObjectSet listed;
   for (NavMeshEditTriangle* triangle : m_selection.GetTriangles()) {
