@@ -153,7 +153,8 @@ bool VLTRenderWindowNavMeshEditModule::RunMenuCommand(uint32_t command) {
       return true;
     case 40594:
       if (g_activeModule == nullptr) VLTRenderWindowEditModuleManager::Get().SelectModule(kName);
-      OpenSelectTriangleDialog();
+      // The dialog works on the module: without a render window there is none to open it for.
+      if (g_activeModule != nullptr) OpenSelectTriangleDialog();
       return true;
     case 40568:
       if (g_activeModule != nullptr) g_activeModule->CheckNavMeshes();
