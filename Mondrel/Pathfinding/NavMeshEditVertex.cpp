@@ -85,6 +85,12 @@ NiPoint3 NavMeshEditVertex::GetPosition() const {
   return point != nullptr ? *point : NiPoint3(0.0f, 0.0f, 0.0f);
 }
 
+void NavMeshEditVertex::SetPosition(const NiPoint3& position) {
+  NavMesh* navMesh = GetNavMesh();
+  const NiPoint3* point = navMesh != nullptr ? navMesh->GetVertex(m_index) : nullptr;
+  if (point != nullptr) *const_cast<NiPoint3*>(point) = position;
+}
+
 void NavMeshEditVertex::GetDebugText(char* buffer, uint32_t size) const {
   if (buffer == nullptr || size == 0) return;
   const NiPoint3 point = GetPosition();

@@ -33,6 +33,8 @@ class NavMeshEditVertex : public NavMeshEditObject {
 
   // The position in the navmesh (the origin for an index out of range).
   NiPoint3 GetPosition() const;
+  // Writes the position into the navmesh (nothing for an index out of range).
+  void SetPosition(const NiPoint3& position);
   // The first edge of a's list also in b's, or null.
   static NavMeshEditEdge* FindCommonEdge(const NavMeshEditVertex* a, const NavMeshEditVertex* b);
   // The triangle of a's and b's common edge that has c too, or null.

@@ -232,7 +232,9 @@ TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheM
                                          40617, 31059, 40674, 40673, 40619, 40626, 40868, 40645, 40649,
                                          40646, 40680, 40679, 40681, 40974, 40976, 40977, 40648, 40656,
                                          // the navmesh module's draw mode, cover and finalize commands
-                                         40550, 40566, 40569, 40608, 40640, 40767, 40940, 40775, 40766};
+                                         40550, 40566, 40569, 40608, 40640, 40767, 40940, 40775, 40766,
+                                         // its check, Select Triangle and move to a new navmesh
+                                         40568, 40594, 40757};
   // The sky toggles follow the menu's check, not the sky: the sky is put back after.
   const bool skyEnabled = Sky::GetSingleton()->IsEnabled();
   uint32_t count = 0;

@@ -42,6 +42,19 @@ std::string SubRecord(const std::string& record, const char* code) {
   return "";
 }
 
+// The data of the navmesh info sub-record (NVMI) of navMeshID in a navmesh info map record; "" without one.
+std::string InfoOf(const std::string& record, uint32_t navMeshID) {
+  for (size_t offset = 24; offset + 6 <= record.size();) {
+    uint16_t size = 0;
+    std::memcpy(&size, record.data() + offset + 4, 2);
+    uint32_t id = 0;
+    if (size >= 4) std::memcpy(&id, record.data() + offset + 6, 4);
+    if (record.compare(offset, 4, "NVMI") == 0 && id == navMeshID) return record.substr(offset + 6, size);
+    offset += 6 + size;
+  }
+  return "";
+}
+
 std::string LittleEndianWords(std::initializer_list<uint32_t> words) {
   std::string out;
   for (uint32_t word : words) {
@@ -123,7 +136,7 @@ TEST(NavMeshProgram, DeletingTheRoadMarkerLeavesTheSavedRoadPathsEmpty) {
   const std::string& storedMap = stored.at(SampleData::kSampleNavMeshInfoMapFormID);
   // The marker's navmesh is the one road info: one slot with its own path, and its index 0.
   ASSERT_EQ(SubRecord(storedMap, "NVPP"), LittleEndianWords({1, 1, navMesh, 1, navMesh, 0}));
-  ASSERT_EQ(InfoFlags(SubRecord(storedMap, "NVMI")) & kRoadFlag, kRoadFlag);
+  ASSERT_EQ(InfoFlags(InfoOf(storedMap, navMesh)) & kRoadFlag, kRoadFlag);
 
   const std::string& main = kMainWindowCaption;
   const std::string script = OpenSampleNavCellScript() +
@@ -143,11 +156,11 @@ TEST(NavMeshProgram, DeletingTheRoadMarkerLeavesTheSavedRoadPathsEmpty) {
   ASSERT_EQ(saved.count(SampleData::kSampleNavMeshInfoMapFormID), 1u);
   const std::string& savedMap = saved.at(SampleData::kSampleNavMeshInfoMapFormID);
   EXPECT_EQ(SubRecord(savedMap, "NVPP"), LittleEndianWords({0, 0}));
-  const std::string info = SubRecord(savedMap, "NVMI");
+  const std::string info = InfoOf(savedMap, navMesh);
   ASSERT_GE(info.size(), 8u);
   EXPECT_EQ(info.substr(0, 4), LittleEndianWords({navMesh}));
   EXPECT_EQ(InfoFlags(info) & kRoadFlag, 0u);
-  EXPECT_EQ(InfoFlags(info) | kRoadFlag, InfoFlags(SubRecord(storedMap, "NVMI")));
+  EXPECT_EQ(InfoFlags(info) | kRoadFlag, InfoFlags(InfoOf(storedMap, navMesh)));
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(warnings.find("PATHFINDING"), std::string::npos) << warnings;
 }

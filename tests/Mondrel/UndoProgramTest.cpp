@@ -24,9 +24,10 @@ TEST(UndoProgram, CtrlZBringsBackAReferenceDeletedInTheCellViewAndCtrlYDeletesIt
                              "notify|单元视野|1155|-3|0\n"
                              "sleep|500\n" +
                              rows("before.txt") +
-                             // Row 11: the sample static, after the sample creature, the doll, the sample door,
-                             // the two grounds, the legs, the light, the action model and the three physics models.
-                             "select|单元视野|1156|11\n"
+                             // Row 12: the sample static, after the cell's navmesh, the sample creature, the doll,
+                             // the sample door, the two grounds, the legs, the light, the action model and the three
+                             // physics models.
+                             "select|单元视野|1156|12\n"
                              "boxes|yes\n"
                              "key|单元视野|1156|46\n"
                              "sleep|500\n"
@@ -43,11 +44,11 @@ TEST(UndoProgram, CtrlZBringsBackAReferenceDeletedInTheCellViewAndCtrlYDeletesIt
                              "boxes|no\n"
                              "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
-  // The cell holds the creature, the doll, the door, the grounds, the legs, the light, the action and physics
+  // The cell holds its navmesh, the creature, the doll, the door, the grounds, the legs, the light, the action and physics
   // models and the barrel, listed by name (the tween after them).
   const std::string listed = ReadWholeFile(root / "before.txt");
   std::string before = listed;
-  for (const char* name : {"SampleCreature\t", "SampleDoll\t", "SampleDOOR\t", "SampleGround\t", "SampleGround\t", "SampleLegs\t", "SampleLIGH\t", "SamplePhysicsActions\t", "SamplePhysicsCrate\t", "SamplePhysicsCylinders\t",
+  for (const char* name : {"NavMesh  (2 Tris ISLAND) (AutoGen)\t", "SampleCreature\t", "SampleDoll\t", "SampleDOOR\t", "SampleGround\t", "SampleGround\t", "SampleLegs\t", "SampleLIGH\t", "SamplePhysicsActions\t", "SamplePhysicsCrate\t", "SamplePhysicsCylinders\t",
                            "SamplePhysicsRock\t"}) {
     ASSERT_EQ(before.rfind(name, 0), 0u) << listed;
     before = before.substr(before.find('\n') + 1);

@@ -179,9 +179,11 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   const uint32_t navGenCell = 5;
   // Exterior cell (1, 0) and its land, and the crate's reference in (0, 0).
   const uint32_t eastCell = 3;
+  // The navmesh of the sample interior.
+  const uint32_t cellNavMeshes = 1;
   const uint32_t all =
       types + 10 + physics + creature + actions + legs + studio + layer + roadMarker + dialogue + messages + notes +
-      materials + shout + defaults + swords + weathers + scripts + skyStatic + navGenCell + eastCell;
+      materials + shout + defaults + swords + weathers + scripts + skyStatic + navGenCell + eastCell + cellNavMeshes;
   EXPECT_EQ(result.m_masterRecords, all);
   EXPECT_EQ(masterRecords.m_headers.size(), all);
   // The default objects name the road marker static; the manager's own slot is put back.

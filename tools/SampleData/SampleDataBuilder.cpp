@@ -21,6 +21,9 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/Pathfinding/NavMeshInfo/NavMeshInfoMap.h"
+#include "QXPathfinding/QXNavmeshInfo.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
@@ -2753,6 +2756,15 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     }
   }
 
+  // A small navmesh in the sample interior, held until the plugin's navmesh
+  // info map, which lists its info as a save writes it, is written.
+  std::vector<QXTSmartPointer<NavMesh>> cellNavMeshes;
+  if (cell != nullptr) {
+    cellNavMeshes.push_back(AddSampleCellNavMesh(*cell, kSampleInteriorNavMeshFormID, kSampleInteriorNavMeshOrigin[0],
+                                                 kSampleInteriorNavMeshOrigin[1], kSampleInteriorNavMeshOrigin[2],
+                                                 kSampleInteriorNavMeshSize));
+  }
+
   // SampleNavMeshCELL: the floor with the crate in its middle.
   std::unique_ptr<QRNObjectCELL> navGenCell = SampleNavGenCell(masterForms.m_forms, placedReferences);
   if (navGenCell == nullptr) {
@@ -2810,7 +2822,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
   }
   result.m_masterRecords =
       static_cast<uint32_t>(forms.size()) + 1 + (exterior != nullptr ? 1 : 0) + (eastExterior != nullptr ? 1 : 0) +
-      placedReferences + infos;
+      placedReferences + infos + static_cast<uint32_t>(cellNavMeshes.size());
   // The exterior's grass cache file, as the editor would write it.
   if (exterior != nullptr && grassTexture != nullptr) {
     const std::vector<uint8_t> cache = SampleGrassCache(*exterior, *grass);
@@ -2823,6 +2835,13 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     if (!WriteLooseFile(folder, name, std::string(cache.begin(), cache.end()), result)) return result;
   }
 
+  // The infos of the master's navmeshes, filled while their cells exist.
+  for (const QXTSmartPointer<NavMesh>& navMesh : cellNavMeshes) {
+    navMesh->EnsureNavMeshInfo();
+    if (QXNavmeshInfo* info = QRN::GetNavMeshInfoMap()->GetNavmeshInfo(navMesh->GetFormID())) {
+      QRN::GetNavMeshInfoMap()->SetNavMeshInfoModified(*info, true);
+    }
+  }
   if (exterior != nullptr) exterior->ClearFileList();
   exterior.reset();
   if (eastExterior != nullptr) eastExterior->ClearFileList();

@@ -242,6 +242,12 @@ constexpr uint32_t kSampleExteriorCrateReferenceFormID = 0x982;
 constexpr const char* kSampleEastCellEditorID = "SampleExteriorEast";
 constexpr float kSampleEastWaterHeight = 64.0f;
 constexpr float kSampleExteriorCratePosition[3] = {3584.0f, 512.0f, 48.0f};
+// The small navmesh (two triangles, finalized) of the sample interior, in
+// front of the barrel: the square of side kSampleInteriorNavMeshSize from
+// kSampleInteriorNavMeshOrigin.
+constexpr uint32_t kSampleInteriorNavMeshFormID = 0x983;
+constexpr float kSampleInteriorNavMeshOrigin[3] = {0.0f, -96.0f, 0.0f};
+constexpr float kSampleInteriorNavMeshSize = 64.0f;
 // The master's next form ID, above the sample's form ID ranges.
 constexpr uint32_t kSampleMasterNextFormID = 0x990;
 constexpr const char* kSampleRoadMarkerEditorID = "SampleRoadMarker";

@@ -36,6 +36,29 @@ void LinkSharedEdges(NavMesh& navMesh) {
 
 }  // namespace
 
+QXTSmartPointer<NavMesh> AddSampleCellNavMesh(QRNObjectCELL& cell, uint32_t formID, float x, float y, float z,
+                                              float size) {
+  FormThreadMarks& marks = FormThreadMarks::Get();
+  const bool constructing = marks.m_constructingFromRecord;
+  marks.m_constructingFromRecord = true;  // the form takes the ID given here
+  QXTSmartPointer<NavMesh> navMesh(new NavMesh());
+  marks.m_constructingFromRecord = constructing;
+  navMesh->SetFormID(formID, false);
+  navMesh->AddVertex({x, y, z});
+  navMesh->AddVertex({x + size, y, z});
+  navMesh->AddVertex({x + size, y + size, z});
+  navMesh->AddVertex({x, y + size, z});
+  navMesh->AddTriangleOriented(0, 1, 2);
+  navMesh->AddTriangleOriented(0, 2, 3);
+  LinkSharedEdges(*navMesh);
+  navMesh->BuildGrid();
+  navMesh->BuildFlaggedTriangleList();
+  navMesh->SetPathingCellFromCell(&cell);
+  navMesh->SetFinalized(true);
+  cell.AddNavMesh(navMesh);
+  return navMesh;
+}
+
 SampleNavMesh::SampleNavMesh() {
   IFormFactory* cellFactory = IFormFactory::GetFormFactory(kFormTypeCELL);
   IFormFactory* staticFactory = IFormFactory::GetFormFactory(kFormTypeSTAT);

@@ -7,6 +7,7 @@
 // info map with the navmesh's info (a road node) and its one-info road path.
 // Gone with the object.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,11 @@ class QRNObjectSTAT;
 class VLTCollisionLayer;
 
 namespace SampleData {
+
+// A finalized navmesh of form formID, two triangles over the square of side
+// size from (x, y) at height z, held by cell; the navmesh.
+QXTSmartPointer<NavMesh> AddSampleCellNavMesh(QRNObjectCELL& cell, uint32_t formID, float x, float y, float z,
+                                              float size);
 
 class SampleNavMesh {
  public:

@@ -24,6 +24,7 @@ class NavMeshWarnings {
   bool IsValid() const { return m_valid; }
   // A triangle went or an edit was undone: the records no longer hold.
   void Invalidate() { m_valid = false; }
+  void SetValid(bool valid) { m_valid = valid; }
   void Reset();
 
   // Each live navmesh of the cell runs the navmesh check, appending its records.

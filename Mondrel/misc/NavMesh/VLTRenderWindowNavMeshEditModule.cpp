@@ -151,6 +151,17 @@ bool VLTRenderWindowNavMeshEditModule::RunMenuCommand(uint32_t command) {
     case 40550:
       if (g_activeModule != nullptr) NextDrawMode(false);
       return true;
+    case 40594:
+      if (g_activeModule == nullptr) VLTRenderWindowEditModuleManager::Get().SelectModule(kName);
+      // The dialog works on the module: without a render window there is none to open it for.
+      if (g_activeModule != nullptr) OpenSelectTriangleDialog();
+      return true;
+    case 40568:
+      if (g_activeModule != nullptr) g_activeModule->CheckNavMeshes();
+      return true;
+    case 40757:
+      if (g_activeModule != nullptr) g_activeModule->MoveSelectionToNewNavMesh();
+      return true;
     case 40569:
       if (g_activeModule == nullptr) return true;
       NavMeshRender::SetCoverShown(!NavMeshRender::IsCoverShown());

@@ -14,6 +14,7 @@
 
 #include "Mondrel/misc/NavMesh/NavMeshSelection.h"
 #include "Mondrel/misc/NavMesh/NavMeshUndoStack.h"
+#include "Mondrel/misc/NavMesh/NavMeshWarnings.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "QXCore/QXTArray.h"
@@ -23,6 +24,8 @@ class NavMesh;
 class NiAVObject;
 class NavMeshEditEdge;
 class NavMeshEditObject;
+class NavMeshEditTriangle;
+class NavMeshEditVertex;
 class QRNForm;
 
 class VLTRenderWindowNavMeshEditModule : public VLTRenderWindowEditModule {
@@ -116,10 +119,11 @@ class VLTRenderWindowNavMeshEditModule : public VLTRenderWindowEditModule {
   // which the module takes into its editing.
   using VLTRenderWindowEditModule::ClearSelection;
   virtual void ClearSelection() { ClearSelection(false); }
-  virtual void InvalidateWarningList() { m_warningsValid = false; }
+  virtual void InvalidateWarningList() { m_warnings.Invalidate(); }
   virtual void AddSplitNavMeshes(const QXTArray<QXTSmartPointer<NavMesh>>& navMeshes);
-  bool AreWarningsValid() const { return m_warningsValid; }
-  void SetWarningsValid(bool valid) { m_warningsValid = valid; }
+  bool AreWarningsValid() const { return m_warnings.IsValid(); }
+  void SetWarningsValid(bool valid) { m_warnings.SetValid(valid); }
+  NavMeshWarnings& GetWarnings() { return m_warnings; }
 
   // Selection of edit objects.
   NavMeshSelection& GetSelection() { return m_selection; }
@@ -146,6 +150,57 @@ class VLTRenderWindowNavMeshEditModule : public VLTRenderWindowEditModule {
   static void FormatSelectionStatus(uint32_t triangles, uint32_t edges, uint32_t vertices, char* buffer,
                                     uint32_t size);
   static void FormatCellStatus(const QRNObjectCELL& cell, char* buffer, uint32_t size);
+
+  // ---- Editing operations (VLTRenderWindowNavMeshEditModule_Operations.cpp) ----
+  // A new vertex at point (snapped, clamped to its cell and written back) in
+  // the navmesh of the first selected vertex or of the cell at the point;
+  // false when there is no cell or the navmesh cannot be checked out.
+  bool AddVertexAt(NiPoint3& point);
+  // The edge split at point; the new vertex becomes the last made object.
+  void SplitEdge(const NiPoint3& point, NavMeshEditEdge* edge);
+  NavMeshEditTriangle* MakeTriangle(NavMeshEditVertex* first, NavMeshEditVertex* second, NavMeshEditVertex* third);
+  // Three selected vertices: their triangle, leaving the two ends of a border edge selected.
+  void AddTriangleFromSelection();
+  // Four selected vertices on two border edges: the quad between them, split
+  // along the shorter valid diagonal.
+  void AddQuadFromSelection(bool firstPairingOnly);
+  void MoveVertexBy(NavMeshEditVertex* vertex, const NiPoint3& delta, bool zOnly);
+  // The nearest multiple of "iSnap Grid:Movement" (halves away from zero), x
+  // and y or z alone; a spacing of 0 or less leaves the point as it is.
+  static NiPoint3 SnapPointToGrid(const NiPoint3& point, bool zOnly);
+  // Within the exterior cell's square (x and y); an interior leaves the point.
+  static NiPoint3 ClampToCell(const NiPoint3& point, const QRNObjectCELL* cell);
+  // Puts the mouse cursor on the world point (moveLast when null).
+  void MoveCursorToPoint(const NiPoint3* point);
+  void DropVertex(NavMeshEditVertex* vertex);
+  void DropSelectedVertices();
+  void FloodFill(bool inverse);
+  // Tab: the pair of selected vertices walks along the navmesh's border.
+  void RotateDoubleVertexSelection();
+  void TogglePreferred();
+  void ToggleNoLargeCreature();
+  void CreateLedgePortal();
+  void MoveSelectionToNewNavMesh();
+  void RefreshVertex(NavMeshEditVertex* vertex);
+  static void UpdateChangedNavMeshInfos();
+  // Each kind of selected object lies in navmeshes of one cell.
+  bool SelectionInOneCell() const;
+  NavMeshEditObject* GetLastCreatedObject() const { return m_lastCreatedObject; }
+  void OnMove(int x, int y, int dx, int dy, const NiPoint3& pickPoint, bool scaleBySpeed, bool keys) override;
+
+  // ---- Checks and the Select Triangle dialog (VLTRenderWindowNavMeshEditModule_Checks.cpp) ----
+  // The triangle of the navmesh named by the navmesh info map, selected and
+  // framed; a navmesh the map does not name empties the dialog's ID field, a
+  // triangle without an edit object its index field.
+  void SelectTriangleByIndex(uint32_t navMeshID, uint16_t triangle);
+  // The navmesh check of the current cell's navmeshes, appended to the warnings.
+  void CheckNavMeshes();
+  // The dialog's check (2666), next warning (1019) and delete warned triangle (1018).
+  void CheckAndOfferWarnedTriangleDeletion();
+  void GoToNextWarning();
+  void DeleteCurrentWarning();
+  // Opens the Select Triangle dialog (Ctrl+F, menu 40594).
+  static void OpenSelectTriangleDialog();
 
   // Overrides of the edit module.
   void RegisterHotkeys() override;
@@ -202,7 +257,7 @@ class VLTRenderWindowNavMeshEditModule : public VLTRenderWindowEditModule {
   NiPoint3 m_moveLast{0.0f, 0.0f, 0.0f};
   QRNForm* m_objectBase = nullptr;
   bool m_objectModeLeftForSave = false;
-  bool m_warningsValid = false;
+  NavMeshWarnings m_warnings;
   bool m_singleCellView = false;
   uint32_t m_pathDrawFlags = 1;
 };

@@ -12,13 +12,16 @@
 #include "Mondrel/misc/NavMesh/NavMeshFinalization.h"
 #include "Mondrel/misc/NavMesh/NavMeshModuleServices.h"
 #include "Mondrel/misc/NavMesh/NavMeshToolbar.h"
+#include "Mondrel/misc/NavMesh/SelectTriangleDialog.h"
 #include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
 #include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
 #include "Mondrel/misc/RenderWindow/RenderWindowRubberBand.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
+#include "Mondrel/misc/MainWindow/MainWindow.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "Platform/Win32/Win32CommonControls.h"
+#include "Platform/Win32/Win32Menu.h"
 #include "Platform/Win32/Win32Window.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
@@ -30,14 +33,25 @@
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/Setting.h"
+#include "QXPathfinding/QXNavmeshMath.h"
 
 namespace {
+
+constexpr int kVertexPopupMenu = 414;
 
 bool g_verticesSelectable = true;
 bool g_trianglesSelectable = true;
 bool g_edgeSelectMode = true;
 
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+// Every coordinate finite and at most 1e14 in magnitude.
+bool IsValidPickPosition(const NiPoint3& point) {
+  for (float c : {point.x, point.y, point.z}) {
+    if (!std::isfinite(c) || std::fabs(c) > 1e14f) return false;
+  }
+  return true;
+}
 
 bool Preference(const char* name) {
   const Setting* setting = INIPrefSettingCollection::GetSingleton()->Find(name);
@@ -73,6 +87,23 @@ QXPointerHandle<QRNObjectREFR> HandleOf(QRNObjectREFR* reference) {
 
 VLTRenderWindowNavMeshEditModule* AsNavMeshModule(VLTRenderWindowEditModule* module) {
   return dynamic_cast<VLTRenderWindowNavMeshEditModule*>(module);
+}
+
+// The object navmesh vertex popup (414) at the cursor: 40832 checked for a
+// vertex without links, 40831 for a preferred one; the choice comes back to
+// HandleCommand through the render window.
+void ShowVertexPopup(uint32_t flags) {
+  VLTRenderWindow* window = VLTRenderWindowEditModule::GetWindow();
+  HMENU menu = LoadMenuA(MainWindow::GetDialogInstance(), MAKEINTRESOURCEA(kVertexPopupMenu));
+  HMENU popup = menu != nullptr ? GetSubMenu(menu, 0) : nullptr;
+  if (popup != nullptr && window != nullptr) {
+    CheckMenuItem(popup, 40832, MF_BYCOMMAND | ((flags & NavMeshEditVertex::kFlagNNAM) != 0 ? MF_CHECKED : MF_UNCHECKED));
+    CheckMenuItem(popup, 40831, MF_BYCOMMAND | ((flags & NavMeshEditVertex::kFlagPNAM) != 0 ? MF_CHECKED : MF_UNCHECKED));
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_LEFTBUTTON, cursor.x, cursor.y, 0, window->GetWindow(), nullptr);
+  }
+  if (menu != nullptr) DestroyMenu(menu);
 }
 
 // ---- Hotkey rows ----
@@ -117,13 +148,13 @@ void HKFunc_OpenEdgePropertiesDialog(VLTRenderWindowEditModule* module) {
 void HKFunc_OpenStandardGenerationDialog(VLTRenderWindowEditModule*) {
   ReportFeatureNotAvailable("Open standard generation dialog");
 }
-void HKFunc_RotateDoubleVertexSelection(VLTRenderWindowEditModule*) {
-  ReportFeatureNotAvailable("Rotate double vertex selection");
+TARNWICK_NAVMESH_HOTKEY_CALL(HKFunc_RotateDoubleVertexSelection, navMesh->RotateDoubleVertexSelection())
+void HKFunc_SelectTriangleByIndex(VLTRenderWindowEditModule* module) {
+  if (AsNavMeshModule(module) != nullptr) VLTRenderWindowNavMeshEditModule::OpenSelectTriangleDialog();
 }
-void HKFunc_SelectTriangleByIndex(VLTRenderWindowEditModule*) { ReportFeatureNotAvailable("Select triangle by index"); }
 TARNWICK_NAVMESH_HOTKEY_CALL(HKFunc_SwapEdge, navMesh->SwapEdge())
 TARNWICK_NAVMESH_HOTKEY_CALL(HKFunc_ToggleEdgeSelectMode, navMesh->SetEdgeSelectMode(!navMesh->IsEdgeSelectMode()))
-void HKFunc_ToggleNoLargeCreature(VLTRenderWindowEditModule*) { ReportFeatureNotAvailable("Toggle no large creature"); }
+TARNWICK_NAVMESH_HOTKEY_CALL(HKFunc_ToggleNoLargeCreature, navMesh->ToggleNoLargeCreature())
 TARNWICK_NAVMESH_HOTKEY_CALL(HKFunc_TogglePreferredOrCreateLedgePortal, navMesh->TogglePreferredOrCreateLedgePortal())
 TARNWICK_NAVMESH_HOTKEY_CALL(HKFunc_ToggleSingleCellViewMode, navMesh->ToggleSingleCellView())
 TARNWICK_NAVMESH_HOTKEY_CALL(HKFunc_ToggleTrianglesSelectable,
@@ -428,7 +459,14 @@ void VLTRenderWindowNavMeshEditModule::SelectReferencesInBox(RenderWindowRubberB
 bool VLTRenderWindowNavMeshEditModule::OnLeftButtonDown(int x, int y, NiAVObject* picked) {
   VLTRenderWindowEditModule::OnLeftButtonDown(x, y, picked);
   if (m_mode == kModePathTest) return true;
-  return IsTriangle(GetPickedEditObject(picked));
+  NavMeshEditObject* object = GetPickedEditObject(picked);
+  if (!IsTriangle(object)) return false;
+  // An open Select Triangle dialog shows the clicked triangle.
+  if (HWND dialog = SelectTriangleDialog::GetWindow(); dialog != nullptr && object->GetNavMesh() != nullptr) {
+    SendMessageA(dialog, SelectTriangleDialog::kShowTriangle, object->GetNavMesh()->GetFormID(),
+                 static_cast<NavMeshEditTriangle*>(object)->GetIndex());
+  }
+  return true;
 }
 
 bool VLTRenderWindowNavMeshEditModule::OnLeftButtonDoubleClick(int, int, NiAVObject* picked) {
@@ -441,7 +479,11 @@ bool VLTRenderWindowNavMeshEditModule::OnLeftButtonDoubleClick(int, int, NiAVObj
     if (vertex != nullptr && !m_selection.Contains(vertex)) AddToSelection(vertex);
   }
   SetSwallowNextLeftUp(true);
-  if (KeyDown(VK_CONTROL) && (GetSelectedVertexCount() == 3 || GetSelectedVertexCount() == 4)) AddPolygon();
+  if (KeyDown(VK_CONTROL) && GetSelectedVertexCount() == 3) {
+    AddTriangleFromSelection();
+  } else if (KeyDown(VK_CONTROL) && GetSelectedVertexCount() == 4) {
+    AddQuadFromSelection(true);
+  }
   return true;
 }
 
@@ -454,16 +496,40 @@ bool VLTRenderWindowNavMeshEditModule::OnRightButtonDown(int, int, NiAVObject* p
   NavMeshEditObject* object = GetPickedEditObject(picked);
   const bool ctrl = KeyDown(VK_CONTROL);
   if (object != nullptr) {
-    if (CanEditNavMesh(object->GetNavMesh(), true) && IsVertex(object) && ctrl) {
-      if (m_selection.Contains(object)) {
-        RemoveFromSelection(object);
-      } else {
-        AddToSelection(object);
+    if (CanEditNavMesh(object->GetNavMesh(), true)) {
+      if (IsVertex(object) && ctrl) {
+        if (m_selection.Contains(object)) {
+          RemoveFromSelection(object);
+        } else {
+          AddToSelection(object);
+        }
+      } else if (IsVertex(object) && m_mode == kModeObjectNavMesh) {
+        ShowVertexPopup(static_cast<NavMeshEditVertex*>(object)->GetFlags());
+      } else if (IsEdge(object) && !ctrl) {
+        auto* edge = static_cast<NavMeshEditEdge*>(object);
+        ClearSelection(true);
+        m_hoveredObject = nullptr;
+        // The point of the edge nearest to the vertical line down from the pick point.
+        const NiPoint3 top = GetStoredPickPoint();
+        float s = 0.0f, t = 0.0f;
+        NiPoint3 onEdge, onLine;
+        QXNavmeshMath::ClosestPointsOnSegments(edge->GetVertex(0)->GetPosition(), edge->GetVertex(1)->GetPosition(), top,
+                                               top + NiPoint3(0.0f, 0.0f, -1000.0f), s, onEdge, t, onLine);
+        m_undoStack.PushNavMesh(edge->GetNavMesh());
+        SplitEdge(onEdge, edge);
+        AddToSelection(m_lastCreatedObject);
       }
     }
-    // Edge splits and new vertices are the editing operations' part.
-  } else if (!ctrl) {
-    ClearSelection(true);
+  } else {
+    if (!ctrl) ClearSelection(true);
+    NiPoint3 point = GetStoredPickPoint();
+    QRN* world = QRN::GetSingletonOrNull();
+    const float at[3] = {point.x, point.y, point.z};
+    if (g_verticesSelectable && IsValidPickPosition(point) && world != nullptr && world->IsPositionInLoadedArea(at) &&
+        AddVertexAt(point)) {
+      AddToSelection(m_lastCreatedObject);
+      if (ctrl) AddTriangleFromSelection();
+    }
   }
   m_moveStart = NiPoint3(0.0f, 0.0f, 0.0f);
   m_moveLast = NiPoint3(0.0f, 0.0f, 0.0f);
@@ -524,19 +590,9 @@ void VLTRenderWindowNavMeshEditModule::DeleteSelection() { DeleteNavMeshSelectio
 
 void VLTRenderWindowNavMeshEditModule::StoreSelectionForEdgeProperties() {}
 void VLTRenderWindowNavMeshEditModule::RefreshEdgeDisplay(NavMeshEditEdge& edge) { edge.Refresh(); }
-void VLTRenderWindowNavMeshEditModule::DropVerticesOrFloodFill() { ReportFeatureNotAvailable("Drop vertices/Flood Fill"); }
-void VLTRenderWindowNavMeshEditModule::InverseFloodFill() { ReportFeatureNotAvailable("Inverse flood fill"); }
-void VLTRenderWindowNavMeshEditModule::AddPolygon() { ReportFeatureNotAvailable("Add a polygon"); }
-void VLTRenderWindowNavMeshEditModule::TogglePreferredOrCreateLedgePortal() {
-  ReportFeatureNotAvailable("Toggle preferred or create ledge portal");
-}
-void VLTRenderWindowNavMeshEditModule::SwapEdge() { ReportFeatureNotAvailable("Swap edge"); }
 void VLTRenderWindowNavMeshEditModule::OpenEdgePropertiesDialog() {
   ReportFeatureNotAvailable("Open edge properties dialog");
 }
-void VLTRenderWindowNavMeshEditModule::MergeSelectedVertices() { ReportFeatureNotAvailable("Merge selected vertices"); }
-void VLTRenderWindowNavMeshEditModule::DeleteNavMeshSelection() { ReportFeatureNotAvailable("Delete selection"); }
-void VLTRenderWindowNavMeshEditModule::ToggleWater() { ReportFeatureNotAvailable("Toggle water"); }
 void VLTRenderWindowNavMeshEditModule::FinalizeCell() {
   VLTRenderWindow* window = GetWindow();
   ::FinalizeCell(window != nullptr ? window->GetCurrentCell() : nullptr);

@@ -1,0 +1,135 @@
+// Navmesh editing in the real editor, on the sample interior: Ctrl+E makes
+// the navmesh module current; a right-click and two Ctrl+right-clicks on the
+// barrel's top add three vertices to the cell's navmesh and, with the third,
+// their triangle (two of them stay selected, as the status bar says); in draw
+// mode 2 the triangle covers the barrel's pixels; a save writes the navmesh,
+// the new triangle split off into a navmesh of its own, and after a restart
+// the Cell View lists both.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Mondrel/ProgramTestSupport.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+
+namespace {
+
+const std::string kView = "SampleCELL [";
+
+// The band across the picture where the sample cell's barrel is drawn.
+std::vector<std::pair<int, int>> BarrelBandPoints() {
+  std::vector<std::pair<int, int>> points;
+  for (int y = 130; y <= 250; y += 4) {
+    for (int x = 0; x <= 600; x += 4) points.emplace_back(x, y);
+  }
+  return points;
+}
+
+bool IsBarrelBrown(const PixelProbe& probe) {
+  return probe.red > probe.green && probe.green > probe.blue && probe.red > 0x20;
+}
+
+std::string Mouse(int message, int x, int y, int wParam) {
+  return "mouse|" + kView + "|" + std::to_string(message) + "|" + std::to_string(x) + "|" + std::to_string(y) + "|" +
+         std::to_string(wParam) + "\n";
+}
+
+// A right click at (x, y) after a move there (the move gives the pick point); with ctrl held.
+std::string RightClick(int x, int y, bool ctrl) {
+  const int keys = ctrl ? MK_CONTROL : 0;
+  return Mouse(WM_MOUSEMOVE, x, y, keys) + "sleep|100\n" + Mouse(WM_RBUTTONDOWN, x, y, keys | MK_RBUTTON) +
+         Mouse(WM_RBUTTONUP, x, y, keys) + "sleep|200\n";
+}
+
+// The active plugin loaded and the sample interior opened.
+std::string OpenSampleCellWithPluginScript() {
+  return OpenDataDialogWithActivePluginScript() +
+         "click|数据|1\n"
+         "gone|数据\n"
+         "wait|" + kMainWindowCaption + " - [VardelSample.qdp]\n" +
+         "wait|单元视野\n"
+         "notify|单元视野|1155|-3|0\n"
+         "wait|" + kView + "\n" +
+         "sleep|800\n";
+}
+
+}  // namespace
+
+TEST(NavMeshEditingProgram, ThreeRightClicksMakeATriangleThatIsDrawnSavedAndReloaded) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string& main = kMainWindowCaption;
+
+  // Where the barrel is drawn.
+  const std::vector<std::pair<int, int>> band = BarrelBandPoints();
+  ASSERT_EQ(RunEditorWithScript(root, OpenSampleCellWithPluginScript() + PixelProbesStep(kView, band, root / "find") +
+                                          "close|" + main + "\n"),
+            0)
+      << ReadWholeFile(root / "EditorWarnings.txt");
+  int left = 10000, right = -1, top = 10000, bottom = -1;
+  for (const PixelProbe& probe : ReadPixelProbes(root / "find", band)) {
+    if (!IsBarrelBrown(probe)) continue;
+    left = std::min(left, probe.x);
+    right = std::max(right, probe.x);
+    top = std::min(top, probe.y);
+    bottom = std::max(bottom, probe.y);
+  }
+  ASSERT_GT(right - left, 12) << "no barrel";
+  ASSERT_GT(bottom - top, 12) << "no barrel";
+  const int cx = (left + right) / 2, cy = (top + bottom) / 2;
+  const int dx = (right - left) / 4, dy = (bottom - top) / 4;
+  // A triangle well inside the barrel's top; the probe at its centroid.
+  const int x1 = cx - dx, y1 = cy + dy, x2 = cx + dx, y2 = cy + dy, x3 = cx, y3 = cy - dy;
+  const int px = (x1 + x2 + x3) / 3, py = (y1 + y2 + y3) / 3;
+  const std::vector<std::pair<int, int>> inside = {{px, py}, {px + 1, py}};
+
+  const std::string edit = OpenSampleCellWithPluginScript() + PixelProbesStep(kView, inside, root / "before") +
+                           "key|" + kView + "|0|69|ctrl\n"  // Ctrl+E
+                           "wait|导航网格\n"
+                           "sleep|300\n"
+                           "command|导航网格|40713\n"  // draw mode 2
+                           "sleep|300\n" +
+                           RightClick(x1, y1, false) + Mouse(WM_KEYDOWN, 0, 0, VK_CONTROL) +
+                           RightClick(x2, y2, true) + RightClick(x3, y3, true) + Mouse(WM_KEYUP, 0, 0, VK_CONTROL) +
+                           "sleep|400\n"
+                           "text|" + main + "|40139|" + (root / "status.txt").string() + "\n" +
+                           PixelProbesStep(kView, inside, root / "after") +
+                           "command|" + main + "|40127\n"  // save
+                           "sleep|500\n"
+                           "boxes|no\n"
+                           "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, edit), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "status.txt"), "  2 verts");
+  const std::vector<PixelProbe> before = ReadPixelProbes(root / "before", inside);
+  const std::vector<PixelProbe> after = ReadPixelProbes(root / "after", inside);
+  ASSERT_EQ(before.size(), 2u);
+  ASSERT_EQ(after.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_TRUE(IsBarrelBrown(before[i]));
+    // The navmesh's red lies over the barrel's brown now.
+    EXPECT_GT(after[i].red - after[i].green, before[i].red - before[i].green + 32)
+        << std::hex << after[i].red << " " << after[i].green << " " << after[i].blue;
+  }
+
+  // The plugin holds the sample interior's navmesh; a restart reads the triangles back.
+  const std::map<uint32_t, std::string> saved =
+      RecordsByID(ReadWholeFile(root / "Data" / SampleData::kPluginName));
+  EXPECT_EQ(saved.count(SampleData::kSampleInteriorNavMeshFormID), 1u);
+  const std::string reload = OpenSampleCellWithPluginScript() + "rows|单元视野|1156|" +
+                             (root / "rows.txt").string() + "\n" + "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, reload), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  // The new triangle touches none of the navmesh's own: the save gave it a navmesh of its own.
+  const std::string rows = ReadWholeFile(root / "rows.txt");
+  EXPECT_EQ(rows.rfind("NavMesh  (2 Tris ISLAND)  *\t00000983\t", 0), 0u) << rows;
+  const std::string second = rows.substr(rows.find('\n') + 1);
+  EXPECT_EQ(second.rfind("NavMesh  (1 Tris ISLAND)  *\t01", 0), 0u) << rows;
+  const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(warnings.find("PATHFINDING"), std::string::npos) << warnings;
+  EXPECT_EQ(warnings.find("not available yet"), std::string::npos) << warnings;
+}
