@@ -64,7 +64,8 @@ TEST(AttachedScriptsProgram, AScriptAddedInTheFurnitureDialogIsSavedAndReadBack)
   // Every compiled script is offered: the sample's and the test's.
   ASSERT_NE(CompiledScriptNames(root).find("BenchScript\n"), std::string::npos);
   EXPECT_EQ(ReadWholeFile(root / "offered.txt"), CompiledScriptNames(root));
-  EXPECT_EQ(ReadWholeFile(root / "listed.txt"), "BenchScript\n");
+  // The sample furniture carries its own script already.
+  EXPECT_EQ(ReadWholeFile(root / "listed.txt"), "SampleFurnitureScript\nBenchScript\n");
   const std::string after = ReadWholeFile(root / "after.txt");
   EXPECT_EQ(after.rfind("SampleFURN\t", 0), 0u) << after;
   EXPECT_NE(after.find(" *\t"), std::string::npos) << after;  // marked changed
@@ -79,5 +80,5 @@ TEST(AttachedScriptsProgram, AScriptAddedInTheFurnitureDialogIsSavedAndReadBack)
                            "gone|" + caption + "\n"
                            "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, read), 0) << ReadWholeFile(root / "EditorWarnings.txt");
-  EXPECT_EQ(ReadWholeFile(root / "reloaded.txt"), "BenchScript\n");
+  EXPECT_EQ(ReadWholeFile(root / "reloaded.txt"), "SampleFurnitureScript\nBenchScript\n");
 }
