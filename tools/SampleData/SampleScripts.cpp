@@ -170,9 +170,13 @@ bool SampleScripts::Prepare(std::string& error) {
     value = Value(Value::kObject);
     value.SetObjectHandle(m_rig->handles.GetHandleForObject(MRScript::HandlePolicy::kTypeAnyAlias, hero));
     add("SampleHero", value);
-    value = Value(Value::kIntArray);
-    value.SetArray(Value::kIntArray, uint32_t(std::size(kSampleFurnitureLevels)));
-    for (size_t i = 0; i < std::size(kSampleFurnitureLevels); ++i) value.GetIntElements()[i] = kSampleFurnitureLevels[i];
+    QXTArray<Value> levels;
+    for (int32_t level : kSampleFurnitureLevels) {
+      Value element(Value::kInt);
+      element.SetInt(level);
+      levels.Add(element);
+    }
+    value.SetArrayFromValues(levels);
     add("SampleLevels", value);
     QXScriptBoundScript::Pointer script;
     QXScriptBoundScript::Create(script, QXFixedString(kSampleFurnitureScriptName), 0, properties);
