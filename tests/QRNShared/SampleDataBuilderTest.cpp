@@ -671,7 +671,7 @@ TEST(SampleDataBuilder, TheSourceFolderHoldsTheBaseScriptsTheFurnitureScriptAndT
   const std::string furniture = folder.Read("Source/Scripts/SampleFurnitureScript.osc");
   for (const char* declaration :
        {"Int Property SampleCount = 3 Auto", "Float Property SampleWeight Auto", "Bool Property SampleEnabled Auto",
-        "String Property SampleGreeting Auto", "ObjectReference Property SampleObject Auto",
+        "String Property SampleGreeting Auto", "MiscObject Property SampleObject Auto",
         "ReferenceAlias Property SampleHero Auto", "Int[] Property SampleLevels Auto"}) {
     EXPECT_NE(furniture.find(std::string("\r\n") + declaration + "\r\n"), std::string::npos) << declaration;
   }

@@ -243,7 +243,7 @@ constexpr FurnitureProperty kFurnitureProperties[] = {
     {"SampleWeight", "Float", "FLOAT"},
     {"SampleEnabled", "Bool", "BOOL"},
     {"SampleGreeting", "String", "STRING"},
-    {"SampleObject", "ObjectReference", "ObjectReference"},
+    {"SampleObject", "MiscObject", "MiscObject"},
     {"SampleHero", "ReferenceAlias", "ReferenceAlias"},
     {"SampleLevels", "Int[]", "INT[]"},
 };
@@ -416,7 +416,7 @@ constexpr BaseScript kBaseScripts[] = {
     {"容器", "Form", false, ""},
     {"门", "Form", false, ""},
     {"光照", "Form", false, ""},
-    {"MiscObject", "Form", false, ""},
+    {"MiscObject", "Form", true, ""},
     {"ObjectReference", "Form", true, ""},
     {"静止", "Form", false, ""},
     {"武器", "Form", false, ""},

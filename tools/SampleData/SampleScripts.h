@@ -30,13 +30,13 @@ constexpr const char* kSampleAliasScriptName = "SampleHeroAliasScript";
 constexpr uint32_t kSampleFurnitureFormID = 0x800 + 40;
 constexpr const char* kSampleFurnitureScriptName = "SampleFurnitureScript";
 // The furniture script's property values (the int, SampleCount, has none and
-// keeps its declared 3): SampleObject is the sample cell's barrel reference,
+// keeps its declared 3): SampleObject is the sample misc item "SampleMISC",
 // SampleHero the sample quest's alias of that name.
 constexpr int32_t kSampleFurnitureCountDefault = 3;
 constexpr float kSampleFurnitureWeight = 2.5f;
 constexpr bool kSampleFurnitureEnabled = true;
 constexpr const char* kSampleFurnitureGreeting = "Sit down";
-constexpr uint32_t kSampleFurnitureObjectFormID = 0x800 + 135;
+constexpr uint32_t kSampleFurnitureObjectFormID = 0x800 + 32;
 constexpr int32_t kSampleFurnitureLevels[] = {1, 5, 10};
 // The Sleep package's fragment code.
 constexpr const char* kSamplePackageBeginCode = "Debug.Trace(\"SampleSleepPACK begins\")";
