@@ -76,7 +76,8 @@ std::string QuotedValue(const std::string& value) {
 std::string CompilerCommandLine(const std::string& compilerFolder, const std::string& scriptName,
                                 const std::string& imports, const std::string& outputFolder) {
   return QuotedValue(compilerFolder + "OstrelCompiler.exe") + " " + Win32Internal::QuoteArgument(scriptName) +
-         " -f=\"QRNV_Ostrel_Flags.flg\" -i=" + QuotedValue(imports) + " -o=" + QuotedValue(outputFolder);
+         " -f=" + QuotedValue(MondrelVM::kFlagsFileName) + " -i=" + QuotedValue(imports) + " -o=" +
+         QuotedValue(outputFolder);
 }
 
 }  // namespace

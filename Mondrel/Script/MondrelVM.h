@@ -175,6 +175,8 @@ class MondrelVM : public QXScript::IFreezeQuery,
   static constexpr const char* kDefaultSourceFolder = "../Source/Scripts/";
   static constexpr const char* kDefaultCompiledFolder = "Data/Scripts/";
   static constexpr const char* kDefaultCompilerFolder = "Ostrel Compiler/";
+  // The user-flag file the compiler is given, looked for in its import folders.
+  static constexpr const char* kFlagsFileName = "QRNV_Ostrel_Flags.flg";
   std::string GetSourceFolder() const;
   std::string GetCompiledFolder() const;
   std::string GetCompilerFolder() const;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -61,10 +62,15 @@ TEST(AttachedScriptsProgram, AScriptAddedInTheFurnitureDialogIsSavedAndReadBack)
                            "sleep|300\n"
                            "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, edit), 0) << ReadWholeFile(root / "EditorWarnings.txt");
-  // Every compiled script is offered: the sample's and the test's.
-  ASSERT_NE(CompiledScriptNames(root).find("BenchScript\n"), std::string::npos);
-  EXPECT_EQ(ReadWholeFile(root / "offered.txt"), CompiledScriptNames(root));
-  EXPECT_EQ(ReadWholeFile(root / "listed.txt"), "BenchScript\n");
+  // Every compiled script is offered: the sample's and the test's, but the one the furniture carries.
+  std::string offerable = CompiledScriptNames(root);
+  ASSERT_NE(offerable.find("BenchScript\n"), std::string::npos);
+  const size_t own = offerable.find("SampleFurnitureScript\n");
+  ASSERT_NE(own, std::string::npos);
+  offerable.erase(own, std::strlen("SampleFurnitureScript\n"));
+  EXPECT_EQ(ReadWholeFile(root / "offered.txt"), offerable);
+  // The sample furniture carries its own script already.
+  EXPECT_EQ(ReadWholeFile(root / "listed.txt"), "SampleFurnitureScript\nBenchScript\n");
   const std::string after = ReadWholeFile(root / "after.txt");
   EXPECT_EQ(after.rfind("SampleFURN\t", 0), 0u) << after;
   EXPECT_NE(after.find(" *\t"), std::string::npos) << after;  // marked changed
@@ -72,6 +78,9 @@ TEST(AttachedScriptsProgram, AScriptAddedInTheFurnitureDialogIsSavedAndReadBack)
   const size_t vmad = plugin.find("VMAD");
   ASSERT_NE(vmad, std::string::npos);
   EXPECT_NE(plugin.find("BenchScript", vmad), std::string::npos);
+  // The furniture's own script keeps its values.
+  EXPECT_NE(plugin.find("SampleGreeting", vmad), std::string::npos);
+  EXPECT_NE(plugin.find("Sit down", vmad), std::string::npos);
 
   const std::string read = LoadAndOpenFurnitureScript(caption) +
                            "rows|" + caption + "|4211|" + (root / "reloaded.txt").string() + "\n" +
@@ -79,5 +88,5 @@ TEST(AttachedScriptsProgram, AScriptAddedInTheFurnitureDialogIsSavedAndReadBack)
                            "gone|" + caption + "\n"
                            "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, read), 0) << ReadWholeFile(root / "EditorWarnings.txt");
-  EXPECT_EQ(ReadWholeFile(root / "reloaded.txt"), "BenchScript\n");
+  EXPECT_EQ(ReadWholeFile(root / "reloaded.txt"), "SampleFurnitureScript\nBenchScript\n");
 }

@@ -68,7 +68,9 @@ TEST(CompiledScriptStoreProgram, TheFurnituresAddOffersLooseAndArchivedScriptsAn
                              "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
 
+  // The furniture's own script is not offered again.
   std::set<std::string> expected = sample;
+  ASSERT_EQ(expected.erase("SampleFurnitureScript"), 1u);
   expected.insert("LooseScript");
   expected.insert("ArchivedScript");
   EXPECT_EQ(Lines(ReadWholeFile(root / "offered.txt")), expected) << ReadWholeFile(root / "offered.txt");

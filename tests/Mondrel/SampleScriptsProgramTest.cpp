@@ -105,13 +105,19 @@ TEST(SampleScriptsProgram, ThePackagesFragmentIsShownEditedSavedAndItsScriptsLis
   EXPECT_EQ(SubRecord(RecordsByID(ReadWholeFile(run / "Data/Vardel.qdm"))[packageID], "VMAD"), scripts + fragments);
 
   // Every sample script is compiled and has its source, and one user: its form, or the quest's alias;
-  // the base scripts they stand on are compiled only, without users. By name, ignoring case.
+  // the base scripts have their sources and no users, and those the sample scripts stand on are
+  // compiled. By name, ignoring case.
   std::vector<std::string> expectedRows;
   for (const char* row : {name.c_str(), "QF_SampleQUST_0000084D", "SampleHeroAliasScript", "SF_SampleScene_0000087A",
-                          "TIF_SampleINFO_0000084C"}) {
+                          "TIF_SampleINFO_0000084C", SampleData::kSampleFurnitureScriptName}) {
     expectedRows.push_back(std::string(row) + "\tYes\tYes\t1\n");
   }
-  for (const std::string& base : SampleData::SampleScripts::BaseScriptNames()) expectedRows.push_back(base + "\tYes\tNo\t0\n");
+  const std::vector<std::string> compiledBases = SampleData::SampleScripts::BaseScriptNames();
+  for (const auto& [file, text] : SampleData::SampleScripts::BaseScriptSources()) {
+    const std::string base = std::filesystem::path(file).stem().string();
+    const bool compiled = std::find(compiledBases.begin(), compiledBases.end(), base) != compiledBases.end();
+    expectedRows.push_back(base + (compiled ? "\tYes" : "\tNo") + "\tYes\t0\n");
+  }
   auto lower = [](std::string text) {
     for (char& c : text) c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
     return text;

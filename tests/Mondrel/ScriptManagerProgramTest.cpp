@@ -35,7 +35,7 @@ TEST(ScriptManagerProgram, TheScriptManagerListsTheCompiledScriptsAndSourcesOfTh
     const bool base = std::find(bases.begin(), bases.end(), name) != bases.end();
     rows.push_back(name + "\tYes\tNo\t" + (base ? "0" : "1") + "\n");
   }
-  ASSERT_EQ(rows.size(), 5u + bases.size());
+  ASSERT_EQ(rows.size(), 6u + bases.size());
   std::ofstream(root / "VardelEditorCustom.ini") << "[Ostrel]\r\nsScriptCompiledFolder=" << compiled.string()
                                                  << "\r\nsScriptSourceFolder=" << sources.string() << "\r\n";
   for (const char* name : {"SampleActorScript", "SampleCompiledOnly"}) {

@@ -38,6 +38,12 @@
 #include "QXHavok/phxWorld.h"
 #include "QXShader/QXShaderManager.h"
 #include "tools/SampleData/SamplePhysics.h"
+#include "tools/SampleData/SampleScripts.h"
+#include "Mondrel/Script/DataFileHandleReaderWriter.h"
+#include "Mondrel/Script/FragmentScriptMap.h"
+#include "Mondrel/Script/HandlePolicy.h"
+#include "Mondrel/Script/ObjectBindPolicy.h"
+#include "QXSystem/QXMemStorage.h"
 
 #include <algorithm>
 #include <cctype>
@@ -614,4 +620,110 @@ TEST(SampleDataBuilder, TheArmourTwinsAndTheSwordNameTheirParentNodes) {
   ASSERT_NE(collision->GetRigidBody(), nullptr);
   EXPECT_NE(collision->GetRigidBody()->GetShapeWrapper(), nullptr);
   EXPECT_EQ(collision->GetRigidBody()->GetCollisionFilterInfo() & 0x7Fu, 5u);
+}
+
+// The sample's source folder: a source for every script object type the
+// editor registers (each over "Form", the alias kinds over "Alias"), the
+// script classes over them, the furniture's script with one property of each
+// kind, and the compiler's flag file.
+TEST(SampleDataBuilder, TheSourceFolderHoldsTheBaseScriptsTheFurnitureScriptAndTheFlagFile) {
+  TemporaryWorkingFolder folder;
+  ReportCapture reports;
+  struct DefaultObjectsScope {
+    ~DefaultObjectsScope() { VLTDefaultObjectManager::DestroySingleton(); }
+  } defaultObjects;
+  ASSERT_TRUE(SampleData::BuildSampleDataFolder("Data", "Source/Scripts").m_ok);
+  std::vector<std::pair<std::string, std::string>> firstLines = {
+      {"Form", "Scriptname Form"},
+      {"Alias", "Scriptname Alias"},
+      {"ReferenceAlias", "Scriptname ReferenceAlias extends Alias"},
+      {"LocationAlias", "Scriptname LocationAlias extends Alias"},
+      {"角色", "Scriptname 角色 extends ObjectReference"},
+      {"Actor", "Scriptname Actor extends 角色"},
+      {"Quest", "Scriptname Quest extends 任务"},
+      {"Package", "Scriptname Package extends 组件"},
+      {"Perk", "Scriptname Perk extends 天赋"},
+      {"ActiveMagicEffect", "Scriptname ActiveMagicEffect extends Form"},
+      {"Debug", "Scriptname Debug"},
+      {"SampleFurnitureScript", "Scriptname SampleFurnitureScript extends 家具"},
+  };
+  for (const char* name :
+       {"药水", "Action", "Apparatus", "AssociationType", "ConstructibleObject", "EncounterZone", "爆炸", "危害",
+        "碰撞数据集", "关键字", "Location", "LocationRefType", "讯息", "MusicType", "装备", "弹道", "VisualEffect",
+        "Scene", "ShaderParticleGeometry", "SoundCategory", "交谈触发", "声音类型", "MagicEffect", "附魔", "配方",
+        "咒术", "弹药", "职业", "效果渲染", "阵营", "植物", "家具", "GlobalVariable", "Idle", "ImageSpaceModifier",
+        "钥", "LeveledActor", "可升级物品", "级别对应的咒", "ActorBase", "物件触发", "护甲", "书籍", "Cell", "容器",
+        "门", "光照", "MiscObject", "ObjectReference", "静止", "武器", "组件", "任务", "种族", "Shout", "音效",
+        "SoulGem", "Topic", "TopicInfo", "WordOfPower", "WorldSpace", "窗口列表", "天气", "天赋", "卷轴"}) {
+    firstLines.emplace_back(name, std::string("Scriptname ") + name + " extends Form");
+  }
+  ASSERT_EQ(firstLines.size(), 69u + 8u);
+  for (const auto& [name, line] : firstLines) {
+    const std::string text = folder.Read("Source/Scripts/" + name + ".osc");
+    EXPECT_EQ(text.substr(0, text.find("\r\n")), line) << name;
+  }
+  // Beside them only the fragment scripts and the alias script.
+  size_t sources = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.GetPath() / "Source/Scripts")) {
+    sources += entry.path().extension() == ".osc";
+  }
+  EXPECT_EQ(sources, firstLines.size() + 5);
+  EXPECT_NE(folder.Read("Source/Scripts/Debug.osc").find("\r\nFunction Trace(String asText) Global Native\r\n"),
+            std::string::npos);
+  const std::string furniture = folder.Read("Source/Scripts/SampleFurnitureScript.osc");
+  for (const char* declaration :
+       {"Int Property SampleCount = 3 Auto", "Float Property SampleWeight Auto", "Bool Property SampleEnabled Auto",
+        "String Property SampleGreeting Auto", "MiscObject Property SampleObject Auto",
+        "ReferenceAlias Property SampleHero Auto", "Int[] Property SampleLevels Auto"}) {
+    EXPECT_NE(furniture.find(std::string("\r\n") + declaration + "\r\n"), std::string::npos) << declaration;
+  }
+  // The flag file: the two flags, one a line, after its comment.
+  const std::string flags = folder.Read("Source/Scripts/QRNV_Ostrel_Flags.flg");
+  ASSERT_EQ(flags.rfind(";", 0), 0u) << flags;
+  EXPECT_EQ(flags.substr(flags.find("\r\n") + 2), "Hidden 0\r\nConditional 1\r\n");
+  EXPECT_TRUE(reports.m_reports.empty()) << reports.m_reports[0].m_text;
+}
+
+// The sample furniture's attached-script data: its script with a value for
+// every property but the int, byte for byte as the layout gives it, read into
+// the editor's bind policy and written again the same.
+TEST(SampleDataBuilder, TheSampleFurnituresScriptValuesSaveBackByteForByte) {
+  TemporaryWorkingFolder folder;
+  ReportCapture reports;
+  struct DefaultObjectsScope {
+    ~DefaultObjectsScope() { VLTDefaultObjectManager::DestroySingleton(); }
+  } defaultObjects;
+  ASSERT_TRUE(SampleData::BuildSampleDataFolder("Data").m_ok);
+  QRNFile master("Data\\", SampleData::kMasterName, 0, false);
+  const std::string data = SubRecordOf(master, SampleData::kSampleFurnitureFormID, "VMAD");
+  auto counted = [](const std::string& text) { return Bytes().U16(uint16_t(text.size())).Text(text, false).Get(); };
+  const std::string expected =
+      Bytes()
+          .U16(5).U16(2).U16(1)
+          .Raw(counted(SampleData::kSampleFurnitureScriptName)).U8(0).U16(6)
+          .Raw(counted("SampleWeight")).U8(4).U8(1).U32(0x40200000)  // 2.5
+          .Raw(counted("SampleEnabled")).U8(5).U8(1).U8(1)
+          .Raw(counted("SampleGreeting")).U8(2).U8(1).Raw(counted(SampleData::kSampleFurnitureGreeting))
+          .Raw(counted("SampleObject")).U8(1).U8(1).U16(0).U16(0xFFFF).U32(SampleData::kSampleFurnitureObjectFormID)
+          .Raw(counted("SampleHero")).U8(1).U8(1).U16(0).U16(0).U32(SampleData::kSampleScriptQuestFormID)
+          .Raw(counted("SampleLevels")).U8(13).U8(1).U32(3).U32(1).U32(5).U32(10)
+          .Get();
+  EXPECT_EQ(data, expected);
+
+  MRScript::FragmentScriptMap fragments;
+  MRScript::HandlePolicy handles;
+  MRScript::ObjectBindPolicy policy(fragments, handles);
+  const QXScript::ObjectHandle handle = MRScript::HandlePolicy::MakeFormHandle(SampleData::kSampleFurnitureFormID);
+  std::string loaded = data;
+  QXMemStorage in(loaded.data(), uint32_t(loaded.size()));
+  MRScript::DataFileHandleReaderWriter reader(nullptr);
+  policy.LoadScriptData(handle, reader, in);
+  const uint32_t size = policy.GetScriptDataSize(handle);
+  ASSERT_EQ(size, data.size());
+  std::string saved(size, '\0');
+  QXMemStorage out(saved.data(), size);
+  policy.SaveScriptData(handle, reader, out);
+  EXPECT_EQ(saved, data);
+  policy.ReleaseAllObjects();
+  EXPECT_TRUE(reports.m_reports.empty()) << reports.m_reports[0].m_text;
 }

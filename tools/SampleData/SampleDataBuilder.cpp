@@ -103,6 +103,9 @@ constexpr const char* kSampleGameSettingValue = "Cubemaps\\CaveGreenCube_e.dds";
 // The sample reference takes the first ID after the seed records', the
 // exterior cell and its land the two after it.
 constexpr uint32_t kSampleReferenceFormID = 0x800 + kFormTypeCount;
+// The furniture script's object property holds the sample misc item.
+static_assert(kSampleFurnitureObjectFormID == 0x800 + kFormTypeMISC);
+static_assert(kSampleFurnitureFormID == 0x800 + kFormTypeFURN);
 constexpr uint32_t kSampleExteriorCellFormID = kSampleReferenceFormID + 1;
 constexpr uint32_t kSampleLandFormID = kSampleReferenceFormID + 2;
 // The sample global's value.

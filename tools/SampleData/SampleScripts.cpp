@@ -9,6 +9,7 @@
 #include "Mondrel/Script/FragmentScriptMap.h"
 #include "Mondrel/Script/FragmentSourceFile.h"
 #include "Mondrel/Script/HandlePolicy.h"
+#include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/Script/ObjectBindPolicy.h"
 #include "Mondrel/Script/PhaseFragments.h"
 #include "Mondrel/Script/StageFragments.h"
@@ -99,8 +100,9 @@ bool SampleScripts::Prepare(std::string& error) {
     const VLTBaseAlias* alias = questForm->GetAliasAt(i);
     if (alias != nullptr && std::strcmp(alias->GetName().c_str(), "SampleHero") == 0) hero = alias;
   }
-  if (package.empty() || quest.empty() || info.empty() || scene.empty() || hero == nullptr) {
-    error = "the sample package, quest, topic info, scene or quest alias for the sample scripts is missing";
+  if (package.empty() || quest.empty() || info.empty() || scene.empty() || hero == nullptr ||
+      QRNForm::LookupByID(kSampleFurnitureFormID) == nullptr) {
+    error = "the sample package, quest, topic info, scene, quest alias or furniture for the sample scripts is missing";
     return false;
   }
   FragmentScriptMap& map = m_rig->map;
@@ -143,6 +145,45 @@ bool SampleScripts::Prepare(std::string& error) {
   bind(MRScript::HandlePolicy::MakeFormHandle(kSampleScriptInfoFormID), info);
   bind(MRScript::HandlePolicy::MakeFormHandle(kSampleScriptSceneFormID), scene);
   bind(uint64_t(uint16_t(hero->GetAliasID())) << 32 | kSampleScriptQuestFormID, kSampleAliasScriptName);
+  {
+    // The furniture's script: a value for every property but the int.
+    using Value = QXScriptBoundScript::PropertyValue;
+    QXTArray<QXScriptBoundScript::Property> properties;
+    auto add = [&](const char* name, const Value& value) {
+      QXScriptBoundScript::Property property;
+      property.m_name = QXFixedString(name);
+      property.m_value = value;
+      properties.Add(property);
+    };
+    Value value(Value::kFloat);
+    value.SetFloat(kSampleFurnitureWeight);
+    add("SampleWeight", value);
+    value = Value(Value::kBool);
+    value.SetBool(kSampleFurnitureEnabled);
+    add("SampleEnabled", value);
+    value = Value(Value::kString);
+    value.SetString(QXFixedString(kSampleFurnitureGreeting));
+    add("SampleGreeting", value);
+    value = Value(Value::kObject);
+    value.SetObjectHandle(MRScript::HandlePolicy::MakeFormHandle(kSampleFurnitureObjectFormID));
+    add("SampleObject", value);
+    value = Value(Value::kObject);
+    value.SetObjectHandle(m_rig->handles.GetHandleForObject(MRScript::HandlePolicy::kTypeAnyAlias, hero));
+    add("SampleHero", value);
+    QXTArray<Value> levels;
+    for (int32_t level : kSampleFurnitureLevels) {
+      Value element(Value::kInt);
+      element.SetInt(level);
+      levels.Add(element);
+    }
+    value.SetArrayFromValues(levels);
+    add("SampleLevels", value);
+    QXScriptBoundScript::Pointer script;
+    QXScriptBoundScript::Create(script, QXFixedString(kSampleFurnitureScriptName), 0, properties);
+    QXScript::ObjectBindPolicy::ScriptList scripts;
+    scripts.Add(script);
+    m_rig->policy.BindScripts(MRScript::HandlePolicy::MakeFormHandle(kSampleFurnitureFormID), scripts);
+  }
 
   // The quest's fragment script declares the alias properties its binding holds, of the aliases' types.
   QXTArray<const VLTBaseAlias*> questAliases;
@@ -188,6 +229,58 @@ void SampleScripts::Install() {
   SetScriptDataPolicy(policy);
 }
 
+namespace {
+
+// The furniture script's properties as its source declares them: name, the
+// source's type, the compiled file's type name.
+struct FurnitureProperty {
+  const char* name;
+  const char* sourceType;
+  const char* compiledType;
+};
+constexpr FurnitureProperty kFurnitureProperties[] = {
+    {"SampleCount", "Int", "INT"},
+    {"SampleWeight", "Float", "FLOAT"},
+    {"SampleEnabled", "Bool", "BOOL"},
+    {"SampleGreeting", "String", "STRING"},
+    {"SampleObject", "MiscObject", "MiscObject"},
+    {"SampleHero", "ReferenceAlias", "ReferenceAlias"},
+    {"SampleLevels", "Int[]", "INT[]"},
+};
+constexpr const char* kFurnitureParent = "家具";
+
+std::string FurnitureScriptSource() {
+  std::string text = std::string("Scriptname ") + kSampleFurnitureScriptName + " extends " + kFurnitureParent +
+                     "\r\n{The sample furniture's script: one property of each kind.}\r\n";
+  for (const FurnitureProperty& property : kFurnitureProperties) {
+    text += std::string("\r\n") + property.sourceType + " Property " + property.name;
+    if (std::strcmp(property.name, "SampleCount") == 0) text += " = " + std::to_string(kSampleFurnitureCountDefault);
+    text += " Auto\r\n";
+  }
+  return text;
+}
+
+std::string CompiledFurnitureScript() {
+  compiled_script_writer::Class type(kSampleFurnitureScriptName, kFurnitureParent);
+  for (const FurnitureProperty& property : kFurnitureProperties) {
+    // Each property is automatic over a variable of its own; the int's holds its declared value.
+    const std::string variable = std::string("::") + property.name + "_var";
+    compiled_script_writer::Argument initial;
+    if (std::strcmp(property.name, "SampleCount") == 0) {
+      initial = compiled_script_writer::Argument::MakeInteger(kSampleFurnitureCountDefault);
+    }
+    type.m_variables.emplace_back(variable, property.compiledType, 0, initial);
+    compiled_script_writer::Property declared;
+    declared.m_name = property.name;
+    declared.m_type = property.compiledType;
+    declared.m_autoVariable = variable;
+    type.m_properties.push_back(declared);
+  }
+  return compiled_script_writer::WriteCompiledScript({type});
+}
+
+}  // namespace
+
 bool SampleScripts::WriteSources(const std::string& sourceFolder, std::vector<std::string>& written,
                                  std::string& error) const {
   std::string folder = sourceFolder;
@@ -215,14 +308,23 @@ bool SampleScripts::WriteSources(const std::string& sourceFolder, std::vector<st
     }
     written.push_back(name + ".osc");
   }
-  const std::string alias = std::string(kSampleAliasScriptName) + ".osc";
-  std::ofstream file(std::filesystem::path(folder) / alias, std::ios::binary | std::ios::trunc);
-  file << "Scriptname " << kSampleAliasScriptName << " Extends ReferenceAlias\r\n";
-  if (!file) {
-    error = "cannot write " + folder + alias;
-    return false;
+  std::vector<std::pair<std::string, std::string>> files = {
+      {std::string(kSampleAliasScriptName) + ".osc",
+       std::string("Scriptname ") + kSampleAliasScriptName + " Extends ReferenceAlias\r\n"},
+      {std::string(kSampleFurnitureScriptName) + ".osc", FurnitureScriptSource()},
+      {MondrelVM::kFlagsFileName, FlagsFileText()},
+  };
+  for (auto& base : BaseScriptSources()) files.push_back(std::move(base));
+  for (const auto& [name, text] : files) {
+    std::ofstream file(std::filesystem::u8path(folder + name), std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    if (!file) {
+      error = "cannot write " + folder + name;
+      return false;
+    }
+    written.push_back(name);
   }
-  written.push_back(alias);
   return true;
 }
 
@@ -248,51 +350,140 @@ std::vector<std::pair<std::string, std::string>> SampleScripts::CompiledScripts(
     }
     files.emplace_back("Scripts/" + script.name + ".oex", compiled_script_writer::WriteCompiledScript({type}));
   }
+  files.emplace_back(std::string("Scripts/") + kSampleFurnitureScriptName + ".oex", CompiledFurnitureScript());
   return files;
 }
 
 namespace {
 
-// The compiled base scripts the sample scripts stand on, parents first: the
-// registered types' scripts and the script classes over them. The aliases'
-// chain has its own root, so that an alias script never fits a form.
+// The base scripts, parents first: the script object type of every form
+// type and alias kind the editor registers (MondrelVM::RegisterScriptObjectTypes),
+// in its order, and the script classes over them. "Form" is the root of the
+// form types; the aliases' chain has its own root, so that an alias script
+// never fits a form. The ones the sample scripts stand on are compiled.
 struct BaseScript {
   const char* name;
   const char* parent;
+  bool compiled;
+  const char* body;  // declarations after the header, "" for none
 };
 constexpr BaseScript kBaseScripts[] = {
-    {"Form", ""},
-    {"ObjectReference", "Form"},
-    {"角色", "ObjectReference"},
-    {"Actor", "角色"},
-    {"组件", "Form"},
-    {"Package", "组件"},
-    {"任务", "Form"},
-    {"Quest", "任务"},
-    {"天赋", "Form"},
-    {"Perk", "天赋"},
-    {"TopicInfo", "Form"},
-    {"Scene", "Form"},
-    {"Alias", ""},
-    {"ReferenceAlias", "Alias"},
-    {"LocationAlias", "Alias"},
+    {"Form", "", true, ""},
+    {"药水", "Form", false, ""},
+    {"Action", "Form", false, ""},
+    {"Apparatus", "Form", false, ""},
+    {"AssociationType", "Form", false, ""},
+    {"ConstructibleObject", "Form", false, ""},
+    {"EncounterZone", "Form", false, ""},
+    {"爆炸", "Form", false, ""},
+    {"危害", "Form", false, ""},
+    {"碰撞数据集", "Form", false, ""},
+    {"关键字", "Form", false, ""},
+    {"Location", "Form", false, ""},
+    {"LocationRefType", "Form", false, ""},
+    {"讯息", "Form", false, ""},
+    {"MusicType", "Form", false, ""},
+    {"装备", "Form", false, ""},
+    {"弹道", "Form", false, ""},
+    {"VisualEffect", "Form", false, ""},
+    {"Scene", "Form", true, ""},
+    {"ShaderParticleGeometry", "Form", false, ""},
+    {"SoundCategory", "Form", false, ""},
+    {"交谈触发", "Form", false, ""},
+    {"声音类型", "Form", false, ""},
+    {"MagicEffect", "Form", false, ""},
+    {"附魔", "Form", false, ""},
+    {"配方", "Form", false, ""},
+    {"咒术", "Form", false, ""},
+    {"弹药", "Form", false, ""},
+    {"职业", "Form", false, ""},
+    {"效果渲染", "Form", false, ""},
+    {"阵营", "Form", false, ""},
+    {"植物", "Form", false, ""},
+    {"家具", "Form", true, ""},
+    {"GlobalVariable", "Form", false, ""},
+    {"Idle", "Form", false, ""},
+    {"ImageSpaceModifier", "Form", false, ""},
+    {"钥", "Form", false, ""},
+    {"LeveledActor", "Form", false, ""},
+    {"可升级物品", "Form", false, ""},
+    {"级别对应的咒", "Form", false, ""},
+    {"ActorBase", "Form", false, ""},
+    {"物件触发", "Form", false, ""},
+    {"护甲", "Form", false, ""},
+    {"书籍", "Form", false, ""},
+    {"Cell", "Form", false, ""},
+    {"容器", "Form", false, ""},
+    {"门", "Form", false, ""},
+    {"光照", "Form", false, ""},
+    {"MiscObject", "Form", true, ""},
+    {"ObjectReference", "Form", true, ""},
+    {"静止", "Form", false, ""},
+    {"武器", "Form", false, ""},
+    {"组件", "Form", true, ""},
+    {"任务", "Form", true, ""},
+    {"种族", "Form", false, ""},
+    {"Shout", "Form", false, ""},
+    {"音效", "Form", false, ""},
+    {"SoulGem", "Form", false, ""},
+    {"Topic", "Form", false, ""},
+    {"TopicInfo", "Form", true, ""},
+    {"WordOfPower", "Form", false, ""},
+    {"WorldSpace", "Form", false, ""},
+    {"Alias", "", true, ""},
+    {"LocationAlias", "Alias", true, ""},
+    {"ReferenceAlias", "Alias", true, ""},
+    {"窗口列表", "Form", false, ""},
+    {"天气", "Form", false, ""},
+    {"天赋", "Form", true, ""},
+    {"卷轴", "Form", false, ""},
+    // The script classes over the registered types.
+    {"角色", "ObjectReference", true, ""},
+    {"Actor", "角色", true, ""},
+    {"Quest", "任务", true, ""},
+    {"Package", "组件", true, ""},
+    {"Perk", "天赋", true, ""},
+    {"ActiveMagicEffect", "Form", false, ""},
+    {"Debug", "", false,
+     "{Messages for the script log.}\r\n\r\nFunction Trace(String asText) Global Native\r\n"},
 };
 
 }  // namespace
 
 std::vector<std::string> SampleScripts::BaseScriptNames() {
   std::vector<std::string> names;
-  for (const BaseScript& script : kBaseScripts) names.push_back(script.name);
+  for (const BaseScript& script : kBaseScripts) {
+    if (script.compiled) names.push_back(script.name);
+  }
   return names;
 }
 
 std::vector<std::pair<std::string, std::string>> SampleScripts::CompiledBaseScripts() {
   std::vector<std::pair<std::string, std::string>> files;
   for (const BaseScript& script : kBaseScripts) {
+    if (!script.compiled) continue;
     files.emplace_back(std::string("Scripts/") + script.name + ".oex",
                        compiled_script_writer::WriteCompiledScript({compiled_script_writer::Class(script.name, script.parent)}));
   }
   return files;
+}
+
+std::vector<std::pair<std::string, std::string>> SampleScripts::BaseScriptSources() {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const BaseScript& script : kBaseScripts) {
+    std::string text = std::string("Scriptname ") + script.name;
+    if (script.parent[0] != '\0') text += std::string(" extends ") + script.parent;
+    text += "\r\n";
+    text += script.body;
+    files.emplace_back(std::string(script.name) + ".osc", text);
+  }
+  return files;
+}
+
+std::string SampleScripts::FlagsFileText() {
+  return "; The user flags of scripts, properties, variables and functions: <name> <bit 0-31>.\r\n"
+         "Hidden 0\r\n"
+         "Conditional 1\r\n";
 }
 
 }  // namespace SampleData
