@@ -72,7 +72,7 @@ bool RunNavMeshGenerationCommand(uint32_t command) {
       GenerateCurrentCellFromObjects();
       return true;
     case kAutoGenerationCommand:
-      NavMeshAutoGenerationRun::OpenForCurrentWorldSpace();
+      VLTRenderWindowNavMeshEditModule::AutoGenerate(nullptr);
       return true;
     case kClearCoverCommand:
     case kClearGeneratedCoverCommand:
