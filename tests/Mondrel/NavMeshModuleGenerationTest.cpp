@@ -18,6 +18,7 @@
 #include "Mondrel/Pathfinding/NavMeshAutoGeneration.h"
 #include "Mondrel/Pathfinding/NavMeshRender.h"
 #include "Mondrel/Pathfinding/NavMeshRenderTestSupport.h"
+#include "Mondrel/Pathfinding/ReRecast.h"
 #include "Mondrel/VersionControlUsers.h"
 #include "Mondrel/misc/NavMesh/ObjectNavMeshImportDialog.h"
 #include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
@@ -486,4 +487,33 @@ TEST_F(ObjectNavMeshModeTest, CuttersAreTheCollisionMarkersWithABoxSphereOrPlane
   m_chairBox->SetBaseObject(m_chair);
   m_tableBox->SetBaseObject(m_table);
   m_plain->SetBaseObject(m_chair);
+}
+
+TEST(ReRecastJob, TheCellsLiveNavMeshesBecomeRecastsInputInItsFrame) {
+  HandlerTestScope handler(0x6000);
+  QRN::GetNavMeshInfoMap();
+  QRNObjectCELL cell;
+  cell.SetInterior(true);
+  QXTSmartPointer<NavMesh> first = SquareNavMesh(cell, 0x6301);
+  QXTSmartPointer<NavMesh> deleted = SquareNavMesh(cell, 0x6302);
+  deleted->SetDeleted(true);
+  QXTSmartPointer<NavMesh> second = SquareNavMesh(cell, 0x6303);
+  *const_cast<NiPoint3*>(second->GetVertex(2)) = NiPoint3(512.0f, 512.0f, 40.0f);
+  RecastConfig config;
+  ReRecast job(config, &cell, 35.0f);
+  EXPECT_TRUE(job.AllWalkable);
+  EXPECT_EQ(job.GetCell(), &cell);
+  EXPECT_EQ(job.GetAgentRadius(), 35.0f);
+  job.FillInput();
+  ASSERT_EQ(job.InputVertices.GetSize(), 8u);
+  ASSERT_EQ(job.InputIndices.GetSize(), 12u);
+  // (x, y, z) goes in as (x, z, -y); the second navmesh's indices follow the first's points.
+  EXPECT_EQ(job.InputVertices[6], NiPoint3(512.0f, 40.0f, -512.0f));
+  for (uint32_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(job.InputIndices[i], first->GetTriangle(i / 3)->vertices[i % 3]);
+    EXPECT_EQ(job.InputIndices[6 + i], 4u + second->GetTriangle(i / 3)->vertices[i % 3]);
+  }
+  job.FreeBuffers();
+  ReleaseNavMeshes(cell);
+  QRN::DestroyNavMeshInfoMap();
 }

@@ -143,26 +143,14 @@ bool VLTRenderWindowNavMeshEditModule::RunMenuCommand(uint32_t command) {
     case 40862:
     case 40561:
     case 40566:
-      // Generation runs with the module current.
+      // Generation runs with the module current; the generation commands
+      // (NavMeshGeneration) then hand the work to it.
       if (g_activeModule == nullptr || VLTRenderWindowEditModuleManager::Get().GetActiveModule() != g_activeModule) {
         VLTRenderWindowEditModuleManager::Get().SelectModule(kName);
       }
-      if (g_activeModule == nullptr) return false;
-      if (command == 40838) {
-        g_activeModule->GenerateFromObjects();
-      } else if (command == 40560) {
-        g_activeModule->GenerateStandard();
-      } else if (command == 40862) {
-        g_activeModule->GenerateWithRecast();
-      } else if (command == 40561) {
-        g_activeModule->OpenAdvancedGenerationDialog();
-      } else {
-        if (NavMeshGeneration* generation = NavMeshGeneration::Get()) generation->FindCoverEdges();
-        g_activeModule->RefreshEditorNavMeshes(false);
-      }
-      return true;
-    case 40689:
-      AutoGenerate(nullptr);
+      if (command != 40566) return false;
+      if (NavMeshGeneration* generation = NavMeshGeneration::Get()) generation->FindCoverEdges();
+      if (g_activeModule != nullptr) g_activeModule->RefreshEditorNavMeshes(false);
       return true;
     case 40550:
       if (g_activeModule != nullptr) NextDrawMode(false);
