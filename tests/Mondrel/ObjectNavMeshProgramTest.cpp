@@ -1,7 +1,8 @@
-// Object navmesh mode in the real editor: the Object Window's "物件网格" on
-// a static opens the navmesh module with its toolbar on "NavMeshGenCell",
-// Ctrl+Alt+I opens the import dialog and Ctrl+Shift+N shows the cutters,
-// with no warning and no question; Ctrl+E leaves the mode and the module.
+// Object navmesh mode in the real editor, over the open sample cell: the
+// Object Window's "物件网格" on the sample static opens the navmesh module
+// with its toolbar on "NavMeshGenCell", Ctrl+Alt+I opens the import dialog
+// and Ctrl+Shift+N shows and hides the cutters, with no warning and no
+// error box; Ctrl+E then leaves the mode and the module.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,12 @@ TEST(ObjectNavMeshProgram, TheObjectWindowsCommandEditsAStaticsNavMeshInTheGener
   const std::string import = "导入物件导航网格";
   const std::string script = LoadMasterScript() +
                              "boxlog|" + (root / "boxes.txt").string() + "\n" +
+                             "wait|单元视野\n"
+                             "notify|单元视野|1155|-3|0\n"
+                             "wait|SampleCELL [\n"
+                             "sleep|500\n"
+                             "settext|物件窗口|2557|SampleSTAT\n"
+                             "sleep|1500\n"
                              "select|物件窗口|1041|0\n"
                              "command|物件窗口|40823\n"
                              "wait|" + toolbar + "\n" +

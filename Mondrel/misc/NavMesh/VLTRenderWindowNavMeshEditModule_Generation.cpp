@@ -13,6 +13,7 @@
 #include "Mondrel/Pathfinding/NavMeshGeneration_Util.h"
 #include "Mondrel/Pathfinding/NavMeshGenerator.h"
 #include "Mondrel/Pathfinding/NavMeshRender.h"
+#include "Mondrel/misc/CellView/CellView.h"
 #include "Mondrel/misc/MainWindow/MainWindow.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "Mondrel/misc/NavMesh/NavMeshFinalization.h"
@@ -85,6 +86,11 @@ bool GenIsHandChanged(const QRNObjectCELL& cell) { return (cell.GetCellFlags() &
 QRNObjectCELL* GenCurrentCell(VLTRenderWindow* window) { return window != nullptr ? window->GetCurrentCell() : nullptr; }
 
 HWND GenOwner() { return EditorStartupState::GetMainWindow(); }
+
+// The Cell View lists the references again: it must not keep one that left the cell.
+void GenRefillCellView() {
+  if (HWND view = GetCellViewWindow()) SendMessageA(view, kCellViewRefillObjectsMessage, 0, 0);
+}
 
 bool GenIsPrimitiveReference(const QRNObjectREFR* reference) {
   return reference != nullptr && const_cast<QRNObjectREFR*>(reference)->GetExtraDataList().GetPrimitive() != nullptr;
@@ -435,6 +441,7 @@ void VLTRenderWindowNavMeshEditModule::EnterObjectNavMeshMode(QRNForm* base) {
       cell->RemoveReference(reference);
     }
   }
+  GenRefillCellView();
   // 5. The cell is shown with one reference of the base at the origin.
   VLTRenderWindow* window = GetWindow();
   if (window != nullptr) window->ShowCell(cell);
@@ -491,6 +498,7 @@ void VLTRenderWindowNavMeshEditModule::LeaveObjectNavMeshMode() {
     // 3.
     for (uint32_t i = 0; i < m_setAsideReferences.GetSize(); ++i) cell->AddReference(m_setAsideReferences[i]);
     m_setAsideReferences.Clear(true);
+    GenRefillCellView();
     // 4. The edited navmeshes join the others, marked as the base's object navmeshes.
     if (m_hasOtherNavMeshes || cell->GetNavMeshArray().GetCount() != 0) {
       QXTArray<QXTSmartPointer<NavMesh>> edited;
@@ -555,6 +563,7 @@ void VLTRenderWindowNavMeshEditModule::ImportObjectNavMeshes(uint32_t formID, bo
       if (marker != nullptr) copy->SetBaseObject(marker);
       cell->AddReference(copy);
     }
+    GenRefillCellView();
   }
   if (positive) {
     EditorNavMesh* editor = EditorNavMesh::GetSingletonOrNull();
