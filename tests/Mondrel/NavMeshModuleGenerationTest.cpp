@@ -32,13 +32,16 @@
 #include "QRNShared/Pathfinding/NavGenStatus.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshArray.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
+#include "QRNShared/QRNForms/World/QRNWaterForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/Regions/QRNRegion.h"
 #include "QRNShared/Regions/QRNRegionPointList.h"
 #include "QRNShared/misc/VLTPrimitive.h"
+#include "QXPathfinding/QXNavmeshTriangle.h"
 
 namespace {
 
@@ -216,6 +219,26 @@ TEST_F(NavMeshGenerationCommandsTest, AutoGenerationWithoutAWorldSpaceSaysSoAndO
   ASSERT_EQ(boxes.m_boxes.size(), 1u);
   EXPECT_EQ(boxes.m_boxes[0].caption, "ERROR");
   EXPECT_EQ(boxes.m_boxes[0].text, "Must have a valid worldspace cell loaded for auto generation");
+}
+
+TEST_F(NavMeshGenerationCommandsTest, FlaggingWaterTrianglesIsOneUndoStep) {
+  // A water volume over the hall's navmesh.
+  QRNWaterForm water;
+  QRNObjectACTI activator;
+  activator.SetWaterForm(&water);
+  const int16_t bounds[6] = {-1000, -1000, -100, 1000, 1000, 50};
+  activator.SetBounds(bounds);
+  QRNObjectREFR volume;
+  volume.SetBaseObject(&activator);
+  volume.SetPosition({256, 256, 0});
+  m_hall->AddReference(&volume);
+  m_module->FlagWaterTriangles();
+  for (uint16_t t = 0; t < 2; ++t) EXPECT_NE(m_hallMesh->GetTriangle(t)->flags & QXNavmeshTriangle::kWater, 0u);
+  EXPECT_EQ(m_cellarMesh->GetTriangle(0)->flags & QXNavmeshTriangle::kWater, 0u);
+  ASSERT_EQ(m_module->GetUndoStack().GetStepCount(), 1u);
+  ASSERT_TRUE(m_module->GetUndoStack().Undo());
+  for (uint16_t t = 0; t < 2; ++t) EXPECT_EQ(m_hallMesh->GetTriangle(t)->flags & QXNavmeshTriangle::kWater, 0u);
+  m_hall->RemoveReference(&volume);
 }
 
 TEST(NavMeshAutoGenerationLists, HandChangedCellsKeepTheirNavMeshesAndRegionsListTheirCellsOnly) {

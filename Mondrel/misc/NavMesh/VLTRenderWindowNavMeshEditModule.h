@@ -161,6 +161,9 @@ class VLTRenderWindowNavMeshEditModule : public VLTRenderWindowEditModule {
     QXTArray<QRNObjectCELL*> cells;
     VLTRenderWindowSelection* selection = nullptr;
     bool selectionMode = false;
+    // Outside selectionMode the old navmeshes are marked deleted before the
+    // run; a pass that reads them as its input keeps them until it is done.
+    bool deleteOldFirst = true;
   };
   // The cells, their check-out ("ERROR" box naming the first cell that
   // fails, nothing changed then) and the undo step; outside selectionMode

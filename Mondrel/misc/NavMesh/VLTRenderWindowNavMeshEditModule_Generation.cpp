@@ -128,7 +128,7 @@ bool VLTRenderWindowNavMeshEditModule::PrepareGeneration(GenerationContext& cont
   // 5.-7.
   for (uint32_t i = 0; i < context.cells.GetSize(); ++i) GenCollectNavMeshes(*context.cells[i], context.oldNavMeshes);
   m_undoStack.PushNavMeshes(context.oldNavMeshes);
-  if (!context.selectionMode) {
+  if (!context.selectionMode && context.deleteOldFirst) {
     for (uint32_t i = 0; i < context.oldNavMeshes.GetSize(); ++i) context.oldNavMeshes[i]->SetDeleted(true);
   }
   return true;
@@ -161,6 +161,8 @@ void VLTRenderWindowNavMeshEditModule::GenerateFromObjects() {
   GenerationContext context;
   context.selection = window != nullptr ? &window->GetSelection() : nullptr;
   context.selectionMode = window != nullptr && !window->IsSelectionEmpty();
+  // The object pass welds the cell's navmeshes into its result: they stay live until it is done.
+  context.deleteOldFirst = false;
   if (!PrepareGeneration(context)) return;
   for (uint32_t i = 0; i < context.cells.GetSize(); ++i) {
     NavMeshGenerator generator(context.cells[i]);
@@ -171,8 +173,19 @@ void VLTRenderWindowNavMeshEditModule::GenerateFromObjects() {
     }
   }
   FinishGeneration(context);
-  if (context.selectionMode) {
-    for (uint32_t i = 0; i < context.oldNavMeshes.GetSize(); ++i) context.oldNavMeshes[i]->SetDeleted(true);
+  // The old navmeshes go where the run made a new one; a cell it left without one keeps them.
+  for (uint32_t c = 0; c < context.cells.GetSize(); ++c) {
+    QRNObjectCELL* cell = context.cells[c];
+    QXTArray<QXTSmartPointer<NavMesh>> navMeshes;
+    GenCollectNavMeshes(*cell, navMeshes);
+    bool made = false;
+    for (uint32_t n = 0; n < navMeshes.GetSize() && !made; ++n) {
+      made = !navMeshes[n]->IsDeleted() && !GenHoldsNavMesh(context.oldNavMeshes, navMeshes[n].Get());
+    }
+    if (!made) continue;
+    for (uint32_t n = 0; n < navMeshes.GetSize(); ++n) {
+      if (GenHoldsNavMesh(context.oldNavMeshes, navMeshes[n].Get())) navMeshes[n]->SetDeleted(true);
+    }
   }
   RefreshEditorNavMeshes(false);
 }
