@@ -1,8 +1,9 @@
 // Object navmesh mode in the real editor, over the open sample cell: the
 // Object Window's "物件网格" on the sample static opens the navmesh module
 // with its toolbar on "NavMeshGenCell", Ctrl+Alt+I opens the import dialog
-// and Ctrl+Shift+N shows and hides the cutters, with no warning and no
-// error box; Ctrl+E then leaves the mode and the module.
+// and Ctrl+Shift+N shows and hides the cutters, Ctrl+2 finds cover,
+// Ctrl+Alt+W flags water and 3 opens the standard generation, with no
+// warning and no error box; Ctrl+E then leaves the mode and the module.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ TEST(ObjectNavMeshProgram, TheObjectWindowsCommandEditsAStaticsNavMeshInTheGener
   const std::string view = "NavMeshGenCell [";
   const std::string toolbar = "导航网格";
   const std::string import = "导入物件导航网格";
+  const std::string settings = "导航网格生成设置";
   const std::string script = LoadMasterScript() +
                              "boxlog|" + (root / "boxes.txt").string() + "\n" +
                              "wait|单元视野\n"
@@ -43,6 +45,15 @@ TEST(ObjectNavMeshProgram, TheObjectWindowsCommandEditsAStaticsNavMeshInTheGener
                              "sleep|300\n"
                              "key|" + view + "|0|78|ctrl,shift\n" +
                              "sleep|300\n"
+                             // Find cover, flag water, and the standard generation cancelled.
+                             "key|" + view + "|0|50|ctrl\n" +
+                             "sleep|300\n"
+                             "key|" + view + "|0|87|ctrl,alt\n" +
+                             "sleep|300\n"
+                             "key|" + view + "|0|51\n" +
+                             "wait|" + settings + "\n" +
+                             "click|" + settings + "|2\n" +
+                             "gone|" + settings + "\n" +
                              "key|" + view + "|0|69|ctrl\n" +
                              "gone|" + toolbar + "\n" +
                              "boxes|no\n"
