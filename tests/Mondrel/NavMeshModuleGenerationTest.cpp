@@ -221,6 +221,21 @@ TEST_F(NavMeshGenerationCommandsTest, AutoGenerationWithoutAWorldSpaceSaysSoAndO
   EXPECT_EQ(boxes.m_boxes[0].text, "Must have a valid worldspace cell loaded for auto generation");
 }
 
+TEST_F(NavMeshGenerationCommandsTest, AGenerationInACellWithoutNavMeshesIsAnUndoStepOfItsOwn) {
+  ReleaseNavMeshes(*m_hall);
+  m_hallMesh = nullptr;
+  // An earlier edit of the cellar's navmesh.
+  m_module->GetUndoStack().PushNavMesh(m_cellarMesh.Get());
+  MessageBoxRecorder boxes;
+  ModalDialogScript script({&PressOK});
+  m_module->GenerateStandard();
+  ASSERT_EQ(m_module->GetUndoStack().GetStepCount(), 2u);
+  ASSERT_TRUE(m_module->GetUndoStack().Undo());
+  EXPECT_EQ(m_module->GetUndoStack().GetStepCount(), 1u);
+  EXPECT_EQ(m_hall->GetNavMeshArray().CountLiveNavMeshes(), 0u);
+  EXPECT_EQ(m_cellar->GetNavMeshArray().CountLiveNavMeshes(), 1u);
+}
+
 TEST_F(NavMeshGenerationCommandsTest, FlaggingWaterTrianglesIsOneUndoStep) {
   // A water volume over the hall's navmesh.
   QRNWaterForm water;

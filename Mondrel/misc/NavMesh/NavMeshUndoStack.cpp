@@ -31,13 +31,15 @@ struct NavMeshUndoStack::Step {
     bool wasDeleted = false;
   };
 
-  bool IsNavMeshStep() const { return !navMeshes.empty(); }
+  bool IsNavMeshStep() const { return !navMeshes.empty() || creation; }
   uint32_t GetSize() const { return uint32_t(vertices.size() + triangles.size() + navMeshes.size()); }
 
   std::vector<VertexState> vertices;
   std::vector<TriangleState> triangles;
   std::vector<NavMeshCopy> navMeshes;
   std::vector<QXTSmartPointer<NavMesh>> created;
+  // A step that only takes back the navmeshes its command makes.
+  bool creation = false;
 };
 
 namespace {
@@ -144,6 +146,12 @@ void NavMeshUndoStack::PushNavMeshes(const QXTArray<QXTSmartPointer<NavMesh>>& n
   auto step = std::make_unique<Step>();
   for (uint32_t i = 0; i < navMeshes.GetSize(); ++i) AddNavMeshCopy(*step, navMeshes[i].Get());
   if (step->navMeshes.empty()) return;
+  Push(std::move(step));
+}
+
+void NavMeshUndoStack::PushCreation() {
+  auto step = std::make_unique<Step>();
+  step->creation = true;
   Push(std::move(step));
 }
 

@@ -127,7 +127,12 @@ bool VLTRenderWindowNavMeshEditModule::PrepareGeneration(GenerationContext& cont
   }
   // 5.-7.
   for (uint32_t i = 0; i < context.cells.GetSize(); ++i) GenCollectNavMeshes(*context.cells[i], context.oldNavMeshes);
-  m_undoStack.PushNavMeshes(context.oldNavMeshes);
+  // The step the new navmeshes join, also where there were none before.
+  if (context.oldNavMeshes.IsEmpty()) {
+    m_undoStack.PushCreation();
+  } else {
+    m_undoStack.PushNavMeshes(context.oldNavMeshes);
+  }
   if (!context.selectionMode && context.deleteOldFirst) {
     for (uint32_t i = 0; i < context.oldNavMeshes.GetSize(); ++i) context.oldNavMeshes[i]->SetDeleted(true);
   }
