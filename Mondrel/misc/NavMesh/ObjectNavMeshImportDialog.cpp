@@ -99,8 +99,9 @@ INT_PTR CALLBACK ObjectNavMeshImportDialogProc(HWND dialog, UINT message, WPARAM
 }
 
 HWND OpenObjectNavMeshImportDialog(HWND owner) {
-  HWND dialog = CreateDialogParamA(MainWindow::GetDialogInstance(), MAKEINTRESOURCEA(kObjectNavMeshImportDialogResource),
-                                   owner, &ObjectNavMeshImportDialogProc, 0);
+  HWND dialog = CreateDialogParamA(MainWindow::GetDialogInstance(),
+                                   MAKEINTRESOURCEA(kObjectNavMeshImportDialogResource), owner,
+                                   &ObjectNavMeshImportDialogProc, 0);
   if (dialog != nullptr) ShowWindow(dialog, SW_SHOW);
   return dialog;
 }
