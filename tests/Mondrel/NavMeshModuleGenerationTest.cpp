@@ -38,6 +38,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/Regions/QRNRegion.h"
 #include "QRNShared/Regions/QRNRegionPointList.h"
 #include "QRNShared/misc/VLTPrimitive.h"
@@ -466,6 +467,42 @@ TEST_F(ObjectNavMeshModeTest, TheCellHoldsOnlyTheObjectsNavMeshesAndMarkersUntil
   EXPECT_FALSE(CellHolds(object.Get()));
   EXPECT_TRUE(m_module->GetSetAsideReferences().IsEmpty());
   EXPECT_TRUE(m_module->GetOtherNavMeshes().IsEmpty());
+}
+
+TEST_F(ObjectNavMeshModeTest, ASaveLeavesAndReentersTheModeAndReportsALostObjectReference) {
+  m_module->EnterObjectNavMeshMode(m_chair);
+  const uint32_t first = m_module->GetObjectReference().GetValue();
+  ASSERT_NE(first, 0u);
+  {
+    ReportCapture capture;
+    m_module->OnSaveBegin();
+    // During the save the cell holds what it holds outside the mode.
+    EXPECT_EQ(m_module->GetSelectionMode(), VLTRenderWindowNavMeshEditModule::kModeEditing);
+    EXPECT_TRUE(CellHolds(m_tableMesh.Get()));
+    EXPECT_TRUE(CellHolds(m_tableBox));
+    EXPECT_EQ(m_chairBox->GetBaseObject(), m_chair);
+    m_module->OnSaveEnd();
+    EXPECT_TRUE(capture.m_reports.empty());
+  }
+  EXPECT_EQ(m_module->GetSelectionMode(), VLTRenderWindowNavMeshEditModule::kModeObjectNavMesh);
+  EXPECT_EQ(m_module->GetObjectBase(), m_chair);
+  EXPECT_FALSE(CellHolds(m_tableMesh.Get()));
+  // The object's reference gone from under the mode is reported; the save goes on.
+  QXPointerHandle<QRNObjectREFR> handle = m_module->GetObjectReference();
+  QXHandleRefPointer<QRNObjectREFR> object;
+  ASSERT_TRUE(QXPointerHandleManagerInterface<QRNObjectREFR>::GetSmartPointer(handle, object));
+  m_cell->RemoveReference(object.Get());
+  object = nullptr;
+  QXPointerHandleManagerInterface<QRNObjectREFR>::DestroyHandle(handle);
+  {
+    ReportCapture capture;
+    m_module->OnSaveBegin();
+    ASSERT_EQ(capture.m_reports.size(), 1u);
+    EXPECT_EQ(capture.m_reports[0].m_text, "In Object Navmeshing mode without a valid reference or base object.");
+    m_module->OnSaveEnd();
+  }
+  EXPECT_EQ(m_module->GetSelectionMode(), VLTRenderWindowNavMeshEditModule::kModeObjectNavMesh);
+  m_module->LeaveObjectNavMeshMode();
 }
 
 TEST_F(ObjectNavMeshModeTest, TheImportDialogListsTheOtherObjectsAndCopiesTheirNavMeshesAndMarkers) {

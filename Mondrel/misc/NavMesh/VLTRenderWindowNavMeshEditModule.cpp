@@ -22,6 +22,7 @@
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshArray.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXAssert.h"
@@ -307,7 +308,11 @@ void VLTRenderWindowNavMeshEditModule::OnSaveBegin() {
   m_hoveredObject = nullptr;
   if (m_mode == kModeObjectNavMesh) {
     QRNForm* base = m_objectBase;
-    if (base == nullptr) {
+    // A placeable object stands in the cell as a reference of its own while the mode lasts.
+    QXPointerHandle<QRNObjectREFR> handle = m_objectReference;
+    QXHandleRefPointer<QRNObjectREFR> reference;
+    const bool referenceResolves = QXPointerHandleManagerInterface<QRNObjectREFR>::GetSmartPointer(handle, reference);
+    if (base == nullptr || (base->IsBoundObject() && !referenceResolves)) {
       ReportAssertionFailure(kModuleSource, __LINE__,
                              "In Object Navmeshing mode without a valid reference or base object.");
     }
