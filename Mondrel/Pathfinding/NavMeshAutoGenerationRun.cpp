@@ -18,6 +18,7 @@
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "Mondrel/misc/NavMesh/NavMeshFinalization.h"
 #include "Mondrel/misc/NavMesh/NavMeshModuleServices.h"
+#include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
 #include "Platform/Win32/Win32File.h"
@@ -170,12 +171,6 @@ uint32_t MarkFirstLiveNavMesh(const QRNObjectCELL& cell) {
   return 0;
 }
 
-bool CellHasLiveNavMesh(const QRNObjectCELL& cell) { return cell.GetNavMeshArray().CountLiveNavMeshes() != 0; }
-
-bool ListHolds(const QXTArray<QRNObjectCELL*>& cells, const QRNObjectCELL* cell) {
-  return std::find(cells.begin(), cells.end(), cell) != cells.end();
-}
-
 }  // namespace
 
 bool NavMeshAutoGenerationRun::GetRegenerateExisting() { return g_regenerateExisting; }
@@ -212,42 +207,15 @@ uint32_t NavMeshAutoGenerationRun::CollectWorldSpaceCells(const QRNObjectCELL* c
   QXTArray<QRNObjectCELL*>& existing = NavMeshAutoGeneration::GetRegenerateCells();
   newCells.Clear(true);
   existing.Clear(true);
-  const QRNWorldSpace* world = currentCell != nullptr ? currentCell->GetWorldSpace() : nullptr;
+  QRNWorldSpace* world = currentCell != nullptr ? currentCell->GetWorldSpace() : nullptr;
   if (world == nullptr) return 0;
-  uint32_t count = 0;
-  world->GetCellMap().ForEach([&](QRNObjectCELL* cell) {
-    ++count;
-    // A cell whose centre lies outside the worldspace's bounds is not generated.
-    const float centreX = float(cell->GetGridX()) * QRNWorldSpace::kCellSize + QRNWorldSpace::kCellSize / 2.0f;
-    const float centreY = float(cell->GetGridY()) * QRNWorldSpace::kCellSize + QRNWorldSpace::kCellSize / 2.0f;
-    if (!world->ContainsPoint(centreX, centreY)) return;
-    if (!CellHasLiveNavMesh(*cell)) {
-      if (!ListHolds(newCells, cell)) newCells.Add(cell);
-      return;
-    }
-    if (ListHolds(existing, cell) || !cell->GetNavMeshArray().AllNavMeshesFinalized() ||
-        (cell->GetCellFlags() & QRNObjectCELL::kCellFlagMoved) != 0) {
-      return;
-    }
-    existing.Add(cell);
-  });
-  NavMeshAutoGeneration::SetExaminedCount(count);
-  return count;
+  const int32_t count =
+      VLTRenderWindowNavMeshEditModule::CollectAutoGenCellsInWorldSpace(world, newCells, existing, true);
+  NavMeshAutoGeneration::SetExaminedCount(uint32_t(count));
+  return uint32_t(count);
 }
 
-void NavMeshAutoGenerationRun::OpenForCurrentWorldSpace() {
-  const VLTRenderWindow* window = VLTRenderWindow::Get();
-  const QRNObjectCELL* cell = window != nullptr ? window->GetCurrentCell() : nullptr;
-  if (cell == nullptr || cell->IsInterior() || cell->GetWorldSpace() == nullptr) {
-    MessageBoxA(EditorStartupState::GetMainWindow(), "Must have a valid worldspace cell loaded for auto generation",
-                "ERROR", MB_OK);
-    return;
-  }
-  CollectWorldSpaceCells(cell);
-  SetFromCellList(false);
-  DialogBoxParamA(MainWindow::GetDialogInstance(), MAKEINTRESOURCEA(kDialogResource), EditorStartupState::GetMainWindow(),
-                  &DialogProc, 0);
-}
+void NavMeshAutoGenerationRun::OpenForCurrentWorldSpace() { VLTRenderWindowNavMeshEditModule::AutoGenerate(nullptr); }
 
 void NavMeshAutoGenerationRun::Start(int32_t method) {
   QXTArray<QRNObjectCELL*>& cells = NavMeshAutoGeneration::GetNewCells();

@@ -6,6 +6,7 @@
 #include "Mondrel/Pathfinding/EditorNavMesh.h"
 #include "Mondrel/Pathfinding/NavMeshEditEdge.h"
 #include "Mondrel/Pathfinding/NavMeshGenerationDialogs.h"
+#include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "QXCore/IAssertionHandler.h"
 
@@ -65,11 +66,30 @@ void NavMeshGeneration::FindCoverEdges() {
 
 void NavMeshGeneration::ClearGeneratedCover(bool mergeCoverSplits) { EditorNavMesh::ClearCellCover(CurrentNavMeshCell(), mergeCoverSplits); }
 
-void NavMeshGeneration::OpenStandardGenerationDialog() { OpenNavMeshGenerationDialog(); }
+// With the navmesh module the generation is its command (one undo step); without it the dialog generates alone.
+void NavMeshGeneration::OpenStandardGenerationDialog() {
+  if (VLTRenderWindowNavMeshEditModule* module = VLTRenderWindowNavMeshEditModule::GetActive()) {
+    module->GenerateStandard();
+    return;
+  }
+  OpenNavMeshGenerationDialog();
+}
 
-void NavMeshGeneration::OpenAdvancedGenerationDialog() { AdvancedNavMeshGeneration::OpenDialog(); }
+void NavMeshGeneration::OpenAdvancedGenerationDialog() {
+  if (VLTRenderWindowNavMeshEditModule* module = VLTRenderWindowNavMeshEditModule::GetActive()) {
+    module->OpenAdvancedGenerationDialog();
+    return;
+  }
+  AdvancedNavMeshGeneration::OpenDialog();
+}
 
-void NavMeshGeneration::OpenRecastGenerationDialog() { ::OpenRecastGenerationDialog(); }
+void NavMeshGeneration::OpenRecastGenerationDialog() {
+  if (VLTRenderWindowNavMeshEditModule* module = VLTRenderWindowNavMeshEditModule::GetActive()) {
+    module->GenerateWithRecast();
+    return;
+  }
+  ::OpenRecastGenerationDialog();
+}
 
 bool NavMeshGeneration::MoveEdgeToInfoSlot(NavMeshEditTriangle& triangle, NavMeshEditTriangle*& newTriangle,
                                            NavMeshEditEdge&) {

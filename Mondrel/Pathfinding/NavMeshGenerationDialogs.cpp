@@ -105,10 +105,13 @@ INT_PTR CALLBACK RecastGenerationDialogProc(HWND dialog, UINT message, WPARAM wP
   }
 }
 
+INT_PTR RunNavMeshGenerationSettingsDialog() {
+  return DialogBoxParamA(MainWindow::GetDialogInstance(), MAKEINTRESOURCEA(kNavMeshGenerationDialogResource),
+                         EditorStartupState::GetMainWindow(), &NavMeshGenerationDialogProc, 0);
+}
+
 void OpenNavMeshGenerationDialog() {
-  const INT_PTR result = DialogBoxParamA(MainWindow::GetDialogInstance(), MAKEINTRESOURCEA(kNavMeshGenerationDialogResource),
-                                         EditorStartupState::GetMainWindow(), &NavMeshGenerationDialogProc, 0);
-  if (result != IDOK) return;
+  if (RunNavMeshGenerationSettingsDialog() != IDOK) return;
   // OK generates the render window's current cell with the settings taken.
   const VLTRenderWindow* window = VLTRenderWindow::Get();
   QRNObjectCELL* cell = window != nullptr ? window->GetCurrentCell() : nullptr;

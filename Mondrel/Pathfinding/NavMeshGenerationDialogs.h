@@ -29,5 +29,7 @@ void InitRecastGenerationDialog(HWND dialog, bool interior);
 // generates the render window's current cell (5498: through Recast).
 void OpenNavMeshGenerationDialog();
 void OpenRecastGenerationDialog();
+// Dialog 338 alone, modal over the main window: IDOK when its values were kept.
+INT_PTR RunNavMeshGenerationSettingsDialog();
 // Dialog 5498 alone, modal over the main window: IDOK when its values were kept.
 INT_PTR RunRecastGenerationSettingsDialog();

@@ -16,6 +16,9 @@
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/misc/VLTPrimitive.h"
 #include "QRNShared/Pathfinding/Pathing/Pathing.h"
 #include "QXCore/QXAssert.h"
 #include "QXMain/INISettingCollection.h"
@@ -261,6 +264,7 @@ NavMeshRender::NavMeshRender() {
 
 NavMeshRender::~NavMeshRender() {
   HideObstacles();
+  HideCutters();
   for (auto& entry : m_navmeshNodes) {
     if (NiNode* parent = entry.second->GetParent()) parent->DetachChild(entry.second);
   }
@@ -489,6 +493,49 @@ void NavMeshRender::HideObstacles() {
   if (render == nullptr || render->m_obstacleNode == nullptr) return;
   if (NiNode* parent = render->m_obstacleNode->GetParent()) parent->DetachChild(render->m_obstacleNode);
   render->m_obstacleNode = nullptr;
+}
+
+void NavMeshRender::ShowCutters(const QXTArray<QRNObjectREFR*>& references) {
+  NavMeshRender* render = Render();
+  if (render == nullptr) return;
+  if (render->m_cutterNode == nullptr) {
+    render->m_cutterNode = new NiNode();
+    render->m_cutterNode->SetName("NavCutters");
+  }
+  NiNode* node = render->m_cutterNode;
+  for (uint32_t i = 0; i < node->GetArrayCount(); ++i) node->DetachChildAt(i);
+  node->TrimChildArray();
+  NiNode* root = render->GetOrCreateRoot();
+  if (node->GetParent() != root) root->AttachChild(node);
+  for (uint32_t i = 0; i < references.GetSize(); ++i) {
+    QRNObjectREFR* reference = references[i];
+    const VLTPrimitive* primitive = reference != nullptr ? reference->GetExtraDataList().GetPrimitive() : nullptr;
+    if (primitive == nullptr) continue;
+    // A copy of the shape of its own: the reference keeps its 3D.
+    std::unique_ptr<VLTPrimitive> copy = VLTPrimitive::CreateCopy(*primitive);
+    NiPointer<NiNode> shape = copy != nullptr ? copy->Build3D() : nullptr;
+    if (shape == nullptr) continue;
+    const QRNPoint3& position = reference->GetPosition();
+    // The root is raised by its offset; the shapes stand where their references do.
+    shape->SetTranslate(NiPoint3(position.x, position.y, position.z) - kRootOffset);
+    shape->SetRotate(reference->GetRotationMatrix());
+    shape->SetScale(reference->GetScale());
+    shape->SetName("NavCutter");
+    node->AttachChild(shape);
+  }
+  node->Update(0.0f);
+}
+
+void NavMeshRender::HideCutters() {
+  NavMeshRender* render = Render();
+  if (render == nullptr || render->m_cutterNode == nullptr) return;
+  if (NiNode* parent = render->m_cutterNode->GetParent()) parent->DetachChild(render->m_cutterNode);
+  render->m_cutterNode = nullptr;
+}
+
+bool NavMeshRender::AreCuttersShown() {
+  const NavMeshRender* render = Render();
+  return render != nullptr && render->m_cutterNode != nullptr;
 }
 
 void NavMeshRender::Compact() {

@@ -34,6 +34,7 @@ class NiNode;
 class NiTriShape;
 class QXEffectShaderMaterial;
 class QXNavmeshObstacle;
+class QRNObjectREFR;
 
 class NavMeshRender : public QXTSingletonSDM<NavMeshRender> {
  public:
@@ -98,6 +99,13 @@ class NavMeshRender : public QXTSingletonSDM<NavMeshRender> {
   // translucent box per obstacle; hiding detaches and releases it.
   static void ShowObstacles(const QXTArray<QXTSmartPointer<QXNavmeshObstacle>>& obstacles);
   static void HideObstacles();
+  // The navmesh cutters: a node under the root holding a copy of each
+  // reference's primitive geometry where the reference stands; hiding
+  // detaches and releases it.
+  static void ShowCutters(const QXTArray<QRNObjectREFR*>& references);
+  static void HideCutters();
+  static bool AreCuttersShown();
+  NiNode* GetCutterNode() const { return m_cutterNode; }
   // Drops the trailing empty child slots of the root and the navmesh nodes.
   static void Compact();
   // The object whose drawing node is given, or null.
@@ -135,5 +143,6 @@ class NavMeshRender : public QXTSingletonSDM<NavMeshRender> {
   QXEffectShaderMaterial* m_triangleMaterials[kCategoryCount] = {};
   std::vector<std::pair<const NavMesh*, NiPointer<NiNode>>> m_navmeshNodes;
   NiPointer<NiNode> m_obstacleNode;
+  NiPointer<NiNode> m_cutterNode;
   bool m_shown = false;
 };

@@ -964,3 +964,22 @@ TEST_F(ObjectWindowModelTest, FitBoundsTakesTheBoundsFromTheObjectsModel) {
   SendMessageA(window, WM_COMMAND, 40669, 0);
   for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(shape->GetBound(i), expected[i]) << i;
 }
+
+TEST(ObjectWindowCommands, WithTheRenderWindowAStaticOffersItsObjectNavMesh) {
+  StaticObjectFactory statics;
+  ObjectWindowFixture f;
+  VLTRenderWindow renderWindow;
+  QRNForm* chair = f.AddStatic("Chair", 0x900);
+  f.Open();
+  f.SelectOnly(chair);
+  PopupRecord record;
+  Win32SetPopupMenuHook(ChoosePopupItem, &record);
+  NMHDR click = {f.list, static_cast<UINT_PTR>(kObjectWindowList), static_cast<UINT>(NM_RCLICK)};
+  SendMessageA(f.window, WM_NOTIFY, kObjectWindowList, reinterpret_cast<LPARAM>(&click));
+  Win32SetPopupMenuHook(nullptr, nullptr);
+  const auto at = std::find(record.ids.begin(), record.ids.end(), 40823u);
+  ASSERT_NE(at, record.ids.end());
+  // After a separator of its own.
+  ASSERT_NE(at, record.ids.begin());
+  EXPECT_EQ(*(at - 1), 0u);
+}

@@ -27,15 +27,19 @@ struct NavMeshUndoStack::Step {
   struct NavMeshCopy {
     QXTSmartPointer<NavMesh> navMesh;
     QXTSmartPointer<NavMesh> copy;
+    // A navmesh the edit deleted (a generation replaces the cell's) comes back with its data.
+    bool wasDeleted = false;
   };
 
-  bool IsNavMeshStep() const { return !navMeshes.empty(); }
+  bool IsNavMeshStep() const { return !navMeshes.empty() || creation; }
   uint32_t GetSize() const { return uint32_t(vertices.size() + triangles.size() + navMeshes.size()); }
 
   std::vector<VertexState> vertices;
   std::vector<TriangleState> triangles;
   std::vector<NavMeshCopy> navMeshes;
   std::vector<QXTSmartPointer<NavMesh>> created;
+  // A step that only takes back the navmeshes its command makes.
+  bool creation = false;
 };
 
 namespace {
@@ -75,6 +79,7 @@ void AddNavMeshCopy(Step& step, NavMesh* navMesh) {
   Step::NavMeshCopy entry;
   entry.navMesh = navMesh;
   entry.copy = new NavMesh();
+  entry.wasDeleted = navMesh->IsDeleted();
   navMesh->CopyNavmeshDataTo(*entry.copy);
   step.navMeshes.push_back(entry);
 }
@@ -144,6 +149,12 @@ void NavMeshUndoStack::PushNavMeshes(const QXTArray<QXTSmartPointer<NavMesh>>& n
   Push(std::move(step));
 }
 
+void NavMeshUndoStack::PushCreation() {
+  auto step = std::make_unique<Step>();
+  step->creation = true;
+  Push(std::move(step));
+}
+
 void NavMeshUndoStack::PushMoveStart(const NavMeshSelection& selection) {
   if (selection.GetVertices().GetSize() == 0) return;
   auto step = std::make_unique<Step>();
@@ -163,6 +174,7 @@ bool NavMeshUndoStack::Undo() {
   std::unique_ptr<Step> step = std::move(m_steps.back());
   m_steps.pop_back();
   VLTRenderWindowNavMeshEditModule* module = VLTRenderWindowNavMeshEditModule::GetActive();
+  std::vector<QXTSmartPointer<NavMesh>> undeleted;
   if (step->IsNavMeshStep()) {
     if (module != nullptr) {
       module->ClearSelection(true);
@@ -176,6 +188,10 @@ bool NavMeshUndoStack::Undo() {
     }
     for (const Step::NavMeshCopy& entry : step->navMeshes) {
       entry.copy->CopyNavmeshDataTo(*entry.navMesh);
+      if (!entry.wasDeleted && entry.navMesh->IsDeleted()) {
+        entry.navMesh->SetDeleted(false);
+        undeleted.push_back(entry.navMesh);
+      }
       entry.navMesh->SetAltered(true);
     }
   } else {
@@ -186,6 +202,8 @@ bool NavMeshUndoStack::Undo() {
     }
   }
   for (const QXTSmartPointer<NavMesh>& navMesh : step->created) navMesh->ClearNavMesh(true, true);
+  // Deleting took the navmeshes' infos; they get them back.
+  for (const QXTSmartPointer<NavMesh>& navMesh : undeleted) navMesh->EnsureNavMeshInfo();
   if (step->IsNavMeshStep() && module != nullptr) module->RefreshEditorNavMeshes(false);
   return true;
 }

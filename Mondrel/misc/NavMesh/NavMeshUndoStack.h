@@ -36,6 +36,9 @@ class NavMeshUndoStack {
   // A navmesh snapshot of one navmesh or of each listed one.
   void PushNavMesh(NavMesh* navMesh);
   void PushNavMeshes(const QXTArray<QXTSmartPointer<NavMesh>>& navMeshes);
+  // A step whose undo only deletes the navmeshes the command then makes
+  // (AddCreatedNavMeshes): a generation in a cell that had none.
+  void PushCreation();
   // The positions of the selected vertices before a move.
   void PushMoveStart(const NavMeshSelection& selection);
   // The newest step also deletes these navmeshes when undone (nothing without a step).

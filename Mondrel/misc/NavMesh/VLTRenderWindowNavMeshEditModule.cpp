@@ -22,12 +22,16 @@
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshArray.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXAssert.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/Setting.h"
 
 namespace {
+
+constexpr const char* kModuleSource = "Mondrel\\misc\\NavMesh\\VLTRenderWindowNavMeshEditModule";
 
 VLTRenderWindowNavMeshEditModule* g_activeModule = nullptr;
 uint32_t g_newVertexFlags = 0;
@@ -140,7 +144,8 @@ bool VLTRenderWindowNavMeshEditModule::RunMenuCommand(uint32_t command) {
     case 40862:
     case 40561:
     case 40566:
-      // Generation runs with the module current; the generation commands then do the work.
+      // Generation runs with the module current; the generation commands
+      // (NavMeshGeneration) then hand the work to it.
       if (g_activeModule == nullptr || VLTRenderWindowEditModuleManager::Get().GetActiveModule() != g_activeModule) {
         VLTRenderWindowEditModuleManager::Get().SelectModule(kName);
       }
@@ -249,22 +254,6 @@ void VLTRenderWindowNavMeshEditModule::SetPathTestMode(bool on) {
   CheckPathTestButton(on);
 }
 
-void VLTRenderWindowNavMeshEditModule::EnterObjectNavMeshMode(QRNForm* base) {
-  if (base == nullptr) return;
-  if (m_mode == kModePathTest) SetPathTestMode(false);
-  m_objectBase = base;
-  SetMode(kModeObjectNavMesh);
-  EnablePrimitiveButtons(true);
-}
-
-void VLTRenderWindowNavMeshEditModule::LeaveObjectNavMeshMode() {
-  if (m_mode != kModeObjectNavMesh) return;
-  SetMode(kModeEditing);
-  m_objectBase = nullptr;
-  m_undoStack.Clear();
-  EnablePrimitiveButtons(false);
-}
-
 // ---- Edit objects over the shown cells ----
 
 void VLTRenderWindowNavMeshEditModule::RefreshEditorNavMeshes(QRNObjectCELL* cell, bool singleCell, bool showHidden) {
@@ -327,11 +316,24 @@ void VLTRenderWindowNavMeshEditModule::ToggleSingleCellView() {
 
 void VLTRenderWindowNavMeshEditModule::OnSaveBegin() {
   m_objectModeLeftForSave = false;
+  m_hoveredObject = nullptr;
   if (m_mode == kModeObjectNavMesh) {
     QRNForm* base = m_objectBase;
+    // A placeable object stands in the cell as a reference of its own while the mode lasts.
+    QXPointerHandle<QRNObjectREFR> handle = m_objectReference;
+    QXHandleRefPointer<QRNObjectREFR> reference;
+    const bool referenceResolves = QXPointerHandleManagerInterface<QRNObjectREFR>::GetSmartPointer(handle, reference);
+    if (base == nullptr || (base->IsBoundObject() && !referenceResolves)) {
+      ReportAssertionFailure(kModuleSource, __LINE__,
+                             "In Object Navmeshing mode without a valid reference or base object.");
+    }
     LeaveObjectNavMeshMode();
+    if (m_objectBase != nullptr) {
+      ReportAssertionFailure(kModuleSource, __LINE__,
+                             "Object Navmeshing mode has been cleared, but module still has a pointer to a base object.");
+    }
     m_objectBase = base;
-    m_objectModeLeftForSave = true;
+    m_objectModeLeftForSave = base != nullptr;
   }
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
   if (handler != nullptr && handler->IsLoadingFiles()) return;
@@ -340,6 +342,11 @@ void VLTRenderWindowNavMeshEditModule::OnSaveBegin() {
 }
 
 void VLTRenderWindowNavMeshEditModule::OnSaveEnd() {
+  if (m_mode == kModeObjectNavMesh) {
+    ReportAssertionFailure(kModuleSource, __LINE__,
+                           "In Object editing mode after a save (should have been forced out of this mode at beginning "
+                           "of save.)");
+  }
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
   if (handler == nullptr || !handler->IsLoadingFiles()) RefreshEditorNavMeshes(false);
   if (m_objectModeLeftForSave && m_objectBase != nullptr) EnterObjectNavMeshMode(m_objectBase);

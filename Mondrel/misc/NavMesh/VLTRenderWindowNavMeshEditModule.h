@@ -18,10 +18,15 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "QXCore/QXTArray.h"
+#include "QXSystem/QXPointerHandle.h"
 #include "QXSystem/QXTSmartPointer.h"
 
 class NavMesh;
 class NiAVObject;
+class QRNObjectREFR;
+class QRNRegion;
+class QRNWorldSpace;
+class VLTRenderWindowSelection;
 class NavMeshEditEdge;
 class NavMeshEditObject;
 class NavMeshEditTriangle;
@@ -202,6 +207,69 @@ class VLTRenderWindowNavMeshEditModule : public VLTRenderWindowEditModule {
   // Opens the Select Triangle dialog (Ctrl+F, menu 40594).
   static void OpenSelectTriangleDialog();
 
+  // ---- Generation and object navmesh mode (VLTRenderWindowNavMeshEditModule_Generation.cpp) ----
+  // What one generation command works on: the cells, the navmeshes they had
+  // before (held until the command ends) and whether it works on the
+  // render window's selected references or on the current cell.
+  struct GenerationContext {
+    QXTArray<QXTSmartPointer<NavMesh>> oldNavMeshes;
+    QXTArray<QRNObjectCELL*> cells;
+    VLTRenderWindowSelection* selection = nullptr;
+    bool selectionMode = false;
+    // Outside selectionMode the old navmeshes are marked deleted before the
+    // run; a pass that reads them as its input keeps them until it is done.
+    bool deleteOldFirst = true;
+  };
+  // The cells, their check-out ("ERROR" box naming the first cell that
+  // fails, nothing changed then) and the undo step; outside selectionMode
+  // the old navmeshes are marked deleted. False when nothing may be generated.
+  bool PrepareGeneration(GenerationContext& context);
+  // The new navmeshes' infos, their undo entry and the cells' water flags.
+  void FinishGeneration(GenerationContext& context);
+  // Main menu 40838, 40560 (key 3), 40862 and 40561 (key 4).
+  void GenerateFromObjects();
+  void GenerateStandard();
+  void GenerateWithRecast();
+  void OpenAdvancedGenerationDialog();
+  // Main menu 40689 (null region): the cells to generate, then dialog 3338;
+  // without a worldspace the "ERROR" box and no dialog.
+  static void AutoGenerate(QRNRegion* region);
+  // Fill the two lists; the number of cells visited (0 without a worldspace).
+  static int32_t CollectAutoGenCellsInWorldSpace(QRNWorldSpace* world, QXTArray<QRNObjectCELL*>& newCells,
+                                                 QXTArray<QRNObjectCELL*>& existingCells, bool autoGenOnly);
+  static int32_t CollectAutoGenCellsInRegion(QRNRegion* region, QXTArray<QRNObjectCELL*>& newCells,
+                                             QXTArray<QRNObjectCELL*>& existingCells, bool autoGenOnly);
+  // A cell without live navmeshes goes to newCells; one whose navmeshes may
+  // be regenerated (all auto-generated with autoGenOnly, not hand-changed) to existingCells.
+  static void AddAutoGenCell(QRNObjectCELL* cell, const QRNWorldSpace* bounds, QXTArray<QRNObjectCELL*>& newCells,
+                             QXTArray<QRNObjectCELL*>& existingCells, bool autoGenOnly);
+  // Every listed cell that is not hand-changed loses its navmeshes.
+  static void DeleteNavMeshesOfCells(const QXTArray<QRNObjectCELL*>& cells, bool refresh);
+  // The region's cells: their navmeshes removed after a yes/no question, or finalized.
+  static void ClearRegionNavMeshes(QRNRegion* region, bool autoGenOnly);
+  static void FinalizeRegion(QRNRegion* region);
+  // Keys Ctrl+2, Ctrl+Alt+W and Ctrl+Shift+N.
+  void FindCover();
+  void FlagWaterTriangles();
+  void ToggleNavCutterDisplay();
+  // Object Window 40823: a container, static, tree or furniture has its
+  // navmesh edited in object navmesh mode, the module made current first.
+  static bool CanShowObject(const QRNForm* object);
+  static void ShowObject(QRNForm* object);
+  // Key Ctrl+Alt+I (mode 1): the modeless import dialog 441.
+  void OpenImportDialog();
+  HWND GetImportDialog() const { return m_importDialog; }
+  void ForgetImportDialog(HWND dialog) {
+    if (m_importDialog == dialog) m_importDialog = nullptr;
+  }
+  // Copies the navmeshes (positive) and collision markers (negative) of
+  // another base object into the object being edited.
+  void ImportObjectNavMeshes(uint32_t formID, bool positive, bool negative);
+  // What object navmesh mode set aside while it edits objectBase's navmesh.
+  const QXTArray<QXTSmartPointer<NavMesh>>& GetOtherNavMeshes() const { return m_otherNavMeshes; }
+  const QXTArray<QRNObjectREFR*>& GetSetAsideReferences() const { return m_setAsideReferences; }
+  const QXPointerHandle<QRNObjectREFR>& GetObjectReference() const { return m_objectReference; }
+
   // Overrides of the edit module.
   void RegisterHotkeys() override;
   bool OnLeftButtonDown(int x, int y, NiAVObject* picked) override;
@@ -260,6 +328,12 @@ class VLTRenderWindowNavMeshEditModule : public VLTRenderWindowEditModule {
   NavMeshWarnings m_warnings;
   bool m_singleCellView = false;
   uint32_t m_pathDrawFlags = 1;
+  // Object navmesh mode's set-aside navmeshes and references, its reference, and the import dialog.
+  QXTArray<QXTSmartPointer<NavMesh>> m_otherNavMeshes;
+  bool m_hasOtherNavMeshes = false;
+  QXTArray<QRNObjectREFR*> m_setAsideReferences;
+  QXPointerHandle<QRNObjectREFR> m_objectReference;
+  HWND m_importDialog = nullptr;
 };
 
 class VLTRenderWindowNavMeshEditModuleFactory : public VLTRenderWindowEditModuleFactory {

@@ -127,7 +127,7 @@ void HKFunc_FinalizeCell(VLTRenderWindowEditModule* module) {
   navMesh->RefreshEditorNavMeshes(false);
   SetStatusBarText(3, "Finalize Cell Complete");
 }
-void HKFunc_FindCover(VLTRenderWindowEditModule*) { ReportFeatureNotAvailable("Find cover"); }
+TARNWICK_NAVMESH_HOTKEY_CALL(HKFunc_FindCover, navMesh->FindCover())
 TARNWICK_NAVMESH_HOTKEY_CALL(HKFunc_HideSelectedNavMeshes, navMesh->HideSelectedNavMeshes())
 TARNWICK_NAVMESH_HOTKEY_CALL(HKFunc_InverseFloodFill, navMesh->InverseFloodFill())
 void HKFunc_MergeSelectedVertices(VLTRenderWindowEditModule* module) {
@@ -136,18 +136,14 @@ void HKFunc_MergeSelectedVertices(VLTRenderWindowEditModule* module) {
   navMesh->MergeSelectedVertices();
   if (VLTRenderWindow* window = VLTRenderWindowEditModule::GetWindow()) window->UpdateSceneGraph();
 }
-void HKFunc_OpenAdvancedGenerationDialog(VLTRenderWindowEditModule*) {
-  ReportFeatureNotAvailable("Open advanced generation dialog");
-}
+TARNWICK_NAVMESH_HOTKEY_CALL(HKFunc_OpenAdvancedGenerationDialog, navMesh->OpenAdvancedGenerationDialog())
 void HKFunc_OpenEdgePropertiesDialog(VLTRenderWindowEditModule* module) {
   VLTRenderWindowNavMeshEditModule* navMesh = AsNavMeshModule(module);
   if (navMesh == nullptr) return;
   navMesh->GetUndoStack().PushSelection(navMesh->GetSelection(), NavMeshUndoStack::kMaskAll);
   navMesh->OpenEdgePropertiesDialog();
 }
-void HKFunc_OpenStandardGenerationDialog(VLTRenderWindowEditModule*) {
-  ReportFeatureNotAvailable("Open standard generation dialog");
-}
+TARNWICK_NAVMESH_HOTKEY_CALL(HKFunc_OpenStandardGenerationDialog, navMesh->GenerateStandard())
 TARNWICK_NAVMESH_HOTKEY_CALL(HKFunc_RotateDoubleVertexSelection, navMesh->RotateDoubleVertexSelection())
 void HKFunc_SelectTriangleByIndex(VLTRenderWindowEditModule* module) {
   if (AsNavMeshModule(module) != nullptr) VLTRenderWindowNavMeshEditModule::OpenSelectTriangleDialog();
@@ -166,11 +162,11 @@ TARNWICK_NAVMESH_HOTKEY_CALL(HKFunc_UnhideAllNavMeshes, navMesh->UnhideAllNavMes
 void HKFunc_ImportObjectNavmeshes(VLTRenderWindowEditModule* module) {
   VLTRenderWindowNavMeshEditModule* navMesh = AsNavMeshModule(module);
   if (navMesh != nullptr && navMesh->GetSelectionMode() == VLTRenderWindowNavMeshEditModule::kModeObjectNavMesh) {
-    ReportFeatureNotAvailable("Import Object Navmeshes");
+    navMesh->OpenImportDialog();
   }
 }
-void HKFunc_ShowNavCutters(VLTRenderWindowEditModule*) { ReportFeatureNotAvailable("Toggle Negative Navmesh Display"); }
-void HKFunc_FlagWaterTris(VLTRenderWindowEditModule*) { ReportFeatureNotAvailable("Flag Water Triangles"); }
+TARNWICK_NAVMESH_HOTKEY_CALL(HKFunc_ShowNavCutters, navMesh->ToggleNavCutterDisplay())
+TARNWICK_NAVMESH_HOTKEY_CALL(HKFunc_FlagWaterTris, navMesh->FlagWaterTriangles())
 
 #undef TARNWICK_NAVMESH_HOTKEY_CALL
 

@@ -24,6 +24,7 @@
 #include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Mondrel/misc/LandscapeEdit/LandscapeEditDialog.h"
+#include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
 #include "Mondrel/misc/Previews/VLTPreviewWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Win32/Win32Controls.h"
@@ -48,6 +49,7 @@ namespace {
 constexpr uint32_t kPreviewCommand = 40668;
 constexpr uint32_t kFitBoundsCommand = 40669;
 constexpr uint32_t kShowLocationRefTypeUsersCommand = 40824;
+constexpr uint32_t kObjectNavMeshCommand = 40823;
 // "Set Sound Priority": Highest, High, Default, Low, Lowest.
 constexpr uint32_t kFirstSoundPriorityCommand = 40826;
 constexpr uint8_t kSoundPriorities[] = {1, 64, 128, 192, 255};
@@ -333,7 +335,7 @@ void ShowContextMenu(ObjectWindowState& state) {
   HMENU resource = LoadMenuA(MainWindow::GetDialogInstance(), MAKEINTRESOURCEA(kObjectWindowPopupMenu));
   if (resource == nullptr) return;
   HMENU menu = GetSubMenu(resource, 0);
-  // Offered only where the command works: the object navmesh waits for the navmesh edit module.
+  // Offered only where the command works: the object navmesh and the location users need the render window.
   if (QRNForm* form = FirstSelectedForm(state)) {
     const uint8_t type = form->GetFormType();
     if (form->IsBoundObject()) {
@@ -342,6 +344,10 @@ void ShowContextMenu(ObjectWindowState& state) {
     }
     if (IsOneOf(type, {kFormTypeACTI, kFormTypeTACT, kFormTypeSTAT, kFormTypeSCOL, kFormTypeMSTT, kFormTypeTREE})) {
       AppendMenuA(menu, MF_STRING, 40240, "切换地图");
+    }
+    if (VLTRenderWindow::Get() != nullptr && VLTRenderWindowNavMeshEditModule::CanShowObject(form)) {
+      AppendSeparator(menu);
+      AppendMenuA(menu, MF_STRING, kObjectNavMeshCommand, "物件网格");
     }
     if (type == kFormTypeLCRT) {
       AppendSeparator(menu);
@@ -409,6 +415,10 @@ bool HandleCommand(ObjectWindowState& state, uint32_t command) {
         if (auto* bound = form->IsBoundObject() ? dynamic_cast<QRNBoundObject*>(form) : nullptr) bound->RecalculateBounds();
       }
       RedrawObjectWindows();
+      return true;
+    case kObjectNavMeshCommand:
+      // The object's navmesh is edited in the render window's navmesh module.
+      if (VLTRenderWindow::Get() != nullptr) VLTRenderWindowNavMeshEditModule::ShowObject(FirstSelectedForm(state));
       return true;
     case kShowLocationRefTypeUsersCommand:
       // The list is offered while the render window exists.

@@ -39,6 +39,11 @@ constexpr uint32_t kClearGeneratedCoverCommand = 40895;
 // Object-based generation of the render window's current cell: over the
 // selected references when there are any, else over the whole cell.
 void GenerateCurrentCellFromObjects() {
+  // With the navmesh module it is the module's command (one undo step).
+  if (VLTRenderWindowNavMeshEditModule* module = VLTRenderWindowNavMeshEditModule::GetActive()) {
+    module->GenerateFromObjects();
+    return;
+  }
   VLTRenderWindow* window = VLTRenderWindow::Get();
   QRNObjectCELL* cell = window != nullptr ? window->GetCurrentCell() : nullptr;
   if (cell == nullptr) return;
@@ -72,7 +77,7 @@ bool RunNavMeshGenerationCommand(uint32_t command) {
       GenerateCurrentCellFromObjects();
       return true;
     case kAutoGenerationCommand:
-      NavMeshAutoGenerationRun::OpenForCurrentWorldSpace();
+      VLTRenderWindowNavMeshEditModule::AutoGenerate(nullptr);
       return true;
     case kClearCoverCommand:
     case kClearGeneratedCoverCommand:
