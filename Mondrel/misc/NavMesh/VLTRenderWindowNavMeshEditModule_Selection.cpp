@@ -9,6 +9,7 @@
 #include "Mondrel/Pathfinding/NavMeshEditVertex.h"
 #include "Mondrel/Pathfinding/NavMeshRender.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
+#include "Mondrel/misc/NavMesh/NavMeshCoverDialog.h"
 #include "Mondrel/misc/NavMesh/NavMeshFinalization.h"
 #include "Mondrel/misc/NavMesh/NavMeshModuleServices.h"
 #include "Mondrel/misc/NavMesh/NavMeshToolbar.h"
@@ -586,8 +587,10 @@ void VLTRenderWindowNavMeshEditModule::DeleteSelection() { DeleteNavMeshSelectio
 
 void VLTRenderWindowNavMeshEditModule::StoreSelectionForEdgeProperties() {}
 void VLTRenderWindowNavMeshEditModule::RefreshEdgeDisplay(NavMeshEditEdge& edge) { edge.Refresh(); }
+// The edges' properties are their cover, edited in the edge-cover dialog;
+// a selection of anything but edges has none to show.
 void VLTRenderWindowNavMeshEditModule::OpenEdgePropertiesDialog() {
-  ReportFeatureNotAvailable("Open edge properties dialog");
+  if (NavMeshCoverSelectionIsEdgesOnly()) EditNavMeshCover();
 }
 void VLTRenderWindowNavMeshEditModule::FinalizeCell() {
   VLTRenderWindow* window = GetWindow();
