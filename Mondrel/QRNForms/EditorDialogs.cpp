@@ -1,4 +1,5 @@
 #include "Mondrel/QRNForms/Dialogue/QRNTopicInfo_Editor.h"
+#include "Mondrel/QRNForms/Dialogue/VLTDialogueBranch_Editor.h"
 #include "Mondrel/QRNForms/Dialogue/VLTNote_Editor.h"
 #include "Mondrel/QRNForms/Quests/StoryManagerWindow.h"
 #include "Mondrel/QRNForms/Quests/QRNQuest_Editor.h"
@@ -261,6 +262,7 @@ void RegisterEditorDialogs() {
   QRNObjectCONTEditor::Install();
   VLTNoteEditor::Install();
   QRNTopicInfoEditor::Install();
+  VLTDialogueBranchEditor::Install();
   StoryManagerWindow::Install();
   QRNQuestEditor::Install();
   // A quest's texts copied: an open text search window searches again.
