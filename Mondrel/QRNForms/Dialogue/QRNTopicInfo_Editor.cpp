@@ -5,6 +5,8 @@
 #include <string>
 
 #include "Mondrel/QRNForms/AI/ConditionsPanel.h"
+#include "Mondrel/QRNForms/Dialogue/ResponseWindow.h"
+#include "Mondrel/QRNForms/Dialogue/TopicPickers.h"
 #include "Mondrel/QRNForms/Quests/QuestItemCounter.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
@@ -17,6 +19,7 @@
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QXCore/QXString.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
@@ -27,105 +30,111 @@
 
 namespace {
 
-using Editor = QRNTopicInfoEditor;
+using InfoEditor = QRNTopicInfoEditor;
 
-SettingT<INISettingCollection> bInfoPromptAllowExtendedText(false, "bAllowExtendedText:Localization");
+// "bAllowExtendedText:Localization" is registered once, by the response window's code.
+constexpr const char* kInfoAllowExtendedTextSetting = "bAllowExtendedText:Localization";
 SettingT<INISettingCollection> iInfoPromptExtendedTopicLength(int32_t(50), "iExtendedTopicLength:Localization");
 
-constexpr const char* kFavorLevelNames[] = {"None", "Small", "Medium", "Large"};
-constexpr int kPromptBoldAbove = 40;
-constexpr float kHoursPerDay = 24.0f;
-constexpr int kResetTimeDecimals = 2;
+// Posted by the fill of a dialog whose info has nothing to say: the response
+// window opens for a first response once the dialog is up.
+constexpr UINT kOpenFirstInfoResponseMessage = WM_APP + 369;
+
+constexpr const char* kInfoFavorLevelNames[] = {"None", "Small", "Medium", "Large"};
+constexpr int kInfoPromptBoldAbove = 40;
+constexpr float kInfoHoursPerDay = 24.0f;
+constexpr int kInfoResetTimeDecimals = 2;
 
 // The check boxes that show one info flag each (1595 shows NoLipFile inverted).
 constexpr struct {
   int m_box;
   uint16_t m_flag;
-} kFlagBoxes[] = {
-    {Editor::kGoodbyeBox, QRNTopicInfo::kFlagGoodbye},
-    {Editor::kRandomBox, QRNTopicInfo::kFlagRandom},
-    {Editor::kSayOnceBox, QRNTopicInfo::kFlagSayOnce},
-    {Editor::kRandomEndBox, QRNTopicInfo::kFlagRandomEnd},
-    {Editor::kForceSubtitleBox, QRNTopicInfo::kFlagForceSubtitle},
-    {Editor::kCanMoveWhileGreetingBox, QRNTopicInfo::kFlagCanMoveWhileGreeting},
-    {Editor::kPostProcessBox, QRNTopicInfo::kFlagPostProcess},
-    {Editor::kSpendsFavorPointsBox, QRNTopicInfo::kFlagSpendsFavorPoints},
-    {Editor::kTriggerBox, QRNTopicInfo::kFlagTrigger},
-    {Editor::kSingleLinkToBox, QRNTopicInfo::kFlagSingleLinkTo},
-    {Editor::kWalkAwayBox, QRNTopicInfo::kFlagWalkAway},
-    {Editor::kWalkAwayInvisibleBox, QRNTopicInfo::kFlagWalkAwayInvisibleInMenu},
+} kInfoFlagBoxes[] = {
+    {InfoEditor::kGoodbyeBox, QRNTopicInfo::kFlagGoodbye},
+    {InfoEditor::kRandomBox, QRNTopicInfo::kFlagRandom},
+    {InfoEditor::kSayOnceBox, QRNTopicInfo::kFlagSayOnce},
+    {InfoEditor::kRandomEndBox, QRNTopicInfo::kFlagRandomEnd},
+    {InfoEditor::kForceSubtitleBox, QRNTopicInfo::kFlagForceSubtitle},
+    {InfoEditor::kCanMoveWhileGreetingBox, QRNTopicInfo::kFlagCanMoveWhileGreeting},
+    {InfoEditor::kPostProcessBox, QRNTopicInfo::kFlagPostProcess},
+    {InfoEditor::kSpendsFavorPointsBox, QRNTopicInfo::kFlagSpendsFavorPoints},
+    {InfoEditor::kTriggerBox, QRNTopicInfo::kFlagTrigger},
+    {InfoEditor::kSingleLinkToBox, QRNTopicInfo::kFlagSingleLinkTo},
+    {InfoEditor::kWalkAwayBox, QRNTopicInfo::kFlagWalkAway},
+    {InfoEditor::kWalkAwayInvisibleBox, QRNTopicInfo::kFlagWalkAwayInvisibleInMenu},
 };
 
 // The windows whose controls are being filled: their change and focus
 // notifications are the filling's own and edit nothing.
-std::set<HWND>& FillingWindows() {
+std::set<HWND>& FillingInfoWindows() {
   static std::set<HWND> windows;
   return windows;
 }
 
-bool HasFlag(const QRNTopicInfo* info, uint16_t flag) { return (info->GetInfoFlags() & flag) != 0; }
+bool InfoHasFlag(const QRNTopicInfo* info, uint16_t flag) { return (info->GetInfoFlags() & flag) != 0; }
 
-void SetFlag(QRNTopicInfo* info, uint16_t flag, bool on) {
+void InfoSetFlag(QRNTopicInfo* info, uint16_t flag, bool on) {
   info->SetInfoFlags(uint16_t(on ? (info->GetInfoFlags() | flag) : (info->GetInfoFlags() & ~flag)));
 }
 
-void Check(HWND window, int box, bool on) { CheckDlgButton(window, box, on ? BST_CHECKED : BST_UNCHECKED); }
+void CheckInfoBox(HWND window, int box, bool on) { CheckDlgButton(window, box, on ? BST_CHECKED : BST_UNCHECKED); }
 
-uint16_t OwnerSubtype(const QRNTopicInfo* info) {
+uint16_t InfoOwnerSubtype(const QRNTopicInfo* info) {
   return info->GetOwnerTopic() != nullptr ? info->GetOwnerTopic()->GetSubtype() : DialogueSubtypeTable::kSubtypeCount;
 }
 
-bool IsSharedInfoTopicInfo(const QRNTopicInfo* info) { return OwnerSubtype(info) == Editor::kSharedInfoSubtype; }
+bool IsInfoOfSharedInfoTopic(const QRNTopicInfo* info) { return InfoOwnerSubtype(info) == InfoEditor::kSharedInfoSubtype; }
 
 // L: the prompt's limit with its terminator.
-int PromptLimit() {
-  if (!bInfoPromptAllowExtendedText.GetBool()) return 81;
+int InfoPromptLimit() {
+  const Setting* allow = INISettingCollection::GetSingleton()->Find(kInfoAllowExtendedTextSetting);
+  if (allow == nullptr || !allow->GetBool()) return 81;
   const int length = iInfoPromptExtendedTopicLength.GetInt();
   return length > 1 ? length : 50;
 }
 
-void ShowPromptCounter(HWND window) {
+void ShowInfoPromptCounter(HWND window) {
   QXString prompt;
-  GetDlgItemString(window, Editor::kPromptEdit, prompt);
-  QuestItemCounter::ShowItemCounter(window, Editor::kPromptCounter, int(prompt.GetLength()), kPromptBoldAbove,
-                                    PromptLimit() - 1);
+  GetDlgItemString(window, InfoEditor::kPromptEdit, prompt);
+  QuestItemCounter::ShowItemCounter(window, InfoEditor::kPromptCounter, int(prompt.GetLength()), kInfoPromptBoldAbove,
+                                    InfoPromptLimit() - 1);
 }
 
 // The row data of a response: its index + 1 (0 is no row).
-void* ResponseRowData(size_t index) { return reinterpret_cast<void*>(uintptr_t(index + 1)); }
+void* InfoResponseRowData(size_t index) { return reinterpret_cast<void*>(uintptr_t(index + 1)); }
 
 // The info whose responses the list shows: the shared info's when there is one.
-const QRNTopicInfo* ListedResponsesInfo(const QRNTopicInfo* info) {
+const QRNTopicInfo* InfoListedResponsesInfo(const QRNTopicInfo* info) {
   return info->GetSharedInfo() != nullptr ? info->GetSharedInfo() : info;
 }
 
-const QRNResponse* ResponseOfRow(const QRNTopicInfo* info, const void* row) {
-  const std::vector<QRNResponse>& responses = ListedResponsesInfo(info)->GetResponses();
+const QRNResponse* InfoResponseOfRow(const QRNTopicInfo* info, const void* row) {
+  const std::vector<QRNResponse>& responses = InfoListedResponsesInfo(info)->GetResponses();
   const uintptr_t index = uintptr_t(row);
   return index >= 1 && index <= responses.size() ? &responses[index - 1] : nullptr;
 }
 
-int SelectedRow(HWND list) { return list != nullptr ? ListViewGetSelectedIndex(list) : -1; }
+int SelectedInfoListRow(HWND list) { return list != nullptr ? ListViewGetSelectedIndex(list) : -1; }
 
-void ShowOutputModel(const QRNTopicInfo* info, HWND window) {
+void ShowInfoOutputModel(const QRNTopicInfo* info, HWND window) {
   const QRNForm* model = info->GetONAMForm();
   const char* id = model != nullptr ? model->GetFormEditorID() : nullptr;
-  SetDlgItemTextA(window, Editor::kOutputModelButton, id != nullptr && id[0] != '\0' ? id : "Audio Output Override");
+  SetDlgItemTextA(window, InfoEditor::kOutputModelButton, id != nullptr && id[0] != '\0' ? id : "Audio Output Override");
 }
 
 // The link controls' enabled states and the label of the dialogue panel.
-void EnableLinkControls(const QRNTopicInfo* info, HWND window) {
+void EnableInfoLinkControls(const QRNTopicInfo* info, HWND window) {
   const uint8_t category = info->GetTopicCategory();
   const bool linked = category == 0 || category == 1 || category == 3 || category == 5;
-  EnableDlgItem(window, Editor::kLinkToList, linked);
-  SetDlgItemTextA(window, Editor::kLinkToLabel, category == 0 ? "Choices" : "Link To");
-  const bool walkAway = HasFlag(info, QRNTopicInfo::kFlagWalkAway);
-  EnableDlgItem(window, Editor::kWalkAwayCombo, walkAway);
-  EnableDlgItem(window, Editor::kWalkAwayInvisibleBox, walkAway && !HasFlag(info, QRNTopicInfo::kFlagSingleLinkTo));
+  EnableDlgItem(window, InfoEditor::kLinkToList, linked);
+  SetDlgItemTextA(window, InfoEditor::kLinkToLabel, category == 0 ? "Choices" : "Link To");
+  const bool walkAway = InfoHasFlag(info, QRNTopicInfo::kFlagWalkAway);
+  EnableDlgItem(window, InfoEditor::kWalkAwayCombo, walkAway);
+  EnableDlgItem(window, InfoEditor::kWalkAwayInvisibleBox, walkAway && !InfoHasFlag(info, QRNTopicInfo::kFlagSingleLinkTo));
 }
 
 // SingleLinkTo checked: the list keeps its first topic and the walk-away topic.
-void CutLinksToSingle(QRNTopicInfo* info) {
+void CutInfoLinksToSingle(QRNTopicInfo* info) {
   QRNForm* walkAway = info->GetWalkAwayTopic();
   QRNForm* first = info->GetLinkToTopics().empty() ? nullptr : info->GetLinkToTopics().front().m_form;
   info->ClearLinkToTopics();
@@ -133,52 +142,93 @@ void CutLinksToSingle(QRNTopicInfo* info) {
   if (walkAway != nullptr && walkAway != first) info->InsertLinkToTopicAt(size_t(-1), walkAway);
 }
 
-void MoveSelectedResponse(QRNTopicInfo* info, HWND window, bool down) {
-  HWND list = GetDlgItem(window, Editor::kResponseList);
-  const int row = SelectedRow(list);
+void MoveSelectedInfoResponse(QRNTopicInfo* info, HWND window, bool down) {
+  HWND list = GetDlgItem(window, InfoEditor::kResponseList);
+  const int row = SelectedInfoListRow(list);
   if (row < 0 || !info->MoveResponse(size_t(row), down)) return;
-  Editor::FillResponseList(info, window);
+  InfoEditor::FillResponseList(info, window);
   ListViewClickItem(list, down ? row + 1 : row - 1);
 }
 
-void DeleteSelectedResponse(QRNTopicInfo* info, HWND window) {
-  const int row = SelectedRow(GetDlgItem(window, Editor::kResponseList));
+void DeleteSelectedInfoResponse(QRNTopicInfo* info, HWND window) {
+  const int row = SelectedInfoListRow(GetDlgItem(window, InfoEditor::kResponseList));
   if (row < 0) return;
   info->RemoveResponse(size_t(row));
-  Editor::FillResponseList(info, window);
+  InfoEditor::FillResponseList(info, window);
 }
 
-// Insert in the response list: refused where only one response is allowed.
-void InsertResponse(QRNTopicInfo* info, HWND window) {
+// A second response window is refused.
+bool RefuseSecondInfoResponseWindow(HWND window) {
+  if (!ResponseWindow::IsOpen()) return false;
+  MessageBoxA(window, "Cannot open multiple response windows currently.", nullptr, MB_OK);
+  return true;
+}
+
+// Insert in the response list: refused where only one response is allowed;
+// else the response window edits a new response, which joins the list when
+// OK leaves it a text.
+void InsertInfoResponse(QRNTopicInfo* info, HWND window) {
   const uint8_t category = info->GetTopicCategory();
-  if (!info->GetResponses().empty() && category != 0 && category != 2 && !IsSharedInfoTopicInfo(info)) {
+  if (!info->GetResponses().empty() && category != 0 && category != 2 && !IsInfoOfSharedInfoTopic(info)) {
     MessageBoxA(window, "Only one response per info is allowed for spoken dialogue.", "Operation Failure", MB_OK);
+    return;
   }
+  if (RefuseSecondInfoResponseWindow(window)) return;
+  QRNResponse fresh;
+  if (ResponseWindow::Open(window, info, -1, &fresh) == 1 && fresh.GetText() != nullptr && fresh.GetText()[0] != '\0') {
+    fresh.m_responseNumber = info->GetNextResponseNumber();
+    for (QRNForm* idle : {fresh.m_speakerIdle.m_form, fresh.m_listenerIdle.m_form}) {
+      if (idle != nullptr) idle->AddFormUser(info);
+    }
+    info->GetResponses().push_back(fresh);
+  }
+  InfoEditor::FillResponseList(info, window);
 }
 
-void MoveSelectedLink(QRNTopicInfo* info, HWND window, bool down) {
-  HWND list = GetDlgItem(window, Editor::kLinkToList);
-  const int row = SelectedRow(list);
+void EditInfoResponse(QRNTopicInfo* info, HWND window, int row) {
+  if (row < 0 || size_t(row) >= info->GetResponses().size() || RefuseSecondInfoResponseWindow(window)) return;
+  ResponseWindow::Open(window, info, row, nullptr);
+  InfoEditor::FillResponseList(info, window);
+}
+
+// Insert in the link-to list: the topic picker offers the topics the list lacks.
+void PickInfoLinkToTopics(QRNTopicInfo* info, HWND window) {
+  TopicPickerContext context;
+  context.m_mode = TopicPickerContext::kModeLinkTopics;
+  context.m_info = info;
+  context.m_category = info->GetTopicCategory();
+  QRNTopic* topic = info->GetOwnerTopic();
+  context.m_quest = topic != nullptr ? dynamic_cast<QRNQuest*>(topic->GetQuest()) : nullptr;
+  if (TopicPickers::Run(window, &TopicPickerProc, context) != 1) return;
+  std::vector<QRNForm*> chosen;
+  for (QRNForm* form : context.m_chosenTopics) chosen.push_back(form);
+  InfoEditor::AddLinkToTopics(info, chosen);
+  InfoEditor::RefreshLinkToControls(info, window);
+}
+
+void MoveSelectedInfoLink(QRNTopicInfo* info, HWND window, bool down) {
+  HWND list = GetDlgItem(window, InfoEditor::kLinkToList);
+  const int row = SelectedInfoListRow(list);
   const int count = int(info->GetLinkToTopics().size());
   const int target = down ? row + 1 : row - 1;
   if (row < 0 || row >= count || target < 0 || target >= count) return;
   QRNForm* topic = info->GetLinkToTopics()[size_t(row)].m_form;
   info->RemoveLinkToTopicAt(size_t(row));
   info->InsertLinkToTopicAt(size_t(target), topic);
-  Editor::RefreshLinkToControls(info, window);
+  InfoEditor::RefreshLinkToControls(info, window);
   ListViewClickItem(list, target);
 }
 
-void DeleteSelectedLink(QRNTopicInfo* info, HWND window) {
-  HWND list = GetDlgItem(window, Editor::kLinkToList);
-  const int row = SelectedRow(list);
+void DeleteSelectedInfoLink(QRNTopicInfo* info, HWND window) {
+  HWND list = GetDlgItem(window, InfoEditor::kLinkToList);
+  const int row = SelectedInfoListRow(list);
   if (row < 0) return;
   info->RemoveLinkToTopicAt(size_t(row));
-  Editor::RefreshLinkToControls(info, window);
+  InfoEditor::RefreshLinkToControls(info, window);
   ListViewClickItem(list, 0);
 }
 
-void ChooseOutputModel(QRNTopicInfo* info, HWND window) {
+void ChooseInfoOutputModel(QRNTopicInfo* info, HWND window) {
   QXTArray<QRNForm*> models;
   if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) {
     handler->ForEachFormOfType(kFormTypeSOPM, [&models](QRNForm* form) -> uint32_t {
@@ -188,104 +238,107 @@ void ChooseOutputModel(QRNTopicInfo* info, HWND window) {
   }
   QRNForm* chosen = QRNDialog::ShowFormSelectionDialog(window, info->GetONAMForm(), &models, nullptr, nullptr, false);
   info->SetCustomOutputModel(chosen);
-  ShowOutputModel(info, window);
+  ShowInfoOutputModel(info, window);
 }
 
 // The prompt box lost the focus: a changed text is spell-checked and kept.
-void CommitPrompt(QRNTopicInfo* info, HWND window) {
+void CommitInfoPrompt(QRNTopicInfo* info, HWND window) {
   QXString text;
-  GetDlgItemString(window, Editor::kPromptEdit, text);
+  GetDlgItemString(window, InfoEditor::kPromptEdit, text);
   const char* now = text.c_str() != nullptr ? text.c_str() : "";
   const char* prompt = info->GetPrompt() != nullptr ? info->GetPrompt() : "";
   if (std::string(now) == prompt) return;
-  SpellCheckDialogItem(window, Editor::kPromptEdit);
-  GetDlgItemString(window, Editor::kPromptEdit, text);
+  SpellCheckDialogItem(window, InfoEditor::kPromptEdit);
+  GetDlgItemString(window, InfoEditor::kPromptEdit, text);
   info->SetPrompt(text.c_str() != nullptr ? text.c_str() : "");
 }
 
-void OnSingleLinkTo(QRNTopicInfo* info, HWND window) {
-  const bool single = IsDlgItemChecked(window, Editor::kSingleLinkToBox);
-  if (single) CutLinksToSingle(info);
-  SetFlag(info, QRNTopicInfo::kFlagSingleLinkTo, single);
-  Editor::RefreshLinkToControls(info, window);
-  if (IsDlgItemChecked(window, Editor::kWalkAwayBox)) EnableDlgItem(window, Editor::kWalkAwayInvisibleBox, !single);
+void OnInfoSingleLinkTo(QRNTopicInfo* info, HWND window) {
+  const bool single = IsDlgItemChecked(window, InfoEditor::kSingleLinkToBox);
+  if (single) CutInfoLinksToSingle(info);
+  InfoSetFlag(info, QRNTopicInfo::kFlagSingleLinkTo, single);
+  InfoEditor::RefreshLinkToControls(info, window);
+  if (IsDlgItemChecked(window, InfoEditor::kWalkAwayBox)) EnableDlgItem(window, InfoEditor::kWalkAwayInvisibleBox, !single);
 }
 
-void OnWalkAway(QRNTopicInfo* info, HWND window) {
-  const bool walkAway = IsDlgItemChecked(window, Editor::kWalkAwayBox);
-  const bool single = HasFlag(info, QRNTopicInfo::kFlagSingleLinkTo);
-  SetFlag(info, QRNTopicInfo::kFlagWalkAway, walkAway);
-  EnableDlgItem(window, Editor::kWalkAwayCombo, walkAway);
-  EnableDlgItem(window, Editor::kWalkAwayInvisibleBox, walkAway && !single);
+void OnInfoWalkAway(QRNTopicInfo* info, HWND window) {
+  const bool walkAway = IsDlgItemChecked(window, InfoEditor::kWalkAwayBox);
+  const bool single = InfoHasFlag(info, QRNTopicInfo::kFlagSingleLinkTo);
+  InfoSetFlag(info, QRNTopicInfo::kFlagWalkAway, walkAway);
+  EnableDlgItem(window, InfoEditor::kWalkAwayCombo, walkAway);
+  EnableDlgItem(window, InfoEditor::kWalkAwayInvisibleBox, walkAway && !single);
   if (!walkAway) {
     info->SetWalkAwayTopic(nullptr);
-    ComboBoxSetCurSel(GetDlgItem(window, Editor::kWalkAwayCombo), 0);
-    SetFlag(info, QRNTopicInfo::kFlagWalkAwayInvisibleInMenu, false);
-    Check(window, Editor::kWalkAwayInvisibleBox, false);
+    ComboBoxSetCurSel(GetDlgItem(window, InfoEditor::kWalkAwayCombo), 0);
+    InfoSetFlag(info, QRNTopicInfo::kFlagWalkAwayInvisibleInMenu, false);
+    CheckInfoBox(window, InfoEditor::kWalkAwayInvisibleBox, false);
   } else if (single) {
-    Check(window, Editor::kWalkAwayInvisibleBox, true);
+    CheckInfoBox(window, InfoEditor::kWalkAwayInvisibleBox, true);
   }
 }
 
-void OnSpendsFavorPoints(HWND window) {
-  const bool spends = IsDlgItemChecked(window, Editor::kSpendsFavorPointsBox);
-  EnableDlgItem(window, Editor::kFavorLevelCombo, spends);
-  if (!spends) ComboBoxSetCurSel(GetDlgItem(window, Editor::kFavorLevelCombo), 0);
+void OnInfoSpendsFavorPoints(HWND window) {
+  const bool spends = IsDlgItemChecked(window, InfoEditor::kSpendsFavorPointsBox);
+  EnableDlgItem(window, InfoEditor::kFavorLevelCombo, spends);
+  if (!spends) ComboBoxSetCurSel(GetDlgItem(window, InfoEditor::kFavorLevelCombo), 0);
 }
 
-void OnSharedInfoChosen(QRNTopicInfo* info, HWND window) {
-  auto* shared = static_cast<QRNTopicInfo*>(ComboBoxGetSelectedData(GetDlgItem(window, Editor::kSharedInfoCombo)));
+void OnInfoSharedInfoChosen(QRNTopicInfo* info, HWND window) {
+  auto* shared = static_cast<QRNTopicInfo*>(ComboBoxGetSelectedData(GetDlgItem(window, InfoEditor::kSharedInfoCombo)));
   info->SetSharedInfo(shared);
   if (shared != nullptr) info->ClearResponses();
-  Editor::FillResponseList(info, window);
+  InfoEditor::FillResponseList(info, window);
 }
 
-void OnSharedInfoFilter(QRNTopicInfo* info, HWND window) {
+void OnInfoSharedInfoFilter(QRNTopicInfo* info, HWND window) {
   QXString filter;
-  GetDlgItemString(window, Editor::kSharedInfoFilter, filter);
-  Editor::FillSharedInfoComboBox(GetDlgItem(window, Editor::kSharedInfoCombo),
+  GetDlgItemString(window, InfoEditor::kSharedInfoFilter, filter);
+  InfoEditor::FillSharedInfoComboBox(GetDlgItem(window, InfoEditor::kSharedInfoCombo),
                                  filter.c_str() != nullptr ? filter.c_str() : "", info->GetSharedInfo());
 }
 
-bool HandleCommand(QRNTopicInfo* info, HWND window, int control, int code) {
+bool HandleInfoCommand(QRNTopicInfo* info, HWND window, int control, int code) {
   switch (control) {
-    case Editor::kNewResponseCommand:
-      if (info->GetSharedInfo() == nullptr) InsertResponse(info, window);
+    case InfoEditor::kNewResponseCommand:
+      if (info->GetSharedInfo() == nullptr) InsertInfoResponse(info, window);
       return true;
-    case Editor::kDeleteResponseCommand:
-      if (info->GetSharedInfo() == nullptr) DeleteSelectedResponse(info, window);
+    case InfoEditor::kDeleteResponseCommand:
+      if (info->GetSharedInfo() == nullptr) DeleteSelectedInfoResponse(info, window);
       return true;
-    case Editor::kRemoveLinkCommand:
-      DeleteSelectedLink(info, window);
+    case InfoEditor::kRemoveLinkCommand:
+      DeleteSelectedInfoLink(info, window);
       return true;
-    case Editor::kPromptEdit:
-      if (code == EN_CHANGE) ShowPromptCounter(window);
-      if (code == EN_KILLFOCUS) CommitPrompt(info, window);
+    case InfoEditor::kAddLinkCommand:
+      PickInfoLinkToTopics(info, window);
+      return true;
+    case InfoEditor::kPromptEdit:
+      if (code == EN_CHANGE) ShowInfoPromptCounter(window);
+      if (code == EN_KILLFOCUS) CommitInfoPrompt(info, window);
       return false;
-    case Editor::kSharedInfoCombo:
-      if (code == CBN_SELCHANGE) OnSharedInfoChosen(info, window);
+    case InfoEditor::kSharedInfoCombo:
+      if (code == CBN_SELCHANGE) OnInfoSharedInfoChosen(info, window);
       return false;
-    case Editor::kSharedInfoFilter:
-      if (code == EN_CHANGE) OnSharedInfoFilter(info, window);
+    case InfoEditor::kSharedInfoFilter:
+      if (code == EN_CHANGE) OnInfoSharedInfoFilter(info, window);
       return false;
-    case Editor::kSharedInfoButton:
+    case InfoEditor::kSharedInfoButton:
       if (code == BN_CLICKED && info->GetSharedInfo() != nullptr) {
         info->GetSharedInfo()->OpenDialog(window, true, 1);
-        Editor::FillResponseList(info, window);
+        InfoEditor::FillResponseList(info, window);
       }
       return false;
-    case Editor::kSingleLinkToBox:
-      if (code == BN_CLICKED) OnSingleLinkTo(info, window);
+    case InfoEditor::kSingleLinkToBox:
+      if (code == BN_CLICKED) OnInfoSingleLinkTo(info, window);
       return false;
-    case Editor::kWalkAwayBox:
-      if (code == BN_CLICKED) OnWalkAway(info, window);
+    case InfoEditor::kWalkAwayBox:
+      if (code == BN_CLICKED) OnInfoWalkAway(info, window);
       return false;
-    case Editor::kSpendsFavorPointsBox:
-      if (code == BN_CLICKED) OnSpendsFavorPoints(window);
+    case InfoEditor::kSpendsFavorPointsBox:
+      if (code == BN_CLICKED) OnInfoSpendsFavorPoints(window);
       return false;
-    case Editor::kOutputModelButton:
+    case InfoEditor::kOutputModelButton:
       if (code != BN_CLICKED) return false;
-      ChooseOutputModel(info, window);
+      ChooseInfoOutputModel(info, window);
       return true;
     default:
       return false;
@@ -293,12 +346,12 @@ bool HandleCommand(QRNTopicInfo* info, HWND window, int control, int code) {
 }
 
 // The response list's notifications; true when the message ends here.
-bool HandleResponseNotify(QRNTopicInfo* info, HWND window, const NMHDR* header) {
+bool HandleInfoResponseNotify(QRNTopicInfo* info, HWND window, const NMHDR* header) {
   const bool shared = info->GetSharedInfo() != nullptr;
   if (header->code == UINT(LVN_GETDISPINFOA)) {
     auto* display = reinterpret_cast<NMLVDISPINFOA*>(const_cast<NMHDR*>(header));
     if ((display->item.mask & LVIF_TEXT) != 0 && display->item.pszText != nullptr && display->item.cchTextMax > 0) {
-      Editor::GetResponseCellText(info, display->item.iSubItem, reinterpret_cast<const void*>(display->item.lParam),
+      InfoEditor::GetResponseCellText(info, display->item.iSubItem, reinterpret_cast<const void*>(display->item.lParam),
                                   display->item.pszText, uint32_t(display->item.cchTextMax));
     }
     return true;
@@ -307,70 +360,76 @@ bool HandleResponseNotify(QRNTopicInfo* info, HWND window, const NMHDR* header) 
                      header->code == UINT(NM_RCLICK) || header->code == UINT(LVN_BEGINLABELEDITA);
   if (header->code == UINT(LVN_KEYDOWN)) {
     const auto* key = reinterpret_cast<const NMLVKEYDOWN*>(header);
-    if (key->wVKey == VK_LEFT) MoveSelectedResponse(info, window, false);
-    if (key->wVKey == VK_RIGHT) MoveSelectedResponse(info, window, true);
-    if (key->wVKey == VK_INSERT) InsertResponse(info, window);
-    if (key->wVKey == VK_DELETE) DeleteSelectedResponse(info, window);
+    if (key->wVKey == VK_LEFT) MoveSelectedInfoResponse(info, window, false);
+    if (key->wVKey == VK_RIGHT) MoveSelectedInfoResponse(info, window, true);
+    if (key->wVKey == VK_INSERT) InsertInfoResponse(info, window);
+    if (key->wVKey == VK_DELETE) DeleteSelectedInfoResponse(info, window);
     return true;
   }
   if (header->code == UINT(NM_RCLICK)) {
-    QRNDialog::TrackPopupMenuAtCursor(window, Editor::kResponseMenu);
+    QRNDialog::TrackPopupMenuAtCursor(window, InfoEditor::kResponseMenu);
+    return true;
+  }
+  if (header->code == UINT(NM_DBLCLK)) {
+    const int row = reinterpret_cast<const NMITEMACTIVATE*>(header)->iItem;
+    EditInfoResponse(info, window, row >= 0 ? row : SelectedInfoListRow(GetDlgItem(window, InfoEditor::kResponseList)));
     return true;
   }
   if (header->code == UINT(LVN_BEGINLABELEDITA)) {
     // The edit box starts with the response's whole text.
     const auto* display = reinterpret_cast<const NMLVDISPINFOA*>(header);
-    HWND list = GetDlgItem(window, Editor::kResponseList);
-    const QRNResponse* response = ResponseOfRow(info, ListViewGetItemData(list, display->item.iItem));
+    HWND list = GetDlgItem(window, InfoEditor::kResponseList);
+    const QRNResponse* response = InfoResponseOfRow(info, ListViewGetItemData(list, display->item.iItem));
     HWND edit = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETEDITCONTROL, 0, 0));
     if (response != nullptr && edit != nullptr) SetWindowTextA(edit, response->GetText() != nullptr ? response->GetText() : "");
     return false;
   }
   if (header->code == UINT(LVN_ENDLABELEDITA)) {
     const auto* display = reinterpret_cast<const NMLVDISPINFOA*>(header);
-    HWND list = GetDlgItem(window, Editor::kResponseList);
+    HWND list = GetDlgItem(window, InfoEditor::kResponseList);
     const uintptr_t index = uintptr_t(ListViewGetItemData(list, display->item.iItem));
     std::vector<QRNResponse>& responses = info->GetResponses();
     if (display->item.pszText != nullptr && index >= 1 && index <= responses.size()) {
       const char* old = responses[index - 1].GetText() != nullptr ? responses[index - 1].GetText() : "";
       if (std::string(old) != display->item.pszText) responses[index - 1].m_text.SetText(display->item.pszText);
     }
-    Editor::FillResponseList(info, window);
+    InfoEditor::FillResponseList(info, window);
     return true;
   }
   return false;
 }
 
-bool HandleLinkToNotify(QRNTopicInfo* info, HWND window, const NMHDR* header) {
+bool HandleInfoLinkToNotify(QRNTopicInfo* info, HWND window, const NMHDR* header) {
   if (header->code == UINT(LVN_GETDISPINFOA)) {
     auto* display = reinterpret_cast<NMLVDISPINFOA*>(const_cast<NMHDR*>(header));
     if ((display->item.mask & LVIF_TEXT) != 0 && display->item.pszText != nullptr && display->item.cchTextMax > 0) {
-      Editor::GetLinkToCellText(display->item.iSubItem, reinterpret_cast<const QRNForm*>(display->item.lParam),
+      InfoEditor::GetLinkToCellText(display->item.iSubItem, reinterpret_cast<const QRNForm*>(display->item.lParam),
                                 display->item.pszText, uint32_t(display->item.cchTextMax));
     }
     return true;
   }
   if (header->code == UINT(LVN_KEYDOWN)) {
     const auto* key = reinterpret_cast<const NMLVKEYDOWN*>(header);
-    if (key->wVKey == VK_LEFT) MoveSelectedLink(info, window, false);
-    if (key->wVKey == VK_RIGHT) MoveSelectedLink(info, window, true);
-    if (key->wVKey == VK_DELETE) DeleteSelectedLink(info, window);
+    if (key->wVKey == VK_LEFT) MoveSelectedInfoLink(info, window, false);
+    if (key->wVKey == VK_RIGHT) MoveSelectedInfoLink(info, window, true);
+    if (key->wVKey == VK_DELETE) DeleteSelectedInfoLink(info, window);
+    if (key->wVKey == VK_INSERT) PickInfoLinkToTopics(info, window);
     return true;
   }
   if (header->code == UINT(NM_RCLICK)) {
-    QRNDialog::TrackPopupMenuAtCursor(window, Editor::kLinkToMenu);
+    QRNDialog::TrackPopupMenuAtCursor(window, InfoEditor::kLinkToMenu);
     return true;
   }
   return false;
 }
 
 // The favor combo: the four names, and the info's level when it is none of them.
-void FillFavorLevels(const QRNTopicInfo* info, HWND window) {
-  HWND combo = GetDlgItem(window, Editor::kFavorLevelCombo);
+void FillInfoFavorLevels(const QRNTopicInfo* info, HWND window) {
+  HWND combo = GetDlgItem(window, InfoEditor::kFavorLevelCombo);
   if (combo == nullptr) return;
   SendMessageA(combo, CB_RESETCONTENT, 0, 0);
   for (uintptr_t level = 0; level < 4; ++level) {
-    ComboBoxAddItem(combo, kFavorLevelNames[level], reinterpret_cast<void*>(level), false);
+    ComboBoxAddItem(combo, kInfoFavorLevelNames[level], reinterpret_cast<void*>(level), false);
   }
   const uintptr_t level = info->GetFavorLevel();
   if (level >= 4) {
@@ -379,11 +438,11 @@ void FillFavorLevels(const QRNTopicInfo* info, HWND window) {
     ComboBoxAddItem(combo, text, reinterpret_cast<void*>(level), false);
   }
   ComboBoxSelectByData(combo, reinterpret_cast<void*>(level));
-  EnableWindow(combo, HasFlag(info, QRNTopicInfo::kFlagSpendsFavorPoints) ? TRUE : FALSE);
+  EnableWindow(combo, InfoHasFlag(info, QRNTopicInfo::kFlagSpendsFavorPoints) ? TRUE : FALSE);
 }
 
-void FillSpeakerCombo(const QRNTopicInfo* info, HWND window) {
-  HWND combo = GetDlgItem(window, Editor::kSpeakerCombo);
+void FillInfoSpeakerCombo(const QRNTopicInfo* info, HWND window) {
+  HWND combo = GetDlgItem(window, InfoEditor::kSpeakerCombo);
   if (combo == nullptr) return;
   QRNDialog::FillFormComboBox(combo, kFormTypeNPC_, true, true, nullptr, nullptr, nullptr, nullptr);
   QRNForm* speaker = info->GetSpeaker();
@@ -431,8 +490,8 @@ void QRNTopicInfoEditor::FillResponseList(QRNTopicInfo* info, HWND window) {
   HWND list = GetDlgItem(window, kResponseList);
   if (list == nullptr) return;
   SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
-  const size_t count = ListedResponsesInfo(info)->GetResponses().size();
-  for (size_t index = 0; index < count; ++index) ListViewInsertCallbackRow(list, ResponseRowData(index), 3, -1);
+  const size_t count = InfoListedResponsesInfo(info)->GetResponses().size();
+  for (size_t index = 0; index < count; ++index) ListViewInsertCallbackRow(list, InfoResponseRowData(index), 3, -1);
 }
 
 void QRNTopicInfoEditor::FillLinkToList(QRNTopicInfo* info, HWND window) {
@@ -498,7 +557,7 @@ void QRNTopicInfoEditor::FillSharedInfoComboBox(HWND combo, const char* filter, 
 }
 
 void QRNTopicInfoEditor::AddLinkToTopics(QRNTopicInfo* info, const std::vector<QRNForm*>& chosen) {
-  const bool single = HasFlag(info, QRNTopicInfo::kFlagSingleLinkTo);
+  const bool single = InfoHasFlag(info, QRNTopicInfo::kFlagSingleLinkTo);
   QRNForm* walkAway = info->GetWalkAwayTopic();
   const auto removeWalkAway = [info, walkAway] {
     const std::vector<AliasFormSlot>& links = info->GetLinkToTopics();
@@ -525,7 +584,7 @@ void QRNTopicInfoEditor::GetResponseCellText(const QRNTopicInfo* info, int colum
                                              uint32_t size) {
   if (text == nullptr || size == 0) return;
   text[0] = '\0';
-  const QRNResponse* response = ResponseOfRow(info, row);
+  const QRNResponse* response = InfoResponseOfRow(info, row);
   if (response == nullptr) return;
   switch (column) {
     case 0: {
@@ -572,7 +631,7 @@ void QRNTopicInfoEditor::GetLinkToCellText(int column, const QRNForm* form, char
 // ---- the dialog ----------------------------------------------------------------------------
 
 void QRNTopicInfoEditor::SetFormDialog(QRNTopicInfo* info, HWND window) {
-  FillingWindows().insert(window);
+  FillingInfoWindows().insert(window);
   const uint8_t category = info->GetTopicCategory();
   SetupInfoDialogLists(window, category, false);
   if (HWND placeholder = GetDlgItem(window, kConditionsPlaceholder)) {
@@ -584,29 +643,29 @@ void QRNTopicInfoEditor::SetFormDialog(QRNTopicInfo* info, HWND window) {
     if (QRNDialog::FindPopupMenu(window, menu) == nullptr) QRNDialog::AddPopupMenu(window, menu);
   }
   // Flags.
-  for (const auto& box : kFlagBoxes) Check(window, box.m_box, HasFlag(info, box.m_flag));
-  Check(window, kHasLipFileBox, !HasFlag(info, QRNTopicInfo::kFlagNoLipFile));
-  EnableDlgItem(window, kTriggerBox, OwnerSubtype(info) == kTriggerSubtype);
-  ShowOutputModel(info, window);
-  FillFavorLevels(info, window);
+  for (const auto& box : kInfoFlagBoxes) CheckInfoBox(window, box.m_box, InfoHasFlag(info, box.m_flag));
+  CheckInfoBox(window, kHasLipFileBox, !InfoHasFlag(info, QRNTopicInfo::kFlagNoLipFile));
+  EnableDlgItem(window, kTriggerBox, InfoOwnerSubtype(info) == kTriggerSubtype);
+  ShowInfoOutputModel(info, window);
+  FillInfoFavorLevels(info, window);
   // Reset time in hours.
   if (HWND resetTime = GetDlgItem(window, kResetTimeEdit)) {
-    ClampEditControl(resetTime, 0.0f, kHoursPerDay, false, kResetTimeDecimals);
-    SetDlgItemFloat(window, kResetTimeEdit, float(info->GetResetTime()) / 65535.0f * kHoursPerDay, kResetTimeDecimals);
+    ClampEditControl(resetTime, 0.0f, kInfoHoursPerDay, false, kInfoResetTimeDecimals);
+    SetDlgItemFloat(window, kResetTimeEdit, float(info->GetResetTime()) / 65535.0f * kInfoHoursPerDay, kInfoResetTimeDecimals);
   }
   // Prompt and the topic's text.
-  if (HWND prompt = GetDlgItem(window, kPromptEdit)) SendMessageA(prompt, EM_LIMITTEXT, WPARAM(PromptLimit() - 1), 0);
+  if (HWND prompt = GetDlgItem(window, kPromptEdit)) SendMessageA(prompt, EM_LIMITTEXT, WPARAM(InfoPromptLimit() - 1), 0);
   SetDlgItemTextA(window, kPromptEdit, info->GetPrompt() != nullptr ? info->GetPrompt() : "");
   const QRNTopic* topic = info->GetOwnerTopic();
   SetDlgItemTextA(window, kTopicText, topic != nullptr && topic->GetText() != nullptr ? topic->GetText() : "");
-  ShowPromptCounter(window);
-  FillSpeakerCombo(info, window);
+  ShowInfoPromptCounter(window);
+  FillInfoSpeakerCombo(info, window);
   FillResponseList(info, window);
   RefreshLinkToControls(info, window);
-  EnableLinkControls(info, window);
+  EnableInfoLinkControls(info, window);
   // Shared info: a SharedInfo topic's info shows its editor ID instead.
   FillSharedInfoComboBox(GetDlgItem(window, kSharedInfoCombo), "", info->GetSharedInfo());
-  const bool sharedTopic = IsSharedInfoTopicInfo(info);
+  const bool sharedTopic = IsInfoOfSharedInfoTopic(info);
   for (int control : {kEditorIDLabel, kEditorIDEdit}) {
     if (HWND item = GetDlgItem(window, control)) ShowWindow(item, sharedTopic ? SW_SHOW : SW_HIDE);
   }
@@ -617,23 +676,26 @@ void QRNTopicInfoEditor::SetFormDialog(QRNTopicInfo* info, HWND window) {
   EnableDlgItem(window, kSharedInfoCombo, !sharedTopic);
   SetupScriptPanels(info, window);
   info->GetConditions()->FillConditionsPanel(window, false);
-  FillingWindows().erase(window);
+  FillingInfoWindows().erase(window);
+  if (QRNDialog::GetLocalCopyForm(window) == info && info->GetResponses().empty() && info->GetSharedInfo() == nullptr) {
+    PostMessageA(window, kOpenFirstInfoResponseMessage, 0, 0);
+  }
 }
 
 void QRNTopicInfoEditor::GetFormDialog(QRNTopicInfo* info, HWND window) {
-  if (IsSharedInfoTopicInfo(info)) info->QRNForm::GetFormDialog(window);
+  if (IsInfoOfSharedInfoTopic(info)) info->QRNForm::GetFormDialog(window);
   // Each box sets or clears its own bit; bits without a box stay as they are.
-  for (const auto& box : kFlagBoxes) {
-    if (GetDlgItem(window, box.m_box) != nullptr) SetFlag(info, box.m_flag, IsDlgItemChecked(window, box.m_box));
+  for (const auto& box : kInfoFlagBoxes) {
+    if (GetDlgItem(window, box.m_box) != nullptr) InfoSetFlag(info, box.m_flag, IsDlgItemChecked(window, box.m_box));
   }
   if (GetDlgItem(window, kHasLipFileBox) != nullptr) {
-    SetFlag(info, QRNTopicInfo::kFlagNoLipFile, !IsDlgItemChecked(window, kHasLipFileBox));
+    InfoSetFlag(info, QRNTopicInfo::kFlagNoLipFile, !IsDlgItemChecked(window, kHasLipFileBox));
   }
   if (GetDlgItem(window, kResetTimeEdit) != nullptr) {
     // An untouched field keeps the stored time, which two decimals may not show exactly.
-    const float shown = float(info->GetResetTime()) / 65535.0f * kHoursPerDay;
-    const float hours = GetDlgItemFloatKeeping(window, kResetTimeEdit, shown, kResetTimeDecimals);
-    if (hours != shown) info->SetResetTime(hours / kHoursPerDay);
+    const float shown = float(info->GetResetTime()) / 65535.0f * kInfoHoursPerDay;
+    const float hours = GetDlgItemFloatKeeping(window, kResetTimeEdit, shown, kInfoResetTimeDecimals);
+    if (hours != shown) info->SetResetTime(hours / kInfoHoursPerDay);
   }
   if (HWND favor = GetDlgItem(window, kFavorLevelCombo)) {
     if (SendMessageA(favor, CB_GETCURSEL, 0, 0) >= 0) info->SetFavorLevel(uint8_t(uintptr_t(ComboBoxGetSelectedData(favor))));
@@ -668,20 +730,24 @@ bool QRNTopicInfoEditor::HandleMessage(QRNTopicInfo* info, HWND window, uint32_t
     return true;
   };
   if (HandleScriptPanelMessage(info, window, message, wParam, lParam)) return done(0);
+  if (message == kOpenFirstInfoResponseMessage) {
+    if (info->GetResponses().empty() && info->GetSharedInfo() == nullptr) InsertInfoResponse(info, window);
+    return done(0);
+  }
   if (message == kAttachFragmentScriptMessage) {
     EnsureFragmentScriptAttached(info);
     return done(0);
   }
   if (message == WM_NOTIFY && lParam != 0) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header->idFrom == UINT_PTR(kResponseList) && HandleResponseNotify(info, window, header)) return done(0);
-    if (header->idFrom == UINT_PTR(kLinkToList) && HandleLinkToNotify(info, window, header)) return done(0);
+    if (header->idFrom == UINT_PTR(kResponseList) && HandleInfoResponseNotify(info, window, header)) return done(0);
+    if (header->idFrom == UINT_PTR(kLinkToList) && HandleInfoLinkToNotify(info, window, header)) return done(0);
   }
-  if (message == WM_COMMAND && FillingWindows().count(window) != 0) return false;
+  if (message == WM_COMMAND && FillingInfoWindows().count(window) != 0) return false;
   if (message == WM_COMMAND) {
     const int control = LOWORD(wParam);
     if (control == IDOK && HIWORD(wParam) == 0) ApplyScriptChanges(info, QRNDialog::GetDialogForm(window), window);
-    if (HandleCommand(info, window, control, HIWORD(wParam))) return done(0);
+    if (HandleInfoCommand(info, window, control, HIWORD(wParam))) return done(0);
   }
   intptr_t panelResult = 0;
   if (info->GetConditions()->HandleConditionsPanelMessage(window, message, wParam, lParam, &panelResult)) {
@@ -691,7 +757,7 @@ bool QRNTopicInfoEditor::HandleMessage(QRNTopicInfo* info, HWND window, uint32_t
 }
 
 void QRNTopicInfoEditor::CloseFormDialog(QRNTopicInfo* info, HWND window) {
-  FillingWindows().erase(window);
+  FillingInfoWindows().erase(window);
   ConditionsPanel::ClearCurrentConditionItem(window);
   ConditionsPanel::RemoveConditionsDialogExtra(window);
   ReleaseScriptPanels(info);

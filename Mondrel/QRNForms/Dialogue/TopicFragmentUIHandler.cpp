@@ -9,7 +9,7 @@
 
 namespace {
 
-QRNTopicInfo* DialogInfo(HWND dialog) { return dynamic_cast<QRNTopicInfo*>(QRNDialog::GetLocalCopyForm(dialog)); }
+QRNTopicInfo* TopicFragmentDialogInfo(HWND dialog) { return dynamic_cast<QRNTopicInfo*>(QRNDialog::GetLocalCopyForm(dialog)); }
 
 }  // namespace
 
@@ -17,14 +17,14 @@ bool TopicFragmentUIHandler::EditScriptProperties(HWND) { return true; }
 
 bool TopicFragmentUIHandler::CompileFragment(const std::string& text, std::string& message) {
   message.clear();
-  QRNTopicInfo* info = DialogInfo(m_dialog);
+  QRNTopicInfo* info = TopicFragmentDialogInfo(m_dialog);
   if (info == nullptr) return true;
   return QRNTopicInfoEditor::SetFragmentSource(info, text.c_str(), m_index, message);
 }
 
 bool TopicFragmentUIHandler::CompileResultScript(const std::string& text, std::string& message) {
   message.clear();
-  QRNTopicInfo* info = DialogInfo(m_dialog);
+  QRNTopicInfo* info = TopicFragmentDialogInfo(m_dialog);
   if (info == nullptr) return true;
   // A temporary script registers nowhere; its errors are SCRIPTS warnings.
   QRNScript script;
@@ -39,6 +39,6 @@ bool TopicFragmentUIHandler::CompileResultScript(const std::string& text, std::s
 }
 
 bool TopicFragmentUIHandler::ChangeFragmentScript(const std::string& scriptName) {
-  QRNTopicInfo* info = DialogInfo(m_dialog);
+  QRNTopicInfo* info = TopicFragmentDialogInfo(m_dialog);
   return info == nullptr || QRNTopicInfoEditor::RenameFragmentScript(info, scriptName.c_str());
 }

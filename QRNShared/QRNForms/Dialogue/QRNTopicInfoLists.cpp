@@ -11,12 +11,12 @@
 namespace {
 
 // Condition functions the actor columns and the two function columns show.
-constexpr uint16_t kGetIsIDFunction = 72;
-constexpr uint16_t kGetIsAliasRefFunction = 566;
-constexpr uint16_t kGetIsVoiceTypeFunction = 426;
-constexpr uint16_t kGetInFactionFunction = 71;
+constexpr uint16_t kInfoListGetIsID = 72;
+constexpr uint16_t kInfoListGetIsAliasRef = 566;
+constexpr uint16_t kInfoListGetIsVoiceType = 426;
+constexpr uint16_t kInfoListGetInFaction = 71;
 // Function name, parameters, operator and value.
-constexpr uint32_t kItemTextParts = 0x02 | 0x04 | 0x08 | 0x10;
+constexpr uint32_t kInfoListItemTextParts = 0x02 | 0x04 | 0x08 | 0x10;
 
 // A form's editor ID ("EMPTY" when it has none) with "- DELETED" or " *" for an altered form.
 std::string InfoListFormName(const QRNForm* form) {
@@ -30,12 +30,12 @@ std::string InfoListFormName(const QRNForm* form) {
   return text;
 }
 
-std::string DescribeItems(const QRNCondition& conditions, uint16_t function, bool subject, bool target) {
+std::string DescribeInfoListItems(const QRNCondition& conditions, uint16_t function, bool subject, bool target) {
   std::string text;
   QRNCondition::DescribeRequest request;
   request.m_text = &text;
   request.m_function = function;
-  request.m_parts = kItemTextParts;
+  request.m_parts = kInfoListItemTextParts;
   request.m_subjectOnly = subject;
   request.m_targetOnly = target;
   conditions.DescribeFunctionItem(request);
@@ -123,15 +123,15 @@ void QRNTopicInfo::GetListColumnText(uint32_t column, char* text, uint32_t size)
     case 8:
     case 9: {
       const bool subject = column == 8;
-      cell = DescribeItems(m_conditions, kGetIsIDFunction, subject, !subject) + " " +
-             DescribeItems(m_conditions, kGetIsAliasRefFunction, subject, !subject);
+      cell = DescribeInfoListItems(m_conditions, kInfoListGetIsID, subject, !subject) + " " +
+             DescribeInfoListItems(m_conditions, kInfoListGetIsAliasRef, subject, !subject);
       break;
     }
     case 10:
-      cell = DescribeItems(m_conditions, kGetIsVoiceTypeFunction, false, false);
+      cell = DescribeInfoListItems(m_conditions, kInfoListGetIsVoiceType, false, false);
       break;
     case 11:
-      cell = DescribeItems(m_conditions, kGetInFactionFunction, false, false);
+      cell = DescribeInfoListItems(m_conditions, kInfoListGetInFaction, false, false);
       break;
     case 12:
       m_conditions.BuildDescription(cell);

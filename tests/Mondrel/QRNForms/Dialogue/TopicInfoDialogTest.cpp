@@ -1,7 +1,8 @@
 // The topic info dialog (3369) driven through window messages: opening and
 // OK keeps every field, each flag box sets its own bit, the reset time in
 // hours, the prompt's counter, the response and link-to lists, SingleLinkTo
-// keeping the list short, and the fragment panes committed on OK with the
+// keeping the list short, Insert through the topic picker and the response
+// window, and the fragment panes committed on OK with the
 // question before the fragment script is removed.
 
 #include <gtest/gtest.h>
@@ -12,8 +13,11 @@
 
 #include "Mondrel/BoundScriptsTestSupport.h"
 #include "Mondrel/MessageBoxRecorder.h"
+#include "Mondrel/ModalDialogScript.h"
 #include "Mondrel/QRNForms/AI/ConditionsPanel.h"
 #include "Mondrel/QRNForms/Dialogue/QRNTopicInfo_Editor.h"
+#include "Mondrel/QRNForms/Dialogue/ResponseWindow.h"
+#include "Mondrel/QRNForms/Dialogue/TopicPickers.h"
 #include "Mondrel/QRNForms/Dialogue/TopicInfoFragmentRemoveCheckFunctor.h"
 #include "Mondrel/QRNForms/EditorDialogs.h"
 #include "Mondrel/QRNForms/Quests/QuestItemCounter.h"
@@ -21,6 +25,7 @@
 #include "Mondrel/Script/FragmentScriptMap.h"
 #include "Mondrel/Script/ListDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "QRNShared/DataHandlerTestSupport.h"
@@ -385,4 +390,35 @@ TEST_F(TopicInfoDialogTest, TheInfoListTextsShowFlagsSharedResponsesAndCells) {
   for (const auto& c : cells) EXPECT_EQ(cell(c.column), c.text) << c.column;
   m_info->SetAltered(true);
   EXPECT_EQ(cell(3), "* First. | Second.");
+}
+
+TEST_F(TopicInfoDialogTest, InsertPicksLinkTopicsAndAddsAResponseThroughTheResponseWindow) {
+  QRNTopic* pick = AddTopic(0x94C, "InfoDialogPickA");
+  pick->SetQuest(m_quest);
+  AddResponse(m_info, "Hello.");
+  HWND dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  {
+    ModalDialogScript script({[pick](HWND picker) {
+      ListViewSelectItemByData(GetDlgItem(picker, TopicPickers::kList), pick, false);
+      SendMessageA(picker, WM_COMMAND, IDOK, 0);
+    }});
+    Key(dialog, Editor::kLinkToList, VK_INSERT);
+    EXPECT_EQ(script.Opened(), 1);
+  }
+  EXPECT_EQ(Links(Copy(dialog)), std::vector<QRNForm*>{pick});
+  EXPECT_EQ(SendDlgItemMessageA(dialog, Editor::kLinkToList, LVM_GETITEMCOUNT, 0, 0), 1);
+  {
+    ModalDialogScript script({[](HWND window) {
+      SetDlgItemTextA(window, ResponseWindow::kTextEdit, "Second.");
+      SendMessageA(window, WM_COMMAND, IDOK, 0);
+    }});
+    Key(dialog, Editor::kResponseList, VK_INSERT);
+    EXPECT_EQ(script.Opened(), 1);
+  }
+  ASSERT_EQ(Texts(Copy(dialog)), (std::vector<std::string>{"Hello.", "Second."}));
+  EXPECT_EQ(Copy(dialog)->GetResponses()[1].m_responseNumber, 2);
+  OK(dialog);
+  EXPECT_EQ(Texts(m_info), (std::vector<std::string>{"Hello.", "Second."}));
+  EXPECT_EQ(Links(m_info), std::vector<QRNForm*>{pick});
 }
