@@ -14,6 +14,8 @@
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/SettingT.h"
+#include "QXResource/QXResourceID.h"
+#include "QXResource/QXResourceSystem.h"
 
 namespace {
 
@@ -117,7 +119,17 @@ bool TempDialogueRecorder::StopCapture() {
   if (m_buffer == nullptr) return false;
   m_buffer->Stop();
   const bool moved = MoveCapturedData() >= 0;
+  const bool hadTake = m_writer != nullptr;
   FinishTake();
+  // The finished take is opened once through the resource system (by its
+  // path, else under "sound\"), so that the system sees the new file.
+  if (hadTake) {
+    QXResource::StreamPtr stream;
+    if (QXResource::OpenStream(kTempPath, stream, 0) != QXResource::kResultSuccess) {
+      char buffer[260];
+      QXResource::OpenStream(QXResource::FindOrAddPathPrefix(buffer, sizeof buffer, kTempPath, "sound\\"), stream, 0);
+    }
+  }
   return moved;
 }
 
