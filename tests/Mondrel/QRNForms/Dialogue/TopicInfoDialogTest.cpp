@@ -1,8 +1,8 @@
 // The topic info dialog (3369) driven through window messages: opening and
 // OK keeps every field, each flag box sets its own bit, the reset time in
 // hours, the prompt's counter, the response and link-to lists, SingleLinkTo
-// keeping the list short, Insert through the topic picker and the response
-// window, and the fragment panes committed on OK with the
+// keeping the list short, Insert through the response window and the topic
+// picker, and the fragment panes committed on OK with the
 // question before the fragment script is removed.
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Mondrel/BoundScriptsTestSupport.h"
+#include "Mondrel/DialogClassSupport.h"
 #include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/ModalDialogScript.h"
 #include "Mondrel/QRNForms/AI/ConditionsPanel.h"
@@ -31,7 +32,9 @@
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
+#include "QRNShared/QRNForms/Dialogue/VLTDialogueBranch.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+#include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
 #include "Platform/Win32/Win32.h"
@@ -392,22 +395,10 @@ TEST_F(TopicInfoDialogTest, TheInfoListTextsShowFlagsSharedResponsesAndCells) {
   EXPECT_EQ(cell(3), "* First. | Second.");
 }
 
-TEST_F(TopicInfoDialogTest, InsertPicksLinkTopicsAndAddsAResponseThroughTheResponseWindow) {
-  QRNTopic* pick = AddTopic(0x94C, "InfoDialogPickA");
-  pick->SetQuest(m_quest);
+TEST_F(TopicInfoDialogTest, InsertAddsAResponseThroughTheResponseWindowAndLinksThroughThePicker) {
   AddResponse(m_info, "Hello.");
   HWND dialog = Open();
   ASSERT_NE(dialog, nullptr);
-  {
-    ModalDialogScript script({[pick](HWND picker) {
-      ListViewSelectItemByData(GetDlgItem(picker, TopicPickers::kList), pick, false);
-      SendMessageA(picker, WM_COMMAND, IDOK, 0);
-    }});
-    Key(dialog, Editor::kLinkToList, VK_INSERT);
-    EXPECT_EQ(script.Opened(), 1);
-  }
-  EXPECT_EQ(Links(Copy(dialog)), std::vector<QRNForm*>{pick});
-  EXPECT_EQ(SendDlgItemMessageA(dialog, Editor::kLinkToList, LVM_GETITEMCOUNT, 0, 0), 1);
   {
     ModalDialogScript script({[](HWND window) {
       SetDlgItemTextA(window, ResponseWindow::kTextEdit, "Second.");
@@ -420,5 +411,29 @@ TEST_F(TopicInfoDialogTest, InsertPicksLinkTopicsAndAddsAResponseThroughTheRespo
   EXPECT_EQ(Copy(dialog)->GetResponses()[1].m_responseNumber, 2);
   OK(dialog);
   EXPECT_EQ(Texts(m_info), (std::vector<std::string>{"Hello.", "Second."}));
+
+  // Insert in the link-to list: the picker offers the player topics of the info's quest.
+  RegisterDialogClassClone("SpeakerClass");
+  QRNQuest* quest = Add(new QRNQuest(), 0x94D, "InfoDialogPickQuest");
+  QRNTopic* pick = AddTopic(0x94C, "InfoDialogPickA");
+  auto* branch = Add(new VLTDialogueBranch(), 0x94E, "InfoDialogPickBranch");
+  branch->SetQuest(quest);
+  for (QRNTopic* topic : {m_topic, pick}) {
+    topic->SetBranch(branch);
+    quest->AddTopic(topic);
+  }
+  dialog = Open();
+  {
+    ModalDialogScript script({[pick](HWND picker) {
+                               ListViewSelectItemByData(GetDlgItem(picker, TopicPickers::kList), pick, false);
+                               SendMessageA(picker, WM_COMMAND, IDOK, 0);
+                             }},
+                             {"SpeakerClass"});
+    Key(dialog, Editor::kLinkToList, VK_INSERT);
+    EXPECT_EQ(script.Opened(), 1);
+  }
+  EXPECT_EQ(Links(Copy(dialog)), std::vector<QRNForm*>{pick});
+  EXPECT_EQ(SendDlgItemMessageA(dialog, Editor::kLinkToList, LVM_GETITEMCOUNT, 0, 0), 1);
+  OK(dialog);
   EXPECT_EQ(Links(m_info), std::vector<QRNForm*>{pick});
 }
