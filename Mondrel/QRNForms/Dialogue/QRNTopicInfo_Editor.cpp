@@ -318,6 +318,12 @@ bool HandleInfoCommand(QRNTopicInfo* info, HWND window, int control, int code) {
     case InfoEditor::kSharedInfoCombo:
       if (code == CBN_SELCHANGE) OnInfoSharedInfoChosen(info, window);
       return false;
+    case InfoEditor::kWalkAwayCombo:
+      // The choice holds while the link-to list is edited.
+      if (code == CBN_SELCHANGE) {
+        info->SetWalkAwayTopic(static_cast<QRNForm*>(ComboBoxGetSelectedData(GetDlgItem(window, InfoEditor::kWalkAwayCombo))));
+      }
+      return false;
     case InfoEditor::kSharedInfoFilter:
       if (code == EN_CHANGE) OnInfoSharedInfoFilter(info, window);
       return false;

@@ -297,6 +297,12 @@ TEST_F(TopicInfoDialogTest, SingleLinkToKeepsTheWalkAwayTopicAndTheLastPick) {
   EXPECT_EQ(Links(Copy(dialog)), (std::vector<QRNForm*>{picks[2], m_other}));
   Editor::RefreshLinkToControls(Copy(dialog), dialog);
   EXPECT_EQ(SendDlgItemMessageA(dialog, Editor::kLinkToList, LVM_GETITEMCOUNT, 0, 0), 2);
+  // A walk-away topic chosen in the combo holds while the list is refilled.
+  HWND walkAway = GetDlgItem(dialog, Editor::kWalkAwayCombo);
+  SendMessageA(walkAway, CB_SETCURSEL, WPARAM(ComboBoxFindData(walkAway, picks[2])), 0);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(Editor::kWalkAwayCombo, CBN_SELCHANGE), reinterpret_cast<LPARAM>(walkAway));
+  Editor::RefreshLinkToControls(Copy(dialog), dialog);
+  EXPECT_EQ(ComboBoxGetSelectedData(walkAway), picks[2]);
   // Unchecking the walk-away box clears the topic and the hidden-in-menu flag.
   Click(dialog, Editor::kWalkAwayInvisibleBox, true);
   Click(dialog, Editor::kWalkAwayBox, false);
