@@ -11,6 +11,8 @@
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
+#include "Mondrel/misc/DialogFramework/QRNObjectGroup.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
@@ -228,6 +230,23 @@ void DeleteSelectedInfoLink(QRNTopicInfo* info, HWND window) {
   ListViewClickItem(list, 0);
 }
 
+// Copy all: the list's topics become the form clipboard group.
+void CopyInfoLinks(const QRNTopicInfo* info) {
+  QRNObjectGroup& group = ObjectWindow::GetDragGroup();
+  group.Clear(false);
+  for (const AliasFormSlot& link : info->GetLinkToTopics()) group.AddObject(link.m_form, false);
+}
+
+// Paste: every topic of the clipboard group that the list lacks is appended.
+void PasteInfoLinks(QRNTopicInfo* info, HWND window) {
+  for (QRNForm* form : ObjectWindow::GetDragGroup()) {
+    if (form != nullptr && form->GetFormType() == kFormTypeDIAL && !info->HasLinkToTopic(form)) {
+      info->InsertLinkToTopicAt(size_t(-1), form);
+    }
+  }
+  InfoEditor::RefreshLinkToControls(info, window);
+}
+
 void ChooseInfoOutputModel(QRNTopicInfo* info, HWND window) {
   QXTArray<QRNForm*> models;
   if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) {
@@ -310,6 +329,12 @@ bool HandleInfoCommand(QRNTopicInfo* info, HWND window, int control, int code) {
       return true;
     case InfoEditor::kAddLinkCommand:
       PickInfoLinkToTopics(info, window);
+      return true;
+    case InfoEditor::kCopyLinksCommand:
+      CopyInfoLinks(info);
+      return true;
+    case InfoEditor::kPasteLinksCommand:
+      PasteInfoLinks(info, window);
       return true;
     case InfoEditor::kPromptEdit:
       if (code == EN_CHANGE) ShowInfoPromptCounter(window);
