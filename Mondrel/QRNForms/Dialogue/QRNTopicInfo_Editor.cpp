@@ -25,7 +25,7 @@
 #include "QXCore/QXString.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
-#include "QXMain/SettingT.h"
+#include "QXMain/Setting.h"
 #include "QXResource/FilePathUtilities.h"
 
 #include "Platform/Win32/Win32CommonControls.h"
@@ -34,9 +34,10 @@ namespace {
 
 using InfoEditor = QRNTopicInfoEditor;
 
-// "bAllowExtendedText:Localization" is registered once, by the response window's code.
+// The localization settings are registered once each by the code that owns
+// them (the response window, the dialogue panel); the dialog only reads them.
 constexpr const char* kInfoAllowExtendedTextSetting = "bAllowExtendedText:Localization";
-SettingT<INISettingCollection> iInfoPromptExtendedTopicLength(int32_t(50), "iExtendedTopicLength:Localization");
+constexpr const char* kInfoExtendedTopicLengthSetting = "iExtendedTopicLength:Localization";
 
 // Posted by the fill of a dialog whose info has nothing to say: the response
 // window opens for a first response once the dialog is up.
@@ -89,10 +90,11 @@ bool IsInfoOfSharedInfoTopic(const QRNTopicInfo* info) { return InfoOwnerSubtype
 
 // L: the prompt's limit with its terminator.
 int InfoPromptLimit() {
-  const Setting* allow = INISettingCollection::GetSingleton()->Find(kInfoAllowExtendedTextSetting);
+  const INISettingCollection* settings = INISettingCollection::GetSingleton();
+  const Setting* allow = settings->Find(kInfoAllowExtendedTextSetting);
   if (allow == nullptr || !allow->GetBool()) return 81;
-  const int length = iInfoPromptExtendedTopicLength.GetInt();
-  return length > 1 ? length : 50;
+  const Setting* length = settings->Find(kInfoExtendedTopicLengthSetting);
+  return length != nullptr && length->GetInt() > 1 ? length->GetInt() : 50;
 }
 
 void ShowInfoPromptCounter(HWND window) {
