@@ -231,8 +231,11 @@ TEST_F(OstrelCompilerTest, FragmentFilesOfTheFiveKindsAreRead) {
 
 TEST_F(OstrelCompilerTest, EachErrorIsOneLineWithItsPlaceAndTheOldFileStays) {
   WriteText(m_root / "src" / "Other.osc", "Scriptname Other\nInt Function Two(Int a, Int b)\nReturn a\nEndFunction\n");
+  const std::string long4096(4096, 'x');
+  std::string args512;
+  for (int i = 0; i < 512; ++i) args512 += i == 0 ? "1" : ",1";
   struct Case {
-    const char* m_source;
+    std::string m_source;
     const char* m_line;  // after the source path
   };
   const Case cases[] = {
@@ -254,9 +257,11 @@ TEST_F(OstrelCompilerTest, EachErrorIsOneLineWithItsPlaceAndTheOldFileStays) {
       {"Scriptname A\nInt x = 2147483648\n", "(2,9): error: the integer is too large"},
       {"Scriptname A\nFunction F()\n  F() +\nEndFunction\n", "(3,8): error: unexpected 'end of line'"},
       {"Int x\n", "(1,1): error: 'Scriptname' expected"},
+      {"Scriptname A\nString s = \"" + long4096 + "\"\n", "(2,12): error: the string is longer than 4095 bytes"},
+      {"Scriptname A\nFunction F()\n  F(" + args512 + ")\nEndFunction\n", "(3,1027): error: a call takes at most 511 arguments"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.m_source);
+    SCOPED_TRACE(c.m_source.substr(0, 80));
     WriteText(m_root / "out" / "A.oex", "old");
     std::string output;
     EXPECT_EQ(CompileText("A", c.m_source, output), Compiler::kCompileErrors);

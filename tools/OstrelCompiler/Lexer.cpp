@@ -250,6 +250,8 @@ void Lexer::ReadWord(Token& token) {
   }
   token.m_kind = TokenKind::Word;
   token.m_text = std::string(m_source.substr(start, m_offset - start));
+  if (token.m_text.size() > kMaxTextBytes)
+    Error(token.m_position, Format("the name is longer than %zu bytes", kMaxTextBytes));
   token.m_lowerText = ToLower(token.m_text);
   token.m_keyword = KeywordOf(token.m_lowerText);
 }
@@ -322,6 +324,8 @@ void Lexer::ReadString(Token& token) {
     const char c = Peek();
     if (c == '"') {
       Advance();
+      if (token.m_text.size() > kMaxTextBytes)
+        Error(token.m_position, Format("the string is longer than %zu bytes", kMaxTextBytes));
       return;
     }
     if (c == '\\') {

@@ -109,6 +109,9 @@ std::string ToLower(std::string_view text);
 
 class Lexer {
  public:
+  // The longest text the compiled file's string table holds.
+  static constexpr size_t kMaxTextBytes = 4095;
+
   // The source is borrowed for the lexer's life; path names it in errors.
   Lexer(std::string_view source, std::string path, Diagnostics& diagnostics);
 

@@ -863,6 +863,8 @@ bool Parser::ParseArguments(std::vector<ExpressionPointer>& arguments) {
     return true;
   }
   while (true) {
+    if (arguments.size() == kMaxArguments)
+      return Error(Current().m_position, Format("a call takes at most %zu arguments", kMaxArguments));
     ExpressionPointer argument = ParseExpression();
     if (argument == nullptr) return false;
     arguments.push_back(std::move(argument));

@@ -18,6 +18,8 @@ namespace ostrel {
 class Parser {
  public:
   static constexpr int kMaxNesting = 256;
+  // The most arguments a call instruction carries.
+  static constexpr size_t kMaxArguments = 511;
 
   Parser(std::vector<Token> tokens, std::string path, Diagnostics& diagnostics, bool declarationsOnly = false);
 
