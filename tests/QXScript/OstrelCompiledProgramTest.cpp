@@ -21,6 +21,7 @@
 #include "QXScript/QXScriptCompiledScriptLoader.h"
 #include "QXScript/QXScriptInternalVirtualMachine.h"
 #include "QXScript/QXScriptMemoryPagePolicy.h"
+#include "QXScript/QXScriptObject.h"
 #include "ScriptTestSupport.h"
 #include "tools/OstrelCompiler/Compiler.h"
 #include "tools/OstrelCompiler/Declarations.h"
@@ -103,6 +104,40 @@ struct OstrelCompiledProgram : ::testing::Test {
     return results.size() == 1 ? results[0] : "<" + std::to_string(results.size()) + " results>";
   }
 
+  // Runs Main on a new initialised object of Program (its parents read from the same files).
+  std::string RunMethod(const std::vector<std::pair<std::string, std::string>>& files) {
+    QXScript::IStore::Pointer store(new MemoryScriptStore);
+    for (const auto& [name, bytes] : files) static_cast<MemoryScriptStore*>(store.Get())->SetFile(name, bytes);
+    QXScriptCompiledScriptLoader loader(&m_logger, true, false);
+    loader.SetStore(store.Get());
+    QXScriptInternalVirtualMachine machine{&m_logger, &m_pages, &m_handles, nullptr, nullptr, nullptr, nullptr, nullptr};
+    EXPECT_TRUE(machine.Initialize());
+    machine.SetLoader(&loader);
+    QXScriptObjectTypeInfo::Pointer type;
+    if (!machine.GetOrLoadType("Program", type)) return "<not linked>";
+    QXScriptObject* object = QXScriptObject::Create(type.Get(), &m_handles, 0);
+    if (object == nullptr) return "<no object>";
+    object->ConstructVariables();
+    object->SetInitialized();
+    QXScript::StackCallbackPointer callback(new TextCallback);
+    auto* values = static_cast<TextCallback*>(callback.Get());
+    QXScript::NoArguments arguments;
+    std::string result = "<not queued>";
+    if (machine.QueueMethodCall(object, "Main", &arguments, callback.Get())) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (values->Values().empty() && std::chrono::steady_clock::now() < deadline) {
+        machine.Update(1.0f);
+        std::this_thread::yield();
+      }
+      const std::vector<std::string> results = values->Values();
+      result = results.size() == 1 ? results[0] : "<" + std::to_string(results.size()) + " results>";
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (machine.GetStackCount() != 0 && std::chrono::steady_clock::now() < until) machine.Update(1.0f);
+    if (object->Release() == 0) QXScriptObject::Destroy(object);
+    return result;
+  }
+
   fs::path m_root;
   TestLogger m_logger;
   QXScriptMemoryPagePolicy m_pages{1024, 8192, 1 << 20};
@@ -143,6 +178,43 @@ TEST_F(OstrelCompiledProgram, CompiledProgramsRunWithTheirResults) {
     const std::string bytes = CompileToBytes("Program", std::string("Scriptname Program\n") + c.m_body, output);
     ASSERT_FALSE(bytes.empty()) << output;
     EXPECT_EQ(RunMain(bytes), c.m_result);
+  }
+  for (const auto& posted : m_logger.Posted()) ADD_FAILURE() << posted.first;
+}
+
+TEST_F(OstrelCompiledProgram, MethodsOfAnObjectRunWithPropertiesParentsAndTheAutoState) {
+  const std::string base =
+      "Scriptname Base\nInt Function Value()\n  Return 1\nEndFunction\n"
+      "Int Function Twice(Int a)\n  Return a * 2\nEndFunction\n";
+  struct Case {
+    const char* m_name;
+    const char* m_body;  // after "Scriptname Program extends Base"
+    const char* m_result;
+  };
+  const Case cases[] = {
+      {"an auto property", "Int Property Count = 3 Auto\nInt Function Main()\n  Count += 4\n"
+                           "  self.Count = self.Count * 2\n  Return Count\nEndFunction\n", "14"},
+      {"a full property", "Int stored = 2\nInt Property Full\n  Int Function Get()\n    Return stored * 10\n"
+                          "  EndFunction\n  Function Set(Int value)\n    stored = value\n  EndFunction\nEndProperty\n"
+                          "Int Function Main()\n  Full = 5\n  Return Full + 1\nEndFunction\n", "51"},
+      {"Parent calls", "Int Function Value()\n  Return Parent.Value() + 10\nEndFunction\n"
+                       "Int Function Main()\n  Return Value() + Twice(3) + (self as Base).Value()\nEndFunction\n",
+       "28"},
+      {"a Parent call of a function the script does not override",
+       "Int Function Main()\n  Return Parent.Twice(3)\nEndFunction\n", "6"},
+      {"an auto state", "Int Function Which()\n  Return 1\nEndFunction\nInt Function Main()\n  Return Which()\n"
+                        "EndFunction\nAuto State Busy\n  Int Function Which()\n    Return 2\n  EndFunction\nEndState\n",
+       "2"},
+  };
+  std::string output;
+  const std::string baseBytes = CompileToBytes("Base", base, output);
+  ASSERT_FALSE(baseBytes.empty()) << output;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.m_name);
+    const std::string bytes =
+        CompileToBytes("Program", std::string("Scriptname Program extends Base\n") + c.m_body, output);
+    ASSERT_FALSE(bytes.empty()) << output;
+    EXPECT_EQ(RunMethod({{"Base", baseBytes}, {"Program", bytes}}), c.m_result);
   }
   for (const auto& posted : m_logger.Posted()) ADD_FAILURE() << posted.first;
 }
