@@ -230,7 +230,7 @@ TEST_F(OstrelCompilerTest, FragmentFilesOfTheFiveKindsAreRead) {
 }
 
 TEST_F(OstrelCompilerTest, EachErrorIsOneLineWithItsPlaceAndTheOldFileStays) {
-  WriteText(m_root / "src" / "Other.osc", "Scriptname Other\nInt Function Two(Int a, Int b)\nReturn a\nEndFunction\n");
+  WriteText(m_root / "src" / "Other.osc", "Scriptname Other\nInt Function Two(Int a, Int b) Global\nReturn a\nEndFunction\n");
   const std::string long4096(4096, 'x');
   std::string args512;
   for (int i = 0; i < 512; ++i) args512 += i == 0 ? "1" : ",1";
@@ -257,6 +257,13 @@ TEST_F(OstrelCompilerTest, EachErrorIsOneLineWithItsPlaceAndTheOldFileStays) {
       {"Scriptname A\nInt x = 2147483648\n", "(2,9): error: the integer is too large"},
       {"Scriptname A\nFunction F()\n  F() +\nEndFunction\n", "(3,8): error: unexpected 'end of line'"},
       {"Int x\n", "(1,1): error: 'Scriptname' expected"},
+      {"Scriptname A\nFunction F(Int a, Int b = 1)\nEndFunction\nFunction G()\n  F()\nEndFunction\n",
+       "(5,3): error: 'F' takes 2 arguments"},
+      {"Scriptname A\nFunction F() Global\n  self.F()\nEndFunction\n",
+       "(3,3): error: a global function cannot use self"},
+      {"Scriptname A extends Form\nFunction F()\n  ObjectReference r = self\nEndFunction\n",
+       "(3,23): error: cannot convert A to ObjectReference"},
+      {"Scriptname A\nFunction F()\n  Other.Two(1, \"2\")\nEndFunction\n", "(3,16): error: cannot convert String to Int"},
       {"Scriptname A\nString s = \"" + long4096 + "\"\n", "(2,12): error: the string is longer than 4095 bytes"},
       {"Scriptname A\nFunction F()\n  F(" + args512 + ")\nEndFunction\n", "(3,1027): error: a call takes at most 511 arguments"},
   };
