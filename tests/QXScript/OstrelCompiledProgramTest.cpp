@@ -22,6 +22,7 @@
 #include "QXScript/QXScriptInternalVirtualMachine.h"
 #include "QXScript/QXScriptMemoryPagePolicy.h"
 #include "QXScript/QXScriptObject.h"
+#include "QXScript/QXScriptUnlinkedTypes.h"
 #include "ScriptTestSupport.h"
 #include "tools/OstrelCompiler/Compiler.h"
 #include "tools/OstrelCompiler/Declarations.h"
@@ -217,6 +218,29 @@ TEST_F(OstrelCompiledProgram, MethodsOfAnObjectRunWithPropertiesParentsAndTheAut
     EXPECT_EQ(RunMethod({{"Base", baseBytes}, {"Program", bytes}}), c.m_result);
   }
   for (const auto& posted : m_logger.Posted()) ADD_FAILURE() << posted.first;
+}
+
+TEST_F(OstrelCompiledProgram, TheDebugTableHoldsOneLinePerInstructionUpTo65535) {
+  std::string source = "Scriptname Program\nInt Function Main() Global\n  Int a = 1 + 2\n";
+  source += std::string(70000, '\n');
+  source += "  Return a * 3\nEndFunction\n";
+  std::string output;
+  const std::string bytes = CompileToBytes("Program", source, output);
+  ASSERT_FALSE(bytes.empty()) << output;
+  QXScript::IStore::Pointer store(new MemoryScriptStore);
+  static_cast<MemoryScriptStore*>(store.Get())->SetFile("Program", bytes);
+  QXScriptCompiledScriptLoader loader(&m_logger, true, true);
+  loader.SetStore(store.Get());
+  QXScript::UnlinkedObject object;
+  ASSERT_TRUE(loader.GetClass("Program", object));
+  ASSERT_EQ(object.m_debugFunctions.GetSize(), 1u);
+  const QXScript::DebugFunctionRecord& debug = object.m_debugFunctions[0];
+  EXPECT_STREQ(debug.m_functionName.c_str(), "Main");
+  std::vector<uint16_t> lines;
+  for (uint32_t i = 0; i < debug.m_lineNumbers.GetSize(); ++i) lines.push_back(debug.m_lineNumbers[i]);
+  // a = 1 + 2 (the sum, the assignment), a * 3, Return.
+  EXPECT_EQ(lines, (std::vector<uint16_t>{3, 3, 65535, 65535}));
+  EXPECT_EQ(RunMain(bytes), "9");
 }
 
 TEST_F(OstrelCompiledProgram, AnEmptyScriptCompilesToItsExactBytes) {

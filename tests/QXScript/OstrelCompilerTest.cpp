@@ -264,6 +264,8 @@ TEST_F(OstrelCompilerTest, EachErrorIsOneLineWithItsPlaceAndTheOldFileStays) {
       {"Scriptname A extends Form\nFunction F()\n  ObjectReference r = self\nEndFunction\n",
        "(3,23): error: cannot convert A to ObjectReference"},
       {"Scriptname A\nFunction F()\n  Other.Two(1, \"2\")\nEndFunction\n", "(3,16): error: cannot convert String to Int"},
+      {"Scriptname A\nInt x\nFloat Property X Auto\n", "(3,16): error: 'X' is already defined"},
+      {"Scriptname A\nFunction F()\nEndFunction\nFunction f()\nEndFunction\n", "(4,10): error: 'f' is already defined"},
       {"Scriptname A\nString s = \"" + long4096 + "\"\n", "(2,12): error: the string is longer than 4095 bytes"},
       {"Scriptname A\nFunction F()\n  F(" + args512 + ")\nEndFunction\n", "(3,1027): error: a call takes at most 511 arguments"},
   };

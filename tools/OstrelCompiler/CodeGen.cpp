@@ -230,6 +230,22 @@ std::string CodeGen::Generate() {
   out.m_documentation = script.m_documentation;
   out.m_userFlags = UserFlags(script.m_flags);
 
+  // Each variable and property name once; each function name once per state.
+  {
+    std::map<std::string, bool> members;
+    for (const Variable& variable : script.m_variables)
+      if (!members.emplace(ToLower(variable.m_name), true).second)
+        Error(variable.m_position, Format("'%s' is already defined", variable.m_name.c_str()));
+    for (const Property& property : script.m_properties)
+      if (!members.emplace(ToLower(property.m_name), true).second)
+        Error(property.m_position, Format("'%s' is already defined", property.m_name.c_str()));
+    for (const State& state : script.m_states) {
+      std::map<std::string, bool> functions;
+      for (const Function& function : state.m_functions)
+        if (!functions.emplace(ToLower(function.m_name), true).second)
+          Error(function.m_position, Format("'%s' is already defined", function.m_name.c_str()));
+    }
+  }
   const auto initialValue = [&](bool has, const Literal& literal, const TypeName& type) {
     Argument argument;
     if (has && !LiteralFits(literal, type, argument))
