@@ -341,6 +341,29 @@ TEST_F(OstrelCompilerTest, HostileSourcesGiveErrorsNeverACrashOrAHang) {
   EXPECT_EQ(output, Source() + "A.osc(2,6): error: the byte 0xFF is not UTF-8\n");
 }
 
+TEST_F(OstrelCompilerTest, TheFileFormatsLimitsAreErrorsNotWraps) {
+  std::string manyVariables = "Scriptname A\n";
+  for (int i = 0; i < 66000; ++i) manyVariables += "Int v" + std::to_string(i) + "\n";
+  std::string manyInstructions = "Scriptname A\nInt Function F()\n  Int a = 0\n";
+  for (int i = 0; i < 66000; ++i) manyInstructions += "  a = 1\n";
+  manyInstructions += "  Return a\nEndFunction\n";
+  std::string manyLocals = "Scriptname A\nFunction F()\n";
+  for (int i = 0; i < 66000; ++i) manyLocals += "  Int l" + std::to_string(i) + "\n";
+  manyLocals += "EndFunction\n";
+  const std::pair<std::string, const char*> cases[] = {
+      {manyVariables, "(1,12): error: the compiled script exceeds a limit of the file format"},
+      {manyInstructions, "(2,14): error: the function 'F' has more than 65535 instructions"},
+      {manyLocals, "(2,10): error: the function 'F' has more than 65535 parameters and locals"},
+  };
+  for (const auto& [source, line] : cases) {
+    WriteText(m_root / "out" / "A.oex", "old");
+    std::string output;
+    EXPECT_EQ(CompileText("A", source, output), Compiler::kCompileErrors);
+    EXPECT_EQ(output, Source() + "A.osc" + line + "\n");
+    EXPECT_EQ(ReadText(m_root / "out" / "A.oex"), "old");
+  }
+}
+
 TEST_F(OstrelCompilerTest, NestingUpToTheLimitIsRead) {
   const std::string source = "Scriptname A\nInt Function F()\n  Return " + std::string(200, '(') + "1" +
                              std::string(200, ')') + "\nEndFunction\n";
