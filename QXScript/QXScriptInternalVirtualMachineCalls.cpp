@@ -337,7 +337,9 @@ uint32_t QXScriptInternalVirtualMachine::ProcessCall(QXScriptStack* stack, QXScr
   QXScriptObjectTypeInfo::Pointer owningType;
   QXScript::CallablePointer function;
   if (kind == QXScriptInternalIFuncCallQuery::kMethod) {
-    QXScriptObjectTypeInfo* objectType = object != nullptr ? object->GetType() : type.Get();
+    // The call's own type: the object's for CallMethod, the parent of the
+    // caller's type for CallParent (so an override reaches the parent's function).
+    QXScriptObjectTypeInfo* objectType = type ? type.Get() : (object != nullptr ? object->GetType() : nullptr);
     if (!FindFunction(objectType, object != nullptr ? object->GetState() : QXFixedString(), name, owningType,
                       function)) {
       std::snprintf(message, sizeof(message), "Method %s not found on %s. Aborting call and returning None",
