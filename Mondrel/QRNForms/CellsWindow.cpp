@@ -268,8 +268,9 @@ void ToggleDeleted(HWND window) {
 void BeginDrag(HWND window) {
   QRNObjectCELL* edited = EditedCell(window);
   if (edited == nullptr || (GetKeyState(VK_LBUTTON) & 0x8000) == 0) return;
-  std::vector<QRNForm*>& group = ObjectWindow::GetDragGroup();
-  group.assign(1, edited);
+  QRNObjectGroup& group = ObjectWindow::GetDragGroup();
+  group.Clear(false);
+  group.AddObject(edited, false);
   g_dragging = true;
   SetCursor(LoadEditorCursor(kDragRefusedCursor));
   SetCapture(window);

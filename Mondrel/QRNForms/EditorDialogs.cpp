@@ -1,3 +1,4 @@
+#include "Mondrel/QRNForms/Dialogue/VLTDialogueBranch_Editor.h"
 #include "Mondrel/QRNForms/Dialogue/VLTNote_Editor.h"
 #include "Mondrel/QRNForms/Quests/StoryManagerWindow.h"
 #include "Mondrel/QRNForms/Quests/QRNQuest_Editor.h"
@@ -259,6 +260,7 @@ void RegisterEditorDialogs() {
   VLTCollisionLayerEditor::Install();
   QRNObjectCONTEditor::Install();
   VLTNoteEditor::Install();
+  VLTDialogueBranchEditor::Install();
   StoryManagerWindow::Install();
   QRNQuestEditor::Install();
   // A quest's texts copied: an open text search window searches again.

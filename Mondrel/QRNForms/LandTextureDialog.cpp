@@ -232,7 +232,7 @@ bool LandTextureDialog::HandleMessage(QRNLandTexture* form, HWND window, uint32_
     case kTakeDragGroupMessage:
       if (list != nullptr && lParam != 0 && WindowFromPoint(*reinterpret_cast<const POINT*>(lParam)) == list) {
         // A copy: the group may change while grasses are added.
-        const std::vector<QRNForm*> dropped = ObjectWindow::GetDragGroup();
+        const std::vector<QRNForm*> dropped = ObjectWindow::GetDragGroup().GetObjects();
         QRNForm* added = nullptr;
         for (QRNForm* grass : dropped) {
           if (grass != nullptr && form->AddGrass(grass)) added = grass;

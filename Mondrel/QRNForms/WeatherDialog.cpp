@@ -587,7 +587,7 @@ bool TakeDrop(HWND window, const POINT& point) {
   HWND statics = GetDlgItem(window, WeatherDialog::kSkyStaticsList);
   if (target == nullptr || (target != sounds && target != statics)) return false;
   // A copy: the group may change while the lists grow.
-  const std::vector<QRNForm*> dropped = ObjectWindow::GetDragGroup();
+  const std::vector<QRNForm*> dropped = ObjectWindow::GetDragGroup().GetObjects();
   PageState& state = StateOf(window);
   for (QRNForm* form : dropped) {
     if (form == nullptr) continue;

@@ -90,6 +90,12 @@ void QRNDataHandler::RemoveForm(uint8_t formType, QRNForm* form) {
   }
 }
 
+bool QRNDataHandler::InsertFormAt(uint8_t formType, uint32_t index, QRNForm* form) {
+  if (form == nullptr || formType >= kFormTypeCount || form->GetFormType() != formType) return false;
+  QXTArray<QRNForm*>& forms = m_formsByType[formType];
+  return forms.InsertAt(index < forms.GetSize() ? index : forms.GetSize(), form);
+}
+
 uint32_t QRNDataHandler::ForEachFormOfType(uint8_t formType, QRNFormVisitor visitor, void* userData) const {
   if (visitor == nullptr) {
     return 1;

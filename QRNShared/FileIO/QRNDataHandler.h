@@ -85,6 +85,8 @@ class QRNDataHandler : public QXTSingletonSDM<QRNDataHandler> {
   // Index of the form in its type's array, -1 when absent.
   int32_t FindFormIndex(uint8_t formType, const QRNForm* form) const;
   void RemoveForm(uint8_t formType, QRNForm* form);
+  // Puts form into the type's array before index (clamped to the count); false for null or another type.
+  bool InsertFormAt(uint8_t formType, uint32_t index, QRNForm* form);
   // Visits the type's forms in array order while visitor returns 1; returns the last result (1 when none).
   uint32_t ForEachFormOfType(uint8_t formType, QRNFormVisitor visitor, void* userData) const;
   template <class Visitor>

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "Mondrel/DragGroupSupport.h"
 #include "Mondrel/ModalDialogScript.h"
 #include "Mondrel/QRNForms/Character/QRNFaction_Editor.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
@@ -213,9 +214,9 @@ TEST_F(FactionDialogTest, MemberRanksTypedAreClampedAndDropsAddOnlyNewNPCs) {
   RECT box = {};
   GetWindowRect(members, &box);
   POINT over = {box.left + 5, box.top + 5};
-  ObjectWindow::GetDragGroup() = {recruit, stranger, m_empty};
+  SetDragGroup({recruit, stranger, m_empty});
   SendMessageA(dialog, WM_USER + 7, 0, LPARAM(&over));
-  ObjectWindow::GetDragGroup().clear();
+  ObjectWindow::GetDragGroup().Clear(false);
   EXPECT_EQ(recruit->GetFactionRank(m_order, false), -1);  // already a member: unchanged
   EXPECT_EQ(stranger->GetFactionRank(m_order, false), 0);
   EXPECT_EQ(SendMessageA(members, LVM_GETITEMCOUNT, 0, 0), 3);

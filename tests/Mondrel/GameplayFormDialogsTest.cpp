@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Mondrel/DragGroupSupport.h"
 #include "Mondrel/QRNForms/Gameplay/VLTColorForm_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTListForm_Editor.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
@@ -112,12 +113,12 @@ TEST_F(GameplayFormDialogsTest, TheListFormsDialogMovesAndDeletesMembersAndOKKee
             1);
   // Dropped forms join at the end, each once; a member is not added again.
   QRNForm* delta = QRNForm::LookupByID(0x904);
-  ObjectWindow::GetDragGroup() = {QRNForm::LookupByID(0x901), delta, delta};
+  SetDragGroup({QRNForm::LookupByID(0x901), delta, delta});
   RECT rect{};
   GetWindowRect(list, &rect);
   POINT point{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
   SendMessageA(dialog, kTakeDragGroupMessage, 0, reinterpret_cast<LPARAM>(&point));
-  EXPECT_TRUE(ObjectWindow::GetDragGroup().empty());
+  EXPECT_TRUE(ObjectWindow::GetDragGroup().IsEmpty());
   EXPECT_EQ(EditorIDs(*Edited(dialog)), (Names{"Alpha", "Gamma", "Delta"}));
   EXPECT_EQ(int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)), 3);
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);

@@ -2,6 +2,7 @@
 // number edited in field 5501): opening, filtering, moving between rows,
 // creating, duplicating and deleting forms, OK and Cancel, the context menu,
 // renaming a row's label and dragging the shown form out.
+#include "Mondrel/DragGroupSupport.h"
 #include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/misc/DialogFramework/IDListViewDialog.h"
 #include "Mondrel/QRNForms/WorldSpaceDialog.h"
@@ -295,7 +296,7 @@ LRESULT CALLBACK DropTargetProc(HWND window, UINT message, WPARAM wParam, LPARAM
   }
   if (message == WM_USER + 7 && g_dropSeen != nullptr) {
     ++g_dropSeen->taken;
-    g_dropSeen->group = ObjectWindow::GetDragGroup();
+    g_dropSeen->group = ObjectWindow::GetDragGroup().GetObjects();
     return 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);
@@ -433,14 +434,14 @@ TEST_F(IDListViewTest, DraggingTheShownFormOntoAnAcceptingWindowHandsItOver) {
   g_dropSeen = &seen;
 
   // Without the primary button down nothing is dragged.
-  ObjectWindow::GetDragGroup() = {beta};
+  SetDragGroup({beta});
   BeginDrag(window);
-  EXPECT_TRUE(ObjectWindow::GetDragGroup().empty());
+  EXPECT_TRUE(ObjectWindow::GetDragGroup().IsEmpty());
   EXPECT_EQ(GetCapture(), nullptr);
 
   Win32SetKeyDown(VK_LBUTTON, true);
   BeginDrag(window);
-  EXPECT_EQ(ObjectWindow::GetDragGroup(), (std::vector<QRNForm*>{beta}));
+  EXPECT_EQ(ObjectWindow::GetDragGroup().GetObjects(), (std::vector<QRNForm*>{beta}));
   EXPECT_EQ(GetCapture(), window);
   EXPECT_EQ(GetCursor(), Cursor(184));
   // Over the target, which accepts the listed type: the drop cursor.
@@ -464,7 +465,7 @@ TEST_F(IDListViewTest, DraggingTheShownFormOntoAnAcceptingWindowHandsItOver) {
   Win32SetKeyDown(VK_LBUTTON, false);
   SendMessageA(window, WM_LBUTTONUP, 0, ClientPoint(window, POINT{1900, 20}));
   EXPECT_EQ(seen.taken, 1);
-  EXPECT_TRUE(ObjectWindow::GetDragGroup().empty());
+  EXPECT_TRUE(ObjectWindow::GetDragGroup().IsEmpty());
   EXPECT_EQ(GetCapture(), nullptr);
   // Mouse messages after the drag are no longer drag moves.
   SendMessageA(window, WM_MOUSEMOVE, 0, ClientPoint(window, POINT{1550, 850}));

@@ -3,6 +3,7 @@
 // drops, moves, deletion by key and by popup menu, and OK writing the form,
 // which the next save of the plugin carries.
 
+#include "Mondrel/DragGroupSupport.h"
 #include "Mondrel/QRNForms/LandTextureDialog.h"
 
 #include <gtest/gtest.h>
@@ -70,11 +71,11 @@ class LandTextureDialogTest : public ::testing::Test {
     // A grass deleted in the editor stays in the form but is not listed.
     QRNForm* withered = Form(0x833);
     withered->SetFlags(withered->GetFlags() | QRNForm::kFlagDeleted);
-    ObjectWindow::GetDragGroup().clear();
+    ObjectWindow::GetDragGroup().Clear(false);
   }
   void TearDown() override {
     Win32SetPopupMenuHook(nullptr, nullptr);
-    ObjectWindow::GetDragGroup().clear();
+    ObjectWindow::GetDragGroup().Clear(false);
     QRNDialog::CloseAllFormDialogs();
   }
   static QRNForm* Form(uint32_t formID) { return QRNForm::LookupByID(formID); }
@@ -180,12 +181,12 @@ TEST_F(LandTextureDialogTest, DroppedGrassesGoFirstOnceAndOnlyGrassesAreTaken) {
   EXPECT_FALSE(QRNDialog::AcceptsFormDrop(kFormTypeGRAS, GetDlgItem(dialog, D::kFrictionEdit)));
 
   // Meadow is listed already and the texture set is no grass: only Fern comes in, first.
-  ObjectWindow::GetDragGroup() = {Form(0x830), Form(0x802), Form(0x832)};
+  SetDragGroup({Form(0x830), Form(0x802), Form(0x832)});
   EXPECT_TRUE(ObjectWindow::DropDragGroup(CentreOf(list)));
   EXPECT_EQ(Rows(list), (std::vector<std::string>{"Fern", "Reed", "Meadow"}));
   EXPECT_EQ(ListViewGetSelectedData(list), Form(0x832));
   // A group led by something else is refused as a whole.
-  ObjectWindow::GetDragGroup() = {Form(0x841)};
+  SetDragGroup({Form(0x841)});
   EXPECT_FALSE(ObjectWindow::DropDragGroup(CentreOf(list)));
   EXPECT_EQ(Rows(list).size(), 3u);
 }
@@ -229,7 +230,7 @@ TEST_F(LandTextureDialogTest, DeleteAndThePopupsDeleteRemoveTheSelectedGrasses) 
   EXPECT_TRUE(Rows(list).empty());
   EXPECT_EQ(Grasses(dialog), (std::vector<std::string>{"Withered"}));
   // 251 that was not chosen from the grass list's menu deletes nothing.
-  ObjectWindow::GetDragGroup() = {Form(0x832)};
+  SetDragGroup({Form(0x832)});
   ObjectWindow::DropDragGroup(CentreOf(list));
   ListViewSelectItem(list, 0, false);
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(D::kDeleteCommand, 0), 0);
@@ -277,7 +278,7 @@ TEST_F(LandTextureDialogTest, OKWritesTheClampedValuesAndGrassesIntoTheFormAndTh
   SetDlgItemTextA(dialog, D::kFrictionEdit, "140");
   SetDlgItemTextA(dialog, D::kSecondPhysicsEdit, "250");
   SetDlgItemTextA(dialog, D::kSpecularExponentEdit, "64");
-  ObjectWindow::GetDragGroup() = {Form(0x832)};
+  SetDragGroup({Form(0x832)});
   ASSERT_TRUE(ObjectWindow::DropDragGroup(CentreOf(List(dialog))));
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
   EXPECT_FALSE(IsWindow(dialog));

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Mondrel/DragGroupSupport.h"
 #include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/QRNForms/EditorDialogs.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectCONT_Editor.h"
@@ -98,7 +99,7 @@ class ListDialogsTest : public ::testing::Test {
     ASSERT_TRUE(m_data->LoadFiles(false));
   }
   void TearDown() override {
-    ObjectWindow::GetDragGroup().clear();
+    ObjectWindow::GetDragGroup().Clear(false);
     QRNDialog::CloseAllFormDialogs();
   }
   static HWND Open(uint32_t formID) {
@@ -122,7 +123,7 @@ class ListDialogsTest : public ::testing::Test {
     return rows;
   }
   static void Drop(HWND dialog, HWND list, std::vector<QRNForm*> forms) {
-    ObjectWindow::GetDragGroup() = std::move(forms);
+    SetDragGroup(std::move(forms));
     POINT point = page_test::CentreOf(list);
     SendMessageA(dialog, kTakeDragGroupMessage, 0, LPARAM(&point));
   }

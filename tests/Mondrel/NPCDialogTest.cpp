@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "Mondrel/DragGroupSupport.h"
 #include "Mondrel/DialogClassSupport.h"
 #include "Mondrel/DialogDrivingSupport.h"
 #include "Mondrel/LooseModelFolderScope.h"
@@ -335,12 +336,12 @@ TEST_F(NPCDialogTest, HeadPartsDroppedOnTheHeadPartListsBecomeTheNPCsOwn) {
   EXPECT_TRUE(QRNDialog::AcceptsFormDrop(kFormTypeHDPT, GetDlgItem(dialog, Dialog::kRaceHeadPartList)));
   EXPECT_FALSE(QRNDialog::AcceptsFormDrop(kFormTypeNPC_, own));
   // Forms of other types in the group are passed over.
-  ObjectWindow::GetDragGroup() = {m_red, scar};
+  SetDragGroup({m_red, scar});
   RECT rect = {};
   GetWindowRect(own, &rect);
   POINT point = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
   SendMessageA(dialog, kTakeDragGroupMessage, 0, reinterpret_cast<LPARAM>(&point));
-  EXPECT_TRUE(ObjectWindow::GetDragGroup().empty());
+  EXPECT_TRUE(ObjectWindow::GetDragGroup().IsEmpty());
   ASSERT_EQ(Copy(dialog)->GetHeadPartCount(), 1u);
   EXPECT_EQ(Copy(dialog)->GetHeadPart(0), scar);
   EXPECT_EQ(RowText(dialog, Dialog::kNPCHeadPartList, 0), "Scar");

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Mondrel/DragGroupSupport.h"
 #include "Mondrel/ModalDialogScript.h"
 #include "Mondrel/VersionControlUsers.h"
 #include "Mondrel/QRNForms/Dialogue/VLTNote_Editor.h"
@@ -74,7 +75,7 @@ class NoteDialogTest : public ::testing::Test {
   }
   void TearDown() override {
     QRNDialog::CloseAllFormDialogs();
-    ObjectWindow::GetDragGroup().clear();
+    ObjectWindow::GetDragGroup().Clear(false);
     DataHandlerEditorHooks::Install(nullptr, nullptr);
     StatusTexts().clear();
   }
@@ -251,8 +252,8 @@ TEST_F(NoteDialogTest, TheOwnerQuestListTakesInsertDeleteItsMenuAndDroppedQuests
         << int(drop.type);
   }
   // Dropped: the quests join once, other forms are left out.
-  ObjectWindow::GetDragGroup() = {QRNForm::LookupByID(0x811), QRNForm::LookupByID(0x840), QRNForm::LookupByID(0x811),
-                                  QRNForm::LookupByID(0x810)};
+  SetDragGroup({QRNForm::LookupByID(0x811), QRNForm::LookupByID(0x840), QRNForm::LookupByID(0x811),
+                                  QRNForm::LookupByID(0x810)});
   RECT rect{};
   GetWindowRect(list, &rect);
   POINT point{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
@@ -288,7 +289,7 @@ TEST_F(NoteDialogTest, TheOwnerQuestListTakesInsertDeleteItsMenuAndDroppedQuests
   EXPECT_TRUE(Rows(dialog).empty());
   // The real note is untouched until OK.
   EXPECT_EQ(OwnerQuests(*note), (std::set<std::string>{"SampleQUST"}));
-  ObjectWindow::GetDragGroup() = {QRNForm::LookupByID(0x812)};
+  SetDragGroup({QRNForm::LookupByID(0x812)});
   SendMessageA(dialog, kTakeDragGroupMessage, 0, reinterpret_cast<LPARAM>(&point));
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
   EXPECT_EQ(OwnerQuests(*note), (std::set<std::string>{"ThirdQUST"}));

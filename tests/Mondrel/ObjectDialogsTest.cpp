@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Mondrel/DragGroupSupport.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectDOOR_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectSTAT_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectTREE_Editor.h"
@@ -71,10 +72,10 @@ class ObjectDialogsTest : public ::testing::Test {
     m_door = dynamic_cast<QRNObjectDOOR*>(Form(0x851));
     ASSERT_NE(m_static, nullptr);
     ASSERT_NE(m_door, nullptr);
-    ObjectWindow::GetDragGroup().clear();
+    ObjectWindow::GetDragGroup().Clear(false);
   }
   void TearDown() override {
-    ObjectWindow::GetDragGroup().clear();
+    ObjectWindow::GetDragGroup().Clear(false);
     QRNDialog::CloseAllFormDialogs();
   }
   static QRNForm* Form(uint32_t formID) { return QRNForm::LookupByID(formID); }
@@ -157,12 +158,12 @@ TEST_F(ObjectDialogsTest, TheDoorDialogShowsItsFlagsSoundAndDestinationsAndOKWri
   EXPECT_EQ(Cell(list, 0, 1), "CELL");
   // A static, an exterior cell and a listed cell add nothing; a group led by a static is refused whole.
   QRNObjectCELL exterior;
-  ObjectWindow::GetDragGroup() = {m_static};
+  SetDragGroup({m_static});
   EXPECT_FALSE(ObjectWindow::DropDragGroup(CentreOf(list)));
-  ObjectWindow::GetDragGroup() = {&exterior, Form(0x815), m_static};
+  SetDragGroup({&exterior, Form(0x815), m_static});
   ObjectWindow::DropDragGroup(CentreOf(list));
   EXPECT_EQ(Rows(list), (std::vector<std::string>{"Armoury"}));
-  ObjectWindow::GetDragGroup() = {Form(0x807), Form(0x805)};
+  SetDragGroup({Form(0x807), Form(0x805)});
   EXPECT_TRUE(ObjectWindow::DropDragGroup(CentreOf(list)));
   // Sorted by form ID.
   EXPECT_EQ(Rows(list), (std::vector<std::string>{"Hall", "Cellar", "Armoury"}));

@@ -471,7 +471,7 @@ LRESULT CALLBACK DropTargetProc(HWND window, UINT message, WPARAM wParam, LPARAM
   }
   if (message == WM_USER + 7 && g_dropRecord != nullptr) {
     ++g_dropRecord->taken;
-    g_dropRecord->groupSize = ObjectWindow::GetDragGroup().size();
+    g_dropRecord->groupSize = ObjectWindow::GetDragGroup().GetCount();
     return 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);
@@ -506,7 +506,7 @@ TEST(ObjectWindowCommands, DraggingFormsOntoAnAcceptingWindowHandsItTheDragGroup
   NMLISTVIEW drag = {};
   drag.hdr = begin;
   SendMessageA(f.window, WM_NOTIFY, kObjectWindowList, reinterpret_cast<LPARAM>(&drag));
-  EXPECT_EQ(ObjectWindow::GetDragGroup().size(), 2u);
+  EXPECT_EQ(ObjectWindow::GetDragGroup().GetCount(), 2u);
   EXPECT_EQ(GetCapture(), f.window);
   EXPECT_TRUE(GetObjectWindowState(f.window)->dragging);
   // The drag shows the program's cursor 184, a drawn image of its own.
@@ -538,7 +538,7 @@ TEST(ObjectWindowCommands, DraggingFormsOntoAnAcceptingWindowHandsItTheDragGroup
   SendMessageA(f.window, WM_NOTIFY, kObjectWindowList, reinterpret_cast<LPARAM>(&drag));
   SendMessageA(f.window, WM_LBUTTONUP, 0, ClientPoint(f.window, POINT{1900, 20}));
   EXPECT_EQ(record.taken, 1);
-  EXPECT_TRUE(ObjectWindow::GetDragGroup().empty());
+  EXPECT_TRUE(ObjectWindow::GetDragGroup().IsEmpty());
   g_dropRecord = nullptr;
   DestroyWindow(target);
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Mondrel/DragGroupSupport.h"
 #include "Mondrel/ModalDialogScript.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/QRNForms/Quests/QRNQuest_Editor.h"
@@ -189,14 +190,14 @@ TEST(QuestAliasDialog, APackageOfAnotherQuestIsNeitherDroppedNorPastedAndArrowsR
     packages.push_back(package);
   }
   VLTRefAlias* alias = w.Add<VLTRefAlias>("Guard", VLTRefAlias::kFindMatching);
-  std::vector<QRNForm*>& group = ObjectWindow::GetDragGroup();
-  const std::vector<QRNForm*> groupBefore = group;
+  QRNObjectGroup& group = ObjectWindow::GetDragGroup();
+  const std::vector<QRNForm*> groupBefore = group.GetObjects();
   const std::vector<QRNForm*> all(packages.begin(), packages.end());
   w.Run(alias, [&](HWND dialog) {
     HWND list = GetDlgItem(dialog, 5300);
     EXPECT_EQ(SendMessageA(dialog, QRNDialog::kAcceptsFormDropMessage, kFormTypePACK, LPARAM(list)), 1);
     EXPECT_EQ(SendMessageA(dialog, QRNDialog::kAcceptsFormDropMessage, kFormTypeFACT, LPARAM(list)), 0);
-    group = all;
+    SetDragGroup(all);
     RECT rect{};
     GetWindowRect(list, &rect);
     POINT inside = {rect.left + 2, rect.top + 2};
@@ -205,8 +206,8 @@ TEST(QuestAliasDialog, APackageOfAnotherQuestIsNeitherDroppedNorPastedAndArrowsR
     // Copied to the stack, deleted, then pasted back from a stack that holds the other quest's too.
     SetComponentPopupMenuControl(dialog, 3131, 5300);
     End(dialog, 40915);
-    EXPECT_EQ(group, (std::vector<QRNForm*>{packages[0], packages[2]}));
-    group.push_back(packages[1]);
+    EXPECT_EQ(group.GetObjects(), (std::vector<QRNForm*>{packages[0], packages[2]}));
+    group.AddObject(packages[1], false);
     ListViewSelectItem(list, 0, false);
     ListViewSelectItem(list, 1, true);
     SetComponentPopupMenuControl(dialog, 3131, 5300);
@@ -225,7 +226,7 @@ TEST(QuestAliasDialog, APackageOfAnotherQuestIsNeitherDroppedNorPastedAndArrowsR
     EXPECT_EQ(ListViewGetSelectedData(list), packages[0]);
     End(dialog, IDOK);
   });
-  group = groupBefore;
+  SetDragGroup(groupBefore);
   ASSERT_EQ(alias->GetPackages().size(), 2u);
   EXPECT_EQ(alias->GetPackages()[0].m_form, packages[2]);
   EXPECT_EQ(alias->GetPackages()[1].m_form, packages[0]);

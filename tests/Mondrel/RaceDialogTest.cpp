@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Mondrel/DragGroupSupport.h"
 #include "Mondrel/QRNForms/Character/QRNRace_Editor.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
@@ -664,12 +665,12 @@ TEST_F(RaceDialogTest, FormsDroppedFromTheObjectWindowJoinTheListOfTheirKind) {
   EXPECT_FALSE(QRNDialog::AcceptsFormDrop(kFormTypeNPC_, extras));
   EXPECT_FALSE(QRNDialog::AcceptsFormDrop(kFormTypeHDPT, GetDlgItem(m_window, Editor::kHairColorList)));
   auto drop = [&](HWND list, std::vector<QRNForm*> forms) {
-    ObjectWindow::GetDragGroup() = std::move(forms);
+    SetDragGroup(std::move(forms));
     RECT rect = {};
     GetWindowRect(list, &rect);
     POINT point = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
     SendMessageA(m_window, kTakeDragGroupMessage, 0, reinterpret_cast<LPARAM>(&point));
-    EXPECT_TRUE(ObjectWindow::GetDragGroup().empty());
+    EXPECT_TRUE(ObjectWindow::GetDragGroup().IsEmpty());
   };
   // Only the extra part joins the extra list; the base part replaces its type's part on the base list.
   drop(extras, {scar, blueEyes});

@@ -4,6 +4,7 @@
 // the byte sliders, the classification, the sounds and sky statics lists
 // with Object Window drops, and the live preview into the render window.
 
+#include "Mondrel/DragGroupSupport.h"
 #include "Mondrel/QRNForms/WeatherDialog.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +77,7 @@ class WeatherDialogTest : public ::testing::Test {
   void TearDown() override {
     QRNDialog::CloseAllFormDialogs();
     Sky::GetSingleton()->SetClouds(nullptr);
-    ObjectWindow::GetDragGroup().clear();
+    ObjectWindow::GetDragGroup().Clear(false);
     m_handler->ClearData();
   }
   HWND Open() {
@@ -246,10 +247,10 @@ TEST_F(WeatherDialogTest, SoundsCycleTheirKindsAndDropsTakeOnlySoundDescriptorsO
   // The drop query answers sound descriptors on this list, statics on the other only.
   EXPECT_TRUE(QRNDialog::AcceptsFormDrop(kFormTypeSNDR, sounds));
   EXPECT_FALSE(QRNDialog::AcceptsFormDrop(kFormTypeSTAT, sounds));
-  ObjectWindow::GetDragGroup() = {rock};
+  SetDragGroup({rock});
   EXPECT_FALSE(ObjectWindow::DropDragGroup(CentreOf(sounds)));
   EXPECT_EQ(Rows(sounds), 1);
-  ObjectWindow::GetDragGroup() = {wind, rock};
+  SetDragGroup({wind, rock});
   EXPECT_TRUE(ObjectWindow::DropDragGroup(CentreOf(sounds)));
   ASSERT_EQ(Rows(sounds), 2);
   EXPECT_EQ(Cell(sounds, 1, 0), "WindLoop");
@@ -270,7 +271,7 @@ TEST_F(WeatherDialogTest, SoundsCycleTheirKindsAndDropsTakeOnlySoundDescriptorsO
   GoToTab(dialog, D::kEffectsTab);
   HWND statics = GetDlgItem(dialog, D::kSkyStaticsList);
   EXPECT_TRUE(QRNDialog::AcceptsFormDrop(kFormTypeSTAT, statics));
-  ObjectWindow::GetDragGroup() = {rock};
+  SetDragGroup({rock});
   EXPECT_TRUE(ObjectWindow::DropDragGroup(CentreOf(statics)));
   EXPECT_EQ(Rows(statics), 1);
   Command(dialog, IDOK, BN_CLICKED);

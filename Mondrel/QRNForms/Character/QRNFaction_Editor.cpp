@@ -795,7 +795,7 @@ bool HandleMessageImpl(QRNFaction* form, HWND window, uint32_t message, WPARAM w
     HWND members = GetDlgItem(window, Editor::kMemberList);
     if (members != nullptr && WindowFromPoint(*reinterpret_cast<const POINT*>(lParam)) == members) {
       QRNFaction* faction = MembershipFaction(form, window);
-      const std::vector<QRNForm*> dropped = ObjectWindow::GetDragGroup();
+      const std::vector<QRNForm*> dropped = ObjectWindow::GetDragGroup().GetObjects();
       for (QRNForm* npc : dropped) {
         QRNActorBaseData* data = MemberData(npc);
         if (data == nullptr || data->GetFactionRank(faction, false) != QRNActorBaseData::kNoRank) continue;

@@ -98,8 +98,8 @@ bool DropHeadParts(QRNNPC* form, HWND window, POINT point) {
     if (list != nullptr && GetWindowRect(list, &rect) && PtInRect(&rect, point)) onList = true;
   }
   if (!onList) return false;
-  const std::vector<QRNForm*> dropped = ObjectWindow::GetDragGroup();
-  ObjectWindow::GetDragGroup().clear();
+  const std::vector<QRNForm*> dropped = ObjectWindow::GetDragGroup().GetObjects();
+  ObjectWindow::GetDragGroup().Clear(false);
   bool added = false;
   for (QRNForm* candidate : dropped) {
     if (auto* part = dynamic_cast<VLTHeadPart*>(candidate)) added = form->SetHeadPart(part, true, false) || added;

@@ -228,8 +228,8 @@ bool QRNRaceEditor::HandleListMessage(QRNRace* form, HWND window, uint32_t messa
       const int list = FormListAt(window, *reinterpret_cast<const POINT*>(lParam));
       if (list == 0) return false;
       // A copy: adding may change the group.
-      const std::vector<QRNForm*> dropped = ObjectWindow::GetDragGroup();
-      ObjectWindow::GetDragGroup().clear();
+      const std::vector<QRNForm*> dropped = ObjectWindow::GetDragGroup().GetObjects();
+      ObjectWindow::GetDragGroup().Clear(false);
       for (QRNForm* candidate : dropped) AddFormToList(form, window, list, candidate);
       RefillList(form, window, list);
       *result = 0;

@@ -106,7 +106,7 @@ bool VLTEquipSlotDialog::HandleMessage(VLTEquipSlot* form, HWND window, uint32_t
   }
   if (message == kDropMessage) {
     if (list != nullptr && lParam != 0 && WindowFromPoint(*reinterpret_cast<const POINT*>(lParam)) == list) {
-      AddDroppedSlots(form, window, ObjectWindow::GetDragGroup());
+      AddDroppedSlots(form, window, ObjectWindow::GetDragGroup().GetObjects());
     }
     return false;
   }

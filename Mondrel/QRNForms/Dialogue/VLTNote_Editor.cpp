@@ -215,8 +215,8 @@ bool TakeDroppedQuests(VLTNote& note, HWND list, LPARAM lParam) {
   GetWindowRect(list, &rect);
   if (!PtInRect(&rect, *reinterpret_cast<const POINT*>(lParam))) return false;
   // A copy: the group may change while quests are added.
-  const std::vector<QRNForm*> dropped = ObjectWindow::GetDragGroup();
-  ObjectWindow::GetDragGroup().clear();
+  const std::vector<QRNForm*> dropped = ObjectWindow::GetDragGroup().GetObjects();
+  ObjectWindow::GetDragGroup().Clear(false);
   for (QRNForm* form : dropped) {
     if (form != nullptr && form->GetFormType() == kFormTypeQUST) note.AddOwnerQuest(form);
   }

@@ -164,10 +164,10 @@ void PlacePackage(HWND dialog, QRNAIForm& copy, QRNForm* package) {
 
 // Command 40915: the list's packages become the copy stack, in order.
 void CopyPackageStack(const QRNAIForm& copy) {
-  std::vector<QRNForm*>& group = ObjectWindow::GetDragGroup();
-  group.clear();
+  QRNObjectGroup& group = ObjectWindow::GetDragGroup();
+  group.Clear(false);
   for (QRNForm* package : copy.GetPackages()) {
-    if (package != nullptr) group.push_back(package);
+    group.AddObject(package, false);
   }
 }
 
@@ -175,7 +175,7 @@ void CopyPackageStack(const QRNAIForm& copy) {
 // listed yet are appended in the stack's order.
 void PastePackageStack(HWND dialog, QRNAIForm& copy) {
   HWND list = GetDlgItem(dialog, kPackageList);
-  const std::vector<QRNForm*> pasted = ObjectWindow::GetDragGroup();
+  const std::vector<QRNForm*> pasted = ObjectWindow::GetDragGroup().GetObjects();
   bool added = false;
   for (QRNForm* form : pasted) {
     const auto* package = dynamic_cast<const QRNPackage*>(form);
@@ -357,7 +357,7 @@ INT_PTR CALLBACK QRNAIFormDialog::AIDialogProc(HWND dialog, UINT message, WPARAM
     if (list == nullptr || lParam == 0 || WindowFromPoint(*reinterpret_cast<const POINT*>(lParam)) != list) {
       return FALSE;
     }
-    const std::vector<QRNForm*> dropped = ObjectWindow::GetDragGroup();
+    const std::vector<QRNForm*> dropped = ObjectWindow::GetDragGroup().GetObjects();
     for (QRNForm* package : dropped) {
       if (package != nullptr && package->GetFormType() == kFormTypePACK && !copy->HasPackage(package)) {
         copy->AddPackage(package);

@@ -529,7 +529,7 @@ bool QRNActorBaseDataDialog::HandleMessage(QRNActorBaseData* component, HWND dia
     if (factions == nullptr || lParam == 0 || WindowFromPoint(*reinterpret_cast<const POINT*>(lParam)) != factions) {
       return false;
     }
-    const std::vector<QRNForm*> dropped = ObjectWindow::GetDragGroup();
+    const std::vector<QRNForm*> dropped = ObjectWindow::GetDragGroup().GetObjects();
     for (QRNForm* faction : dropped) {
       if (faction != nullptr && faction->GetFormType() == kFormTypeFACT &&
           component->GetFactionRank(faction, false) == QRNActorBaseData::kNoRank) {

@@ -291,13 +291,13 @@ void QRNContainerDialog::DeleteSelectedEntries(QRNContainer* component, HWND win
 }
 
 void QRNContainerDialog::DropForms(QRNContainer* component, HWND window) {
-  std::vector<QRNForm*>& group = ObjectWindow::GetDragGroup();
+  QRNObjectGroup& group = ObjectWindow::GetDragGroup();
   ContainerObject* last = nullptr;
   for (QRNForm* form : group) {
     if (form == nullptr || !IsInventoryItemType(form->GetFormType())) continue;
     if (ContainerObject* added = component->AddItem(form, 1, nullptr)) last = added;
   }
-  group.clear();
+  group.Clear(false);
   HWND list = Control(window, QRNContainer::kListControl);
   if (last != nullptr) EnableEntryControls(window, true);
   RefillEntryList(component, list);

@@ -395,13 +395,13 @@ void QRNLeveledListDialog::DeleteSelectedEntries(QRNLeveledList* component, HWND
 }
 
 void QRNLeveledListDialog::DropForms(QRNLeveledList* component, HWND window, const void* screenPoint) {
-  std::vector<QRNForm*>& group = ObjectWindow::GetDragGroup();
+  QRNObjectGroup& group = ObjectWindow::GetDragGroup();
   int last = -1;
   for (QRNForm* form : group) {
     if (form == nullptr || component->RefuseNestingCycle(form)) continue;
     if (LeveledObject* added = component->AddEntry(1, 1, form, nullptr)) last = GetEntryIndex(component, added);
   }
-  group.clear();
+  group.Clear(false);
   (void)screenPoint;
   EnableEntryControls(window, true);
   HWND list = Control(window, QRNLeveledList::kListControl);

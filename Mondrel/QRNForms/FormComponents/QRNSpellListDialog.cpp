@@ -160,7 +160,7 @@ void QRNSpellListDialog::Load(QRNSpellList* component, HWND window) {
 bool QRNSpellListDialog::HandleMessage(QRNSpellList* component, HWND window, uint32_t message, WPARAM wParam,
                                        LPARAM lParam, INT_PTR* result) {
   HWND list = GetDlgItem(window, QRNSpellList::kListControl);
-  std::vector<QRNForm*>& group = ObjectWindow::GetDragGroup();
+  QRNObjectGroup& group = ObjectWindow::GetDragGroup();
   if (message == WM_COMMAND) {
     const int command = LOWORD(wParam);
     if (GetComponentPopupMenuControl(window, QRNSpellList::kPopupMenu) != QRNSpellList::kListControl) {
@@ -175,12 +175,12 @@ bool QRNSpellListDialog::HandleMessage(QRNSpellList* component, HWND window, uin
       return true;
     }
     if (command == kSpellListCopyCommand) {
-      group.clear();
+      group.Clear(false);
       if (const SpellListData* data = component->GetData()) {
-        group.insert(group.end(), data->m_spells.begin(), data->m_spells.end());
+        for (QRNForm* spell : data->m_spells) group.AddObject(spell, false);
       }
     } else if (command == kSpellListPasteCommand) {
-      const std::vector<QRNForm*> pasted = group;
+      const std::vector<QRNForm*> pasted = group.GetObjects();
       for (QRNForm* form : pasted) {
         if (form != nullptr && QRNSpellList::IsSpellListType(form->GetFormType())) component->AddSpellForm(form);
       }
@@ -204,7 +204,7 @@ bool QRNSpellListDialog::HandleMessage(QRNSpellList* component, HWND window, uin
     if (list == nullptr || WindowFromPoint(point) != list) {
       return false;
     }
-    const std::vector<QRNForm*> dropped = group;
+    const std::vector<QRNForm*> dropped = group.GetObjects();
     for (QRNForm* form : dropped) {
       if (form != nullptr && QRNSpellList::IsSpellListType(form->GetFormType())) component->AddSpellForm(form);
     }

@@ -133,7 +133,7 @@ bool VLTKeywordFormDialog::HandleMessage(VLTKeywordForm* component, HWND window,
        LOWORD(wParam) == kPasteKeywordsCommand) &&
       GetComponentPopupMenuControl(window, kKeywordMenu) == kListControl) {
     HWND list = GetDlgItem(window, kListControl);
-    std::vector<QRNForm*>& group = ObjectWindow::GetDragGroup();
+    QRNObjectGroup& group = ObjectWindow::GetDragGroup();
     if (LOWORD(wParam) == kAddKeywordCommand) {
       const uint8_t type = kFormTypeKYWD;
       if (QRNForm* chosen = SelectComponentForm(window, &type, 1, nullptr)) {
@@ -142,11 +142,11 @@ bool VLTKeywordFormDialog::HandleMessage(VLTKeywordForm* component, HWND window,
       }
     } else if (LOWORD(wParam) == kCopyKeywordsCommand) {
       // Stored keywords, then the default one, replace the selection group.
-      group.clear();
-      for (uint32_t i = 0; i < component->GetKeywordCount(); ++i) group.push_back(component->GetKeyword(i));
-      if (QRNForm* keyword = component->GetDefaultKeyword()) group.push_back(keyword);
+      group.Clear(false);
+      for (uint32_t i = 0; i < component->GetKeywordCount(); ++i) group.AddObject(component->GetKeyword(i), false);
+      if (QRNForm* keyword = component->GetDefaultKeyword()) group.AddObject(keyword, false);
     } else {
-      AddKeywordsOf(component, group);
+      AddKeywordsOf(component, group.GetObjects());
       RefreshKeywordList(component, list);
     }
     out = 0;
@@ -156,7 +156,7 @@ bool VLTKeywordFormDialog::HandleMessage(VLTKeywordForm* component, HWND window,
     // Reported as not handled so that the dialog goes on with the drop.
     HWND list = GetDlgItem(window, kListControl);
     if (list != nullptr && lParam != 0 && WindowFromPoint(*reinterpret_cast<const POINT*>(lParam)) == list) {
-      AddKeywordsOf(component, ObjectWindow::GetDragGroup());
+      AddKeywordsOf(component, ObjectWindow::GetDragGroup().GetObjects());
       RefreshKeywordList(component, list);
     }
     return false;

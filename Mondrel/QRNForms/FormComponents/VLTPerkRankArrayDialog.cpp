@@ -118,13 +118,13 @@ bool VLTPerkRankArrayDialog::HandleMessage(VLTPerkRankArray* component, HWND win
     return true;
   } else if (message == WM_COMMAND && LOWORD(wParam) == kCopyCommand) {
     // The object collection receives each perk once, or once per rank for a perk of several ranks.
-    std::vector<QRNForm*>& group = ObjectWindow::GetDragGroup();
-    group.clear();
+    QRNObjectGroup& group = ObjectWindow::GetDragGroup();
+    group.Clear(false);
     for (uint32_t i = 0; i < component->GetEntryCount(); ++i) {
       const PerkRankData* entry = component->GetEntry(i);
       if (entry->m_perk == nullptr) continue;
       const uint32_t times = VLTPerkRankArray::GetRankCount(entry->m_perk) >= 2 ? entry->m_rank : 1;
-      group.insert(group.end(), times, entry->m_perk);
+      for (uint32_t copy = 0; copy < times; ++copy) group.AddObject(entry->m_perk, false);
     }
     handled = true;
   } else if ((message == WM_COMMAND && LOWORD(wParam) == kPasteCommand) || message == kDropMessage) {
@@ -136,7 +136,7 @@ bool VLTPerkRankArrayDialog::HandleMessage(VLTPerkRankArray* component, HWND win
         return false;
       }
     }
-    const std::vector<QRNForm*> taken = ObjectWindow::GetDragGroup();
+    const std::vector<QRNForm*> taken = ObjectWindow::GetDragGroup().GetObjects();
     for (QRNForm* form : taken) {
       if (form != nullptr && form->GetFormType() == kFormTypePERK) component->AddPerk(form);
     }

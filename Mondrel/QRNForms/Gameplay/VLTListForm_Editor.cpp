@@ -237,8 +237,8 @@ bool VLTListFormEditor::HandleMessage(VLTListForm* form, HWND window, uint32_t m
         GetWindowRect(list, &rect);
         if (!PtInRect(&rect, *reinterpret_cast<const POINT*>(lParam))) break;
         // A copy: the group may change while members are added.
-        const std::vector<QRNForm*> dropped = ObjectWindow::GetDragGroup();
-        ObjectWindow::GetDragGroup().clear();
+        const std::vector<QRNForm*> dropped = ObjectWindow::GetDragGroup().GetObjects();
+        ObjectWindow::GetDragGroup().Clear(false);
         for (QRNForm* member : dropped) form->AddForm(member);
         RefreshListView(*form, list);
         out = 0;

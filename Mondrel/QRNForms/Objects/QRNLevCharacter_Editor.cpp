@@ -34,15 +34,16 @@ void QRNLevCharacterEditor::Install() {
 bool QRNLevCharacterEditor::HandleMessage(QRNLevCharacter* form, HWND window, uint32_t message, WPARAM wParam,
                                           LPARAM lParam, INT_PTR* result) {
   if (message == kTakeDragGroupMessage && IsPointOverEntryList(window, lParam)) {
-    std::vector<QRNForm*>& group = ObjectWindow::GetDragGroup();
-    for (auto it = group.begin(); it != group.end();) {
-      if (!HasLeveledTemplate(*it)) {
-        ++it;
+    QRNObjectGroup& group = ObjectWindow::GetDragGroup();
+    const std::vector<QRNForm*> dropped = group.GetObjects();
+    group.Clear(false);
+    for (QRNForm* npc : dropped) {
+      if (!HasLeveledTemplate(npc)) {
+        group.AddObject(npc, false);
         continue;
       }
       MessageBoxA(window, "This npc can't be added to the list, because it has a leveled template in its hierarchy.",
                   "Can't drop", MB_OK);
-      it = group.erase(it);
     }
   }
   // The page adds what is left of the drop.

@@ -179,7 +179,7 @@ bool QRNObjectARMOEditor::HandleMessage(QRNObjectARMO* form, HWND window, uint32
   if (message == kDropMessage) {
     if (list != nullptr && lParam != 0 && IsWindowEnabled(list) &&
         WindowFromPoint(*reinterpret_cast<const POINT*>(lParam)) == list) {
-      AddDroppedAddons(form, window, ObjectWindow::GetDragGroup());
+      AddDroppedAddons(form, window, ObjectWindow::GetDragGroup().GetObjects());
     }
     return false;
   }

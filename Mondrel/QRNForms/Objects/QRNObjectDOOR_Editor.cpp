@@ -237,7 +237,7 @@ bool QRNObjectDOOREditor::HandleMessage(QRNObjectDOOR* form, HWND window, uint32
     case kTakeDragGroupMessage:
       if (list != nullptr && lParam != 0 && WindowFromPoint(*reinterpret_cast<const POINT*>(lParam)) == list) {
         // A copy: the group may change while destinations are added.
-        const std::vector<QRNForm*> dropped = ObjectWindow::GetDragGroup();
+        const std::vector<QRNForm*> dropped = ObjectWindow::GetDragGroup().GetObjects();
         for (QRNForm* destination : dropped) form->AddRandomTeleport(destination);
         FillDestinationRows(*form, list);
         out = 0;

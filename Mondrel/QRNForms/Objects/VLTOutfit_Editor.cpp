@@ -187,7 +187,7 @@ bool VLTOutfitEditor::HandleMessage(VLTOutfit* form, HWND window, uint32_t messa
         GetWindowRect(list, &rect);
         if (!PtInRect(&rect, *reinterpret_cast<const POINT*>(lParam))) break;
         // A copy: the group may change while items are added.
-        const std::vector<QRNForm*> dropped = ObjectWindow::GetDragGroup();
+        const std::vector<QRNForm*> dropped = ObjectWindow::GetDragGroup().GetObjects();
         for (QRNForm* item : dropped) {
           if (CanAddDroppedForm(*form, item)) form->AddItem(item);
         }

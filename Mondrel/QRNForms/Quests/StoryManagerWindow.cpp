@@ -296,7 +296,7 @@ void TakeDragGroup(HWND window, const POINT* screen) {
   HTREEITEM target = TreeViewHitTestScreenPoint(tree, screen);
   QXTArray<QRNForm*> forms;
   for (QRNForm* form : ObjectWindow::GetDragGroup()) forms.Add(form);
-  ObjectWindow::GetDragGroup().clear();
+  ObjectWindow::GetDragGroup().Clear(false);
   Window::DropQuests(window, FormOf(tree, target), forms);
 }
 

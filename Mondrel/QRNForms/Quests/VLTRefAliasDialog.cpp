@@ -553,14 +553,14 @@ bool VLTRefAliasDialog::HandleDialogMessage(VLTBaseAlias* base, HWND window, uin
       }
       if (id == kCopyStackCommand && list != kFactionList) {
         // Packages and spells go to the shared selection group, which dragging also fills.
-        std::vector<QRNForm*>& group = ObjectWindow::GetDragGroup();
-        group.clear();
+        QRNObjectGroup& group = ObjectWindow::GetDragGroup();
+        group.Clear(false);
         for (const AliasFormSlot& slot : *ArrayOf(alias, list)) {
-          if (slot.m_form != nullptr) group.push_back(slot.m_form);
+          group.AddObject(slot.m_form, false);
         }
       }
       if (id == kPasteStackCommand && list != kFactionList) {
-        AppendForms(alias, window, list, ObjectWindow::GetDragGroup(), quest);
+        AppendForms(alias, window, list, ObjectWindow::GetDragGroup().GetObjects(), quest);
       }
       return handled(TRUE);
     }
@@ -580,9 +580,9 @@ bool VLTRefAliasDialog::HandleDialogMessage(VLTBaseAlias* base, HWND window, uin
     for (int list : {kPackageList, kSpellList, kFactionList}) {
       RECT rect{};
       if (!GetWindowRect(GetDlgItem(window, list), &rect) || !PtInRect(&rect, point)) continue;
-      std::vector<QRNForm*>& group = ObjectWindow::GetDragGroup();
-      AppendForms(alias, window, list, group, quest);
-      group.clear();
+      QRNObjectGroup& group = ObjectWindow::GetDragGroup();
+      AppendForms(alias, window, list, group.GetObjects(), quest);
+      group.Clear(false);
       return handled(TRUE);
     }
   }

@@ -397,7 +397,7 @@ void OnSize(WPARAM kind, int width, int height) {
 void ShowRow(HWND list, int row) {
   auto* form = row >= 0 ? static_cast<QRNForm*>(ListViewGetItemData(list, row)) : nullptr;
   if (form == nullptr) return;
-  ObjectWindow::GetDragGroup().clear();
+  ObjectWindow::GetDragGroup().Clear(false);
   if (list == g_view.cellList) {
     auto* cell = static_cast<QRNObjectCELL*>(form);
     const bool previousInterior = g_view.currentCell != nullptr && g_view.currentCell->IsInterior();
@@ -517,7 +517,7 @@ void DeleteSelection(HWND list) {
   if (UndoStack* history = UndoStack::Get(); history != nullptr && deleted.GetCount() > 0) {
     history->AddReferenceChange(kUndoReferencesDeleted, deleted);
   }
-  ObjectWindow::GetDragGroup().clear();
+  ObjectWindow::GetDragGroup().Clear(false);
   SendMessageA(g_view.window, kCellViewRefreshMessage, 0, 0);
   // A deleted navmesh leaves the object list (deleted navmeshes are not listed).
   if (deletedNavMesh) SendMessageA(g_view.window, kCellViewRefillObjectsMessage, 0, 0);
@@ -608,7 +608,7 @@ void OnItemChanged(HWND list, const NMLISTVIEW* change) {
     if (cell == nullptr) cell = static_cast<QRNObjectCELL*>(ListViewGetItemData(list, change->iItem));
     if (cell == nullptr || cell == g_view.currentCell) return;
     if (!g_view.suppress) {
-      ObjectWindow::GetDragGroup().clear();
+      ObjectWindow::GetDragGroup().Clear(false);
       SendToRenderWindow(WM_USER + 10, 0, 1);
     }
     MakeCurrent(cell);
@@ -678,18 +678,19 @@ void OnKeyDown(HWND list, const NMLVKEYDOWN* key) {
 }
 
 void BeginDrag() {
-  std::vector<QRNForm*>& group = ObjectWindow::GetDragGroup();
-  group = SelectedForms(g_view.objectList);
-  if (group.empty()) return;
+  QRNObjectGroup& group = ObjectWindow::GetDragGroup();
+  group.Clear(false);
+  for (QRNForm* form : SelectedForms(g_view.objectList)) group.AddObject(form, false);
+  if (group.IsEmpty()) return;
   g_view.dragging = true;
   SetCursor(LoadEditorCursor(kDragRefusedCursor));
   SetCapture(g_view.window);
 }
 
 void TrackDrag(POINT point, bool released) {
-  std::vector<QRNForm*>& group = ObjectWindow::GetDragGroup();
+  QRNObjectGroup& group = ObjectWindow::GetDragGroup();
   if (!released) {
-    ObjectWindow::ShowDragCursor(group.empty() ? uint8_t(0) : group.front()->GetFormType(), point);
+    ObjectWindow::ShowDragCursor(group.GetFirstFormType(), point);
     return;
   }
   ObjectWindow::DropDragGroup(point);

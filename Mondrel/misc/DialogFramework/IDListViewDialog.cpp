@@ -306,13 +306,13 @@ void BeginDrag(HWND window) {
     g_ignoreNextBeginDrag = false;
     return;
   }
-  std::vector<QRNForm*>& group = ObjectWindow::GetDragGroup();
-  group.clear();
+  QRNObjectGroup& group = ObjectWindow::GetDragGroup();
+  group.Clear(false);
   const int primary = GetSystemMetrics(SM_SWAPBUTTON) != 0 ? VK_RBUTTON : VK_LBUTTON;
   if ((GetAsyncKeyState(primary) & 0x8000) == 0) return;
   DialogExtraParam* param = Param(window);
   if (param == nullptr || param->m_form == nullptr) return;
-  group.push_back(param->m_form);
+  group.AddObject(param->m_form, false);
   g_dragging = true;
   SetSplitterBarsEnabled(false);
   SetCursor(LoadEditorCursor(kDragRefusedCursor));

@@ -113,8 +113,8 @@ void EndDrag(ObjectWindowState& state) {
 
 namespace ObjectWindow {
 
-std::vector<QRNForm*>& GetDragGroup() {
-  static std::vector<QRNForm*> group;
+QRNObjectGroup& GetDragGroup() {
+  static QRNObjectGroup group;
   return group;
 }
 
@@ -439,8 +439,9 @@ bool HandleCommand(ObjectWindowState& state, uint32_t command) {
 }
 
 void BeginDrag(ObjectWindowState& state) {
-  std::vector<QRNForm*>& group = GetDragGroup();
-  group = SelectedForms(state);
+  QRNObjectGroup& group = GetDragGroup();
+  group.Clear(false);
+  for (QRNForm* form : SelectedForms(state)) group.AddObject(form, false);
   SetSplitterBarsEnabled(false);
   SetCursor(LoadEditorCursor(kDragRefusedCursor));
   SetCapture(state.window);
@@ -550,14 +551,14 @@ bool ShowDragCursor(uint8_t formType, POINT screenPoint) {
 }
 
 bool DropDragGroup(POINT screenPoint) {
-  std::vector<QRNForm*>& group = GetDragGroup();
+  QRNObjectGroup& group = GetDragGroup();
   HWND window = WindowFromPoint(screenPoint);
   const bool accepted =
-      !group.empty() && window != nullptr && QRNDialog::AcceptsFormDrop(group.front()->GetFormType(), window);
+      !group.IsEmpty() && window != nullptr && QRNDialog::AcceptsFormDrop(group.GetFirstFormType(), window);
   if (accepted) {
     SendMessageA(DropTarget(window), kTakeDragGroupMessage, 0, reinterpret_cast<LPARAM>(&screenPoint));
   } else {
-    group.clear();
+    group.Clear(false);
   }
   return accepted;
 }

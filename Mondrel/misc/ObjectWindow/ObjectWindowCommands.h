@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Mondrel/misc/DialogFramework/QRNObjectGroup.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Window.h"
@@ -27,7 +28,7 @@ namespace ObjectWindow {
 
 // The forms being dragged out of an Object Window or the Cell View; a
 // window that takes a drop reads it. Not owning.
-std::vector<QRNForm*>& GetDragGroup();
+QRNObjectGroup& GetDragGroup();
 
 void HandleKeyDown(ObjectWindowState& state, const NMLVKEYDOWN* key);
 // The face export of Ctrl+F4 in the NPC category: "Export face gen data for

@@ -663,7 +663,7 @@ float VLTRenderWindow::GetFramingDistanceFactor() const {
 }
 
 void VLTRenderWindow::GoToPosition(const NiPoint3& position) {
-  ObjectWindow::GetDragGroup().clear();
+  ObjectWindow::GetDragGroup().Clear(false);
   m_state = kSuspended;
   const float point[3] = {position.x, position.y, position.z};
   UpdateCellView(point, false);

@@ -10,7 +10,7 @@
 
 bool VLTRenderWindow::AnswerDropQuery() {
   VLTRenderWindowEditModule* module = VLTRenderWindowEditModuleManager::Get().GetActiveModule();
-  return module != nullptr && module->CanAcceptDrop(ObjectWindow::GetDragGroup());
+  return module != nullptr && module->CanAcceptDrop(ObjectWindow::GetDragGroup().GetObjects());
 }
 
 void VLTRenderWindow::TakeDrop(const POINT* screenPoint) {
@@ -26,7 +26,7 @@ void VLTRenderWindow::TakeDrop(const POINT* screenPoint) {
                                       client.bottom - client.top))
     return;
   // The group is the drag's: the module reads it, the drag ends with it.
-  const std::vector<QRNForm*> group = ObjectWindow::GetDragGroup();
+  const std::vector<QRNForm*> group = ObjectWindow::GetDragGroup().GetObjects();
   module->OnDrop(group, origin, direction);
   m_flags |= kFlagMemory;
   UpdateFrame();

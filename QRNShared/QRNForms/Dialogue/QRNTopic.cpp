@@ -612,6 +612,17 @@ void SortTopicList(bool byPriority) {
   handler->SortFormsOfType(kFormTypeDIAL, byPriority ? &CompareTopicPriorities : &CompareTopicEditorIDs);
 }
 
+void FileTopicByPriority(QRNTopic* topic) {
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler == nullptr || topic == nullptr || handler->FindFormIndex(kFormTypeDIAL, topic) < 0) return;
+  handler->RemoveForm(kFormTypeDIAL, topic);
+  QRNForm* const filed = topic;
+  uint32_t place = 0;
+  const uint32_t count = handler->GetFormCount(kFormTypeDIAL);
+  while (place < count && CompareTopicPriorities(handler->GetFormAt(kFormTypeDIAL, place), filed) <= 0) ++place;
+  handler->InsertFormAt(kFormTypeDIAL, place, topic);
+}
+
 // ---- version control and references ---------------------------------------------------------
 
 bool QRNTopic::HasAlteredChildren() const {

@@ -183,3 +183,7 @@ int CompareTopicPriorities(QRNForm* const& first, QRNForm* const& second);
 int CompareTopicEditorIDs(QRNForm* const& first, QRNForm* const& second);
 // Sorts the data handler's topics in place by priority (byPriority) or by editor ID.
 void SortTopicList(bool byPriority);
+// Moves topic in the data handler's topic store to its place in priority
+// order: before the first topic that CompareTopicPriorities puts after it.
+// Nothing for a topic the store does not hold.
+void FileTopicByPriority(QRNTopic* topic);

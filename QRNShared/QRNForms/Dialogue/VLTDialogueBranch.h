@@ -10,6 +10,7 @@
 
 #include "QRNShared/QRNForms/Dialogue/DialogueViewBox.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 
 class QRNTopic;
 
@@ -52,6 +53,15 @@ class VLTDialogueBranch : public QRNForm {
   // The branch stops using the old topic and becomes the new one's user.
   void SetStartingTopic(QRNForm* topic);
 
+  // The quest's topics of this branch (none without a quest).
+  std::vector<QRNTopic*> GetTopics() const;
+
+  // The editor's code of the branch page, installed once at start-up.
+  using DialogFunctions = QRNTFormDialogFunctions<VLTDialogueBranch, QRNForm>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+  void SetFormDialog(HWND window) override { s_dialogFunctions.SetFormDialog(this, window); }
+  void GetFormDialog(HWND window) override { s_dialogFunctions.GetFormDialog(this, window); }
+
   // ---- dialogue views: the branch's box in each view (a counted box) ----
   FlowchartBox* GetViewBox(const QRNForm* view) const { return DialogueViewBoxes::Find(m_viewBoxes, view); }
   // Stores, replaces (the new box retained, the old released) or, for a null box, removes the view's entry.
@@ -63,9 +73,9 @@ class VLTDialogueBranch : public QRNForm {
   uint32_t m_questID = 0;  // QNAM until InitItem
   QRNForm* m_startingTopic = nullptr;
   uint32_t m_startingTopicID = 0;  // SNAM until InitItem
-  // The quest's topics of this branch (none without a quest).
-  std::vector<QRNTopic*> GetTopics() const;
 
   uint32_t m_category = 0;
   std::vector<DialogueViewBox> m_viewBoxes;  // released with the branch
+
+  static inline DialogFunctions s_dialogFunctions;
 };

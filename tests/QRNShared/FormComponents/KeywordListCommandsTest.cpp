@@ -2,6 +2,7 @@
 #include "QRNShared/FormComponents/VLTKeywordForm.h"
 
 #include "ComponentPageSupport.h"
+#include "Mondrel/DragGroupSupport.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentFormSelection.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
@@ -55,7 +56,7 @@ class KeywordListCommandsTest : public ::testing::Test {
   void SetUp() override {
     SetComponentFormSelectionFunction(&Answer);
     LastSelection() = Selection();
-    ObjectWindow::GetDragGroup().clear();
+    ObjectWindow::GetDragGroup().Clear(false);
     m_heavy.SetFormID(0x801, false);
     m_light.SetFormID(0x802, false);
     m_fixed.SetFormID(0x803, false);
@@ -63,7 +64,7 @@ class KeywordListCommandsTest : public ::testing::Test {
   }
   void TearDown() override {
     SetComponentFormSelectionFunction(nullptr);
-    ObjectWindow::GetDragGroup().clear();
+    ObjectWindow::GetDragGroup().Clear(false);
   }
   int Rows(HWND list) { return int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
 
@@ -98,13 +99,13 @@ TEST_F(KeywordListCommandsTest, CopyTakesStoredThenDefaultAndPasteTakesOnlyKeywo
   source.Keywords().LoadDialog(page.Get());
   SetComponentPopupMenuControl(page.Get(), kMenu, kList);
   SendMessageA(page.Get(), WM_COMMAND, 40915, 0);
-  EXPECT_EQ(ObjectWindow::GetDragGroup(), (std::vector<QRNForm*>{&m_heavy, &m_light, &m_fixed}));
+  EXPECT_EQ(ObjectWindow::GetDragGroup().GetObjects(), (std::vector<QRNForm*>{&m_heavy, &m_light, &m_fixed}));
 
   ListKeywordForm target;
   target.AddKeyword(&m_light);
   Page second(64372, {ListViewItem(kList)}, &target.Keywords());
   target.Keywords().LoadDialog(second.Get());
-  ObjectWindow::GetDragGroup().push_back(&m_sword);
+  ObjectWindow::GetDragGroup().AddObject(&m_sword, false);
   SetComponentPopupMenuControl(second.Get(), kMenu, kList);
   SendMessageA(second.Get(), WM_COMMAND, 40917, 0);
   EXPECT_EQ(Stored(target), (std::vector<QRNForm*>{&m_light, &m_heavy, &m_fixed}));
@@ -115,7 +116,7 @@ TEST_F(KeywordListCommandsTest, DropOnTheListAddsTheKeywordsButIsLeftToTheDialog
   ListKeywordForm form;
   Page page(64373, {ListViewItem(kList)}, &form.Keywords());
   form.Keywords().LoadDialog(page.Get());
-  ObjectWindow::GetDragGroup() = {&m_sword, &m_heavy, &m_heavy};
+  SetDragGroup({&m_sword, &m_heavy, &m_heavy});
   RECT rect{};
   GetWindowRect(page.Item(kList), &rect);
   POINT point{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
@@ -125,7 +126,7 @@ TEST_F(KeywordListCommandsTest, DropOnTheListAddsTheKeywordsButIsLeftToTheDialog
   EXPECT_EQ(Stored(form), (std::vector<QRNForm*>{&m_heavy}));
   EXPECT_EQ(Rows(page.Item(kList)), 1);
   POINT outside{-5000, -5000};
-  ObjectWindow::GetDragGroup() = {&m_light};
+  SetDragGroup({&m_light});
   form.Keywords().HandleComponentDialogMessage(page.Get(), WM_USER + 7, 0, LPARAM(&outside), &result);
   EXPECT_EQ(form.GetKeywordCount(), 1u);
 }

@@ -4,6 +4,7 @@
 #include "QRNShared/FormComponents/QRNLeveledList.h"
 
 #include "FormComponentTestSupport.h"
+#include "Mondrel/DragGroupSupport.h"
 #include "Mondrel/QRNForms/FormComponents/ContainerItemExtraDialog.h"
 #include "Mondrel/QRNForms/FormComponents/ContainerPreviewDialog.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
@@ -73,7 +74,7 @@ class LeveledListPageTest : public ::testing::Test {
     }
     QRNLeveledList::ClearEntryClipboard();
     QRNLeveledList::SetGlobalValueFunction(m_installedGlobalValue);
-    ObjectWindow::GetDragGroup().clear();
+    ObjectWindow::GetDragGroup().Clear(false);
     m_handler->ClearData();
   }
   HWND Open(int resource, QRNLeveledList& list) {
@@ -349,7 +350,7 @@ TEST_F(LeveledListPageTest, DraggingAsksForTheEntryTypesAndDroppedFormsAreAdded)
   // While dragging, the item list takes items only (the type in the low byte).
   EXPECT_EQ(SendMessageA(m_dialog, QRNDialog::kAcceptsFormDropMessage, kFormTypeNPC_, LPARAM(List())), 0);
   EXPECT_EQ(SendMessageA(m_dialog, QRNDialog::kAcceptsFormDropMessage, 0x100 | kFormTypeMISC, LPARAM(List())), 1);
-  ObjectWindow::GetDragGroup() = {m_guard, m_fire};
+  SetDragGroup({m_guard, m_fire});
   POINT point = CentreOf(List());
   SendMessageA(m_dialog, kTakeDragGroupMessage, 0, LPARAM(&point));
   ASSERT_EQ(m_list.List().GetEntryCount(), 2u);
@@ -366,7 +367,7 @@ TEST_F(LeveledListPageTest, DraggingAsksForTheEntryTypesAndDroppedFormsAreAdded)
   EXPECT_EQ(m_list.List().GetEntry(0).m_form, m_guard);
 
   // A drop outside the list is not taken.
-  ObjectWindow::GetDragGroup() = {m_apple};
+  SetDragGroup({m_apple});
   POINT outside{-5000, -5000};
   SendMessageA(m_dialog, kTakeDragGroupMessage, 0, LPARAM(&outside));
   EXPECT_EQ(m_list.List().GetEntryCount(), 2u);
@@ -464,7 +465,7 @@ TEST_F(LeveledListPageTest, PastedOrDroppedListsThatWouldHoldThePageListAreRefus
                             "through other leveled lists."),
             1);
 
-  ObjectWindow::GetDragGroup() = {&outer, &m_list, m_bread};
+  SetDragGroup({&outer, &m_list, m_bread});
   POINT point = CentreOf(List());
   SendMessageA(m_dialog, kTakeDragGroupMessage, 0, LPARAM(&point));
   ASSERT_EQ(m_list.List().GetEntryCount(), 2u);  // only the bread

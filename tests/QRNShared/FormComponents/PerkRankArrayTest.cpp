@@ -2,6 +2,7 @@
 #include "QRNShared/QRNForms/Character/VLTPerk.h"
 
 #include "ComponentPageSupport.h"
+#include "Mondrel/DragGroupSupport.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "QRNShared/FormComponents/ComponentTestSupport.h"
@@ -221,11 +222,11 @@ TEST_F(PerkRankArrayTest, MenuCommandsActOnlyWhenThePerkMenuWasOpenedOnTheList) 
   npc.Perks().LoadDialog(page.Get());
   HWND list = page.Item(int(VLTPerkRankArray::kListControl));
   component_page::SelectRow(list, 0);
-  ObjectWindow::GetDragGroup() = {Perk(2)};
+  SetDragGroup({Perk(2)});
   // Another list's menu sent them: nothing changes.
   for (UINT command : {251u, 40915u, 40917u}) SendMessageA(page.Get(), WM_COMMAND, command, 0);
   EXPECT_EQ(Entries(npc.Perks()), (std::vector<std::pair<uintptr_t, int>>{{0x801, 1}, {0x802, 1}}));
-  EXPECT_EQ(ObjectWindow::GetDragGroup(), (std::vector<QRNForm*>{Perk(2)}));
+  EXPECT_EQ(ObjectWindow::GetDragGroup().GetObjects(), (std::vector<QRNForm*>{Perk(2)}));
   // Opened on the perk list: the paste takes the collected perk, once.
   AttachComponentPopupMenu(page.Get(), 3131);
   SetComponentPopupMenuControl(page.Get(), 3131, int(VLTPerkRankArray::kListControl));
@@ -233,5 +234,5 @@ TEST_F(PerkRankArrayTest, MenuCommandsActOnlyWhenThePerkMenuWasOpenedOnTheList) 
   EXPECT_EQ(npc.GetEntryCount(), 3u);
   SendMessageA(page.Get(), WM_COMMAND, 40917, 0);  // the menu's choice was used up
   EXPECT_EQ(npc.GetEntryCount(), 3u);
-  ObjectWindow::GetDragGroup().clear();
+  ObjectWindow::GetDragGroup().Clear(false);
 }

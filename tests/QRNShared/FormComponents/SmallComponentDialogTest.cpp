@@ -532,12 +532,12 @@ TEST_F(SmallComponentDialogTest, PerkStackCopyAndPasteGoThroughTheObjectCollecti
   source.VLTPerkRankArray::LoadDialog(page.Get());
   OpenPerkMenuOnList(page.Get());
   SendMessageA(page.Get(), WM_COMMAND, MAKEWPARAM(40915, 0), 0);
-  EXPECT_EQ(ObjectWindow::GetDragGroup(), (std::vector<QRNForm*>{perk, perk}));  // once per rank
+  EXPECT_EQ(ObjectWindow::GetDragGroup().GetObjects(), (std::vector<QRNForm*>{perk, perk}));  // once per rank
 
   TestNPC target;
   Page second(64896, {component_page::ListViewItem(1487)}, static_cast<VLTPerkRankArray*>(&target));
   target.VLTPerkRankArray::LoadDialog(second.Get());
-  ObjectWindow::GetDragGroup().push_back(idle);
+  ObjectWindow::GetDragGroup().AddObject(idle, false);
   OpenPerkMenuOnList(second.Get());
   SendMessageA(second.Get(), WM_COMMAND, MAKEWPARAM(40917, 0), 0);
   ASSERT_NE(target.FindPerk(perk), nullptr);
@@ -545,7 +545,7 @@ TEST_F(SmallComponentDialogTest, PerkStackCopyAndPasteGoThroughTheObjectCollecti
   EXPECT_EQ(target.GetEntryCount(), 1u);
   EXPECT_EQ(SendMessageA(second.Item(1487), LVM_GETITEMCOUNT, 0, 0), 1);
   EXPECT_EQ(SendMessageA(second.Get(), WM_USER + 8, kFormTypePERK, LPARAM(second.Item(1487))), 1);
-  ObjectWindow::GetDragGroup().clear();
+  ObjectWindow::GetDragGroup().Clear(false);
   VLTPerkRankArray::SetRankCountQuery(nullptr);
 }
 

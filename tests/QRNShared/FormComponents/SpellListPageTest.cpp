@@ -5,6 +5,7 @@
 #include "QRNShared/FormComponents/QRNSpellList.h"
 
 #include "ComponentPageSupport.h"
+#include "Mondrel/DragGroupSupport.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentFormSelection.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
@@ -48,11 +49,11 @@ class SpellListPageTest : public ::testing::Test {
   void SetUp() override {
     SetComponentFormSelectionFunction(&AnswerSelection);
     LastSelection() = Selection();
-    ObjectWindow::GetDragGroup().clear();
+    ObjectWindow::GetDragGroup().Clear(false);
   }
   void TearDown() override {
     SetComponentFormSelectionFunction(nullptr);
-    ObjectWindow::GetDragGroup().clear();
+    ObjectWindow::GetDragGroup().Clear(false);
   }
   std::unique_ptr<QRNPlaceholderForm> Make(uint8_t type, uint32_t id, const char* name) {
     auto form = std::make_unique<QRNPlaceholderForm>(type);
@@ -111,12 +112,12 @@ TEST_F(SpellListPageTest, CopyFillsTheSelectionGroupWithTheSpellsAndPasteTakesTh
   m_form.Spells().LoadDialog(page.Get());
   SetComponentPopupMenuControl(page.Get(), QRNSpellList::kPopupMenu, kList);
   SendMessageA(page.Get(), WM_COMMAND, 40915, 0);
-  EXPECT_EQ(ObjectWindow::GetDragGroup(), (std::vector<QRNForm*>{m_spell.get()}));
+  EXPECT_EQ(ObjectWindow::GetDragGroup().GetObjects(), (std::vector<QRNForm*>{m_spell.get()}));
 
   SpellForm other;
   Page second(64343, {ListViewItem(kList)}, &other.Spells());
   other.Spells().LoadDialog(second.Get());
-  ObjectWindow::GetDragGroup() = {m_shout.get(), m_weapon.get(), m_spell.get()};
+  SetDragGroup({m_shout.get(), m_weapon.get(), m_spell.get()});
   SetComponentPopupMenuControl(second.Get(), QRNSpellList::kPopupMenu, kList);
   SendMessageA(second.Get(), WM_COMMAND, 40917, 0);
   EXPECT_TRUE(other.HasShout(m_shout.get()));
@@ -144,7 +145,7 @@ TEST_F(SpellListPageTest, DropQueryAcceptsTheSpellKindsOverTheListOnly) {
 TEST_F(SpellListPageTest, DropOnTheListAddsTheDraggedSpellKinds) {
   Page page(64345, {ListViewItem(kList)}, &m_form.Spells());
   m_form.Spells().LoadDialog(page.Get());
-  ObjectWindow::GetDragGroup() = {m_weapon.get(), m_shout.get(), m_leveled.get()};
+  SetDragGroup({m_weapon.get(), m_shout.get(), m_leveled.get()});
   RECT rect{};
   GetWindowRect(page.Item(kList), &rect);
   POINT point{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};

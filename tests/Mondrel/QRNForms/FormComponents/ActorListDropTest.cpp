@@ -3,6 +3,7 @@
 #include "QRNShared/FormComponents/QRNAIForm.h"
 #include "QRNShared/FormComponents/QRNActorBaseData.h"
 
+#include "Mondrel/DragGroupSupport.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentFormSelection.h"
 #include "Mondrel/QRNForms/FormComponents/QRNAIFormDialog.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
@@ -55,14 +56,14 @@ HWND OpenAIDialog(int resource, QRNAIForm& component) {
 class ActorListDropTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ObjectWindow::GetDragGroup().clear();
+    ObjectWindow::GetDragGroup().Clear(false);
     m_guards.SetFormID(0x1100, false);
     m_thieves.SetFormID(0x1101, false);
     m_sword.SetFormID(0x1102, false);
     m_patrol.SetFormID(0x1103, false);
     m_sleep.SetFormID(0x1104, false);
   }
-  void TearDown() override { ObjectWindow::GetDragGroup().clear(); }
+  void TearDown() override { ObjectWindow::GetDragGroup().Clear(false); }
 
   ReportCapture m_reports;
   DataHandlerScope m_handler;
@@ -74,7 +75,7 @@ class ActorListDropTest : public ::testing::Test {
 TEST_F(ActorListDropTest, DroppedFactionsJoinOnceWithRankZero) {
   m_npc.Data().SetFactionRank(&m_guards, 3);
   Page page(64360, {ListViewItem(kFactionList)}, &m_npc.Data());
-  ObjectWindow::GetDragGroup() = {&m_guards, &m_sword, &m_thieves, &m_thieves};
+  SetDragGroup({&m_guards, &m_sword, &m_thieves, &m_thieves});
   POINT point = Middle(page.Item(kFactionList));
   ASSERT_EQ(WindowFromPoint(point), page.Item(kFactionList));
   SendMessageA(page.Get(), WM_USER + 7, 0, LPARAM(&point));
@@ -102,7 +103,7 @@ TEST_F(ActorListDropTest, DroppedPackagesAreAppendedOnceAndKeptOnOK) {
   HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(64361), nullptr, &QRNAIFormDialog::AIDialogProc,
                                    reinterpret_cast<LPARAM>(&m_npc.AI()));
   ASSERT_NE(dialog, nullptr);
-  ObjectWindow::GetDragGroup() = {&m_patrol, &m_sword, &m_sleep, &m_sleep};
+  SetDragGroup({&m_patrol, &m_sword, &m_sleep, &m_sleep});
   POINT point = Middle(GetDlgItem(dialog, kPackageList));
   ASSERT_EQ(WindowFromPoint(point), GetDlgItem(dialog, kPackageList));
   SendMessageA(dialog, WM_USER + 7, 0, LPARAM(&point));

@@ -3,6 +3,7 @@
 
 #include "QRNShared/FormComponents/QRNContainer.h"
 
+#include "Mondrel/DragGroupSupport.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/QRNForms/FormComponents/ContainerItemExtraDialog.h"
 #include "Mondrel/QRNForms/FormComponents/ContainerPreviewDialog.h"
@@ -69,7 +70,7 @@ class ContainerPageTest : public ::testing::Test {
     for (HWND preview = NewestPreviewDialog(); preview != nullptr; preview = NewestPreviewDialog()) {
       DestroyWindow(preview);
     }
-    ObjectWindow::GetDragGroup().clear();
+    ObjectWindow::GetDragGroup().Clear(false);
     m_box.Items().ClearEntries();
     m_handler->ClearData();
   }
@@ -190,7 +191,7 @@ TEST_F(ContainerPageTest, DropsTakeOnlyInventoryItems) {
   ASSERT_NE(Open(), nullptr);
   EXPECT_EQ(SendMessageA(m_dialog, QRNDialog::kAcceptsFormDropMessage, kFormTypeMISC, LPARAM(List())), 1);
   EXPECT_EQ(SendMessageA(m_dialog, QRNDialog::kAcceptsFormDropMessage, kFormTypeSTAT, LPARAM(List())), 0);
-  ObjectWindow::GetDragGroup() = {m_apple, m_statue, m_guard, m_apple};
+  SetDragGroup({m_apple, m_statue, m_guard, m_apple});
   POINT point = CentreOf(List());
   SendMessageA(m_dialog, kTakeDragGroupMessage, 0, LPARAM(&point));
   ASSERT_EQ(m_box.Items().GetCount(), 1u);
