@@ -57,9 +57,9 @@ class TopicPickersTest : public ::testing::Test {
     m_data->AddForm(form);
     return form;
   }
-  VLTDialogueBranch* Branch(uint32_t id, const char* editorID, QRNQuest* quest, uint32_t flags) {
+  VLTDialogueBranch* Branch(uint32_t id, const char* editorID, QRNQuest* quest, uint32_t flags, uint32_t category = 0) {
     auto* branch = Add(new VLTDialogueBranch(), id, editorID);
-    branch->SetCategory(0);
+    branch->SetCategory(category);
     branch->SetBranchFlags(flags);
     branch->SetQuest(quest);
     return branch;
@@ -75,6 +75,11 @@ class TopicPickersTest : public ::testing::Test {
   HWND Open(DLGPROC procedure, void* context) {
     m_picker = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(TopicPickers::kResource), nullptr, procedure,
                                   reinterpret_cast<LPARAM>(context));
+    return m_picker;
+  }
+  // Shown as the modal loop would show it, so that ending it hides it.
+  HWND OpenShown(DLGPROC procedure, void* context) {
+    if (Open(procedure, context) != nullptr) ShowWindow(m_picker, SW_SHOWNA);
     return m_picker;
   }
   HWND List() const { return GetDlgItem(m_picker, TopicPickers::kList); }
@@ -116,8 +121,9 @@ class TopicPickersTest : public ::testing::Test {
 
 TEST_F(TopicPickersTest, TheSubtypePickerOffersTheSubtypesAQuestMayStillTake) {
   // The quest holds every favor subtype but Custom, and the combat Attack.
+  auto* favors = Branch(0x946, "HuntFavors", m_quest, VLTDialogueBranch::kFlagTopLevel, 1);
   for (uint16_t subtype = 4; subtype <= 13; ++subtype) {
-    Topic(0x960 + subtype, ("Favor" + std::to_string(subtype)).c_str(), m_quest, subtype, nullptr);
+    Topic(0x960 + subtype, ("Favor" + std::to_string(subtype)).c_str(), m_quest, subtype, favors);
   }
   Topic(0x980, "HuntAttack", m_quest, 20, nullptr);
   std::vector<uint32_t> combat;
@@ -140,6 +146,12 @@ TEST_F(TopicPickersTest, TheSubtypePickerOffersTheSubtypesAQuestMayStillTake) {
     context.m_quest = m_quest;
     context.m_category = c.category;
     context.m_mode = TopicPickerContext::kModeTopicListSubtypes;
+    if (c.endsAtOnce) {
+      // Run modally, it never shows: its loop does not start.
+      EXPECT_EQ(TopicPickers::Run(nullptr, &SubtypePickerProc, context), 1) << c.category;
+      EXPECT_EQ(context.m_chosenItems, c.chosen) << c.category;
+      context.m_chosenItems.clear();
+    }
     ASSERT_NE(Open(&SubtypePickerProc, &context), nullptr);
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(m_picker, TopicPickers::kTopLevelOnlyBox))) << c.category;
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(m_picker, TopicPickers::kCurrentQuestOnlyBox))) << c.category;
@@ -150,6 +162,7 @@ TEST_F(TopicPickersTest, TheSubtypePickerOffersTheSubtypesAQuestMayStillTake) {
     }
     if (!c.endsAtOnce) {
       EXPECT_TRUE(context.m_chosenItems.empty()) << c.category;
+      ShowWindow(m_picker, SW_SHOWNA);
       Click(IDOK);
     }
     EXPECT_TRUE(Ended()) << c.category;
@@ -165,7 +178,8 @@ TEST_F(TopicPickersTest, TheCategoryPickerNeverOffersTheSceneCategory) {
   ASSERT_NE(Open(&CategoryPickerProc, &context), nullptr);
   EXPECT_EQ(RowData(), (std::vector<uintptr_t>{0, 1, 3, 4, 5, 6, 7}));
   EXPECT_EQ(Cell(2, 0), "Combat");
-  EXPECT_FALSE(Ended());  // even a single choice is asked for
+  EXPECT_TRUE(context.m_chosenItems.empty());  // nothing is taken unasked
+  ShowWindow(m_picker, SW_SHOWNA);
   ListViewSelectItem(List(), 2, false);
   ListViewSelectItem(List(), 5, true);
   Click(IDOK);
@@ -191,7 +205,7 @@ TEST_F(TopicPickersTest, TheLinkPickerHidesLinkedTopicsAndDeleteTurnsATopicsStat
   context.m_info = info;
   context.m_category = 0;
   context.m_mode = TopicPickerContext::kModeLinkTopics;
-  ASSERT_NE(Open(&TopicPickerProc, &context), nullptr);
+  ASSERT_NE(OpenShown(&TopicPickerProc, &context), nullptr);
   EXPECT_EQ(IsDlgButtonChecked(m_picker, TopicPickers::kCurrentQuestOnlyBox), BST_CHECKED);
   EXPECT_EQ(IsDlgButtonChecked(m_picker, TopicPickers::kCurrentCategoryOnlyBox), BST_CHECKED);
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(m_picker, TopicPickers::kCurrentCategoryOnlyBox)));
@@ -233,7 +247,8 @@ TEST_F(TopicPickersTest, TheLinkPickerHidesLinkedTopicsAndDeleteTurnsATopicsStat
   ListViewSelectItem(List(), ListViewFindItemByData(List(), start), true);
   Click(IDOK);
   EXPECT_TRUE(Ended());
-  std::vector<QRNForm*> chosen(context.m_chosenTopics.begin(), context.m_chosenTopics.end());
+  std::vector<QRNForm*> chosen;
+  for (QRNForm* topic : context.m_chosenTopics) chosen.push_back(topic);
   EXPECT_EQ(chosen, (std::vector<QRNForm*>{free}));
 }
 
@@ -251,7 +266,7 @@ TEST_F(TopicPickersTest, ATopicMadeInThePickerForAnyCategoryTakesTheInfosTopicCa
   context.m_info = info;
   context.m_category = TopicPickerContext::kAnyCategory;
   context.m_mode = TopicPickerContext::kModeMoveInfos;
-  ASSERT_NE(Open(&TopicPickerProc, &context), nullptr);
+  ASSERT_NE(OpenShown(&TopicPickerProc, &context), nullptr);
   const int before = Rows();
   ModalDialogScript script({[](HWND prompt) {
     SetDlgItemTextA(prompt, QRNDialog::kTextInputEdit, "HuntNew");
@@ -325,6 +340,7 @@ TEST_F(TopicPickersTest, TheBranchPickerListsTheQuestsBranchesWithTheirFlags) {
   m_picker = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(VLTDialogueBranchEditor::kPickerResource), nullptr,
                                 &BranchPickerProc, reinterpret_cast<LPARAM>(&record));
   ASSERT_NE(m_picker, nullptr);
+  ShowWindow(m_picker, SW_SHOWNA);
   EXPECT_EQ(IsDlgButtonChecked(m_picker, VLTDialogueBranchEditor::kCurrentQuestOnlyBox), BST_CHECKED);
   EXPECT_EQ(RowData(), (std::vector<uintptr_t>{uintptr_t(plain), uintptr_t(blocking)}));
   EXPECT_EQ(ListViewGetSelectedData(List()), blocking);
