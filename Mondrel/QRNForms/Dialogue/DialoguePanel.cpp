@@ -460,6 +460,12 @@ bool HandleNotify(HWND window, const NMHDR* header, INT_PTR* result) {
 
 namespace DialoguePanel {
 
+void ResetTopicColumnWidths() {
+  const int defaults[4] = {125, 30, 35, 100};
+  std::copy(std::begin(defaults), std::end(defaults), std::begin(dialogue_panel::g_topicColumnWidths));
+  VLTDialogueBranchEditor::SetTopicEditorIDColumnWidth(defaults[0]);
+}
+
 int GetTopicTextLimit() {
   const int length = dialogue_panel::bAllowExtendedText.GetBool() ? dialogue_panel::iExtendedTopicLength.GetInt() : 81;
   return std::max(1, length) - 1;
@@ -776,13 +782,14 @@ void ReleaseBranchCopy(HWND window) {
   const bool exists = branch != nullptr && handler != nullptr && handler->FindFormIndex(kFormTypeDLBR, branch) >= 0;
   if (exists && !branch->IsDeleted()) {
     VLTDialogueBranchEditor::ReadBranchPage(copy, window);
-    // The copy carries the branch's stamp, so it answers for the branch.
-    if (copy->IsNotCheckedOutByOther() && branch->IsDifferentForm(copy) && branch->TryCheckOut()) {
+    // The copy stands for the branch: the branch's own stamp answers who holds it.
+    if (branch->IsNotCheckedOutByOther() && branch->IsDifferentForm(copy) && branch->TryCheckOut()) {
       branch->CopyForm(copy);
       branch->SetAltered(true);
     }
   }
   state->m_branchCopy = nullptr;
+  copy->SetStartingTopic(nullptr);  // the copy stops being the topic's user
   delete copy;
 }
 

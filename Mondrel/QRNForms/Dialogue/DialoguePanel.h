@@ -94,6 +94,9 @@ void EnableTopicControls(HWND window, bool enable);
 // key reverses; any other key answers "before".
 int CALLBACK CompareTopicListItems(LPARAM first, LPARAM second, LPARAM key);
 
+// The topic list's widths back to their defaults for the run (also the branch picker's).
+void ResetTopicColumnWidths();
+
 // ---- the page's host ----
 // The quest the host edits (quest mode), null while it has none.
 QRNQuest* GetHostQuest(HWND window);

@@ -43,6 +43,9 @@ void Fail(HWND window, const char* text, const char* title) { MessageBoxA(window
 
 bool ControlDown() { return GetKeyState(VK_CONTROL) < 0; }
 
+// The editors' rule: no other user holds the form, then it is checked out.
+bool CheckOut(QRNForm* form) { return form != nullptr && form->IsNotCheckedOutByOther() && form->TryCheckOut(); }
+
 bool IsStartingTopic(const QRNTopic* topic) {
   const auto* branch = dynamic_cast<const VLTDialogueBranch*>(topic != nullptr ? topic->GetBranch() : nullptr);
   return branch != nullptr && branch->GetStartingTopic() == topic;
@@ -150,7 +153,7 @@ void InsertBranch(HWND window) {
   char branchID[512];
   std::snprintf(branchID, sizeof branchID, "%s", quest->GetFormEditorID());
   if (!QRNDialog::PromptUniqueEditorID(window, "New Branch ID", branchID, sizeof branchID, false)) return;
-  char topicID[512];
+  char topicID[520];
   std::snprintf(topicID, sizeof topicID, "%sTopic", branchID);
   const std::vector<uint32_t> subtypes = PickSubtypes(window, TopicPickerContext::kModeBranchListSubtypes, quest, nullptr);
   if (subtypes.empty()) return;
@@ -183,7 +186,7 @@ void DeleteBranch(HWND window) {
   }
   for (QRNTopic* topic : topics) {
     if (topic == nullptr) continue;
-    if (!topic->TryCheckOut()) {
+    if (!CheckOut(topic)) {
       Fail(window, "Can't delete all child topics.", "Operation failure");
       return;
     }
@@ -317,7 +320,7 @@ void SubtypeChosen(HWND window) {
   HWND combo = GetDlgItem(window, kSubtypeCombo);
   if (topic == nullptr || combo == nullptr || SendMessageA(combo, CB_GETCURSEL, 0, 0) < 0) return;
   const auto subtype = uint16_t(reinterpret_cast<uintptr_t>(ComboBoxGetSelectedData(combo)));
-  if (subtype == topic->GetSubtype() || !topic->TryCheckOut()) return;
+  if (subtype == topic->GetSubtype() || !CheckOut(topic)) return;
   topic->SetSubtype(subtype);
   topic->SetAltered(true);
   SortTopicList(true);
@@ -340,7 +343,7 @@ void PriorityLeft(HWND window) {
     return;
   }
   value = std::clamp(value, 0.0f, kMaxPriority);
-  if (std::fabs(value - float(topic->GetPriority())) <= 0.0001f || !topic->TryCheckOut()) {
+  if (std::fabs(value - float(topic->GetPriority())) <= 0.0001f || !CheckOut(topic)) {
     SetDlgItemFloat(window, kPriorityEdit, float(topic->GetPriority()), 2);
     return;
   }
@@ -357,7 +360,7 @@ void TopicTextLeft(HWND window) {
   char text[kTopicTextBuffer] = "";
   GetDlgItemTextA(window, kTopicText, text, sizeof text);
   const char* stored = topic->GetText() != nullptr ? topic->GetText() : "";
-  if (std::strcmp(text, stored) == 0 || !topic->TryCheckOut()) return;
+  if (std::strcmp(text, stored) == 0 || !CheckOut(topic)) return;
   SpellCheckDialogItem(window, kTopicText);
   GetDlgItemTextA(window, kTopicText, text, sizeof text);
   topic->SetText(text);
@@ -380,7 +383,7 @@ void MoveTopicToBranch(HWND window) {
   if (VLTDialogueBranchEditor::RunBranchPicker(window, record) != 1) return;
   for (VLTDialogueBranch* branch : record.m_chosen) {
     if (branch == nullptr || branch == topic->GetBranch()) continue;
-    if (!topic->TryCheckOut()) return;
+    if (!CheckOut(topic)) return;
     if (auto* old = dynamic_cast<QRNQuest*>(topic->GetQuest())) old->RemoveTopic(topic);
     topic->SetBranch(branch);
     if (auto* quest = dynamic_cast<QRNQuest*>(branch->GetQuest())) quest->AddTopic(topic);
@@ -421,9 +424,9 @@ void MoveBranchToQuest(HWND window) {
   }
   auto* newQuest = dynamic_cast<QRNQuest*>(
       QRNDialog::ShowFormSelectionDialog(window, nullptr, &quests, &OtherQuest, static_cast<QRNForm*>(oldQuest), false));
-  if (newQuest == nullptr || newQuest == oldQuest || !branch->TryCheckOut()) return;
+  if (newQuest == nullptr || newQuest == oldQuest || !CheckOut(branch)) return;
   for (QRNTopic* topic : topics) {
-    if (topic != nullptr && !topic->TryCheckOut()) return;
+    if (topic != nullptr && !CheckOut(topic)) return;
   }
   branch->SetQuest(newQuest);
   if (state->m_branchCopy != nullptr) state->m_branchCopy->SetQuest(newQuest);
@@ -620,7 +623,7 @@ bool HandleEndLabelEdit(HWND window, int listID, const char* text, LPARAM row) {
   if (listID == kTopicList) {
     if (uintptr_t(row) < kSubtypeRowLimit) return false;
     auto* topic = reinterpret_cast<QRNTopic*>(row);
-    if (!topic->TryCheckOut()) return true;
+    if (!c::CheckOut(topic)) return true;
     topic->SetEditorID(label);
     if (topic->GetText() == nullptr || topic->GetText()[0] == '\0') topic->SetText(label);
     topic->SetAltered(true);
@@ -629,7 +632,7 @@ bool HandleEndLabelEdit(HWND window, int listID, const char* text, LPARAM row) {
   }
   if (listID == kBranchList) {
     auto* branch = reinterpret_cast<VLTDialogueBranch*>(row);
-    if (branch == nullptr || !branch->IsNotCheckedOutByOther() || !branch->TryCheckOut()) return true;
+    if (branch == nullptr || !c::CheckOut(branch)) return true;
     branch->SetEditorID(label);
     if (state->m_branchCopy != nullptr && state->m_currentBranch == branch) state->m_branchCopy->SetEditorID(label);
     branch->SetAltered(true);

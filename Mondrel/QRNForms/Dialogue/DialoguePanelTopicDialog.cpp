@@ -50,7 +50,7 @@ bool Accept(HWND dialog) {
     MessageBoxA(dialog, message, "Form Editor ID Error", MB_OK);
     return false;
   }
-  if (topic->TryCheckOut()) {
+  if (topic->IsNotCheckedOutByOther() && topic->TryCheckOut()) {
     topic->SetEditorID(text);
     topic->SetAltered(true);
   }

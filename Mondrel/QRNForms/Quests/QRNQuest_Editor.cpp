@@ -218,7 +218,11 @@ bool QRNQuestEditor::HandleMessage(QRNQuest* copy, HWND dialog, uint32_t message
       return true;
     }
   }
-  if (message == WM_DESTROY) quest_editor::RemoveOpenPage(dialog);
+  if (message == WM_DESTROY) {
+    // The dialogue page writes its branch copy back and keeps its column widths when the window goes.
+    if (GetOpenTabKind(dialog) == kFirstDialogueTab) DialoguePanel::CloseDialoguePanel(dialog);
+    quest_editor::RemoveOpenPage(dialog);
+  }
   if (message == WM_COMMAND && LOWORD(wParam) == IDOK && HIWORD(wParam) == 0) {
     // The open page was applied when the dialog read the copy back.
     CommitWindowScripts(copy, dynamic_cast<QRNQuest*>(QRNDialog::GetDialogForm(dialog)), dialog);

@@ -24,6 +24,7 @@ DialogExtraDialogData* Extra(HWND window) {
 }  // namespace flowchart_window_data
 
 FlowchartWindowData::~FlowchartWindowData() {
+  if (m_branchCopy != nullptr) m_branchCopy->SetStartingTopic(nullptr);
   delete m_branchCopy;
   delete m_conditionsWindow;
 }
