@@ -20,6 +20,8 @@
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/Dialogue/VLTDialogueBranch.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/Quests/VLTScene.h"
+#include "QRNShared/QRNForms/Quests/VLTSceneActionDialogue.h"
 #include "QRNShared/RecordsTestSupport.h"
 
 #include "Platform/Win32/Win32.h"
@@ -179,6 +181,7 @@ TEST_F(TopicPickersTest, TheCategoryPickerNeverOffersTheSceneCategory) {
   EXPECT_EQ(RowData(), (std::vector<uintptr_t>{0, 1, 3, 4, 5, 6, 7}));
   EXPECT_EQ(Cell(2, 0), "Combat");
   EXPECT_TRUE(context.m_chosenItems.empty());  // nothing is taken unasked
+  EXPECT_EQ(SendMessageA(List(), LVM_EDITLABELA, 2, 0), 0);  // names are not edited
   ShowWindow(m_picker, SW_SHOWNA);
   ListViewSelectItem(List(), 2, false);
   ListViewSelectItem(List(), 5, true);
@@ -300,6 +303,43 @@ TEST_F(TopicPickersTest, ATopicMadeInThePickerForAnyCategoryTakesTheInfosTopicCa
   EXPECT_STREQ(made->GetText(), "HuntRenamed");
 }
 
+TEST_F(TopicPickersTest, SceneTopicRowsShowTheSceneAndActionThatSpeakThem) {
+  const uint16_t sceneSubtype = DialogueSubtypeTable::GetCategory(2)->m_firstSubtype;
+  auto* named = Topic(0x990, "HuntNamedLine", m_quest, sceneSubtype, nullptr);
+  auto* unnamed = Topic(0x991, "HuntPlainLine", m_quest, sceneSubtype, nullptr);
+  auto* unspoken = Topic(0x992, "HuntLostLine", m_quest, sceneSubtype, nullptr);
+  auto* own = Topic(0x993, "HuntOwn", m_quest, 20, nullptr);
+  auto* scene = Add(new VLTScene(), 0x994, "HuntScene");
+  m_quest->AddScene(scene);
+  for (QRNTopic* topic : {named, unnamed}) {
+    auto* action = new VLTSceneActionDialogue();
+    action->SetIndex(scene->NextActionIndex());
+    action->SetTopic(topic);
+    if (topic == named) action->SetName("Greeting");
+    scene->AddAction(action);
+  }
+  auto* info = new QRNTopicInfo();
+  ASSERT_TRUE(own->AddInfo(info));
+  TopicPickerContext context;
+  context.m_quest = m_quest;
+  context.m_info = info;
+  context.m_mode = TopicPickerContext::kModeMoveInfos;
+  ASSERT_NE(OpenShown(&TopicPickerProc, &context), nullptr);
+  const struct {
+    QRNTopic* topic;
+    const char* scene;
+    const char* action;
+  } cases[] = {{named, "HuntScene", "Action 1 (Greeting)"}, {unnamed, "HuntScene", "Action 2"},
+               {unspoken, "--", "Unknown action"}};
+  EXPECT_EQ(ListViewFindItemByData(List(), own), -1);  // never the info's own topic
+  for (const auto& c : cases) {
+    const int row = ListViewFindItemByData(List(), c.topic);
+    ASSERT_GE(row, 0) << c.topic->GetFormEditorID();
+    EXPECT_EQ(Cell(row, 1), c.scene) << c.topic->GetFormEditorID();
+    EXPECT_EQ(Cell(row, 2), c.action) << c.topic->GetFormEditorID();
+  }
+}
+
 TEST_F(TopicPickersTest, TopicRowsSortByQuestBranchSubtypeAndEditorID) {
   auto* b = Branch(0x946, "Bravo", m_quest, VLTDialogueBranch::kFlagTopLevel);
   auto* a = Branch(0x947, "alpha", m_quest, VLTDialogueBranch::kFlagTopLevel);
@@ -344,6 +384,7 @@ TEST_F(TopicPickersTest, TheBranchPickerListsTheQuestsBranchesWithTheirFlags) {
   EXPECT_EQ(IsDlgButtonChecked(m_picker, VLTDialogueBranchEditor::kCurrentQuestOnlyBox), BST_CHECKED);
   EXPECT_EQ(RowData(), (std::vector<uintptr_t>{uintptr_t(plain), uintptr_t(blocking)}));
   EXPECT_EQ(ListViewGetSelectedData(List()), blocking);
+  EXPECT_EQ(SendMessageA(List(), LVM_EDITLABELA, 0, 0), 0);  // renamed on the panel only
   const std::vector<std::vector<std::string>> cells = {{"Hunt", "HuntPlain", "00000946", "TE"},
                                                        {"Hunt", "HuntBlock", "00000947", "B"}};
   for (int row = 0; row < 2; ++row) {

@@ -351,7 +351,7 @@ void ToggleSelectedTopicDeleted(HWND window) {
                   EditorIDText(topic), EditorIDText(topic->GetQuest()));
     if (MessageBoxA(window, question, "Are you sure?", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   }
-  if (!topic->IsNotCheckedOutByOther() || !topic->CanDelete()) return;
+  if (!topic->IsNotCheckedOutByOther() || !topic->CanDelete() || !topic->TryCheckOut()) return;
   const bool deleted = !topic->IsDeleted();
   if (!topic->SetChildFormsDeleted(deleted, nullptr, nullptr)) return;
   topic->SetFlags(deleted ? (topic->GetFlags() | QRNForm::kFlagDeleted) : (topic->GetFlags() & ~QRNForm::kFlagDeleted));
@@ -501,6 +501,11 @@ INT_PTR ItemPickerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
       }
       if (header->code == NM_DBLCLK) {
         ChooseItems(window);
+        return TRUE;
+      }
+      if (header->code == LVN_BEGINLABELEDITA) {
+        // Subtype and category names are not edited here.
+        SetWindowLongPtrA(window, DWLP_MSGRESULT, TRUE);
         return TRUE;
       }
       return FALSE;

@@ -262,6 +262,10 @@ INT_PTR CALLBACK BranchPickerProc(HWND window, UINT message, WPARAM wParam, LPAR
         case NM_DBLCLK:
           ChooseBranches(window);
           return TRUE;
+        case LVN_BEGINLABELEDITA:
+          // Branches are renamed on the dialogue panel, not here.
+          SetWindowLongPtrA(window, DWLP_MSGRESULT, TRUE);
+          return TRUE;
         case NM_RCLICK: {
           DialogExtraPopupMenu* menu = QRNDialog::FindPopupMenu(window, Editor::kPickerMenu);
           if (menu == nullptr || menu->m_subMenu == nullptr) return TRUE;
