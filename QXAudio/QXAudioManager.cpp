@@ -11,13 +11,17 @@
 #include "QXAudio/QXNullImplAudio.h"
 #include "QXAudio/QXSoundHandle.h"
 #include "QXAudio/QXSoundPlayData.h"
+#include "QXAudio/XAudio2/WaveHeaderReader.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXCore/QXAssert.h"
 #include "QXMain/MessageHandler.h"
+#include "QXResource/QXResourceID.h"
+#include "QXResource/QXResourceSystem.h"
 
 #include "Platform/Gamebryo/NiAVObject.h"
 
 #include <algorithm>
+#include <vector>
 
 QXAudioManager* QXAudioManager::s_singleton = nullptr;
 std::atomic<QXAudioImplementation*> QXAudioManager::s_implementation{nullptr};
@@ -271,6 +275,39 @@ void QXAudioManager::BuildSoundFromFile(QXSoundHandle& handle, const QXResource:
   sound->SetPriority(priority);
   if (name != nullptr) sound->SetName(QXFixedString(name));
   PostBuiltSound(handle, sound, soundID);
+}
+
+bool QXAudioManager::PlaySoundFile(const char* path, uint32_t flags) {
+  QXAudioManager* manager = s_singleton;
+  if (path == nullptr || *path == '\0' || manager == nullptr) return false;
+  char buffer[260];
+  const char* name = QXResource::FindOrAddPathPrefix(buffer, sizeof(buffer), path, "sound\\");
+  // Only PCM wave files whose samples are all there are played; the engine
+  // would otherwise take a cut file's stated length or another format.
+  std::vector<uint8_t> bytes;
+  if (!QXResource::ReadWholeResourceFile(name, bytes) || bytes.empty()) {
+    ReportWarning(WarningCategory::Audio, "Sound file '%s' could not be opened.", path);
+    return false;
+  }
+  uint8_t format[WAVE_FORMAT_BUFFER_SIZE] = {};
+  WaveHeaderInfo header;
+  header.m_format = format;
+  ParseWaveHeader(bytes.data(), uint32_t(std::min<size_t>(bytes.size(), UINT32_MAX)), header);
+  const uint16_t tag = uint16_t(format[0] | format[1] << 8);
+  const uint16_t channels = uint16_t(format[2] | format[3] << 8);
+  const uint16_t blockAlign = uint16_t(format[12] | format[13] << 8);
+  if (!(header.m_flags & WAVE_HEADER_VALID) || tag != WAVE_FORMAT_PCM || channels == 0 || blockAlign == 0) {
+    ReportWarning(WarningCategory::Audio, "Sound file '%s' is not a PCM wave file and cannot be played.", path);
+    return false;
+  }
+  if (header.m_dataSize == 0 || header.m_dataOffset > bytes.size() ||
+      header.m_dataSize > bytes.size() - header.m_dataOffset) {
+    ReportWarning(WarningCategory::Audio, "Sound file '%s' is cut short and cannot be played.", path);
+    return false;
+  }
+  QXSoundHandle handle;
+  manager->BuildSoundFromFile(handle, QXResource::ID(name), flags | 0x10, 128, path);
+  return handle.Play();
 }
 
 bool QXAudioManager::BuildSoundFromDescriptor(QXSoundHandle& handle, QXISoundDescriptor* descriptor, uint32_t flags) {

@@ -169,6 +169,11 @@ class QXAudioManager {
   void BuildSoundFromFile(QXSoundHandle& handle, const QXResource::ID& resourceID, uint32_t flags,
                           uint32_t priority, const char* name);
   bool BuildSoundFromDescriptor(QXSoundHandle& handle, QXISoundDescriptor* descriptor, uint32_t flags);
+  // Plays a PCM sound file once ("sound\" is put before a path without it)
+  // with flags | 0x10 (released when it stops), priority 128, the path as
+  // its name. False without a manager or when the file does not open; false
+  // with an AUDIO warning when it is not a PCM wave file.
+  static bool PlaySoundFile(const char* path, uint32_t flags);
 
   // --- Published state (any thread) ---
   // Copies one sound's state; false when it has none.

@@ -1,3 +1,4 @@
+#include "Mondrel/QRNForms/Dialogue/QRNTopicInfo_Editor.h"
 #include "Mondrel/QRNForms/Dialogue/VLTDialogueBranch_Editor.h"
 #include "Mondrel/QRNForms/Dialogue/VLTNote_Editor.h"
 #include "Mondrel/QRNForms/Quests/StoryManagerWindow.h"
@@ -260,6 +261,7 @@ void RegisterEditorDialogs() {
   VLTCollisionLayerEditor::Install();
   QRNObjectCONTEditor::Install();
   VLTNoteEditor::Install();
+  QRNTopicInfoEditor::Install();
   VLTDialogueBranchEditor::Install();
   StoryManagerWindow::Install();
   QRNQuestEditor::Install();

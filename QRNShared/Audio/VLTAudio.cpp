@@ -89,15 +89,7 @@ void DestroyLooseAudioRegistrar() {
 
 bool HasLooseAudioRegistrar() { return LooseAudioRegistrar::HasSingleton(); }
 
-bool PlaySoundFile(const char* path, uint32_t flags) {
-  QXAudioManager* manager = QXAudioManager::GetSingletonOrNull();
-  if (!path || !manager) return false;
-  char buffer[260];
-  const char* prefixed = QXResource::FindOrAddPathPrefix(buffer, sizeof(buffer), path, "sound\\");
-  QXSoundHandle handle;
-  manager->BuildSoundFromFile(handle, QXResource::ID(prefixed), flags | 0x10, 128, path);
-  return handle.Play();
-}
+bool PlaySoundFile(const char* path, uint32_t flags) { return QXAudioManager::PlaySoundFile(path, flags); }
 
 void InitAudioRumble() {
   QXAudioImplementation* implementation = QXAudioManager::GetAudioImplementation();

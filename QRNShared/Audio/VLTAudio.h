@@ -17,9 +17,8 @@ void CreateLooseAudioRegistrar();
 void DestroyLooseAudioRegistrar();
 bool HasLooseAudioRegistrar();
 
-// Plays the file once ("sound\" is put before a path without it) with
-// flags | 0x10 (released when it stops), priority 128, the path as its name.
-// The answer of the play; false without a running audio manager.
+// QXAudioManager::PlaySoundFile: plays a PCM file once ("sound\" is put
+// before a path without it); false without a running audio manager.
 bool PlaySoundFile(const char* path, uint32_t flags);
 
 // Two buses of the current back end (small motor, big motor) and two rumble

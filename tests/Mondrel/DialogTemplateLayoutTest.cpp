@@ -153,6 +153,7 @@ TEST(DialogTemplateLayout, EveryConditionsPanelFitsTheDialogOrPageItIsBuiltIn) {
       {3358, 2479, 3264},                      // package procedure tree item
       {3363, 5452, kConditionsPanelResource},  // reference alias
       {3364, 5452, kConditionsPanelResource},  // location alias
+      {3369, 2159, kConditionsPanelResource},  // topic info
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dialog);

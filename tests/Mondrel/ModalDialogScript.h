@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -15,9 +16,11 @@ class ModalDialogScript {
  public:
   using Step = std::function<void(HWND dialog)>;
 
-  explicit ModalDialogScript(std::vector<Step> steps) {
+  // dialogClasses: window classes besides the standard dialog's whose windows also take steps.
+  explicit ModalDialogScript(std::vector<Step> steps, std::vector<std::string> dialogClasses = {}) {
     Current() = this;
     m_steps = std::move(steps);
+    m_dialogClasses = std::move(dialogClasses);
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = &HelperProc;
     windowClass.lpszClassName = "ModalDialogScriptHelper";
@@ -46,7 +49,9 @@ class ModalDialogScript {
     if (code == HCBT_CREATEWND && script != nullptr) {
       char name[32] = {};
       GetClassNameA(reinterpret_cast<HWND>(wParam), name, sizeof name);
-      if (std::strcmp(name, "#32770") == 0) {
+      bool dialog = std::strcmp(name, "#32770") == 0;
+      for (const std::string& other : script->m_dialogClasses) dialog = dialog || other == name;
+      if (dialog) {
         PostMessageA(script->m_helper, WM_APP, 0, LPARAM(wParam));
       }
     }
@@ -66,6 +71,7 @@ class ModalDialogScript {
   }
 
   std::vector<Step> m_steps;
+  std::vector<std::string> m_dialogClasses;
   HWND m_helper = nullptr;
   HHOOK m_hook = nullptr;
   int m_opened = 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "QRNShared/QRNForms/Character/QRNActorBase.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
@@ -100,6 +101,24 @@ void QRNTopicInfo::AddLinkToTopic(QRNTopic* topic) {
   m_linkToTopics.push_back(slot);
 }
 
+void QRNTopicInfo::RemoveLinkToTopicAt(size_t index) {
+  if (index < m_linkToTopics.size()) m_linkToTopics.erase(m_linkToTopics.begin() + std::ptrdiff_t(index));
+}
+
+void QRNTopicInfo::InsertLinkToTopicAt(size_t index, QRNForm* topic) {
+  AliasFormSlot slot;
+  slot.SetForm(topic);
+  m_linkToTopics.insert(m_linkToTopics.begin() + std::ptrdiff_t(index < m_linkToTopics.size() ? index : m_linkToTopics.size()),
+                        slot);
+}
+
+bool QRNTopicInfo::HasLinkToTopic(const QRNForm* topic) const {
+  for (const AliasFormSlot& link : m_linkToTopics) {
+    if (topic != nullptr && link.m_form == topic) return true;
+  }
+  return false;
+}
+
 uint8_t QRNTopicInfo::GetTopicCategory() const {
   return m_ownerTopic != nullptr ? m_ownerTopic->GetSubtypeCategory() : DialogueSubtypeTable::kCategoryCount;
 }
@@ -134,6 +153,23 @@ uint8_t QRNTopicInfo::GetNextResponseNumber() const {
     if (!used[number]) return uint8_t(number);
   }
   return 0;
+}
+
+bool QRNTopicInfo::MoveResponse(size_t index, bool down) {
+  if (index >= m_responses.size()) return false;
+  const size_t other = down ? index + 1 : index - 1;
+  if ((down && other >= m_responses.size()) || (!down && index == 0)) return false;
+  std::swap(m_responses[index], m_responses[other]);
+  SetAltered(true);
+  return true;
+}
+
+void QRNTopicInfo::RemoveResponse(size_t index) {
+  if (index >= m_responses.size()) return;
+  QRNResponse& response = m_responses[index];
+  if (response.m_speakerIdle.m_form != nullptr) response.m_speakerIdle.m_form->RemoveFormUser(this);
+  if (response.m_listenerIdle.m_form != nullptr) response.m_listenerIdle.m_form->RemoveFormUser(this);
+  m_responses.erase(m_responses.begin() + std::ptrdiff_t(index));
 }
 
 void QRNTopicInfo::GetResponsesText(QXString& text, bool firstOnly) const {

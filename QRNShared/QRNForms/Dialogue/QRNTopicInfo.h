@@ -14,6 +14,7 @@
 #include "QRNShared/QRNForms/Dialogue/QRNResponse.h"
 #include "QRNShared/QRNForms/EditorPane.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
 #include "QRNShared/misc/LocalizedString.h"
 #include "QXCore/QXString.h"
@@ -78,6 +79,16 @@ class QRNTopicInfo : public QRNForm {
   // Renaming an info never offers a new form.
   bool OffersNewFormOnRename() const override { return false; }
 
+  // The editor's dialog code (dialog 3369), installed once at start-up.
+  using DialogFunctions = QRNTFormDialogFunctions<QRNTopicInfo, QRNForm>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+  bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override {
+    return s_dialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
+  }
+  void SetFormDialog(HWND window) override { s_dialogFunctions.SetFormDialog(this, window); }
+  void GetFormDialog(HWND window) override { s_dialogFunctions.GetFormDialog(this, window); }
+  void CloseFormDialog(HWND window) override { s_dialogFunctions.CloseFormDialog(this, window); }
+
   // Copies this info into other when they differ and other can be checked
   // out (it is then altered); other held by another user shows who has it.
   // False for no other, no difference or a refused check-out.
@@ -117,6 +128,7 @@ class QRNTopicInfo : public QRNForm {
   QRNActorBase* GetSpeaker() const;
   void SetSpeaker(QRNActorBase* speaker);
   QRNForm* GetWalkAwayTopic() const { return m_walkAwayTopic.m_form; }
+  void SetWalkAwayTopic(QRNForm* topic) { m_walkAwayTopic.SetForm(topic); }
   // The custom output model (sets or clears the flag with it).
   QRNForm* GetONAMForm() const { return m_customOutputModel.m_form; }
   void SetCustomOutputModel(QRNForm* model);
@@ -126,6 +138,11 @@ class QRNTopicInfo : public QRNForm {
   const std::vector<AliasFormSlot>& GetLinkToTopics() const { return m_linkToTopics; }
   void AddLinkToTopic(QRNTopic* topic);
   void ClearLinkToTopics() { m_linkToTopics.clear(); }
+  // Takes the link at index out of the list (nothing past the end).
+  void RemoveLinkToTopicAt(size_t index);
+  // Puts topic into the list at index (at the end past it).
+  void InsertLinkToTopicAt(size_t index, QRNForm* topic);
+  bool HasLinkToTopic(const QRNForm* topic) const;
 
   // The condition list (never null). Owned by the info.
   QRNCondition* GetConditions() { return &m_conditions; }
@@ -142,6 +159,11 @@ class QRNTopicInfo : public QRNForm {
   // The number of a new response: the smallest of 1 to 255 that no response
   // carries; 0 (none free) when all are used.
   uint8_t GetNextResponseNumber() const;
+  // Swaps the response at index with its successor (down) or predecessor;
+  // false when there is none. The info is marked altered.
+  bool MoveResponse(size_t index, bool down);
+  // Takes the response at index out of the list, forgetting its idles' use.
+  void RemoveResponse(size_t index);
 
   // Replaces text with "<<Shared>> " (with a shared info, whose responses
   // follow) and the responses: "[E] " before one with edits, the texts
@@ -151,6 +173,24 @@ class QRNTopicInfo : public QRNForm {
   // "TopicInfo %08X \"%s\" in Quest %s (%08x) Topic %s (%08x)", or
   // "TopicInfo %08X \"%s\"" when the topic has no quest: the warnings' name of the info.
   void DescribeForWarning(QXString& text) const;
+
+  // ---- the info lists' texts ----
+  // The flag letters: "E" (Random with RandomEnd) or "R" (Random), "G", "S",
+  // "I", "P" (a prompt), "C" and "W" (WalkAway), "V", "F"; with pad a blank
+  // stands for each absent letter; then "O(%2.2f)" with the reset time in
+  // hours when there is one.
+  void GetFlagsText(QXString& text, bool pad) const;
+  // The text of an info list column (indexes as with the quest columns; the
+  // list without them asks with index + 3): 0 quest, 1 branch, 2 topic,
+  // 3 the responses, 4 form ID, 5 editor ID, 6 flags, 7 response count,
+  // 8 and 9 the actor tests on subject and target, 10 and 11 the items of
+  // functions 426 and 71, 12 every condition, 13 "Y" with fragments, 14 the
+  // quest's priority. Written into text (size bytes, cut to fit).
+  void GetListColumnText(uint32_t column, char* text, uint32_t size) const;
+  // Whether the editor's script store holds fragments for an info (installed
+  // at start-up with the info's dialog); none: never.
+  using HasFragmentsFunction = bool (*)(const QRNTopicInfo* info);
+  static void SetHasFragmentsFunction(HasFragmentsFunction function) { s_hasFragments = function; }
 
   // The panels: the begin and end fragments' and the scripts'.
   enum Panel : uint32_t { kBeginFragmentPanel = 0, kEndFragmentPanel = 1, kScriptPanel = 2, kPanelCount = 3 };
@@ -182,6 +222,8 @@ class QRNTopicInfo : public QRNForm {
 
  private:
   static inline FragmentCompareFunction s_fragmentCompare = nullptr;
+  static inline HasFragmentsFunction s_hasFragments = nullptr;
+  static inline DialogFunctions s_dialogFunctions;
 
   AliasFormSlot m_recordTopic;
   QRNTopic* m_ownerTopic = nullptr;

@@ -1,0 +1,43 @@
+#pragma once
+// LipSynchManager: turns a voice WAV file into a lip-sync animation. This is
+// a stand-in for phoneme analysis: each 1/30 s frame takes the energy (root
+// mean square) of its samples relative to the loudest frame of the file, and
+// that level opens the mouth targets ("Aah" fully, "BigAah" as its square,
+// "Oh" by half) while "BMP" closes the lips in near silence; the 17 head
+// channels stay at rest. The response text is not analysed. UI thread only.
+
+#include <cstdint>
+#include <memory>
+
+#include "Platform/Win32/Win32.h"
+
+class LipSynchAnim;
+class WaveFile;
+
+class LipSynchManager {
+ public:
+  static constexpr uint32_t kTargetCount = 16;
+  static constexpr uint32_t kFramesPerSecond = 30;
+  // Target rows of the default map.
+  static constexpr uint32_t kTargetAah = 0;
+  static constexpr uint32_t kTargetBigAah = 1;
+  static constexpr uint32_t kTargetBMP = 2;
+  static constexpr uint32_t kTargetOh = 11;
+  // Below this level (of the loudest frame's) the lips close.
+  static constexpr float kSilenceLevel = 0.05f;
+
+  // Opens a voice WAV file for reading; false with an AUDIO warning when it
+  // is cut or not 8- or 16-bit PCM.
+  static bool OpenVoiceWave(const char* path, WaveFile& wave);
+  // The animation of a PCM WAV file (8- or 16-bit, any channel count), 16
+  // targets with head rows; null with an AUDIO warning for a file that is
+  // not whole PCM, or a DIALOGUE warning when it holds no whole frame.
+  static std::unique_ptr<LipSynchAnim> GenerateLipAnimationForFile(const char* sourcePath, const char* text);
+  // "This is not currently supported." titled "Lip File Error!".
+  static void ShowLTFNotSupported(HWND owner);
+};
+
+// The response window's LIP route from a WAV file: the animation or null.
+std::unique_ptr<LipSynchAnim> GenerateLipSyncData(const char* wavPath, const char* text);
+// The route from an LTF file: says it is not supported and gives false.
+bool GenerateLipSyncDataFromLTF(HWND owner, const char* ltfPath, const char* text);
