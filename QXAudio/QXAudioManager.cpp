@@ -285,7 +285,9 @@ bool QXAudioManager::PlaySoundFile(const char* path, uint32_t flags) {
   // Only PCM wave files whose samples are all there are played; the engine
   // would otherwise take a cut file's stated length or another format.
   std::vector<uint8_t> bytes;
-  if (!QXResource::ReadWholeResourceFile(name, bytes) || bytes.empty()) {
+  QXResource::StreamPtr stream;
+  if (QXResource::OpenStream(name, stream, 0) != QXResource::kResultSuccess || !stream ||
+      !QXResource::ReadWholeStream(stream.Get(), bytes) || bytes.empty()) {
     ReportWarning(WarningCategory::Audio, "Sound file '%s' could not be opened.", path);
     return false;
   }
@@ -305,6 +307,9 @@ bool QXAudioManager::PlaySoundFile(const char* path, uint32_t flags) {
     ReportWarning(WarningCategory::Audio, "Sound file '%s' is cut short and cannot be played.", path);
     return false;
   }
+  // Sounds open their files by ID: a file written since start-up (a fresh
+  // recording) becomes known under its name here.
+  QXResource::RegisterStream(name, stream.Get());
   QXSoundHandle handle;
   manager->BuildSoundFromFile(handle, QXResource::ID(name), flags | 0x10, 128, path);
   return handle.Play();

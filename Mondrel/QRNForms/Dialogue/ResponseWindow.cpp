@@ -50,7 +50,6 @@ SettingT<INISettingCollection> iExtendedResponseLengthLocalization(int32_t(255),
 constexpr const char* kPlacementName = "Response Window";
 constexpr const char* kTempWave = "Data\\Sound\\Voice\\Temp.wav";
 constexpr const char* kTempLip = "Data\\Sound\\Voice\\Temp.lip";
-constexpr uint32_t kDefaultReadBuffer = 512;
 constexpr int kCounterBoldAbove = 75;
 
 // The window that owns the one-window flag, null when none is open.
@@ -171,8 +170,6 @@ int IndexInInfo(const ResponseWindowData& data) {
   }
   return -1;
 }
-
-bool CollectSoundDescriptor(QRNForm*, void*) { return true; }
 
 }  // namespace
 
@@ -463,8 +460,8 @@ void ResponseWindow::PickSound(HWND window, ResponseWindowData& data) {
   if (handler == nullptr) return;
   QXTArray<QRNForm*> candidates;
   for (uint32_t i = 0; i < handler->GetFormCount(kFormTypeSNDR); ++i) candidates.Add(handler->GetFormAt(kFormTypeSNDR, i));
-  QRNForm* chosen = QRNDialog::ShowFormSelectionDialog(window, data.editedResponse->m_sound.m_form, &candidates,
-                                            &CollectSoundDescriptor, nullptr, false);
+  QRNForm* chosen = QRNDialog::ShowFormSelectionDialog(window, data.editedResponse->m_sound.m_form, &candidates, nullptr,
+                                                       nullptr, false);
   data.workingCopy->m_sound.SetForm(chosen);
   SetDlgItemToForm(chosen, window, kSoundButton);
 }

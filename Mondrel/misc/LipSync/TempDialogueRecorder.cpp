@@ -140,7 +140,13 @@ void TempDialogueRecorder::FinishTake() {
 }
 
 void TempDialogueRecorder::Record(HWND responseWindow) {
-  if (m_buffer == nullptr || m_recordingWindow == nullptr) return;
+  if (m_buffer == nullptr) return;
+  // The recording window goes with the response window that owned it; a later window gets a new one.
+  if (m_recordingWindow == nullptr || !IsWindow(m_recordingWindow)) {
+    m_recordingWindow = CreateDialogParamA(MainWindow::GetDialogInstance(), MAKEINTRESOURCEA(kRecordingWindow),
+                                           responseWindow, &RecordingWindowProc, reinterpret_cast<LPARAM>(this));
+    if (m_recordingWindow == nullptr) return;
+  }
   if (m_recording) {
     m_recording = false;
     StopCapture();
@@ -156,12 +162,14 @@ void TempDialogueRecorder::Record(HWND responseWindow) {
   SendMessageA(m_recordingWindow, kStartMessage, 0, 0);
   // The take's loop: the poll timer moves the captured chunks; the
   // recording window's button (or a failure) posts the quit that ends it.
+  m_inTake = true;
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {
     if (IsDialogMessageA(responseWindow, &message)) continue;
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }
+  m_inTake = false;
   if (m_recording) {
     m_recording = false;
     StopCapture();
@@ -207,7 +215,8 @@ INT_PTR CALLBACK TempDialogueRecorder::RecordingWindowProc(HWND window, UINT mes
       }
       return TRUE;
     case WM_COMMAND:
-      if (LOWORD(wParam) == IDOK && recorder != nullptr) {
+      // Only a running take is ended: its loop takes the quit message.
+      if (LOWORD(wParam) == IDOK && recorder != nullptr && recorder->m_inTake) {
         KillTimer(window, kPollTimer);
         recorder->m_recording = false;
         if (!recorder->StopCapture()) ErrorBox(window, "Error with DirectSoundCapture buffer.", "DirectSound Error");

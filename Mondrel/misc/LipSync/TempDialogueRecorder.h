@@ -81,4 +81,5 @@ class TempDialogueRecorder {
   uint32_t m_bufferSize = 0;
   uint32_t m_nextCaptureOffset = 0;
   bool m_recording = false;
+  bool m_inTake = false;  // Record's loop runs
 };

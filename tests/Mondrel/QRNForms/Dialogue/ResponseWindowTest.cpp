@@ -14,12 +14,14 @@
 #include "Mondrel/ModalDialogScript.h"
 #include "Mondrel/QRNForms/Dialogue/ResponseWindow.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/ListViewDialog.h"
 #include "Mondrel/misc/LipSync/LipSyncTestSupport.h"
 #include "Mondrel/misc/LipSync/TempDialogueRecorder.h"
 #include "Platform/Win32/Win32Controls.h"
 #include "Platform/Win32/Win32Window.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Character/VLTVoiceType.h"
 #include "QRNShared/QRNForms/Dialogue/QRNResponse.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
@@ -265,11 +267,14 @@ TEST_F(ResponseWindowTest, OKWritesLongNotesAndEditsWholeAndAnEmptyTextChangesNo
   for (const Case& c : {Case{"", 0, "Well met."}, Case{"Well\r\nmet, friend.", 1, "Wellmet, friend."}}) {
     const int result = RunWindow(0, [&](HWND window, ResponseWindowData&) {
       SetDlgItemTextA(window, ResponseWindow::kTextEdit, c.text);
+      SetDlgItemTextA(window, ResponseWindow::kEmotionValueEdit, "250");
       Click(window, IDOK);
     });
     EXPECT_EQ(result, c.result) << c.text;
     const QRNResponse& response = info->GetResponses()[0];
     EXPECT_STREQ(response.GetText(), c.stored);
+    // The emotion value is clamped to 100 (and reaches the response only with OK).
+    EXPECT_EQ(response.m_emotionValue, c.result == 1 ? 100u : 50u);
     EXPECT_EQ(std::string(response.m_notes.c_str()), notes);
     EXPECT_EQ(std::string(response.m_edits.c_str()), edits);
   }
@@ -383,4 +388,23 @@ TEST_F(ResponseWindowTest, GenerateLipMakesTheSelectedRowsLipFromItsWavOrRefuses
   ASSERT_EQ(boxes.m_boxes.size(), 1u);
   EXPECT_EQ(boxes.m_boxes[0].text, "This is not currently supported.");
   EXPECT_EQ(boxes.m_boxes[0].caption, "Lip File Error!");
+}
+
+TEST_F(ResponseWindowTest, NPCsOfTheSelectedVoiceTypeAreListed) {
+  auto* rough = dynamic_cast<VLTVoiceType*>(QRNForm::LookupByID(0x7001));
+  ASSERT_NE(rough, nullptr);
+  QRNNPC* guard = Add(new QRNNPC(), "Guard");
+  guard->QRNActorBaseData::SetVoiceType(rough);
+  Add(new QRNNPC(), "Farmer");
+  std::vector<void*> listed;
+  RunWindow(0, [&](HWND window, ResponseWindowData&) {
+    ListViewSelectItem(GetDlgItem(window, ResponseWindow::kVoiceList), 1, false);
+    Click(window, ResponseWindow::kNPCsButton);
+    ASSERT_EQ(GetOpenListViewDialogCount(), 1u);
+    VLTListViewDialog* dialog = GetOpenListViewDialog(0);
+    for (uint32_t i = 0; i < dialog->GetItemCount(); ++i) listed.push_back(dialog->GetItem(i));
+    CloseListViewDialogs();
+    Click(window, IDCANCEL);
+  });
+  EXPECT_EQ(listed, (std::vector<void*>{guard}));
 }

@@ -1,0 +1,146 @@
+// The response window's preview on the system's sound device (OpenAL Soft's
+// wave driver, in a child process of its own): Temp.wav's tone is heard for
+// its length.
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Mondrel/ModalDialogScript.h"
+#include "Mondrel/QRNForms/Dialogue/ResponseWindow.h"
+#include "Mondrel/misc/LipSync/LipSyncTestSupport.h"
+#include "Platform/Win32/Win32Window.h"
+#include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/QRNForms/Dialogue/QRNResponse.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
+#include "QRNShared/RecordsTestSupport.h"
+#include "QXAudio/QXAudioInitSettings.h"
+#include "QXAudio/QXAudioManager.h"
+#include "QXMain/IOManager.h"
+#include "QXResource/QXResourceLocationList.h"
+#include "QXResource/QXResourceLooseFileLocation.h"
+#include "QXResource/QXResourceSystem.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+#include "tests/Platform/OpenALWaveSupport.h"
+
+extern "C" char** environ;
+
+namespace {
+
+constexpr const char* kChildFolder = "TARNWICK_RESPONSE_PREVIEW_CHILD_FOLDER";
+constexpr uint32_t kTakeFrames = 8820;     // 200 ms at 44,100 Hz
+constexpr uint32_t kHeardFrames = 9600;    // the same 200 ms at the device's 48,000 Hz
+
+}  // namespace
+
+// The child: the window's preview plays the folder's take on the default
+// device, and the window stays until the device has written it.
+TEST(ResponseWindowPreviewChild, PlaysTheTake) {
+  const char* folder = std::getenv(kChildFolder);
+  if (folder == nullptr) GTEST_SKIP() << "runs only as the child of the device test";
+  OpenALWave::UseDriverOf(folder);
+  SetCurrentDirectoryA(folder);
+  ReportCapture reports;
+  HandlerTestScope handler;
+  QXResource::Initialize();
+  auto* location = new QXResource::LooseFileLocation((std::string(folder) + "/Data").c_str());
+  QXResource::GetLocationList()->AddLocation(location, 0);
+  IOManager io;
+  IOManager::SetSingleton(&io);
+  QXAudioManager::Create();
+  QXAudioInitSettings settings;
+  settings.m_apiName = "XAudio2";
+  QXAudioManager::GetSingleton()->Initialize(settings);
+  LipSyncTest::FakeCaptureScope capture(true);
+
+  QRNTopic topic;
+  QRNTopicInfo info;
+  QRNResponse response;
+  response.m_responseNumber = 1;
+  response.m_text.SetText("Listen.");
+  ResponseWindowData data;
+  data.title = "Edit Response";
+  data.editedResponse = &response;
+  data.topic = &topic;
+  data.info = &info;
+  bool previewEnabled = false;
+  ModalDialogScript script({[&](HWND window) {
+                              previewEnabled = IsWindowEnabled(GetDlgItem(window, ResponseWindow::kPreviewButton));
+                              SendMessageA(window, WM_COMMAND, MAKEWPARAM(ResponseWindow::kPreviewButton, BN_CLICKED), 0);
+                              for (int waited = 0; waited < 500 && OpenALWave::HeardFramesSoFar(folder) < kHeardFrames * 9 / 10;
+                                   ++waited) {
+                                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                              }
+                              std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                              SendMessageA(window, WM_COMMAND, IDCANCEL, 0);
+                            },
+                            [](HWND) {}});
+  ResponseWindow::Run(nullptr, data);
+  EXPECT_TRUE(previewEnabled);
+  QXAudioManager::GetSingleton()->Shutdown();
+  QXAudioManager::Destroy();
+  IOManager::SetSingleton(nullptr);
+  QXResource::GetLocationList()->RemoveLocation(location);
+  QXResource::Shutdown();
+  delete location;
+  EXPECT_EQ(reports.m_reports.size(), 0u) << (reports.m_reports.empty() ? "" : reports.m_reports[0].m_text);
+}
+
+TEST(ResponseWindowPreviewDevice, TheTakesToneIsHeardForItsLength) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  OpenALWave::WriteConfig(root);
+  folder.Write("Data/Sound/Voice/Temp.wav",
+               LipSyncTest::WaveBytes(LipSyncTest::Tone(kTakeFrames, 44100, 16000.0)));
+  // A fresh process (spawned, not forked: nothing of this one's threads goes with it).
+  std::string filter = "--gtest_filter=ResponseWindowPreviewChild.PlaysTheTake";
+  std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+  char* arguments[] = {program.data(), filter.data(), nullptr};
+  std::vector<std::string> settings;
+  // The child runs its one test whatever shard this process runs.
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (std::string(*entry).rfind("GTEST_", 0) != 0) settings.emplace_back(*entry);
+  }
+  settings.push_back(std::string(kChildFolder) + "=" + root.string());
+  std::vector<char*> environment;
+  for (std::string& setting : settings) environment.push_back(setting.data());
+  environment.push_back(nullptr);
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environment.data()), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  OpenALWave::WaveFile wave;
+  ASSERT_TRUE(OpenALWave::ReadOutput(root, wave));
+  ASSERT_TRUE(wave.m_finished);
+  // The tone's stretch on the front left channel: its length and, by its rising zero crossings, its frequency.
+  const uint32_t channels = OpenALWave::kChannels;
+  const size_t frames = wave.m_data.size() / channels;
+  size_t first = frames;
+  size_t last = 0;
+  for (size_t frame = 0; frame < frames; ++frame) {
+    if (std::fabs(wave.m_data[frame * channels]) > 0.05f) {
+      first = std::min(first, frame);
+      last = frame;
+    }
+  }
+  ASSERT_LT(first, last);
+  EXPECT_NEAR(double(last - first), double(kHeardFrames), 480.0);
+  uint32_t crossings = 0;
+  for (size_t frame = first + 1; frame <= last; ++frame) {
+    crossings += wave.m_data[(frame - 1) * channels] < 0.0f && wave.m_data[frame * channels] >= 0.0f;
+  }
+  const double seconds = double(last - first) / OpenALWave::kRate;
+  EXPECT_NEAR(crossings / seconds, 440.0, 25.0) << crossings << " crossings in " << seconds << " s";
+}

@@ -1,0 +1,206 @@
+// A sound file played once by name: PCM wave files play, other formats, cut
+// files and missing ones are refused with an AUDIO warning; on the system's
+// device (OpenAL Soft's wave driver, in a child process of its own) the
+// file's tone is heard for its length.
+
+#include "tests/QXAudio/AudioTestSupport.h"
+
+#include "QXAudio/QXAudioManager.h"
+#include "QXMain/IOManager.h"
+#include "QXResource/QXResourceLocationList.h"
+#include "QXResource/QXResourceLooseFileLocation.h"
+#include "QXResource/QXResourceSystem.h"
+#include "tests/Platform/OpenALWaveSupport.h"
+#include "tests/QXResource/ResourceTestSupport.h"
+#include "tools/Audio/AudioFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern "C" char** environ;
+
+namespace {
+
+using AudioTest::AudioFixture;
+using AudioTest::TheBench;
+
+// The resource system over a temporary folder, for one test.
+class ResourceFolder {
+ public:
+  ResourceFolder() {
+    QXResource::Initialize();
+    m_location = new QXResource::LooseFileLocation(m_folder.Path().c_str());
+    QXResource::GetLocationList()->AddLocation(m_location, 0);
+  }
+  ~ResourceFolder() {
+    QXResource::GetLocationList()->RemoveLocation(m_location);
+    QXResource::Shutdown();
+    delete m_location;
+  }
+  ResourceFolder(const ResourceFolder&) = delete;
+  ResourceFolder& operator=(const ResourceFolder&) = delete;
+  void Write(const std::string& relative, const std::vector<uint8_t>& bytes) const { m_folder.Write(relative, bytes); }
+  std::string Path() const { return m_folder.Path(); }
+
+ private:
+  ResourceTest::TemporaryFolder m_folder;
+  QXResource::LooseFileLocation* m_location = nullptr;
+};
+
+class PlaySoundFileTest : public AudioFixture {
+ protected:
+  void TearDown() override {
+    AudioFixture::TearDown();
+    m_files.reset();
+  }
+  std::unique_ptr<ResourceFolder> m_files = std::make_unique<ResourceFolder>();
+};
+
+TEST_F(PlaySoundFileTest, PcmFilesPlayAndOtherFilesAreRefusedWithAWarning) {
+  EXPECT_FALSE(QXAudioManager::PlaySoundFile("voice\\temp.wav", 0));  // no manager yet
+  StartManager();
+  AudioFile::Tone tone;
+  std::vector<uint8_t> cut = AudioFile::WriteTone(tone);
+  cut.resize(cut.size() - 100);
+  m_files->Write("sound/voice/temp.wav", AudioFile::WriteTone(tone));
+  m_files->Write("sound/voice/cut.wav", cut);
+  m_files->Write("sound/voice/music.xwm", AudioFile::WriteXwmaContainer(2, 4));
+  const struct {
+    const char* m_path;
+    bool m_plays;
+    const char* m_warning;
+  } cases[] = {
+      {"voice\\temp.wav", true, nullptr},
+      {"Data\\Sound\\voice\\temp.wav", true, nullptr},
+      {"voice\\music.xwm", false, "Sound file 'voice\\music.xwm' is not a PCM wave file and cannot be played."},
+      {"voice\\cut.wav", false, "Sound file 'voice\\cut.wav' is cut short and cannot be played."},
+      {"voice\\none.wav", false, "Sound file 'voice\\none.wav' could not be opened."},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.m_path);
+    const size_t warningsBefore = m_warnings->Size();
+    const size_t playsBefore = TheBench().Events("Play").size();
+    EXPECT_EQ(QXAudioManager::PlaySoundFile(test.m_path, 0), test.m_plays);
+    EXPECT_EQ(m_warnings->Size(), warningsBefore + (test.m_warning != nullptr ? 1 : 0));
+    if (test.m_warning != nullptr) {
+      EXPECT_EQ(m_warnings->Count(test.m_warning), 1);
+    } else {
+      EXPECT_TRUE(WaitUntil([&] { return TheBench().Events("Play").size() == playsBefore + 1; }));
+    }
+  }
+}
+
+// The child's folder, handed over in the environment.
+constexpr const char* kChildFolder = "TARNWICK_PLAY_FILE_CHILD_FOLDER";
+constexpr uint32_t kToneFrames = 9600;  // 200 ms at 48,000 Hz
+
+// The child's warnings, in order.
+class ChildWarnings : public MessageHandler {
+ public:
+  int Warning(const char* text) override {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_texts.push_back(text != nullptr ? text : "");
+    return 0;
+  }
+  std::mutex m_lock;
+  std::vector<std::string> m_texts;
+};
+
+// The child: the manager on the XAudio2 back end plays the folder's tone on
+// the default device and waits until the device has written it.
+TEST(PlaySoundFileChild, PlaysTheTone) {
+  const char* folder = std::getenv(kChildFolder);
+  if (folder == nullptr) GTEST_SKIP() << "runs only as the child of the device test";
+  OpenALWave::UseDriverOf(folder);
+  InitMessageHandler(true, false, true, true, nullptr);
+  MessageHandler* initial = GetMessageHandler();
+  auto* warnings = new ChildWarnings;
+  QXResource::Initialize();
+  auto* location = new QXResource::LooseFileLocation((std::string(folder) + "/data").c_str());
+  QXResource::GetLocationList()->AddLocation(location, 0);
+  IOManager io;
+  IOManager::SetSingleton(&io);
+  QXAudioManager::Create();
+  QXAudioInitSettings settings;
+  settings.m_apiName = "XAudio2";
+  QXAudioManager::GetSingleton()->Initialize(settings);
+  EXPECT_TRUE(QXAudioManager::PlaySoundFile("voice\\tone.wav", 0));
+  // (A sine's few samples near zero count as silence: nine tenths of its frames stand for all.)
+  for (int waited = 0; waited < 500 && OpenALWave::HeardFramesSoFar(folder) < kToneFrames * 9 / 10; ++waited) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  QXAudioManager::GetSingleton()->Shutdown();
+  QXAudioManager::Destroy();
+  IOManager::SetSingleton(nullptr);
+  QXResource::GetLocationList()->RemoveLocation(location);
+  QXResource::Shutdown();
+  delete location;
+  EXPECT_EQ(warnings->m_texts, std::vector<std::string>());
+  delete warnings;
+  delete initial;
+}
+
+TEST(PlaySoundFileDevice, TheFilesToneIsHeardForItsLength) {
+  ResourceTest::TemporaryFolder folder;
+  const std::filesystem::path root = folder.Path();
+  OpenALWave::WriteConfig(root);
+  AudioFile::Tone tone;
+  tone.m_frames = kToneFrames;
+  folder.Write("data/sound/voice/tone.wav", AudioFile::WriteTone(tone));
+  // A fresh process (spawned, not forked: nothing of this one's threads goes with it).
+  std::string filter = "--gtest_filter=PlaySoundFileChild.PlaysTheTone";
+  std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+  char* arguments[] = {program.data(), filter.data(), nullptr};
+  std::vector<std::string> settings;
+  for (char** entry = environ; *entry != nullptr; ++entry) settings.emplace_back(*entry);
+  settings.push_back(std::string(kChildFolder) + "=" + root.string());
+  std::vector<char*> environment;
+  for (std::string& setting : settings) environment.push_back(setting.data());
+  environment.push_back(nullptr);
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environment.data()), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  OpenALWave::WaveFile wave;
+  ASSERT_TRUE(OpenALWave::ReadOutput(root, wave));
+  ASSERT_TRUE(wave.m_finished);
+  // The tone's stretch on the front left channel: its length and, by its rising zero crossings, its frequency.
+  const uint32_t channels = OpenALWave::kChannels;
+  const size_t frames = wave.m_data.size() / channels;
+  size_t first = frames;
+  size_t last = 0;
+  float peak = 0.0f;
+  for (size_t frame = 0; frame < frames; ++frame) {
+    const float value = std::fabs(wave.m_data[frame * channels]);
+    peak = std::max(peak, value);
+    if (value > 0.05f) {
+      first = std::min(first, frame);
+      last = frame;
+    }
+  }
+  ASSERT_LT(first, last);
+  EXPECT_GT(peak, 0.15f);
+  EXPECT_NEAR(double(last - first), double(kToneFrames), 480.0);
+  uint32_t crossings = 0;
+  for (size_t frame = first + 1; frame <= last; ++frame) {
+    crossings += wave.m_data[(frame - 1) * channels] < 0.0f && wave.m_data[frame * channels] >= 0.0f;
+  }
+  const double seconds = double(last - first) / OpenALWave::kRate;
+  EXPECT_NEAR(crossings / seconds, 440.0, 25.0) << crossings << " crossings in " << seconds << " s";
+}
+
+}  // namespace
