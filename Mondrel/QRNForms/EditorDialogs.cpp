@@ -5,6 +5,7 @@
 #include "Mondrel/QRNForms/Quests/QRNQuest_Editor.h"
 #include "Mondrel/misc/Search/FindTextDialog.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
+#include "Mondrel/misc/Exports/DialogueVoiceChecks.h"
 #include "Mondrel/QRNForms/EditorDialogs.h"
 
 #include "Mondrel/QRNForms/AI/ActorValueDialog.h"
@@ -265,6 +266,8 @@ void RegisterEditorDialogs() {
   VLTDialogueBranchEditor::Install();
   StoryManagerWindow::Install();
   QRNQuestEditor::Install();
+  // The load's dialogue voice-type checks.
+  InstallDialogueVoiceChecks();
   // A quest's texts copied: an open text search window searches again.
   QRNFormEditorHooks::Get().m_refreshTextSearch = [] {
     if (HWND search = GetFindTextWindow()) {

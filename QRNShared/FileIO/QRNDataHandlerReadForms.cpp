@@ -656,6 +656,8 @@ void QRNDataHandler::ValidateForms() {
   QRNQuest::ReportUnsafeAliases();
   // Scenes whose actions overlap.
   ReportAllSceneOverlaps();
+  // Infos whose speakers or shared infos do not voice them.
+  if (QRNFormEditorHooks::Get().m_checkDialogueVoiceTypes != nullptr) QRNFormEditorHooks::Get().m_checkDialogueVoiceTypes();
   // The scripts bound to forms against their script types.
   if (QRNFormEditorHooks::Get().m_validateScripts != nullptr) QRNFormEditorHooks::Get().m_validateScripts();
   CheckInventoryItemNameLengths();

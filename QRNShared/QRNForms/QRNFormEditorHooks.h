@@ -50,6 +50,8 @@ struct QRNFormEditorHooks {
   void (*m_releaseAllFormScripts)() = nullptr;
   // The editor's script VM checks every bound script against its type (the load's form validation).
   void (*m_validateScripts)() = nullptr;
+  // The dialogue voice-type checks of the load's form validation (after the scene checks).
+  void (*m_checkDialogueVoiceTypes)() = nullptr;
   // The reference edit module unlinks a deleted water current zone marker
   // from the currents it drives (its waters' and its cell's).
   void (*m_unlinkWaterCurrentZone)(QRNObjectREFR* zone) = nullptr;

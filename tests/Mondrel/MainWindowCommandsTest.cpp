@@ -226,6 +226,8 @@ TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheM
                                          40466, 40469, 40771, 40772,
                                          // the alias use list
                                          40929,
+                                         // the neutral emotion dialogue list
+                                         40975,
                                          // the primitive tools and the portal links
                                          40617, 31059, 40674, 40673, 40619, 40626, 40868, 40645, 40649,
                                          40646, 40680, 40679, 40681, 40974, 40976, 40977, 40648, 40656,

@@ -2461,6 +2461,17 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
       raceForm->SetRace(race);
     }
   }
+  // The sample NPC speaks with the sample voice type when it has none (its goodbye is voiced).
+  QRNForm* sampleVoiceType = nullptr;
+  for (auto& form : masterForms.m_forms) {
+    if (form->GetFormID() == 0x800 + kFormTypeVTYP) sampleVoiceType = form.get();
+  }
+  for (auto& form : masterForms.m_forms) {
+    auto* npc = dynamic_cast<QRNNPC*>(form.get());
+    if (npc != nullptr && form->GetFormID() == 0x800 + kFormTypeNPC_ && npc->QRNActorBaseData::GetVoiceType() == nullptr) {
+      npc->QRNActorBaseData::SetVoiceType(sampleVoiceType);
+    }
+  }
   // The sample NPC is of the sample class and has a short name (its Object Window row shows both).
   QRNForm* npcClass = nullptr;
   for (auto& form : masterForms.m_forms) {

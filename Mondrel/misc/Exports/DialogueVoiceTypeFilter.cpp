@@ -6,6 +6,7 @@
 #include "QRNShared/QRNForms/Character/VLTVoiceType.h"
 #include "QRNShared/QRNForms/Dialogue/ConditionScratchReference.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
+#include "QRNShared/QRNForms/FormThreadMarks.h"
 
 DialogueVoiceTypeFilter& DialogueVoiceTypeFilter::Get() {
   static DialogueVoiceTypeFilter filter;
@@ -43,7 +44,13 @@ bool DialogueVoiceTypeFilter::InfoPassesForVoiceType(const QRNTopicInfo* info, V
 }
 
 QRNNPC* DialogueVoiceTypeFilter::MakeVoiceTypeNPC(VLTVoiceType* voiceType) {
+  // The stand-in takes no form ID, so that asking (after a load, say) leaves
+  // the next ID of the file as it was.
+  FormThreadMarks& marks = FormThreadMarks::Get();
+  const bool constructing = marks.m_constructingFromRecord;
+  marks.m_constructingFromRecord = true;
   auto* npc = new QRNNPC();
+  marks.m_constructingFromRecord = constructing;
   npc->MakeTemporary();
   npc->QRNActorBaseData::SetVoiceType(voiceType);
   npc->SetFlag(QRNActorBaseData::kFemale, voiceType != nullptr && voiceType->IsFemale());

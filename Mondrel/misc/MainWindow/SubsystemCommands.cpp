@@ -20,6 +20,7 @@
 #include "Mondrel/QRNForms/RenderTestFailuresWindow.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
+#include "Mondrel/misc/Reports/NeutralEmotionDialogueList.h"
 #include "Mondrel/QRNForms/Gameplay/DefaultObjectsWindow.h"
 #include "Mondrel/QRNForms/Gameplay/GameSettingTransfer.h"
 #include "Mondrel/QRNForms/Gameplay/MessageTransfer.h"
@@ -52,7 +53,8 @@ void RunQuestCommand(HWND window, uint32_t command) {
   }
 }
 // The topic, dialogue and note text exports and imports, the full dialogue
-// export and the voice-file lists; the other dialogue commands are not built yet.
+// export, the voice-file lists and the neutral emotion report; the other
+// dialogue commands are not built yet.
 void RunDialogueCommand(HWND window, uint32_t command) {
   if (command == DialogueTextExport::kExportTopicsCommand) {
     DialogueTextExport::ExportTopicTexts(window);
@@ -70,6 +72,8 @@ void RunDialogueCommand(HWND window, uint32_t command) {
     VLTNote::ExportNoteText();
   } else if (command == VLTNote::kImportTextCommand) {
     VLTNote::ImportNoteText();
+  } else if (command == NeutralEmotionDialogueList::kCommand) {
+    NeutralEmotionDialogueList::Show(window);
   } else {
     ReportCommandNotAvailable(command);
   }

@@ -1,5 +1,6 @@
 #include "QRNShared/QRNForms/Dialogue/ConditionScratchReference.h"
 
+#include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
 namespace {
@@ -7,7 +8,13 @@ namespace {
 QRNObjectREFR* s_scratch = nullptr;
 
 QRNObjectREFR* MakeReference() {
+  // The reference takes no form ID: made while a load validates its forms,
+  // it would move the file's next ID on and change the saved header.
+  FormThreadMarks& marks = FormThreadMarks::Get();
+  const bool constructing = marks.m_constructingFromRecord;
+  marks.m_constructingFromRecord = true;
   auto* reference = new QRNObjectREFR();
+  marks.m_constructingFromRecord = constructing;
   reference->IncRefCount();
   QXPointerHandle<QRNObjectREFR> handle;
   reference->GetHandle(handle);
