@@ -19,12 +19,10 @@
 #include "Mondrel/misc/DialogFramework/QRNDialogFormListDraw.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNSubWindow.h"
-#if __has_include("Mondrel/misc/Exports/DialogueVoiceChecks.h")
 #include "Mondrel/misc/Exports/DialogueVoiceChecks.h"
-#define TARNWICK_HAS_VOICE_CHECKS 1
-#endif
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/QRNForms/Character/QRNActorBase.h"
 #include "QRNShared/QRNForms/Dialogue/DialogueSubtypeTable.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
@@ -499,14 +497,10 @@ bool InfoPassesSpeakerFilter(HWND window, const QRNTopicInfo* info) {
 
 bool InfoPassesFilterRecord(const QRNTopicInfo* info, const DialogExtraQuestFilter* filter) {
   if (filter == nullptr || filter->m_filterForm == nullptr) return true;
-#ifdef TARNWICK_HAS_VOICE_CHECKS
   DialogueSpeakerFilter speaker;
   speaker.m_form = filter->m_filterForm;
-  for (QRNActorBase* actor : filter->m_speakers) speaker.m_npcs.push_back(reinterpret_cast<QRNForm*>(actor));
+  for (QRNActorBase* actor : filter->m_speakers) speaker.m_npcs.push_back(actor);
   return InfoPassesForVoiceTypeOrActor(info, &speaker);
-#else
-  return info != nullptr;
-#endif
 }
 
 QRNTopic* GetCurrentTopic(HWND window) {

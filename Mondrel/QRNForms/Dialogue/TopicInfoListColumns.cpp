@@ -1,10 +1,7 @@
 #include "Mondrel/QRNForms/Dialogue/TopicInfoListColumns.h"
 
-#include <cstdio>
-
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
-#include "QXCore/QXString.h"
 
 #include "Platform/Win32/Win32CommonControls.h"
 
@@ -103,17 +100,7 @@ void GetCellText(HWND list, const QRNTopicInfo* info, int subItem, char* text, u
   text[0] = '\0';
   if (info == nullptr || subItem < 0) return;
   const int column = topic_info_list_columns::ColumnOfSubItem(HasQuestColumns(list), subItem);
-  if (column == 3) {
-    QXString responses;
-    info->GetResponsesText(responses, false);
-    std::snprintf(text, size, "%s", responses.c_str()[0] == 0 ? "EMPTY" : responses.c_str());
-  } else if (column == 4) {
-    std::snprintf(text, size, "(%08X)", info->GetFormID());
-  } else if (column == 5) {
-    std::snprintf(text, size, "%s", info->GetFormEditorID());
-  } else if (column == 7) {
-    std::snprintf(text, size, "%d", int(info->GetResponses().size()));
-  }
+  info->GetListColumnText(uint32_t(column), text, size);
 }
 
 }  // namespace TopicInfoListColumns
