@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -521,4 +522,25 @@ TEST_F(DialoguePanelTest, InsertOnTheTopicListTakesTheOnlySubtypeAsksForAnEditor
   EXPECT_TRUE(topic->IsAltered());
   EXPECT_EQ(P::GetCurrentTopic(dialog), topic);
   EXPECT_EQ(Rows(dialog, P::kTopicList), 3);
+}
+
+TEST_F(DialoguePanelTest, InsertOnTheInfoListMakesAnInfoAtTheSelectedRowAndOpensItsDialog) {
+  HWND dialog = OpenBranch();
+  ASSERT_NE(dialog, nullptr);
+  ListViewSelectItemByData(GetDlgItem(dialog, P::kTopicList), m_topics[0], false);
+  ListViewSelectItem(GetDlgItem(dialog, P::kInfoList), 2, false);
+  int opened = 0;
+  const auto cancel = [&](HWND window) {
+    ++opened;
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+  };
+  ModalDialogScript script({cancel, cancel, cancel});
+  Key(dialog, P::kInfoList, VK_INSERT);
+  EXPECT_GE(opened, 1);
+  ASSERT_EQ(m_topics[0]->GetInfoCount(), 6u);
+  QRNTopicInfo* created = m_topics[0]->GetInfoAt(2);
+  EXPECT_EQ(std::find(m_infos.begin(), m_infos.end(), created), m_infos.end());
+  EXPECT_TRUE(created->IsAltered());
+  EXPECT_EQ(P::GetCurrentInfo(dialog), created);
+  EXPECT_EQ(Rows(dialog, P::kInfoList), 6);
 }
