@@ -11,6 +11,8 @@
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
+#include "Mondrel/misc/DialogFramework/QRNObjectGroup.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
@@ -23,7 +25,7 @@
 #include "QXCore/QXString.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
-#include "QXMain/SettingT.h"
+#include "QXMain/Setting.h"
 #include "QXResource/FilePathUtilities.h"
 
 #include "Platform/Win32/Win32CommonControls.h"
@@ -32,9 +34,10 @@ namespace {
 
 using InfoEditor = QRNTopicInfoEditor;
 
-// "bAllowExtendedText:Localization" is registered once, by the response window's code.
+// The localization settings are registered once each by the code that owns
+// them (the response window, the dialogue panel); the dialog only reads them.
 constexpr const char* kInfoAllowExtendedTextSetting = "bAllowExtendedText:Localization";
-SettingT<INISettingCollection> iInfoPromptExtendedTopicLength(int32_t(50), "iExtendedTopicLength:Localization");
+constexpr const char* kInfoExtendedTopicLengthSetting = "iExtendedTopicLength:Localization";
 
 // Posted by the fill of a dialog whose info has nothing to say: the response
 // window opens for a first response once the dialog is up.
@@ -87,10 +90,11 @@ bool IsInfoOfSharedInfoTopic(const QRNTopicInfo* info) { return InfoOwnerSubtype
 
 // L: the prompt's limit with its terminator.
 int InfoPromptLimit() {
-  const Setting* allow = INISettingCollection::GetSingleton()->Find(kInfoAllowExtendedTextSetting);
+  const INISettingCollection* settings = INISettingCollection::GetSingleton();
+  const Setting* allow = settings->Find(kInfoAllowExtendedTextSetting);
   if (allow == nullptr || !allow->GetBool()) return 81;
-  const int length = iInfoPromptExtendedTopicLength.GetInt();
-  return length > 1 ? length : 50;
+  const Setting* length = settings->Find(kInfoExtendedTopicLengthSetting);
+  return length != nullptr && length->GetInt() > 1 ? length->GetInt() : 50;
 }
 
 void ShowInfoPromptCounter(HWND window) {
@@ -228,6 +232,23 @@ void DeleteSelectedInfoLink(QRNTopicInfo* info, HWND window) {
   ListViewClickItem(list, 0);
 }
 
+// Copy all: the list's topics become the form clipboard group.
+void CopyInfoLinks(const QRNTopicInfo* info) {
+  QRNObjectGroup& group = ObjectWindow::GetDragGroup();
+  group.Clear(false);
+  for (const AliasFormSlot& link : info->GetLinkToTopics()) group.AddObject(link.m_form, false);
+}
+
+// Paste: every topic of the clipboard group that the list lacks is appended.
+void PasteInfoLinks(QRNTopicInfo* info, HWND window) {
+  for (QRNForm* form : ObjectWindow::GetDragGroup()) {
+    if (form != nullptr && form->GetFormType() == kFormTypeDIAL && !info->HasLinkToTopic(form)) {
+      info->InsertLinkToTopicAt(size_t(-1), form);
+    }
+  }
+  InfoEditor::RefreshLinkToControls(info, window);
+}
+
 void ChooseInfoOutputModel(QRNTopicInfo* info, HWND window) {
   QXTArray<QRNForm*> models;
   if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) {
@@ -311,12 +332,24 @@ bool HandleInfoCommand(QRNTopicInfo* info, HWND window, int control, int code) {
     case InfoEditor::kAddLinkCommand:
       PickInfoLinkToTopics(info, window);
       return true;
+    case InfoEditor::kCopyLinksCommand:
+      CopyInfoLinks(info);
+      return true;
+    case InfoEditor::kPasteLinksCommand:
+      PasteInfoLinks(info, window);
+      return true;
     case InfoEditor::kPromptEdit:
       if (code == EN_CHANGE) ShowInfoPromptCounter(window);
       if (code == EN_KILLFOCUS) CommitInfoPrompt(info, window);
       return false;
     case InfoEditor::kSharedInfoCombo:
       if (code == CBN_SELCHANGE) OnInfoSharedInfoChosen(info, window);
+      return false;
+    case InfoEditor::kWalkAwayCombo:
+      // The choice holds while the link-to list is edited.
+      if (code == CBN_SELCHANGE) {
+        info->SetWalkAwayTopic(static_cast<QRNForm*>(ComboBoxGetSelectedData(GetDlgItem(window, InfoEditor::kWalkAwayCombo))));
+      }
       return false;
     case InfoEditor::kSharedInfoFilter:
       if (code == EN_CHANGE) OnInfoSharedInfoFilter(info, window);

@@ -29,6 +29,8 @@
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNObjectGroup.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
@@ -69,6 +71,7 @@ class TopicInfoDialogTest : public ::testing::Test {
   }
   void TearDown() override {
     QRNDialog::CloseAllFormDialogs();
+    ObjectWindow::GetDragGroup().Clear(false);
     MondrelVM::GetSingleton()->GetFragmentScriptMap().RemoveFormFragments(m_info->GetFormID());
     bound_scripts::Unbind(m_info->GetFormID());
     MondrelVM::GetSingleton()->SetFolders(MondrelVM::kDefaultSourceFolder, MondrelVM::kDefaultCompiledFolder,
@@ -297,6 +300,12 @@ TEST_F(TopicInfoDialogTest, SingleLinkToKeepsTheWalkAwayTopicAndTheLastPick) {
   EXPECT_EQ(Links(Copy(dialog)), (std::vector<QRNForm*>{picks[2], m_other}));
   Editor::RefreshLinkToControls(Copy(dialog), dialog);
   EXPECT_EQ(SendDlgItemMessageA(dialog, Editor::kLinkToList, LVM_GETITEMCOUNT, 0, 0), 2);
+  // A walk-away topic chosen in the combo holds while the list is refilled.
+  HWND walkAway = GetDlgItem(dialog, Editor::kWalkAwayCombo);
+  SendMessageA(walkAway, CB_SETCURSEL, WPARAM(ComboBoxFindData(walkAway, picks[2])), 0);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(Editor::kWalkAwayCombo, CBN_SELCHANGE), reinterpret_cast<LPARAM>(walkAway));
+  Editor::RefreshLinkToControls(Copy(dialog), dialog);
+  EXPECT_EQ(ComboBoxGetSelectedData(walkAway), picks[2]);
   // Unchecking the walk-away box clears the topic and the hidden-in-menu flag.
   Click(dialog, Editor::kWalkAwayInvisibleBox, true);
   Click(dialog, Editor::kWalkAwayBox, false);
@@ -436,4 +445,26 @@ TEST_F(TopicInfoDialogTest, InsertAddsAResponseThroughTheResponseWindowAndLinksT
   EXPECT_EQ(SendDlgItemMessageA(dialog, Editor::kLinkToList, LVM_GETITEMCOUNT, 0, 0), 1);
   OK(dialog);
   EXPECT_EQ(Links(m_info), std::vector<QRNForm*>{pick});
+}
+
+TEST_F(TopicInfoDialogTest, CopyAllAndPasteMoveLinkTopicsThroughTheFormClipboard) {
+  QRNTopic* second = AddTopic(0x94C, "InfoDialogPickA");
+  AddResponse(m_info, "Hello.");
+  m_info->AddLinkToTopic(m_other);
+  m_info->AddLinkToTopic(second);
+  HWND dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  const auto command = [dialog](int id) { SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, 0), 0); };
+  command(Editor::kCopyLinksCommand);
+  EXPECT_EQ(ObjectWindow::GetDragGroup().GetObjects(), (std::vector<QRNForm*>{m_other, second}));
+  // The clipboard's other forms and the topics the list holds are not pasted.
+  ObjectWindow::GetDragGroup().AddObject(m_quest, false);
+  Select(dialog, Editor::kLinkToList, 0);
+  Key(dialog, Editor::kLinkToList, VK_DELETE);
+  EXPECT_EQ(Links(Copy(dialog)), std::vector<QRNForm*>{second});
+  command(Editor::kPasteLinksCommand);
+  EXPECT_EQ(Links(Copy(dialog)), (std::vector<QRNForm*>{second, m_other}));
+  EXPECT_EQ(SendDlgItemMessageA(dialog, Editor::kLinkToList, LVM_GETITEMCOUNT, 0, 0), 2);
+  OK(dialog);
+  EXPECT_EQ(Links(m_info), (std::vector<QRNForm*>{second, m_other}));
 }
