@@ -171,8 +171,9 @@ class QXAudioManager {
   bool BuildSoundFromDescriptor(QXSoundHandle& handle, QXISoundDescriptor* descriptor, uint32_t flags);
   // Plays a PCM sound file once ("sound\" is put before a path without it)
   // with flags | 0x10 (released when it stops), priority 128, the path as
-  // its name. False without a manager or when the file does not open; false
-  // with an AUDIO warning when it is not a PCM wave file.
+  // its name; the file is made known under its name first (it may have been
+  // written since start-up). False without a manager; false with an AUDIO
+  // warning when the file does not open, is not a PCM wave file or is cut short.
   static bool PlaySoundFile(const char* path, uint32_t flags);
 
   // --- Published state (any thread) ---

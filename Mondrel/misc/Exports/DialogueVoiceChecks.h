@@ -34,7 +34,8 @@ void ForEachQuestDialogueTopic(const QRNQuest* quest, const std::function<void(Q
 // The voice warnings of one topic's infos, in order.
 void CheckTopicVoiceTypes(QRNTopic* topic);
 // The voice warnings of every quest's topics (each topic once), with the
-// voice-type filter prepared for the run.
+// voice-type filter prepared for the run; they are only logged, and one
+// summary warning follows when there were any.
 void CheckAllDialogueVoiceTypes();
 
 // Makes the load's form validation run CheckAllDialogueVoiceTypes (start-up).

@@ -104,8 +104,7 @@ class DialogueVoiceChecksTest : public ::testing::Test {
   QRNTopicInfo* AddInfo(QRNTopic* owner, uint32_t id, std::vector<uint32_t> emotions) {
     auto* info = new QRNTopicInfo();
     info->SetFormID(id, false);
-    handler->AddForm(info);
-    owner->AddInfo(info);
+    owner->AddInfo(info);  // the topic owns it
     for (uint32_t i = 0; i < emotions.size(); ++i) {
       QRNResponse response;
       response.m_responseNumber = uint8_t(i + 1);
