@@ -39,7 +39,8 @@ namespace dialogue_panel {
 
 using namespace DialoguePanel;
 
-SettingT<INISettingCollection> bAllowExtendedText(false, "bAllowExtendedText:Localization");
+// "bAllowExtendedText:Localization" is registered once, with the response texts' limit.
+constexpr const char* kAllowExtendedTextSetting = "bAllowExtendedText:Localization";
 SettingT<INISettingCollection> iExtendedTopicLength(int32_t(50), "iExtendedTopicLength:Localization");
 
 // The topic list's widths for the run: "Editor ID", "Starting", "Priority", "Display Text".
@@ -465,7 +466,8 @@ void ResetTopicColumnWidths() {
 }
 
 int GetTopicTextLimit() {
-  const int length = dialogue_panel::bAllowExtendedText.GetBool() ? dialogue_panel::iExtendedTopicLength.GetInt() : 81;
+  const Setting* allow = INISettingCollection::GetSingleton()->Find(dialogue_panel::kAllowExtendedTextSetting);
+  const int length = allow != nullptr && allow->GetBool() ? dialogue_panel::iExtendedTopicLength.GetInt() : 81;
   return std::max(1, length) - 1;
 }
 
