@@ -92,7 +92,7 @@ TEST(DialogExtraElements, PanelElementsCarryTheirTypesAndFreeWhatTheyOwn) {
   stage->m_object = std::make_shared<DeletionProbe>(&deleted);
   EXPECT_EQ(stage->m_index, -1);
   auto* filter = new DialogExtraQuestFilter();
-  filter->m_first.PushFront(reinterpret_cast<QRNForm*>(uintptr_t(0x10)));
+  filter->m_quests.PushFront(reinterpret_cast<QRNQuest*>(uintptr_t(0x10)));
   list->AddExtra(new DialogExtraConditionsDialog(new QRNSubWindow));
   list->AddExtra(new DialogExtraCurrCondItem());
   list->AddExtra(stage);

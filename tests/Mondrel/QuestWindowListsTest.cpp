@@ -186,10 +186,18 @@ TEST_F(QuestWindowListsTest, TheExportButtonsRunTheExporterForTheQuestAndItsPick
   ResetCommandAvailabilityReports();
 }
 
-TEST_F(QuestWindowListsTest, ADialogueJumpDoesNothingWhileItsPageIsNotBuilt) {
+TEST_F(QuestWindowListsTest, ADialogueJumpSelectsItsRowsOnItsDialogueTabAndDoesNothingWhileItsPageIsNotBuilt) {
   auto* branch = Add(new VLTDialogueBranch(), 0x8E1, "HuntBranch");
   auto* player = Add(new QRNTopic(), 0x8E2, "HuntTalk");
+  branch->SetCategory(0);
+  branch->SetQuest(m_quest);
   player->SetBranch(branch);
+  m_quest->AddTopic(player);
+  auto* combat = Add(new QRNTopic(), 0x8E4, "HuntShout");
+  combat->SetSubtype(DialogueSubtypeTable::GetCategory(3)->m_firstSubtype);
+  m_quest->AddTopic(combat);
+  auto* combatInfo = new QRNTopicInfo();
+  combat->AddInfo(combatInfo);
   auto* spoken = Add(new QRNTopic(), 0x8E3, "HuntSceneLine");
   spoken->SetSubtype(DialogueSubtypeTable::GetCategory(2)->m_firstSubtype);
   ASSERT_EQ(spoken->GetSubtypeCategory(), 2);
@@ -212,16 +220,28 @@ TEST_F(QuestWindowListsTest, ADialogueJumpDoesNothingWhileItsPageIsNotBuilt) {
   const struct {
     const char* name;
     std::function<bool()> jump;
+    bool jumps;
+    int tab;               // the tab selected after the jump
+    const QRNForm* topic;  // the topic row then selected
   } cases[] = {
-      {"branch", [&] { return Editor::ShowBranchInQuestWindow(dialog, branch, player); }},
-      {"dialogue view", [&] { return Editor::ShowDialogueItemInQuestWindow(dialog, view); }},
-      {"scene", [&] { return Editor::ShowSceneInQuestWindow(dialog, scene); }},
-      {"player topic info", [&] { return Editor::ShowTopicInfoInQuestWindow(dialog, playerInfo); }},
-      {"scene topic info", [&] { return Editor::ShowTopicInfoInQuestWindow(dialog, sceneInfo); }},
-      {"no info", [&] { return Editor::ShowTopicInfoInQuestWindow(dialog, nullptr); }},
+      {"branch", [&] { return Editor::ShowBranchInQuestWindow(dialog, branch, player); }, true, 5, player},
+      {"dialogue view", [&] { return Editor::ShowDialogueItemInQuestWindow(dialog, view); }, false, 0, nullptr},
+      {"scene", [&] { return Editor::ShowSceneInQuestWindow(dialog, scene); }, false, 0, nullptr},
+      {"player topic info", [&] { return Editor::ShowTopicInfoInQuestWindow(dialog, playerInfo); }, true, 5, player},
+      {"combat topic info", [&] { return Editor::ShowTopicInfoInQuestWindow(dialog, combatInfo); }, true, 8, combat},
+      {"scene topic info", [&] { return Editor::ShowTopicInfoInQuestWindow(dialog, sceneInfo); }, false, 0, nullptr},
+      {"no info", [&] { return Editor::ShowTopicInfoInQuestWindow(dialog, nullptr); }, false, 0, nullptr},
   };
+  HWND tabs = GetDlgItem(dialog, Editor::kTabs);
   for (const auto& c : cases) {
-    EXPECT_FALSE(c.jump()) << c.name;
-    EXPECT_EQ(Editor::GetOpenTabKind(dialog), Editor::kDataTab) << c.name;
+    SendMessageA(tabs, TCM_SETCURSEL, 0, 0);
+    NMHDR header = {tabs, UINT_PTR(Editor::kTabs), UINT(TCN_SELCHANGE)};
+    SendMessageA(dialog, WM_NOTIFY, Editor::kTabs, reinterpret_cast<LPARAM>(&header));
+    EXPECT_EQ(c.jump(), c.jumps) << c.name;
+    const int selected = int(SendMessageA(tabs, TCM_GETCURSEL, 0, 0));
+    EXPECT_EQ(reinterpret_cast<intptr_t>(TabControlGetItemData(tabs, selected)), c.tab) << c.name;
+    if (c.topic != nullptr) {
+      EXPECT_EQ(ListViewGetSelectedData(GetDlgItem(dialog, Editor::kTopicList)), c.topic) << c.name;
+    }
   }
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Mondrel/ProgramTestSupport.h"
+#include "Mondrel/QRNForms/Quests/QRNQuest_Editor.h"
 #include "Mondrel/Script/FragmentScriptMap.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
@@ -38,6 +39,12 @@ TEST(QuestWindowScriptsProgram, TheSampleQuestsStageFragmentIsEditedListedWritte
   const std::string& main = kMainWindowCaption;
   const std::string quest = kFormFactoryDescriptions[kFormTypeQUST].displayName;
   const std::string edited = "Debug.Trace(\"SampleQUST is edited\")";
+  // The scripts tab follows every built kind before it.
+  std::string scriptsTab;
+  for (int kind = QRNQuestEditor::kStagesTab + 1; kind < QRNQuestEditor::kScriptsTab; ++kind) {
+    if (QRNQuestEditor::GetTabTable()[kind].m_setup != nullptr) scriptsTab += "key|" + quest + "|1777|39\n";
+  }
+  scriptsTab += "key|" + quest + "|1777|39\n";
   const std::string script = "boxlog|" + (run / "boxes.txt").string() + "\n" + OpenDataDialogWithActivePluginScript() +
                              "click|数据|1\n"
                              "gone|数据\n"
@@ -50,8 +57,7 @@ TEST(QuestWindowScriptsProgram, TheSampleQuestsStageFragmentIsEditedListedWritte
                              "sleep|300\n"
                              "text|" + quest + "|4251|" + (run / "shown.txt").string() + "\n" +
                              "settext|" + quest + "|4251|" + edited + "\n" +
-                             "key|" + quest + "|1777|39\nkey|" + quest + "|1777|39\n"
-                             "key|" + quest + "|1777|39\n"  // the scripts tab
+                             scriptsTab +  // from the stages tab to the scripts tab
                              "sleep|300\n"
                              "rows|" + quest + "|4211|" + (run / "scripts.txt").string() + "\n" +
                              "click|" + quest + "|1\n"

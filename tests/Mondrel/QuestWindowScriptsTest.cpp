@@ -289,9 +289,11 @@ TEST_F(QuestWindowScriptsTest, TheScriptsTabHoldsTheAttachedScriptsPane) {
   HWND dialog = Open();
   ASSERT_NE(dialog, nullptr);
   HWND tabs = GetDlgItem(dialog, Editor::kTabs);
-  // No dialogue or scene page is built yet: the scripts tab stands at position 4.
-  ASSERT_EQ(reinterpret_cast<intptr_t>(TabControlGetItemData(tabs, 4)), Editor::kScriptsTab);
-  SelectTab(dialog, 4);
+  // The scripts tab follows every built kind before it.
+  int position = 0;
+  for (int kind = 0; kind < Editor::kScriptsTab; ++kind) position += Editor::GetTabTable()[kind].m_setup != nullptr ? 1 : 0;
+  ASSERT_EQ(reinterpret_cast<intptr_t>(TabControlGetItemData(tabs, position)), Editor::kScriptsTab);
+  SelectTab(dialog, position);
   EXPECT_EQ(Editor::GetOpenTabKind(dialog), Editor::kScriptsTab);
   EXPECT_NE(GetDlgItem(dialog, MRScript::ListDlg::kScriptList), nullptr);
   EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, Editor::kScriptListPlaceholder)));

@@ -1,5 +1,6 @@
 #include "Mondrel/QRNForms/Quests/QRNQuest_Editor.h"
 
+#include "Mondrel/QRNForms/Dialogue/DialoguePanel.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/QRNForms/Quests/QuestAliasPage.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
@@ -27,14 +28,21 @@ constexpr Editor::TabPage kTabTable[Editor::kTabKindCount] = {
      true},
     {"任务别称", 3352, &QuestAliasPage::InitPage, &QuestAliasPage::HandlePageMessage, nullptr, true},
     {"对话次数", 399, nullptr, nullptr, nullptr, false},
-    {"玩家对话", 151, nullptr, nullptr, nullptr, false},
-    {"有利对话", 151, nullptr, nullptr, nullptr, false},
+    {"玩家对话", 151, &DialoguePanel::InitQuestDialogueTabOf<0>, &DialoguePanel::HandleQuestDialogueTab,
+     &DialoguePanel::CloseQuestDialogueTab, false},
+    {"有利对话", 151, &DialoguePanel::InitQuestDialogueTabOf<1>, &DialoguePanel::HandleQuestDialogueTab,
+     &DialoguePanel::CloseQuestDialogueTab, false},
     {"Scenes", 390, nullptr, nullptr, nullptr, false},
-    {"Combat", 151, nullptr, nullptr, nullptr, false},
-    {"Favors", 151, nullptr, nullptr, nullptr, false},
-    {"Detection", 151, nullptr, nullptr, nullptr, false},
-    {"Service", 151, nullptr, nullptr, nullptr, false},
-    {"杂项", 151, nullptr, nullptr, nullptr, false},
+    {"Combat", 151, &DialoguePanel::InitQuestDialogueTabOf<3>, &DialoguePanel::HandleQuestDialogueTab,
+     &DialoguePanel::CloseQuestDialogueTab, false},
+    {"Favors", 151, &DialoguePanel::InitQuestDialogueTabOf<4>, &DialoguePanel::HandleQuestDialogueTab,
+     &DialoguePanel::CloseQuestDialogueTab, false},
+    {"Detection", 151, &DialoguePanel::InitQuestDialogueTabOf<5>, &DialoguePanel::HandleQuestDialogueTab,
+     &DialoguePanel::CloseQuestDialogueTab, false},
+    {"Service", 151, &DialoguePanel::InitQuestDialogueTabOf<6>, &DialoguePanel::HandleQuestDialogueTab,
+     &DialoguePanel::CloseQuestDialogueTab, false},
+    {"杂项", 151, &DialoguePanel::InitQuestDialogueTabOf<7>, &DialoguePanel::HandleQuestDialogueTab,
+     &DialoguePanel::CloseQuestDialogueTab, false},
     {"脚本", 417, &Editor::ShowScriptPage, &Editor::HandleScriptPageMessage, &Editor::HideScriptPage, false},
 };
 
@@ -210,7 +218,11 @@ bool QRNQuestEditor::HandleMessage(QRNQuest* copy, HWND dialog, uint32_t message
       return true;
     }
   }
-  if (message == WM_DESTROY) quest_editor::RemoveOpenPage(dialog);
+  if (message == WM_DESTROY) {
+    // The dialogue page writes its branch copy back and keeps its column widths when the window goes.
+    if (GetOpenTabKind(dialog) == kFirstDialogueTab) DialoguePanel::CloseDialoguePanel(dialog);
+    quest_editor::RemoveOpenPage(dialog);
+  }
   if (message == WM_COMMAND && LOWORD(wParam) == IDOK && HIWORD(wParam) == 0) {
     // The open page was applied when the dialog read the copy back.
     CommitWindowScripts(copy, dynamic_cast<QRNQuest*>(QRNDialog::GetDialogForm(dialog)), dialog);

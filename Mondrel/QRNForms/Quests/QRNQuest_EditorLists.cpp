@@ -134,7 +134,9 @@ bool OpenTab(HWND dialog, int kind) {
     SendMessageA(tabs, TCM_SETCURSEL, WPARAM(tab), 0);
     NMHDR header = {tabs, UINT_PTR(QRNQuestEditor::kTabs), UINT(TCN_SELCHANGE)};
     SendMessageA(dialog, WM_NOTIFY, QRNQuestEditor::kTabs, reinterpret_cast<LPARAM>(&header));
-    return QRNQuestEditor::GetOpenTabKind(dialog) == kind;
+    // Every dialogue page answers the first kind of its template.
+    return QRNQuestEditor::GetOpenTabKind(dialog) ==
+           QRNQuestEditor::QuestTabIndexFromTemplate(QRNQuestEditor::GetTabTable()[kind].m_template);
   }
   return false;
 }
@@ -222,6 +224,7 @@ bool QRNQuestEditor::ShowTopicInfoInQuestWindow(HWND dialog, const QRNForm* info
   if (category < 0 || category + kFirstDialogueTab >= kScriptsTab || !quest_jumps::OpenTab(dialog, category + kFirstDialogueTab)) {
     return false;
   }
-  return quest_jumps::SelectForm(dialog, kBranchList, topic->GetBranch()) && quest_jumps::SelectForm(dialog, kTopicList, topic) &&
-         quest_jumps::SelectForm(dialog, kInfoList, info);
+  // Topics of the categories without branches are listed at once.
+  return (topic->GetBranch() == nullptr || quest_jumps::SelectForm(dialog, kBranchList, topic->GetBranch())) &&
+         quest_jumps::SelectForm(dialog, kTopicList, topic) && quest_jumps::SelectForm(dialog, kInfoList, info);
 }

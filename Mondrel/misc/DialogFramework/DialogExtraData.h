@@ -13,8 +13,11 @@
 #include "Mondrel/misc/DialogFramework/QRNColorControl.h"
 #include "Mondrel/misc/Pickers/QRNRefSelectControl.h"
 #include "Platform/Win32/Win32User.h"
+#include "QXCore/QXSimpleList.h"
 
 class FreeformFaceControl;
+class QRNActorBase;
+class QRNQuest;
 class QRNForm;
 class QRNPreviewControl;
 class QRNSubWindow;
@@ -207,6 +210,21 @@ class DialogExtraNotifyInfo : public QXExtraData {
       : QXExtraData(kDialogExtraNotifyInfo), m_window(window), m_object(object) {}
   HWND m_window;
   QRNForm* m_object;
+};
+
+// The filtered dialogue window's record (type 20), made by its opener: the
+// selected quests, the filter form (a voice type, an NPC or a talking
+// activator; null for none) and the actor bases that use the filter voice
+// type. The dialogue pages read it to choose the quests, topics and infos
+// they show. Owns none of the forms.
+class DialogExtraQuestFilter : public QXExtraData {
+ public:
+  DialogExtraQuestFilter() : QXExtraData(kDialogExtraQuestFilter) {}
+  DialogExtraQuestFilter(const DialogExtraQuestFilter&) = delete;
+  DialogExtraQuestFilter& operator=(const DialogExtraQuestFilter&) = delete;
+  QXSimpleList<QRNQuest*> m_quests;
+  QRNForm* m_filterForm = nullptr;
+  QXSimpleList<QRNActorBase*> m_speakers;
 };
 
 // A window timer (killed with the element).

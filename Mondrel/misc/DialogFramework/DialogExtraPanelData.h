@@ -1,7 +1,8 @@
 #pragma once
 // The dialog extra-data elements that panels of other editors keep in their
 // window's list: the embedded conditions panel (types 6 and 7), quest stage
-// panels (18), the quest filter (20) and the story-manager dialogs (24).
+// panels (18) and the story-manager dialogs (24); the quest filter (20) is
+// in DialogExtraData.h.
 // Their contents beyond what is declared here belong to those panels. UI
 // thread only.
 
@@ -41,21 +42,6 @@ class DialogExtraQuestStageData : public QXExtraData {
   uintptr_t m_words[6] = {};
   std::shared_ptr<void> m_object;
   int32_t m_index = -1;
-};
-
-// The quest filter: two lists of forms and a word; both lists are emptied with the element.
-class DialogExtraQuestFilter : public QXExtraData {
- public:
-  DialogExtraQuestFilter() : QXExtraData(kDialogExtraQuestFilter) {}
-  ~DialogExtraQuestFilter() override {
-    m_first.RemoveAll();
-    m_second.RemoveAll();
-  }
-  DialogExtraQuestFilter(const DialogExtraQuestFilter&) = delete;
-  DialogExtraQuestFilter& operator=(const DialogExtraQuestFilter&) = delete;
-  QXSimpleList<QRNForm*> m_first;
-  uintptr_t m_word = 0;
-  QXSimpleList<QRNForm*> m_second;
 };
 
 // The story manager window's state: whether a panel is being filled, the

@@ -168,6 +168,18 @@ class QRNQuest : public VLTStoryManagerTreeForm, public QRNFullName {
   bool HasTopicOfSubtype(uint16_t subtype, const QRNForm* branch) const;
   // Every topic of the branch lists and the category lists, each once, in that order.
   std::vector<QRNTopic*> GetAllTopics() const;
+  // A test of one topic (the dialogue page's speaker filter).
+  class ITopicFilterFunctor {
+   public:
+    virtual ~ITopicFilterFunctor() = default;
+    virtual bool operator()(const QRNTopic* topic) const = 0;
+  };
+  // The dialogue page's branch rows: a null row is appended when rows holds
+  // none, then every branch that keys the topic map of category (0 or 1), in
+  // registration order, except deleted ones and, with topLevelOnly, those
+  // without TopLevel; with a filter, only branches of which one topic passes it.
+  void ListDialogueBranches(std::vector<QRNForm*>& rows, uint8_t category, bool topLevelOnly,
+                            const ITopicFilterFunctor* filter) const;
 
   // ---- scenes (registration order; not owned) ----
   // Makes this quest the scene's, records the quest as the scene's user and lists the scene.

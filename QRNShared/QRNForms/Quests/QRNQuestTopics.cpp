@@ -7,6 +7,7 @@
 #include "QRNShared/QRNForms/Dialogue/DialogueSubtypeTable.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
+#include "QRNShared/QRNForms/Dialogue/VLTDialogueBranch.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTScene.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
@@ -153,6 +154,26 @@ std::vector<QRNTopic*> QRNQuest::GetAllTopics() const {
   }
   for (const std::vector<QRNTopic*>& list : m_categoryTopics) add(list);
   return topics;
+}
+
+void QRNQuest::ListDialogueBranches(std::vector<QRNForm*>& rows, uint8_t category, bool topLevelOnly,
+                                    const ITopicFilterFunctor* filter) const {
+  if (std::find(rows.begin(), rows.end(), nullptr) == rows.end()) rows.push_back(nullptr);
+  if (category > 1) return;
+  for (const BranchTopics& entry : m_branchTopics[category]) {
+    const auto* branch = dynamic_cast<const VLTDialogueBranch*>(entry.m_branch);
+    if (branch == nullptr || branch->IsDeleted()) continue;
+    if (topLevelOnly && (branch->GetBranchFlags() & VLTDialogueBranch::kFlagTopLevel) == 0) continue;
+    if (filter != nullptr) {
+      const std::vector<QRNTopic*>* topics = entry.m_topics.get();
+      if (topics == nullptr || std::none_of(topics->begin(), topics->end(), [&](const QRNTopic* topic) {
+            return topic != nullptr && (*filter)(topic);
+          })) {
+        continue;
+      }
+    }
+    rows.push_back(entry.m_branch);
+  }
 }
 
 void QRNQuest::AddScene(VLTScene* scene) {

@@ -75,3 +75,58 @@ TEST(QuestTopics, AnOrphanFavorTopicJoinsTheListOfTheFirstBranch) {
   EXPECT_EQ(quest.GetTopicList(1, &branch)->size(), 2u);
   EXPECT_EQ(capture.Count("Orphaned topic"), 1);
 }
+
+namespace {
+
+// Accepts one topic.
+class OneTopicFilter : public QRNQuest::ITopicFilterFunctor {
+ public:
+  explicit OneTopicFilter(const QRNTopic* topic) : m_topic(topic) {}
+  bool operator()(const QRNTopic* topic) const override { return topic == m_topic; }
+
+ private:
+  const QRNTopic* m_topic;
+};
+
+}  // namespace
+
+TEST(QuestTopics, TheBranchRowsStartWithOneNullRowAndSkipDeletedLowerAndFilteredBranches) {
+  QRNQuest quest;
+  VLTDialogueBranch top;
+  VLTDialogueBranch lower;
+  VLTDialogueBranch deleted;
+  VLTDialogueBranch empty;
+  lower.SetBranchFlags(0);
+  QRNTopic topics[3];
+  VLTDialogueBranch* owners[3] = {&top, &lower, &deleted};
+  for (int i = 0; i < 3; ++i) {
+    topics[i].SetBranch(owners[i]);
+    quest.AddTopic(&topics[i]);
+  }
+  quest.AddBranch(0, &empty);
+  deleted.SetFlags(deleted.GetFlags() | QRNForm::kFlagDeleted);
+
+  struct Case {
+    bool topLevelOnly;
+    const QRNQuest::ITopicFilterFunctor* filter;
+    std::vector<QRNForm*> rows;
+  };
+  const OneTopicFilter second(&topics[1]);
+  const Case cases[] = {
+      {false, nullptr, {nullptr, &top, &lower, &empty}},
+      {true, nullptr, {nullptr, &top, &empty}},
+      {false, &second, {nullptr, &lower}},
+  };
+  for (const Case& c : cases) {
+    std::vector<QRNForm*> rows;
+    quest.ListDialogueBranches(rows, 0, c.topLevelOnly, c.filter);
+    EXPECT_EQ(rows, c.rows);
+  }
+  // A second quest's rows join the same list without a second null row.
+  std::vector<QRNForm*> rows;
+  quest.ListDialogueBranches(rows, 0, true, nullptr);
+  quest.ListDialogueBranches(rows, 1, false, nullptr);
+  EXPECT_EQ(rows, (std::vector<QRNForm*>{nullptr, &top, &empty}));
+  for (QRNTopic& topic : topics) quest.RemoveTopic(&topic);
+  for (VLTDialogueBranch* branch : {&top, &lower, &deleted, &empty}) quest.RemoveBranch(0, branch);
+}
