@@ -132,10 +132,6 @@ TEST(DialoguePanelProgram, AnInfoInsertedOnThePlayerTabKeepsItsTypedResponseInTh
     }
   }
   EXPECT_TRUE(found) << infos;
-  // The only box is the response window's word that this machine has no recording device.
-  const std::string boxes = ReadWholeFile(root / "boxes.txt");
-  std::istringstream lines(boxes);
-  for (std::string line; std::getline(lines, line);) {
-    EXPECT_EQ(line.rfind("Warning|DIALOGUE: No device capable of recording audio was found.", 0), 0u) << boxes;
-  }
+  // Nobody asked to record, so no box asks about a recording device.
+  EXPECT_EQ(ReadWholeFile(root / "boxes.txt"), "");
 }

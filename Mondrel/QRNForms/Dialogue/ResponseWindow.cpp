@@ -326,7 +326,6 @@ bool ResponseWindow::GetPreviousResponse(HWND window, ResponseWindowData& data) 
 void ResponseWindow::InitWindow(HWND window, ResponseWindowData& data) {
   SetWindowLongPtrA(window, DWLP_USER, reinterpret_cast<LPARAM>(&data));
   g_openWindow = window;
-  if (data.recorder == nullptr) data.recorder = new TempDialogueRecorder(window);
   if (data.workingCopy == nullptr) data.workingCopy = new QRNResponse;
   data.workingCopy->CopyFrom(*data.editedResponse);
   if (data.textLimit != 0) SendDlgItemMessageA(window, kTextEdit, EM_LIMITTEXT, data.textLimit - 1, 0);
@@ -357,11 +356,18 @@ void ResponseWindow::InitWindow(HWND window, ResponseWindowData& data) {
   }
 }
 
+// The capture device is looked for when recording is first asked for, so a
+// machine without one warns then, not each time a response is opened.
+TempDialogueRecorder& ResponseWindow::GetRecorder(HWND window, ResponseWindowData& data) {
+  if (data.recorder == nullptr) data.recorder = new TempDialogueRecorder(window);
+  return *data.recorder;
+}
+
 void ResponseWindow::Record(HWND window, ResponseWindowData& data) {
   CreateDirectoryA("Data\\Sound", nullptr);
   CreateDirectoryA("Data\\Sound\\Voice", nullptr);
   EnableChildWindows(window, false);
-  data.recorder->Record(window);
+  GetRecorder(window, data).Record(window);
   EnableChildWindows(window, true);
   CheckDlgButton(window, kRecordButton, BST_UNCHECKED);
   UpdateButtons(window, data);
@@ -518,7 +524,7 @@ INT_PTR CALLBACK ResponseWindow::ResponseWindowProc(HWND window, UINT message, W
         case kRecordButton: Record(window, *data); return TRUE;
         case kPreviewButton: Preview(window); return TRUE;
         case kSaveButton: Save(window, *data); return TRUE;
-        case kConfigureButton: data->recorder->Configure(window); return TRUE;
+        case kConfigureButton: GetRecorder(window, *data).Configure(window); return TRUE;
         case kNPCsButton: ShowNPCsOfVoiceType(window, *data); return TRUE;
         case kGenerateLipButton: GenerateLip(window, *data); return TRUE;
         case kFromWavRadio:

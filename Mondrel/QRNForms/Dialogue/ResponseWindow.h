@@ -41,7 +41,7 @@ struct ResponseWindowData {
   uint32_t textLimit = 260;                   // see ResponseWindow::GetTextLimit
   QRNResponse* editedResponse = nullptr;      // what OK writes to
   QRNResponse* workingCopy = nullptr;         // owned
-  TempDialogueRecorder* recorder = nullptr;   // owned, made on first opening
+  TempDialogueRecorder* recorder = nullptr;   // owned, made when recording is first asked for
   QRNTopic* topic = nullptr;
   QRNTopicInfo* info = nullptr;
   QRNQuest* quest = nullptr;
@@ -108,6 +108,9 @@ class ResponseWindow {
   // response step places on in the info's list; false when there is none.
   static bool GetNextResponse(HWND window, ResponseWindowData& data, int step);
   static bool GetPreviousResponse(HWND window, ResponseWindowData& data);
+
+  // The window's recorder, made (and its capture device looked for) on first use.
+  static TempDialogueRecorder& GetRecorder(HWND window, ResponseWindowData& data);
 
  private:
   static void InitWindow(HWND window, ResponseWindowData& data);

@@ -147,12 +147,18 @@ TEST_F(ResponseWindowTest, ASecondWindowIsRefusedAtOnceAndTheFirstKeepsItsFlag) 
 TEST_F(ResponseWindowTest, WithoutACaptureDeviceTheWindowWarnsAndRecordingDoesNothing) {
   FakeCaptureScope none(false);
   bool recordEnabled = false;
+  int warningsOnOpening = -1;
   RunWindow(0, [&](HWND window, ResponseWindowData& data) {
-    EXPECT_FALSE(data.recorder->HasCaptureDevice());
+    // Opening a response looks for no device: nobody asked to record yet.
+    warningsOnOpening = reports.Count(
+        "No device capable of recording audio was found. Temp-dialog recording unavailable.",
+        int(WarningCategory::Dialogue));
     recordEnabled = IsWindowEnabled(GetDlgItem(window, ResponseWindow::kRecordButton));
     Click(window, ResponseWindow::kRecordButton);
+    EXPECT_FALSE(ResponseWindow::GetRecorder(window, data).HasCaptureDevice());
     Click(window, IDCANCEL);
   });
+  EXPECT_EQ(warningsOnOpening, 0);
   EXPECT_TRUE(recordEnabled);
   EXPECT_EQ(reports.Count("No device capable of recording audio was found. Temp-dialog recording unavailable.",
                           int(WarningCategory::Dialogue)),
@@ -167,7 +173,7 @@ TEST_F(ResponseWindowTest, ATakeIsRecordedAt44100Hz16BitMonoAndEnablesPreviewAnd
   bool after = false;
   RunWindow(0, [&](HWND window, ResponseWindowData& data) {
     before = IsWindowEnabled(GetDlgItem(window, ResponseWindow::kSaveButton));
-    PostMessageA(data.recorder->GetRecordingWindow(), WM_COMMAND, IDOK, 0);
+    PostMessageA(ResponseWindow::GetRecorder(window, data).GetRecordingWindow(), WM_COMMAND, IDOK, 0);
     Click(window, ResponseWindow::kRecordButton);
     after = IsWindowEnabled(GetDlgItem(window, ResponseWindow::kSaveButton)) &&
             IsWindowEnabled(GetDlgItem(window, ResponseWindow::kPreviewButton));
