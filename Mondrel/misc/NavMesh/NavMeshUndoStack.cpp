@@ -75,6 +75,8 @@ void AddNavMeshCopy(Step& step, NavMesh* navMesh) {
   Step::NavMeshCopy entry;
   entry.navMesh = navMesh;
   entry.copy = new NavMesh();
+  // The copy is no form of the file: no look-up, save or info map sees it.
+  entry.copy->MakeTemporary();
   navMesh->CopyNavmeshDataTo(*entry.copy);
   step.navMeshes.push_back(entry);
 }
@@ -187,6 +189,8 @@ bool NavMeshUndoStack::Undo() {
   }
   for (const QXTSmartPointer<NavMesh>& navMesh : step->created) navMesh->ClearNavMesh(true, true);
   if (step->IsNavMeshStep() && module != nullptr) module->RefreshEditorNavMeshes(false);
+  // The status bar's selection counts follow the selection the undo left.
+  if (module != nullptr) module->OnSelectionChanged();
   return true;
 }
 
