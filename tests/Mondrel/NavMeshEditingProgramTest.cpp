@@ -123,8 +123,10 @@ TEST(NavMeshEditingProgram, ThreeRightClicksMakeATriangleThatIsDrawnSavedAndRelo
     // The navmesh's red lies over the barrel's brown now.
     EXPECT_GT(after[i].red - after[i].green, before[i].red - before[i].green + 32)
         << std::hex << after[i].red << " " << after[i].green << " " << after[i].blue;
-    // After Ctrl+Z the barrel shows through again.
-    EXPECT_TRUE(IsBarrelBrown(undone[i])) << std::hex << undone[i].red << " " << undone[i].green << " " << undone[i].blue;
+    // After Ctrl+Z the barrel shows through again, without the navmesh's red.
+    EXPECT_TRUE(IsBarrelBrown(undone[i]));
+    EXPECT_LT(undone[i].red - undone[i].green, before[i].red - before[i].green + 16)
+        << std::hex << undone[i].red << " " << undone[i].green << " " << undone[i].blue;
   }
 
   // The plugin holds the sample interior's navmesh; a restart reads the triangles back.
