@@ -664,3 +664,20 @@ TEST_F(NavMeshEditingOperationsTest, UndoingAMoveToANewNavMeshPutsTheTrianglesBa
   EXPECT_TRUE(made->IsDeleted());
   EXPECT_EQ(made->GetTriangleCount(), 0u);
 }
+
+TEST_F(NavMeshEditingOperationsTest, UndoingTheDeletionOfAWarnedTriangleGivesItsNavMeshBackWhole) {
+  NavMesh* navMesh = Add(MakeNavMesh(kStrip, kStripTriangles));
+  navMesh->GetTriangle(3)->flags |= 0x40u;  // the last triangle, which moves into the freed index
+  const NavMeshContents before = ContentsOf(*navMesh);
+  NavMeshProblem problem;
+  problem.navmeshID = navMesh->GetFormID();
+  problem.triangleA = 0;
+  problem.priority = 5;
+  m_module.GetWarnings().Reset();
+  m_module.GetWarnings().GetWarnings().Add(problem);
+  m_module.DeleteCurrentWarning();
+  ASSERT_EQ(navMesh->GetTriangleCount(), 3u);
+  ASSERT_TRUE(m_module.GetUndoStack().Undo());
+  EXPECT_TRUE(ContentsOf(*navMesh) == before);
+  m_module.GetWarnings().Reset();
+}
