@@ -75,10 +75,10 @@ void AddNavMeshCopy(Step& step, NavMesh* navMesh) {
   Step::NavMeshCopy entry;
   entry.navMesh = navMesh;
   entry.copy = new NavMesh();
-  // The copy is no form of the file: no look-up, save or info map sees it.
-  entry.copy->MakeTemporary();
   navMesh->CopyNavmeshDataTo(*entry.copy);
   step.navMeshes.push_back(entry);
+  // The copy is no form of the file: no look-up, save or info map sees it.
+  entry.copy->MakeTemporary();
 }
 
 void RestoreVertex(const Step::VertexState& state) {
