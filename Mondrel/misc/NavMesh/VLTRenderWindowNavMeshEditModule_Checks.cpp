@@ -95,9 +95,11 @@ void VLTRenderWindowNavMeshEditModule::GoToNextWarning() {
 void VLTRenderWindowNavMeshEditModule::DeleteCurrentWarning() {
   if (m_warnings.GetWarnings().GetSize() != 0 && m_warnings.IsValid()) {
     // The warned triangle goes and the last one takes its index: a copy of its navmesh brings both back.
-    const int32_t current = m_warnings.GetCurrentWarning() < 0 ? 0 : m_warnings.GetCurrentWarning();
-    const uint32_t navMeshID = m_warnings.GetWarnings()[uint32_t(current)].navmeshID;
-    m_undoStack.PushNavMesh(dynamic_cast<NavMesh*>(QRNForm::LookupByID(navMeshID)));
+    const uint32_t current = m_warnings.GetCurrentWarning() < 0 ? 0u : uint32_t(m_warnings.GetCurrentWarning());
+    if (current < m_warnings.GetWarnings().GetSize()) {
+      const uint32_t navMeshID = m_warnings.GetWarnings()[current].navmeshID;
+      m_undoStack.PushNavMesh(dynamic_cast<NavMesh*>(QRNForm::LookupByID(navMeshID)));
+    }
   }
   if (!m_warnings.DeleteCurrentWarning()) return;
   RefreshEditorNavMeshes(false);
