@@ -97,8 +97,9 @@ class EditorNavMesh : public QXTSingletonSDM<EditorNavMesh> {
                                QXTArray<NavMeshEditTriangle*>* newTriangles, QXTArray<NavMeshEditEdge*>* halves,
                                bool notify);
   // Moves the triangles (all of one navmesh; a box says otherwise) into a new
-  // navmesh of the same cell, whose working set is then rebuilt.
-  void MoveTrianglesToNewNavMesh(const QXTArray<NavMeshEditTriangle*>& triangles);
+  // navmesh of the same cell, whose working set is then rebuilt; that
+  // navmesh, or null when nothing moved.
+  QXTSmartPointer<NavMesh> MoveTrianglesToNewNavMesh(const QXTArray<NavMeshEditTriangle*>& triangles);
 
   // ---- Cover-edge search (EditorNavMesh_Cover.cpp) ----
   // The distance along from -> to at which a ray meets the cell's collision, -1 without a hit.

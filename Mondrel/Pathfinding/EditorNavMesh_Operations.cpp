@@ -354,22 +354,22 @@ NavMeshEditVertex* EditorNavMesh::SplitEdge(const NiPoint3& point, NavMeshEditEd
   return added;
 }
 
-void EditorNavMesh::MoveTrianglesToNewNavMesh(const QXTArray<NavMeshEditTriangle*>& triangles) {
-  if (triangles.GetSize() == 0 || triangles[0] == nullptr) return;
+QXTSmartPointer<NavMesh> EditorNavMesh::MoveTrianglesToNewNavMesh(const QXTArray<NavMeshEditTriangle*>& triangles) {
+  if (triangles.GetSize() == 0 || triangles[0] == nullptr) return QXTSmartPointer<NavMesh>();
   NavMesh* source = triangles[0]->GetNavMesh();
   for (uint32_t i = 0; i < triangles.GetSize(); ++i) {
     if (triangles[i] == nullptr || triangles[i]->GetNavMesh() != source) {
       MessageBoxA(nullptr, "The triangles you selected are from more than 1 navmesh, Operation canceled",
                   "Operation failure", MB_OK);
-      return;
+      return QXTSmartPointer<NavMesh>();
     }
   }
   QRNObjectCELL* cell = source->GetParentCell();
-  if (cell == nullptr) return;
+  if (cell == nullptr) return QXTSmartPointer<NavMesh>();
   QXTSmartPointer<NavMesh> made(new NavMesh());
   // Without an ID from the data handler the new form could neither be saved
   // nor have an info of its own: nothing is moved.
-  if (made->GetFormID() == 0) return;
+  if (made->GetFormID() == 0) return QXTSmartPointer<NavMesh>();
   made->SetPathingCellFromCell(cell);
   cell->GetNavMeshArray().AddNavMesh(made, true);
   made->EnsureNavMeshInfo();
@@ -383,6 +383,7 @@ void EditorNavMesh::MoveTrianglesToNewNavMesh(const QXTArray<NavMeshEditTriangle
   made->EnsureNavMeshInfo();
   source->EnsureNavMeshInfo();
   BuildFromNavMeshArray(cell->GetNavMeshArray(), true);
+  return made;
 }
 
 namespace {

@@ -2,7 +2,8 @@
 // snapping and clamping, a z-only move, polygons from selected vertices
 // (both quad pairings, equal diagonals), merging with a collapsing triangle,
 // edge swaps, flood fills within one cell, the pair walk along a border and
-// the triangle flags with their undo steps; the Select Triangle dialog and
+// the triangle flags with their undo steps, navmesh undo steps for the edits
+// that make or remove triangles; the Select Triangle dialog and
 // the vertex popup, driven by their messages.
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include "Mondrel/misc/MainWindow/MainWindow.h"
 #include "Mondrel/misc/NavMesh/SelectTriangleDialog.h"
 #include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
+#include "Mondrel/misc/Undo/MainWindowUndo.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
@@ -511,4 +513,171 @@ TEST_F(NavMeshEditingOperationsTest, TheVertexPopupSetsOrClearsTheLinkFlagsOfThe
     EXPECT_TRUE(m_module.GetSelection().Contains(vertex));
   }
   m_module.OnMouseMove(0, 0, 0, 0, NiPoint3(0.0f, 0.0f, 0.0f), nullptr, 0);
+}
+
+namespace {
+
+// A navmesh's vertices and triangle records, to compare whole.
+struct NavMeshContents {
+  std::vector<NiPoint3> vertices;
+  std::vector<std::array<uint32_t, 4>> triangles;  // three corners and the flag word
+  bool operator==(const NavMeshContents& other) const {
+    return vertices == other.vertices && triangles == other.triangles;
+  }
+};
+
+NavMeshContents ContentsOf(const NavMesh& navMesh) {
+  NavMeshContents contents;
+  for (uint32_t v = 0; v < navMesh.GetVertexCount(); ++v) contents.vertices.push_back(*navMesh.GetVertex(v));
+  for (uint32_t t = 0; t < navMesh.GetTriangleCount(); ++t) {
+    const QXNavmeshTriangle* record = navMesh.GetTriangle(t);
+    contents.triangles.push_back({record->vertices[0], record->vertices[1], record->vertices[2], record->flags});
+  }
+  return contents;
+}
+
+// A strip of two squares around the origin (0 1 2 along y = -50, 3 4 5
+// along y = 50; the edge 1-4 runs through the origin) and a free vertex 6.
+const std::vector<NiPoint3> kStrip = {{-100.0f, -50.0f, 0.0f}, {0.0f, -50.0f, 0.0f},  {100.0f, -50.0f, 0.0f},
+                                      {-100.0f, 50.0f, 0.0f},  {0.0f, 50.0f, 0.0f},   {100.0f, 50.0f, 0.0f},
+                                      {200.0f, 0.0f, 0.0f}};
+const Corners kStripTriangles = {{0, 1, 4}, {0, 4, 3}, {1, 2, 5}, {1, 5, 4}};
+
+void SelectVertices(VLTRenderWindowNavMeshEditModule& module, EditorNavMesh& set, NavMesh& navMesh,
+                    std::initializer_list<uint16_t> vertices) {
+  for (uint16_t v : vertices) module.GetSelection().Add(set.FindVertexObject(&navMesh, v));
+}
+
+NavMeshEditEdge* EdgeOf(EditorNavMesh& set, NavMesh& navMesh, uint16_t a, uint16_t b) {
+  return NavMeshEditVertex::FindCommonEdge(set.FindVertexObject(&navMesh, a), set.FindVertexObject(&navMesh, b));
+}
+
+}  // namespace
+
+TEST_F(NavMeshEditingOperationsTest, UndoAfterAnEditThatMakesOrRemovesTrianglesGivesTheNavMeshBackWhole) {
+  using Edit = void (*)(VLTRenderWindowNavMeshEditModule&, EditorNavMesh&, NavMesh&);
+  // Two triangles whose border edges 0-1 and 3-2 face each other across a square.
+  const std::vector<NiPoint3> facing = {{0.0f, 0.0f, 0.0f},   {100.0f, 0.0f, 0.0f},   {100.0f, 100.0f, 0.0f},
+                                        {0.0f, 100.0f, 0.0f}, {50.0f, -50.0f, 0.0f}, {50.0f, 150.0f, 0.0f}};
+  struct Case {
+    const char* name;
+    const std::vector<NiPoint3>* points;
+    Corners triangles;
+    Edit edit;
+  };
+  const Case cases[] = {
+      {"delete a triangle and a vertex", &kStrip, kStripTriangles,
+       [](VLTRenderWindowNavMeshEditModule& module, EditorNavMesh& set, NavMesh& navMesh) {
+         module.GetSelection().Add(set.FindTriangleObject(&navMesh, 0));
+         SelectVertices(module, set, navMesh, {2});
+         module.DeleteSelection();
+       }},
+      {"merge two vertices", &kStrip, kStripTriangles,
+       [](VLTRenderWindowNavMeshEditModule& module, EditorNavMesh& set, NavMesh& navMesh) {
+         SelectVertices(module, set, navMesh, {0, 1});
+         module.MergeSelectedVertices();
+       }},
+      {"make a triangle", &kStrip, kStripTriangles,
+       [](VLTRenderWindowNavMeshEditModule& module, EditorNavMesh& set, NavMesh& navMesh) {
+         SelectVertices(module, set, navMesh, {2, 6, 5});
+         module.AddPolygon();
+       }},
+      {"make a quad", &facing, {{0, 1, 4}, {2, 3, 5}},
+       [](VLTRenderWindowNavMeshEditModule& module, EditorNavMesh& set, NavMesh& navMesh) {
+         SelectVertices(module, set, navMesh, {0, 1, 3, 2});
+         module.AddPolygon();
+       }},
+      {"split an edge", &kStrip, kStripTriangles,
+       [](VLTRenderWindowNavMeshEditModule& module, EditorNavMesh& set, NavMesh& navMesh) {
+         // The stored pick point (0, 0, 0) lies on the edge 1-4.
+         module.OnRightButtonDown(0, 0, EdgeOf(set, navMesh, 1, 4)->GetDrawing());
+       }},
+      {"swap an edge", &kStrip, kStripTriangles,
+       [](VLTRenderWindowNavMeshEditModule& module, EditorNavMesh& set, NavMesh& navMesh) {
+         module.GetSelection().Add(EdgeOf(set, navMesh, 1, 4));
+         module.SwapEdge();
+       }},
+  };
+  for (const Case& item : cases) {
+    SCOPED_TRACE(item.name);
+    m_set->Clear(false);
+    m_module.GetSelection().Clear(false);
+    m_module.GetUndoStack().Clear();
+    m_navMeshes.push_back(MakeNavMesh(*item.points, item.triangles));
+    NavMesh* navMesh = m_navMeshes.back().Get();
+    NavMeshArray one;
+    one.AddNavMesh(m_navMeshes.back());
+    m_set->BuildFromNavMeshArray(one, true);  // drawn: a click finds the edge by its node
+    const NavMeshContents before = ContentsOf(*navMesh);
+    item.edit(m_module, *m_set, *navMesh);
+    EXPECT_EQ(navMesh->GetTriangleCount() != before.triangles.size() ||
+                  navMesh->GetVertexCount() != before.vertices.size() || !(ContentsOf(*navMesh) == before),
+              true);
+    ASSERT_EQ(m_module.GetUndoStack().GetStepCount(), 1u);
+    EXPECT_TRUE(m_module.GetUndoStack().IsNewestNavMeshStep());
+    ASSERT_TRUE(m_module.GetUndoStack().Undo());
+    EXPECT_TRUE(ContentsOf(*navMesh) == before);
+    EXPECT_TRUE(m_module.GetSelection().IsEmpty());
+  }
+}
+
+TEST_F(NavMeshEditingOperationsTest, NavMeshStepsKeepThirtyAndAreUndoneByTheUndoCommandUntilTheCellChanges) {
+  QRNObjectCELL* cell = AddCell();
+  NavMesh* navMesh = Add(MakeNavMesh(kStrip, kStripTriangles), cell);
+  const uint32_t vertices = navMesh->GetVertexCount();
+  Select({Vertex(navMesh, 0)});
+  for (uint32_t i = 0; i <= NavMeshUndoStack::kMaxSteps; ++i) {
+    NiPoint3 point(-300.0f - float(i), 0.0f, 0.0f);
+    ASSERT_TRUE(m_module.AddVertexAt(point));
+  }
+  EXPECT_EQ(m_module.GetUndoStack().GetStepCount(), NavMeshUndoStack::kMaxSteps);
+  // Ctrl+Z reaches the main window as its undo command, which undoes the module's step.
+  RouteUndoCommand(40097);
+  EXPECT_EQ(navMesh->GetVertexCount(), vertices + NavMeshUndoStack::kMaxSteps);
+  while (m_module.GetUndoStack().Undo()) {
+  }
+  // The first vertex's step was dropped.
+  EXPECT_EQ(navMesh->GetVertexCount(), vertices + 1);
+
+  // After a cell change there is nothing left to undo.
+  m_set->BuildFromNavMeshArray(cell->GetNavMeshArray(), false);
+  Select({m_set->FindTriangleObject(navMesh, 0)});
+  m_module.DeleteSelection();
+  const NavMeshContents edited = ContentsOf(*navMesh);
+  m_module.OnCellChanged(AddCell());
+  EXPECT_FALSE(m_module.GetUndoStack().Undo());
+  EXPECT_TRUE(ContentsOf(*navMesh) == edited);
+}
+
+TEST_F(NavMeshEditingOperationsTest, UndoingAMoveToANewNavMeshPutsTheTrianglesBackAndDeletesTheNewNavMesh) {
+  QRNObjectCELL* cell = AddCell();
+  NavMesh* navMesh = Add(MakeNavMesh(kStrip, kStripTriangles), cell);
+  const NavMeshContents before = ContentsOf(*navMesh);
+  Select({m_set->FindTriangleObject(navMesh, 2), m_set->FindTriangleObject(navMesh, 3)});
+  m_module.MoveSelectionToNewNavMesh();
+  ASSERT_EQ(cell->GetNavMeshArray().GetCount(), 2u);
+  QXTSmartPointer<NavMesh> made = cell->GetNavMeshArray().GetNavMesh(1);
+  ASSERT_EQ(made->GetTriangleCount(), 2u);
+  EXPECT_EQ(navMesh->GetTriangleCount(), 2u);
+  ASSERT_TRUE(m_module.GetUndoStack().Undo());
+  EXPECT_TRUE(ContentsOf(*navMesh) == before);
+  EXPECT_TRUE(made->IsDeleted());
+  EXPECT_EQ(made->GetTriangleCount(), 0u);
+}
+
+TEST_F(NavMeshEditingOperationsTest, UndoingTheDeletionOfAWarnedTriangleGivesItsNavMeshBackWhole) {
+  NavMesh* navMesh = Add(MakeNavMesh(kStrip, kStripTriangles));
+  navMesh->GetTriangle(3)->flags |= 0x40u;  // the last triangle, which moves into the freed index
+  const NavMeshContents before = ContentsOf(*navMesh);
+  NavMeshProblem problem;
+  problem.navmeshID = navMesh->GetFormID();
+  problem.triangleA = 0;
+  problem.priority = 5;
+  m_module.GetWarnings().Reset();
+  m_module.GetWarnings().GetWarnings().Add(problem);
+  m_module.DeleteCurrentWarning();
+  ASSERT_EQ(navMesh->GetTriangleCount(), 3u);
+  ASSERT_TRUE(m_module.GetUndoStack().Undo());
+  EXPECT_TRUE(ContentsOf(*navMesh) == before);
+  m_module.GetWarnings().Reset();
 }

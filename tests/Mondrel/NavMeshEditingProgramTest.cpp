@@ -4,7 +4,8 @@
 // their triangle (two of them stay selected, as the status bar says); in draw
 // mode 2 the triangle covers the barrel's pixels; a save writes the navmesh,
 // the new triangle split off into a navmesh of its own, and after a restart
-// the Cell View lists both.
+// the Cell View lists both. Ctrl+Z after the save takes the triangle away
+// from the screen and empties the selection's status text.
 
 #include <gtest/gtest.h>
 
@@ -102,19 +103,30 @@ TEST(NavMeshEditingProgram, ThreeRightClicksMakeATriangleThatIsDrawnSavedAndRelo
                            PixelProbesStep(kView, inside, root / "after") +
                            "command|" + main + "|40127\n"  // save
                            "sleep|500\n"
+                           "key|" + kView + "|0|90|ctrl\n"  // Ctrl+Z takes the triangle away again
+                           "sleep|400\n"
+                           "text|" + main + "|40139|" + (root / "undone.txt").string() + "\n" +
+                           PixelProbesStep(kView, inside, root / "undone") +
                            "boxes|no\n"
                            "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, edit), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(ReadWholeFile(root / "status.txt"), "  2 verts");
   const std::vector<PixelProbe> before = ReadPixelProbes(root / "before", inside);
   const std::vector<PixelProbe> after = ReadPixelProbes(root / "after", inside);
+  const std::vector<PixelProbe> undone = ReadPixelProbes(root / "undone", inside);
   ASSERT_EQ(before.size(), 2u);
   ASSERT_EQ(after.size(), 2u);
+  ASSERT_EQ(undone.size(), 2u);
+  EXPECT_EQ(ReadWholeFile(root / "undone.txt"), "镜头");
   for (size_t i = 0; i < 2; ++i) {
     EXPECT_TRUE(IsBarrelBrown(before[i]));
     // The navmesh's red lies over the barrel's brown now.
     EXPECT_GT(after[i].red - after[i].green, before[i].red - before[i].green + 32)
         << std::hex << after[i].red << " " << after[i].green << " " << after[i].blue;
+    // After Ctrl+Z the barrel shows through again, without the navmesh's red.
+    EXPECT_TRUE(IsBarrelBrown(undone[i]));
+    EXPECT_LT(undone[i].red - undone[i].green, before[i].red - before[i].green + 16)
+        << std::hex << undone[i].red << " " << undone[i].green << " " << undone[i].blue;
   }
 
   // The plugin holds the sample interior's navmesh; a restart reads the triangles back.

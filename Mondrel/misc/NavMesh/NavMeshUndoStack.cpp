@@ -82,6 +82,8 @@ void AddNavMeshCopy(Step& step, NavMesh* navMesh) {
   entry.wasDeleted = navMesh->IsDeleted();
   navMesh->CopyNavmeshDataTo(*entry.copy);
   step.navMeshes.push_back(entry);
+  // The copy is no form of the file: no look-up, save or info map sees it.
+  entry.copy->MakeTemporary();
 }
 
 void RestoreVertex(const Step::VertexState& state) {
@@ -205,6 +207,8 @@ bool NavMeshUndoStack::Undo() {
   // Deleting took the navmeshes' infos; they get them back.
   for (const QXTSmartPointer<NavMesh>& navMesh : undeleted) navMesh->EnsureNavMeshInfo();
   if (step->IsNavMeshStep() && module != nullptr) module->RefreshEditorNavMeshes(false);
+  // The status bar's selection counts follow the selection the undo left.
+  if (module != nullptr) module->OnSelectionChanged();
   return true;
 }
 

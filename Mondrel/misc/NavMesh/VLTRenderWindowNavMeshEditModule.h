@@ -309,6 +309,8 @@ class VLTRenderWindowNavMeshEditModule : public VLTRenderWindowEditModule {
 
  private:
   void SetMode(int32_t mode);
+  // An undo step of whole copies of the navmeshes of the selected vertices and triangles.
+  void PushNavMeshesOfSelection();
   // The Alt box: references of the shown interior, or of every attached cell of the loaded grid.
   void SelectReferencesInBox(RenderWindowRubberBand* band, bool additive);
   void SetCameraAnchorOnSelection(const NavMeshEditObject* object);

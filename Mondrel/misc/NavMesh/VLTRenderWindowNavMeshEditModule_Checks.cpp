@@ -12,7 +12,9 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMeshArray.h"
 #include "QRNShared/Pathfinding/NavMeshInfo/NavMeshInfoMap.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QXPathfinding/QXNavmeshInfo.h"
 
 namespace {
@@ -67,7 +69,16 @@ void VLTRenderWindowNavMeshEditModule::CheckNavMeshes() {
 void VLTRenderWindowNavMeshEditModule::CheckAndOfferWarnedTriangleDeletion() {
   VLTRenderWindow* window = GetWindow();
   QRNObjectCELL* cell = window != nullptr ? window->GetCurrentCell() : nullptr;
-  m_undoStack.PushSelection(m_selection, NavMeshUndoStack::kMaskAll);
+  // The warned triangles may go from any navmesh of the cell: their copies bring them back.
+  if (cell != nullptr) {
+    QXTArray<QXTSmartPointer<NavMesh>> navMeshes;
+    const NavMeshArray& array = cell->GetNavMeshArray();
+    for (uint32_t i = 0; i < array.GetCount(); ++i) {
+      const QXTSmartPointer<NavMesh> navMesh = array.GetNavMesh(i);
+      if (navMesh && !navMesh->IsDeleted()) navMeshes.Add(navMesh);
+    }
+    m_undoStack.PushNavMeshes(navMeshes);
+  }
   m_warnings.CheckAndOfferDeletion(cell);
   // Deleted triangles moved others into their indices: the edit objects are made again.
   RefreshEditorNavMeshes(false);
@@ -83,7 +94,12 @@ void VLTRenderWindowNavMeshEditModule::GoToNextWarning() {
 
 void VLTRenderWindowNavMeshEditModule::DeleteCurrentWarning() {
   if (m_warnings.GetWarnings().GetSize() != 0 && m_warnings.IsValid()) {
-    m_undoStack.PushSelection(m_selection, NavMeshUndoStack::kMaskAll);
+    // The warned triangle goes and the last one takes its index: a copy of its navmesh brings both back.
+    const uint32_t current = m_warnings.GetCurrentWarning() < 0 ? 0u : uint32_t(m_warnings.GetCurrentWarning());
+    if (current < m_warnings.GetWarnings().GetSize()) {
+      const uint32_t navMeshID = m_warnings.GetWarnings()[current].navmeshID;
+      m_undoStack.PushNavMesh(dynamic_cast<NavMesh*>(QRNForm::LookupByID(navMeshID)));
+    }
   }
   if (!m_warnings.DeleteCurrentWarning()) return;
   RefreshEditorNavMeshes(false);

@@ -113,6 +113,18 @@ QXTSmartPointer<NavMesh> NewNavMeshFor(QRNObjectCELL& cell, QRNForm* objectBase)
   return made;
 }
 
+// The distinct navmeshes the objects lie in, for a navmesh undo step.
+template <class T>
+void AddNavMeshesOf(const QXTArray<T*>& objects, QXTArray<QXTSmartPointer<NavMesh>>& navMeshes) {
+  for (uint32_t i = 0; i < objects.GetSize(); ++i) {
+    NavMesh* navMesh = objects[i] != nullptr ? objects[i]->GetNavMesh() : nullptr;
+    if (navMesh == nullptr) continue;
+    bool listed = false;
+    for (uint32_t j = 0; j < navMeshes.GetSize() && !listed; ++j) listed = navMeshes[j].Get() == navMesh;
+    if (!listed) navMeshes.Add(QXTSmartPointer<NavMesh>(navMesh));
+  }
+}
+
 }  // namespace
 
 // ---- Vertices ----
@@ -156,6 +168,7 @@ bool VLTRenderWindowNavMeshEditModule::AddVertexAt(NiPoint3& point) {
   if (editor == nullptr) return false;
   NiPoint3 at = SnapsToGrid() ? SnapPointToGrid(point, false) : point;
   QXTSmartPointer<NavMesh> target;
+  bool made = false;
   if (m_selection.GetVertices().GetSize() != 0) {
     target = m_selection.GetVertices()[0]->GetNavMesh();
   } else {
@@ -169,10 +182,17 @@ bool VLTRenderWindowNavMeshEditModule::AddVertexAt(NiPoint3& point) {
     if (!target) {
       const bool objectNavMesh = array.GetCount() == 0 && m_mode == kModeObjectNavMesh && m_objectBase != nullptr;
       target = NewNavMeshFor(*cell, objectNavMesh ? m_objectBase : nullptr);
+      made = target.Get() != nullptr;
     }
   }
   if (!target || !CanEditNavMesh(target.Get(), true)) return false;
   m_undoStack.PushNavMesh(target.Get());
+  // A navmesh made for this vertex goes again with its undo.
+  if (made) {
+    QXTArray<QXTSmartPointer<NavMesh>> created;
+    created.Add(target);
+    m_undoStack.AddCreatedNavMeshes(created);
+  }
   const NiPoint3 clamped = ClampToCell(at, target->GetParentCell());
   if (clamped.x != at.x || clamped.y != at.y) MoveCursorToPoint(&clamped);
   at = clamped;
@@ -318,6 +338,15 @@ NavMeshEditTriangle* VLTRenderWindowNavMeshEditModule::MakeTriangle(NavMeshEditV
   return triangle;
 }
 
+void VLTRenderWindowNavMeshEditModule::PushNavMeshesOfSelection() {
+  // Triangles and vertices come and go: only whole copies of their navmeshes
+  // bring them back, whatever indices the edit shifted.
+  QXTArray<QXTSmartPointer<NavMesh>> navMeshes;
+  AddNavMeshesOf(m_selection.GetVertices(), navMeshes);
+  AddNavMeshesOf(m_selection.GetTriangles(), navMeshes);
+  m_undoStack.PushNavMeshes(navMeshes);
+}
+
 bool VLTRenderWindowNavMeshEditModule::SelectionInOneCell() const {
   return AllInOneParentCell(m_selection.GetVertices()) && AllInOneParentCell(m_selection.GetTriangles()) &&
          AllInOneParentCell(m_selection.GetEdges());
@@ -332,7 +361,7 @@ void VLTRenderWindowNavMeshEditModule::AddTriangleFromSelection() {
     ClearSelection(true);
     return;
   }
-  m_undoStack.PushSelection(m_selection, NavMeshUndoStack::kMaskVerticesOnly);
+  PushNavMeshesOfSelection();
   MakeTriangle(v[0], v[1], v[2]);
   // The two vertices left selected are the ends of a border edge.
   for (uint32_t i = 0; i < 3; ++i) {
@@ -353,7 +382,7 @@ void VLTRenderWindowNavMeshEditModule::AddQuadFromSelection(bool firstPairingOnl
     ClearSelection(true);
     return;
   }
-  m_undoStack.PushSelection(m_selection, NavMeshUndoStack::kMaskVerticesOnly);
+  PushNavMeshesOfSelection();
   NavMeshEditVertex* s[4];
   for (uint32_t i = 0; i < 4; ++i) s[i] = m_selection.GetVertices()[i];
   // The pairs whose edges become the quad's opposite sides.
@@ -409,7 +438,7 @@ void VLTRenderWindowNavMeshEditModule::MergeSelectedVertices() {
     ClearSelection(false);
     return;
   }
-  m_undoStack.PushSelection(m_selection, NavMeshUndoStack::kMaskVerticesOnly);
+  PushNavMeshesOfSelection();
   const QXTArray<NavMeshEditVertex*> vertices = m_selection.GetVertices();
   NavMeshEditVertex* target = vertices[0];
   NavMeshEditObjectSet removed;
@@ -477,7 +506,7 @@ void VLTRenderWindowNavMeshEditModule::DeleteNavMeshSelection() {
     return;
   }
   if (editor == nullptr) return;
-  m_undoStack.PushSelection(m_selection, NavMeshUndoStack::kMaskAll);
+  PushNavMeshesOfSelection();
   NavMeshEditObjectSet listed;
   for (NavMeshEditTriangle* triangle : m_selection.GetTriangles()) {
     listed.AddUnique(triangle);
@@ -669,11 +698,20 @@ void VLTRenderWindowNavMeshEditModule::TogglePreferredOrCreateLedgePortal() {
 void VLTRenderWindowNavMeshEditModule::MoveSelectionToNewNavMesh() {
   EditorNavMesh* editor = EditorNavMesh::GetSingletonOrNull();
   if (editor == nullptr || m_selection.GetTriangles().GetSize() == 0) return;
-  m_undoStack.PushSelection(m_selection, NavMeshUndoStack::kMaskNothing);
   const QXTArray<NavMeshEditTriangle*> triangles = m_selection.GetTriangles();
+  // Triangles of one navmesh move (the editor refuses others): its copy
+  // brings them back, and the undo deletes the navmesh they moved to.
+  QXTArray<QXTSmartPointer<NavMesh>> sources;
+  AddNavMeshesOf(triangles, sources);
+  if (sources.GetSize() == 1) m_undoStack.PushNavMeshes(sources);
   m_hoveredObject = nullptr;
   ClearSelection(false);
-  editor->MoveTrianglesToNewNavMesh(triangles);
+  const QXTSmartPointer<NavMesh> made = editor->MoveTrianglesToNewNavMesh(triangles);
+  if (made && sources.GetSize() == 1) {
+    QXTArray<QXTSmartPointer<NavMesh>> created;
+    created.Add(made);
+    m_undoStack.AddCreatedNavMeshes(created);
+  }
   UpdateChangedNavMeshInfos();
 }
 
