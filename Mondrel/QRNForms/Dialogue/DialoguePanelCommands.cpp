@@ -142,6 +142,19 @@ void DeleteTopic(HWND window) {
   RefillTopics(window, nullptr);
 }
 
+// The branch leaves the branch list; the page and the topic list empty.
+void DropBranchRow(HWND window, FlowchartWindowData* state, VLTDialogueBranch* branch) {
+  HWND list = GetDlgItem(window, kBranchList);
+  state->m_busy = 1;
+  const int row = ListViewFindItemByData(list, branch);
+  if (row >= 0) SendMessageA(list, LVM_DELETEITEM, WPARAM(row), 0);
+  state->m_busy = 0;
+  ReleaseBranchCopy(window);
+  state->m_currentBranch = nullptr;
+  EnableBranchPage(window, false);
+  RefillTopics(window, nullptr);
+}
+
 void InsertBranch(HWND window) {
   FlowchartWindowData* state = State(window);
   QRNQuest* quest = GetHostQuest(window);
@@ -193,15 +206,7 @@ void DeleteBranch(HWND window) {
     topic->SetDeleted(true);
   }
   branch->SetDeleted(true);
-  HWND list = GetDlgItem(window, kBranchList);
-  state->m_busy = 1;
-  const int row = ListViewFindItemByData(list, branch);
-  if (row >= 0) SendMessageA(list, LVM_DELETEITEM, WPARAM(row), 0);
-  state->m_busy = 0;
-  ReleaseBranchCopy(window);
-  state->m_currentBranch = nullptr;
-  EnableBranchPage(window, false);
-  RefillTopics(window, nullptr);
+  DropBranchRow(window, state, branch);
   EnableTopicControls(window, false);
   state->m_currentTopic = nullptr;
   state->m_currentInfo = nullptr;
@@ -436,15 +441,7 @@ void MoveBranchToQuest(HWND window) {
     newQuest->AddTopic(topic);
     topic->SetAltered(true);
   }
-  HWND list = GetDlgItem(window, kBranchList);
-  state->m_busy = 1;
-  const int row = ListViewFindItemByData(list, branch);
-  if (row >= 0) SendMessageA(list, LVM_DELETEITEM, WPARAM(row), 0);
-  state->m_busy = 0;
-  ReleaseBranchCopy(window);
-  state->m_currentBranch = nullptr;
-  EnableBranchPage(window, false);
-  RefillTopics(window, nullptr);
+  DropBranchRow(window, state, branch);
 }
 
 // The topic picker in its move mode for the current topic and info; the chosen topics.
