@@ -43,6 +43,7 @@
 #include "QRNShared/Regions/QRNRegionPointList.h"
 #include "QRNShared/misc/VLTPrimitive.h"
 #include "QXPathfinding/QXNavmeshTriangle.h"
+#include "tests/Mondrel/Pathfinding/NavMeshCellFixtures.h"
 
 namespace {
 
@@ -55,36 +56,9 @@ class BareNavMeshModule : public VLTRenderWindowNavMeshEditModule {
   }
 };
 
-struct VersionControlSetting {
-  explicit VersionControlSetting(bool on) : m_was(QRNLoadSettings::bUseVersionControl.GetBool()) {
-    QRNLoadSettings::bUseVersionControl.SetBool(on);
-  }
-  ~VersionControlSetting() { QRNLoadSettings::bUseVersionControl.SetBool(m_was); }
-  bool m_was;
-};
-
-// A 512-unit square of two triangles in the cell.
-QXTSmartPointer<NavMesh> SquareNavMesh(QRNObjectCELL& cell, uint32_t formID) {
-  QXTSmartPointer<NavMesh> navMesh(new NavMesh());
-  navMesh->SetFormID(formID, false);
-  navMesh->SetPathingCellFromCell(&cell);
-  for (const NiPoint3& p : {NiPoint3(0, 0, 0), NiPoint3(512, 0, 0), NiPoint3(512, 512, 0), NiPoint3(0, 512, 0)}) {
-    navMesh->AddVertex(p);
-  }
-  navMesh->AddTriangleOriented(0, 1, 2);
-  navMesh->AddTriangleOriented(0, 2, 3);
-  navMesh->RebuildAllLinks();
-  navMesh->BuildGrid();
-  cell.GetNavMeshArray().AddNavMesh(navMesh);
-  return navMesh;
-}
-
-void ReleaseNavMeshes(QRNObjectCELL& cell) {
-  for (uint32_t i = 0; NavMesh* navMesh = cell.GetNavMeshArray().PeekNavMesh(i); ++i) {
-    navMesh->SetPathingCellFromCell(nullptr);
-  }
-  cell.GetNavMeshArray().RemoveAllNavMeshes();
-}
+using NavMeshCellFixtures::ReleaseNavMeshes;
+using NavMeshCellFixtures::SquareNavMesh;
+using NavMeshCellFixtures::VersionControlSetting;
 
 QXPointerHandle<QRNObjectREFR> HandleOf(QRNObjectREFR* reference) {
   QXPointerHandle<QRNObjectREFR> handle;
