@@ -104,6 +104,7 @@ TEST_F(ScriptCompilerLaunchTest, OurCompilerCompilesFromTheEditorsCommandLine) {
   vm->SetFolders(nullptr, nullptr, std::filesystem::path(TARNWICK_OSTREL_COMPILER).parent_path().string().c_str());
   std::filesystem::create_directories("Temp dir");
   std::filesystem::create_directories("My Scripts");
+  std::filesystem::create_directories("Out dir");
   std::ofstream("My Scripts/QRNV_Ostrel_Flags.flg") << "Hidden 0\r\nConditional 1\r\n";
   std::ofstream("My Scripts/Base.osc") << "Scriptname Base\r\n";
   std::ofstream("Temp dir/S.osc") << "Scriptname S extends Base Hidden\r\nInt Function Twice(Int a)\r\n  Return a * 2\r\nEndFunction\r\n";

@@ -304,6 +304,14 @@ bool SampleScripts::WriteSources(const std::string& sourceFolder, std::vector<st
     source->folder = folder;
     source->scriptHeader = MRScript::FragmentSystem::FragmentSourceFile::HeaderFor(name, formType);
     data->BuildSource(*source);
+    // Without a script machine the quest's data knows no alias types: its
+    // script's alias properties come from the sample's own list.
+    for (const CompiledFragmentScript& compiled : m_rig->compiled) {
+      if (compiled.name != name) continue;
+      for (const auto& [property, type] : compiled.properties) {
+        if (property.rfind("Alias_", 0) == 0) source->aliasProperties.Set(property.substr(6), type);
+      }
+    }
     source->nextFragmentIndex = uint32_t(source->functionCode.GetCount());
     // The user's own lines after the marker block.
     source->textAfter = "; Kept by the editor: written by hand after the fragments.";
