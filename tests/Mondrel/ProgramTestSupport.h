@@ -18,6 +18,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -153,8 +154,18 @@ inline const std::string kSampleDataLoadRepairs = "changed REGN 0000083A\n";
 // The sample Data folder and an editor INI without version control, with
 // physics steps of 1/60 s, in root (the test's working folder). False when
 // the sample data could not be built.
+// The game folder's "Ostrel Compiler/OstrelCompiler": our own compiler, as scripts/run puts it there.
+inline bool InstallScriptCompiler(const std::filesystem::path& root) {
+  std::error_code error;
+  std::filesystem::create_directories(root / "Ostrel Compiler", error);
+  return std::filesystem::copy_file(TARNWICK_OSTREL_COMPILER, root / "Ostrel Compiler" / "OstrelCompiler",
+                                    std::filesystem::copy_options::overwrite_existing, error) &&
+         !error;
+}
+
 inline bool PrepareSampleDataFolder(const std::filesystem::path& root) {
   if (!SampleData::BuildSampleDataFolder("Data").m_ok) return false;
+  if (!InstallScriptCompiler(root)) return false;
   std::ofstream(root / "VardelEditor.ini") << "[General]\r\nbUseVersionControl=0\r\n[HAVOK]\r\nfMaxTime=0.0166667\r\n";
   // The sample cell's pictures are framed for a camera 1000 units above the cell.
   std::ofstream(root / "VardelEditorPrefs.ini") << "[General]\r\nfCellCameraInitialDistance=1000.0000\r\n";

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -127,4 +128,60 @@ TEST(SampleScriptsProgram, ThePackagesFragmentIsShownEditedSavedAndItsScriptsLis
   std::string rows;
   for (const std::string& row : expectedRows) rows += row;
   EXPECT_EQ(ReadWholeFile(run / "rows.txt"), rows);
+}
+
+// With our own compiler in the game folder: the Sleep package's begin fragment
+// typed without its ")" and OK give the error box with the one error line;
+// typed right and OK, the fragment script is compiled again, its file
+// replaced, and the pane shows the code when the dialog is opened again.
+TEST(SampleScriptsProgram, TheBeginFragmentsErrorIsShownAndTheFixedFragmentIsCompiled) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  const std::filesystem::path run = root / "run";
+  const std::filesystem::path sources = root / "Source/Scripts";
+  ASSERT_TRUE(SampleData::BuildSampleDataFolder((run / "Data").string(), sources.string()).m_ok);
+  std::ofstream(run / "VardelEditor.ini") << "[General]\r\nbUseVersionControl=0\r\n[HAVOK]\r\nfMaxTime=0.0166667\r\n";
+  std::ofstream(run / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=47\r\n";
+  ASSERT_TRUE(InstallScriptCompiler(run));
+  std::string name;
+  for (const auto& entry : std::filesystem::directory_iterator(sources)) {
+    if (entry.path().stem().string().rfind("PF_SampleSleepPACK_", 0) == 0) name = entry.path().stem().string();
+  }
+  ASSERT_FALSE(name.empty());
+  const std::filesystem::path compiled = run / "Data/Scripts" / (name + ".oex");
+  // An hour old, so that a new file shows in its time.
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  std::filesystem::last_write_time(compiled, old);
+
+  const std::string& main = kMainWindowCaption;
+  const std::string dialog = "组件";
+  const std::string fixed = "Debug.Trace(\"begin\")";
+  // The begin/end/change page is the fifth tab.
+  std::string pageKeys = "sleep|300\n";
+  for (int i = 0; i < 4; ++i) pageKeys += "key|" + dialog + "|1777|39\n";
+  pageKeys += "sleep|300\n";
+  const std::string reopen = "notify|物件窗口|1041|-3|0\nwait|" + dialog + "\n" + pageKeys;
+  const std::string script = "boxlog|" + (run / "boxes.txt").string() + "\n" +
+                             OpenSamplePackageScript(SampleData::kSampleScriptPackage) + pageKeys +
+                             "settext|" + dialog + "|4251#0|Debug.Trace(\"begin\"\n"
+                             "click|" + dialog + "|1\n"
+                             "gone|" + dialog + "\n"
+                             "sleep|300\n"
+                             "boxlog|" + (run / "boxes2.txt").string() + "\n" + reopen +
+                             "settext|" + dialog + "|4251#0|" + fixed + "\n" +
+                             "click|" + dialog + "|1\n"
+                             "gone|" + dialog + "\n"
+                             "sleep|300\n"
+                             "boxlog|" + (run / "boxes3.txt").string() + "\n" + reopen +
+                             "text|" + dialog + "|4251#0|" + (run / "begin.txt").string() + "\n" +
+                             "click|" + dialog + "|2\n"
+                             "gone|" + dialog + "\n"
+                             "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(run, script), 0) << ReadWholeFile(run / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(run / "boxes.txt"),
+            "Script Errors|../Source/Scripts/" + name + ".osc(8,20): error: ')' expected\\n\n");
+  EXPECT_EQ(ReadWholeFile(run / "boxes2.txt"), "");
+  EXPECT_GT(std::filesystem::last_write_time(compiled), old);
+  EXPECT_NE(ReadWholeFile(compiled).find("begin"), std::string::npos);
+  EXPECT_EQ(ReadWholeFile(run / "begin.txt"), fixed);
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "Mondrel/Script/MondrelVM.h"
@@ -94,6 +96,28 @@ TEST_F(ScriptCompilerLaunchTest, ACompilerThatIsNotThereGivesOnlyItsMessage) {
   std::string text = "left over";
   EXPECT_FALSE(vm->RunScriptCompiler("S", "x", "y", text));
   EXPECT_EQ(text, "Unable to launch compiler");
+}
+
+// Our own compiler takes the editor's command line as it stands: folders with
+// blanks, a list of imports, the flags file found in them.
+TEST_F(ScriptCompilerLaunchTest, OurCompilerCompilesFromTheEditorsCommandLine) {
+  vm->SetFolders(nullptr, nullptr, std::filesystem::path(TARNWICK_OSTREL_COMPILER).parent_path().string().c_str());
+  std::filesystem::create_directories("Temp dir");
+  std::filesystem::create_directories("My Scripts");
+  std::filesystem::create_directories("Out dir");
+  std::ofstream("My Scripts/QRNV_Ostrel_Flags.flg") << "Hidden 0\r\nConditional 1\r\n";
+  std::ofstream("My Scripts/Base.osc") << "Scriptname Base\r\n";
+  std::ofstream("Temp dir/S.osc") << "Scriptname S extends Base Hidden\r\nInt Function Twice(Int a)\r\n  Return a * 2\r\nEndFunction\r\n";
+  std::string text = "left over";
+  EXPECT_TRUE(vm->RunScriptCompiler("S", "Temp dir/;My Scripts/", "Out dir/", text)) << text;
+  EXPECT_EQ(text, "");
+  ASSERT_TRUE(std::filesystem::exists("Out dir/S.oex"));
+  const auto written = std::filesystem::last_write_time("Out dir/S.oex");
+  // A wrong name is one error line with its line and column, and the old file stays.
+  std::ofstream("Temp dir/S.osc") << "Scriptname T\r\n";
+  EXPECT_FALSE(vm->RunScriptCompiler("S", "Temp dir/;My Scripts/", "Out dir/", text));
+  EXPECT_EQ(text, "Temp dir/S.osc(1,12): error: script name 'T' does not match the file name 'S'\n");
+  EXPECT_EQ(std::filesystem::last_write_time("Out dir/S.oex"), written);
 }
 
 }  // namespace

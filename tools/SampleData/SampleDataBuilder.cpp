@@ -2901,10 +2901,11 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
   result.m_files.push_back(kPluginName);
 
   // The scripts' compiled files, and their sources when asked for.
-  for (const auto& [relative, bytes] : scripts.CompiledScripts()) {
-    if (!WriteLooseFile(folder, relative.c_str(), bytes, result)) return result;
-  }
-  for (const auto& [relative, bytes] : SampleScripts::CompiledBaseScripts()) {
+  std::vector<std::pair<std::string, std::string>> compiledScripts;
+  std::vector<std::string> rejectedScripts;
+  if (!scripts.CompileScripts(compiledScripts, rejectedScripts, result.m_error)) return result;
+  for (const std::string& rejected : rejectedScripts) std::fprintf(stderr, "sample script kept as written: %s", rejected.c_str());
+  for (const auto& [relative, bytes] : compiledScripts) {
     if (!WriteLooseFile(folder, relative.c_str(), bytes, result)) return result;
   }
   if (!sourceFolder.empty()) {

@@ -1,8 +1,12 @@
 #include "tools/SampleData/SampleScripts.h"
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "Mondrel/Script/BaseObjectFragmentData.h"
 #include "Mondrel/Script/DataFileHandleReaderWriter.h"
@@ -20,6 +24,7 @@
 #include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
 #include "QXScript/QXScriptBoundScript.h"
 #include "QXSystem/QXMemStorage.h"
+#include "tools/OstrelCompiler/Compiler.h"
 #include "tools/Script/CompiledScriptWriter.h"
 
 namespace SampleData {
@@ -299,6 +304,14 @@ bool SampleScripts::WriteSources(const std::string& sourceFolder, std::vector<st
     source->folder = folder;
     source->scriptHeader = MRScript::FragmentSystem::FragmentSourceFile::HeaderFor(name, formType);
     data->BuildSource(*source);
+    // Without a script machine the quest's data knows no alias types: its
+    // script's alias properties come from the sample's own list.
+    for (const CompiledFragmentScript& compiled : m_rig->compiled) {
+      if (compiled.name != name) continue;
+      for (const auto& [property, type] : compiled.properties) {
+        if (property.rfind("Alias_", 0) == 0) source->aliasProperties.Set(property.substr(6), type);
+      }
+    }
     source->nextFragmentIndex = uint32_t(source->functionCode.GetCount());
     // The user's own lines after the marker block.
     source->textAfter = "; Kept by the editor: written by hand after the fragments.";
@@ -484,6 +497,51 @@ std::string SampleScripts::FlagsFileText() {
   return "; The user flags of scripts, properties, variables and functions: <name> <bit 0-31>.\r\n"
          "Hidden 0\r\n"
          "Conditional 1\r\n";
+}
+
+bool SampleScripts::CompileScripts(std::vector<std::pair<std::string, std::string>>& files,
+                                   std::vector<std::string>& rejected, std::string& error) const {
+  files = CompiledScripts();
+  for (auto& base : CompiledBaseScripts()) files.push_back(std::move(base));
+  static int s_folders = 0;
+  const std::filesystem::path temporary =
+      std::filesystem::temp_directory_path() /
+      ("tarnwick-sample-scripts-" + std::to_string(getpid()) + "-" + std::to_string(++s_folders));
+  const std::string sources = (temporary / "Source").string() + "/";
+  const std::string output = (temporary / "Out").string() + "/";
+  std::error_code ignored;
+  std::filesystem::remove_all(temporary, ignored);
+  std::filesystem::create_directories(output, ignored);
+  std::vector<std::string> written;
+  bool ok = WriteSources(sources, written, error);
+  // The stamp of a compiled file is its source's time: one fixed time keeps the bytes.
+  const auto fixedTime = std::chrono::file_clock::from_sys(
+      std::chrono::sys_seconds(std::chrono::sys_days(std::chrono::year(2026) / 1 / 1)));
+  for (const std::string& name : written) {
+    std::error_code timeError;
+    if (ok) std::filesystem::last_write_time(std::filesystem::u8path(sources + name), fixedTime, timeError);
+  }
+  for (auto& [relative, bytes] : files) {
+    if (!ok) break;
+    const std::string name = std::filesystem::path(relative).stem().string();
+    std::string printed;
+    const int code = ostrel::Compiler::Run(
+        {name, std::string("-f=") + MondrelVM::kFlagsFileName, "-i=" + sources, "-o=" + output}, "", printed);
+    if (code != ostrel::Compiler::kCompiled) {
+      rejected.push_back(name + ": " + printed);
+      continue;
+    }
+    std::ifstream file(std::filesystem::u8path(output + name + ".oex"), std::ios::binary);
+    std::string compiled((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!file || compiled.empty()) {
+      error = "cannot read " + output + name + ".oex";
+      ok = false;
+      break;
+    }
+    bytes = std::move(compiled);
+  }
+  std::filesystem::remove_all(temporary, ignored);
+  return ok;
 }
 
 }  // namespace SampleData

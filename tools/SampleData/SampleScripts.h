@@ -75,6 +75,14 @@ class SampleScripts {
   // among them, and the flag file's text.
   static std::vector<std::pair<std::string, std::string>> BaseScriptSources();
   static std::string FlagsFileText();
+  // The compiled files of CompiledScripts and CompiledBaseScripts, made by our
+  // compiler from the sources WriteSources writes (into a temporary folder,
+  // each source's time fixed, so the bytes are the same on every build). A
+  // script the compiler rejects keeps the writer's file; its name and the
+  // compiler's output go into rejected. False (error set) when the temporary
+  // folder cannot be written or read.
+  bool CompileScripts(std::vector<std::pair<std::string, std::string>>& files,
+                      std::vector<std::string>& rejected, std::string& error) const;
   // The fragment script name of a form ("" when it has none).
   std::string GetScriptName(uint32_t formID) const;
 
