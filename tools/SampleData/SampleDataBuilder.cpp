@@ -2759,13 +2759,18 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     }
   }
 
-  // A small navmesh in the sample interior, held until the plugin's navmesh
+  // A small navmesh in the sample interior and one in the exterior, held until the plugin's navmesh
   // info map, which lists its info as a save writes it, is written.
   std::vector<QXTSmartPointer<NavMesh>> cellNavMeshes;
   if (cell != nullptr) {
     cellNavMeshes.push_back(AddSampleCellNavMesh(*cell, kSampleInteriorNavMeshFormID, kSampleInteriorNavMeshOrigin[0],
                                                  kSampleInteriorNavMeshOrigin[1], kSampleInteriorNavMeshOrigin[2],
                                                  kSampleInteriorNavMeshSize));
+  }
+  if (exterior != nullptr) {
+    cellNavMeshes.push_back(AddSampleCellNavMesh(*exterior, kSampleExteriorNavMeshFormID,
+                                                 kSampleExteriorNavMeshOrigin[0], kSampleExteriorNavMeshOrigin[1],
+                                                 kSampleExteriorNavMeshOrigin[2], kSampleExteriorNavMeshSize));
   }
 
   // SampleNavMeshCELL: the floor with the crate in its middle.
@@ -2838,13 +2843,17 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     if (!WriteLooseFile(folder, name, std::string(cache.begin(), cache.end()), result)) return result;
   }
 
-  // The infos of the master's navmeshes, filled while their cells exist.
+  // The infos of the master's navmeshes, filled while their cells exist. An
+  // exterior navmesh finds its cell through the worldspace's cell map, which
+  // holds the exterior only meanwhile (else the info would be an orphan's).
+  const bool exteriorMapped = world != nullptr && exterior != nullptr && world->AddCell(exterior.get());
   for (const QXTSmartPointer<NavMesh>& navMesh : cellNavMeshes) {
     navMesh->EnsureNavMeshInfo();
     if (QXNavmeshInfo* info = QRN::GetNavMeshInfoMap()->GetNavmeshInfo(navMesh->GetFormID())) {
       QRN::GetNavMeshInfoMap()->SetNavMeshInfoModified(*info, true);
     }
   }
+  if (exteriorMapped) world->RemoveCell(exterior.get());
   if (exterior != nullptr) exterior->ClearFileList();
   exterior.reset();
   if (eastExterior != nullptr) eastExterior->ClearFileList();
