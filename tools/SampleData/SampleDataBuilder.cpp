@@ -2767,11 +2767,24 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
                                                  kSampleInteriorNavMeshOrigin[1], kSampleInteriorNavMeshOrigin[2],
                                                  kSampleInteriorNavMeshSize));
   }
-  if (exterior != nullptr) {
+  // An exterior navmesh finds its cell through the worldspace's cell map,
+  // which holds the exterior only while its navmesh is made and while its
+  // info is filled (else the navmesh would be an orphan); the master is
+  // written without it, the exterior following its worldspace, and the
+  // worldspace's bounds stay as they were.
+  const auto withExteriorMapped = [&world, &exterior](const auto& work) {
+    if (world == nullptr || exterior == nullptr) return;
+    const float bounds[4] = {world->GetMinimumX(), world->GetMinimumY(), world->GetMaximumX(), world->GetMaximumY()};
+    const bool mapped = world->AddCell(exterior.get());
+    work();
+    if (mapped) world->RemoveCell(exterior.get());
+    world->SetBounds(bounds[0], bounds[1], bounds[2], bounds[3]);
+  };
+  withExteriorMapped([&] {
     cellNavMeshes.push_back(AddSampleCellNavMesh(*exterior, kSampleExteriorNavMeshFormID,
                                                  kSampleExteriorNavMeshOrigin[0], kSampleExteriorNavMeshOrigin[1],
                                                  kSampleExteriorNavMeshOrigin[2], kSampleExteriorNavMeshSize));
-  }
+  });
 
   // SampleNavMeshCELL: the floor with the crate in its middle.
   std::unique_ptr<QRNObjectCELL> navGenCell = SampleNavGenCell(masterForms.m_forms, placedReferences);
@@ -2843,17 +2856,20 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     if (!WriteLooseFile(folder, name, std::string(cache.begin(), cache.end()), result)) return result;
   }
 
-  // The infos of the master's navmeshes, filled while their cells exist. An
-  // exterior navmesh finds its cell through the worldspace's cell map, which
-  // holds the exterior only meanwhile (else the info would be an orphan's).
-  const bool exteriorMapped = world != nullptr && exterior != nullptr && world->AddCell(exterior.get());
-  for (const QXTSmartPointer<NavMesh>& navMesh : cellNavMeshes) {
-    navMesh->EnsureNavMeshInfo();
-    if (QXNavmeshInfo* info = QRN::GetNavMeshInfoMap()->GetNavmeshInfo(navMesh->GetFormID())) {
-      QRN::GetNavMeshInfoMap()->SetNavMeshInfoModified(*info, true);
+  // The infos of the master's navmeshes, filled while their cells exist.
+  const auto fillInfos = [&cellNavMeshes] {
+    for (const QXTSmartPointer<NavMesh>& navMesh : cellNavMeshes) {
+      navMesh->EnsureNavMeshInfo();
+      if (QXNavmeshInfo* info = QRN::GetNavMeshInfoMap()->GetNavmeshInfo(navMesh->GetFormID())) {
+        QRN::GetNavMeshInfoMap()->SetNavMeshInfoModified(*info, true);
+      }
     }
+  };
+  if (world != nullptr && exterior != nullptr) {
+    withExteriorMapped(fillInfos);
+  } else {
+    fillInfos();
   }
-  if (exteriorMapped) world->RemoveCell(exterior.get());
   if (exterior != nullptr) exterior->ClearFileList();
   exterior.reset();
   if (eastExterior != nullptr) eastExterior->ClearFileList();
