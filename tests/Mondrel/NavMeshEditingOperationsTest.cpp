@@ -21,19 +21,24 @@
 #include "Mondrel/Pathfinding/NavMeshEditVertex.h"
 #include "Mondrel/Pathfinding/NavMeshRenderTestSupport.h"
 #include "Mondrel/MessageBoxRecorder.h"
+#include "Mondrel/VersionControlUsers.h"
 #include "Mondrel/misc/MainWindow/EditorPreferences.h"
 #include "Mondrel/misc/MainWindow/MainWindow.h"
 #include "Mondrel/misc/NavMesh/SelectTriangleDialog.h"
 #include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
 #include "Mondrel/misc/Undo/MainWindowUndo.h"
 #include "QRNShared/DataHandlerTestSupport.h"
+#include "Platform/Win32/Win32Window.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshArray.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshEditorHooks.h"
 #include "QRNShared/Pathfinding/NavMeshEditingManager.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/QRNForms/FormOperationsTestSupport.h"
 #include "QXPathfinding/QXNavmeshTriangle.h"
 
 namespace {
@@ -680,4 +685,91 @@ TEST_F(NavMeshEditingOperationsTest, UndoingTheDeletionOfAWarnedTriangleGivesIts
   ASSERT_TRUE(m_module.GetUndoStack().Undo());
   EXPECT_TRUE(ContentsOf(*navMesh) == before);
   m_module.GetWarnings().Reset();
+}
+
+TEST_F(NavMeshEditingOperationsTest, ANavMeshCheckedOutByAnotherUserRefusesEveryEditWithNoUndoStep) {
+  AskCapture capture;  // boxes are shown (and recorded), not skipped as in a batch run
+  VersionControlUsers users;
+  const bool versionControlWas = QRNLoadSettings::bUseVersionControl.GetBool();
+  QRNLoadSettings::bUseVersionControl.SetBool(true);
+  QRNFile master("Others.qdm", "");
+  master.SetStateFlags(0x1);
+  struct Case {
+    const char* name;
+    const char* editorID;
+    const char* text;
+  };
+  const Case cells[] = {
+      {"a named cell", "Hall", "NavMesh (%08X) in cell Hall checked out by Ilsa."},
+      {"a cell without an editor ID", "", "NavMesh (%08X) checked out by Ilsa."},
+  };
+  // Each edit a user starts on the navmesh: Ctrl+right-click on a vertex, a right-click splitting an edge, a
+  // drag of a selected triangle and a new vertex added to a selected one.
+  struct Edit {
+    const char* name;
+    void (*run)(VLTRenderWindowNavMeshEditModule&, EditorNavMesh&, NavMesh*);
+  };
+  const Edit edits[] = {
+      {"ctrl+right-click on a vertex",
+       [](VLTRenderWindowNavMeshEditModule& module, EditorNavMesh& set, NavMesh* navMesh) {
+         Win32SetKeyDown(VK_CONTROL, true);
+         module.OnRightButtonDown(0, 0, set.FindVertexObject(navMesh, 1)->GetDrawing());
+         Win32SetKeyDown(VK_CONTROL, false);
+       }},
+      {"right-click on an edge",
+       [](VLTRenderWindowNavMeshEditModule& module, EditorNavMesh& set, NavMesh* navMesh) {
+         NavMeshEditEdge* edge =
+             NavMeshEditVertex::FindCommonEdge(set.FindVertexObject(navMesh, 0), set.FindVertexObject(navMesh, 1));
+         module.OnRightButtonDown(0, 0, edge != nullptr ? edge->GetDrawing() : nullptr);
+       }},
+      {"drag of a selected triangle",
+       [](VLTRenderWindowNavMeshEditModule& module, EditorNavMesh& set, NavMesh* navMesh) {
+         NavMeshEditTriangle* triangle = set.FindTriangleObject(navMesh, 0);
+         module.GetSelection().Add(triangle);
+         EXPECT_FALSE(module.BeginDrag(0, 0, triangle->GetDrawing()));
+         module.GetSelection().Clear(true);
+       }},
+      {"a vertex added to a selected one",
+       [](VLTRenderWindowNavMeshEditModule& module, EditorNavMesh& set, NavMesh* navMesh) {
+         module.GetSelection().Add(set.FindVertexObject(navMesh, 2));
+         NiPoint3 point(50.0f, 150.0f, 0.0f);
+         EXPECT_FALSE(module.AddVertexAt(point));
+         module.GetSelection().Clear(true);
+       }},
+  };
+  for (const Case& item : cells) {
+    QRNObjectCELL* cell = AddCell();
+    cell->SetEditorID(item.editorID);
+    QXTSmartPointer<NavMesh> made = MakeNavMesh(kSquare, kSquareTriangles);
+    made->SetFormID(m_handler->GetNextID(), false);
+    made->SetAltered(false);
+    // Loaded from the master and held by user 7.
+    made->AddFile(&master);
+    made->SetStamp(0x07000000);
+    made->SetPathingCellFromCell(cell);
+    cell->GetNavMeshArray().AddNavMesh(made, false);
+    NavMeshArray one;
+    one.AddNavMesh(made);
+    m_set->BuildFromNavMeshArray(one, true);  // drawn: a click finds its object by its node
+    m_navMeshes.push_back(made);
+    NavMesh* navMesh = made.Get();
+    char expected[128];
+    std::snprintf(expected, sizeof(expected), item.text, navMesh->GetFormID());
+    for (const Edit& edit : edits) {
+      SCOPED_TRACE(std::string(item.name) + ", " + edit.name);
+      const size_t before = capture.Boxes().size();
+      edit.run(m_module, *m_set, navMesh);
+      ASSERT_EQ(capture.Boxes().size(), before + 1);
+      EXPECT_EQ(capture.Boxes().back().m_caption, "Operation failure");
+      EXPECT_EQ(capture.Boxes().back().m_text, expected);
+      EXPECT_EQ(navMesh->GetVertexCount(), 4u);
+      EXPECT_EQ(navMesh->GetTriangleCount(), 2u);
+      EXPECT_TRUE(m_module.GetSelection().IsEmpty());
+      EXPECT_EQ(m_module.GetUndoStack().GetStepCount(), 0u);
+      EXPECT_FALSE(navMesh->IsAltered());
+    }
+    navMesh->SetStamp(0);
+    navMesh->ClearFileList();
+  }
+  QRNLoadSettings::bUseVersionControl.SetBool(versionControlWas);
 }

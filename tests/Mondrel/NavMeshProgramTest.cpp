@@ -161,6 +161,12 @@ TEST(NavMeshProgram, DeletingTheRoadMarkerLeavesTheSavedRoadPathsEmpty) {
   EXPECT_EQ(info.substr(0, 4), LittleEndianWords({navMesh}));
   EXPECT_EQ(InfoFlags(info) & kRoadFlag, 0u);
   EXPECT_EQ(InfoFlags(info) | kRoadFlag, InfoFlags(InfoOf(storedMap, navMesh)));
+  // The master's unedited navmeshes, the interior's and the exterior's, keep their infos byte for byte.
+  for (const uint32_t kept : {SampleData::kSampleInteriorNavMeshFormID, SampleData::kSampleExteriorNavMeshFormID}) {
+    SCOPED_TRACE(kept);
+    ASSERT_GE(InfoOf(storedMap, kept).size(), 8u);
+    EXPECT_EQ(InfoOf(savedMap, kept), InfoOf(storedMap, kept));
+  }
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(warnings.find("PATHFINDING"), std::string::npos) << warnings;
 }

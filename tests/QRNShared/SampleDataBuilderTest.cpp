@@ -185,8 +185,8 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   const uint32_t navGenCell = 5;
   // Exterior cell (1, 0) and its land, and the crate's reference in (0, 0).
   const uint32_t eastCell = 3;
-  // The navmesh of the sample interior.
-  const uint32_t cellNavMeshes = 1;
+  // The navmeshes of the sample interior and exterior.
+  const uint32_t cellNavMeshes = 2;
   const uint32_t all =
       types + 10 + physics + creature + actions + legs + studio + layer + roadMarker + dialogue + messages + notes +
       materials + shout + defaults + swords + weathers + scripts + skyStatic + navGenCell + eastCell + cellNavMeshes;

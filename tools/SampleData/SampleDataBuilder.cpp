@@ -2759,7 +2759,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     }
   }
 
-  // A small navmesh in the sample interior, held until the plugin's navmesh
+  // A small navmesh in the sample interior and one in the exterior, held until the plugin's navmesh
   // info map, which lists its info as a save writes it, is written.
   std::vector<QXTSmartPointer<NavMesh>> cellNavMeshes;
   if (cell != nullptr) {
@@ -2767,6 +2767,24 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
                                                  kSampleInteriorNavMeshOrigin[1], kSampleInteriorNavMeshOrigin[2],
                                                  kSampleInteriorNavMeshSize));
   }
+  // An exterior navmesh finds its cell through the worldspace's cell map,
+  // which holds the exterior only while its navmesh is made and while its
+  // info is filled (else the navmesh would be an orphan); the master is
+  // written without it, the exterior following its worldspace, and the
+  // worldspace's bounds stay as they were.
+  const auto withExteriorMapped = [&world, &exterior](const auto& work) {
+    if (world == nullptr || exterior == nullptr) return;
+    const float bounds[4] = {world->GetMinimumX(), world->GetMinimumY(), world->GetMaximumX(), world->GetMaximumY()};
+    const bool mapped = world->AddCell(exterior.get());
+    work();
+    if (mapped) world->RemoveCell(exterior.get());
+    world->SetBounds(bounds[0], bounds[1], bounds[2], bounds[3]);
+  };
+  withExteriorMapped([&] {
+    cellNavMeshes.push_back(AddSampleCellNavMesh(*exterior, kSampleExteriorNavMeshFormID,
+                                                 kSampleExteriorNavMeshOrigin[0], kSampleExteriorNavMeshOrigin[1],
+                                                 kSampleExteriorNavMeshOrigin[2], kSampleExteriorNavMeshSize));
+  });
 
   // SampleNavMeshCELL: the floor with the crate in its middle.
   std::unique_ptr<QRNObjectCELL> navGenCell = SampleNavGenCell(masterForms.m_forms, placedReferences);
@@ -2839,11 +2857,18 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
   }
 
   // The infos of the master's navmeshes, filled while their cells exist.
-  for (const QXTSmartPointer<NavMesh>& navMesh : cellNavMeshes) {
-    navMesh->EnsureNavMeshInfo();
-    if (QXNavmeshInfo* info = QRN::GetNavMeshInfoMap()->GetNavmeshInfo(navMesh->GetFormID())) {
-      QRN::GetNavMeshInfoMap()->SetNavMeshInfoModified(*info, true);
+  const auto fillInfos = [&cellNavMeshes] {
+    for (const QXTSmartPointer<NavMesh>& navMesh : cellNavMeshes) {
+      navMesh->EnsureNavMeshInfo();
+      if (QXNavmeshInfo* info = QRN::GetNavMeshInfoMap()->GetNavmeshInfo(navMesh->GetFormID())) {
+        QRN::GetNavMeshInfoMap()->SetNavMeshInfoModified(*info, true);
+      }
     }
+  };
+  if (world != nullptr && exterior != nullptr) {
+    withExteriorMapped(fillInfos);
+  } else {
+    fillInfos();
   }
   if (exterior != nullptr) exterior->ClearFileList();
   exterior.reset();

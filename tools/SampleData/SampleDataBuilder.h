@@ -248,6 +248,12 @@ constexpr float kSampleExteriorCratePosition[3] = {3584.0f, 512.0f, 48.0f};
 constexpr uint32_t kSampleInteriorNavMeshFormID = 0x983;
 constexpr float kSampleInteriorNavMeshOrigin[3] = {0.0f, -96.0f, 0.0f};
 constexpr float kSampleInteriorNavMeshSize = 64.0f;
+// The small navmesh (two triangles, finalized) of exterior cell (0, 0), on
+// its land: the square of side kSampleExteriorNavMeshSize from
+// kSampleExteriorNavMeshOrigin.
+constexpr uint32_t kSampleExteriorNavMeshFormID = 0x984;
+constexpr float kSampleExteriorNavMeshOrigin[3] = {2048.0f, 2048.0f, 0.0f};
+constexpr float kSampleExteriorNavMeshSize = 128.0f;
 // The master's next form ID, above the sample's form ID ranges.
 constexpr uint32_t kSampleMasterNextFormID = 0x990;
 constexpr const char* kSampleRoadMarkerEditorID = "SampleRoadMarker";

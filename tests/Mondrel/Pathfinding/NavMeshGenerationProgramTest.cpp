@@ -390,6 +390,8 @@ TEST(NavMeshGenerationProgram, AutoGeneratingTheWorldSpaceGivesEachCellALinkedNa
                              "sleep|800\n"
                              "command|" + main + "|40689\n" +
                              "wait|" + autoGeneration + "\n" +
+                             // (0, 0) holds the sample's navmesh: it is generated again too.
+                             "click|" + autoGeneration + "|5109\n" +
                              "click|" + autoGeneration + "|5546\n" +
                              "sleep|200\n"
                              "filedialog|" + savedPath.string() + "\n" +
