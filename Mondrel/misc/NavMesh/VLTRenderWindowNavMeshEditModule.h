@@ -246,6 +246,8 @@ class VLTRenderWindowNavMeshEditModule : public VLTRenderWindowEditModule {
   // Every listed cell that is not hand-changed loses its navmeshes.
   static void DeleteNavMeshesOfCells(const QXTArray<QRNObjectCELL*>& cells, bool refresh);
   // The region's cells: their navmeshes removed after a yes/no question, or finalized.
+  // The region window's buttons 1058 (AutoGenerate), 1059 and 1060 (ClearRegionNavMeshes with
+  // autoGenOnly true and false) and 1061 (FinalizeRegion) call these once that window exists.
   static void ClearRegionNavMeshes(QRNRegion* region, bool autoGenOnly);
   static void FinalizeRegion(QRNRegion* region);
   // Keys Ctrl+2, Ctrl+Alt+W and Ctrl+Shift+N.
