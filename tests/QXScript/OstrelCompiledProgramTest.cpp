@@ -116,15 +116,16 @@ struct OstrelCompiledProgram : ::testing::Test {
     machine.SetLoader(&loader);
     QXScriptObjectTypeInfo::Pointer type;
     if (!machine.GetOrLoadType("Program", type)) return "<not linked>";
-    QXScriptObject* object = QXScriptObject::Create(type.Get(), &m_handles, 0);
-    if (object == nullptr) return "<no object>";
+    // Held counted from the start: the machine's calls count the object too.
+    QXScriptObjectPointer object(QXScriptObject::Create(type.Get(), &m_handles, 0));
+    if (object.Get() == nullptr) return "<no object>";
     object->ConstructVariables();
     object->SetInitialized();
     QXScript::StackCallbackPointer callback(new TextCallback);
     auto* values = static_cast<TextCallback*>(callback.Get());
     QXScript::NoArguments arguments;
     std::string result = "<not queued>";
-    if (machine.QueueMethodCall(object, "Main", &arguments, callback.Get())) {
+    if (machine.QueueMethodCall(object.Get(), "Main", &arguments, callback.Get())) {
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
       while (values->Values().empty() && std::chrono::steady_clock::now() < deadline) {
         machine.Update(1.0f);
@@ -135,7 +136,6 @@ struct OstrelCompiledProgram : ::testing::Test {
     }
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (machine.GetStackCount() != 0 && std::chrono::steady_clock::now() < until) machine.Update(1.0f);
-    if (object->Release() == 0) QXScriptObject::Destroy(object);
     return result;
   }
 
