@@ -116,7 +116,7 @@ TEST(ObjectBindPolicy, BindingFiltersByTheKindOfObjectAndReplacesScriptsOfTheSam
       {"reference: inherited goes, base values go", kReference, {},
        {Script("Inh", 2), Script("Own", 1, {{"X", 1, 2}, {"Y", 2, 1}}), Script("Rem", 3)}, "Own:1(Y=2/1),Rem:3"},
       {"new names join after the kept ones", kObject, {Script("B", 0, {{"V", 1, 1}}), Script("C", 0)},
-       {Script("A", 0), Script("B", 0, {{"V", 2, 1}})}, "B:0(V=2/1),C:0,A:0"},
+       {Script("Alder", 0), Script("B", 0, {{"V", 2, 1}})}, "B:0(V=2/1),C:0,Alder:0"},
       {"an empty list changes nothing", kObject, {Script("C", 0)}, {}, "C:0"},
   };
   for (const auto& c : cases) {
@@ -136,7 +136,7 @@ TEST(ObjectBindPolicy, BindingFiltersByTheKindOfObjectAndReplacesScriptsOfTheSam
   }
   // The empty handle takes nothing and tells nobody.
   PolicyRig rig;
-  rig.policy.BindScripts(TestHandles::kEmpty, List({Script("A", 0)}));
+  rig.policy.BindScripts(TestHandles::kEmpty, List({Script("Alder", 0)}));
   EXPECT_EQ(Bound(rig.policy, TestHandles::kEmpty), "");
   EXPECT_TRUE(rig.log.empty());
 }
@@ -205,16 +205,16 @@ TEST(ObjectBindPolicy, DiffersFromBoundComparesNamesAndValuesButNotStatuses) {
     std::vector<QXScriptBoundScript::Pointer> candidates;
     bool differs;
   } cases[] = {
-      {"equal", {Script("A", 0, {{"V", 1, 1}}), Script("B", 0)}, false},
-      {"equal but for the status", {Script("B", 1), Script("A", 0, {{"V", 1, 2}})}, false},
-      {"a later script of a name counts", {Script("A", 0), Script("B", 0), Script("A", 0, {{"V", 1, 1}})}, false},
-      {"a value differs", {Script("A", 0, {{"V", 2, 1}}), Script("B", 0)}, true},
-      {"one missing", {Script("A", 0, {{"V", 1, 1}})}, true},
-      {"one more", {Script("A", 0, {{"V", 1, 1}}), Script("B", 0), Script("C", 0)}, true},
-      {"a removed one is no candidate", {Script("A", 0, {{"V", 1, 1}}), Script("B", 3)}, true},
+      {"equal", {Script("Alder", 0, {{"V", 1, 1}}), Script("B", 0)}, false},
+      {"equal but for the status", {Script("B", 1), Script("Alder", 0, {{"V", 1, 2}})}, false},
+      {"a later script of a name counts", {Script("Alder", 0), Script("B", 0), Script("Alder", 0, {{"V", 1, 1}})}, false},
+      {"a value differs", {Script("Alder", 0, {{"V", 2, 1}}), Script("B", 0)}, true},
+      {"one missing", {Script("Alder", 0, {{"V", 1, 1}})}, true},
+      {"one more", {Script("Alder", 0, {{"V", 1, 1}}), Script("B", 0), Script("C", 0)}, true},
+      {"a removed one is no candidate", {Script("Alder", 0, {{"V", 1, 1}}), Script("B", 3)}, true},
   };
   PolicyRig rig;
-  rig.policy.BindScripts(kObject, List({Script("A", 0, {{"V", 1, 1}}), Script("B", 0)}));
+  rig.policy.BindScripts(kObject, List({Script("Alder", 0, {{"V", 1, 1}}), Script("B", 0)}));
   for (const auto& c : cases) {
     EXPECT_EQ(rig.policy.DiffersFromBound(kObject, List(c.candidates)), c.differs) << c.name;
   }
@@ -223,7 +223,7 @@ TEST(ObjectBindPolicy, DiffersFromBoundComparesNamesAndValuesButNotStatuses) {
 TEST(ObjectBindPolicy, UnbindingAndReleasingTellTheOwnerThenTheMachineAndDropTheEntry) {
   PolicyRig rig;
   const ObjectHandle other = 0x300;
-  rig.policy.BindScripts(kObject, List({Script("A", 0)}));
+  rig.policy.BindScripts(kObject, List({Script("Alder", 0)}));
   rig.policy.BindScripts(other, List({Script("B", 0)}));
   rig.policy.BindScripts(kBase, List({Script("C", 0)}));
   rig.log.clear();

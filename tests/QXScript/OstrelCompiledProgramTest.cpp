@@ -152,26 +152,26 @@ TEST_F(OstrelCompiledProgram, CompiledProgramsRunWithTheirResults) {
     const char* m_result;
   };
   const Case cases[] = {
-      {"a loop", "Int Function Main() Global\n  Int s = 0\n  Int i = 0\n  While i < 10\n    s += i\n    i += 1\n"
-                 "  EndWhile\n  Return s\nEndFunction\n", "45"},
-      {"branches", "Int Function Main() Global\n  Int r = 0\n  Int i = 0\n  While i < 4\n    If i == 0\n      r += 1\n"
-                   "    ElseIf i == 1 || i == 2\n      r += 10\n    Else\n      r += 100\n    EndIf\n    i += 1\n"
-                   "  EndWhile\n  Return r\nEndFunction\n", "121"},
-      {"Int and Float with casts", "Int Function Main() Global\n  Float f = 7 / 2 + 0.5\n  f *= 2\n"
-                                   "  Return (f - 1.0) as Int + -(3 % 2)\nEndFunction\n", "5"},
+      {"a loop", "Int Function Main() Global\n  Int total = 0\n  Int step = 0\n  While step < 10\n    total += step\n    step += 1\n"
+                 "  EndWhile\n  Return total\nEndFunction\n", "45"},
+      {"branches", "Int Function Main() Global\n  Int score = 0\n  Int step = 0\n  While step < 4\n    If step == 0\n      score += 1\n"
+                   "    ElseIf step == 1 || step == 2\n      score += 10\n    Else\n      score += 100\n    EndIf\n    step += 1\n"
+                   "  EndWhile\n  Return score\nEndFunction\n", "121"},
+      {"Int and Float with casts", "Int Function Main() Global\n  Float ratio = 7 / 2 + 0.5\n  ratio *= 2\n"
+                                   "  Return (ratio - 1.0) as Int + -(3 % 2)\nEndFunction\n", "5"},
       {"String + of numbers", "String Function Main() Global\n  Return \"n\" + 5 + \" \" + 1.5 + True\nEndFunction\n",
        "\"n5 1.500000True\""},
-      {"short-circuit", "Int Function Main() Global\n  Int[] seen = new Int[1]\n"
-                        "  If False && Mark(seen)\n  EndIf\n  If True || Mark(seen)\n  EndIf\n"
-                        "  If !(True && Mark(seen))\n  EndIf\n  Return seen[0]\nEndFunction\n"
-                        "Bool Function Mark(Int[] seen) Global\n  seen[0] = seen[0] + 1\n  Return True\nEndFunction\n",
+      {"short-circuit", "Int Function Main() Global\n  Int[] marks = new Int[1]\n"
+                        "  If False && Tick(marks)\n  EndIf\n  If True || Tick(marks)\n  EndIf\n"
+                        "  If !(True && Tick(marks))\n  EndIf\n  Return marks[0]\nEndFunction\n"
+                        "Bool Function Tick(Int[] marks) Global\n  marks[0] = marks[0] + 1\n  Return True\nEndFunction\n",
        "1"},
-      {"arrays", "Int Function Main() Global\n  Int[] a = new Int[5]\n  Int i = 0\n  While i < a.Length\n"
-                 "    a[i] = i * i\n    i += 1\n  EndWhile\n  a[4] += 1\n  Return a[4] + a.Length\nEndFunction\n",
+      {"arrays", "Int Function Main() Global\n  Int[] lhs = new Int[5]\n  Int step = 0\n  While step < lhs.Length\n"
+                 "    lhs[step] = step * step\n    step += 1\n  EndWhile\n  lhs[4] += 1\n  Return lhs[4] + lhs.Length\nEndFunction\n",
        "22"},
       {"globals with defaults and a discarded result",
        "Int Function Main() Global\n  Twice(4)\n  Return Twice(5) + Program.Twice(1, 3)\nEndFunction\n"
-       "Int Function Twice(Int a, Int b = 2) Global\n  Return a * b\nEndFunction\n", "13"},
+       "Int Function Twice(Int lhs, Int rhs = 2) Global\n  Return lhs * rhs\nEndFunction\n", "13"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.m_name);
@@ -185,26 +185,26 @@ TEST_F(OstrelCompiledProgram, CompiledProgramsRunWithTheirResults) {
 
 TEST_F(OstrelCompiledProgram, MethodsOfAnObjectRunWithPropertiesParentsAndTheAutoState) {
   const std::string base =
-      "Scriptname Base\nInt Function Value()\n  Return 1\nEndFunction\n"
-      "Int Function Twice(Int a)\n  Return a * 2\nEndFunction\n";
+      "Scriptname Base\nInt Function Worth()\n  Return 1\nEndFunction\n"
+      "Int Function Twice(Int lhs)\n  Return lhs * 2\nEndFunction\n";
   struct Case {
     const char* m_name;
     const char* m_body;  // after "Scriptname Program extends Base"
     const char* m_result;
   };
   const Case cases[] = {
-      {"an auto property", "Int Property Count = 3 Auto\nInt Function Main()\n  Count += 4\n"
-                           "  self.Count = self.Count * 2\n  Return Count\nEndFunction\n", "14"},
-      {"a full property", "Int stored = 2\nInt Property Full\n  Int Function Get()\n    Return stored * 10\n"
-                          "  EndFunction\n  Function Set(Int value)\n    stored = value\n  EndFunction\nEndProperty\n"
-                          "Int Function Main()\n  Full = 5\n  Return Full + 1\nEndFunction\n", "51"},
-      {"Parent calls", "Int Function Value()\n  Return Parent.Value() + 10\nEndFunction\n"
-                       "Int Function Main()\n  Return Value() + Twice(3) + (self as Base).Value()\nEndFunction\n",
+      {"an auto property", "Int Property Tally = 3 Auto\nInt Function Main()\n  Tally += 4\n"
+                           "  self.Tally = self.Tally * 2\n  Return Tally\nEndFunction\n", "14"},
+      {"a full property", "Int kept = 2\nInt Property Whole\n  Int Function Get()\n    Return kept * 10\n"
+                          "  EndFunction\n  Function Set(Int given)\n    kept = given\n  EndFunction\nEndProperty\n"
+                          "Int Function Main()\n  Whole = 5\n  Return Whole + 1\nEndFunction\n", "51"},
+      {"Parent calls", "Int Function Worth()\n  Return Parent.Worth() + 10\nEndFunction\n"
+                       "Int Function Main()\n  Return Worth() + Twice(3) + (self as Base).Worth()\nEndFunction\n",
        "28"},
       {"a Parent call of a function the script does not override",
        "Int Function Main()\n  Return Parent.Twice(3)\nEndFunction\n", "6"},
-      {"an auto state", "Int Function Which()\n  Return 1\nEndFunction\nInt Function Main()\n  Return Which()\n"
-                        "EndFunction\nAuto State Busy\n  Int Function Which()\n    Return 2\n  EndFunction\nEndState\n",
+      {"an auto state", "Int Function Pick()\n  Return 1\nEndFunction\nInt Function Main()\n  Return Pick()\n"
+                        "EndFunction\nAuto State Occupied\n  Int Function Pick()\n    Return 2\n  EndFunction\nEndState\n",
        "2"},
   };
   std::string output;

@@ -94,15 +94,15 @@ QXScript::LinkDescription ChildDescription(const Pointer& parent) {
   description.m_userFlagBits["Conditional"] = 2;
   description.m_userFlags = 1u << 2;
   description.m_variableTypes["b"] = QXScriptVariable::kFloat;
-  description.m_variableTypes["A"] = QXScriptVariable::kInt;
+  description.m_variableTypes["Alder"] = QXScriptVariable::kInt;
   description.m_variableTypes["c"] = QXScriptVariable::kBool;
-  description.m_variableUserFlags["A"] = 0x5;
+  description.m_variableUserFlags["Alder"] = 0x5;
   description.m_variableUserFlags["c"] = 0x2;
   QXScriptVariable value;
   value.Initialize(QXScriptVariable::kInt);
   value.SetInt(42);
-  description.m_initialValues["A"] = value;
-  description.m_variableIndices = {{"p0", 0}, {"p1", 1}, {"A", 2}, {"b", 3}, {"c", 4}};
+  description.m_initialValues["Alder"] = value;
+  description.m_variableIndices = {{"p0", 0}, {"p1", 1}, {"Alder", 2}, {"b", 3}, {"c", 4}};
   description.m_properties["Count"] =
       QXScriptPropertyTypeInfo("ChildScript", "Count", QXScriptVariable::kInt, 3, nullptr, nullptr, 2, 0, "");
   description.m_globalFunctions["Make"] = ScriptFunction("ChildScript", "Make", "", true);
@@ -137,7 +137,7 @@ TEST(QXScriptObjectTypeInfo, AHandFilledDescriptionLinksAndAnswersEveryLookup) {
   const Pointer child = LinkType("ChildScript", ChildDescription(parent));
   ASSERT_EQ(child->GetLinkState(), uint32_t(QXScriptObjectTypeInfo::kLinkedValid));
   EXPECT_EQ(child->GetChainVariableCount(), 5u);
-  EXPECT_EQ(Names(*child), "p0 p1 A b c");
+  EXPECT_EQ(Names(*child), "p0 p1 Alder b c");
   EXPECT_TRUE(child->HasVariable("P1", true));
   EXPECT_FALSE(child->HasVariable("missing", false));
   EXPECT_EQ(child->GetVariableType("B", true), QXScriptVariable::TypeWord(QXScriptVariable::kFloat));
@@ -145,7 +145,7 @@ TEST(QXScriptObjectTypeInfo, AHandFilledDescriptionLinksAndAnswersEveryLookup) {
   const struct {
     uint32_t order;
     std::string seen;
-  } walks[] = {{0, "p0:2:0 p1:3:0 A:3:5 b:4:0 c:5:2"}, {1, "A:3:5 b:4:0 c:5:2"}, {2, "A:3:5 b:4:0 c:5:2 p0:2:0 p1:3:0"}};
+  } walks[] = {{0, "p0:2:0 p1:3:0 Alder:3:5 b:4:0 c:5:2"}, {1, "Alder:3:5 b:4:0 c:5:2"}, {2, "Alder:3:5 b:4:0 c:5:2 p0:2:0 p1:3:0"}};
   for (const auto& w : walks) {
     Walk walk;
     EXPECT_EQ(child->ForEachVariable(walk, w.order), 1u);
@@ -191,7 +191,7 @@ TEST(QXScriptObjectTypeInfo, AHandFilledDescriptionLinksAndAnswersEveryLookup) {
 
   // An unlinked type answers nothing.
   const Pointer unlinked(new QXScriptObjectTypeInfo("Unlinked"));
-  EXPECT_FALSE(unlinked->HasVariable("A", false));
+  EXPECT_FALSE(unlinked->HasVariable("Alder", false));
   EXPECT_EQ(unlinked->GetChainVariableCount(), 0u);
 }
 
