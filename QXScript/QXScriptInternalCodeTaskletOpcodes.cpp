@@ -474,6 +474,7 @@ void CodeTasklet::ArrayInstruction(uint32_t opcode) {
       QXScriptVariable made;
       made.Initialize(type);
       made.SetArray(array);
+      array->Release();  // the variable holds it now; NewArray's own count is the caller's
       AssignToTarget(target, made, false);
       return;
     }
