@@ -133,7 +133,11 @@ bool CodeTasklet::Cast(const QXScriptVariable& value, QXScriptVariable::TypeWord
         return done;
       }
       result.Initialize(type);
-      if (cast != nullptr) result.SetObjectWithType(cast, type);
+      if (cast != nullptr) {
+        result.SetObjectWithType(cast, type);
+        // The variable holds it now; the cast's own count was handed to this caller.
+        if (cast->Release() == 0) QXScriptObject::Destroy(cast);
+      }
       return true;
     }
     case QXScriptVariable::kString: {

@@ -137,7 +137,9 @@ class Interpreter : public ::testing::Test, public QXScript::ICodeTaskletCalls {
   class ArrayMachine : public StubMachine {
    public:
     bool NewArray(QXScriptVariable::TypeWord type, uint32_t size, QXScriptArray*& array) override {
+      // As the machine does: the caller gets a count of its own.
       array = QXScriptArray::Create(type, size);
+      if (array != nullptr) array->AddRef();
       return array != nullptr;
     }
   };

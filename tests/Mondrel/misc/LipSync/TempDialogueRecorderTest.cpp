@@ -52,11 +52,11 @@ TEST_F(TempDialogueRecorderTest, FormatIndexesGiveTheirFormatAndNotifySize) {
   for (const Case& c : cases) {
     const WAVEFORMATEX format = TempDialogueRecorder::BuildFormat(c.index);
     EXPECT_EQ(format.wFormatTag, 1) << c.index;
-    EXPECT_EQ(format.nSamplesPerSec, c.rate) << c.index;
+    EXPECT_EQ(uint32_t(format.nSamplesPerSec), c.rate) << c.index;
     EXPECT_EQ(format.wBitsPerSample, c.bits) << c.index;
     EXPECT_EQ(format.nChannels, c.channels) << c.index;
     EXPECT_EQ(format.nBlockAlign, c.bits / 8 * c.channels) << c.index;
-    EXPECT_EQ(format.nAvgBytesPerSec, c.bytesPerSecond) << c.index;
+    EXPECT_EQ(uint32_t(format.nAvgBytesPerSec), c.bytesPerSecond) << c.index;
     // An eighth of a second below 8,192 bytes gives 1,024.
     EXPECT_EQ(TempDialogueRecorder::GetNotifySize(format), c.notify) << c.index;
   }
@@ -75,7 +75,7 @@ TEST_F(TempDialogueRecorderTest, WaveFileWritesTheLayoutAndReadsOnlyWholeFiles) 
 
   WaveFile reader;
   ASSERT_EQ(reader.Open("Data\\Sound\\Voice\\Temp.wav", nullptr, WaveFile::kModeRead), S_OK);
-  EXPECT_EQ(reader.GetFormat().nSamplesPerSec, 44100u);
+  EXPECT_EQ(uint32_t(reader.GetFormat().nSamplesPerSec), 44100u);
   EXPECT_EQ(reader.GetDataSize(), tone.size());
   std::string back(tone.size() + 10, '\0');
   uint32_t got = 0;
@@ -128,7 +128,7 @@ TEST_F(TempDialogueRecorderTest, ATakeWritesTheWholeChunksCapturedAt44100Hz16Bit
   recorder.Record(nullptr);
   const FakeDevice& device = FakeDevice::Get();
   ASSERT_FALSE(device.m_opened.empty());
-  EXPECT_EQ(device.m_opened.back().nSamplesPerSec, 44100u);
+  EXPECT_EQ(uint32_t(device.m_opened.back().nSamplesPerSec), 44100u);
   EXPECT_EQ(device.m_opened.back().wBitsPerSample, 16);
   EXPECT_EQ(device.m_opened.back().nChannels, 1);
   EXPECT_EQ(device.m_bufferBytes.back(), 176384u);
@@ -175,7 +175,7 @@ TEST_F(TempDialogueRecorderTest, TheDialogsChooseADeviceAndAMonoFormatTheDeviceO
                                                "8000 Hz, 8-bit Mono", "8000 Hz, 16-bit Mono"}));
   EXPECT_EQ(selected, "44100 Hz, 16-bit Mono");
   EXPECT_EQ(TempDialogueRecorder::GetFormatIndex(), 9);
-  EXPECT_EQ(FakeDevice::Get().m_opened.back().nSamplesPerSec, 22050u);
+  EXPECT_EQ(uint32_t(FakeDevice::Get().m_opened.back().nSamplesPerSec), 22050u);
   // 44,100 bytes a second: an eighth is below 8,192, so 16 chunks of 1,024.
   EXPECT_EQ(FakeDevice::Get().m_bufferBytes.back(), 16u * 1024u);
 }
