@@ -58,10 +58,23 @@ struct WaveFile {
   std::vector<float> m_data;  // interleaved, when the data are 32-bit floats
 };
 
+// The driver's output file as it stands, read in one piece: the file grows
+// while the device is open, so a byte-by-byte read could fall behind it.
+inline std::string ReadOutputBytes(const std::filesystem::path& folder) {
+  std::ifstream file(folder / kOutputName, std::ios::binary | std::ios::ate);
+  if (!file) return std::string();
+  const std::streamoff size = file.tellg();
+  if (size <= 0) return std::string();
+  std::string bytes(size_t(size), '\0');
+  file.seekg(0);
+  file.read(bytes.data(), size);
+  bytes.resize(size_t(file.gcount()));
+  return bytes;
+}
+
 // The wave file the driver wrote into folder; false when there is none or its header is not one.
 inline bool ReadOutput(const std::filesystem::path& folder, WaveFile& wave) {
-  std::ifstream file(folder / kOutputName, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string bytes = ReadOutputBytes(folder);
   auto u16 = [&](size_t at) { return uint16_t(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8); };
   auto u32 = [&](size_t at) { return uint32_t(u16(at) | uint32_t(u16(at + 2)) << 16); };
   if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return false;
@@ -93,8 +106,7 @@ inline bool ReadOutput(const std::filesystem::path& folder, WaveFile& wave) {
 // The frames of the first channel above silence that the driver has written
 // so far (the file may still be open: its data run to its end).
 inline uint32_t HeardFramesSoFar(const std::filesystem::path& folder) {
-  std::ifstream file(folder / kOutputName, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string bytes = ReadOutputBytes(folder);
   const size_t data = bytes.find("data", 12);
   if (data == std::string::npos) return 0;
   uint32_t heard = 0;
