@@ -7,6 +7,8 @@
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "Mondrel/misc/Exports/DialogueVoiceChecks.h"
 #include "Mondrel/QRNForms/EditorDialogs.h"
+#include "Platform/BabyGrid/BabyGrid.h"
+#include "Platform/Flowchart/FlowchartWindow.h"
 
 #include "Mondrel/QRNForms/AI/ActorValueDialog.h"
 #include "Mondrel/QRNForms/AI/ConditionItemDialog.h"
@@ -166,6 +168,9 @@ void InstallSoundFormDialogs() {
 }  // namespace
 
 void RegisterEditorDialogs() {
+  // The window classes of the chart and grid controls the pages create.
+  FlowchartWindow::RegisterWindowClass();
+  BabyGrid::Register();
   // Forms open their edit dialogs through the editor's dialog code, and an
   // altered form marks the plugin modified.
   QRNDialog::InstallFormDialogOpener();

@@ -1,5 +1,7 @@
 #include "Platform/Flowchart/FlowchartBox.h"
 
+#include "Platform/Flowchart/FlowchartTable.h"
+
 #include <utility>
 
 void FlowchartBox::Release() {
@@ -13,4 +15,22 @@ void FlowchartBox::SetBounds(float left, float top, float right, float bottom) {
   m_top = top;
   m_right = right;
   m_bottom = bottom;
+}
+
+void FlowchartBox::SetSize(float width, float height) {
+  m_right = m_left + (width > 0.0f ? width : 0.0f);
+  m_bottom = m_top + (height > 0.0f ? height : 0.0f);
+}
+
+void FlowchartBox::SetFont(const FlowchartFont& font) {
+  m_font = font;
+  m_hasFont = true;
+}
+
+FlowchartTable* FlowchartBox::AsTable() {
+  return m_kind == Kind::Table ? static_cast<FlowchartTable*>(this) : nullptr;
+}
+
+const FlowchartTable* FlowchartBox::AsTable() const {
+  return m_kind == Kind::Table ? static_cast<const FlowchartTable*>(this) : nullptr;
 }

@@ -1,0 +1,60 @@
+#pragma once
+// FlowchartWindow: the chart as a window-layer control (window class
+// "TarnwickFlowchart"): a child window that owns a Flowchart, keeps the
+// chart's client size in step with its own, draws it through the desktop
+// presenter and turns the mouse into the chart's events and edits.
+//
+//   HWND host = GetDlgItem(page, 5349);
+//   Flowchart* chart = FlowchartWindow::CreateOver(host);  // null when it cannot be made
+//   chart->Advise(&sink);
+//   ...
+//   FlowchartWindow::DestroyOver(host);  // or the page's destruction takes it
+//
+// CreateOver makes the window a child of the host's parent, placed over the
+// host's client rectangle and above it, as the page's in-place control; the
+// chart lives as long as the window. FromWindow finds the chart of a chart
+// window, FindOver the chart placed over a host.
+//
+// Mouse (client pixels, document points through the chart's zoom and
+// scroll): a press and release without moving fires a click (16 on the empty
+// chart, 20 on a box, 30 on a table, with the button code and the point or
+// offsets); a left double click fires 21, 31 or 34 (a table row); a left
+// drag on an item moves it, a left drag from within kHandle pixels of an
+// item's right or bottom edge resizes it (each as the item's allowed edits
+// permit), and the release fires 76; a left drag on the empty chart asks 13
+// and, allowed, makes a box over the dragged rectangle. The wheel scrolls
+// (with Ctrl it zooms), the scroll bars scroll; each scroll fires 73. The
+// Delete key asks 14 for the item last pressed and, allowed, deletes it.
+
+#include <cstdint>
+
+#include "Platform/Win32/Win32Window.h"
+
+class Flowchart;
+class FlowchartBox;
+
+class FlowchartWindow {
+ public:
+  static constexpr const char* kClassName = "TarnwickFlowchart";
+  static constexpr int32_t kHandle = 4;           // resize grip, pixels inside the edge
+  static constexpr int32_t kDragThreshold = 3;    // pixels before a press becomes a drag
+  static constexpr int32_t kWheelStep = 40;       // document units per wheel notch
+
+  // Registers the window class (again after a window-layer reset); true when it is registered.
+  static bool RegisterWindowClass();
+  // A chart window over the host's client rectangle; its chart, or null.
+  static Flowchart* CreateOver(HWND host);
+  // The chart window placed over host, or null.
+  static HWND FindWindowOver(HWND host);
+  static Flowchart* FindOver(HWND host);
+  // Destroys the chart window over host, if any.
+  static void DestroyOver(HWND host);
+  // The chart of a chart window; null for any other window.
+  static Flowchart* FromWindow(HWND window);
+  static HWND WindowOf(const Flowchart* chart);
+  // Asks the presenter to draw the chart again (the pages call it after a
+  // change; every edit by the mouse does it itself).
+  static void Invalidate(const Flowchart* chart);
+  // The item being moved or resized by the mouse right now, or null.
+  static FlowchartBox* GetDraggedItem(HWND window);
+};
