@@ -17,6 +17,7 @@
 #include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/ModalDialogScript.h"
 #include "Mondrel/Resources/EditorResources.h"
+#include "Mondrel/QRNForms/Quests/FilteredDialogueWindow.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
 #include "Mondrel/misc/MainWindow/EditorPreferences.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
@@ -228,6 +229,8 @@ TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheM
                                          40929,
                                          // the neutral emotion dialogue list
                                          40975,
+                                         // the filtered dialogue window
+                                         40060, 40244,
                                          // the primitive tools and the portal links
                                          40617, 31059, 40674, 40673, 40619, 40626, 40868, 40645, 40649,
                                          40646, 40680, 40679, 40681, 40974, 40976, 40977, 40648, 40656,
@@ -263,6 +266,7 @@ TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheM
   EXPECT_EQ(g_closeRequests, 2);  // 40003, sent twice
   for (uint32_t command : {290u, 40028u, 40524u, 40620u, 40756u, 40936u, 40937u}) Send(command);
   EXPECT_EQ(g_childCommands, (std::vector<uint32_t>{290, 40028, 40524, 40620, 40756, 40936, 40937}));
+  FilteredDialogueWindow::CloseAll();
   Send(40013);  // the windows the sweep opened go; the main window stays
   EXPECT_TRUE(IsWindow(m_window));
 }
