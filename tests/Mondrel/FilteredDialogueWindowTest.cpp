@@ -202,6 +202,18 @@ TEST_F(FilteredDialogueWindowTest, CountingAsksFirstAndShowsTheFiltersVoiceLines
   EXPECT_EQ(Text(window, Window::kVoiceCountEdit), "2");
 }
 
+TEST_F(FilteredDialogueWindowTest, ExportingWritesTheFiltersFileWithoutAskingToContinue) {
+  HWND window = Open();
+  ASSERT_NE(window, nullptr);
+  Choose(window, Window::kSpeakerCombo, speaker);
+  boxes.m_answers = {IDOK};
+  SendMessageA(window, WM_COMMAND, MAKEWPARAM(Window::kExportButton, BN_CLICKED), 0);
+  EXPECT_FALSE(boxes.Shown("This might take a while."));
+  EXPECT_EQ(Text(window, Window::kVoiceCountEdit), "2");
+  const std::string file = folder.Read("dialogueExportFdwSpeaker.txt");
+  EXPECT_NE(file.find("FdwLine"), std::string::npos) << file;
+}
+
 TEST_F(FilteredDialogueWindowTest, AWindowWithoutARecordFailsWithAWarning) {
   EXPECT_EQ(Window::Create(nullptr, nullptr), nullptr);
   EXPECT_EQ(reports.Count("Dialog box instantiated incorrectly.", int(WarningCategory::Dialogue)), 1);
