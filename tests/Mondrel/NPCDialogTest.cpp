@@ -40,6 +40,7 @@
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32CommonDialogs.h"
 #include "QRNShared/DataFilesTestSupport.h"
+#include "Mondrel/QRNForms/Quests/FilteredDialogueWindow.h"
 #include "QRNShared/QRNForms/Character/NPCTintLayer.h"
 #include "QRNShared/QRNForms/Character/QRNClass.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
@@ -93,6 +94,7 @@ class NPCDialogTest : public ::testing::Test {
     m_npc->SetRace(m_faceGen);
   }
   void TearDown() override {
+    FilteredDialogueWindow::CloseAll();
     QRNDialog::CloseAllFormDialogs();
     // The preview made the main shadow scene where none was; it goes with the dialogs.
     ShadowSceneNode::DestroyMain();
@@ -503,4 +505,14 @@ TEST_F(NPCDialogTest, TheAnimationPagesTimerAdvancesTheChosenAnimationOnTheBody)
   // Another page: no timer.
   SelectTab(dialog, Dialog::kTraitsPage);
   EXPECT_EQ(QRNDialog::GetExtraData(dialog, kDialogExtraTimer), nullptr);
+}
+
+TEST_F(NPCDialogTest, TheDialogueButtonOpensTheFilteredDialogueWindowForTheNPC) {
+  HWND dialog = Open(m_npc);
+  ASSERT_NE(dialog, nullptr);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(FilteredDialogueWindow::kActorDialogueButton, BN_CLICKED),
+               LPARAM(GetDlgItem(dialog, FilteredDialogueWindow::kActorDialogueButton)));
+  ASSERT_EQ(FilteredDialogueWindow::GetOpenWindows().GetCount(), 1u);
+  HWND window = FilteredDialogueWindow::GetOpenWindows().GetHead()->m_item;
+  EXPECT_EQ(FilteredDialogueWindow::GetFilter(window)->m_filterForm, m_npc);
 }
