@@ -24,10 +24,13 @@
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32CommonControls.h"
+#include "QRNShared/AI/QRNPackage.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTScene.h"
 #include "QRNShared/QRNForms/Quests/VLTSceneActionDialogue.h"
+#include "QRNShared/QRNForms/Quests/VLTSceneActionPackage.h"
 #include "QRNShared/QRNForms/Quests/VLTSceneActionTimer.h"
 #include "QRNShared/QRNForms/Quests/VLTScenePhase.h"
 
@@ -402,5 +405,88 @@ TEST_F(SceneFragmentsTest, TheDialogueDialogReadsItsSwitchesAndLeavesLoopDelaysO
     EXPECT_EQ(action.GetFlags() & 0x1u, 0x1u);
     EXPECT_FLOAT_EQ(action.GetLoopMin(), c.expectedMin);
     EXPECT_EQ(action.GetEmotionValue(), 100u);
+  }
+}
+
+TEST_F(SceneFragmentsTest, AWorkingCopyDiffersFromItsSceneByAPhaseFragmentTextAlone) {
+  MRScript::FragmentScriptMap::PhaseTable phases;
+  phases.Set(0, Pair(Fragment("Fragment_1", "Debug.Trace(\"first\")"), nullptr));
+  Store(nullptr, phases);
+  // A saved scene has its fragment script bound.
+  bound_scripts::Bind(kSceneID, bound_scripts::Script(kScriptName));
+  VLTScene copy;
+  copy.MakeTemporary();
+  copy.CopyForm(m_scene);
+  ASSERT_EQ(copy.GetFormID(), kSceneID);
+  dialogs::LoadFragmentPanes(&copy);
+  EXPECT_FALSE(dialogs::FragmentsDifferFromStore(&copy));
+  EXPECT_FALSE(m_scene->IsDifferentForm(&copy));
+  const std::string code = "Debug.Trace(\"changed\")";
+  dialogs::GetPhaseBeginFragmentPane(&copy, copy.GetPhaseAt(0))->SetFragmentText(&code);
+  EXPECT_TRUE(m_scene->IsDifferentForm(&copy));
+  EXPECT_TRUE(copy.IsDifferentForm(m_scene));
+}
+
+TEST_F(SceneFragmentsTest, PackageListKeysReorderAndDropPackages) {
+  const char* names[] = {"FragmentsPlayPackA", "FragmentsPlayPackB", "FragmentsPlayPackC"};
+  std::vector<QRNForm*> packages;
+  for (uint32_t i = 0; i < 3; ++i) {
+    auto* package = new QRNPackage();
+    package->SetFormID(0x962 + i, false);
+    package->SetEditorID(names[i]);
+    m_data->AddForm(package);
+    packages.push_back(package);
+  }
+  using Names = std::vector<std::string>;
+  const std::string a = names[0], b = names[1], c = names[2];
+  struct Case {
+    const char* name;
+    int row;
+    WORD key;
+    Names expected;
+  } cases[] = {
+      {"left of the first", 0, VK_LEFT, {a, b, c}}, {"left", 1, VK_LEFT, {b, a, c}},
+      {"right", 1, VK_RIGHT, {a, c, b}},            {"right of the last", 2, VK_RIGHT, {a, b, c}},
+      {"delete", 1, VK_DELETE, {a, c}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    VLTSceneActionPackage action;
+    action.SetScene(m_scene);
+    for (QRNForm* package : packages) action.AddPackage(package);
+    Names shown;
+    std::string conditions;
+    ModalDialogScript script({[&](HWND dialog) {
+      HWND list = GetDlgItem(dialog, 1018);
+      ListViewSelectItem(list, k.row, false);
+      NMLVKEYDOWN key{};
+      key.hdr = {list, 1018, UINT(LVN_KEYDOWN)};
+      key.wVKey = k.key;
+      SendMessageA(dialog, WM_NOTIFY, 1018, reinterpret_cast<LPARAM>(&key));
+      const int count = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+      for (int row = 0; row < count; ++row) {
+        char text[128] = {};
+        LVITEMA item{};
+        item.iSubItem = 0;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        SendMessageA(list, LVM_GETITEMTEXTA, WPARAM(row), reinterpret_cast<LPARAM>(&item));
+        shown.push_back(text);
+      }
+      char text[128] = {};
+      LVITEMA item{};
+      item.iSubItem = 2;
+      item.pszText = text;
+      item.cchTextMax = sizeof text;
+      SendMessageA(list, LVM_GETITEMTEXTA, 0, reinterpret_cast<LPARAM>(&item));
+      conditions = text;
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }});
+    dialogs::OpenSceneActionDialog(&action, nullptr);
+    Names kept;
+    for (const AliasFormSlot& slot : action.GetPackages()) kept.push_back(slot.m_form->GetFormEditorID());
+    EXPECT_EQ(kept, k.expected);
+    EXPECT_EQ(shown, k.expected);
+    EXPECT_EQ(conditions, "None");
   }
 }

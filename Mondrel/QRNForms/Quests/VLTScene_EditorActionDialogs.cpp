@@ -12,13 +12,18 @@
 #include <cstdlib>
 #include <string>
 
+#include "Mondrel/QRNForms/Dialogue/QRNTopic_Editor.h"
+#include "Mondrel/QRNForms/Dialogue/TopicInfoListColumns.h"
 #include "Mondrel/Script/FragmentDlg.h"
 #include "Mondrel/Script/IFragmentUIHandler.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Mondrel/misc/MainWindow/MainWindow.h"
 #include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "QRNShared/AI/QRNPackage.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
@@ -48,6 +53,8 @@ constexpr int kLoopMaxEdit = 5443;
 constexpr int kHeadTrackCombo = 1681;
 constexpr int kEmotionTypeCombo = 2169;
 constexpr int kEmotionValueEdit = 2171;
+constexpr int kInfoList = 1449;
+constexpr const char* kOperationFailure = "Operation Failure";
 // Package dialog controls.
 constexpr int kPackageList = 1018;
 constexpr int kMoveUpButton = 4008;
@@ -153,6 +160,51 @@ void LoadDialogueDialog(HWND dialog, VLTSceneActionDialogue& action) {
   for (uint32_t i = 0; i < kEmotionCount; ++i) ComboBoxAddItem(emotion, kEmotionNames[i], DataOf(int32_t(i)), false);
   ComboBoxSelectByData(emotion, DataOf(int32_t(action.GetEmotionType())));
   SetDlgItemInt(dialog, kEmotionValueEdit, action.GetEmotionValue(), FALSE);
+  TopicInfoListColumns::SetupInfoListColumns(GetDlgItem(dialog, kInfoList), false);
+  if (QRNTopic* spoken = action.GetTopic()) QRNTopicEditor::FillInfoList(spoken, dialog, nullptr);
+}
+
+// Delete on the info list: the selected info's deleted flag flips once it is checked out.
+void ToggleSelectedInfoDeleted(HWND dialog, VLTSceneActionDialogue& action) {
+  auto* info = static_cast<QRNTopicInfo*>(ListViewGetSelectedData(GetDlgItem(dialog, kInfoList)));
+  if (info == nullptr) return;
+  if (!info->IsNotCheckedOutByOther()) {
+    char user[128] = {};
+    info->GetCheckOutUserName(user, sizeof user);
+    char text[320];
+    std::snprintf(text, sizeof text, "Operation cannot be completed because:\n\tInfo (%08X) is checked out by '%s'",
+                  info->GetFormID(), user);
+    MessageBoxA(dialog, text, kOperationFailure, MB_OK | MB_ICONWARNING);
+    return;
+  }
+  if (!info->TryCheckOut()) return;
+  info->SetDeleted(!info->IsDeleted());
+  if (QRNTopic* topic = action.GetTopic()) QRNTopicEditor::FillInfoList(topic, dialog, info);
+}
+
+bool HandleInfoListNotify(HWND dialog, VLTSceneActionDialogue& action, const NMHDR* header) {
+  switch (header->code) {
+    case LVN_GETDISPINFOA: {
+      auto* display = reinterpret_cast<NMLVDISPINFOA*>(const_cast<NMHDR*>(header));
+      if ((display->item.mask & LVIF_TEXT) != 0 && display->item.pszText != nullptr && display->item.cchTextMax > 0) {
+        TopicInfoListColumns::GetCellText(header->hwndFrom, reinterpret_cast<const QRNTopicInfo*>(display->item.lParam),
+                                          display->item.iSubItem, display->item.pszText,
+                                          uint32_t(display->item.cchTextMax));
+      }
+      return true;
+    }
+    case NM_DBLCLK:
+      if (auto* info = static_cast<QRNTopicInfo*>(ListViewGetSelectedData(header->hwndFrom))) {
+        QRNDialog::OpenFormDialog(info, dialog, true, 0);
+      }
+      return true;
+    case LVN_KEYDOWN:
+      if (reinterpret_cast<const NMLVKEYDOWN*>(header)->wVKey != VK_DELETE) return false;
+      ToggleSelectedInfoDeleted(dialog, action);
+      return true;
+    default:
+      return false;
+  }
 }
 
 void GetDialogueDialog(HWND dialog, VLTSceneActionDialogue& action) {
@@ -257,7 +309,14 @@ bool HandlePackageMessage(HWND dialog, VLTSceneActionPackage& action, UINT messa
   }
   if (message != WM_NOTIFY) return false;
   const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-  if (header == nullptr || int(header->idFrom) != kPackageList || header->code != LVN_KEYDOWN) return false;
+  if (header == nullptr || int(header->idFrom) != kPackageList) return false;
+  if (header->code == NM_DBLCLK) {
+    if (auto* package = static_cast<QRNForm*>(ListViewGetSelectedData(header->hwndFrom))) {
+      QRNDialog::OpenFormDialog(package, dialog, true, 0);
+    }
+    return true;
+  }
+  if (header->code != LVN_KEYDOWN) return false;
   const auto* key = reinterpret_cast<const NMLVKEYDOWN*>(lParam);
   switch (key->wVKey) {
     case VK_LEFT: MoveSelectedPackage(dialog, action, false); return true;
@@ -378,6 +437,13 @@ bool HandleDialogMessage(HWND dialog, ActionDialogState& state, UINT message, WP
         EnableWindow(GetDlgItem(dialog, kHeadTrackCombo), Checked(dialog, kHeadTrackPlayerCheck) ? FALSE : TRUE);
         return true;
       }
+    }
+  }
+  if (auto* dialogue = dynamic_cast<VLTSceneActionDialogue*>(action); dialogue != nullptr && message == WM_NOTIFY) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header != nullptr && int(header->idFrom) == kInfoList && HandleInfoListNotify(dialog, *dialogue, header)) {
+      SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
+      return true;
     }
   }
   if (auto* package = dynamic_cast<VLTSceneActionPackage*>(action)) {
