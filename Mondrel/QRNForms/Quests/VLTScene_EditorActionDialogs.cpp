@@ -160,6 +160,7 @@ void LoadDialogueDialog(HWND dialog, VLTSceneActionDialogue& action) {
   for (uint32_t i = 0; i < kEmotionCount; ++i) ComboBoxAddItem(emotion, kEmotionNames[i], DataOf(int32_t(i)), false);
   ComboBoxSelectByData(emotion, DataOf(int32_t(action.GetEmotionType())));
   SetDlgItemInt(dialog, kEmotionValueEdit, action.GetEmotionValue(), FALSE);
+  ClampEditControl(GetDlgItem(dialog, kEmotionValueEdit), 0.0f, 100.0f, true, 0);
   TopicInfoListColumns::SetupInfoListColumns(GetDlgItem(dialog, kInfoList), false);
   if (QRNTopic* spoken = action.GetTopic()) QRNTopicEditor::FillInfoList(spoken, dialog, nullptr);
 }
