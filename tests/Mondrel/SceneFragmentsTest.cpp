@@ -27,6 +27,7 @@
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/AI/QRNPackage.h"
 #include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTScene.h"
 #include "QRNShared/QRNForms/Quests/VLTSceneActionDialogue.h"
@@ -489,4 +490,33 @@ TEST_F(SceneFragmentsTest, PackageListKeysReorderAndDropPackages) {
     EXPECT_EQ(shown, k.expected);
     EXPECT_EQ(conditions, "None");
   }
+}
+
+TEST_F(SceneFragmentsTest, InsertOnTheInfoListOfADialogueActionWithoutTopicMakesTheSceneTopicAndAnInfo) {
+  m_scene->AddActor(7);
+  auto* action = new VLTSceneActionDialogue();
+  action->SetIndex(31);
+  action->SetActorAlias(7);
+  m_scene->AddAction(action);
+  int rows = -1;
+  ModalDialogScript script({[&](HWND dialog) {
+                              HWND list = GetDlgItem(dialog, 1449);
+                              NMLVKEYDOWN key{};
+                              key.hdr = {list, 1449, UINT(LVN_KEYDOWN)};
+                              key.wVKey = VK_INSERT;
+                              SendMessageA(dialog, WM_NOTIFY, 1449, reinterpret_cast<LPARAM>(&key));
+                              rows = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+                              SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                            },
+                            // The new info's own dialog.
+                            [](HWND info) { SendMessageA(info, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); }});
+  EXPECT_TRUE(dialogs::OpenSceneActionDialog(action, nullptr));
+  QRNTopic* topic = action->GetTopic();
+  ASSERT_NE(topic, nullptr);
+  EXPECT_EQ(topic->GetSubtype(), 14);
+  EXPECT_EQ(topic->GetQuest(), m_quest);
+  const auto topics = m_quest->GetAllTopics();
+  EXPECT_NE(std::find(topics.begin(), topics.end(), topic), topics.end());
+  EXPECT_EQ(topic->GetInfoCount(), 1u);
+  EXPECT_EQ(rows, 1);
 }

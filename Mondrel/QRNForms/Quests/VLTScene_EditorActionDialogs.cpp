@@ -22,6 +22,8 @@
 #include "Mondrel/misc/MainWindow/MainWindow.h"
 #include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "QRNShared/AI/QRNPackage.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/QRNForms/World/ChildFormVersionControl.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
@@ -54,7 +56,7 @@ constexpr int kHeadTrackCombo = 1681;
 constexpr int kEmotionTypeCombo = 2169;
 constexpr int kEmotionValueEdit = 2171;
 constexpr int kInfoList = 1449;
-constexpr const char* kOperationFailure = "Operation Failure";
+constexpr uint16_t kSceneTopicSubtype = 14;  // SCEN
 // Package dialog controls.
 constexpr int kPackageList = 1018;
 constexpr int kMoveUpButton = 4008;
@@ -170,17 +172,50 @@ void ToggleSelectedInfoDeleted(HWND dialog, VLTSceneActionDialogue& action) {
   auto* info = static_cast<QRNTopicInfo*>(ListViewGetSelectedData(GetDlgItem(dialog, kInfoList)));
   if (info == nullptr) return;
   if (!info->IsNotCheckedOutByOther()) {
-    char user[128] = {};
-    info->GetCheckOutUserName(user, sizeof user);
-    char text[320];
-    std::snprintf(text, sizeof text, "Operation cannot be completed because:\n\tInfo (%08X) is checked out by '%s'",
-                  info->GetFormID(), user);
-    MessageBoxA(dialog, text, kOperationFailure, MB_OK | MB_ICONWARNING);
+    ChildForms::RefuseForChild("Info", *info);
     return;
   }
   if (!info->TryCheckOut()) return;
   info->SetDeleted(!info->IsDeleted());
   if (QRNTopic* topic = action.GetTopic()) QRNTopicEditor::FillInfoList(topic, dialog, info);
+}
+
+// The scene topic a dialogue action without one gets: filed under the scene's quest.
+QRNTopic* CreateSceneTopic(VLTSceneActionDialogue& action) {
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  auto* topic = handler != nullptr ? dynamic_cast<QRNTopic*>(handler->CreateFormByType(kFormTypeDIAL)) : nullptr;
+  if (topic == nullptr) return nullptr;
+  VLTScene* scene = action.GetScene();
+  QRNQuest* quest = scene != nullptr ? scene->GetParentQuest() : nullptr;
+  topic->SetQuest(quest);
+  handler->AddForm(topic);
+  topic->SetSubtype(kSceneTopicSubtype);
+  topic->SetAltered(true);
+  if (scene != nullptr) topic->AddFormUser(scene);
+  if (quest != nullptr) quest->AddTopic(topic);
+  action.SetTopic(topic);
+  return topic;
+}
+
+// Insert on the info list: a new info at the selected one's place (at the
+// end without one), opened for editing; a topic is made first when there is none.
+void InsertInfo(HWND dialog, VLTSceneActionDialogue& action) {
+  QRNTopic* topic = action.GetTopic();
+  if (topic == nullptr) topic = CreateSceneTopic(action);
+  if (topic == nullptr) return;
+  uint32_t position = topic->GetInfoCount();
+  auto* selected = static_cast<QRNTopicInfo*>(ListViewGetSelectedData(GetDlgItem(dialog, kInfoList)));
+  if (selected != nullptr && topic->GetInfoAt(selected->GetInfoIndex()) == selected) {
+    position = selected->GetInfoIndex();
+  } else if (topic->GetInfoCount() == 1 && topic->GetInfoAt(0) == nullptr) {
+    position = 0;
+  }
+  QRNTopicInfo* info = topic->CreateInfoAt(position);
+  if (info == nullptr) return;
+  info->SetAltered(true);
+  QRNTopicEditor::FillInfoList(topic, dialog, info);
+  QRNDialog::OpenFormDialog(info, dialog, true, 0);
+  QRNTopicEditor::FillInfoList(topic, dialog, info);
 }
 
 bool HandleInfoListNotify(HWND dialog, VLTSceneActionDialogue& action, const NMHDR* header) {
@@ -197,12 +232,16 @@ bool HandleInfoListNotify(HWND dialog, VLTSceneActionDialogue& action, const NMH
     case NM_DBLCLK:
       if (auto* info = static_cast<QRNTopicInfo*>(ListViewGetSelectedData(header->hwndFrom))) {
         QRNDialog::OpenFormDialog(info, dialog, true, 0);
+      } else {
+        InsertInfo(dialog, action);
       }
       return true;
     case LVN_KEYDOWN:
-      if (reinterpret_cast<const NMLVKEYDOWN*>(header)->wVKey != VK_DELETE) return false;
-      ToggleSelectedInfoDeleted(dialog, action);
-      return true;
+      switch (reinterpret_cast<const NMLVKEYDOWN*>(header)->wVKey) {
+        case VK_DELETE: ToggleSelectedInfoDeleted(dialog, action); return true;
+        case VK_INSERT: InsertInfo(dialog, action); return true;
+        default: return false;
+      }
     default:
       return false;
   }
