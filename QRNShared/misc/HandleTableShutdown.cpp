@@ -5,9 +5,7 @@
 #include "QXMain/MessageHandler.h"
 #include "QXSystem/QXPointerHandleManager.h"
 
-namespace {
-
-void ReportHeldHandle(QXHandleRefObject* object, void*) {
+void ReportHandleAtShutdown(QXHandleRefObject* object) {
   if (object == nullptr) return;
   auto* reference = dynamic_cast<QRNObjectREFR*>(object);
   if (reference == nullptr) {
@@ -21,9 +19,9 @@ void ReportHeldHandle(QXHandleRefObject* object, void*) {
                 int32_t(reference->GetFormID()));
 }
 
-}  // namespace
-
-void ReportHandlesAtShutdown() { QXPointerHandleManager::VisitHandles(&ReportHeldHandle, nullptr); }
+void ReportHandlesAtShutdown() {
+  QXPointerHandleManager::VisitHandles([](QXHandleRefObject* object, void*) { ReportHandleAtShutdown(object); }, nullptr);
+}
 
 void ShutdownHandleTable() {
   ReportHandlesAtShutdown();

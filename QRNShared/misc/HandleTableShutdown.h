@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class QXHandleRefObject;
+
 // ReportHandlesAtShutdown, then QXPointerHandleManager::ReleaseAllHandles:
 // what the table still holds is released before the static objects go.
 // Called once by the program entry's shutdown, UI thread.
@@ -14,6 +16,8 @@ void ShutdownHandleTable();
 // entry holding an object that is no reference is reported as a failed cast
 // and skipped.
 void ReportHandlesAtShutdown();
+// The report of one object still in the table (ReportHandlesAtShutdown's step).
+void ReportHandleAtShutdown(QXHandleRefObject* object);
 
 // 1 << n for n from 0 to 31, 0 for larger n.
 uint32_t GetSlotBit(uint32_t n);

@@ -254,6 +254,12 @@ TEST_F(QXPointerHandleTest, ReleasingAllHandlesFreesTheUsedEntriesInIndexOrderAf
   Interface::CreateHandle(ownerHandle, owner);  // entry 3, only the table holds it
   Interface::DestroyHandle(middle);
   ASSERT_EQ(QXPointerHandleManager::GetFreeListTail(), 2u);
+  // The visit sees the objects in use, in index order.
+  std::vector<QXHandleRefObject*> inUse;
+  QXPointerHandleManager::VisitHandles(
+      [](QXHandleRefObject* object, void* list) { static_cast<std::vector<QXHandleRefObject*>*>(list)->push_back(object); },
+      &inUse);
+  EXPECT_EQ(inUse, (std::vector<QXHandleRefObject*>{linked, &held, owner}));
 
   QXPointerHandleManager::ReleaseAllHandles();
   // The owner's destructor ran after the lock was given back (its handle was already stale).

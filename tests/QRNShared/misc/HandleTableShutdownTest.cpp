@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXSystem/QXPointerHandle.h"
+#include "QXSystem/QXPointerHandleManager.h"
+
+#include <utility>
 #include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/misc/InventoryChanges.h"
 #include "QXMain/MessageHandler.h"
-#include "QXSystem/QXPointerHandle.h"
 
 namespace {
 
@@ -16,31 +20,24 @@ class PlainHandleObject : public QXHandleRefObject {};
 }  // namespace
 
 TEST(HandleTableShutdown, HeldReferencesWithAnEditorIDAreReportedAndOtherObjectsAsAFailedCast) {
+  // One entry's report at a time: the test program's table holds other tests' entries.
   QRNObjectREFR named;
-  named.IncRefCount();
   named.SetFormID(0x00ABC123, false);
   ASSERT_TRUE(named.SetEditorID("HandleShutdownNamedRefQ"));
   QRNObjectREFR unnamed;
-  unnamed.IncRefCount();
   unnamed.SetFormID(0x00ABC124, false);
   PlainHandleObject plain;
-  plain.IncRefCount();
-  const uint32_t handles[] = {QXPointerHandleManager::CreateHandle(&named),
-                              QXPointerHandleManager::CreateHandle(&unnamed),
-                              QXPointerHandleManager::CreateHandle(&plain)};
-  {
-    ReportCapture capture;
-    ReportHandlesAtShutdown();
-    EXPECT_EQ(capture.Count("HandleShutdownNamedRefQ (11256099) is still in the handle manager at shutdown time.",
-                            int(WarningCategory::Default)),
-              1);
-    EXPECT_EQ(capture.Count("11256100"), 0);
-    EXPECT_GE(capture.Count("A dynamic cast failed; this would become a static cast and badness in release!"), 1);
-  }
-  for (uint32_t handle : handles) QXPointerHandleManager::DestroyHandle(handle);
-  EXPECT_EQ(named.GetRefCount(), 1u);
-  EXPECT_EQ(unnamed.GetRefCount(), 1u);
-  EXPECT_EQ(plain.GetRefCount(), 1u);
+  ReportCapture capture;
+  ReportHandleAtShutdown(&named);
+  ReportHandleAtShutdown(&unnamed);
+  ReportHandleAtShutdown(nullptr);
+  ASSERT_EQ(capture.m_reports.size(), 1u);
+  EXPECT_EQ(capture.Count("HandleShutdownNamedRefQ (11256099) is still in the handle manager at shutdown time.",
+                          int(WarningCategory::Default)),
+            1);
+  ReportHandleAtShutdown(&plain);
+  ASSERT_EQ(capture.m_reports.size(), 2u);
+  EXPECT_EQ(capture.m_reports[1].m_text, "A dynamic cast failed; this would become a static cast and badness in release!");
 }
 
 TEST(HandleTableShutdown, SlotBitsStopAtBit31) {
@@ -63,4 +60,24 @@ TEST(HandleTableShutdown, AFlaggedVisitSetsTheFlagAndAnswersTheVisit) {
   EXPECT_EQ(visitor.VisitFlagged(entry, nullptr, &flag), 7u);
   EXPECT_TRUE(flag);
   EXPECT_EQ(visitor.m_visits, 1);
+}
+
+TEST(HandleTableShutdown, ADeletedReferenceLeavesNoEntryInTheTable) {
+  QRNObjectCELL cell;
+  auto* reference = new QRNObjectREFR();
+  cell.AddReference(reference);
+  QXPointerHandle<QRNObjectREFR> handle;
+  reference->GetHandle(handle);
+  ASSERT_TRUE(reference->HasHandle());
+  QXHandleRefObject* object = reference;
+  delete reference;
+  std::pair<QXHandleRefObject*, bool> search{object, false};
+  QXPointerHandleManager::VisitHandles(
+      [](QXHandleRefObject* held, void* context) {
+        auto* wanted = static_cast<std::pair<QXHandleRefObject*, bool>*>(context);
+        if (held == wanted->first) wanted->second = true;
+      },
+      &search);
+  EXPECT_FALSE(search.second);
+  EXPECT_EQ(cell.GetReferenceCount(), 0u);
 }
