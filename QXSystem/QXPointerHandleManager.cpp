@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXAssert.h"
@@ -177,6 +178,42 @@ QXHandleRefObject* QXPointerHandleManager::AcquireObject(uint32_t handle) {
   }
   g_lock.UnlockRead();
   return found;
+}
+
+void QXPointerHandleManager::ReleaseAllHandles() {
+  std::vector<QXHandleRefObject*> released;
+  g_lock.LockForWrite();
+  // Entries past g_touched were never written and so were never in use.
+  for (uint32_t index = 0; index < g_touched; ++index) {
+    HandleEntry& entry = g_entries[index];
+    if ((entry.word & kInUseBit) == 0) continue;
+    QXHandleRefObject* object = entry.object;
+    entry.object = nullptr;
+    entry.word &= ~kInUseBit;
+    if (object != nullptr) {
+      SetObjectHandleBits(object, 0, &object->m_word);
+      released.push_back(object);
+    }
+    if (g_head == kEmptyList) {
+      g_head = index;
+    } else {
+      SetWord(g_tail, (WordOf(g_tail) & ~kIndexMask) | index);
+    }
+    SetWord(index, (WordOf(index) & ~kIndexMask) | index);
+    g_tail = index;
+  }
+  g_lock.UnlockWrite();
+  for (QXHandleRefObject* object : released) object->DecRefCount();
+}
+
+void QXPointerHandleManager::VisitHandles(void (*visit)(QXHandleRefObject*, void*), void* context) {
+  if (visit == nullptr) return;
+  g_lock.LockForRead();
+  for (uint32_t index = 0; index < g_touched; ++index) {
+    const HandleEntry& entry = g_entries[index];
+    if ((entry.word & kInUseBit) != 0) visit(entry.object, context);
+  }
+  g_lock.UnlockRead();
 }
 
 uint32_t QXPointerHandleManager::GetFreeListHead() { return g_head; }

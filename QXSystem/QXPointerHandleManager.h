@@ -41,6 +41,15 @@ class QXPointerHandleManager {
   // caller releases it), or null.
   static QXHandleRefObject* AcquireObject(uint32_t handle);
 
+  // Frees every entry in use, in index order, appending each to the free
+  // list. The entries are taken out under the write lock and the table's
+  // counts released after it, so a destructor that touches the table (or
+  // waits on a handle) runs with the lock free. Shutdown only.
+  static void ReleaseAllHandles();
+  // Calls visit with each object whose entry is in use, in index order, under
+  // the read lock (visit must not create or destroy handles).
+  static void VisitHandles(void (*visit)(QXHandleRefObject* object, void* context), void* context);
+
   static uint32_t GetFreeListHead();
   static uint32_t GetFreeListTail();
   static uint32_t GetEntryWord(uint32_t index);

@@ -1,9 +1,10 @@
-// The scene information window's collection over a 5 x 5 grid of cells of
-// 500 references each (a small model apiece: a node, two textured shapes of
-// 12 triangles with a shader property, one of eight textures), as the window measures it (every
-// cell, then every reference again as a child record, textures counted and
-// listed with their users), against one plain walk of the same scene graph
-// that only counts the shapes. The ratio is the price of the statistics.
+// The shared scene statistics walk (VLTSceneInfo), as the scene information
+// window runs it, over a 5 x 5 grid of cells of 500 references each (a small
+// model apiece: a node, two textured shapes of 12 triangles with a shader
+// property, one of eight textures): every cell, then every reference again as
+// a child record, textures counted and listed with their users; against one
+// plain walk of the same scene graph that only counts the shapes. The ratio is
+// the price of the statistics.
 
 #include <benchmark/benchmark.h>
 
@@ -11,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "Mondrel/misc/SceneInfo/SceneInfoDialog.h"
+#include "QRNShared/misc/VLTSceneInfo.h"
 #include "Platform/Gamebryo/NiPixelData.h"
 #include "Platform/Gamebryo/NiSourceTexture.h"
 #include "Platform/Gamebryo/NiTexturingProperty.h"
@@ -103,14 +104,14 @@ void BM_SceneInfoCollection(benchmark::State& state) {
   SceneInfoBenchScene& scene = BenchScene();
   for (auto _ : state) {
     VLTTextureUseMap use;
-    SceneInfoDialog::MeasureContext context;
+    VLTSceneInfo::MeasureContext context;
     context.textureUse = &use;
     uint64_t shapes = 0;
-    for (auto& cell : scene.cells) shapes += SceneInfoDialog::MeasureCell(cell.get(), context).counts[6];
+    for (auto& cell : scene.cells) shapes += VLTSceneInfo::MeasureCell(cell.get(), context).counts[6];
     context.countedTextures.clear();
     for (auto& cell : scene.cells) {
       for (uint32_t i = cell->GetReferenceCount(); i > 0; --i)
-        shapes += SceneInfoDialog::MeasureReference(cell->GetReferenceAt(i - 1), context).counts[6];
+        shapes += VLTSceneInfo::MeasureReference(cell->GetReferenceAt(i - 1), context).counts[6];
     }
     benchmark::DoNotOptimize(shapes);
     state.counters["shapes"] = double(shapes);

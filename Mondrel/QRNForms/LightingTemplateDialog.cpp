@@ -181,7 +181,7 @@ void LightingTemplateDialog::TakeValuesFromCell(VLTLightingTemplate* form, const
   form->SetFogClipDistance(cell.GetFogClipDistance());
   form->SetLightFadeStart(cell.GetLightFadeBegin());
   form->SetLightFadeEnd(cell.GetLightFadeEnd());
-  form->GetDirectionalAmbientColors() = cell.GetDirectionalAmbientColors();
+  form->GetDirectionalAmbientColors().Copy(cell.GetDirectionalAmbientColors());
 }
 
 bool LightingTemplateDialog::HandleMessage(VLTLightingTemplate* form, HWND window, uint32_t message, WPARAM wParam,

@@ -10,6 +10,7 @@
 #include "QXCore/QXPerformanceCounter.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/misc/VLTDynamicPersistenceManager.h"
 #include "QXCore/QXReadWriteLock.h"
 #include "QXMain/IOManager.h"
 #include "QXMain/QXStream.h"
@@ -62,6 +63,7 @@ ModelLoader::ModelLoader() {
     hooks.m_afterPause = &PauseHook;
     hooks.m_afterResume = &ResumeHook;
     hooks.m_drainStart = &FrameStepHook;
+    hooks.m_afterPostProcess = &AfterPostProcessHook;
     m_hooksInstalled = true;
   }
 }
@@ -74,6 +76,7 @@ ModelLoader::~ModelLoader() {
     hooks.m_afterPause = nullptr;
     hooks.m_afterResume = nullptr;
     hooks.m_drainStart = nullptr;
+    hooks.m_afterPostProcess = nullptr;
   }
   m_thread.Stop();
 }
@@ -270,6 +273,12 @@ void ModelLoader::CancelAll() {
     CancelReference(pointer.Get(), task);
   }
   t_removalAllowed = true;
+}
+
+void ModelLoader::AfterPostProcessHook() {
+  // The program entry makes the persistence manager before the model loader;
+  // a test program may run a model loader without one.
+  if (VLTDynamicPersistenceManager::HasSingleton()) VLTDynamicPersistenceManager::RequeueTasks();
 }
 
 int32_t ModelLoader::PendingCountHook() {

@@ -111,6 +111,8 @@ class ModelLoader : public QXTSingletonSDM<ModelLoader, ModelLoaderSingletonTrai
 
   // The I/O manager's hooks.
   static int32_t PendingCountHook();
+  // After the I/O manager's post-processing: the persistence manager's re-queue.
+  static void AfterPostProcessHook();
   static void PauseHook();
   static void ResumeHook();
   static bool FrameStepHook();

@@ -29,14 +29,19 @@ class InventoryChanges {
  public:
   // Visits the entries of an inventory. Visit answers 1 to go on, anything
   // else stops; ShouldVisit (true by default) lets the actor code's
-  // worn-item visitor pass items over; VisitFlagged is the flagged visit's
-  // hook (nothing by default).
+  // worn-item visitor pass items over; VisitFlagged by default sets its flag
+  // and answers Visit.
   class IItemChangeVisitor {
    public:
     virtual ~IItemChangeVisitor() = default;
     virtual uint32_t Visit(InventoryEntryData& entry) = 0;
     virtual bool ShouldVisit(void* argument, QRNForm* item) { return (void)argument, item != nullptr; }
-    virtual void VisitFlagged(QRNForm* item, void* ignored, bool* flag) { (void)item, (void)ignored, (void)flag; }
+    // Sets the flag and visits the entry.
+    virtual uint32_t VisitFlagged(InventoryEntryData& entry, void* ignored, bool* flag) {
+      (void)ignored;
+      if (flag != nullptr) *flag = true;
+      return Visit(entry);
+    }
   };
 
   // Removal modes of RemoveItem: 3 drops the items into the world; any

@@ -1,4 +1,5 @@
 #include "QRNShared/misc/StringTable.h"
+#include "QRNShared/misc/StringTableUtilities.h"
 
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QXCore/Memory/MemoryManager.h"
@@ -356,10 +357,9 @@ bool StringBlockTable::Load(bool keepBlockLoaded) {
 }
 
 const StringBlockTable::Entry* StringBlockTable::FindEntry(uint32_t id) const {
-  const Entry* begin = m_entries.GetData();
-  const Entry* end = begin ? begin + m_entries.GetSize() : nullptr;
-  const Entry* found = std::lower_bound(begin, end, id, [](const Entry& entry, uint32_t key) { return entry.m_id < key; });
-  return found != end && found->m_id == id ? found : nullptr;
+  const Entry* entries = m_entries.GetData();
+  const int32_t index = FindStringEntry(entries, m_entries.GetSize(), id);
+  return index != kNoStringEntry ? entries + index : nullptr;
 }
 
 bool StringBlockTable::ReadText(const Entry& entry, StringLookupBuffer& buffer) {

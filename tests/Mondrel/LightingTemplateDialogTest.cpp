@@ -218,6 +218,8 @@ TEST_F(LightingTemplateDialogTest, TakingValuesFromACellAsksFirstAndNoChangesNot
   lighting->m_lightFadeEnd = 900.0f;
   lighting->m_directionalAmbient.m_colors[5] = kRGB(1, 1, 1);
   lighting->m_directionalAmbient.m_fresnelPower = 4.0f;
+  const float fresnelBefore = m_template->GetFresnelPower();
+  ASSERT_NE(fresnelBefore, 4.0f);
 
   HWND dialog = Open();
   ASSERT_NE(dialog, nullptr);
@@ -263,7 +265,11 @@ TEST_F(LightingTemplateDialogTest, TakingValuesFromACellAsksFirstAndNoChangesNot
   EXPECT_EQ(m_template->GetDirectionalRotationXY(), 90);
   EXPECT_EQ(m_template->GetFogMax(), 0.75f);
   EXPECT_EQ(m_template->GetLightFadeEnd(), 900.0f);
-  EXPECT_TRUE(m_template->GetDirectionalAmbientColors() == lighting->m_directionalAmbient);
+  // The six colours and the reflection colour come over; the Fresnel power stays the template's.
+  DirectionalAmbientColors expected = lighting->m_directionalAmbient;
+  expected.m_fresnelPower = fresnelBefore;
+  EXPECT_TRUE(m_template->GetDirectionalAmbientColors() == expected);
+  EXPECT_EQ(m_template->GetDirectionalAmbientColors().m_colors[5], kRGB(1, 1, 1));
 }
 
 TEST_F(LightingTemplateDialogTest, ApplyShowsTheEditInTheOpenCellsTemplateAtOnce) {

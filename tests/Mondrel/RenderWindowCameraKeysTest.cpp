@@ -20,7 +20,7 @@
 #include "Mondrel/EditModuleFactoryScope.h"
 #include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/misc/RenderWindow/BatchAction/VLTRefBatchActionDialog.h"
-#include "Mondrel/misc/SceneInfo/VLTSceneInfo.h"
+#include "QRNShared/misc/VLTSceneInfo.h"
 #include "Mondrel/misc/LandscapeEdit/LandscapeEditDialog.h"
 #include "Mondrel/misc/MainWindow/EditorPreferences.h"
 #include "Mondrel/misc/RenderWindow/BaseHotkeys.h"

@@ -31,7 +31,7 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowReferenceEditModule.h"
 #include "Platform/Win32/Win32Menu.h"
 #include "Platform/Win32/Win32Profile.h"
-#include "Mondrel/misc/SceneInfo/VLTSceneInfo.h"
+#include "QRNShared/misc/VLTSceneInfo.h"
 #include "Mondrel/misc/Startup/EditorSceneRoots.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"

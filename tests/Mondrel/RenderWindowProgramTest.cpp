@@ -94,4 +94,8 @@ TEST(RenderWindowProgram, TheExteriorCellDoubleClickedInTheCellViewOpensInTheRen
   EXPECT_EQ(boxes.find("====="), std::string::npos) << boxes;
   EXPECT_EQ(boxes.find("is corrupted"), std::string::npos) << boxes;
   EXPECT_EQ(boxes.find("Failed creating an effect"), std::string::npos) << boxes;
+  // At exit the handle table held no reference any more: nothing is reported.
+  const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(warnings.find("still in the handle manager at shutdown time"), std::string::npos) << warnings;
+  EXPECT_EQ(warnings.find("A dynamic cast failed"), std::string::npos) << warnings;
 }

@@ -19,7 +19,7 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/FormOperationsTestSupport.h"
 #include "QRNShared/misc/VLTTextureUseMap.h"
-#include "Mondrel/misc/SceneInfo/VLTSceneInfo.h"
+#include "QRNShared/misc/VLTSceneInfo.h"
 #include "Platform/Gamebryo/NiTexturingProperty.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
@@ -38,6 +38,9 @@
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/Objects/VLTAddonNode.h"
 #include "QRNShared/RecordsTestSupport.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Platform/Win32/Win32CommonControls.h"
+#include "QRNShared/FileIO/QRN.h"
 
 TEST(SceneInfoDialog, AtMostTheMiddleFiveByFiveCellsOfTheGridAreMeasured) {
   struct Case {
@@ -47,7 +50,7 @@ TEST(SceneInfoDialog, AtMostTheMiddleFiveByFiveCellsOfTheGridAreMeasured) {
   } cases[] = {{5, 25, 0, 4}, {3, 9, 0, 2}, {7, 25, 1, 5}, {1, 1, 0, 0}, {9, 25, 2, 6}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dimension);
-    const auto places = SceneInfoDialog::MeasuredGridPlaces(c.dimension);
+    const auto places = VLTSceneInfo::MeasuredGridPlaces(c.dimension);
     ASSERT_EQ(places.size(), c.places);
     EXPECT_EQ(places.front(), std::make_pair(c.first, c.first));
     EXPECT_EQ(places.back(), std::make_pair(c.last, c.last));
@@ -66,20 +69,20 @@ TEST(SceneInfoDialog, AnIgnoredReferenceLeavesEveryCountAndComesBackWhenConsider
     if (i < 2) reference->Set3D(new QXFadeNode(), false);  // the third has no 3D
     references.push_back(reference);
   }
-  EXPECT_EQ(SceneInfoDialog::MeasureCell(&cell, ignored).counts[0], 2u);
+  EXPECT_EQ(VLTSceneInfo::MeasureCell(&cell, ignored).counts[0], 2u);
   QXPointerHandle<QRNObjectREFR> handle;
   references[0]->GetHandle(handle);
   ignored.insert(handle.GetValue());
-  EXPECT_EQ(SceneInfoDialog::MeasureCell(&cell, ignored).counts[0], 1u);
+  EXPECT_EQ(VLTSceneInfo::MeasureCell(&cell, ignored).counts[0], 1u);
   ignored.clear();
-  EXPECT_EQ(SceneInfoDialog::MeasureCell(&cell, ignored).counts[0], 2u);
+  EXPECT_EQ(VLTSceneInfo::MeasureCell(&cell, ignored).counts[0], 2u);
   // A deleted reference is not counted either.
   references[1]->SetFlags(references[1]->GetFlags() | 0x20);
-  EXPECT_EQ(SceneInfoDialog::MeasureCell(&cell, ignored).counts[0], 1u);
+  EXPECT_EQ(VLTSceneInfo::MeasureCell(&cell, ignored).counts[0], 1u);
   references[1]->SetFlags(references[1]->GetFlags() & ~0x20u);
   // Each reference costs 0.021 ms by default.
-  EXPECT_NEAR(SceneInfoDialog::StatisticTime(0, 10), 0.21, 1e-6);
-  EXPECT_EQ(SceneInfoDialog::StatisticTime(9, 1000), 0.0);
+  EXPECT_NEAR(VLTSceneInfo::StatisticTime(0, 10), 0.21, 1e-6);
+  EXPECT_EQ(VLTSceneInfo::StatisticTime(9, 1000), 0.0);
   for (QRNObjectREFR* reference : references) {
     reference->Set3D(nullptr, false);
     cell.RemoveReference(reference);
@@ -213,13 +216,13 @@ TEST(SceneInfoDialog, TexturesCountOnceWhenAggregatedAndIgnoredOnesKeepTheirUser
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.aggregate << c.addOns << c.ignoreShared);
     VLTTextureUseMap use;
-    SceneInfoDialog::MeasureContext context;
+    VLTSceneInfo::MeasureContext context;
     context.textureUse = &use;
     context.aggregateTextureUse = c.aggregate;
     context.includeAddOnNodes = c.addOns;
     if (c.ignoreShared) context.ignoredTextures.insert(shared);
-    const auto first = SceneInfoDialog::MeasureReference(references[0], context);
-    const auto second = SceneInfoDialog::MeasureReference(references[1], context);
+    const auto first = VLTSceneInfo::MeasureReference(references[0], context);
+    const auto second = VLTSceneInfo::MeasureReference(references[1], context);
     EXPECT_EQ(first.counts[10], c.first);
     EXPECT_EQ(second.counts[10], c.second);
     EXPECT_EQ(first.counts[6], c.geometry);
@@ -280,11 +283,11 @@ TEST(SceneInfoDialog, AnimatedReferencesParticlesAndDecalsFillTheirStatistics) {
     marker->Set3D(root, false);
   }
   ReportCapture capture;  // the particle systems have no shader property
-  SceneInfoDialog::MeasureContext context;
-  uint64_t totals[SceneInfoDialog::kStatisticCount] = {};
+  VLTSceneInfo::MeasureContext context;
+  uint64_t totals[VLTSceneInfo::kCategoryCount] = {};
   for (QRNObjectREFR* reference : {references[0], references[1], references[2], marker}) {
-    const auto info = SceneInfoDialog::MeasureReference(reference, context);
-    for (int s = 0; s < SceneInfoDialog::kStatisticCount; ++s) totals[s] += info.counts[s];
+    const auto info = VLTSceneInfo::MeasureReference(reference, context);
+    for (int s = 0; s < VLTSceneInfo::kCategoryCount; ++s) totals[s] += info.counts[s];
   }
   EXPECT_EQ(totals[0], 3u);
   EXPECT_EQ(totals[2], 2u);  // active objects: the animated rocks
@@ -297,7 +300,7 @@ TEST(SceneInfoDialog, AnimatedReferencesParticlesAndDecalsFillTheirStatistics) {
   for (int s : {8, 11, 13}) EXPECT_EQ(totals[s], 0u) << s;
   // A new collection counts the base again.
   context.animatedBases.clear();
-  EXPECT_EQ(SceneInfoDialog::MeasureReference(references[1], context).counts[3], 1u);
+  EXPECT_EQ(VLTSceneInfo::MeasureReference(references[1], context).counts[3], 1u);
   for (QRNObjectREFR* reference : {references[0], references[1], references[2], marker}) {
     reference->Set3D(nullptr, false);
     QRNObjectREFR::Release(reference);
@@ -321,11 +324,11 @@ TEST(SceneInfoDialog, ALightOfAModelCountsOnlyWhileItLightsTheScene) {
   }
   scene->AddLight(lit, false);
   scene->UpdateLighting(nullptr);
-  SceneInfoDialog::MeasureContext context;
-  EXPECT_EQ(SceneInfoDialog::MeasureReference(reference, context).counts[12], 1u);
+  VLTSceneInfo::MeasureContext context;
+  EXPECT_EQ(VLTSceneInfo::MeasureReference(reference, context).counts[12], 1u);
   scene->RemoveLight(lit);
   scene->UpdateLighting(nullptr);
-  EXPECT_EQ(SceneInfoDialog::MeasureReference(reference, context).counts[12], 0u);
+  EXPECT_EQ(VLTSceneInfo::MeasureReference(reference, context).counts[12], 0u);
   if (!hadMain) ShadowSceneNode::DestroyMain();
   reference->Set3D(nullptr, false);
   QRNObjectREFR::Release(reference);
@@ -360,9 +363,9 @@ TEST(SceneInfoDialog, AGeometryWithoutAShaderPropertyIsReportedWithTheNearestNam
     if (c.shader) shape->SetShaderProperty(new QXLightingShaderProperty);
     between->AttachChild(shape);
     ReportCapture capture;
-    SceneInfoDialog::MeasureContext context;
-    uint64_t counts[SceneInfoDialog::kStatisticCount] = {};
-    SceneInfoDialog::MeasureNode(root, nullptr, context, counts);
+    VLTSceneInfo::MeasureContext context;
+    uint64_t counts[VLTSceneInfo::kCategoryCount] = {};
+    VLTSceneInfo::MeasureNode(root, nullptr, context, counts);
     EXPECT_EQ(counts[6], 1u);  // counted either way
     ASSERT_EQ(capture.m_reports.size(), c.warning != nullptr ? 1u : 0u);
     if (c.warning == nullptr) continue;
@@ -415,18 +418,18 @@ TEST(SceneInfoDialog, AValueNodeAddsTheFiguresOfTheAddonNodeItNamesWhileAddOnNod
   } cases[] = {{true, 2, 80}, {false, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.addOns);
-    SceneInfoDialog::MeasureContext context;
+    VLTSceneInfo::MeasureContext context;
     context.includeAddOnNodes = c.addOns;
-    SceneInfoDialog::BuildAddOnNodeTable(context);
+    VLTSceneInfo::BuildAddOnNodeTable(context);
     ASSERT_EQ(context.addOnRows.size(), 5u);
     EXPECT_EQ(context.addOnRows[2][5], 1u);
     EXPECT_EQ(context.addOnRows[2][4], 40u);
     EXPECT_EQ(context.addOnRows[2][6], 1u);
-    for (int s = 0; s < SceneInfoDialog::kStatisticCount; ++s) {
+    for (int s = 0; s < VLTSceneInfo::kCategoryCount; ++s) {
       EXPECT_EQ(context.addOnRows[3][s], 0u) << s;
       EXPECT_EQ(context.addOnRows[4][s], 0u) << s;
     }
-    const auto info = SceneInfoDialog::MeasureReference(reference, context);
+    const auto info = VLTSceneInfo::MeasureReference(reference, context);
     EXPECT_EQ(info.counts[5], c.emitters);
     EXPECT_EQ(info.counts[4], c.particles);
     EXPECT_EQ(info.counts[6], c.emitters);
@@ -485,4 +488,59 @@ TEST(SceneInfoDialog, TheWindowKeepsItsRectangleBetweenOpeningsAndNeverShrinksBe
   for (const char* name : {"iSceneInfoX:General", "iSceneInfoY:General", "iSceneInfoW:General", "iSceneInfoH:General"}) {
     if (Setting* setting = INIPrefSettingCollection::GetSingleton()->Find(name)) setting->SetInt(0);
   }
+}
+
+namespace {
+
+void SceneInfoClickColumn(HWND window, int list, int column) {
+  NMLISTVIEW click = {};
+  click.hdr = {GetDlgItem(window, list), UINT_PTR(list), UINT(LVN_COLUMNCLICK)};
+  click.iSubItem = column;
+  SendMessageA(window, WM_NOTIFY, WPARAM(list), reinterpret_cast<LPARAM>(&click));
+}
+
+// The form IDs of the per-form table's rows, top down.
+std::vector<uint32_t> SceneInfoChildFormIDs(HWND window) {
+  HWND list = GetDlgItem(window, 2449);
+  std::vector<uint32_t> ids;
+  const int rows = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int row = 0; row < rows; ++row) {
+    const auto* info = static_cast<const VLTSceneInfo*>(ListViewGetItemData(list, row));
+    ids.push_back(info != nullptr && info->form != nullptr ? info->form->GetFormID() : 0);
+  }
+  return ids;
+}
+
+}  // namespace
+
+TEST(SceneInfoDialog, SortingThePerFormTableTwiceOnOneColumnReversesIt) {
+  HandlerTestScope handler;
+  QRNObjectCELL* hall = handler->NewInteriorCell("SceneInfoSortHall");
+  QRNObjectSTAT rock;
+  std::vector<QRNObjectREFR*> references;
+  for (uint32_t id : {0x000009B2u, 0x000009B0u, 0x000009B1u}) {
+    auto* reference = new QRNObjectREFR();
+    reference->SetFormID(id, false);
+    reference->SetBaseObject(&rock);
+    hall->AddReference(reference);
+    reference->Set3D(new QXFadeNode(), false);
+    references.push_back(reference);
+  }
+  QRN::Create();
+  QRN::GetSingleton()->SetCurrentInteriorCell(hall);
+  HWND window = SceneInfoDialog::Open(nullptr);
+  ASSERT_NE(window, nullptr);
+  SceneInfoClickColumn(window, 2450, 2);  // the hall's column shows its references
+  ASSERT_EQ(SceneInfoChildFormIDs(window).size(), 3u);
+  SceneInfoClickColumn(window, 2449, 1);  // "Form ID"
+  EXPECT_EQ(SceneInfoChildFormIDs(window), (std::vector<uint32_t>{0x9B0, 0x9B1, 0x9B2}));
+  SceneInfoClickColumn(window, 2449, 1);
+  EXPECT_EQ(SceneInfoChildFormIDs(window), (std::vector<uint32_t>{0x9B2, 0x9B1, 0x9B0}));
+  SceneInfoClickColumn(window, 2449, 1);
+  EXPECT_EQ(SceneInfoChildFormIDs(window), (std::vector<uint32_t>{0x9B0, 0x9B1, 0x9B2}));
+  DestroyWindow(window);
+  QRN::GetSingleton()->SetCurrentInteriorCell(nullptr);
+  QRN::Destroy();
+  for (QRNObjectREFR* reference : references) reference->Set3D(nullptr, false);
+  handler->ClearData();
 }

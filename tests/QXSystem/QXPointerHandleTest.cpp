@@ -222,3 +222,63 @@ TEST_F(QXPointerHandleTest, InitialisingAfterUseGivesBackAFreshTable) {
   EXPECT_EQ(again.GetValue(), 0x00100000u);  // entry 0, age 1, as on a fresh table
   Interface::DestroyHandle(again);
 }
+
+namespace {
+
+// Destroys another object's handle from its destructor, as a reference that
+// lets go of a linked one does.
+class LinkedTarget : public Target {
+ public:
+  LinkedTarget(int* deaths, Handle* linked) : Target(deaths), m_linked(linked) {}
+  ~LinkedTarget() override { Interface::DestroyHandle(*m_linked); }
+
+ private:
+  Handle* m_linked;
+};
+
+}  // namespace
+
+TEST_F(QXPointerHandleTest, ReleasingAllHandlesFreesTheUsedEntriesInIndexOrderAfterTheFreeOnes) {
+  int deaths = 0;
+  Handle linkedHandle, kept, middle;
+  Target* linked = new Target(&deaths);
+  Interface::CreateHandle(linkedHandle, linked);  // entry 0, only the table holds it
+  Target held;
+  held.IncRefCount();
+  Interface::CreateHandle(kept, &held);  // entry 1
+  Target gone;
+  gone.IncRefCount();
+  Interface::CreateHandle(middle, &gone);  // entry 2
+  auto* owner = new LinkedTarget(&deaths, &linkedHandle);
+  Handle ownerHandle;
+  Interface::CreateHandle(ownerHandle, owner);  // entry 3, only the table holds it
+  Interface::DestroyHandle(middle);
+  ASSERT_EQ(QXPointerHandleManager::GetFreeListTail(), 2u);
+  // The visit sees the objects in use, in index order.
+  std::vector<QXHandleRefObject*> inUse;
+  QXPointerHandleManager::VisitHandles(
+      [](QXHandleRefObject* object, void* list) { static_cast<std::vector<QXHandleRefObject*>*>(list)->push_back(object); },
+      &inUse);
+  EXPECT_EQ(inUse, (std::vector<QXHandleRefObject*>{linked, &held, owner}));
+
+  QXPointerHandleManager::ReleaseAllHandles();
+  // The owner's destructor ran after the lock was given back (its handle was already stale).
+  EXPECT_EQ(deaths, 2);
+  EXPECT_EQ(held.GetRefCount(), 1u);
+  EXPECT_FALSE(held.HasHandle());
+  // The free list: ... -> 2 (freed before) -> 0 -> 1 -> 3, the last linking to itself.
+  EXPECT_EQ(QXPointerHandleManager::GetEntryWord(2) & QXPointerHandleManager::kIndexMask, 0u);
+  EXPECT_EQ(QXPointerHandleManager::GetEntryWord(0) & QXPointerHandleManager::kIndexMask, 1u);
+  EXPECT_EQ(QXPointerHandleManager::GetEntryWord(1) & QXPointerHandleManager::kIndexMask, 3u);
+  EXPECT_EQ(QXPointerHandleManager::GetEntryWord(3) & QXPointerHandleManager::kIndexMask, 3u);
+  EXPECT_EQ(QXPointerHandleManager::GetFreeListTail(), 3u);
+  for (uint32_t index = 0; index < 4; ++index) {
+    EXPECT_EQ(QXPointerHandleManager::GetEntryWord(index) & QXPointerHandleManager::kInUseBit, 0u) << index;
+  }
+  QXHandleRefPointer<Target> resolved;
+  EXPECT_FALSE(Interface::GetSmartPointer(kept, resolved));
+  // The release visits nothing afterwards.
+  int visited = 0;
+  QXPointerHandleManager::VisitHandles([](QXHandleRefObject*, void* count) { ++*static_cast<int*>(count); }, &visited);
+  EXPECT_EQ(visited, 0);
+}

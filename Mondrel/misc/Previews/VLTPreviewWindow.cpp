@@ -15,8 +15,7 @@
 #include "Mondrel/misc/RenderWindow/ModelessToolWindow.h"
 #include "Mondrel/misc/RenderWindow/NiWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
-#include "Mondrel/misc/SceneInfo/SceneInfoDialog.h"
-#include "Mondrel/misc/SceneInfo/VLTSceneInfo.h"
+#include "QRNShared/misc/VLTSceneInfo.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Platform/Gamebryo/NiControllerManager.h"
@@ -230,10 +229,6 @@ QRNPreviewControl* EnsurePreviewControl(HWND window) {
   return preview;
 }
 
-// The scene information statistics of the title's memory figure.
-constexpr int kGeometryMemoryStatistic = 9;
-constexpr int kTextureMemoryStatistic = 10;
-
 // Every dismember skin under object draws all its partitions.
 void EnableAllDismemberPartitions(NiAVObject* object) {
   if (object == nullptr) return;
@@ -277,10 +272,10 @@ uint32_t Show3D(HWND window, QRNForm* base, uint64_t& memory, uint32_t releasePa
     node = fade;
   }
   // The title's memory figure: the geometry and the textures (each once) of what is shown.
-  SceneInfoDialog::MeasureContext measure;
-  uint64_t counts[SceneInfoDialog::kStatisticCount] = {};
-  SceneInfoDialog::MeasureNode(node, base, measure, counts);
-  memory = counts[kGeometryMemoryStatistic] + counts[kTextureMemoryStatistic];
+  VLTSceneInfo::MeasureContext measure;
+  uint64_t counts[VLTSceneInfo::kCategoryCount] = {};
+  VLTSceneInfo::MeasureNode(node, base, measure, counts);
+  memory = counts[VLTSceneInfo::kGeometryMemory] + counts[VLTSceneInfo::kTextureMemory];
   FillAnimationLists(window);
   QXString model;
   base->GetModelPath(model);

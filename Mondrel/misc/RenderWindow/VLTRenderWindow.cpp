@@ -21,7 +21,7 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowBorder.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
-#include "Mondrel/misc/SceneInfo/VLTSceneInfo.h"
+#include "QRNShared/misc/VLTSceneInfo.h"
 #include "Mondrel/misc/Startup/EditorSceneRoots.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"

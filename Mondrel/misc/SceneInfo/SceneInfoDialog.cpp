@@ -11,115 +11,27 @@
 #include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
 #include "Mondrel/misc/RenderWindow/ModelessToolWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
-#include "Mondrel/misc/SceneInfo/VLTSceneInfo.h"
-#include "Platform/Gamebryo/NiGeometry.h"
-#include "Platform/Gamebryo/NiLight.h"
 #include "Platform/Gamebryo/NiNode.h"
-#include "Platform/Gamebryo/NiParticleSystem.h"
-#include "Platform/Gamebryo/NiParticlesData.h"
-#include "Platform/Gamebryo/NiTexturingProperty.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Dialog.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
-#include "QRNShared/FileIO/QRNModelDB.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
-#include "QRNShared/QRNForms/Objects/QRNObject.h"
-#include "QRNShared/QRNForms/Objects/VLTAddonNode.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/misc/GridCellArray.h"
 #include "QRNShared/misc/VLTTextureUseMap.h"
-#include "QXHavok/CollisionElementCount.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
-#include "QXMain/QXModelDB.h"
-#include "QXMain/QXValueNode.h"
-#include "QXShader/QXFadeNode.h"
-#include "QXShader/QXShaderProperty.h"
-#include "QXShader/ShadowSceneNode.h"
 #include "QXMain/Setting.h"
 #include "QXMain/SettingT.h"
 
 namespace {
 
-// The statistics this build measures.
-enum Statistic : int {
-  kReferences = 0,
-  kActorReferences = 1,
-  kActiveObjects = 2,
-  kUniqueAnimations = 3,
-  kParticles = 4,
-  kEmitters = 5,
-  kGeometryObjects = 6,
-  kTriangles = 7,
-  kGeometryMemory = 9,
-  kTextureMemory = 10,
-  kLights = 12,
-  kDecals = 14,
-  kCollisionTriangles = 15,
-};
-
-// Shader flags of decal geometry (decal and dynamic decal).
-constexpr uint32_t kDecalShaderFlag = 26;
-constexpr uint32_t kDynamicDecalShaderFlag = 27;
-
-constexpr uint32_t kFlagDeleted = 0x20;
-// The first statistic an addon node's figures add to (its references,
-// actors, active objects and animations are no scene's).
-constexpr int kFirstAddOnStatistic = kParticles;
-
-// The caps and costs, registered with the INI settings.
-SettingT<INISettingCollection> g_caps[] = {
-    {uint32_t(700), "uRefCount:BudgetCaps"},
-    {uint32_t(1000), "uRefCountInterior:BudgetCaps"},
-    {0.021f, "fMsRefCount:BudgetCaps"},
-    {uint32_t(20), "uActorRefCount:BudgetCaps"},
-    {uint32_t(20), "uActorRefCountInterior:BudgetCaps"},
-    {0.245f, "fMsActorRefCount:BudgetCaps"},
-    {uint32_t(100), "uActiveRefCount:BudgetCaps"},
-    {uint32_t(100), "uActiveRefCountInterior:BudgetCaps"},
-    {0.05f, "fMsActiveRefCount:BudgetCaps"},
-    {uint32_t(50), "uAnimatedObjectsCount:BudgetCaps"},
-    {uint32_t(50), "uAnimatedObjectsCountInterior:BudgetCaps"},
-    {0.05f, "fMsAnimatedObjectsCount:BudgetCaps"},
-    {uint32_t(5000), "uParticlesCount:BudgetCaps"},
-    {uint32_t(5000), "uParticlesCountInterior:BudgetCaps"},
-    {0.001f, "fMsParticlesCount:BudgetCaps"},
-    {uint32_t(50), "uEmittersCount:BudgetCaps"},
-    {uint32_t(50), "uEmittersCountInterior:BudgetCaps"},
-    {0.01f, "fMsEmittersCount:BudgetCaps"},
-    {uint32_t(1000), "uGeometryCount:BudgetCaps"},
-    {uint32_t(1000), "uGeometryCountInterior:BudgetCaps"},
-    {0.01f, "fMsGeometryCount:BudgetCaps"},
-    {uint32_t(100000), "uTriangleCount:BudgetCaps"},
-    {uint32_t(100000), "uTriangleCountInterior:BudgetCaps"},
-    {0.0001f, "fMsTriangleCount:BudgetCaps"},
-    {uint32_t(10), "uWaterCount:BudgetCaps"},
-    {uint32_t(10), "uWaterCountInterior:BudgetCaps"},
-    {0.1f, "fMsWaterCount:BudgetCaps"},
-    {uint32_t(5242880), "uGeometryMemory:BudgetCaps"},
-    {uint32_t(10485760), "uGeometryMemoryInterior:BudgetCaps"},
-    {uint32_t(20971520), "uTextureMemory:BudgetCaps"},
-    {uint32_t(104857600), "uTextureMemoryInterior:BudgetCaps"},
-    {uint32_t(5242880), "uWaterMemory:BudgetCaps"},
-    {uint32_t(10485760), "uWaterMemoryInterior:BudgetCaps"},
-    {uint32_t(10), "uLightCount:BudgetCaps"},
-    {uint32_t(10), "uLightCountInterior:BudgetCaps"},
-    {0.01f, "fMsLightCount:BudgetCaps"},
-    {uint32_t(100), "uLightExcessGeometry:BudgetCaps"},
-    {uint32_t(5), "uLightExcessGeometryInterior:BudgetCaps"},
-    {0.01f, "fMsLightExcessGeometry:BudgetCaps"},
-    {uint32_t(500), "uDecalCount:BudgetCaps"},
-    {uint32_t(500), "uDecalCountInterior:BudgetCaps"},
-    {0.001f, "fMsDecalCount:BudgetCaps"},
-    {uint32_t(5000), "uHavokTriCount:BudgetCaps"},
-    {uint32_t(5000), "uHavokTriCountInterior:BudgetCaps"},
-    {0.001f, "fMsHavokTriCount:BudgetCaps"},
-};
+constexpr int kGeometryMemory = VLTSceneInfo::kGeometryMemory;
 
 // The window's rectangle, kept between openings (a width of 0: the resource's placement).
 SettingT<INIPrefSettingCollection> iSceneInfoX(int32_t(0), "iSceneInfoX:General");
@@ -141,141 +53,6 @@ HWND g_menuList = nullptr;  // the list the context menu was opened for
 int g_largestCell[SceneInfoDialog::kTotalMemoryRow + 1];
 int g_shownCellColumn = -1;  // the cell whose children list 2449 shows
 
-const Setting* FindSetting(const char* name) {
-  return name != nullptr ? INISettingCollection::GetSingleton()->Find(name) : nullptr;
-}
-
-// Collects the textures of one object's properties.
-class SceneInfoTextureVisitor : public QXShaderProperty::ForEachVisitor {
- public:
-  explicit SceneInfoTextureVisitor(std::vector<NiTexture*>& textures) : m_textures(textures) {}
-  int32_t Visit(NiTexture* texture) override {
-    if (texture != nullptr) m_textures.push_back(texture);
-    return 1;
-  }
-
- private:
-  std::vector<NiTexture*>& m_textures;
-};
-
-void SceneInfoTexturesOf(NiAVObject* object, std::vector<NiTexture*>& textures) {
-  SceneInfoTextureVisitor visitor(textures);
-  for (uint32_t i = 0; i < object->GetPropertyCount(); ++i) {
-    NiProperty* property = object->GetPropertyAt(i);
-    if (auto* shader = NiDynamicCast<QXShaderProperty>(property)) {
-      shader->ForEachTexture(visitor);
-    } else if (auto* texturing = NiDynamicCast<NiTexturingProperty>(property)) {
-      if (texturing->GetBaseTexture() != nullptr) textures.push_back(texturing->GetBaseTexture());
-    }
-  }
-}
-
-// Furniture and interaction markers are left out with everything below them.
-bool IsMarkerNode(NiAVObject* object) {
-  const char* name = static_cast<const char*>(object->GetName());
-  if (name == nullptr) return false;
-  return _strnicmp(name, "FurnitureMarker", 15) == 0 || _strnicmp(name, "AnimInteractionMarker", 21) == 0;
-}
-
-// Geometry drawn as a decal: a shader property with a decal flag.
-bool IsDecal(NiAVObject* geometry) {
-  for (uint32_t i = 0; i < geometry->GetPropertyCount(); ++i) {
-    auto* shader = NiDynamicCast<QXShaderProperty>(geometry->GetPropertyAt(i));
-    if (shader != nullptr && (shader->GetFlag(kDecalShaderFlag) || shader->GetFlag(kDynamicDecalShaderFlag))) return true;
-  }
-  return false;
-}
-
-// Whether object or anything below it (its properties too) has a time controller.
-bool HasTimeController(NiAVObject* object) {
-  if (object == nullptr) return false;
-  if (object->GetControllers() != nullptr) return true;
-  for (uint32_t i = 0; i < object->GetPropertyCount(); ++i) {
-    NiProperty* property = object->GetPropertyAt(i);
-    if (property != nullptr && property->GetControllers() != nullptr) return true;
-  }
-  NiNode* node = NiDynamicCast<NiNode>(object);
-  for (uint32_t i = 0; node != nullptr && i < node->GetArrayCount(); ++i) {
-    if (HasTimeController(node->GetAt(i))) return true;
-  }
-  return false;
-}
-
-struct SceneInfoWalk {
-  QRNForm* user;
-  SceneInfoDialog::MeasureContext& context;
-  uint64_t (&counts)[SceneInfoDialog::kStatisticCount];
-  std::set<const NiTexture*> recordTextures;  // counted in this record
-
-  void CountTexture(NiTexture* texture) {
-    const bool firstMet = std::none_of(context.seenTextures.begin(), context.seenTextures.end(),
-                                       [texture](const NiPointer<NiTexture>& seen) { return seen == texture; });
-    if (firstMet) context.seenTextures.emplace_back(texture);
-    const uint32_t size = VLTSceneInfo::ComputeTextureSize(texture);
-    if (context.textureUse != nullptr) context.textureUse->AddUser(texture, size, user);
-    if (context.ignoredTextures.count(texture) != 0 || !recordTextures.insert(texture).second) return;
-    if (context.aggregateTextureUse && !context.countedTextures.insert(texture).second) return;
-    counts[kTextureMemory] += size;
-  }
-
-  // A value node naming an addon node adds that node's figures.
-  void AddAddOnNode(const QXValueNode& value) {
-    if (!context.includeAddOnNodes || value.GetValue() < 0) return;
-    const auto index = uint32_t(value.GetValue());
-    QRNDataHandler* handler = QRNDataHandler::GetSingleton();
-    if (handler == nullptr || index >= handler->GetAddonNodeTableSize() || index >= context.addOnRows.size()) return;
-    const auto& row = context.addOnRows[index];
-    for (int s = kFirstAddOnStatistic; s < SceneInfoDialog::kStatisticCount; ++s) counts[s] += row[s];
-  }
-
-  void Visit(NiAVObject* object) {
-    if (object == nullptr || IsMarkerNode(object)) return;
-    std::vector<NiTexture*> textures;
-    SceneInfoTexturesOf(object, textures);
-    for (NiTexture* texture : textures) CountTexture(texture);
-    if (auto* geometry = NiDynamicCast<NiGeometry>(object)) {
-      if (geometry->GetShaderProperty() == nullptr) WarnNoShader(*geometry);
-      ++counts[kGeometryObjects];
-      counts[kTriangles] += QRN::CountTriangles(object, false);
-      counts[kGeometryMemory] += VLTSceneInfo::MeasureGeometryMemory(object);
-      if (IsDecal(object)) ++counts[kDecals];
-    }
-    if (auto* particles = NiDynamicCast<NiParticleSystem>(object)) {
-      ++counts[kEmitters];
-      if (auto* data = NiDynamicCast<NiParticlesData>(particles->GetModelData())) counts[kParticles] += data->GetMaxNumParticles();
-    }
-    NiNode* node = NiDynamicCast<NiNode>(object);
-    if (node == nullptr) {
-      // A light counts when it lights the scene.
-      auto* light = NiDynamicCast<NiLight>(object);
-      ShadowSceneNode* scene = ShadowSceneNode::Get(0);
-      if (light != nullptr && scene != nullptr && scene->FindLight(light) != nullptr) ++counts[kLights];
-      return;
-    }
-    if (auto* value = NiDynamicCast<QXValueNode>(node)) AddAddOnNode(*value);
-    for (uint32_t i = 0; i < node->GetArrayCount(); ++i) Visit(node->GetAt(i));
-  }
-
-  // A geometry without a shader property is not drawn by the game: named
-  // with the nearest named fade node above it ("<UNNAMED>" when the fade
-  // nodes above have no name, "<NONE>" when there is none).
-  static void WarnNoShader(const NiGeometry& geometry) {
-    const char* name = static_cast<const char*>(geometry.GetName());
-    const char* fadeName = "<NONE>";
-    for (NiNode* parent = geometry.GetParent(); parent != nullptr; parent = parent->GetParent()) {
-      if (!NiIsKindOf(&QXFadeNode::ms_RTTI, parent)) continue;
-      const char* parentName = static_cast<const char*>(parent->GetName());
-      if (parentName != nullptr && parentName[0] != '\0') {
-        fadeName = parentName;
-        break;
-      }
-      fadeName = "<UNNAMED>";
-    }
-    ReportWarning(WarningCategory::Models, "Found geometry '%s' under fade node '%s' with no shader property.",
-                  name != nullptr && name[0] != '\0' ? name : "<UNNAMED>", fadeName);
-  }
-};
-
 std::string CellColumnTitle(const QRNObjectCELL* cell) {
   char text[300];
   std::snprintf(text, sizeof(text), "%s (%08X)", cell->GetFormEditorID(), cell->GetFormID());
@@ -286,154 +63,18 @@ std::string CellColumnTitle(const QRNObjectCELL* cell) {
 double SceneInfoFigure(const SceneInfoDialog::CellInfo& info, int statistic) {
   if (statistic < SceneInfoDialog::kStatisticCount) {
     return SceneInfoDialog::kBudgetCaps[statistic].memory ? double(info.counts[statistic])
-                                                          : SceneInfoDialog::StatisticTime(statistic, info.counts[statistic]);
+                                                          : VLTSceneInfo::StatisticTime(statistic, info.counts[statistic]);
   }
   double sum = 0.0;
   for (int s = 0; s < SceneInfoDialog::kStatisticCount; ++s) {
     const bool memory = SceneInfoDialog::kBudgetCaps[s].memory;
-    if (statistic == SceneInfoDialog::kTotalTimeRow && !memory) sum += SceneInfoDialog::StatisticTime(s, info.counts[s]);
+    if (statistic == SceneInfoDialog::kTotalTimeRow && !memory) sum += VLTSceneInfo::StatisticTime(s, info.counts[s]);
     if (statistic == SceneInfoDialog::kTotalMemoryRow && memory) sum += double(info.counts[s]);
   }
   return sum;
 }
 
 }  // namespace
-
-const SceneInfoDialog::BudgetCapEntry SceneInfoDialog::kBudgetCaps[kStatisticCount] = {
-    {"References", "uRefCount:BudgetCaps", "uRefCountInterior:BudgetCaps", "fMsRefCount:BudgetCaps", false},
-    {"Actor References", "uActorRefCount:BudgetCaps", "uActorRefCountInterior:BudgetCaps", "fMsActorRefCount:BudgetCaps", false},
-    {"Active Objects", "uActiveRefCount:BudgetCaps", "uActiveRefCountInterior:BudgetCaps", "fMsActiveRefCount:BudgetCaps", false},
-    {"Unique Anims", "uAnimatedObjectsCount:BudgetCaps", "uAnimatedObjectsCountInterior:BudgetCaps", "fMsAnimatedObjectsCount:BudgetCaps", false},
-    {"Particles", "uParticlesCount:BudgetCaps", "uParticlesCountInterior:BudgetCaps", "fMsParticlesCount:BudgetCaps", false},
-    {"Emitters", "uEmittersCount:BudgetCaps", "uEmittersCountInterior:BudgetCaps", "fMsEmittersCount:BudgetCaps", false},
-    {"Geometry Objects", "uGeometryCount:BudgetCaps", "uGeometryCountInterior:BudgetCaps", "fMsGeometryCount:BudgetCaps", false},
-    {"Triangles", "uTriangleCount:BudgetCaps", "uTriangleCountInterior:BudgetCaps", "fMsTriangleCount:BudgetCaps", false},
-    {"Water Objects", "uWaterCount:BudgetCaps", "uWaterCountInterior:BudgetCaps", "fMsWaterCount:BudgetCaps", false},
-    {"Geometry Memory", "uGeometryMemory:BudgetCaps", "uGeometryMemoryInterior:BudgetCaps", nullptr, true},
-    {"Texture Memory", "uTextureMemory:BudgetCaps", "uTextureMemoryInterior:BudgetCaps", nullptr, true},
-    {"Water Memory", "uWaterMemory:BudgetCaps", "uWaterMemoryInterior:BudgetCaps", nullptr, true},
-    {"Lights", "uLightCount:BudgetCaps", "uLightCountInterior:BudgetCaps", "fMsLightCount:BudgetCaps", false},
-    {"Lights w/Excess Geom", "uLightExcessGeometry:BudgetCaps", "uLightExcessGeometryInterior:BudgetCaps", "fMsLightExcessGeometry:BudgetCaps", false},
-    {"Decal Count", "uDecalCount:BudgetCaps", "uDecalCountInterior:BudgetCaps", "fMsDecalCount:BudgetCaps", false},
-    {"Havok Tri Count", "uHavokTriCount:BudgetCaps", "uHavokTriCountInterior:BudgetCaps", "fMsHavokTriCount:BudgetCaps", false},
-};
-
-std::vector<std::pair<uint32_t, uint32_t>> SceneInfoDialog::MeasuredGridPlaces(uint32_t dimension) {
-  std::vector<std::pair<uint32_t, uint32_t>> places;
-  const uint32_t half = dimension / 2;
-  const uint32_t reach = std::min(half, 2u);
-  for (uint32_t i = half - reach; i <= half + reach && i < dimension; ++i) {
-    for (uint32_t j = half - reach; j <= half + reach && j < dimension; ++j) places.emplace_back(i, j);
-  }
-  return places;
-}
-
-SceneInfoDialog::CellInfo SceneInfoDialog::MeasureCell(QRNObjectCELL* cell, const std::set<uint32_t>& ignored) {
-  MeasureContext context;
-  context.ignoredReferences = ignored;
-  return MeasureCell(cell, context);
-}
-
-namespace {
-
-// Whether reference counts at all (3D, not deleted); its handle in handle.
-bool SceneInfoMeasurable(QRNObjectREFR* reference, QXPointerHandle<QRNObjectREFR>& handle) {
-  if (reference == nullptr || reference->Get3D() == nullptr || (reference->GetFlags() & kFlagDeleted) != 0) return false;
-  reference->GetHandle(handle);
-  return true;
-}
-
-// Adds reference's figures to counts, unless it is ignored; a reference met
-// for the first time joins the seen list either way.
-void SceneInfoAddReference(QRNObjectREFR* reference, const QXPointerHandle<QRNObjectREFR>& handle,
-                           SceneInfoDialog::MeasureContext& context, uint64_t (&counts)[SceneInfoDialog::kStatisticCount]) {
-  const uint32_t value = handle.GetValue();
-  if (context.seenReferenceSet.insert(value).second) context.seenReferences.push_back(value);
-  if (context.ignoredReferences.count(value) != 0) return;
-  const QRNForm* base = reference->GetBaseObject();
-  NiAVObject* root = reference->Get3D();
-  // An editor marker is no reference of the scene; only what it draws counts.
-  const auto* object = dynamic_cast<const QRNObject*>(base);
-  if (object == nullptr || !object->IsMarker()) {
-    ++counts[kReferences];
-    if (base != nullptr && base->GetFormType() == kFormTypeNPC_) ++counts[kActorReferences];
-    // An animated 3D is active; its base counts once per collection as a unique animation.
-    if (HasTimeController(root)) {
-      ++counts[kActiveObjects];
-      if (base != nullptr && context.animatedBases.insert(base->GetFormID()).second) ++counts[kUniqueAnimations];
-    }
-    counts[kCollisionTriangles] += CountCollisionTriangles(root);
-  }
-  SceneInfoDialog::MeasureNode(root, reference, context, counts);
-}
-
-void SceneInfoAddLand(QRNObjectLAND* land, SceneInfoDialog::MeasureContext& context,
-                      uint64_t (&counts)[SceneInfoDialog::kStatisticCount]) {
-  for (int quad = 0; quad < 4; ++quad) SceneInfoDialog::MeasureNode(land->GetQuadNode(quad), land, context, counts);
-}
-
-}  // namespace
-
-void SceneInfoDialog::MeasureNode(NiAVObject* node, QRNForm* user, MeasureContext& context,
-                                  uint64_t (&counts)[kStatisticCount]) {
-  SceneInfoWalk walk{user, context, counts, {}};
-  walk.Visit(node);
-}
-
-SceneInfoDialog::CellInfo SceneInfoDialog::MeasureCell(QRNObjectCELL* cell, MeasureContext& context) {
-  CellInfo info;
-  info.cell = cell;
-  if (cell == nullptr) return info;
-  for (uint32_t i = cell->GetReferenceCount(); i > 0; --i) {
-    QRNObjectREFR* reference = cell->GetReferenceAt(i - 1);
-    QXPointerHandle<QRNObjectREFR> handle;
-    if (SceneInfoMeasurable(reference, handle)) SceneInfoAddReference(reference, handle, context, info.counts);
-  }
-  if (QRNObjectLAND* land = cell->GetLand()) SceneInfoAddLand(land, context, info.counts);
-  return info;
-}
-
-SceneInfoDialog::CellInfo SceneInfoDialog::MeasureReference(QRNObjectREFR* reference, MeasureContext& context) {
-  CellInfo info;
-  info.form = reference;
-  QXPointerHandle<QRNObjectREFR> handle;
-  if (!SceneInfoMeasurable(reference, handle)) return info;
-  info.cell = reference->GetParentCell();
-  SceneInfoAddReference(reference, handle, context, info.counts);
-  return info;
-}
-
-void SceneInfoDialog::BuildAddOnNodeTable(MeasureContext& context) {
-  QRNDataHandler* handler = QRNDataHandler::GetSingleton();
-  if (!context.addOnRows.empty() || handler == nullptr) return;
-  const uint32_t size = handler->GetAddonNodeTableSize();
-  context.addOnRows.assign(size, {});
-  // Each model alone: it joins no seen list, texture use or ignore mark, and
-  // the value nodes inside it add no rows (the table is not complete yet).
-  MeasureContext alone;
-  alone.includeAddOnNodes = false;
-  alone.aggregateTextureUse = false;
-  for (uint32_t index = 0; index < size; ++index) {
-    VLTAddonNode* addOn = handler->GetAddonNode(index);
-    // An addon node of the master file keeps a zero row.
-    if (addOn == nullptr || (addOn->GetFlags() & QRNForm::kFlagMasterFile) != 0) continue;
-    const char* path = addOn->GetModelPathText();
-    if (path == nullptr || path[0] == '\0' || QXModelDB::GetSingleton() == nullptr) continue;
-    char full[QXModelDB::kMaxPath];
-    QRNModelDB::MakeMeshesPath(path, full, sizeof full);
-    NiPointer<NiNode> root;
-    if (QXModelDB::Demand(full, root, QXModelDB::DemandArguments()) != QXResource::kResultSuccess) continue;
-    uint64_t counts[kStatisticCount] = {};
-    MeasureNode(root, addOn, alone, counts);
-    std::copy(std::begin(counts), std::end(counts), context.addOnRows[index].begin());
-  }
-}
-
-double SceneInfoDialog::StatisticTime(int statistic, uint64_t count) {
-  if (statistic < 0 || statistic >= kStatisticCount || kBudgetCaps[statistic].memory) return 0.0;
-  const Setting* cost = FindSetting(kBudgetCaps[statistic].msPerUnit);
-  return cost != nullptr ? double(count) * cost->GetFloat() : 0.0;
-}
 
 void SceneInfoDialog::CollectStatistics() {
   // 1. A new collection: the records and the texture use data start empty.
@@ -446,17 +87,17 @@ void SceneInfoDialog::CollectStatistics() {
   g_totalTime = 0.0;
   g_totalMemory = 0;
   std::fill(std::begin(g_largestCell), std::end(g_largestCell), -1);
-  if (g_measure.includeAddOnNodes) BuildAddOnNodeTable(g_measure);
+  if (g_measure.includeAddOnNodes) VLTSceneInfo::BuildAddOnNodeTable(g_measure);
   QRN* world = QRN::GetSingletonOrNull();
   if (world == nullptr) return;
   // 2. The current interior, else the middle of the loaded grid.
   if (QRNObjectCELL* interior = world->GetCurrentInteriorCell()) {
-    g_cellInfos.push_back(MeasureCell(interior, g_measure));
+    g_cellInfos.push_back(VLTSceneInfo::MeasureCell(interior, g_measure));
   } else if (GridCellArray* grid = world->GetGrid()) {
-    for (const auto& [i, j] : MeasuredGridPlaces(grid->GetDimension())) {
+    for (const auto& [i, j] : VLTSceneInfo::MeasuredGridPlaces(grid->GetDimension())) {
       QRNObjectCELL* cell = grid->GetCell(i, j);
       if (cell == nullptr || cell->Get3D() == nullptr) continue;
-      g_cellInfos.push_back(MeasureCell(cell, g_measure));
+      g_cellInfos.push_back(VLTSceneInfo::MeasureCell(cell, g_measure));
     }
   }
   // 3. The whole scene's memory: the cells' geometry and every texture not ignored.
@@ -470,16 +111,9 @@ void SceneInfoDialog::CollectStatistics() {
     QRNObjectCELL* cell = info.cell;
     for (uint32_t i = cell->GetReferenceCount(); i > 0; --i) {
       QRNObjectREFR* reference = cell->GetReferenceAt(i - 1);
-      QXPointerHandle<QRNObjectREFR> handle;
-      if (SceneInfoMeasurable(reference, handle)) g_childInfos.push_back(MeasureReference(reference, g_measure));
+      if (VLTSceneInfo::IsMeasurable(reference)) g_childInfos.push_back(VLTSceneInfo::MeasureReference(reference, g_measure));
     }
-    if (QRNObjectLAND* land = cell->GetLand()) {
-      CellInfo child;
-      child.cell = cell;
-      child.form = land;
-      SceneInfoAddLand(land, g_measure, child.counts);
-      g_childInfos.push_back(child);
-    }
+    if (QRNObjectLAND* land = cell->GetLand()) g_childInfos.push_back(VLTSceneInfo::MeasureLand(land, cell, g_measure));
   }
   // 5. Per statistic the cell with the largest figure; the first wins ties.
   for (int s = 0; s <= kTotalMemoryRow; ++s) {
@@ -594,8 +228,7 @@ void SceneInfoFillStatistics(HWND window) {
     for (int s = 0; s < SceneInfoDialog::kStatisticCount; ++s) {
       const SceneInfoDialog::BudgetCapEntry& entry = SceneInfoDialog::kBudgetCaps[s];
       if (entry.memory != (pass == 1)) continue;
-      const Setting* cap = FindSetting(interior ? entry.interiorCap : entry.exteriorCap);
-      std::snprintf(text, sizeof(text), "%u", cap != nullptr ? cap->GetUnsigned() : 0u);
+      std::snprintf(text, sizeof(text), "%u", VLTSceneInfo::GetBudget(uint32_t(s), interior));
       std::vector<std::string> cells{text};
       for (const SceneInfoDialog::CellInfo& info : g_cellInfos) cells.push_back(std::to_string(info.counts[s]));
       addRow(s, entry.name, cells);

@@ -65,6 +65,8 @@
 #include "QXDiag/QXDiagnostics.h"
 #include "QXMain/IOManager.h"
 #include "QRNShared/Animation/AnimationSystemUtils.h"
+#include "QRNShared/misc/HandleTableShutdown.h"
+#include "QRNShared/misc/VLTDynamicPersistenceManager.h"
 #include "QXResource/QXArchiveManager.h"
 #include "QXResource/QXResourceSystem.h"
 
@@ -159,6 +161,8 @@ LRESULT RunSecondHalfOfStartup(HWND mainWindow) {
   Sky* sky = g_sceneRoots != nullptr ? g_sceneRoots->m_sky : nullptr;
   // The loaded reference collection exists before any cell loads.
   VLTLoadedReferenceCollection::Startup();
+  // The persistence manager exists before the world manager's model loader hooks it up.
+  if (!VLTDynamicPersistenceManager::HasSingleton()) CreateDynamicPersistenceManager();
   QRN::Create(EditorShellSettings::sLocalMasterPath.GetString(), objectRoot, firstChild, sky, 0);
   RegisterAppResourceLoaders();
   // No cell yet; the sky follows the sky toggle (menu item 40223 checked
@@ -258,6 +262,7 @@ void ShutdownEditor() {
   // Scene-graph viewers still open let their scenes go first.
   NiTreeCtrl::DestroyAll();
   if (QRN::GetSingletonOrNull() != nullptr) QRN::Destroy();
+  if (VLTDynamicPersistenceManager::HasSingleton()) DestroyDynamicPersistenceManager();
   PathingDebugDraw::DestroySingleton();
   VLTGrassManager::Destroy();
   // Object icons, the version-control users, the plugins' archives.
@@ -298,6 +303,8 @@ void ShutdownEditor() {
   if (MondrelVM::HasSingleton()) MondrelVM::Destroy();
   // The pathing object, once no data or world manager asks it for cells.
   if (Pathing::HasSingleton()) Pathing::Destroy();
+  // What the handle table still holds is reported and released before the statics go.
+  ShutdownHandleTable();
   // The navmesh drawing gives its materials back while the cache lives.
   if (NavMeshRender::HasSingleton()) NavMeshRender::Destroy();
   QRNImageSpaceModifier::DestroyStaticModifier();

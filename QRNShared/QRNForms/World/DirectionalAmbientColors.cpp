@@ -22,8 +22,17 @@ uint32_t ChannelByte(uint32_t weight, float channel) {
 
 }  // namespace
 
-DirectionalAmbientColors::DirectionalAmbientColors() : m_reflectionColor(0), m_fresnelPower(1.0f) {
+DirectionalAmbientColors::DirectionalAmbientColors() { Initialize(); }
+
+void DirectionalAmbientColors::Initialize() {
   for (uint32_t& color : m_colors) color = 0x00FFFFFF;
+  m_reflectionColor = 0;
+  m_fresnelPower = 1.0f;
+}
+
+void DirectionalAmbientColors::Copy(const DirectionalAmbientColors& source) {
+  for (uint32_t i = 0; i < 6; ++i) m_colors[i] = source.m_colors[i];
+  m_reflectionColor = source.m_reflectionColor;
 }
 
 uint32_t DirectionalAmbientColors::GetWord(uint32_t index) const {
@@ -57,10 +66,12 @@ void DirectionalAmbientColors::Load(QRNFile* file) {
   ReadFrom(file->GetChunkPointer(), file->GetChunkSize(), file->NeedsByteSwap());
 }
 
-void DirectionalAmbientColors::Save() const {
+void DirectionalAmbientColors::Save(uint32_t signature, bool skipInSwappedSave) const {
+  const bool swapped = IsByteSwappedSave();
+  if (swapped && skipInSwappedSave) return;
   uint8_t bytes[kSize];
-  WriteTo(bytes, IsByteSwappedSave());
-  QRNRecordBuffer::AddChunk(kDALC, bytes, kSize);
+  WriteTo(bytes, swapped);
+  QRNRecordBuffer::AddChunk(signature, bytes, kSize);
 }
 
 void DirectionalAmbientColors::SetFromAmbient(DirectionalAmbientColors& block, float red, float green, float blue) {

@@ -15,6 +15,13 @@ struct DirectionalAmbientColors {
 
   // The default: six white colours, no reflection colour, Fresnel power 1.0.
   DirectionalAmbientColors();
+  // Back to the default above.
+  void Initialize();
+  // True when any of the 32 bytes differ.
+  bool IsDifferent(const DirectionalAmbientColors& other) const { return *this != other; }
+  // Takes the first 28 bytes of source (the six colours and the reflection
+  // colour); the Fresnel power keeps its value.
+  void Copy(const DirectionalAmbientColors& source);
 
   // Reads up to 32 bytes (whole words only) of data, swapped when swap is set;
   // the words past the data keep their values.
@@ -23,8 +30,12 @@ struct DirectionalAmbientColors {
   void WriteTo(uint8_t* out, bool swap) const;
   // The block from the file's current sub-record (ReadFrom over its data).
   void Load(QRNFile* file);
-  // Appends the DALC sub-record to the record being saved (in the save's byte order).
-  void Save() const;
+  // Appends a 32-byte sub-record with the given signature to the record being
+  // saved, in the save's byte order; in a byte-swapped save nothing is
+  // written when skipInSwappedSave is set.
+  void Save(uint32_t signature, bool skipInSwappedSave) const;
+  // Save(DALC, false).
+  void SaveDALC() const { Save(kDALC, false); }
 
   // Word index 0-7 (six colours, reflection colour, Fresnel power bits).
   uint32_t GetWord(uint32_t index) const;

@@ -8,14 +8,11 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
-#include "QXCore/QXSpinLock.h"
+#include "QRNShared/misc/VLTDynamicPersistenceManager.h"
 
 namespace {
 
 constexpr uint32_t kPlayerRefID = 0x14;
-
-// Held only while a cell empties its array.
-QXSpinLock g_clearReferencesLock;
 
 }  // namespace
 
@@ -35,44 +32,46 @@ void QRNObjectCELL::RemoveDoorObstacles() {
 void QRNObjectCELL::ClearReferences() {
   CellRefLockEnter();
   RemoveDoorObstacles();
-  g_clearReferencesLock.Lock();
-  const QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
-  const bool clearingAll = handler != nullptr && handler->IsClearing();
-  const bool ordinaryExterior = !IsInterior() && !IsPersistentCell();
-  while (m_references.GetSize() != 0) {
-    QRNObjectREFR* reference = m_references[0];
-    m_references.RemoveRange(0, 1);
-    if (reference == nullptr) continue;
-    CountReferenceEntry(reference, -1);
-    if (reference->GetFormID() == kPlayerRefID) {
-      reference->SetParentCell(nullptr);
-      continue;
-    }
-    if (reference->IsPersistent() && ordinaryExterior) {
-      // The persistent cell destroys it later; one that no persistent cell
-      // holds would be lost, so it is destroyed here.
-      const QRNObjectCELL* holder = reference->GetExtraDataList().GetPersistentCell();
-      if (holder != nullptr && holder != this) {
+  {
+    // Cells release their references one at a time.
+    ReferenceReleaseLock releasing;
+    const QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+    const bool clearingAll = handler != nullptr && handler->IsClearing();
+    const bool ordinaryExterior = !IsInterior() && !IsPersistentCell();
+    while (m_references.GetSize() != 0) {
+      QRNObjectREFR* reference = m_references[0];
+      m_references.RemoveRange(0, 1);
+      if (reference == nullptr) continue;
+      CountReferenceEntry(reference, -1);
+      if (reference->GetFormID() == kPlayerRefID) {
         reference->SetParentCell(nullptr);
         continue;
       }
-    }
-    QRNObjectCELL* parent = reference->GetParentCell();
-    if (reference->IsPersistent() && IsPersistentCell() && clearingAll) {
-      // Its destruction takes it out of the exterior cell it stands in.
+      if (reference->IsPersistent() && ordinaryExterior) {
+        // The persistent cell destroys it later; one that no persistent cell
+        // holds would be lost, so it is destroyed here.
+        const QRNObjectCELL* holder = reference->GetExtraDataList().GetPersistentCell();
+        if (holder != nullptr && holder != this) {
+          reference->SetParentCell(nullptr);
+          continue;
+        }
+      }
+      QRNObjectCELL* parent = reference->GetParentCell();
+      if (reference->IsPersistent() && IsPersistentCell() && clearingAll) {
+        // Its destruction takes it out of the exterior cell it stands in.
+        QRNObjectREFR::Release(reference);
+        continue;
+      }
+      // A reference of the persistent cell may stand in a loaded exterior cell
+      // too: it leaves that cell's array before it is destroyed.
+      if (parent != nullptr && parent != this) {
+        parent->RemoveReference(reference);
+      } else {
+        reference->SetParentCell(nullptr);
+      }
       QRNObjectREFR::Release(reference);
-      continue;
     }
-    // A reference of the persistent cell may stand in a loaded exterior cell
-    // too: it leaves that cell's array before it is destroyed.
-    if (parent != nullptr && parent != this) {
-      parent->RemoveReference(reference);
-    } else {
-      reference->SetParentCell(nullptr);
-    }
-    QRNObjectREFR::Release(reference);
   }
-  g_clearReferencesLock.Unlock();
   m_references.Clear(true);
   CellRefLockLeave();
 }

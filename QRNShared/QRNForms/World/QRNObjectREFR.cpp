@@ -107,6 +107,11 @@ QRNObjectREFR::~QRNObjectREFR() {
   // Whatever is still counted toward the base goes with the reference.
   m_destroyed = true;
   UpdateBaseUse();
+  // Leaving the cells may have asked for a handle again: no entry outlives the object.
+  if (HasHandle()) {
+    IncRefCount();
+    DestroyHandle();
+  }
 }
 
 void QRNObjectREFR::Release(QRNObjectREFR* reference) {

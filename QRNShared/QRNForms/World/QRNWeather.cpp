@@ -279,7 +279,7 @@ void QRNWeather::SaveData() {
   uint32_t imageSpaces[kTimeCount];
   for (uint32_t time = 0; time < kTimeCount; ++time) imageSpaces[time] = IDOf(m_imageSpaces[time], m_imageSpaceIDs[time]);
   AddUInt32ArrayChunk(kIMSP, imageSpaces, kTimeCount, false);
-  for (const DirectionalAmbientColors& block : m_directionalAmbient) block.Save();
+  for (const DirectionalAmbientColors& block : m_directionalAmbient) block.SaveDALC();
   m_auroraModel.SaveModelChunks(kMODL, kMODT);
   EndRecord();
 }

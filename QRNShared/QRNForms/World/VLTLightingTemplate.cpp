@@ -91,7 +91,7 @@ void VLTLightingTemplate::SaveData() {
   uint8_t bytes[InteriorLightingData::kSize];
   m_data.WriteTo(bytes, IsByteSwappedSave());
   AddChunk(kDATA, bytes, sizeof(bytes));
-  m_directionalAmbient.Save();
+  m_directionalAmbient.SaveDALC();
   EndRecord();
 }
 

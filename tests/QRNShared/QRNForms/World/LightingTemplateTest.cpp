@@ -13,6 +13,8 @@
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/World/DirectionalAmbientColors.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/FileIO/ByteSwappedSave.h"
+#include "QRNShared/FormComponents/QRNRecordBuffer.h"
 
 namespace {
 
@@ -95,6 +97,60 @@ TEST(LightingData, SetFromAmbientWeighsEachAxisAndClampsBrightChannels) {
     EXPECT_EQ(block.m_reflectionColor, 0u);
     EXPECT_EQ(block.m_fresnelPower, 2.0f);
   }
+}
+
+TEST(LightingData, AShortBlockKeepsTheFresnelPowerInEitherByteOrder) {
+  for (const bool swap : {false, true}) {
+    uint8_t bytes[32];
+    for (uint32_t i = 0; i < 8; ++i) QRNRecordBuffer::PutUInt32(bytes + i * 4, 0x00010203u * (i + 1), swap);
+    DirectionalAmbientColors block;
+    block.m_fresnelPower = 3.5f;
+    block.ReadFrom(bytes, 28, swap);
+    for (uint32_t i = 0; i < 7; ++i) EXPECT_EQ(block.GetWord(i), 0x00010203u * (i + 1)) << swap << " word " << i;
+    EXPECT_EQ(block.m_fresnelPower, 3.5f) << swap;
+    block.Initialize();
+    EXPECT_FALSE(block.IsDifferent(DirectionalAmbientColors()));
+  }
+}
+
+TEST(LightingData, CopyTakesTheFirst28BytesAndLeavesTheFresnelPower) {
+  DirectionalAmbientColors source;
+  for (uint32_t i = 0; i < 7; ++i) source.SetWord(i, 0x100 + i);
+  source.m_fresnelPower = 2.5f;
+  DirectionalAmbientColors target;
+  target.Copy(source);
+  for (uint32_t i = 0; i < 7; ++i) EXPECT_EQ(target.GetWord(i), 0x100 + i) << i;
+  EXPECT_EQ(target.m_fresnelPower, 1.0f);
+  EXPECT_TRUE(target.IsDifferent(source));
+}
+
+TEST(LightingData, ABlockSavesAs32BytesUnderItsSignatureAndIsSkippedInASwappedSaveWhenAsked) {
+  constexpr uint32_t kSignature = 0x4D414E58u;  // "XNAM"
+  DirectionalAmbientColors block;
+  block.m_reflectionColor = 0x00ABCDEF;
+  struct Case {
+    bool swapped, skip;
+    uint32_t expectedLength;
+  } cases[] = {{false, false, 6 + 32}, {false, true, 6 + 32}, {true, false, 6 + 32}, {true, true, 0}};
+  for (const Case& c : cases) {
+    SetByteSwappedSave(c.swapped);
+    QRNRecordBuffer::Begin(QRNRecordHeader());
+    block.Save(kSignature, c.skip);
+    const uint32_t length = QRNRecordBuffer::GetLength() - QRNRecordBuffer::kHeaderSize;
+    EXPECT_EQ(length, c.expectedLength) << c.swapped << c.skip;
+    if (length == c.expectedLength && length != 0) {
+      const uint8_t* chunk = QRNRecordBuffer::GetData() + QRNRecordBuffer::kHeaderSize;
+      EXPECT_EQ(QRNRecordBuffer::GetUInt32(chunk, c.swapped), kSignature);
+      EXPECT_EQ(QRNRecordBuffer::GetUInt16(chunk + 4, c.swapped), 32u);
+      EXPECT_EQ(QRNRecordBuffer::GetUInt32(chunk + 6, c.swapped), 0x00FFFFFFu);
+      EXPECT_EQ(QRNRecordBuffer::GetUInt32(chunk + 6 + 24, c.swapped), 0x00ABCDEFu);
+      EXPECT_EQ(QRNRecordBuffer::GetUInt32(chunk + 6 + 28, c.swapped), 0x3F800000u);
+    }
+    // The block itself is left as it was (its words are swapped back).
+    EXPECT_EQ(block.m_reflectionColor, 0x00ABCDEFu);
+    QRNRecordBuffer::Free();
+  }
+  SetByteSwappedSave(false);
 }
 
 TEST(LightingData, TemplatesThatDifferOnlyInTheirBlocksFresnelPowerDiffer) {

@@ -1,0 +1,567 @@
+#include "QRNShared/misc/VLTSceneInfo.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <unordered_set>
+
+#include "Platform/Gamebryo/NiGeometry.h"
+#include "Platform/Gamebryo/NiGeometryData.h"
+#include "Platform/Gamebryo/NiLight.h"
+#include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiParticleSystem.h"
+#include "Platform/Gamebryo/NiParticlesData.h"
+#include "Platform/Gamebryo/NiSourceTexture.h"
+#include "Platform/Gamebryo/NiTexturingProperty.h"
+#include "Platform/Win32/Win32Crt.h"
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/FileIO/QRNModelDB.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Objects/QRNObject.h"
+#include "QRNShared/QRNForms/Objects/VLTAddonNode.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/misc/GridCellArray.h"
+#include "QRNShared/misc/VLTTextureUseMap.h"
+#include "QXHavok/CollisionElementCount.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/MessageHandler.h"
+#include "QXMain/QXModelDB.h"
+#include "QXMain/QXValueNode.h"
+#include "QXMain/Setting.h"
+#include "QXMain/SettingT.h"
+#include "QXShader/QXFadeNode.h"
+#include "QXShader/QXShaderProperty.h"
+#include "QXShader/ShadowSceneNode.h"
+
+namespace VLTSceneInfoWalk {
+
+using enum VLTSceneInfo::Category;
+
+
+SettingT<INISettingCollection> uLoadedAreaNonActorMemoryBudgetCap(uint32_t(185597952),
+                                                                  "uLoadedAreaNonActorMemoryBudgetCap:BudgetCaps");
+SettingT<INISettingCollection> uWastelandLODBudgetAdjustment(uint32_t(20971520),
+                                                             "uWastelandLODBudgetAdjustment:BudgetCaps");
+SettingT<INISettingCollection> uCityLODBudgetAdjustment(uint32_t(5242880), "uCityLODBudgetAdjustment:BudgetCaps");
+SettingT<INISettingCollection> uActorMemoryBudgetCap(uint32_t(10485760), "uActorMemoryBudgetCap:BudgetCaps");
+
+// The root worldspace whose form ID picks the exterior's budget adjustment.
+constexpr uint32_t kWastelandWorldSpaceID = 0x3C;
+
+void AddGeometryMemory(NiAVObject* object, std::unordered_set<const NiAVObject*>& seen, uint64_t& bytes) {
+  if (object == nullptr) return;
+  if (auto* geometry = NiDynamicCast<NiGeometry>(object)) {
+    if (!seen.insert(geometry).second) return;
+    const NiGeometryData* data = geometry->GetModelData();
+    if (data == nullptr) return;
+    uint64_t perVertex = 0;
+    if (data->GetVertices() != nullptr) perVertex += 12;
+    if (data->GetColors() != nullptr) perVertex += 16;
+    if (data->GetNormals() != nullptr) perVertex += 12;
+    if (data->GetTextureSets() != 0) perVertex += 8;
+    bytes += uint64_t(data->GetVertexCount()) * perVertex;
+    return;
+  }
+  if (auto* node = NiDynamicCast<NiNode>(object)) {
+    for (uint32_t i = 0; i < node->GetArrayCount(); ++i) AddGeometryMemory(node->GetAt(i), seen, bytes);
+  }
+}
+
+
+// The caps and costs, registered with the INI settings.
+SettingT<INISettingCollection> g_caps[] = {
+    {uint32_t(700), "uRefCount:BudgetCaps"},
+    {uint32_t(1000), "uRefCountInterior:BudgetCaps"},
+    {0.021f, "fMsRefCount:BudgetCaps"},
+    {uint32_t(20), "uActorRefCount:BudgetCaps"},
+    {uint32_t(20), "uActorRefCountInterior:BudgetCaps"},
+    {0.245f, "fMsActorRefCount:BudgetCaps"},
+    {uint32_t(100), "uActiveRefCount:BudgetCaps"},
+    {uint32_t(100), "uActiveRefCountInterior:BudgetCaps"},
+    {0.05f, "fMsActiveRefCount:BudgetCaps"},
+    {uint32_t(50), "uAnimatedObjectsCount:BudgetCaps"},
+    {uint32_t(50), "uAnimatedObjectsCountInterior:BudgetCaps"},
+    {0.05f, "fMsAnimatedObjectsCount:BudgetCaps"},
+    {uint32_t(5000), "uParticlesCount:BudgetCaps"},
+    {uint32_t(5000), "uParticlesCountInterior:BudgetCaps"},
+    {0.001f, "fMsParticlesCount:BudgetCaps"},
+    {uint32_t(50), "uEmittersCount:BudgetCaps"},
+    {uint32_t(50), "uEmittersCountInterior:BudgetCaps"},
+    {0.01f, "fMsEmittersCount:BudgetCaps"},
+    {uint32_t(1000), "uGeometryCount:BudgetCaps"},
+    {uint32_t(1000), "uGeometryCountInterior:BudgetCaps"},
+    {0.01f, "fMsGeometryCount:BudgetCaps"},
+    {uint32_t(100000), "uTriangleCount:BudgetCaps"},
+    {uint32_t(100000), "uTriangleCountInterior:BudgetCaps"},
+    {0.0001f, "fMsTriangleCount:BudgetCaps"},
+    {uint32_t(10), "uWaterCount:BudgetCaps"},
+    {uint32_t(10), "uWaterCountInterior:BudgetCaps"},
+    {0.1f, "fMsWaterCount:BudgetCaps"},
+    {uint32_t(5242880), "uGeometryMemory:BudgetCaps"},
+    {uint32_t(10485760), "uGeometryMemoryInterior:BudgetCaps"},
+    {uint32_t(20971520), "uTextureMemory:BudgetCaps"},
+    {uint32_t(104857600), "uTextureMemoryInterior:BudgetCaps"},
+    {uint32_t(5242880), "uWaterMemory:BudgetCaps"},
+    {uint32_t(10485760), "uWaterMemoryInterior:BudgetCaps"},
+    {uint32_t(10), "uLightCount:BudgetCaps"},
+    {uint32_t(10), "uLightCountInterior:BudgetCaps"},
+    {0.01f, "fMsLightCount:BudgetCaps"},
+    {uint32_t(100), "uLightExcessGeometry:BudgetCaps"},
+    {uint32_t(5), "uLightExcessGeometryInterior:BudgetCaps"},
+    {0.01f, "fMsLightExcessGeometry:BudgetCaps"},
+    {uint32_t(500), "uDecalCount:BudgetCaps"},
+    {uint32_t(500), "uDecalCountInterior:BudgetCaps"},
+    {0.001f, "fMsDecalCount:BudgetCaps"},
+    {uint32_t(5000), "uHavokTriCount:BudgetCaps"},
+    {uint32_t(5000), "uHavokTriCountInterior:BudgetCaps"},
+    {0.001f, "fMsHavokTriCount:BudgetCaps"},
+};
+
+SettingT<INISettingCollection> fMaxMsUsagePerFrame(28.0f, "fMaxMsUsagePerFrame:BudgetCaps");
+
+// Shader flags of decal geometry (decal and dynamic decal).
+constexpr uint32_t kDecalShaderFlag = 26;
+constexpr uint32_t kDynamicDecalShaderFlag = 27;
+
+constexpr uint32_t kFlagDeleted = 0x20;
+// The first category an addon node's figures add to (its references,
+// actors, active objects and animations are no scene's).
+constexpr int kFirstAddOnStatistic = kParticles;
+
+const Setting* FindSetting(const char* name) {
+  return name != nullptr ? INISettingCollection::GetSingleton()->Find(name) : nullptr;
+}
+
+// Collects the textures of one object's properties.
+class SceneInfoTextureVisitor : public QXShaderProperty::ForEachVisitor {
+ public:
+  explicit SceneInfoTextureVisitor(std::vector<NiTexture*>& textures) : m_textures(textures) {}
+  int32_t Visit(NiTexture* texture) override {
+    if (texture != nullptr) m_textures.push_back(texture);
+    return 1;
+  }
+
+ private:
+  std::vector<NiTexture*>& m_textures;
+};
+
+void SceneInfoTexturesOf(NiAVObject* object, std::vector<NiTexture*>& textures) {
+  SceneInfoTextureVisitor visitor(textures);
+  for (uint32_t i = 0; i < object->GetPropertyCount(); ++i) {
+    NiProperty* property = object->GetPropertyAt(i);
+    if (auto* shader = NiDynamicCast<QXShaderProperty>(property)) {
+      shader->ForEachTexture(visitor);
+    } else if (auto* texturing = NiDynamicCast<NiTexturingProperty>(property)) {
+      if (texturing->GetBaseTexture() != nullptr) textures.push_back(texturing->GetBaseTexture());
+    }
+  }
+}
+
+// Furniture and interaction markers are left out with everything below them.
+bool IsMarkerNode(NiAVObject* object) {
+  const char* name = static_cast<const char*>(object->GetName());
+  if (name == nullptr) return false;
+  return _strnicmp(name, "FurnitureMarker", 15) == 0 || _strnicmp(name, "AnimInteractionMarker", 21) == 0;
+}
+
+// The decal nodes hold the decals projected onto a model as their children.
+bool IsDecalNode(const NiNode* node) {
+  const char* name = node != nullptr ? static_cast<const char*>(node->GetName()) : nullptr;
+  return name != nullptr && (std::strcmp(name, "Decal Node") == 0 || std::strcmp(name, "Skinned Decal Node") == 0);
+}
+
+// Geometry drawn as a decal: a child of a decal node, or a shader property with a decal flag.
+bool IsDecal(NiAVObject* geometry) {
+  if (IsDecalNode(geometry->GetParent())) return true;
+  for (uint32_t i = 0; i < geometry->GetPropertyCount(); ++i) {
+    auto* shader = NiDynamicCast<QXShaderProperty>(geometry->GetPropertyAt(i));
+    if (shader != nullptr && (shader->GetFlag(kDecalShaderFlag) || shader->GetFlag(kDynamicDecalShaderFlag))) return true;
+  }
+  return false;
+}
+
+// Whether object or anything below it (its properties too) has a time controller.
+bool HasTimeController(NiAVObject* object) {
+  if (object == nullptr) return false;
+  if (object->GetControllers() != nullptr) return true;
+  for (uint32_t i = 0; i < object->GetPropertyCount(); ++i) {
+    NiProperty* property = object->GetPropertyAt(i);
+    if (property != nullptr && property->GetControllers() != nullptr) return true;
+  }
+  NiNode* node = NiDynamicCast<NiNode>(object);
+  for (uint32_t i = 0; node != nullptr && i < node->GetArrayCount(); ++i) {
+    if (HasTimeController(node->GetAt(i))) return true;
+  }
+  return false;
+}
+
+struct SceneInfoWalk {
+  QRNForm* user;
+  VLTSceneInfo::MeasureContext& context;
+  uint64_t (&counts)[VLTSceneInfo::kCategoryCount];
+  std::set<const NiTexture*> recordTextures;  // counted in this record
+
+  void CountTexture(NiTexture* texture) {
+    const bool firstMet = std::none_of(context.seenTextures.begin(), context.seenTextures.end(),
+                                       [texture](const NiPointer<NiTexture>& seen) { return seen == texture; });
+    if (firstMet) context.seenTextures.emplace_back(texture);
+    const uint32_t size = VLTSceneInfo::ComputeTextureSize(texture);
+    if (context.textureUse != nullptr) context.textureUse->AddUser(texture, size, user);
+    if (context.ignoredTextures.count(texture) != 0 || !recordTextures.insert(texture).second) return;
+    if (context.aggregateTextureUse && !context.countedTextures.insert(texture).second) return;
+    counts[kTextureMemory] += size;
+  }
+
+  // A value node naming an addon node adds that node's figures.
+  void AddAddOnNode(const QXValueNode& value) {
+    if (!context.includeAddOnNodes || value.GetValue() < 0) return;
+    const auto index = uint32_t(value.GetValue());
+    QRNDataHandler* handler = QRNDataHandler::GetSingleton();
+    if (handler == nullptr || index >= handler->GetAddonNodeTableSize() || index >= context.addOnRows.size()) return;
+    const auto& row = context.addOnRows[index];
+    for (int s = kFirstAddOnStatistic; s < VLTSceneInfo::kCategoryCount; ++s) counts[s] += row[s];
+  }
+
+  void Visit(NiAVObject* object) {
+    if (object == nullptr || IsMarkerNode(object)) return;
+    std::vector<NiTexture*> textures;
+    SceneInfoTexturesOf(object, textures);
+    for (NiTexture* texture : textures) CountTexture(texture);
+    if (auto* geometry = NiDynamicCast<NiGeometry>(object)) {
+      if (geometry->GetShaderProperty() == nullptr) WarnNoShader(*geometry);
+      ++counts[kGeometryObjects];
+      counts[kTriangles] += QRN::CountTriangles(object, false);
+      counts[kGeometryMemory] += VLTSceneInfo::MeasureGeometryMemory(object);
+      if (IsDecal(object)) ++counts[kDecals];
+    }
+    if (auto* particles = NiDynamicCast<NiParticleSystem>(object)) {
+      ++counts[kEmitters];
+      if (auto* data = NiDynamicCast<NiParticlesData>(particles->GetModelData())) counts[kParticles] += data->GetMaxNumParticles();
+    }
+    NiNode* node = NiDynamicCast<NiNode>(object);
+    if (node == nullptr) {
+      // A light counts when it lights the scene.
+      auto* light = NiDynamicCast<NiLight>(object);
+      ShadowSceneNode* scene = ShadowSceneNode::Get(0);
+      if (light != nullptr && scene != nullptr && scene->FindLight(light) != nullptr) ++counts[kLights];
+      return;
+    }
+    if (auto* value = NiDynamicCast<QXValueNode>(node)) AddAddOnNode(*value);
+    for (uint32_t i = 0; i < node->GetArrayCount(); ++i) Visit(node->GetAt(i));
+  }
+
+  // A geometry without a shader property is not drawn by the game: named
+  // with the nearest named fade node above it ("<UNNAMED>" when the fade
+  // nodes above have no name, "<NONE>" when there is none).
+  static void WarnNoShader(const NiGeometry& geometry) {
+    const char* name = static_cast<const char*>(geometry.GetName());
+    const char* fadeName = "<NONE>";
+    for (NiNode* parent = geometry.GetParent(); parent != nullptr; parent = parent->GetParent()) {
+      if (!NiIsKindOf(&QXFadeNode::ms_RTTI, parent)) continue;
+      const char* parentName = static_cast<const char*>(parent->GetName());
+      if (parentName != nullptr && parentName[0] != '\0') {
+        fadeName = parentName;
+        break;
+      }
+      fadeName = "<UNNAMED>";
+    }
+    ReportWarning(WarningCategory::Models, "Found geometry '%s' under fade node '%s' with no shader property.",
+                  name != nullptr && name[0] != '\0' ? name : "<UNNAMED>", fadeName);
+  }
+};
+
+}  // namespace VLTSceneInfoWalk
+
+const VLTSceneInfo::CategoryRow VLTSceneInfo::kCategories[kCategoryCount] = {
+    {"References", "uRefCount:BudgetCaps", "uRefCountInterior:BudgetCaps", "fMsRefCount:BudgetCaps", false},
+    {"角色库", "uActorRefCount:BudgetCaps", "uActorRefCountInterior:BudgetCaps", "fMsActorRefCount:BudgetCaps", false},
+    {"Active Objects", "uActiveRefCount:BudgetCaps", "uActiveRefCountInterior:BudgetCaps", "fMsActiveRefCount:BudgetCaps", false},
+    {"Unique Anims", "uAnimatedObjectsCount:BudgetCaps", "uAnimatedObjectsCountInterior:BudgetCaps", "fMsAnimatedObjectsCount:BudgetCaps", false},
+    {"Particles", "uParticlesCount:BudgetCaps", "uParticlesCountInterior:BudgetCaps", "fMsParticlesCount:BudgetCaps", false},
+    {"Emitters", "uEmittersCount:BudgetCaps", "uEmittersCountInterior:BudgetCaps", "fMsEmittersCount:BudgetCaps", false},
+    {"Geometry Objects", "uGeometryCount:BudgetCaps", "uGeometryCountInterior:BudgetCaps", "fMsGeometryCount:BudgetCaps", false},
+    {"Triangles", "uTriangleCount:BudgetCaps", "uTriangleCountInterior:BudgetCaps", "fMsTriangleCount:BudgetCaps", false},
+    {"Water Objects", "uWaterCount:BudgetCaps", "uWaterCountInterior:BudgetCaps", "fMsWaterCount:BudgetCaps", false},
+    {"Geometry Memory", "uGeometryMemory:BudgetCaps", "uGeometryMemoryInterior:BudgetCaps", nullptr, true},
+    {"Texture Memory", "uTextureMemory:BudgetCaps", "uTextureMemoryInterior:BudgetCaps", nullptr, true},
+    {"Water Memory", "uWaterMemory:BudgetCaps", "uWaterMemoryInterior:BudgetCaps", nullptr, true},
+    {"Lights", "uLightCount:BudgetCaps", "uLightCountInterior:BudgetCaps", "fMsLightCount:BudgetCaps", false},
+    {"Lights w/Excess Geom", "uLightExcessGeometry:BudgetCaps", "uLightExcessGeometryInterior:BudgetCaps", "fMsLightExcessGeometry:BudgetCaps", false},
+    {"Decal Count", "uDecalCount:BudgetCaps", "uDecalCountInterior:BudgetCaps", "fMsDecalCount:BudgetCaps", false},
+    {"Havok Tri Count", "uHavokTriCount:BudgetCaps", "uHavokTriCountInterior:BudgetCaps", "fMsHavokTriCount:BudgetCaps", false},
+};
+
+std::vector<std::pair<uint32_t, uint32_t>> VLTSceneInfo::MeasuredGridPlaces(uint32_t dimension) {
+  std::vector<std::pair<uint32_t, uint32_t>> places;
+  const uint32_t half = dimension / 2;
+  const uint32_t reach = std::min(half, 2u);
+  for (uint32_t i = half - reach; i <= half + reach && i < dimension; ++i) {
+    for (uint32_t j = half - reach; j <= half + reach && j < dimension; ++j) places.emplace_back(i, j);
+  }
+  return places;
+}
+
+VLTSceneInfo VLTSceneInfo::MeasureCell(QRNObjectCELL* cell, const std::set<uint32_t>& ignored) {
+  MeasureContext context;
+  context.ignoredReferences = ignored;
+  return MeasureCell(cell, context);
+}
+
+namespace VLTSceneInfoWalk {
+
+// Whether reference counts at all (3D, not deleted); its handle in handle.
+bool SceneInfoMeasurable(QRNObjectREFR* reference, QXPointerHandle<QRNObjectREFR>& handle) {
+  if (reference == nullptr || reference->Get3D() == nullptr || (reference->GetFlags() & kFlagDeleted) != 0) return false;
+  reference->GetHandle(handle);
+  return true;
+}
+
+// Adds reference's figures to counts, unless it is ignored; a reference met
+// for the first time joins the seen list either way.
+void SceneInfoAddReference(QRNObjectREFR* reference, const QXPointerHandle<QRNObjectREFR>& handle,
+                           VLTSceneInfo::MeasureContext& context, uint64_t (&counts)[VLTSceneInfo::kCategoryCount]) {
+  const uint32_t value = handle.GetValue();
+  if (context.seenReferenceSet.insert(value).second) context.seenReferences.push_back(value);
+  if (context.ignoredReferences.count(value) != 0) return;
+  const QRNForm* base = reference->GetBaseObject();
+  NiAVObject* root = reference->Get3D();
+  // An editor marker is no reference of the scene; only what it draws counts.
+  const auto* object = dynamic_cast<const QRNObject*>(base);
+  if (object == nullptr || !object->IsMarker()) {
+    ++counts[kReferences];
+    // NPCs and levelled NPCs are the actors.
+    if (base != nullptr && (base->GetFormType() == kFormTypeNPC_ || base->GetFormType() == kFormTypeLVLN)) {
+      ++counts[kActorReferences];
+    }
+    // An animated 3D is active; its base counts once per collection as a unique animation.
+    if (HasTimeController(root)) {
+      ++counts[kActiveObjects];
+      if (base != nullptr && context.animatedBases.insert(base->GetFormID()).second) ++counts[kUniqueAnimations];
+    }
+    counts[kCollisionTriangles] += CountCollisionTriangles(root);
+  }
+  VLTSceneInfo::MeasureNode(root, reference, context, counts);
+}
+
+void SceneInfoAddLand(QRNObjectLAND* land, VLTSceneInfo::MeasureContext& context,
+                      uint64_t (&counts)[VLTSceneInfo::kCategoryCount]) {
+  for (int quad = 0; quad < 4; ++quad) VLTSceneInfo::MeasureNode(land->GetQuadNode(quad), land, context, counts);
+}
+
+}  // namespace VLTSceneInfoWalk
+
+void VLTSceneInfo::MeasureNode(NiAVObject* node, QRNForm* user, MeasureContext& context,
+                               uint64_t (&counts)[kCategoryCount]) {
+  VLTSceneInfoWalk::SceneInfoWalk walk{user, context, counts, {}};
+  walk.Visit(node);
+}
+
+VLTSceneInfo VLTSceneInfo::MeasureCell(QRNObjectCELL* cell, MeasureContext& context) {
+  VLTSceneInfo info;
+  info.cell = cell;
+  if (cell == nullptr) return info;
+  for (uint32_t i = cell->GetReferenceCount(); i > 0; --i) {
+    QRNObjectREFR* reference = cell->GetReferenceAt(i - 1);
+    QXPointerHandle<QRNObjectREFR> handle;
+    if (VLTSceneInfoWalk::SceneInfoMeasurable(reference, handle)) VLTSceneInfoWalk::SceneInfoAddReference(reference, handle, context, info.counts);
+  }
+  if (QRNObjectLAND* land = cell->GetLand()) VLTSceneInfoWalk::SceneInfoAddLand(land, context, info.counts);
+  return info;
+}
+
+bool VLTSceneInfo::IsMeasurable(QRNObjectREFR* reference) {
+  return reference != nullptr && reference->Get3D() != nullptr && (reference->GetFlags() & VLTSceneInfoWalk::kFlagDeleted) == 0;
+}
+
+VLTSceneInfo VLTSceneInfo::MeasureLand(QRNObjectLAND* land, QRNObjectCELL* cell, MeasureContext& context) {
+  VLTSceneInfo info;
+  info.cell = cell;
+  info.form = land;
+  if (land != nullptr) VLTSceneInfoWalk::SceneInfoAddLand(land, context, info.counts);
+  return info;
+}
+
+VLTSceneInfo VLTSceneInfo::MeasureReference(QRNObjectREFR* reference, MeasureContext& context) {
+  VLTSceneInfo info;
+  info.form = reference;
+  QXPointerHandle<QRNObjectREFR> handle;
+  if (!VLTSceneInfoWalk::SceneInfoMeasurable(reference, handle)) return info;
+  info.cell = reference->GetParentCell();
+  VLTSceneInfoWalk::SceneInfoAddReference(reference, handle, context, info.counts);
+  return info;
+}
+
+void VLTSceneInfo::BuildAddOnNodeTable(MeasureContext& context) {
+  QRNDataHandler* handler = QRNDataHandler::GetSingleton();
+  if (!context.addOnRows.empty() || handler == nullptr) return;
+  const uint32_t size = handler->GetAddonNodeTableSize();
+  context.addOnRows.assign(size, {});
+  // Each model alone: it joins no seen list, texture use or ignore mark, and
+  // the value nodes inside it add no rows (the table is not complete yet).
+  MeasureContext alone;
+  alone.includeAddOnNodes = false;
+  alone.aggregateTextureUse = false;
+  for (uint32_t index = 0; index < size; ++index) {
+    VLTAddonNode* addOn = handler->GetAddonNode(index);
+    // An addon node of the master file keeps a zero row.
+    if (addOn == nullptr || (addOn->GetFlags() & QRNForm::kFlagMasterFile) != 0) continue;
+    const char* path = addOn->GetModelPathText();
+    if (path == nullptr || path[0] == '\0' || QXModelDB::GetSingleton() == nullptr) continue;
+    char full[QXModelDB::kMaxPath];
+    QRNModelDB::MakeMeshesPath(path, full, sizeof full);
+    NiPointer<NiNode> root;
+    if (QXModelDB::Demand(full, root, QXModelDB::DemandArguments()) != QXResource::kResultSuccess) continue;
+    uint64_t counts[kCategoryCount] = {};
+    MeasureNode(root, addOn, alone, counts);
+    std::copy(std::begin(counts), std::end(counts), context.addOnRows[index].begin());
+  }
+}
+
+double VLTSceneInfo::StatisticTime(int statistic, uint64_t count) {
+  if (statistic < 0 || statistic >= kCategoryCount || kCategories[statistic].memory) return 0.0;
+  const Setting* cost = VLTSceneInfoWalk::FindSetting(kCategories[statistic].msPerUnit);
+  return cost != nullptr ? double(count) * cost->GetFloat() : 0.0;
+}
+
+
+uint64_t VLTSceneInfo::MeasureGeometryMemory(NiAVObject* root) {
+  std::unordered_set<const NiAVObject*> seen;
+  uint64_t bytes = 0;
+  VLTSceneInfoWalk::AddGeometryMemory(root, seen, bytes);
+  return bytes;
+}
+
+uint64_t VLTSceneInfo::MeasureLoadedArea() {
+  QRN* world = QRN::GetSingletonOrNull();
+  if (world == nullptr) return 0;
+  if (QRNObjectCELL* interior = world->GetCurrentInteriorCell()) return MeasureGeometryMemory(interior->Get3D());
+  GridCellArray* grid = world->GetGrid();
+  if (grid == nullptr) return 0;
+  uint64_t bytes = 0;
+  for (const auto& [i, j] : MeasuredGridPlaces(grid->GetDimension())) {
+    QRNObjectCELL* cell = grid->GetCell(i, j);
+    if (cell != nullptr) bytes += MeasureGeometryMemory(cell->Get3D());
+  }
+  return bytes;
+}
+
+uint32_t VLTSceneInfo::GetNonActorMemoryBudget() {
+  uint32_t budget = VLTSceneInfoWalk::uLoadedAreaNonActorMemoryBudgetCap.GetUnsigned();
+  QRN* world = QRN::GetSingletonOrNull();
+  if (world == nullptr || world->GetCurrentInteriorCell() != nullptr) return budget;
+  const QRNWorldSpace* root = world->GetCurrentWorldSpace();
+  while (root != nullptr && root->GetParent() != nullptr) root = root->GetParent();
+  const uint32_t adjustment = root != nullptr && root->GetFormID() == VLTSceneInfoWalk::kWastelandWorldSpaceID
+                                  ? VLTSceneInfoWalk::uWastelandLODBudgetAdjustment.GetUnsigned()
+                                  : VLTSceneInfoWalk::uCityLODBudgetAdjustment.GetUnsigned();
+  return budget - adjustment;
+}
+
+void VLTSceneInfo::FormatMemoryUsage(uint64_t bytes, char* text, size_t size, bool actor) {
+  if (text == nullptr || size == 0) return;
+  const double budget = actor ? VLTSceneInfoWalk::uActorMemoryBudgetCap.GetUnsigned() : GetNonActorMemoryBudget();
+  const double amount = static_cast<double>(bytes);
+  const double percent = budget > 0.0 ? amount * 100.0 / budget : 0.0;
+  const double budgetMB = budget / 1048576.0;
+  if (bytes > 1048576) {
+    std::snprintf(text, size, "%.2f%% (%.2f MB / %.2f MB)", percent, amount / 1048576.0, budgetMB);
+  } else if (bytes > 1024) {
+    std::snprintf(text, size, "%.2f%% (%.2f KB / %.2f MB)", percent, amount / 1024.0, budgetMB);
+  } else {
+    std::snprintf(text, size, "%.2f%% (%.0f bytes / %.2f MB)", percent, amount, budgetMB);
+  }
+}
+
+uint32_t VLTSceneInfo::ComputeTextureSize(const NiTexture* texture) {
+  if (texture == nullptr) return 0;
+  uint64_t bytes = 0;
+  const auto* source = NiDynamicCast<NiSourceTexture>(texture);
+  if (source != nullptr && source->GetSourcePixelData() != nullptr) {
+    bytes = source->GetSourcePixelData()->GetTotalSizeInBytes();
+  } else if (const NiTexture::RendererData* data = texture->GetRendererData()) {
+    uint64_t width = data->GetWidth();
+    uint64_t height = data->GetHeight();
+    // A level past 1 x 1 is not stored; 32 levels cover any 32-bit size.
+    const uint32_t levels = data->GetMipmapLevels() > 0 ? std::min(data->GetMipmapLevels(), 32u) : 1;
+    const uint32_t kind = data->GetFormatKind();
+    const bool blocks = kind >= 4 && kind <= 6;
+    for (uint32_t level = 0; level < levels && width > 0 && height > 0; ++level) {
+      if (blocks) {
+        bytes += ((width + 3) / 4) * ((height + 3) / 4) * (kind == 4 ? 8u : 16u);
+      } else {
+        bytes += width * height * (kind == 2 || kind == 3 ? 1u : 4u);
+      }
+      if (width == 1 && height == 1) break;
+      width = width > 1 ? width / 2 : 1;
+      height = height > 1 ? height / 2 : 1;
+    }
+  }
+  return bytes > UINT32_MAX ? UINT32_MAX : uint32_t(bytes);
+}
+
+QRNForm* VLTSceneInfo::GetSubject() const {
+  if (form != nullptr) return form;
+  return cell;
+}
+
+const char* VLTSceneInfo::GetCategoryName(uint32_t category) {
+  return category < kCategoryCount ? kCategories[category].name : "";
+}
+
+uint32_t VLTSceneInfo::GetBudget(uint32_t category, bool interior) {
+  if (category >= kCategoryCount) return 0;
+  const Setting* cap = VLTSceneInfoWalk::FindSetting(interior ? kCategories[category].interiorCap
+                                                               : kCategories[category].exteriorCap);
+  return cap != nullptr ? cap->GetUnsigned() : 0;
+}
+
+bool VLTSceneInfo::IsInterior() const {
+  const QRNObjectCELL* subjectCell = cell;
+  if (form != nullptr) {
+    const uint8_t type = form->GetFormType();
+    const auto* reference = type >= 61 && type <= 70 ? dynamic_cast<const QRNObjectREFR*>(form) : nullptr;
+    subjectCell = reference != nullptr ? reference->GetParentCell() : nullptr;
+  }
+  return subjectCell != nullptr && subjectCell->IsInterior();
+}
+
+double VLTSceneInfo::GetMaxMsPerFrame() { return VLTSceneInfoWalk::fMaxMsUsagePerFrame.GetFloat(); }
+
+double VLTSceneInfo::GetPercentOfBudget(uint32_t category) const {
+  if (category >= kCategoryCount) return 0.0;
+  if (kCategories[category].memory) {
+    const double cap = GetBudget(category, IsInterior());
+    return cap > 0.0 ? double(counts[category]) / cap * 100.0 : 0.0;
+  }
+  const double frame = GetMaxMsPerFrame();
+  return frame > 0.0 ? GetCost(category) / frame * 100.0 : 0.0;
+}
+
+double VLTSceneInfo::GetAveragePercent() const {
+  double sum = 0.0;
+  int rows = 0;
+  for (uint32_t category = 0; category < kCategoryCount; ++category) {
+    if (kCategories[category].memory) continue;
+    sum += GetPercentOfBudget(category);
+    ++rows;
+  }
+  return rows > 0 ? sum / rows : 0.0;
+}
+
+double VLTSceneInfo::GetMaxPercent() const {
+  double largest = 0.0;
+  for (uint32_t category = 0; category < kCategoryCount; ++category) largest = std::max(largest, GetPercentOfBudget(category));
+  return largest;
+}
+
+const char* GetBuildMachineName() { return "TARNWICK-BUILD"; }
+
+const char* GetBuildConfiguration() { return "Release Beta"; }
+
+const char* GetBuildVersion() { return "1.4.23.0"; }
+
+bool IsFormTypeInRange32To39(uint32_t formType) { return formType >= 32 && formType <= 39; }

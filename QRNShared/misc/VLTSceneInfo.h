@@ -1,0 +1,175 @@
+#pragma once
+// VLTSceneInfo: the scene statistics of one measured subject (a cell, or a
+// reference or land of one) against the performance budget: 16 counters, one
+// per budget category of "[BudgetCaps]", filled by one walk of the scene
+// graph that the scene information window and the render window share. The
+// category table, the cost and percentage arithmetic, the memory figures of
+// the render window and the program's build strings live here too. UI thread.
+//
+// The walk leaves out furniture and interaction markers, counts each
+// reference whose 3D is walked (levelled NPCs and NPCs as actors), animated
+// references and their unique bases, particles, emitters, geometry, triangles,
+// geometry memory, texture memory (not from the walk: from the textures met),
+// lights registered with the shadow scene node, decals (geometry drawn as a
+// decal, or a child of a decal node) and collision triangles. Water objects,
+// water memory and lights with excess geometry stay 0.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "Platform/Gamebryo/NiPointer.h"
+#include "Platform/Gamebryo/NiTexture.h"
+
+class NiAVObject;
+class QRNForm;
+class QRNObjectCELL;
+class QRNObjectLAND;
+class QRNObjectREFR;
+class VLTTextureUseMap;
+
+class VLTSceneInfo {
+ public:
+  static constexpr int kCategoryCount = 16;
+  enum Category : int {
+    kReferences = 0,
+    kActorReferences = 1,
+    kActiveObjects = 2,
+    kUniqueAnimations = 3,
+    kParticles = 4,
+    kEmitters = 5,
+    kGeometryObjects = 6,
+    kTriangles = 7,
+    kWaterObjects = 8,
+    kGeometryMemory = 9,
+    kTextureMemory = 10,
+    kWaterMemory = 11,
+    kLights = 12,
+    kLightsWithExcessGeometry = 13,
+    kDecals = 14,
+    kCollisionTriangles = 15,
+  };
+
+  // One budget category: its name, the settings of its caps and of the cost
+  // of one unit (ms; null for a memory category, counted in bytes).
+  struct CategoryRow {
+    const char* name;
+    const char* exteriorCap;
+    const char* interiorCap;
+    const char* msPerUnit;
+    bool memory;
+  };
+  static const CategoryRow kCategories[kCategoryCount];
+
+  // What a measurement reads besides the scene (the ignore marks and the two
+  // switches) and what it fills: the lists of references and textures met
+  // (in the order first met) and the texture use data.
+  struct MeasureContext {
+    std::set<uint32_t> ignoredReferences;  // handle values
+    std::set<const NiTexture*> ignoredTextures;
+    std::vector<uint32_t> seenReferences;
+    std::unordered_set<uint32_t> seenReferenceSet;  // the same handles, for lookups
+    std::vector<NiPointer<NiTexture>> seenTextures;
+    VLTTextureUseMap* textureUse = nullptr;  // not owned; null fills none
+    // Aggregate texture use: a texture counts once over one pass of records;
+    // else once per record.
+    bool aggregateTextureUse = true;
+    std::set<const NiTexture*> countedTextures;  // of the pass under way
+    // Addon nodes count in the figures: a value node naming an addon node (by
+    // its index) adds that node's row of addOnRows, categories 4 to 15.
+    bool includeAddOnNodes = true;
+    // The figures of each addon node's model by addon index (zero without a
+    // model or for a node of the master file); built once, while empty.
+    std::vector<std::array<uint64_t, kCategoryCount>> addOnRows;
+    // The base objects already counted as a unique animation in this collection.
+    std::set<uint32_t> animatedBases;
+  };
+
+  // The measured cell, or the parent cell of form.
+  QRNObjectCELL* cell = nullptr;
+  // The reference or land measured; null for a cell's own record.
+  QRNForm* form = nullptr;
+  uint64_t counts[kCategoryCount] = {};
+
+  // The subject: form, else cell (null when neither).
+  QRNForm* GetSubject() const;
+  // The counter; 0 above 15.
+  uint64_t GetCount(uint32_t category) const { return category < kCategoryCount ? counts[category] : 0; }
+  // The category's name; "" above 15.
+  static const char* GetCategoryName(uint32_t category);
+  // The counter times the category's cost (ms); 0 for memory categories or above 15.
+  double GetCost(uint32_t category) const { return StatisticTime(int(category), GetCount(category)); }
+  // The category's interior or exterior cap; 0 above 15.
+  static uint32_t GetBudget(uint32_t category, bool interior);
+  // Whether the subject is an interior cell or stands in one.
+  bool IsInterior() const;
+  // Memory categories: the counter as a share of the cap (the interior cap
+  // when IsInterior); the others: the cost as a share of
+  // "fMaxMsUsagePerFrame:BudgetCaps"; in percent, 0 above 15.
+  double GetPercentOfBudget(uint32_t category) const;
+  // The mean of GetPercentOfBudget over the non-memory categories.
+  double GetAveragePercent() const;
+  // The largest GetPercentOfBudget over all 16 categories.
+  double GetMaxPercent() const;
+  // "fMaxMsUsagePerFrame:BudgetCaps" (ms).
+  static double GetMaxMsPerFrame();
+
+  // The time of count units of a category (count x its cost), 0 for a memory
+  // category or one above 15 (ms).
+  static double StatisticTime(int category, uint64_t count);
+
+  // The grid places measured for a loaded grid of dimension g: both indices
+  // in [g/2 - r, g/2 + r], r = min(g/2, 2); (i, j) pairs in grid order.
+  static std::vector<std::pair<uint32_t, uint32_t>> MeasuredGridPlaces(uint32_t dimension);
+  // Measures cell from its references' 3D and its land, leaving out ignored
+  // references (by handle value); context gets what was met.
+  static VLTSceneInfo MeasureCell(QRNObjectCELL* cell, const std::set<uint32_t>& ignored);
+  static VLTSceneInfo MeasureCell(QRNObjectCELL* cell, MeasureContext& context);
+  // Whether a reference is measured at all: it has 3D and is not deleted.
+  static bool IsMeasurable(QRNObjectREFR* reference);
+  // Measures land's four quads (a record with the land as form, in cell).
+  static VLTSceneInfo MeasureLand(QRNObjectLAND* land, QRNObjectCELL* cell, MeasureContext& context);
+  // Measures one reference's 3D (a record with the reference as form).
+  static VLTSceneInfo MeasureReference(QRNObjectREFR* reference, MeasureContext& context);
+  // The walk: adds the figures of the scene under node to counts, the
+  // textures met used by user; ignored textures count no memory.
+  static void MeasureNode(NiAVObject* node, QRNForm* user, MeasureContext& context,
+                          uint64_t (&counts)[kCategoryCount]);
+  // Fills context.addOnRows from the data handler's addon nodes when it is
+  // empty: each model ("Meshes\\" + its path, from the model database) is
+  // measured as a scene of its own. Nothing without a data handler.
+  static void BuildAddOnNodeTable(MeasureContext& context);
+
+  // The geometry memory of the geometries under root, each counted once
+  // (bytes): vertices x (12 with positions + 16 with colours + 12 with
+  // normals + 8 with texture coordinates).
+  static uint64_t MeasureGeometryMemory(NiAVObject* root);
+  // The memory of one texture (bytes): its source pixels when it holds
+  // them, else what the renderer keeps (every mipmap level; DXT1 8 bytes and
+  // DXT3/5 16 bytes a 4 x 4 block, palettes 1 byte and other formats 4 bytes
+  // a pixel); 0 when neither is known. Beyond 32 bits gives UINT32_MAX.
+  static uint32_t ComputeTextureSize(const NiTexture* texture);
+  // The loaded area's geometry memory (bytes): the interior cell's 3D, or in
+  // an exterior the cells of MeasuredGridPlaces; 0 without a world.
+  static uint64_t MeasureLoadedArea();
+  // "uLoadedAreaNonActorMemoryBudgetCap:BudgetCaps"; in an exterior less
+  // "uWastelandLODBudgetAdjustment:BudgetCaps" when the root worldspace has
+  // form ID 0x3C, else less "uCityLODBudgetAdjustment:BudgetCaps" (bytes).
+  static uint32_t GetNonActorMemoryBudget();
+  // bytes as a share of the budget ("uActorMemoryBudgetCap:BudgetCaps" for
+  // actors, else GetNonActorMemoryBudget): "%.2f%% (%.2f MB / %.2f MB)" above
+  // 1,048,576 bytes, "%.2f%% (%.2f KB / %.2f MB)" above 1024, else
+  // "%.2f%% (%.0f bytes / %.2f MB)".
+  static void FormatMemoryUsage(uint64_t bytes, char* text, size_t size, bool actor);
+};
+
+// The program's build: the machine that built it, "Release Beta", "1.4.23.0".
+const char* GetBuildMachineName();
+const char* GetBuildConfiguration();
+const char* GetBuildVersion();
+// True for form types 32 to 39 inclusive.
+bool IsFormTypeInRange32To39(uint32_t formType);

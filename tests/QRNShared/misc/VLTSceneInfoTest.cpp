@@ -1,0 +1,173 @@
+#include "QRNShared/misc/VLTSceneInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "Platform/Gamebryo/NiTriShapeData.h"
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/RecordsTestSupport.h"
+#include "QXShader/QXFadeNode.h"
+#include "QXShader/Shaders/QXLightingShaderProperty.h"
+
+namespace {
+
+// A shape drawn by a lighting shader (a shape without one is reported).
+NiTriShape* SceneInfoShadedShape() {
+  auto* shape = new NiTriShape(new NiTriShapeData());
+  shape->SetShaderProperty(new QXLightingShaderProperty);
+  return shape;
+}
+
+}  // namespace
+
+TEST(VLTSceneInfo, CategoriesGiveTheirNamesCapsAndCostsAndNothingAbove15) {
+  struct Case {
+    uint32_t category;
+    const char* name;
+    uint32_t exterior, interior;
+  } const cases[] = {
+      {0, "References", 700, 1000},          {1, "角色库", 20, 20},
+      {9, "Geometry Memory", 0x500000, 0xA00000}, {10, "Texture Memory", 0x1400000, 0x6400000},
+      {13, "Lights w/Excess Geom", 100, 5},  {14, "Decal Count", 500, 500},
+      {15, "Havok Tri Count", 5000, 5000},  {16, "", 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_STREQ(VLTSceneInfo::GetCategoryName(c.category), c.name) << c.category;
+    EXPECT_EQ(VLTSceneInfo::GetBudget(c.category, false), c.exterior) << c.category;
+    EXPECT_EQ(VLTSceneInfo::GetBudget(c.category, true), c.interior) << c.category;
+  }
+  VLTSceneInfo info;
+  info.counts[0] = 100;
+  info.counts[9] = 0x280000;
+  EXPECT_NEAR(info.GetCost(0), 2.1, 1e-6);
+  EXPECT_EQ(info.GetCost(9), 0.0);
+  EXPECT_EQ(info.GetCount(16), 0u);
+  EXPECT_EQ(info.GetCost(16), 0.0);
+  EXPECT_EQ(info.GetPercentOfBudget(16), 0.0);
+  EXPECT_NEAR(VLTSceneInfo::GetMaxMsPerFrame(), 28.0, 1e-6);
+  // 2.1 ms of 28 ms; 2.5 MB of the exterior's 5 MB, of the interior's 10 MB.
+  EXPECT_NEAR(info.GetPercentOfBudget(0), 7.5, 1e-4);
+  EXPECT_NEAR(info.GetPercentOfBudget(9), 50.0, 1e-6);
+  EXPECT_NEAR(info.GetAveragePercent(), 7.5 / 13.0, 1e-4);
+  EXPECT_NEAR(info.GetMaxPercent(), 50.0, 1e-6);
+  QRNObjectCELL hall;
+  hall.SetInterior(true);
+  info.cell = &hall;
+  EXPECT_TRUE(info.IsInterior());
+  EXPECT_NEAR(info.GetPercentOfBudget(9), 25.0, 1e-6);
+  EXPECT_EQ(info.GetSubject(), &hall);
+}
+
+TEST(VLTSceneInfo, MemoryFiguresPassToTheNextUnitOnlyAboveIt) {
+  struct Case {
+    uint64_t bytes;
+    const char* text;
+  } const cases[] = {
+      {1024, "0.00% (1024 bytes / 177.00 MB)"},
+      {1025, "0.00% (1.00 KB / 177.00 MB)"},
+      {1048576, "0.56% (1024.00 KB / 177.00 MB)"},
+      {1048577, "0.56% (1.00 MB / 177.00 MB)"},
+  };
+  ASSERT_EQ(QRN::GetSingletonOrNull(), nullptr);
+  for (const Case& c : cases) {
+    char text[128];
+    VLTSceneInfo::FormatMemoryUsage(c.bytes, text, sizeof(text), false);
+    EXPECT_STREQ(text, c.text) << c.bytes;
+  }
+}
+
+TEST(VLTSceneInfo, TheNonActorBudgetLosesTheWastelandOrCityAdjustmentOnlyInAnExterior) {
+  constexpr uint32_t kCap = 0xB100000;
+  QRN::Create();
+  QRN* world = QRN::GetSingleton();
+  QRNWorldSpace wasteland, city, district;
+  wasteland.SetFormID(0x0000003C, false);
+  city.SetFormID(0x0000093D, false);
+  district.SetFormID(0x0000093E, false);
+  district.SetParent(&wasteland);
+  QRNObjectCELL hall;
+  hall.SetInterior(true);
+  struct Case {
+    QRNWorldSpace* space;
+    QRNObjectCELL* interior;
+    uint32_t budget;
+  } const cases[] = {
+      {&district, nullptr, kCap - 0x1400000},  // through its parent, the root is 0x3C
+      {&wasteland, nullptr, kCap - 0x1400000},
+      {&city, nullptr, kCap - 0x500000},
+      {nullptr, nullptr, kCap - 0x500000},
+      {&wasteland, &hall, kCap},
+  };
+  for (const Case& c : cases) {
+    world->SetCurrentWorldSpace(c.space);
+    world->SetCurrentInteriorCell(c.interior);
+    EXPECT_EQ(VLTSceneInfo::GetNonActorMemoryBudget(), c.budget);
+  }
+  world->SetCurrentWorldSpace(nullptr);
+  world->SetCurrentInteriorCell(nullptr);
+  district.SetParent(nullptr);
+  QRN::Destroy();
+}
+
+TEST(VLTSceneInfo, LevelledNPCsCountAsActorsAndDecalNodeChildrenAsDecals) {
+  QRNObjectSTAT rock, npc, levelled;
+  npc.SetFormType(kFormTypeNPC_);
+  levelled.SetFormType(kFormTypeLVLN);
+  struct Case {
+    QRNObjectSTAT* base;
+    const char* decalParent;
+    uint64_t actors, decals;
+  } const cases[] = {
+      {&rock, "Decal Node", 0, 1},
+      {&rock, "Skinned Decal Node", 0, 1},
+      {&rock, "Decal Nodes", 0, 0},
+      {&npc, "decal node", 1, 0},
+      {&levelled, "Body", 1, 0},
+  };
+  for (const Case& c : cases) {
+    auto* reference = new QRNObjectREFR();
+    reference->SetBaseObject(c.base);
+    NiPointer<QXFadeNode> root = new QXFadeNode();
+    NiPointer<NiNode> holder = new NiNode();
+    holder->SetName(c.decalParent);
+    holder->AttachChild(SceneInfoShadedShape());
+    root->AttachChild(holder);
+    // Everything below a furniture marker is left out, whatever its letter case.
+    NiPointer<NiNode> marker = new NiNode();
+    marker->SetName("furnituremarker02");
+    NiPointer<NiNode> markerDecals = new NiNode();
+    markerDecals->SetName("Decal Node");
+    markerDecals->AttachChild(SceneInfoShadedShape());
+    marker->AttachChild(markerDecals);
+    root->AttachChild(marker);
+    reference->Set3D(root, false);
+    VLTSceneInfo::MeasureContext context;
+    const VLTSceneInfo info = VLTSceneInfo::MeasureReference(reference, context);
+    EXPECT_EQ(info.counts[VLTSceneInfo::kReferences], 1u) << c.decalParent;
+    EXPECT_EQ(info.counts[VLTSceneInfo::kActorReferences], c.actors) << c.decalParent;
+    EXPECT_EQ(info.counts[VLTSceneInfo::kDecals], c.decals) << c.decalParent;
+    EXPECT_EQ(info.counts[VLTSceneInfo::kGeometryObjects], 1u) << c.decalParent;
+    reference->Set3D(nullptr, false);
+    QRNObjectREFR::Release(reference);
+  }
+}
+
+TEST(VLTSceneInfo, TheBuildStringsAndTheFormTypeRange) {
+  EXPECT_STREQ(GetBuildConfiguration(), "Release Beta");
+  EXPECT_STREQ(GetBuildVersion(), "1.4.23.0");
+  EXPECT_GT(std::string(GetBuildMachineName()).size(), 0u);
+  struct Case {
+    uint32_t type;
+    bool inRange;
+  } const cases[] = {{0, false}, {31, false}, {32, true}, {35, true}, {39, true}, {40, false}, {0xFFFFFFFF, false}};
+  for (const Case& c : cases) EXPECT_EQ(IsFormTypeInRange32To39(c.type), c.inRange) << c.type;
+}
