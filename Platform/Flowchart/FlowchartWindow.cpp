@@ -15,7 +15,8 @@ namespace {
 
 constexpr const char* kHostProperty = "TarnwickFlowchart.Over";
 constexpr const char* kStateProperty = "TarnwickFlowchart.State";
-constexpr int kChartControlId = 1;
+// The chart window takes no dialog ID of its own (IDs are the page's controls'; 1 is IDOK).
+constexpr int kChartControlId = 0;
 
 enum class Gesture { None, Pending, Move, Resize, Create };
 
