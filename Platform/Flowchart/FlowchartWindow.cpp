@@ -432,3 +432,7 @@ std::string FlowchartWindow::Describe(const Flowchart& chart) {
   }
   return out;
 }
+
+HFONT FlowchartWindow::MakeFont(const FlowchartFont& font) {
+  return CreateFontA(font.height, 0, 0, 0, font.weight, 0, 0, 0, 0, 0, 0, 0, 0, font.face.c_str());
+}

@@ -29,10 +29,12 @@
 #include <cstdint>
 #include <string>
 
+#include "Platform/Win32/Win32Gdi.h"
 #include "Platform/Win32/Win32Window.h"
 
 class Flowchart;
 class FlowchartBox;
+struct FlowchartFont;
 
 class FlowchartWindow {
  public:
@@ -58,6 +60,10 @@ class FlowchartWindow {
   static void Invalidate(const Flowchart* chart);
   // The item being moved or resized by the mouse right now, or null.
   static FlowchartBox* GetDraggedItem(HWND window);
+
+  // A GDI font for measuring a chart text at zoom 100 (DrawText on a memory
+  // device context); the caller deletes it (DeleteObject).
+  static HFONT MakeFont(const FlowchartFont& font);
 
   // The chart as text, a line per item in creation order, fields separated
   // by tabs: kind ("box" or "table"), left,top,right,bottom, fill colour

@@ -301,4 +301,25 @@ TEST_F(FlowchartWindowTest, TheDescriptionListsEveryItem) {
   FlowchartWindow::SetTagDescriber(nullptr);
 }
 
+TEST(FlowchartWindowFont, AChartFontMeasuresAtItsHeightAndWeight) {
+  FlowchartFont font;
+  font.face = "Verdana";
+  font.height = 26;
+  font.weight = 700;
+  HFONT made = FlowchartWindow::MakeFont(font);
+  ASSERT_NE(made, nullptr);
+  LOGFONTA read{};
+  ASSERT_NE(GetObjectA(made, sizeof read, &read), 0);
+  EXPECT_EQ(read.lfHeight, 26);
+  EXPECT_EQ(read.lfWeight, 700);
+  EXPECT_STREQ(read.lfFaceName, "Verdana");
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, made);
+  RECT rect{0, 0, 1000, 1000};
+  EXPECT_EQ(DrawTextA(dc, "SampleRow", -1, &rect, DT_CALCRECT | DT_WORDBREAK), 26);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(made);
+}
+
 }  // namespace
