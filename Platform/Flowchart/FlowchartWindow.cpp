@@ -333,14 +333,29 @@ bool FlowchartWindow::RegisterWindowClass() {
   return RegisterClassA(&windowClass) != 0;
 }
 
+namespace {
+// The host's client rectangle in its parent's client coordinates.
+RECT HostArea(HWND host, HWND parent) {
+  RECT area{};
+  GetClientRect(host, &area);
+  MapWindowPoints(host, parent, reinterpret_cast<POINT*>(&area), 2);
+  return area;
+}
+}  // namespace
+
+void FlowchartWindow::PlaceOver(HWND host) {
+  HWND window = FindWindowOver(host);
+  if (window == nullptr) return;
+  const RECT area = HostArea(host, GetParent(window));
+  SetWindowPos(window, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top, 0);
+}
+
 Flowchart* FlowchartWindow::CreateOver(HWND host) {
   if (host == nullptr || !IsWindow(host) || FindWindowOver(host) != nullptr) return nullptr;
   if (!RegisterWindowClass()) return nullptr;
   HWND parent = GetParent(host);
   if (parent == nullptr) return nullptr;
-  RECT area{};
-  GetClientRect(host, &area);
-  MapWindowPoints(host, parent, reinterpret_cast<POINT*>(&area), 2);
+  const RECT area = HostArea(host, parent);
   HWND window = CreateWindowExA(0, kClassName, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, area.left, area.top,
                                 area.right - area.left, area.bottom - area.top, parent,
                                 reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kChartControlId)), nullptr, nullptr);

@@ -50,6 +50,9 @@ class FlowchartWindow {
   // The chart window placed over host, or null.
   static HWND FindWindowOver(HWND host);
   static Flowchart* FindOver(HWND host);
+  // Places the chart window over the host's client rectangle again (after
+  // the page moved or sized the host); nothing without one.
+  static void PlaceOver(HWND host);
   // Destroys the chart window over host, if any.
   static void DestroyOver(HWND host);
   // The chart of a chart window; null for any other window.

@@ -79,8 +79,17 @@ TEST_F(FlowchartWindowTest, TheWindowCoversTheHostAndIsFoundFromIt) {
   EXPECT_EQ(FlowchartWindow::FromWindow(m_host), nullptr);
   EXPECT_EQ(m_chart->GetClientWidth(), 400);
   EXPECT_EQ(m_chart->GetClientHeight(), 300);
-  // One chart over a host.
+  // One chart over a host; it follows the host when placed again.
   EXPECT_EQ(FlowchartWindow::CreateOver(m_host), nullptr);
+  MoveWindow(m_host, 20, 30, 300, 200, TRUE);
+  FlowchartWindow::PlaceOver(m_host);
+  GetWindowRect(m_window, &area);
+  GetWindowRect(m_host, &host);
+  EXPECT_EQ(area.left, host.left);
+  EXPECT_EQ(area.top, host.top);
+  EXPECT_EQ(area.right, host.right);
+  EXPECT_EQ(m_chart->GetClientWidth(), 300);
+  EXPECT_EQ(m_chart->GetClientHeight(), 200);
   FlowchartWindow::DestroyOver(m_host);
   EXPECT_FALSE(IsWindow(m_window));
   EXPECT_EQ(FlowchartWindow::FindOver(m_host), nullptr);
