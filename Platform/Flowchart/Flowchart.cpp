@@ -5,6 +5,7 @@
 
 Flowchart::~Flowchart() {
   m_sinks.clear();
+  m_changeHook = nullptr;
   ClearAll();
 }
 
@@ -13,6 +14,7 @@ FlowchartBox* Flowchart::CreateBox(float left, float top, float right, float bot
   box->SetBounds(left, top, right, bottom);
   m_items.push_back(box);
   m_boxes.push_back(box);
+  NoteChanged();
   return box;
 }
 
@@ -22,6 +24,7 @@ FlowchartTable* Flowchart::CreateTable(float left, float top, float right, float
   table->SetFillColor(m_tableFillColor);
   m_items.push_back(table);
   m_tables.push_back(table);
+  NoteChanged();
   return table;
 }
 
@@ -38,6 +41,7 @@ bool Flowchart::DeleteItem(FlowchartBox* box) {
   if (box == nullptr || !IsOnChart(box)) return false;
   Remove(box);
   box->Release();
+  NoteChanged();
   return true;
 }
 
@@ -51,6 +55,7 @@ void Flowchart::ClearAll() {
     item->Release();
   }
   m_scrollX = m_scrollY = 0.0f;
+  NoteChanged();
 }
 
 bool Flowchart::IsOnChart(const FlowchartBox* item) const {
@@ -104,6 +109,7 @@ void Flowchart::ScrollTo(float x, float y) {
   m_scrollY = y;
   ClampScroll();
   if (m_scrollX == oldX && m_scrollY == oldY) return;
+  NoteChanged();
   FlowchartEvent event;
   event.dispatchId = kFlowchartDispatchScrolled;
   event.x = m_scrollX;
@@ -125,6 +131,7 @@ void Flowchart::ClampScroll() {
 
 void Flowchart::SetZoomFactor(int32_t percent) {
   m_zoom = std::clamp(percent, kMinZoom, kMaxZoom);
+  NoteChanged();
   ScrollTo(m_scrollX, m_scrollY);
 }
 

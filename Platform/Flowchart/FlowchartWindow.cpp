@@ -48,6 +48,9 @@ ChartWindowState* StateOf(HWND window) {
 
 void Redraw(HWND window) { InvalidateRect(window, nullptr, FALSE); }
 
+// The chart's change hook: a page's edit of the chart shows at the next painting.
+void ChartChanged(void* context) { Redraw(static_cast<ChartWindowState*>(context)->window); }
+
 void SyncClientSize(ChartWindowState& state) {
   RECT client{};
   GetClientRect(state.window, &client);
@@ -308,6 +311,7 @@ LRESULT CALLBACK ChartWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       return TRUE;
     case WM_NCDESTROY: {
       RemovePropA(window, kStateProperty);
+      state->chart.SetChangeHook(nullptr, nullptr);
       if (state->host != nullptr && IsWindow(state->host) && GetPropA(state->host, kHostProperty) == HANDLE(window))
         RemovePropA(state->host, kHostProperty);
       auto& states = States();
@@ -365,6 +369,7 @@ Flowchart* FlowchartWindow::CreateOver(HWND host) {
   state->host = host;
   SetPropA(window, kStateProperty, HANDLE(state));
   SetPropA(host, kHostProperty, HANDLE(window));
+  state->chart.SetChangeHook(&ChartChanged, state);
   States().push_back(state);
   SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   SyncClientSize(*state);

@@ -58,8 +58,8 @@ class FlowchartWindow {
   // The chart of a chart window; null for any other window.
   static Flowchart* FromWindow(HWND window);
   static HWND WindowOf(const Flowchart* chart);
-  // Asks the presenter to draw the chart again (the pages call it after a
-  // change; every edit by the mouse does it itself).
+  // Asks the presenter to draw the chart again. Every change of the chart's
+  // items or view does it by itself (the chart's change hook).
   static void Invalidate(const Flowchart* chart);
   // The item being moved or resized by the mouse right now, or null.
   static FlowchartBox* GetDraggedItem(HWND window);

@@ -9,6 +9,7 @@
 #include "Platform/Flowchart/Flowchart.h"
 #include "Platform/Flowchart/FlowchartMarkup.h"
 
+#include <functional>
 #include <vector>
 
 TEST(Flowchart, BoxesAreCreatedTaggedDeletedAndCleared) {
@@ -248,4 +249,41 @@ TEST(FlowchartMarkup, BoldRunsAreSplitAndStripped) {
     ASSERT_EQ(runs.size(), markup.runs) << markup.text;
     if (!runs.empty()) EXPECT_EQ(runs.back().bold, markup.lastBold) << markup.text;
   }
+}
+
+TEST(Flowchart, EveryChangeOfItemsOrViewCallsTheChangeHook) {
+  Flowchart chart;
+  int changes = 0;
+  chart.SetChangeHook([](void* context) { ++*static_cast<int*>(context); }, &changes);
+  chart.CreateBox(0, 0, 100, 900);
+  FlowchartTable* table = chart.CreateTable(0, 0, 10, 10);
+  FlowchartBox* box = chart.CreateBox(0, 0, 10, 10);
+  EXPECT_GE(changes, 3);
+  struct ChangeCase {
+    const char* name;
+    std::function<void()> change;
+  } cases[] = {
+      {"text", [&] { box->SetText("SampleLabel"); }},
+      {"bounds", [&] { box->SetBounds(1, 2, 3, 4); }},
+      {"z-index", [&] { box->SetZIndex(2); }},
+      {"fill", [&] { table->SetFillColor(0x00D5D0AC); }},
+      {"caption", [&] { table->SetCaption("SamplePackages"); }},
+      {"rows", [&] { table->SetRowCount(3); }},
+      {"cell", [&] { table->SetCellText(1, 0, "SamplePackage"); }},
+      {"scroll", [&] { chart.ScrollTo(0, 50); }},
+      {"zoom", [&] { chart.ZoomIn(); }},
+      {"deletion", [&] { chart.DeleteItem(table); }},
+  };
+  for (const ChangeCase& change : cases) {
+    const int before = changes;
+    change.change();
+    EXPECT_GT(changes, before) << change.name;
+  }
+  // A box off the chart tells no chart.
+  FlowchartBoxRef held(box);
+  chart.DeleteItem(box);
+  const int before = changes;
+  box->SetText("SampleGone");
+  EXPECT_EQ(changes, before);
+  chart.SetChangeHook(nullptr, nullptr);
 }

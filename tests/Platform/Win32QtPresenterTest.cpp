@@ -682,9 +682,9 @@ TEST_F(Win32QtPresenterTest, TheChartDrawsItsItemsInZOrderAtItsZoom) {
   EXPECT_EQ(colourAt(100, 5), 0xDCDCDCu);   // its caption band
   EXPECT_EQ(colourAt(215, 10), 0xFFFFFFu);  // the empty chart
   // The box on top and the chart zoomed: the box covers the table and doubles.
+  // (The changes themselves have the chart drawn again.)
   box->SetZIndex(1);
   chart->SetZoomFactor(200);
-  FlowchartWindow::Invalidate(chart);
   Pump();
   EXPECT_EQ(colourAt(100, 20), 0xFFFF00u);
   EXPECT_EQ(colourAt(210, 20), 0xFFFF00u);
