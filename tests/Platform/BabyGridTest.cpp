@@ -84,7 +84,7 @@ TEST_F(BabyGridTest, CellsProtectionAndWidthsAreKeptPerCell) {
 TEST_F(BabyGridTest, AClickOnACellTellsTheParentItsRowAndColumn) {
   BabyGrid::SetSize(m_grid, 2, 2);
   BabyGrid::SetColumnWidth(m_grid, 0, 100);
-  // The title band is 20 high; rows are 20 high; column 0 is 100 wide, the others 80.
+  // The title band is 20 high; rows are 20 high; column 0 is 100 wide, the others 64.
   struct ClickCase {
     int x, y;
     int32_t row, column;  // -1: no notification
