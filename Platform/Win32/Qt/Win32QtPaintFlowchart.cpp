@@ -50,7 +50,7 @@ void DrawMarkedText(QPainter& painter, const QRect& area, const std::string& tex
   QFont used = font;
   if (bold) used.setWeight(QFont::Bold);
   document.setDefaultFont(used);
-  document.setDocumentMargin(2);
+  document.setDocumentMargin(1);
   QString html = Html(text);
   if (place == Place::Line) {
     html.replace(QStringLiteral("<br>"), QStringLiteral(" "));
