@@ -40,7 +40,7 @@ class BabyGrid {
   static constexpr const char* kClassName = "BABYGRID";
   static constexpr int32_t kTitleHeight = 20;   // pixels above the cells when the title is not empty
   static constexpr int32_t kRowHeight = 20;
-  static constexpr int32_t kDefaultColumnWidth = 80;
+  static constexpr int32_t kDefaultColumnWidth = 64;
 
   // Messages (wParam, lParam):
   enum : UINT {

@@ -5,6 +5,7 @@
 
 Flowchart::~Flowchart() {
   m_sinks.clear();
+  m_changeHook = nullptr;
   ClearAll();
 }
 
@@ -13,6 +14,7 @@ FlowchartBox* Flowchart::CreateBox(float left, float top, float right, float bot
   box->SetBounds(left, top, right, bottom);
   m_items.push_back(box);
   m_boxes.push_back(box);
+  NoteChanged();
   return box;
 }
 
@@ -22,6 +24,7 @@ FlowchartTable* Flowchart::CreateTable(float left, float top, float right, float
   table->SetFillColor(m_tableFillColor);
   m_items.push_back(table);
   m_tables.push_back(table);
+  NoteChanged();
   return table;
 }
 
@@ -38,6 +41,7 @@ bool Flowchart::DeleteItem(FlowchartBox* box) {
   if (box == nullptr || !IsOnChart(box)) return false;
   Remove(box);
   box->Release();
+  NoteChanged();
   return true;
 }
 
@@ -51,6 +55,7 @@ void Flowchart::ClearAll() {
     item->Release();
   }
   m_scrollX = m_scrollY = 0.0f;
+  NoteChanged();
 }
 
 bool Flowchart::IsOnChart(const FlowchartBox* item) const {
@@ -81,7 +86,8 @@ FlowchartTable* Flowchart::GetTableAt(float x, float y) const {
 void Flowchart::SetClientSize(int32_t width, int32_t height) {
   m_clientWidth = std::max(width, 0);
   m_clientHeight = std::max(height, 0);
-  ClampScroll();
+  // A larger view can take the scroll position back.
+  ScrollTo(m_scrollX, m_scrollY);
 }
 
 float Flowchart::GetDocumentRight() const {
@@ -103,6 +109,7 @@ void Flowchart::ScrollTo(float x, float y) {
   m_scrollY = y;
   ClampScroll();
   if (m_scrollX == oldX && m_scrollY == oldY) return;
+  NoteChanged();
   FlowchartEvent event;
   event.dispatchId = kFlowchartDispatchScrolled;
   event.x = m_scrollX;
@@ -124,16 +131,8 @@ void Flowchart::ClampScroll() {
 
 void Flowchart::SetZoomFactor(int32_t percent) {
   m_zoom = std::clamp(percent, kMinZoom, kMaxZoom);
-  const float oldX = m_scrollX;
-  const float oldY = m_scrollY;
-  ClampScroll();
-  if (m_scrollX != oldX || m_scrollY != oldY) {
-    FlowchartEvent event;
-    event.dispatchId = kFlowchartDispatchScrolled;
-    event.x = m_scrollX;
-    event.y = m_scrollY;
-    Fire(event);
-  }
+  NoteChanged();
+  ScrollTo(m_scrollX, m_scrollY);
 }
 
 POINT Flowchart::DocToClient(float x, float y) const {

@@ -74,14 +74,18 @@ class Flowchart {
   void SetTableFillColor(uint32_t color) { m_tableFillColor = color; }
   uint32_t GetTableFillColor() const { return m_tableFillColor; }
   // The chart's font, used for items without one of their own.
-  void SetFont(const FlowchartFont& font) { m_font = font; }
+  void SetFont(const FlowchartFont& font) {
+    m_font = font;
+    NoteChanged();
+  }
   const FlowchartFont& GetFont() const { return m_font; }
   // Whether arrows are routed around items (kept for the pages that set it).
   void SetRouteArrows(bool route) { m_routeArrows = route; }
   bool GetRouteArrows() const { return m_routeArrows; }
 
   // ---- the view ----
-  // The window's client size in pixels; the scroll range depends on it.
+  // The window's client size in pixels; the scroll range depends on it (a
+  // position out of range afterwards is moved back and fires 73).
   void SetClientSize(int32_t width, int32_t height);
   int32_t GetClientWidth() const { return m_clientWidth; }
   int32_t GetClientHeight() const { return m_clientHeight; }
@@ -111,6 +115,18 @@ class Flowchart {
   void ClientToDoc(int32_t x, int32_t y, float* docX, float* docY) const;
   // A document length in pixels at the current zoom, rounded.
   int32_t DocToClientLength(float length) const;
+
+  // ---- changes ----
+  // Every change of an item on the chart or of the view calls the hook (the
+  // chart's window draws again); null for none. NoteChanged is that call.
+  typedef void (*ChangeHook)(void* context);
+  void SetChangeHook(ChangeHook hook, void* context) {
+    m_changeHook = hook;
+    m_changeContext = context;
+  }
+  void NoteChanged() {
+    if (m_changeHook != nullptr) m_changeHook(m_changeContext);
+  }
 
   // ---- events ----
   // Sinks hear every event until unadvised; advising one twice adds it once.
@@ -143,6 +159,8 @@ class Flowchart {
   std::vector<FlowchartBox*> m_boxes;  // the plain boxes of m_items
   std::vector<FlowchartTable*> m_tables;
   std::vector<FlowchartEventSink*> m_sinks;
+  ChangeHook m_changeHook = nullptr;
+  void* m_changeContext = nullptr;
   FlowchartFont m_font;
   float m_scrollX = 0.0f;
   float m_scrollY = 0.0f;

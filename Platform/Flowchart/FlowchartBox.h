@@ -72,11 +72,11 @@ class FlowchartBox {
   // The chart the box is on; null once deleted from it or cleared.
   Flowchart* GetChart() const { return m_chart; }
 
-  void SetText(const char* text) { m_text = text != nullptr ? text : ""; }
+  void SetText(const char* text) { m_text = text != nullptr ? text : ""; Changed(); }
   const char* GetText() const { return m_text.c_str(); }
-  void SetFillColor(uint32_t color) { m_fillColor = color; }
+  void SetFillColor(uint32_t color) { m_fillColor = color; Changed(); }
   uint32_t GetFillColor() const { return m_fillColor; }
-  void SetTextColor(uint32_t color) { m_textColor = color; }
+  void SetTextColor(uint32_t color) { m_textColor = color; Changed(); }
   uint32_t GetTextColor() const { return m_textColor; }
   // left, top, right, bottom in document units; left above right or top
   // below bottom are swapped so that the rectangle is never inverted.
@@ -95,31 +95,33 @@ class FlowchartBox {
   const char* GetToolTip() const { return m_toolTip.c_str(); }
 
   // Appearance, kept for the pages that set them.
-  void SetZIndex(int32_t index) { m_zIndex = index; }
+  void SetZIndex(int32_t index) { m_zIndex = index; Changed(); }
   int32_t GetZIndex() const { return m_zIndex; }
-  void SetTransparent(bool transparent) { m_transparent = transparent; }
+  void SetTransparent(bool transparent) { m_transparent = transparent; Changed(); }
   bool IsTransparent() const { return m_transparent; }
-  void SetStyle(int32_t style) { m_style = style; }
+  void SetStyle(int32_t style) { m_style = style; Changed(); }
   int32_t GetStyle() const { return m_style; }
-  void SetFrameColor(uint32_t color) { m_frameColor = color; }
+  void SetFrameColor(uint32_t color) { m_frameColor = color; Changed(); }
   uint32_t GetFrameColor() const { return m_frameColor; }
-  void SetFrameStyle(int32_t style) { m_frameStyle = style; }
+  void SetFrameStyle(int32_t style) { m_frameStyle = style; Changed(); }
   int32_t GetFrameStyle() const { return m_frameStyle; }
   // What the mouse may do to the item (kFlowchartEdit* bits).
-  void SetAllowedEdits(uint32_t edits) { m_allowedEdits = edits & kFlowchartEditAll; }
+  void SetAllowedEdits(uint32_t edits) { m_allowedEdits = edits & kFlowchartEditAll; Changed(); }
   uint32_t GetAllowedEdits() const { return m_allowedEdits; }
   // The item's own font; null when it has none (the chart's font is used).
   void SetFont(const FlowchartFont& font);
-  void ClearFont() { m_hasFont = false; }
+  void ClearFont() { m_hasFont = false; Changed(); }
   const FlowchartFont* GetFont() const { return m_hasFont ? &m_font : nullptr; }
 
   // The anchor pattern by its registered name; "" for none.
-  void SetAnchorPattern(const char* name) { m_anchorPattern = name != nullptr ? name : ""; }
+  void SetAnchorPattern(const char* name) { m_anchorPattern = name != nullptr ? name : ""; Changed(); }
   const char* GetAnchorPattern() const { return m_anchorPattern.c_str(); }
 
  private:
   friend class Flowchart;
   friend class FlowchartTable;
+  // Tells the chart the item's looks changed (its window draws again).
+  void Changed();
   FlowchartBox(Flowchart* chart, Kind kind) : m_chart(chart), m_kind(kind) {}
   virtual ~FlowchartBox() = default;
 

@@ -2,21 +2,27 @@
 
 #include <algorithm>
 
-void FlowchartTable::SetRowCount(uint32_t count) { m_rows.resize(count); }
+void FlowchartTable::SetRowCount(uint32_t count) {
+  Changed();
+  m_rows.resize(count);
+}
 
 void FlowchartTable::SetRowHeight(uint32_t row, float height) {
+  Changed();
   if (row < m_rows.size()) m_rows[row].height = height > 0.0f ? height : 0.0f;
 }
 
 float FlowchartTable::GetRowHeight(uint32_t row) const { return row < m_rows.size() ? m_rows[row].height : 0.0f; }
 
 void FlowchartTable::SetRowTextColor(uint32_t column, uint32_t row, uint32_t color) {
+  Changed();
   if (column < kColumnCount && row < m_rows.size()) m_rows[row].textColor = color;
 }
 
 uint32_t FlowchartTable::GetRowTextColor(uint32_t row) const { return row < m_rows.size() ? m_rows[row].textColor : 0; }
 
 void FlowchartTable::SetRowOutAnchor(uint32_t row, const char* name) {
+  Changed();
   if (row < m_rows.size()) m_rows[row].outAnchor = name != nullptr ? name : "";
 }
 
@@ -33,6 +39,7 @@ FlowchartTable::Cell* FlowchartTable::CellAt(uint32_t column, uint32_t row) {
 }
 
 void FlowchartTable::SetCellText(uint32_t column, uint32_t row, const char* text) {
+  Changed();
   if (Cell* cell = CellAt(column, row)) cell->text = text != nullptr ? text : "";
 }
 
@@ -42,6 +49,7 @@ const char* FlowchartTable::GetCellText(uint32_t column, uint32_t row) const {
 }
 
 void FlowchartTable::SetCellColor(uint32_t column, uint32_t row, uint32_t color) {
+  Changed();
   if (Cell* cell = CellAt(column, row)) cell->color = color;
 }
 
@@ -51,6 +59,7 @@ uint32_t FlowchartTable::GetCellColor(uint32_t column, uint32_t row) const {
 }
 
 void FlowchartTable::SetCellStyle(uint32_t column, uint32_t row, int32_t style) {
+  Changed();
   if (Cell* cell = CellAt(column, row)) cell->style = style;
 }
 
@@ -60,6 +69,7 @@ int32_t FlowchartTable::GetCellStyle(uint32_t column, uint32_t row) const {
 }
 
 void FlowchartTable::SetCellFont(uint32_t column, uint32_t row, const FlowchartFont& font) {
+  Changed();
   if (Cell* cell = CellAt(column, row)) {
     cell->font = font;
     cell->hasFont = true;
@@ -72,6 +82,7 @@ const FlowchartFont* FlowchartTable::GetCellFont(uint32_t column, uint32_t row) 
 }
 
 void FlowchartTable::SetColumnWidth(uint32_t column, float width) {
+  Changed();
   if (column == 0) m_column0Width = std::max(width, 0.0f);
 }
 

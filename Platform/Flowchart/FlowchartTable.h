@@ -31,10 +31,10 @@ class FlowchartTable : public FlowchartBox {
   static constexpr float kDefaultRowHeight = 18.0f;
   static constexpr float kDefaultColumn0Width = 12.0f;
 
-  void SetCaption(const char* text) { m_caption = text != nullptr ? text : ""; }
+  void SetCaption(const char* text) { m_caption = text != nullptr ? text : ""; Changed(); }
   const char* GetCaption() const { return m_caption.c_str(); }
   // The caption band's height in document units (a 16-bit value).
-  void SetCaptionHeight(int16_t height) { m_captionHeight = height; }
+  void SetCaptionHeight(int16_t height) { m_captionHeight = height; Changed(); }
   int16_t GetCaptionHeight() const { return m_captionHeight; }
 
   // New rows are empty, white, style 2000 and of the default height.
