@@ -267,7 +267,7 @@ constexpr float kSampleDecalSize = 160.0f;
 constexpr float kSampleDecalHeight = 16.0f;
 constexpr float kSampleDecalPosition[3] = {256.0f, 0.0f, kSampleDecalHeight};
 // The master's next form ID, above the sample's form ID ranges.
-constexpr uint32_t kSampleMasterNextFormID = 0x990;
+constexpr uint32_t kSampleMasterNextFormID = 0x9C0;
 constexpr const char* kSampleRoadMarkerEditorID = "SampleRoadMarker";
 constexpr float kSampleRoadMarkerPosition[3] = {64.0f, 64.0f, 0.0f};
 // The editor ID of exterior cell (0, 0) of the sample worldspace.
