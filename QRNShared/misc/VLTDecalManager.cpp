@@ -371,20 +371,22 @@ VLTDecalNode* VLTDecalManager::NewDecalNode(NiNode* parent, bool skinned) {
   return node;
 }
 
-QXEventResult VLTDecalManager::ProcessEvent(const CellDecalEvent* event, QXTEventSource<CellDecalEvent>*) {
+QXEventResult VLTDecalManager::ProcessEvent(const CellDecalEvent* event, QXTEventSource<CellDecalEvent>* source) {
   if (event == nullptr || event->m_cell == nullptr) return QXEventResult::Continue;
   if (s_showDecals != nullptr && !s_showDecals()) return QXEventResult::Continue;
-  // Every texture-set reference of the cell without a decal group, whether
-  // its marker's 3D has loaded or not (the probe needs only its place).
+  // The first queueing after a load places every texture-set reference's
+  // decals anew (a group kept from an earlier load names decals that went
+  // with that load's scene); a later one those without a decal group. A
+  // reference's marker need not have loaded: the probe needs only its place.
+  const bool fresh = source == &AIEventSourceTable::GetCellDecalSource(AIEventSourceTable::kCellDecalEntry);
   QRNObjectCELL* cell = event->m_cell;
   std::vector<QRNObjectREFR*> references;
   for (uint32_t i = 0; i < cell->GetReferenceCount(); ++i) {
     QRNObjectREFR* reference = cell->GetReferenceAt(i);
     const QRNForm* base = reference != nullptr ? reference->GetBaseObject() : nullptr;
-    if (base != nullptr && base->GetFormType() == kFormTypeTXST && !reference->IsDeleted() &&
-        reference->GetDecalGroup() == nullptr) {
-      references.push_back(reference);
-    }
+    if (base == nullptr || base->GetFormType() != kFormTypeTXST || reference->IsDeleted()) continue;
+    if (fresh) reference->ClearDecalGroup();
+    if (reference->GetDecalGroup() == nullptr) references.push_back(reference);
   }
   for (QRNObjectREFR* reference : references) ReferenceDecals::Apply(reference);
   return QXEventResult::Continue;

@@ -63,8 +63,9 @@ class VLTDecalManager : public QXTSingletonSDM<VLTDecalManager>, public QXTEvent
   // A new decal node, attached under parent (first free slot) when given.
   VLTDecalNode* NewDecalNode(NiNode* parent, bool skinned);
 
-  // A loaded cell's decal event: each of its texture-set references without
-  // a decal group places its decals (unless the render window hides them).
+  // A loaded cell's decal event: its texture-set references place their
+  // decals (unless the render window hides them): all of them the first
+  // time after a load, those without a decal group when queued again.
   QXEventResult ProcessEvent(const CellDecalEvent* event, QXTEventSource<CellDecalEvent>* source) override;
 
   uint32_t GetFrameDecalCount() const { return m_frameDecals; }
