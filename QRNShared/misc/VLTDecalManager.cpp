@@ -82,6 +82,22 @@ VLTDecalManager::~VLTDecalManager() {
   m_pending.Clear(true);
 }
 
+VLTDecalManager::OcclusionFrustum VLTDecalManager::GetOcclusionFrustum(const DecalRequest& request, float targetScale) {
+  NiPoint3 normal(request.m_orientation.GetEntry(0, 2), request.m_orientation.GetEntry(1, 2),
+                  request.m_orientation.GetEntry(2, 2));
+  normal.Unitize();
+  const float scale = targetScale != 0.0f ? targetScale : 1.0f;
+  OcclusionFrustum frustum;
+  frustum.m_position = request.m_origin + normal * kOcclusionCameraDistance;
+  frustum.m_near = kOcclusionNear;
+  frustum.m_far = request.m_depth + kOcclusionCameraDistance;
+  frustum.m_left = -request.m_width / 2.0f / scale;
+  frustum.m_right = request.m_width / 2.0f / scale;
+  frustum.m_top = request.m_height / 2.0f / scale;
+  frustum.m_bottom = -request.m_height / 2.0f / scale;
+  return frustum;
+}
+
 uint32_t VLTDecalManager::GetPendingCount() const {
   std::lock_guard<std::mutex> guard(m_pendingLock);
   return m_pending.GetSize();

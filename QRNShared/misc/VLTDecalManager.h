@@ -36,6 +36,16 @@ class VLTDecalManager : public QXTSingletonSDM<VLTDecalManager>, public QXTEvent
   VLTDecalManager();
   ~VLTDecalManager() override;
 
+  // Where the occlusion camera of a decal stands (50 units out along the
+  // decal's normal) and its orthographic frustum, for a target of that scale.
+  struct OcclusionFrustum {
+    NiPoint3 m_position;
+    float m_near = 0.0f, m_far = 0.0f, m_left = 0.0f, m_right = 0.0f, m_top = 0.0f, m_bottom = 0.0f;
+  };
+  static constexpr float kOcclusionCameraDistance = 50.0f;
+  static constexpr float kOcclusionNear = 0.1f;
+  static OcclusionFrustum GetOcclusionFrustum(const DecalRequest& request, float targetScale);
+
   // The render window camera's world position; false when there is none (no
   // distance limit then). Installed by the editor's start-up.
   using CameraPositionFunction = bool (*)(NiPoint3& position);

@@ -264,3 +264,32 @@ TEST_F(VLTDecalManagerTest, GroupsIdentifiersAndClearingRemoveDecalsButKeepPerma
   EXPECT_EQ(m_manager->GetDecalNode(root, false), nullptr);
   EXPECT_EQ(m_manager->GetDecalNodeCount(), 0u);
 }
+
+TEST_F(VLTDecalManagerTest, TheOcclusionCameraLooksBackAtTheDecalFromFiftyUnitsOut) {
+  const struct {
+    NiPoint3 normal;  // the orientation's third column, not unit length
+    float width, height, depth, scale;
+    NiPoint3 position;
+    float far, right, top;
+  } cases[] = {
+      {{0, 0, 2}, 32, 16, 8, 1, {10, 20, 80}, 58, 16, 8},
+      {{0, -3, 0}, 64, 32, 100, 2, {10, -30, 30}, 150, 16, 8},
+      {{0, 0, 1}, 10, 10, 0, 0.5f, {10, 20, 80}, 50, 10, 10},
+  };
+  for (const auto& c : cases) {
+    DecalRequest request;
+    request.m_origin = NiPoint3(10, 20, 30);
+    for (int row = 0; row < 3; ++row) request.m_orientation.SetEntry(row, 2, (&c.normal.x)[row]);
+    request.m_width = c.width;
+    request.m_height = c.height;
+    request.m_depth = c.depth;
+    const VLTDecalManager::OcclusionFrustum frustum = VLTDecalManager::GetOcclusionFrustum(request, c.scale);
+    EXPECT_NEAR((frustum.m_position - c.position).Length(), 0.0f, 1e-4f) << c.width;
+    EXPECT_FLOAT_EQ(frustum.m_near, 0.1f);
+    EXPECT_FLOAT_EQ(frustum.m_far, c.far);
+    EXPECT_FLOAT_EQ(frustum.m_right, c.right);
+    EXPECT_FLOAT_EQ(frustum.m_left, -c.right);
+    EXPECT_FLOAT_EQ(frustum.m_top, c.top);
+    EXPECT_FLOAT_EQ(frustum.m_bottom, -c.top);
+  }
+}
