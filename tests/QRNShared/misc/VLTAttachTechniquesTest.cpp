@@ -82,7 +82,9 @@ TEST(VLTAttachTechniques, EachModelAttachesByTheTechniquesItNames) {
       EXPECT_STREQ(model->GetParent()->GetName(), c.parent);
     }
     EXPECT_EQ(warnings.Count(""), c.warning != nullptr ? 1 : 0);
-    if (c.warning != nullptr) EXPECT_EQ(warnings.Count(c.warning, int(WarningCategory::Magic)), 1);
+    if (c.warning != nullptr) {
+      EXPECT_EQ(warnings.Count(c.warning, int(WarningCategory::Magic)), 1);
+    }
   }
 }
 
