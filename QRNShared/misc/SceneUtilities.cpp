@@ -12,6 +12,7 @@
 #include "Platform/D3D9/D3DX9.h"
 #include "Platform/D3D9/IDirect3DTexture9.h"
 #include "Platform/Gamebryo/NiAVObject.h"
+#include "Platform/Gamebryo/NiGeometry.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiSourceTexture.h"
 #include "QRNShared/Audio/VLTAudio.h"
@@ -21,6 +22,7 @@
 #include "QXMain/QXBound.h"
 #include "QXMain/SettingT.h"
 #include "QXShader/QXFadeNode.h"
+#include "QXShader/Shaders/QXEffectShaderProperty.h"
 
 namespace {
 
@@ -128,6 +130,17 @@ void SetModelFadeDistances(QXFadeNode* node, bool noLimit) {
 }
 
 void SetMarkerNodesCulled(NiAVObject* object, bool culled) { CullMarkers(object, culled); }
+
+void AddDefaultEffectShaders(NiAVObject* object) {
+  if (object == nullptr) return;
+  if (auto* geometry = NiDynamicCast<NiGeometry>(object)) {
+    if (geometry->GetShaderProperty() == nullptr) geometry->SetShaderProperty(new QXEffectShaderProperty);
+    return;
+  }
+  if (NiNode* node = object->IsNode()) {
+    for (uint32_t i = 0; i < node->GetArrayCount(); ++i) AddDefaultEffectShaders(node->GetAt(i));
+  }
+}
 
 bool RemoveScabbardNode(NiNode* node) {
   if (node == nullptr) return false;

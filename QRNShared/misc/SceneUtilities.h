@@ -52,6 +52,9 @@ void SetModelFadeDistances(QXFadeNode* node, bool noLimit);
 // Every node below object whose name holds (any case) "EditorMarker",
 // "LRTMarker", "AnimInteractionMarker" or "FurnitureMarker" is culled or shown.
 void SetMarkerNodesCulled(NiAVObject* object, bool culled);
+// Every geometry below object without a shader property gets a new effect
+// shader property (its own "zbuffer test" and "zbuffer write" flags).
+void AddDefaultEffectShaders(NiAVObject* object);
 // Detaches the child "Scb" (any case), looking inside "FadeNode " children; true when found.
 bool RemoveScabbardNode(NiNode* node);
 

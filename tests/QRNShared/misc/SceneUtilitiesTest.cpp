@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiTriShape.h"
 #include "QXShader/QXFadeNode.h"
+#include "QXShader/Shaders/QXEffectShaderProperty.h"
 
 using SceneUtilities::Plane;
 
@@ -144,6 +146,21 @@ TEST(SceneUtilities, SoundTextKeysFireInTheirIntervalAndLeaveTheSharedTextWhole)
   EXPECT_TRUE(SceneUtilities::ProcessSoundTextKeys(ending, {}, RecordLookup));
   ending.m_endTime = 5.5f;
   EXPECT_FALSE(SceneUtilities::ProcessSoundTextKeys(ending, {}, RecordLookup));
+}
+
+TEST(SceneUtilities, GeometryWithoutAShaderGetsTheDefaultEffectShaderAndOthersKeepTheirs) {
+  NiPointer<NiNode> root = new NiNode;
+  NiTriShape* bare = new NiTriShape;
+  NiTriShape* shaded = new NiTriShape;
+  NiPointer<QXEffectShaderProperty> own = new QXEffectShaderProperty;
+  shaded->SetShaderProperty(own);
+  NiNode* inner = new NiNode;
+  inner->AttachChild(bare);
+  root->AttachChild(inner);
+  root->AttachChild(shaded);
+  SceneUtilities::AddDefaultEffectShaders(root);
+  EXPECT_NE(NiDynamicCast<QXEffectShaderProperty>(bare->GetShaderProperty()), nullptr);
+  EXPECT_EQ(shaded->GetShaderProperty(), own);
 }
 
 TEST(SceneUtilities, ANameIsFormattedIntoAtMost259Characters) {
