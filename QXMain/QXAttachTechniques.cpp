@@ -17,6 +17,8 @@ TechniqueTable& GetRegistry() {
 
 QXAttachTechnique::~QXAttachTechnique() = default;
 
+bool QXAttachTechnique::Detach(AttachTechniqueContext&) { return false; }
+
 QXAttachTechnique* FindTechnique(const NiFixedString& name) {
   QXAttachTechnique* technique = nullptr;
   if (!GetRegistry().Lookup(name.c_str(), technique)) return nullptr;
@@ -30,5 +32,7 @@ bool RegisterTechnique(const NiFixedString& name, QXAttachTechnique* technique) 
   technique->OnRegister();
   return registry.Insert(name.c_str(), technique);
 }
+
+void ClearTechniques() { GetRegistry().Clear(); }
 
 }  // namespace QXAttachTechniques

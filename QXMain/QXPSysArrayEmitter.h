@@ -32,6 +32,12 @@ class QXPSysArrayEmitter : public NiPSysVolumeEmitter {
     return index < m_kObjects.GetSize() ? static_cast<NiAVObject*>(m_kObjects[index]) : nullptr;
   }
 
+  // Objects the emitter emits from besides its root's (attach techniques hand it a target's).
+  void AddObject(NiAVObject* object) {
+    if (object != nullptr) m_kObjects.Add(object);
+  }
+  void ClearObjects() { m_kObjects.Clear(true); }
+
   // An index in [0, size) from one random draw (a draw of the maximum gives size - 1).
   static uint32_t PickIndex(uint32_t size);
 

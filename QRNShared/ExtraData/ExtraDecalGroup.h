@@ -1,6 +1,8 @@
 #pragma once
 // ExtraDecalGroup (extra type 162): owns the decal group of a reference: a
-// 32-bit value and two arrays of the decal code's entries (not owned here).
+// 32-bit value, the permanent flag and a second flag, two arrays of the decal
+// code's entries (not owned here) and the identifiers of the simple decals
+// made for the reference. Releasing the group removes those decals.
 // Deleting the extra releases and frees the group. Two extras never count as
 // different.
 
@@ -13,12 +15,20 @@
 
 struct DecalGroupRecord {
   uint32_t m_value = 0;
+  bool m_permanent = false;
+  bool m_secondFlag = false;
   QXTArray<void*> m_first;
   QXTArray<void*> m_second;
+  QXTArray<uint32_t> m_decalIDs;
 
-  // Frees the first array's buffer (an array without a buffer but with a
-  // capacity or size is reported as "Invalid array") and empties both arrays.
+  // Removes each listed decal through the decal manager (with the group's
+  // permanent flag) and empties the list.
+  void RemoveDecals();
+  // Removes the decals, frees the first array's buffer (an array without a
+  // buffer but with a capacity or size is reported as "Invalid array") and
+  // empties both arrays.
   void Release() {
+    RemoveDecals();
     m_first.Clear(true);
     m_second.Clear(true);
   }

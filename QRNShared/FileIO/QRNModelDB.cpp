@@ -9,12 +9,10 @@
 #include "Platform/Gamebryo/NiDefaultAVObjectPalette.h"
 #include "QRNShared/QRNForms/Objects/VLTAddonNode.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/misc/SceneUtilities.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXString.h"
-#include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
-#include "QXMain/QXBound.h"
-#include "QXMain/SettingT.h"
 #include "QXResource/QXResourceResult.h"
 #include "QXShader/QXFadeNode.h"
 
@@ -23,26 +21,6 @@ namespace {
 constexpr char kMeshesPrefix[] = "meshes\\";
 // The kit's update flag the processor updates a fresh model with.
 constexpr uint32_t kModelUpdateFlags = 8;
-constexpr float kSmallestFadeRadius = 0.001f;
-
-SettingT<INISettingCollection> fLODBoundRadiusMult(10.0f, "fLODBoundRadiusMult:LOD");
-SettingT<INISettingCollection> fLODFadeOutPercent(0.6f, "fLODFadeOutPercent:LOD");
-
-// The fade distances of a model's fade node from its bound radius: far is the
-// radius times "fLODBoundRadiusMult:LOD" (no fading for a radius of 0 or a
-// product out of range), near that times "fLODFadeOutPercent:LOD". Below
-// 0.001 the radius is half the height of the model's "BBX" box.
-void SetModelFadeDistances(QXFadeNode* node) {
-  float radius = node->GetWorldBound().GetRadius();
-  if (radius < kSmallestFadeRadius) {
-    static const NiFixedString kBoxName("BBX");
-    const auto* box = NiDynamicCast<QXBound>(node->FindExtraData(kBoxName));
-    radius = box != nullptr ? (box->GetCenter().z + box->GetExtents().z) * 0.5f : 0.0f;
-  }
-  float far = radius * fLODBoundRadiusMult.GetFloat();
-  if (!(radius != 0.0f && far < QXFadeNode::kDisabled)) far = QXFadeNode::kDisabled;
-  node->SetFadeDistances(far * fLODFadeOutPercent.GetFloat(), far);
-}
 
 }  // namespace
 
@@ -65,7 +43,7 @@ void QRNModelDB::QRNProcessor::ProcessModel(const QXModelDB::Parameters&, const 
   VLTAddonNode::AttachMasterParticleSystems(root);
   // The model shown: its bound is brought up to date before it sizes the fade distances.
   root->Update(0.0f, kModelUpdateFlags);
-  if (root->IsFadeNode()) SetModelFadeDistances(static_cast<QXFadeNode*>(static_cast<NiNode*>(root)));
+  if (root->IsFadeNode()) SceneUtilities::SetModelFadeDistances(static_cast<QXFadeNode*>(static_cast<NiNode*>(root)), false);
   __atomic_add_fetch(&m_processed, 1, __ATOMIC_SEQ_CST);
 }
 

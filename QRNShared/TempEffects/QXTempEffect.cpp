@@ -1,6 +1,23 @@
 #include "QRNShared/TempEffects/QXTempEffect.h"
 
+#include <mutex>
+#include <unordered_map>
+
+#include "Platform/Gamebryo/NiPointer.h"
+
 namespace {
+
+using EffectTable = std::unordered_map<uint32_t, NiPointer<QXTempEffect>>;
+
+std::mutex& TableLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+EffectTable& Table(bool permanent) {
+  static EffectTable tables[2];
+  return tables[permanent ? 1 : 0];
+}
 
 uint32_t g_nextEffectID = 1;
 
@@ -31,4 +48,33 @@ void QXTempEffect::Attach() {}
 bool QXTempEffect::Update(float seconds) {
   m_age += seconds;
   return m_age <= m_lifetime;
+}
+
+void QXTempEffect::Track(QXTempEffect* effect, bool permanent) {
+  if (effect == nullptr) return;
+  std::lock_guard<std::mutex> guard(TableLock());
+  Table(permanent)[effect->GetID()] = effect;
+}
+
+QXTempEffect* QXTempEffect::Find(uint32_t id, bool permanent) {
+  std::lock_guard<std::mutex> guard(TableLock());
+  const EffectTable& table = Table(permanent);
+  const auto found = table.find(id);
+  return found == table.end() ? nullptr : static_cast<QXTempEffect*>(found->second);
+}
+
+bool QXTempEffect::Release(uint32_t id, bool permanent) {
+  NiPointer<QXTempEffect> dropped;  // released outside the lock
+  std::lock_guard<std::mutex> guard(TableLock());
+  EffectTable& table = Table(permanent);
+  const auto found = table.find(id);
+  if (found == table.end()) return false;
+  dropped = found->second;
+  table.erase(found);
+  return true;
+}
+
+uint32_t QXTempEffect::GetTrackedCount(bool permanent) {
+  std::lock_guard<std::mutex> guard(TableLock());
+  return uint32_t(Table(permanent).size());
 }

@@ -29,6 +29,15 @@ class QXTempEffect : public NiRefObject {
   // Unique among the effects made: taken from a counter that starts at 1 and never hands out 0xFFFFFFFF.
   uint32_t GetID() const { return m_id; }
 
+  // The table of live effects by identifier, permanent ones apart. Track
+  // holds a count on the effect until Release drops it; Find answers null
+  // for an identifier not tracked in that half. Any thread.
+  static void Track(QXTempEffect* effect, bool permanent);
+  static QXTempEffect* Find(uint32_t id, bool permanent);
+  // True when the effect was tracked there (and is now dropped).
+  static bool Release(uint32_t id, bool permanent);
+  static uint32_t GetTrackedCount(bool permanent);
+
  protected:
   void SetInitialized(bool initialized) { m_initialized = initialized; }
 

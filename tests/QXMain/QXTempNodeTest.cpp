@@ -52,6 +52,7 @@ TEST(QXTempNodeManagerTest, OtherChildrenAreNeverRemoved) {
 class CountingTechnique : public QXAttachTechniques::QXAttachTechnique {
  public:
   void OnRegister() override { ++m_registrations; }
+  bool Attach(QXAttachTechniques::AttachTechniqueContext&) override { return false; }
   int m_registrations = 0;
 };
 

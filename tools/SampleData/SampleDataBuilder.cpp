@@ -795,6 +795,27 @@ std::string SampleTextureSetData() {
   return data;
 }
 
+// The sample decal's texture set: its texture, a square decal size, no sub-textures.
+std::string SampleDecalTextureSetData() {
+  std::string data;
+  PutChunk(data, "EDID", Text(kSampleDecalEditorID));
+  PutChunk(data, "TX00", Text("sample\\decal.dds"));
+  PutChunk(data, "TX01", Text("landscape\\dirt02_n.dds"));
+  std::string decal;
+  for (const float value : {kSampleDecalSize, kSampleDecalSize, kSampleDecalSize, kSampleDecalSize, 32.0f, 4.0f, 1.0f}) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    PutU32(decal, bits);
+  }
+  decal += std::string("\x04\x08\x00\x00", 4);  // four parallax passes, the whole texture
+  PutU32(decal, 0xFFFFFFFFu);
+  PutChunk(data, "DODT", decal);
+  std::string flags;
+  PutU16(flags, 0);
+  PutChunk(data, "DNAM", flags);
+  return data;
+}
+
 // The sample menu icon shows the crate's texture.
 std::string SampleMenuIconData() {
   std::string data;
@@ -1518,6 +1539,21 @@ std::unique_ptr<QRNObjectCELL> SampleNavGenCell(const std::vector<std::unique_pt
       cell->AddReference(reference.Get());
       ++placed;
     }
+  }
+  // The decal reference, looking straight down.
+  for (const auto& form : forms) {
+    if (form->GetFormID() != kSampleDecalTextureSetFormID) continue;
+    QXPointerHandle<QRNObjectREFR> handle;
+    QRNObjectREFR::CreateReference(handle, kFormTypeREFR);
+    QXHandleRefPointer<QRNObjectREFR> reference;
+    if (!QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, reference) || !reference) break;
+    reference->SetFormID(kSampleDecalReferenceFormID, false);
+    reference->SetBaseObject(form.get());
+    reference->SetPosition({kSampleDecalPosition[0], kSampleDecalPosition[1], kSampleDecalPosition[2]});
+    reference->SetAngle({1.5707964f, 0.0f, 0.0f});
+    reference->SetPersistent(true);  // texture-set references are
+    cell->AddReference(reference.Get());
+    ++placed;
   }
   return cell;
 }
@@ -2303,6 +2339,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     }
     if (type == kFormTypeTXST) {
       seed += RecordOf(static_cast<uint8_t>(type), 0x800 + type, SampleTextureSetData());
+      seed += RecordOf(static_cast<uint8_t>(type), kSampleDecalTextureSetFormID, SampleDecalTextureSetData());
       continue;
     }
     if (type == kFormTypeMICN) {
@@ -3043,6 +3080,9 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     std::string path = std::string("Meshes/") + kSampleRagdollModel;
     std::replace(path.begin(), path.end(), '\\', '/');
     if (bytes.empty() || !WriteLooseFile(folder, path.c_str(), bytes, result)) return result;
+  }
+  if (!WriteLooseFile(folder, kSampleDecalTexture, MippedTexture(kSampleDecalTexel, kSampleDecalTexel), result)) {
+    return result;
   }
   if (!WriteLooseFile(folder, "Textures/Sample/Physics.dds", MippedTexture(kSamplePhysicsTexel, kSamplePhysicsTexel),
                       result)) {

@@ -254,8 +254,20 @@ constexpr float kSampleInteriorNavMeshSize = 64.0f;
 constexpr uint32_t kSampleExteriorNavMeshFormID = 0x984;
 constexpr float kSampleExteriorNavMeshOrigin[3] = {2048.0f, 2048.0f, 0.0f};
 constexpr float kSampleExteriorNavMeshSize = 128.0f;
+// The sample decal: a texture set whose decal data makes square decals of
+// side kSampleDecalSize (the whole texture, of one colour, ARGB), and its
+// reference in SampleNavMeshCELL, kSampleDecalHeight above the floor beside
+// the crate, turned to project it straight down onto the floor.
+constexpr uint32_t kSampleDecalTextureSetFormID = 0x990;
+constexpr uint32_t kSampleDecalReferenceFormID = 0x991;
+constexpr const char* kSampleDecalEditorID = "SampleDecalTXST";
+constexpr const char* kSampleDecalTexture = "Textures/Sample/Decal.dds";
+constexpr uint32_t kSampleDecalTexel = 0xFFE02010u;
+constexpr float kSampleDecalSize = 160.0f;
+constexpr float kSampleDecalHeight = 16.0f;
+constexpr float kSampleDecalPosition[3] = {256.0f, 0.0f, kSampleDecalHeight};
 // The master's next form ID, above the sample's form ID ranges.
-constexpr uint32_t kSampleMasterNextFormID = 0x990;
+constexpr uint32_t kSampleMasterNextFormID = 0x9C0;
 constexpr const char* kSampleRoadMarkerEditorID = "SampleRoadMarker";
 constexpr float kSampleRoadMarkerPosition[3] = {64.0f, 64.0f, 0.0f};
 // The editor ID of exterior cell (0, 0) of the sample worldspace.

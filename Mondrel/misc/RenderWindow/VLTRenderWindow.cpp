@@ -58,6 +58,7 @@
 #include "QRNShared/misc/GridCellArray.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/ReferenceEditorVisibility.h"
+#include "QRNShared/misc/VLTDecalManager.h"
 
 namespace {
 
@@ -319,6 +320,8 @@ void VLTRenderWindow::UpdateFrame() {
   if (QXPathingDebugRenderer* pathingDebug = QXPathingDebugRenderer::GetSingletonOrNull()) {
     pathingDebug->ConsumeQueues();
   }
+  // The decals placed since the last frame join the scene.
+  if (VLTDecalManager* decals = VLTDecalManager::GetSingletonOrNull()) decals->Update();
   // 12. The draw.
   Render();
   m_flags &= ~kFlagInFrame;

@@ -45,9 +45,11 @@
 #include "QXAnimation/QXhkbHkxDB.h"
 #include "QRNShared/Sky/Sky.h"
 #include "QRNShared/QRNForms/World/VLTLoadedReferenceCollection.h"
+#include "QRNShared/misc/VLTDecalManager.h"
 #include "QRNShared/misc/VLTGrassManager.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "Platform/Win32/Win32WindowRegistry.h"
+#include "QXMain/QXAttachTechniques.h"
 #include "QXMain/QXModelDB.h"
 #include "QXMain/QXTextureDB.h"
 #include "QXShader/QXShaderManager.h"
@@ -273,6 +275,9 @@ void ShutdownEditor() {
   DestroyPathingDebugRenderers();
   if (NavMeshGeneration::Exists()) NavMeshGeneration::Destroy();
   SpellCheckShutdown();
+  // The decals, while the scene they hang in and the renderer still live.
+  if (VLTDecalManager::HasSingleton()) VLTDecalManager::Destroy();
+  QXAttachTechniques::ClearTechniques();
   // The scene roots, the render window, the resource system.
   if (g_sceneRoots != nullptr) {
     if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) renderWindow->SetSceneRoots(nullptr);

@@ -19,7 +19,12 @@
 #include "Mondrel/misc/RenderWindow/BaseHotkeys.h"
 #include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
 #include "Mondrel/misc/RenderWindow/ReferenceDuplication.h"
+#include "Mondrel/misc/RenderWindow/ShowHide/ShowHideOptions.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
+#include "QRNShared/misc/SceneUtilities.h"
+#include "QRNShared/misc/VLTAttachTechniques.h"
+#include "QRNShared/misc/VLTDecalManager.h"
 #include "Mondrel/misc/RenderWindow/WaterCurrentZoneLinks.h"
 #include "Mondrel/misc/Startup/AutomatedProcesses.h"
 #include "Mondrel/misc/Startup/EditorSceneRoots.h"
@@ -126,12 +131,9 @@ void ConnectDiagnosticsToMessages() {
   QXDiagSetMessageHooks(&hooks);
 }
 
-// "%s" and "User Name: %s" to the program-flow log.
+// "%s" and "User Name: %s" to the program-flow log; the name is kept.
 void LogUserName(const char* className) {
-  DWORD size = sizeof(g_userName);
-  if (!GetUserNameA(g_userName, &size)) g_userName[0] = '\0';
-  PrintProgramFlow("%s", className);
-  PrintProgramFlow("User Name: %s", g_userName);
+  CopyString(g_userName, sizeof(g_userName), SceneUtilities::LogUserName(className));
 }
 
 void ApplyUserNameRemap() {
@@ -212,6 +214,20 @@ bool RegisterWindowClasses() {
   return true;
 }
 
+// The decal manager, measuring distances from the render window's camera
+// and placing no reference decals while the render window hides decals.
+void CreateDecalManager() {
+  VLTDecalManager::SetCameraPositionFunction([](NiPoint3& position) {
+    VLTRenderWindow* window = VLTRenderWindow::Get();
+    VLTRenderWindowCamera* rig = window != nullptr ? window->GetCameraRig() : nullptr;
+    if (rig == nullptr || rig->GetSceneCamera() == nullptr) return false;
+    position = rig->GetSceneCamera()->GetWorldLocation();
+    return true;
+  });
+  VLTDecalManager::SetShowDecalsFunction([] { return ShowHideOptions::IsShown(ShowHideOptions::kDecals); });
+  VLTDecalManager::Create();
+}
+
 // The early exits: diagnostics down; the caller returns 0.
 void ShutdownEarly() {
   Win32StopPublishingTopLevelWindows();
@@ -222,6 +238,7 @@ void ShutdownEarly() {
 }
 
 void ClassFailureExit() {
+  if (VLTDecalManager::HasSingleton()) VLTDecalManager::Destroy();
   ShutdownAnimationSystem();
   QRNObjectCELL::ReleaseWorldPhysics();
   ShutdownHavokSystem();
@@ -521,6 +538,10 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   InitializeHavokSystem();
   QRNObjectCELL::InitWorldPhysics();
   InitAnimationSystem();
+  // The decal manager: texture-set references place their decals through it.
+  CreateDecalManager();
+  // The ways effect models attach to what they are placed on.
+  RegisterAttachTechniques();
 
   // The render window object and the two navmesh renderers, the UI
   // thread, the shell associations.

@@ -383,6 +383,9 @@ void RegisterGameSettings() {
       GameSetting("sPronounIntFemale", "herself"),
       GameSetting("sGenderMale", "male"),
       GameSetting("sGenderFemale", "female"),
+      // The fade distance of the sky's references, and the target objects particle arrays never emit from.
+      GameSetting("fSkyCellRefFadeDistance", 150000.0f),
+      GameSetting("sParticleArrayAttachExcludeList", "Node1,Node2,Node3"),
   };
   (void)settings;
 }

@@ -1,0 +1,295 @@
+// The decal manager: the limits a request meets (per frame, in total, per
+// actor, forced, distance, geometry number, spacing), the clipped shape of a
+// simple decal, and removing decals by group, identifier and clearing.
+
+#include "QRNShared/misc/VLTDecalManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "Platform/Gamebryo/NiSkinInstance.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "Platform/Gamebryo/NiTriShapeData.h"
+#include "QRNShared/ExtraData/ExtraDecalGroup.h"
+#include "QRNShared/TempEffects/QXTempEffectSimpleDecal.h"
+#include "QRNShared/misc/VLTDecalNode.h"
+#include "QXMain/INIPrefSettingCollection.h"
+#include "QXMain/INISettingCollection.h"
+
+namespace {
+
+// A setting of either INI collection, put back when the test ends.
+class ScopedDecalSetting {
+ public:
+  ScopedDecalSetting(const char* name, uint32_t value) {
+    m_setting = INISettingCollection::GetSingleton()->Find(name);
+    if (m_setting == nullptr) m_setting = INIPrefSettingCollection::GetSingleton()->Find(name);
+    EXPECT_NE(m_setting, nullptr) << name;
+    if (m_setting == nullptr) return;
+    m_stored = m_setting->GetUnsigned();
+    m_setting->SetUnsigned(value);
+  }
+  ~ScopedDecalSetting() {
+    if (m_setting != nullptr) m_setting->SetUnsigned(m_stored);
+  }
+
+ private:
+  Setting* m_setting = nullptr;
+  uint32_t m_stored = 0;
+};
+
+// A square of side 2 * half in the plane z = 0, facing +z, centred on (x, y).
+NiPointer<NiTriShape> Floor(float x, float y, float half, bool skinned = false) {
+  const NiPoint3 vertices[4] = {{x - half, y - half, 0}, {x + half, y - half, 0}, {x + half, y + half, 0},
+                                {x - half, y + half, 0}};
+  const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+  NiPointer<NiTriShapeData> data = new NiTriShapeData;
+  data->SetData(4, vertices, nullptr, nullptr, nullptr, 0);
+  data->SetTriangles(2, triangles);
+  NiPointer<NiTriShape> shape = new NiTriShape(data);
+  if (skinned) shape->SetSkinInstance(new NiSkinInstance);
+  return shape;
+}
+
+// A root holding count floors side by side along x, 200 units apart.
+NiPointer<NiNode> Floors(uint32_t count, bool skinned = false) {
+  NiPointer<NiNode> root = new NiNode;
+  root->SetName("VLTDecalTestFloors");
+  for (uint32_t i = 0; i < count; ++i) root->AttachChild(Floor(200.0f * float(i), 0.0f, 64.0f, skinned));
+  root->Update(0.0f);
+  return root;
+}
+
+DecalRequest RequestAt(NiAVObject* target, float x, float y, float size = 32.0f) {
+  DecalRequest request;
+  request.m_origin = NiPoint3(x, y, 8.0f);
+  request.m_direction = NiPoint3(0, 0, 1);
+  request.m_target = target;
+  request.m_width = size;
+  request.m_height = size;
+  request.m_depth = 32.0f;
+  request.m_placementRadius = 0.0f;
+  return request;
+}
+
+NiPoint3 s_camera;
+bool CameraAtTestPoint(NiPoint3& position) {
+  position = s_camera;
+  return true;
+}
+
+class VLTDecalManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VLTDecalManager::Create();
+    m_manager = VLTDecalManager::GetSingleton();
+  }
+  void TearDown() override {
+    VLTDecalManager::SetCameraPositionFunction(nullptr);
+    VLTDecalManager::Destroy();
+  }
+  // The decals hanging under a decal node of root (of either kind).
+  uint32_t DecalsUnder(NiNode* root, bool skinned) {
+    VLTDecalNode* node = m_manager->GetDecalNode(root, skinned);
+    return node != nullptr ? node->GetDecalCount() : 0;
+  }
+  VLTDecalManager* m_manager = nullptr;
+};
+
+}  // namespace
+
+TEST_F(VLTDecalManagerTest, RequestsMeetThePerFrameTotalAndPerActorLimits) {
+  const struct {
+    const char* what;
+    bool skinned;
+    bool force;
+    uint32_t requests;
+    uint32_t perFrame, total, perActor;
+    uint32_t placedFirstFrame;
+  } cases[] = {
+      {"per frame, plain", false, false, 3, 2, 35, 20, 2},
+      {"per frame, forced", false, true, 3, 2, 35, 20, 3},
+      {"skinned per frame", true, false, 2, 1, 35, 20, 1},
+      {"skinned total", true, false, 3, 3, 1, 20, 1},
+      {"skinned per actor", true, false, 3, 3, 35, 2, 2},
+      {"skinned per actor, forced", true, true, 3, 3, 35, 2, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedDecalSetting perFrame(c.skinned ? "iMaxSkinDecalsPerFrame:Display" : "iMaxDecalsPerFrame:Display", c.perFrame);
+    ScopedDecalSetting total("uMaxSkinDecals:Decals", c.total);
+    ScopedDecalSetting perActor("uMaxSkinDecalPerActor:Decals", c.perActor);
+    m_manager->Update();
+    NiPointer<NiNode> root = Floors(1, c.skinned);
+    for (uint32_t i = 0; i < c.requests; ++i) {
+      DecalRequest request = RequestAt(root, -40.0f + 40.0f * float(i), 0.0f);
+      m_manager->AddDecal(request, c.force, nullptr);
+    }
+    m_manager->Update();
+    EXPECT_EQ(DecalsUnder(root, c.skinned), c.placedFirstFrame);
+    m_manager->ClearAll(false);
+  }
+}
+
+TEST_F(VLTDecalManagerTest, DistanceGeometryNumberAndSpacingChooseWhatIsDecorated) {
+  VLTDecalManager::SetCameraPositionFunction(CameraAtTestPoint);
+  // 801 units away: only forced or distance-blind requests go on.
+  s_camera = NiPoint3(0.0f, 0.0f, 809.0f);
+  const struct {
+    bool force, ignoreDistance;
+    uint32_t placed;
+  } distances[] = {{false, false, 0}, {true, false, 1}, {false, true, 1}};
+  for (const auto& c : distances) {
+    NiPointer<NiNode> root = Floors(1);
+    DecalRequest request = RequestAt(root, 0.0f, 0.0f);
+    request.m_ignoreDistance = c.ignoreDistance;
+    m_manager->AddDecal(request, c.force, nullptr);
+    m_manager->Update();
+    EXPECT_EQ(DecalsUnder(root, false), c.placed) << c.force << c.ignoreDistance;
+  }
+  s_camera = NiPoint3(0.0f, 0.0f, 0.0f);
+  // Geometry 2 of 3: the request's box spans all three floors, only the second is decorated.
+  {
+    NiPointer<NiNode> root = Floors(3);
+    DecalRequest request = RequestAt(root, 200.0f, 0.0f, 600.0f);
+    request.m_targetGeometryNumber = 2;
+    m_manager->AddDecal(request, false, nullptr);
+    m_manager->Update();
+    VLTDecalNode* node = m_manager->GetDecalNode(root, false);
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->GetDecalCount(), 1u);
+    auto* decal = dynamic_cast<QXTempEffectSimpleDecal*>(node->GetDecalAt(0));
+    ASSERT_NE(decal, nullptr);
+    EXPECT_EQ(decal->GetTarget(), root->GetAt(1));
+  }
+  // Spacing: two decals of width 32 at the same point with radius 16.
+  for (const bool force : {false, true}) {
+    NiPointer<NiNode> root = Floors(1);
+    for (int i = 0; i < 2; ++i) {
+      DecalRequest request = RequestAt(root, 0.0f, 0.0f);
+      request.m_placementRadius = 16.0f;
+      m_manager->AddDecal(request, force, nullptr);
+      m_manager->Update();
+    }
+    EXPECT_EQ(DecalsUnder(root, false), force ? 2u : 1u);
+  }
+}
+
+TEST_F(VLTDecalManagerTest, ASimpleDecalIsTheFloorClippedToItsBoxWithTheChosenQuarterOfTheTexture) {
+  const struct {
+    float x, y;  // decal centre; the floor spans -64..64
+    uint8_t subTexture;
+    float uLow, vLow, textureSpan;
+    float areaFraction;  // of the 32 x 32 box covered
+  } cases[] = {
+      {0, 0, DecalRequest::kWholeTexture, 0.0f, 0.0f, 1.0f, 1.0f},
+      {0, 0, 3, 0.5f, 0.5f, 0.5f, 1.0f},
+      {64, 0, 1, 0.5f, 0.0f, 0.5f, 0.5f},  // half over the floor's edge
+      {64, 64, 0, 0.0f, 0.0f, 0.5f, 0.25f},
+  };
+  for (const auto& c : cases) {
+    NiPointer<NiNode> root = Floors(1);
+    DecalRequest request = RequestAt(root->GetAt(0), c.x, c.y);
+    request.m_subTexture = c.subTexture;
+    NiPointer<NiTriShape> shape = QXTempEffectSimpleDecal::BuildDecalShape(
+        static_cast<NiGeometry*>(root->GetAt(0)), root->GetAt(0)->GetWorldTransform(), root->GetWorldTransform(), request);
+    ASSERT_NE(shape, nullptr);
+    const auto* data = static_cast<const NiTriShapeData*>(shape->GetModelData());
+    const NiPoint3* v = data->GetVertices();
+    const NiPoint2* uv = data->GetTextureSet(0);
+    float area = 0.0f;
+    for (uint32_t t = 0; t < data->GetTriangleCount(); ++t) {
+      const uint16_t* i = data->GetTriList() + 3 * t;
+      area += (v[i[1]] - v[i[0]]).Cross(v[i[2]] - v[i[0]]).Length() / 2.0f;
+    }
+    EXPECT_NEAR(area, 32.0f * 32.0f * c.areaFraction, 0.01f) << c.x << "," << c.y;
+    for (uint16_t k = 0; k < data->GetVertexCount(); ++k) {
+      EXPECT_LE(std::abs(v[k].x - c.x), 16.001f);
+      EXPECT_LE(std::abs(v[k].y - c.y), 16.001f);
+      EXPECT_FLOAT_EQ(v[k].z, QXTempEffectSimpleDecal::kSurfaceOffset);
+      // Across the box by the orientation; the texture's rows run down it.
+      const float u = (v[k].x - c.x) / 32.0f + 0.5f;
+      const float row = 0.5f - (v[k].y - c.y) / 32.0f;
+      EXPECT_NEAR(uv[k].x, c.uLow + u * c.textureSpan, 1e-4f);
+      EXPECT_NEAR(uv[k].y, c.vLow + row * c.textureSpan, 1e-4f);
+    }
+  }
+  // Surfaces turned away past the angle threshold, and boxes missing the floor, give nothing.
+  NiPointer<NiNode> root = Floors(1);
+  DecalRequest away = RequestAt(root->GetAt(0), 0, 0);
+  away.m_orientation.SetEntry(2, 2, -1.0f);
+  away.m_orientation.SetEntry(1, 1, -1.0f);
+  EXPECT_EQ(QXTempEffectSimpleDecal::BuildDecalShape(static_cast<NiGeometry*>(root->GetAt(0)),
+                                                     root->GetAt(0)->GetWorldTransform(), root->GetWorldTransform(), away),
+            nullptr);
+  DecalRequest above = RequestAt(root->GetAt(0), 0, 0);
+  above.m_origin.z = 17.0f;
+  EXPECT_EQ(QXTempEffectSimpleDecal::BuildDecalShape(static_cast<NiGeometry*>(root->GetAt(0)),
+                                                     root->GetAt(0)->GetWorldTransform(), root->GetWorldTransform(), above),
+            nullptr);
+}
+
+TEST_F(VLTDecalManagerTest, GroupsIdentifiersAndClearingRemoveDecalsButKeepPermanentOnesWhenAsked) {
+  NiPointer<NiNode> root = Floors(1);
+  DecalGroupRecord group;
+  group.m_permanent = true;
+  for (int i = 0; i < 2; ++i) {
+    DecalRequest request = RequestAt(root, -30.0f + 60.0f * float(i), 0.0f);
+    request.m_permanent = true;
+    m_manager->AddDecal(request, true, &group);
+  }
+  DecalRequest passing = RequestAt(root, 0.0f, 40.0f);
+  DecalGroupRecord passingGroup;
+  m_manager->AddDecal(passing, true, &passingGroup);
+  ASSERT_EQ(group.m_decalIDs.GetSize(), 2u);
+  ASSERT_EQ(passingGroup.m_decalIDs.GetSize(), 1u);
+  m_manager->Update();
+  EXPECT_EQ(DecalsUnder(root, false), 3u);
+  EXPECT_EQ(m_manager->GetPlacedDecalCount(), 3u);
+  // Clearing with keep-permanent leaves the permanent two.
+  m_manager->ClearAll(true);
+  EXPECT_EQ(DecalsUnder(root, false), 2u);
+  EXPECT_FALSE(m_manager->RemoveDecal(passingGroup.m_decalIDs[0], false));
+  // Releasing the group takes its decals and their shapes away.
+  VLTDecalNode* node = m_manager->GetDecalNode(root, false);
+  ASSERT_NE(node, nullptr);
+  group.Release();
+  EXPECT_EQ(node->GetDecalCount(), 0u);
+  EXPECT_EQ(node->GetChildCount(), 0u);
+  EXPECT_EQ(group.m_decalIDs.GetSize(), 0u);
+  // A full clearing detaches the decal nodes themselves.
+  m_manager->ClearAll(false);
+  EXPECT_EQ(m_manager->GetDecalNode(root, false), nullptr);
+  EXPECT_EQ(m_manager->GetDecalNodeCount(), 0u);
+}
+
+TEST_F(VLTDecalManagerTest, TheOcclusionCameraLooksBackAtTheDecalFromFiftyUnitsOut) {
+  const struct {
+    NiPoint3 normal;  // the orientation's third column, not unit length
+    float width, height, depth, scale;
+    NiPoint3 position;
+    float far, right, top;
+  } cases[] = {
+      {{0, 0, 2}, 32, 16, 8, 1, {10, 20, 80}, 58, 16, 8},
+      {{0, -3, 0}, 64, 32, 100, 2, {10, -30, 30}, 150, 16, 8},
+      {{0, 0, 1}, 10, 10, 0, 0.5f, {10, 20, 80}, 50, 10, 10},
+  };
+  for (const auto& c : cases) {
+    DecalRequest request;
+    request.m_origin = NiPoint3(10, 20, 30);
+    for (int row = 0; row < 3; ++row) request.m_orientation.SetEntry(row, 2, (&c.normal.x)[row]);
+    request.m_width = c.width;
+    request.m_height = c.height;
+    request.m_depth = c.depth;
+    const VLTDecalManager::OcclusionFrustum frustum = VLTDecalManager::GetOcclusionFrustum(request, c.scale);
+    EXPECT_NEAR((frustum.m_position - c.position).Length(), 0.0f, 1e-4f) << c.width;
+    EXPECT_FLOAT_EQ(frustum.m_near, 0.1f);
+    EXPECT_FLOAT_EQ(frustum.m_far, c.far);
+    EXPECT_FLOAT_EQ(frustum.m_right, c.right);
+    EXPECT_FLOAT_EQ(frustum.m_left, -c.right);
+    EXPECT_FLOAT_EQ(frustum.m_top, c.top);
+    EXPECT_FLOAT_EQ(frustum.m_bottom, -c.top);
+  }
+}
