@@ -3,6 +3,7 @@
 #include "QXMain/QXResourceStreamReader.h"
 
 #include "tests/QXMain/GeometryTestSupport.h"
+#include "tools/SampleData/SampleDataBuilder.h"
 #include "tests/QXResource/ResourceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -365,6 +366,23 @@ TEST_F(LipSynchAnimDBTest, LipDataIsLookedUpAsLipThenAsFuz) {
   QXEntryHandle again;
   EXPECT_EQ(LipSynchAnimDB::FindLipData("sound\\voice\\zq179lip.wav", again), 0u);
   EXPECT_EQ(LipSynchAnimDB::GetHitCount(), hits + 1);
+}
+
+TEST_F(LipSynchAnimDBTest, TheSampleVoiceLineHasItsLipAndFuzFiles) {
+  ASSERT_TRUE(SampleData::BuildSampleDataFolder(m_folder.Path()).m_ok);
+  QXEntryHandle handle;
+  ASSERT_EQ(LipSynchAnimDB::FindLipData("Sound\\Voice\\Vardel.qdm\\SampleVTYP\\SampleVoiceLine.wav", handle), 0u);
+  LipSynchAnim* lip = LipSynchAnimDB::GetAnim(handle);
+  ASSERT_NE(lip, nullptr);
+  EXPECT_EQ(lip->GetFrameCount(), SampleData::kSampleVoiceLipFrames);
+  EXPECT_TRUE(lip->HasExtra());
+  EXPECT_FLOAT_EQ(lip->GetTargets(0)[0], 0.0f);
+  EXPECT_GT(lip->GetTargets(15)[0], 0.99f);
+  std::unique_ptr<LipSynchAnim> fuz = ReadFile("Sound\\Voice\\Vardel.qdm\\SampleVTYP\\SampleVoiceLine.fuz");
+  ASSERT_NE(fuz, nullptr);
+  EXPECT_EQ(fuz->GetFrameCount(), SampleData::kSampleVoiceLipFrames);
+  EXPECT_EQ(fuz->GetAudio().m_size, ReadAll("Sound\\FX\\SampleTone.wav").size());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(fuz->GetAudio().m_data), 4), "RIFF");
 }
 
 }  // namespace
