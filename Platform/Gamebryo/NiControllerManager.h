@@ -36,6 +36,8 @@ class NiControllerManager : public NiTimeController {
 
   // The palette of the target's scene (a default palette is made for the target when there is none).
   NiDefaultAVObjectPalette* GetObjectPalette();
+  // The palette when there is one (none is made).
+  NiDefaultAVObjectPalette* GetExistingObjectPalette() const { return m_spObjectPalette; }
   void SetObjectPalette(NiDefaultAVObjectPalette* palette) { m_spObjectPalette = palette; }
 
   // Whether the sequences' root motion accumulates (stored with the manager).

@@ -28,6 +28,8 @@ class NiGeometryData : public NiObject {
   NiPoint3* GetVertices() { return m_kVertices.empty() ? nullptr : m_kVertices.data(); }
   const NiPoint3* GetNormals() const { return m_kNormals.empty() ? nullptr : m_kNormals.data(); }
   const NiColorA* GetColors() const { return m_kColors.empty() ? nullptr : m_kColors.data(); }
+  // Colours to edit in place (MarkAsChanged when done), or null.
+  NiColorA* GetColors() { return m_kColors.empty() ? nullptr : m_kColors.data(); }
   uint16_t GetTextureSets() const { return m_usTextureSets; }
   // Texture coordinates of set (vertex count entries), or null.
   const NiPoint2* GetTextureSet(uint16_t set) const {

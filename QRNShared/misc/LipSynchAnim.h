@@ -11,8 +11,12 @@
 //   payload  the frame table {u32 frameCount, i32 firstFrame, u32 targetCount,
 //            rows}, plain or zero-run compressed (a non-zero byte stands for
 //            itself; a zero byte and a u16 n stand for n zero bytes).
-// dataSize is the frame table's length, plus 16 when compressed. UI thread.
+// dataSize is the frame table's length, plus 16 when compressed. A ".fuz"
+// voice file is "FUZE", a u32, u32 lipSize, the lip record, then the audio.
+// Records whose first word is not 1 are old headerless ones: a leading byte,
+// then the compressed frame table without a target count. UI thread.
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -24,7 +28,9 @@ class LipSynchAnim {
   static constexpr uint32_t kHeaderSize = 12;
   static constexpr uint32_t kExtraChannelCount = 17;
   static constexpr uint32_t kDefaultTargetCount = 16;
-  static constexpr uint32_t kMaxFrameCount = 99999;
+  // The most frames an animation holds, built or read.
+  static constexpr uint32_t kMaxFrameCount = 1000000;
+  static constexpr uint32_t kFuzHeaderSize = 12;
   static constexpr uint32_t kFlagCompressed = 0x1;
   static constexpr uint32_t kFlagExtraRows = 0x4;
   static constexpr uint32_t kFlagTargetCount = 0x8;
@@ -40,6 +46,34 @@ class LipSynchAnim {
   // too large to address leaves the animation without frames.
   LipSynchAnim(uint32_t frameCount, int32_t firstFrame, uint32_t targetCount, bool hasExtra);
   ~LipSynchAnim();
+
+  // What an audio system is handed: the ".fuz" file's audio bytes (none
+  // for a plain ".lip") and where they stood in the file.
+  struct AudioRecord {
+    std::atomic<uint32_t> m_refCount{0};
+    uint32_t m_size = 0;
+    uint32_t m_reserved = 0;
+    uint32_t m_offset = 0;
+    const uint8_t* m_data = nullptr;
+  };
+  AudioRecord& GetAudio() { return m_audio; }
+  const AudioRecord& GetAudio() const { return m_audio; }
+
+  // Reads a ".lip" record or a ".fuz" file from the reader's stream; null
+  // for any inconsistency (sizes past the stream, a frame table that does
+  // not hold its rows, a bad zero-run item).
+  static LipSynchAnim* Read(QXResourceStreamReader& reader);
+  // The animation of a decoded frame table of length bytes; null when the
+  // counts are out of range or the rows do not fit the table.
+  static LipSynchAnim* CreateFromFrameTable(const uint8_t* table, uint32_t length, bool hasExtra,
+                                            bool hasTargetCount);
+  // Decodes inputCount zero-run bytes from the reader into out (capacity
+  // bytes). False, with a FACEGEN warning naming the file, when the input
+  // runs short, an item is cut off or the output would overflow.
+  static bool DecodeZeroRuns(QXResourceStreamReader& reader, uint8_t* out, uint32_t inputCount, uint32_t capacity);
+  // Frees the rows and the audio bytes ("Bad refcount" while an audio
+  // system still holds the audio).
+  void Release();
   LipSynchAnim(const LipSynchAnim&) = delete;
   LipSynchAnim& operator=(const LipSynchAnim&) = delete;
 
@@ -64,6 +98,10 @@ class LipSynchAnim {
   // of that name. False when the file does not open or the write falls short.
   bool SaveFile(const char* path, uint32_t targetCount, bool compress, bool hasExtra) const;
 
+  // A ".fuz" file: the lip record, then the audio bytes.
+  static void EncodeFuz(const std::vector<uint8_t>& lipRecord, const uint8_t* audio, uint32_t audioSize,
+                        std::vector<uint8_t>& out);
+
   // Zero-run encoding of size bytes; runs longer than kMaxZeroRun are split
   // into several items. Appends to out.
   static void CompressZeroRuns(const uint8_t* bytes, uint32_t size, std::vector<uint8_t>& out);
@@ -79,4 +117,11 @@ class LipSynchAnim {
   std::vector<float> m_rows;          // frameCount x stride, zero-filled
   std::vector<float*> m_targetRows;   // into m_rows
   std::vector<float*> m_extraRows;    // into m_rows; empty without extra rows
+  std::vector<uint8_t> m_audioBytes;
+  AudioRecord m_audio;
 };
+
+// Releases and frees *anim, then clears the pointer.
+void DeleteLipSynchAnim(LipSynchAnim** anim);
+// Cuts path at its last '.' (if any) and appends ".lip", within size bytes.
+bool SetLipExtension(char* path, uint32_t size);

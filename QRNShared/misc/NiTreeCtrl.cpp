@@ -3,7 +3,14 @@
 #include <cstdio>
 
 #include "Platform/Gamebryo/NiAVObject.h"
+#include "Platform/Gamebryo/NiBlendTransformInterpolator.h"
 #include "Platform/Gamebryo/NiCamera.h"
+#include "Platform/Gamebryo/NiControllerManager.h"
+#include "Platform/Gamebryo/NiControllerSequence.h"
+#include "Platform/Gamebryo/NiDefaultAVObjectPalette.h"
+#include "Platform/Gamebryo/NiMultiTargetTransformController.h"
+#include "Platform/Gamebryo/NiParticleSystem.h"
+#include "Platform/Gamebryo/NiSkinInstance.h"
 #include "Platform/Gamebryo/NiGeometry.h"
 #include "Platform/Gamebryo/NiLight.h"
 #include "Platform/Gamebryo/NiNode.h"
@@ -11,10 +18,21 @@
 #include "Platform/Gamebryo/NiTimeController.h"
 #include "Platform/Gamebryo/NiViewerStrings.h"
 #include "Platform/Win32/Win32Gdi.h"
+#include "QXHavok/phxNiCollisionObject.h"
+#include "QXHavok/phxRigidBody.h"
+#include "QXHavok/phxSerializable.h"
+#include "QXHavok/phxWorldObject.h"
 
 namespace {
 
 constexpr const char* kTreeCtrlClassName = "NiTreeCtrl";
+// Physics wrappers can refer to each other; the walk goes no deeper.
+constexpr int kMaxPhysicsDepth = 32;
+
+// At most 63 characters of a class or modifier name.
+void CopyName(char (&buffer)[64], const char* name) {
+  std::snprintf(buffer, sizeof buffer, "%s", name != nullptr ? name : "");
+}
 
 }  // namespace
 
@@ -41,6 +59,7 @@ NiTreeCtrl::NiTreeCtrl(HINSTANCE instance, HWND parent, NiAVObject* root, const 
   if (m_frame != nullptr) GetClientRect(m_frame, &client);
   m_tree = CreateWindowExA(0, WC_TREEVIEWA, "", 0x50010007, 0, 0, client.right, client.bottom, m_frame, nullptr,
                            instance, nullptr);
+  m_images = ImageList_LoadImageA(instance, MAKEINTRESOURCEA(kImageBitmap), 16, 1, CLR_DEFAULT, IMAGE_BITMAP, 0);
   if (root != nullptr) ShowObject(root, nullptr);
 }
 
@@ -58,6 +77,7 @@ NiTreeCtrl::~NiTreeCtrl() {
     DestroyWindow(m_frame);
   }
   m_objects.clear();
+  if (m_images != nullptr) ImageList_Destroy(m_images);
 }
 
 void NiTreeCtrl::DestroyAll() {
@@ -95,6 +115,7 @@ void NiTreeCtrl::ShowObject(NiAVObject* root, const char* label) {
   m_objects.clear();
   if (m_tree == nullptr) return;
   SendMessageA(m_tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+  if (m_images != nullptr) SendMessageA(m_tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(m_images));
   m_root = root;
   m_rootItem = InsertItem(TVI_ROOT, label != nullptr ? label : m_title.c_str(), kImageRoot, root);
   if (root != nullptr) AddObject(m_rootItem, root);
@@ -133,27 +154,126 @@ void NiTreeCtrl::AddObject(HTREEITEM parent, NiAVObject* object) {
   m_objects[object] = item;
   // 2. Its viewer strings.
   AddViewerStrings(InsertItem(item, "Attributes", kImageGroup, nullptr), object);
-  // 3. Its controllers.
-  if (object->GetControllers() != nullptr) {
+  // 3. Its controllers, and those of a geometry's properties.
+  NiGeometry* geometry = object->IsGeometry();
+  bool propertyControllers = false;
+  for (uint32_t i = 0; geometry != nullptr && i < object->GetPropertyCount(); ++i) {
+    NiProperty* property = object->GetPropertyAt(i);
+    propertyControllers = propertyControllers || (property != nullptr && property->GetControllers() != nullptr);
+  }
+  if (object->GetControllers() != nullptr || propertyControllers) {
     HTREEITEM group = InsertItem(item, "Controllers", kImageGroup, nullptr);
     for (NiTimeController* controller = object->GetControllers(); controller != nullptr;
          controller = controller->GetNext()) {
-      AddViewerStrings(InsertItem(group, controller->GetRTTI()->GetName(), kImageAttribute, controller), controller);
+      AddController(group, controller);
+    }
+    for (uint32_t i = 0; geometry != nullptr && i < object->GetPropertyCount(); ++i) {
+      NiProperty* property = object->GetPropertyAt(i);
+      for (NiTimeController* controller = property != nullptr ? property->GetControllers() : nullptr;
+           controller != nullptr; controller = controller->GetNext()) {
+        AddController(group, controller);
+      }
+    }
+  }
+  // 5. A particle system's modifiers.
+  if (auto* particles = NiDynamicCast<NiParticleSystem>(object)) {
+    HTREEITEM group = InsertItem(item, "Modifiers", kImageGroup, nullptr);
+    for (uint32_t i = 0; i < particles->GetModifierCount(); ++i) {
+      NiPSysModifier* modifier = particles->GetModifierAt(i);
+      if (modifier == nullptr) continue;
+      char name[64];
+      CopyName(name, modifier->GetName().c_str());
+      AddViewerStrings(InsertItem(group, name, kImageAttribute, modifier), modifier);
     }
   }
   // 6. A geometry's properties.
-  if (object->IsGeometry() != nullptr && object->GetPropertyCount() > 0) {
+  if (geometry != nullptr && object->GetPropertyCount() > 0) {
     HTREEITEM group = InsertItem(item, "Properties", kImageGroup, nullptr);
     for (uint32_t i = 0; i < object->GetPropertyCount(); ++i) {
       NiProperty* property = object->GetPropertyAt(i);
-      if (property != nullptr)
-        AddViewerStrings(InsertItem(group, property->GetRTTI()->GetName(), kImageAttribute, property), property);
+      if (property == nullptr) continue;
+      char name[64];
+      CopyName(name, property->GetRTTI()->GetName());
+      AddViewerStrings(InsertItem(group, name, kImageAttribute, property), property);
     }
+  }
+  // 7. A skinned geometry's skin instance.
+  if (geometry != nullptr && geometry->GetSkinInstance() != nullptr) {
+    NiSkinInstance* skin = geometry->GetSkinInstance();
+    AddViewerStrings(InsertItem(item, "SkinInstance", kImageGroup, skin), skin);
+  }
+  // 8. Its physics.
+  if (auto* collision = NiDynamicCast<phxNiCollisionObject>(object->GetCollisionObject())) {
+    HTREEITEM group = InsertItem(item, "Havok", kImageGroup, nullptr);
+    char name[64];
+    CopyName(name, collision->GetRTTI()->GetName());
+    HTREEITEM collisionItem = InsertItem(group, name, kImageRoot, collision);
+    AddViewerStrings(collisionItem, collision);
+    if (phxWorldObject* wrapper = collision->GetWorldObject()) AddPhysicsObject(group, wrapper, 0);
   }
   // 9. A node's children.
   if (NiNode* node = object->IsNode()) {
     for (uint32_t i = 0; i < node->GetArrayCount(); ++i) {
       if (NiAVObject* child = node->GetAt(i)) AddObject(item, child);
+    }
+  }
+}
+
+const char* NiTreeCtrl::GetSequenceStateName(uint32_t state) {
+  static const char* const kNames[] = {"INACTIVE", "ANIMATING", "EASEIN", "EASEOUT", "TRANSSOURCE", "TRANSDEST",
+                                       "MORPHSOURCE"};
+  return state < sizeof kNames / sizeof kNames[0] ? kNames[state] : "UNKNOWN";
+}
+
+void NiTreeCtrl::AddController(HTREEITEM parent, NiTimeController* controller) {
+  char name[64];
+  CopyName(name, controller->GetRTTI()->GetName());
+  HTREEITEM item = InsertItem(parent, name, kImageAttribute, controller);
+  AddViewerStrings(item, controller);
+  if (auto* manager = NiDynamicCast<NiControllerManager>(controller)) {
+    if (NiObject* palette = manager->GetExistingObjectPalette()) {
+      AddViewerStrings(InsertItem(item, "Object Palette", kImageGroup, palette), palette);
+    }
+    HTREEITEM active = InsertItem(item, "Active Sequences", kImageGroup, nullptr);
+    HTREEITEM inactive = InsertItem(item, "Inactive Sequences", kImageGroup, nullptr);
+    for (uint32_t i = 0; i < manager->GetSequenceCount(); ++i) {
+      NiControllerSequence* sequence = manager->GetSequenceAt(i);
+      if (sequence == nullptr) continue;
+      const uint32_t state = sequence->IsActive() ? 1 : 0;
+      char text[260];
+      std::snprintf(text, sizeof text, "%s: %s, Count: %d", sequence->GetName().c_str(), GetSequenceStateName(state),
+                    int(sequence->GetArraySize()));
+      AddViewerStrings(InsertItem(state != 0 ? active : inactive, text, kImageAttribute, sequence), sequence);
+    }
+  }
+  if (auto* multi = NiDynamicCast<NiMultiTargetTransformController>(controller)) {
+    HTREEITEM group = InsertItem(item, "NiBlendTransformInterps", kImageGroup, nullptr);
+    for (uint16_t i = 0; i < multi->GetSize(); ++i) {
+      NiAVObject* target = multi->GetInterpolatorTarget(i);
+      const char* targetName = target != nullptr ? target->GetName().c_str() : "";
+      char text[256];
+      std::snprintf(text, sizeof text, "Interp: %d, Target:%s", int(i), targetName != nullptr ? targetName : "");
+      NiBlendTransformInterpolator* interpolator = multi->GetBlendInterpolator(i);
+      HTREEITEM interpItem = InsertItem(group, text, kImageAttribute, interpolator);
+      if (interpolator != nullptr) AddViewerStrings(interpItem, interpolator);
+    }
+  }
+}
+
+void NiTreeCtrl::AddPhysicsObject(HTREEITEM parent, NiObject* wrapper, int depth) {
+  if (wrapper == nullptr || depth > kMaxPhysicsDepth) return;
+  char name[64];
+  CopyName(name, wrapper->GetRTTI()->GetName());
+  HTREEITEM item = InsertItem(parent, name, kImageRoot, wrapper);
+  AddViewerStrings(item, wrapper);
+  if (auto* object = NiDynamicCast<phxWorldObject>(wrapper)) {
+    AddPhysicsObject(item, object->GetShapeWrapper(), depth + 1);
+    if (auto* body = NiDynamicCast<phxRigidBody>(wrapper)) {
+      for (uint32_t i = 0; i < body->GetLinkedCount(); ++i) AddPhysicsObject(item, body->GetLinkedAt(i), depth + 1);
+    }
+  } else if (auto* shape = NiDynamicCast<phxShape>(wrapper)) {
+    for (uint32_t i = 0; i < shape->GetChildShapeWrapperCount(); ++i) {
+      AddPhysicsObject(item, shape->GetChildShapeWrapper(i), depth + 1);
     }
   }
 }

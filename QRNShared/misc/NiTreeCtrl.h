@@ -1,7 +1,10 @@
 #pragma once
 // NiTreeCtrl: a debugging window that shows a scene graph as a tree view:
 // every scene object with its class, name, position, scale and culled
-// state, its viewer strings, controllers, properties and children. The
+// state, its viewer strings, controllers (with a controller manager's
+// sequences and a multi-target controller's blend interpolators),
+// properties, particle modifiers, skin instance, physics objects (under
+// "Havok") and children. Item images come from bitmap 180. The
 // render window opens it as "Scene Graph", the preview controls as "Preview
 // Scene Graph". The object owns its frame window (class "NiTreeCtrl") and
 // the tree; destroying either ends the other. UI thread only.
@@ -16,6 +19,9 @@
 
 class NiAVObject;
 class NiObject;
+class NiTimeController;
+class phxWorldObject;
+class phxShape;
 
 class NiTreeCtrl {
  public:
@@ -46,6 +52,10 @@ class NiTreeCtrl {
   // An object's item text: "<class> \"<name>\" (x,y,z)", then " Scale %.1f"
   // when the scale is not 1 and " Culled" when the object is culled.
   static std::string FormatObjectText(const NiAVObject* object);
+  // The bitmap resource of the item images (seven of 16 x 16).
+  static constexpr int kImageBitmap = 180;
+  // A sequence's state name: "INACTIVE" or "ANIMATING".
+  static const char* GetSequenceStateName(uint32_t state);
 
  private:
   static LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -53,6 +63,8 @@ class NiTreeCtrl {
   HTREEITEM InsertItem(HTREEITEM parent, const char* text, int image, const void* object);
   void AddViewerStrings(HTREEITEM parent, NiObject* object);
   void AddObject(HTREEITEM parent, NiAVObject* object);
+  void AddController(HTREEITEM parent, NiTimeController* controller);
+  void AddPhysicsObject(HTREEITEM parent, NiObject* wrapper, int depth);
   // Expands (or collapses) item's descendants whose objects are nodes with children, then item.
   void ExpandBranch(HTREEITEM item, UINT action);
 
@@ -64,6 +76,7 @@ class NiTreeCtrl {
   std::map<const NiAVObject*, HTREEITEM> m_objects;
   NiPointer<NiAVObject> m_root;
   std::string m_title;
+  HIMAGELIST m_images = nullptr;
   bool m_destroying = false;
   // The open viewers, newest first.
   NiTreeCtrl* m_next = nullptr;

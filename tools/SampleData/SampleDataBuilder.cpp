@@ -3,6 +3,7 @@
 #include "tools/FxpPack/FxpBuilder.h"
 
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/misc/LipSynchAnim.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
@@ -3018,6 +3019,20 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
   }
   if (!WriteLooseFile(folder, kSampleToneFile, SampleToneFile(), result)) return result;
   if (!WriteLooseFile(folder, kSampleThemeFile, SampleToneFile(), result)) return result;
+  {
+    // The voice line's lip data: a mouth that opens and closes over one second.
+    LipSynchAnim lip(kSampleVoiceLipFrames, 0, LipSynchAnim::kDefaultTargetCount, true);
+    for (uint32_t frame = 0; frame < kSampleVoiceLipFrames; ++frame) {
+      lip.GetTargets(int32_t(frame))[0] = std::sin(3.14159265f * float(frame) / float(kSampleVoiceLipFrames - 1));
+    }
+    std::vector<uint8_t> record;
+    lip.Encode(true, LipSynchAnim::kDefaultTargetCount, true, record);
+    std::vector<uint8_t> fuz;
+    const std::string audio = SampleToneFile();
+    LipSynchAnim::EncodeFuz(record, reinterpret_cast<const uint8_t*>(audio.data()), uint32_t(audio.size()), fuz);
+    if (!WriteLooseFile(folder, kSampleVoiceLipFile, std::string(record.begin(), record.end()), result)) return result;
+    if (!WriteLooseFile(folder, kSampleVoiceFuzFile, std::string(fuz.begin(), fuz.end()), result)) return result;
+  }
   for (const char* marker : kSampleMarkerModels) {
     const std::string relative = std::string("Meshes/") + marker;
     if (!WriteLooseFile(folder, relative.c_str(), BoxModel(marker, "Marker", "textures\\sample\\door.dds", true), result)) {

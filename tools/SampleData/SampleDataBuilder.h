@@ -125,6 +125,13 @@ constexpr float kSampleToneFrequency = 440.0f;
 constexpr uint32_t kSampleToneSeconds = 2;
 // The sample single track's theme (the tone again), relative to the Data
 // folder, and the path the track stores (the music folder and the name).
+// A voice line of the sample voice type: its lip data as a ".lip" file and
+// as a ".fuz" voice file carrying the tone as its audio (relative to the
+// Data folder). The animation has kSampleVoiceLipFrames frames of 16
+// targets with head channels; target 0 opens and closes once.
+constexpr const char* kSampleVoiceLipFile = "Sound/Voice/Vardel.qdm/SampleVTYP/SampleVoiceLine.lip";
+constexpr const char* kSampleVoiceFuzFile = "Sound/Voice/Vardel.qdm/SampleVTYP/SampleVoiceLine.fuz";
+constexpr uint32_t kSampleVoiceLipFrames = 30;
 constexpr const char* kSampleThemeFile = "Music/SampleTheme.wav";
 constexpr const char* kSampleThemeTrackPath = "Data\\Music\\SampleTheme.wav";
 // The sample behaviour project (under Meshes\): a character whose rig has a

@@ -39,6 +39,7 @@
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/FileIO/QRNModelDB.h"
 #include "QRNShared/FaceGen/QXFaceGenDB.h"
+#include "QRNShared/misc/LipSynchAnimDB.h"
 #include "QRNShared/FaceGen/QXFaceGenManager.h"
 #include "QRNShared/FaceGen/QXFaceGenModelMap.h"
 #include "QRNShared/FaceGen/QXFaceGenStaticData.h"
@@ -292,6 +293,7 @@ void ShutdownEditor() {
   QXFaceGenManager::GetModels().Clear();
   QXFaceGenStaticData::Destroy();
   QXFaceGenDB::Shutdown();
+  LipSynchAnimDB::Destroy();
   // The sky gives its pending model requests back while the database lives.
   Sky::ReleaseSingleton();
   QRNModelDB::Shutdown();

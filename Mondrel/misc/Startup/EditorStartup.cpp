@@ -58,6 +58,7 @@
 #include "QRNShared/Pathfinding/NavMeshEditingManager.h"
 #include "QRNShared/Pathfinding/Obstacle/NavMeshObstacleManager.h"
 #include "QRNShared/FaceGen/QXFaceGenDB.h"
+#include "QRNShared/misc/LipSynchAnimDB.h"
 #include "QRNShared/FaceGen/QXFaceGenManager.h"
 #include "QRNShared/FaceGen/QXFaceGenStaticData.h"
 #include "QRNShared/FaceGen/QXFaceGenModelMap.h"
@@ -247,6 +248,7 @@ void ClassFailureExit() {
   QXFaceGenManager::GetModels().Clear();  // the cached head-part models hold TRI entries
   QXFaceGenStaticData::Destroy();
   QXFaceGenDB::Shutdown();
+  LipSynchAnimDB::Destroy();
   QRNModelDB::Shutdown();
   QXTextureDB::Shutdown();
   g_renderWindow.reset();
@@ -531,6 +533,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   QRNModelDB::Init();
   QXhkbHkxDB::Initialize();
   QXFaceGenDB::Init();
+  LipSynchAnimDB::Create();
   QXFaceGenDB::SetStallWarning(false);
   // The face animation's keyframe pools and the FaceGen extra data names.
   QXFaceGenStaticData::Create();

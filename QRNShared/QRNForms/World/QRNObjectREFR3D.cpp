@@ -25,6 +25,7 @@
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/misc/RagDollData.h"
 #include "QRNShared/misc/VLTPrimitive.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXAudio/QXAudioManager.h"
@@ -221,6 +222,8 @@ NiAVObject* QRNObjectREFR::Load3D() {
   }
   SetFadeFlag(node);
   SetupAnimationGraph();
+  // A posed ragdoll takes its stored pose.
+  if (const RagDollData* pose = m_extraData->GetRagDollData()) pose->Apply(this);
   return node;
 }
 

@@ -569,6 +569,32 @@ TEST_F(ExtraDataRecordsTest, ABadRagdollOrAZeroPrimitiveIsReported) {
   EXPECT_EQ(list.GetPrimitive()->GetBounds().x, 0.0005f);
 }
 
+TEST_F(ExtraDataRecordsTest, RagdollBonesLoadOnlyFromWholeRecordsTheCountHolds) {
+  // Two bones: parts 4 and 9, translations 1 2 3 and 7 8 9.
+  const std::string two = Bytes().U32(4).U32(FloatBits(1)).U32(FloatBits(2)).U32(FloatBits(3)).U32(0).U32(0).U32(0)
+                              .U32(9).U32(FloatBits(7)).U32(FloatBits(8)).U32(FloatBits(9)).U32(0).U32(0).U32(0).Get();
+  const struct {
+    size_t m_size;
+    size_t m_bones;
+  } cases[] = {{56, 2}, {29, 0}, {20, 0}, {28 * 255, 255}, {28 * 256, 0}};
+  int failures = 0;
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.m_size);
+    std::string bytes = two;
+    bytes.resize(test.m_size, '\0');
+    ExtraDataList list;
+    Load(list, Bytes().Chunk("XRGD", bytes).Get(), false, &m_owner);
+    const RagDollData* pose = list.GetRagDollData();
+    ASSERT_EQ(pose != nullptr, test.m_bones != 0);
+    failures += test.m_bones == 0;
+    EXPECT_EQ(m_reports.Count("Failed to load RagDoll Data.", int(WarningCategory::MasterFile)), failures);
+    if (pose == nullptr) continue;
+    ASSERT_EQ(pose->GetEntries().size(), test.m_bones);
+    EXPECT_EQ(RagDollData::GetPart(pose->GetEntries()[1]), 9u);
+    EXPECT_EQ(pose->GetEntries()[1].m_values[2], FloatBits(9));
+  }
+}
+
 TEST_F(ExtraDataRecordsTest, ResolutionChecksRagdollsPatrolsLeveledItemsAndOcclusionNeighbours) {
   QRNPlaceholderForm npc(kFormTypeNPC_);
   QRNObjectREFR alive;
