@@ -2,7 +2,7 @@
 // stand-in script compiler (it fails on "error" and logs each run): loading
 // by phase position, test compiles that store nothing, saving through the
 // source scene's check-out, the remove question, and the scene data dialog's
-// Cancel; then the action dialogs' phase choice, overlap refusal and fields.
+// Cancel, the phase dialog's two panes; then the action dialogs' phase choice, overlap refusal and fields.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "Mondrel/ModalDialogScript.h"
 #include "Mondrel/QRNForms/EditorDialogs.h"
 #include "Mondrel/QRNForms/Quests/VLTScene_EditorDialogs.h"
+#include "Mondrel/QRNForms/Quests/VLTScene_EditorPhaseDialog.h"
 #include "Mondrel/Script/FragmentDlg.h"
 #include "Mondrel/Script/ICanRemoveScriptFunctor.h"
 #include "Mondrel/Script/MondrelVM.h"
@@ -291,6 +292,97 @@ TEST_F(SceneFragmentsTest, OkInTheSceneDataDialogKeepsTheEdits) {
   EXPECT_TRUE(dialogs::ShowSceneDataDialog(m_scene, nullptr));
   EXPECT_EQ(Text(dialogs::GetBeginFragmentPane(m_scene)), "Debug.Trace(\"typed\")");
   EXPECT_EQ(m_scene->GetSceneFlags(), VLTScene::kFlagRepeatConditionsWhileTrue);
+}
+
+// ---- the phase dialog's fragment panes ----
+
+namespace {
+
+// The shown control of the dialog with this id (each pane copies its own).
+HWND ShownControl(HWND dialog, int id) {
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (GetDlgCtrlID(child) == id && IsWindowVisible(child)) return child;
+  }
+  return nullptr;
+}
+
+std::string WindowText(HWND window) {
+  char text[256] = {};
+  if (window != nullptr) GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+void SelectPhaseTab(HWND dialog, int tab) {
+  HWND tabs = GetDlgItem(dialog, ScenePhaseDialog::kTabs);
+  SendMessageA(tabs, TCM_SETCURSEL, WPARAM(tab), 0);
+  NMHDR header = {tabs, UINT_PTR(ScenePhaseDialog::kTabs), UINT(TCN_SELCHANGE)};
+  SendMessageA(dialog, WM_NOTIFY, ScenePhaseDialog::kTabs, reinterpret_cast<LPARAM>(&header));
+}
+
+}  // namespace
+
+TEST_F(SceneFragmentsTest, ThePhaseDialogShowsTheEndPaneOnCompletionTheBeginPaneOnStartAndCancelPutsBackTheTexts) {
+  const struct {
+    int answer;
+    const char* begin;  // the begin pane's text after the dialog
+    const char* end;
+  } cases[] = {{IDCANCEL, "Debug.Trace(\"pdBegin\")", ""}, {IDOK, "Debug.Trace(\"pdTyped\")", "Debug.Trace(\"pdTyped\")"}};
+  for (const auto& entry : cases) {
+    VLTScenePhase* phase = m_scene->GetPhaseAt(1);
+    const std::string begin = "Debug.Trace(\"pdBegin\")";
+    dialogs::GetPhaseBeginFragmentPane(m_scene, phase)->SetFragmentText(&begin);
+    dialogs::GetPhaseEndFragmentPane(m_scene, phase)->SetFragmentText(nullptr);
+    std::string onCompletion = "?", onStart = "?";
+    bool placeholderHidden = false;
+    ModalDialogScript script({[&](HWND dialog) {
+      placeholderHidden = !IsWindowVisible(GetDlgItem(dialog, ScenePhaseDialog::kFragmentPlaceholder));
+      HWND edit = ShownControl(dialog, MRScript::FragmentDlg::kTextEdit);
+      onCompletion = edit != nullptr ? WindowText(edit) : "no pane";
+      SetWindowTextA(edit, "Debug.Trace(\"pdTyped\")");
+      SelectPhaseTab(dialog, ScenePhaseDialog::kStartTab);
+      edit = ShownControl(dialog, MRScript::FragmentDlg::kTextEdit);
+      onStart = edit != nullptr ? WindowText(edit) : "no pane";
+      SetWindowTextA(edit, "Debug.Trace(\"pdTyped\")");
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(entry.answer, BN_CLICKED), 0);
+    }});
+    EXPECT_EQ(phase->OpenEditDialog(nullptr), entry.answer == IDOK);
+    EXPECT_EQ(script.Opened(), 1);
+    EXPECT_TRUE(placeholderHidden);
+    EXPECT_EQ(onCompletion, "");
+    EXPECT_EQ(onStart, begin);
+    EXPECT_EQ(Text(dialogs::GetPhaseBeginFragmentPane(m_scene, phase)), entry.begin);
+    EXPECT_EQ(Text(dialogs::GetPhaseEndFragmentPane(m_scene, phase)), entry.end);
+    EXPECT_FALSE(dialogs::GetPhaseBeginFragmentPane(m_scene, phase)->HasWindow());
+    EXPECT_FALSE(dialogs::GetPhaseEndFragmentPane(m_scene, phase)->HasWindow());
+  }
+}
+
+TEST_F(SceneFragmentsTest, ThePhaseDialogsCompileTestsThePhasesSlotAndAPhaseWithoutIndexPasses) {
+  const struct {
+    int32_t index;
+    const char* code;
+    int calls;
+    bool failed;
+  } cases[] = {{1, "Debug.Trace(\"pdFine\")", 1, false}, {1, "error here", 1, true}, {-1, "error here", 0, false}};
+  for (const auto& entry : cases) {
+    std::filesystem::remove(m_log);
+    VLTScenePhase* phase = m_scene->GetPhaseAt(1);
+    phase->SetIndex(entry.index);
+    std::string result = "?";
+    ModalDialogScript script({[&](HWND dialog) {
+      SetWindowTextA(ShownControl(dialog, MRScript::FragmentDlg::kTextEdit), entry.code);
+      HWND compile = ShownControl(dialog, MRScript::FragmentDlg::kCompileButton);
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(MRScript::FragmentDlg::kCompileButton, BN_CLICKED), LPARAM(compile));
+      result = WindowText(ShownControl(dialog, MRScript::FragmentDlg::kResultText));
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }});
+    phase->OpenEditDialog(nullptr);
+    phase->SetIndex(1);
+    EXPECT_EQ(Calls(), entry.calls) << entry.index << entry.code;
+    EXPECT_EQ(result.find("error: the fragment does not compile") != std::string::npos, entry.failed) << result;
+    if (entry.index < 0) EXPECT_EQ(result, "Compiled.");
+    EXPECT_TRUE(Read().phases.IsEmpty());
+  }
 }
 
 // ---- the action dialogs ----
