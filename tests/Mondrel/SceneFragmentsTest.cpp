@@ -24,11 +24,15 @@
 #include "Mondrel/Script/ICanRemoveScriptFunctor.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNObjectGroup.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/AI/QRNPackage.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTScene.h"
 #include "QRNShared/QRNForms/Quests/VLTSceneActionDialogue.h"
@@ -581,6 +585,110 @@ TEST_F(SceneFragmentsTest, PackageListKeysReorderAndDropPackages) {
     EXPECT_EQ(kept, k.expected);
     EXPECT_EQ(shown, k.expected);
     EXPECT_EQ(conditions, "None");
+  }
+}
+
+TEST_F(SceneFragmentsTest, PackageListMenuCommandsActOnlyWhenOpenedOverTheListAndDropsTakeNewNonTemplatePackages) {
+  const char* names[] = {"FragmentsMenuPackA", "FragmentsMenuPackB", "FragmentsMenuPackT"};
+  std::vector<QRNPackage*> packages;
+  for (uint32_t i = 0; i < 3; ++i) {
+    auto* package = new QRNPackage();
+    package->SetFormID(0x968 + i, false);
+    package->SetEditorID(names[i]);
+    m_data->AddForm(package);
+    packages.push_back(package);
+  }
+  packages[2]->SetPackageType(QRNPackage::kTypeTemplate);
+  const std::string a = names[0], b = names[1];
+  using Names = std::vector<std::string>;
+  enum How { kMenuOverList, kMenuOverName, kNoMenu, kDropOnList, kDropBeside };
+  struct Case {
+    const char* name;
+    How how;
+    int command;
+    Names expected;  // "*" stands for a new package
+  } cases[] = {
+      {"duplicate", kMenuOverList, 248, {a, b, "*"}},
+      {"delete", kMenuOverList, 251, {a}},
+      {"menu over another control", kMenuOverName, 251, {a, b}},
+      {"no menu", kNoMenu, 248, {a, b}},
+      {"drop on the list", kDropOnList, 0, {a, b}},
+      {"drop beside the list", kDropBeside, 0, {a}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    VLTSceneActionPackage action;
+    action.SetScene(m_scene);
+    action.AddPackage(packages[0]);
+    if (k.how != kDropOnList && k.how != kDropBeside) action.AddPackage(packages[1]);
+    LRESULT acceptsPackage = 0, acceptsQuest = 1;
+    ModalDialogScript script({[&](HWND dialog) {
+      HWND list = GetDlgItem(dialog, 1018);
+      ListViewSelectItem(list, 1, false);
+      if (k.how == kMenuOverList || k.how == kMenuOverName) {
+        HWND over = k.how == kMenuOverList ? list : GetDlgItem(dialog, dialogs::kNameEdit);
+        SendMessageA(dialog, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(over), 0);
+      }
+      if (k.command != 0) SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(k.command, 0), 0);
+      if (k.how == kDropOnList || k.how == kDropBeside) {
+        acceptsPackage = SendMessageA(dialog, QRNDialog::kAcceptsFormDropMessage, kFormTypePACK, LPARAM(list));
+        acceptsQuest = SendMessageA(dialog, QRNDialog::kAcceptsFormDropMessage, kFormTypeQUST, LPARAM(list));
+        for (QRNForm* form : {static_cast<QRNForm*>(packages[0]), static_cast<QRNForm*>(packages[1]),
+                              static_cast<QRNForm*>(packages[2]), static_cast<QRNForm*>(m_quest)}) {
+          ObjectWindow::GetDragGroup().AddObject(form, false);
+        }
+        RECT rect{};
+        GetWindowRect(list, &rect);
+        POINT point = {rect.left + 2, rect.top + 2};
+        if (k.how == kDropBeside) point = {rect.right + 5, rect.bottom + 5};
+        SendMessageA(dialog, kTakeDragGroupMessage, 0, reinterpret_cast<LPARAM>(&point));
+      }
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }});
+    dialogs::OpenSceneActionDialog(&action, nullptr);
+    Names kept;
+    for (const AliasFormSlot& slot : action.GetPackages()) {
+      const bool known = std::find(packages.begin(), packages.end(), slot.m_form) != packages.end();
+      kept.push_back(known ? slot.m_form->GetFormEditorID() : "*");
+    }
+    EXPECT_EQ(kept, k.expected);
+    if (k.how == kDropOnList) {
+      EXPECT_EQ(acceptsPackage, 1);
+      EXPECT_EQ(acceptsQuest, 0);
+    }
+    if (k.how == kMenuOverList && k.command == 248) {
+      ASSERT_EQ(action.GetPackages().size(), 3u);
+      QRNForm* copy = action.GetPackages()[2].m_form;
+      EXPECT_EQ(QRNForm::LookupByID(copy->GetFormID()), copy);
+      EXPECT_TRUE(copy->IsAltered());
+    }
+    ObjectWindow::GetDragGroup().Clear(true);
+  }
+}
+
+TEST_F(SceneFragmentsTest, NewOnThePackageListMenuAppendsThePackageMadeInItsDialogOwnedByTheScenesQuest) {
+  for (const int answer : {IDOK, IDCANCEL}) {
+    VLTSceneActionPackage action;
+    action.SetScene(m_scene);
+    QRNForm* owner = nullptr;
+    ModalDialogScript script({[&](HWND dialog) {
+                                SendMessageA(dialog, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(GetDlgItem(dialog, 1018)), 0);
+                                SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(249, 0), 0);
+                                SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                              },
+                              [&](HWND packageDialog) {
+                                SendMessageA(packageDialog, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
+                              }});
+    dialogs::OpenSceneActionDialog(&action, nullptr);
+    EXPECT_EQ(script.Opened(), 2);
+    ASSERT_EQ(action.GetPackages().size(), answer == IDOK ? 1u : 0u);
+    if (answer == IDOK) {
+      auto* made = dynamic_cast<QRNPackage*>(action.GetPackages()[0].m_form);
+      ASSERT_NE(made, nullptr);
+      owner = made->GetOwnerQuest();
+      EXPECT_EQ(QRNForm::LookupByID(made->GetFormID()), made);
+      EXPECT_EQ(owner, m_quest);
+    }
   }
 }
 
