@@ -2,7 +2,8 @@
 // stand-in script compiler (it fails on "error" and logs each run): loading
 // by phase position, test compiles that store nothing, saving through the
 // source scene's check-out, the remove question, and the scene data dialog's
-// Cancel, the phase dialog's two panes; then the action dialogs' phase choice, overlap refusal and fields.
+// Cancel, the phase dialog's two panes; then the action dialogs' phase
+// choice, overlap refusal and fields, and their package and info lists.
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@
 #include "QRNShared/AI/QRNPackage.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTScene.h"
@@ -719,4 +721,57 @@ TEST_F(SceneFragmentsTest, InsertOnTheInfoListOfADialogueActionWithoutTopicMakes
   EXPECT_NE(std::find(topics.begin(), topics.end(), topic), topics.end());
   EXPECT_EQ(topic->GetInfoCount(), 1u);
   EXPECT_EQ(rows, 1);
+}
+
+TEST_F(SceneFragmentsTest, InfoListArrowsAndMenuDuplicateReorderAndCopyTheTopicsInfos) {
+  enum How { kKey, kCtrlKey, kMenuCommand, kCommandWithoutMenu };
+  struct Case {
+    const char* name;
+    How how;
+    int row;
+    int what;  // key or command
+    const char* order;  // the topic's infos by their first positions; "+" a new copy
+  } cases[] = {
+      {"right", kKey, 0, VK_RIGHT, "102"},
+      {"left", kKey, 2, VK_LEFT, "021"},
+      {"left of the first", kKey, 0, VK_LEFT, "012"},
+      {"ctrl right", kCtrlKey, 0, VK_RIGHT, "120"},
+      {"ctrl left", kCtrlKey, 2, VK_LEFT, "201"},
+      {"duplicate", kMenuCommand, 1, 40410, "01+2"},
+      {"duplicate without the menu", kCommandWithoutMenu, 1, 40410, "012"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto* topic = new QRNTopic();
+    topic->SetQuest(m_quest);
+    m_data->AddForm(topic);
+    std::vector<QRNTopicInfo*> infos;
+    for (uint32_t i = 0; i < 3; ++i) infos.push_back(topic->CreateInfoAt(i));
+    VLTSceneActionDialogue action;
+    action.SetScene(m_scene);
+    action.SetTopic(topic);
+    ModalDialogScript script({[&](HWND dialog) {
+      HWND list = GetDlgItem(dialog, 1449);
+      ListViewSelectItemByData(list, infos[size_t(k.row)], false);
+      if (k.how == kKey || k.how == kCtrlKey) {
+        Win32SetKeyDown(VK_CONTROL, k.how == kCtrlKey);
+        NMLVKEYDOWN key{};
+        key.hdr = {list, 1449, UINT(LVN_KEYDOWN)};
+        key.wVKey = WORD(k.what);
+        SendMessageA(dialog, WM_NOTIFY, 1449, reinterpret_cast<LPARAM>(&key));
+        Win32SetKeyDown(VK_CONTROL, false);
+      } else {
+        if (k.how == kMenuCommand) SendMessageA(dialog, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(k.what, 0), 0);
+      }
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }});
+    dialogs::OpenSceneActionDialog(&action, nullptr);
+    std::string order;
+    for (uint32_t i = 0; i < topic->GetInfoCount(); ++i) {
+      const auto found = std::find(infos.begin(), infos.end(), topic->GetInfoAt(i));
+      order += found != infos.end() ? char('0' + (found - infos.begin())) : '+';
+    }
+    EXPECT_EQ(order, k.order);
+  }
 }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Mondrel/QRNForms/Dialogue/DialoguePanel.h"
 #include "Mondrel/QRNForms/Dialogue/QRNTopic_Editor.h"
 #include "Mondrel/QRNForms/Dialogue/TopicInfoListColumns.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
@@ -172,6 +173,7 @@ void LoadDialogueDialog(HWND dialog, VLTSceneActionDialogue& action) {
   SetDlgItemInt(dialog, kEmotionValueEdit, action.GetEmotionValue(), FALSE);
   ClampEditControl(GetDlgItem(dialog, kEmotionValueEdit), 0.0f, 100.0f, true, 0);
   TopicInfoListColumns::SetupInfoListColumns(GetDlgItem(dialog, kInfoList), false);
+  AttachComponentPopupMenu(dialog, DialoguePanel::kInfoMenu);
   if (QRNTopic* spoken = action.GetTopic()) QRNTopicEditor::FillInfoList(spoken, dialog, nullptr);
 }
 
@@ -226,6 +228,40 @@ void InsertInfo(HWND dialog, VLTSceneActionDialogue& action) {
   QRNTopicEditor::FillInfoList(topic, dialog, info);
 }
 
+// Left or Right: with Ctrl the selected infos go to the top or bottom,
+// without it the selected info changes places with its neighbour.
+void MoveInfos(HWND dialog, VLTSceneActionDialogue& action, bool right) {
+  QRNTopic* topic = action.GetTopic();
+  if (topic == nullptr) return;
+  if (GetKeyState(VK_CONTROL) < 0) {
+    QRNTopicEditor::MoveSelectedInfosToEnd(topic, dialog, right);
+    return;
+  }
+  auto* selected = static_cast<QRNTopicInfo*>(ListViewGetSelectedData(GetDlgItem(dialog, kInfoList)));
+  DialoguePanel::MoveInfoToNeighbour(topic, dialog, selected, right);
+}
+
+// The info list menu's commands, when the menu was opened over the list.
+bool HandleInfoMenuCommand(HWND dialog, VLTSceneActionDialogue& action, int command) {
+  const bool insert = command == DialoguePanel::kNewCommand || command == DialoguePanel::kMenuNewCommand;
+  const bool remove = command == DialoguePanel::kDeleteCommand || command == DialoguePanel::kMenuDeleteCommand;
+  const bool listCommand = command == DialoguePanel::kDuplicateInfosCommand ||
+                           command == DialoguePanel::kMoveInfosToTopicCommand ||
+                           command == DialoguePanel::kDuplicateForVoiceTypesCommand;
+  if (!insert && !remove && !listCommand) return false;
+  if (GetComponentPopupMenuControl(dialog, DialoguePanel::kInfoMenu) != kInfoList) return false;
+  SetComponentPopupMenuControl(dialog, DialoguePanel::kInfoMenu, 0);
+  if (insert) {
+    InsertInfo(dialog, action);
+  } else if (remove) {
+    ToggleSelectedInfoDeleted(dialog, action);
+  } else {
+    auto* selected = static_cast<QRNTopicInfo*>(ListViewGetSelectedData(GetDlgItem(dialog, kInfoList)));
+    DialoguePanel::RunInfoListCommand(dialog, action.GetTopic(), selected, command);
+  }
+  return true;
+}
+
 bool HandleInfoListNotify(HWND dialog, VLTSceneActionDialogue& action, const NMHDR* header) {
   switch (header->code) {
     case LVN_GETDISPINFOA: {
@@ -244,12 +280,16 @@ bool HandleInfoListNotify(HWND dialog, VLTSceneActionDialogue& action, const NMH
         InsertInfo(dialog, action);
       }
       return true;
-    case LVN_KEYDOWN:
-      switch (reinterpret_cast<const NMLVKEYDOWN*>(header)->wVKey) {
+    case LVN_KEYDOWN: {
+      const WORD key = reinterpret_cast<const NMLVKEYDOWN*>(header)->wVKey;
+      switch (key) {
         case VK_DELETE: ToggleSelectedInfoDeleted(dialog, action); return true;
         case VK_INSERT: InsertInfo(dialog, action); return true;
+        case VK_LEFT:
+        case VK_RIGHT: MoveInfos(dialog, action, key == VK_RIGHT); return true;
         default: return false;
       }
+    }
     default:
       return false;
   }
@@ -573,6 +613,15 @@ bool HandleDialogMessage(HWND dialog, ActionDialogState& state, UINT message, WP
         EnableWindow(GetDlgItem(dialog, kHeadTrackCombo), Checked(dialog, kHeadTrackPlayerCheck) ? FALSE : TRUE);
         return true;
       }
+    }
+  }
+  if (auto* dialogue = dynamic_cast<VLTSceneActionDialogue*>(action)) {
+    if (message == WM_CONTEXTMENU && reinterpret_cast<HWND>(wParam) == GetDlgItem(dialog, kInfoList)) {
+      ShowComponentPopupMenu(dialog, DialoguePanel::kInfoMenu, kInfoList);
+      return true;
+    }
+    if (message == WM_COMMAND && HIWORD(wParam) == 0 && HandleInfoMenuCommand(dialog, *dialogue, LOWORD(wParam))) {
+      return true;
     }
   }
   if (auto* dialogue = dynamic_cast<VLTSceneActionDialogue*>(action); dialogue != nullptr && message == WM_NOTIFY) {
