@@ -2,7 +2,8 @@
 // stand-in script compiler (it fails on "error" and logs each run): loading
 // by phase position, test compiles that store nothing, saving through the
 // source scene's check-out, the remove question, and the scene data dialog's
-// Cancel; then the action dialogs' phase choice, overlap refusal and fields.
+// Cancel, the phase dialog's two panes; then the action dialogs' phase
+// choice, overlap refusal and fields, and their package and info lists.
 
 #include <gtest/gtest.h>
 
@@ -19,15 +20,21 @@
 #include "Mondrel/ModalDialogScript.h"
 #include "Mondrel/QRNForms/EditorDialogs.h"
 #include "Mondrel/QRNForms/Quests/VLTScene_EditorDialogs.h"
+#include "Mondrel/QRNForms/Quests/VLTScene_EditorPhaseDialog.h"
 #include "Mondrel/Script/FragmentDlg.h"
 #include "Mondrel/Script/ICanRemoveScriptFunctor.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNObjectGroup.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/AI/QRNPackage.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTScene.h"
 #include "QRNShared/QRNForms/Quests/VLTSceneActionDialogue.h"
@@ -293,6 +300,97 @@ TEST_F(SceneFragmentsTest, OkInTheSceneDataDialogKeepsTheEdits) {
   EXPECT_EQ(m_scene->GetSceneFlags(), VLTScene::kFlagRepeatConditionsWhileTrue);
 }
 
+// ---- the phase dialog's fragment panes ----
+
+namespace {
+
+// The shown control of the dialog with this id (each pane copies its own).
+HWND ShownControl(HWND dialog, int id) {
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (GetDlgCtrlID(child) == id && IsWindowVisible(child)) return child;
+  }
+  return nullptr;
+}
+
+std::string WindowText(HWND window) {
+  char text[256] = {};
+  if (window != nullptr) GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+void SelectPhaseTab(HWND dialog, int tab) {
+  HWND tabs = GetDlgItem(dialog, ScenePhaseDialog::kTabs);
+  SendMessageA(tabs, TCM_SETCURSEL, WPARAM(tab), 0);
+  NMHDR header = {tabs, UINT_PTR(ScenePhaseDialog::kTabs), UINT(TCN_SELCHANGE)};
+  SendMessageA(dialog, WM_NOTIFY, ScenePhaseDialog::kTabs, reinterpret_cast<LPARAM>(&header));
+}
+
+}  // namespace
+
+TEST_F(SceneFragmentsTest, ThePhaseDialogShowsTheEndPaneOnCompletionTheBeginPaneOnStartAndCancelPutsBackTheTexts) {
+  const struct {
+    int answer;
+    const char* begin;  // the begin pane's text after the dialog
+    const char* end;
+  } cases[] = {{IDCANCEL, "Debug.Trace(\"pdBegin\")", ""}, {IDOK, "Debug.Trace(\"pdTyped\")", "Debug.Trace(\"pdTyped\")"}};
+  for (const auto& entry : cases) {
+    VLTScenePhase* phase = m_scene->GetPhaseAt(1);
+    const std::string begin = "Debug.Trace(\"pdBegin\")";
+    dialogs::GetPhaseBeginFragmentPane(m_scene, phase)->SetFragmentText(&begin);
+    dialogs::GetPhaseEndFragmentPane(m_scene, phase)->SetFragmentText(nullptr);
+    std::string onCompletion = "?", onStart = "?";
+    bool placeholderHidden = false;
+    ModalDialogScript script({[&](HWND dialog) {
+      placeholderHidden = !IsWindowVisible(GetDlgItem(dialog, ScenePhaseDialog::kFragmentPlaceholder));
+      HWND edit = ShownControl(dialog, MRScript::FragmentDlg::kTextEdit);
+      onCompletion = edit != nullptr ? WindowText(edit) : "no pane";
+      SetWindowTextA(edit, "Debug.Trace(\"pdTyped\")");
+      SelectPhaseTab(dialog, ScenePhaseDialog::kStartTab);
+      edit = ShownControl(dialog, MRScript::FragmentDlg::kTextEdit);
+      onStart = edit != nullptr ? WindowText(edit) : "no pane";
+      SetWindowTextA(edit, "Debug.Trace(\"pdTyped\")");
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(entry.answer, BN_CLICKED), 0);
+    }});
+    EXPECT_EQ(phase->OpenEditDialog(nullptr), entry.answer == IDOK);
+    EXPECT_EQ(script.Opened(), 1);
+    EXPECT_TRUE(placeholderHidden);
+    EXPECT_EQ(onCompletion, "");
+    EXPECT_EQ(onStart, begin);
+    EXPECT_EQ(Text(dialogs::GetPhaseBeginFragmentPane(m_scene, phase)), entry.begin);
+    EXPECT_EQ(Text(dialogs::GetPhaseEndFragmentPane(m_scene, phase)), entry.end);
+    EXPECT_FALSE(dialogs::GetPhaseBeginFragmentPane(m_scene, phase)->HasWindow());
+    EXPECT_FALSE(dialogs::GetPhaseEndFragmentPane(m_scene, phase)->HasWindow());
+  }
+}
+
+TEST_F(SceneFragmentsTest, ThePhaseDialogsCompileTestsThePhasesSlotAndAPhaseWithoutIndexPasses) {
+  const struct {
+    int32_t index;
+    const char* code;
+    int calls;
+    bool failed;
+  } cases[] = {{1, "Debug.Trace(\"pdFine\")", 1, false}, {1, "error here", 1, true}, {-1, "error here", 0, false}};
+  for (const auto& entry : cases) {
+    std::filesystem::remove(m_log);
+    VLTScenePhase* phase = m_scene->GetPhaseAt(1);
+    phase->SetIndex(entry.index);
+    std::string result = "?";
+    ModalDialogScript script({[&](HWND dialog) {
+      SetWindowTextA(ShownControl(dialog, MRScript::FragmentDlg::kTextEdit), entry.code);
+      HWND compile = ShownControl(dialog, MRScript::FragmentDlg::kCompileButton);
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(MRScript::FragmentDlg::kCompileButton, BN_CLICKED), LPARAM(compile));
+      result = WindowText(ShownControl(dialog, MRScript::FragmentDlg::kResultText));
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }});
+    phase->OpenEditDialog(nullptr);
+    phase->SetIndex(1);
+    EXPECT_EQ(Calls(), entry.calls) << entry.index << entry.code;
+    EXPECT_EQ(result.find("error: the fragment does not compile") != std::string::npos, entry.failed) << result;
+    if (entry.index < 0) EXPECT_EQ(result, "Compiled.");
+    EXPECT_TRUE(Read().phases.IsEmpty());
+  }
+}
+
 // ---- the action dialogs ----
 
 namespace {
@@ -492,6 +590,110 @@ TEST_F(SceneFragmentsTest, PackageListKeysReorderAndDropPackages) {
   }
 }
 
+TEST_F(SceneFragmentsTest, PackageListMenuCommandsActOnlyWhenOpenedOverTheListAndDropsTakeNewNonTemplatePackages) {
+  const char* names[] = {"FragmentsMenuPackA", "FragmentsMenuPackB", "FragmentsMenuPackT"};
+  std::vector<QRNPackage*> packages;
+  for (uint32_t i = 0; i < 3; ++i) {
+    auto* package = new QRNPackage();
+    package->SetFormID(0x968 + i, false);
+    package->SetEditorID(names[i]);
+    m_data->AddForm(package);
+    packages.push_back(package);
+  }
+  packages[2]->SetPackageType(QRNPackage::kTypeTemplate);
+  const std::string a = names[0], b = names[1];
+  using Names = std::vector<std::string>;
+  enum How { kMenuOverList, kMenuOverName, kNoMenu, kDropOnList, kDropBeside };
+  struct Case {
+    const char* name;
+    How how;
+    int command;
+    Names expected;  // "*" stands for a new package
+  } cases[] = {
+      {"duplicate", kMenuOverList, 248, {a, b, "*"}},
+      {"delete", kMenuOverList, 251, {a}},
+      {"menu over another control", kMenuOverName, 251, {a, b}},
+      {"no menu", kNoMenu, 248, {a, b}},
+      {"drop on the list", kDropOnList, 0, {a, b}},
+      {"drop beside the list", kDropBeside, 0, {a}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    VLTSceneActionPackage action;
+    action.SetScene(m_scene);
+    action.AddPackage(packages[0]);
+    if (k.how != kDropOnList && k.how != kDropBeside) action.AddPackage(packages[1]);
+    LRESULT acceptsPackage = 0, acceptsQuest = 1;
+    ModalDialogScript script({[&](HWND dialog) {
+      HWND list = GetDlgItem(dialog, 1018);
+      ListViewSelectItem(list, 1, false);
+      if (k.how == kMenuOverList || k.how == kMenuOverName) {
+        HWND over = k.how == kMenuOverList ? list : GetDlgItem(dialog, dialogs::kNameEdit);
+        SendMessageA(dialog, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(over), 0);
+      }
+      if (k.command != 0) SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(k.command, 0), 0);
+      if (k.how == kDropOnList || k.how == kDropBeside) {
+        acceptsPackage = SendMessageA(dialog, QRNDialog::kAcceptsFormDropMessage, kFormTypePACK, LPARAM(list));
+        acceptsQuest = SendMessageA(dialog, QRNDialog::kAcceptsFormDropMessage, kFormTypeQUST, LPARAM(list));
+        for (QRNForm* form : {static_cast<QRNForm*>(packages[0]), static_cast<QRNForm*>(packages[1]),
+                              static_cast<QRNForm*>(packages[2]), static_cast<QRNForm*>(m_quest)}) {
+          ObjectWindow::GetDragGroup().AddObject(form, false);
+        }
+        RECT rect{};
+        GetWindowRect(list, &rect);
+        POINT point = {rect.left + 2, rect.top + 2};
+        if (k.how == kDropBeside) point = {rect.right + 5, rect.bottom + 5};
+        SendMessageA(dialog, kTakeDragGroupMessage, 0, reinterpret_cast<LPARAM>(&point));
+      }
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }});
+    dialogs::OpenSceneActionDialog(&action, nullptr);
+    Names kept;
+    for (const AliasFormSlot& slot : action.GetPackages()) {
+      const bool known = std::find(packages.begin(), packages.end(), slot.m_form) != packages.end();
+      kept.push_back(known ? slot.m_form->GetFormEditorID() : "*");
+    }
+    EXPECT_EQ(kept, k.expected);
+    if (k.how == kDropOnList) {
+      EXPECT_EQ(acceptsPackage, 1);
+      EXPECT_EQ(acceptsQuest, 0);
+    }
+    if (k.how == kMenuOverList && k.command == 248) {
+      ASSERT_EQ(action.GetPackages().size(), 3u);
+      QRNForm* copy = action.GetPackages()[2].m_form;
+      EXPECT_EQ(QRNForm::LookupByID(copy->GetFormID()), copy);
+      EXPECT_TRUE(copy->IsAltered());
+    }
+    ObjectWindow::GetDragGroup().Clear(true);
+  }
+}
+
+TEST_F(SceneFragmentsTest, NewOnThePackageListMenuAppendsThePackageMadeInItsDialogOwnedByTheScenesQuest) {
+  for (const int answer : {IDOK, IDCANCEL}) {
+    VLTSceneActionPackage action;
+    action.SetScene(m_scene);
+    QRNForm* owner = nullptr;
+    ModalDialogScript script({[&](HWND dialog) {
+                                SendMessageA(dialog, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(GetDlgItem(dialog, 1018)), 0);
+                                SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(249, 0), 0);
+                                SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                              },
+                              [&](HWND packageDialog) {
+                                SendMessageA(packageDialog, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
+                              }});
+    dialogs::OpenSceneActionDialog(&action, nullptr);
+    EXPECT_EQ(script.Opened(), 2);
+    ASSERT_EQ(action.GetPackages().size(), answer == IDOK ? 1u : 0u);
+    if (answer == IDOK) {
+      auto* made = dynamic_cast<QRNPackage*>(action.GetPackages()[0].m_form);
+      ASSERT_NE(made, nullptr);
+      owner = made->GetOwnerQuest();
+      EXPECT_EQ(QRNForm::LookupByID(made->GetFormID()), made);
+      EXPECT_EQ(owner, m_quest);
+    }
+  }
+}
+
 TEST_F(SceneFragmentsTest, InsertOnTheInfoListOfADialogueActionWithoutTopicMakesTheSceneTopicAndAnInfo) {
   m_scene->AddActor(7);
   auto* action = new VLTSceneActionDialogue();
@@ -519,4 +721,57 @@ TEST_F(SceneFragmentsTest, InsertOnTheInfoListOfADialogueActionWithoutTopicMakes
   EXPECT_NE(std::find(topics.begin(), topics.end(), topic), topics.end());
   EXPECT_EQ(topic->GetInfoCount(), 1u);
   EXPECT_EQ(rows, 1);
+}
+
+TEST_F(SceneFragmentsTest, InfoListArrowsAndMenuDuplicateReorderAndCopyTheTopicsInfos) {
+  enum How { kKey, kCtrlKey, kMenuCommand, kCommandWithoutMenu };
+  struct Case {
+    const char* name;
+    How how;
+    int row;
+    int what;  // key or command
+    const char* order;  // the topic's infos by their first positions; "+" a new copy
+  } cases[] = {
+      {"right", kKey, 0, VK_RIGHT, "102"},
+      {"left", kKey, 2, VK_LEFT, "021"},
+      {"left of the first", kKey, 0, VK_LEFT, "012"},
+      {"ctrl right", kCtrlKey, 0, VK_RIGHT, "120"},
+      {"ctrl left", kCtrlKey, 2, VK_LEFT, "201"},
+      {"duplicate", kMenuCommand, 1, 40410, "01+2"},
+      {"duplicate without the menu", kCommandWithoutMenu, 1, 40410, "012"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto* topic = new QRNTopic();
+    topic->SetQuest(m_quest);
+    m_data->AddForm(topic);
+    std::vector<QRNTopicInfo*> infos;
+    for (uint32_t i = 0; i < 3; ++i) infos.push_back(topic->CreateInfoAt(i));
+    VLTSceneActionDialogue action;
+    action.SetScene(m_scene);
+    action.SetTopic(topic);
+    ModalDialogScript script({[&](HWND dialog) {
+      HWND list = GetDlgItem(dialog, 1449);
+      ListViewSelectItemByData(list, infos[size_t(k.row)], false);
+      if (k.how == kKey || k.how == kCtrlKey) {
+        Win32SetKeyDown(VK_CONTROL, k.how == kCtrlKey);
+        NMLVKEYDOWN key{};
+        key.hdr = {list, 1449, UINT(LVN_KEYDOWN)};
+        key.wVKey = WORD(k.what);
+        SendMessageA(dialog, WM_NOTIFY, 1449, reinterpret_cast<LPARAM>(&key));
+        Win32SetKeyDown(VK_CONTROL, false);
+      } else {
+        if (k.how == kMenuCommand) SendMessageA(dialog, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(k.what, 0), 0);
+      }
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }});
+    dialogs::OpenSceneActionDialog(&action, nullptr);
+    std::string order;
+    for (uint32_t i = 0; i < topic->GetInfoCount(); ++i) {
+      const auto found = std::find(infos.begin(), infos.end(), topic->GetInfoAt(i));
+      order += found != infos.end() ? char('0' + (found - infos.begin())) : '+';
+    }
+    EXPECT_EQ(order, k.order);
+  }
 }

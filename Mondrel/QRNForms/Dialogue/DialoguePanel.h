@@ -125,6 +125,15 @@ INT_PTR CALLBACK TopicDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 // Runs the topic dialog over topic modally; 1.
 INT_PTR OpenTopicDialog(QRNTopic* topic, HWND parent);
 
+// ---- the info list (1449) of window, also for other windows that show one ----
+// info takes the place of its left or right neighbour in the list; the
+// list is refilled. False at the ends or without topic or info.
+bool MoveInfoToNeighbour(QRNTopic* topic, HWND window, QRNTopicInfo* info, bool right);
+// Duplicate (40410), move to another topic (40639) and copies for voice
+// types (40973) of the list's selected infos in topic; current stays
+// selected. True for these commands (nothing done without a topic).
+bool RunInfoListCommand(HWND window, QRNTopic* topic, QRNTopicInfo* current, int command);
+
 // ---- internals shared by the panel's files ----
 // The text limit L - 1 of topic texts (Localization settings).
 int GetTopicTextLimit();

@@ -252,16 +252,7 @@ void DeleteInfo(HWND window) {
 // Left or Right without Ctrl: the current info takes its neighbour's place.
 void MoveInfoToNeighbour(HWND window, bool right) {
   FlowchartWindowData* state = State(window);
-  HWND list = GetDlgItem(window, kInfoList);
-  if (state == nullptr || state->m_currentTopic == nullptr || state->m_currentInfo == nullptr || list == nullptr) return;
-  const int row = ListViewFindItemByData(list, state->m_currentInfo);
-  const int rows = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-  const int target = right ? row + 1 : row - 1;
-  if (row < 0 || target < 0 || target >= rows) return;
-  QRNTopicInfo* info = state->m_currentInfo;
-  if (state->m_currentTopic->MoveInfoTo(info, static_cast<QRNTopicInfo*>(ListViewGetItemData(list, target)))) {
-    QRNTopicEditor::FillInfoList(state->m_currentTopic, window, info);
-  }
+  if (state != nullptr) DialoguePanel::MoveInfoToNeighbour(state->m_currentTopic, window, state->m_currentInfo, right);
 }
 
 bool InfoListKey(HWND window, WORD key) {
@@ -444,18 +435,17 @@ void MoveBranchToQuest(HWND window) {
   DropBranchRow(window, state, branch);
 }
 
-// The topic picker in its move mode for the current topic and info; the chosen topics.
-std::vector<QRNTopic*> PickTargetTopics(HWND window) {
-  FlowchartWindowData* state = State(window);
+// The topic picker in its move mode for topic and info; the chosen topics.
+std::vector<QRNTopic*> PickTargetTopics(HWND window, QRNTopic* topic, QRNTopicInfo* info) {
   TopicPickerContext context;
   context.m_mode = TopicPickerContext::kModeMoveInfos;
   context.m_category = TopicPickerContext::kAnyCategory;
-  context.m_quest = dynamic_cast<QRNQuest*>(state->m_currentTopic->GetQuest());
-  context.m_info = state->m_currentInfo;
+  context.m_quest = dynamic_cast<QRNQuest*>(topic->GetQuest());
+  context.m_info = info;
   std::vector<QRNTopic*> topics;
   if (TopicPickers::Run(window, &TopicPickerProc, context) != 1) return topics;
   for (QRNForm* form : context.m_chosenTopics) {
-    if (auto* topic = dynamic_cast<QRNTopic*>(form)) topics.push_back(topic);
+    if (auto* chosen = dynamic_cast<QRNTopic*>(form)) topics.push_back(chosen);
   }
   return topics;
 }
@@ -490,42 +480,61 @@ void DuplicateInfosForVoiceTypes(QRNTopic* topic, HWND window, HWND list, QRNTop
 bool InfoMenuCommand(HWND window, int command) {
   FlowchartWindowData* state = State(window);
   QRNTopic* topic = state != nullptr ? state->m_currentTopic : nullptr;
-  if (topic == nullptr) return command == kDuplicateInfosCommand || command == kMoveInfosToTopicCommand ||
-                                 command == kShareInfosCommand || command == kDuplicateForVoiceTypesCommand;
-  switch (command) {
-    case kDuplicateInfosCommand:
-      topic->DuplicateInfos(SelectedInfos(window), nullptr);
-      QRNTopicEditor::FillInfoList(topic, window, state->m_currentInfo);
-      return true;
-    case kMoveInfosToTopicCommand: {
-      const std::vector<QRNTopicInfo*> infos = SelectedInfos(window);
-      const std::vector<QRNTopic*> targets = PickTargetTopics(window);
-      if (!targets.empty()) {
-        for (QRNTopicInfo* info : infos) topic->MoveInfoToTopic(info, targets.front(), false);
-      }
-      QRNTopicEditor::FillInfoList(topic, window, nullptr);
-      return true;
-    }
-    case kShareInfosCommand: {
-      if (topic->GetSubtype() != kSharedInfoSubtype) return true;
-      const std::vector<QRNTopicInfo*> infos = SelectedInfos(window);
-      for (QRNTopic* target : PickTargetTopics(window)) {
-        for (QRNTopicInfo* info : infos) target->AddSharedInfoUser(info);
-      }
-      QRNTopicEditor::FillInfoList(topic, window, state->m_currentInfo);
-      return true;
-    }
-    case kDuplicateForVoiceTypesCommand:
-      DuplicateInfosForVoiceTypes(topic, window, GetDlgItem(window, kInfoList), state->m_currentInfo);
-      return true;
-    default:
-      return false;
+  if (command != kShareInfosCommand) {
+    return DialoguePanel::RunInfoListCommand(window, topic, state != nullptr ? state->m_currentInfo : nullptr, command);
   }
+  if (topic == nullptr || topic->GetSubtype() != kSharedInfoSubtype) return true;
+  const std::vector<QRNTopicInfo*> infos = SelectedInfos(window);
+  for (QRNTopic* target : PickTargetTopics(window, topic, state->m_currentInfo)) {
+    for (QRNTopicInfo* info : infos) target->AddSharedInfoUser(info);
+  }
+  QRNTopicEditor::FillInfoList(topic, window, state->m_currentInfo);
+  return true;
 }
 
 }  // namespace dialogue_panel_commands
 
 namespace DialoguePanel {
+
+bool MoveInfoToNeighbour(QRNTopic* topic, HWND window, QRNTopicInfo* info, bool right) {
+  HWND list = GetDlgItem(window, kInfoList);
+  if (topic == nullptr || info == nullptr || list == nullptr) return false;
+  const int row = ListViewFindItemByData(list, info);
+  const int rows = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+  const int target = right ? row + 1 : row - 1;
+  if (row < 0 || target < 0 || target >= rows) return false;
+  if (!topic->MoveInfoTo(info, static_cast<QRNTopicInfo*>(ListViewGetItemData(list, target)))) return false;
+  QRNTopicEditor::FillInfoList(topic, window, info);
+  return true;
+}
+
+bool RunInfoListCommand(HWND window, QRNTopic* topic, QRNTopicInfo* current, int command) {
+  namespace c = dialogue_panel_commands;
+  if (command != kDuplicateInfosCommand && command != kMoveInfosToTopicCommand &&
+      command != kDuplicateForVoiceTypesCommand) {
+    return false;
+  }
+  if (topic == nullptr) return true;
+  switch (command) {
+    case kDuplicateInfosCommand:
+      topic->DuplicateInfos(c::SelectedInfos(window), nullptr);
+      QRNTopicEditor::FillInfoList(topic, window, current);
+      break;
+    case kMoveInfosToTopicCommand: {
+      const std::vector<QRNTopicInfo*> infos = c::SelectedInfos(window);
+      const std::vector<QRNTopic*> targets = c::PickTargetTopics(window, topic, current);
+      if (!targets.empty()) {
+        for (QRNTopicInfo* info : infos) topic->MoveInfoToTopic(info, targets.front(), false);
+      }
+      QRNTopicEditor::FillInfoList(topic, window, nullptr);
+      break;
+    }
+    default:
+      c::DuplicateInfosForVoiceTypes(topic, window, GetDlgItem(window, kInfoList), current);
+      break;
+  }
+  return true;
+}
 
 bool HandleListKey(HWND window, int listID, WORD key) {
   namespace c = dialogue_panel_commands;

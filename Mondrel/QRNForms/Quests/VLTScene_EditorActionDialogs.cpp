@@ -12,14 +12,18 @@
 #include <cstdlib>
 #include <string>
 
+#include "Mondrel/QRNForms/Dialogue/DialoguePanel.h"
 #include "Mondrel/QRNForms/Dialogue/QRNTopic_Editor.h"
 #include "Mondrel/QRNForms/Dialogue/TopicInfoListColumns.h"
+#include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/Script/FragmentDlg.h"
 #include "Mondrel/Script/IFragmentUIHandler.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNObjectGroup.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Mondrel/misc/MainWindow/MainWindow.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "QRNShared/AI/QRNPackage.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
@@ -61,6 +65,11 @@ constexpr uint16_t kSceneTopicSubtype = 14;  // SCEN
 constexpr int kPackageList = 1018;
 constexpr int kMoveUpButton = 4008;
 constexpr int kMoveDownButton = 4009;
+constexpr uint32_t kPackageMenu = 3135;
+constexpr int kDuplicatePackageCommand = 248;
+constexpr int kNewPackageCommand = 249;
+constexpr int kDeletePackageCommand = 251;
+constexpr int kInsertPackageCommand = 40660;
 
 // What the dialog keeps while it is open.
 struct ActionDialogState {
@@ -164,6 +173,7 @@ void LoadDialogueDialog(HWND dialog, VLTSceneActionDialogue& action) {
   SetDlgItemInt(dialog, kEmotionValueEdit, action.GetEmotionValue(), FALSE);
   ClampEditControl(GetDlgItem(dialog, kEmotionValueEdit), 0.0f, 100.0f, true, 0);
   TopicInfoListColumns::SetupInfoListColumns(GetDlgItem(dialog, kInfoList), false);
+  AttachComponentPopupMenu(dialog, DialoguePanel::kInfoMenu);
   if (QRNTopic* spoken = action.GetTopic()) QRNTopicEditor::FillInfoList(spoken, dialog, nullptr);
 }
 
@@ -218,6 +228,40 @@ void InsertInfo(HWND dialog, VLTSceneActionDialogue& action) {
   QRNTopicEditor::FillInfoList(topic, dialog, info);
 }
 
+// Left or Right: with Ctrl the selected infos go to the top or bottom,
+// without it the selected info changes places with its neighbour.
+void MoveInfos(HWND dialog, VLTSceneActionDialogue& action, bool right) {
+  QRNTopic* topic = action.GetTopic();
+  if (topic == nullptr) return;
+  if (GetKeyState(VK_CONTROL) < 0) {
+    QRNTopicEditor::MoveSelectedInfosToEnd(topic, dialog, right);
+    return;
+  }
+  auto* selected = static_cast<QRNTopicInfo*>(ListViewGetSelectedData(GetDlgItem(dialog, kInfoList)));
+  DialoguePanel::MoveInfoToNeighbour(topic, dialog, selected, right);
+}
+
+// The info list menu's commands, when the menu was opened over the list.
+bool HandleInfoMenuCommand(HWND dialog, VLTSceneActionDialogue& action, int command) {
+  const bool insert = command == DialoguePanel::kNewCommand || command == DialoguePanel::kMenuNewCommand;
+  const bool remove = command == DialoguePanel::kDeleteCommand || command == DialoguePanel::kMenuDeleteCommand;
+  const bool listCommand = command == DialoguePanel::kDuplicateInfosCommand ||
+                           command == DialoguePanel::kMoveInfosToTopicCommand ||
+                           command == DialoguePanel::kDuplicateForVoiceTypesCommand;
+  if (!insert && !remove && !listCommand) return false;
+  if (GetComponentPopupMenuControl(dialog, DialoguePanel::kInfoMenu) != kInfoList) return false;
+  SetComponentPopupMenuControl(dialog, DialoguePanel::kInfoMenu, 0);
+  if (insert) {
+    InsertInfo(dialog, action);
+  } else if (remove) {
+    ToggleSelectedInfoDeleted(dialog, action);
+  } else {
+    auto* selected = static_cast<QRNTopicInfo*>(ListViewGetSelectedData(GetDlgItem(dialog, kInfoList)));
+    DialoguePanel::RunInfoListCommand(dialog, action.GetTopic(), selected, command);
+  }
+  return true;
+}
+
 bool HandleInfoListNotify(HWND dialog, VLTSceneActionDialogue& action, const NMHDR* header) {
   switch (header->code) {
     case LVN_GETDISPINFOA: {
@@ -236,12 +280,16 @@ bool HandleInfoListNotify(HWND dialog, VLTSceneActionDialogue& action, const NMH
         InsertInfo(dialog, action);
       }
       return true;
-    case LVN_KEYDOWN:
-      switch (reinterpret_cast<const NMLVKEYDOWN*>(header)->wVKey) {
+    case LVN_KEYDOWN: {
+      const WORD key = reinterpret_cast<const NMLVKEYDOWN*>(header)->wVKey;
+      switch (key) {
         case VK_DELETE: ToggleSelectedInfoDeleted(dialog, action); return true;
         case VK_INSERT: InsertInfo(dialog, action); return true;
+        case VK_LEFT:
+        case VK_RIGHT: MoveInfos(dialog, action, key == VK_RIGHT); return true;
         default: return false;
       }
+    }
     default:
       return false;
   }
@@ -304,6 +352,7 @@ void LoadPackageDialog(HWND dialog, VLTSceneActionPackage& action) {
   ListViewInsertColumn(list, 1, "Form ID", 4, LVCFMT_LEFT);
   ListViewInsertColumn(list, 2, "条件", width * 7 / 10, LVCFMT_LEFT);
   FillPackageList(dialog, action, -1);
+  AttachComponentPopupMenu(dialog, kPackageMenu);
 }
 
 void MoveSelectedPackage(HWND dialog, VLTSceneActionPackage& action, bool down) {
@@ -315,17 +364,68 @@ void MoveSelectedPackage(HWND dialog, VLTSceneActionPackage& action, bool down) 
   FillPackageList(dialog, action, other);
 }
 
+bool IsListed(const VLTSceneActionPackage& action, const QRNForm* package) {
+  for (const AliasFormSlot& slot : action.GetPackages()) {
+    if (slot.m_form == package) return true;
+  }
+  return false;
+}
+
+// Appends a package the action does not hold yet; the scene becomes its user.
+void AppendPackage(HWND dialog, VLTSceneActionPackage& action, QRNForm* package) {
+  if (package == nullptr || IsListed(action, package)) return;
+  action.AddPackage(package);
+  if (VLTScene* scene = action.GetScene(); scene != nullptr && !scene->IsTemporary()) package->AddFormUser(scene);
+  FillPackageList(dialog, action, int(action.GetPackages().size()) - 1);
+}
+
+// 248: a filed duplicate of the selected package, appended.
+void DuplicateSelectedPackage(HWND dialog, VLTSceneActionPackage& action) {
+  auto* package = static_cast<QRNForm*>(ListViewGetSelectedData(GetDlgItem(dialog, kPackageList)));
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (package == nullptr || handler == nullptr) return;
+  QRNDuplicateMap map(37);
+  QRNForm* copy = package->CreateDuplicate(true, &map);
+  if (copy != nullptr) {
+    handler->AddForm(copy);
+    copy->SetAltered(true);
+  }
+  QRNForm::FinishDuplicates(&map);
+  AppendPackage(dialog, action, copy);
+}
+
+// 249: a new package owned by the scene's quest, made in the package
+// dialog; filed and appended on OK, dropped on Cancel.
+void CreateNewPackage(HWND dialog, VLTSceneActionPackage& action) {
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  auto* package = handler != nullptr ? dynamic_cast<QRNPackage*>(handler->CreateFormByType(kFormTypePackage)) : nullptr;
+  if (package == nullptr) return;
+  VLTScene* scene = action.GetScene();
+  package->SetOwnerQuest(scene != nullptr ? scene->GetParentQuest() : nullptr);
+  if (QRNDialog::OpenFormDialog(package, dialog, true, 1) == 0) {
+    delete package;
+    return;
+  }
+  handler->AddForm(package);
+  AppendPackage(dialog, action, package);
+}
+
+// Forms dragged onto the list: packages not listed yet, templates excepted.
+void DropPackages(HWND dialog, VLTSceneActionPackage& action) {
+  QRNObjectGroup& group = ObjectWindow::GetDragGroup();
+  for (QRNForm* form : group) {
+    auto* package = form != nullptr && form->GetFormType() == kFormTypePackage ? dynamic_cast<QRNPackage*>(form) : nullptr;
+    if (package != nullptr && package->GetPackageType() != QRNPackage::kTypeTemplate) AppendPackage(dialog, action, package);
+  }
+  group.Clear(false);
+}
+
 void InsertPackage(HWND dialog, VLTSceneActionPackage& action) {
   QXTArray<QRNForm*> packages;
   QRNDialog::CollectBoundObjectsOfType(kFormTypePackage, packages);
   QRNForm* chosen = QRNDialog::ShowFormSelectionDialog(dialog, nullptr, &packages, nullptr, nullptr, false);
   if (chosen == nullptr || chosen->GetFormType() != kFormTypePackage) return;
-  for (const AliasFormSlot& slot : action.GetPackages()) {
-    if (slot.m_form == chosen) return;
-  }
-  action.AddPackage(chosen);
-  if (VLTScene* scene = action.GetScene(); scene != nullptr && !scene->IsTemporary()) chosen->AddFormUser(scene);
-  FillPackageList(dialog, action, int(action.GetPackages().size()) - 1);
+  AppendPackage(dialog, action, chosen);
 }
 
 void DeleteSelectedPackages(HWND dialog, VLTSceneActionPackage& action) {
@@ -339,7 +439,41 @@ void DeleteSelectedPackages(HWND dialog, VLTSceneActionPackage& action) {
   FillPackageList(dialog, action, -1);
 }
 
+// The list menu's commands, when the menu was opened over the list.
+bool HandlePackageMenuCommand(HWND dialog, VLTSceneActionPackage& action, int command) {
+  if (command != kDuplicatePackageCommand && command != kNewPackageCommand && command != kDeletePackageCommand &&
+      command != kInsertPackageCommand) {
+    return false;
+  }
+  if (GetComponentPopupMenuControl(dialog, kPackageMenu) != kPackageList) return false;
+  SetComponentPopupMenuControl(dialog, kPackageMenu, 0);
+  switch (command) {
+    case kDuplicatePackageCommand: DuplicateSelectedPackage(dialog, action); break;
+    case kNewPackageCommand: CreateNewPackage(dialog, action); break;
+    case kDeletePackageCommand: DeleteSelectedPackages(dialog, action); break;
+    default: InsertPackage(dialog, action); break;
+  }
+  return true;
+}
+
 bool HandlePackageMessage(HWND dialog, VLTSceneActionPackage& action, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CONTEXTMENU && reinterpret_cast<HWND>(wParam) == GetDlgItem(dialog, kPackageList)) {
+    ShowComponentPopupMenu(dialog, kPackageMenu, kPackageList);
+    return true;
+  }
+  if (message == WM_COMMAND && HIWORD(wParam) == 0 && HandlePackageMenuCommand(dialog, action, LOWORD(wParam))) return true;
+  if (message == QRNDialog::kAcceptsFormDropMessage) {
+    SetWindowLongPtrA(dialog, DWLP_MSGRESULT, (wParam & 0xFF) == kFormTypePackage ? 1 : 0);
+    return true;
+  }
+  if (message == kTakeDragGroupMessage && lParam != 0) {
+    const POINT point = *reinterpret_cast<const POINT*>(lParam);
+    RECT rect{};
+    GetWindowRect(GetDlgItem(dialog, kPackageList), &rect);
+    if (!PtInRect(&rect, point)) return false;
+    DropPackages(dialog, action);
+    return true;
+  }
   if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
     if (LOWORD(wParam) == kMoveUpButton || LOWORD(wParam) == kMoveDownButton) {
       MoveSelectedPackage(dialog, action, LOWORD(wParam) == kMoveDownButton);
@@ -447,8 +581,10 @@ void GetDialog(HWND dialog, ActionDialogState& state) {
   if (auto* timer = dynamic_cast<VLTSceneActionTimer*>(action)) timer->SetSeconds(FloatText(dialog, kTimerSecondsEdit));
 }
 
-void CloseDialog(VLTSceneAction* action) {
+void CloseDialog(HWND dialog, VLTSceneAction* action) {
   if (MRScript::FragmentDlg* pane = TimerPaneIfShown(action)) pane->Destroy();
+  // The package list's menu lives in the dialog's extra list.
+  QRNDialog::DestroyExtraList(dialog);
 }
 
 // The base and the kinds' own messages; true when handled.
@@ -477,6 +613,15 @@ bool HandleDialogMessage(HWND dialog, ActionDialogState& state, UINT message, WP
         EnableWindow(GetDlgItem(dialog, kHeadTrackCombo), Checked(dialog, kHeadTrackPlayerCheck) ? FALSE : TRUE);
         return true;
       }
+    }
+  }
+  if (auto* dialogue = dynamic_cast<VLTSceneActionDialogue*>(action)) {
+    if (message == WM_CONTEXTMENU && reinterpret_cast<HWND>(wParam) == GetDlgItem(dialog, kInfoList)) {
+      ShowComponentPopupMenu(dialog, DialoguePanel::kInfoMenu, kInfoList);
+      return true;
+    }
+    if (message == WM_COMMAND && HIWORD(wParam) == 0 && HandleInfoMenuCommand(dialog, *dialogue, LOWORD(wParam))) {
+      return true;
     }
   }
   if (auto* dialogue = dynamic_cast<VLTSceneActionDialogue*>(action); dialogue != nullptr && message == WM_NOTIFY) {
@@ -528,13 +673,13 @@ INT_PTR CALLBACK SceneActionDialogProc(HWND dialog, UINT message, WPARAM wParam,
   if (message != WM_COMMAND) return FALSE;
   if (LOWORD(wParam) == IDOK) {
     GetDialog(dialog, *state);
-    CloseDialog(state->m_action);
+    CloseDialog(dialog, state->m_action);
     SetWindowLongPtrA(dialog, DWLP_USER, 0);
     EndDialog(dialog, 1);
     return TRUE;
   }
   if (LOWORD(wParam) == IDCANCEL) {
-    CloseDialog(state->m_action);
+    CloseDialog(dialog, state->m_action);
     SetWindowLongPtrA(dialog, DWLP_USER, 0);
     EndDialog(dialog, 0);
     return TRUE;

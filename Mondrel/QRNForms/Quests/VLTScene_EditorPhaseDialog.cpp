@@ -1,6 +1,12 @@
 #include "Mondrel/QRNForms/Quests/VLTScene_EditorPhaseDialog.h"
 
+#include <map>
+#include <string>
+
 #include "Mondrel/QRNForms/AI/ConditionsPanel.h"
+#include "Mondrel/QRNForms/Quests/VLTScene_EditorDialogs.h"
+#include "Mondrel/Script/FragmentDlg.h"
+#include "Mondrel/Script/IFragmentUIHandler.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "QRNShared/QRNForms/Quests/VLTScenePhase.h"
@@ -17,6 +23,104 @@ int CurrentTab(HWND dialog) { return int(SendMessageA(GetDlgItem(dialog, Dialog:
 
 bool AllActionsDoneChosen(HWND dialog) { return IsDlgButtonChecked(dialog, Dialog::kAllActionsDoneRadio) == BST_CHECKED; }
 
+// The begin (or end) fragment pane of the phase the dialog shows: compiles
+// go to the scene's fragment script with the text in this phase's slot.
+class PhaseFragmentUIHandler : public MRScript::IFragmentUIHandler {
+ public:
+  PhaseFragmentUIHandler(HWND dialog, bool begin) : m_dialog(dialog), m_begin(begin) {}
+  bool EditScriptProperties(HWND window) override {
+    if (VLTScene* scene = Scene()) VLTSceneDialogs::ShowFragmentProperties(scene, window);
+    return true;
+  }
+  bool CompileFragment(const std::string& text, std::string& message) override {
+    message.clear();
+    VLTScenePhase* phase = PhaseOf(m_dialog);
+    VLTScene* scene = Scene();
+    if (phase == nullptr || scene == nullptr || phase->GetIndex() < 0) return true;
+    const uint32_t index = uint32_t(phase->GetIndex());
+    return m_begin ? VLTSceneDialogs::CompilePhaseBeginFragment(scene, text, index, message)
+                   : VLTSceneDialogs::CompilePhaseEndFragment(scene, text, index, message);
+  }
+  bool CompileResultScript(const std::string& text, std::string& message) override {
+    return VLTSceneDialogs::CompileSceneResultScript(Scene(), text, message);
+  }
+  bool ChangeFragmentScript(const std::string& name) override {
+    VLTScene* scene = Scene();
+    return scene == nullptr || VLTSceneDialogs::RenameFragmentScript(scene, name);
+  }
+
+ private:
+  VLTScene* Scene() const {
+    VLTScenePhase* phase = PhaseOf(m_dialog);
+    return phase != nullptr ? phase->GetScene() : nullptr;
+  }
+  HWND m_dialog;
+  bool m_begin;
+};
+
+// The pane texts on opening, which Cancel puts back.
+struct OpenedTexts {
+  std::string m_begin, m_end;
+  bool m_hadBegin = false, m_hadEnd = false;
+};
+std::map<HWND, OpenedTexts>& OpenedTextsByDialog() {
+  static std::map<HWND, OpenedTexts> texts;
+  return texts;
+}
+
+MRScript::FragmentDlg* BeginPane(VLTScenePhase* phase) {
+  return phase->GetScene() != nullptr ? VLTSceneDialogs::GetPhaseBeginFragmentPane(phase->GetScene(), phase) : nullptr;
+}
+MRScript::FragmentDlg* EndPane(VLTScenePhase* phase) {
+  return phase->GetScene() != nullptr ? VLTSceneDialogs::GetPhaseEndFragmentPane(phase->GetScene(), phase) : nullptr;
+}
+MRScript::FragmentDlg* ShownPane(MRScript::FragmentDlg* pane) { return pane != nullptr && pane->HasWindow() ? pane : nullptr; }
+
+// Both panes over the one placeholder; the tab shows one of them.
+void CreateFragmentPanes(HWND dialog, VLTScenePhase* phase) {
+  MRScript::FragmentDlg* begin = BeginPane(phase);
+  MRScript::FragmentDlg* end = EndPane(phase);
+  if (begin == nullptr || end == nullptr) return;
+  OpenedTexts& opened = OpenedTextsByDialog()[dialog];
+  opened.m_hadBegin = begin->GetFragmentText(opened.m_begin);
+  opened.m_hadEnd = end->GetFragmentText(opened.m_end);
+  bool made = false;
+  for (bool first : {true, false}) {
+    NiPointer<MRScript::IFragmentUIHandler> handler = new PhaseFragmentUIHandler(dialog, first);
+    made |= (first ? begin : end)->Create(dialog, ScenePhaseDialog::kFragmentPlaceholder, MRScript::FragmentDlg::kEditable, handler);
+  }
+  if (made) ShowWindow(GetDlgItem(dialog, ScenePhaseDialog::kFragmentPlaceholder), SW_HIDE);
+}
+
+void ShowFragmentPaneOf(VLTScenePhase* phase, bool begin) {
+  if (MRScript::FragmentDlg* pane = ShownPane(BeginPane(phase))) pane->Show(begin);
+  if (MRScript::FragmentDlg* pane = ShownPane(EndPane(phase))) pane->Show(!begin);
+}
+
+// Closes both panes (their texts stay with the phase); Cancel then puts
+// back the texts they had on opening.
+void CloseFragmentPanes(HWND dialog, VLTScenePhase* phase, bool restore) {
+  MRScript::FragmentDlg* begin = BeginPane(phase);
+  MRScript::FragmentDlg* end = EndPane(phase);
+  if (MRScript::FragmentDlg* pane = ShownPane(begin)) pane->Destroy();
+  if (MRScript::FragmentDlg* pane = ShownPane(end)) pane->Destroy();
+  auto found = OpenedTextsByDialog().find(dialog);
+  if (found == OpenedTextsByDialog().end()) return;
+  if (restore && begin != nullptr && end != nullptr) {
+    begin->SetFragmentText(found->second.m_hadBegin ? &found->second.m_begin : nullptr);
+    end->SetFragmentText(found->second.m_hadEnd ? &found->second.m_end : nullptr);
+  }
+  OpenedTextsByDialog().erase(found);
+}
+
+// The pane the tab shows gets its messages first.
+bool HandleFragmentPaneMessage(HWND dialog, VLTScenePhase* phase, UINT message, WPARAM wParam, LPARAM lParam) {
+  for (MRScript::FragmentDlg* pane : {BeginPane(phase), EndPane(phase)}) {
+    if (ShownPane(pane) != nullptr && pane->HandleMessage(dialog, message, wParam, lParam)) return true;
+  }
+  return false;
+}
+
 void ClearCompletionWhenAllActionsDone(HWND dialog, VLTScenePhase* phase) {
   if (AllActionsDoneChosen(dialog)) phase->GetCompletionConditions().ClearAllItems();
 }
@@ -31,11 +135,13 @@ void InitDialog(HWND dialog, VLTScenePhase* phase) {
   ConditionsPanel::EnableConditionControls(dialog, true);
   SetDlgItemTextA(dialog, Dialog::kNameEdit, phase->GetName().c_str());
   SendMessageA(GetDlgItem(dialog, Dialog::kNameEdit), EM_LIMITTEXT, Dialog::kMaxNameLength, 0);
+  CreateFragmentPanes(dialog, phase);
   SendMessageA(tabs, TCM_SETCURSEL, Dialog::kCompletionTab, 0);
   Dialog::ShowTab(dialog, phase, Dialog::kCompletionTab);
 }
 
-void EndPhaseDialog(HWND dialog, INT_PTR result) {
+void EndPhaseDialog(HWND dialog, VLTScenePhase* phase, INT_PTR result) {
+  CloseFragmentPanes(dialog, phase, result != 1);
   ConditionsPanel::SaveConditionColumnWidths(dialog);
   SetWindowLongPtrA(dialog, DWLP_USER, 0);
   QRNDialog::DestroyExtraList(dialog);
@@ -57,6 +163,7 @@ void ScenePhaseDialog::ShowTab(HWND dialog, VLTScenePhase* phase, int tab) {
   const bool start = tab == kStartTab;
   for (int id : {kAllActionsDoneRadio, kUseConditionsRadio}) ShowWindow(GetDlgItem(dialog, id), start ? SW_HIDE : SW_SHOW);
   ShowWindow(GetDlgItem(dialog, kStartExplanation), start ? SW_SHOW : SW_HIDE);
+  scene_phase_dialog::ShowFragmentPaneOf(phase, start);
   if (start) {
     ConditionsPanel::EnableConditionControls(dialog, true);
     phase->GetStartConditions().FillConditionsPanel(dialog, false);
@@ -113,14 +220,15 @@ INT_PTR CALLBACK ScenePhaseDialog::PhaseDialogProc(HWND dialog, UINT message, WP
     }
     if (id == IDOK) {
       GetDialog(dialog, phase);
-      p::EndPhaseDialog(dialog, 1);
+      p::EndPhaseDialog(dialog, phase, 1);
       return TRUE;
     }
     if (id == IDCANCEL) {
-      p::EndPhaseDialog(dialog, 0);
+      p::EndPhaseDialog(dialog, phase, 0);
       return TRUE;
     }
   }
+  if (p::HandleFragmentPaneMessage(dialog, phase, message, wParam, lParam)) return TRUE;
   // The conditions panel of the list the tab shows.
   QRNCondition& list = p::CurrentTab(dialog) == kStartTab ? phase->GetStartConditions() : phase->GetCompletionConditions();
   intptr_t result = 0;

@@ -3,7 +3,9 @@
 // passes a copy and applies it when it differs): the name, and on two tabs
 // the start conditions and the completion conditions, the latter with the
 // choice between completing when all actions are done (no completion
-// conditions) and completing by the conditions. UI thread only.
+// conditions) and completing by the conditions. The start tab shows the
+// phase's begin fragment pane, the completion tab its end fragment pane;
+// Cancel puts back the texts the panes had on opening. UI thread only.
 
 #include <cstdint>
 
