@@ -14,7 +14,6 @@
 #include "QRNShared/misc/GridCellArray.h"
 #include "QRNShared/misc/LocalMapCamera.h"
 #include "QXMain/QXCullingProcess.h"
-#include "QXShader/ImageSpaceManager.h"
 #include "QXShader/QXBatchRenderer.h"
 #include "QXShader/QXShaderAccumulator.h"
 #include "QXShader/QXShaderManager.h"
@@ -28,6 +27,8 @@ constexpr uint32_t kCellChildren[] = {QRNObjectCELL::kLandNode, QRNObjectCELL::k
                                       QRNObjectCELL::kMultiBoundNode};
 // The world root's children drawn after the cells.
 constexpr uint32_t kWorldChildren[] = {11, 10};
+constexpr uint32_t kColourChannels = D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN | D3DCOLORWRITEENABLE_BLUE;
+constexpr uint32_t kAllChannels = kColourChannels | D3DCOLORWRITEENABLE_ALPHA;
 
 // A colour target of width x height borrowed from the texture manager's pool.
 QXTextureManager::Description MapDescription(NiDX9Renderer* renderer, QXTextureManager* pool, uint32_t kind,
@@ -56,13 +57,10 @@ void AccumulateShown(QXCullingProcess* culler, const NiCamera* camera, NiAVObjec
 LocalMapRenderer::LocalMapRenderer(LocalMapCamera* camera) : m_camera(camera) {
   m_accumulator = new QXShaderAccumulator(kAccumulatorCreation, 1);
   m_accumulator->SetRenderMode(kLocalMapMode);
-  // One block: the texel size of the drawn picture.
-  m_parameters.ResizeConstants(0, 1);
 }
 
 LocalMapRenderer::~LocalMapRenderer() {
   m_extraNode = nullptr;
-  m_parameters.FreeConstants();
   m_target = nullptr;
   m_accumulator = nullptr;
 }
@@ -114,10 +112,16 @@ bool LocalMapRenderer::Render() {
   bool drawn = false;
   if (buffer != nullptr && renderer->BeginUsingRenderTargetGroup(buffer, NiRenderTargetGroup::CLEAR_ALL)) {
     NiDX9RenderState* state = renderer->GetRenderState();
+    // Whatever the last picture left: depth tested and written, every channel, no blending or stencil.
     if (state != nullptr) {
       state->SetRenderState(D3DRS_ZENABLE, TRUE);
       state->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+      state->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+      state->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
       state->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+      state->SetRenderState(D3DRS_COLORWRITEENABLE, kAllChannels);
+      state->SetRenderState(D3DRS_STENCILENABLE, FALSE);
+      state->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
       state->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     }
     renderer->SetCameraData(camera);
@@ -158,23 +162,20 @@ bool LocalMapRenderer::Render() {
       QXBatchRenderer::EndCurrentTechnique();
     }
     if (state != nullptr) {
-      state->SetRenderState(D3DRS_COLORWRITEENABLE,
-                            D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN | D3DCOLORWRITEENABLE_BLUE);
+      state->SetRenderState(D3DRS_COLORWRITEENABLE, kColourChannels);
       state->SetRenderState(D3DRS_ZENABLE, TRUE);
     }
     culler->SetAccumulator(nullptr);
     renderer->EndUsingRenderTargetGroup();
     drawn = true;
   }
-  // 6. The picture, outlined, into "Local_Map".
+  // 6. The picture into "Local_Map".
   if (drawn) {
-    m_parameters.SetPixelConstant(0, 1.0f / float(buffer->GetWidth()), 1.0f / float(buffer->GetHeight()), 0.0f, 0.0f);
-    ImageSpaceManager* imageSpace = ImageSpaceManager::GetSingleton();
-    if (imageSpace != nullptr && imageSpace->IsInitialized()) {
-      imageSpace->RenderEffectByIndex(kLocalMapEffect, renderer, picture, m_target, &m_parameters, true);
-    } else {
-      drawn = false;
-    }
+    NiRenderTargetGroup* output = m_target->GetCurrentBuffer();
+    IDirect3DDevice9* device = renderer->GetD3DDevice();
+    drawn = output != nullptr && device != nullptr &&
+            SUCCEEDED(device->StretchRect(buffer->GetColourSurface(), nullptr, output->GetColourSurface(), nullptr,
+                                          D3DTEXF_LINEAR));
   }
   if (picture != nullptr) pool->ReturnRenderTarget(picture);
   // 7. Everything back.

@@ -2,14 +2,13 @@
 // LocalMapRenderer: draws the loaded cells' land, statics, portals and
 // bounds through a LocalMapCamera into the render target "Local_Map": the
 // geometry goes through a shader accumulator in the local map mode (18)
-// into a borrowed target of the map's size, then the image-space local map
-// effect (88) draws it, outlined, into "Local_Map". Made for one rendering.
-// Render thread (the editor's UI thread).
+// into a borrowed target of the map's size with its own depth, which is
+// then copied into "Local_Map". Made for one rendering. Render thread (the
+// editor's UI thread).
 
 #include <cstdint>
 
 #include "Platform/Gamebryo/NiNode.h"
-#include "QXShader/ImageSpaceShaderParam.h"
 #include "QXShader/QXRenderTargetGroup.h"
 
 class IDirect3DBaseTexture9;
@@ -19,10 +18,9 @@ class QXShaderAccumulator;
 
 class LocalMapRenderer {
  public:
-  // The accumulator's arguments and mode, the image-space effect.
+  // The accumulator's arguments and mode.
   static constexpr int32_t kAccumulatorCreation = 99;
   static constexpr int32_t kLocalMapMode = 18;
-  static constexpr int32_t kLocalMapEffect = 88;
   static constexpr const char* kTargetName = "Local_Map";
 
   // camera: not owned; it must outlive the renderer.
@@ -53,6 +51,5 @@ class LocalMapRenderer {
   QXRenderTargetGroupPtr m_target;
   uint32_t m_width = 0;
   uint32_t m_height = 0;
-  ImageSpaceShaderParam m_parameters;
   NiPointer<NiNode> m_extraNode;
 };
