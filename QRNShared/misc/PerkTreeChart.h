@@ -3,13 +3,12 @@
 // its tree: add a box, move it, and set its item data, text, fill colour
 // and shape setting. Each call returns an HRESULT: a failing call its error,
 // a call without a box E_POINTER; none raises. FlowchartPerkTreeChart is the
-// perk tree window's, over a Flowchart; tests put fakes in its place. UI thread.
+// perk tree window's, over a Flowchart. UI thread.
 
 #include <cstdint>
 
 #include "Platform/Win32/Win32Types.h"
 
-class Flowchart;
 class FlowchartBox;
 
 class PerkTreeChart {
@@ -23,19 +22,4 @@ class PerkTreeChart {
   // colour: a Windows colour value (red in the low byte).
   virtual HRESULT SetFillColor(FlowchartBox* box, uint32_t colour) = 0;
   virtual HRESULT SetShapeSetting(FlowchartBox* box, int32_t value) = 0;
-};
-
-class FlowchartPerkTreeChart : public PerkTreeChart {
- public:
-  // chart: not owned; null makes every call fail with E_POINTER.
-  explicit FlowchartPerkTreeChart(Flowchart* chart) : m_chart(chart) {}
-  HRESULT AddBox(float left, float top, float width, float height, FlowchartBox** box) override;
-  HRESULT MoveBox(FlowchartBox* box, float left, float top, float right, float bottom) override;
-  HRESULT SetItemData(FlowchartBox* box, uintptr_t data) override;
-  HRESULT SetText(FlowchartBox* box, const char* text) override;
-  HRESULT SetFillColor(FlowchartBox* box, uint32_t colour) override;
-  HRESULT SetShapeSetting(FlowchartBox* box, int32_t value) override;
-
- private:
-  Flowchart* m_chart;
 };

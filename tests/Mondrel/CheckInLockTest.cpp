@@ -1,6 +1,6 @@
 // The check-in lock file in the network master folder and the pass services' waiting for it.
 
-#include "Mondrel/misc/VersionControl/CheckInLock.h"
+#include "Mondrel/misc/VersionControl/EditorCheckInPass.h"
 
 #include <gtest/gtest.h>
 

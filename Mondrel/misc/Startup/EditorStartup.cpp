@@ -26,7 +26,7 @@
 #include "Mondrel/misc/Startup/EditorSettingFiles.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
 #include "Mondrel/misc/Startup/ShellServices.h"
-#include "Mondrel/misc/VersionControl/CheckInLock.h"
+#include "Mondrel/misc/VersionControl/EditorCheckInPass.h"
 #include "Mondrel/misc/VersionControl/VersionControlUser.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Crt.h"

@@ -7,7 +7,6 @@
 #include "Mondrel/misc/VersionControl/VersionControlUser.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32File.h"
-#include "Platform/Win32/Win32Thread.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 
@@ -89,20 +88,3 @@ void Release() {
 }
 
 }  // namespace CheckInLock
-
-bool EditorCheckInPass::AcquireCheckInLockWithRetry() {
-  for (uint32_t attempt = 0; attempt < kLockTries; ++attempt) {
-    if (!IsCheckInLockHeldByOther()) return TryTakeCheckInLock();
-    if (m_sleep != nullptr) {
-      m_sleep(1000);
-    } else {
-      Sleep(1000);
-    }
-  }
-  return false;
-}
-
-void EditorCheckInPass::InstallForEditor() {
-  static EditorCheckInPass* services = new EditorCheckInPass;
-  CheckInPassServices::Install(services);
-}

@@ -12,7 +12,7 @@
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
-#include "QRNShared/misc/PerkTreeChart.h"
+#include "QRNShared/misc/FlowchartPerkTreeChart.h"
 
 namespace {
 

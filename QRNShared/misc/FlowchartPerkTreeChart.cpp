@@ -1,4 +1,4 @@
-#include "QRNShared/misc/PerkTreeChart.h"
+#include "QRNShared/misc/FlowchartPerkTreeChart.h"
 
 #include "Platform/Flowchart/Flowchart.h"
 
