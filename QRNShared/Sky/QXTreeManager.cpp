@@ -11,6 +11,7 @@
 namespace {
 SettingT<INISettingCollection> bEnableTrees(true, "bEnableTrees:Trees");
 bool s_forceFullLOD = false;
+bool s_mapMode = false;
 bool s_treesEnabled = true;
 QXTreeManager::CullingCamera* s_cullingCamera = nullptr;
 }  // namespace
@@ -26,6 +27,9 @@ void QXTreeManager::SetEnabled(bool enabled) {
 
 void QXTreeManager::SetCullingCamera(CullingCamera* camera) { s_cullingCamera = camera; }
 QXTreeManager::CullingCamera* QXTreeManager::GetCullingCamera() { return s_cullingCamera; }
+
+bool QXTreeManager::GetMapMode() { return s_mapMode; }
+void QXTreeManager::SetMapMode(bool on) { s_mapMode = on; }
 
 bool QXTreeManager::GetForceFullLOD() { return s_forceFullLOD; }
 void QXTreeManager::SetForceFullLOD(bool force) { s_forceFullLOD = force; }

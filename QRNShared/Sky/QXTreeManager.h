@@ -23,6 +23,10 @@ class QXTreeManager {
   static bool IsEnabled();
   static void SetEnabled(bool enabled);
 
+  // Map mode: on while a local map renders (the caller restores the old value).
+  static bool GetMapMode();
+  static void SetMapMode(bool on);
+
   static bool GetForceFullLOD();
   static void SetForceFullLOD(bool force);
   // Gives the main shadow scene node the tree-animation value the lighting

@@ -19,6 +19,9 @@ class CheckInPassServices {
   CheckInPassServices(const CheckInPassServices&) = delete;
   CheckInPassServices& operator=(const CheckInPassServices&) = delete;
 
+  // Whether another user holds the check-in lock, and taking it at once (true when taken).
+  virtual bool IsCheckInLockHeldByOther() { return false; }
+  virtual bool TryTakeCheckInLock() { return false; }
   // Takes the check-in lock, trying once a second up to 180 times; false when it stays taken.
   virtual bool AcquireCheckInLockWithRetry() = 0;
   virtual void ReleaseCheckInLock() = 0;

@@ -23,6 +23,56 @@ std::deque<Statistic>& Statistics() {
 
 bool s_initialized = false;
 
+struct Registration {
+  uint32_t category;
+  const char* name;
+  bool visible;
+};
+
+// The registered set in registration order; hidden rows end up at the front
+// of the list in reverse order.
+constexpr Registration kRegistrations[] = {
+    {0, "Locations Discovered", true}, {0, "Dungeons Cleared", true}, {0, "Days Passed", true},
+    {0, "Hours Slept", true}, {0, "Hours Waiting", true}, {0, "Standing Stones Found", true},
+    {0, "Gold Found", true}, {0, "Most Gold Carried", true}, {0, "Chests Looted", true},
+    {0, "Skill Increases", true}, {0, "Skill Books Read", true}, {0, "Food Eaten", true},
+    {0, "Training Sessions", true}, {0, "Books Read", true}, {0, "Horses Owned", true},
+    {0, "Houses Owned", true}, {0, "Stores Invested In", true}, {0, "Barters", true},
+    {0, "Persuasions", true}, {0, "Bribes", true}, {0, "Intimidations", true},
+    {0, "Diseases Contracted", true}, {0, "Days as a Vampire", false}, {0, "Days as a Werewolf", false},
+    {0, "Necks Bitten", false}, {0, "Vampirism Cures", false}, {0, "Werewolf Transformations", false},
+    {0, "Mauls", false},
+    {1, "Quests Completed", true}, {1, "Misc Objectives Completed", true}, {1, "Main Quests Completed", true},
+    {1, "Side Quests Completed", true}, {1, "Wardens Quests Completed", true},
+    {1, "Ember Lodge Quests Completed", true}, {1, "Scriptorium Quests Completed", true},
+    {1, "Tallow Guild Quests Completed", true}, {1, "Quiet Hand Quests Completed", true},
+    {1, "Border War Quests Completed", true}, {1, "Questlines Completed", true},
+    {2, "People Killed", true}, {2, "Animals Killed", true}, {2, "Creatures Killed", true},
+    {2, "Undead Killed", true}, {2, "Wyrms Killed", true}, {2, "Automatons Killed", true},
+    {2, "Favorite Weapon", true}, {2, "Critical Strikes", true}, {2, "Sneak Attacks", true},
+    {2, "Backstabs", true}, {2, "Weapons Disarmed", true}, {2, "Brawls Won", true},
+    {2, "Bunnies Slaughtered", true},
+    {3, "Spells Learned", true}, {3, "Favorite Spell", true}, {3, "Favorite School", true},
+    {3, "Dragon Souls Collected", true}, {3, "Words Of Power Learned", true},
+    {3, "Words Of Power Unlocked", true}, {3, "Shouts Learned", true}, {3, "Shouts Unlocked", true},
+    {3, "Shouts Mastered", true}, {3, "Times Shouted", true}, {3, "Favorite Shout", true},
+    {4, "Soul Gems Used", true}, {4, "Souls Trapped", true}, {4, "Magic Items Made", true},
+    {4, "Weapons Improved", true}, {4, "Weapons Made", true}, {4, "Armor Improved", true},
+    {4, "Armor Made", true}, {4, "Potions Mixed", true}, {4, "Potions Used", true},
+    {4, "Poisons Mixed", true}, {4, "Poisons Used", true}, {4, "Ingredients Harvested", true},
+    {4, "Ingredients Eaten", true}, {4, "Glowcaps Found", true}, {4, "Wings Plucked", true},
+    {5, "Total Lifetime Bounty", true}, {5, "Largest Bounty", true}, {5, "Locks Picked", true},
+    {5, "Pockets Picked", true}, {5, "Items Pickpocketed", true}, {5, "Times Jailed", true},
+    {5, "Days Jailed", true}, {5, "Fines Paid", true}, {5, "Jail Escapes", true},
+    {5, "Items Stolen", true}, {5, "Assaults", true}, {5, "Murders", true},
+    {5, "Horses Stolen", true}, {5, "Trespasses", true},
+    {5, "Bounty: Tarnwick Vale", false}, {5, "Bounty: Greyfen", false}, {5, "Bounty: Harrowmere", false},
+    {5, "Bounty: Cold Reach", false}, {5, "Bounty: Saltmarch", false}, {5, "Bounty: Ashenhold", false},
+    {5, "Bounty: Wyrmspine", false}, {5, "Bounty: Lowmoor", false}, {5, "Bounty: Stonebridge", false},
+    {5, "Bounty: Northwatch", false},
+};
+static_assert(sizeof(kRegistrations) / sizeof(kRegistrations[0]) == 102, "the registered set has 102 rows");
+
 Statistic* Find(const char* name) {
   if (name == nullptr) return nullptr;
   for (Statistic& statistic : Statistics()) {
@@ -58,6 +108,10 @@ bool AddStat(uint32_t category, const char* name, const char* description, uint3
 
 bool RegisterStat(uint32_t category, const char* name, const char* description, uint32_t value, bool visible) {
   return AddStat(category, name, description, value, visible, false);
+}
+
+void RegisterAll() {
+  for (const Registration& row : kRegistrations) RegisterStat(row.category, row.name, row.name, 0, row.visible);
 }
 
 uint32_t ForEach(IMiscStatVisitor& visitor) {

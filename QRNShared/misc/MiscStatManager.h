@@ -23,6 +23,9 @@ bool AddStat(uint32_t category, const char* name, const char* description, uint3
              bool update);
 // AddStat without updating.
 bool RegisterStat(uint32_t category, const char* name, const char* description, uint32_t value, bool visible);
+// Registers the game's 102 statistics (categories 0-5, value 0, each
+// described by its name); start-up calls it once SetInitialized is set.
+void RegisterAll();
 // Visits every statistic in list order while the visitor answers 1; the last
 // answer (1 for an empty list).
 uint32_t ForEach(IMiscStatVisitor& visitor);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/WorldFormReferences.h"
+#include "QRNShared/misc/PerkTreeChart.h"
 #include "QXMain/MessageHandler.h"
 
 namespace {
@@ -35,9 +37,12 @@ void VLTSkillPerkTreeNode::SetOffsets(float horizontal, float vertical) {
 std::vector<uint32_t> VLTSkillPerkTreeNode::GetChildIndices() const {
   if (!m_linked) return m_childIndices;
   std::vector<uint32_t> indices;
-  for (const VLTSkillPerkTreeNode* child : m_children) {
-    if (child != nullptr) indices.push_back(child->m_index);
+  auto missing = m_missingChildren.begin();
+  for (size_t slot = 0; slot < m_children.size(); ++slot) {
+    for (; missing != m_missingChildren.end() && missing->first <= slot; ++missing) indices.push_back(missing->second);
+    indices.push_back(m_children[slot]->m_index);
   }
+  for (; missing != m_missingChildren.end(); ++missing) indices.push_back(missing->second);
   return indices;
 }
 
@@ -48,6 +53,7 @@ bool VLTSkillPerkTreeNode::Load(QRNFile* file) {
   if (m_linked) {
     m_childIndices = GetChildIndices();
     m_children.clear();
+    m_missingChildren.clear();
     m_linked = false;
   }
   for (uint32_t code = file->GetChunkType(); code != 0; code = file->GetChunkType()) {
@@ -87,12 +93,13 @@ void VLTSkillPerkTreeNode::LinkChildren(const std::vector<VLTSkillPerkTreeNode*>
   const std::vector<uint32_t> indices = m_childIndices;
   m_childIndices.clear();
   m_children.clear();
+  m_missingChildren.clear();
   m_linked = true;
   for (uint32_t index : indices) {
     const auto found = std::find_if(nodes.begin(), nodes.end(),
                                     [index](const VLTSkillPerkTreeNode* node) { return node != nullptr && node->m_index == index; });
     if (found == nodes.end()) {
-      m_children.push_back(nullptr);
+      m_missingChildren.emplace_back(m_children.size(), index);
       continue;
     }
     if (std::find(m_children.begin(), m_children.end(), *found) != m_children.end()) continue;
@@ -117,7 +124,15 @@ void VLTSkillPerkTreeNode::AddParent(VLTSkillPerkTreeNode* node) {
 
 void VLTSkillPerkTreeNode::RemoveChild(VLTSkillPerkTreeNode* node) {
   if (node == nullptr) return;
-  m_children.erase(std::remove(m_children.begin(), m_children.end(), node), m_children.end());
+  const auto found = std::find(m_children.begin(), m_children.end(), node);
+  if (found != m_children.end()) {
+    // Kept indices after the removed child keep their places among the others.
+    const size_t slot = size_t(found - m_children.begin());
+    for (auto& missing : m_missingChildren) {
+      if (missing.first > slot) --missing.first;
+    }
+    m_children.erase(found);
+  }
   node->m_parents.erase(std::remove(node->m_parents.begin(), node->m_parents.end(), this), node->m_parents.end());
 }
 
@@ -155,16 +170,13 @@ bool VLTSkillPerkTreeNode::IsDifferentVisiting(const VLTSkillPerkTreeNode* other
     return true;
   }
   if (!m_linked || !other->m_linked) return GetChildIndices() != other->GetChildIndices();
+  // Indices that named no node count in no comparison: only linked children are compared.
   if (m_children.size() != other->m_children.size()) return true;
   // The tree is a graph: a node met again was compared already.
   visited.push_back(this);
   for (size_t i = 0; i < m_children.size(); ++i) {
     const VLTSkillPerkTreeNode* mine = m_children[i];
     const VLTSkillPerkTreeNode* theirs = other->m_children[i];
-    if (mine == nullptr || theirs == nullptr) {
-      if (mine != theirs) return true;
-      continue;
-    }
     if (std::find(visited.begin(), visited.end(), mine) != visited.end()) {
       if (mine->m_index != theirs->m_index) return true;
       continue;
@@ -188,6 +200,7 @@ void VLTSkillPerkTreeNode::CopyFrom(const VLTSkillPerkTreeNode* other) {
   m_skillID = other->m_skillID;
   m_childIndices = other->GetChildIndices();
   m_children.clear();
+  m_missingChildren.clear();
   m_parents.clear();
   m_linked = false;
   UpdateUnpositioned();
@@ -199,4 +212,64 @@ bool VLTSkillPerkTreeNode::CheckPerkReference(QRNForm* owner, const QRNFormList*
 
 void VLTSkillPerkTreeNode::ReportPerkReference(QRNForm* owner, const QRNFormList* list, QXString& message) const {
   ReportCheckInReference(m_perk, owner, list, "Perk (%08X) '%s', ", message);
+}
+
+namespace {
+
+constexpr uint32_t Colour(uint32_t red, uint32_t green, uint32_t blue) { return red | (green << 8) | (blue << 16); }
+
+constexpr uint8_t kSkillFormType = 95;
+
+}  // namespace
+
+std::string VLTSkillPerkTreeNode::GetBoxText(const QRNForm* treeSkill) const {
+  if (m_perk == nullptr) return "(invalid perk)";
+  std::string text = m_perk->GetFormEditorID();
+  if (m_skill != nullptr && m_skill != treeSkill) text += std::string(" (") + m_skill->GetFormEditorID() + ")";
+  return text;
+}
+
+uint32_t VLTSkillPerkTreeNode::GetBoxFillColor(const QRNForm* treeSkill) const {
+  const bool own = m_skill == treeSkill;
+  uint32_t category = 0;
+  if (m_skill != nullptr && m_skill->GetFormType() == kSkillFormType)
+    category = static_cast<const ActorValueInfo*>(m_skill)->GetSkillCategory();
+  switch (category) {
+    case 1: return own ? Colour(192, 96, 96) : Colour(228, 114, 114);
+    case 2: return own ? Colour(96, 96, 192) : Colour(114, 114, 228);
+    case 3: return own ? Colour(96, 192, 96) : Colour(114, 228, 114);
+    default: return own ? Colour(192, 192, 192) : Colour(228, 228, 228);
+  }
+}
+
+HRESULT VLTSkillPerkTreeNode::UpdateBox(PerkTreeChart* chart, const QRNForm* treeSkill) {
+  if (chart == nullptr) {
+    m_box = FlowchartBoxRef();
+    return S_OK;
+  }
+  // Each product is truncated toward zero.
+  const float x = float(int32_t(m_gridX) * 125 + int32_t(m_horizontalOffset * 150.0f));
+  const float y = float(int32_t(m_gridY) * 100 + int32_t(m_verticalOffset * 50.0f));
+  HRESULT result = S_OK;
+  if (m_box.Get() == nullptr) {
+    FlowchartBox* added = nullptr;
+    result = chart->AddBox(x + 50.0f, y + 10.0f, 150.0f, 50.0f, &added);
+    if (added != nullptr) {
+      m_box = FlowchartBoxRef(added);
+      added->Release();
+    }
+    if (FAILED(result)) return result;
+    if (m_box.Get() == nullptr) return E_POINTER;
+  } else {
+    result = chart->MoveBox(m_box.Get(), x + 50.0f, y + 10.0f, x + 200.0f, y + 60.0f);
+    if (FAILED(result)) return result;
+  }
+  FlowchartBox* box = m_box.Get();
+  result = chart->SetItemData(box, reinterpret_cast<uintptr_t>(this));
+  if (FAILED(result)) return result;
+  result = chart->SetText(box, GetBoxText(treeSkill).c_str());
+  if (FAILED(result)) return result;
+  result = chart->SetFillColor(box, GetBoxFillColor(treeSkill));
+  if (FAILED(result)) return result;
+  return chart->SetShapeSetting(box, 17);
 }

@@ -8,8 +8,14 @@
 // into nodes and forms. UI thread, and the loader's thread while loading.
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "Platform/Flowchart/FlowchartBox.h"
+#include "Platform/Win32/Win32Types.h"
+
+class PerkTreeChart;
 class QRNFile;
 class QRNForm;
 class QXString;
@@ -29,8 +35,9 @@ class VLTSkillPerkTreeNode {
   bool Load(QRNFile* file);
   // PNAM, FNAM, XNAM, YNAM, HNAM, VNAM, SNAM, one CNAM per child, INAM.
   void Save() const;
-  // Each stored child index becomes the node of nodes with that index (an
-  // index naming none leaves an empty entry); the links are made on both sides.
+  // Each stored child index becomes the node of nodes with that index; the
+  // links are made on both sides. An index naming no node is kept (and saved
+  // back) but links nothing and counts in no comparison.
   void LinkChildren(const std::vector<VLTSkillPerkTreeNode*>& nodes);
   void AddChild(VLTSkillPerkTreeNode* node);
   void AddParent(VLTSkillPerkTreeNode* node);
@@ -44,6 +51,16 @@ class VLTSkillPerkTreeNode {
   // Index, perk, flags, grid, offsets and skill; the children become the
   // other's children's indices (LinkChildren links them again); no parents.
   void CopyFrom(const VLTSkillPerkTreeNode* other);
+  // Shows the node on chart: its box is added (or moved) at its grid place
+  // and offsets, labelled with its perk (and its skill when that is not
+  // treeSkill) and filled by its skill's category. The first failing call's
+  // result; S_OK. Without a chart the box is released.
+  virtual HRESULT UpdateBox(PerkTreeChart* chart, const QRNForm* treeSkill);
+  FlowchartBox* GetBox() const { return m_box.Get(); }
+  // The box's text and fill colour (a Windows colour value) for treeSkill.
+  std::string GetBoxText(const QRNForm* treeSkill) const;
+  uint32_t GetBoxFillColor(const QRNForm* treeSkill) const;
+
   // The perk's reference test and its report ("Perk (%08X) '%s', ").
   bool CheckPerkReference(QRNForm* owner, const QRNFormList* list) const;
   void ReportPerkReference(QRNForm* owner, const QRNFormList* list, QXString& message) const;
@@ -64,9 +81,10 @@ class VLTSkillPerkTreeNode {
   float GetVerticalOffset() const { return m_verticalOffset; }
   void SetOffsets(float horizontal, float vertical);
   bool IsUnpositioned() const { return m_unpositioned; }
-  // Linked children (null entries for indices that named no node).
+  // The linked children.
   const std::vector<VLTSkillPerkTreeNode*>& GetChildren() const { return m_children; }
-  // The stored child indices before linking (or the indices of the linked children).
+  // The stored child indices before linking (or the linked children's with
+  // those that named no node in their places).
   std::vector<uint32_t> GetChildIndices() const;
   const std::vector<VLTSkillPerkTreeNode*>& GetParents() const { return m_parents; }
 
@@ -74,11 +92,15 @@ class VLTSkillPerkTreeNode {
   bool IsDifferentVisiting(const VLTSkillPerkTreeNode* other, std::vector<const VLTSkillPerkTreeNode*>& visited) const;
   void UpdateUnpositioned() { m_unpositioned = m_horizontalOffset == 0.0f && m_verticalOffset == 0.0f; }
 
+  FlowchartBoxRef m_box;
   bool m_unpositioned = true;
   bool m_linked = true;  // false while m_childIndices holds the children
   uint32_t m_index;
   std::vector<VLTSkillPerkTreeNode*> m_children;
   std::vector<uint32_t> m_childIndices;
+  // Linked indices that named no node, each with the number of linked
+  // children before it, so that they are saved back in their places.
+  std::vector<std::pair<size_t, uint32_t>> m_missingChildren;
   std::vector<VLTSkillPerkTreeNode*> m_parents;
   QRNForm* m_perk = nullptr;
   uint32_t m_perkID = 0;  // the raw ID until Resolve

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "QRNShared/Sky/Sky.h"
+
 namespace {
 
 std::string NameOf(NiAVObject* object) {
@@ -55,4 +57,6 @@ TEST(EditorSceneRoots, BuildsTheNamedNodesInTheirSlots) {
   ReleaseShadowSceneChildNode();
   ReleaseShadowSceneChildNode();
   EXPECT_EQ(GetShadowSceneChildNode(), nullptr);
+  // The sky made for the roots goes with them (its atmosphere holds the main scene's fog).
+  Sky::ReleaseSingleton();
 }

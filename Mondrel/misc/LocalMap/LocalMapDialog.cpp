@@ -325,6 +325,8 @@ void FrameCell(QRNObjectCELL* cell, bool exterior, LocalMapCamera& camera) {
   const float upper[3] = {viewX + half, viewY + half, centre.z + extents.z};
   const float lower[3] = {viewX - half, viewY - half, centre.z - extents.z};
   camera.SetBounds(upper, lower);
+  // The whole box in view.
+  camera.SetDefaultZoom(0.0f);
 }
 
 IDirect3DBaseTexture9* RenderCellMap(QRNObjectCELL* cell, uint32_t resolution, bool exterior) {

@@ -24,6 +24,7 @@
 #include "Mondrel/misc/RenderWindow/ShowHide/ShowHideOptions.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
+#include "QRNShared/misc/MiscStatManager.h"
 #include "QRNShared/QRNForms/Dialogue/DialogueSubtypeTable.h"
 #include "QRNShared/Pathfinding/Pathing/Pathing.h"
 #include "QRNShared/Pathfinding/NavMeshEditingManager.h"
@@ -268,6 +269,7 @@ void ShutdownEditor() {
   if (VLTDynamicPersistenceManager::HasSingleton()) DestroyDynamicPersistenceManager();
   PathingDebugDraw::DestroySingleton();
   VLTGrassManager::Destroy();
+  MiscStatManager::Clear();
   // Object icons, the version-control users, the plugins' archives.
   if (HIMAGELIST icons = EditorStartupState::GetObjectIconList()) ImageList_Destroy(icons);
   VersionControlUser::DestroyOwnUser();

@@ -31,11 +31,13 @@
 #include "Mondrel/misc/Startup/EditorSettingFiles.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
 #include "Mondrel/misc/Startup/ShellServices.h"
+#include "Mondrel/misc/VersionControl/EditorCheckInPass.h"
 #include "Mondrel/misc/VersionControl/VersionControlUser.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Menu.h"
 #include "Platform/Win32/Win32WindowRegistry.h"
+#include "QRNShared/misc/MiscStatManager.h"
 #include "QRNShared/Audio/VLTAudio.h"
 #include "Mondrel/Pathfinding/EditorNavMesh.h"
 #include "Mondrel/Pathfinding/NavMeshGeneration.h"
@@ -522,12 +524,17 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   QXTextureDB::Initialize();
   // The tree manager's switches.
   QXTreeManager::Initialize();
+  // The player's misc statistics that conditions and scripts name.
+  MiscStatManager::SetInitialized(true);
+  MiscStatManager::RegisterAll();
 
   // The version-control network location.
   if (!CheckVersionControlNetworkLocation()) {
     ShutdownEarly();
     return 0;
   }
+  // The check-in lock for the tools that rewrite a master.
+  EditorCheckInPass::InstallForEditor();
 
   // The model and .hkx file databases; the cells' exterior physics world.
   QRNModelDB::Init();

@@ -189,6 +189,50 @@ TEST_P(ActorValueRecord, ASkillWithAPerkTreeLoadsIntoItsFormAndSavesBackByteForB
   EXPECT_TRUE(copy.IsDifferentForm(oneHanded));
 }
 
+TEST_P(ActorValueRecord, AChildIndexNamingNoNodeIsSavedBackInItsPlaceAndLinksNothing) {
+  const bool big = GetParam();
+  ReportCapture capture;
+  HandlerTestScope handler;
+  FilledActorValues values;
+  ActorValueInfo* archery = GetActorValueInfo(8);
+  // The root names 1, 9 and 2; there is no node 9.
+  const std::string nodes = Layout(big)
+                                .Raw(PerkTreeNodeBytes(big, 0, 0, 0, 1102, {1, 9, 2}, 0))
+                                .Raw(PerkTreeNodeBytes(big, 0, 1, 1, 1102, {}, 1))
+                                .Raw(PerkTreeNodeBytes(big, 0, 2, 1, 1102, {}, 2))
+                                .Get();
+  const std::string record = Layout(big)
+                                 .Chunk("EDID", std::string("AVMarksman", 11))
+                                 .Chunk("ANAM", std::string(1, '\0'))
+                                 .Chunk("CNAM", ActorValueWord(big, 0))
+                                 .Chunk("AVSK", ActorValueFloats(big, {1.0f, 0.0f, 1.0f, 20.0f}))
+                                 .Get() +
+                             nodes;
+  ASSERT_TRUE(LoadOneRecord("AVIF", record, *archery, big, 1102));
+  VLTSkillPerkTreeNode* root = archery->GetPerkTreeRoot();
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->GetChildren().size(), 2u);
+  EXPECT_EQ(root->GetChildren()[0]->GetIndex(), 1u);
+  EXPECT_EQ(root->GetChildren()[1]->GetIndex(), 2u);
+  EXPECT_EQ(root->GetChildIndices(), (std::vector<uint32_t>{1, 9, 2}));
+  EXPECT_EQ(SavedSubRecords(*archery, big), record);
+  // A linked copy keeps the missing index too; removing a child keeps 9 in its place.
+  VLTSkillPerkTreeNode other(0, archery);
+  other.CopyFrom(root);
+  VLTSkillPerkTreeNode* one = root->GetChildren()[0];
+  VLTSkillPerkTreeNode* two = root->GetChildren()[1];
+  other.LinkChildren({&other, one, two});
+  EXPECT_EQ(other.GetChildIndices(), (std::vector<uint32_t>{1, 9, 2}));
+  EXPECT_FALSE(root->IsDifferent(&other));
+  root->RemoveChild(one);
+  EXPECT_EQ(root->GetChildIndices(), (std::vector<uint32_t>{9, 2}));
+  EXPECT_TRUE(root->IsDifferent(&other));
+  // The missing index has no node to be a parent of or to compare.
+  EXPECT_EQ(two->GetParents().size(), 2u);
+  other.RemoveChild(one);
+  other.RemoveChild(two);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothByteOrders, ActorValueRecord, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "BigEndian" : "LittleEndian";

@@ -1,0 +1,70 @@
+// The running editor: the local map tool renders the sample exterior cell
+// and saves its map texture, a picture of the cell rather than one colour.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "Mondrel/ProgramTestSupport.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+#include "tools/SampleData/SampleDataBuilder.h"
+
+namespace {
+
+uint32_t DDSWord(const std::string& bytes, size_t offset) {
+  uint32_t value = 0;
+  if (offset + 4 <= bytes.size()) std::memcpy(&value, bytes.data() + offset, 4);
+  return value;
+}
+
+}  // namespace
+
+TEST(LocalMapProgram, TheToolRendersTheSampleExteriorIntoAMapTexture) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string& main = kMainWindowCaption;
+  const std::string tool = "本地地图创建";
+  const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadMasterScript() +
+                             "command|" + main + "|40471\n"
+                             "wait|" + tool + "\n"
+                             "click|" + tool + "|1006\n"
+                             "choose|" + tool + "|2083|SampleWRLD\n"
+                             "click|" + tool + "|2252\n"
+                             "settext|" + tool + "|2259|128\n"
+                             "boxes|yes\n"
+                             "click|" + tool + "|2288\n"
+                             "sleep|500\n"
+                             "close|" + tool + "\n"
+                             "gone|" + tool + "\n"
+                             "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string boxes = ReadWholeFile(root / "boxes.txt");
+  EXPECT_NE(boxes.find("Done|Local Map Generation Complete."), std::string::npos) << boxes;
+  // Only the one cell was asked for, and it has its map.
+  std::filesystem::path map;
+  int maps = 0;
+  const std::filesystem::path mapsFolder = root / "Data" / "Textures" / "Maps";
+  ASSERT_TRUE(std::filesystem::exists(mapsFolder)) << boxes;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(mapsFolder)) {
+    if (entry.path().extension() != ".dds") continue;
+    map = entry.path();
+    ++maps;
+  }
+  ASSERT_EQ(maps, 1) << boxes;
+  EXPECT_EQ(map.filename().string(), "SampleWRLD.00.00.dds");
+  const std::string bytes = ReadWholeFile(map);
+  ASSERT_GE(bytes.size(), 128u);
+  EXPECT_EQ(bytes.substr(0, 4), "DDS ");
+  const uint32_t height = DDSWord(bytes, 12), width = DDSWord(bytes, 16);
+  EXPECT_EQ(width, 128u);
+  EXPECT_EQ(height, 128u);
+  ASSERT_GE(bytes.size(), 128u + size_t(width) * height * 4);
+  std::set<uint32_t> colours;
+  for (size_t pixel = 0; pixel < size_t(width) * height; ++pixel) colours.insert(DDSWord(bytes, 128 + 4 * pixel) & 0xFFFFFF);
+  EXPECT_GT(colours.size(), 1u) << std::hex << *colours.begin();
+}
