@@ -75,18 +75,23 @@ void SetCheckInLockFunctions(const CheckInLockFunctions& functions) { g_checkInL
 
 const CheckInLockFunctions& GetCheckInLockFunctions() { return g_checkInLock; }
 
-bool WaitForCheckInLock() {
-  if (g_checkInLock.isHeldByOther == nullptr || g_checkInLock.tryTake == nullptr) {
-    CheckInPassServices* services = CheckInPassServices::Get();
-    return services != nullptr && services->AcquireCheckInLockWithRetry();
-  }
+bool RetryCheckInLock(const std::function<bool()>& isHeldByOther, const std::function<bool()>& tryTake,
+                      void (*sleep)(uint32_t milliseconds)) {
   for (uint32_t attempt = 0; attempt < kCheckInLockTries; ++attempt) {
-    if (!g_checkInLock.isHeldByOther()) return g_checkInLock.tryTake();
-    if (g_checkInLock.sleep != nullptr) {
-      g_checkInLock.sleep(kCheckInLockWait);
+    if (!isHeldByOther()) return tryTake();
+    if (sleep != nullptr) {
+      sleep(kCheckInLockWait);
     } else {
       Sleep(kCheckInLockWait);
     }
   }
   return false;
+}
+
+bool WaitForCheckInLock() {
+  if (g_checkInLock.isHeldByOther == nullptr || g_checkInLock.tryTake == nullptr) {
+    CheckInPassServices* services = CheckInPassServices::Get();
+    return services != nullptr && services->AcquireCheckInLockWithRetry();
+  }
+  return RetryCheckInLock(g_checkInLock.isHeldByOther, g_checkInLock.tryTake, g_checkInLock.sleep);
 }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 class QXFile;
 
@@ -70,6 +71,12 @@ struct CheckInLockFunctions {
 void SetCheckInLockFunctions(const CheckInLockFunctions& functions);
 const CheckInLockFunctions& GetCheckInLockFunctions();
 
-// Up to 180 times, a second apart: when nobody else holds the check-in lock,
-// tries to take it and answers that attempt. False after 180 tries. UI thread.
+// Up to 180 times, a second apart (sleep; null: the system's Sleep): when
+// isHeldByOther says nobody else holds the check-in lock, tries to take it
+// and answers that attempt. False after 180 tries.
+bool RetryCheckInLock(const std::function<bool()>& isHeldByOther, const std::function<bool()>& tryTake,
+                      void (*sleep)(uint32_t milliseconds));
+
+// RetryCheckInLock over the functions set above; without them, the installed
+// services' own retrying take (false without services). UI thread.
 bool WaitForCheckInLock();

@@ -1,17 +1,10 @@
 #include "Mondrel/misc/VersionControl/EditorCheckInPass.h"
 
-#include "Platform/Win32/Win32Thread.h"
+#include "QRNShared/misc/StringTableUtilities.h"
 
 bool EditorCheckInPass::AcquireCheckInLockWithRetry() {
-  for (uint32_t attempt = 0; attempt < kLockTries; ++attempt) {
-    if (!IsCheckInLockHeldByOther()) return TryTakeCheckInLock();
-    if (m_sleep != nullptr) {
-      m_sleep(1000);
-    } else {
-      Sleep(1000);
-    }
-  }
-  return false;
+  return RetryCheckInLock([this] { return IsCheckInLockHeldByOther(); }, [this] { return TryTakeCheckInLock(); },
+                          m_sleep);
 }
 
 void EditorCheckInPass::InstallForEditor() {
