@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -116,6 +118,16 @@ inline uint32_t HeardFramesSoFar(const std::filesystem::path& folder) {
     if (i % kChannels == 0 && std::fabs(level) > 1e-3f) ++heard;
   }
   return heard;
+}
+
+// Waits until the driver's file holds frames heard frames, then a little for
+// the device to go on. The driver writes at its own pace, which on a loaded
+// machine is far behind the clock: at most 30 seconds.
+inline void WaitUntilHeard(const std::filesystem::path& folder, uint32_t frames) {
+  for (int waited = 0; waited < 3000 && HeardFramesSoFar(folder) < frames; ++waited) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
 // Runs one test of this program in a fresh process (spawned, not forked:

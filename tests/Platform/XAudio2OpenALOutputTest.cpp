@@ -59,12 +59,8 @@ int PlayOneShot(const std::filesystem::path& folder) {
     if (state.BuffersQueued == 0) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  // The device writes what it plays at its own pace: wait until the whole one-shot is in its file
-  // (a loaded machine can take a while), at most five seconds, then a little for the device to go on.
-  for (int waited = 0; waited < 500 && OpenALWave::HeardFramesSoFar(folder) < kFrames; ++waited) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The device writes what it plays at its own pace: wait until the whole one-shot is in its file.
+  OpenALWave::WaitUntilHeard(folder, kFrames);
   voice->DestroyVoice();
   master->DestroyVoice();
   engine->Release();

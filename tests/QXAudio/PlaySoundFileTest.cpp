@@ -134,10 +134,7 @@ TEST(PlaySoundFileChild, PlaysTheTone) {
   QXAudioManager::GetSingleton()->Initialize(settings);
   EXPECT_TRUE(QXAudioManager::PlaySoundFile("voice\\tone.wav", 0));
   // (A sine's few samples near zero count as silence: nine tenths of its frames stand for all.)
-  for (int waited = 0; waited < 500 && OpenALWave::HeardFramesSoFar(folder) < kToneFrames * 9 / 10; ++waited) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  OpenALWave::WaitUntilHeard(folder, kToneFrames * 9 / 10);
   QXAudioManager::GetSingleton()->Shutdown();
   QXAudioManager::Destroy();
   IOManager::SetSingleton(nullptr);

@@ -74,11 +74,7 @@ TEST(ResponseWindowPreviewChild, PlaysTheTake) {
   ModalDialogScript script({[&](HWND window) {
                               previewEnabled = IsWindowEnabled(GetDlgItem(window, ResponseWindow::kPreviewButton));
                               SendMessageA(window, WM_COMMAND, MAKEWPARAM(ResponseWindow::kPreviewButton, BN_CLICKED), 0);
-                              for (int waited = 0; waited < 500 && OpenALWave::HeardFramesSoFar(folder) < kHeardFrames * 9 / 10;
-                                   ++waited) {
-                                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                              }
-                              std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                              OpenALWave::WaitUntilHeard(folder, kHeardFrames * 9 / 10);
                               SendMessageA(window, WM_COMMAND, IDCANCEL, 0);
                             },
                             [](HWND) {}});
