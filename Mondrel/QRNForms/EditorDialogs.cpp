@@ -3,6 +3,7 @@
 #include "Mondrel/QRNForms/Dialogue/VLTNote_Editor.h"
 #include "Mondrel/QRNForms/Quests/StoryManagerWindow.h"
 #include "Mondrel/QRNForms/Quests/QRNQuest_Editor.h"
+#include "Mondrel/QRNForms/Quests/VLTScene_EditorDialogs.h"
 #include "Mondrel/misc/Search/FindTextDialog.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "Mondrel/misc/Exports/DialogueVoiceChecks.h"
@@ -271,6 +272,8 @@ void RegisterEditorDialogs() {
   VLTDialogueBranchEditor::Install();
   StoryManagerWindow::Install();
   QRNQuestEditor::Install();
+  // Scenes compare and check their fragments through the editor.
+  VLTSceneDialogs::Install();
   // The load's dialogue voice-type checks.
   InstallDialogueVoiceChecks();
   // A quest's texts copied: an open text search window searches again.

@@ -21,6 +21,7 @@ class VLTSceneActionTimer;
 class VLTScenePhase;
 namespace MRScript {
 class FragmentDlg;
+class ICanRemoveScriptFunctor;
 class ListDlg;
 }  // namespace MRScript
 
@@ -82,11 +83,33 @@ void SaveFragments(VLTScene* copy, VLTScene* source, HWND page);
 void CloseFragmentPanes(VLTScene* scene);
 // True when any pane of the scene holds a fragment.
 bool HasFragmentText(VLTScene* scene);
+// True when the panes hold other fragments than the map keeps for the scene.
+bool FragmentsDifferFromStore(VLTScene* scene);
+
+// Test compiles of one edited fragment inside the scene's whole fragment
+// script (the other slots as their panes hold them); nothing is stored. An
+// empty text, and a phase not below the phase count, pass at once.
+bool CompileBeginFragment(VLTScene* scene, const std::string& text, std::string& messages);
+bool CompileEndFragment(VLTScene* scene, const std::string& text, std::string& messages);
+bool CompileActionFragment(VLTScene* scene, const std::string& text, uint32_t actionIndex, std::string& messages);
+bool CompilePhaseBeginFragment(VLTScene* scene, const std::string& text, uint32_t phase, std::string& messages);
+bool CompilePhaseEndFragment(VLTScene* scene, const std::string& text, uint32_t phase, std::string& messages);
+// A result script text compiled the old way for the scene's quest.
+bool CompileSceneResultScript(VLTScene* scene, const std::string& text, std::string& message);
+// Renames the scene's fragment script (true and nothing done without
+// fragment text); the list and every pane follow the new name.
+bool RenameFragmentScript(VLTScene* scene, const std::string& name);
+// The property editor of the scene's fragment script, over window.
+void ShowFragmentProperties(VLTScene* scene, HWND window);
 
 // A timer's fragment copied from another timer's pane (cleared when the
 // other has none), and whether the two panes hold different fragments.
 void CopyTimerFragmentText(VLTScene* scene, VLTSceneActionTimer* to, VLTSceneActionTimer* from);
 bool IsTimerFragmentTextDifferent(VLTScene* scene, VLTSceneActionTimer* first, VLTSceneActionTimer* second);
+
+// The script list's check before it removes a script: the scene's
+// fragment script, while some pane has text, goes only when the user says Yes.
+MRScript::ICanRemoveScriptFunctor* NewFragmentRemoveCheck(VLTScene* scene);
 
 // Makes the scene form compare fragments and scripts and check its
 // fragment script's source through this code. Called once at start-up.

@@ -1,6 +1,7 @@
 #include "QRNShared/QRNForms/Quests/VLTSceneActionPackage.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -82,6 +83,14 @@ void VLTSceneActionPackage::AddPackage(QRNForm* package) {
   AliasFormSlot slot;
   slot.SetForm(package);
   m_packages.push_back(slot);
+}
+
+void VLTSceneActionPackage::RemovePackageAt(size_t position) {
+  if (position < m_packages.size()) m_packages.erase(m_packages.begin() + ptrdiff_t(position));
+}
+
+void VLTSceneActionPackage::SwapPackages(size_t first, size_t second) {
+  if (first < m_packages.size() && second < m_packages.size()) std::swap(m_packages[first], m_packages[second]);
 }
 
 void VLTSceneActionPackage::RemoveFormReferences(const QRNForm* form) {

@@ -29,6 +29,10 @@ class VLTSceneActionPackage : public VLTSceneAction {
   // The packages (form IDs until InitItem).
   const std::vector<AliasFormSlot>& GetPackages() const { return m_packages; }
   void AddPackage(QRNForm* package);
+  // Drops the entry at position (nothing past the end); the scene's user link is the caller's.
+  void RemovePackageAt(size_t position);
+  // Exchanges two entries (nothing when either is past the end).
+  void SwapPackages(size_t first, size_t second);
 
  private:
   std::vector<AliasFormSlot> m_packages;

@@ -1,0 +1,468 @@
+// The scene action dialogs: 3374 (dialogue), 3384 (package) and 3376
+// (timer), run modally over one action. Every dialog edits the name, the
+// actor and the start and end phases; the phase combos offer only phases
+// the action can reach without meeting another action of its kind and
+// actor. A phase change that would make the action overlap another one is
+// refused on OK with a box; the other fields are still taken.
+
+#include "Mondrel/QRNForms/Quests/VLTScene_EditorDialogs.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "Mondrel/Script/FragmentDlg.h"
+#include "Mondrel/Script/IFragmentUIHandler.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/MainWindow/MainWindow.h"
+#include "Mondrel/misc/Pickers/QRNDialogPickers.h"
+#include "QRNShared/AI/QRNPackage.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
+#include "QRNShared/QRNForms/Quests/VLTScene.h"
+#include "QRNShared/QRNForms/Quests/VLTSceneActionDialogue.h"
+#include "QRNShared/QRNForms/Quests/VLTSceneActionPackage.h"
+#include "QRNShared/QRNForms/Quests/VLTSceneActionTimer.h"
+#include "QRNShared/QRNForms/Quests/VLTScenePhase.h"
+
+namespace VLTSceneDialogs {
+namespace {
+
+constexpr const char* kOverlapText = "Scene has overlapping actions. Changes to start and end phase will not be saved.";
+constexpr const char* kOverlapCaption = "Error";
+constexpr const char* kEmotionNames[] = {"Neutral", "Anger", "Disgust", "Fear", "Sad", "Happy", "Surprise", "Puzzled"};
+constexpr uint32_t kEmotionCount = 8;
+constexpr uint8_t kTopicFlagShown = 0x01;
+constexpr uint8_t kFormTypePackage = 79;
+
+// Dialogue dialog controls.
+constexpr int kLoopingCheck = 5396;
+constexpr int kFaceTargetCheck = 5402;
+constexpr int kHeadTrackPlayerCheck = 5399;
+constexpr int kTopicFlagCheck = 5750;
+constexpr int kLoopMinEdit = 5494;
+constexpr int kLoopMaxEdit = 5443;
+constexpr int kHeadTrackCombo = 1681;
+constexpr int kEmotionTypeCombo = 2169;
+constexpr int kEmotionValueEdit = 2171;
+// Package dialog controls.
+constexpr int kPackageList = 1018;
+constexpr int kMoveUpButton = 4008;
+constexpr int kMoveDownButton = 4009;
+
+// What the dialog keeps while it is open.
+struct ActionDialogState {
+  VLTSceneAction* m_action = nullptr;
+  bool m_refilling = false;  // the phase combos are being filled
+  uint16_t m_openedStart = 0;
+  uint16_t m_openedEnd = 0;
+};
+
+ActionDialogState* ActionStateOf(HWND dialog) {
+  return reinterpret_cast<ActionDialogState*>(GetWindowLongPtrA(dialog, DWLP_USER));
+}
+
+std::string ItemText(HWND dialog, int id) {
+  char buffer[512] = {};
+  GetDlgItemTextA(dialog, id, buffer, sizeof buffer);
+  return buffer;
+}
+
+void SetFloatText(HWND dialog, int id, float value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.4f", double(value));
+  SetDlgItemTextA(dialog, id, buffer);
+}
+
+float FloatText(HWND dialog, int id) { return float(std::atof(ItemText(dialog, id).c_str())); }
+
+bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+void Check(HWND dialog, int id, bool on) { CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED); }
+
+void* DataOf(int32_t value) { return reinterpret_cast<void*>(intptr_t(value)); }
+int32_t ValueOf(void* data) { return int32_t(reinterpret_cast<intptr_t>(data)); }
+
+// An action of the scene other than this one (nor the one it is a copy of,
+// which has its index) of the same kind and actor whose phases meet start-end.
+bool WouldOverlap(const VLTSceneAction& action, uint16_t start, uint16_t end) {
+  const VLTScene* scene = action.GetScene();
+  if (scene == nullptr) return false;
+  for (uint32_t i = 0; i < scene->GetActionCount(); ++i) {
+    const VLTSceneAction* other = scene->GetActionAt(i);
+    if (other == &action || other->GetIndex() == action.GetIndex()) continue;
+    if (other->GetType() != action.GetType() || other->GetActorAlias() != action.GetActorAlias()) continue;
+    if (std::max(start, other->GetStartPhase()) <= std::min(end, other->GetEndPhase())) return true;
+  }
+  return false;
+}
+
+void PhaseText(const VLTScene& scene, uint32_t phase, char (&text)[300]) {
+  const VLTScenePhase* p = scene.GetPhaseAt(phase);
+  const bool named = p != nullptr && !p->GetName().empty();
+  std::snprintf(text, sizeof text, "Phase %d%s%s", int(phase + 1), named ? ": " : "", named ? p->GetName().c_str() : "");
+}
+
+void FillActorCombo(HWND dialog, const VLTSceneAction& action) {
+  HWND combo = GetDlgItem(dialog, kActorCombo);
+  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+  const VLTScene* scene = action.GetScene();
+  if (scene == nullptr) return;
+  const QRNQuest* quest = scene->GetParentQuest();
+  for (uint32_t i = 0; i < scene->GetActorCount(); ++i) {
+    const int32_t id = scene->GetActorAt(i);
+    const VLTBaseAlias* alias = quest != nullptr ? quest->GetAliasByID(id) : nullptr;
+    ComboBoxAddItem(combo, alias != nullptr ? alias->GetName().c_str() : "", DataOf(id), true);
+  }
+  ComboBoxSelectByData(combo, DataOf(action.GetActorAlias()));
+}
+
+// ---- dialogue ----
+
+void EnableLoopDelays(HWND dialog) {
+  const bool looping = Checked(dialog, kLoopingCheck);
+  EnableWindow(GetDlgItem(dialog, kLoopMinEdit), looping ? TRUE : FALSE);
+  EnableWindow(GetDlgItem(dialog, kLoopMaxEdit), looping ? TRUE : FALSE);
+}
+
+void LoadDialogueDialog(HWND dialog, VLTSceneActionDialogue& action) {
+  const uint32_t flags = action.GetFlags();
+  Check(dialog, kLoopingCheck, (flags & VLTSceneActionDialogue::kFlagLooping) != 0);
+  Check(dialog, kFaceTargetCheck, (flags & VLTSceneActionDialogue::kFlagFaceTarget) != 0);
+  Check(dialog, kHeadTrackPlayerCheck, (flags & VLTSceneActionDialogue::kFlagHeadTrackPlayer) != 0);
+  const QRNTopic* topic = action.GetTopic();
+  Check(dialog, kTopicFlagCheck, topic != nullptr && (topic->GetTopicFlags() & kTopicFlagShown) != 0);
+  SetFloatText(dialog, kLoopMinEdit, action.GetLoopMin());
+  SetFloatText(dialog, kLoopMaxEdit, action.GetLoopMax());
+  EnableLoopDelays(dialog);
+  HWND headTrack = GetDlgItem(dialog, kHeadTrackCombo);
+  SendMessageA(headTrack, CB_RESETCONTENT, 0, 0);
+  ComboBoxAddItem(headTrack, " NONE ", DataOf(-1), false);
+  const QRNQuest* quest = action.GetScene() != nullptr ? action.GetScene()->GetParentQuest() : nullptr;
+  for (uint32_t i = 0; quest != nullptr && i < quest->GetAliasCount(); ++i) {
+    const VLTBaseAlias* alias = quest->GetAliasAt(i);
+    if (alias == nullptr || alias->GetName().c_str()[0] == '\0') continue;
+    ComboBoxAddItem(headTrack, alias->GetName().c_str(), DataOf(alias->GetAliasID()), true);
+  }
+  ComboBoxSelectByData(headTrack, DataOf(action.GetHeadTrackAlias()));
+  EnableWindow(headTrack, Checked(dialog, kHeadTrackPlayerCheck) ? FALSE : TRUE);
+  HWND emotion = GetDlgItem(dialog, kEmotionTypeCombo);
+  SendMessageA(emotion, CB_RESETCONTENT, 0, 0);
+  for (uint32_t i = 0; i < kEmotionCount; ++i) ComboBoxAddItem(emotion, kEmotionNames[i], DataOf(int32_t(i)), false);
+  ComboBoxSelectByData(emotion, DataOf(int32_t(action.GetEmotionType())));
+  SetDlgItemInt(dialog, kEmotionValueEdit, action.GetEmotionValue(), FALSE);
+}
+
+void GetDialogueDialog(HWND dialog, VLTSceneActionDialogue& action) {
+  uint32_t flags = action.GetFlags() & ~(VLTSceneActionDialogue::kFlagLooping | VLTSceneActionDialogue::kFlagFaceTarget |
+                                         VLTSceneActionDialogue::kFlagHeadTrackPlayer);
+  if (Checked(dialog, kLoopingCheck)) flags |= VLTSceneActionDialogue::kFlagLooping;
+  if (Checked(dialog, kFaceTargetCheck)) flags |= VLTSceneActionDialogue::kFlagFaceTarget;
+  if (Checked(dialog, kHeadTrackPlayerCheck)) flags |= VLTSceneActionDialogue::kFlagHeadTrackPlayer;
+  action.SetFlags(flags);
+  if (action.IsLooping()) action.SetLoopDelays(FloatText(dialog, kLoopMinEdit), FloatText(dialog, kLoopMaxEdit));
+  if (!Checked(dialog, kHeadTrackPlayerCheck)) {
+    action.SetHeadTrackAlias(ValueOf(ComboBoxGetSelectedData(GetDlgItem(dialog, kHeadTrackCombo))));
+  }
+  const int32_t type = ValueOf(ComboBoxGetSelectedData(GetDlgItem(dialog, kEmotionTypeCombo)));
+  const uint32_t value = std::min<uint32_t>(GetDlgItemInt(dialog, kEmotionValueEdit, nullptr, FALSE), 100);
+  action.SetEmotion(type >= 0 && uint32_t(type) < kEmotionCount ? uint32_t(type) : 0, value);
+  if (QRNTopic* topic = action.GetTopic()) {
+    const uint8_t topicFlags = topic->GetTopicFlags();
+    topic->SetTopicFlags(Checked(dialog, kTopicFlagCheck) ? uint8_t(topicFlags | kTopicFlagShown)
+                                                          : uint8_t(topicFlags & ~kTopicFlagShown));
+  }
+}
+
+// ---- package ----
+
+void FillPackageList(HWND dialog, const VLTSceneActionPackage& action, int select) {
+  HWND list = GetDlgItem(dialog, kPackageList);
+  SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  int row = 0;
+  for (const AliasFormSlot& slot : action.GetPackages()) {
+    auto* package = dynamic_cast<QRNPackage*>(slot.m_form);
+    const int item = ListViewInsertTextItem(list, package != nullptr ? package->GetEditorID().c_str() : "", row, -1,
+                                            slot.m_form);
+    char id[16];
+    std::snprintf(id, sizeof id, "(%08X)", slot.m_form != nullptr ? slot.m_form->GetFormID() : 0u);
+    ListViewSetItemText(list, id, item, 1);
+    std::string conditions;
+    if (package != nullptr) {
+      for (size_t i = 0; i < package->GetConditions().GetCount(); ++i) {
+        package->GetConditions().GetItem(i)->BuildText(conditions, 0x7E);
+      }
+    }
+    ListViewSetItemText(list, conditions.empty() ? "None" : conditions.c_str(), item, 2);
+    ++row;
+  }
+  if (select >= 0) ListViewSelectItem(list, select, false);
+}
+
+void LoadPackageDialog(HWND dialog, VLTSceneActionPackage& action) {
+  HWND list = GetDlgItem(dialog, kPackageList);
+  const DWORD styles = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES;
+  SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, styles, styles);
+  RECT client{};
+  GetClientRect(list, &client);
+  const int width = int(client.right - client.left) - GetSystemMetrics(SM_CXVSCROLL) - 4;
+  ListViewInsertColumn(list, 0, "Editor ID", width * 3 / 10, LVCFMT_LEFT);
+  ListViewInsertColumn(list, 1, "Form ID", 4, LVCFMT_LEFT);
+  ListViewInsertColumn(list, 2, "条件", width * 7 / 10, LVCFMT_LEFT);
+  FillPackageList(dialog, action, -1);
+}
+
+void MoveSelectedPackage(HWND dialog, VLTSceneActionPackage& action, bool down) {
+  const int selected = ListViewGetSelectedIndex(GetDlgItem(dialog, kPackageList));
+  if (selected < 0) return;
+  const int other = down ? selected + 1 : selected - 1;
+  if (other < 0 || size_t(other) >= action.GetPackages().size()) return;
+  action.SwapPackages(size_t(selected), size_t(other));
+  FillPackageList(dialog, action, other);
+}
+
+void InsertPackage(HWND dialog, VLTSceneActionPackage& action) {
+  QXTArray<QRNForm*> packages;
+  QRNDialog::CollectBoundObjectsOfType(kFormTypePackage, packages);
+  QRNForm* chosen = QRNDialog::ShowFormSelectionDialog(dialog, nullptr, &packages, nullptr, nullptr, false);
+  if (chosen == nullptr || chosen->GetFormType() != kFormTypePackage) return;
+  for (const AliasFormSlot& slot : action.GetPackages()) {
+    if (slot.m_form == chosen) return;
+  }
+  action.AddPackage(chosen);
+  if (VLTScene* scene = action.GetScene(); scene != nullptr && !scene->IsTemporary()) chosen->AddFormUser(scene);
+  FillPackageList(dialog, action, int(action.GetPackages().size()) - 1);
+}
+
+void DeleteSelectedPackages(HWND dialog, VLTSceneActionPackage& action) {
+  HWND list = GetDlgItem(dialog, kPackageList);
+  for (int row = int(action.GetPackages().size()) - 1; row >= 0; --row) {
+    if ((SendMessageA(list, LVM_GETITEMSTATE, WPARAM(row), LVIS_SELECTED) & LVIS_SELECTED) == 0) continue;
+    QRNForm* package = action.GetPackages()[size_t(row)].m_form;
+    action.RemovePackageAt(size_t(row));
+    if (VLTScene* scene = action.GetScene(); scene != nullptr && package != nullptr) package->RemoveFormUser(scene);
+  }
+  FillPackageList(dialog, action, -1);
+}
+
+bool HandlePackageMessage(HWND dialog, VLTSceneActionPackage& action, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
+    if (LOWORD(wParam) == kMoveUpButton || LOWORD(wParam) == kMoveDownButton) {
+      MoveSelectedPackage(dialog, action, LOWORD(wParam) == kMoveDownButton);
+      return true;
+    }
+    return false;
+  }
+  if (message != WM_NOTIFY) return false;
+  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+  if (header == nullptr || int(header->idFrom) != kPackageList || header->code != LVN_KEYDOWN) return false;
+  const auto* key = reinterpret_cast<const NMLVKEYDOWN*>(lParam);
+  switch (key->wVKey) {
+    case VK_LEFT: MoveSelectedPackage(dialog, action, false); return true;
+    case VK_RIGHT: MoveSelectedPackage(dialog, action, true); return true;
+    case VK_INSERT: InsertPackage(dialog, action); return true;
+    case VK_DELETE: DeleteSelectedPackages(dialog, action); return true;
+    default: return false;
+  }
+}
+
+// ---- timer ----
+
+// The timer dialog's fragment pane: compiles go to the scene's fragment
+// script with the text as this action's fragment.
+class TimerFragmentUIHandler : public MRScript::IFragmentUIHandler {
+ public:
+  TimerFragmentUIHandler(VLTScene* scene, uint32_t actionIndex) : m_scene(scene), m_actionIndex(actionIndex) {}
+  bool EditScriptProperties(HWND window) override {
+    if (m_scene != nullptr) ShowFragmentProperties(m_scene, window);
+    return true;
+  }
+  bool CompileFragment(const std::string& text, std::string& message) override {
+    message.clear();
+    return m_scene == nullptr || CompileActionFragment(m_scene, text, m_actionIndex, message);
+  }
+  bool CompileResultScript(const std::string& text, std::string& message) override {
+    return CompileSceneResultScript(m_scene, text, message);
+  }
+  bool ChangeFragmentScript(const std::string& name) override {
+    return m_scene == nullptr || RenameFragmentScript(m_scene, name);
+  }
+
+ private:
+  VLTScene* m_scene;
+  uint32_t m_actionIndex;
+};
+
+void LoadTimerDialog(HWND dialog, VLTSceneActionTimer& timer) {
+  SetFloatText(dialog, kTimerSecondsEdit, timer.GetSeconds());
+  VLTScene* scene = timer.GetScene();
+  if (scene == nullptr) return;
+  MRScript::FragmentDlg* pane = GetTimerFragmentPane(scene, &timer);
+  NiPointer<MRScript::IFragmentUIHandler> handler = new TimerFragmentUIHandler(scene, timer.GetIndex());
+  if (pane->Create(dialog, kTimerFragmentPlaceholder, MRScript::FragmentDlg::kEditable, handler)) {
+    pane->Show(true);
+    ShowWindow(GetDlgItem(dialog, kTimerFragmentPlaceholder), SW_HIDE);
+  }
+}
+
+MRScript::FragmentDlg* TimerPaneIfShown(VLTSceneAction* action) {
+  auto* timer = dynamic_cast<VLTSceneActionTimer*>(action);
+  if (timer == nullptr || timer->GetScene() == nullptr) return nullptr;
+  MRScript::FragmentDlg* pane = GetTimerFragmentPane(timer->GetScene(), timer);
+  return pane->HasWindow() ? pane : nullptr;
+}
+
+// ---- shared ----
+
+void LoadDialog(HWND dialog, ActionDialogState& state) {
+  VLTSceneAction* action = state.m_action;
+  state.m_openedStart = action->GetStartPhase();
+  state.m_openedEnd = action->GetEndPhase();
+  SendDlgItemMessageA(dialog, kNameEdit, EM_LIMITTEXT, 255, 0);
+  SetDlgItemTextA(dialog, kNameEdit, action->GetName().c_str());
+  FillActorCombo(dialog, *action);
+  state.m_refilling = true;
+  FillPhaseCombos(action, dialog);
+  state.m_refilling = false;
+  if (auto* dialogue = dynamic_cast<VLTSceneActionDialogue*>(action)) LoadDialogueDialog(dialog, *dialogue);
+  if (auto* package = dynamic_cast<VLTSceneActionPackage*>(action)) LoadPackageDialog(dialog, *package);
+  if (auto* timer = dynamic_cast<VLTSceneActionTimer*>(action)) LoadTimerDialog(dialog, *timer);
+}
+
+void GetDialog(HWND dialog, ActionDialogState& state) {
+  VLTSceneAction* action = state.m_action;
+  action->SetName(ItemText(dialog, kNameEdit).substr(0, 255).c_str());
+  const uint16_t start = action->GetStartPhase();
+  const uint16_t end = action->GetEndPhase();
+  const bool moved = start != state.m_openedStart || end != state.m_openedEnd;
+  if (moved && WouldOverlap(*action, start, end)) {
+    MessageBoxA(dialog, kOverlapText, kOverlapCaption, MB_OK | MB_ICONERROR);
+    action->SetStartPhase(state.m_openedStart);
+    action->SetEndPhase(state.m_openedEnd);
+  }
+  HWND actor = GetDlgItem(dialog, kActorCombo);
+  if (SendMessageA(actor, CB_GETCURSEL, 0, 0) >= 0) action->SetActorAlias(ValueOf(ComboBoxGetSelectedData(actor)));
+  if (auto* dialogue = dynamic_cast<VLTSceneActionDialogue*>(action)) GetDialogueDialog(dialog, *dialogue);
+  if (auto* timer = dynamic_cast<VLTSceneActionTimer*>(action)) timer->SetSeconds(FloatText(dialog, kTimerSecondsEdit));
+}
+
+void CloseDialog(VLTSceneAction* action) {
+  if (MRScript::FragmentDlg* pane = TimerPaneIfShown(action)) pane->Destroy();
+}
+
+// The base and the kinds' own messages; true when handled.
+bool HandleDialogMessage(HWND dialog, ActionDialogState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+  VLTSceneAction* action = state.m_action;
+  if (message == WM_COMMAND) {
+    const int id = LOWORD(wParam);
+    if ((id == kStartPhaseCombo || id == kEndPhaseCombo) && HIWORD(wParam) == CBN_SELCHANGE) {
+      if (state.m_refilling) return true;
+      const int32_t phase = ValueOf(ComboBoxGetSelectedData(GetDlgItem(dialog, id)));
+      if (phase >= 0) {
+        if (id == kStartPhaseCombo) action->SetStartPhase(uint16_t(phase));
+        if (id == kEndPhaseCombo) action->SetEndPhase(uint16_t(phase));
+      }
+      state.m_refilling = true;
+      FillPhaseCombos(action, dialog);
+      state.m_refilling = false;
+      return true;
+    }
+    if (dynamic_cast<VLTSceneActionDialogue*>(action) != nullptr && HIWORD(wParam) == BN_CLICKED) {
+      if (id == kLoopingCheck) {
+        EnableLoopDelays(dialog);
+        return true;
+      }
+      if (id == kHeadTrackPlayerCheck) {
+        EnableWindow(GetDlgItem(dialog, kHeadTrackCombo), Checked(dialog, kHeadTrackPlayerCheck) ? FALSE : TRUE);
+        return true;
+      }
+    }
+  }
+  if (auto* package = dynamic_cast<VLTSceneActionPackage*>(action)) {
+    if (HandlePackageMessage(dialog, *package, message, wParam, lParam)) return true;
+  }
+  if (MRScript::FragmentDlg* pane = TimerPaneIfShown(action)) return pane->HandleMessage(dialog, message, wParam, lParam);
+  return false;
+}
+
+}  // namespace
+
+int GetActionDialogTemplate(const VLTSceneAction* action) {
+  if (action == nullptr) return 0;
+  switch (action->GetType()) {
+    case VLTSceneAction::kDialogue: return kDialogueActionTemplate;
+    case VLTSceneAction::kPackage: return kPackageActionTemplate;
+    case VLTSceneAction::kTimer: return kTimerActionTemplate;
+  }
+  return 0;
+}
+
+bool OpenSceneActionDialog(VLTSceneAction* action, HWND parent) {
+  const int templateID = GetActionDialogTemplate(action);
+  if (templateID == 0) return false;
+  ActionDialogState state;
+  state.m_action = action;
+  return DialogBoxParamA(MainWindow::GetDialogInstance(), MAKEINTRESOURCEA(templateID), parent,
+                         &SceneActionDialogProc, LPARAM(&state)) == 1;
+}
+
+INT_PTR CALLBACK SceneActionDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* state = reinterpret_cast<ActionDialogState*>(lParam);
+    SetWindowLongPtrA(dialog, DWLP_USER, LONG_PTR(state));
+    if (state != nullptr && state->m_action != nullptr) LoadDialog(dialog, *state);
+    ShowWindow(dialog, SW_SHOW);
+    return TRUE;
+  }
+  ActionDialogState* state = ActionStateOf(dialog);
+  if (state == nullptr || state->m_action == nullptr) return FALSE;
+  if (HandleDialogMessage(dialog, *state, message, wParam, lParam)) return TRUE;
+  if (message != WM_COMMAND) return FALSE;
+  if (LOWORD(wParam) == IDOK) {
+    GetDialog(dialog, *state);
+    CloseDialog(state->m_action);
+    SetWindowLongPtrA(dialog, DWLP_USER, 0);
+    EndDialog(dialog, 1);
+    return TRUE;
+  }
+  if (LOWORD(wParam) == IDCANCEL) {
+    CloseDialog(state->m_action);
+    SetWindowLongPtrA(dialog, DWLP_USER, 0);
+    EndDialog(dialog, 0);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void FillPhaseCombos(VLTSceneAction* action, HWND dialog) {
+  HWND startCombo = GetDlgItem(dialog, kStartPhaseCombo);
+  HWND endCombo = GetDlgItem(dialog, kEndPhaseCombo);
+  SendMessageA(startCombo, CB_RESETCONTENT, 0, 0);
+  SendMessageA(endCombo, CB_RESETCONTENT, 0, 0);
+  const VLTScene* scene = action != nullptr ? action->GetScene() : nullptr;
+  if (scene == nullptr) return;
+  const uint32_t s = action->GetStartPhase();
+  const uint32_t e = action->GetEndPhase();
+  const uint32_t kind = action->GetType();
+  const int32_t actor = action->GetActorAlias();
+  auto freeFromTo = [&](uint32_t from, uint32_t to) {  // every phase j with from <= j < to
+    for (uint32_t j = from; j < to; ++j) {
+      if (!scene->IsPhaseFreeForActor(kind, actor, j)) return false;
+    }
+    return true;
+  };
+  for (uint32_t i = 0; i < scene->GetPhaseCount(); ++i) {
+    char text[300];
+    PhaseText(*scene, i, text);
+    if (i == s || (i <= e && freeFromTo(i, std::min(s, e)))) ComboBoxAddItem(startCombo, text, DataOf(int32_t(i)), true);
+    if (i == e || (i >= s && freeFromTo(std::max(s, e) + 1, i + 1))) {
+      ComboBoxAddItem(endCombo, text, DataOf(int32_t(i)), true);
+    }
+  }
+  ComboBoxSelectByData(startCombo, DataOf(int32_t(s)));
+  ComboBoxSelectByData(endCombo, DataOf(int32_t(e)));
+}
+
+}  // namespace VLTSceneDialogs
