@@ -5,6 +5,7 @@
 
 #include "Mondrel/QRNForms/FormComponents/ComponentFormSelection.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
+#include "Mondrel/QRNForms/Quests/FilteredDialogueWindow.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
@@ -627,6 +628,11 @@ bool QRNActorBaseDataDialog::HandleMessage(QRNActorBaseData* component, HWND dia
     if (component->m_template != nullptr) {
       QRNDialog::OpenFormDialog(component->m_template, QRNDialog::GetMainWindow(), false, 0);
     }
+  } else if (id == FilteredDialogueWindow::kActorDialogueButton) {
+    // The dialogue of the actor being edited (the stored form; the pages compare against it).
+    QRNForm* actor = QRNDialog::GetDialogForm(dialog);
+    if (actor == nullptr) actor = QRNDialog::GetLocalCopyForm(dialog);
+    FilteredDialogueWindow::OpenForActor(GetParent(dialog), actor);
   }
   return false;
 }

@@ -15,6 +15,7 @@
 #include "Mondrel/QRNForms/Dialogue/VoiceFileLists.h"
 #include "Mondrel/QRNForms/Objects/QRNAmmo_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectBOOK_Editor.h"
+#include "Mondrel/QRNForms/Quests/FilteredDialogueWindow.h"
 #include "Mondrel/QRNForms/Quests/QuestAliasUseList.h"
 #include "Mondrel/QRNForms/Quests/QuestTextTransfer.h"
 #include "Mondrel/QRNForms/RenderTestFailuresWindow.h"
@@ -53,10 +54,12 @@ void RunQuestCommand(HWND window, uint32_t command) {
   }
 }
 // The topic, dialogue and note text exports and imports, the full dialogue
-// export, the voice-file lists and the neutral emotion report; the other
-// dialogue commands are not built yet.
+// export, the voice-file lists, the neutral emotion report and the filtered
+// dialogue window; the other dialogue commands are not built yet.
 void RunDialogueCommand(HWND window, uint32_t command) {
-  if (command == DialogueTextExport::kExportTopicsCommand) {
+  if (command == FilteredDialogueWindow::kOpenCommand || command == FilteredDialogueWindow::kToolbarCommand) {
+    FilteredDialogueWindow::OpenFromMainWindow(window);
+  } else if (command == DialogueTextExport::kExportTopicsCommand) {
     DialogueTextExport::ExportTopicTexts(window);
   } else if (command == DialogueTextExport::kImportTopicsCommand) {
     DialogueTextExport::ImportTopicTexts(window);

@@ -14,6 +14,8 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
 
+class Flowchart;
+class FlowchartTable;
 class QRNTopicInfo;
 class QRNBitArrayFile;
 
@@ -136,6 +138,26 @@ class QRNTopic : public QRNForm, public QRNFullName {
   void SetViewNode(QRNForm* view, FlowchartBox* box);
   void RemoveViewNode(const QRNForm* view) { SetViewNode(const_cast<QRNForm*>(view), nullptr); }
   uint32_t GetViewNodeCount() const { return uint32_t(m_viewNodes.size()); }
+
+  // ---- the topic as a chart table (QRNTopicFlowchart.cpp) ----
+  // The table's rows: per info that is not deleted, in dialogue order, a bold
+  // prompt row when it has a prompt, then its line ("[S] " with fragments in
+  // the script store, "G" goodbye, "S" say once, "|" after either, then its
+  // responses). The caption is the editor ID, the subtype name in brackets
+  // and the display text in bold. Fills table (emptied first with
+  // clearFirst), colours the selected info's rows, sizes it to its text
+  // (showAllText: caption and every row fitted; limitWidth: only a table
+  // wider than iMaximumTopicFlowchartTableWidth is narrowed, else the table
+  // takes its width and height) and colours it for view. False for a null
+  // chart or table.
+  bool FillFlowchartTable(const QRNForm* view, Flowchart* chart, FlowchartTable* table, const QRNTopicInfo* selected,
+                          bool showAllText, bool limitWidth, bool clearFirst) const;
+  // The info slot whose line is the table row (rows counted as the table
+  // has them, deleted infos left out): -1 for a prompt row, 0 for a row past the end.
+  int32_t GetInfoIndexForRow(uint32_t row) const;
+  // The text colours of the topic's table in view (and its info rows) by
+  // version-control holder: the current user's colour, another user's, or 0.
+  void ColorViewNode(const QRNForm* view) const;
 
  private:
   // Shows the check-out message for info and answers false when another user has it.

@@ -191,6 +191,8 @@ class QRNTopicInfo : public QRNForm {
   // at start-up with the info's dialog); none: never.
   using HasFragmentsFunction = bool (*)(const QRNTopicInfo* info);
   static void SetHasFragmentsFunction(HasFragmentsFunction function) { s_hasFragments = function; }
+  // The installed test for this info; false without one.
+  bool HasStoredFragments() const { return s_hasFragments != nullptr && s_hasFragments(this); }
 
   // The panels: the begin and end fragments' and the scripts'.
   enum Panel : uint32_t { kBeginFragmentPanel = 0, kEndFragmentPanel = 1, kScriptPanel = 2, kPanelCount = 3 };

@@ -11,6 +11,7 @@
 #include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/QRNForms/EditorPane.h"
 
+struct HWND__;
 class QRNFile;
 class QXString;
 class VLTScene;
@@ -57,6 +58,12 @@ class VLTScenePhase {
   const QRNCondition& GetStartConditions() const { return m_startConditions; }
   const QRNCondition& GetCompletionConditions() const { return m_completionConditions; }
 
+  // The phase dialog (406) run modally over this phase; true when it ended
+  // with OK. The editor installs it at start-up; without it, false.
+  using EditDialogFunction = bool (*)(VLTScenePhase* phase, HWND__* parent);
+  static void SetEditDialogFunction(EditDialogFunction function) { s_editDialog = function; }
+  bool OpenEditDialog(HWND__* parent) { return s_editDialog != nullptr && s_editDialog(this, parent); }
+
   // The begin and end fragments' panes, made by the editor.
   EditorPaneSlot& GetBeginFragmentPane() { return m_beginFragmentPane; }
   EditorPaneSlot& GetEndFragmentPane() { return m_endFragmentPane; }
@@ -70,6 +77,7 @@ class VLTScenePhase {
   VLTScene* m_scene = nullptr;
   QRNCondition m_startConditions;
   QRNCondition m_completionConditions;
+  static inline EditDialogFunction s_editDialog = nullptr;
 };
 
 // The text of a NAM0 sub-record: its bytes up to the first zero.
