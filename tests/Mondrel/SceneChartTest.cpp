@@ -167,6 +167,8 @@ TEST(SceneChartLayout, EdgeCasesOfTheGrid) {
          w.Actors(1);
          auto* topic = dynamic_cast<QRNTopic*>(w.handler->CreateFormByType(kFormTypeDIAL));
          w.handler->AddForm(topic);
+         topic->CreateInfoAt(0);
+         topic->CreateInfoAt(1);
          auto* dialogue = static_cast<VLTSceneActionDialogue*>(w.Action(Kind::kDialogue, w.aliases[0], 0, 0));
          dialogue->SetTopic(topic);
          w.scene->SetSceneFlag(VLTScene::kFlagShowAllText, true);
@@ -174,8 +176,13 @@ TEST(SceneChartLayout, EdgeCasesOfTheGrid) {
          const FlowchartTable* table = w.layout.FindActionItem(dialogue)->AsTable();
          float content = table->GetCaptionHeight();
          for (uint32_t r = 0; r < table->GetRowCount(); ++r) content += table->GetRowHeight(r);
-         return std::string(table->GetBottom() - table->GetTop() == content ? "exact" : "differs");
-       }, "exact"},
+         std::string got = std::string(table->GetBottom() - table->GetTop() == content ? "exact" : "differs") +
+                           " rows=" + std::to_string(table->GetRowCount());
+         // Without show-all the caption is 16 high.
+         w.scene->SetSceneFlag(VLTScene::kFlagShowAllText, false);
+         w.layout.Render();
+         return got + " caption=" + std::to_string(table->GetCaptionHeight());
+       }, "exact rows=2 caption=16"},
       {"points past the last row and column", [](ChartWorld& w) {
          w.Phase(200);
          w.Phase(150);

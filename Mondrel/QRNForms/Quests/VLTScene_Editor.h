@@ -266,10 +266,6 @@ void ReadPage(HWND page);
 std::string GetFlagColumnText(uint32_t flags);
 // A dialogue action whose scene is to open it for editing when next shown; null clears.
 void SetPendingAction(const VLTSceneAction* action);
-// The phase dialog, run on a copy of a phase of scene over parent; true on
-// OK. Installed once at start-up by the phase dialog's code.
-using PhaseDialogFunction = bool (*)(VLTScene* scene, VLTScenePhase* phase, HWND parent);
-void SetPhaseDialogFunction(PhaseDialogFunction function);
 // Handles one chart event (the page's sink).
 void HandleChartEvent(HWND page, const FlowchartEvent& event);
 

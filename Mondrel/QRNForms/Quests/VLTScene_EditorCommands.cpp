@@ -11,6 +11,7 @@
 #include "Mondrel/QRNForms/Quests/VLTScene_Editor.h"
 #include "Mondrel/QRNForms/Quests/VLTScene_EditorDialogs.h"
 #include "Mondrel/Script/FragmentDlg.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Menu.h"
@@ -33,11 +34,6 @@ namespace scene_commands {
 std::unique_ptr<VLTSceneAction>& Clipboard() {
   static std::unique_ptr<VLTSceneAction> clipboard;
   return clipboard;
-}
-
-VLTSceneEditor::PhaseDialogFunction& PhaseDialog() {
-  static VLTSceneEditor::PhaseDialogFunction function = nullptr;
-  return function;
 }
 
 constexpr int kAliasList = 1018;
@@ -153,8 +149,6 @@ QRNTopic* CopyTopicForPaste(VLTScene* scene, VLTScene* user, const QRNTopic* sou
 }
 
 }  // namespace scene_commands
-
-void VLTSceneEditor::SetPhaseDialogFunction(PhaseDialogFunction function) { scene_commands::PhaseDialog() = function; }
 
 const VLTSceneAction* VLTSceneChart::GetClipboard() { return scene_commands::Clipboard().get(); }
 void VLTSceneChart::ClearClipboard() { scene_commands::Clipboard().reset(); }
@@ -333,8 +327,7 @@ bool VLTSceneChart::EditItem(HWND page, uintptr_t item) {
     const std::string endText = scene_commands::PaneText(end);
     if (copyBegin != nullptr) copyBegin->SetFragmentText(&beginText);
     if (copyEnd != nullptr) copyEnd->SetFragmentText(&endText);
-    VLTSceneEditor::PhaseDialogFunction dialog = scene_commands::PhaseDialog();
-    if (dialog != nullptr && dialog(m_scene, &copy, page)) {
+    if (copy.OpenEditDialog(page)) {
       const std::string newBegin = scene_commands::PaneText(copyBegin);
       const std::string newEnd = scene_commands::PaneText(copyEnd);
       if (copy.IsDifferent(*phase) || newBegin != beginText || newEnd != endText) {
@@ -374,13 +367,13 @@ bool VLTSceneChart::OpenTableRowForm(HWND page, uintptr_t item, int32_t row) {
   QRNForm* form = nullptr;
   if (const auto* dialogue = dynamic_cast<const VLTSceneActionDialogue*>(element.m_action)) {
     QRNTopic* topic = dialogue->GetTopic();
-    // Rows show the infos that are not deleted.
-    int32_t left = row;
-    for (uint32_t i = 0; topic != nullptr && i < topic->GetInfoCount() && form == nullptr; ++i) {
-      QRNTopicInfo* info = topic->GetInfoAt(i);
-      if (info == nullptr || info->IsDeleted()) continue;
-      if (left-- == 0) form = info;
-    }
+    const FlowchartBox* item = FindActionItem(element.m_action);
+    const FlowchartTable* table = item != nullptr ? item->AsTable() : nullptr;
+    // A prompt row (-1) opens nothing; the rows leave deleted infos out, as the mapping does.
+    const int32_t index = topic != nullptr && table != nullptr && uint32_t(row) < table->GetRowCount()
+                              ? topic->GetInfoIndexForRow(uint32_t(row))
+                              : -1;
+    form = index >= 0 ? topic->GetInfoAt(uint32_t(index)) : nullptr;
   } else if (const auto* package = dynamic_cast<const VLTSceneActionPackage*>(element.m_action)) {
     if (uint32_t(row) < package->GetPackages().size()) form = package->GetPackages()[size_t(row)].m_form;
   }

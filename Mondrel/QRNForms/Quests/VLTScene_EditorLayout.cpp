@@ -11,6 +11,7 @@
 
 #include "Mondrel/QRNForms/Quests/VLTScene_Editor.h"
 #include "Platform/Win32/Win32Gdi.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTScene.h"
 #include "QRNShared/QRNForms/Quests/VLTSceneAction.h"
@@ -283,8 +284,11 @@ void VLTSceneChart::FillPackageTable(const VLTSceneAction* action, FlowchartTabl
 // ---- drawing ----
 
 void VLTSceneChart::FillDialogueTable(const VLTSceneAction* action, FlowchartTable* table) {
-  (void)action;
-  (void)table;
+  const auto* dialogue = dynamic_cast<const VLTSceneActionDialogue*>(action);
+  QRNTopic* topic = dialogue != nullptr ? dialogue->GetTopic() : nullptr;
+  if (topic == nullptr) return;
+  const bool showAll = (m_scene->GetSceneFlags() & VLTScene::kFlagShowAllText) != 0;
+  topic->FillFlowchartTable(m_scene, m_chart, table, nullptr, showAll, true, true);
 }
 
 void VLTSceneChart::RenderAction(VLTSceneAction* action) {
