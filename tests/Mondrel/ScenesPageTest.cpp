@@ -30,9 +30,10 @@ namespace S = VLTSceneEditor;
 constexpr uint32_t kQuestID = 0x8C4;
 
 std::vector<std::string> g_sceneBoxes;
+int g_sceneAnswer = IDOK;
 int RecordSceneBox(HWND, LPCSTR text, LPCSTR caption, UINT, void*) {
   g_sceneBoxes.push_back(std::string(caption) + ": " + text);
-  return IDOK;
+  return g_sceneAnswer;
 }
 
 class ScenesPageTest : public ::testing::Test {
@@ -71,6 +72,7 @@ class ScenesPageTest : public ::testing::Test {
   void TearDown() override {
     QRNDialog::CloseAllFormDialogs();
     Win32SetMessageBoxHook(nullptr, nullptr);
+    g_sceneAnswer = IDOK;
   }
 
   HWND OpenScenesTab() {
@@ -165,6 +167,29 @@ TEST_F(ScenesPageTest, AnActorWhoseAliasIsGoneIsDroppedWhenShown) {
   EXPECT_EQ(S::GetWorkingCopy(dialog)->GetActorCount(), 0u);
   EXPECT_EQ(m_scenes[1]->GetActorCount(), 1u);
   EXPECT_TRUE(g_sceneBoxes.empty());
+}
+
+TEST_F(ScenesPageTest, DeleteAsksAndTakesTheSceneOutOfTheQuest) {
+  HWND dialog = OpenScenesTab();
+  ASSERT_NE(dialog, nullptr);
+  HWND list = GetDlgItem(dialog, S::kSceneList);
+  for (int answer : {IDNO, IDYES}) {
+    g_sceneAnswer = answer;
+    g_sceneBoxes.clear();
+    ListViewSelectItemByData(list, m_scenes[1], false);
+    NMLVKEYDOWN down{};
+    down.hdr.hwndFrom = list;
+    down.hdr.idFrom = S::kSceneList;
+    down.hdr.code = LVN_KEYDOWN;
+    down.wVKey = VK_DELETE;
+    SendMessageA(dialog, WM_NOTIFY, S::kSceneList, reinterpret_cast<LPARAM>(&down));
+    ASSERT_EQ(g_sceneBoxes.size(), 1u);
+    EXPECT_EQ(g_sceneBoxes[0], "Confirm: Delete scene?");
+    EXPECT_EQ(m_scenes[1]->IsDeleted(), answer == IDYES);
+    EXPECT_EQ(m_quest->GetSceneCount(), answer == IDYES ? 1u : 2u);
+    EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), answer == IDYES ? 1 : 2);
+  }
+  EXPECT_EQ(S::GetWorkingCopy(dialog), nullptr);
 }
 
 }  // namespace

@@ -112,6 +112,8 @@ void DeleteScene(HWND page, QRNQuest* copy) {
   if (MessageBoxA(page, "Delete scene?", "Confirm", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   scene->TryCheckOut();
   scene->SetDeleted(true);
+  // A deleted scene's working copy goes unstored.
+  if (VLTSceneEditor::GetSourceScene(page) == scene) VLTSceneEditor::SetEditedScene(page, scene, false);
   QRNQuest* quest = RealQuest(page, copy);
   quest->RemoveScene(scene);
   if (copy != nullptr && copy != quest) copy->RemoveScene(scene);
