@@ -23,8 +23,8 @@ struct Cell {
 struct GridState {
   int32_t rows = 0;
   int32_t columns = 0;
-  std::vector<Cell> cells;  // (rows + 1) x (columns + 1), row-major
-  std::vector<int32_t> widths;
+  std::vector<Cell> cells = std::vector<Cell>(1);  // (rows + 1) x (columns + 1), row-major
+  std::vector<int32_t> widths = std::vector<int32_t>(1, BabyGrid::kDefaultColumnWidth);
   COLORREF lineColor = 0xC8C8C8;
   Cell* At(int32_t row, int32_t column) {
     if (row < 0 || column < 0 || row > rows || column > columns) return nullptr;

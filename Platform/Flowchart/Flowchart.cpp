@@ -81,7 +81,8 @@ FlowchartTable* Flowchart::GetTableAt(float x, float y) const {
 void Flowchart::SetClientSize(int32_t width, int32_t height) {
   m_clientWidth = std::max(width, 0);
   m_clientHeight = std::max(height, 0);
-  ClampScroll();
+  // A larger view can take the scroll position back.
+  ScrollTo(m_scrollX, m_scrollY);
 }
 
 float Flowchart::GetDocumentRight() const {
@@ -124,16 +125,7 @@ void Flowchart::ClampScroll() {
 
 void Flowchart::SetZoomFactor(int32_t percent) {
   m_zoom = std::clamp(percent, kMinZoom, kMaxZoom);
-  const float oldX = m_scrollX;
-  const float oldY = m_scrollY;
-  ClampScroll();
-  if (m_scrollX != oldX || m_scrollY != oldY) {
-    FlowchartEvent event;
-    event.dispatchId = kFlowchartDispatchScrolled;
-    event.x = m_scrollX;
-    event.y = m_scrollY;
-    Fire(event);
-  }
+  ScrollTo(m_scrollX, m_scrollY);
 }
 
 POINT Flowchart::DocToClient(float x, float y) const {

@@ -81,7 +81,8 @@ class Flowchart {
   bool GetRouteArrows() const { return m_routeArrows; }
 
   // ---- the view ----
-  // The window's client size in pixels; the scroll range depends on it.
+  // The window's client size in pixels; the scroll range depends on it (a
+  // position out of range afterwards is moved back and fires 73).
   void SetClientSize(int32_t width, int32_t height);
   int32_t GetClientWidth() const { return m_clientWidth; }
   int32_t GetClientHeight() const { return m_clientHeight; }

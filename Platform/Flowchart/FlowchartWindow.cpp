@@ -4,6 +4,7 @@
 #include "Platform/Flowchart/FlowchartWindow.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -14,7 +15,8 @@ namespace {
 
 constexpr const char* kHostProperty = "TarnwickFlowchart.Over";
 constexpr const char* kStateProperty = "TarnwickFlowchart.State";
-constexpr int kChartControlId = 1;
+// The chart window takes no dialog ID of its own (IDs are the page's controls'; 1 is IDOK).
+constexpr int kChartControlId = 0;
 
 enum class Gesture { None, Pending, Move, Resize, Create };
 
@@ -224,6 +226,28 @@ void Key(ChartWindowState& state, WPARAM key) {
   Redraw(state.window);
 }
 
+FlowchartWindow::TagDescriber g_tagDescriber = nullptr;
+
+std::string Number(float value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%g", double(value));
+  return buffer;
+}
+
+// A text on one line of the description.
+std::string OneLine(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n')
+      out += "\\n";
+    else if (c == '\t' || c == '\r')
+      out += ' ';
+    else
+      out += c;
+  }
+  return out;
+}
+
 POINT PointOf(LPARAM lParam) { return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
 
 LRESULT CALLBACK ChartWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -278,6 +302,10 @@ LRESULT CALLBACK ChartWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS;
+    case FlowchartWindow::kDescribeMessage:
+      if (lParam == 0) return FALSE;
+      *reinterpret_cast<std::string*>(lParam) = FlowchartWindow::Describe(state->chart);
+      return TRUE;
     case WM_NCDESTROY: {
       RemovePropA(window, kStateProperty);
       if (state->host != nullptr && IsWindow(state->host) && GetPropA(state->host, kHostProperty) == HANDLE(window))
@@ -359,4 +387,48 @@ FlowchartBox* FlowchartWindow::GetDraggedItem(HWND window) {
   ChartWindowState* state = StateOf(window);
   if (state == nullptr || !state->dragging) return nullptr;
   return state->gesture == Gesture::Move || state->gesture == Gesture::Resize ? state->item.Get() : nullptr;
+}
+
+void FlowchartWindow::SetTagDescriber(TagDescriber describer) { g_tagDescriber = describer; }
+
+FlowchartWindow::TagDescriber FlowchartWindow::GetTagDescriber() { return g_tagDescriber; }
+
+std::string FlowchartWindow::Describe(const Flowchart& chart) {
+  std::string out;
+  for (uint32_t i = 0; i < chart.GetItemCount(); ++i) {
+    const FlowchartBox* item = chart.GetItem(i);
+    const FlowchartTable* table = item->AsTable();
+    char fill[16];
+    std::snprintf(fill, sizeof fill, "%08X", item->GetFillColor());
+    out += table != nullptr ? "table" : "box";
+    out += '\t' + Number(item->GetLeft()) + ',' + Number(item->GetTop()) + ',' + Number(item->GetRight()) + ',' +
+           Number(item->GetBottom());
+    out += '\t';
+    out += fill;
+    out += '\t' + std::to_string(item->GetZIndex());
+    out += item->IsTransparent() ? "\ttransparent" : "\topaque";
+    out += '\t' + OneLine(table != nullptr ? table->GetCaption() : item->GetText());
+    out += '\t';
+    if (table == nullptr) {
+      out += '0';
+    } else {
+      out += std::to_string(table->GetRowCount());
+      for (uint32_t row = 0; row < table->GetRowCount(); ++row) {
+        out += row == 0 ? ": " : " / ";
+        out += OneLine(table->GetCellText(1, row));
+      }
+    }
+    out += '\t';
+    if (item->GetTag() == 0) {
+      out += '-';
+    } else if (g_tagDescriber != nullptr) {
+      out += OneLine(g_tagDescriber(item->GetTag()));
+    } else {
+      char tag[32];
+      std::snprintf(tag, sizeof tag, "%llX", static_cast<unsigned long long>(item->GetTag()));
+      out += tag;
+    }
+    out += '\n';
+  }
+  return out;
 }

@@ -27,6 +27,7 @@
 // Delete key asks 14 for the item last pressed and, allowed, deletes it.
 
 #include <cstdint>
+#include <string>
 
 #include "Platform/Win32/Win32Window.h"
 
@@ -57,4 +58,21 @@ class FlowchartWindow {
   static void Invalidate(const Flowchart* chart);
   // The item being moved or resized by the mouse right now, or null.
   static FlowchartBox* GetDraggedItem(HWND window);
+
+  // The chart as text, a line per item in creation order, fields separated
+  // by tabs: kind ("box" or "table"), left,top,right,bottom, fill colour
+  // (%08X, 0x00BBGGRR), z-index, "transparent" or "opaque", the text (a
+  // table's caption), the rows ("<count>" then ": " and the rows' column 1
+  // texts joined by " / "; "0" for a box), and the tag as the installed tag
+  // describer gives it ("-" for no tag). Line breaks in texts read "\n".
+  static std::string Describe(const Flowchart& chart);
+  // The same, asked of a chart window by message (any thread): wParam 0,
+  // lParam a std::string* that receives it; answers TRUE for a chart window.
+  static constexpr UINT kDescribeMessage = WM_USER + 0x6F0;
+  // How Describe names a tag (the editor installs one that knows what pages
+  // tag their items with, e.g. a form's ID as %08X); null restores the
+  // default, which writes the tag as a number in hex.
+  typedef std::string (*TagDescriber)(uintptr_t tag);
+  static void SetTagDescriber(TagDescriber describer);
+  static TagDescriber GetTagDescriber();
 };

@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 using namespace Win32Internal;
 
@@ -442,10 +443,69 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
   return TRUE;
 }
 
+namespace {
+
+LONG TextWidth(HDC dc, const std::string& text) {
+  SIZE size{0, 0};
+  GetTextExtentPoint32A(dc, text.data(), (int)text.size(), &size);
+  return size.cx;
+}
+
+// The lines of a word-broken text: broken at line breaks, and between words
+// where the next word would pass the width; a word wider than the width
+// keeps a line of its own. Spaces at a break are dropped.
+std::vector<std::string> WordBreakLines(HDC dc, const std::string& text, LONG width) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string paragraph = text.substr(start, end - start);
+    if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
+    std::string line;
+    size_t i = 0;
+    bool any = false;
+    while (i < paragraph.size()) {
+      size_t wordEnd = paragraph.find(' ', i);
+      if (wordEnd == std::string::npos) wordEnd = paragraph.size();
+      const std::string word = paragraph.substr(i, wordEnd - i);
+      const std::string joined = line.empty() ? word : line + " " + word;
+      if (!line.empty() && TextWidth(dc, joined) > width) {
+        lines.push_back(line);
+        line = word;
+      } else {
+        line = joined;
+      }
+      any = true;
+      i = wordEnd + 1;
+    }
+    if (any || paragraph.empty()) lines.push_back(line);
+    if (end == text.size()) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
 int DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) {
   if (!text || !rect) return 0;
   if (length < 0) length = (int)strlen(text);
   if (!(format & DT_CALCRECT)) RecordText(dc, *rect, std::string(text, (size_t)length), format);
+  if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE)) {
+    const std::vector<std::string> lines =
+        WordBreakLines(dc, std::string(text, (size_t)length), rect->right - rect->left);
+    SIZE line{0, 0};
+    GetTextExtentPoint32A(dc, "", 0, &line);
+    LONG widest = 0;
+    for (const std::string& each : lines) widest = std::max(widest, TextWidth(dc, each));
+    const int height = (int)(line.cy * (LONG)lines.size());
+    if (format & DT_CALCRECT) {
+      rect->right = rect->left + widest;
+      rect->bottom = rect->top + height;
+    }
+    return height;
+  }
   SIZE size;
   GetTextExtentPoint32A(dc, text, length, &size);
   if (format & DT_CALCRECT) {

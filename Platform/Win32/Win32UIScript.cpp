@@ -1,5 +1,7 @@
 #include "Platform/Win32/Win32UIScript.h"
 
+#include "Platform/Flowchart/FlowchartWindow.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -430,6 +432,26 @@ void RunStep(const std::string& line) {
     const WPARAM buttons = fields.size() > 5 ? static_cast<WPARAM>(std::atoi(fields[5].c_str())) : 0;
     PostMessageA(window, static_cast<UINT>(std::atoi(fields[2].c_str())), buttons,
                  MAKELPARAM(std::atoi(fields[3].c_str()), std::atoi(fields[4].c_str())));
+  } else if (verb == "mousein") {
+    // mousein|title|control|message|x|y[|wParam]: as mouse, at the control's client point.
+    need(6);
+    HWND item = control(WaitFor(line, fields[1]));
+    if (HWND chart = FlowchartWindow::FindWindowOver(item)) item = chart;
+    const WPARAM buttons = fields.size() > 6 ? static_cast<WPARAM>(std::atoi(fields[6].c_str())) : 0;
+    PostMessageA(item, static_cast<UINT>(std::atoi(fields[3].c_str())), buttons,
+                 MAKELPARAM(std::atoi(fields[4].c_str()), std::atoi(fields[5].c_str())));
+  } else if (verb == "chart") {
+    // chart|title|control|path: the chart's items, described on the UI thread.
+    need(4);
+    HWND item = control(WaitFor(line, fields[1]));
+    if (HWND chart = FlowchartWindow::FindWindowOver(item)) item = chart;
+    std::string text;
+    if (!SendMessageA(item, FlowchartWindow::kDescribeMessage, 0, reinterpret_cast<LPARAM>(&text))) {
+      Fail(line, "no chart there");
+    }
+    std::ofstream out(fields[3], std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out) Fail(line, "the chart could not be written");
   } else if (verb == "mouseover") {
     need(6);
     HWND window = WaitFor(line, fields[1]);

@@ -18,6 +18,9 @@
 //   key|<title>|<control id>|<virtual key>[|ctrl,shift]  post the key's down and up to the control
 //                                      (control id 0: the window itself)
 //   mouse|<title>|<message>|<x>|<y>[|<wParam>]  post a mouse message at client (x, y)
+//   mousein|<title>|<control id>|<message>|<x>|<y>[|<wParam>]  post a mouse message at the
+//                                      control's client (x, y) to the control, or to the chart
+//                                      placed over it (a person's press lands on what is on top)
 //   mouseover|<title>|<message>|<other title>|<x>|<y>[|<wParam>]  post a mouse message to the
 //                                      first window at the screen point of the other window's
 //                                      client (x, y) (a drag ending over another window)
@@ -52,6 +55,9 @@
 //   cursor|<path>                      write the cursor shown now: "hot <x> <y>" and its rows of
 //                                      pixels ('.' clear, '#' black, 'o' white, '?' other), or
 //                                      "system" for a system cursor
+//   chart|<title>|<control id>|<path>  write the items of the chart placed over the control (or
+//                                      of the chart control itself), a line per item as
+//                                      FlowchartWindow::Describe gives them
 //   close|<title>                      post WM_CLOSE
 //
 // A <control id> may be "<id>#<n>": the n-th child (from 0) of that ID, for

@@ -2,6 +2,8 @@
 // a sample dialog (list view, tree view, tab control, buttons, Chinese
 // texts), and a person's clicks and keys reach the model as messages.
 
+#include "Platform/Flowchart/Flowchart.h"
+#include "Platform/Flowchart/FlowchartWindow.h"
 #include "Platform/Win32/Qt/Win32QtPresenter.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonDialogs.h"
@@ -651,6 +653,43 @@ TEST_F(Win32QtPresenterTest, TheColourAndFolderChoosersAreQtsOwn) {
   EXPECT_EQ(std::string(path), (folder / "Meshes").string());
   EXPECT_EQ(title.toStdString(), "选择文件夹");
   std::filesystem::remove_all(folder);
+}
+
+TEST_F(Win32QtPresenterTest, TheChartDrawsItsItemsInZOrderAtItsZoom) {
+  HWND host = GetDlgItem(m_dialog, kListView);
+  Flowchart* chart = FlowchartWindow::CreateOver(host);
+  ASSERT_NE(chart, nullptr);
+  HWND window = FlowchartWindow::WindowOf(chart);
+  // A yellow rounded box, half under a table whose one row is pink-grey.
+  FlowchartBox* box = chart->CreateBox(10, 2, 110, 18);
+  box->SetFillColor(0x0000FFFF);
+  box->SetStyle(kFlowchartStyleRounded);
+  FlowchartTable* table = chart->CreateTable(60, 0, 200, 30);
+  table->SetFillColor(0x00DCDCDC);
+  table->SetCaptionHeight(10);
+  table->SetRowCount(1);
+  table->SetRowHeight(0, 20);
+  table->SetCellColor(1, 0, 0x00DCC0C0);
+  Pump();
+  auto colourAt = [&](int x, int y) {
+    Win32QtImage image;
+    EXPECT_TRUE(g_presenter->Grab(window, &image));
+    if (x >= image.width || y >= image.height) return 0u;
+    return image.pixels[size_t(y) * size_t(image.width) + size_t(x)] & 0xFFFFFFu;
+  };
+  EXPECT_EQ(colourAt(30, 10), 0xFFFF00u);   // the box
+  EXPECT_EQ(colourAt(100, 20), 0xC0C0DCu);  // the table's row, over the box
+  EXPECT_EQ(colourAt(100, 5), 0xDCDCDCu);   // its caption band
+  EXPECT_EQ(colourAt(215, 10), 0xFFFFFFu);  // the empty chart
+  // The box on top and the chart zoomed: the box covers the table and doubles.
+  box->SetZIndex(1);
+  chart->SetZoomFactor(200);
+  FlowchartWindow::Invalidate(chart);
+  Pump();
+  EXPECT_EQ(colourAt(100, 20), 0xFFFF00u);
+  EXPECT_EQ(colourAt(210, 20), 0xFFFF00u);
+  EXPECT_EQ(colourAt(150, 45), 0xC0C0DCu);
+  FlowchartWindow::DestroyOver(host);
 }
 
 TEST(Win32QtPresenterChoice, WithoutADisplayTheWindowLayerStaysHeadless) {

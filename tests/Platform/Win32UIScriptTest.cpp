@@ -5,6 +5,15 @@
 
 #include "Win32FileTestFolder.h"
 
+#include "Platform/Flowchart/Flowchart.h"
+#include "Platform/Flowchart/FlowchartWindow.h"
+#include "Platform/Win32/Win32.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
 class Win32UIScriptTest : public Win32FileTestFolder {
  protected:
   void TearDown() override {
@@ -28,4 +37,43 @@ TEST_F(Win32UIScriptTest, ABoxLogStartsEmptyAndStaysEmptyWithoutABox) {
   ASSERT_TRUE(Win32StartUIScript(PathOf("script.txt").c_str()));
   EXPECT_TRUE(std::filesystem::exists(PathOf("boxes.txt")));
   EXPECT_EQ(Read("boxes.txt"), "");
+}
+
+namespace {
+
+struct CountingSink : FlowchartEventSink {
+  std::vector<int32_t> ids;
+  void Invoke(const FlowchartEvent& event) override { ids.push_back(event.dispatchId); }
+};
+
+}  // namespace
+
+TEST_F(Win32UIScriptTest, MouseStepsReachTheChartOverAControlAndTheChartStepDescribesIt) {
+  HWND page = CreateWindowExA(0, "Static", "SampleChartScriptPage", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                              nullptr, nullptr, nullptr);
+  HWND host = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 150, page,
+                              reinterpret_cast<HMENU>(static_cast<UINT_PTR>(5349)), nullptr, nullptr);
+  Flowchart* chart = FlowchartWindow::CreateOver(host);
+  ASSERT_NE(chart, nullptr);
+  FlowchartBox* box = chart->CreateBox(50, 50, 100, 80);
+  box->SetText("SampleLane");
+  CountingSink sink;
+  chart->Advise(&sink);
+  Write("script.txt", "mousein|SampleChartScriptPage|5349|516|60|60|2\n"
+                      "mousein|SampleChartScriptPage|5349|517|60|60\n"
+                      "chart|SampleChartScriptPage|5349|" + PathOf("chart.txt") + "\n");
+  ASSERT_TRUE(Win32StartUIScript(PathOf("script.txt").c_str()));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  // The file is whole once its line has ended.
+  auto written = [&] {
+    return std::filesystem::exists(PathOf("chart.txt")) && !Read("chart.txt").empty() && Read("chart.txt").back() == '\n';
+  };
+  while ((sink.ids.empty() || !written()) && std::chrono::steady_clock::now() < until) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(sink.ids, (std::vector<int32_t>{kFlowchartDispatchBoxClicked}));
+  EXPECT_EQ(Read("chart.txt"), "box\t50,50,100,80\t00FFFFFF\t0\topaque\tSampleLane\t0\t-\n");
+  DestroyWindow(page);
 }

@@ -25,6 +25,8 @@ void PaintWindow(QPainter& painter, Win32QtWindow& widget);
 // Per family; false when the class is not theirs.
 bool PaintStandardControl(QPainter& painter, Win32QtWindow& widget);
 bool PaintCommonControl(QPainter& painter, Win32QtWindow& widget);
+// The chart control (FlowchartWindow); false for any other window.
+bool PaintFlowchart(QPainter& painter, Win32QtWindow& widget);
 
 // Helpers shared by the painters.
 QString Utf8(const char* text);

@@ -4,6 +4,7 @@
 #include "Platform/Win32/Qt/Win32QtPaint.h"
 
 #include "Platform/Win32/Qt/Win32QtWindow.h"
+#include "Platform/Flowchart/FlowchartWindow.h"
 
 #include <QPainter>
 #include <QStyle>
@@ -474,6 +475,7 @@ bool PaintCommonControl(QPainter& painter, Win32QtWindow& widget) {
   else if (is(UPDOWN_CLASSA)) PaintUpDown(painter, widget);
   else if (is(TOOLBARCLASSNAMEA)) PaintToolbar(painter, widget);
   else if (is(STATUSCLASSNAMEA)) PaintStatusBar(painter, widget);
+  else if (is(FlowchartWindow::kClassName)) return PaintFlowchart(painter, widget);
   else return false;
   return true;
 }
