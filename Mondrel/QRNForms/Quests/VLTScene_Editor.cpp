@@ -12,6 +12,7 @@
 
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/QRNForms/Quests/VLTScene_EditorDialogs.h"
+#include "Mondrel/QRNForms/Quests/VLTScene_EditorGrids.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/FlowchartWindowData.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
@@ -60,9 +61,10 @@ PageState* State(HWND page) {
 
 HWND List(HWND page) { return GetDlgItem(page, VLTSceneEditor::kSceneList); }
 
+// The notification's answer (the form dialog stores it as DWLP_MSGRESULT).
 void SetResult(HWND page, INT_PTR* result, LONG_PTR value) {
   SetWindowLongPtrA(page, DWLP_MSGRESULT, value);
-  if (result != nullptr) *result = TRUE;
+  if (result != nullptr) *result = value;
 }
 
 void EnableSceneControls(HWND page, bool enable) {
@@ -146,6 +148,7 @@ bool HandleListNotify(HWND page, QRNQuest* copy, const NMHDR* header, LPARAM lPa
       return true;
     }
     case NM_CUSTOMDRAW:
+      if (header->hwndFrom != list) return false;
       SetResult(page, result, LONG_PTR(QRNDialog::HandleFormListCustomDraw(reinterpret_cast<NMLVCUSTOMDRAW*>(lParam))));
       return true;
     case LVN_GETINFOTIPA:
@@ -261,7 +264,6 @@ void VLTSceneEditor::InitScenesTab(QRNQuest* copy, HWND page, int windowFlag) {
   UpdateWindow(page);
   HWND list = scene_page::List(page);
   SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_INFOTIP | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-  SetWindowLongPtrA(list, GWL_STYLE, GetWindowLongPtrA(list, GWL_STYLE) | LVS_EDITLABELS);
   while (SendMessageA(list, LVM_DELETECOLUMN, 0, 0) != 0) {
   }
   RECT client = {0, 0, 0, 0};
@@ -475,6 +477,11 @@ bool VLTSceneEditor::HandleScenesTabMessage(QRNQuest* copy, HWND page, uint32_t 
       return handled();
     case kBehaviorGridButton:
     case kFlagsGridButton:
+      if (working != nullptr) {
+        if (id == kBehaviorGridButton) ShowActorBehaviorWindow(working, page);
+        else ShowActorFlagsWindow(working, page);
+        if (layout != nullptr) layout->Render();
+      }
       return handled();
     case kShowAllTextCheck:
       if (HIWORD(wParam) == BN_CLICKED && working != nullptr) {
