@@ -207,6 +207,8 @@ TEST_F(QuestWindowListsTest, ADialogueJumpSelectsItsRowsOnItsDialogueTabAndDoesN
   action->SetTopic(spoken);
   scene->AddAction(action);
   spoken->AddFormUser(scene);
+  m_quest->AddScene(scene);
+  scene->SetParentQuest(m_quest);
   auto* view = Add(new VLTDialogueView(), 0x8F1, "HuntView");
   auto* playerInfo = new QRNTopicInfo();
   auto* sceneInfo = new QRNTopicInfo();
@@ -226,10 +228,10 @@ TEST_F(QuestWindowListsTest, ADialogueJumpSelectsItsRowsOnItsDialogueTabAndDoesN
   } cases[] = {
       {"branch", [&] { return Editor::ShowBranchInQuestWindow(dialog, branch, player); }, true, 5, player},
       {"dialogue view", [&] { return Editor::ShowDialogueItemInQuestWindow(dialog, view); }, false, 0, nullptr},
-      {"scene", [&] { return Editor::ShowSceneInQuestWindow(dialog, scene); }, false, 0, nullptr},
+      {"scene", [&] { return Editor::ShowSceneInQuestWindow(dialog, scene); }, true, 7, nullptr},
       {"player topic info", [&] { return Editor::ShowTopicInfoInQuestWindow(dialog, playerInfo); }, true, 5, player},
       {"combat topic info", [&] { return Editor::ShowTopicInfoInQuestWindow(dialog, combatInfo); }, true, 8, combat},
-      {"scene topic info", [&] { return Editor::ShowTopicInfoInQuestWindow(dialog, sceneInfo); }, false, 0, nullptr},
+      {"scene topic info", [&] { return Editor::ShowTopicInfoInQuestWindow(dialog, sceneInfo); }, true, 7, nullptr},
       {"no info", [&] { return Editor::ShowTopicInfoInQuestWindow(dialog, nullptr); }, false, 0, nullptr},
   };
   HWND tabs = GetDlgItem(dialog, Editor::kTabs);

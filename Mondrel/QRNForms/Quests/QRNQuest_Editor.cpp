@@ -3,6 +3,7 @@
 #include "Mondrel/QRNForms/Dialogue/DialoguePanel.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/QRNForms/Quests/QuestAliasPage.h"
+#include "Mondrel/QRNForms/Quests/VLTScene_Editor.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
@@ -32,7 +33,8 @@ constexpr Editor::TabPage kTabTable[Editor::kTabKindCount] = {
      &DialoguePanel::CloseQuestDialogueTab, false},
     {"有利对话", 151, &DialoguePanel::InitQuestDialogueTabOf<1>, &DialoguePanel::HandleQuestDialogueTab,
      &DialoguePanel::CloseQuestDialogueTab, false},
-    {"Scenes", 390, nullptr, nullptr, nullptr, false},
+    {"Scenes", 390, &VLTSceneEditor::InitScenesTab, &VLTSceneEditor::HandleScenesTabMessage,
+     &VLTSceneEditor::CloseScenesTab, false},
     {"Combat", 151, &DialoguePanel::InitQuestDialogueTabOf<3>, &DialoguePanel::HandleQuestDialogueTab,
      &DialoguePanel::CloseQuestDialogueTab, false},
     {"Favors", 151, &DialoguePanel::InitQuestDialogueTabOf<4>, &DialoguePanel::HandleQuestDialogueTab,
@@ -221,6 +223,8 @@ bool QRNQuestEditor::HandleMessage(QRNQuest* copy, HWND dialog, uint32_t message
   if (message == WM_DESTROY) {
     // The dialogue page writes its branch copy back and keeps its column widths when the window goes.
     if (GetOpenTabKind(dialog) == kFirstDialogueTab) DialoguePanel::CloseDialoguePanel(dialog);
+    // The scenes page stores its edited scene and takes its chart down.
+    if (GetOpenTabKind(dialog) == kScenesTab) VLTSceneEditor::CloseScenesTab(copy, dialog);
     quest_editor::RemoveOpenPage(dialog);
   }
   if (message == WM_COMMAND && LOWORD(wParam) == IDOK && HIWORD(wParam) == 0) {

@@ -24,10 +24,12 @@
 #include "Mondrel/misc/MainWindow/MainWindow.h"
 #include "QRNShared/QRNForms/Gameplay/QRNScript.h"
 #include "QRNShared/QRNForms/Gameplay/ScriptCompiler.h"
+#include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTScene.h"
 #include "QRNShared/QRNForms/Quests/VLTSceneActionTimer.h"
 #include "QRNShared/QRNForms/Quests/VLTScenePhase.h"
 #include "QXDiag/QXDiagMessages.h"
+#include "QXMain/MessageHandler.h"
 
 namespace VLTSceneDialogs {
 namespace {
