@@ -474,12 +474,10 @@ TEST(SceneChartCommands, RemovingAnActorWithActionsAsksOnce) {
   EXPECT_TRUE(w.boxes.shown.empty());
 }
 
-// Off for now: once its pasted topic is filed with the data handler, the
-// handler's clean-up leaves program-wide state that later script-handle
-// tests of the same process trip over.
-TEST(SceneChartCommands, DISABLED_PastedDialogueActionGetsCopiesOfTopicAndInfos) {
-  // The keep-ID-tags setting is off before the paste, and stays off after it.
-  for (bool keepTags : {false}) {
+TEST(SceneChartCommands, PastedDialogueActionGetsCopiesOfTopicAndInfos) {
+  // The keep-ID-tags setting is as it was before the paste, on or off.
+  const bool keptTags = IsKeepingTagsOnCopy();
+  for (bool keepTags : {false, true}) {
     ChartWorld w;
     w.Phase(200);
     w.Phase(200);
@@ -487,12 +485,9 @@ TEST(SceneChartCommands, DISABLED_PastedDialogueActionGetsCopiesOfTopicAndInfos)
     auto* topic = dynamic_cast<QRNTopic*>(w.handler->CreateFormByType(kFormTypeDIAL));
     w.handler->AddForm(topic);
     topic->SetQuest(w.quest);
-    for (int i = 0; i < 2; ++i) {
-      auto* info = dynamic_cast<QRNTopicInfo*>(w.handler->CreateFormByType(kFormTypeINFO));
-      w.handler->AddForm(info);
-      topic->AddInfo(info);
-      info->SetTopic(topic);
-    }
+    // The topic owns its infos.
+    topic->CreateInfoAt(0);
+    topic->CreateInfoAt(1);
     auto* source = static_cast<VLTSceneActionDialogue*>(w.Action(Kind::kDialogue, w.aliases[0], 0, 0));
     source->SetTopic(topic);
     source->SetName("ChartLineZq");
@@ -503,7 +498,7 @@ TEST(SceneChartCommands, DISABLED_PastedDialogueActionGetsCopiesOfTopicAndInfos)
     w.layout.SetClickPoint(w.AliasTag(1), 300, float(w.layout.GetActorRowTop(1) + 5));
     EXPECT_TRUE(w.layout.RunCommand(nullptr, VLTSceneChart::kPasteActionCommand));
     EXPECT_EQ(IsKeepingTagsOnCopy(), keepTags);
-    SetKeepTagsOnCopy(true);
+    SetKeepTagsOnCopy(keptTags);
     ASSERT_EQ(w.scene->GetActionCount(), 2u);
     const auto* pasted = dynamic_cast<const VLTSceneActionDialogue*>(w.scene->GetActionAt(1));
     ASSERT_NE(pasted, nullptr);
