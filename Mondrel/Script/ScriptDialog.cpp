@@ -88,7 +88,8 @@ INT_PTR ModalDialog::DialogProc(UINT message, WPARAM wParam, LPARAM /*lParam*/) 
 bool ModalDialog::DoModal(uint16_t resourceID, HWND parent) {
   const INT_PTR result = DialogBoxParamA(nullptr, MAKEINTRESOURCEA(resourceID), parent, &StaticDialogProc,
                                          reinterpret_cast<LPARAM>(static_cast<BaseDialog*>(this)));
-  return result != IDCANCEL;
+  // A dialog that could not be made (-1) is no acceptance either.
+  return result != IDCANCEL && result != -1;
 }
 
 void ModalDialog::End(bool ok) {

@@ -56,7 +56,8 @@ class ModalDialog : public BaseDialog {
   // messages they leave to this.
   INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-  // Runs the dialog resource over parent; false only when it ended with IDCANCEL.
+  // Runs the dialog resource over parent; false when it ended with IDCANCEL or
+  // could not be made.
   bool DoModal(uint16_t resourceID, HWND parent);
   // Ends with IDOK or IDCANCEL; nothing without a window.
   void End(bool ok);

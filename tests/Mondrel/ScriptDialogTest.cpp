@@ -82,6 +82,7 @@ TEST(ScriptDialogFramework, EdgeCases) {
          CountingModal modal;
          modal.End(true);
          EXPECT_EQ(modal.GetWindow(), nullptr);
+         EXPECT_FALSE(modal.DoModal(59999, nullptr));  // no such dialog: nothing was accepted
          EXPECT_EQ(modeless.messages, 0);
        }},
       {"handles are gone after WM_DESTROY and a later create makes a new window",
