@@ -34,6 +34,7 @@ void Flowchart::Remove(FlowchartBox* item) {
     m_tables.erase(std::find(m_tables.begin(), m_tables.end(), table));
   else
     m_boxes.erase(std::find(m_boxes.begin(), m_boxes.end(), item));
+  DeleteArrowsOf(item);
   item->m_chart = nullptr;
 }
 
@@ -46,6 +47,8 @@ bool Flowchart::DeleteItem(FlowchartBox* box) {
 }
 
 void Flowchart::ClearAll() {
+  for (FlowchartArrow* arrow : m_arrows) delete arrow;
+  m_arrows.clear();
   std::vector<FlowchartBox*> items;
   items.swap(m_items);
   m_boxes.clear();
@@ -169,4 +172,123 @@ bool Flowchart::Fire(FlowchartEvent event) {
   for (FlowchartEventSink* sink : sinks)
     if (std::find(m_sinks.begin(), m_sinks.end(), sink) != m_sinks.end()) sink->Invoke(event);
   return allowed;
+}
+
+void Flowchart::DeleteArrowsOf(const FlowchartBox* item) {
+  auto end = std::remove_if(m_arrows.begin(), m_arrows.end(), [item](FlowchartArrow* arrow) {
+    if (arrow->GetOrigin() != item && arrow->GetDestination() != item) return false;
+    delete arrow;
+    return true;
+  });
+  m_arrows.erase(end, m_arrows.end());
+}
+
+FlowchartArrow* Flowchart::CreateArrow(FlowchartBox* origin, int32_t row, FlowchartBox* destination) {
+  if (!IsOnChart(origin) || !IsOnChart(destination) || origin == destination) return nullptr;
+  if (row != -1) {
+    const FlowchartTable* table = origin->AsTable();
+    if (table == nullptr || row < 0 || uint32_t(row) >= table->GetRowCount()) return nullptr;
+  }
+  auto* arrow = new FlowchartArrow(origin, row, destination);
+  m_arrows.push_back(arrow);
+  RouteArrow(arrow);
+  NoteChanged();
+  return arrow;
+}
+
+bool Flowchart::DeleteArrow(FlowchartArrow* arrow) {
+  auto found = std::find(m_arrows.begin(), m_arrows.end(), arrow);
+  if (arrow == nullptr || found == m_arrows.end()) return false;
+  m_arrows.erase(found);
+  delete arrow;
+  NoteChanged();
+  return true;
+}
+
+std::vector<FlowchartArrow*> Flowchart::GetRowArrows(const FlowchartTable* table, int32_t row) const {
+  std::vector<FlowchartArrow*> arrows;
+  for (FlowchartArrow* arrow : m_arrows)
+    if (table != nullptr && arrow->GetOrigin() == table && arrow->GetOriginRow() == row) arrows.push_back(arrow);
+  return arrows;
+}
+
+FlowchartArrow* Flowchart::GetArrowAt(float x, float y, float tolerance) const {
+  for (auto it = m_arrows.rbegin(); it != m_arrows.rend(); ++it)
+    if ((*it)->IsNear(x, y, tolerance)) return *it;
+  return nullptr;
+}
+
+namespace {
+
+// Whether an upright or level segment passes through the item's rectangle
+// grown by margin on each side.
+bool SegmentMeets(const FlowchartPoint& a, const FlowchartPoint& b, const FlowchartBox* item, float margin) {
+  const float left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+  const float top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
+  return right >= item->GetLeft() - margin && left <= item->GetRight() + margin &&
+         bottom >= item->GetTop() - margin && top <= item->GetBottom() + margin;
+}
+
+}  // namespace
+
+void Flowchart::RouteArrow(FlowchartArrow* arrow) const {
+  if (arrow == nullptr) return;
+  const FlowchartBox* origin = arrow->GetOrigin();
+  const FlowchartBox* destination = arrow->GetDestination();
+  FlowchartPoint start{origin->GetRight(), (origin->GetTop() + origin->GetBottom()) / 2.0f};
+  if (const FlowchartTable* table = origin->AsTable(); table != nullptr && arrow->GetOriginRow() >= 0) {
+    const uint32_t row = uint32_t(arrow->GetOriginRow());
+    start.y = table->GetRowTop(row) + table->GetRowHeight(row) / 2.0f;
+  }
+  const FlowchartPoint end{destination->GetLeft(), (destination->GetTop() + destination->GetBottom()) / 2.0f};
+  auto through = [&](float x) {
+    return std::vector<FlowchartPoint>{start, {x, start.y}, {x, end.y}, end};
+  };
+  if (!m_routeArrows) {
+    // Orthogonal steps between the ends, as many pieces as asked for.
+    const int32_t pieces = arrow->GetSegmentCount();
+    std::vector<FlowchartPoint> points{start};
+    if (pieces >= 3) {
+      points = through((start.x + end.x) / 2.0f);
+    } else if (pieces == 2) {
+      points.push_back({end.x, start.y});
+      points.push_back(end);
+    } else {
+      points.push_back(end);
+    }
+    arrow->SetPoints(points);
+    return;
+  }
+  std::vector<float> candidates{(start.x + end.x) / 2.0f, start.x + kVicinity, end.x - kVicinity};
+  for (const FlowchartBox* item : m_items) {
+    candidates.push_back(item->GetLeft() - 2.0f * kVicinity);
+    candidates.push_back(item->GetRight() + 2.0f * kVicinity);
+  }
+  std::vector<FlowchartPoint> best;
+  double bestCost = 0.0;
+  for (float x : candidates) {
+    const std::vector<FlowchartPoint> points = through(x);
+    double cost = std::fabs(x - start.x) + std::fabs(end.y - start.y) + std::fabs(end.x - x);
+    for (const FlowchartBox* item : m_items) {
+      for (size_t i = 1; i < points.size(); ++i) {
+        // The first and last pieces touch their own ends by design.
+        const bool ownEnd = (item == origin && i == 1) || (item == destination && i == points.size() - 1);
+        if (ownEnd) continue;
+        if (SegmentMeets(points[i - 1], points[i], item, 0.0f))
+          cost += 1.0e6;
+        else if (SegmentMeets(points[i - 1], points[i], item, kVicinity))
+          cost += m_vicinityCost;
+      }
+    }
+    if (best.empty() || cost < bestCost) {
+      best = points;
+      bestCost = cost;
+    }
+  }
+  arrow->SetPoints(best);
+}
+
+void Flowchart::RouteAllArrows() {
+  for (FlowchartArrow* arrow : m_arrows) RouteArrow(arrow);
+  NoteChanged();
 }

@@ -4,7 +4,8 @@
 // word its view files carry, the view (scroll position in document units,
 // zoom in percent, client size in pixels), hit tests, and the advised event
 // sinks. Drawing and mouse handling are the chart's window
-// (FlowchartWindow); arrows and layout are not part of it. UI thread only.
+// (FlowchartWindow); its arrows (FlowchartArrow) are routed here and laid
+// out as a tree by FlowchartTreeLayout. UI thread only.
 //
 //   Flowchart chart;
 //   FlowchartBox* lane = chart.CreateBox(100, 100, 100, 100);
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "Platform/Win32/Win32Window.h"
+#include "Platform/Flowchart/FlowchartArrow.h"
 #include "Platform/Flowchart/FlowchartBox.h"
 #include "Platform/Flowchart/FlowchartEventSink.h"
 #include "Platform/Flowchart/FlowchartTable.h"
@@ -79,9 +81,33 @@ class Flowchart {
     NoteChanged();
   }
   const FlowchartFont& GetFont() const { return m_font; }
-  // Whether arrows are routed around items (kept for the pages that set it).
+  // Whether arrows are routed around items (RouteArrow), and the cost a
+  // route pays for each item it passes within kVicinity units of.
   void SetRouteArrows(bool route) { m_routeArrows = route; }
   bool GetRouteArrows() const { return m_routeArrows; }
+  void SetVicinityCost(int32_t cost) { m_vicinityCost = cost < 0 ? 0 : cost; }
+  int32_t GetVicinityCost() const { return m_vicinityCost; }
+  static constexpr float kVicinity = 10.0f;
+
+  // ---- arrows ----
+  // A new arrow from the origin (row -1: the item itself; else a row of the
+  // origin table) to the destination, routed; null when either end is not
+  // on the chart, they are the same item or the row does not exist.
+  FlowchartArrow* CreateArrow(FlowchartBox* origin, int32_t row, FlowchartBox* destination);
+  bool DeleteArrow(FlowchartArrow* arrow);
+  uint32_t GetArrowCount() const { return uint32_t(m_arrows.size()); }
+  FlowchartArrow* GetArrow(uint32_t index) const { return index < m_arrows.size() ? m_arrows[index] : nullptr; }
+  // The arrows leaving a table's row, in creation order.
+  std::vector<FlowchartArrow*> GetRowArrows(const FlowchartTable* table, int32_t row) const;
+  // The last made arrow passing within tolerance units of a document point.
+  FlowchartArrow* GetArrowAt(float x, float y, float tolerance = 3.0f) const;
+  // Sets an arrow's points: from the origin's right edge (a row's middle) to
+  // the destination's left middle. Unrouted, the arrow's segment count of
+  // orthogonal pieces; routed, three pieces whose upright part takes the
+  // cheapest x: length, plus the vicinity cost per item passed near, plus
+  // far more per item crossed (the ends excepted).
+  void RouteArrow(FlowchartArrow* arrow) const;
+  void RouteAllArrows();
 
   // ---- the view ----
   // The window's client size in pixels; the scroll range depends on it (a
@@ -153,6 +179,7 @@ class Flowchart {
 
  private:
   void Remove(FlowchartBox* item);
+  void DeleteArrowsOf(const FlowchartBox* item);
   void ClampScroll();
 
   std::vector<FlowchartBox*> m_items;  // one reference each
@@ -169,6 +196,8 @@ class Flowchart {
   int32_t m_clientHeight = 0;
   uint32_t m_tableFillColor = 0xFFFFFF;
   bool m_routeArrows = false;
+  int32_t m_vicinityCost = 32;
+  std::vector<FlowchartArrow*> m_arrows;  // owned
   std::set<std::string> m_anchorPatterns;
   uint32_t m_versionWord = 0;
 };

@@ -30,6 +30,7 @@
 //   34 row double-clicked  item, row
 //   73 scrolled            x, y: the new scroll position in document units
 //   76 items modified      item: the last item moved or resized (a move or resize has ended)
+//   98 arranged            a tree layout has placed the items (FlowchartTreeLayout)
 // A click is a button press and release without a drag.
 
 #include <cstdint>
@@ -47,6 +48,7 @@ enum : int32_t {
   kFlowchartDispatchRowDoubleClicked = 34,
   kFlowchartDispatchScrolled = 73,
   kFlowchartDispatchItemsModified = 76,
+  kFlowchartDispatchArranged = 98,
 };
 
 // Button codes of the click events.

@@ -450,6 +450,20 @@ std::string FlowchartWindow::Describe(const Flowchart& chart) {
     }
     out += '\n';
   }
+  // Then the arrows: origin item and row, destination (by creation index),
+  // colour, line style and segment count.
+  for (uint32_t i = 0; i < chart.GetArrowCount(); ++i) {
+    const FlowchartArrow* arrow = chart.GetArrow(i);
+    uint32_t origin = 0, destination = 0;
+    for (uint32_t j = 0; j < chart.GetItemCount(); ++j) {
+      if (chart.GetItem(j) == arrow->GetOrigin()) origin = j;
+      if (chart.GetItem(j) == arrow->GetDestination()) destination = j;
+    }
+    char line[96];
+    std::snprintf(line, sizeof line, "arrow\t%u:%d\t%u\t%08X\t%d\t%d\n", origin, arrow->GetOriginRow(), destination,
+                  arrow->GetColor(), arrow->GetLineStyle(), arrow->GetSegmentCount());
+    out += line;
+  }
   return out;
 }
 

@@ -332,3 +332,13 @@ TEST(FlowchartWindowFont, AChartFontMeasuresAtItsHeightAndWeight) {
 }
 
 }  // namespace
+
+TEST_F(FlowchartWindowTest, TheDescriptionListsArrowsAfterTheItems) {
+  m_table->SetRowCount(2);
+  FlowchartArrow* link = m_chart->CreateArrow(m_table, 1, m_box);
+  ASSERT_NE(link, nullptr);
+  link->SetColor(0x0000FF);
+  link->SetLineStyle(3);
+  const std::string text = FlowchartWindow::Describe(*m_chart);
+  EXPECT_EQ(text.substr(text.rfind("arrow")), "arrow\t1:1\t0\t000000FF\t3\t3\n");
+}

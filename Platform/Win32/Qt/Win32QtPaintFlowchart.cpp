@@ -133,6 +133,33 @@ void PaintTable(QPainter& painter, const Flowchart& chart, const FlowchartTable&
   painter.restore();
 }
 
+// An arrow as its polyline in its colour (line style 3 dotted, else solid)
+// with a filled head at its end.
+void PaintArrow(QPainter& painter, const Flowchart& chart, const FlowchartArrow& arrow) {
+  const std::vector<FlowchartPoint>& points = arrow.GetPoints();
+  if (points.size() < 2) return;
+  QPolygon line;
+  for (const FlowchartPoint& point : points) {
+    const POINT pixel = chart.DocToClient(point.x, point.y);
+    line << QPoint(pixel.x, pixel.y);
+  }
+  QPen pen(Colour(arrow.GetColor()));
+  pen.setStyle(arrow.GetLineStyle() == 3 ? Qt::DotLine : Qt::SolidLine);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPolyline(line);
+  const QPoint tip = line.back(), from = line[line.size() - 2];
+  const int head = std::max(3, chart.DocToClientLength(6.0f));
+  const int dx = tip.x() > from.x() ? -head : (tip.x() < from.x() ? head : 0);
+  const int dy = tip.y() > from.y() ? -head : (tip.y() < from.y() ? head : 0);
+  QPolygon arrowHead;
+  arrowHead << tip << QPoint(tip.x() + dx - dy / 2, tip.y() + dy - dx / 2) << QPoint(tip.x() + dx + dy / 2, tip.y() + dy + dx / 2);
+  painter.setPen(Colour(arrow.GetColor()));
+  painter.setBrush(Colour(arrow.GetColor()));
+  painter.drawPolygon(arrowHead);
+  painter.setBrush(Qt::NoBrush);
+}
+
 }  // namespace
 
 bool PaintFlowchart(QPainter& painter, Win32QtWindow& widget) {
@@ -151,6 +178,7 @@ bool PaintFlowchart(QPainter& painter, Win32QtWindow& widget) {
     else
       PaintBox(painter, *chart, *item);
   }
+  for (uint32_t i = 0; i < chart->GetArrowCount(); ++i) PaintArrow(painter, *chart, *chart->GetArrow(i));
   painter.restore();
   DrawFrame(painter, widget);
   return true;
