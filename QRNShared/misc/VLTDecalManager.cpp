@@ -267,9 +267,10 @@ bool VLTDecalManager::AddSkinnedDecal(DecalRequest& request) {
   return true;
 }
 
-void VLTDecalManager::Update() {
+void VLTDecalManager::Update(float seconds) {
   m_frameDecals = 0;
   m_frameSkinnedDecals = 0;
+  if (seconds > 0.0f) AgeDecals(seconds);
   ProcessPending();
   TidyDecalNodes();
 }
@@ -302,6 +303,38 @@ void VLTDecalManager::PlaceDecal(QXTempEffectSimpleDecal* decal) {
   if (bDebugDecals.GetBool()) {
     LogMessage("Placing non-skinned decal #%d with %d vertices: %s", int(m_placedDecals), int(decal->GetVertexCount()),
                DecalTargetName(decal->GetTarget()));
+  }
+}
+
+void VLTDecalManager::AgeDecals(float seconds) {
+  for (uint32_t n = 0; n < m_decalNodes.GetSize(); ++n) {
+    VLTDecalNode* node = m_decalNodes[n];
+    for (uint32_t i = node->GetDecalCount(); i > 0; --i) {
+      NiPointer<QXTempEffect> decal = node->GetDecalAt(i - 1);
+      NiAVObject* geometry = nullptr;
+      bool permanent = false;
+      if (auto* simple = dynamic_cast<QXTempEffectSimpleDecal*>(static_cast<QXTempEffect*>(decal))) {
+        permanent = simple->IsPermanent();
+        geometry = simple->GetGeometry();
+      } else if (auto* skinned = dynamic_cast<QXTempEffectGeometryDecal*>(static_cast<QXTempEffect*>(decal))) {
+        geometry = skinned->GetGeometry();
+      }
+      if (permanent) continue;
+      decal->Update(seconds);
+      const float over = decal->GetAge() - decal->GetLifetime();
+      if (over >= kFadeSeconds) {
+        node->RemoveDecalAndGeometry(decal);
+        QXTempEffect::Release(decal->GetID(), false);
+        continue;
+      }
+      if (over <= 0.0f) continue;
+      // Fading: the shape's material alpha runs from 1 down to 0.
+      auto* shape = dynamic_cast<NiGeometry*>(geometry);
+      if (shape == nullptr) continue;
+      if (auto* property = dynamic_cast<QXShaderProperty*>(shape->GetShaderProperty())) {
+        property->SetMaterialAlpha(1.0f - over / kFadeSeconds);
+      }
+    }
   }
 }
 

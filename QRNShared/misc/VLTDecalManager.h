@@ -58,9 +58,13 @@ class VLTDecalManager : public QXTSingletonSDM<VLTDecalManager>, public QXTEvent
   // Places the decals the request may make on its target (see the walk);
   // every simple decal made is listed in group when given.
   void AddDecal(DecalRequest& request, bool force, DecalGroupRecord* group);
-  // Once per frame: zeroes the per-frame counts, places the pending decals,
-  // drops the nodes that left the scene (a few a frame).
-  void Update();
+  // Once per frame: zeroes the per-frame counts, ages the placed decals by
+  // seconds, places the pending decals, drops the nodes that left the scene
+  // (a few a frame).
+  void Update(float seconds = 0.0f);
+  // A decal past its lifetime fades out over this many seconds, then goes;
+  // permanent decals never age.
+  static constexpr float kFadeSeconds = 1.0f;
   // Places every pending decal at once.
   void FlushPending();
   // Drops every decal (keepPermanent: all but the permanent simple decals,
@@ -99,6 +103,7 @@ class VLTDecalManager : public QXTSingletonSDM<VLTDecalManager>, public QXTEvent
   void ProcessPending();
   void PlaceDecal(QXTempEffectSimpleDecal* decal);
   void TidyDecalNodes();
+  void AgeDecals(float seconds);
 
   inline static CameraPositionFunction s_cameraPosition = nullptr;
   inline static ShowDecalsFunction s_showDecals = nullptr;

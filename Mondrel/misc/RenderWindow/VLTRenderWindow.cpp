@@ -267,7 +267,8 @@ void VLTRenderWindow::UpdateFrame() {
     ++m_framesAveraged;
   }
   // The world's physics advances by the time since the last frame.
-  QRN::SetFrameTimeMilliseconds(m_lastFrameTick != 0 ? static_cast<uint32_t>(now - m_lastFrameTick) : 0);
+  const uint32_t frameMilliseconds = m_lastFrameTick != 0 ? static_cast<uint32_t>(now - m_lastFrameTick) : 0;
+  QRN::SetFrameTimeMilliseconds(frameMilliseconds);
   m_lastFrameTick = now;
   // 5. The shaders' time values.
   QXShaderManager::UpdateFrameTimers();
@@ -320,8 +321,10 @@ void VLTRenderWindow::UpdateFrame() {
   if (QXPathingDebugRenderer* pathingDebug = QXPathingDebugRenderer::GetSingletonOrNull()) {
     pathingDebug->ConsumeQueues();
   }
-  // The decals placed since the last frame join the scene.
-  if (VLTDecalManager* decals = VLTDecalManager::GetSingletonOrNull()) decals->Update();
+  // The decals placed since the last frame join the scene; the others age.
+  if (VLTDecalManager* decals = VLTDecalManager::GetSingletonOrNull()) {
+    decals->Update(static_cast<float>(frameMilliseconds) / 1000.0f);
+  }
   // 12. The draw.
   Render();
   m_flags &= ~kFlagInFrame;

@@ -17,6 +17,8 @@
 #include "QRNShared/misc/VLTDecalNode.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
+#include "QXShader/Shaders/QXLightingShaderMaterial.h"
+#include "QXShader/Shaders/QXLightingShaderProperty.h"
 
 namespace {
 
@@ -291,5 +293,43 @@ TEST_F(VLTDecalManagerTest, TheOcclusionCameraLooksBackAtTheDecalFromFiftyUnitsO
     EXPECT_FLOAT_EQ(frustum.m_left, -c.right);
     EXPECT_FLOAT_EQ(frustum.m_top, c.top);
     EXPECT_FLOAT_EQ(frustum.m_bottom, -c.top);
+  }
+}
+
+TEST_F(VLTDecalManagerTest, DecalsFadeAfterTheirLifetimeAndGoButPermanentOnesStay) {
+  // Seconds aged in one step after placing, against a 30-second lifetime.
+  const struct {
+    float seconds;
+    bool permanent;
+    bool held;
+    float alpha;
+  } cases[] = {
+      {29.5f, false, true, 1.0f}, {30.25f, false, true, 0.75f}, {30.75f, false, true, 0.25f},
+      {31.0f, false, false, 0.0f}, {500.0f, true, true, 1.0f},
+  };
+  ScopedDecalSetting lifetime("fDecalLifetime:Display", 0);
+  INISettingCollection::GetSingleton()->Find("fDecalLifetime:Display")->SetFloat(30.0f);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    NiPointer<NiNode> root = Floors(1);
+    DecalRequest request = RequestAt(root, 0.0f, 0.0f);
+    request.m_permanent = c.permanent;
+    m_manager->AddDecal(request, false, nullptr);
+    m_manager->Update();
+    VLTDecalNode* node = m_manager->GetDecalNode(root, false);
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->GetDecalCount(), 1u);
+    auto* decal = static_cast<QXTempEffectSimpleDecal*>(node->GetDecalAt(0));
+    NiPointer<QXLightingShaderProperty> property = new QXLightingShaderProperty;
+    property->SetMaterialDirect(new QXLightingShaderMaterial);
+    decal->GetGeometry()->SetShaderProperty(property);
+    const uint32_t id = decal->GetID();
+    m_manager->Update(c.seconds);
+    EXPECT_EQ(node->GetDecalCount(), c.held ? 1u : 0u);
+    EXPECT_EQ(QXTempEffect::Find(id, c.permanent) != nullptr, c.held);
+    if (c.held) {
+      EXPECT_FLOAT_EQ(property->GetMaterialAlpha(), c.alpha);
+    }
+    m_manager->ClearAll(false);
   }
 }
