@@ -23,6 +23,7 @@
 #include "QRNShared/Pathfinding/NavMesh/NavMeshArray.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "Mondrel/misc/NavMesh/NavMeshAudit.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXAssert.h"
@@ -171,6 +172,9 @@ bool VLTRenderWindowNavMeshEditModule::RunMenuCommand(uint32_t command) {
       if (g_activeModule == nullptr) return true;
       NavMeshRender::SetCoverShown(!NavMeshRender::IsCoverShown());
       g_activeModule->RefreshEditorNavMeshes(false);
+      return true;
+    case 40703:
+      WriteNavMeshAudit();
       return true;
     case 40608:
       if (g_activeModule == nullptr) return true;
