@@ -16,6 +16,7 @@
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
 #include "QRNShared/QRNForms/Quests/VLTScene.h"
@@ -173,6 +174,19 @@ TEST_F(ScenesPageTest, DeleteAsksAndTakesTheSceneOutOfTheQuest) {
   HWND dialog = OpenScenesTab();
   ASSERT_NE(dialog, nullptr);
   HWND list = GetDlgItem(dialog, S::kSceneList);
+  // The quest uses its scenes: after "Delete scene?" the form-in-use question
+  // comes, answered here instead of by its modal dialog.
+  auto& hooks = QRNFormEditorHooks::Get();
+  struct Restore {
+    decltype(hooks.m_confirmUsedFormDeletion) saved = QRNFormEditorHooks::Get().m_confirmUsedFormDeletion;
+    ~Restore() { QRNFormEditorHooks::Get().m_confirmUsedFormDeletion = saved; }
+  } restore;
+  static int s_inUseQuestions = 0;
+  s_inUseQuestions = 0;
+  hooks.m_confirmUsedFormDeletion = [](QRNForm*, const QRNFormList&) {
+    ++s_inUseQuestions;
+    return true;
+  };
   for (int answer : {IDNO, IDYES}) {
     g_sceneAnswer = answer;
     g_sceneBoxes.clear();
@@ -188,6 +202,7 @@ TEST_F(ScenesPageTest, DeleteAsksAndTakesTheSceneOutOfTheQuest) {
     EXPECT_EQ(m_scenes[1]->IsDeleted(), answer == IDYES);
     EXPECT_EQ(m_quest->GetSceneCount(), answer == IDYES ? 1u : 2u);
     EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), answer == IDYES ? 1 : 2);
+    EXPECT_LE(s_inUseQuestions, answer == IDYES ? 1 : 0);
   }
   EXPECT_EQ(S::GetWorkingCopy(dialog), nullptr);
 }
