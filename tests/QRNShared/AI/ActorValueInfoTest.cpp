@@ -231,6 +231,8 @@ TEST_P(ActorValueRecord, AChildIndexNamingNoNodeIsSavedBackInItsPlaceAndLinksNot
   EXPECT_EQ(two->GetParents().size(), 2u);
   other.RemoveChild(one);
   other.RemoveChild(two);
+  // Taken out of the tree, the node is no longer reached by the tree's deletion.
+  delete one;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothByteOrders, ActorValueRecord, ::testing::Values(false, true),
