@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Mondrel/QRNForms/AI/ConditionsPanel.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/Script/FragmentDlg.h"
 #include "Mondrel/Script/FragmentScriptMap.h"
 #include "Mondrel/Script/ICanRemoveScriptFunctor.h"
@@ -321,6 +322,8 @@ void EndSceneDataDialog(HWND dialog, SceneDataState& state, INT_PTR answer) {
   ConditionsPanel::RemoveConditionsDialogExtra(dialog);
   if (answer == IDCANCEL) RestoreSceneData(state);
   SetWindowLongPtrA(dialog, DWLP_USER, 0);
+  // The conditions panel's extra-data list goes with the dialog.
+  QRNDialog::DestroyExtraList(dialog);
   EndDialog(dialog, answer);
 }
 
