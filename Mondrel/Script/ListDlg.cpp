@@ -268,9 +268,11 @@ bool ListDlg::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return true;
   }
   if (control == kPropertiesButton) {
-    VLTMRModifiableBoundScript::Pointer entry, edited;
-    if (m_editable && FindScript(SelectedName(), entry) && PropertiesDlg::Show(window, entry, edited, m_formID) && edited) {
-      SetScript(edited);
+    // The window edits a copy; the pane takes it back only on OK.
+    VLTMRModifiableBoundScript::Pointer entry;
+    if (m_editable && FindScript(SelectedName(), entry) && entry && entry->GetInner()) {
+      const VLTMRModifiableBoundScript::Pointer copy = VLTMRModifiableBoundScript::CopyOf(*entry->GetInner());
+      if (EditFormScriptPropertiesUnlocked(window, copy, nullptr, m_formID)) SetScript(copy);
     }
     return true;
   }

@@ -45,6 +45,15 @@ bool VLTMRModifiableBoundScript::GetPropertyValue(const QXFixedString& name,
   return true;
 }
 
+bool VLTMRModifiableBoundScript::RemovePropertyValue(const QXFixedString& name) {
+  if (!m_inner) return false;
+  CheckSoleHolder("Should be the only reference to the inner script before removing a property.");
+  const int32_t index = m_inner->FindProperty(name);
+  if (index < 0) return false;
+  m_inner->RemoveProperty(uint32_t(index));
+  return true;
+}
+
 void VLTMRModifiableBoundScript::SetPropertyValue(const QXFixedString& name,
                                                   const QXScriptBoundScript::PropertyValue& value) {
   if (!m_inner) return;

@@ -43,6 +43,8 @@ class VLTMRModifiableBoundScript : public QXIntrusiveRefCounted {
   // Replaces the value of the property of that name, or adds the property
   // last, the bound script being replaced by one with room for it.
   void SetPropertyValue(const QXFixedString& name, const QXScriptBoundScript::PropertyValue& value);
+  // Removes the value of the property of that name; false when there is none.
+  bool RemovePropertyValue(const QXFixedString& name);
   // The bound script becomes the merge of its properties over other's.
   void MergeFrom(const VLTMRModifiableBoundScript& other);
 

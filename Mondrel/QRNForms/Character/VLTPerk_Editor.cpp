@@ -672,12 +672,12 @@ bool VLTPerkEditor::EditFragmentScriptProperties(VLTPerk* perk, HWND window) {
   if (name.empty()) return false;
   EnsureFragmentScriptListed(perk);
   MRScript::ListDlg* pane = GetScriptListPane(perk);
-  VLTMRModifiableBoundScript::Pointer entry, edited;
-  if (!pane->FindScript(name, entry) || !entry->GetInner()) return false;
+  VLTMRModifiableBoundScript::Pointer entry;
+  if (!pane->FindScript(name, entry) || !entry || !entry->GetInner()) return false;
   // The properties window edits a working copy; OK puts it into the pane.
   VLTMRModifiableBoundScript::Pointer working = VLTMRModifiableBoundScript::CopyOf(*entry->GetInner());
-  if (!MRScript::PropertiesDlg::Show(window, working, edited, perk->GetFormID()) || !edited) return false;
-  pane->SetScript(edited);
+  if (!MRScript::EditFormScriptPropertiesUnlocked(window, working, nullptr, perk->GetFormID())) return false;
+  pane->SetScript(working);
   return true;
 }
 

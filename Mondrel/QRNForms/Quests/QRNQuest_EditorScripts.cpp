@@ -315,12 +315,12 @@ bool QRNQuestEditor::EditFragmentScriptProperties(QRNQuest* quest, HWND dialog) 
   if (name.empty()) return false;
   SyncFragmentAliasProperties(quest);
   MRScript::ListDlg* pane = GetScriptPanel(quest);
-  VLTMRModifiableBoundScript::Pointer entry, edited;
+  VLTMRModifiableBoundScript::Pointer entry;
   if (!pane->FindScript(name, entry) || !entry || !entry->GetInner()) return false;
   // The editor works on a copy; the pane takes it back only on OK.
   const VLTMRModifiableBoundScript::Pointer copy = VLTMRModifiableBoundScript::CopyOf(*entry->GetInner());
-  if (!MRScript::PropertiesDlg::Show(dialog, copy, edited, quest->GetFormID()) || !edited) return false;
-  pane->SetScript(edited);
+  if (!MRScript::EditFormScriptPropertiesUnlocked(dialog, copy, nullptr, quest->GetFormID())) return false;
+  pane->SetScript(copy);
   return true;
 }
 

@@ -523,12 +523,14 @@ void ShowFragmentProperties(VLTScene* scene, HWND window) {
   if (name.empty() || !vm->GetScriptObjectType(name.c_str())) return;
   AttachFragmentScript(scene);
   MRScript::ListDlg* list = GetScriptListPane(scene);
-  VLTMRModifiableBoundScript::Pointer entry, edited;
-  if (!list->FindScript(name, entry) || !entry) {
+  VLTMRModifiableBoundScript::Pointer entry;
+  if (!list->FindScript(name, entry) || !entry || !entry->GetInner()) {
     MessageBoxA(window, kNoFragmentsYet, kFragmentsCaption, MB_OK | MB_ICONWARNING);
     return;
   }
-  if (MRScript::PropertiesDlg::Show(window, entry, edited, scene->GetFormID()) && edited) list->SetScript(edited);
+  // The window edits a copy; the pane takes it back only on OK.
+  const VLTMRModifiableBoundScript::Pointer copy = VLTMRModifiableBoundScript::CopyOf(*entry->GetInner());
+  if (MRScript::EditFormScriptPropertiesUnlocked(window, copy, nullptr, scene->GetFormID())) list->SetScript(copy);
 }
 
 // ---- timers ----
