@@ -151,6 +151,17 @@ struct FindByTitle {
   }
 };
 
+// A control that is no direct child: the first visible one of that ID inside
+// the window's child panes, depth first (embedded panes repeat IDs in hidden panes).
+HWND FindVisibleDescendant(HWND window, int id) {
+  for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(child)) continue;
+    if (HWND direct = GetDlgItem(child, id); direct != nullptr && IsWindowVisible(direct)) return direct;
+    if (HWND deeper = FindVisibleDescendant(child, id)) return deeper;
+  }
+  return nullptr;
+}
+
 HWND FindTitled(const std::string& prefix) {
   FindByTitle find{prefix};
   EnumWindows(&FindByTitle::Each, reinterpret_cast<LPARAM>(&find));
@@ -328,7 +339,10 @@ void RunStep(const std::string& line) {
     const size_t hash = fields[2].find('#');
     const int id = std::atoi(fields[2].c_str());
     auto find = [&]() -> HWND {
-      if (hash == std::string::npos) return GetDlgItem(window, id);
+      if (hash == std::string::npos) {
+        if (HWND direct = GetDlgItem(window, id)) return direct;
+        return FindVisibleDescendant(window, id);
+      }
       int skip = std::atoi(fields[2].c_str() + hash + 1);
       for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
         if (GetDlgCtrlID(child) == id && skip-- == 0) return child;

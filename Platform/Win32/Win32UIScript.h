@@ -62,6 +62,8 @@
 //
 // A <control id> may be "<id>#<n>": the n-th child (from 0) of that ID, for
 // panes that repeat their controls' IDs in one window.
+// A control that is no direct child of the window is the first visible one of
+// that ID inside its visible child panes (panes embedded in a dialog).
 // Leading "boxes" and "boxlog" steps take effect before the program shows
 // its first window, so they see the boxes of the start-up too.
 // A step that times out or names a missing window ends the process with
