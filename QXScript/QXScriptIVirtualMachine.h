@@ -87,6 +87,8 @@ class QXScriptIVirtualMachine {
   virtual bool GetLinkedTypeByID(uint32_t typeID, QXScriptObjectTypeInfo::Pointer& type) = 0;
   virtual bool GetTypeID(const QXFixedString& name, uint32_t& typeID) = 0;
   virtual void GetRegisteredTypeNames(QXTArray<QXFixedString>& names) = 0;
+  // The names of the types the machine holds (loaded or linked), in its table order.
+  virtual void GetLoadedTypeNames(QXTArray<QXFixedString>& names) = 0;
   virtual bool GetAncestorTypeID(const QXFixedString& name, uint32_t& typeID) = 0;
   virtual bool IsTypeValid(const QXFixedString& name) = 0;
   virtual bool RelinkType(const QXFixedString& name) = 0;

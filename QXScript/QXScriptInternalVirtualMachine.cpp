@@ -267,6 +267,13 @@ void QXScriptInternalVirtualMachine::GetRegisteredTypeNames(QXTArray<QXFixedStri
   for (auto it = m_nameToID.Begin(); !it.IsEnd(); it.Next()) names.Add(*it.GetKey());
 }
 
+void QXScriptInternalVirtualMachine::GetLoadedTypeNames(QXTArray<QXFixedString>& names) {
+  QXSpinLockGuard guard(&m_typeLock);
+  names.Clear(true);
+  names.SetAllocSize(m_types.GetCount());
+  for (auto it = m_types.Begin(); !it.IsEnd(); it.Next()) names.Add(*it.GetKey());
+}
+
 bool QXScriptInternalVirtualMachine::GetAncestorTypeID(const QXFixedString& name, uint32_t& typeID) {
   QXSpinLockGuard guard(&m_typeLock);
   QXScriptObjectTypeInfo::Pointer type;

@@ -120,6 +120,7 @@ class QXScriptInternalVirtualMachine : public QXScriptIVirtualMachine,
   bool GetLinkedTypeByID(uint32_t typeID, QXScriptObjectTypeInfo::Pointer& type) override;
   bool GetTypeID(const QXFixedString& name, uint32_t& typeID) override;
   void GetRegisteredTypeNames(QXTArray<QXFixedString>& names) override;
+  void GetLoadedTypeNames(QXTArray<QXFixedString>& names) override;
   bool GetAncestorTypeID(const QXFixedString& name, uint32_t& typeID) override;
   bool IsTypeValid(const QXFixedString& name) override;
   bool RelinkType(const QXFixedString& name) override;

@@ -4,9 +4,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Mondrel/Script/HandlePolicy.h"
 #include "Mondrel/Script/MondrelVM.h"
+#include "Mondrel/Script/NewPropertyDlg.h"
+#include "Mondrel/Script/ScriptErrorDlg.h"
 #include "Mondrel/Script/ScriptPropertyChecks.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/Startup/EditorSettingFiles.h"
@@ -648,9 +651,78 @@ void PropertiesDlg::AutoFillAll() {
   RedrawList(true);
 }
 
-// Declaring properties from this window is not offered yet.
-void PropertiesDlg::AddProperty() {}
-bool PropertiesDlg::CanAddProperty() const { return false; }
+std::string PropertiesDlg::GetSourcePath() const {
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
+  if (vm == nullptr || !m_script) return "";
+  return vm->GetSourceFolder() + m_script->GetScriptName().c_str() + ".osc";
+}
+
+bool PropertiesDlg::CanAddProperty() const {
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
+  const std::string path = GetSourcePath();
+  if (vm == nullptr || path.empty() || GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+  const ScriptVersionControl& control = vm->GetScriptVersionControl();
+  const std::string file = std::string(m_script->GetScriptName().c_str()) + ".osc";
+  return !control.IsEnabled() || control.CanEdit(file.c_str());
+}
+
+void PropertiesDlg::AddProperty() {
+  constexpr const char* kAddCaption = "Add Property";
+  HWND window = GetWindow();
+  if (!CanAddProperty()) {
+    MessageBoxA(window, "Script source file is missing or cannot be edited, properties cannot be added.", kAddCaption,
+                MB_OK | MB_ICONERROR);
+    return;
+  }
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
+  QXScriptIVirtualMachine* machine = PropertiesMachine();
+  const QXFixedString& scriptName = m_script->GetScriptName();
+  QXScriptObjectTypeInfo::Pointer type;
+  if (machine == nullptr || !machine->GetOrLoadType(scriptName, type) || !type) {
+    MessageBoxA(window, "Script type information cannot be read, properties cannot be added.", kAddCaption,
+                MB_OK | MB_ICONERROR);
+    return;
+  }
+  QXTArray<QXFixedString> loaded;
+  machine->GetLoadedTypeNames(loaded);
+  std::vector<std::string> typeNames;
+  for (uint32_t i = 0; i < loaded.GetSize(); ++i) typeNames.emplace_back(loaded[i].c_str());
+  for (const char* basic : {"int", "float", "bool", "string", "角色"}) typeNames.emplace_back(basic);
+  NewPropertyInput input;
+  input.type = "int";
+  input.name = "NewProperty";
+  if (!RunNewPropertyDialog(window, typeNames, input, type->HasUserFlag(QXFixedString("conditional"), false))) return;
+  const std::string file = std::string(scriptName.c_str()) + ".osc";
+  const ScriptVersionControl& control = vm->GetScriptVersionControl();
+  if (control.IsEnabled() && !control.CheckOutOrAdd(file.c_str())) {
+    MessageBoxA(window, "Unable to check out script code from Perforce. Properties cannot be added.", kAddCaption,
+                MB_OK | MB_ICONERROR);
+    return;
+  }
+  if (!AppendPropertyDeclaration(GetSourcePath().c_str(), input)) {
+    MessageBoxA(window, "Unable to add the property to the script source code.", kAddCaption, MB_OK | MB_ICONERROR);
+    return;
+  }
+  std::string output;
+  if (!vm->RunScriptCompiler(scriptName.c_str(), vm->GetSourceFolder(), vm->GetCompiledFolder(), output)) {
+    ShowErrorDlg(window, output);
+    return;
+  }
+  if (!vm->ReloadScriptType(scriptName.c_str())) {
+    MessageBoxA(window, "遇到的错误正在试图重新加载脚本", "Script Reload", MB_OK | MB_ICONERROR);
+    return;
+  }
+  RefreshPropertyList();
+  const QXFixedString addedName(input.name.c_str());
+  const QXScriptPropertyTypeInfo* added = m_properties.GetValuePointer(addedName);
+  if (added != nullptr && AutoFillProperty(addedName, *added, m_form, false, m_script.Get())) {
+    PropertyValue value;
+    QXFixedString text;
+    if (m_script->GetPropertyValue(addedName, value)) FormatScriptValue(value, text);
+    SetValueText(addedName, text.c_str());
+  }
+  UpdateControls();
+}
 
 void PropertiesDlg::OnGetDispInfo(NMLVDISPINFOA& info) const {
   if ((info.item.mask & LVIF_IMAGE) == 0) return;

@@ -9,6 +9,7 @@
 // be filled from forms and quest aliases named like them. UI thread.
 
 #include <cstdint>
+#include <string>
 
 #include "Mondrel/Script/PropertyEditPanes.h"
 #include "Mondrel/Script/ScriptDialog.h"
@@ -98,6 +99,8 @@ class PropertiesDlg : public ModalDialog {
   const QXFixedString& GetSelectedName() const { return m_selectedName; }
 
  private:
+  // The script's source file in the machine's source folder ("" without a script).
+  std::string GetSourcePath() const;
   bool IsInherited() const;
   bool HasParentValue(const QXFixedString& name, QXScriptBoundScript::PropertyValue* value) const;
   bool IsLocked(const QXFixedString& name) const;

@@ -49,6 +49,7 @@ class StubMachine : public QXScriptIVirtualMachine {
   bool GetLinkedTypeByID(uint32_t, QXScriptObjectTypeInfo::Pointer&) override { return false; }
   bool GetTypeID(const QXFixedString&, uint32_t&) override { return false; }
   void GetRegisteredTypeNames(QXTArray<QXFixedString>&) override {}
+  void GetLoadedTypeNames(QXTArray<QXFixedString>&) override {}
   bool GetAncestorTypeID(const QXFixedString&, uint32_t&) override { return false; }
   bool IsTypeValid(const QXFixedString&) override { return false; }
   bool RelinkType(const QXFixedString&) override { return false; }
