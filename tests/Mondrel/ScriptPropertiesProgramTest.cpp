@@ -3,7 +3,9 @@
 // script, the int property (unset in the sample) gets a value through Edit
 // Value and its pane, selecting the next row keeps it, the window's OK and
 // the dialog's OK bind it and the save writes it into the furniture's
-// record; the next start shows it. OK without a change changes nothing.
+// record; Add Property declares a float in the script's source, which our
+// compiler compiles, and the window lists it at once; the next start shows
+// both. OK without a change changes nothing.
 
 #include <gtest/gtest.h>
 
@@ -48,11 +50,20 @@ std::string AfterName(const std::string& record, const std::string& name, size_t
 
 }  // namespace
 
-TEST(ScriptPropertiesProgram, AnIntPropertyEditedInThePropertiesWindowIsSavedAndShownAgain) {
+TEST(ScriptPropertiesProgram, AnIntPropertyEditedAndAFloatAddedInThePropertiesWindowAreSavedAndShownAgain) {
   TemporaryWorkingFolder folder;
-  const std::filesystem::path root = folder.GetPath();
-  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  // The editor runs in run/, so its default source folder is Source/Scripts/ here.
+  const std::filesystem::path top = folder.GetPath();
+  const std::filesystem::path root = top / "run";
+  const std::filesystem::path sources = top / "Source/Scripts";
+  ASSERT_TRUE(SampleData::BuildSampleDataFolder((root / "Data").string(), sources.string()).m_ok);
+  ASSERT_TRUE(InstallScriptCompiler(root));
+  std::ofstream(root / "VardelEditor.ini") << "[General]\r\nbUseVersionControl=0\r\n[HAVOK]\r\nfMaxTime=0.0166667\r\n";
   std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=22\r\n";
+  const std::filesystem::path source = sources / "SampleFurnitureScript.osc";
+  const std::string sourceBefore = ReadWholeFile(source);
+  ASSERT_FALSE(sourceBefore.empty());
+  const std::string add = "添加脚本财产";
   const std::string& main = kMainWindowCaption;
   const std::string caption = kFormFactoryDescriptions[kFormTypeFURN].displayName;
   const std::string edit = "boxlog|" + (root / "boxes.txt").string() + "\n" + OpenFurnitureScriptProperties(caption) +
@@ -65,6 +76,15 @@ TEST(ScriptPropertiesProgram, AnIntPropertyEditedInThePropertiesWindowIsSavedAnd
                            "settext|" + Props() + "|5489|7\n" +
                            "select|" + Props() + "|5430|1\n" +
                            "rows|" + Props() + "|5430|" + (root / "after.txt").string() + "\n" +
+                           "click|" + Props() + "|5444\n"
+                           "wait|" + add + "\n"
+                           "settext|" + add + "|5501|float\n"
+                           "settext|" + add + "|5502|Speed\n"
+                           "settext|" + add + "|5503|1.5\n"
+                           "click|" + add + "|1\n"
+                           "gone|" + add + "\n"
+                           "sleep|300\n"
+                           "rows|" + Props() + "|5430|" + (root / "added.txt").string() + "\n" +
                            "click|" + Props() + "|1\n"
                            "gone|" + Props() + "\n" +
                            "click|" + caption + "|1\n"
@@ -85,6 +105,9 @@ TEST(ScriptPropertiesProgram, AnIntPropertyEditedInThePropertiesWindowIsSavedAnd
   EXPECT_EQ(ReadWholeFile(root / "button.txt"), "Clear Value");
   const std::string after = ReadWholeFile(root / "after.txt");
   EXPECT_EQ(after.rfind("SampleCount\tInt\t7\n", 0), 0u) << after;
+  const std::string added = ReadWholeFile(root / "added.txt");
+  EXPECT_NE(added.find("Speed\tFloat\t<<Default>>\n"), std::string::npos) << added;
+  EXPECT_EQ(ReadWholeFile(source), sourceBefore + "\r\nfloat Property Speed = 1.5 Auto  \r\n");
   // The furniture's record holds the int: type 3, state 1, the value.
   const std::string plugin = ReadWholeFile(root / "Data/VardelSample.qdp");
   const size_t vmad = plugin.find("VMAD");
@@ -99,8 +122,9 @@ TEST(ScriptPropertiesProgram, AnIntPropertyEditedInThePropertiesWindowIsSavedAnd
                            "gone|" + caption + "\n"
                            "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, read), 0) << ReadWholeFile(root / "EditorWarnings.txt");
-  EXPECT_EQ(ReadWholeFile(root / "reloaded.txt").rfind("SampleCount\tInt\t7\n", 0), 0u)
-      << ReadWholeFile(root / "reloaded.txt");
+  const std::string reloaded = ReadWholeFile(root / "reloaded.txt");
+  EXPECT_EQ(reloaded.rfind("SampleCount\tInt\t7\n", 0), 0u) << reloaded;
+  EXPECT_NE(reloaded.find("Speed\tFloat\t<<Default>>\n"), std::string::npos) << reloaded;
 }
 
 TEST(ScriptPropertiesProgram, OKWithoutAChangeLeavesTheFurnitureUnchanged) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -308,4 +309,56 @@ TEST_F(PropertiesWindowTest, SelectingAnotherPropertyCommitsOnlyALocalValue) {
   EXPECT_TRUE(ok);
   EXPECT_EQ(Value(*script, "PropWinCount"), "11");
   EXPECT_EQ(Value(*script, "PropWinBaseLevel"), "none");
+}
+
+TEST_F(PropertiesWindowTest, AFailingCompileKeepsTheDeclarationAndShowsTheCompilersOutput) {
+  // The script's source, which the stand-in compiler refuses ("error" in it).
+  const std::string source = "Scriptname PropWinScript extends PropWinBase\r\n; error\r\n";
+  m_folder.Write("Source/Scripts/PropWinScript.osc", source);
+  const std::string folders[3] = {m_vm->GetSourceFolder(), m_vm->GetCompiledFolder(), m_vm->GetCompilerFolder()};
+  m_vm->SetFolders("Source/Scripts/", nullptr, TARNWICK_FAKE_COMPILER_DIR);
+  const QXScriptObjectTypeInfo::Pointer type = m_vm->GetScriptObjectType("PropWinScript");
+  ASSERT_TRUE(type);
+  VLTMRModifiableBoundScript::Pointer script = Script({});
+  const QXTArray<QXFixedString> locked;
+  MRScript::PropertiesDlg dialog("PropWinTitle", type, script, locked, nullptr, nullptr);
+  bool addEnabled = false;
+  std::vector<std::string> rows;
+  std::vector<std::string> windows;  // the top-level dialogs after the properties window
+  // Every dialog made meanwhile (the panes too) takes a step; each acts by its caption.
+  const ModalDialogScript::Step step = [&](HWND window) {
+    if ((GetWindowLongA(window, GWL_STYLE) & WS_CHILD) != 0) return;
+    char caption[128] = "";
+    GetWindowTextA(window, caption, sizeof caption);
+    if (std::string(caption) == "PropWinTitle") {
+      addEnabled = IsWindowEnabled(GetDlgItem(window, MRScript::PropertiesDlg::kAddPropertyButton)) != FALSE;
+      DialogDriving::Command(window, MRScript::PropertiesDlg::kAddPropertyButton, BN_CLICKED);
+      rows = Rows(window);
+      DialogDriving::Command(window, IDCANCEL, BN_CLICKED);
+      return;
+    }
+    windows.push_back(caption);
+    if (GetDlgItem(window, 5502) != nullptr) {
+      SetDlgItemTextA(window, 5502, "PropWinSpeed");
+      SetWindowTextA(GetDlgItem(window, 5501), "float");
+    }
+    DialogDriving::Command(window, IDOK, BN_CLICKED);
+  };
+  {
+    ModalDialogScript steps(std::vector<ModalDialogScript::Step>(64, step));
+    dialog.DoModal(MRScript::PropertiesDlg::kResourceID, nullptr);
+  }
+  m_vm->SetFolders(folders[0].c_str(), folders[1].c_str(), folders[2].c_str());
+  EXPECT_TRUE(addEnabled);
+  // The declaration stays in the source; the list is as it was.
+  std::ifstream file("Source/Scripts/PropWinScript.osc", std::ios::binary);
+  const std::string after((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(after, source + "\r\nfloat Property PropWinSpeed  Auto  \r\n");
+  EXPECT_EQ(rows.size(), 5u);
+  // The compiler's output reached the user: the error window (or its box).
+  ASSERT_FALSE(windows.empty());
+  EXPECT_EQ(windows[0], "添加脚本财产");
+  bool shown = windows.size() > 1;
+  for (const ShownBox& box : m_boxes.m_boxes) shown = shown || box.caption == "Script Errors";
+  EXPECT_TRUE(shown);
 }
