@@ -142,7 +142,8 @@ void AliasEditPane::FillAliases() {
     }
     ComboBoxSetCurSel(aliases, 0);
   }
-  EnableWindow(aliases, SendMessageA(aliases, CB_GETCOUNT, 0, 0) > 0 ? TRUE : FALSE);
+  // Enabled with aliases to choose (more than the " NONE " entry).
+  EnableWindow(aliases, SendMessageA(aliases, CB_GETCOUNT, 0, 0) > 1 ? TRUE : FALSE);
 }
 
 QXScript::ObjectHandle AliasEditPane::GetHandle() const {

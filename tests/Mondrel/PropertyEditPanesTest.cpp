@@ -10,7 +10,12 @@
 #include <vector>
 
 #include "Mondrel/DialogDrivingSupport.h"
+#include "Mondrel/Script/HandlePolicy.h"
+#include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "Platform/Win32/Win32.h"
@@ -208,4 +213,44 @@ TEST(PropertyEditPanes, AnActorPropertyOffersOnlyReferencesToCharacters) {
   EXPECT_TRUE(MRScript::PropDlgInternal::RefEditPane::ReferenceFilter(&toNPC, actor));
   EXPECT_FALSE(MRScript::PropDlgInternal::RefEditPane::ReferenceFilter(&toFurniture, actor));
   EXPECT_FALSE(MRScript::PropDlgInternal::RefEditPane::ReferenceFilter(nullptr, actor));
+}
+
+TEST(PropertyEditPanes, AnAliasPropertyOfAQuestsScriptPreselectsThatQuest) {
+  MondrelVM::Create();
+  DataFolderScope data;
+  auto* other = new QRNQuest;
+  other->SetFormID(0x9BC, true);
+  other->SetEditorID("PaneOtherQuest");
+  data->AddForm(other);
+  auto* quest = new QRNQuest;
+  quest->SetFormID(0x9BB, true);
+  quest->SetEditorID("PaneAliasQuest");
+  data->AddForm(quest);
+  auto* hero = new VLTRefAlias(nullptr, 4);
+  hero->SetName("PaneHeroAlias");
+  quest->AddAlias(hero);
+  {
+    PaneHost host;
+    EditPaneSet panes;
+    ASSERT_TRUE(panes.Create(host.Window(), host.Placeholder()));
+    auto* pane = static_cast<MRScript::PropDlgInternal::AliasEditPane*>(panes.GetPane(EditPaneSet::kAlias));
+    pane->SetAlias(MRScript::HandlePolicy::kEmptyHandle, quest, MRScript::PropDlgInternal::kAliasKindReference,
+                   QXFixedString(""));
+    HWND quests = pane->GetItem(MRScript::PropDlgInternal::kQuestList);
+    HWND aliases = pane->GetItem(MRScript::PropDlgInternal::kAliasList);
+    EXPECT_EQ(ComboBoxGetSelectedData(quests), static_cast<void*>(quest));
+    ASSERT_EQ(SendMessageA(aliases, CB_GETCOUNT, 0, 0), 2);  // " NONE " and the alias
+    EXPECT_NE(IsWindowEnabled(aliases), FALSE);
+    // Nothing chosen yet: the empty handle; the alias chosen: its handle.
+    EXPECT_EQ(pane->GetHandle(), MRScript::HandlePolicy::kEmptyHandle);
+    DialogDriving::Choose(pane->GetWindow(), MRScript::PropDlgInternal::kAliasList, 1);
+    EXPECT_EQ(pane->GetHandle(), MondrelVM::GetSingleton()->GetHandlePolicy().GetHandleForObject(
+                                     MRScript::PropDlgInternal::kAliasKindReference, hero));
+    // Another quest without aliases leaves the alias list empty and disabled.
+    DialogDriving::Choose(pane->GetWindow(), MRScript::PropDlgInternal::kQuestList,
+                          ComboBoxFindData(quests, other));
+    EXPECT_EQ(SendMessageA(aliases, CB_GETCOUNT, 0, 0), 1);
+    EXPECT_EQ(IsWindowEnabled(aliases), FALSE);
+    EXPECT_EQ(pane->GetHandle(), MRScript::HandlePolicy::kEmptyHandle);
+  }
 }
