@@ -71,10 +71,12 @@ TEST(ScriptPropertiesProgram, AnIntPropertyEditedAndAFloatAddedInThePropertiesWi
                            "select|" + Props() + "|5430|0\n" +
                            "text|" + Props() + "|5431|" + (root / "type.txt").string() + "\n" +
                            "shown|" + Props() + "|5492|" + (root / "default.txt").string() + "\n" +
-                           "click|" + Props() + "|3682\n" +
+                           "click|" + Props() + "|3682\n"
+                           "sleep|300\n"  // the click is posted
                            "text|" + Props() + "|3682|" + (root / "button.txt").string() + "\n" +
                            "settext|" + Props() + "|5489|7\n" +
-                           "select|" + Props() + "|5430|1\n" +
+                           "select|" + Props() + "|5430|1\n"
+                           "sleep|300\n"
                            "rows|" + Props() + "|5430|" + (root / "after.txt").string() + "\n" +
                            "click|" + Props() + "|5444\n"
                            "wait|" + add + "\n"
