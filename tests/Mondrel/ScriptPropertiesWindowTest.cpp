@@ -362,3 +362,28 @@ TEST_F(PropertiesWindowTest, AFailingCompileKeepsTheDeclarationAndShowsTheCompil
   for (const ShownBox& box : m_boxes.m_boxes) shown = shown || box.caption == "Script Errors";
   EXPECT_TRUE(shown);
 }
+
+TEST_F(PropertiesWindowTest, TheTipNamesTheValuesStateAndIsCutToItsBuffer) {
+  VLTMRModifiableBoundScript::Pointer script = Script({{"PropWinCount", 4}});
+  std::vector<std::string> tips;
+  Run(script, nullptr, nullptr, [&](HWND window, MRScript::PropertiesDlg&) {
+    HWND list = GetDlgItem(window, MRScript::PropertiesDlg::kPropertyList);
+    for (const char* name : {"PropWinCount", "PropWinText"}) {
+      for (const int size : {256, 8}) {
+        std::string buffer(size_t(size), 'x');
+        NMLVGETINFOTIPA tip{};
+        tip.hdr.hwndFrom = list;
+        tip.hdr.idFrom = MRScript::PropertiesDlg::kPropertyList;
+        tip.hdr.code = UINT(LVN_GETINFOTIPA);
+        tip.dwFlags = 1;  // the item's text is shown whole
+        tip.pszText = buffer.data();
+        tip.cchTextMax = size;
+        tip.iItem = ListViewFindItemByText(list, name);
+        SendMessageA(window, WM_NOTIFY, MRScript::PropertiesDlg::kPropertyList, reinterpret_cast<LPARAM>(&tip));
+        tips.push_back(buffer.c_str());
+      }
+    }
+  });
+  EXPECT_EQ(tips, (std::vector<std::string>{"状态：Property edited locally", std::string("状态：").substr(0, 7),
+                                            "状态：Property unmodified", std::string("状态：").substr(0, 7)}));
+}
