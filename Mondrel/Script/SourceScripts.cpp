@@ -2,6 +2,11 @@
 
 #include "Mondrel/Script/MondrelVM.h"
 #include "Platform/Win32/Win32File.h"
+#include "Platform/Win32/Win32Shell.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 namespace MRScript {
 
@@ -36,6 +41,31 @@ void StripFolderAndExtension(const char* path, std::string& name) {
   if (slash != std::string::npos) name.erase(0, slash + 1);
   const size_t dot = name.find_last_of('.');
   if (dot != std::string::npos) name.erase(dot);
+}
+
+bool OpenScriptSourceInShell(const char* name) {
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
+  if (vm == nullptr || name == nullptr) return false;
+  char folder[MAX_PATH] = "";
+  const std::string source = vm->GetSourceFolder();
+  if (PathIsRelativeA(source.c_str())) {
+    GetCurrentDirectoryA(MAX_PATH, folder);
+    if (!PathAppendA(folder, source.c_str())) return false;
+  } else {
+    if (source.size() >= MAX_PATH) return false;
+    std::snprintf(folder, sizeof folder, "%s", source.c_str());
+  }
+  char path[MAX_PATH] = "";
+  const int length = std::snprintf(path, sizeof path, "%s%s.osc", folder, name);
+  if (length < 0 || length >= MAX_PATH) return false;  // a cut path would name another file
+  std::replace(path, path + std::strlen(path), '/', '\\');
+  char canonical[MAX_PATH] = "";
+  if (!PathCanonicalizeA(canonical, path)) return false;
+  SHELLEXECUTEINFOA info{};
+  info.cbSize = sizeof info;
+  info.lpFile = canonical;
+  info.nShow = SW_SHOWNORMAL;
+  return ShellExecuteExA(&info) != FALSE;
 }
 
 }  // namespace MRScript

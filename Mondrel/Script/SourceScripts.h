@@ -18,5 +18,8 @@ bool SourceScriptExists(const char* name);
 // The text after the last '\\' or '/' of path with everything from its last
 // '.' removed ("a/b.c.osc" gives "b.c").
 void StripFolderAndExtension(const char* path, std::string& name);
+// Opens "<source folder><name>.osc" (a relative folder taken from the working
+// folder) in the program the desktop associates with it; true when that was started.
+bool OpenScriptSourceInShell(const char* name);
 
 }  // namespace MRScript

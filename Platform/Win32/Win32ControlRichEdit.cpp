@@ -134,6 +134,19 @@ bool ChangesText(UINT message) {
   }
 }
 
+// The event-mask bit under which the parent sees message before the control.
+DWORD FilterEventOf(UINT message) {
+  switch (message) {
+    case WM_KEYDOWN: case WM_KEYUP: case WM_CHAR: case WM_SYSKEYDOWN: case WM_SYSKEYUP:
+      return ENM_KEYEVENTS;
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MOUSEMOVE:
+      return ENM_MOUSEEVENTS;
+    default:
+      return 0;
+  }
+}
+
 LONG CountCharacters(const std::string& text) {
   LONG n = 0;
   for (unsigned char c : text)
@@ -155,6 +168,19 @@ LRESULT CALLBACK RichEditProc(HWND window, UINT message, WPARAM wParam, LPARAM l
   }
   RichEditState* state = ControlOf<RichEditState>(window);
   if (!state) return DefWindowProcA(window, message, wParam, lParam);
+  if (const DWORD event = FilterEventOf(message); event != 0 && (state->m_eventMask & event) != 0) {
+    MSGFILTER filter{};
+    filter.msg = message;
+    filter.wParam = wParam;
+    filter.lParam = lParam;
+    if (NotifyParent(window, &filter.nmhdr, EN_MSGFILTER) != 0) return 0;
+    // The parent may have destroyed the control or rewritten the message.
+    state = ControlOf<RichEditState>(window);
+    if (!state) return 0;
+    message = filter.msg;
+    wParam = filter.wParam;
+    lParam = filter.lParam;
+  }
   switch (message) {
     case EM_EXSETSEL: {
       auto* range = (const CHARRANGE*)lParam;

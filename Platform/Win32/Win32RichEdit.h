@@ -155,6 +155,15 @@ struct SETTEXTEX {
   DWORD flags;
   UINT codepage;
 };
+// EN_MSGFILTER: a key (ENM_KEYEVENTS) or mouse (ENM_MOUSEEVENTS) message the
+// control is about to act on; a nonzero answer of the parent drops it, and
+// the control acts on the message fields as the parent left them.
+struct MSGFILTER {
+  NMHDR nmhdr;
+  UINT msg;
+  WPARAM wParam;
+  LPARAM lParam;
+};
 struct SELCHANGE {
   NMHDR nmhdr;
   CHARRANGE chrg;

@@ -22,6 +22,7 @@
 #include "Mondrel/Script/ListDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/BoundScriptsTestSupport.h"
+#include "Mondrel/ErrorWindowAnswers.h"
 #include "Mondrel/Script/ScriptErrorDlg.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
@@ -202,10 +203,15 @@ TEST_F(PackageFragmentTest, AFailingFragmentOnOKShowsTheErrorsAndStaysSaved) {
   HWND dialog = OpenEventsPage(package);
   ASSERT_NE(dialog, nullptr);
   SetWindowTextA(PaneControl(dialog, 0, MRScript::FragmentDlg::kTextEdit), "an error");
-  MessageBoxRecorder boxes;
-  SendMessageA(dialog, WM_COMMAND, IDOK, 0);
-  ASSERT_EQ(boxes.m_boxes.size(), 1u);
-  EXPECT_EQ(boxes.m_boxes[0].caption, MRScript::kScriptErrorTitle);
+  std::vector<std::string> errors;
+  {
+    MessageBoxRecorder boxes;
+    ModalDialogScript script({ReadErrorWindow(&errors)});
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(boxes.m_boxes.empty());
+  }
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_FALSE(errors[0].empty());
   MRScript::FragmentScriptInfo::Pointer stored[3];
   ASSERT_TRUE(MondrelVM::GetSingleton()->GetFragmentScriptMap().GetPackageFragments(kCompletingID, stored[0],
                                                                                     stored[1], stored[2]));

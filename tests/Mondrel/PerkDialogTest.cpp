@@ -15,6 +15,7 @@
 
 #include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/ModalDialogScript.h"
+#include "Mondrel/ErrorWindowAnswers.h"
 #include "Mondrel/QRNForms/Character/EntryPointFragmentUIHandler.h"
 #include "Mondrel/QRNForms/Character/FragmentRemoveCheckFunctor.h"
 #include "Mondrel/Script/ListDlg.h"
@@ -377,12 +378,16 @@ TEST_F(PerkFragmentTest, AFragmentThatFailsOnOKShowsTheCompilersLinesAndAnUnchan
     }});
     DoubleClick(dialog, 0);
   }
-  MessageBoxRecorder boxes;
-  SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  std::vector<std::string> errors;
+  {
+    MessageBoxRecorder boxes;
+    ModalDialogScript script({ReadErrorWindow(&errors)});
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(boxes.m_boxes.empty());
+  }
   EXPECT_EQ(Calls(), 1);
-  ASSERT_EQ(boxes.m_boxes.size(), 1u);
-  EXPECT_EQ(boxes.m_boxes[0].caption, MRScript::kScriptErrorTitle);
-  EXPECT_NE(boxes.m_boxes[0].text.find("error: the fragment does not compile"), std::string::npos);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("error: the fragment does not compile"), std::string::npos);
 
   // Opened again, the entry's pane shows the stored fragment; OK without a change runs no compiler.
   QRNDialog::OpenFormDialog(m_perk, nullptr, false, 1);

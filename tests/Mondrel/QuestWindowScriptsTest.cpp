@@ -18,6 +18,7 @@
 
 #include "Mondrel/BoundScriptsTestSupport.h"
 #include "Mondrel/CompiledScriptDatabaseScope.h"
+#include "Mondrel/ErrorWindowAnswers.h"
 #include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/ModalDialogScript.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
@@ -195,7 +196,12 @@ TEST_F(QuestWindowScriptsTest, ANewAliasOnAQuestWithFragmentsStoresTheAliasesAnd
   HWND dialog = Open();
   ASSERT_NE(dialog, nullptr);
   AddAlias(Copy(dialog), "Hunter");
-  Ok(dialog);
+  {
+    // The fragment script's compile may fail here; its error window is answered.
+    std::vector<std::string> errors;
+    ModalDialogScript script({ReadErrorWindow(&errors)});
+    Ok(dialog);
+  }
   EXPECT_EQ(m_quest->GetAliasCount(), 2u);
   EXPECT_FALSE(Map().QuestAliasesDiffer(kQuestID, Aliases(m_quest)));
   EXPECT_EQ(Calls(), 1);
@@ -328,11 +334,17 @@ TEST_F(QuestWindowScriptsTest, RecompileAllCompilesEachScriptOnceAndShowsTheErro
   HWND dialog = Open();
   ASSERT_NE(dialog, nullptr);
   MessageBoxRecorder boxes;
-  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(Editor::kRecompileButton, BN_CLICKED),
-               LPARAM(GetDlgItem(dialog, Editor::kRecompileButton)));
+  std::vector<std::string> errors;
+  {
+    ModalDialogScript script({ReadErrorWindow(&errors)});
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(Editor::kRecompileButton, BN_CLICKED),
+                 LPARAM(GetDlgItem(dialog, Editor::kRecompileButton)));
+  }
   EXPECT_EQ(Calls(), 3);
   EXPECT_NE(ReadText(m_log).find("TIF_HuntGreeting"), std::string::npos);
-  EXPECT_EQ(boxes.m_boxes.size(), 1u);
+  EXPECT_TRUE(boxes.m_boxes.empty());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("HuntWatcher"), std::string::npos) << errors[0];
   EXPECT_FALSE(MondrelVM::GetSingleton()->IsMassRecompiling());
   QRNDialog::CloseAllFormDialogs();
 }

@@ -165,6 +165,10 @@ TEST(SampleScriptsProgram, TheBeginFragmentsErrorIsShownAndTheFixedFragmentIsCom
                              OpenSamplePackageScript(SampleData::kSampleScriptPackage) + pageKeys +
                              "settext|" + dialog + "|4251#0|Debug.Trace(\"begin\"\n"
                              "click|" + dialog + "|1\n"
+                             "wait|Script Errors\n"
+                             "text|Script Errors|5542|" + (run / "errors.txt").string() + "\n"
+                             "click|Script Errors|1\n"
+                             "gone|Script Errors\n"
                              "gone|" + dialog + "\n"
                              "sleep|300\n"
                              "boxlog|" + (run / "boxes2.txt").string() + "\n" + reopen +
@@ -178,8 +182,8 @@ TEST(SampleScriptsProgram, TheBeginFragmentsErrorIsShownAndTheFixedFragmentIsCom
                              "gone|" + dialog + "\n"
                              "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(run, script), 0) << ReadWholeFile(run / "EditorWarnings.txt");
-  EXPECT_EQ(ReadWholeFile(run / "boxes.txt"),
-            "Script Errors|../Source/Scripts/" + name + ".osc(8,20): error: ')' expected\\n\n");
+  EXPECT_EQ(ReadWholeFile(run / "boxes.txt"), "");
+  EXPECT_EQ(ReadWholeFile(run / "errors.txt"), "../Source/Scripts/" + name + ".osc(8,20): error: ')' expected\n");
   EXPECT_EQ(ReadWholeFile(run / "boxes2.txt"), "");
   EXPECT_GT(std::filesystem::last_write_time(compiled), old);
   EXPECT_NE(ReadWholeFile(compiled).find("begin"), std::string::npos);

@@ -21,6 +21,7 @@
 #include "Mondrel/Script/CompileDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/Script/ObjectBindPolicy.h"
+#include "Mondrel/ErrorWindowAnswers.h"
 #include "Mondrel/Script/ScriptErrorDlg.h"
 #include "Mondrel/Script/ScriptManagerDlg.h"
 #include "Mondrel/Script/ScriptUseInfoDlg.h"
@@ -376,6 +377,8 @@ TEST_F(ScriptManagerTest, AListCompileRunsTheCompilerPerNameShowsEachFailureAndR
   Write("Source/Scripts/Gone.osc", "ScriptName Gone\r\n");
   m_manager->RebuildScriptList();
   fs::remove("Source/Scripts/Gone.osc");
+  std::vector<std::string> errors;
+  ModalDialogScript script({ReadErrorWindow(&errors), ReadErrorWindow(&errors)});
   const uint32_t compiled = MRScript::CompileDlg::Run(nullptr, {"Good", "Bad", "Gone"});
   unsetenv("FAKE_COMPILER_LOG");
   EXPECT_EQ(compiled, 1u);
@@ -383,10 +386,10 @@ TEST_F(ScriptManagerTest, AListCompileRunsTheCompilerPerNameShowsEachFailureAndR
   std::vector<std::string> calls;
   for (std::string line; std::getline(log, line);) calls.push_back(line.substr(0, line.find(' ')));
   EXPECT_EQ(calls, (std::vector<std::string>{"Good", "Bad", "Gone"}));
-  ASSERT_EQ(m_boxes.size(), 2u);
-  EXPECT_EQ(m_boxes[0].caption, MRScript::kScriptErrorTitle);
-  EXPECT_NE(m_boxes[0].text.find("Bad.osc(1,1): error"), std::string::npos) << m_boxes[0].text;
-  EXPECT_NE(m_boxes[1].text.find("Gone.osc: source not found"), std::string::npos) << m_boxes[1].text;
+  EXPECT_TRUE(m_boxes.empty());
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[0].find("Bad.osc(1,1): error"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[1].find("Gone.osc: source not found"), std::string::npos) << errors[1];
   // The manager was told: the removed source is no longer there.
   EXPECT_EQ(m_manager->FindScript("Gone")->m_source, 0u);
   EXPECT_EQ(m_manager->FindScript("Good")->m_source, 1u);

@@ -602,6 +602,10 @@ INT_PTR CALLBACK TextInputDlgProc(HWND window, UINT message, WPARAM wParam, LPAR
   }
 }
 
+INT_PTR CALLBACK TextEntryDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return TextInputDlgProc(window, message, wParam, lParam);
+}
+
 bool PromptUniqueEditorID(HWND owner, const char* title, char* buffer, uint32_t size, bool allowEmpty) {
   if (buffer == nullptr || size == 0) return false;
   for (;;) {

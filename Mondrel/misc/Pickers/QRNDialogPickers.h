@@ -49,6 +49,11 @@ constexpr int kIdlePickerList = 2409;
 constexpr int kIdlePickerPreview = 2175;
 constexpr int kIdlePickerActorCombo = 5092;
 constexpr int kTextInputEdit = 1000;
+// The text entry: a multi-line edit (kTextInputEdit) and OK.
+constexpr int kTextEntryDialog = 3330;
+// The text entry's parameter block: {caption, limit in bytes (the edit takes
+// one character less; 512 when 0), text buffer, allow-empty flag}.
+using TextEntryParams = TextInputParams;
 
 // Ends with the chosen form, with the number of forms put into the result list, or 0.
 INT_PTR CALLBACK FormSelectionDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -56,6 +61,9 @@ INT_PTR CALLBACK FormSelectionDlgProc(HWND window, UINT message, WPARAM wParam, 
 INT_PTR CALLBACK IdleSelectionDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Ends with 1 when text was entered (or empty text is allowed), 0 on cancel.
 INT_PTR CALLBACK TextInputDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The text entry's procedure (dialog kTextEntryDialog, parameters TextEntryParams):
+// answers as TextInputDlgProc does.
+INT_PTR CALLBACK TextEntryDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Asks for an editor ID no form uses, starting from buffer's text (size
 // characters); false when cancelled. A taken ID is refused with the box
