@@ -214,7 +214,7 @@ void ReleaseState() {
 
 bool InitDialog(HWND window, const OpenRequest* request) {
   if (request == nullptr) {
-    ReportWarning(WarningCategory::Dialogue, "DIALOGUE: Dialog box instantiated incorrectly.");
+    ReportWarning(WarningCategory::Dialogue, "Dialog box instantiated incorrectly.");
     return false;
   }
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
