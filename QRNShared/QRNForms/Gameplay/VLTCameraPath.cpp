@@ -53,11 +53,14 @@ VLTCameraPath::VLTCameraPath() {
 }
 
 VLTCameraPath::~VLTCameraPath() {
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  const bool clearing = handler != nullptr && handler->IsClearing();
+  // While all data is cleared the shots may be gone already and their user lists are emptied anyway.
+  if (!clearing) DropShotUsers();
   m_conditions.ClearAllItems();
   m_shots.clear();
   m_shotIDs.clear();
-  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
-  if (handler == nullptr || !handler->IsClearing()) {
+  if (!clearing) {
     Unlink();
     if (VLTCameraPathRegistry* registry = VLTCameraPathRegistry::Get()) registry->Forget(this);
     // The children stay with the data handler; they only lose their parent.
