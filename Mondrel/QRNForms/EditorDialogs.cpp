@@ -37,6 +37,8 @@
 #include "Mondrel/QRNForms/Objects/QRNLevCharacter_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectCONT_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTOutfit_Editor.h"
+#include "Mondrel/QRNForms/Gameplay/VLTCameraPath_Editor.h"
+#include "Mondrel/QRNForms/Gameplay/VLTCameraShot_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTCollisionLayer_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/QRNSound_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTAcousticSpace_Editor.h"
@@ -328,4 +330,7 @@ void RegisterEditorDialogs() {
   InstallFormAddedNotices();
   // The render window's edit modules, made by name.
   VLTRenderWindowEditModuleManager::RegisterEditModuleFactories();
+  // Camera shots and the camera path window's page.
+  VLTCameraShotEditor::Install();
+  VLTCameraPathEditor::Install();
 }

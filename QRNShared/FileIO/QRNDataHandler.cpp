@@ -1,3 +1,4 @@
+#include "QRNShared/QRNForms/Gameplay/VLTCameraPathRegistry.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 
 #include <cstring>
@@ -33,6 +34,7 @@ QRNDataHandler::QRNDataHandler() {
   MemoryContextTracker scope(85, true, __FILE__, __LINE__);
   m_regionList = new QRNRegionList(true);
   m_regionDataManager = QRNRegionDataManager::Make();
+  m_cameraPaths = std::make_unique<VLTCameraPathRegistry>();
 }
 
 void QRNDataHandler::SetRegionDataManager(std::unique_ptr<QRNRegionDataManager> manager) {

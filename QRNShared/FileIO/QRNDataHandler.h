@@ -38,6 +38,7 @@ class QRNObjectREFR;
 class QRNRegion;
 class QRNRegionPointList;
 class QRNRegionDataManager;
+class VLTCameraPathRegistry;
 class QRNRegionList;
 class QRNWorldSpace;
 class VLTAddonNode;
@@ -117,6 +118,8 @@ class QRNDataHandler : public QXTSingletonSDM<QRNDataHandler> {
   QRNRegionList* GetRegionList() const { return m_regionList; }
   // The maker of region data blocks and router of their sub-records (never null).
   QRNRegionDataManager* GetRegionDataManager() const { return m_regionDataManager.get(); }
+  // The tree of camera paths (the handler owns the paths; the registry links them).
+  VLTCameraPathRegistry* GetCameraPathRegistry() const { return m_cameraPaths.get(); }
   void SetRegionDataManager(std::unique_ptr<QRNRegionDataManager> manager);
   // Forms queued during a load for removal afterwards.
   QXTArray<QRNForm*>& GetBadForms() { return m_badForms; }
@@ -307,6 +310,7 @@ class QRNDataHandler : public QXTSingletonSDM<QRNDataHandler> {
   QXTArray<QRNForm*> m_formsByType[kFormTypeCount];
   QRNRegionList* m_regionList = nullptr;
   std::unique_ptr<QRNRegionDataManager> m_regionDataManager;
+  std::unique_ptr<VLTCameraPathRegistry> m_cameraPaths;
   QXTArray<QRNObjectCELL*> m_interiorCells;  // slots may be empty
   QXTArray<VLTAddonNode*> m_addonNodes;       // indexed by addon index; slots may be empty
   mutable QXSpinLock m_addonNodeLock;         // the table: model processing reads it on loader threads

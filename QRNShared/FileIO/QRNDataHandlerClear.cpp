@@ -18,6 +18,7 @@
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "QRNShared/QRNForms/Objects/VLTAddonNode.h"
+#include "QRNShared/QRNForms/Gameplay/VLTCameraPathRegistry.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
@@ -160,6 +161,8 @@ bool QRNDataHandler::ClearData() {
 
   // The idle trees, each idle destroyed once with its subtree.
   IdleTreeManager::GetSingleton()->Clear();
+  // The camera path tree lets go of its paths; they are deleted with their type below.
+  if (m_cameraPaths != nullptr) m_cameraPaths->Clear();
 
   // Every per-type array, in increasing type order.
   for (uint32_t type = 0; type < kFormTypeCount; ++type) {

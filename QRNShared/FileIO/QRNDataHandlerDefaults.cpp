@@ -11,6 +11,7 @@
 #include "QRNShared/QRNForms/Character/VLTBodyPartData.h"
 #include "QRNShared/QRNForms/Character/VLTVoiceType.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
+#include "QRNShared/QRNForms/Gameplay/VLTCameraPathRegistry.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/Gameplay/VLTImpactDataSet.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
@@ -230,11 +231,8 @@ void QRNDataHandler::InsertDefaultWorld() {
 
 void QRNDataHandler::CreateDefaultObjects() {
   MemoryContextTracker scope(97, true, __FILE__, __LINE__);
-  // The actor values and the default camera path belong to their modules;
-  // the camera path is made here as a plain form when missing.
-  if (QRNForm::LookupByID(0x16) == nullptr) {
-    SetUpNewForm(this, new QRNPlaceholderForm(kFormTypeCPTH), 0x16, "DefaultCameraPath", true);
-  }
+  // The default camera path, the first root of the camera path tree.
+  if (m_cameraPaths != nullptr) m_cameraPaths->CreateDefaultPath(this);
 
   // The table rows in order.
   CreateRows(this, kObjectRows);

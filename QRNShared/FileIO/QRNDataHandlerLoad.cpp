@@ -26,6 +26,7 @@
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/Pathfinding/NavMeshInfo/NavMeshInfoMap.h"
+#include "QRNShared/QRNForms/Gameplay/VLTCameraPathRegistry.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
@@ -388,7 +389,9 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
   SortScripts();
   for (uint32_t type = 0; type < kFormTypeCount; ++type) {
     // Idles are resolved by the idle tree manager, which places them after the bound objects.
-    if (type == kFormTypeScript || type == kFormTypeWorldSpace || type == kFormTypeFormList || type == kFormTypeIDLE) {
+    // Camera paths are initialised by their registry's link pass: one initialised here would never be linked.
+    if (type == kFormTypeScript || type == kFormTypeWorldSpace || type == kFormTypeFormList || type == kFormTypeIDLE ||
+        type == kFormTypeCPTH) {
       continue;
     }
     InitFormsOfType(uint8_t(type));
@@ -398,6 +401,8 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
   IdleTreeManager::GetSingleton()->InitializeTree();
   // Idles without links (no ANAM) were never registered: they resolve here.
   InitFormsOfType(kFormTypeIDLE);
+  // The camera paths initialise while they are linked into their tree, after the forms they name.
+  if (m_cameraPaths != nullptr) m_cameraPaths->LinkLoadedPaths();
   if (const ActorValueTable* actorValues = ActorValueTable::GetSingletonOrNull()) {
     for (uint32_t index = 0; index < ActorValueInfo::kValueCount; ++index) {
       if (ActorValueInfo* info = actorValues->Get(index)) info->InitItem();

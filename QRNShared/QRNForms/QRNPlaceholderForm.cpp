@@ -55,19 +55,6 @@ uint32_t QRNPlaceholderFormFactory::GetObjectCategoryGroup() const {
   return IsListed() ? kFormFactoryDescriptions[m_formType].group : kObjectCategoryGroupNone;
 }
 
-namespace {
-
-// One factory for each type whose form class is not built yet. A form class's
-// issue deletes its type's line here and registers its own factory.
-// clang-format off
-QRNPlaceholderFormFactory s_placeholderFactories[] = {
-    QRNPlaceholderFormFactory(kFormTypeCAMS),
-    QRNPlaceholderFormFactory(kFormTypeCPTH),
-};
-// clang-format on
-
-}  // namespace
-
 void* QRNPlaceholderForm::operator new(size_t size) {
   // A size that is no multiple of 16 belongs to a class aligned to 8 at most
   // (a size is a multiple of its class's alignment): 8 is enough for it.

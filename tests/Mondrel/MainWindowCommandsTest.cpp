@@ -231,6 +231,8 @@ TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheM
                                          40929,
                                          // the neutral emotion dialogue list
                                          40975,
+                                         // the camera path window
+                                         40586,
                                          // the filtered dialogue window
                                          40060, 40244,
                                          // the primitive tools and the portal links

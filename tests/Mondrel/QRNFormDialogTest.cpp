@@ -294,11 +294,11 @@ TEST(QRNFormDialog, ASecondRequestForTheSameFormOpensNoSecondDialog) {
 
 TEST(QRNFormDialog, AFormTypeWhoseTemplateIsNotThereYetIsReportedAndOpensNothing) {
   ReportCapture capture;
-  QRNPlaceholderForm object(96);  // resource 3286
-  ASSERT_EQ(QRNDialog::GetDialogTemplateForFormType(96), 3286);
-  ASSERT_EQ(Win32FindDialogTemplate(MAKEINTRESOURCEA(3286)), nullptr);
+  QRNPlaceholderForm object(73);  // resource 3350
+  ASSERT_EQ(QRNDialog::GetDialogTemplateForFormType(73), 3350);
+  ASSERT_EQ(Win32FindDialogTemplate(MAKEINTRESOURCEA(3350)), nullptr);
   EXPECT_EQ(QRNDialog::OpenFormDialog(&object, nullptr, true, 1), 0);
-  EXPECT_EQ(capture.Count("No dialog template 3286 for forms of type 96; the form cannot be edited yet."), 1);
+  EXPECT_EQ(capture.Count("No dialog template 3350 for forms of type 73; the form cannot be edited yet."), 1);
   EXPECT_TRUE(QRNDialog::GetOpenFormDialogs().IsEmpty());
 }
 

@@ -6,8 +6,10 @@
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/Objects/QRNKeptBoundObject.h"
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/RecordsTestSupport.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,27 @@ class DataHandlerScope {
   DataHandlerScope(const DataHandlerScope&) = delete;
   DataHandlerScope& operator=(const DataHandlerScope&) = delete;
   QRNDataHandler* operator->() const { return QRNDataHandler::GetSingleton(); }
+};
+
+// Makes the type's forms kept as read (a placeholder factory) while it
+// lives; the type's own factory comes back after.
+class PlaceholderFactoryScope {
+ public:
+  explicit PlaceholderFactoryScope(uint8_t formType)
+      : m_formType(formType),
+        m_previous(IFormFactory::GetFormFactory(formType)),
+        m_factory(std::make_unique<QRNPlaceholderFormFactory>(formType)) {}
+  ~PlaceholderFactoryScope() {
+    m_factory.reset();  // clears the type's slot
+    IFormFactory::SetFormFactory(m_formType, m_previous);
+  }
+  PlaceholderFactoryScope(const PlaceholderFactoryScope&) = delete;
+  PlaceholderFactoryScope& operator=(const PlaceholderFactoryScope&) = delete;
+
+ private:
+  uint8_t m_formType;
+  IFormFactory* m_previous;
+  std::unique_ptr<QRNPlaceholderFormFactory> m_factory;
 };
 
 // Makes acoustic spaces bound objects kept as read while it lives (the form

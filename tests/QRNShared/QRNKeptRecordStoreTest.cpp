@@ -72,6 +72,8 @@ TEST(QRNKeptRecordStore, SizesItCannotPackAndForeignPointersAreRefused) {
 TEST(QRNKeptRecordStore, FormsKeptAsReadLiveInTheStoreUntilDeleted) {
   const uint32_t blocks = QRNKeptRecordStore::GetBlockCount();
   KeptBoundObjectFactoryScope keptBoundObjects;
+  PlaceholderFactoryScope keptShots(kFormTypeCAMS);
+  PlaceholderFactoryScope keptPaths(kFormTypeCPTH);
   std::vector<std::unique_ptr<QRNForm>> forms;
   for (uint8_t type : {kFormTypeCAMS, kFormTypeCPTH, kFormTypeASPC}) {
     IFormFactory* factory = IFormFactory::GetFormFactory(type);

@@ -130,6 +130,7 @@ TEST(QRNPlaceholderForm, UnknownSubRecordsAreWrittenBackByteForByte) {
 }
 
 TEST(QRNPlaceholderForm, ItsEditorIDAndIDComeFromTheRecord) {
+  PlaceholderFactoryScope placeholders(kFormTypeCAMS);
   TemporaryWorkingFolder folder;
   std::unique_ptr<QRNForm> form =
       LoadRecord(folder, Record("CAMS", 0x00000ABC, Bytes().Chunk("EDID", std::string("Keyword01", 10)).Get()));
@@ -210,7 +211,9 @@ TEST(QRNPlaceholderForm, TheFeatureNotesListTheTypesThatStillUseThePlaceholderFo
     list += (count++ == 0 ? "" : ", ") + std::string(formEnumString[type].pFormString);
   }
   EXPECT_LE(count, 118u);
-  const std::string line = "Form types still kept as read (" + std::to_string(count) + " of 118): " + list + ".";
+  const std::string line = count == 0 ? std::string("Every form type loads into a form class of its own.")
+                                       : "Form types still kept as read (" + std::to_string(count) + " of 118): " +
+                                             list + ".";
 
   std::ifstream notes(TARNWICK_SOURCE_DIR "/docs/FEATURES.md");
   ASSERT_TRUE(notes.good());

@@ -65,6 +65,9 @@ std::string LoadAndSave(const std::string& plugin, uint32_t threads, const std::
   ReportCapture capture;
   // The acoustic spaces are bound objects kept as read here.
   KeptBoundObjectFactoryScope keptBoundObjects;
+  // The camera shots and paths are kept as read here too.
+  PlaceholderFactoryScope keptShots(kFormTypeCAMS);
+  PlaceholderFactoryScope keptPaths(kFormTypeCPTH);
   DataFolderScope data;
   // With version control the loaded forms keep their stamps (without it they are dropped).
   QRNLoadSettings::bUseVersionControl.SetBool(true);

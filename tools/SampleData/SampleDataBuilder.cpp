@@ -1198,6 +1198,59 @@ std::string RecordOf(uint8_t formType, uint32_t formID, const std::string& data)
   return record + data;
 }
 
+// The sample camera shots: action, location, target, flags, the player,
+// target and global time multipliers, max and min time, target percentage.
+std::string SampleCameraShotRecords() {
+  struct Shot {
+    uint32_t words[4];
+    float floats[6];
+  };
+  constexpr Shot kShots[kSampleCameraShotCount] = {
+      {{0, 0, 2, 0x3}, {0.0f, 0.0f, 1.0f, 4.0f, 1.0f, 0.0f}},
+      {{1, 1, 2, 0x13}, {0.5f, 0.25f, 0.5f, 6.0f, 2.0f, 0.0f}},
+      {{2, 2, 0, 0x23}, {0.0f, 0.0f, 0.25f, 3.0f, 0.5f, 50.0f}},
+  };
+  std::string records;
+  for (uint32_t i = 0; i < kSampleCameraShotCount; ++i) {
+    std::string data;
+    PutChunk(data, "EDID", Text(kSampleCameraShotEditorIDs[i]));
+    std::string words;
+    for (uint32_t word : kShots[i].words) PutU32(words, word);
+    for (float value : kShots[i].floats) words += SampleFloatWord(value);
+    PutChunk(data, "DATA", words);
+    records += RecordOf(kFormTypeCAMS, kSampleCameraShotFormID + i, data);
+  }
+  return records;
+}
+
+// The sample camera paths under the default path (0x16): parent, previous,
+// zoom and flags, and the shots each lists.
+std::string SampleCameraPathRecords() {
+  struct Path {
+    uint32_t parent;
+    uint32_t previous;
+    uint8_t flags;
+    std::vector<uint32_t> shots;
+  };
+  const Path paths[kSampleCameraPathCount] = {
+      {0x16, 0, 0, {kSampleCameraShotFormID, kSampleCameraShotFormID + 1}},
+      {0x16, kSampleCameraPathFormID, 0x2, {kSampleCameraShotFormID + 1}},
+      {0x16, kSampleCameraPathFormID + 1, 0x81, {}},
+      {kSampleCameraPathFormID, 0, 0, {kSampleCameraShotFormID + 2}},
+  };
+  std::string records;
+  for (uint32_t i = 0; i < kSampleCameraPathCount; ++i) {
+    std::string data;
+    PutChunk(data, "EDID", Text(kSampleCameraPathEditorIDs[i]));
+    PutChunk(data, "ANAM", SampleWord(paths[i].parent) + SampleWord(paths[i].previous));
+    PutChunk(data, "DATA", std::string(1, char(paths[i].flags)));
+    for (uint32_t shot : paths[i].shots) PutChunk(data, "SNAM", SampleWord(shot));
+    records += RecordOf(kFormTypeCPTH, kSampleCameraPathFormID + i, data);
+  }
+  return records;
+}
+
+
 bool IsSampleType(uint8_t formType) {
   if (formType <= kFormTypeQRN4 || !IFormFactory::GetFormFactory(formType)) return false;
   // References, landscape and navmeshes exist only in a cell's children group.
@@ -2341,6 +2394,14 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     if (type == kFormTypeTXST) {
       seed += RecordOf(static_cast<uint8_t>(type), 0x800 + type, SampleTextureSetData());
       seed += RecordOf(static_cast<uint8_t>(type), kSampleDecalTextureSetFormID, SampleDecalTextureSetData());
+      continue;
+    }
+    if (type == kFormTypeCAMS) {
+      seed += SampleCameraShotRecords();
+      continue;
+    }
+    if (type == kFormTypeCPTH) {
+      seed += SampleCameraPathRecords();
       continue;
     }
     if (type == kFormTypeMICN) {

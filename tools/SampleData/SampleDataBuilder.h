@@ -273,6 +273,18 @@ constexpr uint32_t kSampleDecalTexel = 0xFFE02010u;
 constexpr float kSampleDecalSize = 160.0f;
 constexpr float kSampleDecalHeight = 16.0f;
 constexpr float kSampleDecalPosition[3] = {256.0f, 0.0f, kSampleDecalHeight};
+// The sample camera shots (kSampleCameraShotCount from kSampleCameraShotFormID)
+// and camera paths (kSampleCameraPathCount from kSampleCameraPathFormID): the
+// first three paths are children of the default path in order, the fourth a
+// child of the first.
+constexpr uint32_t kSampleCameraShotFormID = 0x940;
+constexpr uint32_t kSampleCameraShotCount = 3;
+constexpr uint32_t kSampleCameraPathFormID = 0x943;
+constexpr uint32_t kSampleCameraPathCount = 4;
+constexpr const char* kSampleCameraShotEditorIDs[kSampleCameraShotCount] = {
+    "SampleCameraShotAttacker", "SampleCameraShotProjectile", "SampleCameraShotTarget"};
+constexpr const char* kSampleCameraPathEditorIDs[kSampleCameraPathCount] = {
+    "SampleCameraPathKill", "SampleCameraPathSpell", "SampleCameraPathHit", "SampleCameraPathKillClose"};
 // The master's next form ID, above the sample's form ID ranges.
 constexpr uint32_t kSampleMasterNextFormID = 0x9C0;
 constexpr const char* kSampleRoadMarkerEditorID = "SampleRoadMarker";

@@ -22,6 +22,7 @@
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
 #include "Mondrel/misc/Reports/NeutralEmotionDialogueList.h"
+#include "Mondrel/QRNForms/Gameplay/CameraPathWindow.h"
 #include "Mondrel/QRNForms/Gameplay/DefaultObjectsWindow.h"
 #include "Mondrel/QRNForms/Gameplay/GameSettingTransfer.h"
 #include "Mondrel/QRNForms/Gameplay/MessageTransfer.h"
@@ -82,9 +83,14 @@ void RunDialogueCommand(HWND window, uint32_t command) {
   }
 }
 // 40490 and 40492 export and import the string game settings, 40733 and 40732
-// the messages' texts, 40695 opens the Default Objects window; the other
+// the messages' texts, 40695 opens the Default Objects window, 40586 the
+// camera path window; the other
 // gameplay commands are not built yet.
 void RunGameplayCommand(HWND window, uint32_t command) {
+  if (command == CameraPathWindow::kOpenCommand) {
+    CameraPathWindow::Open(nullptr);
+    return;
+  }
   if (command == DefaultObjectsWindow::kOpenCommand) {
     DefaultObjectsWindow::Open(window);
     return;

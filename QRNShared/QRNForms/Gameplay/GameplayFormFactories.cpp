@@ -2,6 +2,8 @@
 
 #include "QRNShared/FormComponents/VLTOverridePackCollection.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Gameplay/VLTCameraPath.h"
+#include "QRNShared/QRNForms/Gameplay/VLTCameraShot.h"
 #include "QRNShared/QRNForms/Gameplay/VLTCollisionLayer.h"
 #include "QRNShared/QRNForms/Gameplay/VLTColorForm.h"
 #include "QRNShared/QRNForms/Gameplay/VLTAcousticSpace.h"
@@ -106,6 +108,11 @@ void RegisterGameplayFormFactories() {
       kFormFactoryDescriptions[kFormTypeIPCT].displayName);
   static ConcreteObjectFormFactory<VLTImpactDataSet, kFormTypeIPDS, 45, 6> impactDataSetFactory(
       kFormFactoryDescriptions[kFormTypeIPDS].displayName);
+  // Camera shots (Object Window category 43, group 6) and the camera paths that list them.
+  static ConcreteObjectFormFactory<VLTCameraShot, kFormTypeCAMS, 43, 6> cameraShotFactory(
+      kFormFactoryDescriptions[kFormTypeCAMS].displayName);
+  static ConcreteFormFactory<VLTCameraPath, kFormTypeCPTH> cameraPathFactory(
+      kFormFactoryDescriptions[kFormTypeCPTH].displayName);
   // The override package lists read their lists' members through this.
   SetFormListEntriesFunction(&VLTListForm::GetMembers);
 }
