@@ -160,8 +160,10 @@ NiAVObject* QRNObjectREFR::Load3D() {
   // The current 3D, else a new one: the primitive's own, or the base's model.
   NiPointer<NiAVObject> node(Get3D());
   VLTPrimitive* primitive = m_extraData->GetPrimitive();
-  // A primitive draws itself; its 3D is built again after a release (a reload or rescale).
-  if (primitive != nullptr && node == nullptr && primitive->GetNode() == nullptr) primitive->Build3D();
+  // A primitive draws itself, in place of any model of its base (a queued
+  // load brings the base's model); its 3D is built again after a release (a
+  // reload or rescale).
+  if (primitive != nullptr && primitive->GetNode() == nullptr) primitive->Build3D();
   if (primitive != nullptr && primitive->GetNode() != nullptr) {
     node = primitive->GetNode();
   } else if (node == nullptr) {
