@@ -387,6 +387,9 @@ bool VLTDecalManager::IssueOcclusionQuery(QXTempEffectSimpleDecal* decal) {
     LogMessage("Frustum: Near=0.1f, Far=%.2f, Left=%.2f, Right=%.2f, Top=%.2f, Bottom=%.2f )", frustum.m_far,
                frustum.m_left, frustum.m_right, frustum.m_top, frustum.m_bottom);
   }
+  QXOcclusionQuery& query = decal->GetQuery();
+  query.CreateQuery(device);
+  if (!query.HasQuery()) return false;
   if (m_occlusionTarget == nullptr) {
     QXTextureManager::Description description;
     if (pool->DescribeKind(renderer, kOcclusionTargetKind, 0, &description)) {
@@ -394,9 +397,10 @@ bool VLTDecalManager::IssueOcclusionQuery(QXTempEffectSimpleDecal* decal) {
     }
   }
   NiRenderTargetGroup* buffer = m_occlusionTarget != nullptr ? m_occlusionTarget->GetCurrentBuffer() : nullptr;
-  QXOcclusionQuery& query = decal->GetQuery();
-  query.CreateQuery(device);
-  if (buffer == nullptr || !query.HasQuery()) return false;
+  if (buffer == nullptr) {
+    query.Release();
+    return false;
+  }
   // Only the first such decal of a request clears the target.
   if (!renderer->BeginUsingRenderTargetGroup(buffer, decal->HasFirstQuery() ? NiRenderTargetGroup::CLEAR_ALL : 0)) {
     query.Release();

@@ -229,6 +229,17 @@ NiAVObject* QRNObjectREFR::Load3D() {
   return node;
 }
 
+void QRNObjectREFR::StoreRagDollPose() {
+  if (Get3D() == nullptr) return;
+  if (RagDollData* pose = m_extraData->GetRagDollData()) {
+    pose->Update(this);
+    return;
+  }
+  RagDollData pose;
+  pose.Initialize();
+  if (pose.Update(this)) m_extraData->SetRagDollData(&pose);
+}
+
 void QRNObjectREFR::StopSoundsInTree(NiAVObject* node) {
   if (node == nullptr) return;
   constexpr uint32_t kFlagHasSounds = 0x20000;
