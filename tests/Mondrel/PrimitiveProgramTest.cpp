@@ -1,6 +1,7 @@
 // The sample sphere primitive in the real editor: SampleNavMeshCELL's
-// primitive reference draws its see-through green body and its opaque green
-// circles on the far side of the crate from the decal.
+// primitive reference (on its activator, loaded from the file) draws its
+// see-through green body and its green circles on the far side of the crate
+// from the decal.
 
 #include <gtest/gtest.h>
 
