@@ -15,6 +15,7 @@
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "QRNShared/TempEffects/QXTempEffect.h"
 #include "QRNShared/misc/DecalRequest.h"
+#include "QXMain/QXOcclusionQuery.h"
 
 class NiTransform;
 class VLTDecalNode;
@@ -59,6 +60,8 @@ class QXTempEffectSimpleDecal : public QXTempEffect {
   void SetNeedsQuery(bool needs) { m_needsQuery = needs; }
   bool HasFirstQuery() const { return m_firstQuery; }
   void SetFirstQuery(bool first) { m_firstQuery = first; }
+  // The occlusion query that tests whether the decal's box is seen.
+  QXOcclusionQuery& GetQuery() { return m_query; }
 
  private:
   DecalRequest m_request;
@@ -67,4 +70,5 @@ class QXTempEffectSimpleDecal : public QXTempEffect {
   uint32_t m_state = kStateNew;
   bool m_needsQuery = false;
   bool m_firstQuery = false;
+  QXOcclusionQuery m_query;
 };

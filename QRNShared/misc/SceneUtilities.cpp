@@ -15,14 +15,22 @@
 #include "Platform/Gamebryo/NiGeometry.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiSourceTexture.h"
+#include "Platform/Havok/hkpRigidBody.h"
 #include "QRNShared/Audio/VLTAudio.h"
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/misc/GameSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXBound.h"
 #include "QXMain/SettingT.h"
 #include "QXShader/QXFadeNode.h"
+#include "QXHavok/PhysicsGlue.h"
+#include "QXHavok/phxUtilFunctions.h"
+#include "QXShader/QXShaderManager.h"
+#include "QXShader/Shaders/QXEffectShaderMaterial.h"
 #include "QXShader/Shaders/QXEffectShaderProperty.h"
+#include "QXShader/Shaders/QXLightingShaderProperty.h"
 
 namespace {
 
@@ -140,6 +148,57 @@ void AddDefaultEffectShaders(NiAVObject* object) {
   if (NiNode* node = object->IsNode()) {
     for (uint32_t i = 0; i < node->GetArrayCount(); ++i) AddDefaultEffectShaders(node->GetAt(i));
   }
+}
+
+void AddWireframeShaders(NiAVObject* object) {
+  constexpr uint32_t kWireframeFlag = 48;
+  if (object == nullptr) return;
+  if (auto* geometry = NiDynamicCast<NiGeometry>(object)) {
+    if (geometry->GetShaderProperty() != nullptr) return;
+    NiPointer<QXEffectShaderProperty> property = new QXEffectShaderProperty;
+    property->SetFlag(kWireframeFlag, true);
+    geometry->SetShaderProperty(property);
+    QXShaderManager::PrepareObject(geometry, 0, 0);
+    return;
+  }
+  if (NiNode* node = object->IsNode()) {
+    for (uint32_t i = 0; i < node->GetArrayCount(); ++i) AddWireframeShaders(node->GetAt(i));
+  }
+}
+
+void SetShaderColor(NiAVObject* object, const float colour[3]) {
+  if (object == nullptr || colour == nullptr) return;
+  const uint16_t index = QXLightingShaderProperty::FindOrAddDebugColor(colour);
+  ForEachGeometry(object, [&](NiGeometry* geometry) {
+    // Grass properties are lighting properties too.
+    if (auto* lighting = NiDynamicCast<QXLightingShaderProperty>(geometry->GetShaderProperty())) {
+      lighting->m_usDebugColorIndex = index;
+      return;
+    }
+    auto* effect = NiDynamicCast<QXEffectShaderProperty>(geometry->GetShaderProperty());
+    if (effect == nullptr || effect->GetEffectMaterial() == nullptr) return;
+    if (effect->GetMaterial()->GetUniqueStamp() == 0) effect->SetMaterial(effect->GetMaterial(), true);
+    for (int i = 0; i < 3; ++i) effect->GetEffectMaterial()->m_afBaseColor[i] = colour[i];
+  });
+}
+
+void ResetShaderColor(NiAVObject* object) {
+  const float white[3] = {1.0f, 1.0f, 1.0f};
+  SetShaderColor(object, white);
+}
+
+NiAVObject* GetCollidableObject(const hkpEntity* collidable) {
+  if (collidable == nullptr) return nullptr;
+  if (NiPointer<NiAVObject> owner = phxUtilFunctions::GetSceneObjectFromCollidable(collidable)) return owner;
+  const auto* body = dynamic_cast<const hkpRigidBody*>(collidable);
+  QRN* world = QRN::GetSingletonOrNull();
+  if (body == nullptr || world == nullptr) return nullptr;
+  NiPoint3 position;
+  ConvertPhysicsToWorldUnits(position, body->getPosition());
+  QRNObjectCELL* cell = world->GetLoadedCellAtPosition(position.x, position.y);
+  NiNode* root = cell != nullptr ? cell->Get3D() : nullptr;
+  if (root == nullptr || QRNObjectCELL::kLandNode >= root->GetArrayCount()) return nullptr;
+  return root->GetAt(QRNObjectCELL::kLandNode);
 }
 
 bool RemoveScabbardNode(NiNode* node) {

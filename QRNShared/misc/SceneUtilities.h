@@ -14,6 +14,7 @@
 #include "Platform/Gamebryo/NiPoint3.h"
 
 class IDirect3DTexture9;
+class hkpEntity;
 class NiAVObject;
 class NiNode;
 class NiSourceTexture;
@@ -55,6 +56,20 @@ void SetMarkerNodesCulled(NiAVObject* object, bool culled);
 // Every geometry below object without a shader property gets a new effect
 // shader property (its own "zbuffer test" and "zbuffer write" flags).
 void AddDefaultEffectShaders(NiAVObject* object);
+// Every geometry below object without a shader property gets a new effect
+// shader property drawn as wireframe, prepared by the shader manager; the
+// walk goes into nodes (geometry with a property keeps it).
+void AddWireframeShaders(NiAVObject* object);
+// Shows colour on every geometry below object: lighting and grass
+// properties take its index in the lighting shader's debug palette,
+// effect properties a material of their own with that base colour.
+void SetShaderColor(NiAVObject* object, const float colour[3]);
+// SetShaderColor with white.
+void ResetShaderColor(NiAVObject* object);
+// The scene object a physics body belongs to: its collision object's scene
+// object; a body of no collision object (a cell's land) resolves through
+// the loaded cell at its position to that cell's land. Null when neither.
+NiAVObject* GetCollidableObject(const hkpEntity* collidable);
 // Detaches the child "Scb" (any case), looking inside "FadeNode " children; true when found.
 bool RemoveScabbardNode(NiNode* node);
 

@@ -6,7 +6,10 @@
 #include <chrono>
 #include <vector>
 
+#include "Platform/D3D9/IDirect3DDevice9.h"
 #include "Platform/Gamebryo/NiAlphaProperty.h"
+#include "Platform/Gamebryo/NiDX9Renderer.h"
+#include "Platform/Gamebryo/NiRenderTargetGroup.h"
 #include "Platform/Gamebryo/NiGeometry.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriStrips.h"
@@ -22,8 +25,15 @@
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/QXCullingProcess.h"
 #include "QXMain/SettingT.h"
+#include "QXShader/QXBatchRenderer.h"
+#include "QXShader/QXRenderTargetGroup.h"
+#include "QXShader/QXShaderAccumulator.h"
+#include "QXShader/QXShaderManager.h"
 #include "QXShader/QXShaderProperty.h"
+#include "QXShader/QXTextureManager.h"
+#include "QXShader/ShadowSceneNode.h"
 
 namespace {
 
@@ -70,6 +80,8 @@ struct VLTDecalManager::WalkContext {
 
 VLTDecalManager::VLTDecalManager() {
   m_pending.SetAllocSize(kPendingReserve);
+  m_occlusionAccumulator = new QXShaderAccumulator(kOcclusionCreationType, 1);
+  m_occlusionCamera = new NiCamera;
   AIEventSourceTable::GetCellDecalSource(AIEventSourceTable::kCellDecalEntry).AddEventSink(this);
   AIEventSourceTable::GetCellDecalSource(AIEventSourceTable::kCellDecalRequeueEntry).AddEventSink(this);
 }
@@ -80,6 +92,9 @@ VLTDecalManager::~VLTDecalManager() {
   ClearAll(false);
   m_decalNodes.Clear(true);
   m_pending.Clear(true);
+  m_occlusionAccumulator = nullptr;
+  m_occlusionCamera = nullptr;
+  m_occlusionTarget = nullptr;
 }
 
 VLTDecalManager::OcclusionFrustum VLTDecalManager::GetOcclusionFrustum(const DecalRequest& request, float targetScale) {
@@ -275,19 +290,144 @@ void VLTDecalManager::Update(float seconds) {
   TidyDecalNodes();
 }
 
-void VLTDecalManager::FlushPending() { ProcessPending(); }
-
-void VLTDecalManager::ProcessPending() {
-  // No occlusion query runs here: every pending decal, one that wants a
-  // query too, goes through its build and attach steps in this pass.
+void VLTDecalManager::FlushPending() {
   std::lock_guard<std::mutex> guard(m_pendingLock);
   for (uint32_t i = 0; i < m_pending.GetSize(); ++i) {
     QXTempEffectSimpleDecal* decal = m_pending[i];
-    if (decal->GetState() == QXTempEffectSimpleDecal::kStateFailed) continue;
+    if (decal->GetState() == QXTempEffectSimpleDecal::kStateFailed) {
+      QXTempEffect::Release(decal->GetID(), decal->IsPermanent());
+      continue;
+    }
+    decal->GetQuery().Release();
     decal->SetState(QXTempEffectSimpleDecal::kStateBuild);
     PlaceDecal(decal);
   }
   m_pending.Clear(false);
+}
+
+void VLTDecalManager::ProcessPending() {
+  using Decal = QXTempEffectSimpleDecal;
+  const bool debug = bDebugDecals.GetBool();
+  std::lock_guard<std::mutex> guard(m_pendingLock);
+  // A copy: the decals still waiting for their answer go back into the list.
+  std::vector<NiPointer<Decal>> pending;
+  for (uint32_t i = 0; i < m_pending.GetSize(); ++i) pending.emplace_back(m_pending[i]);
+  m_pending.Clear(false);
+  for (Decal* decal : pending) {
+    if (decal->GetState() == Decal::kStateNew) {
+      decal->SetState(decal->NeedsQuery() ? Decal::kStateQuery : Decal::kStateBuild);
+    }
+    if (decal->GetState() == Decal::kStateQuery) {
+      // A decal whose query cannot be drawn is placed without one.
+      decal->SetState(IssueOcclusionQuery(decal) ? Decal::kStateQueried : Decal::kStateBuild);
+      if (decal->GetState() == Decal::kStateQueried) {
+        m_pending.Add(decal);
+        continue;
+      }
+    }
+    if (decal->GetState() == Decal::kStateQueried) {
+      uint32_t pixels = 0;
+      if (!decal->GetQuery().GetResult(pixels, false)) {
+        m_pending.Add(decal);
+        continue;
+      }
+      decal->GetQuery().Release();
+      const char* name = DecalTargetName(decal->GetTarget());
+      if (pixels != 0) {
+        if (debug && (!decal->IsPermanent() || !bIgnorePermanentDecals.GetBool())) {
+          LogMessage("Decal Succeeded Occlusion Query : %s", name);
+        }
+        decal->SetState(Decal::kStateBuild);
+      } else {
+        if (debug && bReportFailedDecals.GetBool()) LogMessage("Decal Failed Occlusion Query : %s", name);
+        decal->SetState(Decal::kStateFailed);
+      }
+    }
+    if (decal->GetState() == Decal::kStateBuild) {
+      PlaceDecal(decal);
+    } else {
+      // Hidden from its own side: the decal is dropped.
+      QXTempEffect::Release(decal->GetID(), decal->IsPermanent());
+    }
+  }
+}
+
+bool VLTDecalManager::IssueOcclusionQuery(QXTempEffectSimpleDecal* decal) {
+  auto* geometry = NiDynamicCast<NiGeometry>(decal->GetTarget());
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  QXTextureManager* pool = QXShaderManager::GetTextureManager();
+  IDirect3DDevice9* device = renderer != nullptr ? renderer->GetD3DDevice() : nullptr;
+  if (geometry == nullptr || device == nullptr || pool == nullptr) return false;
+  const DecalRequest& request = decal->GetRequest();
+  const OcclusionFrustum frustum = GetOcclusionFrustum(request, geometry->GetWorldScale());
+  // The camera looks back along the decal's normal, its up the decal's height axis.
+  NiPoint3 view(-request.m_orientation.GetEntry(0, 2), -request.m_orientation.GetEntry(1, 2),
+                -request.m_orientation.GetEntry(2, 2));
+  view.Unitize();
+  NiPoint3 up(request.m_orientation.GetEntry(0, 1), request.m_orientation.GetEntry(1, 1),
+              request.m_orientation.GetEntry(2, 1));
+  up.Unitize();
+  const NiPoint3 right = view.Cross(up);
+  NiMatrix3 rotation;
+  for (int row = 0; row < 3; ++row) {
+    rotation.SetEntry(row, 0, (&view.x)[row]);
+    rotation.SetEntry(row, 1, (&up.x)[row]);
+    rotation.SetEntry(row, 2, (&right.x)[row]);
+  }
+  NiCamera* camera = m_occlusionCamera;
+  camera->SetTranslate(frustum.m_position);
+  camera->SetRotate(rotation);
+  camera->SetViewFrustum(NiFrustum(frustum.m_left, frustum.m_right, frustum.m_top, frustum.m_bottom, frustum.m_near,
+                                   frustum.m_far, true));
+  camera->Update(0.0f);
+  if (bDebugDecals.GetBool()) {
+    LogMessage("Issuing Occlusion Query: %s", DecalTargetName(geometry));
+    LogMessage("Origin: (%.2f, %.2f, %.2f)", request.m_origin.x, request.m_origin.y, request.m_origin.z);
+    LogMessage("Direction: (%.2f, %.2f, %.2f)", view.x, view.y, view.z);
+    LogMessage("Frustum: Near=0.1f, Far=%.2f, Left=%.2f, Right=%.2f, Top=%.2f, Bottom=%.2f )", frustum.m_far,
+               frustum.m_left, frustum.m_right, frustum.m_top, frustum.m_bottom);
+  }
+  QXOcclusionQuery& query = decal->GetQuery();
+  query.CreateQuery(device);
+  if (!query.HasQuery()) return false;
+  if (m_occlusionTarget == nullptr) {
+    QXTextureManager::Description description;
+    if (pool->DescribeKind(renderer, kOcclusionTargetKind, 0, &description)) {
+      m_occlusionTarget = pool->CreateRenderedTexture(description);
+    }
+  }
+  NiRenderTargetGroup* buffer = m_occlusionTarget != nullptr ? m_occlusionTarget->GetCurrentBuffer() : nullptr;
+  if (buffer == nullptr) {
+    query.Release();
+    return false;
+  }
+  // Only the first such decal of a request clears the target.
+  if (!renderer->BeginUsingRenderTargetGroup(buffer, decal->HasFirstQuery() ? NiRenderTargetGroup::CLEAR_ALL : 0)) {
+    query.Release();
+    return false;
+  }
+  const NiCamera* previousCamera = QXShaderManager::GetCurrentCamera();
+  renderer->SetCameraData(camera);
+  QXShaderManager::SetCurrentCamera(camera);
+  QXShaderAccumulator* accumulator = m_occlusionAccumulator;
+  accumulator->m_pShadowSceneNode = ShadowSceneNode::Get(0);
+  accumulator->SetRenderMode(kOcclusionRenderMode);
+  NiPointer<QXCullingProcess> culler = new QXCullingProcess(nullptr);
+  culler->SetCamera(camera);
+  culler->SetAccumulator(accumulator);
+  const bool begun = query.Begin();
+  accumulator->StartAccumulating(camera);
+  culler->CullScene(camera, geometry, nullptr);
+  accumulator->FinishAccumulating();
+  QXBatchRenderer::EndCurrentTechnique();
+  if (begun) query.End();
+  culler->SetAccumulator(nullptr);
+  accumulator->ClearAll(true);
+  renderer->EndUsingRenderTargetGroup();
+  QXShaderManager::SetCurrentCamera(previousCamera);
+  if (previousCamera != nullptr) renderer->SetCameraData(previousCamera);
+  if (!begun) query.Release();
+  return begun;
 }
 
 void VLTDecalManager::PlaceDecal(QXTempEffectSimpleDecal* decal) {

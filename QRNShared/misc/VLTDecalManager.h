@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "Platform/Gamebryo/NiCamera.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiPointer.h"
 #include "QRNShared/AI/AIEventSourceTable.h"
@@ -22,6 +23,8 @@
 #include "QXCore/QXTSingleton.h"
 
 struct DecalGroupRecord;
+class QXRenderTargetGroup;
+class QXShaderAccumulator;
 class QXTempEffectSimpleDecal;
 class VLTDecalNode;
 
@@ -44,6 +47,11 @@ class VLTDecalManager : public QXTSingletonSDM<VLTDecalManager>, public QXTEvent
   };
   static constexpr float kOcclusionCameraDistance = 50.0f;
   static constexpr float kOcclusionNear = 0.1f;
+  // The texture manager's target kind the queries draw into, the
+  // accumulator's batch creation type and its render mode.
+  static constexpr uint32_t kOcclusionTargetKind = 31;
+  static constexpr int32_t kOcclusionCreationType = 99;
+  static constexpr int32_t kOcclusionRenderMode = 27;
   static OcclusionFrustum GetOcclusionFrustum(const DecalRequest& request, float targetScale);
 
   // The render window camera's world position; false when there is none (no
@@ -65,7 +73,7 @@ class VLTDecalManager : public QXTSingletonSDM<VLTDecalManager>, public QXTEvent
   // A decal past its lifetime fades out over this many seconds, then goes;
   // permanent decals never age.
   static constexpr float kFadeSeconds = 1.0f;
-  // Places every pending decal at once.
+  // Places every pending decal at once, without occlusion queries.
   void FlushPending();
   // Drops every decal (keepPermanent: all but the permanent simple decals,
   // and the nodes left empty) and the pending ones; zeroes the counts.
@@ -99,8 +107,13 @@ class VLTDecalManager : public QXTSingletonSDM<VLTDecalManager>, public QXTEvent
   // The simple decal's identifier, or 0xFFFFFFFF when refused.
   uint32_t AddSimpleDecal(DecalRequest& request, bool force);
   bool AddSkinnedDecal(DecalRequest& request);
-  // Builds and attaches every pending decal.
+  // Moves every pending decal on: a decal on large geometry issues its
+  // occlusion query in one frame and is placed (seen) or dropped (hidden)
+  // in a later one, when the answer is in; the others are placed at once.
   void ProcessPending();
+  // Draws the decal's target from the decal's side through a new query;
+  // false when no query could be drawn (no renderer, target or query).
+  bool IssueOcclusionQuery(QXTempEffectSimpleDecal* decal);
   void PlaceDecal(QXTempEffectSimpleDecal* decal);
   void TidyDecalNodes();
   void AgeDecals(float seconds);
@@ -118,4 +131,7 @@ class VLTDecalManager : public QXTSingletonSDM<VLTDecalManager>, public QXTEvent
   QXTArray<NiPointer<QXTempEffectSimpleDecal>> m_pending;
   QXTArray<NiPointer<VLTDecalNode>> m_decalNodes;
   uint32_t m_tidyPosition = 0;
+  NiPointer<QXShaderAccumulator> m_occlusionAccumulator;
+  NiPointer<NiCamera> m_occlusionCamera;
+  NiPointer<QXRenderTargetGroup> m_occlusionTarget;  // made on the first query
 };

@@ -45,6 +45,7 @@
 #include "tools/SampleData/SampleBox.h"
 #include "tools/SampleData/SampleFootIkCharacter.h"
 #include "tools/SampleData/SampleRagdollChain.h"
+#include "QRNShared/misc/VLTPrimitive.h"
 #include "tools/SampleData/SampleClimate.h"
 #include "tools/SampleData/SampleRegion.h"
 #include "tools/SampleData/SampleScripts.h"
@@ -1609,6 +1610,26 @@ std::unique_ptr<QRNObjectCELL> SampleNavGenCell(const std::vector<std::unique_pt
     cell->AddReference(reference.Get());
     ++placed;
   }
+  // The sphere primitive reference on its activator.
+  for (const auto& form : forms) {
+    if (form->GetFormID() != kSampleSphereBaseFormID) continue;
+    QXPointerHandle<QRNObjectREFR> handle;
+    QRNObjectREFR::CreateReference(handle, kFormTypeREFR);
+    QXHandleRefPointer<QRNObjectREFR> reference;
+    if (!QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, reference) || !reference) break;
+    reference->SetFormID(kSampleSphereReferenceFormID, false);
+    reference->SetBaseObject(form.get());
+    reference->SetPosition({kSampleSpherePosition[0], kSampleSpherePosition[1], kSampleSpherePosition[2]});
+    VLTPrimitive::Colour colour;
+    colour.r = kSampleSphereColour[0];
+    colour.g = kSampleSphereColour[1];
+    colour.b = kSampleSphereColour[2];
+    colour.a = kSampleSphereColour[3];
+    const NiPoint3 bounds(kSampleSphereRadius, kSampleSphereRadius, kSampleSphereRadius);
+    reference->GetExtraDataList().AddPrimitive(VLTPrimitive::Create(VLTPrimitive::kSphere, bounds, colour));
+    cell->AddReference(reference.Get());
+    ++placed;
+  }
   return cell;
 }
 
@@ -2467,6 +2488,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
       seed += SeedRecord(kFormTypeKYWD, kSampleBenchKeywordFormID, "SampleWorkbenchKYWD", "Sample workbench keyword");
     }
     if (type == kFormTypeSPEL) seed += SampleVoicePowerRecord();
+    if (type == kFormTypeACTI) seed += SeedRecord(kFormTypeACTI, kSampleSphereBaseFormID, kSampleSphereEditorID, "Sample sphere");
     // The movable statics of the physics models follow the sample one.
     for (uint32_t i = 0; type == kFormTypeMSTT && i < std::size(kSamplePhysicsObjects); ++i) {
       seed += SeedRecord(kFormTypeMSTT, kSamplePhysicsBaseFormID + i, kSamplePhysicsObjects[i].m_editorID,

@@ -285,6 +285,16 @@ constexpr const char* kSampleCameraShotEditorIDs[kSampleCameraShotCount] = {
     "SampleCameraShotAttacker", "SampleCameraShotProjectile", "SampleCameraShotTarget"};
 constexpr const char* kSampleCameraPathEditorIDs[kSampleCameraPathCount] = {
     "SampleCameraPathKill", "SampleCameraPathSpell", "SampleCameraPathHit", "SampleCameraPathKillClose"};
+// The sample sphere primitive: an activator of its own (kSampleSphereBaseFormID,
+// no model) and its reference in SampleNavMeshCELL holding a sphere of
+// radius kSampleSphereRadius in kSampleSphereColour (RGBA), centred at
+// kSampleSpherePosition on the far side of the crate from the decal.
+constexpr uint32_t kSampleSphereBaseFormID = 0x992;
+constexpr uint32_t kSampleSphereReferenceFormID = 0x993;
+constexpr const char* kSampleSphereEditorID = "SampleSphereACTI";
+constexpr float kSampleSphereRadius = 64.0f;
+constexpr float kSampleSphereColour[4] = {0.1f, 0.9f, 0.2f, 0.6f};
+constexpr float kSampleSpherePosition[3] = {-256.0f, 0.0f, 64.0f};
 // The master's next form ID, above the sample's form ID ranges.
 constexpr uint32_t kSampleMasterNextFormID = 0x9C0;
 constexpr const char* kSampleRoadMarkerEditorID = "SampleRoadMarker";

@@ -237,7 +237,10 @@ void QRNObjectREFR::QueueLoad3D(uint32_t priority) {
   if (IsDeleted()) {
     return;
   }
-  if (ModelLoader* loader = ModelLoader::GetSingletonOrNull()) {
+  // A primitive draws itself from its own data: no model is read for it
+  // (its base may have none, or one that is not what the reference shows).
+  ModelLoader* loader = m_extraData->GetPrimitive() == nullptr ? ModelLoader::GetSingletonOrNull() : nullptr;
+  if (loader != nullptr) {
     loader->QueueReference(this, priority, false);
     return;
   }

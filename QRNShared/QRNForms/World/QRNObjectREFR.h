@@ -550,6 +550,9 @@ class QRNObjectREFR : public QRNForm,
   DecalGroupRecord* GetDecalGroup() const;
   // Releases the decal group and removes ExtraDecalGroup; nothing without one.
   void ClearDecalGroup();
+  // With 3D: the reference's ragdoll data takes the 3D's current pose (made
+  // when missing). The pose of a simulated ragdoll is kept so.
+  void StoreRagDollPose();
   // Always false: the extra list answers no for every reference.
   bool IsNPCExtraFlagSet() const { return false; }
   // The version-control check-in's choice among references: always true.

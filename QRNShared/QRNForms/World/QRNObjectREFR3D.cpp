@@ -160,8 +160,10 @@ NiAVObject* QRNObjectREFR::Load3D() {
   // The current 3D, else a new one: the primitive's own, or the base's model.
   NiPointer<NiAVObject> node(Get3D());
   VLTPrimitive* primitive = m_extraData->GetPrimitive();
-  // A primitive draws itself; its 3D is built again after a release (a reload or rescale).
-  if (primitive != nullptr && node == nullptr && primitive->GetNode() == nullptr) primitive->Build3D();
+  // A primitive draws itself, in place of any model of its base (a queued
+  // load brings the base's model); its 3D is built again after a release (a
+  // reload or rescale).
+  if (primitive != nullptr && primitive->GetNode() == nullptr) primitive->Build3D();
   if (primitive != nullptr && primitive->GetNode() != nullptr) {
     node = primitive->GetNode();
   } else if (node == nullptr) {
@@ -225,6 +227,17 @@ NiAVObject* QRNObjectREFR::Load3D() {
   // A posed ragdoll takes its stored pose.
   if (const RagDollData* pose = m_extraData->GetRagDollData()) pose->Apply(this);
   return node;
+}
+
+void QRNObjectREFR::StoreRagDollPose() {
+  if (Get3D() == nullptr) return;
+  if (RagDollData* pose = m_extraData->GetRagDollData()) {
+    pose->Update(this);
+    return;
+  }
+  RagDollData pose;
+  pose.Initialize();
+  if (pose.Update(this)) m_extraData->SetRagDollData(&pose);
 }
 
 void QRNObjectREFR::StopSoundsInTree(NiAVObject* node) {

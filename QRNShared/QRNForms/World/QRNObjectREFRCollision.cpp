@@ -560,6 +560,8 @@ void QRNObjectREFR::OnHavokDataUpdate(phxCollisionObject* object, uint32_t chang
   if ((changed & phxCollisionObject::kChangedRotation) != 0 && !dynamicModel) {
     reference->SetAngle(AnglesOf(node->GetWorldRotate()));
   }
+  // A simulated ragdoll keeps the pose it fell into.
+  if (dynamicModel) reference->StoreRagDollPose();
   // The shadow scene takes the 3D again, settled once its body sleeps.
   if (root != nullptr) {
     if (ShadowSceneNode* shadow = ShadowSceneNode::Get(0)) {

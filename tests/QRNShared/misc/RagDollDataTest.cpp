@@ -124,3 +124,21 @@ TEST(RagDollDataTest, CaptureKeepsAtMost255Bones) {
 }
 
 }  // namespace
+
+TEST(RagDollDataTest, AReferenceKeepsItsPoseInItsExtraDataAndRefreshesItThere) {
+  RagdollFixture fixture;
+  fixture.reference.StoreRagDollPose();
+  const RagDollData* stored = fixture.reference.GetExtraDataList().GetRagDollData();
+  ASSERT_NE(stored, nullptr);
+  ASSERT_EQ(stored->GetEntries().size(), 2u);
+  EXPECT_EQ(Value(stored->GetEntries()[1], 0), 20.0f);
+  // Moved again (as the simulation moves it): the same record takes the new pose.
+  fixture.spine->SetTranslate(NiPoint3(30.0f, 2.0f, 0.0f));
+  fixture.reference.StoreRagDollPose();
+  EXPECT_EQ(fixture.reference.GetExtraDataList().GetRagDollData(), stored);
+  EXPECT_EQ(Value(stored->GetEntries()[1], 0), 30.0f);
+  // Without 3D nothing is stored.
+  QRNObjectREFR empty;
+  empty.StoreRagDollPose();
+  EXPECT_EQ(empty.GetExtraDataList().GetRagDollData(), nullptr);
+}

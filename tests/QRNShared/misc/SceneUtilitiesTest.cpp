@@ -7,13 +7,23 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "Platform/D3D9TestSupport.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiPixelData.h"
+#include "Platform/Gamebryo/NiSourceTexture.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "QXShader/QXFadeNode.h"
+#include "QXShader/QXShaderMaterialCache.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+#include "QXShader/Shaders/QXEffectShaderMaterial.h"
 #include "QXShader/Shaders/QXEffectShaderProperty.h"
+#include "QXShader/Shaders/QXLightingShaderProperty.h"
 
 using SceneUtilities::Plane;
 
@@ -161,6 +171,117 @@ TEST(SceneUtilities, GeometryWithoutAShaderGetsTheDefaultEffectShaderAndOthersKe
   SceneUtilities::AddDefaultEffectShaders(root);
   EXPECT_NE(NiDynamicCast<QXEffectShaderProperty>(bare->GetShaderProperty()), nullptr);
   EXPECT_EQ(shaded->GetShaderProperty(), own);
+}
+
+TEST(SceneUtilities, WireframeShadersGoOnlyOnGeometryWithoutAShaderAtAnyDepth) {
+  NiPointer<NiNode> root = new NiNode;
+  NiTriShape* deep = new NiTriShape;
+  NiTriShape* shaded = new NiTriShape;
+  NiPointer<QXEffectShaderProperty> own = new QXEffectShaderProperty;
+  shaded->SetShaderProperty(own);
+  NiNode* inner = new NiNode;
+  NiNode* innermost = new NiNode;
+  innermost->AttachChild(deep);
+  inner->AttachChild(innermost);
+  root->AttachChild(inner);
+  root->AttachChild(shaded);
+  SceneUtilities::AddWireframeShaders(root);
+  auto* made = NiDynamicCast<QXEffectShaderProperty>(deep->GetShaderProperty());
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->GetFlag(48));
+  EXPECT_TRUE(made->GetFlag(31));  // the effect property's own depth flags stay
+  EXPECT_EQ(shaded->GetShaderProperty(), own);
+  EXPECT_FALSE(own->GetFlag(48));
+}
+
+TEST(SceneUtilities, AShaderColourGivesEffectShadersTheirOwnMaterialAndLightingShadersAPaletteIndex) {
+  // Shared materials live in the material cache (started here when no one has).
+  struct CacheGuard {
+    const bool own = QXShaderMaterialCache::GetSingletonOrNull() == nullptr;
+    CacheGuard() {
+      if (own) QXShaderMaterialCache::Startup();
+    }
+    ~CacheGuard() {
+      if (own) QXShaderMaterialCache::Shutdown();
+    }
+  } cache;
+  {
+    NiPointer<NiNode> root = new NiNode;
+    NiPointer<QXEffectShaderProperty> first = new QXEffectShaderProperty;
+    NiPointer<QXEffectShaderProperty> second = new QXEffectShaderProperty;
+    NiPointer<QXLightingShaderProperty> lit = new QXLightingShaderProperty;
+    for (QXShaderProperty* property : {static_cast<QXShaderProperty*>(first), static_cast<QXShaderProperty*>(second),
+                                       static_cast<QXShaderProperty*>(lit)}) {
+      NiTriShape* shape = new NiTriShape;
+      shape->SetShaderProperty(property);
+      root->AttachChild(shape);
+    }
+    // The two effect properties share one material.
+    QXEffectShaderMaterial material;
+    material.m_afBaseColor[1] = 0.125f;
+    first->SetMaterial(&material);
+    second->SetMaterial(&material);
+    const QXEffectShaderMaterial* shared = first->GetEffectMaterial();
+    ASSERT_NE(shared, nullptr);
+    ASSERT_EQ(shared, second->GetEffectMaterial());
+    const float glow[3] = {0.25f, 0.5f, 0.75f};
+    SceneUtilities::SetShaderColor(root, glow);
+    // Each effect property has a material of its own in the colour.
+    EXPECT_NE(first->GetEffectMaterial(), second->GetEffectMaterial());
+    for (QXEffectShaderProperty* property : {static_cast<QXEffectShaderProperty*>(first),
+                                             static_cast<QXEffectShaderProperty*>(second)}) {
+      ASSERT_NE(property->GetEffectMaterial(), shared);
+      for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(property->GetEffectMaterial()->m_afBaseColor[i], glow[i]);
+    }
+    EXPECT_FLOAT_EQ(material.m_afBaseColor[1], 0.125f);
+    const uint16_t index = lit->m_usDebugColorIndex;
+    ASSERT_NE(index, QXLightingShaderProperty::kNoDebugColor);
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(QXLightingShaderProperty::GetDebugColor(index)[i], glow[i]);
+    // The same colour again finds its palette entry; white resets.
+    SceneUtilities::SetShaderColor(root, glow);
+    EXPECT_EQ(lit->m_usDebugColorIndex, index);
+    SceneUtilities::ResetShaderColor(root);
+    EXPECT_NE(lit->m_usDebugColorIndex, index);
+    EXPECT_FLOAT_EQ(first->GetEffectMaterial()->m_afBaseColor[0], 1.0f);
+  }
+}
+
+TEST(SceneUtilities, TexturePixelsAreSavedWithAZeroFourthByteAndASmallerSourceIsRefused) {
+  TemporaryWorkingFolder folder;
+  IDirect3D9* direct3D = nullptr;
+  IDirect3DDevice9* device = nullptr;
+  CreateTestDevice(D3DDEVTYPE_NULLREF, &direct3D, &device);
+  ASSERT_NE(device, nullptr);
+  const bool preloading = NiSourceTexture::GetUsePreloading();
+  NiSourceTexture::SetUsePreloading(false);
+  NiPointer<NiPixelData> pixels = new NiPixelData(4, 4, D3DFMT_A8R8G8B8);
+  for (uint32_t i = 0; i < 16; ++i) {
+    const uint8_t texel[4] = {uint8_t(10 + i), uint8_t(100 + i), uint8_t(200 + i), 0xEE};
+    std::memcpy(pixels->GetPixels(0) + 4 * i, texel, 4);
+  }
+  NiPointer<NiSourceTexture> source =
+      NiSourceTexture::CreateFromPixelData(pixels, "SceneUtilitiesSavedTexels.dds", NiTexture::GetDefaultFormatPrefs());
+  NiSourceTexture::SetUsePreloading(preloading);
+  ASSERT_NE(source, nullptr);
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+  const std::string path = (folder.GetPath() / "texels.dds").string();
+  ASSERT_TRUE(SceneUtilities::SaveTexturePixels(source, 4, texture, path.c_str()));
+  std::ifstream file(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.size(), 128u + 64u);
+  for (uint32_t i = 0; i < 16; ++i) {
+    const uint8_t expected[4] = {uint8_t(10 + i), uint8_t(100 + i), uint8_t(200 + i), 0};
+    EXPECT_EQ(std::memcmp(bytes.data() + 128 + 4 * i, expected, 4), 0) << i;
+  }
+  // Five by five would read past the source: refused, nothing written.
+  const std::string refused = (folder.GetPath() / "refused.dds").string();
+  EXPECT_FALSE(SceneUtilities::SaveTexturePixels(source, 5, texture, refused.c_str()));
+  EXPECT_FALSE(std::filesystem::exists(refused));
+  EXPECT_FALSE(SceneUtilities::SaveTexturePixels(nullptr, 4, texture, refused.c_str()));
+  texture->Release();
+  device->Release();
+  direct3D->Release();
 }
 
 TEST(SceneUtilities, ANameIsFormattedIntoAtMost259Characters) {

@@ -296,6 +296,57 @@ TEST_F(VLTDecalManagerTest, TheOcclusionCameraLooksBackAtTheDecalFromFiftyUnitsO
   }
 }
 
+// A floor like Floor's whose two triangles are repeated to count triangles in all.
+NiPointer<NiTriShape> HeavyFloor(float x, uint32_t triangles) {
+  const NiPoint3 vertices[4] = {{x - 64, -64, 0}, {x + 64, -64, 0}, {x + 64, 64, 0}, {x - 64, 64, 0}};
+  std::vector<uint16_t> list;
+  for (uint32_t i = 0; i < triangles; ++i) {
+    const uint16_t second = (i % 2 == 0) ? 1 : 2;
+    list.insert(list.end(), {0, second, uint16_t(second + 1)});
+  }
+  NiPointer<NiTriShapeData> data = new NiTriShapeData;
+  data->SetData(4, vertices, nullptr, nullptr, nullptr, 0);
+  data->SetTriangles(uint16_t(triangles), list.data());
+  return new NiTriShape(data);
+}
+
+TEST_F(VLTDecalManagerTest, LargeGeometryWaitsForAnOcclusionQueryAndTheFirstOfARequestClearsItsTarget) {
+  const struct {
+    uint32_t triangles;
+    uint32_t setting;  // bDecalOcclusionQuery:Decals
+    bool wanted;       // the request's own flag
+    bool queried;
+  } cases[] = {
+      {1000, 1, true, false},
+      {1001, 1, true, true},
+      {1001, 0, true, false},
+      {1001, 1, false, false},
+  };
+  for (const auto& c : cases) {
+    ScopedDecalSetting setting("bDecalOcclusionQuery:Decals", c.setting);
+    NiPointer<NiNode> root = new NiNode;
+    root->AttachChild(HeavyFloor(0.0f, c.triangles));
+    root->AttachChild(HeavyFloor(40.0f, c.triangles));
+    root->Update(0.0f);
+    DecalRequest request = RequestAt(root, 20.0f, 0.0f);
+    request.m_useOcclusionQuery = c.wanted;
+    DecalGroupRecord group;
+    m_manager->AddDecal(request, true, &group);
+    ASSERT_EQ(group.m_decalIDs.GetSize(), 2u) << c.triangles;
+    for (uint32_t i = 0; i < 2; ++i) {
+      auto* decal = dynamic_cast<QXTempEffectSimpleDecal*>(QXTempEffect::Find(group.m_decalIDs[i], false));
+      ASSERT_NE(decal, nullptr);
+      EXPECT_EQ(decal->NeedsQuery(), c.queried) << c.triangles << " " << c.setting << " " << c.wanted;
+      EXPECT_EQ(decal->HasFirstQuery(), c.queried && i == 0) << c.triangles;
+    }
+    // Without a renderer no query can be drawn: the decals are placed at once.
+    m_manager->Update();
+    EXPECT_EQ(m_manager->GetPendingCount(), 0u);
+    EXPECT_EQ(DecalsUnder(root, false), 2u) << c.triangles;
+    m_manager->ClearAll(false);
+  }
+}
+
 TEST_F(VLTDecalManagerTest, DecalsFadeAfterTheirLifetimeAndGoButPermanentOnesStay) {
   // Seconds aged in one step after placing, against a 30-second lifetime.
   const struct {

@@ -15,6 +15,7 @@
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "QRNShared/FileIO/QueuedReference.h"
 #include "QRNShared/WorldTestSupport.h"
+#include "QRNShared/misc/VLTPrimitive.h"
 #include "QXMain/QXDebugGeometry.h"
 #include "QXMain/QXModelDB.h"
 #include "QXShader/QXFadeNode.h"
@@ -90,6 +91,35 @@ TEST_F(Reference3DTest, AReferenceGetsItsModelUnderItsCellNodeWhenTheCellAttache
   EXPECT_EQ(placed->Get3D(), nullptr);
   EXPECT_FALSE(Has3DExtra(placed));
   EXPECT_EQ(model->GetParent(), nullptr);
+}
+
+TEST_F(Reference3DTest, APrimitiveReferenceShowsItsPrimitiveAndNotTheModelOfItsBase) {
+  QRN* world = nullptr;
+  QRNObjectCELL* cell = Open(world);
+  QRNObjectSTAT* box = MakeStatic("Box", "Box.nif");
+  QRNObjectREFR* plain = Place(cell, box);
+  QRNObjectREFR* sphere = Place(cell, box);
+  VLTPrimitive::Colour green;
+  green.g = 0.9f;
+  green.a = 0.6f;
+  sphere->GetExtraDataList().AddPrimitive(VLTPrimitive::Create(VLTPrimitive::kSphere, NiPoint3(40, 40, 40), green));
+  Centre(world);
+  WaitForModels();
+  ASSERT_NE(plain->Get3D(), nullptr);
+  const VLTPrimitive* primitive = sphere->GetExtraDataList().GetPrimitive();
+  ASSERT_NE(primitive->GetNode(), nullptr);
+  EXPECT_EQ(sphere->Get3D(), primitive->GetNode());
+  EXPECT_STREQ(NameOf(sphere->Get3D()), "Sphere");
+  EXPECT_EQ(sphere->Get3D()->GetParent(), cell->GetCellChildNode(QRNObjectCELL::kMarkerNode));
+  // A model given to it (as a queued load would) gives way to the primitive.
+  sphere->Set3D(nullptr, false);
+  NiPointer<NiNode> model = new NiNode;
+  sphere->SetLoaded3D(model);
+  NiAVObject* loaded = sphere->Load3D();
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded, primitive->GetNode());
+  EXPECT_NE(loaded, model);
+  sphere->Set3D(nullptr, false);
 }
 
 TEST_F(Reference3DTest, ATemporaryReferenceWithAPlainRootIsNotReportedAndADeletedOneLoadsNothing) {
