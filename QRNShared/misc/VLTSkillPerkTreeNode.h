@@ -81,6 +81,9 @@ class VLTSkillPerkTreeNode {
   float GetVerticalOffset() const { return m_verticalOffset; }
   void SetOffsets(float horizontal, float vertical);
   bool IsUnpositioned() const { return m_unpositioned; }
+  // Whether the node sits exactly on its grid cell (offsets kept at 0); new nodes do.
+  bool IsAligned() const { return m_aligned; }
+  void SetAligned(bool aligned) { m_aligned = aligned; }
   // The linked children.
   const std::vector<VLTSkillPerkTreeNode*>& GetChildren() const { return m_children; }
   // The stored child indices before linking (or the linked children's with
@@ -111,4 +114,5 @@ class VLTSkillPerkTreeNode {
   uint32_t m_skillID = 0;  // the raw ID until Resolve
   float m_horizontalOffset = 0.0f;
   float m_verticalOffset = 0.0f;
+  bool m_aligned = true;
 };

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Mondrel/QRNForms/Dialogue/PlayerDialogueBrowser.h"
 #include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/ModalDialogScript.h"
 #include "Mondrel/Resources/EditorResources.h"
@@ -241,7 +242,10 @@ TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheM
                                          // the navmesh module's draw mode, cover and finalize commands
                                          40550, 40566, 40569, 40608, 40640, 40767, 40940, 40775, 40766,
                                          // its check, Select Triangle and move to a new navmesh
-                                         40568, 40594, 40757};
+                                         40568, 40594, 40757,
+                                         // its path test kinds and path draw items, the player dialogue browser
+                                         40595, 40597, 40641, 40596, 40604, 40614, 40616, 40652,
+                                         40584, 40580, 40582, 40581, 40603, 40742};
   // The sky toggles follow the menu's check, not the sky: the sky is put back after.
   const bool skyEnabled = Sky::GetSingleton()->IsEnabled();
   uint32_t count = 0;
@@ -271,6 +275,7 @@ TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheM
   for (uint32_t command : {290u, 40028u, 40524u, 40620u, 40756u, 40936u, 40937u}) Send(command);
   EXPECT_EQ(g_childCommands, (std::vector<uint32_t>{290, 40028, 40524, 40620, 40756, 40936, 40937}));
   FilteredDialogueWindow::CloseAll();
+  PlayerDialogueBrowser::Close();
   Send(40013);  // the windows the sweep opened go; the main window stays
   EXPECT_TRUE(IsWindow(m_window));
 }

@@ -1,5 +1,6 @@
 #include "Mondrel/QRNForms/AI/ActorValueDialog.h"
 
+#include "Mondrel/misc/PerkTree/VLTSkillPerkTreeWindow.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
@@ -78,8 +79,7 @@ void ActorValueDialog::GetFormDialog(ActorValueInfo* form, HWND window) {
 bool ActorValueDialog::HandleMessage(ActorValueInfo* form, HWND window, uint32_t message, WPARAM wParam,
                                      LPARAM lParam, INT_PTR* result) {
   if (message == WM_COMMAND && LOWORD(wParam) == ActorValueInfo::kPerkTreeButton && HIWORD(wParam) == BN_CLICKED) {
-    // The perk tree window comes with its own tool; until then the button says so.
-    ReportFeatureNotAvailable("Perk Tree");
+    VLTSkillPerkTreeWindow::Open(window, form);
     if (result != nullptr) *result = 1;
     return true;
   }

@@ -12,9 +12,11 @@
 #include "Mondrel/Pathfinding/NavMeshRender.h"
 #include "Mondrel/misc/MainWindow/MainWindow.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
+#include "Mondrel/misc/NavMesh/NavMeshPathTestDialog.h"
 #include "Mondrel/misc/NavMesh/NavMeshToolbar.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
+#include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Menu.h"
 #include "Platform/Win32/Win32Window.h"
@@ -102,6 +104,7 @@ VLTRenderWindowNavMeshEditModule::VLTRenderWindowNavMeshEditModule(VLTRenderWind
   if (owner == nullptr) owner = EditorStartupState::GetMainWindow();
   if (owner != nullptr) m_toolbarWindow = CreateNavMeshToolbarWindow(owner);
   EnablePrimitiveButtons(false);
+  SetPathTestKind(0);
 }
 
 VLTRenderWindowNavMeshEditModule::~VLTRenderWindowNavMeshEditModule() {
@@ -115,10 +118,8 @@ VLTRenderWindowNavMeshEditModule::~VLTRenderWindowNavMeshEditModule() {
   if (m_toolbarWindow != nullptr && IsWindow(m_toolbarWindow)) DestroyWindow(m_toolbarWindow);
   m_toolbarWindow = nullptr;
   if (m_mode == kModeObjectNavMesh) LeaveObjectNavMeshMode();
-  if (m_mode == kModePathTest) {
-    SetMode(kModeEditing);
-    CheckPathTestButton(false);
-  }
+  if (m_mode == kModePathTest) SetPathTestMode(false);
+  ReleaseWalkableOverlay();
   ClearSelection(false);
   ClearEditObjects();
   if (g_activeModule == this) g_activeModule = nullptr;
@@ -175,6 +176,30 @@ bool VLTRenderWindowNavMeshEditModule::RunMenuCommand(uint32_t command) {
       return true;
     case 40703:
       WriteNavMeshAudit();
+      return true;
+    case 40595:
+    case 40597:
+    case 40641:
+    case 40596:
+    case 40604:
+    case 40614:
+    case 40616:
+    case 40652:
+      if (g_activeModule != nullptr) {
+        for (uint32_t kind = 0; kind < kPathTestKindCount; ++kind) {
+          if (GetPathTestKindCommand(kind) == command) g_activeModule->SetPathTestKind(kind);
+        }
+      }
+      return true;
+    case 40584:
+    case 40580:
+    case 40582:
+    case 40581:
+    case 40603:
+      if (g_activeModule != nullptr) {
+        g_activeModule->SetPathDrawFlags(command == 40584 ? 1 : command == 40580 ? 17 : command == 40582 ? 33
+                                         : command == 40581 ? 49 : 3);
+      }
       return true;
     case 40608:
       if (g_activeModule == nullptr) return true;
@@ -250,10 +275,24 @@ void VLTRenderWindowNavMeshEditModule::SetSelectionMode(int32_t mode) {
 void VLTRenderWindowNavMeshEditModule::SetPathTestMode(bool on) {
   if (on == (m_mode == kModePathTest)) return;
   if (on && m_mode == kModeObjectNavMesh) LeaveObjectNavMeshMode();
+  if (on) UpdateChangedNavMeshInfos();
   SetMode(on ? kModePathTest : kModeEditing);
-  if (on && m_hoveredObject != nullptr) {
-    m_hoveredObject->ClearHover();
-    m_hoveredObject = nullptr;
+  if (on) {
+    SetTrianglesSelectable(true);
+    m_pathStartSet = false;
+    if (m_hoveredObject != nullptr) {
+      m_hoveredObject->ClearHover();
+      m_hoveredObject = nullptr;
+    }
+    MakeWalkableOverlay();
+    if (m_full) {
+      HWND owner = EditorStartupState::GetMainWindow();
+      if (VLTRenderWindow* window = GetWindow()) owner = window->GetWindow();
+      NavMeshPathTestDialog::Open(owner);
+    }
+  } else {
+    ClearPathDebugGeometry();
+    NavMeshPathTestDialog::Close();
   }
   CheckPathTestButton(on);
 }
@@ -364,6 +403,14 @@ void VLTRenderWindowNavMeshEditModule::OnCellChanged(QRNObjectCELL* cell) {
   ClearSelection(true);
   m_undoStack.Clear();
   RefreshEditorNavMeshes(cell, false, false);
+  // A shown walkable overlay follows the new cell.
+  NiNode* overlay = GetWalkableOverlayNode();
+  if (overlay != nullptr && overlay->GetParent() != nullptr) {
+    float radius = GetTestActorRadius();
+    float height = GetTestActorHeight();
+    NavMeshPathTestDialog::ReadActorSize(radius, height);
+    ShowWalkableOverlay(cell, radius);
+  }
 }
 
 void VLTRenderWindowNavMeshEditModule::AddSplitNavMeshes(const QXTArray<QXTSmartPointer<NavMesh>>& navMeshes) {

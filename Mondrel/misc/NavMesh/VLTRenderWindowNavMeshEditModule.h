@@ -18,11 +18,15 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "QXCore/QXTArray.h"
+#include "QXPathfinding/QXNavmeshHideAreas.h"
+#include "QXPathfinding/QXPathingLocation.h"
+#include "QXPathfinding/QXPathingSolution.h"
 #include "QXSystem/QXPointerHandle.h"
 #include "QXSystem/QXTSmartPointer.h"
 
 class NavMesh;
 class NiAVObject;
+class NiNode;
 class QRNObjectREFR;
 class QRNRegion;
 class QRNWorldSpace;
@@ -32,6 +36,9 @@ class NavMeshEditObject;
 class NavMeshEditTriangle;
 class NavMeshEditVertex;
 class QRNForm;
+class QXPathingRequest;
+class PathingDebugGeometry;
+class PathingDebugGeometryData;
 
 class VLTRenderWindowNavMeshEditModule : public VLTRenderWindowEditModule {
  public:
@@ -272,6 +279,64 @@ class VLTRenderWindowNavMeshEditModule : public VLTRenderWindowEditModule {
   const QXTArray<QRNObjectREFR*>& GetSetAsideReferences() const { return m_setAsideReferences; }
   const QXPointerHandle<QRNObjectREFR>& GetObjectReference() const { return m_objectReference; }
 
+  // ---- Path test mode (VLTRenderWindowNavMeshEditModule_PathTest.cpp) ----
+  // Kinds: 0 normal, 1 cover, 2 dodge, 3 flee, 4 line of sight, 5 hide,
+  // 6 close point, 7 safe straight line; each has its Navmesh menu item.
+  static constexpr uint32_t kPathTestKindCount = 8;
+  static constexpr float kFleeDistance = 2048.0f;
+  static constexpr float kLineOfSightDistance = 2048.0f;
+  static constexpr float kClosePointRadiusLimit = 128.0f;
+  // The menu command of a kind (0 for none).
+  static uint32_t GetPathTestKindCommand(uint32_t kind);
+  // The kind chosen, its menu item checked and the seven others cleared;
+  // kinds beyond 7 are ignored.
+  void SetPathTestKind(uint32_t kind);
+  uint32_t GetPathTestKind() const { return m_pathTestKind; }
+  // 1 path only, 17 with costs, 33 with triggers, 49 with states, 3 with
+  // smoothing bounds; the menu's five draw items follow.
+  void SetPathDrawFlags(uint32_t flags);
+  uint32_t GetPathDrawFlags() const { return m_pathDrawFlags; }
+  static uint32_t GetProgramPathDrawFlags();
+  // The right click of mode 2 at point, in cell (the start, a gathered
+  // avoid node or sight target with ctrl, else the goal and the test).
+  // True only for a line-of-sight test that ran.
+  bool OnPathTestClick(const NiPoint3& point, QRNObjectCELL* cell, bool ctrl);
+  // The search radius of a close-point test for a goal distance away.
+  static float GetClosePointSearchRadius(float distance);
+  // Builds request's path into the solution in slot (made when empty) with
+  // the test actor's size and shows it.
+  void RunPathTest(QXPathingRequest* request, QXTSmartPointer<QXPathingSolution>& slot);
+  // The request and solution become the shown test path.
+  static void ShowPathDebugGeometry(QXPathingRequest* request, QXPathingSolution* solution);
+  // The shown test path's data and display (null when none), and their end.
+  static PathingDebugGeometryData* GetPathDebugData();
+  static PathingDebugGeometry* GetPathDebugGeometry();
+  static void ClearPathDebugGeometry();
+  bool IsPathStartSet() const { return m_pathStartSet; }
+  const QXPathingLocation& GetPathStart() const { return m_pathStart; }
+  const QXPathingLocation& GetPathGoal() const { return m_pathGoal; }
+  uint32_t GetAvoidNodeCount() const;
+  uint32_t GetLineOfSightTargetCount() const { return m_lineOfSightTargets.GetSize(); }
+  // The walkable overlay of path test mode: the area a Recast run over the
+  // cell's navmeshes finds walkable for an agent of radius, drawn under the
+  // navmesh render root in the overlay colour. Nothing without a cell or
+  // before the mode made the overlay node; a failed run keeps the old one.
+  static bool ShowWalkableOverlay(QRNObjectCELL* cell, float radius);
+  // Takes the overlay off the root and drops its geometry (the node stays).
+  static void RemoveWalkableOverlay();
+  // The overlay node and material made when missing / both released.
+  static void MakeWalkableOverlay();
+  static void ReleaseWalkableOverlay();
+  static NiNode* GetWalkableOverlayNode();
+  // The overlay material's colour (an RGB word).
+  static void SetOverlayColour(uint32_t colour);
+  static uint32_t GetOverlayMaterialColour();
+  // The test actor's size last accepted (35 and 128 at start-up); values of
+  // 0 or less are ignored.
+  static float GetTestActorRadius();
+  static float GetTestActorHeight();
+  static void SetTestActorSize(float radius, float height);
+
   // Overrides of the edit module.
   void RegisterHotkeys() override;
   bool OnLeftButtonDown(int x, int y, NiAVObject* picked) override;
@@ -332,6 +397,15 @@ class VLTRenderWindowNavMeshEditModule : public VLTRenderWindowEditModule {
   NavMeshWarnings m_warnings;
   bool m_singleCellView = false;
   uint32_t m_pathDrawFlags = 1;
+  // Path test mode: the kind, the clicked start and goal, the solution, the
+  // avoid nodes and sight targets gathered between them.
+  uint32_t m_pathTestKind = 0;
+  bool m_pathStartSet = false;
+  QXPathingLocation m_pathStart;
+  QXPathingLocation m_pathGoal;
+  QXTSmartPointer<QXPathingSolution> m_pathSolution;
+  QXTSmartPointer<QXNavmeshHideAreas> m_avoidNodes;
+  QXTArray<NiPoint3> m_lineOfSightTargets;
   // Object navmesh mode's set-aside navmeshes and references, its reference, and the import dialog.
   QXTArray<QXTSmartPointer<NavMesh>> m_otherNavMeshes;
   bool m_hasOtherNavMeshes = false;

@@ -28,6 +28,7 @@
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/misc/GridCellArray.h"
 #include "QRNShared/Pathfinding/Pathing/Pathing.h"
 #include "QXCore/QXAssert.h"
@@ -39,6 +40,16 @@
 namespace {
 
 constexpr int kVertexPopupMenu = 414;
+
+// The cell a path test click lies in: the current interior, else the
+// current worldspace's cell at the point.
+QRNObjectCELL* CellAtPoint(const NiPoint3& point) {
+  QRN* world = QRN::GetSingletonOrNull();
+  if (world == nullptr) return nullptr;
+  if (QRNObjectCELL* interior = world->GetCurrentInteriorCell()) return interior;
+  QRNWorldSpace* worldSpace = world->GetCurrentWorldSpace();
+  return worldSpace != nullptr ? worldSpace->GetCellAtPosition(QRNPoint3{point.x, point.y, point.z}) : nullptr;
+}
 
 bool g_verticesSelectable = true;
 bool g_trianglesSelectable = true;
@@ -485,7 +496,14 @@ bool VLTRenderWindowNavMeshEditModule::OnLeftButtonDoubleClick(int, int, NiAVObj
 }
 
 bool VLTRenderWindowNavMeshEditModule::OnRightButtonDown(int, int, NiAVObject* picked) {
-  if (m_mode == kModePathTest) return false;
+  if (m_mode == kModePathTest) {
+    const NiPoint3 point = GetStoredPickPoint();
+    QRNObjectCELL* cell = CellAtPoint(point);
+    if (cell == nullptr) {
+      if (VLTRenderWindow* window = GetWindow()) cell = window->GetCurrentCell();
+    }
+    return OnPathTestClick(point, cell, KeyDown(VK_CONTROL));
+  }
   if (m_mode != kModeEditing && m_mode != kModeObjectNavMesh) {
     QX_ASSERT(false, "Navmesh Edit Module is in an unknown mode.");
     return false;

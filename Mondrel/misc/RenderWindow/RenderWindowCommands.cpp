@@ -1,4 +1,5 @@
 #include "Mondrel/misc/RenderWindow/RenderWindowCommands.h"
+#include "Mondrel/QRNForms/Dialogue/PlayerDialogueBrowser.h"
 
 #include "Mondrel/Pathfinding/NavMeshAutoGenerationRun.h"
 #include "Mondrel/Pathfinding/NavMeshGeneration.h"
@@ -134,6 +135,10 @@ void RunRenderWindowCommand(HWND mainWindow, uint32_t command) {
   }
   if (command == kConnectPortalCommand || command == kDisconnectPortalCommand) {
     RunPortalRoomCommand(command);
+    return;
+  }
+  if (command == PlayerDialogueBrowser::kMenuCommand) {
+    PlayerDialogueBrowser::Open();
     return;
   }
   if (VLTRenderWindowNavMeshEditModule::RunMenuCommand(command)) return;
