@@ -27,6 +27,7 @@
 #include "QRNShared/QRNForms/Objects/QRNFurniture.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "tools/Script/CompiledScriptWriter.h"
 
 namespace {
@@ -35,6 +36,7 @@ using Entry = VLTMRModifiableBoundScript::Pointer;
 constexpr uint32_t kBenchID = 0x00B5C401;
 constexpr uint32_t kQuestID = 0x00B5C402;
 constexpr uint32_t kEffectID = 0x00B5C403;
+constexpr uint32_t kPlacedID = 0x00B5C404;
 
 const char* const kPlain = "PaneTrialPlain";
 const char* const kOther = "PaneTrialOther";
@@ -210,6 +212,39 @@ TEST_F(ScriptListPaneTest, ARemovedScriptWithoutParentIsUndeletedAsLocalAndTheBu
   EXPECT_EQ(pane->GetScripts()[0]->GetStatus(), 0);
   GetWindowTextA(pane->GetItem(MRScript::ListDlg::kRemoveButton), text, sizeof text);
   EXPECT_STREQ(text, "移除");
+}
+
+TEST_F(ScriptListPaneTest, AnInheritedScriptRemovedIsMarkedAndUndeletedTakesTheParentsValuesBack) {
+  bound_scripts::Bind(kBenchID, bound_scripts::Script(kPlain, {{"Greeting", bound_scripts::Float(2.5f)}}));
+  QRNObjectREFR placed;
+  placed.SetFormID(kPlacedID, false);
+  placed.SetBaseObject(&m_bench);
+  NiPointer<MRScript::ListDlg> pane(new MRScript::ListDlg);
+  pane->LoadScriptsFromForm(kPlacedID);
+  ASSERT_TRUE(pane->Create(m_host, 5646));
+  ASSERT_EQ(Rows(*pane), std::vector<std::string>{kPlain});
+  EXPECT_EQ(Image(*pane, 0), 5);
+  Select(*pane, 0);
+  Press(*pane, MRScript::ListDlg::kRemoveButton);
+  ASSERT_EQ(pane->GetScripts().size(), 1u);
+  EXPECT_EQ(pane->GetScripts()[0]->GetStatus(), 3);
+  EXPECT_EQ(pane->GetScripts()[0]->GetInner()->GetPropertyCount(), 0u);
+  EXPECT_EQ(Image(*pane, 0), 4);
+  char text[32] = {};
+  GetWindowTextA(pane->GetItem(MRScript::ListDlg::kRemoveButton), text, sizeof text);
+  EXPECT_STREQ(text, "Undelete");
+  Press(*pane, MRScript::ListDlg::kRemoveButton);
+  EXPECT_EQ(pane->GetScripts()[0]->GetStatus(), 2);
+  QXScriptBoundScript::PropertyValue value;
+  ASSERT_TRUE(pane->GetScripts()[0]->GetPropertyValue(QXFixedString("Greeting"), value));
+  EXPECT_EQ(value, bound_scripts::Float(2.5f));
+  // Remove-all marks the inherited script removed and keeps the parent's values.
+  pane->RemoveAllScripts(true);
+  ASSERT_EQ(pane->GetScripts().size(), 1u);
+  EXPECT_EQ(pane->GetScripts()[0]->GetStatus(), 3);
+  EXPECT_TRUE(pane->GetScripts()[0]->GetPropertyValue(QXFixedString("Greeting"), value));
+  pane = nullptr;
+  placed.SetBaseObject(nullptr);
 }
 
 TEST_F(ScriptListPaneTest, TheRemoveCheckKeepsItsScriptAndRemoveAllAsksUnlessSilent) {
