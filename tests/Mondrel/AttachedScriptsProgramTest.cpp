@@ -74,6 +74,7 @@ TEST(AttachedScriptsProgram, AScriptAddedInTheFurnitureDialogIsKeptOnlyByOkAndIs
                            "wait|" + caption + "\n" +
                            "rows|" + caption + "|5401|" + (root / "reopened.txt").string() + "\n" +
                            AddBenchScript(root, caption, "kept") +
+                           "screenshot|" + caption + "|" + ScreenshotPath("furniture_scripts_pane.png").string() + "\n" +
                            "click|" + caption + "|1\n"
                            "gone|" + caption + "\n"
                            "sleep|500\n"
