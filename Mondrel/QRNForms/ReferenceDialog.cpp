@@ -482,8 +482,7 @@ void ReferenceDialog::ChangePage(QRNObjectREFR* reference, HWND window) {
   }
   if (MRScript::ListDlg* pane = ScriptsPane(window)) {
     if (page == kScriptsPage && subWindow != nullptr) {
-      ShowWindow(Item(window, kScriptsPlaceholder), SW_HIDE);
-      pane->Create(Item(window, kScriptsPlaceholder));
+      if (HWND placeholder = Item(window, kScriptsPlaceholder)) pane->Create(GetParent(placeholder), kScriptsPlaceholder);
       pane->Show(true);
     } else {
       pane->Show(false);

@@ -38,17 +38,22 @@ void FormScriptsPanel::OnInitDialog(QRNForm* form, HWND dialog) {
   panel->SetScriptsPanelShown(true);
 }
 
-bool FormScriptsPanel::HandleMessage(QRNForm* form, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+bool FormScriptsPanel::HandleMessage(QRNForm* form, HWND /*dialog*/, UINT message, WPARAM /*wParam*/,
+                                     LPARAM /*lParam*/) {
   AttachedScriptsPanel* panel = AttachedScriptsPanel::Of(form);
   ListDlg* pane = GetPane(form);
   if (panel == nullptr || pane == nullptr) return false;
+  // The pane's window takes its own messages; the dialog's end takes the window along.
   if (message == WM_DESTROY) {
-    // The window goes with the dialog; the working copy keeps the list until it is freed.
+    // The working copy keeps the list until it is freed.
     pane->Destroy();
     panel->SetScriptsPanelShown(false);
-    return false;
   }
-  return pane->HandleMessage(dialog, message, wParam, lParam);
+  return false;
+}
+
+void FormScriptsPanel::RemoveAll(QRNForm* form) {
+  if (ListDlg* pane = GetPane(form)) pane->RemoveAllScripts(true);
 }
 
 void FormScriptsPanel::SetEnabled(QRNForm* form, bool enabled) {

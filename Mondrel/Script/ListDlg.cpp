@@ -1,139 +1,260 @@
 #include "Mondrel/Script/ListDlg.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
 #include "Mondrel/Script/ChooseScriptDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/Script/PropertiesDlg.h"
+#include "Mondrel/Script/SourceScripts.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
-#include "Mondrel/misc/DialogFramework/QRNSubWindow.h"
+#include "Mondrel/misc/RenderWindow/EditorTimer.h"
+#include "Platform/Win32/Win32CommonControls.h"
+#include "Platform/Win32/Win32Menu.h"
+#include "Platform/Win32/Win32Process.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
+#include "QXMain/INIPrefSettingCollection.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/Setting.h"
+#include "QXScript/BoundScriptPair.h"
 #include "QXScript/ObjectBindPolicy.h"
+
+#ifndef LVGIT_UNFOLDED
+#define LVGIT_UNFOLDED 0x0001
+#endif
 
 namespace MRScript {
 
 namespace {
 
-bool IsScriptNamed(const VLTMRModifiableBoundScript::Pointer& script, const std::string& name) {
-  return script && name == script->GetScriptName().c_str();
+using Entry = VLTMRModifiableBoundScript::Pointer;
+using Status = QXScript::ObjectBindPolicy::Status;
+
+constexpr uint32_t kPaneQuestFormType = 77;
+constexpr uint32_t kPaneAliasObjectKind = 136;
+constexpr const char* kPaneStatePrefix = "状态：";
+
+bool PaneIsNamed(const Entry& entry, const std::string& name) { return entry && name == entry->GetScriptName().c_str(); }
+
+bool PaneHasValues(const Entry& entry) { return entry && entry->GetInner() && entry->GetInner()->GetPropertyCount() != 0; }
+
+// A new entry of that name and state holding source's property values (none without source).
+Entry PaneMakeEntry(const QXFixedString& name, int32_t state, const QXScriptBoundScript* source) {
+  QXScriptBoundScript::Pointer script;
+  if (source != nullptr) {
+    QXScriptBoundScript::CreateRenamed(script, name, state, *source);
+  } else {
+    QXScriptBoundScript::CreateEmpty(script, name, state);
+  }
+  return Entry(new VLTMRModifiableBoundScript(script));
 }
 
-QXScript::ObjectHandle FormHandle(uint32_t formID) { return HandlePolicy::MakeFormHandle(formID); }
-
-// The handle of a quest's alias: the quest's form ID, the alias ID in the high word.
-QXScript::ObjectHandle AliasHandle(uint32_t questFormID, int32_t aliasID) {
-  return QXScript::ObjectHandle(uint16_t(aliasID)) << 32 | questFormID;
+Entry PaneClone(const Entry& entry) {
+  if (!entry || !entry->GetInner()) return entry;
+  return VLTMRModifiableBoundScript::CopyOf(*entry->GetInner());
 }
 
-// The bound scripts of the list's entries, in list order.
-QXScript::ObjectBindPolicy::ScriptList BoundScriptsOf(const std::vector<VLTMRModifiableBoundScript::Pointer>& list) {
+// One entry per merged record: the record's name and state, the merged values.
+void PaneEntriesOf(QXScript::ObjectHandle handle, std::vector<Entry>& entries) {
+  entries.clear();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
+  if (vm == nullptr) return;
+  QXScript::ObjectBindPolicy::PairList pairs;
+  vm->GetBindPolicy().GetMergedScripts(handle, true, pairs);
+  for (uint32_t i = 0; i < pairs.GetSize(); ++i) {
+    const QXScript::BoundScriptPair& pair = pairs[i];
+    QXScriptBoundScript::Pointer merged;
+    QXScriptBoundScript::CreateMerged(merged, pair.m_first.Get() != nullptr ? pair.m_first.Get() : pair.m_second.Get(),
+                                      pair.m_first.Get() != nullptr ? pair.m_second.Get() : nullptr);
+    entries.push_back(PaneMakeEntry(pair.GetScriptName(), pair.GetStatus(), merged.Get()));
+  }
+}
+
+QXScript::ObjectBindPolicy::ScriptList PaneClonesOf(const std::vector<Entry>& entries) {
   QXScript::ObjectBindPolicy::ScriptList scripts;
-  for (const VLTMRModifiableBoundScript::Pointer& script : list) {
-    if (script && script->GetInner()) scripts.Add(script->GetInner());
+  for (const Entry& entry : entries) {
+    if (!entry || !entry->GetInner()) continue;
+    QXScriptBoundScript::Pointer clone;
+    QXScriptBoundScript::Clone(clone, *entry->GetInner());
+    scripts.Add(clone);
   }
   return scripts;
 }
 
+bool PaneHasConditionalFlag(MondrelVM& vm, const char* name) {
+  QXScriptObjectTypeInfo::Pointer type = vm.GetScriptObjectType(name);
+  return type && type->HasUserFlag(QXFixedString("conditional"), false);
+}
+
+int32_t PaneIntSetting(bool preference, const char* name, int32_t fallback) {
+  const Setting* setting = preference ? INIPrefSettingCollection::GetSingleton()->Find(name)
+                                      : INISettingCollection::GetSingleton()->Find(name);
+  return setting != nullptr ? setting->GetInt() : fallback;
+}
+
+// A colour from its three settings, read on first use and kept until exit.
+COLORREF PaneMyFormColour() {
+  static const COLORREF colour = RGB(PaneIntSetting(false, "iTextColorMyFormR:General", 0),
+                                     PaneIntSetting(false, "iTextColorMyFormG:General", 120),
+                                     PaneIntSetting(false, "iTextColorMyFormB:General", 0));
+  return colour;
+}
+
+COLORREF PaneLockedFormColour() {
+  static const COLORREF colour = RGB(PaneIntSetting(false, "iTextColorLockedFormR:General", 255),
+                                     PaneIntSetting(false, "iTextColorLockedFormG:General", 0),
+                                     PaneIntSetting(false, "iTextColorLockedFormB:General", 0));
+  return colour;
+}
+
+std::string PaneSourceFileName(const std::string& name) { return name + ".osc"; }
+
+// The tip into the list's buffer: after the item's text when the list gave it, else alone; cut to fit.
+void PaneWriteInfoTip(NMLVGETINFOTIPA& tip, const std::string& text) {
+  if (tip.pszText == nullptr || tip.cchTextMax <= 0) return;
+  std::string whole = (tip.dwFlags & LVGIT_UNFOLDED) == 0 ? std::string(tip.pszText) + "\n" + text : text;
+  const size_t room = size_t(tip.cchTextMax) - 1;
+  if (whole.size() > room) whole.resize(room);
+  std::memcpy(tip.pszText, whole.c_str(), whole.size() + 1);
+}
+
+bool PaneSameProcess(HWND window) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  return window != nullptr && process == GetCurrentProcessId();
+}
+
 }  // namespace
+
+QXScript::ObjectHandle GetScriptHandle(uint32_t formID, int32_t aliasIndex) {
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
+  if (vm == nullptr) return HandlePolicy::kEmptyHandle;
+  QRNForm* form = QRNForm::LookupByID(formID);
+  if (form == nullptr) return vm->GetHandlePolicy().GetEmptyHandle();
+  if (aliasIndex == -1) return vm->GetHandlePolicy().GetHandleForObject(form->GetFormType(), form);
+  if (form->GetFormType() != kPaneQuestFormType) return vm->GetHandlePolicy().GetEmptyHandle();
+  VLTBaseAlias* alias = static_cast<QRNQuest*>(form)->GetAliasByID(aliasIndex);
+  if (alias != nullptr) return vm->GetHandlePolicy().GetHandleForObject(kPaneAliasObjectKind, alias);
+  // An alias made in an open quest window is not on the quest until its OK;
+  // its handle is made from the IDs as the handle policy makes alias handles,
+  // so that the scripts given to it are not lost.
+  return QXScript::ObjectHandle(uint16_t(aliasIndex)) << 32 | formID;
+}
+
+bool DropTargetWantsScript(HWND window, const char* scriptName) {
+  if (!PaneSameProcess(window)) return false;
+  const LPARAM name = reinterpret_cast<LPARAM>(scriptName);
+  if (SendMessageA(window, ListDlg::kIsScriptAbsentMessage, 0, name) != 0) return true;
+  HWND parent = GetParent(window);
+  return parent != nullptr && SendMessageA(parent, ListDlg::kIsScriptAbsentMessage, 0, name) != 0;
+}
+
+void AddScriptToDropTarget(HWND window, const char* scriptName) {
+  if (!PaneSameProcess(window)) return;
+  const LPARAM name = reinterpret_cast<LPARAM>(scriptName);
+  SendMessageA(window, ListDlg::kAddScriptMessage, 0, name);
+  if (HWND parent = GetParent(window)) SendMessageA(parent, ListDlg::kAddScriptMessage, 0, name);
+}
 
 ListDlg::ListDlg(ICanRemoveScriptFunctor* removeCheck) : m_removeCheck(removeCheck) {}
 
-ListDlg::~ListDlg() { Destroy(); }
+ListDlg::~ListDlg() {
+  Destroy();
+  if (m_menuResource != nullptr) DestroyMenu(m_menuResource);
+  m_parents.clear();
+  m_scripts.clear();
+  m_lockedProperties.clear();
+  m_sourceStatus.clear();
+  m_removeCheck = nullptr;
+}
+
+bool ListDlg::Create(HWND parent, int placeholderID) {
+  if (GetWindow() != nullptr) return true;
+  HWND placeholder = parent != nullptr ? GetDlgItem(parent, placeholderID) : nullptr;
+  if (placeholder == nullptr) return false;
+  ShowWindow(placeholder, SW_HIDE);
+  return EmbeddedChildDialog::Create(kTemplate, parent, placeholder);
+}
 
 void ListDlg::LoadScriptsFromForm(uint32_t formID) {
   m_formID = formID;
   m_aliasID = -1;
-  LoadScriptsFromHandle(FormHandle(formID));
+  LoadScriptsFromHandle(GetScriptHandle(formID, -1));
 }
 
 void ListDlg::LoadScriptsFromAlias(uint32_t questFormID, int32_t aliasID) {
   m_formID = questFormID;
   m_aliasID = aliasID;
-  LoadScriptsFromHandle(AliasHandle(questFormID, aliasID));
+  LoadScriptsFromHandle(GetScriptHandle(questFormID, aliasID));
 }
 
 void ListDlg::LoadScriptsFromHandle(QXScript::ObjectHandle handle) {
-  m_scripts.clear();
+  PaneEntriesOf(handle, m_scripts);
+  m_parents.clear();
   if (MondrelVM* vm = MondrelVM::GetSingletonOrNull()) {
-    QXScript::ObjectBindPolicy::ScriptList bound;
-    vm->GetBindPolicy().GetBoundScripts(handle, bound);
-    // The pane edits copies of its own: the bound ones stay as they are until OK.
-    for (uint32_t i = 0; i < bound.GetSize(); ++i) {
-      if (bound[i]) m_scripts.push_back(VLTMRModifiableBoundScript::CopyOf(*bound[i]));
+    const QXScript::ObjectHandle parent = vm->GetHandlePolicy().GetBaseObjectHandle(handle);
+    if (parent != vm->GetHandlePolicy().GetEmptyHandle() && parent != handle) {
+      std::vector<Entry> inherited;
+      PaneEntriesOf(parent, inherited);
+      for (const Entry& entry : inherited) m_parents[entry->GetScriptName().c_str()] = entry;
     }
   }
-  Refresh();
+  RefreshList();
+}
+
+void ListDlg::ApplyScriptsToForm(uint32_t formID) {
+  m_formID = formID;
+  m_aliasID = -1;
+  BindScripts(GetScriptHandle(formID, -1));
+}
+
+void ListDlg::ApplyScriptsToForm(QRNForm* form) {
+  if (form != nullptr) ApplyScriptsToForm(form->GetFormID());
+}
+
+void ListDlg::ApplyScriptsToAlias(uint32_t questFormID, int32_t aliasID) {
+  m_formID = questFormID;
+  m_aliasID = aliasID;
+  BindScripts(GetScriptHandle(questFormID, aliasID));
+}
+
+bool ListDlg::UpdateFormScripts(uint32_t formID) { return UpdateBinding(GetScriptHandle(formID, -1)); }
+
+bool ListDlg::UpdateAliasScripts(uint32_t questFormID, int32_t aliasID) {
+  return UpdateBinding(GetScriptHandle(questFormID, aliasID));
+}
+
+void ListDlg::BindScripts(QXScript::ObjectHandle handle) {
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
+  if (vm == nullptr || handle == vm->GetHandlePolicy().GetEmptyHandle()) return;
+  vm->GetBindPolicy().UnbindScripts(handle);
+  vm->GetBindPolicy().BindScripts(handle, PaneClonesOf(m_scripts));
+}
+
+bool ListDlg::UpdateBinding(QXScript::ObjectHandle handle) {
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
+  if (vm == nullptr || handle == vm->GetHandlePolicy().GetEmptyHandle()) return false;
+  return vm->GetBindPolicy().DiffersFromBound(handle, PaneClonesOf(m_scripts));
 }
 
 void ListDlg::CopyScriptsFrom(const ListDlg& other) {
   if (&other == this) return;
-  // Entries are replaced, never changed in place, so the two panes may hold the same ones.
-  m_scripts = other.m_scripts;
+  std::vector<Entry> copies;
+  for (const Entry& entry : other.m_scripts) copies.push_back(PaneClone(entry));
+  m_scripts = std::move(copies);
   if (m_formID == 0 && m_aliasID == -1) {
     m_formID = other.m_formID;
     m_aliasID = other.m_aliasID;
   }
-  Refresh();
-  UpdateButtons();
+  RefreshList();
 }
 
-bool ListDlg::Create(HWND window, int placeholder) {
-  Destroy();
-  HWND anchor = GetDlgItem(window, placeholder);
-  if (window == nullptr || anchor == nullptr) return false;
-  RECT rect{};
-  GetWindowRect(anchor, &rect);
-  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
-  auto controls = std::make_unique<QRNSubWindow>();
-  controls->m_instance = GetModuleHandleA(nullptr);
-  controls->m_parent = window;
-  controls->m_x = rect.left;
-  controls->m_y = rect.top;
-  controls->m_anchor = anchor;
-  if (!controls->CreateFromTemplate(kTemplate)) return false;
-  ShowWindow(anchor, SW_HIDE);
-  m_controls = std::move(controls);
-  m_frame = window;
-  m_shown = true;
-  if (HWND list = GetDlgItem(window, kScriptList)) {
-    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT);
-    RECT client{};
-    GetClientRect(list, &client);
-    ListViewInsertColumn(list, 0, "Script", client.right - client.left, LVCFMT_LEFT);
-  }
-  Refresh();
-  UpdateButtons();
-  return true;
-}
-
-void ListDlg::Destroy() {
-  m_controls.reset();
-  m_shown = false;
-}
-
-void ListDlg::Show(bool show) {
-  m_shown = show;
-  if (!m_controls) return;
-  for (HWND control : m_controls->m_controls) {
-    if (control != nullptr) ShowWindow(control, show ? SW_SHOW : SW_HIDE);
-  }
-}
-
-void ListDlg::SetEditable(bool editable) {
-  m_editable = editable;
-  UpdateButtons();
-}
-
-void ListDlg::UpdateButtons() {
-  if (!m_controls || m_frame == nullptr) return;
-  const bool selected = !SelectedName().empty();
-  EnableDlgItem(m_frame, kScriptList, m_editable);
-  EnableDlgItem(m_frame, kAddButton, m_editable);
-  EnableDlgItem(m_frame, kRemoveButton, m_editable && selected);
-  EnableDlgItem(m_frame, kPropertiesButton, m_editable && selected);
-}
-
-bool ListDlg::FindScript(const std::string& name, VLTMRModifiableBoundScript::Pointer& entry) const {
-  for (const VLTMRModifiableBoundScript::Pointer& script : m_scripts) {
-    if (IsScriptNamed(script, name)) {
+bool ListDlg::FindScript(const std::string& name, Entry& entry) const {
+  for (const Entry& script : m_scripts) {
+    if (PaneIsNamed(script, name)) {
       entry = script;
       return true;
     }
@@ -141,146 +262,580 @@ bool ListDlg::FindScript(const std::string& name, VLTMRModifiableBoundScript::Po
   return false;
 }
 
-void ListDlg::SetScript(const VLTMRModifiableBoundScript::Pointer& entry) {
-  if (!entry) return;
-  bool replaced = false;
-  for (VLTMRModifiableBoundScript::Pointer& script : m_scripts) {
-    if (IsScriptNamed(script, entry->GetScriptName().c_str())) {
+bool ListDlg::SetScript(const Entry& entry) {
+  if (!entry) return false;
+  const std::string name = entry->GetScriptName().c_str();
+  for (Entry& script : m_scripts) {
+    if (PaneIsNamed(script, name)) {
       script = entry;
-      replaced = true;
+      return true;
     }
   }
-  if (!replaced) m_scripts.push_back(entry);
-  Refresh();
-}
-
-void ListDlg::ReplaceScript(const std::string& oldName, const std::string& newName) {
-  for (VLTMRModifiableBoundScript::Pointer& script : m_scripts) {
-    if (!IsScriptNamed(script, oldName) || !script->GetInner()) continue;
-    QXScriptBoundScript::Pointer renamed;
-    QXScriptBoundScript::CreateRenamed(renamed, QXFixedString(newName.c_str()), script->GetStatus(),
-                                       *script->GetInner());
-    script = VLTMRModifiableBoundScript::Pointer(new VLTMRModifiableBoundScript(renamed));
-  }
-  Refresh();
-}
-
-bool ListDlg::AddScript(const std::string& name) {
-  VLTMRModifiableBoundScript::Pointer entry;
-  if (name.empty() || FindScript(name, entry)) return false;
-  m_scripts.push_back(VLTMRModifiableBoundScript::Create(QXFixedString(name.c_str()), QXScript::ObjectBindPolicy::kLocal));
-  Refresh();
-  if (HWND list = m_controls && m_frame != nullptr ? GetDlgItem(m_frame, kScriptList) : nullptr) {
-    ListViewSelectItem(list, int(m_scripts.size()) - 1, false);
-  }
-  UpdateButtons();
+  m_scripts.push_back(entry);
+  RefreshList();
   return true;
 }
 
-void ListDlg::PickAndAddScript(HWND window) {
-  std::vector<std::string> attached;
-  for (const VLTMRModifiableBoundScript::Pointer& script : m_scripts) {
-    if (script) attached.push_back(script->GetScriptName().c_str());
-  }
-  std::string name;
-  if (ChooseScriptForForm(window, m_formID, attached, name)) AddScript(name);
-  UpdateButtons();
-}
-
-bool ListDlg::RemoveScript(HWND window, const std::string& name) {
-  VLTMRModifiableBoundScript::Pointer entry;
-  if (!FindScript(name, entry)) return false;
-  if (m_removeCheck != nullptr && !m_removeCheck->CanRemoveScript(window, *entry)) return false;
-  for (size_t i = m_scripts.size(); i-- > 0;) {
-    if (IsScriptNamed(m_scripts[i], name)) m_scripts.erase(m_scripts.begin() + std::ptrdiff_t(i));
-  }
-  Refresh();
-  UpdateButtons();
-  return true;
-}
-
-bool ListDlg::UpdateFormScripts(uint32_t formID) { return DiffersFromHandle(FormHandle(formID)); }
-
-bool ListDlg::UpdateAliasScripts(uint32_t questFormID, int32_t aliasID) {
-  return DiffersFromHandle(AliasHandle(questFormID, aliasID));
-}
-
-bool ListDlg::DiffersFromHandle(QXScript::ObjectHandle handle) const {
-  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
-  if (vm == nullptr) return false;
-  return vm->GetBindPolicy().DiffersFromBound(handle, BoundScriptsOf(m_scripts));
-}
-
-void ListDlg::ApplyScriptsToForm(uint32_t formID) {
-  m_formID = formID;
-  m_aliasID = -1;
-  BindScripts(FormHandle(formID));
-}
-
-void ListDlg::ApplyScriptsToAlias(uint32_t questFormID, int32_t aliasID) {
-  m_formID = questFormID;
-  m_aliasID = aliasID;
-  BindScripts(AliasHandle(questFormID, aliasID));
-}
-
-void ListDlg::BindScripts(QXScript::ObjectHandle handle) {
-  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
-  if (vm == nullptr) return;
-  vm->GetBindPolicy().UnbindScripts(handle);
-  // The policy binds copies: the pane's entries stay its own.
-  vm->GetBindPolicy().BindScripts(handle, BoundScriptsOf(m_scripts));
-}
-
-void ListDlg::ApplyScriptsToForm(QRNForm* form) {
-  if (form != nullptr) ApplyScriptsToForm(form->GetFormID());
-}
-
-std::string ListDlg::SelectedName() const {
-  HWND list = m_frame != nullptr ? GetDlgItem(m_frame, kScriptList) : nullptr;
-  if (list == nullptr) return {};
-  const int row = int(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
-  if (row < 0 || size_t(row) >= m_scripts.size() || !m_scripts[size_t(row)]) return {};
-  return m_scripts[size_t(row)]->GetScriptName().c_str();
-}
-
-void ListDlg::Refresh() {
-  HWND list = m_controls && m_frame != nullptr ? GetDlgItem(m_frame, kScriptList) : nullptr;
-  if (list == nullptr) return;
-  SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
-  int row = 0;
-  for (const VLTMRModifiableBoundScript::Pointer& script : m_scripts) {
-    ListViewInsertTextItem(list, script ? script->GetScriptName().c_str() : "", row++, -1, nullptr);
-  }
-}
-
-bool ListDlg::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!m_controls || window != m_frame) return false;
-  if (message == WM_NOTIFY) {
-    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header == nullptr || header->idFrom != UINT_PTR(kScriptList)) return false;
-    if (header->code == UINT(LVN_ITEMCHANGED)) UpdateButtons();
-    return header->code == UINT(LVN_ITEMCHANGED);
-  }
-  if (message != WM_COMMAND || HIWORD(wParam) != BN_CLICKED) return false;
-  const int control = LOWORD(wParam);
-  if (control == kRemoveButton) {
-    if (m_editable) RemoveScript(window, SelectedName());
-    return true;
-  }
-  if (control == kPropertiesButton) {
-    // The window edits a copy; the pane takes it back only on OK.
-    VLTMRModifiableBoundScript::Pointer entry;
-    if (m_editable && FindScript(SelectedName(), entry) && entry && entry->GetInner()) {
-      const VLTMRModifiableBoundScript::Pointer copy = VLTMRModifiableBoundScript::CopyOf(*entry->GetInner());
-      if (EditFormScriptPropertiesUnlocked(window, copy, nullptr, m_formID)) SetScript(copy);
+bool ListDlg::ReplaceScript(const std::string& oldName, const std::string& newName) {
+  for (Entry& script : m_scripts) {
+    if (!PaneIsNamed(script, oldName)) continue;
+    script = PaneMakeEntry(QXFixedString(newName.c_str()), script->GetStatus(), script->GetInner().Get());
+    auto locked = m_lockedProperties.find(oldName);
+    if (locked != m_lockedProperties.end()) {
+      std::vector<std::string> names = std::move(locked->second);
+      m_lockedProperties.erase(locked);
+      m_lockedProperties[newName] = std::move(names);
     }
-    return true;
-  }
-  if (control == kAddButton) {
-    if (m_editable) PickAndAddScript(window);
+    m_sourceStatus.erase(oldName);
+    RefreshList();
     return true;
   }
   return false;
+}
+
+bool ListDlg::IsScriptAbsent(const std::string& name) const {
+  Entry entry;
+  return !FindScript(name, entry);
+}
+
+void ListDlg::AddScriptIfAbsent(const std::string& name) {
+  if (IsScriptAbsent(name)) AddScript(name);
+}
+
+void ListDlg::GetScriptNames(std::vector<std::string>& names) const {
+  names.clear();
+  for (const Entry& entry : m_scripts) names.push_back(entry ? entry->GetScriptName().c_str() : "");
+}
+
+void ListDlg::SetLockedProperties(const std::string& name, const std::vector<std::string>& properties) {
+  std::vector<std::string>& locked = m_lockedProperties[name];
+  locked.insert(locked.end(), properties.begin(), properties.end());
+}
+
+bool ListDlg::AddScript(const std::string& name) {
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
+  const QXFixedString fixedName(name.c_str());
+  QXScriptIVirtualMachine* machine = vm != nullptr ? vm->GetVirtualMachine() : nullptr;
+  if (name.empty() || machine == nullptr || !machine->IsTypeValid(fixedName) || !vm->GetScriptObjectType(name.c_str())) {
+    char text[512];
+    std::snprintf(text, sizeof text, "Script \"%s\" had errors while loading, it will not be added to the object.",
+                  name.c_str());
+    MessageBoxA(GetWindow(), text, "Script", MB_OK | MB_ICONERROR);
+    return false;
+  }
+  if (PaneHasConditionalFlag(*vm, name.c_str())) {
+    const bool another = std::any_of(m_scripts.begin(), m_scripts.end(), [vm](const Entry& entry) {
+      return entry && PaneHasConditionalFlag(*vm, entry->GetScriptName().c_str());
+    });
+    if (another && MessageBoxA(GetWindow(),
+                               "The new script is a conditional script, but another conditional script is already "
+                               "attached. This may result in odd behavior. Continue?",
+                               "Script", MB_YESNO | MB_ICONQUESTION) != IDYES) {
+      return false;
+    }
+  }
+  m_scripts.push_back(VLTMRModifiableBoundScript::Create(fixedName, QXScript::ObjectBindPolicy::kLocal));
+  if (HWND list = GetItem(kScriptList)) {
+    const int previous = ListViewGetSelectedIndex(list);
+    const int item = ListViewInsertTextItem(list, name.c_str(), int(m_scripts.size()) - 1, I_IMAGECALLBACK, nullptr);
+    if (previous >= 0) {
+      LVITEMA state{};
+      state.stateMask = LVIS_SELECTED;
+      SendMessageA(list, LVM_SETITEMSTATE, WPARAM(previous), reinterpret_cast<LPARAM>(&state));
+    }
+    if (item >= 0) ListViewSelectItem(list, item, false);
+  }
+  return true;
+}
+
+void ListDlg::PickAndAddScript() {
+  std::string name;
+  const bool chosen = m_aliasID != -1 ? ChooseScriptForAlias(GetWindow(), m_formID, m_aliasID, m_scripts, name)
+                                      : ChooseScriptForForm(GetWindow(), m_formID, m_scripts, name);
+  if (chosen && !name.empty()) AddScript(name);
+  UpdateControls();
+}
+
+Entry ListDlg::FindParent(const std::string& name) const {
+  auto found = m_parents.find(name);
+  return found != m_parents.end() ? found->second : Entry();
+}
+
+bool ListDlg::MayRemove(const VLTMRModifiableBoundScript& entry) {
+  return m_removeCheck == nullptr || m_removeCheck->CanRemoveScript(GetWindow(), entry);
+}
+
+void ListDlg::RemoveSelectedScript() {
+  RemoveScript(GetWindow(), SelectedName());
+  RefreshList();
+}
+
+bool ListDlg::RemoveScript(HWND /*window*/, const std::string& name) {
+  auto found = std::find_if(m_scripts.begin(), m_scripts.end(), [&](const Entry& e) { return PaneIsNamed(e, name); });
+  if (found == m_scripts.end()) return false;
+  const Entry parent = FindParent(name);
+  const QXFixedString fixedName = (*found)->GetScriptName();
+  if ((*found)->GetStatus() == QXScript::ObjectBindPolicy::kRemoved) {
+    // Undelete: an inherited script takes the parent's values back.
+    *found = parent ? PaneMakeEntry(fixedName, QXScript::ObjectBindPolicy::kInherited, parent->GetInner().Get())
+                    : PaneMakeEntry(fixedName, QXScript::ObjectBindPolicy::kLocal, (*found)->GetInner().Get());
+    RefreshList();
+    return true;
+  }
+  if (!MayRemove(**found)) {
+    RefreshList();
+    return false;
+  }
+  if (parent) {
+    *found = PaneMakeEntry(fixedName, QXScript::ObjectBindPolicy::kRemoved, nullptr);
+  } else {
+    m_scripts.erase(found);
+  }
+  RefreshList();
+  return true;
+}
+
+void ListDlg::RemoveAllScripts(bool silent) {
+  if (!silent && MessageBoxA(GetWindow(), "Are you sure you wish to remove ALL scripts?", "Attached Scripts",
+                             MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    RefreshList();
+    return;
+  }
+  for (size_t i = 0; i < m_scripts.size();) {
+    if (!m_scripts[i] || !MayRemove(*m_scripts[i])) {
+      ++i;
+      continue;
+    }
+    const Entry parent = FindParent(m_scripts[i]->GetScriptName().c_str());
+    if (parent) {
+      m_scripts[i] = PaneMakeEntry(parent->GetScriptName(), QXScript::ObjectBindPolicy::kRemoved, parent->GetInner().Get());
+      ++i;
+    } else {
+      m_scripts.erase(m_scripts.begin() + std::ptrdiff_t(i));
+    }
+  }
+  RefreshList();
+}
+
+void ListDlg::EditSelectedProperties() {
+  Entry entry;
+  if (!FindScript(SelectedName(), entry)) return;
+  const int32_t before = entry->GetStatus();
+  // The window edits a copy; the pane takes it back only on OK.
+  Entry edited = PaneClone(entry);
+  const Entry parent = FindParent(SelectedName());
+  QXTArray<QXFixedString> locked;
+  auto lockedNames = m_lockedProperties.find(SelectedName());
+  if (lockedNames != m_lockedProperties.end()) {
+    for (const std::string& name : lockedNames->second) locked.Add(QXFixedString(name.c_str()));
+  }
+  const QXScriptBoundScript* parentScript = parent ? parent->GetInner().Get() : nullptr;
+  if (!edited || !EditFormScriptProperties(GetWindow(), edited, parentScript, locked, m_formID)) return;
+  // The entry keeps its state; an inherited one whose values changed becomes an override.
+  const bool changed = edited->GetInner() && entry->GetInner() && !edited->GetInner()->Equals(*entry->GetInner());
+  const int32_t state =
+      before == QXScript::ObjectBindPolicy::kInherited && changed ? QXScript::ObjectBindPolicy::kOverride : before;
+  edited = PaneMakeEntry(entry->GetScriptName(), state, edited->GetInner().Get());
+  for (Entry& script : m_scripts) {
+    if (script == entry) script = edited;
+  }
+  RedrawSelected();
+}
+
+void ListDlg::SetEditable(bool editable) {
+  m_enabled = editable;
+  UpdateControls();
+}
+
+const ListDlg::SourceStatusRecord& ListDlg::GetSourceStatus(const std::string& name) {
+  auto found = m_sourceStatus.find(name);
+  if (found == m_sourceStatus.end()) {
+    SourceStatusRecord record;
+    record.m_fileName = PaneSourceFileName(name);
+    found = m_sourceStatus.emplace(name, record).first;
+  }
+  SourceStatusRecord& record = found->second;
+  const uint32_t now = EditorTimer::GetCurrentTimeMs();
+  if (record.m_checkedAtMs + kStatusLifetimeMs < now) {
+    if (MondrelVM* vm = MondrelVM::GetSingletonOrNull()) {
+      const ScriptVersionControl& control = vm->GetScriptVersionControl();
+      record.m_status = control.IsOpenHere(record.m_fileName.c_str())  ? kSourceOpenedByMe
+                        : control.CanEdit(record.m_fileName.c_str()) ? kSourceFree
+                                                                     : kSourceOpenedByOther;
+    }
+    record.m_checkedAtMs = now;
+  }
+  return record;
+}
+
+const char* ListDlg::GetStateText(int32_t state, bool hasValues) {
+  switch (state) {
+    case 0:
+      return hasValues ? "Script added and edited locally" : "Script added locally";
+    case 1:
+      return "Script inherited and edited locally";
+    case 2:
+      return "Script inherited from parent";
+    case 3:
+      return "Script inherited and deleted locally";
+    default:
+      return "<unknown>";
+  }
+}
+
+int ListDlg::GetStateImage(int32_t state, bool hasValues) {
+  switch (state) {
+    case 0:
+      return hasValues ? 2 : 1;
+    case 1:
+      return 3;
+    case 2:
+      return 5;
+    case 3:
+      return 4;
+    default:
+      return -1;
+  }
+}
+
+int ListDlg::GetDoubleClickCommand(int32_t action) {
+  switch (action) {
+    case 0:
+      return kPropertiesCommand;
+    case 1:
+      return kEditSourceCommand;
+    case 2:
+      return kExternalEditorCommand;
+    default:
+      return 0;
+  }
+}
+
+std::string ListDlg::SelectedName() const {
+  HWND list = GetItem(kScriptList);
+  if (list == nullptr) return {};
+  QXFixedString text;
+  GetListViewItemText(list, ListViewGetSelectedIndex(list), text);
+  return text.c_str();
+}
+
+Entry ListDlg::EntryOfItem(int item) const {
+  HWND list = GetItem(kScriptList);
+  if (list == nullptr || item < 0) return Entry();
+  QXFixedString text;
+  GetListViewItemText(list, item, text);
+  Entry entry;
+  return FindScript(text.c_str(), entry) ? entry : Entry();
+}
+
+void ListDlg::RefreshList() {
+  HWND list = GetItem(kScriptList);
+  if (list == nullptr) return;
+  int selected = ListViewGetSelectedIndex(list);
+  QXFixedString remembered;
+  if (m_scripts.empty()) {
+    selected = -1;
+  } else if (selected >= 0) {
+    selected = std::min(selected, int(m_scripts.size()) - 1);
+    GetListViewItemText(list, ListViewGetSelectedIndex(list), remembered);
+  }
+  SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  int row = 0;
+  for (const Entry& entry : m_scripts) {
+    ListViewInsertTextItem(list, entry ? entry->GetScriptName().c_str() : "", row++, I_IMAGECALLBACK, nullptr);
+  }
+  const int again = remembered.c_str()[0] != '\0' ? ListViewFindItemByText(list, remembered.c_str()) : -1;
+  if (again >= 0) {
+    ListViewSelectItem(list, again, false);
+  } else if (selected >= 0) {
+    ListViewSelectItem(list, selected, false);
+  }
+  UpdateControls();
+}
+
+void ListDlg::UpdateControls() {
+  if (GetWindow() == nullptr) return;
+  Entry entry;
+  const bool found = FindScript(SelectedName(), entry);
+  const bool deleted = found && entry->GetStatus() == QXScript::ObjectBindPolicy::kRemoved;
+  const bool someLive = std::any_of(m_scripts.begin(), m_scripts.end(), [](const Entry& e) {
+    return e && e->GetStatus() != QXScript::ObjectBindPolicy::kRemoved;
+  });
+  auto enableMenu = [this](int command, bool enable) {
+    if (m_menu != nullptr) EnableMenuItem(m_menu, UINT(command), MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED));
+  };
+  EnableDlgItem(GetWindow(), kPropertiesButton, m_enabled && found && !deleted);
+  enableMenu(kPropertiesCommand, found && !deleted);
+  SetDlgItemTextA(GetWindow(), kRemoveButton, deleted ? "Undelete" : "移除");
+  if (m_menu != nullptr) {
+    ModifyMenuA(m_menu, UINT(kRemoveCommand), MF_BYCOMMAND | MF_STRING, UINT_PTR(kRemoveCommand),
+                deleted ? "&Undelete Script" : "&Remove Script");
+  }
+  EnableDlgItem(GetWindow(), kRemoveButton, m_enabled && found);
+  enableMenu(kRemoveCommand, found);
+  enableMenu(kRemoveAllCommand, someLive);
+  const SourceStatusRecord* status = found ? &GetSourceStatus(entry->GetScriptName().c_str()) : nullptr;
+  const bool sourceExists = found && SourceScriptExists(entry->GetScriptName().c_str());
+  // The script edit window and the check-in comment window are not part of
+  // the editor yet: their commands stay grey.
+  enableMenu(kEditSourceCommand, false);
+  enableMenu(kExternalEditorCommand, sourceExists);
+  enableMenu(kCheckInCommand, false);
+  enableMenu(kRevertCommand, status != nullptr && status->m_status == kSourceOpenedByMe);
+  enableMenu(kCheckOutCommand, status != nullptr && status->m_status == kSourceFree);
+  EnableDlgItem(GetWindow(), kScriptList, m_enabled);
+  EnableDlgItem(GetWindow(), kAddButton, m_enabled);
+}
+
+void ListDlg::RedrawSelected() {
+  HWND list = GetItem(kScriptList);
+  if (list == nullptr) return;
+  const int item = ListViewGetSelectedIndex(list);
+  if (item >= 0) SendMessageA(list, LVM_REDRAWITEMS, WPARAM(item), LPARAM(item));
+  UpdateWindow(list);
+}
+
+void ListDlg::OpenSelectedInExternalEditor() {
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
+  const std::string name = SelectedName();
+  if (name.empty()) return;
+  const std::string path = (vm != nullptr ? vm->GetSourceFolder() : std::string()) + PaneSourceFileName(name);
+  const HINSTANCE launched = ShellExecuteA(GetWindow(), "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  if (vm == nullptr || reinterpret_cast<INT_PTR>(launched) <= 32) {
+    MessageBoxA(GetWindow(), "Unable to launch external editor for script", "Ostrel Script", MB_OK | MB_ICONERROR);
+  }
+}
+
+void ListDlg::CheckOutSelected() {
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
+  const std::string name = SelectedName();
+  if (name.empty()) return;
+  if (vm == nullptr || !vm->GetScriptVersionControl().CheckOutOrAdd(PaneSourceFileName(name).c_str())) {
+    MessageBoxA(GetWindow(), "Unable to check out script or add it to perforce", "Ostrel Script",
+                MB_OK | MB_ICONERROR);
+    return;
+  }
+  UpdateControls();
+  RedrawSelected();
+}
+
+void ListDlg::RevertSelected() {
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
+  const std::string name = SelectedName();
+  if (name.empty() || vm == nullptr) return;
+  if (MessageBoxA(GetWindow(), "Are you sure you wish to revert the selected script? Your changes will be lost.",
+                  "Ostrel Perforce Interface", MB_YESNO | MB_ICONWARNING) != IDYES) {
+    return;
+  }
+  if (!vm->GetScriptVersionControl().Revert(PaneSourceFileName(name).c_str())) return;
+  UpdateControls();
+  RedrawSelected();
+}
+
+void ListDlg::RunDoubleClickAction(int32_t action) {
+  if (action == 0) {
+    EditSelectedProperties();
+  } else if (action == 2) {
+    OpenSelectedInExternalEditor();
+  }
+  // 1 (the source in the script edit window) waits for that window; other values do nothing.
+}
+
+void ListDlg::OnInitDialog() {
+  HWND window = GetWindow();
+  HWND list = GetItem(kScriptList);
+  auto placement = [](HWND control, RECT& rect) {
+    WINDOWPLACEMENT place{};
+    place.length = sizeof place;
+    const bool ok = control != nullptr && GetWindowPlacement(control, &place);
+    rect = ok ? place.rcNormalPosition : RECT{};
+    return ok;
+  };
+  RECT client{}, listRect{}, addRect{}, removeRect{};
+  GetClientRect(window, &client);
+  if (placement(list, listRect) && placement(GetItem(kAddButton), addRect) &&
+      placement(GetItem(kRemoveButton), removeRect)) {
+    m_layout.m_listLeft = listRect.left;
+    m_layout.m_listTop = listRect.top;
+    m_layout.m_gap = addRect.left - listRect.right;
+    m_layout.m_bottomMargin = client.bottom - listRect.bottom;
+    m_layout.m_buttonWidth = addRect.right - addRect.left;
+    m_layout.m_buttonHeight = addRect.bottom - addRect.top;
+    m_layout.m_buttonSpacing = removeRect.top - addRect.bottom;
+    m_layout.m_rightMargin = client.right - addRect.right;
+  }
+  if (list != nullptr) {
+    ListViewInsertColumn(list, 0, "脚本名称", 250, LVCFMT_LEFT);
+    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_INFOTIP | LVS_EX_FULLROWSELECT);
+    HIMAGELIST images = ImageList_LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kStateImages), 16, 1,
+                                             CLR_DEFAULT, IMAGE_BITMAP, 0);
+    if (images != nullptr) SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images));
+  }
+  if (m_menuResource == nullptr) m_menuResource = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kPopupMenu));
+  m_menu = m_menuResource != nullptr ? GetSubMenu(m_menuResource, 0) : nullptr;
+  RefreshList();
+}
+
+void ListDlg::LayoutControls() {
+  HWND window = GetWindow();
+  RECT client{};
+  if (window == nullptr || !GetClientRect(window, &client) || m_layout.m_buttonWidth == 0) return;
+  const Layout& l = m_layout;
+  const int width = client.right - l.m_listLeft - l.m_gap - l.m_buttonWidth - l.m_rightMargin;
+  const int height = client.bottom - l.m_listTop - l.m_bottomMargin;
+  if (HWND list = GetItem(kScriptList)) {
+    SetWindowPos(list, nullptr, l.m_listLeft, l.m_listTop, std::max(width, 0), std::max(height, 0),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  const int x = client.right - l.m_rightMargin - l.m_buttonWidth;
+  int y = l.m_listTop;
+  for (int id : {kAddButton, kRemoveButton, kPropertiesButton}) {
+    if (HWND button = GetItem(id)) {
+      SetWindowPos(button, nullptr, x, y, l.m_buttonWidth, l.m_buttonHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    y += l.m_buttonHeight + l.m_buttonSpacing;
+  }
+}
+
+bool ListDlg::OnNotify(const NMHDR& header) {
+  if (header.idFrom != UINT_PTR(kScriptList)) return false;
+  const UINT code = header.code;
+  if (code == UINT(LVN_GETDISPINFOA)) {
+    auto& info = const_cast<NMLVDISPINFOA&>(reinterpret_cast<const NMLVDISPINFOA&>(header));
+    if (info.item.iSubItem == 0 && (info.item.mask & LVIF_IMAGE) != 0) {
+      if (const Entry entry = EntryOfItem(info.item.iItem)) {
+        info.item.iImage = GetStateImage(entry->GetStatus(), PaneHasValues(entry));
+      }
+    }
+    return true;
+  }
+  if (code == UINT(LVN_GETINFOTIPA)) {
+    auto& tip = const_cast<NMLVGETINFOTIPA&>(reinterpret_cast<const NMLVGETINFOTIPA&>(header));
+    std::string text = kPaneStatePrefix;
+    if (const Entry entry = EntryOfItem(tip.iItem)) {
+      text += GetStateText(entry->GetStatus(), PaneHasValues(entry));
+      MondrelVM* vm = MondrelVM::GetSingletonOrNull();
+      QXScriptObjectTypeInfo::Pointer type = vm != nullptr ? vm->GetScriptObjectType(entry->GetScriptName().c_str())
+                                                           : QXScriptObjectTypeInfo::Pointer();
+      if (type && type->GetDocumentation().c_str()[0] != '\0') {
+        text += "\n\n";
+        text += type->GetDocumentation().c_str();
+      }
+    } else {
+      text += "<invalid list index>";
+    }
+    PaneWriteInfoTip(tip, text);
+    return true;
+  }
+  if (code == UINT(NM_CUSTOMDRAW)) {
+    auto& draw = const_cast<NMLVCUSTOMDRAW&>(reinterpret_cast<const NMLVCUSTOMDRAW&>(header));
+    LONG_PTR answer = CDRF_DODEFAULT;
+    if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) {
+      answer = CDRF_NOTIFYITEMDRAW;
+    } else if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
+      if (const Entry entry = EntryOfItem(int(draw.nmcd.dwItemSpec))) {
+        const int32_t status = GetSourceStatus(entry->GetScriptName().c_str()).m_status;
+        if (status == kSourceOpenedByMe || status == kSourceOpenedByOther) {
+          draw.clrText = status == kSourceOpenedByMe ? PaneMyFormColour() : PaneLockedFormColour();
+          answer = CDRF_NEWFONT;
+        }
+      }
+    }
+    SetMessageResult(answer);
+    return true;
+  }
+  if (code == UINT(LVN_ITEMCHANGED)) {
+    const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+    if (((change.uNewState ^ change.uOldState) & LVIS_SELECTED) != 0) UpdateControls();
+    return true;
+  }
+  const int32_t action = PaneIntSetting(true, "iOnScriptDblClk:Scripts", 0);
+  if (code == UINT(NM_RCLICK)) {
+    UpdateControls();
+    if (m_menu != nullptr) {
+      if (const int command = GetDoubleClickCommand(action)) SetMenuDefaultItem(m_menu, UINT(command), FALSE);
+      POINT cursor{};
+      GetCursorPos(&cursor);
+      TrackPopupMenu(m_menu, TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, GetWindow(), nullptr);
+    }
+    return true;
+  }
+  if (code == UINT(NM_DBLCLK)) {
+    RunDoubleClickAction(action);
+    return true;
+  }
+  return false;
+}
+
+void ListDlg::OnCommand(int command) {
+  switch (command) {
+    case kAddButton:
+    case kAddCommand:
+      PickAndAddScript();
+      break;
+    case kRemoveButton:
+    case kRemoveCommand:
+      RemoveSelectedScript();
+      break;
+    case kPropertiesButton:
+    case kPropertiesCommand:
+      EditSelectedProperties();
+      break;
+    case kRemoveAllCommand:
+      RemoveAllScripts(false);
+      break;
+    case kExternalEditorCommand:
+      OpenSelectedInExternalEditor();
+      break;
+    case kCheckOutCommand:
+      CheckOutSelected();
+      break;
+    case kRevertCommand:
+      RevertSelected();
+      break;
+    default:
+      break;
+  }
+}
+
+INT_PTR ListDlg::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      RECT own{};
+      GetWindowRect(GetWindow(), &own);
+      OnInitDialog();
+      const INT_PTR answer = EmbeddedChildDialog::DialogProc(message, wParam, lParam);
+      // A placeholder smaller than the pane would cut its buttons off: the pane keeps its own size at least.
+      RECT fitted{};
+      GetWindowRect(GetWindow(), &fitted);
+      const int width = std::max(fitted.right - fitted.left, own.right - own.left);
+      const int height = std::max(fitted.bottom - fitted.top, own.bottom - own.top);
+      if (width != fitted.right - fitted.left || height != fitted.bottom - fitted.top) {
+        SetWindowPos(GetWindow(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      LayoutControls();
+      return answer;
+    }
+    case WM_SIZE:
+      LayoutControls();
+      return TRUE;
+    case WM_NOTIFY:
+      if (lParam != 0 && OnNotify(*reinterpret_cast<const NMHDR*>(lParam))) return TRUE;
+      break;
+    case WM_COMMAND:
+      if (HIWORD(wParam) != 0) return FALSE;
+      OnCommand(LOWORD(wParam));
+      return TRUE;
+    case kIsScriptAbsentMessage:
+      SetMessageResult(lParam != 0 && IsScriptAbsent(reinterpret_cast<const char*>(lParam)) ? TRUE : FALSE);
+      return TRUE;
+    case kAddScriptMessage:
+      if (lParam != 0) AddScriptIfAbsent(reinterpret_cast<const char*>(lParam));
+      return TRUE;
+    default:
+      break;
+  }
+  return EmbeddedChildDialog::DialogProc(message, wParam, lParam);
 }
 
 }  // namespace MRScript

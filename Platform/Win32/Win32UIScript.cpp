@@ -322,6 +322,16 @@ void OpenAndCloseEveryRow(const std::string& line, HWND window, HWND list, int l
   if (!out) Fail(line, "the rows could not be written");
 }
 
+// The first control of that ID inside a child window of window (a pane
+// placed in a dialog as a window of its own), depth first.
+HWND FindDescendant(HWND window, int id) {
+  for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (HWND inner = GetDlgItem(child, id)) return inner;
+    if (HWND deeper = FindDescendant(child, id)) return deeper;
+  }
+  return nullptr;
+}
+
 void RunStep(const std::string& line) {
   std::vector<std::string> fields;
   std::stringstream stream(line);
@@ -341,7 +351,8 @@ void RunStep(const std::string& line) {
     auto find = [&]() -> HWND {
       if (hash == std::string::npos) {
         if (HWND direct = GetDlgItem(window, id)) return direct;
-        return FindVisibleDescendant(window, id);
+        if (HWND visible = FindVisibleDescendant(window, id)) return visible;
+        return FindDescendant(window, id);
       }
       int skip = std::atoi(fields[2].c_str() + hash + 1);
       for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -388,7 +399,9 @@ void RunStep(const std::string& line) {
     notify.hdr.idFrom = static_cast<UINT_PTR>(std::atoi(fields[2].c_str()));
     notify.hdr.code = static_cast<UINT>(std::atoi(fields[3].c_str()));
     notify.iItem = std::atoi(fields[4].c_str());
-    SendMessageA(window, WM_NOTIFY, notify.hdr.idFrom, reinterpret_cast<LPARAM>(&notify));
+    // A control inside a pane notifies the pane, its own parent.
+    HWND parent = item != window ? GetParent(item) : nullptr;
+    SendMessageA(parent != nullptr ? parent : window, WM_NOTIFY, notify.hdr.idFrom, reinterpret_cast<LPARAM>(&notify));
   } else if (verb == "select") {
     need(4);
     HWND target = control(WaitFor(line, fields[1]));

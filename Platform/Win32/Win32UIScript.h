@@ -8,7 +8,8 @@
 //   gone|<title>                       wait for no such window
 //   sleep|<milliseconds>
 //   command|<title>|<id>               post WM_COMMAND id
-//   click|<title>|<control id>         post BM_CLICK to the control
+//   click|<title>|<control id>         post BM_CLICK to the control (a control of that ID is
+//                                      looked for in the window, then inside its child windows)
 //   notify|<title>|<control id>|<code>|<item>   send WM_NOTIFY (NMITEMACTIVATE) from the control
 //   select|<title>|<control id>|<item>  select an item of a list view (a tree view: the item at
 //                                      that place depth first)

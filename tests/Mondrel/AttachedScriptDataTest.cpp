@@ -258,8 +258,9 @@ void ExpectPanelScriptsCountAndCommit(uint8_t formType) {
   pane->LoadScriptsFromForm(kFormID);
   copy.SetScriptsPane(pane);
   EXPECT_FALSE(stored.IsDifferentForm(&copy));
-  ASSERT_TRUE(pane->AddScript("LatchScript"));
-  EXPECT_FALSE(pane->AddScript("LatchScript"));
+  ASSERT_TRUE(pane->SetScript(VLTMRModifiableBoundScript::Create(QXFixedString("LatchScript"), 0)));
+  ASSERT_TRUE(pane->SetScript(VLTMRModifiableBoundScript::Create(QXFixedString("LatchScript"), 0)));
+  EXPECT_EQ(pane->GetScripts().size(), 1u);
   EXPECT_TRUE(stored.IsDifferentForm(&copy));
   EXPECT_TRUE(bound_scripts::Names(kFormID).empty());
   stored.CopyForm(&copy);

@@ -58,7 +58,7 @@ TEST(CompiledScriptStoreProgram, TheFurnituresAddOffersLooseAndArchivedScriptsAn
                              "sleep|1500\n"
                              "notify|物件窗口|1041|-3|0\n"
                              "wait|" + caption + "\n" +
-                             "click|" + caption + "|4212\n"
+                             "click|" + caption + "|5402\n"
                              "wait|" + pick + "\n"
                              "rows|" + pick + "|5401|" + (root / "offered.txt").string() + "\n" +
                              "click|" + pick + "|2\n"
@@ -73,6 +73,12 @@ TEST(CompiledScriptStoreProgram, TheFurnituresAddOffersLooseAndArchivedScriptsAn
   ASSERT_EQ(expected.erase("SampleFurnitureScript"), 1u);
   expected.insert("LooseScript");
   expected.insert("ArchivedScript");
+  expected.insert("[New Script]");
+  // The sample's fragment scripts are flagged hidden: not offered without the switch.
+  for (const char* fragment :
+       {"PF_SampleSleepPACK_00000894", "QF_SampleQUST_0000084D", "SF_SampleScene_0000087A", "TIF_SampleINFO_0000084C"}) {
+    EXPECT_EQ(expected.erase(fragment), 1u) << fragment;
+  }
   EXPECT_EQ(Lines(ReadWholeFile(root / "offered.txt")), expected) << ReadWholeFile(root / "offered.txt");
   const std::string log = ReadWholeFile(root / "Logs/Script/EditorOstrel.0.log");
   EXPECT_NE(log.find("Memory page: 60 (min) 512 (max) 204800 (max total)"), std::string::npos) << log;

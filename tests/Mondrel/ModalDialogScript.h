@@ -1,6 +1,6 @@
 #pragma once
 // Drives modal dialogs from a test: each dialog created on the thread while
-// the script lives gets the next step, run inside its modal loop once its
+// the script lives (but the child dialogs placed inside others) gets the next step, run inside its modal loop once its
 // WM_INITDIALOG is done (through a message posted to a helper window). A
 // step acts on the dialog like a user (types, clicks, ends it).
 
@@ -63,6 +63,8 @@ class ModalDialogScript {
       // Dialogs gone before their loop ran (message boxes a test hook answered) take no step.
       HWND dialog = reinterpret_cast<HWND>(lParam);
       if (!IsWindow(dialog)) return 0;
+      // Panes a dialog places inside itself (child dialogs) are no dialogs a person answers.
+      if ((GetWindowLongA(dialog, GWL_STYLE) & WS_CHILD) != 0) return 0;
       const size_t index = size_t(script->m_opened++);
       if (index < script->m_steps.size()) script->m_steps[index](dialog);
       return 0;

@@ -20,6 +20,7 @@
 #include "Mondrel/QRNForms/EditorDialogs.h"
 #include "Mondrel/Script/FragmentDlg.h"
 #include "Mondrel/Script/ListDlg.h"
+#include "Mondrel/ScriptPaneItems.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/BoundScriptsTestSupport.h"
 #include "Mondrel/ErrorWindowAnswers.h"
@@ -190,9 +191,9 @@ TEST_F(PackageFragmentTest, EachPaneTestCompilesAndOKWritesAndCompilesTheFragmen
   EXPECT_EQ(text, "Debug.Trace(\"changed\")");
   SelectTab(dialog, 0);
   EXPECT_FALSE(package->IsDifferentForm(Copy(dialog)));
-  EXPECT_EQ(GetDlgItem(dialog, MRScript::ListDlg::kScriptList), nullptr);  // the list went with its page
+  EXPECT_EQ(ScriptPaneItem(dialog, MRScript::ListDlg::kScriptList), nullptr);  // the list went with its page
   SelectTab(dialog, 4);
-  HWND scripts = GetDlgItem(dialog, MRScript::ListDlg::kScriptList);
+  HWND scripts = ScriptPaneItem(dialog, MRScript::ListDlg::kScriptList);
   EXPECT_EQ(SendMessageA(scripts, LVM_GETITEMCOUNT, 0, 0), 1);
   SendMessageA(dialog, WM_COMMAND, IDOK, 0);
   EXPECT_EQ(Calls(), 2);  // nothing changed: no compile
@@ -226,7 +227,7 @@ TEST_F(PackageFragmentTest, RemovingTheFragmentScriptAsksAndNoKeepsIt) {
   ASSERT_NE(dialog, nullptr);
   SetWindowTextA(PaneControl(dialog, 0, MRScript::FragmentDlg::kTextEdit), "Debug.Trace(\"begin\")");
   SendMessageA(dialog, PackageFragmentPanels::kListFragmentScriptMessage, 0, 0);
-  HWND scripts = GetDlgItem(dialog, MRScript::ListDlg::kScriptList);
+  HWND scripts = ScriptPaneItem(dialog, MRScript::ListDlg::kScriptList);
   ASSERT_EQ(SendMessageA(scripts, LVM_GETITEMCOUNT, 0, 0), 1);
   LVITEMA state{};
   state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
@@ -235,8 +236,7 @@ TEST_F(PackageFragmentTest, RemovingTheFragmentScriptAsksAndNoKeepsIt) {
   MessageBoxRecorder boxes;
   boxes.m_answers = {IDNO, IDYES};
   const auto remove = [&] {
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(MRScript::ListDlg::kRemoveButton, BN_CLICKED),
-                 LPARAM(GetDlgItem(dialog, MRScript::ListDlg::kRemoveButton)));
+    PressScriptPaneButton(dialog, MRScript::ListDlg::kRemoveButton);
   };
   remove();
   ASSERT_EQ(boxes.m_boxes.size(), 1u);

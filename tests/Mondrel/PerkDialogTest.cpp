@@ -19,6 +19,7 @@
 #include "Mondrel/QRNForms/Character/EntryPointFragmentUIHandler.h"
 #include "Mondrel/QRNForms/Character/FragmentRemoveCheckFunctor.h"
 #include "Mondrel/Script/ListDlg.h"
+#include "Mondrel/ScriptPaneItems.h"
 #include "Mondrel/Script/FragmentDlg.h"
 #include "Mondrel/Script/ScriptErrorDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
@@ -436,7 +437,7 @@ TEST_F(PerkFragmentTest, TheAttachedScriptsPaneListsTheFragmentScriptAndKeepsItW
   QRNDialog::OpenFormDialog(m_perk, nullptr, false, 1);
   HWND dialog = QRNDialog::FindFormDialog(m_perk);
   ASSERT_NE(dialog, nullptr);
-  HWND scripts = GetDlgItem(dialog, MRScript::ListDlg::kScriptList);
+  HWND scripts = ScriptPaneItem(dialog, MRScript::ListDlg::kScriptList);
   ASSERT_NE(scripts, nullptr);
   EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, VLTPerkEditor::kScriptsPlaceholder)));
   EXPECT_EQ(SendMessageA(scripts, LVM_GETITEMCOUNT, 0, 0), 0);
@@ -458,12 +459,11 @@ TEST_F(PerkFragmentTest, TheAttachedScriptsPaneListsTheFragmentScriptAndKeepsItW
       dynamic_cast<VLTPerk*>(QRNDialog::GetLocalCopyForm(dialog))->GetScriptListPaneObject());
   ASSERT_NE(pane, nullptr);
   pane->UpdateButtons();
-  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, MRScript::ListDlg::kRemoveButton)));
+  EXPECT_TRUE(IsWindowEnabled(ScriptPaneItem(dialog, MRScript::ListDlg::kRemoveButton)));
   MessageBoxRecorder boxes;
   boxes.m_answers = {IDNO, IDYES};
   const auto remove = [&] {
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(MRScript::ListDlg::kRemoveButton, BN_CLICKED),
-                 LPARAM(GetDlgItem(dialog, MRScript::ListDlg::kRemoveButton)));
+    PressScriptPaneButton(dialog, MRScript::ListDlg::kRemoveButton);
   };
   remove();
   ASSERT_EQ(boxes.m_boxes.size(), 1u);
@@ -475,7 +475,7 @@ TEST_F(PerkFragmentTest, TheAttachedScriptsPaneListsTheFragmentScriptAndKeepsItW
   EXPECT_EQ(SendMessageA(scripts, LVM_GETITEMCOUNT, 0, 0), 0);
   // Without the editing switch Remove is off.
   pane->SetEditable(false);
-  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, MRScript::ListDlg::kRemoveButton)));
+  EXPECT_FALSE(IsWindowEnabled(ScriptPaneItem(dialog, MRScript::ListDlg::kRemoveButton)));
   SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
 }
 

@@ -18,6 +18,7 @@
 #include "Mondrel/QRNForms/Quests/QRNQuest_Editor.h"
 #include "Mondrel/QRNForms/Quests/QuestAliasPage.h"
 #include "Mondrel/Script/ListDlg.h"
+#include "Mondrel/ScriptPaneItems.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
@@ -145,7 +146,7 @@ TEST(QuestAliasDialog, ADisplayNameForcesUsesStoredTextAndInLoadedAreaSwitchesTh
     EXPECT_FALSE(Enabled(dialog, 5460));
     EXPECT_TRUE(Enabled(dialog, 5459));
     // The attached-scripts pane stands in the place of 5646.
-    EXPECT_NE(GetDlgItem(dialog, MRScript::ListDlg::kScriptList), nullptr);
+    EXPECT_NE(ScriptPaneItem(dialog, MRScript::ListDlg::kScriptList), nullptr);
     char text[64] = "";
     GetDlgItemTextA(dialog, 1001, text, sizeof text);
     EXPECT_STREQ(text, "Select Forced Reference");
@@ -167,8 +168,8 @@ TEST(QuestAliasDialog, ADisplayNameForcesUsesStoredTextAndInLoadedAreaSwitchesTh
   EXPECT_NE(alias->GetScriptListPaneObject(), nullptr);
   // The alias list's scripts column names the pane's scripts.
   auto* pane = static_cast<MRScript::ListDlg*>(alias->GetScriptListPaneObject());
-  pane->AddScript("GuardScript");
-  pane->AddScript("WatchScript");
+  pane->SetScript(VLTMRModifiableBoundScript::Create(QXFixedString("GuardScript"), 0));
+  pane->SetScript(VLTMRModifiableBoundScript::Create(QXFixedString("WatchScript"), 0));
   char names[64] = "";
   alias->GetListViewItemText(w.quest, 7, names, sizeof names);
   EXPECT_STREQ(names, "GuardScript, WatchScript");

@@ -59,7 +59,7 @@ TEST(QuestWindowScriptsProgram, TheSampleQuestsStageFragmentIsEditedListedWritte
                              "settext|" + quest + "|4251|" + edited + "\n" +
                              scriptsTab +  // from the stages tab to the scripts tab
                              "sleep|300\n"
-                             "rows|" + quest + "|4211|" + (run / "scripts.txt").string() + "\n" +
+                             "rows|" + quest + "|5401|" + (run / "scripts.txt").string() + "\n" +
                              "click|" + quest + "|1\n"
                              "gone|" + quest + "\n"
                              "command|" + main + "|40127\n"

@@ -27,6 +27,7 @@
 #include "Mondrel/QRNForms/Quests/QuestStageFragment.h"
 #include "Mondrel/Script/FragmentDlg.h"
 #include "Mondrel/Script/ListDlg.h"
+#include "Mondrel/ScriptPaneItems.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
@@ -41,6 +42,7 @@
 #include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
 
 #include "Platform/Win32/Win32.h"
+#include "tools/Script/CompiledScriptWriter.h"
 #include "Platform/Win32/Win32CommonControls.h"
 
 namespace {
@@ -301,10 +303,10 @@ TEST_F(QuestWindowScriptsTest, TheScriptsTabHoldsTheAttachedScriptsPane) {
   ASSERT_EQ(reinterpret_cast<intptr_t>(TabControlGetItemData(tabs, position)), Editor::kScriptsTab);
   SelectTab(dialog, position);
   EXPECT_EQ(Editor::GetOpenTabKind(dialog), Editor::kScriptsTab);
-  EXPECT_NE(GetDlgItem(dialog, MRScript::ListDlg::kScriptList), nullptr);
+  EXPECT_NE(ScriptPaneItem(dialog, MRScript::ListDlg::kScriptList), nullptr);
   EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, Editor::kScriptListPlaceholder)));
   SelectTab(dialog, 0);
-  EXPECT_EQ(GetDlgItem(dialog, MRScript::ListDlg::kScriptList), nullptr);
+  EXPECT_EQ(ScriptPaneItem(dialog, MRScript::ListDlg::kScriptList), nullptr);
   // Closing the window releases the pane.
   const uint32_t live = MRScript::ListDlg::GetLiveCount();
   QRNDialog::CloseAllFormDialogs();
@@ -352,7 +354,8 @@ TEST_F(QuestWindowScriptsTest, RecompileAllCompilesEachScriptOnceAndShowsTheErro
 TEST_F(QuestWindowScriptsTest, AnAliasScriptAddedInItsDialogIsBoundOnOkNotOnCancelAndIsLoadedAndRecompiled) {
   // The pick window offers the compiled scripts.
   std::filesystem::create_directories("Data/Scripts");
-  std::ofstream("Data/Scripts/GuardWatch.oex") << "compiled";
+  std::ofstream("Data/Scripts/GuardWatch.oex", std::ios::binary)
+      << compiled_script_writer::WriteCompiledScript({compiled_script_writer::Class("GuardWatch")});
   std::ofstream("Source/Scripts/GuardWatch.osc") << "Scriptname GuardWatch\n";
   // Compiled scripts are found through the resource system.
   CompiledScriptDatabaseScope database;
@@ -367,14 +370,14 @@ TEST_F(QuestWindowScriptsTest, AnAliasScriptAddedInItsDialogIsBoundOnOkNotOnCanc
     ListViewSelectItem(GetDlgItem(dialog, QuestAliasPage::kAliasList), 0, false);
     {
       ModalDialogScript script({[](HWND alias) {
-                                  SendMessageA(alias, WM_COMMAND, MAKEWPARAM(MRScript::ListDlg::kAddButton, BN_CLICKED),
-                                               LPARAM(GetDlgItem(alias, MRScript::ListDlg::kAddButton)));
+                                  PressScriptPaneButton(alias, MRScript::ListDlg::kAddButton);
                                   SendMessageA(alias, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
                                 },
                                 [](HWND pick) {
-                                  // An empty list cancels, so a missing script fails the test instead of waiting.
-                                  const bool listed = SendMessageA(GetDlgItem(pick, 5401), LVM_GETITEMCOUNT, 0, 0) > 0;
-                                  ListViewSelectItem(GetDlgItem(pick, 5401), 0, false);
+                                  // A missing script cancels, so that it fails the test instead of waiting.
+                                  const int row = ListViewFindItemByText(GetDlgItem(pick, 5401), "GuardWatch");
+                                  const bool listed = row >= 0;
+                                  if (listed) ListViewSelectItem(GetDlgItem(pick, 5401), row, false);
                                   SendMessageA(pick, WM_COMMAND, MAKEWPARAM(listed ? IDOK : IDCANCEL, 0), 0);
                                 }});
       SetComponentPopupMenuControl(dialog, QuestAliasPage::kListMenu, QuestAliasPage::kAliasList);

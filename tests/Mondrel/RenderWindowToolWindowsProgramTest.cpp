@@ -25,6 +25,7 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "QXMain/QXStream.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
+#include "tools/Script/CompiledScriptWriter.h"
 
 namespace {
 
@@ -311,7 +312,8 @@ TEST(RenderWindowToolWindowsProgram, TheBatchWindowsSelectButtonTakesTheChosenSc
   std::ofstream(root / "VardelEditorCustom.ini")
       << "[Ostrel]\r\nsScriptCompiledFolder=" << (root / "Data/Scripts/").string() << "\r\n";
   std::filesystem::create_directories(root / "Data/Scripts");
-  std::ofstream(root / "Data/Scripts/BenchScript.oex") << "compiled";
+  std::ofstream(root / "Data/Scripts/BenchScript.oex", std::ios::binary)
+      << compiled_script_writer::WriteCompiledScript({compiled_script_writer::Class("BenchScript")});
   const std::string title = "批量操作参照";
   const std::string pick = "Add script to ";
   const int x = 263, y = 185;  // the sample barrel
@@ -323,7 +325,7 @@ TEST(RenderWindowToolWindowsProgram, TheBatchWindowsSelectButtonTakesTheChosenSc
                              "\n" + "command|" + title + "|1044\n" + "sleep|200\n" + text("before.txt") +
                              "command|" + title + "|1984\n" + "wait|" + pick + "\n" +
                              "rows|" + pick + "|5401|" + (root / "offered.txt").string() + "\n" +
-                             "select|" + pick + "|5401|" + std::to_string(CompiledScriptRow(root, "BenchScript")) + "\n" + "notify|" + pick + "|5401|-3|0\n" + "gone|" + pick +
+                             "select|" + pick + "|5401|" + std::to_string(CompiledScriptRow(root, "BenchScript") + 1) + "\n" + "notify|" + pick + "|5401|-3|0\n" + "gone|" + pick +
                              "\n" + "sleep|200\n" + text("chosen.txt") + "command|" + title + "|1984\n" + "wait|" +
                              pick + "\n" + "click|" + pick + "|2\n" + "gone|" + pick + "\n" + "sleep|200\n" +
                              text("cancelled.txt") + "close|" + title + "\n" + "gone|" + title + "\n" +
@@ -332,7 +334,15 @@ TEST(RenderWindowToolWindowsProgram, TheBatchWindowsSelectButtonTakesTheChosenSc
   EXPECT_EQ(ReadWholeFile(root / "before.txt"), "Select");
   // Every compiled script is offered: the sample's and the test's.
   ASSERT_NE(CompiledScriptNames(root).find("BenchScript\n"), std::string::npos);
-  EXPECT_EQ(ReadWholeFile(root / "offered.txt"), CompiledScriptNames(root));
+  // "[New Script]" sorts first; the sample's fragment scripts are flagged hidden and not offered.
+  std::string offerable = CompiledScriptNames(root);
+  for (const char* fragment : {"PF_SampleSleepPACK_00000894\n", "QF_SampleQUST_0000084D\n", "SF_SampleScene_0000087A\n",
+                               "TIF_SampleINFO_0000084C\n"}) {
+    const size_t at = offerable.find(fragment);
+    ASSERT_NE(at, std::string::npos) << fragment;
+    offerable.erase(at, std::strlen(fragment));
+  }
+  EXPECT_EQ(ReadWholeFile(root / "offered.txt"), "[New Script]\n" + offerable);
   EXPECT_EQ(ReadWholeFile(root / "chosen.txt"), "BenchScript");
   EXPECT_EQ(ReadWholeFile(root / "cancelled.txt"), "Select");
 }

@@ -208,5 +208,5 @@ bool PackageFragmentPanels::HandleMessage(QRNPackage* package, HWND window, UINT
   for (NiPointer<MRScript::FragmentDlg>& panel : panels->m_fragments) {
     if (panel != nullptr && panel->HandleMessage(window, message, wParam, lParam)) return true;
   }
-  return panels->m_scriptList != nullptr && panels->m_scriptList->HandleMessage(window, message, wParam, lParam);
+  return false;
 }

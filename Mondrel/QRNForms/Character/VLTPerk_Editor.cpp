@@ -511,7 +511,6 @@ bool VLTPerkEditor::HandleMessage(VLTPerk* form, HWND window, uint32_t message, 
     if (result != nullptr) *result = value;
     return true;
   };
-  if (GetScriptListPane(form)->HandleMessage(window, message, wParam, lParam)) return done(0);
   if (message == WM_NOTIFY) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     if (header != nullptr && header->idFrom == UINT_PTR(kEntryList)) {

@@ -209,8 +209,8 @@ bool QRNTopicInfoEditor::HandleScriptPanelMessage(QRNTopicInfo* info, HWND windo
     MRScript::FragmentDlg* pane = InfoFragmentPane(info, index);
     if (pane != nullptr && pane->HandleMessage(window, message, wParam, lParam)) return true;
   }
-  auto* scripts = static_cast<MRScript::ListDlg*>(PanelIfMade(info, 2));
-  return scripts != nullptr && scripts->HandleMessage(window, message, wParam, lParam);
+  // The scripts pane is a window of its own and takes its messages itself.
+  return false;
 }
 
 void QRNTopicInfoEditor::ReleaseScriptPanels(QRNTopicInfo* info) {

@@ -277,12 +277,10 @@ void QRNQuestEditor::ShowScriptPage(QRNQuest* copy, HWND dialog, int /*windowFla
   SyncFragmentAliasProperties(copy);
 }
 
-bool QRNQuestEditor::HandleScriptPageMessage(QRNQuest* copy, HWND dialog, uint32_t message, WPARAM wParam,
-                                             LPARAM lParam, INT_PTR* result) {
-  MRScript::ListDlg* pane = ScriptPanelIfMade(copy);
-  if (pane == nullptr || !pane->HandleMessage(dialog, message, wParam, lParam)) return false;
-  if (result != nullptr) *result = 0;
-  return true;
+bool QRNQuestEditor::HandleScriptPageMessage(QRNQuest* /*copy*/, HWND /*dialog*/, uint32_t /*message*/,
+                                             WPARAM /*wParam*/, LPARAM /*lParam*/, INT_PTR* /*result*/) {
+  // The scripts pane is a window of its own and takes its messages itself.
+  return false;
 }
 
 void QRNQuestEditor::HideScriptPage(QRNQuest* copy, HWND /*dialog*/) {

@@ -455,7 +455,6 @@ bool VLTRefAliasDialog::HandleDialogMessage(VLTBaseAlias* base, HWND window, uin
     if (result != nullptr) *result = answer;
     return true;
   };
-  if (IsPaneMade(alias) && GetScriptListPane(alias)->HandleMessage(window, message, wParam, lParam)) return handled(0);
   if (message == WM_DESTROY && IsPaneMade(alias)) GetScriptListPane(alias)->Destroy();
 
   if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {

@@ -593,7 +593,6 @@ INT_PTR CALLBACK SceneDataDialogProc(HWND dialog, UINT message, WPARAM wParam, L
   for (MRScript::FragmentDlg* pane : {GetBeginFragmentPane(scene), GetEndFragmentPane(scene)}) {
     if (pane->HasWindow() && pane->HandleMessage(dialog, message, wParam, lParam)) return TRUE;
   }
-  if (GetScriptListPane(scene)->HandleMessage(dialog, message, wParam, lParam)) return TRUE;
   intptr_t result = 0;
   if (scene->GetConditions().HandleConditionsPanelMessage(dialog, message, wParam, lParam, &result)) {
     SetWindowLongPtrA(dialog, DWLP_MSGRESULT, LONG_PTR(result));
