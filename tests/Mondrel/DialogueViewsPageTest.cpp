@@ -386,3 +386,23 @@ TEST_F(DialogueViewsPageTest, AnArrowDrawnToABranchBoxLinksItsStartingTopicAndAS
   EXPECT_TRUE(allowed);
   EXPECT_TRUE(working->IsModified());
 }
+
+TEST_F(DialogueViewsPageTest, CopyAndDeleteInfoChangeTheTopicsRows) {
+  HWND dialog = OpenView();
+  ASSERT_NE(dialog, nullptr);
+  VLTDialogueView* working = Working(dialog);
+  ASSERT_NE(working, nullptr);
+  Run(dialog, E::kCopyInfoCommand, 0, 0, m_ask);
+  ASSERT_EQ(m_northStart->GetInfoCount(), 2u);
+  EXPECT_EQ(m_northStart->GetViewNode(working)->AsTable()->GetRowCount(), 2u);
+  QRNTopicInfo* copy = m_northStart->GetInfoAt(1);
+  {
+    ModalDialogScript script({[](HWND used) { SendMessageA(used, WM_COMMAND, IDOK, 0); }});
+    Run(dialog, E::kDeleteInfoCommand, 0, 0, copy);
+  }
+  EXPECT_TRUE(copy->IsDeleted());
+  FlowchartBox* table = m_northStart->GetViewNode(working);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->AsTable()->GetRowCount(), 1u);
+  EXPECT_STREQ(table->AsTable()->GetCellText(1, 0), "Where?");
+}

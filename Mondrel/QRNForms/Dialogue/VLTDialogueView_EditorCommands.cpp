@@ -251,6 +251,24 @@ bool VLTDialogueViewEditor::HandleCommand(HWND page, int command) {
       }
       return true;
     }
+    case kDeleteInfoCommand: {
+      if (info == nullptr || !info->IsNotCheckedOutByOther() || !info->TryCheckOut()) return true;
+      info->SetDeleted(true);
+      if (!info->IsDeleted()) return true;
+      // The rows shift: the view is read back and drawn again where it was scrolled to.
+      const float scrollX = chart->GetScrollX();
+      const float scrollY = chart->GetScrollY();
+      data->m_lastClickedItem = nullptr;
+      if (view->GetSelectedInfo() == info) view->SetSelectedInfo(nullptr);
+      ReadPage(page, view);
+      FillPage(page, view);
+      chart->ScrollTo(scrollX, scrollY);
+      return true;
+    }
+    case kCopyInfoCommand:
+      if (info == nullptr || info->GetTopic() == nullptr) return true;
+      if (info->GetTopic()->DuplicateInfos({info}, nullptr) != 0) RedrawTopic(page, info->GetTopic(), true);
+      return true;
     case kBreakLinkCommand: {
       if (info == nullptr || destination == nullptr || !info->IsNotCheckedOutByOther() || !info->TryCheckOut())
         return true;
