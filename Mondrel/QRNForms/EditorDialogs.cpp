@@ -1,5 +1,6 @@
 #include "Mondrel/QRNForms/Dialogue/QRNTopicInfo_Editor.h"
 #include "Mondrel/QRNForms/Dialogue/VLTDialogueBranch_Editor.h"
+#include "Mondrel/QRNForms/Dialogue/VLTDialogueView_Editor.h"
 #include "Mondrel/QRNForms/Dialogue/VLTNote_Editor.h"
 #include "Mondrel/QRNForms/Quests/StoryManagerWindow.h"
 #include "Mondrel/QRNForms/Quests/QRNQuest_Editor.h"
@@ -169,12 +170,16 @@ void InstallSoundFormDialogs() {
   VLTMusicTrackFormWrapperEditor::Install();
 }
 
+std::string DescribeDialogueViewTag(uintptr_t tag) { return VLTDialogueViewEditor::DescribeTag(tag); }
+
 }  // namespace
 
 void RegisterEditorDialogs() {
   // The window classes of the chart and grid controls the pages create.
   FlowchartWindow::RegisterWindowClass();
   BabyGrid::Register();
+  // Chart dumps name the dialogue forms chart items show by their form IDs.
+  FlowchartWindow::SetTagDescriber(&DescribeDialogueViewTag);
   // Forms open their edit dialogs through the editor's dialog code, and an
   // altered form marks the plugin modified.
   QRNDialog::InstallFormDialogOpener();

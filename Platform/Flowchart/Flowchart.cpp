@@ -164,14 +164,28 @@ void Flowchart::Unadvise(FlowchartEventSink* sink) {
 
 bool Flowchart::Fire(FlowchartEvent event) {
   bool allowed = true;
-  const bool refusable = event.dispatchId == kFlowchartDispatchCreatingBox ||
-                         event.dispatchId == kFlowchartDispatchDeletingItem;
+  const bool refusable =
+      event.dispatchId == kFlowchartDispatchCreatingBox || event.dispatchId == kFlowchartDispatchArrowCreated ||
+      event.dispatchId == kFlowchartDispatchDeletingItem || event.dispatchId == kFlowchartDispatchMouseWheel ||
+      event.dispatchId == kFlowchartDispatchDefaultAction || event.dispatchId == kFlowchartDispatchTableResizing;
   event.allow = refusable ? &allowed : nullptr;
   // A sink may unadvise itself (or others) while handling the event.
   const std::vector<FlowchartEventSink*> sinks = m_sinks;
   for (FlowchartEventSink* sink : sinks)
     if (std::find(m_sinks.begin(), m_sinks.end(), sink) != m_sinks.end()) sink->Invoke(event);
   return allowed;
+}
+
+void Flowchart::DeleteRowArrows(const FlowchartTable* table, uint32_t firstRow) {
+  auto end = std::remove_if(m_arrows.begin(), m_arrows.end(), [&](FlowchartArrow* arrow) {
+    if (arrow->GetOrigin() != table || arrow->GetOriginRow() < 0 || uint32_t(arrow->GetOriginRow()) < firstRow)
+      return false;
+    delete arrow;
+    return true;
+  });
+  if (end == m_arrows.end()) return;
+  m_arrows.erase(end, m_arrows.end());
+  NoteChanged();
 }
 
 void Flowchart::DeleteArrowsOf(const FlowchartBox* item) {

@@ -95,6 +95,9 @@ class Flowchart {
   // on the chart, they are the same item or the row does not exist.
   FlowchartArrow* CreateArrow(FlowchartBox* origin, int32_t row, FlowchartBox* destination);
   bool DeleteArrow(FlowchartArrow* arrow);
+  // Deletes the arrows leaving the table's rows from firstRow on (a table
+  // losing rows loses their arrows).
+  void DeleteRowArrows(const FlowchartTable* table, uint32_t firstRow);
   uint32_t GetArrowCount() const { return uint32_t(m_arrows.size()); }
   FlowchartArrow* GetArrow(uint32_t index) const { return index < m_arrows.size() ? m_arrows[index] : nullptr; }
   // The arrows leaving a table's row, in creation order.

@@ -40,6 +40,11 @@ class FlowchartArrow {
   // At least 1.
   void SetSegmentCount(int32_t count) { m_segmentCount = count < 1 ? 1 : count; }
   int32_t GetSegmentCount() const { return m_segmentCount; }
+  // The arrow's shape style and pen width, kept for the pages that set them.
+  void SetStyle(int32_t style) { m_style = style; }
+  int32_t GetStyle() const { return m_style; }
+  void SetPenWidth(int32_t width) { m_penWidth = width; }
+  int32_t GetPenWidth() const { return m_penWidth; }
   void SetTag(uintptr_t tag) { m_tag = tag; }
   uintptr_t GetTag() const { return m_tag; }
 
@@ -59,6 +64,8 @@ class FlowchartArrow {
   uint32_t m_color = 0;
   int32_t m_lineStyle = 1;
   int32_t m_segmentCount = 3;
+  int32_t m_style = 0;
+  int32_t m_penWidth = 1;
   uintptr_t m_tag = 0;
   std::vector<FlowchartPoint> m_points;
 };

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include "Platform/Flowchart/Flowchart.h"
+
 void FlowchartTable::SetRowCount(uint32_t count) {
   Changed();
+  // The arrows of rows that go go with them.
+  if (count < m_rows.size() && m_chart != nullptr) m_chart->DeleteRowArrows(this, count);
   m_rows.resize(count);
 }
 

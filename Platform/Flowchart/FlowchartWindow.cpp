@@ -18,7 +18,7 @@ constexpr const char* kStateProperty = "TarnwickFlowchart.State";
 // The chart window takes no dialog ID of its own (IDs are the page's controls'; 1 is IDOK).
 constexpr int kChartControlId = 0;
 
-enum class Gesture { None, Pending, Move, Resize, Create };
+enum class Gesture { None, Pending, Move, Resize, Create, Arrow };
 
 struct ChartWindowState {
   HWND window = nullptr;
@@ -30,6 +30,7 @@ struct ChartWindowState {
   int32_t button = kFlowchartButtonLeft;
   POINT pressed{0, 0};
   FlowchartBoxRef item;
+  int32_t row = -1;  // the table row pressed, -1 for none
   float left = 0, top = 0, right = 0, bottom = 0;
   bool resizeRight = false;
   bool resizeBottom = false;
@@ -63,6 +64,14 @@ FlowchartBox* ItemAt(const ChartWindowState& state, POINT point, float* x, float
   return state.chart.GetItemAt(*x, *y);
 }
 
+// Asks the default-action event (96) after the event that asked first.
+bool AllowDefault(Flowchart& chart, const FlowchartEvent& asked) {
+  FlowchartEvent event = asked;
+  event.dispatchId = kFlowchartDispatchDefaultAction;
+  event.action = asked.dispatchId;
+  return chart.Fire(event);
+}
+
 void BeginPress(ChartWindowState& state, int32_t button, POINT point) {
   float x = 0, y = 0;
   FlowchartBox* item = ItemAt(state, point, &x, &y);
@@ -72,6 +81,8 @@ void BeginPress(ChartWindowState& state, int32_t button, POINT point) {
   state.dragging = false;
   state.gesture = Gesture::Pending;
   state.resizeRight = state.resizeBottom = false;
+  state.row = -1;
+  if (item != nullptr && item->AsTable() != nullptr) state.row = item->AsTable()->GetRowAt(y);
   if (item != nullptr) {
     state.selected = FlowchartBoxRef(item);
     state.left = item->GetLeft();
@@ -95,7 +106,9 @@ void FollowPress(ChartWindowState& state, POINT point) {
       return;
     state.dragging = true;
     FlowchartBox* item = state.item.Get();
-    if (state.button != kFlowchartButtonLeft)
+    if (state.button == kFlowchartButtonRight && item != nullptr && state.row >= 0 && state.chart.IsOnChart(item))
+      state.gesture = Gesture::Arrow;  // a right drag from a row draws an arrow, asked at the release
+    else if (state.button != kFlowchartButtonLeft)
       state.gesture = Gesture::None;  // other buttons do not drag; the press is no click either
     else if (item == nullptr)
       state.gesture = Gesture::Create;
@@ -117,7 +130,21 @@ void FollowPress(ChartWindowState& state, POINT point) {
     // The far edges follow the mouse, never past the near ones.
     const float right = state.resizeRight ? std::max(state.left + 1.0f, state.right + dx) : state.right;
     const float bottom = state.resizeBottom ? std::max(state.top + 1.0f, state.bottom + dy) : state.bottom;
+    const float oldLeft = item->GetLeft(), oldTop = item->GetTop();
+    const float oldRight = item->GetRight(), oldBottom = item->GetBottom();
     item->SetBounds(state.left, state.top, right, bottom);
+    if (item->AsTable() != nullptr) {
+      // A page may refuse a table's new size: the table keeps the one it had.
+      FlowchartBoxRef keep(item);
+      FlowchartEvent event;
+      event.dispatchId = kFlowchartDispatchTableResizing;
+      event.item = item;
+      event.x = item->GetLeft();
+      event.y = item->GetTop();
+      event.x2 = item->GetRight();
+      event.y2 = item->GetBottom();
+      if (!state.chart.Fire(event) && state.chart.IsOnChart(item)) item->SetBounds(oldLeft, oldTop, oldRight, oldBottom);
+    }
   }
   Redraw(state.window);
 }
@@ -137,7 +164,13 @@ void EndPress(ChartWindowState& state, int32_t button, POINT point) {
     chart.ClientToDoc(state.pressed.x, state.pressed.y, &x, &y);
     event.button = button;
     FlowchartBox* hit = item.Get();
-    if (hit == nullptr || !chart.IsOnChart(hit)) {
+    if (FlowchartArrow* arrow = chart.GetArrowAt(x, y)) {
+      // Arrows are drawn over the items: a click on one is the arrow's.
+      event.dispatchId = kFlowchartDispatchArrowClicked;
+      event.arrow = arrow;
+      event.x = x;
+      event.y = y;
+    } else if (hit == nullptr || !chart.IsOnChart(hit)) {
       event.dispatchId = kFlowchartDispatchChartClicked;
       event.x = x;
       event.y = y;
@@ -146,8 +179,14 @@ void EndPress(ChartWindowState& state, int32_t button, POINT point) {
       event.x = x - hit->GetLeft();
       event.y = y - hit->GetTop();
       if (FlowchartTable* table = hit->AsTable()) {
-        event.dispatchId = kFlowchartDispatchTableClicked;
         event.row = table->GetRowAt(y);
+        if (event.row >= 0) {
+          FlowchartEvent rowEvent = event;
+          rowEvent.dispatchId = kFlowchartDispatchRowClicked;
+          chart.Fire(rowEvent);
+          if (!chart.IsOnChart(hit)) return;
+        }
+        event.dispatchId = kFlowchartDispatchTableClicked;
       } else {
         event.dispatchId = kFlowchartDispatchBoxClicked;
       }
@@ -164,11 +203,32 @@ void EndPress(ChartWindowState& state, int32_t button, POINT point) {
     event.y = std::min(y1, y2);
     event.x2 = std::max(x1, x2);
     event.y2 = std::max(y1, y2);
-    if (chart.Fire(event)) chart.CreateBox(event.x, event.y, event.x2, event.y2);
+    if (chart.Fire(event) && AllowDefault(chart, event)) chart.CreateBox(event.x, event.y, event.x2, event.y2);
+  } else if (gesture == Gesture::Arrow && chart.IsOnChart(item.Get())) {
+    float x = 0, y = 0;
+    FlowchartBox* target = ItemAt(state, point, &x, &y);
+    if (target != nullptr && target != item.Get()) {
+      FlowchartBoxRef keepTarget(target);
+      event.dispatchId = kFlowchartDispatchArrowCreated;
+      event.item = item.Get();
+      event.row = state.row;
+      event.target = target;
+      event.x = x;
+      event.y = y;
+      if (chart.Fire(event) && chart.IsOnChart(item.Get()) && chart.IsOnChart(target)) {
+        if (FlowchartArrow* arrow = chart.CreateArrow(item.Get(), state.row, target)) chart.RouteArrow(arrow);
+      }
+    }
   } else if ((gesture == Gesture::Move || gesture == Gesture::Resize) && chart.IsOnChart(item.Get())) {
-    event.dispatchId = kFlowchartDispatchItemsModified;
     event.item = item.Get();
-    chart.Fire(event);
+    if (item.Get()->AsTable() != nullptr) {
+      event.dispatchId = kFlowchartDispatchTablesChanged;
+      chart.Fire(event);
+    }
+    if (chart.IsOnChart(item.Get())) {
+      event.dispatchId = kFlowchartDispatchItemsModified;
+      chart.Fire(event);
+    }
   }
   Redraw(state.window);
 }
@@ -193,6 +253,10 @@ void DoubleClick(ChartWindowState& state, POINT point) {
 }
 
 void Wheel(ChartWindowState& state, WPARAM wParam) {
+  FlowchartEvent event;
+  event.dispatchId = kFlowchartDispatchMouseWheel;
+  event.delta = int32_t(short(HIWORD(wParam)));
+  if (!state.chart.Fire(event)) return;  // the page took the wheel for itself
   const int notches = int(short(HIWORD(wParam))) / 120;
   if (notches == 0) return;
   const WPARAM keys = LOWORD(wParam);
@@ -216,7 +280,7 @@ void Key(ChartWindowState& state, WPARAM key) {
       FlowchartEvent event;
       event.dispatchId = kFlowchartDispatchDeletingItem;
       event.item = item.Get();
-      if (chart.Fire(event) && chart.IsOnChart(item.Get())) chart.DeleteItem(item.Get());
+      if (chart.Fire(event) && AllowDefault(chart, event) && chart.IsOnChart(item.Get())) chart.DeleteItem(item.Get());
       state.selected = FlowchartBoxRef();
       break;
     }
@@ -305,6 +369,13 @@ LRESULT CALLBACK ChartWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS;
+    case FlowchartWindow::kToolTipMessage: {
+      if (lParam == 0) return FALSE;
+      float x = 0, y = 0;
+      const FlowchartBox* item = ItemAt(*state, POINT{GET_X_LPARAM(wParam), GET_Y_LPARAM(wParam)}, &x, &y);
+      *reinterpret_cast<std::string*>(lParam) = item != nullptr ? item->GetToolTip() : "";
+      return TRUE;
+    }
     case FlowchartWindow::kDescribeMessage:
       if (lParam == 0) return FALSE;
       *reinterpret_cast<std::string*>(lParam) = FlowchartWindow::Describe(state->chart);

@@ -23,14 +23,21 @@
 // item's right or bottom edge resizes it (each as the item's allowed edits
 // permit), and the release fires 76; a left drag on the empty chart asks 13
 // and, allowed, makes a box over the dragged rectangle. The wheel scrolls
-// (with Ctrl it zooms), the scroll bars scroll; each scroll fires 73. The
-// Delete key asks 14 for the item last pressed and, allowed, deletes it.
+// (with Ctrl it zooms) unless a page refuses 51, the scroll bars scroll; each
+// scroll fires 73. A click on a table row fires 33 before 30, a click on an
+// arrow 18; a right drag from a table row to another item asks 14 and,
+// allowed, draws the arrow; a table being resized asks 97 at each step and,
+// refused, keeps its former size; the end of a table's move or resize fires
+// 78 before 76. The Delete key asks 15 for the item last pressed and,
+// allowed (96 too), deletes it; a box made by a drag asks 96 after 13. The
+// presenter asks kToolTipMessage for the tooltip of the item under the mouse.
 
 #include <cstdint>
 #include <string>
 
 #include "Platform/Win32/Win32Gdi.h"
 #include "Platform/Win32/Win32Window.h"
+#include "Platform/Win32/Win32WindowObserver.h"
 
 class Flowchart;
 class FlowchartBox;
@@ -78,6 +85,10 @@ class FlowchartWindow {
   // The same, asked of a chart window by message (any thread): wParam 0,
   // lParam a std::string* that receives it; answers TRUE for a chart window.
   static constexpr UINT kDescribeMessage = WM_USER + 0x6F0;
+  // The tooltip of the item under a client point: wParam the point
+  // (MAKELPARAM(x, y)), lParam a std::string* that receives the item's
+  // tooltip ("" over no item or an item without one); TRUE for a chart window.
+  static constexpr UINT kToolTipMessage = kWin32QueryToolTipMessage;
   // How Describe names a tag (the editor installs one that knows what pages
   // tag their items with, e.g. a form's ID as %08X); null restores the
   // default, which writes the tag as a number in hex.

@@ -219,3 +219,11 @@ BOOL Win32QueryListViewInfoTip(HWND listView, int item, int subItem, char* buffe
   buffer[bufferSize - 1] = 0;
   return buffer[0] != 0;
 }
+
+BOOL Win32QueryWindowToolTip(HWND window, POINT point, std::string* text) {
+  if (text == nullptr || !IsWindow(window)) return FALSE;
+  text->clear();
+  if (!SendMessageA(window, kWin32QueryToolTipMessage, WPARAM(MAKELPARAM(point.x, point.y)), LPARAM(text)))
+    return FALSE;
+  return !text->empty();
+}

@@ -90,6 +90,12 @@ struct Win32ItemLook {
 BOOL Win32QueryItemLook(HWND control, DWORD_PTR item, Win32ItemLook* look);
 // The info tip of a list view cell (LVN_GETINFOTIPA), empty when the parent gives none.
 BOOL Win32QueryListViewInfoTip(HWND listView, int item, int subItem, char* buffer, int bufferSize);
+// A window of our own that shows tooltips answers this message with TRUE:
+// wParam the client point (MAKELPARAM(x, y)), lParam a std::string* that
+// receives the tooltip there ("" for none).
+constexpr UINT kWin32QueryToolTipMessage = WM_USER + 0x6F1;
+// The tooltip such a window gives at a client point; FALSE when it gives none.
+BOOL Win32QueryWindowToolTip(HWND window, POINT point, std::string* text);
 
 // ---- What windows draw ------------------------------------------------------------
 

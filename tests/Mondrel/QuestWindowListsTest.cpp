@@ -210,6 +210,7 @@ TEST_F(QuestWindowListsTest, ADialogueJumpSelectsItsRowsOnItsDialogueTabAndDoesN
   m_quest->AddScene(scene);
   scene->SetParentQuest(m_quest);
   auto* view = Add(new VLTDialogueView(), 0x8F1, "HuntView");
+  view->SetQuest(m_quest);
   auto* playerInfo = new QRNTopicInfo();
   auto* sceneInfo = new QRNTopicInfo();
   player->AddInfo(playerInfo);
@@ -227,7 +228,7 @@ TEST_F(QuestWindowListsTest, ADialogueJumpSelectsItsRowsOnItsDialogueTabAndDoesN
     const QRNForm* topic;  // the topic row then selected
   } cases[] = {
       {"branch", [&] { return Editor::ShowBranchInQuestWindow(dialog, branch, player); }, true, 5, player},
-      {"dialogue view", [&] { return Editor::ShowDialogueItemInQuestWindow(dialog, view); }, false, 0, nullptr},
+      {"dialogue view", [&] { return Editor::ShowDialogueItemInQuestWindow(dialog, view); }, true, 4, nullptr},
       {"scene", [&] { return Editor::ShowSceneInQuestWindow(dialog, scene); }, true, 7, nullptr},
       {"player topic info", [&] { return Editor::ShowTopicInfoInQuestWindow(dialog, playerInfo); }, true, 5, player},
       {"combat topic info", [&] { return Editor::ShowTopicInfoInQuestWindow(dialog, combatInfo); }, true, 8, combat},

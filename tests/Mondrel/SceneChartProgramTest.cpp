@@ -36,9 +36,9 @@ TEST(SceneChartProgram, ANewTimerInTheFirstPhaseIsSavedInTheSceneRecord) {
   std::ofstream(root / "VardelEditorCustom.ini") << "[Ostrel]\r\nsCompilerFolder=" TARNWICK_FAKE_COMPILER_DIR "\r\n";
   const std::string& main = kMainWindowCaption;
   const std::string quest = kFormFactoryDescriptions[kFormTypeQUST].displayName;
-  // The scenes tab follows data, stages, objectives, aliases and two dialogue tabs.
+  // The scenes tab follows data, stages, objectives, aliases, dialogue views and two dialogue tabs.
   std::string tabs;
-  for (int i = 0; i < 6; ++i) tabs += "key|" + quest + "|1777|39\nsleep|300\n";
+  for (int i = 0; i < 7; ++i) tabs += "key|" + quest + "|1777|39\nsleep|300\n";
   // The sample scene's header is 140 high (a completion condition); its actor's row starts at 150.
   const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + OpenDataDialogWithActivePluginScript() +
                              "click|数据|1\n"

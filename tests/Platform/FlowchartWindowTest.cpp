@@ -128,7 +128,7 @@ TEST_F(FlowchartWindowTest, GesturesBecomeTheirDispatchIds) {
        {kFlowchartDispatchBoxClicked}, kFlowchartButtonRight, 10, 20, -1,
        [](FlowchartWindowTest& test, const FlowchartEvent* event) { EXPECT_EQ(event->item, test.m_box); }},
       {"right click on a table row", {{WM_RBUTTONDOWN, 210, 80, MK_RBUTTON}, {WM_RBUTTONUP, 210, 80, 0}},
-       {kFlowchartDispatchTableClicked}, kFlowchartButtonRight, 10, 30, 0,
+       {kFlowchartDispatchRowClicked, kFlowchartDispatchTableClicked}, kFlowchartButtonRight, 10, 30, 0,
        [](FlowchartWindowTest& test, const FlowchartEvent* event) { EXPECT_EQ(event->item, test.m_table); }},
       {"left click on a box", {{WM_LBUTTONDOWN, 60, 70, MK_LBUTTON}, {WM_LBUTTONUP, 61, 71, 0}},
        {kFlowchartDispatchBoxClicked}, kFlowchartButtonLeft, 10, 20, -1, nullptr},
@@ -159,7 +159,7 @@ TEST_F(FlowchartWindowTest, GesturesBecomeTheirDispatchIds) {
        [&](FlowchartWindowTest& test, const FlowchartEvent*) { bounds(test.m_box, 50, 50, 180, 130); }},
       {"drag from the right edge widens a table",
        {{WM_LBUTTONDOWN, 348, 120, MK_LBUTTON}, {WM_MOUSEMOVE, 388, 160, MK_LBUTTON}, {WM_LBUTTONUP, 388, 160, 0}},
-       {kFlowchartDispatchItemsModified}, kFlowchartButtonLeft, 0, 0, -1,
+       {kFlowchartDispatchTableResizing, kFlowchartDispatchTablesChanged, kFlowchartDispatchItemsModified}, kFlowchartButtonLeft, 0, 0, -1,
        [&](FlowchartWindowTest& test, const FlowchartEvent*) { bounds(test.m_table, 200, 50, 390, 200); }},
       {"narrowing stops at the left edge",
        {{WM_LBUTTONDOWN, 149, 70, MK_LBUTTON}, {WM_MOUSEMOVE, 0, 70, MK_LBUTTON}, {WM_LBUTTONUP, 0, 70, 0}},
@@ -169,30 +169,48 @@ TEST_F(FlowchartWindowTest, GesturesBecomeTheirDispatchIds) {
        {{WM_LBUTTONDOWN, 60, 60, MK_LBUTTON}, {WM_MOUSEMOVE, 61, 62, MK_LBUTTON}, {WM_LBUTTONUP, 61, 62, 0}},
        {kFlowchartDispatchBoxClicked}, kFlowchartButtonLeft, 10, 10, -1,
        [&](FlowchartWindowTest& test, const FlowchartEvent*) { bounds(test.m_box, 50, 50, 150, 100); }},
+      {"a right drag from a row to a box draws an arrow",
+       {{WM_RBUTTONDOWN, 300, 95, MK_RBUTTON}, {WM_MOUSEMOVE, 200, 90, MK_RBUTTON}, {WM_RBUTTONUP, 100, 80, 0}},
+       {kFlowchartDispatchArrowCreated}, 0, 0, 0, 1,
+       [&](FlowchartWindowTest& test, const FlowchartEvent* event) {
+         EXPECT_EQ(event->item, test.m_table);
+         EXPECT_EQ(event->target, test.m_box);
+         ASSERT_EQ(test.m_chart->GetArrowCount(), 1u);
+         EXPECT_EQ(test.m_chart->GetArrow(0)->GetOriginRow(), 1);
+         EXPECT_EQ(test.m_chart->GetArrow(0)->GetDestination(), test.m_box);
+         bounds(test.m_table, 200, 50, 350, 200);
+       }},
+      {"a right drag from a row to the empty chart draws nothing",
+       {{WM_RBUTTONDOWN, 300, 95, MK_RBUTTON}, {WM_MOUSEMOVE, 300, 260, MK_RBUTTON}, {WM_RBUTTONUP, 300, 260, 0}},
+       {}, 0, 0, 0, -1, [&](FlowchartWindowTest& test, const FlowchartEvent*) {
+         EXPECT_EQ(test.m_chart->GetArrowCount(), 0u);
+       }},
       {"a right drag is neither a click nor a move",
        {{WM_RBUTTONDOWN, 60, 60, MK_RBUTTON}, {WM_MOUSEMOVE, 90, 90, MK_RBUTTON}, {WM_RBUTTONUP, 90, 90, 0}},
        {}, 0, 0, 0, -1, [&](FlowchartWindowTest& test, const FlowchartEvent*) { bounds(test.m_box, 50, 50, 150, 100); }},
       {"drag on the empty chart asks and makes a box",
        {{WM_LBUTTONDOWN, 60, 260, MK_LBUTTON}, {WM_MOUSEMOVE, 20, 200, MK_LBUTTON}, {WM_LBUTTONUP, 20, 200, 0}},
-       {kFlowchartDispatchCreatingBox}, kFlowchartButtonLeft, 20, 200, -1,
+       {kFlowchartDispatchCreatingBox, kFlowchartDispatchDefaultAction}, kFlowchartButtonLeft, 20, 200, -1,
        [&](FlowchartWindowTest& test, const FlowchartEvent* event) {
+         EXPECT_EQ(event->action, kFlowchartDispatchCreatingBox);
          EXPECT_EQ(event->x2, 60.0f);
          EXPECT_EQ(event->y2, 260.0f);
          ASSERT_EQ(test.m_chart->GetItemCount(), 4u);
          bounds(test.m_chart->GetItem(3), 20, 200, 60, 260);
        }},
-      {"the wheel scrolls", {{WM_MOUSEWHEEL, 100, 100, MAKEWPARAM(0, WORD(-120))}}, {kFlowchartDispatchScrolled}, 0,
+      {"the wheel scrolls", {{WM_MOUSEWHEEL, 100, 100, MAKEWPARAM(0, WORD(-120))}}, {kFlowchartDispatchMouseWheel, kFlowchartDispatchScrolled}, 0,
        0, FlowchartWindow::kWheelStep, -1,
        [](FlowchartWindowTest& test, const FlowchartEvent*) {
          EXPECT_EQ(test.m_chart->GetScrollY(), float(FlowchartWindow::kWheelStep));
        }},
-      {"the wheel with Ctrl zooms", {{WM_MOUSEWHEEL, 100, 100, MAKEWPARAM(MK_CONTROL, 120)}}, {}, 0, 0, 0, -1,
+      {"the wheel with Ctrl zooms", {{WM_MOUSEWHEEL, 100, 100, MAKEWPARAM(MK_CONTROL, 120)}}, {kFlowchartDispatchMouseWheel}, 0, 0, 0, -1,
        [](FlowchartWindowTest& test, const FlowchartEvent*) {
          EXPECT_EQ(test.m_chart->GetZoomFactor(), 100 + Flowchart::kZoomStep);
        }},
       {"Delete asks for the pressed item",
        {{WM_LBUTTONDOWN, 60, 60, MK_LBUTTON}, {WM_LBUTTONUP, 60, 60, 0}, {WM_KEYDOWN, 0, 0, VK_DELETE}},
-       {kFlowchartDispatchBoxClicked, kFlowchartDispatchDeletingItem}, kFlowchartButtonLeft, 0, 0, -1,
+       {kFlowchartDispatchBoxClicked, kFlowchartDispatchDeletingItem, kFlowchartDispatchDefaultAction},
+       kFlowchartButtonLeft, 0, 0, -1,
        [](FlowchartWindowTest& test, const FlowchartEvent* event) {
          EXPECT_EQ(event->item, test.m_box);
          EXPECT_EQ(test.m_chart->GetItemCount(), 2u);
@@ -251,6 +269,50 @@ TEST_F(FlowchartWindowTest, RefusedDefaultsAndFixedItemsLeaveTheChartAsItWas) {
   EXPECT_EQ(m_sink.Ids(), (std::vector<int32_t>{kFlowchartDispatchCreatingBox, kFlowchartDispatchDeletingItem}));
   EXPECT_EQ(m_sink.events[1].item, m_box);
   EXPECT_TRUE(m_chart->IsOnChart(m_box));
+  // A refused arrow is not drawn, a refused table resize keeps the size, a refused wheel does not scroll.
+  m_sink.events.clear();
+  Send(WM_RBUTTONDOWN, 300, 95, MK_RBUTTON);
+  Send(WM_MOUSEMOVE, 100, 80, MK_RBUTTON);
+  Send(WM_RBUTTONUP, 100, 80);
+  Send(WM_LBUTTONDOWN, 348, 120, MK_LBUTTON);
+  Send(WM_MOUSEMOVE, 388, 160, MK_LBUTTON);
+  Send(WM_LBUTTONUP, 388, 160);
+  Send(WM_MOUSEWHEEL, 100, 100, MAKEWPARAM(0, WORD(-120)));
+  EXPECT_EQ(m_sink.Ids(), (std::vector<int32_t>{kFlowchartDispatchArrowCreated, kFlowchartDispatchTableResizing,
+                                                kFlowchartDispatchTablesChanged, kFlowchartDispatchItemsModified,
+                                                kFlowchartDispatchMouseWheel}));
+  EXPECT_EQ(m_sink.events[1].x2, 390.0f);
+  EXPECT_EQ(m_chart->GetArrowCount(), 0u);
+  EXPECT_EQ(m_table->GetRight(), 350.0f);
+  EXPECT_EQ(m_sink.events[4].delta, -120);
+  EXPECT_EQ(m_chart->GetScrollY(), 0.0f);
+}
+
+TEST_F(FlowchartWindowTest, AClickOnAnArrowIsTheArrowsAndTooltipsAreTheItemsUnderTheMouse) {
+  FlowchartArrow* link = m_chart->CreateArrow(m_table, 1, m_box);
+  ASSERT_NE(link, nullptr);
+  link->SetPoints({{350, 130}, {170, 130}, {170, 75}, {150, 75}});
+  Send(WM_RBUTTONDOWN, 170, 110, MK_RBUTTON);
+  Send(WM_RBUTTONUP, 170, 110);
+  ASSERT_EQ(m_sink.events.size(), 1u);
+  EXPECT_EQ(m_sink.events[0].dispatchId, kFlowchartDispatchArrowClicked);
+  EXPECT_EQ(m_sink.events[0].arrow, link);
+  EXPECT_EQ(m_sink.events[0].button, kFlowchartButtonRight);
+  EXPECT_EQ(m_sink.events[0].y, 110.0f);
+  m_table->SetToolTip("00000940 - SampleTip");
+  struct TipCase {
+    int x, y;
+    const char* tip;
+  } tips[] = {{210, 95, "00000940 - SampleTip"}, {60, 60, ""}, {300, 260, ""}};
+  for (const TipCase& tip : tips) {
+    std::string text = "unset";
+    EXPECT_TRUE(SendMessageA(m_window, FlowchartWindow::kToolTipMessage, WPARAM(MAKELPARAM(tip.x, tip.y)),
+                             reinterpret_cast<LPARAM>(&text)));
+    EXPECT_EQ(text, tip.tip) << tip.x << "," << tip.y;
+  }
+  std::string text;
+  EXPECT_FALSE(Win32QueryWindowToolTip(m_host, POINT{10, 10}, &text));
+  EXPECT_TRUE(Win32QueryWindowToolTip(m_window, POINT{210, 95}, &text));
 }
 
 TEST_F(FlowchartWindowTest, ZoomAndScrollApplyToThePressedPoint) {

@@ -1,6 +1,7 @@
 #include "Mondrel/QRNForms/Quests/QRNQuest_Editor.h"
 
 #include "Mondrel/QRNForms/Dialogue/DialoguePanel.h"
+#include "Mondrel/QRNForms/Dialogue/VLTDialogueView_Editor.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/QRNForms/Quests/QuestAliasPage.h"
 #include "Mondrel/QRNForms/Quests/VLTScene_Editor.h"
@@ -28,7 +29,8 @@ constexpr Editor::TabPage kTabTable[Editor::kTabKindCount] = {
     {"任务目标", 3245, &Editor::InitObjectivesPage, &Editor::HandleObjectivesPageMessage, &Editor::CloseObjectivesPage,
      true},
     {"任务别称", 3352, &QuestAliasPage::InitPage, &QuestAliasPage::HandlePageMessage, nullptr, true},
-    {"对话次数", 399, nullptr, nullptr, nullptr, false},
+    {"对话次数", 399, &VLTDialogueViewEditor::InitDialogueViewsTab, &VLTDialogueViewEditor::HandleDialogueViewsTabMessage,
+     &VLTDialogueViewEditor::CloseDialogueViewsTab, false},
     {"玩家对话", 151, &DialoguePanel::InitQuestDialogueTabOf<0>, &DialoguePanel::HandleQuestDialogueTab,
      &DialoguePanel::CloseQuestDialogueTab, false},
     {"有利对话", 151, &DialoguePanel::InitQuestDialogueTabOf<1>, &DialoguePanel::HandleQuestDialogueTab,
@@ -225,6 +227,8 @@ bool QRNQuestEditor::HandleMessage(QRNQuest* copy, HWND dialog, uint32_t message
     if (GetOpenTabKind(dialog) == kFirstDialogueTab) DialoguePanel::CloseDialoguePanel(dialog);
     // The scenes page stores its edited scene and takes its chart down.
     if (GetOpenTabKind(dialog) == kScenesTab) VLTSceneEditor::CloseScenesTab(copy, dialog);
+    // The views page stores its edited view and writes its layout.
+    if (GetOpenTabKind(dialog) == kDialogueViewsTab) VLTDialogueViewEditor::CloseDialogueViewsTab(copy, dialog);
     quest_editor::RemoveOpenPage(dialog);
   }
   if (message == WM_COMMAND && LOWORD(wParam) == IDOK && HIWORD(wParam) == 0) {

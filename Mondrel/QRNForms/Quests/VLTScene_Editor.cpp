@@ -402,6 +402,7 @@ void VLTSceneEditor::HandleChartEvent(HWND page, const FlowchartEvent& event) {
   const uintptr_t tag = event.item != nullptr ? event.item->GetTag() : 0;
   switch (event.dispatchId) {
     case kFlowchartDispatchCreatingBox:
+    case kFlowchartDispatchArrowCreated:
     case kFlowchartDispatchDeletingItem:
       if (event.allow != nullptr) *event.allow = false;
       return;

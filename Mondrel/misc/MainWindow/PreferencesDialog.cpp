@@ -18,6 +18,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/Sky/QXTreeManager.h"
 #include "QRNShared/Sky/Sky.h"
+#include "QRNShared/QRNForms/Dialogue/DialogueViewSettings.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
@@ -68,10 +69,6 @@ Pref fTeviraVisibility(0.5f, "fTeviraVisibility:General");
 Pref iTeviraPosition(int32_t(180), "iTeviraPosition:General");
 Pref iOnScriptDblClk(int32_t(0), "iOnScriptDblClk:Scripts");
 Pref sDLCPrefix("", "sDLCPrefix:Ostrel");
-Pref bDialogueViewRouteArrows(true, "bDialogueViewRouteArrows:Flowchart");
-Pref iDialogueViewNodeVicinityCost(int32_t(32), "iDialogueViewNodeVicinityCost:Flowchart");
-Pref iDialogueViewArrowSegmentCount(int32_t(3), "iDialogueViewArrowSegmentCount:Flowchart");
-Pref iDialogueViewArrowStyle(int32_t(2), "iDialogueViewArrowStyle:Flowchart");
 
 struct TabInfo {
   const char* label;
@@ -623,7 +620,7 @@ void PreferencesFillTab(HWND dialog, int tab) {
       SetDlgItemTextA(dialog, 5821, sDLCPrefix.GetString() != nullptr ? sDLCPrefix.GetString() : "");
       break;
     case 8:
-      FillCombo(dialog, 5618, kArrowStyles, 4, iDialogueViewArrowStyle.GetInt());
+      FillCombo(dialog, 5618, kArrowStyles, 4, DialogueViewSettings::iDialogueViewArrowStyle.GetInt());
       break;
     default:
       break;

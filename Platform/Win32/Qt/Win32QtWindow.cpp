@@ -434,7 +434,11 @@ bool Win32QtWindow::ShowTooltip(QHelpEvent* help) {
         tip = Win32QtDraw::Utf8(text);
     }
   } else {
-    return false;
+    // Windows of our own that show tooltips answer the query; the others keep Qt's handling.
+    std::string text;
+    if (!SendMessageA(m_window, kWin32QueryToolTipMessage, WPARAM(MAKELPARAM(point.x, point.y)), LPARAM(&text)))
+      return false;
+    tip = Win32QtDraw::Utf8(text.c_str());
   }
   if (tip.isEmpty())
     QToolTip::hideText();

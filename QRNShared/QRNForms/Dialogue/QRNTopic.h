@@ -17,6 +17,7 @@
 class Flowchart;
 class FlowchartTable;
 class QRNTopicInfo;
+class VLTDialogueView;
 class QRNBitArrayFile;
 
 class QRNTopic : public QRNForm, public QRNFullName {
@@ -158,6 +159,26 @@ class QRNTopic : public QRNForm, public QRNFullName {
   // The text colours of the topic's table in view (and its info rows) by
   // version-control holder: the current user's colour, another user's, or 0.
   void ColorViewNode(const QRNForm* view) const;
+  // The table row of the info at index (its line, after its prompt row); -1
+  // for an empty or deleted slot or an index past the end.
+  int32_t GetRowForInfoIndex(uint32_t index) const;
+
+  // ---- the topic's table in a dialogue view (QRNTopicViewBox.cpp) ----
+  // Refills the topic's table in view, or creates one at (0, 0, 200, 130)
+  // (fill 0xDCDCDC, the view's in-anchor pattern) filled within the width
+  // limit; then each info row gets the view's out-anchor pattern, with
+  // drawArrows its link arrows (QRNTopicInfo::AddLinkArrows), and every arrow
+  // leaving it its look: dotted (3) for the view's selected info, else solid
+  // (1); the setting's segment count; red to the walk-away topic of a
+  // walk-away info, else green for a single-link info, else black. Last the
+  // tooltip ("%08X - " form ID, subtype name, ", in use by " holder, then the
+  // last user, date and file when the stamp names a known user) and the tag
+  // (the topic). The table, or null without a chart or view.
+  FlowchartTable* CreateViewBox(Flowchart* chart, VLTDialogueView* view, bool drawArrows);
+  // The row heights of the topic's table in view fitted to its width again
+  // and the table's height set to caption and rows; false without a table
+  // there or for a table whose right edge is not beyond its left.
+  bool RefitViewBox(Flowchart* chart, const QRNForm* view);
 
  private:
   // Shows the check-out message for info and answers false when another user has it.

@@ -11,7 +11,6 @@
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/Dialogue/VLTDialogueBranch.h"
-#include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/SettingT.h"
 
@@ -42,28 +41,6 @@ std::string InfoLine(const QRNTopicInfo* info) {
   if (goodbye || sayOnce) line += "|";
   line += responses.c_str() != nullptr ? responses.c_str() : "";
   return line;
-}
-
-// An INI colour component by name, its default when the setting is not registered.
-uint32_t Component(const char* name, int32_t fallback) {
-  const INISettingCollection* settings = INISettingCollection::GetSingleton();
-  const Setting* setting = settings != nullptr ? settings->Find(name) : nullptr;
-  return uint32_t((setting != nullptr ? setting->GetInt() : fallback) & 0xFF);
-}
-uint32_t Color(const char* red, const char* green, const char* blue, const int32_t (&fallback)[3]) {
-  return Component(red, fallback[0]) | Component(green, fallback[1]) << 8 | Component(blue, fallback[2]) << 16;
-}
-
-// The colour of a stamp's holder: the current user's, another user's, none.
-uint32_t HolderColor(uint32_t stamp) {
-  const uint32_t user = stamp >> 24;
-  if (user == 0) return 0;
-  const QRNVersionControlServices* services = QRNVersionControlServices::Get();
-  if (services != nullptr && user == services->GetCurrentUser()) {
-    return Color("iTextColorMyFormR:General", "iTextColorMyFormG:General", "iTextColorMyFormB:General", {0, 120, 0});
-  }
-  return Color("iTextColorLockedFormR:General", "iTextColorLockedFormG:General", "iTextColorLockedFormB:General",
-               {255, 0, 0});
 }
 
 }  // namespace topic_flowchart
@@ -160,12 +137,12 @@ void QRNTopic::ColorViewNode(const QRNForm* view) const {
   FlowchartBox* box = GetViewNode(view);
   FlowchartTable* table = box != nullptr ? box->AsTable() : nullptr;
   if (table == nullptr) return;
-  table->SetTextColor(p::HolderColor(GetStamp()));
+  table->SetTextColor(DialogueViewBoxes::HolderColor(GetStamp()));
   uint32_t row = 0;
   for (uint32_t index = 0; index < GetInfoCount(); ++index) {
     const QRNTopicInfo* info = GetInfoAt(index);
     if (!p::IsShown(info)) continue;
-    const uint32_t color = p::HolderColor(info->GetStamp());
+    const uint32_t color = DialogueViewBoxes::HolderColor(info->GetStamp());
     if (p::HasPrompt(info)) table->SetRowTextColor(0, row++, color);
     table->SetRowTextColor(0, row++, color);
   }

@@ -22,6 +22,8 @@
 class DialogueExportStream;
 class QRNActorBase;
 class QRNTopic;
+class Flowchart;
+class VLTDialogueView;
 
 // An editor panel of a topic info (a script fragment's, the attached
 // scripts'): the info holds a counted reference until it is replaced or the info goes.
@@ -137,6 +139,12 @@ class QRNTopicInfo : public QRNForm {
   void SetPrompt(const char* prompt) { m_prompt.SetText(prompt); }
   const std::vector<AliasFormSlot>& GetLinkToTopics() const { return m_linkToTopics; }
   void AddLinkToTopic(QRNTopic* topic);
+  // The info's link arrows in a dialogue view, from row (the info's line in
+  // its topic's table) to each link-to topic's table: a link topic whose
+  // branch is not in the view brings the branch in with its boxes, a link
+  // topic without a table gets one; then every arrow leaving the row takes
+  // the arrow settings and is routed when routing is on. The arrows made.
+  uint32_t AddLinkArrows(Flowchart* chart, int32_t row, VLTDialogueView* view);
   void ClearLinkToTopics() { m_linkToTopics.clear(); }
   // Takes the link at index out of the list (nothing past the end).
   void RemoveLinkToTopicAt(size_t index);

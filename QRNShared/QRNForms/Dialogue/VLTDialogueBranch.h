@@ -12,7 +12,9 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 
+class Flowchart;
 class QRNTopic;
+class VLTDialogueView;
 
 class VLTDialogueBranch : public QRNForm {
  public:
@@ -66,6 +68,21 @@ class VLTDialogueBranch : public QRNForm {
   FlowchartBox* GetViewBox(const QRNForm* view) const { return DialogueViewBoxes::Find(m_viewBoxes, view); }
   // Stores, replaces (the new box retained, the old released) or, for a null box, removes the view's entry.
   void SetViewBox(QRNForm* view, FlowchartBox* box) { DialogueViewBoxes::Set(m_viewBoxes, view, box); }
+  // (VLTDialogueBranchViewBox.cpp) The branch's box in view's chart, made at
+  // (0, 0, 400, 200) when missing (tag: the branch; caption: the editor ID;
+  // tooltip "%08X %s%s" with the holder and the last user, date and file),
+  // then every topic's table made or refreshed and the box updated. The box,
+  // or null without a chart or view.
+  FlowchartBox* CreateViewBox(Flowchart* chart, VLTDialogueView* view);
+  // Caption (" *" when altered), text colour by holder, fill by flags
+  // (blocking 0xCCF0CC, top level 0x60CCF0, else 0xF0CCCC), frame.
+  void UpdateViewBox(const QRNForm* view);
+  // The box set round its topics' tables in view with a margin of kViewBoxMargin.
+  void FitViewBox(const QRNForm* view);
+  // Every topic's table (deleted from chart first when asked) and the box
+  // itself forgotten for view.
+  void RemoveViewBoxes(const QRNForm* view, Flowchart* chart, bool deleteBoxes);
+  static constexpr float kViewBoxMargin = 25.0f;
 
  private:
   uint32_t m_branchFlags = kFlagTopLevel;

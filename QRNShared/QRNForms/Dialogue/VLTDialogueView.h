@@ -39,8 +39,9 @@ class VLTDialogueView : public QRNFormIDListView {
   bool IsDifferentForm(QRNForm* other) override;
   // A deleted branch leaves the view; topics and the quest stay.
   void RemoveFormReferences(QRNForm* deletedForm) override;
-  // Marked deleted, the view's file in "Data\DialogueViews\" goes too.
-  void SetDeleted(bool deleted) override;
+  // A deleted view's file (in the resolved local folder) goes when the
+  // deletion is saved, so an unsaved deletion keeps the layout.
+  bool PreSaveProcess() override;
   // At check-in (with the old-to-new ID map) the view file is renumbered.
   void ReleaseScripts(const FormIDRemapTable* remap) override;
 
@@ -79,6 +80,14 @@ class VLTDialogueView : public QRNFormIDListView {
   bool IsModified() const { return m_modified; }
   void SetModified(bool modified) { m_modified = modified; }
 
+  // ---- while the view is edited in its chart (never saved) ----
+  // The anchor patterns of the view's tables: incoming on the left middle, outgoing on the right.
+  static constexpr const char* kInAnchorPattern = "TableInPattern";
+  static constexpr const char* kOutAnchorPattern = "TableOutPattern";
+  // The info selected in the chart, or null.
+  QRNForm* GetSelectedInfo() const { return m_selectedInfo; }
+  void SetSelectedInfo(QRNForm* info) { m_selectedInfo = info; }
+
  private:
   void SetUsedList(std::vector<QRNForm*>& list, const std::vector<QRNForm*>& forms);
   // The raw ID mapped to the load order and looked up; null (reported) when it names no fitting form.
@@ -93,4 +102,5 @@ class VLTDialogueView : public QRNFormIDListView {
   uint32_t m_category = 0;
   uint8_t m_showAllText = 0;
   bool m_modified = false;  // changed in the chart; never saved
+  QRNForm* m_selectedInfo = nullptr;
 };

@@ -93,14 +93,16 @@ bool VLTDialogueView::WriteViewFile(Flowchart* chart) {
   return SaveChart(chart, path);
 }
 
-void VLTDialogueView::SetDeleted(bool deleted) {
-  QRNFormIDListView::SetDeleted(deleted);
-  if (!deleted) return;
-  // The file is read-only between writes: it is made writable to go.
-  const std::string path = std::string(DialogueViewFolders::kLocalFolder) + FileName(GetFormID());
-  if (!Exists(path)) return;
-  SetReadOnly(path, false);
-  DeleteFileA(path.c_str());
+bool VLTDialogueView::PreSaveProcess() {
+  if (IsDeleted()) {
+    // The file is read-only between writes: it is made writable to go.
+    const std::string path = GetViewFilePath();
+    if (Exists(path)) {
+      SetReadOnly(path, false);
+      DeleteFileA(path.c_str());
+    }
+  }
+  return QRNFormIDListView::PreSaveProcess();
 }
 
 void VLTDialogueView::ReleaseScripts(const FormIDRemapTable* remap) {

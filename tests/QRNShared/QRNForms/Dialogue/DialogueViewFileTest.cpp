@@ -79,7 +79,7 @@ class DialogueViewFileTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(DialogueViewFileTest, WithoutPerforceAViewWritesItsReadOnlyFileInTheLocalFolderAndDeletingTheViewRemovesIt) {
+TEST_F(DialogueViewFileTest, WithoutPerforceAViewWritesItsReadOnlyFileInTheLocalFolderAndASavedDeletionRemovesIt) {
   EXPECT_FALSE(DialogueViewFolders::Resolve());
   EXPECT_EQ(view.GetViewFilePath(), "Data\\DialogueViews\\00000900.xml");
   chart.SetVersionWord(5);
@@ -98,9 +98,12 @@ TEST_F(DialogueViewFileTest, WithoutPerforceAViewWritesItsReadOnlyFileInTheLocal
   ASSERT_TRUE(view.WriteViewFile(&chart));
   EXPECT_EQ(folder.Read("Data/DialogueViews/00000900.xml"), chart.SaveToXmlText());
   EXPECT_FALSE(view.WriteViewFile(nullptr));
+  // Deleted, the layout stays until the deletion is saved.
   view.SetDeleted(true);
-  EXPECT_FALSE(folder.Exists("Data/DialogueViews/00000900.xml"));
+  EXPECT_TRUE(folder.Exists("Data/DialogueViews/00000900.xml"));
   EXPECT_FALSE(view.WriteViewFile(&chart));
+  EXPECT_TRUE(view.PreSaveProcess());
+  EXPECT_FALSE(folder.Exists("Data/DialogueViews/00000900.xml"));
 }
 
 TEST(DialogueViewRenumbering, TooltipsTheMapChangesAreRewrittenAndTheTextEndsAfterTheDiagram) {

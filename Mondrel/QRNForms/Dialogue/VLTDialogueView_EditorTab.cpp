@@ -1,0 +1,336 @@
+// The quest window's dialogue views page: the view list (5350, label
+// editing on), the zoom buttons, the show-all-text box and the working copy
+// of the edited view.
+
+#include "Mondrel/QRNForms/Dialogue/VLTDialogueView_Editor.h"
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/FlowchartWindowData.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFormListDraw.h"
+#include "Mondrel/misc/Pickers/QRNDialogPickers.h"
+#include "Platform/Win32/Win32CommonControls.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/QRNForms/Dialogue/DialogueViewSettings.h"
+#include "QRNShared/QRNForms/Dialogue/VLTDialogueView.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "Mondrel/QRNForms/Dialogue/VLTDialogueView_EditorState.h"
+
+namespace dialogue_views_page {
+
+PageState* State(HWND page) {
+  FlowchartWindowData* data = FlowchartWindowData::Get(page);
+  return data != nullptr ? static_cast<PageState*>(data->m_eventSink) : nullptr;
+}
+
+HWND List(HWND page) { return GetDlgItem(page, VLTDialogueViewEditor::kViewList); }
+
+QRNQuest* RealQuest(HWND page, QRNQuest* copy) {
+  auto* quest = dynamic_cast<QRNQuest*>(QRNDialog::GetDialogForm(page));
+  return quest != nullptr ? quest : copy;
+}
+
+namespace {
+
+void SetResult(HWND page, INT_PTR* result, LONG_PTR value) {
+  SetWindowLongPtrA(page, DWLP_MSGRESULT, value);
+  if (result != nullptr) *result = value;
+}
+
+int CALLBACK CompareViewIDs(LPARAM first, LPARAM second, LPARAM) {
+  const auto* a = reinterpret_cast<const QRNForm*>(first);
+  const auto* b = reinterpret_cast<const QRNForm*>(second);
+  return strcasecmp(a != nullptr ? a->GetFormEditorID() : "", b != nullptr ? b->GetFormEditorID() : "");
+}
+
+// Cuts text at limit bytes without splitting a character.
+void CutText(char* text, size_t limit) {
+  size_t length = std::strlen(text);
+  if (length <= limit) return;
+  length = limit;
+  while (length > 0 && (uint8_t(text[length]) & 0xC0) == 0x80) --length;
+  text[length] = '\0';
+}
+
+void FillList(HWND page, QRNQuest* quest) {
+  HWND list = List(page);
+  SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler == nullptr || quest == nullptr) return;
+  handler->ForEachFormOfType(kFormTypeDLVW, [&](QRNForm* form) -> uint32_t {
+    const auto* view = dynamic_cast<const VLTDialogueView*>(form);
+    if (view != nullptr && !view->IsDeleted() && view->GetQuest() == quest) ListViewInsertCallbackRow(list, form, 2, -1);
+    return 1;
+  });
+  SendMessageA(list, LVM_SORTITEMS, 0, reinterpret_cast<LPARAM>(&CompareViewIDs));
+}
+
+void NewView(HWND page, QRNQuest* copy) {
+  QRNQuest* quest = RealQuest(page, copy);
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (quest == nullptr || handler == nullptr) return;
+  char editorID[261];
+  std::snprintf(editorID, sizeof editorID, "%s", quest->GetFormEditorID());
+  if (!QRNDialog::PromptUniqueEditorID(page, "New Dialogue View ID", editorID, sizeof editorID, false)) return;
+  auto* view = dynamic_cast<VLTDialogueView*>(handler->CreateFormByType(kFormTypeDLVW));
+  if (view == nullptr) return;
+  handler->AddForm(view);
+  view->SetQuest(quest);
+  view->SetAltered(true);
+  view->SetEditorID(editorID);
+  ListViewInsertCallbackRow(List(page), view, 2, -1);
+}
+
+void DeleteView(HWND page) {
+  HWND list = List(page);
+  const int row = ListViewGetSelectedIndex(list);
+  auto* view = row >= 0 ? static_cast<VLTDialogueView*>(ListViewGetItemData(list, row)) : nullptr;
+  if (view == nullptr || !view->IsNotCheckedOutByOther() || !view->TryCheckOut()) return;
+  // The edit of a view being deleted is dropped, not stored.
+  if (VLTDialogueViewEditor::GetEditedView(page) == view) {
+    if (PageState* state = State(page)) state->m_dropEdit = true;
+    VLTDialogueViewEditor::SetEditedDialogueView(page, view, false);
+  }
+  SendMessageA(list, LVM_DELETEITEM, WPARAM(row), 0);
+  view->SetDeleted(true);
+}
+
+bool HandleListNotify(HWND page, QRNQuest* copy, const NMHDR* header, LPARAM lParam, INT_PTR* result) {
+  HWND list = List(page);
+  switch (header->code) {
+    case LVN_GETDISPINFOA: {
+      auto* info = reinterpret_cast<NMLVDISPINFOA*>(lParam);
+      auto* view = reinterpret_cast<QRNForm*>(info->item.lParam);
+      if (view == nullptr) view = static_cast<QRNForm*>(ListViewGetItemData(list, info->item.iItem));
+      if (view != nullptr && (info->item.mask & LVIF_TEXT) != 0 && info->item.pszText != nullptr)
+        view->GetListViewItemText(info);
+      return true;
+    }
+    case NM_CUSTOMDRAW:
+      if (header->hwndFrom != list) return false;
+      SetResult(page, result, LONG_PTR(QRNDialog::HandleFormListCustomDraw(reinterpret_cast<NMLVCUSTOMDRAW*>(lParam))));
+      return true;
+    case LVN_GETINFOTIPA:
+      QRNDialog::HandleFormListInfoTip(reinterpret_cast<NMLVGETINFOTIPA*>(lParam));
+      return true;
+    case NM_RCLICK:
+      ShowComponentPopupMenu(page, VLTDialogueViewEditor::kListMenu, VLTDialogueViewEditor::kViewList);
+      return true;
+    case LVN_KEYDOWN: {
+      const WORD key = reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey;
+      if (key == VK_INSERT) NewView(page, copy);
+      if (key == VK_DELETE) DeleteView(page);
+      return true;
+    }
+    case LVN_BEGINLABELEDITA: {
+      VLTDialogueView* working = VLTDialogueViewEditor::GetWorkingCopy(page);
+      if (working == nullptr) {
+        SetResult(page, result, TRUE);
+        return true;
+      }
+      if (HWND edit = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETEDITCONTROL, 0, 0))) {
+        SendMessageA(edit, EM_LIMITTEXT, VLTDialogueViewEditor::kMaxLabelBytes, 0);
+        SetWindowTextA(edit, working->GetFormEditorID());
+      }
+      SetResult(page, result, FALSE);
+      return true;
+    }
+    case LVN_ENDLABELEDITA: {
+      auto* info = reinterpret_cast<NMLVDISPINFOA*>(lParam);
+      VLTDialogueView* view = VLTDialogueViewEditor::GetEditedView(page);
+      VLTDialogueView* working = VLTDialogueViewEditor::GetWorkingCopy(page);
+      bool renamed = false;
+      if (info->item.pszText != nullptr && view != nullptr && working != nullptr && view->IsNotCheckedOutByOther() &&
+          view->TryCheckOut()) {
+        char text[VLTDialogueViewEditor::kMaxLabelBytes + 1];
+        std::snprintf(text, sizeof text, "%s", info->item.pszText);
+        CutText(text, VLTDialogueViewEditor::kMaxLabelBytes);
+        view->SetEditorID(text);
+        working->SetEditorID(text);
+        view->SetAltered(true);
+        renamed = true;
+      }
+      SetResult(page, result, renamed ? TRUE : FALSE);
+      return true;
+    }
+    case LVN_ITEMCHANGED: {
+      const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
+      if ((change->uChanged & LVIF_STATE) == 0) return true;
+      const bool was = (change->uOldState & LVIS_SELECTED) != 0;
+      const bool is = (change->uNewState & LVIS_SELECTED) != 0;
+      auto* view = dynamic_cast<VLTDialogueView*>(reinterpret_cast<QRNForm*>(change->lParam));
+      if (view == nullptr && change->iItem >= 0)
+        view = dynamic_cast<VLTDialogueView*>(static_cast<QRNForm*>(ListViewGetItemData(list, change->iItem)));
+      if (was && !is) VLTDialogueViewEditor::SetEditedDialogueView(page, view, false);
+      if (!was && is && view != nullptr) VLTDialogueViewEditor::SetEditedDialogueView(page, view, true);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+}  // namespace dialogue_views_page
+
+VLTDialogueView* VLTDialogueViewEditor::GetWorkingCopy(HWND page) {
+  FlowchartWindowData* data = FlowchartWindowData::Get(page);
+  return data != nullptr && dialogue_views_page::State(page) != nullptr
+             ? static_cast<VLTDialogueView*>(data->m_workingCopy)
+             : nullptr;
+}
+
+VLTDialogueView* VLTDialogueViewEditor::GetEditedView(HWND page) {
+  FlowchartWindowData* data = FlowchartWindowData::Get(page);
+  return data != nullptr && dialogue_views_page::State(page) != nullptr
+             ? static_cast<VLTDialogueView*>(data->m_sourceForm)
+             : nullptr;
+}
+
+Flowchart* VLTDialogueViewEditor::GetChart(HWND page) {
+  dialogue_views_page::PageState* state = dialogue_views_page::State(page);
+  return state != nullptr ? state->m_chart : nullptr;
+}
+
+void VLTDialogueViewEditor::InitDialogueViewsTab(QRNQuest* copy, HWND page, int windowFlag) {
+  namespace p = dialogue_views_page;
+  (void)windowFlag;
+  // 1. Window data and menus.
+  FlowchartWindowData* data = FlowchartWindowData::Get(page);
+  if (data == nullptr) data = FlowchartWindowData::Attach(page);
+  if (data == nullptr) return;
+  if (QRNDialog::FindPopupMenu(page, kMenu) == nullptr) QRNDialog::AddPopupMenu(page, kMenu);
+  if (QRNDialog::FindPopupMenu(page, kListMenu) == nullptr) AttachComponentPopupMenu(page, kListMenu);
+  auto* state = new p::PageState(page);
+  data->m_eventSink = state;
+  data->m_workingCopy = nullptr;
+  data->m_sourceForm = nullptr;
+  // 2-3. The chart over its placeholder, its sink and routing.
+  state->m_host = GetDlgItem(page, kChartHost);
+  state->m_chart = state->m_host != nullptr ? FlowchartWindow::CreateOver(state->m_host) : nullptr;
+  data->m_chartControl = state->m_chart;
+  QRNQuest* quest = p::RealQuest(page, copy);
+  if (state->m_chart != nullptr) {
+    state->m_chart->Advise(state);
+    QRNQuest::ClearDialogueViewBoxes(quest);
+    state->m_chart->SetRouteArrows(DialogueViewSettings::bDialogueViewRouteArrows.GetBool());
+    state->m_chart->SetVicinityCost(DialogueViewSettings::iDialogueViewNodeVicinityCost.GetInt());
+  }
+  // 4. The list.
+  ShowWindow(page, SW_SHOW);
+  UpdateWindow(page);
+  HWND list = p::List(page);
+  SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_INFOTIP | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  while (SendMessageA(list, LVM_DELETECOLUMN, 0, 0) != 0) {
+  }
+  RECT client = {0, 0, 0, 0};
+  GetClientRect(list, &client);
+  const int width = int(client.right - client.left) - GetSystemMetrics(SM_CXVSCROLL) - 4;
+  ListViewInsertColumn(list, 0, "EditorID", width, LVCFMT_LEFT);
+  ListViewInsertColumn(list, 1, "FormID", 4, LVCFMT_LEFT);
+  p::FillList(page, quest);
+  EnableWindow(list, state->m_chart != nullptr ? TRUE : FALSE);
+  if (state->m_chart == nullptr) {
+    MessageBoxA(page,
+                "Dialogue view editing will not be available as the FlowChartX DLL failed to register successfully.",
+                "警告", MB_OK | MB_ICONWARNING);
+  }
+}
+
+void VLTDialogueViewEditor::CloseDialogueViewsTab(QRNQuest* copy, HWND page) {
+  (void)copy;
+  dialogue_views_page::PageState* state = dialogue_views_page::State(page);
+  if (state == nullptr) return;
+  SetEditedDialogueView(page, nullptr, false);
+  FlowchartWindowData* data = FlowchartWindowData::Get(page);
+  if (state->m_chart != nullptr) {
+    state->m_chart->Unadvise(state);
+    FlowchartWindow::DestroyOver(state->m_host);
+  }
+  data->m_chartControl = nullptr;
+  data->m_eventSink = nullptr;
+  delete state;
+  delete FlowchartWindowData::Detach(page);
+}
+
+void VLTDialogueViewEditor::SetEditedDialogueView(HWND page, VLTDialogueView* view, bool begin) {
+  namespace p = dialogue_views_page;
+  FlowchartWindowData* data = FlowchartWindowData::Get(page);
+  p::PageState* state = p::State(page);
+  if (data == nullptr || state == nullptr) return;
+  if (begin) {
+    if (data->m_workingCopy != nullptr) SetEditedDialogueView(page, nullptr, false);
+    QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+    if (view == nullptr || handler == nullptr || state->m_chart == nullptr) return;
+    auto* working = dynamic_cast<VLTDialogueView*>(handler->CreateFormByType(kFormTypeDLVW));
+    if (working == nullptr) return;
+    data->m_sourceForm = view;
+    working->MakeTemporary();
+    working->CopyForm(view);
+    data->m_workingCopy = working;
+    FillPage(page, working);
+    return;
+  }
+  auto* working = static_cast<VLTDialogueView*>(data->m_workingCopy);
+  auto* source = static_cast<VLTDialogueView*>(data->m_sourceForm);
+  const bool drop = state->m_dropEdit;
+  state->m_dropEdit = false;
+  if (working != nullptr && source != nullptr && !drop && !source->IsDeleted()) {
+    ReadPage(page, working);
+    if (working->IsDifferentForm(source) && source->IsNotCheckedOutByOther() && source->TryCheckOut()) {
+      source->CopyForm(working);
+      source->SetAltered(true);
+    }
+  }
+  data->m_workingCopy = nullptr;
+  data->m_sourceForm = nullptr;
+  data->m_lastClickedItem = nullptr;
+  state->m_linkDestination = nullptr;
+  if (state->m_chart != nullptr && working != nullptr)
+    ClearDialogueViewChart(state->m_chart, working, dynamic_cast<QRNQuest*>(working->GetQuest()));
+  delete working;
+}
+
+bool VLTDialogueViewEditor::HandleDialogueViewsTabMessage(QRNQuest* copy, HWND page, uint32_t message,
+                                                          WPARAM wParam, LPARAM lParam, INT_PTR* result) {
+  namespace p = dialogue_views_page;
+  if (message == WM_NOTIFY && lParam != 0) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header->idFrom == UINT_PTR(kViewList)) return p::HandleListNotify(page, copy, header, lParam, result);
+    return false;
+  }
+  if (message != WM_COMMAND) return false;
+  const int id = LOWORD(wParam);
+  Flowchart* chart = GetChart(page);
+  switch (id) {
+    case kZoomInButton:
+      if (chart != nullptr) chart->ZoomIn();
+      return true;
+    case kZoomOutButton:
+      if (chart != nullptr) chart->ZoomOut();
+      return true;
+    case kShowAllTextCheck:
+      if (HIWORD(wParam) != BN_CLICKED) return false;
+      if (VLTDialogueView* working = GetWorkingCopy(page)) {
+        // The tables follow the new state: read back and filled again.
+        ReadPage(page, working);
+        FillPage(page, working);
+      }
+      return true;
+    case 249:  // the list menu's New and Delete act as the keys
+    case 251: {
+      NMLVKEYDOWN key{};
+      key.hdr = NMHDR{p::List(page), UINT_PTR(kViewList), UINT(LVN_KEYDOWN)};
+      key.wVKey = id == 249 ? VK_INSERT : VK_DELETE;
+      return p::HandleListNotify(page, copy, &key.hdr, reinterpret_cast<LPARAM>(&key), result);
+    }
+    default:
+      return HandleCommand(page, id);
+  }
+}
