@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "Mondrel/Script/MondrelVM.h"
-#include "Mondrel/Script/NewScriptRequest.h"
+#include "Mondrel/Script/NewScriptDlg.h"
 #include "Mondrel/Script/ScriptErrorDlg.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/Startup/ShellServices.h"
@@ -196,7 +196,7 @@ bool ChooseScriptDlg::AcceptSelection() {
 
 bool ChooseScriptDlg::CreateNewScript() {
   std::string name;
-  if (!RequestNewScript(GetWindow(), GetNewScriptParentType(), name) || name.empty()) return false;
+  if (!MRScript::CreateNewScript(GetWindow(), GetNewScriptParentType(), name) || name.empty()) return false;
   MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr || !vm->GetScriptVersionControl().CheckOutOrAdd((name + ".osc").c_str())) {
     MessageBoxA(GetWindow(), "Unable to add the new script file to perforce.", "Add Script", MB_OK | MB_ICONERROR);

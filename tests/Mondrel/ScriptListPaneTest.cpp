@@ -385,6 +385,7 @@ TEST_F(ScriptListPaneTest, ThePickWindowLeavesOutAttachedAndHiddenScriptsAndItsF
   bool okEnabledAtStart = true;
   bool stayedWithoutSelection = false;
   bool stayedOnNewScript = false;
+  std::string newScriptTitle;
   std::string chosen;
   ModalDialogScript script({[&](HWND pick) {
     HWND list = GetDlgItem(pick, MRScript::ChooseScriptDlg::kScriptList);
@@ -393,7 +394,7 @@ TEST_F(ScriptListPaneTest, ThePickWindowLeavesOutAttachedAndHiddenScriptsAndItsF
     // OK without a selection stays open.
     SendMessageA(pick, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
     stayedWithoutSelection = IsWindow(pick) && IsWindowVisible(pick);
-    // "[New Script]" whose creation is not made stays open too.
+    // "[New Script]" opens the new-script window; cancelled, the pick window stays open.
     ListViewSelectItem(list, ListViewFindItemByText(list, "[New Script]"), false);
     SendMessageA(pick, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
     stayedOnNewScript = IsWindowVisible(pick) != FALSE;
@@ -416,10 +417,17 @@ TEST_F(ScriptListPaneTest, ThePickWindowLeavesOutAttachedAndHiddenScriptsAndItsF
     }
     ListViewSelectItem(list, ListViewFindItemByText(list, kCondB), false);
     SendMessageA(pick, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
-  }});
+  },
+                            [&](HWND newScript) {
+                              char title[128] = {};
+                              GetWindowTextA(newScript, title, sizeof title);
+                              newScriptTitle = title;
+                              SendMessageA(newScript, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+                            }});
   std::vector<Entry> attached = {Local(kPlain), Local(kCondA)};
   EXPECT_TRUE(MRScript::ChooseScriptForForm(m_host, kBenchID, attached, chosen));
-  EXPECT_EQ(script.Opened(), 1);
+  EXPECT_EQ(script.Opened(), 2);
+  EXPECT_EQ(newScriptTitle, "添加新脚本");
   EXPECT_EQ(chosen, kCondB);
   EXPECT_FALSE(okEnabledAtStart);
   EXPECT_TRUE(stayedWithoutSelection);

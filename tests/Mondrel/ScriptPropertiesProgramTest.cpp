@@ -34,8 +34,8 @@ std::string OpenFurnitureScriptProperties(const std::string& caption) {
          "sleep|1500\n"
          "notify|物件窗口|1041|-3|0\n"
          "wait|" + caption + "\n" +
-         "select|" + caption + "|4211|0\n"
-         "click|" + caption + "|4214\n"
+         "select|" + caption + "|5401|0\n"
+         "click|" + caption + "|5405\n"
          "wait|" + kPropertiesCaption + "\n";
 }
 
@@ -140,7 +140,7 @@ TEST(ScriptPropertiesProgram, OKWithoutAChangeLeavesTheFurnitureUnchanged) {
                              "select|" + Props() + "|5430|2\n" +  // the string property, shown in its pane
                              "click|" + Props() + "|1\n"
                              "gone|" + Props() + "\n" +
-                             "rows|" + caption + "|4211|" + (root / "listed.txt").string() + "\n" +
+                             "rows|" + caption + "|5401|" + (root / "listed.txt").string() + "\n" +
                              "click|" + caption + "|1\n"
                              "gone|" + caption + "\n"
                              "sleep|500\n"
