@@ -150,6 +150,7 @@
 #include "Mondrel/misc/MainWindow/FormAddedNotices.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
+#include "Mondrel/QRNForms/Gameplay/VLTMaterialObject_Editor.h"
 
 namespace {
 
@@ -328,4 +329,5 @@ void RegisterEditorDialogs() {
   InstallFormAddedNotices();
   // The render window's edit modules, made by name.
   VLTRenderWindowEditModuleManager::RegisterEditModuleFactories();
+  VLTMaterialObjectEditor::Install();
 }
