@@ -65,6 +65,7 @@
 #include "QRNShared/QRNForms/Gameplay/VLTSoundOutput.h"
 #include "QRNShared/QRNForms/Gameplay/VLTStandardSoundDef.h"
 #include "QXHavok/phxCollisionObject.h"
+#include "Platform/Gamebryo/NiAlphaProperty.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiStringExtraData.h"
 #include "Platform/Gamebryo/NiTriShape.h"
@@ -984,6 +985,35 @@ std::string SampleImpactDataData() {
   PutChunk(data, "SNAM", SampleWord(0x800 + kFormTypeSNDR));
   PutChunk(data, "NAM1", SampleWord(0x800 + kFormTypeSNDR));
   return data;
+}
+
+// The 48-byte DATA of a material object: eight values, the single-pass colour and the flags.
+std::string SampleMaterialObjectDataChunk(const float (&values)[8]) {
+  std::string block;
+  for (float value : values) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    PutU32(block, bits);
+  }
+  for (int i = 0; i < 4; ++i) PutU32(block, 0);  // colour (0, 0, 0), flags 0
+  return block;
+}
+
+std::string SampleMaterialObjectRecords() {
+  const float defaults[8] = {0.4f, 0.4f, 512.0f, 512.0f, 0.0f, 0.0f, -1.0f, 1.0f};
+  std::string seed;
+  PutChunk(seed, "EDID", Text("SampleMATO"));
+  PutChunk(seed, "DATA", SampleMaterialObjectDataChunk(defaults));
+  std::string moss;
+  PutChunk(moss, "EDID", Text(kSampleMaterialObjectEditorID));
+  NiPointer<QXLightingShaderProperty> shader(new QXLightingShaderProperty());
+  PutChunk(moss, "DNAM", StreamModelBytes(shader));
+  NiPointer<NiAlphaProperty> alpha(new NiAlphaProperty());
+  alpha->SetFlags(kSampleMaterialObjectAlphaFlags);
+  PutChunk(moss, "DNAM", StreamModelBytes(alpha));
+  PutChunk(moss, "DATA", SampleMaterialObjectDataChunk(kSampleMaterialObjectValues));
+  return RecordOf(kFormTypeMATO, 0x800 + kFormTypeMATO, seed) +
+         RecordOf(kFormTypeMATO, kSampleMaterialObjectFormID, moss);
 }
 
 std::string SampleImpactDataSetData() {
@@ -2374,6 +2404,10 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     }
     if (type == kFormTypeIPCT) {
       seed += RecordOf(kFormTypeIPCT, 0x800 + type, SampleImpactDataData());
+      continue;
+    }
+    if (type == kFormTypeMATO) {
+      seed += SampleMaterialObjectRecords();
       continue;
     }
     if (type == kFormTypeIPDS) {

@@ -273,6 +273,12 @@ constexpr uint32_t kSampleDecalTexel = 0xFFE02010u;
 constexpr float kSampleDecalSize = 160.0f;
 constexpr float kSampleDecalHeight = 16.0f;
 constexpr float kSampleDecalPosition[3] = {256.0f, 0.0f, kSampleDecalHeight};
+// A material object with two properties (a lighting shader and an alpha
+// property, one DNAM each) and its values, besides the seed one.
+constexpr uint32_t kSampleMaterialObjectFormID = 0x950;
+constexpr const char* kSampleMaterialObjectEditorID = "SampleMossMATO";
+constexpr float kSampleMaterialObjectValues[8] = {0.25f, 0.5f, 256.0f, 128.0f, 0.0f, 0.0f, -1.0f, 0.75f};
+constexpr uint16_t kSampleMaterialObjectAlphaFlags = 0x00ED;
 // The master's next form ID, above the sample's form ID ranges.
 constexpr uint32_t kSampleMasterNextFormID = 0x9C0;
 constexpr const char* kSampleRoadMarkerEditorID = "SampleRoadMarker";
