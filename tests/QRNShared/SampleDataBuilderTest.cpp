@@ -189,9 +189,11 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   const uint32_t cellNavMeshes = 2;
   // The sample decal's texture set and its reference in SampleNavMeshCELL.
   const uint32_t decal = 2;
+  // The material object with two properties beside the seed one.
+  const uint32_t materialObject = 1;
   const uint32_t all = types + 10 + physics + creature + actions + legs + studio + layer + roadMarker + dialogue +
                        messages + notes + materials + shout + defaults + swords + weathers + scripts + skyStatic +
-                       navGenCell + eastCell + cellNavMeshes + decal;
+                       navGenCell + eastCell + cellNavMeshes + decal + materialObject;
   EXPECT_EQ(result.m_masterRecords, all);
   EXPECT_EQ(masterRecords.m_headers.size(), all);
   // The default objects name the road marker static; the manager's own slot is put back.

@@ -72,6 +72,7 @@
 #include "Platform/Gamebryo/NiTriShapeData.h"
 #include "QXMain/QXStream.h"
 #include "QXShader/QXFadeNode.h"
+#include "QXShader/QXShaderManager.h"
 #include "QXShader/QXShaderSDM.h"
 #include "QXShader/Shaders/QXDistantTreeShader.h"
 #include "QXShader/Shaders/QXEffectShader.h"
@@ -1291,6 +1292,9 @@ bool ReadSeedForms(const std::string& folder, const std::string& seed, FormSet& 
       return false;
     }
   }
+  // The model-stream classes, as start-up registers them: a material
+  // object's properties are read as its record loads.
+  QXShaderManager::RegisterClasses();
   QRNFile seedFile(kSeedName, folder.c_str());
   if (!seedFile.OpenForRead()) {
     error = "cannot read " + folder + kSeedName;
