@@ -1,6 +1,7 @@
 // Material objects (MATO): records read and written back byte for byte in
 // both byte orders, a short DATA, property streams that do or do not yield
-// a property, other record types refused, copying and comparing.
+// a property, other record types refused, copying and comparing, and the
+// properties taken from another model.
 
 #include "QRNShared/QRNForms/Gameplay/VLTMaterialObject.h"
 
@@ -11,10 +12,18 @@
 
 #include "Platform/Gamebryo/KitMemoryManager.h"
 #include "Platform/Gamebryo/NiAlphaProperty.h"
+#include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiTriShape.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/World/WorldFormRecordSupport.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXMain/QXStream.h"
+#include "QXResource/QXResourceLocationList.h"
+#include "QXResource/QXResourceLooseFileLocation.h"
+#include "QXResource/QXResourceSystem.h"
+#include "QXShader/QXShaderManager.h"
+#include "QXShader/Shaders/QXLightingShaderProperty.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
 
 namespace {
 
@@ -142,4 +151,46 @@ TEST(MaterialObject, CopiesShareThePropertiesAndCompareByPropertiesAndData) {
   copy.m_materialFlags = 0;
   copy.ReplaceProperties({});
   EXPECT_TRUE(copy.IsDifferentForm(&source));
+}
+
+TEST(MaterialObject, AnotherModelReplacesThePropertiesByItsShaderAndAlphaProperties) {
+  ReportCapture capture;
+  QXShaderManager::RegisterClasses();
+  TemporaryWorkingFolder folder;
+  QXResource::Initialize();
+  auto* location = new QXResource::LooseFileLocation((folder.GetPath() / "Data").string().c_str());
+  QXResource::GetLocationList()->AddLocation(location, 0);
+  // A node over a shape with a lighting shader and an alpha property.
+  NiPointer<NiTriShape> shape(new NiTriShape());
+  shape->SetShaderProperty(new QXLightingShaderProperty());
+  NiPointer<NiAlphaProperty> alpha(new NiAlphaProperty());
+  alpha->SetFlags(0x1201);
+  shape->AttachProperty(alpha);
+  NiPointer<NiNode> root(new NiNode());
+  root->AttachChild(shape);
+  QXStream stream;
+  stream.InsertObject(root);
+  std::filesystem::create_directories(folder.GetPath() / "Data/Meshes/Mato");
+  ASSERT_TRUE(stream.SaveToFile((folder.GetPath() / "Data/Meshes/Mato/Moss.nif").string().c_str()));
+
+  FixtureBuilder b(false);
+  VLTMaterialObject material;
+  ASSERT_TRUE(world_record_test::LoadOneRecord(
+      "MATO", b.Sub().Chunk("DNAM", AlphaStream(0x00ED)).Get() + MaterialData(b, kDefaults, 0), material));
+  ASSERT_EQ(material.GetPropertyCount(), 1u);
+  material.QRNModel::SetModelPath("Mato\\Moss.nif");
+  material.TakePropertiesFromModel();
+  ASSERT_EQ(material.GetPropertyCount(), 2u);
+  EXPECT_NE(NiDynamicCast<QXLightingShaderProperty>(material.GetProperty(0)), nullptr);
+  auto* taken = NiDynamicCast<NiAlphaProperty>(material.GetProperty(1));
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(taken->GetFlags(), 0x1201);
+  // A model that does not load leaves no properties.
+  material.QRNModel::SetModelPath("Mato\\Missing.nif");
+  material.TakePropertiesFromModel();
+  EXPECT_EQ(material.GetPropertyCount(), 0u);
+
+  QXResource::GetLocationList()->RemoveLocation(location);
+  QXResource::Shutdown();
+  delete location;
 }
