@@ -201,6 +201,7 @@ void QXMultiIndexTriShapeUtils::ApplyMaterialToShaders(NiAVObject* node, QXMater
     if (shape == nullptr) return;
     for (uint32_t i = 0; i < material->GetShaderPropertyCount(); ++i) {
       QXLightingShaderProperty* property = material->GetShaderProperty(i);
+      if (property == nullptr) continue;  // an alpha property draws nothing of its own
       property->SetFlag(kFlagDirectionalMaterial, true);
       // Each shape draws with its own copy: shapes under other fade nodes
       // must not take each other's.

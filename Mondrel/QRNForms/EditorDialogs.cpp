@@ -153,6 +153,7 @@
 #include "Mondrel/misc/MainWindow/FormAddedNotices.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
+#include "Mondrel/QRNForms/Gameplay/VLTMaterialObject_Editor.h"
 
 namespace {
 
@@ -338,4 +339,5 @@ void RegisterEditorDialogs() {
   // Camera shots and the camera path window's page.
   VLTCameraShotEditor::Install();
   VLTCameraPathEditor::Install();
+  VLTMaterialObjectEditor::Install();
 }

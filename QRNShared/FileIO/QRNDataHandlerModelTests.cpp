@@ -14,7 +14,7 @@
 #include "Platform/Gamebryo/NiTexturingProperty.h"
 #include "Platform/Win32/Win32Crt.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
-#include "QRNShared/QRNForms/Objects/VLTMaterialObject.h"
+#include "QRNShared/QRNForms/Gameplay/VLTMaterialObject.h"
 #include "QRNShared/FaceGen/QXFaceGenManager.h"
 #include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/FileIO/ModelLoader.h"

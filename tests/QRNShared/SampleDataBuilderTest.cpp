@@ -193,9 +193,11 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   const uint32_t camera = (SampleData::kSampleCameraShotCount - 1) + (SampleData::kSampleCameraPathCount - 1);
   // The sample sphere's activator and its primitive reference in SampleNavMeshCELL.
   const uint32_t sphere = 2;
+  // The material object with two properties beside the seed one.
+  const uint32_t materialObject = 1;
   const uint32_t all = types + 10 + physics + creature + actions + legs + studio + layer + roadMarker + dialogue +
                        messages + notes + materials + shout + defaults + swords + weathers + scripts + skyStatic +
-                       navGenCell + eastCell + cellNavMeshes + decal + camera + sphere;
+                       navGenCell + eastCell + cellNavMeshes + decal + camera + sphere + materialObject;
   EXPECT_EQ(result.m_masterRecords, all);
   EXPECT_EQ(masterRecords.m_headers.size(), all);
   // The default objects name the road marker static; the manager's own slot is put back.

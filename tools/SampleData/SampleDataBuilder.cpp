@@ -66,12 +66,14 @@
 #include "QRNShared/QRNForms/Gameplay/VLTSoundOutput.h"
 #include "QRNShared/QRNForms/Gameplay/VLTStandardSoundDef.h"
 #include "QXHavok/phxCollisionObject.h"
+#include "Platform/Gamebryo/NiAlphaProperty.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiStringExtraData.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
 #include "QXMain/QXStream.h"
 #include "QXShader/QXFadeNode.h"
+#include "QXShader/QXShaderManager.h"
 #include "QXShader/QXShaderSDM.h"
 #include "QXShader/Shaders/QXDistantTreeShader.h"
 #include "QXShader/Shaders/QXEffectShader.h"
@@ -987,6 +989,35 @@ std::string SampleImpactDataData() {
   return data;
 }
 
+// The 48-byte DATA of a material object: eight values, the single-pass colour and the flags.
+std::string SampleMaterialObjectDataChunk(const float (&values)[8]) {
+  std::string block;
+  for (float value : values) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    PutU32(block, bits);
+  }
+  for (int i = 0; i < 4; ++i) PutU32(block, 0);  // colour (0, 0, 0), flags 0
+  return block;
+}
+
+std::string SampleMaterialObjectRecords() {
+  const float defaults[8] = {0.4f, 0.4f, 512.0f, 512.0f, 0.0f, 0.0f, -1.0f, 1.0f};
+  std::string seed;
+  PutChunk(seed, "EDID", Text("SampleMATO"));
+  PutChunk(seed, "DATA", SampleMaterialObjectDataChunk(defaults));
+  std::string moss;
+  PutChunk(moss, "EDID", Text(kSampleMaterialObjectEditorID));
+  NiPointer<QXLightingShaderProperty> shader(new QXLightingShaderProperty());
+  PutChunk(moss, "DNAM", StreamModelBytes(shader));
+  NiPointer<NiAlphaProperty> alpha(new NiAlphaProperty());
+  alpha->SetFlags(kSampleMaterialObjectAlphaFlags);
+  PutChunk(moss, "DNAM", StreamModelBytes(alpha));
+  PutChunk(moss, "DATA", SampleMaterialObjectDataChunk(kSampleMaterialObjectValues));
+  return RecordOf(kFormTypeMATO, 0x800 + kFormTypeMATO, seed) +
+         RecordOf(kFormTypeMATO, kSampleMaterialObjectFormID, moss);
+}
+
 std::string SampleImpactDataSetData() {
   const uint32_t impact = 0x800 + kFormTypeIPCT;
   std::string data;
@@ -1315,6 +1346,9 @@ bool ReadSeedForms(const std::string& folder, const std::string& seed, FormSet& 
       return false;
     }
   }
+  // The model-stream classes, as start-up registers them: a material
+  // object's properties are read as its record loads.
+  QXShaderManager::RegisterClasses();
   QRNFile seedFile(kSeedName, folder.c_str());
   if (!seedFile.OpenForRead()) {
     error = "cannot read " + folder + kSeedName;
@@ -2456,6 +2490,10 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     }
     if (type == kFormTypeIPCT) {
       seed += RecordOf(kFormTypeIPCT, 0x800 + type, SampleImpactDataData());
+      continue;
+    }
+    if (type == kFormTypeMATO) {
+      seed += SampleMaterialObjectRecords();
       continue;
     }
     if (type == kFormTypeIPDS) {

@@ -295,6 +295,12 @@ constexpr const char* kSampleSphereEditorID = "SampleSphereACTI";
 constexpr float kSampleSphereRadius = 64.0f;
 constexpr float kSampleSphereColour[4] = {0.1f, 0.9f, 0.2f, 0.6f};
 constexpr float kSampleSpherePosition[3] = {-256.0f, 0.0f, 64.0f};
+// A material object with two properties (a lighting shader and an alpha
+// property, one DNAM each) and its values, besides the seed one.
+constexpr uint32_t kSampleMaterialObjectFormID = 0x950;
+constexpr const char* kSampleMaterialObjectEditorID = "SampleMossMATO";
+constexpr float kSampleMaterialObjectValues[8] = {0.25f, 0.5f, 256.0f, 128.0f, 0.0f, 0.0f, -1.0f, 0.75f};
+constexpr uint16_t kSampleMaterialObjectAlphaFlags = 0x00ED;
 // The master's next form ID, above the sample's form ID ranges.
 constexpr uint32_t kSampleMasterNextFormID = 0x9C0;
 constexpr const char* kSampleRoadMarkerEditorID = "SampleRoadMarker";

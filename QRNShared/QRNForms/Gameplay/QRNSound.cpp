@@ -8,6 +8,7 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/VLTSoundDescriptorForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "Platform/Gamebryo/NiNode.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 

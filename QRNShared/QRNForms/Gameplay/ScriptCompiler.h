@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "QRNShared/QRNForms/Gameplay/QRNScript.h"
-#include "QRNShared/QRNForms/Gameplay/ScriptExpression.h"
+#include "QRNShared/QRNForms/Gameplay/InfixToPostfixConverter.h"
 
 struct ScriptParamInfo;
 struct ScriptCommandInfo;

@@ -1,6 +1,6 @@
 // The expressions of Set, If and ElseIf: names are encoded, everything else
 // (numbers, operators, parentheses, blanks) stays text for the postfix
-// converter (ScriptExpression.h).
+// converter (InfixToPostfixConverter.h).
 //
 // Encodings: 'r' u16 reference before a prefixed name; 'G' u16 reference
 // for a global; 's'/'f' u16 index for a local variable; 'X' u16 opcode, u16

@@ -247,7 +247,7 @@ bool CompileValue(const ScriptParamInfo& param, const ScriptToken& token, Script
         written = WriteVariable(line, token);
       } else if (param.m_type != 2 && IsIntegerLiteral(text)) {
         written = line.WriteU8('n') && line.WriteU32(uint32_t(int32_t(std::strtol(text, nullptr, 10))));
-      } else if (param.m_type == 2 && IsFloatLiteral(text)) {
+      } else if (param.m_type == 2 && IsDecimalLiteral(text)) {
         written = line.WriteU8('z') && line.WriteDouble(std::strtod(text, nullptr));
       } else {
         return ReportScriptError(buffer, "Unknown variable '%s' for parameter %s.%s", text, label, kNotSaved);

@@ -40,7 +40,7 @@
 #include "QRNShared/QRNForms/Objects/VLTAddonNode.h"
 #include "QRNShared/QRNForms/Objects/VLTArtObject.h"
 #include "QRNShared/QRNForms/Objects/VLTDebris.h"
-#include "QRNShared/QRNForms/Objects/VLTMaterialObject.h"
+#include "QRNShared/QRNForms/Gameplay/VLTMaterialObject.h"
 #include "QRNShared/QRNForms/Dialogue/DialogueFormFactories.h"
 #include "QRNShared/QRNForms/Quests/QuestFormFactories.h"
 #include "QRNShared/QRNForms/Objects/VLTExplosion.h"

@@ -35,7 +35,7 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
 #include "QRNShared/QRNForms/Objects/VLTProjectile.h"
-#include "QRNShared/QRNForms/Objects/VLTMaterialObject.h"
+#include "QRNShared/QRNForms/Gameplay/VLTMaterialObject.h"
 #include "QRNShared/WorldTestSupport.h"
 #include "QXResource/FileFinder.h"
 

@@ -27,7 +27,7 @@ TEST(ZeltValues, KindAndDataTexts) {
   EXPECT_STREQ(GetZeltValueName(17), "Is Paralyzing Palm");
   EXPECT_STREQ(GetZeltValueName(18), "UNKNOWN");
   EXPECT_STREQ(GetZeltValueName(uint32_t(-1)), "UNKNOWN");
-  EXPECT_STREQ(GetZeltValueDataName(4, 7), "N/A");
+  for (uint32_t datum : {0u, 7u, 0xFFFFFFFFu}) EXPECT_STREQ(GetZeltValueDataName(4, datum), "N/A") << datum;
   EXPECT_STREQ(GetZeltValueDataName(5, 46), "PerceptionCondition");
   EXPECT_EQ(GetZeltValueDataName(5, 164), nullptr);
   EXPECT_STREQ(GetZeltValueDataName(6, 11), "Player Death");

@@ -5,10 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
-#include "QRNShared/QRNForms/Objects/VLTMaterialObject.h"
+#include "QRNShared/QRNForms/Gameplay/VLTMaterialObject.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectDOOR.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
@@ -253,6 +254,17 @@ std::vector<ObjectRecordCase> ObjectRecordCases() {
 
 // The plugin: the object in its group, two interior cells (with their empty
 // children groups, as a cell writes them), a material object and a sound.
+// The material object's DATA as a new one writes it.
+std::string MaterialDefaults(FixtureBuilder& b) {
+  Layout data = b.Sub();
+  for (float value : {0.4f, 0.4f, 512.0f, 512.0f, 0.0f, 0.0f, -1.0f, 1.0f, 0.0f, 0.0f, 0.0f}) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, 4);
+    data.U32(bits);
+  }
+  return b.Sub().Chunk("DATA", data.U32(0).Get()).Get();
+}
+
 std::string ObjectPlugin(FixtureBuilder& b, const ObjectRecordCase& row, const std::string& body) {
   char signature[5] = {};
   std::string(row.signature).copy(signature, 4);
@@ -263,7 +275,7 @@ std::string ObjectPlugin(FixtureBuilder& b, const ObjectRecordCase& row, const s
   return b.File(b.Group(0, CodeOf(signature),
                         b.Record(reinterpret_cast<const char(&)[5]>(signature), kObjectID, b.Text("EDID", "Thing") + body,
                                  row.flags)) +
-                cells + b.Group(0, CodeOf("MATO"), b.Record("MATO", kMaterialID, b.Text("EDID", "Moss"))) +
+                cells + b.Group(0, CodeOf("MATO"), b.Record("MATO", kMaterialID, b.Text("EDID", "Moss") + MaterialDefaults(b))) +
                 b.Group(0, CodeOf("SNDR"), b.Record("SNDR", kSoundID, b.Text("EDID", "Creak"))));
 }
 
@@ -284,7 +296,7 @@ TEST_P(ObjectRecordRoundTrip, EachLayoutLoadsAndSavesBackAsTheClassWritesIt) {
     QRNForm* form = QRNForm::LookupByID(kObjectID);
     ASSERT_NE(form, nullptr);
     row.check(form);
-    // The material object loads into its own class, its record kept as read.
+    // The material object loads into its own class.
     const auto* material = dynamic_cast<const VLTMaterialObject*>(QRNForm::LookupByID(kMaterialID));
     ASSERT_NE(material, nullptr);
     EXPECT_FALSE(material->GetMaterialObject().HasShaderData());

@@ -11,7 +11,7 @@
 #include "Platform/D3D9TestSupport.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
-#include "QRNShared/QRNForms/Objects/VLTMaterialObject.h"
+#include "QRNShared/QRNForms/Gameplay/VLTMaterialObject.h"
 #include "QRNShared/WorldTestSupport.h"
 #include "QXMain/QXModelDB.h"
 #include "QXShader/QXFadeNode.h"

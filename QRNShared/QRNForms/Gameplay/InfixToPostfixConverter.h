@@ -1,5 +1,5 @@
 #pragma once
-// ScriptExpression: the literal tests of the old script compiler and its
+// InfixToPostfixConverter: the literal tests of the old script compiler and its
 // infix-to-postfix converter. The compiler encodes the names of an
 // expression (variables, references, function calls) first and leaves
 // numbers, operators, parentheses and blanks as text; the converter
@@ -24,7 +24,7 @@
 bool IsIntegerLiteral(const char* text);
 // True for digits with at most one '.' in a row, with an optional leading '-'
 // or '.' ("-" and "." alone are not one; "1.2.3" is, "1..2" is not).
-bool IsFloatLiteral(const char* text);
+bool IsDecimalLiteral(const char* text);
 
 enum class ExpressionError : uint32_t {
   kNoError = 0,
@@ -62,9 +62,9 @@ class InfixToPostfixConverter {
 
   // Converts length bytes of expression; the output (owned by the converter,
   // valid until the next call) and its length into *length, or null on
-  // failure. The conversion succeeded only when GetError is NOERROR
-  // afterwards. An expression above 509 bytes or an output above 511 fails
-  // with OUTOFMEMORY.
+  // failure (GetError tells which), an operator fragment the tokenizer
+  // refused included. An expression above 509 bytes or an output above 511
+  // fails with OUTOFMEMORY.
   const uint8_t* Convert(const uint8_t* expression, int* length);
 
  private:

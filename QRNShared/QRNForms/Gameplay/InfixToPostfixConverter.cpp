@@ -1,10 +1,10 @@
-#include "QRNShared/QRNForms/Gameplay/ScriptExpression.h"
+#include "QRNShared/QRNForms/Gameplay/InfixToPostfixConverter.h"
 
 #include <cstring>
 
 #include "QXMain/MessageHandler.h"
 
-namespace script_expression {
+namespace infix_to_postfix {
 
 struct ExpressionOperator {
   uint32_t m_code;
@@ -30,7 +30,7 @@ const char* const kErrorTexts[] = {
 
 uint16_t ReadU16(const uint8_t* at) { return uint16_t(at[0] | (at[1] << 8)); }
 
-}  // namespace script_expression
+}  // namespace infix_to_postfix
 
 bool IsIntegerLiteral(const char* text) {
   if (text == nullptr || text[0] == '\0') return false;
@@ -42,7 +42,7 @@ bool IsIntegerLiteral(const char* text) {
   return true;
 }
 
-bool IsFloatLiteral(const char* text) {
+bool IsDecimalLiteral(const char* text) {
   if (text == nullptr || text[0] == '\0') return false;
   const char first = text[0];
   if (first != '-' && first != '.' && (first < '0' || first > '9')) return false;
@@ -57,9 +57,9 @@ bool IsFloatLiteral(const char* text) {
 
 const char* GetExpressionErrorText(ExpressionError error) {
   const uint32_t code = uint32_t(error);
-  return code < sizeof script_expression::kErrorTexts / sizeof script_expression::kErrorTexts[0]
-             ? script_expression::kErrorTexts[code]
-             : script_expression::kErrorTexts[0];
+  return code < sizeof infix_to_postfix::kErrorTexts / sizeof infix_to_postfix::kErrorTexts[0]
+             ? infix_to_postfix::kErrorTexts[code]
+             : infix_to_postfix::kErrorTexts[0];
 }
 
 void InfixToPostfixConverter::Reset() {
@@ -99,9 +99,9 @@ uint32_t InfixToPostfixConverter::NextToken(const uint8_t** cursor, const uint8_
   bool partialOperator = false;
   while (at < end) {
     const uint8_t c = *at;
-    if (c == 'X' && end - at >= 5 && script_expression::ReadU16(at + 1) >= 0x1000 &&
-        script_expression::ReadU16(at + 1) <= 0x12D6) {
-      if (!copy(5u + script_expression::ReadU16(at + 3))) copy(uint32_t(end - at));
+    if (c == 'X' && end - at >= 5 && infix_to_postfix::ReadU16(at + 1) >= 0x1000 &&
+        infix_to_postfix::ReadU16(at + 1) <= 0x12D6) {
+      if (!copy(5u + infix_to_postfix::ReadU16(at + 3))) copy(uint32_t(end - at));
       break;
     }
     if ((c == 's' || c == 'l' || c == 'f' || c == 'G' || c == 'Z') && end - at >= 3) {
@@ -123,8 +123,8 @@ uint32_t InfixToPostfixConverter::NextToken(const uint8_t** cursor, const uint8_
       break;
     }
     if (c == ' ' || c == '\t') break;
-    const script_expression::ExpressionOperator* match = nullptr;
-    for (const script_expression::ExpressionOperator& row : script_expression::kOperators) {
+    const infix_to_postfix::ExpressionOperator* match = nullptr;
+    for (const infix_to_postfix::ExpressionOperator& row : infix_to_postfix::kOperators) {
       const size_t textLength = std::strlen(row.m_text);
       size_t same = 0;
       while (same < textLength && at + same < end && at[same] == uint8_t(row.m_text[same])) ++same;
@@ -159,7 +159,7 @@ bool InfixToPostfixConverter::Append(const uint8_t* bytes, uint32_t count) {
 }
 
 bool InfixToPostfixConverter::AppendOperator(uint32_t code) {
-  const char* text = script_expression::kOperators[code].m_text;
+  const char* text = infix_to_postfix::kOperators[code].m_text;
   return Append(reinterpret_cast<const uint8_t*>(text), uint32_t(std::strlen(text)));
 }
 
@@ -187,15 +187,15 @@ const uint8_t* InfixToPostfixConverter::Convert(const uint8_t* expression, int* 
     if (kind == kOperandKind) {
       if (!Append(token, tokenLength)) return nullptr;
       previousWasOperand = true;
-    } else if (kind == script_expression::kOpen) {
+    } else if (kind == infix_to_postfix::kOpen) {
       if (m_top + 1 >= int32_t(kStackSize)) return Fail(ExpressionError::kStackOverflow), nullptr;
-      m_stack[++m_top] = script_expression::kOpen;
-    } else if (kind == script_expression::kClose) {
+      m_stack[++m_top] = infix_to_postfix::kOpen;
+    } else if (kind == infix_to_postfix::kClose) {
       if (m_top < 0) return Fail(ExpressionError::kSyntax), nullptr;
       bool opened = false;
       while (m_top >= 0) {
         const uint32_t popped = m_stack[m_top--];
-        if (popped == script_expression::kOpen) {
+        if (popped == infix_to_postfix::kOpen) {
           opened = true;
           break;
         }
@@ -203,10 +203,10 @@ const uint8_t* InfixToPostfixConverter::Convert(const uint8_t* expression, int* 
       }
       if (!opened) return Fail(ExpressionError::kSyntax), nullptr;
     } else {
-      if (kind == script_expression::kMinus && !previousWasOperand) kind = script_expression::kUnaryMinus;
+      if (kind == infix_to_postfix::kMinus && !previousWasOperand) kind = infix_to_postfix::kUnaryMinus;
       while (m_top >= 0) {
         const uint32_t top = m_stack[m_top];
-        if (script_expression::kOperators[top].m_precedence < script_expression::kOperators[kind].m_precedence) break;
+        if (infix_to_postfix::kOperators[top].m_precedence < infix_to_postfix::kOperators[kind].m_precedence) break;
         --m_top;
         if (!AppendOperator(top)) return nullptr;
       }
@@ -217,6 +217,9 @@ const uint8_t* InfixToPostfixConverter::Convert(const uint8_t* expression, int* 
   }
   m_output[m_outputLength] = 0;
   if (m_top >= 0) return Fail(ExpressionError::kSyntax), nullptr;
+  // An operator fragment the tokenizer refused (already printed) fails the
+  // whole conversion rather than passing its output on as a success.
+  if (m_error != ExpressionError::kNoError) return nullptr;
   *length = int(m_outputLength);
   return m_output;
 }
