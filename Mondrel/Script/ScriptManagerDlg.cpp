@@ -171,7 +171,7 @@ void ScriptManagerDlg::RunCommand(int command) {
       m_manager.ShowScriptUsers(name.c_str());
       break;
     case kCompile:
-      CompileDlg::Run(m_window, {name});
+      CompileScripts(m_window, std::vector<std::string>{name});
       break;
     default:
       break;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Mondrel/CompiledScriptDatabaseScope.h"
+#include "Mondrel/ModalDialogScript.h"
 #include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/Script/CompileDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
@@ -376,17 +377,40 @@ TEST_F(ScriptManagerTest, AListCompileRunsTheCompilerPerNameShowsEachFailureAndR
   Write("Source/Scripts/Gone.osc", "ScriptName Gone\r\n");
   m_manager->RebuildScriptList();
   fs::remove("Source/Scripts/Gone.osc");
-  const uint32_t compiled = MRScript::CompileDlg::Run(nullptr, {"Good", "Bad", "Gone"});
+  // The compile window stays open after the failures; each failed row shows its output.
+  std::vector<std::string> outputs;
+  ModalDialogScript script({[&](HWND window) {
+    HWND ok = GetDlgItem(window, IDOK);
+    for (DWORD start = GetTickCount(); !IsWindowEnabled(ok) && GetTickCount() - start < 30000;) {
+      MSG message;
+      while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+      Sleep(1);
+    }
+    for (int row : {1, 2}) {
+      NMITEMACTIVATE click{};
+      click.hdr.hwndFrom = GetDlgItem(window, MRScript::CompileDlg::kScriptList);
+      click.hdr.idFrom = UINT_PTR(MRScript::CompileDlg::kScriptList);
+      click.hdr.code = UINT(NM_CLICK);
+      click.iItem = row;
+      SendMessageA(window, WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
+      char text[1024] = "";
+      GetDlgItemTextA(window, MRScript::CompileDlg::kOutputText, text, sizeof text);
+      outputs.emplace_back(text);
+    }
+    SendMessageA(window, WM_COMMAND, IDOK, 0);
+  }});
+  const bool all = MRScript::CompileScripts(nullptr, std::vector<std::string>{"Good", "Bad", "Gone"});
   unsetenv("FAKE_COMPILER_LOG");
-  EXPECT_EQ(compiled, 1u);
+  EXPECT_FALSE(all);
   std::ifstream log(m_folder.GetPath() / "calls.log");
   std::vector<std::string> calls;
   for (std::string line; std::getline(log, line);) calls.push_back(line.substr(0, line.find(' ')));
   EXPECT_EQ(calls, (std::vector<std::string>{"Good", "Bad", "Gone"}));
-  ASSERT_EQ(m_boxes.size(), 2u);
-  EXPECT_EQ(m_boxes[0].caption, MRScript::kScriptErrorTitle);
-  EXPECT_NE(m_boxes[0].text.find("Bad.osc(1,1): error"), std::string::npos) << m_boxes[0].text;
-  EXPECT_NE(m_boxes[1].text.find("Gone.osc: source not found"), std::string::npos) << m_boxes[1].text;
+  ASSERT_EQ(outputs.size(), 2u);
+  EXPECT_NE(outputs[0].find("Bad.osc(1,1): error"), std::string::npos) << outputs[0];
+  EXPECT_NE(outputs[1].find("Gone.osc: source not found"), std::string::npos) << outputs[1];
+  // No box: the window itself shows the outputs.
+  EXPECT_TRUE(m_boxes.empty());
   // The manager was told: the removed source is no longer there.
   EXPECT_EQ(m_manager->FindScript("Gone")->m_source, 0u);
   EXPECT_EQ(m_manager->FindScript("Good")->m_source, 1u);
