@@ -1,6 +1,7 @@
 #include "Mondrel/Script/EditorScriptCommands.h"
 
 #include "Mondrel/Script/IScriptManager.h"
+#include "Mondrel/Script/PickScriptsToCompileDlg.h"
 
 #include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
@@ -12,6 +13,7 @@ constexpr uint32_t kExportScriptMessageBoxesCommand = 40474;
 constexpr uint32_t kImportScriptMessageBoxesCommand = 40475;
 constexpr uint32_t kRecompileAllScriptsCommand = 40654;
 constexpr uint32_t kScriptManagerCommand = 40943;
+constexpr uint32_t kCompileScriptsCommand = 40853;
 
 }  // namespace
 
@@ -38,6 +40,10 @@ void RunEditorScriptCommand(HWND mainWindow, uint32_t command) {
   }
   if (command == kScriptManagerCommand) {
     if (MRScript::IScriptManager* manager = MRScript::IScriptManager::GetSingleton()) manager->ShowScriptManager();
+    return;
+  }
+  if (command == kCompileScriptsCommand) {
+    MRScript::PickAndCompileScripts(mainWindow);
     return;
   }
   ReportCommandNotAvailable(command);

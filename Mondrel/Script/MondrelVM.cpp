@@ -168,7 +168,7 @@ void MondrelVM::ValidateScripts() {
 }
 
 bool MondrelVM::RunScriptCompiler(const std::string& scriptName, const std::string& importFolders,
-                                  const std::string& outputFolder, std::string& output) {
+                                  const std::string& outputFolder, std::string& output, bool reload) {
   // The compiler writes its standard output and error into one pipe; the
   // editor keeps the read end to itself.
   SECURITY_ATTRIBUTES attributes = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -232,7 +232,7 @@ bool MondrelVM::RunScriptCompiler(const std::string& scriptName, const std::stri
   CloseHandle(readEnd);
   const bool compiled = ok && exitCode == 0;
   // The next load of the script reads the file the compiler has just written.
-  if (compiled) ReloadCompiledScript(scriptName);
+  if (compiled && reload) ReloadCompiledScript(scriptName);
   return compiled;
 }
 

@@ -189,9 +189,10 @@ class MondrelVM : public QXScript::IFreezeQuery,
   // output and error through one pipe, in the order written (or one of
   // "Unable to create stdout pipe", "Unable to set handle information on
   // stdout pipe", "Unable to launch compiler"); true only when it ran and
-  // exited with 0, and then the compiled script is read again.
+  // exited with 0, and then (unless reload is false: the compile thread
+  // leaves that to the UI thread) the compiled script is read again.
   bool RunScriptCompiler(const std::string& scriptName, const std::string& importFolders,
-                         const std::string& outputFolder, std::string& output);
+                         const std::string& outputFolder, std::string& output, bool reload = true);
   // Compiles each named script once (repeated names and names that are no
   // script name skipped) from the source folder into the compiled folder;
   // the failed compiles' output is shown at the end in the script error

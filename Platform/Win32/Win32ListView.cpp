@@ -332,6 +332,21 @@ void SelectByUser(HWND window, ListViewState& state, int index, UINT keys, POINT
   SetState(window, state, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED, action);
 }
 
+// Flips an item's check box between unchecked (state image 1) and checked (2).
+void ToggleCheckBox(HWND window, ListViewState& state, int index) {
+  const UINT image = (state.m_items[(size_t)index].state & LVIS_STATEIMAGEMASK) >> 12;
+  ChangeState(window, state, index, INDEXTOSTATEIMAGEMASK(image == 2 ? 1u : 2u), LVIS_STATEIMAGEMASK);
+}
+
+// A press on the check box (the 16 pixels at the row's left) flips it; true when it did.
+bool ToggleCheckBoxAt(HWND window, ListViewState& state, int index, POINT p) {
+  if (!(state.m_extendedStyle & LVS_EX_CHECKBOXES)) return false;
+  const RECT row = RowRect(window, state, index);
+  if (p.x < row.left + 2 || p.x >= row.left + 18) return false;
+  ToggleCheckBox(window, state, index);
+  return true;
+}
+
 LRESULT NotifyActivate(HWND window, UINT code, int index, int subItem, POINT p, UINT keys) {
   NMITEMACTIVATE info{};
   info.iItem = index;
@@ -467,6 +482,9 @@ int InsertItem(HWND window, ListViewState& state, const LVITEMA& in) {
   if (in.mask & LVIF_PARAM) item.lParam = in.lParam;
   if (in.mask & LVIF_INDENT) item.indent = in.iIndent;
   UINT initialState = (in.mask & LVIF_STATE) ? (in.state & in.stateMask) : 0;
+  // With check boxes a new item starts unchecked (state image 1) unless it says otherwise.
+  if ((state.m_extendedStyle & LVS_EX_CHECKBOXES) && !(initialState & LVIS_STATEIMAGEMASK))
+    item.state |= INDEXTOSTATEIMAGEMASK(1);
   int index = std::min<int>(in.iItem, (int)state.m_items.size());
   DWORD style = StyleOf(window);
   if ((style & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) && !item.subItems[0].isCallback) {
@@ -768,6 +786,11 @@ LRESULT CALLBACK ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       DWORD old = state->m_extendedStyle;
       DWORD mask = wParam ? (DWORD)wParam : 0xFFFFFFFFu;
       state->m_extendedStyle = (old & ~mask) | ((DWORD)lParam & mask);
+      // Check boxes switched on: every item without a state image shows an unchecked box.
+      if ((state->m_extendedStyle & LVS_EX_CHECKBOXES) && !(old & LVS_EX_CHECKBOXES)) {
+        for (Item& item : state->m_items)
+          if (!(item.state & LVIS_STATEIMAGEMASK)) item.state |= INDEXTOSTATEIMAGEMASK(1);
+      }
       Notify(window, Win32WindowChange::Style);
       return old;
     }
@@ -916,6 +939,7 @@ LRESULT CALLBACK ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       UINT flags;
       int subItem;
       int index = HitTest(window, *state, p, &flags, &subItem);
+      if (index >= 0 && message == WM_LBUTTONDOWN && ToggleCheckBoxAt(window, *state, index, p)) return 0;
       if (index >= 0) {
         bool selected = (state->m_items[(size_t)index].state & LVIS_SELECTED) != 0;
         if (message == WM_LBUTTONDOWN || !selected) SelectByUser(window, *state, index, (UINT)wParam, p);
@@ -989,6 +1013,9 @@ LRESULT CALLBACK ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         case VK_END: target = count - 1; break;
         case VK_PRIOR: target = std::max(0, focused - std::max(1, CountPerPage(window, *state))); break;
         case VK_NEXT: target = std::min(count - 1, focused + std::max(1, CountPerPage(window, *state))); break;
+        case VK_SPACE:
+          if ((state->m_extendedStyle & LVS_EX_CHECKBOXES) && focused >= 0) ToggleCheckBox(window, *state, focused);
+          return 0;
         case VK_RETURN: {
           NMHDR header{};
           NotifyParent(window, &header, NM_RETURN);

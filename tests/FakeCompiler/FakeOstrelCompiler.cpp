@@ -10,6 +10,7 @@
 // FAKE_COMPILER_SLEEP_MS, writes FAKE_COMPILER_LAST to its standard error
 // just before it exits, and exits with FAKE_COMPILER_EXIT.
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -53,6 +54,12 @@ int main(int argc, char** argv) {
   if (const char* log = std::getenv("FAKE_COMPILER_LOG")) {
     std::ofstream out(log, std::ios::app);
     out << line << "\n";
+  }
+  // As the real compiler: the name may be given with its ".osc" (any case).
+  if (name.size() > 4) {
+    std::string extension = name.substr(name.size() - 4);
+    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".osc") name.resize(name.size() - 4);
   }
   std::stringstream folders(imports);
   for (std::string folder; std::getline(folders, folder, ';');) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Mondrel/CompiledScriptDatabaseScope.h"
+#include "Mondrel/ModalDialogScript.h"
 #include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/Script/CompileDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
@@ -251,15 +252,17 @@ TEST_F(ScriptManagerTest, StatusesComeFromVersionControlAtMostOnceInFiveSecondsU
     EXPECT_EQ(record->m_statusTime, c.time) << c.name;
   }
   EXPECT_EQ(m_manager->GetStatusQueryCount(), 1u);
-  // The window shows the status column while version control is in use.
+  // The window shows the status column while version control is in use,
+  // and who has each script open (this user too for one open here).
   HWND window = OpenWindow();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(m_manager->GetStatusQueryCount(), 2u);  // the first window built the list again
   HWND list = GetDlgItem(window, ScriptManagerDlg::kScriptList);
-  EXPECT_EQ(ListViewGetColumnCount(list), 5);
-  EXPECT_EQ(ListRows(list), (std::vector<std::string>{"Busy\tNo\tYes\t0\tChecked Out", "Loose\tNo\tYes\t0\tNot Added",
-                                                      "Mine\tNo\tYes\t0\tChecked Out",
-                                                      "Shared\tNo\tYes\t0\tChecked In"}));
+  EXPECT_EQ(ListViewGetColumnCount(list), 6);
+  EXPECT_EQ(ListRows(list), (std::vector<std::string>{"Busy\tNo\tYes\t0\tChecked Out\tbob",
+                                                      "Loose\tNo\tYes\t0\tNot Added\t",
+                                                      "Mine\tNo\tYes\t0\tChecked Out\talice",
+                                                      "Shared\tNo\tYes\t0\tChecked In\t"}));
   // Within 5000 ms only a forced refresh asks again.
   const uint32_t shared = m_manager->FindScript("Shared")->m_index;
   g_scriptManagerTestNow = 6000;
@@ -269,7 +272,7 @@ TEST_F(ScriptManagerTest, StatusesComeFromVersionControlAtMostOnceInFiveSecondsU
   m_manager->RefreshScriptStatus(shared, true);
   EXPECT_EQ(m_manager->GetStatusQueryCount(), 3u);
   EXPECT_EQ(m_manager->FindScript("Shared")->m_status, 2u);
-  EXPECT_EQ(ListRows(list)[3], "Shared\tNo\tYes\t0\tChecked Out");
+  EXPECT_EQ(ListRows(list)[3], "Shared\tNo\tYes\t0\tChecked Out\tbob");
   g_scriptManagerTestNow = 11000;
   m_manager->RefreshScriptStatus(shared, false);
   EXPECT_EQ(m_manager->GetStatusQueryCount(), 3u);  // exactly 5000 ms later: not yet
@@ -377,19 +380,40 @@ TEST_F(ScriptManagerTest, AListCompileRunsTheCompilerPerNameShowsEachFailureAndR
   Write("Source/Scripts/Gone.osc", "ScriptName Gone\r\n");
   m_manager->RebuildScriptList();
   fs::remove("Source/Scripts/Gone.osc");
-  std::vector<std::string> errors;
-  ModalDialogScript script({ReadErrorWindow(&errors), ReadErrorWindow(&errors)});
-  const uint32_t compiled = MRScript::CompileDlg::Run(nullptr, {"Good", "Bad", "Gone"});
+  // The compile window stays open after the failures; each failed row shows its output.
+  std::vector<std::string> outputs;
+  ModalDialogScript script({[&](HWND window) {
+    HWND ok = GetDlgItem(window, IDOK);
+    for (DWORD start = GetTickCount(); !IsWindowEnabled(ok) && GetTickCount() - start < 30000;) {
+      MSG message;
+      while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+      Sleep(1);
+    }
+    for (int row : {1, 2}) {
+      NMITEMACTIVATE click{};
+      click.hdr.hwndFrom = GetDlgItem(window, MRScript::CompileDlg::kScriptList);
+      click.hdr.idFrom = UINT_PTR(MRScript::CompileDlg::kScriptList);
+      click.hdr.code = UINT(NM_CLICK);
+      click.iItem = row;
+      SendMessageA(window, WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
+      char text[1024] = "";
+      GetDlgItemTextA(window, MRScript::CompileDlg::kOutputText, text, sizeof text);
+      outputs.emplace_back(text);
+    }
+    SendMessageA(window, WM_COMMAND, IDOK, 0);
+  }});
+  const bool all = MRScript::CompileScripts(nullptr, std::vector<std::string>{"Good", "Bad", "Gone"});
   unsetenv("FAKE_COMPILER_LOG");
-  EXPECT_EQ(compiled, 1u);
+  EXPECT_FALSE(all);
   std::ifstream log(m_folder.GetPath() / "calls.log");
   std::vector<std::string> calls;
   for (std::string line; std::getline(log, line);) calls.push_back(line.substr(0, line.find(' ')));
   EXPECT_EQ(calls, (std::vector<std::string>{"Good", "Bad", "Gone"}));
+  ASSERT_EQ(outputs.size(), 2u);
+  EXPECT_NE(outputs[0].find("Bad.osc(1,1): error"), std::string::npos) << outputs[0];
+  EXPECT_NE(outputs[1].find("Gone.osc: source not found"), std::string::npos) << outputs[1];
+  // No box: the window itself shows the outputs.
   EXPECT_TRUE(m_boxes.empty());
-  ASSERT_EQ(errors.size(), 2u);
-  EXPECT_NE(errors[0].find("Bad.osc(1,1): error"), std::string::npos) << errors[0];
-  EXPECT_NE(errors[1].find("Gone.osc: source not found"), std::string::npos) << errors[1];
   // The manager was told: the removed source is no longer there.
   EXPECT_EQ(m_manager->FindScript("Gone")->m_source, 0u);
   EXPECT_EQ(m_manager->FindScript("Good")->m_source, 1u);
@@ -518,4 +542,119 @@ TEST_F(ScriptManagerTest, UsersFollowTheBindPolicyIntoTheRowAndTheUseWindow) {
   policy.UnbindScripts(handle);
   DestroyWindow(use);
   DestroyWindow(window);
+}
+
+TEST_F(ScriptManagerTest, EachWindowNumberKeepsItsOwnFilterAndColumnWidthsInThePreferences) {
+  Write("Source/Scripts/SmwFirstACT.osc", "ScriptName SmwFirstACT\r\n");
+  Write("Source/Scripts/SmwSecond.osc", "ScriptName SmwSecond\r\n");
+  HWND first = OpenWindow();
+  ASSERT_NE(first, nullptr);
+  m_manager->OpenManagerWindow();
+  ASSERT_EQ(m_manager->GetOpenManagerWindows().size(), 2u);
+  HWND second = m_manager->GetOpenManagerWindows().at(1)->GetWindow();
+  ASSERT_NE(second, nullptr);
+  const struct {
+    HWND window;
+    const char* filter;
+    int width;
+  } windows[] = {{first, "act", 123}, {second, "second", 99}};
+  for (const auto& w : windows) {
+    SetDlgItemTextA(w.window, ScriptManagerDlg::kFilterEdit, w.filter);
+    SendMessageA(w.window, WM_TIMER, ScriptManagerDlg::kFilterTimer, 0);
+    SendDlgItemMessageA(w.window, ScriptManagerDlg::kScriptList, LVM_SETCOLUMNWIDTH, 0, w.width);
+  }
+  // "act" finds "ACT".
+  EXPECT_EQ(ListRows(GetDlgItem(first, ScriptManagerDlg::kScriptList)),
+            (std::vector<std::string>{"SmwFirstACT\tNo\tYes\t0"}));
+  DestroyWindow(first);
+  DestroyWindow(second);
+  char text[64] = "";
+  GetPrivateProfileStringA("常规", "Ostrel Manager Window 0 Filter", "", text, sizeof text, ".\\VardelEditorPrefs.ini");
+  EXPECT_STREQ(text, "act");
+  EXPECT_EQ(GetPrivateProfileIntA("常规", "Ostrel Manager Window 1 Column Size 0", 0, ".\\VardelEditorPrefs.ini"), 99u);
+  EXPECT_EQ(GetPrivateProfileIntA("常规", "Ostrel Manager Window 1 Column Size 3", 0, ".\\VardelEditorPrefs.ini"), 75u);
+  // Opened again (from the pool), each number reads its own.
+  m_manager->OpenManagerWindow();
+  m_manager->OpenManagerWindow();
+  ASSERT_EQ(m_manager->GetOpenManagerWindows().size(), 2u);
+  for (uint32_t number = 0; number < 2; ++number) {
+    HWND window = m_manager->GetOpenManagerWindows().at(number)->GetWindow();
+    GetDlgItemTextA(window, ScriptManagerDlg::kFilterEdit, text, sizeof text);
+    EXPECT_STREQ(text, windows[number].filter);
+    EXPECT_EQ(SendDlgItemMessageA(window, ScriptManagerDlg::kScriptList, LVM_GETCOLUMNWIDTH, 0, 0),
+              windows[number].width);
+    EXPECT_EQ(ListRows(GetDlgItem(window, ScriptManagerDlg::kScriptList)).size(), 1u);
+    DestroyWindow(window);
+  }
+}
+
+TEST_F(ScriptManagerTest, RowsTellTheirDocumentationAndAreDrawnInTheColourOfWhoHasThemOpen) {
+  Write("Source/Scripts/SmtUncompiled.osc", "ScriptName SmtUncompiled\r\n");
+  HWND window = OpenWindow();
+  ASSERT_NE(window, nullptr);
+  const ScriptRecord::Pointer record = m_manager->FindScript("SmtUncompiled");
+  ASSERT_TRUE(record);
+  EXPECT_EQ(ScriptManagerDlg::InfoTip(nullptr), "<bad list ID>");
+  EXPECT_EQ(ScriptManagerDlg::InfoTip(record.Get()), "<not compiled>");
+  // The tip through the list: a cut text comes first.
+  HWND list = GetDlgItem(window, ScriptManagerDlg::kScriptList);
+  char buffer[64] = "SmtUncompi";
+  NMLVGETINFOTIPA tip{};
+  tip.hdr.hwndFrom = list;
+  tip.hdr.idFrom = ScriptManagerDlg::kScriptList;
+  tip.hdr.code = UINT(LVN_GETINFOTIPA);
+  tip.pszText = buffer;
+  tip.cchTextMax = 16;
+  tip.iItem = 0;
+  SendMessageA(window, WM_NOTIFY, ScriptManagerDlg::kScriptList, reinterpret_cast<LPARAM>(&tip));
+  EXPECT_STREQ(buffer, "SmtUncompi\n<not");  // cut to the buffer
+  // State 2 is drawn in the locked colour, 3 in the user's own, others as they are.
+  const struct {
+    uint32_t status;
+    COLORREF colour;
+  } cases[] = {{2, RGB(255, 0, 0)}, {3, RGB(0, 120, 0)}, {1, RGB(1, 2, 3)}, {4, RGB(1, 2, 3)}};
+  for (const auto& c : cases) {
+    record->m_status = c.status;
+    NMLVCUSTOMDRAW draw{};
+    draw.nmcd.hdr.hwndFrom = list;
+    draw.nmcd.hdr.idFrom = ScriptManagerDlg::kScriptList;
+    draw.nmcd.hdr.code = UINT(NM_CUSTOMDRAW);
+    draw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+    draw.nmcd.lItemlParam = LPARAM(record->m_index + 1);
+    draw.clrText = RGB(1, 2, 3);
+    SendMessageA(window, WM_NOTIFY, ScriptManagerDlg::kScriptList, reinterpret_cast<LPARAM>(&draw));
+    EXPECT_EQ(draw.clrText, c.colour) << c.status;
+    EXPECT_EQ(GetWindowLongPtrA(window, DWLP_MSGRESULT), LONG_PTR(CDRF_NEWFONT));
+  }
+  record->m_status = 0;
+  DestroyWindow(window);
+}
+
+namespace {
+
+// A window that takes the script named "SmtWanted" and records what is dropped.
+std::vector<std::string> g_smtDropped;
+LRESULT CALLBACK SmtDropTargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == ScriptManagerDlg::kWantsScriptMessage) return std::string(reinterpret_cast<const char*>(lParam)) == "SmtWanted";
+  if (message == ScriptManagerDlg::kAddScriptMessage) g_smtDropped.emplace_back(reinterpret_cast<const char*>(lParam));
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+TEST_F(ScriptManagerTest, ADropGoesToAWindowThatOrWhoseParentWantsTheScript) {
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = &SmtDropTargetProc;
+  windowClass.lpszClassName = "SmtDropTarget";
+  RegisterClassA(&windowClass);
+  HWND target = CreateWindowExA(0, "SmtDropTarget", "", WS_POPUP | WS_VISIBLE, 100, 100, 200, 200, nullptr, nullptr,
+                                nullptr, nullptr);
+  HWND child = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, target, nullptr, nullptr, nullptr);
+  ASSERT_NE(child, nullptr);
+  POINT overChild = {110, 110};
+  POINT overTarget = {250, 250};
+  EXPECT_EQ(ScriptManagerDlg::FindDropTarget(overChild, "SmtWanted"), child);
+  EXPECT_EQ(ScriptManagerDlg::FindDropTarget(overTarget, "SmtWanted"), target);
+  EXPECT_EQ(ScriptManagerDlg::FindDropTarget(overTarget, "SmtOther"), nullptr);
+  DestroyWindow(target);
 }

@@ -561,3 +561,40 @@ TEST_F(ControlTest, ListViewDeleteAllItemsNotifiesEachItemUnlessTheParentDecline
 }
 
 }  // namespace
+
+TEST_F(ControlTest, ListViewCheckBoxesStartUncheckedAndFlipByTheBoxOrTheSpaceBar) {
+  HWND list = MakeListView(m_host, LVS_SINGLESEL);
+  AddItem(list, "before", 0);
+  SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
+  AddItem(list, "after", 1);
+  auto image = [list](int item) {
+    return (UINT(SendMessageA(list, LVM_GETITEMSTATE, WPARAM(item), LVIS_STATEIMAGEMASK)) & LVIS_STATEIMAGEMASK) >> 12;
+  };
+  // Items from before the style and new ones: unchecked.
+  EXPECT_EQ(image(0), 1u);
+  EXPECT_EQ(image(1), 1u);
+  RECT row{LVIR_BOUNDS, 0, 0, 0};
+  ASSERT_TRUE(SendMessageA(list, LVM_GETITEMRECT, 1, (LPARAM)&row));
+  g_notes.clear();
+  // A press on the box flips it (with its change notice) and selects nothing.
+  SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, row.top + 5));
+  SendMessageA(list, WM_LBUTTONUP, 0, MAKELPARAM(5, row.top + 5));
+  EXPECT_EQ(image(1), 2u);
+  std::vector<Record> changes;
+  for (const Record& r : g_notes)
+    if (r.code == LVN_ITEMCHANGED || r.code == (UINT)NM_CLICK) changes.push_back(r);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].code, (UINT)LVN_ITEMCHANGED);
+  EXPECT_EQ(changes[0].newState & LVIS_STATEIMAGEMASK, UINT(INDEXTOSTATEIMAGEMASK(2)));
+  EXPECT_EQ(SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0), 0);
+  // A press on the text selects and leaves the box alone.
+  SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, row.top + 5));
+  SendMessageA(list, WM_LBUTTONUP, 0, MAKELPARAM(40, row.top + 5));
+  EXPECT_EQ(image(1), 2u);
+  // The space bar flips the focused row.
+  SendMessageA(list, WM_KEYDOWN, VK_SPACE, 0);
+  EXPECT_EQ(image(1), 1u);
+  SendMessageA(list, WM_KEYDOWN, VK_SPACE, 0);
+  EXPECT_EQ(image(1), 2u);
+  EXPECT_EQ(image(0), 1u);
+}

@@ -192,7 +192,7 @@ LRESULT RunDataCommand(HWND window) {
   // Newer script sources come from version control before the files load.
   if (MondrelVM* vm = MondrelVM::GetSingletonOrNull()) {
     vm->GetScriptVersionControl().UpdateScriptsFromPerforce(
-        window, [window](const std::vector<std::string>& names) { MRScript::CompileDlg::Run(window, names); });
+        window, [window](const std::vector<std::string>& names) { MRScript::CompileScripts(window, names); });
   }
   RunLoadTail(window);
   return 0;
