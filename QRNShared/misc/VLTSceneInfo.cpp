@@ -199,6 +199,33 @@ bool HasTimeController(NiAVObject* object) {
   return false;
 }
 
+// A reference met by a measurement joins the seen list the first time;
+// false when it is ignored (nothing of it counts).
+bool SceneInfoMeetReference(uint32_t handle, VLTSceneInfo::MeasureContext& context) {
+  if (context.seenReferenceSet.insert(handle).second) context.seenReferences.push_back(handle);
+  return context.ignoredReferences.count(handle) == 0;
+}
+
+// Counts reference itself, root being its 3D: a reference, an actor for an
+// NPC or levelled NPC base, an active object (and its base once as a unique
+// animation) when the 3D is animated, and its collision triangles. An
+// editor marker is no reference of the scene: only what it draws counts.
+void SceneInfoCountReference(QRNObjectREFR* reference, NiAVObject* root, VLTSceneInfo::MeasureContext& context,
+                             uint64_t (&counts)[VLTSceneInfo::kCategoryCount]) {
+  const QRNForm* base = reference->GetBaseObject();
+  const auto* object = dynamic_cast<const QRNObject*>(base);
+  if (object != nullptr && object->IsMarker()) return;
+  ++counts[kReferences];
+  if (base != nullptr && (base->GetFormType() == kFormTypeNPC_ || base->GetFormType() == kFormTypeLVLN)) {
+    ++counts[kActorReferences];
+  }
+  if (HasTimeController(root)) {
+    ++counts[kActiveObjects];
+    if (base != nullptr && context.animatedBases.insert(base->GetFormID()).second) ++counts[kUniqueAnimations];
+  }
+  counts[kCollisionTriangles] += CountCollisionTriangles(root);
+}
+
 struct SceneInfoWalk {
   QRNForm* user;
   VLTSceneInfo::MeasureContext& context;
@@ -228,6 +255,16 @@ struct SceneInfoWalk {
 
   void Visit(NiAVObject* object) {
     if (object == nullptr || IsMarkerNode(object)) return;
+    // Another reference's 3D met on the way (a cell's 3D, or a reference
+    // carried by another): it counts as that reference, once per
+    // measurement as the seen list has it, and its textures are its own.
+    if (auto* fade = NiDynamicCast<QXFadeNode>(object)) {
+      QRNObjectREFR* owner = fade->GetOwner();
+      if (owner != nullptr && owner != user) {
+        VisitOwned(fade, owner);
+        return;
+      }
+    }
     std::vector<NiTexture*> textures;
     SceneInfoTexturesOf(object, textures);
     for (NiTexture* texture : textures) CountTexture(texture);
@@ -252,6 +289,19 @@ struct SceneInfoWalk {
     }
     if (auto* value = NiDynamicCast<QXValueNode>(node)) AddAddOnNode(*value);
     for (uint32_t i = 0; i < node->GetArrayCount(); ++i) Visit(node->GetAt(i));
+  }
+
+  // The 3D of owner: nothing of a deleted or ignored reference counts.
+  void VisitOwned(QXFadeNode* fade, QRNObjectREFR* owner) {
+    if ((owner->GetFlags() & kFlagDeleted) != 0) return;
+    QXPointerHandle<QRNObjectREFR> handle;
+    owner->GetHandle(handle);
+    if (!SceneInfoMeetReference(handle.GetValue(), context)) return;
+    SceneInfoCountReference(owner, fade, context, counts);
+    QRNForm* outer = user;
+    user = owner;
+    Visit(fade);
+    user = outer;
   }
 
   // A geometry without a shader property is not drawn by the game: named
@@ -324,26 +374,9 @@ bool SceneInfoMeasurable(QRNObjectREFR* reference, QXPointerHandle<QRNObjectREFR
 // for the first time joins the seen list either way.
 void SceneInfoAddReference(QRNObjectREFR* reference, const QXPointerHandle<QRNObjectREFR>& handle,
                            VLTSceneInfo::MeasureContext& context, uint64_t (&counts)[VLTSceneInfo::kCategoryCount]) {
-  const uint32_t value = handle.GetValue();
-  if (context.seenReferenceSet.insert(value).second) context.seenReferences.push_back(value);
-  if (context.ignoredReferences.count(value) != 0) return;
-  const QRNForm* base = reference->GetBaseObject();
+  if (!SceneInfoMeetReference(handle.GetValue(), context)) return;
   NiAVObject* root = reference->Get3D();
-  // An editor marker is no reference of the scene; only what it draws counts.
-  const auto* object = dynamic_cast<const QRNObject*>(base);
-  if (object == nullptr || !object->IsMarker()) {
-    ++counts[kReferences];
-    // NPCs and levelled NPCs are the actors.
-    if (base != nullptr && (base->GetFormType() == kFormTypeNPC_ || base->GetFormType() == kFormTypeLVLN)) {
-      ++counts[kActorReferences];
-    }
-    // An animated 3D is active; its base counts once per collection as a unique animation.
-    if (HasTimeController(root)) {
-      ++counts[kActiveObjects];
-      if (base != nullptr && context.animatedBases.insert(base->GetFormID()).second) ++counts[kUniqueAnimations];
-    }
-    counts[kCollisionTriangles] += CountCollisionTriangles(root);
-  }
+  SceneInfoCountReference(reference, root, context, counts);
   VLTSceneInfo::MeasureNode(root, reference, context, counts);
 }
 

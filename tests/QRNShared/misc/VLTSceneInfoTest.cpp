@@ -161,6 +161,52 @@ TEST(VLTSceneInfo, LevelledNPCsCountAsActorsAndDecalNodeChildrenAsDecals) {
   }
 }
 
+TEST(VLTSceneInfo, AReferenceCarriedInAnothersThreeDCountsAsItselfUnlessIgnoredOrDeleted) {
+  QRNObjectSTAT rock, npc;
+  npc.SetFormType(kFormTypeNPC_);
+  struct Case {
+    const char* name;
+    QRNObjectSTAT* base;
+    bool ignored, deleted;
+    uint64_t references, actors, geometry;
+    bool seen;
+  } const cases[] = {
+      {"counted", &rock, false, false, 2, 0, 2, true},
+      {"an actor", &npc, false, false, 2, 1, 2, true},
+      {"ignored", &npc, true, false, 1, 0, 1, true},
+      {"deleted", &rock, false, true, 1, 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    auto* carrier = new QRNObjectREFR();
+    carrier->SetBaseObject(&rock);
+    auto* carried = new QRNObjectREFR();
+    carried->SetBaseObject(c.base);
+    NiPointer<QXFadeNode> carriedRoot = new QXFadeNode();
+    carriedRoot->AttachChild(SceneInfoShadedShape());
+    carried->Set3D(carriedRoot, false);
+    NiPointer<QXFadeNode> root = new QXFadeNode();
+    root->AttachChild(SceneInfoShadedShape());
+    root->AttachChild(carriedRoot);
+    carrier->Set3D(root, false);
+    ASSERT_EQ(carriedRoot->GetOwner(), carried);
+    QXPointerHandle<QRNObjectREFR> handle;
+    carried->GetHandle(handle);
+    VLTSceneInfo::MeasureContext context;
+    if (c.ignored) context.ignoredReferences.insert(handle.GetValue());
+    if (c.deleted) carried->SetFlags(carried->GetFlags() | 0x20);
+    const VLTSceneInfo info = VLTSceneInfo::MeasureReference(carrier, context);
+    EXPECT_EQ(info.counts[VLTSceneInfo::kReferences], c.references) << c.name;
+    EXPECT_EQ(info.counts[VLTSceneInfo::kActorReferences], c.actors) << c.name;
+    EXPECT_EQ(info.counts[VLTSceneInfo::kGeometryObjects], c.geometry) << c.name;
+    EXPECT_EQ(context.seenReferenceSet.count(handle.GetValue()), c.seen ? 1u : 0u) << c.name;
+    carried->SetFlags(carried->GetFlags() & ~0x20u);
+    carried->Set3D(nullptr, false);
+    carrier->Set3D(nullptr, false);
+    QRNObjectREFR::Release(carried);
+    QRNObjectREFR::Release(carrier);
+  }
+}
+
 TEST(VLTSceneInfo, TheBuildStringsAndTheFormTypeRange) {
   EXPECT_STREQ(GetBuildConfiguration(), "Release Beta");
   EXPECT_STREQ(GetBuildVersion(), "1.4.23.0");
