@@ -190,7 +190,7 @@ void ListDlg::PickAndAddScript(HWND window) {
 bool ListDlg::RemoveScript(HWND window, const std::string& name) {
   VLTMRModifiableBoundScript::Pointer entry;
   if (!FindScript(name, entry)) return false;
-  if (m_removeCheck != nullptr && !m_removeCheck->CanRemoveScript(window, *entry)) return false;
+  if (m_removeCheck != nullptr && !m_removeCheck->CanRemove(window, *entry)) return false;
   for (size_t i = m_scripts.size(); i-- > 0;) {
     if (IsScriptNamed(m_scripts[i], name)) m_scripts.erase(m_scripts.begin() + std::ptrdiff_t(i));
   }
