@@ -10,7 +10,7 @@ namespace MRScript {
 
 class ICanRemoveScriptFunctor : public NiRefObject {
  public:
-  virtual bool CanRemoveScript(HWND window, const VLTMRModifiableBoundScript& script) = 0;
+  virtual bool CanRemove(HWND window, const VLTMRModifiableBoundScript& script) = 0;
 };
 
 }  // namespace MRScript

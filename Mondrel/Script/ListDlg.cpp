@@ -362,7 +362,7 @@ Entry ListDlg::FindParent(const std::string& name) const {
 }
 
 bool ListDlg::MayRemove(const VLTMRModifiableBoundScript& entry) {
-  return m_removeCheck == nullptr || m_removeCheck->CanRemoveScript(GetWindow(), entry);
+  return m_removeCheck == nullptr || m_removeCheck->CanRemove(GetWindow(), entry);
 }
 
 void ListDlg::RemoveSelectedScript() {

@@ -19,13 +19,13 @@ TEST(QuestFragmentRemoveCheck, OnlyTheFragmentScriptWithStageFragmentsAsks) {
   MessageBoxRecorder boxes;
   boxes.m_answers = {IDNO, IDYES};
   // No fragment yet: nothing to lose.
-  EXPECT_TRUE(check.CanRemoveScript(nullptr, *VLTMRModifiableBoundScript::Create(QXFixedString("QF_Hunt_000009D0"), 0)));
+  EXPECT_TRUE(check.CanRemove(nullptr, *VLTMRModifiableBoundScript::Create(QXFixedString("QF_Hunt_000009D0"), 0)));
   QRNQuestStageItem* item = quest.AddStage(10)->AddItem();
   item->SetFragment(new NiRefObject());
-  EXPECT_TRUE(check.CanRemoveScript(nullptr, *VLTMRModifiableBoundScript::Create(QXFixedString("OtherScript"), 0)));
+  EXPECT_TRUE(check.CanRemove(nullptr, *VLTMRModifiableBoundScript::Create(QXFixedString("OtherScript"), 0)));
   EXPECT_TRUE(boxes.m_boxes.empty());
-  EXPECT_FALSE(check.CanRemoveScript(nullptr, *VLTMRModifiableBoundScript::Create(QXFixedString("QF_Hunt_000009D0"), 0)));
-  EXPECT_TRUE(check.CanRemoveScript(nullptr, *VLTMRModifiableBoundScript::Create(QXFixedString("QF_Hunt_000009D0"), 0)));
+  EXPECT_FALSE(check.CanRemove(nullptr, *VLTMRModifiableBoundScript::Create(QXFixedString("QF_Hunt_000009D0"), 0)));
+  EXPECT_TRUE(check.CanRemove(nullptr, *VLTMRModifiableBoundScript::Create(QXFixedString("QF_Hunt_000009D0"), 0)));
   ASSERT_EQ(boxes.m_boxes.size(), 2u);
   EXPECT_EQ(boxes.m_boxes[0].text, QuestInternal::FragmentRemoveCheckFunctor::kQuestion);
   EXPECT_EQ(boxes.m_boxes[0].caption, std::string("Quest Script Dialog"));

@@ -203,14 +203,14 @@ TEST_F(SceneFragmentsTest, RemovingTheFragmentScriptAsksOnlyWhileAPaneHasText) {
   const auto otherScript = VLTMRModifiableBoundScript::Create(QXFixedString("FragmentsPlayOther"), 0);
   MessageBoxRecorder boxes;
   boxes.m_answers = {IDNO, IDYES};
-  EXPECT_TRUE(check->CanRemoveScript(nullptr, *fragmentScript));
+  EXPECT_TRUE(check->CanRemove(nullptr, *fragmentScript));
   EXPECT_TRUE(boxes.m_boxes.empty());
   const std::string code = "Debug.Trace(\"timer\")";
   dialogs::GetTimerFragmentPane(m_scene, m_timer)->SetFragmentText(&code);
-  EXPECT_TRUE(check->CanRemoveScript(nullptr, *otherScript));
+  EXPECT_TRUE(check->CanRemove(nullptr, *otherScript));
   EXPECT_TRUE(boxes.m_boxes.empty());
-  EXPECT_FALSE(check->CanRemoveScript(nullptr, *fragmentScript));
-  EXPECT_TRUE(check->CanRemoveScript(nullptr, *fragmentScript));
+  EXPECT_FALSE(check->CanRemove(nullptr, *fragmentScript));
+  EXPECT_TRUE(check->CanRemove(nullptr, *fragmentScript));
   ASSERT_EQ(boxes.m_boxes.size(), 2u);
   EXPECT_EQ(boxes.m_boxes[0].text,
             "Are you sure you wish to remove the fragment script? If you do, fragments will stop working.");

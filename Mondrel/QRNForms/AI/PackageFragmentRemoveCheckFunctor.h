@@ -14,7 +14,7 @@ namespace PackageInternal {
 class FragmentRemoveCheckFunctor : public MRScript::ICanRemoveScriptFunctor {
  public:
   explicit FragmentRemoveCheckFunctor(QRNPackage* package) : m_package(package) {}
-  bool CanRemoveScript(HWND window, const VLTMRModifiableBoundScript& script) override;
+  bool CanRemove(HWND window, const VLTMRModifiableBoundScript& script) override;
   static constexpr const char* kQuestion =
       "Are you sure you wish to remove the fragment script? If you do, fragments will stop working.";
   static constexpr const char* kTitle = "Package Script Dialog";

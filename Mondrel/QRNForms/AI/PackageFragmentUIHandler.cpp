@@ -10,7 +10,7 @@ QRNPackage* DialogPackage(HWND dialog) { return dynamic_cast<QRNPackage*>(QRNDia
 
 }  // namespace
 
-bool PackageFragmentUIHandler::EditScriptProperties(HWND) { return true; }
+bool PackageFragmentUIHandler::EditProperties(const MRScript::FragmentScriptInfo::Pointer&) { return true; }
 
 bool PackageFragmentUIHandler::CompileFragment(const std::string& text, std::string& message) {
   QRNPackage* package = DialogPackage(m_dialog);
@@ -20,7 +20,7 @@ bool PackageFragmentUIHandler::CompileFragment(const std::string& text, std::str
 
 bool PackageFragmentUIHandler::CompileResultScript(const std::string&, std::string&) { return true; }
 
-bool PackageFragmentUIHandler::ChangeFragmentScript(const std::string& scriptName) {
+bool PackageFragmentUIHandler::RenameScript(const std::string& scriptName) {
   QRNPackage* package = DialogPackage(m_dialog);
   return package == nullptr || PackageFragmentPanels::ChangeFragmentScript(package, scriptName);
 }

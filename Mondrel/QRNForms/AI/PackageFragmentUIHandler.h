@@ -10,11 +10,11 @@
 class PackageFragmentUIHandler : public MRScript::IFragmentUIHandler {
  public:
   PackageFragmentUIHandler(HWND dialog, int index) : m_dialog(dialog), m_index(index) {}
-  bool EditScriptProperties(HWND window) override;
+  bool EditProperties(const MRScript::FragmentScriptInfo::Pointer&) override;
   // The package's fragments with text as this pane's, compiled as a test.
   bool CompileFragment(const std::string& text, std::string& message) override;
   bool CompileResultScript(const std::string& text, std::string& message) override;
-  bool ChangeFragmentScript(const std::string& scriptName) override;
+  bool RenameScript(const std::string& scriptName) override;
 
  private:
   HWND m_dialog;

@@ -5,9 +5,9 @@
 #include "QRNShared/QRNForms/Gameplay/QRNScript.h"
 #include "QRNShared/QRNForms/Gameplay/ScriptCompiler.h"
 
-bool EntryPointFragmentUIHandler::EditScriptProperties(HWND window) {
+bool EntryPointFragmentUIHandler::EditProperties(const MRScript::FragmentScriptInfo::Pointer&) {
   VLTPerk* perk = VLTPerkEditor::GetEntryDialogPerk(m_dialog);
-  return perk != nullptr && VLTPerkEditor::EditFragmentScriptProperties(perk, window);
+  return perk != nullptr && VLTPerkEditor::EditFragmentScriptProperties(perk, m_dialog);
 }
 
 bool EntryPointFragmentUIHandler::CompileFragment(const std::string& text, std::string& message) {
@@ -32,7 +32,7 @@ bool EntryPointFragmentUIHandler::CompileResultScript(const std::string& text, s
   return false;
 }
 
-bool EntryPointFragmentUIHandler::ChangeFragmentScript(const std::string& scriptName) {
+bool EntryPointFragmentUIHandler::RenameScript(const std::string& scriptName) {
   VLTPerk* perk = VLTPerkEditor::GetEntryDialogPerk(m_dialog);
   return perk != nullptr && VLTPerkEditor::ChangeFragmentScript(perk, scriptName);
 }

@@ -11,12 +11,12 @@ class EntryPointFragmentUIHandler : public MRScript::IFragmentUIHandler {
  public:
   explicit EntryPointFragmentUIHandler(HWND dialog) : m_dialog(dialog) {}
 
-  bool EditScriptProperties(HWND window) override;
+  bool EditProperties(const MRScript::FragmentScriptInfo::Pointer&) override;
   // The perk's fragment script with text as the working entry's fragment.
   bool CompileFragment(const std::string& text, std::string& message) override;
   // A temporary old-style script compiled with the old compiler (not part of the editor yet: false).
   bool CompileResultScript(const std::string& text, std::string& message) override;
-  bool ChangeFragmentScript(const std::string& scriptName) override;
+  bool RenameScript(const std::string& scriptName) override;
 
   static constexpr const char* kOldScriptFailed = "Old script compilation failed - check warnings.txt";
 

@@ -4,7 +4,7 @@
 #include "Mondrel/Script/MondrelVM.h"
 #include "QRNShared/QRNForms/Character/VLTPerk.h"
 
-bool FragmentRemoveCheckFunctor::CanRemoveScript(HWND window, const VLTMRModifiableBoundScript& script) {
+bool FragmentRemoveCheckFunctor::CanRemove(HWND window, const VLTMRModifiableBoundScript& script) {
   MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr || m_perk == nullptr) return true;
   const std::string fragmentScript = vm->GetFragmentScriptMap().GetScriptName(m_perk->GetFormID());

@@ -14,7 +14,7 @@ class FragmentRemoveCheckFunctor : public MRScript::ICanRemoveScriptFunctor {
   explicit FragmentRemoveCheckFunctor(VLTPerk* perk) : m_perk(perk) {}
   ~FragmentRemoveCheckFunctor() override = default;
 
-  bool CanRemoveScript(HWND window, const VLTMRModifiableBoundScript& script) override;
+  bool CanRemove(HWND window, const VLTMRModifiableBoundScript& script) override;
 
   static constexpr const char* kQuestion =
       "Are you sure you wish to remove the fragment script? If you do, fragments will stop working.";

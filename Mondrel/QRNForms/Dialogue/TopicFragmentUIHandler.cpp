@@ -13,7 +13,7 @@ QRNTopicInfo* TopicFragmentDialogInfo(HWND dialog) { return dynamic_cast<QRNTopi
 
 }  // namespace
 
-bool TopicFragmentUIHandler::EditScriptProperties(HWND) { return true; }
+bool TopicFragmentUIHandler::EditProperties(const MRScript::FragmentScriptInfo::Pointer&) { return true; }
 
 bool TopicFragmentUIHandler::CompileFragment(const std::string& text, std::string& message) {
   message.clear();
@@ -38,7 +38,7 @@ bool TopicFragmentUIHandler::CompileResultScript(const std::string& text, std::s
   return false;
 }
 
-bool TopicFragmentUIHandler::ChangeFragmentScript(const std::string& scriptName) {
+bool TopicFragmentUIHandler::RenameScript(const std::string& scriptName) {
   QRNTopicInfo* info = TopicFragmentDialogInfo(m_dialog);
   return info == nullptr || QRNTopicInfoEditor::RenameFragmentScript(info, scriptName.c_str());
 }

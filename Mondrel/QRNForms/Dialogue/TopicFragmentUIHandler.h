@@ -13,13 +13,13 @@ class TopicFragmentUIHandler : public MRScript::IFragmentUIHandler {
   static constexpr const char* kOldScriptFailed = "Old script compilation failed - check warnings.txt";
 
   TopicFragmentUIHandler(HWND dialog, int index) : m_dialog(dialog), m_index(index) {}
-  bool EditScriptProperties(HWND window) override;
+  bool EditProperties(const MRScript::FragmentScriptInfo::Pointer&) override;
   // The info's fragments with text as this pane's, compiled as a test.
   bool CompileFragment(const std::string& text, std::string& message) override;
   // A temporary old-style script of the owner topic's quest compiled as a test.
   bool CompileResultScript(const std::string& text, std::string& message) override;
   // Renames the info's fragment script.
-  bool ChangeFragmentScript(const std::string& scriptName) override;
+  bool RenameScript(const std::string& scriptName) override;
 
  private:
   HWND m_dialog;

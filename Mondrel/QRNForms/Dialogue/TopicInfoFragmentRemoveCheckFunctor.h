@@ -12,7 +12,7 @@ namespace TopicInfoInternal {
 class FragmentRemoveCheckFunctor : public MRScript::ICanRemoveScriptFunctor {
  public:
   explicit FragmentRemoveCheckFunctor(QRNTopicInfo* info) : m_info(info) {}
-  bool CanRemoveScript(HWND window, const VLTMRModifiableBoundScript& script) override;
+  bool CanRemove(HWND window, const VLTMRModifiableBoundScript& script) override;
   static constexpr const char* kQuestion =
       "Are you sure you wish to remove the fragment script? If you do, fragments will stop working.";
   static constexpr const char* kTitle = "Topic Info Script Dialog";

@@ -5,7 +5,7 @@
 
 namespace QuestInternal {
 
-bool FragmentRemoveCheckFunctor::CanRemoveScript(HWND window, const VLTMRModifiableBoundScript& script) {
+bool FragmentRemoveCheckFunctor::CanRemove(HWND window, const VLTMRModifiableBoundScript& script) {
   MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr || m_quest == nullptr) return true;
   const std::string fragmentScript = vm->GetFragmentScriptMap().GetScriptName(m_quest->GetFormID());

@@ -15,7 +15,7 @@ namespace QuestInternal {
 class FragmentRemoveCheckFunctor : public MRScript::ICanRemoveScriptFunctor {
  public:
   explicit FragmentRemoveCheckFunctor(QRNQuest* quest) : m_quest(quest) {}
-  bool CanRemoveScript(HWND window, const VLTMRModifiableBoundScript& script) override;
+  bool CanRemove(HWND window, const VLTMRModifiableBoundScript& script) override;
   static constexpr const char* kQuestion =
       "Are you sure you wish to remove the fragment script? If you do, fragments will stop working.";
   static constexpr const char* kTitle = "Quest Script Dialog";

@@ -17,7 +17,7 @@ bool EditsQuest(HWND dialog) {
 
 }  // namespace stage_fragment_handler
 
-bool StageFragmentUIHandler::EditScriptProperties(HWND) {
+bool StageFragmentUIHandler::EditProperties(const MRScript::FragmentScriptInfo::Pointer&) {
   QRNQuest* copy = stage_fragment_handler::WorkingCopy(m_dialog);
   return copy != nullptr && stage_fragment_handler::EditsQuest(m_dialog) &&
          QRNQuestEditor::EditFragmentScriptProperties(copy, m_dialog);
@@ -35,8 +35,13 @@ bool StageFragmentUIHandler::CompileFragment(const std::string& text, std::strin
 
 bool StageFragmentUIHandler::CompileResultScript(const std::string&, std::string&) { return true; }
 
-bool StageFragmentUIHandler::ChangeFragmentScript(const std::string& scriptName) {
+bool StageFragmentUIHandler::RenameScript(const std::string& scriptName) {
   QRNQuest* copy = stage_fragment_handler::WorkingCopy(m_dialog);
   if (copy == nullptr || !stage_fragment_handler::EditsQuest(m_dialog)) return true;
   return QRNQuestEditor::RenameFragmentScript(copy, scriptName);
+}
+
+void StageFragmentUIHandler::GetVariableTypes(QXTArray<QXFixedString>& types) {
+  types.Clear(false);
+  for (const std::string& name : m_attachedScripts) types.Add(QXFixedString(name.c_str()));
 }

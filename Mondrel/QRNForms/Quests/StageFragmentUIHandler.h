@@ -18,14 +18,17 @@ class StageFragmentUIHandler : public MRScript::IFragmentUIHandler {
   StageFragmentUIHandler(HWND dialog, std::vector<std::string> attachedScripts)
       : m_dialog(dialog), m_attachedScripts(std::move(attachedScripts)) {}
   // The fragment script's property editor, in the quest's own window only.
-  bool EditScriptProperties(HWND window) override;
+  bool EditProperties(const MRScript::FragmentScriptInfo::Pointer&) override;
   // The current stage item takes text as its fragment (the quest's fragment
   // script is named first when it has none), then the stages' fragments are
   // compiled as a test.
   bool CompileFragment(const std::string& text, std::string& message) override;
   bool CompileResultScript(const std::string& text, std::string& message) override;
   // Renames the quest's fragment script; true in another form's window.
-  bool ChangeFragmentScript(const std::string& scriptName) override;
+  bool RenameScript(const std::string& scriptName) override;
+  // The fragment's variable is the quest cast to one of its attached scripts.
+  void GetVariableName(QXFixedString& name) override { name = kOwnerPropertyName; }
+  void GetVariableTypes(QXTArray<QXFixedString>& types) override;
   const char* GetOwnerPropertyName() const { return kOwnerPropertyName; }
   const std::vector<std::string>& GetAttachedScriptNames() const { return m_attachedScripts; }
 

@@ -507,9 +507,10 @@ bool HandlePackageMessage(HWND dialog, VLTSceneActionPackage& action, UINT messa
 // script with the text as this action's fragment.
 class TimerFragmentUIHandler : public MRScript::IFragmentUIHandler {
  public:
-  TimerFragmentUIHandler(VLTScene* scene, uint32_t actionIndex) : m_scene(scene), m_actionIndex(actionIndex) {}
-  bool EditScriptProperties(HWND window) override {
-    if (m_scene != nullptr) ShowFragmentProperties(m_scene, window);
+  TimerFragmentUIHandler(HWND dialog, VLTScene* scene, uint32_t actionIndex)
+      : m_dialog(dialog), m_scene(scene), m_actionIndex(actionIndex) {}
+  bool EditProperties(const MRScript::FragmentScriptInfo::Pointer&) override {
+    if (m_scene != nullptr) ShowFragmentProperties(m_scene, m_dialog);
     return true;
   }
   bool CompileFragment(const std::string& text, std::string& message) override {
@@ -519,11 +520,12 @@ class TimerFragmentUIHandler : public MRScript::IFragmentUIHandler {
   bool CompileResultScript(const std::string& text, std::string& message) override {
     return CompileSceneResultScript(m_scene, text, message);
   }
-  bool ChangeFragmentScript(const std::string& name) override {
+  bool RenameScript(const std::string& name) override {
     return m_scene == nullptr || RenameFragmentScript(m_scene, name);
   }
 
  private:
+  HWND m_dialog;
   VLTScene* m_scene;
   uint32_t m_actionIndex;
 };
@@ -533,7 +535,7 @@ void LoadTimerDialog(HWND dialog, VLTSceneActionTimer& timer) {
   VLTScene* scene = timer.GetScene();
   if (scene == nullptr) return;
   MRScript::FragmentDlg* pane = GetTimerFragmentPane(scene, &timer);
-  NiPointer<MRScript::IFragmentUIHandler> handler = new TimerFragmentUIHandler(scene, timer.GetIndex());
+  NiPointer<MRScript::IFragmentUIHandler> handler = new TimerFragmentUIHandler(dialog, scene, timer.GetIndex());
   if (pane->Create(dialog, kTimerFragmentPlaceholder, MRScript::FragmentDlg::kEditable, handler)) {
     pane->Show(true);
     ShowWindow(GetDlgItem(dialog, kTimerFragmentPlaceholder), SW_HIDE);

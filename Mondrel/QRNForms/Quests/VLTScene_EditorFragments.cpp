@@ -215,7 +215,7 @@ bool CompileResultScriptFor(VLTScene* scene, const std::string& text, std::strin
 class SceneFragmentUIHandler : public MRScript::IFragmentUIHandler {
  public:
   SceneFragmentUIHandler(VLTScene* scene, bool begin) : m_scene(scene), m_begin(begin) {}
-  bool EditScriptProperties(HWND) override { return true; }
+  bool EditProperties(const MRScript::FragmentScriptInfo::Pointer&) override { return true; }
   bool CompileFragment(const std::string& text, std::string& message) override {
     if (m_scene == nullptr) return true;
     return m_begin ? CompileBeginFragment(m_scene, text, message) : CompileEndFragment(m_scene, text, message);
@@ -223,7 +223,7 @@ class SceneFragmentUIHandler : public MRScript::IFragmentUIHandler {
   bool CompileResultScript(const std::string& text, std::string& message) override {
     return CompileResultScriptFor(m_scene, text, message);
   }
-  bool ChangeFragmentScript(const std::string& name) override {
+  bool RenameScript(const std::string& name) override {
     return m_scene == nullptr || RenameFragmentScript(m_scene, name);
   }
 
@@ -236,7 +236,7 @@ class SceneFragmentUIHandler : public MRScript::IFragmentUIHandler {
 class SceneFragmentRemoveCheck : public MRScript::ICanRemoveScriptFunctor {
  public:
   explicit SceneFragmentRemoveCheck(VLTScene* scene) : m_scene(scene) {}
-  bool CanRemoveScript(HWND window, const VLTMRModifiableBoundScript& script) override {
+  bool CanRemove(HWND window, const VLTMRModifiableBoundScript& script) override {
     MRScript::FragmentScriptMap* map = Map();
     if (map == nullptr || m_scene == nullptr) return true;
     const std::string name = map->GetScriptName(m_scene->GetFormID());

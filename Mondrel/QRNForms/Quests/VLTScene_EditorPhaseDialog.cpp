@@ -28,8 +28,8 @@ bool AllActionsDoneChosen(HWND dialog) { return IsDlgButtonChecked(dialog, Dialo
 class PhaseFragmentUIHandler : public MRScript::IFragmentUIHandler {
  public:
   PhaseFragmentUIHandler(HWND dialog, bool begin) : m_dialog(dialog), m_begin(begin) {}
-  bool EditScriptProperties(HWND window) override {
-    if (VLTScene* scene = Scene()) VLTSceneDialogs::ShowFragmentProperties(scene, window);
+  bool EditProperties(const MRScript::FragmentScriptInfo::Pointer&) override {
+    if (VLTScene* scene = Scene()) VLTSceneDialogs::ShowFragmentProperties(scene, m_dialog);
     return true;
   }
   bool CompileFragment(const std::string& text, std::string& message) override {
@@ -44,7 +44,7 @@ class PhaseFragmentUIHandler : public MRScript::IFragmentUIHandler {
   bool CompileResultScript(const std::string& text, std::string& message) override {
     return VLTSceneDialogs::CompileSceneResultScript(Scene(), text, message);
   }
-  bool ChangeFragmentScript(const std::string& name) override {
+  bool RenameScript(const std::string& name) override {
     VLTScene* scene = Scene();
     return scene == nullptr || VLTSceneDialogs::RenameFragmentScript(scene, name);
   }

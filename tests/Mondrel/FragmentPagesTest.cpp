@@ -1,0 +1,219 @@
+// The code pages of a fragment pane driven through their windows: blank
+// codes make no fragment, clearing a code drops the record, a new code gets a
+// record of its own (records others hold stay as they were), the variable
+// list's " NONE", the locked and disabled states, and the edit window's
+// handlers saving back into the pages.
+
+#include "Mondrel/Script/FragmentEditDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Mondrel/Script/EditFragmentHandler.h"
+#include "Mondrel/Script/EditResultHandler.h"
+#include "Mondrel/Script/FragmentScriptMap.h"
+#include "Mondrel/Script/MondrelVM.h"
+#include "Mondrel/Script/ResultScriptEditDlg.h"
+#include "Platform/Win32/Win32.h"
+#include "QRNShared/AI/QRNPackage.h"
+
+namespace {
+
+using MRScript::EditDialogBase;
+using MRScript::FragmentScriptInfo;
+using MRScript::Internal::FragmentEditDlg;
+using MRScript::Internal::ResultScriptEditDlg;
+using Fragment = FragmentScriptInfo::Pointer;
+
+constexpr uint32_t kPageOwnerID = 0x7E61;
+
+class Handler : public MRScript::IFragmentUIHandler {
+ public:
+  bool EditProperties(const Fragment& fragment) override {
+    seen = fragment;
+    return true;
+  }
+  bool CompileFragment(const std::string& text, std::string& output) override {
+    compiled.push_back(text);
+    output = "fragment out";
+    return text.find("error") == std::string::npos;
+  }
+  bool CompileResultScript(const std::string& text, std::string& output) override {
+    compiled.push_back("result:" + text);
+    output = "result out";
+    return true;
+  }
+  void GetVariableName(QXFixedString& name) override { name = "kmyPageVar"; }
+  void GetVariableTypes(QXTArray<QXFixedString>& types) override {
+    types.Clear(false);
+    types.Add("PageTypeOne");
+    types.Add("PageTypeTwo");
+  }
+  bool RenameScript(const std::string&) override { return true; }
+  std::vector<std::string> compiled;
+  Fragment seen;
+};
+
+std::string Text(HWND control) {
+  char text[256] = "";
+  GetWindowTextA(control, text, sizeof text);
+  return text;
+}
+
+// A host window with a placeholder, a package owner and an emptied map.
+class FragmentPagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MondrelVM::Create();
+    map().Clear();
+    package.SetFormID(kPageOwnerID, false);
+    package.SetEditorID("PageNapper");
+    host = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr, nullptr, nullptr);
+    placeholder = CreateWindowExA(0, "Static", "", WS_CHILD, 10, 10, 486, 212, host, nullptr, nullptr, nullptr);
+  }
+  void TearDown() override {
+    DestroyWindow(host);
+    map().Clear();
+  }
+  MRScript::FragmentScriptMap& map() { return MondrelVM::GetSingleton()->GetFragmentScriptMap(); }
+  template <class Page>
+  void Make(Page& page, uint16_t options) {
+    page.SetOptions(options);
+    page.SetHandler(handler);
+    ASSERT_TRUE(page.Create(EditDialogBase::kResource, host, placeholder));
+  }
+  void Type(EditDialogBase& page, const char* text) {
+    SetWindowTextA(page.GetItem(EditDialogBase::kCodeEdit), text);
+    page.StoreText();
+  }
+
+  QRNPackage package;
+  NiPointer<Handler> handler = new Handler;
+  HWND host = nullptr;
+  HWND placeholder = nullptr;
+};
+
+}  // namespace
+
+TEST_F(FragmentPagesTest, BlankCodesMakeNoFragmentAndClearingDropsTheRecord) {
+  FragmentEditDlg::Pointer page(new FragmentEditDlg(kPageOwnerID));
+  Make(*page, 0);
+  Type(*page, " \t\r\n  \r\n");
+  EXPECT_EQ(page->GetFragment().Get(), nullptr);
+  EXPECT_FALSE(page->IsModified());
+
+  Type(*page, "  Debug.Trace(\"page\")\r\n");
+  const Fragment first = page->GetFragment();
+  ASSERT_TRUE(first.Get() != nullptr);
+  EXPECT_EQ(first->functionName, "Fragment_0");
+  EXPECT_EQ(first->code, "  Debug.Trace(\"page\")\r\n");  // untrimmed
+  EXPECT_TRUE(page->IsModified());
+
+  // A record the owner holds is never changed: an edit is a copy.
+  page->SetModified(false);
+  Type(*page, "Debug.Trace(\"again\")");
+  EXPECT_EQ(first->code, "  Debug.Trace(\"page\")\r\n");
+  EXPECT_EQ(page->GetFragment()->code, "Debug.Trace(\"again\")");
+  EXPECT_EQ(page->GetFragment()->functionName, "Fragment_0");
+  EXPECT_TRUE(page->IsModified());
+
+  Type(*page, "\r\n");
+  EXPECT_EQ(page->GetFragment().Get(), nullptr);
+  Type(*page, "Debug.Trace(\"next\")");
+  ASSERT_TRUE(page->GetFragment().Get() != nullptr);
+  EXPECT_EQ(page->GetFragment()->functionName, "Fragment_1");
+  page->Destroy();
+}
+
+TEST_F(FragmentPagesTest, VariableListShowsNoneForAnUnknownTypeAndStoresTheChoice) {
+  FragmentEditDlg::Pointer page(new FragmentEditDlg(kPageOwnerID));
+  Fragment held(new FragmentScriptInfo("PF_PageNapper_00007E61", "Fragment_4", true));
+  held->code = "Debug.Trace(\"typed\")";
+  held->sourceLoaded = 1;
+  held->autoCastType = "NotAPageType";
+  page->SetFragment(held);
+  Make(*page, EditDialogBase::kShowVariable | EditDialogBase::kShowProperties);
+  HWND list = page->GetItem(EditDialogBase::kVariableList);
+  EXPECT_EQ(Text(page->GetItem(EditDialogBase::kVariableLabel)), "kmyPageVar");
+  ASSERT_EQ(SendMessageA(list, CB_GETCOUNT, 0, 0), 3);
+  char entry[64] = "";
+  SendMessageA(list, CB_GETLBTEXT, WPARAM(SendMessageA(list, CB_GETCURSEL, 0, 0)), LPARAM(entry));
+  EXPECT_STREQ(entry, " NONE");
+  EXPECT_EQ(Text(page->GetItem(EditDialogBase::kCodeEdit)), "Debug.Trace(\"typed\")");
+
+  // The type the list names becomes the record's (in a copy), a change that counts.
+  SendMessageA(list, CB_SETCURSEL, 2, 0);
+  page->StoreText();
+  EXPECT_EQ(page->GetFragment()->autoCastType, "PageTypeTwo");
+  EXPECT_EQ(held->autoCastType, "NotAPageType");
+  EXPECT_TRUE(page->IsModified());
+
+  // Properties store the text first and give the handler the page's record.
+  SendMessageA(page->GetWindow(), WM_COMMAND, MAKEWPARAM(EditDialogBase::kPropertiesButton, BN_CLICKED), 0);
+  EXPECT_EQ(handler->seen.Get(), page->GetFragment().Get());
+  page->Destroy();
+}
+
+TEST_F(FragmentPagesTest, ControlsFollowEditabilityEnabledStateAndHandler) {
+  struct Case {
+    bool enabled;
+    bool withHandler;
+    bool noCode;
+    bool editReadOnly, compileOn, editOn;
+  };
+  const Case cases[] = {
+      {true, true, false, false, true, true},
+      {false, true, false, true, false, false},
+      {true, false, false, false, false, true},
+      {true, true, true, true, false, false},  // a record without code is not editable
+  };
+  for (const Case& c : cases) {
+    FragmentEditDlg::Pointer page(new FragmentEditDlg(kPageOwnerID));
+    if (c.noCode) page->SetFragment(Fragment(new FragmentScriptInfo("PF_X", "Fragment_0", false)));
+    page->SetOptions(0);
+    if (c.withHandler) page->SetHandler(handler);
+    page->SetEnabled(c.enabled);
+    ASSERT_TRUE(page->Create(EditDialogBase::kResource, host, placeholder));
+    HWND edit = page->GetItem(EditDialogBase::kCodeEdit);
+    EXPECT_EQ((GetWindowLongA(edit, GWL_STYLE) & ES_READONLY) != 0, c.editReadOnly);
+    EXPECT_EQ(IsWindowEnabled(page->GetItem(EditDialogBase::kCompileButton)) != 0, c.compileOn);
+    EXPECT_EQ(IsWindowEnabled(page->GetItem(EditDialogBase::kEditButton)) != 0, c.editOn);
+    EXPECT_FALSE(IsWindowVisible(page->GetItem(EditDialogBase::kPropertiesButton)));
+    EXPECT_FALSE(IsWindowVisible(page->GetItem(EditDialogBase::kVariableList)));
+    if (c.noCode) EXPECT_EQ(Text(edit), FragmentEditDlg::kNoCodeText);
+    page->Destroy();
+  }
+}
+
+TEST_F(FragmentPagesTest, EditWindowHandlersSaveIntoThePagesAndReportAMissingCompiler) {
+  FragmentEditDlg::Pointer page(new FragmentEditDlg(kPageOwnerID));
+  Make(*page, 0);
+  NiPointer<MRScript::EditFragmentHandler> save = new MRScript::EditFragmentHandler(page.Get(), false);
+  EXPECT_TRUE(save->Save("Debug.Trace(\"saved\")"));
+  ASSERT_TRUE(page->GetFragment().Get() != nullptr);
+  EXPECT_EQ(page->GetFragment()->code, "Debug.Trace(\"saved\")");
+  EXPECT_EQ(Text(page->GetItem(EditDialogBase::kCodeEdit)), "Debug.Trace(\"saved\")");
+  EXPECT_TRUE(page->IsModified());
+  std::string output;
+  EXPECT_FALSE(save->Compile("an error", output));
+  EXPECT_EQ(output, "fragment out");
+  EXPECT_TRUE(save->Save(""));
+  EXPECT_EQ(page->GetFragment().Get(), nullptr);
+
+  ResultScriptEditDlg::Pointer result(new ResultScriptEditDlg(kPageOwnerID));
+  Make(*result, 0);
+  NiPointer<MRScript::EditResultHandler> saveResult = new MRScript::EditResultHandler(result.Get());
+  EXPECT_FALSE(saveResult->IsReadOnly());
+  EXPECT_TRUE(saveResult->Save("set x to 1"));
+  EXPECT_EQ(Text(result->GetItem(EditDialogBase::kCodeEdit)), "set x to 1");
+  EXPECT_TRUE(result->IsModified());
+
+  ResultScriptEditDlg::Pointer bare(new ResultScriptEditDlg(kPageOwnerID));
+  NiPointer<MRScript::EditResultHandler> noCompiler = new MRScript::EditResultHandler(bare.Get());
+  EXPECT_FALSE(noCompiler->Compile("set x to 1", output));
+  EXPECT_EQ(output, "Unable to access compiler (internal interface is NULL)");
+  result->Destroy();
+  page->Destroy();
+}
