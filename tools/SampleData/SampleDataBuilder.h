@@ -295,6 +295,14 @@ constexpr const char* kSampleSphereEditorID = "SampleSphereACTI";
 constexpr float kSampleSphereRadius = 64.0f;
 constexpr float kSampleSphereColour[4] = {0.1f, 0.9f, 0.2f, 0.6f};
 constexpr float kSampleSpherePosition[3] = {-256.0f, 0.0f, 64.0f};
+// The sample perk tree: the skill of actor value index kSamplePerkTreeSkill
+// (Alchemy) gets a root node and two perk nodes, the seed perk's at grid
+// (1, 1) and the second sample perk's (kSampleSecondPerkFormID) at (2, 2),
+// linked root -> first -> second.
+constexpr uint32_t kSamplePerkTreeSkill = 16;
+constexpr uint32_t kSampleSecondPerkFormID = 0x964;
+constexpr const char* kSampleSecondPerkEditorID = "SampleSecondPERK";
+constexpr uint32_t kSamplePerkTreeNodeCount = 2;
 // The master's next form ID, above the sample's form ID ranges.
 constexpr uint32_t kSampleMasterNextFormID = 0x9C0;
 constexpr const char* kSampleRoadMarkerEditorID = "SampleRoadMarker";
