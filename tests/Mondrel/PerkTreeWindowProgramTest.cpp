@@ -1,7 +1,8 @@
 // The perk tree window in the real editor: the actor value list's skill
 // (Alchemy) opens its window 5505 with button 3; the chart shows the five
-// row bands and a box per node of the skill's tree (none yet), and OK closes
-// it without a question or a missing command.
+// row bands, a box per perk node of the sample tree at its grid place and
+// the arrow between them, and OK closes it without a question or a missing
+// command.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 #include "Mondrel/ProgramTestSupport.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
-TEST(PerkTreeWindowProgram, ASkillsButton3OpensItsChartWithTheRowBands) {
+TEST(PerkTreeWindowProgram, ASkillsButton3OpensItsChartWithTheRowBandsNodesAndArrow) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
@@ -36,15 +37,19 @@ TEST(PerkTreeWindowProgram, ASkillsButton3OpensItsChartWithTheRowBands) {
   const std::string chart = ReadWholeFile(root / "chart.txt");
   size_t lines = 0;
   for (char c : chart) lines += c == '\n' ? 1 : 0;
-  // Five bands and no node boxes: the sample's Alchemy has no perk tree nodes yet.
-  EXPECT_EQ(lines, 5u) << chart;
-  // Band i: 0 to 125 across, from 100 i down 75, with its row's text.
+  // Five bands, the two perk nodes' boxes (the root has none) and the arrow from the first to the second.
+  EXPECT_EQ(lines, 8u) << chart;
+  // Band i: as wide as the largest column (2) plus two, from 100 i down 75, with its row's text.
   const char* texts[] = {"0", "25", "50", "75", "100"};
   for (int i = 0; i < 5; ++i) {
-    const std::string line = "box\t0," + std::to_string(100 * i) + ",125," + std::to_string(100 * i + 75) +
+    const std::string line = "box\t0," + std::to_string(100 * i) + ",500," + std::to_string(100 * i + 75) +
                              "\t00FFFFFF\t-1\topaque\t" + texts[i] + "\t";
     EXPECT_NE(chart.find(line), std::string::npos) << line << "\n" << chart;
   }
+  // Nodes at grid (1, 1) and (2, 2): 150 x 50 at (125 column + 50, 100 row + 10).
+  EXPECT_NE(chart.find("box\t175,110,325,160\t"), std::string::npos) << chart;
+  EXPECT_NE(chart.find("box\t300,210,450,260\t"), std::string::npos) << chart;
+  EXPECT_NE(chart.find("arrow\t5:-1\t6\t"), std::string::npos) << chart;
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(warnings.find("not available yet"), std::string::npos) << warnings;
 }

@@ -37,6 +37,7 @@
 #include "QXHavok/phxRigidBody.h"
 #include "QXHavok/phxWorld.h"
 #include "QXShader/QXShaderManager.h"
+#include "QRNShared/AI/ActorValueInfo.h"
 #include "tools/SampleData/SamplePhysics.h"
 #include "tools/SampleData/SampleScripts.h"
 #include "Mondrel/Script/DataFileHandleReaderWriter.h"
@@ -87,6 +88,25 @@ std::string SubRecordOf(QRNFile& file, uint32_t formID, const char (&code)[5]) {
   }
   file.CloseQRN();
   return data;
+}
+
+// The sub-records of the record formID after its EDID, as "CODE=" and data, joined.
+std::string SubRecordsAfterEditorIDOf(QRNFile& file, uint32_t formID) {
+  std::string out;
+  if (!file.OpenQRN(false, false)) return out;
+  for (bool more = file.HasCurrentHeader(); more && out.empty(); more = file.NextForm()) {
+    const QRNRecordHeader& header = file.GetCurrentHeader();
+    if (header.IsGroup() || header.m_formID != formID || !file.LoadRecordData()) continue;
+    for (file.FirstChunk(); file.GetChunkType() != 0; file.NextChunk()) {
+      if (file.GetChunkType() == CodeOf("EDID")) continue;
+      const uint32_t code = file.GetChunkType();
+      for (int shift = 0; shift < 32; shift += 8) out += char((code >> shift) & 0xFF);
+      out += '=';
+      out.append(reinterpret_cast<const char*>(file.GetChunkPointer()), file.GetChunkSize());
+    }
+  }
+  file.CloseQRN();
+  return out;
 }
 
 std::string LittleEndianWords(std::initializer_list<uint32_t> words) {
@@ -195,10 +215,33 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   const uint32_t sphere = 2;
   // The material object with two properties beside the seed one.
   const uint32_t materialObject = 1;
+  // The second sample perk and the perk tree skill's own record.
+  const uint32_t perkTree = 2;
   const uint32_t all = types + 10 + physics + creature + actions + legs + studio + layer + roadMarker + dialogue +
                        messages + notes + materials + shout + defaults + swords + weathers + scripts + skyStatic +
-                       navGenCell + eastCell + cellNavMeshes + decal + camera + sphere + materialObject;
+                       navGenCell + eastCell + cellNavMeshes + decal + camera + sphere + materialObject + perkTree;
   EXPECT_EQ(result.m_masterRecords, all);
+  {
+    // The perk tree skill keeps its three nodes field by field: root -> seed perk -> second perk.
+    const uint32_t skill = ActorValueInfo::FormIDOfIndex(SampleData::kSamplePerkTreeSkill);
+    EXPECT_EQ(skill, 0x456u);
+    EXPECT_EQ(SubRecordOf(master, skill, "EDID"), std::string("AVAlchemy", 10));
+    const std::string nodes = SubRecordsAfterEditorIDOf(master, skill);
+    std::string expected;
+    const uint32_t perks[] = {0, 0x800 + kFormTypePERK, SampleData::kSampleSecondPerkFormID};
+    for (uint32_t i = 0; i < 3; ++i) {
+      expected += "PNAM=" + LittleEndianWords({perks[i]}) + "FNAM=" + LittleEndianWords({0}) + "XNAM=" +
+                  LittleEndianWords({i}) + "YNAM=" + LittleEndianWords({i}) + "HNAM=" + LittleEndianWords({0}) +
+                  "VNAM=" + LittleEndianWords({0}) + "SNAM=" + LittleEndianWords({skill});
+      if (i < 2) expected += "CNAM=" + LittleEndianWords({i + 1});
+      expected += "INAM=" + LittleEndianWords({i});
+    }
+    const size_t start = nodes.find("PNAM=");
+    ASSERT_NE(start, std::string::npos) << nodes;
+    EXPECT_EQ(nodes.substr(start, expected.size()), expected);
+    EXPECT_EQ(SubRecordOf(master, SampleData::kSampleSecondPerkFormID, "EDID"),
+              std::string(SampleData::kSampleSecondPerkEditorID) + '\0');
+  }
   EXPECT_EQ(masterRecords.m_headers.size(), all);
   // The default objects name the road marker static; the manager's own slot is put back.
   ASSERT_EQ(masterRecords.m_headers.count(VLTDefaultObjectManager::kFormID), 1u);

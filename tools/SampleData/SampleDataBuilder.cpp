@@ -3,6 +3,7 @@
 #include "tools/FxpPack/FxpBuilder.h"
 
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/misc/LipSynchAnim.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
@@ -181,6 +182,38 @@ void PutChunk(std::string& out, const char* code, const std::string& data) {
 std::string Text(const std::string& text) { return text + std::string(1, '\0'); }
 
 std::string RecordOf(uint8_t formType, uint32_t formID, const std::string& data);
+
+// The sample skill's perk tree: its AVIF record under the skill's fixed form
+// ID, with one node per PNAM ... INAM run (perk, flags, grid, offsets, skill,
+// children, index).
+std::string SamplePerkTreeRecord() {
+  const uint32_t skill = ActorValueInfo::FormIDOfIndex(kSamplePerkTreeSkill);
+  struct Node {
+    uint32_t perk, x, y, child;
+  };
+  const Node nodes[] = {{0, 0, 0, 1}, {0x800 + kFormTypePERK, 1, 1, 2}, {kSampleSecondPerkFormID, 2, 2, 0}};
+  std::string data;
+  PutChunk(data, "EDID", Text("AVAlchemy"));
+  for (uint32_t index = 0; index < std::size(nodes); ++index) {
+    const Node& node = nodes[index];
+    for (const auto& [code, value] : std::initializer_list<std::pair<const char*, uint32_t>>{
+             {"PNAM", node.perk}, {"FNAM", 0}, {"XNAM", node.x}, {"YNAM", node.y}, {"HNAM", 0}, {"VNAM", 0},
+             {"SNAM", skill}}) {
+      std::string word;
+      PutU32(word, value);
+      PutChunk(data, code, word);
+    }
+    if (node.child != 0) {
+      std::string word;
+      PutU32(word, node.child);
+      PutChunk(data, "CNAM", word);
+    }
+    std::string word;
+    PutU32(word, index);
+    PutChunk(data, "INAM", word);
+  }
+  return RecordOf(kFormTypeAVIF, skill, data);
+}
 
 // A package record: PKDT of the type, the location sub-records, an "any
 // time" schedule of duration minutes, the type data and the three event actions.
@@ -2526,6 +2559,10 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
       seed += SeedRecord(kFormTypeKYWD, kSampleBenchKeywordFormID, "SampleWorkbenchKYWD", "Sample workbench keyword");
     }
     if (type == kFormTypeSPEL) seed += SampleVoicePowerRecord();
+    if (type == kFormTypePERK) {
+      seed += SeedRecord(kFormTypePERK, kSampleSecondPerkFormID, kSampleSecondPerkEditorID, "Sample second perk");
+    }
+    if (type == kFormTypeAVIF) seed += SamplePerkTreeRecord();
     if (type == kFormTypeACTI) seed += SeedRecord(kFormTypeACTI, kSampleSphereBaseFormID, kSampleSphereEditorID, "Sample sphere");
     // The movable statics of the physics models follow the sample one.
     for (uint32_t i = 0; type == kFormTypeMSTT && i < std::size(kSamplePhysicsObjects); ++i) {

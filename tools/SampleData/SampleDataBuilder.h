@@ -301,6 +301,14 @@ constexpr uint32_t kSampleMaterialObjectFormID = 0x950;
 constexpr const char* kSampleMaterialObjectEditorID = "SampleMossMATO";
 constexpr float kSampleMaterialObjectValues[8] = {0.25f, 0.5f, 256.0f, 128.0f, 0.0f, 0.0f, -1.0f, 0.75f};
 constexpr uint16_t kSampleMaterialObjectAlphaFlags = 0x00ED;
+// The sample perk tree: the skill of actor value index kSamplePerkTreeSkill
+// (Alchemy) gets a root node and two perk nodes, the seed perk's at grid
+// (1, 1) and the second sample perk's (kSampleSecondPerkFormID) at (2, 2),
+// linked root -> first -> second.
+constexpr uint32_t kSamplePerkTreeSkill = 16;
+constexpr uint32_t kSampleSecondPerkFormID = 0x964;
+constexpr const char* kSampleSecondPerkEditorID = "SampleSecondPERK";
+constexpr uint32_t kSamplePerkTreeNodeCount = 2;
 // The master's next form ID, above the sample's form ID ranges.
 constexpr uint32_t kSampleMasterNextFormID = 0x9C0;
 constexpr const char* kSampleRoadMarkerEditorID = "SampleRoadMarker";
