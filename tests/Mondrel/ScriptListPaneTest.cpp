@@ -59,7 +59,7 @@ std::string Compiled(const char* name, uint32_t mask, const char* documentation 
 class CountingRemoveCheck : public MRScript::ICanRemoveScriptFunctor {
  public:
   explicit CountingRemoveCheck(std::string protectedName) : m_protected(std::move(protectedName)) {}
-  bool CanRemoveScript(HWND, const VLTMRModifiableBoundScript& script) override {
+  bool CanRemove(HWND, const VLTMRModifiableBoundScript& script) override {
     ++m_asked;
     return m_protected != script.GetScriptName().c_str();
   }

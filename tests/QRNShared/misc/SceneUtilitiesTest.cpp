@@ -15,10 +15,15 @@
 
 #include "Platform/D3D9TestSupport.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "QRNShared/FileIO/QRN.h"
 #include "Platform/Gamebryo/NiPixelData.h"
 #include "Platform/Gamebryo/NiSourceTexture.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "QXShader/QXFadeNode.h"
+#include "QXHavok/phxWorld.h"
+#include "QXHavok/phxRigidBody.h"
+#include "QXHavok/phxCollisionObject.h"
+#include "QXHavok/phxBoxShape.h"
 #include "QXShader/QXShaderMaterialCache.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 #include "QXShader/Shaders/QXEffectShaderMaterial.h"
@@ -295,4 +300,27 @@ TEST(SceneUtilities, ANameIsFormattedIntoAtMost259Characters) {
   SceneUtilities::BoxRecordInit(record);
   EXPECT_EQ(record[2], 0u);
   EXPECT_EQ(record[0], 1u);
+}
+
+TEST(SceneUtilities, ABodyInAWorldLeadsToItsNodeAndOneOfNoNodeOrNoBodyToNothing) {
+  phxWorld::InitPhysics();
+  NiPointer<NiNode> root = new NiNode();
+  NiPointer<NiNode> bone = new NiNode();
+  root->AttachChild(bone);
+  NiPointer<phxBoxShape> shape = new phxBoxShape({0.5f, 0.5f, 0.5f, 0.0f}, 0.0f);
+  hkpRigidBodyCinfo info;
+  info.m_shape = shape->GetShape();
+  info.m_motionType = hkpMotionType::MOTION_FIXED;
+  NiPointer<phxRigidBody> body = new phxRigidBody(info);
+  body->SetShapeWrapper(shape);
+  NiPointer<phxCollisionObject> collision = new phxCollisionObject(body);
+  bone->SetCollisionObject(collision);
+  EXPECT_EQ(SceneUtilities::GetCollidableObject(nullptr), nullptr);
+  NiPointer<phxWorld> world = new phxWorld(hkpWorldCinfo());
+  world->AddObject(collision);
+  EXPECT_EQ(SceneUtilities::GetCollidableObject(body->GetBody()), static_cast<NiAVObject*>(bone));
+  world->RemoveObject(collision);
+  // Out of the world the body has no scene object, and with no loaded
+  // cell there is no land to stand for it.
+  if (QRN::GetSingletonOrNull() == nullptr) EXPECT_EQ(SceneUtilities::GetCollidableObject(body->GetBody()), nullptr);
 }
