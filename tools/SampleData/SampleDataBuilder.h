@@ -309,21 +309,6 @@ constexpr uint32_t kSamplePerkTreeSkill = 16;
 constexpr uint32_t kSampleSecondPerkFormID = 0x964;
 constexpr const char* kSampleSecondPerkEditorID = "SampleSecondPERK";
 constexpr uint32_t kSamplePerkTreeNodeCount = 2;
-// The sample posed ragdoll: a movable static of its own on the sample
-// ragdoll skeleton's model, and its reference in SampleNavMeshCELL at
-// kSampleRagdollPosePosition holding a stored pose: per bone of the model,
-// in walk order (pelvis, spine, head, right upper arm), the local
-// translation and Euler rotation of kSampleRagdollPoseBones (the part 0).
-constexpr uint32_t kSampleRagdollPoseBaseFormID = 0x994;
-constexpr uint32_t kSampleRagdollPoseReferenceFormID = 0x995;
-constexpr const char* kSampleRagdollPoseEditorID = "SampleRagdollPoseMSTT";
-constexpr float kSampleRagdollPosePosition[3] = {0.0f, 256.0f, 0.0f};
-constexpr uint32_t kSampleRagdollPoseBoneCount = 4;
-constexpr float kSampleRagdollPoseBones[kSampleRagdollPoseBoneCount][6] = {
-    {0.0f, 0.0f, 12.0f, -1.5f, 0.0f, 0.25f},
-    {0.0f, 0.0f, 20.0f, 0.4f, 0.0f, 0.0f},
-    {0.0f, 0.0f, 20.0f, 0.0f, 0.6f, 0.0f},
-    {15.0f, 0.0f, 10.0f, 0.0f, 0.0f, 1.2f}};
 // The master's next form ID, above the sample's form ID ranges.
 constexpr uint32_t kSampleMasterNextFormID = 0x9C0;
 constexpr const char* kSampleRoadMarkerEditorID = "SampleRoadMarker";
