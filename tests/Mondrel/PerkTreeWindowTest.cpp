@@ -186,6 +186,32 @@ TEST_F(PerkTreeWindowTest, NewArrowsLinkNodesUnlessTheyRepeatReverseOrCloseACycl
   EXPECT_EQ(m_window.GetNodes().size(), 5u);
 }
 
+TEST_F(PerkTreeWindowTest, TheChartsArrowAndWheelEventsReachTheTree) {
+  ASSERT_TRUE(m_window.Attach(&m_chart, nullptr, nullptr));
+  // A drawn arrow is kept only when the tree takes the link.
+  for (const bool expected : {true, false}) {
+    bool allow = !expected;
+    FlowchartEvent drawn;
+    drawn.dispatchId = kFlowchartDispatchArrowCreated;
+    drawn.item = m_a->GetBox();
+    drawn.target = m_b->GetBox();
+    drawn.allow = &allow;
+    Sink().Invoke(drawn);
+    EXPECT_EQ(allow, expected);
+  }
+  EXPECT_EQ(m_b->GetParents(), (std::vector<VLTSkillPerkTreeNode*>{m_a}));
+  // The wheel zooms and refuses the chart's own scroll.
+  const int32_t zoom = m_chart.GetZoomFactor();
+  bool allow = true;
+  FlowchartEvent wheel;
+  wheel.dispatchId = kFlowchartDispatchMouseWheel;
+  wheel.delta = -120;
+  wheel.allow = &allow;
+  Sink().Invoke(wheel);
+  EXPECT_FALSE(allow);
+  EXPECT_EQ(m_chart.GetZoomFactor(), zoom - Flowchart::kZoomStep);
+}
+
 TEST_F(PerkTreeWindowTest, TheWheelZoomsOneStepAndAMoveIsReadBack) {
   ASSERT_TRUE(m_window.Attach(&m_chart, nullptr, nullptr));
   const int32_t zoom = m_chart.GetZoomFactor();

@@ -49,6 +49,17 @@ void VLTSkillPerkTreeEventSink::Invoke(const FlowchartEvent& event) {
     case kFlowchartDispatchBoxClicked:
       OnBoxClicked(event.item, event.button, event.x, event.y);
       break;
+    case kFlowchartDispatchArrowCreated:
+      if (event.allow != nullptr) *event.allow = OnArrowCreating(event.item, event.target);
+      break;
+    case kFlowchartDispatchArrowClicked:
+      OnArrowClicked(event.arrow, event.button, event.x, event.y);
+      break;
+    case kFlowchartDispatchMouseWheel:
+      // The wheel zooms the tree instead of scrolling it.
+      OnWheel(event.delta);
+      if (event.allow != nullptr) *event.allow = false;
+      break;
     case kFlowchartDispatchItemsModified:
     case kFlowchartDispatchArranged:
       OnChartChanged();
