@@ -25,6 +25,7 @@
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/FormOperationsTestSupport.h"
+#include "QRNShared/QRNForms/Dialogue/DialogueViewBox.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/Dialogue/VLTDialogueBranch.h"
@@ -405,4 +406,14 @@ TEST_F(DialogueViewsPageTest, CopyAndDeleteInfoChangeTheTopicsRows) {
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->AsTable()->GetRowCount(), 1u);
   EXPECT_STREQ(table->AsTable()->GetCellText(1, 0), "Where?");
+}
+
+TEST_F(DialogueViewsPageTest, AFormListCommandRefreshesTheTopicsColours) {
+  HWND dialog = OpenView();
+  ASSERT_NE(dialog, nullptr);
+  FlowchartBox* table = m_northStart->GetViewNode(Working(dialog));
+  ASSERT_NE(table, nullptr);
+  table->SetTextColor(0x123456);
+  Run(dialog, 246, 0, 0, m_northStart);  // Check Out All Children: nothing to check out here
+  EXPECT_EQ(table->GetTextColor(), DialogueViewBoxes::HolderColor(m_northStart->GetStamp()));
 }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Mondrel/QRNForms/Dialogue/DialoguePanel.h"
+#include "Mondrel/QRNForms/Dialogue/TopicPickers.h"
+#include "Mondrel/QRNForms/Dialogue/VLTDialogueBranch_Editor.h"
 #include "Mondrel/QRNForms/Dialogue/VLTDialogueView_EditorState.h"
 #include "Mondrel/misc/DialogFramework/FlowchartWindowData.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
@@ -159,6 +161,127 @@ void CreateBranch(HWND page, VLTDialogueView* view, float x, float y) {
   }
   branch->FitViewBox(view);
   view->SetModified(true);
+}
+
+// The topics chosen in the topic picker run in mode for the view's quest.
+std::vector<QRNTopic*> PickTopics(HWND page, TopicPickerContext& context) {
+  std::vector<QRNTopic*> topics;
+  if (TopicPickers::Run(page, &TopicPickerProc, context) != 1) return topics;
+  for (QRNForm* form : context.m_chosenTopics)
+    if (auto* topic = dynamic_cast<QRNTopic*>(form)) topics.push_back(topic);
+  return topics;
+}
+
+void InsertBranches(HWND page, VLTDialogueView* view, Flowchart* chart) {
+  BranchPickerRecord record;
+  record.m_scopeForm = view;
+  record.m_category = view->GetCategory();
+  if (VLTDialogueBranchEditor::RunBranchPicker(page, record) != 1) return;
+  for (VLTDialogueBranch* branch : record.m_chosen) {
+    if (branch == nullptr || branch->IsDeleted()) continue;
+    view->AddBranch(branch);
+    Editor::LayoutBranch(view, chart, branch, true);
+    view->SetModified(true);
+  }
+}
+
+void InsertTopics(HWND page, VLTDialogueView* view, Flowchart* chart) {
+  TopicPickerContext context;
+  context.m_mode = TopicPickerContext::kModeViewTopics;
+  context.m_category = view->GetCategory();
+  context.m_scopeForm = view;
+  context.m_quest = dynamic_cast<QRNQuest*>(view->GetQuest());
+  for (QRNTopic* topic : PickTopics(page, context)) {
+    view->AddTopic(topic);
+    Editor::LayoutTopic(view, chart, topic, true);
+    view->SetModified(true);
+  }
+}
+
+void SetDialogueType(HWND page, VLTDialogueView* view) {
+  // The category decides what the view may hold: changed only while it holds nothing.
+  if (!view->GetBranches().empty() || !view->GetTopics().empty()) return;
+  TopicPickerContext context;
+  context.m_mode = TopicPickerContext::kModeCategories;
+  context.m_category = view->GetCategory();
+  if (TopicPickers::Run(page, &CategoryPickerProc, context) != 1 || context.m_chosenItems.empty()) return;
+  const uint32_t category = context.m_chosenItems.front();
+  if (category >= TopicPickerContext::kAnyCategory || category == view->GetCategory()) return;
+  view->SetCategory(category);
+  view->SetModified(true);
+}
+
+void MoveInfoToTopic(HWND page, VLTDialogueView* view, QRNTopicInfo* info) {
+  QRNTopic* from = info != nullptr ? info->GetTopic() : nullptr;
+  if (from == nullptr) return;
+  TopicPickerContext context;
+  context.m_mode = TopicPickerContext::kModeMoveInfos;
+  context.m_quest = dynamic_cast<QRNQuest*>(from->GetQuest());
+  context.m_info = info;
+  const std::vector<QRNTopic*> targets = PickTopics(page, context);
+  if (targets.empty() || targets.front() == from) return;
+  QRNTopic* target = targets.front();
+  if (view->GetSelectedInfo() == info) view->SetSelectedInfo(nullptr);
+  if (!from->MoveInfoToTopic(info, target, false)) return;
+  FlowchartWindowData::Get(page)->m_lastClickedItem = nullptr;
+  Editor::RedrawTopic(page, from, true);
+  // A target shown in the view gains the row too.
+  if (target->GetViewNode(view) != nullptr) Editor::RedrawTopic(page, target, true);
+}
+
+// A topic of a picked subtype, in the clicked branch or else free in the
+// view; its dialog opens and its table lands on the click.
+void AddTopic(HWND page, VLTDialogueView* view, Flowchart* chart, QRNForm* form, float x, float y) {
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  auto* branch = dynamic_cast<VLTDialogueBranch*>(form);
+  if (handler == nullptr || (form != nullptr && (branch == nullptr || branch->IsDeleted()))) return;
+  auto* quest = dynamic_cast<QRNQuest*>(branch != nullptr ? branch->GetQuest() : view->GetQuest());
+  if (quest == nullptr) return;
+  TopicPickerContext context;
+  context.m_mode = TopicPickerContext::kModeTopicListSubtypes;
+  context.m_quest = quest;
+  context.m_category = view->GetCategory();
+  context.m_info = branch;
+  if (TopicPickers::Run(page, &SubtypePickerProc, context) != 1 || context.m_chosenItems.empty()) return;
+  auto* topic = dynamic_cast<QRNTopic*>(handler->CreateFormByType(kFormTypeDIAL));
+  if (topic == nullptr) return;
+  handler->AddForm(topic);
+  topic->SetSubtype(uint16_t(context.m_chosenItems.front()));
+  if (branch != nullptr) {
+    topic->SetBranch(branch);
+    quest->AddTopic(topic);
+    if (branch->GetStartingTopic() == nullptr && branch->IsNotCheckedOutByOther() && branch->TryCheckOut()) {
+      branch->SetStartingTopic(topic);
+      branch->SetAltered(true);
+    }
+  } else {
+    quest->AddTopic(topic);
+    view->AddTopic(topic);
+    Editor::LayoutTopic(view, chart, topic, false);
+  }
+  const float scrollX = chart->GetScrollX();
+  const float scrollY = chart->GetScrollY();
+  DialoguePanel::OpenTopicDialog(topic, page);
+  Editor::ReadPage(page, view);
+  Editor::FillPage(page, view);
+  chart->ScrollTo(scrollX, scrollY);
+  if (FlowchartBox* table = topic->GetViewNode(view)) {
+    const float width = table->GetRight() - table->GetLeft();
+    const float height = table->GetBottom() - table->GetTop();
+    table->SetBounds(x, y, x + width, y + height);
+  }
+  if (branch != nullptr) branch->FitViewBox(view);
+  topic->SetAltered(true);
+  view->SetModified(true);
+}
+
+// Use Info and the check-out commands on the clicked form, whose colours then follow.
+void RunFormListCommand(VLTDialogueView* view, QRNForm* form, int command) {
+  QRNDialog::HandleFormListMenuCommand(form, uint32_t(command));
+  if (auto* topic = dynamic_cast<QRNTopic*>(form))
+    topic->ColorViewNode(view);
+  else if (auto* branch = dynamic_cast<VLTDialogueBranch*>(form))
+    branch->UpdateViewBox(view);
 }
 
 }  // namespace dialogue_view_commands
@@ -341,7 +464,26 @@ bool VLTDialogueViewEditor::HandleCommand(HWND page, int command) {
       data->m_lastClickedItem = nullptr;
       return true;
     }
+    case kInsertBranchCommand:
+      dialogue_view_commands::InsertBranches(page, view, chart);
+      return true;
+    case kInsertTopicCommand:
+      dialogue_view_commands::InsertTopics(page, view, chart);
+      return true;
+    case kSetDialogueTypeCommand:
+      dialogue_view_commands::SetDialogueType(page, view);
+      return true;
+    case kMoveToTopicCommand:
+      dialogue_view_commands::MoveInfoToTopic(page, view, info);
+      return true;
+    case kAddTopicCommand:
+      dialogue_view_commands::AddTopic(page, view, chart, form, x, y);
+      return true;
     default:
+      if (form != nullptr && QRNDialog::IsFormListMenuCommand(uint32_t(command))) {
+        dialogue_view_commands::RunFormListCommand(view, form, command);
+        return true;
+      }
       return false;
   }
 }
