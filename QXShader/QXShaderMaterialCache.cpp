@@ -92,6 +92,11 @@ QXShaderMaterial* QXShaderMaterialCache::Acquire(const QXShaderMaterial* wanted,
   return material;
 }
 
+bool QXShaderMaterialCache::IsActive() {
+  QXShaderMaterialCache* cache = GetSingletonOrNull();
+  return cache != nullptr && cache->m_bActive;
+}
+
 void QXShaderMaterialCache::AddReference(QXShaderMaterial* material) {
   if (material != nullptr) ::IncrementCount(&material->m_uiRefCount);
 }

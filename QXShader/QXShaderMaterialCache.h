@@ -25,6 +25,8 @@ class QXShaderMaterialCache : public QXTSingletonSDM<QXShaderMaterialCache> {
   static void Release(QXShaderMaterial* material);
   // One more reference, without the cache (a property's direct material).
   static void AddReference(QXShaderMaterial* material);
+  // Whether the cache counts references (Release frees a material at zero only then).
+  static bool IsActive();
   // Makes the cache (when none exists) and activates it.
   static void Startup();
   // Deactivates it, empties the table and destroys the singleton.

@@ -375,8 +375,10 @@ void RunStep(const std::string& line) {
     need(2);
     WaitFor(line, fields[1]);
   } else if (verb == "gone") {
+    // gone|caption[|seconds]: waits for the window to close (30 seconds unless given).
     need(2);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const int seconds = fields.size() > 2 ? std::max(1, std::atoi(fields[2].c_str())) : 30;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (FindTitled(fields[1]) != nullptr) {
       if (std::chrono::steady_clock::now() > until) Fail(line, "the window stayed");
       std::this_thread::sleep_for(std::chrono::milliseconds(20));

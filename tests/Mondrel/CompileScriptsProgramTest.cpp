@@ -50,7 +50,7 @@ TEST(CompileScriptsProgram, CheckAllAndCompileCompilesEverySampleSourceAndBothWi
                              "click|" + pick + "|5474\n" +
                              "click|" + pick + "|1\n" +
                              "wait|编译脚本\n"
-                             "gone|编译脚本\n"
+                             "gone|编译脚本|300\n"  // every sample source, slow under the sanitizers
                              "gone|" + pick + "\n" +
                              "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(run, script), 0) << ReadWholeFile(run / "EditorWarnings.txt");

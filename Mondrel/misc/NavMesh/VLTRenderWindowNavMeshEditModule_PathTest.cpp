@@ -31,6 +31,7 @@
 #include "QXMain/SettingT.h"
 #include "QXPathfinding/QXNavmeshRender.h"
 #include "QXShader/QXShaderManager.h"
+#include "QXShader/QXShaderMaterialCache.h"
 #include "QXShader/Shaders/QXEffectShaderMaterial.h"
 
 namespace {
@@ -331,6 +332,8 @@ void VLTRenderWindowNavMeshEditModule::MakeWalkableOverlay() {
   if (!g_overlayNode) g_overlayNode = new NiNode;
   if (g_overlayMaterial == nullptr) {
     g_overlayMaterial = new QXEffectShaderMaterial;
+    // The overlay's own reference: the overlay geometry's properties count theirs.
+    QXShaderMaterialCache::AddReference(g_overlayMaterial);
     ColourMaterial();
   }
 }
@@ -338,7 +341,13 @@ void VLTRenderWindowNavMeshEditModule::MakeWalkableOverlay() {
 void VLTRenderWindowNavMeshEditModule::ReleaseWalkableOverlay() {
   EmptyOverlayNode();
   g_overlayNode = nullptr;
-  delete g_overlayMaterial;
+  // With the cache counting, the last reference frees the material (geometry
+  // still drawn keeps it alive); without it no property ever frees it.
+  if (QXShaderMaterialCache::IsActive()) {
+    QXShaderMaterialCache::Release(g_overlayMaterial);
+  } else {
+    delete g_overlayMaterial;
+  }
   g_overlayMaterial = nullptr;
 }
 
