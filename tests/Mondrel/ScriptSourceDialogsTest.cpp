@@ -120,6 +120,7 @@ TEST_F(ScriptSourceDialogsTest, TheNameFilterTakesOnlyScriptNameCharactersAndOKC
     const char* after;
   };
   const std::string full(38, 'a');
+  const std::string replacedLast = std::string(37, 'a') + "b";
   const std::vector<Row> rows = {
       {"", 0, 0, '7', ""},                                 // no leading digit
       {"_", 1, 1, '1', "_1"},
@@ -127,7 +128,7 @@ TEST_F(ScriptSourceDialogsTest, TheNameFilterTakesOnlyScriptNameCharactersAndOKC
       {"ab", 2, 2, '/', "ab"},
       {"ab", 2, 2, '.', "ab"},
       {full.c_str(), 38, 38, 'b', full.c_str()},           // the 39th character
-      {full.c_str(), 37, 38, 'b', (std::string(37, 'a') + "b").c_str()},
+      {full.c_str(), 37, 38, 'b', replacedLast.c_str()},
       {"ab", 2, 2, '\b', "a"},
   };
   std::vector<std::string> results;
