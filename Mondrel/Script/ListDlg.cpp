@@ -576,8 +576,8 @@ void ListDlg::UpdateControls() {
   enableMenu(kRemoveAllCommand, someLive);
   const SourceStatusRecord* status = found ? &GetSourceStatus(entry->GetScriptName().c_str()) : nullptr;
   const bool sourceExists = found && SourceScriptExists(entry->GetScriptName().c_str());
-  // The script edit window and the check-in comment window are not part of
-  // the editor yet: their commands stay grey.
+  // The pane has no script-source handler for the edit window and the check-in
+  // comment yet: their commands stay grey.
   enableMenu(kEditSourceCommand, false);
   enableMenu(kExternalEditorCommand, sourceExists);
   enableMenu(kCheckInCommand, false);
@@ -638,7 +638,7 @@ void ListDlg::RunDoubleClickAction(int32_t action) {
   } else if (action == 2) {
     OpenSelectedInExternalEditor();
   }
-  // 1 (the source in the script edit window) waits for that window; other values do nothing.
+  // 1 (the source in the script edit window) waits for the pane's script-source handler; other values do nothing.
 }
 
 void ListDlg::OnInitDialog() {
