@@ -6,6 +6,7 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/Character/QRNIdleForm.h"
 #include "QRNShared/QRNForms/Character/VLTAction.h"
+#include "QRNShared/QRNForms/World/ChildFormVersionControl.h"
 #include "QXResource/FileFinder.h"
 
 #include <string>
@@ -218,7 +219,7 @@ bool IdleTreeManagerDialog::DuplicateSelected(HWND dialog, HWND tree, QRNIdleFor
   (void)dialog;
   if (edited == nullptr) return false;
   if (!edited->TryCheckOut()) {
-    QRNIdleForm::ShowCheckedOutMessage(edited);
+    ChildForms::ShowCheckedOutMessage(edited);
     return false;
   }
   QRNIdleForm* parent = edited->GetParent();

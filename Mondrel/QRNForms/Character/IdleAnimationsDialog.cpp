@@ -7,6 +7,7 @@
 #include "Mondrel/QRNForms/AI/ConditionsPanel.h"
 #include "Mondrel/QRNForms/Actors/IdleTreeManagerDialog.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/FormTreeWindow.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFormListDraw.h"
@@ -27,14 +28,7 @@ using Kind = IdleTreeManagerDialog::ItemKind;
 using Root = IdleTreeManager::IDLE_ANIM_ROOT;
 
 // The one dialog's state.
-struct State {
-  HWND m_window = nullptr;
-  QRNIdleForm* m_copy = nullptr;   // the pane's working copy (temporary)
-  QRNIdleForm* m_blank = nullptr;  // what the pane shows when no idle is selected
-  QRNIdleForm* m_edited = nullptr;
-  bool m_settingSelection = false;
-};
-State g_state;
+FormTreeWindow g_state;
 
 // The creation data of the dialog.
 struct OpenRequest {
@@ -45,9 +39,7 @@ constexpr COLORREF kActionColor = RGB(0, 100, 200);
 
 HWND TreeOf(HWND window) { return GetDlgItem(window, IdleAnimationsDialog::kTree); }
 
-void SelectItem(HWND tree, HTREEITEM item) {
-  SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
-}
+void SelectItem(HWND tree, HTREEITEM item) { FormTreeWindow::SelectItem(tree, item); }
 
 void DeleteItem(HWND tree, HTREEITEM item) {
   if (item != nullptr) SendMessageA(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item));
@@ -76,11 +68,7 @@ HTREEITEM ItemBefore(HWND tree, QRNIdleForm* parent, uint32_t index) {
   return item != nullptr ? item : TVI_FIRST;
 }
 
-bool CheckOut(QRNIdleForm* idle) {
-  if (idle == nullptr || idle->TryCheckOut()) return true;
-  QRNIdleForm::ShowCheckedOutMessage(idle);
-  return false;
-}
+bool CheckOut(QRNIdleForm* idle) { return FormTreeWindow::CheckOut(idle); }
 
 // A new idle of root's graph, filed with the data handler, checked out and changed.
 QRNIdleForm* MakeNewIdle(const Root* root) {
@@ -94,38 +82,9 @@ QRNIdleForm* MakeNewIdle(const Root* root) {
   return idle;
 }
 
-void SetTitleFor(HWND window, QRNIdleForm* idle) {
-  HWND close = GetDlgItem(window, IDOK);
-  if (idle != nullptr && !idle->IsNotCheckedOutByOther()) {
-    char user[260] = "";
-    idle->GetCheckOutUserName(user, sizeof user);
-    char title[600];
-    std::snprintf(title, sizeof title, "(%08X) '%s' checked out by %s.", idle->GetFormID(), idle->GetFormEditorID(),
-                  user);
-    SetWindowTextA(window, title);
-    if (close != nullptr) EnableWindow(close, FALSE);
-    return;
-  }
-  SetWindowTextA(window, IdleAnimationsDialog::kTitle);
-  if (close != nullptr) EnableWindow(close, idle != nullptr ? TRUE : FALSE);
-}
-
-bool CloseEnabled(HWND window) {
-  HWND close = GetDlgItem(window, IDOK);
-  return close != nullptr && IsWindowEnabled(close);
-}
-
 // Step 1 of a selection change: the pane goes back into the idle being edited when it changed.
 void SavePane(HWND window) {
-  QRNIdleForm* edited = g_state.m_edited;
-  if (g_state.m_settingSelection || edited == nullptr || g_state.m_copy == nullptr || !CloseEnabled(window)) return;
-  g_state.m_copy->GetFormDialog(window);
-  g_state.m_copy->SetAltered(true);
-  if (edited->IsDifferentForm(g_state.m_copy) && edited->TryCheckOut()) {
-    edited->SetAltered(true);
-    edited->CopyForm(g_state.m_copy);
-    edited->SetAltered(true);
-  }
+  g_state.SavePage(true);
   InvalidateRect(TreeOf(window), nullptr, TRUE);
 }
 
@@ -133,7 +92,7 @@ void ShowSelection(HWND window, HTREEITEM item) {
   HWND tree = TreeOf(window);
   QRNIdleForm* idle = Tree::GetItemIdle(tree, item);
   g_state.m_edited = idle;
-  QRNIdleForm* copy = g_state.m_copy;
+  auto* copy = static_cast<QRNIdleForm*>(g_state.m_copy);
   if (copy == nullptr) return;
   if (idle != nullptr) {
     copy->CopyForm(idle);
@@ -144,7 +103,7 @@ void ShowSelection(HWND window, HTREEITEM item) {
     copy->SetBehaviorGraph("");
   }
   copy->SetFormDialog(window);
-  SetTitleFor(window, idle);
+  g_state.SetTitleFor(idle, IdleAnimationsDialog::kTitle, false);
 }
 
 void OnSelectionChanged(HWND window, HTREEITEM item) {
@@ -171,8 +130,7 @@ void ShowItemText(HWND tree, NMTVDISPINFOA* info) {
     }
     case Kind::kIdle: {
       const QRNIdleForm* idle = Tree::GetItemIdle(tree, item);
-      std::snprintf(info->item.pszText, size, "%s%s%s", idle->GetFormEditorID(), idle->IsAltered() ? " *" : "",
-                    idle->IsDeleted() ? " D" : "");
+      FormTreeWindow::FormItemText(info->item.pszText, size, idle);
       break;
     }
     default: std::snprintf(info->item.pszText, size, "IDLE ANIM"); break;
@@ -216,27 +174,12 @@ void DropCallback(HWND tree, HTREEITEM dragged, HTREEITEM target, int position, 
 
 // ---- opening and closing ----
 
-void ReleaseState() {
-  delete g_state.m_copy;
-  delete g_state.m_blank;
-  g_state = State();
-}
-
 bool InitDialog(HWND window, const OpenRequest* request) {
   if (request == nullptr) {
     ReportWarning(WarningCategory::Dialogue, "Dialog box instantiated incorrectly.");
     return false;
   }
-  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
-  if (handler == nullptr) return false;
-  g_state.m_window = window;
-  QRNDialog::AddOpenFormDialog(window);
-  QRNDialog::CreateExtraList(window);
-  g_state.m_copy = dynamic_cast<QRNIdleForm*>(handler->CreateFormByType(kFormTypeIDLE));
-  g_state.m_blank = dynamic_cast<QRNIdleForm*>(handler->CreateFormByType(kFormTypeIDLE));
-  if (g_state.m_copy == nullptr || g_state.m_blank == nullptr) return false;
-  g_state.m_copy->MakeTemporary();
-  g_state.m_blank->MakeTemporary();
+  if (!g_state.Begin(window, kFormTypeIDLE)) return false;
   QRNDialog::AddPopupMenu(window, IdleAnimationsDialog::kMenu);
   HWND tree = TreeOf(window);
   Tree::FillTree(tree);
@@ -250,9 +193,7 @@ bool InitDialog(HWND window, const OpenRequest* request) {
     HTREEITEM child = first != nullptr ? ChildItem(tree, first) : nullptr;
     selected = child != nullptr ? child : first;
   }
-  g_state.m_settingSelection = true;
-  SelectItem(tree, selected);
-  g_state.m_settingSelection = false;
+  g_state.SelectQuietly(tree, selected);
   ShowSelection(window, selected);
   ShowWindow(window, SW_SHOW);
   RefreshOpenWindowsDialog();
@@ -263,9 +204,7 @@ bool InitDialog(HWND window, const OpenRequest* request) {
 void DestroyDialog(HWND window) {
   ConditionsPanel::ClearCurrentConditionItem(window);
   ConditionsPanel::RemoveConditionsDialogExtra(window);
-  QRNDialog::RemoveOpenFormDialog(window);
-  QRNDialog::DestroyExtraList(window);
-  if (g_state.m_window == window) ReleaseState();
+  g_state.End(window);
   RefreshOpenWindowsDialog();
 }
 
@@ -282,29 +221,23 @@ void CloseDialog(HWND window, bool save) {
 
 void ShowContextMenu(HWND window, POINT screen) {
   HWND tree = TreeOf(window);
-  HTREEITEM item = TreeViewHitTestScreenPoint(tree, &screen);
-  if (item == nullptr) return;
-  SelectItem(tree, item);
-  const Kind kind = Tree::GetItemKind(tree, item);
-  const Kind parentKind = Tree::GetItemKind(tree, Tree::GetParentItem(tree, item));
-  // A fresh menu each time: the form list's popup adds its own items to it.
-  HMENU loaded = LoadMenuA(nullptr, MAKEINTRESOURCEA(IdleAnimationsDialog::kMenu));
-  HMENU menu = loaded != nullptr ? GetSubMenu(loaded, 0) : nullptr;
-  if (menu == nullptr) {
-    if (loaded != nullptr) DestroyMenu(loaded);
-    return;
+  FormTreeWindow::ShowContextMenu(window, tree, screen, IdleAnimationsDialog::kMenu, [tree](HTREEITEM item, HMENU menu) {
+    const Kind kind = Tree::GetItemKind(tree, item);
+    const Kind parentKind = Tree::GetItemKind(tree, Tree::GetParentItem(tree, item));
+    const UINT idleState = kind == Kind::kIdle ? MF_ENABLED : MF_GRAYED;
+    EnableMenuItem(menu, IdleAnimationsDialog::kCopyCommand, MF_BYCOMMAND | idleState);
+    EnableMenuItem(menu, IdleAnimationsDialog::kPasteCommand, MF_BYCOMMAND | idleState);
+    const bool siblingGrey = kind == Kind::kAction || parentKind == Kind::kAction;
+    EnableMenuItem(menu, IdleAnimationsDialog::kInsertSiblingCommand,
+                   MF_BYCOMMAND | (siblingGrey ? MF_GRAYED : MF_ENABLED));
+    return kind == Kind::kIdle ? static_cast<QRNForm*>(Tree::GetItemIdle(tree, item)) : nullptr;
+  });
+}
+
+void Duplicate(HWND window) {
+  if (!Tree::DuplicateSelected(window, TreeOf(window), static_cast<QRNIdleForm*>(g_state.m_edited))) {
+    ReportWarning(WarningCategory::Default, "Failed to duplicate selected item.");
   }
-  const UINT idleState = kind == Kind::kIdle ? MF_ENABLED : MF_GRAYED;
-  EnableMenuItem(menu, IdleAnimationsDialog::kCopyCommand, MF_BYCOMMAND | idleState);
-  EnableMenuItem(menu, IdleAnimationsDialog::kPasteCommand, MF_BYCOMMAND | idleState);
-  const bool siblingGrey = kind == Kind::kAction || parentKind == Kind::kAction;
-  EnableMenuItem(menu, IdleAnimationsDialog::kInsertSiblingCommand, MF_BYCOMMAND | (siblingGrey ? MF_GRAYED : MF_ENABLED));
-  if (kind == Kind::kIdle) {
-    QRNDialog::TrackFormPopupMenu(menu, screen, window, Tree::GetItemIdle(tree, item));
-  } else {
-    TrackPopupMenu(menu, TPM_RIGHTBUTTON, screen.x, screen.y, 0, window, nullptr);
-  }
-  DestroyMenu(loaded);
 }
 
 bool HandleNotify(HWND window, const NMHDR* header, INT_PTR* result) {
@@ -323,17 +256,13 @@ bool HandleNotify(HWND window, const NMHDR* header, INT_PTR* result) {
       *result = CustomDraw(tree, reinterpret_cast<NMTVCUSTOMDRAW*>(const_cast<NMHDR*>(header)));
       SetWindowLongPtrA(window, DWLP_MSGRESULT, LONG_PTR(*result));
       return true;
-    case TVN_KEYDOWN: {
-      const auto* key = reinterpret_cast<const NMTVKEYDOWN*>(header);
-      if (key->wVKey == VK_DELETE) {
-        IdleAnimationsDialog::DeleteSelected(window);
-      } else if ((key->wVKey == 'D' || key->wVKey == 'd') && GetKeyState(VK_CONTROL) < 0) {
-        if (!Tree::DuplicateSelected(window, tree, g_state.m_edited)) {
-          ReportWarning(WarningCategory::Default, "Failed to duplicate selected item.");
-        }
+    case TVN_KEYDOWN:
+      switch (FormTreeWindow::ReadTreeKey(header)) {
+        case FormTreeWindow::TreeKey::kDelete: IdleAnimationsDialog::DeleteSelected(window); break;
+        case FormTreeWindow::TreeKey::kDuplicate: Duplicate(window); break;
+        case FormTreeWindow::TreeKey::kNone: break;
       }
       return true;
-    }
     default: return false;
   }
 }
@@ -351,20 +280,10 @@ bool HandleCommand(HWND window, int id, int code) {
     case IdleAnimationsDialog::kDeleteCommand: IdleAnimationsDialog::DeleteSelected(window); return true;
     case IdleAnimationsDialog::kCopyCommand: Tree::CopySelected(tree); return true;
     case IdleAnimationsDialog::kPasteCommand: Tree::PasteIdle(tree); return true;
-    case IdleAnimationsDialog::kDuplicateCommand:
-      if (!Tree::DuplicateSelected(window, tree, g_state.m_edited)) {
-        ReportWarning(WarningCategory::Default, "Failed to duplicate selected item.");
-      }
-      return true;
+    case IdleAnimationsDialog::kDuplicateCommand: Duplicate(window); return true;
     default: break;
   }
-  if (QRNDialog::IsFormListMenuCommand(uint32_t(id))) {
-    if (QRNIdleForm* idle = Tree::GetItemIdle(tree, Tree::GetSelectedItem(tree))) {
-      QRNDialog::HandleFormListMenuCommand(idle, uint32_t(id));
-    }
-    return true;
-  }
-  return false;
+  return FormTreeWindow::HandleFormListCommand(id, Tree::GetItemIdle(tree, Tree::GetSelectedItem(tree)));
 }
 
 }  // namespace idle_animations_dialog
@@ -374,15 +293,7 @@ using namespace idle_animations_dialog;
 HWND IdleAnimationsDialog::GetOpenDialog() { return g_state.m_window; }
 
 HWND IdleAnimationsDialog::Open(QRNIdleForm* idle) {
-  if (HWND open = g_state.m_window) {
-    if (idle != nullptr) {
-      HWND tree = TreeOf(open);
-      if (HTREEITEM item = TreeViewFindItemByData(tree, idle)) SelectItem(tree, item);
-    }
-    ShowWindow(open, SW_SHOW);
-    SetForegroundWindow(open);
-    return open;
-  }
+  if (HWND open = g_state.BringForward(kTree, idle)) return open;
   OpenRequest request;
   request.m_idle = idle;
   CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kResource), QRNDialog::GetMainWindow(), &DialogProc,
@@ -413,21 +324,12 @@ INT_PTR CALLBACK IdleAnimationsDialog::DialogProc(HWND window, UINT message, WPA
         return TRUE;
       }
       break;
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT:
-      // A pane the user may not change is drawn grey on the button face.
-      if (!CloseEnabled(window)) return QRNDialog::ReadOnlyControlColor(reinterpret_cast<HDC>(wParam));
-      break;
     case WM_CLOSE: CloseDialog(window, false); return TRUE;
     case WM_DESTROY: DestroyDialog(window); return TRUE;
     default: break;
   }
   // The pane: loop and sequence boxes, the conditions panel, the editor ID.
-  if (g_state.m_copy->HandleDialogMessage(window, message, wParam, lParam, &result)) {
-    SetWindowLongPtrA(window, DWLP_MSGRESULT, LONG_PTR(result));
-    return TRUE;
-  }
-  return FALSE;
+  return g_state.HandlePageMessage(message, wParam, lParam, &result) ? result : FALSE;
 }
 
 // ---- tree operations ----

@@ -6,6 +6,7 @@
 #include "Mondrel/QRNForms/AI/ConditionsPanel.h"
 #include "Mondrel/QRNForms/Gameplay/VLTCameraPath_Editor.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/FormTreeWindow.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFormListDraw.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
@@ -21,14 +22,7 @@ namespace camera_path_window {
 using Window = CameraPathWindow;
 
 // The one window's state.
-struct State {
-  HWND m_window = nullptr;
-  VLTCameraPath* m_copy = nullptr;   // the page's working copy (temporary)
-  VLTCameraPath* m_blank = nullptr;  // what the page shows when no path is selected
-  VLTCameraPath* m_edited = nullptr;
-  bool m_settingSelection = false;
-};
-State g_state;
+FormTreeWindow g_state;
 
 struct OpenRequest {
   VLTCameraPath* m_path = nullptr;
@@ -42,9 +36,7 @@ HTREEITEM NextItem(HWND tree, HTREEITEM item, UINT how) {
 
 HTREEITEM SelectedItem(HWND tree) { return tree != nullptr ? NextItem(tree, nullptr, TVGN_CARET) : nullptr; }
 
-void SelectItem(HWND tree, HTREEITEM item) {
-  SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
-}
+void SelectItem(HWND tree, HTREEITEM item) { FormTreeWindow::SelectItem(tree, item); }
 
 HTREEITEM InsertItem(HWND tree, HTREEITEM parent, VLTCameraPath* path) {
   TVINSERTSTRUCTA insert = {};
@@ -76,11 +68,7 @@ void FillTree(HWND tree) {
   }
 }
 
-bool CheckOut(VLTCameraPath* path) {
-  if (path == nullptr || path->TryCheckOut()) return true;
-  VLTCameraPath::ShowCheckedOutMessage(path);
-  return false;
-}
+bool CheckOut(VLTCameraPath* path) { return FormTreeWindow::CheckOut(path); }
 
 // The path after this one among its siblings (null for none).
 VLTCameraPath* NextSibling(VLTCameraPath* path) {
@@ -113,49 +101,21 @@ VLTCameraPath* MakeNewPath() {
   return path;
 }
 
-void SetTitleFor(HWND window, VLTCameraPath* path) {
-  HWND close = GetDlgItem(window, IDOK);
-  if (path != nullptr && !path->IsNotCheckedOutByOther()) {
-    char user[260] = "";
-    path->GetCheckOutUserName(user, sizeof user);
-    char title[600];
-    std::snprintf(title, sizeof title, "(%08X) '%s' checked out by %s.", path->GetFormID(), path->GetFormEditorID(),
-                  user);
-    SetWindowTextA(window, title);
-    if (close != nullptr) EnableWindow(close, FALSE);
-    return;
-  }
-  SetWindowTextA(window, Window::kTitle);
-  if (close != nullptr) EnableWindow(close, TRUE);
-}
-
-bool CloseEnabled(HWND window) {
-  HWND close = GetDlgItem(window, IDOK);
-  return close != nullptr && IsWindowEnabled(close);
-}
-
 // The page goes back into the path being edited when it changed and the path can be checked out.
 void SavePage(HWND window) {
-  VLTCameraPath* edited = g_state.m_edited;
-  if (g_state.m_settingSelection || edited == nullptr || g_state.m_copy == nullptr || !CloseEnabled(window)) return;
-  g_state.m_copy->GetFormDialog(window);
-  if (edited->IsDifferentForm(g_state.m_copy) && edited->TryCheckOut()) {
-    edited->SetAltered(true);
-    edited->CopyForm(g_state.m_copy);
-    edited->SetAltered(true);
-  }
+  g_state.SavePage(false);
   InvalidateRect(TreeOf(window), nullptr, TRUE);
 }
 
 void ShowSelection(HWND window, HTREEITEM item) {
   VLTCameraPath* path = Window::GetItemPath(TreeOf(window), item);
   g_state.m_edited = path;
-  VLTCameraPath* copy = g_state.m_copy;
+  QRNForm* copy = g_state.m_copy;
   if (copy == nullptr) return;
   copy->CopyForm(path != nullptr ? path : g_state.m_blank);
   if (path == nullptr) copy->SetEditorID("");
   copy->SetFormDialog(window);
-  SetTitleFor(window, path);
+  g_state.SetTitleFor(path, Window::kTitle, true);
 }
 
 // The tree shows the registry anew, with path (or nothing) selected.
@@ -163,9 +123,9 @@ void Rebuild(HWND window, VLTCameraPath* path) {
   HWND tree = TreeOf(window);
   g_state.m_settingSelection = true;
   FillTree(tree);
-  HTREEITEM item = path != nullptr ? TreeViewFindItemByData(tree, path) : nullptr;
-  SelectItem(tree, item);
   g_state.m_settingSelection = false;
+  HTREEITEM item = path != nullptr ? TreeViewFindItemByData(tree, path) : nullptr;
+  g_state.SelectQuietly(tree, item);
   ShowSelection(window, item);
 }
 
@@ -179,8 +139,7 @@ void ShowItemText(HWND tree, NMTVDISPINFOA* info) {
     std::snprintf(info->item.pszText, size, "CAMERA PATH");
     return;
   }
-  std::snprintf(info->item.pszText, size, "%s%s%s", path->GetFormEditorID(), path->IsAltered() ? " *" : "",
-                path->IsDeleted() ? " D" : "");
+  FormTreeWindow::FormItemText(info->item.pszText, size, path);
 }
 
 LRESULT CustomDraw(HWND tree, NMTVCUSTOMDRAW* draw) {
@@ -206,34 +165,17 @@ void DropCallback(HWND tree, HTREEITEM dragged, HTREEITEM target, int position, 
 
 // ---- opening and closing ----
 
-void ReleaseState() {
-  delete g_state.m_copy;
-  delete g_state.m_blank;
-  g_state = State();
-}
-
 bool InitDialog(HWND window, const OpenRequest* request) {
   if (request == nullptr) {
     ReportWarning(WarningCategory::Dialogue, "Dialog box instantiated incorrectly.");
     return false;
   }
-  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
-  if (handler == nullptr) return false;
-  g_state.m_window = window;
-  QRNDialog::AddOpenFormDialog(window);
-  QRNDialog::CreateExtraList(window);
-  g_state.m_copy = VLTCameraPath::AsPath(handler->CreateFormByType(kFormTypeCPTH));
-  g_state.m_blank = VLTCameraPath::AsPath(handler->CreateFormByType(kFormTypeCPTH));
-  if (g_state.m_copy == nullptr || g_state.m_blank == nullptr) return false;
-  g_state.m_copy->MakeTemporary();
-  g_state.m_blank->MakeTemporary();
+  if (!g_state.Begin(window, kFormTypeCPTH)) return false;
   HWND tree = TreeOf(window);
   FillTree(tree);
   HTREEITEM selected = request->m_path != nullptr ? TreeViewFindItemByData(tree, request->m_path) : nullptr;
   if (selected == nullptr) selected = NextItem(tree, nullptr, TVGN_ROOT);
-  g_state.m_settingSelection = true;
-  SelectItem(tree, selected);
-  g_state.m_settingSelection = false;
+  g_state.SelectQuietly(tree, selected);
   ShowSelection(window, selected);
   ShowWindow(window, SW_SHOW);
   RefreshOpenWindowsDialog();
@@ -243,9 +185,7 @@ bool InitDialog(HWND window, const OpenRequest* request) {
 void DestroyDialog(HWND window) {
   ConditionsPanel::ClearCurrentConditionItem(window);
   ConditionsPanel::RemoveConditionsDialogExtra(window);
-  QRNDialog::RemoveOpenFormDialog(window);
-  QRNDialog::DestroyExtraList(window);
-  if (g_state.m_window == window) ReleaseState();
+  g_state.End(window);
   RefreshOpenWindowsDialog();
 }
 
@@ -258,20 +198,9 @@ void CloseDialog(HWND window, bool save) {
 // ---- context menu ----
 
 void ShowContextMenu(HWND window, POINT screen) {
-  HWND tree = TreeOf(window);
-  HTREEITEM item = TreeViewHitTestScreenPoint(tree, &screen);
-  if (item == nullptr) return;
-  SelectItem(tree, item);
-  HMENU loaded = LoadMenuA(nullptr, MAKEINTRESOURCEA(Window::kMenu));
-  HMENU menu = loaded != nullptr ? GetSubMenu(loaded, 0) : nullptr;
-  if (menu != nullptr) {
-    if (VLTCameraPath* path = Window::GetItemPath(tree, item)) {
-      QRNDialog::TrackFormPopupMenu(menu, screen, window, path);
-    } else {
-      TrackPopupMenu(menu, TPM_RIGHTBUTTON, screen.x, screen.y, 0, window, nullptr);
-    }
-  }
-  if (loaded != nullptr) DestroyMenu(loaded);
+  FormTreeWindow::ShowContextMenu(window, TreeOf(window), screen, Window::kMenu, [window](HTREEITEM item, HMENU) {
+    return static_cast<QRNForm*>(Window::GetItemPath(TreeOf(window), item));
+  });
 }
 
 void Duplicate(HWND window) {
@@ -303,15 +232,13 @@ bool HandleNotify(HWND window, const NMHDR* header, INT_PTR* result) {
       *result = CustomDraw(tree, reinterpret_cast<NMTVCUSTOMDRAW*>(const_cast<NMHDR*>(header)));
       SetWindowLongPtrA(window, DWLP_MSGRESULT, LONG_PTR(*result));
       return true;
-    case TVN_KEYDOWN: {
-      const auto* key = reinterpret_cast<const NMTVKEYDOWN*>(header);
-      if (key->wVKey == VK_DELETE) {
-        Window::DeleteSelected(window);
-      } else if ((key->wVKey == 'D' || key->wVKey == 'd') && GetKeyState(VK_CONTROL) < 0) {
-        Duplicate(window);
+    case TVN_KEYDOWN:
+      switch (FormTreeWindow::ReadTreeKey(header)) {
+        case FormTreeWindow::TreeKey::kDelete: Window::DeleteSelected(window); break;
+        case FormTreeWindow::TreeKey::kDuplicate: Duplicate(window); break;
+        case FormTreeWindow::TreeKey::kNone: break;
       }
       return true;
-    }
     default: return false;
   }
 }
@@ -329,14 +256,8 @@ bool HandleCommand(HWND window, int id, int code) {
     case Window::kDuplicateCommand: Duplicate(window); return true;
     default: break;
   }
-  if (QRNDialog::IsFormListMenuCommand(uint32_t(id))) {
-    HWND tree = TreeOf(window);
-    if (VLTCameraPath* path = Window::GetItemPath(tree, SelectedItem(tree))) {
-      QRNDialog::HandleFormListMenuCommand(path, uint32_t(id));
-    }
-    return true;
-  }
-  return false;
+  HWND tree = TreeOf(window);
+  return FormTreeWindow::HandleFormListCommand(id, Window::GetItemPath(tree, SelectedItem(tree)));
 }
 
 }  // namespace camera_path_window
@@ -350,15 +271,7 @@ VLTCameraPath* CameraPathWindow::GetItemPath(HWND tree, HTREEITEM item) {
 HWND CameraPathWindow::GetOpenWindow() { return g_state.m_window; }
 
 HWND CameraPathWindow::Open(VLTCameraPath* path) {
-  if (HWND open = g_state.m_window) {
-    if (path != nullptr) {
-      HWND tree = TreeOf(open);
-      if (HTREEITEM item = TreeViewFindItemByData(tree, path)) SelectItem(tree, item);
-    }
-    ShowWindow(open, SW_SHOW);
-    SetForegroundWindow(open);
-    return open;
-  }
+  if (HWND open = g_state.BringForward(kTree, path)) return open;
   OpenRequest request;
   request.m_path = path;
   CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kResource), QRNDialog::GetMainWindow(), &DialogProc,
@@ -398,21 +311,12 @@ INT_PTR CALLBACK CameraPathWindow::DialogProc(HWND window, UINT message, WPARAM 
         return TRUE;
       }
       break;
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT:
-      // A page the user may not change is drawn grey on the button face.
-      if (!CloseEnabled(window)) return QRNDialog::ReadOnlyControlColor(reinterpret_cast<HDC>(wParam));
-      break;
     case WM_CLOSE: CloseDialog(window, false); return TRUE;
     case WM_DESTROY: DestroyDialog(window); return TRUE;
     default: break;
   }
   // The page: the shot list, the conditions panel, the editor ID.
-  if (g_state.m_copy->HandleDialogMessage(window, message, wParam, lParam, &result)) {
-    SetWindowLongPtrA(window, DWLP_MSGRESULT, LONG_PTR(result));
-    return TRUE;
-  }
-  return FALSE;
+  return g_state.HandlePageMessage(message, wParam, lParam, &result) ? result : FALSE;
 }
 
 // ---- tree operations ----
@@ -465,9 +369,7 @@ void CameraPathWindow::DeleteSelected(HWND window) {
   if (!CheckOut(path) || !CheckOut(NextSibling(path))) return;
   if (!path->CanEditSubtree() || !path->CheckOutSubtree(nullptr, nullptr)) return;
   SavePage(window);
-  g_state.m_settingSelection = true;
-  SelectItem(tree, nullptr);
-  g_state.m_settingSelection = false;
+  g_state.SelectQuietly(tree, nullptr);
   g_state.m_edited = nullptr;
   path->SetDeleted(true);
   path->DeleteSubtree(true);

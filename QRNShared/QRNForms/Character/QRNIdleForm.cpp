@@ -305,22 +305,12 @@ bool QRNIdleForm::RemoveDependentsFromList(QRNFormList* list) {
   return removed;
 }
 
-void QRNIdleForm::ShowCheckedOutMessage(const QRNForm* form) {
-  if (form == nullptr) return;
-  char user[260] = "";
-  form->GetCheckOutUserName(user, sizeof user);
-  char text[900];
-  std::snprintf(text, sizeof text, "Operation cannot be completed because:\n\n\t%s is checked out by '%s'.",
-                Describe(form).c_str(), user);
-  ShowMessageBox(text, "Operation Failure", MB_OK | MB_ICONWARNING);
-}
-
 bool QRNIdleForm::CanCheckOutDependents() {
   for (uint32_t i = 0; i < GetChildCount(); ++i) {
     QRNIdleForm* child = ChildIdle(GetChild(i));
     if (child == nullptr) continue;
     if (!child->IsNotCheckedOutByOther()) {
-      ShowCheckedOutMessage(child);
+      ChildForms::ShowCheckedOutMessage(child);
       return false;
     }
     if (!child->CanCheckOutDependents()) return false;

@@ -61,9 +61,6 @@ class QRNIdleForm : public QRNForm {
   bool RemoveDependentsFromList(QRNFormList* list);
   // False, with the checked-out message, at the first child checked out by another user.
   bool CanCheckOutDependents();
-  // The box "Operation cannot be completed because: ... is checked out by
-  // '<user>'." (caption "Operation Failure") for a form another user holds.
-  static void ShowCheckedOutMessage(const QRNForm* form);
   // Checks out this idle and every child subtree; false when any failed.
   bool CheckOutWithDependents(QRNBitArrayFile* checkOutFile, QRNBitArrayFile* versionFile);
   // Checks out each child subtree and sets its deleted flag; this idle's own

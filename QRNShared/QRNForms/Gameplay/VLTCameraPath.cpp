@@ -392,22 +392,12 @@ bool VLTCameraPath::RemoveSubtreeFromList(QRNFormList* list) {
   return removed;
 }
 
-void VLTCameraPath::ShowCheckedOutMessage(const QRNForm* form) {
-  if (form == nullptr) return;
-  char user[260] = "";
-  form->GetCheckOutUserName(user, sizeof user);
-  char text[900];
-  std::snprintf(text, sizeof text, "Operation cannot be completed because:\n\n\t%s is checked out by '%s'.",
-                Describe(form).c_str(), user);
-  ShowMessageBox(text, "Operation Failure", MB_OK | MB_ICONWARNING);
-}
-
 bool VLTCameraPath::CanEditSubtree() {
   std::vector<VLTCameraPath*> paths;
   CollectDescendants(paths);
   for (VLTCameraPath* path : paths) {
     if (!path->IsNotCheckedOutByOther()) {
-      ShowCheckedOutMessage(path);
+      ChildForms::ShowCheckedOutMessage(path);
       return false;
     }
   }

@@ -124,8 +124,6 @@ class VLTCameraPath : public QRNForm {
   bool CheckOutSubtree(QRNBitArrayFile* checkOutFile, QRNBitArrayFile* versionFile);
   // Each child checked out, then marked deleted (or not) with its own subtree; false at the first failure.
   bool DeleteSubtree(bool deleted);
-  // "Operation cannot be completed because:..." titled "Operation Failure".
-  static void ShowCheckedOutMessage(const QRNForm* form);
 
   // ---- linking (the registry's load pass) ----
   // Resolves the raw parent and previous, inserts the path into its array

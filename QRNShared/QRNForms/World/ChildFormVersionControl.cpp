@@ -39,6 +39,18 @@ bool RefuseForChild(const char* kind, const QRNForm& child) {
   return false;
 }
 
+void ShowCheckedOutMessage(const QRNForm* form) {
+  if (form == nullptr) return;
+  char description[512] = "";
+  form->GetDescription(description, sizeof description);
+  char user[260] = "";
+  form->GetCheckOutUserName(user, sizeof user);
+  char text[900];
+  std::snprintf(text, sizeof text, "Operation cannot be completed because:\n\n\t%s is checked out by '%s'.", description,
+                user);
+  ShowMessageBox(text, "Operation Failure", MB_OK | MB_ICONWARNING);
+}
+
 bool RemoveFromList(QRNFormList& list, QRNForm* form) {
   const uint32_t index = form != nullptr ? list.IndexOf(form) : QRNFormList::kInvalidIndex;
   if (index == QRNFormList::kInvalidIndex) return false;

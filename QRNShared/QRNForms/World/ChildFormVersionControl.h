@@ -32,6 +32,9 @@ void CloseDataFiles();
 // Shows "Operation cannot be completed because:\n\t<kind> (<ID>) is checked
 // out by '<user>'" titled "Operation Failure"; false.
 bool RefuseForChild(const char* kind, const QRNForm& child);
+// Shows "Operation cannot be completed because:\n\n\t<description> is checked
+// out by '<user>'." titled "Operation Failure"; nothing for a null form.
+void ShowCheckedOutMessage(const QRNForm* form);
 // Removes the form from the list where present; true when it was there.
 bool RemoveFromList(QRNFormList& list, QRNForm* form);
 
