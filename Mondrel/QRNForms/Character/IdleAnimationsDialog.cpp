@@ -311,25 +311,10 @@ INT_PTR CALLBACK IdleAnimationsDialog::DialogProc(HWND window, UINT message, WPA
   if (TreeViewHandleDragDrop(window, message, wParam, lParam, &result, kTree, &MayDrag, &DropCallback, nullptr)) {
     return TRUE;
   }
-  switch (message) {
-    case WM_NOTIFY:
-      if (lParam != 0 && HandleNotify(window, reinterpret_cast<const NMHDR*>(lParam), &result)) return TRUE;
-      break;
-    case WM_COMMAND:
-      if (HandleCommand(window, LOWORD(wParam), HIWORD(wParam))) return TRUE;
-      break;
-    case WM_CONTEXTMENU:
-      if (reinterpret_cast<HWND>(wParam) == TreeOf(window)) {
-        ShowContextMenu(window, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        return TRUE;
-      }
-      break;
-    case WM_CLOSE: CloseDialog(window, false); return TRUE;
-    case WM_DESTROY: DestroyDialog(window); return TRUE;
-    default: break;
-  }
-  // The pane: loop and sequence boxes, the conditions panel, the editor ID.
-  return g_state.HandlePageMessage(message, wParam, lParam, &result) ? result : FALSE;
+  // The page: loop and sequence boxes, the conditions panel, the editor ID.
+  static const FormTreeWindow::Handlers handlers = {&HandleNotify, &HandleCommand, &ShowContextMenu, &CloseDialog,
+                                                    &DestroyDialog};
+  return g_state.Dispatch(message, wParam, lParam, kTree, handlers);
 }
 
 // ---- tree operations ----

@@ -244,6 +244,8 @@ bool HandleNotify(HWND window, const NMHDR* header, INT_PTR* result) {
 }
 
 bool HandleCommand(HWND window, int id, int code) {
+  // The shot list's menu commands share their numbers with the tree's: they go to the page.
+  if (VLTCameraPathEditor::IsShotMenuPending()) return false;
   if (code != 0 && code != BN_CLICKED) return false;
   switch (id) {
     case IDOK: CloseDialog(window, true); return true;
@@ -296,27 +298,10 @@ INT_PTR CALLBACK CameraPathWindow::DialogProc(HWND window, UINT message, WPARAM 
   if (TreeViewHandleDragDrop(window, message, wParam, lParam, &result, kTree, &MayDrag, &DropCallback, nullptr)) {
     return TRUE;
   }
-  // The shot list's menu commands share their numbers with the tree's.
-  const bool shotCommand = message == WM_COMMAND && VLTCameraPathEditor::IsShotMenuPending();
-  switch (message) {
-    case WM_NOTIFY:
-      if (lParam != 0 && HandleNotify(window, reinterpret_cast<const NMHDR*>(lParam), &result)) return TRUE;
-      break;
-    case WM_COMMAND:
-      if (!shotCommand && HandleCommand(window, LOWORD(wParam), HIWORD(wParam))) return TRUE;
-      break;
-    case WM_CONTEXTMENU:
-      if (reinterpret_cast<HWND>(wParam) == TreeOf(window)) {
-        ShowContextMenu(window, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        return TRUE;
-      }
-      break;
-    case WM_CLOSE: CloseDialog(window, false); return TRUE;
-    case WM_DESTROY: DestroyDialog(window); return TRUE;
-    default: break;
-  }
   // The page: the shot list, the conditions panel, the editor ID.
-  return g_state.HandlePageMessage(message, wParam, lParam, &result) ? result : FALSE;
+  static const FormTreeWindow::Handlers handlers = {&HandleNotify, &HandleCommand, &ShowContextMenu, &CloseDialog,
+                                                    &DestroyDialog};
+  return g_state.Dispatch(message, wParam, lParam, kTree, handlers);
 }
 
 // ---- tree operations ----

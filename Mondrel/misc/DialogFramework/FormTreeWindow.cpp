@@ -81,17 +81,36 @@ HWND FormTreeWindow::BringForward(int treeID, void* data) const {
   return open;
 }
 
-bool FormTreeWindow::HandlePageMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) const {
-  if ((message == WM_CTLCOLORSTATIC || message == WM_CTLCOLOREDIT) && !CloseEnabled()) {
-    *result = QRNDialog::ReadOnlyControlColor(reinterpret_cast<HDC>(wParam));
-    return true;
+INT_PTR FormTreeWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, int treeID, const Handlers& handlers) {
+  HWND window = m_window;
+  INT_PTR result = 0;
+  switch (message) {
+    case WM_NOTIFY:
+      if (lParam != 0 && handlers.notify(window, reinterpret_cast<const NMHDR*>(lParam), &result)) return TRUE;
+      break;
+    case WM_COMMAND:
+      if (handlers.command(window, LOWORD(wParam), HIWORD(wParam))) return TRUE;
+      break;
+    case WM_CONTEXTMENU:
+      if (reinterpret_cast<HWND>(wParam) == GetDlgItem(window, treeID)) {
+        handlers.contextMenu(window, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return TRUE;
+      }
+      break;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+      // A page the user may not change is drawn grey on the button face.
+      if (!CloseEnabled()) return QRNDialog::ReadOnlyControlColor(reinterpret_cast<HDC>(wParam));
+      break;
+    case WM_CLOSE: handlers.close(window, false); return TRUE;
+    case WM_DESTROY: handlers.destroy(window); return TRUE;
+    default: break;
   }
-  if (m_copy != nullptr && m_copy->HandleDialogMessage(m_window, message, wParam, lParam, result)) {
-    SetWindowLongPtrA(m_window, DWLP_MSGRESULT, LONG_PTR(*result));
-    *result = TRUE;
-    return true;
+  if (m_copy != nullptr && m_copy->HandleDialogMessage(window, message, wParam, lParam, &result)) {
+    SetWindowLongPtrA(window, DWLP_MSGRESULT, LONG_PTR(result));
+    return TRUE;
   }
-  return false;
+  return FALSE;
 }
 
 bool FormTreeWindow::CheckOut(QRNForm* form) {

@@ -44,9 +44,18 @@ class FormTreeWindow {
   // Brings the open window forward with data's item selected; null when
   // none is open.
   HWND BringForward(int treeID, void* data) const;
-  // The messages both windows treat alike once their own handling passed:
-  // a page the user may not change is drawn grey, and the page's controls.
-  bool HandlePageMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) const;
+  // What a window does with the messages its tree and buttons send.
+  struct Handlers {
+    bool (*notify)(HWND window, const NMHDR* header, INT_PTR* result);
+    bool (*command)(HWND window, int id, int code);
+    void (*contextMenu)(HWND window, POINT screen);
+    void (*close)(HWND window, bool save);
+    void (*destroy)(HWND window);
+  };
+  // The dialog procedure's common part after the window's own handling: the
+  // tree's notifications, commands, the tree's context menu, closing; then a
+  // page the user may not change drawn grey, and the page's own controls.
+  INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam, int treeID, const Handlers& handlers);
 
   // True when form is null or could be checked out; otherwise shows the
   // checked-out message.
