@@ -29,6 +29,16 @@ class QXLeafAnimNode : public QXFadeNode {
   float GetLeafScale2() const { return m_fLeafScale2; }
   // 0 to 1, fixed at construction.
   float GetLeafPhase() const { return m_fLeafPhase; }
+  // The tree manager's values: the amplitude is the leaf flutter value it
+  // recomputes each frame, the first scale the second leaf value (the
+  // flutter speed) it takes from the tree form when it registers the node.
+  void SetLeafScale1(float scale) { m_fLeafScale1 = scale; }
+  // Seconds of wind animation run so far (the tree manager advances it).
+  float GetAnimationTime() const { return m_fAnimationTime; }
+  void SetAnimationTime(float seconds) { m_fAnimationTime = seconds; }
+  // Squared distance to the camera, written by the tree manager each frame.
+  float GetDistanceSquared() const { return m_fDistanceSquared; }
+  void SetDistanceSquared(float distance) { m_fDistanceSquared = distance; }
 
  private:
   // Nothing sets it in the node itself; 0 until the tree code does.
@@ -36,4 +46,6 @@ class QXLeafAnimNode : public QXFadeNode {
   float m_fLeafScale1 = 1.0f;
   float m_fLeafScale2 = 1.0f;
   float m_fLeafPhase = 0.0f;
+  float m_fAnimationTime = 0.0f;
+  float m_fDistanceSquared = 0.0f;
 };
