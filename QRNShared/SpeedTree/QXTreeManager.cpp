@@ -406,7 +406,8 @@ void QXTreeManager::AnimateTreeBones(QXTreeNode* node, const float* b, const Tre
   uint32_t perUpdate = node->GetBonesPerUpdate();
   if (perUpdate == bones.GetSize()) {
     const float fraction = std::clamp(((1.0f - node->GetShaderLODLevel()) - 0.85f) / (0.95f - 0.85f), 0.0f, 1.0f);
-    perUpdate = static_cast<uint32_t>(static_cast<float>(bones.GetSize()) * fraction);
+    // (A hair added before truncating keeps a level of 0.10f at exactly half the bones.)
+    perUpdate = static_cast<uint32_t>(static_cast<float>(bones.GetSize()) * fraction + 1e-4f);
   }
   if (perUpdate == 0) return;
   const uint32_t first = node->GetFirstAnimatedBone();
