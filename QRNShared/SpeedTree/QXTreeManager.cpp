@@ -65,21 +65,26 @@ void SetShaderFlagOnSubtree(NiAVObject* object, uint32_t flag, bool on) {
   }
 }
 
-// S(v) = cos pi v cos 3 pi v cos 5 pi v cos 7 pi v - 0.1 sin 25 pi v.
-float Sway(float v) {
-  const FastTrig4Lanes cosines = FastCos4({{kPi * v, 3.0f * kPi * v, 5.0f * kPi * v, 7.0f * kPi * v}});
-  const FastTrig4Lanes sines = FastSin4({{25.0f * kPi * v, 0.0f, 0.0f, 0.0f}});
-  return cosines.v[0] * cosines.v[1] * cosines.v[2] * cosines.v[3] - 0.1f * sines.v[0];
+// S(v) = cos pi v cos 3 pi v cos 5 pi v cos 7 pi v - 0.1 sin 25 pi v, for
+// the bend (v1) and the twist (v2) of one bone: the two sines share one
+// four-lane call.
+void Sway2(float v1, float v2, float& s1, float& s2) {
+  const FastTrig4Lanes c1 = FastCos4({{kPi * v1, 3.0f * kPi * v1, 5.0f * kPi * v1, 7.0f * kPi * v1}});
+  const FastTrig4Lanes c2 = FastCos4({{kPi * v2, 3.0f * kPi * v2, 5.0f * kPi * v2, 7.0f * kPi * v2}});
+  const FastTrig4Lanes s = FastSin4({{25.0f * kPi * v1, 25.0f * kPi * v2, 0.0f, 0.0f}});
+  s1 = c1.v[0] * c1.v[1] * c1.v[2] * c1.v[3] - 0.1f * s.v[0];
+  s2 = c2.v[0] * c2.v[1] * c2.v[2] * c2.v[3] - 0.1f * s.v[1];
 }
 
-// The rotations by angle1 about axis1 and angle2 about axis2 (unit axes), halves from one lane pair.
+// The rotations by angle1 about axis1 and angle2 about axis2 (unit axes):
+// the half-angle sines and cosines from one four-lane sine (cos x = sin(x + pi/2)).
 void TwoRotations(float angle1, const NiPoint3& axis1, float angle2, const NiPoint3& axis2, NiQuaternion& q1,
                   NiQuaternion& q2) {
-  const FastTrig4Lanes halves{{0.5f * angle1, 0.5f * angle2, 0.0f, 0.0f}};
-  const FastTrig4Lanes s = FastSin4(halves);
-  const FastTrig4Lanes c = FastCos4(halves);
-  q1 = NiQuaternion(c.v[0], axis1.x * s.v[0], axis1.y * s.v[0], axis1.z * s.v[0]);
-  q2 = NiQuaternion(c.v[1], axis2.x * s.v[1], axis2.y * s.v[1], axis2.z * s.v[1]);
+  const float h1 = 0.5f * angle1;
+  const float h2 = 0.5f * angle2;
+  const FastTrig4Lanes s = FastSin4({{h1, h2, h1 + 0.5f * kPi, h2 + 0.5f * kPi}});
+  q1 = NiQuaternion(s.v[2], axis1.x * s.v[0], axis1.y * s.v[0], axis1.z * s.v[0]);
+  q2 = NiQuaternion(s.v[3], axis2.x * s.v[1], axis2.y * s.v[1], axis2.z * s.v[1]);
 }
 
 NiMatrix3 Transposed(const NiMatrix3& m) {
@@ -441,8 +446,10 @@ void QXTreeManager::AnimateTreeBones(QXTreeNode* node, const float* b, const Tre
     const float phase = CosineTable(float(i));
     const float t = (phase + time) * windScale;
     // 7.
+    float bend = 0.0f, twist = 0.0f;
+    Sway2(t * g, t * b[8], bend, twist);
     NiQuaternion q1, q2;
-    TwoRotations(Sway(t * g) * amplitude, side, Sway(t * b[8]) * b[5], up, q1, q2);
+    TwoRotations(bend * amplitude, side, twist * b[5], up, q1, q2);
     // 8.
     const NiQuaternion q = NiQuaternion::Slerp(std::fabs(d), q2, q1);
     NiMatrix3 rotation;
