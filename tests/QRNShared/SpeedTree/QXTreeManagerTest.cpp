@@ -364,3 +364,16 @@ TEST_F(QXTreeManagerTest, TreesRegisteredAndRemovedFromALoaderThreadDuringUpdate
   m_manager->RemoveAllTrees();
   EXPECT_EQ(m_tree.GetTreeAnimationData(), nullptr);
 }
+
+TEST_F(QXTreeManagerTest, AReferenceLettingItsTreeGoUnregistersItAndFreesTheSharedData) {
+  NiPointer<QXTreeNode> node = MakeTree(2);
+  QRNObjectREFR* reference = node->GetOwner();
+  reference->Set3D(node, false);
+  QRNObjectREFR::RegisterTree3D(node);
+  ASSERT_TRUE(m_manager->HasTreeNode(node));
+  ASSERT_NE(m_tree.GetTreeAnimationData(), nullptr);
+  reference->Set3D(nullptr, false);
+  EXPECT_FALSE(m_manager->HasTreeNode(node));
+  EXPECT_EQ(m_tree.GetTreeAnimationData(), nullptr);
+  EXPECT_EQ(node->GetTreeAnimationData(), nullptr);
+}
