@@ -12,6 +12,7 @@
 
 #include "Gamebryo/CoreLibs/NiCollision/NiPick.h"
 #include "Platform/Gamebryo/NiCamera.h"
+#include "Platform/Gamebryo/NiCullingProcess.h"
 #include "Platform/Gamebryo/NiSwitchNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
@@ -376,4 +377,40 @@ TEST_F(QXTreeManagerTest, AReferenceLettingItsTreeGoUnregistersItAndFreesTheShar
   EXPECT_FALSE(m_manager->HasTreeNode(node));
   EXPECT_EQ(m_tree.GetTreeAnimationData(), nullptr);
   EXPECT_EQ(node->GetTreeAnimationData(), nullptr);
+}
+
+TEST_F(QXTreeManagerTest, TheWindScaleIsAHundredthOfTheSpeedHeldToATenth) {
+  struct Case {
+    float speed;
+    float scale;
+  };
+  for (const Case& c : {Case{20.0f, 0.1f}, Case{3.0f, 0.03f}, Case{-1.0f, 0.0f}, Case{0.0f, 0.0f}}) {
+    m_manager->SetWindSpeed(c.speed);
+    EXPECT_FLOAT_EQ(m_manager->GetWindScale(), c.scale) << c.speed;
+  }
+  m_manager->SetWindSpeed(3.0f);
+}
+
+TEST_F(QXTreeManagerTest, LeavesFlutterOnlyAfterPassingTheLastCull) {
+  NiPointer<QXTreeNode> owner = MakeTree(0);
+  NiPointer<QXLeafAnimNode> seen = new QXLeafAnimNode;
+  NiPointer<QXLeafAnimNode> hidden = new QXLeafAnimNode;
+  NiPointer<QXLeafAnimNode> stray = new QXLeafAnimNode;  // no reference: not registered
+  for (QXLeafAnimNode* node : {static_cast<QXLeafAnimNode*>(seen), static_cast<QXLeafAnimNode*>(hidden)}) node->SetOwner(owner->GetOwner());
+  seen->SetFlags(seen->GetFlags() | NiCullingProcess::VISIBLE_FLAG);
+  for (QXLeafAnimNode* node : {static_cast<QXLeafAnimNode*>(seen), static_cast<QXLeafAnimNode*>(hidden), static_cast<QXLeafAnimNode*>(stray)}) m_manager->AddLeafAnimNode(node);
+  EXPECT_EQ(m_manager->GetLeafNodeCount(), 2u);
+  EXPECT_FLOAT_EQ(seen->GetLeafAmplitude(), m_tree.GetAnimationValue(QRNObjectTREE::kLeafAmplitude));
+  hidden->SetLeafAmplitude(0.25f);
+  m_manager->AnimateTrees(0.5f);
+  EXPECT_EQ(m_manager->GetLeafNodesAnimated(), 1u);
+  EXPECT_FLOAT_EQ(seen->GetAnimationTime(), 0.5f);
+  // amplitude x 0.25 x (sin pi v + sin 3 pi v + sin 5 pi v + sin 7 pi v), v = 0.5 s x 0.03.
+  const float v = 0.5f * 0.03f, pi = 3.14159265f;
+  const float expected = 2.0f * 0.25f * (std::sin(pi * v) + std::sin(3 * pi * v) + std::sin(5 * pi * v) + std::sin(7 * pi * v));
+  EXPECT_NEAR(seen->GetLeafAmplitude(), expected, 2e-3f);
+  EXPECT_EQ(hidden->GetAnimationTime(), 0.0f);
+  EXPECT_EQ(hidden->GetLeafAmplitude(), 0.25f);
+  m_manager->RemoveTreeNode(hidden);
+  EXPECT_EQ(m_manager->GetLeafNodeCount(), 1u);
 }
