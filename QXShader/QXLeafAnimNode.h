@@ -14,6 +14,13 @@ class QXLeafAnimNode : public QXFadeNode {
   const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
 
   QXLeafAnimNode();
+  ~QXLeafAnimNode() override;
+  // Called with every leaf-animation or tree node that goes while still
+  // registered somewhere (the tree manager installs it so that its lists never
+  // keep a freed node); null: nothing is called. Any thread.
+  using DestroyHook = void (*)(NiAVObject* node);
+  static void SetDestroyHook(DestroyHook hook);
+  static DestroyHook GetDestroyHook();
   // A new leaf-animation node (the model stream's loader).
   static NiObject* CreateObject();
 

@@ -22,6 +22,11 @@ QXTreeNode::QXTreeNode() {
   SetExtendedFlags(static_cast<uint8_t>(GetExtendedFlags() & ~kScaleLODWithBoundBit));
 }
 
+QXTreeNode::~QXTreeNode() {
+  if (m_pTreeAnimationData == nullptr) return;
+  if (DestroyHook hook = GetDestroyHook()) hook(this);
+}
+
 NiObject* QXTreeNode::CreateObject() { return new QXTreeNode; }
 
 bool QXTreeNode::IsTreeDisplayEnabled() { return s_treeDisplay.load(std::memory_order_relaxed); }

@@ -27,6 +27,8 @@ class QXTreeNode : public QXLeafAnimNode {
 
   // No bones, no switch node; LOD distances not scaled by the bound.
   QXTreeNode();
+  // A node still registered (with shared bone data) goes through the destroy hook.
+  ~QXTreeNode() override;
   // A new tree node (the model stream's loader).
   static NiObject* CreateObject();
 

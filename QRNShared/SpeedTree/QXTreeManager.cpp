@@ -52,6 +52,11 @@ constexpr float kPi = 3.14159265358979f;
 
 QXTreeManager* s_singleton = nullptr;
 
+// A registered node that goes leaves the lists (its tree's data released) first.
+void ForgetDestroyedNode(NiAVObject* node) {
+  if (QXTreeManager* manager = s_singleton) manager->RemoveTreeNode(node);
+}
+
 // Recursively sets or clears a flag on every lighting shader property below object.
 void SetShaderFlagOnSubtree(NiAVObject* object, uint32_t flag, bool on) {
   if (object == nullptr) return;
@@ -133,6 +138,7 @@ QXTreeManager::QXTreeManager() {
   NiCollisionTraversals::AddFinder(finder);
   m_animationsEnabled = bEnableTreeAnimations.GetBool();
   m_maxAnimationDistanceSquared = 3.4028235e38f;
+  QXLeafAnimNode::SetDestroyHook(&ForgetDestroyedNode);
 }
 
 QXTreeManager::~QXTreeManager() {
@@ -147,6 +153,7 @@ void QXTreeManager::Shutdown() {
     m_picker = nullptr;
   }
   RemoveAllTrees();
+  if (QXLeafAnimNode::GetDestroyHook() == &ForgetDestroyedNode) QXLeafAnimNode::SetDestroyHook(nullptr);
   m_leafNodes.Clear(true);
   m_nearTrees.Clear(true);
   m_trees.Clear(true);

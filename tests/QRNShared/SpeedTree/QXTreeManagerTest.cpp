@@ -414,3 +414,21 @@ TEST_F(QXTreeManagerTest, LeavesFlutterOnlyAfterPassingTheLastCull) {
   m_manager->RemoveTreeNode(hidden);
   EXPECT_EQ(m_manager->GetLeafNodeCount(), 1u);
 }
+
+TEST_F(QXTreeManagerTest, ANodeFreedWhileRegisteredLeavesTheListsFirst) {
+  NiPointer<QXTreeNode> tree = MakeTree(2);
+  Register(tree);
+  NiPointer<QXLeafAnimNode> leaves = new QXLeafAnimNode;
+  leaves->SetOwner(tree->GetOwner());
+  m_manager->AddLeafAnimNode(leaves);
+  ASSERT_EQ(m_manager->GetTreeCount(), 1u);
+  ASSERT_EQ(m_manager->GetLeafNodeCount(), 1u);
+  tree = nullptr;
+  leaves = nullptr;
+  EXPECT_EQ(m_manager->GetTreeCount(), 0u);
+  EXPECT_EQ(m_manager->GetLeafNodeCount(), 0u);
+  EXPECT_EQ(m_tree.GetTreeAnimationData(), nullptr);
+  // With the manager gone no hook is left behind.
+  m_manager.reset();
+  EXPECT_EQ(QXLeafAnimNode::GetDestroyHook(), nullptr);
+}
