@@ -1,11 +1,24 @@
 #include "QXShader/QXLeafAnimNode.h"
 
+#include <atomic>
+
 #include "QXCore/QXRandomNumberGenerator.h"
 #include "QXMain/QXCullingProcess.h"
 
 const NiRTTI QXLeafAnimNode::ms_RTTI("QXLeafAnimNode", &QXFadeNode::ms_RTTI);
 
+namespace {
+std::atomic<QXLeafAnimNode::DestroyHook> s_destroyHook{nullptr};
+}  // namespace
+
 QXLeafAnimNode::QXLeafAnimNode() : m_fLeafPhase(GetRandomFloatInRange(0.0f, 1.0f)) {}
+
+QXLeafAnimNode::~QXLeafAnimNode() {
+  if (DestroyHook hook = GetDestroyHook()) hook(this);
+}
+
+void QXLeafAnimNode::SetDestroyHook(DestroyHook hook) { s_destroyHook.store(hook); }
+QXLeafAnimNode::DestroyHook QXLeafAnimNode::GetDestroyHook() { return s_destroyHook.load(); }
 
 NiObject* QXLeafAnimNode::CreateObject() { return new QXLeafAnimNode; }
 

@@ -14,6 +14,13 @@ class QXLeafAnimNode : public QXFadeNode {
   const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
 
   QXLeafAnimNode();
+  ~QXLeafAnimNode() override;
+  // Called with every leaf-animation or tree node that goes while still
+  // registered somewhere (the tree manager installs it so that its lists never
+  // keep a freed node); null: nothing is called. Any thread.
+  using DestroyHook = void (*)(NiAVObject* node);
+  static void SetDestroyHook(DestroyHook hook);
+  static DestroyHook GetDestroyHook();
   // A new leaf-animation node (the model stream's loader).
   static NiObject* CreateObject();
 
@@ -29,6 +36,16 @@ class QXLeafAnimNode : public QXFadeNode {
   float GetLeafScale2() const { return m_fLeafScale2; }
   // 0 to 1, fixed at construction.
   float GetLeafPhase() const { return m_fLeafPhase; }
+  // The tree manager's values: the amplitude is the leaf flutter value it
+  // recomputes each frame, the first scale the second leaf value (the
+  // flutter speed) it takes from the tree form when it registers the node.
+  void SetLeafScale1(float scale) { m_fLeafScale1 = scale; }
+  // Seconds of wind animation run so far (the tree manager advances it).
+  float GetAnimationTime() const { return m_fAnimationTime; }
+  void SetAnimationTime(float seconds) { m_fAnimationTime = seconds; }
+  // Squared distance to the camera, written by the tree manager each frame.
+  float GetDistanceSquared() const { return m_fDistanceSquared; }
+  void SetDistanceSquared(float distance) { m_fDistanceSquared = distance; }
 
  private:
   // Nothing sets it in the node itself; 0 until the tree code does.
@@ -36,4 +53,6 @@ class QXLeafAnimNode : public QXFadeNode {
   float m_fLeafScale1 = 1.0f;
   float m_fLeafScale2 = 1.0f;
   float m_fLeafPhase = 0.0f;
+  float m_fAnimationTime = 0.0f;
+  float m_fDistanceSquared = 0.0f;
 };

@@ -22,10 +22,26 @@ QXTreeNode::QXTreeNode() {
   SetExtendedFlags(static_cast<uint8_t>(GetExtendedFlags() & ~kScaleLODWithBoundBit));
 }
 
+QXTreeNode::~QXTreeNode() {
+  if (m_pTreeAnimationData == nullptr) return;
+  if (DestroyHook hook = GetDestroyHook()) hook(this);
+}
+
 NiObject* QXTreeNode::CreateObject() { return new QXTreeNode; }
 
 bool QXTreeNode::IsTreeDisplayEnabled() { return s_treeDisplay.load(std::memory_order_relaxed); }
 void QXTreeNode::SetTreeDisplayEnabled(bool on) { s_treeDisplay.store(on, std::memory_order_relaxed); }
+
+void QXTreeNode::RebuildBoneList() {
+  m_kBones.SetSize(0);
+  for (const BoneArray* bones : {&m_kTrunkBones, &m_kBranchBones}) {
+    for (uint32_t i = 0; i < bones->GetSize(); ++i) {
+      if ((*bones)[i] != nullptr) m_kBones.Add((*bones)[i]);
+    }
+  }
+  m_uiFirstAnimatedBone = 0;
+  m_uiBonesPerUpdate = m_kBones.GetSize();
+}
 
 void QXTreeNode::SetSwitchNode(NiSwitchNode* switchNode) {
   if (m_spSwitchNode != nullptr) {
@@ -52,6 +68,7 @@ void QXTreeNode::CopyTreeMembers(QXTreeNode* clone, NiCloningProcess& /*process*
   clone->m_auiTreeWords[0] = m_auiTreeWords[0];
   clone->m_auiTreeWords[1] = m_auiTreeWords[1];
   clone->m_uiBranchCountCopy = m_uiBranchCountCopy;
+  clone->RebuildBoneList();
 }
 
 void QXTreeNode::RemapBones(const NiCloningProcess& process, BoneArray& bones) {
@@ -68,6 +85,7 @@ void QXTreeNode::ProcessClone(NiCloningProcess& process) {
   // The switch node is the clone's only when it was cloned with it.
   RemapBones(process, clone->m_kTrunkBones);
   RemapBones(process, clone->m_kBranchBones);
+  clone->RebuildBoneList();
   if (auto* switchClone = NiDynamicCast<NiSwitchNode>(process.FindClone(m_spSwitchNode))) {
     clone->m_spSwitchNode = switchClone;
   }
@@ -115,8 +133,8 @@ bool QXTreeNode::LinkBones(NiStream& stream, BoneArray& bones) {
 
 void QXTreeNode::LinkObject(NiStream& stream) {
   QXLeafAnimNode::LinkObject(stream);
-  if (!LinkBones(stream, m_kTrunkBones)) return;
-  LinkBones(stream, m_kBranchBones);
+  if (LinkBones(stream, m_kTrunkBones)) LinkBones(stream, m_kBranchBones);
+  RebuildBoneList();
 }
 
 bool QXTreeNode::RegisterStreamables(NiStream& stream) {

@@ -8,6 +8,9 @@
 //
 // Model stream data after the kit node's: u32 trunk count and that many
 // links, u32 branch count and that many links (each naming a NiNode).
+// The bone list the wind animation moves is the trunk bones followed by the
+// branch bones; linking (and cloning) fills it, with every bone animated per
+// update from the first one.
 
 #include <cstdint>
 
@@ -24,6 +27,8 @@ class QXTreeNode : public QXLeafAnimNode {
 
   // No bones, no switch node; LOD distances not scaled by the bound.
   QXTreeNode();
+  // A node still registered (with shared bone data) goes through the destroy hook.
+  ~QXTreeNode() override;
   // A new tree node (the model stream's loader).
   static NiObject* CreateObject();
 
@@ -48,6 +53,22 @@ class QXTreeNode : public QXLeafAnimNode {
   uint32_t GetTreeWord(uint32_t index) const { return m_auiTreeWords[index & 1]; }
   void SetTreeWord(uint32_t index, uint32_t value) { m_auiTreeWords[index & 1] = value; }
 
+  // The animated bones (not counted: the two lists above hold them), in the
+  // order the tree manager sorted them; the first bone animated and how many
+  // per update.
+  using BoneList = QXTArray<NiNode*>;
+  BoneList& GetBones() { return m_kBones; }
+  const BoneList& GetBones() const { return m_kBones; }
+  uint32_t GetFirstAnimatedBone() const { return m_uiFirstAnimatedBone; }
+  uint32_t GetBonesPerUpdate() const { return m_uiBonesPerUpdate; }
+  void SetBonesPerUpdate(uint32_t count) { m_uiBonesPerUpdate = count; }
+  // Fills the bone list from the trunk and branch lists: first bone 0, all bones per update.
+  void RebuildBoneList();
+  // The tree manager's shared bone record of this node's tree while the node
+  // is registered (not owned; null otherwise).
+  void* GetTreeAnimationData() const { return m_pTreeAnimationData; }
+  void SetTreeAnimationData(void* data) { m_pTreeAnimationData = data; }
+
   NiSwitchNode* GetSwitchNode() const { return m_spSwitchNode; }
   // Set once by the tree code; a second call reports
   // "QXTreeNode already has a switchnode set at initialization." and changes nothing.
@@ -70,4 +91,8 @@ class QXTreeNode : public QXLeafAnimNode {
   NiPointer<NiSwitchNode> m_spSwitchNode;
   BoneArray m_kTrunkBones;
   BoneArray m_kBranchBones;
+  BoneList m_kBones;
+  uint32_t m_uiFirstAnimatedBone = 0;
+  uint32_t m_uiBonesPerUpdate = 0;
+  void* m_pTreeAnimationData = nullptr;
 };

@@ -34,5 +34,6 @@ NiObject* NiSwitchNode::CreateClone(NiCloningProcess& process) {
   auto* clone = new NiSwitchNode;
   CopyMembers(clone, process);
   clone->m_iIndex = m_iIndex;
+  clone->m_usSwitchFlags = m_usSwitchFlags;
   return clone;
 }

@@ -17,6 +17,11 @@ class NiSwitchNode : public NiNode {
   int32_t GetIndex() const { return m_iIndex; }
   // Selects child index (-1: none; an index past the children selects none).
   void SetIndex(int32_t index) { m_iIndex = index; }
+  // Switch flags (not streamed): bit 0 asks that only the active child be
+  // updated, set by default. This layer updates every child either way.
+  static constexpr uint16_t kUpdateOnlyActiveChild = 1;
+  uint16_t GetSwitchFlags() const { return m_usSwitchFlags; }
+  void SetSwitchFlags(uint16_t flags) { m_usSwitchFlags = flags; }
   // The active child, or null.
   NiAVObject* GetActiveChild() const { return m_iIndex >= 0 ? GetAt(static_cast<uint32_t>(m_iIndex)) : nullptr; }
 
@@ -30,4 +35,5 @@ class NiSwitchNode : public NiNode {
 
  private:
   int32_t m_iIndex = -1;
+  uint16_t m_usSwitchFlags = kUpdateOnlyActiveChild;
 };

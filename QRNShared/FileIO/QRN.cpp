@@ -2,6 +2,8 @@
 
 #include "QRNShared/FileIO/QRN.h"
 
+#include "QRNShared/SpeedTree/QXTreeManager.h"
+
 #include "QRNShared/Actors/IdleTreeManager.h"
 
 #include "QXMain/QXMultiBoundNode.h"
@@ -190,6 +192,8 @@ void QRN::DestroyWaterSystem() {
 }
 
 QRN::~QRN() {
+  // No tree of the world that goes stays registered.
+  if (QXTreeManager* trees = QXTreeManager::GetSingleton()) trees->RemoveAllTrees();
   CancelGridLoad();
   if (QRNDataHandler* handler = Handler()) {
     handler->SetClearing(true);

@@ -9,6 +9,8 @@
 #include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNModelDB.h"
+#include "QRNShared/SpeedTree/QXTreeManager.h"
+#include "QXShader/QXFadeNode.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/FormComponents/QRNModelTextureSwap.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
@@ -169,6 +171,46 @@ bool QueuedTree::RequestFiles(QRNObjectREFR* reference) {
     m_loadCategory = QRN::GetReferenceLoadCategory(reference->GetBaseObject());
   }
   return requested;
+}
+
+QueuedTree::~QueuedTree() { DropUntakenTree(); }
+
+void QueuedTree::Run() {
+  QueuedReference::Run();
+  if (!IsCancelled()) RegisterBuiltTree();
+}
+
+bool QueuedTree::Load3DInBackground() {
+  const bool handled = QueuedReference::Load3DInBackground();
+  if (handled) RegisterBuiltTree();
+  return handled;
+}
+
+void QueuedTree::PostProcess() {
+  QueuedReference::PostProcess();
+  DropUntakenTree();
+}
+
+void QueuedTree::RegisterBuiltTree() {
+  auto* root = NiDynamicCast<QXFadeNode>(static_cast<NiAVObject*>(m_loaded3D));
+  if (root == nullptr || m_registered != nullptr || QXTreeManager::GetSingleton() == nullptr) return;
+  QXHandleRefPointer<QRNObjectREFR> pointer = MakeReferencePointerFromConstHandle(m_handle);
+  QRNObjectREFR* reference = pointer.Get();
+  if (reference == nullptr) return;
+  // The manager finds the tree form through the root's reference.
+  root->SetOwner(reference);
+  m_registered = m_loaded3D;
+  QRNObjectREFR::RegisterTree3D(root);
+}
+
+void QueuedTree::DropUntakenTree() {
+  if (m_registered == nullptr) return;
+  // Held by this task alone (and not by m_loaded3D): no reference took it.
+  const bool untaken = m_registered->GetRefCount() == (m_loaded3D == m_registered ? 2u : 1u);
+  if (untaken) {
+    if (QXTreeManager* manager = QXTreeManager::GetSingleton()) manager->RemoveTreeNode(m_registered);
+  }
+  m_registered = nullptr;
 }
 
 bool QueuedTree::ValidateRoot(NiAVObject* root) {

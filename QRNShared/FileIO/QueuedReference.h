@@ -96,11 +96,25 @@ class QueuedReference : public IOTask {
 class QueuedTree : public QueuedReference {
  public:
   using QueuedReference::QueuedReference;
+  // A tree built here and never taken by its reference leaves the tree manager.
+  ~QueuedTree() override;
   bool RequestFiles(QRNObjectREFR* reference) override;
+  // The background steps register the tree's new 3D with the tree manager
+  // (a tree node after InitTreeNode, or a leaf-animation node) on the
+  // thread that built it.
+  void Run() override;
+  bool Load3DInBackground() override;
+  void PostProcess() override;
   // A root that is neither a QXTreeNode nor a QXLeafAnimNode gives the MODELS
   // warning "%s is not a QXTreeNode or a QXLeafAnimNode. Please re-export this
   // file properly." and is not used.
   bool ValidateRoot(NiAVObject* root) override;
+
+ private:
+  void RegisterBuiltTree();
+  // Unregisters the built tree when nothing but this task holds it any more.
+  void DropUntakenTree();
+  NiPointer<NiAVObject> m_registered;
 };
 
 // QueuedCharacter: the task of a character. Its background load is the

@@ -10,7 +10,8 @@
 #include "Platform/Gamebryo/NiDX9Renderer.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
-#include "QRNShared/Sky/QXTreeManager.h"
+#include "QRNShared/SpeedTree/QXTreeManager.h"
+#include "QXShader/QXFadeNode.h"
 #include "QRNShared/misc/GridCellArray.h"
 #include "QRNShared/misc/LocalMapCamera.h"
 #include "QXMain/QXCullingProcess.h"
@@ -102,9 +103,10 @@ bool LocalMapRenderer::Render() {
   QXTextureManager* pool = QXShaderManager::GetTextureManager();
   NiCamera* camera = m_camera != nullptr ? m_camera->GetCamera() : nullptr;
   if (renderer == nullptr || pool == nullptr || camera == nullptr || m_target == nullptr) return false;
-  // 1. Map rendering: the trees in map mode.
-  const bool mapMode = QXTreeManager::GetMapMode();
-  QXTreeManager::SetMapMode(true);
+  // 1. Map rendering: every tree shows its plain representation and no fade-node switches to the far one.
+  const bool fading = QXFadeNode::IsDistanceFadingEnabled();
+  QXFadeNode::SetDistanceFadingEnabled(false);
+  if (QXTreeManager* trees = QXTreeManager::GetSingleton()) trees->SetAllTreesLOD(1);
   // 4. The picture's own target, drawn into first.
   QXRenderTargetGroupPtr picture =
       pool->BorrowFromPool(MapDescription(renderer, pool, QXTextureManager::kLocalMapColor, m_width, m_height));
@@ -179,7 +181,7 @@ bool LocalMapRenderer::Render() {
   }
   if (picture != nullptr) pool->ReturnRenderTarget(picture);
   // 7. Everything back.
-  QXTreeManager::SetMapMode(mapMode);
+  QXFadeNode::SetDistanceFadingEnabled(fading);
   m_accumulator->ClearAll(true);
   return drawn;
 }

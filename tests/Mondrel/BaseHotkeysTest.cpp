@@ -19,7 +19,7 @@
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/misc/NiTreeCtrl.h"
-#include "QRNShared/Sky/QXTreeManager.h"
+#include "QRNShared/SpeedTree/QXTreeManager.h"
 #include "QRNShared/Sky/Sky.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
 #include "QXShader/QXFogProperty.h"

@@ -71,7 +71,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
-#include "QRNShared/Sky/QXTreeManager.h"
+#include "QRNShared/SpeedTree/QXTreeManager.h"
 #include "QRNShared/Sky/Sky.h"
 #include "QXMain/QXOcclusionQuery.h"
 #include "QRNShared/Sky/Sun.h"
@@ -194,6 +194,8 @@ class RenderWindowFrameTest : public ResourceTest::ResourceSystemTest {
       m_savedCellCameraDistance = m_cellCameraDistance->GetFloat();
       m_cellCameraDistance->SetFloat(1000.0f);
     }
+    // The tree manager, made at start-up before the render window.
+    if (QXTreeManager::GetSingleton() == nullptr) m_trees.reset(QXTreeManager::Create());
     m_window = std::make_unique<VLTRenderWindow>();
     m_window->Show(nullptr, nullptr);
     m_hasRenderer = QXRendererSetup::GetRenderer() != nullptr;
@@ -207,6 +209,10 @@ class RenderWindowFrameTest : public ResourceTest::ResourceSystemTest {
     m_window->SetSceneRoots(nullptr);
     if (QRN::GetSingletonOrNull() != nullptr) QRN::Destroy();
     m_window.reset();
+    if (m_trees != nullptr) {
+      m_trees->Shutdown();
+      m_trees.reset();
+    }
     ReleaseShadowSceneChildNode();
     ReleaseEditorSceneRoots(m_roots);
     ShadowSceneNode::DestroyMain();
@@ -260,6 +266,7 @@ class RenderWindowFrameTest : public ResourceTest::ResourceSystemTest {
 
   std::unique_ptr<HandlerTestScope> m_handler = std::make_unique<HandlerTestScope>();
   std::unique_ptr<VLTRenderWindow> m_window;
+  std::unique_ptr<QXTreeManager> m_trees;
   EditorSceneRoots m_roots;
   Setting* m_cellCameraDistance = nullptr;
   float m_savedCellCameraDistance = 256.0f;
@@ -1051,7 +1058,8 @@ TEST_F(RenderWindowFrameTest, TheLoadedReferencesAreWalkedLastFirstUntilOneAnswe
 
 TEST_F(RenderWindowFrameTest, TheTreeManagerCullsForTheRenderWindowsSceneCamera) {
   D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
-  QXTreeManager::CullingCamera* culling = QXTreeManager::GetCullingCamera();
+  ASSERT_NE(QXTreeManager::GetSingleton(), nullptr);
+  QXTreeManager::CullingCamera* culling = QXTreeManager::GetSingleton()->GetCullingCamera();
   ASSERT_NE(culling, nullptr);
   EXPECT_EQ(culling->GetCamera(), m_window->GetCameraRig()->GetSceneCamera());
 }

@@ -32,7 +32,7 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
-#include "QRNShared/Sky/QXTreeManager.h"
+#include "QRNShared/SpeedTree/QXTreeManager.h"
 #include "QRNShared/Sky/Sky.h"
 #include "QRNShared/misc/VLTGrassManager.h"
 #include "QXMain/INISettingCollection.h"

@@ -16,7 +16,7 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
-#include "QRNShared/Sky/QXTreeManager.h"
+#include "QRNShared/SpeedTree/QXTreeManager.h"
 #include "QRNShared/Sky/Sky.h"
 #include "QRNShared/QRNForms/Dialogue/DialogueViewSettings.h"
 #include "QXMain/INIPrefSettingCollection.h"
@@ -397,7 +397,9 @@ bool HandleCommand(HWND dialog, int id, int code) {
   }
   if (tab == 3 && (id == 1063 || id == 4002 || id == 4003)) {
     const bool on = Checked(dialog, id);
-    if (id == 1063) QXTreeManager::SetForceFullLOD(on);
+    if (id == 1063) {
+      if (QXTreeManager* trees = QXTreeManager::GetSingleton()) trees->SetForceFullDetail(on);
+    }
     if (id == 4002) QXShaderManager::SetBlendTerrainLODTextures(on);
     if (id == 4003) bShowLODInEditor.SetBool(on);
     QRNDialog::RefreshAllPreviews(true);
@@ -588,7 +590,7 @@ void PreferencesFillTab(HWND dialog, int tab) {
         SetSlider(dialog, kFadeSliders[i], 1, 499, int(FadeSetting(i)->GetFloat() * 10.0f + 0.5f));
         ShowFixed(dialog, kFadeLabels[i], "%.2f", double(FadeSetting(i)->GetFloat()));
       }
-      Check(dialog, 1063, QXTreeManager::GetForceFullLOD());
+      Check(dialog, 1063, QXTreeManager::GetSingleton() != nullptr && QXTreeManager::GetSingleton()->GetForceFullDetail());
       Check(dialog, 4002, QXShaderManager::GetBlendTerrainLODTextures());
       Check(dialog, 4003, bShowLODInEditor.GetBool());
       break;

@@ -24,7 +24,7 @@
 #include "Platform/Win32/Win32Window.h"
 #include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/FileIO/QRN.h"
-#include "QRNShared/Sky/QXTreeManager.h"
+#include "QRNShared/SpeedTree/QXTreeManager.h"
 #include "QRNShared/Sky/Sky.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
 #include "QXMain/INISettingCollection.h"

@@ -20,7 +20,7 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
-#include "QRNShared/Sky/QXTreeManager.h"
+#include "QRNShared/SpeedTree/QXTreeManager.h"
 #include "QRNShared/Sky/Sky.h"
 #include "QRNShared/Sky/Sun.h"
 #include "QRNShared/FileIO/QRN.h"
@@ -104,7 +104,8 @@ namespace {
 class AppCullingCamera : public QXTreeManager::CullingCamera {
  public:
   ~AppCullingCamera() override {
-    if (QXTreeManager::GetCullingCamera() == this) QXTreeManager::SetCullingCamera(nullptr);
+    QXTreeManager* manager = QXTreeManager::GetSingleton();
+    if (manager != nullptr && manager->GetCullingCamera() == this) manager->SetCullingCamera(nullptr);
   }
   NiCamera* GetCamera() const override {
     VLTRenderWindow* window = VLTRenderWindow::Get();
@@ -115,7 +116,7 @@ class AppCullingCamera : public QXTreeManager::CullingCamera {
 
 void InstallAppCullingCamera() {
   static AppCullingCamera s_camera;
-  QXTreeManager::SetCullingCamera(&s_camera);
+  if (QXTreeManager* manager = QXTreeManager::GetSingleton()) manager->SetCullingCamera(&s_camera);
 }
 
 }  // namespace

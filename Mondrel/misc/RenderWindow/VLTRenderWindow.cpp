@@ -59,6 +59,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/ReferenceEditorVisibility.h"
 #include "QRNShared/misc/VLTDecalManager.h"
+#include "QRNShared/SpeedTree/QXTreeManager.h"
 
 namespace {
 
@@ -325,6 +326,8 @@ void VLTRenderWindow::UpdateFrame() {
   if (VLTDecalManager* decals = VLTDecalManager::GetSingletonOrNull()) {
     decals->Update(static_cast<float>(frameMilliseconds) / 1000.0f);
   }
+  // The trees' representations by distance and their wind, once a frame.
+  if (QXTreeManager* trees = QXTreeManager::GetSingleton()) trees->Update(m_cullingProcess, false);
   // 12. The draw.
   Render();
   m_flags &= ~kFlagInFrame;

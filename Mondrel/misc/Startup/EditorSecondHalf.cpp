@@ -48,6 +48,7 @@
 #include "QRNShared/Sky/Sky.h"
 #include "QRNShared/QRNForms/World/VLTLoadedReferenceCollection.h"
 #include "QRNShared/misc/VLTDecalManager.h"
+#include "QRNShared/SpeedTree/QXTreeManager.h"
 #include "QRNShared/misc/VLTGrassManager.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "Platform/Win32/Win32WindowRegistry.h"
@@ -280,6 +281,7 @@ void ShutdownEditor() {
   SpellCheckShutdown();
   // The decals, while the scene they hang in and the renderer still live.
   if (VLTDecalManager::HasSingleton()) VLTDecalManager::Destroy();
+  QXTreeManager::Destroy();
   QXAttachTechniques::ClearTechniques();
   // The scene roots, the render window, the resource system.
   if (g_sceneRoots != nullptr) {

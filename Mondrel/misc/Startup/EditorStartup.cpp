@@ -45,7 +45,7 @@
 #include "QRNShared/Pathfinding/Pathing/GamePathingFactories.h"
 #include "QXAudio/QXAudioStatics.h"
 #include "QRNShared/AI/AIProcedureRegistration.h"
-#include "QRNShared/Sky/QXTreeManager.h"
+#include "QRNShared/SpeedTree/QXTreeManager.h"
 #include "QRNShared/Havok/HavokSystem.h"
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/AI/PackageCreator.h"
@@ -229,6 +229,8 @@ void CreateDecalManager() {
   });
   VLTDecalManager::SetShowDecalsFunction([] { return ShowHideOptions::IsShown(ShowHideOptions::kDecals); });
   VLTDecalManager::Create();
+  // The tree manager is made with it and goes with it.
+  if (QXTreeManager::GetSingleton() == nullptr) QXTreeManager::Create();
 }
 
 // The early exits: diagnostics down; the caller returns 0.
@@ -242,6 +244,7 @@ void ShutdownEarly() {
 
 void ClassFailureExit() {
   if (VLTDecalManager::HasSingleton()) VLTDecalManager::Destroy();
+  QXTreeManager::Destroy();
   ShutdownAnimationSystem();
   QRNObjectCELL::ReleaseWorldPhysics();
   ShutdownHavokSystem();
@@ -522,8 +525,6 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   // Loose sound files found by the archives' prefix walk become known by name.
   CreateLooseAudioRegistrar();
   QXTextureDB::Initialize();
-  // The tree manager's switches.
-  QXTreeManager::Initialize();
   // The player's misc statistics that conditions and scripts name.
   MiscStatManager::SetInitialized(true);
   MiscStatManager::RegisterAll();

@@ -9,7 +9,7 @@
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
-#include "QRNShared/Sky/QXTreeManager.h"
+#include "QRNShared/SpeedTree/QXTreeManager.h"
 
 namespace {
 
@@ -96,6 +96,13 @@ bool QRNObjectTREE::IsDifferentForm(QRNForm* other) {
 }
 
 void QRNObjectTREE::DeriveAnimationValues() {
-  QXTreeManager::DeriveTreeValues(m_values);
+  QXTreeManager::SetTreeAnimationValue(this, m_values[kTrunkFlexibility], 0);
+  QXTreeManager::SetTreeAnimationValue(this, m_values[kBranchFlexibility], 1);
   ReloadReferences3D();
+}
+
+void QRNObjectTREE::ReleaseTree3D(NiAVObject* node) {
+  if (QXTreeManager* manager = QXTreeManager::GetSingleton(); manager != nullptr && node != nullptr) {
+    manager->RemoveTreeNode(node);
+  }
 }

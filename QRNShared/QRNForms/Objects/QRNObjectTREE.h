@@ -16,6 +16,9 @@
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 
+class NiAVObject;
+struct TreeAnimationData;
+
 class QRNObjectTREE : public QRNBoundObject, public QRNModel, public QRNFullName, public QRNProduceForm {
  public:
   static constexpr uint32_t kValueCount = 12;
@@ -58,9 +61,18 @@ class QRNObjectTREE : public QRNBoundObject, public QRNModel, public QRNFullName
   }
   // The tree manager derives values 2-8 from the flexibilities, then the references' 3D is built again.
   void DeriveAnimationValues();
+  // The twelve values as the tree manager reads and derives them.
+  float (&GetAnimationBlock())[kValueCount] { return m_values; }
+  // The bone data the tree manager shares among this tree's registered
+  // nodes (not owned here: the manager frees it with the last node), or null.
+  TreeAnimationData* GetTreeAnimationData() const { return m_animationData; }
+  void SetTreeAnimationData(TreeAnimationData* data) { m_animationData = data; }
+  // Unregisters a reference's tree 3D from the tree manager (when one exists).
+  static void ReleaseTree3D(NiAVObject* node);
 
  private:
   static inline DialogFunctions s_dialogFunctions;
   float m_values[kValueCount] = {};
   uint32_t m_runTimeValue = 2;  // neither saved, copied nor compared
+  TreeAnimationData* m_animationData = nullptr;
 };

@@ -53,6 +53,7 @@ class phxCollisionObject;
 class ILinkedReferenceFunctor;
 class ILinkedFormFilter;
 struct VLTWorldLocation;
+class QXFadeNode;
 class QXMultiBound;
 class QXMultiBoundShape;
 struct DecalGroupRecord;
@@ -583,6 +584,8 @@ class QRNObjectREFR : public QRNForm,
   // Takes the 3D out of the loaded cell's lists (decals, animated lights,
   // emittance, water). Nothing without 3D.
   void Detach3D();
+  // Registers a tree's 3D (a tree or leaf-animation root) with the tree manager.
+  static void RegisterTree3D(QXFadeNode* root);
   // The collision of the 3D joins (leaves) the parent cell's physics world;
   // nothing for a temporary reference or a cell that is not attached.
   void AddCollision();

@@ -5,6 +5,10 @@
 
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
+#include "QRNShared/QRNForms/Objects/QRNObjectTREE.h"
+#include "QRNShared/SpeedTree/QXTreeManager.h"
+#include "QXShader/QXTreeNode.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -204,6 +208,8 @@ NiAVObject* QRNObjectREFR::Load3D() {
   // The fade node names its reference, through which it is picked.
   if (auto* fade = NiDynamicCast<QXFadeNode>(static_cast<NiAVObject*>(node))) {
     fade->SetOwner(this);
+    // A tree's 3D joins the tree manager (the tree task registers the ones it builds itself).
+    if (HasBaseType(this, kFormTypeTREE)) RegisterTree3D(fade);
   } else if (!IsProjectile() && !IsTemporary()) {
     ReportWarning(WarningCategory::Models,
                   "Root 3D for reference '%s' (%08X) is not a Fade Node. This reference can not be picked.",
@@ -282,6 +288,7 @@ void QRNObjectREFR::Set3D(NiAVObject* node, bool) {
     if (ShadowSceneNode* shadow = ShadowSceneNode::Get(0)) shadow->UnregisterObject(current);
     // The released node no longer names us, nor animates for us.
     if (node == nullptr) {
+      if (tree) QRNObjectTREE::ReleaseTree3D(current);
       auto* fade = NiDynamicCast<QXFadeNode>(static_cast<NiAVObject*>(current));
       if (fade != nullptr && fade->GetOwner() == this) fade->SetOwner(nullptr);
       if ((current->GetFlags() & 0x20000) != 0) StopSoundsInTree(current);
@@ -325,6 +332,17 @@ void QRNObjectREFR::Set3D(NiAVObject* node, bool) {
     fade->SetOwner(this);
   } else if (!tree) {
     ReportAssertionFailure(__FILE__, __LINE__, "ref 3D is not a fade node");
+  }
+}
+
+void QRNObjectREFR::RegisterTree3D(QXFadeNode* root) {
+  QXTreeManager* manager = QXTreeManager::GetSingleton();
+  if (manager == nullptr || root == nullptr) return;
+  if (QXTreeNode* tree = root->AsTreeNode()) {
+    manager->InitTreeNode(tree);
+    manager->AddTreeNode(tree);
+  } else if (QXLeafAnimNode* leaves = root->AsLeafAnimNode()) {
+    manager->AddLeafAnimNode(leaves);
   }
 }
 

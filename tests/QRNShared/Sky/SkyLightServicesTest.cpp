@@ -2,6 +2,7 @@
 // distances and the main shadow scene node's tree-animation value; what the
 // world manager hands the sky and takes from it.
 
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +12,7 @@
 #include "QRNShared/QRNForms/World/QRNClimate.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNWeather.h"
-#include "QRNShared/Sky/QXTreeManager.h"
+#include "QRNShared/SpeedTree/QXTreeManager.h"
 #include "QRNShared/Sky/Sky.h"
 #include "QRNShared/Sky/SkyTestSupport.h"
 #include "QXHavok/phxWindListener.h"
@@ -30,10 +31,11 @@ TEST(SkyLightServices, FadeDistancesAreStoredSquaredAndAnEndOfZeroSwitchesFading
 
 TEST(SkyLightServices, TheTreeAnimationValueGoesToTheMainNodeWhenThereIsOne) {
   ShadowSceneNode::DestroyMain();
-  QXTreeManager::SetTreeAnimationValue(5.0f);  // no main node: nothing happens
+  std::unique_ptr<QXTreeManager> trees(QXTreeManager::Create());
+  trees->SetWindSpeed(5.0f);  // no main node: nothing happens
   ShadowSceneNode* main = ShadowSceneNode::CreateMain();
   EXPECT_EQ(main->GetTreeAnimationValue(), 3.0f);
-  QXTreeManager::SetTreeAnimationValue(5.0f);
+  trees->SetWindSpeed(5.0f);
   EXPECT_EQ(main->GetTreeAnimationValue(), 5.0f);
   ShadowSceneNode::DestroyMain();
 }
