@@ -308,7 +308,9 @@ void QXTempEffectSimpleDecal::ClipPolygon(const Polygon& in, const Plane& plane,
       float t = distance(v.m_position) / plane.m_normal.Dot(v.m_position - u.m_position);
       if (std::abs(t) <= 0.01f) t = 0.0f;
       if (std::abs(t - 1.0f) <= 0.01f) t = 1.0f;
-      if (t > 0.0f && t < 1.0f) {
+      // t snapped to 1 puts the vertex on u itself, barely outside: it is
+      // kept, or the polygon would lose the corner there.
+      if (t > 0.0f && t <= 1.0f) {
         out.push_back({v.m_position + (u.m_position - v.m_position) * t, v.m_normal + (u.m_normal - v.m_normal) * t, -1});
       } else if (t < 0.0f || t > 1.0f || !std::isfinite(t)) {
         ReportBadT(t);

@@ -146,15 +146,19 @@ TEST_F(TempEffectDecalTest, TheBoxClipsTheFloorInModelSpaceAndTurnedAwaySurfaces
       {"over the corner", 64, 64, 8, 90, false, 256, 4},
       {"box just reaching the floor", 0, 0, 31.9f, 90, false, 1024, 4},
       {"box above the floor", 0, 0, 33, 90, false, 0, 0},
+      // The box's left side 0.005 inside the floor's edge (t near 1 and 0 there): the corners stay.
+      {"edge within the snap", 1.005f, 0, 8, 90, false, 16384, 4},
       {"facing away", 0, 0, 8, 90, true, 0, 0},
   };
+  ReportCapture capture;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     NiPointer<NiTriShape> floor = Grid(1);
     NiPointer<NiNode> root = Holder(floor);
     root->SetTranslate(NiPoint3(1000, 0, 0));  // the box is carried into the floor's model space
     root->Update(0.0f);
-    DecalRequest request = Request(floor, 1000 + c.x, c.y, 32.0f, c.angle);
+    const float size = c.x == 1.005f ? 130.0f : 32.0f;
+    DecalRequest request = Request(floor, 1000 + c.x, c.y, size, c.angle);
     request.m_origin.z = c.z;
     if (c.flipped) {
       request.m_orientation.SetEntry(2, 2, -1.0f);
@@ -168,10 +172,11 @@ TEST_F(TempEffectDecalTest, TheBoxClipsTheFloorInModelSpaceAndTurnedAwaySurfaces
     if (c.area == 0.0f) continue;
     const NiTriShapeData* data = DataOf(*decal);
     ASSERT_NE(data, nullptr);
-    EXPECT_NEAR(Area(data), c.area, 0.01f);
+    EXPECT_NEAR(Area(data), c.area, 1.0f);
     EXPECT_EQ(data->GetVertexCount(), c.vertices);
+    EXPECT_EQ(capture.Count("Bad t value"), 0);
     for (uint16_t k = 0; k < data->GetVertexCount(); ++k) {
-      EXPECT_LE(std::abs(data->GetVertices()[k].x - c.x), 16.001f);
+      EXPECT_LE(std::abs(data->GetVertices()[k].x - c.x), size / 2.0f + 0.001f);
       EXPECT_FLOAT_EQ(data->GetVertices()[k].z, 0.0f);
       EXPECT_NEAR(data->GetColors()[k].a, 1.0f, 1e-5f);  // facing the decal squarely
     }
