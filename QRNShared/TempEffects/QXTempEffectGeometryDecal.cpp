@@ -349,6 +349,8 @@ void QXTempEffectGeometryDecal::Attach() {
     return;
   }
   DropTarget();
+  // Nothing placed: a decal the manager tracked while its build ran is let go.
+  QXTempEffect::Release(GetID(), false);
   // A decal node that never got a decal leaves its parent.
   if (m_node != nullptr && m_node->GetDecalCount() == 0 && m_node->GetChildCount() == 0 &&
       m_node->GetParent() != nullptr) {
