@@ -40,6 +40,8 @@ class QXTempEffect : public NiRefObject {
 
  protected:
   void SetInitialized(bool initialized) { m_initialized = initialized; }
+  void SetAge(float age) { m_age = age; }
+  void SetLifetime(float lifetime) { m_lifetime = lifetime; }
 
  private:
   float m_lifetime;

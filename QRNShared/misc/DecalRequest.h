@@ -46,6 +46,17 @@ struct DecalRequest {
   bool m_ignoreDistance = false;
   // 0 for any; otherwise only the geometry of that number in the walk order.
   uint32_t m_targetGeometryNumber = 0;
-  // Skinned decals: the node their geometry hangs under, made on first use.
-  NiPointer<NiNode> m_skinnedSubNode;
+  // A second texture set drawn over a copy of the decal's shape (optional).
+  VLTTextureSet* m_secondTextureSet = nullptr;
+  // The origin and orientation are already in the target's model space.
+  bool m_fixedFrame = false;
+  // The origin and orientation are in the target's parent's frame.
+  bool m_localFrame = false;
+  // Not counted against the decal limit.
+  bool m_exemptFromLimit = false;
+  // The lit material's shader flag 36.
+  bool m_shaderFlag36 = false;
+  // Skinned decals: the body parts (bits 1-5 for parts 0-4) a target without
+  // partition records gets.
+  uint32_t m_partitionMask = 0;
 };

@@ -263,22 +263,18 @@ bool VLTDecalManager::AddSkinnedDecal(DecalRequest& request) {
   if (node == nullptr) node = NewDecalNode(parent, true);
   if (node->GetDecalCount() >= uMaxSkinDecalPerActor.GetUnsigned()) return false;
   NiPointer<QXTempEffectGeometryDecal> decal = new QXTempEffectGeometryDecal(geometry, fDecalLifetime.GetFloat(), request);
-  decal->Initialize();
-  if (decal->GetTriangleCount() == 0 && !decal->HasPendingTask()) return true;
-  if (request.m_skinnedSubNode == nullptr) {
-    request.m_skinnedSubNode = new NiNode;
-    request.m_skinnedSubNode->SetName(VLTDecalNode::kSkinnedName);
-    node->AttachDecalGeometry(request.m_skinnedSubNode);
-    ++m_placedSkinnedDecals;
-    if (bDebugDecals.GetBool()) LogMessage("Placing Skin Decal #%d on %s", int(m_placedSkinnedDecals), DecalTargetName(geometry));
-  }
-  QXTempEffect::Track(decal, false);
   decal->SetDecalNode(node);
-  if (!decal->HasPendingTask()) {
-    request.m_skinnedSubNode->AttachChild(decal->GetGeometry(), true);
-    node->AddDecal(decal);
-    node->Update(0.0f);
+  decal->Initialize();
+  if (decal->HasPendingTask()) {
+    // Built on the model loader's thread and attached when the task is done.
+    QXTempEffect::Track(decal, false);
+    return true;
   }
+  const uint32_t placedBefore = m_placedSkinnedDecals;
+  decal->Attach();
+  if (m_placedSkinnedDecals == placedBefore) return true;  // nothing of it lay on the decal
+  QXTempEffect::Track(decal, false);
+  if (bDebugDecals.GetBool()) LogMessage("Placing Skin Decal #%d on %s", int(m_placedSkinnedDecals), DecalTargetName(geometry));
   return true;
 }
 
@@ -448,32 +444,16 @@ void VLTDecalManager::PlaceDecal(QXTempEffectSimpleDecal* decal) {
 
 void VLTDecalManager::AgeDecals(float seconds) {
   for (uint32_t n = 0; n < m_decalNodes.GetSize(); ++n) {
-    VLTDecalNode* node = m_decalNodes[n];
+    NiPointer<VLTDecalNode> node = m_decalNodes[n];
     for (uint32_t i = node->GetDecalCount(); i > 0; --i) {
+      if (i > node->GetDecalCount()) continue;  // an update took others with it
       NiPointer<QXTempEffect> decal = node->GetDecalAt(i - 1);
-      NiAVObject* geometry = nullptr;
-      bool permanent = false;
-      if (auto* simple = dynamic_cast<QXTempEffectSimpleDecal*>(static_cast<QXTempEffect*>(decal))) {
-        permanent = simple->IsPermanent();
-        geometry = simple->GetGeometry();
-      } else if (auto* skinned = dynamic_cast<QXTempEffectGeometryDecal*>(static_cast<QXTempEffect*>(decal))) {
-        geometry = skinned->GetGeometry();
-      }
-      if (permanent) continue;
-      decal->Update(seconds);
-      const float over = decal->GetAge() - decal->GetLifetime();
-      if (over >= kFadeSeconds) {
-        node->RemoveDecalAndGeometry(decal);
-        QXTempEffect::Release(decal->GetID(), false);
-        continue;
-      }
-      if (over <= 0.0f) continue;
-      // Fading: the shape's material alpha runs from 1 down to 0.
-      auto* shape = dynamic_cast<NiGeometry*>(geometry);
-      if (shape == nullptr) continue;
-      if (auto* property = dynamic_cast<QXShaderProperty*>(shape->GetShaderProperty())) {
-        property->SetMaterialAlpha(1.0f - over / kFadeSeconds);
-      }
+      auto* simple = dynamic_cast<QXTempEffectSimpleDecal*>(static_cast<QXTempEffect*>(decal));
+      if (simple != nullptr && simple->IsPermanent()) continue;
+      // Each decal fades itself out after its lifetime and says when it is gone.
+      if (decal->Update(seconds)) continue;
+      node->RemoveDecalAndGeometry(decal);
+      QXTempEffect::Release(decal->GetID(), false);
     }
   }
 }

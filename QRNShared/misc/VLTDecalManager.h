@@ -96,6 +96,18 @@ class VLTDecalManager : public QXTSingletonSDM<VLTDecalManager>, public QXTEvent
   uint32_t GetPlacedSkinnedDecalCount() const { return m_placedSkinnedDecals; }
   uint32_t GetPendingCount() const;
   uint32_t GetDecalNodeCount() const { return m_decalNodes.GetSize(); }
+  // A placed decal went (its destruction): the placed count falls by one.
+  void NoteDecalGone() {
+    if (m_placedDecals > 0) --m_placedDecals;
+  }
+  // A geometry decal was placed, or went after its fade: the skinned count follows.
+  void NoteSkinDecalPlaced() { ++m_placedSkinnedDecals; }
+  void NoteSkinDecalGone() {
+    if (m_placedSkinnedDecals > 0) --m_placedSkinnedDecals;
+  }
+  // Debug flags: draw the decal box's axes, colour simple decals yellow without their texture.
+  static constexpr uint32_t kDebugDraw = 0x1;
+  static constexpr uint32_t kDebugColour = 0x2;
   uint32_t GetDebugFlags() const { return m_debugFlags; }
   void SetDebugFlags(uint32_t flags) { m_debugFlags = flags; }
 

@@ -76,7 +76,7 @@ void Apply(QRNObjectREFR* reference) {
   for (NiAVObject* target : targets) {
     DecalRequest request;
     request.m_origin = position;
-    request.m_direction = normal;
+    request.m_direction = forward;  // the way the decal is thrown, into the surface
     request.m_target = target;
     request.m_textureSet = set;
     request.m_width = RandomBetween(data.m_minWidth, data.m_maxWidth);

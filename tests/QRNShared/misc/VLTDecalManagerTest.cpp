@@ -9,7 +9,9 @@
 #include <memory>
 #include <vector>
 
+#include "Platform/Gamebryo/NiSkinData.h"
 #include "Platform/Gamebryo/NiSkinInstance.h"
+#include "Platform/Gamebryo/NiSkinPartition.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
 #include "QRNShared/ExtraData/ExtraDecalGroup.h"
@@ -42,16 +44,35 @@ class ScopedDecalSetting {
   uint32_t m_stored = 0;
 };
 
-// A square of side 2 * half in the plane z = 0, facing +z, centred on (x, y).
+// A square of side 2 * half in the plane z = 0, facing +z, centred on (x, y);
+// a skinned one is bound to one bone in its bind pose.
 NiPointer<NiTriShape> Floor(float x, float y, float half, bool skinned = false) {
   const NiPoint3 vertices[4] = {{x - half, y - half, 0}, {x + half, y - half, 0}, {x + half, y + half, 0},
                                 {x - half, y + half, 0}};
+  const NiPoint3 normals[4] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
   const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
   NiPointer<NiTriShapeData> data = new NiTriShapeData;
-  data->SetData(4, vertices, nullptr, nullptr, nullptr, 0);
+  data->SetData(4, vertices, normals, nullptr, nullptr, 0);
   data->SetTriangles(2, triangles);
   NiPointer<NiTriShape> shape = new NiTriShape(data);
-  if (skinned) shape->SetSkinInstance(new NiSkinInstance);
+  if (skinned) {
+    NiPointer<NiSkinData> skinData = new NiSkinData;
+    skinData->SetBones({NiSkinData::BoneData{}});
+    NiSkinPartition::Partition part;
+    part.m_pusBones = {0};
+    part.m_pusVertexMap = {0, 1, 2, 3};
+    part.m_pfWeights = {1, 1, 1, 1};
+    part.m_pucBonePalette = {0, 0, 0, 0};
+    part.m_pusTriList = {0, 1, 2, 0, 2, 3};
+    part.m_usBonesPerVertex = 1;
+    NiPointer<NiSkinPartition> partition = new NiSkinPartition;
+    partition->SetPartitions({part});
+    NiPointer<NiSkinInstance> skin = new NiSkinInstance;
+    skin->SetSkinData(skinData);
+    skin->SetSkinPartition(partition);
+    skin->SetBones({nullptr});  // no bone object: the bind pose
+    shape->SetSkinInstance(skin);
+  }
   return shape;
 }
 
@@ -67,7 +88,7 @@ NiPointer<NiNode> Floors(uint32_t count, bool skinned = false) {
 DecalRequest RequestAt(NiAVObject* target, float x, float y, float size = 32.0f) {
   DecalRequest request;
   request.m_origin = NiPoint3(x, y, 8.0f);
-  request.m_direction = NiPoint3(0, 0, 1);
+  request.m_direction = NiPoint3(0, 0, -1);  // thrown down onto the floor
   request.m_target = target;
   request.m_width = size;
   request.m_height = size;
@@ -195,8 +216,9 @@ TEST_F(VLTDecalManagerTest, ASimpleDecalIsTheFloorClippedToItsBoxWithTheChosenQu
     NiPointer<NiNode> root = Floors(1);
     DecalRequest request = RequestAt(root->GetAt(0), c.x, c.y);
     request.m_subTexture = c.subTexture;
-    NiPointer<NiTriShape> shape = QXTempEffectSimpleDecal::BuildDecalShape(
-        static_cast<NiGeometry*>(root->GetAt(0)), root->GetAt(0)->GetWorldTransform(), root->GetWorldTransform(), request);
+    NiPointer<QXTempEffectSimpleDecal> decal = new QXTempEffectSimpleDecal(nullptr, 30.0f, request);
+    decal->Initialize();
+    auto* shape = NiDynamicCast<NiTriShape>(decal->GetGeometry());
     ASSERT_NE(shape, nullptr);
     const auto* data = static_cast<const NiTriShapeData*>(shape->GetModelData());
     const NiPoint3* v = data->GetVertices();
@@ -210,10 +232,10 @@ TEST_F(VLTDecalManagerTest, ASimpleDecalIsTheFloorClippedToItsBoxWithTheChosenQu
     for (uint16_t k = 0; k < data->GetVertexCount(); ++k) {
       EXPECT_LE(std::abs(v[k].x - c.x), 16.001f);
       EXPECT_LE(std::abs(v[k].y - c.y), 16.001f);
-      EXPECT_FLOAT_EQ(v[k].z, QXTempEffectSimpleDecal::kSurfaceOffset);
-      // Across the box by the orientation; the texture's rows run down it.
+      EXPECT_FLOAT_EQ(v[k].z, 0.0f);  // on the surface, in the floor's own space
+      // Across the box by the orientation's first and second axes.
       const float u = (v[k].x - c.x) / 32.0f + 0.5f;
-      const float row = 0.5f - (v[k].y - c.y) / 32.0f;
+      const float row = (v[k].y - c.y) / 32.0f + 0.5f;
       EXPECT_NEAR(uv[k].x, c.uLow + u * c.textureSpan, 1e-4f);
       EXPECT_NEAR(uv[k].y, c.vLow + row * c.textureSpan, 1e-4f);
     }
@@ -223,14 +245,14 @@ TEST_F(VLTDecalManagerTest, ASimpleDecalIsTheFloorClippedToItsBoxWithTheChosenQu
   DecalRequest away = RequestAt(root->GetAt(0), 0, 0);
   away.m_orientation.SetEntry(2, 2, -1.0f);
   away.m_orientation.SetEntry(1, 1, -1.0f);
-  EXPECT_EQ(QXTempEffectSimpleDecal::BuildDecalShape(static_cast<NiGeometry*>(root->GetAt(0)),
-                                                     root->GetAt(0)->GetWorldTransform(), root->GetWorldTransform(), away),
-            nullptr);
   DecalRequest above = RequestAt(root->GetAt(0), 0, 0);
-  above.m_origin.z = 17.0f;
-  EXPECT_EQ(QXTempEffectSimpleDecal::BuildDecalShape(static_cast<NiGeometry*>(root->GetAt(0)),
-                                                     root->GetAt(0)->GetWorldTransform(), root->GetWorldTransform(), above),
-            nullptr);
+  above.m_origin.z = 33.0f;  // the box reaches depth (32) either side of its origin
+  for (const DecalRequest& request : {away, above}) {
+    NiPointer<QXTempEffectSimpleDecal> decal = new QXTempEffectSimpleDecal(nullptr, 30.0f, request);
+    decal->Initialize();
+    EXPECT_EQ(decal->GetGeometry(), nullptr);
+    EXPECT_EQ(decal->GetState(), uint32_t(QXTempEffectSimpleDecal::kStateFailed));
+  }
 }
 
 TEST_F(VLTDecalManagerTest, GroupsIdentifiersAndClearingRemoveDecalsButKeepPermanentOnesWhenAsked) {
@@ -299,13 +321,14 @@ TEST_F(VLTDecalManagerTest, TheOcclusionCameraLooksBackAtTheDecalFromFiftyUnitsO
 // A floor like Floor's whose two triangles are repeated to count triangles in all.
 NiPointer<NiTriShape> HeavyFloor(float x, uint32_t triangles) {
   const NiPoint3 vertices[4] = {{x - 64, -64, 0}, {x + 64, -64, 0}, {x + 64, 64, 0}, {x - 64, 64, 0}};
+  const NiPoint3 normals[4] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
   std::vector<uint16_t> list;
   for (uint32_t i = 0; i < triangles; ++i) {
     const uint16_t second = (i % 2 == 0) ? 1 : 2;
     list.insert(list.end(), {0, second, uint16_t(second + 1)});
   }
   NiPointer<NiTriShapeData> data = new NiTriShapeData;
-  data->SetData(4, vertices, nullptr, nullptr, nullptr, 0);
+  data->SetData(4, vertices, normals, nullptr, nullptr, 0);
   data->SetTriangles(uint16_t(triangles), list.data());
   return new NiTriShape(data);
 }
@@ -356,7 +379,7 @@ TEST_F(VLTDecalManagerTest, DecalsFadeAfterTheirLifetimeAndGoButPermanentOnesSta
     float alpha;
   } cases[] = {
       {29.5f, false, true, 1.0f}, {30.25f, false, true, 0.75f}, {30.75f, false, true, 0.25f},
-      {31.0f, false, false, 0.0f}, {500.0f, true, true, 1.0f},
+      {31.0f, false, true, 0.0f}, {31.01f, false, false, 0.0f}, {500.0f, true, true, 1.0f},
   };
   ScopedDecalSetting lifetime("fDecalLifetime:Display", 0);
   INISettingCollection::GetSingleton()->Find("fDecalLifetime:Display")->SetFloat(30.0f);
@@ -373,7 +396,7 @@ TEST_F(VLTDecalManagerTest, DecalsFadeAfterTheirLifetimeAndGoButPermanentOnesSta
     auto* decal = static_cast<QXTempEffectSimpleDecal*>(node->GetDecalAt(0));
     NiPointer<QXLightingShaderProperty> property = new QXLightingShaderProperty;
     property->SetMaterialDirect(new QXLightingShaderMaterial);
-    decal->GetGeometry()->SetShaderProperty(property);
+    NiDynamicCast<NiGeometry>(decal->GetGeometry())->SetShaderProperty(property);
     const uint32_t id = decal->GetID();
     m_manager->Update(c.seconds);
     EXPECT_EQ(node->GetDecalCount(), c.held ? 1u : 0u);
