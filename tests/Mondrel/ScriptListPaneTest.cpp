@@ -20,9 +20,13 @@
 #include "Mondrel/Script/ChooseScriptDlg.h"
 #include "Mondrel/Script/ListDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
+#include "Mondrel/Script/ScriptRenameDialog.h"
 #include "Mondrel/Script/ScriptUIHandler.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "Mondrel/misc/RenderWindow/EditorTimer.h"
+#include "Platform/Perforce/PerforceClient.h"
+#include "Platform/Perforce/PerforceLocalDepot.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Menu.h"
@@ -563,4 +567,43 @@ TEST(ScriptSourceHandler, CompilesTheEditedTextAheadOfTheSourceAndReadsAndWrites
   EXPECT_FALSE(MRScript::ReadScriptSource("PaneTrialMissing", text));
   EXPECT_STREQ(text.c_str(), "");
   EXPECT_FALSE(MRScript::WriteTextFile("Source/Nowhere/x.osc", "x"));
+}
+
+TEST_F(ScriptListPaneTest, CheckInAsksForACommentAndSubmitsTheSelectedSourceOpenHere) {
+  const std::filesystem::path root = std::filesystem::current_path() / "PaneTrialDepot";
+  GetPerforceClient().SetConnection(std::make_unique<PerforceLocalDepot>((root / "store").string(),
+                                                                         (root / "me").string(), "me", "me-ws"));
+  MondrelVM* vm = MondrelVM::GetSingleton();
+  struct Restore {
+    ~Restore() {
+      GetPerforceClient().SetConnection(nullptr);
+      MondrelVM::GetSingleton()->GetScriptVersionControl() = MRScript::ScriptVersionControl();
+      MondrelVM::GetSingleton()->SetFolders(MondrelVM::kDefaultSourceFolder, MondrelVM::kDefaultCompiledFolder,
+                                            MondrelVM::kDefaultCompilerFolder);
+      std::filesystem::remove_all(std::filesystem::current_path() / "PaneTrialDepot");
+    }
+  } restore;
+  ASSERT_TRUE(vm->RefreshScriptSourceFolder());
+  const std::filesystem::path source = root / "me/QRNVData/current/Source/Scripts/PaneTrialPlain.osc";
+  std::filesystem::create_directories(source.parent_path());
+  std::ofstream(source, std::ios::binary) << "Scriptname PaneTrialPlain\r\n";
+  ASSERT_TRUE(vm->GetScriptVersionControl().CheckOutOrAdd("PaneTrialPlain.osc"));
+  ASSERT_TRUE(vm->GetScriptVersionControl().IsOpenHere("PaneTrialPlain.osc"));
+  NiPointer<MRScript::ListDlg> pane = Pane({Local(kPlain)});
+  Select(*pane, 0);
+  MessageBoxRecorder boxes;
+  std::string comment;
+  for (const char* typed : {"", "Pane trial kept"}) {
+    // An empty comment submits nothing.
+    ModalDialogScript script({[&](HWND dialog) {
+      SetDlgItemTextA(dialog, QRNDialog::kTextInputEdit, typed);
+      SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+      if (IsWindow(dialog) && IsWindowVisible(dialog)) SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    }});
+    SendMessageA(pane->GetWindow(), WM_COMMAND, MAKEWPARAM(MRScript::ListDlg::kCheckInCommand, 0), 0);
+    EXPECT_EQ(script.Opened(), 1);
+    EXPECT_EQ(vm->GetScriptVersionControl().IsOpenHere("PaneTrialPlain.osc"), typed[0] == '\0') << typed;
+  }
+  EXPECT_TRUE(boxes.m_boxes.empty());
+  std::filesystem::remove(MRScript::kCheckInCommentFile);
 }
