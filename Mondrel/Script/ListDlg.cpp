@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "Mondrel/Script/ChooseScriptDlg.h"
-#include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/Script/EditDlg.h"
+#include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/Script/PropertiesDlg.h"
 #include "Mondrel/Script/ScriptRenameDialog.h"
 #include "Mondrel/Script/ScriptUIHandler.h"
