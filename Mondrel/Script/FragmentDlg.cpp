@@ -138,6 +138,12 @@ void FragmentDlg::UpdateFragmentText(const std::string& /*scriptName*/) {
   if (GetFragmentText(text)) SetFragmentText(&text);
 }
 
+bool FragmentDlg::RenameScript(const std::string& scriptName) {
+  if (m_handler == nullptr || !m_handler->RenameScript(scriptName)) return false;
+  UpdateFragmentText(scriptName);
+  return true;
+}
+
 HWND FragmentDlg::Control(int id) const {
   if (!m_controls) return nullptr;
   for (HWND control : m_controls->m_controls) {

@@ -52,6 +52,9 @@ class FragmentDlg : public NiRefObject {
   // Rebuilds the text for another fragment script: the plain fragment text
   // names no script, so it stays as it is.
   void UpdateFragmentText(const std::string& scriptName);
+  // Asks the handler to make scriptName the owner's fragment script; when it
+  // did, the text follows the new name. False without a handler or when it refused.
+  bool RenameScript(const std::string& scriptName);
   bool IsModified() const { return m_modified; }
   // The fragment of the pane's text (or of text, when given) against
   // stored, the editor's fragment script map's record of it: null for an

@@ -5,8 +5,11 @@
 #include <cstring>
 
 #include "Mondrel/Script/ChooseScriptDlg.h"
+#include "Mondrel/Script/EditDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/Script/PropertiesDlg.h"
+#include "Mondrel/Script/ScriptRenameDialog.h"
+#include "Mondrel/Script/ScriptUIHandler.h"
 #include "Mondrel/Script/SourceScripts.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/RenderWindow/EditorTimer.h"
@@ -576,11 +579,9 @@ void ListDlg::UpdateControls() {
   enableMenu(kRemoveAllCommand, someLive);
   const SourceStatusRecord* status = found ? &GetSourceStatus(entry->GetScriptName().c_str()) : nullptr;
   const bool sourceExists = found && SourceScriptExists(entry->GetScriptName().c_str());
-  // The pane has no script-source handler for the edit window and the check-in
-  // comment yet: their commands stay grey.
-  enableMenu(kEditSourceCommand, false);
+  enableMenu(kEditSourceCommand, sourceExists);
   enableMenu(kExternalEditorCommand, sourceExists);
-  enableMenu(kCheckInCommand, false);
+  enableMenu(kCheckInCommand, status != nullptr && status->m_status == kSourceOpenedByMe);
   enableMenu(kRevertCommand, status != nullptr && status->m_status == kSourceOpenedByMe);
   enableMenu(kCheckOutCommand, status != nullptr && status->m_status == kSourceFree);
   EnableDlgItem(GetWindow(), kScriptList, m_enabled);
@@ -604,6 +605,36 @@ void ListDlg::OpenSelectedInExternalEditor() {
   if (vm == nullptr || reinterpret_cast<INT_PTR>(launched) <= 32) {
     MessageBoxA(GetWindow(), "Unable to launch external editor for script", "Ostrel Script", MB_OK | MB_ICONERROR);
   }
+}
+
+void ListDlg::EditSelectedSource() {
+  Entry entry;
+  if (!FindScript(SelectedName(), entry)) return;
+  const std::string name = entry->GetScriptName().c_str();
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
+  const bool readOnly = vm == nullptr || !vm->GetScriptVersionControl().CanEdit(PaneSourceFileName(name).c_str());
+  QXFixedString text;
+  if (!ReadScriptSource(name.c_str(), text)) {
+    MessageBoxA(GetWindow(), "Unable to read in script source code.", "Ostrel Script", MB_OK | MB_ICONERROR);
+    return;
+  }
+  NiPointer<IEditDlgUIHandler> handler = new ScriptUIHandler(name.c_str(), readOnly);
+  EditScript(GetWindow(), name.c_str(), text.c_str(), handler);
+}
+
+void ListDlg::CheckInSelected() {
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
+  const std::string name = SelectedName();
+  if (name.empty()) return;
+  std::string comment;
+  if (!GetCheckInComment(GetWindow(), comment)) return;
+  if (vm == nullptr ||
+      !vm->GetScriptVersionControl().CheckIn(std::vector<std::string>{PaneSourceFileName(name)}, comment.c_str())) {
+    MessageBoxA(GetWindow(), "Unable to check in script to perforce", "Ostrel Script", MB_OK | MB_ICONERROR);
+    return;
+  }
+  UpdateControls();
+  RedrawSelected();
 }
 
 void ListDlg::CheckOutSelected() {
@@ -635,10 +666,11 @@ void ListDlg::RevertSelected() {
 void ListDlg::RunDoubleClickAction(int32_t action) {
   if (action == 0) {
     EditSelectedProperties();
+  } else if (action == 1) {
+    EditSelectedSource();
   } else if (action == 2) {
     OpenSelectedInExternalEditor();
   }
-  // 1 (the source in the script edit window) waits for the pane's script-source handler; other values do nothing.
 }
 
 void ListDlg::OnInitDialog() {
@@ -786,6 +818,12 @@ void ListDlg::OnCommand(int command) {
       break;
     case kExternalEditorCommand:
       OpenSelectedInExternalEditor();
+      break;
+    case kEditSourceCommand:
+      EditSelectedSource();
+      break;
+    case kCheckInCommand:
+      CheckInSelected();
       break;
     case kCheckOutCommand:
       CheckOutSelected();

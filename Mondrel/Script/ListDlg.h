@@ -174,6 +174,10 @@ class ListDlg : public NiRefObject, public EmbeddedChildDialog {
   VLTMRModifiableBoundScript::Pointer FindParent(const std::string& name) const;
   bool MayRemove(const VLTMRModifiableBoundScript& entry);
   void OpenSelectedInExternalEditor();
+  // The selected script's source in the script edit window, read-only unless it may be edited.
+  void EditSelectedSource();
+  // Asks for a comment and checks the selected script's source in.
+  void CheckInSelected();
   void CheckOutSelected();
   void RevertSelected();
   void RedrawSelected();

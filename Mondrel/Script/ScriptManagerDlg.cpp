@@ -7,11 +7,14 @@
 
 #include "Mondrel/Script/CompileDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
+#include "Mondrel/Script/NewScriptDlg.h"
+#include "Mondrel/Script/ScriptErrorDlg.h"
 #include "Mondrel/Script/ScriptManager.h"
 #include "Mondrel/Script/ScriptRecord.h"
+#include "Mondrel/Script/ScriptRenameDialog.h"
 #include "Mondrel/Script/ScriptVersionControl.h"
+#include "Mondrel/Script/SourceScripts.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
-#include "Mondrel/misc/MainWindow/CommandAvailability.h"
 #include "Mondrel/misc/Startup/EditorSettingFiles.h"
 #include "Mondrel/misc/Startup/ShellServices.h"
 #include "Platform/Win32/Win32CommonControls.h"
@@ -244,7 +247,7 @@ void ScriptManagerDlg::RunCommand(int command) {
     return;
   }
   if (command == kNewScript) {
-    ReportFeatureNotAvailable("新建脚本");
+    CreateScript();
     return;
   }
   ScriptRecord::Pointer record;
@@ -254,11 +257,20 @@ void ScriptManagerDlg::RunCommand(int command) {
   MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   switch (command) {
     case kOpenInEditor:
-      ReportFeatureNotAvailable("以外部编辑器打开");
+      if (!OpenScriptSourceInShell(name.c_str())) {
+        MessageBoxA(GetWindow(), "Unable to launch external editor for script", "Ostrel Script", MB_OK | MB_ICONERROR);
+      }
       break;
-    case kCheckIn:
-      ReportFeatureNotAvailable("记录");
+    case kCheckIn: {
+      std::string comment;
+      if (!GetCheckInComment(GetWindow(), comment)) break;
+      if (vm != nullptr && vm->GetScriptVersionControl().CheckIn(std::vector<std::string>{file}, comment.c_str())) {
+        m_manager.RefreshScriptStatus(record->m_index, true);
+      } else {
+        MessageBoxA(GetWindow(), "Unable to check in script to perforce", "Ostrel Script", MB_OK | MB_ICONERROR);
+      }
       break;
+    }
     case kCheckOut:
     case kAddToPerforce:
       if (vm != nullptr && vm->GetScriptVersionControl().CheckOutOrAdd(file.c_str())) {
@@ -286,6 +298,22 @@ void ScriptManagerDlg::RunCommand(int command) {
     default:
       break;
   }
+}
+
+void ScriptManagerDlg::CreateScript() {
+  std::string name;
+  if (!CreateNewScript(GetWindow(), std::string(), name) || name.empty()) return;
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
+  if (vm == nullptr || !vm->GetScriptVersionControl().CheckOutOrAdd((name + ".osc").c_str())) {
+    MessageBoxA(GetWindow(), "Unable to add the new script file to perforce.", "Add Script", MB_OK | MB_ICONERROR);
+  } else {
+    std::string output;
+    if (!vm->RunScriptCompiler(name, vm->GetSourceFolder(), vm->GetCompiledFolder(), output)) {
+      ShowErrorDlg(GetWindow(), output);
+    }
+  }
+  // Listed even when version control refused it: the source exists, uncompiled.
+  m_manager.AddScript(name.c_str());
 }
 
 int CALLBACK ScriptManagerDlg::CompareRows(LPARAM first, LPARAM second, LPARAM selfParam) {

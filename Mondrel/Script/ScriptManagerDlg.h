@@ -85,6 +85,8 @@ class ScriptManagerDlg : public ModelessDialog {
   bool GetSelectedEntry(ScriptRecord::Pointer& record) const;
   // Runs a command of the right-click menu on the selected record.
   void RunCommand(int command);
+  // The new-script dialog; the new source is checked out or added, compiled and listed.
+  void CreateScript();
   // Menu 457, its first sub-menu with the enabled states of the selected
   // record; the caller destroys it.
   HMENU BuildPopupMenu() const;

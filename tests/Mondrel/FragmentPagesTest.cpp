@@ -11,11 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "Mondrel/ModalDialogScript.h"
+#include "Mondrel/Script/AdvancedFragmentDlg.h"
 #include "Mondrel/Script/EditFragmentHandler.h"
 #include "Mondrel/Script/EditResultHandler.h"
+#include "Mondrel/Script/FragmentDlg.h"
 #include "Mondrel/Script/FragmentScriptMap.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/Script/ResultScriptEditDlg.h"
+#include "Mondrel/Script/ScriptRenameDialog.h"
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/AI/QRNPackage.h"
 
@@ -51,8 +55,12 @@ class Handler : public MRScript::IFragmentUIHandler {
     types.Add("PageTypeOne");
     types.Add("PageTypeTwo");
   }
-  bool RenameScript(const std::string&) override { return true; }
+  bool RenameScript(const std::string& name) override {
+    renamed.push_back(name);
+    return true;
+  }
   std::vector<std::string> compiled;
+  std::vector<std::string> renamed;
   Fragment seen;
 };
 
@@ -216,4 +224,116 @@ TEST_F(FragmentPagesTest, EditWindowHandlersSaveIntoThePagesAndReportAMissingCom
   EXPECT_EQ(output, "Unable to access compiler (internal interface is NULL)");
   result->Destroy();
   page->Destroy();
+}
+
+namespace {
+
+using MRScript::Internal::AdvancedFragmentDlg;
+
+// Answers every message box with answer, counting them.
+struct AdvancedPageBoxes {
+  int answer = IDYES;
+  std::vector<std::string> texts;
+};
+
+int AnswerAdvancedPageBox(HWND, LPCSTR text, LPCSTR caption, UINT, void* context) {
+  auto* boxes = static_cast<AdvancedPageBoxes*>(context);
+  boxes->texts.push_back(std::string(caption) + "|" + text);
+  return boxes->answer;
+}
+
+}  // namespace
+
+TEST_F(FragmentPagesTest, TheAdvancedPageShowsTheNamesDeletesAndRegeneratesTheFragment) {
+  FragmentEditDlg::Pointer page(new FragmentEditDlg(kPageOwnerID));
+  Make(*page, MRScript::EditDialogBase::kShowVariable);
+  AdvancedFragmentDlg::Pointer advanced(new AdvancedFragmentDlg(page.Get(), nullptr));
+  ASSERT_TRUE(advanced->Create(AdvancedFragmentDlg::kResource, host, placeholder));
+  auto shown = [&] {
+    return Text(advanced->GetItem(AdvancedFragmentDlg::kScriptNameText)) + "/" +
+           Text(advanced->GetItem(AdvancedFragmentDlg::kFunctionNameText)) + "/" +
+           (IsWindowEnabled(advanced->GetItem(AdvancedFragmentDlg::kDeleteButton)) ? "on" : "off");
+  };
+  EXPECT_EQ(shown(), "<no fragment>/<no fragment>/off");
+  // The page's typed text reaches the advanced page at its refresh.
+  SetWindowTextA(page->GetItem(EditDialogBase::kCodeEdit), "Debug.Trace(\"kept\")");
+  SendMessageA(page->GetItem(EditDialogBase::kVariableList), CB_SETCURSEL, 2, 0);  // PageTypeTwo
+  advanced->Refresh();
+  const Fragment first = page->GetFragment();
+  ASSERT_TRUE(first.Get() != nullptr);
+  EXPECT_EQ(shown(), first->scriptName + "/Fragment_0/on");
+
+  // Regenerating keeps code and type under a new function; the map's record stays untouched.
+  page->SetModified(true);
+  SendMessageA(advanced->GetWindow(), WM_COMMAND, MAKEWPARAM(AdvancedFragmentDlg::kRegenerateButton, BN_CLICKED), 0);
+  const Fragment second = page->GetFragment();
+  ASSERT_TRUE(second.Get() != nullptr);
+  EXPECT_EQ(second->functionName, "Fragment_1");
+  EXPECT_EQ(second->code, "Debug.Trace(\"kept\")");
+  EXPECT_EQ(second->autoCastType, "PageTypeTwo");
+  EXPECT_EQ(second->sourceLoaded, 1);
+  EXPECT_FALSE(page->IsModified());
+  EXPECT_EQ(first->functionName, "Fragment_0");
+  EXPECT_EQ(shown(), second->scriptName + "/Fragment_1/on");
+  EXPECT_EQ(Text(page->GetItem(EditDialogBase::kCodeEdit)), "Debug.Trace(\"kept\")");
+
+  // A record without code regenerates with the stand-in line.
+  Fragment codeless(new FragmentScriptInfo(second->scriptName, "Fragment_1", false));
+  page->SetFragment(codeless);
+  advanced->RegenerateFragment();
+  ASSERT_TRUE(page->GetFragment().Get() != nullptr);
+  EXPECT_EQ(page->GetFragment()->functionName, "Fragment_2");
+  EXPECT_EQ(page->GetFragment()->code, AdvancedFragmentDlg::kCodeNotCopied);
+  EXPECT_EQ(page->GetFragment()->sourceLoaded, 0);
+
+  // Delete asks first; No keeps the fragment, Yes drops it.
+  AdvancedPageBoxes boxes;
+  Win32SetMessageBoxHook(&AnswerAdvancedPageBox, &boxes);
+  boxes.answer = IDNO;
+  SendMessageA(advanced->GetWindow(), WM_COMMAND, MAKEWPARAM(AdvancedFragmentDlg::kDeleteButton, BN_CLICKED), 0);
+  EXPECT_TRUE(page->GetFragment().Get() != nullptr);
+  boxes.answer = IDYES;
+  page->SetModified(true);
+  SendMessageA(advanced->GetWindow(), WM_COMMAND, MAKEWPARAM(AdvancedFragmentDlg::kDeleteButton, BN_CLICKED), 0);
+  Win32SetMessageBoxHook(nullptr, nullptr);
+  EXPECT_EQ(page->GetFragment().Get(), nullptr);
+  EXPECT_FALSE(page->IsModified());
+  EXPECT_EQ(boxes.texts, (std::vector<std::string>(
+                             2, "Fragment delete|This will delete the fragment entirely, continue?")));
+  EXPECT_EQ(shown(), "<no fragment>/<no fragment>/off");
+  EXPECT_EQ(Text(page->GetItem(EditDialogBase::kCodeEdit)), "");
+  // A disabled page keeps its buttons off whatever the record.
+  Type(*page, "Debug.Trace(\"back\")");
+  advanced->SetEnabled(false);
+  advanced->Refresh();
+  EXPECT_FALSE(IsWindowEnabled(advanced->GetItem(AdvancedFragmentDlg::kRenameButton)));
+  EXPECT_FALSE(IsWindowEnabled(advanced->GetItem(AdvancedFragmentDlg::kRegenerateButton)));
+}
+
+TEST_F(FragmentPagesTest, RenamingTheScriptOnTheAdvancedPageAsksTheOwnersHandlerForADifferentNameOnly) {
+  FragmentEditDlg::Pointer page(new FragmentEditDlg(kPageOwnerID));
+  Make(*page, 0);
+  CreateWindowExA(0, "Static", "", WS_CHILD, 10, 230, 300, 100, host, HMENU(4242), nullptr, nullptr);
+  NiPointer<MRScript::FragmentDlg> pane(new MRScript::FragmentDlg(kPageOwnerID));
+  ASSERT_TRUE(pane->Create(host, 4242, MRScript::FragmentDlg::kEditable, handler));
+  AdvancedFragmentDlg::Pointer advanced(new AdvancedFragmentDlg(page.Get(), pane));
+  ASSERT_TRUE(advanced->Create(AdvancedFragmentDlg::kResource, host, placeholder));
+  Type(*page, "Debug.Trace(\"named\")");
+  const std::string old = page->GetFragment()->scriptName;
+  std::vector<std::string> offered;
+  for (const char* answer : {"", "PageRenamedScript"}) {
+    // The same name changes nothing; another goes to the owner's handler.
+    ModalDialogScript script({[&](HWND dialog) {
+      char text[260] = "";
+      GetDlgItemTextA(dialog, MRScript::kRenameScriptName, text, sizeof text);
+      offered.emplace_back(text);
+      if (answer[0] != '\0') SetDlgItemTextA(dialog, MRScript::kRenameScriptName, answer);
+      SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+      if (IsWindow(dialog) && IsWindowVisible(dialog)) SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    }});
+    SendMessageA(advanced->GetWindow(), WM_COMMAND, MAKEWPARAM(AdvancedFragmentDlg::kRenameButton, BN_CLICKED), 0);
+    EXPECT_EQ(script.Opened(), 1);
+  }
+  EXPECT_EQ(offered, (std::vector<std::string>{old, old}));
+  EXPECT_EQ(handler->renamed, (std::vector<std::string>{"PageRenamedScript"}));
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -25,6 +26,7 @@
 #include "Mondrel/QRNForms/Quests/QuestAliasPage.h"
 #include "Mondrel/QRNForms/Quests/QRNQuest_Editor.h"
 #include "Mondrel/QRNForms/Quests/QuestStageFragment.h"
+#include "Mondrel/Script/CompileDlg.h"
 #include "Mondrel/Script/FragmentDlg.h"
 #include "Mondrel/Script/ListDlg.h"
 #include "Mondrel/ScriptPaneItems.h"
@@ -336,12 +338,37 @@ TEST_F(QuestWindowScriptsTest, RecompileAllCompilesEachScriptOnceAndShowsTheErro
   HWND dialog = Open();
   ASSERT_NE(dialog, nullptr);
   MessageBoxRecorder boxes;
+  // The compile window stays open after a failure; the failed row shows the compiler's output.
   std::vector<std::string> errors;
+  int rows = 0;
   {
-    ModalDialogScript script({ReadErrorWindow(&errors)});
+    ModalDialogScript script({[&](HWND window) {
+      HWND ok = GetDlgItem(window, IDOK);
+      for (DWORD start = GetTickCount(); !IsWindowEnabled(ok) && GetTickCount() - start < 30000;) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+        Sleep(1);
+      }
+      HWND list = GetDlgItem(window, MRScript::CompileDlg::kScriptList);
+      rows = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+      for (int row = 0; row < rows; ++row) {
+        NMITEMACTIVATE click{};
+        click.hdr.hwndFrom = list;
+        click.hdr.idFrom = UINT_PTR(MRScript::CompileDlg::kScriptList);
+        click.hdr.code = UINT(NM_CLICK);
+        click.iItem = row;
+        SendMessageA(window, WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
+        char text[1024] = "";
+        GetDlgItemTextA(window, MRScript::CompileDlg::kOutputText, text, sizeof text);
+        if (std::strstr(text, "error") != nullptr) errors.emplace_back(text);
+      }
+      SendMessageA(window, WM_COMMAND, IDOK, 0);
+    }});
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(Editor::kRecompileButton, BN_CLICKED),
                  LPARAM(GetDlgItem(dialog, Editor::kRecompileButton)));
+    EXPECT_EQ(script.Opened(), 1);
   }
+  EXPECT_EQ(rows, 3);
   EXPECT_EQ(Calls(), 3);
   EXPECT_NE(ReadText(m_log).find("TIF_HuntGreeting"), std::string::npos);
   EXPECT_TRUE(boxes.m_boxes.empty());

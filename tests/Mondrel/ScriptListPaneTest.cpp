@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,15 +20,22 @@
 #include "Mondrel/Script/ChooseScriptDlg.h"
 #include "Mondrel/Script/ListDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
+#include "Mondrel/Script/ScriptRenameDialog.h"
+#include "Mondrel/Script/ScriptUIHandler.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "Mondrel/misc/RenderWindow/EditorTimer.h"
+#include "Platform/Perforce/PerforceClient.h"
+#include "Platform/Perforce/PerforceLocalDepot.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
+#include "Platform/Win32/Win32Menu.h"
 #include "QRNShared/Magic/EffectSetting.h"
 #include "QRNShared/QRNForms/Objects/QRNFurniture.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
 #include "tools/Script/CompiledScriptWriter.h"
 
 namespace {
@@ -443,3 +451,159 @@ TEST_F(ScriptListPaneTest, ThePickWindowLeavesOutAttachedAndHiddenScriptsAndItsF
 }
 
 }  // namespace
+
+namespace {
+
+// The script folders of the working folder with the test compiler, put back afterwards.
+struct PaneSourceFolders {
+  PaneSourceFolders() {
+    MondrelVM::GetSingleton()->SetFolders("Source/Scripts/", "Data/Scripts/", TARNWICK_FAKE_COMPILER_DIR);
+    std::filesystem::create_directories("Source/Scripts");
+  }
+  ~PaneSourceFolders() {
+    MondrelVM::GetSingleton()->SetFolders(MondrelVM::kDefaultSourceFolder, MondrelVM::kDefaultCompiledFolder,
+                                          MondrelVM::kDefaultCompilerFolder);
+    std::filesystem::remove_all("Source");
+  }
+};
+
+std::string PaneFileText(const char* path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+struct PaneMenuStates {
+  std::vector<std::pair<UINT, bool>> enabled;
+};
+
+UINT ReadPanePopup(HMENU menu, int, int, HWND, void* context) {
+  for (UINT command : {40860u, 40863u, 40864u, 40865u, 40866u}) {
+    static_cast<PaneMenuStates*>(context)->enabled.emplace_back(
+        command, (GetMenuState(menu, command, MF_BYCOMMAND) & MF_GRAYED) == 0);
+  }
+  return 0;
+}
+
+}  // namespace
+
+TEST_F(ScriptListPaneTest, EditSourceOpensTheSourceInTheEditWindowAndSavesWhatWasCompiled) {
+  PaneSourceFolders folders;
+  std::ofstream("Source/Scripts/PaneTrialPlain.osc", std::ios::binary) << "Scriptname PaneTrialPlain\r\n";
+  NiPointer<MRScript::ListDlg> pane = Pane({Local(kPlain), Local(kOther)});
+  // The menu offers the source only for a script that has one; nothing is open for check-in.
+  auto menu = [&](int item) {
+    Select(*pane, item);
+    PaneMenuStates states;
+    Win32SetPopupMenuHook(&ReadPanePopup, &states);
+    NMHDR header{pane->GetItem(MRScript::ListDlg::kScriptList), UINT_PTR(MRScript::ListDlg::kScriptList),
+                 UINT(NM_RCLICK)};
+    SendMessageA(pane->GetWindow(), WM_NOTIFY, header.idFrom, LPARAM(&header));
+    Win32SetPopupMenuHook(nullptr, nullptr);
+    return states.enabled;
+  };
+  using States = std::vector<std::pair<UINT, bool>>;
+  EXPECT_EQ(menu(0), (States{{40860, true}, {40863, true}, {40864, false}, {40865, true}, {40866, false}}));
+  EXPECT_EQ(menu(1), (States{{40860, false}, {40863, false}, {40864, false}, {40865, true}, {40866, false}}));
+  Select(*pane, 0);
+  std::string title, shown;
+  bool readOnly = true;
+  ModalDialogScript script({[&](HWND window) {
+    char text[256] = "";
+    GetWindowTextA(window, text, sizeof text);
+    title = text;
+    HWND edit = GetDlgItem(window, 1166);
+    shown.assign(size_t(GetWindowTextLengthA(edit)) + 1, '\0');
+    shown.resize(size_t(GetWindowTextA(edit, shown.data(), int(shown.size()))));
+    readOnly = (GetWindowLongA(edit, GWL_STYLE) & ES_READONLY) != 0;
+    SetWindowTextA(edit, "Scriptname PaneTrialPlain\r\n; kept\r\n");
+    SendMessageA(window, WM_COMMAND, 3182, 0);  // save
+    SendMessageA(window, WM_COMMAND, 40852, 0);  // exit
+  }});
+  SendMessageA(pane->GetWindow(), WM_COMMAND, MAKEWPARAM(MRScript::ListDlg::kEditSourceCommand, 0), 0);
+  EXPECT_EQ(script.Opened(), 1);
+  EXPECT_EQ(title, "Editing script PaneTrialPlain");
+  EXPECT_EQ(shown, "Scriptname PaneTrialPlain\r\n");
+  EXPECT_FALSE(readOnly);
+  EXPECT_EQ(PaneFileText("Source/Scripts/PaneTrialPlain.osc"), "Scriptname PaneTrialPlain\r\n; kept\r\n");
+  // The compile went through a temporary copy that is gone again.
+  EXPECT_FALSE(std::filesystem::exists("Source/Scripts/temp/PaneTrialPlain.osc"));
+}
+
+TEST_F(ScriptListPaneTest, EditSourceWithoutASourceSaysItCannotReadIt) {
+  PaneSourceFolders folders;
+  NiPointer<MRScript::ListDlg> pane = Pane({Local(kOther)});
+  Select(*pane, 0);
+  MessageBoxRecorder boxes;
+  SendMessageA(pane->GetWindow(), WM_COMMAND, MAKEWPARAM(MRScript::ListDlg::kEditSourceCommand, 0), 0);
+  ASSERT_EQ(boxes.m_boxes.size(), 1u);
+  EXPECT_EQ(boxes.m_boxes[0].text, "Unable to read in script source code.");
+  EXPECT_EQ(boxes.m_boxes[0].caption, "Ostrel Script");
+}
+
+TEST(ScriptSourceHandler, CompilesTheEditedTextAheadOfTheSourceAndReadsAndWritesSourcesWhole) {
+  TemporaryWorkingFolder folder;
+  MondrelVM::Create();
+  PaneSourceFolders folders;
+  std::ofstream("Source/Scripts/PaneTrialSource.osc", std::ios::binary) << "Scriptname PaneTrialSource\r\n";
+  NiPointer<MRScript::ScriptUIHandler> handler = new MRScript::ScriptUIHandler("PaneTrialSource", false);
+  std::string output;
+  // The edited text, not the saved source, is compiled.
+  EXPECT_FALSE(handler->Compile("Scriptname PaneTrialSource\r\nerror\r\n", output));
+  EXPECT_NE(output.find("error"), std::string::npos) << output;
+  EXPECT_TRUE(handler->Compile("Scriptname PaneTrialSource\r\n", output)) << output;
+  EXPECT_FALSE(std::filesystem::exists("Source/Scripts/temp/PaneTrialSource.osc"));
+  EXPECT_EQ(PaneFileText("Source/Scripts/PaneTrialSource.osc"), "Scriptname PaneTrialSource\r\n");
+  // A temporary folder that cannot be made is reported in the output.
+  std::filesystem::remove_all("Source/Scripts/temp");
+  std::ofstream("Source/Scripts/temp") << "a file in the way";
+  EXPECT_FALSE(handler->Compile("Scriptname PaneTrialSource\r\n", output));
+  EXPECT_EQ(output, MRScript::ScriptUIHandler::kTemporaryFileFailure);
+  // Save writes the bytes as they are, replacing a longer file; reading gives them back.
+  EXPECT_TRUE(handler->Save(std::string("x\r\ny", 4)));
+  EXPECT_EQ(PaneFileText("Source/Scripts/PaneTrialSource.osc"), "x\r\ny");
+  QXFixedString text("old");
+  EXPECT_TRUE(MRScript::ReadScriptSource("PaneTrialSource", text));
+  EXPECT_STREQ(text.c_str(), "x\r\ny");
+  EXPECT_FALSE(MRScript::ReadScriptSource("PaneTrialMissing", text));
+  EXPECT_STREQ(text.c_str(), "");
+  EXPECT_FALSE(MRScript::WriteTextFile("Source/Nowhere/x.osc", "x"));
+}
+
+TEST_F(ScriptListPaneTest, CheckInAsksForACommentAndSubmitsTheSelectedSourceOpenHere) {
+  const std::filesystem::path root = std::filesystem::current_path() / "PaneTrialDepot";
+  GetPerforceClient().SetConnection(std::make_unique<PerforceLocalDepot>((root / "store").string(),
+                                                                         (root / "me").string(), "me", "me-ws"));
+  MondrelVM* vm = MondrelVM::GetSingleton();
+  struct Restore {
+    ~Restore() {
+      GetPerforceClient().SetConnection(nullptr);
+      MondrelVM::GetSingleton()->GetScriptVersionControl() = MRScript::ScriptVersionControl();
+      MondrelVM::GetSingleton()->SetFolders(MondrelVM::kDefaultSourceFolder, MondrelVM::kDefaultCompiledFolder,
+                                            MondrelVM::kDefaultCompilerFolder);
+      std::filesystem::remove_all(std::filesystem::current_path() / "PaneTrialDepot");
+    }
+  } restore;
+  ASSERT_TRUE(vm->RefreshScriptSourceFolder());
+  const std::filesystem::path source = root / "me/QRNVData/current/Source/Scripts/PaneTrialPlain.osc";
+  std::filesystem::create_directories(source.parent_path());
+  std::ofstream(source, std::ios::binary) << "Scriptname PaneTrialPlain\r\n";
+  ASSERT_TRUE(vm->GetScriptVersionControl().CheckOutOrAdd("PaneTrialPlain.osc"));
+  ASSERT_TRUE(vm->GetScriptVersionControl().IsOpenHere("PaneTrialPlain.osc"));
+  NiPointer<MRScript::ListDlg> pane = Pane({Local(kPlain)});
+  Select(*pane, 0);
+  MessageBoxRecorder boxes;
+  std::string comment;
+  for (const char* typed : {"", "Pane trial kept"}) {
+    // An empty comment submits nothing.
+    ModalDialogScript script({[&](HWND dialog) {
+      SetDlgItemTextA(dialog, QRNDialog::kTextInputEdit, typed);
+      SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+      if (IsWindow(dialog) && IsWindowVisible(dialog)) SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    }});
+    SendMessageA(pane->GetWindow(), WM_COMMAND, MAKEWPARAM(MRScript::ListDlg::kCheckInCommand, 0), 0);
+    EXPECT_EQ(script.Opened(), 1);
+    EXPECT_EQ(vm->GetScriptVersionControl().IsOpenHere("PaneTrialPlain.osc"), typed[0] == '\0') << typed;
+  }
+  EXPECT_TRUE(boxes.m_boxes.empty());
+  std::filesystem::remove(MRScript::kCheckInCommentFile);
+}

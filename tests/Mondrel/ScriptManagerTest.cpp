@@ -24,10 +24,12 @@
 #include "Mondrel/Script/ObjectBindPolicy.h"
 #include "Mondrel/ErrorWindowAnswers.h"
 #include "Mondrel/Script/ScriptErrorDlg.h"
+#include "Mondrel/Script/NewScriptDlg.h"
 #include "Mondrel/Script/ScriptManagerDlg.h"
 #include "Mondrel/Script/ScriptUseInfoDlg.h"
 #include "Mondrel/Script/SourceScripts.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "Mondrel/misc/RenderWindow/EditorTimer.h"
 #include "Platform/Perforce/PerforceClient.h"
 #include "Platform/Perforce/PerforceLocalDepot.h"
@@ -657,4 +659,108 @@ TEST_F(ScriptManagerTest, ADropGoesToAWindowThatOrWhoseParentWantsTheScript) {
   EXPECT_EQ(ScriptManagerDlg::FindDropTarget(overTarget, "SmtWanted"), target);
   EXPECT_EQ(ScriptManagerDlg::FindDropTarget(overTarget, "SmtOther"), nullptr);
   DestroyWindow(target);
+}
+
+namespace {
+
+// Sends a menu command of the manager window as the popup menu does.
+void RunManagerCommand(HWND window, UINT command) { SendMessageA(window, WM_COMMAND, MAKEWPARAM(command, 0), 0); }
+
+}  // namespace
+
+TEST_F(ScriptManagerTest, NewMakesTheSourceCompilesItAndListsItEvenWhenItsCompileFails) {
+  setenv("FAKE_COMPILER_LOG", (m_folder.GetPath() / "calls.log").c_str(), 1);
+  HWND window = OpenWindow();
+  ASSERT_NE(window, nullptr);
+  HWND list = GetDlgItem(window, ScriptManagerDlg::kScriptList);
+  std::string initialParent;
+  std::vector<std::string> errors;
+  {
+    ModalDialogScript script({[&](HWND dialog) {
+                                initialParent = std::string(256, '\0');
+                                initialParent.resize(size_t(GetDlgItemTextA(dialog, MRScript::kNewScriptParent,
+                                                                            initialParent.data(), 256)));
+                                SetDlgItemTextA(dialog, MRScript::kNewScriptName, "QuarryManaged");
+                                SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+                              },
+                              ReadErrorWindow(&errors)});
+    RunManagerCommand(window, ScriptManagerDlg::kNewScript);
+  }
+  EXPECT_EQ(initialParent, "");
+  EXPECT_TRUE(fs::exists("Source/Scripts/QuarryManaged.osc"));
+  EXPECT_TRUE(errors.empty());
+  ASSERT_TRUE(m_manager->FindScript("QuarryManaged"));
+  EXPECT_GE(ListViewFindItemByText(list, "QuarryManaged"), 0);
+  // A new source the compiler refuses is still listed; its output shows in the error window.
+  {
+    ModalDialogScript script({[&](HWND dialog) {
+                                SetDlgItemTextA(dialog, MRScript::kNewScriptName, "QuarryBroken");
+                                SetDlgItemTextA(dialog, MRScript::kNewScriptDocumentation, "error");
+                                SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+                              },
+                              ReadErrorWindow(&errors)});
+    RunManagerCommand(window, ScriptManagerDlg::kNewScript);
+  }
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("QuarryBroken"), std::string::npos) << errors[0];
+  EXPECT_TRUE(m_manager->FindScript("QuarryBroken"));
+  // Cancel makes nothing.
+  {
+    ModalDialogScript script({[](HWND dialog) { SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0); }});
+    RunManagerCommand(window, ScriptManagerDlg::kNewScript);
+  }
+  unsetenv("FAKE_COMPILER_LOG");
+  std::ifstream log(m_folder.GetPath() / "calls.log");
+  std::vector<std::string> calls;
+  for (std::string line; std::getline(log, line);) calls.push_back(line.substr(0, line.find(' ')));
+  EXPECT_EQ(calls, (std::vector<std::string>{"QuarryManaged", "QuarryBroken"}));
+  EXPECT_EQ(m_manager->GetScriptCount(), 2u);
+  EXPECT_TRUE(m_boxes.empty());
+  DestroyWindow(window);
+}
+
+TEST_F(ScriptManagerTest, CheckInAsksForACommentAndSubmitsTheSourceOpenHere) {
+  const fs::path root = m_folder.GetPath();
+  auto alice =
+      std::make_unique<PerforceLocalDepot>((root / "store").string(), (root / "alice").string(), "alice", "alice-ws");
+  GetPerforceClient().SetConnection(std::move(alice));
+  m_depot = true;
+  ASSERT_TRUE(m_vm->RefreshScriptSourceFolder());
+  const std::string depot = "//QRNVData/current/Source/Scripts/";
+  Write(root / "alice/QRNVData/current/Source/Scripts/QuarryLedger.osc", "ScriptName QuarryLedger\r\n");
+  ASSERT_TRUE(GetPerforceClient().AddFile((depot + "QuarryLedger.osc").c_str()));
+  HWND window = OpenWindow();
+  ASSERT_NE(window, nullptr);
+  HWND list = GetDlgItem(window, ScriptManagerDlg::kScriptList);
+  ListViewSelectItem(list, ListViewFindItemByText(list, "QuarryLedger"), false);
+  ASSERT_EQ(m_manager->FindScript("QuarryLedger")->m_status, 3u);
+  // No comment: nothing is submitted.
+  {
+    ModalDialogScript script({[](HWND dialog) { SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0); }});
+    RunManagerCommand(window, ScriptManagerDlg::kCheckIn);
+  }
+  EXPECT_EQ(m_manager->FindScript("QuarryLedger")->m_status, 3u);
+  {
+    ModalDialogScript script({[](HWND dialog) {
+      SetDlgItemTextA(dialog, QRNDialog::kTextInputEdit, "Quarry ledger kept");
+      SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    }});
+    RunManagerCommand(window, ScriptManagerDlg::kCheckIn);
+  }
+  EXPECT_EQ(m_manager->FindScript("QuarryLedger")->m_status, 1u);
+  EXPECT_TRUE(m_boxes.empty());
+  DestroyWindow(window);
+}
+
+TEST_F(ScriptManagerTest, OpeningAScriptWithoutASourceInTheExternalEditorSaysSo) {
+  WriteCompiled("QuarryCompiledOnly");
+  HWND window = OpenWindow();
+  ASSERT_NE(window, nullptr);
+  HWND list = GetDlgItem(window, ScriptManagerDlg::kScriptList);
+  ListViewSelectItem(list, ListViewFindItemByText(list, "QuarryCompiledOnly"), false);
+  RunManagerCommand(window, ScriptManagerDlg::kOpenInEditor);
+  ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_EQ(m_boxes[0].text, "Unable to launch external editor for script");
+  EXPECT_EQ(m_boxes[0].caption, "Ostrel Script");
+  DestroyWindow(window);
 }

@@ -13,6 +13,7 @@
 #include "Mondrel/QRNForms/Quests/QuestStageFragment.h"
 #include "Mondrel/QRNForms/Quests/StageFragmentUIHandler.h"
 #include "Mondrel/QRNForms/Quests/VLTRefAliasDialog.h"
+#include "Mondrel/Script/CompileDlg.h"
 #include "Mondrel/Script/FragmentDlg.h"
 #include "Mondrel/Script/ListDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
@@ -355,7 +356,15 @@ void QRNQuestEditor::RecompileQuestScripts(QRNQuest* copy, HWND dialog) {
   quest_scripts::MassRecompileScope flag(*vm);
   SetStatusBarText(2, copy->GetEditorID().c_str());
   const auto* stored = dynamic_cast<const QRNQuest*>(QRNDialog::GetDialogForm(dialog));
-  vm->CompileScriptList(quest_scripts::CollectScriptNames(copy, stored), dialog);
+  // Each script once; a name that is no script name never becomes a path.
+  std::vector<std::string> names;
+  for (const std::string& name : quest_scripts::CollectScriptNames(copy, stored)) {
+    if (!MRScript::FragmentScriptMap::IsValidScriptName(name)) continue;
+    const bool seen = std::any_of(names.begin(), names.end(),
+                                  [&name](const std::string& other) { return MRScript::SameText(other, name); });
+    if (!seen) names.push_back(name);
+  }
+  if (!names.empty()) MRScript::CompileScripts(dialog, names);
 }
 
 bool QRNQuestEditor::QuestScriptsDiffer(QRNQuest* temporaryQuest, const quest_scripts::Snapshot& snapshot) {
