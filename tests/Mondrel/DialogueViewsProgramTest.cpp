@@ -2,8 +2,9 @@
 // tab lists "SampleDLVW"; selecting it draws the branch box round its
 // topic's table with the info rows; a right click on the empty chart offers
 // "Create branch", whose two prompts make a new branch with its starting
-// topic; "Insert branch" opens its picker over the quest's branches; OK and File > Save write the new DLBR and DIAL and the view's
-// layout file, and opening the view again draws the same chart.
+// topic; "Insert branch" opens its picker over the quest's branches; OK and
+// File > Save write the new DLBR and DIAL and the view's layout file, and
+// opening the view again draws the same chart.
 
 #include <gtest/gtest.h>
 
