@@ -12,6 +12,8 @@
 #include "Mondrel/QRNForms/EditorDialogs.h"
 #include "Platform/BabyGrid/BabyGrid.h"
 #include "Platform/Flowchart/FlowchartWindow.h"
+#include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32Window.h"
 
 #include "Mondrel/QRNForms/AI/ActorValueDialog.h"
 #include "Mondrel/QRNForms/AI/ConditionItemDialog.h"
@@ -175,9 +177,28 @@ std::string DescribeDialogueViewTag(uintptr_t tag) { return VLTDialogueViewEdito
 
 }  // namespace
 
+bool RegisterDialogCloneClasses() {
+  static const char* const kCloneClasses[] = {"ActivatorClass", "AlchemyClass", "ArmorClass",   "CreatureClass",
+                                              "LockPickClass",  "NPCClass",     "WeaponClass",  "FaceClass",
+                                              "PlaneClass",     "MonitorClass", "ViewerClass",  "SpeakerClass",
+                                              "LandClass"};
+  WNDCLASSA dialogClass = {};
+  if (!GetClassInfoA(nullptr, "#32770", &dialogClass)) return false;
+  for (const char* name : kCloneClasses) {
+    WNDCLASSA existing = {};
+    if (GetClassInfoA(nullptr, name, &existing)) continue;
+    WNDCLASSA clone = dialogClass;
+    clone.lpszClassName = name;
+    if (RegisterClassA(&clone) == 0) return false;
+  }
+  return true;
+}
+
 void RegisterEditorDialogs() {
-  // The window classes of the chart and grid controls the pages create.
+  // The window classes of the chart and grid controls the pages create, and
+  // the dialog classes templates name (a template of an unknown class opens no dialog).
   FlowchartWindow::RegisterWindowClass();
+  RegisterDialogCloneClasses();
   BabyGrid::Register();
   // Chart dumps name the dialogue forms chart items show by their form IDs.
   FlowchartWindow::SetTagDescriber(&DescribeDialogueViewTag);

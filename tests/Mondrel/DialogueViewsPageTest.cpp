@@ -5,13 +5,19 @@
 // topic in its quest and on the chart, walk-away and invisible-continue
 // marks, a branch removal that asks only with connected branches, an arrow
 // drawn to a branch box linking its starting topic, a refused squeeze of a
-// table, and leaving an unchanged view touching nothing.
+// table, and leaving an unchanged view touching nothing; the picker
+// commands answered as a user would, a moved table's outline colours, and
+// the depot sync before a view of a master is read.
 
 #include "Mondrel/QRNForms/Dialogue/VLTDialogueView_Editor.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Mondrel/QRNForms/Quests/QRNQuest_Editor.h"
@@ -21,16 +27,22 @@
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "ModalDialogScript.h"
+#include "Platform/Perforce/PerforceClient.h"
+#include "Platform/Perforce/PerforceLocalDepot.h"
 #include "Platform/Win32/Win32Menu.h"
 #include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/FormOperationsTestSupport.h"
+#include "QRNShared/QRNForms/Dialogue/DialogueSubtypeTable.h"
 #include "QRNShared/QRNForms/Dialogue/DialogueViewBox.h"
+#include "QRNShared/QRNForms/Dialogue/DialogueViewFolders.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/Dialogue/VLTDialogueBranch.h"
 #include "QRNShared/QRNForms/Dialogue/VLTDialogueView.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 
 #include "Platform/Win32/Win32.h"
@@ -411,9 +423,180 @@ TEST_F(DialogueViewsPageTest, CopyAndDeleteInfoChangeTheTopicsRows) {
 TEST_F(DialogueViewsPageTest, AFormListCommandRefreshesTheTopicsColours) {
   HWND dialog = OpenView();
   ASSERT_NE(dialog, nullptr);
-  FlowchartBox* table = m_northStart->GetViewNode(Working(dialog));
+  // A topic's table and a branch's box take their holder's colour again.
+  const std::pair<QRNForm*, FlowchartBox*> items[] = {{m_northStart, m_northStart->GetViewNode(Working(dialog))},
+                                                      {m_north, m_north->GetViewBox(Working(dialog))}};
+  for (const auto& [form, item] : items) {
+    ASSERT_NE(item, nullptr);
+    item->SetTextColor(0x123456);
+    Run(dialog, 246, 0, 0, form);  // Check Out All Children: nothing to check out here
+    EXPECT_EQ(item->GetTextColor(), DialogueViewBoxes::HolderColor(form->GetStamp())) << form->GetFormEditorID();
+  }
+}
+
+// The picker commands, each answered as a user would: the row of the wanted
+// form or item selected in list 1018, then OK (the pickers' template names
+// the dialog class "SpeakerClass").
+TEST_F(DialogueViewsPageTest, ThePickerCommandsTakeWhatThePickerChose) {
+  HWND dialog = OpenView();
+  ASSERT_NE(dialog, nullptr);
+  VLTDialogueView* working = Working(dialog);
+  ASSERT_NE(working, nullptr);
+  const auto choose = [](void* data) {
+    return [data](HWND picker) {
+      HWND list = GetDlgItem(picker, 1018);
+      EXPECT_GE(ListViewSelectItemByData(list, data, false), 0);
+      SendMessageA(picker, WM_COMMAND, IDOK, 0);
+    };
+  };
+  // Insert branch: a branch the view shows keeps its place; the south branch
+  // joins the view with its box and table.
+  FlowchartBox* northBox = m_north->GetViewBox(working);
+  ASSERT_NE(northBox, nullptr);
+  northBox->SetBounds(700, 600, 1100, 800);
+  {
+    ModalDialogScript script({choose(m_north)}, {"SpeakerClass"});
+    Run(dialog, E::kInsertBranchCommand, 0, 0, nullptr);
+    EXPECT_EQ(script.Opened(), 1);
+  }
+  EXPECT_EQ(working->GetBranches().size(), 1u);
+  EXPECT_EQ(northBox->GetLeft(), 700.0f);
+  EXPECT_EQ(northBox->GetTop(), 600.0f);
+  {
+    ModalDialogScript script({choose(m_south)}, {"SpeakerClass"});
+    Run(dialog, E::kInsertBranchCommand, 0, 0, nullptr);
+    EXPECT_EQ(script.Opened(), 1);
+  }
+  EXPECT_TRUE(working->HasBranch(m_south));
+  EXPECT_NE(m_south->GetViewBox(working), nullptr);
+  EXPECT_NE(m_southStart->GetViewNode(working), nullptr);
+  // Move to topic: the info goes to the south branch's starting topic.
+  {
+    ModalDialogScript script({choose(m_southStart)}, {"SpeakerClass"});
+    Run(dialog, E::kMoveToTopicCommand, 0, 0, m_ask);
+    EXPECT_EQ(script.Opened(), 1);
+  }
+  EXPECT_EQ(m_ask->GetTopic(), m_southStart);
+  EXPECT_EQ(m_northStart->GetInfoCount(), 0u);
+  EXPECT_EQ(m_southStart->GetViewNode(working)->AsTable()->GetRowCount(), 1u);
+}
+
+TEST_F(DialogueViewsPageTest, ATopicViewTakesItsTypeAndItsTopicsFromThePickers) {
+  const uint8_t kCombat = 3;
+  const TopicCategory* combat = DialogueSubtypeTable::GetCategory(kCombat);
+  ASSERT_NE(combat, nullptr);
+  // A second view holding nothing: its type is chosen before anything goes in.
+  auto* free = Make<VLTDialogueView>(kFormTypeDLVW, "DvtFreeViewZq");
+  free->SetQuest(m_quest);
+  QRNTopic* loose = MakeTopic("DvtLooseZq", nullptr);
+  loose->SetSubtype(combat->m_firstSubtype);
+  std::swap(m_view, free);
+  HWND dialog = OpenView();
+  std::swap(m_view, free);
+  ASSERT_NE(dialog, nullptr);
+  VLTDialogueView* working = Working(dialog);
+  ASSERT_NE(working, nullptr);
+  const auto chooseItem = [](uintptr_t item) {
+    return [item](HWND picker) {
+      HWND list = GetDlgItem(picker, 1018);
+      EXPECT_GE(ListViewSelectItemByData(list, reinterpret_cast<void*>(item), false), 0);
+      SendMessageA(picker, WM_COMMAND, IDOK, 0);
+    };
+  };
+  {
+    ModalDialogScript script({chooseItem(kCombat)}, {"SpeakerClass"});
+    Run(dialog, E::kSetDialogueTypeCommand, 0, 0, nullptr);
+    EXPECT_EQ(script.Opened(), 1);
+  }
+  EXPECT_EQ(working->GetCategory(), uint32_t(kCombat));
+  // Insert topic: the loose combat topic joins the view with its table.
+  {
+    ModalDialogScript script({chooseItem(reinterpret_cast<uintptr_t>(loose))}, {"SpeakerClass"});
+    Run(dialog, E::kInsertTopicCommand, 0, 0, nullptr);
+    EXPECT_EQ(script.Opened(), 1);
+  }
+  ASSERT_EQ(working->GetTopics().size(), 1u);
+  EXPECT_EQ(working->GetTopics()[0], loose);
+  EXPECT_NE(loose->GetViewNode(working), nullptr);
+  // Add topic: a topic of the chosen subtype, its dialog answered, its table at the click.
+  const size_t topics = m_quest->GetAllTopics().size();
+  uintptr_t subtype = 0xFFFF;
+  const auto chooseOffered = [&subtype](HWND picker) {
+    HWND list = GetDlgItem(picker, 1018);
+    EXPECT_GT(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1);
+    subtype = reinterpret_cast<uintptr_t>(ListViewGetSelectedData(list));
+    SendMessageA(picker, WM_COMMAND, IDOK, 0);
+  };
+  {
+    ModalDialogScript script({chooseOffered,
+                              [](HWND topicDialog) { SendMessageA(topicDialog, WM_COMMAND, IDCANCEL, 0); }},
+                             {"SpeakerClass"});
+    Run(dialog, E::kAddTopicCommand, 300, 200, nullptr);
+    EXPECT_EQ(script.Opened(), 2);
+  }
+  ASSERT_EQ(m_quest->GetAllTopics().size(), topics + 1);
+  ASSERT_EQ(working->GetTopics().size(), 2u);
+  auto* added = dynamic_cast<QRNTopic*>(working->GetTopics()[1]);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(DialogueSubtypeTable::GetSubtype(added->GetSubtype())->m_category, kCombat);
+  EXPECT_EQ(added->GetSubtype(), subtype);
+  FlowchartBox* table = added->GetViewNode(working);
   ASSERT_NE(table, nullptr);
-  table->SetTextColor(0x123456);
-  Run(dialog, 246, 0, 0, m_northStart);  // Check Out All Children: nothing to check out here
-  EXPECT_EQ(table->GetTextColor(), DialogueViewBoxes::HolderColor(m_northStart->GetStamp()));
+  EXPECT_EQ(table->GetLeft(), 300.0f);
+  EXPECT_EQ(table->GetTop(), 200.0f);
+}
+
+// A view of a master file whose charts go through Perforce syncs its depot
+// file before the chart is read; a view of a plugin does not.
+TEST_F(DialogueViewsPageTest, OpeningAViewOfAMasterSyncsItsDepotFileFirst) {
+  struct DepotScope {
+    ~DepotScope() {
+      QRNVersionControlServices::GetPerforceClient().SetConnection(nullptr);
+      DialogueViewFolders::Reset();
+    }
+  } scope;
+  auto depot = std::make_unique<PerforceLocalDepot>((m_data.GetPath() / "store").string(),
+                                                    (m_data.GetPath() / "work").string());
+  PerforceLocalDepot* held = depot.get();
+  QRNVersionControlServices::GetPerforceClient().SetConnection(std::move(depot));
+  QRNFile* file = m_quest->GetFile(0);
+  ASSERT_NE(file, nullptr);
+  m_view->AddFile(file);
+  char sync[96];
+  std::snprintf(sync, sizeof sync, "sync //QRNVData/current/Source/DialogueViews/%08X.xml", m_view->GetFormID());
+  const auto synced = [&] {
+    const std::vector<std::string>& history = held->GetHistory();
+    return std::count(history.begin(), history.end(), std::string(sync));
+  };
+  const bool master = file->GetStateFlag0();
+  for (const bool asMaster : {false, true}) {
+    file->SetStateFlag0(asMaster);
+    const auto before = synced();
+    HWND dialog = OpenView();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(Working(dialog), nullptr);
+    EXPECT_EQ(synced() - before, asMaster ? 1 : 0) << asMaster;
+    QRNDialog::CloseAllFormDialogs();
+  }
+  file->SetStateFlag0(master);
+}
+
+TEST_F(DialogueViewsPageTest, AMovedTableGivesEveryTableItsHoldersColourAsOutline) {
+  HWND dialog = OpenView();
+  ASSERT_NE(dialog, nullptr);
+  VLTDialogueView* working = Working(dialog);
+  Flowchart* chart = E::GetChart(dialog);
+  ASSERT_NE(working, nullptr);
+  working->AddBranch(m_south);
+  E::LayoutBranch(working, chart, m_south, true);
+  ASSERT_EQ(chart->GetTableCount(), 2u);
+  for (uint32_t i = 0; i < chart->GetTableCount(); ++i) {
+    chart->GetTable(i)->SetFrameColor(0x123456);
+    chart->GetTable(i)->SetTextColor(0x0000F0u + i);
+  }
+  FlowchartEvent moved;
+  moved.dispatchId = kFlowchartDispatchTablesChanged;
+  moved.item = m_southStart->GetViewNode(working);
+  E::HandleChartEvent(dialog, moved);
+  for (uint32_t i = 0; i < chart->GetTableCount(); ++i) EXPECT_EQ(chart->GetTable(i)->GetFrameColor(), 0x0000F0u + i);
 }

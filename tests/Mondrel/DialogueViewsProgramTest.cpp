@@ -2,8 +2,9 @@
 // tab lists "SampleDLVW"; selecting it draws the branch box round its
 // topic's table with the info rows; a right click on the empty chart offers
 // "Create branch", whose two prompts make a new branch with its starting
-// topic; OK and File > Save write the new DLBR and DIAL and the view's
-// layout file, and opening the view again draws the same chart.
+// topic; "Insert branch" opens its picker over the quest's branches; OK and
+// File > Save write the new DLBR and DIAL and the view's layout file, and
+// opening the view again draws the same chart.
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,15 @@ TEST(DialogueViewsProgram, ANewBranchFromTheChartIsSavedWithItsTopicAndTheLayout
                              "gone|New Starting Topic ID\n"
                              "sleep|300\n"
                              "chart|" + quest + "|5544|" + (root / "after.txt").string() + "\n"
+                             "mousein|" + quest + "|5544|516|20|380|2\n"
+                             "mousein|" + quest + "|5544|517|20|380\n"
+                             "sleep|300\n"
+                             "command|" + quest + "|40800\n"
+                             "wait|选择话题\n"
+                             "rows|选择话题|1018|" + (root / "branches.txt").string() + "\n"
+                             "click|选择话题|1\n"
+                             "gone|选择话题\n"
+                             "sleep|300\n"
                              "click|" + quest + "|1\n"
                              "gone|" + quest + "\n"
                              "command|" + main + "|40127\n"
@@ -91,6 +101,10 @@ TEST(DialogueViewsProgram, ANewBranchFromTheChartIsSavedWithItsTopicAndTheLayout
   EXPECT_NE(after.find("\topaque\tDvpNewBranch *\t0\t"), std::string::npos) << after;  // altered
   EXPECT_NE(after.find("table\t45,405,245,"), std::string::npos) << after;
   EXPECT_NE(after.find("\topaque\tDvpNewBranchTopic\t0\t"), std::string::npos) << after;
+  // Insert branch opens its picker over the quest's two branches; OK on one the view shows changes nothing.
+  const std::string branches = ReadWholeFile(root / "branches.txt");
+  EXPECT_EQ(CountOf(branches, "\n"), 2u) << branches;
+  EXPECT_NE(branches.find("SampleQUST"), std::string::npos) << branches;
   // The plugin has the new branch and topic; the view's file exists and gives the same chart again.
   const std::map<uint32_t, std::string> saved = RecordsByID(ReadWholeFile(root / "Data" / SampleData::kPluginName));
   bool branch = false, topic = false;

@@ -1,8 +1,9 @@
 // The navmesh module's path test mode over a navmesh form of a shown
 // interior: the start and goal clicks with the avoid nodes gathered between
 // them, the close-point radius, the line-of-sight click without a valid
-// start, the kind and draw items of the Navmesh menu, and dialog 5512's
-// actor size fields and overlay colour.
+// start and the sight lines of one with it, the left click on an actor, the
+// kind and draw items of the Navmesh menu, and dialog 5512's actor size
+// fields and overlay colour.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include "Mondrel/misc/MainWindow/MainWindow.h"
 #include "Mondrel/misc/NavMesh/NavMeshPathTestDialog.h"
 #include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
+#include "Platform/Gamebryo/NiGeometryData.h"
+#include "Platform/Gamebryo/NiLines.h"
 #include "Platform/Win32/Win32CommonDialogs.h"
 #include "Platform/Win32/Win32Menu.h"
 #include "Platform/Win32/Win32Window.h"
@@ -22,10 +25,15 @@
 #include "QRNShared/Pathfinding/Pathing/PathingDebugGeometry.h"
 #include "QRNShared/Pathfinding/Pathing/PathingDebugGeometryData.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequest.h"
+#include "QRNShared/QRNForms/Character/QRNNPC.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectMISC.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/Setting.h"
+#include "QXPathfinding/QXNavmeshRender.h"
+#include "QXShader/QXFadeNode.h"
 
 namespace {
 
@@ -296,3 +304,85 @@ TEST_F(NavMeshPathTest, TheWalkableOverlayHangsUnderTheNavMeshRootAndGoesWithRem
 }
 
 }  // namespace
+
+namespace {
+
+// The navmesh render root for a test, made when the program has none.
+class NavMeshRootScope {
+ public:
+  NavMeshRootScope() : m_made(QXNavmeshRender::GetSingletonOrNull() == nullptr) {
+    if (m_made) QXNavmeshRender::Create();
+  }
+  ~NavMeshRootScope() {
+    if (m_made) QXNavmeshRender::Destroy();
+  }
+  NiNode* Root() const { return QXNavmeshRender::GetSingleton()->GetRoot(); }
+
+ private:
+  bool m_made;
+};
+
+}  // namespace
+
+TEST_F(NavMeshPathTest, ALineOfSightTestDrawsASightLinePerNearTriangleUntilTheNextTestOrTheModesEnd) {
+  NavMeshRootScope root;
+  BarePathTestModule module;
+  module.SetPathTestMode(true);
+  module.SetPathTestKind(4);
+  module.OnPathTestClick({50, 50, 0}, m_hall, false);
+  ASSERT_TRUE(module.OnPathTestClick({550, 550, 0}, m_hall, false));
+  NiPointer<NiNode> first = module.GetPathDebugNode();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetParent(), root.Root());
+  // Every one of the 72 triangles lies within 2048 of the start; on the flat hall each is in sight.
+  ASSERT_EQ(first->GetChildCount(), 72u);
+  auto* line = NiDynamicCast<NiLines>(first->GetAt(0));
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->GetModelData()->GetColors()[0], NiColorA(0.0f, 1.0f, 0.0f, 1.0f));
+  // The next test's lines replace them; leaving the mode takes them down.
+  module.OnPathTestClick({150, 150, 0}, m_hall, false);
+  ASSERT_TRUE(module.OnPathTestClick({550, 550, 0}, m_hall, false));
+  EXPECT_EQ(first->GetParent(), nullptr);
+  NiPointer<NiNode> second = module.GetPathDebugNode();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->GetParent(), root.Root());
+  module.SetPathTestMode(false);
+  EXPECT_EQ(second->GetParent(), nullptr);
+  EXPECT_EQ(module.GetPathDebugNode(), nullptr);
+}
+
+TEST_F(NavMeshPathTest, ALeftClickOnAnActorSizesTheTestActorAndOtherReferencesChangeNothing) {
+  BarePathTestModule module;
+  module.SetPathTestMode(true);
+  ASSERT_NE(NavMeshPathTestDialog::Open(nullptr), nullptr);
+  // The same bounds on a misc item (a plain reference) and on an actor.
+  QRNObjectMISC misc;
+  QRNNPC npc;
+  const int16_t bounds[6] = {-20, -15, 0, 40, 15, 90};
+  misc.SetBounds(bounds);
+  npc.SetBounds(bounds);
+  const struct {
+    QRNBoundObject* base;
+    float scale;
+    const char* radius;
+    const char* height;
+  } cases[] = {
+      {&misc, 1.0f, "35.00", "128.00"},
+      {&npc, 1.0f, "30.00", "90.00"},
+      {&npc, 2.0f, "60.00", "180.00"},
+  };
+  for (const auto& c : cases) {
+    QRNObjectREFR reference;
+    reference.SetBaseObject(c.base);
+    reference.SetScale(c.scale);
+    NiPointer<QXFadeNode> fade = new QXFadeNode();
+    fade->SetOwner(&reference);
+    NiPointer<NiNode> part = new NiNode;
+    fade->AttachChild(part);
+    EXPECT_TRUE(module.OnLeftButtonDown(10, 10, part));
+    EXPECT_EQ(FieldText(NavMeshPathTestDialog::kRadiusField), c.radius) << c.scale;
+    EXPECT_EQ(FieldText(NavMeshPathTestDialog::kHeightField), c.height) << c.scale;
+    fade->SetOwner(nullptr);
+    reference.SetBaseObject(nullptr);
+  }
+}

@@ -7,11 +7,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "Mondrel/QRNForms/Dialogue/VLTDialogueView_EditorState.h"
+#include "Mondrel/misc/VersionControl/Perforce.h"
+#include "Mondrel/misc/VersionControl/QXPerforce.h"
 #include "Platform/Flowchart/FlowchartTreeLayout.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/QRNForms/Dialogue/DialogueViewFolders.h"
 #include "QRNShared/QRNForms/Dialogue/DialogueViewSettings.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
@@ -116,6 +122,19 @@ void ArrangeFrom(Flowchart* chart, FlowchartBox* root) {
   layout.Arrange(chart);
 }
 
+// A view of a master file under version control whose files go through
+// Perforce gets the depot's latest layout before it is read.
+void SyncViewFile(const VLTDialogueView* view) {
+  const QRNFile* file = view != nullptr ? view->GetFile(0) : nullptr;
+  if (file == nullptr || !file->GetStateFlag0() || !DialogueViewFolders::Resolve()) return;
+  const std::shared_ptr<QXPerforce> client = MRPerforce::Perforce::GetClient();
+  if (!client) return;
+  char name[16];
+  std::snprintf(name, sizeof name, "%08X.xml", view->GetFormID());
+  std::vector<std::string> updated;
+  client->SyncAndGetUpdatedFiles((DialogueViewFolders::GetDepotFolder() + name).c_str(), updated);
+}
+
 }  // namespace dialogue_view_chart
 
 void VLTDialogueViewEditor::LayoutBranch(VLTDialogueView* view, Flowchart* chart, VLTDialogueBranch* branch,
@@ -202,7 +221,10 @@ void VLTDialogueViewEditor::FillPage(HWND page, VLTDialogueView* view) {
   // 2. The anchor patterns.
   chart->RegisterAnchorPattern(VLTDialogueView::kInAnchorPattern);
   chart->RegisterAnchorPattern(VLTDialogueView::kOutAnchorPattern);
-  // 3-5. The file, or the view's forms laid out.
+  // 3. The depot's layout first, for the view being edited.
+  VLTDialogueView* source = GetEditedView(page);
+  dialogue_view_chart::SyncViewFile(source != nullptr ? source : view);
+  // 4-5. The file, or the view's forms laid out.
   if (!LoadViewFile(view, chart)) {
     chart->ClearAll();
     ClearDialogueViewChart(chart, view, dynamic_cast<QRNQuest*>(view->GetQuest()));

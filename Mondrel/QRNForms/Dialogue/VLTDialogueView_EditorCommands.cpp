@@ -178,7 +178,8 @@ void InsertBranches(HWND page, VLTDialogueView* view, Flowchart* chart) {
   record.m_category = view->GetCategory();
   if (VLTDialogueBranchEditor::RunBranchPicker(page, record) != 1) return;
   for (VLTDialogueBranch* branch : record.m_chosen) {
-    if (branch == nullptr || branch->IsDeleted()) continue;
+    // A branch the view shows already keeps its place (the picker lists every branch of the quest).
+    if (branch == nullptr || branch->IsDeleted() || view->HasBranch(branch)) continue;
     view->AddBranch(branch);
     Editor::LayoutBranch(view, chart, branch, true);
     view->SetModified(true);

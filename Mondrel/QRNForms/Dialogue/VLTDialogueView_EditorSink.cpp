@@ -1,6 +1,7 @@
 // The dialogue views page's chart events: clicks select infos and open the
 // menu by what was hit, a drawn arrow links an info, the wheel zooms, a
-// resized table refits its rows and its branch's box, and the chart's own
+// resized table refits its rows and its branch's box, a moved or resized
+// table's outline takes its holder's colour, and the chart's own
 // defaults (new boxes, deletion by key) are refused.
 
 #include "Mondrel/QRNForms/Dialogue/VLTDialogueView_Editor.h"
@@ -51,6 +52,12 @@ void VLTDialogueViewEditor::HandleChartEvent(HWND page, const FlowchartEvent& ev
     case kFlowchartDispatchDeletingItem:
     case kFlowchartDispatchDefaultAction:
       dialogue_view_sink::Refuse(event);
+      return;
+    case kFlowchartDispatchTablesChanged:
+      // A move or resize has ended: every table's outline takes its text
+      // colour, the colour of who holds the topic.
+      for (uint32_t i = 0; chart != nullptr && i < chart->GetTableCount(); ++i)
+        if (FlowchartTable* table = chart->GetTable(i)) table->SetFrameColor(table->GetTextColor());
       return;
     case kFlowchartDispatchMouseWheel:
       dialogue_view_sink::Refuse(event);  // the wheel zooms here

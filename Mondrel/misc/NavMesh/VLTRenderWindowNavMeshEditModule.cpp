@@ -292,6 +292,10 @@ void VLTRenderWindowNavMeshEditModule::SetPathTestMode(bool on) {
     }
   } else {
     ClearPathDebugGeometry();
+    if (m_pathDebugNode) {
+      if (NiNode* parent = m_pathDebugNode->GetParent()) parent->DetachChild(m_pathDebugNode);
+      m_pathDebugNode = nullptr;
+    }
     NavMeshPathTestDialog::Close();
   }
   CheckPathTestButton(on);

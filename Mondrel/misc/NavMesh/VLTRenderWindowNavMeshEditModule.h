@@ -17,6 +17,8 @@
 #include "Mondrel/misc/NavMesh/NavMeshWarnings.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
+#include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiPointer.h"
 #include "QXCore/QXTArray.h"
 #include "QXPathfinding/QXNavmeshHideAreas.h"
 #include "QXPathfinding/QXPathingLocation.h"
@@ -317,6 +319,12 @@ class VLTRenderWindowNavMeshEditModule : public VLTRenderWindowEditModule {
   const QXPathingLocation& GetPathGoal() const { return m_pathGoal; }
   uint32_t GetAvoidNodeCount() const;
   uint32_t GetLineOfSightTargetCount() const { return m_lineOfSightTargets.GetSize(); }
+  // The last line-of-sight test's sight lines (a line from the start to the
+  // centre of each triangle within its distance: green in sight, red not),
+  // hung under the navmesh render root until the next one or the mode's end.
+  NiNode* GetPathDebugNode() const { return m_pathDebugNode; }
+  // The left click of mode 2 on a reference: an actor's size goes to the dialog's fields.
+  static void UsePickedActor(const QRNObjectREFR* reference);
   // The walkable overlay of path test mode: the area a Recast run over the
   // cell's navmeshes finds walkable for an agent of radius, drawn under the
   // navmesh render root in the overlay colour. Nothing without a cell or
@@ -406,6 +414,7 @@ class VLTRenderWindowNavMeshEditModule : public VLTRenderWindowEditModule {
   QXTSmartPointer<QXPathingSolution> m_pathSolution;
   QXTSmartPointer<QXNavmeshHideAreas> m_avoidNodes;
   QXTArray<NiPoint3> m_lineOfSightTargets;
+  NiPointer<NiNode> m_pathDebugNode;
   // Object navmesh mode's set-aside navmeshes and references, its reference, and the import dialog.
   QXTArray<QXTSmartPointer<NavMesh>> m_otherNavMeshes;
   bool m_hasOtherNavMeshes = false;

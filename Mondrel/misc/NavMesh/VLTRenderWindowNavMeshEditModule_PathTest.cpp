@@ -1,7 +1,8 @@
 // The navmesh edit module's path test mode (mode 2): the two right clicks
 // that set a start and a goal, the eight kinds of test request run through
-// the game's pathing, the Navmesh menu's kind and draw items, and the
-// program-wide display of the last test path.
+// the game's pathing, the sight lines of a line-of-sight test, the left click
+// that sizes the test actor from an actor, the Navmesh menu's kind and draw
+// items, and the program-wide display of the last test path.
 
 #include <cmath>
 
@@ -20,6 +21,9 @@
 #include "QRNShared/Pathfinding/Searches/PathingRequestFlee.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestHide.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequestLOS.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXPathfinding/QXNavmesh.h"
 #include "QXPathfinding/QXNavmeshLOSTarget.h"
 #include "QXPathfinding/QXPathing.h"
@@ -98,6 +102,24 @@ class PathTestSightTarget : public QXNavmeshLOSTarget {
   }
   ~PathTestSightTarget() override = default;
 
+  // A line from the start to the centre of every triangle within the
+  // distance: green when a straight line reaches it, red when not.
+  void DrawLines(NiNode* node) const {
+    const QXTSmartPointer<QXNavmeshLOSTable> table = CreateTable();
+    if (!table || node == nullptr) return;
+    const NiColorA seen(0.0f, 1.0f, 0.0f, 1.0f);
+    const NiColorA hidden(1.0f, 0.0f, 0.0f, 1.0f);
+    for (const QXTSmartPointer<QXNavmesh>& navmesh : m_navmeshes) {
+      if (!navmesh) continue;
+      for (uint32_t t = 0; t < navmesh->GetTriangleCount(); ++t) {
+        const NiPoint3 centre = navmesh->GetTriangleCenter(t);
+        if ((centre - m_from.m_position).Length() > m_distance) continue;
+        const bool inSight = table->GetValue(navmesh->GetNavmeshID(), t) < 0;
+        node->AttachChild(PathingDebugGeometry::MakeSegment(m_from.m_position, centre, inSight ? seen : hidden));
+      }
+    }
+  }
+
  protected:
   void FillTable(QXNavmeshLOSTable& table) const override {
     for (const QXTSmartPointer<QXNavmesh>& navmesh : m_navmeshes) {
@@ -156,6 +178,18 @@ float VLTRenderWindowNavMeshEditModule::GetTestActorHeight() { return g_actorHei
 void VLTRenderWindowNavMeshEditModule::SetTestActorSize(float radius, float height) {
   if (radius > 0.0f) g_actorRadius = radius;
   if (height > 0.0f) g_actorHeight = height;
+}
+
+void VLTRenderWindowNavMeshEditModule::UsePickedActor(const QRNObjectREFR* reference) {
+  if (reference == nullptr || reference->GetFormType() != kFormTypeACHR) return;
+  const QRNBoundObject* base = reference->GetBoundBaseObject();
+  if (base == nullptr || base->GetBound(0) == QRNBoundObject::kBoundUnset) return;
+  // Measured as the dialog measures a test actor: half the width, the height, at the actor's scale.
+  const float scale = reference->GetScale();
+  const float width = (float(base->GetBound(3)) - float(base->GetBound(0))) * scale;
+  const float height = (float(base->GetBound(5)) - float(base->GetBound(2))) * scale;
+  if (width <= 0.0f && height <= 0.0f) return;
+  NavMeshPathTestDialog::ShowActorSize(width / 2.0f, height);
 }
 
 uint32_t VLTRenderWindowNavMeshEditModule::GetAvoidNodeCount() const {
@@ -244,13 +278,24 @@ bool VLTRenderWindowNavMeshEditModule::OnPathTestClick(const NiPoint3& point, QR
       if (!start.ResolveTriangleDefault()) break;
       QXTSmartPointer<PathingRequestLOS> request(new PathingRequestLOS());
       SetStartAndGoal(*request.Get(), m_pathStart, m_pathGoal);
-      request->m_target = new PathTestSightTarget(m_pathStart, kLineOfSightDistance);
+      QXTSmartPointer<PathTestSightTarget> sight(new PathTestSightTarget(m_pathStart, kLineOfSightDistance));
+      request->m_target = sight.Get();
       request->m_centre = m_pathStart.m_position;
       request->m_maxDistance = kLineOfSightDistance;
       for (const NiPoint3& target : m_lineOfSightTargets) request->m_avoidPoints.Add(target);
       m_lineOfSightTargets.Clear(false);
       RunPathTest(request.Get(), m_pathSolution);
       m_pathStartSet = false;
+      // The sight lines replace the last test's under the navmesh render root.
+      if (m_pathDebugNode) {
+        if (NiNode* parent = m_pathDebugNode->GetParent()) parent->DetachChild(m_pathDebugNode);
+      }
+      m_pathDebugNode = new NiNode;
+      sight->DrawLines(m_pathDebugNode);
+      if (NiNode* root = NavMeshRoot()) {
+        root->AttachChild(m_pathDebugNode);
+        m_pathDebugNode->Update(0.0f);
+      }
       m_hoveredObject = nullptr;
       ClearSelection(false);
       return true;

@@ -466,7 +466,10 @@ void VLTRenderWindowNavMeshEditModule::SelectReferencesInBox(RenderWindowRubberB
 
 bool VLTRenderWindowNavMeshEditModule::OnLeftButtonDown(int x, int y, NiAVObject* picked) {
   VLTRenderWindowEditModule::OnLeftButtonDown(x, y, picked);
-  if (m_mode == kModePathTest) return true;
+  if (m_mode == kModePathTest) {
+    UsePickedActor(QRNObjectREFR::FindForNode(picked));
+    return true;
+  }
   NavMeshEditObject* object = GetPickedEditObject(picked);
   if (!IsTriangle(object)) return false;
   // An open Select Triangle dialog shows the clicked triangle.

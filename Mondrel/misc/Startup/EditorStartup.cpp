@@ -111,12 +111,6 @@ HIMAGELIST g_objectIcons = nullptr;
 std::unique_ptr<FileFinder> g_fileFinder;
 std::unique_ptr<VLTRenderWindow> g_renderWindow;
 
-// The dialog classes that preview panes of form dialogs name.
-const char* const kDialogCloneClasses[] = {"ActivatorClass", "AlchemyClass", "ArmorClass", "CreatureClass",
-                                           "LockPickClass",  "NPCClass",     "WeaponClass", "FaceClass",
-                                           "PlaneClass",     "MonitorClass", "ViewerClass", "SpeakerClass",
-                                           "LandClass"};
-
 void StartMessageHandler() {
   InitMessageHandler(g_commandLine.batch, EditorShellSettings::bAllowYesToAll.GetBool(),
                      EditorShellSettings::bSkipProgramFlows.GetBool(),
@@ -207,14 +201,7 @@ bool RegisterWindowClasses() {
   mainClass.lpszMenuName = "MAINMENU";
   mainClass.lpszClassName = g_applicationNames[0];
   if (RegisterClassA(&mainClass) == 0) return false;
-  WNDCLASSA dialogClass = {};
-  if (!GetClassInfoA(nullptr, "#32770", &dialogClass)) return false;
-  for (const char* name : kDialogCloneClasses) {
-    WNDCLASSA clone = dialogClass;
-    clone.lpszClassName = name;
-    if (RegisterClassA(&clone) == 0) return false;
-  }
-  return true;
+  return RegisterDialogCloneClasses();
 }
 
 // The decal manager, measuring distances from the render window's camera

@@ -199,6 +199,12 @@ bool HasGoalPoint(const QXPathingSolution& solution) {
 
 PathingDebugGeometry::~PathingDebugGeometry() { Clear(); }
 
+NiAVObject* PathingDebugGeometry::MakeSegment(const NiPoint3& start, const NiPoint3& end, const NiColorA& colour) {
+  NiLines* line = CreateLineGeometry(start, colour, end, colour, false);
+  FinishTree(line);
+  return line;
+}
+
 NiNode* PathingDebugGeometry::MakeChild(NiPointer<NiNode>& slot, const char* name) {
   slot = new NiNode;
   if (name != nullptr) slot->SetName(name);

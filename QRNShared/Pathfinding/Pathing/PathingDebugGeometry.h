@@ -9,8 +9,10 @@
 
 #include <cstdint>
 
+#include "Platform/Gamebryo/NiAVObject.h"
 #include "Platform/Gamebryo/NiColor.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiPoint3.h"
 #include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Gamebryo/NiRefObject.h"
 
@@ -35,6 +37,9 @@ class PathingDebugGeometry : public NiRefObject {
   bool Build(const PathingDebugGeometryData& data);
   // Detaches every element and the root from their parents and drops them.
   void Clear();
+  // A segment from start to end in colour, finished as every element here
+  // is (blended, unlit); the caller attaches it.
+  static NiAVObject* MakeSegment(const NiPoint3& start, const NiPoint3& end, const NiColorA& colour);
 
   NiNode* GetRoot() const { return m_root; }
   NiNode* GetRequestNode() const { return m_request; }
