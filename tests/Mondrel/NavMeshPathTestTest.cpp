@@ -23,6 +23,7 @@
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/Pathfinding/NavMeshInfo/NavMeshInfoMap.h"
 #include "QRNShared/Pathfinding/Pathing/PathingDebugGeometry.h"
+#include "QRNShared/Pathfinding/PathingDebugDraw.h"
 #include "QRNShared/Pathfinding/Pathing/PathingDebugGeometryData.h"
 #include "QRNShared/Pathfinding/Searches/PathingRequest.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
@@ -174,6 +175,23 @@ TEST_F(NavMeshPathTest, TheClosePointRadiusIsFourFifthsOfTheDistanceUpTo128) {
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(data->m_request->GetTypeKey(), PathingRequest::GetClassTypeKey());
   EXPECT_EQ(data->m_request->m_goal.m_location.m_position.x, module.GetPathGoal().m_position.x);
+}
+
+TEST_F(NavMeshPathTest, APathTestLeavesThePathingDebugSwitchAsItWas) {
+  PathingDebugDraw* draw = PathingDebugDraw::GetSingleton();
+  const bool before = draw->IsDebugViewOn();
+  for (const bool on : {false, true}) {
+    draw->SetDebugViewOn(on);
+    BarePathTestModule module;
+    module.SetPathTestMode(true);
+    module.SetPathTestKind(0);
+    module.OnPathTestClick({50, 50, 0}, m_hall, false);
+    module.OnPathTestClick({450, 50, 0}, m_hall, false);
+    ASSERT_NE(VLTRenderWindowNavMeshEditModule::GetPathDebugData(), nullptr) << on;
+    EXPECT_EQ(draw->IsDebugViewOn(), on);
+    module.SetPathTestMode(false);
+  }
+  draw->SetDebugViewOn(before);
 }
 
 TEST_F(NavMeshPathTest, ALineOfSightClickWithoutAValidStartRunsNothing) {

@@ -12,6 +12,7 @@
 #include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Win32/Win32Menu.h"
 #include "QRNShared/Pathfinding/Pathing/Pathing.h"
+#include "QRNShared/Pathfinding/PathingDebugDraw.h"
 #include "QRNShared/Pathfinding/Pathing/PathingDebugGeometry.h"
 #include "QRNShared/Pathfinding/Pathing/PathingDebugGeometryData.h"
 #include "QRNShared/Pathfinding/Searches/PathingCoverLocation.h"
@@ -210,6 +211,26 @@ void VLTRenderWindowNavMeshEditModule::ClearPathDebugGeometry() {
   g_debugData = nullptr;
 }
 
+namespace {
+
+// The program-wide pathing debug switch, on for as long as this lives and
+// back to what it was after.
+class PathingDebugSwitchOn {
+ public:
+  PathingDebugSwitchOn() : m_draw(PathingDebugDraw::GetSingleton()), m_was(m_draw->IsDebugViewOn()) {
+    m_draw->SetDebugViewOn(true);
+  }
+  ~PathingDebugSwitchOn() { m_draw->SetDebugViewOn(m_was); }
+  PathingDebugSwitchOn(const PathingDebugSwitchOn&) = delete;
+  PathingDebugSwitchOn& operator=(const PathingDebugSwitchOn&) = delete;
+
+ private:
+  PathingDebugDraw* m_draw;
+  bool m_was;
+};
+
+}  // namespace
+
 bool VLTRenderWindowNavMeshEditModule::OnPathTestClick(const NiPoint3& point, QRNObjectCELL* cell, bool ctrl) {
   if (!m_pathStartSet) {
     if (m_pathSolution) m_pathSolution->Clear();
@@ -233,6 +254,8 @@ bool VLTRenderWindowNavMeshEditModule::OnPathTestClick(const NiPoint3& point, QR
     return false;
   }
   m_pathGoal = Pathing::MakeLocation(point, cell);
+  // The test's request is built and run with the pathing debug switch on.
+  const PathingDebugSwitchOn debugSwitch;
   Pathing* pathing = Pathing::GetSingletonOrNull();
   QXTArray<PathingCoverLocation> covers;
   if (m_pathTestKind == 1 && pathing != nullptr) {
