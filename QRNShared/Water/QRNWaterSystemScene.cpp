@@ -134,11 +134,11 @@ void QRNWaterSystem::UsePreviewWaterShaders(NiAVObject* root) {
     if (!HasExactWaterShader(object)) return;
     auto* shape = static_cast<NiTriShape*>(object);
     NiPointer<QXEffectShaderProperty> flat = new QXEffectShaderProperty();
-    if (QXEffectShaderMaterial* material = flat->GetEffectMaterial()) {
-      material->m_afBaseColor[0] = 0.0f;
-      material->m_afBaseColor[1] = 0.0f;
-      material->m_afBaseColor[2] = 1.0f;
-    }
+    QXEffectShaderMaterial blue;
+    blue.m_afBaseColor[0] = 0.0f;
+    blue.m_afBaseColor[1] = 0.0f;
+    blue.m_afBaseColor[2] = 1.0f;
+    flat->SetMaterial(&blue, true);
     shape->SetShaderProperty(flat);
   });
 }

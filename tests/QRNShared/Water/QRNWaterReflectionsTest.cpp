@@ -18,8 +18,12 @@
 #include "QXShader/QXDeferredRelease.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/QXShaderManager.h"
+#include "QXShader/QXShaderSDM.h"
 #include "QXShader/QXShaderUtil.h"
+#include "QXShader/Shaders/QXEffectShaderMaterial.h"
+#include "QXShader/Shaders/QXEffectShaderProperty.h"
 #include "QXShader/Shaders/QXWaterShaderProperty.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWaterForm.h"
 #include "QRNShared/Water/QRNWaterNormals.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
@@ -358,4 +362,46 @@ TEST_F(QRNWaterReflectionsTest, AGeometryAddedTwiceKeepsOneWaterObject) {
   EXPECT_EQ(capture.Count("Water object already in the array! This will eventually cause a crash. Fix this asap!"), 1);
   EXPECT_EQ(m_system->GetWaterObjectCount(), 1u);
   EXPECT_EQ(m_system->GetReflectionsCount(), 1u);
+}
+
+// The scene walk adds only triangle shapes with a water shader property;
+// a reflected reference counts on the shape's object and on its reflection;
+// a preview draws the water shapes flat blue.
+TEST_F(QRNWaterReflectionsTest, TheSceneWalkFindsTheWaterShapesAndTheirReflectionsCountReferences) {
+  WorldTest::SettingScope cubeMaps("bUseCubeMapReflections:Water", 0);
+  NiPointer<NiNode> root = new NiNode();
+  NiPointer<NiNode> group = new NiNode();
+  root->AttachChild(group);
+  NiPointer<NiTriShape> surface = Shape(20.0f, true, group);
+  NiPointer<NiTriShape> rock = new NiTriShape();
+  rock->SetShaderProperty(new QXEffectShaderProperty());
+  root->AttachChild(rock);
+  m_system->AddWaterFromScene(root, nullptr, FLT_MAX, false, false);
+  EXPECT_EQ(m_system->GetWaterObjectCount(), 1u);
+  QRNWaterObject* object = m_system->FindWaterObject(surface);
+  ASSERT_NE(object, nullptr);
+  ASSERT_NE(object->GetReflections(), nullptr);
+
+  QRNObjectREFR water, stone;
+  water.SetFormID(0xC20, false);
+  stone.SetFormID(0xC21, false);
+  QXPointerHandle<QRNObjectREFR> handle;
+  stone.GetHandle(handle);
+  water.Set3D(root, false);
+  m_system->UpdateReflectedRefs(&water, handle, true);
+  m_system->UpdateReflectedRefs(&water, handle, true);
+  m_system->UpdateReflectedRefs(&water, handle, false);
+  EXPECT_EQ(object->GetReflectionCount(handle.GetValue()), 1u);
+  EXPECT_EQ(object->GetReflections()->GetReflectedRefCount(handle.GetValue()), 1u);
+
+  m_system->RemoveWaterFromScene(root);
+  EXPECT_EQ(m_system->GetWaterObjectCount(), 0u);
+  QXShaderSDM::Startup();  // the material cache, as the editor's start-up makes it
+  QRNWaterSystem::UsePreviewWaterShaders(root);
+  auto* flat = dynamic_cast<QXEffectShaderProperty*>(surface->GetShaderProperty());
+  ASSERT_NE(flat, nullptr);
+  ASSERT_NE(flat->GetEffectMaterial(), nullptr);
+  EXPECT_EQ(flat->GetEffectMaterial()->m_afBaseColor[2], 1.0f);
+  EXPECT_EQ(flat->GetEffectMaterial()->m_afBaseColor[0], 0.0f);
+  water.Set3D(nullptr, false);
 }
