@@ -61,6 +61,9 @@ class QXMultiBoundNode : public QXNiNode {
   static void SetCurrentFrameStamp(float stamp) { ms_fFrameStamp = stamp; }
   // The culling-mode name shown in viewer strings.
   static const char* GetCullingModeName(int32_t mode);
+  // Multibound culling switched off as a whole (the render window's switch; off at start).
+  static bool IsCullingDisabled() { return ms_bCullingDisabled; }
+  static void SetCullingDisabled(bool disabled) { ms_bCullingDisabled = disabled; }
   // The model-file studio version from which the culling mode is stored.
   static constexpr uint32_t kCullingModeVersion = 78;
 
@@ -77,6 +80,7 @@ class QXMultiBoundNode : public QXNiNode {
   float m_fFrameStamp = 0.0f;
 
   static float ms_fFrameStamp;
+  static inline bool ms_bCullingDisabled = false;
 
  public:
   // Stamps the node with the pass it was last tested in.

@@ -741,4 +741,26 @@ void GetTreeParams(const QXShaderProperty* property, const NiGeometry* geometry,
   out[2] = std::min(amplitude, std::max(0.0f, faded));
 }
 
+// --- Cameras ---------------------------------------------------------------------------
+
+void MirrorCameraInPlane(NiCamera& mirror, const NiCamera& source, const NiPlane& plane) {
+  const NiPoint3& n = plane.GetNormal();
+  const NiPoint3 p = source.GetWorldTranslate();
+  const float distance = n.Dot(p) - plane.GetConstant();
+  mirror.SetTranslate(p - n * (2.0f * distance));
+  const NiMatrix3& rotate = source.GetWorldRotate();
+  NiMatrix3 mirrored;
+  for (int column = 0; column < 3; ++column) {
+    const NiPoint3 v(rotate.GetEntry(0, column), rotate.GetEntry(1, column), rotate.GetEntry(2, column));
+    const NiPoint3 r = v - n * (2.0f * n.Dot(v));
+    mirrored.SetEntry(0, column, r.x);
+    mirrored.SetEntry(1, column, r.y);
+    mirrored.SetEntry(2, column, r.z);
+  }
+  mirror.SetRotate(mirrored);
+  mirror.SetViewFrustum(source.GetViewFrustum());
+  mirror.SetViewPort(source.GetViewPort());
+  mirror.UpdateWorldData();
+}
+
 }  // namespace QXShaderUtil

@@ -13,6 +13,7 @@
 #include "Platform/Gamebryo/NiColor.h"
 #include "Platform/Gamebryo/NiFrustumPlanes.h"
 #include "Platform/Gamebryo/NiMatrix3.h"
+#include "Platform/Gamebryo/NiPlane.h"
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "Platform/Gamebryo/NiTransform.h"
 
@@ -135,5 +136,11 @@ void MakeMaterialsUniqueRecursive(NiAVObject* object);
 // node's value) faded out over the leaf dampen distances of the camera
 // distance, the node's first leaf scale); (0, value, 1, 1) without a leaf node.
 void GetTreeParams(const QXShaderProperty* property, const NiGeometry* geometry, float out[4]);
+
+// --- Cameras ---
+// Sets mirror to the mirror image of source in plane (n, d): the position p
+// becomes p - 2(n·p - d)n, the view, up and right vectors are reflected the
+// same way (v - 2(n·v)n) and the frustum and viewport are copied. UI thread.
+void MirrorCameraInPlane(NiCamera& mirror, const NiCamera& source, const NiPlane& plane);
 
 }  // namespace QXShaderUtil

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "Mondrel/QRNForms/ReferenceDialog.h"
 #include "Mondrel/QRNForms/ReferencePageControls.h"
@@ -109,7 +110,7 @@ class PlaceableWaterRegistration {
       cell->RemoveWaterReference(m_handle);
       m_listed = true;
     }
-    if (QRNWaterSystem* system = QRNWaterSystem::GetSingletonOrNull()) m_object = system->TakeWaterObject(m_node);
+    if (QRNWaterSystem* system = QRNWaterSystem::GetSingletonOrNull()) Take(*system, m_node);
   }
   ~PlaceableWaterRegistration() {
     if (m_node == nullptr) return;
@@ -118,15 +119,23 @@ class PlaceableWaterRegistration {
     }
     // A 3D replaced meanwhile was registered by its own attachment.
     QRNWaterSystem* system = QRNWaterSystem::GetSingletonOrNull();
-    if (system != nullptr && m_object != nullptr && m_reference->Get3D() == m_node) {
-      system->PutWaterObject(m_object);
-      m_object = nullptr;
+    if (system != nullptr && m_reference->Get3D() == m_node) {
+      for (const NiPointer<QRNWaterObject>& object : m_objects) system->PutWaterObject(object);
     }
+    m_objects.clear();
   }
   PlaceableWaterRegistration(const PlaceableWaterRegistration&) = delete;
   PlaceableWaterRegistration& operator=(const PlaceableWaterRegistration&) = delete;
 
  private:
+  // Takes the water object of every water shape in the tree.
+  void Take(QRNWaterSystem& system, NiAVObject* object) {
+    if (object == nullptr) return;
+    if (NiPointer<QRNWaterObject> taken = system.TakeWaterObject(object)) m_objects.push_back(taken);
+    if (NiNode* node = object->IsNode()) {
+      for (uint32_t index = 0; index < node->GetArrayCount(); ++index) Take(system, node->GetAt(index));
+    }
+  }
   bool Lists(const QRNObjectCELL* cell) const {
     const LoadedCellData* data = cell->GetLoadedData();
     if (data == nullptr) return false;
@@ -138,7 +147,7 @@ class PlaceableWaterRegistration {
   NiPointer<NiAVObject> m_node;
   QXPointerHandle<QRNObjectREFR> m_handle;
   bool m_listed = false;
-  NiPointer<QRNWaterObject> m_object;
+  std::vector<NiPointer<QRNWaterObject>> m_objects;
 };
 
 bool HandleSpin(HWND window, const NMUPDOWN* change) {

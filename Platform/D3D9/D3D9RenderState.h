@@ -47,6 +47,7 @@ enum D3DRENDERSTATETYPE : DWORD {
   D3DRS_AMBIENT = 139,
   D3DRS_COLORVERTEX = 141,
   D3DRS_NORMALIZENORMALS = 143,
+  D3DRS_CLIPPLANEENABLE = 152,
   D3DRS_POINTSIZE = 154,
   D3DRS_MULTISAMPLEANTIALIAS = 161,
   D3DRS_MULTISAMPLEMASK = 162,
@@ -165,6 +166,9 @@ struct D3D9RenderState {
   D3D9RenderState();
 
   DWORD m_renderStates[kD3DRenderStateCount];
+  // The six user clip planes (a, b, c, d).
+  static constexpr uint32_t kClipPlaneCount = 6;
+  float m_clipPlanes[kClipPlaneCount][4] = {};
   DWORD m_samplerStates[kD3DSamplerCount][kD3DSamplerStateCount];
   D3DVIEWPORT9 m_viewport{0, 0, 0, 0, 0.0f, 1.0f};
   RECT m_scissor{0, 0, 0, 0};

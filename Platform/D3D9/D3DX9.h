@@ -130,3 +130,17 @@ struct D3DXMATRIX {
 // pDeterminant when not null. Returns pOut, or null for a singular matrix
 // (pOut untouched).
 D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* pOut, FLOAT* pDeterminant, const D3DXMATRIX* pM);
+
+// The plane a·x + b·y + c·z + d·w = 0.
+struct D3DXPLANE {
+  FLOAT a, b, c, d;
+};
+
+// The transpose of pM into pOut (which may be pM). Returns pOut.
+D3DXMATRIX* D3DXMatrixTranspose(D3DXMATRIX* pOut, const D3DXMATRIX* pM);
+// pP scaled so that (a, b, c) has unit length, into pOut (which may be pP);
+// a plane with a zero normal comes out as all zeros. Returns pOut.
+D3DXPLANE* D3DXPlaneNormalize(D3DXPLANE* pOut, const D3DXPLANE* pP);
+// The row vector (a, b, c, d) times pM into pOut (which may be pP). To carry
+// a plane by a point transform M, pass the inverse transpose of M. Returns pOut.
+D3DXPLANE* D3DXPlaneTransform(D3DXPLANE* pOut, const D3DXPLANE* pP, const D3DXMATRIX* pM);

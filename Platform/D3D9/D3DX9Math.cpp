@@ -44,3 +44,37 @@ D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* pOut, FLOAT* pDeterminant, const D3DXM
   *pOut = r;
   return pOut;
 }
+
+D3DXMATRIX* D3DXMatrixTranspose(D3DXMATRIX* pOut, const D3DXMATRIX* pM) {
+  if (pOut == nullptr || pM == nullptr) return nullptr;
+  D3DXMATRIX result;
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 4; ++column) result.m[row][column] = pM->m[column][row];
+  }
+  *pOut = result;
+  return pOut;
+}
+
+D3DXPLANE* D3DXPlaneNormalize(D3DXPLANE* pOut, const D3DXPLANE* pP) {
+  if (pOut == nullptr || pP == nullptr) return nullptr;
+  const float length = std::sqrt(pP->a * pP->a + pP->b * pP->b + pP->c * pP->c);
+  if (length == 0.0f) {
+    *pOut = D3DXPLANE{0.0f, 0.0f, 0.0f, 0.0f};
+    return pOut;
+  }
+  const float inverse = 1.0f / length;
+  *pOut = D3DXPLANE{pP->a * inverse, pP->b * inverse, pP->c * inverse, pP->d * inverse};
+  return pOut;
+}
+
+D3DXPLANE* D3DXPlaneTransform(D3DXPLANE* pOut, const D3DXPLANE* pP, const D3DXMATRIX* pM) {
+  if (pOut == nullptr || pP == nullptr || pM == nullptr) return nullptr;
+  const float in[4] = {pP->a, pP->b, pP->c, pP->d};
+  float out[4];
+  for (int column = 0; column < 4; ++column) {
+    out[column] = in[0] * pM->m[0][column] + in[1] * pM->m[1][column] + in[2] * pM->m[2][column] +
+                  in[3] * pM->m[3][column];
+  }
+  *pOut = D3DXPLANE{out[0], out[1], out[2], out[3]};
+  return pOut;
+}

@@ -125,6 +125,11 @@ class IDirect3DDevice9 {
   // an unknown state or sampler number is D3DERR_INVALIDCALL.
   HRESULT SetRenderState(D3DRENDERSTATETYPE State, DWORD Value);
   HRESULT GetRenderState(D3DRENDERSTATETYPE State, DWORD* pValue);
+  // User clip plane Index (0-5) as (a, b, c, d) in clip space; a point with
+  // a·x + b·y + c·z + d·w < 0 is clipped while bit Index of
+  // D3DRS_CLIPPLANEENABLE is set. All planes are zero at start.
+  HRESULT SetClipPlane(DWORD Index, const float* pPlane);
+  HRESULT GetClipPlane(DWORD Index, float* pPlane);
   HRESULT SetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD Value);
   HRESULT GetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD* pValue);
   // Viewport (MinZ..MaxZ within 0..1) and scissor rectangle (right >= left, bottom >= top).

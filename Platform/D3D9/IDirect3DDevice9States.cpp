@@ -112,3 +112,15 @@ HRESULT IDirect3DDevice9::EndScene() {
   ++m_renderState->m_counts.m_scenes;
   return D3D_OK;
 }
+
+HRESULT IDirect3DDevice9::SetClipPlane(DWORD Index, const float* pPlane) {
+  if (Index >= D3D9RenderState::kClipPlaneCount || pPlane == nullptr) return D3DERR_INVALIDCALL;
+  for (int i = 0; i < 4; ++i) m_renderState->m_clipPlanes[Index][i] = pPlane[i];
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetClipPlane(DWORD Index, float* pPlane) {
+  if (Index >= D3D9RenderState::kClipPlaneCount || pPlane == nullptr) return D3DERR_INVALIDCALL;
+  for (int i = 0; i < 4; ++i) pPlane[i] = m_renderState->m_clipPlanes[Index][i];
+  return D3D_OK;
+}

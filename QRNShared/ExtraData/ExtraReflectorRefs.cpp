@@ -37,7 +37,7 @@ void ExtraReflectorRefs::InitItem(QRNForm* owner) {
     if (Contains(waterHandle.GetValue())) continue;
     water->AddFormUser(owner);
     if (ExtraDataList* waterList = ExtraDataList::GetFormList(water)) waterList->SetReflectedRef(self, true);
-    if (QRNWaterSystem* system = QRNWaterSystem::GetSingletonOrNull()) system->AddReflection(water, ownHandle, true);
+    if (QRNWaterSystem* system = QRNWaterSystem::GetSingletonOrNull()) system->UpdateReflectedRefs(water, ownHandle, true);
     AddUnique(waterHandle.GetValue());
   }
 }

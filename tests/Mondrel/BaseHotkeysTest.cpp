@@ -22,6 +22,8 @@
 #include "QRNShared/SpeedTree/QXTreeManager.h"
 #include "QRNShared/Sky/Sky.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "QXShader/Shaders/QXWaterShaderProperty.h"
 #include "QXShader/QXFogProperty.h"
 #include "QXShader/QXTreeNode.h"
 #include "QXShader/ShadowSceneNode.h"
@@ -179,14 +181,16 @@ TEST_F(BaseHotkeysTest, ControlFiveSwitchesTheFogAndShiftWCullsTheWater) {
 
   QRN::Create(nullptr, nullptr, nullptr, nullptr, 0);
   QRNWaterSystem* water = QRNWaterSystem::CreateSingleton();
-  NiPointer<NiNode> lake = new NiNode, pond = new NiNode;
+  NiPointer<NiTriShape> lake = new NiTriShape, pond = new NiTriShape;
+  lake->SetShaderProperty(new QXWaterShaderProperty());
+  pond->SetShaderProperty(new QXWaterShaderProperty());
   ASSERT_TRUE(water->AddWaterObject(lake));
   for (bool culled : {true, false}) {
     SCOPED_TRACE(culled);
     Press('W', true, false, false);
     EXPECT_EQ((QRN::GetHiddenNodeTypeMask() & (1u << 13)) != 0, culled);
     EXPECT_EQ((QRN::GetHiddenNodeTypeMask() & (1u << 14)) != 0, culled);
-    EXPECT_EQ(water->IsDisplayed(), !culled);
+    EXPECT_EQ(water->IsWaterShown(), !culled);
     EXPECT_EQ(lake->GetAppCulled(), culled);
     // Water that comes while the water is culled is culled at once.
     if (culled) {

@@ -19,6 +19,8 @@
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "QXShader/Shaders/QXWaterShaderProperty.h"
 #include "QXMain/QXMultiBoundNode.h"
 
 namespace {
@@ -133,13 +135,17 @@ TEST_F(ReferenceDialogWorkingCopyTest, APlaceableWaterKeepsOneRegistrationWithIt
   ASSERT_NE(dialog, nullptr);
   // The working copy drawn in the hall as a placeable water reflecting the chest.
   QRNObjectREFR* copy = Copy(dialog);
-  copy->Store3D(new NiNode());
+  NiPointer<NiNode> root = new NiNode();
+  NiPointer<NiTriShape> surface = new NiTriShape();
+  surface->SetShaderProperty(new QXWaterShaderProperty());
+  root->AttachChild(surface);
+  copy->Store3D(root);
   QXPointerHandle<QRNObjectREFR> copyHandle, chestHandle;
   copy->GetHandle(copyHandle);
   chest->GetHandle(chestHandle);
-  ASSERT_TRUE(system->AddWaterObject(copy->Get3D()));
-  system->AddReflection(copy, chestHandle, true);
-  system->AddReflection(copy, chestHandle, true);
+  ASSERT_TRUE(system->AddWaterObject(surface));
+  system->UpdateReflectedRefs(copy, chestHandle, true);
+  system->UpdateReflectedRefs(copy, chestHandle, true);
   const uint32_t objectsBefore = system->GetWaterObjectCount();
 
   ChoosePage(dialog, R::k3DDataPage);
@@ -150,11 +156,11 @@ TEST_F(ReferenceDialogWorkingCopyTest, APlaceableWaterKeepsOneRegistrationWithIt
   EXPECT_FLOAT_EQ(copy->GetPosition().x, 250.0f);
 
   EXPECT_EQ(system->GetWaterObjectCount(), objectsBefore);
-  QRNWaterObject* object = system->FindWaterObject(copy->Get3D());
+  QRNWaterObject* object = system->FindWaterObject(surface);
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(object->GetReflectionCount(chestHandle.GetValue()), 2u);
 
-  system->RemoveWaterObject(copy->Get3D());
+  system->RemoveWaterObject(surface);
   QRNDialog::CloseAllFormDialogs();
   if (madeSystem) QRNWaterSystem::DestroySingleton();
 }

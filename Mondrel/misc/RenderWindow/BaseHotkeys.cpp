@@ -381,7 +381,7 @@ void HKFunc_ToggleWaterCulling(VLTRenderWindowEditModule*) {
   static const uint32_t kinds[] = {13, 14};
   const bool culled = !IsNodeKindCulled(13);
   SetNodeKindsCulled(kinds, 2, culled);
-  if (QRNWaterSystem* water = QRNWaterSystem::GetSingletonOrNull()) water->SetDisplayed(!culled);
+  if (QRNWaterSystem* water = QRNWaterSystem::GetSingletonOrNull()) water->SetWaterShown(!culled, false);
   RequestRenderWindowRedraw();
 }
 

@@ -1,5 +1,8 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 
+#include "QRNShared/Water/QRNWaterSystem.h"
+#include "QXShader/QXDeferredRelease.h"
+
 #include "QRNShared/ExtraData/MultiBoundMarkerData.h"
 
 #include <algorithm>
@@ -328,8 +331,12 @@ void VLTRenderWindow::UpdateFrame() {
   }
   // The trees' representations by distance and their wind, once a frame.
   if (QXTreeManager* trees = QXTreeManager::GetSingleton()) trees->Update(m_cullingProcess, false);
+  // The water's visibility, reflections and wave normals for this frame.
+  if (QRNWaterSystem* water = QRNWaterSystem::GetSingletonOrNull()) water->Update(m_cullingProcess);
   // 12. The draw.
   Render();
+  // What the frame may still have drawn is released after it.
+  FlushDeferredReleases();
   m_flags &= ~kFlagInFrame;
 }
 

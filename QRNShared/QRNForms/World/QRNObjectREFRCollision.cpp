@@ -20,6 +20,7 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
+#include "QRNShared/QRNForms/World/QRNWaterForm.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
@@ -325,7 +326,11 @@ void QRNObjectREFR::RegisterWater() {
   if (loaded.HasState(LoadedReferenceData::kWaterRegistered)) return;
   QRNWaterSystem* water = QRNWaterSystem::GetSingletonOrNull();
   if (water == nullptr) return;
-  water->AddWaterObject(root);
+  // Every water shape of the 3D, its plane through the shape.
+  const auto* activator = dynamic_cast<const QRNObjectACTI*>(m_baseObject);
+  const uint32_t flags = activator != nullptr ? activator->GetActivatorFlags() : 0;
+  water->AddWaterFromScene(root, dynamic_cast<QRNWaterForm*>(activator != nullptr ? activator->GetWaterForm() : nullptr), FLT_MAX,
+                           (flags & QRNObjectACTI::kFlagNoDisplacement) != 0, (flags & QRNObjectACTI::kFlagLODWater) != 0);
   loaded.SetState(LoadedReferenceData::kWaterRegistered, true);
 }
 
@@ -335,7 +340,7 @@ void QRNObjectREFR::UnregisterWater() {
     return;
   }
   if (QRNWaterSystem* water = QRNWaterSystem::GetSingletonOrNull(); water != nullptr && Get3D() != nullptr) {
-    water->RemoveWaterObject(Get3D());
+    water->RemoveWaterFromScene(Get3D());
   }
   m_loadedData->SetState(LoadedReferenceData::kWaterRegistered, false);
 }

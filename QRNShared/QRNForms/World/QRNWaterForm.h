@@ -134,6 +134,16 @@ class QRNWaterForm : public QRNForm, public QRNFullName, public QRNAttackDamageF
   QRNTexture* GetNoiseTexture(uint32_t layer) { return layer < kNoiseLayerCount ? &m_noiseTextures[layer] : nullptr; }
   uint8_t GetNoiseTexturesChanged() const { return m_noiseTexturesChanged; }
   void SetNoiseTexturesChanged(uint8_t changed) { m_noiseTexturesChanged = changed; }
+  // The scroll offset (u, v in 0..1) of a noise layer, moved each frame by
+  // the wave normals; 0 at start, not saved.
+  float GetNoiseScrollU(uint32_t layer) const { return layer < kNoiseLayerCount ? m_noiseScroll[layer][0] : 0.0f; }
+  float GetNoiseScrollV(uint32_t layer) const { return layer < kNoiseLayerCount ? m_noiseScroll[layer][1] : 0.0f; }
+  void SetNoiseScroll(uint32_t layer, float u, float v) {
+    if (layer < kNoiseLayerCount) {
+      m_noiseScroll[layer][0] = u;
+      m_noiseScroll[layer][1] = v;
+    }
+  }
 
   // ---- values ----
   uint8_t GetOpacity() const { return m_opacity; }
@@ -200,6 +210,7 @@ class QRNWaterForm : public QRNForm, public QRNFullName, public QRNAttackDamageF
   NiPointer<WaterMaterialData> m_materialData;
   int32_t m_damagePerSecond = 0;
   uint8_t m_noiseTexturesChanged = 0;
+  float m_noiseScroll[kNoiseLayerCount][2] = {};
   QRNForm* m_imageSpaceModifier = nullptr;
   float m_linearVelocity[3] = {0.0f, 0.0f, 0.0f};
   float m_angularVelocity[3] = {0.0f, 0.0f, 0.0f};

@@ -7,6 +7,8 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "QXShader/Shaders/QXWaterShaderProperty.h"
 #include "QXMain/QXMultiBoundRoom.h"
 #include "QXMain/QXPortal.h"
 
@@ -355,7 +357,8 @@ TEST_F(ReferenceLinksTest, ReflectorResolutionReportsAndDropsWhatItCannotUse) {
   lake.SetPersistent(true);  // reference 3 is not persistent
   // The water system knows the surface in the water's 3D, not the lake's.
   NiPointer<NiNode> root = new NiNode();
-  NiPointer<NiNode> surface = new NiNode();
+  NiPointer<NiTriShape> surface = new NiTriShape();
+  surface->SetShaderProperty(new QXWaterShaderProperty());
   root->AttachChild(surface);
   water.Set3D(root, false);
   lake.Set3D(new NiNode(), false);

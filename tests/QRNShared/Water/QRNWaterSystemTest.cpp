@@ -1,6 +1,9 @@
 #include "QRNShared/Water/QRNWaterSystem.h"
 
 #include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "QXShader/QXDeferredRelease.h"
+#include "QXShader/Shaders/QXWaterShaderProperty.h"
 #include "QRNShared/FormsTestSupport.h"
 #include "QXCore/AssertionCapture.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -25,6 +28,12 @@ class QRNWaterSystemTest : public ::testing::Test {
   void TearDown() override {
     m_water.Set3D(nullptr, false);
     QRNWaterSystem::DestroySingleton();
+  }
+  // A water surface: a triangle shape with a water shader property.
+  static NiPointer<NiTriShape> Surface() {
+    NiPointer<NiTriShape> shape = new NiTriShape();
+    shape->SetShaderProperty(new QXWaterShaderProperty());
+    return shape;
   }
 
   DataHandlerScope m_handler{0x800};
@@ -68,13 +77,14 @@ TEST_F(QRNWaterSystemTest, TheSingletonIsMadeOnceAndAskingBeforeItExistsIsReport
 
 // A water object dropped by the system keeps its geometry alive while anything else holds it.
 TEST_F(QRNWaterSystemTest, AWaterObjectKeepsItsGeometryUntilItsOwnLastReferenceGoes) {
-  NiPointer<NiNode> surface = new NiNode();
+  NiPointer<NiTriShape> surface = Surface();
   ASSERT_TRUE(m_system->AddWaterObject(surface));
   NiPointer<QRNWaterObject> held = m_system->FindWaterObject(surface);
   held->SetFlag(QRNWaterObject::kFlagLowDetail, true);
   held->SetPlane(NiPlane(NiPoint3(0.0f, 0.0f, 1.0f), 25.0f));
   EXPECT_TRUE(m_system->RemoveWaterObject(surface));
-  NiNode* raw = surface;
+  FlushDeferredReleases();
+  NiTriShape* raw = surface;
   surface = nullptr;
   EXPECT_EQ(raw->GetRefCount(), 1u);
   EXPECT_EQ(held->GetGeometry(), raw);
@@ -85,24 +95,31 @@ TEST_F(QRNWaterSystemTest, AWaterObjectKeepsItsGeometryUntilItsOwnLastReferenceG
 }
 
 TEST_F(QRNWaterSystemTest, AGeometryHasAtMostOneWaterObjectAndKeepsACountWhileItHasOne) {
-  NiPointer<NiNode> surface = new NiNode();
-  EXPECT_FALSE(m_system->AddWaterObject(nullptr));
+  NiPointer<NiTriShape> surface = Surface();
+  // Nothing to add is passed over; a second add of one geometry is asserted about and adds nothing.
+  EXPECT_TRUE(m_system->AddWaterObject(nullptr));
+  EXPECT_EQ(m_system->GetWaterObjectCount(), 0u);
   EXPECT_TRUE(m_system->AddWaterObject(surface));
-  EXPECT_FALSE(m_system->AddWaterObject(surface));
+  {
+    AssertionCapture capture;
+    EXPECT_TRUE(m_system->AddWaterObject(surface));
+    EXPECT_EQ(capture.Count("Water object already in the array! This will eventually cause a crash. Fix this asap!"), 1);
+  }
   EXPECT_EQ(m_system->GetWaterObjectCount(), 1u);
   EXPECT_EQ(surface->GetRefCount(), 2u);
   ASSERT_NE(m_system->FindWaterObject(surface), nullptr);
   EXPECT_TRUE(m_system->RemoveWaterObject(surface));
   EXPECT_FALSE(m_system->RemoveWaterObject(surface));
   EXPECT_EQ(m_system->FindWaterObject(surface), nullptr);
+  FlushDeferredReleases();
   EXPECT_EQ(surface->GetRefCount(), 1u);
 }
 
 TEST_F(QRNWaterSystemTest, AReflectionIsCountedByEveryWaterObjectInTheWatersTree) {
   NiPointer<NiNode> root = new NiNode();
   NiPointer<NiNode> group = new NiNode();
-  NiPointer<NiNode> first = new NiNode();
-  NiPointer<NiNode> second = new NiNode();
+  NiPointer<NiTriShape> first = Surface();
+  NiPointer<NiTriShape> second = Surface();
   root->AttachChild(group);
   group->AttachChild(first);
   root->AttachChild(second);
@@ -110,33 +127,33 @@ TEST_F(QRNWaterSystemTest, AReflectionIsCountedByEveryWaterObjectInTheWatersTree
   m_system->AddWaterObject(first);
   m_system->AddWaterObject(second);
 
-  m_system->AddReflection(&m_water, m_handle, true);
-  m_system->AddReflection(&m_water, m_handle, true);
+  m_system->UpdateReflectedRefs(&m_water, m_handle, true);
+  m_system->UpdateReflectedRefs(&m_water, m_handle, true);
   EXPECT_EQ(m_system->FindWaterObject(first)->GetReflectionCount(m_handle.GetValue()), 2u);
   EXPECT_EQ(m_system->FindWaterObject(second)->GetReflectionCount(m_handle.GetValue()), 2u);
-  m_system->AddReflection(&m_water, m_handle, false);
+  m_system->UpdateReflectedRefs(&m_water, m_handle, false);
   EXPECT_EQ(m_system->FindWaterObject(first)->GetReflectionCount(m_handle.GetValue()), 1u);
-  m_system->AddReflection(&m_water, m_handle, false);
-  m_system->AddReflection(&m_water, m_handle, false);
+  m_system->UpdateReflectedRefs(&m_water, m_handle, false);
+  m_system->UpdateReflectedRefs(&m_water, m_handle, false);
   EXPECT_EQ(m_system->FindWaterObject(first)->GetReflectedCount(), 0u);
 }
 
 TEST_F(QRNWaterSystemTest, AWaterWithoutAWaterObjectInIts3DChangesNothing) {
-  NiPointer<NiNode> elsewhere = new NiNode();
+  NiPointer<NiTriShape> elsewhere = Surface();
   m_system->AddWaterObject(elsewhere);
-  m_system->AddReflection(&m_water, m_handle, true);  // no 3D
+  m_system->UpdateReflectedRefs(&m_water, m_handle, true);  // no 3D
   m_water.Set3D(new NiNode(), false);
-  m_system->AddReflection(&m_water, m_handle, true);  // 3D without water
-  m_system->AddReflection(nullptr, m_handle, true);
-  m_system->AddReflection(&m_water, QXPointerHandle<QRNObjectREFR>(), true);
+  m_system->UpdateReflectedRefs(&m_water, m_handle, true);  // 3D without water
+  m_system->UpdateReflectedRefs(nullptr, m_handle, true);
+  m_system->UpdateReflectedRefs(&m_water, QXPointerHandle<QRNObjectREFR>(), true);  // no list of its own
   EXPECT_EQ(m_system->FindWaterObject(elsewhere)->GetReflectedCount(), 0u);
 }
 
 TEST_F(QRNWaterSystemTest, ATakenWaterObjectComesBackWithItsReflectionsAndState) {
-  NiPointer<NiNode> surface = new NiNode();
+  NiPointer<NiTriShape> surface = Surface();
   m_water.Set3D(surface, false);
   ASSERT_TRUE(m_system->AddWaterObject(surface));
-  m_system->AddReflection(&m_water, m_handle, true);
+  m_system->UpdateReflectedRefs(&m_water, m_handle, true);
   m_system->FindWaterObject(surface)->SetDisabled(true);
 
   EXPECT_EQ(m_system->TakeWaterObject(nullptr), nullptr);
@@ -145,7 +162,7 @@ TEST_F(QRNWaterSystemTest, ATakenWaterObjectComesBackWithItsReflectionsAndState)
   EXPECT_EQ(m_system->FindWaterObject(surface), nullptr);
   EXPECT_EQ(m_system->TakeWaterObject(surface), nullptr);
   // While it is out, the reflections go nowhere.
-  m_system->AddReflection(&m_water, m_handle, true);
+  m_system->UpdateReflectedRefs(&m_water, m_handle, true);
   EXPECT_EQ(taken->GetReflectionCount(m_handle.GetValue()), 1u);
 
   QRNWaterObject* object = taken;

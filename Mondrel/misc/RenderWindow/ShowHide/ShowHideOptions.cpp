@@ -125,7 +125,7 @@ void ApplySoundMarkers(bool shown) {
 
 void ApplyWater(bool shown) {
   for (uint32_t category : kWaterCategories) ShowHideOptions::SetCategoryShown(category, shown);
-  if (QRNWaterSystem* water = QRNWaterSystem::GetSingletonOrNull()) water->SetDisplayed(shown);
+  if (QRNWaterSystem* water = QRNWaterSystem::GetSingletonOrNull()) water->SetWaterShown(shown, false);
 }
 
 void ApplyNonCollectible(bool shown) {

@@ -182,7 +182,7 @@ TEST(CellReferencePlacement, WaterDecalAndEmittanceReferencesAreRegisteredAndRem
     // Placeable water: counted, listed, made a water object, and the interior cell has water now.
     EXPECT_EQ(world->GetPlaceableWaterCount(), 1u);
     EXPECT_TRUE(Holds(registered->GetWaterReferences(), HandleValue(water)));
-    EXPECT_NE(QRNWaterSystem::GetSingleton()->FindWaterObject(water->Get3D()), nullptr);
+    EXPECT_NE(QRNWaterSystem::GetSingleton()->FindWaterObject(WaterSurfaceOf(water->Get3D())), nullptr);
     EXPECT_TRUE(loaded.cell.GetCellFlags() & QRNObjectCELL::kCellFlagHasWater);
     // A texture set places decals.
     EXPECT_TRUE(Holds(registered->GetDecalReferences(), HandleValue(decal)));
@@ -401,16 +401,16 @@ TEST(CellReferencePlacement, APlaceableWaterIsRegisteredWithItsPlaced3DAndUnregi
   {
     LoadedCell loaded;
     QRNObjectREFR* water = loaded.Place(&pool);
-    NiPointer<NiAVObject> first(water->Get3D());
+    NiPointer<NiAVObject> first(WaterSurfaceOf(water->Get3D()));
     ASSERT_NE(water->GetLoadedData(), nullptr);
     EXPECT_NE(system->FindWaterObject(first), nullptr);
     EXPECT_TRUE(water->GetLoadedData()->HasState(LoadedReferenceData::kWaterRegistered));
     // A new 3D in place of the old: the old one's registration goes, the new one is registered when placed.
-    water->Set3D(new QXFadeNode(), false);
+    water->Set3D(MakeWaterModel(), false);
     EXPECT_EQ(system->FindWaterObject(first), nullptr);
     EXPECT_FALSE(water->GetLoadedData()->HasState(LoadedReferenceData::kWaterRegistered));
     loaded.cell.AddReference3D(water);
-    NiPointer<NiAVObject> second(water->Get3D());
+    NiPointer<NiAVObject> second(WaterSurfaceOf(water->Get3D()));
     EXPECT_NE(system->FindWaterObject(second), nullptr);
     EXPECT_EQ(system->GetWaterObjectCount(), 1u);
     // Released, the water system keeps nothing of it.

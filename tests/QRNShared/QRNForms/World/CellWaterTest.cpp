@@ -16,6 +16,8 @@
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "QXShader/Shaders/QXWaterShaderProperty.h"
 #include "QRNShared/misc/VLTPrimitive.h"
 #include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxWorldM.h"
@@ -249,9 +251,14 @@ TEST(CellWater, APlacedWaterBoxRaisesTheWaterHeightInsideIt) {
 TEST(CellWater, DetachingDisablesTheCellsWaterObjectsAndAttachingEnablesThem) {
   ExteriorPhysicsScope physics;
   QRNWaterSystem* system = QRNWaterSystem::CreateSingleton();
-  NiPointer<NiNode> placed = new NiNode();
-  NiPointer<NiNode> automatic = new NiNode();
-  NiPointer<NiNode> unknown = new NiNode();
+  auto surface = [] {
+    NiPointer<NiTriShape> shape = new NiTriShape();
+    shape->SetShaderProperty(new QXWaterShaderProperty());
+    return shape;
+  };
+  NiPointer<NiTriShape> placed = surface();
+  NiPointer<NiTriShape> automatic = surface();
+  NiPointer<NiTriShape> unknown = surface();
   ASSERT_TRUE(system->AddWaterObject(placed));
   ASSERT_TRUE(system->AddWaterObject(automatic));
   {
@@ -268,7 +275,7 @@ TEST(CellWater, DetachingDisablesTheCellsWaterObjectsAndAttachingEnablesThem) {
     cell.FinishAttach(true);
     EXPECT_FALSE(system->FindWaterObject(placed)->IsDisabled());
     cell.DetachCell(true);
-    for (NiNode* node : {static_cast<NiNode*>(placed), static_cast<NiNode*>(automatic)}) {
+    for (NiAVObject* node : {static_cast<NiAVObject*>(placed), static_cast<NiAVObject*>(automatic)}) {
       EXPECT_TRUE(system->FindWaterObject(node)->IsDisabled());
       EXPECT_TRUE(node->GetAppCulled());
     }

@@ -15,10 +15,19 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNPoint3.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "QXShader/Shaders/QXWaterShaderProperty.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/Setting.h"
 
 namespace {
+
+// A water surface: a triangle shape with a water shader property.
+NiPointer<NiTriShape> MakeSurface() {
+  NiPointer<NiTriShape> shape = new NiTriShape();
+  shape->SetShaderProperty(new QXWaterShaderProperty());
+  return shape;
+}
 
 class ReferenceWaterLinkLinesTest : public ::testing::Test {
  protected:
@@ -64,7 +73,7 @@ class ReferenceWaterLinkLinesTest : public ::testing::Test {
   QRNObjectREFR m_stone;
   QXPointerHandle<QRNObjectREFR> m_stoneHandle;
   NiPointer<NiNode> m_root = new NiNode();
-  NiPointer<NiNode> m_surface = new NiNode();
+  NiPointer<NiTriShape> m_surface = MakeSurface();
 };
 
 }  // namespace
@@ -77,7 +86,7 @@ TEST_F(ReferenceWaterLinkLinesTest, AReflectedReferenceGetsALineAndItsMarkerAsIt
   m_stone.SetPosition(QRNPoint3{100.0f, 0.0f, 0.0f});
   m_stone.SetAngle(QRNPoint3{0.0f, 0.0f, 1.5707964f});
   m_stone.SetScale(3.0f);
-  m_system->AddReflection(&m_pool, m_stoneHandle, true);
+  m_system->UpdateReflectedRefs(&m_pool, m_stoneHandle, true);
 
   m_pool.UpdateLinkLines(false);
   uint32_t count = 0;
@@ -124,7 +133,7 @@ TEST_F(ReferenceWaterLinkLinesTest, AReflectedReferenceGetsALineAndItsMarkerAsIt
 }
 
 TEST_F(ReferenceWaterLinkLinesTest, OnlyAWaterActivatorDrawsWaterLinks) {
-  m_system->AddReflection(&m_pool, m_stoneHandle, true);
+  m_system->UpdateReflectedRefs(&m_pool, m_stoneHandle, true);
   m_activator.SetWaterForm(nullptr);
   m_pool.DrawWaterLinkLines();
   uint32_t count = 0;
@@ -132,7 +141,7 @@ TEST_F(ReferenceWaterLinkLinesTest, OnlyAWaterActivatorDrawsWaterLinks) {
   EXPECT_EQ(count, 0u);
   // A water with nothing to reflect draws an empty node.
   m_activator.SetWaterForm(&m_waterType);
-  m_system->AddReflection(&m_pool, m_stoneHandle, false);
+  m_system->UpdateReflectedRefs(&m_pool, m_stoneHandle, false);
   m_pool.DrawWaterLinkLines();
   NiNode* links = FindLinkNode(&count);
   ASSERT_EQ(count, 1u);
