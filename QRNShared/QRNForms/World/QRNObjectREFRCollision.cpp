@@ -24,6 +24,8 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
+#include "QRNShared/Water/phxAutoWater.h"
+#include "QRNShared/Water/phxPlaceableWater.h"
 #include "QRNShared/misc/VLTPrimitive.h"
 #include "QXAnimation/QXAnimationGraphManager.h"
 #include "QXAnimation/QXhkbAnimationGraph.h"
@@ -220,7 +222,7 @@ void QRNObjectREFR::AddCollision() {
         }
       }
       AddTriggerPhantom(world);
-      BuildPlaceableWater();
+      BuildWaterCollision();
     }
   }
   GetOrCreateLoadedData().SetState(LoadedReferenceData::kCollisionAdded, true);
@@ -273,7 +275,10 @@ bool QRNObjectREFR::RemoveCollision() {
   NiAVObject* root = Get3D();
   // Placed water leaves with the collision (a water activator's own too, so
   // no phantom outlives its 3D in the cell's world).
-  if (owner || waterActivator) RemoveWaterfallCollision();
+  if (owner || waterActivator) {
+    RemoveWaterfallCollision();
+    RemoveAutoWaterCollision();
+  }
   if (owner && !added && world != nullptr && root != nullptr) world->RemoveNodeCollision(root);
   if (added) {
     RemovePrimitiveCollision();
@@ -416,6 +421,60 @@ bool QRNObjectREFR::BuildPlaceableWater() {
   rootNode->AttachChild(node, true);
   rootNode->Update(0.0f);
   if (ShadowSceneNode* shadow = ShadowSceneNode::Get(0)) shadow->RegisterObject(node, false);
+  return true;
+}
+
+bool QRNObjectREFR::BuildWaterCollision() {
+  NiAVObject* root = Get3D();
+  if (!IsPlaceableWaterBase(m_baseObject) || m_parentCell == nullptr || root == nullptr) return false;
+  const auto* activator = dynamic_cast<const QRNObjectACTI*>(m_baseObject);
+  const bool procedural =
+      activator != nullptr && (activator->GetActivatorFlags() & QRNObjectACTI::kFlagProceduralWater) != 0;
+  if (procedural) {
+    // The cell water: a box over the cell's land from as deep as the land
+    // reaches up to the water's surface.
+    LoadedReferenceData& loaded = GetOrCreateLoadedData();
+    if (loaded.m_autoWater != nullptr) return false;
+    NiNode* land = m_parentCell->GetCellChildNode(QRNObjectCELL::kLandNode);
+    const float surface = m_parentCell->GetWaterHeight();
+    if (land == nullptr || !std::isfinite(surface)) return false;
+    const NiBound& bound = land->GetWorldBound();
+    const float extent = std::max(bound.GetRadius(), kLowestWaterExtent);
+    phxWorld* world = WorldOf(m_parentCell);
+    if (world == nullptr) return false;
+    const NiPoint3 low(bound.GetCenter().x - extent, bound.GetCenter().y - extent, std::min(surface, bound.GetCenter().z) - extent);
+    const NiPoint3 high(bound.GetCenter().x + extent, bound.GetCenter().y + extent, surface);
+    hkAabb box;
+    box.m_min = world->ToWorldPosition(low);
+    box.m_max = world->ToWorldPosition(high);
+    NiPointer<VLTWaterCollisionManager::phxAutoWater> water = new VLTWaterCollisionManager::phxAutoWater(box);
+    if (water->GetAutoWater() == nullptr) return false;
+    if (auto* extra = m_extraData->Find<ExtraWaterData>()) water->GetAutoWater()->current = extra->GetCurrent();
+    QXPointerHandle<QRNObjectREFR> handle;
+    GetHandle(handle);
+    water->SetOwnerHandle(handle);
+    loaded.m_autoWater = water;
+    m_extraData->SetAutoWater(water);
+    world->AddPhantom(water);
+    return true;
+  }
+  if (!BuildPlaceableWater()) return false;
+  phxPlaceableWater* phantom = PlaceableWaterOf(FindWaterfallCollisionNode(root));
+  if (phantom == nullptr) return false;
+  auto volume = std::make_unique<VLTWaterCollisionManager::phxPlaceableWater>();
+  volume->SetParentPhantom(phantom);
+  volume->waterType = activator != nullptr ? activator->GetWaterForm() : nullptr;
+  if (auto* extra = m_extraData->Find<ExtraWaterData>()) volume->current = extra->GetCurrent();
+  phantom->SetWaterVolume(std::move(volume));
+  return true;
+}
+
+bool QRNObjectREFR::RemoveAutoWaterCollision() {
+  if (m_loadedData == nullptr || m_loadedData->m_autoWater == nullptr) return false;
+  NiPointer<phxPhantom> water = m_loadedData->m_autoWater;
+  m_loadedData->m_autoWater = nullptr;
+  m_extraData->SetAutoWater(nullptr);
+  water->RemoveFromWorld();
   return true;
 }
 
