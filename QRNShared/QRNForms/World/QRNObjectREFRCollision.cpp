@@ -7,6 +7,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -267,7 +268,9 @@ bool QRNObjectREFR::RemoveCollision() {
   const bool owner = (type == kFormTypeSTAT || type == kFormTypeMSTT) &&
                      (waterActivator || m_baseObject->IsFlagBit19Set());
   const bool added = m_loadedData != nullptr && m_loadedData->HasState(LoadedReferenceData::kCollisionAdded);
-  if (!owner && !added) return false;
+  // A cell water's volume is built without the reference's collision.
+  const bool autoWater = waterActivator && RemoveAutoWaterCollision();
+  if (!owner && !added) return autoWater;
   // The graphs' ragdolls hold bodies of this collision.
   PlaceGraphRagdolls(false);
   PhysicsLockGuard lock;
@@ -275,10 +278,7 @@ bool QRNObjectREFR::RemoveCollision() {
   NiAVObject* root = Get3D();
   // Placed water leaves with the collision (a water activator's own too, so
   // no phantom outlives its 3D in the cell's world).
-  if (owner || waterActivator) {
-    RemoveWaterfallCollision();
-    RemoveAutoWaterCollision();
-  }
+  if (owner || waterActivator) RemoveWaterfallCollision();
   if (owner && !added && world != nullptr && root != nullptr) world->RemoveNodeCollision(root);
   if (added) {
     RemovePrimitiveCollision();
@@ -431,19 +431,23 @@ bool QRNObjectREFR::BuildWaterCollision() {
   const bool procedural =
       activator != nullptr && (activator->GetActivatorFlags() & QRNObjectACTI::kFlagProceduralWater) != 0;
   if (procedural) {
-    // The cell water: a box over the cell's land from as deep as the land
-    // reaches up to the water's surface.
+    // The cell water: a box over the cell's square (the reference stands at
+    // its centre) from half a cell below the surface, or the bottom of the
+    // land when that lies deeper, up to the surface.
     LoadedReferenceData& loaded = GetOrCreateLoadedData();
     if (loaded.m_autoWater != nullptr) return false;
-    NiNode* land = m_parentCell->GetCellChildNode(QRNObjectCELL::kLandNode);
     const float surface = m_parentCell->GetWaterHeight();
-    if (land == nullptr || !std::isfinite(surface)) return false;
-    const NiBound& bound = land->GetWorldBound();
-    const float extent = std::max(bound.GetRadius(), kLowestWaterExtent);
+    if (!(surface > -FLT_MAX && surface < FLT_MAX)) return false;
+    constexpr float kHalfCell = 2048.0f;
+    float bottom = surface - kHalfCell;
+    if (NiNode* land = m_parentCell->GetCellChildNode(QRNObjectCELL::kLandNode)) {
+      const NiBound& bound = land->GetWorldBound();
+      if (bound.GetRadius() > 0.0f) bottom = std::min(bottom, bound.GetCenter().z - bound.GetRadius());
+    }
     phxWorld* world = WorldOf(m_parentCell);
     if (world == nullptr) return false;
-    const NiPoint3 low(bound.GetCenter().x - extent, bound.GetCenter().y - extent, std::min(surface, bound.GetCenter().z) - extent);
-    const NiPoint3 high(bound.GetCenter().x + extent, bound.GetCenter().y + extent, surface);
+    const NiPoint3 low(m_position.x - kHalfCell, m_position.y - kHalfCell, bottom);
+    const NiPoint3 high(m_position.x + kHalfCell, m_position.y + kHalfCell, surface);
     hkAabb box;
     box.m_min = world->ToWorldPosition(low);
     box.m_max = world->ToWorldPosition(high);
