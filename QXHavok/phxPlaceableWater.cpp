@@ -17,7 +17,17 @@ phxPlaceableWater::phxPlaceableWater(phxSimpleShapePhantomCinfo& record, phxShap
   ++ms_liveCount;
 }
 
-phxPlaceableWater::~phxPlaceableWater() { --ms_liveCount; }
+phxPlaceableWater::~phxPlaceableWater() {
+  // The kit phantom may outlive the volume it would tell.
+  if (GetPhantom() != nullptr) GetPhantom()->setPhantomCallbackShape(nullptr);
+  --ms_liveCount;
+}
+
+void phxPlaceableWater::SetWaterVolume(std::unique_ptr<hkpPhantomCallbackShape> volume) {
+  if (GetPhantom() != nullptr) GetPhantom()->setPhantomCallbackShape(nullptr);
+  m_volume = std::move(volume);
+  if (GetPhantom() != nullptr) GetPhantom()->setPhantomCallbackShape(m_volume.get());
+}
 
 void phxPlaceableWater::Disable() {
   m_disabled = true;

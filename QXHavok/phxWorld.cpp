@@ -884,6 +884,9 @@ void phxWorld::AddPhantomNow(phxPhantom* phantom) {
   MemoryContextTracker memoryContext(49, false, __FILE__, __LINE__);
   LockForWrite();
   if (hkpSimpleShapePhantom* kit = phantom->GetPhantom()) m_world->addPhantom(kit);
+  // Box phantoms keep their overlapping bodies from step to step.
+  if (auto* box = NiDynamicCast<phxAabbPhantom>(phantom); box != nullptr && box->GetAabbPhantom() != nullptr)
+    m_world->addPhantom(box->GetAabbPhantom());
   phantom->m_world = this;
   m_phantoms.push_back(phantom);
   for (phxEntityListener* listener : m_kitListeners) listener->PhantomAdded(phantom);
@@ -956,6 +959,8 @@ void phxWorld::RemovePhantomNow(phxPhantom* phantom) {
   LockForWrite();
   for (phxEntityListener* listener : m_kitListeners) listener->PhantomRemoved(phantom);
   if (hkpSimpleShapePhantom* kit = phantom->GetPhantom()) m_world->removePhantom(kit);
+  if (auto* box = NiDynamicCast<phxAabbPhantom>(phantom); box != nullptr && box->GetAabbPhantom() != nullptr)
+    m_world->removePhantom(box->GetAabbPhantom());
   phantom->m_world = nullptr;
   m_phantoms.erase(found);
   UnlockWrite();

@@ -60,6 +60,11 @@ class phxWorldObject : public phxSerializable {
   // the new count (0 when it was 0). A body leaving its world sets it to 0.
   uint16_t AdjustUseCount(bool up);
   uint16_t GetUseCount() const { return m_useCount; }
+  // The body in water: the same count, raised by true and lowered (not
+  // below 0) by false, and the water update stamp the water code wrote last.
+  void SetInWater(bool inWater) { AdjustUseCount(inWater); }
+  uint32_t GetWaterUpdateStamp() const { return m_waterUpdateStamp; }
+  void SetWaterUpdateStamp(uint32_t stamp) { m_waterUpdateStamp = stamp; }
 
   // The record's file sizes.
   static constexpr uint32_t kRecordSize = 24;
@@ -165,6 +170,7 @@ class phxWorldObject : public phxSerializable {
   NiPointer<phxShape> m_shapeWrapper;
   uint16_t m_objectFlags = 0;
   uint16_t m_useCount = 0;
+  uint32_t m_waterUpdateStamp = 0;
 
  protected:
   void ResetUseCount() { m_useCount = 0; }

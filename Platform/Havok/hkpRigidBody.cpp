@@ -292,6 +292,19 @@ void hkpRigidBody::applyForce(float deltaTime, const hkVector4& force) {
   m_body->applyCentralImpulse(btVector3(force.x, force.y, force.z) * deltaTime);
 }
 
+void hkpRigidBody::applyForce(float deltaTime, const hkVector4& force, const hkVector4& point) {
+  if (m_motionType == hkpMotionType::MOTION_FIXED || m_motionType == hkpMotionType::MOTION_KEYFRAMED) return;
+  const btVector3 impulse = btVector3(force.x, force.y, force.z) * deltaTime;
+  // Bullet takes the point relative to the centre of mass.
+  const btVector3 lever = btVector3(point.x, point.y, point.z) - m_body->getCenterOfMassPosition();
+  m_body->applyImpulse(impulse, lever);
+}
+
+void hkpRigidBody::applyTorque(float deltaTime, const hkVector4& torque) {
+  if (m_motionType == hkpMotionType::MOTION_FIXED || m_motionType == hkpMotionType::MOTION_KEYFRAMED) return;
+  m_body->applyTorqueImpulse(btVector3(torque.x, torque.y, torque.z) * deltaTime);
+}
+
 bool hkpRigidBody::isActive() const {
   return m_body->isActive() && m_body->getActivationState() != DISABLE_SIMULATION;
 }

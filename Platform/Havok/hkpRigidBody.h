@@ -270,6 +270,13 @@ class hkpRigidBody : public hkpEntity {
   void setLinearVelocity(const hkVector4& velocity);
   // Applies force (newtons) at the centre of mass for deltaTime seconds (a dynamic body's velocity changes at once).
   void applyForce(float deltaTime, const hkVector4& force);
+  // Applies force (newtons) at point (a world position) for deltaTime
+  // seconds: the impulse force x deltaTime at that point, which also turns
+  // the body about its centre of mass. Fixed and keyframed bodies ignore it.
+  void applyForce(float deltaTime, const hkVector4& force, const hkVector4& point);
+  // Applies torque (newton metres, world axes) for deltaTime seconds as the
+  // angular impulse torque x deltaTime. Fixed and keyframed bodies ignore it.
+  void applyTorque(float deltaTime, const hkVector4& torque);
   // Adds impulse (mass times velocity, the kit's units) at the centre of mass; fixed and keyframed bodies ignore it.
   void applyLinearImpulse(const hkVector4& impulse);
   // The centre of mass in the world (the body's origin: shapes are centred on it).

@@ -17,6 +17,7 @@
 #include "Platform/Havok/hkpRigidBody.h"
 
 class hkpAllCdPointCollector;
+class hkpPhantomCallbackShape;
 
 class hkpSimpleShapePhantom : public hkReferencedObject {
  public:
@@ -57,8 +58,28 @@ class hkpSimpleShapePhantom : public hkReferencedObject {
   // nothing without a world.
   void getPenetrations(std::vector<const hkpEntity*>& out) const;
 
+ // The shape told of bodies entering and leaving (the caller's, it must
+  // stay until replaced; null: none). Changing it tells nobody and forgets
+  // the bodies overlapping so far.
+  void setPhantomCallbackShape(hkpPhantomCallbackShape* shape) {
+    m_callbackShape = shape;
+    m_overlapping.clear();
+  }
+  hkpPhantomCallbackShape* getPhantomCallbackShape() const { return m_callbackShape; }
+  // The bodies inside as the last compare found them (with a callback shape only).
+  const std::vector<const hkpEntity*>& getOverlappingEntities() const { return m_overlapping; }
+
  private:
   friend class hkpWorld;
+  // With a callback shape: compares the penetrations now with those before
+  // and tells the shape of each change (left first, then entered).
+  void updateOverlaps();
+  // The entity leaves the overlaps (told) when it was among them.
+  void entityRemoved(const hkpEntity* entity);
+  // Every overlapping body leaves (told), as the phantom leaves its world.
+  void leaveAll();
+  hkpPhantomCallbackShape* m_callbackShape = nullptr;
+  std::vector<const hkpEntity*> m_overlapping;
   std::shared_ptr<hkpShape> m_shape;
   hkTransform m_transform;
   hkQuaternion m_rotation;

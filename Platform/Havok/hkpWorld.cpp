@@ -22,6 +22,8 @@
 #include "Platform/Havok/hkpConstraintListener.h"
 #include "Platform/Havok/hkpConstraintProjector.h"
 #include "Platform/Havok/hkpConstraintInstance.h"
+#include "Platform/Havok/hkpAabbPhantom.h"
+#include "Platform/Havok/hkpAllCdBodyPairTempCollector.h"
 #include "Platform/Havok/hkpAction.h"
 #include "Platform/Havok/hkpConstraintChainInstance.h"
 #include "Platform/Havok/hkpListShape.h"
@@ -259,6 +261,7 @@ hkpWorld::~hkpWorld() {
   while (!m_constraints.empty()) removeConstraint(m_constraints.back());
   while (!m_entities.empty()) removeEntity(m_entities.back());
   while (!m_phantoms.empty()) removePhantom(m_phantoms.back());
+  while (!m_aabbPhantoms.empty()) removePhantom(m_aabbPhantoms.back());
   while (!m_actions.empty()) removeAction(m_actions.back());
   // The fixed body must not look for this world as it goes.
   m_fixedBody->m_world = nullptr;
@@ -431,6 +434,7 @@ bool hkpWorld::removeEntity(hkpEntity* entity) {
   auto found = std::find(m_entities.begin(), m_entities.end(), entity);
   if (found == m_entities.end()) return false;
   CheckWriteAccess("removeEntity: the world is not marked for write by this thread");
+  TellPhantomsEntityRemoved(entity);
   for (hkpEntityListener* listener : std::vector<hkpEntityListener*>(m_listeners))
     listener->entityRemovedCallback(entity);
   hkpEntityListenerTable::NotifyRemoved(entity);
@@ -525,6 +529,7 @@ void hkpWorld::stepDeltaTime(float seconds) {
   RecordViolatedConstraints();
   UpdateContacts();
   ReportBodyContactPoints();
+  updatePhantomOverlaps();
   hkpEntityListenerTable::NotifyStepped(m_entities);
   for (hkpWorldPostSimulationListener* listener : std::vector<hkpWorldPostSimulationListener*>(m_postListeners))
     listener->postSimulationCallback(this);
@@ -730,6 +735,13 @@ void hkpWorld::getPenetrations(const hkpShape& shape, const hkTransform& transfo
   }
 }
 
+void hkpWorld::getPenetrations(const hkpSimpleShapePhantom& phantom, hkpAllCdBodyPairTempCollector& collector) const {
+  if (phantom.getWorld() != this || phantom.getShape() == nullptr) return;
+  std::vector<const hkpEntity*> bodies;
+  getPenetrations(*phantom.getShape(), phantom.getTransform(), phantom.getCollisionFilterInfo(), bodies);
+  for (const hkpEntity* body : bodies) collector.addCdBodyPair(body);
+}
+
 void hkpWorld::addPhantom(hkpSimpleShapePhantom* phantom) {
   if (phantom == nullptr || phantom->m_world != nullptr) return;
   std::lock_guard<std::recursive_mutex> guard(m_lock);
@@ -741,9 +753,46 @@ bool hkpWorld::removePhantom(hkpSimpleShapePhantom* phantom) {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   auto found = std::find(m_phantoms.begin(), m_phantoms.end(), phantom);
   if (found == m_phantoms.end()) return false;
-  phantom->m_world = nullptr;
   m_phantoms.erase(found);
+  phantom->leaveAll();
+  phantom->m_world = nullptr;
   return true;
+}
+
+void hkpWorld::addPhantom(hkpAabbPhantom* phantom) {
+  if (phantom == nullptr || phantom->m_world != nullptr) return;
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  phantom->m_world = this;
+  m_aabbPhantoms.push_back(phantom);
+}
+
+bool hkpWorld::removePhantom(hkpAabbPhantom* phantom) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  auto found = std::find(m_aabbPhantoms.begin(), m_aabbPhantoms.end(), phantom);
+  if (found == m_aabbPhantoms.end()) return false;
+  m_aabbPhantoms.erase(found);
+  while (!phantom->getOverlappingCollidables().empty())
+    phantom->removeOverlappingCollidable(phantom->getOverlappingCollidables().back());
+  phantom->m_world = nullptr;
+  return true;
+}
+
+void hkpWorld::updatePhantomOverlaps() {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  // Copies: a phantom may leave the world as it hears.
+  for (hkpAabbPhantom* phantom : std::vector<hkpAabbPhantom*>(m_aabbPhantoms)) {
+    if (phantom->m_world == this) phantom->updateOverlaps();
+  }
+  for (hkpSimpleShapePhantom* phantom : std::vector<hkpSimpleShapePhantom*>(m_phantoms)) {
+    if (phantom->m_world == this) phantom->updateOverlaps();
+  }
+}
+
+void hkpWorld::TellPhantomsEntityRemoved(const hkpEntity* entity) {
+  for (hkpAabbPhantom* phantom : std::vector<hkpAabbPhantom*>(m_aabbPhantoms)) {
+    if (phantom->isOverlappingCollidableAdded(entity)) phantom->removeOverlappingCollidable(entity);
+  }
+  for (hkpSimpleShapePhantom* phantom : std::vector<hkpSimpleShapePhantom*>(m_phantoms)) phantom->entityRemoved(entity);
 }
 
 float hkpWorld::linearCast(const hkpShape* shape, const hkTransform& from, const hkVector4& motion,
@@ -867,6 +916,7 @@ void hkpWorld::stepFixed(float seconds) {
   RecordViolatedConstraints();
   UpdateContacts();
   ReportBodyContactPoints();
+  updatePhantomOverlaps();
   hkpEntityListenerTable::NotifyStepped(m_entities);
   for (hkpWorldPostSimulationListener* listener : std::vector<hkpWorldPostSimulationListener*>(m_postListeners))
     listener->postSimulationCallback(this);

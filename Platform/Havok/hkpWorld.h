@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+class hkpAabbPhantom;
+class hkpAllCdBodyPairTempCollector;
 class hkpAllCdPointCollector;
 class hkpAllRayHitCollector;
 class hkpCollisionFilter;
@@ -241,14 +243,29 @@ class hkpWorld {
   // filterInfo meet.
   void getPenetrations(const hkpShape& shape, const hkTransform& transform, uint32_t filterInfo,
                        std::vector<const hkpEntity*>& out) const;
+  // The bodies the phantom's shape penetrates where it stands, into collector
+  // (nothing for a phantom of another world).
+  void getPenetrations(const hkpSimpleShapePhantom& phantom, hkpAllCdBodyPairTempCollector& collector) const;
   // Phantoms are kept by the caller; adding one already in a world does
   // nothing. A phantom takes no part in the simulation.
   void addPhantom(hkpSimpleShapePhantom* phantom);
+  // Removing a phantom tells its callback shape that every body inside left.
   bool removePhantom(hkpSimpleShapePhantom* phantom);
   uint32_t getNumPhantoms() const { return static_cast<uint32_t>(m_phantoms.size()); }
+  // Box phantoms keep their overlapping bodies while in the world (the
+  // caller keeps them); removing one removes every overlapping body from it.
+  void addPhantom(hkpAabbPhantom* phantom);
+  bool removePhantom(hkpAabbPhantom* phantom);
+  uint32_t getNumAabbPhantoms() const { return static_cast<uint32_t>(m_aabbPhantoms.size()); }
+  // Compares every phantom's overlaps with the last ones and tells the
+  // changes (each step does it after the simulation).
+  void updatePhantomOverlaps();
 
  private:
+  // The phantoms hear that the entity leaves, while it still exists.
+  void TellPhantomsEntityRemoved(const hkpEntity* entity);
   std::vector<hkpSimpleShapePhantom*> m_phantoms;
+  std::vector<hkpAabbPhantom*> m_aabbPhantoms;
 
  public:
   // Files an entity of this world again after its motion type changed

@@ -36,6 +36,7 @@
 #include "QXMain/QXTextureDB.h"
 #include "QXMain/SettingT.h"
 #include "QXShader/ShadowSceneNode.h"
+#include "QRNShared/Water/VLTWaterCollisionManager.h"
 
 namespace {
 
@@ -90,19 +91,24 @@ void QRN::SetDebrisSettings() {
 
 void QRN::UpdateCellPhysics(phxWorld* world, CellPhysicsStep step) {
   if (world == nullptr) return;
+  // The water volumes rest while cells come and go.
   switch (step) {
     case kBeginCellAdds:
+      VLTWaterCollisionManager::SetAllEnabled(false);
       world->BeginAddBatch();
       return;
     case kEndCellAdds:
     case kEndCellAddsPartial:
       world->EndAddBatch(step == kEndCellAddsPartial);
+      VLTWaterCollisionManager::SetAllEnabled(true);
       break;
     case kBeginCellRemovals:
+      VLTWaterCollisionManager::SetAllEnabled(false);
       world->BeginRemoveBatch();
       return;
     case kEndCellRemovals:
       world->EndRemoveBatch();
+      VLTWaterCollisionManager::SetAllEnabled(true);
       break;
   }
   PhysicsGlue::CollectGarbage();

@@ -34,6 +34,7 @@
 #include "QXMain/QXWindModifier.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXMain/SettingCollectionList.h"
+#include "QRNShared/Water/VLTWaterCollisionManager.h"
 
 namespace {
 
@@ -159,6 +160,9 @@ void QRN::UpdateFrame(float) {
   } else if (m_grid != nullptr) {
     m_grid->UpdateAllCells(s_frameSeconds);
   }
+  // The water's buoyancy and currents once per physics update, on its time.
+  if (!s_worldFrozen && phxWorld::GetFramePhysicsTime() > 0.0f)
+    VLTWaterCollisionManager::UpdateAll(phxWorld::GetFramePhysicsTime());
   LockWorldUpdate(false);
   ApplyImageSpaceModifierInstances();
 }

@@ -94,9 +94,10 @@ QRNObjectREFR* VLTAutoWater::BuildCellWater(QRNObjectCELL* cell, NiNode* model) 
   // 5. World transforms and shaders.
   fade->Update(0.0f);
   QXShaderManager::PrepareObject(fade, 0, 0);
-  // 6. Into the cell, never saved. The phantom of the cell's water is not
-  // built from this reference.
+  // 6. Into the cell, never saved; its water volume (a box up to the
+  // surface over the cell's land) joins the cell's physics world.
   cell->AddReference(reference.Get());
   reference->MakeTemporary();
+  reference->BuildWaterCollision();
   return reference.Get();
 }

@@ -236,6 +236,13 @@ void RegisterGameSettings() {
       // How water lifts bipeds' body parts (the physics glue's buoyancy factor).
       GameSetting("fBuoyancyMultBody", 1.0f),
       GameSetting("fBuoyancyMultExtremity", -0.3f),
+      // The water's damping of what floats in it (the water collision).
+      GameSetting("fSubmergedMaxSpeed", 2.0f),
+      GameSetting("fSubmergedLinearDampingH", 2.0f),
+      GameSetting("fSubmergedLinearDampingV", 4.0f),
+      GameSetting("fSubmergedAngularDamping", 0.75f),
+      GameSetting("fSubmergedLODDistance", 384.0f),
+      GameSetting("fSubmergedMaxWaterDistance", 48.0f),
       GameSetting("fAutoDoorActivateDistance", 350.0f),
       // How far from an automatic load door the path search lets actors fade.
       GameSetting("fDistanceFadeActorAutoLoadDoor", 150.0f),

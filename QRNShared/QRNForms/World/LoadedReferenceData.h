@@ -8,6 +8,8 @@
 #include "Platform/Gamebryo/NiPointer.h"
 #include "QXHavok/phxSimpleShapePhantom.h"
 
+class QRNForm;
+
 struct LoadedReferenceData {
   // State bits.
   static constexpr uint16_t kCollisionAdded = 0x1;  // the collision is in the cell's physics world
@@ -22,7 +24,10 @@ struct LoadedReferenceData {
   float m_waterHeight = -FLT_MAX;  // the parent cell's water height, or the lowest float without water
   float m_spare = -1.0f;
   uint16_t m_state = 0;
-  int16_t m_useCount = 0;  // the water system's count, never below 0
+  int16_t m_useCount = 0;  // the in-water count, never below 0
+  QRNForm* m_waterType = nullptr;  // the water type the reference stands in (null: none or cell water)
   // The trigger volume of a box primitive on an activator, while it is in the cell's world.
   NiPointer<phxSimpleShapePhantom> m_triggerPhantom;
+  // The cell water's volume of a procedural water reference, while it stands.
+  NiPointer<phxPhantom> m_autoWater;
 };

@@ -41,6 +41,8 @@ class MapMarkerData;
 class TeleportData;
 struct LockRecord;
 class NiPoint3;
+class hkpEntity;
+struct hkVector4;
 class NiColorA;
 class QXNiLinesConstructor;
 class QRNBoundObject;
@@ -611,6 +613,15 @@ class QRNObjectREFR : public QRNForm,
   // hangs under the 3D on a child named "WaterfallCollisionNode". False
   // when nothing was built (no parent cell, 3D or bound, or built already).
   bool BuildPlaceableWater();
+  // The water collision of a water activator's reference in its cell's
+  // physics world: for the procedural (cell) water a phxAutoWater box from
+  // the water's depth up to its surface over the cell's land, kept in the
+  // reference's water extra; else the placed water (BuildPlaceableWater)
+  // with its water volume (the base's water type and the reference's
+  // current). False when nothing was built.
+  bool BuildWaterCollision();
+  // The cell water's volume: out of its world and its extra. False without one.
+  bool RemoveAutoWaterCollision();
   // Takes the "WaterfallCollisionNode" child out of the 3D: its phantom is
   // disabled and leaves the parent cell's placeable water. False without one.
   bool RemoveWaterfallCollision();
@@ -1120,11 +1131,26 @@ class QRNObjectREFR : public QRNForm,
   void SetActionFlag(uint8_t bits);
   void ClearActionFlag(uint8_t bits);
   bool HasActionFlag(uint8_t bit) const;
-  // The water system's use count in the loaded data, never below 0; for
-  // references neither actors nor doors form flag 0x40 follows whether the
-  // count is above 0 while it is below 2. Nothing without loaded data.
-  void AdjustWaterUseCount(bool up);
-  bool IsWaterInUse() const;
+  // The in-water count in the loaded data: true adds one, false takes one
+  // (never below 0); for references neither actors nor doors form flag 0x40
+  // follows whether the count is above 0 while it is below 2. Nothing
+  // without loaded data. IsInWater: the count is above 0.
+  void SetInWater(bool up);
+  bool IsInWater() const;
+  // The water the reference stands in, kept in the loaded data by the water
+  // collision: the highest surface (game units; -FLT_MAX when none) and the
+  // water type (null for cell water). Setting does nothing without loaded data.
+  float GetInWaterHeight() const;
+  QRNForm* GetInWaterType() const;
+  void SetInWaterData(float height, QRNForm* waterType);
+  // One collidable of the reference found in a water volume: a body (an
+  // entity with a physics wrapper) gets the water's buoyancy and damping for
+  // dt (VLTWaterCollisionManager::ApplyWaterForces, water height in physics
+  // units); true when that counts it in water. False for other collidables.
+  virtual bool ProcessInWater(const hkpEntity* collidable, float waterHeight, float dt);
+  // Where a character reference would take a water current's force and
+  // torque (physics units) for dt; no reference here takes them: false.
+  virtual bool ApplyCurrent(const hkVector4& force, const hkVector4& torque, float dt);
   // Sets or clears state bits of the loaded data (nothing without it).
   void SetLoadedStateBits(uint16_t bits, bool set);
   // The base object is the default object "Dragon Land Zone Marker" or "Dragon Crash Zone Marker".

@@ -205,7 +205,7 @@ void QRNObjectREFR::SetActionFlag(uint8_t bits) { m_extraData->AddActionFlags(bi
 void QRNObjectREFR::ClearActionFlag(uint8_t bits) { m_extraData->ClearActionFlags(bits); }
 bool QRNObjectREFR::HasActionFlag(uint8_t bit) const { return m_extraData->IsActionFlagSet(bit); }
 
-void QRNObjectREFR::AdjustWaterUseCount(bool up) {
+void QRNObjectREFR::SetInWater(bool up) {
   LoadedReferenceData* loaded = m_loadedData.get();
   if (loaded == nullptr) return;
   if (up) {
@@ -217,7 +217,7 @@ void QRNObjectREFR::AdjustWaterUseCount(bool up) {
   if (!actorOrDoor && loaded->m_useCount < 2) SetFormFlag(*this, kFlagWaterInUse, loaded->m_useCount > 0);
 }
 
-bool QRNObjectREFR::IsWaterInUse() const { return m_loadedData != nullptr && m_loadedData->m_useCount > 0; }
+bool QRNObjectREFR::IsInWater() const { return m_loadedData != nullptr && m_loadedData->m_useCount > 0; }
 
 void QRNObjectREFR::SetLoadedStateBits(uint16_t bits, bool set) {
   if (m_loadedData != nullptr) m_loadedData->SetState(bits, set);

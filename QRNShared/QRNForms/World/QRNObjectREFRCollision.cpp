@@ -7,6 +7,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -25,6 +26,8 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
+#include "QRNShared/Water/phxAutoWater.h"
+#include "QRNShared/Water/phxPlaceableWater.h"
 #include "QRNShared/misc/VLTPrimitive.h"
 #include "QXAnimation/QXAnimationGraphManager.h"
 #include "QXAnimation/QXhkbAnimationGraph.h"
@@ -221,7 +224,7 @@ void QRNObjectREFR::AddCollision() {
         }
       }
       AddTriggerPhantom(world);
-      BuildPlaceableWater();
+      BuildWaterCollision();
     }
   }
   GetOrCreateLoadedData().SetState(LoadedReferenceData::kCollisionAdded, true);
@@ -266,7 +269,9 @@ bool QRNObjectREFR::RemoveCollision() {
   const bool owner = (type == kFormTypeSTAT || type == kFormTypeMSTT) &&
                      (waterActivator || m_baseObject->IsFlagBit19Set());
   const bool added = m_loadedData != nullptr && m_loadedData->HasState(LoadedReferenceData::kCollisionAdded);
-  if (!owner && !added) return false;
+  // A cell water's volume is built without the reference's collision.
+  const bool autoWater = waterActivator && RemoveAutoWaterCollision();
+  if (!owner && !added) return autoWater;
   // The graphs' ragdolls hold bodies of this collision.
   PlaceGraphRagdolls(false);
   PhysicsLockGuard lock;
@@ -421,6 +426,64 @@ bool QRNObjectREFR::BuildPlaceableWater() {
   rootNode->AttachChild(node, true);
   rootNode->Update(0.0f);
   if (ShadowSceneNode* shadow = ShadowSceneNode::Get(0)) shadow->RegisterObject(node, false);
+  return true;
+}
+
+bool QRNObjectREFR::BuildWaterCollision() {
+  NiAVObject* root = Get3D();
+  if (!IsPlaceableWaterBase(m_baseObject) || m_parentCell == nullptr || root == nullptr) return false;
+  const auto* activator = dynamic_cast<const QRNObjectACTI*>(m_baseObject);
+  const bool procedural =
+      activator != nullptr && (activator->GetActivatorFlags() & QRNObjectACTI::kFlagProceduralWater) != 0;
+  if (procedural) {
+    // The cell water: a box over the cell's square (the reference stands at
+    // its centre) from half a cell below the surface, or the bottom of the
+    // land when that lies deeper, up to the surface.
+    LoadedReferenceData& loaded = GetOrCreateLoadedData();
+    if (loaded.m_autoWater != nullptr) return false;
+    const float surface = m_parentCell->GetWaterHeight();
+    if (!(surface > -FLT_MAX && surface < FLT_MAX)) return false;
+    constexpr float kHalfCell = 2048.0f;
+    float bottom = surface - kHalfCell;
+    if (NiNode* land = m_parentCell->GetCellChildNode(QRNObjectCELL::kLandNode)) {
+      const NiBound& bound = land->GetWorldBound();
+      if (bound.GetRadius() > 0.0f) bottom = std::min(bottom, bound.GetCenter().z - bound.GetRadius());
+    }
+    phxWorld* world = WorldOf(m_parentCell);
+    if (world == nullptr) return false;
+    const NiPoint3 low(m_position.x - kHalfCell, m_position.y - kHalfCell, bottom);
+    const NiPoint3 high(m_position.x + kHalfCell, m_position.y + kHalfCell, surface);
+    hkAabb box;
+    box.m_min = world->ToWorldPosition(low);
+    box.m_max = world->ToWorldPosition(high);
+    NiPointer<VLTWaterCollisionManager::phxAutoWater> water = new VLTWaterCollisionManager::phxAutoWater(box);
+    if (water->GetAutoWater() == nullptr) return false;
+    if (auto* extra = m_extraData->Find<ExtraWaterData>()) water->GetAutoWater()->current = extra->GetCurrent();
+    QXPointerHandle<QRNObjectREFR> handle;
+    GetHandle(handle);
+    water->SetOwnerHandle(handle);
+    loaded.m_autoWater = water;
+    m_extraData->SetAutoWater(water);
+    world->AddPhantom(water);
+    return true;
+  }
+  if (!BuildPlaceableWater()) return false;
+  phxPlaceableWater* phantom = PlaceableWaterOf(FindWaterfallCollisionNode(root));
+  if (phantom == nullptr) return false;
+  auto volume = std::make_unique<VLTWaterCollisionManager::phxPlaceableWater>();
+  volume->SetParentPhantom(phantom);
+  volume->waterType = activator != nullptr ? activator->GetWaterForm() : nullptr;
+  if (auto* extra = m_extraData->Find<ExtraWaterData>()) volume->current = extra->GetCurrent();
+  phantom->SetWaterVolume(std::move(volume));
+  return true;
+}
+
+bool QRNObjectREFR::RemoveAutoWaterCollision() {
+  if (m_loadedData == nullptr || m_loadedData->m_autoWater == nullptr) return false;
+  NiPointer<phxPhantom> water = m_loadedData->m_autoWater;
+  m_loadedData->m_autoWater = nullptr;
+  m_extraData->SetAutoWater(nullptr);
+  water->RemoveFromWorld();
   return true;
 }
 

@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include "QRNShared/Water/phxAutoWater.h"
+#include "QXHavok/phxWorld.h"
+
 #include <string>
 #include <vector>
 
@@ -52,6 +55,11 @@ class VLTAutoWaterTest : public WorldTest::WorldFixture {
 }  // namespace
 
 TEST_F(VLTAutoWaterTest, ACellWithWaterGetsOneNamedSurfaceAtItsCentreAndACellWithoutNone) {
+  // The exterior physics world of start-up, for the water's volume.
+  struct PhysicsScope {
+    PhysicsScope() { QRNObjectCELL::InitWorldPhysics(); }
+    ~PhysicsScope() { QRNObjectCELL::ReleaseWorldPhysics(); }
+  } physics;
   QRN* world = StartWorld();
   QRNObjectCELL* foo = Cell(3, -2);
   ASSERT_NE(foo, nullptr);
@@ -80,6 +88,14 @@ TEST_F(VLTAutoWaterTest, ACellWithWaterGetsOneNamedSurfaceAtItsCentreAndACellWit
   ASSERT_EQ(water.size(), 1u);
   QRNObjectREFR* reference = water[0];
   EXPECT_EQ(reference->GetBaseObject(), lake->GetProceduralWaterActivator());
+  // Its water volume: a box over the cell up to the surface, in the cell's physics world.
+  VLTWaterCollisionManager::phxAutoWater* volume = reference->GetExtraDataList().GetAutoWater();
+  ASSERT_NE(volume, nullptr);
+  ASSERT_NE(volume->GetAutoWater(), nullptr);
+  ASSERT_NE(volume->GetWorldOrPending(), nullptr);
+  const hkAabb& box = volume->GetAutoWater()->getAabb();
+  EXPECT_NEAR(volume->GetWorldOrPending()->FromWorldPosition(box.m_max).z, 37.5f, 0.01f);
+  EXPECT_NEAR(volume->GetWorldOrPending()->FromWorldPosition(box.m_min).x, 3 * 4096.0f, 0.1f);
   EXPECT_EQ(reference->GetPosition().x, 14336.0f);
   EXPECT_EQ(reference->GetPosition().y, -6144.0f);
   EXPECT_EQ(reference->GetPosition().z, 37.5f);

@@ -80,8 +80,8 @@ TEST(ReferenceAccessors, TheWaterUseCountNeverFallsBelowZeroAndMarksOtherReferen
   reference.SetBaseObject(&statue);
   doorway.SetBaseObject(&door);
   // Without loaded data nothing is counted.
-  reference.AdjustWaterUseCount(true);
-  EXPECT_FALSE(reference.IsWaterInUse());
+  reference.SetInWater(true);
+  EXPECT_FALSE(reference.IsInWater());
   EXPECT_EQ(reference.GetFlags() & 0x40u, 0u);
   reference.GetOrCreateLoadedData();
   doorway.GetOrCreateLoadedData();
@@ -91,10 +91,10 @@ TEST(ReferenceAccessors, TheWaterUseCountNeverFallsBelowZeroAndMarksOtherReferen
     bool flagged;
   } steps[] = {{true, 1, true}, {true, 2, true}, {false, 1, true}, {false, 0, false}, {false, 0, false}};
   for (const auto& step : steps) {
-    reference.AdjustWaterUseCount(step.up);
-    doorway.AdjustWaterUseCount(step.up);
+    reference.SetInWater(step.up);
+    doorway.SetInWater(step.up);
     EXPECT_EQ(reference.GetLoadedData()->m_useCount, step.count);
-    EXPECT_EQ(reference.IsWaterInUse(), step.count > 0);
+    EXPECT_EQ(reference.IsInWater(), step.count > 0);
     EXPECT_EQ((reference.GetFlags() & 0x40u) != 0, step.flagged);
     EXPECT_EQ(doorway.GetFlags() & 0x40u, 0u);  // doors keep the flag for their own use
   }
