@@ -5,7 +5,7 @@
 #include <memory>
 #include <strings.h>
 
-#include "Mondrel/misc/VersionControl/Perforce.h"
+#include "Mondrel/Script/MRPerforce.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/SettingT.h"
 

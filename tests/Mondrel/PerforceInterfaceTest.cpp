@@ -1,0 +1,291 @@
+// The editor's Perforce interface over the local stand-in depot: the client
+// made at start with the saved, fallback or login-name pair, the switch of
+// user and workspace that goes back on a refusal, the login prompt and the
+// log of the client's failures.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "MessageBoxRecorder.h"
+#include "ModalDialogScript.h"
+#include "Mondrel/Script/MRPerforce.h"
+#include "Platform/Perforce/PerforceClient.h"
+#include "Platform/Perforce/PerforceLocalDepot.h"
+#include "Platform/Win32/Win32Process.h"
+#include "QRNShared/FileIO/QRNLoadContext.h"
+#include "QXMain/INIPrefSettingCollection.h"
+#include "QXMain/QXLog.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+
+namespace {
+
+using MRPerforce::Perforce;
+using MRPerforce::PerforceInternal::LoginInterface;
+
+const char* const kPrefNames[] = {"sUsername:Perforce", "sWorkspace:Perforce", "sPerforceUsername:Ostrel",
+                                  "sPerforceWorkspace:Ostrel"};
+
+Setting* Pref(const char* name) { return INIPrefSettingCollection::GetSingleton()->Find(name); }
+std::string PrefText(const char* name) {
+  Setting* setting = Pref(name);
+  return setting != nullptr && setting->GetString() != nullptr ? setting->GetString() : "";
+}
+
+std::string LoginName() {
+  char name[261] = {};
+  DWORD size = sizeof name;
+  GetUserNameA(name, &size);
+  return name;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+class PerforceInterfaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_hadOne = Perforce::HasSingleton();
+    if (m_hadOne) Perforce::Destroy();
+    m_versionControl = QRNLoadSettings::bUseVersionControl.GetBool();
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_NE(Pref(kPrefNames[i]), nullptr) << kPrefNames[i];
+      m_prefs[i] = PrefText(kPrefNames[i]);
+      Pref(kPrefNames[i])->SetString("");
+    }
+    GetPerforceClient().SetConnection(nullptr);
+  }
+  void TearDown() override {
+    if (Perforce::HasSingleton()) Perforce::Destroy();
+    GetPerforceClient().SetConnection(nullptr);
+    for (int i = 0; i < 4; ++i) Pref(kPrefNames[i])->SetString(m_prefs[i].c_str());
+    QRNLoadSettings::bUseVersionControl.SetBool(m_versionControl);
+    if (m_hadOne) Perforce::Create();
+  }
+  // A stand-in depot in the test's folder with its users and workspaces.
+  void Connect() {
+    const std::filesystem::path root = std::filesystem::current_path();
+    std::filesystem::create_directories(root / "depot");
+    std::ofstream(root / "depot" / PerforceLocalDepot::kUsersFile, std::ios::binary)
+        << "user " << LoginName() << "\n"
+        << "user quillon\nuser marwen s3cret\nuser lonely\n"
+        << "workspace " << LoginName() << "-home " << LoginName() << " " << (root / "home").string() << "\n"
+        << "workspace quillon-main quillon " << (root / "qmain").string() << "\n"
+        << "workspace quillon-side quillon " << (root / "qside").string() << "\n"
+        << "workspace marwen-main marwen " << (root / "mmain").string() << "\n";
+    GetPerforceClient().SetConnection(
+        std::make_unique<PerforceLocalDepot>((root / "depot").string(), (root / "none").string(), LoginName(), ""));
+  }
+  static std::pair<std::string, std::string> Pair() {
+    QXFixedString user;
+    QXFixedString workspace;
+    Perforce::GetSingleton()->GetUserAndWorkspace(user, workspace);
+    return {user.c_str() != nullptr ? user.c_str() : "", workspace.c_str() != nullptr ? workspace.c_str() : ""};
+  }
+
+  TemporaryWorkingFolder m_folder;
+  bool m_hadOne = false;
+  bool m_versionControl = true;
+  std::string m_prefs[4];
+};
+
+TEST_F(PerforceInterfaceTest, StartChoosesThePairFromSettingsFallbacksOrTheLoginName) {
+  struct Row {
+    const char* name;
+    bool versionControl;
+    bool depot;
+    const char* saved[4];  // sUsername, sWorkspace, and the two Ostrel fallbacks
+    bool client;
+    std::string user;
+    std::string workspace;
+  };
+  const std::vector<Row> rows = {
+      {"version control off", false, true, {"quillon", "quillon-main", "", ""}, false, "quillon", "quillon-main"},
+      {"all empty: the login name's first workspace", true, true, {"", "", "", ""}, true, LoginName(),
+       LoginName() + "-home"},
+      {"the saved pair", true, true, {"quillon", "quillon-side", "", ""}, true, "quillon", "quillon-side"},
+      {"the fallbacks", true, true, {"", "", "quillon", "quillon-side"}, true, "quillon", "quillon-side"},
+      {"a saved user's first workspace", true, true, {"quillon", "", "", ""}, true, "quillon", "quillon-main"},
+      {"a user without workspaces", true, true, {"lonely", "", "", ""}, true, "", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (int i = 0; i < 4; ++i) Pref(kPrefNames[i])->SetString(row.saved[i]);
+    QRNLoadSettings::bUseVersionControl.SetBool(row.versionControl);
+    if (row.depot) Connect();
+    MessageBoxRecorder boxes;
+    Perforce::Create();
+    EXPECT_TRUE(boxes.m_boxes.empty());
+    EXPECT_EQ(Perforce::GetSingleton()->HasClient(), row.client);
+    EXPECT_EQ(Perforce::GetClient() != nullptr, row.client);
+    EXPECT_EQ(Perforce::GetSingleton()->GetErrorLogger().GetLog(), nullptr);
+    const auto pair = Pair();
+    if (!row.user.empty()) EXPECT_EQ(pair.first, row.user);
+    EXPECT_EQ(pair.second, row.workspace);
+    Perforce::Destroy();
+    GetPerforceClient().SetConnection(nullptr);
+  }
+}
+
+TEST_F(PerforceInterfaceTest, WithoutADepotTheBoxShowsOnceAndTheReasonIsLogged) {
+  QRNLoadSettings::bUseVersionControl.SetBool(true);
+  MessageBoxRecorder boxes;
+  Perforce::Create();
+  ASSERT_EQ(boxes.m_boxes.size(), 1u);
+  EXPECT_EQ(boxes.m_boxes[0].text, "Unable to initialize perforce, check your logs for more information.");
+  EXPECT_EQ(boxes.m_boxes[0].caption, "Perforce Interface");
+  EXPECT_FALSE(Perforce::GetSingleton()->HasClient());
+  EXPECT_EQ(Perforce::GetClient(), nullptr);
+  const QXLog* log = Perforce::GetSingleton()->GetErrorLogger().GetLog();
+  ASSERT_NE(log, nullptr);
+  char path[260] = "";
+  log->GetFilePath(0, path, sizeof path);
+  EXPECT_NE(std::string(path).find("Perforce.0.log"), std::string::npos) << path;
+  // Without a client nothing is set and no setting changes.
+  Pref("sUsername:Perforce")->SetString("kept");
+  EXPECT_FALSE(Perforce::GetSingleton()->SetUserAndWorkspace("quillon", "quillon-main"));
+  EXPECT_EQ(PrefText("sUsername:Perforce"), "kept");
+  EXPECT_EQ(PrefText("sWorkspace:Perforce"), "");
+  EXPECT_EQ(PrefText("sPerforceUsername:Ostrel"), "");
+  EXPECT_EQ(Pair(), std::make_pair(std::string("kept"), std::string()));
+  Perforce::Destroy();  // closes the log
+  EXPECT_NE(ReadFile(path).find("Unable to initialize perforce connection - failed to obtain COM object"),
+            std::string::npos);
+  EXPECT_EQ(boxes.m_boxes.size(), 1u);
+}
+
+TEST_F(PerforceInterfaceTest, ARefusedPairGoesBackAndOnlyAnAcceptedOneIsSaved) {
+  QRNLoadSettings::bUseVersionControl.SetBool(true);
+  Pref("sUsername:Perforce")->SetString("quillon");
+  Pref("sWorkspace:Perforce")->SetString("quillon-main");
+  Connect();
+  Perforce::Create();
+  Perforce* perforce = Perforce::GetSingleton();
+  ASSERT_TRUE(perforce->HasClient());
+  ASSERT_EQ(Pair(), std::make_pair(std::string("quillon"), std::string("quillon-main")));
+
+  struct Row {
+    const char* name;
+    const char* user;
+    const char* workspace;
+  };
+  const Row refused[] = {{"another user's workspace", "quillon", "marwen-main"},
+                         {"no such workspace", "quillon", "nosuchspace"},
+                         {"a user without workspaces", "lonely", ""}};
+  for (const Row& row : refused) {
+    SCOPED_TRACE(row.name);
+    EXPECT_FALSE(perforce->SetUserAndWorkspace(row.user, row.workspace));
+    EXPECT_EQ(Pair(), std::make_pair(std::string("quillon"), std::string("quillon-main")));
+    EXPECT_EQ(PrefText("sUsername:Perforce"), "quillon");
+    EXPECT_EQ(PrefText("sWorkspace:Perforce"), "quillon-main");
+    EXPECT_EQ(PrefText("sPerforceUsername:Ostrel"), "quillon");
+    EXPECT_EQ(PrefText("sPerforceWorkspace:Ostrel"), "quillon-main");
+  }
+  EXPECT_TRUE(perforce->SetUserAndWorkspace("quillon", "quillon-side"));
+  EXPECT_EQ(Pair(), std::make_pair(std::string("quillon"), std::string("quillon-side")));
+  EXPECT_EQ(PrefText("sWorkspace:Perforce"), "quillon-side");
+  std::vector<QXFixedString> names;
+  ASSERT_TRUE(perforce->ListWorkspaces("quillon", names));
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_STREQ(names[1].c_str(), "quillon-side");
+}
+
+TEST_F(PerforceInterfaceTest, TheLoginPromptShowsTheUserAndGivesBackWhatWasTyped) {
+  struct Row {
+    const char* name;
+    const char* user;
+    ModalDialogScript::Step step;
+    bool answer;
+    const char* userAfter;
+    const char* password;
+  };
+  const std::vector<Row> rows = {
+      {"a known user types the password", "marwen",
+       [](HWND d) {
+         char text[64] = "";
+         GetDlgItemTextA(d, LoginInterface::kUserEdit, text, sizeof text);
+         EXPECT_STREQ(text, "marwen");
+         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, LoginInterface::kUserEdit)));
+         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, IDOK)));
+         SetDlgItemTextA(d, LoginInterface::kPasswordEdit, "s3cret");
+         SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+       },
+       true, "marwen", "s3cret"},
+      {"no user: OK waits for a name", "",
+       [](HWND d) {
+         HWND edit = GetDlgItem(d, LoginInterface::kUserEdit);
+         EXPECT_TRUE(IsWindowEnabled(edit));
+         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, IDOK)));
+         SetWindowTextA(edit, "typedname");
+         SendMessageA(d, WM_COMMAND, MAKEWPARAM(LoginInterface::kUserEdit, EN_CHANGE), LPARAM(edit));
+         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, IDOK)));
+         SetWindowTextA(edit, "");
+         SendMessageA(d, WM_COMMAND, MAKEWPARAM(LoginInterface::kUserEdit, EN_CHANGE), LPARAM(edit));
+         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, IDOK)));
+         SetWindowTextA(edit, "typedname");
+         SendMessageA(d, WM_COMMAND, MAKEWPARAM(LoginInterface::kUserEdit, EN_CHANGE), LPARAM(edit));
+         SetDlgItemTextA(d, LoginInterface::kPasswordEdit, "pw");
+         SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+       },
+       true, "typedname", "pw"},
+      {"Cancel empties both", "marwen",
+       [](HWND d) {
+         SetDlgItemTextA(d, LoginInterface::kPasswordEdit, "half");
+         SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+       },
+       false, "", ""},
+  };
+  LoginInterface login;
+  EXPECT_EQ(login.GetMaxLoginAttempts(), 3u);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QXFixedString user(row.user);
+    QXFixedString password("before");
+    ModalDialogScript script({row.step});
+    EXPECT_EQ(login.PromptForLogin(user, password), row.answer);
+    EXPECT_EQ(script.Opened(), 1);
+    EXPECT_STREQ(user.c_str(), row.userAfter);
+    EXPECT_STREQ(password.c_str(), row.password);
+  }
+}
+
+TEST_F(PerforceInterfaceTest, APasswordIsAskedAtMostThreeTimes) {
+  QRNLoadSettings::bUseVersionControl.SetBool(true);
+  Connect();
+  Perforce::Create();
+  Perforce* perforce = Perforce::GetSingleton();
+  ASSERT_TRUE(perforce->HasClient());
+  auto typePassword = [](const char* password) {
+    return [password](HWND d) {
+      SetDlgItemTextA(d, LoginInterface::kPasswordEdit, password);
+      SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+    };
+  };
+  {
+    ModalDialogScript script({typePassword("wrong1"), typePassword("wrong2"), typePassword("wrong3"),
+                              typePassword("s3cret")});
+    EXPECT_FALSE(perforce->ApplyUserAndWorkspace("marwen", "marwen-main"));
+    EXPECT_EQ(script.Opened(), 3);
+  }
+  {
+    ModalDialogScript script({typePassword("wrong"), typePassword("s3cret")});
+    EXPECT_TRUE(perforce->SetUserAndWorkspace("marwen", "marwen-main"));
+    EXPECT_EQ(script.Opened(), 2);
+  }
+  EXPECT_EQ(Pair(), std::make_pair(std::string("marwen"), std::string("marwen-main")));
+  // Logged in, no prompt comes again.
+  ModalDialogScript none({});
+  EXPECT_TRUE(perforce->ApplyUserAndWorkspace("marwen", "marwen-main"));
+  EXPECT_EQ(none.Opened(), 0);
+}
+
+}  // namespace
