@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "MessageBoxRecorder.h"
+#include "Mondrel/Script/MondrelVM.h"
+#include "Mondrel/misc/MainWindow/PreferencesDialog.h"
 #include "ModalDialogScript.h"
 #include "Mondrel/Script/MRPerforce.h"
 #include "Platform/Perforce/PerforceClient.h"
@@ -82,8 +84,10 @@ class PerforceInterfaceTest : public ::testing::Test {
         << "workspace quillon-main quillon " << (root / "qmain").string() << "\n"
         << "workspace quillon-side quillon " << (root / "qside").string() << "\n"
         << "workspace marwen-main marwen " << (root / "mmain").string() << "\n";
-    GetPerforceClient().SetConnection(
-        std::make_unique<PerforceLocalDepot>((root / "depot").string(), (root / "none").string(), LoginName(), ""));
+    auto connection =
+        std::make_unique<PerforceLocalDepot>((root / "depot").string(), (root / "none").string(), LoginName(), "");
+    m_depot = connection.get();
+    GetPerforceClient().SetConnection(std::move(connection));
   }
   static std::pair<std::string, std::string> Pair() {
     QXFixedString user;
@@ -93,6 +97,7 @@ class PerforceInterfaceTest : public ::testing::Test {
   }
 
   TemporaryWorkingFolder m_folder;
+  PerforceLocalDepot* m_depot = nullptr;
   bool m_hadOne = false;
   bool m_versionControl = true;
   std::string m_prefs[4];
@@ -286,6 +291,96 @@ TEST_F(PerforceInterfaceTest, APasswordIsAskedAtMostThreeTimes) {
   ModalDialogScript none({});
   EXPECT_TRUE(perforce->ApplyUserAndWorkspace("marwen", "marwen-main"));
   EXPECT_EQ(none.Opened(), 0);
+}
+
+TEST_F(PerforceInterfaceTest, ThePreferencesPerforceTabListsWorkspacesAndRevertsWhatIsRefused) {
+  QRNLoadSettings::bUseVersionControl.SetBool(true);
+  Pref("sUsername:Perforce")->SetString("quillon");
+  Pref("sWorkspace:Perforce")->SetString("quillon-main");
+  Connect();
+  Perforce::Create();
+  const bool hadVM = MondrelVM::HasSingleton();
+  MessageBoxRecorder boxes;
+  if (!hadVM) MondrelVM::Create();
+  const std::string sourceFolder = MondrelVM::GetSingleton()->GetSourceFolder();
+  boxes.m_boxes.clear();
+
+  HWND dialog = OpenPreferencesDialog(nullptr, kPreferencesPerforceTab);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(SendDlgItemMessageA(dialog, kPreferencesTabs, TCM_GETITEMCOUNT, 0, 0), kPreferencesTabCount + 1);
+  HWND user = GetDlgItem(dialog, 5461);
+  HWND combo = GetDlgItem(dialog, 5462);
+  ASSERT_NE(user, nullptr);
+  ASSERT_NE(combo, nullptr);
+  auto text = [&](HWND window) {
+    char buffer[64] = "";
+    GetWindowTextA(window, buffer, sizeof buffer);
+    return std::string(buffer);
+  };
+  auto selected = [&]() {
+    char buffer[64] = "";
+    SendMessageA(combo, CB_GETLBTEXT, WPARAM(SendMessageA(combo, CB_GETCURSEL, 0, 0)), LPARAM(buffer));
+    return std::string(buffer);
+  };
+  auto typeUser = [&](const char* name) {
+    SetWindowTextA(user, name);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(5461, EN_CHANGE), LPARAM(user));
+  };
+  auto apply = [&]() { SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kPreferencesApply, BN_CLICKED), 0); };
+  EXPECT_EQ(text(user), "quillon");
+  EXPECT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 2);
+  EXPECT_EQ(selected(), "quillon-main");
+  EXPECT_TRUE(IsWindowEnabled(combo));
+
+  // A user without workspaces: the one entry, data -1, refused with its box.
+  typeUser("lonely");
+  EXPECT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 1);
+  EXPECT_EQ(selected(), "<NO WORKSPACES>");
+  EXPECT_EQ(intptr_t(SendMessageA(combo, CB_GETITEMDATA, 0, 0)), -1);
+  EXPECT_FALSE(IsWindowEnabled(combo));
+  apply();
+  ASSERT_EQ(boxes.m_boxes.size(), 1u);
+  EXPECT_EQ(boxes.m_boxes[0].text, "Invalid Perforce workspace selected. Reverting changes.");
+  EXPECT_EQ(boxes.m_boxes[0].caption, "Perforce");
+  EXPECT_EQ(text(user), "quillon");
+  EXPECT_EQ(selected(), "quillon-main");
+
+  // The server refuses the pair: its box, the previous pair stays.
+  SendMessageA(combo, CB_SETCURSEL, 1, 0);
+  m_depot->Refuse("set-client");
+  apply();
+  ASSERT_EQ(boxes.m_boxes.size(), 2u);
+  EXPECT_EQ(boxes.m_boxes[1].text, "Perforce workspace and/or username is invalid. Reverting settings.");
+  EXPECT_EQ(boxes.m_boxes[1].caption, "Perforce Settings");
+  EXPECT_EQ(selected(), "quillon-main");
+  EXPECT_EQ(PrefText("sWorkspace:Perforce"), "quillon-main");
+  PreferencesSaveTab(dialog, kPreferencesPerforceTab);  // still refused: the box again, nothing kept
+  EXPECT_EQ(boxes.m_boxes.size(), 3u);
+  DestroyWindow(dialog);
+
+  // Accepted, but the workspace has no script folder: the warning; the pair is kept.
+  m_depot = nullptr;
+  Connect();
+  m_depot->Refuse("have");
+  ASSERT_TRUE(Perforce::GetSingleton()->ApplyUserAndWorkspace("quillon", "quillon-main"));
+  dialog = OpenPreferencesDialog(nullptr, kPreferencesPerforceTab);
+  ASSERT_NE(dialog, nullptr);
+  combo = GetDlgItem(dialog, 5462);
+  SendMessageA(combo, CB_SETCURSEL, 1, 0);
+  boxes.m_boxes.clear();
+  apply();
+  ASSERT_EQ(boxes.m_boxes.size(), 1u);
+  EXPECT_EQ(boxes.m_boxes[0].text,
+            "Perforce workspace does not contain a script folder, Ostrel scripts will not be checked in or out.");
+  EXPECT_EQ(Pair(), std::make_pair(std::string("quillon"), std::string("quillon-side")));
+  EXPECT_EQ(PrefText("sWorkspace:Perforce"), "quillon-side");
+  DestroyWindow(dialog);
+
+  if (hadVM) {
+    MondrelVM::GetSingleton()->SetFolders(sourceFolder.c_str(), nullptr, nullptr);
+  } else {
+    MondrelVM::Destroy();
+  }
 }
 
 }  // namespace
