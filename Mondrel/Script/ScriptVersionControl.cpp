@@ -119,6 +119,22 @@ bool ScriptVersionControl::Delete(const char* name) const {
   return client->MarkForDelete(depot.c_str());
 }
 
+bool ScriptVersionControl::GetOpenedScripts(std::vector<std::string>& names) const {
+  names.clear();
+  const std::shared_ptr<QXPerforce> client = MRPerforce::Perforce::GetClient();
+  std::vector<std::string> files;
+  if (client == nullptr || !client->GetOpenedFiles(files)) return false;
+  for (const std::string& file : files) {
+    // Depot paths compare without letter case.
+    if (file.size() <= m_depotFolder.size() ||
+        strncasecmp(file.c_str(), m_depotFolder.c_str(), m_depotFolder.size()) != 0) {
+      continue;
+    }
+    names.push_back(file.substr(m_depotFolder.size()));
+  }
+  return true;
+}
+
 bool ScriptVersionControl::CheckIn(const std::vector<std::string>& names, const char* description) const {
   const std::shared_ptr<QXPerforce> client = MRPerforce::Perforce::GetClient();
   if (client == nullptr) return true;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +15,10 @@
 
 #include "MessageBoxRecorder.h"
 #include "Mondrel/Script/MondrelVM.h"
+#include "Mondrel/Script/ScriptRenameDialog.h"
+#include "Mondrel/Script/VersionControlDlg.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "Mondrel/misc/MainWindow/PreferencesDialog.h"
 #include "ModalDialogScript.h"
 #include "Mondrel/Script/MRPerforce.h"
@@ -134,7 +139,9 @@ TEST_F(PerforceInterfaceTest, StartChoosesThePairFromSettingsFallbacksOrTheLogin
     EXPECT_EQ(Perforce::GetClient() != nullptr, row.client);
     EXPECT_EQ(Perforce::GetSingleton()->GetErrorLogger().GetLog(), nullptr);
     const auto pair = Pair();
-    if (!row.user.empty()) EXPECT_EQ(pair.first, row.user);
+    if (!row.user.empty()) {
+      EXPECT_EQ(pair.first, row.user);
+    }
     EXPECT_EQ(pair.second, row.workspace);
     Perforce::Destroy();
     GetPerforceClient().SetConnection(nullptr);
@@ -381,6 +388,134 @@ TEST_F(PerforceInterfaceTest, ThePreferencesPerforceTabListsWorkspacesAndReverts
   } else {
     MondrelVM::Destroy();
   }
+}
+
+// The script pane over a placeholder of a host window.
+struct PaneHost {
+  PaneHost() {
+    host = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 420, 560, nullptr, nullptr, nullptr, nullptr);
+    placeholder = CreateWindowExA(0, "Static", "", WS_CHILD, 0, 0, 400, 520, host, nullptr, nullptr, nullptr);
+  }
+  ~PaneHost() {
+    pane.Destroy();
+    DestroyWindow(host);
+  }
+  std::vector<std::string> Rows() const {
+    std::vector<std::string> rows;
+    HWND list = pane.GetItem(MRScript::VersionControlDlg::kList);
+    const int count = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      QXFixedString text;
+      MRScript::GetListViewItemText(list, i, text);
+      rows.emplace_back(text.c_str() != nullptr ? text.c_str() : "");
+    }
+    return rows;
+  }
+  bool Enabled(int id) const { return IsWindowEnabled(pane.GetItem(id)) != FALSE; }
+  void Press(int id) { SendMessageA(pane.GetWindow(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+
+  HWND host = nullptr;
+  HWND placeholder = nullptr;
+  MRScript::VersionControlDlg pane;
+};
+
+TEST_F(PerforceInterfaceTest, TheScriptPaneChecksInOrRevertsTheOpenScripts) {
+  using Pane = MRScript::VersionControlDlg;
+  const bool hadVM = MondrelVM::HasSingleton();
+  if (hadVM) MondrelVM::Destroy();
+  MessageBoxRecorder boxes;
+  {
+    // Without Perforce: the one disabled row and no action.
+    QRNLoadSettings::bUseVersionControl.SetBool(false);
+    Perforce::Create();
+    MondrelVM::Create();
+    PaneHost host;
+    ASSERT_TRUE(host.pane.Create(host.host, host.placeholder));
+    EXPECT_EQ(host.Rows(), std::vector<std::string>{"<Perforce Disabled>"});
+    HWND list = host.pane.GetItem(Pane::kList);
+    LVITEMA item{};
+    item.mask = LVIF_PARAM;
+    SendMessageA(list, LVM_GETITEMA, 0, LPARAM(&item));
+    EXPECT_EQ(item.lParam, -1);
+    for (int id : {Pane::kList, Pane::kSelectAll, Pane::kCheckIn, Pane::kRevert}) EXPECT_FALSE(host.Enabled(id)) << id;
+    host.pane.Destroy();
+    MondrelVM::Destroy();
+    Perforce::Destroy();
+  }
+  QRNLoadSettings::bUseVersionControl.SetBool(true);
+  Pref("sUsername:Perforce")->SetString("quillon");
+  Pref("sWorkspace:Perforce")->SetString("quillon-main");
+  Connect();
+  Perforce::Create();
+  MondrelVM::Create();
+  ASSERT_TRUE(MondrelVM::GetSingleton()->GetScriptVersionControl().IsEnabled());
+  const std::string local = MondrelVM::GetSingleton()->GetScriptVersionControl().GetLocalFolder();
+  const std::string depot = MondrelVM::GetSingleton()->GetScriptVersionControl().GetDepotFolder();
+  std::filesystem::create_directories(local);
+  for (const char* name : {"QuarryB.osc", "QuarryA.osc", "QuarryC.osc"}) {
+    std::ofstream(local + name, std::ios::binary) << "Scriptname " << name << "\r\n";
+    ASSERT_TRUE(GetPerforceClient().AddFile((depot + name).c_str())) << name;
+  }
+  // A file outside the script folder is none of the pane's.
+  std::filesystem::create_directories(std::filesystem::current_path() / "qmain/Other");
+  std::ofstream(std::filesystem::current_path() / "qmain/Other/Note.txt") << "x";
+  ASSERT_TRUE(GetPerforceClient().AddFile("//Other/Note.txt"));
+  boxes.m_boxes.clear();
+
+  PaneHost host;
+  ASSERT_TRUE(host.pane.Create(host.host, host.placeholder));
+  EXPECT_EQ(host.Rows(), (std::vector<std::string>{"QuarryA.osc", "QuarryB.osc", "QuarryC.osc"}));
+  EXPECT_TRUE(host.Enabled(Pane::kSelectAll));
+  EXPECT_FALSE(host.Enabled(Pane::kCheckIn));
+  EXPECT_FALSE(host.Enabled(Pane::kRevert));
+
+  // A cancelled comment checks nothing in, but the list is filled again.
+  host.Press(Pane::kSelectAll);
+  EXPECT_TRUE(host.Enabled(Pane::kCheckIn));
+  EXPECT_TRUE(host.Enabled(Pane::kRevert));
+  {
+    ModalDialogScript script({[](HWND d) { SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0); }});
+    host.Press(Pane::kCheckIn);
+    EXPECT_EQ(script.Opened(), 1);
+  }
+  EXPECT_EQ(host.Rows().size(), 3u);
+  EXPECT_FALSE(host.Enabled(Pane::kCheckIn));  // refilled: nothing selected
+
+  // Two selected and checked in with a comment: submitted, gone from the list.
+  HWND list = host.pane.GetItem(Pane::kList);
+  ListViewSelectItem(list, 0, false);
+  ListViewSelectItem(list, 2, true);
+  host.pane.UpdateButtons();
+  {
+    ModalDialogScript script({[](HWND d) {
+      SetDlgItemTextA(d, QRNDialog::kTextInputEdit, "Quarry scripts done");
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+    }});
+    host.Press(Pane::kCheckIn);
+    EXPECT_EQ(script.Opened(), 1);
+  }
+  EXPECT_EQ(host.Rows(), std::vector<std::string>{"QuarryB.osc"});
+  EXPECT_EQ(m_depot->GetRevisionCount(depot + "QuarryA.osc"), 1);
+  EXPECT_EQ(m_depot->GetRevisionCount(depot + "QuarryC.osc"), 1);
+  EXPECT_EQ(m_depot->GetRevisionCount(depot + "QuarryB.osc"), 0);
+
+  // Revert asks first: No keeps the file open, Yes reverts it.
+  ListViewSelectItem(list, 0, false);
+  boxes.m_answers = {IDNO, IDYES};
+  host.Press(Pane::kRevert);
+  ASSERT_EQ(boxes.m_boxes.size(), 1u);
+  EXPECT_EQ(boxes.m_boxes[0].text,
+            "Are you sure you wish to revert the selected scripts? Your changes will be lost.");
+  EXPECT_EQ(boxes.m_boxes[0].caption, "Ostrel Perforce Interface");
+  EXPECT_EQ(host.Rows(), std::vector<std::string>{"QuarryB.osc"});
+  host.Press(Pane::kRevert);
+  EXPECT_EQ(boxes.m_boxes.size(), 2u);
+  EXPECT_TRUE(host.Rows().empty());
+
+  host.pane.Destroy();
+  MondrelVM::Destroy();
+  std::remove(MRScript::kCheckInCommentFile);
+  if (hadVM) MondrelVM::Create();
 }
 
 }  // namespace
