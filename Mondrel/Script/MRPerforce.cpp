@@ -16,18 +16,18 @@ namespace MRPerforce {
 
 namespace {
 
-using Pref = SettingT<INIPrefSettingCollection>;
-Pref sUsername("", "sUsername:Perforce");
-Pref sWorkspace("", "sWorkspace:Perforce");
-Pref sPerforceUsername("", "sPerforceUsername:Ostrel");
-Pref sPerforceWorkspace("", "sPerforceWorkspace:Ostrel");
+using PerforcePref = SettingT<INIPrefSettingCollection>;
+PerforcePref sUsername("", "sUsername:Perforce");
+PerforcePref sWorkspace("", "sWorkspace:Perforce");
+PerforcePref sPerforceUsername("", "sPerforceUsername:Ostrel");
+PerforcePref sPerforceWorkspace("", "sPerforceWorkspace:Ostrel");
 
-const char* Text(const char* text) { return text != nullptr ? text : ""; }
-bool IsEmpty(const char* text) { return text == nullptr || text[0] == '\0'; }
+const char* PerforceText(const char* text) { return text != nullptr ? text : ""; }
+bool IsEmptyText(const char* text) { return text == nullptr || text[0] == '\0'; }
 
 // The text of control, read through a buffer of its length plus one that is
 // wiped afterwards (it may hold a password).
-QXFixedString ReadControlText(HWND dialog, int control) {
+QXFixedString ReadLoginControlText(HWND dialog, int control) {
   HWND item = GetDlgItem(dialog, control);
   const int length = item != nullptr ? GetWindowTextLengthA(item) : 0;
   if (length <= 0) return QXFixedString("");
@@ -45,8 +45,8 @@ class LoginDialog : public MRScript::ModalDialog {
 
   INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == WM_INITDIALOG) {
-      const bool noUser = IsEmpty(m_user.c_str());
-      SetDlgItemTextA(GetWindow(), PerforceInternal::LoginInterface::kUserEdit, Text(m_user.c_str()));
+      const bool noUser = IsEmptyText(m_user.c_str());
+      SetDlgItemTextA(GetWindow(), PerforceInternal::LoginInterface::kUserEdit, PerforceText(m_user.c_str()));
       // A known user only types the password.
       if (noUser) {
         EnableWindow(GetItem(IDOK), FALSE);
@@ -63,8 +63,8 @@ class LoginDialog : public MRScript::ModalDialog {
         return TRUE;
       }
       if (control == IDOK && HIWORD(wParam) == 0) {
-        m_user = ReadControlText(GetWindow(), PerforceInternal::LoginInterface::kUserEdit);
-        m_password = ReadControlText(GetWindow(), PerforceInternal::LoginInterface::kPasswordEdit);
+        m_user = ReadLoginControlText(GetWindow(), PerforceInternal::LoginInterface::kUserEdit);
+        m_password = ReadLoginControlText(GetWindow(), PerforceInternal::LoginInterface::kPasswordEdit);
         End(true);
         return TRUE;
       }
@@ -95,7 +95,7 @@ ErrorLogger::~ErrorLogger() {
 void ErrorLogger::LogError(const char* text) {
   QXSpinLockGuard guard(&m_lock);
   if (m_log == nullptr) m_log = std::make_unique<QXLog>("Perforce", "Logs/Perforce", true, 4, 2048);
-  m_log->Write(Text(text), false);
+  m_log->Write(PerforceText(text), false);
 }
 
 bool LoginInterface::PromptForLogin(QXFixedString& user, QXFixedString& password) {
@@ -114,8 +114,8 @@ Perforce::Perforce() {
   QXFixedString user;
   QXFixedString workspace;
   GetUserAndWorkspace(user, workspace);
-  if (IsEmpty(user.c_str())) user = Text(sPerforceUsername.GetString());
-  if (IsEmpty(workspace.c_str())) workspace = Text(sPerforceWorkspace.GetString());
+  if (IsEmptyText(user.c_str())) user = PerforceText(sPerforceUsername.GetString());
+  if (IsEmptyText(workspace.c_str())) workspace = PerforceText(sPerforceWorkspace.GetString());
   if (QXPerforce::CreateClient(&m_errorLogger, &m_loginInterface, m_client)) {
     SetUserAndWorkspace(user.c_str(), workspace.c_str());
     return;
@@ -142,7 +142,7 @@ std::shared_ptr<QXPerforce> Perforce::GetClient() {
 std::string Perforce::GetUserName() {
   const std::shared_ptr<QXPerforce> client = GetClient();
   if (client == nullptr) return std::string();
-  return Text(client->GetUser().c_str());
+  return PerforceText(client->GetUser().c_str());
 }
 
 void Perforce::GetUserAndWorkspace(QXFixedString& user, QXFixedString& workspace) const {
@@ -151,8 +151,8 @@ void Perforce::GetUserAndWorkspace(QXFixedString& user, QXFixedString& workspace
     workspace = m_client->GetWorkspace();
     return;
   }
-  user = Text(sUsername.GetString());
-  workspace = Text(sWorkspace.GetString());
+  user = PerforceText(sUsername.GetString());
+  workspace = PerforceText(sWorkspace.GetString());
 }
 
 bool Perforce::SetUserAndWorkspace(const char* user, const char* workspace) {
@@ -163,15 +163,15 @@ bool Perforce::SetUserAndWorkspace(const char* user, const char* workspace) {
   const bool ok = ApplyUserAndWorkspace(user, workspace);
   if (ok) {
     // Saved only once it works, so a refused pair never becomes the next start's.
-    sUsername.SetString(Text(user));
-    sWorkspace.SetString(Text(workspace));
+    sUsername.SetString(PerforceText(user));
+    sWorkspace.SetString(PerforceText(workspace));
     return true;
   }
-  sPerforceUsername.SetString(Text(previousUser.c_str()));
-  sPerforceWorkspace.SetString(Text(previousWorkspace.c_str()));
+  sPerforceUsername.SetString(PerforceText(previousUser.c_str()));
+  sPerforceWorkspace.SetString(PerforceText(previousWorkspace.c_str()));
   // The client goes back to where it was; one that had no workspace yet is
   // given none (an empty workspace would pick the user's first).
-  if (IsEmpty(previousWorkspace.c_str())) {
+  if (IsEmptyText(previousWorkspace.c_str())) {
     m_client->SetUser(previousUser.c_str());
   } else {
     ApplyUserAndWorkspace(previousUser.c_str(), previousWorkspace.c_str());
@@ -181,19 +181,19 @@ bool Perforce::SetUserAndWorkspace(const char* user, const char* workspace) {
 
 bool Perforce::ApplyUserAndWorkspace(const char* user, const char* workspace) {
   if (m_client == nullptr) return false;
-  QXFixedString name(Text(user));
-  if (IsEmpty(name.c_str())) {
+  QXFixedString name(PerforceText(user));
+  if (IsEmptyText(name.c_str())) {
     char buffer[261] = {};
     DWORD size = sizeof buffer;
     if (GetUserNameA(buffer, &size)) name = buffer;
   }
-  if (!IsEmpty(name.c_str())) m_client->SetUser(name.c_str());
-  QXFixedString chosen(Text(workspace));
-  if (IsEmpty(chosen.c_str()) && !IsEmpty(name.c_str())) {
+  if (!IsEmptyText(name.c_str())) m_client->SetUser(name.c_str());
+  QXFixedString chosen(PerforceText(workspace));
+  if (IsEmptyText(chosen.c_str()) && !IsEmptyText(name.c_str())) {
     std::vector<QXFixedString> workspaces;
     if (m_client->GetWorkspaces(name.c_str(), workspaces) && !workspaces.empty()) chosen = workspaces.front();
   }
-  if (IsEmpty(chosen.c_str())) return false;
+  if (IsEmptyText(chosen.c_str())) return false;
   return m_client->SetWorkspace(chosen.c_str());
 }
 

@@ -10,7 +10,7 @@ namespace MRScript {
 
 namespace {
 
-void InsertRow(HWND list, const char* text, intptr_t data) {
+void InsertScriptRow(HWND list, const char* text, intptr_t data) {
   LVITEMA item{};
   item.mask = LVIF_TEXT | LVIF_PARAM;
   item.iItem = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
@@ -19,7 +19,7 @@ void InsertRow(HWND list, const char* text, intptr_t data) {
   SendMessageA(list, LVM_INSERTITEMA, 0, LPARAM(&item));
 }
 
-intptr_t RowData(HWND list, int row) {
+intptr_t ScriptRowData(HWND list, int row) {
   LVITEMA item{};
   item.mask = LVIF_PARAM;
   item.iItem = row;
@@ -44,11 +44,11 @@ void VersionControlDlg::Refill() {
   if (InUse()) {
     MondrelVM::GetSingleton()->GetScriptVersionControl().GetOpenedScripts(m_names);
     SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
-    for (size_t i = 0; i < m_names.size(); ++i) InsertRow(list, m_names[i].c_str(), intptr_t(i));
+    for (size_t i = 0; i < m_names.size(); ++i) InsertScriptRow(list, m_names[i].c_str(), intptr_t(i));
   } else {
     m_names.clear();
     SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
-    InsertRow(list, "<Perforce Disabled>", -1);
+    InsertScriptRow(list, "<Perforce Disabled>", -1);
   }
   UpdateButtons();
 }
@@ -74,7 +74,7 @@ std::vector<std::string> VersionControlDlg::SelectedNames() const {
   if (list == nullptr) return names;
   for (int row = int(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED)); row >= 0;
        row = int(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(row), LVNI_SELECTED))) {
-    const intptr_t index = RowData(list, row);
+    const intptr_t index = ScriptRowData(list, row);
     if (index >= 0 && size_t(index) < m_names.size()) names.push_back(m_names[size_t(index)]);
   }
   return names;
