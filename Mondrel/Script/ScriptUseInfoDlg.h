@@ -32,6 +32,12 @@ class ScriptUseInfoDlg : public ScriptToolWindow {
   void Open(HWND parent);
   // Shows the name and lists the record's users again.
   void Refresh();
+  // Goes to the selected use: a reference or a cell in the render window,
+  // any other form (an alias's quest) in its dialog; nothing without a
+  // selection or for a form that is gone.
+  void GoToSelectedUse();
+
+  static constexpr const char* kPlacementName = "Ostrel Use Info Window";
 
  private:
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
