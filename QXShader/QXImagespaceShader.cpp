@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "Platform/D3D9/IDirect3DDevice9.h"
 #include "Platform/D3D9/IDirect3DShader9.h"
@@ -30,6 +31,17 @@ QXFile* s_pPackage = nullptr;
 ImageSpaceShaderParam* s_pCurrentParams = nullptr;
 
 void SetState(D3DRENDERSTATETYPE state, uint32_t value) { QXImagespaceShader::SetRenderState(state, value); }
+
+// The states of the scene drawn before a pass that would cut its quad; a
+// pass draws with the second value and puts the first back.
+constexpr D3DRENDERSTATETYPE kSceneStates[] = {D3DRS_CULLMODE, D3DRS_ALPHABLENDENABLE, D3DRS_SCISSORTESTENABLE};
+constexpr uint32_t kPassValues[] = {D3DCULL_NONE, FALSE, FALSE};
+
+uint32_t GetState(D3DRENDERSTATETYPE state, uint32_t fallback) {
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  return renderer != nullptr && renderer->GetRenderState() != nullptr ? renderer->GetRenderState()->GetRenderState(state)
+                                                                      : fallback;
+}
 
 // The size of the group a pass without an output draws into.
 void CurrentGroupSize(uint32_t* width, uint32_t* height) {
@@ -87,6 +99,11 @@ bool QXImagespaceShader::SetupTechnique(uint32_t) {
   SetState(D3DRS_ALPHATESTENABLE, 0);
   SetState(D3DRS_ZENABLE, 0);
   SetState(D3DRS_ZWRITEENABLE, 0);
+  static_assert(std::size(kSceneStates) == kSceneStateCount && std::size(kPassValues) == kSceneStateCount);
+  for (uint32_t i = 0; i < kSceneStateCount; ++i) {
+    m_auiSceneStates[i] = GetState(kSceneStates[i], kPassValues[i]);
+    SetState(kSceneStates[i], kPassValues[i]);
+  }
   return true;
 }
 
@@ -95,6 +112,7 @@ void QXImagespaceShader::RestoreTechnique(uint32_t) {
   SetState(D3DRS_ALPHATESTENABLE, 0);
   SetState(D3DRS_ZENABLE, 1);
   SetState(D3DRS_ZWRITEENABLE, 1);
+  for (uint32_t i = 0; i < kSceneStateCount; ++i) SetState(kSceneStates[i], m_auiSceneStates[i]);
   EndTechnique();
 }
 
