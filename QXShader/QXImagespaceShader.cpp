@@ -33,9 +33,10 @@ ImageSpaceShaderParam* s_pCurrentParams = nullptr;
 void SetState(D3DRENDERSTATETYPE state, uint32_t value) { QXImagespaceShader::SetRenderState(state, value); }
 
 // The states of the scene drawn before a pass that would cut its quad; a
-// pass draws with the second value and puts the first back.
-constexpr D3DRENDERSTATETYPE kSceneStates[] = {D3DRS_CULLMODE, D3DRS_ALPHABLENDENABLE, D3DRS_SCISSORTESTENABLE};
-constexpr uint32_t kPassValues[] = {D3DCULL_NONE, FALSE, FALSE};
+// pass draws with the second value and puts the first back. (The scissor
+// test is the pass's own: Render sets it from the manager's scissor.)
+constexpr D3DRENDERSTATETYPE kSceneStates[] = {D3DRS_CULLMODE, D3DRS_ALPHABLENDENABLE};
+constexpr uint32_t kPassValues[] = {D3DCULL_NONE, FALSE};
 
 uint32_t GetState(D3DRENDERSTATETYPE state, uint32_t fallback) {
   NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
@@ -255,13 +256,14 @@ void QXImagespaceShader::Render(NiGeometry* geometry, NiDX9Renderer* renderer, I
   // is what the manager's viewport (0, 1, 1, 0) asks for.
   // Scissor.
   ImageSpaceManager* manager = ImageSpaceManager::GetSingleton();
-  bool scissor = false;
+  // Without the manager's scissor the whole quad is drawn, whatever test the scene left on.
+  const uint32_t sceneScissor = GetState(D3DRS_SCISSORTESTENABLE, FALSE);
+  SetState(D3DRS_SCISSORTESTENABLE, 0);
   if (manager != nullptr && manager->GetScissor()[0] != -1 && manager->GetScissor()[1] != -1) {
     const int32_t* s = manager->GetScissor();  // left, right, top, bottom
     SetState(D3DRS_SCISSORTESTENABLE, 1);
     const int32_t rect[4] = {s[0], s[2], s[1], s[3]};
     QXShaderManager::SetScissorRect(rect, 0);
-    scissor = true;
   }
   // The pass.
   SetupPassStates();
@@ -270,7 +272,7 @@ void QXImagespaceShader::Render(NiGeometry* geometry, NiDX9Renderer* renderer, I
   QXBatchRenderer::DrawPass(&pass, kTechniqueID, false, false);
   QXBatchRenderer::EndCurrentTechnique();
   RestorePassStates();
-  if (scissor) SetState(D3DRS_SCISSORTESTENABLE, 0);
+  SetState(D3DRS_SCISSORTESTENABLE, sceneScissor);
   // End the output's group.
   if (output != nullptr && endGroup && renderer->GetCurrentRenderTargetGroup() != renderer->GetDefaultRenderTargetGroup())
     QXRenderTargetStack::EndRenderTargetGroup();
