@@ -47,6 +47,8 @@
 #include "tools/SampleData/SampleFootIkCharacter.h"
 #include "tools/SampleData/SampleRagdollChain.h"
 #include "QRNShared/misc/VLTPrimitive.h"
+#include "QRNShared/misc/RagDollData.h"
+#include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "tools/SampleData/SampleClimate.h"
 #include "tools/SampleData/SampleRegion.h"
 #include "tools/SampleData/SampleScripts.h"
@@ -1697,6 +1699,29 @@ std::unique_ptr<QRNObjectCELL> SampleNavGenCell(const std::vector<std::unique_pt
     cell->AddReference(reference.Get());
     ++placed;
   }
+  // The posed ragdoll on its movable static: the pose is stored, the 3D
+  // takes it when the cell loads.
+  for (const auto& form : forms) {
+    if (form->GetFormID() != kSampleRagdollPoseBaseFormID) continue;
+    if (auto* base = dynamic_cast<QRNBoundObject*>(form.get())) base->SetModelPath(kSamplePosedRagdollModel);
+    QXPointerHandle<QRNObjectREFR> handle;
+    QRNObjectREFR::CreateReference(handle, kFormTypeREFR);
+    QXHandleRefPointer<QRNObjectREFR> reference;
+    if (!QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, reference) || !reference) break;
+    reference->SetFormID(kSampleRagdollPoseReferenceFormID, false);
+    reference->SetBaseObject(form.get());
+    reference->SetPosition({kSampleRagdollPosePosition[0], kSampleRagdollPosePosition[1], kSampleRagdollPosePosition[2]});
+    RagDollData pose;
+    pose.Initialize();
+    for (const auto& bone : kSampleRagdollPoseBones) {
+      RagDollData::Entry entry;
+      for (uint32_t value = 0; value < 6; ++value) entry.m_values[value] = QRNRecordBuffer::FloatBits(bone[value]);
+      pose.GetEntries().push_back(entry);
+    }
+    reference->GetExtraDataList().SetRagDollData(&pose);
+    cell->AddReference(reference.Get());
+    ++placed;
+  }
   return cell;
 }
 
@@ -2564,6 +2589,9 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     }
     if (type == kFormTypeAVIF) seed += SamplePerkTreeRecord();
     if (type == kFormTypeACTI) seed += SeedRecord(kFormTypeACTI, kSampleSphereBaseFormID, kSampleSphereEditorID, "Sample sphere");
+    if (type == kFormTypeMSTT) {
+      seed += SeedRecord(kFormTypeMSTT, kSampleRagdollPoseBaseFormID, kSampleRagdollPoseEditorID, "Sample posed ragdoll");
+    }
     // The movable statics of the physics models follow the sample one.
     for (uint32_t i = 0; type == kFormTypeMSTT && i < std::size(kSamplePhysicsObjects); ++i) {
       seed += SeedRecord(kFormTypeMSTT, kSamplePhysicsBaseFormID + i, kSamplePhysicsObjects[i].m_editorID,
@@ -3251,6 +3279,13 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
   {
     const std::string bytes = StreamModelBytes(SampleRagdollSkeleton());
     std::string path = std::string("Meshes/") + kSampleRagdollModel;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (bytes.empty() || !WriteLooseFile(folder, path.c_str(), bytes, result)) return result;
+  }
+  // The posed ragdoll's model.
+  {
+    const std::string bytes = StreamModelBytes(SamplePosedRagdollModel());
+    std::string path = std::string("Meshes/") + kSamplePosedRagdollModel;
     std::replace(path.begin(), path.end(), '\\', '/');
     if (bytes.empty() || !WriteLooseFile(folder, path.c_str(), bytes, result)) return result;
   }

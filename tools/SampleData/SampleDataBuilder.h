@@ -295,6 +295,23 @@ constexpr const char* kSampleSphereEditorID = "SampleSphereACTI";
 constexpr float kSampleSphereRadius = 64.0f;
 constexpr float kSampleSphereColour[4] = {0.1f, 0.9f, 0.2f, 0.6f};
 constexpr float kSampleSpherePosition[3] = {-256.0f, 0.0f, 64.0f};
+// The sample posed ragdoll: a movable static of its own on the posed
+// ragdoll model (kSamplePosedRagdollModel, the sample ragdoll's skeleton
+// under a fade node), and its reference in SampleNavMeshCELL at
+// kSampleRagdollPosePosition holding a stored pose: per bone of the model,
+// in walk order (pelvis, spine, head, right upper arm), the local
+// translation and Euler rotation of kSampleRagdollPoseBones (the part 0);
+// no root rotation.
+constexpr uint32_t kSampleRagdollPoseBaseFormID = 0x951;
+constexpr uint32_t kSampleRagdollPoseReferenceFormID = 0x952;
+constexpr const char* kSampleRagdollPoseEditorID = "SampleRagdollPoseMSTT";
+constexpr float kSampleRagdollPosePosition[3] = {0.0f, 256.0f, 0.0f};
+constexpr uint32_t kSampleRagdollPoseBoneCount = 4;
+constexpr float kSampleRagdollPoseBones[kSampleRagdollPoseBoneCount][6] = {
+    {0.0f, 0.0f, 12.0f, -1.5f, 0.0f, 0.25f},
+    {0.0f, 0.0f, 20.0f, 0.4f, 0.0f, 0.0f},
+    {0.0f, 0.0f, 20.0f, 0.0f, 0.6f, 0.0f},
+    {15.0f, 0.0f, 10.0f, 0.0f, 0.0f, 1.2f}};
 // A material object with two properties (a lighting shader and an alpha
 // property, one DNAM each) and its values, besides the seed one.
 constexpr uint32_t kSampleMaterialObjectFormID = 0x950;
