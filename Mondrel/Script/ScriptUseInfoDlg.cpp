@@ -68,6 +68,32 @@ void ScriptUseInfoDlg::GoToSelectedUse() {
   }
 }
 
+void ScriptUseInfoDlg::MeasureMargins() {
+  RECT client{};
+  GetClientRect(m_window, &client);
+  const RECT list = ControlRectInClient(m_window, GetDlgItem(m_window, kUseList));
+  m_listMargins = {list.left, list.top, client.right - list.right, client.bottom - list.bottom};
+  const RECT name = ControlRectInClient(m_window, GetDlgItem(m_window, kNameText));
+  m_nameLeft = name.left;
+  m_nameTop = name.top;
+  m_nameRightGap = client.right - name.right;
+  m_nameHeight = name.bottom - name.top;
+  m_measured = true;
+}
+
+void ScriptUseInfoDlg::LayOut() {
+  if (m_window == nullptr || !m_measured) return;
+  RECT client{};
+  GetClientRect(m_window, &client);
+  if (HWND list = GetDlgItem(m_window, kUseList)) {
+    MoveWindow(list, m_listMargins.left, m_listMargins.top, client.right - m_listMargins.right - m_listMargins.left,
+               client.bottom - m_listMargins.bottom - m_listMargins.top, TRUE);
+  }
+  if (HWND name = GetDlgItem(m_window, kNameText)) {
+    MoveWindow(name, m_nameLeft, m_nameTop, client.right - m_nameRightGap - m_nameLeft, m_nameHeight, TRUE);
+  }
+}
+
 void ScriptUseInfoDlg::OnDestroy() {
   if (m_window == nullptr) return;
   SaveWindowPlacement(m_window, kPlacementName);
@@ -84,9 +110,11 @@ INT_PTR CALLBACK ScriptUseInfoDlg::DialogProc(HWND window, UINT message, WPARAM 
     SetWindowLongPtrA(window, DWLP_USER, LONG_PTR(self));
     if (self != nullptr) {
       self->m_window = window;
+      self->MeasureMargins();
       int placement[4] = {};
       if (LoadWindowPlacement(kPlacementName, placement)) {
         MoveWindow(window, placement[0], placement[1], placement[2], placement[3], FALSE);
+        self->LayOut();
       }
       self->Refresh();
       ShowWindow(window, SW_SHOW);
@@ -108,6 +136,9 @@ INT_PTR CALLBACK ScriptUseInfoDlg::DialogProc(HWND window, UINT message, WPARAM 
         return TRUE;
       }
       return FALSE;
+    case WM_SIZE:
+      self->LayOut();
+      return TRUE;
     case WM_GETMINMAXINFO: {
       // At least 150 by 100 dialog units.
       RECT minimum{0, 0, 150, 100};

@@ -42,9 +42,19 @@ class ScriptUseInfoDlg : public ScriptToolWindow {
  private:
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void OnDestroy();
+  // Takes the list's and the name's distances to the client edges as the template places them.
+  void MeasureMargins();
+  // The list keeps its four margins; the name keeps its left, top, right gap and height.
+  void LayOut();
 
   ScriptManager& m_manager;
   QXFixedString m_name;
+  RECT m_listMargins{};  // left, top, right gap, bottom gap
+  int m_nameLeft = 0;
+  int m_nameTop = 0;
+  int m_nameRightGap = 0;
+  int m_nameHeight = 0;
+  bool m_measured = false;
 };
 
 }  // namespace MRScript::Internal

@@ -1,7 +1,8 @@
 // The script-use window: one row per object bound to the script (the empty
 // handle skipped), and a double click that opens a form's dialog but sends
 // references and cells to the render window, and does nothing without a
-// selection or for a form that is gone.
+// selection or for a form that is gone; resized, the list and the name keep
+// their margins.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "Mondrel/Script/ScriptManager.h"
 #include "Mondrel/Script/ScriptManagerDlg.h"
 #include "Mondrel/Script/ScriptUseInfoDlg.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -121,6 +123,28 @@ TEST(ScriptUseInfoWindow, ListsTheUsersAndADoubleClickGoesToTheSelectedOne) {
     MapDialogRect(window, &minimum);
     EXPECT_EQ(info.ptMinTrackSize.x, minimum.right);
     EXPECT_EQ(info.ptMinTrackSize.y, minimum.bottom);
+
+    // Resized, the list keeps its four margins and the name its left, right gap and height.
+    const auto placed = [window](int id) { return ControlRectInClient(window, GetDlgItem(window, id)); };
+    RECT client{};
+    GetClientRect(window, &client);
+    const RECT listBefore = placed(ScriptUseInfoDlg::kUseList);
+    const RECT nameBefore = placed(ScriptUseInfoDlg::kNameText);
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    MoveWindow(window, frame.left, frame.top, frame.right - frame.left + 120, frame.bottom - frame.top + 80, TRUE);
+    RECT grown{};
+    GetClientRect(window, &grown);
+    ASSERT_EQ(grown.right - client.right, 120);
+    const RECT listAfter = placed(ScriptUseInfoDlg::kUseList);
+    const RECT nameAfter = placed(ScriptUseInfoDlg::kNameText);
+    EXPECT_EQ(listAfter.left, listBefore.left);
+    EXPECT_EQ(listAfter.top, listBefore.top);
+    EXPECT_EQ(grown.right - listAfter.right, client.right - listBefore.right);
+    EXPECT_EQ(grown.bottom - listAfter.bottom, client.bottom - listBefore.bottom);
+    EXPECT_EQ(nameAfter.left, nameBefore.left);
+    EXPECT_EQ(nameAfter.bottom - nameAfter.top, nameBefore.bottom - nameBefore.top);
+    EXPECT_EQ(grown.right - nameAfter.right, client.right - nameBefore.right);
 
     DestroyWindow(window);
     EXPECT_EQ(manager->FindUseWindow("QuarryUsedScript"), nullptr);
