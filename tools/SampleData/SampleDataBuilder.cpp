@@ -846,7 +846,7 @@ std::string SampleDecalTextureSetData() {
     std::memcpy(&bits, &value, sizeof bits);
     PutU32(decal, bits);
   }
-  decal += std::string("\x04\x08\x00\x00", 4);  // four parallax passes, the whole texture
+  decal += std::string("\x04\x00\x00\x00", 4);  // four parallax passes, a quadrant of the texture
   PutU32(decal, 0xFFFFFFFFu);
   PutChunk(data, "DODT", decal);
   std::string flags;
@@ -1456,6 +1456,25 @@ std::string MippedTexture(uint32_t even = 0xFF6B4423u, uint32_t odd = 0xFF8B5A2B
                                0,    0,      0, 0};
   for (uint32_t word : header) PutU32(dds, word);
   for (int i = 0; i < 16 + 4 + 1; ++i) PutU32(dds, i % 2 ? odd : even);
+  return dds;
+}
+
+// A 16 x 16 texture with its mipmaps, each level a 2 x 2 atlas of the four
+// colours (ARGB) in sub-texture order; the last level (1 x 1) takes the first.
+std::string QuadrantAtlasTexture(const uint32_t (&quadrants)[4]) {
+  std::string dds = "DDS ";
+  const uint32_t header[31] = {124,  0x2100F, 16, 16, 64, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                               32,   0x41,    0,  32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000, 0x401008,
+                               0,    0,       0,  0};
+  for (uint32_t word : header) PutU32(dds, word);
+  for (int side = 16; side >= 1; side /= 2) {
+    for (int row = 0; row < side; ++row) {
+      for (int column = 0; column < side; ++column) {
+        const int quadrant = side == 1 ? 0 : (row >= side / 2 ? 2 : 0) + (column >= side / 2 ? 1 : 0);
+        PutU32(dds, quadrants[quadrant]);
+      }
+    }
+  }
   return dds;
 }
 
@@ -3289,7 +3308,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     std::replace(path.begin(), path.end(), '\\', '/');
     if (bytes.empty() || !WriteLooseFile(folder, path.c_str(), bytes, result)) return result;
   }
-  if (!WriteLooseFile(folder, kSampleDecalTexture, MippedTexture(kSampleDecalTexel, kSampleDecalTexel), result)) {
+  if (!WriteLooseFile(folder, kSampleDecalTexture, QuadrantAtlasTexture(kSampleDecalQuadrantTexels), result)) {
     return result;
   }
   if (!WriteLooseFile(folder, "Textures/Sample/Physics.dds", MippedTexture(kSamplePhysicsTexel, kSamplePhysicsTexel),

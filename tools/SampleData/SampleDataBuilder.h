@@ -262,7 +262,9 @@ constexpr uint32_t kSampleExteriorNavMeshFormID = 0x984;
 constexpr float kSampleExteriorNavMeshOrigin[3] = {2048.0f, 2048.0f, 0.0f};
 constexpr float kSampleExteriorNavMeshSize = 128.0f;
 // The sample decal: a texture set whose decal data makes square decals of
-// side kSampleDecalSize (the whole texture, of one colour, ARGB), and its
+// side kSampleDecalSize, each showing one quadrant of its texture, a 2 x 2
+// atlas of one colour per quadrant (kSampleDecalQuadrantTexels, ARGB, in
+// sub-texture order: top left, top right, bottom left, bottom right), and its
 // reference in SampleNavMeshCELL, kSampleDecalHeight above the floor beside
 // the crate, turned to project it straight down onto the floor.
 constexpr uint32_t kSampleDecalTextureSetFormID = 0x990;
@@ -270,6 +272,7 @@ constexpr uint32_t kSampleDecalReferenceFormID = 0x991;
 constexpr const char* kSampleDecalEditorID = "SampleDecalTXST";
 constexpr const char* kSampleDecalTexture = "Textures/Sample/Decal.dds";
 constexpr uint32_t kSampleDecalTexel = 0xFFE02010u;
+constexpr uint32_t kSampleDecalQuadrantTexels[4] = {kSampleDecalTexel, 0xFFE0C010u, 0xFF1030E0u, 0xFFD010C0u};
 constexpr float kSampleDecalSize = 160.0f;
 constexpr float kSampleDecalHeight = 16.0f;
 constexpr float kSampleDecalPosition[3] = {256.0f, 0.0f, kSampleDecalHeight};
