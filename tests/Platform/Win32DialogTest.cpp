@@ -231,11 +231,12 @@ TEST(Win32Dialog, ClonedDialogClassesKeepTheDialogProcedure) {
   WNDCLASSA wc;
   ASSERT_TRUE(GetClassInfoA(nullptr, "#32770", &wc));
   EXPECT_EQ(wc.cbWndExtra, DLGWINDOWEXTRA);
-  wc.lpszClassName = "FaceClass";
+  // A name of this test's own: the program's start-up registers the editor's dialog classes.
+  wc.lpszClassName = "QuillClonedDialogClass";
   ASSERT_NE(RegisterClassA(&wc), 0);
   EXPECT_EQ(RegisterClassA(&wc), 0);  // the name is taken
   Win32DialogTemplate t = SmallDialog(WS_VISIBLE);
-  t.className = "FaceClass";
+  t.className = "QuillClonedDialogClass";
   g_log.clear();
   HWND dialog = CreateDialogIndirectParamA(nullptr, &t, nullptr, LoggingDialogProc, 1);
   ASSERT_NE(dialog, nullptr);
@@ -245,7 +246,7 @@ TEST(Win32Dialog, ClonedDialogClassesKeepTheDialogProcedure) {
   SendMessageA(dialog, WM_CLOSE, 0, 0);
   EXPECT_EQ(g_log[1], "command 2");
   DestroyWindow(dialog);
-  UnregisterClassA("FaceClass", nullptr);
+  UnregisterClassA("QuillClonedDialogClass", nullptr);
 }
 
 }  // namespace
