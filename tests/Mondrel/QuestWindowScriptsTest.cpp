@@ -27,7 +27,7 @@
 #include "Mondrel/QRNForms/Quests/QRNQuest_Editor.h"
 #include "Mondrel/QRNForms/Quests/QuestStageFragment.h"
 #include "Mondrel/Script/CompileDlg.h"
-#include "Mondrel/Script/FragmentDlg.h"
+#include "Mondrel/Script/FragmentTextPane.h"
 #include "Mondrel/Script/ListDlg.h"
 #include "Mondrel/ScriptPaneItems.h"
 #include "Mondrel/Script/MondrelVM.h"
@@ -246,8 +246,8 @@ TEST_F(QuestWindowScriptsTest, TheStagesPageFragmentPaneGivesTheItemItsFragmentO
     SelectTab(dialog, 1);
     HWND edit = nullptr, compile = nullptr;
     for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-      if (GetDlgCtrlID(child) == MRScript::FragmentDlg::kTextEdit) edit = child;
-      if (GetDlgCtrlID(child) == MRScript::FragmentDlg::kCompileButton) compile = child;
+      if (GetDlgCtrlID(child) == MRScript::FragmentTextPane::kTextEdit) edit = child;
+      if (GetDlgCtrlID(child) == MRScript::FragmentTextPane::kCompileButton) compile = child;
     }
     ASSERT_NE(edit, nullptr);
     ASSERT_NE(compile, nullptr);
@@ -255,7 +255,7 @@ TEST_F(QuestWindowScriptsTest, TheStagesPageFragmentPaneGivesTheItemItsFragmentO
     SetWindowTextA(edit, "Debug.Trace(\"won\")");
     // The test compile names the fragment's function at once; OK keeps that name.
     if (ok) {
-      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(MRScript::FragmentDlg::kCompileButton, BN_CLICKED), LPARAM(compile));
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(MRScript::FragmentTextPane::kCompileButton, BN_CLICKED), LPARAM(compile));
     }
     SelectTab(dialog, 0);
     EXPECT_TRUE(Copy(dialog)->HasStageFragments());
@@ -292,7 +292,7 @@ TEST_F(QuestWindowScriptsTest, TheStagesPageFragmentPaneGivesTheItemItsFragmentO
   down.hdr.code = LVN_KEYDOWN;
   down.wVKey = VK_DELETE;
   SendMessageA(dialog, WM_NOTIFY, 2173, LPARAM(&down));
-  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, MRScript::FragmentDlg::kTextEdit)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, MRScript::FragmentTextPane::kTextEdit)));
 }
 
 TEST_F(QuestWindowScriptsTest, TheScriptsTabHoldsTheAttachedScriptsPane) {

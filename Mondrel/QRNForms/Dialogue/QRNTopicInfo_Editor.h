@@ -21,7 +21,7 @@ class NiRefObject;
 class QRNForm;
 class QRNTopicInfo;
 namespace MRScript {
-class FragmentDlg;
+class FragmentTextPane;
 class ListDlg;
 }  // namespace MRScript
 
@@ -132,7 +132,7 @@ class QRNTopicInfoEditor {
   // Renames the fragment script (panes updated); true without fragments.
   static bool RenameFragmentScript(QRNTopicInfo* info, const char* newName);
   // The panes, made for the info on first use (the info holds them until its dialog closes).
-  static MRScript::FragmentDlg* GetFragmentPanel(QRNTopicInfo* info, int index);
+  static MRScript::FragmentTextPane* GetFragmentPanel(QRNTopicInfo* info, int index);
   static MRScript::ListDlg* GetScriptPanel(QRNTopicInfo* info);
   // Whether two infos' script data are the same: the panes of the working
   // copy among them against the stored fragments and attached scripts.

@@ -7,7 +7,7 @@
 #include "Mondrel/QRNForms/Dialogue/TopicFragmentUIHandler.h"
 #include "Mondrel/QRNForms/Dialogue/TopicInfoFragmentRemoveCheckFunctor.h"
 #include "Mondrel/Script/EditorPaneHolder.h"
-#include "Mondrel/Script/FragmentDlg.h"
+#include "Mondrel/Script/FragmentTextPane.h"
 #include "Mondrel/Script/FragmentScriptMap.h"
 #include "Mondrel/Script/ListDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
@@ -23,8 +23,8 @@ constexpr QRNTopicInfo::Panel kInfoPanels[3] = {QRNTopicInfo::kBeginFragmentPane
 constexpr int kInfoFragmentPlaceholders[2] = {QRNTopicInfoEditor::kBeginFragmentPlaceholder,
                                               QRNTopicInfoEditor::kEndFragmentPlaceholder};
 
-MRScript::FragmentDlg* InfoFragmentPane(const QRNTopicInfo* info, int index) {
-  return static_cast<MRScript::FragmentDlg*>(QRNTopicInfoEditor::PanelIfMade(info, index));
+MRScript::FragmentTextPane* InfoFragmentPane(const QRNTopicInfo* info, int index) {
+  return static_cast<MRScript::FragmentTextPane*>(QRNTopicInfoEditor::PanelIfMade(info, index));
 }
 
 // The begin and end fragments as the panes hold them: a pane never made
@@ -38,7 +38,7 @@ void InfoPanelFragments(QRNTopicInfo* info, bool makeNew, InfoFragment (&out)[2]
   for (int index = 0; index < 2; ++index) {
     if (index == override) {
       out[index] = QRNTopicInfoEditor::GetFragmentPanel(info, index)->GetFragment(stored[index], makeNew, &text);
-    } else if (MRScript::FragmentDlg* pane = InfoFragmentPane(info, index)) {
+    } else if (MRScript::FragmentTextPane* pane = InfoFragmentPane(info, index)) {
       out[index] = pane->GetFragment(stored[index], makeNew);
     } else {
       out[index] = stored[index];
@@ -65,10 +65,10 @@ NiRefObject* QRNTopicInfoEditor::PanelIfMade(const QRNTopicInfo* info, int index
   return holder != nullptr ? holder->GetPane() : nullptr;
 }
 
-MRScript::FragmentDlg* QRNTopicInfoEditor::GetFragmentPanel(QRNTopicInfo* info, int index) {
+MRScript::FragmentTextPane* QRNTopicInfoEditor::GetFragmentPanel(QRNTopicInfo* info, int index) {
   const int slot = index == 1 ? 1 : 0;
-  if (MRScript::FragmentDlg* pane = InfoFragmentPane(info, slot)) return pane;
-  auto* pane = new MRScript::FragmentDlg(info->GetFormID());
+  if (MRScript::FragmentTextPane* pane = InfoFragmentPane(info, slot)) return pane;
+  auto* pane = new MRScript::FragmentTextPane(info->GetFormID());
   info->SetPanel(kInfoPanels[slot], new EditorPaneHolder(pane));
   return pane;
 }
@@ -83,7 +83,7 @@ MRScript::ListDlg* QRNTopicInfoEditor::GetScriptPanel(QRNTopicInfo* info) {
 bool QRNTopicInfoEditor::HasFragments(QRNTopicInfo* info) {
   for (int index = 0; index < 2; ++index) {
     std::string text;
-    MRScript::FragmentDlg* pane = InfoFragmentPane(info, index);
+    MRScript::FragmentTextPane* pane = InfoFragmentPane(info, index);
     if (pane != nullptr && pane->GetFragmentText(text)) return true;
   }
   return false;
@@ -105,9 +105,9 @@ void QRNTopicInfoEditor::SetupScriptPanels(QRNTopicInfo* info, HWND window) {
     vm->GetFragmentScriptMap().GetTopicInfoFragments(info->GetFormID(), stored[0], stored[1]);
   }
   const bool editable = QRNDialog::GetDialogForm(window) != nullptr;
-  const uint32_t option = editable ? MRScript::FragmentDlg::kEditable : MRScript::FragmentDlg::kReadOnly;
+  const uint32_t option = editable ? MRScript::FragmentTextPane::kEditable : MRScript::FragmentTextPane::kReadOnly;
   for (int index = 0; index < 2; ++index) {
-    MRScript::FragmentDlg* pane = GetFragmentPanel(info, index);
+    MRScript::FragmentTextPane* pane = GetFragmentPanel(info, index);
     const bool shown = stored[index] && stored[index]->present != 0;
     pane->SetFragmentText(shown ? &stored[index]->code : nullptr);
     HWND placeholder = GetDlgItem(window, kInfoFragmentPlaceholders[index]);
@@ -206,7 +206,7 @@ bool QRNTopicInfoEditor::StoreHasFragments(const QRNTopicInfo* info) {
 bool QRNTopicInfoEditor::HandleScriptPanelMessage(QRNTopicInfo* info, HWND window, UINT message, WPARAM wParam,
                                                   LPARAM lParam) {
   for (int index = 0; index < 2; ++index) {
-    MRScript::FragmentDlg* pane = InfoFragmentPane(info, index);
+    MRScript::FragmentTextPane* pane = InfoFragmentPane(info, index);
     if (pane != nullptr && pane->HandleMessage(window, message, wParam, lParam)) return true;
   }
   // The scripts pane is a window of its own and takes its messages itself.
@@ -215,7 +215,7 @@ bool QRNTopicInfoEditor::HandleScriptPanelMessage(QRNTopicInfo* info, HWND windo
 
 void QRNTopicInfoEditor::ReleaseScriptPanels(QRNTopicInfo* info) {
   for (int index = 0; index < 2; ++index) {
-    if (MRScript::FragmentDlg* pane = InfoFragmentPane(info, index)) pane->Destroy();
+    if (MRScript::FragmentTextPane* pane = InfoFragmentPane(info, index)) pane->Destroy();
   }
   if (auto* scripts = static_cast<MRScript::ListDlg*>(PanelIfMade(info, 2))) scripts->Destroy();
   for (QRNTopicInfo::Panel panel : kInfoPanels) info->SetPanel(panel, nullptr);

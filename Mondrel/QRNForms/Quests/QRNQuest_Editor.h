@@ -25,7 +25,7 @@ class QRNQuestStage;
 class VLTBaseAlias;
 class QRNQuestStageItem;
 namespace MRScript {
-class FragmentDlg;
+class FragmentTextPane;
 class ListDlg;
 }  // namespace MRScript
 
@@ -182,8 +182,8 @@ class QRNQuestEditor {
   // IfMade forms answer null instead of making one.
   static MRScript::ListDlg* GetScriptPanel(QRNQuest* quest);
   static MRScript::ListDlg* ScriptPanelIfMade(const QRNQuest* quest);
-  static MRScript::FragmentDlg* GetStageFragmentPanel(QRNQuest* quest);
-  static MRScript::FragmentDlg* StageFragmentPanelIfMade(const QRNQuest* quest);
+  static MRScript::FragmentTextPane* GetStageFragmentPanel(QRNQuest* quest);
+  static MRScript::FragmentTextPane* StageFragmentPanelIfMade(const QRNQuest* quest);
   // Into the working copy: the stored stage fragments (fresh records) and
   // the quest's attached scripts; the copy is marked as window-touched.
   static void LoadWindowScripts(QRNQuest* copy);

@@ -14,7 +14,7 @@
 #include "Mondrel/QRNForms/Quests/StageFragmentUIHandler.h"
 #include "Mondrel/QRNForms/Quests/VLTRefAliasDialog.h"
 #include "Mondrel/Script/CompileDlg.h"
-#include "Mondrel/Script/FragmentDlg.h"
+#include "Mondrel/Script/FragmentTextPane.h"
 #include "Mondrel/Script/ListDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/Script/PropertiesDlg.h"
@@ -193,15 +193,15 @@ MRScript::ListDlg* QRNQuestEditor::ScriptPanelIfMade(const QRNQuest* quest) {
   return quest != nullptr ? static_cast<MRScript::ListDlg*>(quest->GetScriptPanel()) : nullptr;
 }
 
-MRScript::FragmentDlg* QRNQuestEditor::GetStageFragmentPanel(QRNQuest* quest) {
+MRScript::FragmentTextPane* QRNQuestEditor::GetStageFragmentPanel(QRNQuest* quest) {
   if (quest->GetStageFragmentPanel() == nullptr) {
-    quest->SetStageFragmentPanel(new MRScript::FragmentDlg(quest->GetFormID()));
+    quest->SetStageFragmentPanel(new MRScript::FragmentTextPane(quest->GetFormID()));
   }
-  return static_cast<MRScript::FragmentDlg*>(quest->GetStageFragmentPanel());
+  return static_cast<MRScript::FragmentTextPane*>(quest->GetStageFragmentPanel());
 }
 
-MRScript::FragmentDlg* QRNQuestEditor::StageFragmentPanelIfMade(const QRNQuest* quest) {
-  return quest != nullptr ? static_cast<MRScript::FragmentDlg*>(quest->GetStageFragmentPanel()) : nullptr;
+MRScript::FragmentTextPane* QRNQuestEditor::StageFragmentPanelIfMade(const QRNQuest* quest) {
+  return quest != nullptr ? static_cast<MRScript::FragmentTextPane*>(quest->GetStageFragmentPanel()) : nullptr;
 }
 
 void QRNQuestEditor::LoadWindowScripts(QRNQuest* copy) {
@@ -400,7 +400,7 @@ void QRNQuestEditor::CreateStageFragmentPane(QRNQuest* copy, HWND dialog) {
 }
 
 void QRNQuestEditor::ShowStageItemFragment(QRNQuest* copy, const QRNQuestStageItem* item) {
-  MRScript::FragmentDlg* pane = StageFragmentPanelIfMade(copy);
+  MRScript::FragmentTextPane* pane = StageFragmentPanelIfMade(copy);
   if (pane == nullptr) return;
   // A new fragment of this item gets a function of its own, not the last item's.
   pane->ForgetMadeFragment();
@@ -409,7 +409,7 @@ void QRNQuestEditor::ShowStageItemFragment(QRNQuest* copy, const QRNQuestStageIt
 }
 
 void QRNQuestEditor::ApplyStageItemFragment(QRNQuest* copy, QRNQuestStageItem* item) {
-  MRScript::FragmentDlg* pane = StageFragmentPanelIfMade(copy);
+  MRScript::FragmentTextPane* pane = StageFragmentPanelIfMade(copy);
   if (pane == nullptr || item == nullptr) return;
   std::string text;
   const quest_scripts::FragmentPointer stored = QuestStageFragment::Of(item);
@@ -423,7 +423,7 @@ void QRNQuestEditor::ApplyStageItemFragment(QRNQuest* copy, QRNQuestStageItem* i
 }
 
 void QRNQuestEditor::MakeStageItemFragment(QRNQuest* copy, QRNQuestStageItem* item, const std::string& text) {
-  MRScript::FragmentDlg* pane = GetStageFragmentPanel(copy);
+  MRScript::FragmentTextPane* pane = GetStageFragmentPanel(copy);
   quest_scripts::FragmentPointer stored = QuestStageFragment::Of(item);
   // One the window made without a function gets one now, as a new fragment.
   if (stored && stored->functionName.empty()) stored = quest_scripts::FragmentPointer();
@@ -432,11 +432,11 @@ void QRNQuestEditor::MakeStageItemFragment(QRNQuest* copy, QRNQuestStageItem* it
 }
 
 void QRNQuestEditor::CloseStageFragmentPane(QRNQuest* copy) {
-  if (MRScript::FragmentDlg* pane = StageFragmentPanelIfMade(copy)) pane->Destroy();
+  if (MRScript::FragmentTextPane* pane = StageFragmentPanelIfMade(copy)) pane->Destroy();
 }
 
 bool QRNQuestEditor::HandleStageFragmentMessage(QRNQuest* copy, HWND dialog, uint32_t message, WPARAM wParam,
                                                 LPARAM lParam) {
-  MRScript::FragmentDlg* pane = StageFragmentPanelIfMade(copy);
+  MRScript::FragmentTextPane* pane = StageFragmentPanelIfMade(copy);
   return pane != nullptr && pane->HandleMessage(dialog, message, wParam, lParam);
 }

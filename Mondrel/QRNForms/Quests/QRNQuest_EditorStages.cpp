@@ -10,7 +10,7 @@
 
 #include "Mondrel/QRNForms/AI/ConditionsPanel.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
-#include "Mondrel/Script/FragmentDlg.h"
+#include "Mondrel/Script/FragmentTextPane.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraPanelData.h"
@@ -139,8 +139,8 @@ void ShowItem(HWND dialog, Item* item) {
   ShowNextQuest(dialog, item);
   if (QRNQuest* copy = WorkingCopy(dialog)) Editor::ShowStageItemFragment(copy, item);
   // The fragment pane is the page's only one, so its controls are found by their IDs.
-  Enable(dialog, MRScript::FragmentDlg::kTextEdit, item != nullptr);
-  Enable(dialog, MRScript::FragmentDlg::kCompileButton, item != nullptr);
+  Enable(dialog, MRScript::FragmentTextPane::kTextEdit, item != nullptr);
+  Enable(dialog, MRScript::FragmentTextPane::kCompileButton, item != nullptr);
   if (item == nullptr) {
     Enable(dialog, kNextQuestCombo, false);
     SendMessageA(GetDlgItem(dialog, kNextQuestCombo), CB_RESETCONTENT, 0, 0);

@@ -22,7 +22,7 @@
 #include "Mondrel/QRNForms/Dialogue/TopicInfoFragmentRemoveCheckFunctor.h"
 #include "Mondrel/QRNForms/EditorDialogs.h"
 #include "Mondrel/QRNForms/Quests/QuestItemCounter.h"
-#include "Mondrel/Script/FragmentDlg.h"
+#include "Mondrel/Script/FragmentTextPane.h"
 #include "Mondrel/Script/FragmentScriptMap.h"
 #include "Mondrel/Script/ListDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
@@ -324,7 +324,7 @@ TEST_F(TopicInfoDialogTest, OKCommitsTheFragmentsAndRemovingTheirScriptAsksFirst
   AddResponse(m_info, "Hello.");
   HWND dialog = Open();
   ASSERT_NE(dialog, nullptr);
-  MRScript::FragmentDlg* begin = Editor::GetFragmentPanel(Copy(dialog), 0);
+  MRScript::FragmentTextPane* begin = Editor::GetFragmentPanel(Copy(dialog), 0);
   begin->SetFragmentText(nullptr);
   const std::string code = "Debug.Trace(\"begin\")";
   begin->SetFragmentText(&code);
