@@ -1,141 +1,37 @@
 #include "Mondrel/Script/FragmentDlg.h"
 
-#include "Mondrel/Script/FragmentScriptMap.h"
-#include "Mondrel/Script/MondrelVM.h"
-#include "Mondrel/misc/DialogFramework/QRNSubWindow.h"
+#include "Platform/Win32/Win32CommonControls.h"
 
 namespace MRScript {
 
-namespace {
-
-// The placeholder's top-left corner in window's client coordinates.
-bool PlaceholderOrigin(HWND window, int placeholder, POINT& origin) {
-  HWND control = GetDlgItem(window, placeholder);
-  if (control == nullptr) return false;
-  RECT rect{};
-  GetWindowRect(control, &rect);
-  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
-  origin = {rect.left, rect.top};
-  return true;
-}
-
-}  // namespace
-
-FragmentDlg::FragmentDlg(uint32_t formID) : m_formID(formID) {}
-
-FragmentScriptInfo::Pointer FragmentDlg::GetFragment(const FragmentScriptInfo::Pointer& stored, bool makeNew,
-                                                     const std::string* text) {
-  std::string held;
-  if (text != nullptr) {
-    held = *text;
-  } else {
-    GetFragmentText(held);
-  }
-  if (held.empty()) return FragmentScriptInfo::Pointer();
-  if (stored && stored->present != 0 && stored->code == held) return stored;
-  FragmentScriptInfo::Pointer base = stored && stored->present != 0 ? stored : FragmentScriptInfo::Pointer();
-  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
-  if (!base && vm != nullptr) {
-    FragmentScriptMap& map = vm->GetFragmentScriptMap();
-    if (m_made && SameText(m_made->scriptName, map.GetScriptName(m_formID))) {
-      base = m_made;
-    } else if (makeNew) {
-      map.AddFragment(m_formID, m_made);
-      base = m_made;
-    }
-  }
-  // Records others hold are never changed: an edit is a new record.
-  FragmentScriptInfo::Pointer fragment(base ? new FragmentScriptInfo(*base)
-                                            : new FragmentScriptInfo(std::string(), std::string(), true));
-  fragment->SetCode(held);
-  fragment->sourceLoaded = 1;
-  return fragment;
+FragmentDlg::FragmentDlg(uint32_t ownerFormID, bool withResultPage)
+    : m_textPage(new Internal::FragmentEditDlg(ownerFormID)),
+      m_advancedPage(new Internal::AdvancedFragmentDlg(m_textPage.Get(), this)) {
+  if (withResultPage) m_resultPage = Internal::ResultScriptEditDlg::Pointer(new Internal::ResultScriptEditDlg(ownerFormID));
 }
 
 FragmentDlg::~FragmentDlg() { Destroy(); }
 
-bool FragmentDlg::Create(HWND window, int placeholder, uint32_t option, IFragmentUIHandler* handler) {
-  Destroy();
+bool FragmentDlg::Create(HWND parent, int placeholderID, uint16_t options, IFragmentUIHandler* handler) {
+  m_options = options;
   m_handler = handler;
-  m_option = option;
-  POINT origin{};
-  if (window == nullptr || !PlaceholderOrigin(window, placeholder, origin)) return false;
-  auto controls = std::make_unique<QRNSubWindow>();
-  controls->m_instance = GetModuleHandleA(nullptr);
-  controls->m_parent = window;
-  controls->m_x = origin.x;
-  controls->m_y = origin.y;
-  controls->m_anchor = GetDlgItem(window, placeholder);
-  if (!controls->CreateFromTemplate(kTemplate)) return false;
-  m_controls = std::move(controls);
-  m_window = window;
-  SetWindowTextA(Control(kTextEdit), m_text.c_str());
-  SendMessageA(Control(kTextEdit), EM_SETREADONLY, option == kEditable ? FALSE : TRUE, 0);
-  SetWindowTextA(Control(kResultText), "");
-  m_result.clear();
-  return true;
+  return EmbeddedChildDialog::Create(kResource, parent, GetDlgItem(parent, placeholderID));
 }
 
-void FragmentDlg::Destroy() {
-  if (m_window == nullptr) return;
-  StoreEditText();
-  m_controls.reset();
-  m_window = nullptr;
-  m_handler = nullptr;
+void FragmentDlg::GetFragmentText(FragmentScriptInfo::Pointer& fragment) {
+  m_textPage->StoreText();
+  fragment = m_textPage->GetFragment();
 }
 
-void FragmentDlg::Show(bool show) {
-  if (!m_controls) return;
-  for (HWND control : m_controls->m_controls) {
-    if (control != nullptr) ShowWindow(control, show ? SW_SHOW : SW_HIDE);
-  }
+void FragmentDlg::SetFragmentText(const FragmentScriptInfo::Pointer& fragment) {
+  m_textPage->SetModified(false);
+  if (fragment.Get() != m_textPage->GetFragment().Get()) m_textPage->SetFragment(fragment);
+  m_advancedPage->Refresh();
 }
 
-void FragmentDlg::MoveToPlaceholder(int placeholder) {
-  POINT origin{};
-  if (!m_controls || !PlaceholderOrigin(m_window, placeholder, origin)) return;
-  const int dx = origin.x - m_controls->m_x;
-  const int dy = origin.y - m_controls->m_y;
-  if (dx == 0 && dy == 0) return;
-  for (HWND control : m_controls->m_controls) {
-    if (control == nullptr) continue;
-    RECT rect{};
-    GetWindowRect(control, &rect);
-    MapWindowPoints(nullptr, m_window, reinterpret_cast<POINT*>(&rect), 2);
-    MoveWindow(control, rect.left + dx, rect.top + dy, rect.right - rect.left, rect.bottom - rect.top, TRUE);
-  }
-  m_controls->m_x = origin.x;
-  m_controls->m_y = origin.y;
-}
-
-void FragmentDlg::StoreEditText() {
-  HWND edit = m_window != nullptr ? Control(kTextEdit) : nullptr;
-  if (edit == nullptr) return;
-  const int length = GetWindowTextLengthA(edit);
-  std::string text(size_t(length) + 1, '\0');
-  GetWindowTextA(edit, text.data(), length + 1);
-  text.resize(size_t(length > 0 ? length : 0));
-  m_text = text;
-}
-
-bool FragmentDlg::GetFragmentText(std::string& text) {
-  StoreEditText();
-  text = m_text;
-  return !m_text.empty();
-}
-
-void FragmentDlg::SetFragmentText(const std::string* text) {
-  const std::string wanted = text != nullptr ? *text : std::string();
-  StoreEditText();
-  if (wanted == m_text) return;
-  m_text = wanted;
-  m_modified = false;
-  if (m_window != nullptr) SetWindowTextA(Control(kTextEdit), m_text.c_str());
-}
-
-void FragmentDlg::UpdateFragmentText(const std::string& /*scriptName*/) {
-  std::string text;
-  if (GetFragmentText(text)) SetFragmentText(&text);
+void FragmentDlg::UpdateFragmentText(const std::string& scriptName) {
+  const FragmentScriptInfo::Pointer fragment = m_textPage->GetFragment();
+  if (fragment) SetFragmentText(FragmentScriptInfo::Retargeted(*fragment, scriptName));
 }
 
 bool FragmentDlg::RenameScript(const std::string& scriptName) {
@@ -144,33 +40,136 @@ bool FragmentDlg::RenameScript(const std::string& scriptName) {
   return true;
 }
 
-HWND FragmentDlg::Control(int id) const {
-  if (!m_controls) return nullptr;
-  for (HWND control : m_controls->m_controls) {
-    if (GetDlgCtrlID(control) == id) return control;
-  }
-  return nullptr;
+void FragmentDlg::SetEnabled(bool enabled) {
+  m_enabled = enabled;
+  m_textPage->SetEnabled(enabled && (m_options & EditDialogBase::kLockText) == 0);
+  m_advancedPage->SetEnabled(enabled);
+  if (m_resultPage) m_resultPage->SetEnabled(enabled);
+  m_textPage->RefreshControls();
+  if (m_resultPage) m_resultPage->RefreshControls();
+  m_advancedPage->Refresh();
+  ShowCurrentTab();
 }
 
-bool FragmentDlg::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (window != m_window || m_window == nullptr || message != WM_COMMAND) return false;
-  const int control = LOWORD(wParam);
-  // Several panes may share one dialog: only messages from this pane's own controls count.
-  HWND from = reinterpret_cast<HWND>(lParam);
-  if (from != nullptr && from != Control(control)) return false;
-  if (control == kTextEdit) {
-    if (HIWORD(wParam) == EN_CHANGE) m_modified = true;
-    return true;
+void FragmentDlg::Refresh() {
+  m_textPage->RefreshVariableTypes();
+  if (m_resultPage) m_resultPage->RefreshVariableTypes();
+  m_advancedPage->Refresh();
+  ShowCurrentTab();
+}
+
+void FragmentDlg::StoreAll() {
+  if (m_resultPage) m_resultPage->StoreText();
+  m_textPage->StoreText();
+  m_advancedPage->Refresh();
+}
+
+void FragmentDlg::ShowCurrentTab() {
+  HWND tabs = GetItem(kTabControl);
+  if (tabs == nullptr) return;
+  const LRESULT count = SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0);
+  for (LRESULT index = 0; index < count; ++index) {
+    TCITEMA item{};
+    item.mask = TCIF_PARAM;
+    if (SendMessageA(tabs, TCM_GETITEMA, WPARAM(index), LPARAM(&item)) != FALSE && item.lParam == m_currentTab) {
+      SendMessageA(tabs, TCM_SETCURSEL, WPARAM(index), 0);
+      break;
+    }
   }
-  if (control != kCompileButton || HIWORD(wParam) != BN_CLICKED) return false;
-  std::string text;
-  GetFragmentText(text);
-  std::string output;
-  const bool compiled = m_handler != nullptr && m_handler->CompileFragment(text, output);
-  if (m_handler == nullptr) output = "The fragment cannot be compiled here.";
-  m_result = compiled ? (output.empty() ? std::string("Compiled.") : output) : output;
-  SetWindowTextA(Control(kResultText), m_result.c_str());
-  return true;
+  const auto show = [](HWND page, bool shown) {
+    if (page != nullptr) ShowWindow(page, shown ? SW_SHOW : SW_HIDE);
+  };
+  show(m_textPage->GetWindow(), m_currentTab == kTextTab);
+  if (m_resultPage) show(m_resultPage->GetWindow(), m_currentTab == kResultTab);
+  show(m_advancedPage->GetWindow(), m_currentTab == kAdvancedTab);
+}
+
+void FragmentDlg::LayoutPages() {
+  HWND window = GetWindow();
+  RECT client{};
+  if (window == nullptr || !m_layout.taken || !GetClientRect(window, &client)) return;
+  MoveWindow(GetItem(kPagePlaceholder), m_layout.left, m_layout.top,
+             client.right - m_layout.right - m_layout.left, client.bottom - m_layout.bottom - m_layout.top, FALSE);
+  m_textPage->FitToPlaceholder();
+  if (m_resultPage) m_resultPage->FitToPlaceholder();
+  m_advancedPage->FitToPlaceholder();
+  MoveWindow(GetItem(kTabControl), 0, 0, client.right, client.bottom, TRUE);
+}
+
+void FragmentDlg::OnInitDialog() {
+  HWND window = GetWindow();
+  HWND placeholder = GetItem(kPagePlaceholder);
+  RECT client{};
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  if (GetClientRect(window, &client) && GetWindowPlacement(placeholder, &placement)) {
+    const RECT& area = placement.rcNormalPosition;
+    m_layout = {true, area.left, area.top, client.right - area.right, client.bottom - area.bottom};
+  }
+  HWND tabs = GetItem(kTabControl);
+  const auto addTab = [tabs](const char* name, int data) {
+    TCITEMA item{};
+    item.mask = TCIF_TEXT | TCIF_PARAM;
+    item.pszText = const_cast<char*>(name);
+    item.lParam = data;
+    const LRESULT count = SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0);
+    SendMessageA(tabs, TCM_INSERTITEMA, WPARAM(count), LPARAM(&item));
+  };
+  addTab(kTextTabName, kTextTab);
+  if (m_resultPage) addTab(kResultTabName, kResultTab);
+  addTab(kAdvancedTabName, kAdvancedTab);
+  m_textPage->SetOptions(m_options);
+  m_textPage->SetHandler(m_handler);
+  m_textPage->SetEnabled((m_options & EditDialogBase::kLockText) == 0);
+  m_textPage->Create(EditDialogBase::kResource, window, placeholder);
+  m_advancedPage->Create(Internal::AdvancedFragmentDlg::kResource, window, placeholder);
+  if (m_resultPage) {
+    m_resultPage->SetOptions(0);
+    m_resultPage->SetHandler(m_handler);
+    m_resultPage->Create(EditDialogBase::kResource, window, placeholder);
+  }
+  ShowWindow(placeholder, SW_HIDE);
+  Refresh();
+}
+
+INT_PTR FragmentDlg::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      const INT_PTR result = EmbeddedChildDialog::DialogProc(message, wParam, lParam);
+      OnInitDialog();
+      LayoutPages();
+      return result;
+    }
+    case WM_SIZE:
+      LayoutPages();
+      return TRUE;
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header == nullptr || header->idFrom != UINT_PTR(kTabControl) || header->code != TCN_SELCHANGE) break;
+      TCITEMA item{};
+      item.mask = TCIF_PARAM;
+      const LRESULT selected = SendMessageA(header->hwndFrom, TCM_GETCURSEL, 0, 0);
+      if (selected >= 0 && SendMessageA(header->hwndFrom, TCM_GETITEMA, WPARAM(selected), LPARAM(&item)) != FALSE) {
+        m_currentTab = int(item.lParam);
+      }
+      ShowCurrentTab();
+      return TRUE;
+    }
+    case EditDialogBase::kCodeStoredMessage:
+      SendMessageA(GetParent(GetWindow()), EditDialogBase::kCodeStoredMessage, wParam, lParam);
+      m_advancedPage->Refresh();
+      return TRUE;
+    case WM_DESTROY:
+      if (m_resultPage) m_resultPage->StoreText();
+      m_textPage->StoreText();
+      if (m_resultPage) m_resultPage->Destroy();
+      m_textPage->Destroy();
+      m_advancedPage->Destroy();
+      break;
+    default:
+      break;
+  }
+  return EmbeddedChildDialog::DialogProc(message, wParam, lParam);
 }
 
 }  // namespace MRScript

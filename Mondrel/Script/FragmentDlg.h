@@ -1,96 +1,91 @@
 #pragma once
-// MRScript::FragmentDlg: the fragment pane embedded in a form dialog (a
-// perk entry's activate choice, a package stage, ...). It keeps the
-// fragment's text while its owner lives; its window (template 425: the text
-// page's edit, "Compile" and the result line) exists only while a dialog
-// shows it, and its controls are copied into that dialog, which passes its
-// messages on through HandleMessage. Compiling asks the dialog's handler.
-// UI thread.
+// MRScript::FragmentDlg: the tabbed fragment pane of a form dialog (resource
+// 425). Its pages sit over placeholder 5611 under tab control 1006: the text
+// page with the fragment's code, the result-script page where the owner has
+// one, and the advanced page with the fragment's script and function names.
+// The owning dialog supplies the fragment handler (compiling, the variable,
+// renaming the script) and hears kCodeStoredMessage each time a code edit
+// lost the focus. The pane and its pages are counted objects the owner
+// keeps; their windows live while the owner's window does. UI thread.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
+#include "Mondrel/Script/AdvancedFragmentDlg.h"
+#include "Mondrel/Script/FragmentEditDlg.h"
 #include "Mondrel/Script/FragmentScriptInfo.h"
 #include "Mondrel/Script/IFragmentUIHandler.h"
+#include "Mondrel/Script/ResultScriptEditDlg.h"
+#include "Mondrel/Script/ScriptDialog.h"
 #include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Gamebryo/NiRefObject.h"
-#include "Platform/Win32/Win32.h"
-
-class QRNSubWindow;
 
 namespace MRScript {
 
-class FragmentDlg : public NiRefObject {
+class FragmentDlg : public NiRefObject, public EmbeddedChildDialog {
  public:
-  static constexpr int kTemplate = 425;
-  static constexpr int kTextEdit = 4251;
-  static constexpr int kCompileButton = 4252;
-  static constexpr int kResultText = 4253;
-  // Option values of Create: the text may be edited, or only read.
-  static constexpr uint32_t kEditable = 1;
-  static constexpr uint32_t kReadOnly = 3;
+  static constexpr uint16_t kResource = 425;
+  static constexpr int kTabControl = 1006;
+  static constexpr int kPagePlaceholder = 5611;
+  // The tabs' item data.
+  static constexpr int kTextTab = 0;
+  static constexpr int kResultTab = 1;
+  static constexpr int kAdvancedTab = 2;
+  static constexpr const char* kTextTabName = "Ostrel片段";
+  static constexpr const char* kResultTabName = "Result Script";
+  static constexpr const char* kAdvancedTabName = "高级";
 
-  explicit FragmentDlg(uint32_t formID = 0xFFFFFFFF);
+  // The text page for ownerFormID, the advanced page and, with withResultPage, the result page.
+  explicit FragmentDlg(uint32_t ownerFormID, bool withResultPage = false);
   ~FragmentDlg() override;
 
-  // Keeps handler and option, then copies template 425 into window on the
-  // rectangle of control placeholder (replacing an earlier window). False
-  // when the template cannot be copied.
-  bool Create(HWND window, int placeholder, uint32_t option, IFragmentUIHandler* handler);
-  // Stores the edit's text and destroys the controls; the text stays.
-  void Destroy();
-  bool HasWindow() const { return m_window != nullptr; }
-  void Show(bool show);
-  // Moves the controls onto the rectangle of control placeholder.
-  void MoveToPlaceholder(int placeholder);
+  INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-  // The fragment text (the edit's, while shown); false when it is empty.
-  bool GetFragmentText(std::string& text);
-  // Puts text (null: none) into the pane when it differs; clears the modified flag.
-  void SetFragmentText(const std::string* text);
-  // Rebuilds the text for another fragment script: the plain fragment text
-  // names no script, so it stays as it is.
+  using EmbeddedChildDialog::Create;
+  // Keeps options (EditDialogBase's flags) and handler, then makes the pane
+  // over the parent's control placeholderID. True at once when a window exists.
+  bool Create(HWND parent, int placeholderID, uint16_t options, IFragmentUIHandler* handler);
+
+  // Lets the text page store its text, then gives its record (null without code).
+  void GetFragmentText(FragmentScriptInfo::Pointer& fragment);
+  // Clears the modified flag; the text page takes fragment when it differs from its own.
+  void SetFragmentText(const FragmentScriptInfo::Pointer& fragment);
+  // The text page's record follows the fragment script's new name.
   void UpdateFragmentText(const std::string& scriptName);
-  // Asks the handler to make scriptName the owner's fragment script; when it
-  // did, the text follows the new name. False without a handler or when it refused.
+  // Asks the handler to rename the fragment script; the record follows when it did.
   bool RenameScript(const std::string& scriptName);
-  bool IsModified() const { return m_modified; }
-  // The fragment of the pane's text (or of text, when given) against
-  // stored, the editor's fragment script map's record of it: null for an
-  // empty text; stored itself when its code is the text; otherwise a new
-  // record with the text: a copy of a stored fragment, or of the fragment
-  // the map made for this pane before (so test compiles and OK share one
-  // function), or with makeNew of one the map adds to the form now (named
-  // from its next fragment index); else an unnamed record that serves
-  // comparisons only.
-  FragmentScriptInfo::Pointer GetFragment(const FragmentScriptInfo::Pointer& stored, bool makeNew,
-                                          const std::string* text = nullptr);
-  uint32_t GetFormID() const { return m_formID; }
-  // A pane shown for one part after another (a quest's stage items) forgets
-  // the fragment it made for the last one, so the next makes its own.
-  void ForgetMadeFragment() { m_made = FragmentScriptInfo::Pointer(); }
-  // The last compile's message as the result line shows it.
-  const std::string& GetResultText() const { return m_result; }
+  bool IsModified() const { return m_textPage->IsModified(); }
+  void ClearModified() { m_textPage->SetModified(false); }
+  // The text page stays disabled with option kLockText whatever the flag.
+  void SetEnabled(bool enabled);
+  bool IsEnabled() const { return m_enabled; }
+  // Reloads the variable rows and controls, refreshes the advanced page, shows the current tab.
+  void Refresh();
+  // The result and text pages store their texts; the advanced page refreshes.
+  void StoreAll();
 
-  // "Compile" and edits of the text; true when the message was the pane's.
-  bool HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  int GetCurrentTab() const { return m_currentTab; }
+  Internal::FragmentEditDlg* GetTextPage() const { return m_textPage.Get(); }
+  Internal::ResultScriptEditDlg* GetResultPage() const { return m_resultPage.Get(); }
+  Internal::AdvancedFragmentDlg* GetAdvancedPage() const { return m_advancedPage.Get(); }
 
  private:
-  void StoreEditText();
-  // One of this pane's own controls (several panes may share a dialog); null without a window.
-  HWND Control(int id) const;
+  void OnInitDialog();
+  void ShowCurrentTab();
+  void LayoutPages();
 
-  uint32_t m_formID;
-  std::string m_text;
-  // The fragment the map made for this pane's text, while it is not stored.
-  FragmentScriptInfo::Pointer m_made;
-  std::string m_result;
-  bool m_modified = false;
-  uint32_t m_option = kEditable;
   NiPointer<IFragmentUIHandler> m_handler;
-  HWND m_window = nullptr;
-  std::unique_ptr<QRNSubWindow> m_controls;
+  uint16_t m_options = 0;
+  bool m_enabled = true;
+  int m_currentTab = kTextTab;
+  Internal::FragmentEditDlg::Pointer m_textPage;
+  Internal::ResultScriptEditDlg::Pointer m_resultPage;
+  Internal::AdvancedFragmentDlg::Pointer m_advancedPage;
+  // The placeholder's distances from the pane's client edges, taken at WM_INITDIALOG.
+  struct Layout {
+    bool taken = false;
+    int left = 0, top = 0, right = 0, bottom = 0;
+  } m_layout;
 };
 
 }  // namespace MRScript

@@ -21,6 +21,7 @@
 #include "Mondrel/Script/ResultScriptEditDlg.h"
 #include "Mondrel/Script/ScriptRenameDialog.h"
 #include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/AI/QRNPackage.h"
 
 namespace {
@@ -311,13 +312,11 @@ TEST_F(FragmentPagesTest, TheAdvancedPageShowsTheNamesDeletesAndRegeneratesTheFr
 }
 
 TEST_F(FragmentPagesTest, RenamingTheScriptOnTheAdvancedPageAsksTheOwnersHandlerForADifferentNameOnly) {
-  FragmentEditDlg::Pointer page(new FragmentEditDlg(kPageOwnerID));
-  Make(*page, 0);
-  CreateWindowExA(0, "Static", "", WS_CHILD, 10, 230, 300, 100, host, HMENU(4242), nullptr, nullptr);
+  CreateWindowExA(0, "Static", "", WS_CHILD, 10, 10, 486, 230, host, HMENU(4242), nullptr, nullptr);
   NiPointer<MRScript::FragmentDlg> pane(new MRScript::FragmentDlg(kPageOwnerID));
-  ASSERT_TRUE(pane->Create(host, 4242, MRScript::FragmentDlg::kEditable, handler));
-  AdvancedFragmentDlg::Pointer advanced(new AdvancedFragmentDlg(page.Get(), pane));
-  ASSERT_TRUE(advanced->Create(AdvancedFragmentDlg::kResource, host, placeholder));
+  ASSERT_TRUE(pane->Create(host, 4242, 0, handler));
+  FragmentEditDlg* page = pane->GetTextPage();
+  AdvancedFragmentDlg* advanced = pane->GetAdvancedPage();
   Type(*page, "Debug.Trace(\"named\")");
   const std::string old = page->GetFragment()->scriptName;
   std::vector<std::string> offered;
@@ -336,4 +335,99 @@ TEST_F(FragmentPagesTest, RenamingTheScriptOnTheAdvancedPageAsksTheOwnersHandler
   }
   EXPECT_EQ(offered, (std::vector<std::string>{old, old}));
   EXPECT_EQ(handler->renamed, (std::vector<std::string>{"PageRenamedScript"}));
+  EXPECT_EQ(page->GetFragment()->scriptName, "PageRenamedScript");
+}
+
+namespace {
+
+WNDPROC g_hostProc = nullptr;
+int g_codeStored = 0;
+
+LRESULT CALLBACK CountingHostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == EditDialogBase::kCodeStoredMessage) ++g_codeStored;
+  return CallWindowProcA(g_hostProc, window, message, wParam, lParam);
+}
+
+// The pane's tabs as "name=data" in order.
+std::vector<std::string> Tabs(HWND tabs) {
+  std::vector<std::string> shown;
+  const LRESULT count = SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0);
+  for (LRESULT index = 0; index < count; ++index) {
+    char name[64] = "";
+    TCITEMA item{};
+    item.mask = TCIF_TEXT | TCIF_PARAM;
+    item.pszText = name;
+    item.cchTextMax = sizeof name;
+    SendMessageA(tabs, TCM_GETITEMA, WPARAM(index), LPARAM(&item));
+    shown.push_back(std::string(name) + "=" + std::to_string(item.lParam));
+  }
+  return shown;
+}
+
+}  // namespace
+
+TEST_F(FragmentPagesTest, ThePaneShowsItsTabsAndOnlyTheSelectedTabsPage) {
+  CreateWindowExA(0, "Static", "", WS_CHILD, 10, 10, 486, 230, host, HMENU(4243), nullptr, nullptr);
+  struct Case {
+    bool resultPage;
+    std::vector<std::string> tabs;
+  };
+  for (const Case& c : {Case{false, {"Ostrel片段=0", "高级=2"}}, Case{true, {"Ostrel片段=0", "Result Script=1", "高级=2"}}}) {
+    NiPointer<MRScript::FragmentDlg> pane(new MRScript::FragmentDlg(kPageOwnerID, c.resultPage));
+    ASSERT_TRUE(pane->Create(host, 4243, EditDialogBase::kShowVariable, handler));
+    HWND tabs = pane->GetItem(MRScript::FragmentDlg::kTabControl);
+    EXPECT_EQ(Tabs(tabs), c.tabs);
+    EXPECT_EQ(c.resultPage, pane->GetResultPage() != nullptr);
+    EXPECT_FALSE(IsWindowVisible(pane->GetItem(MRScript::FragmentDlg::kPagePlaceholder)));
+    // Each tab chosen shows its own page alone.
+    for (int index = 0; index < int(c.tabs.size()); ++index) {
+      SendMessageA(tabs, TCM_SETCURSEL, WPARAM(index), 0);
+      NMHDR header{tabs, UINT_PTR(MRScript::FragmentDlg::kTabControl), TCN_SELCHANGE};
+      SendMessageA(pane->GetWindow(), WM_NOTIFY, WPARAM(header.idFrom), LPARAM(&header));
+      const int data = c.tabs[size_t(index)].back() - '0';
+      EXPECT_EQ(pane->GetCurrentTab(), data);
+      EXPECT_EQ(IsWindowVisible(pane->GetTextPage()->GetWindow()) != 0, data == 0);
+      if (c.resultPage) EXPECT_EQ(IsWindowVisible(pane->GetResultPage()->GetWindow()) != 0, data == 1);
+      EXPECT_EQ(IsWindowVisible(pane->GetAdvancedPage()->GetWindow()) != 0, data == 2);
+    }
+    pane->Destroy();
+    EXPECT_EQ(pane->GetTextPage()->GetWindow(), nullptr);
+    EXPECT_EQ(pane->GetAdvancedPage()->GetWindow(), nullptr);
+  }
+}
+
+TEST_F(FragmentPagesTest, ThePaneForwardsStoredCodeToItsOwnerAndKeepsALockedTextDisabled) {
+  CreateWindowExA(0, "Static", "", WS_CHILD, 10, 10, 486, 230, host, HMENU(4244), nullptr, nullptr);
+  g_hostProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingHostProc)));
+  g_codeStored = 0;
+  for (const uint16_t options : {uint16_t(0), EditDialogBase::kLockText}) {
+    NiPointer<MRScript::FragmentDlg> pane(new MRScript::FragmentDlg(kPageOwnerID));
+    ASSERT_TRUE(pane->Create(host, 4244, options, handler));
+    FragmentEditDlg* page = pane->GetTextPage();
+    pane->SetEnabled(false);
+    pane->SetEnabled(true);
+    const bool locked = options != 0;
+    EXPECT_EQ(IsWindowEnabled(page->GetItem(EditDialogBase::kCompileButton)) == 0, locked);
+    EXPECT_EQ((GetWindowLongA(page->GetItem(EditDialogBase::kCodeEdit), GWL_STYLE) & ES_READONLY) != 0, locked);
+    if (locked) continue;
+    // The code stored on leaving the edit reaches the owner and the advanced page.
+    HWND edit = page->GetItem(EditDialogBase::kCodeEdit);
+    SetWindowTextA(edit, "Debug.Trace(\"pane\")");
+    SendMessageA(page->GetWindow(), WM_COMMAND, MAKEWPARAM(EditDialogBase::kCodeEdit, EN_KILLFOCUS), LPARAM(edit));
+    EXPECT_EQ(g_codeStored, 1);
+    EXPECT_EQ(Text(pane->GetAdvancedPage()->GetItem(AdvancedFragmentDlg::kFunctionNameText)), "Fragment_0");
+    Fragment fragment;
+    pane->GetFragmentText(fragment);
+    ASSERT_TRUE(fragment.Get() != nullptr);
+    EXPECT_EQ(fragment->code, "Debug.Trace(\"pane\")");
+    EXPECT_TRUE(pane->IsModified());
+    // Handing the pane a record clears the flag; the same record twice changes nothing.
+    pane->SetFragmentText(fragment);
+    EXPECT_FALSE(pane->IsModified());
+    pane->SetFragmentText(Fragment());
+    EXPECT_EQ(Text(edit), "");
+    EXPECT_EQ(Text(pane->GetAdvancedPage()->GetItem(AdvancedFragmentDlg::kScriptNameText)), "<no fragment>");
+  }
+  SetWindowLongPtrA(host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_hostProc));
 }

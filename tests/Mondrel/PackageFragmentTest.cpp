@@ -18,7 +18,7 @@
 #include "Mondrel/QRNForms/AI/PackageFragmentRemoveCheckFunctor.h"
 #include "Mondrel/QRNForms/AI/QRNPackage_Editor.h"
 #include "Mondrel/QRNForms/EditorDialogs.h"
-#include "Mondrel/Script/FragmentDlg.h"
+#include "Mondrel/Script/FragmentTextPane.h"
 #include "Mondrel/Script/ListDlg.h"
 #include "Mondrel/ScriptPaneItems.h"
 #include "Mondrel/Script/MondrelVM.h"
@@ -100,7 +100,7 @@ class PackageFragmentTest : public ::testing::Test {
   // The edit of one pane (each pane's controls carry the same ids).
   static HWND PaneControl(HWND dialog, int index, int id) {
     QRNPackage* copy = Copy(dialog);
-    MRScript::FragmentDlg* pane = PackageFragmentPanels::GetFragmentPanel(copy, index);
+    MRScript::FragmentTextPane* pane = PackageFragmentPanels::GetFragmentPanel(copy, index);
     for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
       if (GetDlgCtrlID(child) != id) continue;
       // The pane's own control is the one whose text it reads back.
@@ -114,13 +114,13 @@ class PackageFragmentTest : public ::testing::Test {
     return nullptr;
   }
   static std::string Compile(HWND dialog, int index, const char* text) {
-    SetWindowTextA(PaneControl(dialog, index, MRScript::FragmentDlg::kTextEdit), text);
-    MRScript::FragmentDlg* pane = PackageFragmentPanels::GetFragmentPanel(Copy(dialog), index);
+    SetWindowTextA(PaneControl(dialog, index, MRScript::FragmentTextPane::kTextEdit), text);
+    MRScript::FragmentTextPane* pane = PackageFragmentPanels::GetFragmentPanel(Copy(dialog), index);
     // The compile button is the pane's control next to its edit.
     for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-      if (GetDlgCtrlID(child) != MRScript::FragmentDlg::kCompileButton) continue;
+      if (GetDlgCtrlID(child) != MRScript::FragmentTextPane::kCompileButton) continue;
       const std::string before = pane->GetResultText();
-      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(MRScript::FragmentDlg::kCompileButton, BN_CLICKED), LPARAM(child));
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(MRScript::FragmentTextPane::kCompileButton, BN_CLICKED), LPARAM(child));
       if (pane->GetResultText() != before || !pane->GetResultText().empty()) return pane->GetResultText();
     }
     return pane->GetResultText();
@@ -159,8 +159,8 @@ TEST_F(PackageFragmentTest, EachPaneTestCompilesAndOKWritesAndCompilesTheFragmen
   const std::string failed = Compile(dialog, 1, "an error");
   EXPECT_NE(failed.find("error: the fragment does not compile"), std::string::npos) << failed;
   EXPECT_EQ(Calls(), 1);
-  SetWindowTextA(PaneControl(dialog, 1, MRScript::FragmentDlg::kTextEdit), "");
-  SetWindowTextA(PaneControl(dialog, 2, MRScript::FragmentDlg::kTextEdit), "Debug.Trace(\"changed\")");
+  SetWindowTextA(PaneControl(dialog, 1, MRScript::FragmentTextPane::kTextEdit), "");
+  SetWindowTextA(PaneControl(dialog, 2, MRScript::FragmentTextPane::kTextEdit), "Debug.Trace(\"changed\")");
   // A page change keeps the panes' texts.
   SelectTab(dialog, 1);
   SelectTab(dialog, 4);
@@ -203,7 +203,7 @@ TEST_F(PackageFragmentTest, AFailingFragmentOnOKShowsTheErrorsAndStaysSaved) {
   QRNPackage* package = Package(kCompletingID);
   HWND dialog = OpenEventsPage(package);
   ASSERT_NE(dialog, nullptr);
-  SetWindowTextA(PaneControl(dialog, 0, MRScript::FragmentDlg::kTextEdit), "an error");
+  SetWindowTextA(PaneControl(dialog, 0, MRScript::FragmentTextPane::kTextEdit), "an error");
   std::vector<std::string> errors;
   {
     MessageBoxRecorder boxes;
@@ -225,7 +225,7 @@ TEST_F(PackageFragmentTest, AFailingFragmentOnOKShowsTheErrorsAndStaysSaved) {
 TEST_F(PackageFragmentTest, RemovingTheFragmentScriptAsksAndNoKeepsIt) {
   HWND dialog = OpenEventsPage(Package(kCompletingID));
   ASSERT_NE(dialog, nullptr);
-  SetWindowTextA(PaneControl(dialog, 0, MRScript::FragmentDlg::kTextEdit), "Debug.Trace(\"begin\")");
+  SetWindowTextA(PaneControl(dialog, 0, MRScript::FragmentTextPane::kTextEdit), "Debug.Trace(\"begin\")");
   SendMessageA(dialog, PackageFragmentPanels::kListFragmentScriptMessage, 0, 0);
   HWND scripts = ScriptPaneItem(dialog, MRScript::ListDlg::kScriptList);
   ASSERT_EQ(SendMessageA(scripts, LVM_GETITEMCOUNT, 0, 0), 1);

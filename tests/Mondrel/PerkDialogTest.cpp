@@ -20,7 +20,7 @@
 #include "Mondrel/QRNForms/Character/FragmentRemoveCheckFunctor.h"
 #include "Mondrel/Script/ListDlg.h"
 #include "Mondrel/ScriptPaneItems.h"
-#include "Mondrel/Script/FragmentDlg.h"
+#include "Mondrel/Script/FragmentTextPane.h"
 #include "Mondrel/Script/ScriptErrorDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/BoundScriptsTestSupport.h"
@@ -302,10 +302,10 @@ class PerkFragmentTest : public PerkDialogTest {
     Choose(entry, VLTPerkEditor::kEntryPointCombo, "Activate");
   }
   static std::string Compile(HWND entry, const char* text) {
-    SetDlgItemTextA(entry, MRScript::FragmentDlg::kTextEdit, text);
-    SendMessageA(entry, WM_COMMAND, MAKEWPARAM(MRScript::FragmentDlg::kCompileButton, BN_CLICKED),
-                 LPARAM(GetDlgItem(entry, MRScript::FragmentDlg::kCompileButton)));
-    return Text(entry, MRScript::FragmentDlg::kResultText);
+    SetDlgItemTextA(entry, MRScript::FragmentTextPane::kTextEdit, text);
+    SendMessageA(entry, WM_COMMAND, MAKEWPARAM(MRScript::FragmentTextPane::kCompileButton, BN_CLICKED),
+                 LPARAM(GetDlgItem(entry, MRScript::FragmentTextPane::kCompileButton)));
+    return Text(entry, MRScript::FragmentTextPane::kResultText);
   }
 
   std::filesystem::path m_log;
@@ -323,7 +323,7 @@ TEST_F(PerkFragmentTest, TheActivateChoicePaneTestCompilesItsFragmentAndOKCompil
   {
     ModalDialogScript script({[&](HWND entry) {
       MakeActivateChoice(entry);
-      paneShown = IsWindowVisible(GetDlgItem(entry, MRScript::FragmentDlg::kTextEdit)) != 0;
+      paneShown = IsWindowVisible(GetDlgItem(entry, MRScript::FragmentTextPane::kTextEdit)) != 0;
       // An empty fragment compiles without the compiler.
       EXPECT_EQ(Compile(entry, ""), "Compiled.");
       callsForEmpty = Calls();
@@ -332,9 +332,9 @@ TEST_F(PerkFragmentTest, TheActivateChoicePaneTestCompilesItsFragmentAndOKCompil
       compiled = Compile(entry, "Debug.Trace(\"chosen\")");
       // Another function's data hides the pane; the activate choice shows it again with its text.
       Choose(entry, VLTPerkEditor::kEntryPointCombo, "Calculate Weapon Damage");
-      paneHiddenForOtherData = !IsWindowVisible(GetDlgItem(entry, MRScript::FragmentDlg::kTextEdit));
+      paneHiddenForOtherData = !IsWindowVisible(GetDlgItem(entry, MRScript::FragmentTextPane::kTextEdit));
       Choose(entry, VLTPerkEditor::kEntryPointCombo, "Activate");
-      EXPECT_EQ(Text(entry, MRScript::FragmentDlg::kTextEdit), "Debug.Trace(\"chosen\")");
+      EXPECT_EQ(Text(entry, MRScript::FragmentTextPane::kTextEdit), "Debug.Trace(\"chosen\")");
       SendMessageA(entry, WM_COMMAND, IDOK, 0);
     }});
     DoubleClick(dialog, 0);
@@ -374,7 +374,7 @@ TEST_F(PerkFragmentTest, AFragmentThatFailsOnOKShowsTheCompilersLinesAndAnUnchan
   {
     ModalDialogScript script({[&](HWND entry) {
       MakeActivateChoice(entry);
-      SetDlgItemTextA(entry, MRScript::FragmentDlg::kTextEdit, "an error");
+      SetDlgItemTextA(entry, MRScript::FragmentTextPane::kTextEdit, "an error");
       SendMessageA(entry, WM_COMMAND, IDOK, 0);
     }});
     DoubleClick(dialog, 0);
@@ -397,7 +397,7 @@ TEST_F(PerkFragmentTest, AFragmentThatFailsOnOKShowsTheCompilersLinesAndAnUnchan
   std::string shown;
   {
     ModalDialogScript script({[&](HWND entry) {
-      shown = Text(entry, MRScript::FragmentDlg::kTextEdit);
+      shown = Text(entry, MRScript::FragmentTextPane::kTextEdit);
       SendMessageA(entry, WM_COMMAND, IDCANCEL, 0);
     }});
     DoubleClick(dialog, 0);
@@ -407,7 +407,7 @@ TEST_F(PerkFragmentTest, AFragmentThatFailsOnOKShowsTheCompilersLinesAndAnUnchan
   auto* shownPerk = dynamic_cast<VLTPerk*>(QRNDialog::GetLocalCopyForm(dialog));
   ASSERT_NE(shownPerk, nullptr);
   ASSERT_EQ(shownPerk->GetEntries().size(), 1u);
-  MRScript::FragmentDlg* pane = VLTPerkEditor::GetFragmentPane(shownPerk->GetEntries()[0]);
+  MRScript::FragmentTextPane* pane = VLTPerkEditor::GetFragmentPane(shownPerk->GetEntries()[0]);
   EXPECT_FALSE(m_perk->IsDifferentForm(shownPerk));
   const std::string changed = "Debug.Trace(\"changed\")";
   pane->SetFragmentText(&changed);
@@ -444,7 +444,7 @@ TEST_F(PerkFragmentTest, TheAttachedScriptsPaneListsTheFragmentScriptAndKeepsItW
   {
     ModalDialogScript script({[&](HWND entry) {
       MakeActivateChoice(entry);
-      SetDlgItemTextA(entry, MRScript::FragmentDlg::kTextEdit, "Debug.Trace(\"chosen\")");
+      SetDlgItemTextA(entry, MRScript::FragmentTextPane::kTextEdit, "Debug.Trace(\"chosen\")");
       SendMessageA(entry, WM_COMMAND, IDOK, 0);
     }});
     DoubleClick(dialog, 0);
@@ -486,7 +486,7 @@ TEST_F(PerkFragmentTest, OKBindsTheListedFragmentScriptToThePerk) {
   {
     ModalDialogScript script({[&](HWND entry) {
       MakeActivateChoice(entry);
-      SetDlgItemTextA(entry, MRScript::FragmentDlg::kTextEdit, "Debug.Trace(\"chosen\")");
+      SetDlgItemTextA(entry, MRScript::FragmentTextPane::kTextEdit, "Debug.Trace(\"chosen\")");
       SendMessageA(entry, WM_COMMAND, IDOK, 0);
     }});
     DoubleClick(dialog, 0);

@@ -55,8 +55,9 @@ TEST(QuestWindowScriptsProgram, TheSampleQuestsStageFragmentIsEditedListedWritte
                              "wait|" + quest + "\n" +
                              "key|" + quest + "|1777|39\n"  // the stages tab
                              "sleep|300\n"
-                             "text|" + quest + "|4251|" + (run / "shown.txt").string() + "\n" +
-                             "settext|" + quest + "|4251|" + edited + "\n" +
+                             "text|" + quest + "|5463|" + (run / "shown.txt").string() + "\n" +
+                             "text|" + quest + "|5511|" + (run / "script.txt").string() + "\n" +
+                             "settext|" + quest + "|5463|" + edited + "\n" +
                              scriptsTab +  // from the stages tab to the scripts tab
                              "sleep|300\n"
                              "rows|" + quest + "|5401|" + (run / "scripts.txt").string() + "\n" +
@@ -69,6 +70,8 @@ TEST(QuestWindowScriptsProgram, TheSampleQuestsStageFragmentIsEditedListedWritte
   unsetenv("FAKE_COMPILER_LOG");
   ASSERT_EQ(exitCode, 0) << ReadWholeFile(run / "EditorWarnings.txt");
   EXPECT_EQ(ReadWholeFile(run / "shown.txt"), "Debug.Trace(\"SampleQUST reaches stage 10\")\r\n");
+  // The pane's advanced page names the stage item's fragment script.
+  EXPECT_EQ(ReadWholeFile(run / "script.txt"), name);
   EXPECT_NE(ReadWholeFile(run / "scripts.txt").find(name), std::string::npos) << ReadWholeFile(run / "scripts.txt");
   EXPECT_EQ(ReadWholeFile(run / "boxes.txt"), "");
   EXPECT_NE(ReadWholeFile(sources / (name + ".osc")).find(edited), std::string::npos);

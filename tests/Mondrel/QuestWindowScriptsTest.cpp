@@ -244,18 +244,19 @@ TEST_F(QuestWindowScriptsTest, TheStagesPageFragmentPaneGivesTheItemItsFragmentO
     HWND dialog = Open();
     ASSERT_NE(dialog, nullptr);
     SelectTab(dialog, 1);
-    HWND edit = nullptr, compile = nullptr;
-    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-      if (GetDlgCtrlID(child) == MRScript::FragmentDlg::kTextEdit) edit = child;
-      if (GetDlgCtrlID(child) == MRScript::FragmentDlg::kCompileButton) compile = child;
-    }
+    MRScript::FragmentDlg* pane = Editor::StageFragmentPanelIfMade(Copy(dialog));
+    ASSERT_NE(pane, nullptr);
+    HWND page = pane->GetTextPage()->GetWindow();
+    HWND edit = pane->GetTextPage()->GetItem(MRScript::EditDialogBase::kCodeEdit);
+    HWND compile = pane->GetTextPage()->GetItem(MRScript::EditDialogBase::kCompileButton);
     ASSERT_NE(edit, nullptr);
     ASSERT_NE(compile, nullptr);
-    EXPECT_TRUE(IsWindowEnabled(edit));
+    EXPECT_EQ(GetWindowLongA(edit, GWL_STYLE) & ES_READONLY, 0);
+    EXPECT_TRUE(IsWindowEnabled(compile));
     SetWindowTextA(edit, "Debug.Trace(\"won\")");
     // The test compile names the fragment's function at once; OK keeps that name.
     if (ok) {
-      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(MRScript::FragmentDlg::kCompileButton, BN_CLICKED), LPARAM(compile));
+      SendMessageA(page, WM_COMMAND, MAKEWPARAM(MRScript::EditDialogBase::kCompileButton, BN_CLICKED), LPARAM(compile));
     }
     SelectTab(dialog, 0);
     EXPECT_TRUE(Copy(dialog)->HasStageFragments());
@@ -292,7 +293,9 @@ TEST_F(QuestWindowScriptsTest, TheStagesPageFragmentPaneGivesTheItemItsFragmentO
   down.hdr.code = LVN_KEYDOWN;
   down.wVKey = VK_DELETE;
   SendMessageA(dialog, WM_NOTIFY, 2173, LPARAM(&down));
-  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, MRScript::FragmentDlg::kTextEdit)));
+  const MRScript::Internal::FragmentEditDlg* page = Editor::StageFragmentPanelIfMade(Copy(dialog))->GetTextPage();
+  EXPECT_NE(GetWindowLongA(page->GetItem(MRScript::EditDialogBase::kCodeEdit), GWL_STYLE) & ES_READONLY, 0);
+  EXPECT_FALSE(IsWindowEnabled(page->GetItem(MRScript::EditDialogBase::kCompileButton)));
 }
 
 TEST_F(QuestWindowScriptsTest, TheScriptsTabHoldsTheAttachedScriptsPane) {

@@ -21,7 +21,7 @@
 #include "Mondrel/QRNForms/EditorDialogs.h"
 #include "Mondrel/QRNForms/Quests/VLTScene_EditorDialogs.h"
 #include "Mondrel/QRNForms/Quests/VLTScene_EditorPhaseDialog.h"
-#include "Mondrel/Script/FragmentDlg.h"
+#include "Mondrel/Script/FragmentTextPane.h"
 #include "Mondrel/Script/ICanRemoveScriptFunctor.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
@@ -73,7 +73,7 @@ PhaseFragments::Pointer Pair(FragmentPointer begin, FragmentPointer end) {
   return pair;
 }
 
-std::string Text(MRScript::FragmentDlg* pane) {
+std::string Text(MRScript::FragmentTextPane* pane) {
   std::string text;
   pane->GetFragmentText(text);
   return text;
@@ -342,11 +342,11 @@ TEST_F(SceneFragmentsTest, ThePhaseDialogShowsTheEndPaneOnCompletionTheBeginPane
     bool placeholderHidden = false;
     ModalDialogScript script({[&](HWND dialog) {
       placeholderHidden = !IsWindowVisible(GetDlgItem(dialog, ScenePhaseDialog::kFragmentPlaceholder));
-      HWND edit = ShownControl(dialog, MRScript::FragmentDlg::kTextEdit);
+      HWND edit = ShownControl(dialog, MRScript::FragmentTextPane::kTextEdit);
       onCompletion = edit != nullptr ? WindowText(edit) : "no pane";
       SetWindowTextA(edit, "Debug.Trace(\"pdTyped\")");
       SelectPhaseTab(dialog, ScenePhaseDialog::kStartTab);
-      edit = ShownControl(dialog, MRScript::FragmentDlg::kTextEdit);
+      edit = ShownControl(dialog, MRScript::FragmentTextPane::kTextEdit);
       onStart = edit != nullptr ? WindowText(edit) : "no pane";
       SetWindowTextA(edit, "Debug.Trace(\"pdTyped\")");
       SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(entry.answer, BN_CLICKED), 0);
@@ -376,10 +376,10 @@ TEST_F(SceneFragmentsTest, ThePhaseDialogsCompileTestsThePhasesSlotAndAPhaseWith
     phase->SetIndex(entry.index);
     std::string result = "?";
     ModalDialogScript script({[&](HWND dialog) {
-      SetWindowTextA(ShownControl(dialog, MRScript::FragmentDlg::kTextEdit), entry.code);
-      HWND compile = ShownControl(dialog, MRScript::FragmentDlg::kCompileButton);
-      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(MRScript::FragmentDlg::kCompileButton, BN_CLICKED), LPARAM(compile));
-      result = WindowText(ShownControl(dialog, MRScript::FragmentDlg::kResultText));
+      SetWindowTextA(ShownControl(dialog, MRScript::FragmentTextPane::kTextEdit), entry.code);
+      HWND compile = ShownControl(dialog, MRScript::FragmentTextPane::kCompileButton);
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(MRScript::FragmentTextPane::kCompileButton, BN_CLICKED), LPARAM(compile));
+      result = WindowText(ShownControl(dialog, MRScript::FragmentTextPane::kResultText));
       SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     }});
     phase->OpenEditDialog(nullptr);

@@ -25,7 +25,7 @@ void PanelFragments(QRNPackage* package, bool makeNew, FragmentPointer (&out)[3]
   for (int index = 0; index < 3; ++index) {
     if (index == override) {
       out[index] = PackageFragmentPanels::GetFragmentPanel(package, index)->GetFragment(stored[index], makeNew, &text);
-    } else if (MRScript::FragmentDlg* pane = PackageFragmentPanels::PaneIfMade(package, index)) {
+    } else if (MRScript::FragmentTextPane* pane = PackageFragmentPanels::PaneIfMade(package, index)) {
       out[index] = pane->GetFragment(stored[index], makeNew);
     } else {
       out[index] = stored[index];
@@ -40,15 +40,15 @@ PackageFragmentPanels* PackageFragmentPanels::Get(QRNPackage* package) {
   return static_cast<PackageFragmentPanels*>(package->GetPanelHolder());
 }
 
-MRScript::FragmentDlg* PackageFragmentPanels::PaneIfMade(QRNPackage* package, int index) {
+MRScript::FragmentTextPane* PackageFragmentPanels::PaneIfMade(QRNPackage* package, int index) {
   if (package->GetPanelHolder() == nullptr || index < 0 || index >= 3) return nullptr;
   return Get(package)->m_fragments[index];
 }
 
-MRScript::FragmentDlg* PackageFragmentPanels::GetFragmentPanel(QRNPackage* package, int index) {
+MRScript::FragmentTextPane* PackageFragmentPanels::GetFragmentPanel(QRNPackage* package, int index) {
   PackageFragmentPanels* panels = Get(package);
-  NiPointer<MRScript::FragmentDlg>& panel = panels->m_fragments[index >= 0 && index < 3 ? index : 0];
-  if (panel == nullptr) panel = new MRScript::FragmentDlg(package->GetFormID());
+  NiPointer<MRScript::FragmentTextPane>& panel = panels->m_fragments[index >= 0 && index < 3 ? index : 0];
+  if (panel == nullptr) panel = new MRScript::FragmentTextPane(package->GetFormID());
   return panel;
 }
 
@@ -104,7 +104,7 @@ void PackageFragmentPanels::ListFragmentScript(QRNPackage* package) {
 
 void PackageFragmentPanels::SetUpFragmentPage(QRNPackage* package, HWND window) {
   const bool editable = QRNDialog::GetDialogForm(window) != nullptr;
-  const uint32_t option = editable ? MRScript::FragmentDlg::kEditable : MRScript::FragmentDlg::kReadOnly;
+  const uint32_t option = editable ? MRScript::FragmentTextPane::kEditable : MRScript::FragmentTextPane::kReadOnly;
   for (int index = 0; index < 3; ++index) {
     HWND placeholder = GetDlgItem(window, kFragmentPlaceholders[index]);
     if (index == 1 && !package->CanComplete()) {
@@ -128,7 +128,7 @@ void PackageFragmentPanels::SetUpFragmentPage(QRNPackage* package, HWND window) 
 void PackageFragmentPanels::DestroyFragmentPanels(QRNPackage* package) {
   if (package->GetPanelHolder() == nullptr) return;
   PackageFragmentPanels* panels = Get(package);
-  for (NiPointer<MRScript::FragmentDlg>& panel : panels->m_fragments) {
+  for (NiPointer<MRScript::FragmentTextPane>& panel : panels->m_fragments) {
     if (panel != nullptr) panel->Destroy();
   }
   if (panels->m_scriptList != nullptr) panels->m_scriptList->Destroy();
@@ -205,7 +205,7 @@ bool PackageFragmentPanels::HandleMessage(QRNPackage* package, HWND window, UINT
                                           LPARAM lParam) {
   if (package->GetPanelHolder() == nullptr) return false;
   PackageFragmentPanels* panels = Get(package);
-  for (NiPointer<MRScript::FragmentDlg>& panel : panels->m_fragments) {
+  for (NiPointer<MRScript::FragmentTextPane>& panel : panels->m_fragments) {
     if (panel != nullptr && panel->HandleMessage(window, message, wParam, lParam)) return true;
   }
   return false;

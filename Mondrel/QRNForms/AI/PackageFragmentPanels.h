@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "Mondrel/Script/FragmentDlg.h"
+#include "Mondrel/Script/FragmentTextPane.h"
 #include "Mondrel/Script/ListDlg.h"
 #include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Gamebryo/NiRefObject.h"
@@ -26,9 +26,9 @@ class PackageFragmentPanels : public NiRefObject {
 
   // The package's panels, made on first use.
   static PackageFragmentPanels* Get(QRNPackage* package);
-  static MRScript::FragmentDlg* GetFragmentPanel(QRNPackage* package, int index);
+  static MRScript::FragmentTextPane* GetFragmentPanel(QRNPackage* package, int index);
   // The pane of index when it was made, else null.
-  static MRScript::FragmentDlg* PaneIfMade(QRNPackage* package, int index);
+  static MRScript::FragmentTextPane* PaneIfMade(QRNPackage* package, int index);
   static MRScript::ListDlg* GetScriptListPanel(QRNPackage* package);
 
   // True when any of the three panes holds a fragment.
@@ -58,6 +58,6 @@ class PackageFragmentPanels : public NiRefObject {
   static std::string EnsureFragmentScriptName(QRNPackage* package);
 
  private:
-  NiPointer<MRScript::FragmentDlg> m_fragments[3];
+  NiPointer<MRScript::FragmentTextPane> m_fragments[3];
   NiPointer<MRScript::ListDlg> m_scriptList;
 };

@@ -12,7 +12,7 @@
 #include "Mondrel/QRNForms/Character/EntryPointFragmentUIHandler.h"
 #include "Mondrel/QRNForms/Character/EntryPointFunctionDataLayout.h"
 #include "Mondrel/QRNForms/Character/FragmentRemoveCheckFunctor.h"
-#include "Mondrel/Script/FragmentDlg.h"
+#include "Mondrel/Script/FragmentTextPane.h"
 #include "Mondrel/Script/ListDlg.h"
 #include "Mondrel/Script/PropertiesDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
@@ -144,7 +144,7 @@ void ShowFunctionData(HWND dialog, VLTEntryPointPerkEntry* entry, bool recreate)
   }
   layout::LayoutFunctionDataControls(dialog, entry->GetFunctionData(), row);
   // The fragment pane takes the fragment area's place for data that runs a fragment.
-  if (auto* pane = static_cast<MRScript::FragmentDlg*>(entry->GetFragmentPaneObject())) {
+  if (auto* pane = static_cast<MRScript::FragmentTextPane*>(entry->GetFragmentPaneObject())) {
     const bool uses = entry->GetFunctionData() != nullptr && entry->GetFunctionData()->UsesFragment();
     if (uses) pane->MoveToPlaceholder(layout::kFragmentArea);
     pane->Show(uses);
@@ -203,11 +203,11 @@ void LoadEntryDialog(HWND dialog, VLTPerk* perk, VLTPerkEntry* entry, bool isNew
       }
     }
   } else if (auto* point = dynamic_cast<VLTEntryPointPerkEntry*>(entry)) {
-    MRScript::FragmentDlg* pane = VLTPerkEditor::GetFragmentPane(point);
+    MRScript::FragmentTextPane* pane = VLTPerkEditor::GetFragmentPane(point);
     NiPointer<MRScript::IFragmentUIHandler> handler = new EntryPointFragmentUIHandler(dialog);
     pane->Create(dialog, layout::kFragmentArea,
-                 perk != nullptr && perk->GetScriptsEditable() != 0 ? MRScript::FragmentDlg::kEditable
-                                                                    : MRScript::FragmentDlg::kReadOnly,
+                 perk != nullptr && perk->GetScriptsEditable() != 0 ? MRScript::FragmentTextPane::kEditable
+                                                                    : MRScript::FragmentTextPane::kReadOnly,
                  handler);
     pane->Show(false);
     HWND combo = GetDlgItem(dialog, VLTPerkEditor::kEntryPointCombo);
@@ -260,12 +260,12 @@ void GetEntryDialog(HWND dialog, VLTPerkEntry* entry) {
 
 // The pane's window goes with the dialog; the pane and its text stay with the entry.
 void DestroyFragmentWindow(VLTPerkEntry* entry) {
-  if (auto* pane = static_cast<MRScript::FragmentDlg*>(entry->GetFragmentPaneObject())) pane->Destroy();
+  if (auto* pane = static_cast<MRScript::FragmentTextPane*>(entry->GetFragmentPaneObject())) pane->Destroy();
 }
 
 bool HandleEntryMessage(HWND dialog, EntryDialogState& state, UINT message, WPARAM wParam, LPARAM lParam) {
   VLTPerkEntry* entry = state.m_working.get();
-  if (auto* pane = static_cast<MRScript::FragmentDlg*>(entry->GetFragmentPaneObject())) {
+  if (auto* pane = static_cast<MRScript::FragmentTextPane*>(entry->GetFragmentPaneObject())) {
     if (pane->HandleMessage(dialog, message, wParam, lParam)) return true;
   }
   if (QRNCondition* conditions = CurrentConditions(dialog, entry)) {
@@ -318,7 +318,7 @@ INT_PTR CALLBACK PerkEntryDialogProc(HWND dialog, UINT message, WPARAM wParam, L
     state->m_working.reset(state->m_edited->Clone());
     state->m_working->SetPerk(state->m_perk);
     // The working copy starts from the edited entry's fragment text.
-    if (auto* pane = static_cast<MRScript::FragmentDlg*>(state->m_edited->GetFragmentPaneObject())) {
+    if (auto* pane = static_cast<MRScript::FragmentTextPane*>(state->m_edited->GetFragmentPaneObject())) {
       std::string text;
       pane->GetFragmentText(text);
       VLTPerkEditor::GetFragmentPane(state->m_working.get())->SetFragmentText(&text);
@@ -594,14 +594,14 @@ VLTPerkEntry* VLTPerkEditor::GetWorkingEntry(HWND dialog) {
   return state != nullptr ? state->m_working.get() : nullptr;
 }
 
-MRScript::FragmentDlg* VLTPerkEditor::GetFragmentPane(VLTPerkEntry* entry) {
+MRScript::FragmentTextPane* VLTPerkEditor::GetFragmentPane(VLTPerkEntry* entry) {
   if (entry == nullptr) return nullptr;
   if (entry->GetFragmentPaneObject() == nullptr) {
     auto* point = dynamic_cast<VLTEntryPointPerkEntry*>(entry);
     VLTPerk* perk = point != nullptr ? point->GetPerk() : nullptr;
-    entry->SetFragmentPaneObject(new MRScript::FragmentDlg(perk != nullptr ? perk->GetFormID() : 0xFFFFFFFF));
+    entry->SetFragmentPaneObject(new MRScript::FragmentTextPane(perk != nullptr ? perk->GetFormID() : 0xFFFFFFFF));
   }
-  return static_cast<MRScript::FragmentDlg*>(entry->GetFragmentPaneObject());
+  return static_cast<MRScript::FragmentTextPane*>(entry->GetFragmentPaneObject());
 }
 
 bool VLTPerkEditor::HasFragments(VLTPerk* perk) {
@@ -626,7 +626,7 @@ std::string VLTPerkEditor::EnsureFragmentScriptName(VLTPerk* perk) {
 
 MRScript::FragmentScriptMap::KeyedFragments VLTPerkEditor::PaneFragments(VLTPerk* perk, bool makeNew,
                                                                          uint16_t overrideID,
-                                                                         MRScript::FragmentDlg* overridePane,
+                                                                         MRScript::FragmentTextPane* overridePane,
                                                                          const std::string& text) {
   MRScript::FragmentScriptMap::KeyedFragments table;
   MondrelVM* vm = MondrelVM::GetSingletonOrNull();
@@ -640,7 +640,7 @@ MRScript::FragmentScriptMap::KeyedFragments VLTPerkEditor::PaneFragments(VLTPerk
   for (VLTPerkEntry* entry : perk->GetEntries()) {
     const uint16_t id = entry->GetFragmentID();
     if (id == VLTPerk::kNoFragment || id == overrideID) continue;
-    auto* pane = static_cast<MRScript::FragmentDlg*>(entry->GetFragmentPaneObject());
+    auto* pane = static_cast<MRScript::FragmentTextPane*>(entry->GetFragmentPaneObject());
     // A pane never made (no dialog showed it) holds what is stored.
     const MRScript::FragmentScriptInfo::Pointer fragment =
         pane != nullptr ? pane->GetFragment(storedOf(id), makeNew) : storedOf(id);
@@ -654,7 +654,7 @@ MRScript::FragmentScriptMap::KeyedFragments VLTPerkEditor::PaneFragments(VLTPerk
 }
 
 bool VLTPerkEditor::CompileFragment(VLTPerk* perk, const std::string& text, uint16_t fragmentID,
-                                    MRScript::FragmentDlg* pane, std::string& message) {
+                                    MRScript::FragmentTextPane* pane, std::string& message) {
   message.clear();
   if (text.empty()) return true;
   MondrelVM* vm = MondrelVM::GetSingletonOrNull();

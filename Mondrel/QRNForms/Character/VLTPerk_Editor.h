@@ -16,7 +16,7 @@
 class VLTPerk;
 class VLTPerkEntry;
 namespace MRScript {
-class FragmentDlg;
+class FragmentTextPane;
 class ListDlg;
 }
 
@@ -74,7 +74,7 @@ class VLTPerkEditor {
   static VLTPerk* GetEntryDialogPerk(HWND dialog);
   static VLTPerkEntry* GetWorkingEntry(HWND dialog);
   // The entry's fragment pane, made on first request for its perk's form ID.
-  static MRScript::FragmentDlg* GetFragmentPane(VLTPerkEntry* entry);
+  static MRScript::FragmentTextPane* GetFragmentPane(VLTPerkEntry* entry);
   // The perk's attached-scripts pane, made on first use with its remove check.
   static MRScript::ListDlg* GetScriptListPane(VLTPerk* perk);
   // Lists the perk's fragment script in the pane when the perk has fragments.
@@ -85,7 +85,7 @@ class VLTPerkEditor {
   // fragmentID (in pane, the entry dialog's) and the other entries'
   // fragments as their panes hold them. An empty text compiles without the
   // compiler; message gets its output.
-  static bool CompileFragment(VLTPerk* perk, const std::string& text, uint16_t fragmentID, MRScript::FragmentDlg* pane,
+  static bool CompileFragment(VLTPerk* perk, const std::string& text, uint16_t fragmentID, MRScript::FragmentTextPane* pane,
                               std::string& message);
   // Edits the fragment script's entry in the attached-scripts pane in the
   // script properties window (which answers false until it is built).
@@ -106,7 +106,7 @@ class VLTPerkEditor {
   // New fragments are added to the map with makeNew.
   static MRScript::FragmentScriptMap::KeyedFragments PaneFragments(VLTPerk* perk, bool makeNew,
                                                                    uint16_t overrideID = 0xFFFF,
-                                                                   MRScript::FragmentDlg* overridePane = nullptr,
+                                                                   MRScript::FragmentTextPane* overridePane = nullptr,
                                                                    const std::string& text = std::string());
   // The fragment part of the perk's comparison: the entries' panes against the stored fragments.
   static bool ScriptsDiffer(VLTPerk* perk);

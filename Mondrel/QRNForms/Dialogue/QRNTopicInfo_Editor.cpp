@@ -762,7 +762,6 @@ bool QRNTopicInfoEditor::HandleMessage(QRNTopicInfo* info, HWND window, uint32_t
     if (result != nullptr) *result = value;
     return true;
   };
-  if (HandleScriptPanelMessage(info, window, message, wParam, lParam)) return done(0);
   if (message == kOpenFirstInfoResponseMessage) {
     if (info->GetResponses().empty() && info->GetSharedInfo() == nullptr) InsertInfoResponse(info, window);
     return done(0);

@@ -73,7 +73,7 @@ class QRNTopicInfoEditor {
   static constexpr int kRemoveLinkCommand = 40400;
   static constexpr int kCopyLinksCommand = 40543;
   static constexpr int kPasteLinksCommand = 40544;
-  // Asks the dialog to list the info's fragment script in the scripts pane.
+  // A fragment pane stored its code: the dialog lists the info's fragment script in the scripts pane.
   static constexpr UINT kAttachFragmentScriptMessage = WM_USER + 29;
 
   // The topic subtypes the dialog treats apart.
@@ -139,8 +139,6 @@ class QRNTopicInfoEditor {
   static bool FragmentsMatch(const QRNTopicInfo* first, const QRNTopicInfo* second);
   // Whether the script store holds a fragment for the info.
   static bool StoreHasFragments(const QRNTopicInfo* info);
-  // Gives a message to the panes made so far; true when one of them took it.
-  static bool HandleScriptPanelMessage(QRNTopicInfo* info, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // The pane of index (0, 1 fragments; 2 scripts) when it was made, else null.
   static NiRefObject* PanelIfMade(const QRNTopicInfo* info, int index);
   // The panes' windows go and the info lets the panes go.

@@ -28,20 +28,44 @@ MRScript::FragmentDlg* InfoFragmentPane(const QRNTopicInfo* info, int index) {
 }
 
 // The begin and end fragments as the panes hold them: a pane never made
-// keeps the stored fragment; index override (when not -1) takes text.
-void InfoPanelFragments(QRNTopicInfo* info, bool makeNew, InfoFragment (&out)[2], int override = -1,
+// keeps the stored fragment; index override (when not -1) takes text, as a
+// function of the info's fragment script (made when the pane has none).
+void InfoPanelFragments(QRNTopicInfo* info, InfoFragment (&out)[2], int override = -1,
                         const std::string& text = std::string()) {
   InfoFragment stored[2];
-  if (MondrelVM* vm = MondrelVM::GetSingletonOrNull()) {
-    vm->GetFragmentScriptMap().GetTopicInfoFragments(info->GetFormID(), stored[0], stored[1]);
-  }
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
+  if (vm != nullptr) vm->GetFragmentScriptMap().GetTopicInfoFragments(info->GetFormID(), stored[0], stored[1]);
   for (int index = 0; index < 2; ++index) {
-    if (index == override) {
-      out[index] = QRNTopicInfoEditor::GetFragmentPanel(info, index)->GetFragment(stored[index], makeNew, &text);
-    } else if (MRScript::FragmentDlg* pane = InfoFragmentPane(info, index)) {
-      out[index] = pane->GetFragment(stored[index], makeNew);
-    } else {
+    MRScript::FragmentDlg* pane = index == override ? QRNTopicInfoEditor::GetFragmentPanel(info, index)
+                                                    : InfoFragmentPane(info, index);
+    if (pane == nullptr) {
       out[index] = stored[index];
+      continue;
+    }
+    pane->GetFragmentText(out[index]);
+    if (index != override) continue;
+    if (text.empty()) {
+      out[index] = InfoFragment();
+      continue;
+    }
+    if (!out[index] && vm != nullptr) vm->GetFragmentScriptMap().AddFragment(info->GetFormID(), out[index]);
+    if (!out[index]) continue;
+    // Records others hold are never changed: the text goes into a copy.
+    InfoFragment compiled(new MRScript::FragmentScriptInfo(*out[index]));
+    compiled->SetCode(text);
+    compiled->sourceLoaded = 1;
+    out[index] = compiled;
+  }
+}
+
+// The panes' fragments as functions of the script the map names now.
+void RetargetInfoFragments(QRNTopicInfo* info, InfoFragment (&held)[2]) {
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
+  if (vm == nullptr) return;
+  const std::string name = vm->GetFragmentScriptMap().GetScriptName(info->GetFormID());
+  for (InfoFragment& fragment : held) {
+    if (fragment && !MRScript::SameText(fragment->scriptName, name)) {
+      fragment = MRScript::FragmentScriptInfo::Retargeted(*fragment, name);
     }
   }
 }
@@ -82,9 +106,10 @@ MRScript::ListDlg* QRNTopicInfoEditor::GetScriptPanel(QRNTopicInfo* info) {
 
 bool QRNTopicInfoEditor::HasFragments(QRNTopicInfo* info) {
   for (int index = 0; index < 2; ++index) {
-    std::string text;
+    InfoFragment fragment;
     MRScript::FragmentDlg* pane = InfoFragmentPane(info, index);
-    if (pane != nullptr && pane->GetFragmentText(text)) return true;
+    if (pane != nullptr) pane->GetFragmentText(fragment);
+    if (fragment) return true;
   }
   return false;
 }
@@ -105,11 +130,10 @@ void QRNTopicInfoEditor::SetupScriptPanels(QRNTopicInfo* info, HWND window) {
     vm->GetFragmentScriptMap().GetTopicInfoFragments(info->GetFormID(), stored[0], stored[1]);
   }
   const bool editable = QRNDialog::GetDialogForm(window) != nullptr;
-  const uint32_t option = editable ? MRScript::FragmentDlg::kEditable : MRScript::FragmentDlg::kReadOnly;
+  const uint16_t option = editable ? 0 : MRScript::EditDialogBase::kLockText;
   for (int index = 0; index < 2; ++index) {
     MRScript::FragmentDlg* pane = GetFragmentPanel(info, index);
-    const bool shown = stored[index] && stored[index]->present != 0;
-    pane->SetFragmentText(shown ? &stored[index]->code : nullptr);
+    pane->SetFragmentText(stored[index]);
     HWND placeholder = GetDlgItem(window, kInfoFragmentPlaceholders[index]);
     if (placeholder == nullptr) continue;
     NiPointer<MRScript::IFragmentUIHandler> handler = new TopicFragmentUIHandler(window, index);
@@ -136,13 +160,14 @@ void QRNTopicInfoEditor::ApplyScriptChanges(QRNTopicInfo* info, QRNForm* dialogF
       formID, dialogForm != nullptr ? dialogForm : info, window,
       [info, &map, formID] {
         InfoFragment held[2];
-        InfoPanelFragments(info, false, held);
+        InfoPanelFragments(info, held);
         return map.TopicInfoFragmentsDiffer(formID, held[0], held[1]);
       },
       [info, &map, formID] {
         if (HasFragments(info)) EnsureInfoFragmentScriptName(info);
         InfoFragment held[2];
-        InfoPanelFragments(info, true, held);
+        InfoPanelFragments(info, held);
+        RetargetInfoFragments(info, held);
         map.AssignTopicInfoFragments(formID, held[0], held[1]);
       },
       [info] {
@@ -158,7 +183,8 @@ bool QRNTopicInfoEditor::SetFragmentSource(QRNTopicInfo* info, const char* text,
   if (vm == nullptr) return false;
   EnsureInfoFragmentScriptName(info);
   InfoFragment held[2];
-  InfoPanelFragments(info, true, held, index == 1 ? 1 : 0, text);
+  InfoPanelFragments(info, held, index == 1 ? 1 : 0, text);
+  RetargetInfoFragments(info, held);
   return vm->GetFragmentScriptMap().TestCompileTopicInfoFragments(info->GetFormID(), held[0], held[1], error);
 }
 
@@ -187,7 +213,7 @@ bool QRNTopicInfoEditor::FragmentsMatch(const QRNTopicInfo* first, const QRNTopi
   const bool anyPane = PanelIfMade(edited, 0) != nullptr || PanelIfMade(edited, 1) != nullptr;
   if (anyPane) {
     InfoFragment held[2];
-    InfoPanelFragments(edited, false, held);
+    InfoPanelFragments(edited, held);
     if (vm->GetFragmentScriptMap().TopicInfoFragmentsDiffer(edited->GetFormID(), held[0], held[1])) return false;
   }
   auto* scripts = static_cast<MRScript::ListDlg*>(PanelIfMade(edited, 2));
@@ -201,16 +227,6 @@ bool QRNTopicInfoEditor::StoreHasFragments(const QRNTopicInfo* info) {
   InfoFragment end;
   if (!vm->GetFragmentScriptMap().GetTopicInfoFragments(info->GetFormID(), begin, end)) return false;
   return (begin && begin->present != 0) || (end && end->present != 0);
-}
-
-bool QRNTopicInfoEditor::HandleScriptPanelMessage(QRNTopicInfo* info, HWND window, UINT message, WPARAM wParam,
-                                                  LPARAM lParam) {
-  for (int index = 0; index < 2; ++index) {
-    MRScript::FragmentDlg* pane = InfoFragmentPane(info, index);
-    if (pane != nullptr && pane->HandleMessage(window, message, wParam, lParam)) return true;
-  }
-  // The scripts pane is a window of its own and takes its messages itself.
-  return false;
 }
 
 void QRNTopicInfoEditor::ReleaseScriptPanels(QRNTopicInfo* info) {

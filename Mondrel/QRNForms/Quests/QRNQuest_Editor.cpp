@@ -230,6 +230,7 @@ bool QRNQuestEditor::HandleMessage(QRNQuest* copy, HWND dialog, uint32_t message
     // The views page stores its edited view and writes its layout.
     if (GetOpenTabKind(dialog) == kDialogueViewsTab) VLTDialogueViewEditor::CloseDialogueViewsTab(copy, dialog);
     quest_editor::RemoveOpenPage(dialog);
+    DropWindowFragmentEntry(copy);
   }
   if (message == WM_COMMAND && LOWORD(wParam) == IDOK && HIWORD(wParam) == 0) {
     // The open page was applied when the dialog read the copy back.

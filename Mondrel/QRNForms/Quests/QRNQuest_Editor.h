@@ -176,8 +176,8 @@ class QRNQuestEditor {
   static constexpr int kScriptListPlaceholder = 5646;
   static constexpr int kStageFragmentPlaceholder = 5467;
   // The stage-fragment pane's modes in the quest's own window and in another form's.
-  static constexpr uint32_t kStageFragmentMode = 5;
-  static constexpr uint32_t kStageFragmentModeOtherForm = 7;
+  static constexpr uint16_t kStageFragmentMode = 5;
+  static constexpr uint16_t kStageFragmentModeOtherForm = 7;
   // The quest's panes, made on first use (the quest holds them); the
   // IfMade forms answer null instead of making one.
   static MRScript::ListDlg* GetScriptPanel(QRNQuest* quest);
@@ -220,7 +220,8 @@ class QRNQuestEditor {
   // quest's fragment script (named first when it has none) at once.
   static void MakeStageItemFragment(QRNQuest* copy, QRNQuestStageItem* item, const std::string& text);
   static void CloseStageFragmentPane(QRNQuest* copy);
-  static bool HandleStageFragmentMessage(QRNQuest* copy, HWND dialog, uint32_t message, WPARAM wParam, LPARAM lParam);
+  // A window closed without OK drops the fragment-script entry made while it was open.
+  static void DropWindowFragmentEntry(const QRNQuest* copy);
   // The stage item the stages page shows, null for none.
   static QRNQuestStageItem* GetCurrentStageItem(HWND dialog);
 };

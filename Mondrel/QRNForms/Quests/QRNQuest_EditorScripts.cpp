@@ -83,9 +83,9 @@ std::string EnsureScriptName(const QRNQuest* quest) {
   return map->GetScriptName(quest->GetFormID());
 }
 
-// Each stage item's fragment that the window made without a function (the
-// map is not touched before OK) becomes a new function of the quest's
-// fragment script with the same code.
+// Each stage item's fragment becomes a function of the quest's fragment
+// script: one without a function gets a new one with the same code, one made
+// before the script had its name takes the name.
 void NameNewFragments(QRNQuest* quest) {
   MRScript::FragmentScriptMap* map = Map();
   if (map == nullptr) return;
@@ -93,7 +93,15 @@ void NameNewFragments(QRNQuest* quest) {
     QRNQuestStage* stage = quest->GetStageAt(s);
     for (uint32_t i = 0; i < stage->GetItemCount(); ++i) {
       const FragmentPointer fragment = QuestStageFragment::Of(stage->GetItem(i));
-      if (!fragment || !fragment->functionName.empty()) continue;
+      if (!fragment) continue;
+      if (!fragment->functionName.empty()) {
+        // A function the stage pane made before the script had its name.
+        const std::string name = map->GetScriptName(quest->GetFormID());
+        if (!MRScript::SameText(fragment->scriptName, name)) {
+          QuestStageFragment::Set(stage->GetItem(i), MRScript::FragmentScriptInfo::Retargeted(*fragment, name));
+        }
+        continue;
+      }
       FragmentPointer made;
       map->AddFragment(quest->GetFormID(), made);
       if (!made) continue;
@@ -207,6 +215,7 @@ MRScript::FragmentDlg* QRNQuestEditor::StageFragmentPanelIfMade(const QRNQuest* 
 void QRNQuestEditor::LoadWindowScripts(QRNQuest* copy) {
   namespace scripts = quest_scripts;
   const uint32_t formID = copy->GetFormID();
+  if (MRScript::FragmentScriptMap* map = scripts::Map()) copy->SetHadFragmentEntry(map->HasEntry(formID));
   scripts::StageTable stored;
   if (MRScript::FragmentScriptMap* map = scripts::Map(); map != nullptr && map->GetQuestFragments(formID, stored)) {
     for (uint32_t s = 0; s < copy->GetStageCount(); ++s) {
@@ -238,6 +247,7 @@ void QRNQuestEditor::CommitWindowScripts(QRNQuest* copy, QRNQuest* quest, HWND d
   if (vm == nullptr || copy == nullptr || quest == nullptr) return;
   const uint32_t formID = copy->GetFormID();
   MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
+  copy->SetHadFragmentEntry(true);
   scripts::StageTable stages = scripts::TableOf(copy);
   const auto aliases = scripts::AliasesOf(copy);
   vm->CommitFormFragments(
@@ -395,48 +405,56 @@ void QRNQuestEditor::CreateStageFragmentPane(QRNQuest* copy, HWND dialog) {
     }
   }
   NiPointer<MRScript::IFragmentUIHandler> handler = new StageFragmentUIHandler(dialog, std::move(attached));
-  const uint32_t mode = quest_scripts::EditsQuest(dialog) ? kStageFragmentMode : kStageFragmentModeOtherForm;
+  const uint16_t mode = quest_scripts::EditsQuest(dialog) ? kStageFragmentMode : kStageFragmentModeOtherForm;
   GetStageFragmentPanel(copy)->Create(dialog, kStageFragmentPlaceholder, mode, handler);
 }
 
 void QRNQuestEditor::ShowStageItemFragment(QRNQuest* copy, const QRNQuestStageItem* item) {
   MRScript::FragmentDlg* pane = StageFragmentPanelIfMade(copy);
   if (pane == nullptr) return;
-  // A new fragment of this item gets a function of its own, not the last item's.
-  pane->ForgetMadeFragment();
-  const quest_scripts::FragmentPointer fragment = QuestStageFragment::Of(item);
-  pane->SetFragmentText(fragment && fragment->present != 0 ? &fragment->code : nullptr);
+  pane->SetFragmentText(QuestStageFragment::Of(item));
+  // Without a stage item the pane takes no code.
+  pane->SetEnabled(item != nullptr);
 }
 
 void QRNQuestEditor::ApplyStageItemFragment(QRNQuest* copy, QRNQuestStageItem* item) {
   MRScript::FragmentDlg* pane = StageFragmentPanelIfMade(copy);
   if (pane == nullptr || item == nullptr) return;
-  std::string text;
-  const quest_scripts::FragmentPointer stored = QuestStageFragment::Of(item);
-  if (!pane->GetFragmentText(text)) {
-    if (stored) QuestStageFragment::Set(item, nullptr);
-    return;
-  }
-  if (stored && stored->present != 0 && stored->code == text) return;
-  // A new fragment gets its function on OK (or from a test compile before).
-  QuestStageFragment::Set(item, pane->GetFragment(stored, false));
+  quest_scripts::FragmentPointer fragment;
+  pane->GetFragmentText(fragment);
+  if (fragment.Get() != QuestStageFragment::Of(item).Get()) QuestStageFragment::Set(item, fragment);
 }
 
 void QRNQuestEditor::MakeStageItemFragment(QRNQuest* copy, QRNQuestStageItem* item, const std::string& text) {
   MRScript::FragmentDlg* pane = GetStageFragmentPanel(copy);
-  quest_scripts::FragmentPointer stored = QuestStageFragment::Of(item);
-  // One the window made without a function gets one now, as a new fragment.
-  if (stored && stored->functionName.empty()) stored = quest_scripts::FragmentPointer();
-  if (!text.empty()) quest_scripts::EnsureScriptName(copy);
-  QuestStageFragment::Set(item, pane->GetFragment(stored, true, &text));
+  quest_scripts::FragmentPointer fragment;
+  pane->GetFragmentText(fragment);
+  if (text.empty()) {
+    QuestStageFragment::Set(item, nullptr);
+    return;
+  }
+  // The text compiled (the edit window's may be newer than the pane's) as a
+  // function of the quest's fragment script, named first when it has none.
+  const std::string name = quest_scripts::EnsureScriptName(copy);
+  MRScript::FragmentScriptMap* map = quest_scripts::Map();
+  if (!fragment && map != nullptr) map->AddFragment(copy->GetFormID(), fragment);
+  if (!fragment) return;
+  quest_scripts::FragmentPointer compiled(new MRScript::FragmentScriptInfo(*fragment));
+  compiled->SetCode(text);
+  compiled->sourceLoaded = 1;
+  compiled->scriptName = name;
+  QuestStageFragment::Set(item, compiled);
+  pane->SetFragmentText(compiled);
 }
 
 void QRNQuestEditor::CloseStageFragmentPane(QRNQuest* copy) {
   if (MRScript::FragmentDlg* pane = StageFragmentPanelIfMade(copy)) pane->Destroy();
 }
 
-bool QRNQuestEditor::HandleStageFragmentMessage(QRNQuest* copy, HWND dialog, uint32_t message, WPARAM wParam,
-                                                LPARAM lParam) {
-  MRScript::FragmentDlg* pane = StageFragmentPanelIfMade(copy);
-  return pane != nullptr && pane->HandleMessage(dialog, message, wParam, lParam);
+void QRNQuestEditor::DropWindowFragmentEntry(const QRNQuest* copy) {
+  MRScript::FragmentScriptMap* map = quest_scripts::Map();
+  if (map == nullptr || copy == nullptr || copy->HadFragmentEntry()) return;
+  // The entry the stage pane (or a test compile) made while the window was
+  // open holds nothing OK kept: the map is left as the window found it.
+  map->RemoveFormFragments(copy->GetFormID());
 }

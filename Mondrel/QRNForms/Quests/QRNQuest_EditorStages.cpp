@@ -138,9 +138,6 @@ void ShowItem(HWND dialog, Item* item) {
   ShowFlagBoxes(dialog, item != nullptr);
   ShowNextQuest(dialog, item);
   if (QRNQuest* copy = WorkingCopy(dialog)) Editor::ShowStageItemFragment(copy, item);
-  // The fragment pane is the page's only one, so its controls are found by their IDs.
-  Enable(dialog, MRScript::FragmentDlg::kTextEdit, item != nullptr);
-  Enable(dialog, MRScript::FragmentDlg::kCompileButton, item != nullptr);
   if (item == nullptr) {
     Enable(dialog, kNextQuestCombo, false);
     SendMessageA(GetDlgItem(dialog, kNextQuestCombo), CB_RESETCONTENT, 0, 0);
@@ -417,10 +414,6 @@ bool QRNQuestEditor::HandleStagesPageMessage(QRNQuest* copy, HWND dialog, uint32
       copy->ExportStagesToFile(dialog);
       return true;
     }
-  }
-  if (HandleStageFragmentMessage(copy, dialog, message, wParam, lParam)) {
-    if (result != nullptr) *result = 0;
-    return true;
   }
   page::Item* item = page::CurrentItem(dialog);
   intptr_t panelResult = 0;

@@ -16,7 +16,7 @@
 #include "Mondrel/QRNForms/Dialogue/QRNTopic_Editor.h"
 #include "Mondrel/QRNForms/Dialogue/TopicInfoListColumns.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
-#include "Mondrel/Script/FragmentDlg.h"
+#include "Mondrel/Script/FragmentTextPane.h"
 #include "Mondrel/Script/IFragmentUIHandler.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
@@ -534,18 +534,18 @@ void LoadTimerDialog(HWND dialog, VLTSceneActionTimer& timer) {
   SetFloatText(dialog, kTimerSecondsEdit, timer.GetSeconds());
   VLTScene* scene = timer.GetScene();
   if (scene == nullptr) return;
-  MRScript::FragmentDlg* pane = GetTimerFragmentPane(scene, &timer);
+  MRScript::FragmentTextPane* pane = GetTimerFragmentPane(scene, &timer);
   NiPointer<MRScript::IFragmentUIHandler> handler = new TimerFragmentUIHandler(dialog, scene, timer.GetIndex());
-  if (pane->Create(dialog, kTimerFragmentPlaceholder, MRScript::FragmentDlg::kEditable, handler)) {
+  if (pane->Create(dialog, kTimerFragmentPlaceholder, MRScript::FragmentTextPane::kEditable, handler)) {
     pane->Show(true);
     ShowWindow(GetDlgItem(dialog, kTimerFragmentPlaceholder), SW_HIDE);
   }
 }
 
-MRScript::FragmentDlg* TimerPaneIfShown(VLTSceneAction* action) {
+MRScript::FragmentTextPane* TimerPaneIfShown(VLTSceneAction* action) {
   auto* timer = dynamic_cast<VLTSceneActionTimer*>(action);
   if (timer == nullptr || timer->GetScene() == nullptr) return nullptr;
-  MRScript::FragmentDlg* pane = GetTimerFragmentPane(timer->GetScene(), timer);
+  MRScript::FragmentTextPane* pane = GetTimerFragmentPane(timer->GetScene(), timer);
   return pane->HasWindow() ? pane : nullptr;
 }
 
@@ -584,7 +584,7 @@ void GetDialog(HWND dialog, ActionDialogState& state) {
 }
 
 void CloseDialog(HWND dialog, VLTSceneAction* action) {
-  if (MRScript::FragmentDlg* pane = TimerPaneIfShown(action)) pane->Destroy();
+  if (MRScript::FragmentTextPane* pane = TimerPaneIfShown(action)) pane->Destroy();
   // The package list's menu lives in the dialog's extra list.
   QRNDialog::DestroyExtraList(dialog);
 }
@@ -636,7 +636,7 @@ bool HandleDialogMessage(HWND dialog, ActionDialogState& state, UINT message, WP
   if (auto* package = dynamic_cast<VLTSceneActionPackage*>(action)) {
     if (HandlePackageMessage(dialog, *package, message, wParam, lParam)) return true;
   }
-  if (MRScript::FragmentDlg* pane = TimerPaneIfShown(action)) return pane->HandleMessage(dialog, message, wParam, lParam);
+  if (MRScript::FragmentTextPane* pane = TimerPaneIfShown(action)) return pane->HandleMessage(dialog, message, wParam, lParam);
   return false;
 }
 

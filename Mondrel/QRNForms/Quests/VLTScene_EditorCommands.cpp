@@ -10,7 +10,7 @@
 
 #include "Mondrel/QRNForms/Quests/VLTScene_Editor.h"
 #include "Mondrel/QRNForms/Quests/VLTScene_EditorDialogs.h"
-#include "Mondrel/Script/FragmentDlg.h"
+#include "Mondrel/Script/FragmentTextPane.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Platform/Win32/Win32CommonControls.h"
@@ -116,7 +116,7 @@ bool AskYesNo(HWND page, const char* text, const char* caption) {
   return MessageBoxA(page, text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-std::string PaneText(MRScript::FragmentDlg* pane) {
+std::string PaneText(MRScript::FragmentTextPane* pane) {
   std::string text;
   if (pane != nullptr) pane->GetFragmentText(text);
   return text;
@@ -319,10 +319,10 @@ bool VLTSceneChart::EditItem(HWND page, uintptr_t item) {
     VLTScenePhase* phase = element.m_phase;
     VLTScenePhase copy;
     copy.CopyFrom(*phase);
-    MRScript::FragmentDlg* begin = VLTSceneDialogs::GetPhaseBeginFragmentPane(m_scene, phase);
-    MRScript::FragmentDlg* end = VLTSceneDialogs::GetPhaseEndFragmentPane(m_scene, phase);
-    MRScript::FragmentDlg* copyBegin = VLTSceneDialogs::GetPhaseBeginFragmentPane(m_scene, &copy);
-    MRScript::FragmentDlg* copyEnd = VLTSceneDialogs::GetPhaseEndFragmentPane(m_scene, &copy);
+    MRScript::FragmentTextPane* begin = VLTSceneDialogs::GetPhaseBeginFragmentPane(m_scene, phase);
+    MRScript::FragmentTextPane* end = VLTSceneDialogs::GetPhaseEndFragmentPane(m_scene, phase);
+    MRScript::FragmentTextPane* copyBegin = VLTSceneDialogs::GetPhaseBeginFragmentPane(m_scene, &copy);
+    MRScript::FragmentTextPane* copyEnd = VLTSceneDialogs::GetPhaseEndFragmentPane(m_scene, &copy);
     const std::string beginText = scene_commands::PaneText(begin);
     const std::string endText = scene_commands::PaneText(end);
     if (copyBegin != nullptr) copyBegin->SetFragmentText(&beginText);

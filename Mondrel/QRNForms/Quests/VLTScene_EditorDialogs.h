@@ -20,7 +20,7 @@ class VLTSceneAction;
 class VLTSceneActionTimer;
 class VLTScenePhase;
 namespace MRScript {
-class FragmentDlg;
+class FragmentTextPane;
 class ICanRemoveScriptFunctor;
 class ListDlg;
 }  // namespace MRScript
@@ -64,12 +64,12 @@ INT_PTR CALLBACK SceneDataDialogProc(HWND dialog, UINT message, WPARAM wParam, L
 
 // ---- fragment panes of a working copy (VLTScene_EditorFragments.cpp) ----
 // The panes, made on first use for the scene's form ID (the holder keeps them).
-MRScript::FragmentDlg* GetBeginFragmentPane(VLTScene* scene);
-MRScript::FragmentDlg* GetEndFragmentPane(VLTScene* scene);
+MRScript::FragmentTextPane* GetBeginFragmentPane(VLTScene* scene);
+MRScript::FragmentTextPane* GetEndFragmentPane(VLTScene* scene);
 MRScript::ListDlg* GetScriptListPane(VLTScene* scene);
-MRScript::FragmentDlg* GetPhaseBeginFragmentPane(VLTScene* scene, VLTScenePhase* phase);
-MRScript::FragmentDlg* GetPhaseEndFragmentPane(VLTScene* scene, VLTScenePhase* phase);
-MRScript::FragmentDlg* GetTimerFragmentPane(VLTScene* scene, VLTSceneActionTimer* timer);
+MRScript::FragmentTextPane* GetPhaseBeginFragmentPane(VLTScene* scene, VLTScenePhase* phase);
+MRScript::FragmentTextPane* GetPhaseEndFragmentPane(VLTScene* scene, VLTScenePhase* phase);
+MRScript::FragmentTextPane* GetTimerFragmentPane(VLTScene* scene, VLTSceneActionTimer* timer);
 
 // Fills every pane of the copy from the fragment script map (phases by
 // position) and its script list from the scene's attached scripts.

@@ -14,7 +14,7 @@
 
 #include "Mondrel/QRNForms/AI/ConditionsPanel.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
-#include "Mondrel/Script/FragmentDlg.h"
+#include "Mondrel/Script/FragmentTextPane.h"
 #include "Mondrel/Script/FragmentScriptMap.h"
 #include "Mondrel/Script/ICanRemoveScriptFunctor.h"
 #include "Mondrel/Script/IFragmentUIHandler.h"
@@ -55,17 +55,17 @@ MRScript::FragmentScriptMap* Map() { return VM() != nullptr ? &VM()->GetFragment
 // with (its function is reused while the pane's text stays in that slot).
 class FragmentPaneHolder : public EditorPane {
  public:
-  explicit FragmentPaneHolder(uint32_t formID) : m_pane(new MRScript::FragmentDlg(formID)) {}
+  explicit FragmentPaneHolder(uint32_t formID) : m_pane(new MRScript::FragmentTextPane(formID)) {}
   void AddRef() override { ++m_count; }
   void Release() override {
     if (--m_count == 0) delete this;
   }
-  MRScript::FragmentDlg* Pane() const { return m_pane; }
+  MRScript::FragmentTextPane* Pane() const { return m_pane; }
   FragmentPointer m_loaded;
 
  private:
   ~FragmentPaneHolder() override = default;
-  NiPointer<MRScript::FragmentDlg> m_pane;
+  NiPointer<MRScript::FragmentTextPane> m_pane;
   uint32_t m_count = 0;
 };
 
@@ -271,8 +271,8 @@ void EnableConditions(HWND dialog, VLTScene* scene, bool on) {
 
 void InitSceneDataDialog(HWND dialog, SceneDataState& state) {
   VLTScene* scene = state.m_scene;
-  MRScript::FragmentDlg* begin = GetBeginFragmentPane(scene);
-  MRScript::FragmentDlg* end = GetEndFragmentPane(scene);
+  MRScript::FragmentTextPane* begin = GetBeginFragmentPane(scene);
+  MRScript::FragmentTextPane* end = GetEndFragmentPane(scene);
   state.m_hadBegin = begin->GetFragmentText(state.m_beginText);
   state.m_hadEnd = end->GetFragmentText(state.m_endText);
   state.m_flags = scene->GetSceneFlags();
@@ -280,13 +280,13 @@ void InitSceneDataDialog(HWND dialog, SceneDataState& state) {
     state.m_conditions.push_back(*scene->GetConditions().GetItem(i));
   }
   const struct {
-    MRScript::FragmentDlg* m_pane;
+    MRScript::FragmentTextPane* m_pane;
     int m_placeholder;
     bool m_begin;
   } panes[] = {{begin, kBeginFragmentPlaceholder, true}, {end, kEndFragmentPlaceholder, false}};
   for (const auto& pane : panes) {
     NiPointer<MRScript::IFragmentUIHandler> handler = new SceneFragmentUIHandler(scene, pane.m_begin);
-    if (pane.m_pane->Create(dialog, pane.m_placeholder, MRScript::FragmentDlg::kEditable, handler)) {
+    if (pane.m_pane->Create(dialog, pane.m_placeholder, MRScript::FragmentTextPane::kEditable, handler)) {
       pane.m_pane->Show(true);
       ShowWindow(GetDlgItem(dialog, pane.m_placeholder), SW_HIDE);
     }
@@ -331,11 +331,11 @@ void EndSceneDataDialog(HWND dialog, SceneDataState& state, INT_PTR answer) {
 
 // ---- panes ----
 
-MRScript::FragmentDlg* GetBeginFragmentPane(VLTScene* scene) {
+MRScript::FragmentTextPane* GetBeginFragmentPane(VLTScene* scene) {
   return Holder(scene->GetPane(VLTScene::kBeginFragmentPane), scene->GetFormID())->Pane();
 }
 
-MRScript::FragmentDlg* GetEndFragmentPane(VLTScene* scene) {
+MRScript::FragmentTextPane* GetEndFragmentPane(VLTScene* scene) {
   return Holder(scene->GetPane(VLTScene::kEndFragmentPane), scene->GetFormID())->Pane();
 }
 
@@ -347,15 +347,15 @@ MRScript::ListDlg* GetScriptListPane(VLTScene* scene) {
   return list;
 }
 
-MRScript::FragmentDlg* GetPhaseBeginFragmentPane(VLTScene* scene, VLTScenePhase* phase) {
+MRScript::FragmentTextPane* GetPhaseBeginFragmentPane(VLTScene* scene, VLTScenePhase* phase) {
   return Holder(phase->GetBeginFragmentPane(), scene->GetFormID())->Pane();
 }
 
-MRScript::FragmentDlg* GetPhaseEndFragmentPane(VLTScene* scene, VLTScenePhase* phase) {
+MRScript::FragmentTextPane* GetPhaseEndFragmentPane(VLTScene* scene, VLTScenePhase* phase) {
   return Holder(phase->GetEndFragmentPane(), scene->GetFormID())->Pane();
 }
 
-MRScript::FragmentDlg* GetTimerFragmentPane(VLTScene* scene, VLTSceneActionTimer* timer) {
+MRScript::FragmentTextPane* GetTimerFragmentPane(VLTScene* scene, VLTSceneActionTimer* timer) {
   return Holder(timer->GetFragmentPane(), scene->GetFormID())->Pane();
 }
 
@@ -590,7 +590,7 @@ INT_PTR CALLBACK SceneDataDialogProc(HWND dialog, UINT message, WPARAM wParam, L
       return TRUE;
     }
   }
-  for (MRScript::FragmentDlg* pane : {GetBeginFragmentPane(scene), GetEndFragmentPane(scene)}) {
+  for (MRScript::FragmentTextPane* pane : {GetBeginFragmentPane(scene), GetEndFragmentPane(scene)}) {
     if (pane->HasWindow() && pane->HandleMessage(dialog, message, wParam, lParam)) return TRUE;
   }
   intptr_t result = 0;

@@ -5,7 +5,7 @@
 
 #include "Mondrel/QRNForms/AI/ConditionsPanel.h"
 #include "Mondrel/QRNForms/Quests/VLTScene_EditorDialogs.h"
-#include "Mondrel/Script/FragmentDlg.h"
+#include "Mondrel/Script/FragmentTextPane.h"
 #include "Mondrel/Script/IFragmentUIHandler.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
@@ -68,18 +68,18 @@ std::map<HWND, OpenedTexts>& OpenedTextsByDialog() {
   return texts;
 }
 
-MRScript::FragmentDlg* BeginPane(VLTScenePhase* phase) {
+MRScript::FragmentTextPane* BeginPane(VLTScenePhase* phase) {
   return phase->GetScene() != nullptr ? VLTSceneDialogs::GetPhaseBeginFragmentPane(phase->GetScene(), phase) : nullptr;
 }
-MRScript::FragmentDlg* EndPane(VLTScenePhase* phase) {
+MRScript::FragmentTextPane* EndPane(VLTScenePhase* phase) {
   return phase->GetScene() != nullptr ? VLTSceneDialogs::GetPhaseEndFragmentPane(phase->GetScene(), phase) : nullptr;
 }
-MRScript::FragmentDlg* ShownPane(MRScript::FragmentDlg* pane) { return pane != nullptr && pane->HasWindow() ? pane : nullptr; }
+MRScript::FragmentTextPane* ShownPane(MRScript::FragmentTextPane* pane) { return pane != nullptr && pane->HasWindow() ? pane : nullptr; }
 
 // Both panes over the one placeholder; the tab shows one of them.
 void CreateFragmentPanes(HWND dialog, VLTScenePhase* phase) {
-  MRScript::FragmentDlg* begin = BeginPane(phase);
-  MRScript::FragmentDlg* end = EndPane(phase);
+  MRScript::FragmentTextPane* begin = BeginPane(phase);
+  MRScript::FragmentTextPane* end = EndPane(phase);
   if (begin == nullptr || end == nullptr) return;
   OpenedTexts& opened = OpenedTextsByDialog()[dialog];
   opened.m_hadBegin = begin->GetFragmentText(opened.m_begin);
@@ -87,23 +87,23 @@ void CreateFragmentPanes(HWND dialog, VLTScenePhase* phase) {
   bool made = false;
   for (bool first : {true, false}) {
     NiPointer<MRScript::IFragmentUIHandler> handler = new PhaseFragmentUIHandler(dialog, first);
-    made |= (first ? begin : end)->Create(dialog, ScenePhaseDialog::kFragmentPlaceholder, MRScript::FragmentDlg::kEditable, handler);
+    made |= (first ? begin : end)->Create(dialog, ScenePhaseDialog::kFragmentPlaceholder, MRScript::FragmentTextPane::kEditable, handler);
   }
   if (made) ShowWindow(GetDlgItem(dialog, ScenePhaseDialog::kFragmentPlaceholder), SW_HIDE);
 }
 
 void ShowFragmentPaneOf(VLTScenePhase* phase, bool begin) {
-  if (MRScript::FragmentDlg* pane = ShownPane(BeginPane(phase))) pane->Show(begin);
-  if (MRScript::FragmentDlg* pane = ShownPane(EndPane(phase))) pane->Show(!begin);
+  if (MRScript::FragmentTextPane* pane = ShownPane(BeginPane(phase))) pane->Show(begin);
+  if (MRScript::FragmentTextPane* pane = ShownPane(EndPane(phase))) pane->Show(!begin);
 }
 
 // Closes both panes (their texts stay with the phase); Cancel then puts
 // back the texts they had on opening.
 void CloseFragmentPanes(HWND dialog, VLTScenePhase* phase, bool restore) {
-  MRScript::FragmentDlg* begin = BeginPane(phase);
-  MRScript::FragmentDlg* end = EndPane(phase);
-  if (MRScript::FragmentDlg* pane = ShownPane(begin)) pane->Destroy();
-  if (MRScript::FragmentDlg* pane = ShownPane(end)) pane->Destroy();
+  MRScript::FragmentTextPane* begin = BeginPane(phase);
+  MRScript::FragmentTextPane* end = EndPane(phase);
+  if (MRScript::FragmentTextPane* pane = ShownPane(begin)) pane->Destroy();
+  if (MRScript::FragmentTextPane* pane = ShownPane(end)) pane->Destroy();
   auto found = OpenedTextsByDialog().find(dialog);
   if (found == OpenedTextsByDialog().end()) return;
   if (restore && begin != nullptr && end != nullptr) {
@@ -115,7 +115,7 @@ void CloseFragmentPanes(HWND dialog, VLTScenePhase* phase, bool restore) {
 
 // The pane the tab shows gets its messages first.
 bool HandleFragmentPaneMessage(HWND dialog, VLTScenePhase* phase, UINT message, WPARAM wParam, LPARAM lParam) {
-  for (MRScript::FragmentDlg* pane : {BeginPane(phase), EndPane(phase)}) {
+  for (MRScript::FragmentTextPane* pane : {BeginPane(phase), EndPane(phase)}) {
     if (ShownPane(pane) != nullptr && pane->HandleMessage(dialog, message, wParam, lParam)) return true;
   }
   return false;

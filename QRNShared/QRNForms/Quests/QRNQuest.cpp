@@ -63,6 +63,7 @@ QRNQuest::~QRNQuest() {
 
 void QRNQuest::InitFormData() {
   m_windowTouched = false;
+  m_hadFragmentEntry = true;
   m_questFlags = uint16_t(m_questFlags | kFlagStartGameEnabled);
   m_scopeEvent = kNoEvent;
   m_nextAliasID = 0;

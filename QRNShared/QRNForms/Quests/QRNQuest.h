@@ -84,6 +84,10 @@ class QRNQuest : public VLTStoryManagerTreeForm, public QRNFullName {
   // compares its scripts only then. Not copied, not saved.
   bool IsWindowTouched() const { return m_windowTouched; }
   void SetWindowTouched(bool touched) { m_windowTouched = touched; }
+  // Set by the quest window when the fragment script map held an entry for
+  // the quest as the window opened (or after its OK); not copied, not saved.
+  bool HadFragmentEntry() const { return m_hadFragmentEntry; }
+  void SetHadFragmentEntry(bool had) { m_hadFragmentEntry = had; }
   // The snapshot of the quest's own stages.
   void BuildFragmentSnapshot(std::unordered_map<uint16_t, std::map<uint32_t, NiRefObject*>>& snapshot) const {
     BuildFragmentSnapshot(m_stages, snapshot);
@@ -331,6 +335,7 @@ class QRNQuest : public VLTStoryManagerTreeForm, public QRNFullName {
   uint8_t m_questType = 0;
   uint32_t m_scopeEvent = kNoEvent;
   bool m_windowTouched = false;
+  bool m_hadFragmentEntry = true;
   NiPointer<NiRefObject> m_scriptPanel;
   NiPointer<NiRefObject> m_stageFragmentPanel;
   std::vector<std::unique_ptr<QRNQuestStage>> m_stages;

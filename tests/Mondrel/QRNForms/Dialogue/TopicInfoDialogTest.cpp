@@ -324,11 +324,14 @@ TEST_F(TopicInfoDialogTest, OKCommitsTheFragmentsAndRemovingTheirScriptAsksFirst
   AddResponse(m_info, "Hello.");
   HWND dialog = Open();
   ASSERT_NE(dialog, nullptr);
-  MRScript::FragmentDlg* begin = Editor::GetFragmentPanel(Copy(dialog), 0);
-  begin->SetFragmentText(nullptr);
+  // The code typed into the begin pane, stored as its edit loses the focus,
+  // tells the dialog to list the fragment script.
+  MRScript::Internal::FragmentEditDlg* begin = Editor::GetFragmentPanel(Copy(dialog), 0)->GetTextPage();
   const std::string code = "Debug.Trace(\"begin\")";
-  begin->SetFragmentText(&code);
-  SendMessageA(dialog, Editor::kAttachFragmentScriptMessage, 0, 0);
+  HWND edit = begin->GetItem(MRScript::EditDialogBase::kCodeEdit);
+  ASSERT_NE(edit, nullptr);
+  SetWindowTextA(edit, code.c_str());
+  SendMessageA(begin->GetWindow(), WM_COMMAND, MAKEWPARAM(MRScript::EditDialogBase::kCodeEdit, EN_KILLFOCUS), LPARAM(edit));
   MRScript::ListDlg* scripts = Editor::GetScriptPanel(Copy(dialog));
   ASSERT_EQ(scripts->GetScripts().size(), 1u);
   const std::string name = scripts->GetScripts()[0]->GetScriptName().c_str();
@@ -347,9 +350,10 @@ TEST_F(TopicInfoDialogTest, OKCommitsTheFragmentsAndRemovingTheirScriptAsksFirst
   // Opened again, the dialog shows the stored fragment and OK changes nothing.
   m_info->SetAltered(false);
   dialog = Open();
-  std::string shown;
-  EXPECT_TRUE(Editor::GetFragmentPanel(Copy(dialog), 0)->GetFragmentText(shown));
-  EXPECT_EQ(shown, code);
+  MRScript::FragmentScriptInfo::Pointer shown;
+  Editor::GetFragmentPanel(Copy(dialog), 0)->GetFragmentText(shown);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->code, code);
   OK(dialog);
   EXPECT_FALSE(m_info->IsAltered());
 }
