@@ -20,6 +20,7 @@
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Dialog.h"
 #include "QXMain/INISettingCollection.h"
+#include "QXMain/Setting.h"
 
 namespace MRScript::Internal {
 
