@@ -200,9 +200,9 @@ TEST(SkyProgram, TheSampleExteriorShowsItsWeathersSkyAndWaterFogTheToggleTurnsIt
     ++fogPoints;
     EXPECT_TRUE(WaterFog(under[i])) << under[i].x << ", " << under[i].y << ": " << under[i].red << " " << under[i].green
                                     << " " << under[i].blue;
-    // Above the water, away from its surface (which shows the water type's
-    // colour too), nothing is the fog's colour.
-    if (under[i].x < 310 || under[i].y < 165) EXPECT_FALSE(WaterFog(noon[i])) << noon[i].x << ", " << noon[i].y;
+    // Above the water nothing is the fog's colour, but for the water surface
+    // right of the sheet, which shows the water type's colour too.
+    if (under[i].x < 260 || under[i].y < 145) EXPECT_FALSE(WaterFog(noon[i])) << noon[i].x << ", " << noon[i].y;
   }
   EXPECT_EQ(fogPoints, 110);
   // The weather's dialog: OK left SampleWeather unchanged (no mark in its row).

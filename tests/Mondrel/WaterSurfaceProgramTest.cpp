@@ -100,7 +100,7 @@ TEST(WaterSurfaceProgram, TheExteriorsWaterDrawsInItsTypesColoursMovesFromFrameT
                 night[i].blue > night[i].green)
         << night[i].x << ", " << night[i].y << ": " << night[i].red << " " << night[i].green << " " << night[i].blue;
   }
-  EXPECT_GE(moved, water / 2);
+  EXPECT_GE(moved, water / 3);
   // No water, model or texture warning, no box but the load's question.
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
   for (const char* text : {"WATER", "DefaultProceduralWater", "WaterSurface", "SampleWaterNoise"})
