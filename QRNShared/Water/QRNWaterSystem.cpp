@@ -487,6 +487,10 @@ bool QRNWaterSystem::IsWaterObjectVisible(QRNWaterObject* object, const NiPoint3
 }
 
 void QRNWaterSystem::Update(QXCullingProcess* process) {
+  Update(process, static_cast<uint32_t>(QXFadeNode::GetProcessFrameCounter()));
+}
+
+void QRNWaterSystem::Update(QXCullingProcess* process, uint32_t frame) {
   m_planarReflectionCount = 0;
   const NiCamera* camera = process != nullptr ? process->GetCamera() : nullptr;
   const NiPoint3 position = camera != nullptr ? camera->GetWorldTranslate() : NiPoint3();
@@ -498,7 +502,6 @@ void QRNWaterSystem::Update(QXCullingProcess* process) {
     SetUnderwater(false, 0.0f);  // tells the water audio when the camera was under water
     return;
   }
-  const auto frame = static_cast<uint32_t>(QXFadeNode::GetProcessFrameCounter());
   if (frame == m_lastUpdateFrame) return;
   m_lastUpdateFrame = frame;
   m_mainCamera = camera;

@@ -101,8 +101,11 @@ class QRNWaterSystem : public QXTSingletonSDM<QRNWaterSystem> {
   // camera is the main camera): sun values for the water shader, the
   // visibility of every water object, the reflection renders (at most seven
   // planar ones), the normals, the water colour; objects, reflections and
-  // normals nothing else holds any more are dropped. Once per frame counter.
+  // normals nothing else holds any more are dropped. Once per frame: the
+  // render window passes its frame counter; without one the fade nodes'
+  // process frame counter stands for it.
   void Update(QXCullingProcess* process);
+  void Update(QXCullingProcess* process, uint32_t frame);
   bool IsWaterObjectVisible(QRNWaterObject* object, const NiPoint3& cameraPosition, QXCullingProcess* process);
   // The camera of the update under way (null outside it).
   const NiCamera* GetMainCamera() const { return m_mainCamera; }

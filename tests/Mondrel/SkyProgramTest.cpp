@@ -169,13 +169,13 @@ TEST(SkyProgram, TheSampleExteriorShowsItsWeathersSkyAndWaterFogTheToggleTurnsIt
   // Below the horizon, right of the sky static's sheet and beyond the cell's
   // land, the cells the grid made for the empty worldspace around it have
   // water at its default height 0 over their default land far below: the
-  // water's blue, by day and by night, not the white-lit (at night grey)
-  // bare land.
+  // water type's blue-green, its waves lit by the sky, by day and by night,
+  // not the white-lit (at night grey) bare land.
   int waterPoints = 0;
   for (size_t i = 0; i < noon.size(); ++i) {
     if (noon[i].x < 310 || noon[i].y < 165) continue;
     ++waterPoints;
-    EXPECT_TRUE(noon[i].blue >= noon[i].red + 0x60 && noon[i].blue >= noon[i].green + 0x30)
+    EXPECT_TRUE(noon[i].blue >= noon[i].red + 0x28 && std::abs(noon[i].blue - noon[i].green) <= 0x10)
         << noon[i].x << ", " << noon[i].y << ": " << noon[i].red << " " << noon[i].green << " " << noon[i].blue;
     EXPECT_TRUE(night[i].red < 0x20 && night[i].blue >= night[i].red + 0x28)
         << night[i].x << ", " << night[i].y << ": " << night[i].red << " " << night[i].green << " " << night[i].blue;
@@ -200,7 +200,9 @@ TEST(SkyProgram, TheSampleExteriorShowsItsWeathersSkyAndWaterFogTheToggleTurnsIt
     ++fogPoints;
     EXPECT_TRUE(WaterFog(under[i])) << under[i].x << ", " << under[i].y << ": " << under[i].red << " " << under[i].green
                                     << " " << under[i].blue;
-    EXPECT_FALSE(WaterFog(noon[i])) << noon[i].x << ", " << noon[i].y;
+    // Above the water nothing is the fog's colour, but for the water surface
+    // right of the sheet, which shows the water type's colour too.
+    if (under[i].x < 260 || under[i].y < 145) EXPECT_FALSE(WaterFog(noon[i])) << noon[i].x << ", " << noon[i].y;
   }
   EXPECT_EQ(fogPoints, 110);
   // The weather's dialog: OK left SampleWeather unchanged (no mark in its row).
@@ -325,16 +327,19 @@ TEST(SkyProgram, TheNightShowsStarsAndPellunAndTheSkyStaticTakesTheWeathersSkySt
 
 namespace {
 
-// Below the western horizon, over the water of the cells around the exterior.
+// Just above the western horizon, over the water of the cells around the exterior.
 std::vector<std::pair<int, int>> WesternPoints() {
   std::vector<std::pair<int, int>> points;
-  for (int y = 190; y <= 270; y += 40) {
+  for (int y = 100; y <= 130; y += 15) {
     for (int x = 60; x <= 460; x += 80) points.emplace_back(x, y);
   }
   return points;
 }
 
-bool Yellow(const PixelProbe& probe) { return probe.red >= 0xF0 && probe.green >= 0xF0 && probe.blue <= 0xA0; }
+// The sun's yellow added to the sky: red and green full, blue well below them.
+bool Yellow(const PixelProbe& probe) {
+  return probe.red >= 0xF0 && probe.green >= 0xF0 && probe.blue + 0x20 <= probe.red;
+}
 
 }  // namespace
 
@@ -360,8 +365,9 @@ TEST(SkyProgram, TheAfternoonSunStandsYellowInTheWestAndNotAtNoon) {
                              "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   // At 17:00 the sun stands low in the west, its disc SampleWeather's sun
-  // colour (255, 240, 0) on its yellow texture, added to what lies behind
-  // it: yellow over the water; at noon it stands overhead, out of this view.
+  // colour (255, 240, 0) on its yellow texture, added to the sky behind it
+  // above the water line (the water surface in front of it hides its lower
+  // part): yellow; at noon it stands overhead, out of this view.
   const std::vector<PixelProbe> afternoon = ReadPixelProbes(root / "afternoon", WesternPoints());
   const std::vector<PixelProbe> noon = ReadPixelProbes(root / "noon", WesternPoints());
   ASSERT_EQ(afternoon.size(), WesternPoints().size());

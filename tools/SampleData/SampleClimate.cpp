@@ -36,6 +36,8 @@ void SetUpSampleWeather(QRNWeather& weather) {
     weather.SetColor(QRNWeather::kSun, time, time == 0 || time == 2 ? Rgb(255, 210, 170) : Rgb(255, 240, 0));
     // The sky statics take an orange by day, a dark red at night.
     weather.SetColor(QRNWeather::kSkyStatics, time, time == 3 ? Rgb(120, 40, 30) : Rgb(240, 130, 40));
+    // The water takes the daylight as it is, a dark blue at night.
+    weather.SetColor(QRNWeather::kWaterMultiplier, time, time == 3 ? Rgb(40, 60, 120) : Rgb(255, 255, 255));
     // The stars shine white (they show only by night).
     weather.SetColor(QRNWeather::kStars, time, Rgb(240, 240, 250));
     // The moons shine pale by their light.

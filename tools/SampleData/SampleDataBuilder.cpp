@@ -30,6 +30,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNWaterForm.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "tools/Qxa/QxaWriter.h"
 #include "tools/Hkx/HkxBehaviorClasses.h"
@@ -85,6 +86,7 @@
 #include "QXShader/Shaders/QXUtilityShader.h"
 #include "QXShader/Shaders/QXSkyShader.h"
 #include "QXShader/Shaders/QXWaterShader.h"
+#include "QXShader/Shaders/QXWaterShaderProperty.h"
 #include "QXShader/Shaders/QXLightingShaderMaterial.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
 #include "QXShader/Shaders/QXShaderTextureSet.h"
@@ -1928,13 +1930,39 @@ void AddSampleCornerWater(QRNObjectCELL& cell, LandData& data) {
   cell.SetWaterHeightValue(kSampleWaterHeight);
 }
 
-// The default procedural water model: one flat, water-blue cell-sized surface.
+// The default procedural water model: one flat cell-sized surface drawn by
+// the water shader, which the water system takes and gives the water type's
+// material and wave normals.
 std::string SampleWaterModel() {
   NiPointer<NiNode> root = new NiNode;
   root->SetName("DefaultProceduralWater");
-  root->AttachChild(TexturedShape("WaterSurface", BuildBlockData(NiPoint3(0, 0, 0), NiPoint3(2048.0f, 2048.0f, 0.0f)),
-                                  kSampleWaterTexture, true));
+  NiPointer<NiTriShape> surface = new NiTriShape(BuildBlockData(NiPoint3(0, 0, 0), NiPoint3(2048.0f, 2048.0f, 0.0f)));
+  surface->SetName("WaterSurface");
+  surface->SetShaderProperty(new QXWaterShaderProperty);
+  root->AttachChild(surface);
   return StreamModelBytes(root);
+}
+
+// The sample water type: the worldspace's water, with the default colours,
+// three layers of the sample noise normal map scrolling in different
+// directions, so that the surface moves.
+void SetUpSampleWaterType(const std::vector<std::unique_ptr<QRNForm>>& forms, QRNWorldSpace* world) {
+  QRNWaterForm* water = nullptr;
+  for (const auto& form : forms) {
+    if (form->GetFormTypeByte() == kFormTypeWATR) water = dynamic_cast<QRNWaterForm*>(form.get());
+  }
+  if (water == nullptr || world == nullptr) return;
+  WaterVisualData& visual = water->GetVisualData();
+  constexpr float kDirections[3] = {30.0f, 150.0f, 270.0f}, kSpeeds[3] = {0.08f, 0.05f, 0.03f},
+                  kAmplitudes[3] = {1.0f, 0.5f, 0.25f}, kScales[3] = {0.5f, 0.35f, 0.25f};
+  for (uint32_t layer = 0; layer < QRNWaterForm::kNoiseLayerCount; ++layer) {
+    water->GetNoiseTexture(layer)->SetPath(kSampleWaterNoiseTexture);
+    visual.SetFloat(WaterVisualData::kWindDirection + 4 * layer, kDirections[layer]);
+    visual.SetFloat(WaterVisualData::kWindSpeed + 4 * layer, kSpeeds[layer]);
+    visual.SetFloat(WaterVisualData::kAmplitudeScale + 4 * layer, kAmplitudes[layer]);
+    visual.SetFloat(WaterVisualData::kUVScale + 4 * layer, kScales[layer]);
+  }
+  world->SetWater(water);
 }
 
 // The lighting technique of the sample land: the landscape feature with vertex colours.
@@ -2961,6 +2989,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
   for (auto& form : masterForms.m_forms) {
     if (form->GetFormTypeByte() == kFormTypeWRLD) world = dynamic_cast<QRNWorldSpace*>(form.get());
   }
+  SetUpSampleWaterType(masterForms.m_forms, world);
   std::unique_ptr<QRNObjectCELL> exterior = SampleExteriorCell(world, grassTexture);
   std::unique_ptr<QRNObjectCELL> eastExterior = SampleEastExteriorCell(world);
   if (world != nullptr && (exterior == nullptr || eastExterior == nullptr)) {
@@ -3348,7 +3377,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     return result;
   }
   if (!WriteLooseFile(folder, "Meshes/Water/DefaultProceduralWater.NIF", SampleWaterModel(), result) ||
-      !WriteLooseFile(folder, "Textures/Water/SampleWater.dds", MippedTexture(kSampleWaterTexel, kSampleWaterTexel),
+      !WriteLooseFile(folder, "Textures/Water/SampleWaterNoise.dds", MippedTexture(kSampleWaterNoiseEven, kSampleWaterNoiseOdd),
                       result)) {
     return result;
   }

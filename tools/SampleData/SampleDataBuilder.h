@@ -30,6 +30,8 @@
 //   Shaders\Utility.fx                                     utility FX source
 //   Shaders\Effect.fx                                     effect FX source (its programs in the shared package)
 //   Shaders\Sky.fx, Shaders\Water.fx                      sky and water FX sources (likewise)
+//   Meshes\Water\DefaultProceduralWater.NIF, Textures\Water\SampleWaterNoise.dds   the cells' automatic
+//                       water (a water-shader surface) and the sample water type's noise normal map
 //   Scripts\*.oex                                        the sample scripts' compiled files (SampleScripts.h)
 //
 // Each folder has one spelling ("shadersfx", as the program's own cache
@@ -343,8 +345,10 @@ constexpr LandColour kSampleLandColour = {0.25f, 0.5f, 0.125f, 1.0f};
 constexpr float kSampleWaterHeight = -100.0f;
 constexpr float kSampleWaterCornerDepth = -200.0f;
 constexpr int kSampleWaterCornerPoints = 4;
-constexpr const char* kSampleWaterTexture = "textures\\water\\samplewater.dds";
-constexpr uint32_t kSampleWaterTexel = 0xFF2050A0u;
+// The sample water type's noise normal map (under Textures): texels tilted
+// along x one way and the other.
+constexpr const char* kSampleWaterNoiseTexture = "Water\\SampleWaterNoise.dds";
+constexpr uint32_t kSampleWaterNoiseEven = 0xFFE080C0u, kSampleWaterNoiseOdd = 0xFF2080C0u;
 
 struct Result {
   bool m_ok = false;

@@ -274,8 +274,10 @@ void VLTRenderWindow::UpdateFrame() {
   const uint32_t frameMilliseconds = m_lastFrameTick != 0 ? static_cast<uint32_t>(now - m_lastFrameTick) : 0;
   QRN::SetFrameTimeMilliseconds(frameMilliseconds);
   m_lastFrameTick = now;
-  // 5. The shaders' time values.
+  // 5. The shaders' time values and the time this frame stands for (the
+  // water's wave normals scroll by it).
   QXShaderManager::UpdateFrameTimers();
+  QXShaderManager::SetFrameTime(static_cast<float>(frameMilliseconds) / 1000.0f);
   // 6. Finished background work, then cell work while no input waits.
   QRN* world = QRN::GetSingletonOrNull();
   if (world != nullptr) {
@@ -332,7 +334,7 @@ void VLTRenderWindow::UpdateFrame() {
   // The trees' representations by distance and their wind, once a frame.
   if (QXTreeManager* trees = QXTreeManager::GetSingleton()) trees->Update(m_cullingProcess, false);
   // The water's visibility, reflections and wave normals for this frame.
-  if (QRNWaterSystem* water = QRNWaterSystem::GetSingletonOrNull()) water->Update(m_cullingProcess);
+  if (QRNWaterSystem* water = QRNWaterSystem::GetSingletonOrNull()) water->Update(m_cullingProcess, m_frames);
   // 12. The draw.
   Render();
   // What the frame may still have drawn is released after it.

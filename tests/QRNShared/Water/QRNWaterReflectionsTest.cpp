@@ -405,3 +405,21 @@ TEST_F(QRNWaterReflectionsTest, TheSceneWalkFindsTheWaterShapesAndTheirReflectio
   EXPECT_EQ(flat->GetEffectMaterial()->m_afBaseColor[0], 0.0f);
   water.Set3D(nullptr, false);
 }
+
+// The render window's frame counter decides when an update runs: a second
+// update in the same frame does nothing, the next frame's does.
+TEST_F(QRNWaterReflectionsTest, AnUpdateRunsOncePerGivenFrame) {
+  const uint32_t frame = m_system->GetLastUpdateFrame() + 40;
+  for (const auto& [updateFrame, objectsLeft] : {std::pair<uint32_t, uint32_t>{frame, 0}, {frame, 1}, {frame + 2, 0}}) {
+    SCOPED_TRACE(updateFrame);
+    // Water whose 3D went without a word: only an update that runs lets it go.
+    NiPointer<NiTriShape> shape = Shape(5.0f, false);
+    m_system->AddWaterObject(shape, nullptr, FLT_MAX, false, false);
+    shape = nullptr;
+    m_system->Update(nullptr, updateFrame);
+    FlushDeferredReleases();
+    EXPECT_EQ(m_system->GetWaterObjectCount(), objectsLeft);
+    if (objectsLeft != 0) m_system->Update(nullptr, updateFrame + 1);
+    FlushDeferredReleases();
+  }
+}
