@@ -217,9 +217,13 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   const uint32_t materialObject = 1;
   // The second sample perk and the perk tree skill's own record.
   const uint32_t perkTree = 2;
+  // The placed water's activator and the floating crate's movable static,
+  // their references and the water's current marker in the sample cell.
+  const uint32_t placedWater = 5;
   const uint32_t all = types + 10 + physics + creature + actions + legs + studio + layer + roadMarker + dialogue +
                        messages + notes + materials + shout + defaults + swords + weathers + scripts + skyStatic +
-                       navGenCell + eastCell + cellNavMeshes + decal + camera + sphere + materialObject + perkTree;
+                       navGenCell + eastCell + cellNavMeshes + decal + camera + sphere + materialObject + perkTree +
+                       placedWater;
   EXPECT_EQ(result.m_masterRecords, all);
   {
     // The perk tree skill keeps its three nodes field by field: root -> seed perk -> second perk.
@@ -303,7 +307,12 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
                                           {SampleData::kSampleSkyStaticReferenceFormID, CodeOf("REFR")},
                                           {SampleData::kSampleEastCellFormID, CodeOf("CELL")},
                                           {SampleData::kSampleEastLandFormID, CodeOf("LAND")},
-                                          {SampleData::kSampleExteriorCrateReferenceFormID, CodeOf("REFR")}}) {
+                                          {SampleData::kSampleExteriorCrateReferenceFormID, CodeOf("REFR")},
+                                          {SampleData::kSampleWaterPoolFormID, CodeOf("ACTI")},
+                                          {SampleData::kSampleWaterPoolReferenceFormID, CodeOf("REFR")},
+                                          {SampleData::kSampleWaterCrateFormID, CodeOf("MSTT")},
+                                          {SampleData::kSampleWaterCrateReferenceFormID, CodeOf("REFR")},
+                                          {SampleData::kSampleWaterCurrentMarkerReferenceFormID, CodeOf("REFR")}}) {
     const auto header = masterRecords.m_headers.find(formID);
     ASSERT_NE(header, masterRecords.m_headers.end()) << std::hex << formID;
     EXPECT_EQ(header->second.m_signature, signature);
