@@ -2868,6 +2868,10 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
       if (reference->GetFormID() == kSampleWaterPoolReferenceFormID) pool = reference;
       if (reference->GetFormID() == kSampleWaterCurrentMarkerReferenceFormID) marker = reference;
     }
+    if (pool != nullptr) pool->SetPersistent(true);  // water references are
+    // An interior with a placed water is flagged as having water (as the
+    // editor flags it when the water is placed).
+    if (pool != nullptr) cell->SetCellFlag(QRNObjectCELL::kCellFlagHasWater, true);
     if (pool != nullptr && marker != nullptr) {
       // The marker's +Y axis at its scale is the water's current, as moving the marker makes it.
       marker->SetScale(kSampleWaterCurrentMarkerScale);
@@ -3298,7 +3302,8 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     NiPointer<QXFadeNode> pool = new QXFadeNode;
     pool->SetName(kSampleWaterPoolEditorID);
     const float half = kSampleWaterPoolHalfSize;
-    pool->AttachChild(TexturedShape("SampleWaterPool01", BuildBlockData(NiPoint3(0, 0, -4.0f), NiPoint3(half, half, 4.0f)),
+    pool->AttachChild(TexturedShape("SampleWaterPool01",
+                                    BuildBlockData(NiPoint3(0, 0, -4.0f), NiPoint3(half, half, 4.0f)),
                                     kSampleWaterTexture, true));
     pool->Update(0.0f);
     const uint32_t stone = VLTMaterialType::CalculateMaterialID("SampleStone");
