@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "Platform/D3D9/IDirect3DDevice9.h"
 #include "Platform/D3D9/IDirect3DShader9.h"
@@ -30,6 +31,18 @@ QXFile* s_pPackage = nullptr;
 ImageSpaceShaderParam* s_pCurrentParams = nullptr;
 
 void SetState(D3DRENDERSTATETYPE state, uint32_t value) { QXImagespaceShader::SetRenderState(state, value); }
+
+// The states of the scene drawn before a pass that would cut its quad; a
+// pass draws with the second value and puts the first back. (The scissor
+// test is the pass's own: Render sets it from the manager's scissor.)
+constexpr D3DRENDERSTATETYPE kSceneStates[] = {D3DRS_CULLMODE, D3DRS_ALPHABLENDENABLE};
+constexpr uint32_t kPassValues[] = {D3DCULL_NONE, FALSE};
+
+uint32_t GetState(D3DRENDERSTATETYPE state, uint32_t fallback) {
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  return renderer != nullptr && renderer->GetRenderState() != nullptr ? renderer->GetRenderState()->GetRenderState(state)
+                                                                      : fallback;
+}
 
 // The size of the group a pass without an output draws into.
 void CurrentGroupSize(uint32_t* width, uint32_t* height) {
@@ -87,6 +100,11 @@ bool QXImagespaceShader::SetupTechnique(uint32_t) {
   SetState(D3DRS_ALPHATESTENABLE, 0);
   SetState(D3DRS_ZENABLE, 0);
   SetState(D3DRS_ZWRITEENABLE, 0);
+  static_assert(std::size(kSceneStates) == kSceneStateCount && std::size(kPassValues) == kSceneStateCount);
+  for (uint32_t i = 0; i < kSceneStateCount; ++i) {
+    m_auiSceneStates[i] = GetState(kSceneStates[i], kPassValues[i]);
+    SetState(kSceneStates[i], kPassValues[i]);
+  }
   return true;
 }
 
@@ -95,6 +113,7 @@ void QXImagespaceShader::RestoreTechnique(uint32_t) {
   SetState(D3DRS_ALPHATESTENABLE, 0);
   SetState(D3DRS_ZENABLE, 1);
   SetState(D3DRS_ZWRITEENABLE, 1);
+  for (uint32_t i = 0; i < kSceneStateCount; ++i) SetState(kSceneStates[i], m_auiSceneStates[i]);
   EndTechnique();
 }
 
@@ -237,13 +256,14 @@ void QXImagespaceShader::Render(NiGeometry* geometry, NiDX9Renderer* renderer, I
   // is what the manager's viewport (0, 1, 1, 0) asks for.
   // Scissor.
   ImageSpaceManager* manager = ImageSpaceManager::GetSingleton();
-  bool scissor = false;
+  // Without the manager's scissor the whole quad is drawn, whatever test the scene left on.
+  const uint32_t sceneScissor = GetState(D3DRS_SCISSORTESTENABLE, FALSE);
+  SetState(D3DRS_SCISSORTESTENABLE, 0);
   if (manager != nullptr && manager->GetScissor()[0] != -1 && manager->GetScissor()[1] != -1) {
     const int32_t* s = manager->GetScissor();  // left, right, top, bottom
     SetState(D3DRS_SCISSORTESTENABLE, 1);
     const int32_t rect[4] = {s[0], s[2], s[1], s[3]};
     QXShaderManager::SetScissorRect(rect, 0);
-    scissor = true;
   }
   // The pass.
   SetupPassStates();
@@ -252,7 +272,7 @@ void QXImagespaceShader::Render(NiGeometry* geometry, NiDX9Renderer* renderer, I
   QXBatchRenderer::DrawPass(&pass, kTechniqueID, false, false);
   QXBatchRenderer::EndCurrentTechnique();
   RestorePassStates();
-  if (scissor) SetState(D3DRS_SCISSORTESTENABLE, 0);
+  SetState(D3DRS_SCISSORTESTENABLE, sceneScissor);
   // End the output's group.
   if (output != nullptr && endGroup && renderer->GetCurrentRenderTargetGroup() != renderer->GetDefaultRenderTargetGroup())
     QXRenderTargetStack::EndRenderTargetGroup();

@@ -110,4 +110,8 @@ class QXImagespaceShader : public QXShader, public ImageSpaceEffect {
   std::vector<std::string> m_kSamplerNames;
   std::vector<std::pair<std::string, std::string>> m_kMacros;
   bool m_bReportedMissing = false;
+  // The states a pass turns off for its quad (culling, blending) as the
+  // scene left them, put back after the pass.
+  static constexpr uint32_t kSceneStateCount = 2;
+  uint32_t m_auiSceneStates[kSceneStateCount] = {};
 };

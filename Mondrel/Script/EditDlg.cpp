@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Mondrel/Script/ScriptEditProcs.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/Startup/ShellServices.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32RichEdit.h"
@@ -18,14 +19,6 @@ constexpr LONG kEditTabTwips = 300;
 constexpr int kEditStatusRightPart = 100;
 // Posted to itself after a key or click reached the text: shows the caret line then.
 constexpr UINT kEditCaretMessage = WM_APP + 0x41;
-
-RECT EditClientRect(HWND dialog, HWND control) {
-  RECT area{};
-  GetWindowRect(control, &area);
-  POINT corners[2] = {{area.left, area.top}, {area.right, area.bottom}};
-  MapWindowPoints(nullptr, dialog, corners, 2);
-  return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
-}
 
 // The title cut to what a 260-character buffer holds.
 std::string BoundedEditTitle(std::string title) {
@@ -96,10 +89,10 @@ void EditDlg::RecordLayout() {
   HWND dialog = GetWindow();
   RECT client{};
   GetClientRect(dialog, &client);
-  const RECT text = EditClientRect(dialog, m_textControl);
-  const RECT output = EditClientRect(dialog, GetItem(kOutput));
-  const RECT label = EditClientRect(dialog, GetItem(kOutputLabel));
-  const RECT close = EditClientRect(dialog, GetItem(kCloseOutput));
+  const RECT text = ControlRectInClient(dialog, m_textControl);
+  const RECT output = ControlRectInClient(dialog, GetItem(kOutput));
+  const RECT label = ControlRectInClient(dialog, GetItem(kOutputLabel));
+  const RECT close = ControlRectInClient(dialog, GetItem(kCloseOutput));
   m_textLeft = text.left;
   m_textTop = text.top;
   m_textRightMargin = client.right - text.right;
@@ -136,10 +129,10 @@ void EditDlg::LayoutControls() {
              textBottom - m_textTop, TRUE);
   MoveWindow(output, m_outputLeft, client.bottom - barHeight - m_outputTop,
              client.right - m_outputRightMargin - m_outputLeft, m_outputTop - m_outputBottom, TRUE);
-  const RECT labelArea = EditClientRect(dialog, label);
+  const RECT labelArea = ControlRectInClient(dialog, label);
   MoveWindow(label, m_labelLeft, client.bottom - barHeight - m_labelBottom, labelArea.right - labelArea.left,
              labelArea.bottom - labelArea.top, TRUE);
-  const RECT closeArea = EditClientRect(dialog, close);
+  const RECT closeArea = ControlRectInClient(dialog, close);
   MoveWindow(close, client.right - m_closeRight, client.bottom - barHeight - m_closeBottom,
              closeArea.right - closeArea.left, closeArea.bottom - closeArea.top, TRUE);
   const int show = m_outputShown ? SW_SHOW : SW_HIDE;

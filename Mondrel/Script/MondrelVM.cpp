@@ -1,6 +1,6 @@
 #include "Mondrel/Script/MondrelVM.h"
 
-#include "Mondrel/misc/VersionControl/Perforce.h"
+#include "Mondrel/Script/MRPerforce.h"
 
 #include "QXScript/IFindBoundObjectFunctor.h"
 

@@ -16,15 +16,6 @@ namespace MRScript {
 
 namespace {
 
-RECT PickChildRect(HWND window, int id) {
-  RECT rect{};
-  if (HWND control = GetDlgItem(window, id)) {
-    GetWindowRect(control, &rect);
-    MapWindowPoints(nullptr, window, reinterpret_cast<LPPOINT>(&rect), 2);
-  }
-  return rect;
-}
-
 uint32_t PickStateImage(HWND list, int item) {
   return uint32_t(SendMessageA(list, LVM_GETITEMSTATE, WPARAM(item), LVIS_STATEIMAGEMASK) & LVIS_STATEIMAGEMASK) >> 12;
 }
@@ -51,17 +42,17 @@ void PickScriptsToCompileDlg::OnInitDialog() {
   HWND window = GetWindow();
   RECT client{};
   GetClientRect(window, &client);
-  const RECT list = PickChildRect(window, kScriptList);
+  const RECT list = ControlRectInClient(window, GetDlgItem(window, kScriptList));
   m_listMargins = {list.left, list.top, client.right - list.right, client.bottom - list.bottom};
-  const RECT cancel = PickChildRect(window, IDCANCEL);
-  const RECT ok = PickChildRect(window, IDOK);
+  const RECT cancel = ControlRectInClient(window, GetDlgItem(window, IDCANCEL));
+  const RECT ok = ControlRectInClient(window, GetDlgItem(window, IDOK));
   m_buttonWidth = cancel.right - cancel.left;
   m_buttonHeight = cancel.bottom - cancel.top;
   m_buttonSpacing = cancel.left - ok.right;
   m_buttonBottomMargin = client.bottom - cancel.bottom;
   m_buttonRightMargin = client.right - cancel.right;
   const int leftButtons[3] = {kCheckAllButton, kUncheckAllButton, kCheckOpenedButton};
-  for (int i = 0; i < 3; ++i) m_leftButtonsLeft[i] = PickChildRect(window, leftButtons[i]).left;
+  for (int i = 0; i < 3; ++i) m_leftButtonsLeft[i] = ControlRectInClient(window, GetDlgItem(window, leftButtons[i])).left;
 
   HWND listView = GetItem(kScriptList);
   SendMessageA(listView, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES,

@@ -56,13 +56,6 @@ QXFixedString PropertyTypeName(QXScriptVariable::TypeWord type) {
   return name;
 }
 
-RECT PropertiesChildRect(HWND window, HWND child) {
-  RECT area{};
-  GetWindowRect(child, &area);
-  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&area), 2);
-  return area;
-}
-
 bool StartsWithNoCase(const char* text, const char* prefix) {
   for (; *prefix != '\0'; ++text, ++prefix) {
     const auto a = char(std::tolower(static_cast<unsigned char>(*text)));
@@ -342,7 +335,7 @@ INT_PTR PropertiesDlg::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
 void PropertiesDlg::OnInitDialog() {
   HWND window = GetWindow();
   GetClientRect(window, &m_initialClient);
-  for (int i = 0; i < 11; ++i) m_initial[i] = PropertiesChildRect(window, GetItem(kLaidOut[i]));
+  for (int i = 0; i < 11; ++i) m_initial[i] = ControlRectInClient(window, GetItem(kLaidOut[i]));
   HWND placeholder = GetItem(kPlaceholder);
   ShowWindow(placeholder, SW_HIDE);
   m_panes.Create(window, placeholder);

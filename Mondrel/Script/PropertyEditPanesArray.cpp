@@ -16,13 +16,6 @@ namespace {
 
 constexpr const char* kElementLabel = "Array Element";
 
-RECT ArrayChildRect(HWND window, HWND child) {
-  RECT area{};
-  GetWindowRect(child, &area);
-  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&area), 2);
-  return area;
-}
-
 PropertyValue FreshElement(TypeWord elementType) {
   PropertyValue element = MakeFreshValue(elementType);
   if (element.GetType() == PropertyValue::kObject) element.SetObjectHandle(HandlePolicy::kEmptyHandle);
@@ -36,10 +29,10 @@ INT_PTR ArrayEditPane::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
   HWND list = GetItem(kElementList);
   switch (message) {
     case WM_INITDIALOG: {
-      const RECT add = ArrayChildRect(window, GetItem(kAddButton));
-      const RECT remove = ArrayChildRect(window, GetItem(kRemoveButton));
-      const RECT listArea = ArrayChildRect(window, list);
-      const RECT element = ArrayChildRect(window, GetItem(kPlaceholder));
+      const RECT add = ControlRectInClient(window, GetItem(kAddButton));
+      const RECT remove = ControlRectInClient(window, GetItem(kRemoveButton));
+      const RECT listArea = ControlRectInClient(window, list);
+      const RECT element = ControlRectInClient(window, GetItem(kPlaceholder));
       m_buttonWidth = add.right - add.left;
       m_buttonHeight = add.bottom - add.top;
       m_buttonGap = remove.top - add.bottom;

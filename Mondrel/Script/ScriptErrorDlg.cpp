@@ -2,22 +2,11 @@
 
 #include <cstring>
 
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/Startup/ShellServices.h"
 #include "Platform/Win32/Win32Clipboard.h"
 
 namespace MRScript {
-
-namespace {
-
-RECT ErrorClientRect(HWND dialog, HWND control) {
-  RECT area{};
-  GetWindowRect(control, &area);
-  POINT corners[2] = {{area.left, area.top}, {area.right, area.bottom}};
-  MapWindowPoints(nullptr, dialog, corners, 2);
-  return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
-}
-
-}  // namespace
 
 INT_PTR ErrorDlg::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
   HWND dialog = GetWindow();
@@ -51,9 +40,9 @@ void ErrorDlg::RecordLayout() {
   HWND dialog = GetWindow();
   RECT client{};
   GetClientRect(dialog, &client);
-  const RECT text = ErrorClientRect(dialog, GetItem(kText));
-  const RECT ok = ErrorClientRect(dialog, GetItem(IDOK));
-  const RECT copy = ErrorClientRect(dialog, GetItem(kCopy));
+  const RECT text = ControlRectInClient(dialog, GetItem(kText));
+  const RECT ok = ControlRectInClient(dialog, GetItem(IDOK));
+  const RECT copy = ControlRectInClient(dialog, GetItem(kCopy));
   m_textLeft = text.left;
   m_textTop = text.top;
   m_textRightMargin = client.right - text.right;
@@ -71,8 +60,8 @@ void ErrorDlg::LayoutControls() {
   HWND text = GetItem(kText);
   HWND ok = GetItem(IDOK);
   HWND copy = GetItem(kCopy);
-  const RECT okArea = ErrorClientRect(dialog, ok);
-  const RECT copyArea = ErrorClientRect(dialog, copy);
+  const RECT okArea = ControlRectInClient(dialog, ok);
+  const RECT copyArea = ControlRectInClient(dialog, copy);
   MoveWindow(text, m_textLeft, m_textTop, client.right - m_textRightMargin - m_textLeft,
              client.bottom - m_textBottomMargin - m_textTop, TRUE);
   MoveWindow(ok, client.right - m_okRight, client.bottom - m_buttonsBottom, okArea.right - okArea.left,

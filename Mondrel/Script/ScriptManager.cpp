@@ -12,7 +12,7 @@
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/RenderWindow/EditorTimer.h"
 #include "Mondrel/misc/VersionControl/FileInfo.h"
-#include "Mondrel/misc/VersionControl/Perforce.h"
+#include "Mondrel/Script/MRPerforce.h"
 #include "Mondrel/misc/VersionControl/QXPerforce.h"
 #include "Platform/Win32/Win32User.h"
 

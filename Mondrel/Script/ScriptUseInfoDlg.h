@@ -32,13 +32,29 @@ class ScriptUseInfoDlg : public ScriptToolWindow {
   void Open(HWND parent);
   // Shows the name and lists the record's users again.
   void Refresh();
+  // Goes to the selected use: a reference or a cell in the render window,
+  // any other form (an alias's quest) in its dialog; nothing without a
+  // selection or for a form that is gone.
+  void GoToSelectedUse();
+
+  static constexpr const char* kPlacementName = "Ostrel Use Info Window";
 
  private:
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void OnDestroy();
+  // Takes the list's and the name's distances to the client edges as the template places them.
+  void MeasureMargins();
+  // The list keeps its four margins; the name keeps its left, top, right gap and height.
+  void LayOut();
 
   ScriptManager& m_manager;
   QXFixedString m_name;
+  RECT m_listMargins{};  // left, top, right gap, bottom gap
+  int m_nameLeft = 0;
+  int m_nameTop = 0;
+  int m_nameRightGap = 0;
+  int m_nameHeight = 0;
+  bool m_measured = false;
 };
 
 }  // namespace MRScript::Internal

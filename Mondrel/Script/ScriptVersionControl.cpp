@@ -5,7 +5,7 @@
 #include <memory>
 #include <strings.h>
 
-#include "Mondrel/misc/VersionControl/Perforce.h"
+#include "Mondrel/Script/MRPerforce.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/SettingT.h"
 
@@ -117,6 +117,22 @@ bool ScriptVersionControl::Delete(const char* name) const {
   if (!client->GetFileInfo(depot.c_str(), info)) return true;
   if (info.IsOpenedHere() && info.ownAction == QXPerforce::kAdd) return client->RevertFile(depot.c_str());
   return client->MarkForDelete(depot.c_str());
+}
+
+bool ScriptVersionControl::GetOpenedScripts(std::vector<std::string>& names) const {
+  names.clear();
+  const std::shared_ptr<QXPerforce> client = MRPerforce::Perforce::GetClient();
+  std::vector<std::string> files;
+  if (client == nullptr || !client->GetOpenedFiles(files)) return false;
+  for (const std::string& file : files) {
+    // Depot paths compare without letter case.
+    if (file.size() <= m_depotFolder.size() ||
+        strncasecmp(file.c_str(), m_depotFolder.c_str(), m_depotFolder.size()) != 0) {
+      continue;
+    }
+    names.push_back(file.substr(m_depotFolder.size()));
+  }
+  return true;
 }
 
 bool ScriptVersionControl::CheckIn(const std::vector<std::string>& names, const char* description) const {

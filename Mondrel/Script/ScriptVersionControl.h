@@ -64,6 +64,9 @@ class ScriptVersionControl {
   // ", ". Answers their count.
   uint32_t GetOtherCheckouts(const char* name, bool includeSelf, std::string& text) const;
   bool NewerFilesAvailable() const;
+  // The names of the script files this workspace has open; false without a
+  // client or when it fails.
+  bool GetOpenedScripts(std::vector<std::string>& names) const;
   // Syncs the depot folder: updated and unresolved get the changed names
   // (relative to the depot folder); files whose head deletes them are left out.
   bool SyncScripts(std::vector<std::string>& updated, std::vector<std::string>& unresolved) const;

@@ -45,6 +45,60 @@ bool PerforceClient::GetUserName(std::string& user) {
   return !user.empty();
 }
 
+namespace {
+
+void SplitLines(const std::string& text, std::vector<std::string>& lines) {
+  lines.clear();
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) lines.push_back(line);
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+bool PerforceClient::SetUser(const char* user) { return user != nullptr && Run(std::string("set-user ") + user); }
+
+bool PerforceClient::SetWorkspace(const char* workspace) {
+  return workspace != nullptr && Run(std::string("set-client ") + workspace);
+}
+
+bool PerforceClient::GetWorkspace(std::string& workspace) {
+  std::string output;
+  if (!Run("info", "", output)) return false;
+  std::vector<std::string> lines;
+  SplitLines(output, lines);
+  workspace = lines.size() >= 2 ? lines[1] : std::string();
+  return true;
+}
+
+bool PerforceClient::ListWorkspaces(const char* user, std::vector<std::string>& workspaces) {
+  workspaces.clear();
+  std::string output;
+  if (user == nullptr || user[0] == '\0' || !Run(std::string("clients -u ") + user, "", output)) return false;
+  SplitLines(output, workspaces);
+  return true;
+}
+
+bool PerforceClient::IsLoggedIn() { return Run("login -s"); }
+
+bool PerforceClient::Login(const char* password) {
+  std::string output;
+  return Run("login", std::string(password != nullptr ? password : "") + "\n", output);
+}
+
+bool PerforceClient::GetOpenedFiles(std::vector<std::string>& files) {
+  files.clear();
+  std::string output;
+  if (!Run("opened", "", output)) return false;
+  SplitLines(output, files);
+  return true;
+}
+
 bool PerforceClient::GetFileStatus(const char* path, std::string& status) {
   return path != nullptr && Run(std::string("fstat ") + path, "", status);
 }

@@ -3,7 +3,8 @@
 // holds a connection or none; Perforce counts as available only with one.
 // Each operation runs one command on the connection ("info", "have", "sync",
 // "sync -n", "add", "edit", "delete", "revert", "lock"/"unlock", "fstat",
-// "change -o"/"change -i", "submit -c") and is false on failure or without a
+// "change -o"/"change -i", "submit -c", "opened", "set-user", "set-client",
+// "clients -u", "login -s", "login") and is false on failure or without a
 // connection. The connection built here is the local
 // stand-in, PerforceLocalDepot. UI thread only.
 
@@ -37,6 +38,18 @@ class PerforceClient {
   bool MarkForDelete(const char* path);
   // The user name the connection opens files as.
   bool GetUserName(std::string& user);
+  // Who and where the connection works as; SetWorkspace is false when the
+  // server refuses the workspace (unknown, or another user's).
+  bool SetUser(const char* user);
+  bool SetWorkspace(const char* workspace);
+  bool GetWorkspace(std::string& workspace);
+  // The workspaces of user, in the server's order.
+  bool ListWorkspaces(const char* user, std::vector<std::string>& workspaces);
+  // Whether the user needs no password now; Login gives one.
+  bool IsLoggedIn();
+  bool Login(const char* password);
+  // The depot paths of the files this workspace has open.
+  bool GetOpenedFiles(std::vector<std::string>& files);
   // The "fstat" lines of path ("field value", one a line); false when the
   // depot does not know it.
   bool GetFileStatus(const char* path, std::string& status);

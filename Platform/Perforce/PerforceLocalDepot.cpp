@@ -329,6 +329,84 @@ bool PerforceLocalDepot::Submit(int number) {
   return SaveOpened(opened) && SaveHave(have);
 }
 
+PerforceLocalDepot::Accounts PerforceLocalDepot::LoadAccounts() const {
+  Accounts accounts;
+  std::ifstream file(m_store + kUsersFile, std::ios::binary);
+  if (!file) return accounts;
+  accounts.present = true;
+  for (std::string line; std::getline(file, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("//", 0) == 0) continue;
+    std::istringstream fields(line);
+    std::string kind;
+    std::string name;
+    if (!(fields >> kind >> name)) continue;
+    if (kind == "user") {
+      std::string password;
+      fields >> password;
+      accounts.passwords[name] = password;
+    } else if (kind == "workspace") {
+      Accounts::Workspace workspace;
+      std::string root;
+      if (!(fields >> workspace.owner) || !std::getline(fields >> std::ws, root) || root.empty()) continue;
+      workspace.root = root;
+      accounts.workspaces.emplace_back(name, workspace);
+    }
+  }
+  return accounts;
+}
+
+bool PerforceLocalDepot::AccountCommand(const std::string& verb, const std::string& argument,
+                                        const std::string& input, std::string& output) {
+  const Accounts accounts = LoadAccounts();
+  const bool knownUser = !accounts.present || accounts.passwords.count(m_user) != 0;
+  if (verb == "set-user") {
+    if (argument.empty() || argument.find_first_of(" \t\r\n") != std::string::npos) return false;
+    if (argument != m_user) m_loggedIn.clear();
+    m_user = argument;
+    return true;
+  }
+  if (verb == "set-client") {
+    if (argument.empty() || argument.find_first_of(" \t\r\n") != std::string::npos) return false;
+    if (!accounts.present) {
+      m_client = argument;
+      return true;
+    }
+    for (const auto& [name, workspace] : accounts.workspaces) {
+      if (name != argument) continue;
+      if (workspace.owner != m_user) return false;
+      m_client = name;
+      m_workspace = WithSeparator(Slashes(Win32ResolvePath(workspace.root.c_str())));
+      std::error_code error;
+      fs::create_directories(m_workspace, error);
+      return true;
+    }
+    return false;
+  }
+  if (verb == "clients") {
+    if (argument.rfind("-u ", 0) != 0) return false;
+    const std::string user = argument.substr(3);
+    if (!accounts.present) {
+      if (user == m_user && !m_client.empty()) output = m_client + "\n";
+      return true;
+    }
+    if (accounts.passwords.count(user) == 0) return false;
+    for (const auto& [name, workspace] : accounts.workspaces) {
+      if (workspace.owner == user) output += name + "\n";
+    }
+    return true;
+  }
+  // "login -s" and "login".
+  if (!knownUser) return false;
+  const std::string password = accounts.present ? accounts.passwords.at(m_user) : std::string();
+  if (argument == "-s") return password.empty() || m_loggedIn == m_user;
+  if (!argument.empty()) return false;
+  const std::string given = input.substr(0, input.find_first_of("\r\n"));
+  if (given != password) return false;
+  m_loggedIn = m_user;
+  return true;
+}
+
 bool PerforceLocalDepot::Run(const std::string& command, const std::string& input, std::string& output) {
   m_history.push_back(command);
   const size_t space = command.find(' ');
@@ -337,6 +415,16 @@ bool PerforceLocalDepot::Run(const std::string& command, const std::string& inpu
   if (m_refused.count(verb) != 0) return false;
   if (verb == "info") {
     output = m_user + "\n" + m_client + "\n";
+    return true;
+  }
+  if (verb == "set-user" || verb == "set-client" || verb == "clients" || verb == "login") {
+    return AccountCommand(verb, argument, input, output);
+  }
+  if (verb == "opened") {
+    if (!argument.empty()) return false;
+    for (const Opened& entry : LoadOpened()) {
+      if (entry.client == m_client) output += "//" + entry.relative + "\n";
+    }
     return true;
   }
   if (verb == "change") {

@@ -14,11 +14,27 @@
 //
 // Commands: "info", "have", "sync" (a file, or a folder's "..."), "sync -n"
 // (what a sync would update), "add", "edit", "delete", "revert", "lock",
-// "unlock", "fstat", "change -o", "change -i", "submit -c".
+// "unlock", "fstat", "change -o", "change -i", "submit -c", "opened" (this
+// workspace's open files, "//A/B/c.xml" a line), "set-user <name>",
+// "set-client <name>", "clients -u <user>" (the user's workspaces, one a
+// line), "login -s" (whether the user is logged in) and "login" (the
+// password is the input's first line).
+//
+// Users and workspaces: the store's text file "#users" (absent: any user
+// and workspace name is taken, the workspace folder stays as given) holds
+// one entry a line, fields separated by blanks; empty lines and lines
+// starting with "//" are skipped:
+//   user <name> [<password>]          a user; with a password "login -s"
+//                                     fails until "login" gave it
+//   workspace <name> <owner> <root>   a workspace of owner; root (the rest of
+//                                     the line) becomes the workspace folder
+// With the file, "set-client" refuses a workspace that is not listed or is
+// another user's, "clients -u" and the logins refuse an unlisted user.
 
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/Perforce/PerforceClient.h"
@@ -38,6 +54,9 @@ class PerforceLocalDepot : public PerforceConnection {
   int GetRevisionCount(const std::string& path) const;
   // The commands run so far, in order.
   const std::vector<std::string>& GetHistory() const { return m_history; }
+
+  // The store's users-and-workspaces file.
+  static constexpr const char* kUsersFile = "#users";
 
   // Action codes of revisions and opened files.
   enum Action : int { kAdd = 1, kEdit = 2, kDelete = 3 };
@@ -78,6 +97,20 @@ class PerforceLocalDepot : public PerforceConnection {
   bool ChangeIn(const std::string& input, std::string& output);
   bool Submit(int number);
 
+  struct Accounts {
+    bool present = false;
+    std::map<std::string, std::string> passwords;  // user -> password ("" for none)
+    struct Workspace {
+      std::string owner;
+      std::string root;
+    };
+    std::vector<std::pair<std::string, Workspace>> workspaces;  // in file order
+  };
+  Accounts LoadAccounts() const;
+  // "set-user", "set-client", "clients" and "login".
+  bool AccountCommand(const std::string& verb, const std::string& argument, const std::string& input,
+                      std::string& output);
+
   std::string m_store;
   std::string m_workspace;
   std::string m_user;
@@ -85,5 +118,7 @@ class PerforceLocalDepot : public PerforceConnection {
   std::map<int, std::vector<std::string>> m_changes;
   int m_nextChange = 1;
   std::set<std::string> m_refused;
+  // The user whose password "login" took (empty: none).
+  std::string m_loggedIn;
   std::vector<std::string> m_history;
 };

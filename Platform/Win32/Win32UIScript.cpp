@@ -73,6 +73,12 @@ bool IsTreeView(HWND window) {
   return strcasecmp(className, "SysTreeView32") == 0;
 }
 
+bool IsListBox(HWND window) {
+  char className[64] = "";
+  GetClassNameA(window, className, sizeof(className));
+  return strcasecmp(className, "ListBox") == 0;
+}
+
 // The tree's items from item on, depth first: their handles and their texts
 // indented two spaces a level (either list may be null).
 void CollectTreeItems(HWND tree, HTREEITEM item, int depth, std::vector<HTREEITEM>* items,
@@ -417,11 +423,26 @@ void RunStep(const std::string& line) {
       SendMessageA(target, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(items[static_cast<size_t>(index)]));
       return;
     }
+    if (IsListBox(target)) {
+      // A list box: the item becomes the selection, as by a click.
+      if (SendMessageA(target, LB_SETCURSEL, static_cast<WPARAM>(std::atoi(fields[3].c_str())), 0) == LB_ERR) {
+        Fail(line, "no such list box item");
+      }
+      return;
+    }
     LVITEMA state = {};
     state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     state.state = LVIS_SELECTED | LVIS_FOCUSED;
     SendMessageA(control(WaitFor(line, fields[1])), LVM_SETITEMSTATE, static_cast<WPARAM>(std::atoi(fields[3].c_str())),
                  reinterpret_cast<LPARAM>(&state));
+  } else if (verb == "dblclick") {
+    // A double click on a list box's selected item.
+    need(3);
+    HWND window = WaitFor(line, fields[1]);
+    HWND item = control(window);
+    const int id = std::atoi(fields[2].c_str());
+    SendMessageA(GetParent(item) != nullptr ? GetParent(item) : window, WM_COMMAND, MAKEWPARAM(id, LBN_DBLCLK),
+                 reinterpret_cast<LPARAM>(item));
   } else if (verb == "choose") {
     need(4);
     HWND window = WaitFor(line, fields[1]);

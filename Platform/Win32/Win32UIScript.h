@@ -12,7 +12,8 @@
 //                                      looked for in the window, then inside its child windows)
 //   notify|<title>|<control id>|<code>|<item>   send WM_NOTIFY (NMITEMACTIVATE) from the control
 //   select|<title>|<control id>|<item>  select an item of a list view (a tree view: the item at
-//                                      that place depth first)
+//                                      that place depth first; a list box: that item)
+//   dblclick|<title>|<control id>      a double click on a list box's selected item (LBN_DBLCLK)
 //   choose|<title>|<control id>|<text>  choose the first item of a combo box that starts with the
 //                                      text, then CBN_SELCHANGE (as a person picking it)
 //   settext|<title>|<control id>|<text>  set the text, then EN_CHANGE and EN_KILLFOCUS

@@ -15,7 +15,10 @@
 #include "QRNShared/misc/GridCellArray.h"
 #include "QRNShared/misc/LocalMapCamera.h"
 #include "QXMain/QXCullingProcess.h"
+#include "QXShader/ImageSpaceManager.h"
+#include "QXShader/ImageSpaceShaderParam.h"
 #include "QXShader/QXBatchRenderer.h"
+#include "QXShader/QXImagespaceShader.h"
 #include "QXShader/QXShaderAccumulator.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/QXTextureManager.h"
@@ -58,10 +61,14 @@ void AccumulateShown(QXCullingProcess* culler, const NiCamera* camera, NiAVObjec
 LocalMapRenderer::LocalMapRenderer(LocalMapCamera* camera) : m_camera(camera) {
   m_accumulator = new QXShaderAccumulator(kAccumulatorCreation, 1);
   m_accumulator->SetRenderMode(kLocalMapMode);
+  if (ImageSpaceManager* imageSpace = ImageSpaceManager::GetSingleton()) {
+    m_parameters.reset(imageSpace->CreateParams(ImageSpaceManager::kLocalMapShader));
+  }
 }
 
 LocalMapRenderer::~LocalMapRenderer() {
   m_extraNode = nullptr;
+  m_parameters.reset();
   m_target = nullptr;
   m_accumulator = nullptr;
 }
@@ -171,13 +178,30 @@ bool LocalMapRenderer::Render() {
     renderer->EndUsingRenderTargetGroup();
     drawn = true;
   }
-  // 6. The picture into "Local_Map".
-  if (drawn) {
-    NiRenderTargetGroup* output = m_target->GetCurrentBuffer();
+  // 6. The picture through the local map's image-space pass (its outlines,
+  // one texel of the picture apart) into "Local_Map"; without the pass's
+  // programs the picture is copied as it is.
+  ImageSpaceManager* imageSpace = ImageSpaceManager::GetSingleton();
+  NiRenderTargetGroup* output = drawn ? m_target->GetCurrentBuffer() : nullptr;
+  drawn = output != nullptr;
+  auto* outline = imageSpace != nullptr && imageSpace->IsInitialized()
+                            ? dynamic_cast<QXImagespaceShader*>(imageSpace->GetEffect(ImageSpaceManager::kLocalMapShader))
+                            : nullptr;
+  if (drawn && outline != nullptr && outline->HasPrograms() && m_parameters != nullptr) {
+    // The pass opens a frame of its own when none is open, and a frame's
+    // begin clears the device's current target, still the picture: make it
+    // the map, which the pass covers whole.
+    if (renderer->GetFrameState() == NiDX9Renderer::FRAMESTATE_NONE) {
+      if (IDirect3DDevice9* device = renderer->GetD3DDevice()) device->SetRenderTarget(0, output->GetColourSurface());
+    }
+    m_parameters->SetPixelConstant(0, 1.0f / float(buffer->GetWidth()), 1.0f / float(buffer->GetHeight()), 0.0f,
+                                   0.0f);
+    imageSpace->RenderEffectByIndex(ImageSpaceManager::kLocalMapShader, renderer, picture, m_target,
+                                    m_parameters.get(), true);
+  } else if (drawn) {
     IDirect3DDevice9* device = renderer->GetD3DDevice();
-    drawn = output != nullptr && device != nullptr &&
-            SUCCEEDED(device->StretchRect(buffer->GetColourSurface(), nullptr, output->GetColourSurface(), nullptr,
-                                          D3DTEXF_LINEAR));
+    drawn = device != nullptr && SUCCEEDED(device->StretchRect(buffer->GetColourSurface(), nullptr,
+                                                               output->GetColourSurface(), nullptr, D3DTEXF_LINEAR));
   }
   if (picture != nullptr) pool->ReturnRenderTarget(picture);
   // 7. Everything back.

@@ -2,16 +2,20 @@
 // LocalMapRenderer: draws the loaded cells' land, statics, portals and
 // bounds through a LocalMapCamera into the render target "Local_Map": the
 // geometry goes through a shader accumulator in the local map mode (18)
-// into a borrowed target of the map's size with its own depth, which is
-// then copied into "Local_Map". Made for one rendering. Render thread (the
-// editor's UI thread).
+// into a borrowed target of the map's size with its own depth, which the
+// image-space local map pass (entry 88, outlining where neighbouring
+// texels differ) then draws into "Local_Map". Made for one rendering.
+// Render thread (the editor's UI thread).
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "Platform/Gamebryo/NiNode.h"
 #include "QXShader/QXRenderTargetGroup.h"
 
 class IDirect3DBaseTexture9;
+class ImageSpaceShaderParam;
 class LocalMapCamera;
 class QRNObjectCELL;
 class QXShaderAccumulator;
@@ -52,4 +56,6 @@ class LocalMapRenderer {
   uint32_t m_width = 0;
   uint32_t m_height = 0;
   NiPointer<NiNode> m_extraNode;
+  // The output pass's block: its one pixel register holds 1 / width, 1 / height of the picture.
+  std::unique_ptr<ImageSpaceShaderParam> m_parameters;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <unordered_set>
 
 #include "Platform/Gamebryo/NiGeometry.h"
@@ -589,6 +590,177 @@ double VLTSceneInfo::GetMaxPercent() const {
   double largest = 0.0;
   for (uint32_t category = 0; category < kCategoryCount; ++category) largest = std::max(largest, GetPercentOfBudget(category));
   return largest;
+}
+
+namespace {
+
+// -1, 0 or 1 as a is below, equal to or above b.
+template <class T>
+int Order(const T& a, const T& b) {
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+int TextOrder(const std::string& a, const std::string& b) { return Order(std::strcmp(a.c_str(), b.c_str()), 0); }
+
+const char* EditorIDText(const QRNForm* form) {
+  const char* id = form != nullptr ? form->GetFormEditorID() : nullptr;
+  return id != nullptr ? id : "";
+}
+
+// "Ref '%s' to '%s' (%08X)" of a reference, or "" for another form.
+std::string ReferenceText(const QRNForm* form) {
+  const auto* reference = dynamic_cast<const QRNObjectREFR*>(form);
+  if (reference == nullptr) return "";
+  const QRNForm* base = reference->GetBaseObject();
+  char text[600];
+  std::snprintf(text, sizeof(text), "Ref '%s' to '%s' (%08X)", EditorIDText(reference), EditorIDText(base),
+                base != nullptr ? base->GetFormID() : 0u);
+  return text;
+}
+
+// A memory amount in the largest unit it passes, with its percent.
+std::string MemoryText(double bytes, double percent, const char* separator) {
+  char text[96];
+  const char* unit = bytes > 1048576.0 ? "%.2f MB (%.2f" : bytes > 1024.0 ? "%.2f KB (%.2f" : "%.0f bytes (%.2f";
+  const double amount = bytes > 1048576.0 ? bytes / 1048576.0 : bytes > 1024.0 ? bytes / 1024.0 : bytes;
+  std::snprintf(text, sizeof(text), unit, amount, percent);
+  return std::string(text) + separator + "%)";
+}
+
+}  // namespace
+
+void VLTSceneInfo::ExcludeReferences(const std::vector<QRNObjectREFR*>& selection, MeasureContext& context) {
+  context.ignoredReferences.clear();
+  for (QRNObjectREFR* reference : selection) {
+    if (reference == nullptr) continue;
+    QXPointerHandle<QRNObjectREFR> handle;
+    reference->GetHandle(handle);
+    if (handle.GetValue() != 0) context.ignoredReferences.insert(handle.GetValue());
+  }
+}
+
+std::string VLTSceneInfo::GetFormCellText(const VLTSceneInfo* row, int column) {
+  char text[96];
+  if (column == 0) {
+    if (row == nullptr) return "MAX VALUE";
+    const QRNForm* form = row->GetSubject();
+    if (form == nullptr) return "";
+    const std::string reference = ReferenceText(form);
+    if (!reference.empty()) return reference;
+    std::snprintf(text, sizeof(text), "%s '", form->GetSignatureText());
+    return text + std::string(EditorIDText(form)) + "'";
+  }
+  if (column == 1 || column == kCategoryCount + 2) {
+    if (row == nullptr) return "-";
+    if (column == kCategoryCount + 2) {
+      const double average = row->GetAveragePercent();
+      const double frame = GetMaxMsPerFrame();
+      std::snprintf(text, sizeof(text), "%.2f ms (%.2f %%)", average, frame > 0.0 ? average / frame : 0.0);
+      return text;
+    }
+    const QRNForm* form = row->GetSubject();
+    std::snprintf(text, sizeof(text), "%08X", form != nullptr ? form->GetFormID() : 0u);
+    return text;
+  }
+  if (column < 2 || column >= kCategoryCount + 2) return "";
+  const uint32_t category = uint32_t(column - 2);
+  if (row == nullptr) {
+    if (!kCategories[category].memory) return "";
+    const QRN* world = QRN::GetSingletonOrNull();
+    const bool interior = world != nullptr && world->GetCurrentInteriorCell() != nullptr;
+    return MemoryText(double(GetBudget(category, interior)), 100.0, " ");
+  }
+  if (kCategories[category].memory) {
+    return MemoryText(double(row->GetCount(category)), row->GetPercentOfBudget(category), " ");
+  }
+  std::snprintf(text, sizeof(text), "%.2f ms (%.2f %%)", row->GetCost(category), row->GetPercentOfBudget(category));
+  return text;
+}
+
+int VLTSceneInfo::CompareFormRows(const VLTSceneInfo* first, const VLTSceneInfo* second, int32_t parameter) {
+  // The budget row leads whichever way the table is sorted.
+  if (first == nullptr || second == nullptr) return first == second ? 0 : (first == nullptr ? -1 : 1);
+  const int column = int(parameter < 0 ? -parameter : parameter) - 1;
+  int result = 0;
+  if (column == 0 || column == 1) {
+    result = TextOrder(GetFormCellText(first, column), GetFormCellText(second, column));
+  } else if (column >= 2 && column < kCategoryCount + 2) {
+    result = Order(first->GetCount(uint32_t(column - 2)), second->GetCount(uint32_t(column - 2)));
+  } else if (column == kCategoryCount + 2) {
+    result = Order(int64_t(first->GetAveragePercent()), int64_t(second->GetAveragePercent()));
+  }
+  return parameter < 0 ? -result : result;
+}
+
+std::string VLTSceneInfo::GetTextureCellText(const TEX_USER_DATA& entry, int column) {
+  char text[64] = "";
+  switch (column) {
+    case 0: {
+      const char* name = VLTTextureUseMap::GetTextureFileName(entry);
+      return name != nullptr ? name : "";
+    }
+    case 1: {
+      const double bytes = entry.size;
+      if (bytes > 1048576.0) {
+        std::snprintf(text, sizeof(text), "%.2f MB", bytes / 1048576.0);
+      } else if (bytes > 1024.0) {
+        std::snprintf(text, sizeof(text), "%.2f KB", bytes / 1024.0);
+      } else {
+        std::snprintf(text, sizeof(text), "%.0f bytes", bytes);
+      }
+      return text;
+    }
+    case 2:
+      std::snprintf(text, sizeof(text), "%i", int(entry.userCount));
+      return text;
+    default:
+      return "";
+  }
+}
+
+int VLTSceneInfo::CompareTextureRows(const TEX_USER_DATA* first, const TEX_USER_DATA* second, int32_t parameter) {
+  const char* firstName = first != nullptr ? VLTTextureUseMap::GetTextureFileName(*first) : nullptr;
+  const char* secondName = second != nullptr ? VLTTextureUseMap::GetTextureFileName(*second) : nullptr;
+  // Equal counts give 1: the list keeps no stable order among them.
+  auto counts = [](uint32_t a, uint32_t b) { return a < b ? -1 : 1; };
+  int result = 0;
+  if (firstName == nullptr || secondName == nullptr) {
+    result = firstName == nullptr ? (secondName == nullptr ? 0 : -1) : 1;
+  } else {
+    switch (parameter < 0 ? -parameter : parameter) {
+      case 1: result = Order(std::strcmp(firstName, secondName), 0); break;
+      case 2: result = counts(first->size, second->size); break;
+      case 3: result = counts(first->userCount, second->userCount); break;
+      default: return 0;
+    }
+  }
+  return parameter < 0 ? -result : result;
+}
+
+std::string VLTSceneInfo::GetUserCellText(const QRNForm* form, int column) {
+  if (form == nullptr) return "";
+  char text[600];
+  if (column == 1) {
+    std::snprintf(text, sizeof(text), "%08X", form->GetFormID());
+    return text;
+  }
+  if (column != 0) return "";
+  const std::string reference = ReferenceText(form);
+  if (!reference.empty()) return reference;
+  if (const auto* land = form->GetFormType() == kFormTypeLAND ? dynamic_cast<const QRNObjectLAND*>(form) : nullptr) {
+    std::snprintf(text, sizeof(text), "Land (%08X) in cell (%i, %i)", land->GetFormID(), int(land->GetCellX()),
+                  int(land->GetCellY()));
+    return text;
+  }
+  std::snprintf(text, sizeof(text), "%s '%s' (%08X)", form->GetSignatureText(), EditorIDText(form), form->GetFormID());
+  return text;
+}
+
+int VLTSceneInfo::CompareUserRows(const QRNForm* first, const QRNForm* second, int32_t parameter) {
+  const int column = int(parameter < 0 ? -parameter : parameter) - 1;
+  if (column != 0 && column != 1) return 0;
+  const int result = TextOrder(GetUserCellText(first, column), GetUserCellText(second, column));
+  return parameter < 0 ? -result : result;
 }
 
 const char* GetBuildMachineName() { return "TARNWICK-BUILD"; }

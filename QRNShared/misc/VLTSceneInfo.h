@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <set>
+#include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -31,6 +32,7 @@ class QRNObjectCELL;
 class QRNObjectLAND;
 class QRNObjectREFR;
 class VLTTextureUseMap;
+struct TEX_USER_DATA;
 
 class VLTSceneInfo {
  public:
@@ -165,6 +167,39 @@ class VLTSceneInfo {
   // 1,048,576 bytes, "%.2f%% (%.2f KB / %.2f MB)" above 1024, else
   // "%.2f%% (%.0f bytes / %.2f MB)".
   static void FormatMemoryUsage(uint64_t bytes, char* text, size_t size, bool actor);
+
+  // The statistics window's lists. A sort parameter is the column + 1,
+  // negative for descending.
+  //
+  // The reference map of later walks: emptied, then every reference of the
+  // selection is left out (null entries are skipped).
+  static void ExcludeReferences(const std::vector<QRNObjectREFR*>& selection, MeasureContext& context);
+  // The per-form table: column 0 "Ref '%s' to '%s' (%08X)" for a reference
+  // (its editor ID, its base's editor ID and form ID), "%s '%s'" (record
+  // signature, editor ID) for other forms, "MAX VALUE" for the budget row
+  // (null row); column 1 "%08X" ("-" for the budget row); columns 2-17 the
+  // categories (memory as "%.2f MB (%.2f %%)" above 1,048,576 bytes, "%.2f KB
+  // (%.2f %%)" above 1024, else "%.0f bytes (%.2f %%)"; the others "%.2f ms
+  // (%.2f %%)"; the budget row shows the memory caps of the current space at
+  // 100 % and leaves the others empty); column 18 "T number": the average
+  // percent and that over "fMaxMsUsagePerFrame:BudgetCaps" ("-" for the budget row).
+  static std::string GetFormCellText(const VLTSceneInfo* row, int column);
+  // Category columns by the counters, "T number" by the integer part of the
+  // average percent, the first two by their texts; the budget row first in
+  // both directions.
+  static int CompareFormRows(const VLTSceneInfo* first, const VLTSceneInfo* second, int32_t parameter);
+  // The texture table: the file name (or ""), the size ("%.2f MB" above
+  // 1,048,576 bytes, "%.2f KB" above 1024, else "%.0f bytes"), "%i" users.
+  static std::string GetTextureCellText(const TEX_USER_DATA& entry, int column);
+  // Column 1 by the file names byte by byte (a missing name first), 2 by
+  // size, 3 by user count; equal counts give 1, other columns 0.
+  static int CompareTextureRows(const TEX_USER_DATA* first, const TEX_USER_DATA* second, int32_t parameter);
+  // The user table: column 0 "Ref '%s' to '%s' (%08X)" for a reference,
+  // "Land (%08X) in cell (%i, %i)" for land, else "%s '%s' (%08X)"
+  // (signature, editor ID, form ID); column 1 "%08X".
+  static std::string GetUserCellText(const QRNForm* form, int column);
+  // By the texts of column 1 or 2.
+  static int CompareUserRows(const QRNForm* first, const QRNForm* second, int32_t parameter);
 };
 
 // The program's build: the machine that built it, "Release Beta", "1.4.23.0".

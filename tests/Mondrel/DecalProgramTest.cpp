@@ -1,10 +1,12 @@
 // The sample decal in the real editor: SampleNavMeshCELL's texture-set
-// reference projects its decal onto the floor, which then reads in the decal
-// texture's colour beside the crate; the Show/Hide window's decals box hides
+// reference projects its decal onto the floor, which then reads in the colour
+// of one quadrant of the decal's atlas beside the crate; the Show/Hide window's decals box hides
 // it and shows it again.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,13 +24,29 @@ std::vector<std::pair<int, int>> DecalProbePoints() {
   return points;
 }
 
-// The decal texture's red (0xE02010) under the cell's light: far redder than green or blue.
-int DecalColouredPoints(const std::filesystem::path& prefix) {
-  int count = 0;
+// Which of the decal atlas's quadrant colours (red, yellow, blue, magenta)
+// a pixel shows under the cell's light, or -1 for none (the floor, the
+// sphere, a blend at a quadrant's edge).
+int DecalQuadrantOf(const PixelProbe& p) {
+  if (p.red > 48 && p.red > 2 * p.green && p.red > 2 * p.blue) return 0;
+  if (p.red > 48 && p.green * 4 > p.red * 3 && p.red > 2 * p.blue && p.green > 2 * p.blue) return 1;
+  if (p.blue > 48 && p.blue > 2 * p.red && p.blue > 2 * p.green) return 2;
+  if (p.red > 48 && p.blue * 4 > p.red * 3 && p.red > 2 * p.green && p.blue > 2 * p.green) return 3;
+  return -1;
+}
+
+// The probes of each quadrant colour.
+std::array<int, 4> DecalQuadrantCounts(const std::filesystem::path& prefix) {
+  std::array<int, 4> counts{};
   for (const PixelProbe& p : ReadPixelProbes(prefix, DecalProbePoints())) {
-    if (p.red > 48 && p.red > 2 * p.green && p.red > 2 * p.blue) ++count;
+    if (const int quadrant = DecalQuadrantOf(p); quadrant >= 0) ++counts[size_t(quadrant)];
   }
-  return count;
+  return counts;
+}
+
+int DecalColouredPoints(const std::filesystem::path& prefix) {
+  const std::array<int, 4> counts = DecalQuadrantCounts(prefix);
+  return counts[0] + counts[1] + counts[2] + counts[3];
 }
 
 }  // namespace
@@ -55,6 +73,12 @@ TEST(DecalProgram, TheTextureSetReferenceDecoratesTheFloorAndTheDecalsBoxHidesAn
                              "close|" + kMainWindowCaption + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_GT(DecalColouredPoints(root / "shown"), 20);
+  // The decal shows one quadrant of its atlas, not the whole texture.
+  const std::array<int, 4> quadrants = DecalQuadrantCounts(root / "shown");
+  const auto shown = std::max_element(quadrants.begin(), quadrants.end());
+  for (auto other = quadrants.begin(); other != quadrants.end(); ++other) {
+    if (other != shown) EXPECT_LE(*other, 2) << "quadrant " << (other - quadrants.begin());
+  }
   EXPECT_EQ(DecalColouredPoints(root / "hidden"), 0);
   EXPECT_GT(DecalColouredPoints(root / "again"), 20);
   EXPECT_EQ(ReadWholeFile(root / "EditorWarnings.txt"), kSampleDataLoadWarnings);

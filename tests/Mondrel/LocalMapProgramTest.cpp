@@ -1,8 +1,10 @@
 // The running editor: the local map tool renders the sample exterior cell
-// and saves its map texture, a picture of the cell rather than one colour.
+// and saves its map texture, a picture of the cell rather than one colour,
+// drawn through the map's outline pass.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -67,4 +69,23 @@ TEST(LocalMapProgram, TheToolRendersTheSampleExteriorIntoAMapTexture) {
   std::set<uint32_t> colours;
   for (size_t pixel = 0; pixel < size_t(width) * height; ++pixel) colours.insert(DDSWord(bytes, 128 + 4 * pixel) & 0xFFFFFF);
   EXPECT_GT(colours.size(), 1u) << std::hex << *colours.begin();
+  // The outline pass: the black north-west corner of the picture gains a
+  // black line on its open sides, but the pixel diagonal to its
+  // inner corner touches no dark pixel and stays the land's colour. The
+  // black pixels fill their bounding box but for that corner.
+  auto colour = [&](uint32_t x, uint32_t y) { return DDSWord(bytes, 128 + 4 * (size_t(y) * width + x)) & 0xFFFFFF; };
+  uint32_t right = 0, bottom = 0, black = 0;
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      if (colour(x, y) != 0) continue;
+      ++black;
+      right = std::max(right, x);
+      bottom = std::max(bottom, y);
+    }
+  }
+  ASSERT_GT(black, 4u);
+  EXPECT_NE(colour(right, bottom), 0u) << right << ", " << bottom;
+  EXPECT_EQ(colour(right - 1, bottom), 0u);
+  EXPECT_EQ(colour(right, bottom - 1), 0u);
+  EXPECT_EQ(black, (right + 1) * (bottom + 1) - 1) << right << ", " << bottom;
 }

@@ -427,9 +427,10 @@ TEST(RenderWindowToolWindowsProgram, TheSceneInformationWindowListsTexturesGreys
   EXPECT_FALSE(ReadWholeFile(root / "users.txt").empty());
   // The map's one texture with its size and its one matching user; the other is reported.
   const std::string mapped = ReadWholeFile(root / "mapped.txt");
-  EXPECT_NE(mapped.find("armour.dds\t1.00 KB\t1\n"), std::string::npos) << mapped;
+  // 1024 bytes are not above 1024: they stay in bytes.
+  EXPECT_NE(mapped.find("armour.dds\t1024 bytes\t1\n"), std::string::npos) << mapped;
   EXPECT_EQ(std::count(mapped.begin(), mapped.end(), '\n'), 1) << mapped;
-  EXPECT_EQ(ReadWholeFile(root / "mapped_users.txt"), "SampleSTAT\t00000822\n");
+  EXPECT_EQ(ReadWholeFile(root / "mapped_users.txt"), "STAT 'SampleSTAT' (00000822)\t00000822\n");
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_NE(warnings.find("Failed to find texture user 'WrongName' (00000822)."), std::string::npos) << warnings;
 }

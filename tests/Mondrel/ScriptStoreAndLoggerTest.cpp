@@ -221,9 +221,11 @@ TEST_F(ScriptStoreTest, TheListingNamesLooseAndArchivedScriptsOnlyWhileTheDataba
   // keeps the file's name.
   WriteLoose("lowerscript", WriteCompiledScript({Class("LowerScript", "")}));
   WriteLoose("junk", "not compiled");
-  WriteLoose("other", WriteCompiledScript({Class("Different", "")}));
-  EXPECT_EQ(Listed(), (std::vector<std::string>{"ArchivedScript", "LooseScript", "LowerScript", "junk", "other"}));
-  for (const char* name : {"lowerscript", "junk", "other"}) {
+  // (A name no other test spells: the fixed-string table keeps the first spelling it meets.)
+  WriteLoose("otherstorefile", WriteCompiledScript({Class("Different", "")}));
+  EXPECT_EQ(Listed(),
+            (std::vector<std::string>{"ArchivedScript", "LooseScript", "LowerScript", "junk", "otherstorefile"}));
+  for (const char* name : {"lowerscript", "junk", "otherstorefile"}) {
     std::filesystem::remove(m_folder.GetPath() / "Data/Scripts" / (std::string(name) + ".oex"));
   }
   // Opening one and listing again changes nothing; a new loose file is found.

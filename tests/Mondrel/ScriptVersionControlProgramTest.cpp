@@ -17,13 +17,15 @@ TEST(ScriptVersionControlProgram, TheDataCommandUpdatesAndCompilesNewerScripts) 
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
-  // The depot holds a first revision of a script and of a flags file.
+  // Version control is on (the Perforce interface makes its client only
+  // then). The depot holds a first revision of a script and of a flags file.
   const std::filesystem::path depot = root / "depot/QRNVData/current/Source/Scripts";
   std::filesystem::create_directories(depot);
   std::ofstream(depot / "FromDepot.osc#1", std::ios::binary) << "Scriptname FromDepot\r\n";
   std::ofstream(depot / "Notes.flg#1", std::ios::binary) << "flags\r\n";
   std::ofstream(root / "VardelEditorCustom.ini")
-      << "[Perforce]\r\nsDepotFolder=" << (root / "depot").string()
+      << "[General]\r\nbUseVersionControl=1\r\nsNetwork Path=" << (root / "network/").string()
+      << "\r\n[Perforce]\r\nsDepotFolder=" << (root / "depot").string()
       << "\r\nsWorkspaceFolder=" << (root / "work").string()
       << "\r\n[Ostrel]\r\nsScriptCompiledFolder=" << (root / "Data/Scripts/").string()
       << "\r\nsCompilerFolder=" TARNWICK_FAKE_COMPILER_DIR "\r\n";

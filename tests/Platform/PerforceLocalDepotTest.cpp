@@ -149,3 +149,76 @@ TEST_F(PerforceLocalDepotTest, AFolderStatusAnswersOneRecordPerFileBelowIt) {
   ASSERT_TRUE(client.GetFileStatus("//Data/Empty/...", status));
   EXPECT_EQ(status, "");
 }
+
+namespace {
+
+void WriteUsers(const std::filesystem::path& store, const std::string& text) {
+  std::filesystem::create_directories(store);
+  std::ofstream(store / PerforceLocalDepot::kUsersFile, std::ios::binary) << text;
+}
+
+}  // namespace
+
+TEST_F(PerforceLocalDepotTest, TheUsersFileDecidesWorkspacesAndLogins) {
+  WriteUsers(root / "store",
+             "// accounts\r\n"
+             "user quillon\r\n"
+             "user marwen s3cret\r\n"
+             "workspace quillon-main quillon " + (root / "q ws").string() + "\r\n"
+             "workspace quillon-side quillon " + (root / "q2").string() + "\n"
+             "workspace marwen-main marwen " + (root / "m").string() + "\n"
+             "workspace broken quillon\n");
+  std::vector<std::string> names;
+  ASSERT_TRUE(client.ListWorkspaces("quillon", names));
+  EXPECT_EQ(names, (std::vector<std::string>{"quillon-main", "quillon-side"}));
+  EXPECT_FALSE(client.ListWorkspaces("nobodyknown", names));
+  EXPECT_FALSE(client.ListWorkspaces("", names));
+
+  // A workspace is taken only from its owner; its root becomes the workspace folder.
+  ASSERT_TRUE(client.SetUser("quillon"));
+  EXPECT_FALSE(client.SetWorkspace("marwen-main"));
+  EXPECT_FALSE(client.SetWorkspace("broken"));
+  EXPECT_FALSE(client.SetWorkspace("nosuchspace"));
+  ASSERT_TRUE(client.SetWorkspace("quillon-main"));
+  std::string workspace;
+  ASSERT_TRUE(client.GetWorkspace(workspace));
+  EXPECT_EQ(workspace, "quillon-main");
+  std::string local;
+  ASSERT_TRUE(client.GetDiskDirectory("//Data/", local));
+  EXPECT_EQ(local, (root / "q ws").string() + "/Data/");
+  EXPECT_TRUE(client.IsLoggedIn());  // no password
+
+  // A password holds the login until it is given right; another user logs in anew.
+  ASSERT_TRUE(client.SetUser("marwen"));
+  EXPECT_FALSE(client.IsLoggedIn());
+  EXPECT_FALSE(client.Login("wrong"));
+  EXPECT_FALSE(client.IsLoggedIn());
+  EXPECT_TRUE(client.Login("s3cret"));
+  EXPECT_TRUE(client.IsLoggedIn());
+  ASSERT_TRUE(client.SetUser("quillon"));
+  ASSERT_TRUE(client.SetUser("marwen"));
+  EXPECT_FALSE(client.IsLoggedIn());
+  ASSERT_TRUE(client.SetUser("ghostuser"));
+  EXPECT_FALSE(client.IsLoggedIn());
+  EXPECT_FALSE(client.Login(""));
+  EXPECT_FALSE(client.SetUser("two words"));
+}
+
+TEST_F(PerforceLocalDepotTest, WithoutAUsersFileAnyPairIsTakenAndOpenedFilesAreListed) {
+  ASSERT_TRUE(client.SetUser("anyone"));
+  ASSERT_TRUE(client.SetWorkspace("anywhere"));
+  std::vector<std::string> names;
+  ASSERT_TRUE(client.ListWorkspaces("anyone", names));
+  EXPECT_EQ(names, std::vector<std::string>{"anywhere"});
+  EXPECT_TRUE(client.IsLoggedIn());
+
+  WriteLocal("one");
+  ASSERT_TRUE(client.AddFile(kFile));
+  std::vector<std::string> opened;
+  ASSERT_TRUE(client.GetOpenedFiles(opened));
+  EXPECT_EQ(opened, std::vector<std::string>{kFile});
+  // Another workspace's files are not this one's.
+  ASSERT_TRUE(client.SetWorkspace("elsewhere"));
+  ASSERT_TRUE(client.GetOpenedFiles(opened));
+  EXPECT_TRUE(opened.empty());
+}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNFileTestSupport.h"
@@ -217,14 +219,30 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   const uint32_t materialObject = 1;
   // The second sample perk and the perk tree skill's own record.
   const uint32_t perkTree = 2;
+  // The posed ragdoll's movable static and its reference in SampleNavMeshCELL.
+  const uint32_t ragdollPose = 2;
   // The placed water's activator and the floating crate's movable static,
   // their references and the water's current marker in the sample cell.
   const uint32_t placedWater = 5;
   const uint32_t all = types + 10 + physics + creature + actions + legs + studio + layer + roadMarker + dialogue +
                        messages + notes + materials + shout + defaults + swords + weathers + scripts + skyStatic +
                        navGenCell + eastCell + cellNavMeshes + decal + camera + sphere + materialObject + perkTree +
-                       placedWater;
+                       ragdollPose + placedWater;
   EXPECT_EQ(result.m_masterRecords, all);
+  // The posed ragdoll's reference stores its pose: per bone a part word of 0,
+  // then its translation and Euler rotation; no root rotation.
+  std::string pose;
+  for (const auto& bone : SampleData::kSampleRagdollPoseBones) {
+    pose += LittleEndianWords({0u});
+    for (float value : bone) {
+      uint32_t bits = 0;
+      std::memcpy(&bits, &value, sizeof bits);
+      pose += LittleEndianWords({bits});
+    }
+  }
+  ASSERT_EQ(pose.size(), 28u * SampleData::kSampleRagdollPoseBoneCount);
+  EXPECT_EQ(SubRecordOf(master, SampleData::kSampleRagdollPoseReferenceFormID, "XRGD"), pose);
+  EXPECT_EQ(SubRecordOf(master, SampleData::kSampleRagdollPoseReferenceFormID, "XRGB"), "");
   {
     // The perk tree skill keeps its three nodes field by field: root -> seed perk -> second perk.
     const uint32_t skill = ActorValueInfo::FormIDOfIndex(SampleData::kSamplePerkTreeSkill);

@@ -520,6 +520,80 @@ TEST_F(ImageSpaceTest, AnOutputOf1280By720GivesHalfATexelAsGeometryOffset) {
   EXPECT_EQ(QXImagespaceShader::GetCurrentParams(), nullptr);  // cleared after the pass
 }
 
+// The local map's outline pass: a white square on grey comes out with both
+// sides of its edges black, where a neighbour one "TexelSize" step away
+// differs; flat parts keep their colour, opaque. Without a texel step
+// nothing differs.
+TEST_F(ImageSpaceTest, TheLocalMapShaderOutlinesBothSidesOfAnEdge) {
+  struct Case {
+    float texel;
+    uint32_t squareEdge, insideEdge;  // (11, 8) and (3, 8): the square's right edge and the grey left of it
+  };
+  for (const Case& c : {Case{1.0f / 16, 0xFF000000u, 0xFF000000u}, Case{0.0f, 0xFFFFFFFFu, 0xFF808080u}}) {
+    QXRenderTargetGroup* source = Target(16, 16);
+    QXRenderTargetGroup* destination = Target(16, 16);
+    Fill(source, 0xFF808080u);
+    const D3DRECT square{4, 4, 12, 12};
+    Fill(source, 0xFFFFFFFFu, &square);
+    Fill(destination, 0x00123456u);
+    std::unique_ptr<ImageSpaceShaderParam> block(m_manager->CreateParams(ImageSpaceManager::kLocalMapShader));
+    ASSERT_EQ(block->pixelConstantCount, 1);
+    block->SetPixelConstant(0, c.texel, c.texel, 0.0f, 0.0f);
+    BeginFrame();
+    m_manager->RenderEffectByIndex(ImageSpaceManager::kLocalMapShader, m_renderer.get(), source, destination,
+                                   block.get(), true);
+    const std::vector<uint32_t> pixels = Pixels(destination);
+    auto at = [&](int x, int y) { return pixels[size_t(y) * 16 + x]; };
+    EXPECT_EQ(at(8, 8), 0xFFFFFFFFu) << c.texel;
+    EXPECT_EQ(at(1, 1), 0xFF808080u) << c.texel;
+    EXPECT_EQ(at(11, 8), c.squareEdge) << c.texel;
+    EXPECT_EQ(at(3, 8), c.insideEdge) << c.texel;
+    EXPECT_EQ(at(8, 11), c.squareEdge) << c.texel;
+    EXPECT_EQ(at(4, 8), c.squareEdge) << c.texel;
+    EXPECT_EQ(at(12, 8), c.insideEdge) << c.texel;
+    EXPECT_EQ(at(8, 12), c.insideEdge) << c.texel;
+    EXPECT_EQ(at(2, 8), 0xFF808080u) << c.texel;
+    if (m_renderer->IsInFrame()) m_renderer->EndFrame();
+  }
+  EXPECT_TRUE(Errors().empty()) << Errors()[0];
+}
+
+// An image-space pass draws its whole quad whatever the scene drawn before it
+// left in the render state (either cull mode, blending, the scissor test and
+// the stencil test), and leaves those states as it found them.
+TEST_F(ImageSpaceTest, APassDrawsItsQuadWhateverTheSceneLeftInTheRenderState) {
+  struct Case {
+    D3DRENDERSTATETYPE state;
+    uint32_t value;
+  };
+  for (const Case& c : {Case{D3DRS_CULLMODE, D3DCULL_CW}, Case{D3DRS_CULLMODE, D3DCULL_CCW},
+                        Case{D3DRS_ALPHABLENDENABLE, TRUE}, Case{D3DRS_SCISSORTESTENABLE, TRUE},
+                        Case{D3DRS_STENCILENABLE, TRUE}}) {
+    QXRenderTargetGroup* source = Target(16, 16);
+    QXRenderTargetGroup* destination = Target(16, 16);
+    Fill(source, 0xFF4080C0u);
+    Fill(destination, 0x00000000u);
+    NiDX9RenderState* state = m_renderer->GetRenderState();
+    state->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ZERO);
+    state->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    state->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_NEVER);
+    const RECT nothing{0, 0, 0, 0};
+    m_device->SetScissorRect(&nothing);
+    state->SetRenderState(c.state, c.value);
+    BeginFrame();
+    m_manager->RenderEffectByIndex(ImageSpaceManager::kCopyShader, m_renderer.get(), source, destination, nullptr,
+                                   true);
+    EXPECT_EQ(Pixels(destination)[5 * 16 + 7], 0xFF4080C0u) << c.state << " " << c.value;
+    EXPECT_EQ(state->GetRenderState(c.state), c.value) << "put back after the pass";
+    if (m_renderer->IsInFrame()) m_renderer->EndFrame();
+    state->SetRenderState(c.state, c.state == D3DRS_CULLMODE ? uint32_t(D3DCULL_CCW) : uint32_t(FALSE));
+    state->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+    state->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
+    state->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+  }
+  EXPECT_TRUE(Errors().empty()) << Errors()[0];
+}
+
 TEST_F(ImageSpaceTest, TheDebugViewerDrawsTheSeventhOfSevenTexturesAtRowOneColumnZero) {
   QXRenderTargetGroup* screen = Target(120, 120);
   Fill(screen, 0xFF000000u);

@@ -50,6 +50,8 @@
 #include "tools/SampleData/SampleFootIkCharacter.h"
 #include "tools/SampleData/SampleRagdollChain.h"
 #include "QRNShared/misc/VLTPrimitive.h"
+#include "QRNShared/misc/RagDollData.h"
+#include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "tools/SampleData/SampleClimate.h"
 #include "tools/SampleData/SampleRegion.h"
 #include "tools/SampleData/SampleScripts.h"
@@ -847,7 +849,7 @@ std::string SampleDecalTextureSetData() {
     std::memcpy(&bits, &value, sizeof bits);
     PutU32(decal, bits);
   }
-  decal += std::string("\x04\x08\x00\x00", 4);  // four parallax passes, the whole texture
+  decal += std::string("\x04\x00\x00\x00", 4);  // four parallax passes, a quadrant of the texture
   PutU32(decal, 0xFFFFFFFFu);
   PutChunk(data, "DODT", decal);
   std::string flags;
@@ -1460,6 +1462,25 @@ std::string MippedTexture(uint32_t even = 0xFF6B4423u, uint32_t odd = 0xFF8B5A2B
   return dds;
 }
 
+// A 16 x 16 texture with its mipmaps, each level a 2 x 2 atlas of the four
+// colours (ARGB) in sub-texture order; the last level (1 x 1) takes the first.
+std::string QuadrantAtlasTexture(const uint32_t (&quadrants)[4]) {
+  std::string dds = "DDS ";
+  const uint32_t header[31] = {124,  0x2100F, 16, 16, 64, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                               32,   0x41,    0,  32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000, 0x401008,
+                               0,    0,       0,  0};
+  for (uint32_t word : header) PutU32(dds, word);
+  for (int side = 16; side >= 1; side /= 2) {
+    for (int row = 0; row < side; ++row) {
+      for (int column = 0; column < side; ++column) {
+        const int quadrant = side == 1 ? 0 : (row >= side / 2 ? 2 : 0) + (column >= side / 2 ? 1 : 0);
+        PutU32(dds, quadrants[quadrant]);
+      }
+    }
+  }
+  return dds;
+}
+
 }  // namespace
 
 NiPointer<NiTriShape> TexturedShape(const char* name, NiTriShapeData* data, const char* texture, bool normalMap) {
@@ -1716,6 +1737,29 @@ std::unique_ptr<QRNObjectCELL> SampleNavGenCell(const std::vector<std::unique_pt
     colour.a = kSampleSphereColour[3];
     const NiPoint3 bounds(kSampleSphereRadius, kSampleSphereRadius, kSampleSphereRadius);
     reference->GetExtraDataList().AddPrimitive(VLTPrimitive::Create(VLTPrimitive::kSphere, bounds, colour));
+    cell->AddReference(reference.Get());
+    ++placed;
+  }
+  // The posed ragdoll on its movable static: the pose is stored, the 3D
+  // takes it when the cell loads.
+  for (const auto& form : forms) {
+    if (form->GetFormID() != kSampleRagdollPoseBaseFormID) continue;
+    if (auto* base = dynamic_cast<QRNBoundObject*>(form.get())) base->SetModelPath(kSamplePosedRagdollModel);
+    QXPointerHandle<QRNObjectREFR> handle;
+    QRNObjectREFR::CreateReference(handle, kFormTypeREFR);
+    QXHandleRefPointer<QRNObjectREFR> reference;
+    if (!QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, reference) || !reference) break;
+    reference->SetFormID(kSampleRagdollPoseReferenceFormID, false);
+    reference->SetBaseObject(form.get());
+    reference->SetPosition({kSampleRagdollPosePosition[0], kSampleRagdollPosePosition[1], kSampleRagdollPosePosition[2]});
+    RagDollData pose;
+    pose.Initialize();
+    for (const auto& bone : kSampleRagdollPoseBones) {
+      RagDollData::Entry entry;
+      for (uint32_t value = 0; value < 6; ++value) entry.m_values[value] = QRNRecordBuffer::FloatBits(bone[value]);
+      pose.GetEntries().push_back(entry);
+    }
+    reference->GetExtraDataList().SetRagDollData(&pose);
     cell->AddReference(reference.Get());
     ++placed;
   }
@@ -2590,6 +2634,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
       seed += SeedRecord(kFormTypeACTI, kSampleWaterPoolFormID, kSampleWaterPoolEditorID, "Sample water pool");
     }
     if (type == kFormTypeMSTT) {
+      seed += SeedRecord(kFormTypeMSTT, kSampleRagdollPoseBaseFormID, kSampleRagdollPoseEditorID, "Sample posed ragdoll");
       seed += SeedRecord(kFormTypeMSTT, kSampleWaterCrateFormID, kSampleWaterCrateEditorID, "Sample water crate");
     }
     // The movable statics of the physics models follow the sample one.
@@ -3345,7 +3390,14 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     std::replace(path.begin(), path.end(), '\\', '/');
     if (bytes.empty() || !WriteLooseFile(folder, path.c_str(), bytes, result)) return result;
   }
-  if (!WriteLooseFile(folder, kSampleDecalTexture, MippedTexture(kSampleDecalTexel, kSampleDecalTexel), result)) {
+  // The posed ragdoll's model.
+  {
+    const std::string bytes = StreamModelBytes(SamplePosedRagdollModel());
+    std::string path = std::string("Meshes/") + kSamplePosedRagdollModel;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (bytes.empty() || !WriteLooseFile(folder, path.c_str(), bytes, result)) return result;
+  }
+  if (!WriteLooseFile(folder, kSampleDecalTexture, QuadrantAtlasTexture(kSampleDecalQuadrantTexels), result)) {
     return result;
   }
   if (!WriteLooseFile(folder, "Textures/Sample/Physics.dds", MippedTexture(kSamplePhysicsTexel, kSamplePhysicsTexel),

@@ -262,7 +262,9 @@ constexpr uint32_t kSampleExteriorNavMeshFormID = 0x984;
 constexpr float kSampleExteriorNavMeshOrigin[3] = {2048.0f, 2048.0f, 0.0f};
 constexpr float kSampleExteriorNavMeshSize = 128.0f;
 // The sample decal: a texture set whose decal data makes square decals of
-// side kSampleDecalSize (the whole texture, of one colour, ARGB), and its
+// side kSampleDecalSize, each showing one quadrant of its texture, a 2 x 2
+// atlas of one colour per quadrant (kSampleDecalQuadrantTexels, ARGB, in
+// sub-texture order: top left, top right, bottom left, bottom right), and its
 // reference in SampleNavMeshCELL, kSampleDecalHeight above the floor beside
 // the crate, turned to project it straight down onto the floor.
 constexpr uint32_t kSampleDecalTextureSetFormID = 0x990;
@@ -270,6 +272,7 @@ constexpr uint32_t kSampleDecalReferenceFormID = 0x991;
 constexpr const char* kSampleDecalEditorID = "SampleDecalTXST";
 constexpr const char* kSampleDecalTexture = "Textures/Sample/Decal.dds";
 constexpr uint32_t kSampleDecalTexel = 0xFFE02010u;
+constexpr uint32_t kSampleDecalQuadrantTexels[4] = {kSampleDecalTexel, 0xFFE0C010u, 0xFF1030E0u, 0xFFD010C0u};
 constexpr float kSampleDecalSize = 160.0f;
 constexpr float kSampleDecalHeight = 16.0f;
 constexpr float kSampleDecalPosition[3] = {256.0f, 0.0f, kSampleDecalHeight};
@@ -318,6 +321,23 @@ constexpr float kSampleWaterCrateHalfSize = 24.0f;
 constexpr float kSampleWaterCratePosition[3] = {0.0f, -1536.0f, 96.0f};
 constexpr float kSampleWaterCurrentMarkerScale = 0.02f;
 constexpr float kSampleWaterPoolCurrent[3] = {0.0f, 0.2f, 0.0f};
+// The sample posed ragdoll: a movable static of its own on the posed
+// ragdoll model (kSamplePosedRagdollModel, the sample ragdoll's skeleton
+// under a fade node), and its reference in SampleNavMeshCELL at
+// kSampleRagdollPosePosition holding a stored pose: per bone of the model,
+// in walk order (pelvis, spine, head, right upper arm), the local
+// translation and Euler rotation of kSampleRagdollPoseBones (the part 0);
+// no root rotation.
+constexpr uint32_t kSampleRagdollPoseBaseFormID = 0x951;
+constexpr uint32_t kSampleRagdollPoseReferenceFormID = 0x952;
+constexpr const char* kSampleRagdollPoseEditorID = "SampleRagdollPoseMSTT";
+constexpr float kSampleRagdollPosePosition[3] = {0.0f, 256.0f, 0.0f};
+constexpr uint32_t kSampleRagdollPoseBoneCount = 4;
+constexpr float kSampleRagdollPoseBones[kSampleRagdollPoseBoneCount][6] = {
+    {0.0f, 0.0f, 12.0f, -1.5f, 0.0f, 0.25f},
+    {0.0f, 0.0f, 20.0f, 0.4f, 0.0f, 0.0f},
+    {0.0f, 0.0f, 20.0f, 0.0f, 0.6f, 0.0f},
+    {15.0f, 0.0f, 10.0f, 0.0f, 0.0f, 1.2f}};
 // A material object with two properties (a lighting shader and an alpha
 // property, one DNAM each) and its values, besides the seed one.
 constexpr uint32_t kSampleMaterialObjectFormID = 0x950;

@@ -224,7 +224,10 @@ void AttachRagdollBodies(const std::vector<NiNode*>& bones, const std::vector<in
   }
 }
 
-NiPointer<NiNode> SampleRagdollSkeleton() {
+namespace {
+
+// The sample ragdoll's bones and bodies under root.
+void AttachSampleRagdollBones(NiNode* root) {
   struct Bone {
     const char* m_name;
     int m_parent;  // index into the bones, -1 for the node above the pelvis
@@ -234,8 +237,6 @@ NiPointer<NiNode> SampleRagdollSkeleton() {
                         {"Bip01 Spine", 0, NiPoint3(0, 0, 20)},
                         {"Bip01 Head", 1, NiPoint3(0, 0, 20)},
                         {"Bip01 R UpperArm", 0, NiPoint3(15, 0, 10)}};
-  NiPointer<NiNode> root = new NiNode();
-  root->SetName("SampleRagdoll");
   auto* bip = new NiNode();
   bip->SetName("Bip01");
   root->AttachChild(bip);
@@ -250,6 +251,22 @@ NiPointer<NiNode> SampleRagdollSkeleton() {
     parents.push_back(bone.m_parent);
   }
   AttachRagdollBodies(nodes, parents, 0.06f);
+}
+
+}  // namespace
+
+NiPointer<NiNode> SampleRagdollSkeleton() {
+  NiPointer<NiNode> root = new NiNode();
+  root->SetName("SampleRagdoll");
+  AttachSampleRagdollBones(root);
+  root->Update(0.0f);
+  return root;
+}
+
+NiPointer<NiNode> SamplePosedRagdollModel() {
+  NiPointer<NiNode> root = new QXFadeNode();
+  root->SetName("SamplePosedRagdoll");
+  AttachSampleRagdollBones(root);
   root->Update(0.0f);
   return root;
 }

@@ -60,6 +60,11 @@ void AttachRagdollBodies(const std::vector<NiNode*>& bones, const std::vector<in
 // at the parent's origin by a ragdoll joint with one position motor.
 constexpr const char* kSampleRagdollModel = "Actors\\Sample\\SampleRagdoll.nif";
 NiPointer<NiNode> SampleRagdollSkeleton();
+// The same skeleton under a fade node named "SamplePosedRagdoll" (model path
+// kSamplePosedRagdollModel under Meshes): a placed object's model, which a
+// reference can hold a pose of.
+constexpr const char* kSamplePosedRagdollModel = "Sample\\PosedRagdoll.nif";
+NiPointer<NiNode> SamplePosedRagdollModel();
 
 // The sample action model (kSampleActionsModel under Meshes): a lamp hanging
 // from a fixed anchor on a two-link ball-socket chain, a fan spun by a motor

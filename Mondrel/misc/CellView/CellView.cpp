@@ -103,15 +103,6 @@ const QRNObjectREFR* AsReference(const QRNForm* form) {
   return form != nullptr ? form->AsReferenceConst() : nullptr;
 }
 
-// Control rectangles in the window's client coordinates.
-RECT ClientRectOf(HWND window, HWND control) {
-  RECT r = {};
-  GetWindowRect(control, &r);
-  POINT corner = {r.left, r.top};
-  ScreenToClient(window, &corner);
-  return RECT{corner.x, corner.y, corner.x + (r.right - r.left), corner.y + (r.bottom - r.top)};
-}
-
 int RowCount(HWND list) { return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
 
 int FirstSelectedRow(HWND list) {
@@ -337,11 +328,11 @@ BOOL OnInitDialog(HWND window) {
   // size then reaches the controls through WM_SIZE.
   if (!g_view.measured) {
     GetClientRect(window, &g_view.client);
-    g_view.cellRect = ClientRectOf(window, g_view.cellList);
-    g_view.objectRect = ClientRectOf(window, g_view.objectList);
-    g_view.filterRect = ClientRectOf(window, g_view.filter);
-    g_view.cellLabelRect = ClientRectOf(window, GetDlgItem(window, kCellViewCurrentCellLabel));
-    g_view.comboRect = ClientRectOf(window, GetDlgItem(window, kCellViewWorldSpaceCombo));
+    g_view.cellRect = ControlRectInClient(window, g_view.cellList);
+    g_view.objectRect = ControlRectInClient(window, g_view.objectList);
+    g_view.filterRect = ControlRectInClient(window, g_view.filter);
+    g_view.cellLabelRect = ControlRectInClient(window, GetDlgItem(window, kCellViewCurrentCellLabel));
+    g_view.comboRect = ControlRectInClient(window, GetDlgItem(window, kCellViewWorldSpaceCombo));
     g_view.measured = true;
   }
   PlaceWindow(window);

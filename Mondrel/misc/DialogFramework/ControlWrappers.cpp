@@ -643,6 +643,15 @@ INT_PTR CALLBACK HiddenTemplateDialogProc(HWND dialog, UINT message, WPARAM, LPA
   return FALSE;
 }
 
+RECT ControlRectInClient(HWND window, HWND control) {
+  RECT area{};
+  if (control == nullptr) return area;
+  GetWindowRect(control, &area);
+  POINT corners[2] = {{area.left, area.top}, {area.right, area.bottom}};
+  MapWindowPoints(nullptr, window, corners, 2);
+  return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
 void TabControlGetDisplayRect(HWND dialog, HWND tabs, RECT* rect) {
   if (rect == nullptr) return;
   *rect = RECT{};

@@ -142,6 +142,9 @@ void SpellCheckShutdown();
 int16_t SpellCheckGetSession();
 
 // ---- Windows ----
+// The control's window rectangle in the client coordinates of window; empty
+// for a null control.
+RECT ControlRectInClient(HWND window, HWND control);
 void EnableChildWindows(HWND window, bool enable);
 void EnableThreadWindows(HWND window, bool enable);
 // Brings every visible top-level window owned by the main window to the top

@@ -87,13 +87,6 @@ struct SplitterRecord {
 };
 
 // A child's rectangle in its parent's client coordinates.
-RECT ChildRect(HWND child, HWND parent) {
-  RECT rect{};
-  GetWindowRect(child, &rect);
-  MapWindowPoints(nullptr, parent, reinterpret_cast<LPPOINT>(&rect), 2);
-  return rect;
-}
-
 bool IsCursorOverBar(HWND bar, const SplitterRecord& record) {
   POINT cursor{};
   GetCursorPos(&cursor);
@@ -140,8 +133,8 @@ LRESULT CALLBACK SplitterBarWindowProc(HWND bar, UINT message, WPARAM wParam, LP
         if (record->m_hovering != 0 && record->m_dragging != 0) {
           POINT cursor{};
           GetCursorPos(&cursor);
-          RECT left = ChildRect(record->m_left, record->m_parent);
-          RECT right = ChildRect(record->m_right, record->m_parent);
+          RECT left = ControlRectInClient(record->m_parent, record->m_left);
+          RECT right = ControlRectInClient(record->m_parent, record->m_right);
           POINT limits[2] = {{left.left, 0}, {right.right, 0}};
           MapWindowPoints(record->m_parent, nullptr, limits, 2);
           if (cursor.x < limits[0].x) cursor.x = limits[0].x;
@@ -149,7 +142,7 @@ LRESULT CALLBACK SplitterBarWindowProc(HWND bar, UINT message, WPARAM wParam, LP
           const int moved = cursor.x - record->m_lastX;
           if (moved != 0) {
             const int height = left.bottom - left.top;
-            RECT barRect = ChildRect(bar, record->m_parent);
+            RECT barRect = ControlRectInClient(record->m_parent, bar);
             MoveWindow(bar, barRect.left + moved, barRect.top, kSplitterWidth, height, FALSE);
             MoveWindow(record->m_left, left.left, left.top, left.right - left.left + moved, height, TRUE);
             MoveWindow(record->m_right, right.left + moved, right.top, right.right - right.left - moved,
@@ -181,8 +174,8 @@ void InstallSplitterBar(HWND bar, HWND leftPane, HWND rightPane) {
   if (GetWindowLongPtrA(bar, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&SplitterBarWindowProc)) return;
   if (GetWindowLongPtrA(bar, GWLP_USERDATA) != 0) return;
   HWND parent = GetParent(bar);
-  const RECT left = ChildRect(leftPane, parent);
-  const RECT right = ChildRect(rightPane, parent);
+  const RECT left = ControlRectInClient(parent, leftPane);
+  const RECT right = ControlRectInClient(parent, rightPane);
   const int height = left.bottom - left.top;
   MoveWindow(bar, left.right, left.top, kSplitterWidth, height, TRUE);
   const int rightStart = left.right + kSplitterWidth;

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
@@ -14,6 +15,8 @@
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNSubWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/Script/MondrelVM.h"
+#include "Mondrel/Script/MRPerforce.h"
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/SpeedTree/QXTreeManager.h"
@@ -74,10 +77,19 @@ struct TabInfo {
   const char* label;
   int templateID;
 };
-constexpr TabInfo kTabs[kPreferencesTabCount] = {
+constexpr TabInfo kTabs[kPreferencesTabCount + 1] = {
     {"动作", 3211}, {"窗口渲染", 3210}, {"着色", 3221}, {"LOD", 3222},   {"杂项", 3212},
-    {"预览镜头速度", 3230}, {"Sky", 5535}, {"脚本", 5504}, {"流程", 5510},
+    {"预览镜头速度", 3230}, {"Sky", 5535}, {"脚本", 5504}, {"流程", 5510}, {"Perforce", 424},
 };
+
+constexpr int kPerforceUser = 5461;
+constexpr int kPerforceWorkspace = 5462;
+
+bool HasPerforceTab() {
+  const MRPerforce::Perforce* perforce = MRPerforce::Perforce::GetSingletonOrNull();
+  return perforce != nullptr && perforce->HasClient();
+}
+int TabCount() { return HasPerforceTab() ? kPreferencesTabCount + 1 : kPreferencesTabCount; }
 
 constexpr uint32_t kSubWindowKey = 0;
 constexpr int kColorKey = 1109;
@@ -358,6 +370,13 @@ void DebugBoxClicked(HWND dialog, int id) {
 
 bool HandleCommand(HWND dialog, int id, int code) {
   const int tab = CurrentTab(dialog);
+  // Each change of the user name lists that user's workspaces.
+  if (id == kPerforceUser && code == EN_CHANGE && tab == kPreferencesPerforceTab) {
+    char user[261] = "";
+    GetDlgItemTextA(dialog, kPerforceUser, user, sizeof(user));
+    PreferencesFillWorkspaces(user, "", dialog);
+    return true;
+  }
   switch (id) {
     case kPreferencesApply:
     case IDCANCEL:
@@ -485,7 +504,7 @@ void ShowTab(HWND dialog) {
   g_lightingSaved = false;
   HWND tabs = GetDlgItem(dialog, kPreferencesTabs);
   const int tab = CurrentTab(dialog);
-  if (tabs == nullptr || tab < 0 || tab >= kPreferencesTabCount) return;
+  if (tabs == nullptr || tab < 0 || tab >= TabCount()) return;
   auto* sub = new QRNSubWindow;
   if (sub->CreateInTab(dialog, tabs, kTabs[tab].templateID) && QRNDialog::AddSubWindow(dialog, kSubWindowKey, sub)) {
     PreferencesFillTab(dialog, tab);
@@ -498,7 +517,7 @@ void ShowTab(HWND dialog) {
 }
 
 void SelectTab(HWND dialog, int tab) {
-  if (tab < 0 || tab >= kPreferencesTabCount) tab = 0;
+  if (tab < 0 || tab >= TabCount()) tab = 0;
   HWND tabs = GetDlgItem(dialog, kPreferencesTabs);
   const int current = CurrentTab(dialog);
   if (current >= 0 && current != tab && QRNDialog::GetSubWindow(dialog, kSubWindowKey) != nullptr) {
@@ -624,9 +643,39 @@ void PreferencesFillTab(HWND dialog, int tab) {
     case 8:
       FillCombo(dialog, 5618, kArrowStyles, 4, DialogueViewSettings::iDialogueViewArrowStyle.GetInt());
       break;
+    case kPreferencesPerforceTab: {
+      MRPerforce::Perforce* perforce = MRPerforce::Perforce::GetSingletonOrNull();
+      if (perforce == nullptr) break;
+      QXFixedString user;
+      QXFixedString workspace;
+      perforce->GetUserAndWorkspace(user, workspace);
+      SetDlgItemTextA(dialog, kPerforceUser, user.c_str() != nullptr ? user.c_str() : "");
+      PreferencesFillWorkspaces(user.c_str(), workspace.c_str(), dialog);
+      break;
+    }
     default:
       break;
   }
+}
+
+void PreferencesFillWorkspaces(const char* user, const char* workspace, HWND dialog) {
+  HWND combo = GetDlgItem(dialog, kPerforceWorkspace);
+  if (combo == nullptr) return;
+  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+  MRPerforce::Perforce* perforce = MRPerforce::Perforce::GetSingletonOrNull();
+  std::vector<QXFixedString> workspaces;
+  if (perforce != nullptr && user != nullptr && user[0] != '\0' && perforce->ListWorkspaces(user, workspaces) &&
+      !workspaces.empty()) {
+    for (size_t i = 0; i < workspaces.size(); ++i) {
+      ComboBoxAddItem(combo, workspaces[i].c_str(), reinterpret_cast<void*>(intptr_t(i)), false);
+    }
+    if (workspace != nullptr && workspace[0] != '\0') ComboBoxSelectString(combo, workspace);
+    EnableWindow(combo, TRUE);
+    return;
+  }
+  const int index = ComboBoxAddItem(combo, "<NO WORKSPACES>", reinterpret_cast<void*>(intptr_t(-1)), false);
+  SendMessageA(combo, CB_SETCURSEL, WPARAM(index), 0);
+  EnableWindow(combo, FALSE);
 }
 
 void PreferencesSaveTab(HWND dialog, int tab) {
@@ -692,6 +741,37 @@ void PreferencesSaveTab(HWND dialog, int tab) {
       }
       break;
     }
+    case kPreferencesPerforceTab: {
+      MRPerforce::Perforce* perforce = MRPerforce::Perforce::GetSingletonOrNull();
+      HWND combo = GetDlgItem(dialog, kPerforceWorkspace);
+      if (perforce == nullptr || combo == nullptr) break;
+      const int selected = int(SendMessageA(combo, CB_GETCURSEL, 0, 0));
+      const intptr_t data = selected < 0 ? -1 : intptr_t(SendMessageA(combo, CB_GETITEMDATA, WPARAM(selected), 0));
+      if (data < 0) {
+        MessageBoxA(dialog, "Invalid Perforce workspace selected. Reverting changes.", "Perforce",
+                    MB_OK | MB_ICONERROR);
+        PreferencesFillTab(dialog, tab);
+        break;
+      }
+      char user[261] = "";
+      char workspace[261] = "";
+      GetDlgItemTextA(dialog, kPerforceUser, user, sizeof(user));
+      SendMessageA(combo, CB_GETLBTEXT, WPARAM(selected), LPARAM(workspace));
+      if (!perforce->SetUserAndWorkspace(user, workspace)) {
+        MessageBoxA(dialog, "Perforce workspace and/or username is invalid. Reverting settings.", "Perforce Settings",
+                    MB_OK | MB_ICONERROR);
+        PreferencesFillTab(dialog, tab);
+        break;
+      }
+      MondrelVM* vm = MondrelVM::GetSingletonOrNull();
+      if (vm != nullptr && !vm->RefreshScriptSourceFolder()) {
+        MessageBoxA(dialog,
+                    "Perforce workspace does not contain a script folder, Ostrel scripts will not be checked in or "
+                    "out.",
+                    "Perforce", MB_OK | MB_ICONWARNING);
+      }
+      break;
+    }
     default:
       break;
   }
@@ -708,8 +788,8 @@ INT_PTR CALLBACK PreferencesDialogProc(HWND dialog, UINT message, WPARAM wParam,
         g_dialog = dialog;
         QRNDialog::CreateExtraList(dialog);
         HWND tabs = GetDlgItem(dialog, kPreferencesTabs);
-        // The Perforce tab needs the version-control interface, which the editor does not have.
-        for (int i = 0; i < kPreferencesTabCount; ++i) {
+        // The Perforce tab only when the Perforce interface has a client.
+        for (int i = 0; i < TabCount(); ++i) {
           TabControlInsertItem(tabs, i, kTabs[i].label, reinterpret_cast<void*>(intptr_t(i)));
         }
       }

@@ -247,53 +247,24 @@ void SceneInfoFillTextures(HWND list) {
     ListViewInsertCallbackRow(list, const_cast<TEX_USER_DATA*>(&entry), 3, -1);
 }
 
-// The name a form shows in the lists: its editor ID, a reference's base's
-// when it has none.
-const char* SceneInfoFormName(const QRNForm* form) {
-  const char* name = form != nullptr ? form->GetFormEditorID() : nullptr;
-  return name != nullptr ? name : "";
-}
-
 void SceneInfoFillUsers(HWND window, const TEX_USER_DATA* entry) {
   HWND list = GetDlgItem(window, kChildrenList);
   SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
   if (entry == nullptr) return;
-  char id[16];
   for (QRNForm* form : entry->users) {
-    const int row = ListViewInsertTextItem(list, SceneInfoFormName(form), -1, 0, form);
-    std::snprintf(id, sizeof(id), "%08X", form->GetFormID());
-    ListViewSetItemText(list, id, row, 1);
+    const int row = ListViewInsertTextItem(list, VLTSceneInfo::GetUserCellText(form, 0).c_str(), -1, 0, form);
+    ListViewSetItemText(list, VLTSceneInfo::GetUserCellText(form, 1).c_str(), row, 1);
   }
 }
 
 int CALLBACK SceneInfoCompareChildren(LPARAM first, LPARAM second, LPARAM key) {
-  const auto* a = reinterpret_cast<const SceneInfoDialog::CellInfo*>(first);
-  const auto* b = reinterpret_cast<const SceneInfoDialog::CellInfo*>(second);
-  const int column = int(key < 0 ? -key : key) - 1;
-  int result = 0;
-  if (column == 0) {
-    result = std::strcmp(SceneInfoFormName(a->form), SceneInfoFormName(b->form));
-  } else if (column == 1) {
-    result = a->form->GetFormID() < b->form->GetFormID() ? -1 : (a->form->GetFormID() > b->form->GetFormID() ? 1 : 0);
-  } else if (column - 2 < SceneInfoDialog::kStatisticCount) {
-    const uint64_t x = a->counts[column - 2], y = b->counts[column - 2];
-    result = x < y ? -1 : (x > y ? 1 : 0);
-  } else {
-    const double x = SceneInfoFigure(*a, SceneInfoDialog::kTotalTimeRow), y = SceneInfoFigure(*b, SceneInfoDialog::kTotalTimeRow);
-    result = x < y ? -1 : (x > y ? 1 : 0);
-  }
-  result = result < 0 ? -1 : (result > 0 ? 1 : 0);
-  return key < 0 ? -result : result;
+  return VLTSceneInfo::CompareFormRows(reinterpret_cast<const VLTSceneInfo*>(first),
+                                       reinterpret_cast<const VLTSceneInfo*>(second), int32_t(key));
 }
 
 int CALLBACK SceneInfoCompareUsers(LPARAM first, LPARAM second, LPARAM key) {
-  const auto* a = reinterpret_cast<const QRNForm*>(first);
-  const auto* b = reinterpret_cast<const QRNForm*>(second);
-  int result = (key < 0 ? -key : key) == 2
-                   ? (a->GetFormID() < b->GetFormID() ? -1 : (a->GetFormID() > b->GetFormID() ? 1 : 0))
-                   : std::strcmp(SceneInfoFormName(a), SceneInfoFormName(b));
-  result = result < 0 ? -1 : (result > 0 ? 1 : 0);
-  return key < 0 ? -result : result;
+  return VLTSceneInfo::CompareUserRows(reinterpret_cast<const QRNForm*>(first),
+                                       reinterpret_cast<const QRNForm*>(second), int32_t(key));
 }
 
 int CALLBACK SceneInfoCompareTextures(LPARAM first, LPARAM second, LPARAM key) {
@@ -315,16 +286,11 @@ bool SceneInfoShowChildren(HWND window, int column) {
   QRNObjectCELL* cell = g_cellInfos[size_t(index)].cell;
   HWND list = GetDlgItem(window, kChildrenList);
   SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
-  char text[64];
   for (SceneInfoDialog::CellInfo& child : g_childInfos) {
     if (child.cell != cell || child.form == nullptr) continue;
-    const int row = ListViewInsertTextItem(list, SceneInfoFormName(child.form), -1, 0, &child);
-    std::snprintf(text, sizeof(text), "%08X", child.form->GetFormID());
-    ListViewSetItemText(list, text, row, 1);
-    for (int s = 0; s < SceneInfoDialog::kStatisticCount; ++s)
-      ListViewSetItemText(list, std::to_string(child.counts[s]).c_str(), row, s + 2);
-    std::snprintf(text, sizeof(text), "%.2f", SceneInfoFigure(child, SceneInfoDialog::kTotalTimeRow));
-    ListViewSetItemText(list, text, row, SceneInfoDialog::kStatisticCount + 2);
+    const int row = ListViewInsertTextItem(list, VLTSceneInfo::GetFormCellText(&child, 0).c_str(), -1, 0, &child);
+    for (int column = 1; column <= SceneInfoDialog::kStatisticCount + 2; ++column)
+      ListViewSetItemText(list, VLTSceneInfo::GetFormCellText(&child, column).c_str(), row, column);
   }
   SetWindowLongPtrA(list, GWLP_USERDATA, 1);
   SendMessageA(list, LVM_SORTITEMS, 1, reinterpret_cast<LPARAM>(&SceneInfoCompareChildren));
@@ -384,7 +350,7 @@ void SceneInfoGetText(NMLVDISPINFOA* info) {
     // A text request for a sub-item carries no data; find the row's.
     entry = reinterpret_cast<const TEX_USER_DATA*>(ListViewGetItemData(info->hdr.hwndFrom, info->item.iItem));
   }
-  const std::string text = entry != nullptr ? VLTTextureUseMap::GetEntryText(*entry, info->item.iSubItem) : "";
+  const std::string text = entry != nullptr ? VLTSceneInfo::GetTextureCellText(*entry, info->item.iSubItem) : "";
   std::snprintf(info->item.pszText, size_t(info->item.cchTextMax), "%s", text.c_str());
 }
 
@@ -685,14 +651,6 @@ INT_PTR CALLBACK SceneInfoDialogProc(HWND dialog, UINT message, WPARAM wParam, L
 
 namespace {
 
-// The file name of a row's texture, null when it has no source texture with one.
-const char* SceneInfoTextureFileName(const TEX_USER_DATA* row) {
-  return row != nullptr ? VLTTextureUseMap::GetTextureFileName(*row) : nullptr;
-}
-
-// Smaller first; equal values give 1, as the list has always sorted them.
-int SceneInfoCompareCounts(uint32_t first, uint32_t second) { return first < second ? -1 : 1; }
-
 // The editor ID of a reference's base object ("" without one).
 const char* SceneInfoBaseEditorID(QRNObjectREFR* reference) {
   QRNForm* base = reference->GetBaseObject();
@@ -720,27 +678,5 @@ int SceneInfoDialog::CompareGeometryRows(const QXPointerHandle<QRNObjectREFR>& f
 }
 
 int SceneInfoDialog::CompareTextureRows(const TEX_USER_DATA* first, const TEX_USER_DATA* second, int32_t key) {
-  const char* firstName = SceneInfoTextureFileName(first);
-  const char* secondName = SceneInfoTextureFileName(second);
-  int result = 0;
-  if (firstName == nullptr || secondName == nullptr) {
-    result = firstName == nullptr ? (secondName == nullptr ? 0 : -1) : 1;
-  } else {
-    switch (key < 0 ? -key : key) {
-      case 1: {
-        const int order = std::strcmp(firstName, secondName);
-        result = order < 0 ? -1 : (order > 0 ? 1 : 0);
-        break;
-      }
-      case 2:
-        result = SceneInfoCompareCounts(first->size, second->size);
-        break;
-      case 3:
-        result = SceneInfoCompareCounts(first->userCount, second->userCount);
-        break;
-      default:
-        return 0;
-    }
-  }
-  return key < 0 ? -result : result;
+  return VLTSceneInfo::CompareTextureRows(first, second, key);
 }

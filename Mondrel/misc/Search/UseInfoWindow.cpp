@@ -117,15 +117,6 @@ void Layout(HWND window) {
 }
 
 // A child's rectangle in its dialog's client coordinates.
-RECT ClientRectOf(HWND window, HWND child) {
-  RECT rect{};
-  GetWindowRect(child, &rect);
-  POINT corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
-  ScreenToClient(window, &corners[0]);
-  ScreenToClient(window, &corners[1]);
-  return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
-}
-
 }  // namespace
 
 bool InitUseInfoWindow(HWND window, QRNForm* form) {
@@ -142,7 +133,7 @@ bool InitUseInfoWindow(HWND window, QRNForm* form) {
   GetClientRect(window, &client);
   rects->m_rects[window] = client;
   for (int id : {kUseInfoFormList, kUseInfoCellLabel, kUseInfoCellList}) {
-    if (HWND child = GetDlgItem(window, id)) rects->m_rects[child] = ClientRectOf(window, child);
+    if (HWND child = GetDlgItem(window, id)) rects->m_rects[child] = ControlRectInClient(window, child);
   }
   extra->AddExtra(rects);
   HWND forms = GetDlgItem(window, kUseInfoFormList);

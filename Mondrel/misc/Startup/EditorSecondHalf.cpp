@@ -9,6 +9,7 @@
 #include "Mondrel/misc/Startup/AutomatedProcesses.h"
 #include "Mondrel/QRNForms/Gameplay/ScriptEditWindow.h"
 #include "Mondrel/Script/MondrelVM.h"
+#include "Mondrel/Script/MRPerforce.h"
 #include "Mondrel/misc/CellView/CellView.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/Startup/EditorSceneRoots.h"
@@ -312,6 +313,8 @@ void ShutdownEditor() {
   }
   // The script machine's host, once no form holds scripts.
   if (MondrelVM::HasSingleton()) MondrelVM::Destroy();
+  // The Perforce interface, right after the script machine's host.
+  if (MRPerforce::Perforce::HasSingleton()) MRPerforce::Perforce::Destroy();
   // The pathing object, once no data or world manager asks it for cells.
   if (Pathing::HasSingleton()) Pathing::Destroy();
   // What the handle table still holds is reported and released before the statics go.

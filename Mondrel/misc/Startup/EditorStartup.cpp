@@ -9,6 +9,7 @@
 #include "Mondrel/Regions/QRNRegionDataManagerEditor.h"
 #include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/Script/MondrelVM.h"
+#include "Mondrel/Script/MRPerforce.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/SoundDescriptorFields.h"
 #include "Mondrel/misc/MainWindow/AboutDialog.h"
@@ -585,7 +586,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   QXTaskletManager::GetSingleton()->Start();
   // The path manager opens its tasklet group: after the tasklet manager.
   QXPathManagerAccess::Get().SetPathManager(new QXPathManager());
-  // The script machine's host, after the Perforce interface and before the main window.
+  // The Perforce interface for script sources, then the script machine's
+  // host, which asks it for a client, before the main window.
+  MRPerforce::Perforce::Create();
   MondrelVM::Create();
   VLTRenderWindow::ShowPortals() = false;
   g_objectIcons = ImageList_LoadImageA(instance, MAKEINTRESOURCEA(178), 16, 1, RGB(0, 128, 128), IMAGE_BITMAP, 0);

@@ -2,6 +2,89 @@
 
 #include "Mondrel/misc/VersionControl/FileInfo.h"
 #include "Platform/Perforce/PerforceClient.h"
+#include "Platform/Perforce/PerforceLocalDepot.h"
+#include "Platform/Win32/Win32Process.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
+
+namespace {
+
+SettingT<INISettingCollection> sDepotFolder("", "sDepotFolder:Perforce");
+SettingT<INISettingCollection> sWorkspaceFolder("", "sWorkspaceFolder:Perforce");
+
+bool IsSet(const Setting& setting) { return setting.GetString() != nullptr && setting.GetString()[0] != '\0'; }
+
+std::string LoginName() {
+  char name[261] = {};
+  DWORD size = sizeof name;
+  if (!GetUserNameA(name, &size) || name[0] == '\0') return "user";
+  return name;
+}
+
+}  // namespace
+
+bool QXPerforce::CreateClient(IErrorLogger* logger, ILoginInterface* login, std::shared_ptr<QXPerforce>& client) {
+  client.reset();
+  PerforceClient& process = GetPerforceClient();
+  if (!process.IsConnected() && IsSet(sDepotFolder)) {
+    const std::string workspace = IsSet(sWorkspaceFolder) ? sWorkspaceFolder.GetString()
+                                                          : std::string(sDepotFolder.GetString()) + "/../Workspace/";
+    process.SetConnection(std::make_unique<PerforceLocalDepot>(sDepotFolder.GetString(), workspace, LoginName(), ""));
+  }
+  if (!process.IsConnected()) {
+    if (logger != nullptr) logger->LogError("Unable to initialize perforce connection - failed to obtain COM object");
+    return false;
+  }
+  client = std::make_shared<QXPerforce>(process);
+  client->m_logger = logger;
+  client->m_login = login;
+  return true;
+}
+
+void QXPerforce::SetUser(const char* user) {
+  if (user != nullptr && user[0] != '\0') m_client.SetUser(user);
+}
+
+QXFixedString QXPerforce::GetUser() {
+  std::string user;
+  return m_client.GetUserName(user) ? QXFixedString(user.c_str()) : QXFixedString("");
+}
+
+bool QXPerforce::SetWorkspace(const char* workspace) {
+  if (workspace == nullptr || workspace[0] == '\0' || !EnsureLoggedIn()) return false;
+  return m_client.SetWorkspace(workspace);
+}
+
+QXFixedString QXPerforce::GetWorkspace() {
+  std::string workspace;
+  return m_client.GetWorkspace(workspace) ? QXFixedString(workspace.c_str()) : QXFixedString("");
+}
+
+bool QXPerforce::GetWorkspaces(const char* user, std::vector<QXFixedString>& workspaces) {
+  workspaces.clear();
+  std::vector<std::string> names;
+  if (user == nullptr || user[0] == '\0' || !EnsureLoggedIn() || !m_client.ListWorkspaces(user, names)) return false;
+  for (const std::string& name : names) workspaces.emplace_back(name.c_str());
+  return true;
+}
+
+bool QXPerforce::GetOpenedFiles(std::vector<std::string>& files) { return m_client.GetOpenedFiles(files); }
+
+bool QXPerforce::EnsureLoggedIn() {
+  if (m_client.IsLoggedIn()) return true;
+  if (m_login == nullptr) return false;
+  const uint32_t attempts = m_login->GetMaxLoginAttempts();
+  for (uint32_t attempt = 0; attempt < attempts; ++attempt) {
+    QXFixedString user = GetUser();
+    QXFixedString password;
+    if (!m_login->PromptForLogin(user, password)) return false;
+    const char* name = user.c_str() != nullptr ? user.c_str() : "";
+    if (name[0] != '\0' && std::string(name) != GetUser().c_str()) m_client.SetUser(name);
+    // The password goes to the server alone: never into a log.
+    if (m_client.Login(password.c_str() != nullptr ? password.c_str() : "")) return true;
+  }
+  return false;
+}
 
 uint32_t QXPerforce::ActionFromName(const std::string& name) {
   static const char* const kNames[] = {"add", "edit", "delete", "branch", "integrate"};

@@ -1,12 +1,19 @@
 #pragma once
 // QXPerforce: the editor's Perforce client operations over the process's
 // Perforce connection. Each takes a depot or local path and answers whether
-// it succeeded; without a connection every one fails. Handed out as a
-// counted reference by MRPerforce::Perforce. UI thread only.
+// it succeeded; without a connection every one fails. Made by CreateClient
+// (the local stand-in depot of "sDepotFolder:Perforce", its workspace folder
+// "sWorkspaceFolder:Perforce" until a workspace sets its own) with an error
+// logger for its failures and a login interface that asks for a password
+// when the server wants one; handed out as a counted reference by
+// MRPerforce::Perforce. UI thread only.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "QXSystem/QXFixedString.h"
 
 class PerforceClient;
 
@@ -29,7 +36,42 @@ class QXPerforce {
     virtual int32_t operator()(const OtherCheckout& checkout) = 0;
   };
 
+  // Receives the client's failure texts; any thread.
+  class IErrorLogger {
+   public:
+    virtual ~IErrorLogger() = default;
+    virtual void LogError(const char* text) = 0;
+  };
+  // Asks the user for a login: user may be changed; false when the user gave up.
+  class ILoginInterface {
+   public:
+    virtual ~ILoginInterface() = default;
+    virtual bool PromptForLogin(QXFixedString& user, QXFixedString& password) = 0;
+    virtual uint32_t GetMaxLoginAttempts() = 0;
+  };
+
   explicit QXPerforce(PerforceClient& client) : m_client(client) {}
+
+  // Connects the process's client (kept when a connection exists) and makes
+  // client over it with logger and login; false, with the reason logged and
+  // client null, when there is no depot to connect to.
+  static bool CreateClient(IErrorLogger* logger, ILoginInterface* login, std::shared_ptr<QXPerforce>& client);
+  // Takes the logger and login interface away (their owner is going).
+  void DetachServices() {
+    m_logger = nullptr;
+    m_login = nullptr;
+  }
+
+  void SetUser(const char* user);
+  // The user files are opened as ("" when unknown).
+  QXFixedString GetUser();
+  // Logs in when needed, then sets workspace; false when either fails.
+  bool SetWorkspace(const char* workspace);
+  QXFixedString GetWorkspace();
+  // The workspaces of user ("clients -u"), after a login when needed.
+  bool GetWorkspaces(const char* user, std::vector<QXFixedString>& workspaces);
+  // The depot paths of the files the workspace has open.
+  bool GetOpenedFiles(std::vector<std::string>& files);
 
   // The workspace folder of a depot folder.
   bool GetDiskDirectory(const char* depotFolder, std::string& localFolder);
@@ -55,5 +97,11 @@ class QXPerforce {
   static uint32_t ActionFromName(const std::string& name);
 
  private:
+  // "login -s"; when not logged in, prompts through the login interface up
+  // to its number of attempts, each answer tried with "login".
+  bool EnsureLoggedIn();
+
   PerforceClient& m_client;
+  IErrorLogger* m_logger = nullptr;
+  ILoginInterface* m_login = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
@@ -15,6 +16,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/RecordsTestSupport.h"
+#include "QRNShared/misc/VLTTextureUseMap.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
 
@@ -216,4 +218,113 @@ TEST(VLTSceneInfo, TheBuildStringsAndTheFormTypeRange) {
     bool inRange;
   } const cases[] = {{0, false}, {31, false}, {32, true}, {35, true}, {39, true}, {40, false}, {0xFFFFFFFF, false}};
   for (const Case& c : cases) EXPECT_EQ(IsFormTypeInRange32To39(c.type), c.inRange) << c.type;
+}
+
+TEST(VLTSceneInfo, ExcludedReferencesCountNothingInLaterWalksAndANewSelectionReplacesThem) {
+  QRNObjectSTAT rock;
+  QRNObjectREFR* references[2];
+  for (QRNObjectREFR*& reference : references) {
+    reference = new QRNObjectREFR();
+    reference->SetBaseObject(&rock);
+    NiPointer<QXFadeNode> root = new QXFadeNode();
+    root->AttachChild(SceneInfoShadedShape());
+    reference->Set3D(root, false);
+  }
+  VLTSceneInfo::MeasureContext context;
+  VLTSceneInfo::ExcludeReferences({references[0], nullptr}, context);
+  EXPECT_EQ(VLTSceneInfo::MeasureReference(references[0], context).counts[VLTSceneInfo::kReferences], 0u);
+  EXPECT_EQ(VLTSceneInfo::MeasureReference(references[1], context).counts[VLTSceneInfo::kReferences], 1u);
+  VLTSceneInfo::ExcludeReferences({references[1]}, context);
+  EXPECT_EQ(VLTSceneInfo::MeasureReference(references[0], context).counts[VLTSceneInfo::kGeometryObjects], 1u);
+  EXPECT_EQ(VLTSceneInfo::MeasureReference(references[1], context).counts[VLTSceneInfo::kGeometryObjects], 0u);
+  for (QRNObjectREFR* reference : references) {
+    reference->Set3D(nullptr, false);
+    QRNObjectREFR::Release(reference);
+  }
+}
+
+TEST(VLTSceneInfo, TheListTextsFollowTheirFormsAndPassToTheNextUnitOnlyAboveIt) {
+  ASSERT_EQ(QRN::GetSingletonOrNull(), nullptr);
+  QRNObjectSTAT rock;
+  rock.SetFormID(0x0F5C1001, false);
+  rock.SetEditorID("SceneInfoListRock");
+  auto* reference = new QRNObjectREFR();
+  reference->SetFormID(0x0F5C1002, false);
+  reference->SetBaseObject(&rock);
+  VLTSceneInfo row;
+  row.form = reference;
+  row.counts[VLTSceneInfo::kReferences] = 100;
+  row.counts[VLTSceneInfo::kGeometryMemory] = 1048576;
+  VLTSceneInfo plain;
+  plain.form = &rock;
+  plain.counts[VLTSceneInfo::kGeometryMemory] = 1048577;
+  plain.counts[VLTSceneInfo::kTextureMemory] = 1024;
+  struct Case {
+    const VLTSceneInfo* row;
+    int column;
+    const char* text;
+  } const cases[] = {
+      {&row, 0, "Ref '' to 'SceneInfoListRock' (0F5C1001)"},
+      {&row, 1, "0F5C1002"},
+      {&row, 2, "2.10 ms (7.50 %)"},
+      {&row, 11, "1024.00 KB (20.00 %)"},
+      {&plain, 0, "STAT 'SceneInfoListRock'"},
+      {&plain, 11, "1.00 MB (20.00 %)"},
+      {&plain, 12, "1024 bytes (0.00 %)"},
+      {&plain, 18, "0.00 ms (0.00 %)"},
+      {nullptr, 0, "MAX VALUE"},
+      {nullptr, 1, "-"},
+      {nullptr, 2, ""},
+      {nullptr, 11, "5.00 MB (100.00 %)"},
+      {nullptr, 18, "-"},
+      {&row, 19, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(VLTSceneInfo::GetFormCellText(c.row, c.column), c.text) << c.column;
+  // Users: a reference, another form; their IDs.
+  EXPECT_EQ(VLTSceneInfo::GetUserCellText(reference, 0), "Ref '' to 'SceneInfoListRock' (0F5C1001)");
+  EXPECT_EQ(VLTSceneInfo::GetUserCellText(&rock, 0), "STAT 'SceneInfoListRock' (0F5C1001)");
+  EXPECT_EQ(VLTSceneInfo::GetUserCellText(&rock, 1), "0F5C1001");
+  EXPECT_EQ(VLTSceneInfo::GetUserCellText(nullptr, 0), "");
+  // Texture sizes.
+  TEX_USER_DATA entry;
+  entry.userCount = 3;
+  for (const auto& [size, text] : {std::pair<uint32_t, const char*>{1024, "1024 bytes"}, {1025, "1.00 KB"},
+                                   {1048576, "1024.00 KB"}, {1048577, "1.00 MB"}}) {
+    entry.size = size;
+    EXPECT_EQ(VLTSceneInfo::GetTextureCellText(entry, 1), text) << size;
+  }
+  EXPECT_EQ(VLTSceneInfo::GetTextureCellText(entry, 2), "3");
+  EXPECT_EQ(VLTSceneInfo::GetTextureCellText(entry, 0), "");
+  reference->SetBaseObject(nullptr);
+  QRNObjectREFR::Release(reference);
+}
+
+TEST(VLTSceneInfo, FormAndUserRowsSortByTheirColumnsReversedWhenNegativeWithTheBudgetRowFirst) {
+  QRNObjectSTAT first, second;
+  first.SetFormID(0x0F5C1003, false);
+  first.SetEditorID("SceneInfoSortAlpha");
+  second.SetFormID(0x0F5C1004, false);
+  second.SetEditorID("SceneInfoSortBeta");
+  VLTSceneInfo a, b;
+  a.form = &first;
+  b.form = &second;
+  a.counts[VLTSceneInfo::kTriangles] = 50;
+  b.counts[VLTSceneInfo::kTriangles] = 10;
+  b.counts[VLTSceneInfo::kReferences] = 2000;  // 42 ms: an average percent of 11
+  struct Case {
+    const VLTSceneInfo* first;
+    const VLTSceneInfo* second;
+    int32_t parameter;
+    int expected;
+  } const cases[] = {
+      {&a, &b, 1, -1}, {&a, &b, -1, 1}, {&a, &b, 2, -1}, {&b, &a, 2, 1}, {&a, &b, 10, 1}, {&a, &b, -10, -1},
+      {&a, &b, 19, -1}, {&a, &b, -19, 1}, {&a, &a, 10, 0}, {nullptr, &a, 3, -1}, {nullptr, &a, -3, -1},
+      {&a, nullptr, -3, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(VLTSceneInfo::CompareFormRows(c.first, c.second, c.parameter), c.expected) << c.parameter;
+  }
+  EXPECT_EQ(VLTSceneInfo::CompareUserRows(&first, &second, 1), -1);
+  EXPECT_EQ(VLTSceneInfo::CompareUserRows(&first, &second, -2), 1);
+  EXPECT_EQ(VLTSceneInfo::CompareUserRows(&first, &second, 3), 0);
 }
