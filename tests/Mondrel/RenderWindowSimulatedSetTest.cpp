@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
 TEST(RenderWindowSimulatedSet, AReferenceIsSimulatedWhileItsHandleIsInTheWindowsSet) {
@@ -26,4 +27,29 @@ TEST(RenderWindowSimulatedSet, AReferenceIsSimulatedWhileItsHandleIsInTheWindows
   EXPECT_FALSE(reference->IsSimulated());
   QRNObjectREFR::SetSimulatedReferenceQuery(nullptr);
   QRNObjectREFR::Release(reference);
+}
+
+// Starting the simulation makes the selection the set; stopping it empties the set.
+TEST(RenderWindowSimulatedSet, TheSimulationStartsWithTheSelectedReferencesAndStopsWithNone) {
+  auto* selected = new QRNObjectREFR();
+  auto* other = new QRNObjectREFR();
+  QXPointerHandle<QRNObjectREFR> selectedHandle, otherHandle;
+  selected->GetHandle(selectedHandle);
+  other->GetHandle(otherHandle);
+  {
+    VLTRenderWindow window;
+    VLTRenderWindow::InstallSimulatedReferences();
+    window.AddSimulatedReference(otherHandle.GetValue());
+    window.GetSelection().Add(selectedHandle);
+    window.SimulateSelection(true);
+    EXPECT_TRUE(selected->IsSimulated());
+    EXPECT_FALSE(other->IsSimulated());
+    window.SimulateSelection(false);
+    EXPECT_FALSE(selected->IsSimulated());
+    window.GetSelection().Clear(false);
+  }
+  QRNObjectREFR::SetSimulatedReferenceQuery(nullptr);
+  QRN::SetSelectedReferencesVisitor(nullptr);
+  QRNObjectREFR::Release(selected);
+  QRNObjectREFR::Release(other);
 }

@@ -221,10 +221,13 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   const uint32_t perkTree = 2;
   // The posed ragdoll's movable static and its reference in SampleNavMeshCELL.
   const uint32_t ragdollPose = 2;
+  // The placed water's activator and the floating crate's movable static,
+  // their references and the water's current marker in the sample cell.
+  const uint32_t placedWater = 5;
   const uint32_t all = types + 10 + physics + creature + actions + legs + studio + layer + roadMarker + dialogue +
                        messages + notes + materials + shout + defaults + swords + weathers + scripts + skyStatic +
                        navGenCell + eastCell + cellNavMeshes + decal + camera + sphere + materialObject + perkTree +
-                       ragdollPose;
+                       ragdollPose + placedWater;
   EXPECT_EQ(result.m_masterRecords, all);
   // The posed ragdoll's reference stores its pose: per bone a part word of 0,
   // then its translation and Euler rotation; no root rotation.
@@ -322,7 +325,12 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
                                           {SampleData::kSampleSkyStaticReferenceFormID, CodeOf("REFR")},
                                           {SampleData::kSampleEastCellFormID, CodeOf("CELL")},
                                           {SampleData::kSampleEastLandFormID, CodeOf("LAND")},
-                                          {SampleData::kSampleExteriorCrateReferenceFormID, CodeOf("REFR")}}) {
+                                          {SampleData::kSampleExteriorCrateReferenceFormID, CodeOf("REFR")},
+                                          {SampleData::kSampleWaterPoolFormID, CodeOf("ACTI")},
+                                          {SampleData::kSampleWaterPoolReferenceFormID, CodeOf("REFR")},
+                                          {SampleData::kSampleWaterCrateFormID, CodeOf("MSTT")},
+                                          {SampleData::kSampleWaterCrateReferenceFormID, CodeOf("REFR")},
+                                          {SampleData::kSampleWaterCurrentMarkerReferenceFormID, CodeOf("REFR")}}) {
     const auto header = masterRecords.m_headers.find(formID);
     ASSERT_NE(header, masterRecords.m_headers.end()) << std::hex << formID;
     EXPECT_EQ(header->second.m_signature, signature);

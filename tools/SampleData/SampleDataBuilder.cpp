@@ -31,6 +31,9 @@
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWaterForm.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
+#include "QRNShared/QRNForms/Gameplay/VLTMaterialType.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "tools/Qxa/QxaWriter.h"
 #include "tools/Hkx/HkxBehaviorClasses.h"
@@ -1645,6 +1648,25 @@ std::string SampleNavGenBlockModel(const char* name, const float half[3]) {
   return StreamModelBytes(root);
 }
 
+// The form ID of the program's built-in water current marker static.
+constexpr uint32_t kWaterCurrentMarkerFormID = 0x62;
+
+// A static standing in for a built-in one, whose references are written
+// with its form ID (it is not written itself); null without the factory.
+std::unique_ptr<QRNForm> SampleBuiltInStatic(uint32_t formID, const char* editorID) {
+  IFormFactory* factory = IFormFactory::GetFormFactory(kFormTypeSTAT);
+  if (factory == nullptr) return nullptr;
+  FormThreadMarks& marks = FormThreadMarks::Get();
+  const bool constructing = marks.m_constructingFromRecord;
+  marks.m_constructingFromRecord = true;  // the form takes the ID given here
+  std::unique_ptr<QRNForm> form(factory->Create());
+  marks.m_constructingFromRecord = constructing;
+  if (form == nullptr) return nullptr;
+  form->SetFormID(formID, false);
+  form->SetEditorID(editorID);
+  return form;
+}
+
 // SampleNavMeshCELL with the floor and the crate statics of forms placed
 // in it (each counted in placed); null when a factory is missing.
 std::unique_ptr<QRNObjectCELL> SampleNavGenCell(const std::vector<std::unique_ptr<QRNForm>>& forms, uint32_t& placed) {
@@ -2636,8 +2658,12 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     }
     if (type == kFormTypeAVIF) seed += SamplePerkTreeRecord();
     if (type == kFormTypeACTI) seed += SeedRecord(kFormTypeACTI, kSampleSphereBaseFormID, kSampleSphereEditorID, "Sample sphere");
+    if (type == kFormTypeACTI) {
+      seed += SeedRecord(kFormTypeACTI, kSampleWaterPoolFormID, kSampleWaterPoolEditorID, "Sample water pool");
+    }
     if (type == kFormTypeMSTT) {
       seed += SeedRecord(kFormTypeMSTT, kSampleRagdollPoseBaseFormID, kSampleRagdollPoseEditorID, "Sample posed ragdoll");
+      seed += SeedRecord(kFormTypeMSTT, kSampleWaterCrateFormID, kSampleWaterCrateEditorID, "Sample water crate");
     }
     // The movable statics of the physics models follow the sample one.
     for (uint32_t i = 0; type == kFormTypeMSTT && i < std::size(kSamplePhysicsObjects); ++i) {
@@ -2674,6 +2700,10 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     }
     if (type == kFormTypeWEAP) seed += SeedRecord(kFormTypeWEAP, kSampleSwordFormID, "SampleSword", "Sample sword");
   }
+  // The program's built-in water current marker, which the sample water's
+  // marker reference names as its base; only its form ID is written. It
+  // outlives the forms whose references point at it.
+  std::unique_ptr<QRNForm> currentMarkerBase = SampleBuiltInStatic(kWaterCurrentMarkerFormID, "WaterCurrentMarker");
   FormSet masterForms;
   if (!ReadSeedForms(folder, seed, masterForms, result.m_error)) return result;
   // The forms' fragments and the quest alias's script, written as the forms' attached-script data.
@@ -2883,6 +2913,46 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
       ++placedReferences;
     }
   };
+  // The placed water, its current marker and the crate above it come first:
+  // the barrel stays the cell's last static, where its camera starts.
+  {
+    QRNForm* water = nullptr;
+    QRNForm* waterType = nullptr;
+    QRNForm* crate = nullptr;
+    for (auto& form : masterForms.m_forms) {
+      if (form->GetFormID() == kSampleWaterPoolFormID) water = form.get();
+      if (form->GetFormID() == 0x800 + kFormTypeWATR) waterType = form.get();
+      if (form->GetFormID() == kSampleWaterCrateFormID) crate = form.get();
+    }
+    if (auto* pool = dynamic_cast<QRNObjectACTI*>(water)) {
+      pool->SetModelPath(kSampleWaterPoolModel);
+      pool->SetWaterForm(waterType);
+    }
+    if (auto* box = dynamic_cast<QRNBoundObject*>(crate)) box->SetModelPath(kSampleWaterCrateModel);
+    const QRNPoint3 at{kSampleWaterPoolPosition[0], kSampleWaterPoolPosition[1], kSampleWaterPoolPosition[2]};
+    place(water, kSampleWaterPoolReferenceFormID, at);
+    place(currentMarkerBase.get(), kSampleWaterCurrentMarkerReferenceFormID, at);
+    place(crate, kSampleWaterCrateReferenceFormID,
+          {kSampleWaterCratePosition[0], kSampleWaterCratePosition[1], kSampleWaterCratePosition[2]});
+    QRNObjectREFR* pool = nullptr;
+    QRNObjectREFR* marker = nullptr;
+    for (uint32_t i = 0; cell != nullptr && i < cell->GetReferenceCount(); ++i) {
+      QRNObjectREFR* reference = cell->GetReferenceAt(i);
+      if (reference->GetFormID() == kSampleWaterPoolReferenceFormID) pool = reference;
+      if (reference->GetFormID() == kSampleWaterCurrentMarkerReferenceFormID) marker = reference;
+    }
+    if (pool != nullptr) pool->SetPersistent(true);  // water references are
+    // An interior with a placed water is flagged as having water (as the
+    // editor flags it when the water is placed).
+    if (pool != nullptr) cell->SetCellFlag(QRNObjectCELL::kCellFlagHasWater, true);
+    if (pool != nullptr && marker != nullptr) {
+      // The marker's +Y axis at its scale is the water's current, as moving the marker makes it.
+      marker->SetScale(kSampleWaterCurrentMarkerScale);
+      marker->GetExtraDataList().SetLinkedRef(pool, nullptr);
+      pool->GetExtraDataList().SetCurrentLinearVelocity(
+          {kSampleWaterPoolCurrent[0], kSampleWaterPoolCurrent[1], kSampleWaterPoolCurrent[2]});
+    }
+  }
   place(placed, kSampleReferenceFormID, {128.0f, 64.0f, 0.0f});
   place(light, kSampleLightReferenceFormID, {208.0f, 64.0f, 48.0f});
   place(door, kSampleDoorReferenceFormID, {256.0f, 64.0f, 0.0f});
@@ -3300,6 +3370,25 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     std::string path = relative;
     std::replace(path.begin(), path.end(), '\\', '/');
     if (!WriteLooseFile(folder, path.c_str(), bytes, result)) return result;
+  }
+  // The placed water's slab (its top at the water line) and the floating crate.
+  {
+    NiPointer<QXFadeNode> pool = new QXFadeNode;
+    pool->SetName(kSampleWaterPoolEditorID);
+    const float half = kSampleWaterPoolHalfSize;
+    pool->AttachChild(TexturedShape("SampleWaterPool01",
+                                    BuildBlockData(NiPoint3(0, 0, -4.0f), NiPoint3(half, half, 4.0f)),
+                                    kSampleWaterTexture, true));
+    pool->Update(0.0f);
+    const uint32_t stone = VLTMaterialType::CalculateMaterialID("SampleStone");
+    if (!WriteLooseFile(folder, "Meshes/Sample/WaterPool.nif", StreamModelBytes(pool), result) ||
+        !WriteLooseFile(folder, "Meshes/Sample/WaterCrate.nif",
+                        BoxModel(kSampleWaterCrateEditorID, "SampleWaterCrate01", kSamplePhysicsTexture, true,
+                                 SampleFloatingBoxCollision(kSampleWaterCrateHalfSize, stone),
+                                 kSampleWaterCrateHalfSize),
+                        result)) {
+      return result;
+    }
   }
   // The sample creature's model: its skeleton with the green box on the spine.
   if (!WriteLooseFile(folder, "Meshes/Actors/Sample/Sample.nif", SampleCreatureModel(), result) ||

@@ -300,6 +300,29 @@ constexpr const char* kSampleSphereEditorID = "SampleSphereACTI";
 constexpr float kSampleSphereRadius = 64.0f;
 constexpr float kSampleSphereColour[4] = {0.1f, 0.9f, 0.2f, 0.6f};
 constexpr float kSampleSpherePosition[3] = {-256.0f, 0.0f, 64.0f};
+// The sample cell's placed water, away from its row of models: an
+// activator of the sample water type whose model is a flat slab (of half
+// side kSampleWaterPoolHalfSize, its top at the reference's height, the
+// water line), a current marker on the water linked to it whose +Y axis and
+// scale give the water a current of kSampleWaterPoolCurrent (physics units
+// per second), and a dynamic crate (a box of half size
+// kSampleWaterCrateHalfSize of the sample stone material, which floats)
+// above the water, which falls in once the simulation moves it.
+constexpr uint32_t kSampleWaterPoolFormID = 0x994;
+constexpr uint32_t kSampleWaterPoolReferenceFormID = 0x995;
+constexpr uint32_t kSampleWaterCrateFormID = 0x996;
+constexpr uint32_t kSampleWaterCrateReferenceFormID = 0x997;
+constexpr uint32_t kSampleWaterCurrentMarkerReferenceFormID = 0x998;
+constexpr const char* kSampleWaterPoolEditorID = "SampleWaterPool";
+constexpr const char* kSampleWaterCrateEditorID = "SampleWaterCrate";
+constexpr const char* kSampleWaterPoolModel = "Sample\\WaterPool.nif";
+constexpr const char* kSampleWaterCrateModel = "Sample\\WaterCrate.nif";
+constexpr float kSampleWaterPoolPosition[3] = {0.0f, -1536.0f, 0.0f};
+constexpr float kSampleWaterPoolHalfSize = 192.0f;
+constexpr float kSampleWaterCrateHalfSize = 24.0f;
+constexpr float kSampleWaterCratePosition[3] = {0.0f, -1536.0f, 96.0f};
+constexpr float kSampleWaterCurrentMarkerScale = 0.02f;
+constexpr float kSampleWaterPoolCurrent[3] = {0.0f, 0.2f, 0.0f};
 // The sample posed ragdoll: a movable static of its own on the posed
 // ragdoll model (kSamplePosedRagdollModel, the sample ragdoll's skeleton
 // under a fade node), and its reference in SampleNavMeshCELL at

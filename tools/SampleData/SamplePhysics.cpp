@@ -159,6 +159,15 @@ NiPointer<phxCollisionObject> SampleBoxCollision(const hkVector4& halfExtents) {
   return BodyOn(box, 0.0f, kStaticLayer);
 }
 
+NiPointer<phxCollisionObject> SampleFloatingBoxCollision(float halfSize, uint32_t material) {
+  const float half = halfSize / 69.99125f;
+  NiPointer<phxBoxShape> box = Made<phxBoxShape, phxBoxShapeCinfo>([&](phxBoxShapeCinfo& c) {
+    c.m_material = material;
+    c.m_halfExtents[0] = half, c.m_halfExtents[1] = half, c.m_halfExtents[2] = half;
+  });
+  return BodyOn(box, 10.0f, kClutterLayer);
+}
+
 NiPointer<phxCollisionObject> SampleGroundCollision(const std::vector<hkVector4>& corners) {
   NiPointer<phxConvexVerticesShape> hull =
       Made<phxConvexVerticesShape, phxConvexVerticesShapeCinfo>([&](phxConvexVerticesShapeCinfo& c) {

@@ -33,6 +33,11 @@ NiPointer<phxCollisionObject> SampleSwordCollision();
 // A fixed box of the half extents (physics units) on the static layer.
 NiPointer<phxCollisionObject> SampleBoxCollision(const hkVector4& halfExtents);
 
+// A dynamic box body (mass 10, clutter layer) of the half size (world units)
+// whose shape is of the material (a material type's ID, which gives its
+// buoyancy).
+NiPointer<phxCollisionObject> SampleFloatingBoxCollision(float halfSize, uint32_t material);
+
 // The navmesh door's collision: a fixed convex hull of the physics models'
 // cube on the given layer.
 NiPointer<phxCollisionObject> SampleNavDoorCollision(uint32_t layer);

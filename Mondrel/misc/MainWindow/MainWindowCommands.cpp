@@ -430,6 +430,7 @@ void ToggleHavokSimulation(HWND window) {
     return;
   }
   world->ToggleWorldFrozen();
+  if (VLTRenderWindow* render = VLTRenderWindow::Get()) render->SimulateSelection(!QRN::IsWorldFrozen());
   ShowToggle(window, 40426, 40425, !QRN::IsWorldFrozen());
 }
 

@@ -1042,6 +1042,16 @@ void VLTRenderWindow::RemoveSimulatedReference(uint32_t handle) {
                               m_simulatedReferences.end());
 }
 
+void VLTRenderWindow::SimulateSelection(bool running) {
+  m_simulatedReferences.clear();
+  if (!running) return;
+  m_selection.Visit([this](QRNObjectREFR* reference) {
+    QXPointerHandle<QRNObjectREFR> handle;
+    reference->GetHandle(handle);
+    AddSimulatedReference(handle.GetValue());
+  });
+}
+
 bool VLTRenderWindow::IsSimulatedReference(uint32_t handle) const {
   return std::find(m_simulatedReferences.begin(), m_simulatedReferences.end(), handle) != m_simulatedReferences.end();
 }

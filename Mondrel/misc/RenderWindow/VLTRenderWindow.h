@@ -287,6 +287,10 @@ class VLTRenderWindow : public QXTEventSink<QRNDataHandlerEditorEvent> {
   void AddSimulatedReference(uint32_t handle);
   void RemoveSimulatedReference(uint32_t handle);
   bool IsSimulatedReference(uint32_t handle) const;
+  // When the simulation starts (running) the set becomes the selected
+  // references, the ones it moves and whose new places are written back;
+  // when it stops the set is emptied.
+  void SimulateSelection(bool running);
   // Lets the references ask the render window's set and the world manager visit its selection (start-up).
   static void InstallSimulatedReferences();
 
