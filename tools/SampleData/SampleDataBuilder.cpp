@@ -3467,6 +3467,8 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
   }
   if (!WriteLooseFile(folder, "Meshes/Water/DefaultProceduralWater.NIF", SampleWaterModel(), result) ||
       !WriteLooseFile(folder, "Textures/Water/SampleWaterNoise.dds", MippedTexture(kSampleWaterNoiseEven, kSampleWaterNoiseOdd),
+                      result) ||
+      !WriteLooseFile(folder, "Textures/Water/SampleWater.dds", MippedTexture(kSampleWaterTexel, kSampleWaterTexel),
                       result)) {
     return result;
   }

@@ -371,6 +371,9 @@ constexpr int kSampleWaterCornerPoints = 4;
 // The sample water type's noise normal map (under Textures): texels tilted
 // along x one way and the other.
 constexpr const char* kSampleWaterNoiseTexture = "Water\\SampleWaterNoise.dds";
+// The placed water pool's slab texture.
+constexpr const char* kSampleWaterTexture = "textures\\water\\samplewater.dds";
+constexpr uint32_t kSampleWaterTexel = 0xFF2050A0u;
 constexpr uint32_t kSampleWaterNoiseEven = 0xFFE080C0u, kSampleWaterNoiseOdd = 0xFF2080C0u;
 
 struct Result {
