@@ -217,9 +217,12 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   const uint32_t materialObject = 1;
   // The second sample perk and the perk tree skill's own record.
   const uint32_t perkTree = 2;
+  // The sample tree and its reference in the sample exterior.
+  const uint32_t sampleTree = 2;
   const uint32_t all = types + 10 + physics + creature + actions + legs + studio + layer + roadMarker + dialogue +
                        messages + notes + materials + shout + defaults + swords + weathers + scripts + skyStatic +
-                       navGenCell + eastCell + cellNavMeshes + decal + camera + sphere + materialObject + perkTree;
+                       navGenCell + eastCell + cellNavMeshes + decal + camera + sphere + materialObject + perkTree +
+                       sampleTree;
   EXPECT_EQ(result.m_masterRecords, all);
   {
     // The perk tree skill keeps its three nodes field by field: root -> seed perk -> second perk.
