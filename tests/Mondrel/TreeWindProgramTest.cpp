@@ -65,8 +65,22 @@ bool SetSampleWindSpeed(const std::filesystem::path& root, uint8_t speed) {
   return false;
 }
 
+// Points of a reading in the skinned tree's orange (red high, blue low) or
+// the plain block's purple (blue high, green low).
+int TreeColouredPoints(const std::filesystem::path& prefix, bool plain) {
+  int count = 0;
+  for (const PixelProbe& p : ReadPixelProbes(prefix, TreeProbePoints())) {
+    const bool orange = p.red > 96 && p.red > 2 * p.blue && p.green > p.blue;
+    const bool purple = p.blue > 96 && p.blue > 2 * p.green && p.red > p.green;
+    count += plain ? purple : orange;
+  }
+  return count;
+}
+
 struct TreeRun {
   int changed = -1;      // points changed between the two frames
+  int skinned = 0;       // points in the skinned tree's colour
+  int plain = 0;         // points in the plain block's colour
   std::string base;      // the picked reference's base object line
 };
 
@@ -106,6 +120,8 @@ TreeRun RunTree(const char* name, bool calm, bool skinned, bool pick) {
   EXPECT_EQ(status, 0) << name << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(ReadWholeFile(root / "EditorWarnings.txt"), kSampleDataLoadWarnings) << name;
   run.changed = ChangedPoints(root / "a", root / "b");
+  run.skinned = TreeColouredPoints(root / "a", false);
+  run.plain = TreeColouredPoints(root / "a", true);
   run.base = ReadWholeFile(root / "base.txt");
   return run;
 }
@@ -121,6 +137,7 @@ TEST(TreeWindProgram, DISABLED_TheSampleTreeSwaysInTheWeathersWindOnly) {
   const TreeRun windy = RunTree("tree_wind", false, true, false);
   EXPECT_GT(windy.changed, 10);
   const TreeRun calm = RunTree("tree_calm", true, true, false);
+  EXPECT_GT(calm.skinned, 10);
   EXPECT_EQ(calm.changed, 0);
 }
 
@@ -128,5 +145,9 @@ TEST(TreeWindProgram, DISABLED_WithSkinnedTreesOffThePlainChildShowsAndKeepsStil
   const TreeRun windy = RunTree("tree_wind", false, true, false);
   const TreeRun plain = RunTree("tree_plain", false, false, false);
   EXPECT_GT(windy.changed, 10);
+  EXPECT_GT(windy.skinned, 10);
+  EXPECT_EQ(windy.plain, 0);
   EXPECT_EQ(plain.changed, 0);
+  EXPECT_GT(plain.plain, 10);
+  EXPECT_EQ(plain.skinned, 0);
 }

@@ -3198,7 +3198,13 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
       return result;
     }
   }
-  if (!WriteLooseFile(folder, "Meshes/Sample/SampleTree.nif", SampleTreeModel(), result)) return result;
+  if (!WriteLooseFile(folder, "Meshes/Sample/SampleTree.nif", SampleTreeModel(), result) ||
+      !WriteLooseFile(folder, "Textures/Sample/TreeSkinned.dds",
+                      MippedTexture(kSampleTreeSkinnedTexel, kSampleTreeSkinnedTexel), result) ||
+      !WriteLooseFile(folder, "Textures/Sample/TreePlain.dds", MippedTexture(kSampleTreePlainTexel, kSampleTreePlainTexel),
+                      result)) {
+    return result;
+  }
   if (!WriteLooseFile(folder, kSampleToneFile, SampleToneFile(), result)) return result;
   if (!WriteLooseFile(folder, kSampleThemeFile, SampleToneFile(), result)) return result;
   {

@@ -12,8 +12,11 @@
 namespace SampleData {
 
 constexpr const char* kSampleTreeModel = "Sample\\SampleTree.nif";
-constexpr const char* kSampleTreeSkinnedTexture = "textures\\sample\\door.dds";
-constexpr const char* kSampleTreePlainTexture = "textures\\sample\\barrel.dds";
+// The skinned tree's texture (orange) and the plain block's (purple), written as loose files.
+constexpr const char* kSampleTreeSkinnedTexture = "textures\\sample\\treeskinned.dds";
+constexpr const char* kSampleTreePlainTexture = "textures\\sample\\treeplain.dds";
+constexpr unsigned kSampleTreeSkinnedTexel = 0xFFFF8000u;
+constexpr unsigned kSampleTreePlainTexel = 0xFF8000FFu;
 constexpr unsigned kSampleTreeBoneCount = 6;
 // The tree's height and the half width of its trunk (world units).
 constexpr float kSampleTreeHeight = 1024.0f;
