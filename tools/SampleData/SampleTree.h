@@ -19,8 +19,8 @@ constexpr unsigned kSampleTreeSkinnedTexel = 0xFFFF8000u;
 constexpr unsigned kSampleTreePlainTexel = 0xFF8000FFu;
 constexpr unsigned kSampleTreeBoneCount = 6;
 // The tree's height and the half width of its trunk (world units).
-constexpr float kSampleTreeHeight = 1024.0f;
-constexpr float kSampleTreeTrunkHalfWidth = 64.0f;
+constexpr float kSampleTreeHeight = 256.0f;
+constexpr float kSampleTreeTrunkHalfWidth = 16.0f;
 
 // The model file's bytes (empty when it cannot be written).
 std::string SampleTreeModel();
