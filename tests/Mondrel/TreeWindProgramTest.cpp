@@ -4,8 +4,9 @@
 // skinned branches sway, so its pixels change from one frame to a later
 // one; with the weather's wind at 0 they keep still; with
 // "bRenderSkinnedTrees:Trees" off the switch shows the plain block, which
-// does not move) wait for the exterior to draw its tree references: today
-// the tree is picked there but not drawn, so those checks are disabled.
+// does not move): the plain block is drawn and checked; the skinned tree's
+// checks wait for skinned geometry to show in the render window, so they are
+// disabled.
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,13 @@ TreeRun RunTree(const char* name, bool calm, bool skinned, bool pick) {
 TEST(TreeWindProgram, AClickOnTheSampleTreePicksItsReference) {
   const TreeRun windy = RunTree("tree_wind", false, true, true);
   EXPECT_NE(windy.base.find(SampleData::kSampleTreeEditorID), std::string::npos) << windy.base;
+}
+
+TEST(TreeWindProgram, WithSkinnedTreesOffThePlainBlockAloneIsDrawnAndKeepsStill) {
+  const TreeRun plain = RunTree("tree_plain", false, false, false);
+  EXPECT_GT(plain.plain, 10);
+  EXPECT_EQ(plain.skinned, 0);
+  EXPECT_EQ(plain.changed, 0);
 }
 
 TEST(TreeWindProgram, DISABLED_TheSampleTreeSwaysInTheWeathersWindOnly) {
