@@ -1,5 +1,6 @@
 #include "Platform/Gamebryo/NiSwitchNode.h"
 
+#include "Platform/Gamebryo/NiCullingProcess.h"
 #include "Platform/Gamebryo/NiStream.h"
 
 const NiRTTI NiSwitchNode::ms_RTTI("NiSwitchNode", &NiNode::ms_RTTI);
@@ -9,6 +10,10 @@ NiObject* NiSwitchNode::CreateObject() { return new NiSwitchNode; }
 void NiSwitchNode::UpdateWorldBound() {
   NiAVObject* active = GetActiveChild();
   SetWorldBound(active ? active->GetWorldBound() : NiBound());
+}
+
+void NiSwitchNode::OnVisible(NiCullingProcess& process) {
+  if (NiAVObject* active = GetActiveChild()) process.Cull(active);
 }
 
 void NiSwitchNode::LoadBinary(NiStream& stream) {

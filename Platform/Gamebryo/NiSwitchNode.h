@@ -26,6 +26,8 @@ class NiSwitchNode : public NiNode {
   NiAVObject* GetActiveChild() const { return m_iIndex >= 0 ? GetAt(static_cast<uint32_t>(m_iIndex)) : nullptr; }
 
   void UpdateWorldBound() override;
+  // Only the active child is culled and drawn.
+  void OnVisible(NiCullingProcess& process) override;
 
   void LoadBinary(NiStream& stream) override;
   void SaveBinary(NiStream& stream) override;

@@ -25,6 +25,7 @@
 #include "QRNShared/misc/GeometryTint.h"
 #include "QRNShared/misc/VLTGrassManager.h"
 #include "QRNShared/Sky/Sky.h"
+#include "QRNShared/SpeedTree/QXTreeManager.h"
 #include "QXShader/QXShaderProperty.h"
 #include "QXShader/ShadowSceneNode.h"
 #include "QXMain/MessageHandler.h"
@@ -37,6 +38,9 @@
 #include "QRNShared/Water/VLTWaterCollisionManager.h"
 
 namespace {
+
+// The tree wind speed of the strongest weather wind (1.0): the top of the tree wind scale.
+constexpr float kTreeWindSpeedPerWeatherWind = 10.0f;
 
 constexpr const char kSharedPortalGeometry[] = "Shared Portal Geometry";
 
@@ -153,6 +157,8 @@ void QRN::UpdateFrame(float) {
   const float windDirection = m_sky != nullptr && !indoors ? m_sky->GetWindDirection() : 0.0f;
   SetSceneWindVector(windSpeed, windDirection);
   phxWindListener::SetWind(windSpeed, windDirection);
+  // The trees sway with it too: the weather's wind 0..1 spans the tree wind's whole range (speeds 0..10).
+  if (QXTreeManager* trees = QXTreeManager::GetSingleton()) trees->SetWindSpeed(windSpeed * kTreeWindSpeedPerWeatherWind);
   phxWorld::SetFrameTime(s_worldFrozen ? 0.0f : s_frameSeconds, false);
   LockWorldUpdate(true);
   if (m_currentInterior != nullptr) {

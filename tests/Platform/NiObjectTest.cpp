@@ -13,6 +13,7 @@
 #include "Platform/Gamebryo/NiStringExtraData.h"
 #include "Platform/Gamebryo/NiSwitchNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
+#include "Platform/Gamebryo/NiVisibleArray.h"
 
 namespace {
 
@@ -247,6 +248,25 @@ TEST(NiSwitchNode, TheWorldBoundIsTheActiveChildsAndNoneWithoutOne) {
   node->SetIndex(7);
   node->UpdateWorldBound();
   EXPECT_EQ(node->GetWorldBound().GetRadius(), 0.0f);
+}
+
+TEST(NiSwitchNode, ACullReachesTheActiveChildOnly) {
+  NiPointer<NiSwitchNode> node = new NiSwitchNode;
+  NiPointer<NiTriShape> first = new NiTriShape;
+  NiPointer<NiTriShape> second = new NiTriShape;
+  node->AttachChild(first);
+  node->AttachChild(second);
+  first->SetWorldBound(NiBound(NiPoint3(1, 0, 0), 2.0f));
+  second->SetWorldBound(NiBound(NiPoint3(0, 5, 0), 1.0f));
+  for (const int32_t index : {0, 1, -1, 2}) {
+    NiVisibleArray visible;
+    NiCullingProcess culler(&visible);
+    node->SetIndex(index);
+    node->OnVisible(culler);
+    const NiGeometry* expected = index == 0 ? static_cast<NiGeometry*>(first) : index == 1 ? static_cast<NiGeometry*>(second) : nullptr;
+    ASSERT_EQ(visible.GetCount(), expected != nullptr ? 1u : 0u) << index;
+    if (expected != nullptr) EXPECT_EQ(visible.GetAt(0), expected) << index;
+  }
 }
 
 }  // namespace

@@ -224,10 +224,12 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   // The placed water's activator and the floating crate's movable static,
   // their references and the water's current marker in the sample cell.
   const uint32_t placedWater = 5;
+  // The sample tree and its reference in the sample exterior.
+  const uint32_t sampleTree = 2;
   const uint32_t all = types + 10 + physics + creature + actions + legs + studio + layer + roadMarker + dialogue +
                        messages + notes + materials + shout + defaults + swords + weathers + scripts + skyStatic +
                        navGenCell + eastCell + cellNavMeshes + decal + camera + sphere + materialObject + perkTree +
-                       ragdollPose + placedWater;
+                       ragdollPose + placedWater + sampleTree;
   EXPECT_EQ(result.m_masterRecords, all);
   // The posed ragdoll's reference stores its pose: per bone a part word of 0,
   // then its translation and Euler rotation; no root rotation.

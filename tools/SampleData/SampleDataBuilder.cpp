@@ -20,6 +20,7 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectARMA.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectARMO.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectTREE.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
@@ -57,6 +58,7 @@
 #include "tools/SampleData/SampleRegion.h"
 #include "tools/SampleData/SampleScripts.h"
 #include "tools/SampleData/SampleSky.h"
+#include "tools/SampleData/SampleTree.h"
 #include "QRNShared/QRNForms/World/QRNWeather.h"
 #include "QRNShared/Sky/Sky.h"
 #include "tools/SampleData/SampleGizmos.h"
@@ -2689,6 +2691,9 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
       seed += SeedRecord(kFormTypeSTAT, kSampleNavGenFloorFormID, "SampleNavGenFloor", "Sample navmesh floor");
       seed += SeedRecord(kFormTypeSTAT, kSampleNavGenCrateFormID, "SampleNavGenCrate", "Sample navmesh crate");
     }
+    if (type == kFormTypeTREE) {
+      seed += SeedRecord(kFormTypeTREE, kSampleTreeFormID, kSampleTreeEditorID, "Sample swaying tree");
+    }
     if (type == kFormTypeBPTD) {
       seed += SeedRecord(kFormTypeBPTD, kSampleRagdollBodyPartDataFormID, "SampleRagdollBPTD", "Sample ragdoll parts");
     }
@@ -3083,6 +3088,24 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     }
   }
 
+  // The sample tree stands in the exterior, its branches flexible enough to sway visibly in the wind.
+  for (auto& form : masterForms.m_forms) {
+    auto* tree = dynamic_cast<QRNObjectTREE*>(form.get());
+    if (tree == nullptr || form->GetFormID() != kSampleTreeFormID || exterior == nullptr) continue;
+    tree->SetModelPath(kSampleTreeModel);
+    tree->SetAnimationValue(QRNObjectTREE::kBranchFlexibility, kSampleTreeBranchFlexibility);
+    QXPointerHandle<QRNObjectREFR> handle;
+    QRNObjectREFR::CreateReference(handle, kFormTypeREFR);
+    QXHandleRefPointer<QRNObjectREFR> reference;
+    if (QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, reference) && reference) {
+      reference->SetFormID(kSampleTreeReferenceFormID, false);
+      reference->SetBaseObject(tree);
+      reference->SetPosition({kSampleTreePosition[0], kSampleTreePosition[1], kSampleTreePosition[2]});
+      exterior->AddReference(reference.Get());
+      ++placedReferences;
+    }
+  }
+
   // The navmesh crate also stands in the exterior, on its land.
   for (auto& form : masterForms.m_forms) {
     auto* crate = dynamic_cast<QRNBoundObject*>(form.get());
@@ -3320,6 +3343,13 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
                         result)) {
       return result;
     }
+  }
+  if (!WriteLooseFile(folder, "Meshes/Sample/SampleTree.nif", SampleTreeModel(), result) ||
+      !WriteLooseFile(folder, "Textures/Sample/TreeSkinned.dds",
+                      MippedTexture(kSampleTreeSkinnedTexel, kSampleTreeSkinnedTexel), result) ||
+      !WriteLooseFile(folder, "Textures/Sample/TreePlain.dds", MippedTexture(kSampleTreePlainTexel, kSampleTreePlainTexel),
+                      result)) {
+    return result;
   }
   if (!WriteLooseFile(folder, kSampleToneFile, SampleToneFile(), result)) return result;
   if (!WriteLooseFile(folder, kSampleThemeFile, SampleToneFile(), result)) return result;

@@ -354,6 +354,14 @@ constexpr uint32_t kSamplePerkTreeSkill = 16;
 constexpr uint32_t kSampleSecondPerkFormID = 0x964;
 constexpr const char* kSampleSecondPerkEditorID = "SampleSecondPERK";
 constexpr uint32_t kSamplePerkTreeNodeCount = 2;
+// The sample tree: its tree form (model kSampleTreeModel, branch
+// flexibility kSampleTreeBranchFlexibility) and its reference in the sample
+// exterior at kSampleTreePosition.
+constexpr uint32_t kSampleTreeFormID = 0x9A0;
+constexpr uint32_t kSampleTreeReferenceFormID = 0x9A1;
+constexpr const char* kSampleTreeEditorID = "SampleSwayingTree";
+constexpr float kSampleTreeBranchFlexibility = 10.0f;
+constexpr float kSampleTreePosition[3] = {2048.0f, 2048.0f, 0.0f};
 // The master's next form ID, above the sample's form ID ranges.
 constexpr uint32_t kSampleMasterNextFormID = 0x9C0;
 constexpr const char* kSampleRoadMarkerEditorID = "SampleRoadMarker";

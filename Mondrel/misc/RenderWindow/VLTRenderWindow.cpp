@@ -48,6 +48,7 @@
 #include "QXPathfinding/QXPathManagerAccess.h"
 #include "QXPathfinding/QXPathingDebugRenderer.h"
 #include "QXShader/ImageSpaceData.h"
+#include "QXShader/QXFadeNode.h"
 #include "QXShader/QXRenderer.h"
 #include "QXShader/QXRendererSetup.h"
 #include "QXShader/QXShaderManager.h"
@@ -273,6 +274,9 @@ void VLTRenderWindow::UpdateFrame() {
   // The world's physics advances by the time since the last frame.
   const uint32_t frameMilliseconds = m_lastFrameTick != 0 ? static_cast<uint32_t>(now - m_lastFrameTick) : 0;
   QRN::SetFrameTimeMilliseconds(frameMilliseconds);
+  // The fade nodes step their fade and mesh LOD by the same time; without it
+  // a node that fades by distance (a tree) never fades in.
+  QXFadeNode::SetFrameTime(static_cast<float>(frameMilliseconds) / 1000.0f);
   m_lastFrameTick = now;
   // 5. The shaders' time values and the time this frame stands for (the
   // water's wave normals scroll by it).
