@@ -30,7 +30,11 @@ namespace {
 class BareNavMeshModule : public VLTRenderWindowNavMeshEditModule {
  public:
   BareNavMeshModule() { SetActive(this); }
-  ~BareNavMeshModule() override { SetActive(nullptr); }
+  ~BareNavMeshModule() override {
+    // Path testing made the program-wide walkable overlay; later tests expect none.
+    ReleaseWalkableOverlay();
+    SetActive(nullptr);
+  }
 };
 
 // One square of two triangles.

@@ -265,7 +265,9 @@ TEST(NiSwitchNode, ACullReachesTheActiveChildOnly) {
     node->OnVisible(culler);
     const NiGeometry* expected = index == 0 ? static_cast<NiGeometry*>(first) : index == 1 ? static_cast<NiGeometry*>(second) : nullptr;
     ASSERT_EQ(visible.GetCount(), expected != nullptr ? 1u : 0u) << index;
-    if (expected != nullptr) EXPECT_EQ(visible.GetAt(0), expected) << index;
+    if (expected != nullptr) {
+      EXPECT_EQ(visible.GetAt(0), expected) << index;
+    }
   }
 }
 
