@@ -6,7 +6,7 @@
 
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/Script/NewScriptDlg.h"
-#include "Mondrel/Script/ScriptErrorDlg.h"
+#include "Mondrel/Script/Compile/ScriptErrorDlg.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/Startup/ShellServices.h"
 #include "Platform/Win32/Win32CommonControls.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "QRNShared/QRNForms/QRNForm.h"
-#include "Mondrel/Script/ScriptErrorDlg.h"
+#include "Mondrel/Script/Compile/ScriptErrorDlg.h"
 
 namespace MRScript {
 

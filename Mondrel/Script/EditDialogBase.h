@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Mondrel/Script/IFragmentUIHandler.h"
+#include "Mondrel/Script/Fragments/IFragmentUIHandler.h"
 #include "Mondrel/Script/ScriptDialog.h"
 #include "Platform/Gamebryo/NiPointer.h"
 #include "QXCore/QXTArray.h"

@@ -1,7 +1,7 @@
 #include "Mondrel/Script/EditorScriptCommands.h"
 
-#include "Mondrel/Script/IScriptManager.h"
-#include "Mondrel/Script/PickScriptsToCompileDlg.h"
+#include "Mondrel/Script/Manager/IScriptManager.h"
+#include "Mondrel/Script/Compile/PickScriptsToCompileDlg.h"
 
 #include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"

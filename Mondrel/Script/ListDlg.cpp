@@ -7,8 +7,8 @@
 #include "Mondrel/Script/ChooseScriptDlg.h"
 #include "Mondrel/Script/EditDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
-#include "Mondrel/Script/PropertiesDlg.h"
-#include "Mondrel/Script/ScriptRenameDialog.h"
+#include "Mondrel/Script/Properties/PropertiesDlg.h"
+#include "Mondrel/Script/Manager/ScriptRenameDialog.h"
 #include "Mondrel/Script/ScriptUIHandler.h"
 #include "Mondrel/Script/SourceScripts.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
@@ -33,35 +33,35 @@ namespace MRScript {
 
 namespace {
 
-using Entry = VLTMRModifiableBoundScript::Pointer;
+using ScriptEntry = VLTMRModifiableBoundScript::Pointer;
 using Status = QXScript::ObjectBindPolicy::Status;
 
 constexpr uint32_t kPaneQuestFormType = 77;
 constexpr uint32_t kPaneAliasObjectKind = 136;
 constexpr const char* kPaneStatePrefix = "状态：";
 
-bool PaneIsNamed(const Entry& entry, const std::string& name) { return entry && name == entry->GetScriptName().c_str(); }
+bool PaneIsNamed(const ScriptEntry& entry, const std::string& name) { return entry && name == entry->GetScriptName().c_str(); }
 
-bool PaneHasValues(const Entry& entry) { return entry && entry->GetInner() && entry->GetInner()->GetPropertyCount() != 0; }
+bool PaneHasValues(const ScriptEntry& entry) { return entry && entry->GetInner() && entry->GetInner()->GetPropertyCount() != 0; }
 
 // A new entry of that name and state holding source's property values (none without source).
-Entry PaneMakeEntry(const QXFixedString& name, int32_t state, const QXScriptBoundScript* source) {
+ScriptEntry PaneMakeEntry(const QXFixedString& name, int32_t state, const QXScriptBoundScript* source) {
   QXScriptBoundScript::Pointer script;
   if (source != nullptr) {
     QXScriptBoundScript::CreateRenamed(script, name, state, *source);
   } else {
     QXScriptBoundScript::CreateEmpty(script, name, state);
   }
-  return Entry(new VLTMRModifiableBoundScript(script));
+  return ScriptEntry(new VLTMRModifiableBoundScript(script));
 }
 
-Entry PaneClone(const Entry& entry) {
+ScriptEntry PaneClone(const ScriptEntry& entry) {
   if (!entry || !entry->GetInner()) return entry;
   return VLTMRModifiableBoundScript::CopyOf(*entry->GetInner());
 }
 
 // One entry per merged record: the record's name and state, the merged values.
-void PaneEntriesOf(QXScript::ObjectHandle handle, std::vector<Entry>& entries) {
+void PaneEntriesOf(QXScript::ObjectHandle handle, std::vector<ScriptEntry>& entries) {
   entries.clear();
   MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr) return;
@@ -76,9 +76,9 @@ void PaneEntriesOf(QXScript::ObjectHandle handle, std::vector<Entry>& entries) {
   }
 }
 
-QXScript::ObjectBindPolicy::ScriptList PaneClonesOf(const std::vector<Entry>& entries) {
+QXScript::ObjectBindPolicy::ScriptList PaneClonesOf(const std::vector<ScriptEntry>& entries) {
   QXScript::ObjectBindPolicy::ScriptList scripts;
-  for (const Entry& entry : entries) {
+  for (const ScriptEntry& entry : entries) {
     if (!entry || !entry->GetInner()) continue;
     QXScriptBoundScript::Pointer clone;
     QXScriptBoundScript::Clone(clone, *entry->GetInner());
@@ -200,9 +200,9 @@ void ListDlg::LoadScriptsFromHandle(QXScript::ObjectHandle handle) {
   if (MondrelVM* vm = MondrelVM::GetSingletonOrNull()) {
     const QXScript::ObjectHandle parent = vm->GetHandlePolicy().GetBaseObjectHandle(handle);
     if (parent != vm->GetHandlePolicy().GetEmptyHandle() && parent != handle) {
-      std::vector<Entry> inherited;
+      std::vector<ScriptEntry> inherited;
       PaneEntriesOf(parent, inherited);
-      for (const Entry& entry : inherited) m_parents[entry->GetScriptName().c_str()] = entry;
+      for (const ScriptEntry& entry : inherited) m_parents[entry->GetScriptName().c_str()] = entry;
     }
   }
   RefreshList();
@@ -245,8 +245,8 @@ bool ListDlg::UpdateBinding(QXScript::ObjectHandle handle) {
 
 void ListDlg::CopyScriptsFrom(const ListDlg& other) {
   if (&other == this) return;
-  std::vector<Entry> copies;
-  for (const Entry& entry : other.m_scripts) copies.push_back(PaneClone(entry));
+  std::vector<ScriptEntry> copies;
+  for (const ScriptEntry& entry : other.m_scripts) copies.push_back(PaneClone(entry));
   m_scripts = std::move(copies);
   if (m_formID == 0 && m_aliasID == -1) {
     m_formID = other.m_formID;
@@ -255,8 +255,8 @@ void ListDlg::CopyScriptsFrom(const ListDlg& other) {
   RefreshList();
 }
 
-bool ListDlg::FindScript(const std::string& name, Entry& entry) const {
-  for (const Entry& script : m_scripts) {
+bool ListDlg::FindScript(const std::string& name, ScriptEntry& entry) const {
+  for (const ScriptEntry& script : m_scripts) {
     if (PaneIsNamed(script, name)) {
       entry = script;
       return true;
@@ -265,10 +265,10 @@ bool ListDlg::FindScript(const std::string& name, Entry& entry) const {
   return false;
 }
 
-bool ListDlg::SetScript(const Entry& entry) {
+bool ListDlg::SetScript(const ScriptEntry& entry) {
   if (!entry) return false;
   const std::string name = entry->GetScriptName().c_str();
-  for (Entry& script : m_scripts) {
+  for (ScriptEntry& script : m_scripts) {
     if (PaneIsNamed(script, name)) {
       script = entry;
       return true;
@@ -280,7 +280,7 @@ bool ListDlg::SetScript(const Entry& entry) {
 }
 
 bool ListDlg::ReplaceScript(const std::string& oldName, const std::string& newName) {
-  for (Entry& script : m_scripts) {
+  for (ScriptEntry& script : m_scripts) {
     if (!PaneIsNamed(script, oldName)) continue;
     script = PaneMakeEntry(QXFixedString(newName.c_str()), script->GetStatus(), script->GetInner().Get());
     auto locked = m_lockedProperties.find(oldName);
@@ -297,7 +297,7 @@ bool ListDlg::ReplaceScript(const std::string& oldName, const std::string& newNa
 }
 
 bool ListDlg::IsScriptAbsent(const std::string& name) const {
-  Entry entry;
+  ScriptEntry entry;
   return !FindScript(name, entry);
 }
 
@@ -307,7 +307,7 @@ void ListDlg::AddScriptIfAbsent(const std::string& name) {
 
 void ListDlg::GetScriptNames(std::vector<std::string>& names) const {
   names.clear();
-  for (const Entry& entry : m_scripts) names.push_back(entry ? entry->GetScriptName().c_str() : "");
+  for (const ScriptEntry& entry : m_scripts) names.push_back(entry ? entry->GetScriptName().c_str() : "");
 }
 
 void ListDlg::SetLockedProperties(const std::string& name, const std::vector<std::string>& properties) {
@@ -327,7 +327,7 @@ bool ListDlg::AddScript(const std::string& name) {
     return false;
   }
   if (PaneHasConditionalFlag(*vm, name.c_str())) {
-    const bool another = std::any_of(m_scripts.begin(), m_scripts.end(), [vm](const Entry& entry) {
+    const bool another = std::any_of(m_scripts.begin(), m_scripts.end(), [vm](const ScriptEntry& entry) {
       return entry && PaneHasConditionalFlag(*vm, entry->GetScriptName().c_str());
     });
     if (another && MessageBoxA(GetWindow(),
@@ -359,9 +359,9 @@ void ListDlg::PickAndAddScript() {
   UpdateControls();
 }
 
-Entry ListDlg::FindParent(const std::string& name) const {
+ScriptEntry ListDlg::FindParent(const std::string& name) const {
   auto found = m_parents.find(name);
-  return found != m_parents.end() ? found->second : Entry();
+  return found != m_parents.end() ? found->second : ScriptEntry();
 }
 
 bool ListDlg::MayRemove(const VLTMRModifiableBoundScript& entry) {
@@ -374,9 +374,9 @@ void ListDlg::RemoveSelectedScript() {
 }
 
 bool ListDlg::RemoveScript(HWND /*window*/, const std::string& name) {
-  auto found = std::find_if(m_scripts.begin(), m_scripts.end(), [&](const Entry& e) { return PaneIsNamed(e, name); });
+  auto found = std::find_if(m_scripts.begin(), m_scripts.end(), [&](const ScriptEntry& e) { return PaneIsNamed(e, name); });
   if (found == m_scripts.end()) return false;
-  const Entry parent = FindParent(name);
+  const ScriptEntry parent = FindParent(name);
   const QXFixedString fixedName = (*found)->GetScriptName();
   if ((*found)->GetStatus() == QXScript::ObjectBindPolicy::kRemoved) {
     // Undelete: an inherited script takes the parent's values back.
@@ -409,7 +409,7 @@ void ListDlg::RemoveAllScripts(bool silent) {
       ++i;
       continue;
     }
-    const Entry parent = FindParent(m_scripts[i]->GetScriptName().c_str());
+    const ScriptEntry parent = FindParent(m_scripts[i]->GetScriptName().c_str());
     if (parent) {
       m_scripts[i] = PaneMakeEntry(parent->GetScriptName(), QXScript::ObjectBindPolicy::kRemoved, parent->GetInner().Get());
       ++i;
@@ -421,12 +421,12 @@ void ListDlg::RemoveAllScripts(bool silent) {
 }
 
 void ListDlg::EditSelectedProperties() {
-  Entry entry;
+  ScriptEntry entry;
   if (!FindScript(SelectedName(), entry)) return;
   const int32_t before = entry->GetStatus();
   // The window edits a copy; the pane takes it back only on OK.
-  Entry edited = PaneClone(entry);
-  const Entry parent = FindParent(SelectedName());
+  ScriptEntry edited = PaneClone(entry);
+  const ScriptEntry parent = FindParent(SelectedName());
   QXTArray<QXFixedString> locked;
   auto lockedNames = m_lockedProperties.find(SelectedName());
   if (lockedNames != m_lockedProperties.end()) {
@@ -439,7 +439,7 @@ void ListDlg::EditSelectedProperties() {
   const int32_t state =
       before == QXScript::ObjectBindPolicy::kInherited && changed ? QXScript::ObjectBindPolicy::kOverride : before;
   edited = PaneMakeEntry(entry->GetScriptName(), state, edited->GetInner().Get());
-  for (Entry& script : m_scripts) {
+  for (ScriptEntry& script : m_scripts) {
     if (script == entry) script = edited;
   }
   RedrawSelected();
@@ -522,13 +522,13 @@ std::string ListDlg::SelectedName() const {
   return text.c_str();
 }
 
-Entry ListDlg::EntryOfItem(int item) const {
+ScriptEntry ListDlg::EntryOfItem(int item) const {
   HWND list = GetItem(kScriptList);
-  if (list == nullptr || item < 0) return Entry();
+  if (list == nullptr || item < 0) return ScriptEntry();
   QXFixedString text;
   GetListViewItemText(list, item, text);
-  Entry entry;
-  return FindScript(text.c_str(), entry) ? entry : Entry();
+  ScriptEntry entry;
+  return FindScript(text.c_str(), entry) ? entry : ScriptEntry();
 }
 
 void ListDlg::RefreshList() {
@@ -544,7 +544,7 @@ void ListDlg::RefreshList() {
   }
   SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
   int row = 0;
-  for (const Entry& entry : m_scripts) {
+  for (const ScriptEntry& entry : m_scripts) {
     ListViewInsertTextItem(list, entry ? entry->GetScriptName().c_str() : "", row++, I_IMAGECALLBACK, nullptr);
   }
   const int again = remembered.c_str()[0] != '\0' ? ListViewFindItemByText(list, remembered.c_str()) : -1;
@@ -558,10 +558,10 @@ void ListDlg::RefreshList() {
 
 void ListDlg::UpdateControls() {
   if (GetWindow() == nullptr) return;
-  Entry entry;
+  ScriptEntry entry;
   const bool found = FindScript(SelectedName(), entry);
   const bool deleted = found && entry->GetStatus() == QXScript::ObjectBindPolicy::kRemoved;
-  const bool someLive = std::any_of(m_scripts.begin(), m_scripts.end(), [](const Entry& e) {
+  const bool someLive = std::any_of(m_scripts.begin(), m_scripts.end(), [](const ScriptEntry& e) {
     return e && e->GetStatus() != QXScript::ObjectBindPolicy::kRemoved;
   });
   auto enableMenu = [this](int command, bool enable) {
@@ -608,7 +608,7 @@ void ListDlg::OpenSelectedInExternalEditor() {
 }
 
 void ListDlg::EditSelectedSource() {
-  Entry entry;
+  ScriptEntry entry;
   if (!FindScript(SelectedName(), entry)) return;
   const std::string name = entry->GetScriptName().c_str();
   MondrelVM* vm = MondrelVM::GetSingletonOrNull();
@@ -735,7 +735,7 @@ bool ListDlg::OnNotify(const NMHDR& header) {
   if (code == UINT(LVN_GETDISPINFOA)) {
     auto& info = const_cast<NMLVDISPINFOA&>(reinterpret_cast<const NMLVDISPINFOA&>(header));
     if (info.item.iSubItem == 0 && (info.item.mask & LVIF_IMAGE) != 0) {
-      if (const Entry entry = EntryOfItem(info.item.iItem)) {
+      if (const ScriptEntry entry = EntryOfItem(info.item.iItem)) {
         info.item.iImage = GetStateImage(entry->GetStatus(), PaneHasValues(entry));
       }
     }
@@ -744,7 +744,7 @@ bool ListDlg::OnNotify(const NMHDR& header) {
   if (code == UINT(LVN_GETINFOTIPA)) {
     auto& tip = const_cast<NMLVGETINFOTIPA&>(reinterpret_cast<const NMLVGETINFOTIPA&>(header));
     std::string text = kPaneStatePrefix;
-    if (const Entry entry = EntryOfItem(tip.iItem)) {
+    if (const ScriptEntry entry = EntryOfItem(tip.iItem)) {
       text += GetStateText(entry->GetStatus(), PaneHasValues(entry));
       MondrelVM* vm = MondrelVM::GetSingletonOrNull();
       QXScriptObjectTypeInfo::Pointer type = vm != nullptr ? vm->GetScriptObjectType(entry->GetScriptName().c_str())
@@ -765,7 +765,7 @@ bool ListDlg::OnNotify(const NMHDR& header) {
     if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) {
       answer = CDRF_NOTIFYITEMDRAW;
     } else if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
-      if (const Entry entry = EntryOfItem(int(draw.nmcd.dwItemSpec))) {
+      if (const ScriptEntry entry = EntryOfItem(int(draw.nmcd.dwItemSpec))) {
         const int32_t status = GetSourceStatus(entry->GetScriptName().c_str()).m_status;
         if (status == kSourceOpenedByMe || status == kSourceOpenedByOther) {
           draw.clrText = status == kSourceOpenedByMe ? PaneMyFormColour() : PaneLockedFormColour();

@@ -1,14 +1,14 @@
 #include "Mondrel/Script/MondrelVM.h"
 
-#include "Mondrel/Script/MRPerforce.h"
+#include "Mondrel/Script/VersionControl/MRPerforce.h"
 
 #include "QXScript/IFindBoundObjectFunctor.h"
 
 #include "Mondrel/Script/DataFileHandleReaderWriter.h"
 #include "Mondrel/Script/FormScriptsPanel.h"
 #include "Mondrel/Script/ListDlg.h"
-#include "Mondrel/Script/ScriptErrorDlg.h"
-#include "Mondrel/Script/ScriptManager.h"
+#include "Mondrel/Script/Compile/ScriptErrorDlg.h"
+#include "Mondrel/Script/Manager/ScriptManager.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -19,11 +19,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "Mondrel/Script/FragmentScriptMap.h"
+#include "Mondrel/Script/Fragments/FragmentScriptMap.h"
 #include "Mondrel/Script/HandlePolicy.h"
 #include "Mondrel/Script/Logger.h"
 #include "Mondrel/Script/ObjectBindPolicy.h"
-#include "Mondrel/Script/ScriptVersionControl.h"
+#include "Mondrel/Script/VersionControl/ScriptVersionControl.h"
 #include "Mondrel/Script/Store.h"
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/QRNForms/QRNForm.h"

@@ -1,9 +1,9 @@
 #include "Mondrel/Script/ObjectBindPolicy.h"
 
-#include "Mondrel/Script/FragmentScriptMap.h"
+#include "Mondrel/Script/Fragments/FragmentScriptMap.h"
 #include "Mondrel/Script/HandlePolicy.h"
-#include "Mondrel/Script/IScriptUsersListener.h"
-#include "Mondrel/Script/ScriptPropertyChecks.h"
+#include "Mondrel/Script/Manager/IScriptUsersListener.h"
+#include "Mondrel/Script/Properties/ScriptPropertyChecks.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"

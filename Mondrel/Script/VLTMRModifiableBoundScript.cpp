@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "Mondrel/Script/FragmentSourceFile.h"
+#include "Mondrel/Script/Fragments/FragmentSourceFile.h"
 #include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
 #include "QXCore/QXAssert.h"
 #include "QXScript/IObjectHandlePolicy.h"

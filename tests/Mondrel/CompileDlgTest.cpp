@@ -5,7 +5,7 @@
 // shortened during the compile; the pick-to-compile window's file list and
 // buttons, and its OK handing the checked files to the compile window.
 
-#include "Mondrel/Script/CompileDlg.h"
+#include "Mondrel/Script/Compile/CompileDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@
 #include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/Script/ObtainFilenames.h"
-#include "Mondrel/Script/PickScriptsToCompileDlg.h"
+#include "Mondrel/Script/Compile/PickScriptsToCompileDlg.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Controls.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "Mondrel/Script/FragmentScriptMap.h"
+#include "Mondrel/Script/Fragments/FragmentScriptMap.h"
 #include "Mondrel/Script/HandlePolicy.h"
-#include "Mondrel/Script/IScriptUsersListener.h"
+#include "Mondrel/Script/Manager/IScriptUsersListener.h"
 #include "Mondrel/Script/ObjectBindPolicy.h"
 #include "Mondrel/Script/VLTMRModifiableBoundScript.h"
 #include "QRNShared/DataFilesTestSupport.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ModalDialogScript.h"
-#include "Mondrel/Script/ScriptErrorDlg.h"
+#include "Mondrel/Script/Compile/ScriptErrorDlg.h"
 #include "Platform/Win32/Win32.h"
 
 inline ModalDialogScript::Step ReadErrorWindow(std::vector<std::string>* texts) {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "Mondrel/Script/PackageFragmentData.h"
-#include "Mondrel/Script/PerkFragmentData.h"
-#include "Mondrel/Script/QuestFragmentData.h"
-#include "Mondrel/Script/SceneFragmentData.h"
-#include "Mondrel/Script/TopicInfoFragmentData.h"
+#include "Mondrel/Script/Fragments/PackageFragmentData.h"
+#include "Mondrel/Script/Fragments/PerkFragmentData.h"
+#include "Mondrel/Script/Fragments/QuestFragmentData.h"
+#include "Mondrel/Script/Fragments/SceneFragmentData.h"
+#include "Mondrel/Script/Fragments/TopicInfoFragmentData.h"
 
 using MRScript::FragmentScriptInfo;
 using namespace MRScript::FragmentSystem;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Mondrel/Script/DataFileHandleReaderWriter.h"
-#include "Mondrel/Script/FragmentScriptMap.h"
+#include "Mondrel/Script/Fragments/FragmentScriptMap.h"
 #include "Mondrel/Script/HandlePolicy.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/Script/ObjectBindPolicy.h"

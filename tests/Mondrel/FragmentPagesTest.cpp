@@ -4,7 +4,7 @@
 // list's " NONE", the locked and disabled states, and the edit window's
 // handlers saving back into the pages.
 
-#include "Mondrel/Script/FragmentEditDlg.h"
+#include "Mondrel/Script/Fragments/FragmentEditDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "Mondrel/ModalDialogScript.h"
-#include "Mondrel/Script/AdvancedFragmentDlg.h"
-#include "Mondrel/Script/EditFragmentHandler.h"
-#include "Mondrel/Script/EditResultHandler.h"
-#include "Mondrel/Script/FragmentDlg.h"
-#include "Mondrel/Script/FragmentScriptMap.h"
+#include "Mondrel/Script/Fragments/AdvancedFragmentDlg.h"
+#include "Mondrel/Script/Fragments/EditFragmentHandler.h"
+#include "Mondrel/Script/Fragments/EditResultHandler.h"
+#include "Mondrel/Script/Fragments/FragmentDlg.h"
+#include "Mondrel/Script/Fragments/FragmentScriptMap.h"
 #include "Mondrel/Script/MondrelVM.h"
-#include "Mondrel/Script/ResultScriptEditDlg.h"
-#include "Mondrel/Script/ScriptRenameDialog.h"
+#include "Mondrel/Script/Fragments/ResultScriptEditDlg.h"
+#include "Mondrel/Script/Manager/ScriptRenameDialog.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/AI/QRNPackage.h"

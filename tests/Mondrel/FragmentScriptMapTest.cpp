@@ -3,7 +3,7 @@
 // stand-in compiler (it echoes its arguments and fails on "error"), copy,
 // rename and remap, and the difference tests.
 
-#include "Mondrel/Script/FragmentScriptMap.h"
+#include "Mondrel/Script/Fragments/FragmentScriptMap.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@
 
 #include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/Script/MondrelVM.h"
-#include "Mondrel/Script/PackageFragmentData.h"
-#include "Mondrel/Script/QuestFragmentData.h"
+#include "Mondrel/Script/Fragments/PackageFragmentData.h"
+#include "Mondrel/Script/Fragments/QuestFragmentData.h"
 #include "QRNShared/AI/QRNPackage.h"
 #include "QRNShared/QRNForms/Character/VLTPerk.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"

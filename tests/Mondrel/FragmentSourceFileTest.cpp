@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "Mondrel/Script/FragmentSourceFile.h"
-#include "Mondrel/Script/PackageFragmentData.h"
-#include "Mondrel/Script/QuestFragmentData.h"
+#include "Mondrel/Script/Fragments/FragmentSourceFile.h"
+#include "Mondrel/Script/Fragments/PackageFragmentData.h"
+#include "Mondrel/Script/Fragments/QuestFragmentData.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
 using MRScript::FragmentScriptInfo;

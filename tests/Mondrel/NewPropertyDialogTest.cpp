@@ -2,7 +2,7 @@
 // source: the declaration byte for byte, the append, and the dialog's checks
 // of its input driven inside its modal loop.
 
-#include "Mondrel/Script/NewPropertyDlg.h"
+#include "Mondrel/Script/Properties/NewPropertyDlg.h"
 
 #include <gtest/gtest.h>
 

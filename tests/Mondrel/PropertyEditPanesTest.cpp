@@ -2,7 +2,7 @@
 // edits, each scalar pane giving back the value it was given, the array
 // pane's rows after a removal, and the reference filter of actor properties.
 
-#include "Mondrel/Script/PropertyEditPanes.h"
+#include "Mondrel/Script/Properties/PropertyEditPanes.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 
 #include "Mondrel/ProgramTestSupport.h"
 #include "Mondrel/QRNForms/Quests/QRNQuest_Editor.h"
-#include "Mondrel/Script/FragmentScriptMap.h"
+#include "Mondrel/Script/Fragments/FragmentScriptMap.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QXSystem/TemporaryWorkingFolder.h"

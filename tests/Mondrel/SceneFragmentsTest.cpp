@@ -21,7 +21,7 @@
 #include "Mondrel/QRNForms/EditorDialogs.h"
 #include "Mondrel/QRNForms/Quests/VLTScene_EditorDialogs.h"
 #include "Mondrel/QRNForms/Quests/VLTScene_EditorPhaseDialog.h"
-#include "Mondrel/Script/FragmentTextPane.h"
+#include "Mondrel/Script/Fragments/FragmentTextPane.h"
 #include "Mondrel/Script/ICanRemoveScriptFunctor.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"

@@ -2,7 +2,7 @@
 // (an empty text empties the clipboard), resizing that keeps the margins,
 // and the placement kept between openings.
 
-#include "Mondrel/Script/ScriptErrorDlg.h"
+#include "Mondrel/Script/Compile/ScriptErrorDlg.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@
 #include "Mondrel/Script/ChooseScriptDlg.h"
 #include "Mondrel/Script/ListDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
-#include "Mondrel/Script/ScriptRenameDialog.h"
+#include "Mondrel/Script/Manager/ScriptRenameDialog.h"
 #include "Mondrel/Script/ScriptUIHandler.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/Pickers/QRNDialogPickers.h"

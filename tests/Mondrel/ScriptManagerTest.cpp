@@ -4,7 +4,7 @@
 // filter, sort and reuse, the script-use window, the list compile, and the
 // source-file helpers.
 
-#include "Mondrel/Script/ScriptManager.h"
+#include "Mondrel/Script/Manager/ScriptManager.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +19,14 @@
 #include "Mondrel/CompiledScriptDatabaseScope.h"
 #include "Mondrel/ModalDialogScript.h"
 #include "Mondrel/Resources/EditorResources.h"
-#include "Mondrel/Script/CompileDlg.h"
+#include "Mondrel/Script/Compile/CompileDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/Script/ObjectBindPolicy.h"
 #include "Mondrel/ErrorWindowAnswers.h"
-#include "Mondrel/Script/ScriptErrorDlg.h"
+#include "Mondrel/Script/Compile/ScriptErrorDlg.h"
 #include "Mondrel/Script/NewScriptDlg.h"
-#include "Mondrel/Script/ScriptManagerDlg.h"
-#include "Mondrel/Script/ScriptUseInfoDlg.h"
+#include "Mondrel/Script/Manager/ScriptManagerDlg.h"
+#include "Mondrel/Script/Manager/ScriptUseInfoDlg.h"
 #include "Mondrel/Script/SourceScripts.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/Pickers/QRNDialogPickers.h"

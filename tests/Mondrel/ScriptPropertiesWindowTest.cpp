@@ -3,7 +3,7 @@
 // Clear, Edit and Revert with and without a parent's script, auto-fill from
 // forms and quest aliases, and which selection changes commit a pane.
 
-#include "Mondrel/Script/PropertiesDlg.h"
+#include "Mondrel/Script/Properties/PropertiesDlg.h"
 
 #include <gtest/gtest.h>
 

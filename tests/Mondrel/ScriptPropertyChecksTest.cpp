@@ -4,7 +4,7 @@
 // clean-up of the property values a script no longer declares or whose
 // objects no longer fit.
 
-#include "Mondrel/Script/ScriptPropertyChecks.h"
+#include "Mondrel/Script/Properties/ScriptPropertyChecks.h"
 
 #include <gtest/gtest.h>
 

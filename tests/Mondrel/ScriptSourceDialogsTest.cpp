@@ -14,7 +14,7 @@
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/Script/NewScriptDlg.h"
 #include "Mondrel/Script/ScriptEditProcs.h"
-#include "Mondrel/Script/ScriptRenameDialog.h"
+#include "Mondrel/Script/Manager/ScriptRenameDialog.h"
 #include "Mondrel/Script/SourceScripts.h"
 #include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "Platform/Win32/Win32.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Mondrel/Script/MondrelVM.h"
-#include "Mondrel/Script/ScriptVersionControl.h"
+#include "Mondrel/Script/VersionControl/ScriptVersionControl.h"
 #include "QRNShared/AI/QRNPackage.h"
 #include "Platform/Perforce/PerforceClient.h"
 #include "QXMain/INISettingCollection.h"

@@ -43,7 +43,7 @@
 #include "tools/SampleData/SamplePhysics.h"
 #include "tools/SampleData/SampleScripts.h"
 #include "Mondrel/Script/DataFileHandleReaderWriter.h"
-#include "Mondrel/Script/FragmentScriptMap.h"
+#include "Mondrel/Script/Fragments/FragmentScriptMap.h"
 #include "Mondrel/Script/HandlePolicy.h"
 #include "Mondrel/Script/ObjectBindPolicy.h"
 #include "QXSystem/QXMemStorage.h"

@@ -8,15 +8,15 @@
 #include <fstream>
 #include <iterator>
 
-#include "Mondrel/Script/BaseObjectFragmentData.h"
+#include "Mondrel/Script/Fragments/BaseObjectFragmentData.h"
 #include "Mondrel/Script/DataFileHandleReaderWriter.h"
-#include "Mondrel/Script/FragmentScriptMap.h"
-#include "Mondrel/Script/FragmentSourceFile.h"
+#include "Mondrel/Script/Fragments/FragmentScriptMap.h"
+#include "Mondrel/Script/Fragments/FragmentSourceFile.h"
 #include "Mondrel/Script/HandlePolicy.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/Script/ObjectBindPolicy.h"
-#include "Mondrel/Script/PhaseFragments.h"
-#include "Mondrel/Script/StageFragments.h"
+#include "Mondrel/Script/Fragments/PhaseFragments.h"
+#include "Mondrel/Script/Fragments/StageFragments.h"
 #include "Mondrel/Script/VLTMRModifiableBoundScript.h"
 #include "QRNShared/FormComponents/QRNFormRecord.h"
 #include "QRNShared/QRNForms/QRNForm.h"

@@ -4,9 +4,9 @@
 
 #include "Mondrel/QRNForms/AI/PackageFragmentRemoveCheckFunctor.h"
 #include "Mondrel/QRNForms/AI/PackageFragmentUIHandler.h"
-#include "Mondrel/Script/FragmentScriptMap.h"
+#include "Mondrel/Script/Fragments/FragmentScriptMap.h"
 #include "Mondrel/Script/MondrelVM.h"
-#include "Mondrel/Script/ScriptErrorDlg.h"
+#include "Mondrel/Script/Compile/ScriptErrorDlg.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "QRNShared/AI/QRNPackage.h"
 

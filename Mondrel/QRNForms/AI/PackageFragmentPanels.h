@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "Mondrel/Script/FragmentTextPane.h"
+#include "Mondrel/Script/Fragments/FragmentTextPane.h"
 #include "Mondrel/Script/ListDlg.h"
 #include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Gamebryo/NiRefObject.h"

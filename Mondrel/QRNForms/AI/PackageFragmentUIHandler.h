@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Mondrel/Script/IFragmentUIHandler.h"
+#include "Mondrel/Script/Fragments/IFragmentUIHandler.h"
 
 class PackageFragmentUIHandler : public MRScript::IFragmentUIHandler {
  public:

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Mondrel/Script/FragmentScriptMap.h"
+#include "Mondrel/Script/Fragments/FragmentScriptMap.h"
 
 #include "Platform/Win32/Win32.h"
 

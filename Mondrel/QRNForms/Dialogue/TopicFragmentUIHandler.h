@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "Mondrel/Script/IFragmentUIHandler.h"
+#include "Mondrel/Script/Fragments/IFragmentUIHandler.h"
 
 class TopicFragmentUIHandler : public MRScript::IFragmentUIHandler {
  public:

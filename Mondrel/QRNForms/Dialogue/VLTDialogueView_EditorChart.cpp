@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Mondrel/QRNForms/Dialogue/VLTDialogueView_EditorState.h"
-#include "Mondrel/Script/MRPerforce.h"
+#include "Mondrel/Script/VersionControl/MRPerforce.h"
 #include "Mondrel/misc/VersionControl/QXPerforce.h"
 #include "Platform/Flowchart/FlowchartTreeLayout.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"

@@ -10,7 +10,7 @@
 
 #include "Mondrel/QRNForms/AI/ConditionsPanel.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
-#include "Mondrel/Script/FragmentDlg.h"
+#include "Mondrel/Script/Fragments/FragmentDlg.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraPanelData.h"

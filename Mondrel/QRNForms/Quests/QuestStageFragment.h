@@ -3,7 +3,7 @@
 // (the item keeps it counted; the game data does not look inside): the
 // editor's fragment record of the item's log entry. UI thread.
 
-#include "Mondrel/Script/FragmentScriptInfo.h"
+#include "Mondrel/Script/Fragments/FragmentScriptInfo.h"
 #include "Platform/Gamebryo/NiRefObject.h"
 
 class QRNQuestStageItem;

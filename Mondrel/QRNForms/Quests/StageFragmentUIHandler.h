@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Mondrel/Script/IFragmentUIHandler.h"
+#include "Mondrel/Script/Fragments/IFragmentUIHandler.h"
 
 class StageFragmentUIHandler : public MRScript::IFragmentUIHandler {
  public:

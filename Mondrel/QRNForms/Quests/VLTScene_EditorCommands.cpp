@@ -10,7 +10,7 @@
 
 #include "Mondrel/QRNForms/Quests/VLTScene_Editor.h"
 #include "Mondrel/QRNForms/Quests/VLTScene_EditorDialogs.h"
-#include "Mondrel/Script/FragmentTextPane.h"
+#include "Mondrel/Script/Fragments/FragmentTextPane.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Platform/Win32/Win32CommonControls.h"

@@ -5,8 +5,8 @@
 
 #include "Mondrel/QRNForms/AI/ConditionsPanel.h"
 #include "Mondrel/QRNForms/Quests/VLTScene_EditorDialogs.h"
-#include "Mondrel/Script/FragmentTextPane.h"
-#include "Mondrel/Script/IFragmentUIHandler.h"
+#include "Mondrel/Script/Fragments/FragmentTextPane.h"
+#include "Mondrel/Script/Fragments/IFragmentUIHandler.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "QRNShared/QRNForms/Quests/VLTScenePhase.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Mondrel/QRNForms/FormComponents/QRNDescriptionDialog.h"
-#include "Mondrel/Script/CompileDlg.h"
+#include "Mondrel/Script/Compile/CompileDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/QRNForms/FormComponents/QRNFullNameDialog.h"
 #include "Mondrel/misc/MainWindow/AboutDialog.h"

@@ -16,7 +16,7 @@
 #include "Mondrel/misc/DialogFramework/QRNSubWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/Script/MondrelVM.h"
-#include "Mondrel/Script/MRPerforce.h"
+#include "Mondrel/Script/VersionControl/MRPerforce.h"
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/SpeedTree/QXTreeManager.h"

@@ -9,7 +9,7 @@
 #include "Mondrel/misc/Startup/AutomatedProcesses.h"
 #include "Mondrel/QRNForms/Gameplay/ScriptEditWindow.h"
 #include "Mondrel/Script/MondrelVM.h"
-#include "Mondrel/Script/MRPerforce.h"
+#include "Mondrel/Script/VersionControl/MRPerforce.h"
 #include "Mondrel/misc/CellView/CellView.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/Startup/EditorSceneRoots.h"

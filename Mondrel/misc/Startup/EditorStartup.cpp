@@ -9,7 +9,7 @@
 #include "Mondrel/Regions/QRNRegionDataManagerEditor.h"
 #include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/Script/MondrelVM.h"
-#include "Mondrel/Script/MRPerforce.h"
+#include "Mondrel/Script/VersionControl/MRPerforce.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/SoundDescriptorFields.h"
 #include "Mondrel/misc/MainWindow/AboutDialog.h"
