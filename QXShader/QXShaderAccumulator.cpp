@@ -429,14 +429,17 @@ void QXShaderAccumulator::DrawDecals() {
 }
 
 // Group 4 with depth writes off and depth bias 3x, both held while it draws.
+// Its decals blend (that is why they are drawn here, over the surfaces under
+// them): each takes the blending of its alpha property.
 void QXShaderAccumulator::DrawHeldDecalGroup() {
   NiDX9RenderState* state = RenderState();
   if (state != nullptr) {
     state->LockRenderState(D3DRS_ZWRITEENABLE, 0);
     state->LockRenderState(D3DRS_DEPTHBIAS, FloatBits(DepthBias(3.0f)));
   }
-  RenderGroup(4, 0);
+  RenderGroup(4, 1);
   if (state != nullptr) {
+    state->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
     state->ReleaseRenderState(D3DRS_ZWRITEENABLE);
     state->ReleaseRenderState(D3DRS_DEPTHBIAS);
     state->SetRenderState(D3DRS_ZWRITEENABLE, 1);

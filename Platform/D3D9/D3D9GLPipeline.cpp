@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -350,6 +351,24 @@ void D3D9GLPipeline::ApplyStates(const D3D9RenderState& state, const D3D9TargetB
   else glDisable(GL_DEPTH_TEST);
   glDepthMask(rs[D3DRS_ZWRITEENABLE] != 0 ? GL_TRUE : GL_FALSE);
   glDepthFunc(CompareOf(rs[D3DRS_ZFUNC]));
+  // Depth bias: Direct3D adds the bias to the window depth (0 to 1) and the
+  // slope scale times the polygon's depth slope; GL counts its constant in
+  // steps of the depth buffer's resolution (24 bits with stencil or as a
+  // texture, else 16).
+  float bias = 0.0f, slope = 0.0f;
+  std::memcpy(&bias, &rs[D3DRS_DEPTHBIAS], sizeof bias);
+  std::memcpy(&slope, &rs[D3DRS_SLOPESCALEDEPTHBIAS], sizeof slope);
+  if (depth && (bias != 0.0f || slope != 0.0f) && std::isfinite(bias) && std::isfinite(slope)) {
+    const float steps = target.m_depthHasStencil || target.m_depthTexture != 0 ? 16777216.0f : 65536.0f;
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_POLYGON_OFFSET_LINE);
+    glEnable(GL_POLYGON_OFFSET_POINT);
+    glPolygonOffset(slope, bias * steps);
+  } else {
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_POLYGON_OFFSET_LINE);
+    glDisable(GL_POLYGON_OFFSET_POINT);
+  }
   // The y flip of the clip space turns Direct3D's clockwise into GL's counter-clockwise.
   glFrontFace(GL_CCW);
   if (rs[D3DRS_CULLMODE] == D3DCULL_NONE) {

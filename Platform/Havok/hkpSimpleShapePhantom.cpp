@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+#include <btBulletDynamicsCommon.h>
+
 hkpSimpleShapePhantom::hkpSimpleShapePhantom(std::shared_ptr<hkpShape> shape, const hkTransform& transform,
                                              uint32_t collisionFilterInfo)
     : m_shape(std::move(shape)), m_transform(transform), m_collisionFilterInfo(collisionFilterInfo) {
@@ -26,6 +28,35 @@ void hkpSimpleShapePhantom::linearCast(const hkVector4& to, hkpAllCdPointCollect
 void hkpSimpleShapePhantom::getPenetrations(std::vector<const hkpEntity*>& out) const {
   if (m_world == nullptr || m_shape == nullptr) return;
   m_world->getPenetrations(*m_shape, m_transform, m_collisionFilterInfo, out);
+}
+
+bool hkpSimpleShapePhantom::castRayAgainstShape(const hkVector4& from, const hkVector4& to, float& fraction,
+                                                hkVector4& point, hkVector4& normal) const {
+  btCollisionShape* shape = m_shape != nullptr ? m_shape->GetBulletShape() : nullptr;
+  if (shape == nullptr) return false;
+  const hkRotation& r = m_transform.m_rotation;
+  btTransform place;
+  place.setBasis(btMatrix3x3(r.m_col0.x, r.m_col1.x, r.m_col2.x, r.m_col0.y, r.m_col1.y, r.m_col2.y, r.m_col0.z,
+                             r.m_col1.z, r.m_col2.z));
+  place.setOrigin(btVector3(m_transform.m_translation.x, m_transform.m_translation.y, m_transform.m_translation.z));
+  // A stand-in object: the phantom has no Bullet object of its own.
+  btCollisionObject object;
+  object.setCollisionShape(shape);
+  object.setWorldTransform(place);
+  const btVector3 start(from.x, from.y, from.z), end(to.x, to.y, to.z);
+  btCollisionWorld::ClosestRayResultCallback result(start, end);
+  btTransform rayFrom, rayTo;
+  rayFrom.setIdentity();
+  rayFrom.setOrigin(start);
+  rayTo.setIdentity();
+  rayTo.setOrigin(end);
+  btCollisionWorld::rayTestSingle(rayFrom, rayTo, &object, shape, place, result);
+  if (!result.hasHit()) return false;
+  fraction = float(result.m_closestHitFraction);
+  point = {float(result.m_hitPointWorld.x()), float(result.m_hitPointWorld.y()), float(result.m_hitPointWorld.z()), 0.0f};
+  normal = {float(result.m_hitNormalWorld.x()), float(result.m_hitNormalWorld.y()), float(result.m_hitNormalWorld.z()),
+            0.0f};
+  return true;
 }
 
 void hkpSimpleShapePhantom::setTransform(const hkTransform& transform) {

@@ -57,6 +57,11 @@ class hkpSimpleShapePhantom : public hkReferencedObject {
   // world's filter lets the phantom's filter info meet (added to out);
   // nothing without a world.
   void getPenetrations(std::vector<const hkpEntity*>& out) const;
+  // A ray between two world positions against the phantom's own shape where
+  // it stands: true with the fraction of the way (0 to 1), the point and the
+  // shape's normal there. A ray that starts inside a convex shape meets nothing.
+  bool castRayAgainstShape(const hkVector4& from, const hkVector4& to, float& fraction, hkVector4& point,
+                           hkVector4& normal) const;
 
  // The shape told of bodies entering and leaving (the caller's, it must
   // stay until replaced; null: none). Changing it tells nobody and forgets

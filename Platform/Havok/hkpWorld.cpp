@@ -30,6 +30,7 @@
 #include "Platform/Havok/hkpRigidBody.h"
 #include "Platform/Havok/hkpSampledHeightFieldGridShape.h"
 #include "Platform/Havok/hkpSimpleShapePhantom.h"
+#include "Platform/Havok/hkpPhantomCallbackShape.h"
 
 // The collision filter info of a Bullet object made for a kit rigid body (0 for others).
 static uint32_t hkpWorldFilterInfoOf(const btCollisionObject* object) {
@@ -879,6 +880,22 @@ void hkpWorld::castRay(const hkVector4& from, const hkVector4& to, uint32_t filt
     hit.m_shapeKey = size_t(i) < result.m_keys.size() ? result.m_keys[size_t(i)] : 0xFFFFFFFFu;
     hits.push_back(hit);
   }
+  std::stable_sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) { return a.m_fraction < b.m_fraction; });
+  for (const RayHit& hit : hits) collector.addHit(hit);
+}
+
+void hkpWorld::castRayWithPhantoms(const hkVector4& from, const hkVector4& to, uint32_t filterInfo,
+                                   hkpAllRayHitCollector& collector) const {
+  std::lock_guard<std::recursive_mutex> guard(const_cast<std::recursive_mutex&>(m_lock));
+  hkpAllRayHitCollector all;
+  castRay(from, to, filterInfo, all);
+  for (const hkpSimpleShapePhantom* phantom : m_phantoms) {
+    const hkpPhantomCallbackShape* shape = phantom->getPhantomCallbackShape();
+    if (shape == nullptr) continue;
+    if (m_filter != nullptr && !m_filter->isCollisionEnabled(filterInfo, phantom->getCollisionFilterInfo())) continue;
+    shape->castRay(*phantom, from, to, all);
+  }
+  std::vector<RayHit> hits = all.getHits();
   std::stable_sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) { return a.m_fraction < b.m_fraction; });
   for (const RayHit& hit : hits) collector.addHit(hit);
 }

@@ -227,6 +227,8 @@ class hkpWorld {
     const hkpEntity* m_entity = nullptr;
     // The key of the triangle of a mesh shape that was hit; -1 for other shapes.
     uint32_t m_shapeKey = 0xFFFFFFFFu;
+    // The phantom whose callback shape answered the ray (then no entity), or null.
+    const hkpSimpleShapePhantom* m_phantom = nullptr;
   };
   // True with the nearest hit; false (hit unchanged) when the ray meets nothing.
   bool castRay(const hkVector4& from, const hkVector4& to, RayHit& hit) const;
@@ -292,6 +294,11 @@ class hkpWorld {
   // Every hit of a ray whose filter info the filter lets meet the body,
   // into collector (added after what it holds), nearest first.
   void castRay(const hkVector4& from, const hkVector4& to, uint32_t filterInfo, hkpAllRayHitCollector& collector) const;
+  // The same ray, asked as well of the world's phantoms whose callback shape
+  // answers rays (hkpPhantomCallbackShape::castRay) and whose filter info
+  // the filter lets the ray's meet; all hits nearest first.
+  void castRayWithPhantoms(const hkVector4& from, const hkVector4& to, uint32_t filterInfo,
+                           hkpAllRayHitCollector& collector) const;
   // Advances the simulation by exactly one step of seconds (0 or less does nothing).
   void stepFixed(float seconds);
   // Seconds simulated since the world was made.

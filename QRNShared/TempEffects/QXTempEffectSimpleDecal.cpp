@@ -85,20 +85,6 @@ void ReportBadT(float t) {
                 double(t));
 }
 
-// Hands shape's data the same vertices without their colours.
-void DropVertexColours(NiTriShape* shape) {
-  NiGeometryData* data = shape->GetModelData();
-  if (data == nullptr || data->GetColors() == nullptr) return;
-  const uint16_t count = data->GetVertexCount();
-  const std::vector<NiPoint3> positions(data->GetVertices(), data->GetVertices() + count);
-  std::vector<NiPoint3> normals;
-  if (data->GetNormals() != nullptr) normals.assign(data->GetNormals(), data->GetNormals() + count);
-  std::vector<NiPoint2> textures;
-  if (data->GetTextureSet(0) != nullptr) textures.assign(data->GetTextureSet(0), data->GetTextureSet(0) + count);
-  data->SetData(count, positions.data(), normals.empty() ? nullptr : normals.data(), nullptr,
-                textures.empty() ? nullptr : textures.data(), textures.empty() ? 0 : 1);
-}
-
 // Sets alpha on every shader property under object that differs from it.
 void SetAlphaUnder(NiAVObject* object, float alpha) {
   if (object == nullptr) return;
@@ -442,10 +428,7 @@ void QXTempEffectSimpleDecal::ApplyMaterial(NiTriShape* shape, VLTTextureSet* se
         property->SetFlag(0, true);
       }
     }
-    // The lighting shader draws neither the dynamic-decal flag nor vertex
-    // colours yet: a lit decal goes in the ordinary passes without its
-    // facing alphas, which keeps it on screen.
-    DropVertexColours(shape);
+    property->SetFlag(27, true);
     if (second && m_request.m_alphaBlending) flags = uint16_t((flags & 0xFE0F) | 0x000E);
     made = property;
     shape->SetShaderProperty(property);

@@ -4,6 +4,7 @@
 #include <cfloat>
 
 #include "Platform/Havok/hkpAllCdBodyPairTempCollector.h"
+#include "Platform/Havok/hkpAllRayHitCollector.h"
 #include "Platform/Havok/hkpSimpleShapePhantom.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXHavok/phxPhantom.h"
@@ -50,6 +51,15 @@ void phxPlaceableWater::phantomEnterEvent(const hkpSimpleShapePhantom*, const hk
 
 void phxPlaceableWater::phantomLeaveEvent(const hkpSimpleShapePhantom*, const hkpEntity* collidable) {
   OnLeave(collidable);
+}
+
+void phxPlaceableWater::CastRay(const hkpSimpleShapePhantom& phantom, const hkVector4& from, const hkVector4& to,
+                                hkpAllRayHitCollector& collector) const {
+  hkpWorld::RayHit hit;
+  if (!phantom.castRayAgainstShape(from, to, hit.m_fraction, hit.m_point, hit.m_normal) || !(hit.m_fraction < 1.0f))
+    return;
+  hit.m_phantom = &phantom;
+  collector.addHit(hit);
 }
 
 }  // namespace VLTWaterCollisionManager

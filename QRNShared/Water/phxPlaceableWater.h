@@ -33,6 +33,17 @@ class phxPlaceableWater : public hkpPhantomCallbackShape, public VLTWaterUpdateI
   void phantomEnterEvent(const hkpSimpleShapePhantom* phantom, const hkpEntity* collidable) override;
   void phantomLeaveEvent(const hkpSimpleShapePhantom* phantom, const hkpEntity* collidable) override;
 
+  // A ray meets the water where it meets the bounding volume the shape sits
+  // in (its phantom's box): a hit short of the ray's end (fraction below 1)
+  // goes to collector, naming the phantom. A ray that starts inside the box
+  // meets nothing.
+  void CastRay(const hkpSimpleShapePhantom& phantom, const hkVector4& from, const hkVector4& to,
+               hkpAllRayHitCollector& collector) const;
+  void castRay(const hkpSimpleShapePhantom& phantom, const hkVector4& from, const hkVector4& to,
+               hkpAllRayHitCollector& collector) const override {
+    CastRay(phantom, from, to, collector);
+  }
+
   phxPhantom* parentPhantom = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 
+#include "Platform/Gamebryo/NiAlphaProperty.h"
 #include "Platform/Gamebryo/NiCamera.h"
 #include "Platform/Gamebryo/NiDX9Renderer.h"
 #include "Platform/Gamebryo/NiGeometry.h"
@@ -352,7 +353,12 @@ QXRenderPass** QXLightingShaderProperty::GetRenderPasses(NiGeometry* geometry, i
     }
     uint8_t type = 0;
     if (decal) {
-      type = blended ? 3 : 2;
+      // A decal blending by its alpha property is drawn after the surface it
+      // lies on (type 3): drawn before it (type 2) it would blend with what
+      // the frame held and write its depth over the surface's.
+      auto* alphaProperty = static_cast<NiAlphaProperty*>(geometry->GetProperty(NiProperty::ALPHA));
+      const bool alphaBlends = alphaProperty != nullptr && alphaProperty->GetAlphaBlending();
+      type = blended || alphaBlends ? 3 : 2;
     } else if (blended) {
       type = 1;
       if (fade < 1.0f) {

@@ -496,6 +496,61 @@ const char kDepthViewFx[] =
     "vec4 PS() { float d = texture(Depth, uv).r; return vec4(d, d, d, 1.0); }\n"
     "#endif\n";
 
+// A quad drawn with a negative depth bias lies nearer than its plane: a
+// black quad drawn after it in the same plane does not cover it, while
+// without the bias it does (the depth test passes on equal depths).
+TEST_F(D3D9DrawTest, ADepthBiasedQuadIsNotCoveredByALaterQuadInItsPlane) {
+  IDirect3DSurface9* depth = nullptr;
+  ASSERT_EQ(m_device->CreateDepthStencilSurface(64, 64, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, FALSE, &depth, nullptr),
+            D3D_OK);
+  ASSERT_EQ(m_device->SetDepthStencilSurface(depth), D3D_OK);
+  const Compiled vertex = Compile(kQuadFx, "VS", "vs_3_0", kVertexMacros);
+  const Compiled pixel = Compile(kQuadFx, "PS", "ps_3_0", kPixelMacros);
+  IDirect3DVertexShader9* vs = nullptr;
+  IDirect3DPixelShader9* ps = nullptr;
+  ASSERT_EQ(m_device->CreateVertexShader(reinterpret_cast<const DWORD*>(vertex.code.data()), &vs), D3D_OK);
+  ASSERT_EQ(m_device->CreatePixelShader(reinterpret_cast<const DWORD*>(pixel.code.data()), &ps), D3D_OK);
+  const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                        {0, 12, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+                                        D3DDECL_END()};
+  IDirect3DVertexDeclaration9* declaration = nullptr;
+  ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+  const Vertex white[4] = {{-1.0f, 1.0f, 0.5f, 0xFFFFFFFFu}, {1.0f, 1.0f, 0.5f, 0xFFFFFFFFu},
+                           {1.0f, -1.0f, 0.5f, 0xFFFFFFFFu}, {-1.0f, -1.0f, 0.5f, 0xFFFFFFFFu}};
+  const Vertex black[4] = {{-1.0f, 1.0f, 0.5f, 0xFF000000u}, {1.0f, 1.0f, 0.5f, 0xFF000000u},
+                           {1.0f, -1.0f, 0.5f, 0xFF000000u}, {-1.0f, -1.0f, 0.5f, 0xFF000000u}};
+  const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+  m_device->SetVertexDeclaration(declaration);
+  m_device->SetVertexShader(vs);
+  m_device->SetPixelShader(ps);
+  const float zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  const float one[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  m_device->SetVertexShaderConstantF(4, zero, 1);
+  m_device->SetPixelShaderConstantF(2, one, 1);
+  m_device->SetRenderState(D3DRS_ZENABLE, 1);
+  m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  const float bias = -1.0e-5f;  // the engine's depth-bias constant
+  DWORD biasBits = 0;
+  std::memcpy(&biasBits, &bias, sizeof biasBits);
+  for (const bool biased : {true, false}) {
+    SCOPED_TRACE(biased);
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF808080u, 1.0f, 0), D3D_OK);
+    m_device->SetRenderState(D3DRS_DEPTHBIAS, biased ? biasBits : 0u);
+    ASSERT_EQ(m_device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_INDEX16, white, sizeof(Vertex)),
+              D3D_OK);
+    m_device->SetRenderState(D3DRS_DEPTHBIAS, 0u);
+    ASSERT_EQ(m_device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_INDEX16, black, sizeof(Vertex)),
+              D3D_OK);
+    const std::vector<uint32_t> texels = ReadBack();
+    EXPECT_EQ(texels[32 * 64 + 32], biased ? 0xFFFFFFFFu : 0xFF000000u);
+  }
+  m_device->SetDepthStencilSurface(nullptr);
+  declaration->Release();
+  ps->Release();
+  vs->Release();
+  depth->Release();
+}
+
 TEST_F(D3D9DrawTest, TheDepthResolveRequestCopiesTheDepthBufferIntoAnINTZTextureThatShadersSample) {
   EXPECT_EQ(m_direct3D->CheckDeviceFormat(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_DEPTHSTENCIL,
                                           D3DRTYPE_TEXTURE, D3DFMT_INTZ),

@@ -12,8 +12,10 @@
 
 #include "EffectReadBackSupport.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "Gamebryo/CoreLibs/NiMain/QXLODTriShape.h"
 #include "Platform/Gamebryo/NiDX9TextureData.h"
@@ -769,6 +771,34 @@ TEST_F(LightingFeaturePictureTest, LeavesSwayByTheirNodesAmplitude) {
   EXPECT_EQ(At(pixels, 32, 22), 0xFFFFFFFFu) << "y = 30, above the still quad, inside the swayed one";
   EXPECT_EQ(At(pixels, 32, 29), 0xFFFFFFFFu) << "y = 9, inside both";
   EXPECT_EQ(At(pixels, 32, 36), kGrey) << "y = -12, left by the swayed quad";
+}
+
+// A lit decal (dynamic-decal flag 27, vertex colours) lying on a red floor
+// in the floor's own plane, as a clipped decal does: its colours' alpha runs
+// from 0 on its left edge to 1 on its right, so it fades in across over the
+// floor under it.
+TEST_F(LightingFeaturePictureTest, ALitDecalsVertexAlphaFadesItOverTheFloorUnderIt) {
+  m_bSharedDepth = true;
+  NiPointer<NiNode> scene = new NiNode;
+  scene->AttachChild(Quad("red"));
+  const NiColorA fade[4] = {{1, 1, 1, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {1, 1, 1, 1}};
+  NiPointer<NiTriShape> decal = Quad("white", fade);
+  PropertyOf(decal)->SetFlag(27, true);
+  PropertyOf(decal)->SetFlag(37, true);
+  NiPointer<NiAlphaProperty> alpha = new NiAlphaProperty;
+  alpha->SetFlags(236 | 1);  // blending source alpha over its inverse
+  decal->AttachProperty(alpha);
+  scene->AttachChild(decal);
+  const std::vector<uint32_t> pixels = DrawObject(scene);
+  m_bSharedDepth = false;
+  // Column x shows z = (x + 0.5 - 32) * 100 / 32 of the quad, where the alpha is (z + 40) / 80.
+  constexpr int kRed[3] = {0xC0, 0x20, 0x10};
+  for (int x : {22, 27, 32, 37, 42}) {
+    const float a = std::clamp(((x + 0.5f - 32.0f) * 100.0f / 32.0f + 40.0f) / 80.0f, 0.0f, 1.0f);
+    int expected[3];
+    for (int c = 0; c < 3; ++c) expected[c] = static_cast<int>(std::lround(255.0f * a + kRed[c] * (1.0f - a)));
+    ExpectColour(At(pixels, x, 32), expected, 6, ("column " + std::to_string(x)).c_str());
+  }
 }
 
 TEST_F(LightingFeaturePictureTest, TheFramesDepthIsResolvedIntoTheINTZTextureOnStageZero) {

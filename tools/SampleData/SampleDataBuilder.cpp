@@ -3557,6 +3557,15 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
       return result;
     }
     sections[FxpPack::FindSection("Lighting")].push_back(vertex);
+    // Its vertex-coloured form (the lit decals' fading alphas); the pixel
+    // programs read the colours whatever the technique.
+    FxpPack::Program coloured;
+    if (!CompileLightingProgram(TARNWICK_LIGHTING_FX, true, QXLightingShader::GetVertexKey(technique | 0x1u), &coloured,
+                                &buildError)) {
+      result.m_error = "cannot build the lighting programs: " + buildError;
+      return result;
+    }
+    sections[FxpPack::FindSection("Lighting")].push_back(coloured);
   }
   // The land's techniques: the landscape material with vertex colours,
   // unlit by lights or lit by the sun, with and without the deferred

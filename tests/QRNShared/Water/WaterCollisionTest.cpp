@@ -1,6 +1,7 @@
 // The water collision: buoyancy and damping of one body, bodies entering and
 // leaving a cell water's box by their layer, the camera sphere leaving, a
-// reference in two waters, and a placed water's current pushing a body.
+// reference in two waters, a placed water's current pushing a body, and rays
+// meeting a placed water's box.
 
 #include "QRNShared/Water/VLTWaterCollisionManager.h"
 
@@ -11,7 +12,9 @@
 #include <memory>
 #include <vector>
 
+#include "Platform/Havok/hkpAllRayHitCollector.h"
 #include "Platform/Havok/hkpConstraintData.h"
+#include "Platform/Havok/hkpSimpleShapePhantom.h"
 #include "Platform/Havok/hkpConstraintInstance.h"
 #include "Platform/Havok/hkpRigidBody.h"
 #include "QRNShared/FormsTestSupport.h"
@@ -337,6 +340,53 @@ TEST_F(WaterCollisionTest, APlacedWatersCurrentPushesAFloatingBody) {
   m_physics->RemovePhantom(phantom);
   EXPECT_TRUE(water->GetRecords().empty());
   EXPECT_FALSE(owner->IsInWater());
+}
+
+// Rays that ask for phantoms meet a placed water where they meet its box
+// (half size 10 about the water line at 1): from above at its top, from below
+// at its bottom; a ray beside it, one ending short of it and one starting
+// inside it meet nothing, nor does a ray that does not ask for phantoms.
+TEST_F(WaterCollisionTest, ARayMeetsAPlacedWatersBoxFromOutsideOnly) {
+  NiPointer<phxBoxShape> box = new phxBoxShape({10.0f, 10.0f, 10.0f, 0.0f}, 0.0f);
+  phxSimpleShapePhantomCinfo record;
+  record.m_transform.m_translation = {0.0f, 0.0f, 1.0f, 0.0f};
+  NiPointer<phxPlaceableWater> phantom = new phxPlaceableWater(record, box);
+  phantom->SetCollisionFilterInfo(5u);
+  auto volume = std::make_unique<Water::phxPlaceableWater>();
+  volume->SetParentPhantom(phantom);
+  phantom->SetWaterVolume(std::move(volume));
+  m_physics->AddPhantom(phantom);
+  ASSERT_NE(phantom->GetPhantom()->getWorld(), nullptr);
+  struct Case {
+    hkVector4 from, to;
+    bool hit;
+    float z, normalZ, fraction;
+  };
+  const Case cases[] = {
+      {{0, 0, 50, 0}, {0, 0, -50, 0}, true, 11.0f, 1.0f, 0.39f},
+      {{2, 3, -50, 0}, {2, 3, 50, 0}, true, -9.0f, -1.0f, 0.41f},
+      {{30, 0, 50, 0}, {30, 0, -50, 0}, false, 0, 0, 0},
+      {{0, 0, 50, 0}, {0, 0, 20, 0}, false, 0, 0, 0},
+      {{0, 0, 0, 0}, {0, 0, 50, 0}, false, 0, 0, 0},
+      {{0, 0, 0, 0}, {0, 0, -50, 0}, false, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from.x << " " << c.from.z << " -> " << c.to.z);
+    hkpAllRayHitCollector collector;
+    m_kit->castRayWithPhantoms(c.from, c.to, 0x30024u, collector);
+    ASSERT_EQ(collector.getHits().size(), c.hit ? 1u : 0u);
+    if (!c.hit) continue;
+    const hkpWorld::RayHit& hit = collector.getHits().front();
+    EXPECT_EQ(hit.m_phantom, phantom->GetPhantom());
+    EXPECT_EQ(hit.m_entity, nullptr);
+    EXPECT_NEAR(hit.m_point.z, c.z, 1e-3f);
+    EXPECT_NEAR(hit.m_normal.z, c.normalZ, 1e-3f);
+    EXPECT_NEAR(hit.m_fraction, c.fraction, 1e-4f);
+    hkpAllRayHitCollector plain;
+    m_kit->castRay(c.from, c.to, 0x30024u, plain);
+    EXPECT_TRUE(plain.getHits().empty());
+  }
+  m_physics->RemovePhantom(phantom);
 }
 
 }  // namespace
