@@ -20,10 +20,14 @@ namespace {
 const char* const kCache = "Data/Grass/SampleWRLDx0000y0000.gid";
 const char* const kConsoleCache = "Data/GrassConsole/SampleWRLDx0000y0000.gid";
 
+// The view's points, but those on the sample tree, which stands in the
+// middle of the view in its orange (as red as grass) and fades in.
 std::vector<std::pair<int, int>> GrassProbePoints() {
   std::vector<std::pair<int, int>> points;
   for (int y = 10; y <= 310; y += 10) {
-    for (int x = 10; x <= 515; x += 10) points.emplace_back(x, y);
+    for (int x = 10; x <= 515; x += 10) {
+      if (x < 208 || x > 318 || y < 120 || y > 232) points.emplace_back(x, y);
+    }
   }
   return points;
 }

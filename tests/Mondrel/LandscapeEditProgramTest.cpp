@@ -63,7 +63,8 @@ TEST(LandscapeEditProgram, ARaiseStrokeChangesTheDrawnLandAndCtrlZPutsItBack) {
                              "choose|单元视野|2083|SampleWRLD\n"
                              "notify|单元视野|1155|-3|0\n"
                              "wait|" + view + "\n"
-                             "sleep|300\n"
+                             // The sample tree in the middle of the view fades in (its glow on the land with it) first.
+                             "sleep|2500\n"
                              "key|" + view + "|0|72\n"  // H
                              "sleep|300\n" +
                              mouse(0x0200, 150, 60, 0) + "sleep|200\n" +

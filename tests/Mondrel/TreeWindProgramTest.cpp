@@ -4,9 +4,7 @@
 // skinned branches sway, so its pixels change from one frame to a later
 // one; with the weather's wind at 0 they keep still; with
 // "bRenderSkinnedTrees:Trees" off the switch shows the plain block, which
-// does not move): the plain block is drawn and checked; the skinned tree's
-// checks wait for skinned geometry to show in the render window, so they are
-// disabled.
+// does not move).
 
 #include <gtest/gtest.h>
 
@@ -141,7 +139,7 @@ TEST(TreeWindProgram, WithSkinnedTreesOffThePlainBlockAloneIsDrawnAndKeepsStill)
   EXPECT_EQ(plain.changed, 0);
 }
 
-TEST(TreeWindProgram, DISABLED_TheSampleTreeSwaysInTheWeathersWindOnly) {
+TEST(TreeWindProgram, TheSampleTreeSwaysInTheWeathersWindOnly) {
   const TreeRun windy = RunTree("tree_wind", false, true, false);
   EXPECT_GT(windy.changed, 10);
   const TreeRun calm = RunTree("tree_calm", true, true, false);
@@ -149,7 +147,7 @@ TEST(TreeWindProgram, DISABLED_TheSampleTreeSwaysInTheWeathersWindOnly) {
   EXPECT_EQ(calm.changed, 0);
 }
 
-TEST(TreeWindProgram, DISABLED_WithSkinnedTreesOffThePlainChildShowsAndKeepsStill) {
+TEST(TreeWindProgram, WithSkinnedTreesOffThePlainChildShowsAndKeepsStill) {
   const TreeRun windy = RunTree("tree_wind", false, true, false);
   const TreeRun plain = RunTree("tree_plain", false, false, false);
   EXPECT_GT(windy.changed, 10);

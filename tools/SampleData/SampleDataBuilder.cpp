@@ -3614,6 +3614,18 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
       sections[FxpPack::FindSection("Lighting")].push_back(vertex);
     }
   }
+  // The sample tree's skinned trunk and branches: the plain lit technique
+  // on a skinned shape (0x2). Its pixel programs are the plain technique's;
+  // its vertex programs are two, without and with point lights.
+  for (uint32_t lights = 0; lights < 2; ++lights) {
+    FxpPack::Program vertex;
+    if (!CompileLightingProgram(TARNWICK_LIGHTING_FX, true, QXLightingShader::GetVertexKey(0x2u | (lights << 4)), &vertex,
+                                &buildError)) {
+      result.m_error = "cannot build the lighting programs: " + buildError;
+      return result;
+    }
+    sections[FxpPack::FindSection("Lighting")].push_back(vertex);
+  }
   const std::string lightingFolder = "shadersfx/Lighting/059/";
   char fileName[32];
   std::snprintf(fileName, sizeof(fileName), "P%X.fxp", QXLightingShader::GetPackageKey(QXLightingShader::GetPixelKey(0)));
@@ -3659,9 +3671,10 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     if (!WriteLooseFile(folder, "Shaders/Utility.fx", text, result)) return result;
   }
   // The effect section: the programs of the plain, vertex-coloured and
-  // textured effect techniques, each also additive, and the sky object's
-  // plain technique that the sample aurora draws with.
-  for (uint32_t bits : {0x0u, 0x1u, 0x82u, 0x83u, 0x800u, 0x801u, 0x882u, 0x883u, 0x2000000u}) {
+  // textured effect techniques, each also additive, the sky object's
+  // plain technique that the sample aurora draws with, and the textured
+  // skinned decal technique of decals on skinned bodies.
+  for (uint32_t bits : {0x0u, 0x1u, 0x82u, 0x83u, 0x800u, 0x801u, 0x882u, 0x883u, 0x2000000u, 0x80008Au}) {
     FxpPack::Program vertex, pixel;
     if (!CompileEffectProgram(TARNWICK_EFFECT_FX, true, QXEffectShader::GetVertexKey(bits), &vertex, &buildError) ||
         !CompileEffectProgram(TARNWICK_EFFECT_FX, false, QXEffectShader::GetPixelKey(bits), &pixel, &buildError)) {
