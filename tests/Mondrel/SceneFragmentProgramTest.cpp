@@ -1,5 +1,7 @@
 // The scene's begin fragment in the running editor: the sample quest's
-// scenes page, "SampleScene", the scene data dialog's tabbed begin pane
+// scenes page, "SampleScene", the scene data dialog opened and OK'd without
+// a change, the quest window's OK and File > Save keep the scene and its
+// fragment script source as they were; then the dialog's tabbed begin pane
 // (empty) takes a line of code; OK, the quest window's OK and File > Save
 // write it into the scene's fragment script source as a new function beside
 // the phase's, the plugin's scene names that function, and the pane shows
@@ -44,6 +46,9 @@ TEST(SceneFragmentProgram, TheScenesBeginFragmentIsTypedSavedAndShownAgain) {
   const std::string before = ReadWholeFile(sourcePath);
   ASSERT_NE(before.find("Fragment_0"), std::string::npos) << before;
   ASSERT_EQ(before.find("Fragment_1"), std::string::npos) << before;
+  const std::filesystem::path plugin = run / "Data" / SampleData::kPluginName;
+  const std::string sceneBefore = RecordsByID(ReadWholeFile(plugin))[0x87A];
+  ASSERT_FALSE(sceneBefore.empty());
 
   const std::string& main = kMainWindowCaption;
   const std::string quest = kFormFactoryDescriptions[kFormTypeQUST].displayName;
@@ -55,13 +60,30 @@ TEST(SceneFragmentProgram, TheScenesBeginFragmentIsTypedSavedAndShownAgain) {
   openScene += "select|" + quest + "|5388|0\nsleep|500\n"
                "click|" + quest + "|5399\n"
                "wait|" + data + "\n";
+  const std::string loadPlugin = OpenDataDialogWithActivePluginScript() +
+                                 "click|数据|1\n"
+                                 "gone|数据\n"
+                                 "wait|" + main + " - [VardelSample.qdp]\n" +
+                                 "settext|物件窗口|2557|SampleQUST\n"
+                                 "sleep|1500\n";
+  const std::string unchanged = "boxlog|" + (run / "boxes0.txt").string() + "\n" + loadPlugin + openScene +
+                                "click|" + data + "|1\n"
+                                "gone|" + data + "\n"
+                                "click|" + quest + "|1\n"
+                                "gone|" + quest + "\n"
+                                "command|" + main + "|40127\n"
+                                "sleep|500\n"
+                                "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(run, unchanged), 0) << ReadWholeFile(run / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(run / "boxes0.txt"), "");
+  EXPECT_EQ(ReadWholeFile(sourcePath), before);
+  // The record header's stamp may change with the save; the data stays.
+  const std::string sceneUnchanged = RecordsByID(ReadWholeFile(plugin))[0x87A];
+  EXPECT_EQ(sceneUnchanged.substr(0, 12), sceneBefore.substr(0, 12));
+  EXPECT_TRUE(sceneUnchanged.substr(24) == sceneBefore.substr(24));
+
   // The scene data dialog's first code edit is the begin pane's.
-  const std::string script = "boxlog|" + (run / "boxes.txt").string() + "\n" + OpenDataDialogWithActivePluginScript() +
-                             "click|数据|1\n"
-                             "gone|数据\n"
-                             "wait|" + main + " - [VardelSample.qdp]\n" +
-                             "settext|物件窗口|2557|SampleQUST\n"
-                             "sleep|1500\n" + openScene +
+  const std::string script = "boxlog|" + (run / "boxes.txt").string() + "\n" + loadPlugin + openScene +
                              "text|" + data + "|5463|" + (run / "before.txt").string() + "\n" +
                              "settext|" + data + "|5463|" + code + "\n" +
                              "click|" + data + "|1\n"
@@ -89,7 +111,7 @@ TEST(SceneFragmentProgram, TheScenesBeginFragmentIsTypedSavedAndShownAgain) {
   EXPECT_NE(after.find(code, function), std::string::npos) << after;
 
   // The plugin's scene names its fragment script and the new function.
-  const std::map<uint32_t, std::string> saved = RecordsByID(ReadWholeFile(run / "Data" / SampleData::kPluginName));
+  const std::map<uint32_t, std::string> saved = RecordsByID(ReadWholeFile(plugin));
   const auto scene = saved.find(0x87A);
   ASSERT_NE(scene, saved.end());
   EXPECT_NE(scene->second.find(Counted(name)), std::string::npos);
