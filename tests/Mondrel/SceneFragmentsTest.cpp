@@ -320,7 +320,8 @@ TEST_F(SceneFragmentsTest, OkInTheSceneDataDialogKeepsTheEdits) {
 
 TEST_F(SceneFragmentsTest, OkWithoutAChangeLeavesTheFragmentsAsStored) {
   MRScript::FragmentScriptMap::PhaseTable phases;
-  phases.Set(1, Pair(Fragment("Fragment_1", "Debug.Trace(\"okOne\")"), Fragment("Fragment_2", "Debug.Trace(\"okTwo\")")));
+  phases.Set(1, Pair(Fragment("Fragment_1", "Debug.Trace(\"okOne\")"),
+                     Fragment("Fragment_2", "Debug.Trace(\"okTwo\")")));
   Store(Fragment("Fragment_0", "Debug.Trace(\"okBegin\")"), phases);
   dialogs::LoadFragmentPanes(m_scene);
   VLTScenePhase* phase = m_scene->GetPhaseAt(1);
@@ -361,7 +362,8 @@ TEST_F(SceneFragmentsTest, ThePhaseDialogShowsTheEndPaneOnCompletionTheBeginPane
     int answer;
     const char* begin;  // the begin pane's text after the dialog
     const char* end;
-  } cases[] = {{IDCANCEL, "Debug.Trace(\"pdBegin\")", ""}, {IDOK, "Debug.Trace(\"pdTyped\")", "Debug.Trace(\"pdTyped\")"}};
+  } cases[] = {{IDCANCEL, "Debug.Trace(\"pdBegin\")", ""},
+               {IDOK, "Debug.Trace(\"pdTyped\")", "Debug.Trace(\"pdTyped\")"}};
   for (const auto& entry : cases) {
     VLTScenePhase* phase = m_scene->GetPhaseAt(1);
     MRScript::FragmentDlg* beginPane = dialogs::GetPhaseBeginFragmentPane(m_scene, phase);

@@ -2,9 +2,10 @@
 // scene's fragments are the functions of its fragment script: the scene's
 // begin and end, each phase's begin and end and each timer action's one.
 // While a scene is edited the tabbed panes of its working copy hold their
-// fragment records, so a fragment keeps its function when its phase moves. Phase fragments are loaded and
-// gathered by the phase's current position, so the fragments of a phase
-// made in the editor are kept and fragments follow inserted and removed phases.
+// fragment records, so a fragment keeps its function when its phase moves.
+// Phase fragments are loaded and gathered by the phase's current position,
+// so the fragments of a phase made in the editor are kept and fragments
+// follow inserted and removed phases.
 
 #include "Mondrel/QRNForms/Quests/VLTScene_EditorDialogs.h"
 
@@ -120,7 +121,8 @@ FragmentPointer SlotFragment(EditorPaneSlot& slot, uint32_t formID, bool edited,
 Gathered Gather(VLTScene* scene, const EditedSlot& edit = EditedSlot()) {
   const uint32_t formID = scene->GetFormID();
   Gathered out;
-  out.m_begin = SlotFragment(scene->GetPane(VLTScene::kBeginFragmentPane), formID, edit.m_kind == EditedSlot::kBegin, edit);
+  out.m_begin =
+      SlotFragment(scene->GetPane(VLTScene::kBeginFragmentPane), formID, edit.m_kind == EditedSlot::kBegin, edit);
   out.m_end = SlotFragment(scene->GetPane(VLTScene::kEndFragmentPane), formID, edit.m_kind == EditedSlot::kEnd, edit);
   for (uint32_t i = 0; i < scene->GetActionCount(); ++i) {
     auto* timer = dynamic_cast<VLTSceneActionTimer*>(scene->GetActionAt(i));
