@@ -2,8 +2,9 @@
 // stand-in script compiler (it fails on "error" and logs each run): loading
 // by phase position, test compiles that store nothing, saving through the
 // source scene's check-out, the remove question, and the scene data dialog's
-// Cancel, the phase dialog's two panes; then the action dialogs' phase
-// choice, overlap refusal and fields, and their package and info lists.
+// Cancel, the phase dialog's two panes, no map entry left by a cancelled
+// dialog; then the action dialogs' phase choice, overlap refusal and fields,
+// and their package and info lists.
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,10 @@
 #include "Mondrel/QRNForms/EditorDialogs.h"
 #include "Mondrel/QRNForms/Quests/VLTScene_EditorDialogs.h"
 #include "Mondrel/QRNForms/Quests/VLTScene_EditorPhaseDialog.h"
-#include "Mondrel/Script/Fragments/FragmentTextPane.h"
+#include "Mondrel/Script/Compile/ScriptErrorDlg.h"
+#include "Mondrel/Script/Fragments/FragmentDlg.h"
 #include "Mondrel/Script/ICanRemoveScriptFunctor.h"
+#include "Mondrel/Script/ListDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
@@ -73,11 +76,21 @@ PhaseFragments::Pointer Pair(FragmentPointer begin, FragmentPointer end) {
   return pair;
 }
 
-std::string Text(MRScript::FragmentTextPane* pane) {
-  std::string text;
-  pane->GetFragmentText(text);
+// The pane's fragment code, "" without a fragment.
+std::string Text(MRScript::FragmentDlg* pane) {
+  FragmentPointer fragment;
+  pane->GetFragmentText(fragment);
+  return fragment ? fragment->code : std::string();
+}
+
+std::string WindowText(HWND window) {
+  char text[256] = {};
+  if (window != nullptr) GetWindowTextA(window, text, sizeof text);
   return text;
 }
+
+// The code edit of a pane's text page (null without a window).
+HWND CodeEdit(MRScript::FragmentDlg* pane) { return pane->GetTextPage()->GetItem(MRScript::EditDialogBase::kCodeEdit); }
 
 class SceneFragmentsTest : public ::testing::Test {
  protected:
@@ -114,6 +127,13 @@ class SceneFragmentsTest : public ::testing::Test {
                                           MondrelVM::kDefaultCompilerFolder);
   }
   MRScript::FragmentScriptMap& Map() { return MondrelVM::GetSingleton()->GetFragmentScriptMap(); }
+  // A fragment as a pane's text page makes it for typed code: a new function of the scene's script.
+  FragmentPointer Typed(const char* code) {
+    FragmentPointer made;
+    Map().AddFragment(kSceneID, made);
+    made->SetCode(code);
+    return made;
+  }
   int Calls() const {
     const std::string log = ReadText(m_log);
     return int(std::count(log.begin(), log.end(), '\n'));
@@ -205,8 +225,7 @@ TEST_F(SceneFragmentsTest, RemovingTheFragmentScriptAsksOnlyWhileAPaneHasText) {
   boxes.m_answers = {IDNO, IDYES};
   EXPECT_TRUE(check->CanRemove(nullptr, *fragmentScript));
   EXPECT_TRUE(boxes.m_boxes.empty());
-  const std::string code = "Debug.Trace(\"timer\")";
-  dialogs::GetTimerFragmentPane(m_scene, m_timer)->SetFragmentText(&code);
+  dialogs::GetTimerFragmentPane(m_scene, m_timer)->SetFragmentText(Typed("Debug.Trace(\"timer\")"));
   EXPECT_TRUE(check->CanRemove(nullptr, *otherScript));
   EXPECT_TRUE(boxes.m_boxes.empty());
   EXPECT_FALSE(check->CanRemove(nullptr, *fragmentScript));
@@ -220,8 +239,7 @@ TEST_F(SceneFragmentsTest, RemovingTheFragmentScriptAsksOnlyWhileAPaneHasText) {
 TEST_F(SceneFragmentsTest, ARefusedCheckOutStoresNothing) {
   Store(Fragment("Fragment_0", "Debug.Trace(\"begin\")"), {});
   dialogs::LoadFragmentPanes(m_scene);
-  const std::string code = "Debug.Trace(\"changed\")";
-  dialogs::GetBeginFragmentPane(m_scene)->SetFragmentText(&code);
+  dialogs::GetBeginFragmentPane(m_scene)->SetFragmentText(Fragment("Fragment_0", "Debug.Trace(\"changed\")"));
   // A temporary form never checks out.
   VLTScene refusing;
   refusing.SetFormID(kSceneID, false);
@@ -241,8 +259,7 @@ TEST_F(SceneFragmentsTest, FragmentsFollowTheirPhasesAndANewPhaseKeepsItsFragmen
   auto* made = new VLTScenePhase();
   ASSERT_EQ(made->GetIndex(), -1);
   m_scene->InsertPhase(made, 0);
-  const std::string code = "Debug.Trace(\"new\")";
-  dialogs::GetPhaseEndFragmentPane(m_scene, made)->SetFragmentText(&code);
+  dialogs::GetPhaseEndFragmentPane(m_scene, made)->SetFragmentText(Typed("Debug.Trace(\"new\")"));
   EXPECT_TRUE(dialogs::FragmentsDifferFromStore(m_scene));
   dialogs::SaveFragments(m_scene, m_scene, nullptr);
   const Stored after = Read();
@@ -268,10 +285,12 @@ TEST_F(SceneFragmentsTest, CancelInTheSceneDataDialogPutsBackTextsFlagAndConditi
   bool readable = false;
   ModalDialogScript script({[&](HWND dialog) {
     readable = IsDlgButtonChecked(dialog, dialogs::kRepeatConditionsCheck) == BST_UNCHECKED &&
-               dialogs::GetBeginFragmentPane(m_scene)->HasWindow();
-    const std::string typed = "Debug.Trace(\"typed\")";
-    dialogs::GetBeginFragmentPane(m_scene)->SetFragmentText(&typed);
-    dialogs::GetEndFragmentPane(m_scene)->SetFragmentText(&typed);
+               WindowText(CodeEdit(dialogs::GetBeginFragmentPane(m_scene))) == "Debug.Trace(\"begin\")";
+    for (MRScript::FragmentDlg* pane : {dialogs::GetBeginFragmentPane(m_scene), dialogs::GetEndFragmentPane(m_scene)}) {
+      SetWindowTextA(CodeEdit(pane), "Debug.Trace(\"typed\")");
+      SendMessageA(pane->GetTextPage()->GetWindow(), WM_COMMAND,
+                   MAKEWPARAM(MRScript::EditDialogBase::kCodeEdit, EN_KILLFOCUS), LPARAM(CodeEdit(pane)));
+    }
     CheckDlgButton(dialog, dialogs::kRepeatConditionsCheck, BST_CHECKED);
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(dialogs::kRepeatConditionsCheck, BN_CLICKED), 0);
     m_scene->GetConditions().AppendItem(QRNConditionItem());
@@ -283,14 +302,13 @@ TEST_F(SceneFragmentsTest, CancelInTheSceneDataDialogPutsBackTextsFlagAndConditi
   EXPECT_EQ(Text(dialogs::GetEndFragmentPane(m_scene)), "");
   EXPECT_EQ(m_scene->GetSceneFlags(), 0u);
   EXPECT_EQ(m_scene->GetConditions().GetCount(), conditions);
-  EXPECT_FALSE(dialogs::GetBeginFragmentPane(m_scene)->HasWindow());
+  EXPECT_EQ(dialogs::GetBeginFragmentPane(m_scene)->GetWindow(), nullptr);
 }
 
 TEST_F(SceneFragmentsTest, OkInTheSceneDataDialogKeepsTheEdits) {
   m_scene->SetSceneFlags(0);
   ModalDialogScript script({[&](HWND dialog) {
-    const std::string typed = "Debug.Trace(\"typed\")";
-    dialogs::GetBeginFragmentPane(m_scene)->SetFragmentText(&typed);
+    SetWindowTextA(CodeEdit(dialogs::GetBeginFragmentPane(m_scene)), "Debug.Trace(\"typed\")");
     CheckDlgButton(dialog, dialogs::kRepeatConditionsCheck, BST_CHECKED);
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(dialogs::kRepeatConditionsCheck, BN_CLICKED), 0);
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
@@ -300,23 +318,35 @@ TEST_F(SceneFragmentsTest, OkInTheSceneDataDialogKeepsTheEdits) {
   EXPECT_EQ(m_scene->GetSceneFlags(), VLTScene::kFlagRepeatConditionsWhileTrue);
 }
 
+TEST_F(SceneFragmentsTest, OkWithoutAChangeLeavesTheFragmentsAsStored) {
+  MRScript::FragmentScriptMap::PhaseTable phases;
+  phases.Set(1, Pair(Fragment("Fragment_1", "Debug.Trace(\"okOne\")"),
+                     Fragment("Fragment_2", "Debug.Trace(\"okTwo\")")));
+  Store(Fragment("Fragment_0", "Debug.Trace(\"okBegin\")"), phases);
+  dialogs::LoadFragmentPanes(m_scene);
+  VLTScenePhase* phase = m_scene->GetPhaseAt(1);
+  MRScript::FragmentDlg* panes[] = {dialogs::GetBeginFragmentPane(m_scene), dialogs::GetEndFragmentPane(m_scene),
+                                    dialogs::GetPhaseBeginFragmentPane(m_scene, phase),
+                                    dialogs::GetPhaseEndFragmentPane(m_scene, phase)};
+  const struct {
+    const char* name;
+    bool (*open)(VLTScene*);
+  } cases[] = {{"scene data", [](VLTScene* s) { return dialogs::ShowSceneDataDialog(s, nullptr); }},
+               {"phase", [](VLTScene* s) { return s->GetPhaseAt(1)->OpenEditDialog(nullptr); }}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModalDialogScript script({[](HWND dialog) { SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); }});
+    EXPECT_TRUE(c.open(m_scene));
+    EXPECT_FALSE(dialogs::FragmentsDifferFromStore(m_scene));
+    for (MRScript::FragmentDlg* pane : panes) EXPECT_FALSE(pane->IsModified());
+  }
+  EXPECT_EQ(Text(panes[2]), "Debug.Trace(\"okOne\")");
+  EXPECT_EQ(Calls(), 0);
+}
+
 // ---- the phase dialog's fragment panes ----
 
 namespace {
-
-// The shown control of the dialog with this id (each pane copies its own).
-HWND ShownControl(HWND dialog, int id) {
-  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (GetDlgCtrlID(child) == id && IsWindowVisible(child)) return child;
-  }
-  return nullptr;
-}
-
-std::string WindowText(HWND window) {
-  char text[256] = {};
-  if (window != nullptr) GetWindowTextA(window, text, sizeof text);
-  return text;
-}
 
 void SelectPhaseTab(HWND dialog, int tab) {
   HWND tabs = GetDlgItem(dialog, ScenePhaseDialog::kTabs);
@@ -332,21 +362,31 @@ TEST_F(SceneFragmentsTest, ThePhaseDialogShowsTheEndPaneOnCompletionTheBeginPane
     int answer;
     const char* begin;  // the begin pane's text after the dialog
     const char* end;
-  } cases[] = {{IDCANCEL, "Debug.Trace(\"pdBegin\")", ""}, {IDOK, "Debug.Trace(\"pdTyped\")", "Debug.Trace(\"pdTyped\")"}};
+  } cases[] = {{IDCANCEL, "Debug.Trace(\"pdBegin\")", ""},
+               {IDOK, "Debug.Trace(\"pdTyped\")", "Debug.Trace(\"pdTyped\")"}};
   for (const auto& entry : cases) {
     VLTScenePhase* phase = m_scene->GetPhaseAt(1);
+    MRScript::FragmentDlg* beginPane = dialogs::GetPhaseBeginFragmentPane(m_scene, phase);
+    MRScript::FragmentDlg* endPane = dialogs::GetPhaseEndFragmentPane(m_scene, phase);
     const std::string begin = "Debug.Trace(\"pdBegin\")";
-    dialogs::GetPhaseBeginFragmentPane(m_scene, phase)->SetFragmentText(&begin);
-    dialogs::GetPhaseEndFragmentPane(m_scene, phase)->SetFragmentText(nullptr);
+    beginPane->SetFragmentText(Typed(begin.c_str()));
+    endPane->SetFragmentText(FragmentPointer());
+    // The edit of the one pane shown.
+    auto shownEdit = [&]() -> HWND {
+      const bool beginShown = IsWindowVisible(beginPane->GetWindow()) != 0;
+      const bool endShown = IsWindowVisible(endPane->GetWindow()) != 0;
+      if (beginShown == endShown) return nullptr;
+      return CodeEdit(beginShown ? beginPane : endPane);
+    };
     std::string onCompletion = "?", onStart = "?";
     bool placeholderHidden = false;
     ModalDialogScript script({[&](HWND dialog) {
       placeholderHidden = !IsWindowVisible(GetDlgItem(dialog, ScenePhaseDialog::kFragmentPlaceholder));
-      HWND edit = ShownControl(dialog, MRScript::FragmentTextPane::kTextEdit);
+      HWND edit = shownEdit();
       onCompletion = edit != nullptr ? WindowText(edit) : "no pane";
       SetWindowTextA(edit, "Debug.Trace(\"pdTyped\")");
       SelectPhaseTab(dialog, ScenePhaseDialog::kStartTab);
-      edit = ShownControl(dialog, MRScript::FragmentTextPane::kTextEdit);
+      edit = shownEdit();
       onStart = edit != nullptr ? WindowText(edit) : "no pane";
       SetWindowTextA(edit, "Debug.Trace(\"pdTyped\")");
       SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(entry.answer, BN_CLICKED), 0);
@@ -356,10 +396,10 @@ TEST_F(SceneFragmentsTest, ThePhaseDialogShowsTheEndPaneOnCompletionTheBeginPane
     EXPECT_TRUE(placeholderHidden);
     EXPECT_EQ(onCompletion, "");
     EXPECT_EQ(onStart, begin);
-    EXPECT_EQ(Text(dialogs::GetPhaseBeginFragmentPane(m_scene, phase)), entry.begin);
-    EXPECT_EQ(Text(dialogs::GetPhaseEndFragmentPane(m_scene, phase)), entry.end);
-    EXPECT_FALSE(dialogs::GetPhaseBeginFragmentPane(m_scene, phase)->HasWindow());
-    EXPECT_FALSE(dialogs::GetPhaseEndFragmentPane(m_scene, phase)->HasWindow());
+    EXPECT_EQ(Text(beginPane), entry.begin);
+    EXPECT_EQ(Text(endPane), entry.end);
+    EXPECT_EQ(beginPane->GetWindow(), nullptr);
+    EXPECT_EQ(endPane->GetWindow(), nullptr);
   }
 }
 
@@ -368,26 +408,69 @@ TEST_F(SceneFragmentsTest, ThePhaseDialogsCompileTestsThePhasesSlotAndAPhaseWith
     int32_t index;
     const char* code;
     int calls;
-    bool failed;
+    bool failed;  // the error window shows the compiler's output
   } cases[] = {{1, "Debug.Trace(\"pdFine\")", 1, false}, {1, "error here", 1, true}, {-1, "error here", 0, false}};
   for (const auto& entry : cases) {
     std::filesystem::remove(m_log);
     VLTScenePhase* phase = m_scene->GetPhaseAt(1);
     phase->SetIndex(entry.index);
-    std::string result = "?";
+    MRScript::FragmentDlg* pane = dialogs::GetPhaseEndFragmentPane(m_scene, phase);
+    std::string errors;
     ModalDialogScript script({[&](HWND dialog) {
-      SetWindowTextA(ShownControl(dialog, MRScript::FragmentTextPane::kTextEdit), entry.code);
-      HWND compile = ShownControl(dialog, MRScript::FragmentTextPane::kCompileButton);
-      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(MRScript::FragmentTextPane::kCompileButton, BN_CLICKED), LPARAM(compile));
-      result = WindowText(ShownControl(dialog, MRScript::FragmentTextPane::kResultText));
-      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    }});
+                                SetWindowTextA(CodeEdit(pane), entry.code);
+                                HWND compile = pane->GetTextPage()->GetItem(MRScript::EditDialogBase::kCompileButton);
+                                SendMessageA(pane->GetTextPage()->GetWindow(), WM_COMMAND,
+                                             MAKEWPARAM(MRScript::EditDialogBase::kCompileButton, BN_CLICKED),
+                                             LPARAM(compile));
+                                SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                              },
+                              [&](HWND window) {
+                                errors = WindowText(GetDlgItem(window, MRScript::ErrorDlg::kText));
+                                SendMessageA(window, WM_COMMAND, IDOK, 0);
+                              }});
     phase->OpenEditDialog(nullptr);
     phase->SetIndex(1);
     EXPECT_EQ(Calls(), entry.calls) << entry.index << entry.code;
-    EXPECT_EQ(result.find("error: the fragment does not compile") != std::string::npos, entry.failed) << result;
-    if (entry.index < 0) EXPECT_EQ(result, "Compiled.");
+    EXPECT_EQ(script.Opened(), entry.failed ? 2 : 1) << entry.index << entry.code;
+    EXPECT_EQ(errors.find("error: the fragment does not compile") != std::string::npos, entry.failed) << errors;
     EXPECT_TRUE(Read().phases.IsEmpty());
+  }
+}
+
+TEST_F(SceneFragmentsTest, ADialogCancelledAfterCodeWasTypedLeavesNoFragmentEntryAndListsNoScript) {
+  struct Case {
+    const char* name;
+    MRScript::FragmentDlg* (*pane)(VLTScene*, VLTSceneActionTimer*);
+    bool (*open)(VLTScene*, VLTSceneActionTimer*);
+  } cases[] = {
+      {"scene data", [](VLTScene* s, VLTSceneActionTimer*) { return dialogs::GetBeginFragmentPane(s); },
+       [](VLTScene* s, VLTSceneActionTimer*) { return dialogs::ShowSceneDataDialog(s, nullptr); }},
+      {"phase", [](VLTScene* s, VLTSceneActionTimer*) { return dialogs::GetPhaseEndFragmentPane(s, s->GetPhaseAt(0)); },
+       [](VLTScene* s, VLTSceneActionTimer*) { return s->GetPhaseAt(0)->OpenEditDialog(nullptr); }},
+      {"timer", [](VLTScene* s, VLTSceneActionTimer* t) { return dialogs::GetTimerFragmentPane(s, t); },
+       [](VLTScene*, VLTSceneActionTimer* t) { return dialogs::OpenSceneActionDialog(t, nullptr); }},
+  };
+  // The scene editor gives the timer dialog a copy of the action.
+  VLTSceneActionTimer timer;
+  timer.CopyFrom(*m_timer);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(Map().HasEntry(kSceneID));
+    MRScript::FragmentDlg* pane = c.pane(m_scene, &timer);
+    bool made = false;
+    ModalDialogScript script({[&](HWND dialog) {
+      SetWindowTextA(CodeEdit(pane), "Debug.Trace(\"cancelled\")");
+      // Leaving the edit stores the code: the pane's fragment is a new function.
+      SendMessageA(pane->GetTextPage()->GetWindow(), WM_COMMAND,
+                   MAKEWPARAM(MRScript::EditDialogBase::kCodeEdit, EN_KILLFOCUS), LPARAM(CodeEdit(pane)));
+      made = Map().HasEntry(kSceneID);
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }});
+    EXPECT_FALSE(c.open(m_scene, &timer));
+    EXPECT_TRUE(made);
+    EXPECT_FALSE(Map().HasEntry(kSceneID));
+    EXPECT_FALSE(dialogs::HasFragmentText(m_scene));
+    EXPECT_TRUE(dialogs::GetScriptListPane(m_scene)->GetScripts().empty());
   }
 }
 
@@ -520,8 +603,7 @@ TEST_F(SceneFragmentsTest, AWorkingCopyDiffersFromItsSceneByAPhaseFragmentTextAl
   dialogs::LoadFragmentPanes(&copy);
   EXPECT_FALSE(dialogs::FragmentsDifferFromStore(&copy));
   EXPECT_FALSE(m_scene->IsDifferentForm(&copy));
-  const std::string code = "Debug.Trace(\"changed\")";
-  dialogs::GetPhaseBeginFragmentPane(&copy, copy.GetPhaseAt(0))->SetFragmentText(&code);
+  dialogs::GetPhaseBeginFragmentPane(&copy, copy.GetPhaseAt(0))->SetFragmentText(Typed("Debug.Trace(\"changed\")"));
   EXPECT_TRUE(m_scene->IsDifferentForm(&copy));
   EXPECT_TRUE(copy.IsDifferentForm(m_scene));
 }

@@ -16,8 +16,8 @@
 #include "Mondrel/QRNForms/Dialogue/QRNTopic_Editor.h"
 #include "Mondrel/QRNForms/Dialogue/TopicInfoListColumns.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
-#include "Mondrel/Script/Fragments/FragmentTextPane.h"
-#include "Mondrel/Script/Fragments/IFragmentUIHandler.h"
+#include "Mondrel/QRNForms/Quests/FragmentUIHandler.h"
+#include "Mondrel/Script/Fragments/FragmentDlg.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNObjectGroup.h"
@@ -77,6 +77,7 @@ struct ActionDialogState {
   bool m_refilling = false;  // the phase combos are being filled
   uint16_t m_openedStart = 0;
   uint16_t m_openedEnd = 0;
+  bool m_hadFragmentEntry = false;  // the scene had a fragment map entry on opening
 };
 
 ActionDialogState* ActionStateOf(HWND dialog) {
@@ -503,50 +504,26 @@ bool HandlePackageMessage(HWND dialog, VLTSceneActionPackage& action, UINT messa
 
 // ---- timer ----
 
-// The timer dialog's fragment pane: compiles go to the scene's fragment
-// script with the text as this action's fragment.
-class TimerFragmentUIHandler : public MRScript::IFragmentUIHandler {
- public:
-  TimerFragmentUIHandler(HWND dialog, VLTScene* scene, uint32_t actionIndex)
-      : m_dialog(dialog), m_scene(scene), m_actionIndex(actionIndex) {}
-  bool EditProperties(const MRScript::FragmentScriptInfo::Pointer&) override {
-    if (m_scene != nullptr) ShowFragmentProperties(m_scene, m_dialog);
-    return true;
-  }
-  bool CompileFragment(const std::string& text, std::string& message) override {
-    message.clear();
-    return m_scene == nullptr || CompileActionFragment(m_scene, text, m_actionIndex, message);
-  }
-  bool CompileResultScript(const std::string& text, std::string& message) override {
-    return CompileSceneResultScript(m_scene, text, message);
-  }
-  bool RenameScript(const std::string& name) override {
-    return m_scene == nullptr || RenameFragmentScript(m_scene, name);
-  }
-
- private:
-  HWND m_dialog;
-  VLTScene* m_scene;
-  uint32_t m_actionIndex;
-};
-
-void LoadTimerDialog(HWND dialog, VLTSceneActionTimer& timer) {
+void LoadTimerDialog(HWND dialog, ActionDialogState& state, VLTSceneActionTimer& timer) {
   SetFloatText(dialog, kTimerSecondsEdit, timer.GetSeconds());
   VLTScene* scene = timer.GetScene();
   if (scene == nullptr) return;
-  MRScript::FragmentTextPane* pane = GetTimerFragmentPane(scene, &timer);
-  NiPointer<MRScript::IFragmentUIHandler> handler = new TimerFragmentUIHandler(dialog, scene, timer.GetIndex());
-  if (pane->Create(dialog, kTimerFragmentPlaceholder, MRScript::FragmentTextPane::kEditable, handler)) {
-    pane->Show(true);
-    ShowWindow(GetDlgItem(dialog, kTimerFragmentPlaceholder), SW_HIDE);
-  }
+  state.m_hadFragmentEntry = HasFragmentEntry(scene);
+  CreateFragmentPane(GetTimerFragmentPane(scene, &timer), dialog, kTimerFragmentPlaceholder,
+                     new FragmentUIHandler(dialog, scene, timer.GetIndex()));
 }
 
-MRScript::FragmentTextPane* TimerPaneIfShown(VLTSceneAction* action) {
-  auto* timer = dynamic_cast<VLTSceneActionTimer*>(action);
-  if (timer == nullptr || timer->GetScene() == nullptr) return nullptr;
-  MRScript::FragmentTextPane* pane = GetTimerFragmentPane(timer->GetScene(), timer);
-  return pane->HasWindow() ? pane : nullptr;
+// Closes the timer's pane (its fragment stays with the action). A fragment
+// map entry the dialog made goes when no fragment is left to use it: the
+// action's own counts only when OK takes it.
+void CloseTimerPane(ActionDialogState& state, bool ok) {
+  auto* timer = dynamic_cast<VLTSceneActionTimer*>(state.m_action);
+  if (timer == nullptr || timer->GetScene() == nullptr) return;
+  MRScript::FragmentDlg* pane = GetTimerFragmentPane(timer->GetScene(), timer);
+  pane->Destroy();
+  MRScript::FragmentScriptInfo::Pointer fragment;
+  pane->GetFragmentText(fragment);
+  DropUnusedFragmentEntry(timer->GetScene(), state.m_hadFragmentEntry, ok && fragment);
 }
 
 // ---- shared ----
@@ -563,7 +540,7 @@ void LoadDialog(HWND dialog, ActionDialogState& state) {
   state.m_refilling = false;
   if (auto* dialogue = dynamic_cast<VLTSceneActionDialogue*>(action)) LoadDialogueDialog(dialog, *dialogue);
   if (auto* package = dynamic_cast<VLTSceneActionPackage*>(action)) LoadPackageDialog(dialog, *package);
-  if (auto* timer = dynamic_cast<VLTSceneActionTimer*>(action)) LoadTimerDialog(dialog, *timer);
+  if (auto* timer = dynamic_cast<VLTSceneActionTimer*>(action)) LoadTimerDialog(dialog, state, *timer);
 }
 
 void GetDialog(HWND dialog, ActionDialogState& state) {
@@ -583,8 +560,8 @@ void GetDialog(HWND dialog, ActionDialogState& state) {
   if (auto* timer = dynamic_cast<VLTSceneActionTimer*>(action)) timer->SetSeconds(FloatText(dialog, kTimerSecondsEdit));
 }
 
-void CloseDialog(HWND dialog, VLTSceneAction* action) {
-  if (MRScript::FragmentTextPane* pane = TimerPaneIfShown(action)) pane->Destroy();
+void CloseDialog(HWND dialog, ActionDialogState& state, bool ok) {
+  CloseTimerPane(state, ok);
   // The package list's menu lives in the dialog's extra list.
   QRNDialog::DestroyExtraList(dialog);
 }
@@ -636,7 +613,6 @@ bool HandleDialogMessage(HWND dialog, ActionDialogState& state, UINT message, WP
   if (auto* package = dynamic_cast<VLTSceneActionPackage*>(action)) {
     if (HandlePackageMessage(dialog, *package, message, wParam, lParam)) return true;
   }
-  if (MRScript::FragmentTextPane* pane = TimerPaneIfShown(action)) return pane->HandleMessage(dialog, message, wParam, lParam);
   return false;
 }
 
@@ -675,13 +651,13 @@ INT_PTR CALLBACK SceneActionDialogProc(HWND dialog, UINT message, WPARAM wParam,
   if (message != WM_COMMAND) return FALSE;
   if (LOWORD(wParam) == IDOK) {
     GetDialog(dialog, *state);
-    CloseDialog(dialog, state->m_action);
+    CloseDialog(dialog, *state, true);
     SetWindowLongPtrA(dialog, DWLP_USER, 0);
     EndDialog(dialog, 1);
     return TRUE;
   }
   if (LOWORD(wParam) == IDCANCEL) {
-    CloseDialog(dialog, state->m_action);
+    CloseDialog(dialog, *state, false);
     SetWindowLongPtrA(dialog, DWLP_USER, 0);
     EndDialog(dialog, 0);
     return TRUE;

@@ -10,7 +10,7 @@
 
 #include "Mondrel/QRNForms/Quests/VLTScene_Editor.h"
 #include "Mondrel/QRNForms/Quests/VLTScene_EditorDialogs.h"
-#include "Mondrel/Script/Fragments/FragmentTextPane.h"
+#include "Mondrel/Script/Fragments/FragmentDlg.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Platform/Win32/Win32CommonControls.h"
@@ -116,10 +116,10 @@ bool AskYesNo(HWND page, const char* text, const char* caption) {
   return MessageBoxA(page, text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-std::string PaneText(MRScript::FragmentTextPane* pane) {
-  std::string text;
-  if (pane != nullptr) pane->GetFragmentText(text);
-  return text;
+MRScript::FragmentScriptInfo::Pointer PaneFragment(MRScript::FragmentDlg* pane) {
+  MRScript::FragmentScriptInfo::Pointer fragment;
+  if (pane != nullptr) pane->GetFragmentText(fragment);
+  return fragment;
 }
 
 // A copy of a dialogue action's topic with copies of all its infos, filed under the scene's quest.
@@ -308,8 +308,8 @@ VLTSceneAction* VLTSceneChart::PasteAction(uint32_t phase, int32_t aliasID) {
 }
 
 bool VLTSceneChart::PhaseHasFragments(VLTScenePhase* phase) const {
-  return !scene_commands::PaneText(VLTSceneDialogs::GetPhaseBeginFragmentPane(m_scene, phase)).empty() ||
-         !scene_commands::PaneText(VLTSceneDialogs::GetPhaseEndFragmentPane(m_scene, phase)).empty();
+  return scene_commands::PaneFragment(VLTSceneDialogs::GetPhaseBeginFragmentPane(m_scene, phase)) ||
+         scene_commands::PaneFragment(VLTSceneDialogs::GetPhaseEndFragmentPane(m_scene, phase));
 }
 
 bool VLTSceneChart::EditItem(HWND page, uintptr_t item) {
@@ -319,23 +319,24 @@ bool VLTSceneChart::EditItem(HWND page, uintptr_t item) {
     VLTScenePhase* phase = element.m_phase;
     VLTScenePhase copy;
     copy.CopyFrom(*phase);
-    MRScript::FragmentTextPane* begin = VLTSceneDialogs::GetPhaseBeginFragmentPane(m_scene, phase);
-    MRScript::FragmentTextPane* end = VLTSceneDialogs::GetPhaseEndFragmentPane(m_scene, phase);
-    MRScript::FragmentTextPane* copyBegin = VLTSceneDialogs::GetPhaseBeginFragmentPane(m_scene, &copy);
-    MRScript::FragmentTextPane* copyEnd = VLTSceneDialogs::GetPhaseEndFragmentPane(m_scene, &copy);
-    const std::string beginText = scene_commands::PaneText(begin);
-    const std::string endText = scene_commands::PaneText(end);
-    if (copyBegin != nullptr) copyBegin->SetFragmentText(&beginText);
-    if (copyEnd != nullptr) copyEnd->SetFragmentText(&endText);
+    MRScript::FragmentDlg* begin = VLTSceneDialogs::GetPhaseBeginFragmentPane(m_scene, phase);
+    MRScript::FragmentDlg* end = VLTSceneDialogs::GetPhaseEndFragmentPane(m_scene, phase);
+    MRScript::FragmentDlg* copyBegin = VLTSceneDialogs::GetPhaseBeginFragmentPane(m_scene, &copy);
+    MRScript::FragmentDlg* copyEnd = VLTSceneDialogs::GetPhaseEndFragmentPane(m_scene, &copy);
+    const MRScript::FragmentScriptInfo::Pointer beginFragment = scene_commands::PaneFragment(begin);
+    const MRScript::FragmentScriptInfo::Pointer endFragment = scene_commands::PaneFragment(end);
+    copyBegin->SetFragmentText(beginFragment);
+    copyEnd->SetFragmentText(endFragment);
     if (copy.OpenEditDialog(page)) {
-      const std::string newBegin = scene_commands::PaneText(copyBegin);
-      const std::string newEnd = scene_commands::PaneText(copyEnd);
-      if (copy.IsDifferent(*phase) || newBegin != beginText || newEnd != endText) {
+      const MRScript::FragmentScriptInfo::Pointer newBegin = scene_commands::PaneFragment(copyBegin);
+      const MRScript::FragmentScriptInfo::Pointer newEnd = scene_commands::PaneFragment(copyEnd);
+      if (copy.IsDifferent(*phase) || !VLTSceneDialogs::SameFragment(newBegin, beginFragment) ||
+          !VLTSceneDialogs::SameFragment(newEnd, endFragment)) {
         const int32_t index = phase->GetIndex();
         phase->CopyFrom(copy);
         phase->SetIndex(index);
-        if (begin != nullptr) begin->SetFragmentText(&newBegin);
-        if (end != nullptr) end->SetFragmentText(&newEnd);
+        begin->SetFragmentText(newBegin);
+        end->SetFragmentText(newEnd);
       }
     }
     return true;

@@ -1,9 +1,9 @@
 #pragma once
 // The scene editor's dialogs and its fragment panes. The scenes page works
 // on a working copy of a scene that has its source scene's form ID; the
-// fragment panes of that copy (the scene's begin and end panes, each phase's
-// two, each timer action's one) hold the fragment texts from the page's fill
-// until it is read back, when they go to the fragment script map.
+// tabbed fragment panes of that copy (the scene's begin and end panes, each
+// phase's two, each timer action's one) hold the fragment records from the
+// page's fill until it is read back, when they go to the fragment script map.
 //
 // The action dialogs (3374 dialogue, 3384 package, 3376 timer) edit one
 // action; the scene data dialog (409) shows the scene's begin and end
@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Mondrel/Script/Fragments/FragmentScriptInfo.h"
 #include "Platform/Win32/Win32.h"
 
 class VLTScene;
@@ -20,8 +21,9 @@ class VLTSceneAction;
 class VLTSceneActionTimer;
 class VLTScenePhase;
 namespace MRScript {
-class FragmentTextPane;
+class FragmentDlg;
 class ICanRemoveScriptFunctor;
+class IFragmentUIHandler;
 class ListDlg;
 }  // namespace MRScript
 
@@ -64,12 +66,12 @@ INT_PTR CALLBACK SceneDataDialogProc(HWND dialog, UINT message, WPARAM wParam, L
 
 // ---- fragment panes of a working copy (VLTScene_EditorFragments.cpp) ----
 // The panes, made on first use for the scene's form ID (the holder keeps them).
-MRScript::FragmentTextPane* GetBeginFragmentPane(VLTScene* scene);
-MRScript::FragmentTextPane* GetEndFragmentPane(VLTScene* scene);
+MRScript::FragmentDlg* GetBeginFragmentPane(VLTScene* scene);
+MRScript::FragmentDlg* GetEndFragmentPane(VLTScene* scene);
 MRScript::ListDlg* GetScriptListPane(VLTScene* scene);
-MRScript::FragmentTextPane* GetPhaseBeginFragmentPane(VLTScene* scene, VLTScenePhase* phase);
-MRScript::FragmentTextPane* GetPhaseEndFragmentPane(VLTScene* scene, VLTScenePhase* phase);
-MRScript::FragmentTextPane* GetTimerFragmentPane(VLTScene* scene, VLTSceneActionTimer* timer);
+MRScript::FragmentDlg* GetPhaseBeginFragmentPane(VLTScene* scene, VLTScenePhase* phase);
+MRScript::FragmentDlg* GetPhaseEndFragmentPane(VLTScene* scene, VLTScenePhase* phase);
+MRScript::FragmentDlg* GetTimerFragmentPane(VLTScene* scene, VLTSceneActionTimer* timer);
 
 // Fills every pane of the copy from the fragment script map (phases by
 // position) and its script list from the scene's attached scripts.
@@ -79,7 +81,7 @@ void LoadFragmentPanes(VLTScene* copy);
 // written and compiled (its errors shown over page), then the attached
 // scripts are applied.
 void SaveFragments(VLTScene* copy, VLTScene* source, HWND page);
-// Closes the scene's three panes' windows (the panes stay with the scene).
+// Closes the scene data dialog's three panes' windows (the panes stay with the scene).
 void CloseFragmentPanes(VLTScene* scene);
 // True when any pane of the scene holds a fragment.
 bool HasFragmentText(VLTScene* scene);
@@ -104,8 +106,23 @@ void ShowFragmentProperties(VLTScene* scene, HWND window);
 
 // A timer's fragment copied from another timer's pane (cleared when the
 // other has none), and whether the two panes hold different fragments.
+// Two fragments are the same when both are none, or equal records.
 void CopyTimerFragmentText(VLTScene* scene, VLTSceneActionTimer* to, VLTSceneActionTimer* from);
 bool IsTimerFragmentTextDifferent(VLTScene* scene, VLTSceneActionTimer* first, VLTSceneActionTimer* second);
+bool SameFragment(const MRScript::FragmentScriptInfo::Pointer& first,
+                  const MRScript::FragmentScriptInfo::Pointer& second);
+
+// ---- panes in the scene's dialogs ----
+// Makes pane over the dialog's placeholder (hidden then) with the properties
+// button and the handler (a new one: the pane keeps it).
+bool CreateFragmentPane(MRScript::FragmentDlg* pane, HWND dialog, int placeholder,
+                        MRScript::IFragmentUIHandler* handler);
+// Whether the fragment script map has an entry for the scene.
+bool HasFragmentEntry(VLTScene* scene);
+// A scene dialog that found no map entry on opening (hadEntry false) takes
+// back the one its panes or test compiles made, unless a pane of the scene,
+// or one of the dialog's own (dialogHoldsFragment), holds a fragment.
+void DropUnusedFragmentEntry(VLTScene* scene, bool hadEntry, bool dialogHoldsFragment);
 
 // The script list's check before it removes a script: the scene's
 // fragment script, while some pane has text, goes only when the user says Yes.

@@ -1,11 +1,11 @@
 // The scene editor's fragment panes and the scene data dialog (409). A
 // scene's fragments are the functions of its fragment script: the scene's
 // begin and end, each phase's begin and end and each timer action's one.
-// While a scene is edited the panes of its working copy hold their texts;
-// each pane also keeps the record it was filled with, so a fragment keeps
-// its function when its phase moves. Phase fragments are loaded and
-// gathered by the phase's current position, so the fragments of a phase
-// made in the editor are kept and fragments follow inserted and removed phases.
+// While a scene is edited the tabbed panes of its working copy hold their
+// fragment records, so a fragment keeps its function when its phase moves.
+// Phase fragments are loaded and gathered by the phase's current position,
+// so the fragments of a phase made in the editor are kept and fragments
+// follow inserted and removed phases.
 
 #include "Mondrel/QRNForms/Quests/VLTScene_EditorDialogs.h"
 
@@ -14,7 +14,9 @@
 
 #include "Mondrel/QRNForms/AI/ConditionsPanel.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
-#include "Mondrel/Script/Fragments/FragmentTextPane.h"
+#include "Mondrel/QRNForms/Quests/BeginFragmentUIHandler.h"
+#include "Mondrel/QRNForms/Quests/EndFragmentUIHandler.h"
+#include "Mondrel/Script/Fragments/FragmentDlg.h"
 #include "Mondrel/Script/Fragments/FragmentScriptMap.h"
 #include "Mondrel/Script/ICanRemoveScriptFunctor.h"
 #include "Mondrel/Script/Fragments/IFragmentUIHandler.h"
@@ -51,53 +53,40 @@ constexpr const char* kOldScriptFailed = "Old script compilation failed - check 
 MondrelVM* VM() { return MondrelVM::GetSingletonOrNull(); }
 MRScript::FragmentScriptMap* Map() { return VM() != nullptr ? &VM()->GetFragmentScriptMap() : nullptr; }
 
-// A fragment pane held by a scene part, with the record the pane was filled
-// with (its function is reused while the pane's text stays in that slot).
-class FragmentPaneHolder : public EditorPane {
- public:
-  explicit FragmentPaneHolder(uint32_t formID) : m_pane(new MRScript::FragmentTextPane(formID)) {}
-  void AddRef() override { ++m_count; }
-  void Release() override {
-    if (--m_count == 0) delete this;
-  }
-  MRScript::FragmentTextPane* Pane() const { return m_pane; }
-  FragmentPointer m_loaded;
+// A scene part's fragment pane, made on first use for the scene's form ID.
+// The pane holds the part's fragment record itself, so a fragment keeps its
+// function when its phase moves.
+MRScript::FragmentDlg* PaneIfMade(EditorPaneSlot& slot) {
+  auto* held = dynamic_cast<EditorPaneHolder*>(slot.Get());
+  return held != nullptr ? dynamic_cast<MRScript::FragmentDlg*>(held->GetPane()) : nullptr;
+}
 
- private:
-  ~FragmentPaneHolder() override = default;
-  NiPointer<MRScript::FragmentTextPane> m_pane;
-  uint32_t m_count = 0;
-};
-
-FragmentPaneHolder* HolderIfMade(EditorPaneSlot& slot) { return dynamic_cast<FragmentPaneHolder*>(slot.Get()); }
-
-FragmentPaneHolder* Holder(EditorPaneSlot& slot, uint32_t formID) {
-  if (FragmentPaneHolder* held = HolderIfMade(slot)) return held;
-  auto* made = new FragmentPaneHolder(formID);
-  slot.Set(made);
+MRScript::FragmentDlg* Pane(EditorPaneSlot& slot, uint32_t formID) {
+  if (MRScript::FragmentDlg* pane = PaneIfMade(slot)) return pane;
+  auto* made = new MRScript::FragmentDlg(formID);
+  slot.Set(new EditorPaneHolder(made));
   return made;
 }
 
-bool PaneHasText(EditorPaneSlot& slot) {
-  FragmentPaneHolder* held = HolderIfMade(slot);
-  std::string text;
-  return held != nullptr && held->Pane()->GetFragmentText(text);
+// The pane's record (null without code); null for a pane never made.
+FragmentPointer PaneFragment(MRScript::FragmentDlg* pane) {
+  FragmentPointer fragment;
+  if (pane != nullptr) pane->GetFragmentText(fragment);
+  return fragment;
 }
 
-// Puts a record (null: none) into a pane, made when missing.
+bool PaneHasText(EditorPaneSlot& slot) { return bool(PaneFragment(PaneIfMade(slot))); }
+
+// Puts a copy of a stored record (null: none) into a pane, made when
+// missing; the pane's edits never reach the map's record.
 void FillPane(EditorPaneSlot& slot, uint32_t formID, const FragmentPointer& record) {
-  FragmentPaneHolder* held = Holder(slot, formID);
-  const bool shown = record && record->present != 0;
-  held->Pane()->SetFragmentText(shown ? &record->code : nullptr);
-  held->m_loaded = shown ? FragmentPointer(new MRScript::FragmentScriptInfo(*record)) : FragmentPointer();
+  Pane(slot, formID)->SetFragmentText(record ? FragmentPointer(new MRScript::FragmentScriptInfo(*record))
+                                             : FragmentPointer());
 }
 
 // Empties a pane that exists.
 void ClearPane(EditorPaneSlot& slot) {
-  if (FragmentPaneHolder* held = HolderIfMade(slot)) {
-    held->Pane()->SetFragmentText(nullptr);
-    held->m_loaded = FragmentPointer();
-  }
+  if (MRScript::FragmentDlg* pane = PaneIfMade(slot)) pane->SetFragmentText(FragmentPointer());
 }
 
 // Which slot an edited text stands for while a fragment is test-compiled.
@@ -114,36 +103,41 @@ struct Gathered {
   PhaseTable m_phases;
 };
 
-// A slot's record: the pane's text (or the edited text) against the record
-// the pane was filled with; makeNew lets the map add a fragment for a new text.
-FragmentPointer SlotFragment(EditorPaneSlot& slot, uint32_t formID, bool makeNew, bool edited,
-                             const EditedSlot& edit) {
-  if (edited) return Holder(slot, formID)->Pane()->GetFragment(Holder(slot, formID)->m_loaded, true, edit.m_text);
-  FragmentPaneHolder* held = HolderIfMade(slot);
-  return held != nullptr ? held->Pane()->GetFragment(held->m_loaded, makeNew) : FragmentPointer();
+// A slot's record: the pane's, or for the edited slot the edited text as a
+// copy of the pane's record (a new function of the scene's fragment script
+// when the pane has none); null for an empty text.
+FragmentPointer SlotFragment(EditorPaneSlot& slot, uint32_t formID, bool edited, const EditedSlot& edit) {
+  if (!edited) return PaneFragment(PaneIfMade(slot));
+  if (edit.m_text == nullptr || edit.m_text->empty()) return FragmentPointer();
+  FragmentPointer base = PaneFragment(Pane(slot, formID));
+  if (!base && Map() != nullptr) Map()->AddFragment(formID, base);
+  if (!base) return FragmentPointer();
+  FragmentPointer fragment(new MRScript::FragmentScriptInfo(*base));
+  fragment->SetCode(*edit.m_text);
+  fragment->sourceLoaded = 1;
+  return fragment;
 }
 
-Gathered Gather(VLTScene* scene, bool makeNew, const EditedSlot& edit = EditedSlot()) {
+Gathered Gather(VLTScene* scene, const EditedSlot& edit = EditedSlot()) {
   const uint32_t formID = scene->GetFormID();
   Gathered out;
-  out.m_begin = SlotFragment(scene->GetPane(VLTScene::kBeginFragmentPane), formID, makeNew,
-                             edit.m_kind == EditedSlot::kBegin, edit);
-  out.m_end = SlotFragment(scene->GetPane(VLTScene::kEndFragmentPane), formID, makeNew,
-                           edit.m_kind == EditedSlot::kEnd, edit);
+  out.m_begin =
+      SlotFragment(scene->GetPane(VLTScene::kBeginFragmentPane), formID, edit.m_kind == EditedSlot::kBegin, edit);
+  out.m_end = SlotFragment(scene->GetPane(VLTScene::kEndFragmentPane), formID, edit.m_kind == EditedSlot::kEnd, edit);
   for (uint32_t i = 0; i < scene->GetActionCount(); ++i) {
     auto* timer = dynamic_cast<VLTSceneActionTimer*>(scene->GetActionAt(i));
     if (timer == nullptr) continue;
     const bool edited = edit.m_kind == EditedSlot::kAction && SceneActionHasIndex(timer, edit.m_index);
-    const FragmentPointer record = SlotFragment(timer->GetFragmentPane(), formID, makeNew, edited, edit);
+    const FragmentPointer record = SlotFragment(timer->GetFragmentPane(), formID, edited, edit);
     if (record) out.m_actions.Set(timer->GetIndex(), record);
   }
   for (uint32_t position = 0; position < scene->GetPhaseCount(); ++position) {
     VLTScenePhase* phase = scene->GetPhaseAt(position);
     const bool thisPhase = position == edit.m_index;
     PhaseFragments::Pointer pair(new PhaseFragments);
-    pair->begin = SlotFragment(phase->GetBeginFragmentPane(), formID, makeNew,
+    pair->begin = SlotFragment(phase->GetBeginFragmentPane(), formID,
                                thisPhase && edit.m_kind == EditedSlot::kPhaseBegin, edit);
-    pair->end = SlotFragment(phase->GetEndFragmentPane(), formID, makeNew,
+    pair->end = SlotFragment(phase->GetEndFragmentPane(), formID,
                              thisPhase && edit.m_kind == EditedSlot::kPhaseEnd, edit);
     if (pair->begin || pair->end) out.m_phases.Set(position, pair);
   }
@@ -191,7 +185,7 @@ bool BuildEditedFragmentScript(VLTScene* scene, const EditedSlot& edit, std::str
   MRScript::FragmentScriptMap* map = Map();
   if (map == nullptr) return false;
   EnsureScriptName(scene);
-  Gathered gathered = Gather(scene, true, edit);
+  Gathered gathered = Gather(scene, edit);
   return map->TestCompileSceneFragments(scene->GetFormID(), gathered.m_begin, gathered.m_end, gathered.m_actions,
                                         gathered.m_phases, messages);
 }
@@ -210,27 +204,6 @@ bool CompileResultScriptFor(VLTScene* scene, const std::string& text, std::strin
   if (!compiled) message = kOldScriptFailed;
   return compiled;
 }
-
-// The begin or end pane of the scene data dialog.
-class SceneFragmentUIHandler : public MRScript::IFragmentUIHandler {
- public:
-  SceneFragmentUIHandler(VLTScene* scene, bool begin) : m_scene(scene), m_begin(begin) {}
-  bool EditProperties(const MRScript::FragmentScriptInfo::Pointer&) override { return true; }
-  bool CompileFragment(const std::string& text, std::string& message) override {
-    if (m_scene == nullptr) return true;
-    return m_begin ? CompileBeginFragment(m_scene, text, message) : CompileEndFragment(m_scene, text, message);
-  }
-  bool CompileResultScript(const std::string& text, std::string& message) override {
-    return CompileResultScriptFor(m_scene, text, message);
-  }
-  bool RenameScript(const std::string& name) override {
-    return m_scene == nullptr || RenameFragmentScript(m_scene, name);
-  }
-
- private:
-  VLTScene* m_scene;
-  bool m_begin;
-};
 
 // The script list's question before it removes the scene's fragment script.
 class SceneFragmentRemoveCheck : public MRScript::ICanRemoveScriptFunctor {
@@ -254,10 +227,10 @@ class SceneFragmentRemoveCheck : public MRScript::ICanRemoveScriptFunctor {
 // Cancel puts back.
 struct SceneDataState {
   VLTScene* m_scene = nullptr;
-  std::string m_beginText;
-  std::string m_endText;
-  bool m_hadBegin = false;
-  bool m_hadEnd = false;
+  FragmentPointer m_begin;
+  FragmentPointer m_end;
+  bool m_hadEntry = false;
+  NiPointer<MRScript::ListDlg> m_scripts;
   uint32_t m_flags = 0;
   std::vector<QRNConditionItem> m_conditions;
 };
@@ -271,26 +244,20 @@ void EnableConditions(HWND dialog, VLTScene* scene, bool on) {
 
 void InitSceneDataDialog(HWND dialog, SceneDataState& state) {
   VLTScene* scene = state.m_scene;
-  MRScript::FragmentTextPane* begin = GetBeginFragmentPane(scene);
-  MRScript::FragmentTextPane* end = GetEndFragmentPane(scene);
-  state.m_hadBegin = begin->GetFragmentText(state.m_beginText);
-  state.m_hadEnd = end->GetFragmentText(state.m_endText);
+  MRScript::FragmentDlg* begin = GetBeginFragmentPane(scene);
+  MRScript::FragmentDlg* end = GetEndFragmentPane(scene);
+  state.m_begin = PaneFragment(begin);
+  state.m_end = PaneFragment(end);
+  state.m_hadEntry = HasFragmentEntry(scene);
+  // Typing into a pane lists the fragment script; Cancel takes the list back.
+  state.m_scripts = new MRScript::ListDlg();
+  state.m_scripts->CopyScriptsFrom(*GetScriptListPane(scene));
   state.m_flags = scene->GetSceneFlags();
   for (size_t i = 0; i < scene->GetConditions().GetCount(); ++i) {
     state.m_conditions.push_back(*scene->GetConditions().GetItem(i));
   }
-  const struct {
-    MRScript::FragmentTextPane* m_pane;
-    int m_placeholder;
-    bool m_begin;
-  } panes[] = {{begin, kBeginFragmentPlaceholder, true}, {end, kEndFragmentPlaceholder, false}};
-  for (const auto& pane : panes) {
-    NiPointer<MRScript::IFragmentUIHandler> handler = new SceneFragmentUIHandler(scene, pane.m_begin);
-    if (pane.m_pane->Create(dialog, pane.m_placeholder, MRScript::FragmentTextPane::kEditable, handler)) {
-      pane.m_pane->Show(true);
-      ShowWindow(GetDlgItem(dialog, pane.m_placeholder), SW_HIDE);
-    }
-  }
+  CreateFragmentPane(begin, dialog, kBeginFragmentPlaceholder, new BeginFragmentUIHandler(dialog, scene));
+  CreateFragmentPane(end, dialog, kEndFragmentPlaceholder, new EndFragmentUIHandler(dialog, scene));
   MRScript::ListDlg* list = GetScriptListPane(scene);
   if (list->Create(dialog, kScriptListPlaceholder)) {
     list->SetEditable(true);
@@ -305,11 +272,12 @@ void InitSceneDataDialog(HWND dialog, SceneDataState& state) {
   }
 }
 
-// Cancel: the pane texts, the repeat flag and the conditions as they were on opening.
+// Cancel: the fragments, the script list, the repeat flag and the conditions as they were on opening.
 void RestoreSceneData(SceneDataState& state) {
   VLTScene* scene = state.m_scene;
-  GetBeginFragmentPane(scene)->SetFragmentText(state.m_hadBegin ? &state.m_beginText : nullptr);
-  GetEndFragmentPane(scene)->SetFragmentText(state.m_hadEnd ? &state.m_endText : nullptr);
+  GetBeginFragmentPane(scene)->SetFragmentText(state.m_begin);
+  GetEndFragmentPane(scene)->SetFragmentText(state.m_end);
+  if (state.m_scripts) GetScriptListPane(scene)->CopyScriptsFrom(*state.m_scripts);
   scene->SetSceneFlags(state.m_flags);
   scene->GetConditions().ClearAllItems();
   for (const QRNConditionItem& item : state.m_conditions) scene->GetConditions().AppendItem(item);
@@ -321,6 +289,7 @@ void EndSceneDataDialog(HWND dialog, SceneDataState& state, INT_PTR answer) {
   ConditionsPanel::ClearCurrentConditionItem(dialog);
   ConditionsPanel::RemoveConditionsDialogExtra(dialog);
   if (answer == IDCANCEL) RestoreSceneData(state);
+  DropUnusedFragmentEntry(state.m_scene, state.m_hadEntry, false);
   SetWindowLongPtrA(dialog, DWLP_USER, 0);
   // The conditions panel's extra-data list goes with the dialog.
   QRNDialog::DestroyExtraList(dialog);
@@ -331,12 +300,12 @@ void EndSceneDataDialog(HWND dialog, SceneDataState& state, INT_PTR answer) {
 
 // ---- panes ----
 
-MRScript::FragmentTextPane* GetBeginFragmentPane(VLTScene* scene) {
-  return Holder(scene->GetPane(VLTScene::kBeginFragmentPane), scene->GetFormID())->Pane();
+MRScript::FragmentDlg* GetBeginFragmentPane(VLTScene* scene) {
+  return Pane(scene->GetPane(VLTScene::kBeginFragmentPane), scene->GetFormID());
 }
 
-MRScript::FragmentTextPane* GetEndFragmentPane(VLTScene* scene) {
-  return Holder(scene->GetPane(VLTScene::kEndFragmentPane), scene->GetFormID())->Pane();
+MRScript::FragmentDlg* GetEndFragmentPane(VLTScene* scene) {
+  return Pane(scene->GetPane(VLTScene::kEndFragmentPane), scene->GetFormID());
 }
 
 MRScript::ListDlg* GetScriptListPane(VLTScene* scene) {
@@ -347,16 +316,16 @@ MRScript::ListDlg* GetScriptListPane(VLTScene* scene) {
   return list;
 }
 
-MRScript::FragmentTextPane* GetPhaseBeginFragmentPane(VLTScene* scene, VLTScenePhase* phase) {
-  return Holder(phase->GetBeginFragmentPane(), scene->GetFormID())->Pane();
+MRScript::FragmentDlg* GetPhaseBeginFragmentPane(VLTScene* scene, VLTScenePhase* phase) {
+  return Pane(phase->GetBeginFragmentPane(), scene->GetFormID());
 }
 
-MRScript::FragmentTextPane* GetPhaseEndFragmentPane(VLTScene* scene, VLTScenePhase* phase) {
-  return Holder(phase->GetEndFragmentPane(), scene->GetFormID())->Pane();
+MRScript::FragmentDlg* GetPhaseEndFragmentPane(VLTScene* scene, VLTScenePhase* phase) {
+  return Pane(phase->GetEndFragmentPane(), scene->GetFormID());
 }
 
-MRScript::FragmentTextPane* GetTimerFragmentPane(VLTScene* scene, VLTSceneActionTimer* timer) {
-  return Holder(timer->GetFragmentPane(), scene->GetFormID())->Pane();
+MRScript::FragmentDlg* GetTimerFragmentPane(VLTScene* scene, VLTSceneActionTimer* timer) {
+  return Pane(timer->GetFragmentPane(), scene->GetFormID());
 }
 
 MRScript::ICanRemoveScriptFunctor* NewFragmentRemoveCheck(VLTScene* scene) { return new SceneFragmentRemoveCheck(scene); }
@@ -402,34 +371,13 @@ void SaveFragments(VLTScene* copy, VLTScene* source, HWND page) {
   vm->CommitFormFragments(
       formID, source, page,
       [&] {
-        Gathered held = Gather(copy, false);
+        Gathered held = Gather(copy);
         return map.SceneFragmentsDiffer(formID, held.m_begin, held.m_end, held.m_actions, held.m_phases);
       },
       [&] {
         if (HasFragmentText(copy)) EnsureScriptName(copy);
-        Gathered held = Gather(copy, true);
+        Gathered held = Gather(copy);
         map.AssignSceneFragments(formID, held.m_begin, held.m_end, held.m_actions, held.m_phases);
-        // The panes now stand for what is stored.
-        FillPane(copy->GetPane(VLTScene::kBeginFragmentPane), formID, held.m_begin);
-        FillPane(copy->GetPane(VLTScene::kEndFragmentPane), formID, held.m_end);
-        for (uint32_t i = 0; i < copy->GetActionCount(); ++i) {
-          auto* timer = dynamic_cast<VLTSceneActionTimer*>(copy->GetActionAt(i));
-          if (timer == nullptr) continue;
-          const FragmentPointer* record = held.m_actions.Find(timer->GetIndex());
-          if (FragmentPaneHolder* pane = HolderIfMade(timer->GetFragmentPane())) {
-            pane->m_loaded = record != nullptr ? *record : FragmentPointer();
-          }
-        }
-        for (uint32_t position = 0; position < copy->GetPhaseCount(); ++position) {
-          VLTScenePhase* phase = copy->GetPhaseAt(position);
-          const PhaseFragments::Pointer* pair = held.m_phases.Find(position);
-          if (FragmentPaneHolder* pane = HolderIfMade(phase->GetBeginFragmentPane())) {
-            pane->m_loaded = pair != nullptr && *pair ? (*pair)->begin : FragmentPointer();
-          }
-          if (FragmentPaneHolder* pane = HolderIfMade(phase->GetEndFragmentPane())) {
-            pane->m_loaded = pair != nullptr && *pair ? (*pair)->end : FragmentPointer();
-          }
-        }
       },
       [&] {
         AttachFragmentScript(copy);
@@ -439,8 +387,8 @@ void SaveFragments(VLTScene* copy, VLTScene* source, HWND page) {
 
 void CloseFragmentPanes(VLTScene* scene) {
   if (scene == nullptr) return;
-  if (FragmentPaneHolder* held = HolderIfMade(scene->GetPane(VLTScene::kBeginFragmentPane))) held->Pane()->Destroy();
-  if (FragmentPaneHolder* held = HolderIfMade(scene->GetPane(VLTScene::kEndFragmentPane))) held->Pane()->Destroy();
+  if (MRScript::FragmentDlg* pane = PaneIfMade(scene->GetPane(VLTScene::kBeginFragmentPane))) pane->Destroy();
+  if (MRScript::FragmentDlg* pane = PaneIfMade(scene->GetPane(VLTScene::kEndFragmentPane))) pane->Destroy();
   if (auto* held = dynamic_cast<EditorPaneHolder*>(scene->GetPane(VLTScene::kScriptListPane).Get())) {
     static_cast<MRScript::ListDlg*>(held->GetPane())->Destroy();
   }
@@ -456,7 +404,7 @@ bool HasFragmentText(VLTScene* scene) {
 bool FragmentsDifferFromStore(VLTScene* scene) {
   MRScript::FragmentScriptMap* map = Map();
   if (map == nullptr || scene == nullptr) return false;
-  Gathered held = Gather(scene, false);
+  Gathered held = Gather(scene);
   return map->SceneFragmentsDiffer(scene->GetFormID(), held.m_begin, held.m_end, held.m_actions, held.m_phases);
 }
 
@@ -511,7 +459,7 @@ bool RenameFragmentScript(VLTScene* scene, const std::string& name) {
   }
   GetScriptListPane(scene)->ReplaceScript(old, name);
   ForEachFragmentPane(scene, [&name](EditorPaneSlot& slot) {
-    if (FragmentPaneHolder* held = HolderIfMade(slot)) held->Pane()->UpdateFragmentText(name);
+    if (MRScript::FragmentDlg* pane = PaneIfMade(slot)) pane->UpdateFragmentText(name);
   });
   return true;
 }
@@ -537,20 +485,41 @@ void ShowFragmentProperties(VLTScene* scene, HWND window) {
 
 void CopyTimerFragmentText(VLTScene* scene, VLTSceneActionTimer* to, VLTSceneActionTimer* from) {
   if (scene == nullptr || to == nullptr || from == nullptr) return;
-  FragmentPaneHolder* source = Holder(from->GetFragmentPane(), scene->GetFormID());
-  FragmentPaneHolder* target = Holder(to->GetFragmentPane(), scene->GetFormID());
-  std::string text;
-  const bool has = source->Pane()->GetFragmentText(text);
-  target->Pane()->SetFragmentText(has ? &text : nullptr);
-  target->m_loaded = source->m_loaded;
+  GetTimerFragmentPane(scene, to)->SetFragmentText(PaneFragment(GetTimerFragmentPane(scene, from)));
 }
 
 bool IsTimerFragmentTextDifferent(VLTScene* scene, VLTSceneActionTimer* first, VLTSceneActionTimer* second) {
   if (scene == nullptr || first == nullptr || second == nullptr) return false;
-  std::string a, b;
-  const bool hasA = Holder(first->GetFragmentPane(), scene->GetFormID())->Pane()->GetFragmentText(a);
-  const bool hasB = Holder(second->GetFragmentPane(), scene->GetFormID())->Pane()->GetFragmentText(b);
-  return hasA != hasB || a != b;
+  return !SameFragment(PaneFragment(GetTimerFragmentPane(scene, first)),
+                       PaneFragment(GetTimerFragmentPane(scene, second)));
+}
+
+bool SameFragment(const FragmentPointer& first, const FragmentPointer& second) {
+  if (first.Get() == second.Get()) return true;
+  return first && second && first->Equals(*second);
+}
+
+// ---- panes in the scene's dialogs ----
+
+bool CreateFragmentPane(MRScript::FragmentDlg* pane, HWND dialog, int placeholder,
+                        MRScript::IFragmentUIHandler* handler) {
+  NiPointer<MRScript::IFragmentUIHandler> held = handler;
+  if (pane == nullptr || !pane->Create(dialog, placeholder, MRScript::EditDialogBase::kShowProperties, held)) {
+    return false;
+  }
+  ShowWindow(GetDlgItem(dialog, placeholder), SW_HIDE);
+  return true;
+}
+
+bool HasFragmentEntry(VLTScene* scene) {
+  MRScript::FragmentScriptMap* map = Map();
+  return map != nullptr && scene != nullptr && map->HasEntry(scene->GetFormID());
+}
+
+void DropUnusedFragmentEntry(VLTScene* scene, bool hadEntry, bool dialogHoldsFragment) {
+  MRScript::FragmentScriptMap* map = Map();
+  if (map == nullptr || scene == nullptr || hadEntry || dialogHoldsFragment || HasFragmentText(scene)) return;
+  map->RemoveFormFragments(scene->GetFormID());
 }
 
 // ---- the scene data dialog ----
@@ -589,9 +558,6 @@ INT_PTR CALLBACK SceneDataDialogProc(HWND dialog, UINT message, WPARAM wParam, L
       EndSceneDataDialog(dialog, *state, id);
       return TRUE;
     }
-  }
-  for (MRScript::FragmentTextPane* pane : {GetBeginFragmentPane(scene), GetEndFragmentPane(scene)}) {
-    if (pane->HasWindow() && pane->HandleMessage(dialog, message, wParam, lParam)) return TRUE;
   }
   intptr_t result = 0;
   if (scene->GetConditions().HandleConditionsPanelMessage(dialog, message, wParam, lParam, &result)) {

@@ -1,12 +1,12 @@
 #include "Mondrel/QRNForms/Quests/VLTScene_EditorPhaseDialog.h"
 
 #include <map>
-#include <string>
 
 #include "Mondrel/QRNForms/AI/ConditionsPanel.h"
 #include "Mondrel/QRNForms/Quests/VLTScene_EditorDialogs.h"
-#include "Mondrel/Script/Fragments/FragmentTextPane.h"
-#include "Mondrel/Script/Fragments/IFragmentUIHandler.h"
+#include "Mondrel/QRNForms/Quests/BeginFragmentUIHandler.h"
+#include "Mondrel/QRNForms/Quests/EndFragmentUIHandler.h"
+#include "Mondrel/Script/Fragments/FragmentDlg.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "QRNShared/QRNForms/Quests/VLTScenePhase.h"
@@ -23,102 +23,66 @@ int CurrentTab(HWND dialog) { return int(SendMessageA(GetDlgItem(dialog, Dialog:
 
 bool AllActionsDoneChosen(HWND dialog) { return IsDlgButtonChecked(dialog, Dialog::kAllActionsDoneRadio) == BST_CHECKED; }
 
-// The begin (or end) fragment pane of the phase the dialog shows: compiles
-// go to the scene's fragment script with the text in this phase's slot.
-class PhaseFragmentUIHandler : public MRScript::IFragmentUIHandler {
- public:
-  PhaseFragmentUIHandler(HWND dialog, bool begin) : m_dialog(dialog), m_begin(begin) {}
-  bool EditProperties(const MRScript::FragmentScriptInfo::Pointer&) override {
-    if (VLTScene* scene = Scene()) VLTSceneDialogs::ShowFragmentProperties(scene, m_dialog);
-    return true;
-  }
-  bool CompileFragment(const std::string& text, std::string& message) override {
-    message.clear();
-    VLTScenePhase* phase = PhaseOf(m_dialog);
-    VLTScene* scene = Scene();
-    if (phase == nullptr || scene == nullptr || phase->GetIndex() < 0) return true;
-    const uint32_t index = uint32_t(phase->GetIndex());
-    return m_begin ? VLTSceneDialogs::CompilePhaseBeginFragment(scene, text, index, message)
-                   : VLTSceneDialogs::CompilePhaseEndFragment(scene, text, index, message);
-  }
-  bool CompileResultScript(const std::string& text, std::string& message) override {
-    return VLTSceneDialogs::CompileSceneResultScript(Scene(), text, message);
-  }
-  bool RenameScript(const std::string& name) override {
-    VLTScene* scene = Scene();
-    return scene == nullptr || VLTSceneDialogs::RenameFragmentScript(scene, name);
-  }
-
- private:
-  VLTScene* Scene() const {
-    VLTScenePhase* phase = PhaseOf(m_dialog);
-    return phase != nullptr ? phase->GetScene() : nullptr;
-  }
-  HWND m_dialog;
-  bool m_begin;
+// The fragments on opening, which Cancel puts back, and whether the scene
+// had a fragment map entry then.
+struct OpenedFragments {
+  MRScript::FragmentScriptInfo::Pointer m_begin, m_end;
+  bool m_hadEntry = false;
 };
-
-// The pane texts on opening, which Cancel puts back.
-struct OpenedTexts {
-  std::string m_begin, m_end;
-  bool m_hadBegin = false, m_hadEnd = false;
-};
-std::map<HWND, OpenedTexts>& OpenedTextsByDialog() {
-  static std::map<HWND, OpenedTexts> texts;
-  return texts;
+std::map<HWND, OpenedFragments>& OpenedFragmentsByDialog() {
+  static std::map<HWND, OpenedFragments> opened;
+  return opened;
 }
 
-MRScript::FragmentTextPane* BeginPane(VLTScenePhase* phase) {
+MRScript::FragmentDlg* BeginPane(VLTScenePhase* phase) {
   return phase->GetScene() != nullptr ? VLTSceneDialogs::GetPhaseBeginFragmentPane(phase->GetScene(), phase) : nullptr;
 }
-MRScript::FragmentTextPane* EndPane(VLTScenePhase* phase) {
+MRScript::FragmentDlg* EndPane(VLTScenePhase* phase) {
   return phase->GetScene() != nullptr ? VLTSceneDialogs::GetPhaseEndFragmentPane(phase->GetScene(), phase) : nullptr;
 }
-MRScript::FragmentTextPane* ShownPane(MRScript::FragmentTextPane* pane) { return pane != nullptr && pane->HasWindow() ? pane : nullptr; }
+MRScript::FragmentScriptInfo::Pointer FragmentOf(MRScript::FragmentDlg* pane) {
+  MRScript::FragmentScriptInfo::Pointer fragment;
+  if (pane != nullptr) pane->GetFragmentText(fragment);
+  return fragment;
+}
 
 // Both panes over the one placeholder; the tab shows one of them.
 void CreateFragmentPanes(HWND dialog, VLTScenePhase* phase) {
-  MRScript::FragmentTextPane* begin = BeginPane(phase);
-  MRScript::FragmentTextPane* end = EndPane(phase);
+  MRScript::FragmentDlg* begin = BeginPane(phase);
+  MRScript::FragmentDlg* end = EndPane(phase);
   if (begin == nullptr || end == nullptr) return;
-  OpenedTexts& opened = OpenedTextsByDialog()[dialog];
-  opened.m_hadBegin = begin->GetFragmentText(opened.m_begin);
-  opened.m_hadEnd = end->GetFragmentText(opened.m_end);
-  bool made = false;
-  for (bool first : {true, false}) {
-    NiPointer<MRScript::IFragmentUIHandler> handler = new PhaseFragmentUIHandler(dialog, first);
-    made |= (first ? begin : end)->Create(dialog, ScenePhaseDialog::kFragmentPlaceholder, MRScript::FragmentTextPane::kEditable, handler);
-  }
-  if (made) ShowWindow(GetDlgItem(dialog, ScenePhaseDialog::kFragmentPlaceholder), SW_HIDE);
+  OpenedFragments& opened = OpenedFragmentsByDialog()[dialog];
+  opened.m_begin = FragmentOf(begin);
+  opened.m_end = FragmentOf(end);
+  opened.m_hadEntry = VLTSceneDialogs::HasFragmentEntry(phase->GetScene());
+  VLTSceneDialogs::CreateFragmentPane(begin, dialog, ScenePhaseDialog::kFragmentPlaceholder,
+                                      new VLTSceneDialogs::BeginFragmentUIHandler(dialog, phase->GetScene(), phase));
+  VLTSceneDialogs::CreateFragmentPane(end, dialog, ScenePhaseDialog::kFragmentPlaceholder,
+                                      new VLTSceneDialogs::EndFragmentUIHandler(dialog, phase->GetScene(), phase));
 }
 
 void ShowFragmentPaneOf(VLTScenePhase* phase, bool begin) {
-  if (MRScript::FragmentTextPane* pane = ShownPane(BeginPane(phase))) pane->Show(begin);
-  if (MRScript::FragmentTextPane* pane = ShownPane(EndPane(phase))) pane->Show(!begin);
+  if (MRScript::FragmentDlg* pane = BeginPane(phase)) pane->Show(begin);
+  if (MRScript::FragmentDlg* pane = EndPane(phase)) pane->Show(!begin);
 }
 
-// Closes both panes (their texts stay with the phase); Cancel then puts
-// back the texts they had on opening.
+// Closes both panes (their fragments stay with the phase); Cancel then puts
+// back the fragments they had on opening. A fragment map entry the dialog
+// made goes when no fragment is left to use it.
 void CloseFragmentPanes(HWND dialog, VLTScenePhase* phase, bool restore) {
-  MRScript::FragmentTextPane* begin = BeginPane(phase);
-  MRScript::FragmentTextPane* end = EndPane(phase);
-  if (MRScript::FragmentTextPane* pane = ShownPane(begin)) pane->Destroy();
-  if (MRScript::FragmentTextPane* pane = ShownPane(end)) pane->Destroy();
-  auto found = OpenedTextsByDialog().find(dialog);
-  if (found == OpenedTextsByDialog().end()) return;
+  MRScript::FragmentDlg* begin = BeginPane(phase);
+  MRScript::FragmentDlg* end = EndPane(phase);
+  if (begin != nullptr) begin->Destroy();
+  if (end != nullptr) end->Destroy();
+  auto found = OpenedFragmentsByDialog().find(dialog);
+  if (found == OpenedFragmentsByDialog().end()) return;
   if (restore && begin != nullptr && end != nullptr) {
-    begin->SetFragmentText(found->second.m_hadBegin ? &found->second.m_begin : nullptr);
-    end->SetFragmentText(found->second.m_hadEnd ? &found->second.m_end : nullptr);
+    begin->SetFragmentText(found->second.m_begin);
+    end->SetFragmentText(found->second.m_end);
   }
-  OpenedTextsByDialog().erase(found);
-}
-
-// The pane the tab shows gets its messages first.
-bool HandleFragmentPaneMessage(HWND dialog, VLTScenePhase* phase, UINT message, WPARAM wParam, LPARAM lParam) {
-  for (MRScript::FragmentTextPane* pane : {BeginPane(phase), EndPane(phase)}) {
-    if (ShownPane(pane) != nullptr && pane->HandleMessage(dialog, message, wParam, lParam)) return true;
-  }
-  return false;
+  VLTSceneDialogs::DropUnusedFragmentEntry(phase->GetScene(), found->second.m_hadEntry,
+                                           FragmentOf(begin) || FragmentOf(end));
+  OpenedFragmentsByDialog().erase(found);
 }
 
 void ClearCompletionWhenAllActionsDone(HWND dialog, VLTScenePhase* phase) {
@@ -228,7 +192,6 @@ INT_PTR CALLBACK ScenePhaseDialog::PhaseDialogProc(HWND dialog, UINT message, WP
       return TRUE;
     }
   }
-  if (p::HandleFragmentPaneMessage(dialog, phase, message, wParam, lParam)) return TRUE;
   // The conditions panel of the list the tab shows.
   QRNCondition& list = p::CurrentTab(dialog) == kStartTab ? phase->GetStartConditions() : phase->GetCompletionConditions();
   intptr_t result = 0;

@@ -5,7 +5,7 @@
 // choice between completing when all actions are done (no completion
 // conditions) and completing by the conditions. The start tab shows the
 // phase's begin fragment pane, the completion tab its end fragment pane;
-// Cancel puts back the texts the panes had on opening. UI thread only.
+// Cancel puts back the fragments the panes had on opening. UI thread only.
 
 #include <cstdint>
 
