@@ -338,6 +338,16 @@ HWND FindDescendant(HWND window, int id) {
   return nullptr;
 }
 
+// The control of that ID below window (not its own children) after skip
+// others, depth first; skip counts down over the ones passed.
+HWND FindNthDescendant(HWND window, int id, int& skip) {
+  for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (GetDlgCtrlID(child) == id && skip-- == 0) return child;
+    if (HWND deeper = FindNthDescendant(child, id, skip)) return deeper;
+  }
+  return nullptr;
+}
+
 void RunStep(const std::string& line) {
   std::vector<std::string> fields;
   std::stringstream stream(line);
@@ -349,7 +359,8 @@ void RunStep(const std::string& line) {
     if (fields.size() < count) Fail(line, "missing fields");
   };
   // A control by its ID; "id#n" is the n-th child (from 0) of that ID, for
-  // panes that repeat their controls' IDs in one window.
+  // panes that repeat their controls' IDs in one window (own children first,
+  // then inside the panes).
   auto control = [&](HWND window) {
     if (fields[2] == "0") return window;
     const size_t hash = fields[2].find('#');
@@ -363,6 +374,10 @@ void RunStep(const std::string& line) {
       int skip = std::atoi(fields[2].c_str() + hash + 1);
       for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
         if (GetDlgCtrlID(child) == id && skip-- == 0) return child;
+      }
+      // Then those inside the window's panes, depth first.
+      for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (HWND inner = FindNthDescendant(child, id, skip)) return inner;
       }
       return nullptr;
     };

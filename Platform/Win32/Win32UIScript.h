@@ -63,7 +63,8 @@
 //   close|<title>                      post WM_CLOSE
 //
 // A <control id> may be "<id>#<n>": the n-th child (from 0) of that ID, for
-// panes that repeat their controls' IDs in one window.
+// panes that repeat their controls' IDs in one window; the window's own
+// children count first, then those inside its child panes, depth first.
 // A control that is no direct child of the window is the first visible one of
 // that ID inside its visible child panes (panes embedded in a dialog).
 // Leading "boxes" and "boxlog" steps take effect before the program shows

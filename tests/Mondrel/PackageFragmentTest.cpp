@@ -12,13 +12,14 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/QRNForms/AI/PackageFragmentPanels.h"
 #include "Mondrel/QRNForms/AI/PackageFragmentRemoveCheckFunctor.h"
 #include "Mondrel/QRNForms/AI/QRNPackage_Editor.h"
 #include "Mondrel/QRNForms/EditorDialogs.h"
-#include "Mondrel/Script/Fragments/FragmentTextPane.h"
+#include "Mondrel/Script/Fragments/FragmentDlg.h"
 #include "Mondrel/Script/ListDlg.h"
 #include "Mondrel/ScriptPaneItems.h"
 #include "Mondrel/Script/MondrelVM.h"
@@ -97,33 +98,25 @@ class PackageFragmentTest : public ::testing::Test {
     SendMessageA(dialog, WM_NOTIFY, QRNPackageEditor::kTabs, reinterpret_cast<LPARAM>(&header));
   }
   static QRNPackage* Copy(HWND dialog) { return dynamic_cast<QRNPackage*>(QRNDialog::GetLocalCopyForm(dialog)); }
-  // The edit of one pane (each pane's controls carry the same ids).
+  // A control of one pane's code page.
   static HWND PaneControl(HWND dialog, int index, int id) {
-    QRNPackage* copy = Copy(dialog);
-    MRScript::FragmentTextPane* pane = PackageFragmentPanels::GetFragmentPanel(copy, index);
-    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-      if (GetDlgCtrlID(child) != id) continue;
-      // The pane's own control is the one whose text it reads back.
-      const std::string marker = "#" + std::to_string(index);
-      SetWindowTextA(child, marker.c_str());
-      std::string text;
-      pane->GetFragmentText(text);
-      SetWindowTextA(child, "");
-      if (text == marker) return child;
-    }
-    return nullptr;
+    return PackageFragmentPanels::GetFragmentPanel(Copy(dialog), index)->GetTextPage()->GetItem(id);
   }
+  // Types text into the pane and presses its compile button: the script
+  // error window's text when the compile failed, else "".
   static std::string Compile(HWND dialog, int index, const char* text) {
-    SetWindowTextA(PaneControl(dialog, index, MRScript::FragmentTextPane::kTextEdit), text);
-    MRScript::FragmentTextPane* pane = PackageFragmentPanels::GetFragmentPanel(Copy(dialog), index);
-    // The compile button is the pane's control next to its edit.
-    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-      if (GetDlgCtrlID(child) != MRScript::FragmentTextPane::kCompileButton) continue;
-      const std::string before = pane->GetResultText();
-      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(MRScript::FragmentTextPane::kCompileButton, BN_CLICKED), LPARAM(child));
-      if (pane->GetResultText() != before || !pane->GetResultText().empty()) return pane->GetResultText();
-    }
-    return pane->GetResultText();
+    MRScript::Internal::FragmentEditDlg* page = PackageFragmentPanels::GetFragmentPanel(Copy(dialog), index)->GetTextPage();
+    SetWindowTextA(page->GetItem(MRScript::EditDialogBase::kCodeEdit), text);
+    std::vector<std::string> errors;
+    ModalDialogScript script({ReadErrorWindow(&errors)});
+    SendMessageA(page->GetWindow(), WM_COMMAND, MAKEWPARAM(MRScript::EditDialogBase::kCompileButton, BN_CLICKED),
+                 LPARAM(page->GetItem(MRScript::EditDialogBase::kCompileButton)));
+    return errors.empty() ? std::string() : errors[0];
+  }
+  static std::string PaneCode(HWND dialog, int index) {
+    MRScript::FragmentScriptInfo::Pointer fragment;
+    PackageFragmentPanels::GetFragmentPanel(Copy(dialog), index)->GetFragmentText(fragment);
+    return fragment ? fragment->code : std::string();
   }
 
   DataFolderScope m_data;
@@ -142,9 +135,9 @@ TEST_F(PackageFragmentTest, APackageThatCannotCompleteHasNoEndPane) {
   EXPECT_FALSE(IsWindowEnabled(placeholder));
   EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, 5468)));
   EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, 5646)));
-  EXPECT_FALSE(PackageFragmentPanels::GetFragmentPanel(Copy(dialog), 1)->HasWindow());
-  EXPECT_TRUE(PackageFragmentPanels::GetFragmentPanel(Copy(dialog), 0)->HasWindow());
-  EXPECT_TRUE(PackageFragmentPanels::GetFragmentPanel(Copy(dialog), 2)->HasWindow());
+  EXPECT_EQ(PackageFragmentPanels::GetFragmentPanel(Copy(dialog), 1)->GetWindow(), nullptr);
+  EXPECT_NE(PackageFragmentPanels::GetFragmentPanel(Copy(dialog), 0)->GetWindow(), nullptr);
+  EXPECT_NE(PackageFragmentPanels::GetFragmentPanel(Copy(dialog), 2)->GetWindow(), nullptr);
   char idle[32] = {};
   GetDlgItemTextA(dialog, 2662, idle, int(sizeof idle));
   EXPECT_STREQ(idle, "选择");
@@ -154,13 +147,13 @@ TEST_F(PackageFragmentTest, EachPaneTestCompilesAndOKWritesAndCompilesTheFragmen
   QRNPackage* package = Package(kCompletingID);
   HWND dialog = OpenEventsPage(package);
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(Compile(dialog, 0, ""), "Compiled.");
+  EXPECT_EQ(Compile(dialog, 0, ""), "");
   EXPECT_EQ(Calls(), 0);
   const std::string failed = Compile(dialog, 1, "an error");
   EXPECT_NE(failed.find("error: the fragment does not compile"), std::string::npos) << failed;
   EXPECT_EQ(Calls(), 1);
-  SetWindowTextA(PaneControl(dialog, 1, MRScript::FragmentTextPane::kTextEdit), "");
-  SetWindowTextA(PaneControl(dialog, 2, MRScript::FragmentTextPane::kTextEdit), "Debug.Trace(\"changed\")");
+  SetWindowTextA(PaneControl(dialog, 1, MRScript::EditDialogBase::kCodeEdit), "");
+  SetWindowTextA(PaneControl(dialog, 2, MRScript::EditDialogBase::kCodeEdit), "Debug.Trace(\"changed\")");
   // A page change keeps the panes' texts.
   SelectTab(dialog, 1);
   SelectTab(dialog, 4);
@@ -186,9 +179,7 @@ TEST_F(PackageFragmentTest, EachPaneTestCompilesAndOKWritesAndCompilesTheFragmen
   // script; opening and closing the page changes nothing.
   dialog = OpenEventsPage(package);
   ASSERT_NE(dialog, nullptr);
-  std::string text;
-  EXPECT_TRUE(PackageFragmentPanels::GetFragmentPanel(Copy(dialog), 2)->GetFragmentText(text));
-  EXPECT_EQ(text, "Debug.Trace(\"changed\")");
+  EXPECT_EQ(PaneCode(dialog, 2), "Debug.Trace(\"changed\")");
   SelectTab(dialog, 0);
   EXPECT_FALSE(package->IsDifferentForm(Copy(dialog)));
   EXPECT_EQ(ScriptPaneItem(dialog, MRScript::ListDlg::kScriptList), nullptr);  // the list went with its page
@@ -203,7 +194,7 @@ TEST_F(PackageFragmentTest, AFailingFragmentOnOKShowsTheErrorsAndStaysSaved) {
   QRNPackage* package = Package(kCompletingID);
   HWND dialog = OpenEventsPage(package);
   ASSERT_NE(dialog, nullptr);
-  SetWindowTextA(PaneControl(dialog, 0, MRScript::FragmentTextPane::kTextEdit), "an error");
+  SetWindowTextA(PaneControl(dialog, 0, MRScript::EditDialogBase::kCodeEdit), "an error");
   std::vector<std::string> errors;
   {
     MessageBoxRecorder boxes;
@@ -225,7 +216,7 @@ TEST_F(PackageFragmentTest, AFailingFragmentOnOKShowsTheErrorsAndStaysSaved) {
 TEST_F(PackageFragmentTest, RemovingTheFragmentScriptAsksAndNoKeepsIt) {
   HWND dialog = OpenEventsPage(Package(kCompletingID));
   ASSERT_NE(dialog, nullptr);
-  SetWindowTextA(PaneControl(dialog, 0, MRScript::FragmentTextPane::kTextEdit), "Debug.Trace(\"begin\")");
+  SetWindowTextA(PaneControl(dialog, 0, MRScript::EditDialogBase::kCodeEdit), "Debug.Trace(\"begin\")");
   SendMessageA(dialog, PackageFragmentPanels::kListFragmentScriptMessage, 0, 0);
   HWND scripts = ScriptPaneItem(dialog, MRScript::ListDlg::kScriptList);
   ASSERT_EQ(SendMessageA(scripts, LVM_GETITEMCOUNT, 0, 0), 1);
@@ -245,7 +236,11 @@ TEST_F(PackageFragmentTest, RemovingTheFragmentScriptAsksAndNoKeepsIt) {
   EXPECT_EQ(SendMessageA(scripts, LVM_GETITEMCOUNT, 0, 0), 1);
   remove();
   EXPECT_EQ(SendMessageA(scripts, LVM_GETITEMCOUNT, 0, 0), 0);
+  // The typed fragment made the package's entry in the fragment script map; Cancel takes it away.
+  EXPECT_TRUE(MondrelVM::GetSingleton()->GetFragmentScriptMap().HasEntry(kCompletingID));
   SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_EQ(QRNDialog::FindFormDialog(Package(kCompletingID)), nullptr);
+  EXPECT_FALSE(MondrelVM::GetSingleton()->GetFragmentScriptMap().HasEntry(kCompletingID));
 }
 
 // Fragment script names: kind prefix, editor ID cut to the budget, form ID,

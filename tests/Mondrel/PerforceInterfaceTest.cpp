@@ -515,6 +515,11 @@ TEST_F(PerforceInterfaceTest, TheScriptPaneChecksInOrRevertsTheOpenScripts) {
   host.pane.Destroy();
   MondrelVM::Destroy();
   std::remove(MRScript::kCheckInCommentFile);
+  // The script machine comes back as the other tests had it: without the depot, so without version control.
+  Perforce::Destroy();
+  GetPerforceClient().SetConnection(nullptr);
+  m_depot = nullptr;
+  QRNLoadSettings::bUseVersionControl.SetBool(m_versionControl);
   if (hadVM) MondrelVM::Create();
 }
 

@@ -70,9 +70,10 @@ TEST(PerkDialogProgram, AnEntryEditedInTheEntryDialogIsShownSavedAndReadBack) {
   EXPECT_NE(reloaded.find("\t切入点 - Calculate Weapon Damage, Ability - SampleSPEL"), std::string::npos) << reloaded;
 }
 
-// An activate choice's fragment written in the entry dialog is test-compiled
-// by the configured compiler, and OK on the perk dialog writes the perk's
-// fragment script and compiles it once more.
+// An activate choice's fragment written in the entry dialog's tabbed pane is
+// test-compiled by the configured compiler, OK on the perk dialog writes the
+// perk's fragment script and compiles it once more, and the saved plugin
+// shows the fragment again.
 TEST(PerkDialogProgram, AnActivateChoiceFragmentIsCompiledAndWrittenOnOK) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
@@ -94,14 +95,16 @@ TEST(PerkDialogProgram, AnActivateChoiceFragmentIsCompiledAndWrittenOnOK) {
                            "notify|" + perk + "|2447|-3|1\n"
                            "wait|Perk Entry\n"
                            "choose|Perk Entry|1170|Activate\n"
-                           "settext|Perk Entry|4251|Debug.Trace(\"picked\")\n"
-                           "click|Perk Entry|4252\n"
+                           "settext|Perk Entry|5463|Debug.Trace(\"picked\")\n"
+                           "click|Perk Entry|5465\n"
                            "sleep|500\n"
                            "click|Perk Entry|1\n"
                            "gone|Perk Entry\n"
                            "click|" + perk + "|1\n"
                            "gone|" + perk + "\n"
                            "sleep|500\n"
+                           "command|" + main + "|40127\n"
+                           "sleep|300\n"
                            "close|" + main + "\n";
   const int exitCode = RunEditorWithScript(root, edit);
   unsetenv("FAKE_COMPILER_LOG");
@@ -126,4 +129,29 @@ TEST(PerkDialogProgram, AnActivateChoiceFragmentIsCompiledAndWrittenOnOK) {
             std::string::npos)
       << source;
   EXPECT_EQ(ReadWholeFile(root / "boxes.txt").find("Script Errors"), std::string::npos) << ReadWholeFile(root / "boxes.txt");
+
+  // The saved plugin read again: the entry's pane shows the fragment, its advanced page the script.
+  const std::string read = "boxlog|" + (root / "boxes2.txt").string() + "\n" +
+                           LoadAndListPerkScript(root / "reloaded.txt") +
+                           "notify|物件窗口|1041|-3|0\n"
+                           "wait|" + perk + "\n"
+                           "notify|" + perk + "|2447|-3|1\n"
+                           "wait|Perk Entry\n"
+                           "text|Perk Entry|5463|" + (root / "shown.txt").string() + "\n" +
+                           "text|Perk Entry|5511|" + (root / "script.txt").string() + "\n" +
+                           "click|Perk Entry|2\n"
+                           "gone|Perk Entry\n"
+                           "click|" + perk + "|2\n"
+                           "gone|" + perk + "\n"
+                           "close|" + main + "\n";
+  setenv("FAKE_COMPILER_LOG", log.c_str(), 1);
+  const int readCode = RunEditorWithScript(root, read);
+  unsetenv("FAKE_COMPILER_LOG");
+  ASSERT_EQ(readCode, 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "shown.txt"), "Debug.Trace(\"picked\")\r\n");
+  EXPECT_EQ(ReadWholeFile(root / "script.txt"), name);
+  EXPECT_EQ(ReadWholeFile(root / "boxes2.txt"), "");
+  // Opening and cancelling compiled nothing.
+  const std::string after = ReadWholeFile(log);
+  EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), 2) << after;
 }

@@ -20,7 +20,7 @@
 #include "Mondrel/QRNForms/Character/FragmentRemoveCheckFunctor.h"
 #include "Mondrel/Script/ListDlg.h"
 #include "Mondrel/ScriptPaneItems.h"
-#include "Mondrel/Script/Fragments/FragmentTextPane.h"
+#include "Mondrel/Script/Fragments/FragmentDlg.h"
 #include "Mondrel/Script/Compile/ScriptErrorDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/BoundScriptsTestSupport.h"
@@ -301,11 +301,24 @@ class PerkFragmentTest : public PerkDialogTest {
     SendMessageA(entry, WM_COMMAND, MAKEWPARAM(VLTPerkEditor::kEntryPointRadio, BN_CLICKED), 0);
     Choose(entry, VLTPerkEditor::kEntryPointCombo, "Activate");
   }
-  static std::string Compile(HWND entry, const char* text) {
-    SetDlgItemTextA(entry, MRScript::FragmentTextPane::kTextEdit, text);
-    SendMessageA(entry, WM_COMMAND, MAKEWPARAM(MRScript::FragmentTextPane::kCompileButton, BN_CLICKED),
-                 LPARAM(GetDlgItem(entry, MRScript::FragmentTextPane::kCompileButton)));
-    return Text(entry, MRScript::FragmentTextPane::kResultText);
+  // The working entry's fragment pane and its text page's code edit.
+  static MRScript::FragmentDlg* Pane(HWND entry) {
+    return VLTPerkEditor::GetFragmentPane(VLTPerkEditor::GetWorkingEntry(entry));
+  }
+  static HWND CodeEdit(HWND entry) { return Pane(entry)->GetTextPage()->GetItem(MRScript::EditDialogBase::kCodeEdit); }
+  static std::string Code(HWND entry) {
+    char text[260] = "";
+    GetWindowTextA(CodeEdit(entry), text, sizeof text);
+    return text;
+  }
+  static void TypeCode(HWND entry, const char* text) { SetWindowTextA(CodeEdit(entry), text); }
+  // Types text and presses the pane's compile button; a failed compile opens the script error window.
+  static void Compile(HWND entry, const char* text) {
+    TypeCode(entry, text);
+    MRScript::Internal::FragmentEditDlg* page = Pane(entry)->GetTextPage();
+    HWND button = page->GetItem(MRScript::EditDialogBase::kCompileButton);
+    SendMessageA(page->GetWindow(), WM_COMMAND, MAKEWPARAM(MRScript::EditDialogBase::kCompileButton, BN_CLICKED),
+                 LPARAM(button));
   }
 
   std::filesystem::path m_log;
@@ -317,36 +330,43 @@ TEST_F(PerkFragmentTest, TheActivateChoicePaneTestCompilesItsFragmentAndOKCompil
   QRNDialog::OpenFormDialog(m_perk, nullptr, false, 1);
   HWND dialog = QRNDialog::FindFormDialog(m_perk);
   ASSERT_NE(dialog, nullptr);
-  bool paneShown = false, paneHiddenForOtherData = false;
-  int callsForEmpty = -1, callsForError = -1;
-  std::string failed, compiled;
+  bool paneShown = false, paneHiddenForOtherData = false, compileEnabled = false;
+  int callsForEmpty = -1, callsForError = -1, errorsAfterEmpty = -1;
+  std::vector<std::string> errors;
   {
     ModalDialogScript script({[&](HWND entry) {
-      MakeActivateChoice(entry);
-      paneShown = IsWindowVisible(GetDlgItem(entry, MRScript::FragmentTextPane::kTextEdit)) != 0;
-      // An empty fragment compiles without the compiler.
-      EXPECT_EQ(Compile(entry, ""), "Compiled.");
-      callsForEmpty = Calls();
-      failed = Compile(entry, "error here");
-      callsForError = Calls();
-      compiled = Compile(entry, "Debug.Trace(\"chosen\")");
-      // Another function's data hides the pane; the activate choice shows it again with its text.
-      Choose(entry, VLTPerkEditor::kEntryPointCombo, "Calculate Weapon Damage");
-      paneHiddenForOtherData = !IsWindowVisible(GetDlgItem(entry, MRScript::FragmentTextPane::kTextEdit));
-      Choose(entry, VLTPerkEditor::kEntryPointCombo, "Activate");
-      EXPECT_EQ(Text(entry, MRScript::FragmentTextPane::kTextEdit), "Debug.Trace(\"chosen\")");
-      SendMessageA(entry, WM_COMMAND, IDOK, 0);
-    }});
+                                MakeActivateChoice(entry);
+                                paneShown = IsWindowVisible(Pane(entry)->GetWindow()) != 0;
+                                compileEnabled = IsWindowEnabled(Pane(entry)->GetTextPage()->GetItem(
+                                                     MRScript::EditDialogBase::kCompileButton)) != 0;
+                                // An empty fragment compiles without the compiler.
+                                Compile(entry, "");
+                                callsForEmpty = Calls();
+                                errorsAfterEmpty = int(errors.size());
+                                Compile(entry, "error here");
+                                callsForError = Calls();
+                                Compile(entry, "Debug.Trace(\"chosen\")");
+                                // Another function's data hides the pane; the activate choice shows it again with its text.
+                                Choose(entry, VLTPerkEditor::kEntryPointCombo, "Calculate Weapon Damage");
+                                paneHiddenForOtherData = !IsWindowVisible(Pane(entry)->GetWindow());
+                                Choose(entry, VLTPerkEditor::kEntryPointCombo, "Activate");
+                                EXPECT_EQ(Code(entry), "Debug.Trace(\"chosen\")");
+                                SendMessageA(entry, WM_COMMAND, IDOK, 0);
+                              },
+                              ReadErrorWindow(&errors)});
     DoubleClick(dialog, 0);
-    EXPECT_EQ(script.Opened(), 1);
+    // The entry dialog and the one error window.
+    EXPECT_EQ(script.Opened(), 2);
   }
   EXPECT_TRUE(paneShown);
+  EXPECT_TRUE(compileEnabled);
   EXPECT_TRUE(paneHiddenForOtherData);
   EXPECT_EQ(callsForEmpty, 0);
+  EXPECT_EQ(errorsAfterEmpty, 0);
   EXPECT_EQ(callsForError, 1);
-  EXPECT_NE(failed.find("error: the fragment does not compile"), std::string::npos) << failed;
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("error: the fragment does not compile"), std::string::npos) << errors[0];
   EXPECT_EQ(Calls(), 2);
-  EXPECT_EQ(compiled.find("error"), std::string::npos) << compiled;
   // The test compiles left no source behind and stored nothing.
   const std::string name = MondrelVM::GetSingleton()->GetFragmentScriptMap().GetScriptName(kPerkID);
   ASSERT_EQ(name, "PRKF_Sneaky_000008C0");
@@ -374,7 +394,7 @@ TEST_F(PerkFragmentTest, AFragmentThatFailsOnOKShowsTheCompilersLinesAndAnUnchan
   {
     ModalDialogScript script({[&](HWND entry) {
       MakeActivateChoice(entry);
-      SetDlgItemTextA(entry, MRScript::FragmentTextPane::kTextEdit, "an error");
+      TypeCode(entry, "an error");
       SendMessageA(entry, WM_COMMAND, IDOK, 0);
     }});
     DoubleClick(dialog, 0);
@@ -397,7 +417,7 @@ TEST_F(PerkFragmentTest, AFragmentThatFailsOnOKShowsTheCompilersLinesAndAnUnchan
   std::string shown;
   {
     ModalDialogScript script({[&](HWND entry) {
-      shown = Text(entry, MRScript::FragmentTextPane::kTextEdit);
+      shown = Code(entry);
       SendMessageA(entry, WM_COMMAND, IDCANCEL, 0);
     }});
     DoubleClick(dialog, 0);
@@ -407,14 +427,17 @@ TEST_F(PerkFragmentTest, AFragmentThatFailsOnOKShowsTheCompilersLinesAndAnUnchan
   auto* shownPerk = dynamic_cast<VLTPerk*>(QRNDialog::GetLocalCopyForm(dialog));
   ASSERT_NE(shownPerk, nullptr);
   ASSERT_EQ(shownPerk->GetEntries().size(), 1u);
-  MRScript::FragmentTextPane* pane = VLTPerkEditor::GetFragmentPane(shownPerk->GetEntries()[0]);
+  MRScript::FragmentDlg* pane = VLTPerkEditor::GetFragmentPane(shownPerk->GetEntries()[0]);
   EXPECT_FALSE(m_perk->IsDifferentForm(shownPerk));
-  const std::string changed = "Debug.Trace(\"changed\")";
-  pane->SetFragmentText(&changed);
+  MRScript::FragmentScriptInfo::Pointer stored;
+  pane->GetFragmentText(stored);
+  ASSERT_TRUE(stored);
+  MRScript::FragmentScriptInfo::Pointer changed(new MRScript::FragmentScriptInfo(*stored));
+  changed->SetCode("Debug.Trace(\"changed\")");
+  pane->SetFragmentText(changed);
   EXPECT_TRUE(m_perk->IsDifferentForm(shownPerk));
   EXPECT_TRUE(shownPerk->IsDifferentForm(m_perk));
-  const std::string again = "an error";
-  pane->SetFragmentText(&again);
+  pane->SetFragmentText(stored);
   SendMessageA(dialog, WM_COMMAND, IDOK, 0);
   EXPECT_EQ(Calls(), 1);
 }
@@ -444,7 +467,7 @@ TEST_F(PerkFragmentTest, TheAttachedScriptsPaneListsTheFragmentScriptAndKeepsItW
   {
     ModalDialogScript script({[&](HWND entry) {
       MakeActivateChoice(entry);
-      SetDlgItemTextA(entry, MRScript::FragmentTextPane::kTextEdit, "Debug.Trace(\"chosen\")");
+      TypeCode(entry, "Debug.Trace(\"chosen\")");
       SendMessageA(entry, WM_COMMAND, IDOK, 0);
     }});
     DoubleClick(dialog, 0);
@@ -476,7 +499,11 @@ TEST_F(PerkFragmentTest, TheAttachedScriptsPaneListsTheFragmentScriptAndKeepsItW
   // Without the editing switch Remove is off.
   pane->SetEditable(false);
   EXPECT_FALSE(IsWindowEnabled(ScriptPaneItem(dialog, MRScript::ListDlg::kRemoveButton)));
+  // The typed fragment made the perk's entry in the fragment script map; Cancel takes it away.
+  EXPECT_TRUE(MondrelVM::GetSingleton()->GetFragmentScriptMap().HasEntry(kPerkID));
   SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_EQ(QRNDialog::FindFormDialog(m_perk), nullptr);
+  EXPECT_FALSE(MondrelVM::GetSingleton()->GetFragmentScriptMap().HasEntry(kPerkID));
 }
 
 TEST_F(PerkFragmentTest, OKBindsTheListedFragmentScriptToThePerk) {
@@ -486,7 +513,7 @@ TEST_F(PerkFragmentTest, OKBindsTheListedFragmentScriptToThePerk) {
   {
     ModalDialogScript script({[&](HWND entry) {
       MakeActivateChoice(entry);
-      SetDlgItemTextA(entry, MRScript::FragmentTextPane::kTextEdit, "Debug.Trace(\"chosen\")");
+      TypeCode(entry, "Debug.Trace(\"chosen\")");
       SendMessageA(entry, WM_COMMAND, IDOK, 0);
     }});
     DoubleClick(dialog, 0);

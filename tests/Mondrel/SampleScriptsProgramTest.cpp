@@ -64,15 +64,15 @@ TEST(SampleScriptsProgram, ThePackagesFragmentIsShownEditedSavedAndItsScriptsLis
   const std::string dialog = "组件";
   const std::string manager = "Ostrel管理器";
   const std::string edited = "Debug.Trace(\"SampleSleepPACK is done\")";
-  // The begin/end/change page is the fifth tab; its panes repeat their controls' IDs.
+  // The begin/end/change page is the fifth tab; its fragment panes repeat their code pages' IDs.
   const std::string script = "boxlog|" + (run / "boxes.txt").string() + "\n" + OpenSamplePackageScript(SampleData::kSampleScriptPackage) +
                              "sleep|300\n"
                              "key|" + dialog + "|1777|39\nkey|" + dialog + "|1777|39\n"
                              "key|" + dialog + "|1777|39\nkey|" + dialog + "|1777|39\n"
                              "sleep|300\n"
-                             "text|" + dialog + "|4251#0|" + (run / "begin.txt").string() + "\n" +
-                             "text|" + dialog + "|4251#1|" + (run / "end.txt").string() + "\n" +
-                             "settext|" + dialog + "|4251#1|" + edited + "\n" +
+                             "text|" + dialog + "|5463#0|" + (run / "begin.txt").string() + "\n" +
+                             "text|" + dialog + "|5463#1|" + (run / "end.txt").string() + "\n" +
+                             "settext|" + dialog + "|5463#1|" + edited + "\n" +
                              "click|" + dialog + "|1\n"
                              "gone|" + dialog + "\n"
                              "sleep|300\n"
@@ -163,7 +163,7 @@ TEST(SampleScriptsProgram, TheBeginFragmentsErrorIsShownAndTheFixedFragmentIsCom
   const std::string reopen = "notify|物件窗口|1041|-3|0\nwait|" + dialog + "\n" + pageKeys;
   const std::string script = "boxlog|" + (run / "boxes.txt").string() + "\n" +
                              OpenSamplePackageScript(SampleData::kSampleScriptPackage) + pageKeys +
-                             "settext|" + dialog + "|4251#0|Debug.Trace(\"begin\"\n"
+                             "settext|" + dialog + "|5463#0|Debug.Trace(\"begin\"\n"
                              "click|" + dialog + "|1\n"
                              "wait|Script Errors\n"
                              "text|Script Errors|5542|" + (run / "errors.txt").string() + "\n"
@@ -172,12 +172,12 @@ TEST(SampleScriptsProgram, TheBeginFragmentsErrorIsShownAndTheFixedFragmentIsCom
                              "gone|" + dialog + "\n"
                              "sleep|300\n"
                              "boxlog|" + (run / "boxes2.txt").string() + "\n" + reopen +
-                             "settext|" + dialog + "|4251#0|" + fixed + "\n" +
+                             "settext|" + dialog + "|5463#0|" + fixed + "\n" +
                              "click|" + dialog + "|1\n"
                              "gone|" + dialog + "\n"
                              "sleep|300\n"
                              "boxlog|" + (run / "boxes3.txt").string() + "\n" + reopen +
-                             "text|" + dialog + "|4251#0|" + (run / "begin.txt").string() + "\n" +
+                             "text|" + dialog + "|5463#0|" + (run / "begin.txt").string() + "\n" +
                              "click|" + dialog + "|2\n"
                              "gone|" + dialog + "\n"
                              "close|" + main + "\n";

@@ -1,5 +1,6 @@
 // The scripted input's box steps: leading "boxes" and "boxlog" steps hold
-// from the first box on, and the box log gets every box's caption and text.
+// from the first box on, and the box log gets every box's caption and text;
+// mouse steps over a chart; numbered controls inside panes.
 
 #include "Platform/Win32/Win32UIScript.h"
 
@@ -11,6 +12,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -75,5 +78,39 @@ TEST_F(Win32UIScriptTest, MouseStepsReachTheChartOverAControlAndTheChartStepDesc
   }
   EXPECT_EQ(sink.ids, (std::vector<int32_t>{kFlowchartDispatchBoxClicked}));
   EXPECT_EQ(Read("chart.txt"), "box\t50,50,100,80\t00FFFFFF\t0\topaque\tSampleLane\t0\t-\n");
+  DestroyWindow(page);
+}
+
+TEST_F(Win32UIScriptTest, ANumberedControlCountsTheWindowsOwnChildrenFirstThenThoseInsideItsPanes) {
+  HWND page = CreateWindowExA(0, "Static", "SampleNestedPanesPage", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                              nullptr, nullptr, nullptr);
+  const auto child = [](HWND parent, const char* text, int id) {
+    return CreateWindowExA(0, "Static", text, WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, parent,
+                           reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
+  };
+  // Two panes, each with its code page holding a control 7463, and one 7463 of the window's own after them.
+  for (const char* text : {"first", "second"}) {
+    HWND pane = child(page, "", 100);
+    child(child(pane, "", 101), text, 7463);
+  }
+  child(page, "own", 7463);
+  const struct {
+    const char* control;
+    const char* text;
+  } cases[] = {{"7463#0", "own"}, {"7463#1", "first"}, {"7463#2", "second"}};
+  std::string script;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    script += std::string("text|SampleNestedPanesPage|") + cases[i].control + "|" + PathOf("text" + std::to_string(i)) + "\n";
+  }
+  script += "text|SampleNestedPanesPage|0|" + PathOf("done") + "\n";
+  Write("script.txt", script);
+  ASSERT_TRUE(Win32StartUIScript(PathOf("script.txt").c_str()));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!std::filesystem::exists(PathOf("done")) && std::chrono::steady_clock::now() < until) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(Read("text" + std::to_string(i)), cases[i].text) << cases[i].control;
   DestroyWindow(page);
 }

@@ -4,6 +4,7 @@
 
 #include "Mondrel/QRNForms/AI/PackageFragmentRemoveCheckFunctor.h"
 #include "Mondrel/QRNForms/AI/PackageFragmentUIHandler.h"
+#include "Mondrel/Script/Fragments/FragmentEntryWatch.h"
 #include "Mondrel/Script/Fragments/FragmentScriptMap.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/Script/Compile/ScriptErrorDlg.h"
@@ -14,21 +15,35 @@ namespace {
 
 using FragmentPointer = MRScript::FragmentScriptInfo::Pointer;
 
-// The begin, end and change fragments as the panes hold them: a pane never
-// made keeps the stored fragment; index override (when not -1) takes text
-// instead of its pane's. New fragments are added to the map with makeNew.
+// The begin, end and change fragments as the panes hold them, as functions
+// of the script the map names now: a pane never made keeps the stored
+// fragment; index override (when not -1) takes text instead of its pane's,
+// in a copy of the pane's record or, with makeNew, in a new fragment the map adds.
 void PanelFragments(QRNPackage* package, bool makeNew, FragmentPointer (&out)[3], int override = -1,
                     const std::string& text = std::string()) {
   MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   FragmentPointer stored[3];
   if (vm != nullptr) vm->GetFragmentScriptMap().GetPackageFragments(package->GetFormID(), stored[0], stored[1], stored[2]);
+  const std::string name = vm != nullptr ? vm->GetFragmentScriptMap().GetScriptName(package->GetFormID()) : std::string();
   for (int index = 0; index < 3; ++index) {
+    MRScript::FragmentDlg* pane = index == override ? PackageFragmentPanels::GetFragmentPanel(package, index)
+                                                    : PackageFragmentPanels::PaneIfMade(package, index);
+    out[index] = stored[index];
+    if (pane != nullptr) pane->GetFragmentText(out[index]);
     if (index == override) {
-      out[index] = PackageFragmentPanels::GetFragmentPanel(package, index)->GetFragment(stored[index], makeNew, &text);
-    } else if (MRScript::FragmentTextPane* pane = PackageFragmentPanels::PaneIfMade(package, index)) {
-      out[index] = pane->GetFragment(stored[index], makeNew);
-    } else {
-      out[index] = stored[index];
+      FragmentPointer base = out[index];
+      out[index] = FragmentPointer();
+      if (text.empty()) continue;
+      if (!base && makeNew && vm != nullptr) vm->GetFragmentScriptMap().AddFragment(package->GetFormID(), base);
+      // Records others hold are never changed: the text goes into a copy.
+      out[index] = FragmentPointer(base ? new MRScript::FragmentScriptInfo(*base)
+                                        : new MRScript::FragmentScriptInfo(std::string(), std::string(), true));
+      out[index]->SetCode(text);
+      out[index]->sourceLoaded = 1;
+    }
+    // A record made before the script had its name becomes a function of it.
+    if (out[index] && !name.empty() && !MRScript::SameText(out[index]->scriptName, name)) {
+      out[index] = MRScript::FragmentScriptInfo::Retargeted(*out[index], name);
     }
   }
 }
@@ -40,15 +55,15 @@ PackageFragmentPanels* PackageFragmentPanels::Get(QRNPackage* package) {
   return static_cast<PackageFragmentPanels*>(package->GetPanelHolder());
 }
 
-MRScript::FragmentTextPane* PackageFragmentPanels::PaneIfMade(QRNPackage* package, int index) {
+MRScript::FragmentDlg* PackageFragmentPanels::PaneIfMade(QRNPackage* package, int index) {
   if (package->GetPanelHolder() == nullptr || index < 0 || index >= 3) return nullptr;
   return Get(package)->m_fragments[index];
 }
 
-MRScript::FragmentTextPane* PackageFragmentPanels::GetFragmentPanel(QRNPackage* package, int index) {
+MRScript::FragmentDlg* PackageFragmentPanels::GetFragmentPanel(QRNPackage* package, int index) {
   PackageFragmentPanels* panels = Get(package);
-  NiPointer<MRScript::FragmentTextPane>& panel = panels->m_fragments[index >= 0 && index < 3 ? index : 0];
-  if (panel == nullptr) panel = new MRScript::FragmentTextPane(package->GetFormID());
+  NiPointer<MRScript::FragmentDlg>& panel = panels->m_fragments[index >= 0 && index < 3 ? index : 0];
+  if (panel == nullptr) panel = new MRScript::FragmentDlg(package->GetFormID());
   return panel;
 }
 
@@ -62,21 +77,15 @@ MRScript::ListDlg* PackageFragmentPanels::GetScriptListPanel(QRNPackage* package
 
 bool PackageFragmentPanels::HasFragments(QRNPackage* package) {
   for (int index = 0; index < 3; ++index) {
-    std::string text;
-    if (GetFragmentPanel(package, index)->GetFragmentText(text)) return true;
+    FragmentPointer fragment;
+    GetFragmentPanel(package, index)->GetFragmentText(fragment);
+    if (fragment) return true;
   }
   return false;
 }
 
 std::string PackageFragmentPanels::EnsureFragmentScriptName(QRNPackage* package) {
-  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
-  if (vm == nullptr) return {};
-  MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
-  std::string name = map.GetScriptName(package->GetFormID());
-  if (!name.empty()) return name;
-  MRScript::FragmentScriptMap::DataPointer created;
-  map.CreateFragmentScript(package->GetFormID(), "", created);
-  return map.GetScriptName(package->GetFormID());
+  return MRScript::FragmentEntryWatch::EnsureScriptName(package->GetFormID());
 }
 
 void PackageFragmentPanels::LoadFragmentPanels(QRNPackage* package) {
@@ -84,10 +93,7 @@ void PackageFragmentPanels::LoadFragmentPanels(QRNPackage* package) {
   if (vm == nullptr) return;
   FragmentPointer stored[3];
   vm->GetFragmentScriptMap().GetPackageFragments(package->GetFormID(), stored[0], stored[1], stored[2]);
-  for (int index = 0; index < 3; ++index) {
-    const bool shown = stored[index] && stored[index]->present != 0;
-    GetFragmentPanel(package, index)->SetFragmentText(shown ? &stored[index]->code : nullptr);
-  }
+  for (int index = 0; index < 3; ++index) GetFragmentPanel(package, index)->SetFragmentText(stored[index]);
   GetScriptListPanel(package)->LoadScriptsFromForm(package->GetFormID());
   ListFragmentScript(package);
 }
@@ -104,7 +110,7 @@ void PackageFragmentPanels::ListFragmentScript(QRNPackage* package) {
 
 void PackageFragmentPanels::SetUpFragmentPage(QRNPackage* package, HWND window) {
   const bool editable = QRNDialog::GetDialogForm(window) != nullptr;
-  const uint32_t option = editable ? MRScript::FragmentTextPane::kEditable : MRScript::FragmentTextPane::kReadOnly;
+  const uint16_t option = editable ? 0 : MRScript::EditDialogBase::kLockText;
   for (int index = 0; index < 3; ++index) {
     HWND placeholder = GetDlgItem(window, kFragmentPlaceholders[index]);
     if (index == 1 && !package->CanComplete()) {
@@ -128,7 +134,7 @@ void PackageFragmentPanels::SetUpFragmentPage(QRNPackage* package, HWND window) 
 void PackageFragmentPanels::DestroyFragmentPanels(QRNPackage* package) {
   if (package->GetPanelHolder() == nullptr) return;
   PackageFragmentPanels* panels = Get(package);
-  for (NiPointer<MRScript::FragmentTextPane>& panel : panels->m_fragments) {
+  for (NiPointer<MRScript::FragmentDlg>& panel : panels->m_fragments) {
     if (panel != nullptr) panel->Destroy();
   }
   if (panels->m_scriptList != nullptr) panels->m_scriptList->Destroy();
@@ -147,11 +153,12 @@ void PackageFragmentPanels::CommitFragmentPanels(QRNPackage* package, HWND windo
         PanelFragments(package, false, held);
         return map.PackageFragmentsDiffer(formID, held[0], held[1], held[2]);
       },
-      [package, &map, formID] {
+      [package, &map, formID, window] {
         if (HasFragments(package)) EnsureFragmentScriptName(package);
         FragmentPointer held[3];
         PanelFragments(package, true, held);
         map.AssignPackageFragments(formID, held[0], held[1], held[2]);
+        MRScript::FragmentEntryWatch::Kept(window);
       },
       [package] {
         ListFragmentScript(package);
@@ -199,14 +206,4 @@ bool PackageFragmentPanels::ScriptsDiffer(QRNPackage* package) {
   PanelFragments(package, false, held);
   if (vm->GetFragmentScriptMap().PackageFragmentsDiffer(package->GetFormID(), held[0], held[1], held[2])) return true;
   return panels->m_scriptList != nullptr && panels->m_scriptList->UpdateFormScripts(package->GetFormID());
-}
-
-bool PackageFragmentPanels::HandleMessage(QRNPackage* package, HWND window, UINT message, WPARAM wParam,
-                                          LPARAM lParam) {
-  if (package->GetPanelHolder() == nullptr) return false;
-  PackageFragmentPanels* panels = Get(package);
-  for (NiPointer<MRScript::FragmentTextPane>& panel : panels->m_fragments) {
-    if (panel != nullptr && panel->HandleMessage(window, message, wParam, lParam)) return true;
-  }
-  return false;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // PackageFragmentPanels: what the package's begin/end/change page edits
-// besides the event actions: a fragment pane for each event (begin 0, end 1,
-// change 2; the fragment IDs of the package's fragment script) and the
+// besides the event actions: a tabbed fragment pane for each event (begin 0,
+// end 1, change 2; the fragment IDs of the package's fragment script) and the
 // attached-scripts pane. The package holds one of these (counted, made on
 // first use, released with the package); the panes outlive their windows, so
 // texts typed into them survive a page change and are committed on OK.
@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "Mondrel/Script/Fragments/FragmentTextPane.h"
+#include "Mondrel/Script/Fragments/FragmentDlg.h"
 #include "Mondrel/Script/ListDlg.h"
 #include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Gamebryo/NiRefObject.h"
@@ -26,9 +26,9 @@ class PackageFragmentPanels : public NiRefObject {
 
   // The package's panels, made on first use.
   static PackageFragmentPanels* Get(QRNPackage* package);
-  static MRScript::FragmentTextPane* GetFragmentPanel(QRNPackage* package, int index);
+  static MRScript::FragmentDlg* GetFragmentPanel(QRNPackage* package, int index);
   // The pane of index when it was made, else null.
-  static MRScript::FragmentTextPane* PaneIfMade(QRNPackage* package, int index);
+  static MRScript::FragmentDlg* PaneIfMade(QRNPackage* package, int index);
   static MRScript::ListDlg* GetScriptListPanel(QRNPackage* package);
 
   // True when any of the three panes holds a fragment.
@@ -52,12 +52,10 @@ class PackageFragmentPanels : public NiRefObject {
   static bool ChangeFragmentScript(QRNPackage* package, const std::string& name);
   // The fragments and attached scripts of the panes against the stored ones.
   static bool ScriptsDiffer(QRNPackage* package);
-  // Gives a message to the panes; true when one of them took it.
-  static bool HandleMessage(QRNPackage* package, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // The fragment script's name, made "PF_<editor ID>_<form ID>" when the package has none.
   static std::string EnsureFragmentScriptName(QRNPackage* package);
 
  private:
-  NiPointer<MRScript::FragmentTextPane> m_fragments[3];
+  NiPointer<MRScript::FragmentDlg> m_fragments[3];
   NiPointer<MRScript::ListDlg> m_scriptList;
 };

@@ -10,6 +10,7 @@
 #include "Mondrel/QRNForms/AI/CustomPackageDataPage.h"
 #include "Mondrel/QRNForms/AI/PackageFragmentPanels.h"
 #include "Mondrel/QRNForms/AI/PackageEventActionControls.h"
+#include "Mondrel/Script/Fragments/FragmentEntryWatch.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraPanelData.h"
@@ -707,6 +708,8 @@ void QRNPackageEditor::SetFormDialog(QRNPackage* form, HWND window) {
     ComboBoxSelectByData(overrides, reinterpret_cast<void*>(intptr_t(form->GetInterruptOverride())));
   }
   PrepareFlagsPage(form, window);
+  // The fragment panes make the package's entry in the map as code is typed; Cancel takes it away.
+  MRScript::FragmentEntryWatch::Opened(window, form->GetFormID());
   PackageFragmentPanels::LoadFragmentPanels(form);
   form->QRNForm::SetFormDialog(window);
 }
@@ -733,6 +736,7 @@ void QRNPackageEditor::GetFormDialog(QRNPackage* form, HWND window) {
 
 void QRNPackageEditor::CloseFormDialog(QRNPackage* form, HWND window) {
   ReleaseShownPage(form, window, false);
+  MRScript::FragmentEntryWatch::Closed(window);
   form->QRNForm::CloseFormDialog(window);
 }
 
@@ -747,9 +751,6 @@ bool QRNPackageEditor::HandleMessage(QRNPackage* form, HWND window, uint32_t mes
   if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
     // The fragments and attached scripts are committed; the framework then reads the dialog back.
     PackageFragmentPanels::CommitFragmentPanels(form, window);
-  } else if (shown == kEventsPage && PackageFragmentPanels::HandleMessage(form, window, message, wParam, lParam)) {
-    if (result != nullptr) *result = 0;
-    return true;
   }
   if (shown == kCustomPage && CustomPackageDataPage::HandlePageMessage(form, window, message, wParam, lParam)) {
     if (result != nullptr) *result = 0;

@@ -12,7 +12,8 @@
 #include "Mondrel/QRNForms/Character/EntryPointFragmentUIHandler.h"
 #include "Mondrel/QRNForms/Character/EntryPointFunctionDataLayout.h"
 #include "Mondrel/QRNForms/Character/FragmentRemoveCheckFunctor.h"
-#include "Mondrel/Script/Fragments/FragmentTextPane.h"
+#include "Mondrel/Script/Fragments/FragmentDlg.h"
+#include "Mondrel/Script/Fragments/FragmentEntryWatch.h"
 #include "Mondrel/Script/ListDlg.h"
 #include "Mondrel/Script/Properties/PropertiesDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
@@ -144,9 +145,9 @@ void ShowFunctionData(HWND dialog, VLTEntryPointPerkEntry* entry, bool recreate)
   }
   layout::LayoutFunctionDataControls(dialog, entry->GetFunctionData(), row);
   // The fragment pane takes the fragment area's place for data that runs a fragment.
-  if (auto* pane = static_cast<MRScript::FragmentTextPane*>(entry->GetFragmentPaneObject())) {
+  if (auto* pane = static_cast<MRScript::FragmentDlg*>(entry->GetFragmentPaneObject())) {
     const bool uses = entry->GetFunctionData() != nullptr && entry->GetFunctionData()->UsesFragment();
-    if (uses) pane->MoveToPlaceholder(layout::kFragmentArea);
+    if (uses) pane->FitToPlaceholder();
     pane->Show(uses);
   }
 }
@@ -203,11 +204,12 @@ void LoadEntryDialog(HWND dialog, VLTPerk* perk, VLTPerkEntry* entry, bool isNew
       }
     }
   } else if (auto* point = dynamic_cast<VLTEntryPointPerkEntry*>(entry)) {
-    MRScript::FragmentTextPane* pane = VLTPerkEditor::GetFragmentPane(point);
+    MRScript::FragmentDlg* pane = VLTPerkEditor::GetFragmentPane(point);
     NiPointer<MRScript::IFragmentUIHandler> handler = new EntryPointFragmentUIHandler(dialog);
+    // The properties button always; the code stays read-only unless the perk's scripts may be edited.
+    const bool editable = perk != nullptr && perk->GetScriptsEditable() != 0;
     pane->Create(dialog, layout::kFragmentArea,
-                 perk != nullptr && perk->GetScriptsEditable() != 0 ? MRScript::FragmentTextPane::kEditable
-                                                                    : MRScript::FragmentTextPane::kReadOnly,
+                 uint16_t(MRScript::EditDialogBase::kShowProperties | (editable ? 0 : MRScript::EditDialogBase::kLockText)),
                  handler);
     pane->Show(false);
     HWND combo = GetDlgItem(dialog, VLTPerkEditor::kEntryPointCombo);
@@ -260,14 +262,11 @@ void GetEntryDialog(HWND dialog, VLTPerkEntry* entry) {
 
 // The pane's window goes with the dialog; the pane and its text stay with the entry.
 void DestroyFragmentWindow(VLTPerkEntry* entry) {
-  if (auto* pane = static_cast<MRScript::FragmentTextPane*>(entry->GetFragmentPaneObject())) pane->Destroy();
+  if (auto* pane = static_cast<MRScript::FragmentDlg*>(entry->GetFragmentPaneObject())) pane->Destroy();
 }
 
 bool HandleEntryMessage(HWND dialog, EntryDialogState& state, UINT message, WPARAM wParam, LPARAM lParam) {
   VLTPerkEntry* entry = state.m_working.get();
-  if (auto* pane = static_cast<MRScript::FragmentTextPane*>(entry->GetFragmentPaneObject())) {
-    if (pane->HandleMessage(dialog, message, wParam, lParam)) return true;
-  }
   if (QRNCondition* conditions = CurrentConditions(dialog, entry)) {
     intptr_t panelResult = 0;
     if (conditions->HandleConditionsPanelMessage(dialog, message, wParam, lParam, &panelResult) && panelResult != 0) {
@@ -317,11 +316,12 @@ INT_PTR CALLBACK PerkEntryDialogProc(HWND dialog, UINT message, WPARAM wParam, L
     States()[dialog] = state;
     state->m_working.reset(state->m_edited->Clone());
     state->m_working->SetPerk(state->m_perk);
-    // The working copy starts from the edited entry's fragment text.
-    if (auto* pane = static_cast<MRScript::FragmentTextPane*>(state->m_edited->GetFragmentPaneObject())) {
-      std::string text;
-      pane->GetFragmentText(text);
-      VLTPerkEditor::GetFragmentPane(state->m_working.get())->SetFragmentText(&text);
+    // The working copy starts from the edited entry's fragment (records are
+    // never changed in place, so the two panes may share it).
+    if (auto* pane = static_cast<MRScript::FragmentDlg*>(state->m_edited->GetFragmentPaneObject())) {
+      MRScript::FragmentScriptInfo::Pointer fragment;
+      pane->GetFragmentText(fragment);
+      VLTPerkEditor::GetFragmentPane(state->m_working.get())->SetFragmentText(fragment);
     }
     LoadEntryDialog(dialog, state->m_perk, state->m_working.get(), false);
     return TRUE;
@@ -577,6 +577,7 @@ bool VLTPerkEditor::HandleMessage(VLTPerk* form, HWND window, uint32_t message, 
 
 void VLTPerkEditor::CloseFormDialog(VLTPerk* form, HWND window) {
   GetScriptListPane(form)->Destroy();
+  MRScript::FragmentEntryWatch::Closed(window);
   ConditionsPanel::ClearCurrentConditionItem(window);
   ConditionsPanel::RemoveConditionsDialogExtra(window);
   form->QRNForm::CloseFormDialog(window);
@@ -594,67 +595,73 @@ VLTPerkEntry* VLTPerkEditor::GetWorkingEntry(HWND dialog) {
   return state != nullptr ? state->m_working.get() : nullptr;
 }
 
-MRScript::FragmentTextPane* VLTPerkEditor::GetFragmentPane(VLTPerkEntry* entry) {
+MRScript::FragmentDlg* VLTPerkEditor::GetFragmentPane(VLTPerkEntry* entry) {
   if (entry == nullptr) return nullptr;
   if (entry->GetFragmentPaneObject() == nullptr) {
     auto* point = dynamic_cast<VLTEntryPointPerkEntry*>(entry);
     VLTPerk* perk = point != nullptr ? point->GetPerk() : nullptr;
-    entry->SetFragmentPaneObject(new MRScript::FragmentTextPane(perk != nullptr ? perk->GetFormID() : 0xFFFFFFFF));
+    entry->SetFragmentPaneObject(new MRScript::FragmentDlg(perk != nullptr ? perk->GetFormID() : 0xFFFFFFFF));
   }
-  return static_cast<MRScript::FragmentTextPane*>(entry->GetFragmentPaneObject());
+  return static_cast<MRScript::FragmentDlg*>(entry->GetFragmentPaneObject());
 }
 
 bool VLTPerkEditor::HasFragments(VLTPerk* perk) {
   if (perk == nullptr) return false;
   for (VLTPerkEntry* entry : perk->GetEntries()) {
-    std::string text;
-    if (GetFragmentPane(entry)->GetFragmentText(text)) return true;
+    MRScript::FragmentScriptInfo::Pointer fragment;
+    GetFragmentPane(entry)->GetFragmentText(fragment);
+    if (fragment) return true;
   }
   return false;
 }
 
 std::string VLTPerkEditor::EnsureFragmentScriptName(VLTPerk* perk) {
-  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
-  if (vm == nullptr || perk == nullptr) return {};
-  MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
-  std::string name = map.GetScriptName(perk->GetFormID());
-  if (!name.empty()) return name;
-  MRScript::FragmentScriptMap::DataPointer created;
-  map.CreateFragmentScript(perk->GetFormID(), "", created);
-  return map.GetScriptName(perk->GetFormID());
+  return perk != nullptr ? MRScript::FragmentEntryWatch::EnsureScriptName(perk->GetFormID()) : std::string();
 }
 
 MRScript::FragmentScriptMap::KeyedFragments VLTPerkEditor::PaneFragments(VLTPerk* perk, bool makeNew,
                                                                          uint16_t overrideID,
-                                                                         MRScript::FragmentTextPane* overridePane,
+                                                                         MRScript::FragmentDlg* overridePane,
                                                                          const std::string& text) {
+  using FragmentPointer = MRScript::FragmentScriptInfo::Pointer;
   MRScript::FragmentScriptMap::KeyedFragments table;
   MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr || perk == nullptr) return table;
+  MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
   MRScript::FragmentScriptMap::KeyedFragments stored;
-  vm->GetFragmentScriptMap().GetPerkFragments(perk->GetFormID(), stored);
-  const auto storedOf = [&stored](uint32_t id) {
-    const MRScript::FragmentScriptInfo::Pointer* found = stored.Find(id);
-    return found != nullptr ? *found : MRScript::FragmentScriptInfo::Pointer();
+  map.GetPerkFragments(perk->GetFormID(), stored);
+  const std::string scriptName = map.GetScriptName(perk->GetFormID());
+  const auto add = [&table, &scriptName](uint32_t id, const FragmentPointer& fragment) {
+    if (!fragment) return;
+    // A record made before the script had its name becomes a function of it.
+    const bool renamed = !scriptName.empty() && !MRScript::SameText(fragment->scriptName, scriptName);
+    table.Set(id, renamed ? MRScript::FragmentScriptInfo::Retargeted(*fragment, scriptName) : fragment);
   };
   for (VLTPerkEntry* entry : perk->GetEntries()) {
     const uint16_t id = entry->GetFragmentID();
     if (id == VLTPerk::kNoFragment || id == overrideID) continue;
-    auto* pane = static_cast<MRScript::FragmentTextPane*>(entry->GetFragmentPaneObject());
     // A pane never made (no dialog showed it) holds what is stored.
-    const MRScript::FragmentScriptInfo::Pointer fragment =
-        pane != nullptr ? pane->GetFragment(storedOf(id), makeNew) : storedOf(id);
-    if (fragment) table.Set(id, fragment);
+    const FragmentPointer* found = stored.Find(id);
+    FragmentPointer fragment = found != nullptr ? *found : FragmentPointer();
+    if (auto* pane = static_cast<MRScript::FragmentDlg*>(entry->GetFragmentPaneObject())) pane->GetFragmentText(fragment);
+    add(id, fragment);
   }
-  if (overrideID != VLTPerk::kNoFragment && overridePane != nullptr) {
-    const MRScript::FragmentScriptInfo::Pointer fragment = overridePane->GetFragment(storedOf(overrideID), makeNew, &text);
-    if (fragment) table.Set(overrideID, fragment);
+  if (overrideID != VLTPerk::kNoFragment && overridePane != nullptr && !text.empty()) {
+    FragmentPointer base;
+    overridePane->GetFragmentText(base);
+    if (!base && makeNew) map.AddFragment(perk->GetFormID(), base);
+    // Records others hold are never changed: the text goes into a copy.
+    FragmentPointer fragment(base ? new MRScript::FragmentScriptInfo(*base)
+                                  : new MRScript::FragmentScriptInfo(std::string(), std::string(), true));
+    fragment->SetCode(text);
+    fragment->sourceLoaded = 1;
+    add(overrideID, fragment);
   }
   return table;
 }
 
 bool VLTPerkEditor::CompileFragment(VLTPerk* perk, const std::string& text, uint16_t fragmentID,
-                                    MRScript::FragmentTextPane* pane, std::string& message) {
+                                    MRScript::FragmentDlg* pane, std::string& message) {
   message.clear();
   if (text.empty()) return true;
   MondrelVM* vm = MondrelVM::GetSingletonOrNull();
@@ -708,9 +715,10 @@ void VLTPerkEditor::LoadScriptPanes(VLTPerk* perk, HWND window) {
     const uint16_t id = entry->GetFragmentID();
     if (id == VLTPerk::kNoFragment) continue;
     const MRScript::FragmentScriptInfo::Pointer* found = stored.Find(id);
-    const bool shown = found != nullptr && *found && (*found)->present != 0;
-    GetFragmentPane(entry)->SetFragmentText(shown ? &(*found)->code : nullptr);
+    GetFragmentPane(entry)->SetFragmentText(found != nullptr ? *found : MRScript::FragmentScriptInfo::Pointer());
   }
+  // The entries' panes make the perk's entry in the map as code is typed; Cancel takes it away again.
+  MRScript::FragmentEntryWatch::Opened(window, perk->GetFormID());
   MRScript::ListDlg* pane = GetScriptListPane(perk);
   pane->LoadScriptsFromForm(perk->GetFormID());
   pane->Create(window, kScriptsPlaceholder);
@@ -748,9 +756,10 @@ void VLTPerkEditor::ApplyScriptChanges(VLTPerk* perk, HWND window) {
   vm->CommitFormFragments(
       formID, dialogForm != nullptr ? dialogForm : perk, window,
       [perk, &map, formID] { return map.PerkFragmentsDiffer(formID, PaneFragments(perk, false)); },
-      [perk, &map, formID] {
+      [perk, &map, formID, window] {
         if (HasFragments(perk)) EnsureFragmentScriptName(perk);
         map.AssignPerkFragments(formID, PaneFragments(perk, true));
+        MRScript::FragmentEntryWatch::Kept(window);
       },
       [perk] {
         EnsureFragmentScriptListed(perk);

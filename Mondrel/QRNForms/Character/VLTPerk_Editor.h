@@ -16,7 +16,7 @@
 class VLTPerk;
 class VLTPerkEntry;
 namespace MRScript {
-class FragmentTextPane;
+class FragmentDlg;
 class ListDlg;
 }
 
@@ -73,8 +73,8 @@ class VLTPerkEditor {
   // The perk and working entry of an open entry dialog (null otherwise).
   static VLTPerk* GetEntryDialogPerk(HWND dialog);
   static VLTPerkEntry* GetWorkingEntry(HWND dialog);
-  // The entry's fragment pane, made on first request for its perk's form ID.
-  static MRScript::FragmentTextPane* GetFragmentPane(VLTPerkEntry* entry);
+  // The entry's tabbed fragment pane, made on first request for its perk's form ID (kept by the entry).
+  static MRScript::FragmentDlg* GetFragmentPane(VLTPerkEntry* entry);
   // The perk's attached-scripts pane, made on first use with its remove check.
   static MRScript::ListDlg* GetScriptListPane(VLTPerk* perk);
   // Lists the perk's fragment script in the pane when the perk has fragments.
@@ -85,7 +85,7 @@ class VLTPerkEditor {
   // fragmentID (in pane, the entry dialog's) and the other entries'
   // fragments as their panes hold them. An empty text compiles without the
   // compiler; message gets its output.
-  static bool CompileFragment(VLTPerk* perk, const std::string& text, uint16_t fragmentID, MRScript::FragmentTextPane* pane,
+  static bool CompileFragment(VLTPerk* perk, const std::string& text, uint16_t fragmentID, MRScript::FragmentDlg* pane,
                               std::string& message);
   // Edits the fragment script's entry in the attached-scripts pane in the
   // script properties window (which answers false until it is built).
@@ -101,12 +101,13 @@ class VLTPerkEditor {
   // The perk's fragment script name, a new one made from its editor ID and form ID when it has none.
   static std::string EnsureFragmentScriptName(VLTPerk* perk);
   // The entries' fragments by fragment ID as their panes hold them (a pane
-  // never made holds what is stored); overrideID, when not kNoFragment,
-  // takes text in overridePane (the entry dialog's working entry) instead.
-  // New fragments are added to the map with makeNew.
+  // never made holds what is stored), as functions of the script the map
+  // names now; overrideID, when not kNoFragment, takes text in overridePane
+  // (the entry dialog's working entry) instead, in a copy of the pane's
+  // record or, with makeNew, in a new fragment the map adds.
   static MRScript::FragmentScriptMap::KeyedFragments PaneFragments(VLTPerk* perk, bool makeNew,
                                                                    uint16_t overrideID = 0xFFFF,
-                                                                   MRScript::FragmentTextPane* overridePane = nullptr,
+                                                                   MRScript::FragmentDlg* overridePane = nullptr,
                                                                    const std::string& text = std::string());
   // The fragment part of the perk's comparison: the entries' panes against the stored fragments.
   static bool ScriptsDiffer(VLTPerk* perk);

@@ -8,6 +8,7 @@
 #include "Mondrel/QRNForms/Dialogue/ResponseWindow.h"
 #include "Mondrel/QRNForms/Dialogue/TopicPickers.h"
 #include "Mondrel/QRNForms/Quests/QuestItemCounter.h"
+#include "Mondrel/Script/Fragments/FragmentEntryWatch.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
@@ -793,6 +794,7 @@ void QRNTopicInfoEditor::CloseFormDialog(QRNTopicInfo* info, HWND window) {
   ConditionsPanel::ClearCurrentConditionItem(window);
   ConditionsPanel::RemoveConditionsDialogExtra(window);
   ReleaseScriptPanels(info);
+  MRScript::FragmentEntryWatch::Closed(window);
   info->QRNForm::CloseFormDialog(window);
 }
 

@@ -8,6 +8,7 @@
 #include "Mondrel/QRNForms/Dialogue/TopicInfoFragmentRemoveCheckFunctor.h"
 #include "Mondrel/Script/EditorPaneHolder.h"
 #include "Mondrel/Script/Fragments/FragmentDlg.h"
+#include "Mondrel/Script/Fragments/FragmentEntryWatch.h"
 #include "Mondrel/Script/Fragments/FragmentScriptMap.h"
 #include "Mondrel/Script/ListDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
@@ -71,14 +72,7 @@ void RetargetInfoFragments(QRNTopicInfo* info, InfoFragment (&held)[2]) {
 }
 
 std::string EnsureInfoFragmentScriptName(QRNTopicInfo* info) {
-  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
-  if (vm == nullptr) return {};
-  MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
-  std::string name = map.GetScriptName(info->GetFormID());
-  if (!name.empty()) return name;
-  MRScript::FragmentScriptMap::DataPointer created;
-  map.CreateFragmentScript(info->GetFormID(), "", created);
-  return map.GetScriptName(info->GetFormID());
+  return MRScript::FragmentEntryWatch::EnsureScriptName(info->GetFormID());
 }
 
 }  // namespace
@@ -129,6 +123,8 @@ void QRNTopicInfoEditor::SetupScriptPanels(QRNTopicInfo* info, HWND window) {
   if (MondrelVM* vm = MondrelVM::GetSingletonOrNull()) {
     vm->GetFragmentScriptMap().GetTopicInfoFragments(info->GetFormID(), stored[0], stored[1]);
   }
+  // The panes make the info's entry in the map as code is typed; a dialog closed without OK takes it away.
+  MRScript::FragmentEntryWatch::Opened(window, info->GetFormID());
   const bool editable = QRNDialog::GetDialogForm(window) != nullptr;
   const uint16_t option = editable ? 0 : MRScript::EditDialogBase::kLockText;
   for (int index = 0; index < 2; ++index) {
@@ -163,12 +159,13 @@ void QRNTopicInfoEditor::ApplyScriptChanges(QRNTopicInfo* info, QRNForm* dialogF
         InfoPanelFragments(info, held);
         return map.TopicInfoFragmentsDiffer(formID, held[0], held[1]);
       },
-      [info, &map, formID] {
+      [info, &map, formID, window] {
         if (HasFragments(info)) EnsureInfoFragmentScriptName(info);
         InfoFragment held[2];
         InfoPanelFragments(info, held);
         RetargetInfoFragments(info, held);
         map.AssignTopicInfoFragments(formID, held[0], held[1]);
+        MRScript::FragmentEntryWatch::Kept(window);
       },
       [info] {
         EnsureFragmentScriptAttached(info);

@@ -15,6 +15,7 @@
 #include "Mondrel/QRNForms/Quests/VLTRefAliasDialog.h"
 #include "Mondrel/Script/Compile/CompileDlg.h"
 #include "Mondrel/Script/Fragments/FragmentDlg.h"
+#include "Mondrel/Script/Fragments/FragmentEntryWatch.h"
 #include "Mondrel/Script/ListDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/Script/Properties/PropertiesDlg.h"
@@ -72,15 +73,10 @@ MRScript::FragmentScriptMap::QuestAliases AliasesOf(const QRNQuest* quest) {
   return aliases;
 }
 
-// The quest's fragment script name, given one first when it has none.
+// The quest's fragment script name, given one first when it has none (the
+// functions the stage pane made before keep names of their own).
 std::string EnsureScriptName(const QRNQuest* quest) {
-  MRScript::FragmentScriptMap* map = Map();
-  if (map == nullptr) return {};
-  std::string name = map->GetScriptName(quest->GetFormID());
-  if (!name.empty()) return name;
-  MRScript::FragmentScriptMap::DataPointer created;
-  map->CreateFragmentScript(quest->GetFormID(), "", created);
-  return map->GetScriptName(quest->GetFormID());
+  return MRScript::FragmentEntryWatch::EnsureScriptName(quest->GetFormID());
 }
 
 // Each stage item's fragment becomes a function of the quest's fragment

@@ -32,6 +32,7 @@
 #include "Mondrel/misc/DialogFramework/QRNObjectGroup.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/FormComponents/QRNFormRecord.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/Dialogue/VLTDialogueBranch.h"
@@ -356,6 +357,51 @@ TEST_F(TopicInfoDialogTest, OKCommitsTheFragmentsAndRemovingTheirScriptAsksFirst
   EXPECT_EQ(shown->code, code);
   OK(dialog);
   EXPECT_FALSE(m_info->IsAltered());
+}
+
+TEST_F(TopicInfoDialogTest, CancelAfterTypedCodeLeavesNoFragmentEntryAndEachPaneGetsItsOwnFunction) {
+  AddResponse(m_info, "Hello.");
+  MRScript::FragmentScriptMap& map = MondrelVM::GetSingleton()->GetFragmentScriptMap();
+  // Types code into pane index and leaves its edit, as a person moving on does.
+  const auto type = [](HWND dialog, int index, const char* code) {
+    MRScript::Internal::FragmentEditDlg* page = Editor::GetFragmentPanel(Copy(dialog), index)->GetTextPage();
+    HWND edit = page->GetItem(MRScript::EditDialogBase::kCodeEdit);
+    SetWindowTextA(edit, code);
+    SendMessageA(page->GetWindow(), WM_COMMAND, MAKEWPARAM(MRScript::EditDialogBase::kCodeEdit, EN_KILLFOCUS),
+                 LPARAM(edit));
+    return page;
+  };
+  for (bool compiled : {false, true}) {
+    SCOPED_TRACE(compiled);
+    HWND dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    MRScript::Internal::FragmentEditDlg* page = type(dialog, 1, "Debug.Trace(\"end\")");
+    if (compiled) {
+      SendMessageA(page->GetWindow(), WM_COMMAND, MAKEWPARAM(MRScript::EditDialogBase::kCompileButton, BN_CLICKED),
+                   LPARAM(page->GetItem(MRScript::EditDialogBase::kCompileButton)));
+    }
+    EXPECT_TRUE(map.HasEntry(m_info->GetFormID()));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+    ASSERT_EQ(QRNDialog::FindFormDialog(m_info), nullptr);
+    EXPECT_FALSE(map.HasEntry(m_info->GetFormID()));
+    // A save writes no script data for the info.
+    EXPECT_EQ(GetScriptDataPolicy().m_getObjectDataSize(uint8_t(m_info->GetFormType()), m_info), 0u);
+    EXPECT_FALSE(m_info->IsAltered());
+  }
+  // Code in both panes, the script named in between: two functions, the first Fragment_0.
+  HWND dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  type(dialog, 0, "Debug.Trace(\"begin\")");
+  type(dialog, 1, "Debug.Trace(\"end\")");
+  OK(dialog);
+  MRScript::FragmentScriptInfo::Pointer begin, end;
+  ASSERT_TRUE(map.GetTopicInfoFragments(m_info->GetFormID(), begin, end));
+  ASSERT_TRUE(begin && end);
+  EXPECT_EQ(begin->functionName, "Fragment_0");
+  EXPECT_EQ(end->functionName, "Fragment_1");
+  EXPECT_EQ(begin->scriptName, map.GetScriptName(m_info->GetFormID()));
+  EXPECT_EQ(end->scriptName, begin->scriptName);
+  EXPECT_GT(GetScriptDataPolicy().m_getObjectDataSize(uint8_t(m_info->GetFormType()), m_info), 0u);
 }
 
 TEST_F(TopicInfoDialogTest, TheInfoListTextsShowFlagsSharedResponsesAndCells) {
