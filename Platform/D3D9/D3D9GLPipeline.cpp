@@ -252,6 +252,7 @@ D3D9GLPipeline::Program* D3D9GLPipeline::GetProgram(const D3D9ShaderCode* vertex
   program.m_pixelConstants = glGetUniformLocation(name, "d3d_PSConstants");
   program.m_pixelOffset = glGetUniformLocation(name, "d3d_PixelOffset");
   program.m_alphaTest = glGetUniformLocation(name, "d3d_AlphaTest");
+  program.m_clipPlane = glGetUniformLocation(name, "d3d_ClipPlane");
   glUseProgram(name);
   for (const auto& [samplerName, unit] : pixel->GetBlob().m_samplers) {
     const GLint location = glGetUniformLocation(name, samplerName.c_str());
@@ -490,6 +491,16 @@ bool D3D9GLPipeline::Draw(const D3D9DrawCall& call, const D3D9TargetBinding& tar
   const float alphaTest[4] = {rs[D3DRS_ALPHATESTENABLE] != 0 ? static_cast<float>(rs[D3DRS_ALPHAFUNC]) : 8.0f,
                               static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF), 0.0f, 0.0f};
   SetUniform(program->m_alphaTest, alphaTest, program->m_alphaTestValue, program->m_alphaTestSet);
+  // User clip plane 0 (D3DRS_CLIPPLANEENABLE bit 0) as GL's clip distance 0.
+  if ((rs[D3DRS_CLIPPLANEENABLE] & 1) != 0 && program->m_clipPlane >= 0) {
+    SetUniform(program->m_clipPlane, call.m_state->m_clipPlanes[0], program->m_clipPlaneValue, program->m_clipPlaneSet);
+    glEnable(GL_CLIP_DISTANCE0);
+  } else {
+    // Off: a plane every visible point lies in front of (w > 0), as well as the switch.
+    static const float kKeepAll[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    SetUniform(program->m_clipPlane, kKeepAll, program->m_clipPlaneValue, program->m_clipPlaneSet);
+    glDisable(GL_CLIP_DISTANCE0);
+  }
   ApplyStates(*call.m_state, target);
   ApplySamplers(call);
 

@@ -127,12 +127,15 @@ class D3D9GLPipeline {
     int m_pixelConstants = -1;
     int m_pixelOffset = -1;
     int m_alphaTest = -1;
+    int m_clipPlane = -1;  // older blobs have none: they are never clipped
     // What the program's uniforms were last set to: a draw sets only those
     // that differ, as every set makes the driver copy the stage's constants
     // for the next draw.
     std::vector<float> m_vertexValues, m_pixelValues;
     float m_pixelOffsetValue[4] = {}, m_alphaTestValue[4] = {};
     bool m_pixelOffsetSet = false, m_alphaTestSet = false;
+    float m_clipPlaneValue[4] = {};
+    bool m_clipPlaneSet = false;
   };
   // Sets the uniform at location to count vec4 values unless `last` holds them already.
   static void SetUniforms(int location, const float* values, size_t count, std::vector<float>& last);

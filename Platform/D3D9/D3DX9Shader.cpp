@@ -497,7 +497,8 @@ HRESULT D3DXCompileShader(LPCSTR pSrcData, UINT SrcDataLen, const D3DXMACRO* pDe
   // The stage's GLSL: our prologue, the text, and main calling the entry point.
   std::string glsl = "#version 330 core\n" + macroLines;
   if (vertex) {
-    glsl += "#define VARYING out\nuniform vec4 d3d_VSConstants[256];\nuniform vec4 d3d_PixelOffset;\n";
+    glsl += "#define VARYING out\nuniform vec4 d3d_VSConstants[256];\nuniform vec4 d3d_PixelOffset;\n"
+            "uniform vec4 d3d_ClipPlane;\n";
   } else {
     glsl += "#define VARYING in\nuniform vec4 d3d_PSConstants[224];\nuniform vec4 d3d_AlphaTest;\n"
             "layout(location = 0) out vec4 d3d_Colour;\n";
@@ -522,9 +523,11 @@ HRESULT D3DXCompileShader(LPCSTR pSrcData, UINT SrcDataLen, const D3DXMACRO* pDe
   glsl += "#line 1\n" + body;
   if (vertex) {
     // Direct3D's clip space (y up to the top row, z 0..1, pixel centres on
-    // integer coordinates) into GL's, rows kept top first in memory.
+    // integer coordinates) into GL's, rows kept top first in memory. User
+    // clip plane 0 is a clip-space plane, as Direct3D takes it with shaders:
+    // what lies on its negative side is cut (used only while it is enabled).
     glsl += std::string("\nvoid main() {\n  vec4 p = ") + pFunctionName +
-            "();\n  p.xy += d3d_PixelOffset.xy * p.w;\n"
+            "();\n  gl_ClipDistance[0] = dot(p, d3d_ClipPlane);\n  p.xy += d3d_PixelOffset.xy * p.w;\n"
             "  gl_Position = vec4(p.x, -p.y, 2.0 * p.z - p.w, p.w);\n}\n";
   } else {
     // The alpha test as a discard: x is the compare function (1 never .. 8 always), y the reference.

@@ -14,7 +14,12 @@
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXTextureDB.h"
 #include "QXMain/SettingT.h"
+#include "QXMain/QXCullingProcess.h"
+#include "QXShader/MTRenderingSystem.h"
 #include "QXShader/QXCubeMapCamera.h"
+#include "QXShader/QXBatchRenderer.h"
+#include "QXShader/QXRenderTargetStack.h"
+#include "QXShader/QXShaderAccumulator.h"
 #include "QXShader/QXRenderer.h"
 #include "QXShader/QXRenderTargetGroup.h"
 #include "QXShader/QXShaderManager.h"
@@ -48,8 +53,18 @@ bool IsFlatTexture(NiTexture* texture) {
   return base != nullptr && base->GetType() != D3DRTYPE_CUBETEXTURE;
 }
 
+// The sky the render window draws: the world manager's, else the singleton.
+Sky* FrameSky() {
+  QRN* world = QRN::GetSingletonOrNull();
+  return world != nullptr && world->GetSky() != nullptr ? world->GetSky() : Sky::GetSingletonOrNull();
+}
+
 // Sky-root flag "AlwaysDraw", held on while a reflection renders.
 constexpr uint32_t kAlwaysDrawFlag = 0x800;
+// Colour, depth and stencil cleared when the reflection's target is begun.
+constexpr uint32_t kClearAll = 7;
+// The silhouette render mode of a reflection's accumulation.
+constexpr int32_t kSilhouetteRenderMode = 27;
 
 // The row-vector perspective projection of a frustum (depth 0 at near, 1 at far).
 void BuildProjection(const NiFrustum& f, D3DXMATRIX& out) {
@@ -88,6 +103,7 @@ QRNWaterReflections::QRNWaterReflections(const NiPlane& plane, uint16_t mode, co
       m_mode = uint16_t(m_mode | ((m_mode & kModeInterior) != 0 ? kModeReferences : kModeDynamicCubeMap));
     }
   }
+  m_data->m_bPlanar = (m_mode & (kModeStaticCubeMap | kModeDynamicCubeMap)) == 0;
   for (uint32_t index = 0; index < kCubeFaceCount; ++index) {
     m_cubeFaces[index].m_face = (m_mode & kModeDynamicCubeMap) != 0 ? index : 0;
     m_cubeFaces[index].m_renderTime = 0.0f;
@@ -100,6 +116,8 @@ QRNWaterReflections::~QRNWaterReflections() {
   m_reflectedRefs.Clear();
   m_cullRoots.Clear(true);
   m_cullRootsSecond.Clear(true);
+  m_reflectionCuller = nullptr;
+  m_accumulator = nullptr;
   m_cubeCamera = nullptr;
   m_camera = nullptr;
 }
@@ -167,7 +185,7 @@ bool QRNWaterReflections::Update() {
       if (m_renderTarget != nullptr) m_data->m_spRenderTarget = m_renderTarget->GetTexture();
     }
   }
-  Sky* sky = Sky::GetSingletonOrNull();
+  Sky* sky = FrameSky();
   NiNode* skyRoot = sky != nullptr ? sky->GetRoot() : nullptr;
   const bool alwaysDraw = skyRoot != nullptr && (skyRoot->GetFlags() & kAlwaysDrawFlag) != 0;
   if (skyRoot != nullptr) skyRoot->SetFlags(skyRoot->GetFlags() | kAlwaysDrawFlag);
@@ -210,7 +228,7 @@ void QRNWaterReflections::RenderCubeMap() {
     cubeCamera->UpdateWorldData();
   }
   cubeCamera->SetTargetGroup(m_renderTarget);
-  Sky* sky = Sky::GetSingletonOrNull();
+  Sky* sky = FrameSky();
   NiNode* skyRoot = sky != nullptr ? sky->GetRoot() : nullptr;
   QXTArray<NiPointer<NiAVObject>>& objects = cubeCamera->GetObjects();
   objects.Clear(false);
@@ -228,7 +246,9 @@ void QRNWaterReflections::RenderCubeMap() {
   const uint32_t savedBackground = QXRenderer::GetBackgroundColorPacked();
   if (sky != nullptr) {
     const NiColor& lower = sky->GetColor(QRNWeather::kSkyLower);
-    const float scale = QXShaderManager::GetColorRange();
+    // A colour scale the renderer was never given (0) leaves the colour as it is.
+    const float range = QXShaderManager::GetColorRange();
+    const float scale = range > 0.0f ? range : 1.0f;
     QXRenderer::SetBackgroundColor(std::clamp(lower.r * scale, 0.0f, 1.0f), std::clamp(lower.g * scale, 0.0f, 1.0f),
                                    std::clamp(lower.b * scale, 0.0f, 1.0f), 1.0f);
   }
@@ -272,7 +292,29 @@ void QRNWaterReflections::SortCubeFaces() {
 }
 
 void QRNWaterReflections::CullScene() {
+  m_cullSubmitted = false;
   if (!bUseWaterShader.GetBool() || m_camera == nullptr) return;
+  if (m_accumulator == nullptr) {
+    m_accumulator = new QXShaderAccumulator(QXBatchRenderer::kCreateMain, 1);
+    m_reflectionCuller = new QXCullingProcess(nullptr);
+  }
+  // A water-reflection pass: no water (it must not reflect itself), no grass shadows.
+  m_accumulator->m_pShadowSceneNode = ShadowSceneNode::Get(0);
+  m_accumulator->m_bDeferredShadows = false;
+  m_accumulator->m_bWaterReflectionView = true;
+  m_accumulator->m_bSkipGrassShadows = true;
+  m_accumulator->m_kCameraPosition = m_camera->GetWorldTranslate();
+  if ((m_mode & kModeSilhouette) != 0) {
+    m_accumulator->SetRenderMode(kSilhouetteRenderMode);
+    // The sky's ambient colour, as the cube map's silhouettes take it.
+    if (Sky* sky = FrameSky()) {
+      const NiColor& ambient = sky->GetColor(QRNWeather::kAmbient);
+      const float colour[4] = {ambient.r, ambient.g, ambient.b, 1.0f};
+      for (int i = 0; i < 4; ++i) m_accumulator->m_afSilhouetteColor[i] = colour[i];
+    }
+  } else {
+    m_accumulator->SetRenderMode(0);
+  }
   m_cullRoots.Clear(false);
   m_cullRootsSecond.Clear(false);
   QRN* world = QRN::GetSingletonOrNull();
@@ -280,7 +322,7 @@ void QRNWaterReflections::CullScene() {
   if ((m_mode & kModeWholeScene) != 0) {
     if (ShadowSceneNode* scene = QXShaderManager::GetShadowSceneNode(0)) m_cullRoots.Add(NiPointer<NiAVObject>(scene));
   } else {
-    Sky* sky = Sky::GetSingletonOrNull();
+    Sky* sky = FrameSky();
     if ((m_mode & kModeSky) != 0 && sky != nullptr && sky->IsEnabled() && sky->GetRoot() != nullptr)
       m_cullRoots.Add(NiPointer<NiAVObject>(sky->GetRoot()));
     if ((m_mode & kModeLOD) == 0 && (m_mode & kModeLand) != 0 && !interior && world != nullptr) {
@@ -309,7 +351,11 @@ void QRNWaterReflections::CullScene() {
       }
     }
   }
-  if (m_cullRoots.IsEmpty() && m_cullRootsSecond.IsEmpty() && !m_nothingToRenderWarned) {
+  // The render made at creation comes before the water's linked references
+  // are handed over: an empty set then is no reason to warn.
+  const bool firstCull = !m_culledBefore;
+  m_culledBefore = true;
+  if (m_cullRoots.IsEmpty() && m_cullRootsSecond.IsEmpty() && !m_nothingToRenderWarned && !firstCull) {
     m_nothingToRenderWarned = true;
     if (QRNObjectCELL* cell = world != nullptr ? world->GetCurrentInteriorCell() : nullptr) {
       const char* name = cell->GetEditorID().c_str();
@@ -319,6 +365,30 @@ void QRNWaterReflections::CullScene() {
                     m_plane.GetConstant(), name != nullptr ? name : "");
     }
   }
+  // The culling, as a task of the planar slot's task list (1 to 7).
+  m_reflectionCuller->SetCamera(m_camera);
+  m_reflectionCuller->SetAccumulator(m_accumulator);
+  m_reflectionCuller->SetCullingMode((m_mode & kModeWholeScene) != 0 ? QXCullingProcess::CULL_FRUSTUM_ONLY
+                                                                      : QXCullingProcess::CULL_FORCE_TESTS);
+  m_reflectionCuller->SetFullProcessing(1);
+  m_accumulator->StartAccumulating(m_camera);
+  m_taskRoots.clear();
+  m_taskRootsSecond.clear();
+  for (uint32_t index = 0; index < m_cullRoots.GetSize(); ++index) m_taskRoots.push_back(m_cullRoots[index]);
+  for (uint32_t index = 0; index < m_cullRootsSecond.GetSize(); ++index)
+    m_taskRootsSecond.push_back(m_cullRootsSecond[index]);
+  MTRenderingTask task;
+  task.Initialize();
+  task.m_spCamera = m_camera;
+  task.m_pkObjectList = &m_taskRoots;
+  task.m_pkSecondObjectList = &m_taskRootsSecond;
+  task.m_pkCullingProcess = m_reflectionCuller;
+  task.m_ucCullMode = uint8_t(m_reflectionCuller->GetCullingMode());
+  task.m_uiExtraValue1 = 1;
+  MTRenderingSystem& tasks = MTRenderingSystem::Get();
+  tasks.AddTask(m_renderSlot + 1, task);
+  tasks.SetStage(0, m_renderSlot + 1);
+  m_cullSubmitted = true;
 }
 
 void QRNWaterReflections::ComputeClipPlane(const NiPlane& plane, const float viewProjection[16], float out[4]) {
@@ -338,33 +408,66 @@ void QRNWaterReflections::ComputeClipPlane(const NiPlane& plane, const float vie
   out[3] = clip.d;
 }
 
+void QRNWaterReflections::ComputeCameraClipPlane(const NiPlane& plane, const NiCamera& camera, float out[4]) {
+  // Row vectors: a world point moves by -camera, turns into the view and is projected.
+  const NiPoint3 at = camera.GetWorldTranslate();
+  const NiPoint3 right = camera.GetWorldRightVector(), up = camera.GetWorldUpVector(),
+                 direction = camera.GetWorldDirection();
+  D3DXMATRIX view{};
+  const NiPoint3 axes[3] = {right, up, direction};
+  for (int column = 0; column < 3; ++column) {
+    view.m[0][column] = axes[column].x;
+    view.m[1][column] = axes[column].y;
+    view.m[2][column] = axes[column].z;
+    view.m[3][column] = -axes[column].Dot(at);
+  }
+  view.m[3][3] = 1.0f;
+  D3DXMATRIX projection{};
+  BuildProjection(camera.GetViewFrustum(), projection);
+  D3DXMATRIX viewProjection{};
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      float sum = 0.0f;
+      for (int k = 0; k < 4; ++k) sum += view.m[row][k] * projection.m[k][column];
+      viewProjection.m[row][column] = sum;
+    }
+  }
+  ComputeClipPlane(plane, &viewProjection.m[0][0], out);
+}
+
+QXShaderAccumulator* QRNWaterReflections::GetAccumulator() const { return m_accumulator; }
+
 void QRNWaterReflections::Render() {
   if (!bUseWaterShader.GetBool() || m_camera == nullptr) return;
   const uint32_t savedBackground = QXRenderer::GetBackgroundColorPacked();
   QXRenderer::SetBackgroundColorPacked(savedBackground | 0xFF000000u);
   NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
   IDirect3DDevice9* device = renderer != nullptr ? renderer->GetD3DDevice() : nullptr;
-  if (device != nullptr && m_renderTarget != nullptr) {
+  NiRenderTargetGroup* group = m_renderTarget != nullptr ? m_renderTarget->GetCurrentBuffer() : nullptr;
+  if (m_cullSubmitted) {
+    MTRenderingSystem::Get().WaitForStage(1, m_renderSlot + 1);
+    m_cullSubmitted = false;
+  }
+  if (device != nullptr && group != nullptr && m_accumulator != nullptr) {
+    QXRenderTargetStack::BeginRenderTargetGroup(kClearAll, group);
     renderer->SetCameraData(m_camera);
-    D3DXMATRIX view{}, projection{};
-    const float* rendererView = renderer->GetViewMatrix();
-    for (int index = 0; index < 16; ++index) view.m[index / 4][index % 4] = rendererView[index];
-    BuildProjection(m_camera->GetViewFrustum(), projection);
-    D3DXMATRIX viewProjection{};
-    for (int row = 0; row < 4; ++row) {
-      for (int column = 0; column < 4; ++column) {
-        float sum = 0.0f;
-        for (int k = 0; k < 4; ++k) sum += view.m[row][k] * projection.m[k][column];
-        viewProjection.m[row][column] = sum;
-      }
-    }
     float clip[4];
-    ComputeClipPlane(m_plane, &viewProjection.m[0][0], clip);
+    ComputeCameraClipPlane(m_plane, *m_camera, clip);
     device->SetClipPlane(0, clip);
     device->SetRenderState(D3DRS_CLIPPLANEENABLE, 1);
-    // The culled passes are drawn by the renderer's accumulation; the target
-    // keeps the background where it draws nothing.
+    // The mirrored view turns every front face round.
+    NiDX9RenderState* state = renderer->GetRenderState();
+    if (state != nullptr) state->LockRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    QXShaderUtil::RenderAccumulator(m_camera, m_accumulator, 0);
+    if (state != nullptr) {
+      state->ReleaseRenderState(D3DRS_CULLMODE);
+      state->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+    }
     device->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+    QXRenderTargetStack::EndRenderTargetGroup();
   }
+  if (m_reflectionCuller != nullptr) m_reflectionCuller->SetAccumulator(nullptr);
+  m_taskRoots.clear();
+  m_taskRootsSecond.clear();
   QXRenderer::SetBackgroundColorPacked(savedBackground);
 }

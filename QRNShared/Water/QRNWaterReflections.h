@@ -8,6 +8,7 @@
 // the result through the shared WaterReflectionData. UI thread.
 
 #include <cstdint>
+#include <vector>
 
 #include "QXCore/QXTArray.h"
 #include "QXCore/QXTScatterTable.h"
@@ -18,7 +19,9 @@
 #include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Gamebryo/NiRefObject.h"
 
+class QXCullingProcess;
 class QXRenderTargetGroup;
+class QXShaderAccumulator;
 
 class QRNWaterReflections : public NiRefObject {
  public:
@@ -60,10 +63,12 @@ class QRNWaterReflections : public NiRefObject {
 
   // Renders what this frame asks for; true when something was rendered.
   bool Update();
-  // Collects what a planar reflection culls into its target (cullRoots).
+  // Collects what a planar reflection culls into its target (cullRoots) and
+  // hands the culling to the rendering task list of its slot.
   void CullScene();
-  // Draws the culled set into the render target with the reflection plane
-  // as user clip plane 0.
+  // Waits for that culling and draws the culled set, from the mirrored
+  // camera, into the render target with the reflection plane as user clip
+  // plane 0, so that nothing below the water shows in it.
   void Render();
   // Gives the render target back; a dynamic cube map renders at the next chance.
   void ReleaseRenderTarget();
@@ -89,10 +94,18 @@ class QRNWaterReflections : public NiRefObject {
   const QXTArray<NiPointer<NiAVObject>>& GetCullRoots() const { return m_cullRoots; }
   bool WasNothingToRenderWarned() const { return m_nothingToRenderWarned; }
 
+  QXShaderAccumulator* GetAccumulator() const;
+  // The render target the reflection draws into (null before its first render).
+  QXRenderTargetGroup* GetRenderTarget() const { return m_renderTarget; }
+
   // The user clip plane of a reflection plane for a view-times-projection
   // matrix: (n.x, n.y, n.z, -d) normalised, then carried by the inverse
   // transpose of the matrix (row vectors, as the device takes them).
   static void ComputeClipPlane(const NiPlane& plane, const float viewProjection[16], float out[4]);
+  // The device's clip plane for a camera: the renderer's view is camera-
+  // relative, so the camera's translation comes first, then its rotation
+  // and projection.
+  static void ComputeCameraClipPlane(const NiPlane& plane, const NiCamera& camera, float out[4]);
 
   // Measures a cube face's render (seconds); tests replace it to fix the order.
   using FaceTimer = float (*)(uint32_t face);
@@ -111,6 +124,8 @@ class QRNWaterReflections : public NiRefObject {
   uint32_t m_renderSlot = 0;
   NiPointer<NiCamera> m_camera;
   NiPointer<NiCamera> m_cubeCamera;
+  NiPointer<QXShaderAccumulator> m_accumulator;
+  NiPointer<QXCullingProcess> m_reflectionCuller;
   QXTArray<NiPointer<NiAVObject>> m_cullRoots;
   QXTArray<NiPointer<NiAVObject>> m_cullRootsSecond;
   float m_cubeTimer = 0.0f;
@@ -120,6 +135,12 @@ class QRNWaterReflections : public NiRefObject {
   bool m_rendered = false;
 
   QXRenderTargetGroup* m_renderTarget = nullptr;
+  // The culling task's lists (the roots stay counted in cullRoots) and
+  // whether this frame's task was handed over.
+  std::vector<NiAVObject*> m_taskRoots;
+  std::vector<NiAVObject*> m_taskRootsSecond;
+  bool m_cullSubmitted = false;
+  bool m_culledBefore = false;
   QXTArray<uint32_t> m_renderedFaces;
 };
 

@@ -116,7 +116,7 @@ uint32_t QXWaterShaderProperty::ComputeMainKey() const {
   if (f & kFlagLOD) {
     uint32_t key = QXWaterShader::kModeLOD << 9;
     if (f & kFlagReflections) key |= QXWaterShader::kReflections;
-    if ((f & kFlagReflections) && (f & kFlagCubeMap)) key |= QXWaterShader::kCubeMap;
+    if ((f & kFlagReflections) && SamplesCubeMap()) key |= QXWaterShader::kCubeMap;
     return key;
   }
   // Under water only the refraction is drawn.
@@ -129,7 +129,7 @@ uint32_t QXWaterShaderProperty::ComputeMainKey() const {
   if (QXWaterShader::IsInterior()) key |= QXWaterShader::kInterior;
   if (f & kFlagDisplacement) key |= QXWaterShader::kDisplacement;
   if (f & kFlagVertexAlphaDepth) key |= QXWaterShader::kVertexAlphaDepth;
-  if (f & kFlagCubeMap) key |= QXWaterShader::kCubeMap;
+  if (SamplesCubeMap()) key |= QXWaterShader::kCubeMap;
   return key;
 }
 
@@ -171,7 +171,7 @@ QXRenderPass** QXWaterShaderProperty::GetRenderPasses(NiGeometry* geometry, int3
   if (QXWaterShader::IsLODWater()) {
     uint32_t key = 0x1203u - (colours ? 0u : 1u);
     if (m_uiWaterFlags & kFlagReflections) key += QXWaterShader::kReflections;
-    if (m_uiWaterFlags & kFlagCubeMap) key += QXWaterShader::kCubeMap;
+    if (SamplesCubeMap()) key += QXWaterShader::kCubeMap;
     return GetLODPass(geometry, key);
   }
   // The underwater flag follows the camera.

@@ -68,6 +68,10 @@ class QXWaterShaderProperty : public QXShaderProperty {
   // The shared records (counted; null: none).
   WaterReflectionData* GetReflectionData() const { return m_spReflectionData; }
   void SetReflectionData(WaterReflectionData* data) { m_spReflectionData = data; }
+  // Cube-map reflection asked for and the reflection is no planar one.
+  bool SamplesCubeMap() const {
+    return (m_uiWaterFlags & kFlagCubeMap) != 0 && (m_spReflectionData == nullptr || !m_spReflectionData->m_bPlanar);
+  }
   WaterDisplacementData* GetDisplacementData() const { return m_spDisplacementData; }
   void SetDisplacementData(WaterDisplacementData* data) { m_spDisplacementData = data; }
   WaterNormalsData* GetNormalsData() const { return m_spNormalsData; }

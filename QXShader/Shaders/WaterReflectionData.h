@@ -20,6 +20,10 @@ class WaterReflectionData : public NiRefObject {
   NiTexturePtr m_spTexture;       // null: the render target's texture
   NiTexturePtr m_spRenderTarget;  // the texture the reflection is drawn into
   NiPlane m_kPlane;               // the reflection plane
+  // A planar reflection: its render target is a flat picture of the mirrored
+  // view, sampled at the screen position even where the water asks for a
+  // cube map (an interior without one of its own).
+  bool m_bPlanar = false;
 };
 
 using WaterReflectionDataPtr = NiPointer<WaterReflectionData>;

@@ -20,6 +20,7 @@ const char* const kSampleCellExport =
     "SampleWaterPool001\t0.0000\t-1536.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
     "WaterCurrentMarker001\t0.0000\t-1536.0000\t0.0000\t0.0000\t0.0000\t0.0000\t0.0200\r\n"
     "SampleWaterCrate001\t0.0000\t-1536.0000\t96.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
+    "SampleWaterReflectedCanopy001\t0.0000\t-850.0000\t360.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
     "SampleSTAT001\t128.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
     "SampleLIGH001\t208.0000\t64.0000\t48.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
     "SampleDOOR001\t256.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"

@@ -170,12 +170,14 @@ TEST(SkyProgram, TheSampleExteriorShowsItsWeathersSkyAndWaterFogTheToggleTurnsIt
   // land, the cells the grid made for the empty worldspace around it have
   // water at its default height 0 over their default land far below: the
   // water type's blue-green, its waves lit by the sky, by day and by night,
-  // not the white-lit (at night grey) bare land.
+  // not the white-lit (at night grey) bare land; the sky's lower colour it
+  // reflects leans it towards blue.
   int waterPoints = 0;
   for (size_t i = 0; i < noon.size(); ++i) {
     if (noon[i].x < 310 || noon[i].y < 165) continue;
     ++waterPoints;
-    EXPECT_TRUE(noon[i].blue >= noon[i].red + 0x28 && std::abs(noon[i].blue - noon[i].green) <= 0x10)
+    EXPECT_TRUE(noon[i].blue >= noon[i].red + 0x28 && noon[i].blue + 0x10 >= noon[i].green &&
+                noon[i].blue <= noon[i].green + 0x30)
         << noon[i].x << ", " << noon[i].y << ": " << noon[i].red << " " << noon[i].green << " " << noon[i].blue;
     EXPECT_TRUE(night[i].red < 0x20 && night[i].blue >= night[i].red + 0x28)
         << night[i].x << ", " << night[i].y << ": " << night[i].red << " " << night[i].green << " " << night[i].blue;

@@ -45,8 +45,8 @@ TEST(UndoProgram, CtrlZBringsBackAReferenceDeletedInTheCellViewAndCtrlYDeletesIt
                              "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   // The cell holds its navmesh, the creature, the doll, the door, the grounds, the legs, the light, the action and physics
-  // models and the barrel, listed by name (the tween, the water crate, the water pool and its current marker
-  // after them).
+  // models and the barrel, listed by name (the tween, the water crate, the water pool, the canopy it reflects and
+  // its current marker after them).
   const std::string listed = ReadWholeFile(root / "before.txt");
   std::string before = listed;
   for (const char* name : {"NavMesh  (2 Tris ISLAND) (AutoGen)\t", "SampleCreature\t", "SampleDoll\t", "SampleDOOR\t", "SampleGround\t", "SampleGround\t", "SampleLegs\t", "SampleLIGH\t", "SamplePhysicsActions\t", "SamplePhysicsCrate\t", "SamplePhysicsCylinders\t",

@@ -1,12 +1,14 @@
-// The sample exterior's water surface in the running editor, the camera
-// turned up from the top view to the horizon: beyond the cell's land the
-// cells' automatic water draws with the water shader in its water type's
-// colours, its wave normals scroll so that the surface changes from one
-// frame to the next while the land stays, and it follows the sky: bright
-// at noon, dark blue at 23:00 (SampleWeather's water colour by the hour).
+// The sample's water surfaces in the running editor. The exterior, the
+// camera turned up from the top view to the horizon: beyond the cell's land
+// the cells' automatic water draws with the water shader in its water
+// type's colours, its wave normals scroll so that the surface changes from
+// one frame to the next while the land stays, and it follows the sky, whose
+// lower colour it reflects: bright at noon, dark blue at 23:00. The
+// interior: its placed pool mirrors the reference linked to it.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -98,12 +100,71 @@ TEST(WaterSurfaceProgram, TheExteriorsWaterDrawsInItsTypesColoursMovesFromFrameT
     // At 23:00 the water takes the night's dark blue.
     EXPECT_TRUE(Brightness(night[i]) + 150 < Brightness(first[i]) && night[i].blue >= night[i].red + 0x20 &&
                 night[i].blue > night[i].green)
-        << night[i].x << ", " << night[i].y << ": " << night[i].red << " " << night[i].green << " " << night[i].blue;
+        << night[i].x << ", " << night[i].y << ": " << night[i].red << " " << night[i].green << " " << night[i].blue
+        << " (noon " << first[i].red << " " << first[i].green << " " << first[i].blue << ")";
   }
   EXPECT_GE(moved, water / 3);
   // No water, model or texture warning, no box but the load's question.
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
   for (const char* text : {"WATER", "DefaultProceduralWater", "WaterSurface", "SampleWaterNoise"})
+    EXPECT_EQ(warnings.find(text), std::string::npos) << warnings;
+  const std::string boxes = ReadWholeFile(root / "boxes.txt");
+  EXPECT_EQ(boxes.find('\n'), boxes.size() - 1) << boxes;
+}
+
+namespace {
+
+// The render window's view, every 20 pixels.
+std::vector<std::pair<int, int>> ViewPoints() {
+  std::vector<std::pair<int, int>> points;
+  for (int y = 10; y <= 350; y += 20) {
+    for (int x = 10; x <= 510; x += 20) points.emplace_back(x, y);
+  }
+  return points;
+}
+
+// The red canopy under the cell's light.
+bool CanopyColour(const PixelProbe& probe) {
+  return probe.red > 40 && probe.red > 2 * probe.green && probe.red > 2 * probe.blue;
+}
+
+}  // namespace
+
+// The sample cell's placed pool, framed from the Cell View: its water shows
+// the red canopy linked to it, which hangs beyond the pool about as high as
+// the camera, so that the camera sees it edge-on and the red on the pool
+// can only come from its reflection.
+TEST(WaterSurfaceProgram, TheInteriorPoolReflectsTheReferenceLinkedToIt) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string& main = kMainWindowCaption;
+  const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadMasterScript() +
+                             "wait|单元视野\n"
+                             "notify|单元视野|1155|-3|0\n"
+                             "wait|SampleCELL [\n"
+                             "sleep|500\n"
+                             "settext|单元视野|2557|" + SampleData::kSampleWaterPoolEditorID + "\n" +
+                             "select|单元视野|1156|0\n"
+                             "notify|单元视野|1156|-3|0\n"
+                             "sleep|1500\n"
+                             "screenshot|SampleCELL [|" + ScreenshotPath("water_pool_reflection.png").string() + "\n" +
+                             PixelProbesStep("SampleCELL [", ViewPoints(), root / "pool") + "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::vector<PixelProbe> probes = ReadPixelProbes(root / "pool", ViewPoints());
+  ASSERT_EQ(probes.size(), ViewPoints().size());
+  // The view's middle is the pool's middle: it shows the canopy, and so does
+  // a good share of the view.
+  size_t red = 0, middle = 0;
+  for (const PixelProbe& probe : probes) {
+    if (!CanopyColour(probe)) continue;
+    ++red;
+    if (std::abs(probe.x - 262) <= 40 && std::abs(probe.y - 185) <= 40) ++middle;
+  }
+  EXPECT_GE(middle, 9u);
+  EXPECT_GE(red, 30u);
+  const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
+  for (const char* text : {"WATER", "ReflectedCanopy", "reflector"})
     EXPECT_EQ(warnings.find(text), std::string::npos) << warnings;
   const std::string boxes = ReadWholeFile(root / "boxes.txt");
   EXPECT_EQ(boxes.find('\n'), boxes.size() - 1) << boxes;

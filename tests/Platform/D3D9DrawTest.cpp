@@ -321,6 +321,81 @@ TEST_F(D3D9DrawTest, AQuadInTheTopHalfLandsInTheTopRowsWithItsConstantsAndTheAlp
   vs->Release();
 }
 
+// User clip plane 0 is a clip-space plane: while D3DRS_CLIPPLANEENABLE has
+// bit 0, what lies on its negative side is not drawn; off, the plane is kept
+// but cuts nothing.
+TEST_F(D3D9DrawTest, TheFirstUserClipPlaneCutsWhatLiesBelowItWhileEnabled) {
+  const Compiled vertex = Compile(kQuadFx, "VS", "vs_3_0", kVertexMacros);
+  const Compiled pixel = Compile(kQuadFx, "PS", "ps_3_0", kPixelMacros);
+  ASSERT_EQ(vertex.result, D3D_OK) << vertex.errors;
+  ASSERT_EQ(pixel.result, D3D_OK) << pixel.errors;
+  IDirect3DVertexShader9* vs = nullptr;
+  IDirect3DPixelShader9* ps = nullptr;
+  ASSERT_EQ(m_device->CreateVertexShader(reinterpret_cast<const DWORD*>(vertex.code.data()), &vs), D3D_OK);
+  ASSERT_EQ(m_device->CreatePixelShader(reinterpret_cast<const DWORD*>(pixel.code.data()),
+                                        static_cast<UINT>(pixel.code.size()), &ps),
+            D3D_OK);
+  const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                        {0, 12, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+                                        D3DDECL_END()};
+  IDirect3DVertexDeclaration9* declaration = nullptr;
+  ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+  // The whole target, clockwise.
+  const Vertex vertices[4] = {{-1.0f, 1.0f, 0.5f, 0xFFFF0000u}, {1.0f, 1.0f, 0.5f, 0xFFFF0000u},
+                              {1.0f, -1.0f, 0.5f, 0xFFFF0000u}, {-1.0f, -1.0f, 0.5f, 0xFFFF0000u}};
+  const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+  IDirect3DVertexBuffer9* vertexBuffer = nullptr;
+  IDirect3DIndexBuffer9* indexBuffer = nullptr;
+  ASSERT_EQ(m_device->CreateVertexBuffer(sizeof(vertices), 0, 0, D3DPOOL_MANAGED, &vertexBuffer, nullptr), D3D_OK);
+  ASSERT_EQ(m_device->CreateIndexBuffer(sizeof(indices), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indexBuffer, nullptr),
+            D3D_OK);
+  void* bits = nullptr;
+  ASSERT_EQ(vertexBuffer->Lock(0, 0, &bits, 0), D3D_OK);
+  std::memcpy(bits, vertices, sizeof(vertices));
+  vertexBuffer->Unlock();
+  ASSERT_EQ(indexBuffer->Lock(0, 0, &bits, 0), D3D_OK);
+  std::memcpy(bits, indices, sizeof(indices));
+  indexBuffer->Unlock();
+  m_device->SetVertexShader(vs);
+  m_device->SetPixelShader(ps);
+  m_device->SetVertexDeclaration(declaration);
+  m_device->SetStreamSource(0, vertexBuffer, 0, sizeof(Vertex));
+  m_device->SetIndices(indexBuffer);
+  const float offset[4] = {0.0f, 0.0f, 0.0f, 0.0f}, white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  m_device->SetVertexShaderConstantF(4, offset, 1);
+  m_device->SetPixelShaderConstantF(2, white, 1);
+  struct Case {
+    const char* name;
+    float plane[4];
+    DWORD enable;
+    bool top, bottom;  // rows 4 (y 0.86) and 60 (y -0.86) drawn
+  };
+  const Case cases[] = {
+      {"keeps y below 0.5", {0.0f, -1.0f, 0.0f, 0.5f}, 1, false, true},
+      {"keeps y above 0", {0.0f, 1.0f, 0.0f, 0.0f}, 1, true, false},
+      {"another plane's bit", {0.0f, 1.0f, 0.0f, 0.0f}, 2, true, true},
+      {"off", {0.0f, 1.0f, 0.0f, 0.0f}, 0, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_device->SetClipPlane(0, c.plane), D3D_OK);
+    m_device->SetRenderState(D3DRS_CLIPPLANEENABLE, c.enable);
+    ASSERT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+    const std::vector<uint32_t> texels = ReadBack();
+    EXPECT_EQ(texels[4 * 64 + 32], c.top ? 0xFFFF0000u : 0xFF0000FFu);
+    EXPECT_EQ(texels[60 * 64 + 32], c.bottom ? 0xFFFF0000u : 0xFF0000FFu);
+    EXPECT_EQ(texels[28 * 64 + 32], 0xFFFF0000u);  // y 0.11 lies on the kept side of both planes
+  }
+  m_device->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+  m_device->SetIndices(nullptr);
+  indexBuffer->Release();
+  vertexBuffer->Release();
+  declaration->Release();
+  ps->Release();
+  vs->Release();
+}
+
 // A shape's vertices stay in a GL buffer between draws and go to the driver
 // again only after the data counts a change; however the vertices change,
 // the next draw shows them where they are now.

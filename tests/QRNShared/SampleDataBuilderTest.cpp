@@ -139,7 +139,7 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   // 0 and 0); the distant-tree section holds two vertex and two pixel programs, the grass section
   // seven of each; the particle section is empty; the sky section holds twelve of each, the
   // effect section ten of each (the sky object's and the skinned decal's among them), the lighting section ten vertex and twenty pixel programs (the land's two and four, the face's two and eight, the vertex-coloured plain two and the skinned tree's two vertex programs among them), the
-  // utility section four of each and the water section (the last) sixteen of each; and the
+  // utility section four of each and the water section (the last) twenty of each; and the
   // image-space shaders' records, the first FXAA's vertex program.
   const std::string shared = folder.Read(std::string("Data/") + SampleData::kSharedShaderPackage);
   ASSERT_GT(shared.size(), 72u);
@@ -151,7 +151,7 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   EXPECT_NE(shared.find(std::string("\x0A\0\0\0\x0A\0\0\0QXVS", 12)), std::string::npos);
   EXPECT_NE(shared.find(std::string("\x0A\0\0\0\x14\0\0\0QXVS", 12)), std::string::npos);
   EXPECT_NE(shared.find(std::string("\x04\0\0\0\x04\0\0\0QXVS", 12)), std::string::npos);
-  EXPECT_NE(shared.find(std::string("\x10\0\0\0\x10\0\0\0QXVS", 12)), std::string::npos);
+  EXPECT_NE(shared.find(std::string("\x14\0\0\0\x14\0\0\0QXVS", 12)), std::string::npos);
   const std::string imageSpace = folder.Read(std::string("Data/") + SampleData::kImageSpaceShaderPackage);
   ASSERT_GT(imageSpace.size(), 59u * (48 + 90));
   EXPECT_EQ(imageSpace.substr(0, 4), "QXVS");
@@ -226,10 +226,12 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   const uint32_t placedWater = 5;
   // The sample tree and its reference in the sample exterior.
   const uint32_t sampleTree = 2;
+  // The pool's mirroring water type, the canopy it reflects and the canopy's reference.
+  const uint32_t reflectedCanopy = 3;
   const uint32_t all = types + 10 + physics + creature + actions + legs + studio + layer + roadMarker + dialogue +
                        messages + notes + materials + shout + defaults + swords + weathers + scripts + skyStatic +
                        navGenCell + eastCell + cellNavMeshes + decal + camera + sphere + materialObject + perkTree +
-                       ragdollPose + placedWater + sampleTree;
+                       ragdollPose + placedWater + sampleTree + reflectedCanopy;
   EXPECT_EQ(result.m_masterRecords, all);
   // The posed ragdoll's reference stores its pose: per bone a part word of 0,
   // then its translation and Euler rotation; no root rotation.

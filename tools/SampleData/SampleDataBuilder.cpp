@@ -91,6 +91,9 @@
 #include "QXShader/Shaders/QXUtilityShader.h"
 #include "QXShader/Shaders/QXSkyShader.h"
 #include "QXShader/Shaders/QXWaterShader.h"
+#include "QXMain/QXMultiBound.h"
+#include "QXMain/QXMultiBoundAABB.h"
+#include "QXMain/QXMultiBoundNode.h"
 #include "QXShader/Shaders/QXWaterShaderProperty.h"
 #include "QXShader/Shaders/QXLightingShaderMaterial.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
@@ -1962,7 +1965,9 @@ std::string SampleWaterModel() {
   root->SetName("DefaultProceduralWater");
   NiPointer<NiTriShape> surface = new NiTriShape(BuildBlockData(NiPoint3(0, 0, 0), NiPoint3(2048.0f, 2048.0f, 0.0f)));
   surface->SetName("WaterSurface");
-  surface->SetShaderProperty(new QXWaterShaderProperty);
+  auto* shader = new QXWaterShaderProperty;
+  shader->SetWaterFlag(6, true);  // reflections: the sky's
+  surface->SetShaderProperty(shader);
   root->AttachChild(surface);
   return StreamModelBytes(root);
 }
@@ -1973,7 +1978,14 @@ std::string SampleWaterModel() {
 void SetUpSampleWaterType(const std::vector<std::unique_ptr<QRNForm>>& forms, QRNWorldSpace* world) {
   QRNWaterForm* water = nullptr;
   for (const auto& form : forms) {
-    if (form->GetFormTypeByte() == kFormTypeWATR) water = dynamic_cast<QRNWaterForm*>(form.get());
+    if (form->GetFormTypeByte() == kFormTypeWATR && form->GetFormID() == 0x800 + kFormTypeWATR)
+      water = dynamic_cast<QRNWaterForm*>(form.get());
+    if (form->GetFormID() == kSampleMirrorWaterFormID) {
+      if (auto* mirror = dynamic_cast<QRNWaterForm*>(form.get())) {
+        mirror->GetVisualData().SetFloat(WaterVisualData::kReflectionAmount, 1.0f);
+        mirror->GetVisualData().SetFloat(WaterVisualData::kFresnelAmount, 1.0f);
+      }
+    }
   }
   if (water == nullptr || world == nullptr) return;
   WaterVisualData& visual = water->GetVisualData();
@@ -2662,6 +2674,9 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     if (type == kFormTypeACTI) seed += SeedRecord(kFormTypeACTI, kSampleSphereBaseFormID, kSampleSphereEditorID, "Sample sphere");
     if (type == kFormTypeACTI) {
       seed += SeedRecord(kFormTypeACTI, kSampleWaterPoolFormID, kSampleWaterPoolEditorID, "Sample water pool");
+      // An activator, not a static: the camera starts at the cell's last static.
+      seed += SeedRecord(kFormTypeACTI, kSampleReflectedCanopyFormID, kSampleReflectedCanopyEditorID,
+                         "Sample reflected canopy");
     }
     if (type == kFormTypeMSTT) {
       seed += SeedRecord(kFormTypeMSTT, kSampleRagdollPoseBaseFormID, kSampleRagdollPoseEditorID, "Sample posed ragdoll");
@@ -2690,6 +2705,9 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
       seed += SeedRecord(kFormTypeSTAT, kSampleSkyStaticFormID, kSampleSkyStaticEditorID, "Sample sky static");
       seed += SeedRecord(kFormTypeSTAT, kSampleNavGenFloorFormID, "SampleNavGenFloor", "Sample navmesh floor");
       seed += SeedRecord(kFormTypeSTAT, kSampleNavGenCrateFormID, "SampleNavGenCrate", "Sample navmesh crate");
+    }
+    if (type == kFormTypeWATR) {
+      seed += SeedRecord(kFormTypeWATR, kSampleMirrorWaterFormID, kSampleMirrorWaterEditorID, "Sample mirror water");
     }
     if (type == kFormTypeTREE) {
       seed += SeedRecord(kFormTypeTREE, kSampleTreeFormID, kSampleTreeEditorID, "Sample swaying tree");
@@ -2926,7 +2944,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     QRNForm* crate = nullptr;
     for (auto& form : masterForms.m_forms) {
       if (form->GetFormID() == kSampleWaterPoolFormID) water = form.get();
-      if (form->GetFormID() == 0x800 + kFormTypeWATR) waterType = form.get();
+      if (form->GetFormID() == kSampleMirrorWaterFormID) waterType = form.get();
       if (form->GetFormID() == kSampleWaterCrateFormID) crate = form.get();
     }
     if (auto* pool = dynamic_cast<QRNObjectACTI*>(water)) {
@@ -2950,6 +2968,19 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     // An interior with a placed water is flagged as having water (as the
     // editor flags it when the water is placed).
     if (pool != nullptr) cell->SetCellFlag(QRNObjectCELL::kCellFlagHasWater, true);
+    // The canopy the pool reflects, linked to it.
+    QRNForm* canopyBase = nullptr;
+    for (auto& form : masterForms.m_forms) {
+      if (form->GetFormID() == kSampleReflectedCanopyFormID) canopyBase = form.get();
+    }
+    if (auto* canopyModel = dynamic_cast<QRNBoundObject*>(canopyBase)) canopyModel->SetModelPath(kSampleReflectedCanopyModel);
+    place(canopyBase, kSampleReflectedCanopyReferenceFormID,
+          {kSampleReflectedCanopyPosition[0], kSampleReflectedCanopyPosition[1], kSampleReflectedCanopyPosition[2]});
+    for (uint32_t i = 0; pool != nullptr && cell != nullptr && i < cell->GetReferenceCount(); ++i) {
+      QRNObjectREFR* reference = cell->GetReferenceAt(i);
+      if (reference->GetFormID() == kSampleReflectedCanopyReferenceFormID)
+        reference->GetExtraDataList().SetReflectorRef(pool, true);
+    }
     if (pool != nullptr && marker != nullptr) {
       // The marker's +Y axis at its scale is the water's current, as moving the marker makes it.
       marker->SetScale(kSampleWaterCurrentMarkerScale);
@@ -3409,9 +3440,36 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     pool->AttachChild(TexturedShape("SampleWaterPool01",
                                     BuildBlockData(NiPoint3(0, 0, -4.0f), NiPoint3(half, half, 4.0f)),
                                     kSampleWaterTexture, true));
+    // The water sheet, after the slab (whose bound gives the water's box).
+    NiPointer<NiTriShape> sheet = new NiTriShape(BuildBlockData(NiPoint3(0, 0, 0), NiPoint3(half, half, 0.0f)));
+    sheet->SetName("SampleWaterPoolSurface");
+    auto* sheetShader = new QXWaterShaderProperty;
+    sheetShader->SetWaterFlag(6, true);  // reflections: the linked references'
+    sheet->SetShaderProperty(sheetShader);
+    sheet->SetTranslate(NiPoint3(0.0f, 0.0f, kSampleWaterPoolSurfaceHeight));
+    // Water is drawn and reflects while the multibound it stands in is seen.
+    NiPointer<QXMultiBoundNode> sheetBound = new QXMultiBoundNode;
+    sheetBound->SetName("SampleWaterPoolBound");
+    NiPointer<QXMultiBound> sheetMultiBound = new QXMultiBound;
+    sheetMultiBound->SetShape(new QXMultiBoundAABB(NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(half, half, 8.0f)));
+    sheetBound->SetMultiBound(sheetMultiBound);
+    sheetBound->AttachChild(sheet);
+    pool->AttachChild(sheetBound);
+    NiPointer<QXFadeNode> canopy = new QXFadeNode;
+    canopy->SetName(kSampleReflectedCanopyEditorID);
+    canopy->AttachChild(TexturedShape("SampleReflectedCanopy01",
+                                      BuildBlockData(NiPoint3(0, 0, 0),
+                                                     NiPoint3(kSampleReflectedCanopyHalfSize[0],
+                                                              kSampleReflectedCanopyHalfSize[1],
+                                                              kSampleReflectedCanopyHalfSize[2])),
+                                      kSampleReflectedCanopyTexture, true));
+    canopy->Update(0.0f);
     pool->Update(0.0f);
     const uint32_t stone = VLTMaterialType::CalculateMaterialID("SampleStone");
     if (!WriteLooseFile(folder, "Meshes/Sample/WaterPool.nif", StreamModelBytes(pool), result) ||
+        !WriteLooseFile(folder, "Meshes/Sample/ReflectedCanopy.nif", StreamModelBytes(canopy), result) ||
+        !WriteLooseFile(folder, "Textures/Sample/ReflectedCanopy.dds",
+                        MippedTexture(kSampleReflectedCanopyTexel, kSampleReflectedCanopyTexel), result) ||
         !WriteLooseFile(folder, "Meshes/Sample/WaterCrate.nif",
                         BoxModel(kSampleWaterCrateEditorID, "SampleWaterCrate01", kSamplePhysicsTexture, true,
                                  SampleFloatingBoxCollision(kSampleWaterCrateHalfSize, stone),
@@ -3736,7 +3794,8 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
       sections[FxpPack::FindSection("Sky")].push_back(program);
     }
   }
-  std::vector<uint32_t> waterKeys = {0x2u, 0x3u, 0x6u, 0x7u, 0x83u, 0x1400u, 0x1401u, 0x1008u, 0x1202u, 0x1203u};
+  std::vector<uint32_t> waterKeys = {0x2u, 0x3u, 0x6u, 0x7u, 0x83u, 0x1400u, 0x1401u, 0x1008u, 0x1202u, 0x1203u,
+                                     0x106u, 0x107u, 0x26u, 0x27u};  // cube-map and interior reflections
   for (uint32_t lights = 1; lights <= 6; ++lights) waterKeys.push_back((lights << 9) | 0x2u);
   for (uint32_t key : waterKeys) {
     for (bool vertex : {true, false}) {

@@ -323,6 +323,24 @@ constexpr float kSampleWaterCrateHalfSize = 24.0f;
 constexpr float kSampleWaterCratePosition[3] = {0.0f, -1536.0f, 96.0f};
 constexpr float kSampleWaterCurrentMarkerScale = 0.02f;
 constexpr float kSampleWaterPoolCurrent[3] = {0.0f, 0.2f, 0.0f};
+// The placed pool's water surface (a water-shader sheet just above the
+// slab, second child of its model) mirrors with its own water type, whose
+// reflection amount and Fresnel amount are 1: what the water reflects is
+// all it shows. Its reflected reference is a lit red canopy (an activator) linked to the
+// pool, beyond its far side a little above the height of a camera framing
+// the pool from the free view, which sees it edge-on, and whole only in the
+// water.
+constexpr uint32_t kSampleMirrorWaterFormID = 0x947;
+constexpr const char* kSampleMirrorWaterEditorID = "SampleMirrorWater";
+constexpr uint32_t kSampleReflectedCanopyFormID = 0x948;
+constexpr uint32_t kSampleReflectedCanopyReferenceFormID = 0x949;
+constexpr const char* kSampleReflectedCanopyEditorID = "SampleWaterReflectedCanopy";
+constexpr const char* kSampleReflectedCanopyModel = "Sample\\ReflectedCanopy.nif";
+constexpr const char* kSampleReflectedCanopyTexture = "textures\\sample\\reflectedcanopy.dds";
+constexpr uint32_t kSampleReflectedCanopyTexel = 0xFFE02020u;
+constexpr float kSampleReflectedCanopyPosition[3] = {0.0f, -850.0f, 360.0f};
+constexpr float kSampleReflectedCanopyHalfSize[3] = {400.0f, 400.0f, 1.0f};
+constexpr float kSampleWaterPoolSurfaceHeight = 0.5f;
 // The sample posed ragdoll: a movable static of its own on the posed
 // ragdoll model (kSamplePosedRagdollModel, the sample ragdoll's skeleton
 // under a fade node), and its reference in SampleNavMeshCELL at

@@ -336,6 +336,8 @@ void QRNObjectREFR::RegisterWater() {
   const uint32_t flags = activator != nullptr ? activator->GetActivatorFlags() : 0;
   water->AddWaterFromScene(root, dynamic_cast<QRNWaterForm*>(activator != nullptr ? activator->GetWaterForm() : nullptr), FLT_MAX,
                            (flags & QRNObjectACTI::kFlagNoDisplacement) != 0, (flags & QRNObjectACTI::kFlagLODWater) != 0);
+  // The references linked to this water are reflected by its new reflections.
+  water->UpdateReflectedRefs(this, QXPointerHandle<QRNObjectREFR>(), true);
   loaded.SetState(LoadedReferenceData::kWaterRegistered, true);
 }
 
@@ -345,6 +347,7 @@ void QRNObjectREFR::UnregisterWater() {
     return;
   }
   if (QRNWaterSystem* water = QRNWaterSystem::GetSingletonOrNull(); water != nullptr && Get3D() != nullptr) {
+    water->UpdateReflectedRefs(this, QXPointerHandle<QRNObjectREFR>(), false);
     water->RemoveWaterFromScene(Get3D());
   }
   m_loadedData->SetState(LoadedReferenceData::kWaterRegistered, false);

@@ -170,7 +170,7 @@ vec4 PS() {
 #ifdef CUBEMAP
   reflected *= texture(CubeMapSampler, mirrored).rgb;
 #else
-  reflected *= texture(ReflectionSampler, vec2(screen.x, 1.0 - screen.y) + wobble).rgb;
+  reflected *= texture(ReflectionSampler, screen + wobble).rgb;
 #endif
 #endif
   float facing = clamp(dot(normal, view), 0.0, 1.0);

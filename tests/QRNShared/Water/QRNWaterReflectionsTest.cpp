@@ -423,3 +423,41 @@ TEST_F(QRNWaterReflectionsTest, AnUpdateRunsOncePerGivenFrame) {
     FlushDeferredReleases();
   }
 }
+
+// What a reflection of linked references culls: the 3D of each linked
+// reference that has one, never the loaded land (0x0520 has the
+// distant-detail bit) and, with nothing left, an empty set and one warning
+// in an interior until the cell changes.
+TEST_F(QRNWaterReflectionsTest, AReflectionCullsItsLinkedReferencesAndWarnsOnceWhenNothingIsLeft) {
+  QRN* world = StartWorld();
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("WaterHallOfLinkedStones");
+  world->SetInteriorCell(hall, nullptr);
+  QRNObjectREFR stone, pebble;
+  stone.SetFormID(0xC31, false);
+  pebble.SetFormID(0xC32, false);
+  NiPointer<NiNode> stone3D = new NiNode();
+  stone.Set3D(stone3D, false);
+  QXPointerHandle<QRNObjectREFR> stoneHandle, pebbleHandle;
+  stone.GetHandle(stoneHandle);
+  pebble.GetHandle(pebbleHandle);  // no 3D: not culled
+  const char* const nothing = "Nothing to render for water reflections at water height 40.00 in cell WaterHallOfLinkedStones.";
+  for (const uint16_t mode : {uint16_t(0x0408), uint16_t(0x0520)}) {
+    SCOPED_TRACE(mode);
+    m_capture->m_reports.clear();
+    NiPointer<QRNWaterReflections> reflection =
+        new QRNWaterReflections(NiPlane(NiPoint3(0.0f, 0.0f, 1.0f), 40.0f), mode, nullptr);
+    reflection->AddReflectedRef(stoneHandle.GetValue());
+    reflection->AddReflectedRef(pebbleHandle.GetValue());
+    reflection->CullScene();
+    ASSERT_EQ(reflection->GetCullRoots().GetSize(), 1u);
+    EXPECT_EQ(reflection->GetCullRoots()[0], static_cast<NiAVObject*>(stone3D));
+    EXPECT_NE(reflection->GetAccumulator(), nullptr);
+    reflection->RemoveReflectedRef(stoneHandle.GetValue());
+    reflection->CullScene();
+    reflection->CullScene();
+    EXPECT_TRUE(reflection->GetCullRoots().IsEmpty());
+    EXPECT_EQ(m_capture->Count(nothing, kWater), 1);
+  }
+  stone.Set3D(nullptr, false);
+  world->SetInteriorCell(nullptr, nullptr);
+}
