@@ -8,27 +8,21 @@
 
 #include <string>
 
-#include "Mondrel/Script/Fragments/IFragmentUIHandler.h"
+#include "Mondrel/QRNForms/Quests/SceneFragmentUIHandler.h"
 
-class VLTScene;
 class VLTScenePhase;
 
 namespace VLTSceneDialogs {
 
-class EndFragmentUIHandler : public MRScript::IFragmentUIHandler {
+class EndFragmentUIHandler : public SceneFragmentUIHandler {
  public:
   // phase null: the scene's own end fragment. The phase is looked up by its
   // index when compiling; a phase without an index passes at once.
   EndFragmentUIHandler(HWND owner, VLTScene* scene, const VLTScenePhase* phase = nullptr)
-      : m_owner(owner), m_scene(scene), m_phase(phase) {}
-  bool EditProperties(const MRScript::FragmentScriptInfo::Pointer& fragment) override;
+      : SceneFragmentUIHandler(owner, scene), m_phase(phase) {}
   bool CompileFragment(const std::string& text, std::string& message) override;
-  bool CompileResultScript(const std::string& text, std::string& message) override;
-  bool RenameScript(const std::string& scriptName) override;
 
  private:
-  HWND m_owner;
-  VLTScene* m_scene;
   const VLTScenePhase* m_phase;
 };
 

@@ -7,24 +7,18 @@
 #include <cstdint>
 #include <string>
 
-#include "Mondrel/Script/Fragments/IFragmentUIHandler.h"
+#include "Mondrel/QRNForms/Quests/SceneFragmentUIHandler.h"
 
-class VLTScene;
 
 namespace VLTSceneDialogs {
 
-class FragmentUIHandler : public MRScript::IFragmentUIHandler {
+class FragmentUIHandler : public SceneFragmentUIHandler {
  public:
   FragmentUIHandler(HWND owner, VLTScene* scene, uint32_t actionIndex)
-      : m_owner(owner), m_scene(scene), m_actionIndex(actionIndex) {}
-  bool EditProperties(const MRScript::FragmentScriptInfo::Pointer& fragment) override;
+      : SceneFragmentUIHandler(owner, scene), m_actionIndex(actionIndex) {}
   bool CompileFragment(const std::string& text, std::string& message) override;
-  bool CompileResultScript(const std::string& text, std::string& message) override;
-  bool RenameScript(const std::string& scriptName) override;
 
  private:
-  HWND m_owner;
-  VLTScene* m_scene;
   uint32_t m_actionIndex;
 };
 
