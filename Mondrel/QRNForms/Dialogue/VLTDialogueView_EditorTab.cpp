@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <strings.h>
 
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
@@ -24,10 +25,7 @@
 
 namespace dialogue_views_page {
 
-PageState* State(HWND page) {
-  FlowchartWindowData* data = FlowchartWindowData::Get(page);
-  return data != nullptr ? static_cast<PageState*>(data->m_eventSink) : nullptr;
-}
+PageState* State(HWND page) { return static_cast<PageState*>(FlowchartPageState::Get(page)); }
 
 HWND List(HWND page) { return GetDlgItem(page, VLTDialogueViewEditor::kViewList); }
 
@@ -201,23 +199,14 @@ Flowchart* VLTDialogueViewEditor::GetChart(HWND page) {
 void VLTDialogueViewEditor::InitDialogueViewsTab(QRNQuest* copy, HWND page, int windowFlag) {
   namespace p = dialogue_views_page;
   (void)windowFlag;
-  // 1. Window data and menus.
-  FlowchartWindowData* data = FlowchartWindowData::Get(page);
-  if (data == nullptr) data = FlowchartWindowData::Attach(page);
-  if (data == nullptr) return;
+  // 1. Menus.
   if (QRNDialog::FindPopupMenu(page, kMenu) == nullptr) QRNDialog::AddPopupMenu(page, kMenu);
   if (QRNDialog::FindPopupMenu(page, kListMenu) == nullptr) AttachComponentPopupMenu(page, kListMenu);
-  auto* state = new p::PageState(page);
-  data->m_eventSink = state;
-  data->m_workingCopy = nullptr;
-  data->m_sourceForm = nullptr;
-  // 2-3. The chart over its placeholder, its sink and routing.
-  state->m_host = GetDlgItem(page, kChartHost);
-  state->m_chart = state->m_host != nullptr ? FlowchartWindow::CreateOver(state->m_host) : nullptr;
-  data->m_chartControl = state->m_chart;
+  // 2-3. Window data, the chart over its placeholder, its sink and routing.
+  if (FlowchartPageState::Open(page, std::make_unique<p::PageState>(page), kChartHost) == nullptr) return;
+  p::PageState* state = p::State(page);
   QRNQuest* quest = p::RealQuest(page, copy);
   if (state->m_chart != nullptr) {
-    state->m_chart->Advise(state);
     QRNQuest::ClearDialogueViewBoxes(quest);
     state->m_chart->SetRouteArrows(DialogueViewSettings::bDialogueViewRouteArrows.GetBool());
     state->m_chart->SetVicinityCost(DialogueViewSettings::iDialogueViewNodeVicinityCost.GetInt());
@@ -235,28 +224,14 @@ void VLTDialogueViewEditor::InitDialogueViewsTab(QRNQuest* copy, HWND page, int 
   ListViewInsertColumn(list, 0, "EditorID", width, LVCFMT_LEFT);
   ListViewInsertColumn(list, 1, "FormID", 4, LVCFMT_LEFT);
   p::FillList(page, quest);
-  EnableWindow(list, state->m_chart != nullptr ? TRUE : FALSE);
-  if (state->m_chart == nullptr) {
-    MessageBoxA(page,
-                "Dialogue view editing will not be available as the FlowChartX DLL failed to register successfully.",
-                "警告", MB_OK | MB_ICONWARNING);
-  }
+  state->EnableListOrWarn(list, "Dialogue view");
 }
 
 void VLTDialogueViewEditor::CloseDialogueViewsTab(QRNQuest* copy, HWND page) {
   (void)copy;
-  dialogue_views_page::PageState* state = dialogue_views_page::State(page);
-  if (state == nullptr) return;
+  if (dialogue_views_page::State(page) == nullptr) return;
   SetEditedDialogueView(page, nullptr, false);
-  FlowchartWindowData* data = FlowchartWindowData::Get(page);
-  if (state->m_chart != nullptr) {
-    state->m_chart->Unadvise(state);
-    FlowchartWindow::DestroyOver(state->m_host);
-  }
-  data->m_chartControl = nullptr;
-  data->m_eventSink = nullptr;
-  delete state;
-  delete FlowchartWindowData::Detach(page);
+  FlowchartPageState::Close(page);
 }
 
 void VLTDialogueViewEditor::SetEditedDialogueView(HWND page, VLTDialogueView* view, bool begin) {

@@ -14,6 +14,7 @@
 #include "Mondrel/QRNForms/Quests/VLTScene_EditorDialogs.h"
 #include "Mondrel/QRNForms/Quests/VLTScene_EditorGrids.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/FlowchartPageState.h"
 #include "Mondrel/misc/DialogFramework/FlowchartWindowData.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFormListDraw.h"
@@ -36,15 +37,12 @@ constexpr int kDeleteCommand = 251;
 constexpr int kNewMenuCommand = 40401;
 constexpr int kDeleteMenuCommand = 40400;
 
-// The page's sink and chart, kept in the window data's sink field.
-class PageState : public FlowchartEventSink {
+// The page's sink and chart, with the layout of the scene edited.
+class PageState : public FlowchartPageState {
  public:
-  explicit PageState(HWND page) : m_page(page) {}
+  explicit PageState(HWND page) : FlowchartPageState(page) {}
   void Invoke(const FlowchartEvent& event) override { VLTSceneEditor::HandleChartEvent(m_page, event); }
 
-  HWND m_page;
-  HWND m_host = nullptr;
-  Flowchart* m_chart = nullptr;
   std::unique_ptr<VLTSceneChart> m_layout;
 };
 
@@ -54,10 +52,7 @@ const VLTSceneAction*& PendingAction() {
   return pending;
 }
 
-PageState* State(HWND page) {
-  FlowchartWindowData* data = FlowchartWindowData::Get(page);
-  return data != nullptr ? static_cast<PageState*>(data->m_eventSink) : nullptr;
-}
+PageState* State(HWND page) { return static_cast<PageState*>(FlowchartPageState::Get(page)); }
 
 HWND List(HWND page) { return GetDlgItem(page, VLTSceneEditor::kSceneList); }
 
@@ -246,20 +241,9 @@ void VLTSceneEditor::InitScenesTab(QRNQuest* copy, HWND page, int windowFlag) {
   if (QRNDialog::FindPopupMenu(page, scene_page::kListMenu) == nullptr) {
     AttachComponentPopupMenu(page, scene_page::kListMenu);
   }
-  FlowchartWindowData* data = FlowchartWindowData::Get(page);
-  if (data == nullptr) data = FlowchartWindowData::Attach(page);
-  if (data == nullptr) return;
-  auto* state = new scene_page::PageState(page);
-  data->m_eventSink = state;
-  data->m_workingCopy = nullptr;
-  data->m_sourceForm = nullptr;
-  state->m_host = GetDlgItem(page, kChartHost);
-  state->m_chart = state->m_host != nullptr ? FlowchartWindow::CreateOver(state->m_host) : nullptr;
-  data->m_chartControl = state->m_chart;
-  if (state->m_chart != nullptr) {
-    state->m_chart->Advise(state);
-    state->m_chart->SetRouteArrows(true);
-  }
+  if (FlowchartPageState::Open(page, std::make_unique<scene_page::PageState>(page), kChartHost) == nullptr) return;
+  scene_page::PageState* state = scene_page::State(page);
+  if (state->m_chart != nullptr) state->m_chart->SetRouteArrows(true);
   ShowWindow(page, SW_SHOW);
   UpdateWindow(page);
   HWND list = scene_page::List(page);
@@ -287,28 +271,14 @@ void VLTSceneEditor::InitScenesTab(QRNQuest* copy, HWND page, int windowFlag) {
   }
   SendMessageA(list, LVM_SORTITEMS, 0, reinterpret_cast<LPARAM>(&scene_page::CompareSceneIDs));
   scene_page::EnableSceneControls(page, false);
-  EnableWindow(list, state->m_chart != nullptr ? TRUE : FALSE);
-  if (state->m_chart == nullptr) {
-    MessageBoxA(page, "Scene editing will not be available as the FlowChartX DLL failed to register successfully.",
-                "警告", MB_OK | MB_ICONWARNING);
-  }
+  state->EnableListOrWarn(list, "Scene");
 }
 
 void VLTSceneEditor::CloseScenesTab(QRNQuest* copy, HWND page) {
   (void)copy;
-  scene_page::PageState* state = scene_page::State(page);
-  if (state == nullptr) return;
+  if (scene_page::State(page) == nullptr) return;
   SetEditedScene(page, nullptr, false);
-  FlowchartWindowData* data = FlowchartWindowData::Get(page);
-  if (state->m_chart != nullptr) {
-    state->m_chart->Unadvise(state);
-    FlowchartWindow::DestroyOver(state->m_host);
-  }
-  data->m_chartControl = nullptr;
-  data->m_eventSink = nullptr;
-  delete state;
-  // The other pages of the window attach a record of their own.
-  delete FlowchartWindowData::Detach(page);
+  FlowchartPageState::Close(page);
 }
 
 void VLTSceneEditor::SetEditedScene(HWND page, VLTScene* scene, bool begin) {
