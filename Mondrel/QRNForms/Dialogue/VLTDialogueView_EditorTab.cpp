@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <strings.h>
 
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
@@ -36,26 +35,6 @@ QRNQuest* RealQuest(HWND page, QRNQuest* copy) {
 
 namespace {
 
-void SetResult(HWND page, INT_PTR* result, LONG_PTR value) {
-  SetWindowLongPtrA(page, DWLP_MSGRESULT, value);
-  if (result != nullptr) *result = value;
-}
-
-int CALLBACK CompareViewIDs(LPARAM first, LPARAM second, LPARAM) {
-  const auto* a = reinterpret_cast<const QRNForm*>(first);
-  const auto* b = reinterpret_cast<const QRNForm*>(second);
-  return strcasecmp(a != nullptr ? a->GetFormEditorID() : "", b != nullptr ? b->GetFormEditorID() : "");
-}
-
-// Cuts text at limit bytes without splitting a character.
-void CutText(char* text, size_t limit) {
-  size_t length = std::strlen(text);
-  if (length <= limit) return;
-  length = limit;
-  while (length > 0 && (uint8_t(text[length]) & 0xC0) == 0x80) --length;
-  text[length] = '\0';
-}
-
 void FillList(HWND page, QRNQuest* quest) {
   HWND list = List(page);
   SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
@@ -66,7 +45,7 @@ void FillList(HWND page, QRNQuest* quest) {
     if (view != nullptr && !view->IsDeleted() && view->GetQuest() == quest) ListViewInsertCallbackRow(list, form, 2, -1);
     return 1;
   });
-  SendMessageA(list, LVM_SORTITEMS, 0, reinterpret_cast<LPARAM>(&CompareViewIDs));
+  SendMessageA(list, LVM_SORTITEMS, 0, reinterpret_cast<LPARAM>(&FlowchartPageState::CompareEditorIDs));
 }
 
 void NewView(HWND page, QRNQuest* copy) {
@@ -111,12 +90,8 @@ bool HandleListNotify(HWND page, QRNQuest* copy, const NMHDR* header, LPARAM lPa
       return true;
     }
     case NM_CUSTOMDRAW:
-      if (header->hwndFrom != list) return false;
-      SetResult(page, result, LONG_PTR(QRNDialog::HandleFormListCustomDraw(reinterpret_cast<NMLVCUSTOMDRAW*>(lParam))));
-      return true;
     case LVN_GETINFOTIPA:
-      QRNDialog::HandleFormListInfoTip(reinterpret_cast<NMLVGETINFOTIPA*>(lParam));
-      return true;
+      return FlowchartPageState::HandleListLook(page, list, header, lParam, result);
     case NM_RCLICK:
       ShowComponentPopupMenu(page, VLTDialogueViewEditor::kListMenu, VLTDialogueViewEditor::kViewList);
       return true;
@@ -126,49 +101,21 @@ bool HandleListNotify(HWND page, QRNQuest* copy, const NMHDR* header, LPARAM lPa
       if (key == VK_DELETE) DeleteView(page);
       return true;
     }
-    case LVN_BEGINLABELEDITA: {
-      VLTDialogueView* working = VLTDialogueViewEditor::GetWorkingCopy(page);
-      if (working == nullptr) {
-        SetResult(page, result, TRUE);
-        return true;
-      }
-      if (HWND edit = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETEDITCONTROL, 0, 0))) {
-        SendMessageA(edit, EM_LIMITTEXT, VLTDialogueViewEditor::kMaxLabelBytes, 0);
-        SetWindowTextA(edit, working->GetFormEditorID());
-      }
-      SetResult(page, result, FALSE);
+    case LVN_BEGINLABELEDITA:
+      FlowchartPageState::BeginLabelEdit(page, list, VLTDialogueViewEditor::GetWorkingCopy(page),
+                                         VLTDialogueViewEditor::kMaxLabelBytes, result);
       return true;
-    }
-    case LVN_ENDLABELEDITA: {
-      auto* info = reinterpret_cast<NMLVDISPINFOA*>(lParam);
-      VLTDialogueView* view = VLTDialogueViewEditor::GetEditedView(page);
-      VLTDialogueView* working = VLTDialogueViewEditor::GetWorkingCopy(page);
-      bool renamed = false;
-      if (info->item.pszText != nullptr && view != nullptr && working != nullptr && view->IsNotCheckedOutByOther() &&
-          view->TryCheckOut()) {
-        char text[VLTDialogueViewEditor::kMaxLabelBytes + 1];
-        std::snprintf(text, sizeof text, "%s", info->item.pszText);
-        CutText(text, VLTDialogueViewEditor::kMaxLabelBytes);
-        view->SetEditorID(text);
-        working->SetEditorID(text);
-        view->SetAltered(true);
-        renamed = true;
-      }
-      SetResult(page, result, renamed ? TRUE : FALSE);
+    case LVN_ENDLABELEDITA:
+      FlowchartPageState::EndLabelEdit(page, reinterpret_cast<const NMLVDISPINFOA*>(lParam),
+                                       VLTDialogueViewEditor::GetEditedView(page),
+                                       VLTDialogueViewEditor::GetWorkingCopy(page), VLTDialogueViewEditor::kMaxLabelBytes,
+                                       result);
       return true;
-    }
-    case LVN_ITEMCHANGED: {
-      const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
-      if ((change->uChanged & LVIF_STATE) == 0) return true;
-      const bool was = (change->uOldState & LVIS_SELECTED) != 0;
-      const bool is = (change->uNewState & LVIS_SELECTED) != 0;
-      auto* view = dynamic_cast<VLTDialogueView*>(reinterpret_cast<QRNForm*>(change->lParam));
-      if (view == nullptr && change->iItem >= 0)
-        view = dynamic_cast<VLTDialogueView*>(static_cast<QRNForm*>(ListViewGetItemData(list, change->iItem)));
-      if (was && !is) VLTDialogueViewEditor::SetEditedDialogueView(page, view, false);
-      if (!was && is && view != nullptr) VLTDialogueViewEditor::SetEditedDialogueView(page, view, true);
+    case LVN_ITEMCHANGED:
+      FlowchartPageState::FollowSelection(list, reinterpret_cast<const NMLISTVIEW*>(lParam), [&](QRNForm* form, bool begin) {
+        VLTDialogueViewEditor::SetEditedDialogueView(page, dynamic_cast<VLTDialogueView*>(form), begin);
+      });
       return true;
-    }
     default:
       return false;
   }
@@ -178,17 +125,11 @@ bool HandleListNotify(HWND page, QRNQuest* copy, const NMHDR* header, LPARAM lPa
 }  // namespace dialogue_views_page
 
 VLTDialogueView* VLTDialogueViewEditor::GetWorkingCopy(HWND page) {
-  FlowchartWindowData* data = FlowchartWindowData::Get(page);
-  return data != nullptr && dialogue_views_page::State(page) != nullptr
-             ? static_cast<VLTDialogueView*>(data->m_workingCopy)
-             : nullptr;
+  return static_cast<VLTDialogueView*>(FlowchartPageState::GetWorkingCopy(page));
 }
 
 VLTDialogueView* VLTDialogueViewEditor::GetEditedView(HWND page) {
-  FlowchartWindowData* data = FlowchartWindowData::Get(page);
-  return data != nullptr && dialogue_views_page::State(page) != nullptr
-             ? static_cast<VLTDialogueView*>(data->m_sourceForm)
-             : nullptr;
+  return static_cast<VLTDialogueView*>(FlowchartPageState::GetSourceForm(page));
 }
 
 Flowchart* VLTDialogueViewEditor::GetChart(HWND page) {
@@ -215,14 +156,7 @@ void VLTDialogueViewEditor::InitDialogueViewsTab(QRNQuest* copy, HWND page, int 
   ShowWindow(page, SW_SHOW);
   UpdateWindow(page);
   HWND list = p::List(page);
-  SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_INFOTIP | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-  while (SendMessageA(list, LVM_DELETECOLUMN, 0, 0) != 0) {
-  }
-  RECT client = {0, 0, 0, 0};
-  GetClientRect(list, &client);
-  const int width = int(client.right - client.left) - GetSystemMetrics(SM_CXVSCROLL) - 4;
-  ListViewInsertColumn(list, 0, "EditorID", width, LVCFMT_LEFT);
-  ListViewInsertColumn(list, 1, "FormID", 4, LVCFMT_LEFT);
+  FlowchartPageState::SetupListColumns(list, 1.0);
   p::FillList(page, quest);
   state->EnableListOrWarn(list, "Dialogue view");
 }
