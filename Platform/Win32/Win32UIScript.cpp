@@ -680,6 +680,29 @@ void RunStep(const std::string& line) {
       out << colour << "\n";
     }
     if (!out) Fail(line, "the colours could not be written");
+  } else if (verb == "cellcolours") {
+    // cellcolours|title|control|path: each cell's text and background colour, RRGGBB/RRGGBB, tab-separated.
+    need(4);
+    HWND list = control(WaitFor(line, fields[1]));
+    const int rows = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    int columns = 0;
+    for (LVCOLUMNA column{LVCF_WIDTH}; SendMessageA(list, LVM_GETCOLUMNA, columns, reinterpret_cast<LPARAM>(&column));)
+      ++columns;
+    columns = std::max(1, columns);
+    std::ofstream out(fields[3], std::ios::binary | std::ios::trunc);
+    for (int row = 0; row < rows; ++row) {
+      for (int column = 0; column < columns; ++column) {
+        Win32ItemLook look{};
+        if (!Win32QueryCellLook(list, row, column, &look)) Fail(line, "not a list view");
+        char colours[16];
+        std::snprintf(colours, sizeof(colours), "%02X%02X%02X/%02X%02X%02X", GetRValue(look.text), GetGValue(look.text),
+                      GetBValue(look.text), GetRValue(look.background), GetGValue(look.background),
+                      GetBValue(look.background));
+        out << (column > 0 ? "\t" : "") << colours;
+      }
+      out << "\n";
+    }
+    if (!out) Fail(line, "the colours could not be written");
   } else if (verb == "cursor") {
     // cursor|path: the cursor shown now, as its hot spot and its rows of pixels.
     need(2);

@@ -54,6 +54,9 @@
 //                                      button, closed by WM_CLOSE) or "none" (no window)
 //   rowcolours|<title>|<control id>|<path>  write the text colour each row of a list view is
 //                                      drawn in (after the parent's custom draw), RRGGBB, one a line
+//   cellcolours|<title>|<control id>|<path>  write each cell's text and background colour as the
+//                                      parent's custom draw gives them, RRGGBB/RRGGBB, a row a line,
+//                                      the cells tab-separated
 //   cursor|<path>                      write the cursor shown now: "hot <x> <y>" and its rows of
 //                                      pixels ('.' clear, '#' black, 'o' white, '?' other), or
 //                                      "system" for a system cursor

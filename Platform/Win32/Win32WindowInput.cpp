@@ -137,7 +137,10 @@ BOOL Win32QueryControlColours(HWND control, COLORREF* text, COLORREF* background
   return TRUE;
 }
 
-BOOL Win32QueryItemLook(HWND control, DWORD_PTR item, Win32ItemLook* look) {
+namespace {
+
+// The item's look; with subItem >= 0 also its sub-item stage when the parent asks for one.
+BOOL QueryLook(HWND control, DWORD_PTR item, int subItem, Win32ItemLook* look) {
   if (!look || !IsWindow(control)) return FALSE;
   std::string cls = ClassOf(control);
   bool isList = EqualsIgnoreCase(cls, WC_LISTVIEWA), isTree = EqualsIgnoreCase(cls, WC_TREEVIEWA);
@@ -186,6 +189,13 @@ BOOL Win32QueryItemLook(HWND control, DWORD_PTR item, Win32ItemLook* look) {
       tree.clrTextBk = look->background;
     }
     LRESULT itemAnswer = SendMessageA(parent, WM_NOTIFY, id, isList ? (LPARAM)&list : (LPARAM)&tree);
+    look->perCell = isList && (itemAnswer & CDRF_NOTIFYSUBITEMDRAW);
+    if (look->perCell && subItem >= 0) {
+      draw.hdr = NMHDR{control, id, NM_CUSTOMDRAW};
+      draw.dwDrawStage = CDDS_ITEMPREPAINT | CDDS_SUBITEM;
+      list.iSubItem = subItem;
+      itemAnswer = SendMessageA(parent, WM_NOTIFY, id, (LPARAM)&list);
+    }
     look->text = isList ? list.clrText : tree.clrText;
     look->background = isList ? list.clrTextBk : tree.clrTextBk;
     if (itemAnswer & CDRF_NEWFONT) {
@@ -196,6 +206,15 @@ BOOL Win32QueryItemLook(HWND control, DWORD_PTR item, Win32ItemLook* look) {
   }
   ReleaseDC(control, dc);
   return TRUE;
+}
+
+}  // namespace
+
+BOOL Win32QueryItemLook(HWND control, DWORD_PTR item, Win32ItemLook* look) { return QueryLook(control, item, -1, look); }
+
+BOOL Win32QueryCellLook(HWND listView, int item, int subItem, Win32ItemLook* look) {
+  if (!IsWindow(listView) || !EqualsIgnoreCase(ClassOf(listView), WC_LISTVIEWA) || item < 0) return FALSE;
+  return QueryLook(listView, (DWORD_PTR)item, subItem, look);
 }
 
 BOOL Win32QueryListViewInfoTip(HWND listView, int item, int subItem, char* buffer, int bufferSize) {

@@ -86,8 +86,14 @@ struct Win32ItemLook {
   COLORREF background;
   bool hasFont;
   LOGFONTA font;
+  // A list view row whose parent asks to draw each cell (CDRF_NOTIFYSUBITEMDRAW).
+  bool perCell;
 };
 BOOL Win32QueryItemLook(HWND control, DWORD_PTR item, Win32ItemLook* look);
+// The look of one cell of a list view row: the row's, then, when the parent
+// asks to draw each cell, what it answers for the sub-item's stage. FALSE
+// when control is no list view.
+BOOL Win32QueryCellLook(HWND listView, int item, int subItem, Win32ItemLook* look);
 // The info tip of a list view cell (LVN_GETINFOTIPA), empty when the parent gives none.
 BOOL Win32QueryListViewInfoTip(HWND listView, int item, int subItem, char* buffer, int bufferSize);
 // A window of our own that shows tooltips answers this message with TRUE:

@@ -15,6 +15,7 @@
 #include "Platform/Gamebryo/NiSourceTexture.h"
 #include "Platform/Gamebryo/NiTexturingProperty.h"
 #include "Platform/Win32/Win32Crt.h"
+#include "Platform/Win32/Win32Window.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNModelDB.h"
@@ -761,6 +762,172 @@ int VLTSceneInfo::CompareUserRows(const QRNForm* first, const QRNForm* second, i
   if (column != 0 && column != 1) return 0;
   const int result = TextOrder(GetUserCellText(first, column), GetUserCellText(second, column));
   return parameter < 0 ? -result : result;
+}
+
+namespace {
+
+// The largest area per per-area row, set by the window after each collection.
+int g_worstArea[VLTSceneInfo::kAreaRowCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+void DeleteColumns(HWND list) {
+  while (SendMessageA(list, LVM_DELETECOLUMN, 0, 0) != 0) {
+  }
+}
+
+void InsertColumn(HWND list, int index, const char* text, int width, int format) {
+  LVCOLUMNA column = {};
+  column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+  column.fmt = format;
+  column.cx = width;
+  column.pszText = const_cast<char*>(text);
+  column.iSubItem = index;
+  SendMessageA(list, LVM_INSERTCOLUMNA, WPARAM(index), reinterpret_cast<LPARAM>(&column));
+}
+
+// The list's client width less a vertical scroll bar.
+int ColumnSpace(HWND list) {
+  RECT client = {};
+  GetClientRect(list, &client);
+  return int(client.right - client.left) - GetSystemMetrics(SM_CXVSCROLL);
+}
+
+// One per-area row's figures over some areas: bytes, ms and percent.
+struct AreaFigures {
+  double bytes = 0.0;
+  double ms = 0.0;
+  double percent = 0.0;
+};
+
+// The figures of one category over the areas [first, last); a memory
+// category's percent is the areas' mean.
+AreaFigures CategoryFigures(const VLTSceneInfo* first, const VLTSceneInfo* last, uint32_t category) {
+  AreaFigures figures;
+  for (const VLTSceneInfo* area = first; area != last; ++area) {
+    figures.bytes += double(area->GetCount(category));
+    figures.ms += area->GetCost(category);
+    figures.percent += area->GetPercentOfBudget(category);
+  }
+  const auto count = last - first;
+  if (VLTSceneInfo::kCategories[category].memory && count > 0) figures.percent /= double(count);
+  return figures;
+}
+
+AreaFigures RowFigures(const VLTSceneInfo* first, const VLTSceneInfo* last, uint32_t row) {
+  if (row < VLTSceneInfo::kCategoryCount) return CategoryFigures(first, last, row);
+  AreaFigures total;
+  for (uint32_t category = 0; category < VLTSceneInfo::kCategoryCount; ++category) {
+    if (VLTSceneInfo::kCategories[category].memory != (row == VLTSceneInfo::kTotalMemoryRow)) continue;
+    const AreaFigures figures = CategoryFigures(first, last, category);
+    total.bytes += figures.bytes;
+    total.ms += figures.ms;
+    total.percent += figures.percent;
+  }
+  return total;
+}
+
+}  // namespace
+
+const char* VLTSceneInfo::GetAreaRowName(uint32_t row) {
+  if (row == kTotalTimeRow) return "-- Total T-Number --";
+  if (row == kTotalMemoryRow) return "-- Total M-Number --";
+  return GetCategoryName(row);
+}
+
+bool VLTSceneInfo::IsAreaMemoryRow(uint32_t row) {
+  return row == kTotalMemoryRow || (row < kCategoryCount && kCategories[row].memory);
+}
+
+void VLTSceneInfo::SetupAreaColumns(HWND list, const std::vector<VLTSceneInfo>& areas) {
+  if (list == nullptr) return;
+  const DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_SUBITEMIMAGES | LVS_EX_GRIDLINES;
+  SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
+  DeleteColumns(list);
+  const double width = ColumnSpace(list);
+  InsertColumn(list, 0, "Category", int(width * 0.15), LVCFMT_LEFT);
+  InsertColumn(list, 1, "Loaded Area", int(width * 0.15), LVCFMT_LEFT);
+  int index = 2;
+  for (const VLTSceneInfo& area : areas) {
+    const auto* cell = dynamic_cast<const QRNObjectCELL*>(area.GetSubject());
+    if (cell == nullptr) continue;
+    char title[300];
+    std::snprintf(title, sizeof(title), "%s (%08X)", EditorIDText(cell), cell->GetFormID());
+    InsertColumn(list, index++, title, int(width * 0.075), LVCFMT_LEFT);
+  }
+}
+
+std::string VLTSceneInfo::GetAreaCellText(const std::vector<VLTSceneInfo>& areas, uint32_t row, int column) {
+  if (row >= kAreaRowCount || column < 0) return "";
+  if (column == 0) return GetAreaRowName(row);
+  const VLTSceneInfo* first = areas.data();
+  const VLTSceneInfo* last = areas.data() + areas.size();
+  if (column >= 2) {
+    if (size_t(column - 2) >= areas.size()) return "";
+    first += column - 2;
+    last = first + 1;
+  }
+  const AreaFigures figures = RowFigures(first, last, row);
+  if (IsAreaMemoryRow(row)) return MemoryText(figures.bytes, figures.percent, "");
+  char text[96];
+  std::snprintf(text, sizeof(text), "%.2f ms (%.2f%%)", figures.ms, figures.percent);
+  return text;
+}
+
+LRESULT VLTSceneInfo::GetAreaCellColors(NMLVCUSTOMDRAW* draw) {
+  if (draw == nullptr) return CDRF_DODEFAULT;
+  if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+  if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) return CDRF_NOTIFYSUBITEMDRAW;
+  if (draw->nmcd.dwDrawStage != (CDDS_ITEMPREPAINT | CDDS_SUBITEM)) return CDRF_DODEFAULT;
+  const auto row = uint32_t(draw->nmcd.lItemlParam);
+  const int column = draw->iSubItem;
+  const bool memory = IsAreaMemoryRow(row);
+  if (column == 0) {
+    draw->clrTextBk = memory ? RGB(180, 180, 220) : RGB(200, 200, 200);
+    draw->clrText = RGB(0, 0, 0);
+  } else if (column == 1) {
+    draw->clrTextBk = memory ? RGB(200, 200, 255) : RGB(255, 255, 255);
+    draw->clrText = RGB(0, 0, 0);
+  } else {
+    draw->clrTextBk = memory ? RGB(220, 220, 255) : RGB(255, 255, 255);
+  }
+  if (column >= 2 && GetWorstArea(row) == column - 2) draw->clrTextBk = RGB(255, 255, 200);
+  return CDRF_DODEFAULT;
+}
+
+void VLTSceneInfo::SetWorstArea(uint32_t row, int area) {
+  if (row < kAreaRowCount) g_worstArea[row] = area;
+}
+
+int VLTSceneInfo::GetWorstArea(uint32_t row) { return row < kAreaRowCount ? g_worstArea[row] : -1; }
+
+void VLTSceneInfo::ClearWorstAreas() { std::fill(std::begin(g_worstArea), std::end(g_worstArea), -1); }
+
+void VLTSceneInfo::SetupFormColumns(HWND list) {
+  if (list == nullptr) return;
+  DeleteColumns(list);
+  const double width = ColumnSpace(list) - 4;
+  const int figureWidth = std::max(50, int(width * 0.047058824));
+  InsertColumn(list, 0, "Form", int(width * 0.2), LVCFMT_LEFT);
+  InsertColumn(list, 1, "Form ID", 4, LVCFMT_LEFT);
+  for (int category = 0; category < kCategoryCount; ++category)
+    InsertColumn(list, category + 2, kCategories[category].name, figureWidth, LVCFMT_CENTER);
+  InsertColumn(list, kCategoryCount + 2, "T number", figureWidth, LVCFMT_LEFT);
+}
+
+void VLTSceneInfo::SetupTextureColumns(HWND list) {
+  if (list == nullptr) return;
+  DeleteColumns(list);
+  const double width = ColumnSpace(list) - 4;
+  InsertColumn(list, 0, "Texture File", int(width * 0.5), LVCFMT_LEFT);
+  InsertColumn(list, 1, "大小", int(width * 0.25), LVCFMT_LEFT);
+  InsertColumn(list, 2, "User Count", int(width * 0.25), LVCFMT_LEFT);
+}
+
+void VLTSceneInfo::SetupUserColumns(HWND list) {
+  if (list == nullptr) return;
+  DeleteColumns(list);
+  InsertColumn(list, 0, "Form", ColumnSpace(list) - 4 - 4, LVCFMT_LEFT);
+  InsertColumn(list, 1, "Form ID", 4, LVCFMT_LEFT);
 }
 
 const char* GetBuildMachineName() { return "TARNWICK-BUILD"; }

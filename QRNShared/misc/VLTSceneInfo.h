@@ -25,6 +25,7 @@
 
 #include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Gamebryo/NiTexture.h"
+#include "Platform/Win32/Win32CommonControls.h"
 
 class NiAVObject;
 class QRNForm;
@@ -169,7 +170,49 @@ class VLTSceneInfo {
   static void FormatMemoryUsage(uint64_t bytes, char* text, size_t size, bool actor);
 
   // The statistics window's lists. A sort parameter is the column + 1,
-  // negative for descending.
+  // negative for descending. The Setup*Columns functions delete the list's
+  // old columns first; w is the list's client width less a scroll bar.
+  //
+  // The per-area table: rows 0-15 the categories, then the two total rows
+  // (item data = the row number); column 0 the row's name, column 1 all
+  // areas together, column k >= 2 the (k - 2)-th area of the area list.
+  static constexpr uint32_t kTotalTimeRow = 16;    // "-- Total T-Number --": the non-memory rows
+  static constexpr uint32_t kTotalMemoryRow = 17;  // "-- Total M-Number --": the memory rows
+  static constexpr uint32_t kAreaRowCount = 18;
+  // The row's name; "" above 17.
+  static const char* GetAreaRowName(uint32_t row);
+  // Whether the row counts bytes: a memory category or the total memory row.
+  static bool IsAreaMemoryRow(uint32_t row);
+  // Full-row select, sub-item images and grid lines; "Category" and "Loaded
+  // Area" 0.15 w each, then "%s (%08X)" (editor ID, form ID) 0.075 w for
+  // every area whose subject is a cell.
+  static void SetupAreaColumns(HWND list, const std::vector<VLTSceneInfo>& areas);
+  // Memory rows "%.2f MB (%.2f%%)" above 1,048,576 bytes, "%.2f KB (%.2f%%)"
+  // above 1024, else "%.0f bytes (%.2f%%)"; the others "%.2f ms (%.2f%%)".
+  // Column 1 sums the areas' figures and percents (a memory category's
+  // percent is the areas' mean); a total row sums its rows. "" for a column
+  // or row that names nothing.
+  static std::string GetAreaCellText(const std::vector<VLTSceneInfo>& areas, uint32_t row, int column);
+  // The per-area table's custom draw, the answer for the stage: items and
+  // sub-items are asked for; a cell's background by column and memory row
+  // ((200, 200, 200) / (180, 180, 220) in column 0, white / (200, 200, 255) in
+  // column 1, white / (220, 220, 255) in the area columns), (255, 255, 200)
+  // in the column of the row's largest area; black text in columns 0 and 1.
+  static LRESULT GetAreaCellColors(NMLVCUSTOMDRAW* draw);
+  // The area (index in the area list) the window found largest for row; -1 for none.
+  static void SetWorstArea(uint32_t row, int area);
+  static int GetWorstArea(uint32_t row);
+  // Forgets every row's largest area.
+  static void ClearWorstAreas();
+  //
+  // The per-form table: "Form" 0.2 w and "Form ID" 4 pixels (w here less 4
+  // more), the 16 category names centred and "T number", each
+  // max(50, 0.047058824 w) wide.
+  static void SetupFormColumns(HWND list);
+  // The texture table: "Texture File" 0.5 w, "大小" 0.25 w, "User Count" 0.25 w (w less 4).
+  static void SetupTextureColumns(HWND list);
+  // The user table: "Form" w - 4 (w less 4) and "Form ID" 4 pixels.
+  static void SetupUserColumns(HWND list);
   //
   // The reference map of later walks: emptied, then every reference of the
   // selection is left out (null entries are skipped).

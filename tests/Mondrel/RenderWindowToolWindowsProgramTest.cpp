@@ -11,10 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -354,19 +356,73 @@ TEST(RenderWindowToolWindowsProgram, TheSceneInformationWindowMeasuresTheShownIn
   const std::string title = "场景信息";
   const std::string script = OpenSampleCellScript() + "command|" + kMainWindowCaption + "|40558\n" + "wait|" + title +
                              "\n" + "rows|" + title + "|2450|" + (root / "figures.txt").string() + "\n" +
+                             "cellcolours|" + title + "|2450|" + (root / "cells.txt").string() + "\n" +
                              "screenshot|" + title + "|" + ScreenshotPath("scene_info.png").string() + "\n" +
                              "click|" + title + "|1016\n" + "close|" + title + "\n" + "gone|" + title + "\n" +
                              "boxes|no\nclose|" + kMainWindowCaption + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   const std::string figures = ReadWholeFile(root / "figures.txt");
-  // The references row: the interior cap and one cell column with the sample references.
-  const size_t row = figures.find("References\t1000\t");
-  ASSERT_NE(row, std::string::npos) << figures;
-  const std::string line = figures.substr(row, figures.find('\n', row) - row);
-  EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 2) << line;
-  EXPECT_GT(std::atoi(line.substr(std::string("References\t1000\t").size()).c_str()), 0) << line;
-  EXPECT_NE(figures.find("-- Total T-Number --"), std::string::npos) << figures;
-  EXPECT_NE(figures.find("Geometry Memory\t10485760\t"), std::string::npos) << figures;
+  // The cells of one row: its name, the loaded area and the one cell column.
+  auto rowCells = [&](const std::string& name) {
+    std::vector<std::string> cells;
+    const size_t row = figures.find(name + "\t");
+    if (row != 0 && (row == std::string::npos || figures[row - 1] != '\n')) return cells;
+    const std::string line = figures.substr(row, figures.find('\n', row) - row);
+    for (size_t start = 0;;) {
+      const size_t tab = line.find('\t', start);
+      cells.push_back(line.substr(start, tab - start));
+      if (tab == std::string::npos) return cells;
+      start = tab + 1;
+    }
+  };
+  // The references row comes first: the sample references' time, the area's the cell's alone.
+  EXPECT_EQ(figures.find("References\t"), 0u) << figures;
+  const std::vector<std::string> references = rowCells("References");
+  ASSERT_EQ(references.size(), 3u) << figures;
+  EXPECT_EQ(references[1], references[2]);
+  EXPECT_NE(references[1].find(" ms ("), std::string::npos) << references[1];
+  EXPECT_GT(std::atof(references[1].c_str()), 0.0) << references[1];
+  ASSERT_EQ(rowCells("-- Total T-Number --").size(), 3u) << figures;
+  // The geometry memory as a share of the interior cap (10 MB).
+  const std::vector<std::string> memory = rowCells("Geometry Memory");
+  ASSERT_EQ(memory.size(), 3u) << figures;
+  double amount = 0.0, percent = 0.0;
+  char unit[8] = "";
+  ASSERT_EQ(std::sscanf(memory[2].c_str(), "%lf %7s (%lf%%)", &amount, unit, &percent), 3) << memory[2];
+  const double bytes = amount * (std::string(unit) == "MB" ? 1048576.0 : std::string(unit) == "KB" ? 1024.0 : 1.0);
+  EXPECT_GT(bytes, 0.0) << memory[2];
+  EXPECT_NEAR(percent, bytes / 10485760.0 * 100.0, 0.01 + percent * 0.005) << memory[2];
+  // The cells' backgrounds: the name and area columns by kind of row, the cell's column highlighted
+  // where it is the largest (alone, wherever its figure is not 0).
+  std::vector<std::vector<std::string>> backgrounds;
+  std::vector<std::string> figureLines;
+  {
+    std::istringstream rows(figures);
+    for (std::string line; std::getline(rows, line);) figureLines.push_back(line);
+    std::istringstream lines(ReadWholeFile(root / "cells.txt"));
+    for (std::string line; std::getline(lines, line);) {
+      backgrounds.emplace_back();
+      std::istringstream cells(line);
+      for (std::string cell; std::getline(cells, cell, '\t');) backgrounds.back().push_back(cell.substr(cell.find('/') + 1));
+    }
+  }
+  ASSERT_EQ(backgrounds.size(), 18u) << ReadWholeFile(root / "cells.txt");
+  struct Shade {
+    size_t row;  // the list's rows: the count statistics, their total, the memory ones, theirs
+    const char* name;
+    std::vector<std::string> colours;
+  } const shades[] = {
+      {0, "References", {"C8C8C8", "FFFFFF", "FFFFC8"}},
+      {8, "Water Objects", {"C8C8C8", "FFFFFF", "FFFFFF"}},
+      {14, "Geometry Memory", {"B4B4DC", "C8C8FF", "FFFFC8"}},
+      {16, "Water Memory", {"B4B4DC", "C8C8FF", "DCDCFF"}},
+      {17, "-- Total M-Number --", {"B4B4DC", "C8C8FF", "FFFFC8"}},
+  };
+  for (const Shade& shade : shades) {
+    ASSERT_LT(shade.row, figureLines.size());
+    EXPECT_EQ(figureLines[shade.row].substr(0, figureLines[shade.row].find('\t')), shade.name);
+    EXPECT_EQ(backgrounds[shade.row], shade.colours) << shade.name;
+  }
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(warnings.find("not available yet"), std::string::npos) << warnings;
 }

@@ -432,6 +432,61 @@ TEST(Win32Input, ParentsChooseControlColoursAndItemFonts) {
   DestroyWindow(parent);
 }
 
+// A list view's parent colouring the cells of rows with item data 1 one by one, the others whole.
+LRESULT CALLBACK CellColourProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NOTIFY && ((NMHDR*)lParam)->code == NM_CUSTOMDRAW) {
+    auto* draw = (NMLVCUSTOMDRAW*)lParam;
+    if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+    if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
+      draw->clrTextBk = RGB(1, 1, 1);
+      return draw->nmcd.lItemlParam == 1 ? CDRF_NOTIFYSUBITEMDRAW : CDRF_DODEFAULT;
+    }
+    if (draw->nmcd.dwDrawStage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM)) {
+      draw->clrTextBk = RGB(10 * draw->iSubItem, 0, 0);
+      if (draw->iSubItem == 1) draw->clrText = RGB(0, 200, 0);
+    }
+    return CDRF_DODEFAULT;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST(Win32Input, AListViewsParentMayColourEachCellOfARow) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = CellColourProc;
+  wc.lpszClassName = "TestCellColours";
+  RegisterClassA(&wc);
+  HWND parent = CreateWindowExA(0, "TestCellColours", "", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr, nullptr, nullptr);
+  HWND list = CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | LVS_REPORT, 0, 0, 200, 200, parent, (HMENU)4, nullptr,
+                              nullptr);
+  for (LPARAM data : {LPARAM(1), LPARAM(2)}) {
+    LVITEMA item{};
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = int(data);
+    item.pszText = (LPSTR) "row";
+    item.lParam = data;
+    SendMessageA(list, LVM_INSERTITEMA, 0, (LPARAM)&item);
+  }
+  struct Case {
+    int item, subItem;
+    bool perCell;
+    COLORREF background;
+  } const cases[] = {{0, 0, true, RGB(0, 0, 0)}, {0, 2, true, RGB(20, 0, 0)}, {1, 2, false, RGB(1, 1, 1)}};
+  for (const Case& c : cases) {
+    Win32ItemLook look{};
+    ASSERT_TRUE(Win32QueryCellLook(list, c.item, c.subItem, &look));
+    EXPECT_EQ(look.perCell, c.perCell) << c.item << " " << c.subItem;
+    EXPECT_EQ(look.background, c.background) << c.item << " " << c.subItem;
+  }
+  Win32ItemLook look{};
+  ASSERT_TRUE(Win32QueryCellLook(list, 0, 1, &look));
+  EXPECT_EQ(look.text, RGB(0, 200, 0));
+  ASSERT_TRUE(Win32QueryItemLook(list, 0, &look));  // the row alone
+  EXPECT_TRUE(look.perCell);
+  EXPECT_EQ(look.background, RGB(1, 1, 1));
+  EXPECT_FALSE(Win32QueryCellLook(parent, 0, 0, &look));
+  DestroyWindow(parent);
+}
+
 }  // namespace
 
 namespace {

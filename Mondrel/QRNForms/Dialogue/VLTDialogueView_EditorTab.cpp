@@ -6,7 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
+#include <memory>
 
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
@@ -24,10 +24,7 @@
 
 namespace dialogue_views_page {
 
-PageState* State(HWND page) {
-  FlowchartWindowData* data = FlowchartWindowData::Get(page);
-  return data != nullptr ? static_cast<PageState*>(data->m_eventSink) : nullptr;
-}
+PageState* State(HWND page) { return static_cast<PageState*>(FlowchartPageState::Get(page)); }
 
 HWND List(HWND page) { return GetDlgItem(page, VLTDialogueViewEditor::kViewList); }
 
@@ -37,26 +34,6 @@ QRNQuest* RealQuest(HWND page, QRNQuest* copy) {
 }
 
 namespace {
-
-void SetResult(HWND page, INT_PTR* result, LONG_PTR value) {
-  SetWindowLongPtrA(page, DWLP_MSGRESULT, value);
-  if (result != nullptr) *result = value;
-}
-
-int CALLBACK CompareViewIDs(LPARAM first, LPARAM second, LPARAM) {
-  const auto* a = reinterpret_cast<const QRNForm*>(first);
-  const auto* b = reinterpret_cast<const QRNForm*>(second);
-  return strcasecmp(a != nullptr ? a->GetFormEditorID() : "", b != nullptr ? b->GetFormEditorID() : "");
-}
-
-// Cuts text at limit bytes without splitting a character.
-void CutText(char* text, size_t limit) {
-  size_t length = std::strlen(text);
-  if (length <= limit) return;
-  length = limit;
-  while (length > 0 && (uint8_t(text[length]) & 0xC0) == 0x80) --length;
-  text[length] = '\0';
-}
 
 void FillList(HWND page, QRNQuest* quest) {
   HWND list = List(page);
@@ -68,7 +45,7 @@ void FillList(HWND page, QRNQuest* quest) {
     if (view != nullptr && !view->IsDeleted() && view->GetQuest() == quest) ListViewInsertCallbackRow(list, form, 2, -1);
     return 1;
   });
-  SendMessageA(list, LVM_SORTITEMS, 0, reinterpret_cast<LPARAM>(&CompareViewIDs));
+  SendMessageA(list, LVM_SORTITEMS, 0, reinterpret_cast<LPARAM>(&FlowchartPageState::CompareEditorIDs));
 }
 
 void NewView(HWND page, QRNQuest* copy) {
@@ -113,12 +90,8 @@ bool HandleListNotify(HWND page, QRNQuest* copy, const NMHDR* header, LPARAM lPa
       return true;
     }
     case NM_CUSTOMDRAW:
-      if (header->hwndFrom != list) return false;
-      SetResult(page, result, LONG_PTR(QRNDialog::HandleFormListCustomDraw(reinterpret_cast<NMLVCUSTOMDRAW*>(lParam))));
-      return true;
     case LVN_GETINFOTIPA:
-      QRNDialog::HandleFormListInfoTip(reinterpret_cast<NMLVGETINFOTIPA*>(lParam));
-      return true;
+      return FlowchartPageState::HandleListLook(page, list, header, lParam, result);
     case NM_RCLICK:
       ShowComponentPopupMenu(page, VLTDialogueViewEditor::kListMenu, VLTDialogueViewEditor::kViewList);
       return true;
@@ -128,49 +101,21 @@ bool HandleListNotify(HWND page, QRNQuest* copy, const NMHDR* header, LPARAM lPa
       if (key == VK_DELETE) DeleteView(page);
       return true;
     }
-    case LVN_BEGINLABELEDITA: {
-      VLTDialogueView* working = VLTDialogueViewEditor::GetWorkingCopy(page);
-      if (working == nullptr) {
-        SetResult(page, result, TRUE);
-        return true;
-      }
-      if (HWND edit = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETEDITCONTROL, 0, 0))) {
-        SendMessageA(edit, EM_LIMITTEXT, VLTDialogueViewEditor::kMaxLabelBytes, 0);
-        SetWindowTextA(edit, working->GetFormEditorID());
-      }
-      SetResult(page, result, FALSE);
+    case LVN_BEGINLABELEDITA:
+      FlowchartPageState::BeginLabelEdit(page, list, VLTDialogueViewEditor::GetWorkingCopy(page),
+                                         VLTDialogueViewEditor::kMaxLabelBytes, result);
       return true;
-    }
-    case LVN_ENDLABELEDITA: {
-      auto* info = reinterpret_cast<NMLVDISPINFOA*>(lParam);
-      VLTDialogueView* view = VLTDialogueViewEditor::GetEditedView(page);
-      VLTDialogueView* working = VLTDialogueViewEditor::GetWorkingCopy(page);
-      bool renamed = false;
-      if (info->item.pszText != nullptr && view != nullptr && working != nullptr && view->IsNotCheckedOutByOther() &&
-          view->TryCheckOut()) {
-        char text[VLTDialogueViewEditor::kMaxLabelBytes + 1];
-        std::snprintf(text, sizeof text, "%s", info->item.pszText);
-        CutText(text, VLTDialogueViewEditor::kMaxLabelBytes);
-        view->SetEditorID(text);
-        working->SetEditorID(text);
-        view->SetAltered(true);
-        renamed = true;
-      }
-      SetResult(page, result, renamed ? TRUE : FALSE);
+    case LVN_ENDLABELEDITA:
+      FlowchartPageState::EndLabelEdit(page, reinterpret_cast<const NMLVDISPINFOA*>(lParam),
+                                       VLTDialogueViewEditor::GetEditedView(page),
+                                       VLTDialogueViewEditor::GetWorkingCopy(page), VLTDialogueViewEditor::kMaxLabelBytes,
+                                       result);
       return true;
-    }
-    case LVN_ITEMCHANGED: {
-      const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
-      if ((change->uChanged & LVIF_STATE) == 0) return true;
-      const bool was = (change->uOldState & LVIS_SELECTED) != 0;
-      const bool is = (change->uNewState & LVIS_SELECTED) != 0;
-      auto* view = dynamic_cast<VLTDialogueView*>(reinterpret_cast<QRNForm*>(change->lParam));
-      if (view == nullptr && change->iItem >= 0)
-        view = dynamic_cast<VLTDialogueView*>(static_cast<QRNForm*>(ListViewGetItemData(list, change->iItem)));
-      if (was && !is) VLTDialogueViewEditor::SetEditedDialogueView(page, view, false);
-      if (!was && is && view != nullptr) VLTDialogueViewEditor::SetEditedDialogueView(page, view, true);
+    case LVN_ITEMCHANGED:
+      FlowchartPageState::FollowSelection(list, reinterpret_cast<const NMLISTVIEW*>(lParam), [&](QRNForm* form, bool begin) {
+        VLTDialogueViewEditor::SetEditedDialogueView(page, dynamic_cast<VLTDialogueView*>(form), begin);
+      });
       return true;
-    }
     default:
       return false;
   }
@@ -180,17 +125,11 @@ bool HandleListNotify(HWND page, QRNQuest* copy, const NMHDR* header, LPARAM lPa
 }  // namespace dialogue_views_page
 
 VLTDialogueView* VLTDialogueViewEditor::GetWorkingCopy(HWND page) {
-  FlowchartWindowData* data = FlowchartWindowData::Get(page);
-  return data != nullptr && dialogue_views_page::State(page) != nullptr
-             ? static_cast<VLTDialogueView*>(data->m_workingCopy)
-             : nullptr;
+  return static_cast<VLTDialogueView*>(FlowchartPageState::GetWorkingCopy(page));
 }
 
 VLTDialogueView* VLTDialogueViewEditor::GetEditedView(HWND page) {
-  FlowchartWindowData* data = FlowchartWindowData::Get(page);
-  return data != nullptr && dialogue_views_page::State(page) != nullptr
-             ? static_cast<VLTDialogueView*>(data->m_sourceForm)
-             : nullptr;
+  return static_cast<VLTDialogueView*>(FlowchartPageState::GetSourceForm(page));
 }
 
 Flowchart* VLTDialogueViewEditor::GetChart(HWND page) {
@@ -201,23 +140,14 @@ Flowchart* VLTDialogueViewEditor::GetChart(HWND page) {
 void VLTDialogueViewEditor::InitDialogueViewsTab(QRNQuest* copy, HWND page, int windowFlag) {
   namespace p = dialogue_views_page;
   (void)windowFlag;
-  // 1. Window data and menus.
-  FlowchartWindowData* data = FlowchartWindowData::Get(page);
-  if (data == nullptr) data = FlowchartWindowData::Attach(page);
-  if (data == nullptr) return;
+  // 1. Menus.
   if (QRNDialog::FindPopupMenu(page, kMenu) == nullptr) QRNDialog::AddPopupMenu(page, kMenu);
   if (QRNDialog::FindPopupMenu(page, kListMenu) == nullptr) AttachComponentPopupMenu(page, kListMenu);
-  auto* state = new p::PageState(page);
-  data->m_eventSink = state;
-  data->m_workingCopy = nullptr;
-  data->m_sourceForm = nullptr;
-  // 2-3. The chart over its placeholder, its sink and routing.
-  state->m_host = GetDlgItem(page, kChartHost);
-  state->m_chart = state->m_host != nullptr ? FlowchartWindow::CreateOver(state->m_host) : nullptr;
-  data->m_chartControl = state->m_chart;
+  // 2-3. Window data, the chart over its placeholder, its sink and routing.
+  if (FlowchartPageState::Open(page, std::make_unique<p::PageState>(page), kChartHost) == nullptr) return;
+  p::PageState* state = p::State(page);
   QRNQuest* quest = p::RealQuest(page, copy);
   if (state->m_chart != nullptr) {
-    state->m_chart->Advise(state);
     QRNQuest::ClearDialogueViewBoxes(quest);
     state->m_chart->SetRouteArrows(DialogueViewSettings::bDialogueViewRouteArrows.GetBool());
     state->m_chart->SetVicinityCost(DialogueViewSettings::iDialogueViewNodeVicinityCost.GetInt());
@@ -226,37 +156,16 @@ void VLTDialogueViewEditor::InitDialogueViewsTab(QRNQuest* copy, HWND page, int 
   ShowWindow(page, SW_SHOW);
   UpdateWindow(page);
   HWND list = p::List(page);
-  SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_INFOTIP | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-  while (SendMessageA(list, LVM_DELETECOLUMN, 0, 0) != 0) {
-  }
-  RECT client = {0, 0, 0, 0};
-  GetClientRect(list, &client);
-  const int width = int(client.right - client.left) - GetSystemMetrics(SM_CXVSCROLL) - 4;
-  ListViewInsertColumn(list, 0, "EditorID", width, LVCFMT_LEFT);
-  ListViewInsertColumn(list, 1, "FormID", 4, LVCFMT_LEFT);
+  FlowchartPageState::SetupListColumns(list, 1.0);
   p::FillList(page, quest);
-  EnableWindow(list, state->m_chart != nullptr ? TRUE : FALSE);
-  if (state->m_chart == nullptr) {
-    MessageBoxA(page,
-                "Dialogue view editing will not be available as the FlowChartX DLL failed to register successfully.",
-                "警告", MB_OK | MB_ICONWARNING);
-  }
+  state->EnableListOrWarn(list, "Dialogue view");
 }
 
 void VLTDialogueViewEditor::CloseDialogueViewsTab(QRNQuest* copy, HWND page) {
   (void)copy;
-  dialogue_views_page::PageState* state = dialogue_views_page::State(page);
-  if (state == nullptr) return;
+  if (dialogue_views_page::State(page) == nullptr) return;
   SetEditedDialogueView(page, nullptr, false);
-  FlowchartWindowData* data = FlowchartWindowData::Get(page);
-  if (state->m_chart != nullptr) {
-    state->m_chart->Unadvise(state);
-    FlowchartWindow::DestroyOver(state->m_host);
-  }
-  data->m_chartControl = nullptr;
-  data->m_eventSink = nullptr;
-  delete state;
-  delete FlowchartWindowData::Detach(page);
+  FlowchartPageState::Close(page);
 }
 
 void VLTDialogueViewEditor::SetEditedDialogueView(HWND page, VLTDialogueView* view, bool begin) {

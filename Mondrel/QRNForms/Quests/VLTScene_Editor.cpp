@@ -14,6 +14,7 @@
 #include "Mondrel/QRNForms/Quests/VLTScene_EditorDialogs.h"
 #include "Mondrel/QRNForms/Quests/VLTScene_EditorGrids.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/FlowchartPageState.h"
 #include "Mondrel/misc/DialogFramework/FlowchartWindowData.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFormListDraw.h"
@@ -36,15 +37,12 @@ constexpr int kDeleteCommand = 251;
 constexpr int kNewMenuCommand = 40401;
 constexpr int kDeleteMenuCommand = 40400;
 
-// The page's sink and chart, kept in the window data's sink field.
-class PageState : public FlowchartEventSink {
+// The page's sink and chart, with the layout of the scene edited.
+class PageState : public FlowchartPageState {
  public:
-  explicit PageState(HWND page) : m_page(page) {}
+  explicit PageState(HWND page) : FlowchartPageState(page) {}
   void Invoke(const FlowchartEvent& event) override { VLTSceneEditor::HandleChartEvent(m_page, event); }
 
-  HWND m_page;
-  HWND m_host = nullptr;
-  Flowchart* m_chart = nullptr;
   std::unique_ptr<VLTSceneChart> m_layout;
 };
 
@@ -54,18 +52,10 @@ const VLTSceneAction*& PendingAction() {
   return pending;
 }
 
-PageState* State(HWND page) {
-  FlowchartWindowData* data = FlowchartWindowData::Get(page);
-  return data != nullptr ? static_cast<PageState*>(data->m_eventSink) : nullptr;
-}
+PageState* State(HWND page) { return static_cast<PageState*>(FlowchartPageState::Get(page)); }
 
 HWND List(HWND page) { return GetDlgItem(page, VLTSceneEditor::kSceneList); }
 
-// The notification's answer (the form dialog stores it as DWLP_MSGRESULT).
-void SetResult(HWND page, INT_PTR* result, LONG_PTR value) {
-  SetWindowLongPtrA(page, DWLP_MSGRESULT, value);
-  if (result != nullptr) *result = value;
-}
 
 void EnableSceneControls(HWND page, bool enable) {
   for (int id : {VLTSceneEditor::kEditorIDEdit, VLTSceneEditor::kBeginCheck, VLTSceneEditor::kStopCheck,
@@ -81,12 +71,6 @@ bool IsChecked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_C
 QRNQuest* RealQuest(HWND page, QRNQuest* copy) {
   auto* quest = dynamic_cast<QRNQuest*>(QRNDialog::GetDialogForm(page));
   return quest != nullptr ? quest : copy;
-}
-
-int CALLBACK CompareSceneIDs(LPARAM first, LPARAM second, LPARAM) {
-  const auto* a = reinterpret_cast<const QRNForm*>(first);
-  const auto* b = reinterpret_cast<const QRNForm*>(second);
-  return strcasecmp(a != nullptr ? a->GetFormEditorID() : "", b != nullptr ? b->GetFormEditorID() : "");
 }
 
 void NewScene(HWND page, QRNQuest* copy) {
@@ -122,15 +106,6 @@ void DeleteScene(HWND page, QRNQuest* copy) {
   SendMessageA(list, LVM_DELETEITEM, WPARAM(row), 0);
 }
 
-// Cuts text at limit bytes without splitting a character.
-void CutText(char* text, size_t limit) {
-  size_t length = std::strlen(text);
-  if (length <= limit) return;
-  length = limit;
-  while (length > 0 && (uint8_t(text[length]) & 0xC0) == 0x80) --length;
-  text[length] = '\0';
-}
-
 bool HandleListNotify(HWND page, QRNQuest* copy, const NMHDR* header, LPARAM lParam, INT_PTR* result) {
   HWND list = List(page);
   switch (header->code) {
@@ -148,12 +123,8 @@ bool HandleListNotify(HWND page, QRNQuest* copy, const NMHDR* header, LPARAM lPa
       return true;
     }
     case NM_CUSTOMDRAW:
-      if (header->hwndFrom != list) return false;
-      SetResult(page, result, LONG_PTR(QRNDialog::HandleFormListCustomDraw(reinterpret_cast<NMLVCUSTOMDRAW*>(lParam))));
-      return true;
     case LVN_GETINFOTIPA:
-      QRNDialog::HandleFormListInfoTip(reinterpret_cast<NMLVGETINFOTIPA*>(lParam));
-      return true;
+      return FlowchartPageState::HandleListLook(page, list, header, lParam, result);
     case NM_RCLICK:
       ShowComponentPopupMenu(page, kListMenu, VLTSceneEditor::kSceneList);
       return true;
@@ -163,52 +134,24 @@ bool HandleListNotify(HWND page, QRNQuest* copy, const NMHDR* header, LPARAM lPa
       if (key == VK_DELETE) DeleteScene(page, copy);
       return true;
     }
-    case LVN_BEGINLABELEDITA: {
-      VLTScene* working = VLTSceneEditor::GetWorkingCopy(page);
-      if (working == nullptr) {
-        SetResult(page, result, TRUE);
-        return true;
-      }
-      if (HWND edit = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETEDITCONTROL, 0, 0))) {
-        SendMessageA(edit, EM_LIMITTEXT, VLTSceneEditor::kMaxLabelBytes, 0);
-        SetWindowTextA(edit, working->GetFormEditorID());
-      }
-      SetResult(page, result, FALSE);
+    case LVN_BEGINLABELEDITA:
+      FlowchartPageState::BeginLabelEdit(page, list, VLTSceneEditor::GetWorkingCopy(page),
+                                         VLTSceneEditor::kMaxLabelBytes, result);
       return true;
-    }
     case LVN_ENDLABELEDITA: {
-      auto* info = reinterpret_cast<NMLVDISPINFOA*>(lParam);
-      VLTScene* source = VLTSceneEditor::GetSourceScene(page);
       VLTScene* working = VLTSceneEditor::GetWorkingCopy(page);
-      if (info->item.pszText == nullptr || source == nullptr || working == nullptr) {
-        SetResult(page, result, FALSE);
-        return true;
-      }
-      char text[VLTSceneEditor::kMaxLabelBytes + 1];
-      std::snprintf(text, sizeof text, "%s", info->item.pszText);
-      CutText(text, VLTSceneEditor::kMaxLabelBytes);
-      bool renamed = false;
-      if (source->IsNotCheckedOutByOther() && source->TryCheckOut()) {
-        source->SetEditorID(text);
-        working->SetEditorID(text);
-        source->SetAltered(true);
+      if (FlowchartPageState::EndLabelEdit(page, reinterpret_cast<const NMLVDISPINFOA*>(lParam),
+                                           VLTSceneEditor::GetSourceScene(page), working,
+                                           VLTSceneEditor::kMaxLabelBytes, result)) {
         SetDlgItemTextA(page, VLTSceneEditor::kEditorIDEdit, working->GetFormEditorID());
-        renamed = true;
       }
-      SetResult(page, result, renamed ? TRUE : FALSE);
       return true;
     }
-    case LVN_ITEMCHANGED: {
-      const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
-      if ((change->uChanged & LVIF_STATE) == 0) return true;
-      const bool was = (change->uOldState & LVIS_SELECTED) != 0;
-      const bool is = (change->uNewState & LVIS_SELECTED) != 0;
-      auto* scene = reinterpret_cast<VLTScene*>(change->lParam);
-      if (scene == nullptr && change->iItem >= 0) scene = static_cast<VLTScene*>(ListViewGetItemData(list, change->iItem));
-      if (was && !is) VLTSceneEditor::SetEditedScene(page, scene, false);
-      if (!was && is && scene != nullptr) VLTSceneEditor::SetEditedScene(page, scene, true);
+    case LVN_ITEMCHANGED:
+      FlowchartPageState::FollowSelection(list, reinterpret_cast<const NMLISTVIEW*>(lParam), [&](QRNForm* form, bool begin) {
+        VLTSceneEditor::SetEditedScene(page, static_cast<VLTScene*>(form), begin);
+      });
       return true;
-    }
     default:
       return false;
   }
@@ -226,13 +169,11 @@ std::string VLTSceneEditor::GetFlagColumnText(uint32_t flags) {
 void VLTSceneEditor::SetPendingAction(const VLTSceneAction* action) { scene_page::PendingAction() = action; }
 
 VLTScene* VLTSceneEditor::GetWorkingCopy(HWND page) {
-  FlowchartWindowData* data = FlowchartWindowData::Get(page);
-  return data != nullptr && scene_page::State(page) != nullptr ? static_cast<VLTScene*>(data->m_workingCopy) : nullptr;
+  return static_cast<VLTScene*>(FlowchartPageState::GetWorkingCopy(page));
 }
 
 VLTScene* VLTSceneEditor::GetSourceScene(HWND page) {
-  FlowchartWindowData* data = FlowchartWindowData::Get(page);
-  return data != nullptr && scene_page::State(page) != nullptr ? static_cast<VLTScene*>(data->m_sourceForm) : nullptr;
+  return static_cast<VLTScene*>(FlowchartPageState::GetSourceForm(page));
 }
 
 VLTSceneChart* VLTSceneEditor::GetSceneChart(HWND page) {
@@ -246,31 +187,13 @@ void VLTSceneEditor::InitScenesTab(QRNQuest* copy, HWND page, int windowFlag) {
   if (QRNDialog::FindPopupMenu(page, scene_page::kListMenu) == nullptr) {
     AttachComponentPopupMenu(page, scene_page::kListMenu);
   }
-  FlowchartWindowData* data = FlowchartWindowData::Get(page);
-  if (data == nullptr) data = FlowchartWindowData::Attach(page);
-  if (data == nullptr) return;
-  auto* state = new scene_page::PageState(page);
-  data->m_eventSink = state;
-  data->m_workingCopy = nullptr;
-  data->m_sourceForm = nullptr;
-  state->m_host = GetDlgItem(page, kChartHost);
-  state->m_chart = state->m_host != nullptr ? FlowchartWindow::CreateOver(state->m_host) : nullptr;
-  data->m_chartControl = state->m_chart;
-  if (state->m_chart != nullptr) {
-    state->m_chart->Advise(state);
-    state->m_chart->SetRouteArrows(true);
-  }
+  if (FlowchartPageState::Open(page, std::make_unique<scene_page::PageState>(page), kChartHost) == nullptr) return;
+  scene_page::PageState* state = scene_page::State(page);
+  if (state->m_chart != nullptr) state->m_chart->SetRouteArrows(true);
   ShowWindow(page, SW_SHOW);
   UpdateWindow(page);
   HWND list = scene_page::List(page);
-  SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_INFOTIP | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-  while (SendMessageA(list, LVM_DELETECOLUMN, 0, 0) != 0) {
-  }
-  RECT client = {0, 0, 0, 0};
-  GetClientRect(list, &client);
-  const int width = int(client.right - client.left) - GetSystemMetrics(SM_CXVSCROLL) - 4;
-  ListViewInsertColumn(list, 0, "EditorID", int(width * 0.5), LVCFMT_LEFT);
-  ListViewInsertColumn(list, 1, "FormID", 4, LVCFMT_LEFT);
+  const int width = FlowchartPageState::SetupListColumns(list, 0.5);
   ListViewInsertColumn(list, 2, "标志", int(width * 0.35), LVCFMT_LEFT);
   SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
   QRNQuest* quest = scene_page::RealQuest(page, copy);
@@ -285,30 +208,16 @@ void VLTSceneEditor::InitScenesTab(QRNQuest* copy, HWND page, int windowFlag) {
       SendMessageA(list, LVM_SETITEMTEXTA, WPARAM(row), reinterpret_cast<LPARAM>(&item));
     }
   }
-  SendMessageA(list, LVM_SORTITEMS, 0, reinterpret_cast<LPARAM>(&scene_page::CompareSceneIDs));
+  SendMessageA(list, LVM_SORTITEMS, 0, reinterpret_cast<LPARAM>(&FlowchartPageState::CompareEditorIDs));
   scene_page::EnableSceneControls(page, false);
-  EnableWindow(list, state->m_chart != nullptr ? TRUE : FALSE);
-  if (state->m_chart == nullptr) {
-    MessageBoxA(page, "Scene editing will not be available as the FlowChartX DLL failed to register successfully.",
-                "警告", MB_OK | MB_ICONWARNING);
-  }
+  state->EnableListOrWarn(list, "Scene");
 }
 
 void VLTSceneEditor::CloseScenesTab(QRNQuest* copy, HWND page) {
   (void)copy;
-  scene_page::PageState* state = scene_page::State(page);
-  if (state == nullptr) return;
+  if (scene_page::State(page) == nullptr) return;
   SetEditedScene(page, nullptr, false);
-  FlowchartWindowData* data = FlowchartWindowData::Get(page);
-  if (state->m_chart != nullptr) {
-    state->m_chart->Unadvise(state);
-    FlowchartWindow::DestroyOver(state->m_host);
-  }
-  data->m_chartControl = nullptr;
-  data->m_eventSink = nullptr;
-  delete state;
-  // The other pages of the window attach a record of their own.
-  delete FlowchartWindowData::Detach(page);
+  FlowchartPageState::Close(page);
 }
 
 void VLTSceneEditor::SetEditedScene(HWND page, VLTScene* scene, bool begin) {

@@ -49,15 +49,7 @@ double g_totalTime = 0.0;
 uint64_t g_totalMemory = 0;
 bool g_textureMode = false;
 HWND g_menuList = nullptr;  // the list the context menu was opened for
-// Per statistic the index of the cell with the largest figure (-1: none).
-int g_largestCell[SceneInfoDialog::kTotalMemoryRow + 1];
 int g_shownCellColumn = -1;  // the cell whose children list 2449 shows
-
-std::string CellColumnTitle(const QRNObjectCELL* cell) {
-  char text[300];
-  std::snprintf(text, sizeof(text), "%s (%08X)", cell->GetFormEditorID(), cell->GetFormID());
-  return text;
-}
 
 // A statistic's figure for the largest-cell search: bytes or milliseconds.
 double SceneInfoFigure(const SceneInfoDialog::CellInfo& info, int statistic) {
@@ -86,7 +78,7 @@ void SceneInfoDialog::CollectStatistics() {
   g_measure.animatedBases.clear();
   g_totalTime = 0.0;
   g_totalMemory = 0;
-  std::fill(std::begin(g_largestCell), std::end(g_largestCell), -1);
+  VLTSceneInfo::ClearWorstAreas();
   if (g_measure.includeAddOnNodes) VLTSceneInfo::BuildAddOnNodeTable(g_measure);
   QRN* world = QRN::GetSingletonOrNull();
   if (world == nullptr) return;
@@ -123,7 +115,7 @@ void SceneInfoDialog::CollectStatistics() {
       if (s == kTotalTimeRow) g_totalTime += figure;
       if (figure > best) {
         best = figure;
-        g_largestCell[s] = int(c);
+        VLTSceneInfo::SetWorstArea(uint32_t(s), int(c));
       }
     }
   }
@@ -178,9 +170,9 @@ int SceneInfoClientWidth(HWND list) {
   return rect.right - rect.left;
 }
 
+// Empties list and forgets its sort; its columns are set up again.
 void SceneInfoClearList(HWND list) {
   SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
-  while (ListViewGetColumnCount(list) > 0) SendMessageA(list, LVM_DELETECOLUMN, 0, 0);
   SetWindowLongPtrA(list, GWLP_USERDATA, 0);
 }
 
@@ -188,58 +180,42 @@ void SceneInfoClearList(HWND list) {
 void SceneInfoNormalColumns(HWND window) {
   HWND cells = GetDlgItem(window, kCellsList);
   SceneInfoClearList(cells);
-  ListViewInsertColumn(cells, 0, "Category", 120, 0);
-  ListViewInsertColumn(cells, 1, "Loaded Area", 90, 0);
-  for (size_t c = 0; c < g_cellInfos.size(); ++c)
-    ListViewInsertColumn(cells, int(c) + 2, CellColumnTitle(g_cellInfos[c].cell).c_str(), 110, 0);
+  VLTSceneInfo::SetupAreaColumns(cells, g_cellInfos);
   HWND children = GetDlgItem(window, kChildrenList);
   SceneInfoClearList(children);
-  ListViewInsertColumn(children, 0, "Form", SceneInfoClientWidth(children) / 5, 0);
-  ListViewInsertColumn(children, 1, "Form ID", 4, 0);
-  for (int s = 0; s < SceneInfoDialog::kStatisticCount; ++s)
-    ListViewInsertColumn(children, s + 2, SceneInfoDialog::kBudgetCaps[s].name, 50, 0);
-  ListViewInsertColumn(children, SceneInfoDialog::kStatisticCount + 2, "T number", 50, 0);
+  VLTSceneInfo::SetupFormColumns(children);
 }
 
 void SceneInfoTextureColumns(HWND window) {
   HWND cells = GetDlgItem(window, kCellsList);
   SceneInfoClearList(cells);
-  const int width = SceneInfoClientWidth(cells);
-  ListViewInsertColumn(cells, 0, "Texture File", width / 2, 0);
-  ListViewInsertColumn(cells, 1, "Size", width / 4, 0);
-  ListViewInsertColumn(cells, 2, "User Count", width / 4, 0);
+  VLTSceneInfo::SetupTextureColumns(cells);
   HWND users = GetDlgItem(window, kChildrenList);
   SceneInfoClearList(users);
-  ListViewInsertColumn(users, 0, "Form", SceneInfoClientWidth(users) - kScrollBarWidth - 4, 0);
-  ListViewInsertColumn(users, 1, "Form ID", 4, 0);
+  VLTSceneInfo::SetupUserColumns(users);
 }
 
+// The per-area rows, texts and colours on request: the count statistics and
+// their total time, then the memory ones and their total.
 void SceneInfoFillStatistics(HWND window) {
   HWND list = GetDlgItem(window, kCellsList);
-  const QRN* world = QRN::GetSingletonOrNull();
-  const bool interior = world != nullptr && world->GetCurrentInteriorCell() != nullptr;
-  auto addRow = [&](intptr_t row, const char* name, const std::vector<std::string>& cells) {
-    const int item = ListViewInsertTextItem(list, name, -1, 0, reinterpret_cast<void*>(row));
-    for (size_t c = 0; c < cells.size(); ++c) ListViewSetItemText(list, cells[c].c_str(), item, int(c) + 1);
-  };
-  char text[64];
+  const int columns = ListViewGetColumnCount(list);
   for (int pass = 0; pass < 2; ++pass) {
-    // The count statistics and their total time, then the memory ones and their total.
-    for (int s = 0; s < SceneInfoDialog::kStatisticCount; ++s) {
-      const SceneInfoDialog::BudgetCapEntry& entry = SceneInfoDialog::kBudgetCaps[s];
-      if (entry.memory != (pass == 1)) continue;
-      std::snprintf(text, sizeof(text), "%u", VLTSceneInfo::GetBudget(uint32_t(s), interior));
-      std::vector<std::string> cells{text};
-      for (const SceneInfoDialog::CellInfo& info : g_cellInfos) cells.push_back(std::to_string(info.counts[s]));
-      addRow(s, entry.name, cells);
+    for (uint32_t s = 0; s < uint32_t(SceneInfoDialog::kStatisticCount); ++s) {
+      if (SceneInfoDialog::kBudgetCaps[s].memory == (pass == 1))
+        ListViewInsertCallbackRow(list, reinterpret_cast<void*>(uintptr_t(s)), columns, -1);
     }
-    if (pass == 0) {
-      std::snprintf(text, sizeof(text), "%.2f", g_totalTime);
-      addRow(SceneInfoDialog::kTotalTimeRow, "-- Total T-Number --", {text});
-    } else {
-      addRow(SceneInfoDialog::kTotalMemoryRow, "-- Total M-Number --", {std::to_string(g_totalMemory)});
-    }
+    const uint32_t total = pass == 0 ? VLTSceneInfo::kTotalTimeRow : VLTSceneInfo::kTotalMemoryRow;
+    ListViewInsertCallbackRow(list, reinterpret_cast<void*>(uintptr_t(total)), columns, -1);
   }
+}
+
+void SceneInfoGetAreaText(NMLVDISPINFOA* info) {
+  if ((info->item.mask & LVIF_TEXT) == 0 || info->item.pszText == nullptr || info->item.cchTextMax <= 0) return;
+  // A text request for a sub-item carries no data; the row's is its number.
+  const auto row = uint32_t(reinterpret_cast<uintptr_t>(ListViewGetItemData(info->hdr.hwndFrom, info->item.iItem)));
+  const std::string text = VLTSceneInfo::GetAreaCellText(g_cellInfos, row, info->item.iSubItem);
+  std::snprintf(info->item.pszText, size_t(info->item.cchTextMax), "%s", text.c_str());
 }
 
 void SceneInfoFillTextures(HWND list) {
@@ -561,6 +537,15 @@ INT_PTR CALLBACK SceneInfoDialogProc(HWND dialog, UINT message, WPARAM wParam, L
         SceneInfoGetText(reinterpret_cast<NMLVDISPINFOA*>(lParam));
         return TRUE;
       }
+      if (header->code == LVN_GETDISPINFOA && id == kCellsList) {
+        SceneInfoGetAreaText(reinterpret_cast<NMLVDISPINFOA*>(lParam));
+        return TRUE;
+      }
+      if (header->code == NM_CUSTOMDRAW && id == kCellsList && !g_textureMode) {
+        SetWindowLongPtrA(dialog, DWLP_MSGRESULT,
+                          VLTSceneInfo::GetAreaCellColors(reinterpret_cast<NMLVCUSTOMDRAW*>(lParam)));
+        return TRUE;
+      }
       if (header->code == NM_CUSTOMDRAW && (id == kGeometryList || id == kTextureList)) {
         SetWindowLongPtrA(dialog, DWLP_MSGRESULT, SceneInfoCustomDraw(reinterpret_cast<NMLVCUSTOMDRAW*>(lParam), id));
         return TRUE;
@@ -640,6 +625,7 @@ INT_PTR CALLBACK SceneInfoDialogProc(HWND dialog, UINT message, WPARAM wParam, L
         g_measure.countedTextures.clear();
         // Made again at the next opening: the addon nodes may change meanwhile.
         g_measure.addOnRows.clear();
+        VLTSceneInfo::ClearWorstAreas();
       }
       return FALSE;
     default:

@@ -35,8 +35,8 @@ class SceneInfoDialog {
   static constexpr uint32_t kCommand = 40558;
   static constexpr int kStatisticCount = VLTSceneInfo::kCategoryCount;
   // Rows 16 and 17: the total time and the total memory.
-  static constexpr int kTotalTimeRow = 16;
-  static constexpr int kTotalMemoryRow = 17;
+  static constexpr int kTotalTimeRow = int(VLTSceneInfo::kTotalTimeRow);
+  static constexpr int kTotalMemoryRow = int(VLTSceneInfo::kTotalMemoryRow);
 
   // The categories, the figures of one measured form and what a measurement
   // reads and fills are the shared scene statistics' (VLTSceneInfo).

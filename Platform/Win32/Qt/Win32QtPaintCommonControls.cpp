@@ -19,8 +19,9 @@ namespace {
 
 QRect ToQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
-// Row colours: the custom-draw answer of the parent over the selection colours.
-void ItemColours(HWND control, DWORD_PTR item, bool selected, bool focused, QColor* text, QColor* background,
+// Row colours: the custom-draw answer of the parent over the selection
+// colours; true when the parent colours each cell of the row itself.
+bool ItemColours(HWND control, DWORD_PTR item, bool selected, bool focused, QColor* text, QColor* background,
                  QFont* font) {
   Win32ItemLook look{};
   bool hasLook = Win32QueryItemLook(control, item, &look);
@@ -33,6 +34,16 @@ void ItemColours(HWND control, DWORD_PTR item, bool selected, bool focused, QCol
       *background = Colour(look.background);
   }
   if (hasLook && look.hasFont) *font = FontFrom(look.font, *font);
+  return hasLook && look.perCell;
+}
+
+// A cell's own colours where the parent gives them (an unselected row).
+void CellColours(HWND listView, int item, int subItem, QColor* text, QColor* background) {
+  Win32ItemLook look{};
+  if (!Win32QueryCellLook(listView, item, subItem, &look)) return;
+  if (look.text != CLR_INVALID && look.text != CLR_DEFAULT) *text = Colour(look.text);
+  if (look.background != CLR_INVALID && look.background != CLR_DEFAULT && look.background != CLR_NONE)
+    *background = Colour(look.background);
 }
 
 std::string ListViewText(HWND window, int item, int subItem) {
@@ -101,7 +112,9 @@ void PaintListView(QPainter& painter, Win32QtWindow& widget) {
     bool selected = (state & (LVIS_SELECTED | LVIS_DROPHILITED)) && showSelection;
     QColor text = SystemColour(COLOR_WINDOWTEXT), rowBack = background;
     QFont font = baseFont;
-    ItemColours(window, (DWORD_PTR)i, selected, hasFocus || (state & LVIS_DROPHILITED), &text, &rowBack, &font);
+    const bool perCell =
+        ItemColours(window, (DWORD_PTR)i, selected, hasFocus || (state & LVIS_DROPHILITED), &text, &rowBack, &font) &&
+        isReport && !selected;
     painter.setFont(font);
     bool isFullRow = (exStyle & LVS_EX_FULLROWSELECT) || !isReport;
     if (rowBack != background && (isFullRow || !selected)) painter.fillRect(row, rowBack);
@@ -111,6 +124,12 @@ void PaintListView(QPainter& painter, Win32QtWindow& widget) {
       int width = isReport && c < columns.size() ? columns[c].width : row.width();
       int subItem = c < columns.size() ? columns[c].subItem : 0;
       QRect cell(x, row.top(), width, row.height());
+      QColor cellText = text;
+      if (perCell) {
+        QColor cellBack = rowBack;
+        CellColours(window, i, subItem, &cellText, &cellBack);
+        if (cellBack != rowBack) painter.fillRect(cell, cellBack);
+      }
       int textLeft = cell.left() + 2;
       if (subItem == 0 && images) {
         LVITEMA query{};
@@ -128,7 +147,7 @@ void PaintListView(QPainter& painter, Win32QtWindow& widget) {
       int format = c < columns.size() ? columns[c].format & LVCFMT_JUSTIFYMASK : LVCFMT_LEFT;
       int align = format == LVCFMT_CENTER ? Qt::AlignHCenter : format == LVCFMT_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
       bool useRowColour = isFullRow || c == 0 || !selected;
-      painter.setPen(useRowColour ? text : SystemColour(COLOR_WINDOWTEXT));
+      painter.setPen(useRowColour ? cellText : SystemColour(COLOR_WINDOWTEXT));
       QString value = Utf8(ListViewText(window, i, subItem));
       painter.drawText(textBox, align | Qt::AlignVCenter,
                        painter.fontMetrics().elidedText(value, Qt::ElideRight, textBox.width()));

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
+#include "Platform/Win32/Win32Window.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
@@ -327,4 +329,166 @@ TEST(VLTSceneInfo, FormAndUserRowsSortByTheirColumnsReversedWhenNegativeWithTheB
   EXPECT_EQ(VLTSceneInfo::CompareUserRows(&first, &second, 1), -1);
   EXPECT_EQ(VLTSceneInfo::CompareUserRows(&first, &second, -2), 1);
   EXPECT_EQ(VLTSceneInfo::CompareUserRows(&first, &second, 3), 0);
+}
+
+TEST(VLTSceneInfo, AreaCellsSumTheAreasOverAndUnderTheirBudgetsWithTheMemoryPercentAsTheMean) {
+  std::vector<VLTSceneInfo> areas(2);
+  areas[0].counts[VLTSceneInfo::kReferences] = 100;          // 2.1 ms: 7.5 %
+  areas[0].counts[VLTSceneInfo::kTriangles] = 10000;         // 1 ms: 3.57 %
+  areas[0].counts[VLTSceneInfo::kGeometryMemory] = 1048576;  // 20 % of 5 MB
+  areas[0].counts[VLTSceneInfo::kTextureMemory] = 2048;
+  areas[1].counts[VLTSceneInfo::kReferences] = 2000;  // 42 ms: over the frame
+  areas[1].counts[VLTSceneInfo::kGeometryMemory] = 1;
+  struct Case {
+    uint32_t row;
+    int column;
+    const char* text;
+  } const cases[] = {
+      {0, 0, "References"},
+      {0, 1, "44.10 ms (157.50%)"},
+      {0, 2, "2.10 ms (7.50%)"},
+      {0, 3, "42.00 ms (150.00%)"},
+      {0, 4, ""},
+      {9, 0, "Geometry Memory"},
+      {9, 1, "1.00 MB (10.00%)"},  // the mean of 20 % and almost 0 %
+      {9, 2, "1024.00 KB (20.00%)"},
+      {9, 3, "1 bytes (0.00%)"},
+      {16, 0, "-- Total T-Number --"},
+      {16, 1, "45.10 ms (161.07%)"},
+      {16, 2, "3.10 ms (11.07%)"},
+      {17, 0, "-- Total M-Number --"},
+      {17, 2, "1.00 MB (20.01%)"},
+      {17, 3, "1 bytes (0.00%)"},
+      {18, 0, ""},
+      {0, -1, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(VLTSceneInfo::GetAreaCellText(areas, c.row, c.column), c.text) << c.row << " " << c.column;
+  }
+  // No areas: nothing to average.
+  EXPECT_EQ(VLTSceneInfo::GetAreaCellText({}, 9, 1), "0 bytes (0.00%)");
+  EXPECT_EQ(VLTSceneInfo::GetAreaCellText({}, 0, 2), "");
+}
+
+TEST(VLTSceneInfo, AreaCellsAreColouredByColumnAndMemoryRowAndTheLargestAreaStandsOut) {
+  VLTSceneInfo::SetWorstArea(0, 1);
+  VLTSceneInfo::SetWorstArea(9, 0);
+  VLTSceneInfo::SetWorstArea(18, 0);  // no such row: ignored
+  constexpr COLORREF kUnchanged = RGB(1, 2, 3);
+  struct Case {
+    uint32_t row;
+    int column;
+    COLORREF background, text;
+  } const cases[] = {
+      {0, 0, RGB(200, 200, 200), RGB(0, 0, 0)},   {9, 0, RGB(180, 180, 220), RGB(0, 0, 0)},
+      {17, 0, RGB(180, 180, 220), RGB(0, 0, 0)},  {16, 1, RGB(255, 255, 255), RGB(0, 0, 0)},
+      {9, 1, RGB(200, 200, 255), RGB(0, 0, 0)},   {0, 2, RGB(255, 255, 255), kUnchanged},
+      {0, 3, RGB(255, 255, 200), kUnchanged},     {9, 2, RGB(255, 255, 200), kUnchanged},
+      {9, 3, RGB(220, 220, 255), kUnchanged},     {17, 2, RGB(220, 220, 255), kUnchanged},
+  };
+  for (const Case& c : cases) {
+    NMLVCUSTOMDRAW draw = {};
+    draw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT | CDDS_SUBITEM;
+    draw.nmcd.lItemlParam = LPARAM(c.row);
+    draw.iSubItem = c.column;
+    draw.clrText = kUnchanged;
+    draw.clrTextBk = kUnchanged;
+    EXPECT_EQ(VLTSceneInfo::GetAreaCellColors(&draw), CDRF_DODEFAULT);
+    EXPECT_EQ(draw.clrTextBk, c.background) << c.row << " " << c.column;
+    EXPECT_EQ(draw.clrText, c.text) << c.row << " " << c.column;
+  }
+  // Items and their sub-items are asked for.
+  NMLVCUSTOMDRAW draw = {};
+  draw.nmcd.dwDrawStage = CDDS_PREPAINT;
+  EXPECT_EQ(VLTSceneInfo::GetAreaCellColors(&draw), CDRF_NOTIFYITEMDRAW);
+  draw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+  EXPECT_EQ(VLTSceneInfo::GetAreaCellColors(&draw), CDRF_NOTIFYSUBITEMDRAW);
+  VLTSceneInfo::ClearWorstAreas();
+  EXPECT_EQ(VLTSceneInfo::GetWorstArea(0), -1);
+  EXPECT_EQ(VLTSceneInfo::GetWorstArea(9), -1);
+}
+
+namespace {
+
+struct SceneInfoColumn {
+  std::string text;
+  int width;
+  int format;
+  bool operator==(const SceneInfoColumn&) const = default;
+};
+
+std::vector<SceneInfoColumn> SceneInfoColumns(HWND list) {
+  std::vector<SceneInfoColumn> columns;
+  for (int i = 0;; ++i) {
+    char text[300] = "";
+    LVCOLUMNA column = {};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    column.pszText = text;
+    column.cchTextMax = sizeof(text);
+    if (SendMessageA(list, LVM_GETCOLUMNA, WPARAM(i), reinterpret_cast<LPARAM>(&column)) == 0) break;
+    columns.push_back({text, column.cx, column.fmt & LVCFMT_JUSTIFYMASK});
+  }
+  return columns;
+}
+
+}  // namespace
+
+TEST(VLTSceneInfo, TheFourTablesSetUpTheirColumnsByTheListsWidth) {
+  HWND list = CreateWindowExA(0, "SysListView32", "", WS_POPUP | LVS_REPORT, 0, 0, 1204, 200, nullptr, nullptr,
+                              nullptr, nullptr);
+  ASSERT_NE(list, nullptr);
+  RECT client = {};
+  GetClientRect(list, &client);
+  const int w = int(client.right - client.left) - GetSystemMetrics(SM_CXVSCROLL);
+  ASSERT_GT(w, 1000);
+  // The areas: a cell and a reference (no column of its own).
+  QRNObjectCELL cell;
+  cell.SetFormID(0x0F5C1010, false);
+  cell.SetEditorID("SceneInfoColumnHall");
+  QRNObjectREFR* reference = new QRNObjectREFR();
+  std::vector<VLTSceneInfo> areas(2);
+  areas[0].cell = &cell;
+  areas[1].form = reference;
+  VLTSceneInfo::SetupAreaColumns(list, areas);
+  VLTSceneInfo::SetupAreaColumns(list, areas);  // the old columns go first
+  EXPECT_EQ(SceneInfoColumns(list), (std::vector<SceneInfoColumn>{{"Category", int(w * 0.15), LVCFMT_LEFT},
+                                                                  {"Loaded Area", int(w * 0.15), LVCFMT_LEFT},
+                                                                  {"SceneInfoColumnHall (0F5C1010)",
+                                                                   int(w * 0.075), LVCFMT_LEFT}}));
+  const DWORD extended = DWORD(SendMessageA(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
+  EXPECT_EQ(extended & (LVS_EX_FULLROWSELECT | LVS_EX_SUBITEMIMAGES | LVS_EX_GRIDLINES),
+            DWORD(LVS_EX_FULLROWSELECT | LVS_EX_SUBITEMIMAGES | LVS_EX_GRIDLINES));
+
+  // The per-form table: a category column is wider than 50 pixels on a wide list.
+  VLTSceneInfo::SetupFormColumns(list);
+  std::vector<SceneInfoColumn> columns = SceneInfoColumns(list);
+  ASSERT_EQ(columns.size(), 19u);
+  const int figure = int((w - 4) * 0.047058824);
+  ASSERT_GT(figure, 50);
+  EXPECT_EQ(columns[0], (SceneInfoColumn{"Form", int((w - 4) * 0.2), LVCFMT_LEFT}));
+  EXPECT_EQ(columns[1], (SceneInfoColumn{"Form ID", 4, LVCFMT_LEFT}));
+  for (uint32_t category = 0; category < 16; ++category) {
+    EXPECT_EQ(columns[category + 2],
+              (SceneInfoColumn{VLTSceneInfo::GetCategoryName(category), figure, LVCFMT_CENTER}));
+  }
+  EXPECT_EQ(columns[18].text, "T number");
+  EXPECT_EQ(columns[18].width, figure);
+
+  VLTSceneInfo::SetupTextureColumns(list);
+  EXPECT_EQ(SceneInfoColumns(list), (std::vector<SceneInfoColumn>{{"Texture File", int((w - 4) * 0.5), LVCFMT_LEFT},
+                                                                  {"大小", int((w - 4) * 0.25), LVCFMT_LEFT},
+                                                                  {"User Count", int((w - 4) * 0.25), LVCFMT_LEFT}}));
+  VLTSceneInfo::SetupUserColumns(list);
+  EXPECT_EQ(SceneInfoColumns(list), (std::vector<SceneInfoColumn>{{"Form", w - 8, LVCFMT_LEFT},
+                                                                  {"Form ID", 4, LVCFMT_LEFT}}));
+
+  // A narrow list keeps the category columns 50 pixels wide.
+  MoveWindow(list, 0, 0, 300, 200, FALSE);
+  VLTSceneInfo::SetupFormColumns(list);
+  columns = SceneInfoColumns(list);
+  ASSERT_EQ(columns.size(), 19u);
+  EXPECT_EQ(columns[2].width, 50);
+  EXPECT_EQ(columns[18].width, 50);
+  DestroyWindow(list);
+  QRNObjectREFR::Release(reference);
 }
