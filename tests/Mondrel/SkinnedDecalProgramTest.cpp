@@ -2,7 +2,8 @@
 // texture-set reference over the sample tree casts its decal down onto the
 // tree's skinned trunk, so the trunk's top between the branches reads in the
 // decal's colour; in the sample weather's wind the decal sways with the trunk,
-// so its pixels move between one frame and a later one.
+// so its pixels move between one frame and a later one; the Show/Hide
+// window's decals box hides it and shows it again.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ constexpr int kTrunkX = 260;
 constexpr int kTrunkY = 160;
 constexpr int kReach = 24;
 
+const std::string kShowHide = "显示/隐藏";
 const std::string kExteriorView = std::string(SampleData::kSampleExteriorCellEditorID) + " [";
 
 std::vector<std::pair<int, int>> TrunkProbePoints() {
@@ -49,7 +51,7 @@ int Count(const std::vector<bool>& mask) {
 
 }  // namespace
 
-TEST(SkinnedDecalProgram, TheTreesDecalLiesOnItsSwayingTrunk) {
+TEST(SkinnedDecalProgram, TheTreesDecalLiesOnItsSwayingTrunkAndTheDecalsBoxHidesAndShowsIt) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
@@ -66,6 +68,12 @@ TEST(SkinnedDecalProgram, TheTreesDecalLiesOnItsSwayingTrunk) {
                              PixelProbesStep(kExteriorView, TrunkProbePoints(), root / "b") + "sleep|1200\n" +
                              PixelProbesStep(kExteriorView, TrunkProbePoints(), root / "c") +
                              "screenshot|" + kExteriorView + "|" + ScreenshotPath("skinned_decal_b.png").string() + "\n" +
+                             "command|" + kMainWindowCaption + "|40607\n" + "wait|" + kShowHide + "\n" +
+                             "click|" + kShowHide + "|1023\nsleep|800\n" +
+                             PixelProbesStep(kExteriorView, TrunkProbePoints(), root / "hidden") +
+                             "click|" + kShowHide + "|1023\nsleep|1500\n" +
+                             PixelProbesStep(kExteriorView, TrunkProbePoints(), root / "again") +
+                             "close|" + kShowHide + "\n" + "gone|" + kShowHide + "\n" +
                              "boxes|no\nclose|" + kMainWindowCaption + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(ReadWholeFile(root / "EditorWarnings.txt"), kSampleDataLoadWarnings);
@@ -81,4 +89,7 @@ TEST(SkinnedDecalProgram, TheTreesDecalLiesOnItsSwayingTrunk) {
     }
   }
   EXPECT_GT(moved, 0);
+  // The Show/Hide window's decals box takes the decal off the trunk and brings it back.
+  EXPECT_EQ(Count(DecalMask(root / "hidden")), 0);
+  EXPECT_GT(Count(DecalMask(root / "again")), 100);
 }
