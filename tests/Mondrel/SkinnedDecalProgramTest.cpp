@@ -17,7 +17,7 @@
 
 namespace {
 
-// The tree's place in the top view (the middle of its trunk).
+// The sample tree's middle in the top view; the decal lies on the trunk just below it.
 constexpr int kTrunkX = 260;
 constexpr int kTrunkY = 160;
 constexpr int kReach = 24;
