@@ -20,9 +20,12 @@ struct DecalGroupRecord {
   QXTArray<void*> m_first;
   QXTArray<void*> m_second;
   QXTArray<uint32_t> m_decalIDs;
+  // The geometry decals made for the group on skinned bodies (tracked as
+  // temporary effects, whatever the group's permanent flag).
+  QXTArray<uint32_t> m_skinnedDecalIDs;
 
   // Removes each listed decal through the decal manager (with the group's
-  // permanent flag) and empties the list.
+  // permanent flag), then its skinned decals, and empties the lists.
   void RemoveDecals();
   // Removes the decals, frees the first array's buffer (an array without a
   // buffer but with a capacity or size is reported as "Invalid array") and

@@ -197,7 +197,7 @@ uint32_t VLTDecalManager::TestDecalTarget(NiAVObject* object, WalkContext& conte
       }
       return kWalkStop;
     }
-    if (AddSkinnedDecal(request)) {
+    if (AddSkinnedDecal(request, context.m_group)) {
       ++m_frameSkinnedDecals;
       if (debug && !context.m_force) LogMessage("Skinned decal count this frame: #%d", int(m_frameSkinnedDecals));
     }
@@ -255,7 +255,7 @@ uint32_t VLTDecalManager::AddSimpleDecal(DecalRequest& request, bool force) {
   return id;
 }
 
-bool VLTDecalManager::AddSkinnedDecal(DecalRequest& request) {
+bool VLTDecalManager::AddSkinnedDecal(DecalRequest& request, DecalGroupRecord* group) {
   auto* geometry = NiDynamicCast<NiGeometry>(static_cast<NiAVObject*>(request.m_target));
   NiNode* parent = geometry != nullptr ? geometry->GetParent() : nullptr;
   if (parent == nullptr) return false;
@@ -268,12 +268,14 @@ bool VLTDecalManager::AddSkinnedDecal(DecalRequest& request) {
   if (decal->HasPendingTask()) {
     // Built on the model loader's thread and attached when the task is done.
     QXTempEffect::Track(decal, false);
+    if (group != nullptr) group->m_skinnedDecalIDs.Add(decal->GetID());
     return true;
   }
   const uint32_t placedBefore = m_placedSkinnedDecals;
   decal->Attach();
   if (m_placedSkinnedDecals == placedBefore) return true;  // nothing of it lay on the decal
   QXTempEffect::Track(decal, false);
+  if (group != nullptr) group->m_skinnedDecalIDs.Add(decal->GetID());
   if (bDebugDecals.GetBool()) LogMessage("Placing Skin Decal #%d on %s", int(m_placedSkinnedDecals), DecalTargetName(geometry));
   return true;
 }

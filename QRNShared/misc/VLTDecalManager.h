@@ -118,7 +118,9 @@ class VLTDecalManager : public QXTSingletonSDM<VLTDecalManager>, public QXTEvent
   bool Walk(NiAVObject* object, WalkContext& context);
   // The simple decal's identifier, or 0xFFFFFFFF when refused.
   uint32_t AddSimpleDecal(DecalRequest& request, bool force);
-  bool AddSkinnedDecal(DecalRequest& request);
+  // The decal's identifier goes into the group, when given, so that the
+  // group's removal takes the geometry decal too.
+  bool AddSkinnedDecal(DecalRequest& request, DecalGroupRecord* group = nullptr);
   // Moves every pending decal on: a decal on large geometry issues its
   // occlusion query in one frame and is placed (seen) or dropped (hidden)
   // in a later one, when the answer is in; the others are placed at once.

@@ -865,6 +865,29 @@ std::string SampleDecalTextureSetData() {
   return data;
 }
 
+// The sample tree's decal texture set: its one-colour texture, a small
+// square decal size, the whole texture on every decal.
+std::string SampleTreeDecalTextureSetData() {
+  std::string data;
+  PutChunk(data, "EDID", Text(kSampleTreeDecalEditorID));
+  PutChunk(data, "TX00", Text("sample\\treedecal.dds"));
+  PutChunk(data, "TX01", Text("landscape\\dirt02_n.dds"));
+  std::string decal;
+  for (const float value :
+       {kSampleTreeDecalSize, kSampleTreeDecalSize, kSampleTreeDecalSize, kSampleTreeDecalSize, 64.0f, 4.0f, 1.0f}) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    PutU32(decal, bits);
+  }
+  decal += std::string("\x04\x08\x00\x00", 4);  // four parallax passes, no sub-textures
+  PutU32(decal, 0xFFFFFFFFu);
+  PutChunk(data, "DODT", decal);
+  std::string flags;
+  PutU16(flags, 0);
+  PutChunk(data, "DNAM", flags);
+  return data;
+}
+
 // The sample menu icon shows the crate's texture.
 std::string SampleMenuIconData() {
   std::string data;
@@ -2590,6 +2613,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     if (type == kFormTypeTXST) {
       seed += RecordOf(static_cast<uint8_t>(type), 0x800 + type, SampleTextureSetData());
       seed += RecordOf(static_cast<uint8_t>(type), kSampleDecalTextureSetFormID, SampleDecalTextureSetData());
+      seed += RecordOf(static_cast<uint8_t>(type), kSampleTreeDecalTextureSetFormID, SampleTreeDecalTextureSetData());
       continue;
     }
     if (type == kFormTypeCAMS) {
@@ -3137,6 +3161,23 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     }
   }
 
+  // The tree's decal reference, over the trunk, looking straight down.
+  for (auto& form : masterForms.m_forms) {
+    if (form->GetFormID() != kSampleTreeDecalTextureSetFormID || exterior == nullptr) continue;
+    QXPointerHandle<QRNObjectREFR> handle;
+    QRNObjectREFR::CreateReference(handle, kFormTypeREFR);
+    QXHandleRefPointer<QRNObjectREFR> reference;
+    if (QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, reference) && reference) {
+      reference->SetFormID(kSampleTreeDecalReferenceFormID, false);
+      reference->SetBaseObject(form.get());
+      reference->SetPosition({kSampleTreePosition[0], kSampleTreePosition[1], kSampleTreePosition[2] + kSampleTreeDecalHeight});
+      reference->SetAngle({1.5707964f, 0.0f, 0.0f});
+      reference->SetPersistent(true);  // texture-set references are
+      exterior->AddReference(reference.Get());
+      ++placedReferences;
+    }
+  }
+
   // The navmesh crate also stands in the exterior, on its land.
   for (auto& form : masterForms.m_forms) {
     auto* crate = dynamic_cast<QRNBoundObject*>(form.get());
@@ -3379,7 +3420,8 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
       !WriteLooseFile(folder, "Textures/Sample/TreeSkinned.dds",
                       MippedTexture(kSampleTreeSkinnedTexel, kSampleTreeSkinnedTexel), result) ||
       !WriteLooseFile(folder, "Textures/Sample/TreePlain.dds", MippedTexture(kSampleTreePlainTexel, kSampleTreePlainTexel),
-                      result)) {
+                      result) ||
+      !WriteLooseFile(folder, kSampleTreeDecalTexture, MippedTexture(kSampleTreeDecalTexel, kSampleTreeDecalTexel), result)) {
     return result;
   }
   if (!WriteLooseFile(folder, kSampleToneFile, SampleToneFile(), result)) return result;

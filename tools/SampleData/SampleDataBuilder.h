@@ -380,6 +380,19 @@ constexpr uint32_t kSampleTreeReferenceFormID = 0x9A1;
 constexpr const char* kSampleTreeEditorID = "SampleSwayingTree";
 constexpr float kSampleTreeBranchFlexibility = 10.0f;
 constexpr float kSampleTreePosition[3] = {2048.0f, 2048.0f, 0.0f};
+// The decal on the sample tree: a texture set of one plain colour
+// (kSampleTreeDecalTexel, ARGB) whose decals are squares of side
+// kSampleTreeDecalSize showing the whole texture, and its reference in the
+// sample exterior kSampleTreeDecalHeight above the tree's foot, over the
+// middle of its trunk, turned to project the decal straight down onto the
+// trunk's top between the branches.
+constexpr uint32_t kSampleTreeDecalTextureSetFormID = 0x9A8;
+constexpr uint32_t kSampleTreeDecalReferenceFormID = 0x9A9;
+constexpr const char* kSampleTreeDecalEditorID = "SampleTreeDecalTXST";
+constexpr const char* kSampleTreeDecalTexture = "Textures/Sample/TreeDecal.dds";
+constexpr uint32_t kSampleTreeDecalTexel = 0xFF20E0F0u;
+constexpr float kSampleTreeDecalSize = 24.0f;
+constexpr float kSampleTreeDecalHeight = 200.0f;
 // The master's next form ID, above the sample's form ID ranges.
 constexpr uint32_t kSampleMasterNextFormID = 0x9C0;
 constexpr const char* kSampleRoadMarkerEditorID = "SampleRoadMarker";

@@ -159,6 +159,14 @@ NiPointer<phxCollisionObject> SampleBoxCollision(const hkVector4& halfExtents) {
   return BodyOn(box, 0.0f, kStaticLayer);
 }
 
+NiPointer<phxCollisionObject> SampleTreeCollision(const hkVector4& halfExtents) {
+  constexpr uint32_t kTreesLayer = 9;
+  NiPointer<phxBoxShape> box = Made<phxBoxShape, phxBoxShapeCinfo>([&](phxBoxShapeCinfo& c) {
+    c.m_halfExtents[0] = halfExtents.x, c.m_halfExtents[1] = halfExtents.y, c.m_halfExtents[2] = halfExtents.z;
+  });
+  return BodyOn(box, 0.0f, kTreesLayer);
+}
+
 NiPointer<phxCollisionObject> SampleFloatingBoxCollision(float halfSize, uint32_t material) {
   const float half = halfSize / 69.99125f;
   NiPointer<phxBoxShape> box = Made<phxBoxShape, phxBoxShapeCinfo>([&](phxBoxShapeCinfo& c) {

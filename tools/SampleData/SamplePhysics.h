@@ -32,6 +32,9 @@ NiPointer<phxCollisionObject> SampleSwordCollision();
 
 // A fixed box of the half extents (physics units) on the static layer.
 NiPointer<phxCollisionObject> SampleBoxCollision(const hkVector4& halfExtents);
+// A fixed box body of the half extents (physics units) on the trees layer,
+// centred on its root: the sample tree's trunk, which decals are cast onto.
+NiPointer<phxCollisionObject> SampleTreeCollision(const hkVector4& halfExtents);
 
 // A dynamic box body (mass 10, clutter layer) of the half size (world units)
 // whose shape is of the material (a material type's ID, which gives its

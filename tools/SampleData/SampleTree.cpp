@@ -17,6 +17,7 @@
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
 #include "QXShader/Shaders/QXShaderTextureSet.h"
 #include "tools/SampleData/SampleBox.h"
+#include "tools/SampleData/SamplePhysics.h"
 
 namespace SampleData {
 
@@ -149,6 +150,10 @@ std::string SampleTreeModel() {
   block->SetName("SampleTreePlainBlock");
   block->SetShaderProperty(TreeProperty(kSampleTreePlainTexture, false));
   plain->AttachChild(block);
+  // The trunk's body, reaching from below the foot to the trunk's top, so
+  // that a decal cast down onto the trunk finds the tree.
+  constexpr float kPhysicsUnit = 69.99125f;
+  tree->SetCollisionObject(SampleTreeCollision({w / kPhysicsUnit, w / kPhysicsUnit, 2.0f * h / 3.0f / kPhysicsUnit, 0.0f}));
   tree->Update(0.0f);
   return StreamModelBytes(tree);
 }

@@ -289,6 +289,31 @@ TEST_F(VLTDecalManagerTest, GroupsIdentifiersAndClearingRemoveDecalsButKeepPerma
   EXPECT_EQ(m_manager->GetDecalNodeCount(), 0u);
 }
 
+TEST_F(VLTDecalManagerTest, AGroupsRemovalAlsoTakesItsGeometryDecalsOffTheSkinnedBody) {
+  NiPointer<NiNode> root = Floors(1, true);
+  DecalGroupRecord group;
+  group.m_permanent = true;  // as a placed texture set's group is
+  DecalRequest request = RequestAt(root, 0.0f, 0.0f);
+  request.m_permanent = true;
+  m_manager->AddDecal(request, true, &group);
+  DecalGroupRecord otherGroup;
+  DecalRequest other = RequestAt(root, 30.0f, 0.0f);
+  m_manager->AddDecal(other, true, &otherGroup);
+  ASSERT_EQ(DecalsUnder(root, true), 2u);
+  EXPECT_EQ(group.m_decalIDs.GetSize(), 0u);
+  ASSERT_EQ(group.m_skinnedDecalIDs.GetSize(), 1u);
+  VLTDecalNode* node = m_manager->GetDecalNode(root, true);
+  ASSERT_NE(node, nullptr);
+  const uint32_t shapes = node->GetChildCount();
+  group.Release();
+  EXPECT_EQ(group.m_skinnedDecalIDs.GetSize(), 0u);
+  EXPECT_EQ(node->GetDecalCount(), 1u);  // the other group's stays
+  EXPECT_EQ(node->GetChildCount(), shapes - 1);
+  otherGroup.Release();
+  EXPECT_EQ(node->GetDecalCount(), 0u);
+  m_manager->ClearAll(false);
+}
+
 TEST_F(VLTDecalManagerTest, TheOcclusionCameraLooksBackAtTheDecalFromFiftyUnitsOut) {
   const struct {
     NiPoint3 normal;  // the orientation's third column, not unit length

@@ -1,0 +1,95 @@
+// A placed decal on a skinned body in the real editor: the sample exterior's
+// texture-set reference over the sample tree casts its decal down onto the
+// tree's skinned trunk, so the trunk's top between the branches reads in the
+// decal's colour; in the sample weather's wind the decal sways with the trunk,
+// so its pixels move between one frame and a later one; the Show/Hide
+// window's decals box hides it and shows it again.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Mondrel/ProgramTestSupport.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+#include "tools/SampleData/SampleDataBuilder.h"
+
+namespace {
+
+// The sample tree's middle in the top view; the decal lies on the trunk just below it.
+constexpr int kTrunkX = 260;
+constexpr int kTrunkY = 160;
+constexpr int kReach = 24;
+
+const std::string kShowHide = "显示/隐藏";
+const std::string kExteriorView = std::string(SampleData::kSampleExteriorCellEditorID) + " [";
+
+std::vector<std::pair<int, int>> TrunkProbePoints() {
+  std::vector<std::pair<int, int>> points;
+  for (int y = kTrunkY - kReach; y <= kTrunkY + kReach; ++y) {
+    for (int x = kTrunkX - kReach; x <= kTrunkX + kReach; ++x) points.emplace_back(x, y);
+  }
+  return points;
+}
+
+// The decal's cyan under the exterior's light (green and blue high, red low),
+// which neither the orange tree nor the land shows.
+bool IsDecalColour(const PixelProbe& p) { return p.green > 64 && p.blue > 64 && 2 * p.red < p.green && 2 * p.red < p.blue; }
+
+std::vector<bool> DecalMask(const std::filesystem::path& prefix) {
+  std::vector<bool> mask;
+  for (const PixelProbe& p : ReadPixelProbes(prefix, TrunkProbePoints())) mask.push_back(IsDecalColour(p));
+  return mask;
+}
+
+int Count(const std::vector<bool>& mask) {
+  int count = 0;
+  for (const bool decal : mask) count += decal;
+  return count;
+}
+
+}  // namespace
+
+TEST(SkinnedDecalProgram, TheTreesDecalLiesOnItsSwayingTrunkAndTheDecalsBoxHidesAndShowsIt) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadMasterScript() +
+                             "wait|单元视野\n"
+                             "choose|单元视野|2083|SampleWRLD\n"
+                             "notify|单元视野|1155|-3|0\n"
+                             "wait|" + kExteriorView + "\n"
+                             "sleep|1500\n"
+                             "command|" + kMainWindowCaption + "|40426\n"
+                             "sleep|5000\n"
+                             "screenshot|" + kExteriorView + "|" + ScreenshotPath("skinned_decal_a.png").string() + "\n" +
+                             PixelProbesStep(kExteriorView, TrunkProbePoints(), root / "a") + "sleep|1200\n" +
+                             PixelProbesStep(kExteriorView, TrunkProbePoints(), root / "b") + "sleep|1200\n" +
+                             PixelProbesStep(kExteriorView, TrunkProbePoints(), root / "c") +
+                             "screenshot|" + kExteriorView + "|" + ScreenshotPath("skinned_decal_b.png").string() + "\n" +
+                             "command|" + kMainWindowCaption + "|40607\n" + "wait|" + kShowHide + "\n" +
+                             "click|" + kShowHide + "|1023\nsleep|800\n" +
+                             PixelProbesStep(kExteriorView, TrunkProbePoints(), root / "hidden") +
+                             "click|" + kShowHide + "|1023\nsleep|1500\n" +
+                             PixelProbesStep(kExteriorView, TrunkProbePoints(), root / "again") +
+                             "close|" + kShowHide + "\n" + "gone|" + kShowHide + "\n" +
+                             "boxes|no\nclose|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "EditorWarnings.txt"), kSampleDataLoadWarnings);
+  // The decal lies on the trunk in every reading, and the trunk's sway
+  // moves it by a pixel or two at some moment between them.
+  const std::vector<bool> readings[] = {DecalMask(root / "a"), DecalMask(root / "b"), DecalMask(root / "c")};
+  int moved = 0;
+  for (size_t r = 0; r < 3; ++r) {
+    EXPECT_GT(Count(readings[r]), 100) << r;
+    ASSERT_EQ(readings[r].size(), readings[0].size());
+    if (r > 0) {
+      for (size_t i = 0; i < readings[r].size(); ++i) moved += readings[r][i] != readings[r - 1][i];
+    }
+  }
+  EXPECT_GT(moved, 0);
+  // The Show/Hide window's decals box takes the decal off the trunk and brings it back.
+  EXPECT_EQ(Count(DecalMask(root / "hidden")), 0);
+  EXPECT_GT(Count(DecalMask(root / "again")), 100);
+}
