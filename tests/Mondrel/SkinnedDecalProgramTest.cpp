@@ -1,7 +1,7 @@
 // A placed decal on a skinned body in the real editor: the sample exterior's
 // texture-set reference over the sample tree casts its decal down onto the
-// tree's skinned trunk, so the trunk's top between the branches reads in the
-// decal's colour; in the sample weather's wind the decal sways with the trunk,
+// tree's skinned trunk, so the trunk's top between the branches takes the
+// decal's colour multiplied in; in the sample weather's wind the decal sways with the trunk,
 // so its pixels move between one frame and a later one; the Show/Hide
 // window's decals box hides it and shows it again.
 
@@ -33,13 +33,20 @@ std::vector<std::pair<int, int>> TrunkProbePoints() {
   return points;
 }
 
-// The decal's cyan under the exterior's light (green and blue high, red low),
-// which neither the orange tree nor the land shows.
-bool IsDecalColour(const PixelProbe& p) { return p.green > 64 && p.blue > 64 && 2 * p.red < p.green && 2 * p.red < p.blue; }
+// A geometry decal blends by multiplying what lies under it (destination
+// colour, plus the destination by one less its alpha), so the cyan decal
+// leaves the orange trunk's green and blue mostly as they are and takes its
+// red down to an eighth: a decal pixel is one whose red fell below a quarter
+// of the same pixel's red with the decals hidden while its green kept more
+// than half. Nothing else in the view changes that way between the readings.
+bool IsDecalOver(const PixelProbe& shown, const PixelProbe& bare) {
+  return bare.red > 48 && 4 * shown.red < bare.red && 2 * shown.green > bare.green;
+}
 
-std::vector<bool> DecalMask(const std::filesystem::path& prefix) {
+std::vector<bool> DecalMask(const std::filesystem::path& prefix, const std::vector<PixelProbe>& bare) {
   std::vector<bool> mask;
-  for (const PixelProbe& p : ReadPixelProbes(prefix, TrunkProbePoints())) mask.push_back(IsDecalColour(p));
+  const std::vector<PixelProbe> shown = ReadPixelProbes(prefix, TrunkProbePoints());
+  for (size_t i = 0; i < shown.size() && i < bare.size(); ++i) mask.push_back(IsDecalOver(shown[i], bare[i]));
   return mask;
 }
 
@@ -79,7 +86,10 @@ TEST(SkinnedDecalProgram, TheTreesDecalLiesOnItsSwayingTrunkAndTheDecalsBoxHides
   EXPECT_EQ(ReadWholeFile(root / "EditorWarnings.txt"), kSampleDataLoadWarnings);
   // The decal lies on the trunk in every reading, and the trunk's sway
   // moves it by a pixel or two at some moment between them.
-  const std::vector<bool> readings[] = {DecalMask(root / "a"), DecalMask(root / "b"), DecalMask(root / "c")};
+  const std::vector<PixelProbe> bare = ReadPixelProbes(root / "hidden", TrunkProbePoints());
+  ASSERT_EQ(bare.size(), TrunkProbePoints().size());
+  const std::vector<bool> readings[] = {DecalMask(root / "a", bare), DecalMask(root / "b", bare),
+                                        DecalMask(root / "c", bare)};
   int moved = 0;
   for (size_t r = 0; r < 3; ++r) {
     EXPECT_GT(Count(readings[r]), 100) << r;
@@ -89,7 +99,7 @@ TEST(SkinnedDecalProgram, TheTreesDecalLiesOnItsSwayingTrunkAndTheDecalsBoxHides
     }
   }
   EXPECT_GT(moved, 0);
-  // The Show/Hide window's decals box takes the decal off the trunk and brings it back.
-  EXPECT_EQ(Count(DecalMask(root / "hidden")), 0);
-  EXPECT_GT(Count(DecalMask(root / "again")), 100);
+  // The Show/Hide window's decals box took the decal off the trunk (the
+  // readings above differ from the hidden one by it) and brings it back.
+  EXPECT_GT(Count(DecalMask(root / "again", bare)), 100);
 }
