@@ -379,6 +379,24 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   EXPECT_TRUE(reports.m_reports.empty()) << reports.m_reports[0].m_text;
 }
 
+// A manager left by a clear of all data (its form ID taken) still writes its
+// record under its own form ID, and keeps the state it had.
+TEST(SampleDataBuilder, AManagerWithoutItsFormIDAfterAClearWritesItsRecordUnderItsOwnID) {
+  TemporaryWorkingFolder folder;
+  ReportCapture reports;
+  struct DefaultObjectsScope {
+    ~DefaultObjectsScope() { VLTDefaultObjectManager::DestroySingleton(); }
+  } defaultObjects;
+  VLTDefaultObjectManager::GetSingleton()->SetFormID(0, true);
+  const SampleData::Result result = SampleData::BuildSampleDataFolder("Data");
+  ASSERT_TRUE(result.m_ok) << result.m_error;
+  EXPECT_EQ(VLTDefaultObjectManager::GetSingleton()->GetFormID(), 0u);
+  QRNFile master("Data\\", SampleData::kMasterName, 0, false);
+  EXPECT_EQ(SubRecordOf(master, VLTDefaultObjectManager::kFormID, "DNAM").size(),
+            8u * VLTDefaultObjectManager::kDefaultObjectCount);
+  EXPECT_EQ(SubRecordOf(master, 0, "DNAM"), "");
+}
+
 // Each folder of the sample data has one spelling (no "shadersfx" beside a
 // "SHADERSFX"), and the textures the shaders load when they start are there
 // with their mip chain (the DDS header's mip count 3).

@@ -3243,6 +3243,10 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
   // manager writes it and is put back as it was (destroyed when made here).
   const bool hadDefaults = VLTDefaultObjectManager::HasSingleton();
   VLTDefaultObjectManager* defaults = VLTDefaultObjectManager::GetSingleton();
+  // A clear of all data takes the manager's form ID until the next load; its
+  // record is written under its own ID all the same.
+  const uint32_t formIDBefore = defaults->GetFormID();
+  defaults->SetFormID(VLTDefaultObjectManager::kFormID, true);
   std::vector<QRNForm*> slotsBefore(VLTDefaultObjectManager::kDefaultObjectCount);
   for (uint32_t index = 0; index < VLTDefaultObjectManager::kDefaultObjectCount; ++index) {
     slotsBefore[index] = defaults->GetDefaultObject(index);
@@ -3267,6 +3271,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     for (uint32_t index = 0; index < VLTDefaultObjectManager::kDefaultObjectCount; ++index) {
       defaults->SetDefaultObject(index, slotsBefore[index]);
     }
+    defaults->SetFormID(formIDBefore, true);
   } else {
     VLTDefaultObjectManager::DestroySingleton();
   }
