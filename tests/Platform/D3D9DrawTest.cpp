@@ -209,9 +209,33 @@ class D3D9DrawTest : public D3D9DeviceFixture {
     ASSERT_EQ(m_device->SetRenderTarget(0, m_surface), D3D_OK);
   }
   void TearDown() override {
+    if (m_quadDeclaration) m_quadDeclaration->Release();
+    if (m_quadPS) m_quadPS->Release();
+    if (m_quadVS) m_quadVS->Release();
     if (m_surface) m_surface->Release();
     if (m_target) m_target->Release();
     D3D9DeviceFixture::TearDown();
+  }
+
+  // The quad file's programs over a position-and-colour declaration, made
+  // current with no offset and a white tint; released with the fixture.
+  void UseColourQuadPrograms() {
+    const Compiled vertex = Compile(kQuadFx, "VS", "vs_3_0", kVertexMacros);
+    const Compiled pixel = Compile(kQuadFx, "PS", "ps_3_0", kPixelMacros);
+    ASSERT_EQ(vertex.result, D3D_OK) << vertex.errors;
+    ASSERT_EQ(pixel.result, D3D_OK) << pixel.errors;
+    ASSERT_EQ(m_device->CreateVertexShader(reinterpret_cast<const DWORD*>(vertex.code.data()), &m_quadVS), D3D_OK);
+    ASSERT_EQ(m_device->CreatePixelShader(reinterpret_cast<const DWORD*>(pixel.code.data()), &m_quadPS), D3D_OK);
+    const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                          {0, 12, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+                                          D3DDECL_END()};
+    ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &m_quadDeclaration), D3D_OK);
+    m_device->SetVertexShader(m_quadVS);
+    m_device->SetPixelShader(m_quadPS);
+    m_device->SetVertexDeclaration(m_quadDeclaration);
+    const float offset[4] = {0.0f, 0.0f, 0.0f, 0.0f}, white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    m_device->SetVertexShaderConstantF(4, offset, 1);
+    m_device->SetPixelShaderConstantF(2, white, 1);
   }
 
   std::vector<uint32_t> ReadBack() {
@@ -230,6 +254,9 @@ class D3D9DrawTest : public D3D9DeviceFixture {
 
   IDirect3DTexture9* m_target = nullptr;
   IDirect3DSurface9* m_surface = nullptr;
+  IDirect3DVertexShader9* m_quadVS = nullptr;
+  IDirect3DPixelShader9* m_quadPS = nullptr;
+  IDirect3DVertexDeclaration9* m_quadDeclaration = nullptr;
 };
 
 struct Vertex {
@@ -325,45 +352,11 @@ TEST_F(D3D9DrawTest, AQuadInTheTopHalfLandsInTheTopRowsWithItsConstantsAndTheAlp
 // bit 0, what lies on its negative side is not drawn; off, the plane is kept
 // but cuts nothing.
 TEST_F(D3D9DrawTest, TheFirstUserClipPlaneCutsWhatLiesBelowItWhileEnabled) {
-  const Compiled vertex = Compile(kQuadFx, "VS", "vs_3_0", kVertexMacros);
-  const Compiled pixel = Compile(kQuadFx, "PS", "ps_3_0", kPixelMacros);
-  ASSERT_EQ(vertex.result, D3D_OK) << vertex.errors;
-  ASSERT_EQ(pixel.result, D3D_OK) << pixel.errors;
-  IDirect3DVertexShader9* vs = nullptr;
-  IDirect3DPixelShader9* ps = nullptr;
-  ASSERT_EQ(m_device->CreateVertexShader(reinterpret_cast<const DWORD*>(vertex.code.data()), &vs), D3D_OK);
-  ASSERT_EQ(m_device->CreatePixelShader(reinterpret_cast<const DWORD*>(pixel.code.data()),
-                                        static_cast<UINT>(pixel.code.size()), &ps),
-            D3D_OK);
-  const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
-                                        {0, 12, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
-                                        D3DDECL_END()};
-  IDirect3DVertexDeclaration9* declaration = nullptr;
-  ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+  ASSERT_NO_FATAL_FAILURE(UseColourQuadPrograms());
   // The whole target, clockwise.
   const Vertex vertices[4] = {{-1.0f, 1.0f, 0.5f, 0xFFFF0000u}, {1.0f, 1.0f, 0.5f, 0xFFFF0000u},
                               {1.0f, -1.0f, 0.5f, 0xFFFF0000u}, {-1.0f, -1.0f, 0.5f, 0xFFFF0000u}};
   const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-  IDirect3DVertexBuffer9* vertexBuffer = nullptr;
-  IDirect3DIndexBuffer9* indexBuffer = nullptr;
-  ASSERT_EQ(m_device->CreateVertexBuffer(sizeof(vertices), 0, 0, D3DPOOL_MANAGED, &vertexBuffer, nullptr), D3D_OK);
-  ASSERT_EQ(m_device->CreateIndexBuffer(sizeof(indices), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indexBuffer, nullptr),
-            D3D_OK);
-  void* bits = nullptr;
-  ASSERT_EQ(vertexBuffer->Lock(0, 0, &bits, 0), D3D_OK);
-  std::memcpy(bits, vertices, sizeof(vertices));
-  vertexBuffer->Unlock();
-  ASSERT_EQ(indexBuffer->Lock(0, 0, &bits, 0), D3D_OK);
-  std::memcpy(bits, indices, sizeof(indices));
-  indexBuffer->Unlock();
-  m_device->SetVertexShader(vs);
-  m_device->SetPixelShader(ps);
-  m_device->SetVertexDeclaration(declaration);
-  m_device->SetStreamSource(0, vertexBuffer, 0, sizeof(Vertex));
-  m_device->SetIndices(indexBuffer);
-  const float offset[4] = {0.0f, 0.0f, 0.0f, 0.0f}, white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  m_device->SetVertexShaderConstantF(4, offset, 1);
-  m_device->SetPixelShaderConstantF(2, white, 1);
   struct Case {
     const char* name;
     float plane[4];
@@ -381,19 +374,15 @@ TEST_F(D3D9DrawTest, TheFirstUserClipPlaneCutsWhatLiesBelowItWhileEnabled) {
     ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0), D3D_OK);
     ASSERT_EQ(m_device->SetClipPlane(0, c.plane), D3D_OK);
     m_device->SetRenderState(D3DRS_CLIPPLANEENABLE, c.enable);
-    ASSERT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+    ASSERT_EQ(m_device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_INDEX16, vertices,
+                                               sizeof(Vertex)),
+              D3D_OK);
     const std::vector<uint32_t> texels = ReadBack();
     EXPECT_EQ(texels[4 * 64 + 32], c.top ? 0xFFFF0000u : 0xFF0000FFu);
     EXPECT_EQ(texels[60 * 64 + 32], c.bottom ? 0xFFFF0000u : 0xFF0000FFu);
     EXPECT_EQ(texels[28 * 64 + 32], 0xFFFF0000u);  // y 0.11 lies on the kept side of both planes
   }
   m_device->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
-  m_device->SetIndices(nullptr);
-  indexBuffer->Release();
-  vertexBuffer->Release();
-  declaration->Release();
-  ps->Release();
-  vs->Release();
 }
 
 // A shape's vertices stay in a GL buffer between draws and go to the driver
@@ -579,29 +568,12 @@ TEST_F(D3D9DrawTest, ADepthBiasedQuadIsNotCoveredByALaterQuadInItsPlane) {
   ASSERT_EQ(m_device->CreateDepthStencilSurface(64, 64, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, FALSE, &depth, nullptr),
             D3D_OK);
   ASSERT_EQ(m_device->SetDepthStencilSurface(depth), D3D_OK);
-  const Compiled vertex = Compile(kQuadFx, "VS", "vs_3_0", kVertexMacros);
-  const Compiled pixel = Compile(kQuadFx, "PS", "ps_3_0", kPixelMacros);
-  IDirect3DVertexShader9* vs = nullptr;
-  IDirect3DPixelShader9* ps = nullptr;
-  ASSERT_EQ(m_device->CreateVertexShader(reinterpret_cast<const DWORD*>(vertex.code.data()), &vs), D3D_OK);
-  ASSERT_EQ(m_device->CreatePixelShader(reinterpret_cast<const DWORD*>(pixel.code.data()), &ps), D3D_OK);
-  const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
-                                        {0, 12, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
-                                        D3DDECL_END()};
-  IDirect3DVertexDeclaration9* declaration = nullptr;
-  ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+  ASSERT_NO_FATAL_FAILURE(UseColourQuadPrograms());
   const Vertex white[4] = {{-1.0f, 1.0f, 0.5f, 0xFFFFFFFFu}, {1.0f, 1.0f, 0.5f, 0xFFFFFFFFu},
                            {1.0f, -1.0f, 0.5f, 0xFFFFFFFFu}, {-1.0f, -1.0f, 0.5f, 0xFFFFFFFFu}};
   const Vertex black[4] = {{-1.0f, 1.0f, 0.5f, 0xFF000000u}, {1.0f, 1.0f, 0.5f, 0xFF000000u},
                            {1.0f, -1.0f, 0.5f, 0xFF000000u}, {-1.0f, -1.0f, 0.5f, 0xFF000000u}};
   const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-  m_device->SetVertexDeclaration(declaration);
-  m_device->SetVertexShader(vs);
-  m_device->SetPixelShader(ps);
-  const float zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  const float one[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  m_device->SetVertexShaderConstantF(4, zero, 1);
-  m_device->SetPixelShaderConstantF(2, one, 1);
   m_device->SetRenderState(D3DRS_ZENABLE, 1);
   m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
   const float bias = -1.0e-5f;  // the engine's depth-bias constant
@@ -620,9 +592,6 @@ TEST_F(D3D9DrawTest, ADepthBiasedQuadIsNotCoveredByALaterQuadInItsPlane) {
     EXPECT_EQ(texels[32 * 64 + 32], biased ? 0xFFFFFFFFu : 0xFF000000u);
   }
   m_device->SetDepthStencilSurface(nullptr);
-  declaration->Release();
-  ps->Release();
-  vs->Release();
   depth->Release();
 }
 
