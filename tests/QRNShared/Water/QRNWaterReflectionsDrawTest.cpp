@@ -270,8 +270,16 @@ TEST_F(WaterReflectionDrawTest, TheReflectionBlurSoftensTheEdgesOfTheTargetAndGi
   QRNWaterReflections* reflection = DrawMirroredBox("BlurredReflectedBox", NiRect<float>(0.0f, 1.0f, 1.0f, 0.0f));
   ASSERT_NE(reflection, nullptr);
   const uint32_t lent = QXShaderManager::GetTextureManager()->GetLentCount();
-  for (const bool blurred : {false, true, false}) {
-    ReflectionSettingScope blur("bUseWaterReflectionBlur:Water", blurred ? 1 : 0);
+  // An amount past the blur table (radius 1 to 7) leaves the target sharp.
+  struct Case {
+    uint32_t on, amount;
+    bool blurred;
+  };
+  const Case cases[] = {{0, 1, false}, {1, 1, true}, {1, 7, false}, {1, uint32_t(-1), false}, {1, 0, true}, {0, 1, false}};
+  for (const Case& c : cases) {
+    const bool blurred = c.blurred;
+    ReflectionSettingScope blur("bUseWaterReflectionBlur:Water", c.on);
+    ReflectionSettingScope amount("iWaterBlurAmount:Water", c.amount);
     // Inside the render window's frame, as the water system draws.
     m_device->SetRenderTarget(0, m_renderer->GetDefaultRenderTargetGroup()->GetColourSurface());
     ASSERT_TRUE(m_renderer->BeginFrame());
@@ -288,9 +296,9 @@ TEST_F(WaterReflectionDrawTest, TheReflectionBlurSoftensTheEdgesOfTheTargetAndGi
         row.begin(), row.end(), [](uint32_t pixel) { return pixel != 0xFFFFFFu && pixel != 0x204060u; }));
     EXPECT_GT(std::count(row.begin(), row.end(), 0xFFFFFFu), 0) << blurred;
     if (blurred) {
-      EXPECT_GE(between, 4u);  // both edges, at least two pixels each
+      EXPECT_GE(between, 2u * (c.amount + 1)) << c.amount;  // both edges, the blur's radius each
     } else {
-      EXPECT_EQ(between, 0u);
+      EXPECT_EQ(between, 0u) << c.on << " " << c.amount;
     }
   }
 }
