@@ -1,12 +1,17 @@
 #include "QXShader/QXRenderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "Gamebryo/CoreLibs/NiMain/QXLODMultiIndexTriShape.h"
 #include "Gamebryo/CoreLibs/NiMain/QXLODTriShape.h"
 #include "Gamebryo/CoreLibs/NiMain/QXMultiIndexTriShape.h"
 #include "Gamebryo/CoreLibs/NiMain/QXSegmentedTriShape.h"
+#include "Platform/D3D9/IDirect3DDevice9.h"
 #include "Platform/D3D9/IDirect3DIndexBuffer9.h"
+#include "Platform/D3D9/IDirect3DSurface9.h"
+#include "Platform/Gamebryo/NiCamera.h"
 #include "Platform/Gamebryo/NiDX9Renderer.h"
 #include "Platform/Gamebryo/NiGeometry.h"
 #include "Platform/Gamebryo/NiParticleSystem.h"
@@ -186,9 +191,55 @@ uint32_t QXRenderer::GetTriangleCount(NiGeometry* geometry, uint8_t lodByte) {
 namespace {
 QXRendererWindow* g_rendererWindow = nullptr;
 uint32_t g_renderPassMode = 0;
+uint32_t g_cameraMode = 0;
+bool g_cameraDataSwitch = false;
+
+// Pixel edge of a 0..1 port coordinate, clamped to the target.
+DWORD PortPixel(float fraction, uint32_t size) {
+  if (!(fraction > 0.0f)) return 0;
+  if (fraction >= 1.0f) return size;
+  return static_cast<DWORD>(std::lround(fraction * static_cast<float>(size)));
+}
 }  // namespace
 
 QXRendererWindow* QXRenderer::GetRendererWindow() { return g_rendererWindow; }
 void QXRenderer::SetRendererWindow(QXRendererWindow* window) { g_rendererWindow = window; }
 uint32_t QXRenderer::GetRenderPassMode() { return g_renderPassMode; }
 void QXRenderer::SetRenderPassMode(uint32_t mode) { g_renderPassMode = mode; }
+
+uint32_t QXRenderer::GetCameraMode() { return g_cameraMode; }
+void QXRenderer::SetCameraMode(uint32_t mode) { g_cameraMode = mode; }
+bool QXRenderer::GetCameraDataSwitch() { return g_cameraDataSwitch; }
+void QXRenderer::SetCameraDataSwitch(bool on) { g_cameraDataSwitch = on; }
+bool QXRenderer::UsesCameraViewport() { return g_cameraDataSwitch && (g_cameraMode == 1 || g_cameraMode == 2); }
+
+bool QXRenderer::SetViewportFromCamera(const NiCamera* camera) {
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  IDirect3DDevice9* device = renderer != nullptr ? renderer->GetD3DDevice() : nullptr;
+  if (device == nullptr || camera == nullptr) return false;
+  uint32_t width = device->GetPresentParameters().BackBufferWidth;
+  uint32_t height = device->GetPresentParameters().BackBufferHeight;
+  IDirect3DSurface9* surface = nullptr;
+  if (SUCCEEDED(device->GetRenderTarget(0, &surface)) && surface != nullptr) {
+    D3DSURFACE_DESC description{};
+    if (SUCCEEDED(surface->GetDesc(&description))) {
+      width = description.Width;
+      height = description.Height;
+    }
+    surface->Release();
+  }
+  const NiRect<float>& port = camera->GetViewPort();
+  const DWORD left = PortPixel(port.m_left, width), right = PortPixel(port.m_right, width);
+  // The port counts up from the bottom; the device's rows count down from the top.
+  const DWORD top = PortPixel(1.0f - port.m_top, height), bottom = PortPixel(1.0f - port.m_bottom, height);
+  if (right <= left || bottom <= top) return false;
+  const D3DVIEWPORT9 viewport = {left, top, right - left, bottom - top, 0.0f, 1.0f};
+  return SUCCEEDED(device->SetViewport(&viewport));
+}
+
+void QXRenderer::SetCameraData(const NiCamera* camera) {
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  if (renderer == nullptr || camera == nullptr) return;
+  renderer->SetCameraData(camera);
+  if (UsesCameraViewport()) SetViewportFromCamera(camera);
+}

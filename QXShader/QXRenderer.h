@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class NiCamera;
 class NiGeometry;
 class QXShader;
 class QXRendererWindow;
@@ -18,6 +19,21 @@ class QXRenderer {
   // The render pass mode of the draws (0 normal; previews draw with 2).
   static uint32_t GetRenderPassMode();
   static void SetRenderPassMode(uint32_t mode);
+  // The renderer's camera mode (0 at start) and its camera-data switch (off
+  // at start). In modes 1 and 2 with the switch on, a camera handed to the
+  // renderer brings its viewport too.
+  static uint32_t GetCameraMode();
+  static void SetCameraMode(uint32_t mode);
+  static bool GetCameraDataSwitch();
+  static void SetCameraDataSwitch(bool on);
+  static bool UsesCameraViewport();
+  // Sets the device viewport to the camera's port (0..1, top 1) of the
+  // current render target (the back buffer when none); false without a
+  // device or camera, or when the port covers no pixel.
+  static bool SetViewportFromCamera(const NiCamera* camera);
+  // Hands the kit renderer the camera's position and view vectors and, while
+  // UsesCameraViewport, sets the viewport from it.
+  static void SetCameraData(const NiCamera* camera);
 
   // Stores the clear colour as 0xAARRGGBB, each channel truncated from
   // value x 255 (values are 0..1); the three-float form sets alpha to 0xFF.

@@ -15,6 +15,11 @@
 #include "QXMain/QXTextureDB.h"
 #include "QXMain/SettingT.h"
 #include "QXMain/QXCullingProcess.h"
+#include "QXShader/ImageSpaceEffect.h"
+#include "QXShader/ImageSpaceEffectBlur.h"
+#include "QXShader/ImageSpaceManager.h"
+#include "QXShader/ImageSpaceShaderParam.h"
+#include "QXShader/ImageSpaceTexture.h"
 #include "QXShader/MTRenderingSystem.h"
 #include "QXShader/QXCubeMapCamera.h"
 #include "QXShader/QXBatchRenderer.h"
@@ -43,6 +48,8 @@ SettingT<INISettingCollection> bReflectLODObjects(false, "bReflectLODObjects:Wat
 SettingT<INISettingCollection> bReflectLODTrees(false, "bReflectLODTrees:Water");
 SettingT<INISettingCollection> bReflectSky(false, "bReflectSky:Water");
 SettingT<INISettingCollection> bUseWaterShader(true, "bUseWaterShader:Water");
+SettingT<INISettingCollection> bUseWaterReflectionBlur(false, "bUseWaterReflectionBlur:Water");
+SettingT<INISettingCollection> iWaterBlurAmount(1, "iWaterBlurAmount:Water");
 
 QRNWaterReflections::FaceTimer s_faceTimer = nullptr;
 
@@ -450,7 +457,8 @@ void QRNWaterReflections::Render() {
   }
   if (device != nullptr && group != nullptr && m_accumulator != nullptr) {
     QXRenderTargetStack::BeginRenderTargetGroup(kClearAll, group);
-    renderer->SetCameraData(m_camera);
+    if (QXRenderer::UsesCameraViewport()) QXRenderer::SetViewportFromCamera(m_camera);
+    QXRenderer::SetCameraData(m_camera);
     float clip[4];
     ComputeCameraClipPlane(m_plane, *m_camera, clip);
     device->SetClipPlane(0, clip);
@@ -470,4 +478,27 @@ void QRNWaterReflections::Render() {
   m_taskRoots.clear();
   m_taskRootsSecond.clear();
   QXRenderer::SetBackgroundColorPacked(savedBackground);
+  if (bUseWaterReflectionBlur.GetBool()) BlurRenderTarget();
+}
+
+void QRNWaterReflections::BlurRenderTarget() {
+  ImageSpaceManager* manager = ImageSpaceManager::GetSingleton();
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  if (manager == nullptr || !manager->IsInitialized() || renderer == nullptr || m_renderTarget == nullptr) return;
+  // Amounts 0 to 6 name the blurs of radius 1 to 7; any other would run an
+  // effect that is no blur, so the target stays as drawn.
+  const int32_t amount = iWaterBlurAmount.GetInt();
+  if (amount < 0 || amount >= ImageSpaceEffectBlur::kMaxRadius) return;
+  const int32_t index = ImageSpaceManager::kHDRBlurs + amount;
+  ImageSpaceEffect* blur = manager->GetEffect(index);
+  if (blur == nullptr) return;
+  ImageSpaceTexture intermediate;
+  intermediate.Borrow(QXTextureManager::kWaterReflection);
+  if (intermediate.IsEmpty()) return;
+  blur->SetTexture(2, &intermediate, 0);
+  ImageSpaceEffectBlur::SetBlurAmount(static_cast<float>(amount + 1));
+  ImageSpaceShaderParam parameters;
+  manager->RenderEffectByIndex(index, renderer, m_renderTarget, m_renderTarget, &parameters, true);
+  blur->SetTexture(2, nullptr, 0);
+  intermediate.Return();
 }

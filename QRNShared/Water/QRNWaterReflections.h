@@ -113,6 +113,10 @@ class QRNWaterReflections : public NiRefObject {
 
  private:
   void RenderCubeMap();
+  // With the reflection blur setting on, blurs the render target in place
+  // through the image-space blur of the set amount, over a borrowed
+  // intermediate target that is given back at once.
+  void BlurRenderTarget();
   void RenderCubeFace(uint32_t entry);
   void SortCubeFaces();
 
