@@ -69,7 +69,7 @@ TEST(RenderWindowProgram, TheExteriorCellDoubleClickedInTheCellViewOpensInTheRen
       "wait|" + caption + "\n" +
       "sleep|300\n"
       "pixel|" + caption + "|20|20|" + (root / "corner.txt").string() + "\n" +
-      "pixel|" + caption + "|262|160|" + (root / "centre.txt").string() + "\n" +
+      "pixel|" + caption + "|420|80|" + (root / "centre.txt").string() + "\n" +
       "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   const std::string cells = ReadWholeFile(root / "cells.txt");
@@ -78,7 +78,8 @@ TEST(RenderWindowProgram, TheExteriorCellDoubleClickedInTheCellViewOpensInTheRen
   EXPECT_EQ(FirstLine(root / "corner.txt").size(), 6u) << FirstLine(root / "corner.txt");
   // The flat land below the camera is drawn over the black background in
   // its green vertex colour, seen through the engine's default image space:
-  // lit, and green the strongest channel, not washed out to white.
+  // lit, and green the strongest channel, not washed out to white. (Read off
+  // the view's middle, where the sample tree fades in, and away from the grass.)
   const std::string centre = FirstLine(root / "centre.txt");
   ASSERT_EQ(centre.size(), 6u) << centre;
   const int red = std::stoi(centre.substr(0, 2), nullptr, 16), green = std::stoi(centre.substr(2, 2), nullptr, 16),
