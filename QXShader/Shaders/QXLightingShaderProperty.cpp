@@ -142,7 +142,13 @@ void QXLightingShaderProperty::LinkObject(NiStream& stream) {
   // The textures.
   QXLightingShaderMaterial* material = GetLightingMaterial();
   if (material == nullptr || GetFlag(24)) return;
-  if (material->GetTextureSet() == nullptr) material->SetTextureSet(QXShaderTextureSet::Create());
+  if (material->GetTextureSet() == nullptr) {
+    // The shared copy (the default material, say) stays as it is: the
+    // property takes its own copy before the empty set goes on.
+    if (!MakeMaterialUnique()) return;
+    material = GetLightingMaterial();
+    material->SetTextureSet(QXShaderTextureSet::Create());
+  }
   material->OnLoadTextureSet(&stream, nullptr, GetFlag(12));
 }
 

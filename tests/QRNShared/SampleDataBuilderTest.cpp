@@ -39,6 +39,10 @@
 #include "QXHavok/phxRigidBody.h"
 #include "QXHavok/phxWorld.h"
 #include "QXShader/QXShaderManager.h"
+#include "QXShader/QXShaderSDM.h"
+#include "QXShader/Shaders/QXLightingShaderMaterial.h"
+#include "QXShader/Shaders/QXLightingShaderProperty.h"
+#include "tools/SampleData/SampleBox.h"
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "tools/SampleData/SamplePhysics.h"
 #include "tools/SampleData/SampleScripts.h"
@@ -828,4 +832,28 @@ TEST(SampleDataBuilder, TheSampleFurnituresScriptValuesSaveBackByteForByte) {
   EXPECT_EQ(saved, data);
   policy.ReleaseAllObjects();
   EXPECT_TRUE(reports.m_reports.empty()) << reports.m_reports[0].m_text;
+}
+
+// Loading a lighting property without a texture set gives that property its
+// own set and leaves the shared default material alone, so the material
+// objects built afterwards stream as in a fresh process.
+TEST(SampleDataBuilderModelState, LoadingAPlainLightingPropertyLeavesLaterStreamsAlone) {
+  QXShaderManager::RegisterClasses();
+  QXShaderSDM::Startup();
+  NiPointer<QXLightingShaderProperty> first(new QXLightingShaderProperty());
+  const std::string before = SampleData::StreamModelBytes(first);
+  ASSERT_FALSE(before.empty());
+  {
+    NiStream stream;
+    ASSERT_TRUE(stream.LoadFromBuffer(before.data(), static_cast<uint32_t>(before.size())));
+    auto* loaded = NiDynamicCast<QXLightingShaderProperty>(stream.GetObjectAt(0));
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(loaded->GetLightingMaterial(), nullptr);
+    EXPECT_NE(loaded->GetLightingMaterial()->GetTextureSet(), nullptr);
+  }
+  const auto* defaults = static_cast<const QXLightingShaderMaterial*>(QXLightingShaderMaterial::GetDefault());
+  ASSERT_NE(defaults, nullptr);
+  EXPECT_EQ(defaults->GetTextureSet(), nullptr);
+  NiPointer<QXLightingShaderProperty> second(new QXLightingShaderProperty());
+  EXPECT_EQ(SampleData::StreamModelBytes(second), before);
 }
