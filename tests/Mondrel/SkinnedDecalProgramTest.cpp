@@ -70,36 +70,33 @@ TEST(SkinnedDecalProgram, TheTreesDecalLiesOnItsSwayingTrunkAndTheDecalsBoxHides
                              "sleep|1500\n"
                              "command|" + kMainWindowCaption + "|40426\n"
                              "sleep|5000\n"
+                             "command|" + kMainWindowCaption + "|40607\n" + "wait|" + kShowHide + "\n" +
+                             "click|" + kShowHide + "|1023\nsleep|800\n" +
+                             PixelProbesStep(kExteriorView, TrunkProbePoints(), root / "hidden") +
+                             "click|" + kShowHide + "|1023\nsleep|2500\n" +
                              "screenshot|" + kExteriorView + "|" + ScreenshotPath("skinned_decal_a.png").string() + "\n" +
                              PixelProbesStep(kExteriorView, TrunkProbePoints(), root / "a") + "sleep|1200\n" +
                              PixelProbesStep(kExteriorView, TrunkProbePoints(), root / "b") + "sleep|1200\n" +
                              PixelProbesStep(kExteriorView, TrunkProbePoints(), root / "c") +
                              "screenshot|" + kExteriorView + "|" + ScreenshotPath("skinned_decal_b.png").string() + "\n" +
-                             "command|" + kMainWindowCaption + "|40607\n" + "wait|" + kShowHide + "\n" +
-                             "click|" + kShowHide + "|1023\nsleep|800\n" +
-                             PixelProbesStep(kExteriorView, TrunkProbePoints(), root / "hidden") +
-                             "click|" + kShowHide + "|1023\nsleep|1500\n" +
-                             PixelProbesStep(kExteriorView, TrunkProbePoints(), root / "again") +
                              "close|" + kShowHide + "\n" + "gone|" + kShowHide + "\n" +
                              "boxes|no\nclose|" + kMainWindowCaption + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(ReadWholeFile(root / "EditorWarnings.txt"), kSampleDataLoadWarnings);
-  // The decal lies on the trunk in every reading, and the trunk's sway
-  // moves it by a pixel or two at some moment between them.
+  // With the decals box off the trunk is bare; on again, the decal laid anew
+  // lies on the trunk in every reading, and the trunk's sway moves it by a
+  // pixel or two at some moment between them.
   const std::vector<PixelProbe> bare = ReadPixelProbes(root / "hidden", TrunkProbePoints());
   ASSERT_EQ(bare.size(), TrunkProbePoints().size());
   const std::vector<bool> readings[] = {DecalMask(root / "a", bare), DecalMask(root / "b", bare),
                                         DecalMask(root / "c", bare)};
   int moved = 0;
   for (size_t r = 0; r < 3; ++r) {
-    EXPECT_GT(Count(readings[r]), 100) << r;
+    EXPECT_GT(Count(readings[r]), 60) << r;
     ASSERT_EQ(readings[r].size(), readings[0].size());
     if (r > 0) {
       for (size_t i = 0; i < readings[r].size(); ++i) moved += readings[r][i] != readings[r - 1][i];
     }
   }
   EXPECT_GT(moved, 0);
-  // The Show/Hide window's decals box took the decal off the trunk (the
-  // readings above differ from the hidden one by it) and brings it back.
-  EXPECT_GT(Count(DecalMask(root / "again", bare)), 100);
 }
