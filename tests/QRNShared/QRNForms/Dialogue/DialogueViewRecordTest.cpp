@@ -117,6 +117,37 @@ TEST(DialogueViewRecord, ReferencesResolveAndEachMissingOneIsReportedAndDropped)
   handler->ClearData();
 }
 
+TEST(DialogueViewRecord, RepeatedBranchesAndTopicsStayAfterInitItemAndSaveBackByteForByte) {
+  ReportCapture capture;
+  HandlerTestScope handler{0x1000};
+  auto add = [&](QRNForm* form, uint32_t id) {
+    form->SetFormID(id, false);
+    handler->AddForm(form);
+    return form;
+  };
+  QRNForm* quest = add(new QRNQuest(), 0x810);
+  QRNForm* topic = add(new QRNTopic(), 0x830);
+  QRNForm* branch = add(new VLTDialogueBranch(), 0x840);
+  QRNForm* other = add(new VLTDialogueBranch(), 0x841);
+  auto* view = new VLTDialogueView();
+  const std::string record = View(false, 0x810, {0x840, 0x841, 0x840}, {0x830, 0x830});
+  ASSERT_TRUE(world_record_test::LoadOneRecord("DLVW", record, *view));
+  add(view, 0x8F0);
+  view->InitItem();
+  EXPECT_EQ(view->GetQuest(), quest);
+  EXPECT_EQ(view->GetBranches(), (std::vector<QRNForm*>{branch, other, branch}));
+  EXPECT_EQ(view->GetTopics(), (std::vector<QRNForm*>{topic, topic}));
+  const std::string saved = world_record_test::SavedSubRecords(*view);
+  EXPECT_TRUE(saved == record) << FirstDifference(saved, record);
+  EXPECT_EQ(capture.Count("Missing"), 0);
+  // A deleted branch leaves with every entry; the view stays a user of the others.
+  view->RemoveFormReferences(branch);
+  EXPECT_EQ(view->GetBranches(), std::vector<QRNForm*>{other});
+  ASSERT_NE(other->GetUserList(false), nullptr);
+  EXPECT_TRUE(other->GetUserList(false)->Contains(view));
+  handler->ClearData();
+}
+
 TEST(DialogueViewRecord, TheSampleQuestHasAViewOfTheSampleBranch) {
   ReportCapture capture;
   DataFolderScope data;
