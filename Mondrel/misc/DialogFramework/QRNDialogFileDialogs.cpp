@@ -157,25 +157,35 @@ bool ShowTextFileDialog(HWND owner, const char* startFolder, const char* title, 
                         nullptr, 0, !open, result, resultSize, initialFile);
 }
 
+namespace {
+
+// Asks before an export replaces an existing file, and deletes it on Yes.
+bool ConfirmOverwrite(HWND owner, const char* path) {
+  QXFile existing(path, QXFile::kRead, 0, false);
+  if (!existing.Exists()) return true;
+  if (MessageBoxA(owner, "File already exists.  Overwrite?", "File Already Exists", MB_YESNO) != IDYES) return false;
+  DeleteFileA(path);
+  return true;
+}
+
+}  // namespace
+
 bool ChooseTextExportFile(HWND owner, const char* startFolder, const char* title, char* result, uint32_t resultSize) {
   if (!ShowTextFileDialog(owner, startFolder, title, false, result, resultSize, nullptr)) return false;
-  QXFile existing(result, QXFile::kRead, 0, false);
-  if (existing.Exists()) {
-    if (MessageBoxA(owner, "File already exists.  Overwrite?", "File Already Exists", MB_YESNO) != IDYES) return false;
-    DeleteFileA(result);
-  }
-  return true;
+  return ConfirmOverwrite(owner, result);
 }
 
 bool TransferTextFile(HWND owner, const char* startFolder, const char* title, bool import,
                       bool (*transfer)(const char*)) {
-  char path[260] = "";
-  const bool chosen = import ? ShowTextFileDialog(owner, startFolder, title, true, path, sizeof path, nullptr)
-                             : ChooseTextExportFile(owner, startFolder, title, path, sizeof path);
-  if (!chosen) return false;
-  if (transfer(path)) return true;
+  char relative[kPathSize] = "";
+  if (!ShowTextFileDialog(owner, startFolder, title, import, relative, sizeof relative, nullptr)) return false;
+  // The dialog answers the part below the start folder; the transfer opens
+  // the file the user chose, whichever folder the editor runs in.
+  const std::string path = s_dataRoot + (startFolder != nullptr ? startFolder : "Data\\") + relative;
+  if (!import && !ConfirmOverwrite(owner, path.c_str())) return false;
+  if (transfer(path.c_str())) return true;
   ReportWarning(WarningCategory::Editor, import ? "Could not read the file '%s'." : "Could not write the file '%s'.",
-                path);
+                path.c_str());
   return false;
 }
 

@@ -43,7 +43,7 @@ bool ShowTextFileDialog(HWND owner, const char* startFolder, const char* title, 
 // the user cancels either.
 bool ChooseTextExportFile(HWND owner, const char* startFolder, const char* title, char* result, uint32_t resultSize);
 // A text export (the save dialog above) or import (an open dialog), then
-// transfer on the chosen path. False when the user cancels or transfer
+// transfer on the full path of the chosen file. False when the user cancels or transfer
 // fails; a failure is reported as a warning naming the file.
 bool TransferTextFile(HWND owner, const char* startFolder, const char* title, bool import,
                       bool (*transfer)(const char*));
