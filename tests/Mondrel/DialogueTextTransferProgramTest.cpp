@@ -19,9 +19,8 @@ TEST(DialogueTextTransferProgram, AnExportAndAnImportInTheDataFolderUseTheChosen
   ASSERT_TRUE(PrepareSampleDataFolder(root));
   const std::string& main = kMainWindowCaption;
   const std::filesystem::path exported = root / "Data" / "DialogueTexts.txt";
-  const std::string exportScript = "boxes|no\n" + LoadMasterScript() + "command|" + main + "|40465\n" +
-                                   "desktopdialog|" + exported.string() + "\n" + "sleep|1000\n" + "close|" + main +
-                                   "\n";
+  const std::string exportScript = LoadMasterScript() + "command|" + main + "|40465\n" + "desktopdialog|" +
+                                   exported.string() + "\n" + "sleep|1000\n" + "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, exportScript), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   const std::string before = ReadWholeFile(exported);
   EXPECT_FALSE(std::filesystem::exists(root / "DialogueTexts.txt"));
@@ -38,9 +37,10 @@ TEST(DialogueTextTransferProgram, AnExportAndAnImportInTheDataFolderUseTheChosen
   std::ofstream(import, std::ios::binary) << edited;
 
   const std::filesystem::path after = root / "Data" / "AfterImport.txt";
-  const std::string importScript = "boxes|no\n" + LoadMasterScript() + "command|" + main + "|40468\n" +
-                                   "desktopdialog|" + import.string() + "\n" + "sleep|1000\n" + "command|" + main +
-                                   "|40465\n" + "desktopdialog|" + after.string() + "\n" + "sleep|1000\n" +
+  // The edited forms are not saved when the editor closes.
+  const std::string importScript = LoadMasterScript() + "command|" + main + "|40468\n" + "desktopdialog|" +
+                                   import.string() + "\n" + "sleep|1000\n" + "command|" + main + "|40465\n" +
+                                   "desktopdialog|" + after.string() + "\n" + "sleep|1000\n" + "boxes|no\n" +
                                    "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, importScript), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(ReadWholeFile(after), edited);
