@@ -641,6 +641,19 @@ SavedRecord FindSavedRecord(const std::string& file, const char (&type)[5], uint
   return {};
 }
 
+// Loads Topics.qdm with Delete.qdp as the active plugin.
+bool LoadTopicsAndPlugin(DataFolderScope& data) {
+  data.Select({"Topics.qdm"}, "Delete.qdp");
+  return data->LoadFiles(false);
+}
+
+// Writes Topics.qdm and an empty Delete.qdp naming it, and loads them.
+bool LoadTopicsAndEmptyPlugin(DataFolderScope& data) {
+  data.WriteFile("Topics.qdm", MasterWithThreeInfos());
+  data.WriteFile("Delete.qdp", PluginOfTopicsMaster(""));
+  return LoadTopicsAndPlugin(data);
+}
+
 }  // namespace
 
 TEST(TopicInfos, AnInfoDeletedByAPluginKeepsItsPlaceInItsTopic) {
@@ -668,10 +681,7 @@ TEST(TopicInfos, AnInfoDeletedByAPluginKeepsItsPlaceInItsTopic) {
 TEST(TopicInfos, AMasterInfoDeletedInTheEditorIsSavedWithItsPlacementAndLoadsBackDeleted) {
   ReportCapture capture;
   DataFolderScope data;
-  data.WriteFile("Topics.qdm", MasterWithThreeInfos());
-  data.WriteFile("Delete.qdp", PluginOfTopicsMaster(""));
-  data.Select({"Topics.qdm"}, "Delete.qdp");
-  ASSERT_TRUE(data->LoadFiles(false));
+  ASSERT_TRUE(LoadTopicsAndEmptyPlugin(data));
   auto* info = dynamic_cast<QRNTopicInfo*>(QRNForm::LookupByID(0x822));
   ASSERT_NE(info, nullptr);
   // As the topic panel's Delete does.
@@ -688,8 +698,7 @@ TEST(TopicInfos, AMasterInfoDeletedInTheEditorIsSavedWithItsPlacementAndLoadsBac
   EXPECT_TRUE(saved.subRecords == expected) << FirstDifference(saved.subRecords, expected);
 
   data->ClearData();
-  data.Select({"Topics.qdm"}, "Delete.qdp");
-  ASSERT_TRUE(data->LoadFiles(false));
+  ASSERT_TRUE(LoadTopicsAndPlugin(data));
   auto* topic = dynamic_cast<QRNTopic*>(QRNForm::LookupByID(0x820));
   ASSERT_NE(topic, nullptr);
   ASSERT_EQ(topic->GetInfoCount(), 3u);
@@ -703,10 +712,7 @@ TEST(TopicInfos, AMasterInfoDeletedInTheEditorIsSavedWithItsPlacementAndLoadsBac
 TEST(TopicInfos, AMasterTopicDeletedInTheEditorSavesItsInfosDeletedAndLoadsBackDeletedWithThem) {
   ReportCapture capture;
   DataFolderScope data;
-  data.WriteFile("Topics.qdm", MasterWithThreeInfos());
-  data.WriteFile("Delete.qdp", PluginOfTopicsMaster(""));
-  data.Select({"Topics.qdm"}, "Delete.qdp");
-  ASSERT_TRUE(data->LoadFiles(false));
+  ASSERT_TRUE(LoadTopicsAndEmptyPlugin(data));
   auto* topic = dynamic_cast<QRNTopic*>(QRNForm::LookupByID(0x820));
   ASSERT_NE(topic, nullptr);
   topic->SetDeleted(true);
@@ -725,8 +731,7 @@ TEST(TopicInfos, AMasterTopicDeletedInTheEditorSavesItsInfosDeletedAndLoadsBackD
   }
 
   data->ClearData();
-  data.Select({"Topics.qdm"}, "Delete.qdp");
-  ASSERT_TRUE(data->LoadFiles(false));
+  ASSERT_TRUE(LoadTopicsAndPlugin(data));
   topic = dynamic_cast<QRNTopic*>(QRNForm::LookupByID(0x820));
   ASSERT_NE(topic, nullptr);
   EXPECT_TRUE(topic->IsDeleted());
