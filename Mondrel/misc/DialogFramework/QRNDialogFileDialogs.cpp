@@ -179,7 +179,7 @@ bool TransferTextFile(HWND owner, const char* startFolder, const char* title, bo
                       bool (*transfer)(const char*)) {
   char relative[kPathSize] = "";
   if (!ShowTextFileDialog(owner, startFolder, title, import, relative, sizeof relative, nullptr)) return false;
-  // The dialog answers the part below the start folder; the transfer opens
+  // The dialog answers the path below the start folder; the transfer opens
   // the file the user chose, whichever folder the editor runs in.
   const std::string path = s_dataRoot + (startFolder != nullptr ? startFolder : "Data\\") + relative;
   if (!import && !ConfirmOverwrite(owner, path.c_str())) return false;
