@@ -170,18 +170,34 @@ bool ConfirmOverwrite(HWND owner, const char* path) {
 
 }  // namespace
 
+std::string ChosenFilePath(const char* startFolder, const char* relative) {
+  return s_dataRoot + (startFolder != nullptr ? startFolder : "Data\\") + (relative != nullptr ? relative : "");
+}
+
+bool ChooseTextFile(HWND owner, const char* startFolder, const char* title, bool open, char* result,
+                    uint32_t resultSize) {
+  if (result == nullptr || resultSize == 0) return false;
+  char relative[kPathSize] = "";
+  if (!ShowTextFileDialog(owner, startFolder, title, open, relative, sizeof relative, nullptr)) return false;
+  const std::string path = ChosenFilePath(startFolder, relative);
+  if (path.size() >= resultSize) {
+    MessageBoxA(owner, "无效的目录。", "文件错误", MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  CopyString(result, resultSize, path.c_str());
+  return true;
+}
+
 bool ChooseTextExportFile(HWND owner, const char* startFolder, const char* title, char* result, uint32_t resultSize) {
-  if (!ShowTextFileDialog(owner, startFolder, title, false, result, resultSize, nullptr)) return false;
+  if (!ChooseTextFile(owner, startFolder, title, false, result, resultSize)) return false;
   return ConfirmOverwrite(owner, result);
 }
 
 bool TransferTextFile(HWND owner, const char* startFolder, const char* title, bool import,
                       bool (*transfer)(const char*)) {
-  char relative[kPathSize] = "";
-  if (!ShowTextFileDialog(owner, startFolder, title, import, relative, sizeof relative, nullptr)) return false;
-  // The dialog answers the path below the start folder; the transfer opens
-  // the file the user chose, whichever folder the editor runs in.
-  const std::string path = s_dataRoot + (startFolder != nullptr ? startFolder : "Data\\") + relative;
+  char chosen[kPathSize] = "";
+  if (!ChooseTextFile(owner, startFolder, title, import, chosen, sizeof chosen)) return false;
+  const std::string path = chosen;
   if (!import && !ConfirmOverwrite(owner, path.c_str())) return false;
   if (transfer(path.c_str())) return true;
   ReportWarning(WarningCategory::Editor, import ? "Could not read the file '%s'." : "Could not write the file '%s'.",
