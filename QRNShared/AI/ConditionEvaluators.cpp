@@ -54,8 +54,14 @@ const QRNRace* RaceOf(const QRNNPC* npc) {
   return npc != nullptr ? dynamic_cast<const QRNRace*>(npc->GetRace()) : nullptr;
 }
 
-// The object a reference stands for: its base object.
-QRNForm* IdentityOf(QRNForm* subject) { return BaseOf(subject); }
+// The object a reference stands for: the form of its base-override extra
+// when it has one, else its base object.
+QRNForm* IdentityOf(QRNForm* subject) {
+  QRNObjectREFR* reference = ReferenceOf(subject);
+  if (reference == nullptr) return nullptr;
+  if (QRNForm* overriding = reference->GetExtraDataList().GetBaseOverride()) return overriding;
+  return reference->GetBaseObject();
+}
 
 bool InList(uintptr_t list, const QRNForm* form) {
   const auto* listForm = dynamic_cast<const VLTListForm*>(FormOfType(list, kFormTypeFLST));
@@ -202,17 +208,11 @@ bool EvalHasLinkedRef(QRNForm* subject, uintptr_t parameter1, uintptr_t, double*
 }
 
 bool EvalGetIsVoiceType(QRNForm* subject, uintptr_t parameter1, uintptr_t, double* result) {
-  // The voice types the subject's base can speak with.
-  std::vector<const QRNForm*> voices;
+  // The voice types the subject's base can speak with, its templates and levelled entries included.
+  std::vector<QRNForm*> voices;
   const QRNForm* base = BaseOf(subject);
-  if (base != nullptr && base->GetFormType() == kFormTypeNPC_) {
-    if (const auto* actor = dynamic_cast<const QRNActorBase*>(base); actor != nullptr && actor->GetVoiceType() != nullptr) {
-      voices.push_back(actor->GetVoiceType());
-    }
-  } else if (base != nullptr && base->GetFormType() == kFormTypeTACT) {
-    if (const auto* talker = dynamic_cast<const VLTTalkingActivator*>(base); talker != nullptr && talker->GetVoiceType() != nullptr) {
-      voices.push_back(talker->GetVoiceType());
-    }
+  if (base != nullptr && (base->GetFormType() == kFormTypeNPC_ || base->GetFormType() == kFormTypeTACT)) {
+    if (const auto* speaker = dynamic_cast<const QRNBoundObject*>(base)) speaker->CollectVoiceTypes(voices);
   }
   const QRNForm* wanted = FormOf(parameter1);
   bool holds = false;

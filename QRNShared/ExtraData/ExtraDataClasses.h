@@ -10,6 +10,7 @@
 #include "QRNShared/ExtraData/ExtraAnimGraphManager.h"
 #include "QRNShared/ExtraData/ExtraAttachRef.h"
 #include "QRNShared/ExtraData/ExtraAttachRefChildren.h"
+#include "QRNShared/ExtraData/ExtraBaseOverride.h"
 #include "QRNShared/ExtraData/ExtraBiped.h"
 #include "QRNShared/ExtraData/ExtraCannotWear.h"
 #include "QRNShared/ExtraData/ExtraCellAcousticSpace.h"

@@ -246,6 +246,10 @@ class ExtraDataList : public BaseExtraList {
   uint32_t GetLinkColor(uint32_t index) const;
   void SetLinkColor(uint32_t index, uint32_t color);
   void RemoveLinkColorPair();
+  // The form of the base-override extra (type 45), null without one.
+  QRNForm* GetBaseOverride() const;
+  // A null form removes the extra.
+  void SetBaseOverride(QRNForm* form);
   QRNForm* GetEncounterZone() const;
   // Holds the global extra-data lock across look-up, creation and removal.
   void SetEncounterZone(QRNForm* zone);

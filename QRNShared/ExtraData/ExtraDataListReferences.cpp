@@ -153,6 +153,12 @@ void ExtraDataList::SetLinkColor(uint32_t index, uint32_t color) {
 
 void ExtraDataList::RemoveLinkColorPair() { RemoveExtra(kExtraLinkColorPair); }
 
+QRNForm* ExtraDataList::GetBaseOverride() const {
+  return GetExtraValue<ExtraBaseOverride>(*this, static_cast<QRNForm*>(nullptr));
+}
+
+void ExtraDataList::SetBaseOverride(QRNForm* form) { SetExtraValue<ExtraBaseOverride>(*this, form, form == nullptr); }
+
 QRNForm* ExtraDataList::GetEncounterZone() const {
   return GetExtraValue<ExtraEncounterZone>(*this, static_cast<QRNForm*>(nullptr));
 }

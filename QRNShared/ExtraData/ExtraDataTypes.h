@@ -1,6 +1,6 @@
 #pragma once
 // The type numbers of the extra data that references and cells carry (0 to
-// 181). Every number with a class here is listed; the others (45, 63, 64, 73,
+// 181). Every number with a class here is listed; the others (63, 64, 73,
 // 78, 88, 153 ...) are only read or named in type sets and never created.
 
 #include <cstdint>
@@ -39,6 +39,7 @@ enum ExtraDataType : uint8_t {
   kExtraLock = 42,
   kExtraTeleport = 43,
   kExtraMapMarker = 44,
+  kExtraBaseOverride = 45,
   kExtraLeveledItem = 46,
   kExtraScale = 47,
   kExtraSeed = 48,

@@ -22,6 +22,41 @@ uint32_t QRNRegionDataSound::GetMusicTypeFormID() const {
   return m_musicType != nullptr ? m_musicType->GetFormID() : m_musicTypeID;
 }
 
+bool QRNRegionDataSound::RemoveSoundAt(uint32_t index) {
+  if (index >= m_sounds.size()) return false;
+  m_sounds.erase(m_sounds.begin() + std::ptrdiff_t(index));
+  return true;
+}
+
+bool QRNRegionDataSound::AddSound(std::unique_ptr<Sound> sound) {
+  if (sound == nullptr) return false;
+  for (const std::unique_ptr<Sound>& held : m_sounds) {
+    if (held.get() != sound.get()) continue;
+    // The list owns this entry already: it must not be freed twice.
+    static_cast<void>(sound.release());
+    return false;
+  }
+  m_sounds.push_back(std::move(sound));
+  return true;
+}
+
+bool QRNRegionDataSound::SetSound(std::unique_ptr<Sound> sound) {
+  if (sound == nullptr) return false;
+  for (const std::unique_ptr<Sound>& held : m_sounds) {
+    if (held.get() == sound.get()) {
+      static_cast<void>(sound.release());
+      return false;
+    }
+    if (held->m_descriptor != sound->m_descriptor || held->GetDescriptorFormID() != sound->GetDescriptorFormID()) continue;
+    if (held->m_conditions == sound->m_conditions && held->m_chance == sound->m_chance) return false;
+    held->m_conditions = sound->m_conditions;
+    held->m_chance = sound->m_chance;
+    return true;
+  }
+  m_sounds.push_back(std::move(sound));
+  return true;
+}
+
 void QRNRegionDataSound::SaveData() const {
   SaveHeader();
   if (const uint32_t music = GetMusicTypeFormID(); music != 0) QRNForm::AddUInt32Chunk(kRDMO, music, false);

@@ -54,7 +54,16 @@ class QRNRegionDataSound : public QRNRegionData {
   }
   uint32_t GetSoundCount() const { return uint32_t(m_sounds.size()); }
   Sound* GetSound(uint32_t index) const { return index < m_sounds.size() ? m_sounds[index].get() : nullptr; }
-  void AddSound(std::unique_ptr<Sound> sound) { m_sounds.push_back(std::move(sound)); }
+  // The sound operations of the region editor's sound page.
+  // Removes and frees the entry at index; false when index is not below the count.
+  bool RemoveSoundAt(uint32_t index);
+  // Appends and takes the entry; false (nothing taken) for null or for an
+  // entry the list holds already.
+  bool AddSound(std::unique_ptr<Sound> sound);
+  // The entry of the same descriptor takes the given weathers and chance (the
+  // given entry is freed); without one the given entry is appended as by
+  // AddSound. False when nothing changed.
+  bool SetSound(std::unique_ptr<Sound> sound);
 
  protected:
   void TakeContent(const QRNRegionData& other) override;

@@ -85,25 +85,22 @@ TEST_F(DefaultObjectsWindowTest, TheCommandOpensOneListedWindowOfEveryUseAndTheF
   // The rows' texts: the use and its form, "-NONE-" for an empty one.
   Choose(window, DefaultObjectsWindow::kCategoryCombo, reinterpret_cast<void*>(uintptr_t(0)));
   HWND list = List(window);
-  const int combat = ListViewFindItemByData(list, reinterpret_cast<void*>(uintptr_t(kCombatStyleRow)));
-  ASSERT_GE(combat, 0);
-  NMLVDISPINFOA info{};
-  info.hdr.hwndFrom = list;
-  info.hdr.idFrom = DefaultObjectsWindow::kList;
-  info.hdr.code = LVN_GETDISPINFOA;
-  info.item.mask = LVIF_TEXT;
-  info.item.pszText = text;
-  info.item.cchTextMax = sizeof text;
+  // What the list itself shows in each cell (LVM_GETITEMTEXT, as the list draws it).
   const struct {
     uint32_t m_row;
     int m_column;
     const char* m_text;
   } cells[] = {{kCombatStyleRow, 0, "Combat Style"}, {kCombatStyleRow, 1, "Brawler"}, {1, 1, "-NONE-"}};
   for (const auto& cell : cells) {
-    info.item.lParam = LPARAM(cell.m_row);
-    info.item.iSubItem = cell.m_column;
-    SendMessageA(window, WM_NOTIFY, DefaultObjectsWindow::kList, reinterpret_cast<LPARAM>(&info));
-    EXPECT_STREQ(text, cell.m_text);
+    const int item = ListViewFindItemByData(list, reinterpret_cast<void*>(uintptr_t(cell.m_row)));
+    ASSERT_GE(item, 0) << cell.m_row;
+    LVITEMA entry{};
+    entry.iSubItem = cell.m_column;
+    entry.pszText = text;
+    entry.cchTextMax = sizeof text;
+    text[0] = '\0';
+    SendMessageA(list, LVM_GETITEMTEXTA, WPARAM(item), reinterpret_cast<LPARAM>(&entry));
+    EXPECT_STREQ(text, cell.m_text) << cell.m_row << " " << cell.m_column;
   }
   SendMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   EXPECT_EQ(DefaultObjectsWindow::GetWindow(), nullptr);

@@ -420,6 +420,28 @@ TEST_F(DialogueViewsPageTest, CopyAndDeleteInfoChangeTheTopicsRows) {
   EXPECT_STREQ(table->AsTable()->GetCellText(1, 0), "Where?");
 }
 
+TEST_F(DialogueViewsPageTest, NewInfoAddsARowAndOpensTheNewInfosDialog) {
+  HWND dialog = OpenView();
+  ASSERT_NE(dialog, nullptr);
+  VLTDialogueView* working = Working(dialog);
+  ASSERT_NE(working, nullptr);
+  for (QRNForm* clicked : std::vector<QRNForm*>{m_northStart, m_ask}) {
+    const uint32_t before = m_northStart->GetInfoCount();
+    QRNForm* edited = nullptr;
+    ModalDialogScript script({[&edited](HWND used) {
+      edited = QRNDialog::GetDialogForm(used);
+      SendMessageA(used, WM_COMMAND, IDCANCEL, 0);
+    }});
+    Run(dialog, E::kNewInfoCommand, 0, 0, clicked);
+    ASSERT_EQ(m_northStart->GetInfoCount(), before + 1) << clicked->GetFormEditorID();
+    EXPECT_EQ(script.Opened(), 1);
+    QRNTopicInfo* created = m_northStart->GetInfoAt(before);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(edited, created);
+    EXPECT_EQ(m_northStart->GetViewNode(working)->AsTable()->GetRowCount(), before + 1);
+  }
+}
+
 TEST_F(DialogueViewsPageTest, AFormListCommandRefreshesTheTopicsColours) {
   HWND dialog = OpenView();
   ASSERT_NE(dialog, nullptr);

@@ -189,3 +189,23 @@ TEST(QRNDialogFileDialogs, ATextTransferRunsOnTheChosenFileAndAFailureIsReported
   }
   g_transferred.clear();
 }
+
+// The names, descriptions and other text exports open the file the user chose
+// below "Data\", not its name in the working folder; a path that does not fit
+// the caller's buffer is refused, not cut.
+TEST(QRNDialogFileDialogs, AChosenTextFileIsAnsweredAsItsFullPath) {
+  DialogFixture f;
+  f.seen.path = "/games/vardel/Data/exports/names.txt";
+  ASSERT_TRUE(QRNDialog::ChooseTextFile(nullptr, nullptr, "Select Names Export File", false, f.result,
+                                        sizeof(f.result)));
+  EXPECT_STREQ(f.result, "/games/vardel/Data\\exports\\names.txt");
+  EXPECT_EQ(f.seen.kind, Win32CommonDialogKind::SaveFile);
+  ASSERT_TRUE(QRNDialog::ChooseTextExportFile(nullptr, nullptr, "Select Descriptions Export File", f.result,
+                                              sizeof(f.result)));
+  EXPECT_STREQ(f.result, "/games/vardel/Data\\exports\\names.txt");
+  EXPECT_TRUE(f.boxes.empty());
+
+  char small[16] = "";
+  EXPECT_FALSE(QRNDialog::ChooseTextFile(nullptr, nullptr, "Select Names Import File", true, small, sizeof small));
+  EXPECT_EQ(f.boxes, (std::vector<std::string>{"文件错误|无效的目录。"}));
+}

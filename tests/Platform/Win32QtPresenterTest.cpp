@@ -446,6 +446,59 @@ TEST_F(Win32QtPresenterTest, DestroyedWindowsAreNoLongerPresented) {
   EXPECT_FALSE(g_presenter->Grab(m_dialog, &image));
 }
 
+// A list's header control (made when someone asks the list for it, as the
+// UI script's rows dump does) lies over the list's header row: on screen it
+// shows the same captioned sections the list draws there itself, not a
+// black or bare bar.
+TEST_F(Win32QtPresenterTest, AListsHeaderControlShowsTheColumnCaptionsOnScreen) {
+  HWND list = GetDlgItem(m_dialog, kListView);
+  Win32QtImage own;  // the list alone, drawing its header row itself
+  ASSERT_TRUE(g_presenter->Grab(list, &own));
+  HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+  ASSERT_NE(header, nullptr);
+  InvalidateRect(list, nullptr, TRUE);
+  Pump();
+  Win32QtImage screen;  // the dialog as shown, its children over it
+  ASSERT_TRUE(g_presenter->Grab(m_dialog, &screen));
+  const auto at = [](const Win32QtImage& image, int x, int y) {
+    return image.pixels[(size_t)y * (size_t)image.width + (size_t)x] & 0xFFFFFFu;
+  };
+  // Where the list lies in the dialog's picture: its rows below the header match.
+  int left = -1, top = -1;
+  for (int dy = 0; dy < 60 && left < 0; ++dy) {
+    for (int dx = 0; dx < 60 && left < 0; ++dx) {
+      bool same = dx + own.width <= screen.width && dy + own.height <= screen.height;
+      for (int y = 40; same && y < 60; ++y) {
+        for (int x = 4; same && x < own.width - 20; ++x) same = at(own, x, y) == at(screen, dx + x, dy + y);
+      }
+      if (same) {
+        left = dx;
+        top = dy;
+      }
+    }
+  }
+  ASSERT_GE(left, 0) << "the list is not in the dialog's picture";
+  // The header row over the first column's caption ("名称").
+  size_t differing = 0, dark = 0, total = 0;
+  for (int y = 5; y < 23; ++y) {
+    for (int x = 5; x < 113; ++x) {
+      const std::uint32_t drawn = at(own, x, y);
+      const std::uint32_t shown = at(screen, left + x, top + y);
+      ++total;
+      // The two draw the same sections; a shade of the face may differ a little.
+      const int shift = std::abs(qRed(QRgb(drawn)) - qRed(QRgb(shown))) +
+                        std::abs(qGreen(QRgb(drawn)) - qGreen(QRgb(shown))) +
+                        std::abs(qBlue(QRgb(drawn)) - qBlue(QRgb(shown)));
+      if (shift > 48) ++differing;
+      if (qGray(QRgb(shown)) < 96) ++dark;
+    }
+  }
+  // The caption's strokes are dark, the face around them is not.
+  EXPECT_GT(dark, total / 100) << "no caption shown";
+  EXPECT_LT(dark, total / 3) << "a dark bar";
+  EXPECT_LT(differing, total / 20) << "the header control does not show the list's header row";
+}
+
 int g_paints = 0;
 
 LRESULT CALLBACK RedPainterProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

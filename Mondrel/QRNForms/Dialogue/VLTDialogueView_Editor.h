@@ -98,6 +98,9 @@ class VLTDialogueViewEditor {
   static void SelectInfo(HWND page, QRNTopic* topic, int32_t row);
   // Redraws a topic's table (with its arrows when asked) and refits its branch's box.
   static void RedrawTopic(HWND page, QRNTopic* topic, bool arrows);
+  // Opens the info's editor dialog modally (nothing when another user has
+  // it checked out), then redraws its topic's table and refits its branch's box.
+  static void EditViewInfo(HWND page, QRNTopicInfo* info);
   // Describes a chart tag for the chart dump: the form ID of a topic or
   // branch the tag names, else the tag in hex.
   static std::string DescribeTag(uintptr_t tag);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Mondrel/QRNForms/Dialogue/VLTDialogueView_EditorState.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/Script/VersionControl/MRPerforce.h"
 #include "Mondrel/misc/VersionControl/QXPerforce.h"
 #include "Platform/Flowchart/FlowchartTreeLayout.h"
@@ -262,6 +263,12 @@ void VLTDialogueViewEditor::RedrawTopic(HWND page, QRNTopic* topic, bool arrows)
   topic->CreateViewBox(chart, view, arrows);
   if (auto* branch = dynamic_cast<VLTDialogueBranch*>(topic->GetBranch())) branch->FitViewBox(view);
   if (arrows && DialogueViewSettings::bDialogueViewRouteArrows.GetBool()) chart->RouteAllArrows();
+}
+
+void VLTDialogueViewEditor::EditViewInfo(HWND page, QRNTopicInfo* info) {
+  if (info == nullptr || !info->IsNotCheckedOutByOther()) return;
+  QRNDialog::OpenFormDialog(info, page, true, 1);
+  RedrawTopic(page, info->GetTopic(), true);
 }
 
 void VLTDialogueViewEditor::SelectInfo(HWND page, QRNTopic* topic, int32_t row) {

@@ -354,7 +354,10 @@ bool VLTDialogueViewEditor::HandleCommand(HWND page, int command) {
     case kNewInfoCommand: {
       QRNTopic* topic = info != nullptr ? info->GetTopic() : dynamic_cast<QRNTopic*>(form);
       if (topic == nullptr) return true;
-      if (topic->CreateInfoAt(topic->GetInfoCount()) != nullptr) RedrawTopic(page, topic, true);
+      if (QRNTopicInfo* created = topic->CreateInfoAt(topic->GetInfoCount())) {
+        RedrawTopic(page, topic, true);
+        EditViewInfo(page, created);
+      }
       return true;
     }
     case kEditCommand: {
@@ -369,9 +372,8 @@ bool VLTDialogueViewEditor::HandleCommand(HWND page, int command) {
         ReadPage(page, view);
         FillPage(page, view);
         chart->ScrollTo(scrollX, scrollY);
-      } else if (info != nullptr && info->IsNotCheckedOutByOther()) {
-        QRNDialog::OpenFormDialog(info, page, true, 1);
-        RedrawTopic(page, info->GetTopic(), true);
+      } else if (info != nullptr) {
+        EditViewInfo(page, info);
       }
       return true;
     }

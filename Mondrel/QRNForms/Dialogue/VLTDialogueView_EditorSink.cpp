@@ -162,10 +162,7 @@ void VLTDialogueViewEditor::HandleChartEvent(HWND page, const FlowchartEvent& ev
     case kFlowchartDispatchRowDoubleClicked: {
       QRNTopic* topic = GetTableTopic(event.item);
       SelectInfo(page, topic, event.row);
-      QRNTopicInfo* info = dialogue_view_sink::RowInfo(topic, event.row);
-      if (info == nullptr || !info->IsNotCheckedOutByOther()) return;
-      QRNDialog::OpenFormDialog(info, page, true, 1);
-      RedrawTopic(page, topic, true);
+      EditViewInfo(page, dialogue_view_sink::RowInfo(topic, event.row));
       return;
     }
     case kFlowchartDispatchTableResizing: {

@@ -89,8 +89,7 @@ void QRNDescriptionDialog::RunDescriptionExport(HWND owner) {
 
 void QRNDescriptionDialog::RunDescriptionImport(HWND owner) {
   char path[260] = "";
-  if (!QRNDialog::ShowTextFileDialog(owner, nullptr, "Select Descriptions Import File", true, path, sizeof path,
-                                     nullptr)) {
+  if (!QRNDialog::ChooseTextFile(owner, nullptr, "Select Descriptions Import File", true, path, sizeof path)) {
     return;
   }
   if (ImportDescriptionsFromFile(path)) SetStatusBarText(kDescriptionsStatusBarPart, "Importing descriptions...Done!");

@@ -88,7 +88,7 @@ void QRNFullNameDialog::RunNamesExport(HWND owner) {
     return;
   }
   char path[260] = "";
-  if (!QRNDialog::ShowTextFileDialog(owner, nullptr, "Select Names Export File", false, path, sizeof path, nullptr)) {
+  if (!QRNDialog::ChooseTextFile(owner, nullptr, "Select Names Export File", false, path, sizeof path)) {
     return;
   }
   QXFile existing(path, QXFile::kRead, 0, false);
@@ -105,7 +105,7 @@ void QRNFullNameDialog::RunNamesExport(HWND owner) {
 
 void QRNFullNameDialog::RunNamesImport(HWND owner) {
   char path[260] = "";
-  if (!QRNDialog::ShowTextFileDialog(owner, nullptr, "Select Names Import File", true, path, sizeof path, nullptr)) {
+  if (!QRNDialog::ChooseTextFile(owner, nullptr, "Select Names Import File", true, path, sizeof path)) {
     return;
   }
   if (ImportNames(path)) {

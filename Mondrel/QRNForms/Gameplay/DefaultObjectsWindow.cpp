@@ -172,7 +172,7 @@ void DefaultObjectsWindow::FillList(HWND list, uint32_t category) {
   for (uint32_t row = 0; row < VLTDefaultObjectManager::kDefaultObjectCount; ++row) {
     const DefaultObjectData* data = VLTDefaultObjectManager::GetDefaultObjectData(row);
     if (category != VLTDefaultObjectManager::kCategoryAll && data->m_category != category) continue;
-    ListViewInsertCallbackItem(list, reinterpret_cast<void*>(uintptr_t(row)), false, -1);
+    ListViewInsertCallbackRow(list, reinterpret_cast<void*>(uintptr_t(row)), 2, -1);
   }
   objects_window::Sort(list);
 }

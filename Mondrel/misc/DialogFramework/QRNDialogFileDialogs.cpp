@@ -157,25 +157,51 @@ bool ShowTextFileDialog(HWND owner, const char* startFolder, const char* title, 
                         nullptr, 0, !open, result, resultSize, initialFile);
 }
 
-bool ChooseTextExportFile(HWND owner, const char* startFolder, const char* title, char* result, uint32_t resultSize) {
-  if (!ShowTextFileDialog(owner, startFolder, title, false, result, resultSize, nullptr)) return false;
-  QXFile existing(result, QXFile::kRead, 0, false);
-  if (existing.Exists()) {
-    if (MessageBoxA(owner, "File already exists.  Overwrite?", "File Already Exists", MB_YESNO) != IDYES) return false;
-    DeleteFileA(result);
-  }
+namespace {
+
+// Asks before an export replaces an existing file, and deletes it on Yes.
+bool ConfirmOverwrite(HWND owner, const char* path) {
+  QXFile existing(path, QXFile::kRead, 0, false);
+  if (!existing.Exists()) return true;
+  if (MessageBoxA(owner, "File already exists.  Overwrite?", "File Already Exists", MB_YESNO) != IDYES) return false;
+  DeleteFileA(path);
   return true;
+}
+
+}  // namespace
+
+std::string ChosenFilePath(const char* startFolder, const char* relative) {
+  return s_dataRoot + (startFolder != nullptr ? startFolder : "Data\\") + (relative != nullptr ? relative : "");
+}
+
+bool ChooseTextFile(HWND owner, const char* startFolder, const char* title, bool open, char* result,
+                    uint32_t resultSize) {
+  if (result == nullptr || resultSize == 0) return false;
+  char relative[kPathSize] = "";
+  if (!ShowTextFileDialog(owner, startFolder, title, open, relative, sizeof relative, nullptr)) return false;
+  const std::string path = ChosenFilePath(startFolder, relative);
+  if (path.size() >= resultSize) {
+    MessageBoxA(owner, "无效的目录。", "文件错误", MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  CopyString(result, resultSize, path.c_str());
+  return true;
+}
+
+bool ChooseTextExportFile(HWND owner, const char* startFolder, const char* title, char* result, uint32_t resultSize) {
+  if (!ChooseTextFile(owner, startFolder, title, false, result, resultSize)) return false;
+  return ConfirmOverwrite(owner, result);
 }
 
 bool TransferTextFile(HWND owner, const char* startFolder, const char* title, bool import,
                       bool (*transfer)(const char*)) {
-  char path[260] = "";
-  const bool chosen = import ? ShowTextFileDialog(owner, startFolder, title, true, path, sizeof path, nullptr)
-                             : ChooseTextExportFile(owner, startFolder, title, path, sizeof path);
-  if (!chosen) return false;
-  if (transfer(path)) return true;
+  char chosen[kPathSize] = "";
+  if (!ChooseTextFile(owner, startFolder, title, import, chosen, sizeof chosen)) return false;
+  const std::string path = chosen;
+  if (!import && !ConfirmOverwrite(owner, path.c_str())) return false;
+  if (transfer(path.c_str())) return true;
   ReportWarning(WarningCategory::Editor, import ? "Could not read the file '%s'." : "Could not write the file '%s'.",
-                path);
+                path.c_str());
   return false;
 }
 

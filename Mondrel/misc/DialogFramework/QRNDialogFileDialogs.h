@@ -8,6 +8,7 @@
 #include "Platform/Win32/Win32.h"
 
 #include <cstdint>
+#include <string>
 
 namespace QRNDialog {
 
@@ -38,12 +39,20 @@ bool ShowIconFileDialog(HWND owner, const char* startFolder, const char* filter,
 // names typed without an extension.
 bool ShowTextFileDialog(HWND owner, const char* startFolder, const char* title, bool open, char* result,
                         uint32_t resultSize, const char* initialFile);
-// The save dialog of a text export: when the chosen file exists, the box
+// The full path of a file that a dialog answered below startFolder ("Data\"
+// when null): the folder the dialog found it in, the start folder, the name.
+std::string ChosenFilePath(const char* startFolder, const char* relative);
+// The text file dialog, answering the full path of the chosen file, so that it
+// is read or written where the user chose it, whichever folder the editor runs
+// in. False when cancelled or when the path does not fit result.
+bool ChooseTextFile(HWND owner, const char* startFolder, const char* title, bool open, char* result,
+                    uint32_t resultSize);
+// The save dialog of a text export (the full path, as above): when the chosen file exists, the box
 // "File already exists.  Overwrite?" asks, and Yes deletes it. False when
 // the user cancels either.
 bool ChooseTextExportFile(HWND owner, const char* startFolder, const char* title, char* result, uint32_t resultSize);
 // A text export (the save dialog above) or import (an open dialog), then
-// transfer on the chosen path. False when the user cancels or transfer
+// transfer on the full path of the chosen file. False when the user cancels or transfer
 // fails; a failure is reported as a warning naming the file.
 bool TransferTextFile(HWND owner, const char* startFolder, const char* title, bool import,
                       bool (*transfer)(const char*));

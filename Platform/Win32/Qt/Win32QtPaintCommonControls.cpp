@@ -57,6 +57,74 @@ std::string ListViewText(HWND window, int item, int subItem) {
   return buffer;
 }
 
+// A report view's column: width, caption, alignment and the sub-item it shows.
+struct Column {
+  int width;
+  int subItem;
+  int format;
+  QString text;
+};
+
+std::vector<Column> ListColumns(HWND list) {
+  std::vector<Column> columns;
+  for (int c = 0; c < 256; ++c) {
+    char text[260] = {};
+    LVCOLUMNA column{};
+    column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+    column.pszText = text;
+    column.cchTextMax = (int)sizeof text;
+    if (!SendMessageA(list, LVM_GETCOLUMNA, (WPARAM)c, (LPARAM)&column)) break;
+    text[sizeof text - 1] = 0;
+    columns.push_back(Column{column.cx, column.iSubItem, column.fmt, Utf8(text)});
+  }
+  return columns;
+}
+
+// The column header row: a raised section per column with its caption, the
+// empty rest up to width; painter's origin is the header's top left.
+void PaintHeaderSections(QPainter& painter, Win32QtWindow& widget, const std::vector<Column>& columns, int width,
+                         int height) {
+  int x = 0;
+  for (const Column& column : columns) {
+    QStyleOptionHeader section;
+    section.initFrom(&widget);
+    section.rect = QRect(x, 0, column.width, height);
+    section.text = column.text;
+    int format = column.format & LVCFMT_JUSTIFYMASK;
+    section.textAlignment = (format == LVCFMT_CENTER ? Qt::AlignHCenter : format == LVCFMT_RIGHT ? Qt::AlignRight
+                                                                                               : Qt::AlignLeft) |
+                            Qt::AlignVCenter;
+    section.state = QStyle::State_Enabled | QStyle::State_Raised;
+    widget.style()->drawControl(QStyle::CE_Header, &section, &painter, &widget);
+    x += column.width;
+  }
+  if (x < width) {
+    QStyleOptionHeader rest;
+    rest.initFrom(&widget);
+    rest.rect = QRect(x, 0, width - x, height);
+    rest.state = QStyle::State_Enabled | QStyle::State_Raised;
+    widget.style()->drawControl(QStyle::CE_HeaderEmptyArea, &rest, &painter, &widget);
+  }
+}
+
+// A list view's header control (made when someone asks the list for it): it
+// lies over the list's own header row and shows the list's columns.
+void PaintHeader(QPainter& painter, Win32QtWindow& widget) {
+  HWND list = GetParent(widget.Handle());
+  char name[64] = {};
+  if (list != nullptr) GetClassNameA(list, name, sizeof name);
+  RECT client;
+  GetClientRect(widget.Handle(), &client);
+  painter.fillRect(widget.rect(), SystemColour(COLOR_BTNFACE));
+  if (strcasecmp(name, WC_LISTVIEWA) != 0) return;
+  painter.save();
+  painter.translate(widget.ClientOffset());
+  // The captions in the list's own font, as the list draws them.
+  painter.setFont(FontOf(list, painter.font()));
+  PaintHeaderSections(painter, widget, ListColumns(list), client.right, client.bottom);
+  painter.restore();
+}
+
 void PaintListView(QPainter& painter, Win32QtWindow& widget) {
   HWND window = widget.Handle();
   DWORD style = (DWORD)GetWindowLongA(window, GWL_STYLE);
@@ -76,25 +144,7 @@ void PaintListView(QPainter& painter, Win32QtWindow& widget) {
   bool showSelection = hasFocus || (style & LVS_SHOWSELALWAYS);
 
   // Columns (report view): width, text, alignment and the sub-item they show.
-  struct Column {
-    int width;
-    int subItem;
-    int format;
-    QString text;
-  };
-  std::vector<Column> columns;
-  if (isReport) {
-    for (int c = 0; c < 256; ++c) {
-      char text[260] = {};
-      LVCOLUMNA column{};
-      column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-      column.pszText = text;
-      column.cchTextMax = (int)sizeof text;
-      if (!SendMessageA(window, LVM_GETCOLUMNA, (WPARAM)c, (LPARAM)&column)) break;
-      text[sizeof text - 1] = 0;
-      columns.push_back(Column{column.cx, column.iSubItem, column.fmt, Utf8(text)});
-    }
-  }
+  const std::vector<Column> columns = isReport ? ListColumns(window) : std::vector<Column>();
   HIMAGELIST images = (HIMAGELIST)SendMessageA(window, LVM_GETIMAGELIST, LVSIL_SMALL, 0);
   int count = (int)SendMessageA(window, LVM_GETITEMCOUNT, 0, 0);
   int top = (int)SendMessageA(window, LVM_GETTOPINDEX, 0, 0);
@@ -179,27 +229,7 @@ void PaintListView(QPainter& painter, Win32QtWindow& widget) {
     first.left = LVIR_BOUNDS;
     int headerHeight = 24;
     if (count > 0 && SendMessageA(window, LVM_GETITEMRECT, (WPARAM)top, (LPARAM)&first)) headerHeight = first.top;
-    int x = 0;
-    for (const Column& column : columns) {
-      QStyleOptionHeader section;
-      section.initFrom(&widget);
-      section.rect = QRect(x, 0, column.width, headerHeight);
-      section.text = column.text;
-      int format = column.format & LVCFMT_JUSTIFYMASK;
-      section.textAlignment = (format == LVCFMT_CENTER ? Qt::AlignHCenter : format == LVCFMT_RIGHT ? Qt::AlignRight
-                                                                                                 : Qt::AlignLeft) |
-                              Qt::AlignVCenter;
-      section.state = QStyle::State_Enabled | QStyle::State_Raised;
-      widget.style()->drawControl(QStyle::CE_Header, &section, &painter, &widget);
-      x += column.width;
-    }
-    if (x < client.right) {
-      QStyleOptionHeader rest;
-      rest.initFrom(&widget);
-      rest.rect = QRect(x, 0, client.right - x, headerHeight);
-      rest.state = QStyle::State_Enabled | QStyle::State_Raised;
-      widget.style()->drawControl(QStyle::CE_HeaderEmptyArea, &rest, &painter, &widget);
-    }
+    PaintHeaderSections(painter, widget, columns, client.right, headerHeight);
   }
   painter.restore();
 }
@@ -487,6 +517,7 @@ bool PaintCommonControl(QPainter& painter, Win32QtWindow& widget) {
   const std::string& name = widget.ClassName();
   auto is = [&](const char* other) { return strcasecmp(name.c_str(), other) == 0; };
   if (is(WC_LISTVIEWA)) PaintListView(painter, widget);
+  else if (is(WC_HEADERA)) PaintHeader(painter, widget);
   else if (is(WC_TREEVIEWA)) PaintTreeView(painter, widget);
   else if (is(WC_TABCONTROLA)) PaintTabControl(painter, widget);
   else if (is(TRACKBAR_CLASSA)) PaintTrackbar(painter, widget);

@@ -67,23 +67,29 @@ void QRNActorBase::AddToContainer(QRNContainer* collection, uint16_t level, cons
 }
 
 void QRNActorBase::AddVoiceTypes(std::vector<VLTVoiceType*>& list) const {
-  std::vector<const QRNActorBase*> visited;
-  AddVoiceTypesGuarded(list, visited);
+  std::vector<QRNForm*> collected;
+  CollectVoiceTypes(collected);
+  // At the front, in the order collected.
+  size_t at = 0;
+  for (QRNForm* form : collected) {
+    auto* voiceType = dynamic_cast<VLTVoiceType*>(form);
+    if (voiceType == nullptr || std::find(list.begin(), list.end(), voiceType) != list.end()) continue;
+    list.insert(list.begin() + std::ptrdiff_t(at++), voiceType);
+  }
 }
 
-void QRNActorBase::AddVoiceTypesGuarded(std::vector<VLTVoiceType*>& list,
-                                        std::vector<const QRNActorBase*>& visited) const {
-  if (std::find(visited.begin(), visited.end(), this) != visited.end()) return;
-  visited.push_back(this);
+void QRNActorBase::CollectVoiceTypesOnce(std::vector<QRNForm*>& voiceTypes,
+                                         std::vector<const QRNBoundObject*>& asked) const {
+  if (std::find(asked.begin(), asked.end(), this) != asked.end()) return;
+  asked.push_back(this);
   if (GetTemplate() != nullptr && UsesTemplateData(kUseTemplateTraits)) {
-    if (const auto* templateActor = dynamic_cast<const QRNActorBase*>(GetTemplate())) {
-      templateActor->AddVoiceTypesGuarded(list, visited);
-    }
+    // The template (an actor or a levelled character) speaks for this actor.
+    if (const auto* source = dynamic_cast<const QRNBoundObject*>(GetTemplate())) source->CollectVoiceTypesOnce(voiceTypes, asked);
     return;
   }
-  auto* voiceType = dynamic_cast<VLTVoiceType*>(GetVoiceType());
-  if (voiceType != nullptr && std::find(list.begin(), list.end(), voiceType) == list.end()) {
-    list.insert(list.begin(), voiceType);
+  QRNForm* voiceType = GetVoiceType();
+  if (voiceType != nullptr && std::find(voiceTypes.begin(), voiceTypes.end(), voiceType) == voiceTypes.end()) {
+    voiceTypes.push_back(voiceType);
   }
 }
 

@@ -68,6 +68,7 @@ class QRNActorBase : public QRNBoundAnimObject,
   // they are not in it: the template's when it takes the template's traits,
   // else its own. A template chain that comes back to an actor stops there.
   virtual void AddVoiceTypes(std::vector<VLTVoiceType*>& list) const;
+  void CollectVoiceTypesOnce(std::vector<QRNForm*>& voiceTypes, std::vector<const QRNBoundObject*>& asked) const override;
   // Whether voiceType is among the voice types this actor speaks with.
   bool HasVoiceType(const VLTVoiceType* voiceType) const;
 
@@ -89,5 +90,4 @@ class QRNActorBase : public QRNBoundAnimObject,
   bool IsPlayerOwner() const override { return GetFormID() == kPlayerFormID; }
 
  private:
-  void AddVoiceTypesGuarded(std::vector<VLTVoiceType*>& list, std::vector<const QRNActorBase*>& visited) const;
 };

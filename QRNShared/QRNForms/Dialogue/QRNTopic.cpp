@@ -170,10 +170,9 @@ bool QRNTopic::SaveRecord(QRNFile* file) {
   return written;
 }
 
-bool QRNTopic::SaveForm(QRNFile* file) {
-  if (IsDeleted()) return QRNForm::SaveForm(file);
-  return SaveRecord(file);
-}
+// A deleted topic is written whole too, so that its infos follow it with
+// the deleted state they took from it.
+bool QRNTopic::SaveForm(QRNFile* file) { return SaveRecord(file); }
 
 // ---- group placement ------------------------------------------------------------------------
 

@@ -203,13 +203,6 @@ class QRNTopic : public QRNForm, public QRNFullName {
   uint32_t m_orderGroup = 0;           // and the topic's group in that call
 
   friend void OrderInfosByTopic(QRNFormList& list);
-
-// The data handler's topic store orders: higher priority first, then editor
-// ID; editor ID alone (both ignore case).
-int CompareTopicPriorities(QRNForm* const& first, QRNForm* const& second);
-int CompareTopicEditorIDs(QRNForm* const& first, QRNForm* const& second);
-// Sorts the data handler's topics in place by priority (byPriority) or by editor ID.
-void SortTopicList(bool byPriority);
   std::vector<DialogueViewBox> m_viewNodes;
 };
 

@@ -353,6 +353,8 @@ void QRNTopicInfo::SaveData() {
   EndRecord();
 }
 
+bool QRNTopicInfo::SaveForm(QRNFile* file) { return SaveRecord(file); }
+
 // ---- initialisation -------------------------------------------------------------------------
 
 void QRNTopicInfo::InitItem() {

@@ -63,6 +63,9 @@ class QRNTopicInfo : public QRNForm {
   // stays where it is); without a current topic the info stays in none.
   bool Load(QRNFile* file) override;
   void SaveData() override;
+  // Builds the record through SaveData even when the info is deleted: a
+  // deleted info keeps its editor ID, flags, topic and previous info.
+  bool SaveForm(QRNFile* file) override;
   bool PrecedesGroup(const QRNRecordHeader* groupHeader) const override;
   bool FormTypeBelow(const QRNForm* other) const override;
   void InitItem() override;

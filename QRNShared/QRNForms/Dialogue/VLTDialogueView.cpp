@@ -99,11 +99,19 @@ void VLTDialogueView::InitItem() {
   std::vector<uint32_t> topics;
   branches.swap(m_branchIDs);
   topics.swap(m_topicIDs);
+  // Every entry read stays, a repeated one included, so that the record
+  // saves back as it was read.
   for (uint32_t id : branches) {
-    if (QRNForm* branch = Resolve(id, kFormTypeDLBR, "branch")) AddBranch(branch);
+    if (QRNForm* branch = Resolve(id, kFormTypeDLBR, "branch")) {
+      m_branches.push_back(branch);
+      branch->AddFormUser(this);
+    }
   }
   for (uint32_t id : topics) {
-    if (QRNForm* topic = Resolve(id, kFormTypeDIAL, "topic")) AddTopic(topic);
+    if (QRNForm* topic = Resolve(id, kFormTypeDIAL, "topic")) {
+      m_topics.push_back(topic);
+      topic->AddFormUser(this);
+    }
   }
 }
 
@@ -132,7 +140,7 @@ int32_t VLTDialogueView::RemoveBranch(QRNForm* branch) {
   if (branch == nullptr || found == m_branches.end()) return -1;
   const auto index = int32_t(found - m_branches.begin());
   m_branches.erase(found);
-  branch->RemoveFormUser(this);
+  if (!HasBranch(branch)) branch->RemoveFormUser(this);
   return index;
 }
 
@@ -168,5 +176,8 @@ bool VLTDialogueView::IsDifferentForm(QRNForm* other) {
 
 void VLTDialogueView::RemoveFormReferences(QRNForm* deletedForm) {
   QRNFormIDListView::RemoveFormReferences(deletedForm);
-  if (deletedForm != nullptr && deletedForm->GetFormType() == kFormTypeDLBR) RemoveBranch(deletedForm);
+  if (deletedForm == nullptr || deletedForm->GetFormType() != kFormTypeDLBR) return;
+  // A branch the record named twice leaves with both entries.
+  while (RemoveBranch(deletedForm) >= 0) {
+  }
 }

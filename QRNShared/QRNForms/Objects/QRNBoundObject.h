@@ -10,6 +10,7 @@
 // type's own class is not built.
 
 #include <cstdint>
+#include <vector>
 
 #include "Platform/Gamebryo/NiPointer.h"
 #include "QRNShared/QRNForms/Objects/QRNCellUseList.h"
@@ -133,6 +134,22 @@ class QRNBoundObject : public QRNObject, public QRNCellUseList {
   // AddToContainer of a bound object; also the leveled lists whose class is no
   // QRNBoundObject. Nothing for a null or unbound form.
   static void AddToContainerOf(QRNForm* object, QRNContainer* collection, uint16_t level, const ContainerItemExtra* extra);
+
+  // ---- Voice types ----
+  // Appends the voice types the object can speak with, each only when it is
+  // not listed yet: an actor its template's (when it takes the template's
+  // traits) or its own, a talking activator its own, a levelled character
+  // those of every entry; other objects none.
+  void CollectVoiceTypes(std::vector<QRNForm*>& voiceTypes) const {
+    std::vector<const QRNBoundObject*> asked;
+    CollectVoiceTypesOnce(voiceTypes, asked);
+  }
+  // The step of CollectVoiceTypes: asked holds the objects asked already in
+  // this collection, so that a template or list chain that comes back ends.
+  virtual void CollectVoiceTypesOnce(std::vector<QRNForm*>& voiceTypes, std::vector<const QRNBoundObject*>& asked) const {
+    static_cast<void>(voiceTypes);
+    static_cast<void>(asked);
+  }
  public:
   // A light's flags (QRNObjectLIGH answers its own; a light kept as read
   // the word at offset 12 of its DATA); 0 for other objects.

@@ -66,6 +66,15 @@ void QRNLevCharacter::FillEntryCombo(HWND combo) {
   AddFormsToCombo(combo, kFormTypeLVLN, [](QRNForm* form) { return IsListedForm(form); });
 }
 
+void QRNLevCharacter::CollectVoiceTypesOnce(std::vector<QRNForm*>& voiceTypes,
+                                            std::vector<const QRNBoundObject*>& asked) const {
+  if (std::find(asked.begin(), asked.end(), this) != asked.end()) return;
+  asked.push_back(this);
+  for (uint32_t i = 0; i < GetEntryCount(); ++i) {
+    if (const auto* entry = dynamic_cast<const QRNBoundObject*>(GetEntry(i).m_form)) entry->CollectVoiceTypesOnce(voiceTypes, asked);
+  }
+}
+
 bool QRNLevCharacter::HasEntryOfSex(bool female) const {
   // Lists are asked once each: a cycle of lists (entries or templates) ends.
   std::vector<const QRNLevCharacter*> visited{this};

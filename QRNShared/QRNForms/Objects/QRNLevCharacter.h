@@ -30,6 +30,8 @@ class QRNLevCharacter : public QRNTLeveledListForm<QRNBoundAnimObject>, public Q
   // (entry or template) by its own answer; each list is asked once.
   bool HasMaleEntry() const override { return HasEntryOfSex(false); }
   bool HasFemaleEntry() const override { return HasEntryOfSex(true); }
+  // Asks every entry that is a bound object, in list order.
+  void CollectVoiceTypesOnce(std::vector<QRNForm*>& voiceTypes, std::vector<const QRNBoundObject*>& asked) const override;
 
   // The editor's dialog code (the drop check of the entry list), installed at start-up.
   using DialogFunctions = QRNTFormDialogFunctions<QRNLevCharacter, QRNForm>;

@@ -45,6 +45,9 @@ class VLTTalkingActivator : public QRNObjectACTI {
   void SetVoiceType(QRNForm* voiceType);
   // Appends the voice type to voiceTypes unless it is listed; nothing without one.
   void AddVoiceTypes(std::vector<QRNForm*>& voiceTypes) const;
+  void CollectVoiceTypesOnce(std::vector<QRNForm*>& voiceTypes, std::vector<const QRNBoundObject*>&) const override {
+    AddVoiceTypes(voiceTypes);
+  }
 
  private:
   static inline TalkingDialogFunctions s_talkingDialogFunctions;

@@ -17,6 +17,7 @@
 #include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/Character/VLTVoiceType.h"
 #include "QRNShared/QRNForms/Gameplay/VLTListForm.h"
+#include "QRNShared/QRNForms/Objects/QRNLevCharacter.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
@@ -31,12 +32,21 @@ struct EvaluatorWorld {
   QRNFaction guild, secret;
   VLTVoiceType womanVoice, boyVoice;
   QRNNPC woman, boy, player;
+  // Speaking by their templates: an actor, a levelled list holding the boy,
+  // and a list that holds itself and an actor that takes it as template.
+  QRNNPC mimic, crowdMember, looped;
+  QRNLevCharacter crowd, loop;
   QRNObjectSTAT barrel;
   VLTListForm voices, people;
   QRNObjectREFR* womanRef = new QRNObjectREFR();
   QRNObjectREFR* boyRef = new QRNObjectREFR();
   QRNObjectREFR* playerRef = new QRNObjectREFR();
   QRNObjectREFR* barrelRef = new QRNObjectREFR();
+  QRNObjectREFR* mimicRef = new QRNObjectREFR();
+  QRNObjectREFR* crowdMemberRef = new QRNObjectREFR();
+  QRNObjectREFR* loopedRef = new QRNObjectREFR();
+  // The woman standing in for a barrel (base-override extra).
+  QRNObjectREFR* disguisedRef = new QRNObjectREFR();
 
   EvaluatorWorld() {
     playable.SetRaceFlags(0x1);
@@ -60,9 +70,28 @@ struct EvaluatorWorld {
     boyRef->SetBaseObject(&boy);
     playerRef->SetBaseObject(&player);
     barrelRef->SetBaseObject(&barrel);
+    const uint16_t traits = uint16_t(1u << QRNActorBase::kUseTemplateTraits);
+    mimic.SetVoiceType(&boyVoice);  // not used: the traits come from the template
+    mimic.SetTemplate(&woman);
+    mimic.SetTemplateFlags(traits);
+    crowd.AddEntry(1, 1, &boy, nullptr);
+    crowdMember.SetTemplate(&crowd);
+    crowdMember.SetTemplateFlags(traits);
+    loop.AddEntry(1, 1, &loop, nullptr);
+    loop.AddEntry(1, 1, &looped, nullptr);
+    looped.SetTemplate(&loop);
+    looped.SetTemplateFlags(traits);
+    mimicRef->SetBaseObject(&mimic);
+    crowdMemberRef->SetBaseObject(&crowdMember);
+    loopedRef->SetBaseObject(&looped);
+    disguisedRef->SetBaseObject(&woman);
+    disguisedRef->GetExtraDataList().SetBaseOverride(&barrel);
   }
   ~EvaluatorWorld() {
-    for (QRNObjectREFR* reference : {womanRef, boyRef, playerRef, barrelRef}) QRNObjectREFR::Release(reference);
+    for (QRNObjectREFR* reference :
+         {womanRef, boyRef, playerRef, barrelRef, mimicRef, crowdMemberRef, loopedRef, disguisedRef}) {
+      QRNObjectREFR::Release(reference);
+    }
   }
 };
 
@@ -103,6 +132,9 @@ TEST(ConditionEvaluators, TheirAnswersOnOneWorld) {
       {"another identity", &EvalGetIsID, w.womanRef, P(&w.barrel), 0, 0.0},
       {"in a list", &EvalIsInList, w.womanRef, P(&w.people), 0, 1.0},
       {"not in the list", &EvalIsInList, w.boyRef, P(&w.people), 0, 0.0},
+      {"the override's identity", &EvalGetIsID, w.disguisedRef, P(&w.barrel), 0, 1.0},
+      {"not the overridden base's", &EvalGetIsID, w.disguisedRef, P(&w.woman), 0, 0.0},
+      {"the override not in the list", &EvalIsInList, w.disguisedRef, P(&w.people), 0, 0.0},
       {"the reference itself", &EvalGetIsReference, w.boyRef, P(w.boyRef), 0, 1.0},
       {"another reference", &EvalGetIsReference, w.boyRef, P(w.womanRef), 0, 0.0},
       {"used item in a list", &EvalGetIsUsedItem, &w.woman, P(&w.people), 0, 1.0},
@@ -114,6 +146,11 @@ TEST(ConditionEvaluators, TheirAnswersOnOneWorld) {
       {"voice type in a list", &EvalGetIsVoiceType, w.womanRef, P(&w.voices), 0, 1.0},
       {"no voice type in the list", &EvalGetIsVoiceType, w.boyRef, P(&w.voices), 0, 0.0},
       {"neither voice nor list", &EvalGetIsVoiceType, w.womanRef, P(&w.guild), 0, 0.0},
+      {"the template's voice type", &EvalGetIsVoiceType, w.mimicRef, P(&w.womanVoice), 0, 1.0},
+      {"not its own under a template", &EvalGetIsVoiceType, w.mimicRef, P(&w.boyVoice), 0, 0.0},
+      {"the template's voice in a list", &EvalGetIsVoiceType, w.mimicRef, P(&w.voices), 0, 1.0},
+      {"a levelled template's entry's voice", &EvalGetIsVoiceType, w.crowdMemberRef, P(&w.boyVoice), 0, 1.0},
+      {"a template loop has no voice", &EvalGetIsVoiceType, w.loopedRef, P(&w.boyVoice), 0, 0.0},
       {"no 3D", &EvalHasLoaded3D, w.womanRef, 0, 0, 0.0},
       {"no water object", &EvalIsWaterObject, w.barrelRef, 0, 0, 0.0},
       {"no effect keyword", &EvalHasMagicEffectKeyword, w.womanRef, P(&w.guild), 0, 0.0},

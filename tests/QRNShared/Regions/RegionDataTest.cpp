@@ -125,6 +125,44 @@ TEST(RegionData, SoundBlocksMergeTheirMusicOnlyAndCloneWithoutSounds) {
   EXPECT_FALSE(landscape.IsValid());
 }
 
+TEST(RegionData, SoundEntriesAreRemovedByIndexAddedOnceAndSetByTheirDescriptor) {
+  QRNForm wind, birds;
+  const auto make = [](QRNForm* descriptor, uint32_t conditions, float chance) {
+    auto sound = std::make_unique<QRNRegionDataSound::Sound>();
+    sound->m_descriptor = descriptor;
+    sound->m_conditions = conditions;
+    sound->m_chance = chance;
+    return sound;
+  };
+  QRNRegionDataSound block;
+  EXPECT_FALSE(block.AddSound(nullptr));
+  EXPECT_TRUE(block.AddSound(make(&wind, QRNRegionDataSound::kPleasant, 5.0f)));
+  QRNRegionDataSound::Sound* held = block.GetSound(0);
+  // The same entry again is refused and stays owned once by the list.
+  EXPECT_FALSE(block.AddSound(std::unique_ptr<QRNRegionDataSound::Sound>(held)));
+  EXPECT_FALSE(block.SetSound(std::unique_ptr<QRNRegionDataSound::Sound>(held)));
+  EXPECT_EQ(block.GetSoundCount(), 1u);
+  // Setting a sound of a descriptor already listed changes that entry.
+  EXPECT_TRUE(block.SetSound(make(&wind, QRNRegionDataSound::kRainy, 20.0f)));
+  ASSERT_EQ(block.GetSoundCount(), 1u);
+  EXPECT_EQ(block.GetSound(0), held);
+  EXPECT_EQ(held->m_conditions, QRNRegionDataSound::kRainy);
+  EXPECT_EQ(held->m_chance, 20.0f);
+  EXPECT_FALSE(block.SetSound(make(&wind, QRNRegionDataSound::kRainy, 20.0f)));
+  // Another descriptor is appended.
+  EXPECT_TRUE(block.SetSound(make(&birds, QRNRegionDataSound::kPleasant, 1.0f)));
+  ASSERT_EQ(block.GetSoundCount(), 2u);
+  EXPECT_EQ(block.GetSound(1)->m_descriptor, &birds);
+  // Removing by index: past the end refuses, a kept index removes that entry.
+  EXPECT_FALSE(block.RemoveSoundAt(2));
+  EXPECT_TRUE(block.RemoveSoundAt(0));
+  ASSERT_EQ(block.GetSoundCount(), 1u);
+  EXPECT_EQ(block.GetSound(0)->m_descriptor, &birds);
+  EXPECT_TRUE(block.RemoveSoundAt(0));
+  EXPECT_EQ(block.GetSoundCount(), 0u);
+  EXPECT_FALSE(block.RemoveSoundAt(0));
+}
+
 TEST(RegionData, ObjectDataChecksItsSizeAndFindsParentsBeforeChildren) {
   DataHandlerScope handler;
   handler->SetRegionDataManager(std::make_unique<region_test::ObjectsManager>());

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "QRNShared/DataFilesTestSupport.h"
@@ -35,6 +36,31 @@ std::string View(bool big, uint32_t quest, std::initializer_list<uint32_t> branc
   return out.Chunk("ENAM", Layout(big).U32(category).Get()).Chunk("DNAM", std::string(1, showAll)).Get();
 }
 
+// A data handler (owning every form the test adds) with a quest 0x810, a
+// topic 0x830 and the branches 0x840 and 0x841.
+class DialogueViewReferences : public ::testing::Test {
+ protected:
+  QRNForm* add(QRNForm* form, uint32_t id) {
+    form->SetFormID(id, false);
+    handler->AddForm(form);
+    return form;
+  }
+  // The view the record describes, added as 0x8F0 and initialised; null when the record does not load.
+  VLTDialogueView* LoadView(const std::string& record) {
+    auto view = std::make_unique<VLTDialogueView>();
+    if (!world_record_test::LoadOneRecord("DLVW", record, *view)) return nullptr;
+    add(view.get(), 0x8F0);
+    view->InitItem();
+    return view.release();
+  }
+
+  HandlerTestScope handler{0x1000};
+  QRNForm* quest = add(new QRNQuest(), 0x810);
+  QRNForm* topic = add(new QRNTopic(), 0x830);
+  QRNForm* branch = add(new VLTDialogueBranch(), 0x840);
+  QRNForm* other = add(new VLTDialogueBranch(), 0x841);
+};
+
 }  // namespace
 
 TEST(DialogueViewRecord, ViewsSaveBackByteForByteInBothByteOrders) {
@@ -55,23 +81,11 @@ TEST(DialogueViewRecord, ViewsSaveBackByteForByteInBothByteOrders) {
   EXPECT_FALSE(world_record_test::LoadOneRecord("DLBR", View(false, 0, {}, {}), view));
 }
 
-TEST(DialogueViewRecord, ReferencesResolveAndEachMissingOneIsReportedAndDropped) {
+TEST_F(DialogueViewReferences, ReferencesResolveAndEachMissingOneIsReportedAndDropped) {
   ReportCapture capture;
-  HandlerTestScope handler{0x1000};
-  auto add = [&](QRNForm* form, uint32_t id) {
-    form->SetFormID(id, false);
-    handler->AddForm(form);
-    return form;
-  };
-  QRNForm* quest = add(new QRNQuest(), 0x810);
-  QRNForm* topic = add(new QRNTopic(), 0x830);
-  QRNForm* branch = add(new VLTDialogueBranch(), 0x840);
-  QRNForm* other = add(new VLTDialogueBranch(), 0x841);
-  auto* view = new VLTDialogueView();
   const std::string record = View(false, 0x810, {0x840, 0x830, 0x841}, {0x830, 0x840});
-  ASSERT_TRUE(world_record_test::LoadOneRecord("DLVW", record, *view));
-  add(view, 0x8F0);
-  view->InitItem();
+  VLTDialogueView* view = LoadView(record);
+  ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->GetQuest(), quest);
   EXPECT_EQ(view->GetBranches(), (std::vector<QRNForm*>{branch, other}));
   EXPECT_EQ(view->GetTopics(), std::vector<QRNForm*>{topic});
@@ -114,6 +128,25 @@ TEST(DialogueViewRecord, ReferencesResolveAndEachMissingOneIsReportedAndDropped)
   copy->CopyForm(missing);
   EXPECT_TRUE(copy->GetBranches().empty());
   EXPECT_TRUE(copy->GetTopics().empty());
+  handler->ClearData();
+}
+
+TEST_F(DialogueViewReferences, RepeatedBranchesAndTopicsStayAfterInitItemAndSaveBackByteForByte) {
+  ReportCapture capture;
+  const std::string record = View(false, 0x810, {0x840, 0x841, 0x840}, {0x830, 0x830});
+  VLTDialogueView* view = LoadView(record);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetQuest(), quest);
+  EXPECT_EQ(view->GetBranches(), (std::vector<QRNForm*>{branch, other, branch}));
+  EXPECT_EQ(view->GetTopics(), (std::vector<QRNForm*>{topic, topic}));
+  const std::string saved = world_record_test::SavedSubRecords(*view);
+  EXPECT_TRUE(saved == record) << FirstDifference(saved, record);
+  EXPECT_EQ(capture.Count("Missing"), 0);
+  // A deleted branch leaves with every entry; the view stays a user of the others.
+  view->RemoveFormReferences(branch);
+  EXPECT_EQ(view->GetBranches(), std::vector<QRNForm*>{other});
+  ASSERT_NE(other->GetUserList(false), nullptr);
+  EXPECT_TRUE(other->GetUserList(false)->Contains(view));
   handler->ClearData();
 }
 

@@ -589,32 +589,84 @@ TEST(TopicInfos, AMasterTopicAnotherUserHoldsIsSavedAsAStub) {
   }
 }
 
-TEST(TopicInfos, AnInfoDeletedByAPluginKeepsItsPlaceInItsTopic) {
-  ReportCapture capture;
-  DataFolderScope data;
+namespace {
+
+// Topics.qdm, a master file: topic 0x820 "T" with three infos 0x821..0x823 in dialogue order,
+// each with an editor ID ("Info0".."Info2") and a TPIC naming the topic.
+std::string MasterWithThreeInfos() {
   FixtureBuilder master(false);
   std::string infos;
   for (uint32_t i = 0; i < 3; ++i) {
+    const std::string named = Layout().Chunk("EDID", Z(("Info" + std::to_string(i)).c_str()))
+                                  .Chunk("TPIC", Layout().U32(0x820).Get()).Get();
     infos += master.Record("INFO", 0x821 + i,
-                           dialogue_test::Info(false, 0, i == 0 ? 0 : 0x820 + i, dialogue_test::Response(false, 0, 50, 1, "Hi.")));
+                           dialogue_test::Info(false, 0, i == 0 ? 0 : 0x820 + i,
+                                               dialogue_test::Response(false, 0, 50, 1, "Hi."), named));
   }
-  data.WriteFile("Topics.qdm", master.File(master.Group(
-                                   0, CodeOf("DIAL"), master.Record("DIAL", 0x820, dialogue_test::Topic(false, "T", "", 50, 0, 0, 0, "CUST", 0, 3)) +
-                                                          master.Group(7, 0x820, infos))));
+  std::string file = master.File(master.Group(
+      0, CodeOf("DIAL"), master.Record("DIAL", 0x820, dialogue_test::Topic(false, "T", "", 50, 0, 0, 0, "CUST", 0, 3)) +
+                             master.Group(7, 0x820, infos)));
+  file[8] = 1;  // the header record's master-file flag
+  return file;
+}
+
+// A plugin whose header names Topics.qdm, so that its records override the master's.
+std::string PluginOfTopicsMaster(const std::string& body) {
+  const std::string header = Layout()
+                                 .Sig("HEDR").U16(12).U32(QRNFile::kHeaderVersionBits).U32(5).U32(0x900)
+                                 .Chunk("MAST", Z("Topics.qdm")).Chunk("DATA", std::string(8, '\0'))
+                                 .Sig("INTV").U16(4).U32(1)
+                                 .Get();
+  return Layout().Sig("QRN4").U32(uint32_t(header.size())).U32(0).U32(0).U32(0).U16(40).U16(0).Get() + header + body;
+}
+
+// The record of that type and form ID in a saved little-endian file: its
+// header flags and its sub-records ("" and flags 0 when there is none).
+struct SavedRecord {
+  bool found = false;
+  uint32_t flags = 0;
+  std::string subRecords;
+};
+SavedRecord FindSavedRecord(const std::string& file, const char (&type)[5], uint32_t formID) {
+  const auto u32 = [&](size_t at) {
+    return uint32_t(uint8_t(file[at])) | uint32_t(uint8_t(file[at + 1])) << 8 | uint32_t(uint8_t(file[at + 2])) << 16 |
+           uint32_t(uint8_t(file[at + 3])) << 24;
+  };
+  for (size_t at = file.find(type); at != std::string::npos && at + 24 <= file.size(); at = file.find(type, at + 1)) {
+    if (u32(at + 12) != formID) continue;
+    const uint32_t size = u32(at + 4);
+    if (at + 24 + size > file.size()) break;
+    return SavedRecord{true, u32(at + 8), file.substr(at + 24, size)};
+  }
+  return {};
+}
+
+// Loads Topics.qdm with Delete.qdp as the active plugin.
+bool LoadTopicsAndPlugin(DataFolderScope& data) {
+  data.Select({"Topics.qdm"}, "Delete.qdp");
+  return data->LoadFiles(false);
+}
+
+// Writes Topics.qdm and an empty Delete.qdp naming it, and loads them.
+bool LoadTopicsAndEmptyPlugin(DataFolderScope& data) {
+  data.WriteFile("Topics.qdm", MasterWithThreeInfos());
+  data.WriteFile("Delete.qdp", PluginOfTopicsMaster(""));
+  return LoadTopicsAndPlugin(data);
+}
+
+}  // namespace
+
+TEST(TopicInfos, AnInfoDeletedByAPluginKeepsItsPlaceInItsTopic) {
+  ReportCapture capture;
+  DataFolderScope data;
+  data.WriteFile("Topics.qdm", MasterWithThreeInfos());
   FixtureBuilder plugin(false);
   // The middle info deleted, its record naming no previous info.
   const std::string deleted = Layout().Chunk("ENAM", Layout().U32(0).Get()).Chunk("PNAM", Layout().U32(0).Get()).Get();
   const std::string body = plugin.Group(
       0, CodeOf("DIAL"), plugin.Record("DIAL", 0x820, dialogue_test::Topic(false, "T", "", 50, 0, 0, 0, "CUST", 0, 3)) +
                              plugin.Group(7, 0x820, plugin.Record("INFO", 0x822, deleted, QRNForm::kFlagDeleted)));
-  // The plugin's header names the master, so that its records override the master's.
-  const std::string header = Layout()
-                                 .Sig("HEDR").U16(12).U32(QRNFile::kHeaderVersionBits).U32(5).U32(0x900)
-                                 .Chunk("MAST", Z("Topics.qdm")).Chunk("DATA", std::string(8, '\0'))
-                                 .Sig("INTV").U16(4).U32(1)
-                                 .Get();
-  data.WriteFile("Delete.qdp", Layout().Sig("QRN4").U32(uint32_t(header.size())).U32(0).U32(0).U32(0).U16(40).U16(0).Get() +
-                                   header + body);
+  data.WriteFile("Delete.qdp", PluginOfTopicsMaster(body));
   data.Select({"Topics.qdm"}, "Delete.qdp");
   ASSERT_TRUE(data->LoadFiles(false));
   auto* topic = dynamic_cast<QRNTopic*>(QRNForm::LookupByID(0x820));
@@ -623,6 +675,71 @@ TEST(TopicInfos, AnInfoDeletedByAPluginKeepsItsPlaceInItsTopic) {
   EXPECT_EQ(topic->GetInfoAt(1)->GetFormID(), 0x822u);
   EXPECT_TRUE(topic->GetInfoAt(1)->IsDeleted());
   EXPECT_EQ(topic->GetInfoAt(2)->GetFormID(), 0x823u);
+  data->ClearData();
+}
+
+TEST(TopicInfos, AMasterInfoDeletedInTheEditorIsSavedWithItsPlacementAndLoadsBackDeleted) {
+  ReportCapture capture;
+  DataFolderScope data;
+  ASSERT_TRUE(LoadTopicsAndEmptyPlugin(data));
+  auto* info = dynamic_cast<QRNTopicInfo*>(QRNForm::LookupByID(0x822));
+  ASSERT_NE(info, nullptr);
+  // As the topic panel's Delete does.
+  info->TryCheckOut();
+  info->SetDeleted(true);
+  ASSERT_TRUE(info->IsDeleted());
+  ASSERT_TRUE(data->Save(nullptr));
+
+  const SavedRecord saved = FindSavedRecord(data.ReadFile("Delete.qdp"), "INFO", 0x822);
+  ASSERT_TRUE(saved.found);
+  EXPECT_NE(saved.flags & QRNForm::kFlagDeleted, 0u);
+  const std::string expected = Layout().Chunk("EDID", Z("Info1")).Chunk("ENAM", Layout().U32(0).Get())
+                                   .Chunk("TPIC", Layout().U32(0x820).Get()).Chunk("PNAM", Layout().U32(0x821).Get()).Get();
+  EXPECT_TRUE(saved.subRecords == expected) << FirstDifference(saved.subRecords, expected);
+
+  data->ClearData();
+  ASSERT_TRUE(LoadTopicsAndPlugin(data));
+  auto* topic = dynamic_cast<QRNTopic*>(QRNForm::LookupByID(0x820));
+  ASSERT_NE(topic, nullptr);
+  ASSERT_EQ(topic->GetInfoCount(), 3u);
+  for (uint32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(topic->GetInfoAt(i)->GetFormID(), 0x821u + i) << i;
+    EXPECT_EQ(topic->GetInfoAt(i)->IsDeleted(), i == 1) << i;
+  }
+  data->ClearData();
+}
+
+TEST(TopicInfos, AMasterTopicDeletedInTheEditorSavesItsInfosDeletedAndLoadsBackDeletedWithThem) {
+  ReportCapture capture;
+  DataFolderScope data;
+  ASSERT_TRUE(LoadTopicsAndEmptyPlugin(data));
+  auto* topic = dynamic_cast<QRNTopic*>(QRNForm::LookupByID(0x820));
+  ASSERT_NE(topic, nullptr);
+  topic->SetDeleted(true);
+  ASSERT_TRUE(topic->IsDeleted());
+  ASSERT_TRUE(data->Save(nullptr));
+
+  const std::string file = data.ReadFile("Delete.qdp");
+  const SavedRecord savedTopic = FindSavedRecord(file, "DIAL", 0x820);
+  ASSERT_TRUE(savedTopic.found);
+  EXPECT_NE(savedTopic.flags & QRNForm::kFlagDeleted, 0u);
+  for (uint32_t i = 0; i < 3; ++i) {
+    const SavedRecord savedInfo = FindSavedRecord(file, "INFO", 0x821 + i);
+    ASSERT_TRUE(savedInfo.found) << i;
+    EXPECT_NE(savedInfo.flags & QRNForm::kFlagDeleted, 0u) << i;
+    EXPECT_NE(savedInfo.subRecords.find(Layout().Chunk("TPIC", Layout().U32(0x820).Get()).Get()), std::string::npos) << i;
+  }
+
+  data->ClearData();
+  ASSERT_TRUE(LoadTopicsAndPlugin(data));
+  topic = dynamic_cast<QRNTopic*>(QRNForm::LookupByID(0x820));
+  ASSERT_NE(topic, nullptr);
+  EXPECT_TRUE(topic->IsDeleted());
+  ASSERT_EQ(topic->GetInfoCount(), 3u);
+  for (uint32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(topic->GetInfoAt(i)->GetFormID(), 0x821u + i) << i;
+    EXPECT_TRUE(topic->GetInfoAt(i)->IsDeleted()) << i;
+  }
   data->ClearData();
 }
 
