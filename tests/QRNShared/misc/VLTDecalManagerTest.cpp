@@ -21,8 +21,10 @@
 #include "QRNShared/misc/VLTDecalNode.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
+#include "QXMain/QXEffectShaderStep.h"
 #include "QXMain/QXModelDB.h"
 #include "QXShader/QXShaderProperty.h"
+#include "QXShader/Shaders/QXEffectShaderProperty.h"
 #include "QXShader/Shaders/QXLightingShaderMaterial.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
 
@@ -461,14 +463,27 @@ class VLTDecalDebugBoxTest : public WorldTest::WorldFixture {
     shape->SetName("DebugDecalBox:0");
     root->AttachChild(shape);
     WriteModelRoot("Meshes/Decals/DebugDecalBox.NIF", root);
+    // The renderer's shader step, as the editor installs it: a new effect shader property with the flags.
+    m_stepInstalled = QXEffectShaderStep::IsInstalled();
+    if (!m_stepInstalled) {
+      QXEffectShaderStep::Install(
+          [](NiGeometry* geometry, const uint32_t* flags, uint32_t count) {
+            auto* property = new QXEffectShaderProperty;
+            for (uint32_t i = 0; i < count; ++i) property->SetFlag(flags[i], true);
+            geometry->SetShaderProperty(property);
+          },
+          nullptr);
+    }
     VLTDecalManager::Create();
     m_manager = VLTDecalManager::GetSingleton();
   }
   void TearDown() override {
     VLTDecalManager::Destroy();
+    if (!m_stepInstalled) QXEffectShaderStep::Install(nullptr, nullptr);
     WorldFixture::TearDown();
   }
   VLTDecalManager* m_manager = nullptr;
+  bool m_stepInstalled = false;
 };
 
 }  // namespace

@@ -501,8 +501,8 @@ TEST(VLTSceneInfo, TheFourTablesSetUpTheirColumnsByTheListsWidth) {
 namespace {
 
 // A shaded shape of vertexCount vertices (positions, with normals when asked)
-// in one triangle fan, textured with each of textures.
-NiTriShape* SceneInfoTexturedShape(uint16_t vertexCount, bool normals, std::vector<NiTexture*> textures) {
+// in one triangle fan, textured with texture.
+NiTriShape* SceneInfoTexturedShape(uint16_t vertexCount, bool normals, NiTexture* texture) {
   std::vector<NiPoint3> points(vertexCount);
   for (uint16_t i = 0; i < vertexCount; ++i) points[i] = NiPoint3(float(i), float(i % 2), 0.0f);
   std::vector<NiPoint3> up(vertexCount, NiPoint3(0.0f, 0.0f, 1.0f));
@@ -513,11 +513,9 @@ NiTriShape* SceneInfoTexturedShape(uint16_t vertexCount, bool normals, std::vect
   data->SetTriangles(uint16_t(fan.size() / 3), fan.data());
   auto* shape = new NiTriShape(data);
   shape->SetShaderProperty(new QXLightingShaderProperty);
-  for (NiTexture* texture : textures) {
-    auto* texturing = new NiTexturingProperty();
-    texturing->SetBaseTexture(texture);
-    shape->AttachProperty(texturing);
-  }
+  auto* texturing = new NiTexturingProperty();
+  texturing->SetBaseTexture(texture);
+  shape->AttachProperty(texturing);
   return shape;
 }
 
@@ -551,13 +549,17 @@ TEST(VLTSceneInfo, TheMeasurementsCountActorsSkinPartitionsAndEachTextureOnce) {
   actor->SetBaseObject(&npcBase);
   // The rock: 4 vertices with positions and normals (4 x 24 = 96 bytes), 2 triangles.
   NiPointer<QXFadeNode> rockRoot = new QXFadeNode();
-  rockRoot->AttachChild(SceneInfoTexturedShape(4, true, {shared}));
+  rockRoot->AttachChild(SceneInfoTexturedShape(4, true, shared));
   rock->Set3D(rockRoot, false);
   // The actor: 3 vertices of positions (36 bytes), 1 triangle, and one skin
   // partition of 1 bone (2 bytes), a 3-vertex map (6), 3 weights (12), a
   // 3-entry palette (3) and one triangle (6): 29 bytes.
+  // The shared texture on the actor's root node, its own on the body.
   NiPointer<QXFadeNode> actorRoot = new QXFadeNode();
-  NiTriShape* body = SceneInfoTexturedShape(3, false, {shared, own});
+  auto* rootTexturing = new NiTexturingProperty();
+  rootTexturing->SetBaseTexture(shared);
+  actorRoot->AttachProperty(rootTexturing);
+  NiTriShape* body = SceneInfoTexturedShape(3, false, own);
   NiSkinPartition::Partition part;
   part.m_pusBones = {0};
   part.m_pusVertexMap = {0, 1, 2};
