@@ -289,6 +289,12 @@ TEST_F(InventoryChangesTest, RemovingTakesEachBranchOfWornLevelledAndDroppedStac
     c.AddWornItem(item, 1, nullptr);
     return c.FindEntry(item)->GetWornStack(false);
   };
+  // A loose item, a stack in another condition and, first, a worn stack.
+  const auto wornBeforeKept = [&](InventoryChanges& c, QRNForm* item) -> ExtraDataList* {
+    c.AddItem(item, Stack(0.5f, 1), 1);
+    worn(c, item);
+    return nullptr;
+  };
   const Case cases[] = {
       {"a worn stack with its condition comes off and goes", 1,
        [&](InventoryChanges& c, QRNForm* item) {
@@ -306,20 +312,10 @@ TEST_F(InventoryChangesTest, RemovingTakesEachBranchOfWornLevelledAndDroppedStac
          return stack;
        },
        1, InventoryChanges::kRemoveDelete, false, 1, 1, 0, 0, 0},
-      {"the player keeps the worn stack while others suffice", 2,
-       [&](InventoryChanges& c, QRNForm* item) {
-         c.AddItem(item, Stack(0.5f, 1), 1);
-         worn(c, item);
-         return nullptr;
-       },
-       2, InventoryChanges::kRemoveDelete, true, 1, 1, 0, 0, 0},
-      {"anyone else gives the worn stack first", 2,
-       [&](InventoryChanges& c, QRNForm* item) {
-         c.AddItem(item, Stack(0.5f, 1), 1);
-         worn(c, item);
-         return nullptr;
-       },
-       2, InventoryChanges::kRemoveDelete, false, 1, 0, 0, 0, 0},
+      {"the player keeps the worn stack while others suffice", 2, wornBeforeKept, 2, InventoryChanges::kRemoveDelete,
+       true, 1, 1, 0, 0, 0},
+      {"anyone else gives the worn stack first", 2, wornBeforeKept, 2, InventoryChanges::kRemoveDelete, false, 1, 0, 0,
+       0, 0},
       {"loose items shave a worn stack of several", 0,
        [&](InventoryChanges& c, QRNForm* item) {
          c.AddItem(item, nullptr, 4);

@@ -16,15 +16,14 @@
 #include "Platform/Gamebryo/NiTriShapeData.h"
 #include "Platform/Gamebryo/NiAlphaProperty.h"
 #include "QRNShared/ExtraData/ExtraDecalGroup.h"
+#include "QRNShared/EffectShaderStepScope.h"
 #include "QRNShared/WorldTestSupport.h"
 #include "QRNShared/TempEffects/QXTempEffectSimpleDecal.h"
 #include "QRNShared/misc/VLTDecalNode.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
-#include "QXMain/QXEffectShaderStep.h"
 #include "QXMain/QXModelDB.h"
 #include "QXShader/QXShaderProperty.h"
-#include "QXShader/Shaders/QXEffectShaderProperty.h"
 #include "QXShader/Shaders/QXLightingShaderMaterial.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
 
@@ -463,27 +462,17 @@ class VLTDecalDebugBoxTest : public WorldTest::WorldFixture {
     shape->SetName("DebugDecalBox:0");
     root->AttachChild(shape);
     WriteModelRoot("Meshes/Decals/DebugDecalBox.NIF", root);
-    // The renderer's shader step, as the editor installs it: a new effect shader property with the flags.
-    m_stepInstalled = QXEffectShaderStep::IsInstalled();
-    if (!m_stepInstalled) {
-      QXEffectShaderStep::Install(
-          [](NiGeometry* geometry, const uint32_t* flags, uint32_t count) {
-            auto* property = new QXEffectShaderProperty;
-            for (uint32_t i = 0; i < count; ++i) property->SetFlag(flags[i], true);
-            geometry->SetShaderProperty(property);
-          },
-          nullptr);
-    }
+    m_shaderStep = std::make_unique<EffectShaderStepScope>();
     VLTDecalManager::Create();
     m_manager = VLTDecalManager::GetSingleton();
   }
   void TearDown() override {
     VLTDecalManager::Destroy();
-    if (!m_stepInstalled) QXEffectShaderStep::Install(nullptr, nullptr);
+    m_shaderStep.reset();
     WorldFixture::TearDown();
   }
   VLTDecalManager* m_manager = nullptr;
-  bool m_stepInstalled = false;
+  std::unique_ptr<EffectShaderStepScope> m_shaderStep;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "QXMain/QXMultiBoundShape.h"
 
 #include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/EffectShaderStepScope.h"
 #include "QRNShared/QRNForms/World/LoadedCellFixture.h"
 #include "QRNShared/ExtraData/ExtraRoomRefData.h"
 #include "QRNShared/FileIO/QRN.h"
@@ -23,7 +24,6 @@
 #include "QXMain/QXMultiBoundNode.h"
 #include "QXMain/QXMultiBoundOBB.h"
 #include "QXMain/QXMultiBoundRoom.h"
-#include "QXMain/QXEffectShaderStep.h"
 #include "QXMain/QXMultiBoundSphere.h"
 #include "QXMain/QXOcclusionBox.h"
 #include "QXMain/QXOcclusionPlane.h"
@@ -32,7 +32,6 @@
 #include "QXMain/QXPortalSharedNode.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/QXShaderProperty.h"
-#include "QXShader/Shaders/QXEffectShaderProperty.h"
 #include "QXShader/ShadowSceneNode.h"
 
 namespace {
@@ -301,17 +300,7 @@ TEST(CellRoomsAndPortals, APrimitiveGivesTheCullingShapeOfItsKind) {
 // line and a sphere (and the sphere's circles) write no depth (shader flag
 // 32); a plane's body keeps it.
 TEST(CellRoomsAndPortals, APrimitiveGivesTheOccluderOfItsKindAndItsSeeThroughBodyWritesNoDepth) {
-  // The renderer's shader step, as the editor installs it: a new effect shader property with the flags.
-  const bool installed = QXEffectShaderStep::IsInstalled();
-  if (!installed) {
-    QXEffectShaderStep::Install(
-        [](NiGeometry* geometry, const uint32_t* flags, uint32_t count) {
-          auto* property = new QXEffectShaderProperty;
-          for (uint32_t i = 0; i < count; ++i) property->SetFlag(flags[i], true);
-          geometry->SetShaderProperty(property);
-        },
-        nullptr);
-  }
+  EffectShaderStepScope shaderStep;
   NiMatrix3 turned;
   turned.FromEulerAnglesXYZ(0.0f, 0.0f, 0.5f);
   struct Case {
@@ -357,7 +346,6 @@ TEST(CellRoomsAndPortals, APrimitiveGivesTheOccluderOfItsKindAndItsSeeThroughBod
       EXPECT_FALSE(circles->GetFlag(32));
     }
   }
-  if (!installed) QXEffectShaderStep::Install(nullptr, nullptr);
 }
 
 TEST(CellRoomsAndPortals, DroppingTheLoadedDataFreesTheNodeOfATurnedMultiBoundMarkerOnly) {
