@@ -289,7 +289,7 @@ struct SceneInfoWalk {
     SceneInfoTexturesOf(object, textures);
     for (NiTexture* texture : textures) MeetTexture(texture);
     if (auto* geometry = NiDynamicCast<NiGeometry>(object)) {
-      if (geometry->GetShaderProperty() == nullptr) WarnNoShader(*geometry);
+      if (geometry->GetShaderProperty() == nullptr && context.reportMissingShaders) WarnNoShader(*geometry);
       ++counts[kGeometryObjects];
       counts[kTriangles] += QRN::CountTriangles(object, false);
       counts[kGeometryMemory] += VLTSceneInfo::MeasureGeometryMemory(object);
@@ -498,7 +498,13 @@ void VLTSceneInfo::MeasureReference(QRNObjectREFR* reference, double& ms, uint64
 }
 
 void VLTSceneInfo::MeasureSelection(const std::vector<QRNObjectREFR*>& selection, double& ms, uint64_t& bytes) {
+  MeasureSelection(selection, ms, bytes, true);
+}
+
+void VLTSceneInfo::MeasureSelection(const std::vector<QRNObjectREFR*>& selection, double& ms, uint64_t& bytes,
+                                    bool reportMissingShaders) {
   MeasureContext context;
+  context.reportMissingShaders = reportMissingShaders;
   VLTSceneInfo info;
   VLTSceneInfoWalk::SceneInfoRecord record{info.counts, {}};
   for (QRNObjectREFR* reference : selection) VLTSceneInfoWalk::SceneInfoAddWholeReference(reference, context, record);

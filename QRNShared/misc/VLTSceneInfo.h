@@ -7,9 +7,11 @@
 // the render window and the program's build strings live here too. UI thread.
 //
 // The walk leaves out furniture and interaction markers, counts each
-// reference whose 3D is walked (levelled NPCs and NPCs as actors), animated
+// reference whose 3D is walked (levelled NPCs and NPCs as actors, whose own
+// 3D is walked only when a reference or a selection is measured), animated
 // references and their unique bases, particles, emitters, geometry, triangles,
-// geometry memory, texture memory (not from the walk: from the textures met),
+// geometry memory (skin partitions too), texture memory (not from the walk:
+// each texture a record met, once),
 // lights registered with the shadow scene node, decals (geometry drawn as a
 // decal, or a child of a decal node) and collision triangles. Water objects,
 // water memory and lights with excess geometry stay 0.
@@ -93,6 +95,10 @@ class VLTSceneInfo {
     // An actor's (NPC or levelled NPC) own 3D is walked: set while a
     // reference or a selection is measured, clear for cells and areas.
     bool walkActors = false;
+    // Geometry without a shader property is reported ("Found geometry ...");
+    // the render window's status figures, measured at every selection
+    // change, leave the reporting to the statistics window.
+    bool reportMissingShaders = true;
   };
 
   // The measured cell, or the parent cell of form.
@@ -146,6 +152,9 @@ class VLTSceneInfo {
   // ms = the costs of the non-memory categories. Nothing is left out.
   static void MeasureReference(QRNObjectREFR* reference, double& ms, uint64_t& bytes);
   static void MeasureSelection(const std::vector<QRNObjectREFR*>& selection, double& ms, uint64_t& bytes);
+  // The same, reporting geometry without a shader property only when asked.
+  static void MeasureSelection(const std::vector<QRNObjectREFR*>& selection, double& ms, uint64_t& bytes,
+                               bool reportMissingShaders);
   // The loaded area's figures: the current interior cell's 3D, or in an
   // exterior the cells of MeasuredGridPlaces, actors' own 3D left out and the
   // references context ignores too. bytes = the cells' geometry memory and,

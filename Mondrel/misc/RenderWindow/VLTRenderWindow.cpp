@@ -390,12 +390,13 @@ void VLTRenderWindow::UpdateMemoryStats(bool keepTotal) {
   double ms = 0.0;
   if (perSelection) {
     uint64_t selected = 0;
-    VLTSceneInfo::MeasureSelection(selection, ms, selected);
+    VLTSceneInfo::MeasureSelection(selection, ms, selected, false);
     m_memorySelected = selected;
   }
   if (!keepTotal) {
     // With the selection's share shown, the rest of the scene is measured without it.
     VLTSceneInfo::MeasureContext context;
+    context.reportMissingShaders = false;  // the statistics window reports them
     if (perSelection) VLTSceneInfo::ExcludeReferences(selection, context);
     uint64_t area = 0;
     VLTSceneInfo::MeasureLoadedArea(context, ms, area, true, false);
