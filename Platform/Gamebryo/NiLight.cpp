@@ -59,4 +59,5 @@ void NiLight::CopyMembers(NiLight* clone, NiCloningProcess& process) {
   clone->m_kAmb = m_kAmb;
   clone->m_kDiff = m_kDiff;
   clone->m_kSpec = m_kSpec;
+  clone->m_kEffect = m_kEffect;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // NiLight: the base of the kit's lights, a scene object with ambient, diffuse
-// and specular colours and a dimmer (1.0 by default). The renderer reads the
+// and specular colours, a dimmer (1.0 by default) and a fourth colour, the
+// effect-lighting colour that the sky gives the sun (black by default, kept
+// in memory only: model files do not hold it). The renderer reads the
 // red component of the specular colour as the light's radius (world units).
 
 #include "Platform/Gamebryo/NiAVObject.h"
@@ -17,6 +19,8 @@ class NiLight : public NiAVObject {
   void SetDiffuseColor(const NiColor& colour) { m_kDiff = colour; }
   const NiColor& GetSpecularColor() const { return m_kSpec; }
   void SetSpecularColor(const NiColor& colour) { m_kSpec = colour; }
+  const NiColor& GetEffectLightingColor() const { return m_kEffect; }
+  void SetEffectLightingColor(const NiColor& colour) { m_kEffect = colour; }
   float GetDimmer() const { return m_fDimmer; }
   void SetDimmer(float dimmer) { m_fDimmer = dimmer; }
 
@@ -34,6 +38,7 @@ class NiLight : public NiAVObject {
   NiColor m_kAmb;
   NiColor m_kDiff;
   NiColor m_kSpec;
+  NiColor m_kEffect;
 };
 
 using NiLightPtr = NiPointer<NiLight>;

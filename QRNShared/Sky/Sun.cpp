@@ -157,6 +157,7 @@ void Sun::Update(SkyFrame& frame) {
   m_light->SetAmbientColor(frame.m_colors[QRNWeather::kAmbient]);
   m_light->SetDiffuseColor(frame.m_colors[QRNWeather::kSunlight]);
   m_light->SetSpecularColor(frame.m_specular);
+  m_light->SetEffectLightingColor(frame.m_colors[QRNWeather::kEffectLighting]);
   if (m_cloudLODLight != nullptr) {
     m_cloudLODLight->SetRotate(m_light->GetRotate());
     m_cloudLODLight->SetAmbientColor(frame.m_colors[QRNWeather::kCloudLODAmbient]);

@@ -359,6 +359,25 @@ void QXTreeManager::SetAllTreesLOD(uint32_t index) {
   }
 }
 
+void QXTreeManager::SetMapMode(bool on) {
+  if (on == m_mapMode) return;
+  m_mapMode = on;
+  if (on) {
+    {
+      QXSpinLockGuard guard(&m_treeLock);
+      m_mapModeIndices.clear();
+      for (uint32_t i = 0; i < m_trees.GetSize(); ++i) {
+        NiSwitchNode* switchNode = m_trees[i] != nullptr ? m_trees[i]->GetSwitchNode() : nullptr;
+        if (switchNode != nullptr) m_mapModeIndices.emplace_back(switchNode, switchNode->GetIndex());
+      }
+    }
+    SetAllTreesLOD(1);
+    return;
+  }
+  for (const auto& [switchNode, index] : m_mapModeIndices) switchNode->SetIndex(index);
+  m_mapModeIndices.clear();
+}
+
 // --- Bone data ----------------------------------------------------------------------------------
 
 uint32_t QXTreeManager::FindMatrix(TreeAnimationData& data, const NiMatrix3& matrix) {

@@ -13,7 +13,11 @@
 // leaf lock is never held together with the tree lock.
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
+#include "Platform/Gamebryo/NiPointer.h"
+#include "Platform/Gamebryo/NiSwitchNode.h"
 #include "QXCore/QXSpinLock.h"
 #include "QXCore/QXTArray.h"
 #include "QRNShared/SpeedTree/QXTreeNodeUtils.h"
@@ -91,6 +95,11 @@ class QXTreeManager {
   void RemoveAllTrees();
   // Every registered tree's switch node shows child min(index, last non-null child).
   void SetAllTreesLOD(uint32_t index);
+  // The local map's mode: on, every tree shows its representation 1 (the
+  // switch indices kept); off, each tree kept shows again what it showed.
+  // A second on without an off keeps the first indices. UI thread.
+  void SetMapMode(bool on);
+  bool IsMapMode() const { return m_mapMode; }
 
   // The frame step (UI thread): representations by distance, then the wind
   // for the nearest trees. culling may be null (no visibility pass); skip
@@ -158,6 +167,9 @@ class QXTreeManager {
   uint32_t m_otherDetailCount = 0;
   uint32_t m_spareCount1 = 0;
   uint32_t m_spareCount2 = 0;
+  // The trees' switch indices from before the map mode, to restore.
+  std::vector<std::pair<NiPointer<NiSwitchNode>, int32_t>> m_mapModeIndices;
+  bool m_mapMode = false;
   // Copied at construction.
   bool m_pickSkinnedTrees = true;
   QXTreeNodeUtils::TreeNodeCollisionPickerPtr m_picker;

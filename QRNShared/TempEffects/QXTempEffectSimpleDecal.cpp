@@ -435,16 +435,7 @@ void QXTempEffectSimpleDecal::ApplyMaterial(NiTriShape* shape, VLTTextureSet* se
   } else {
     NiPointer<QXEffectShaderProperty> property = new QXEffectShaderProperty;
     QXEffectShaderMaterial material;
-    VLTDecalManager* manager = VLTDecalManager::GetSingletonOrNull();
-    const bool debugColour = manager != nullptr && (manager->GetDebugFlags() & VLTDecalManager::kDebugColour) != 0;
-    if (debugColour) {
-      if (NiGeometryData* data = shape->GetModelData(); data != nullptr && data->GetColors() != nullptr) {
-        for (uint16_t i = 0; i < data->GetVertexCount(); ++i) data->GetColors()[i] = NiColorA(1.0f, 1.0f, 0.0f, 1.0f);
-        data->MarkAsChanged();
-      }
-    } else if (set != nullptr) {
-      set->GetTexture(0, material.m_spBaseTexture);
-    }
+    if (set != nullptr) set->GetTexture(0, material.m_spBaseTexture);
     property->SetMaterial(&material, true);
     property->SetFlag(27, true);
     if (second && m_request.m_alphaBlending) flags = uint16_t((flags & 0xFE29) | 0x0028);

@@ -27,6 +27,7 @@
 #include "QXHavok/phxNiCollisionObject.h"
 #include "QXHavok/phxUtilFunctions.h"
 #include "QXShader/QXFadeNode.h"
+#include "QXShader/QXShaderManager.h"
 #include "QXShader/QXShaderProperty.h"
 #include "QRNShared/FormComponents/QRNModel.h"
 #include "QRNShared/FormComponents/QRNModelTextureSwap.h"
@@ -54,6 +55,8 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 
 SettingT<INISettingCollection> bUseBodyMorphs(true, "bUseBodyMorphs:General");
+// What the shader preparation updates of a weight-morphed part's copy: every vertex stream.
+constexpr uint32_t kMorphedPartUpdateMask = 63;
 
 namespace {
 
@@ -301,10 +304,13 @@ void BipedAnim::AttachArmorPart(uint32_t index, QRNObjectREFR& actor, float weig
   BipedObject& object = m_objects[index];
   NiAVObjectPtr part3D = LoadPartModel(object, false);
   if (part3D == nullptr) return;
+  const NiAVObject* loaded = part3D;
   if (!MorphByWeight(object, actor, weight, part3D)) {
     object.m_model = nullptr;
     return;
   }
+  // A weight-morphed copy has vertex data of its own for the shaders to take up whole.
+  const uint32_t updateMask = part3D != loaded ? kMorphedPartUpdateMask : 0u;
   if (QXFadeNode* fade = QXFadeNode::FindFadeNode(actor.Get3D())) QXShaderProperty::SetFadeNodeOnSubtree(part3D, fade);
   part3D->SetAppCulled(false);
   phxNiCollisionObject::SetMotionTypeInTree(hkpMotionType::MOTION_KEYFRAMED, part3D, true);
@@ -320,6 +326,7 @@ void BipedAnim::AttachArmorPart(uint32_t index, QRNObjectREFR& actor, float weig
           weight);
   AttachModelLights(object.m_model, part3D, int32_t(index), actor);
   if (!object.m_skinned && part3D->GetParent() == nullptr) m_root->AttachChild(part3D);
+  QXShaderManager::PrepareObject(part3D, 0, updateMask);
   object.m_3D = part3D;
   CreateWeaponAnimationGraph(index, &actor);
 }

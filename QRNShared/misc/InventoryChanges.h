@@ -147,8 +147,12 @@ class InventoryChanges {
   int32_t TakeFromStack(QXPointerHandle<QRNObjectREFR>& placed, InventoryEntryData& entry, ExtraDataList* stack,
                         int32_t count, uint32_t mode, QRNObjectREFR* target, const QRNPoint3* position,
                         const QRNPoint3* rotation);
-  int32_t RemoveFromStacks(QXPointerHandle<QRNObjectREFR>& placed, InventoryEntryData& entry, int32_t count,
-                           uint32_t mode, QRNObjectREFR* target, const QRNPoint3* position, const QRNPoint3* rotation);
+  // Takes the entry's stacks one after another until remaining is 0 (lowered
+  // by what was taken). False when the rest of the request went to a removal
+  // of its own, which wrote out: the caller then returns at once.
+  bool RemoveFromStacks(QXPointerHandle<QRNObjectREFR>& out, QXPointerHandle<QRNObjectREFR>& placed,
+                        InventoryEntryData& entry, int32_t& remaining, uint32_t mode, QRNObjectREFR* target,
+                        const QRNPoint3* position, const QRNPoint3* rotation);
 
   std::vector<std::unique_ptr<InventoryEntryData>> m_entries;
   QRNObjectREFR* m_owner = nullptr;

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "Platform/Gamebryo/NiMatrix3.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNPoint3.h"
@@ -180,24 +182,68 @@ int32_t InventoryChanges::TakeFromStack(QXPointerHandle<QRNObjectREFR>& placed, 
   return items;
 }
 
-int32_t InventoryChanges::RemoveFromStacks(QXPointerHandle<QRNObjectREFR>& placed, InventoryEntryData& entry,
-                                           int32_t count, uint32_t mode, QRNObjectREFR* target,
-                                           const QRNPoint3* position, const QRNPoint3* rotation) {
-  int32_t remaining = count;
+namespace {
+
+// The entry's worn stacks, in order: an unequip that changed them shows here.
+std::vector<const ExtraDataList*> WornStacks(const InventoryEntryData* entry) {
+  std::vector<const ExtraDataList*> worn;
+  for (uint32_t i = 0; entry != nullptr && i < entry->GetStackCount(); ++i) {
+    if (entry->GetStack(i)->IsWorn(true, false)) worn.push_back(entry->GetStack(i));
+  }
+  return worn;
+}
+
+}  // namespace
+
+bool InventoryChanges::RemoveFromStacks(QXPointerHandle<QRNObjectREFR>& out, QXPointerHandle<QRNObjectREFR>& placed,
+                                        InventoryEntryData& entry, int32_t& remaining, uint32_t mode,
+                                        QRNObjectREFR* target, const QRNPoint3* position, const QRNPoint3* rotation) {
+  QRNForm* item = entry.GetItem();
+  // The player keeps what is worn while the items not worn cover the request.
+  const bool player = m_owner != nullptr && m_owner == QRNBuiltInForms::GetPlayerRef();
+  int32_t notWorn = 0;
+  for (uint32_t i = 0; player && i < entry.GetStackCount(); ++i) {
+    const ExtraDataList* stack = entry.GetStack(i);
+    if (!stack->IsWorn(true, false)) notWorn += std::max(0, StackItems(*stack));
+  }
+  const bool skipWorn = player && notWorn >= remaining;
   for (uint32_t i = 0; remaining > 0 && i < entry.GetStackCount();) {
     ExtraDataList* stack = entry.GetStack(i);
     const int32_t items = StackItems(*stack);
-    if (items < 0) {
+    const bool worn = stack->IsWorn(true, false);
+    if (items < 0 || (worn && skipWorn)) {
       ++i;
       continue;
     }
-    if (stack->IsWorn(true, false) && (items == 1 || items == remaining) && m_owner != nullptr) {
-      m_owner->UnequipItem(entry.GetItem(), items, stack);
+    if (worn && (items == 1 || items == remaining) && m_owner != nullptr) {
+      m_owner->UnequipItem(item, items, stack);
+      // The unequip may have destroyed the stack or the entry: the rest is a removal of its own.
+      InventoryEntryData* after = FindEntry(item);
+      if (after != &entry || !entry.HoldsStack(stack)) {
+        QXPointerHandle<QRNObjectREFR> inner;
+        RemoveItem(inner, item, remaining, mode, nullptr, target, position, rotation);
+        out = inner.GetValue() != 0 ? inner : placed;
+        return false;
+      }
+    }
+    // What this call dropped already takes the stack's items by its count; the
+    // stack goes, and the rest of the request is a removal of its own.
+    QXHandleRefPointer<QRNObjectREFR> dropped;
+    if (placed.GetValue() != 0 && QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(placed, dropped)) {
+      const int32_t taken = std::min(StackItems(*stack), remaining);
+      ExtraDataList& extras = dropped->GetExtraDataList();
+      extras.SetCount(int16_t(std::min<int32_t>(kMaxStackCount, extras.GetCount() + taken)));
+      QXPointerHandle<QRNObjectREFR> ignored;
+      RemoveItem(ignored, item, taken, kRemoveDelete, stack, nullptr, nullptr, nullptr);
+      QXPointerHandle<QRNObjectREFR> inner;
+      if (remaining > taken) RemoveItem(inner, item, remaining - taken, mode, nullptr, target, position, rotation);
+      out = inner.GetValue() != 0 ? inner : placed;
+      return false;
     }
     remaining -= TakeFromStack(placed, entry, stack, remaining, mode, target, position, rotation);
     if (entry.HoldsStack(stack)) ++i;
   }
-  return count - remaining;
+  return true;
 }
 
 void InventoryChanges::RemoveItem(QXPointerHandle<QRNObjectREFR>& out, QRNForm* item, int32_t count, uint32_t mode,
@@ -223,7 +269,19 @@ void InventoryChanges::RemoveItem(QXPointerHandle<QRNObjectREFR>& out, QRNForm* 
     leveledInvolved = entry->HasLeveledStack();
     if (stack != nullptr && entry->HoldsStack(stack)) {
       if (stack->IsWorn(true, false) && remaining >= StackItems(*stack) && m_owner != nullptr) {
+        // A worn stack asked for whole is unequipped first; a stack that held
+        // little besides its worn mark may be gone after it, so it is given no more.
+        const uint32_t extras = stack->ItemsInList();
+        const bool little = extras < 2 || (extras == 2 && (StackItems(*stack) >= 2 || stack->IsLeveledItem() ||
+                                                           stack->GetOutfitItemExtra() != nullptr));
+        const std::vector<const ExtraDataList*> wornBefore = WornStacks(entry);
         m_owner->UnequipItem(item, remaining, stack);
+        InventoryEntryData* after = FindEntry(item);
+        ExtraDataList* given = little || after == nullptr || !after->HoldsStack(stack) ? nullptr : stack;
+        if (after == nullptr || WornStacks(after) != wornBefore) {
+          RemoveItem(out, item, count, mode, given, target, position, rotation);
+        }
+        return;
       }
       remaining -= TakeFromStack(placed, *entry, stack, remaining, mode, target, position, rotation);
     } else {
@@ -232,13 +290,21 @@ void InventoryChanges::RemoveItem(QXPointerHandle<QRNObjectREFR>& out, QRNForm* 
       for (uint32_t i = 0; i < entry->GetStackCount(); ++i) onStacks += std::max(0, StackItems(*entry->GetStack(i)));
       const int32_t loose = entry->GetCountDelta() + base - onStacks;
       if (loose > 0) {
+        // The loose items were counted on a worn (else a levelled) stack of
+        // several as well: those stacks give up the asked number, keeping one.
+        const bool anyWorn = entry->HasWornStack();
+        for (uint32_t i = 0; i < entry->GetStackCount(); ++i) {
+          ExtraDataList* shaved = entry->GetStack(i);
+          const bool match = anyWorn ? shaved->IsWorn(true, false) : shaved->IsLeveledItem();
+          if (match && StackItems(*shaved) >= 2) shaved->SetCount(int16_t(std::max(1, StackItems(*shaved) - remaining)));
+        }
         const int32_t taken = std::min(loose, remaining);
         entry->AddCountDelta(-taken);
         if (entry->GetCountDelta() + base < 0) entry->SetCountDelta(-base);
         remaining -= taken;
         HandleRemoved(placed, item, taken, InventoryStack(nullptr), mode, target, position, rotation);
       }
-      remaining -= RemoveFromStacks(placed, *entry, remaining, mode, target, position, rotation);
+      if (!RemoveFromStacks(out, placed, *entry, remaining, mode, target, position, rotation)) return;
     }
   }
   // 4. What the entry could not give comes from the base list.

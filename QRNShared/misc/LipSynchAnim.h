@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "QXAudio/QXExternalAudioIO.h"
+
 class QXResourceStreamReader;
 
 class LipSynchAnim {
@@ -49,13 +51,7 @@ class LipSynchAnim {
 
   // What an audio system is handed: the ".fuz" file's audio bytes (none
   // for a plain ".lip") and where they stood in the file.
-  struct AudioRecord {
-    std::atomic<uint32_t> m_refCount{0};
-    uint32_t m_size = 0;
-    uint32_t m_reserved = 0;
-    uint32_t m_offset = 0;
-    const uint8_t* m_data = nullptr;
-  };
+  using AudioRecord = QXExternalAudioIO::AudioRecord;
   AudioRecord& GetAudio() { return m_audio; }
   const AudioRecord& GetAudio() const { return m_audio; }
 

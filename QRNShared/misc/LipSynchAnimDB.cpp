@@ -50,6 +50,25 @@ uint32_t Lookup(LipSynchAnimDB::DBTraits* database, const char* path, QXEntryHan
   return database->Demand(id, nullptr, path, true, 0, handle);
 }
 
+// One lookup by ID alone: an entry the resource system registered (an
+// archived file), or a file its name cache knows by that ID.
+uint32_t LookupByID(LipSynchAnimDB::DBTraits* database, const QXResource::ID& id, QXEntryHandle& handle) {
+  if (database->FindLoadedEntry(id, handle)) {
+    g_hits.fetch_add(1);
+    return QXResource::kResultSuccess;
+  }
+  g_misses.fetch_add(1);
+  const uint32_t result = database->Demand(id, nullptr, nullptr, false, 0, handle);
+  if (result != QXResource::kResultNotFound) return result;
+  handle.Release();
+  QXResource::StreamPtr stream;
+  if (QXResource::OpenStreamByID(id, stream) != QXResource::kResultSuccess) return QXResource::kResultNotFound;
+  database->ReplaceEntry(id, stream.Get());
+  return database->Demand(id, nullptr, nullptr, false, 0, handle);
+}
+
+LipSynchAnimDB::LipAudioInterface g_lipAudio;
+
 }  // namespace
 
 LipSynchAnimDB::DBTraits::DBTraits() : QXLoadingEntryDB(kRecordCount) {}
@@ -118,6 +137,36 @@ uint32_t LipSynchAnimDB::FindLipData(const char* voicePath, QXEntryHandle& handl
   if (result == QXResource::kResultNotFound) handle.Release();
   return result;
 }
+
+uint32_t LipSynchAnimDB::FindLipData(const QXResource::ID& voice, QXEntryHandle& handle) {
+  handle.Release();
+  DBTraits* database = GetDatabase();
+  if (database == nullptr) return QXResource::kResultNotFound;
+  uint32_t result = QXResource::kResultNotFound;
+  if (bEnableLipLookup.GetBool()) result = LookupByID(database, QXResource::ID(voice.m_file, LipExtension(), voice.m_dir), handle);
+  if (result == QXResource::kResultNotFound) {
+    handle.Release();
+    result = LookupByID(database, QXResource::ID(voice.m_file, FuzExtension(), voice.m_dir), handle);
+  }
+  if (result == QXResource::kResultNotFound) handle.Release();
+  return result;
+}
+
+uint32_t LipSynchAnimDB::LipAudioInterface::Open(const QXResource::ID& voice, QXExternalAudioIO::AudioRecord*& record) {
+  record = nullptr;
+  QXEntryHandle handle;
+  const uint32_t result = FindLipData(voice, handle);
+  if (result == QXResource::kResultSuccess) {
+    if (LipSynchAnim* anim = GetAnim(handle)) {
+      anim->GetAudio().m_refCount.fetch_add(1);
+      record = &anim->GetAudio();
+    }
+  }
+  handle.Release();
+  return result;
+}
+
+LipSynchAnimDB::LipAudioInterface& LipSynchAnimDB::GetLipAudioInterface() { return g_lipAudio; }
 
 LipSynchAnim* LipSynchAnimDB::GetAnim(const QXEntryHandle& handle) {
   if (handle.IsEmpty() || !handle.IsAvailable()) return nullptr;

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 
+#include "QXAudio/QXExternalAudioIO.h"
 #include "QXMain/QXEntryHandle.h"
 #include "QXMain/QXLoadingEntryDB.h"
+#include "QXResource/QXResourceID.h"
 
 class LipSynchAnim;
 
@@ -38,6 +40,19 @@ class LipSynchAnimDB {
   // lookups switched off by bEnableLipLookup) its ".fuz". 0 with the entry
   // in handle, 1 when neither exists.
   static uint32_t FindLipData(const char* voicePath, QXEntryHandle& handle);
+  // The same by the voice file's ID: its file and directory with the ".lip"
+  // extension, then (as above) with ".fuz". Only files the resource system
+  // knows by ID are found (archived ones, and loose ones registered by name).
+  static uint32_t FindLipData(const QXResource::ID& voice, QXEntryHandle& handle);
+
+  // The audio of voice files that carry it in their lip data (".fuz"),
+  // counted for the caller: FindLipData by ID, the entry's own reference
+  // given back before Open returns. No editor component obtains it.
+  class LipAudioInterface : public QXExternalAudioIO::ExternalIOInterface {
+   public:
+    uint32_t Open(const QXResource::ID& voice, QXExternalAudioIO::AudioRecord*& record) override;
+  };
+  static LipAudioInterface& GetLipAudioInterface();
   // The animation an entry holds (null while it has none).
   static LipSynchAnim* GetAnim(const QXEntryHandle& handle);
   // Hits and misses of FindLipData's entry lookups.

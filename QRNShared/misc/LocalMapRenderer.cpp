@@ -113,7 +113,8 @@ bool LocalMapRenderer::Render() {
   // 1. Map rendering: every tree shows its plain representation and no fade-node switches to the far one.
   const bool fading = QXFadeNode::IsDistanceFadingEnabled();
   QXFadeNode::SetDistanceFadingEnabled(false);
-  if (QXTreeManager* trees = QXTreeManager::GetSingleton()) trees->SetAllTreesLOD(1);
+  QXTreeManager* trees = QXTreeManager::GetSingleton();
+  if (trees != nullptr) trees->SetMapMode(true);
   // 4. The picture's own target, drawn into first.
   QXRenderTargetGroupPtr picture =
       pool->BorrowFromPool(MapDescription(renderer, pool, QXTextureManager::kLocalMapColor, m_width, m_height));
@@ -206,6 +207,7 @@ bool LocalMapRenderer::Render() {
   if (picture != nullptr) pool->ReturnRenderTarget(picture);
   // 7. Everything back.
   QXFadeNode::SetDistanceFadingEnabled(fading);
+  if (trees != nullptr) trees->SetMapMode(false);
   m_accumulator->ClearAll(true);
   return drawn;
 }

@@ -11,9 +11,12 @@
 #include "Platform/Gamebryo/NiDX9Renderer.h"
 #include "Platform/Gamebryo/NiRenderTargetGroup.h"
 #include "Platform/Gamebryo/NiGeometry.h"
+#include "Platform/Gamebryo/NiGeometryData.h"
+#include "Platform/Gamebryo/NiLines.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriStrips.h"
 #include "QRNShared/ExtraData/ExtraDecalGroup.h"
+#include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FaceGen/QXFaceGenNiNode.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
@@ -26,6 +29,9 @@
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXCullingProcess.h"
+#include "QXMain/QXDebugGeometry.h"
+#include "QXMain/QXEffectShaderStep.h"
+#include "QXMain/QXModelDB.h"
 #include "QXMain/SettingT.h"
 #include "QXShader/QXBatchRenderer.h"
 #include "QXShader/QXRenderTargetGroup.h"
@@ -58,6 +64,12 @@ constexpr uint32_t kHiddenFlag = 0x1;
 constexpr uint32_t kNoDecalsFlag = 0x400;
 constexpr uint32_t kNoDecalShaderFlag = 26;
 constexpr uint32_t kRefused = 0xFFFFFFFFu;
+// How long the world manager keeps a debug box or the camera's axes (seconds).
+constexpr float kDebugLifetime = 30.0f;
+// A translucent debug box's shader flag.
+constexpr uint32_t kDebugBoxTranslucentShaderFlag = 48;
+// The length of each occlusion camera axis drawn (world units).
+constexpr float kDebugAxisLength = 50.0f;
 constexpr const char* kNPCRootName = "NPC Root [Root]";
 
 const char* DecalTargetName(const NiAVObject* object) {
@@ -378,6 +390,17 @@ bool VLTDecalManager::IssueOcclusionQuery(QXTempEffectSimpleDecal* decal) {
   camera->SetViewFrustum(NiFrustum(frustum.m_left, frustum.m_right, frustum.m_top, frustum.m_bottom, frustum.m_near,
                                    frustum.m_far, true));
   camera->Update(0.0f);
+  if ((m_debugFlags & kDebugCameraAxes) != 0) {
+    // The camera's three axes (view, up, right) as red, green and blue lines.
+    const NiPoint3 axes[3] = {view, up, right};
+    const NiColorA colours[3] = {{1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}};
+    QRN* world = QRN::GetSingletonOrNull();
+    for (int axis = 0; axis < 3 && world != nullptr; ++axis) {
+      NiPointer<NiLines> line = CreateLineGeometry(frustum.m_position, colours[axis],
+                                                   frustum.m_position + axes[axis] * kDebugAxisLength, colours[axis], true);
+      if (line != nullptr) world->AttachTemporaryNode(line, kDebugLifetime);
+    }
+  }
   if (bDebugDecals.GetBool()) {
     LogMessage("Issuing Occlusion Query: %s", DecalTargetName(geometry));
     LogMessage("Origin: (%.2f, %.2f, %.2f)", request.m_origin.x, request.m_origin.y, request.m_origin.z);
@@ -428,20 +451,79 @@ bool VLTDecalManager::IssueOcclusionQuery(QXTempEffectSimpleDecal* decal) {
   return begun;
 }
 
-void VLTDecalManager::PlaceDecal(QXTempEffectSimpleDecal* decal) {
+bool VLTDecalManager::PlaceDecal(QXTempEffectSimpleDecal* decal) {
   decal->Initialize();
   decal->SetState(QXTempEffectSimpleDecal::kStateAttach);
   decal->Attach();
   if (decal->GetGeometry() == nullptr || decal->GetDecalNode() == nullptr) {
     // Nothing of the target lay in its box: the decal is dropped.
+    DrawDebugBoxes(decal, false);
     QXTempEffect::Release(decal->GetID(), decal->IsPermanent());
-    return;
+    return false;
   }
   ++m_placedDecals;
   if (bDebugDecals.GetBool()) {
     LogMessage("Placing non-skinned decal #%d with %d vertices: %s", int(m_placedDecals), int(decal->GetVertexCount()),
                DecalTargetName(decal->GetTarget()));
   }
+  DrawDebugBoxes(decal, true);
+  return true;
+}
+
+void VLTDecalManager::DrawDebugBoxes(const QXTempEffectSimpleDecal* decal, bool placed) {
+  if (!placed && (m_debugFlags & kDebugFailedBoxes) == 0) return;
+  const float green = placed ? 1.0f : 0.0f;
+  const float red = placed ? 0.0f : 1.0f;
+  if ((m_debugFlags & kDebugBox) != 0) DrawDebugBox(decal, NiColorA(red, green, 0.0f, 1.0f), false);
+  if ((m_debugFlags & kDebugTranslucentBox) != 0) DrawDebugBox(decal, NiColorA(red, green, 0.0f, 0.25f), true);
+}
+
+NiPointer<NiNode> VLTDecalManager::DrawDebugBox(const QXTempEffectSimpleDecal* decal, const NiColorA& colour, bool translucent) {
+  if (decal == nullptr) return nullptr;
+  if (m_debugBoxModel == nullptr && QXModelDB::GetSingleton() != nullptr) {
+    NiPointer<NiNode> model;
+    if (QXModelDB::Demand(kDebugBoxModel, model, QXModelDB::Parameters()) == QXResource::kResultSuccess &&
+        model != nullptr) {
+      model->SetName("Debug Decal Box");
+      m_debugBoxModel = model;
+    }
+  }
+  if (m_debugBoxModel == nullptr) return nullptr;
+  NiPointer<NiNode> box = NiDynamicCast<NiNode>(m_debugBoxModel->CloneWithDefaultProcess());
+  auto* shape = box != nullptr ? NiDynamicCast<NiGeometry>(box->GetObjectByName(NiFixedString("DebugDecalBox:0")))
+                               : nullptr;
+  NiGeometryData* shared = shape != nullptr ? shape->GetModelData() : nullptr;
+  if (shared == nullptr || shared->GetVertices() == nullptr) return nullptr;
+  // The box's own vertex data: the model's stays as loaded for the next box.
+  NiPointer<NiGeometryData> data = NiDynamicCast<NiGeometryData>(shared->CloneWithDefaultProcess());
+  if (data == nullptr) return nullptr;
+  shape->SetModelData(data);
+  const DecalRequest& request = decal->GetRequest();
+  const uint16_t count = data->GetVertexCount();
+  const NiGeometryData& source = *data;
+  const uint16_t sets = source.GetTextureSets();
+  std::vector<NiColorA> colours(count, colour);
+  std::vector<NiPoint3> points(source.GetVertices(), source.GetVertices() + count);
+  for (NiPoint3& p : points) p = NiPoint3(p.x * request.m_width, p.y * request.m_height, p.z * 2.0f * request.m_depth);
+  std::vector<NiPoint3> normals;
+  if (source.GetNormals() != nullptr) normals.assign(source.GetNormals(), source.GetNormals() + count);
+  std::vector<NiPoint2> textures;
+  if (sets != 0) textures.assign(source.GetTextureSet(0), source.GetTextureSet(0) + size_t(sets) * count);
+  data->SetData(count, points.data(), normals.empty() ? nullptr : normals.data(), colours.data(),
+                textures.empty() ? nullptr : textures.data(), sets);
+  box->SetTranslate(request.m_origin);
+  box->SetRotate(request.m_orientation);
+  auto* alpha = new NiAlphaProperty();
+  alpha->SetAlphaBlending(true);
+  shape->AttachProperty(alpha);
+  QXEffectShaderStep::AssignEffectShader(shape);
+  if (translucent) {
+    if (auto* property = NiDynamicCast<QXShaderProperty>(shape->GetShaderProperty())) property->SetFlag(kDebugBoxTranslucentShaderFlag, true);
+  }
+  QXEffectShaderStep::PrepareObject(box);
+  box->Update(0.0f);
+  if (QRN* world = QRN::GetSingletonOrNull()) world->AttachTemporaryNode(box, kDebugLifetime);
+  return box;
 }
 
 void VLTDecalManager::AgeDecals(float seconds) {

@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "Platform/Gamebryo/NiCamera.h"
+#include "Platform/Gamebryo/NiColor.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiPointer.h"
 #include "QRNShared/AI/AIEventSourceTable.h"
@@ -105,11 +106,22 @@ class VLTDecalManager : public QXTSingletonSDM<VLTDecalManager>, public QXTEvent
   void NoteSkinDecalGone() {
     if (m_placedSkinnedDecals > 0) --m_placedSkinnedDecals;
   }
-  // Debug flags: draw the decal box's axes, colour simple decals yellow without their texture.
-  static constexpr uint32_t kDebugDraw = 0x1;
-  static constexpr uint32_t kDebugColour = 0x2;
+  // Debug flags: a debug box for every decal placed, a translucent one, the
+  // occlusion camera's axes, and boxes also for the decals that failed.
+  static constexpr uint32_t kDebugBox = 0x1;
+  static constexpr uint32_t kDebugTranslucentBox = 0x2;
+  static constexpr uint32_t kDebugCameraAxes = 0x4;
+  static constexpr uint32_t kDebugFailedBoxes = 0x10;
   uint32_t GetDebugFlags() const { return m_debugFlags; }
   void SetDebugFlags(uint32_t flags) { m_debugFlags = flags; }
+  // The model of the debug boxes, loaded on first use.
+  static constexpr const char* kDebugBoxModel = "Meshes\\Decals\\DebugDecalBox.NIF";
+  // A copy of the debug box model for decal: its "DebugDecalBox:0" child's
+  // vertices scaled by (width, height, 2 x depth) and coloured, at the
+  // decal's origin turned by its orientation, blended (translucent: shader
+  // flag 48 too) and prepared; handed to the world manager for 30 seconds
+  // when there is one. The copy (counted for the caller), or null without the model. UI thread.
+  NiPointer<NiNode> DrawDebugBox(const QXTempEffectSimpleDecal* decal, const NiColorA& colour, bool translucent);
 
  private:
   struct WalkContext;
@@ -128,7 +140,12 @@ class VLTDecalManager : public QXTSingletonSDM<VLTDecalManager>, public QXTEvent
   // Draws the decal's target from the decal's side through a new query;
   // false when no query could be drawn (no renderer, target or query).
   bool IssueOcclusionQuery(QXTempEffectSimpleDecal* decal);
-  void PlaceDecal(QXTempEffectSimpleDecal* decal);
+  // Places a decal that passed (or needed no) query; false when nothing of
+  // its target lay in its box (the decal is then let go).
+  bool PlaceDecal(QXTempEffectSimpleDecal* decal);
+  // The debug boxes the flags ask for: green for a decal placed, red for
+  // one that failed (with kDebugFailedBoxes).
+  void DrawDebugBoxes(const QXTempEffectSimpleDecal* decal, bool placed);
   void TidyDecalNodes();
   void AgeDecals(float seconds);
 
@@ -148,4 +165,5 @@ class VLTDecalManager : public QXTSingletonSDM<VLTDecalManager>, public QXTEvent
   NiPointer<QXShaderAccumulator> m_occlusionAccumulator;
   NiPointer<NiCamera> m_occlusionCamera;
   NiPointer<QXRenderTargetGroup> m_occlusionTarget;  // made on the first query
+  NiPointer<NiNode> m_debugBoxModel;                 // loaded on the first debug box
 };

@@ -129,6 +129,10 @@ VLTGrassManager::~VLTGrassManager() {
   QXGrassShader::SetWindMagnitude(30.0f, 0.0f);
 }
 
+void VLTGrassManager::TakeDefaultStartFadeDistance() {
+  fGrassStartFadeDistance.SetFloat(fGrassDefaultStartFadeDistance.GetFloat());
+}
+
 void VLTGrassManager::SetEnabled(bool show) {
   m_enabled = show && bDrawShaderGrass.GetBool() &&
               fGrassMinStartFadeDistance.GetFloat() + 0.5f <= fGrassStartFadeDistance.GetFloat();

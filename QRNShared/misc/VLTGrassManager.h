@@ -93,6 +93,10 @@ class VLTGrassManager {
   // Shown = show, "bDrawShaderGrass:Grass" and a start fade distance at
   // least half a unit past "fGrassMinStartFadeDistance:Grass".
   void SetEnabled(bool show);
+  // The start fade distance preference takes "fGrassDefaultStartFadeDistance:Grass":
+  // called after the INI files are read and before the preferences file,
+  // which keeps the user's own value when it holds one. UI thread.
+  static void TakeDefaultStartFadeDistance();
   bool IsEnabled() const { return m_enabled; }
   // The square of cells around the world manager's centre that carry grass
   // ("iGrassCellRadius:Grass", read when the manager is made).

@@ -18,9 +18,12 @@
 #include "QXMain/QXMultiBoundAABB.h"
 #include "QXMain/QXMultiBoundOBB.h"
 #include "QXMain/QXMultiBoundSphere.h"
+#include "QXMain/QXOcclusionBox.h"
+#include "QXMain/QXOcclusionPlane.h"
 #include "QXMain/QXPortal.h"
 #include "QXMain/SettingT.h"
 #include "QXShader/QXFadeNode.h"
+#include "QXShader/QXShaderProperty.h"
 
 namespace {
 
@@ -45,6 +48,16 @@ void AttachPrimitiveAlpha(NiAVObject* geometry) {
 NiGeometryData* DataOf(NiAVObject* object) {
   NiGeometry* geometry = object != nullptr ? object->IsGeometry() : nullptr;
   return geometry != nullptr ? geometry->GetModelData() : nullptr;
+}
+
+// Shader flag 32, depth writes: a see-through primitive does not write the
+// depth buffer, so what stands inside or behind it still draws.
+constexpr uint32_t kPrimitiveClearedShaderFlag = 32;
+
+void ClearPrimitiveShaderFlag(NiAVObject* object) {
+  NiGeometry* geometry = object != nullptr ? object->IsGeometry() : nullptr;
+  auto* shader = geometry != nullptr ? NiDynamicCast<QXShaderProperty>(geometry->GetShaderProperty()) : nullptr;
+  if (shader != nullptr) shader->SetFlag(kPrimitiveClearedShaderFlag, false);
 }
 
 float Largest(const NiPoint3& p) { return std::max(p.x, std::max(p.y, p.z)); }
@@ -103,6 +116,8 @@ void VLTPrimitive::Set3D(NiAVObject* geometry, NiAVObject* secondGeometry, NiNod
 
 QXMultiBoundShape* VLTPrimitive::CreateMultiBoundShape(const NiPoint3&, const NiMatrix3&) const { return nullptr; }
 
+QXOcclusionShape* VLTPrimitive::CreateOcclusionShape(const NiPoint3&, const NiMatrix3&) const { return nullptr; }
+
 QXPortal* VLTPrimitive::CreatePortal() const { return nullptr; }
 
 void VLTPrimitive::RecolourGeometry(NiAVObject* geometry) const {
@@ -143,6 +158,7 @@ NiNode* VLTPrimitive::BuildBox(const char* name, bool raiseOutline) {
                                                    NiColorA(0.0f, 0.0f, 0.0f, 1.0f), true);
   if (body == nullptr || edges == nullptr) return nullptr;
   AttachPrimitiveAlpha(body);
+  if (GetShapeType() != kPlane) ClearPrimitiveShaderFlag(body);
   NiPointer<QXFadeNode> node = new QXFadeNode();
   node->SetName(name);
   node->AttachChild(body);
@@ -204,6 +220,10 @@ QXMultiBoundShape* VLTPrimitiveBox::CreateMultiBoundShape(const NiPoint3& angles
   return new QXMultiBoundAABB(origin, GetBounds());
 }
 
+QXOcclusionShape* VLTPrimitiveBox::CreateOcclusionShape(const NiPoint3&, const NiMatrix3& rotation) const {
+  return new QXOcclusionBox(NiPoint3(0.0f, 0.0f, 0.0f), GetBounds(), rotation);
+}
+
 // ---------------------------------------------------------------- line
 
 VLTPrimitiveLine::VLTPrimitiveLine(float extent, const Colour& colour)
@@ -235,6 +255,10 @@ void VLTPrimitivePlane::SetColour(const Colour& colour) {
   StoreColour(colour);
   RecolourGeometry(GetGeometry());
   ShowOutlineByAlpha();
+}
+
+QXOcclusionShape* VLTPrimitivePlane::CreateOcclusionShape(const NiPoint3&, const NiMatrix3&) const {
+  return new QXOcclusionPlane(NiPoint3(0.0f, 0.0f, 0.0f), GetBounds().x, GetBounds().z, NiMatrix3::IDENTITY);
 }
 
 QXPortal* VLTPrimitivePlane::CreatePortal() const {
@@ -323,6 +347,8 @@ NiNode* VLTPrimitiveSphere::Build3D() {
   SetDebugLineData(*outline, 3 * kCirclePoints, circle, circleColours, flags);
   AttachPrimitiveAlpha(body);
   AttachPrimitiveAlpha(outline);
+  ClearPrimitiveShaderFlag(body);
+  ClearPrimitiveShaderFlag(outline);
   NiPointer<QXFadeNode> node = new QXFadeNode();
   node->SetName("Sphere");
   node->AttachChild(body);

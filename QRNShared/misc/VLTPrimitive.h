@@ -15,6 +15,7 @@
 #include "Platform/Gamebryo/NiMatrix3.h"
 
 class QXMultiBoundShape;
+class QXOcclusionShape;
 class QXPortal;
 
 class VLTPrimitive {
@@ -83,6 +84,11 @@ class VLTPrimitive {
   // magnitude, else an axis-aligned box; a sphere a sphere of its radius; a
   // plane none.
   virtual QXMultiBoundShape* CreateMultiBoundShape(const NiPoint3& angles, const NiMatrix3& rotation) const;
+  // The occluder of the primitive, centred at the origin (the caller owns
+  // it, counted): a box or line gives an occlusion box of the bounds turned
+  // by rotation (the matrix of angles); a plane an occlusion plane of its x
+  // and z half sizes, not turned; a sphere none.
+  virtual QXOcclusionShape* CreateOcclusionShape(const NiPoint3& angles, const NiMatrix3& rotation) const;
   // A plane's portal at the origin, of the plane's x and z half sizes, not
   // turned (the caller owns it, counted); null for the other shapes.
   virtual QXPortal* CreatePortal() const;
@@ -99,7 +105,8 @@ class VLTPrimitive {
   // The body's bound becomes the sphere at the origin of radius; the node is updated.
   void UpdateBound(float radius) const;
   // Box, plane and line: body and outline under a fade node of the name
-  // (the outline's half sizes raised to kMinOutlineHalf when raiseOutline).
+  // (the outline's half sizes raised to kMinOutlineHalf when raiseOutline;
+  // a box's and line's body writes no depth).
   NiNode* BuildBox(const char* name, bool raiseOutline);
   // Box, plane and line: the body's corners and the outline's points follow the bounds.
   void MoveBoxVertices(bool raiseOutline) const;
@@ -121,6 +128,7 @@ class VLTPrimitiveBox : public VLTPrimitive {
   void SetBounds(const NiPoint3& bounds) override;
   void SetColour(const Colour& colour) override;
   QXMultiBoundShape* CreateMultiBoundShape(const NiPoint3& angles, const NiMatrix3& rotation) const override;
+  QXOcclusionShape* CreateOcclusionShape(const NiPoint3& angles, const NiMatrix3& rotation) const override;
 
  protected:
   VLTPrimitiveBox(uint32_t shapeType, const NiPoint3& bounds, const Colour& colour)
@@ -151,6 +159,7 @@ class VLTPrimitivePlane : public VLTPrimitive {
   void SetBounds(const NiPoint3& bounds) override;
   void SetColour(const Colour& colour) override;
   QXMultiBoundShape* CreateMultiBoundShape(const NiPoint3&, const NiMatrix3&) const override { return nullptr; }
+  QXOcclusionShape* CreateOcclusionShape(const NiPoint3& angles, const NiMatrix3& rotation) const override;
   QXPortal* CreatePortal() const override;
 };
 

@@ -12,6 +12,8 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiParticleSystem.h"
 #include "Platform/Gamebryo/NiParticlesData.h"
+#include "Platform/Gamebryo/NiSkinInstance.h"
+#include "Platform/Gamebryo/NiSkinPartition.h"
 #include "Platform/Gamebryo/NiSourceTexture.h"
 #include "Platform/Gamebryo/NiTexturingProperty.h"
 #include "Platform/Win32/Win32Crt.h"
@@ -54,6 +56,20 @@ SettingT<INISettingCollection> uActorMemoryBudgetCap(uint32_t(10485760), "uActor
 // The root worldspace whose form ID picks the exterior's budget adjustment.
 constexpr uint32_t kWastelandWorldSpaceID = 0x3C;
 
+// The bytes a skin partition keeps: each partition's bone list, vertex map,
+// weights, bone palette and triangle list.
+uint64_t SkinPartitionBytes(const NiSkinPartition* partition) {
+  if (partition == nullptr) return 0;
+  uint64_t bytes = 0;
+  for (uint32_t i = 0; i < partition->GetPartitionCount(); ++i) {
+    const NiSkinPartition::Partition& part = *partition->GetPartition(i);
+    bytes += part.m_pusBones.size() * sizeof(uint16_t) + part.m_pusVertexMap.size() * sizeof(uint16_t) +
+             part.m_pfWeights.size() * sizeof(float) + part.m_pucBonePalette.size() +
+             part.m_pusTriList.size() * sizeof(uint16_t);
+  }
+  return bytes;
+}
+
 void AddGeometryMemory(NiAVObject* object, std::unordered_set<const NiAVObject*>& seen, uint64_t& bytes) {
   if (object == nullptr) return;
   if (auto* geometry = NiDynamicCast<NiGeometry>(object)) {
@@ -66,6 +82,7 @@ void AddGeometryMemory(NiAVObject* object, std::unordered_set<const NiAVObject*>
     if (data->GetNormals() != nullptr) perVertex += 12;
     if (data->GetTextureSets() != 0) perVertex += 8;
     bytes += uint64_t(data->GetVertexCount()) * perVertex;
+    if (const NiSkinInstance* skin = geometry->GetSkinInstance()) bytes += SkinPartitionBytes(skin->GetSkinPartition());
     return;
   }
   if (auto* node = NiDynamicCast<NiNode>(object)) {
@@ -212,37 +229,38 @@ bool SceneInfoMeetReference(uint32_t handle, VLTSceneInfo::MeasureContext& conte
 // NPC or levelled NPC base, an active object (and its base once as a unique
 // animation) when the 3D is animated, and its collision triangles. An
 // editor marker is no reference of the scene: only what it draws counts.
-void SceneInfoCountReference(QRNObjectREFR* reference, NiAVObject* root, VLTSceneInfo::MeasureContext& context,
+// Returns whether the reference's own 3D is walked: an actor's only when the
+// measurement walks actors.
+bool SceneInfoCountReference(QRNObjectREFR* reference, NiAVObject* root, VLTSceneInfo::MeasureContext& context,
                              uint64_t (&counts)[VLTSceneInfo::kCategoryCount]) {
   const QRNForm* base = reference->GetBaseObject();
   const auto* object = dynamic_cast<const QRNObject*>(base);
-  if (object != nullptr && object->IsMarker()) return;
+  if (object != nullptr && object->IsMarker()) return true;
   ++counts[kReferences];
-  if (base != nullptr && (base->GetFormType() == kFormTypeNPC_ || base->GetFormType() == kFormTypeLVLN)) {
-    ++counts[kActorReferences];
-  }
+  const bool actor = base != nullptr && (base->GetFormType() == kFormTypeNPC_ || base->GetFormType() == kFormTypeLVLN);
+  if (actor) ++counts[kActorReferences];
   if (HasTimeController(root)) {
     ++counts[kActiveObjects];
     if (base != nullptr && context.animatedBases.insert(base->GetFormID()).second) ++counts[kUniqueAnimations];
   }
   counts[kCollisionTriangles] += CountCollisionTriangles(root);
+  return !actor || context.walkActors;
 }
 
 struct SceneInfoWalk {
   QRNForm* user;
   VLTSceneInfo::MeasureContext& context;
   uint64_t (&counts)[VLTSceneInfo::kCategoryCount];
-  std::set<const NiTexture*> recordTextures;  // counted in this record
+  // The textures of the record being measured; null for none. The walk
+  // counts no texture memory itself: the record adds each texture once.
+  std::set<const NiTexture*>* recordTextures;
 
-  void CountTexture(NiTexture* texture) {
+  void MeetTexture(NiTexture* texture) {
     const bool firstMet = std::none_of(context.seenTextures.begin(), context.seenTextures.end(),
                                        [texture](const NiPointer<NiTexture>& seen) { return seen == texture; });
     if (firstMet) context.seenTextures.emplace_back(texture);
-    const uint32_t size = VLTSceneInfo::ComputeTextureSize(texture);
-    if (context.textureUse != nullptr) context.textureUse->AddUser(texture, size, user);
-    if (context.ignoredTextures.count(texture) != 0 || !recordTextures.insert(texture).second) return;
-    if (context.aggregateTextureUse && !context.countedTextures.insert(texture).second) return;
-    counts[kTextureMemory] += size;
+    if (context.textureUse != nullptr) context.textureUse->AddUser(texture, VLTSceneInfo::ComputeTextureSize(texture), user);
+    if (recordTextures != nullptr) recordTextures->insert(texture);
   }
 
   // A value node naming an addon node adds that node's figures.
@@ -269,9 +287,9 @@ struct SceneInfoWalk {
     }
     std::vector<NiTexture*> textures;
     SceneInfoTexturesOf(object, textures);
-    for (NiTexture* texture : textures) CountTexture(texture);
+    for (NiTexture* texture : textures) MeetTexture(texture);
     if (auto* geometry = NiDynamicCast<NiGeometry>(object)) {
-      if (geometry->GetShaderProperty() == nullptr) WarnNoShader(*geometry);
+      if (geometry->GetShaderProperty() == nullptr && context.reportMissingShaders) WarnNoShader(*geometry);
       ++counts[kGeometryObjects];
       counts[kTriangles] += QRN::CountTriangles(object, false);
       counts[kGeometryMemory] += VLTSceneInfo::MeasureGeometryMemory(object);
@@ -299,7 +317,7 @@ struct SceneInfoWalk {
     QXPointerHandle<QRNObjectREFR> handle;
     owner->GetHandle(handle);
     if (!SceneInfoMeetReference(handle.GetValue(), context)) return;
-    SceneInfoCountReference(owner, fade, context, counts);
+    if (!SceneInfoCountReference(owner, fade, context, counts)) return;
     QRNForm* outer = user;
     user = owner;
     Visit(fade);
@@ -372,26 +390,65 @@ bool SceneInfoMeasurable(QRNObjectREFR* reference, QXPointerHandle<QRNObjectREFR
   return true;
 }
 
-// Adds reference's figures to counts, unless it is ignored; a reference met
-// for the first time joins the seen list either way.
-void SceneInfoAddReference(QRNObjectREFR* reference, const QXPointerHandle<QRNObjectREFR>& handle,
-                           VLTSceneInfo::MeasureContext& context, uint64_t (&counts)[VLTSceneInfo::kCategoryCount]) {
-  if (!SceneInfoMeetReference(handle.GetValue(), context)) return;
-  NiAVObject* root = reference->Get3D();
-  SceneInfoCountReference(reference, root, context, counts);
-  VLTSceneInfo::MeasureNode(root, reference, context, counts);
+// The figures of one record (a cell, a reference, land or a selection):
+// its counters and the textures its walks met.
+struct SceneInfoRecord {
+  uint64_t (&counts)[VLTSceneInfo::kCategoryCount];
+  std::set<const NiTexture*> textures;
+};
+
+void SceneInfoWalkNode(NiAVObject* node, QRNForm* user, VLTSceneInfo::MeasureContext& context, SceneInfoRecord& record) {
+  SceneInfoWalk walk{user, context, record.counts, &record.textures};
+  walk.Visit(node);
 }
 
-void SceneInfoAddLand(QRNObjectLAND* land, VLTSceneInfo::MeasureContext& context,
-                      uint64_t (&counts)[VLTSceneInfo::kCategoryCount]) {
-  for (int quad = 0; quad < 4; ++quad) VLTSceneInfo::MeasureNode(land->GetQuadNode(quad), land, context, counts);
+// Adds reference's figures to the record, unless it is ignored; a reference
+// met for the first time joins the seen list either way.
+void SceneInfoAddReference(QRNObjectREFR* reference, const QXPointerHandle<QRNObjectREFR>& handle,
+                           VLTSceneInfo::MeasureContext& context, SceneInfoRecord& record) {
+  if (!SceneInfoMeetReference(handle.GetValue(), context)) return;
+  NiAVObject* root = reference->Get3D();
+  if (!SceneInfoCountReference(reference, root, context, record.counts)) return;
+  SceneInfoWalkNode(root, reference, context, record);
+}
+
+void SceneInfoAddLand(QRNObjectLAND* land, VLTSceneInfo::MeasureContext& context, SceneInfoRecord& record) {
+  for (int quad = 0; quad < 4; ++quad) SceneInfoWalkNode(land->GetQuadNode(quad), land, context, record);
+}
+
+// The record's texture memory: each texture it met once, an ignored one not
+// at all, and with aggregate texture use only those no earlier record of the
+// pass counted.
+void SceneInfoAddTextureMemory(VLTSceneInfo::MeasureContext& context, SceneInfoRecord& record) {
+  for (const NiTexture* texture : record.textures) {
+    if (context.ignoredTextures.count(texture) != 0) continue;
+    if (context.aggregateTextureUse && !context.countedTextures.insert(texture).second) continue;
+    record.counts[kTextureMemory] += VLTSceneInfo::ComputeTextureSize(texture);
+  }
+}
+
+// The time of a record's counters: the costs of the non-memory categories (ms).
+double SceneInfoTime(const VLTSceneInfo& info) {
+  double ms = 0.0;
+  for (uint32_t category = 0; category < VLTSceneInfo::kCategoryCount; ++category) ms += info.GetCost(category);
+  return ms;
+}
+
+// Measures one reference with the actor's own 3D walked.
+void SceneInfoAddWholeReference(QRNObjectREFR* reference, VLTSceneInfo::MeasureContext& context, SceneInfoRecord& record) {
+  QXPointerHandle<QRNObjectREFR> handle;
+  if (!SceneInfoMeasurable(reference, handle)) return;
+  const bool walkActors = context.walkActors;
+  context.walkActors = true;
+  SceneInfoAddReference(reference, handle, context, record);
+  context.walkActors = walkActors;
 }
 
 }  // namespace VLTSceneInfoWalk
 
 void VLTSceneInfo::MeasureNode(NiAVObject* node, QRNForm* user, MeasureContext& context,
                                uint64_t (&counts)[kCategoryCount]) {
-  VLTSceneInfoWalk::SceneInfoWalk walk{user, context, counts, {}};
+  VLTSceneInfoWalk::SceneInfoWalk walk{user, context, counts, nullptr};
   walk.Visit(node);
 }
 
@@ -399,12 +456,14 @@ VLTSceneInfo VLTSceneInfo::MeasureCell(QRNObjectCELL* cell, MeasureContext& cont
   VLTSceneInfo info;
   info.cell = cell;
   if (cell == nullptr) return info;
+  VLTSceneInfoWalk::SceneInfoRecord record{info.counts, {}};
   for (uint32_t i = cell->GetReferenceCount(); i > 0; --i) {
     QRNObjectREFR* reference = cell->GetReferenceAt(i - 1);
     QXPointerHandle<QRNObjectREFR> handle;
-    if (VLTSceneInfoWalk::SceneInfoMeasurable(reference, handle)) VLTSceneInfoWalk::SceneInfoAddReference(reference, handle, context, info.counts);
+    if (VLTSceneInfoWalk::SceneInfoMeasurable(reference, handle)) VLTSceneInfoWalk::SceneInfoAddReference(reference, handle, context, record);
   }
-  if (QRNObjectLAND* land = cell->GetLand()) VLTSceneInfoWalk::SceneInfoAddLand(land, context, info.counts);
+  if (QRNObjectLAND* land = cell->GetLand()) VLTSceneInfoWalk::SceneInfoAddLand(land, context, record);
+  VLTSceneInfoWalk::SceneInfoAddTextureMemory(context, record);
   return info;
 }
 
@@ -416,18 +475,76 @@ VLTSceneInfo VLTSceneInfo::MeasureLand(QRNObjectLAND* land, QRNObjectCELL* cell,
   VLTSceneInfo info;
   info.cell = cell;
   info.form = land;
-  if (land != nullptr) VLTSceneInfoWalk::SceneInfoAddLand(land, context, info.counts);
+  if (land == nullptr) return info;
+  VLTSceneInfoWalk::SceneInfoRecord record{info.counts, {}};
+  VLTSceneInfoWalk::SceneInfoAddLand(land, context, record);
+  VLTSceneInfoWalk::SceneInfoAddTextureMemory(context, record);
   return info;
 }
 
 VLTSceneInfo VLTSceneInfo::MeasureReference(QRNObjectREFR* reference, MeasureContext& context) {
   VLTSceneInfo info;
   info.form = reference;
-  QXPointerHandle<QRNObjectREFR> handle;
-  if (!VLTSceneInfoWalk::SceneInfoMeasurable(reference, handle)) return info;
+  if (!IsMeasurable(reference)) return info;
   info.cell = reference->GetParentCell();
-  VLTSceneInfoWalk::SceneInfoAddReference(reference, handle, context, info.counts);
+  VLTSceneInfoWalk::SceneInfoRecord record{info.counts, {}};
+  VLTSceneInfoWalk::SceneInfoAddWholeReference(reference, context, record);
+  VLTSceneInfoWalk::SceneInfoAddTextureMemory(context, record);
   return info;
+}
+
+void VLTSceneInfo::MeasureReference(QRNObjectREFR* reference, double& ms, uint64_t& bytes) {
+  MeasureSelection({reference}, ms, bytes);
+}
+
+void VLTSceneInfo::MeasureSelection(const std::vector<QRNObjectREFR*>& selection, double& ms, uint64_t& bytes) {
+  MeasureSelection(selection, ms, bytes, true);
+}
+
+void VLTSceneInfo::MeasureSelection(const std::vector<QRNObjectREFR*>& selection, double& ms, uint64_t& bytes,
+                                    bool reportMissingShaders) {
+  MeasureContext context;
+  context.reportMissingShaders = reportMissingShaders;
+  VLTSceneInfo info;
+  VLTSceneInfoWalk::SceneInfoRecord record{info.counts, {}};
+  for (QRNObjectREFR* reference : selection) VLTSceneInfoWalk::SceneInfoAddWholeReference(reference, context, record);
+  VLTSceneInfoWalk::SceneInfoAddTextureMemory(context, record);
+  bytes = info.counts[kGeometryMemory] + info.counts[kTextureMemory];
+  ms = VLTSceneInfoWalk::SceneInfoTime(info);
+}
+
+void VLTSceneInfo::MeasureLoadedArea(MeasureContext& context, double& ms, uint64_t& bytes, bool includeTextures,
+                                     bool precomputeAddOnNodes) {
+  ms = 0.0;
+  bytes = 0;
+  if (precomputeAddOnNodes && context.includeAddOnNodes) BuildAddOnNodeTable(context);
+  QRN* world = QRN::GetSingletonOrNull();
+  if (world == nullptr) return;
+  std::vector<QRNObjectCELL*> cells;
+  if (QRNObjectCELL* interior = world->GetCurrentInteriorCell()) {
+    cells.push_back(interior);
+  } else if (GridCellArray* grid = world->GetGrid()) {
+    for (const auto& [i, j] : MeasuredGridPlaces(grid->GetDimension())) {
+      if (QRNObjectCELL* cell = grid->GetCell(i, j)) cells.push_back(cell);
+    }
+  }
+  // Every texture of the area once, whichever cells use it.
+  VLTTextureUseMap textures;
+  VLTTextureUseMap* const outerUse = context.textureUse;
+  context.textureUse = &textures;
+  for (QRNObjectCELL* cell : cells) {
+    VLTSceneInfo info;
+    info.cell = cell;
+    MeasureNode(cell->Get3D(), cell, context, info.counts);
+    bytes += info.counts[kGeometryMemory];
+    ms += VLTSceneInfoWalk::SceneInfoTime(info);
+  }
+  context.textureUse = outerUse;
+  if (includeTextures) {
+    for (const TEX_USER_DATA& entry : textures.GetEntries()) {
+      if (context.ignoredTextures.count(entry.texture) == 0) bytes += entry.size;
+    }
+  }
 }
 
 void VLTSceneInfo::BuildAddOnNodeTable(MeasureContext& context) {
@@ -467,20 +584,6 @@ uint64_t VLTSceneInfo::MeasureGeometryMemory(NiAVObject* root) {
   std::unordered_set<const NiAVObject*> seen;
   uint64_t bytes = 0;
   VLTSceneInfoWalk::AddGeometryMemory(root, seen, bytes);
-  return bytes;
-}
-
-uint64_t VLTSceneInfo::MeasureLoadedArea() {
-  QRN* world = QRN::GetSingletonOrNull();
-  if (world == nullptr) return 0;
-  if (QRNObjectCELL* interior = world->GetCurrentInteriorCell()) return MeasureGeometryMemory(interior->Get3D());
-  GridCellArray* grid = world->GetGrid();
-  if (grid == nullptr) return 0;
-  uint64_t bytes = 0;
-  for (const auto& [i, j] : MeasuredGridPlaces(grid->GetDimension())) {
-    QRNObjectCELL* cell = grid->GetCell(i, j);
-    if (cell != nullptr) bytes += MeasureGeometryMemory(cell->Get3D());
-  }
   return bytes;
 }
 

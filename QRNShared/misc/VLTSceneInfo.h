@@ -7,9 +7,11 @@
 // the render window and the program's build strings live here too. UI thread.
 //
 // The walk leaves out furniture and interaction markers, counts each
-// reference whose 3D is walked (levelled NPCs and NPCs as actors), animated
+// reference whose 3D is walked (levelled NPCs and NPCs as actors, whose own
+// 3D is walked only when a reference or a selection is measured), animated
 // references and their unique bases, particles, emitters, geometry, triangles,
-// geometry memory, texture memory (not from the walk: from the textures met),
+// geometry memory (skin partitions too), texture memory (not from the walk:
+// each texture a record met, once),
 // lights registered with the shadow scene node, decals (geometry drawn as a
 // decal, or a child of a decal node) and collision triangles. Water objects,
 // water memory and lights with excess geometry stay 0.
@@ -90,6 +92,13 @@ class VLTSceneInfo {
     std::vector<std::array<uint64_t, kCategoryCount>> addOnRows;
     // The base objects already counted as a unique animation in this collection.
     std::set<uint32_t> animatedBases;
+    // An actor's (NPC or levelled NPC) own 3D is walked: set while a
+    // reference or a selection is measured, clear for cells and areas.
+    bool walkActors = false;
+    // Geometry without a shader property is reported ("Found geometry ...");
+    // the render window's status figures, measured at every selection
+    // change, leave the reporting to the statistics window.
+    bool reportMissingShaders = true;
   };
 
   // The measured cell, or the parent cell of form.
@@ -136,10 +145,27 @@ class VLTSceneInfo {
   static bool IsMeasurable(QRNObjectREFR* reference);
   // Measures land's four quads (a record with the land as form, in cell).
   static VLTSceneInfo MeasureLand(QRNObjectLAND* land, QRNObjectCELL* cell, MeasureContext& context);
-  // Measures one reference's 3D (a record with the reference as form).
+  // Measures one reference's 3D, an actor's too (a record with the reference as form).
   static VLTSceneInfo MeasureReference(QRNObjectREFR* reference, MeasureContext& context);
+  // The budget figures of one reference, or of every reference of a
+  // selection together: bytes = geometry memory and the textures (each once);
+  // ms = the costs of the non-memory categories. Nothing is left out.
+  static void MeasureReference(QRNObjectREFR* reference, double& ms, uint64_t& bytes);
+  static void MeasureSelection(const std::vector<QRNObjectREFR*>& selection, double& ms, uint64_t& bytes);
+  // The same, reporting geometry without a shader property only when asked.
+  static void MeasureSelection(const std::vector<QRNObjectREFR*>& selection, double& ms, uint64_t& bytes,
+                               bool reportMissingShaders);
+  // The loaded area's figures: the current interior cell's 3D, or in an
+  // exterior the cells of MeasuredGridPlaces, actors' own 3D left out and the
+  // references context ignores too. bytes = the cells' geometry memory and,
+  // with includeTextures, every texture of the area once (ignored ones not);
+  // ms = the costs of the non-memory categories. precomputeAddOnNodes builds
+  // the addon node table first while it is empty. 0 without a world.
+  static void MeasureLoadedArea(MeasureContext& context, double& ms, uint64_t& bytes, bool includeTextures,
+                                bool precomputeAddOnNodes);
   // The walk: adds the figures of the scene under node to counts, the
-  // textures met used by user; ignored textures count no memory.
+  // textures met used by user. It counts no texture memory: the measurements
+  // add each texture of a record once.
   static void MeasureNode(NiAVObject* node, QRNForm* user, MeasureContext& context,
                           uint64_t (&counts)[kCategoryCount]);
   // Fills context.addOnRows from the data handler's addon nodes when it is
@@ -149,16 +175,13 @@ class VLTSceneInfo {
 
   // The geometry memory of the geometries under root, each counted once
   // (bytes): vertices x (12 with positions + 16 with colours + 12 with
-  // normals + 8 with texture coordinates).
+  // normals + 8 with texture coordinates), and a skinned one's partitions.
   static uint64_t MeasureGeometryMemory(NiAVObject* root);
   // The memory of one texture (bytes): its source pixels when it holds
   // them, else what the renderer keeps (every mipmap level; DXT1 8 bytes and
   // DXT3/5 16 bytes a 4 x 4 block, palettes 1 byte and other formats 4 bytes
   // a pixel); 0 when neither is known. Beyond 32 bits gives UINT32_MAX.
   static uint32_t ComputeTextureSize(const NiTexture* texture);
-  // The loaded area's geometry memory (bytes): the interior cell's 3D, or in
-  // an exterior the cells of MeasuredGridPlaces; 0 without a world.
-  static uint64_t MeasureLoadedArea();
   // "uLoadedAreaNonActorMemoryBudgetCap:BudgetCaps"; in an exterior less
   // "uWastelandLODBudgetAdjustment:BudgetCaps" when the root worldspace has
   // form ID 0x3C, else less "uCityLODBudgetAdjustment:BudgetCaps" (bytes).

@@ -451,7 +451,7 @@ void QXEffectShader::SetupGeometry(QXRenderPass* pass) {
     QXLight* sunLight = pass->m_ucLightCount > 0 && pass->m_ppLights != nullptr ? pass->m_ppLights[0] : nullptr;
     if (NiLight* kit = sunLight != nullptr ? sunLight->GetLight() : nullptr) {
       const float k = bright ? 0.0f : kit->GetDimmer() * QXShaderManager::GetImageSpaceData().m_afData[6];
-      const NiColor& colour = kit->GetAmbientColor();
+      const NiColor& colour = kit->GetEffectLightingColor();
       sun[0] = colour.r * k;
       sun[1] = colour.g * k;
       sun[2] = colour.b * k;

@@ -8,6 +8,7 @@
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
+#include "QXMain/Setting.h"
 #include "QXMain/SettingT.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
@@ -104,4 +105,30 @@ TEST(EditorSettingFiles, LanguageStringsComeFromTheSectionOfTheCurrentLanguage) 
     EXPECT_STREQ(sGreeting.GetString(), c.expected) << c.file;
   }
   language->SetString("ENGLISH");
+}
+
+// The grass's start fade distance preference starts from the INI's default
+// distance; a value in the preferences file is the user's own and stays.
+TEST(EditorSettingFiles, TheGrassStartFadeDistanceStartsFromTheDefaultDistanceUnlessThePreferencesHoldOne) {
+  ReportCapture capture;
+  Setting* start = INIPrefSettingCollection::GetSingleton()->Find("fGrassStartFadeDistance:Grass");
+  Setting* fallback = INISettingCollection::GetSingleton()->Find("fGrassDefaultStartFadeDistance:Grass");
+  ASSERT_NE(start, nullptr);
+  ASSERT_NE(fallback, nullptr);
+  const float savedStart = start->GetFloat();
+  const float savedDefault = fallback->GetFloat();
+  struct Case {
+    const char* prefs;
+    float expected;
+  } const cases[] = {{"[Grass]\n", 5200.0f}, {"[Grass]\nfGrassStartFadeDistance=1200.0\n", 1200.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prefs);
+    TemporaryWorkingFolder folder;
+    folder.Write("VardelEditor.ini", "[Grass]\nfGrassDefaultStartFadeDistance=5200.0\n");
+    folder.Write("VardelEditorPrefs.ini", c.prefs);
+    ReadEditorSettingFiles();
+    EXPECT_FLOAT_EQ(start->GetFloat(), c.expected);
+  }
+  start->SetFloat(savedStart);
+  fallback->SetFloat(savedDefault);
 }

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@
 #include "Mondrel/misc/Startup/EditorStartup.h"
 #include "Platform/D3D9TestSupport.h"
 #include "Platform/Gamebryo/NiTriShape.h"
+#include "QXShader/QXShaderProperty.h"
 #include "Platform/Win32/Win32Dialog.h"
 #include "Platform/Win32/Win32Menu.h"
 #include "Platform/Win32/Win32Window.h"
@@ -533,8 +535,22 @@ TEST_F(RenderWindowCameraKeysTest, TheCaptionShowsTheSelectionsMemoryShareWhenIt
   m_window->UpdateMemoryStats(false);
   EXPECT_EQ(m_window->GetMemorySelected(), 0u);
   m_window->SelectReference(HandleOf(m_box), true);
-  const uint64_t box = VLTSceneInfo::MeasureGeometryMemory(m_box->Get3D());
-  ASSERT_GT(box, 0u);
+  // The box's geometry and its texture, "textures/box.dds", once.
+  const uint64_t geometry = VLTSceneInfo::MeasureGeometryMemory(m_box->Get3D());
+  ASSERT_GT(geometry, 0u);
+  const NiTexture* texture = nullptr;
+  const std::function<void(NiAVObject*)> findTexture = [&](NiAVObject* object) {
+    if (NiGeometry* shape = object != nullptr ? object->IsGeometry() : nullptr) {
+      auto* shader = NiDynamicCast<QXShaderProperty>(shape->GetShaderProperty());
+      if (shader != nullptr && shader->GetBaseTexture() != nullptr) texture = shader->GetBaseTexture();
+    }
+    NiNode* node = object != nullptr ? object->IsNode() : nullptr;
+    for (uint32_t i = 0; node != nullptr && i < node->GetArrayCount(); ++i) findTexture(node->GetAt(i));
+  };
+  findTexture(m_box->Get3D());
+  ASSERT_NE(texture, nullptr);
+  const uint64_t box = geometry + VLTSceneInfo::ComputeTextureSize(texture);
+  ASSERT_GT(box, geometry);
   EXPECT_EQ(m_window->GetMemorySelected(), box);
   char share[128] = "";
   VLTSceneInfo::FormatMemoryUsage(box, share, sizeof(share), false);

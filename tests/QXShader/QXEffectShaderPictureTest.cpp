@@ -121,7 +121,8 @@ TEST_F(EffectPictureTest, APassWithTwoLightsFillsTheFirstPointSlotAndZeroesTheOt
   box->SetShaderProperty(property);
   box->Update(0.0f);
   NiPointer<NiDirectionalLight> sunLight = new NiDirectionalLight;
-  sunLight->SetAmbientColor(NiColor(0.5f, 0.5f, 0.5f));
+  sunLight->SetAmbientColor(NiColor(0.9f, 0.9f, 0.9f));  // not the effect lighting
+  sunLight->SetEffectLightingColor(NiColor(0.5f, 0.25f, 0.125f));
   NiPointer<NiPointLight> pointLight = new NiPointLight;
   pointLight->SetDiffuseColor(NiColor(1.0f, 0.5f, 0.25f));
   pointLight->SetSpecularColor(NiColor(10.0f, 0.0f, 0.0f));  // radius 10
@@ -152,7 +153,10 @@ TEST_F(EffectPictureTest, APassWithTwoLightsFillsTheFirstPointSlotAndZeroesTheOt
     EXPECT_NEAR(values[0], expected[c], 1e-5f) << c;
     for (int slot = 1; slot < 4; ++slot) EXPECT_EQ(values[slot], 0.0f) << c << " " << slot;
   }
-  EXPECT_NEAR(slots(11)[0], 0.5f, 1e-6f);  // the sun's effect-lighting colour
+  // The sun's effect-lighting colour, every channel.
+  EXPECT_NEAR(slots(11)[0], 0.5f, 1e-6f);
+  EXPECT_NEAR(slots(11)[1], 0.25f, 1e-6f);
+  EXPECT_NEAR(slots(11)[2], 0.125f, 1e-6f);
   shader->RestoreGeometry(pass);
   shader->RestoreTechnique(pass->m_uiTechniqueID);
   QXRenderPass::Free(pass);

@@ -16,6 +16,7 @@
 #include "Mondrel/misc/RenderWindow/NiWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "QRNShared/misc/VLTSceneInfo.h"
+#include "QRNShared/misc/VLTTextureUseMap.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Platform/Gamebryo/NiControllerManager.h"
@@ -273,9 +274,12 @@ uint32_t Show3D(HWND window, QRNForm* base, uint64_t& memory, uint32_t releasePa
   }
   // The title's memory figure: the geometry and the textures (each once) of what is shown.
   VLTSceneInfo::MeasureContext measure;
+  VLTTextureUseMap textures;
+  measure.textureUse = &textures;
+  measure.walkActors = true;
   uint64_t counts[VLTSceneInfo::kCategoryCount] = {};
   VLTSceneInfo::MeasureNode(node, base, measure, counts);
-  memory = counts[VLTSceneInfo::kGeometryMemory] + counts[VLTSceneInfo::kTextureMemory];
+  memory = counts[VLTSceneInfo::kGeometryMemory] + textures.GetTotalSize();
   FillAnimationLists(window);
   QXString model;
   base->GetModelPath(model);

@@ -385,16 +385,22 @@ void VLTRenderWindow::UpdateMemoryStats(bool keepTotal) {
   // With "bUpdateMNumberForSelected:General" the selection's own share is
   // measured too, and the total is that share and the rest of the scene.
   const bool perSelection = RenderWindowFlag("bUpdateMNumberForSelected:General", false);
+  std::vector<QRNObjectREFR*> selection;
+  if (perSelection) m_selection.Visit([&selection](QRNObjectREFR* reference) { selection.push_back(reference); });
+  double ms = 0.0;
   if (perSelection) {
     uint64_t selected = 0;
-    m_selection.Visit([&selected](QRNObjectREFR* reference) {
-      if (NiAVObject* root = reference->Get3D()) selected += VLTSceneInfo::MeasureGeometryMemory(root);
-    });
+    VLTSceneInfo::MeasureSelection(selection, ms, selected, false);
     m_memorySelected = selected;
   }
   if (!keepTotal) {
-    const uint64_t area = VLTSceneInfo::MeasureLoadedArea();
-    m_memoryTotal = perSelection ? m_memorySelected + (area > m_memorySelected ? area - m_memorySelected : 0) : area;
+    // With the selection's share shown, the rest of the scene is measured without it.
+    VLTSceneInfo::MeasureContext context;
+    context.reportMissingShaders = false;  // the statistics window reports them
+    if (perSelection) VLTSceneInfo::ExcludeReferences(selection, context);
+    uint64_t area = 0;
+    VLTSceneInfo::MeasureLoadedArea(context, ms, area, true, false);
+    m_memoryTotal = perSelection ? m_memorySelected + area : area;
     m_memoryMeasured = true;
   }
   m_flags |= kFlagBorder;

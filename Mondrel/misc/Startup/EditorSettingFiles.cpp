@@ -3,6 +3,7 @@
 #include "Mondrel/misc/MainWindow/EditorPreferences.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Win32/Win32.h"
+#include "QRNShared/misc/VLTGrassManager.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
@@ -34,6 +35,8 @@ bool WriteSettingCollectionToFile(SettingCollection* collection) {
 void ReadEditorSettingFiles() {
   ReadSettingCollectionFromFile(INISettingCollection::GetSingleton(), kEditorINIFile);
   ReadSettingCollectionFromFile(INISettingCollection::GetSingleton(), kEditorCustomINIFile);
+  // The grass's start fade distance starts from the INI's default; the preferences may hold the user's own.
+  VLTGrassManager::TakeDefaultStartFadeDistance();
   ReadSettingCollectionFromFile(INIPrefSettingCollection::GetSingleton(), kEditorPrefsINIFile);
   // The landscape brush as the user left it.
   VLTRenderWindow::GetLandscapeColors().ReadBrushPreferences();

@@ -39,8 +39,10 @@
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXPerformanceCounter.h"
 #include "QRNShared/misc/VLTPrimitive.h"
+#include "QXMain/QXMultiBoundRoom.h"
 #include "QXMain/QXOcclusionBox.h"
 #include "QXMain/QXOcclusionPlane.h"
+#include "QXMain/QXPortalGraph.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/QXShaderProperty.h"
@@ -174,17 +176,18 @@ bool SupportsExternalEmittance(NiAVObject* object) {
 void QRNObjectCELL::CreateOcclusionShape(QRNObjectREFR* reference) {
   const VLTPrimitive* primitive = reference->GetExtraDataList().GetPrimitive();
   if (primitive == nullptr) return;
+  // A plane spans the primitive's first and third extent, a box all three;
+  // a plane marker of another primitive kind occludes nothing.
+  const uint32_t kind = primitive->GetShapeType();
+  if (kind != VLTPrimitive::kPlane && kind != VLTPrimitive::kBox) return;
   const QRNPoint3& at = reference->GetPosition();
-  const NiPoint3 centre(at.x, at.y, at.z);
-  const NiPoint3& extents = primitive->GetBounds();
-  NiPointer<QXOcclusionShape> shape;
-  // A plane spans the primitive's first and third extent, a box all three.
-  if (primitive->GetShapeType() == VLTPrimitive::kPlane) {
-    shape = new QXOcclusionPlane(centre, extents.x, extents.z, reference->GetRotationMatrix());
-  } else if (primitive->GetShapeType() == VLTPrimitive::kBox) {
-    shape = new QXOcclusionBox(centre, extents, reference->GetRotationMatrix());
-  }
-  if (shape != nullptr) reference->GetExtraDataList().SetOcclusionShape(shape);
+  const QRNPoint3& angles = reference->GetAngle();
+  const NiMatrix3 rotation = reference->GetRotationMatrix();
+  NiPointer<QXOcclusionShape> shape(primitive->CreateOcclusionShape(NiPoint3(angles.x, angles.y, angles.z), rotation));
+  if (shape == nullptr) return;
+  shape->SetCenter(NiPoint3(at.x, at.y, at.z));
+  shape->SetRotation(rotation);
+  reference->GetExtraDataList().SetOcclusionShape(shape);
 }
 
 void QRNObjectCELL::AddReference3D(QRNObjectREFR* reference) {
@@ -271,6 +274,18 @@ void QRNObjectCELL::AddReference3D(QRNObjectREFR* reference) {
     parent->AttachChild(model, true);
     if (parent != GetCellChildNode(kDynamicNode)) PlaceReferenceInMultibound(reference, false, false);
     if (ShadowSceneNode* shadow = ShadowSceneNode::Get(0)) shadow->RegisterObject(model, false);
+  }
+  // A plane marker's occluder hides what stands behind it: it joins the room
+  // of the marker's multibound, else the graph (where its 3D's release takes it from).
+  if (IsBuiltIn(base, BuiltInForm::PlaneMarker)) {
+    QXOcclusionShape* shape = reference->GetExtraDataList().GetOcclusionShape();
+    QRNObjectREFR* marker = reference->GetMultiBoundRef();
+    QXMultiBoundRoom* room = marker != nullptr ? marker->GetExtraDataList().GetRoom() : nullptr;
+    if (shape != nullptr && room != nullptr) {
+      room->AddOccluder(shape);
+    } else if (QXPortalGraph* graph = GetPortalGraph(); shape != nullptr && graph != nullptr) {
+      graph->AddOccluder(shape);
+    }
   }
   // Texture sets place decals.
   if (baseType == kFormTypeTXST) AddDecalReference(reference);

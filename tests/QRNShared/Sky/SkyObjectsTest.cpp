@@ -510,6 +510,8 @@ TEST_F(SkyObjectsTest, OverADayTheSunRisesInTheEastFadesInAndCrossesToTheWest) {
   EXPECT_NEAR(sun.GetLight()->GetRotate().GetEntry(2, 0), -100.0f / length, 1e-5f);
   EXPECT_EQ(sun.GetCloudLODLight()->GetRotate(), sun.GetLight()->GetRotate());
   EXPECT_EQ(sun.GetLight()->GetDiffuseColor(), noon.m_colors[QRNWeather::kSunlight]);
+  EXPECT_EQ(sun.GetLight()->GetAmbientColor(), noon.m_colors[QRNWeather::kAmbient]);
+  EXPECT_EQ(sun.GetLight()->GetEffectLightingColor(), noon.m_colors[QRNWeather::kEffectLighting]);
   EXPECT_EQ(sun.GetCloudLODLight()->GetAmbientColor(), noon.m_colors[QRNWeather::kCloudLODAmbient]);
   // The bright-light command and indoor modes keep the fixed light.
   noon.m_brightLight = true;

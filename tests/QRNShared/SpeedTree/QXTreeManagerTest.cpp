@@ -255,6 +255,31 @@ TEST_F(QXTreeManagerTest, SwitchIndicesFollowTheSkinnedSettingTheDistanceAndTheM
   EXPECT_EQ(one->GetSwitchNode()->GetIndex(), 0);
 }
 
+// The local map's mode shows every tree's representation 1 while it lasts and
+// then gives each tree back what it showed, near or far.
+TEST_F(QXTreeManagerTest, TheMapModeShowsRepresentationOneAndGivesEachTreeItsOwnBack) {
+  NiPointer<QXTreeNode> near = MakeTree(1, 3);
+  NiPointer<QXTreeNode> far = MakeTree(1, 3);
+  NiPointer<QXTreeNode> single = MakeTree(1, 1);
+  for (QXTreeNode* node : {static_cast<QXTreeNode*>(near), static_cast<QXTreeNode*>(far), static_cast<QXTreeNode*>(single)}) {
+    Register(node);
+  }
+  near->GetSwitchNode()->SetIndex(0);
+  far->GetSwitchNode()->SetIndex(2);
+  single->GetSwitchNode()->SetIndex(0);
+  struct Case {
+    bool on;
+    int32_t near, far, single;
+  } const cases[] = {{true, 1, 1, 0}, {true, 1, 1, 0}, {false, 0, 2, 0}, {false, 0, 2, 0}};
+  for (const Case& c : cases) {
+    m_manager->SetMapMode(c.on);
+    EXPECT_EQ(m_manager->IsMapMode(), c.on);
+    EXPECT_EQ(near->GetSwitchNode()->GetIndex(), c.near) << c.on;
+    EXPECT_EQ(far->GetSwitchNode()->GetIndex(), c.far) << c.on;
+    EXPECT_EQ(single->GetSwitchNode()->GetIndex(), c.single) << c.on;
+  }
+}
+
 TEST_F(QXTreeManagerTest, OnlyTheFiftyNearestOfSixtyVisibleTreesAreAnimated) {
   std::vector<NiPointer<QXTreeNode>> trees;
   for (uint32_t i = 0; i < 60; ++i) {

@@ -606,6 +606,8 @@ TEST_F(BipedAnimTest, SkinnedArmourIsBoundToTheSkeletonsBones) {
   auto* bound = NiDynamicCast<NiGeometry>(NiDynamicCast<NiNode>(static_cast<NiAVObject*>(object.m_3D))->GetObjectByName(NiFixedString("GauntletShape")));
   ASSERT_NE(bound, nullptr);
   EXPECT_EQ(bound->GetSkinInstance()->GetBone(0), static_cast<NiAVObject*>(ownHand));
+  // The shader manager prepared the part: its shape, loaded without a shader property, has the default one.
+  EXPECT_NE(bound->GetShaderProperty(), nullptr);
   // The part is named as the model database names what it loads.
   EXPECT_EQ(m_capture->Count("Bone 'NPC Tail' not found for part '", int(WarningCategory::Models)), 1);
   EXPECT_EQ(m_capture->Count("Gauntlets.nif'.\r\nRequested by '' model 'Skeleton'.", int(WarningCategory::Models)), 1);

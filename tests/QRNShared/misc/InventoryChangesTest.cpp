@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FormComponents/QRNContainer.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Objects/QRNAmmo.h"
@@ -254,4 +258,112 @@ TEST_F(InventoryChangesTest, ResettingAnNPCReplacesOutfitItemsAndGeneratesLevele
   EXPECT_EQ(changes->FindEntry(cuirass), nullptr);
   EXPECT_EQ(changes->GetItemCount(boots), 1);
   npc.SetLink(QRNNPC::kDefaultOutfit, nullptr);
+}
+
+// The branches of removing without a stack given and with a worn one given:
+// a worn stack asked for whole comes off first (and a stack that held only its
+// worn mark is not used after it), a stack that cannot come off gives nothing,
+// the player keeps what is worn while other items suffice, loose items shave a
+// worn (else a levelled) stack of several, and a drop that placed a reference
+// already puts the next stack's items on that reference.
+TEST_F(InventoryChangesTest, RemovingTakesEachBranchOfWornLevelledAndDroppedStacks) {
+  HandlerTestScope handler;
+  // Dropped items are placed in the owner's cell.
+  reference.SetParentCell(handler->NewInteriorCell("InventoryHall"));
+  QRNObjectREFR* const savedPlayer = QRNBuiltInForms::GetPlayerRef();
+  struct Case {
+    const char* name;
+    int32_t baseCount;
+    // Fills the inventory; answers the stack to give, or null.
+    std::function<ExtraDataList*(InventoryChanges&, QRNForm*)> fill;
+    int32_t remove;
+    uint32_t mode;
+    bool player;
+    int32_t left;          // items left
+    int32_t wornLeft;      // items on the worn stack left, 0 for none
+    int32_t leveledLeft;   // items on the levelled stack left, 0 for none
+    uint32_t dropped;      // references placed in the world (one placed holds them all)
+    int32_t droppedCount;  // items on the last one placed
+  };
+  const auto worn = [](InventoryChanges& c, QRNForm* item) {
+    c.AddWornItem(item, 1, nullptr);
+    return c.FindEntry(item)->GetWornStack(false);
+  };
+  // A loose item, a stack in another condition and, first, a worn stack.
+  const auto wornBeforeKept = [&](InventoryChanges& c, QRNForm* item) -> ExtraDataList* {
+    c.AddItem(item, Stack(0.5f, 1), 1);
+    worn(c, item);
+    return nullptr;
+  };
+  const Case cases[] = {
+      {"a worn stack with its condition comes off and goes", 1,
+       [&](InventoryChanges& c, QRNForm* item) {
+         ExtraDataList* stack = worn(c, item);
+         stack->SetHealth(0.5f);
+         return stack;
+       },
+       1, InventoryChanges::kRemoveDelete, false, 0, 0, 0, 0, 0},
+      {"a stack of only its worn mark is gone after coming off", 1, worn, 1, InventoryChanges::kRemoveDelete, false, 0,
+       0, 0, 0, 0},
+      {"a stack that cannot come off gives nothing", 1,
+       [&](InventoryChanges& c, QRNForm* item) {
+         ExtraDataList* stack = worn(c, item);
+         stack->SetCannotWear(true);
+         return stack;
+       },
+       1, InventoryChanges::kRemoveDelete, false, 1, 1, 0, 0, 0},
+      {"the player keeps the worn stack while others suffice", 2, wornBeforeKept, 2, InventoryChanges::kRemoveDelete,
+       true, 1, 1, 0, 0, 0},
+      {"anyone else gives the worn stack first", 2, wornBeforeKept, 2, InventoryChanges::kRemoveDelete, false, 1, 0, 0,
+       0, 0},
+      {"loose items shave a worn stack of several", 0,
+       [&](InventoryChanges& c, QRNForm* item) {
+         c.AddItem(item, nullptr, 4);
+         c.AddWornItem(item, 3, nullptr);
+         return nullptr;
+       },
+       1, InventoryChanges::kRemoveDelete, false, 3, 2, 0, 0, 0},
+      {"loose items shave a levelled stack of several without a worn one", 0,
+       [&](InventoryChanges& c, QRNForm* item) {
+         c.AddItem(item, nullptr, 4);
+         auto stack = Stack(-1.0f, 3);
+         stack->SetLeveledItem(0);
+         c.FindEntry(item)->PushFrontStack(std::move(stack));
+         return nullptr;
+       },
+       1, InventoryChanges::kRemoveDelete, false, 3, 0, 2, 0, 0},
+      {"a drop puts the next stack's items on the reference it placed", 0,
+       [&](InventoryChanges& c, QRNForm* item) {
+         c.AddItem(item, nullptr, 2);
+         c.AddItem(item, Stack(0.5f, 2), 2);
+         return nullptr;
+       },
+       4, InventoryChanges::kRemoveDrop, false, 0, 0, 0, 1, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QRNObjectARMO* item = Armor(0x1, 10, c.baseCount);
+    QRNBuiltInForms::SetPlayerRef(c.player ? &reference : nullptr);
+    ExtraDataList* given = c.fill(*changes, item);
+    QXPointerHandle<QRNObjectREFR> placed;
+    changes->RemoveItem(placed, item, c.remove, c.mode, given, nullptr, nullptr, nullptr);
+    EXPECT_EQ(changes->GetItemCount(item), c.left);
+    const InventoryEntryData* entry = changes->FindEntry(item);
+    const ExtraDataList* wornStack = entry != nullptr ? entry->GetWornStack(false) : nullptr;
+    EXPECT_EQ(wornStack != nullptr ? wornStack->GetCount() : 0, c.wornLeft);
+    int32_t leveled = 0;
+    for (uint32_t i = 0; entry != nullptr && i < entry->GetStackCount(); ++i) {
+      if (entry->GetStack(i)->IsLeveledItem()) leveled = entry->GetStack(i)->GetCount();
+    }
+    EXPECT_EQ(leveled, c.leveledLeft);
+    EXPECT_EQ(placed.IsNull(), c.dropped == 0);
+    QXHandleRefPointer<QRNObjectREFR> dropped;
+    if (c.dropped != 0 && QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(placed, dropped)) {
+      EXPECT_EQ(dropped->GetExtraDataList().GetCount(), c.droppedCount);
+    } else {
+      EXPECT_EQ(c.dropped, 0u);
+    }
+  }
+  QRNBuiltInForms::SetPlayerRef(savedPlayer);
+  reference.SetParentCell(nullptr);
 }

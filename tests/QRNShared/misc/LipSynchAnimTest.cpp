@@ -1,6 +1,8 @@
 #include "QRNShared/misc/LipSynchAnim.h"
 #include "QRNShared/misc/LipSynchAnimDB.h"
 #include "QXMain/QXResourceStreamReader.h"
+#include "QXResource/QXResourceID.h"
+#include "QXResource/QXResourceSystem.h"
 
 #include "tests/QXMain/GeometryTestSupport.h"
 #include "tools/SampleData/SampleDataBuilder.h"
@@ -366,6 +368,57 @@ TEST_F(LipSynchAnimDBTest, LipDataIsLookedUpAsLipThenAsFuz) {
   QXEntryHandle again;
   EXPECT_EQ(LipSynchAnimDB::FindLipData("sound\\voice\\zq179lip.wav", again), 0u);
   EXPECT_EQ(LipSynchAnimDB::GetHitCount(), hits + 1);
+}
+
+// By the voice file's ID the lip data of a file the resource system knows by
+// ID is found (its ".lip", else its ".fuz"), and the lip audio interface
+// hands out the voice audio a ".fuz" carries, counted for the caller.
+TEST_F(LipSynchAnimDBTest, LipDataIsFoundByTheVoiceFilesIDAndTheAudioInterfaceCountsItsAudio) {
+  LipSynchAnim lip(3, 0, 16, false);
+  std::vector<uint8_t> record;
+  ASSERT_TRUE(lip.Encode(true, 16, false, record));
+  const uint8_t audio[6] = {'R', 'I', 'F', 'F', 1, 2};
+  std::vector<uint8_t> fuz;
+  LipSynchAnim::EncodeFuz(record, audio, sizeof audio, fuz);
+  m_folder.Write("sound/voice/zq179known.fuz", fuz);
+  m_folder.Write("sound/voice/zq179loose.lip", record);
+  {
+    QXResource::StreamPtr stream;
+    ASSERT_EQ(QXResource::OpenStream("sound\\voice\\zq179known.fuz", stream, 0), QXResource::kResultSuccess);
+    QXResource::RegisterStream("sound\\voice\\zq179known.fuz", stream.Get());
+  }
+  const struct {
+    const char* m_voice;
+    uint32_t m_result;
+    uint32_t m_frames;
+    uint32_t m_audio;  // bytes handed out by the interface
+  } cases[] = {
+      {"sound\\voice\\zq179known.wav", 0, 3, sizeof audio},
+      {"sound\\voice\\zq179known.xwm", 0, 3, sizeof audio},  // the voice's own extension does not matter
+      {"sound\\voice\\zq179loose.wav", 1, 0, 0},  // a loose file unknown by ID
+      {"sound\\other\\zq179known.wav", 1, 0, 0},  // another folder
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.m_voice);
+    const QXResource::ID voice(test.m_voice);
+    QXEntryHandle handle;
+    ASSERT_EQ(LipSynchAnimDB::FindLipData(voice, handle), test.m_result);
+    LipSynchAnim* anim = LipSynchAnimDB::GetAnim(handle);
+    EXPECT_EQ(anim != nullptr ? anim->GetFrameCount() : 0u, test.m_frames);
+    handle.Release();
+    QXExternalAudioIO::AudioRecord* held = nullptr;
+    QXExternalAudioIO::ExternalIOInterface& source = LipSynchAnimDB::GetLipAudioInterface();
+    EXPECT_EQ(source.Open(voice, held), test.m_result);
+    ASSERT_EQ(held != nullptr, test.m_result == 0);
+    if (held == nullptr) continue;
+    EXPECT_EQ(held->m_size, test.m_audio);
+    EXPECT_EQ(std::memcmp(held->m_data, audio, sizeof audio), 0);
+    EXPECT_EQ(held->m_refCount.load(), 1u);
+    held->m_refCount.fetch_sub(1);
+  }
+  // The loose file is still found by its path.
+  QXEntryHandle byPath;
+  EXPECT_EQ(LipSynchAnimDB::FindLipData("sound\\voice\\zq179loose.wav", byPath), 0u);
 }
 
 TEST_F(LipSynchAnimDBTest, TheSampleVoiceLineHasItsLipAndFuzFiles) {

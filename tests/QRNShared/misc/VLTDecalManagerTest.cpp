@@ -14,11 +14,16 @@
 #include "Platform/Gamebryo/NiSkinPartition.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
+#include "Platform/Gamebryo/NiAlphaProperty.h"
 #include "QRNShared/ExtraData/ExtraDecalGroup.h"
+#include "QRNShared/EffectShaderStepScope.h"
+#include "QRNShared/WorldTestSupport.h"
 #include "QRNShared/TempEffects/QXTempEffectSimpleDecal.h"
 #include "QRNShared/misc/VLTDecalNode.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
+#include "QXMain/QXModelDB.h"
+#include "QXShader/QXShaderProperty.h"
 #include "QXShader/Shaders/QXLightingShaderMaterial.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
 
@@ -431,4 +436,85 @@ TEST_F(VLTDecalManagerTest, DecalsFadeAfterTheirLifetimeAndGoButPermanentOnesSta
     }
     m_manager->ClearAll(false);
   }
+}
+
+namespace {
+
+// The decal manager with a data folder whose debug box model is a unit cube
+// ("DebugDecalBox:0", corners at +-0.5) in white.
+class VLTDecalDebugBoxTest : public WorldTest::WorldFixture {
+ protected:
+  void SetUp() override {
+    WorldFixture::SetUp();
+    NiNodePtr root = new NiNode();
+    root->SetName("DebugDecalBox");
+    NiPoint3 corners[8];
+    NiColorA white[8];
+    for (int i = 0; i < 8; ++i) {
+      corners[i] = NiPoint3(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f);
+      white[i] = NiColorA(1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    const uint16_t triangles[6] = {0, 1, 2, 1, 3, 2};
+    NiPointer<NiTriShapeData> data = new NiTriShapeData();
+    data->SetData(8, corners, nullptr, white, nullptr, 0);
+    data->SetTriangles(2, triangles);
+    auto* shape = new NiTriShape(data);
+    shape->SetName("DebugDecalBox:0");
+    root->AttachChild(shape);
+    WriteModelRoot("Meshes/Decals/DebugDecalBox.NIF", root);
+    m_shaderStep = std::make_unique<EffectShaderStepScope>();
+    VLTDecalManager::Create();
+    m_manager = VLTDecalManager::GetSingleton();
+  }
+  void TearDown() override {
+    VLTDecalManager::Destroy();
+    m_shaderStep.reset();
+    WorldFixture::TearDown();
+  }
+  VLTDecalManager* m_manager = nullptr;
+  std::unique_ptr<EffectShaderStepScope> m_shaderStep;
+};
+
+}  // namespace
+
+// A debug box is the model scaled to the decal's box (depth both sides), in
+// the colour asked, at the decal's origin and blended; the translucent one
+// carries shader flag 48; the model itself stays as loaded.
+TEST_F(VLTDecalDebugBoxTest, ADebugBoxIsTheModelScaledToTheDecalsBoxInItsColour) {
+  NiPointer<NiNode> floors = Floors(1);
+  DecalRequest request = RequestAt(floors->GetAt(0), 10.0f, 20.0f, 32.0f);
+  request.m_height = 16.0f;
+  NiPointer<QXTempEffectSimpleDecal> decal = new QXTempEffectSimpleDecal(nullptr, 30.0f, request);
+  struct Case {
+    NiColorA colour;
+    bool translucent;
+  } const cases[] = {{NiColorA(0.0f, 1.0f, 0.0f, 1.0f), false}, {NiColorA(1.0f, 0.0f, 0.0f, 0.25f), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.translucent);
+    NiPointer<NiNode> box = m_manager->DrawDebugBox(decal, c.colour, c.translucent);
+    ASSERT_NE(box, nullptr);
+    auto* shape = NiDynamicCast<NiGeometry>(box->GetObjectByName(NiFixedString("DebugDecalBox:0")));
+    ASSERT_NE(shape, nullptr);
+    const NiGeometryData* data = shape->GetModelData();
+    ASSERT_EQ(data->GetVertexCount(), 8u);
+    // Width 32, height 16, depth 32 on both sides: 64.
+    EXPECT_FLOAT_EQ(data->GetVertices()[7].x, 16.0f);
+    EXPECT_FLOAT_EQ(data->GetVertices()[7].y, 8.0f);
+    EXPECT_FLOAT_EQ(data->GetVertices()[7].z, 32.0f);
+    EXPECT_FLOAT_EQ(data->GetVertices()[0].z, -32.0f);
+    for (uint16_t i = 0; i < 8; ++i) EXPECT_EQ(data->GetColors()[i], c.colour) << i;
+    EXPECT_EQ(box->GetTranslate(), request.m_origin);
+    auto* alpha = NiDynamicCast<NiAlphaProperty>(shape->GetProperty(NiProperty::ALPHA));
+    ASSERT_NE(alpha, nullptr);
+    EXPECT_TRUE(alpha->GetAlphaBlending());
+    auto* shader = NiDynamicCast<QXShaderProperty>(shape->GetShaderProperty());
+    ASSERT_NE(shader, nullptr);
+    EXPECT_EQ(shader->GetFlag(48), c.translucent);
+  }
+  // The loaded model keeps its unit cube for the next box.
+  NiPointer<NiNode> model;
+  ASSERT_EQ(QXModelDB::Demand(VLTDecalManager::kDebugBoxModel, model, QXModelDB::Parameters()), 0u);
+  auto* cube = NiDynamicCast<NiGeometry>(model->GetObjectByName(NiFixedString("DebugDecalBox:0")));
+  ASSERT_NE(cube, nullptr);
+  EXPECT_FLOAT_EQ(cube->GetModelData()->GetVertices()[7].x, 0.5f);
 }

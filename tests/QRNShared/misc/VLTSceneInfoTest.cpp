@@ -8,6 +8,11 @@
 #include <vector>
 
 #include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiPixelData.h"
+#include "Platform/Gamebryo/NiSkinInstance.h"
+#include "Platform/Gamebryo/NiSkinPartition.h"
+#include "Platform/Gamebryo/NiSourceTexture.h"
+#include "Platform/Gamebryo/NiTexturingProperty.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
 #include "Platform/Win32/Win32Window.h"
@@ -491,4 +496,137 @@ TEST(VLTSceneInfo, TheFourTablesSetUpTheirColumnsByTheListsWidth) {
   EXPECT_EQ(columns[18].width, 50);
   DestroyWindow(list);
   QRNObjectREFR::Release(reference);
+}
+
+namespace {
+
+// A shaded shape of vertexCount vertices (positions, with normals when asked)
+// in one triangle fan, textured with texture.
+NiTriShape* SceneInfoTexturedShape(uint16_t vertexCount, bool normals, NiTexture* texture) {
+  std::vector<NiPoint3> points(vertexCount);
+  for (uint16_t i = 0; i < vertexCount; ++i) points[i] = NiPoint3(float(i), float(i % 2), 0.0f);
+  std::vector<NiPoint3> up(vertexCount, NiPoint3(0.0f, 0.0f, 1.0f));
+  auto* data = new NiTriShapeData();
+  data->SetData(vertexCount, points.data(), normals ? up.data() : nullptr, nullptr, nullptr, 0);
+  std::vector<uint16_t> fan;
+  for (uint16_t i = 1; i + 1 < vertexCount; ++i) fan.insert(fan.end(), {uint16_t(0), i, uint16_t(i + 1)});
+  data->SetTriangles(uint16_t(fan.size() / 3), fan.data());
+  auto* shape = new NiTriShape(data);
+  shape->SetShaderProperty(new QXLightingShaderProperty);
+  auto* texturing = new NiTexturingProperty();
+  texturing->SetBaseTexture(texture);
+  shape->AttachProperty(texturing);
+  return shape;
+}
+
+NiPointer<NiTexture> SceneInfoTexture(uint32_t side, const char* name) {
+  return NiSourceTexture::CreateFromPixelData(new NiPixelData(side, side, D3DFMT_A8R8G8B8), name,
+                                              NiTexture::GetDefaultFormatPrefs());
+}
+
+}  // namespace
+
+// An interior holding a rock and an actor, both using one shared texture, the
+// actor skinned and with a texture of its own; every figure counted by hand.
+TEST(VLTSceneInfo, TheMeasurementsCountActorsSkinPartitionsAndEachTextureOnce) {
+  ASSERT_EQ(QRN::GetSingletonOrNull(), nullptr);
+  QRN::Create();
+  QRN* world = QRN::GetSingleton();
+  QRNObjectCELL hall;
+  hall.SetInterior(true);
+  ASSERT_NE(hall.Create3D(), nullptr);
+  world->SetCurrentInteriorCell(&hall);
+  // 2 x 2 and 4 x 4 pixels of 4 bytes: 16 and 64 bytes.
+  NiPointer<NiTexture> shared = SceneInfoTexture(2, "shared.dds");
+  NiPointer<NiTexture> own = SceneInfoTexture(4, "own.dds");
+  ASSERT_EQ(VLTSceneInfo::ComputeTextureSize(shared), 16u);
+  ASSERT_EQ(VLTSceneInfo::ComputeTextureSize(own), 64u);
+  QRNObjectSTAT rockBase, npcBase;
+  npcBase.SetFormType(kFormTypeNPC_);
+  auto* rock = new QRNObjectREFR();
+  rock->SetBaseObject(&rockBase);
+  auto* actor = new QRNObjectREFR();
+  actor->SetBaseObject(&npcBase);
+  // The rock: 4 vertices with positions and normals (4 x 24 = 96 bytes), 2 triangles.
+  NiPointer<QXFadeNode> rockRoot = new QXFadeNode();
+  rockRoot->AttachChild(SceneInfoTexturedShape(4, true, shared));
+  rock->Set3D(rockRoot, false);
+  // The actor: 3 vertices of positions (36 bytes), 1 triangle, and one skin
+  // partition of 1 bone (2 bytes), a 3-vertex map (6), 3 weights (12), a
+  // 3-entry palette (3) and one triangle (6): 29 bytes.
+  // The shared texture on the actor's root node, its own on the body.
+  NiPointer<QXFadeNode> actorRoot = new QXFadeNode();
+  auto* rootTexturing = new NiTexturingProperty();
+  rootTexturing->SetBaseTexture(shared);
+  actorRoot->AttachProperty(rootTexturing);
+  NiTriShape* body = SceneInfoTexturedShape(3, false, own);
+  NiSkinPartition::Partition part;
+  part.m_pusBones = {0};
+  part.m_pusVertexMap = {0, 1, 2};
+  part.m_pfWeights = {1.0f, 1.0f, 1.0f};
+  part.m_pucBonePalette = {0, 0, 0};
+  part.m_pusTriList = {0, 1, 2};
+  part.m_usBonesPerVertex = 1;
+  NiPointer<NiSkinPartition> partition = new NiSkinPartition();
+  partition->SetPartitions({part});
+  auto* skin = new NiSkinInstance();
+  skin->SetSkinPartition(partition);
+  body->SetSkinInstance(skin);
+  actorRoot->AttachChild(body);
+  actor->Set3D(actorRoot, false);
+  hall.Get3D()->AttachChild(rockRoot);
+  hall.Get3D()->AttachChild(actorRoot);
+  ASSERT_EQ(rockRoot->GetOwner(), rock);
+
+  struct Case {
+    const char* name;
+    std::vector<QRNObjectREFR*> subject;  // empty: the loaded area
+    bool textures;
+    std::vector<QRNObjectREFR*> excluded;
+    uint64_t bytes;
+    double ms;
+  } const cases[] = {
+      // 96 + 16; one reference 0.021, one shape 0.01, two triangles 0.0002.
+      {"the rock", {rock}, true, {}, 112, 0.0312},
+      // 36 + 29 + 16 + 64; a reference and an actor 0.266, a shape 0.01, a triangle 0.0001.
+      {"the actor", {actor}, true, {}, 145, 0.2761},
+      // 96 + 65 + 16 (once) + 64; two references 0.042, an actor 0.245, two shapes 0.02, three triangles 0.0003.
+      {"both selected", {rock, actor}, true, {}, 241, 0.3073},
+      // The actor counts as one, its 3D is left out: 96 + 16; 0.042 + 0.245 + 0.01 + 0.0002.
+      {"the area", {}, true, {}, 112, 0.2972},
+      {"the area without textures", {}, false, {}, 96, 0.2972},
+      // The rock excluded: the actor alone counts, with nothing of its 3D.
+      {"the area less the rock", {}, true, {rock}, 0, 0.266},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double ms = -1.0;
+    uint64_t bytes = 1;
+    if (c.subject.size() == 1) {
+      VLTSceneInfo::MeasureReference(c.subject[0], ms, bytes);
+    } else if (!c.subject.empty()) {
+      VLTSceneInfo::MeasureSelection(c.subject, ms, bytes);
+    } else {
+      VLTSceneInfo::MeasureContext context;
+      VLTSceneInfo::ExcludeReferences(c.excluded, context);
+      VLTSceneInfo::MeasureLoadedArea(context, ms, bytes, c.textures, false);
+    }
+    EXPECT_EQ(bytes, c.bytes);
+    EXPECT_NEAR(ms, c.ms, 1e-5);
+  }
+  // The per-form record keeps its memory figures apart: texture memory is not geometry.
+  VLTSceneInfo::MeasureContext context;
+  const VLTSceneInfo record = VLTSceneInfo::MeasureReference(actor, context);
+  EXPECT_EQ(record.counts[VLTSceneInfo::kGeometryMemory], 65u);
+  EXPECT_EQ(record.counts[VLTSceneInfo::kTextureMemory], 80u);
+  EXPECT_EQ(record.counts[VLTSceneInfo::kActorReferences], 1u);
+
+  hall.Get3D()->DetachChild(rockRoot);
+  hall.Get3D()->DetachChild(actorRoot);
+  for (QRNObjectREFR* reference : {rock, actor}) {
+    reference->Set3D(nullptr, false);
+    QRNObjectREFR::Release(reference);
+  }
+  world->SetCurrentInteriorCell(nullptr);
+  QRN::Destroy();
 }

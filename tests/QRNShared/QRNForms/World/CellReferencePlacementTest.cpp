@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "QXMain/QXPortalGraph.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <string>
@@ -276,9 +278,18 @@ TEST(CellReferencePlacement, APlaneMarkerGetsTheOcclusionShapeOfItsPrimitiveAtIt
       ASSERT_NE(box, nullptr);
       EXPECT_EQ(box->GetHalfExtents(), NiPoint3(100.0f, 60.0f, 50.0f));
     }
-    // Placed again, the reference keeps its shape.
+    // The occluder joined the cell's graph, which culls by it; placed again,
+    // the reference keeps its shape and the graph holds it once.
+    const auto occluders = [&]() {
+      QXPortalGraph* graph = loaded.cell.GetPortalGraph();
+      uint32_t held = 0;
+      for (uint32_t i = 0; graph != nullptr && i < graph->GetOccluderCount(); ++i) held += graph->GetOccluder(i) == shape;
+      return held;
+    };
+    EXPECT_EQ(occluders(), 1u);
     loaded.cell.AddReference3D(reference);
     EXPECT_EQ(reference->GetExtraDataList().GetOcclusionShape(), shape);
+    EXPECT_EQ(occluders(), 1u);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "QXMain/QXMultiBoundShape.h"
 
 #include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/EffectShaderStepScope.h"
 #include "QRNShared/QRNForms/World/LoadedCellFixture.h"
 #include "QRNShared/ExtraData/ExtraRoomRefData.h"
 #include "QRNShared/FileIO/QRN.h"
@@ -24,10 +25,13 @@
 #include "QXMain/QXMultiBoundOBB.h"
 #include "QXMain/QXMultiBoundRoom.h"
 #include "QXMain/QXMultiBoundSphere.h"
+#include "QXMain/QXOcclusionBox.h"
+#include "QXMain/QXOcclusionPlane.h"
 #include "QXMain/QXPortal.h"
 #include "QXMain/QXPortalGraph.h"
 #include "QXMain/QXPortalSharedNode.h"
 #include "QXShader/QXFadeNode.h"
+#include "QXShader/QXShaderProperty.h"
 #include "QXShader/ShadowSceneNode.h"
 
 namespace {
@@ -287,6 +291,60 @@ TEST(CellRoomsAndPortals, APrimitiveGivesTheCullingShapeOfItsKind) {
     EXPECT_EQ(shape != nullptr ? shape->GetType() : 0u, row.shapeType) << row.type << " " << row.angle;
     NiPointer<QXPortal> portal(primitive->CreatePortal());
     EXPECT_EQ(portal != nullptr, row.type == VLTPrimitive::kPlane);
+  }
+}
+
+// Each primitive's occluder: a box or line an occlusion box of its bounds
+// turned by the rotation given, a plane an occlusion plane of its x and z
+// half sizes not turned, a sphere none. The see-through bodies of a box, a
+// line and a sphere (and the sphere's circles) write no depth (shader flag
+// 32); a plane's body keeps it.
+TEST(CellRoomsAndPortals, APrimitiveGivesTheOccluderOfItsKindAndItsSeeThroughBodyWritesNoDepth) {
+  EffectShaderStepScope shaderStep;
+  NiMatrix3 turned;
+  turned.FromEulerAnglesXYZ(0.0f, 0.0f, 0.5f);
+  struct Case {
+    uint32_t type;
+    bool box, plane;
+    NiPoint3 halfExtents;  // of a box occluder
+    bool bodyWritesDepth;
+  };
+  const Case cases[] = {{VLTPrimitive::kBox, true, false, NiPoint3(100.0f, 10.0f, 80.0f), false},
+                        {VLTPrimitive::kLine, true, false,
+                         NiPoint3(100.0f, VLTPrimitiveLine::GetLineWidth(), VLTPrimitiveLine::GetLineWidth()), false},
+                        {VLTPrimitive::kPlane, false, true, NiPoint3(), true},
+                        {VLTPrimitive::kSphere, false, false, NiPoint3(), false}};
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.type);
+    std::unique_ptr<VLTPrimitive> primitive = Primitive(row.type);
+    NiPointer<QXOcclusionShape> shape(primitive->CreateOcclusionShape(NiPoint3(0.0f, 0.0f, 0.5f), turned));
+    EXPECT_EQ(shape != nullptr, row.box || row.plane);
+    if (shape != nullptr) {
+      EXPECT_EQ(shape->IsBox(), row.box);
+      EXPECT_EQ(shape->GetCenter(), NiPoint3(0.0f, 0.0f, 0.0f));
+      if (row.box) {
+        EXPECT_EQ(static_cast<QXOcclusionBox*>(static_cast<QXOcclusionShape*>(shape))->GetHalfExtents(), row.halfExtents);
+        EXPECT_EQ(shape->GetRotation(), turned);
+      } else {
+        auto* plane = static_cast<QXOcclusionPlane*>(static_cast<QXOcclusionShape*>(shape));
+        EXPECT_FLOAT_EQ(plane->GetHalfWidth(), 100.0f);
+        EXPECT_FLOAT_EQ(plane->GetHalfHeight(), 80.0f);
+        EXPECT_EQ(shape->GetRotation(), NiMatrix3::IDENTITY);
+      }
+    }
+    ASSERT_NE(primitive->Build3D(), nullptr);
+    auto shaderOf = [](NiAVObject* object) {
+      NiGeometry* geometry = object != nullptr ? object->IsGeometry() : nullptr;
+      return geometry != nullptr ? NiDynamicCast<QXShaderProperty>(geometry->GetShaderProperty()) : nullptr;
+    };
+    QXShaderProperty* body = shaderOf(primitive->GetGeometry());
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->GetFlag(32), row.bodyWritesDepth);
+    if (row.type == VLTPrimitive::kSphere) {
+      QXShaderProperty* circles = shaderOf(primitive->GetSecondGeometry());
+      ASSERT_NE(circles, nullptr);
+      EXPECT_FALSE(circles->GetFlag(32));
+    }
   }
 }
 
