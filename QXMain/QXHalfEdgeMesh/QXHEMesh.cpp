@@ -48,7 +48,9 @@ void QXHEVertex::SetPosition(const NiPoint3& position) {
 QXHEFacet::QXHEFacet(QXHEMesh* owner) : mesh(owner), attributes(owner) {}
 
 QXHEMesh::QXHEMesh(uint32_t heapSize)
-    : ZeroOverheadHeap(static_cast<size_t>(heapSize) * 2, "QXHEMesh internal heap"),
+    // The size asked for is the least: a mesh larger than its callers
+    // planned for (a whole cell's grid and the objects on it) grows its heap.
+    : ZeroOverheadHeap(static_cast<size_t>(heapSize) * 2, "QXHEMesh internal heap", true),
       m_heapSize(heapSize),
       m_halfEdges(this),
       m_facets(this),
