@@ -20,7 +20,7 @@ inline uint32_t ReadHeader(const char* block) {
 
 }  // namespace
 
-ZeroOverheadHeap::ZeroOverheadHeap(size_t size, const char* name, bool grows) : m_name(name), m_grows(grows) {
+ZeroOverheadHeap::ZeroOverheadHeap(size_t size, const char* name, size_t maximum) : m_name(name), m_maximum(maximum) {
   if (!AddRange(size)) ReportAssertionFailure(kFile, __LINE__, "Zero-overhead heap has no memory");
 }
 
@@ -60,11 +60,14 @@ void* ZeroOverheadHeap::HeapAllocate(size_t size, uint32_t /*alignment*/) {
   QXSpinLockGuard guard(&m_lock);
   const Range* range = &m_ranges.back();
   if (size + kHeaderSize >= static_cast<size_t>(range->m_base + range->m_size - m_top)) {
-    if (!m_grows) return nullptr;
-    // At least as large as all the heap holds so far, and room for the block.
+    // At least as large as all the heap holds so far (as much as its maximum
+    // leaves), and room for the block.
     const size_t reserved = GetReservedBytes();
     const size_t needed = size + kHeaderSize + 8;
-    if (!AddRange(reserved > needed ? reserved : needed)) return nullptr;
+    if (m_maximum <= reserved || m_maximum - reserved < needed) return nullptr;
+    const size_t left = m_maximum - reserved;
+    const size_t grown = reserved > needed ? (reserved < left ? reserved : left) : needed;
+    if (!AddRange(grown)) return nullptr;
     range = &m_ranges.back();
   }
   const uint32_t header = static_cast<uint32_t>(size);

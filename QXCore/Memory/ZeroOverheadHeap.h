@@ -5,7 +5,8 @@
 // everything goes back when the heap is destroyed. Thread-safe (a spin lock per
 // allocation). Not known to the memory manager: owners call it directly.
 // A growing heap takes a further range when a block does not fit (at least
-// as large as all it holds so far), so its size is the least it holds.
+// as large as all it holds so far, up to its maximum in all), so its size is
+// the least it holds.
 
 #include "QXCore/Memory/IMemoryStore.h"
 #include "QXCore/QXSpinLock.h"
@@ -17,15 +18,17 @@ class ZeroOverheadHeap : public IMemoryHeap {
   static constexpr size_t kHeaderSize = 4;
 
   // Reserves and commits size bytes; a failure is reported and leaves a heap
-  // whose every allocation is reported and returns null. A heap that grows
-  // takes further ranges as blocks need them (see above).
-  ZeroOverheadHeap(size_t size, const char* name, bool grows = false);
+  // whose every allocation is reported and returns null. With a maximum above
+  // size the heap grows: further ranges as blocks need them, up to maximum
+  // bytes in all (see above).
+  ZeroOverheadHeap(size_t size, const char* name, size_t maximum = 0);
   ~ZeroOverheadHeap() override;
   ZeroOverheadHeap(const ZeroOverheadHeap&) = delete;
   ZeroOverheadHeap& operator=(const ZeroOverheadHeap&) = delete;
 
   // The alignment is ignored. Null once a block would reach the end of the
-  // range (of a heap that grows: when no further range can be had). A block
+  // range (of a heap that grows: when no further range fits its maximum or can
+  // be had). A block
   // in a further range starts at the same address modulo 8 as it would have
   // in the last one.
   void* HeapAllocate(size_t size, uint32_t alignment) override;
@@ -54,7 +57,7 @@ class ZeroOverheadHeap : public IMemoryHeap {
   bool AddRange(size_t size);
 
   const char* m_name;
-  bool m_grows;
+  size_t m_maximum;
   std::vector<Range> m_ranges;  // the last is the current one
   char* m_top = nullptr;
   size_t m_usedBefore = 0;  // bytes taken in the ranges before the current one

@@ -21,6 +21,15 @@
 
 namespace {
 
+// The sample data, the wave device writing what it plays into root, and the
+// Object Window opening on the sound descriptors.
+bool PrepareSoundFolder(const std::filesystem::path& root) {
+  if (!PrepareSampleDataFolder(root)) return false;
+  OpenALWave::WriteConfig(root);
+  std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=94\r\n";
+  return true;
+}
+
 // The front left channel of what the device played holds the sample tone:
 // a clear level, and the tone's frequency by the rising zero crossings of its loud stretch.
 void ExpectSampleToneHeard(const std::filesystem::path& root) {
@@ -57,9 +66,7 @@ TEST(SoundFormsProgram, TheSampleDescriptorsPlayButtonIsHeard) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     TemporaryWorkingFolder folder;
     const std::filesystem::path root = folder.GetPath();
-    ASSERT_TRUE(PrepareSampleDataFolder(root));
-    OpenALWave::WriteConfig(root);
-    std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=94\r\n";
+    ASSERT_TRUE(PrepareSoundFolder(root));
     const std::string caption = kFormFactoryDescriptions[kFormTypeSNDR].displayName;
     const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadMasterScript() +
                                "settext|物件窗口|2557|SampleSNDR\n"
@@ -167,9 +174,7 @@ TEST(SoundFormsProgram, TheReverbDialogPlaysTheChosenTestSound) {
 TEST(SoundFormsProgram, ALoopingPreviewStopsWithItsDialogAndTheDataLoadsAgain) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
-  ASSERT_TRUE(PrepareSampleDataFolder(root));
-  OpenALWave::WriteConfig(root);
-  std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=94\r\n";
+  ASSERT_TRUE(PrepareSoundFolder(root));
   const std::string caption = kFormFactoryDescriptions[kFormTypeSNDR].displayName;
   const std::string& main = kMainWindowCaption;
   const std::string script = "boxes|yes\n" + LoadMasterScript() +

@@ -33,11 +33,9 @@ inline constexpr uint32_t kRate = 48000;
 inline constexpr uint16_t kChannels = 6;
 inline constexpr uint32_t kChannelMask = 0x3F;  // FL, FR, C, LFE, BL, BR
 
-// Writes the configuration into folder: a device of the given layout
-// (OpenAL Soft's names: "stereo", "quad", "surround51", "surround51rear",
-// "surround71"; the readers below that count channels assume the default).
-inline void WriteConfig(const std::filesystem::path& folder, const char* layout = "surround51rear") {
-  std::ofstream(folder / kConfigName) << "[general]\ndrivers = wave\nchannels = " << layout << "\nfrequency = "
+// Writes the configuration into folder.
+inline void WriteConfig(const std::filesystem::path& folder) {
+  std::ofstream(folder / kConfigName) << "[general]\ndrivers = wave\nchannels = surround51rear\nfrequency = "
                                       << kRate << "\nsample-type = float32\noutput-limiter = false\n"
                                       << "[wave]\nfile = " << (folder / kOutputName).string() << "\n";
 }

@@ -62,7 +62,7 @@ TEST(ZeroOverheadHeap, TheRangeIsLoggedUnderItsNameUntilTheHeapIsDestroyed) {
 TEST(ZeroOverheadHeap, AGrowingHeapTakesFurtherRangesAndKeepsTheBlocksPlaceModulo8) {
   const int before = GetMemoryReservationCount();
   {
-    ZeroOverheadHeap heap(0x10000, "growing heap", true);
+    ZeroOverheadHeap heap(0x10000, "growing heap", 0x200000);
     std::vector<char*> blocks;
     // 0x40000 bytes of 1020-byte blocks: four times the first range.
     for (int i = 0; i < 256; ++i) {
@@ -84,8 +84,10 @@ TEST(ZeroOverheadHeap, AGrowingHeapTakesFurtherRangesAndKeepsTheBlocksPlaceModul
       EXPECT_EQ(reinterpret_cast<uintptr_t>(blocks[i]) % 8, phase) << i;
       EXPECT_EQ(uint8_t(blocks[i][1019]), uint8_t(i & 0xFF)) << i;
     }
-    // A block larger than any range so far still comes.
+    // A block larger than any range so far still comes; one past the maximum does not.
     EXPECT_NE(heap.HeapAllocate(0x100000, 0), nullptr);
+    EXPECT_EQ(heap.HeapAllocate(0x100000, 0), nullptr);
+    EXPECT_LE(heap.GetReservedBytes(), 0x200000u);
   }
   EXPECT_EQ(GetMemoryReservationCount(), before);
 }
