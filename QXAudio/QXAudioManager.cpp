@@ -4,7 +4,6 @@
 #include "QXAudio/QXAudioImplementation.h"
 #include "QXAudio/QXAudioListener.h"
 #include "QXAudio/QXAudioMemoryContexts.h"
-#include "QXAudio/QXAudioRandom.h"
 #include "QXAudio/QXAudioThread.h"
 #include "QXAudio/QXGameSound.h"
 #include "QXAudio/QXISoundDescriptor.h"
@@ -14,6 +13,7 @@
 #include "QXAudio/XAudio2/WaveHeaderReader.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXCore/QXAssert.h"
+#include "QXCore/QXRandomNumberGenerator.h"
 #include "QXMain/MessageHandler.h"
 #include "QXResource/QXResourceID.h"
 #include "QXResource/QXResourceSystem.h"
@@ -191,11 +191,11 @@ bool QXAudioManager::PostMessage(uint32_t type, uint32_t soundID, uint32_t value
   return true;
 }
 
-void QXAudioManager::Enqueue(uint32_t type, uint32_t soundID, uint32_t value, void* pointer, NiAVObject* object,
+bool QXAudioManager::Enqueue(uint32_t type, uint32_t soundID, uint32_t value, void* pointer, NiAVObject* object,
                              const NiPoint3& point) {
   QXSpinLockGuard guard(&m_queueLock);
   QXAudioMessage* message = m_freePool.Take();
-  if (message == nullptr) return;
+  if (message == nullptr) return false;
   message->m_type = type;
   message->m_soundID = soundID;
   message->m_value = value;
@@ -203,6 +203,7 @@ void QXAudioManager::Enqueue(uint32_t type, uint32_t soundID, uint32_t value, vo
   message->SetObject(object);
   message->m_point = point;
   m_queues[m_postQueueIndex].PushBack(message);
+  return true;
 }
 
 bool QXAudioManager::PostSimpleMessage(uint32_t type, uint32_t soundID, uint32_t value, void* pointer) {
@@ -282,8 +283,9 @@ bool QXAudioManager::PlaySoundFile(const char* path, uint32_t flags) {
   if (path == nullptr || *path == '\0' || manager == nullptr) return false;
   char buffer[260];
   const char* name = QXResource::FindOrAddPathPrefix(buffer, sizeof(buffer), path, "sound\\");
-  // Only PCM wave files whose samples are all there are played; the engine
-  // would otherwise take a cut file's stated length or another format.
+  // PCM wave files and xWMA files (which the engine decodes) whose samples
+  // are all there are played; the engine would otherwise take a cut file's
+  // stated length or a format it cannot play.
   std::vector<uint8_t> bytes;
   QXResource::StreamPtr stream;
   if (QXResource::OpenStream(name, stream, 0) != QXResource::kResultSuccess || !stream ||
@@ -298,11 +300,17 @@ bool QXAudioManager::PlaySoundFile(const char* path, uint32_t flags) {
   const uint16_t tag = uint16_t(format[0] | format[1] << 8);
   const uint16_t channels = uint16_t(format[2] | format[3] << 8);
   const uint16_t blockAlign = uint16_t(format[12] | format[13] << 8);
-  if (!(header.m_flags & WAVE_HEADER_VALID) || tag != WAVE_FORMAT_PCM || channels == 0 || blockAlign == 0) {
-    ReportWarning(WarningCategory::Audio, "Sound file '%s' is not a PCM wave file and cannot be played.", path);
+  if (!(header.m_flags & WAVE_HEADER_VALID) || (tag != WAVE_FORMAT_PCM && tag != WAVE_FORMAT_WMAUDIO2) ||
+      channels == 0 || blockAlign == 0) {
+    ReportWarning(WarningCategory::Audio, "Sound file '%s' is neither a PCM wave file nor an xWMA file and cannot be played.",
+                  path);
     return false;
   }
-  if (header.m_dataSize == 0 || header.m_dataOffset > bytes.size() ||
+  // An xWMA file's packet table has one entry a block of its samples, inside the file.
+  const bool tableCut = tag == WAVE_FORMAT_WMAUDIO2 &&
+                        (header.m_seekTableCount != header.m_dataSize / blockAlign ||
+                         uint64_t(header.m_seekTableOffset) + uint64_t(header.m_seekTableCount) * 4 > bytes.size());
+  if (tableCut || header.m_dataSize == 0 || header.m_dataOffset > bytes.size() ||
       header.m_dataSize > bytes.size() - header.m_dataOffset) {
     ReportWarning(WarningCategory::Audio, "Sound file '%s' is cut short and cannot be played.", path);
     return false;
@@ -345,7 +353,7 @@ void QXAudioManager::MakeSoundFromPlayData(QXGameSound* sound, const QXSoundPlay
     sound->SetFrequency(1.0f + characteristics->GetFrequencyShift() * 0.01f);
     uint32_t attenuation = characteristics->GetStaticAttenuation();
     const uint32_t variance = characteristics->GetDBVariance();
-    if (variance != 0) attenuation += DrawAudioRandom(variance * 100);
+    if (variance != 0) attenuation += GetSharedRandomNumberGenerator().GetRandom(variance * 100);
     sound->SetStaticAttenuation(static_cast<uint16_t>(std::min<uint32_t>(attenuation, 0xFFFF)));
     sound->SetPriority(characteristics->GetPriority());
     sound->ApplyVolume();

@@ -169,11 +169,11 @@ class QXAudioManager {
   void BuildSoundFromFile(QXSoundHandle& handle, const QXResource::ID& resourceID, uint32_t flags,
                           uint32_t priority, const char* name);
   bool BuildSoundFromDescriptor(QXSoundHandle& handle, QXISoundDescriptor* descriptor, uint32_t flags);
-  // Plays a PCM sound file once ("sound\" is put before a path without it)
-  // with flags | 0x10 (released when it stops), priority 128, the path as
-  // its name; the file is made known under its name first (it may have been
-  // written since start-up). False without a manager; false with an AUDIO
-  // warning when the file does not open, is not a PCM wave file or is cut short.
+  // Plays a PCM wave or xWMA sound file once ("sound\" is put before a path
+  // without it) with flags | 0x10 (released when it stops), priority 128, the
+  // path as its name; the file is made known under its name first (it may have
+  // been written since start-up). False without a manager; false with an AUDIO
+  // warning when the file does not open, is in another format or is cut short.
   static bool PlaySoundFile(const char* path, uint32_t flags);
 
   // --- Published state (any thread) ---
@@ -186,6 +186,11 @@ class QXAudioManager {
   bool PublishSoundState(uint32_t soundID, uint32_t milliseconds, bool ended);
 
   // --- Thread (any thread but the audio thread) ---
+  // Stops and releases every sound (those built and not yet registered too)
+  // and empties the cache; returns once that is done, so nothing of a sound
+  // (its category, output model, descriptor) is reached afterwards. Called
+  // before the data those sounds came from is freed.
+  void StopAndReleaseAllSounds();
   void SuspendThread();
   void ResumeThread();
 
@@ -264,6 +269,10 @@ class QXAudioManager {
   uint32_t Retry(QXAudioMessage* message);
   void StopAllSounds();
   void ReleaseAllSounds();
+  // Message 27 carrying a semaphore: every sound stopped and released, the
+  // unregistered ones with their messages, the cache emptied; the semaphore
+  // is released at the end. On the audio thread, or while none runs.
+  void StopAndReleaseEverySound();
   void TakeDebugSnapshot(uint32_t mode);
   // Sounds (QXAudioManagerSounds.cpp).
   uint32_t RegisterSound(QXAudioMessage* message);
@@ -278,9 +287,12 @@ class QXAudioManager {
   void MakeSoundFromPlayData(QXGameSound* sound, const QXSoundPlayData& playData, uint32_t soundID, uint32_t flags);
   void PostBuiltSound(QXSoundHandle& handle, QXGameSound* sound, uint32_t soundID);
   void TrimCache(QXGameSound* added);
+  // Forgets the loads that other sounds wait for (their sounds are released).
+  static void ClearPendingLoads();
   void ClearCacheLocked();
-  // Queues a message whatever the flags say (suspension and shutdown).
-  void Enqueue(uint32_t type, uint32_t soundID, uint32_t value, void* pointer, NiAVObject* object,
+  // Queues a message whatever the flags say (suspension and shutdown); false
+  // when the free pool had no node for it.
+  bool Enqueue(uint32_t type, uint32_t soundID, uint32_t value, void* pointer, NiAVObject* object,
                const NiPoint3& point);
   // Swaps the current implementation while the audio thread is parked.
   void ReplaceImplementation(QXAudioImplementation* implementation);

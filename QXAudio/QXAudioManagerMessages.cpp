@@ -50,7 +50,12 @@ uint32_t QXAudioManager::ProcessMessage(QXAudioMessage* message) {
     case kRegisterSound:
       return RegisterSound(message);
     case kStopAndReleaseAll:
-      StopAllSounds();
+      if (message->m_pointer == nullptr) {
+        StopAllSounds();
+        return kMessageDone;
+      }
+      StopAndReleaseEverySound();
+      ReleaseSemaphore(*static_cast<HANDLE*>(message->m_pointer), 1, nullptr);
       return kMessageDone;
     case kDestroySound: {
       auto* object = static_cast<QXGameSound*>(message->m_pointer);
@@ -312,6 +317,33 @@ void QXAudioManager::ReleaseAllSounds() {
   m_soundStateLock.UnlockWrite();
   ClearFollowedObjects();
   RecycleQueue(m_retryList);
+}
+
+void QXAudioManager::StopAndReleaseEverySound() {
+  StopAllSounds();
+  // A sound being read by a load task goes only once the read has ended.
+  while (GetLoadTaskCount().load() > 0) Sleep(1);
+  std::vector<uint32_t> soundIDs;
+  for (auto it = m_soundMap.Begin(); !it.IsEnd(); it.Next()) soundIDs.push_back(*it.GetKey());
+  for (uint32_t soundID : soundIDs) RemoveSound(soundID);
+  ReleaseAllSounds();  // the state records, followed objects and retries that remain
+  ClearPendingLoads();
+  ClearCache();
+  // Sounds built but not registered yet go with their registration, which
+  // becomes a neutralised message. The processed queue belongs to this
+  // thread; the posting one is taken under the queue lock.
+  QXAudioImplementation* implementation = s_implementation.load();
+  QXSpinLockGuard guard(&m_queueLock);
+  for (QXAudioMessageQueue& queue : m_queues) {
+    for (QXAudioMessage* queued = queue.GetFront(); queued != nullptr; queued = queued->m_next) {
+      if (queued->m_type != kRegisterSound) continue;
+      if (implementation != nullptr && queued->m_pointer != nullptr) {
+        implementation->ReleaseGameSound(static_cast<QXGameSound*>(queued->m_pointer));
+      }
+      queued->m_type = 0;
+      queued->m_pointer = nullptr;
+    }
+  }
 }
 
 uint32_t QXAudioManager::HandlePlay(QXGameSound* sound) {

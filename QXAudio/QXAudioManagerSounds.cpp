@@ -8,11 +8,11 @@
 #include "QXAudio/QXAudioImplementation.h"
 #include "QXAudio/QXAudioListener.h"
 #include "QXAudio/QXAudioMemoryContexts.h"
-#include "QXAudio/QXAudioRandom.h"
 #include "QXAudio/QXGameSound.h"
 #include "QXAudio/QXSoundLoadTask.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXCore/QXAssert.h"
+#include "QXCore/QXRandomNumberGenerator.h"
 #include "QXMain/IOManager.h"
 
 #include "Platform/Gamebryo/NiAVObject.h"
@@ -42,6 +42,8 @@ void QXAudioManager::ReservePendingLoads(uint32_t count) {
     loads.reserve(count);
   }
 }
+
+void QXAudioManager::ClearPendingLoads() { PendingLoads().clear(); }
 
 QXGameSound* QXAudioManager::MakeCopy(const QXGameSound& source, uint32_t creationFlags) {
   QXAudioImplementation* implementation = s_implementation.load();
@@ -326,7 +328,7 @@ QXGameSound* QXAudioManager::FindInCache(uint32_t resourceKey, uint32_t formID, 
       if (alternateFormID != 0 && cached->GetFormID() == alternateFormID) byAlternate.push_back(cached);
     }
     const std::vector<QXGameSound*>& candidates = !byForm.empty() ? byForm : byAlternate;
-    if (!candidates.empty()) used = candidates[DrawAudioRandom(static_cast<uint32_t>(candidates.size()))];
+    if (!candidates.empty()) used = candidates[GetSharedRandomNumberGenerator().GetRandom(static_cast<uint32_t>(candidates.size()))];
   }
   if (used == nullptr) return nullptr;
   QXGameSound* copy = MakeCopy(*used, creationFlags);

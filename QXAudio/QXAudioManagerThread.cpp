@@ -29,6 +29,27 @@ void QXAudioManager::StopThread() {
   m_thread->Close();
 }
 
+void QXAudioManager::StopAndReleaseAllSounds() {
+  const bool threadRuns = m_thread != nullptr && m_thread->IsStarted() && !m_thread->IsSuspended() &&
+                          (m_flags.load() & kFlagInitialized) != 0;
+  if (threadRuns && GetCurrentThreadId() != m_audioThreadID.load()) {
+    // After every message posted so far, the audio thread does it and says
+    // so. A full pool gets its nodes back with the thread's next pass.
+    HANDLE done = CreateSemaphoreA(nullptr, 0, 1, nullptr);
+    bool posted = false;
+    for (int tries = 0; !posted && tries < 10000; ++tries) {
+      posted = Enqueue(kStopAndReleaseAll, 0, 0, &done, nullptr, kZeroPoint);
+      if (!posted) Sleep(1);
+    }
+    QX_ASSERT(posted, "The sounds could not be stopped: no audio message was free.");
+    if (posted) WaitForSingleObject(done, INFINITE);
+    CloseHandle(done);
+    return;
+  }
+  // No audio thread runs the sounds (or this is it): done here.
+  StopAndReleaseEverySound();
+}
+
 void QXAudioManager::SuspendThread() {
   if (m_thread == nullptr || !m_thread->IsStarted() || m_thread->IsSuspended()) return;
   if (GetCurrentThreadId() == m_audioThreadID.load()) return;

@@ -1,10 +1,10 @@
 #include "QXAudio/QXGameSound.h"
 
 #include "QXAudio/QXAudioManager.h"
-#include "QXAudio/QXAudioRandom.h"
 #include "QXAudio/QXISoundCategory.h"
 #include "QXAudio/QXISoundOutputModel.h"
 #include "QXCore/QXAssert.h"
+#include "QXCore/QXRandomNumberGenerator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,7 +88,7 @@ float QXGameSound::ComputeFrequencyRatio() const {
   float ratio = m_frequencyPercentage / 100.0f;
   const float variance = m_frequencyVariance / 100.0f;
   if (variance > 0.0f) {
-    const float random = static_cast<float>(DrawAudioRandom(0xFFFFFFFFu) * (1.0 / 4294967296.0));
+    const float random = static_cast<float>(GetSharedRandomNumberGenerator().GetRandom(0xFFFFFFFFu) * (1.0 / 4294967296.0));
     ratio += 2.0f * variance * random - variance;
   }
   if (m_category != nullptr) ratio *= m_category->GetFrequencyMultiplier();

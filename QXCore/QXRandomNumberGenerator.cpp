@@ -1,11 +1,23 @@
 #include "QXCore/QXRandomNumberGenerator.h"
 
+#include "QXCore/QXSpinLock.h"
+
 #include <cstdlib>
 #include <ctime>
+
+namespace {
+
+// Taken by every seed and draw of every generator: the process-wide one is
+// drawn from on the audio thread and the UI thread. Re-entrant, so the first
+// draw seeds under it.
+constinit QXSpinLock g_generatorLock;
+
+}  // namespace
 
 QXRandomNumberGenerator::QXRandomNumberGenerator() : m_state(), m_index(kUnseededIndex), m_seeded(0) {}
 
 void QXRandomNumberGenerator::Seed(uint32_t seed) {
+  QXSpinLockGuard guard(&g_generatorLock);
   m_state[0] = seed;
   for (uint32_t i = 1; i < kStateSize; ++i) {
     const uint32_t previous = m_state[i - 1];
@@ -30,6 +42,7 @@ void QXRandomNumberGenerator::Regenerate() {
 }
 
 uint32_t QXRandomNumberGenerator::GetRandom(uint32_t bound) {
+  QXSpinLockGuard guard(&g_generatorLock);
   if (!m_seeded) {
     Seed(static_cast<uint32_t>(std::time(nullptr)));
   }

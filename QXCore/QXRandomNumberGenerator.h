@@ -3,8 +3,8 @@
 // steps differ from the reference MT19937 on purpose: the sequences it gives
 // are part of the data the editor produces (grass placement seeds it from the
 // cell coordinates), so they must stay exactly as they are.
-// A generator has no lock: a sequence is reproducible only while one thread
-// seeds and draws from it.
+// Every seed and draw takes a lock (threads share the process-wide one); a
+// sequence is reproducible only while one thread seeds and draws from it.
 
 #include <cstdint>
 

@@ -1,11 +1,15 @@
 // The LOD builder's round for one terrain chunk on the half-edge mesh: import
 // a grid without welding, remove its flat vertices, hang a skirt, export,
-// and destroy the mesh; 65 x 65 against 33 x 33 vertices.
+// and destroy the mesh; 65 x 65 against 33 x 33 vertices. Then a whole cell's
+// bumpy grid of 255 x 255 points imported, and decimated to a fifth, each with
+// the heap the mesh ends with and the process's peak resident memory.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEMesh.h"
@@ -57,5 +61,66 @@ void BM_ChunkRound(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ChunkRound)->Arg(33)->Arg(65)->Unit(benchmark::kMillisecond);
+
+// A whole cell's bumpy grid of n x n points, 128 units apart, and its triangles.
+struct CellGrid {
+  explicit CellGrid(int n) {
+    for (int j = 0; j < n; ++j) {
+      for (int i = 0; i < n; ++i) positions.emplace_back(128.0f * i, 128.0f * j, 40.0f * std::sin(0.9f * i) * std::cos(0.7f * j));
+    }
+    for (int j = 0; j + 1 < n; ++j) {
+      for (int i = 0; i + 1 < n; ++i) {
+        const uint16_t a = static_cast<uint16_t>(j * n + i);
+        indices.insert(indices.end(), {a, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(a + n + 1), a,
+                                       static_cast<uint16_t>(a + n + 1), static_cast<uint16_t>(a + n)});
+      }
+    }
+  }
+  QXHEMesh* Import() const {
+    return QXHEMeshImport::CreateFromArrays(static_cast<uint32_t>(positions.size()), positions.data(), nullptr, nullptr,
+                                            nullptr, static_cast<uint32_t>(indices.size()), indices.data(), 0, nullptr);
+  }
+  std::vector<NiPoint3> positions;
+  std::vector<uint16_t> indices;
+};
+
+// The heap the mesh ends with and the process's peak resident memory so far.
+void ReportMemory(benchmark::State& state, const QXHEMesh& mesh) {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["heap_MiB"] = double(mesh.GetReservedBytes()) / double(1 << 20);
+  state.counters["peak_rss_MiB"] = double(usage.ru_maxrss) / 1024.0;
+}
+
+// 255 x 255 points: the most the import's 16-bit indices reach.
+constexpr int kCellGridPoints = 255;
+
+void BM_CellGridImport(benchmark::State& state) {
+  const CellGrid grid(kCellGridPoints);
+  for (auto _ : state) {
+    std::unique_ptr<QXHEMesh> mesh(grid.Import());
+    state.PauseTiming();
+    ReportMemory(state, *mesh);
+    mesh.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_CellGridImport)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_CellGridDecimateToAFifth(benchmark::State& state) {
+  const CellGrid grid(kCellGridPoints);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<QXHEMesh> mesh(grid.Import());
+    state.ResumeTiming();
+    QXHEMeshDecimate decimate;
+    benchmark::DoNotOptimize(decimate.DecimateToRatio(*mesh, 0.2f));
+    state.PauseTiming();
+    ReportMemory(state, *mesh);
+    mesh.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_CellGridDecimateToAFifth)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

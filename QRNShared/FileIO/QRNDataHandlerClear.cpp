@@ -34,6 +34,7 @@
 #include "QRNShared/Regions/QRNRegionDataManager.h"
 #include "QRNShared/Regions/QRNRegionList.h"
 #include "QRNShared/Sky/Sky.h"
+#include "QXAudio/QXAudioManager.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXMain/MessageHandler.h"
 
@@ -77,6 +78,10 @@ bool QRNDataHandler::ClearData() {
   MemoryContextTracker scope(97, true, __FILE__, __LINE__);
   // Form destructors skip their per-form unlinking from now on.
   m_clearing = true;
+
+  // The audio thread reaches the categories, output models and descriptors
+  // of the sounds it plays: every sound stops and goes before any form does.
+  if (QXAudioManager* audio = QXAudioManager::GetSingletonOrNull()) audio->StopAndReleaseAllSounds();
 
   // The altered-forms array and the map of form users are emptied.
   if (QRNFormSharedState::s_alteredForms != nullptr) {

@@ -165,9 +165,15 @@ GrassGenerationParams VLTGrassManager::MakeGenerationParams(const QRNObjectCELL&
 
 namespace {
 
-class SharedRandom : public GrassRandomSource {
+// The cell's own sequence: seeded from its coordinates, so that a cell's
+// grass is the same each time whatever else draws random numbers meanwhile.
+class CellRandom : public GrassRandomSource {
  public:
-  uint32_t Next() override { return GetSharedRandomNumberGenerator().GetRandom(0xFFFFFFFFu); }
+  explicit CellRandom(uint32_t seed) { m_generator.Seed(seed); }
+  uint32_t Next() override { return m_generator.GetRandom(0xFFFFFFFFu); }
+
+ private:
+  QXRandomNumberGenerator m_generator;
 };
 
 constexpr uint32_t kMostEntries = 16;
@@ -182,9 +188,8 @@ void VLTGrassManager::GenerateCellGrass(QRNObjectCELL* cell, const bool* cancel)
   const int32_t blockY = GetBlock(y);
   QRNObjectLAND* land = cell->GetOrCreateLand();
   ExtraCellGrassData* data = cell->GetExtraDataList().GetCellGrassData(true);
-  GetSharedRandomNumberGenerator().Seed(uint32_t(int64_t(x) * int64_t(y)));
   CellGrassLandQuery query(land);
-  SharedRandom random;
+  CellRandom random(uint32_t(int64_t(x) * int64_t(y)));
   const auto cancelled = [cancel] { return cancel != nullptr && *cancel; };
   for (int quad = 0; quad < QRNObjectLAND::kQuadrantCount && !cancelled(); ++quad) {
     if (land != nullptr && land->HasQuadrantData(quad)) {

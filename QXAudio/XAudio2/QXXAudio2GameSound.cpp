@@ -181,17 +181,24 @@ bool QXXAudio2GameSound::Submit() {
     m_dataSource->EndPendingRead();
     ClearState(kStateStreamRefill);
     SetReadPendingSince(0);
+    if (blockAlign == 0) return false;
     const uint32_t half = m_dataSource->GetDataSize() / 2;
     QX_ASSERT(half % blockAlign == 0, "Buffer utilization must be multiple of xwma packet size.");
+    // Each packet takes at most what it holds (its bytes and its excerpt of
+    // the packet table); what the head holds beyond that is read again from
+    // the file by the stream, which goes on from the bytes submitted.
+    const uint32_t blocksPerPacket =
+        std::min<uint32_t>(QXXAudio2StreamPacket::kCapacity / blockAlign, QXXAudio2StreamPacket::kTableEntries);
+    const uint32_t packetBytes = std::min<uint32_t>(half - half % blockAlign, blocksPerPacket * blockAlign);
     m_bytesSubmitted = 0;
     m_packetIndex = 0;
     for (QXXAudio2StreamPacket* packet : m_packets) {
-      packet->m_size = half;
+      packet->m_size = packetBytes;
       packet->m_streamOffset = m_bytesSubmitted;
-      std::copy(m_dataSource->GetData() + m_bytesSubmitted, m_dataSource->GetData() + m_bytesSubmitted + half,
+      std::copy(m_dataSource->GetData() + m_bytesSubmitted, m_dataSource->GetData() + m_bytesSubmitted + packetBytes,
                 packet->m_data);
       if (!SubmitPacket(*packet)) return false;
-      m_bytesSubmitted += half;
+      m_bytesSubmitted += packetBytes;
     }
     return true;
   }

@@ -20,35 +20,56 @@ inline uint32_t ReadHeader(const char* block) {
 
 }  // namespace
 
-ZeroOverheadHeap::ZeroOverheadHeap(size_t size, const char* name) : m_size(size), m_name(name) {
+ZeroOverheadHeap::ZeroOverheadHeap(size_t size, const char* name, size_t maximum) : m_name(name), m_maximum(maximum) {
+  if (!AddRange(size)) ReportAssertionFailure(kFile, __LINE__, "Zero-overhead heap has no memory");
+}
+
+ZeroOverheadHeap::~ZeroOverheadHeap() {
+  for (const Range& range : m_ranges) {
+    ForgetMemoryReservation(range.m_base);
+    VirtualFree(range.m_base, 0, MEM_RELEASE);
+  }
+  m_ranges.clear();
+  m_top = nullptr;
+}
+
+bool ZeroOverheadHeap::AddRange(size_t size) {
   char* base = static_cast<char*>(VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_READWRITE));
-  LogMemoryReservation(name, base, size);
+  LogMemoryReservation(m_name, base, size);
   if (base && !VirtualAlloc(base, size, MEM_COMMIT, PAGE_READWRITE)) {
     ForgetMemoryReservation(base);
     VirtualFree(base, 0, MEM_RELEASE);
     base = nullptr;
     ReportAssertionFailure(kFile, __LINE__, "Unable to commit the zero-overhead heap");
   }
-  if (!base) ReportAssertionFailure(kFile, __LINE__, "Zero-overhead heap has no memory");
-  m_base = base;
-  m_top = base;
-}
-
-ZeroOverheadHeap::~ZeroOverheadHeap() {
-  if (!m_base) return;
-  ForgetMemoryReservation(m_base);
-  VirtualFree(m_base, 0, MEM_RELEASE);
-  m_base = m_top = nullptr;
+  if (!base) return false;
+  if (!m_ranges.empty()) m_usedBefore += static_cast<size_t>(m_top - m_ranges.back().m_base);
+  // Ranges start page-aligned: the top keeps its place modulo 8.
+  const size_t phase = m_ranges.empty() ? 0 : reinterpret_cast<uintptr_t>(m_top) % 8;
+  m_ranges.push_back({base, size});
+  m_top = base + phase;
+  return true;
 }
 
 void* ZeroOverheadHeap::HeapAllocate(size_t size, uint32_t /*alignment*/) {
-  if (!m_base) {
+  if (m_ranges.empty()) {
     ReportAssertionFailure(kFile, __LINE__, "Zero-overhead heap has no memory");
     return nullptr;
   }
+  if (size > 0xFFFFFFFFu) return nullptr;
   QXSpinLockGuard guard(&m_lock);
-  const size_t left = static_cast<size_t>(m_base + m_size - m_top);
-  if (size > 0xFFFFFFFFu || size + kHeaderSize >= left) return nullptr;
+  const Range* range = &m_ranges.back();
+  if (size + kHeaderSize >= static_cast<size_t>(range->m_base + range->m_size - m_top)) {
+    // At least as large as all the heap holds so far (as much as its maximum
+    // leaves), and room for the block.
+    const size_t reserved = GetReservedBytes();
+    const size_t needed = size + kHeaderSize + 8;
+    if (m_maximum <= reserved || m_maximum - reserved < needed) return nullptr;
+    const size_t left = m_maximum - reserved;
+    const size_t grown = reserved > needed ? (reserved < left ? reserved : left) : needed;
+    if (!AddRange(grown)) return nullptr;
+    range = &m_ranges.back();
+  }
   const uint32_t header = static_cast<uint32_t>(size);
   std::memcpy(m_top, &header, sizeof(header));
   char* block = m_top + kHeaderSize;
@@ -61,7 +82,11 @@ void ZeroOverheadHeap::HeapFree(void*) {}
 
 bool ZeroOverheadHeap::HeapContains(const void* address) const {
   const char* p = static_cast<const char*>(address);
-  return m_base && p > m_base && p < m_base + m_size;
+  QXSpinLockGuard guard(&m_lock);
+  for (const Range& range : m_ranges) {
+    if (p > range.m_base && p < range.m_base + range.m_size) return true;
+  }
+  return false;
 }
 
 size_t ZeroOverheadHeap::GetBlockSize(const void* block) const {
@@ -72,9 +97,21 @@ size_t ZeroOverheadHeap::GetBlockSize(const void* block) const {
   return ReadHeader(static_cast<const char*>(block));
 }
 
+char* ZeroOverheadHeap::GetTop() const {
+  QXSpinLockGuard guard(&m_lock);
+  return m_top;
+}
+
 size_t ZeroOverheadHeap::GetUsedBytes() const {
   QXSpinLockGuard guard(&m_lock);
-  return static_cast<size_t>(m_top - m_base);
+  return m_ranges.empty() ? 0 : m_usedBefore + static_cast<size_t>(m_top - m_ranges.back().m_base);
+}
+
+size_t ZeroOverheadHeap::GetReservedBytes() const {
+  QXSpinLockGuard guard(&m_lock);
+  size_t reserved = 0;
+  for (const Range& range : m_ranges) reserved += range.m_size;
+  return reserved;
 }
 
 void ZeroOverheadHeap::GetHeapStats(MemoryStoreStats* stats, bool) {
@@ -85,9 +122,9 @@ void ZeroOverheadHeap::GetHeapStats(MemoryStoreStats* stats, bool) {
   QXSpinLockGuard guard(&m_lock);
   *stats = MemoryStoreStats{};
   stats->m_name = m_name;
-  stats->m_reservedBytes = m_size;
-  stats->m_committedBytes = m_size;
-  stats->m_usedSize = static_cast<size_t>(m_top - m_base);
+  stats->m_reservedBytes = GetReservedBytes();
+  stats->m_committedBytes = stats->m_reservedBytes;
+  stats->m_usedSize = GetUsedBytes();
   stats->m_blockCount = m_blockCount;
   stats->m_allocatedBytes = stats->m_usedSize;
   stats->m_storeObjectSize = sizeof(*this);

@@ -48,7 +48,11 @@ void QXHEVertex::SetPosition(const NiPoint3& position) {
 QXHEFacet::QXHEFacet(QXHEMesh* owner) : mesh(owner), attributes(owner) {}
 
 QXHEMesh::QXHEMesh(uint32_t heapSize)
-    : ZeroOverheadHeap(static_cast<size_t>(heapSize) * 2, "QXHEMesh internal heap"),
+    // The size asked for is the least: a mesh larger than its callers
+    // planned for (a whole cell's grid and the objects on it) grows its heap,
+    // up to kHeapGrowth times that size.
+    : ZeroOverheadHeap(static_cast<size_t>(heapSize) * 2, "QXHEMesh internal heap",
+                       static_cast<size_t>(heapSize) * 2 * kHeapGrowth),
       m_heapSize(heapSize),
       m_halfEdges(this),
       m_facets(this),

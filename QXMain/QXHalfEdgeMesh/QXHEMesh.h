@@ -73,8 +73,11 @@ class QXHEMesh : public ZeroOverheadHeap {
   static constexpr uint32_t kMaxFanSteps = 2048;
   static constexpr uint32_t kMaxNeighborhoodSteps = 128;
 
+  // How many times its first size a mesh's heap may grow to in all.
+  static constexpr uint32_t kHeapGrowth = 64;
+
   // heapSize bytes of records (the heap itself is twice that: the records
-  // were sized for 4-byte pointers).
+  // were sized for 4-byte pointers); the heap grows when the mesh needs more.
   explicit QXHEMesh(uint32_t heapSize);
   ~QXHEMesh() override;
   QXHEMesh(const QXHEMesh&) = delete;

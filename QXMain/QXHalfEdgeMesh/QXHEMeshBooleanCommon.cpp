@@ -185,6 +185,9 @@ float PlaneDistance(const NiPoint3& normal, const NiPoint3& origin, const NiPoin
 namespace QXHEMeshBooleanCommon {
 
 void AddSegmentUnique(QXHEBooleanSegmentList& segments, const QXHEBooleanSegment& s, float eps) {
+  // With a tolerance of exactly 0 no piece is recorded: no facet is cut, and
+  // the result holds the outside facets that meet nothing.
+  if (eps <= 0.0f) return;
   for (QXHEBooleanSegment& known : segments) {
     const bool same = (ArePointsEqual(known.p0, s.p0, eps) && ArePointsEqual(known.p1, s.p1, eps)) ||
                       (ArePointsEqual(known.p0, s.p1, eps) && ArePointsEqual(known.p1, s.p0, eps));
@@ -530,10 +533,13 @@ uint32_t AddOutsideFacets(const QXHEMesh& mesh, const QXHEMesh& other, QXHEMesh&
 
 namespace {
 
-// A tolerance of 0 or less would make every comparison exact or impossible.
+// A negative tolerance (or one that is not a number) makes every comparison
+// impossible. A tolerance of 0 records no pieces (AddSegmentUnique), so
+// nothing is cut, but the facets that meet nothing are still sorted into
+// outside (copied) and inside.
 bool IsToleranceUsable(float eps) {
-  if (eps > 0.0f) return true;
-  QX_REPORT("QXHEMeshBooleanCommon: The tolerance must be above 0.");
+  if (eps >= 0.0f && std::isfinite(eps)) return true;
+  QX_REPORT("QXHEMeshBooleanCommon: The tolerance must be 0 or above.");
   return false;
 }
 

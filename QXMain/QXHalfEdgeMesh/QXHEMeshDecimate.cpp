@@ -17,8 +17,10 @@ namespace {
 constexpr const char* kDecimateFile = "QXMain\\QXHalfEdgeMesh\\QXHEMeshDecimate";
 constexpr const char* kQueueLost =
     "QXHEMeshDecimate::PQ::Update: Unable to remove item from priority queue.  Something is very wrong.";
-// 4 MiB of queue nodes sized for 4-byte pointers.
+// The queue's first range; its tree nodes hold 8-byte pointers, so a large
+// mesh's queue needs more, and the heap grows as it does (to 64 times).
 constexpr size_t kQueueHeapSize = 8u << 20;
+constexpr size_t kQueueHeapMaximum = kQueueHeapSize * 64;
 const uint32_t kChoiceTag = QXHEAttributeBase::MakeTag("optc");
 
 // The tie-break draws: one generator per thread, seeded from the clock on its first draw.
@@ -30,7 +32,7 @@ QXRandomNumberGenerator& TieBreakGenerator() {
 }  // namespace
 
 QXHEMeshDecimate::PQ::PQ()
-    : ZeroOverheadHeap(kQueueHeapSize, "VertexPriorityQueue heap"),
+    : ZeroOverheadHeap(kQueueHeapSize, "VertexPriorityQueue heap", kQueueHeapMaximum),
       m_byCost(std::less<Key>(), decltype(m_byCost)::allocator_type(this)),
       m_keys(std::less<QXHEVertex*>(), decltype(m_keys)::allocator_type(this)),
       m_ties(std::less<float>(), decltype(m_ties)::allocator_type(this)) {}

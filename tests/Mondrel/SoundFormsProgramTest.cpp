@@ -21,6 +21,15 @@
 
 namespace {
 
+// The sample data, the wave device writing what it plays into root, and the
+// Object Window opening on the sound descriptors.
+bool PrepareSoundFolder(const std::filesystem::path& root) {
+  if (!PrepareSampleDataFolder(root)) return false;
+  OpenALWave::WriteConfig(root);
+  std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=94\r\n";
+  return true;
+}
+
 // The front left channel of what the device played holds the sample tone:
 // a clear level, and the tone's frequency by the rising zero crossings of its loud stretch.
 void ExpectSampleToneHeard(const std::filesystem::path& root) {
@@ -57,9 +66,7 @@ TEST(SoundFormsProgram, TheSampleDescriptorsPlayButtonIsHeard) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     TemporaryWorkingFolder folder;
     const std::filesystem::path root = folder.GetPath();
-    ASSERT_TRUE(PrepareSampleDataFolder(root));
-    OpenALWave::WriteConfig(root);
-    std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=94\r\n";
+    ASSERT_TRUE(PrepareSoundFolder(root));
     const std::string caption = kFormFactoryDescriptions[kFormTypeSNDR].displayName;
     const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadMasterScript() +
                                "settext|物件窗口|2557|SampleSNDR\n"
@@ -159,4 +166,47 @@ TEST(SoundFormsProgram, TheReverbDialogPlaysTheChosenTestSound) {
     ExpectSampleToneHeard(root);
     return;
   }
+}
+
+// A looping preview left playing when its dialog is cancelled, then the data
+// loaded again: the preview goes with its dialog, nothing of the old data is
+// played on, and the editor runs on to its own close.
+TEST(SoundFormsProgram, ALoopingPreviewStopsWithItsDialogAndTheDataLoadsAgain) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSoundFolder(root));
+  const std::string caption = kFormFactoryDescriptions[kFormTypeSNDR].displayName;
+  const std::string& main = kMainWindowCaption;
+  const std::string script = "boxes|yes\n" + LoadMasterScript() +
+                             "settext|物件窗口|2557|SampleSNDR\n"
+                             "sleep|1500\n"
+                             "notify|物件窗口|1041|-3|0\n"
+                             "wait|" + caption + "\n" +
+                             "click|" + caption + "|1043\n"  // loop
+                             "click|" + caption + "|1016\n"
+                             "sleep|2000\n"
+                             "click|" + caption + "|2\n"
+                             "gone|" + caption + "\n"
+                             "command|" + main + "|40017\n"
+                             "wait|数据\n"
+                             "click|数据|1\n"
+                             "gone|数据\n"
+                             "sleep|3000\n"
+                             "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  OpenALWave::WaveFile wave;
+  ASSERT_TRUE(OpenALWave::ReadOutput(root, wave));
+  ASSERT_TRUE(wave.m_finished);
+  const uint32_t channels = OpenALWave::kChannels;
+  const size_t frames = wave.m_data.size() / channels;
+  // The preview was heard, and the last two seconds (after the reload) are
+  // silent on every channel.
+  const size_t tail = 2 * OpenALWave::kRate;
+  ASSERT_GT(frames, tail);
+  size_t heard = 0;
+  for (size_t frame = 0; frame < frames - tail; ++frame) heard += std::fabs(wave.m_data[frame * channels]) > 0.05f;
+  EXPECT_GT(heard, OpenALWave::kRate / 4);
+  float tailPeak = 0.0f;
+  for (size_t i = (frames - tail) * channels; i < frames * channels; ++i) tailPeak = std::max(tailPeak, std::fabs(wave.m_data[i]));
+  EXPECT_LT(tailPeak, 1e-3f);
 }

@@ -154,4 +154,42 @@ TEST_F(SoundPreviewTest, AReverbTrackbarMovedWhileTheTestSoundPlaysAppliesTheRev
   EXPECT_EQ(reverb->GetData().m_decayTime, 100);
 }
 
+TEST_F(SoundPreviewTest, ClosingTheDialogStopsAndReleasesItsPreview) {
+  HWND dialog = Open(m_tone);
+  ASSERT_NE(dialog, nullptr);
+  QXSoundHandle& preview = VLTSoundDescriptorFormEditor::GetPreviewHandle();
+  Click(dialog, VLTSoundDescriptorFormEditor::kPlayButton);
+  ASSERT_TRUE(preview.HasSound());
+  ASSERT_TRUE(WaitUntil([&] { return preview.IsPlaying(); }));
+  const QXSoundHandle playing = preview;
+  Click(dialog, IDCANCEL);
+  EXPECT_EQ(QRNDialog::FindFormDialog(m_tone), nullptr);
+  EXPECT_FALSE(preview.HasSound());
+  EXPECT_TRUE(WaitUntil([&] { return !playing.IsValid(); }));
+}
+
+TEST_F(SoundPreviewTest, ClearingTheDataStopsAndReleasesEverySoundBeforeTheFormsGo) {
+  // A looping sound of the descriptor, once registered and playing, once
+  // built and played just before the clear (its registration still queued).
+  for (const bool registered : {true, false}) {
+    SCOPED_TRACE(registered ? "playing" : "queued");
+    if (!registered) {
+      m_data.Select({}, "Preview.qdp");
+      ASSERT_TRUE(m_data->LoadFiles(false));
+      m_tone = dynamic_cast<VLTSoundDescriptorForm*>(QRNForm::LookupByID(0x930));
+      ASSERT_NE(m_tone, nullptr);
+    }
+    QXSoundHandle sound;
+    ASSERT_TRUE(QXAudioManager::GetSingleton()->BuildSoundFromDescriptor(sound, m_tone, 0));
+    ASSERT_TRUE(sound.Play());
+    if (registered) ASSERT_TRUE(WaitUntil([&] { return sound.IsPlaying(); }));
+    ASSERT_TRUE(m_data->ClearData());
+    m_tone = nullptr;
+    // Gone when the clear returns, and it does not come back.
+    EXPECT_FALSE(sound.IsValid());
+    Sleep(50);
+    EXPECT_FALSE(sound.IsValid());
+  }
+}
+
 }  // namespace

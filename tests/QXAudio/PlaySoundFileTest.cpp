@@ -1,7 +1,7 @@
-// A sound file played once by name: PCM wave files play, other formats, cut
-// files and missing ones are refused with an AUDIO warning; on the system's
-// device (OpenAL Soft's wave driver, in a child process of its own) the
-// file's tone is heard for its length.
+// A sound file played once by name: PCM wave and xWMA files play, other
+// formats, cut files and missing ones are refused with an AUDIO warning; on
+// the system's device (OpenAL Soft's wave driver, in a child process of its
+// own) the file's tone is heard for its length, from a wave and an xWMA file.
 
 #include "tests/QXAudio/AudioTestSupport.h"
 
@@ -64,7 +64,7 @@ class PlaySoundFileTest : public AudioFixture {
   std::unique_ptr<ResourceFolder> m_files = std::make_unique<ResourceFolder>();
 };
 
-TEST_F(PlaySoundFileTest, PcmFilesPlayAndOtherFilesAreRefusedWithAWarning) {
+TEST_F(PlaySoundFileTest, PcmAndXwmaFilesPlayAndOtherFilesAreRefusedWithAWarning) {
   EXPECT_FALSE(QXAudioManager::PlaySoundFile("voice\\temp.wav", 0));  // no manager yet
   StartManager();
   AudioFile::Tone tone;
@@ -73,6 +73,9 @@ TEST_F(PlaySoundFileTest, PcmFilesPlayAndOtherFilesAreRefusedWithAWarning) {
   m_files->Write("sound/voice/temp.wav", AudioFile::WriteTone(tone));
   m_files->Write("sound/voice/cut.wav", cut);
   m_files->Write("sound/voice/music.xwm", AudioFile::WriteXwmaContainer(2, 4));
+  // A packet table of three entries for four blocks, and a format the engine does not play.
+  m_files->Write("sound/voice/short.xwm", AudioFile::WriteXwmaContainer(2, 4, 2, 44100, 18, 8192, 3));
+  m_files->Write("sound/voice/xma.wav", AudioFile::WriteXma2(4096, 0, 0));
   const struct {
     const char* m_path;
     bool m_plays;
@@ -80,7 +83,10 @@ TEST_F(PlaySoundFileTest, PcmFilesPlayAndOtherFilesAreRefusedWithAWarning) {
   } cases[] = {
       {"voice\\temp.wav", true, nullptr},
       {"Data\\Sound\\voice\\temp.wav", true, nullptr},
-      {"voice\\music.xwm", false, "Sound file 'voice\\music.xwm' is not a PCM wave file and cannot be played."},
+      {"voice\\music.xwm", true, nullptr},
+      {"voice\\short.xwm", false, "Sound file 'voice\\short.xwm' is cut short and cannot be played."},
+      {"voice\\xma.wav", false,
+       "Sound file 'voice\\xma.wav' is neither a PCM wave file nor an xWMA file and cannot be played."},
       {"voice\\cut.wav", false, "Sound file 'voice\\cut.wav' is cut short and cannot be played."},
       {"voice\\none.wav", false, "Sound file 'voice\\none.wav' could not be opened."},
   };
@@ -132,7 +138,9 @@ TEST(PlaySoundFileChild, PlaysTheTone) {
   QXAudioInitSettings settings;
   settings.m_apiName = "XAudio2";
   QXAudioManager::GetSingleton()->Initialize(settings);
-  EXPECT_TRUE(QXAudioManager::PlaySoundFile("voice\\tone.wav", 0));
+  // The folder holds the tone as a wave file or as an xWMA file.
+  const bool xwma = std::filesystem::exists(std::string(folder) + "/data/sound/voice/tone.xwm");
+  EXPECT_TRUE(QXAudioManager::PlaySoundFile(xwma ? "voice\\tone.xwm" : "voice\\tone.wav", 0));
   // (A sine's few samples near zero count as silence: nine tenths of its frames stand for all.)
   OpenALWave::WaitUntilHeard(folder, kToneFrames * 9 / 10);
   QXAudioManager::GetSingleton()->Shutdown();
@@ -147,39 +155,49 @@ TEST(PlaySoundFileChild, PlaysTheTone) {
 }
 
 TEST(PlaySoundFileDevice, TheFilesToneIsHeardForItsLength) {
-  ResourceTest::TemporaryFolder folder;
-  const std::filesystem::path root = folder.Path();
-  OpenALWave::WriteConfig(root);
-  AudioFile::Tone tone;
-  tone.m_frames = kToneFrames;
-  folder.Write("data/sound/voice/tone.wav", AudioFile::WriteTone(tone));
-  EXPECT_EQ(OpenALWave::RunChildTest("PlaySoundFileChild.PlaysTheTone", kChildFolder, root.string()), 0);
-  OpenALWave::WaveFile wave;
-  ASSERT_TRUE(OpenALWave::ReadOutput(root, wave));
-  ASSERT_TRUE(wave.m_finished);
-  // The tone's stretch on the front left channel: its length and, by its rising zero crossings, its frequency.
-  const uint32_t channels = OpenALWave::kChannels;
-  const size_t frames = wave.m_data.size() / channels;
-  size_t first = frames;
-  size_t last = 0;
-  float peak = 0.0f;
-  for (size_t frame = 0; frame < frames; ++frame) {
-    const float value = std::fabs(wave.m_data[frame * channels]);
-    peak = std::max(peak, value);
-    if (value > 0.05f) {
-      first = std::min(first, frame);
-      last = frame;
+  // The coded tone may end up to a packet later than the wave file's.
+  for (const bool xwma : {false, true}) {
+    SCOPED_TRACE(xwma ? "xWMA" : "wave");
+    ResourceTest::TemporaryFolder folder;
+    const std::filesystem::path root = folder.Path();
+    OpenALWave::WriteConfig(root);
+    AudioFile::Tone tone;
+    tone.m_frames = kToneFrames;
+    if (xwma) {
+      const std::vector<uint8_t> coded = AudioFile::WriteXwma(tone);
+      ASSERT_FALSE(coded.empty());
+      folder.Write("data/sound/voice/tone.xwm", coded);
+    } else {
+      folder.Write("data/sound/voice/tone.wav", AudioFile::WriteTone(tone));
     }
+    EXPECT_EQ(OpenALWave::RunChildTest("PlaySoundFileChild.PlaysTheTone", kChildFolder, root.string()), 0);
+    OpenALWave::WaveFile wave;
+    ASSERT_TRUE(OpenALWave::ReadOutput(root, wave));
+    ASSERT_TRUE(wave.m_finished);
+    // The tone's stretch on the front left channel: its length and, by its rising zero crossings, its frequency.
+    const uint32_t channels = OpenALWave::kChannels;
+    const size_t frames = wave.m_data.size() / channels;
+    size_t first = frames;
+    size_t last = 0;
+    float peak = 0.0f;
+    for (size_t frame = 0; frame < frames; ++frame) {
+      const float value = std::fabs(wave.m_data[frame * channels]);
+      peak = std::max(peak, value);
+      if (value > 0.05f) {
+        first = std::min(first, frame);
+        last = frame;
+      }
+    }
+    ASSERT_LT(first, last);
+    EXPECT_GT(peak, 0.15f);
+    EXPECT_NEAR(double(last - first), double(kToneFrames), xwma ? 2048.0 : 480.0);
+    uint32_t crossings = 0;
+    for (size_t frame = first + 1; frame <= last; ++frame) {
+      crossings += wave.m_data[(frame - 1) * channels] < 0.0f && wave.m_data[frame * channels] >= 0.0f;
+    }
+    const double seconds = double(last - first) / OpenALWave::kRate;
+    EXPECT_NEAR(crossings / seconds, 440.0, 25.0) << crossings << " crossings in " << seconds << " s";
   }
-  ASSERT_LT(first, last);
-  EXPECT_GT(peak, 0.15f);
-  EXPECT_NEAR(double(last - first), double(kToneFrames), 480.0);
-  uint32_t crossings = 0;
-  for (size_t frame = first + 1; frame <= last; ++frame) {
-    crossings += wave.m_data[(frame - 1) * channels] < 0.0f && wave.m_data[frame * channels] >= 0.0f;
-  }
-  const double seconds = double(last - first) / OpenALWave::kRate;
-  EXPECT_NEAR(crossings / seconds, 440.0, 25.0) << crossings << " crossings in " << seconds << " s";
 }
 
 }  // namespace

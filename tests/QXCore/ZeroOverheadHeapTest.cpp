@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -54,6 +55,39 @@ TEST(ZeroOverheadHeap, TheRangeIsLoggedUnderItsNameUntilTheHeapIsDestroyed) {
     EXPECT_STREQ(entry.m_name, "QXHEMesh internal heap");
     EXPECT_EQ(entry.m_address, base);
     EXPECT_EQ(entry.m_size, 0x20000u);
+  }
+  EXPECT_EQ(GetMemoryReservationCount(), before);
+}
+
+TEST(ZeroOverheadHeap, AGrowingHeapTakesFurtherRangesAndKeepsTheBlocksPlaceModulo8) {
+  const int before = GetMemoryReservationCount();
+  {
+    ZeroOverheadHeap heap(0x10000, "growing heap", 0x200000);
+    std::vector<char*> blocks;
+    // 0x40000 bytes of 1020-byte blocks: four times the first range.
+    for (int i = 0; i < 256; ++i) {
+      auto* block = static_cast<char*>(heap.HeapAllocate(1020, 0));
+      ASSERT_NE(block, nullptr) << i;
+      std::memset(block, i & 0xFF, 1020);
+      blocks.push_back(block);
+    }
+    EXPECT_EQ(heap.GetUsedBytes() % 1024, 0u);
+    EXPECT_GE(heap.GetUsedBytes(), 256u * 1024u);
+    EXPECT_GE(heap.GetReservedBytes(), 256u * 1024u);
+    // Ranges of at least all the heap holds: a few, not one a block.
+    EXPECT_LE(GetMemoryReservationCount() - before, 4);
+    EXPECT_GT(GetMemoryReservationCount() - before, 1);
+    const uintptr_t phase = reinterpret_cast<uintptr_t>(blocks[0]) % 8;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+      EXPECT_TRUE(heap.HeapContains(blocks[i])) << i;
+      EXPECT_EQ(heap.GetBlockSize(blocks[i]), 1020u) << i;
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(blocks[i]) % 8, phase) << i;
+      EXPECT_EQ(uint8_t(blocks[i][1019]), uint8_t(i & 0xFF)) << i;
+    }
+    // A block larger than any range so far still comes; one past the maximum does not.
+    EXPECT_NE(heap.HeapAllocate(0x100000, 0), nullptr);
+    EXPECT_EQ(heap.HeapAllocate(0x100000, 0), nullptr);
+    EXPECT_LE(heap.GetReservedBytes(), 0x200000u);
   }
   EXPECT_EQ(GetMemoryReservationCount(), before);
 }

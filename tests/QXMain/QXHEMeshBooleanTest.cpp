@@ -507,7 +507,7 @@ TEST_F(QXHEMeshBooleanTest, AFlatMeshIsFoundThroughItsIndex) {
   EXPECT_TRUE(candidates.empty());
 }
 
-TEST_F(QXHEMeshBooleanTest, ClippingKeepsTheOperandsOutsidePartAndATolerance0CutsNothing) {
+TEST_F(QXHEMeshBooleanTest, ClippingKeepsTheOperandsOutsidePartAndATolerance0CopiesTheUncutOutsideFacets) {
   QXHEMesh a(kHeap), b(kHeap);
   AddBox(a, kLowA, kHighA);
   AddBox(b, kLowB, kHighB);
@@ -519,14 +519,29 @@ TEST_F(QXHEMeshBooleanTest, ClippingKeepsTheOperandsOutsidePartAndATolerance0Cut
   EXPECT_GT(summary.openHalfEdges, 0u);  // open where b's surface would close it
   EXPECT_TRUE(m_log->m_assertions.empty());
 
-  std::unique_ptr<QXHEMesh> none(ClipToOutside(a, b, 0.0f, nullptr));
-  EXPECT_EQ(none->GetFacetCount(), 0u);
-  QXHEMesh result(kHeap);
-  Union(result, a, b, -1.0f, nullptr, nullptr);
-  EXPECT_EQ(result.GetFacetCount(), 0u);
-  EXPECT_EQ(m_log->m_assertions, (std::vector<std::string>{"QXHEMeshBooleanCommon: The tolerance must be above 0.",
-                                                           "QXHEMeshBooleanCommon: The tolerance must be above 0."}));
+  // A tolerance of 0 cuts nothing: a's three sides that meet nothing of b
+  // (those at 0) are copied whole, the three that meet b are left out.
+  std::unique_ptr<QXHEMesh> uncut(ClipToOutside(a, b, 0.0f, nullptr));
+  EXPECT_EQ(uncut->GetFacetCount(), 6u);
+  EXPECT_NEAR(Summarise(*uncut).area, 12.0, 1e-3);
+  for (const QXHEFacet* facet : uncut->GetFacets()) {
+    const QXHEHalfEdge* edge = facet->edge;
+    const NiPoint3 p = edge->origin->GetPosition(), q = edge->next->origin->GetPosition(),
+                   r = edge->next->next->origin->GetPosition();
+    EXPECT_TRUE((p.x == 0 && q.x == 0 && r.x == 0) || (p.y == 0 && q.y == 0 && r.y == 0) ||
+                (p.z == 0 && q.z == 0 && r.z == 0));
+  }
+  EXPECT_TRUE(m_log->m_assertions.empty());
+  // A negative tolerance, or one that is not a number, is refused.
+  for (const float eps : {-1.0f, std::nanf("")}) {
+    QXHEMesh result(kHeap);
+    Union(result, a, b, eps, nullptr, nullptr);
+    EXPECT_EQ(result.GetFacetCount(), 0u);
+    EXPECT_EQ(std::unique_ptr<QXHEMesh>(ClipToOutside(a, b, eps, nullptr))->GetFacetCount(), 0u);
+  }
+  EXPECT_EQ(m_log->m_assertions, std::vector<std::string>(4, "QXHEMeshBooleanCommon: The tolerance must be 0 or above."));
   // A facet whose corners carry different attributes is reported.
+  QXHEMesh result(kHeap);
   QXHEVertex* bare = result.AddVertex({0, 0, 0});
   QXHEFacet* mixed = result.AddFacet(bare, result.CopyVertex(*a.GetVertices()[0]), result.AddVertex({0, 1, 0}), false);
   QXHEMeshBooleanCommon::Debug_AssertVertsHaveSameAttributes(mixed);

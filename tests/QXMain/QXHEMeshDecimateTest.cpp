@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <thread>
@@ -12,6 +13,7 @@
 
 #include "QXHEMeshTestSupport.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEMeshDecimate.h"
+#include "QXMain/QXHalfEdgeMesh/QXHEMeshImport.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEMeshUtils.h"
 
 namespace {
@@ -217,6 +219,40 @@ TEST_F(QXHEMeshDecimateTest, AQueueOfManyTiesGivesEachVertexOnceCheapestFirst) {
     last = cost[i];
   }
   for (int i = 0; i < 60; ++i) EXPECT_EQ(seen[i], i == 30 ? 0 : 1) << i;
+  EXPECT_TRUE(m_capture->m_warnings.empty());
+}
+
+// A whole cell's bumpy grid, imported (255 x 255 points, the most 16-bit
+// indices reach): the mesh and the queue outgrow the sizes they start with
+// (the import's 16 MiB, the queue's first range) and their heaps grow.
+TEST_F(QXHEMeshDecimateTest, ABumpyGridOf255By255PointsImportsAndDecimatesToAFifth) {
+  const int n = 255;
+  std::vector<NiPoint3> positions;
+  for (int j = 0; j < n; ++j) {
+    for (int i = 0; i < n; ++i) {
+      positions.emplace_back(float(i), float(j), 0.3f * std::sin(0.9f * float(i)) * std::cos(0.7f * float(j)));
+    }
+  }
+  std::vector<uint16_t> indices;
+  for (int j = 0; j + 1 < n; ++j) {
+    for (int i = 0; i + 1 < n; ++i) {
+      const uint16_t a = uint16_t(j * n + i);
+      indices.insert(indices.end(), {a, uint16_t(a + 1), uint16_t(a + n + 1), a, uint16_t(a + n + 1), uint16_t(a + n)});
+    }
+  }
+  std::unique_ptr<QXHEMesh> mesh(QXHEMeshImport::CreateFromArrays(uint32_t(positions.size()), positions.data(), nullptr,
+                                                                  nullptr, nullptr, uint32_t(indices.size()),
+                                                                  indices.data(), 0, nullptr));
+  ASSERT_NE(mesh, nullptr);
+  ASSERT_EQ(mesh->GetFacetCount(), 2u * 254u * 254u);
+  const uint32_t vertices = mesh->GetVertexCount();
+  ASSERT_EQ(vertices, uint32_t(n * n));
+  QXHEMeshDecimate decimate;
+  const uint32_t collapses = decimate.DecimateToRatio(*mesh, 0.2f);
+  EXPECT_EQ(mesh->GetVertexCount(), uint32_t(0.2f * float(vertices)));
+  EXPECT_EQ(collapses, vertices - mesh->GetVertexCount());
+  EXPECT_GT(mesh->GetReservedBytes(), size_t(2) * QXHEMeshImport::kMeshHeapSize);
+  ExpectValid(*mesh);
   EXPECT_TRUE(m_capture->m_warnings.empty());
 }
 

@@ -110,6 +110,18 @@ TEST_F(QXHEMeshImportTest, AGridImportsAsOneMeshAndItsAttributesSurviveTheRoundT
   EXPECT_TRUE(m_capture->m_assertions.empty());
 }
 
+TEST_F(QXHEMeshImportTest, AGridOf255By255VerticesImportsIntoAMeshWhoseHeapGrowsPastSixteenMiB) {
+  const Grid grid(255);
+  std::unique_ptr<QXHEMesh> mesh(grid.Import(0));
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->GetVertexCount(), 255u * 255u);
+  EXPECT_EQ(mesh->GetFacetCount(), 2u * 254u * 254u);
+  EXPECT_EQ(mesh->GetHeapSize(), QXHEMeshImport::kMeshHeapSize);
+  EXPECT_GT(mesh->GetReservedBytes(), size_t(2) * QXHEMeshImport::kMeshHeapSize);
+  ExpectValid(*mesh);
+  EXPECT_TRUE(m_capture->m_warnings.empty());
+}
+
 TEST_F(QXHEMeshImportTest, WeldingIslandsAndDroppedTriangles) {
   // Two triangles that share positions but no indices, a second island, and
   // a triangle whose three positions weld to two vertices.

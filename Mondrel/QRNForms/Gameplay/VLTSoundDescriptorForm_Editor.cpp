@@ -95,6 +95,11 @@ QXSoundHandle& VLTSoundDescriptorFormEditor::GetPreviewHandle() {
   return handle;
 }
 
+HWND& VLTSoundDescriptorFormEditor::PreviewWindow() {
+  static HWND window = nullptr;
+  return window;
+}
+
 void VLTSoundDescriptorFormEditor::NotifyTabChange(HWND window) {
   HWND tabs = GetDlgItem(window, kTabs);
   if (tabs == nullptr) return;
@@ -137,6 +142,15 @@ void VLTSoundDescriptorFormEditor::GetFormDialog(VLTSoundDescriptorForm* form, H
 }
 
 void VLTSoundDescriptorFormEditor::CloseFormDialog(VLTSoundDescriptorForm* form, HWND window) {
+  // Nothing is left to stop a preview once its dialog has gone: it goes too.
+  if (PreviewWindow() == window) {
+    QXSoundHandle& preview = GetPreviewHandle();
+    if (preview.IsValid()) {
+      preview.Stop();
+      preview.Release();
+    }
+    PreviewWindow() = nullptr;
+  }
   form->QRNForm::CloseFormDialog(window);
   VLTStandardSoundDefEditor::ReleaseShownPage(nullptr, window, false);
   if (VLTSoundDescriptor* definition = form->GetDefinition()) {
@@ -159,6 +173,7 @@ bool VLTSoundDescriptorFormEditor::HandleMessage(VLTSoundDescriptorForm* form, H
       if (id == kPlayButton) {
         definition->GetDialog(window);
         PlayPreview(GetPreviewHandle(), form);
+        PreviewWindow() = window;
         return true;
       }
       if (id == kStopButton) {

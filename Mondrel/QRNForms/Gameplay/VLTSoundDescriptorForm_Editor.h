@@ -39,6 +39,8 @@ class VLTSoundDescriptorFormEditor {
   static bool PlayPreview(QXSoundHandle& handle, QXISoundDescriptor* descriptor);
   // The handle all descriptor dialogs preview through.
   static QXSoundHandle& GetPreviewHandle();
+  // The dialog whose Play started the preview (null when none); closing it stops the preview.
+  static HWND& PreviewWindow();
   // Appends the data handler's forms of the type (the pickers' candidates).
   static void CollectForms(uint8_t formType, QXTArray<QRNForm*>& forms);
   // Sends the dialog the tab control's selection change, so that the selected page is built.

@@ -162,7 +162,18 @@ void VLTSoundCategory::InitItem() {
     uint32_t id = m_parentID;
     ResolveFormIDLoadOrder(id, GetLastFile());
     auto* parent = dynamic_cast<VLTSoundCategory*>(QRNForm::LookupByID(id));
-    if (parent != nullptr && parent != this) {
+    if (parent != nullptr && parent->IsInCategory(this)) {
+      // The parents read so far lead back here: the link that closes the loop is dropped.
+      ReportWarning(WarningCategory::MasterFile,
+                    "Parent Sound Category '%s' (%08X) of Sound Category '%s' (%08X) makes a loop. Parent removed.",
+                    parent->GetFormEditorID(), parent->GetFormID(), GetFormEditorID(), GetFormID());
+    } else if (parent != nullptr && !CanTakeParent(parent)) {
+      ReportWarning(WarningCategory::MasterFile,
+                    "Parent Sound Category '%s' (%08X) of Sound Category '%s' (%08X) makes a chain of more than %u "
+                    "categories. Parent removed.",
+                    parent->GetFormEditorID(), parent->GetFormID(), GetFormEditorID(), GetFormID(),
+                    kMaximumChainLength);
+    } else if (parent != nullptr) {
       m_parent = parent;
       parent->AddFormUser(this);
       parent->InitItem();
@@ -229,16 +240,31 @@ void VLTSoundCategory::ReportFormReferences(const QRNFormList* list, QXString& m
   ObjectFormLinks::AppendFailing(m_parent, this, list, "Parent Category (%08X) '%s', ", message);
 }
 
+uint32_t VLTSoundCategory::CollectChain(const VLTSoundCategory** chain) const {
+  uint32_t count = 0;
+  for (const VLTSoundCategory* node = this; node != nullptr && count < kMaximumChainLength; node = node->m_parent) {
+    chain[count++] = node;
+  }
+  return count;
+}
+
 bool VLTSoundCategory::IsInCategory(const QXISoundCategory* category) const {
-  for (const VLTSoundCategory* node = this; node != nullptr; node = node->m_parent) {
-    if (static_cast<const QXISoundCategory*>(node) == category) return true;
+  const VLTSoundCategory* chain[kMaximumChainLength];
+  const uint32_t count = CollectChain(chain);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (static_cast<const QXISoundCategory*>(chain[i]) == category) return true;
   }
   return false;
 }
 
 float VLTSoundCategory::GetVolumeMultiplier() const {
-  const float parent = m_parent != nullptr ? m_parent->GetVolumeMultiplier() : 1.0f;
-  return m_volumeMultiplier * (float(m_staticVolume) / 65535.0f) * parent;
+  // Folded from the root down, each level as own x static x parent's.
+  const VLTSoundCategory* chain[kMaximumChainLength];
+  float value = 1.0f;
+  for (uint32_t i = CollectChain(chain); i-- > 0;) {
+    value = chain[i]->m_volumeMultiplier * (float(chain[i]->m_staticVolume) / 65535.0f) * value;
+  }
+  return value;
 }
 
 void VLTSoundCategory::SetVolumeMultiplier(float multiplier) {
@@ -250,26 +276,52 @@ void VLTSoundCategory::SetVolumeMultiplier(float multiplier) {
 }
 
 float VLTSoundCategory::GetFrequencyMultiplier() const {
-  return m_frequencyMultiplier * (m_parent != nullptr ? m_parent->GetFrequencyMultiplier() : 1.0f);
+  const VLTSoundCategory* chain[kMaximumChainLength];
+  float value = 1.0f;
+  for (uint32_t i = CollectChain(chain); i-- > 0;) value = chain[i]->m_frequencyMultiplier * value;
+  return value;
 }
 
 uint16_t VLTSoundCategory::GetAttenuation() const {
-  if (m_runtimeFlags != 0) return kFlaggedAttenuation;
-  const uint32_t sum = uint32_t(m_parent != nullptr ? m_parent->GetAttenuation() : 0) + m_attenuation;
+  // A flagged category counts the flagged attenuation in place of its own and its parents'.
+  const VLTSoundCategory* chain[kMaximumChainLength];
+  const uint32_t count = CollectChain(chain);
+  uint32_t sum = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (chain[i]->m_runtimeFlags != 0) {
+      sum += kFlaggedAttenuation;
+      break;
+    }
+    sum += chain[i]->m_attenuation;
+  }
   return uint16_t(std::min<uint32_t>(sum, kMaximumAttenuation));
 }
 
 bool VLTSoundCategory::GetRuntimeFlag2() const {
-  return (m_runtimeFlags & kRuntimeFlag2) != 0 || (m_parent != nullptr && m_parent->GetRuntimeFlag2());
+  const VLTSoundCategory* chain[kMaximumChainLength];
+  const uint32_t count = CollectChain(chain);
+  for (uint32_t i = 0; i < count; ++i) {
+    if ((chain[i]->m_runtimeFlags & kRuntimeFlag2) != 0) return true;
+  }
+  return false;
 }
 
 bool VLTSoundCategory::GetRuntimeFlag1() const {
-  return (m_runtimeFlags & kRuntimeFlag1) != 0 || (m_parent != nullptr && m_parent->GetRuntimeFlag1());
+  const VLTSoundCategory* chain[kMaximumChainLength];
+  const uint32_t count = CollectChain(chain);
+  for (uint32_t i = 0; i < count; ++i) {
+    if ((chain[i]->m_runtimeFlags & kRuntimeFlag1) != 0) return true;
+  }
+  return false;
 }
 
 bool VLTSoundCategory::CanTakeParent(const VLTSoundCategory* parent) const {
-  for (const VLTSoundCategory* node = parent; node != nullptr; node = node->m_parent) {
-    if (node == this) return false;
+  if (parent == nullptr) return true;
+  const VLTSoundCategory* chain[kMaximumChainLength];
+  const uint32_t count = parent->CollectChain(chain);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (chain[i] == this) return false;
   }
-  return true;
+  // Nor is a parent taken whose chain leaves this one no room under the bound.
+  return count < kMaximumChainLength;
 }

@@ -26,6 +26,9 @@ class VLTSoundCategory : public QRNForm, public QRNFullName, public QXISoundCate
   static constexpr uint16_t kMaximumAttenuation = 10000;
   static constexpr uint16_t kFlaggedAttenuation = 4000;
   static constexpr uint32_t kAudioMenuEntryCount = 8;
+  // The most categories a walk up the parents visits (this one included);
+  // a longer chain is cut there. Loops are refused at load and in the dialog.
+  static constexpr uint32_t kMaximumChainLength = 64;
 
   VLTSoundCategory();
   ~VLTSoundCategory() override;
@@ -96,6 +99,9 @@ class VLTSoundCategory : public QRNForm, public QRNFullName, public QXISoundCate
  private:
   static inline DialogFunctions s_dialogFunctions;
   static void CleanAudioMenuEntries();
+  // This category, its parent, and so on up to the root or the chain bound:
+  // fills chain (kMaximumChainLength slots) and answers how many it holds.
+  uint32_t CollectChain(const VLTSoundCategory** chain) const;
   void SetRuntimeFlag(uint16_t flag, bool set) {
     m_runtimeFlags = set ? uint16_t(m_runtimeFlags | flag) : uint16_t(m_runtimeFlags & ~flag);
   }

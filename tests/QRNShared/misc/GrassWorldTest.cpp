@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "QRNShared/ExtraData/ExtraCellGrassData.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
@@ -12,6 +15,9 @@
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/misc/VLTGrassManager.h"
+#include "QXAudio/QXGameSound.h"
+#include "QXAudio/QXNullImplAudio.h"
+#include "QXResource/QXResourceID.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "QXMain/QXModelDB.h"
 #include "QXMain/QXMultiStreamInstanceTriShape.h"
@@ -136,6 +142,49 @@ TEST_F(GrassWorldTest, AGrassModelOutsideTheGrassFolderGrowsNothing) {
     grass->RemoveGrassForCell(cell);
     Unpaint();
   }
+}
+
+// A cell's grass comes from its own sequence, seeded from the cell: the same
+// grass grows while sounds with a frequency variance draw from the shared
+// generator on another thread.
+TEST_F(GrassWorldTest, ACellGrowsTheSameGrassWhileSoundsDrawRandomNumbers) {
+  WorldTest::SettingScope create("bAllowCreateGrass:Grass", 1);
+  WorldTest::SettingScope write("bGenerateGrassDataFiles:Grass", 1);
+  VLTGrassManager* grass = VLTGrassManager::Create();
+  StartWorld();
+  ASSERT_TRUE(PaintGrass("Landscape\\Grass\\Blade.nif"));
+  QRNObjectCELL* cell = Cell(0, 0);
+  const char* file = "Grass\\TestWorldx0000y0000.gid";
+  const auto grow = [&] {
+    std::filesystem::remove(std::filesystem::path(m_folder.Path()) / "Grass" / "TestWorldx0000y0000.gid");
+    std::filesystem::remove(std::filesystem::path(m_folder.Path()) / "GrassConsole" / "TestWorldx0000y0000.gid");
+    EXPECT_TRUE(ReadAll(file).empty());
+    grass->CreateGrassForCell(cell, nullptr);
+    std::string grown = ReadAll(file);
+    grass->RemoveGrassForCell(cell);
+    return grown;
+  };
+  const std::string alone = grow();
+  ASSERT_FALSE(alone.empty());
+
+  QXNullImplAudio audio;
+  std::unique_ptr<QXGameSound> sound(audio.CreateGameSound(QXResource::ID("sound\\tone.wav")));
+  ASSERT_NE(sound, nullptr);
+  sound->SetFrequencyVariance(50);
+  std::atomic<bool> done{false};
+  std::atomic<uint32_t> draws{0};
+  std::thread sounds([&] {
+    while (!done.load()) {
+      sound->ComputeFrequencyRatio();
+      draws.fetch_add(1);
+    }
+  });
+  while (draws.load() == 0) std::this_thread::yield();
+  const std::string meanwhile = grow();
+  done.store(true);
+  sounds.join();
+  EXPECT_EQ(meanwhile, alone);
+  Unpaint();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "QXAudio/QXAudioManager.h"
 #include "QXAudio/XAudio2/QXXAudio2GameSound.h"
+#include "QXAudio/XAudio2/QXXAudio2StreamPacket.h"
 
 #include "tests/QXAudio/XAudio2/XAudio2BackEndTestSupport.h"
 
@@ -172,6 +173,25 @@ TEST_F(QXXAudio2StreamTest, AStreamRefillsWhileTheEngineMixesAndCallsBackOnItsOw
   EXPECT_TRUE(restarted);
   EXPECT_GE(m_gate.m_started.load(), 4u);
   EXPECT_TRUE(Fades(44).empty());
+  EXPECT_EQ(m_warnings->Count(kStarved), 0);
+}
+
+TEST_F(QXXAudio2StreamTest, AStreamWhoseHeadHalvesExceedAPacketPlaysToItsEnd) {
+  // Blocks of 33000 bytes: each half of the head (66000 bytes) is more than
+  // a 64 KB packet holds, so each packet takes one block and the stream
+  // reads the rest of the head from the file again.
+  const uint16_t blockAlign = 33000;
+  const std::vector<uint8_t> bytes = AudioFile::WriteXwmaContainer(blockAlign, 110);
+  AddFile("music\\wide.xwm", bytes);
+  QXXAudio2GameSound* sound = Sound("music\\wide.xwm");
+  ASSERT_TRUE(sound->GetDataSource() && sound->GetDataSource()->IsStreamed());
+  ASSERT_GT(sound->GetDataSource()->GetDataSize() / 2, uint32_t(QXXAudio2StreamPacket::kCapacity));
+  sound->Play();
+  const uint32_t started = ReadTicks();
+  ASSERT_TRUE(RunUntil([&] { return !sound->HasState(QXGameSound::kStatePlaying); }));
+  // It played for its whole length, every block in turn, and ended with the last.
+  EXPECT_NEAR(double(ReadTicks() - started), double(sound->GetDuration()), 30.0);
+  EXPECT_FALSE(sound->IsFinished());
   EXPECT_EQ(m_warnings->Count(kStarved), 0);
 }
 

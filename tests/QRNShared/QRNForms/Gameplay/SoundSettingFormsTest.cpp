@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
@@ -211,6 +212,76 @@ TEST_F(SoundCategoryTest, EightMenuCategoriesTakeTheSlotsAndANinthIsRefused) {
   EXPECT_EQ(capture.Count("Available audio preference settings have been exhausted. Increase uiMaxVolumeSliders in "
                           "QXSoundCategory"),
             1);
+}
+
+TEST_F(SoundCategoryTest, TwoCategoriesNamingEachOtherLoadWithTheLoopBrokenAndEveryWalkEnds) {
+  // A names B, B names A, C names itself, D names A: loaded from a file.
+  DataFolderScope data;
+  FixtureBuilder b(false);
+  const auto category = [&b](uint32_t formID, const char* editorID, uint32_t parent) {
+    return b.Record("SNCT", formID, b.Text("EDID", editorID) + b.Sub().Chunk("FNAM", b.Sub().U32(0).Get()).Get() +
+                                        b.Sub().Chunk("PNAM", b.Sub().U32(parent).Get()).Get());
+  };
+  data.WriteFile("Loop.qdp", b.File(b.Group(0, CodeOf("SNCT"), category(0x901, "SNCTA", 0x902) +
+                                                                   category(0x902, "SNCTB", 0x901) +
+                                                                   category(0x903, "SNCTC", 0x903) +
+                                                                   category(0x904, "SNCTD", 0x901))));
+  data.Select({}, "Loop.qdp");
+  ReportCapture capture;
+  ASSERT_TRUE(data->LoadFiles(false));
+  auto* a = dynamic_cast<VLTSoundCategory*>(QRNForm::LookupByID(0x901));
+  auto* bb = dynamic_cast<VLTSoundCategory*>(QRNForm::LookupByID(0x902));
+  auto* c = dynamic_cast<VLTSoundCategory*>(QRNForm::LookupByID(0x903));
+  auto* d = dynamic_cast<VLTSoundCategory*>(QRNForm::LookupByID(0x904));
+  ASSERT_TRUE(a && bb && c && d);
+  // One link of the loop is dropped, with a warning naming both ends.
+  const int abLoop = capture.Count("Parent Sound Category 'SNCTA' (00000901) of Sound Category 'SNCTB' (00000902) "
+                                   "makes a loop. Parent removed.", int(WarningCategory::MasterFile));
+  const int baLoop = capture.Count("Parent Sound Category 'SNCTB' (00000902) of Sound Category 'SNCTA' (00000901) "
+                                   "makes a loop. Parent removed.", int(WarningCategory::MasterFile));
+  EXPECT_EQ(abLoop + baLoop, 1);
+  EXPECT_EQ(capture.Count("Parent Sound Category 'SNCTC' (00000903) of Sound Category 'SNCTC' (00000903) "
+                          "makes a loop. Parent removed.", int(WarningCategory::MasterFile)),
+            1);
+  EXPECT_TRUE((a->GetParent() == bb) != (bb->GetParent() == a));
+  EXPECT_EQ(c->GetParent(), nullptr);
+  EXPECT_EQ(d->GetParent(), a);
+  // Every walk up the parents ends.
+  for (VLTSoundCategory* node : {a, bb, c, d}) {
+    SCOPED_TRACE(node->GetFormEditorID());
+    node->SetAttenuation(100);
+    EXPECT_NEAR(node->GetVolumeMultiplier(), 1.0f, 1e-6f);
+    EXPECT_NEAR(node->GetFrequencyMultiplier(), 1.0f, 1e-6f);
+    EXPECT_FALSE(node->GetRuntimeFlag1());
+    EXPECT_FALSE(node->GetRuntimeFlag2());
+    EXPECT_TRUE(node->IsInCategory(node));
+    EXPECT_FALSE(node->CanTakeParent(node));
+  }
+  EXPECT_EQ(d->GetAttenuation(), d->IsInCategory(bb) ? 300 : 200);
+  EXPECT_FALSE(a->CanTakeParent(d));
+  EXPECT_FALSE(bb->CanTakeParent(d));
+  EXPECT_TRUE(c->CanTakeParent(d));
+  EXPECT_FALSE(c->IsInCategory(a));
+}
+
+TEST_F(SoundCategoryTest, AChainLongerThanTheWalkBoundIsCutThere) {
+  std::vector<VLTSoundCategory> chain(VLTSoundCategory::kMaximumChainLength + 1);
+  for (size_t i = 1; i < chain.size(); ++i) {
+    chain[i].SetParent(&chain[i - 1]);
+    chain[i].SetAttenuation(1);
+  }
+  chain[0].SetRuntimeFlag1(true);
+  const VLTSoundCategory& last = chain.back();
+  EXPECT_EQ(last.GetAttenuation(), VLTSoundCategory::kMaximumChainLength);
+  EXPECT_FALSE(last.GetRuntimeFlag1());
+  EXPECT_FALSE(last.IsInCategory(&chain[0]));
+  EXPECT_TRUE(last.IsInCategory(&chain[1]));
+  // Nothing is hung where its own chain would pass the bound.
+  VLTSoundCategory more;
+  EXPECT_FALSE(more.CanTakeParent(&last));
+  EXPECT_FALSE(more.CanTakeParent(&chain[VLTSoundCategory::kMaximumChainLength - 1]));
+  EXPECT_TRUE(more.CanTakeParent(&chain[VLTSoundCategory::kMaximumChainLength - 2]));
+  for (size_t i = chain.size(); i-- > 1;) chain[i].SetParent(nullptr);
 }
 
 TEST(ReverbParameters, RecordsLoadClampedAndSaveBackInBothByteOrders) {
