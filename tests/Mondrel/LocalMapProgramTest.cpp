@@ -23,27 +23,41 @@ uint32_t DDSWord(const std::string& bytes, size_t offset) {
   return value;
 }
 
+const std::string kTool = "本地地图创建";
+
+// The bytes of a 128 x 128 map texture as saved: a DDS header, then the pixels
+// (empty when the file is not one).
+std::string ReadMap(const std::filesystem::path& path) {
+  const std::string bytes = ReadWholeFile(path);
+  if (bytes.size() < 128 || bytes.substr(0, 4) != "DDS " || DDSWord(bytes, 12) != 128 || DDSWord(bytes, 16) != 128 ||
+      bytes.size() < 128u + 128u * 128u * 4u)
+    return "";
+  return bytes;
+}
+
+// Opens the tool, makes the choice steps, asks for 128-pixel maps and runs it
+// (its closing box answered and logged into boxes.txt).
+std::string LocalMapToolScript(const std::filesystem::path& root, const std::string& choice) {
+  return "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadMasterScript() + "command|" + kMainWindowCaption +
+         "|40471\n"
+         "wait|" + kTool + "\n" + choice + "settext|" + kTool + "|2259|128\n"
+         "boxes|yes\n"
+         "click|" + kTool + "|2288\n"
+         "sleep|500\n"
+         "close|" + kTool + "\n"
+         "gone|" + kTool + "\n"
+         "close|" + kMainWindowCaption + "\n";
+}
+
 }  // namespace
 
 TEST(LocalMapProgram, TheToolRendersTheSampleExteriorIntoAMapTexture) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
-  const std::string& main = kMainWindowCaption;
-  const std::string tool = "本地地图创建";
-  const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadMasterScript() +
-                             "command|" + main + "|40471\n"
-                             "wait|" + tool + "\n"
-                             "click|" + tool + "|1006\n"
-                             "choose|" + tool + "|2083|SampleWRLD\n"
-                             "click|" + tool + "|2252\n"
-                             "settext|" + tool + "|2259|128\n"
-                             "boxes|yes\n"
-                             "click|" + tool + "|2288\n"
-                             "sleep|500\n"
-                             "close|" + tool + "\n"
-                             "gone|" + tool + "\n"
-                             "close|" + main + "\n";
+  const std::string script = LocalMapToolScript(root, "click|" + kTool + "|1006\n"
+                                                     "choose|" + kTool + "|2083|SampleWRLD\n"
+                                                     "click|" + kTool + "|2252\n");
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   const std::string boxes = ReadWholeFile(root / "boxes.txt");
   EXPECT_NE(boxes.find("Done|Local Map Generation Complete."), std::string::npos) << boxes;
@@ -59,13 +73,9 @@ TEST(LocalMapProgram, TheToolRendersTheSampleExteriorIntoAMapTexture) {
   }
   ASSERT_EQ(maps, 1) << boxes;
   EXPECT_EQ(map.filename().string(), "SampleWRLD.00.00.dds");
-  const std::string bytes = ReadWholeFile(map);
-  ASSERT_GE(bytes.size(), 128u);
-  EXPECT_EQ(bytes.substr(0, 4), "DDS ");
-  const uint32_t height = DDSWord(bytes, 12), width = DDSWord(bytes, 16);
-  EXPECT_EQ(width, 128u);
-  EXPECT_EQ(height, 128u);
-  ASSERT_GE(bytes.size(), 128u + size_t(width) * height * 4);
+  const std::string bytes = ReadMap(map);
+  ASSERT_FALSE(bytes.empty()) << "not a 128 x 128 map texture";
+  const uint32_t width = 128, height = 128;
   std::set<uint32_t> colours;
   for (size_t pixel = 0; pixel < size_t(width) * height; ++pixel) colours.insert(DDSWord(bytes, 128 + 4 * pixel) & 0xFFFFFF);
   EXPECT_GT(colours.size(), 1u) << std::hex << *colours.begin();
@@ -100,21 +110,9 @@ TEST(LocalMapProgram, TheToolDrawsTheSampleInteriorsStatics) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
-  const std::string& main = kMainWindowCaption;
-  const std::string tool = "本地地图创建";
-  const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadMasterScript() +
-                             "command|" + main + "|40471\n"
-                             "wait|" + tool + "\n"
-                             "click|" + tool + "|1007\n"
-                             "rows|" + tool + "|2289|" + (root / "rows.txt").string() + "\n"
-                             "select|" + tool + "|2289|0\n"
-                             "settext|" + tool + "|2259|128\n"
-                             "boxes|yes\n"
-                             "click|" + tool + "|2288\n"
-                             "sleep|500\n"
-                             "close|" + tool + "\n"
-                             "gone|" + tool + "\n"
-                             "close|" + main + "\n";
+  const std::string script = LocalMapToolScript(root, "click|" + kTool + "|1007\n"
+                                                     "rows|" + kTool + "|2289|" + (root / "rows.txt").string() + "\n"
+                                                     "select|" + kTool + "|2289|0\n");
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   const std::string rows = ReadWholeFile(root / "rows.txt");
   ASSERT_EQ(rows.rfind("SampleCELL", 0), 0u) << rows;
@@ -122,12 +120,9 @@ TEST(LocalMapProgram, TheToolDrawsTheSampleInteriorsStatics) {
   EXPECT_NE(boxes.find("Done|Local Map Generation Complete."), std::string::npos) << boxes;
   const std::filesystem::path map = root / "Data" / "Textures" / "Maps" / "Vardel" / "SampleCELL.dds";
   ASSERT_TRUE(std::filesystem::exists(map)) << boxes;
-  const std::string bytes = ReadWholeFile(map);
-  ASSERT_GE(bytes.size(), 128u);
-  const uint32_t height = DDSWord(bytes, 12), width = DDSWord(bytes, 16);
-  ASSERT_EQ(width, 128u);
-  ASSERT_EQ(height, 128u);
-  ASSERT_GE(bytes.size(), 128u + size_t(width) * height * 4);
+  const std::string bytes = ReadMap(map);
+  ASSERT_FALSE(bytes.empty()) << "not a 128 x 128 map texture";
+  const uint32_t width = 128, height = 128;
   size_t lit = 0;
   std::set<uint32_t> colours;
   for (size_t pixel = 0; pixel < size_t(width) * height; ++pixel) {
