@@ -14,6 +14,7 @@
 #include "Platform/Win32/Win32Controls.h"
 #include "Platform/Win32/Win32Gdi.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/Sky/Sky.h"
 #include "QRNShared/QRNForms/World/ImageSpaceModifierInstanceForm.h"
 #include "QRNShared/QRNForms/World/QRNImageSpaceModifier.h"
 #include "QXCore/QXAssert.h"
@@ -550,4 +551,6 @@ void ImageSpaceModifierDialog::CloseFormDialog(QRNImageSpaceModifier* form, HWND
   for (EditGroupState& state : g_state.m_tracks) state = EditGroupState();
   for (EditGroupState& state : g_state.m_colors) state = EditGroupState();
   g_state.m_chooserPending[0] = g_state.m_chooserPending[1] = false;
+  // The preview is gone: the sky works out the image space without it.
+  if (Sky* sky = Sky::GetSingletonOrNull()) sky->UpdateImageSpace();
 }

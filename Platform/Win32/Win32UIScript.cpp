@@ -588,6 +588,36 @@ void RunStep(const std::string& line) {
     std::ofstream out(fields[3], std::ios::binary | std::ios::trunc);
     out << text;
     if (!out) Fail(line, "the text could not be written");
+  } else if (verb == "selected") {
+    // selected|title|control|path: a tab control's selected caption, or the first cell of
+    // each selected row of a list view, one a line.
+    need(4);
+    HWND item = control(WaitFor(line, fields[1]));
+    char className[64] = "";
+    GetClassNameA(item, className, sizeof(className));
+    std::ofstream out(fields[3], std::ios::binary | std::ios::trunc);
+    if (strcasecmp(className, WC_TABCONTROLA) == 0) {
+      char text[512] = "";
+      TCITEMA tab = {};
+      tab.mask = TCIF_TEXT;
+      tab.pszText = text;
+      tab.cchTextMax = sizeof(text);
+      const int selected = static_cast<int>(SendMessageA(item, TCM_GETCURSEL, 0, 0));
+      if (selected >= 0) SendMessageA(item, TCM_GETITEMA, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(&tab));
+      out << text << "\n";
+    } else {
+      for (int row = -1;;) {
+        row = static_cast<int>(SendMessageA(item, LVM_GETNEXTITEM, static_cast<WPARAM>(row), LVNI_SELECTED));
+        if (row < 0) break;
+        char text[512] = "";
+        LVITEMA cell = {};
+        cell.pszText = text;
+        cell.cchTextMax = sizeof(text);
+        SendMessageA(item, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
+        out << text << "\n";
+      }
+    }
+    if (!out) Fail(line, "the selection could not be written");
   } else if (verb == "firstrow") {
     need(4);
     HWND list = control(WaitFor(line, fields[1]));

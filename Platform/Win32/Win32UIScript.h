@@ -42,6 +42,8 @@
 //                                      each into the file <prefix>_<x>_<y>.txt
 //   shown|<title>|<control id>|<path>   write "1" when the control is visible, else "0"
 //   text|<title>|<control id>|<path>    write the control's text
+//   selected|<title>|<control id>|<path>  write a tab control's selected caption, or the first
+//                                      cell of each selected row of a list view, one a line
 //   firstrow|<title>|<control id>|<text>  wait (up to 30 s) until a list view's first row's
 //                                      first cell reads text (a list refilled behind a timer)
 //   rows|<title>|<control id>|<path>    write a list view's rows, one a line, cells tab-separated

@@ -641,8 +641,7 @@ bool QRNDataHandler::ConstructReference(QRNFile* file, QRNForm* found, uint8_t, 
 void QRNDataHandler::ValidateForms() {
   if (QRNLoadSettings::bSkipValidateForms.GetBool()) return;
   QRNLoadContext::SetStatusText("Validating forms");
-  // The subsystems' load-time checks in their order. Those of script
-  // bindings and topic infos are not described; they join when they are.
+  // The subsystems' load-time checks in their order.
   VLTLocation::ValidateAllLocations();
   VLTCollisionLayer::ValidateAll();
   VLTMaterialType::ValidateAll();

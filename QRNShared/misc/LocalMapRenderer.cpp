@@ -26,9 +26,11 @@
 
 namespace {
 
-// The children of a cell's 3D root the map shows: land, statics, portals and bounds.
-constexpr uint32_t kCellChildren[] = {QRNObjectCELL::kLandNode, QRNObjectCELL::kStaticNode, QRNObjectCELL::kPortalNode,
-                                      QRNObjectCELL::kMultiBoundNode};
+// The cell nodes the map shows: land, statics, portals and bounds, and the
+// editor's own static node under "DynamicNode", where the editor places statics.
+constexpr uint32_t kEditorStaticNode = 11;
+constexpr uint32_t kCellChildren[] = {QRNObjectCELL::kLandNode, QRNObjectCELL::kStaticNode, kEditorStaticNode,
+                                      QRNObjectCELL::kPortalNode, QRNObjectCELL::kMultiBoundNode};
 // The world root's children drawn after the cells.
 constexpr uint32_t kWorldChildren[] = {11, 10};
 constexpr uint32_t kColourChannels = D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN | D3DCOLORWRITEENABLE_BLUE;
@@ -145,11 +147,7 @@ bool LocalMapRenderer::Render() {
     std::vector<QRNObjectCELL*> cells;
     CollectCells(cells);
     for (QRNObjectCELL* cell : cells) {
-      NiNode* root = cell->Get3D();
-      if (root == nullptr) continue;
-      for (uint32_t child : kCellChildren) {
-        if (child < root->GetArrayCount()) AccumulateShown(culler, camera, root->GetAt(child));
-      }
+      for (uint32_t child : kCellChildren) AccumulateShown(culler, camera, cell->GetCellChildNode(child));
     }
     // 3. The world root's children.
     QRN* world = QRN::GetSingletonOrNull();

@@ -56,13 +56,20 @@ TEST(EditorShellProgram, TheMenuBarDrawsEveryTitleAndTheQuestVoiceCountsOpen) {
   EXPECT_TRUE(std::any_of(statics.begin(), statics.end(), [](const std::string& row) {
     return row.rfind("SampleSTAT\t00000822\t1\t", 0) == 0;  // editor ID, form ID, count
   })) << ReadWholeFile(root / "statics.txt");
-  // Nothing counts voice lines yet: the quests are listed without a count and
-  // the total row says so.
+  // The dialogue export counts the sample quest's voice lines: a count on its
+  // row, and the total row adds up the quests' counts.
   const std::vector<std::string> voices = Lines(ReadWholeFile(root / "voices.txt"));
   ASSERT_GE(voices.size(), 2u) << ReadWholeFile(root / "voices.txt");
   EXPECT_EQ(voices.front().rfind("SampleQUST\t", 0), 0u) << voices.front();
-  EXPECT_EQ(voices.front().substr(voices.front().rfind('\t') + 1), "");
-  EXPECT_EQ(voices.back(), "-- TOTAL --\t--\t-- voice lines cannot be counted yet --");
+  int total = 0;
+  for (size_t row = 0; row + 1 < voices.size(); ++row) {
+    const std::string count = voices[row].substr(voices[row].rfind('\t') + 1);
+    ASSERT_FALSE(count.empty()) << voices[row];
+    ASSERT_EQ(count.find_first_not_of("0123456789"), std::string::npos) << voices[row];
+    total += std::stoi(count);
+  }
+  EXPECT_GT(std::stoi(voices.front().substr(voices.front().rfind('\t') + 1)), 0) << voices.front();
+  EXPECT_EQ(voices.back(), "-- TOTAL --\t--\t-- " + std::to_string(total) + " --");
 }
 
 TEST(EditorShellProgram, TheModelViewerShowsThePreviewWindowAndEndsWhenItCloses) {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
@@ -21,7 +22,10 @@
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/QRNForms/World/ImageSpaceModifierInstanceForm.h"
+#include "QRNShared/QRNForms/World/QRNImageSpace.h"
 #include "QRNShared/QRNForms/World/QRNImageSpaceModifier.h"
+#include "QRNShared/Sky/Sky.h"
+#include "QXShader/QXShaderManager.h"
 
 namespace {
 
@@ -371,4 +375,32 @@ TEST_F(ImageSpaceModifierDialogTest, TheColourEditsKeyTheColourTrackWithAlpha) {
   Click(dialog, Dialog::kFadeX);
   ASSERT_TRUE(m_copy->GetEndColorKeyValue(Modifier::kFade, true, colour));
   EXPECT_TRUE(colour == NiColorA(1.0f, 1.0f, 1.0f, 0.0f));
+}
+
+// Closing the dialog has the sky work out the image space again, now
+// without the preview (here the default image space of the sky's mode 0).
+TEST_F(ImageSpaceModifierDialogTest, ClosingTheDialogHasTheSkyRecomputeTheImageSpace) {
+  // The sky and the renderer's image space as they were are put back at the end.
+  const bool hadSky = Sky::GetSingletonOrNull() != nullptr;
+  const float* previousBase = QXShaderManager::GetImageSpaceBaseData();
+  Sky* sky = Sky::GetSingleton();
+  const uint32_t mode = sky->GetMode();
+  std::vector<float> before(sky->GetImageSpaceValues(), sky->GetImageSpaceValues() + Sky::kImageSpaceValueCount);
+  if (mode != 0) sky->SetMode(0);
+  auto* base = new QRNImageSpace();
+  base->SetFormID(Sky::kDefaultImageSpaceFormID, false);
+  for (uint32_t i = 0; i < Sky::kImageSpaceValueCount; ++i) base->SetValue(i, before[i]);
+  base->SetValue(0, before[0] + 0.5f);
+  m_handler->AddForm(base);
+  HWND dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  Click(dialog, IDCANCEL);
+  ASSERT_FALSE(IsWindow(dialog));
+  EXPECT_FLOAT_EQ(sky->GetImageSpaceValues()[0], before[0] + 0.5f);
+  EXPECT_EQ(QXShaderManager::GetImageSpaceBaseData(), sky->GetImageSpaceValues());
+  base->SetValue(0, before[0]);
+  sky->UpdateImageSpace();
+  if (mode != 0) sky->SetMode(mode);
+  if (!hadSky) Sky::ReleaseSingleton();
+  QXShaderManager::SetImageSpaceBaseData(previousBase);
 }

@@ -581,6 +581,45 @@ TEST(MainWindowWork, TheMapMarkerFileListsEveryMarkerReferenceInMapOrder) {
   QRNBuiltInForms::Set(BuiltInForm::MapMarker, nullptr);
 }
 
+// A map marker file the disk does not take whole is named in a warning and
+// the export never answers "完成.".
+TEST(MainWindowWork, AMapMarkerFileTheDiskRefusesIsReportedAndNotAnsweredAsDone) {
+  TemporaryWorkingFolder folder;
+  HandlerTestScope handler;
+  auto* marker = new QRNBoundObject(kFormTypeSTAT);
+  marker->SetFormID(0x10, false);
+  handler->AddForm(marker);
+  QRNBuiltInForms::Set(BuiltInForm::MapMarker, marker);
+  auto* cell = new QRNObjectCELL();
+  cell->SetFormID(0x900, false);
+  handler->AddForm(cell);
+  auto* town = new QRNObjectREFR();
+  town->SetFormID(0xA00, false);
+  town->SetBaseObject(marker);
+  cell->AddReference(town);
+  struct Case {
+    rlim_t m_bytes;  // the disk's room
+    const char* m_what;
+  };
+  // Nothing at all fits, the header but not the line, and only the line's first bytes.
+  for (const Case& c : {Case{0, "empty disk"}, Case{64, "header only"}, Case{90, "part of the line"}}) {
+    ReportCapture capture;
+    MessageBoxRecorder boxes;
+    {
+      DiskFullScope full(c.m_bytes);
+      RunMapMarkerExport(nullptr);
+    }
+    EXPECT_EQ(capture.Count("Unable to write file \"MapMarkerData.txt\"."), 1) << c.m_what;
+    EXPECT_FALSE(boxes.Shown("完成.")) << c.m_what;
+  }
+  // With room the same export is done.
+  MessageBoxRecorder boxes;
+  RunMapMarkerExport(nullptr);
+  EXPECT_TRUE(boxes.Shown("完成."));
+  EXPECT_NE(folder.Read("MapMarkerData.txt").find("'(00000A00)'"), std::string::npos);
+  QRNBuiltInForms::Set(BuiltInForm::MapMarker, nullptr);
+}
+
 // A marker's location answers the clearable keyword and counts its special
 // references of the boss type (default objects 209 and 34).
 TEST(MainWindowWork, TheMapMarkerFileCountsTheLocationsBossesAndItsClearableKeyword) {

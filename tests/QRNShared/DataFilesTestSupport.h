@@ -435,19 +435,34 @@ class DataFolderScope {
   TemporaryWorkingFolder m_folder;
 };
 
-// The data handler's save while the process may write no file past bytes
-// (the disk is "full"); the limit is lifted afterwards.
+// While it lives the process may write no file past bytes (the disk is
+// "full": a write past it fails instead of raising the signal that would end
+// the program); the limit is lifted when it goes.
+class DiskFullScope {
+ public:
+  explicit DiskFullScope(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &m_previous);
+    m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = m_previous;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~DiskFullScope() {
+    setrlimit(RLIMIT_FSIZE, &m_previous);
+    std::signal(SIGXFSZ, m_previousHandler);
+  }
+  DiskFullScope(const DiskFullScope&) = delete;
+  DiskFullScope& operator=(const DiskFullScope&) = delete;
+
+ private:
+  rlimit m_previous{};
+  void (*m_previousHandler)(int) = nullptr;
+};
+
+// The data handler's save while the process may write no file past bytes.
 inline bool SaveWithDiskFullAfter(rlim_t bytes) {
-  rlimit previous{};
-  getrlimit(RLIMIT_FSIZE, &previous);
-  void (*previousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limited = previous;
-  limited.rlim_cur = bytes;
-  setrlimit(RLIMIT_FSIZE, &limited);
-  const bool saved = QRNDataHandler::GetSingleton()->Save(nullptr);
-  setrlimit(RLIMIT_FSIZE, &previous);
-  std::signal(SIGXFSZ, previousHandler);
-  return saved;
+  DiskFullScope full(bytes);
+  return QRNDataHandler::GetSingleton()->Save(nullptr);
 }
 
 // Where two files first differ, with the next bytes of each in hex (for failure messages).

@@ -3757,8 +3757,8 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     if (!WriteLooseFile(folder, (lightingFolder + "P800C05.fxp").c_str(), ProgramFile(pixels), result)) return result;
   }
   // The utility section: the programs of the plain model's shadow-map,
-  // shadow-mask, depth pre-pass and depth passes.
-  for (uint32_t descriptor : {0x401Au, 0x801Au, 0x40001Au, 0x201Au}) {
+  // shadow-mask, depth pre-pass, depth and local-map (base texture) passes.
+  for (uint32_t descriptor : {0x401Au, 0x801Au, 0x40001Au, 0x201Au, 0x400001Au}) {
     for (bool vertex : {true, false}) {
       FxpPack::Program program;
       const uint32_t id = vertex ? QXUtilityShader::GetVertexProgramID(descriptor)

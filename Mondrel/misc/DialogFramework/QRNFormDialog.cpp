@@ -132,8 +132,8 @@ bool InitFormDialog(HWND window, const FormDialogRequest* request) {
     EndDialog(window, 0);
     return false;
   }
-  // Packages take their context object. The package class is not built
-  // yet: its dialog code reads the word from the DialogExtraParam meanwhile.
+  // A package's context object (the request's extra word) stays in the
+  // DialogExtraParam: the package keeps no context object of its own.
   // The form fills the controls.
   copy->SetFormDialog(window);
   // A form that carries attached scripts shows them over its placeholder.

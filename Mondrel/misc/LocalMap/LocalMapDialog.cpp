@@ -312,9 +312,13 @@ void FrameCell(QRNObjectCELL* cell, bool exterior, LocalMapCamera& camera) {
   NiPoint3 centre(0.0f, 0.0f, 0.0f);
   NiPoint3 extents(0.0f, 0.0f, 0.0f);
   statics.GetCentreAndExtents(centre, extents);
+  // Across, the view takes in the statics' 3D, not only their positions: a
+  // lone static still has its size.
+  statics.ComputeCentre();
+  statics.ComputeHalfExtents();
   float viewX = centre.x;
   float viewY = centre.y;
-  float half = std::max(extents.x, extents.y);
+  float half = std::max(statics.GetHalfExtents().x, statics.GetHalfExtents().y);
   if (exterior) {
     viewX = float(cell->GetGridX()) * kCellSize + kCellSize / 2;
     viewY = float(cell->GetGridY()) * kCellSize + kCellSize / 2;

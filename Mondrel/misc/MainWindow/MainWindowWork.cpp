@@ -35,6 +35,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/misc/ExportTextFile.h"
+#include "QXCore/QXString.h"
 #include "QXCore/QXTArray.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXMultiBoundNode.h"
@@ -168,7 +169,13 @@ bool WriteMapMarkerData(const char* path) {
     ReportWarning(WarningCategory::Default, "Unable to create file \"%s\".", path);
     return false;
   }
-  file.WriteFormatted("MarkerName\tType\tID\tCell\tLocation\tFlaggedClearable\tBossCount\r\n");
+  // Each line goes out whole or the export fails; a full disk may show only when the buffer is flushed.
+  bool written = true;
+  auto writeText = [&file, &written](const QXString& text) {
+    const auto length = uint32_t(text.GetLength());
+    if (written && file.Write(text.c_str(), length) != length) written = false;
+  };
+  writeText("MarkerName\tType\tID\tCell\tLocation\tFlaggedClearable\tBossCount\r\n");
   const QRNForm* markerStatic = QRNBuiltInForms::Get(BuiltInForm::MapMarker);
   VLTDefaultObjectManager* defaults = VLTDefaultObjectManager::GetSingleton();
   const QRNForm* clearable = defaults->GetDefaultObject(kDefaultObjectClearableKeyword);
@@ -194,11 +201,18 @@ bool WriteMapMarkerData(const char* path) {
     if (const auto* place = dynamic_cast<const VLTLocation*>(location); place != nullptr && boss != nullptr) {
       place->HasSpecialRefType(boss, &bossCount);
     }
-    file.WriteFormatted("%s\t%s\t'(%08X)'\t%s (%i, %i)\t%s\t%s\t%i\r\n", name, type, reference->GetFormID(),
-                        cell != nullptr ? DisplayName(cell) : "", cell != nullptr ? cell->GetGridX() : 0,
-                        cell != nullptr ? cell->GetGridY() : 0, location != nullptr ? DisplayName(location) : "NONE",
-                        flaggedClearable ? "Y" : "N", int(bossCount));
+    QXString line;
+    line.Format("%s\t%s\t'(%08X)'\t%s (%i, %i)\t%s\t%s\t%i\r\n", name, type, reference->GetFormID(),
+                cell != nullptr ? DisplayName(cell) : "", cell != nullptr ? cell->GetGridX() : 0,
+                cell != nullptr ? cell->GetGridY() : 0, location != nullptr ? DisplayName(location) : "NONE",
+                flaggedClearable ? "Y" : "N", int(bossCount));
+    writeText(line);
   });
+  file.Close();
+  if (!written || !file.IsGood()) {
+    ReportWarning(WarningCategory::Default, "Unable to write file \"%s\".", path);
+    return false;
+  }
   return true;
 }
 

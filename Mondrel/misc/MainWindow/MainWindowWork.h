@@ -23,9 +23,10 @@ uint32_t FixArmorFaceGenFlags(QRNForm* form, void* userData);
 
 // Command 40994.
 void RunUploadCommand(HWND mainWindow);
-// Command 40978: "MapMarkerData.txt" in the working folder, then "完成.".
+// Command 40978: "MapMarkerData.txt" in the working folder, then "完成." when it was written whole.
 void RunMapMarkerExport(HWND mainWindow);
-// Writes the map marker table to path (replacing it); false when it cannot be written.
+// Writes the map marker table to path (replacing it); false, with a warning
+// naming the file, when it cannot be created or any byte of it cannot be written.
 bool WriteMapMarkerData(const char* path);
 // Command 40779: warnings (category WATER) for every activator naming a
 // water form whose model has no usable geometry; the activators checked.

@@ -16,6 +16,7 @@
 #include "Mondrel/misc/Previews/QRNPreviewControl.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32Crt.h"
+#include "QRNShared/FaceGen/QXFaceGenManager.h"
 #include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
@@ -270,8 +271,7 @@ void FillIdleList(HWND window) {
   SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
   QXTArray<QRNForm*>* candidates = IdleCandidates(window);
   if (candidates != nullptr) {
-    // The idles' filter for the chosen actor evaluates the idles' conditions,
-    // which come with the idle forms; until then every candidate is listed.
+    // Every candidate is listed; the chosen actor does not filter them by the idles' conditions.
     QRNDialog::FillFormListView(list, candidates->GetData(), candidates->GetSize(), nullptr, nullptr, nullptr);
   }
   SortPickerList(list);
@@ -323,6 +323,7 @@ void ShowPreviewActor(DialogExtraWorkingData* data, QRNForm* actor) {
   reference->Set3D(nullptr, false);
   // The previous actor's models and textures go before the new one loads.
   if (ModelLoader* loader = ModelLoader::GetSingletonOrNull()) loader->ReleaseUnusedModels(false);
+  QXFaceGenManager::Update();
   if (QRN* world = QRN::GetSingletonOrNull()) world->ReleaseUnusedTextures(false);
   NiAVObject* model = reference->Load3D();
   if (model != nullptr && model->IsNode() != nullptr) {

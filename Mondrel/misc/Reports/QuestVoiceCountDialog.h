@@ -20,10 +20,10 @@ constexpr int kCommandQuestVoiceCounts = 40670;
 // Line count of each quest counted so far.
 using QuestVoiceCountMap = std::unordered_map<const QRNForm*, int32_t>;
 
-// How many voice lines a quest has (the dialogue export's count). Until the
-// dialogue exporter installs its counter the window lists the quests without
-// counts and its total row says that voice lines cannot be counted
-// (kQuestVoiceCountUnavailableText).
+// How many voice lines a quest has (the full dialogue export's count),
+// installed at start-up. Without a counter (tests that install none) the
+// window lists the quests without counts and its total row says that voice
+// lines cannot be counted (kQuestVoiceCountUnavailableText).
 typedef int32_t (*QuestVoiceLineCounter)(QRNForm* quest);
 void SetQuestVoiceLineCounter(QuestVoiceLineCounter counter);
 // Whether a counter is installed.

@@ -12,6 +12,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "Mondrel/QRNForms/Character/IdleAnimationsDialog.h"
+#include "Mondrel/QRNForms/Quests/QRNQuest_Editor.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
@@ -28,6 +30,8 @@
 #include "QRNShared/QRNForms/Dialogue/DialogueSubtypeTable.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
+#include "QRNShared/QRNForms/Dialogue/VLTDialogueBranch.h"
+#include "QRNShared/QRNForms/Dialogue/VLTDialogueView.h"
 #include "QRNShared/QRNForms/FormComponentCast.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/FormIDMapWalk.h"
@@ -38,6 +42,12 @@
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/QRNQuestObjective.h"
 #include "QRNShared/QRNForms/Quests/QRNQuestStage.h"
+#include "QRNShared/QRNForms/Quests/VLTScene.h"
+#include "QRNShared/QRNForms/Quests/VLTStoryManagerBranchNode.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
+#include "QRNShared/QRNForms/Character/QRNIdleForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXResource/FilePathUtilities.h"
 
@@ -50,6 +60,8 @@ constexpr const char* kTabCaptions[kTabCount] = {"信息", "脚本", "物件,等
 constexpr const char* kTabHeadings[kTabCount] = {"话题", "脚本", "物件", "任务阶段", "任务目标"};
 
 HWND g_findTextWindow = nullptr;
+// A story-manager chain deeper than this is a loop in the data.
+constexpr uint32_t kMaximumStoryManagerDepth = 1024;
 
 // One search's matching state: the pattern and case rule, and the buffer
 // that every candidate text is copied into. The search sets the matcher's
@@ -585,25 +597,134 @@ void SortCurrentTab(HWND window, FindTextWorkingData& data, int column) {
   SendMessageA(GetDlgItem(window, list), LVM_SORTITEMS, WPARAM(data.m_sortKey), reinterpret_cast<LPARAM>(compare));
 }
 
-// Opens the place a form result lives. Quests, topics and their infos open
-// in the quest window, idles in the idle animations window; both come with
-// their own windows and are not opened until then. Cells, landscapes and
-// navmeshes open in the render window once it loads cells.
+// The quest's window, opened or brought forward; null without a quest.
+HWND OpenQuestWindow(QRNForm* quest) {
+  if (quest == nullptr) return nullptr;
+  quest->OpenDialog(QRNDialog::GetMainWindow(), false, 1);
+  HWND window = QRNDialog::FindFormDialog(quest);
+  if (window != nullptr) SetForegroundWindow(window);
+  return window;
+}
+
+// A topic info opens in its quest's window on its topic's tab, with the info selected.
+void OpenInfoResult(QRNForm* info) {
+  const auto* topicInfo = dynamic_cast<const QRNTopicInfo*>(info);
+  const QRNTopic* topic = topicInfo != nullptr ? topicInfo->GetOwnerTopic() : nullptr;
+  if (HWND window = OpenQuestWindow(topic != nullptr ? topic->GetQuest() : nullptr)) {
+    QRNQuestEditor::ShowTopicInfoInQuestWindow(window, info);
+  }
+}
+
+// The row's values are taken first: opening the quest window may refresh this window's lists.
+void OpenStageResult(const QuestStageSearchRow* row) {
+  auto* quest = row != nullptr ? dynamic_cast<QRNQuest*>(row->m_quest) : nullptr;
+  if (quest == nullptr) return;
+  const int32_t index = row->m_index;
+  HWND window = OpenQuestWindow(quest);
+  if (window == nullptr) return;
+  for (uint32_t position = 0; position < quest->GetStageCount(); ++position) {
+    const QRNQuestStage* stage = quest->GetStageAt(position);
+    if (stage != nullptr && int32_t(stage->GetIndex()) == index) {
+      QRNQuestEditor::ShowStageInQuestWindow(window, stage);
+      return;
+    }
+  }
+}
+
+void OpenObjectiveResult(const QuestObjectiveSearchRow* row) {
+  auto* quest = row != nullptr ? dynamic_cast<QRNQuest*>(row->m_quest) : nullptr;
+  if (quest == nullptr || row->m_index < 0 || row->m_index > 0xFFFF) return;
+  const auto index = uint16_t(row->m_index);
+  if (HWND window = OpenQuestWindow(quest)) {
+    QRNQuestEditor::ShowObjectiveInQuestWindow(window, quest->GetObjectiveByIndex(index));
+  }
+}
+
+// A cell opens in the render window; a worldspace's persistent cell has no place of its own there.
+void OpenCellResult(QRNObjectCELL* cell) {
+  if (cell == nullptr || (!cell->IsInterior() && cell->IsPersistentCell())) return;
+  if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) renderWindow->ShowCell(cell, true);
+}
+
+// A topic opens in its quest's window at its own row (its branch first, or through its first info).
+void OpenTopicResult(QRNForm* form) {
+  auto* topic = dynamic_cast<QRNTopic*>(form);
+  HWND window = OpenQuestWindow(topic != nullptr ? topic->GetQuest() : nullptr);
+  if (window == nullptr) return;
+  if (topic->GetBranch() != nullptr) {
+    QRNQuestEditor::ShowBranchInQuestWindow(window, topic->GetBranch(), topic);
+  } else if (QRNForm* info = topic->GetInfoAt(0)) {
+    QRNQuestEditor::ShowTopicInfoInQuestWindow(window, info);
+  }
+}
+
+// Opens the place a form result lives: the quest window for dialogue and
+// quest data, the idle animations window for idles, the render window for
+// cells, land and navmeshes, the event node for story-manager nodes, and
+// the form's own dialog otherwise.
 void OpenFormResult(QRNForm* form) {
   if (form == nullptr) return;
   switch (form->GetFormType()) {
     case kFormTypeCELL:
-    case kFormTypeLAND:
-    case kFormTypeNAVM:
-    case kFormTypeDIAL:
-    case kFormTypeINFO:
-    case kFormTypeIDLE:
-    case 115:  // dialogue branch
-    case 117:  // dialogue view
-    case 122:  // scene
-    case 112:  // story-manager branch and quest nodes: their event node is not known yet
-    case 113:
+      OpenCellResult(static_cast<QRNObjectCELL*>(form));
       return;
+    case kFormTypeLAND:
+      if (auto* land = dynamic_cast<QRNObjectLAND*>(form)) OpenCellResult(land->GetParentCell());
+      return;
+    case kFormTypeNAVM: {
+      auto* navMesh = dynamic_cast<NavMesh*>(form);
+      QRNObjectCELL* cell = navMesh != nullptr ? navMesh->GetParentCell() : nullptr;
+      VLTRenderWindow* renderWindow = VLTRenderWindow::Get();
+      if (cell == nullptr || renderWindow == nullptr) return;
+      renderWindow->ShowCell(cell, true);
+      NiPoint3 minimum, maximum;
+      if (navMesh->GetBounds(minimum, maximum)) renderWindow->GoToPosition((minimum + maximum) * 0.5f);
+      return;
+    }
+    case kFormTypeINFO:
+      OpenInfoResult(form);
+      return;
+    case kFormTypeDIAL:
+      OpenTopicResult(form);
+      return;
+    case kFormTypeDLBR: {
+      auto* branch = dynamic_cast<VLTDialogueBranch*>(form);
+      if (HWND window = OpenQuestWindow(branch != nullptr ? branch->GetQuest() : nullptr)) {
+        QRNQuestEditor::ShowBranchInQuestWindow(window, branch, nullptr);
+      }
+      return;
+    }
+    case kFormTypeDLVW: {
+      auto* view = dynamic_cast<VLTDialogueView*>(form);
+      if (HWND window = OpenQuestWindow(view != nullptr ? view->GetQuest() : nullptr)) {
+        QRNQuestEditor::ShowDialogueItemInQuestWindow(window, view);
+      }
+      return;
+    }
+    case kFormTypeSCEN: {
+      auto* scene = dynamic_cast<VLTScene*>(form);
+      if (HWND window = OpenQuestWindow(scene != nullptr ? scene->GetParentQuest() : nullptr)) {
+        QRNQuestEditor::ShowSceneInQuestWindow(window, scene);
+      }
+      return;
+    }
+    case kFormTypeIDLE:
+      if (auto* idle = dynamic_cast<QRNIdleForm*>(form)) IdleAnimationsDialog::Open(idle);
+      return;
+    case kFormTypeSMBN:
+    case kFormTypeSMQN:
+    case kFormTypeSMEN: {
+      // The nearest event node among the node and its parents.
+      auto* node = dynamic_cast<VLTStoryManagerNodeBase*>(form);
+      for (uint32_t depth = 0; node != nullptr && depth < kMaximumStoryManagerDepth; ++depth) {
+        if (node->GetFormType() == kFormTypeSMEN) {
+          node->OpenDialog(QRNDialog::GetMainWindow(), false, 1);
+          return;
+        }
+        node = node->GetParent();
+      }
+      return;
+    }
     case kFormTypeREFR:
       if ((GetKeyState(VK_CONTROL) & 0x8000) == 0) {
         QXPointerHandle<QRNObjectREFR> handle;
@@ -676,9 +797,13 @@ INT_PTR HandleNotify(HWND window, const NMHDR* header, LPARAM lParam) {
     case NM_DBLCLK: {
       const auto* click = reinterpret_cast<const NMITEMACTIVATE*>(lParam);
       if (click->iItem < 0) return TRUE;
-      // Info, stage and objective rows open in the quest window, which comes with the quests' own windows.
-      if (header->idFrom == UINT_PTR(kFindTextFormList)) {
-        OpenFormResult(static_cast<QRNForm*>(ListViewGetItemData(header->hwndFrom, click->iItem)));
+      void* row = ListViewGetItemData(header->hwndFrom, click->iItem);
+      switch (header->idFrom) {
+        case kFindTextFormList: OpenFormResult(static_cast<QRNForm*>(row)); break;
+        case kFindTextInfoList: OpenInfoResult(static_cast<QRNForm*>(row)); break;
+        case kFindTextStageList: OpenStageResult(static_cast<const QuestStageSearchRow*>(row)); break;
+        case kFindTextObjectiveList: OpenObjectiveResult(static_cast<const QuestObjectiveSearchRow*>(row)); break;
+        default: break;
       }
       return TRUE;
     }

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <memory>
 
+#include "Mondrel/QRNForms/Dialogue/DialogueFullExport.h"
 #include "Mondrel/QRNForms/EditorDialogs.h"
 #include "Mondrel/Regions/QRNRegionDataManagerEditor.h"
 #include "Mondrel/Resources/EditorResources.h"
@@ -17,6 +18,7 @@
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "Mondrel/misc/NavMesh/VLTRecastModule.h"
 #include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
+#include "Mondrel/misc/Reports/QuestVoiceCountDialog.h"
 #include "Mondrel/misc/RenderWindow/BaseHotkeys.h"
 #include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
 #include "Mondrel/misc/RenderWindow/ReferenceDuplication.h"
@@ -550,6 +552,12 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   InstallReferenceEditorServices();
   VLTRenderWindow::InstallSimulatedReferences();
   VLTRenderWindow::InstallRenderTestCamera();
+  // The quest voice count window counts what the full dialogue export would write.
+  SetQuestVoiceLineCounter([](QRNForm* quest) -> int32_t {
+    uint32_t lines = 0;
+    DialogueFullExport::ExportDialogue(quest, nullptr, &lines, false);
+    return int32_t(lines);
+  });
   // The render window's hotkeys: the base rows of the module it starts with.
   InstallRenderWindowHotkeys();
   // The shaders' static data and the studio's model-stream classes; the

@@ -438,6 +438,11 @@ void QRNObjectCELL::DetachReference3D(QRNObjectREFR* reference) {
   if (!IsInterior() && reference->Get3D() != nullptr) {
     if (phxWorld* world = FindPhysicsWorld()) world->RemoveNodeCollision(reference->Get3D());
   }
+  // Master particle add-on nodes wait culled until the cell attaches again.
+  const LoadedReferenceData* data = reference->GetLoadedData();
+  if (reference->Get3D() != nullptr && data != nullptr && data->HasState(LoadedReferenceData::kHasAddons)) {
+    QRNObjectREFR::MarkAddonNodes(reference->Get3D());
+  }
   if (VLTLoadedReferenceCollection* loaded = VLTLoadedReferenceCollection::GetSingleton()) {
     loaded->RemoveReference(reference);
   }

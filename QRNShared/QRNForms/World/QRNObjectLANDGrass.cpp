@@ -31,7 +31,9 @@ int32_t IntSetting(const char* name, int32_t fallback) {
 uint32_t QRNObjectLAND::GetGrassAt(int quad, int vertex, GrassTypeEntry* entries, uint32_t maximum) const {
   if (entries == nullptr || !HasQuadrantData(quad) || !IsVertex(vertex)) return 0;
   maximum = std::min(maximum, kMostEntries);
-  const float threshold = std::clamp(FloatSetting("fTexturePctThreshold:Grass", 0.0f), 0.0f, 0.9f);
+  // Negative counts as 0; only a value above 1, which no weight could pass, becomes 0.9.
+  float threshold = std::max(FloatSetting("fTexturePctThreshold:Grass", 0.0f), 0.0f);
+  if (threshold > 1.0f) threshold = 0.9f;
   const int32_t perTexture = std::max(IntSetting("iMaxGrassTypesPerTexure:Grass", 2), -1) + 1;
   const float waveOffset = FloatSetting("fWaveOffsetRange:Grass", 1.75f);
   uint32_t count = 0;

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,6 +12,7 @@
 #include "QRNShared/FormComponents/QRNContainer.h"
 #include "QRNShared/FormComponents/QRNLeveledList.h"
 #include "QRNShared/QRNFileTestSupport.h"
+#include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -123,29 +121,6 @@ TEST(EquipmentExport, DamagedReferencesAreLeftOut) {
   QRN::Destroy();
 }
 
-namespace {
-// While it lives, files may not grow past limit bytes: a write past it fails
-// (as on a full disk) instead of raising the signal that would end the program.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) {
-    getrlimit(RLIMIT_FSIZE, &m_old);
-    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit lower{limit, m_old.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &lower);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &m_old);
-    std::signal(SIGXFSZ, m_oldHandler);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit m_old{};
-  void (*m_oldHandler)(int) = nullptr;
-};
-}  // namespace
 
 // A file that cannot be written whole is reported by name and the export
 // does not answer success.
@@ -155,7 +130,7 @@ TEST(EquipmentExport, AWriteThatFailsIsReportedAndNotAnsweredAsDone) {
   HandlerTestScope handler;
   QRN* world = QRN::Create(nullptr, nullptr, nullptr, nullptr, 0);
   {
-    FileSizeLimit limit(16);  // the header alone is longer
+    DiskFullScope limit(16);  // the header alone is longer
     EXPECT_FALSE(world->ExportEquipmentInPerfectCondition());
   }
   EXPECT_EQ(capture.Count("Unable to write file \"EquipmentInPerfectCondition.txt\"."), 1);

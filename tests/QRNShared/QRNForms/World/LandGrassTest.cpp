@@ -96,4 +96,20 @@ TEST_F(LandGrassTest, TheThresholdIsHeldWithinZeroToNineTenthsAndAThinAverageCle
   }
 }
 
+// Only a threshold above 1 is taken as 0.9; one between 0.9 and 1 stays as
+// set. Away from the moss every weight around the vertex is 0.95.
+TEST_F(LandGrassTest, OnlyAThresholdAboveOneIsTakenAsNineTenths) {
+  m_grass[0].SetDensity(100);
+  struct Case {
+    float m_threshold;
+    float m_density;  // of the first meadow grass at every vertex
+  };
+  for (const Case& c : {Case{0.92f, 1.0f}, Case{0.96f, 0.0f}, Case{1.0f, 0.0f}, Case{5.0f, 1.0f}}) {
+    ThresholdScope threshold(c.m_threshold);
+    GrassTypeEntry entries[16];
+    ASSERT_EQ(m_land.GetGrassAt(kQuad, kVertex + 3, entries, 16), 3u) << c.m_threshold;
+    for (float density : entries[0].m_density) EXPECT_FLOAT_EQ(density, c.m_density) << c.m_threshold;
+  }
+}
+
 }  // namespace

@@ -265,3 +265,33 @@ TEST_F(Reference3DControllersTest, AddonMarkersGetTheirModelOnceAndLoseItWithThe
   reference->Set3D(nullptr, false);
   EXPECT_EQ(CountChildren(marker), 0u);
 }
+
+// A reference's 3D leaving with its detached cell culls its master particle add-on
+// markers again; its other markers stay as they are.
+TEST_F(Reference3DControllersTest, DetachingAReferenceCullsItsMasterParticleAddonMarkers) {
+  auto* master = new VLTAddonNode();
+  master->SetNodeIndex(8);
+  master->SetModelPath("Box.nif");
+  master->SetNodeFlags(VLTAddonNode::kFlagMasterParticleSystem);
+  (*m_handler)->AddForm(master);
+  auto* addon = new VLTAddonNode();
+  addon->SetNodeIndex(7);
+  addon->SetModelPath("Box.nif");
+  (*m_handler)->AddForm(addon);
+  NiPointer<QXFadeNode> root = new QXFadeNode();
+  auto* flags = new QXXFlags();
+  flags->SetFlags(QXXFlags::ADDON);
+  root->AddExtraData(flags);
+  NiPointer<QXValueNode> masterMarker = new QXValueNode();
+  masterMarker->SetValue(8);
+  root->AttachChild(masterMarker);
+  NiPointer<QXValueNode> marker = new QXValueNode();
+  marker->SetValue(7);
+  root->AttachChild(marker);
+  ASSERT_NE(Load(&m_static, root), nullptr);
+  QRNObjectREFR::AttachAddonNodeEffects(root);
+  ASSERT_FALSE(masterMarker->GetAppCulled());
+  m_loaded->cell.DetachCell(false);
+  EXPECT_TRUE(masterMarker->GetAppCulled());
+  EXPECT_FALSE(marker->GetAppCulled());
+}
