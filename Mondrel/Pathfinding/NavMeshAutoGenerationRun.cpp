@@ -226,7 +226,7 @@ void NavMeshAutoGenerationRun::Start(int32_t method) {
   if (cells.IsEmpty()) return;
   // 3.
   DropNavMeshSelection(true);
-  if (EditorNavMesh* set = EditorNavMesh::GetSingletonOrNull()) set->Clear(false);
+  DropNavMeshEditObjects();
   // 4.
   char savePath[260] = {};
   const QRNDataHandler* handler = QRNDataHandler::GetSingleton();
@@ -257,7 +257,7 @@ void NavMeshAutoGenerationRun::Start(int32_t method) {
   if (path != nullptr) g_save(path);
   // 9.
   RunNavMeshPostGeneration(cells);
-  RebuildCurrentCellEditorNavMesh();
+  ShowNavMeshesAfterFinalizing();
   std::snprintf(NavGenStatus::GetTextBuffer(), NavGenStatus::kTextSize, "Finished Navmesh Autogeneration");
   NavGenStatus::Restart();
 }
