@@ -10,6 +10,7 @@
 
 #include "MovementTestHost.h"
 #include "PathingTestWorld.h"
+#include "VisibilityTestSupport.h"
 #include "QXCore/AssertionCapture.h"
 #include "QXPathfinding/MovementMessageActivateDoor.h"
 #include "QXPathfinding/MovementMessageApproachingDoor.h"
@@ -17,6 +18,7 @@
 #include "QXPathfinding/MovementPlan.h"
 #include "QXPathfinding/MovementUpdateData.h"
 #include "QXPathfinding/PathManagerActionRecord.h"
+#include "QXPathfinding/QXPathing.h"
 #include "QXPathfinding/QXPathingDebugRenderer.h"
 #include "QXPathfinding/QXTPathingFactory.h"
 
@@ -525,6 +527,66 @@ TEST(MovementAgentPathFollowerStandard, WalksATwoNavmeshPathToItsEndWhileOthersA
   EXPECT_GT(host.state.m_position.x, 560.0f);
   EXPECT_LT(updates, 400);
   EXPECT_GT(answers.load(), 0);
+  EXPECT_TRUE(capture.Reports().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MovementAgentPathFollowerStandard, APathBuiltToTheGoalIsFollowedToComplete) {
+  AssertionCapture capture;
+  struct Case {
+    const char* name;
+    NiPoint3 start, goal;
+    bool lShaped;  // only the bottom row and the left column of the grid
+  };
+  const Case cases[] = {
+      {"straight across", {50, 150, 0}, {550, 150, 0}, false},
+      {"diagonal", {50, 50, 0}, {550, 550, 0}, false},
+      {"round the corner of an L", {50, 550, 0}, {550, 50, 0}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FollowerHost host(true);
+    PathingTestWorld world;
+    world.Add(1, [&c](TestNavmesh& mesh) {
+      if (c.lShaped) {
+        mesh.BuildQuadMask(6, [](uint32_t i, uint32_t j) { return i == 0 || j == 0; });
+      } else {
+        mesh.BuildQuadGrid(6);
+      }
+    });
+    TestCellManager cells;
+    host.request.Get()->m_actorRadius = 10.0f;
+    host.request.Get()->m_start.m_location = world.At(0, c.start);
+    host.request.Get()->m_goal.m_location = world.At(0, c.goal);
+    QXTSmartPointer<QXPathingSolution> path(QXPathingSolution::Create());
+    ASSERT_TRUE(QXPathing::BuildPath(host.request, path));
+    EXPECT_TRUE(path->ReachesGoal());
+    host.state.m_position = c.start;
+    const NiPoint3 ahead = path->GetPathNode(1)->m_location.m_position - c.start;
+    host.state.m_angles = {0, 0, std::atan2(ahead.x, ahead.y)};
+    host.follower->SetNewPath(host.request, path);
+    int updates = 0;
+    while (!host.follower->IsFinished() && updates < 1000) {
+      // The actor moves as planned and turns at once to the heading asked.
+      const MovementPlan plan = host.Plan();
+      Drive(host, plan);
+      if (plan.angleWeight > 0.0f && std::fabs(plan.angles.z) < 10.0f) host.state.m_angles.z = plan.angles.z;
+      ++updates;
+    }
+    EXPECT_EQ(host.follower->GetState(), 9u);
+    EXPECT_TRUE(host.follower->IsComplete());
+    EXPECT_LT((host.state.m_position - c.goal).Length(), 40.0f);
+  }
+  // A path that stops short of its goal (its last section) ends in state 12, not Complete.
+  FollowerHost host(true);
+  QXTSmartPointer<QXPathingSolution> shortPath = FollowerHost::Path({0, 100}, false);
+  host.Place(0);
+  host.follower->SetNewPath(host.request, shortPath);
+  for (int updates = 0; !host.follower->IsFinished() && updates < 400; ++updates) Drive(host, host.Plan());
+  EXPECT_EQ(host.follower->GetState(), 12u);
   EXPECT_TRUE(capture.Reports().empty());
 }
 
