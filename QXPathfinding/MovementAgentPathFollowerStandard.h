@@ -35,6 +35,8 @@
 #include "QXPathfinding/QXPathingRequest.h"
 #include "QXPathfinding/QXPathingSolution.h"
 
+class QXNavmeshInfo;
+
 class MovementAgentPathFollowerStandard : public MovementAgent,
                                           public IMovementPlannerStage,
                                           public IMovementPathManagerStage,
@@ -221,6 +223,9 @@ class MovementAgentPathFollowerStandard : public MovementAgent,
   // The actor's distance to its closest path point as the movement mode measures it.
   float DistanceFromPath() const;
   bool CanReachGoal(const QXPathingRequest& request) const;
+  // The reach check's navmesh connection test: the same navmesh, or one the
+  // first's info links to.
+  static bool AreNavmeshesConnected(const QXNavmeshInfo& from, const QXNavmeshInfo& to);
 
   void CreatePathAndRequestDebugGeometry();
   void ReleasePathDebugGeometry();

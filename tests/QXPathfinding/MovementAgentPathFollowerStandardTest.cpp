@@ -590,4 +590,37 @@ TEST(MovementAgentPathFollowerStandard, APathBuiltToTheGoalIsFollowedToComplete)
   EXPECT_TRUE(capture.Reports().empty());
 }
 
+TEST(MovementAgentPathFollowerStandard, ANewRequestKeepsItsStartHeadingUnlessAConnectedGoalCannotBeTurnedTo) {
+  // The actor at (0, 60) heading +Y at speed 200; the goal 20 to its side,
+  // inside its turning circle.
+  PathingTestWorld world;
+  world.Add(0x21, [](TestNavmesh& mesh) { mesh.BuildQuadGrid(2, 100.0f, 0.0f, -100.0f); });
+  world.Add(0x22, [](TestNavmesh& mesh) { mesh.BuildQuadGrid(2, 100.0f, 0.0f, 500.0f); });
+  world.Add(0x23, [](TestNavmesh& mesh) { mesh.BuildQuadGrid(2, 100.0f, 0.0f, 900.0f); });
+  const uint32_t linked[1] = {0x22};
+  world.infos[0]->SetAdjacency(linked, 1, nullptr, 0);
+  struct Case {
+    const char* name;
+    int goalMesh;   // -1: no navmesh
+    bool kept;
+  };
+  const Case cases[] = {{"the same navmesh", 0, false},
+                        {"a navmesh it links to", 1, false},
+                        {"a navmesh it does not link to", 2, true},
+                        {"a goal without a navmesh", -1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FollowerHost host(true);
+    host.state.m_location = world.At(0, {0, 60, 0});
+    host.state.m_position = {0, 60, 0};
+    host.state.m_angles = {0, 0, 0};
+    host.state.m_speed = 200.0f;
+    host.request.Get()->m_goal.m_location = c.goalMesh < 0 ? QXPathingLocation() : world.At(c.goalMesh, {20, 60, 0});
+    host.request.Get()->m_goal.m_location.m_position = {20, 60, 0};
+    host.request.Get()->m_start.m_location.m_ownerByte = 1;
+    host.follower->SetNewRequest(host.request);
+    EXPECT_EQ(host.request.Get()->m_start.m_location.m_ownerByte, c.kept ? 1 : 0);
+  }
+}
+
 }  // namespace
