@@ -364,6 +364,7 @@ bool MovementAgentPathFollowerStandard::Transition(PathFollowerUpdateContext& co
       RunNodeAction(context, m_path->GetPathNodeCount() - 1);
       if (m_path->ReachesGoal()) {
         Enter(kComplete, &context);
+        m_reachedGoal = true;
       } else if (m_path->IsLastSection()) {
         Enter(kPathEndReached, &context);
       } else {
@@ -435,6 +436,7 @@ PathFollowerState* MovementAgentPathFollowerStandard::StateObjectFor(MovementAge
 
 void MovementAgentPathFollowerStandard::Enter(uint32_t state, PathFollowerUpdateContext* context) {
   m_state = state;
+  m_reachedGoal = false;
   m_currentState = StateObjectFor(*this, state);
   switch (state) {
     case kPlayingStartIdle:

@@ -187,6 +187,8 @@ class MovementAgentPathFollowerStandard : public MovementAgent,
   float m_stopParameter;
   float m_stopSpeed = 0.0f;
   int32_t m_nextActionNode = -1;
+  // Entered Complete at the end of a path that reaches the goal.
+  bool m_reachedGoal = false;
   uint32_t m_idleHold = 0;
 
  private:

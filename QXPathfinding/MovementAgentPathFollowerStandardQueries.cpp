@@ -44,6 +44,9 @@ float WrapQueryAngle(float angle) {
 bool MovementAgentPathFollowerStandard::IsFinished() const {
   QXReadLockHold hold(m_lock);
   if (m_state == kIdle || m_state == kPathEndReached) return true;
+  // Complete at the end of a path that reaches the goal (not after a stop or
+  // a clear): the path manager completes it rather than dropping it.
+  if (m_state == kComplete && m_reachedGoal) return true;
   return m_state == kHoldingEndSpeed && m_request && m_path && m_request->m_goal.m_endSpeed > 0.0f &&
          m_path->IsLastSection();
 }

@@ -100,16 +100,24 @@ std::string MakeBarrelTriangleScript(const BarrelTriangle& t) {
          RightClick(t.x3, t.y3, true) + Mouse(WM_KEYUP, 0, 0, VK_CONTROL) + "sleep|400\n";
 }
 
+// Each test: the sample data in a folder of its own, and the barrel's triangle found in it.
+class NavMeshEditingProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = folder.GetPath();
+    ASSERT_TRUE(PrepareSampleDataFolder(root));
+    ASSERT_NO_FATAL_FAILURE(FindBarrelTriangle(root, triangle));
+  }
+  TemporaryWorkingFolder folder;
+  std::filesystem::path root;
+  BarrelTriangle triangle;
+};
+
 }  // namespace
 
-TEST(NavMeshEditingProgram, ThreeRightClicksMakeATriangleThatIsDrawnSavedAndReloaded) {
-  TemporaryWorkingFolder folder;
-  const std::filesystem::path root = folder.GetPath();
-  ASSERT_TRUE(PrepareSampleDataFolder(root));
+TEST_F(NavMeshEditingProgram, ThreeRightClicksMakeATriangleThatIsDrawnSavedAndReloaded) {
   const std::string& main = kMainWindowCaption;
 
-  BarrelTriangle triangle;
-  ASSERT_NO_FATAL_FAILURE(FindBarrelTriangle(root, triangle));
   const std::vector<std::pair<int, int>>& inside = triangle.inside;
 
   const std::string edit = OpenSampleCellWithPluginScript() + PixelProbesStep(kView, inside, root / "before") +
@@ -161,13 +169,8 @@ TEST(NavMeshEditingProgram, ThreeRightClicksMakeATriangleThatIsDrawnSavedAndRelo
   EXPECT_EQ(warnings.find("not available yet"), std::string::npos) << warnings;
 }
 
-TEST(NavMeshEditingProgram, CtrlOneFinalizesTheCellAndTheNavMeshStaysDrawnAndSelectable) {
-  TemporaryWorkingFolder folder;
-  const std::filesystem::path root = folder.GetPath();
-  ASSERT_TRUE(PrepareSampleDataFolder(root));
+TEST_F(NavMeshEditingProgram, CtrlOneFinalizesTheCellAndTheNavMeshStaysDrawnAndSelectable) {
   const std::string& main = kMainWindowCaption;
-  BarrelTriangle triangle;
-  ASSERT_NO_FATAL_FAILURE(FindBarrelTriangle(root, triangle));
   const std::vector<std::pair<int, int>>& inside = triangle.inside;
   const int px = inside[0].first, py = inside[0].second;
   const std::string script = OpenSampleCellWithPluginScript() + PixelProbesStep(kView, inside, root / "before") +
@@ -200,13 +203,8 @@ TEST(NavMeshEditingProgram, CtrlOneFinalizesTheCellAndTheNavMeshStaysDrawnAndSel
   EXPECT_EQ(warnings.find("not available yet"), std::string::npos) << warnings;
 }
 
-TEST(NavMeshEditingProgram, ABoxDraggedInTheRenderWindowSelectsWhatLiesInsideItWhileTheToolbarIsActive) {
-  TemporaryWorkingFolder folder;
-  const std::filesystem::path root = folder.GetPath();
-  ASSERT_TRUE(PrepareSampleDataFolder(root));
+TEST_F(NavMeshEditingProgram, ABoxDraggedInTheRenderWindowSelectsWhatLiesInsideItWhileTheToolbarIsActive) {
   const std::string& main = kMainWindowCaption;
-  BarrelTriangle triangle;
-  ASSERT_NO_FATAL_FAILURE(FindBarrelTriangle(root, triangle));
   // From above left of the triangle to below right of it, starting on the barrel (no edit object there).
   const int left = std::min(triangle.x1, triangle.x3) - 6, top = triangle.y3 - 6;
   const int right = std::max(triangle.x2, triangle.x3) + 6, bottom = triangle.y1 + 6;
