@@ -342,7 +342,11 @@ bool MovementAgentPathFollowerStandard::SelectStartIdle() {
   const IMovementQueryActorAvoidance* avoidance =
       QueryService<IMovementQueryActorAvoidance>(m_registry, "IMovementQueryActorAvoidance");
   const float reach = m_movementState->GetRadius() * QXPathfindingSettings::AvoidanceDistanceRadiusMult().GetFloat();
-  if (avoidance != nullptr && avoidance->IsActorNear(reach)) speed = 0.0f;
+  // No room to move off: the path ahead is no longer than the actor's reach,
+  // or another actor stands within it.
+  const uint32_t nodes = m_path->GetPathNodeCount();
+  const float clearance = nodes > 0 ? m_path->GetDistanceBetween(m_currentParameter, float(nodes - 1)) : 0.0f;
+  if (reach >= clearance || (avoidance != nullptr && avoidance->IsActorNear(reach))) speed = 0.0f;
   const MovementParameters* parameters = PathFollowerUpdateContext::GetParameters(m_request.Get());
   const float deceleration = m_movementState->ScaleBySpeedAtTwo(parameters != nullptr ? parameters->GetDeceleration()
                                                                                       : 0.0f);

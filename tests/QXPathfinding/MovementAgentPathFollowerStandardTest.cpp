@@ -623,4 +623,34 @@ TEST(MovementAgentPathFollowerStandard, ANewRequestKeepsItsStartHeadingUnlessACo
   }
 }
 
+TEST(MovementAgentPathFollowerStandard, AStartIdleOnAPathNoLongerThanTheActorsReachIsChosenStanding) {
+  // The actor (radius 150, standing, with speed data) facing back along the
+  // path; it turns in place first, with a start idle. Paths past the short
+  // path limit (twice the request's actor radius, 70) only.
+  struct Case {
+    std::initializer_list<float> nodes;
+    bool moving;
+  };
+  const Case cases[] = {{{0, 100, 200, 300}, true}, {{0, 100}, false}, {{0, 150}, false}, {{0, 160}, true}};
+  for (const Case& c : cases) {
+    const float length = *(c.nodes.end() - 1);
+    FollowerHost host(true);
+    TestQueryState facing;
+    host.registry.RegisterInterface("IMovementQueryState", &facing);
+    ScriptedSelectIdle idles;
+    MovementIdleInfo idle;
+    idle.eventName = "IdleTurn";
+    idles.m_candidates.push_back(idle);
+    host.registry.RegisterInterface("IMovementSelectIdle", &idles);
+    host.registry.RegisterInterface("CurrentMovementState", &host.state);
+    host.state.m_radius = 150.0f;
+    host.Place(0, 3.0f);
+    host.request.Get()->m_goal.m_location.m_position = {0, length, 0};
+    host.follower->SetNewPath(host.request, FollowerHost::Path(c.nodes));
+    host.Plan();
+    ASSERT_GE(idles.m_selects, 1) << length;
+    EXPECT_EQ(idles.m_context.endVelocity.y > 0.0f, c.moving) << length;
+  }
+}
+
 }  // namespace
