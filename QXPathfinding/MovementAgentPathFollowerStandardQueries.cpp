@@ -8,6 +8,7 @@
 #include "QXCore/QXAssert.h"
 #include "QXCore/QXReadWriteLock.h"
 #include "QXMain/Setting.h"
+#include "QXPathfinding/MovementTimeOfImpact.h"
 #include "QXPathfinding/IMovementInterfaceRegistry.h"
 #include "QXPathfinding/IMovementQueryActorAvoidance.h"
 #include "QXPathfinding/IMovementQueryState.h"
@@ -306,6 +307,25 @@ bool MovementAgentPathFollowerStandard::ShouldTurnFirst(PathFollowerUpdateContex
                            m_movementState->GetSpeed() <= PathFollowerConditionStopped::kStoppedSpeed;
   const float threshold = QXPathfindingSettings::HeadingToPathTangentMaxAngle().GetFloat() * kDegrees;
   if (!(difference >= threshold && (!speedData || turnInPlace))) return false;
+  // Turning first only while moving off along the path meets no other actor
+  // before the collision time.
+  const IMovementQueryActorAvoidance* avoidance =
+      QueryService<IMovementQueryActorAvoidance>(m_registry, "IMovementQueryActorAvoidance");
+  if (m_movementState->IsAvoidanceEnabled() && avoidance != nullptr) {
+    QXTArray<MovementMovingCircle> obstacles;
+    avoidance->AddMovingObstacles(obstacles);
+    NiPoint3 position;
+    m_movementState->GetPosition(position);
+    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+    const float speed = GetRequestSpeed();
+    const NiPoint3 velocity =
+        length > 0.0f ? NiPoint3(direction.x / length * speed, direction.y / length * speed, 0.0f) : NiPoint3(0, 0, 0);
+    float impact = FLT_MAX;
+    if (MovementTimeOfImpact::AgainstMovingObstacles(obstacles, position, velocity, false, impact) &&
+        impact < QXPathfindingSettings::MaxCollisionTime().GetFloat()) {
+      return false;
+    }
+  }
   const float backPedal = QXPathfindingSettings::BackPedalAngle().GetFloat() * kDegrees;
   const bool veto = query != nullptr && query->GetFaceTarget() != nullptr && query->GetFaceTarget()->IsSet();
   return !(!speedData && difference > backPedal && veto);

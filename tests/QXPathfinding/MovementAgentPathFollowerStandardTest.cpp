@@ -12,6 +12,7 @@
 #include "PathingTestWorld.h"
 #include "VisibilityTestSupport.h"
 #include "QXCore/AssertionCapture.h"
+#include "QXPathfinding/IMovementQueryActorAvoidance.h"
 #include "QXPathfinding/MovementMessageActivateDoor.h"
 #include "QXPathfinding/MovementMessageApproachingDoor.h"
 #include "QXPathfinding/MovementParameters.h"
@@ -650,6 +651,54 @@ TEST(MovementAgentPathFollowerStandard, AStartIdleOnAPathNoLongerThanTheActorsRe
     host.Plan();
     ASSERT_GE(idles.m_selects, 1) << length;
     EXPECT_EQ(idles.m_context.endVelocity.y > 0.0f, c.moving) << length;
+  }
+}
+
+// The nearby actors an owner's avoidance hands out.
+class ListedActors : public IMovementQueryActorAvoidance {
+ public:
+  bool IsActorNear(float) const override { return false; }
+  bool AddMovingObstacles(QXTArray<MovementMovingCircle>& obstacles) const override {
+    obstacles.Clear(false);
+    for (const MovementMovingCircle& actor : m_actors) obstacles.Add(actor);
+    return !m_actors.empty();
+  }
+  std::vector<MovementMovingCircle> m_actors;
+};
+
+TEST(MovementAgentPathFollowerStandard, AnActorAboutToBeMetOnThePathVetoesTurningFirst) {
+  // Standing with speed data, facing back along the path: it turns in place
+  // first (state 3) unless moving off would meet another actor within the
+  // collision time; then it follows at once (state 4).
+  struct Case {
+    const char* name;
+    bool avoidance;
+    NiPoint3 centre, velocity;
+    uint32_t state;
+  };
+  const Case cases[] = {
+      {"nobody near", true, {5000, 5000, 0}, {0, 0, 0}, 3u},
+      {"an actor coming down the path", true, {0, 60, 0}, {0, -100, 0}, 4u},
+      {"the same without avoidance", false, {0, 60, 0}, {0, -100, 0}, 3u},
+      {"an actor far ahead walking away", true, {0, 900, 0}, {0, 100, 0}, 3u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FollowerHost host(true);
+    TestQueryState facing;
+    host.registry.RegisterInterface("IMovementQueryState", &facing);
+    ListedActors actors;
+    MovementMovingCircle actor;
+    actor.centre = c.centre;
+    actor.radius = 20.0f;
+    actor.velocity = c.velocity;
+    actors.m_actors.push_back(actor);
+    host.registry.RegisterInterface("IMovementQueryActorAvoidance", &actors);
+    host.state.m_avoidance = c.avoidance;
+    host.Place(0, 3.0f);
+    host.follower->SetNewPath(host.request, host.path);
+    host.Plan();
+    EXPECT_EQ(host.follower->GetState(), c.state);
   }
 }
 
