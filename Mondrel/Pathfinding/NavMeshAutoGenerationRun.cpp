@@ -252,11 +252,12 @@ void NavMeshAutoGenerationRun::Start(int32_t method) {
     ForceFinalizeWorldSpace(world);
   }
   NavMeshGenerator::AutoGenerationActive = false;
-  // 8.
+  // 8. The auto-generated islands go before the save, so that it holds the
+  // run's whole result and nothing is left unsaved.
+  RunNavMeshPostGeneration(cells);
   NavMesh::SetSaveChecks(checks);
   if (path != nullptr) g_save(path);
   // 9.
-  RunNavMeshPostGeneration(cells);
   ShowNavMeshesAfterFinalizing();
   std::snprintf(NavGenStatus::GetTextBuffer(), NavGenStatus::kTextSize, "Finished Navmesh Autogeneration");
   NavGenStatus::Restart();
