@@ -108,6 +108,14 @@ class NavMeshEditingProgram : public ::testing::Test {
     ASSERT_TRUE(PrepareSampleDataFolder(root));
     ASSERT_NO_FATAL_FAILURE(FindBarrelTriangle(root, triangle));
   }
+  // The two probes at the triangle's centroid written under name.
+  std::vector<PixelProbe> Probes(const char* name) const {
+    std::vector<PixelProbe> probes = ReadPixelProbes(root / name, triangle.inside);
+    EXPECT_EQ(probes.size(), 2u) << name;
+    probes.resize(2);
+    return probes;
+  }
+
   TemporaryWorkingFolder folder;
   std::filesystem::path root;
   BarrelTriangle triangle;
@@ -134,12 +142,9 @@ TEST_F(NavMeshEditingProgram, ThreeRightClicksMakeATriangleThatIsDrawnSavedAndRe
                            "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, edit), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(ReadWholeFile(root / "status.txt"), "  2 verts");
-  const std::vector<PixelProbe> before = ReadPixelProbes(root / "before", inside);
-  const std::vector<PixelProbe> after = ReadPixelProbes(root / "after", inside);
-  const std::vector<PixelProbe> undone = ReadPixelProbes(root / "undone", inside);
-  ASSERT_EQ(before.size(), 2u);
-  ASSERT_EQ(after.size(), 2u);
-  ASSERT_EQ(undone.size(), 2u);
+  const std::vector<PixelProbe> before = Probes("before");
+  const std::vector<PixelProbe> after = Probes("after");
+  const std::vector<PixelProbe> undone = Probes("undone");
   EXPECT_EQ(ReadWholeFile(root / "undone.txt"), "镜头");
   for (size_t i = 0; i < 2; ++i) {
     EXPECT_TRUE(IsBarrelBrown(before[i]));
@@ -186,12 +191,9 @@ TEST_F(NavMeshEditingProgram, CtrlOneFinalizesTheCellAndTheNavMeshStaysDrawnAndS
                              "boxes|no\n"
                              "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
-  const std::vector<PixelProbe> before = ReadPixelProbes(root / "before", inside);
-  const std::vector<PixelProbe> made = ReadPixelProbes(root / "made", inside);
-  const std::vector<PixelProbe> finalized = ReadPixelProbes(root / "finalized", inside);
-  ASSERT_EQ(before.size(), 2u);
-  ASSERT_EQ(made.size(), 2u);
-  ASSERT_EQ(finalized.size(), 2u);
+  const std::vector<PixelProbe> before = Probes("before");
+  const std::vector<PixelProbe> made = Probes("made");
+  const std::vector<PixelProbe> finalized = Probes("finalized");
   for (size_t i = 0; i < 2; ++i) {
     EXPECT_GT(made[i].red - made[i].green, before[i].red - before[i].green + 32);
     // After Ctrl+1 the navmesh's red still lies over the barrel.
