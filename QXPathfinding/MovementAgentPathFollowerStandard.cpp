@@ -6,6 +6,7 @@
 #include "QXCore/QXAssert.h"
 #include "QXCore/QXReadWriteLock.h"
 #include "QXMain/Setting.h"
+#include "QXPathfinding/QXNavmeshInfo.h"
 #include "QXPathfinding/IMovementInterfaceRegistry.h"
 #include "QXPathfinding/IMovementMessageInterface.h"
 #include "QXPathfinding/IMovementSelectIdle.h"
@@ -173,12 +174,26 @@ void MovementAgentPathFollowerStandard::ComputeAction(MovementUpdateData&, PathM
   if (DistanceFromPath() > limit) action.action = 3;
 }
 
+bool MovementAgentPathFollowerStandard::AreNavmeshesConnected(const QXNavmeshInfo& from, const QXNavmeshInfo& to) {
+  if (&from == &to || from.m_navmeshID == to.m_navmeshID) return true;
+  for (uint32_t i = 0; i < from.m_adjacencyCount; ++i) {
+    if (from.m_adjacent[i] == to.m_navmeshID) return true;
+  }
+  return false;
+}
+
 bool MovementAgentPathFollowerStandard::CanReachGoal(const QXPathingRequest& request) const {
   MovementSpeedRecord record;
   if (!m_movementState->GetMovementSpeedData(record)) return true;
   QXPathingLocation location;
   m_movementState->GetLocation(location);
   if (location.m_navmeshInfo == nullptr) return true;
+  // A goal on a navmesh the actor's does not connect to is a path's to judge.
+  const QXPathingLocation& goal = request.m_goal.m_location;
+  if ((goal.m_flags & QXPathingLocation::kNoFixedPlace) == 0 && goal.m_navmeshInfo != nullptr &&
+      !AreNavmeshesConnected(*location.m_navmeshInfo, *goal.m_navmeshInfo)) {
+    return true;
+  }
   NiPoint3 angles;
   m_movementState->GetAngles(angles);
   return MovementUtils::CanReachByTurning(location.m_position, request.m_goal.m_location.m_position, angles.z,
@@ -349,6 +364,7 @@ bool MovementAgentPathFollowerStandard::Transition(PathFollowerUpdateContext& co
       RunNodeAction(context, m_path->GetPathNodeCount() - 1);
       if (m_path->ReachesGoal()) {
         Enter(kComplete, &context);
+        m_reachedGoal = true;
       } else if (m_path->IsLastSection()) {
         Enter(kPathEndReached, &context);
       } else {
@@ -420,6 +436,7 @@ PathFollowerState* MovementAgentPathFollowerStandard::StateObjectFor(MovementAge
 
 void MovementAgentPathFollowerStandard::Enter(uint32_t state, PathFollowerUpdateContext* context) {
   m_state = state;
+  m_reachedGoal = false;
   m_currentState = StateObjectFor(*this, state);
   switch (state) {
     case kPlayingStartIdle:

@@ -35,6 +35,8 @@
 #include "QXPathfinding/QXPathingRequest.h"
 #include "QXPathfinding/QXPathingSolution.h"
 
+class QXNavmeshInfo;
+
 class MovementAgentPathFollowerStandard : public MovementAgent,
                                           public IMovementPlannerStage,
                                           public IMovementPathManagerStage,
@@ -185,6 +187,8 @@ class MovementAgentPathFollowerStandard : public MovementAgent,
   float m_stopParameter;
   float m_stopSpeed = 0.0f;
   int32_t m_nextActionNode = -1;
+  // Entered Complete at the end of a path that reaches the goal.
+  bool m_reachedGoal = false;
   uint32_t m_idleHold = 0;
 
  private:
@@ -221,6 +225,9 @@ class MovementAgentPathFollowerStandard : public MovementAgent,
   // The actor's distance to its closest path point as the movement mode measures it.
   float DistanceFromPath() const;
   bool CanReachGoal(const QXPathingRequest& request) const;
+  // The reach check's navmesh connection test: the same navmesh, or one the
+  // first's info links to.
+  static bool AreNavmeshesConnected(const QXNavmeshInfo& from, const QXNavmeshInfo& to);
 
   void CreatePathAndRequestDebugGeometry();
   void ReleasePathDebugGeometry();

@@ -8,6 +8,7 @@
 #include "QXCore/QXAssert.h"
 #include "QXCore/QXReadWriteLock.h"
 #include "QXMain/Setting.h"
+#include "QXPathfinding/MovementTimeOfImpact.h"
 #include "QXPathfinding/IMovementInterfaceRegistry.h"
 #include "QXPathfinding/IMovementQueryActorAvoidance.h"
 #include "QXPathfinding/IMovementQueryState.h"
@@ -44,6 +45,9 @@ float WrapQueryAngle(float angle) {
 bool MovementAgentPathFollowerStandard::IsFinished() const {
   QXReadLockHold hold(m_lock);
   if (m_state == kIdle || m_state == kPathEndReached) return true;
+  // Complete at the end of a path that reaches the goal (not after a stop or
+  // a clear): the path manager completes it rather than dropping it.
+  if (m_state == kComplete && m_reachedGoal) return true;
   return m_state == kHoldingEndSpeed && m_request && m_path && m_request->m_goal.m_endSpeed > 0.0f &&
          m_path->IsLastSection();
 }
@@ -303,6 +307,25 @@ bool MovementAgentPathFollowerStandard::ShouldTurnFirst(PathFollowerUpdateContex
                            m_movementState->GetSpeed() <= PathFollowerConditionStopped::kStoppedSpeed;
   const float threshold = QXPathfindingSettings::HeadingToPathTangentMaxAngle().GetFloat() * kDegrees;
   if (!(difference >= threshold && (!speedData || turnInPlace))) return false;
+  // Turning first only while moving off along the path meets no other actor
+  // before the collision time.
+  const IMovementQueryActorAvoidance* avoidance =
+      QueryService<IMovementQueryActorAvoidance>(m_registry, "IMovementQueryActorAvoidance");
+  if (m_movementState->IsAvoidanceEnabled() && avoidance != nullptr) {
+    QXTArray<MovementMovingCircle> obstacles;
+    avoidance->AddMovingObstacles(obstacles);
+    NiPoint3 position;
+    m_movementState->GetPosition(position);
+    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+    const float speed = GetRequestSpeed();
+    const NiPoint3 velocity =
+        length > 0.0f ? NiPoint3(direction.x / length * speed, direction.y / length * speed, 0.0f) : NiPoint3(0, 0, 0);
+    float impact = FLT_MAX;
+    if (MovementTimeOfImpact::AgainstMovingObstacles(obstacles, position, velocity, false, impact) &&
+        impact < QXPathfindingSettings::MaxCollisionTime().GetFloat()) {
+      return false;
+    }
+  }
   const float backPedal = QXPathfindingSettings::BackPedalAngle().GetFloat() * kDegrees;
   const bool veto = query != nullptr && query->GetFaceTarget() != nullptr && query->GetFaceTarget()->IsSet();
   return !(!speedData && difference > backPedal && veto);
@@ -339,7 +362,11 @@ bool MovementAgentPathFollowerStandard::SelectStartIdle() {
   const IMovementQueryActorAvoidance* avoidance =
       QueryService<IMovementQueryActorAvoidance>(m_registry, "IMovementQueryActorAvoidance");
   const float reach = m_movementState->GetRadius() * QXPathfindingSettings::AvoidanceDistanceRadiusMult().GetFloat();
-  if (avoidance != nullptr && avoidance->IsActorNear(reach)) speed = 0.0f;
+  // No room to move off: the path ahead is no longer than the actor's reach,
+  // or another actor stands within it.
+  const uint32_t nodes = m_path->GetPathNodeCount();
+  const float clearance = nodes > 0 ? m_path->GetDistanceBetween(m_currentParameter, float(nodes - 1)) : 0.0f;
+  if (reach >= clearance || (avoidance != nullptr && avoidance->IsActorNear(reach))) speed = 0.0f;
   const MovementParameters* parameters = PathFollowerUpdateContext::GetParameters(m_request.Get());
   const float deceleration = m_movementState->ScaleBySpeedAtTwo(parameters != nullptr ? parameters->GetDeceleration()
                                                                                       : 0.0f);

@@ -11,10 +11,11 @@ namespace {
 
 constexpr float kFacePi = 3.14159265f;
 
+// Into -pi..pi in one step: a loop of turns never ends on a huge angle,
+// whose float a turn no longer changes. Not a number stays one.
 float WrapFaceAngle(float angle) {
-  while (angle > kFacePi) angle -= 2.0f * kFacePi;
-  while (angle < -kFacePi) angle += 2.0f * kFacePi;
-  return angle;
+  if (angle >= -kFacePi && angle <= kFacePi) return angle;
+  return std::remainder(angle, 2.0f * kFacePi);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXPathfinding/FindTriangleForLocationFilter.h"
 #include "QXPathfinding/QXNavmeshInfo.h"
+#include "QXPathfinding/QXNavmeshInfoMap.h"
 #include "QXPathfinding/QXNavmeshMath.h"
 
 #include <cfloat>
@@ -13,6 +14,17 @@
 QXNavmesh::QXNavmesh() {
   MemoryContextTracker scope(kMemoryContext, true, QX_NAVMESH_FILE, __LINE__);
   m_cutTriangles = new CutTriangleMap(37);
+}
+
+QXNavmeshInfo* QXNavmesh::GetNavmeshInfo() const {
+  // A navmesh outside any map, or not bound to an info yet (while it loads),
+  // has nothing to check against.
+  const QXNavmeshInfoMap* map = QXNavmeshInfoMap::GetSingletonOrNull();
+  if (map != nullptr && m_navmeshInfo != nullptr) {
+    const QXNavmeshInfo* known = map->GetNavmeshInfo(GetNavmeshID());
+    QX_ASSERT_FILE(QX_NAVMESH_FILE, known == nullptr || known == m_navmeshInfo, "Bad pNavmeshInfo pointer");
+  }
+  return m_navmeshInfo;
 }
 
 QXNavmesh::~QXNavmesh() {

@@ -82,7 +82,9 @@ class QXNavmesh : public QXIntrusiveRefCounted {
   // Empties out and lists each triangle (once) with a portal edge to the
   // info's navmesh; whether any was found.
   bool CollectPortalTriangles(const QXNavmeshInfo& info, QXTArray<uint16_t>& out) const;
-  QXNavmeshInfo* GetNavmeshInfo() const { return m_navmeshInfo; }
+  // The back pointer; reports "Bad pNavmeshInfo pointer" when the navmesh
+  // info map knows this navmesh under another info.
+  QXNavmeshInfo* GetNavmeshInfo() const;
   void SetNavmeshInfo(QXNavmeshInfo* info) { m_navmeshInfo = info; }
   // Reports "Null pointer" when the navmesh has no cell.
   QXPathingCell* GetPathingCell() const;

@@ -94,11 +94,15 @@ bool QXNavmeshCastContext::ArcCast(const CastFunction& cast, const QXFastNavmesh
   NiPoint2 normal = rotate(arc.startNormal);
   NiPoint3 point = onCircle(normal);
   int k = 0;
+  bool blocked = false;
   while (float(k + 1) * kArcStep < turn && k < kArcSteps) {
     QXFastNavmeshEdgeLocation reached;
     if (!cast(current, point, reached)) {
+      // Blocked: the walk ends as one that ran out of steps, where it stopped.
       out = reached;
-      return false;
+      blocked = true;
+      k = kArcSteps;
+      break;
     }
     current = reached;
     const float dx = reached.point.x - point.x, dy = reached.point.y - point.y;
@@ -110,8 +114,9 @@ bool QXNavmeshCastContext::ArcCast(const CastFunction& cast, const QXFastNavmesh
     point = onCircle(normal);
     ++k;
   }
+  // All steps used (blocked, or no way out of the arc within a full turn).
   if (k == kArcSteps) {
-    out = current;
+    if (!blocked) out = current;
     return false;
   }
   return cast(current, onCircle(arc.endNormal), out);

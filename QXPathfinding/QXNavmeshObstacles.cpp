@@ -231,6 +231,10 @@ bool QXNavmesh::RemoveObstacleAt(uint32_t index, QXNavmeshObstacleScratch& scrat
   if (index >= count || !m_obstacles.GetAt(index)) return true;
   QXTSmartPointer<QXNavmeshObstacleCutRecord> removed = m_obstacles.GetAt(index);
   QXNavmeshObstacleCutter cutter;
+  // Whether a later obstacle has cut into the removed one's triangles. The
+  // depth marks on its own triangles do not tell: an obstacle without bounds
+  // triangles (it covers a whole navmesh piece) has none, however many later
+  // cuts went into the triangles it added; the records themselves do.
   bool dependent = false;
   for (uint32_t j = index + 1; !dependent && j < count; ++j) {
     const QXNavmeshObstacleCutRecord* later = m_obstacles.GetAt(j).Get();
@@ -253,8 +257,8 @@ bool QXNavmesh::RemoveObstacleAt(uint32_t index, QXNavmeshObstacleScratch& scrat
     dropWithdrawn(index);
   } else if (dependent) {
     // 3. Later cuts go into it: take them out with it, newest first, and cut
-    // them in again in their order. The list of their boxes grows with
-    // however many there are.
+    // them in again from the newest down. The list of their boxes grows
+    // with however many there are.
     QXTArray<QXTSmartPointer<QXNavmeshObstacle>> boxes;
     for (uint32_t j = count; j-- > index;) {
       QXTSmartPointer<QXNavmeshObstacleCutRecord> record = m_obstacles.GetAt(j);
@@ -266,7 +270,7 @@ bool QXNavmesh::RemoveObstacleAt(uint32_t index, QXNavmeshObstacleScratch& scrat
       m_obstacles.RemoveRange(j, 1);
     }
     dropWithdrawn(index);
-    for (uint32_t k = boxes.GetSize(); k-- > 0;) {
+    for (uint32_t k = 0; k < boxes.GetSize(); ++k) {
       if (boxes.GetAt(k)) cutter.Apply(*this, *boxes.GetAt(k), scratch);
     }
   } else if (removed->kind == QXNavmeshObstacleCutRecord::kApplied) {

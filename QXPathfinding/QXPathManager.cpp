@@ -282,7 +282,28 @@ void QXPathManager::Update() {
   }
   // Only this thread removes tasklets from the map, so they stay alive here.
   for (uint32_t i = 0; i < waiting.GetSize(); ++i) waiting[i]->ServeSubRequests();
+  WakeAnsweredTasklets();
   ProcessMessagesLocked();
+}
+
+void QXPathManager::WakeAnsweredTasklets() {
+  QXTArray<QXPathManagerTasklet*> ready;
+  {
+    QXReadLockHold guard(m_mapLock);
+    for (auto it = m_tasklets.Begin(); !it.IsEnd(); it.Next()) {
+      if ((*it.GetValue())->IsReadyToWake()) ready.Add(*it.GetValue());
+    }
+  }
+  QXTaskletManager* tasklets = QXTaskletManager::GetSingleton();
+  for (uint32_t i = 0; i < ready.GetSize(); ++i) {
+    QXPathManagerTasklet* tasklet = ready[i];
+    if (!tasklet->TakeWaiting()) continue;
+    QXTasklet handle(tasklet);
+    // A worker still letting go of its last run refuses it: the next update tries again.
+    if (m_group == nullptr || tasklets == nullptr || !tasklets->AddTasklet(m_group, &handle, false)) {
+      tasklet->SetWaiting();
+    }
+  }
 }
 
 QXPathManager::RequestRecord* QXPathManager::FindRecord(const QXPathingRequest* request) {

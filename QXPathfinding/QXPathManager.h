@@ -74,6 +74,9 @@ class QXPathManager {
   bool GetRecordState(uint32_t actorID, int32_t& state) const;
   uint32_t GetRequestsInFlight() const;
   uint32_t GetDeferredCount() const;
+  // The tasklet the request is built in, null when it is not in flight. It
+  // lives until the update processes its message.
+  QXPathManagerTasklet* FindTasklet(QXPathingRequest* request) const;
 
  private:
   struct Message {
@@ -94,7 +97,8 @@ class QXPathManager {
   // Into the map and the group; the tasklet is destroyed when it cannot be added.
   bool QueueTasklet(QXPathManagerTasklet* tasklet);
   bool IsInFlight(QXPathingRequest* request) const;
-  QXPathManagerTasklet* FindTasklet(QXPathingRequest* request) const;
+  // Queues again every waiting tasklet whose sub-requests are answered.
+  void WakeAnsweredTasklets();
   int AskTasklet(const QXTSmartPointer<QXPathingRequest>& request, const QXPathingGroundCheckTask& asked,
                  LocationList& out);
   void ProcessMessagesLocked();

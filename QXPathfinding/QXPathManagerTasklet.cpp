@@ -49,15 +49,16 @@ void QXPathManagerTasklet::Run() {
     return;
   }
   if (HasPendingSubRequest()) {
-    SetDeferred(true);
+    WaitForSubRequests();
   } else {
     m_solution = QXTSmartPointer<QXPathingSolution>(QXPathingSolution::Create());
     const bool built = QXPathing::BuildPath(m_request, m_solution);
     if (!m_askedPending && !HasNewSubRequests()) {
       const uint32_t status = built ? QXPathManagerMailbox::kSuccess : QXPathManagerMailbox::kFailure;
-      if (built) SetDeferred(false);
       m_mailbox.Get()->PostResult({int32_t(status), m_solution});
       m_manager.PostMessage(status, this);
+    } else {
+      WaitForSubRequests();
     }
   }
   m_manager.EndTaskletRun();
@@ -74,7 +75,6 @@ int QXPathManagerTasklet::AskSubRequest(const QXPathingGroundCheckTask& asked, L
     }
     if (!known.record.second.IsWithinDistance(asked.second, kMatchDistance)) continue;
     if (known.state == kPending) {
-      SetDeferred(true);
       m_askedPending = true;
       return kPending;
     }
@@ -87,9 +87,19 @@ int QXPathManagerTasklet::AskSubRequest(const QXPathingGroundCheckTask& asked, L
   added->record.request = m_request;
   m_subRequests.Add(added);
   m_newSubRequests.store(true, std::memory_order_release);
-  SetDeferred(true);
   m_askedPending = true;
   return kPending;
+}
+
+void QXPathManagerTasklet::WaitForSubRequests() {
+  // Not queued again: the run ends, the worker lets the tasklet go, and the
+  // path manager's update queues it once its sub-requests are answered.
+  SetDeferred(false);
+  m_waiting.store(true, std::memory_order_release);
+}
+
+bool QXPathManagerTasklet::IsReadyToWake() {
+  return m_waiting.load(std::memory_order_acquire) && !HasNewSubRequests() && !HasPendingSubRequest();
 }
 
 void QXPathManagerTasklet::ServeSubRequests() {

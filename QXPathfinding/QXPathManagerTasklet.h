@@ -1,8 +1,10 @@
 #pragma once
-// QXPathManagerTasklet: one background request: built on a tasklet worker,
-// run again while a sub-request it asked for (a ground check that needs
-// the physics world) waits to be served on the requester's thread. Made by
-// the path manager, destroyed when its message is processed.
+// QXPathManagerTasklet: one background request: built on a tasklet worker;
+// a run that meets a sub-request it asked for (a ground check that needs
+// the physics world) unanswered ends there, and the tasklet waits, out of
+// the workers' queue, until the path manager's update has served its
+// sub-requests and queues it again. Made by the path manager, destroyed when
+// its message is processed.
 
 #include <atomic>
 #include <cstdint>
@@ -41,6 +43,11 @@ class QXPathManagerTasklet : public QXWin32TaskletData {
   // clears the new-sub-requests flag. On the requester's thread.
   void ServeSubRequests();
   bool HasNewSubRequests() const { return m_newSubRequests.load(std::memory_order_acquire); }
+  // Whether the tasklet waits for sub-requests that are all answered now;
+  // TakeWaiting then ends the wait (false when another thread did).
+  bool IsReadyToWake();
+  bool TakeWaiting() { return m_waiting.exchange(false, std::memory_order_acq_rel); }
+  void SetWaiting() { m_waiting.store(true, std::memory_order_release); }
 
   const QXTSmartPointer<QXPathingRequest>& GetRequest() const { return m_request; }
   const QXTSmartPointer<QXPathingSolution>& GetSolution() const { return m_solution; }
@@ -53,6 +60,8 @@ class QXPathManagerTasklet : public QXWin32TaskletData {
     QXTArray<QXPathingLocation> answer;
   };
   bool HasPendingSubRequest();
+  // Ends this run without queueing the tasklet again; it waits to be woken.
+  void WaitForSubRequests();
 
   QXPathManager& m_manager;
   QXTSmartPointer<QXPathingRequest> m_request;
@@ -61,6 +70,8 @@ class QXPathManagerTasklet : public QXWin32TaskletData {
   QXSpinLock m_subRequestLock;
   QXTSmartPointer<QXPathManagerMailbox> m_mailbox;
   std::atomic<bool> m_newSubRequests{false};
+  // Waiting (out of the queue) for its sub-requests to be answered.
+  std::atomic<bool> m_waiting{false};
   // This run met a pending sub-request (the worker's own).
   bool m_askedPending = false;
 };

@@ -23,6 +23,19 @@ QXNavmeshInfo* LastPathInfo(const QXNavmeshInfoPath& path) {
   return path.m_nodes.IsEmpty() ? nullptr : path.m_nodes[path.m_nodes.GetSize() - 1];
 }
 
+// Whether a built path ends where the request wants to go: at a goal with no
+// fixed place wherever the builder ended it, else within the goal radius of
+// the goal position.
+bool EndsAtGoal(const QXPathingRequest& request, const QXPathingSolution& solution) {
+  const uint32_t count = solution.GetPathNodeCount();
+  if (count == 0) return false;
+  const QXPathingLocation& goal = request.m_goal.m_location;
+  if ((goal.m_flags & QXPathingLocation::kNoFixedPlace) != 0) return true;
+  const float radius = request.m_goal.GetRadius();
+  const NiPoint3 offset = solution.GetPathNode(count - 1)->m_location.m_position - goal.m_position;
+  return offset.SqrLength() <= radius * radius;
+}
+
 void CheckPrecomputed(const QXNavmeshInfo* info) {
   if (info == nullptr || (info->m_flags & QXNavmeshInfo::kFlagRoad) == 0) {
     ReportAssertionFailure(QX_PATHFIND_FILE, __LINE__, kNotPrecomputed);
@@ -58,6 +71,8 @@ bool QXPathing::BuildPath(QXTSmartPointer<QXPathingRequest> request, QXTSmartPoi
     ReportAssertionFailure(QX_PATHFIND_FILE, __LINE__, "Invalid Path");
     return false;
   }
+  // The path follower completes only a path that says it reaches the goal.
+  solution.Get()->m_reachesGoal = built && EndsAtGoal(*request.Get(), *solution.Get());
   return built;
 }
 

@@ -17,6 +17,7 @@
 #include "QXPathfinding/QXPathfindingSettings.h"
 #include "QXPathfinding/QXPathing.h"
 #include "QXPathfinding/QXPathingCellManager.h"
+#include "QXPathfinding/QXNavmeshObstacleCutRecord.h"
 #include "QXPathfinding/QXPathingLocation.h"
 
 namespace {
@@ -240,6 +241,13 @@ bool QXPathing::SumTriangleObstacleCosts(const QXNavmesh& navmesh, uint16_t tria
   for (uint32_t i = 0; i < doors.GetSize(); ++i) {
     float price = 0.0f;
     if (!doors.GetAt(i) || !evaluator->GetCost(*doors.GetAt(i), price)) return false;
+    cost += price;
+  }
+  // The obstacle whose cut made the triangle.
+  QXTSmartPointer<QXNavmeshObstacleCutRecord> cut;
+  if (navmesh.FindCutTriangleEntry(triangle, cut) && cut && cut->key) {
+    float price = 0.0f;
+    if (!evaluator->GetCost(*cut->key, price)) return false;
     cost += price;
   }
   return true;

@@ -4,6 +4,7 @@
 
 #include "QXCore/QXAssert.h"
 #include "QXMain/MessageHandler.h"
+#include "QXPathfinding/IQXDebugTextSink.h"
 #include "QXMain/Setting.h"
 #include "QXPathfinding/ActorAvoidanceManager.h"
 #include "QXPathfinding/QXNullPathingLog.h"
@@ -20,7 +21,17 @@ QXPathingRequest::QXPathingRequest()
       m_retryCount(uint16_t(QXPathfindingSettings::DefaultRetryCount().GetInt())),
       m_log(QXNullPathingLog::GetInstance()) {}
 
-QXPathingRequest::~QXPathingRequest() = default;
+QXPathingRequest::~QXPathingRequest() {
+  if (GetRefCount() != 0) ReportAssertionFailure("QXSystem\\QXTSmartPointer", 429, "Bad refcount");
+}
+
+void QXPathingRequest::Describe(IQXDebugTextSink& sink) const {
+  char text[kDescriptionRoom];
+  m_start.m_location.GetDescription(text, sizeof(text));
+  sink.AddFormattedLine(0, 1, "Origin: %s", text);
+  m_goal.m_location.GetDescription(text, sizeof(text));
+  sink.AddFormattedLine(0, 1, "Destination: %s", text);
+}
 
 uint32_t QXPathingRequest::GetTypeKey() const {
   static const uint32_t key = CalculatePathingTypeKey("QXPathingRequest");
@@ -87,6 +98,20 @@ bool QXPathingRequest::Save(QXPathingStreamWrite& stream) const {
 }
 
 bool QXPathingRequest::Load(QXPathingStreamRead& stream) {
+  // Read into a working copy so that a cut or bad stream leaves this request
+  // as it was; the copy starts from this one so that a stream without hide
+  // areas keeps the ones held.
+  QXPathingRequest loaded;
+  QXPathingRequest::CopyTo(&loaded);
+  const bool ok = loaded.LoadFields(stream);
+  if (ok) {
+    loaded.QXPathingRequest::CopyTo(this);
+    m_log = QXNullPathingLog::GetInstance();
+  }
+  return ok;
+}
+
+bool QXPathingRequest::LoadFields(QXPathingStreamRead& stream) {
   uint32_t hideCount = 0;
   if (!m_start.m_location.Load(stream) || !stream.ReadFloat(&m_start.m_heading) || !m_goal.Load(stream) ||
       !stream.ReadUInt32(&hideCount)) {
@@ -120,9 +145,7 @@ bool QXPathingRequest::Load(QXPathingStreamRead& stream) {
   for (uint32_t i = 0; i < formCount; ++i) {
     if (!stream.ReadFormRef(m_formList.GetData() + i)) return false;
   }
-  const bool ok = stream.ReadUInt32(&m_formListParameter);
-  m_log = QXNullPathingLog::GetInstance();
-  return ok;
+  return stream.ReadUInt32(&m_formListParameter);
 }
 
 void QXPathingRequest::GetEdgeCostParameters(EdgeCostParameters& out) const {

@@ -6,6 +6,7 @@
 // one thread, then read by one builder at a time. Hide areas, door filter
 // and extension are shared by copies.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Platform/Gamebryo/NiPoint3.h"
@@ -20,6 +21,7 @@
 #include "QXSystem/QXIntrusiveRefCounted.h"
 #include "QXSystem/QXTSmartPointer.h"
 
+class IQXDebugTextSink;
 class IQXPathingLog;
 class QXPathingStreamRead;
 class QXPathingStreamWrite;
@@ -65,8 +67,14 @@ class QXPathingRequest : public QXIntrusiveRefCounted {
   // Every field into destination (reported and nothing done for null).
   virtual void CopyTo(QXPathingRequest* destination) const;
   virtual bool Save(QXPathingStreamWrite& stream) const;
-  // False, with nothing allocated, for a count more than the bytes left hold.
+  // False, with nothing allocated, for a count more than the bytes left
+  // hold; a stream that is cut or bad leaves the request unchanged.
   virtual bool Load(QXPathingStreamRead& stream);
+  // Without effect in every request kind.
+  virtual void NoOperation() {}
+  // Two lines into sink: "Origin: ..." and "Destination: ..." with the start
+  // and goal locations' descriptions.
+  virtual void Describe(IQXDebugTextSink& sink) const;
 
   IQXPathingLog* GetLog() const { return m_log; }
   void SetLog(IQXPathingLog* log);
@@ -100,5 +108,9 @@ class QXPathingRequest : public QXIntrusiveRefCounted {
   QXTSmartPointer<QXPathingRequestExtension> m_extension;
 
  private:
+  static constexpr size_t kDescriptionRoom = 260;
+  // The stored fields in order, straight into this request.
+  bool LoadFields(QXPathingStreamRead& stream);
+
   IQXPathingLog* m_log;
 };

@@ -92,7 +92,10 @@ void QXPathingSolution::FindClosestPointWithinHeight(const NiPoint3& point, floa
   FindClosestPointOnPath(*this, &DistanceWithinHeight, point, start, outParam, outPoint);
 }
 
-QXPathingSolution::~QXPathingSolution() { Clear(); }
+QXPathingSolution::~QXPathingSolution() {
+  Clear();
+  if (GetRefCount() != 0) ReportAssertionFailure("QXSystem\\QXTSmartPointer", 429, "Bad refcount");
+}
 
 void QXPathingSolution::Clear() {
   MemoryContextTracker scope(kMemoryContext, true, QX_PATHING_SOLUTION_FILE, __LINE__);

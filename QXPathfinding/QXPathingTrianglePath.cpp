@@ -2,6 +2,7 @@
 // kind, the crossing points where an actor has room beside an edge, the
 // smoothing of each segment, and the two-node path of a wide straight line.
 
+#include <algorithm>
 #include <cmath>
 
 #include "QXCore/Memory/MemoryContextTracker.h"
@@ -21,6 +22,11 @@ namespace {
 
 constexpr float kShortestCrossingEdge = 0.1f;
 constexpr float kCandidateInset = 0.001f;
+// The candidates only look for a place with room beside the edge: a step
+// finer than a 256th of the edge finds nothing new, and a count per side
+// keeps a tiny (or not-a-number) radius from stepping without end.
+constexpr uint32_t kMostCandidatesPerSide = 256;
+constexpr float kLeastCandidateStep = 1.0f / float(kMostCandidatesPerSide);
 constexpr uint32_t kNodeArrayRoom = 32;
 const char* const kNullNavmeshes = "NULL navmesh pointers found in triangle path";
 
@@ -56,7 +62,8 @@ bool QXPathing::FindEdgeCrossingPoint(const QXFastNavmeshEdgeHandle& edge, float
   if (!navmesh.GetEdgeVertices(edge.triangle, uint32_t(edge.edge), a, b)) return false;
   const NiPoint3 e = b - a;
   const float length = e.Length();
-  if (length <= kShortestCrossingEdge) return false;
+  // An edge too short to cross, or a spacing that is not a number of units.
+  if (length <= kShortestCrossingEdge || !std::isfinite(spacing)) return false;
   const NiPoint3 normal = navmesh.GetTriangleNormal(edge.triangle);
   const NiPoint3 centre = navmesh.GetTriangleCenter(edge.triangle);
   QXEdgeFitTest test;
@@ -71,13 +78,17 @@ bool QXPathing::FindEdgeCrossingPoint(const QXFastNavmeshEdgeHandle& edge, float
   // Candidates: the preferred place, then one step below and one above it
   // in turn, then the rest of the longer side. A spacing of 0 or less has no
   // steps: only the preferred place is tried.
-  const float step = spacing / length;
+  const float step = std::max(spacing / length, kLeastCandidateStep);
   QXTArray<float, QXScrapArrayAllocator> candidates;
   candidates.Add(preferred);
-  if (step > 0.0f) {
+  if (spacing > 0.0f) {
     QXTArray<float, QXScrapArrayAllocator> below, above;
-    for (float t = preferred - step; t >= 0.0f; t -= step) below.Add(t);
-    for (float t = preferred + step; t <= 1.0f; t += step) above.Add(t);
+    for (uint32_t k = 1; k <= kMostCandidatesPerSide && preferred - float(k) * step >= 0.0f; ++k) {
+      below.Add(preferred - float(k) * step);
+    }
+    for (uint32_t k = 1; k <= kMostCandidatesPerSide && preferred + float(k) * step <= 1.0f; ++k) {
+      above.Add(preferred + float(k) * step);
+    }
     uint32_t i = 0;
     for (; i < below.GetSize() && i < above.GetSize(); ++i) {
       candidates.Add(below.GetAt(i));

@@ -226,7 +226,7 @@ void NavMeshAutoGenerationRun::Start(int32_t method) {
   if (cells.IsEmpty()) return;
   // 3.
   DropNavMeshSelection(true);
-  if (EditorNavMesh* set = EditorNavMesh::GetSingletonOrNull()) set->Clear(false);
+  DropNavMeshEditObjects();
   // 4.
   char savePath[260] = {};
   const QRNDataHandler* handler = QRNDataHandler::GetSingleton();
@@ -252,12 +252,13 @@ void NavMeshAutoGenerationRun::Start(int32_t method) {
     ForceFinalizeWorldSpace(world);
   }
   NavMeshGenerator::AutoGenerationActive = false;
-  // 8.
+  // 8. The auto-generated islands go before the save, so that it holds the
+  // run's whole result and nothing is left unsaved.
+  RunNavMeshPostGeneration(cells);
   NavMesh::SetSaveChecks(checks);
   if (path != nullptr) g_save(path);
   // 9.
-  RunNavMeshPostGeneration(cells);
-  RebuildCurrentCellEditorNavMesh();
+  ShowNavMeshesAfterFinalizing();
   std::snprintf(NavGenStatus::GetTextBuffer(), NavGenStatus::kTextSize, "Finished Navmesh Autogeneration");
   NavGenStatus::Restart();
 }

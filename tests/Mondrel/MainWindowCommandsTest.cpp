@@ -245,6 +245,8 @@ TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheM
                                          40550, 40566, 40569, 40608, 40640, 40767, 40940, 40775, 40766,
                                          // its check, Select Triangle and move to a new navmesh
                                          40568, 40594, 40757,
+                                         // removing the cell's navmeshes, the auto-generated mark, the islands
+                                         40562, 40696, 40697, 40942,
                                          // its path test kinds and path draw items, the player dialogue browser
                                          40595, 40597, 40641, 40596, 40604, 40614, 40616, 40652,
                                          40584, 40580, 40582, 40581, 40603, 40742};

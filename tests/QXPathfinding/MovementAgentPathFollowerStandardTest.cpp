@@ -10,13 +10,16 @@
 
 #include "MovementTestHost.h"
 #include "PathingTestWorld.h"
+#include "VisibilityTestSupport.h"
 #include "QXCore/AssertionCapture.h"
+#include "QXPathfinding/IMovementQueryActorAvoidance.h"
 #include "QXPathfinding/MovementMessageActivateDoor.h"
 #include "QXPathfinding/MovementMessageApproachingDoor.h"
 #include "QXPathfinding/MovementParameters.h"
 #include "QXPathfinding/MovementPlan.h"
 #include "QXPathfinding/MovementUpdateData.h"
 #include "QXPathfinding/PathManagerActionRecord.h"
+#include "QXPathfinding/QXPathing.h"
 #include "QXPathfinding/QXPathingDebugRenderer.h"
 #include "QXPathfinding/QXTPathingFactory.h"
 
@@ -526,6 +529,177 @@ TEST(MovementAgentPathFollowerStandard, WalksATwoNavmeshPathToItsEndWhileOthersA
   EXPECT_LT(updates, 400);
   EXPECT_GT(answers.load(), 0);
   EXPECT_TRUE(capture.Reports().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MovementAgentPathFollowerStandard, APathBuiltToTheGoalIsFollowedToComplete) {
+  AssertionCapture capture;
+  struct Case {
+    const char* name;
+    NiPoint3 start, goal;
+    bool lShaped;  // only the bottom row and the left column of the grid
+  };
+  const Case cases[] = {
+      {"straight across", {50, 150, 0}, {550, 150, 0}, false},
+      {"diagonal", {50, 50, 0}, {550, 550, 0}, false},
+      {"round the corner of an L", {50, 550, 0}, {550, 50, 0}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FollowerHost host(true);
+    PathingTestWorld world;
+    world.Add(1, [&c](TestNavmesh& mesh) {
+      if (c.lShaped) {
+        mesh.BuildQuadMask(6, [](uint32_t i, uint32_t j) { return i == 0 || j == 0; });
+      } else {
+        mesh.BuildQuadGrid(6);
+      }
+    });
+    TestCellManager cells;
+    host.request.Get()->m_actorRadius = 10.0f;
+    host.request.Get()->m_start.m_location = world.At(0, c.start);
+    host.request.Get()->m_goal.m_location = world.At(0, c.goal);
+    QXTSmartPointer<QXPathingSolution> path(QXPathingSolution::Create());
+    ASSERT_TRUE(QXPathing::BuildPath(host.request, path));
+    EXPECT_TRUE(path->ReachesGoal());
+    host.state.m_position = c.start;
+    const NiPoint3 ahead = path->GetPathNode(1)->m_location.m_position - c.start;
+    host.state.m_angles = {0, 0, std::atan2(ahead.x, ahead.y)};
+    host.follower->SetNewPath(host.request, path);
+    int updates = 0;
+    while (!host.follower->IsFinished() && updates < 1000) {
+      // The actor moves as planned and turns at once to the heading asked.
+      const MovementPlan plan = host.Plan();
+      Drive(host, plan);
+      if (plan.angleWeight > 0.0f && std::fabs(plan.angles.z) < 10.0f) host.state.m_angles.z = plan.angles.z;
+      ++updates;
+    }
+    EXPECT_EQ(host.follower->GetState(), 9u);
+    EXPECT_TRUE(host.follower->IsComplete());
+    EXPECT_LT((host.state.m_position - c.goal).Length(), 40.0f);
+  }
+  // A path that stops short of its goal (its last section) ends in state 12, not Complete.
+  FollowerHost host(true);
+  QXTSmartPointer<QXPathingSolution> shortPath = FollowerHost::Path({0, 100}, false);
+  host.Place(0);
+  host.follower->SetNewPath(host.request, shortPath);
+  for (int updates = 0; !host.follower->IsFinished() && updates < 400; ++updates) Drive(host, host.Plan());
+  EXPECT_EQ(host.follower->GetState(), 12u);
+  EXPECT_TRUE(capture.Reports().empty());
+}
+
+TEST(MovementAgentPathFollowerStandard, ANewRequestKeepsItsStartHeadingUnlessAConnectedGoalCannotBeTurnedTo) {
+  // The actor at (0, 60) heading +Y at speed 200; the goal 20 to its side,
+  // inside its turning circle.
+  PathingTestWorld world;
+  world.Add(0x21, [](TestNavmesh& mesh) { mesh.BuildQuadGrid(2, 100.0f, 0.0f, -100.0f); });
+  world.Add(0x22, [](TestNavmesh& mesh) { mesh.BuildQuadGrid(2, 100.0f, 0.0f, 500.0f); });
+  world.Add(0x23, [](TestNavmesh& mesh) { mesh.BuildQuadGrid(2, 100.0f, 0.0f, 900.0f); });
+  const uint32_t linked[1] = {0x22};
+  world.infos[0]->SetAdjacency(linked, 1, nullptr, 0);
+  struct Case {
+    const char* name;
+    int goalMesh;   // -1: no navmesh
+    bool kept;
+  };
+  const Case cases[] = {{"the same navmesh", 0, false},
+                        {"a navmesh it links to", 1, false},
+                        {"a navmesh it does not link to", 2, true},
+                        {"a goal without a navmesh", -1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FollowerHost host(true);
+    host.state.m_location = world.At(0, {0, 60, 0});
+    host.state.m_position = {0, 60, 0};
+    host.state.m_angles = {0, 0, 0};
+    host.state.m_speed = 200.0f;
+    host.request.Get()->m_goal.m_location = c.goalMesh < 0 ? QXPathingLocation() : world.At(c.goalMesh, {20, 60, 0});
+    host.request.Get()->m_goal.m_location.m_position = {20, 60, 0};
+    host.request.Get()->m_start.m_location.m_ownerByte = 1;
+    host.follower->SetNewRequest(host.request);
+    EXPECT_EQ(host.request.Get()->m_start.m_location.m_ownerByte, c.kept ? 1 : 0);
+  }
+}
+
+TEST(MovementAgentPathFollowerStandard, AStartIdleOnAPathNoLongerThanTheActorsReachIsChosenStanding) {
+  // The actor (radius 150, standing, with speed data) facing back along the
+  // path; it turns in place first, with a start idle. Paths past the short
+  // path limit (twice the request's actor radius, 70) only.
+  struct Case {
+    std::initializer_list<float> nodes;
+    bool moving;
+  };
+  const Case cases[] = {{{0, 100, 200, 300}, true}, {{0, 100}, false}, {{0, 150}, false}, {{0, 160}, true}};
+  for (const Case& c : cases) {
+    const float length = *(c.nodes.end() - 1);
+    FollowerHost host(true);
+    TestQueryState facing;
+    host.registry.RegisterInterface("IMovementQueryState", &facing);
+    ScriptedSelectIdle idles;
+    MovementIdleInfo idle;
+    idle.eventName = "IdleTurn";
+    idles.m_candidates.push_back(idle);
+    host.registry.RegisterInterface("IMovementSelectIdle", &idles);
+    host.registry.RegisterInterface("CurrentMovementState", &host.state);
+    host.state.m_radius = 150.0f;
+    host.Place(0, 3.0f);
+    host.request.Get()->m_goal.m_location.m_position = {0, length, 0};
+    host.follower->SetNewPath(host.request, FollowerHost::Path(c.nodes));
+    host.Plan();
+    ASSERT_GE(idles.m_selects, 1) << length;
+    EXPECT_EQ(idles.m_context.endVelocity.y > 0.0f, c.moving) << length;
+  }
+}
+
+// The nearby actors an owner's avoidance hands out.
+class ListedActors : public IMovementQueryActorAvoidance {
+ public:
+  bool IsActorNear(float) const override { return false; }
+  bool AddMovingObstacles(QXTArray<MovementMovingCircle>& obstacles) const override {
+    obstacles.Clear(false);
+    for (const MovementMovingCircle& actor : m_actors) obstacles.Add(actor);
+    return !m_actors.empty();
+  }
+  std::vector<MovementMovingCircle> m_actors;
+};
+
+TEST(MovementAgentPathFollowerStandard, AnActorAboutToBeMetOnThePathVetoesTurningFirst) {
+  // Standing with speed data, facing back along the path: it turns in place
+  // first (state 3) unless moving off would meet another actor within the
+  // collision time; then it follows at once (state 4).
+  struct Case {
+    const char* name;
+    bool avoidance;
+    NiPoint3 centre, velocity;
+    uint32_t state;
+  };
+  const Case cases[] = {
+      {"nobody near", true, {5000, 5000, 0}, {0, 0, 0}, 3u},
+      {"an actor coming down the path", true, {0, 60, 0}, {0, -100, 0}, 4u},
+      {"the same without avoidance", false, {0, 60, 0}, {0, -100, 0}, 3u},
+      {"an actor far ahead walking away", true, {0, 900, 0}, {0, 100, 0}, 3u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FollowerHost host(true);
+    TestQueryState facing;
+    host.registry.RegisterInterface("IMovementQueryState", &facing);
+    ListedActors actors;
+    MovementMovingCircle actor;
+    actor.centre = c.centre;
+    actor.radius = 20.0f;
+    actor.velocity = c.velocity;
+    actors.m_actors.push_back(actor);
+    host.registry.RegisterInterface("IMovementQueryActorAvoidance", &actors);
+    host.state.m_avoidance = c.avoidance;
+    host.Place(0, 3.0f);
+    host.follower->SetNewPath(host.request, host.path);
+    host.Plan();
+    EXPECT_EQ(host.follower->GetState(), c.state);
+  }
 }
 
 }  // namespace

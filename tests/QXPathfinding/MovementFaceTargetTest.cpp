@@ -64,4 +64,23 @@ TEST(MovementFaceTarget, FacingToleranceAndStreaming) {
   EXPECT_EQ(loaded.m_tolerance, 0.25f);
 }
 
+TEST(MovementFaceTarget, AHugeOrMissingHeadingAnswersAtOnce) {
+  TestMovementState state;
+  MovementFaceTarget target;
+  target.m_kind = MovementFaceTarget::kHeading;
+  target.m_tolerance = 0.3f;
+  struct Case {
+    float actor, heading;
+    bool facing;
+  };
+  // FLT_MAX and its kin: a turn of 2 pi no longer changes such a float.
+  const Case cases[] = {{-FLT_MAX, 0.0f, false}, {0.0f, FLT_MAX, false}, {NAN, 0.0f, false},
+                        {0.1f + 8.0f * 3.14159265f, 0.0f, true}};
+  for (const Case& c : cases) {
+    state.m_angles = {0, 0, c.actor};
+    target.m_heading = c.heading;
+    EXPECT_EQ(target.IsFacing(state), c.facing) << c.actor << " " << c.heading;
+  }
+}
+
 }  // namespace

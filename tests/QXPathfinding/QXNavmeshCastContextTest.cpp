@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -248,6 +249,47 @@ TEST(QXNavmeshCastContext, ArcCastsWalkTheTurnInChordsAndStopAtWhatTheActorMayNo
     }
   }
   EXPECT_TRUE(capture.m_reports.empty());
+}
+
+TEST(QXNavmeshCastContext, ABlockedChordEndsTheArcAsOneOutOfStepsWhereItStopped) {
+  // A three-quarter turn (18 chords of 15 degrees and the last) cast with a
+  // callback: it reaches every target but refuses the chord of the blocked step.
+  QXNavmeshMath::Circle circle;
+  circle.x = 0.0f;
+  circle.y = 0.0f;
+  circle.radius = 100.0f;
+  QXNavmeshCastArc arc;
+  arc.startNormal = NiPoint2(1, 0);
+  arc.endNormal = NiPoint2(0, -1);
+  arc.counterClockwise = true;
+  QXFastNavmeshEdgeLocation start;
+  start.point = NiPoint3(100, 0, 0);
+  struct Case {
+    int blockedAt;  // the chord refused (-1: none)
+    bool reached;
+    int chords;     // chords cast
+  };
+  const Case cases[] = {{-1, true, 18}, {0, false, 1}, {5, false, 6}, {17, false, 18}};
+  for (const Case& c : cases) {
+    int chords = 0;
+    const auto cast = [&c, &chords](const QXFastNavmeshEdgeLocation&, const NiPoint3& to,
+                                    QXFastNavmeshEdgeLocation& reached) {
+      const bool open = chords != c.blockedAt;
+      ++chords;
+      reached.point = open ? to : to * 0.5f;  // a refused chord stops half way
+      return open;
+    };
+    QXFastNavmeshEdgeLocation out;
+    EXPECT_EQ(QXNavmeshCastContext::ArcCast(cast, start, circle, arc, out), c.reached) << c.blockedAt;
+    EXPECT_EQ(chords, c.chords) << c.blockedAt;
+    if (c.reached) {
+      EXPECT_NEAR(out.point.x, 0.0f, 1e-3f);
+      EXPECT_NEAR(out.point.y, -100.0f, 1e-3f);
+    } else {
+      // Where the refused chord stopped: half way to its target, 50 from the centre.
+      EXPECT_NEAR(std::sqrt(out.point.x * out.point.x + out.point.y * out.point.y), 50.0f, 1e-2f) << c.blockedAt;
+    }
+  }
 }
 
 }  // namespace

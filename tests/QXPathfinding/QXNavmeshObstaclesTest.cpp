@@ -138,11 +138,64 @@ TEST(QXNavmesh, RemovingAnOldObstacleUnderManyLaterOnesReappliesThemAll) {
   mesh.RemoveObstacle(*boxes[0], scratch);
   EXPECT_EQ(mesh.GetObstacleCount(), 120u);
   EXPECT_EQ(mesh.FindObstacle(*boxes[0]), -1);
-  EXPECT_EQ(mesh.GetObstacle(0)->key.Get(), boxes[1].Get());
+  // They are cut in again from the newest down.
+  EXPECT_EQ(mesh.GetObstacle(0)->key.Get(), boxes[120].Get());
+  EXPECT_EQ(mesh.GetObstacle(119)->key.Get(), boxes[1].Get());
   mesh.RemoveAllObstacles();
   EXPECT_EQ(mesh.GetVertexCount(), vertices);
   EXPECT_EQ(mesh.GetTriangleCount(), triangles);
   for (uint32_t t = 0; t < triangles; ++t) EXPECT_EQ(mesh.GetTriangle(t)->flags, 0u) << t;
+  EXPECT_TRUE(capture.m_reports.empty());
+}
+
+// The enabled triangles of the mesh whose XY outline holds the point (a
+// point on an edge counts for neither side).
+uint32_t EnabledTrianglesOver(const QXNavmesh& mesh, float x, float y) {
+  uint32_t count = 0;
+  for (uint32_t t = 0; t < mesh.GetTriangleCount(); ++t) {
+    const QXNavmeshTriangle& triangle = *mesh.GetTriangle(t);
+    if ((triangle.flags & QXNavmeshTriangle::kDisabled) != 0) continue;
+    float sides[3];
+    for (uint32_t e = 0; e < 3; ++e) {
+      const NiPoint3& a = *mesh.GetVertex(triangle.vertices[e]);
+      const NiPoint3& b = *mesh.GetVertex(triangle.vertices[(e + 1) % 3]);
+      sides[e] = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+    }
+    const bool left = sides[0] > 0 && sides[1] > 0 && sides[2] > 0;
+    const bool right = sides[0] < 0 && sides[1] < 0 && sides[2] < 0;
+    if (left || right) ++count;
+  }
+  return count;
+}
+
+TEST(QXNavmesh, RemovingAnObstacleThatALaterOneCutIntoLeavesTheLaterOneCut) {
+  PathingReportCapture capture;
+  // One square: the first box covers both its triangles and has no neighbour
+  // to bound it, so nothing marks its own triangles with a depth; the second
+  // box cuts only into the triangles the first one added.
+  PathingTestWorld world;
+  TestNavmesh& mesh = world.Add(1, [](TestNavmesh& m) { m.BuildQuadGrid(1); });
+  QXNavmeshObstacleScratch scratch;
+  const auto first = MakeObstacleBox({50, 50, 0}, {-10, -10, 0}, {10, 10, 50});
+  const auto second = MakeObstacleBox({75, 50, 0}, {-5, -5, 0}, {5, 5, 50});
+  ASSERT_TRUE(mesh.ApplyObstacle(*first, scratch));
+  ASSERT_TRUE(mesh.GetObstacle(0)->boundsTriangles.IsEmpty());
+  EXPECT_EQ(mesh.GetObstacleDepth(*mesh.GetObstacle(0)), 0u);
+  ASSERT_TRUE(mesh.ApplyObstacle(*second, scratch));
+  EXPECT_EQ(EnabledTrianglesOver(mesh, 75, 50), 0u);
+  EXPECT_EQ(EnabledTrianglesOver(mesh, 47, 52), 0u);
+  EXPECT_TRUE(mesh.RemoveObstacle(*first, scratch));
+  // The first box's ground is open again; the second's stays cut out, and
+  // every other point lies on one triangle only.
+  EXPECT_EQ(EnabledTrianglesOver(mesh, 47, 52), 1u);
+  EXPECT_EQ(EnabledTrianglesOver(mesh, 75, 50), 0u);
+  for (const auto& [x, y] : {std::pair{30.0f, 20.0f}, std::pair{90.0f, 80.0f}, std::pair{65.0f, 30.0f}}) {
+    EXPECT_EQ(EnabledTrianglesOver(mesh, x, y), 1u) << x << " " << y;
+  }
+  ASSERT_EQ(mesh.GetObstacleCount(), 1u);
+  EXPECT_EQ(mesh.GetObstacle(0)->key.Get(), second.Get());
+  mesh.RemoveAllObstacles();
+  EXPECT_EQ(mesh.GetTriangleCount(), 2u);
   EXPECT_TRUE(capture.m_reports.empty());
 }
 

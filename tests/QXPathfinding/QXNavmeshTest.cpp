@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "NavmeshTestSupport.h"
+#include "PathingTestWorld.h"
 #include "QXCore/AssertionCapture.h"
 #include "QXPathfinding/FindTriangleForLocationFilter.h"
 #include "QXPathfinding/QXNavmeshSearchLockGuard.h"
@@ -186,6 +187,27 @@ TEST(QXNavmesh, TheSearchLockGuardHoldsTheLockForReading) {
     EXPECT_EQ(GetNavmeshSearchLock().GetState(), 2u);
   }
   EXPECT_EQ(GetNavmeshSearchLock().GetState(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QXNavmesh, TheInfoItPointsBackToMustBeTheOneTheMapKnows) {
+  PathingReportCapture capture;
+  PathingTestWorld world;
+  TestNavmesh& mesh = world.Add(1, [](TestNavmesh& m) { m.BuildQuadGrid(1); });
+  EXPECT_EQ(mesh.GetNavmeshInfo(), world.infos[0].get());
+  EXPECT_EQ(capture.Count("Bad pNavmeshInfo pointer"), 0);
+  // Another info than the map's, and none (a navmesh not yet bound).
+  QXNavmeshInfo stray;
+  mesh.SetNavmeshInfo(&stray);
+  EXPECT_EQ(mesh.GetNavmeshInfo(), &stray);
+  EXPECT_EQ(capture.Count("Bad pNavmeshInfo pointer"), 1);
+  mesh.SetNavmeshInfo(nullptr);
+  EXPECT_EQ(mesh.GetNavmeshInfo(), nullptr);
+  EXPECT_EQ(capture.Count("Bad pNavmeshInfo pointer"), 1);
+  mesh.SetNavmeshInfo(world.infos[0].get());
 }
 
 }  // namespace

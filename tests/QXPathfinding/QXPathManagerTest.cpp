@@ -327,4 +327,71 @@ TEST_F(QXPathManagerTest, AWorkersBuildThatNeedsARaycastRunsAgainOnceTheUpdateAn
   EXPECT_EQ(State(8), QXPathManager::kSucceeded);
 }
 
+// "Builds" requests of its own kind by asking the path manager for one
+// sub-path (start to goal); it makes no path, and keeps the number of its
+// builds and the answer of the last.
+class AskingBuilder : public IPathBuilderFactoryBase {
+ public:
+  static constexpr uint32_t kTypeKey = 0x7E57A5C0u;
+  bool Build(QXTSmartPointer<QXPathingRequest> request, QXTSmartPointer<QXPathingSolution>) const override {
+    ++m_builds;
+    QXPathManager::LocationList out;
+    const int code = QXPathManagerAccess::Get().GetPathManager()->RequestSubPath(
+        request, request.Get()->m_start.m_location, request.Get()->m_goal.m_location, out);
+    m_lastAnswer = code;
+    return false;
+  }
+  mutable std::atomic<int> m_builds{0};
+  mutable std::atomic<int> m_lastAnswer{-1};
+};
+
+class AskingRequest : public QXPathingRequest {
+ public:
+  uint32_t GetTypeKey() const override { return AskingBuilder::kTypeKey; }
+};
+
+TEST_F(QXPathManagerTest, ATaskletWaitingForASubRequestLeavesTheQueueUntilTheUpdateAnswersIt) {
+  PathingTestWorld world;
+  world.Add(1, [](TestNavmesh& m) { m.BuildQuadGrid(3); });
+  const QXPathingLocation answer = world.At(0, {150, 150, 0});
+  AnsweringRaycast raycasts;
+  AnsweringRaycast::s_answer = &answer;
+  AskingBuilder builder;
+  GetPathBuilderRegistry().RegisterFactory(AskingBuilder::kTypeKey, &builder);
+  QXTSmartPointer<QXPathingRequest> request(new AskingRequest);
+  request.Get()->m_actorID = 9;
+  request.Get()->m_start.m_location = world.At(0, {50, 50, 0});
+  request.Get()->m_goal.m_location = world.At(0, {250, 250, 0});
+  QXTSmartPointer<QXPathManagerMailbox> mailbox(new QXPathManagerMailbox);
+  ASSERT_TRUE(Manager().BuildPath(request, mailbox, true));
+  QXPathManagerTasklet* tasklet = Manager().FindTasklet(request.Get());
+  ASSERT_NE(tasklet, nullptr);
+  // The first run asks and ends; the workers then hold the tasklet no more
+  // (a tasklet run again and again stays queued all the while).
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while ((builder.m_builds.load() == 0 || tasklet->GetGroup() != nullptr) && std::chrono::steady_clock::now() < end) {
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(builder.m_builds.load(), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(tasklet->GetGroup(), nullptr);
+  EXPECT_TRUE(tasklet->HasNewSubRequests());
+  EXPECT_EQ(builder.m_lastAnswer.load(), QXPathManagerTasklet::kPending);
+  QXPathManagerMailbox::Result result;
+  EXPECT_FALSE(mailbox.Get()->PopResult(result));
+  // The update answers the sub-request and queues the tasklet; its second build gets the answer.
+  bool posted = false;
+  while (!posted && std::chrono::steady_clock::now() < end) {
+    Manager().Update();
+    posted = mailbox.Get()->PopResult(result);
+  }
+  ASSERT_TRUE(posted);
+  EXPECT_EQ(result.status, QXPathManagerMailbox::kFailure);
+  EXPECT_EQ(builder.m_builds.load(), 2);
+  EXPECT_EQ(builder.m_lastAnswer.load(), QXPathManagerTasklet::kAnswered);
+  EXPECT_EQ(AnsweringRaycast::s_searches.load(), 1);
+  EXPECT_TRUE(Drain());
+  GetPathBuilderRegistry().Remove(AskingBuilder::kTypeKey);
+}
+
 }  // namespace

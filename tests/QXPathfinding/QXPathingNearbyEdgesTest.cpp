@@ -8,6 +8,7 @@
 #include "QXPathfinding/QXFastNavmeshEdgeLocation.h"
 #include "QXPathfinding/QXNavmeshInfoEdgeLocation.h"
 #include "QXPathfinding/QXNavmeshObstacle.h"
+#include "QXPathfinding/QXNavmeshObstacleCutter.h"
 #include "QXPathfinding/QXPathingCellManager.h"
 
 namespace {
@@ -134,12 +135,17 @@ TEST(QXPathing, TheRankedBoundarySearchPutsEdgesInTheHeightWindowFirst) {
   EXPECT_TRUE(capture.m_reports.empty());
 }
 
+// A door costs its ID (0 refuses); an obstacle costs its box's height (one over 40 high refuses).
 class DoorPrices : public IQXNavmeshObstacleCostEvaluator {
  public:
   bool GetCost(const QXPathingDoor& door, float& cost) const override {
     const auto& test = static_cast<const TestPathingDoor&>(door);
     cost = float(test.m_id);
     return test.m_id != 0;
+  }
+  bool GetCost(const QXNavmeshObstacle& obstacle, float& cost) const override {
+    cost = obstacle.m_localMaximum.z - obstacle.m_localMinimum.z;
+    return cost <= 40.0f;
   }
 };
 
@@ -160,6 +166,32 @@ TEST(QXPathing, TheClosedDoorsOfATriangleAddTheirPrices) {
   auto* refused = new TestPathingDoor;
   mesh.AddClosedDoor(QXTSmartPointer<QXPathingDoor>(refused), box.Get());
   EXPECT_FALSE(QXPathing::SumTriangleObstacleCosts(mesh, 0, prices, cost));
+}
+
+TEST(QXPathing, ATriangleCutAroundAnObstacleAddsTheObstaclesPrice) {
+  PathingReportCapture capture;
+  NearbyWorld world;
+  TestNavmesh& mesh = world.Add(1, [](TestNavmesh& m) { m.BuildQuadGrid(2); });
+  const uint32_t before = mesh.GetTriangleCount();
+  QXNavmeshObstacleScratch scratch;
+  const auto box = MakeObstacleBox({50, 50, 0}, {-10, -10, 0}, {10, 10, 30});
+  ASSERT_TRUE(mesh.ApplyObstacle(*box, scratch));
+  ASSERT_GT(mesh.GetTriangleCount(), before);
+  const QXTSmartPointer<IQXNavmeshObstacleCostEvaluator> prices(new DoorPrices);
+  // A triangle the cut made costs the box's height; one far from it costs nothing.
+  float cost = 1.0f;
+  EXPECT_TRUE(QXPathing::SumTriangleObstacleCosts(mesh, uint16_t(before), prices, cost));
+  EXPECT_EQ(cost, 31.0f);
+  cost = 1.0f;
+  EXPECT_TRUE(QXPathing::SumTriangleObstacleCosts(mesh, uint16_t(before - 1), prices, cost));
+  EXPECT_EQ(cost, 1.0f);
+  // A refused obstacle refuses the triangle.
+  mesh.RemoveAllObstacles();
+  const auto tall = MakeObstacleBox({50, 50, 0}, {-10, -10, 0}, {10, 10, 60});
+  ASSERT_TRUE(mesh.ApplyObstacle(*tall, scratch));
+  EXPECT_FALSE(QXPathing::SumTriangleObstacleCosts(mesh, uint16_t(before), prices, cost));
+  mesh.RemoveAllObstacles();
+  EXPECT_TRUE(capture.m_reports.empty());
 }
 
 }  // namespace

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <set>
+#include <string>
+#include <vector>
 #include <utility>
 
 #include "NavmeshTestSupport.h"
 #include "QXPathfinding/ActorAvoidanceManager.h"
+#include "QXPathfinding/IQXDebugTextSink.h"
+#include "QXPathfinding/QXPathingSolution.h"
 #include "QXPathfinding/QXNullPathingLog.h"
 #include "QXPathfinding/QXTPathingFactory.h"
 
@@ -135,6 +141,79 @@ TEST(QXPathingRequest, CopiesShareTheCountedPartsAndSavesRoundTrip) {
   huge.m_bytes.replace(formCount, 4, std::string("\xff\xff\xff\x7f", 4));
   EXPECT_FALSE(plain.Load(huge));
   EXPECT_EQ(capture.Count("Pathing request: form list count 2147483647 is more than the data holds"), 1);
+}
+
+TEST(QXPathingRequest, ACutStreamLeavesTheRequestAsItWas) {
+  PathingReportCapture capture;
+  QXPathingRequest saved;
+  saved.m_hideAreas = new QXNavmeshHideAreas;
+  saved.m_hideAreas->m_entries.Add(QXNavmeshHideAreas::Entry());
+  saved.m_start.m_location.m_position = {10, 20, 30};
+  saved.m_start.m_heading = 1.5f;
+  saved.m_goal.SetRadius(50);
+  saved.m_actorRadius = 12;
+  saved.m_formList.Add(0x99);
+  MemoryStream stream;
+  ASSERT_TRUE(saved.Save(stream));
+  // The request read into holds other values in every field the stream has.
+  QXPathingRequest target;
+  target.m_start.m_location.m_position = {-1, -2, -3};
+  target.m_start.m_heading = -0.5f;
+  target.m_goal.SetRadius(7);
+  target.m_actorRadius = 99;
+  target.m_formList.Add(0x11);
+  target.m_formList.Add(0x12);
+  MemoryStream before;
+  ASSERT_TRUE(target.Save(before));
+  for (size_t length = 0; length < stream.m_bytes.size(); ++length) {
+    MemoryStream cut;
+    cut.m_bytes = stream.m_bytes.substr(0, length);
+    EXPECT_FALSE(target.Load(cut)) << length;
+    MemoryStream after;
+    ASSERT_TRUE(target.Save(after));
+    ASSERT_EQ(after.m_bytes, before.m_bytes) << "cut at " << length;
+  }
+  stream.m_read = 0;
+  ASSERT_TRUE(target.Load(stream));
+  EXPECT_EQ(target.m_actorRadius, 12.0f);
+  EXPECT_EQ(target.m_hideAreas.Get()->m_entries.GetSize(), 1u);
+}
+
+// Keeps the lines a request describes itself with.
+class LineSink : public IQXDebugTextSink {
+ public:
+  void AddFormattedLine(int first, int second, const char* format, ...) override {
+    char text[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    m_lines.push_back(std::to_string(first) + " " + std::to_string(second) + " " + text);
+  }
+  std::vector<std::string> m_lines;
+};
+
+TEST(QXPathingRequest, DescribesItsOriginAndDestinationAndReportsABadRefcount) {
+  PathingReportCapture capture;
+  QXPathingRequest request;
+  request.m_start.m_location.m_position = {1, 2, 3};
+  request.m_goal.m_location.m_position = {4, 5, 6};
+  char origin[260], destination[260];
+  request.m_start.m_location.GetDescription(origin, sizeof origin);
+  request.m_goal.m_location.GetDescription(destination, sizeof destination);
+  LineSink sink;
+  request.NoOperation();
+  request.Describe(sink);
+  EXPECT_EQ(sink.m_lines, (std::vector<std::string>{std::string("0 1 Origin: ") + origin,
+                                                    std::string("0 1 Destination: ") + destination}));
+  EXPECT_EQ(capture.Count("Bad refcount"), 0);
+  auto* held = new QXPathingRequest;
+  ++*held->GetRefCountWord();
+  delete held;
+  auto* solution = new QXPathingSolution;
+  ++*solution->GetRefCountWord();
+  delete solution;
+  EXPECT_EQ(capture.Count("Bad refcount"), 2);
 }
 
 // Lets every owner avoid every actor but those it lists.

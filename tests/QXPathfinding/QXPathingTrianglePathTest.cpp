@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "PathingTestWorld.h"
@@ -147,6 +148,54 @@ TEST(QXPathing, CrossingPointsAreTriedFromThePreferredPlaceOutward) {
   QXFastNavmeshTriLocation out;
   EXPECT_FALSE(QXPathing::FindEdgeCrossingPoint(QXFastNavmeshEdgeHandle(), 0.5f, 10, out));
   EXPECT_EQ(capture.m_reports, (std::vector<std::string>{"Invalid Edge handle"}));
+}
+
+bool HasNodeBeside(const QXPathingSolution& solution, float x, float tolerance) {
+  for (uint32_t i = 0; i < solution.GetPathNodeCount(); ++i) {
+    if (std::fabs(solution.GetPathNode(i)->m_location.m_position.x - x) < tolerance) return true;
+  }
+  return false;
+}
+
+TEST(QXPathing, ATinyOrHugeRadiusOnALongBorderEdgeEndsAtOnce) {
+  PathingReportCapture capture;
+  // Three 10000-unit squares, water in the middle: both border edges are 10000 long.
+  struct Case {
+    float radius;
+    bool path;
+  };
+  const Case cases[] = {{1e-9f, true},     {3e-6f, true},       {1e-5f, true},
+                        {3000.0f, true},   {5e8f, false},       {INFINITY, false},
+                        {NAN, false}};
+  for (const Case& c : cases) {
+    PathingTestWorld world;
+    TestNavmesh& mesh = world.Add(1, [](TestNavmesh& m) { m.BuildQuadStrip(3, 10000.0f); });
+    for (uint32_t t = 2; t < 4; ++t) mesh.GetTriangle(t)->flags |= QXNavmeshTriangle::kWater;
+    QXFastNavmeshEdgeHandle border;
+    border.navmesh = &mesh;
+    border.triangle = 0;
+    border.edge = 1;
+    const auto began = std::chrono::steady_clock::now();
+    QXFastNavmeshTriLocation crossing;
+    EXPECT_EQ(QXPathing::FindEdgeCrossingPoint(border, 0.5f, c.radius, crossing), c.path) << c.radius;
+    QXTriLocationArray triangles;
+    QXEdgeHandleArray edges;
+    StripPath(mesh, 3, triangles, edges);
+    QXTSmartPointer<QXPathingRequest> request(QXPathingRequest::Create());
+    request->m_actorRadius = c.radius;
+    QXTSmartPointer<QXPathingSolution> solution(QXPathingSolution::Create());
+    const bool built = QXPathing::BuildDetailedPath(*request, *solution, world.At(0, {2500, 5000, 0}),
+                                                    {27500, 5000, 0}, triangles, edges);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    EXPECT_LT(seconds, 2.0) << c.radius;
+    if (std::isfinite(c.radius)) EXPECT_EQ(built, c.path) << c.radius;
+    if (!c.path) continue;
+    // Cut at both borders: a crossing point beside each, and the goal reached.
+    const float beside = std::max(c.radius, 10.0f) + 10.0f;
+    EXPECT_TRUE(HasNodeBeside(*solution, 10000 - c.radius, beside)) << c.radius;
+    EXPECT_TRUE(HasNodeBeside(*solution, 20000 + c.radius, beside)) << c.radius;
+    EXPECT_TRUE(HasNodeNear(*solution, 27500, 5000)) << c.radius;
+  }
 }
 
 TEST(QXPathing, AStraightPathNeedsAWideLineThatEndsOnTheGoalsTriangle) {

@@ -5,6 +5,7 @@
 
 #include "Mondrel/Pathfinding/EditorNavMesh.h"
 #include "Mondrel/Pathfinding/NavMeshGeneration_Util.h"
+#include "Mondrel/misc/NavMesh/NavMeshModuleServices.h"
 #include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
@@ -28,15 +29,15 @@
 #include "QXCore/IAssertionHandler.h"
 #include "QXMain/MessageHandler.h"
 #include "QXPathfinding/QXNavmeshEdgeExtraInfo.h"
+#include "QXPathfinding/QXNavmeshInfo.h"
 #include "QXPathfinding/QXNavmeshTriangle.h"
 
 namespace {
 
 bool HasNavMeshes(const QRNObjectCELL* cell) { return cell != nullptr && cell->GetNavMeshArray().GetCount() != 0; }
 
-void DropEditObjects() {
-  if (EditorNavMesh* set = EditorNavMesh::GetSingletonOrNull()) set->Clear(false);
-}
+// The display stays on: the caller shows the finalized navmeshes again.
+void DropEditObjects() { DropNavMeshEditObjects(); }
 
 void Progress(const char* format, int32_t a = 0, int32_t b = 0) {
   std::snprintf(NavGenStatus::GetTextBuffer(), NavGenStatus::kTextSize, format, a, b);
@@ -330,16 +331,17 @@ uint32_t FinalizeAllInteriors() {
   return cells.GetSize();
 }
 
-uint32_t FinalizeAll() {
-  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
-  if (handler == nullptr) return 0;
-  Progress("Finalizing All NavMeshes, Building List of Cells");
+namespace {
+
+// The interior cells with navmeshes, then each worldspace's persistent cell
+// and the cells of its cell map that have them, in the data handler's order.
+QXTArray<QRNObjectCELL*> AllCellsWithNavMeshes(QRNDataHandler& handler) {
   QXTArray<QRNObjectCELL*> cells;
-  for (uint32_t i = 0; i < handler->GetInteriorCellCount(); ++i) {
-    QRNObjectCELL* cell = handler->GetInteriorCellAt(i);
+  for (uint32_t i = 0; i < handler.GetInteriorCellCount(); ++i) {
+    QRNObjectCELL* cell = handler.GetInteriorCellAt(i);
     if (HasNavMeshes(cell)) cells.Add(cell);
   }
-  handler->ForEachFormOfType(kFormTypeWRLD, [&cells](QRNForm* form) -> uint32_t {
+  handler.ForEachFormOfType(kFormTypeWRLD, [&cells](QRNForm* form) -> uint32_t {
     auto* world = static_cast<QRNWorldSpace*>(form);
     if (HasNavMeshes(world->GetPersistentCell())) cells.Add(world->GetPersistentCell());
     world->GetCellMap().ForEach([&cells](QRNObjectCELL* cell) {
@@ -347,6 +349,43 @@ uint32_t FinalizeAll() {
     });
     return 1;
   });
+  return cells;
+}
+
+// An auto-generated navmesh whose info links it to no other navmesh and no door.
+bool IsAutoGenIsland(const NavMesh& navMesh) {
+  const QXNavmeshInfo* info = navMesh.GetNavmeshInfo();
+  return !navMesh.IsDeleted() && navMesh.IsFinalized() && info != nullptr && info->m_adjacencyCount == 0 &&
+         info->m_doorCount == 0;
+}
+
+// Deletes the auto-generated islands of the cells; with an undo step of the
+// active module's when withUndo. The number deleted.
+uint32_t DeleteAutoGenIslands(const QXTArray<QRNObjectCELL*>& cells, bool withUndo) {
+  QXTArray<QXTSmartPointer<NavMesh>> islands;
+  for (const QRNObjectCELL* cell : cells) {
+    if (cell == nullptr) continue;
+    for (const QXTSmartPointer<NavMesh>& navMesh : LiveNavMeshes(*cell)) {
+      if (IsAutoGenIsland(*navMesh)) islands.Add(navMesh);
+    }
+  }
+  if (islands.IsEmpty()) return 0;
+  VLTRenderWindowNavMeshEditModule* module = VLTRenderWindowNavMeshEditModule::GetActive();
+  if (module != nullptr) module->ClearSelection(false);
+  // The edit objects name the navmeshes about to go.
+  DropEditObjects();
+  if (withUndo && module != nullptr) module->GetUndoStack().PushNavMeshes(islands);
+  for (const QXTSmartPointer<NavMesh>& island : islands) island->ClearNavMesh(true, true);
+  return islands.GetSize();
+}
+
+}  // namespace
+
+uint32_t FinalizeAll() {
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler == nullptr) return 0;
+  Progress("Finalizing All NavMeshes, Building List of Cells");
+  const QXTArray<QRNObjectCELL*> cells = AllCellsWithNavMeshes(*handler);
   if (cells.GetSize() > kFinalizeWorldSpaceAskAbove) {
     char question[512];
     std::snprintf(question, sizeof(question),
@@ -442,4 +481,47 @@ uint32_t CheckWorldSpaceFinalization(QRNWorldSpace* world) {
     }
   }
   return failed;
+}
+
+void RemoveCellNavMeshes() {
+  VLTRenderWindowNavMeshEditModule* module = VLTRenderWindowNavMeshEditModule::GetActive();
+  if (module != nullptr) module->ClearSelection(false);
+  QRNObjectCELL* cell = CurrentCell();
+  if (cell != nullptr && HasNavMeshes(cell)) {
+    QXTArray<QXTSmartPointer<NavMesh>> navMeshes;
+    for (const QXTSmartPointer<NavMesh>& navMesh : LiveNavMeshes(*cell)) navMeshes.Add(navMesh);
+    // The edit objects name the navmeshes about to go; Ctrl+Z brings them back.
+    DropEditObjects();
+    if (module != nullptr && !navMeshes.IsEmpty()) module->GetUndoStack().PushNavMeshes(navMeshes);
+    cell->GetNavMeshArray().ClearAllNavMeshes();
+  }
+  if (module != nullptr) module->RefreshEditorNavMeshes(false);
+}
+
+uint32_t SetCellAutoGenerated(bool flag) {
+  QRNObjectCELL* cell = CurrentCell();
+  if (cell == nullptr) return 0;
+  uint32_t changed = 0;
+  for (const QXTSmartPointer<NavMesh>& navMesh : LiveNavMeshes(*cell)) {
+    if (navMesh->IsFinalized() == flag) continue;
+    navMesh->SetFinalized(flag);
+    // The mark is saved with the navmesh.
+    navMesh->SetAltered(true);
+    ++changed;
+  }
+  return changed;
+}
+
+uint32_t RemoveAllAutoGenIslands() {
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler == nullptr) return 0;
+  const uint32_t removed = DeleteAutoGenIslands(AllCellsWithNavMeshes(*handler), true);
+  if (VLTRenderWindowNavMeshEditModule* module = VLTRenderWindowNavMeshEditModule::GetActive()) {
+    module->RefreshEditorNavMeshes(false);
+  }
+  return removed;
+}
+
+uint32_t RemoveAutoGenIslandsOfCells(const QXTArray<QRNObjectCELL*>& cells) {
+  return DeleteAutoGenIslands(cells, false);
 }

@@ -4,6 +4,7 @@
 
 #include "Mondrel/Pathfinding/EditorNavMesh.h"
 #include "Mondrel/Pathfinding/NavMeshGeneration_Util.h"
+#include "Mondrel/Pathfinding/NavMeshRender.h"
 #include "Mondrel/misc/NavMesh/NavMeshFinalization.h"
 #include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
@@ -18,6 +19,25 @@ void DropNavMeshSelection(bool withReferences) {
   if (VLTRenderWindowNavMeshEditModule* module = VLTRenderWindowNavMeshEditModule::GetActive()) module->ClearSelection();
   if (!withReferences) return;
   if (VLTRenderWindow* window = VLTRenderWindow::Get()) window->ClearSelection(true);
+}
+
+void DropNavMeshEditObjects() {
+  if (VLTRenderWindowNavMeshEditModule* module = VLTRenderWindowNavMeshEditModule::GetActive()) {
+    module->ClearEditObjects();
+  } else if (EditorNavMesh* set = EditorNavMesh::GetSingletonOrNull()) {
+    const bool shown = NavMeshRender::IsShown();
+    set->Clear(false);
+    if (shown) NavMeshRender::SetShown(true);
+  }
+}
+
+void ShowNavMeshesAfterFinalizing() {
+  // Finalizing left no edit objects: the module builds them over every cell it shows.
+  if (VLTRenderWindowNavMeshEditModule* module = VLTRenderWindowNavMeshEditModule::GetActive()) {
+    module->RefreshEditorNavMeshes(false);
+    return;
+  }
+  RebuildCurrentCellEditorNavMesh();
 }
 
 void RebuildCurrentCellEditorNavMesh() {
@@ -42,4 +62,4 @@ void FinalizeCurrentNavMeshCell() {
   FinalizeCell(nullptr);
 }
 
-void RunNavMeshPostGeneration(const QXTArray<QRNObjectCELL*>&) {}
+void RunNavMeshPostGeneration(const QXTArray<QRNObjectCELL*>& cells) { RemoveAutoGenIslandsOfCells(cells); }

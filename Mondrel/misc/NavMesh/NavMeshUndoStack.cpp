@@ -1,6 +1,7 @@
 #include "Mondrel/misc/NavMesh/NavMeshUndoStack.h"
 
 #include "Mondrel/Pathfinding/EditorNavMesh.h"
+#include "Mondrel/misc/NavMesh/NavMeshModuleServices.h"
 #include "Mondrel/Pathfinding/NavMeshEditEdge.h"
 #include "Mondrel/Pathfinding/NavMeshEditTriangle.h"
 #include "Mondrel/Pathfinding/NavMeshEditVertex.h"
@@ -183,11 +184,7 @@ bool NavMeshUndoStack::Undo() {
       module->SetWarningsValid(false);
     }
     // The edit objects name elements of the navmeshes about to change: they go first.
-    if (module != nullptr) {
-      module->ClearEditObjects();
-    } else if (EditorNavMesh* editor = EditorNavMesh::GetSingletonOrNull()) {
-      editor->Clear(false);
-    }
+    DropNavMeshEditObjects();
     for (const Step::NavMeshCopy& entry : step->navMeshes) {
       entry.copy->CopyNavmeshDataTo(*entry.navMesh);
       if (!entry.wasDeleted && entry.navMesh->IsDeleted()) {

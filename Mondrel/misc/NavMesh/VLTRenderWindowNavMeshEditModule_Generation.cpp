@@ -351,6 +351,7 @@ void VLTRenderWindowNavMeshEditModule::FinalizeRegion(QRNRegion* region) {
   QXTArray<QRNObjectCELL*> existingCells(512);
   CollectAutoGenCellsInRegion(region, newCells, existingCells, false);
   FinalizeCellList(existingCells, true);
+  if (VLTRenderWindowNavMeshEditModule* module = GetActive()) module->RefreshEditorNavMeshes(false);
 }
 
 // ---- Cover, water and cutters ----

@@ -13,11 +13,13 @@
 
 namespace {
 
-// The window whose client area the band lives in: the active window, else the render window.
+// The window whose client area the band lives in: the render window, whichever
+// window (a tool window, the navmesh toolbar) is active; without one (a
+// band of its own in a test), the active window.
 HWND BandWindow() {
-  if (HWND active = GetActiveWindow()) return active;
   VLTRenderWindow* renderWindow = VLTRenderWindow::Get();
-  return renderWindow != nullptr ? renderWindow->GetWindow() : nullptr;
+  if (HWND window = renderWindow != nullptr ? renderWindow->GetWindow() : nullptr) return window;
+  return GetActiveWindow();
 }
 
 bool IsShownWithAncestors(const NiAVObject* object) {
