@@ -51,14 +51,7 @@ TEST(AIPackageListProgram, TheRefilledPackageListHoldsEveryPackageSortedAndAHead
   const auto rows = [&](const std::string& stage) {
     return "rows|" + kAIDialog + "|1977|" + (root / (stage + ".txt")).string() + "\n";
   };
-  std::string script = OpenDataDialogWithActivePluginScript() +
-                       "click|数据|1\n"
-                       "gone|数据\n"
-                       "wait|" + kMainWindowCaption + " - [VardelSample.qdp]\n"
-                       "settext|物件窗口|2557|SampleNPC\n"
-                       "sleep|1500\n"
-                       "notify|物件窗口|1041|-3|0\n"
-                       "wait|" + kNPCDialog + "\n";
+  std::string script = OpenSampleFormScript("SampleNPC", kNPCDialog);
   for (int i = 0; i < 5; ++i) script += "key|" + kNPCDialog + "|1777|39\nsleep|100\n";  // the AI page
   script += "sleep|300\n"
             "click|" + kNPCDialog + "|1205\n"

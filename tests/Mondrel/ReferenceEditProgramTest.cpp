@@ -60,21 +60,29 @@ std::string OpenSampleCellScript(const std::filesystem::path& root) {
          "sleep|800\n";
 }
 
+// A first run of the editor: where the sample cell draws the barrel. False
+// when the run failed or no pixel of it was found.
+bool LocateSampleBarrel(int& x, int& y) {
+  TemporaryWorkingFolder first;
+  if (!PrepareSampleDataFolder(first.GetPath())) return false;
+  const int code = RunEditorWithScript(first.GetPath(), OpenSampleCellScript(first.GetPath()) +
+                                                            ReferenceEditProbes(first.GetPath(), "start") + "close|" +
+                                                            kMainWindowCaption + "\n");
+  EXPECT_EQ(code, 0) << ReadWholeFile(first.GetPath() / "EditorWarnings.txt");
+  double barrelX = 0.0, barrelY = 0.0;
+  int barrelPixels = 0;
+  if (code != 0 || !FindBarrel(first.GetPath(), "start", barrelX, barrelY, barrelPixels)) return false;
+  x = static_cast<int>(barrelX);
+  y = static_cast<int>(barrelY);
+  return true;
+}
+
 }  // namespace
 
 TEST(ReferenceEditProgram, AClickSelectsTheBarrelADragMovesItsPixelsAndCtrlZPutsThemBack) {
   // First run: where the barrel is drawn.
-  TemporaryWorkingFolder first;
-  ASSERT_TRUE(PrepareSampleDataFolder(first.GetPath()));
-  ASSERT_EQ(RunEditorWithScript(first.GetPath(), OpenSampleCellScript(first.GetPath()) +
-                                                     ReferenceEditProbes(first.GetPath(), "start") + "close|" +
-                                                     kMainWindowCaption + "\n"),
-            0)
-      << ReadWholeFile(first.GetPath() / "EditorWarnings.txt");
-  double barrelX = 0.0, barrelY = 0.0;
-  int barrelPixels = 0;
-  ASSERT_TRUE(FindBarrel(first.GetPath(), "start", barrelX, barrelY, barrelPixels));
-  const int x = static_cast<int>(barrelX), y = static_cast<int>(barrelY);
+  int x = 0, y = 0;
+  ASSERT_TRUE(LocateSampleBarrel(x, y));
 
   // Second run: click, drag 60 pixels to the left (away from the door), read
   // back, Ctrl+Z, read back.
@@ -178,17 +186,8 @@ std::string SelectAndTranslateScript(int x, int y) {
 // main window's shortcut) puts both back, and R (select mode) hides the gizmo.
 TEST(ReferenceEditProgram, TheTranslationGizmoShowsOnTheSelectedBarrelAndItsXArrowDragsItUndoably) {
   // First run: where the barrel is drawn.
-  TemporaryWorkingFolder first;
-  ASSERT_TRUE(PrepareSampleDataFolder(first.GetPath()));
-  ASSERT_EQ(RunEditorWithScript(first.GetPath(), OpenSampleCellScript(first.GetPath()) +
-                                                     ReferenceEditProbes(first.GetPath(), "start") + "close|" +
-                                                     kMainWindowCaption + "\n"),
-            0)
-      << ReadWholeFile(first.GetPath() / "EditorWarnings.txt");
-  double barrelX = 0.0, barrelY = 0.0;
-  int barrelPixels = 0;
-  ASSERT_TRUE(FindBarrel(first.GetPath(), "start", barrelX, barrelY, barrelPixels));
-  const int x = static_cast<int>(barrelX), y = static_cast<int>(barrelY);
+  int x = 0, y = 0;
+  ASSERT_TRUE(LocateSampleBarrel(x, y));
 
   // Second run: the gizmo on the selected barrel, read around it.
   TemporaryWorkingFolder second;
@@ -307,17 +306,9 @@ TEST(ReferenceEditProgram, TheTranslationGizmoShowsOnTheSelectedBarrelAndItsXArr
 // selected and 185 once a click selected it; the freeze, debug-geometry,
 // trees, fog, water and flycam keys have their functions.
 TEST(ReferenceEditProgram, TheCursorOverTheBarrelShowsWhetherItIsSelected) {
-  TemporaryWorkingFolder first;
-  ASSERT_TRUE(PrepareSampleDataFolder(first.GetPath()));
-  ASSERT_EQ(RunEditorWithScript(first.GetPath(), OpenSampleCellScript(first.GetPath()) +
-                                                     ReferenceEditProbes(first.GetPath(), "start") + "close|" +
-                                                     kMainWindowCaption + "\n"),
-            0)
-      << ReadWholeFile(first.GetPath() / "EditorWarnings.txt");
-  double barrelX = 0.0, barrelY = 0.0;
-  int barrelPixels = 0;
-  ASSERT_TRUE(FindBarrel(first.GetPath(), "start", barrelX, barrelY, barrelPixels));
-  const int x = static_cast<int>(barrelX), y = static_cast<int>(barrelY);
+  // First run: where the barrel is drawn.
+  int x = 0, y = 0;
+  ASSERT_TRUE(LocateSampleBarrel(x, y));
 
   TemporaryWorkingFolder second;
   const std::filesystem::path root = second.GetPath();
@@ -379,17 +370,9 @@ int BoxColouredPixels(const std::filesystem::path& root, const std::string& stag
 // reloads the cell, and the barrel, still selected, shows its box again on
 // its new 3D: the pixels around it show the same box before and after.
 TEST(ReferenceEditProgram, TheSelectedBarrelKeepsItsBoxDrawnAfterF5ReloadsTheCell) {
-  TemporaryWorkingFolder first;
-  ASSERT_TRUE(PrepareSampleDataFolder(first.GetPath()));
-  ASSERT_EQ(RunEditorWithScript(first.GetPath(), OpenSampleCellScript(first.GetPath()) +
-                                                     ReferenceEditProbes(first.GetPath(), "start") + "close|" +
-                                                     kMainWindowCaption + "\n"),
-            0)
-      << ReadWholeFile(first.GetPath() / "EditorWarnings.txt");
-  double barrelX = 0.0, barrelY = 0.0;
-  int barrelPixels = 0;
-  ASSERT_TRUE(FindBarrel(first.GetPath(), "start", barrelX, barrelY, barrelPixels));
-  const int x = static_cast<int>(barrelX), y = static_cast<int>(barrelY);
+  // First run: where the barrel is drawn.
+  int x = 0, y = 0;
+  ASSERT_TRUE(LocateSampleBarrel(x, y));
 
   TemporaryWorkingFolder second;
   const std::filesystem::path root = second.GetPath();
