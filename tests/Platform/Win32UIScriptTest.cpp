@@ -19,6 +19,18 @@
 
 class Win32UIScriptTest : public Win32FileTestFolder {
  protected:
+  // Starts script.txt and pumps this thread's messages until its last step
+  // writes the file "done" (at most 20 s); false when the script does not start.
+  bool RunScriptUntilDone() {
+    if (!Win32StartUIScript(PathOf("script.txt").c_str())) return false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!std::filesystem::exists(PathOf("done")) && std::chrono::steady_clock::now() < until) {
+      MSG message;
+      while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
   void TearDown() override {
     Win32SetMessageBoxHook(nullptr, nullptr);
     Win32FileTestFolder::TearDown();
@@ -104,13 +116,7 @@ TEST_F(Win32UIScriptTest, ANumberedControlCountsTheWindowsOwnChildrenFirstThenTh
   }
   script += "text|SampleNestedPanesPage|0|" + PathOf("done") + "\n";
   Write("script.txt", script);
-  ASSERT_TRUE(Win32StartUIScript(PathOf("script.txt").c_str()));
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!std::filesystem::exists(PathOf("done")) && std::chrono::steady_clock::now() < until) {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  ASSERT_TRUE(RunScriptUntilDone());
   for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(Read("text" + std::to_string(i)), cases[i].text) << cases[i].control;
   DestroyWindow(page);
 }
@@ -142,13 +148,7 @@ TEST_F(Win32UIScriptTest, AMessageStepSendsItsNumbersToTheWindow) {
   g_sentMessages.clear();
   Write("script.txt", "message|SampleMessageTarget|0|1048|7|0x20\n"
                       "text|SampleMessageTarget|0|" + PathOf("done") + "\n");
-  ASSERT_TRUE(Win32StartUIScript(PathOf("script.txt").c_str()));
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!std::filesystem::exists(PathOf("done")) && std::chrono::steady_clock::now() < until) {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  ASSERT_TRUE(RunScriptUntilDone());
   ASSERT_EQ(g_sentMessages.size(), 1u);
   EXPECT_EQ(g_sentMessages[0].message, UINT(WM_USER + 24));
   EXPECT_EQ(g_sentMessages[0].wParam, WPARAM(7));
