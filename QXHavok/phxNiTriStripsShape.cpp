@@ -7,9 +7,11 @@
 
 #include "Platform/Gamebryo/NiCloningProcess.h"
 #include "Platform/Gamebryo/NiStream.h"
+#include "QXHavok/phxCollisionDisplay.h"
+#include "QXHavok/phxCollisionFilter.h"
 #include "QXHavok/PhysicsGlue.h"
 
-const NiRTTI phxNiTriStripsShape::ms_RTTI("phxNiTriStripsShape", &phxShape::ms_RTTI);
+const NiRTTI phxNiTriStripsShape::ms_RTTI("phxNiTriStripsShape", &phxShapeCollection::ms_RTTI);
 
 std::atomic<uint32_t> phxNiTriStripsShape::ms_liveCount{0};
 
@@ -186,4 +188,26 @@ void phxNiTriStripsShape::BuildDisplayGeometry(NiNode* node, const NiColorA& col
   CollectTriangles(vertices, triangles, nullptr);
   if (triangles.empty()) return;
   AttachGeometryDisplay(node, vertices, triangles, colour, ms_RTTI.GetName());
+}
+
+void phxNiTriStripsShape::GetViewerStrings(NiViewerStringsArray* strings) {
+  phxShapeCollection::GetViewerStrings(strings);
+  if (strings == nullptr) return;
+  strings->push_back(std::string(ms_RTTI.GetName()));
+  const uint32_t count = uint32_t(m_entries.size());
+  strings->push_back(NiGetViewerString("Subparts", int(count)));
+  const auto describe = [&](uint32_t index) {
+    strings->push_back(NiGetViewerString("Part", int(index)));
+    const uint32_t material = GetChildMaterial(MakeShapeKey(index, 0));
+    std::string name;
+    if (!GetMaterialName(material, name)) name = "Error: Unable to find material in editor! ";
+    strings->push_back(NiGetViewerString("Material", NiFormatViewerString("%s (%u)", name.c_str(), material).c_str()));
+    strings->push_back(NiGetViewerString("Stairs", GetMaterialIsStairs(material) ? "Yes" : "No"));
+    if (phxCollisionFilter* filter = phxCollisionFilter::Get())
+      filter->AppendFilterInfoStrings(m_entries[index].m_filterInfo, *strings);
+  };
+  for (uint32_t i = 0; i < std::min(count, 5u); ++i) describe(i);
+  if (count > 5) {
+    for (uint32_t i = std::max(5u, count - 3); i < count; ++i) describe(i);
+  }
 }

@@ -19,6 +19,7 @@
 #include "Platform/Gamebryo/NiTriStripsData.h"
 #include "Platform/Havok/hkpBvTreeShape.h"
 #include "QXHavok/phxSerializable.h"
+#include "QXHavok/phxShapeCollection.h"
 
 struct phxNiTriStripsShapeCinfo {
   uint32_t m_material = 0;
@@ -27,7 +28,7 @@ struct phxNiTriStripsShapeCinfo {
   float m_scale[4] = {1.0f, 1.0f, 1.0f, 0.0f};
 };
 
-class phxNiTriStripsShape : public phxShape {
+class phxNiTriStripsShape : public phxShapeCollection {
  public:
   static const NiRTTI ms_RTTI;
   const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
@@ -53,7 +54,11 @@ class phxNiTriStripsShape : public phxShape {
   const std::shared_ptr<hkpBvTreeShape>& GetShape() const { return m_shape; }
   std::shared_ptr<hkpShape> GetKitShape() const override { return m_shape; }
   // The strips data carry no material of their own: the wrapper's, for every key.
-  uint32_t GetChildMaterial(uint32_t) const { return m_material; }
+  uint32_t GetChildMaterial(uint32_t) override { return m_material; }
+  // The collection's lines, the class name, "Subparts" (the entry count),
+  // then the first five entries and, past five, the last three (at most):
+  // "Part", "Material" ("name (id)"), "Stairs" and the filter info lines.
+  void GetViewerStrings(NiViewerStringsArray* strings) override;
   // The filter info of the key's entry; 0 past the entries.
   uint32_t GetChildFilterInfo(uint32_t key) const;
 

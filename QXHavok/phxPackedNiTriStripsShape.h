@@ -15,6 +15,7 @@
 #include "Platform/Havok/hkpBvTreeShape.h"
 #include "QXHavok/hkPackedNiTriStripsData.h"
 #include "QXHavok/phxSerializable.h"
+#include "QXHavok/phxShapeCollection.h"
 
 struct phxPackedNiTriStripsShapeCinfo {
   uint32_t m_material = 0;
@@ -24,7 +25,7 @@ struct phxPackedNiTriStripsShapeCinfo {
   float m_scale[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 };
 
-class phxPackedNiTriStripsShape : public phxShape {
+class phxPackedNiTriStripsShape : public phxShapeCollection {
  public:
   static const NiRTTI ms_RTTI;
   const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
@@ -45,7 +46,10 @@ class phxPackedNiTriStripsShape : public phxShape {
   const std::shared_ptr<hkpBvTreeShape>& GetShape() const { return m_shape; }
   std::shared_ptr<hkpShape> GetKitShape() const override { return m_shape; }
   // The material of the subpart of key; the wrapper's for -1 or a key past the subparts.
-  uint32_t GetChildMaterial(uint32_t key) const;
+  uint32_t GetChildMaterial(uint32_t key) override;
+  // The collection's lines, the class name, "Subparts" and, for the first
+  // five subparts, "Part", the subpart's filter info lines and "MATERIAL".
+  void GetViewerStrings(NiViewerStringsArray* strings) override;
 
   NiObject* CreateClone(NiCloningProcess& process) override;
   void LoadBinary(NiStream& stream) override;
@@ -57,8 +61,14 @@ class phxPackedNiTriStripsShape : public phxShape {
   void CreateHavokObject(void* cinfo) override;
   void* GetCinfo(bool& created) override;
   void ReleaseHavokObject() override;
-  // The triangles at the shape's scale (meshes past 16-bit counts draw nothing).
+  // One triangle shape per subpart, over the subpart's own vertices and
+  // triangles (wound by their stored normals), local scale |scale x|,
+  // coloured by the subpart's material. Without data: the assertion, nothing
+  // built. Subparts past 16-bit counts draw nothing.
   void BuildDisplayGeometry(NiNode* node, const NiColorA& colour) override;
+  // The winding test: true when normal and the winding a, b, c point away
+  // from each other, so that the triangle is drawn a, c, b.
+  static bool IsWoundAgainstNormal(const float a[3], const float b[3], const float c[3], const float normal[3]);
 
  private:
   static std::atomic<uint32_t> ms_liveCount;

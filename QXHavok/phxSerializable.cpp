@@ -213,14 +213,22 @@ bool phxShape::IsEqual(NiObject* other) {
 
 void phxShape::BuildDisplayGeometry(NiNode*, const NiColorA&) {}
 
-void phxShape::AttachGeometryDisplay(NiNode* node, const std::vector<hkVector4>& vertices,
-                                     const std::vector<uint32_t>& triangles, const NiColorA& colour, const char* name) {
-  if (node == nullptr) return;
+NiTriShape* phxShape::AttachGeometryDisplay(NiNode* node, const std::vector<hkVector4>& vertices,
+                                            const std::vector<uint32_t>& triangles, const NiColorA& colour,
+                                            const char* name) {
+  return AttachGeometryDisplay(node, vertices, triangles, colour, name, m_material);
+}
+
+NiTriShape* phxShape::AttachGeometryDisplay(NiNode* node, const std::vector<hkVector4>& vertices,
+                                            const std::vector<uint32_t>& triangles, const NiColorA& colour,
+                                            const char* name, uint32_t material) {
+  if (node == nullptr) return nullptr;
   NiPointer<NiTriShapeData> data = BuildCollisionDisplayData(vertices, triangles);
-  if (data == nullptr) return;
+  if (data == nullptr) return nullptr;
   NiPointer<NiTriShape> shape = new NiTriShape(data);
   if (name != nullptr) shape->SetName(name);
-  SetupCollisionDisplay(shape, node, m_material, colour);
+  SetupCollisionDisplay(shape, node, material, colour);
+  return shape;
 }
 
 bool phxShape::IsUnscaled(const NiCloningProcess& process) const {

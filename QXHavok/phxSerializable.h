@@ -24,6 +24,7 @@ class hkReferencedObject;
 class hkpShape;
 class NiColorA;
 class NiNode;
+class NiTriShape;
 class phxShapeCollection;
 struct hkVector4;
 
@@ -135,9 +136,14 @@ class phxShape : public phxSerializable {
   bool WasShrunk() const { return m_shrunk; }
   void SetShrunk() { m_shrunk = true; }
   // Attaches kit geometry (physics units) to node as a triangle shape named
-  // name (when given), set up for the collision display with the material.
-  void AttachGeometryDisplay(NiNode* node, const std::vector<hkVector4>& vertices, const std::vector<uint32_t>& triangles,
-                             const NiColorA& colour, const char* name);
+  // name (when given), set up for the collision display with the material
+  // (the wrapper's unless one is given). The shape, owned by node; null when
+  // nothing was attached.
+  NiTriShape* AttachGeometryDisplay(NiNode* node, const std::vector<hkVector4>& vertices,
+                                    const std::vector<uint32_t>& triangles, const NiColorA& colour, const char* name);
+  NiTriShape* AttachGeometryDisplay(NiNode* node, const std::vector<hkVector4>& vertices,
+                                    const std::vector<uint32_t>& triangles, const NiColorA& colour, const char* name,
+                                    uint32_t material);
 
   // Shape wrappers of every kind alive now.
   static uint32_t GetLiveCount() { return ms_liveCount.load(); }

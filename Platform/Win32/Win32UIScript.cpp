@@ -425,6 +425,12 @@ void RunStep(const std::string& line) {
     // A control inside a pane notifies the pane, its own parent.
     HWND parent = item != window ? GetParent(item) : nullptr;
     SendMessageA(parent != nullptr ? parent : window, WM_NOTIFY, notify.hdr.idFrom, reinterpret_cast<LPARAM>(&notify));
+  } else if (verb == "message") {
+    need(6);
+    HWND target = control(WaitFor(line, fields[1]));
+    SendMessageA(target, static_cast<UINT>(std::strtoul(fields[3].c_str(), nullptr, 0)),
+                 static_cast<WPARAM>(std::strtoull(fields[4].c_str(), nullptr, 0)),
+                 static_cast<LPARAM>(std::strtoll(fields[5].c_str(), nullptr, 0)));
   } else if (verb == "select") {
     need(4);
     HWND target = control(WaitFor(line, fields[1]));

@@ -11,6 +11,8 @@
 //   click|<title>|<control id>         post BM_CLICK to the control (a control of that ID is
 //                                      looked for in the window, then inside its child windows)
 //   notify|<title>|<control id>|<code>|<item>   send WM_NOTIFY (NMITEMACTIVATE) from the control
+//   message|<title>|<control id>|<message>|<wParam>|<lParam>  send a message with number arguments
+//                                      to the control (control id 0: the window itself)
 //   select|<title>|<control id>|<item>  select an item of a list view (a tree view: the item at
 //                                      that place depth first; a list box: that item)
 //   dblclick|<title>|<control id>      a double click on a list box's selected item (LBN_DBLCLK)

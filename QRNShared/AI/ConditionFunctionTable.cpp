@@ -1138,7 +1138,12 @@ bool HasEditorEvaluator(uint16_t index) {
 
 bool IsSpeakerBaseFunction(uint16_t index) {
   const ConditionFunction* function = GetFunction(index);
-  return function != nullptr && (function->m_flags & kFlagSpeakerBase) != 0 && function->m_evaluator != nullptr;
+  return IsEditorFilteredFunction(index) && function->m_evaluator != nullptr;
+}
+
+bool IsEditorFilteredFunction(uint16_t index) {
+  const ConditionFunction* function = GetFunction(index);
+  return function != nullptr && (function->m_flags & kFlagSpeakerBase) != 0;
 }
 
 }  // namespace ConditionFunctionTable

@@ -91,6 +91,8 @@ int32_t FindFunction(const char* name);
 bool HasEditorEvaluator(uint16_t index);
 // True for a flagged function with an evaluator: the editor tests it on a speaker's base.
 bool IsSpeakerBaseFunction(uint16_t index);
+// True for the fifteen functions the editor filters dialogue by (with or without an evaluator).
+bool IsEditorFilteredFunction(uint16_t index);
 
 constexpr uint32_t kParamTypeCount = 84;
 constexpr uint32_t kParamTypeString = 0;

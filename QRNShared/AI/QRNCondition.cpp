@@ -858,13 +858,21 @@ void QRNCondition::DescribeFunctionItem(const DescribeRequest& request) const {
   *request.m_text = " ";
 }
 
-bool QRNCondition::EvaluateFunction(uint16_t function, QRNObjectREFR* subject, QRNObjectREFR* target) const {
-  QRNForm* owner = GetOwner();
-  const ConditionCheckParams params{subject, target, owner != nullptr ? GetOwnerQuest(owner) : nullptr};
-  // Items of other functions count as passed.
+bool QRNCondition::EvaluateFunction(const FunctionRequest& request) const {
+  const ConditionCheckParams params =
+      ConditionCheckParams::InitFromForm(request.m_subject, request.m_target, GetOwner());
   return EvaluateItems([&](const QRNConditionItem& item) {
-    const bool evaluated = item.GetFunction() == function || ConditionFunctionTable::IsSpeakerBaseFunction(item.GetFunction());
-    return !evaluated || item.Evaluate(params);
+    // An item belongs to an OR group when it or the item before it has the OR flag.
+    const size_t index = size_t(&item - m_items.data());
+    const bool inGroup = (item.m_flags & QRNConditionItem::kFlagOr) != 0 ||
+                         (index > 0 && (m_items[index - 1].m_flags & QRNConditionItem::kFlagOr) != 0);
+    const bool requested = item.GetFunction() == request.m_function;
+    const bool evaluated =
+        item.m_runOn == QRNConditionItem::kRunOnSubject &&
+        (requested || (inGroup && ConditionFunctionTable::IsEditorFilteredFunction(item.GetFunction())));
+    if (!evaluated) return true;
+    if (requested && request.m_found != nullptr) *request.m_found = true;
+    return item.Evaluate(params);
   });
 }
 

@@ -309,10 +309,23 @@ class QRNCondition {
   // the alias's quest may be a working copy: owners whose quest has its
   // form ID count.
   static std::vector<QRNForm*> CollectAliasUsers(const VLTBaseAlias* alias);
-  // Evaluates the list for one function index: items of that function and
-  // of speaker-base functions are evaluated, items of other functions count
-  // as passed. The check's quest is the list owner's.
-  bool EvaluateFunction(uint16_t function, QRNObjectREFR* subject, QRNObjectREFR* target) const;
+  // What EvaluateFunction evaluates: the check's references, the function
+  // index, and an optional flag set when an item of that function ran.
+  struct FunctionRequest {
+    QRNObjectREFR* m_subject = nullptr;
+    QRNObjectREFR* m_target = nullptr;
+    uint16_t m_function = 0;
+    bool* m_found = nullptr;
+  };
+  // Evaluates the list for one function index (dialogue filtering). Only
+  // items run on Subject are evaluated: a plain item only when it is of
+  // that function; inside an OR group also an item of an editor-filtered
+  // function; every other item counts as passed. True when nothing ran. The
+  // check's quest is the list owner's.
+  bool EvaluateFunction(const FunctionRequest& request) const;
+  bool EvaluateFunction(uint16_t function, QRNObjectREFR* subject, QRNObjectREFR* target) const {
+    return EvaluateFunction(FunctionRequest{subject, target, function, nullptr});
+  }
 
  private:
   // An item runs on the alias ID or names it as an alias parameter.

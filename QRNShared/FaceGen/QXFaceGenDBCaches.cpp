@@ -203,6 +203,7 @@ void QXFaceGenDB::TRI::QueuedHandles::QueueTRI(const QRNModel* source, const CAr
   const char* dot = std::strrchr(meshPath, '.');
   const size_t stem = dot != nullptr ? static_cast<size_t>(dot - meshPath) : 0;
   if (dot == nullptr || stem + 5 > sizeof key) {
+    // No TRI path can be made: the model's path is all that names it.
     if (m_warnings) ReportWarning(WarningCategory::FaceGen, "Could not queue TRI file %s\n", path);
     return;
   }
@@ -216,7 +217,7 @@ void QXFaceGenDB::TRI::QueuedHandles::QueueTRI(const QRNModel* source, const CAr
   if (code == QXResource::kResultSuccess || code == QXResource::kResultPending) {
     AddRequest(handle, key, code);
   } else if (m_warnings) {
-    ReportWarning(WarningCategory::FaceGen, "Could not queue TRI file %s\n", path);
+    ReportWarning(WarningCategory::FaceGen, "Could not queue TRI file %s\n", key);
   }
   handle.Release();
 }

@@ -120,10 +120,14 @@ void ManagerApplyNamedMorph(const std::vector<VLTHeadPart*>& headParts, NiNode* 
     NiAVObject* child = node->GetObjectByName(NiFixedString(part->GetEditorID().c_str()));
     NiGeometry* geometry = child != nullptr ? child->IsGeometry() : nullptr;
     if (geometry == nullptr || geometry->GetModelData() == nullptr) continue;
-    // The chargen TRI is read for this geometry's vertex count and shared by
-    // every head using it; the part's model remembers it as its last morphs.
-    QXFaceGenModelExtraData* link = QXFaceGenModelExtraData::Find(geometry);
-    QXFaceGenModelPtr model = link != nullptr && link->GetModel() != nullptr ? link->GetModel() : new QXFaceGenModel;
+    // The part's shared model (loaded without a TRI when it is new) applies
+    // the chargen TRI's morph to the geometry's base shape; a model file that
+    // does not load leaves the geometry's own model (or a bare one) to do it.
+    QXFaceGenModelPtr model;
+    if (!QXFaceGenManager::LoadModel(modelPath, nullptr, model, true, false) || model == nullptr) {
+      QXFaceGenModelExtraData* link = QXFaceGenModelExtraData::Find(geometry);
+      model = link != nullptr && link->GetModel() != nullptr ? link->GetModel() : new QXFaceGenModel;
+    }
     model->ApplyMorphByName(morphName, triPath, geometry, weight, true);
     QXFaceGenManager::ResetNodeToBase(node);
   }

@@ -21,6 +21,8 @@ class Atmosphere : public SkyObject {
 
   NiAVObject* GetMesh() const { return m_mesh; }
   QXFogProperty* GetFogProperty() const { return m_fog; }
+  // The fog property that takes the sky's fog values from now on (held).
+  void SetFogProperty(QXFogProperty* fog) { m_fog = fog; }
   // While set, the fog distances, power and maximum are copied each update.
   bool GetFogUpdate() const { return m_fogUpdate; }
   void SetFogUpdate(bool on) { m_fogUpdate = on; }

@@ -39,14 +39,7 @@ int CountMagenta(const std::filesystem::path& prefix) {
 // Script lines: the master and plugin loaded (the plugin active), the NPC's
 // row opened, the head preview chosen and the face page (tab 13) shown.
 std::string OpenSampleNPCHeadScript() {
-  std::string script = OpenDataDialogWithActivePluginScript() +
-                       "click|数据|1\n"
-                       "gone|数据\n"
-                       "wait|" + kMainWindowCaption + " - [VardelSample.qdp]\n"
-                       "settext|物件窗口|2557|SampleNPC\n"
-                       "sleep|1500\n"
-                       "notify|物件窗口|1041|-3|0\n"
-                       "wait|" + kNPCDialog + "\n"
+  std::string script = OpenSampleFormScript("SampleNPC", kNPCDialog) +
                        "click|" + kNPCDialog + "|1014\n"
                        "sleep|800\n";
   for (int i = 0; i < 13; ++i) script += "key|" + kNPCDialog + "|1777|39\nsleep|100\n";

@@ -215,9 +215,9 @@ inline std::string OpenDataDialogWithActivePluginScript() {
 }
 
 // Script lines that load the plugin as the active file and open the dialog
-// of the sample package whose editor ID starts with filter (the Object
-// Window on the package list, filtered to it) and wait for the dialog.
-inline std::string OpenSamplePackageScript(const std::string& filter) {
+// of the first form whose editor ID starts with filter in the Object
+// Window's current list (filtered to it), waiting for the dialog's title.
+inline std::string OpenSampleFormScript(const std::string& filter, const std::string& dialogTitle) {
   const std::string& main = kMainWindowCaption;
   return OpenDataDialogWithActivePluginScript() +
          "click|数据|1\n"
@@ -226,8 +226,12 @@ inline std::string OpenSamplePackageScript(const std::string& filter) {
          "settext|物件窗口|2557|" + filter + "\n"
          "sleep|1500\n"
          "notify|物件窗口|1041|-3|0\n"
-         "wait|组件\n";
+         "wait|" + dialogTitle + "\n";
 }
+
+// The same for the sample package whose editor ID starts with filter (the
+// Object Window on the package list).
+inline std::string OpenSamplePackageScript(const std::string& filter) { return OpenSampleFormScript(filter, "组件"); }
 
 // Script lines that load the plugin as the active file, open the sample
 // spell's dialog ("咒术") from the Object Window (its list must be the

@@ -60,21 +60,29 @@ std::string OpenSampleCellScript(const std::filesystem::path& root) {
          "sleep|800\n";
 }
 
+// A first run of the editor: where the sample cell draws the barrel. False
+// when the run failed or no pixel of it was found.
+bool LocateSampleBarrel(int& x, int& y) {
+  TemporaryWorkingFolder first;
+  if (!PrepareSampleDataFolder(first.GetPath())) return false;
+  const int code = RunEditorWithScript(first.GetPath(), OpenSampleCellScript(first.GetPath()) +
+                                                            ReferenceEditProbes(first.GetPath(), "start") + "close|" +
+                                                            kMainWindowCaption + "\n");
+  EXPECT_EQ(code, 0) << ReadWholeFile(first.GetPath() / "EditorWarnings.txt");
+  double barrelX = 0.0, barrelY = 0.0;
+  int barrelPixels = 0;
+  if (code != 0 || !FindBarrel(first.GetPath(), "start", barrelX, barrelY, barrelPixels)) return false;
+  x = static_cast<int>(barrelX);
+  y = static_cast<int>(barrelY);
+  return true;
+}
+
 }  // namespace
 
 TEST(ReferenceEditProgram, AClickSelectsTheBarrelADragMovesItsPixelsAndCtrlZPutsThemBack) {
   // First run: where the barrel is drawn.
-  TemporaryWorkingFolder first;
-  ASSERT_TRUE(PrepareSampleDataFolder(first.GetPath()));
-  ASSERT_EQ(RunEditorWithScript(first.GetPath(), OpenSampleCellScript(first.GetPath()) +
-                                                     ReferenceEditProbes(first.GetPath(), "start") + "close|" +
-                                                     kMainWindowCaption + "\n"),
-            0)
-      << ReadWholeFile(first.GetPath() / "EditorWarnings.txt");
-  double barrelX = 0.0, barrelY = 0.0;
-  int barrelPixels = 0;
-  ASSERT_TRUE(FindBarrel(first.GetPath(), "start", barrelX, barrelY, barrelPixels));
-  const int x = static_cast<int>(barrelX), y = static_cast<int>(barrelY);
+  int x = 0, y = 0;
+  ASSERT_TRUE(LocateSampleBarrel(x, y));
 
   // Second run: click, drag 60 pixels to the left (away from the door), read
   // back, Ctrl+Z, read back.
@@ -178,17 +186,8 @@ std::string SelectAndTranslateScript(int x, int y) {
 // main window's shortcut) puts both back, and R (select mode) hides the gizmo.
 TEST(ReferenceEditProgram, TheTranslationGizmoShowsOnTheSelectedBarrelAndItsXArrowDragsItUndoably) {
   // First run: where the barrel is drawn.
-  TemporaryWorkingFolder first;
-  ASSERT_TRUE(PrepareSampleDataFolder(first.GetPath()));
-  ASSERT_EQ(RunEditorWithScript(first.GetPath(), OpenSampleCellScript(first.GetPath()) +
-                                                     ReferenceEditProbes(first.GetPath(), "start") + "close|" +
-                                                     kMainWindowCaption + "\n"),
-            0)
-      << ReadWholeFile(first.GetPath() / "EditorWarnings.txt");
-  double barrelX = 0.0, barrelY = 0.0;
-  int barrelPixels = 0;
-  ASSERT_TRUE(FindBarrel(first.GetPath(), "start", barrelX, barrelY, barrelPixels));
-  const int x = static_cast<int>(barrelX), y = static_cast<int>(barrelY);
+  int x = 0, y = 0;
+  ASSERT_TRUE(LocateSampleBarrel(x, y));
 
   // Second run: the gizmo on the selected barrel, read around it.
   TemporaryWorkingFolder second;
@@ -307,17 +306,9 @@ TEST(ReferenceEditProgram, TheTranslationGizmoShowsOnTheSelectedBarrelAndItsXArr
 // selected and 185 once a click selected it; the freeze, debug-geometry,
 // trees, fog, water and flycam keys have their functions.
 TEST(ReferenceEditProgram, TheCursorOverTheBarrelShowsWhetherItIsSelected) {
-  TemporaryWorkingFolder first;
-  ASSERT_TRUE(PrepareSampleDataFolder(first.GetPath()));
-  ASSERT_EQ(RunEditorWithScript(first.GetPath(), OpenSampleCellScript(first.GetPath()) +
-                                                     ReferenceEditProbes(first.GetPath(), "start") + "close|" +
-                                                     kMainWindowCaption + "\n"),
-            0)
-      << ReadWholeFile(first.GetPath() / "EditorWarnings.txt");
-  double barrelX = 0.0, barrelY = 0.0;
-  int barrelPixels = 0;
-  ASSERT_TRUE(FindBarrel(first.GetPath(), "start", barrelX, barrelY, barrelPixels));
-  const int x = static_cast<int>(barrelX), y = static_cast<int>(barrelY);
+  // First run: where the barrel is drawn.
+  int x = 0, y = 0;
+  ASSERT_TRUE(LocateSampleBarrel(x, y));
 
   TemporaryWorkingFolder second;
   const std::filesystem::path root = second.GetPath();
@@ -342,4 +333,66 @@ TEST(ReferenceEditProgram, TheCursorOverTheBarrelShowsWhetherItIsSelected) {
   EXPECT_EQ(ReadWholeFile(root / "selected.txt"), DescribeCursorLikeTheScript(LoadEditorCursor(185)));
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(warnings.find("not available"), std::string::npos) << warnings;
+}
+
+namespace {
+
+// Every pixel around the barrel: its selection box hugs its sides.
+std::vector<std::pair<int, int>> SelectionBoxProbePoints(int cx, int cy) {
+  std::vector<std::pair<int, int>> points;
+  for (int y = cy - 35; y <= cy + 35; ++y) {
+    for (int x = cx - 45; x <= cx + 45; ++x) {
+      if (x >= 0 && y >= 0) points.emplace_back(x, y);
+    }
+  }
+  return points;
+}
+
+// How many probed pixels of a stage show the box's pure red, green or blue
+// (the brown barrel and the grey floor show none of them).
+int BoxColouredPixels(const std::filesystem::path& root, const std::string& stage, int cx, int cy) {
+  int count = 0;
+  for (const auto& [x, y] : SelectionBoxProbePoints(cx, cy)) {
+    const std::string text = ReadWholeFile(root / (stage + "_" + std::to_string(x) + "_" + std::to_string(y) + ".txt"));
+    if (text.size() < 6 || text.compare(0, 4, "none") == 0) continue;
+    const unsigned long value = std::strtoul(text.substr(0, 6).c_str(), nullptr, 16);
+    const int red = int(value >> 16 & 0xFF), green = int(value >> 8 & 0xFF), blue = int(value & 0xFF);
+    const bool pure = (green > red + 40 && green > blue + 40) || (blue > red + 40 && blue > green + 40) ||
+                      (red > 2 * green + 40 && red > 2 * blue + 40);
+    count += pure;
+  }
+  return count;
+}
+
+}  // namespace
+
+// In the real editor a click selects the barrel and draws its box; F5
+// reloads the cell, and the barrel, still selected, shows its box again on
+// its new 3D: the pixels around it show the same box before and after.
+TEST(ReferenceEditProgram, TheSelectedBarrelKeepsItsBoxDrawnAfterF5ReloadsTheCell) {
+  // First run: where the barrel is drawn.
+  int x = 0, y = 0;
+  ASSERT_TRUE(LocateSampleBarrel(x, y));
+
+  TemporaryWorkingFolder second;
+  const std::filesystem::path root = second.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const auto probes = [&](const std::string& stage) {
+    return PixelProbesStep("SampleCELL [", SelectionBoxProbePoints(x, y), root / stage);
+  };
+  const std::string script = OpenSampleCellScript(root) + probes("plain") + ReferenceEditMouse(0x0200, x, y, 0) +
+                             ReferenceEditMouse(0x0201, x, y, 1) + ReferenceEditMouse(0x0202, x, y, 0) +
+                             "sleep|400\n" + probes("selected") +
+                             "key|SampleCELL [|0|116\n"  // F5: reload the cell
+                             "sleep|800\n" +
+                             probes("reloaded") + "close|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const int plain = BoxColouredPixels(root, "plain", x, y);
+  const int boxed = BoxColouredPixels(root, "selected", x, y) - plain;
+  const int reloaded = BoxColouredPixels(root, "reloaded", x, y) - plain;
+  ASSERT_GE(boxed, 10) << "the click drew no selection box";
+  EXPECT_GE(reloaded, boxed - boxed / 4) << "the box is gone after F5 (" << boxed << " -> " << reloaded << ")";
+  EXPECT_LE(reloaded, boxed + boxed / 4) << boxed << " -> " << reloaded;
+  const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(warnings.find("Sky did not create"), std::string::npos) << warnings;
 }

@@ -498,6 +498,28 @@ TEST_F(RenderWindowCameraKeysTest, F5ReloadsTheShownInteriorAndUnhidesItsReferen
   unhide->SetBool(saved);
 }
 
+// After F5 the selection holds only what is drawn: a selected reference no
+// longer in a loaded cell leaves it, and so does one the reload gave no 3D
+// (these boxes have no base object to load). The box drawn again on a
+// reloaded reference is read in the reference edit program test.
+TEST_F(RenderWindowCameraKeysTest, F5DropsSelectedReferencesThatAreNoLongerLoadedOrDrawn) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  NiPoint3 centre;
+  QRNObjectCELL* hall = ShowHallWithBoxes(centre);
+  VLTRenderWindowSelection& selection = m_window->GetSelection();
+  selection.Add(HandleOf(m_box));
+  selection.Add(HandleOf(m_otherBox));
+  ASSERT_EQ(selection.GetCount(), 2u);
+  // The other box leaves the hall: nothing loads it again.
+  ASSERT_TRUE(hall->RemoveReference(m_otherBox));
+  Key(VK_F5);
+  EXPECT_EQ(QRN::GetSingleton()->GetCurrentInteriorCell(), hall);
+  EXPECT_EQ(m_box->Get3D(), nullptr);
+  EXPECT_TRUE(selection.IsEmpty());
+  EXPECT_EQ(m_window->GetState(), VLTRenderWindow::kActive);
+  hall->AddReference(m_otherBox);
+}
+
 TEST_F(RenderWindowCameraKeysTest, AReleasedKeyReachesTheActiveModuleOnlyWhileInputIsOn) {
   D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
   EditModuleFactoryScope registered(g_keyUpCountingFactory, "KeyUpCountingEditModule");

@@ -1,6 +1,6 @@
 // The scripted input's box steps: leading "boxes" and "boxlog" steps hold
 // from the first box on, and the box log gets every box's caption and text;
-// mouse steps over a chart; numbered controls inside panes.
+// mouse steps over a chart; numbered controls inside panes; a message step.
 
 #include "Platform/Win32/Win32UIScript.h"
 
@@ -19,6 +19,18 @@
 
 class Win32UIScriptTest : public Win32FileTestFolder {
  protected:
+  // Starts script.txt and pumps this thread's messages until its last step
+  // writes the file "done" (at most 20 s); false when the script does not start.
+  bool RunScriptUntilDone() {
+    if (!Win32StartUIScript(PathOf("script.txt").c_str())) return false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!std::filesystem::exists(PathOf("done")) && std::chrono::steady_clock::now() < until) {
+      MSG message;
+      while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
   void TearDown() override {
     Win32SetMessageBoxHook(nullptr, nullptr);
     Win32FileTestFolder::TearDown();
@@ -104,13 +116,43 @@ TEST_F(Win32UIScriptTest, ANumberedControlCountsTheWindowsOwnChildrenFirstThenTh
   }
   script += "text|SampleNestedPanesPage|0|" + PathOf("done") + "\n";
   Write("script.txt", script);
-  ASSERT_TRUE(Win32StartUIScript(PathOf("script.txt").c_str()));
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!std::filesystem::exists(PathOf("done")) && std::chrono::steady_clock::now() < until) {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  ASSERT_TRUE(RunScriptUntilDone());
   for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(Read("text" + std::to_string(i)), cases[i].text) << cases[i].control;
   DestroyWindow(page);
+}
+
+namespace {
+
+struct SentMessage {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+std::vector<SentMessage> g_sentMessages;
+
+LRESULT CALLBACK RecordUserMessages(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message >= WM_USER) g_sentMessages.push_back({message, wParam, lParam});
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+TEST_F(Win32UIScriptTest, AMessageStepSendsItsNumbersToTheWindow) {
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = &RecordUserMessages;
+  windowClass.lpszClassName = "SampleMessageTargetClass";
+  RegisterClassA(&windowClass);
+  HWND window = CreateWindowExA(0, "SampleMessageTargetClass", "SampleMessageTarget", WS_POPUP | WS_VISIBLE, 0, 0, 100,
+                                100, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  g_sentMessages.clear();
+  Write("script.txt", "message|SampleMessageTarget|0|1048|7|0x20\n"
+                      "text|SampleMessageTarget|0|" + PathOf("done") + "\n");
+  ASSERT_TRUE(RunScriptUntilDone());
+  ASSERT_EQ(g_sentMessages.size(), 1u);
+  EXPECT_EQ(g_sentMessages[0].message, UINT(WM_USER + 24));
+  EXPECT_EQ(g_sentMessages[0].wParam, WPARAM(7));
+  EXPECT_EQ(g_sentMessages[0].lParam, LPARAM(0x20));
+  DestroyWindow(window);
+  g_sentMessages.clear();
 }

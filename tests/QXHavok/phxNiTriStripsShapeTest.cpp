@@ -13,6 +13,7 @@
 #include "Platform/Gamebryo/NiStream.h"
 #include "Platform/Gamebryo/NiTriStripsData.h"
 #include "QXHavok/CollisionElementCount.h"
+#include "QXHavok/phxCollisionDisplay.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxNiTriStripsShape.h"
@@ -179,4 +180,36 @@ TEST_F(phxNiTriStripsShapeTest, CountsThatDoNotFitTheBlockAreRefusedNamingTheBlo
     EXPECT_NE(std::string(stream.GetLastErrorMessage()).find(test.message), std::string::npos)
         << stream.GetLastErrorMessage();
   }
+}
+
+// The strips mesh is a shape collection; its viewer lines list the first
+// five entries and, past five, the last three, each with its material's
+// name, stairs answer and filter info.
+TEST_F(phxNiTriStripsShapeTest, TheStripsMeshIsACollectionListingItsFirstAndLastEntries) {
+  NiPointer<phxNiTriStripsShape> shape = new phxNiTriStripsShape();
+  for (uint32_t i = 0; i < 9; ++i) shape->AddEntry(QuadStrips(float(i)), 0x00010001);
+  bool created = false;
+  auto* record = static_cast<phxNiTriStripsShapeCinfo*>(shape->GetCinfo(created));
+  record->m_material = 7;
+  shape->CreateHavokObject(record);
+  phxShape* wrapper = shape;
+  ASSERT_EQ(wrapper->AsShapeCollection(), static_cast<phxShapeCollection*>(shape));
+  EXPECT_EQ(wrapper->AsShapeCollection()->GetChildMaterial(3u << 20), 7u);
+
+  SetMaterialNameCallback([](uint32_t material, std::string& name) {
+    name = "Stone";
+    return material == 7;
+  });
+  SetMaterialStairsCallback([](uint32_t) { return true; });
+  NiViewerStringsArray strings;
+  shape->GetViewerStrings(&strings);
+  SetMaterialNameCallback(nullptr);
+  SetMaterialStairsCallback(nullptr);
+  const auto count = [&](const std::string& line) { return std::count(strings.begin(), strings.end(), line); };
+  EXPECT_GE(count("phxNiTriStripsShape"), 1);
+  EXPECT_EQ(count(NiGetViewerString("Subparts", 9)), 1);
+  // Entries 0-4, then the last three, 6-8; entry 5 is left out.
+  for (int part = 0; part < 9; ++part) EXPECT_EQ(count(NiGetViewerString("Part", part)), part == 5 ? 0 : 1) << part;
+  EXPECT_EQ(count(NiGetViewerString("Material", "Stone (7)")), 1 + 8);  // the shape's own line, then the entries
+  EXPECT_EQ(count(NiGetViewerString("Stairs", "Yes")), 8);
 }

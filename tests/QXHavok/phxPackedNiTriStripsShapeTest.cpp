@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "Platform/Gamebryo/NiStream.h"
+#include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Havok/hkpAllRayHitCollector.h"
+#include "Platform/Gamebryo/NiAssert.h"
 #include "QXHavok/hkPackedNiTriStripsData.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxPackedNiTriStripsShape.h"
@@ -188,3 +192,64 @@ TEST_F(phxPackedNiTriStripsShapeTest, CountsPastTheBlockAreRefusedNamingTheBlock
 }
 
 }  // namespace
+
+// The packed mesh is a shape collection: its subparts' materials, its
+// viewer lines, and debug geometry one shape per subpart, each over the
+// subpart's own vertices, at the size of the shape's x scale.
+TEST_F(phxPackedNiTriStripsShapeTest, APackedMeshIsACollectionDrawnOneShapePerSubpart) {
+  NiPointer<phxPackedNiTriStripsShape> shape = ShapeOver(TwoSubparts());
+  phxShape* wrapper = shape;
+  ASSERT_EQ(wrapper->AsShapeCollection(), static_cast<phxShapeCollection*>(shape));
+  EXPECT_EQ(wrapper->AsShapeCollection()->GetChildMaterial((1u << 24) | 3u), 9u);
+
+  NiViewerStringsArray strings;
+  shape->GetViewerStrings(&strings);
+  const auto has = [&](const std::string& line) {
+    return std::find(strings.begin(), strings.end(), line) != strings.end();
+  };
+  EXPECT_TRUE(has("phxShapeCollection"));
+  EXPECT_TRUE(has("phxPackedNiTriStripsShape"));
+  EXPECT_TRUE(has(NiGetViewerString("Subparts", 2)));
+  EXPECT_TRUE(has(NiGetViewerString("Part", 1)));
+  EXPECT_TRUE(has(NiGetViewerString("MATERIAL", 9)));
+
+  const float scale[4] = {-2.0f, 1.0f, 1.0f, 1.0f};
+  shape->SetRadiusAndScale(0.01f, scale);
+  NiPointer<NiNode> node = new NiNode();
+  shape->BuildDisplayGeometry(node, NiColorA(1.0f, 1.0f, 1.0f, 1.0f));
+  ASSERT_EQ(node->GetArrayCount(), 2u);
+  const uint16_t vertexCounts[] = {4, 6};
+  for (uint32_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    auto* part = NiDynamicCast<NiTriShape>(node->GetAt(i));
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(std::string(part->GetName()), "phxPackedNiTriStripsShape");
+    EXPECT_EQ(part->GetVertexCount(), vertexCounts[i]);
+    EXPECT_FLOAT_EQ(part->GetScale(), 2.0f);
+  }
+
+  // Without data the assertion says so and nothing is built.
+  NiPointer<phxPackedNiTriStripsShape> empty = new phxPackedNiTriStripsShape();
+  static std::vector<std::string> s_reports;
+  s_reports.clear();
+  const NiAssert::ReportFunction previous = NiAssert::SetReportFunction(
+      [](const char*, int, const char* message) { s_reports.push_back(message != nullptr ? message : ""); });
+  NiPointer<NiNode> none = new NiNode();
+  empty->BuildDisplayGeometry(none, NiColorA(1.0f, 1.0f, 1.0f, 1.0f));
+  NiAssert::SetReportFunction(previous);
+  EXPECT_EQ(none->GetArrayCount(), 0u);
+  EXPECT_EQ(s_reports, std::vector<std::string>{"NULL strips data on phxPackedNiTriStripsShape!"});
+}
+
+// The winding test flips a triangle whose corners turn against its stored normal.
+TEST_F(phxPackedNiTriStripsShapeTest, ATriangleTurningAgainstItsNormalIsFlipped) {
+  const float a[3] = {0, 0, 0}, b[3] = {1, 0, 0}, c[3] = {0, 1, 0};
+  const struct {
+    float normal[3];
+    bool flipped;
+  } cases[] = {{{0, 0, 1}, false}, {{0, 0, -1}, true}, {{1, 0, 0}, false}, {{0, 0.5f, -0.5f}, true}};
+  for (const auto& test : cases) {
+    EXPECT_EQ(phxPackedNiTriStripsShape::IsWoundAgainstNormal(a, b, c, test.normal), test.flipped)
+        << test.normal[0] << " " << test.normal[1] << " " << test.normal[2];
+  }
+}

@@ -13,6 +13,7 @@
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "QRNShared/AI/QRNPackage.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FormComponents/QRNAIForm.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXMain/MessageHandler.h"
@@ -36,6 +37,7 @@ constexpr int kTrainingEdit = 1061;
 constexpr uint32_t kPackageMenu = 3130;
 constexpr UINT kDropQueryMessage = WM_USER + 8;
 constexpr UINT kDropMessage = WM_USER + 7;
+constexpr UINT kRefillPackagesMessage = WM_USER + 24;
 constexpr int kAddPackageCommand = 40660;
 constexpr int kCopyStackCommand = 40915;
 constexpr int kPasteStackCommand = 40917;
@@ -273,6 +275,11 @@ void QRNAIFormDialog::FillControls(const QRNAIForm* component, HWND dialog) {
 }
 
 void QRNAIFormDialog::FillPackageList(const QRNAIForm* component, HWND list) {
+  if (component == nullptr) return;
+  FillPackageListFromArray(list, component->m_packages);
+}
+
+void QRNAIFormDialog::FillPackageListFromArray(HWND list, const std::vector<QRNForm*>& packages) {
   if (list == nullptr) return;
   SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
   if (ListViewGetColumnCount(list) == 0) {
@@ -284,7 +291,7 @@ void QRNAIFormDialog::FillPackageList(const QRNAIForm* component, HWND list) {
                            LVCFMT_CENTER);
     }
   }
-  for (QRNForm* package : component->m_packages) {
+  for (QRNForm* package : packages) {
     if (package == nullptr) continue;
     const auto* typed = dynamic_cast<const QRNPackage*>(package);
     const int row = ListViewInsertTextItem(list, package->GetFormEditorID(), -1, 0, package);
@@ -301,6 +308,44 @@ void QRNAIFormDialog::RefreshPackageList(const QRNAIForm* component, HWND list) 
   if (list == nullptr) return;
   const int top = int(SendMessageA(list, LVM_GETTOPINDEX, 0, 0));
   FillPackageList(component, list);
+  ListViewScrollToItem(list, top);
+}
+
+namespace {
+
+int CALLBACK ComparePackageRows(LPARAM first, LPARAM second, LPARAM column) {
+  return QRNPackage::ComparePackagesForSort(dynamic_cast<const QRNPackage*>(reinterpret_cast<QRNForm*>(first)),
+                                            dynamic_cast<const QRNPackage*>(reinterpret_cast<QRNForm*>(second)),
+                                            int32_t(column));
+}
+
+}  // namespace
+
+void QRNAIFormDialog::SortPackageList(HWND list) {
+  if (list == nullptr) return;
+  const auto column = int32_t(GetWindowLongPtrA(list, GWLP_USERDATA));
+  SendMessageA(list, LVM_SORTITEMS, WPARAM(column), reinterpret_cast<LPARAM>(&ComparePackageRows));
+}
+
+void QRNAIFormDialog::SortPackageListByColumn(HWND list, int column) {
+  if (list == nullptr || column < 0 || column >= kPackageColumnCount) return;
+  const int clicked = column + 1;
+  const auto current = int(GetWindowLongPtrA(list, GWLP_USERDATA));
+  SetWindowLongPtrA(list, GWLP_USERDATA, current == clicked ? -clicked : clicked);
+  SortPackageList(list);
+}
+
+void QRNAIFormDialog::RefillPackageListFromData(HWND list) {
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (list == nullptr || handler == nullptr) return;
+  const int top = int(SendMessageA(list, LVM_GETTOPINDEX, 0, 0));
+  std::vector<QRNForm*> packages;
+  handler->ForEachFormOfType(kFormTypePACK, [&packages](QRNForm* form) {
+    packages.push_back(form);
+    return 1u;
+  });
+  FillPackageListFromArray(list, packages);
+  SortPackageList(list);
   ListViewScrollToItem(list, top);
 }
 
@@ -366,11 +411,25 @@ INT_PTR CALLBACK QRNAIFormDialog::AIDialogProc(HWND dialog, UINT message, WPARAM
     RefreshPackageList(copy, list);
     return TRUE;
   }
+  if (message == kRefillPackagesMessage) {
+    RefillPackageListFromData(GetDlgItem(dialog, kPackageList));
+    return TRUE;
+  }
   if (message == WM_NOTIFY && lParam != 0) {
     const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
     if (header->idFrom != UINT_PTR(kPackageList)) return FALSE;
     if (header->code == NM_RCLICK) {
-      ShowComponentPopupMenu(dialog, kPackageMenu, kPackageList);
+      // The form-list items (use info, check-out) join the menu for the selected packages.
+      if (DialogExtraPopupMenu* menu = QRNDialog::FindPopupMenu(dialog, kPackageMenu)) {
+        SetComponentPopupMenuControl(dialog, kPackageMenu, kPackageList);
+        POINT cursor = {};
+        GetCursorPos(&cursor);
+        QRNDialog::TrackSelectedFormPopupMenu(menu->m_subMenu, cursor, dialog, header->hwndFrom);
+      }
+      return TRUE;
+    }
+    if (header->code == LVN_COLUMNCLICK) {
+      SortPackageListByColumn(header->hwndFrom, reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem);
       return TRUE;
     }
     if (header->code == NM_DBLCLK) {
@@ -451,6 +510,12 @@ INT_PTR CALLBACK QRNAIFormDialog::AIDialogProc(HWND dialog, UINT message, WPARAM
       copy->HandleComponentDialogMessage(dialog, message, wParam, lParam, nullptr);
       return TRUE;
     default:
+      // The form-list items of the package list's menu act on its selected packages.
+      if (QRNDialog::IsFormListMenuCommand(LOWORD(wParam)) &&
+          GetComponentPopupMenuControl(dialog, kPackageMenu) == kPackageList) {
+        QRNDialog::HandleFormListMenuCommandForSelection(GetDlgItem(dialog, kPackageList), LOWORD(wParam));
+        return TRUE;
+      }
       return FALSE;
   }
 }

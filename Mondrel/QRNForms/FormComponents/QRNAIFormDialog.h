@@ -4,10 +4,12 @@
 // into the AI component at start-up. UI thread only.
 
 #include <cstdint>
+#include <vector>
 
 #include "Platform/Win32/Win32.h"
 
 class QRNAIForm;
+class QRNForm;
 
 class QRNAIFormDialog {
  public:
@@ -32,10 +34,25 @@ class QRNAIFormDialog {
   // the package as item data); Refresh keeps the scroll position.
   static void FillPackageList(const QRNAIForm* component, HWND list);
   static void RefreshPackageList(const QRNAIForm* component, HWND list);
+  // Empties the view and adds every package of packages (nulls skipped),
+  // setting the columns up first when the view has none.
+  static void FillPackageListFromArray(HWND list, const std::vector<QRNForm*>& packages);
+  // Sorts the view with QRNPackage::ComparePackagesForSort by its current
+  // sort column (signed, one-based, kept in the view's user data; 0 sorts
+  // by editor ID). Sorting changes the view only, never the list's order.
+  static void SortPackageList(HWND list);
+  // A click on a column header sorts by it; a second click on the same
+  // column reverses the order.
+  static void SortPackageListByColumn(HWND list, int column);
+  // WM_USER+24: the view is filled again from the data handler's packages,
+  // sorted by its current sort column, its top row kept.
+  static void RefillPackageListFromData(HWND list);
 
   // The AI dialog (resource 154; lParam of WM_INITDIALOG the edited
   // component): edits a copy made on creation, which OK copies back; Cancel
   // leaves the component as it was. "<<"/">>" (and the arrow keys in the
   // package list) move the selected package; Delete removes the selected ones.
+  // The package list's popup menu adds the form-list items (use info and
+  // the version-control commands), which act on the selected packages.
   static INT_PTR CALLBACK AIDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 };

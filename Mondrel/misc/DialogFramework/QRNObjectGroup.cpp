@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QXMain/MessageHandler.h"
 
 void QRNObjectGroup::Clear(bool releaseStorage) {
   if (releaseStorage) {
@@ -15,7 +16,10 @@ void QRNObjectGroup::Clear(bool releaseStorage) {
 }
 
 bool QRNObjectGroup::AddObject(QRNForm* form, bool onlyOnce) {
-  if (form == nullptr) return false;
+  if (form == nullptr) {
+    ReportDefaultWarning("Program tried to add null object to group.\r\n(safe to continue)");
+    return false;
+  }
   if (onlyOnce && std::find(m_objects.begin(), m_objects.end(), form) != m_objects.end()) return false;
   m_objects.push_back(form);
   return true;

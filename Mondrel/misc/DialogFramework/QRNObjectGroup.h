@@ -16,7 +16,7 @@ class QRNObjectGroup {
 
   // Empties the group; with releaseStorage its storage is given back too.
   void Clear(bool releaseStorage);
-  // Appends form (null adds nothing); with onlyOnce a form the group already
+  // Appends form (null adds nothing and warns that it was asked); with onlyOnce a form the group already
   // holds is not added again. True when it was added.
   bool AddObject(QRNForm* form, bool onlyOnce);
 

@@ -33,7 +33,10 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/Sky/Atmosphere.h"
 #include "QRNShared/Sky/Sky.h"
+#include "QRNShared/Sky/Sun.h"
+#include "QXCore/IAssertionHandler.h"
 #include "QXCore/FrameTimer.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxVisualDebugger.h"
@@ -770,6 +773,8 @@ void VLTRenderWindow::ReloadWorld(uint32_t gridSize) {
       world->LoadExteriorGrid(position, true);
     }
   }
+  // 3.
+  ReloadSky();
   // 4.
   UpdateSceneGraph();
   UpdateCurrentCell();
@@ -786,8 +791,70 @@ void VLTRenderWindow::ReloadWorld(uint32_t gridSize) {
     ShowAllReferences();
   else
     RefreshReferenceVisibility();
+  // The selection is drawn as it now is: the old boxes went with the old 3D.
+  RestoreSelectionAfterReload();
   // 6.
   Activate();
+}
+
+void VLTRenderWindow::ReloadSky() {
+  Sky* sky = m_sceneRoots != nullptr ? m_sceneRoots->m_sky : nullptr;
+  ShadowSceneNode* shadow = ShadowSceneNode::Get(0);
+  if (sky == nullptr || shadow == nullptr) return;
+  Atmosphere* atmosphere = sky->GetAtmosphere();
+  if (atmosphere != nullptr) atmosphere->SetFogProperty(QXFogPropertyPtr(new QXFogProperty));
+  // Mode 0 and back loads the sky's textures again for the mode it shows.
+  const uint32_t mode = sky->GetMode();
+  sky->SetMode(0);
+  sky->SetMode(mode);
+  shadow->SetSunLight(sky->GetSun() != nullptr ? sky->GetSun()->GetLight() : nullptr);
+  NiNode* skyRoot = sky->GetRoot();
+  if (skyRoot != nullptr && skyRoot->GetParent() != shadow) shadow->AttachChild(skyRoot, true);
+  shadow->SetSkyRoot(skyRoot);
+  QXFogProperty* fog = atmosphere != nullptr ? atmosphere->GetFogProperty() : nullptr;
+  if (fog == nullptr || fog->GetRTTI() != &QXFogProperty::ms_RTTI) {
+    ReportAssertionFailure("VLTRenderWindow", __LINE__, "Sky did not create QXFogProperty");
+  } else {
+    shadow->SetFogProperty(fog);
+  }
+  if (skyRoot != nullptr) QXShaderManager::PrepareObject(skyRoot, 0, 0);
+  // The weather is chosen again, an override kept as one.
+  if (QRNWeather* weather = sky->GetOverrideWeather()) {
+    sky->ForceWeather(weather, true);
+  } else {
+    sky->UpdateWeather();
+  }
+}
+
+void VLTRenderWindow::RestoreSelectionAfterReload() {
+  if (m_selection.IsEmpty()) return;
+  if (IOManager* io = IOManager::GetSingleton()) io->WaitForCompletion(5);
+  std::vector<uint32_t> loaded;
+  VisitLoadedCells(QRN::GetSingletonOrNull(), [&loaded](QRNObjectCELL* cell) {
+    for (uint32_t i = 0; i < cell->GetReferenceCount(); ++i) {
+      QRNObjectREFR* reference = cell->GetReferenceAt(i);
+      if (reference == nullptr || reference->Get3D() == nullptr) continue;
+      QXPointerHandle<QRNObjectREFR> handle;
+      reference->GetHandle(handle);
+      loaded.push_back(handle.GetValue());
+    }
+    return int32_t(1);
+  });
+  const std::vector<uint32_t> selected = m_selection.GetHandles();
+  for (uint32_t value : selected) {
+    const QXPointerHandle<QRNObjectREFR> handle(value);
+    QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(handle);
+    if (reference && std::find(loaded.begin(), loaded.end(), value) != loaded.end()) {
+      // The box kept from before hangs under the old 3D: a new one goes on the new 3D.
+      reference->ReleaseSelectionMarker();
+      reference->SetSelectionMarker(true);
+    } else {
+      m_selection.Remove(handle);
+    }
+  }
+  m_selection.RecomputeBounds();
+  UpdateSceneGraph();
+  UpdateCaption();
 }
 
 VLTLandscapeColorState& VLTRenderWindow::GetLandscapeColors() { return g_landscapeColors; }

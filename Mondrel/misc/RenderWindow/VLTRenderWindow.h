@@ -213,6 +213,14 @@ class VLTRenderWindow : public QXTEventSink<QRNDataHandlerEditorEvent> {
   // reference is shown ("bUnhideAllObjectsOnRefresh:General") or takes its
   // stored editor visibility again. Nothing is reloaded without a world.
   void ReloadWorld(uint32_t gridSize);
+  // ReloadWorld's sky step: the sky takes a new fog property, is set up
+  // again for its mode and hands the shadow scene its sun, root and fog.
+  // Nothing happens without a sky.
+  void ReloadSky();
+  // After a reload the selection shows as it is: every selected reference
+  // still loaded with 3D gets its box again on its new 3D; the others leave
+  // the selection.
+  void RestoreSelectionAfterReload();
   // Every loaded reference takes its stored editor visibility again, or is
   // shown; the Cell View's reference list is repainted.
   void RefreshReferenceVisibility();

@@ -131,6 +131,54 @@ TEST(ConditionEvaluation, ListsCombineOrGroupsAndPlainItems) {
   }
 }
 
+// Dialogue filtering evaluates a list for one function: a plain item only of
+// that function, in an OR group also an item of an editor-filtered function
+// (GetIsFormType, filtered without an evaluator, is false), only items run
+// on Subject, and the found flag says whether an item of the function ran.
+TEST(ConditionEvaluation, EvaluatingForOneFunctionRunsOnlyItsItemsAndTheFilteredOnesOfOrGroups) {
+  ConditionEvaluationWorld w;
+  using W = ConditionEvaluationWorld;
+  const QRNConditionItem yes = W::Item(ConditionFunctionTable::kGetIsID, &w.barrel, 1.0f);
+  const QRNConditionItem no = W::Item(ConditionFunctionTable::kGetIsID, &w.crate, 1.0f);
+  const QRNConditionItem yesOr = W::Item(ConditionFunctionTable::kGetIsID, &w.barrel, 1.0f, 0, true);
+  const QRNConditionItem filtered = W::Item(ConditionFunctionTable::kGetIsFormType, nullptr, 1.0f);
+  const QRNConditionItem filteredOr = W::Item(ConditionFunctionTable::kGetIsFormType, nullptr, 1.0f, 0, true);
+  const QRNConditionItem unfilteredOr = W::Item(57, nullptr, 1.0f, 0, true);  // false if it ran
+  QRNConditionItem noOnTarget = no;
+  noOnTarget.m_runOn = QRNConditionItem::kRunOnTarget;
+  QRNConditionItem filteredOrOnTarget = filteredOr;
+  filteredOrOnTarget.m_runOn = QRNConditionItem::kRunOnTarget;
+  struct Case {
+    const char* name;
+    std::vector<QRNConditionItem> items;
+    bool result;
+    bool found;
+  };
+  const Case cases[] = {
+      {"empty", {}, true, false},
+      {"the function's plain item, false", {no}, false, true},
+      {"the function's plain item, true", {yes}, true, true},
+      {"a plain filtered item of another function is not run", {filtered, yes}, true, true},
+      {"an item on the target is not run", {noOnTarget}, true, false},
+      {"a filtered item in a group runs, the group false", {filteredOr, no}, false, true},
+      {"a filtered item in a group runs, the function's true", {filteredOr, yes}, true, true},
+      {"an unfiltered item counts true and ends its group", {unfilteredOr, no}, true, false},
+      {"a group of filtered items only, false", {filteredOr, filtered}, false, false},
+      {"a filtered item on the target counts true", {filteredOrOnTarget, no}, true, false},
+      {"a true member skips the rest", {yesOr, no}, true, true},
+      {"a trailing OR group decides", {yes, filteredOr}, false, true},
+      {"a false plain item ends before the group", {no, unfilteredOr, yes}, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QRNCondition list;
+    for (const QRNConditionItem& item : c.items) list.AppendItem(item);
+    bool found = false;
+    EXPECT_EQ(list.EvaluateFunction({w.subject, w.subject, ConditionFunctionTable::kGetIsID, &found}), c.result);
+    EXPECT_EQ(found, c.found);
+  }
+}
+
 TEST(ConditionEvaluation, ANewItemRunsGetIsIDAndChoosingAFunctionAppliesItsDefaults) {
   QRNConditionItem item;
   EXPECT_EQ(item.GetFunction(), ConditionFunctionTable::kGetIsID);

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace component_page;
@@ -195,7 +196,11 @@ TEST_F(ActorListDropTest, RightClickShowsThePackageMenuAndItsDeleteRemovesTheSel
   Win32SetPopupMenuHook(nullptr, nullptr);
   MSG message;
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-  EXPECT_EQ(choice.ids, (std::vector<UINT>{249, 40660, 250, 251, 40915, 40917}));
+  // The menu's own items, then the form-list items for the selected package (use info among them).
+  ASSERT_GE(choice.ids.size(), 6u);
+  EXPECT_EQ(std::vector<UINT>(choice.ids.begin(), choice.ids.begin() + 6),
+            (std::vector<UINT>{249, 40660, 250, 251, 40915, 40917}));
+  EXPECT_NE(std::find(choice.ids.begin() + 6, choice.ids.end(), 40237u), choice.ids.end());
   EXPECT_EQ(int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)), 1);
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   EXPECT_EQ(m_npc.AI().GetPackages(), (std::vector<QRNForm*>{&m_sleep}));
