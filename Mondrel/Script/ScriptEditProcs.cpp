@@ -1,5 +1,7 @@
 #include "Mondrel/Script/ScriptEditProcs.h"
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
@@ -28,6 +30,36 @@ bool IsScriptNameLetterOrDigit(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
+// The bytes of the well-formed UTF-8 sequence of a character past ASCII at
+// offset (overlong forms, surrogates and values past U+10FFFF are not); 0
+// for none. The script compiler takes every such character as a letter.
+size_t Utf8LetterLength(const std::string& text, size_t offset) {
+  const auto byte = [&](size_t i) { return offset + i < text.size() ? uint8_t(text[offset + i]) : 0; };
+  const uint8_t first = byte(0);
+  size_t length = 0;
+  uint32_t value = 0;
+  if (first >= 0xC2 && first <= 0xDF) {
+    length = 2;
+    value = first & 0x1F;
+  } else if (first >= 0xE0 && first <= 0xEF) {
+    length = 3;
+    value = first & 0x0F;
+  } else if (first >= 0xF0 && first <= 0xF4) {
+    length = 4;
+    value = first & 0x07;
+  } else {
+    return 0;
+  }
+  for (size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    value = (value << 6) | (byte(i) & 0x3F);
+  }
+  if ((length == 3 && value < 0x800) || (length == 4 && (value < 0x10000 || value > 0x10FFFF)) ||
+      (value >= 0xD800 && value <= 0xDFFF))
+    return 0;
+  return length;
+}
+
 }  // namespace
 
 bool SubclassScriptEdit(HWND control, WNDPROC procedure) {
@@ -50,7 +82,8 @@ LRESULT CALLBACK ScriptNameEditProc(HWND window, UINT message, WPARAM wParam, LP
     const auto c = static_cast<unsigned char>(wParam);
     DWORD start = 0, end = 0;
     SendMessageA(window, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    bool refused = !IsScriptNameLetterOrDigit(c) && c != '_' && c != '\b';
+    // Bytes past ASCII belong to UTF-8 letters; the whole name is checked on OK.
+    bool refused = !IsScriptNameLetterOrDigit(c) && c != '_' && c != '\b' && c < 0x80;
     if (c >= '0' && c <= '9' && start == 0) refused = true;
     if (c != '\b' && size_t(GetWindowTextLengthA(window)) >= kMaxScriptNameLength && start == end) refused = true;
     if (refused) {
@@ -72,9 +105,24 @@ LRESULT CALLBACK DocStringEditProc(HWND window, UINT message, WPARAM wParam, LPA
 bool IsAcceptableScriptName(const std::string& name) {
   if (name.empty() || name.size() > kMaxScriptNameLength) return false;
   if (name[0] >= '0' && name[0] <= '9') return false;
-  for (char c : name)
-    if (!IsScriptNameLetterOrDigit(static_cast<unsigned char>(c)) && c != '_') return false;
+  for (size_t i = 0; i < name.size();) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (IsScriptNameLetterOrDigit(c) || c == '_') {
+      ++i;
+      continue;
+    }
+    const size_t length = Utf8LetterLength(name, i);
+    if (length == 0) return false;
+    i += length;
+  }
   return true;
+}
+
+std::string DescribeScriptNameProblem(const std::string& name, const char* what) {
+  if (IsAcceptableScriptName(name)) return std::string();
+  return std::string("\"") + name + "\" cannot be a " + what +
+         ": a script name starts with a letter or \"_\", goes on with letters, digits and \"_\" (UTF-8 letters "
+         "too), and is at most " + std::to_string(kMaxScriptNameLength) + " bytes long.";
 }
 
 bool IsAcceptableDocumentation(const std::string& text) { return text.find_first_of("{}") == std::string::npos; }
