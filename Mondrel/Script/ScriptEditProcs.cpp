@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "QRNShared/misc/TextCompileReader.h"
 
 namespace MRScript {
 
@@ -30,35 +31,6 @@ bool IsScriptNameLetterOrDigit(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// The bytes of the well-formed UTF-8 sequence of a character past ASCII at
-// offset (overlong forms, surrogates and values past U+10FFFF are not); 0
-// for none. The script compiler takes every such character as a letter.
-size_t Utf8LetterLength(const std::string& text, size_t offset) {
-  const auto byte = [&](size_t i) { return offset + i < text.size() ? uint8_t(text[offset + i]) : 0; };
-  const uint8_t first = byte(0);
-  size_t length = 0;
-  uint32_t value = 0;
-  if (first >= 0xC2 && first <= 0xDF) {
-    length = 2;
-    value = first & 0x1F;
-  } else if (first >= 0xE0 && first <= 0xEF) {
-    length = 3;
-    value = first & 0x0F;
-  } else if (first >= 0xF0 && first <= 0xF4) {
-    length = 4;
-    value = first & 0x07;
-  } else {
-    return 0;
-  }
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-    value = (value << 6) | (byte(i) & 0x3F);
-  }
-  if ((length == 3 && value < 0x800) || (length == 4 && (value < 0x10000 || value > 0x10FFFF)) ||
-      (value >= 0xD800 && value <= 0xDFFF))
-    return 0;
-  return length;
-}
 
 }  // namespace
 
@@ -82,10 +54,10 @@ LRESULT CALLBACK ScriptNameEditProc(HWND window, UINT message, WPARAM wParam, LP
     const auto c = static_cast<unsigned char>(wParam);
     DWORD start = 0, end = 0;
     SendMessageA(window, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    // Bytes past ASCII belong to UTF-8 letters; the whole name is checked on OK.
-    bool refused = !IsScriptNameLetterOrDigit(c) && c != '_' && c != '\b' && c < 0x80;
-    if (c >= '0' && c <= '9' && start == 0) refused = true;
-    if (c != '\b' && size_t(GetWindowTextLengthA(window)) >= kMaxScriptNameLength && start == end) refused = true;
+    // Characters past ASCII are letters to the script compiler; the whole name is checked on OK.
+    bool refused = wParam < 0x80 && !IsScriptNameLetterOrDigit(c) && c != '_' && c != '\b';
+    if (wParam < 0x80 && c >= '0' && c <= '9' && start == 0) refused = true;
+    if (wParam != '\b' && size_t(GetWindowTextLengthA(window)) >= kMaxScriptNameLength && start == end) refused = true;
     if (refused) {
       MessageBeep(MB_OK);
       return 0;
@@ -111,8 +83,11 @@ bool IsAcceptableScriptName(const std::string& name) {
       ++i;
       continue;
     }
-    const size_t length = Utf8LetterLength(name, i);
-    if (length == 0) return false;
+    // Every well-formed character past ASCII is a letter to the script compiler.
+    size_t length = 0;
+    bool valid = false;
+    TextCompileReader::DecodeCharacter(name, i, length, valid);
+    if (!valid || length < 2) return false;
     i += length;
   }
   return true;

@@ -355,13 +355,19 @@ std::vector<std::string> PickRows(HWND pick) {
   return rows;
 }
 
-TEST_F(ScriptListPaneTest, ThePickWindowsTitleNamesTheFormOrTheQuestsAlias) {
-  QRNQuest quest;
+// The trial quest PaneTrialQuest with its alias "Keeper" (which it owns).
+static VLTRefAlias* MakeTrialQuest(QRNQuest& quest) {
   quest.SetFormID(kQuestID, false);
   quest.SetEditorID("PaneTrialQuest");
   auto* alias = new VLTRefAlias(&quest, quest.TakeNextAliasID());
   alias->SetName("Keeper");
   quest.AddAlias(alias);
+  return alias;
+}
+
+TEST_F(ScriptListPaneTest, ThePickWindowsTitleNamesTheFormOrTheQuestsAlias) {
+  QRNQuest quest;
+  VLTRefAlias* alias = MakeTrialQuest(quest);
   EffectSetting effect;
   effect.SetFormID(kEffectID, false);
   effect.SetEditorID("PaneTrialEffect");
@@ -612,11 +618,7 @@ TEST_F(ScriptListPaneTest, CheckInAsksForACommentAndSubmitsTheSelectedSourceOpen
 // alias and the quest it belongs to ("<unknown>" for an alias ID the quest lacks).
 TEST_F(ScriptListPaneTest, AnAliasScriptsPropertiesWindowNamesTheAliasAndItsQuest) {
   QRNQuest quest;
-  quest.SetFormID(kQuestID, false);
-  quest.SetEditorID("PaneTrialQuest");
-  auto* alias = new VLTRefAlias(&quest, quest.TakeNextAliasID());
-  alias->SetName("Keeper");
-  quest.AddAlias(alias);
+  VLTRefAlias* alias = MakeTrialQuest(quest);
   const struct {
     int32_t aliasID;
     const char* title;

@@ -317,7 +317,8 @@ void OnInit(HWND window, LPARAM lParam) {
   SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
   state->m_menu = GetMenu(window);
   // 1. Toolbar and combos.
-  state->m_toolbar = CreateScriptWindowToolbar(window);
+  // Its own ID: the window's OK (1) stays the button's.
+  state->m_toolbar = CreateScriptWindowToolbar(window, ScriptEditWindow::kToolbar);
   HWND types = GetDlgItem(window, ScriptEditWindow::kTypeCombo);
   for (uintptr_t kind = 0; kind < 3; ++kind) {
     ComboBoxAddItem(types, kTypeNames[kind], reinterpret_cast<void*>(kind), false);
