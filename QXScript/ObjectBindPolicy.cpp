@@ -311,6 +311,7 @@ ObjectBindPolicy::ObjectBindPolicy() = default;
 ObjectBindPolicy::~ObjectBindPolicy() {
   QXSpinLockGuard guard(&m_lock);
   m_boundObjects.Clear();
+  m_unreadData.Clear();
 }
 
 void ObjectBindPolicy::AttachMachine(QXScriptIVirtualMachine* machine, IVMObjectBindInterface* bindInterface) {
@@ -465,6 +466,11 @@ void ObjectBindPolicy::BindScripts(ObjectHandle handle, const ScriptList& script
   MemoryContextTracker context(kMemoryContext, true, __FILE__, __LINE__);
   ScriptList filtered;
   FilterForBinding(handle, scripts, filtered);
+  {
+    // The bound list changes: data kept as read no longer stands for it.
+    QXSpinLockGuard guard(&m_lock);
+    DropUnreadData(handle);
+  }
   if (!filtered.IsEmpty()) {
     QXSpinLockGuard guard(&m_lock);
     BoundList* entry = m_boundObjects.GetValuePointer(handle);
@@ -521,6 +527,14 @@ bool ObjectBindPolicy::DiffersFromBound(ObjectHandle handle, const ScriptList& s
 
 void ObjectBindPolicy::RemoveEntry(ObjectHandle handle) { m_boundObjects.Remove(handle); }
 
+void ObjectBindPolicy::DropUnreadData(ObjectHandle handle) { m_unreadData.Remove(handle); }
+
+bool ObjectBindPolicy::HasUnreadScriptData(ObjectHandle handle) {
+  if (handle == GetEmptyHandle()) return false;
+  QXSpinLockGuard guard(&m_lock);
+  return m_unreadData.GetValuePointer(handle) != nullptr;
+}
+
 void ObjectBindPolicy::UnbindScripts(ObjectHandle handle) {
   if (handle == GetEmptyHandle()) return;
   OnScriptsUnbinding(handle);
@@ -528,6 +542,7 @@ void ObjectBindPolicy::UnbindScripts(ObjectHandle handle) {
   QXSpinLockGuard guard(&m_lock);
   if (m_bindInterface != nullptr) m_bindInterface->DropHandleObjects(handle);
   RemoveEntry(handle);
+  DropUnreadData(handle);
 }
 
 void ObjectBindPolicy::ReleaseObject(ObjectHandle handle) {
@@ -537,6 +552,7 @@ void ObjectBindPolicy::ReleaseObject(ObjectHandle handle) {
   QXSpinLockGuard guard(&m_lock);
   if (m_bindInterface != nullptr) m_bindInterface->ReleaseHandleObjects(handle);
   RemoveEntry(handle);
+  DropUnreadData(handle);
 }
 
 void ObjectBindPolicy::ReleaseAllObjects() {
@@ -595,6 +611,10 @@ void ObjectBindPolicy::GetMergedScripts(ObjectHandle handle, bool includeRemoved
 
 uint32_t ObjectBindPolicy::GetScriptDataSize(ObjectHandle handle) {
   if (handle == GetEmptyHandle()) return 0;
+  {
+    QXSpinLockGuard guard(&m_lock);
+    if (const UnreadData* kept = m_unreadData.GetValuePointer(handle)) return kept->m_bytes.GetSize();
+  }
   ScriptList scripts;
   GetBoundScripts(handle, scripts);
   uint64_t size = 0;
@@ -616,6 +636,21 @@ uint32_t ObjectBindPolicy::GetScriptDataSize(ObjectHandle handle) {
 void ObjectBindPolicy::SaveScriptData(ObjectHandle handle, IHandleReaderWriter& readerWriter, QXStorage& storage) {
   if (handle == GetEmptyHandle() || storage.GetSize() == 0) return;
   MemoryContextTracker context(kMemoryContext, true, __FILE__, __LINE__);
+  {
+    // Data kept as read goes back unchanged. Its numbers cannot be swapped
+    // without reading it, so a save in the other byte order writes nothing
+    // (the size then does not match and the record goes without it).
+    QXSpinLockGuard guard(&m_lock);
+    if (const UnreadData* kept = m_unreadData.GetValuePointer(handle)) {
+      if (kept->m_bigEndian == storage.IsBigEndian()) {
+        storage.Write(kept->m_bytes.GetSize(), kept->m_bytes.GetData());
+      } else {
+        ReportError("Attached-script data that could not be read whole is not written in the other byte order",
+                    kSeverityError);
+      }
+      return;
+    }
+  }
   ScriptList scripts;
   GetBoundScripts(handle, scripts);
   ScriptDataWriter writer(storage, readerWriter);
@@ -642,10 +677,14 @@ void ObjectBindPolicy::SaveScriptData(ObjectHandle handle, IHandleReaderWriter& 
 void ObjectBindPolicy::LoadScriptData(ObjectHandle handle, IHandleReaderWriter& readerWriter, QXStorage& storage) {
   const ObjectHandle empty = GetEmptyHandle();
   if (handle == empty || storage.GetSize() == 0) return;
+  const uint32_t start = storage.GetPosition();
   ScriptDataReader reader(storage, readerWriter, empty);
   const uint16_t version = reader.U16();
-  if (reader.IsCut() || version < kMinDataVersion) return;
   MemoryContextTracker context(kMemoryContext, true, __FILE__, __LINE__);
+  if (reader.IsCut() || version < kMinDataVersion) {
+    KeepUnreadData(handle, storage, start);
+    return;
+  }
   const uint32_t handleFormat = reader.U16();
   const uint16_t scriptCount = reader.U16();
   ScriptList scripts;
@@ -706,7 +745,19 @@ void ObjectBindPolicy::LoadScriptData(ObjectHandle handle, IHandleReaderWriter& 
   if (version >= 3 && !stopped && !reader.IsCut() && storage.GetPosition() < storage.GetSize()) {
     LoadExtraData(handle, handleFormat, readerWriter, storage, scripts);
   }
+  const bool whole = !stopped && !reader.IsCut();
   if (!scripts.IsEmpty()) BindScripts(handle, scripts);
+  if (!whole) KeepUnreadData(handle, storage, start);
+}
+
+void ObjectBindPolicy::KeepUnreadData(ObjectHandle handle, QXStorage& storage, uint32_t start) {
+  const uint32_t size = storage.GetSize();
+  if (start >= size || storage.Seek(int32_t(start), QXStorage::kBegin) != 0) return;
+  UnreadData kept;
+  kept.m_bigEndian = storage.IsBigEndian();
+  if (!kept.m_bytes.SetSize(size - start) || storage.Read(size - start, kept.m_bytes.GetData()) != 0) return;
+  QXSpinLockGuard guard(&m_lock);
+  m_unreadData.Insert(handle, kept);
 }
 
 }  // namespace QXScript

@@ -126,8 +126,14 @@ class ObjectBindPolicy {
   // Attached-script data: the exact size SaveScriptData writes (0: none).
   uint32_t GetScriptDataSize(ObjectHandle handle);
   void SaveScriptData(ObjectHandle handle, IHandleReaderWriter& readerWriter, QXStorage& storage);
-  // Reads the data and binds what it holds to the handle.
+  // Reads the data and binds what it holds to the handle. Data that cannot
+  // be read whole (a version too old, a property of unknown type, an array
+  // or text past its end) binds the part read and keeps the whole data as
+  // read: GetScriptDataSize and SaveScriptData give those bytes back
+  // unchanged until the handle's scripts are bound, unbound or released.
   void LoadScriptData(ObjectHandle handle, IHandleReaderWriter& readerWriter, QXStorage& storage);
+  // Whether the handle holds attached-script data kept as read because it could not be read whole.
+  bool HasUnreadScriptData(ObjectHandle handle);
 
  protected:
   // The handle policy used while no machine is attached (the machine's own
@@ -161,6 +167,17 @@ class ObjectBindPolicy {
   // Per handle its scripts in binding order; one counted reference to each.
   using BoundList = QXTSmallSharedArray<QXScriptBoundScript::Pointer>;
   QXTScatterTable<ObjectHandle, BoundList> m_boundObjects;
+  // Attached-script data kept byte for byte (in the byte order it was read
+  // in) for the handles whose data could not be read whole; under m_lock.
+  struct UnreadData {
+    QXTArray<uint8_t> m_bytes;
+    bool m_bigEndian = false;
+  };
+  QXTScatterTable<ObjectHandle, UnreadData> m_unreadData;
+  // Forgets the handle's kept data; under the lock.
+  void DropUnreadData(ObjectHandle handle);
+  // Keeps the storage's bytes from start to its end as the handle's data.
+  void KeepUnreadData(ObjectHandle handle, QXStorage& storage, uint32_t start);
 };
 
 }  // namespace QXScript

@@ -1,6 +1,7 @@
 #include "QXScript/QXScriptIVirtualMachine.h"
 
 #include "QXCore/IAssertionHandler.h"
+#include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXScript/QXScriptInternalVirtualMachine.h"
 
 QXScriptIVirtualMachine::~QXScriptIVirtualMachine() {
@@ -14,6 +15,8 @@ bool QXScriptIVirtualMachine::Create(Pointer& machine, QXScript::IVMSaveLoadInte
                                      QXScript::ObjectBindPolicy* bindPolicy, QXScript::IFreezeQuery* freezeQuery,
                                      QXScript::IStackCallbackSaveInterface* callbackSave,
                                      QXScript::IProfilePolicy* profiler, QXScript::ISavePatcherInterface* savePatcher) {
+  // The machine and what it makes at set-up are counted in the script machine's context.
+  MemoryContextTracker context(kMemoryContext, true, __FILE__, __LINE__);
   machine = nullptr;
   saveLoad = nullptr;
   dump = nullptr;

@@ -65,7 +65,9 @@ class QXScriptIVirtualMachine {
   // Reports "Bad refcount" when references remain.
   virtual ~QXScriptIVirtualMachine();
 
-  // Makes the machine with its services, releasing what machine held; false
+  // Memory context of the machine's making.
+  static constexpr int kMemoryContext = 20;
+  // Makes the machine with its services (in memory context 20), releasing what machine held; false
   // (every out null) when its tasklet group cannot be opened.
   static bool Create(Pointer& machine, QXScript::IVMSaveLoadInterface*& saveLoad, QXScript::IVMDumpInterface*& dump,
                      QXScript::ErrorLogger* logger, QXScript::IMemoryPagePolicy* pagePolicy,
@@ -87,8 +89,6 @@ class QXScriptIVirtualMachine {
   virtual bool GetLinkedTypeByID(uint32_t typeID, QXScriptObjectTypeInfo::Pointer& type) = 0;
   virtual bool GetTypeID(const QXFixedString& name, uint32_t& typeID) = 0;
   virtual void GetRegisteredTypeNames(QXTArray<QXFixedString>& names) = 0;
-  // The names of the types the machine holds (loaded or linked), in its table order.
-  virtual void GetLoadedTypeNames(QXTArray<QXFixedString>& names) = 0;
   virtual bool GetAncestorTypeID(const QXFixedString& name, uint32_t& typeID) = 0;
   virtual bool IsTypeValid(const QXFixedString& name) = 0;
   virtual bool RelinkType(const QXFixedString& name) = 0;
@@ -139,6 +139,9 @@ class QXScriptIVirtualMachine {
   virtual void UnregisterForLogEvents(QXTEventSink<QXScript::LogEvent>* sink) = 0;
   virtual void RegisterForStatsEvents(QXTEventSink<QXScript::StatsEvent>* sink) = 0;
   virtual void UnregisterForStatsEvents(QXTEventSink<QXScript::StatsEvent>* sink) = 0;
+  // The editor's own operation, after the machine's slots: the names of the
+  // types the machine holds (loaded or linked), in its table order.
+  virtual void GetLoadedTypeNames(QXTArray<QXFixedString>& names) = 0;
 
   uint32_t* GetRefCountWord() { return &m_refCount; }
   uint32_t GetRefCount() const { return __atomic_load_n(&m_refCount, __ATOMIC_SEQ_CST); }

@@ -5,6 +5,7 @@
 
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "Mondrel/Script/Compile/ScriptErrorDlg.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 
 namespace MRScript {
 
@@ -100,13 +101,75 @@ void EditDialogBase::OnEdit() {
   RefreshControls();
 }
 
+void EditDialogBase::MeasureLayout() {
+  HWND window = GetWindow();
+  RECT client{};
+  if (window == nullptr || !GetClientRect(window, &client)) return;
+  const int ids[3] = {kCompileButton, kPropertiesButton, kEditButton};
+  RECT buttons[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    if (GetItem(ids[i]) == nullptr) return;
+    buttons[i] = ControlRectInClient(window, GetItem(ids[i]));
+  }
+  if (GetItem(kVariableList) == nullptr || GetItem(kCodeEdit) == nullptr || GetItem(kVariableLabel) == nullptr) return;
+  const RECT list = ControlRectInClient(window, GetItem(kVariableList));
+  const RECT label = ControlRectInClient(window, GetItem(kVariableLabel));
+  const RECT code = ControlRectInClient(window, GetItem(kCodeEdit));
+  Layout& l = m_layout;
+  for (int i = 0; i < 3; ++i) l.m_buttonWidth[i] = buttons[i].right - buttons[i].left;
+  l.m_buttonHeight = buttons[0].bottom - buttons[0].top;
+  l.m_buttonBottomGap = client.bottom - buttons[0].top;
+  l.m_compileLeft = buttons[0].left;
+  l.m_editRightGap = client.right - buttons[2].right;
+  l.m_propertiesSpacing = buttons[2].left - buttons[1].right;
+  l.m_list = list;
+  l.m_listRightGap = client.right - list.right;
+  l.m_codeLeft = code.left;
+  l.m_codeTop = code.top;
+  l.m_rowTop = label.top < list.top ? label.top : list.top;
+  l.m_codeRightGap = client.right - code.right;
+  l.m_codeButtonGap = buttons[0].top - code.bottom;
+  l.m_measured = true;
+}
+
+void EditDialogBase::LayOut() {
+  HWND window = GetWindow();
+  RECT client{};
+  if (window == nullptr || !m_layout.m_measured || !GetClientRect(window, &client)) return;
+  const Layout& l = m_layout;
+  const int buttonTop = client.bottom - l.m_buttonBottomGap;
+  const int editLeft = client.right - l.m_editRightGap - l.m_buttonWidth[2];
+  MoveWindow(GetItem(kCompileButton), l.m_compileLeft, buttonTop, l.m_buttonWidth[0], l.m_buttonHeight, TRUE);
+  MoveWindow(GetItem(kEditButton), editLeft, buttonTop, l.m_buttonWidth[2], l.m_buttonHeight, TRUE);
+  if ((m_options & kShowProperties) != 0) {
+    MoveWindow(GetItem(kPropertiesButton), editLeft - l.m_propertiesSpacing - l.m_buttonWidth[1], buttonTop,
+               l.m_buttonWidth[1], l.m_buttonHeight, TRUE);
+  }
+  const bool variableRow = (m_options & kShowVariable) != 0;
+  if (variableRow) {
+    const int right = client.right - l.m_listRightGap;
+    MoveWindow(GetItem(kVariableList), l.m_list.left, l.m_list.top,
+               right > l.m_list.left ? right - l.m_list.left : 0, l.m_list.bottom - l.m_list.top, TRUE);
+  }
+  const int codeTop = variableRow ? l.m_codeTop : l.m_rowTop;
+  const int codeRight = client.right - l.m_codeRightGap;
+  const int codeBottom = buttonTop - l.m_codeButtonGap;
+  MoveWindow(GetItem(kCodeEdit), l.m_codeLeft, codeTop, codeRight > l.m_codeLeft ? codeRight - l.m_codeLeft : 0,
+             codeBottom > codeTop ? codeBottom - codeTop : 0, TRUE);
+}
+
 INT_PTR EditDialogBase::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: {
       const INT_PTR result = EmbeddedChildDialog::DialogProc(message, wParam, lParam);
+      MeasureLayout();
       RefreshVariableTypes();
+      LayOut();
       return result;
     }
+    case WM_SIZE:
+      LayOut();
+      return TRUE;
     case WM_DESTROY:
       StoreText();
       break;

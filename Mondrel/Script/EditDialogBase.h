@@ -79,6 +79,32 @@ class EditDialogBase : public EmbeddedChildDialog {
  private:
   void OnCompile();
   void OnEdit();
+  // Takes the controls' places as the template puts them, against the client area.
+  void MeasureLayout();
+  // Lays the controls out for the client area: the buttons keep their size
+  // and distance from the bottom, compile its left edge, edit its distance
+  // from the right and properties its spacing left of edit; the variable
+  // list stretches to the right margin; the code fills from the variable
+  // row (or its top, without the row) down to the buttons.
+  void LayOut();
+
+  struct Layout {
+    bool m_measured = false;
+    int m_buttonWidth[3] = {};   // compile, properties, edit
+    int m_buttonHeight = 0;
+    int m_buttonBottomGap = 0;   // client bottom to the buttons' top
+    int m_compileLeft = 0;
+    int m_editRightGap = 0;      // edit's right edge to the client's
+    int m_propertiesSpacing = 0; // properties' right edge to edit's left
+    RECT m_list{};               // the variable list as placed
+    int m_listRightGap = 0;
+    int m_codeLeft = 0;
+    int m_codeTop = 0;           // below the variable row
+    int m_rowTop = 0;            // the variable row's top
+    int m_codeRightGap = 0;
+    int m_codeButtonGap = 0;     // code bottom to the buttons' top
+  };
+  Layout m_layout;
 };
 
 }  // namespace MRScript

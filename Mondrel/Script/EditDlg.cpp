@@ -175,7 +175,7 @@ void EditDlg::ShowCaretLine() {
   const LRESULT line = SendMessageA(m_textControl, EM_EXLINEFROMCHAR, 0, selection.cpMin);
   const LRESULT lines = SendMessageA(m_textControl, EM_GETLINECOUNT, 0, 0);
   char text[64] = "";
-  std::snprintf(text, sizeof text, "Line %d/%d", int(line) + 1, int(lines));
+  std::snprintf(text, sizeof text, "Line %d\\%d", int(line) + 1, int(lines));
   SendMessageA(m_statusBar, SB_SETTEXTA, 1, reinterpret_cast<LPARAM>(text));
 }
 

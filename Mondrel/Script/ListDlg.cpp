@@ -233,6 +233,18 @@ bool ListDlg::UpdateAliasScripts(uint32_t questFormID, int32_t aliasID) {
 void ListDlg::BindScripts(QXScript::ObjectHandle handle) {
   MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   if (vm == nullptr || handle == vm->GetHandlePolicy().GetEmptyHandle()) return;
+  // Data kept as read (it could not be read whole) is saved unchanged until
+  // the scripts change; a change drops it, so the user is asked first.
+  if (vm->GetBindPolicy().HasUnreadScriptData(handle)) {
+    if (!vm->GetBindPolicy().DiffersFromBound(handle, PaneClonesOf(m_scripts))) return;
+    if (MessageBoxA(GetWindow(),
+                    "The attached-script data of this object could not be read whole. It is kept and saved "
+                    "unchanged, but changing the scripts drops the part that was not read.\n\n"
+                    "Change the scripts anyway?",
+                    "Attached Scripts", MB_YESNO | MB_ICONWARNING) != IDYES) {
+      return;
+    }
+  }
   vm->GetBindPolicy().UnbindScripts(handle);
   vm->GetBindPolicy().BindScripts(handle, PaneClonesOf(m_scripts));
 }
@@ -433,7 +445,18 @@ void ListDlg::EditSelectedProperties() {
     for (const std::string& name : lockedNames->second) locked.Add(QXFixedString(name.c_str()));
   }
   const QXScriptBoundScript* parentScript = parent ? parent->GetInner().Get() : nullptr;
-  if (!edited || !EditFormScriptProperties(GetWindow(), edited, parentScript, locked, m_formID)) return;
+  if (!edited) return;
+  if (m_aliasID == -1) {
+    if (!EditFormScriptProperties(GetWindow(), edited, parentScript, locked, m_formID)) return;
+  } else {
+    // An alias's script: the window names the alias (the quest's alias of that ID) and its quest.
+    const QRNForm* form = QRNForm::LookupByID(m_formID);
+    const VLTBaseAlias* alias = form != nullptr && form->GetFormType() == kFormTypeQUST
+                                    ? static_cast<const QRNQuest*>(form)->GetAliasByID(m_aliasID)
+                                    : nullptr;
+    const char* aliasName = alias != nullptr ? alias->GetName().c_str() : "<unknown>";
+    if (!EditAliasScriptProperties(GetWindow(), edited, parentScript, locked, m_formID, aliasName)) return;
+  }
   // The entry keeps its state; an inherited one whose values changed becomes an override.
   const bool changed = edited->GetInner() && entry->GetInner() && !edited->GetInner()->Equals(*entry->GetInner());
   const int32_t state =
@@ -600,9 +623,8 @@ void ListDlg::OpenSelectedInExternalEditor() {
   MondrelVM* vm = MondrelVM::GetSingletonOrNull();
   const std::string name = SelectedName();
   if (name.empty()) return;
-  const std::string path = (vm != nullptr ? vm->GetSourceFolder() : std::string()) + PaneSourceFileName(name);
-  const HINSTANCE launched = ShellExecuteA(GetWindow(), "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-  if (vm == nullptr || reinterpret_cast<INT_PTR>(launched) <= 32) {
+  // The shell gets the source file's absolute path, the source folder taken from the working folder.
+  if (vm == nullptr || !OpenScriptSourceInShell(name.c_str())) {
     MessageBoxA(GetWindow(), "Unable to launch external editor for script", "Ostrel Script", MB_OK | MB_ICONERROR);
   }
 }

@@ -49,9 +49,13 @@ class NewScriptDlg : public ModalDialog {
     }
     // The key filters see typed characters only: a pasted text is checked here,
     // since the name and the documentation become a path and a header.
-    if (!IsAcceptableScriptName(name) || (!parentType.empty() && !IsAcceptableScriptName(parentType)) ||
-        !IsAcceptableDocumentation(documentation)) {
-      MessageBeep(MB_OK);
+    std::string problem = DescribeScriptNameProblem(name, "script name");
+    if (problem.empty() && !parentType.empty()) problem = DescribeScriptNameProblem(parentType, "parent type");
+    if (problem.empty() && !IsAcceptableDocumentation(documentation)) {
+      problem = "The documentation cannot hold \"{\" or \"}\".";
+    }
+    if (!problem.empty()) {
+      MessageBoxA(dialog, problem.c_str(), kNewScriptCaption, MB_OK | MB_ICONERROR);
       return false;
     }
     if (SourceScriptExists(name.c_str())) {

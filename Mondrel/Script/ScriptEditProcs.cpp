@@ -1,8 +1,11 @@
 #include "Mondrel/Script/ScriptEditProcs.h"
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "QRNShared/misc/TextCompileReader.h"
 
 namespace MRScript {
 
@@ -28,6 +31,7 @@ bool IsScriptNameLetterOrDigit(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
+
 }  // namespace
 
 bool SubclassScriptEdit(HWND control, WNDPROC procedure) {
@@ -50,9 +54,10 @@ LRESULT CALLBACK ScriptNameEditProc(HWND window, UINT message, WPARAM wParam, LP
     const auto c = static_cast<unsigned char>(wParam);
     DWORD start = 0, end = 0;
     SendMessageA(window, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    bool refused = !IsScriptNameLetterOrDigit(c) && c != '_' && c != '\b';
-    if (c >= '0' && c <= '9' && start == 0) refused = true;
-    if (c != '\b' && size_t(GetWindowTextLengthA(window)) >= kMaxScriptNameLength && start == end) refused = true;
+    // Characters past ASCII are letters to the script compiler; the whole name is checked on OK.
+    bool refused = wParam < 0x80 && !IsScriptNameLetterOrDigit(c) && c != '_' && c != '\b';
+    if (wParam < 0x80 && c >= '0' && c <= '9' && start == 0) refused = true;
+    if (wParam != '\b' && size_t(GetWindowTextLengthA(window)) >= kMaxScriptNameLength && start == end) refused = true;
     if (refused) {
       MessageBeep(MB_OK);
       return 0;
@@ -72,9 +77,27 @@ LRESULT CALLBACK DocStringEditProc(HWND window, UINT message, WPARAM wParam, LPA
 bool IsAcceptableScriptName(const std::string& name) {
   if (name.empty() || name.size() > kMaxScriptNameLength) return false;
   if (name[0] >= '0' && name[0] <= '9') return false;
-  for (char c : name)
-    if (!IsScriptNameLetterOrDigit(static_cast<unsigned char>(c)) && c != '_') return false;
+  for (size_t i = 0; i < name.size();) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (IsScriptNameLetterOrDigit(c) || c == '_') {
+      ++i;
+      continue;
+    }
+    // Every well-formed character past ASCII is a letter to the script compiler.
+    size_t length = 0;
+    bool valid = false;
+    TextCompileReader::DecodeCharacter(name, i, length, valid);
+    if (!valid || length < 2) return false;
+    i += length;
+  }
   return true;
+}
+
+std::string DescribeScriptNameProblem(const std::string& name, const char* what) {
+  if (IsAcceptableScriptName(name)) return std::string();
+  return std::string("\"") + name + "\" cannot be a " + what +
+         ": a script name starts with a letter or \"_\", goes on with letters, digits and \"_\" (UTF-8 letters "
+         "too), and is at most " + std::to_string(kMaxScriptNameLength) + " bytes long.";
 }
 
 bool IsAcceptableDocumentation(const std::string& text) { return text.find_first_of("{}") == std::string::npos; }

@@ -24,10 +24,14 @@ LRESULT CALLBACK KeepSelectionEditProc(HWND window, UINT message, WPARAM wParam,
 LRESULT CALLBACK ScriptNameEditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK DocStringEditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// What the name filter lets through as a whole text: ASCII letters, digits
-// and "_", no leading digit, 1 to 38 characters. OK buttons check again,
-// since a paste passes no filter.
+// A script name as the script compiler takes one: ASCII letters, digits,
+// "_" and UTF-8 letters (every well-formed character past ASCII), no leading
+// digit, 1 to 38 bytes. OK buttons check the whole text, since a paste
+// passes no key filter.
 bool IsAcceptableScriptName(const std::string& name);
+// Empty for an acceptable name; else the message that tells the user why
+// not, naming the field as what ("script name", "parent type").
+std::string DescribeScriptNameProblem(const std::string& name, const char* what);
 // A documentation text holds no brace (it goes between braces in the header).
 bool IsAcceptableDocumentation(const std::string& text);
 

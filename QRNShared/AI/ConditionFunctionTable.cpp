@@ -107,7 +107,7 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"GetDeadCount", "", 0x1054, 0, &EvalZero, 0},  // 84
     {"AddToMap", "ShowMap", 0x1055, 0, nullptr, 0},  // 85
     {"StartConversation", "", 0x1056, 0, nullptr, 0},  // 86
-    {"Drop", "", 0x1057, 0, nullptr, 0},  // 87
+    {"Drop", "", 0x1057, 0, nullptr, 0, &command_handlers::Run<&command_handlers::Drop>},  // 87
     {"AddTopic", "", 0x1058, 0, nullptr, 0},  // 88
     {"ShowMessage", "", 0x1059, 0, nullptr, 0},  // 89
     {"SetAlert", "", 0x105A, 0, nullptr, 0},  // 90

@@ -611,6 +611,9 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   // or every active grid cell's, goes to the physics world's display with
   // the inverse of the world's display flag.
   void RefreshCollisionGeometry();
+  // Shows (builds) or hides the water-current geometry of every reference of
+  // the current interior or, without one, of every active grid cell, last to first.
+  void SetWaterCurrentGeometryVisible(bool visible);
   // Asks "Yes = all cells. No = loaded area only." (caption "Detect broken
   // portals"); Yes checks every interior cell of the data handler, No the
   // current interior or else every grid cell (QRNObjectCELL::DetectBrokenPortals).

@@ -67,6 +67,18 @@ void QRN::RefreshCollisionGeometry() {
   if (!any) world->SetDebugDisplay(nullptr, show);
 }
 
+void QRN::SetWaterCurrentGeometryVisible(bool visible) {
+  if (m_currentInterior != nullptr) {
+    m_currentInterior->ShowWaterCurrents(visible);
+    return;
+  }
+  const uint32_t dimension = m_grid != nullptr ? GetGridDimension() : 0;
+  for (uint32_t i = dimension * dimension; i > 0; --i) {
+    QRNObjectCELL* cell = m_grid->GetCell((i - 1) / dimension, (i - 1) % dimension);
+    if (cell != nullptr && cell->GetLoadState() == QRNObjectCELL::kLoadStateActive) cell->ShowWaterCurrents(visible);
+  }
+}
+
 uint32_t QRN::DetectBrokenPortals() {
   const int answer = ShowMessageBox("Yes = all cells. No = loaded area only.", "Detect broken portals", MB_YESNO);
   uint32_t broken = 0;

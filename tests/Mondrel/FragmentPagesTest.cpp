@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/Script/Fragments/ResultScriptEditDlg.h"
 #include "Mondrel/Script/Manager/ScriptRenameDialog.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/AI/QRNPackage.h"
@@ -430,4 +432,59 @@ TEST_F(FragmentPagesTest, ThePaneForwardsStoredCodeToItsOwnerAndKeepsALockedText
     EXPECT_EQ(Text(pane->GetAdvancedPage()->GetItem(AdvancedFragmentDlg::kScriptNameText)), "<no fragment>");
   }
   SetWindowLongPtrA(host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_hostProc));
+}
+
+// Resized, the code page keeps its buttons at the bottom (compile left, edit
+// right, properties beside edit), the variable list and the code stretch to
+// the right margin and the code fills down to the buttons; without the
+// variable row the code starts at the row's top.
+TEST_F(FragmentPagesTest, TheCodePageLaysItsControlsOutWhenResized) {
+  for (const bool variableRow : {true, false}) {
+    SCOPED_TRACE(variableRow ? "with the variable row" : "without the variable row");
+    FragmentEditDlg::Pointer page(new FragmentEditDlg(kPageOwnerID));
+    Make(*page, uint16_t(EditDialogBase::kShowProperties | (variableRow ? EditDialogBase::kShowVariable : 0)));
+    HWND window = page->GetWindow();
+    const auto placed = [&](int id) { return ControlRectInClient(window, page->GetItem(id)); };
+    RECT before{};
+    GetClientRect(window, &before);
+    const RECT compile = placed(EditDialogBase::kCompileButton);
+    const RECT properties = placed(EditDialogBase::kPropertiesButton);
+    const RECT edit = placed(EditDialogBase::kEditButton);
+    const RECT list = placed(EditDialogBase::kVariableList);
+    const RECT code = placed(EditDialogBase::kCodeEdit);
+    const RECT label = placed(EditDialogBase::kVariableLabel);
+
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    MoveWindow(window, 0, 0, frame.right - frame.left + 100, frame.bottom - frame.top + 60, TRUE);
+    RECT after{};
+    GetClientRect(window, &after);
+    ASSERT_EQ(after.right - before.right, 100);
+    ASSERT_EQ(after.bottom - before.bottom, 60);
+    const RECT compileNow = placed(EditDialogBase::kCompileButton);
+    const RECT propertiesNow = placed(EditDialogBase::kPropertiesButton);
+    const RECT editNow = placed(EditDialogBase::kEditButton);
+    const RECT listNow = placed(EditDialogBase::kVariableList);
+    const RECT codeNow = placed(EditDialogBase::kCodeEdit);
+    EXPECT_EQ(compileNow.left, compile.left);
+    EXPECT_EQ(compileNow.top, compile.top + 60);
+    EXPECT_EQ(compileNow.right - compileNow.left, compile.right - compile.left);
+    EXPECT_EQ(compileNow.bottom - compileNow.top, compile.bottom - compile.top);
+    EXPECT_EQ(editNow.right, edit.right + 100);
+    EXPECT_EQ(editNow.top, edit.top + 60);
+    EXPECT_EQ(editNow.left - propertiesNow.right, edit.left - properties.right);
+    EXPECT_EQ(propertiesNow.top, properties.top + 60);
+    EXPECT_EQ(codeNow.left, code.left);
+    EXPECT_EQ(codeNow.right, code.right + 100);
+    EXPECT_EQ(compileNow.top - codeNow.bottom, compile.top - code.bottom);
+    if (variableRow) {
+      EXPECT_EQ(listNow.left, list.left);
+      EXPECT_EQ(listNow.right, list.right + 100);
+      EXPECT_EQ(listNow.top, list.top);
+      EXPECT_EQ(codeNow.top, code.top);
+    } else {
+      EXPECT_EQ(codeNow.top, std::min(label.top, list.top));
+    }
+    page->Destroy();
+  }
 }

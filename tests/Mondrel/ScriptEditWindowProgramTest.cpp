@@ -90,7 +90,7 @@ TEST(ScriptEditWindowProgram, AScriptEditedInItsWindowCompilesOnSaveAndTheSavedP
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
 
   EXPECT_EQ(ReadWholeFile(root / "opened.txt"), "Script Edit - [SampleObjectScript]");
-  EXPECT_EQ(ReadWholeFile(root / "status.txt").rfind("Line 1/", 0), 0u) << ReadWholeFile(root / "status.txt");
+  EXPECT_EQ(ReadWholeFile(root / "status.txt").rfind("Line 1\\", 0), 0u) << ReadWholeFile(root / "status.txt");
   // Help > Contents without a page set says so on the status line.
   EXPECT_EQ(ReadWholeFile(root / "help.txt"), "No help page is set (sScriptHelpContents:General).");
   // The refused line was reported and stayed in the window.

@@ -355,13 +355,19 @@ std::vector<std::string> PickRows(HWND pick) {
   return rows;
 }
 
-TEST_F(ScriptListPaneTest, ThePickWindowsTitleNamesTheFormOrTheQuestsAlias) {
-  QRNQuest quest;
+// The trial quest PaneTrialQuest with its alias "Keeper" (which it owns).
+static VLTRefAlias* MakeTrialQuest(QRNQuest& quest) {
   quest.SetFormID(kQuestID, false);
   quest.SetEditorID("PaneTrialQuest");
   auto* alias = new VLTRefAlias(&quest, quest.TakeNextAliasID());
   alias->SetName("Keeper");
   quest.AddAlias(alias);
+  return alias;
+}
+
+TEST_F(ScriptListPaneTest, ThePickWindowsTitleNamesTheFormOrTheQuestsAlias) {
+  QRNQuest quest;
+  VLTRefAlias* alias = MakeTrialQuest(quest);
   EffectSetting effect;
   effect.SetFormID(kEffectID, false);
   effect.SetEditorID("PaneTrialEffect");
@@ -606,4 +612,44 @@ TEST_F(ScriptListPaneTest, CheckInAsksForACommentAndSubmitsTheSelectedSourceOpen
   }
   EXPECT_TRUE(boxes.m_boxes.empty());
   std::filesystem::remove(MRScript::kCheckInCommentFile);
+}
+
+// An alias's pane opens the alias's properties window: its title names the
+// alias and the quest it belongs to ("<unknown>" for an alias ID the quest lacks).
+TEST_F(ScriptListPaneTest, AnAliasScriptsPropertiesWindowNamesTheAliasAndItsQuest) {
+  QRNQuest quest;
+  VLTRefAlias* alias = MakeTrialQuest(quest);
+  const struct {
+    int32_t aliasID;
+    const char* title;
+  } cases[] = {
+      {alias->GetAliasID(),
+       "Properties for script PaneTrialPlain attached to alias Keeper attached to PaneTrialQuest (00B5C402)"},
+      {77, "Properties for script PaneTrialPlain attached to alias <unknown> attached to PaneTrialQuest (00B5C402)"},
+      {-1, "Properties for script PaneTrialPlain attached to PaneTrialQuest (00B5C402)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    NiPointer<MRScript::ListDlg> pane(new MRScript::ListDlg);
+    if (c.aliasID == -1) {
+      pane->LoadScriptsFromForm(kQuestID);
+    } else {
+      pane->LoadScriptsFromAlias(kQuestID, c.aliasID);
+    }
+    ASSERT_TRUE(pane->SetScript(Local(kPlain)));
+    ASSERT_TRUE(pane->Create(m_host, 5646));
+    Select(*pane, 0);
+    std::string title;
+    ModalDialogScript script({[&](HWND window) {
+      char text[256] = "";
+      GetWindowTextA(window, text, sizeof text);
+      title = text;
+      SendMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }});
+    SendMessageA(pane->GetWindow(), WM_COMMAND, MAKEWPARAM(MRScript::ListDlg::kPropertiesCommand, 0), 0);
+    EXPECT_EQ(script.Opened(), 1);
+    EXPECT_EQ(title, c.title);
+    pane->Destroy();
+    ShowWindow(m_placeholder, SW_SHOW);
+  }
 }

@@ -130,6 +130,7 @@ TEST_F(ScriptSourceDialogsTest, TheNameFilterTakesOnlyScriptNameCharactersAndOKC
       {full.c_str(), 38, 38, 'b', full.c_str()},           // the 39th character
       {full.c_str(), 37, 38, 'b', replacedLast.c_str()},
       {"ab", 2, 2, '\b', "a"},
+      {"ab", 2, 2, char(0xE4), "ab\xC3\xA4"},             // a letter past ASCII (U+00E4), as the compiler takes it
   };
   std::vector<std::string> results;
   std::vector<std::string> expected;
@@ -152,7 +153,7 @@ TEST_F(ScriptSourceDialogsTest, TheNameFilterTakesOnlyScriptNameCharactersAndOKC
     SendMessageA(documentationEdit, EM_SETSEL, 2, 2);
     SendMessageA(documentationEdit, WM_CHAR, '{', 0);
     documentationAfterBrace = Text(dialog, MRScript::kNewScriptDocumentation);
-    // Pasted texts pass no key filter: OK refuses them.
+    // Pasted texts pass no key filter: OK refuses them and says why.
     SetWindowTextA(edit, "../x");
     SendMessageA(dialog, WM_COMMAND, IDOK, 0);
     pastedStayed = IsWindowVisible(dialog) != FALSE;
@@ -167,7 +168,12 @@ TEST_F(ScriptSourceDialogsTest, TheNameFilterTakesOnlyScriptNameCharactersAndOKC
   EXPECT_EQ(documentationAfterBrace, "ab");
   EXPECT_TRUE(pastedStayed);
   EXPECT_TRUE(bracesStayed);
-  EXPECT_TRUE(boxes.m_boxes.empty());
+  ASSERT_EQ(boxes.m_boxes.size(), 2u);
+  EXPECT_EQ(boxes.m_boxes[0].text,
+            "\"../x\" cannot be a script name: a script name starts with a letter or \"_\", goes on with letters, "
+            "digits and \"_\" (UTF-8 letters too), and is at most 38 bytes long.");
+  EXPECT_EQ(boxes.m_boxes[0].caption, "New Script");
+  EXPECT_EQ(boxes.m_boxes[1].text, "The documentation cannot hold \"{\" or \"}\".");
   EXPECT_EQ(name, "QuarryFilter");
   EXPECT_FALSE(fs::exists("Source/Scripts/x.osc"));
 }
@@ -193,10 +199,11 @@ TEST_F(ScriptSourceDialogsTest, RenameRefusesAnEmptyExistingOrPastedName) {
   EXPECT_TRUE(MRScript::ShowRenameScriptDialog(nullptr, name));
   EXPECT_EQ(name, "QuarryNew");
   EXPECT_FALSE(okEnabledWhenEmpty);
-  ASSERT_EQ(boxes.m_boxes.size(), 2u);
+  ASSERT_EQ(boxes.m_boxes.size(), 3u);
   EXPECT_EQ(boxes.m_boxes[0].text, "Script already exists, please choose another name");
   EXPECT_EQ(boxes.m_boxes[0].caption, "Script Rename Error");
   EXPECT_EQ(boxes.m_boxes[1].text, "You must enter a script name");
+  EXPECT_EQ(boxes.m_boxes[2].text.rfind("\"..\\QuarryEscape\" cannot be a script name: ", 0), 0u) << boxes.m_boxes[2].text;
 }
 
 TEST_F(ScriptSourceDialogsTest, TheCheckInPromptKeepsTheLastCommentAndReadsAtMost4095Bytes) {

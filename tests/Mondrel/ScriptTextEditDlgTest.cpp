@@ -263,6 +263,6 @@ TEST(ScriptTextEditDlg, TabGoesIntoTheTextAndTheStatusShowsTheCaretLine) {
     EXPECT_EQ(GetFocus(), text);
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-    EXPECT_EQ(Status(window, 1), "Line 2/3");
+    EXPECT_EQ(Status(window, 1), "Line 2\\3");
   });
 }

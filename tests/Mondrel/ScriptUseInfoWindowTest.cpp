@@ -2,7 +2,7 @@
 // handle skipped), and a double click that opens a form's dialog but sends
 // references and cells to the render window, and does nothing without a
 // selection or for a form that is gone; resized, the list and the name keep
-// their margins.
+// their margins; closing all dialogs closes it.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@
 #include "Mondrel/Script/Manager/ScriptManagerDlg.h"
 #include "Mondrel/Script/Manager/ScriptUseInfoDlg.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -146,7 +147,9 @@ TEST(ScriptUseInfoWindow, ListsTheUsersAndADoubleClickGoesToTheSelectedOne) {
     EXPECT_EQ(nameAfter.bottom - nameAfter.top, nameBefore.bottom - nameBefore.top);
     EXPECT_EQ(grown.right - nameAfter.right, client.right - nameBefore.right);
 
-    DestroyWindow(window);
+    // One of the editor's open dialogs: closing them all closes it.
+    QRNDialog::CloseAllFormDialogs();
+    EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(manager->FindUseWindow("QuarryUsedScript"), nullptr);
     for (QXScript::ObjectHandle handle : handles) policy.UnbindScripts(handle);
   }

@@ -19,6 +19,7 @@
 #include <QFileDialog>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -416,6 +417,63 @@ TEST_F(Win32QtPresenterTest, ToolbarButtonsShowTheImagesOfTheirStrip) {
   EXPECT_GE(orange, 20u);
   EXPECT_EQ(grey, 0u);
   DestroyWindow(bar);
+}
+
+// A list with check boxes shows each row's box where a press toggles it, the
+// checked box unlike the unchecked one, and the row's text after it.
+TEST_F(Win32QtPresenterTest, ListViewCheckBoxesAreDrawnCheckedOrUnchecked) {
+  HWND list = GetDlgItem(m_dialog, kListView);
+  SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+  LVITEMA state{};
+  state.stateMask = LVIS_STATEIMAGEMASK;
+  state.state = INDEXTOSTATEIMAGEMASK(2);
+  ASSERT_TRUE(SendMessageA(list, LVM_SETITEMSTATE, 1, (LPARAM)&state));
+  ASSERT_EQ((SendMessageA(list, LVM_GETITEMSTATE, 0, LVIS_STATEIMAGEMASK) & LVIS_STATEIMAGEMASK) >> 12, 1);
+  Pump();
+  Win32QtImage image;
+  ASSERT_TRUE(g_presenter->Grab(list, &image));
+  // The box's pixels of a row (the 16 pixels at the row's left, inset by 2).
+  auto box = [&](int item) {
+    RECT row{};
+    row.left = LVIR_BOUNDS;
+    EXPECT_TRUE(SendMessageA(list, LVM_GETITEMRECT, (WPARAM)item, (LPARAM)&row));
+    RECT client{};
+    GetClientRect(list, &client);
+    RECT window{};
+    GetWindowRect(list, &window);
+    // The picture holds the frame: the client area starts after the border.
+    const int border = ((window.right - window.left) - client.right) / 2;
+    std::vector<std::uint32_t> pixels;
+    const int top = row.top + border + ((row.bottom - row.top) - 16) / 2;
+    for (int y = top; y < top + 16; ++y) {
+      for (int x = row.left + border + 2; x < row.left + border + 18; ++x) {
+        if (x >= 0 && y >= 0 && x < image.width && y < image.height) {
+          pixels.push_back(image.pixels[(size_t)(y * image.width + x)]);
+        }
+      }
+    }
+    return pixels;
+  };
+  const std::vector<std::uint32_t> unchecked = box(0), checked = box(1);
+  ASSERT_EQ(unchecked.size(), 256u);
+  ASSERT_EQ(checked.size(), 256u);
+  // The list's background: its most common colour.
+  std::unordered_map<std::uint32_t, size_t> counts;
+  for (std::uint32_t p : image.pixels) ++counts[p];
+  std::uint32_t background = 0;
+  size_t most = 0;
+  for (const auto& entry : counts) {
+    if (entry.second > most) {
+      most = entry.second;
+      background = entry.first;
+    }
+  }
+  auto drawn = [&](const std::vector<std::uint32_t>& pixels) {
+    return (size_t)std::count_if(pixels.begin(), pixels.end(), [&](std::uint32_t p) { return p != background; });
+  };
+  EXPECT_GE(drawn(unchecked), 20u);  // the box's frame
+  EXPECT_GT(drawn(checked), drawn(unchecked));  // and the check mark
+  EXPECT_NE(checked, unchecked);
 }
 
 TEST_F(Win32QtPresenterTest, TypedKeysReachTheFocusedEdit) {

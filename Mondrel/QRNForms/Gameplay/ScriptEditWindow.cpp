@@ -12,6 +12,7 @@
 #include "Mondrel/misc/DialogFramework/QRNColorControl.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
+#include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindow.h"
 #include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "Mondrel/misc/Startup/ShellServices.h"
@@ -97,7 +98,7 @@ void SetTitle(HWND window, QRNScript* script) {
   SetWindowTextA(window, title);
 }
 
-// "Line %d/%d": the caret's line from 1 and the number of lines.
+// "Line %d\%d": the caret's line from 1 and the number of lines.
 void UpdateStatusLine(HWND window) {
   ScriptEditWindowState* state = StateOf(window);
   if (state == nullptr || state->m_statusBar == nullptr) return;
@@ -105,7 +106,7 @@ void UpdateStatusLine(HWND window) {
   const LRESULT line = SendMessageA(edit, EM_LINEFROMCHAR, WPARAM(-1), 0);
   const LRESULT lines = SendMessageA(edit, EM_GETLINECOUNT, 0, 0);
   char text[64];
-  std::snprintf(text, sizeof text, "Line %d/%d", int(line) + 1, int(lines));
+  std::snprintf(text, sizeof text, "Line %d\\%d", int(line) + 1, int(lines));
   SendMessageA(state->m_statusBar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(text));
 }
 
@@ -150,32 +151,6 @@ void Layout(HWND window) {
              bottom - placeholder.top, TRUE);
 }
 
-HWND CreateToolbar(HWND window) {
-  // Open, Save | Previous, Next | Recompile all, Delete | Exit.
-  const struct {
-    int bitmap;
-    int command;
-  } table[] = {{0, ScriptEditWindow::kOpenButton},         {1, ScriptEditWindow::kSaveButton},
-               {-1, 0},
-               {2, ScriptEditWindow::kPreviousButton},     {3, ScriptEditWindow::kNextButton},
-               {-1, 0},
-               {4, ScriptEditWindow::kRecompileAllButton}, {5, ScriptEditWindow::kDeleteButton},
-               {-1, 0},
-               {6, ScriptEditWindow::kExitButton}};
-  std::vector<TBBUTTON> buttons;
-  for (const auto& entry : table) {
-    TBBUTTON button{};
-    button.iBitmap = entry.bitmap < 0 ? 0 : entry.bitmap;
-    button.idCommand = entry.command;
-    button.fsState = TBSTATE_ENABLED;
-    button.fsStyle = entry.bitmap < 0 ? BTNS_SEP : BTNS_BUTTON;
-    button.iString = -1;
-    buttons.push_back(button);
-  }
-  return CreateToolbarEx(window, WS_CHILD | WS_VISIBLE | CCS_TOP, ScriptEditWindow::kToolbar, 7, nullptr,
-                         UINT_PTR(ScriptEditWindow::kToolbarBitmap), buttons.data(), int(buttons.size()), 0, 0, 0, 0,
-                         sizeof(TBBUTTON));
-}
 
 // A colour byte is the component times 255, truncated.
 BYTE ColourByte(const Setting& component) {
@@ -342,7 +317,8 @@ void OnInit(HWND window, LPARAM lParam) {
   SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
   state->m_menu = GetMenu(window);
   // 1. Toolbar and combos.
-  state->m_toolbar = CreateToolbar(window);
+  // Its own ID: the window's OK (1) stays the button's.
+  state->m_toolbar = CreateScriptWindowToolbar(window, ScriptEditWindow::kToolbar);
   HWND types = GetDlgItem(window, ScriptEditWindow::kTypeCombo);
   for (uintptr_t kind = 0; kind < 3; ++kind) {
     ComboBoxAddItem(types, kTypeNames[kind], reinterpret_cast<void*>(kind), false);

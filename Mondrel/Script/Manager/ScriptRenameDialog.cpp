@@ -40,8 +40,9 @@ class ScriptRenameDialog : public ModalDialog {
       return false;
     }
     // A pasted name passed no key filter.
-    if (!IsAcceptableScriptName(name)) {
-      MessageBeep(MB_OK);
+    const std::string problem = DescribeScriptNameProblem(name, "script name");
+    if (!problem.empty()) {
+      MessageBoxA(GetWindow(), problem.c_str(), kRenameCaption, MB_OK | MB_ICONERROR);
       return false;
     }
     if (SourceScriptExists(name.c_str())) {

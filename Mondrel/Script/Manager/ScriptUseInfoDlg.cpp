@@ -5,6 +5,7 @@
 #include "Mondrel/Script/Manager/ScriptManager.h"
 #include "Mondrel/Script/ScriptRecord.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
 #include "Mondrel/misc/Startup/ShellServices.h"
@@ -106,6 +107,8 @@ void ScriptUseInfoDlg::OnDestroy() {
 
 INT_PTR CALLBACK ScriptUseInfoDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
+    // One of the editor's open dialogs: closing all dialogs closes it too.
+    QRNDialog::AddOpenFormDialog(window);
     auto* self = reinterpret_cast<ScriptUseInfoDlg*>(lParam);
     SetWindowLongPtrA(window, DWLP_USER, LONG_PTR(self));
     if (self != nullptr) {
@@ -121,6 +124,7 @@ INT_PTR CALLBACK ScriptUseInfoDlg::DialogProc(HWND window, UINT message, WPARAM 
     }
     return TRUE;
   }
+  if (message == WM_DESTROY) QRNDialog::RemoveOpenFormDialog(window);
   auto* self = reinterpret_cast<ScriptUseInfoDlg*>(GetWindowLongPtrA(window, DWLP_USER));
   if (self == nullptr) return FALSE;
   switch (message) {

@@ -194,7 +194,7 @@ HWND GetMainToolbar() { return g_mainToolbar != nullptr && IsWindow(g_mainToolba
 
 HWND CreateNavMeshToolbar(HWND parent) { return CreateToolbar(parent, 1, 382, kNavMeshButtons, 34); }
 HWND CreateHeightmapToolbar(HWND parent) { return CreateToolbar(parent, 1, 40395, kHeightmapButtons, 22); }
-HWND CreateScriptWindowToolbar(HWND parent) { return CreateToolbar(parent, 1, 219, kScriptButtons, 10); }
+HWND CreateScriptWindowToolbar(HWND parent, UINT id) { return CreateToolbar(parent, id, 219, kScriptButtons, 10); }
 
 void GetMainToolbarTooltip(NMTTDISPINFOA* info) {
   AnswerTooltip(info, kMainButtons, 46, kMainTooltips, static_cast<int>(std::size(kMainTooltips)));

@@ -28,7 +28,8 @@ HWND CreateMainToolbar(HWND parent);
 HWND GetMainToolbar();
 HWND CreateNavMeshToolbar(HWND parent);
 HWND CreateHeightmapToolbar(HWND parent);
-HWND CreateScriptWindowToolbar(HWND parent);
+// The script edit window's toolbar; id is its control ID (1 unless given).
+HWND CreateScriptWindowToolbar(HWND parent, UINT id = 1);
 void GetMainToolbarTooltip(NMTTDISPINFOA* info);
 void GetNavMeshToolbarTooltip(NMTTDISPINFOA* info);
 

@@ -125,6 +125,31 @@ void PaintHeader(QPainter& painter, Win32QtWindow& widget) {
   painter.restore();
 }
 
+// An item's state image (its index in bits 12 to 15, from 1) in the 16
+// pixels at left, where a press toggles a check box: the state image list's
+// picture, or for a list with check boxes and no such list the style's check
+// box (image 2 checked). The left edge of what follows.
+int PaintStateImage(QPainter& painter, Win32QtWindow& widget, int item, HIMAGELIST stateImages, DWORD exStyle,
+                    const QRect& cell, int left) {
+  HWND window = widget.Handle();
+  const UINT index = ((UINT)SendMessageA(window, LVM_GETITEMSTATE, (WPARAM)item, LVIS_STATEIMAGEMASK) &
+                      LVIS_STATEIMAGEMASK) >> 12;
+  const bool checkBoxes = (exStyle & LVS_EX_CHECKBOXES) != 0;
+  if (index == 0 || (stateImages == nullptr && !checkBoxes)) return left;
+  const QRect box(left, cell.top() + (cell.height() - 16) / 2, 16, 16);
+  QImage image = stateImages != nullptr ? ImageListImage(stateImages, (int)index - 1) : QImage();
+  if (!image.isNull()) {
+    painter.drawImage(QPoint(box.left(), cell.top() + (cell.height() - image.height()) / 2), image);
+  } else if (checkBoxes) {
+    QStyleOptionButton option;
+    option.initFrom(&widget);
+    option.rect = box.adjusted(1, 1, -2, -2);
+    option.state = QStyle::State_Enabled | (index == 2 ? QStyle::State_On : QStyle::State_Off);
+    widget.style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, &widget);
+  }
+  return left + 18;
+}
+
 void PaintListView(QPainter& painter, Win32QtWindow& widget) {
   HWND window = widget.Handle();
   DWORD style = (DWORD)GetWindowLongA(window, GWL_STYLE);
@@ -146,6 +171,7 @@ void PaintListView(QPainter& painter, Win32QtWindow& widget) {
   // Columns (report view): width, text, alignment and the sub-item they show.
   const std::vector<Column> columns = isReport ? ListColumns(window) : std::vector<Column>();
   HIMAGELIST images = (HIMAGELIST)SendMessageA(window, LVM_GETIMAGELIST, LVSIL_SMALL, 0);
+  HIMAGELIST stateImages = (HIMAGELIST)SendMessageA(window, LVM_GETIMAGELIST, LVSIL_STATE, 0);
   int count = (int)SendMessageA(window, LVM_GETITEMCOUNT, 0, 0);
   int top = (int)SendMessageA(window, LVM_GETTOPINDEX, 0, 0);
   int perPage = (int)SendMessageA(window, LVM_GETCOUNTPERPAGE, 0, 0);
@@ -181,6 +207,7 @@ void PaintListView(QPainter& painter, Win32QtWindow& widget) {
         if (cellBack != rowBack) painter.fillRect(cell, cellBack);
       }
       int textLeft = cell.left() + 2;
+      if (subItem == 0) textLeft = PaintStateImage(painter, widget, i, stateImages, exStyle, cell, textLeft);
       if (subItem == 0 && images) {
         LVITEMA query{};
         query.mask = LVIF_IMAGE;
@@ -188,7 +215,7 @@ void PaintListView(QPainter& painter, Win32QtWindow& widget) {
         if (SendMessageA(window, LVM_GETITEMA, 0, (LPARAM)&query) && query.iImage >= 0) {
           QImage image = ImageListImage(images, query.iImage);
           if (!image.isNull())
-            painter.drawImage(QPoint(cell.left() + 2, cell.top() + (cell.height() - image.height()) / 2), image);
+            painter.drawImage(QPoint(textLeft, cell.top() + (cell.height() - image.height()) / 2), image);
           textLeft += 18;
         }
       }

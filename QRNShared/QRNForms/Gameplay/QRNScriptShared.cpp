@@ -183,9 +183,9 @@ const ScriptCommandInfo kConsole[QRNScriptShared::kConsoleCount + 1] = {
     Console("TestAllCells", "TAC", 0x153, &handlers::Run<&handlers::TestAllCells>),  // 83
     Console("RenderTestCell", "rtc", 0x154),                       // 84
     Console("RenderTestHere", "rth", 0x155),                       // 85
-    Console("SaveWorld", "", 0x156),                               // 86
-    Console("ReloadCurrentClimate", "rcc", 0x157),                 // 87
-    Console("ReloadCurrentWeather", "rcw", 0x158),                 // 88
+    Console("SaveWorld", "", 0x156, &handlers::Run<&handlers::SaveWorld>),                          // 86
+    Console("ReloadCurrentClimate", "rcc", 0x157, &handlers::Run<&handlers::ReloadCurrentClimate>),  // 87
+    Console("ReloadCurrentWeather", "rcw", 0x158, &handlers::Run<&handlers::ReloadCurrentWeather>),  // 88
     Console("TestSeenData", "tsd", 0x159),                         // 89
     Console("TestLocalMap", "tlm", 0x15A),                         // 90
     Console("MoveToQuestTarget", "movetoqt", 0x15B),               // 91
@@ -395,7 +395,7 @@ const ScriptCommandInfo kConsole[QRNScriptShared::kConsoleCount + 1] = {
     Console("ExportInventoryItemInfo", "eiii", 0x227),             // 295
     Console("CollisionMesh", "colmesh", 0x228),                    // 296
     Console("IsolateRendering", "ir", 0x229, &handlers::Run<&handlers::IsolateRendering>),  // 297
-    Console("ToggleWaterCurrentGeometry", "twcg", 0x22A),          // 298
+    Console("ToggleWaterCurrentGeometry", "twcg", 0x22A, &handlers::Run<&handlers::ToggleWaterCurrentGeometry>),  // 298
     Console("PerformAction", "pa", 0x22B),                         // 299
     Console("StartTrackPlayerDoors", "StartTPD", 0x22C),           // 300
     Console("StopTrackPlayerDoors", "StopTPD", 0x22D),             // 301
@@ -524,3 +524,21 @@ bool CheckScriptTables(const ScriptTableSet& tables) {
 }
 
 bool CheckScriptTables() { return CheckScriptTables(QRNScriptShared::GetScriptTables()); }
+
+bool CheckScriptTableClosingEntries(const ConditionFunction& functionClosing, const ScriptCommandInfo& consoleClosing) {
+  bool whole = true;
+  if (functionClosing.m_opcode != ConditionFunctionTable::kFirstOpcode + ConditionFunctionTable::kFunctionCount) {
+    FatalError("The script function list doesn't have all the names filled in.\r\n");
+    whole = false;
+  }
+  if (consoleClosing.m_opcode != QRNScriptShared::kConsoleClosingOpcode) {
+    FatalError("The script console-command list doesn't have all the names filled in.\r\n");
+    whole = false;
+  }
+  return whole;
+}
+
+bool CheckScriptTableClosingEntries() {
+  return CheckScriptTableClosingEntries(*ConditionFunctionTable::GetClosingEntry(),
+                                        *QRNScriptShared::GetConsoleClosingEntry());
+}

@@ -94,3 +94,10 @@ ScriptTableSet GetScriptTables();
 bool CheckScriptTables(const ScriptTableSet& tables);
 // The same on the program's own tables.
 bool CheckScriptTables();
+// The script compiler's check when it is made: the closing entries carry the
+// opcodes that follow the last function (0x12D7) and console command
+// (0x233); otherwise the fatal error that says which list lacks names. True
+// when both do.
+bool CheckScriptTableClosingEntries(const ConditionFunction& functionClosing, const ScriptCommandInfo& consoleClosing);
+// The same on the program's own closing entries.
+bool CheckScriptTableClosingEntries();

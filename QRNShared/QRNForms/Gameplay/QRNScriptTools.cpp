@@ -270,7 +270,7 @@ void RecompileEveryScript() {
   for (QRNScript *script : scripts) {
     if (window.m_setStatusText != nullptr) {
       char line[700];
-      std::snprintf(line, sizeof line, "Script (%d/%d) %s", count, int(scripts.size()), script->GetFormEditorID());
+      std::snprintf(line, sizeof line, "Script (%d\\%d) %s", count, int(scripts.size()), script->GetFormEditorID());
       window.m_setStatusText(line);
     }
     ++count;

@@ -403,6 +403,32 @@ bool ShowNodes(Call& call) {
   return true;
 }
 
+// The command cannot do its work in the editor: a SCRIPTS warning says why
+// and the command fails rather than report a success it did not have.
+bool Refuse(const char* command, const char* reason) {
+  ReportWarning(WarningCategory::Scripts, "Script command %s failed: %s.", command, reason);
+  return false;
+}
+
+bool SaveWorld(Call&) { return Refuse("SaveWorld", "the command gives no file to save the world to"); }
+
+bool Drop(Call&) { return Refuse("Drop", "the command gives no item to drop"); }
+
+bool ReloadCurrentClimate(Call&) {
+  return Refuse("ReloadCurrentClimate", "the editor does not re-read a single record from its data file");
+}
+
+bool ReloadCurrentWeather(Call&) {
+  return Refuse("ReloadCurrentWeather", "the editor does not re-read a single record from its data file");
+}
+
+bool ToggleWaterCurrentGeometry(Call&) {
+  QRN* world = QRN::GetSingletonOrNull();
+  if (world == nullptr) return false;
+  world->SetWaterCurrentGeometryVisible(false);
+  return true;
+}
+
 bool TestAllCells(Call&) {
   if (QRN* world = QRN::GetSingletonOrNull()) world->RunCellTest(-1);
   const InterfaceStrings& names = InterfaceStrings::GetSingleton();

@@ -100,6 +100,14 @@ bool ToggleOcclusion(Call& call);
 bool IsolateRendering(Call& call);
 bool ShowNodes(Call& call);                // (text): the node visualiser on the reference's 3D
 bool TestAllCells(Call& call);
+// The world manager's water-current geometry hidden; fails without a world manager.
+bool ToggleWaterCurrentGeometry(Call& call);
+// These fail with a SCRIPTS warning: the commands give no file name (SaveWorld)
+// or item (Drop), and the editor re-reads no single record from its file.
+bool SaveWorld(Call& call);
+bool Drop(Call& call);
+bool ReloadCurrentClimate(Call& call);
+bool ReloadCurrentWeather(Call& call);
 
 // A condition function's evaluator on the reference with the first two arguments.
 bool EvaluateCondition(uint16_t functionIndex, Call& call);

@@ -105,7 +105,8 @@ bool ReportScriptError(ScriptCompileBuffer& buffer, const char* format, ...) __a
 
 class ScriptCompiler {
  public:
-  // The one compiler; the first call makes it, which runs CheckScriptTables.
+  // The one compiler; the first call makes it, which runs CheckScriptTables
+  // and CheckScriptTableClosingEntries.
   static ScriptCompiler& GetSingleton();
 
   // Compiles the script's whole text; on success its byte code, variables

@@ -341,7 +341,10 @@ namespace script_compile_state {
 bool g_recompilingAll = false;
 }  // namespace script_compile_state
 
-ScriptCompiler::ScriptCompiler() { CheckScriptTables(); }
+ScriptCompiler::ScriptCompiler() {
+  CheckScriptTables();
+  CheckScriptTableClosingEntries();
+}
 
 ScriptCompiler& ScriptCompiler::GetSingleton() {
   static ScriptCompiler compiler;

@@ -144,10 +144,10 @@ TEST_F(ScriptCommandHandlersTest, MathsFunctionsOfCompiledScriptsGiveTheirValueA
 
 TEST_F(ScriptCommandHandlersTest, EntriesCarryTheirHandlersAndTheRestShareThePlainOne) {
   // Entries of the plain handler; a sample of each table.
-  for (const char* name : {"GetWantBlocking", "AddItem", "Enable", "Disable", "ShowMessage", "Drop"}) {
+  for (const char* name : {"GetWantBlocking", "AddItem", "Enable", "Disable", "ShowMessage"}) {
     EXPECT_EQ(Function(name).m_execute, &ScriptCommandHandlers::Default) << name;
   }
-  for (const char* name : {"Show", "SaveWorld", "ReloadCurrentClimate", "ToggleWaterCurrentGeometry"}) {
+  for (const char* name : {"Show", "ShowVars", "ToggleSky"}) {
     EXPECT_EQ(QRNScriptShared::FindConsoleCommand(name)->m_execute, &ScriptCommandHandlers::Default) << name;
   }
   EXPECT_EQ(QRNScriptShared::FindBlock("GameMode")->m_execute, &ScriptCommandHandlers::Default);
@@ -290,6 +290,31 @@ TEST_F(ScriptCommandHandlersTest, DisplayCommandsActOnTheReferencesNodeTheCollis
   EXPECT_EQ(UIMessageQueue::GetSingleton().GetHandedOutCount(), 0u);
   EXPECT_EQ(result, 7.0);
   EXPECT_EQ(m_capture.m_reports.size(), 0u) << (m_capture.m_reports.empty() ? "" : m_capture.m_reports[0].m_text);
+}
+
+// Commands that cannot do their work in the editor fail with a warning that
+// says why; none reports a success it did not have.
+TEST_F(ScriptCommandHandlersTest, CommandsTheEditorCannotCarryOutFailWithAWarning) {
+  const struct {
+    ScriptExecuteHandler handler;
+    const char* warning;
+  } cases[] = {
+      {QRNScriptShared::FindConsoleCommand("SaveWorld")->m_execute,
+       "Script command SaveWorld failed: the command gives no file to save the world to."},
+      {Function("Drop").m_execute, "Script command Drop failed: the command gives no item to drop."},
+      {QRNScriptShared::FindConsoleCommand("rcc")->m_execute,
+       "Script command ReloadCurrentClimate failed: the editor does not re-read a single record from its data file."},
+      {QRNScriptShared::FindConsoleCommand("rcw")->m_execute,
+       "Script command ReloadCurrentWeather failed: the editor does not re-read a single record from its data file."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.warning);
+    m_capture.m_reports.clear();
+    double result = 0.0;
+    EXPECT_FALSE(Run(c.handler, {}, "", m_reference, &result));
+    EXPECT_EQ(result, 7.0);
+    EXPECT_EQ(m_capture.Count(c.warning, kScripts), 1);
+  }
 }
 
 TEST_F(ScriptCommandHandlersTest, SetAudioMultithreadingSuspendsAndResumesTheAudioThread) {

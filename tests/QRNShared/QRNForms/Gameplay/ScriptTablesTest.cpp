@@ -128,3 +128,35 @@ TEST(ScriptTables, NamesAndOpcodesFindTheirEntries) {
   EXPECT_STREQ(ConditionFunctionTable::GetFunctionByOpcode(0x12D6)->m_name, "DoesNotExist");
   EXPECT_EQ(GetStatement(16), nullptr);
 }
+
+TEST(ScriptTables, TheCompilersCheckOfTheClosingEntriesNamesTheListThatLacksNames) {
+  const ConditionFunction& functions = *ConditionFunctionTable::GetClosingEntry();
+  const ScriptCommandInfo& console = *QRNScriptShared::GetConsoleClosingEntry();
+  EXPECT_EQ(functions.m_opcode, 4823u);
+  EXPECT_EQ(console.m_opcode, 563u);
+  {
+    FatalCapture capture;
+    EXPECT_TRUE(CheckScriptTableClosingEntries());
+    EXPECT_TRUE(capture.m_fatalErrors.empty());
+  }
+  ConditionFunction shortFunctions = functions;
+  shortFunctions.m_opcode = 4822;
+  ScriptCommandInfo shortConsole = console;
+  shortConsole.m_opcode = 562;
+  const struct {
+    const char* name;
+    const ConditionFunction& functions;
+    const ScriptCommandInfo& console;
+    std::vector<std::string> fatal;
+  } cases[] = {
+      {"functions", shortFunctions, console, {"The script function list doesn't have all the names filled in."}},
+      {"console", functions, shortConsole, {"The script console-command list doesn't have all the names filled in."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FatalCapture capture;
+    EXPECT_FALSE(CheckScriptTableClosingEntries(c.functions, c.console));
+    ASSERT_EQ(capture.m_fatalErrors.size(), c.fatal.size());
+    for (size_t i = 0; i < c.fatal.size(); ++i) EXPECT_EQ(capture.m_fatalErrors[i].rfind(c.fatal[i], 0), 0u);
+  }
+}

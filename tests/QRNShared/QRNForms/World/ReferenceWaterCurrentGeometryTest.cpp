@@ -1,5 +1,6 @@
 // The water-current display of a cell's references: an arrow of each
-// action's flow from the middle of its region, a box for a half circle.
+// action's flow from the middle of its region, a box for a half circle; the
+// console command that hides it through the world manager.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include "QRNShared/QRNForms/World/QRNPoint3.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXMain/QXCurrent.h"
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/QRNForms/Gameplay/QRNScriptShared.h"
 
 namespace {
 
@@ -88,4 +91,30 @@ TEST(ReferenceWaterCurrentGeometry, EachActionShowsItsFlowFromTheMiddleOfItsRegi
   EXPECT_EQ(CountCurrentNodes(*pool, nullptr), 1u);
   loaded.cell.ShowWaterCurrents(false);
   EXPECT_EQ(CountCurrentNodes(*pool, nullptr), 0u);
+}
+
+TEST(ReferenceWaterCurrentGeometry, TheConsoleCommandHidesTheCurrentInteriorsDisplayAndFailsWithoutAWorld) {
+  const ScriptExecuteHandler command = QRNScriptShared::FindConsoleCommand("twcg")->m_execute;
+  uint32_t offset = 0;
+  double result = 0.0;
+  const uint8_t code[] = {0x2A, 0x02, 0x00, 0x00};
+  auto run = [&] {
+    offset = 0;
+    return command(nullptr, 0, code, sizeof code, nullptr, nullptr, nullptr, nullptr, &result, &offset);
+  };
+  ASSERT_EQ(QRN::GetSingletonOrNull(), nullptr);
+  EXPECT_FALSE(run());
+
+  QRNForm water;
+  LoadedCell loaded;
+  QRNObjectREFR* pool = loaded.Place(&water);
+  pool->GetExtraDataList().SetCurrentLinearVelocity(QRNPoint3{1.0f, 0.0f, 0.0f});
+  QRN* world = QRN::Create(nullptr, nullptr, nullptr, nullptr, 0);
+  world->SetCurrentInteriorCell(&loaded.cell);
+  world->SetWaterCurrentGeometryVisible(true);
+  EXPECT_EQ(CountCurrentNodes(*pool, nullptr), 1u);
+  EXPECT_TRUE(run());
+  EXPECT_EQ(CountCurrentNodes(*pool, nullptr), 0u);
+  world->SetCurrentInteriorCell(nullptr);
+  QRN::Destroy();
 }

@@ -1,0 +1,138 @@
+// Attached-script data the editor cannot read whole (a property of a type it
+// does not know, cut data, a version too old): the part read is bound, the
+// record's bytes are kept as read and the data handler's save writes them
+// back unchanged; changing the form's scripts in its pane asks first, since
+// that drops the unread part.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Mondrel/BoundScriptsTestSupport.h"
+#include "Mondrel/MessageBoxRecorder.h"
+#include "Mondrel/Script/ListDlg.h"
+#include "Mondrel/Script/MondrelVM.h"
+#include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/RecordsTestSupport.h"
+
+namespace {
+
+constexpr uint32_t kActivatorID = 0x00000D10;
+
+std::string Counted(const std::string& text) { return Bytes().U16(uint16_t(text.size())).Text(text, false).Get(); }
+
+// Two scripts; the first's second property has type 9, which no version
+// knows, so nothing after it can be read in step.
+std::string UnknownTypeData() {
+  return Bytes()
+      .U16(5).U16(2).U16(2)
+      .Raw(Counted("KeptScript")).U8(0).U16(2)
+      .Raw(Counted("Count")).U8(3).U8(1).U32(7)
+      .Raw(Counted("Odd")).U8(9).U8(1).U32(0xA1B2C3D4)
+      .Raw(Counted("LaterScript")).U8(0).U16(0)
+      .Get();
+}
+
+// The VMAD sub-record of the activator in the saved plugin ("" when it has none).
+std::string SavedScriptData() {
+  QRNFile file("Mod.qdp", "Data\\");
+  std::string found;
+  if (file.LoadHeader() != QRNFile::kErrorNone || !file.OpenQRN(false, false)) return found;
+  for (bool more = file.HasCurrentHeader(); more; more = file.NextForm()) {
+    const QRNRecordHeader& header = file.GetCurrentHeader();
+    if (header.IsGroup() || header.m_formID != kActivatorID || !file.LoadRecordData()) continue;
+    for (uint32_t code = file.GetChunkType(); code != 0; file.NextChunk(), code = file.GetChunkType()) {
+      if (code == MakeChunkID("VMAD")) {
+        found.assign(reinterpret_cast<const char*>(file.GetChunkPointer()), file.GetChunkSize());
+      }
+    }
+  }
+  file.CloseQRN();
+  return found;
+}
+
+class UnreadScriptDataTest : public ::testing::Test {
+ protected:
+  void LoadPlugin(const std::string& scriptData) {
+    MondrelVM::Create();
+    data.WriteFile("Mod.qdp", BuildDataFile(false, {},
+                                            {{"ACTI", kActivatorID, "KeptActivator", 0,
+                                              Bytes().Chunk("VMAD", scriptData).Get()}}));
+    data.Select({}, "Mod.qdp");
+    ASSERT_TRUE(data->LoadFiles(false));
+  }
+  void TearDown() override { bound_scripts::Unbind(kActivatorID); }
+
+  LoadCapture capture;
+  DataFolderScope data;
+};
+
+}  // namespace
+
+TEST_F(UnreadScriptDataTest, DataThatCannotBeReadWholeLoadsAndSavesByteForByte) {
+  struct Case {
+    const char* name;
+    std::string data;
+    std::vector<std::string> bound;
+  };
+  const Case cases[] = {
+      {"unknown property type", UnknownTypeData(), {"KeptScript"}},
+      // Cut inside the second script's name.
+      {"cut", Bytes().U16(5).U16(2).U16(2).Raw(Counted("First")).U8(0).U16(0).U16(9).Text("Se", false).Get(),
+       {"First"}},
+      // An array counting more elements than the bytes hold.
+      {"array past its end", Bytes().U16(5).U16(2).U16(1).Raw(Counted("Arrays")).U8(0).U16(1)
+                                 .Raw(Counted("Many")).U8(13).U8(1).U32(1000).U32(1).Get(),
+       {"Arrays"}},
+      {"version 1", Bytes().U16(1).U16(2).U16(1).Raw(Counted("Old")).U16(0).Get(), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadPlugin(c.data);
+    EXPECT_EQ(bound_scripts::Names(kActivatorID), c.bound);
+    EXPECT_TRUE(bound_scripts::Policy().HasUnreadScriptData(bound_scripts::FormHandle(kActivatorID)));
+    QRNForm::LookupByID(kActivatorID)->SetAltered(true);
+    ASSERT_TRUE(data->Save(nullptr));
+    EXPECT_EQ(SavedScriptData(), c.data);
+    data->ClearData();
+  }
+}
+
+TEST_F(UnreadScriptDataTest, ChangingTheScriptsAsksFirstAndOnlyYesDropsTheUnreadPart) {
+  LoadPlugin(UnknownTypeData());
+  const QXScript::ObjectHandle handle = bound_scripts::FormHandle(kActivatorID);
+  MessageBoxRecorder boxes;
+  NiPointer<MRScript::ListDlg> pane(new MRScript::ListDlg);
+  pane->LoadScriptsFromForm(kActivatorID);
+
+  // Unchanged, the pane applies nothing and asks nothing.
+  pane->ApplyScriptsToForm(kActivatorID);
+  EXPECT_TRUE(boxes.m_boxes.empty());
+  EXPECT_TRUE(bound_scripts::Policy().HasUnreadScriptData(handle));
+
+  // A change answered No leaves the form's scripts and their data as read.
+  ASSERT_TRUE(pane->SetScript(VLTMRModifiableBoundScript::Create(QXFixedString("AddedScript"), 0)));
+  boxes.m_answers.push_back(IDNO);
+  pane->ApplyScriptsToForm(kActivatorID);
+  ASSERT_EQ(boxes.m_boxes.size(), 1u);
+  EXPECT_EQ(boxes.m_boxes[0].caption, "Attached Scripts");
+  EXPECT_NE(boxes.m_boxes[0].text.find("drops the part that was not read"), std::string::npos);
+  EXPECT_EQ(bound_scripts::Names(kActivatorID), std::vector<std::string>{"KeptScript"});
+  ASSERT_TRUE(data->Save(nullptr));
+  EXPECT_EQ(SavedScriptData(), UnknownTypeData());
+
+  // Yes binds the pane's scripts; the save writes them and nothing of the unread part.
+  boxes.m_answers.push_back(IDYES);
+  pane->ApplyScriptsToForm(kActivatorID);
+  EXPECT_EQ(boxes.m_boxes.size(), 2u);
+  EXPECT_EQ(bound_scripts::Names(kActivatorID), (std::vector<std::string>{"KeptScript", "AddedScript"}));
+  EXPECT_FALSE(bound_scripts::Policy().HasUnreadScriptData(handle));
+  QRNForm::LookupByID(kActivatorID)->SetAltered(true);
+  ASSERT_TRUE(data->Save(nullptr));
+  const std::string saved = SavedScriptData();
+  EXPECT_NE(saved, UnknownTypeData());
+  EXPECT_NE(saved.find("AddedScript"), std::string::npos);
+  EXPECT_EQ(saved.find("LaterScript"), std::string::npos);
+}
