@@ -497,7 +497,7 @@ void MondrelVM::RemapCopiedReferences(const QXTArray<uint32_t>& copies,
   m_bindPolicy.RemapPropertyFormIDs(copies, sourceToCopy);
 }
 
-void MondrelVM::CommitFormFragments(uint32_t formID, QRNForm* dialogForm, HWND window,
+bool MondrelVM::CommitFormFragments(uint32_t formID, QRNForm* dialogForm, HWND window,
                                     const std::function<bool()>& fragmentsDiffer,
                                     const std::function<void()>& assignFragments,
                                     const std::function<MRScript::ListDlg*()>& listScriptAndGetPane) {
@@ -511,12 +511,18 @@ void MondrelVM::CommitFormFragments(uint32_t formID, QRNForm* dialogForm, HWND w
       std::string errors;
       if (!RunScriptCompiler(name, GetSourceFolder(), GetCompiledFolder(), errors)) {
         MRScript::ShowErrorDlg(window, errors);
+        // The window and its working copy may be gone once the error window has closed.
+        if (window != nullptr && !IsWindow(window)) {
+          ProcessFormScripts1(formID);
+          return false;
+        }
       }
     }
   }
   MRScript::ListDlg* pane = listScriptAndGetPane();
   if (pane != nullptr && pane->UpdateFormScripts(formID) && dialogForm->TryCheckOut()) pane->ApplyScriptsToForm(formID);
   ProcessFormScripts1(formID);
+  return true;
 }
 
 bool MondrelVM::CompileScriptList(const std::vector<std::string>& names, HWND owner) {

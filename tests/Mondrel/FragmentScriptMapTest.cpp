@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/Script/MondrelVM.h"
@@ -28,6 +29,7 @@
 #include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
+#include "tools/Script/CompiledScriptWriter.h"
 
 namespace {
 
@@ -482,8 +484,14 @@ TEST_F(FragmentScriptMapTest, TheDifferenceTestsCompareSlotsTablesPhasesStagesAn
   };
   for (const Case& c : cases) EXPECT_EQ(c.differs, c.expected) << c.what;
 
-  // Aliases: the sanitized name with the type the alias kind gets ("None"
-  // while the editor has no script machine).
+  // Aliases: the sanitized name with the type the editor's script machine
+  // names for the alias kind (the alias types compiled as the game has them).
+  for (const auto& [name, parent] : {std::pair<const char*, const char*>{"Alias", ""},
+                                     {"ReferenceAlias", "Alias"},
+                                     {"LocationAlias", "Alias"}}) {
+    WriteFile(fs::path("Data/Scripts") / (std::string(name) + ".oex"),
+              compiled_script_writer::WriteCompiledScript({compiled_script_writer::Class(name, parent)}));
+  }
   VLTRefAlias hero(&quest, 0);
   hero.SetName("Sample Hero");
   VLTLocAlias town(&quest, 1);
@@ -494,7 +502,9 @@ TEST_F(FragmentScriptMapTest, TheDifferenceTestsCompareSlotsTablesPhasesStagesAn
   const auto* questData = MRScript::FragmentSystem::NarrowTo<QuestFragmentData>(*data);
   ASSERT_NE(questData, nullptr);
   ASSERT_NE(questData->aliasTypes.Find("Sample_Hero"), nullptr);
-  EXPECT_EQ(*questData->aliasTypes.Find("Sample_Hero"), "None");
+  EXPECT_EQ(*questData->aliasTypes.Find("Sample_Hero"), "ReferenceAlias");
+  ASSERT_NE(questData->aliasTypes.Find("Town"), nullptr);
+  EXPECT_EQ(*questData->aliasTypes.Find("Town"), "LocationAlias");
   EXPECT_FALSE(map().QuestAliasesDiffer(kQuestID, {&town, &hero}));
   EXPECT_TRUE(map().QuestAliasesDiffer(kQuestID, {&hero}));
   town.SetName("Village");

@@ -233,8 +233,13 @@ bool QRNQuestEditor::HandleMessage(QRNQuest* copy, HWND dialog, uint32_t message
     DropWindowFragmentEntry(copy);
   }
   if (message == WM_COMMAND && LOWORD(wParam) == IDOK && HIWORD(wParam) == 0) {
-    // The open page was applied when the dialog read the copy back.
-    CommitWindowScripts(copy, dynamic_cast<QRNQuest*>(QRNDialog::GetDialogForm(dialog)), dialog);
+    // The open page was applied when the dialog read the copy back. A
+    // window closed while the compile error window was open took its copy
+    // along: the OK ends here.
+    if (!CommitWindowScripts(copy, dynamic_cast<QRNQuest*>(QRNDialog::GetDialogForm(dialog)), dialog)) {
+      if (result != nullptr) *result = TRUE;
+      return true;
+    }
   }
   if (message == WM_COMMAND && LOWORD(wParam) == kRecompileButton && HIWORD(wParam) == BN_CLICKED) {
     RecompileQuestScripts(copy, dialog);

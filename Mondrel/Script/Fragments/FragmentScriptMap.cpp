@@ -55,7 +55,10 @@ const ScriptVersionControl* FragmentScriptMap::VersionControl() {
   return vm != nullptr && vm->GetScriptVersionControl().IsEnabled() ? &vm->GetScriptVersionControl() : nullptr;
 }
 
-QXScriptIVirtualMachine* FragmentScriptMap::EditorMachine() { return nullptr; }
+QXScriptIVirtualMachine* FragmentScriptMap::EditorMachine() {
+  const MondrelVM* vm = MondrelVM::GetSingletonOrNull();
+  return vm != nullptr ? vm->GetVirtualMachine() : nullptr;
+}
 
 FragmentScriptMap::FragmentScriptMap() = default;
 

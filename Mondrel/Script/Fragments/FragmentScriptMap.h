@@ -231,8 +231,8 @@ class FragmentScriptMap {
   // open here): its cached source, source file and compiled file go.
   void DeleteScriptFiles(const std::string& name, bool revertOnly);
   // The script VM object's source and compiled folders (ending in '/'), its
-  // version control while that is on (null otherwise), and the script
-  // machine that names alias types (none is made by the editor yet).
+  // version control while that is on (null otherwise), and the editor's
+  // script machine, which names the alias types (null without one).
   static std::string SourceFolder();
   static std::string CompiledFolder();
   static const ScriptVersionControl* VersionControl();
