@@ -15,7 +15,6 @@
 #include <functional>
 #include <string>
 #include <tuple>
-#include <utility>
 
 #include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/Script/MondrelVM.h"
@@ -29,7 +28,7 @@
 #include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
-#include "tools/Script/CompiledScriptWriter.h"
+#include "tools/SampleData/SampleScripts.h"
 
 namespace {
 
@@ -485,13 +484,8 @@ TEST_F(FragmentScriptMapTest, TheDifferenceTestsCompareSlotsTablesPhasesStagesAn
   for (const Case& c : cases) EXPECT_EQ(c.differs, c.expected) << c.what;
 
   // Aliases: the sanitized name with the type the editor's script machine
-  // names for the alias kind (the alias types compiled as the game has them).
-  for (const auto& [name, parent] : {std::pair<const char*, const char*>{"Alias", ""},
-                                     {"ReferenceAlias", "Alias"},
-                                     {"LocationAlias", "Alias"}}) {
-    WriteFile(fs::path("Data/Scripts") / (std::string(name) + ".oex"),
-              compiled_script_writer::WriteCompiledScript({compiled_script_writer::Class(name, parent)}));
-  }
+  // names for the alias kind (the base scripts compiled as the game has them).
+  for (const auto& [path, bytes] : SampleData::SampleScripts::CompiledBaseScripts()) WriteFile(fs::path("Data") / path, bytes);
   VLTRefAlias hero(&quest, 0);
   hero.SetName("Sample Hero");
   VLTLocAlias town(&quest, 1);
