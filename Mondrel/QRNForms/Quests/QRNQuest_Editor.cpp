@@ -4,6 +4,7 @@
 #include "Mondrel/QRNForms/Dialogue/VLTDialogueView_Editor.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/QRNForms/Quests/QuestAliasPage.h"
+#include "Mondrel/QRNForms/Quests/QuestAliasUseList.h"
 #include "Mondrel/QRNForms/Quests/VLTScene_Editor.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
@@ -137,6 +138,8 @@ bool QRNQuestEditor::CommitCopyToQuest(HWND dialog) {
   quest->CopyForm(copy);
   // The copy's altered bit came along; the real quest stays marked for saving.
   quest->SetAltered(true);
+  // The quest's aliases are new objects now.
+  QuestAliasUseList::RefillOpenLists();
   return true;
 }
 
@@ -210,6 +213,8 @@ void QRNQuestEditor::CloseFormDialog(QRNQuest* copy, HWND dialog) {
   SaveWindowPlacement(dialog, kPlacementName);
   copy->SetScriptPanel(nullptr);
   copy->QRNForm::CloseFormDialog(dialog);
+  // An OK gave the quest new alias objects.
+  QuestAliasUseList::RefillOpenLists();
 }
 
 bool QRNQuestEditor::HandleMessage(QRNQuest* copy, HWND dialog, uint32_t message, WPARAM wParam, LPARAM lParam,
