@@ -417,6 +417,17 @@ QXScriptObjectTypeInfo::Pointer MondrelVM::GetScriptObjectType(const char* name)
   return type;
 }
 
+QXScriptObjectTypeInfo::Pointer MondrelVM::GetScriptObjectTypeByID(uint32_t typeID) {
+  if (!m_virtualMachine) return nullptr;
+  QXTArray<QXFixedString> names;
+  m_virtualMachine->GetRegisteredTypeNames(names);
+  for (uint32_t i = 0; i < names.GetSize(); ++i) {
+    uint32_t id = 0;
+    if (m_virtualMachine->GetTypeID(names[i], id) && id == typeID) return GetScriptObjectType(names[i].c_str());
+  }
+  return nullptr;
+}
+
 bool MondrelVM::FindBoundObject(QXScript::ObjectHandle handle, QXScript::IFindBoundObjectFunctor& functor) const {
   return const_cast<MRScript::ObjectBindPolicy&>(m_bindPolicy).FindBoundScript(BoundHandleOf(handle), functor);
 }

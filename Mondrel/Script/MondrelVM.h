@@ -135,6 +135,9 @@ class MondrelVM : public QXScript::IFreezeQuery,
   // (nothing posted) when no compiled file has that name or there is no
   // machine, and null when it cannot be linked.
   QXScriptObjectTypeInfo::Pointer GetScriptObjectType(const char* name) override;
+  // GetScriptObjectType for the name the machine registered with typeID;
+  // null for an ID without one.
+  QXScriptObjectTypeInfo::Pointer GetScriptObjectTypeByID(uint32_t typeID);
   // The types handed out so far (and their parents) are linked again from
   // their files on their next query, e.g. after the data files were closed.
   void ReleaseScriptTypes();

@@ -28,7 +28,6 @@
 #include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
-#include "tools/SampleData/SampleScripts.h"
 
 namespace {
 
@@ -484,8 +483,8 @@ TEST_F(FragmentScriptMapTest, TheDifferenceTestsCompareSlotsTablesPhasesStagesAn
   for (const Case& c : cases) EXPECT_EQ(c.differs, c.expected) << c.what;
 
   // Aliases: the sanitized name with the type the editor's script machine
-  // names for the alias kind (the base scripts compiled as the game has them).
-  for (const auto& [path, bytes] : SampleData::SampleScripts::CompiledBaseScripts()) WriteFile(fs::path("Data") / path, bytes);
+  // names for the alias kind ("None" here, where no alias type is compiled;
+  // the program tests see the sample's types).
   VLTRefAlias hero(&quest, 0);
   hero.SetName("Sample Hero");
   VLTLocAlias town(&quest, 1);
@@ -496,9 +495,9 @@ TEST_F(FragmentScriptMapTest, TheDifferenceTestsCompareSlotsTablesPhasesStagesAn
   const auto* questData = MRScript::FragmentSystem::NarrowTo<QuestFragmentData>(*data);
   ASSERT_NE(questData, nullptr);
   ASSERT_NE(questData->aliasTypes.Find("Sample_Hero"), nullptr);
-  EXPECT_EQ(*questData->aliasTypes.Find("Sample_Hero"), "ReferenceAlias");
+  EXPECT_EQ(*questData->aliasTypes.Find("Sample_Hero"), "None");
   ASSERT_NE(questData->aliasTypes.Find("Town"), nullptr);
-  EXPECT_EQ(*questData->aliasTypes.Find("Town"), "LocationAlias");
+  EXPECT_EQ(*questData->aliasTypes.Find("Town"), "None");
   EXPECT_FALSE(map().QuestAliasesDiffer(kQuestID, {&town, &hero}));
   EXPECT_TRUE(map().QuestAliasesDiffer(kQuestID, {&hero}));
   town.SetName("Village");

@@ -44,7 +44,6 @@
 #include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
 
 #include "Platform/Win32/Win32.h"
-#include "tools/SampleData/SampleScripts.h"
 #include "tools/Script/CompiledScriptWriter.h"
 #include "Platform/Win32/Win32CommonControls.h"
 
@@ -82,11 +81,6 @@ class QuestWindowScriptsTest : public ::testing::Test {
     m_log = std::filesystem::absolute("calls.log");
     MondrelVM::GetSingleton()->SetFolders("Source/Scripts/", "Data/Scripts/", TARNWICK_FAKE_COMPILER_DIR);
     std::filesystem::create_directories("Source/Scripts");
-    // The base scripts compiled as the game has them, so the script machine names the alias types.
-    for (const auto& [path, bytes] : SampleData::SampleScripts::CompiledBaseScripts()) {
-      std::filesystem::create_directories((std::filesystem::path("Data") / path).parent_path());
-      std::ofstream(std::filesystem::path("Data") / path, std::ios::binary) << bytes;
-    }
     setenv("FAKE_COMPILER_LOG", m_log.c_str(), 1);
   }
   void TearDown() override {

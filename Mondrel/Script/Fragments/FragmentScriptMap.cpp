@@ -55,11 +55,6 @@ const ScriptVersionControl* FragmentScriptMap::VersionControl() {
   return vm != nullptr && vm->GetScriptVersionControl().IsEnabled() ? &vm->GetScriptVersionControl() : nullptr;
 }
 
-QXScriptIVirtualMachine* FragmentScriptMap::EditorMachine() {
-  const MondrelVM* vm = MondrelVM::GetSingletonOrNull();
-  return vm != nullptr ? vm->GetVirtualMachine() : nullptr;
-}
-
 FragmentScriptMap::FragmentScriptMap() = default;
 
 FragmentScriptMap::~FragmentScriptMap() = default;
