@@ -417,6 +417,17 @@ QXScriptObjectTypeInfo::Pointer MondrelVM::GetScriptObjectType(const char* name)
   return type;
 }
 
+QXScriptObjectTypeInfo::Pointer MondrelVM::GetScriptObjectTypeByID(uint32_t typeID) {
+  if (!m_virtualMachine) return nullptr;
+  QXTArray<QXFixedString> names;
+  m_virtualMachine->GetRegisteredTypeNames(names);
+  for (uint32_t i = 0; i < names.GetSize(); ++i) {
+    uint32_t id = 0;
+    if (m_virtualMachine->GetTypeID(names[i], id) && id == typeID) return GetScriptObjectType(names[i].c_str());
+  }
+  return nullptr;
+}
+
 bool MondrelVM::FindBoundObject(QXScript::ObjectHandle handle, QXScript::IFindBoundObjectFunctor& functor) const {
   return const_cast<MRScript::ObjectBindPolicy&>(m_bindPolicy).FindBoundScript(BoundHandleOf(handle), functor);
 }
@@ -497,7 +508,7 @@ void MondrelVM::RemapCopiedReferences(const QXTArray<uint32_t>& copies,
   m_bindPolicy.RemapPropertyFormIDs(copies, sourceToCopy);
 }
 
-void MondrelVM::CommitFormFragments(uint32_t formID, QRNForm* dialogForm, HWND window,
+bool MondrelVM::CommitFormFragments(uint32_t formID, QRNForm* dialogForm, HWND window,
                                     const std::function<bool()>& fragmentsDiffer,
                                     const std::function<void()>& assignFragments,
                                     const std::function<MRScript::ListDlg*()>& listScriptAndGetPane) {
@@ -511,12 +522,18 @@ void MondrelVM::CommitFormFragments(uint32_t formID, QRNForm* dialogForm, HWND w
       std::string errors;
       if (!RunScriptCompiler(name, GetSourceFolder(), GetCompiledFolder(), errors)) {
         MRScript::ShowErrorDlg(window, errors);
+        // The window and its working copy may be gone once the error window has closed.
+        if (window != nullptr && !IsWindow(window)) {
+          ProcessFormScripts1(formID);
+          return false;
+        }
       }
     }
   }
   MRScript::ListDlg* pane = listScriptAndGetPane();
   if (pane != nullptr && pane->UpdateFormScripts(formID) && dialogForm->TryCheckOut()) pane->ApplyScriptsToForm(formID);
   ProcessFormScripts1(formID);
+  return true;
 }
 
 bool MondrelVM::CompileScriptList(const std::vector<std::string>& names, HWND owner) {

@@ -95,8 +95,10 @@ class MondrelVM : public QXScript::IFreezeQuery,
   // script first when they need one) and the fragment script is saved
   // (keeping the user's text around its marker block) and compiled (errors
   // shown over window); lists it; applies the scripts pane; binds the
-  // scripts again.
-  void CommitFormFragments(uint32_t formID, QRNForm* dialogForm, HWND window,
+  // scripts again. False when window went away while the error window was
+  // open (closed or cancelled, or the editor closing): the pane is left
+  // alone then and the caller touches nothing of the window any more.
+  bool CommitFormFragments(uint32_t formID, QRNForm* dialogForm, HWND window,
                            const std::function<bool()>& fragmentsDiffer,
                            const std::function<void()>& assignFragments,
                            const std::function<MRScript::ListDlg*()>& listScriptAndGetPane);
@@ -133,6 +135,9 @@ class MondrelVM : public QXScript::IFreezeQuery,
   // (nothing posted) when no compiled file has that name or there is no
   // machine, and null when it cannot be linked.
   QXScriptObjectTypeInfo::Pointer GetScriptObjectType(const char* name) override;
+  // GetScriptObjectType for the name the machine registered with typeID;
+  // null for an ID without one.
+  QXScriptObjectTypeInfo::Pointer GetScriptObjectTypeByID(uint32_t typeID);
   // The types handed out so far (and their parents) are linked again from
   // their files on their next query, e.g. after the data files were closed.
   void ReleaseScriptTypes();

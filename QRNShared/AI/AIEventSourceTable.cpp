@@ -73,6 +73,7 @@ template QXTEventSource<CellDecalEvent>& AIEventSourceTable::GetSource<6>();
 template QXTEventSource<CellDecalEvent>& AIEventSourceTable::GetSource<7>();
 template QXTEventSource<ScriptsInitializedEvent>& AIEventSourceTable::GetSource<14>();
 template QXTEventSource<OpenCloseEvent>& AIEventSourceTable::GetSource<26>();
+template QXTEventSource<StageItemFinishedEvent>& AIEventSourceTable::GetSource<31>();
 template QXTEventSource<NPCInitEvent>& AIEventSourceTable::GetSource<34>();
 template QXTEventSource<QRNSpellCastEvent>& AIEventSourceTable::GetSource<41>();
 template QXTEventSource<TrapEvent>& AIEventSourceTable::GetSource<44>();
@@ -110,6 +111,10 @@ QXTEventSource<CellDecalEvent>& AIEventSourceTable::GetCellDecalSource(uint32_t 
 
 QXTEventSource<ScriptsInitializedEvent>& AIEventSourceTable::GetScriptsInitializedSource() {
   return GetSource<kScriptsInitializedEntry>();
+}
+
+QXTEventSource<StageItemFinishedEvent>& AIEventSourceTable::GetStageItemFinishedSource() {
+  return GetSource<kStageItemFinishedEntry>();
 }
 
 QXTEventSource<NPCInitEvent>& AIEventSourceTable::GetNPCInitSource() { return GetSource<kNPCInitEntry>(); }

@@ -88,6 +88,12 @@ struct TriggerLeaveEvent {
 };
 
 // The event type of an entry that no code of this program uses yet.
+// A stage item to be finished: the quest's form ID, the stage index and the item's position.
+struct StageItemFinishedEvent {
+  uint32_t m_value32 = 0;
+  uint16_t m_value16 = 0;
+  uint8_t m_value8 = 0;
+};
 template <uint32_t index>
 struct AIUnusedEvent {};
 
@@ -114,6 +120,10 @@ struct AIEventSourceEntry<14> {
 template <>
 struct AIEventSourceEntry<26> {
   using Event = OpenCloseEvent;
+};
+template <>
+struct AIEventSourceEntry<31> {
+  using Event = StageItemFinishedEvent;
 };
 template <>
 struct AIEventSourceEntry<34> {
@@ -148,6 +158,7 @@ class AIEventSourceTable {
   static constexpr uint32_t kCellDecalRequeueEntry = 7;
   static constexpr uint32_t kScriptsInitializedEntry = 14;
   static constexpr uint32_t kOpenCloseEntry = 26;
+  static constexpr uint32_t kStageItemFinishedEntry = 31;
   static constexpr uint32_t kNPCInitEntry = 34;
   static constexpr uint32_t kSpellCastEntry = 41;
   static constexpr uint32_t kTrapEntry = 44;
@@ -173,6 +184,8 @@ class AIEventSourceTable {
   static QXTEventSource<CellDecalEvent>& GetCellDecalSource(uint32_t entry);
   // Entry 14: sent once a load has initialised its scripts.
   static QXTEventSource<ScriptsInitializedEvent>& GetScriptsInitializedSource();
+  // Entry 31: the stage items a reference event callback reports finished.
+  static QXTEventSource<StageItemFinishedEvent>& GetStageItemFinishedSource();
   // Entry 34: an NPC's form ID, sent before it copies from its template.
   static QXTEventSource<NPCInitEvent>& GetNPCInitSource();
   // Entry 41: spell casts.

@@ -482,8 +482,13 @@ TEST_F(FragmentScriptMapTest, TheDifferenceTestsCompareSlotsTablesPhasesStagesAn
   };
   for (const Case& c : cases) EXPECT_EQ(c.differs, c.expected) << c.what;
 
-  // Aliases: the sanitized name with the type the alias kind gets ("None"
-  // while the editor has no script machine).
+  // Aliases: the sanitized name with the type the editor's script machine
+  // names for the alias kind ("None" while it has no such type; the program
+  // tests see the sample's types).
+  const auto typeName = [this](uint32_t typeID) {
+    const QXScriptObjectTypeInfo::Pointer type = vm->GetScriptObjectTypeByID(typeID);
+    return type ? std::string(type->GetName().c_str()) : std::string("None");
+  };
   VLTRefAlias hero(&quest, 0);
   hero.SetName("Sample Hero");
   VLTLocAlias town(&quest, 1);
@@ -494,7 +499,9 @@ TEST_F(FragmentScriptMapTest, TheDifferenceTestsCompareSlotsTablesPhasesStagesAn
   const auto* questData = MRScript::FragmentSystem::NarrowTo<QuestFragmentData>(*data);
   ASSERT_NE(questData, nullptr);
   ASSERT_NE(questData->aliasTypes.Find("Sample_Hero"), nullptr);
-  EXPECT_EQ(*questData->aliasTypes.Find("Sample_Hero"), "None");
+  EXPECT_EQ(*questData->aliasTypes.Find("Sample_Hero"), typeName(137));
+  ASSERT_NE(questData->aliasTypes.Find("Town"), nullptr);
+  EXPECT_EQ(*questData->aliasTypes.Find("Town"), typeName(138));
   EXPECT_FALSE(map().QuestAliasesDiffer(kQuestID, {&town, &hero}));
   EXPECT_TRUE(map().QuestAliasesDiffer(kQuestID, {&hero}));
   town.SetName("Village");

@@ -163,8 +163,10 @@ inline bool InstallScriptCompiler(const std::filesystem::path& root) {
          !error;
 }
 
-inline bool PrepareSampleDataFolder(const std::filesystem::path& root) {
-  if (!SampleData::BuildSampleDataFolder("Data").m_ok) return false;
+// With scriptSources the sample's script sources go into Source/Scripts/
+// (the editor's default source folder), for tests that compile scripts.
+inline bool PrepareSampleDataFolder(const std::filesystem::path& root, bool scriptSources = false) {
+  if (!SampleData::BuildSampleDataFolder("Data", scriptSources ? "Source/Scripts" : "").m_ok) return false;
   if (!InstallScriptCompiler(root)) return false;
   std::ofstream(root / "VardelEditor.ini") << "[General]\r\nbUseVersionControl=0\r\n[HAVOK]\r\nfMaxTime=0.0166667\r\n";
   // The sample cell's pictures are framed for a camera 1000 units above the cell.

@@ -249,6 +249,28 @@ TEST(QuestAliasPage, ATakenOrEmptyNameIsRefusedAndAskedForAgainUntilValidOrCance
   EXPECT_STREQ(fresh.GetName().c_str(), "Thief");
 }
 
+TEST(QuestAliasPage, ANameThatDiffersOnlyInLetterCaseIsTaken) {
+  PageWorld w({"SampleHero"});
+  EXPECT_EQ(w.quest->GetAliasByName("samplehero"), w.quest->GetAliasAt(0));
+  VLTRefAlias fresh(w.quest, w.quest->TakeNextAliasID());
+  w.boxes.answer = IDOK;
+  const std::string tail = "' is already in use or is invalid. Please select another name.";
+  for (const char* name : {"samplehero", "SAMPLEHERO"}) {
+    SCOPED_TRACE(name);
+    w.boxes.shown.clear();
+    fresh.SetName(name);
+    ModalDialogScript script({[](HWND dialog) { SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); }});
+    EXPECT_FALSE(QuestAliasPage::ValidateAliasName(nullptr, &fresh));
+    EXPECT_EQ(w.boxes.shown, (std::vector<std::string>{"Invalid Name: Alias name '" + std::string(name) + tail}));
+  }
+  // The alias itself may keep its name in another case; the stored name keeps its letters.
+  w.quest->GetAliasAt(0)->SetName("SAMPLEhero");
+  w.boxes.shown.clear();
+  EXPECT_TRUE(QuestAliasPage::ValidateAliasName(nullptr, w.quest->GetAliasAt(0)));
+  EXPECT_STREQ(w.quest->GetAliasAt(0)->GetName().c_str(), "SAMPLEhero");
+  EXPECT_TRUE(w.boxes.shown.empty());
+}
+
 TEST(QuestAliasPage, TheConditionsUsingAnAliasAreListedOrABoxSaysThereAreNone) {
   PageWorld w({"Unused", "Used"});
   w.quest->SetFormID(0x1100, false);

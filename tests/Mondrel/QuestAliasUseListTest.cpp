@@ -1,5 +1,7 @@
 // The "Alias Use List" window: its columns and one row per alias of every
-// quest in order, with the row texts of each column.
+// quest in order, with the row texts of each column; rows that name the
+// quest and alias by ID, made anew when the quest window's OK gives the quest
+// new alias objects.
 
 #include "Mondrel/QRNForms/Quests/QuestAliasUseList.h"
 
@@ -8,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "Mondrel/QRNForms/Quests/QRNQuest_Editor.h"
 #include "Mondrel/misc/DialogFramework/ListViewDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
+#include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTLocAlias.h"
@@ -25,6 +31,15 @@ std::string CellText(HWND list, int row, int column) {
   item.cchTextMax = sizeof(text);
   SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
   return text;
+}
+
+// Each row's quest and alias name, "quest/alias" a row.
+std::vector<std::string> QuestsAndNames(HWND window) {
+  HWND list = GetDlgItem(window, kListViewDialogList);
+  std::vector<std::string> rows;
+  const int count = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int row = 0; row < count; ++row) rows.push_back(CellText(list, row, 0) + "/" + CellText(list, row, 2));
+  return rows;
 }
 
 }  // namespace
@@ -83,4 +98,41 @@ TEST(QuestAliasUseList, EveryAliasOfEveryQuestIsARowWithItsQuestKindNameReserveA
   }
   CloseListViewDialogs();
   handler->ClearData();
+}
+
+TEST(QuestAliasUseList, RowsOutliveTheAliasObjectsAQuestWindowsOkReplacesAndAreMadeAnew) {
+  QRNQuestEditor::Install();
+  DataFolderScope data;
+  FixtureBuilder b(false);
+  data.WriteFile("Quests.qdp", b.File(b.Group(0, CodeOf("QUST"), b.Record("QUST", 0x8C0, b.Text("EDID", "Hunt")))));
+  data.Select({}, "Quests.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  auto* quest = dynamic_cast<QRNQuest*>(QRNForm::LookupByID(0x8C0));
+  ASSERT_NE(quest, nullptr);
+  for (const char* name : {"Guard", "Thief"}) {
+    auto* alias = new VLTRefAlias(quest, quest->TakeNextAliasID());
+    alias->SetName(name);
+    quest->AddAlias(alias);
+  }
+  HWND uses = QuestAliasUseList::Show(nullptr);
+  ASSERT_NE(uses, nullptr);
+  EXPECT_EQ(QuestsAndNames(uses), (std::vector<std::string>{"Hunt/Guard", "Hunt/Thief"}));
+
+  // OK in the quest window with an alias renamed, one removed and one added:
+  // the quest's old alias objects are gone.
+  QRNDialog::OpenFormDialog(quest, nullptr, false, 1);
+  HWND dialog = QRNDialog::FindFormDialog(quest);
+  ASSERT_NE(dialog, nullptr);
+  auto* copy = dynamic_cast<QRNQuest*>(QRNDialog::GetLocalCopyForm(dialog));
+  ASSERT_NE(copy, nullptr);
+  copy->GetAliasAt(0)->SetName("Captain");
+  copy->DeleteAliasAt(1);
+  auto* scout = new VLTRefAlias(copy, copy->TakeNextAliasID());
+  scout->SetName("Scout");
+  copy->AddAlias(scout);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+  ASSERT_EQ(QRNDialog::FindFormDialog(quest), nullptr);
+  ASSERT_EQ(quest->GetAliasCount(), 2u);
+  EXPECT_EQ(QuestsAndNames(uses), (std::vector<std::string>{"Hunt/Captain", "Hunt/Scout"}));
+  CloseListViewDialogs();
 }

@@ -103,6 +103,22 @@ TEST_F(QuestObjectivesPageTest, TheFirstObjectiveIsShownWithItsOrBoxDisabledAndT
   EXPECT_EQ(m_quest->GetObjectiveAt(1)->GetIndex(), 25);
 }
 
+TEST_F(QuestObjectivesPageTest, TheObjectiveListHasTheIndexOrAndTextColumns) {
+  HWND list = GetDlgItem(m_dialog, Page::kObjectiveList);
+  const char* captions[] = {"目标序列", "", "Display Text"};
+  const int widths[] = {100, 100, 600};
+  for (int column = 0; column < 3; ++column) {
+    char caption[64] = "";
+    LVCOLUMNA info{};
+    info.mask = LVCF_TEXT;
+    info.pszText = caption;
+    info.cchTextMax = sizeof caption;
+    ASSERT_TRUE(SendMessageA(list, LVM_GETCOLUMNA, WPARAM(column), LPARAM(&info)));
+    EXPECT_STREQ(caption, captions[column]) << column;
+    EXPECT_EQ(SendMessageA(list, LVM_GETCOLUMNWIDTH, WPARAM(column), 0), widths[column]) << column;
+  }
+}
+
 TEST_F(QuestObjectivesPageTest, InsertAddsAnObjectiveAndDeleteRemovesTheShownOne) {
   Key(Page::kObjectiveList, VK_INSERT);
   ASSERT_EQ(m_quest->GetObjectiveCount(), 3u);

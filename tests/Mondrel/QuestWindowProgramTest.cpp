@@ -22,11 +22,10 @@
 TEST(QuestWindowProgram, ThePriorityRunOnceAndANewStageItemAreSavedInTheQuestRecord) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
-  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  ASSERT_TRUE(PrepareSampleDataFolder(root, true));
   std::ofstream(root / "VardelEditorPrefs.ini")
       << "[常规]\r\nObject Selection=" << IFormFactory::GetFormFactory(kFormTypeQUST)->GetObjectCategory() << "\r\n";
   // A new alias on the sample quest, whose stages have fragments, compiles its fragment script on OK.
-  std::ofstream(root / "VardelEditorCustom.ini") << "[Ostrel]\r\nsCompilerFolder=" TARNWICK_FAKE_COMPILER_DIR "\r\n";
   const std::string& main = kMainWindowCaption;
   const std::string quest = kFormFactoryDescriptions[kFormTypeQUST].displayName;
   const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + OpenDataDialogWithActivePluginScript() +

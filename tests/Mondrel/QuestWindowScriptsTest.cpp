@@ -112,7 +112,9 @@ class QuestWindowScriptsTest : public ::testing::Test {
     for (uint32_t i = 0; i < quest->GetAliasCount(); ++i) aliases.push_back(quest->GetAliasAt(i));
     return aliases;
   }
-  // The quest's fragment script as stored: stage 10's first item runs code.
+  // The quest's fragment script as a loaded quest has it: stage 10's first
+  // item runs code, and the script is bound to the quest with an alias
+  // property for each alias (the alias object type is 136).
   std::string StoreFragments(const char* code) {
     FragmentScriptMap::DataPointer created;
     Map().CreateFragmentScript(kQuestID, "", created);
@@ -125,7 +127,19 @@ class QuestWindowScriptsTest : public ::testing::Test {
     stages.Set(10, stage);
     Map().AssignQuestFragments(kQuestID, stages);
     Map().AssignQuestAliases(kQuestID, Aliases(m_quest));
-    return Map().GetScriptName(kQuestID);
+    const std::string name = Map().GetScriptName(kQuestID);
+    std::vector<std::pair<const char*, bound_scripts::PropertyValue>> values;
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < m_quest->GetAliasCount(); ++i) {
+      names.push_back("Alias_" + std::string(m_quest->GetAliasAt(i)->GetName().c_str()));
+    }
+    for (uint32_t i = 0; i < m_quest->GetAliasCount(); ++i) {
+      bound_scripts::PropertyValue value(bound_scripts::PropertyValue::kObject);
+      value.SetObjectHandle(MondrelVM::GetSingleton()->GetHandlePolicy().GetHandleForObject(136, m_quest->GetAliasAt(i)));
+      values.emplace_back(names[i].c_str(), value);
+    }
+    bound_scripts::Bind(kQuestID, bound_scripts::Script(name.c_str(), values));
+    return name;
   }
   int Calls() const {
     const std::string log = ReadText(m_log);
@@ -169,10 +183,6 @@ TEST_F(QuestWindowScriptsTest, OpeningEveryTabAndPressingOkStoresNothing) {
   for (bool fragments : {false, true}) {
     SCOPED_TRACE(fragments);
     if (fragments) StoreFragments("Debug.Trace(\"camp\")");
-    // A first OK settles what the script data asks for (the fragment script's entry with its alias property).
-    Ok(Open());
-    m_quest->SetAltered(false);
-    ForgetCalls();
     HWND dialog = Open();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(Copy(dialog)->IsWindowTouched());
@@ -194,9 +204,6 @@ TEST_F(QuestWindowScriptsTest, OpeningEveryTabAndPressingOkStoresNothing) {
 
 TEST_F(QuestWindowScriptsTest, ANewAliasOnAQuestWithFragmentsStoresTheAliasesAndRecompiles) {
   const std::string script = StoreFragments("Debug.Trace(\"camp\")");
-  Ok(Open());
-  m_quest->SetAltered(false);
-  ForgetCalls();
   HWND dialog = Open();
   ASSERT_NE(dialog, nullptr);
   AddAlias(Copy(dialog), "Hunter");

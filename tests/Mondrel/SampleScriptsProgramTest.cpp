@@ -47,8 +47,8 @@ TEST(SampleScriptsProgram, ThePackagesFragmentIsShownEditedSavedAndItsScriptsLis
   std::ofstream(run / "VardelEditor.ini") << "[General]\r\nbUseVersionControl=0\r\n[HAVOK]\r\nfMaxTime=0.0166667\r\n";
   // Packages are category 47 of the Object Window.
   std::ofstream(run / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=47\r\n";
-  // OK compiles the fragment script with the stand-in compiler.
-  std::ofstream(run / "VardelEditorCustom.ini") << "[Ostrel]\r\nsCompilerFolder=" TARNWICK_FAKE_COMPILER_DIR "\r\n";
+  // OK compiles the fragment script with our own compiler.
+  ASSERT_TRUE(InstallScriptCompiler(run));
   // The package's generated fragment script name ends in its form ID.
   std::string name;
   for (const auto& entry : std::filesystem::directory_iterator(sources)) {

@@ -30,10 +30,9 @@ size_t CountOf(const std::string& text, const std::string& part) {
 TEST(SceneChartProgram, ANewTimerInTheFirstPhaseIsSavedInTheSceneRecord) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
-  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  ASSERT_TRUE(PrepareSampleDataFolder(root, true));
   std::ofstream(root / "VardelEditorPrefs.ini")
       << "[常规]\r\nObject Selection=" << IFormFactory::GetFormFactory(kFormTypeQUST)->GetObjectCategory() << "\r\n";
-  std::ofstream(root / "VardelEditorCustom.ini") << "[Ostrel]\r\nsCompilerFolder=" TARNWICK_FAKE_COMPILER_DIR "\r\n";
   const std::string& main = kMainWindowCaption;
   const std::string quest = kFormFactoryDescriptions[kFormTypeQUST].displayName;
   // The scenes tab follows data, stages, objectives, aliases, dialogue views and two dialogue tabs.

@@ -39,8 +39,8 @@ TEST(SceneFragmentProgram, TheScenesBeginFragmentIsTypedSavedAndShownAgain) {
   std::ofstream(run / "VardelEditor.ini") << "[General]\r\nbUseVersionControl=0\r\n[HAVOK]\r\nfMaxTime=0.0166667\r\n";
   std::ofstream(run / "VardelEditorPrefs.ini")
       << "[常规]\r\nObject Selection=" << IFormFactory::GetFormFactory(kFormTypeQUST)->GetObjectCategory() << "\r\n";
-  // The quest window's OK compiles the fragment script with the stand-in compiler.
-  std::ofstream(run / "VardelEditorCustom.ini") << "[Ostrel]\r\nsCompilerFolder=" TARNWICK_FAKE_COMPILER_DIR "\r\n";
+  // The quest window's OK compiles the fragment script with our own compiler.
+  ASSERT_TRUE(InstallScriptCompiler(run));
   const std::string name = "SF_SampleScene_0000087A";
   const std::filesystem::path sourcePath = sources / (name + ".osc");
   const std::string before = ReadWholeFile(sourcePath);

@@ -4,6 +4,7 @@
 #include "Mondrel/QRNForms/Dialogue/VLTDialogueView_Editor.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/QRNForms/Quests/QuestAliasPage.h"
+#include "Mondrel/QRNForms/Quests/QuestAliasUseList.h"
 #include "Mondrel/QRNForms/Quests/VLTScene_Editor.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
@@ -137,6 +138,8 @@ bool QRNQuestEditor::CommitCopyToQuest(HWND dialog) {
   quest->CopyForm(copy);
   // The copy's altered bit came along; the real quest stays marked for saving.
   quest->SetAltered(true);
+  // The quest's aliases are new objects now.
+  QuestAliasUseList::RefillOpenLists();
   return true;
 }
 
@@ -210,6 +213,8 @@ void QRNQuestEditor::CloseFormDialog(QRNQuest* copy, HWND dialog) {
   SaveWindowPlacement(dialog, kPlacementName);
   copy->SetScriptPanel(nullptr);
   copy->QRNForm::CloseFormDialog(dialog);
+  // An OK gave the quest new alias objects.
+  QuestAliasUseList::RefillOpenLists();
 }
 
 bool QRNQuestEditor::HandleMessage(QRNQuest* copy, HWND dialog, uint32_t message, WPARAM wParam, LPARAM lParam,
@@ -233,8 +238,13 @@ bool QRNQuestEditor::HandleMessage(QRNQuest* copy, HWND dialog, uint32_t message
     DropWindowFragmentEntry(copy);
   }
   if (message == WM_COMMAND && LOWORD(wParam) == IDOK && HIWORD(wParam) == 0) {
-    // The open page was applied when the dialog read the copy back.
-    CommitWindowScripts(copy, dynamic_cast<QRNQuest*>(QRNDialog::GetDialogForm(dialog)), dialog);
+    // The open page was applied when the dialog read the copy back. A
+    // window closed while the compile error window was open took its copy
+    // along: the OK ends here.
+    if (!CommitWindowScripts(copy, dynamic_cast<QRNQuest*>(QRNDialog::GetDialogForm(dialog)), dialog)) {
+      if (result != nullptr) *result = TRUE;
+      return true;
+    }
   }
   if (message == WM_COMMAND && LOWORD(wParam) == kRecompileButton && HIWORD(wParam) == BN_CLICKED) {
     RecompileQuestScripts(copy, dialog);

@@ -189,8 +189,9 @@ class QRNQuestEditor {
   static void LoadWindowScripts(QRNQuest* copy);
   // OK: the copy's fragments and aliases into the fragment script map (the
   // script written and compiled) and its attached scripts to the quest,
-  // each only when changed and the quest checks out.
-  static void CommitWindowScripts(QRNQuest* copy, QRNQuest* quest, HWND dialog);
+  // each only when changed and the quest checks out. False when the dialog
+  // went away meanwhile (while the compile error window was open).
+  static bool CommitWindowScripts(QRNQuest* copy, QRNQuest* quest, HWND dialog);
   // The scripts tab (417): the attached-scripts pane in place of 5646;
   // leaving the tab takes the pane's controls away again.
   static void ShowScriptPage(QRNQuest* copy, HWND dialog, int windowFlag);

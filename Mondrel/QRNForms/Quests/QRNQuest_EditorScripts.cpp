@@ -237,16 +237,16 @@ void QRNQuestEditor::LoadWindowScripts(QRNQuest* copy) {
   copy->SetWindowTouched(true);
 }
 
-void QRNQuestEditor::CommitWindowScripts(QRNQuest* copy, QRNQuest* quest, HWND dialog) {
+bool QRNQuestEditor::CommitWindowScripts(QRNQuest* copy, QRNQuest* quest, HWND dialog) {
   namespace scripts = quest_scripts;
   MondrelVM* vm = MondrelVM::GetSingletonOrNull();
-  if (vm == nullptr || copy == nullptr || quest == nullptr) return;
+  if (vm == nullptr || copy == nullptr || quest == nullptr) return true;
   const uint32_t formID = copy->GetFormID();
   MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
   copy->SetHadFragmentEntry(true);
   scripts::StageTable stages = scripts::TableOf(copy);
   const auto aliases = scripts::AliasesOf(copy);
-  vm->CommitFormFragments(
+  return vm->CommitFormFragments(
       formID, quest, dialog,
       [&] {
         return map.QuestFragmentsDiffer(formID, stages) ||

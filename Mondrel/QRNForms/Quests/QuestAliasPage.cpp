@@ -15,6 +15,7 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
+#include "Platform/Win32/Win32Crt.h"
 
 namespace {
 
@@ -190,7 +191,7 @@ bool QuestAliasPage::ValidateAliasName(HWND owner, VLTBaseAlias* alias) {
     for (uint32_t i = 0; i < quest->GetAliasCount(); ++i) {
       const VLTBaseAlias* other = quest->GetAliasAt(i);
       if (other != nullptr && other != except && other->GetName().c_str() != nullptr &&
-          std::strcmp(other->GetName().c_str(), name) == 0) {
+          _stricmp(other->GetName().c_str(), name) == 0) {
         return true;
       }
     }

@@ -182,9 +182,9 @@ void QuestObjectivesPage::Setup(HWND dialog, QRNQuest* quest) {
   }
   if (HWND objectives = page::PageItem(dialog, kObjectiveList)) {
     SendMessageA(objectives, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-    ListViewInsertColumn(objectives, 0, "Index", 50, LVCFMT_LEFT);
-    ListViewInsertColumn(objectives, 1, "OR", 30, LVCFMT_LEFT);
-    ListViewInsertColumn(objectives, 2, "Display Text", 500, LVCFMT_LEFT);
+    ListViewInsertColumn(objectives, 0, "目标序列", 100, LVCFMT_LEFT);
+    ListViewInsertColumn(objectives, 1, "", 100, LVCFMT_LEFT);
+    ListViewInsertColumn(objectives, 2, "Display Text", 600, LVCFMT_LEFT);
   }
   // Targets point at the quest's reference aliases.
   QuestAliasComboBox::FillRefAliasComboBox(page::PageItem(dialog, kAliasCombo), quest, true);

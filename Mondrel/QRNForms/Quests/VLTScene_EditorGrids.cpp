@@ -80,7 +80,12 @@ HWND CreateGrid(HWND dialog, int placeholder, const char* title, int32_t* width)
   HWND grid = CreateWindowExA(0, BabyGrid::kClassName, title, WS_CHILD | WS_VISIBLE | WS_TABSTOP, area.left, area.top,
                               area.right - area.left, area.bottom - area.top, dialog,
                               reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kSceneGridControl)), nullptr, nullptr);
-  if (grid != nullptr) BabyGrid::SetGridLineColor(grid, kGridLineColor);
+  if (grid != nullptr) {
+    BabyGrid::SetGridLineColor(grid, kGridLineColor);
+    // A new child goes under its older siblings: the grid takes the bordered placeholder's place.
+    ShowWindow(holder, SW_HIDE);
+    SetWindowPos(grid, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
   return grid;
 }
 

@@ -55,8 +55,6 @@ const ScriptVersionControl* FragmentScriptMap::VersionControl() {
   return vm != nullptr && vm->GetScriptVersionControl().IsEnabled() ? &vm->GetScriptVersionControl() : nullptr;
 }
 
-QXScriptIVirtualMachine* FragmentScriptMap::EditorMachine() { return nullptr; }
-
 FragmentScriptMap::FragmentScriptMap() = default;
 
 FragmentScriptMap::~FragmentScriptMap() = default;

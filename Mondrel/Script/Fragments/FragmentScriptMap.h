@@ -37,7 +37,6 @@
 #include "Mondrel/Script/Fragments/StageFragments.h"
 #include "QXCore/QXSpinLock.h"
 
-class QXScriptIVirtualMachine;
 class VLTBaseAlias;
 
 namespace MRScript {
@@ -231,12 +230,10 @@ class FragmentScriptMap {
   // open here): its cached source, source file and compiled file go.
   void DeleteScriptFiles(const std::string& name, bool revertOnly);
   // The script VM object's source and compiled folders (ending in '/'), its
-  // version control while that is on (null otherwise), and the script
-  // machine that names alias types (none is made by the editor yet).
+  // version control while that is on (null otherwise).
   static std::string SourceFolder();
   static std::string CompiledFolder();
   static const ScriptVersionControl* VersionControl();
-  static QXScriptIVirtualMachine* EditorMachine();
   // Script names key the cache ignoring case.
   static std::string CacheKey(const std::string& name);
 

@@ -211,7 +211,7 @@ void FragmentScriptMap::AssignQuestFragments(uint32_t formID, const StageTable& 
 void FragmentScriptMap::AssignQuestAliases(uint32_t formID, const QuestAliases& aliases) {
   QXSpinLockGuard guard(&m_lock);
   if (auto* data = KindOf<QuestFragmentData>(FindOrCreate(formID))) {
-    FragmentSourceFile::BuildAliasProperties(aliases, data->aliasTypes, EditorMachine());
+    FragmentSourceFile::BuildAliasProperties(aliases, data->aliasTypes);
     data->aliasTypesKnown = true;
   }
 }
@@ -388,8 +388,8 @@ bool FragmentScriptMap::QuestAliasesDiffer(uint32_t formID, const QuestAliases& 
     for (uint32_t i = 0; i < quest->GetAliasCount(); ++i) own.push_back(quest->GetAliasAt(i));
     FragmentSourceFile::TextTable before;
     FragmentSourceFile::TextTable after;
-    FragmentSourceFile::BuildAliasProperties(own, before, EditorMachine());
-    FragmentSourceFile::BuildAliasProperties(aliases, after, EditorMachine());
+    FragmentSourceFile::BuildAliasProperties(own, before);
+    FragmentSourceFile::BuildAliasProperties(aliases, after);
     if (before.GetCount() != after.GetCount()) return true;
     for (const auto& [property, type] : after) {
       const std::string* kept = before.Find(property);
@@ -401,7 +401,7 @@ bool FragmentScriptMap::QuestAliasesDiffer(uint32_t formID, const QuestAliases& 
   for (const VLTBaseAlias* alias : aliases) {
     const std::vector<const VLTBaseAlias*> one{alias};
     FragmentSourceFile::TextTable single;
-    FragmentSourceFile::BuildAliasProperties(one, single, EditorMachine());
+    FragmentSourceFile::BuildAliasProperties(one, single);
     for (const auto& [property, type] : single) {
       const std::string* stored = data->aliasTypes.Find(property);
       if (stored == nullptr || !SameText(*stored, type)) return true;

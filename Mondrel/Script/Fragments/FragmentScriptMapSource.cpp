@@ -212,7 +212,7 @@ bool FragmentScriptMap::TestCompilePerkFragments(uint32_t formID, const KeyedFra
 bool FragmentScriptMap::TestCompileQuestFragments(uint32_t formID, const QuestAliases& aliases,
                                                   const StageTable& stages, std::string& text) {
   QuestFragmentData edits;
-  FragmentSourceFile::BuildAliasProperties(aliases, edits.aliasTypes, EditorMachine());
+  FragmentSourceFile::BuildAliasProperties(aliases, edits.aliasTypes);
   edits.stages = stages;
   return TestCompile(
       formID, QuestFragmentData::kFormType, "quest",

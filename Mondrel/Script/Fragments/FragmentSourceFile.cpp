@@ -98,11 +98,13 @@ void FragmentSourceFile::ClearFragments() {
   autoCastTexts.Clear();
 }
 
-void FragmentSourceFile::BuildAliasProperties(const std::vector<const VLTBaseAlias*>& aliases, TextTable& table,
-                                              QXScriptIVirtualMachine* machine) {
-  const auto typeName = [machine](uint32_t typeID) -> std::string {
-    QXScriptObjectTypeInfo::Pointer type;
-    if (machine == nullptr || !machine->GetOrLoadTypeByID(typeID, type) || !type) return "None";
+void FragmentSourceFile::BuildAliasProperties(const std::vector<const VLTBaseAlias*>& aliases, TextTable& table) {
+  MondrelVM* vm = MondrelVM::GetSingletonOrNull();
+  const auto typeName = [vm](uint32_t typeID) -> std::string {
+    // Through the VM object: a type without a compiled script is no error,
+    // and the types it hands out are read again after a release.
+    const QXScriptObjectTypeInfo::Pointer type = vm != nullptr ? vm->GetScriptObjectTypeByID(typeID) : nullptr;
+    if (!type) return "None";
     const char* name = type->GetName().c_str();
     return name != nullptr ? name : "None";
   };

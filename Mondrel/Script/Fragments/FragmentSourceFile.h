@@ -18,7 +18,6 @@
 #include "QXSystem/QXIntrusiveRefCounted.h"
 #include "QXSystem/QXTSmartPointer.h"
 
-class QXScriptIVirtualMachine;
 class VLTBaseAlias;
 
 namespace MRScript {
@@ -58,12 +57,12 @@ class FragmentSourceFile : public QXIntrusiveRefCounted {
   static void LoadFragment(const FragmentScriptInfo::Pointer& fragment, const FragmentSourceFile& source,
                            FragmentScriptInfo::Pointer& out);
   // Empties table, then gives each alias (in order) its sanitized name ->
-  // the script type machine registers for type ID 137 (a reference alias),
-  // 138 (a location alias) or 136 (any other alias); "None" for a type the
-  // machine does not have, or without a machine. A later alias whose name
+  // the script type the editor's script machine registers for type ID 137
+  // (a reference alias), 138 (a location alias) or 136 (any other alias), as
+  // the editor's script VM object hands types out; "None" for a type it does
+  // not have (no compiled script), or without one. A later alias whose name
   // sanitizes the same overwrites the earlier one's entry.
-  static void BuildAliasProperties(const std::vector<const VLTBaseAlias*>& aliases, TextTable& table,
-                                   QXScriptIVirtualMachine* machine);
+  static void BuildAliasProperties(const std::vector<const VLTBaseAlias*>& aliases, TextTable& table);
   // Every character but "_", letters and digits becomes "_".
   static std::string SanitizeName(const std::string& text);
   // Without leading and trailing spaces, tabs, CRs and LFs.

@@ -69,6 +69,16 @@ bool ParseHex(const char* text, unsigned long& value) {
   return end != text && end != nullptr && *end == '\0';
 }
 
+// A row per item; every cell asks the text callback.
+void InsertRows(const VLTListViewDialog& dialog, HWND list) {
+  for (uint32_t i = 0; i < dialog.GetItemCount(); ++i) {
+    const int row = ListViewInsertCallbackItem(list, dialog.GetItem(i), false, -1);
+    for (uint32_t column = 1; column < dialog.GetColumnCount(); ++column) {
+      ListViewSetSubItemText(list, LPSTR_TEXTCALLBACKA, row, static_cast<int>(column));
+    }
+  }
+}
+
 void InitList(VLTListViewDialog& dialog, HWND list) {
   SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   RECT client = {};
@@ -79,13 +89,7 @@ void InitList(VLTListViewDialog& dialog, HWND list) {
     const int width = column->widthInPercent ? static_cast<int>(column->width * 0.01 * available) : column->width;
     ListViewInsertColumn(list, static_cast<int>(i), column->header, width, 0);
   }
-  for (uint32_t i = 0; i < dialog.GetItemCount(); ++i) {
-    const int row = ListViewInsertCallbackItem(list, dialog.GetItem(i), false, -1);
-    // Every cell of the row asks the text callback.
-    for (uint32_t column = 1; column < dialog.GetColumnCount(); ++column) {
-      ListViewSetSubItemText(list, LPSTR_TEXTCALLBACKA, row, static_cast<int>(column));
-    }
-  }
+  InsertRows(dialog, list);
 }
 
 }  // namespace
@@ -121,6 +125,15 @@ void VLTListViewDialog::AddForm(void* item, bool allowDuplicates) {
     }
   }
   m_items.Add(item);
+}
+
+void VLTListViewDialog::SetItems(const QXTArray<void*>& items) {
+  HWND list = m_window != nullptr ? GetDlgItem(m_window, kListViewDialogList) : nullptr;
+  // The rows go before the items they name.
+  if (list != nullptr) SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  m_items.Clear(true);
+  for (void* item : items) m_items.Add(item);
+  if (list != nullptr) InsertRows(*this, list);
 }
 
 INT_PTR VLTListViewDialog::Show(HWND owner, bool modal) {

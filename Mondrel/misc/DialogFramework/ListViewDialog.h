@@ -48,6 +48,8 @@ class VLTListViewDialog {
   void AddColumn(const char* header, int32_t sortKind, int32_t width, bool widthInPercent);
   // Appends an item (not owned); unless allowDuplicates, an item already listed is skipped.
   void AddForm(void* item, bool allowDuplicates);
+  // Replaces every item (not owned); a shown list gets its rows anew.
+  void SetItems(const QXTArray<void*>& items);
   // Modal: the dialog's end result; modeless: the window.
   INT_PTR Show(HWND owner, bool modal);
 

@@ -395,7 +395,10 @@ void QRNQuest::CopyForm(QRNForm* source) {
     auto* copy = new QRNQuestObjective;
     copy->CopyFrom(*objective);
     for (uint32_t i = 0; i < copy->GetTargetCount(); ++i) copy->GetTarget(i)->GetConditions().SetOwner(this);
-    AddObjective(copy);
+    // The other quest's list is in order already; AddObjective would put
+    // each objective in front of those of its index before it.
+    copy->SetQuest(this);
+    m_objectives.emplace_back(copy);
   }
   m_textGlobals = other->m_textGlobals;
   m_nextAliasID = other->m_nextAliasID;
@@ -730,8 +733,9 @@ VLTLocAlias* QRNQuest::GetLocAliasByID(int32_t aliasID) const {
 
 VLTBaseAlias* QRNQuest::GetAliasByName(const char* name) const {
   if (name == nullptr || name[0] == '\0') return nullptr;
+  // Names are told apart without letter case, as the fragment script's property names are.
   for (const auto& alias : m_aliases) {
-    if (alias && alias->GetName().c_str() != nullptr && std::strcmp(alias->GetName().c_str(), name) == 0) {
+    if (alias && alias->GetName().c_str() != nullptr && _stricmp(alias->GetName().c_str(), name) == 0) {
       return alias.get();
     }
   }

@@ -139,12 +139,8 @@ void QRNQuestObjective::RemoveTarget(const QRNQuestTarget* target) {
 
 void QRNQuestObjective::RemoveFormReferences(QRNForm* form) {
   if (form == nullptr) return;
-  for (const auto& target : m_targets) {
-    QRNCondition& conditions = target->GetConditions();
-    for (size_t i = conditions.GetCount(); i-- > 0;) {
-      if (conditions.GetItem(i)->UsesForm(form)) conditions.RemoveItem(i);
-    }
-  }
+  // Each item keeps its place and drops the form (parameter, global or run-on reference).
+  for (const auto& target : m_targets) target->GetConditions().RemoveFormReferences(form);
 }
 
 

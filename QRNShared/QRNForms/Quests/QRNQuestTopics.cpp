@@ -100,9 +100,17 @@ void QRNQuest::RemoveTopic(QRNTopic* topic) {
     removeFrom(m_categoryTopics[category - 2]);
     return;
   }
-  for (BranchTopics& entry : m_branchTopics[category]) {
-    if (entry.m_branch != topic->GetBranch() || entry.m_topics == nullptr) continue;
-    if (removeFrom(*entry.m_topics) && entry.m_topics->empty()) entry.m_topics.reset();
+  // An orphan was filed under another branch than its own: the topic leaves
+  // the list it is in, its own branch's first.
+  std::vector<BranchTopics>& branches = m_branchTopics[category];
+  std::vector<BranchTopics*> order;
+  for (BranchTopics& entry : branches) {
+    if (entry.m_branch == topic->GetBranch()) order.insert(order.begin(), &entry);
+    else order.push_back(&entry);
+  }
+  for (BranchTopics* entry : order) {
+    if (entry->m_topics == nullptr || !removeFrom(*entry->m_topics)) continue;
+    if (entry->m_topics->empty()) entry->m_topics.reset();
     return;
   }
 }

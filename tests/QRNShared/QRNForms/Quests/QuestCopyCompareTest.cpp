@@ -2,12 +2,13 @@
 // quest window has touched the scripts and the script side differs; stages
 // and objectives compare as sets, aliases by position; text globals, scenes,
 // the Object Window path, the fragment snapshot and check-in, and the stages
-// tab's export.
+// tab's export; a deleted form leaving the quest's condition items.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/Win32/Win32.h"
@@ -15,6 +16,10 @@
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/Quests/QRNQuestObjective.h"
+#include "QRNShared/QRNForms/Quests/QRNQuestTarget.h"
+#include "QRNShared/AI/QRNCondition.h"
+#include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/Quests/QRNQuestStage.h"
 #include "QRNShared/QRNForms/Quests/QRNQuestStageItem.h"
 #include "QRNShared/QRNForms/Quests/VLTScene.h"
@@ -122,6 +127,71 @@ TEST_F(QuestCopyCompare, StagesCompareAsSetsAndAliasesByPosition) {
     other.SetEditorID("Original");
     EXPECT_EQ(Quest(0x9E1)->IsDifferentForm(&other), c.different) << std::hex << c.other;
   }
+}
+
+TEST_F(QuestCopyCompare, ADeletedFormLeavesEveryConditionItemAndTextGlobalOfTheQuestWithTheItemsKept) {
+  QRNQuest* quest = Quest(0x9E1);
+  auto* gold = dynamic_cast<QRNGlobal*>(QRNForm::LookupByID(0x9E0));
+  ASSERT_NE(gold, nullptr);
+  // One item compares with the global, one runs on it as a reference.
+  QRNConditionItem withGlobal;
+  withGlobal.m_global = gold;
+  withGlobal.m_globalID = gold->GetFormID();
+  QRNConditionItem runOn;
+  runOn.m_runOn = QRNConditionItem::kRunOnReference;
+  runOn.m_referenceID = gold->GetFormID();
+  auto* objective = new QRNQuestObjective;
+  quest->AddObjective(objective);
+  objective->AddTarget(new QRNQuestTarget);
+  struct Case {
+    const char* what;
+    QRNCondition* conditions;
+  };
+  const Case cases[] = {
+      {"stage item", &quest->GetStageAt(0)->GetItem(0)->GetConditions()},
+      {"objective target", &objective->GetTarget(0)->GetConditions()},
+  };
+  for (const Case& c : cases) {
+    c.conditions->AppendItem(withGlobal);
+    c.conditions->AppendItem(runOn);
+  }
+  ASSERT_EQ(quest->GetTextGlobalCount(), 1u);
+  quest->RemoveFormReferences(gold);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(c.conditions->GetCount(), 2u);
+    EXPECT_EQ(c.conditions->GetItem(0)->m_global, nullptr);
+    EXPECT_EQ(c.conditions->GetItem(0)->m_globalID, 0u);
+    EXPECT_EQ(c.conditions->GetItem(1)->m_runOn, QRNConditionItem::kRunOnReference);
+    EXPECT_EQ(c.conditions->GetItem(1)->m_referenceID, 0u);
+  }
+  EXPECT_EQ(quest->GetTextGlobalCount(), 0u);
+}
+
+TEST_F(QuestCopyCompare, CopyingKeepsTheOrderOfObjectivesOfOneIndex) {
+  QRNQuest* original = Quest(0x9E4);
+  // A new objective goes in front of those of its index: the list is Find, Fight, Flee.
+  for (const auto& [index, text] : {std::pair<uint16_t, const char*>{10, "Fight"}, {10, "Find"}, {20, "Flee"}}) {
+    auto* objective = new QRNQuestObjective;
+    objective->SetIndex(index);
+    objective->GetDisplayText().SetText(text);
+    original->AddObjective(objective);
+  }
+  const auto texts = [](const QRNQuest& quest) {
+    std::vector<std::string> list;
+    for (uint32_t i = 0; i < quest.GetObjectiveCount(); ++i) {
+      list.emplace_back(quest.GetObjectiveAt(i)->GetDisplayText().GetText());
+    }
+    return list;
+  };
+  ASSERT_EQ(texts(*original), (std::vector<std::string>{"Find", "Fight", "Flee"}));
+  QRNQuest copy;
+  copy.MakeTemporary();
+  copy.CopyForm(original);
+  EXPECT_EQ(texts(copy), texts(*original));
+  EXPECT_EQ(copy.GetObjectiveAt(0)->GetQuest(), &copy);
+  original->CopyForm(&copy);
+  EXPECT_EQ(texts(*original), (std::vector<std::string>{"Find", "Fight", "Flee"}));
 }
 
 TEST_F(QuestCopyCompare, CopyingTakesTheOthersGlobalsAndOnlyAWorkingCopyTakesTheScenes) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
 #include "QRNShared/QRNForms/Dialogue/VLTDialogueBranch.h"
@@ -74,6 +77,39 @@ TEST(QuestTopics, AnOrphanFavorTopicJoinsTheListOfTheFirstBranch) {
   EXPECT_EQ(orphan.GetQuest(), &quest);
   EXPECT_EQ(quest.GetTopicList(1, &branch)->size(), 2u);
   EXPECT_EQ(capture.Count("Orphaned topic"), 1);
+}
+
+TEST(QuestTopics, AnOrphanLeavesTheBranchListItWasFiledInWhenRemovedOrMoved) {
+  ReportCapture capture;
+  QRNQuest quest;
+  QRNQuest other;
+  VLTDialogueBranch branch;
+  VLTDialogueBranch otherBranch;
+  QRNTopic member;
+  member.SetBranch(&branch);
+  quest.AddTopic(&member);
+  QRNTopic kept;
+  kept.SetBranch(&otherBranch);
+  other.AddTopic(&kept);
+  for (const char* step : {"removed", "moved"}) {
+    SCOPED_TRACE(step);
+    QRNTopic orphan;
+    quest.AddTopic(&orphan);
+    ASSERT_EQ(quest.GetTopicList(0, &branch)->size(), 2u);
+    quest.RemoveTopic(&orphan);
+    EXPECT_EQ(quest.GetTopicList(0, &branch)->size(), 1u);
+    EXPECT_EQ(quest.GetAllTopics(), (std::vector<QRNTopic*>{&member}));
+    if (std::string(step) == "moved") {
+      other.AddTopic(&orphan);
+      EXPECT_EQ(other.GetAllTopics(), (std::vector<QRNTopic*>{&kept, &orphan}));
+      EXPECT_EQ(quest.GetAllTopics(), (std::vector<QRNTopic*>{&member}));
+      other.RemoveTopic(&orphan);
+      EXPECT_EQ(other.GetAllTopics(), (std::vector<QRNTopic*>{&kept}));
+    }
+  }
+  // The member's own list is still its branch's.
+  quest.RemoveTopic(&member);
+  EXPECT_EQ(quest.GetTopicList(0, &branch), nullptr);
 }
 
 namespace {

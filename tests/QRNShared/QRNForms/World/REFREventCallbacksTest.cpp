@@ -22,9 +22,12 @@ class NamedCallback : public REFREventCallbacks::IEventCallback {
   const char* m_name;
 };
 
-class Sink : public StageItemFinishedEventSource::ISink {
+class Sink : public QXTEventSink<StageItemFinishedEvent> {
  public:
-  void OnStageItemFinished(const StageItemFinishedEvent& event) override { m_events.push_back(event); }
+  QXEventResult ProcessEvent(const StageItemFinishedEvent* event, QXTEventSource<StageItemFinishedEvent>*) override {
+    m_events.push_back(*event);
+    return QXEventResult::Continue;
+  }
   std::vector<StageItemFinishedEvent> m_events;
 };
 
@@ -81,21 +84,26 @@ TEST(REFREventCallbacks, AStageItemFinishedCallbackIsRecreatedFromItsSaveAndPost
   RegisterEventCallbackFactories();
   RegisterEventCallbackFactories();  // the start-up registration runs once
   EXPECT_EQ(capture.Count("Duplicate event callback factory type"), 0);
-  ASSERT_NE(REFREventCallbacks::FindFactory(StageItemFinishedCallback::kTypeName), nullptr);
+  EXPECT_STREQ(StageItemFinishedCallback::kTypeName, "QuestStage");
+  ASSERT_NE(REFREventCallbacks::FindFactory("QuestStage"), nullptr);
 
   uint8_t bytes[64] = {};
   QXMemStorage storage(bytes, sizeof(bytes));
   StageItemFinishedCallback saved(0x12345678u, 0xBEEF, 7);
   ASSERT_TRUE(saved.Save(&storage));
+  // The saved form is the type name after its length.
+  const uint8_t name[] = {10, 0, 0, 0, 'Q', 'u', 'e', 's', 't', 'S', 't', 'a', 'g', 'e'};
+  EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + sizeof name), std::vector<uint8_t>(name, name + sizeof name));
   storage.Seek(0, QXStorage::kBegin);
   REFREventCallbacks::CallbackPointer loaded = REFREventCallbacks::LoadCallback(&storage);
   ASSERT_TRUE(loaded);
   EXPECT_STREQ(loaded->GetTypeName(), StageItemFinishedCallback::kTypeName);
 
   Sink sink;
-  StageItemFinishedEventSource::AddSink(&sink);
+  // Entry 31 of the AI event-source table carries the event.
+  AIEventSourceTable::GetStageItemFinishedSource().AddEventSink(&sink);
   saved.Run();
-  StageItemFinishedEventSource::RemoveSink(&sink);
+  AIEventSourceTable::GetStageItemFinishedSource().UnregisterSink(&sink);
   saved.Run();
   ASSERT_EQ(sink.m_events.size(), 1u);
   EXPECT_EQ(sink.m_events[0].m_value32, 0x12345678u);
