@@ -3,10 +3,12 @@
 #include "QXCore/Memory/MemoryContextTracker.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "Platform/Gamebryo/NiCloningProcess.h"
 #include "Platform/Gamebryo/NiStream.h"
+#include "Platform/Gamebryo/NiTriShape.h"
 #include "QXHavok/phxCollisionDisplay.h"
 #include "QXHavok/phxCollisionFilter.h"
 #include "QXHavok/PhysicsGlue.h"
@@ -120,29 +122,34 @@ bool phxNiTriStripsShape::IsEqual(NiObject* other) {
 
 void phxNiTriStripsShape::CollectTriangles(std::vector<hkVector4>& vertices, std::vector<uint32_t>& indices,
                                            std::vector<uint32_t>* keys) const {
-  for (uint32_t e = 0; e < m_entries.size(); ++e) {
-    const NiTriStripsData* data = m_entries[e].m_data;
-    if (data == nullptr || data->GetVertices() == nullptr) continue;
-    const uint32_t base = static_cast<uint32_t>(vertices.size());
-    const NiPoint3* points = data->GetVertices();
-    for (uint16_t v = 0; v < data->GetVertexCount(); ++v) {
-      const hkVector4 point = ConvertWorldToPhysicsUnits(points[v]);
-      vertices.push_back({point.x * m_scale[0], point.y * m_scale[1], point.z * m_scale[2], 0.0f});
+  for (uint32_t e = 0; e < m_entries.size(); ++e) CollectEntryTriangles(e, true, vertices, indices, keys);
+}
+
+void phxNiTriStripsShape::CollectEntryTriangles(uint32_t e, bool scaled, std::vector<hkVector4>& vertices,
+                                                std::vector<uint32_t>& indices, std::vector<uint32_t>* keys) const {
+  const NiTriStripsData* data = m_entries[e].m_data;
+  if (data == nullptr || data->GetVertices() == nullptr) return;
+  const uint32_t base = static_cast<uint32_t>(vertices.size());
+  const NiPoint3* points = data->GetVertices();
+  const float one[3] = {1.0f, 1.0f, 1.0f};
+  const float* scale = scaled ? m_scale : one;
+  for (uint16_t v = 0; v < data->GetVertexCount(); ++v) {
+    const hkVector4 point = ConvertWorldToPhysicsUnits(points[v]);
+    vertices.push_back({point.x * scale[0], point.y * scale[1], point.z * scale[2], 0.0f});
+  }
+  // Strip triangle t uses strip indices t, t + 1, t + 2; its index counts on across the strips.
+  const uint16_t* lengths = data->GetStripLengths();
+  const uint16_t* strip = data->GetStripLists();
+  uint32_t triangle = 0;
+  for (uint16_t s = 0; s < data->GetStripCount(); ++s) {
+    const uint16_t length = lengths[s];
+    for (uint32_t t = 0; t + 2 < length; ++t, ++triangle) {
+      const uint16_t a = strip[t], b = strip[t + 1], c = strip[t + 2];
+      if (a == b || b == c || a == c) continue;
+      indices.insert(indices.end(), {base + a, base + b, base + c});
+      if (keys != nullptr) keys->push_back(MakeShapeKey(e, triangle));
     }
-    // Strip triangle t uses strip indices t, t + 1, t + 2; its index counts on across the strips.
-    const uint16_t* lengths = data->GetStripLengths();
-    const uint16_t* strip = data->GetStripLists();
-    uint32_t triangle = 0;
-    for (uint16_t s = 0; s < data->GetStripCount(); ++s) {
-      const uint16_t length = lengths[s];
-      for (uint32_t t = 0; t + 2 < length; ++t, ++triangle) {
-        const uint16_t a = strip[t], b = strip[t + 1], c = strip[t + 2];
-        if (a == b || b == c || a == c) continue;
-        indices.insert(indices.end(), {base + a, base + b, base + c});
-        if (keys != nullptr) keys->push_back(MakeShapeKey(e, triangle));
-      }
-      strip += length;
-    }
+    strip += length;
   }
 }
 
@@ -157,6 +164,8 @@ void phxNiTriStripsShape::CreateHavokObject(void* record) {
     std::vector<uint32_t> indices;
     CollectTriangles(mesh.m_vertices, indices, &mesh.m_shapeKeys);
     mesh.m_indices.assign(indices.begin(), indices.end());
+    // Each entry collides with its own layer and group.
+    for (uint32_t key : mesh.m_shapeKeys) mesh.m_filterInfos.push_back(m_entries[key >> 20].m_filterInfo);
     m_shape = std::make_shared<hkpBvTreeShape>(mesh);
   }
   PostCreate(record);
@@ -183,11 +192,16 @@ NiObject* phxNiTriStripsShape::CreateClone(NiCloningProcess& process) {
 
 void phxNiTriStripsShape::BuildDisplayGeometry(NiNode* node, const NiColorA& colour) {
   if (node == nullptr) return;
-  std::vector<hkVector4> vertices;
-  std::vector<uint32_t> triangles;
-  CollectTriangles(vertices, triangles, nullptr);
-  if (triangles.empty()) return;
-  AttachGeometryDisplay(node, vertices, triangles, colour, ms_RTTI.GetName());
+  // One shape per entry over its own vertices, at the size of the x scale.
+  for (uint32_t e = 0; e < m_entries.size(); ++e) {
+    std::vector<hkVector4> vertices;
+    std::vector<uint32_t> triangles;
+    CollectEntryTriangles(e, false, vertices, triangles, nullptr);
+    if (triangles.empty()) continue;
+    if (NiTriShape* shape = AttachGeometryDisplay(node, vertices, triangles, colour, ms_RTTI.GetName(),
+                                                  GetChildMaterial(MakeShapeKey(e, 0))))
+      shape->SetScale(std::fabs(m_scale[0]));
+  }
 }
 
 void phxNiTriStripsShape::GetViewerStrings(NiViewerStringsArray* strings) {

@@ -79,6 +79,9 @@ class phxNiTriStripsShape : public phxShapeCollection {
   // The entries' triangles in physics units at the scale, with their keys.
   void CollectTriangles(std::vector<hkVector4>& vertices, std::vector<uint32_t>& indices,
                         std::vector<uint32_t>* keys) const;
+  // One entry's triangles appended, in physics units, at the scale when scaled.
+  void CollectEntryTriangles(uint32_t entry, bool scaled, std::vector<hkVector4>& vertices,
+                             std::vector<uint32_t>& indices, std::vector<uint32_t>* keys) const;
 
   static std::atomic<uint32_t> ms_liveCount;
   std::vector<Entry> m_entries;

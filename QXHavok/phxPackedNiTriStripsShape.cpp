@@ -109,7 +109,10 @@ void phxPackedNiTriStripsShape::CreateHavokObject(void* record) {
       for (uint32_t t = 0; t < m_data->m_triangles.size(); ++t) {
         const hkPackedNiTriStripsData::Triangle& triangle = m_data->m_triangles[t];
         for (uint16_t index : triangle.m_vertices) mesh.m_indices.push_back(index);
-        mesh.m_shapeKeys.push_back(MakeShapeKey(m_data->GetSubpartOfVertex(triangle.m_vertices[0]), t));
+        const uint32_t subpart = m_data->GetSubpartOfVertex(triangle.m_vertices[0]);
+        mesh.m_shapeKeys.push_back(MakeShapeKey(subpart, t));
+        // Each subpart collides with its own layer and group.
+        mesh.m_filterInfos.push_back(subpart < m_data->m_subparts.size() ? m_data->m_subparts[subpart].m_filterInfo : 0u);
       }
     }
     m_shape = std::make_shared<hkpBvTreeShape>(mesh);

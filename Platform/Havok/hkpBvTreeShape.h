@@ -10,6 +10,7 @@
 
 #include "Platform/Havok/hkpRigidBody.h"
 
+class btCollisionShape;
 class btTriangleMesh;
 
 struct hkpTriangleMeshCinfo {
@@ -17,7 +18,16 @@ struct hkpTriangleMeshCinfo {
   std::vector<uint32_t> m_indices;  // three per triangle, into m_vertices
   // The shape key each triangle reports to rays (empty: its index).
   std::vector<uint32_t> m_shapeKeys;
+  // The collision filter info of each triangle (empty: the triangles collide
+  // as the body does). The world's filter is asked with a triangle's info
+  // for the rays and the bodies that meet it.
+  std::vector<uint32_t> m_filterInfos;
 };
+
+// Whether the narrow phase of the pair being processed on this thread lets
+// a triangle of the tree with this filter info collide (true outside a
+// world's step). Defined by the world.
+bool hkpWorldNarrowTriangleEnabled(const btCollisionShape* tree, uint32_t filterInfo);
 
 class hkpBvTreeShape : public hkpShape {
  public:
@@ -31,9 +41,11 @@ class hkpBvTreeShape : public hkpShape {
   uint32_t getShapeKeyOfHit(int32_t, int32_t triangle) const override { return getShapeKey(triangle); }
   // The shape key of a triangle of the tree (in the order kept); -1 past the end.
   uint32_t getShapeKey(int32_t treeTriangle) const;
+  bool getCollisionFilterInfoOfHit(int32_t, int32_t triangle, uint32_t& info) const override;
 
  private:
   std::vector<uint32_t> m_keys;
+  std::vector<uint32_t> m_filterInfos;  // one per kept triangle, or none
 
   std::unique_ptr<btTriangleMesh> m_mesh;
   uint32_t m_triangles = 0;

@@ -1,10 +1,10 @@
 #pragma once
-// The kit's collision filter: asked by a world for every pair of bodies the
-// broad phase finds and for every body a filtered ray meets, with the two
-// 32-bit collision filter infos; then, as the narrow phase meets the
-// children of a list shape, for each child (by its shape key). A world
-// holds a pointer to the filter; the filter's owner keeps it alive while any
-// world uses it. Called from the thread that steps or casts.
+// The kit's collision filter: asked by a world for every pair of bodies the broad phase finds and
+// every body a filtered ray meets, with the two 32-bit collision filter infos; then for each child
+// of a list shape the narrow phase meets (by its shape key), and for each mesh triangle with an
+// info of its own (with that info). A world holds a pointer to the filter; the filter's owner
+// keeps it alive while any world uses it.
+// Called from the thread that steps or casts.
 
 #include <cstdint>
 

@@ -35,3 +35,10 @@ uint32_t hkpListShape::getShapeKeyOfHit(int32_t, int32_t triangle) const {
   // Bullet reports a compound's child index as the triangle of the hit.
   return triangle >= 0 && size_t(triangle) < m_children.size() ? uint32_t(triangle) : kInvalidKey;
 }
+
+bool hkpListShape::getCollisionFilterInfoOfHit(int32_t part, int32_t triangle, uint32_t& info) const {
+  const uint32_t key = getShapeKeyOfHit(part, triangle);
+  if (key == kInvalidKey) return false;
+  info = getCollisionFilterInfo(key);
+  return true;
+}

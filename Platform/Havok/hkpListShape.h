@@ -32,6 +32,7 @@ class hkpListShape : public hkpShape {
   ShapeType getType() const override { return kList; }
   bool isContainer() const override { return true; }
   uint32_t getShapeKeyOfHit(int32_t part, int32_t triangle) const override;
+  bool getCollisionFilterInfoOfHit(int32_t part, int32_t triangle, uint32_t& info) const override;
 
  private:
   std::vector<std::shared_ptr<hkpShape>> m_children;

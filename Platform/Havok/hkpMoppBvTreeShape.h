@@ -36,6 +36,9 @@ class hkpMoppBvTreeShape : public hkpShape {
   uint32_t getShapeKeyOfHit(int32_t part, int32_t triangle) const override {
     return m_child != nullptr ? m_child->getShapeKeyOfHit(part, triangle) : 0xFFFFFFFFu;
   }
+  bool getCollisionFilterInfoOfHit(int32_t part, int32_t triangle, uint32_t& info) const override {
+    return m_child != nullptr && m_child->getCollisionFilterInfoOfHit(part, triangle, info);
+  }
 
  private:
   std::shared_ptr<hkpShape> m_child;

@@ -56,6 +56,12 @@ class hkpShape {
   // The shape key of a ray hit on the shape's Bullet shape (Bullet's part
   // and triangle index of the hit); 0xFFFFFFFF when the shape has no keys.
   virtual uint32_t getShapeKeyOfHit(int32_t /*part*/, int32_t /*triangle*/) const { return 0xFFFFFFFFu; }
+  // The collision filter info of the child a ray hit met (Bullet's part and
+  // triangle index of the hit), when the shape's children carry infos of
+  // their own; false when they do not.
+  virtual bool getCollisionFilterInfoOfHit(int32_t /*part*/, int32_t /*triangle*/, uint32_t& /*info*/) const {
+    return false;
+  }
   // The bounding box under transform (its translation in the kit's units), grown by tolerance.
   void getAabb(const hkTransform& transform, float tolerance, hkAabb& out) const;
   // The name of the shape's owner (the character controller names its

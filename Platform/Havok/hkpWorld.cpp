@@ -105,6 +105,17 @@ static bool hkpWorldChildPairEnabled(const btCollisionShape* first, const btColl
   return pair.m_filter->isCollisionEnabled(*pair.m_a, keyA, *pair.m_b, keyB);
 }
 
+bool hkpWorldNarrowTriangleEnabled(const btCollisionShape* tree, uint32_t filterInfo) {
+  const hkpWorldNarrowPair& pair = t_narrowPair;
+  if (pair.m_filter == nullptr || pair.m_a == nullptr || pair.m_b == nullptr) return true;
+  auto collidesThrough = [tree](const hkpRigidBody* body) {
+    return body->getShape() != nullptr && body->getShape()->GetBulletShape() == tree;
+  };
+  const hkpRigidBody* other = collidesThrough(pair.m_a) ? pair.m_b : collidesThrough(pair.m_b) ? pair.m_a : nullptr;
+  if (other == nullptr) return true;
+  return pair.m_filter->isCollisionEnabled(other->getCollisionFilterInfo(), filterInfo);
+}
+
 // Welding: a contact with a triangle of a tree that carries internal-edge
 // information has its normal corrected across the triangle's shared edges,
 // so bodies slide over the seams of a welded mesh without catching. Bullet
@@ -850,10 +861,13 @@ struct hkpWorldFilteredRay : btCollisionWorld::AllHitsRayResultCallback {
     const hkpShape* shape = body != nullptr ? body->getShape() : nullptr;
     if (shape != nullptr && result.m_localShapeInfo != nullptr)
       key = shape->getShapeKeyOfHit(result.m_localShapeInfo->m_shapePart, result.m_localShapeInfo->m_triangleIndex);
-    // A list shape's child is asked with its own filter info.
-    const auto* list = dynamic_cast<const hkpListShape*>(shape);
-    if (m_filter != nullptr && list != nullptr && key != hkpListShape::kInvalidKey &&
-        !m_filter->isCollisionEnabled(m_info, list->getCollisionFilterInfo(key)))
+    // A child with a filter info of its own (a list's child, a mesh's
+    // subpart) is asked with that info.
+    uint32_t childInfo = 0;
+    if (m_filter != nullptr && shape != nullptr && result.m_localShapeInfo != nullptr &&
+        shape->getCollisionFilterInfoOfHit(result.m_localShapeInfo->m_shapePart,
+                                           result.m_localShapeInfo->m_triangleIndex, childInfo) &&
+        !m_filter->isCollisionEnabled(m_info, childInfo))
       return m_closestHitFraction;
     m_keys.push_back(key);
     return AllHitsRayResultCallback::addSingleResult(result, normalInWorldSpace);

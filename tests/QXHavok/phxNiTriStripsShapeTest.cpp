@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiStream.h"
+#include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriStripsData.h"
 #include "QXHavok/CollisionElementCount.h"
 #include "QXHavok/phxCollisionDisplay.h"
+#include "QXHavok/phxCollisionFilter.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxNiTriStripsShape.h"
@@ -212,4 +215,39 @@ TEST_F(phxNiTriStripsShapeTest, TheStripsMeshIsACollectionListingItsFirstAndLast
   for (int part = 0; part < 9; ++part) EXPECT_EQ(count(NiGetViewerString("Part", part)), part == 5 ? 0 : 1) << part;
   EXPECT_EQ(count(NiGetViewerString("Material", "Stone (7)")), 1 + 8);  // the shape's own line, then the entries
   EXPECT_EQ(count(NiGetViewerString("Stairs", "Yes")), 8);
+}
+
+// Each entry is drawn as a shape of its own over its own vertices, and
+// collides with its own filter info: a pick passes through an entry marked
+// no-collision and meets the other.
+TEST_F(phxNiTriStripsShapeTest, EachEntryIsDrawnAsItsOwnShapeAndCollidesWithItsOwnFilterInfo) {
+  NiPointer<phxNiTriStripsShape> shape = new phxNiTriStripsShape();
+  shape->AddEntry(QuadStrips(0.0f), 0x00200001);
+  shape->AddEntry(QuadStrips(PhysicsGlue::ToWorld(2.0f)), 0x00200001 | phxCollisionFilter::kNoCollisionBit);
+  bool created = false;
+  shape->CreateHavokObject(shape->GetCinfo(created));
+  NiPointer<NiNode> node = new NiNode();
+  shape->BuildDisplayGeometry(node, NiColorA(1, 0, 0, 1));
+  ASSERT_EQ(node->GetArrayCount(), 2u);
+  for (uint32_t i = 0; i < 2; ++i) {
+    auto* part = NiDynamicCast<NiTriShape>(node->GetAt(i));
+    ASSERT_NE(part, nullptr) << i;
+    EXPECT_STREQ(part->GetName(), "phxNiTriStripsShape");
+    EXPECT_EQ(part->GetModelData()->GetVertexCount(), 7u) << i;
+  }
+
+  phxWorldPtr world = new phxWorld(hkpWorldCinfo());
+  hkpRigidBodyCinfo bodyInfo;
+  bodyInfo.m_shape = shape->GetKitShape();
+  NiPointer<phxCollisionObject> object = new phxCollisionObject(new phxRigidBody(bodyInfo));
+  world->AddObject(object);
+  for (const auto& [x, hits] : {std::pair{0.5f, true}, std::pair{2.5f, false}}) {
+    SCOPED_TRACE(x);
+    phxPickData pick;
+    pick.m_from = {x, 0.5f, 5.0f, 0.0f};
+    pick.m_to = {x, 0.5f, -5.0f, 0.0f};
+    pick.m_filterInfo = 0x00210004;
+    EXPECT_EQ(world->PickObject(pick), hits);
+  }
+  world->RemoveObject(object);
 }

@@ -16,10 +16,12 @@
 #include "Platform/Havok/hkpAllRayHitCollector.h"
 #include "Platform/Gamebryo/NiAssert.h"
 #include "QXHavok/hkPackedNiTriStripsData.h"
+#include "QXHavok/phxCollisionFilter.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxPackedNiTriStripsShape.h"
 #include "QXHavok/phxWorld.h"
 #include "QXMain/MessageHandler.h"
+#include "QXHavok/PhysicsTestSupport.h"
 
 namespace {
 
@@ -252,4 +254,60 @@ TEST_F(phxPackedNiTriStripsShapeTest, ATriangleTurningAgainstItsNormalIsFlipped)
     EXPECT_EQ(phxPackedNiTriStripsShape::IsWoundAgainstNormal(a, b, c, test.normal), test.flipped)
         << test.normal[0] << " " << test.normal[1] << " " << test.normal[2];
   }
+}
+
+// Each subpart collides with its own filter info: a box over a subpart
+// marked no-collision falls through it, a box over the other rests, and a
+// ray passes through the no-collision subpart only.
+TEST_F(phxPackedNiTriStripsShapeTest, ABodyFallsThroughANoCollisionSubpartAndRestsOnTheOther) {
+  constexpr uint32_t kStatic = 1, kClutter = 4;
+  const uint32_t solid = 0x20u << 16 | kStatic;
+  const uint32_t passable = solid | phxCollisionFilter::kNoCollisionBit;
+  // Two 4 x 4 quads on z = 0: subpart 0 over x 0..4, subpart 1 over x 6..10.
+  NiPointer<hkPackedNiTriStripsData> data = new hkPackedNiTriStripsData();
+  const float vertices[] = {0, 0, 0, 4, 0, 0, 4, 4, 0, 0, 4, 0, 6, 0, 0, 10, 0, 0, 10, 4, 0, 6, 4, 0};
+  data->m_vertices.assign(std::begin(vertices), std::end(vertices));
+  const uint16_t triangles[][3] = {{0, 1, 2}, {0, 2, 3}, {4, 5, 6}, {4, 6, 7}};
+  for (const auto& t : triangles) {
+    hkPackedNiTriStripsData::Triangle triangle;
+    std::memcpy(triangle.m_vertices, t, sizeof(t));
+    triangle.m_normal[2] = 1.0f;
+    data->m_triangles.push_back(triangle);
+  }
+  data->m_subparts.push_back({solid, 4, 0});
+  data->m_subparts.push_back({passable, 4, 0});
+  NiPointer<phxPackedNiTriStripsShape> shape = ShapeOver(data);
+
+  phxWorldPtr world = new phxWorld(hkpWorldCinfo());
+  NiPointer<phxRigidBody> ground = new phxRigidBody(
+      PhysicsTest::BodyInfo(shape->GetKitShape(), hkpMotionType::MOTION_FIXED, {0.0f, 0.0f, 0.0f, 0.0f}, {}, solid));
+  const uint32_t crate = 0x21u << 16 | kClutter;
+  NiPointer<phxRigidBody> overSolid =
+      PhysicsTest::UnitBox(hkpMotionType::MOTION_DYNAMIC, {2.0f, 2.0f, 0.6f, 0.0f}, {}, crate);
+  NiPointer<phxRigidBody> overPassable =
+      PhysicsTest::UnitBox(hkpMotionType::MOTION_DYNAMIC, {8.0f, 2.0f, 0.6f, 0.0f}, {}, crate);
+  world->LockForWrite();
+  world->GetWorld()->addEntity(ground->GetBody());
+  world->GetWorld()->addEntity(overSolid->GetBody());
+  world->GetWorld()->addEntity(overPassable->GetBody());
+  world->UnlockWrite();
+  PhysicsTest::RunFrames(world, 1.0f);
+  EXPECT_NEAR(overSolid->GetBody()->getPosition().z, 0.5f, 0.05f);
+  EXPECT_LT(overPassable->GetBody()->getPosition().z, -1.0f);
+  world->LockForWrite();
+  world->GetWorld()->removeEntity(overPassable->GetBody());
+  world->GetWorld()->removeEntity(overSolid->GetBody());
+  world->UnlockWrite();
+
+  for (const auto& [x, hits] : {std::pair{2.0f, true}, std::pair{8.0f, false}}) {
+    SCOPED_TRACE(x);
+    phxPickData pick;
+    pick.m_from = {x, 1.0f, 5.0f, 0.0f};
+    pick.m_to = {x, 1.0f, -5.0f, 0.0f};
+    pick.m_filterInfo = crate;
+    EXPECT_EQ(world->PickObject(pick), hits);
+  }
+  world->LockForWrite();
+  world->GetWorld()->removeEntity(ground->GetBody());
+  world->UnlockWrite();
 }
