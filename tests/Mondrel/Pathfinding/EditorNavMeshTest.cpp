@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Mondrel/Pathfinding/EditorNavMesh.h"
@@ -691,6 +692,55 @@ TEST_F(EditorNavMeshTest, TheCoverSearchWritesWhatTheRaysFindInFrontOfABorderEdg
     m_set->Clear(false);
     navMesh->SetPathingCellFromCell(nullptr);
   }
+  EditorNavMesh::SetCoverRayFunction(previous);
+  g_world = CoverWorld{};
+}
+
+TEST_F(EditorNavMeshTest, AFullHeightEdgeSplitAtACornerAtItsEndMarksTheCornerOnTheLastPiece) {
+  const EditorNavMesh::CoverRayFunction previous = EditorNavMesh::SetCoverRayFunction(&ScriptedCoverRay);
+  g_world = CoverWorld{300.0f, 1e9f, -1.0f, true};
+  QRNObjectCELL cell;
+  cell.SetInterior(true);
+  cell.SetFormID(0x911, false);
+  // An L-shaped border: the edge (0,0)-(200,0), then down along x = 200 from its end, a right angle outside.
+  QXTSmartPointer<NavMesh> navMesh(new NavMesh());
+  navMesh->SetPathingCellFromCell(&cell);
+  for (const NiPoint3& point : {NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(200.0f, 0.0f, 0.0f), NiPoint3(100.0f, 200.0f, 0.0f),
+                                NiPoint3(300.0f, 200.0f, 0.0f), NiPoint3(300.0f, -200.0f, 0.0f),
+                                NiPoint3(200.0f, -200.0f, 0.0f)}) {
+    navMesh->AddVertex(point);
+  }
+  navMesh->AddTriangleOriented(0, 1, 2);
+  navMesh->AddTriangleOriented(1, 3, 2);
+  navMesh->AddTriangleOriented(1, 4, 3);
+  navMesh->AddTriangleOriented(1, 5, 4);
+  for (uint32_t t = 0; t < navMesh->GetTriangleCount(); ++t) navMesh->RelinkTriangle(uint16_t(t));
+  NavMeshArray array;
+  array.AddNavMesh(navMesh);
+  m_set->BuildFromNavMeshArray(array, false);
+  m_set->FindCoverEdges(&cell);
+  EXPECT_EQ(CheckInvariants(*m_set), "");
+  // The pieces along y = 0 (from x, to x, value, end corner, start corner), in x order.
+  std::vector<std::tuple<float, float, uint32_t, bool, bool>> pieces;
+  for (uint32_t i = 0; i < m_set->GetEdges().GetSize(); ++i) {
+    const NavMeshEditEdge* edge = m_set->GetEdges()[i];
+    const NiPoint3 a = edge->GetVertex(0)->GetPosition();
+    const NiPoint3 b = edge->GetVertex(1)->GetPosition();
+    if (a.y != 0.0f || b.y != 0.0f || edge->GetTriangles().GetSize() != 1) continue;
+    const NavMeshEditTriangle* triangle = edge->GetTriangle(0);
+    const int32_t slot = triangle->GetEdgeSlot(edge);
+    ASSERT_GE(slot, 0);
+    ASSERT_LT(slot, 2);
+    const QXNavmeshTriangle* record = triangle->GetNavMeshTriangle();
+    pieces.emplace_back(std::min(a.x, b.x), std::max(a.x, b.x), record->GetCoverValue(uint32_t(slot)),
+                        record->HasLeftCover(uint32_t(slot)), record->HasRightCover(uint32_t(slot)));
+  }
+  std::sort(pieces.begin(), pieces.end());
+  const std::vector<std::tuple<float, float, uint32_t, bool, bool>> expected = {
+      {0.0f, 72.0f, 15u, false, false}, {72.0f, 200.0f, 15u, true, false}};
+  EXPECT_EQ(pieces, expected);
+  m_set->Clear(false);
+  navMesh->SetPathingCellFromCell(nullptr);
   EditorNavMesh::SetCoverRayFunction(previous);
   g_world = CoverWorld{};
 }
