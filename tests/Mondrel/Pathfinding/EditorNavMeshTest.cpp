@@ -1054,6 +1054,57 @@ TEST_F(EditorNavMeshTest, TrianglesAreDrawnAsOneFaceAndADrawingOfAnotherShapeIsL
   m_set->Clear(false);
 }
 
+TEST_F(EditorNavMeshTest, ATriangleWhoseMergeWouldPassTheVertexLimitIsRefusedAndMergesNothing) {
+  // Together the two navmeshes would hold 65,536 vertices, one more than a navmesh can.
+  QXTSmartPointer<NavMesh> first = MakeStrip(1);
+  QXTSmartPointer<NavMesh> second = MakeStrip(1, 300.0f);
+  while (first->GetVertexCount() < 65000) first->AddVertex(NiPoint3(-10.0f, float(first->GetVertexCount()), 0.0f));
+  while (second->GetVertexCount() < 536) second->AddVertex(NiPoint3(410.0f, float(second->GetVertexCount()), 0.0f));
+  QXTSmartPointer<NavMesh> third = MakeStrip(1, 600.0f);
+  NavMeshArray array;
+  for (const auto& navMesh : {first, second, third}) array.AddNavMesh(navMesh);
+  m_set->BuildFromNavMeshArray(array, false);
+  const uint32_t vertexObjects = m_set->GetVertices().GetSize();
+  const std::string refusal =
+      "The navmeshes cannot be merged: together they would have more than 65535 vertices or triangles. "
+      "Operation canceled";
+  NavMeshEditVertex* a0 = m_set->FindVertexObject(first.Get(), 0);
+  NavMeshEditVertex* a1 = m_set->FindVertexObject(first.Get(), 1);
+  NavMeshEditVertex* b0 = m_set->FindVertexObject(second.Get(), 0);
+  NavMeshEditVertex* c0 = m_set->FindVertexObject(third.Get(), 0);
+  struct Case {
+    const char* name;
+    NavMeshEditVertex* b;
+    NavMeshEditVertex* c;
+  };
+  // The second merge alone would pass the limit: the first must not be made either.
+  const Case cases[] = {{"two navmeshes", a1, b0}, {"three navmeshes", c0, b0}};
+  for (const Case& c : cases) {
+    MessageBoxRecorder boxes;
+    EXPECT_EQ(m_set->CreateTriangle(a0, c.b, c.c, nullptr, false), nullptr) << c.name;
+    EXPECT_TRUE(boxes.Shown(refusal)) << c.name;
+    for (const auto& navMesh : {second, third}) EXPECT_FALSE(navMesh->IsDeleted()) << c.name;
+    EXPECT_EQ(first->GetVertexCount(), 65000u) << c.name;
+    EXPECT_EQ(first->GetTriangleCount(), 2u) << c.name;
+    EXPECT_EQ(second->GetVertexCount(), 536u) << c.name;
+    EXPECT_EQ(third->GetTriangleCount(), 2u) << c.name;
+    EXPECT_EQ(b0->GetNavMesh(), second.Get()) << c.name;
+    EXPECT_EQ(c0->GetNavMesh(), third.Get()) << c.name;
+    EXPECT_EQ(m_set->GetVertices().GetSize(), vertexObjects) << c.name;
+  }
+  MessageBoxRecorder boxes;
+  EXPECT_FALSE(m_set->MergeNavMeshes(first.Get(), second.Get()));
+  EXPECT_TRUE(boxes.Shown(refusal));
+  EXPECT_FALSE(second->IsDeleted());
+  EXPECT_EQ(second->GetTriangleCount(), 2u);
+  EXPECT_EQ(b0->GetIndex(), 0u);
+  EXPECT_EQ(CheckInvariants(*m_set), "");
+  // One vertex fewer would fit.
+  EXPECT_TRUE(first->CanTake(535, 2));
+  EXPECT_FALSE(first->CanTake(536, 2));
+  m_set->Clear(false);
+}
+
 TEST_F(EditorNavMeshTest, MovingTrianglesOfTwoNavMeshesIsRefused) {
   NavMeshArray array;
   QXTSmartPointer<NavMesh> first = MakeStrip(1);
