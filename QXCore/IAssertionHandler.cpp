@@ -3,7 +3,9 @@
 #include "Platform/Win32/Win32.h"
 
 #include <atomic>
+#include <cstring>
 #include <new>
+#include <string_view>
 
 namespace {
 
@@ -58,8 +60,32 @@ void RemoveAssertionHandler(IAssertionHandler* handler) {
   g_installedHandler.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
 }
 
+namespace {
+
+#ifndef TARNWICK_SOURCE_ROOT
+#define TARNWICK_SOURCE_ROOT ""
+#endif
+#ifndef TARNWICK_SOURCE_FROM_BUILD
+#define TARNWICK_SOURCE_FROM_BUILD ""
+#endif
+
+// sourceFile without the folder the sources were built from (the absolute
+// path of a unity batch or an included header) or the build folder's way
+// back to it (a unit compiled on its own), so that a report names
+// "QXCore/QXString.cpp" whatever machine built it; any other name as it is.
+const char* SourceUnitName(const char* sourceFile) {
+  if (sourceFile == nullptr) return nullptr;
+  constexpr std::string_view kRoots[] = {TARNWICK_SOURCE_ROOT, TARNWICK_SOURCE_FROM_BUILD};
+  for (const std::string_view root : kRoots) {
+    if (root.size() > 1 && std::strncmp(sourceFile, root.data(), root.size()) == 0) return sourceFile + root.size();
+  }
+  return sourceFile;
+}
+
+}  // namespace
+
 int ReportAssertionFailure(const char* sourceFile, int line, const char* message) {
-  return GetAssertionHandler()->ReportAssertion(sourceFile, line, message);
+  return GetAssertionHandler()->ReportAssertion(SourceUnitName(sourceFile), line, message);
 }
 
 void SetWarningCategorySilenced(int category, bool silenced) {

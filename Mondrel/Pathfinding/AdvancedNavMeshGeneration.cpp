@@ -60,6 +60,22 @@ void DeleteNavMesh(NavMesh& navMesh) {
   navMesh.ClearNavMesh(false, true);
 }
 
+// A navmesh the series took out goes back into the cell.
+void PutBack(NavMeshArray& array, const QXTSmartPointer<NavMesh>& navMesh) {
+  array.AddNavMesh(navMesh, true);
+  navMesh->EnsureNavMeshInfo();
+}
+
+// Tells the user that a pass would have made a navmesh too large; -1 for the caller.
+int32_t RefusePass() {
+  MessageBoxA(EditorStartupState::GetMainWindow(),
+              "The pass was not run: its navmesh would have more than 65535 vertices or triangles. "
+              "The navmeshes of the cell are left as they were.",
+              "Operation failure", MB_OK);
+  Status("NavMeshGeneration: Pass refused, the navmesh would be too large");
+  return -1;
+}
+
 bool SelectionIsEmpty() {
   VLTRenderWindow* window = VLTRenderWindow::Get();
   return window == nullptr || window->IsSelectionEmpty();
@@ -195,20 +211,14 @@ int32_t RunUndo() {
     }
     series.lastResult = QXTSmartPointer<NavMesh>();
     if (series.depth == 1) {
-      for (const QXTSmartPointer<NavMesh>& navMesh : series.initial) {
-        array.AddNavMesh(navMesh, true);
-        navMesh->EnsureNavMeshInfo();
-      }
+      for (const QXTSmartPointer<NavMesh>& navMesh : series.initial) PutBack(array, navMesh);
       series.initial.Clear(true);
       series.depth = 0;
     } else {
       const uint32_t index = static_cast<uint32_t>(series.depth - 2);
       const QXTSmartPointer<NavMesh> previous = series.replaced[index];
       series.replaced.RemoveRange(index, 1);
-      if (previous) {
-        array.AddNavMesh(previous, true);
-        previous->EnsureNavMeshInfo();
-      }
+      if (previous) PutBack(array, previous);
       series.lastResult = previous;
       --series.depth;
     }
@@ -253,23 +263,28 @@ int32_t AdvancedNavMeshGeneration::RunPass(uint32_t command) {
   NavMeshArray& array = cell->GetNavMeshArray();
   QXTSmartPointer<NavMesh> merged(new NavMesh());
   NavMeshList taken;
-  if (series.depth != 0) {
-    // One entry per pass keeps the undo in step; a result the user hid stays
-    // in the cell and is not the series' to put back or delete.
-    const bool visible = IsVisible(series.lastResult.Get());
-    series.replaced.Add(visible ? series.lastResult : QXTSmartPointer<NavMesh>());
-    if (visible) taken.Add(series.lastResult);
-  } else {
-    const bool record = series.initial.IsEmpty();
+  const bool continuing = series.depth != 0;
+  // A result the user hid stays in the cell and is not the series' to put back or delete.
+  const bool lastVisible = continuing && IsVisible(series.lastResult.Get());
+  if (lastVisible) {
+    taken.Add(series.lastResult);
+  } else if (!continuing) {
     for (uint32_t i = 0; i < array.GetCount(); ++i) {
       const QXTSmartPointer<NavMesh> navMesh = array.GetNavMesh(i);
-      if (!IsVisible(navMesh.Get())) continue;
-      if (record) series.initial.Add(navMesh);
-      taken.Add(navMesh);
+      if (IsVisible(navMesh.Get())) taken.Add(navMesh);
     }
   }
-  // The taken forms stay as they are (an undo puts them back); their triangles are copied.
-  for (const QXTSmartPointer<NavMesh>& navMesh : taken) merged->AppendNavMesh(*navMesh, false);
+  // The taken forms stay as they are (an undo puts them back); their triangles
+  // are copied. Forms too large together are left as they are, and so is the series.
+  for (const QXTSmartPointer<NavMesh>& navMesh : taken) {
+    if (!merged->AppendNavMesh(*navMesh, false)) return RefusePass();
+  }
+  // One entry per pass keeps the undo in step.
+  const bool recorded = !continuing && series.initial.IsEmpty();
+  if (continuing) series.replaced.Add(lastVisible ? series.lastResult : QXTSmartPointer<NavMesh>());
+  if (recorded) {
+    for (const QXTSmartPointer<NavMesh>& navMesh : taken) series.initial.Add(navMesh);
+  }
   // 7.
   if (command != kGenerateObjects && command != kLandAndObjects && command != kInsertSelected) {
     generator.AppendNavMeshToRaw(merged);
@@ -290,7 +305,17 @@ int32_t AdvancedNavMeshGeneration::RunPass(uint32_t command) {
   QXTSmartPointer<NavMesh> result(new NavMesh());
   result->SetPathingCellFromCell(cell);
   NavMeshGenerator::CopyToNavMesh(result, true);
-  if (command == kGenerateObjects || command == kLandAndObjects) result->AppendNavMesh(*merged, false);
+  if ((command == kGenerateObjects || command == kLandAndObjects) && !result->AppendNavMesh(*merged, false)) {
+    // The generated triangles and the kept ones do not fit in one navmesh: the
+    // pass is taken back whole, the forms it took going back into the cell.
+    mesh.Clear();
+    for (const QXTSmartPointer<NavMesh>& navMesh : taken) PutBack(array, navMesh);
+    if (continuing) series.replaced.RemoveRange(series.replaced.GetSize() - 1, 1);
+    if (recorded) series.initial.Clear(true);
+    --series.depth;
+    RebuildCurrentCellEditorNavMesh();
+    return RefusePass();
+  }
   result->RebuildAllLinks();
   result->BuildGrid();
   mesh.Clear();

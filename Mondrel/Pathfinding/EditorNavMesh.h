@@ -70,11 +70,14 @@ class EditorNavMesh : public QXTSingletonSDM<EditorNavMesh> {
   // nothing changed) when the navmesh can take no more vertices.
   NavMeshEditVertex* AddVertex(const NiPoint3& point, NavMesh* navMesh, bool notify);
   // A triangle of the three vertices, facing up, merging their navmeshes
-  // first; null when they lie in different cells or the navmesh is full.
+  // first; null when they lie in different cells, the navmesh is full or
+  // the merged navmesh would be too large (refused with a message, nothing merged).
   NavMeshEditTriangle* CreateTriangle(NavMeshEditVertex* vertexA, NavMeshEditVertex* vertexB,
                                       NavMeshEditVertex* vertexC, QXTArray<NavMeshEditEdge*>* newEdges, bool notify);
-  // Merges navMeshB into navMeshA (B ends deleted); B's objects follow with shifted indices.
-  void MergeNavMeshes(NavMesh* navMeshA, NavMesh* navMeshB);
+  // Merges navMeshB into navMeshA (B ends deleted); B's objects follow with
+  // shifted indices. False, with a message and nothing changed, when the two
+  // together would have more than 65535 vertices or triangles.
+  bool MergeNavMeshes(NavMesh* navMeshA, NavMesh* navMeshB);
   // Deletes the listed objects (listIsFinal) or what their deletion sets
   // take (listed edges are passed over), from the navmeshes and the set.
   void DeleteObjects(const NavMeshEditObjectSet& objects, bool refresh, bool listIsFinal);

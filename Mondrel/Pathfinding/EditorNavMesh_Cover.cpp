@@ -121,7 +121,7 @@ uint32_t EditorNavMesh::SplitEdgeAtPoints(NavMeshEditEdge* edge, uint32_t count,
   NavMeshEditTriangle* triangle = current->GetTriangle(0);
   const int32_t slot = triangle != nullptr ? triangle->GetEdgeSlot(current) : -1;
   if (triangle != nullptr && slot >= 0 && slot < 2) {
-    WriteCover(*triangle, uint32_t(slot), values[count], edgeStartsAtEnd && startCorner, !edgeStartsAtEnd && endCorner);
+    WriteCover(*triangle, uint32_t(slot), values[count], !edgeStartsAtEnd && endCorner, edgeStartsAtEnd && startCorner);
     if (values[count] != 0) ++valued;
   }
   return valued;

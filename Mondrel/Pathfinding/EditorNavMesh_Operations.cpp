@@ -30,6 +30,14 @@ void UpdateNavMeshScene() {
   if (VLTRenderWindow* window = VLTRenderWindow::Get()) window->UpdateSceneGraph();
 }
 
+// Tells the user that navmeshes too large together were not merged.
+void ShowMergeRefusal() {
+  MessageBoxA(nullptr,
+              "The navmeshes cannot be merged: together they would have more than 65535 vertices or triangles. "
+              "Operation canceled",
+              "Operation failure", MB_OK);
+}
+
 // The kind of a link seen from its other side: ledges up and down swap.
 uint32_t OtherSideKind(uint32_t kind) {
   if (kind == 1) return 2;
@@ -69,8 +77,23 @@ NavMeshEditTriangle* EditorNavMesh::CreateTriangle(NavMeshEditVertex* vertexA, N
   NavMesh* navMeshA = vertexA->GetNavMesh();
   const QRNObjectCELL* cell = navMeshA->GetParentCell();
   if (vertexB->GetNavMesh()->GetParentCell() != cell || vertexC->GetNavMesh()->GetParentCell() != cell) return nullptr;
-  if (vertexB->GetNavMesh() != navMeshA) MergeNavMeshes(navMeshA, vertexB->GetNavMesh());
-  if (vertexC->GetNavMesh() != navMeshA) MergeNavMeshes(navMeshA, vertexC->GetNavMesh());
+  NavMesh* navMeshB = vertexB->GetNavMesh() != navMeshA ? vertexB->GetNavMesh() : nullptr;
+  NavMesh* navMeshC = vertexC->GetNavMesh() != navMeshA && vertexC->GetNavMesh() != navMeshB ? vertexC->GetNavMesh()
+                                                                                               : nullptr;
+  // Both merges and the new triangle fit, or no merge is made.
+  uint32_t addedVertices = 0;
+  uint32_t addedTriangles = 1;
+  for (const NavMesh* other : {navMeshB, navMeshC}) {
+    if (other == nullptr) continue;
+    addedVertices += other->GetVertexCount();
+    addedTriangles += other->GetTriangleCount();
+  }
+  if ((navMeshB != nullptr || navMeshC != nullptr) && !navMeshA->CanTake(addedVertices, addedTriangles)) {
+    ShowMergeRefusal();
+    return nullptr;
+  }
+  if (navMeshB != nullptr && !MergeNavMeshes(navMeshA, navMeshB)) return nullptr;
+  if (navMeshC != nullptr && !MergeNavMeshes(navMeshA, navMeshC)) return nullptr;
   const uint16_t index = navMeshA->AddTriangleOriented(vertexA->GetIndex(), vertexB->GetIndex(), vertexC->GetIndex());
   if (index == 0xFFFF) return nullptr;
   navMeshA->RelinkTriangle(index);
@@ -83,13 +106,17 @@ NavMeshEditTriangle* EditorNavMesh::CreateTriangle(NavMeshEditVertex* vertexA, N
   return triangle;
 }
 
-void EditorNavMesh::MergeNavMeshes(NavMesh* navMeshA, NavMesh* navMeshB) {
-  if (navMeshA == nullptr || navMeshB == nullptr || navMeshA == navMeshB) return;
+bool EditorNavMesh::MergeNavMeshes(NavMesh* navMeshA, NavMesh* navMeshB) {
+  if (navMeshA == nullptr || navMeshB == nullptr || navMeshA == navMeshB) return false;
+  if (!navMeshA->CanTake(navMeshB->GetVertexCount(), navMeshB->GetTriangleCount())) {
+    ShowMergeRefusal();
+    return false;
+  }
   // Held while its objects still name it.
   const QXTSmartPointer<NavMesh> heldB(navMeshB);
   const uint32_t vertexBase = navMeshA->GetVertexCount();
   const uint32_t triangleBase = navMeshA->GetTriangleCount();
-  navMeshA->AppendNavMesh(*navMeshB, true);
+  if (!navMeshA->AppendNavMesh(*navMeshB, true)) return false;
   navMeshB->SetDeleted(true);
   navMeshA->SetAltered(true);
   for (uint32_t i = 0; i < m_vertices.GetSize(); ++i) {
@@ -107,6 +134,7 @@ void EditorNavMesh::MergeNavMeshes(NavMesh* navMeshA, NavMesh* navMeshB) {
   for (uint32_t i = 0; i < m_edges.GetSize(); ++i) {
     if (m_edges[i]->GetNavMesh() == navMeshB) m_edges[i]->SetNavMesh(navMeshA);
   }
+  return true;
 }
 
 void EditorNavMesh::DeleteObjects(const NavMeshEditObjectSet& objects, bool refresh, bool listIsFinal) {

@@ -55,8 +55,10 @@ NavGenPresetGroup g_preset2{{2.5f, "fWieldVertexDistance2:NavMeshGeneration"},
                       {8.0f, "fMaxXYThreshold2:NavMeshGeneration"},
                       {false, "bFinalizeNavMesh2:NavMeshGeneration"}};
 
-// Above the maximum gives the maximum, below the minimum the minimum.
-float ClampNavGenValue(float value, float minimum, float maximum) {
+// Above the maximum gives the maximum, below the minimum the minimum; a value
+// that is no finite number (NaN or an infinity) gives the fallback, the default.
+float ClampNavGenValue(float value, float minimum, float maximum, float fallback) {
+  if (!std::isfinite(value)) value = fallback;
   if (value > maximum) return maximum;
   if (value < minimum) return minimum;
   return value;
@@ -85,24 +87,26 @@ void NavGenParams::SetDefaults(bool interior) {
 }
 
 void NavGenParams::Validate() {
-  WieldVertexDistance = ClampNavGenValue(WieldVertexDistance, 0.1f, 1000.0f);
+  static const NavGenParams kDefaults{};
+  WieldVertexDistance = ClampNavGenValue(WieldVertexDistance, 0.1f, 1000.0f, kDefaults.WieldVertexDistance);
   SnapDistance = WieldVertexDistance;
   HalfWeldDistance = 0.5f * WieldVertexDistance;
-  MaxWalkableAngle = ClampNavGenValue(MaxWalkableAngle, 0.0f, 90.0f);
+  MaxWalkableAngle = ClampNavGenValue(MaxWalkableAngle, 0.0f, 90.0f, kDefaults.MaxWalkableAngle);
   MaxSlopeRadians = float(double(MaxWalkableAngle) * kNavGenPi / 180.0);
-  SimplificationLevel = ClampNavGenValue(SimplificationLevel, 0.0f, 10000.0f);
-  OverlapDistance = ClampNavGenValue(OverlapDistance, 2.0f * WieldVertexDistance, 4096.0f);
-  SimplifyEdgeSwapAngle = ClampNavGenValue(SimplifyEdgeSwapAngle, 0.1f, 44.5f);
-  MinIslandArea = ClampNavGenValue(MinIslandArea, 0.0f, 4096.0f);
-  CornerSimplifyThreshold = ClampNavGenValue(CornerSimplifyThreshold, 0.5f, 0.9999f);
-  StepHeight = ClampNavGenValue(StepHeight, 0.5f, 1000.0f);
-  MaxXYThreshold = ClampNavGenValue(MaxXYThreshold, 0.1f, 100.0f);
-  BalanceSplitLength = ClampNavGenValue(BalanceSplitLength, 16.0f, 10000.0f);
-  ShortestEdgeLength = ClampNavGenValue(ShortestEdgeLength, 0.0f, 5000.0f);
-  LongestEdge = ClampNavGenValue(LongestEdge, std::max(2.0f * ShortestEdgeLength, 2.0f * BalanceSplitLength), 10000.0f);
+  SimplificationLevel = ClampNavGenValue(SimplificationLevel, 0.0f, 10000.0f, kDefaults.SimplificationLevel);
+  OverlapDistance = ClampNavGenValue(OverlapDistance, 2.0f * WieldVertexDistance, 4096.0f, kDefaults.OverlapDistance);
+  SimplifyEdgeSwapAngle = ClampNavGenValue(SimplifyEdgeSwapAngle, 0.1f, 44.5f, kDefaults.SimplifyEdgeSwapAngle);
+  MinIslandArea = ClampNavGenValue(MinIslandArea, 0.0f, 4096.0f, kDefaults.MinIslandArea);
+  CornerSimplifyThreshold = ClampNavGenValue(CornerSimplifyThreshold, 0.5f, 0.9999f, kDefaults.CornerSimplifyThreshold);
+  StepHeight = ClampNavGenValue(StepHeight, 0.5f, 1000.0f, kDefaults.StepHeight);
+  MaxXYThreshold = ClampNavGenValue(MaxXYThreshold, 0.1f, 100.0f, kDefaults.MaxXYThreshold);
+  BalanceSplitLength = ClampNavGenValue(BalanceSplitLength, 16.0f, 10000.0f, kDefaults.BalanceSplitLength);
+  ShortestEdgeLength = ClampNavGenValue(ShortestEdgeLength, 0.0f, 5000.0f, kDefaults.ShortestEdgeLength);
+  const float shortestLongestEdge = std::max(2.0f * ShortestEdgeLength, 2.0f * BalanceSplitLength);
+  LongestEdge = ClampNavGenValue(LongestEdge, shortestLongestEdge, 10000.0f, kDefaults.LongestEdge);
   LongestEdgeSquared = float(double(LongestEdge) * double(LongestEdge));
-  HeightmapResolution = ClampNavGenValue(HeightmapResolution, 16.0f, 4096.0f);
-  MaxNormalChangeAngle = ClampNavGenValue(MaxNormalChangeAngle, 10.0f, 89.0f);
+  HeightmapResolution = ClampNavGenValue(HeightmapResolution, 16.0f, 4096.0f, kDefaults.HeightmapResolution);
+  MaxNormalChangeAngle = ClampNavGenValue(MaxNormalChangeAngle, 10.0f, 89.0f, kDefaults.MaxNormalChangeAngle);
   CosMaxNormalChange = float(std::cos(double(MaxNormalChangeAngle) * kNavGenPi / 180.0));
 }
 
@@ -121,10 +125,11 @@ void NavGenParams::LoadPreset(int group) {
   MaxXYThreshold = Setting::GetFloat(&preset.maxXYThreshold);
 }
 
-float NavGenParams::ReadFloatField(HWND dialog, int id) {
+float NavGenParams::ReadFloatField(HWND dialog, int id, float lastGood) {
   char text[64] = {};
   GetDlgItemTextA(dialog, id, text, sizeof(text));
-  return float(std::strtod(text, nullptr));
+  const float value = float(std::strtod(text, nullptr));
+  return std::isfinite(value) ? value : lastGood;
 }
 
 void NavGenParams::WriteFloatField(HWND dialog, int id, float value, int decimals) {
@@ -174,29 +179,29 @@ void NavGenParams::ReadOptionBoxes(HWND dialog) {
 }
 
 void NavGenParams::ReadStandardFields(HWND dialog) {
-  WieldVertexDistance = ReadFloatField(dialog, kWieldVertexDistanceField);
-  OverlapDistance = ReadFloatField(dialog, kOverlapDistanceField);
-  MinIslandArea = ReadFloatField(dialog, kMinIslandAreaField);
-  SimplificationLevel = ReadFloatField(dialog, kSimplificationLevelField);
-  CornerSimplifyThreshold = ReadFloatField(dialog, kCornerSimplifyThresholdField);
-  MaxWalkableAngle = ReadFloatField(dialog, kMaxWalkableAngleField);
-  ShortestEdgeLength = ReadFloatField(dialog, kShortestEdgeLengthField);
-  LongestEdge = ReadFloatField(dialog, kLongestEdgeField);
-  StepHeight = ReadFloatField(dialog, kStepHeightField);
-  HeightmapResolution = ReadFloatField(dialog, kHeightmapResolutionField);
+  WieldVertexDistance = ReadFloatField(dialog, kWieldVertexDistanceField, WieldVertexDistance);
+  OverlapDistance = ReadFloatField(dialog, kOverlapDistanceField, OverlapDistance);
+  MinIslandArea = ReadFloatField(dialog, kMinIslandAreaField, MinIslandArea);
+  SimplificationLevel = ReadFloatField(dialog, kSimplificationLevelField, SimplificationLevel);
+  CornerSimplifyThreshold = ReadFloatField(dialog, kCornerSimplifyThresholdField, CornerSimplifyThreshold);
+  MaxWalkableAngle = ReadFloatField(dialog, kMaxWalkableAngleField, MaxWalkableAngle);
+  ShortestEdgeLength = ReadFloatField(dialog, kShortestEdgeLengthField, ShortestEdgeLength);
+  LongestEdge = ReadFloatField(dialog, kLongestEdgeField, LongestEdge);
+  StepHeight = ReadFloatField(dialog, kStepHeightField, StepHeight);
+  HeightmapResolution = ReadFloatField(dialog, kHeightmapResolutionField, HeightmapResolution);
 }
 
 void NavGenParams::ReadAdvancedFields(HWND dialog) {
-  WieldVertexDistance = ReadFloatField(dialog, kWieldVertexDistanceField);
-  OverlapDistance = ReadFloatField(dialog, kOverlapDistanceField);
-  MinIslandArea = ReadFloatField(dialog, kMinIslandAreaField);
-  SimplificationLevel = ReadFloatField(dialog, kSimplificationLevelField);
-  MaxWalkableAngle = ReadFloatField(dialog, kMaxWalkableAngleField);
-  SimplifyEdgeSwapAngle = ReadFloatField(dialog, kSimplifyEdgeSwapAngleField);
-  BalanceSplitLength = ReadFloatField(dialog, kBalanceSplitLengthField);
-  ShortestEdgeLength = ReadFloatField(dialog, kShortestEdgeLengthField);
-  LongestEdge = ReadFloatField(dialog, kLongestEdgeField);
-  CornerSimplifyThreshold = ReadFloatField(dialog, kCornerSimplifyThresholdField);
-  StepHeight = ReadFloatField(dialog, kStepHeightField);
-  MaxXYThreshold = ReadFloatField(dialog, kMaxXYThresholdField);
+  WieldVertexDistance = ReadFloatField(dialog, kWieldVertexDistanceField, WieldVertexDistance);
+  OverlapDistance = ReadFloatField(dialog, kOverlapDistanceField, OverlapDistance);
+  MinIslandArea = ReadFloatField(dialog, kMinIslandAreaField, MinIslandArea);
+  SimplificationLevel = ReadFloatField(dialog, kSimplificationLevelField, SimplificationLevel);
+  MaxWalkableAngle = ReadFloatField(dialog, kMaxWalkableAngleField, MaxWalkableAngle);
+  SimplifyEdgeSwapAngle = ReadFloatField(dialog, kSimplifyEdgeSwapAngleField, SimplifyEdgeSwapAngle);
+  BalanceSplitLength = ReadFloatField(dialog, kBalanceSplitLengthField, BalanceSplitLength);
+  ShortestEdgeLength = ReadFloatField(dialog, kShortestEdgeLengthField, ShortestEdgeLength);
+  LongestEdge = ReadFloatField(dialog, kLongestEdgeField, LongestEdge);
+  CornerSimplifyThreshold = ReadFloatField(dialog, kCornerSimplifyThresholdField, CornerSimplifyThreshold);
+  StepHeight = ReadFloatField(dialog, kStepHeightField, StepHeight);
+  MaxXYThreshold = ReadFloatField(dialog, kMaxXYThresholdField, MaxXYThreshold);
 }

@@ -69,7 +69,8 @@ class NavGenParams {
   // LongestEdge is 512 when the render window's current cell is interior.
   void SetDefaults();
   void SetDefaults(bool interior);
-  // Clamps every parameter to its range and recomputes the derived values.
+  // Clamps every parameter to its range (one that is no finite number takes its
+  // default) and recomputes the derived values.
   void Validate();
   // Loads the eleven values of preset group 1 or 2 (the group's boolean is not read).
   void LoadPreset(int group);
@@ -85,7 +86,8 @@ class NavGenParams {
 
   // Whether the render window's current cell is an interior (false without one).
   static bool IsCurrentCellInterior();
-  // Text of a field as a number: what is no number reads 0.
-  static float ReadFloatField(HWND dialog, int id);
+  // Text of a field as a number: what is no number reads 0; "nan", "inf" and
+  // anything else that reads as no finite number gives lastGood.
+  static float ReadFloatField(HWND dialog, int id, float lastGood);
   static void WriteFloatField(HWND dialog, int id, float value, int decimals);
 };

@@ -361,12 +361,19 @@ INT_PTR CALLBACK NavMeshAutoGenerationRun::DialogProc(HWND dialog, UINT message,
           params.HeightMapMode = 1;
           params.DeleteThinAreas = IsDlgButtonChecked(dialog, kKeepThinAreasBox) == BST_CHECKED ? 0u : 1u;
           g_regenerateExisting = IsDlgButtonChecked(dialog, kRegenerateBox) == BST_CHECKED;
-          const float limit = NavGenParams::ReadFloatField(dialog, kCellLimitField);
-          params.HeightmapResolution = NavGenParams::ReadFloatField(dialog, NavGenParams::kHeightmapResolutionField);
-          params.LongestEdge = NavGenParams::ReadFloatField(dialog, NavGenParams::kLongestEdgeField);
-          params.MaxWalkableAngle = NavGenParams::ReadFloatField(dialog, NavGenParams::kMaxWalkableAngleField);
-          params.MinIslandArea = NavGenParams::ReadFloatField(dialog, NavGenParams::kMinIslandAreaField);
-          params.SimplificationLevel = NavGenParams::ReadFloatField(dialog, NavGenParams::kSimplificationLevelField);
+          const float limit = NavGenParams::ReadFloatField(dialog, kCellLimitField, 0.0f);
+          // A field that reads as no finite number keeps the parameter's value.
+          const struct {
+            int id;
+            float NavGenParams::*value;
+          } fields[] = {{NavGenParams::kHeightmapResolutionField, &NavGenParams::HeightmapResolution},
+                        {NavGenParams::kLongestEdgeField, &NavGenParams::LongestEdge},
+                        {NavGenParams::kMaxWalkableAngleField, &NavGenParams::MaxWalkableAngle},
+                        {NavGenParams::kMinIslandAreaField, &NavGenParams::MinIslandArea},
+                        {NavGenParams::kSimplificationLevelField, &NavGenParams::SimplificationLevel}};
+          for (const auto& field : fields) {
+            params.*field.value = NavGenParams::ReadFloatField(dialog, field.id, params.*field.value);
+          }
           // A limit outside 0-1000 (or no number) is clamped before it is used.
           SetCellLimit(std::isfinite(limit) ? int32_t(std::clamp(limit, -1.0f, 1001.0f)) : 0);
           params.Validate();

@@ -1,5 +1,6 @@
 #include "Mondrel/Pathfinding/RecastSettings.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -65,10 +66,14 @@ void RecastSettings::FillDialog(HWND dialog) {
 }
 
 void RecastSettings::ReadDialog(HWND dialog) {
-  for (const RecastFloatRow& row : kFloatRows) row.setting->SetFloat(NavGenParams::ReadFloatField(dialog, row.id));
+  for (const RecastFloatRow& row : kFloatRows) {
+    row.setting->SetFloat(NavGenParams::ReadFloatField(dialog, row.id, row.setting->GetFloat()));
+  }
   for (const RecastCountRow& row : kCountRows) {
     char text[32] = {};
     GetDlgItemTextA(dialog, row.id, text, sizeof(text));
+    // "nan", "inf" and the like are no count: the setting keeps its value.
+    if (!std::isfinite(std::strtod(text, nullptr))) continue;
     const long long value = std::strtoll(text, nullptr, 10);
     row.setting->SetUnsigned(value < 0 ? 0u : (value > 0xFFFFFFFFll ? 0xFFFFFFFFu : uint32_t(value)));
   }

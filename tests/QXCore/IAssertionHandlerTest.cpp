@@ -1,8 +1,13 @@
 #include "QXCore/IAssertionHandler.h"
 
 #include "AssertionCapture.h"
+#include "QXCore/QXAssert.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -46,6 +51,25 @@ TEST(IAssertionHandler, SilencingOneCategoryLeavesTheOthersAndClearResetsAll) {
   SetWarningCategorySilenced(27, true);
   ClearSilencedWarningCategories();
   for (int category = 0; category < 28; ++category) EXPECT_FALSE(IsWarningCategorySilenced(category));
+}
+
+TEST(IAssertionHandler, AReportNamesItsSourceUnitWithinTheRepositoryNotTheBuildPath) {
+  AssertionCapture capture;
+  QX_REPORT("reported");
+  QX_ASSERT(false, "checked");
+  ReportAssertionFailure("/elsewhere/Other.cpp", 3, "outside");
+  // The absolute path a unity batch or an included header gives.
+  const char* data = std::getenv("TARNWICK_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  const std::string absolute =
+      (std::filesystem::path(data) / ".." / ".." / "QXCore" / "QXString.cpp").lexically_normal().string();
+  ReportAssertionFailure(absolute.c_str(), 4, "absolute");
+  auto reports = capture.Reports();
+  ASSERT_EQ(reports.size(), 4u);
+  EXPECT_EQ(reports[0].m_file, "tests/QXCore/IAssertionHandlerTest.cpp");
+  EXPECT_EQ(reports[1].m_file, "tests/QXCore/IAssertionHandlerTest.cpp");
+  EXPECT_EQ(reports[2].m_file, "/elsewhere/Other.cpp");
+  EXPECT_EQ(reports[3].m_file, "QXCore/QXString.cpp") << absolute;
 }
 
 }  // namespace

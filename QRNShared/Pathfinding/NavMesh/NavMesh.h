@@ -137,10 +137,14 @@ class NavMesh : public QRNForm, public QRNChildCell, public QXNavmesh {
   // between the two navmeshes become portals, other navmeshes follow. A list
   // naming a triangle twice or one out of range changes nothing.
   void MoveTrianglesToNavMesh(const QXTArray<uint16_t>& triangles, NavMesh& target);
+  // Whether this navmesh can take that many more vertices and triangles
+  // (each count stays at most 65535).
+  bool CanTake(uint32_t vertices, uint32_t triangles) const;
   // Appends other's vertices and triangles. full: its doors, portals and
   // neighbours' links come too and other is cleared; otherwise other stays
-  // and the appended portal edges become border edges.
-  void AppendNavMesh(NavMesh& other, bool full);
+  // and the appended portal edges become border edges. False, and nothing
+  // changed, when the two together would have too many (see CanTake).
+  bool AppendNavMesh(NavMesh& other, bool full);
   // Keeps the piece of triangle 0 and moves every other connected piece into
   // a new navmesh of the same cell, appended to out.
   void SplitDisconnectedPieces(QXTArray<QXTSmartPointer<NavMesh>>& out);

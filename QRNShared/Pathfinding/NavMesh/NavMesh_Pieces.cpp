@@ -161,16 +161,20 @@ void NavMesh::MoveTrianglesToNavMesh(const QXTArray<uint16_t>& triangles, NavMes
   }
 }
 
-void NavMesh::AppendNavMesh(NavMesh& other, bool full) {
-  if (&other == this) return;
+bool NavMesh::CanTake(uint32_t vertices, uint32_t triangles) const {
+  return uint64_t(GetVertexCount()) + vertices <= kNone && uint64_t(GetTriangleCount()) + triangles <= kNone;
+}
+
+bool NavMesh::AppendNavMesh(NavMesh& other, bool full) {
+  if (&other == this) return false;
   const QXTSmartPointer<NavMesh> hold(&other);
   // 1. The vertices.
   const uint32_t vertexBase = GetVertexCount();
   const uint32_t triangleBase = GetTriangleCount();
   const uint32_t recordBase = GetEdgeExtraInfoCount();
-  if (vertexBase + other.GetVertexCount() > kNone || triangleBase + other.GetTriangleCount() > kNone) {
+  if (!CanTake(other.GetVertexCount(), other.GetTriangleCount())) {
     QX_REPORT("Navmesh has more vertices than should be possible.");
-    return;
+    return false;
   }
   m_vertices.SetAllocSize(vertexBase + other.GetVertexCount());
   for (const NiPoint3& vertex : other.m_vertices) AddVertex(vertex);
@@ -196,7 +200,7 @@ void NavMesh::AppendNavMesh(NavMesh& other, bool full) {
     if (full && (copy.flags & kTriangleFlagDoor) != 0) other.GiveDoorPortals(uint16_t(i), *this, added);
   }
   // 3.
-  if (!full) return;
+  if (!full) return true;
   // 4. Doors, portal records, the neighbours' links; then the appended navmesh goes.
   RegisterDoorPortals();
   for (const QXNavmeshEdgeExtraInfo& record : other.m_edgeExtraInfos) AddEdgeExtraInfo(record);
@@ -217,6 +221,7 @@ void NavMesh::AppendNavMesh(NavMesh& other, bool full) {
     record.triangle = uint16_t(triangleBase + record.triangle);
   }
   other.ClearNavMesh(true, true);
+  return true;
 }
 
 void NavMesh::SplitDisconnectedPieces(QXTArray<QXTSmartPointer<NavMesh>>& out) {

@@ -250,6 +250,29 @@ TEST_F(AdvancedNavMeshGenerationTest, LaterPassesAndTheUndoTakeTheSeriesResultNo
   EXPECT_EQ(Live(m_first), (std::vector<NavMesh*>{hidden.Get(), first.Get()}));
 }
 
+TEST_F(AdvancedNavMeshGenerationTest, APassWhoseCopyWouldPassTheVertexLimitChangesNothingAndSaysWhy) {
+  // Together the two navmeshes hold 65,536 vertices, one more than a navmesh can.
+  const QXTSmartPointer<NavMesh> large = Square(m_first, 0);
+  const QXTSmartPointer<NavMesh> small = Square(m_first, 300);
+  while (large->GetVertexCount() < 65000) large->AddVertex(NiPoint3(-10.0f, float(large->GetVertexCount()), 0.0f));
+  while (small->GetVertexCount() < 536) small->AddVertex(NiPoint3(600.0f, float(small->GetVertexCount()), 0.0f));
+  ReleaseAdvancedNavMeshes();
+  MessageBoxRecorder boxes;
+  EXPECT_EQ(RunAdvancedGenerationPass(Pass::kIslands), -1);
+  ASSERT_EQ(boxes.m_boxes.size(), 1u);
+  EXPECT_EQ(boxes.m_boxes[0].text,
+            "The pass was not run: its navmesh would have more than 65535 vertices or triangles. "
+            "The navmeshes of the cell are left as they were.");
+  EXPECT_EQ(Live(m_first), (std::vector<NavMesh*>{large.Get(), small.Get()}));
+  EXPECT_EQ(Pass::GetUndoDepth(), 0);
+  EXPECT_TRUE(Pass::GetInitialNavMeshes().IsEmpty());
+  // Ending the series deletes nothing either.
+  ReleaseAdvancedNavMeshes();
+  EXPECT_EQ(Live(m_first), (std::vector<NavMesh*>{large.Get(), small.Get()}));
+  EXPECT_EQ(large->GetTriangleCount(), 2u);
+  EXPECT_EQ(small->GetTriangleCount(), 2u);
+}
+
 TEST_F(AdvancedNavMeshGenerationTest, WithoutACurrentCellOrWithAnEmptySelectionThePassesSaySo) {
   Show(nullptr);
   EXPECT_EQ(RunAdvancedGenerationPass(Pass::kIslands), -1);

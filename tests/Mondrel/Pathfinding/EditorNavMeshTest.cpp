@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Mondrel/Pathfinding/EditorNavMesh.h"
@@ -695,6 +696,55 @@ TEST_F(EditorNavMeshTest, TheCoverSearchWritesWhatTheRaysFindInFrontOfABorderEdg
   g_world = CoverWorld{};
 }
 
+TEST_F(EditorNavMeshTest, AFullHeightEdgeSplitAtACornerAtItsEndMarksTheCornerOnTheLastPiece) {
+  const EditorNavMesh::CoverRayFunction previous = EditorNavMesh::SetCoverRayFunction(&ScriptedCoverRay);
+  g_world = CoverWorld{300.0f, 1e9f, -1.0f, true};
+  QRNObjectCELL cell;
+  cell.SetInterior(true);
+  cell.SetFormID(0x911, false);
+  // An L-shaped border: the edge (0,0)-(200,0), then down along x = 200 from its end, a right angle outside.
+  QXTSmartPointer<NavMesh> navMesh(new NavMesh());
+  navMesh->SetPathingCellFromCell(&cell);
+  for (const NiPoint3& point : {NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(200.0f, 0.0f, 0.0f), NiPoint3(100.0f, 200.0f, 0.0f),
+                                NiPoint3(300.0f, 200.0f, 0.0f), NiPoint3(300.0f, -200.0f, 0.0f),
+                                NiPoint3(200.0f, -200.0f, 0.0f)}) {
+    navMesh->AddVertex(point);
+  }
+  navMesh->AddTriangleOriented(0, 1, 2);
+  navMesh->AddTriangleOriented(1, 3, 2);
+  navMesh->AddTriangleOriented(1, 4, 3);
+  navMesh->AddTriangleOriented(1, 5, 4);
+  for (uint32_t t = 0; t < navMesh->GetTriangleCount(); ++t) navMesh->RelinkTriangle(uint16_t(t));
+  NavMeshArray array;
+  array.AddNavMesh(navMesh);
+  m_set->BuildFromNavMeshArray(array, false);
+  m_set->FindCoverEdges(&cell);
+  EXPECT_EQ(CheckInvariants(*m_set), "");
+  // The pieces along y = 0 (from x, to x, value, end corner, start corner), in x order.
+  std::vector<std::tuple<float, float, uint32_t, bool, bool>> pieces;
+  for (uint32_t i = 0; i < m_set->GetEdges().GetSize(); ++i) {
+    const NavMeshEditEdge* edge = m_set->GetEdges()[i];
+    const NiPoint3 a = edge->GetVertex(0)->GetPosition();
+    const NiPoint3 b = edge->GetVertex(1)->GetPosition();
+    if (a.y != 0.0f || b.y != 0.0f || edge->GetTriangles().GetSize() != 1) continue;
+    const NavMeshEditTriangle* triangle = edge->GetTriangle(0);
+    const int32_t slot = triangle->GetEdgeSlot(edge);
+    ASSERT_GE(slot, 0);
+    ASSERT_LT(slot, 2);
+    const QXNavmeshTriangle* record = triangle->GetNavMeshTriangle();
+    pieces.emplace_back(std::min(a.x, b.x), std::max(a.x, b.x), record->GetCoverValue(uint32_t(slot)),
+                        record->HasLeftCover(uint32_t(slot)), record->HasRightCover(uint32_t(slot)));
+  }
+  std::sort(pieces.begin(), pieces.end());
+  const std::vector<std::tuple<float, float, uint32_t, bool, bool>> expected = {
+      {0.0f, 72.0f, 15u, false, false}, {72.0f, 200.0f, 15u, true, false}};
+  EXPECT_EQ(pieces, expected);
+  m_set->Clear(false);
+  navMesh->SetPathingCellFromCell(nullptr);
+  EditorNavMesh::SetCoverRayFunction(previous);
+  g_world = CoverWorld{};
+}
+
 TEST_F(EditorNavMeshTest, ALedgeToggleLinksTwoBorderEdgesAndASecondOneUnlinksThem) {
   QXTSmartPointer<NavMesh> lower = MakeStrip(1);
   QXTSmartPointer<NavMesh> upper = MakeStrip(1, 0.0f);
@@ -1001,6 +1051,57 @@ TEST_F(EditorNavMeshTest, TrianglesAreDrawnAsOneFaceAndADrawingOfAnotherShapeIsL
   triangle->Refresh();
   EXPECT_EQ(Assertions(), std::vector<std::string>{"Not a triange"});
   EXPECT_EQ(NiDynamicCast<NiGeometry>(static_cast<NiAVObject*>(line))->GetModelData()->GetVertices()[1], NiPoint3(1, 0, 0));
+  m_set->Clear(false);
+}
+
+TEST_F(EditorNavMeshTest, ATriangleWhoseMergeWouldPassTheVertexLimitIsRefusedAndMergesNothing) {
+  // Together the two navmeshes would hold 65,536 vertices, one more than a navmesh can.
+  QXTSmartPointer<NavMesh> first = MakeStrip(1);
+  QXTSmartPointer<NavMesh> second = MakeStrip(1, 300.0f);
+  while (first->GetVertexCount() < 65000) first->AddVertex(NiPoint3(-10.0f, float(first->GetVertexCount()), 0.0f));
+  while (second->GetVertexCount() < 536) second->AddVertex(NiPoint3(410.0f, float(second->GetVertexCount()), 0.0f));
+  QXTSmartPointer<NavMesh> third = MakeStrip(1, 600.0f);
+  NavMeshArray array;
+  for (const auto& navMesh : {first, second, third}) array.AddNavMesh(navMesh);
+  m_set->BuildFromNavMeshArray(array, false);
+  const uint32_t vertexObjects = m_set->GetVertices().GetSize();
+  const std::string refusal =
+      "The navmeshes cannot be merged: together they would have more than 65535 vertices or triangles. "
+      "Operation canceled";
+  NavMeshEditVertex* a0 = m_set->FindVertexObject(first.Get(), 0);
+  NavMeshEditVertex* a1 = m_set->FindVertexObject(first.Get(), 1);
+  NavMeshEditVertex* b0 = m_set->FindVertexObject(second.Get(), 0);
+  NavMeshEditVertex* c0 = m_set->FindVertexObject(third.Get(), 0);
+  struct Case {
+    const char* name;
+    NavMeshEditVertex* b;
+    NavMeshEditVertex* c;
+  };
+  // The second merge alone would pass the limit: the first must not be made either.
+  const Case cases[] = {{"two navmeshes", a1, b0}, {"three navmeshes", c0, b0}};
+  for (const Case& c : cases) {
+    MessageBoxRecorder boxes;
+    EXPECT_EQ(m_set->CreateTriangle(a0, c.b, c.c, nullptr, false), nullptr) << c.name;
+    EXPECT_TRUE(boxes.Shown(refusal)) << c.name;
+    for (const auto& navMesh : {second, third}) EXPECT_FALSE(navMesh->IsDeleted()) << c.name;
+    EXPECT_EQ(first->GetVertexCount(), 65000u) << c.name;
+    EXPECT_EQ(first->GetTriangleCount(), 2u) << c.name;
+    EXPECT_EQ(second->GetVertexCount(), 536u) << c.name;
+    EXPECT_EQ(third->GetTriangleCount(), 2u) << c.name;
+    EXPECT_EQ(b0->GetNavMesh(), second.Get()) << c.name;
+    EXPECT_EQ(c0->GetNavMesh(), third.Get()) << c.name;
+    EXPECT_EQ(m_set->GetVertices().GetSize(), vertexObjects) << c.name;
+  }
+  MessageBoxRecorder boxes;
+  EXPECT_FALSE(m_set->MergeNavMeshes(first.Get(), second.Get()));
+  EXPECT_TRUE(boxes.Shown(refusal));
+  EXPECT_FALSE(second->IsDeleted());
+  EXPECT_EQ(second->GetTriangleCount(), 2u);
+  EXPECT_EQ(b0->GetIndex(), 0u);
+  EXPECT_EQ(CheckInvariants(*m_set), "");
+  // One vertex fewer would fit.
+  EXPECT_TRUE(first->CanTake(535, 2));
+  EXPECT_FALSE(first->CanTake(536, 2));
   m_set->Clear(false);
 }
 

@@ -279,3 +279,92 @@ TEST_F(NavMeshGenerationSettingsTest, TheRecastBlockTakesTheSettingsInItsOwnOrde
   EXPECT_EQ(config.regionMinSize, 7u);
   EXPECT_EQ(config.regionMergeSize, 8u);
 }
+
+TEST_F(NavMeshGenerationSettingsTest, ValidateGivesEveryValueThatIsNoFiniteNumberItsDefault) {
+  float NavGenParams::*const fields[] = {
+      &NavGenParams::WieldVertexDistance,   &NavGenParams::OverlapDistance,         &NavGenParams::MinIslandArea,
+      &NavGenParams::SimplificationLevel,   &NavGenParams::MaxWalkableAngle,        &NavGenParams::SimplifyEdgeSwapAngle,
+      &NavGenParams::ShortestEdgeLength,    &NavGenParams::LongestEdge,             &NavGenParams::CornerSimplifyThreshold,
+      &NavGenParams::StepHeight,            &NavGenParams::MaxXYThreshold,          &NavGenParams::BalanceSplitLength,
+      &NavGenParams::HeightmapResolution,   &NavGenParams::MaxNormalChangeAngle};
+  const NavGenParams defaults;
+  for (const float bad : {NAN, INFINITY, -INFINITY}) {
+    for (size_t i = 0; i < std::size(fields); ++i) {
+      NavGenParams params;
+      params.*fields[i] = bad;
+      params.Validate();
+      EXPECT_FLOAT_EQ(params.*fields[i], defaults.*fields[i]) << i << " " << bad;
+      EXPECT_TRUE(std::isfinite(params.LongestEdgeSquared) && std::isfinite(params.MaxSlopeRadians) &&
+                  std::isfinite(params.CosMaxNormalChange) && std::isfinite(params.HalfWeldDistance))
+          << i << " " << bad;
+    }
+  }
+}
+
+TEST_F(NavMeshGenerationSettingsTest, AFieldOfEitherDialogReadingNoFiniteNumberKeepsItsLastGoodValue) {
+  const struct {
+    int id;
+    float NavGenParams::*field;
+    float good;
+    const char* shown;
+  } generationFields[] = {{2452, &NavGenParams::WieldVertexDistance, 3.0f, "3.0000"},
+                          {1014, &NavGenParams::OverlapDistance, 200.0f, "200.0"},
+                          {2454, &NavGenParams::MinIslandArea, 100.0f, "100.0"},
+                          {2453, &NavGenParams::SimplificationLevel, 4.0f, "4.00"},
+                          {2469, &NavGenParams::CornerSimplifyThreshold, 0.75f, "0.75"},
+                          {2466, &NavGenParams::MaxWalkableAngle, 50.0f, "50.0"},
+                          {2467, &NavGenParams::ShortestEdgeLength, 12.0f, "12.00"},
+                          {2468, &NavGenParams::LongestEdge, 700.0f, "700.00"},
+                          {2471, &NavGenParams::StepHeight, 30.0f, "30.00"},
+                          {2470, &NavGenParams::HeightmapResolution, 32.0f, "32.0"}};
+  for (const char* bad : {"nan", "inf", "-inf"}) {
+    NavGenParams& params = NavGenParams::Get();
+    params.SetDefaults(false);
+    for (const auto& f : generationFields) params.*f.field = f.good;
+    ASSERT_TRUE(Run(&OpenNavMeshGenerationDialog, [&](HWND dialog) {
+      for (const auto& f : generationFields) DialogDriving::Type(dialog, f.id, bad);
+      DialogDriving::Command(dialog, IDOK, BN_CLICKED);
+    })) << bad;
+    for (const auto& f : generationFields) EXPECT_FLOAT_EQ(params.*f.field, f.good) << f.id << " " << bad;
+    std::vector<std::string> shown;
+    ASSERT_TRUE(Run(&OpenNavMeshGenerationDialog, [&](HWND dialog) {
+      for (const auto& f : generationFields) shown.push_back(Text(dialog, f.id));
+      DialogDriving::Command(dialog, IDCANCEL, BN_CLICKED);
+    })) << bad;
+    for (size_t i = 0; i < std::size(generationFields); ++i) {
+      EXPECT_EQ(shown[i], generationFields[i].shown) << generationFields[i].id << " " << bad;
+    }
+  }
+
+  // The Recast settings keep theirs, the two counts too.
+  for (const char* bad : {"nan", "inf", "-inf"}) {
+    for (size_t i = 0; i < std::size(kRecastFields); ++i) {
+      Setting* setting = RecastSettings::GetSettingOfField(kRecastFields[i]);
+      if (kRecastFields[i] == 5501 || kRecastFields[i] == 2471) {
+        setting->SetUnsigned(uint32_t(i + 3));
+      } else {
+        setting->SetFloat(float(i) + 3.5f);
+      }
+    }
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+    ASSERT_TRUE(Run(&OpenRecastGenerationDialog, [&](HWND dialog) {
+      for (int id : kRecastFields) before.push_back(Text(dialog, id));
+      for (int id : kRecastFields) DialogDriving::Type(dialog, id, bad);
+      DialogDriving::Command(dialog, IDOK, BN_CLICKED);
+    })) << bad;
+    for (size_t i = 0; i < std::size(kRecastFields); ++i) {
+      Setting* setting = RecastSettings::GetSettingOfField(kRecastFields[i]);
+      if (kRecastFields[i] == 5501 || kRecastFields[i] == 2471) {
+        EXPECT_EQ(setting->GetUnsigned(), uint32_t(i + 3)) << kRecastFields[i] << " " << bad;
+      } else {
+        EXPECT_FLOAT_EQ(setting->GetFloat(), float(i) + 3.5f) << kRecastFields[i] << " " << bad;
+      }
+    }
+    ASSERT_TRUE(Run(&OpenRecastGenerationDialog, [&](HWND dialog) {
+      for (int id : kRecastFields) after.push_back(Text(dialog, id));
+      DialogDriving::Command(dialog, IDCANCEL, BN_CLICKED);
+    })) << bad;
+    EXPECT_EQ(after, before) << bad;
+  }
+}

@@ -95,13 +95,35 @@ TEST_F(NavMeshGeneratorSimplifyTest, SmallIslandsGoUnlessLockedOrCarryingEdgeInf
 }
 
 TEST_F(NavMeshGeneratorSimplifyTest, AJoinedIslandIsDetachedSmallestFirst) {
-  // Two fans share one vertex: the smaller one is cut loose onto its own copy.
-  NavGenVertex* shared = V(1000, 1000);
-  T(shared, V(1100, 1000), V(1000, 1100));
-  T(shared, V(1000, 900), V(900, 1000));
+  // Three pieces join along the one edge p-q: a middle-sized triangle, a
+  // small one and a large piece of two triangles, made in that order.
+  NavGenVertex* p = V(1000, 1000);
+  NavGenVertex* q = V(1100, 1000);
+  NavGenTriangle* middle = T(p, q, V(1050, 800));
+  const float smallArea = T(p, q, V(1050, 950))->area;
+  NavGenVertex* top = V(1050, 1200);
+  T(p, q, top);
+  T(q, V(1200, 1150), top);
+  QXTArray<NavGenIsland> collected;
+  ASSERT_EQ(NavMeshGenerator::CollectIslands(collected), 3u);
+  for (const NavGenIsland& island : collected) ASSERT_FALSE(island.pairs.IsEmpty());
+  ASSERT_LT(smallArea, middle->area);
+
+  // Only the small piece goes onto copies of p and q; the edge then joins the
+  // other two, which make one island.
   QXTArray<NavGenIsland> islands;
-  const uint32_t count = NavMeshGenerator::SeparateIslands(islands);
-  EXPECT_GE(count, 1u);
+  EXPECT_EQ(NavMeshGenerator::SeparateIslands(islands), 2u);
+  ASSERT_EQ(islands.GetSize(), 2u);
+  const NavGenIsland& joined = islands[0].triangles.GetSize() == 3 ? islands[0] : islands[1];
+  const NavGenIsland& detached = &joined == &islands[0] ? islands[1] : islands[0];
+  EXPECT_EQ(joined.triangles.GetSize(), 3u);
+  EXPECT_TRUE(joined.triangles.Contains(middle));
+  ASSERT_EQ(detached.triangles.GetSize(), 1u);
+  const NavGenTriangle* smallPiece = detached.triangles[0];
+  EXPECT_FLOAT_EQ(smallPiece->area, smallArea);
+  EXPECT_FALSE(smallPiece->HasVertex(p) || smallPiece->HasVertex(q));
+  EXPECT_TRUE(middle->HasVertex(p) && middle->HasVertex(q));
+  EXPECT_EQ(NavGenMesh::Get().triangles.GetCount(), 4u);
   for (const NavGenIsland& island : islands) EXPECT_TRUE(island.pairs.IsEmpty());
   EXPECT_TRUE(CheckNavGenMesh());
 }
