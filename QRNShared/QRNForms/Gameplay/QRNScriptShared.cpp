@@ -10,6 +10,7 @@ namespace script_tables {
 namespace handlers = ScriptCommandHandlers;
 
 // The parameters of the blocks that take one: label, type, optional.
+const ScriptParamInfo kInteger[] = {{"Integer", 1, 0}};
 const ScriptParamInfo kIntegerOptional[] = {{"Integer (Optional)", 1, 1}};
 const ScriptParamInfo kActorOptional[] = {{"Actor (optional)", 6, 1}};
 const ScriptParamInfo kContainerOptional[] = {{"Container (optional)", 26, 1}};
@@ -395,7 +396,8 @@ const ScriptCommandInfo kConsole[QRNScriptShared::kConsoleCount + 1] = {
     Console("ExportInventoryItemInfo", "eiii", 0x227),             // 295
     Console("CollisionMesh", "colmesh", 0x228),                    // 296
     Console("IsolateRendering", "ir", 0x229, &handlers::Run<&handlers::IsolateRendering>),  // 297
-    Console("ToggleWaterCurrentGeometry", "twcg", 0x22A),          // 298
+    {"ToggleWaterCurrentGeometry", "twcg", 0x22A, "", 0, 0, 1, kInteger, 0,
+     &handlers::Run<&handlers::ToggleWaterCurrentGeometry>},  // 298
     Console("PerformAction", "pa", 0x22B),                         // 299
     Console("StartTrackPlayerDoors", "StartTPD", 0x22C),           // 300
     Console("StopTrackPlayerDoors", "StopTPD", 0x22D),             // 301

@@ -13,9 +13,11 @@
 #include "QRNShared/QRNForms/Gameplay/ScriptCompiler.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/QRNQuestObjective.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWeather.h"
 #include "QRNShared/Sky/Sky.h"
+#include "QRNShared/misc/GridCellArray.h"
 #include "QRNShared/misc/InterfaceStrings.h"
 #include "QRNShared/misc/UIMessageQueue.h"
 #include "QXAudio/QXAudioManager.h"
@@ -409,6 +411,27 @@ bool TestAllCells(Call&) {
   UIMessageQueue& queue = UIMessageQueue::GetSingleton();
   queue.AddMessage(names.GetHUDMenuName(), kMessageTypeShow, nullptr);
   queue.AddMessage(names.GetLoadingMenuName(), kMessageTypeShow, nullptr);
+  return true;
+}
+
+bool ToggleWaterCurrentGeometry(Call& call) {
+  const Argument* visible = call.m_arguments.Get(0);
+  QRN* world = QRN::GetSingletonOrNull();
+  if (visible == nullptr || visible->m_kind != 'n' || world == nullptr) return false;
+  const bool show = visible->m_number != 0.0;
+  if (QRNObjectCELL* interior = world->GetCurrentInterior()) {
+    interior->ShowWaterCurrents(show);
+    return true;
+  }
+  if (const GridCellArray* grid = world->GetGrid()) {
+    const uint32_t dimension = world->GetGridDimension();
+    for (uint32_t i = 0; i < dimension; ++i) {
+      for (uint32_t j = 0; j < dimension; ++j) {
+        QRNObjectCELL* cell = grid->GetCell(i, j);
+        if (cell != nullptr && cell->GetLoadState() == QRNObjectCELL::kLoadStateActive) cell->ShowWaterCurrents(show);
+      }
+    }
+  }
   return true;
 }
 

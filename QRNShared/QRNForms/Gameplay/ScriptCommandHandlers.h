@@ -100,6 +100,10 @@ bool ToggleOcclusion(Call& call);
 bool IsolateRendering(Call& call);
 bool ShowNodes(Call& call);                // (text): the node visualiser on the reference's 3D
 bool TestAllCells(Call& call);
+// (visible): the water-current display of every reference of the current
+// interior, or without one of every active grid cell; fails without a world
+// manager or without the number.
+bool ToggleWaterCurrentGeometry(Call& call);
 
 // A condition function's evaluator on the reference with the first two arguments.
 bool EvaluateCondition(uint16_t functionIndex, Call& call);

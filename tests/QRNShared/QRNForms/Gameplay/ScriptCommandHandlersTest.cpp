@@ -23,6 +23,10 @@
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/QRNQuestObjective.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/QRNForms/World/LoadedCellFixture.h"
+#include "QRNShared/QRNForms/World/QRNPoint3.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/misc/UIMessageQueue.h"
 #include "QXAudio/QXAudioInitSettings.h"
@@ -147,7 +151,7 @@ TEST_F(ScriptCommandHandlersTest, EntriesCarryTheirHandlersAndTheRestShareThePla
   for (const char* name : {"GetWantBlocking", "AddItem", "Enable", "Disable", "ShowMessage", "Drop"}) {
     EXPECT_EQ(Function(name).m_execute, &ScriptCommandHandlers::Default) << name;
   }
-  for (const char* name : {"Show", "SaveWorld", "ReloadCurrentClimate", "ToggleWaterCurrentGeometry"}) {
+  for (const char* name : {"Show", "SaveWorld", "ReloadCurrentClimate"}) {
     EXPECT_EQ(QRNScriptShared::FindConsoleCommand(name)->m_execute, &ScriptCommandHandlers::Default) << name;
   }
   EXPECT_EQ(QRNScriptShared::FindBlock("GameMode")->m_execute, &ScriptCommandHandlers::Default);
@@ -290,6 +294,45 @@ TEST_F(ScriptCommandHandlersTest, DisplayCommandsActOnTheReferencesNodeTheCollis
   EXPECT_EQ(UIMessageQueue::GetSingleton().GetHandedOutCount(), 0u);
   EXPECT_EQ(result, 7.0);
   EXPECT_EQ(m_capture.m_reports.size(), 0u) << (m_capture.m_reports.empty() ? "" : m_capture.m_reports[0].m_text);
+}
+
+// "twcg 1" draws the current interior's water currents, "twcg 0" takes them
+// away; without a world manager or without the number the command fails.
+TEST_F(ScriptCommandHandlersTest, ToggleWaterCurrentGeometryShowsTheCurrentInteriorsCurrentsOrFails) {
+  const ScriptCommandInfo* command = QRNScriptShared::FindConsoleCommand("ToggleWaterCurrentGeometry");
+  ASSERT_NE(command, nullptr);
+  ASSERT_EQ(command->m_paramCount, 1u);
+  const std::vector<ScriptParamInfo> params(command->m_params, command->m_params + 1);
+  auto flag = [](uint32_t on) { return Bytes().U16(1).U8('n').U32(on).Get(); };
+  double result = 0.0;
+  EXPECT_FALSE(Run(command->m_execute, params, flag(1), nullptr, &result));
+  QRNForm water;  // outlives the cell's references
+  LoadedCell loaded;
+  QRNObjectREFR* pool = loaded.Place(&water);
+  pool->GetExtraDataList().SetCurrentLinearVelocity(QRNPoint3{1.0f, 0.0f, 0.0f});
+  auto drawn = [pool] {
+    NiNode* root = pool->Get3D()->IsNode();
+    int count = 0;
+    for (uint32_t i = 0; i < root->GetArrayCount(); ++i) {
+      NiAVObject* child = root->GetAt(i);
+      if (child != nullptr && child->GetName().Equals("WaterCurrentGeometryNode")) ++count;
+    }
+    return count;
+  };
+  QRN::Create(nullptr, nullptr, nullptr, nullptr, 0);
+  struct WorldScope {
+    ~WorldScope() {
+      QRN::GetSingleton()->SetCurrentInteriorCell(nullptr);
+      QRN::Destroy();
+    }
+  } world;
+  QRN::GetSingleton()->SetCurrentInteriorCell(&loaded.cell);
+  ASSERT_TRUE(Run(command->m_execute, params, flag(1), nullptr, &result));
+  EXPECT_EQ(drawn(), 1);
+  ASSERT_TRUE(Run(command->m_execute, params, flag(0), nullptr, &result));
+  EXPECT_EQ(drawn(), 0);
+  EXPECT_FALSE(Run(command->m_execute, params, Bytes().U16(0).Get(), nullptr, &result));
+  EXPECT_EQ(drawn(), 0);
 }
 
 TEST_F(ScriptCommandHandlersTest, SetAudioMultithreadingSuspendsAndResumesTheAudioThread) {
