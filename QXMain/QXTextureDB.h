@@ -81,6 +81,18 @@ class QXTextureDB : public QXLoadingEntryDB {
   static void GetTexture(NiPointer<NiTexture>& texture, QXEntryHandle& handle, bool needMipmaps);
   // Puts a texture made elsewhere under its file name.
   static void SetTexture(NiTexture* texture);
+  // Calls each(texture) for every texture the database holds loaded, also
+  // one waiting in the release ring; nothing without a database.
+  template <class Each>
+  static void ForEachLoadedTexture(Each&& each) {
+    QXTextureDB* database = GetSingleton();
+    if (database == nullptr) return;
+    database->m_tableLock.EnterRead();
+    for (auto it = database->m_table.Begin(); !it.IsEnd(); it.Next()) {
+      if (const NiTexture* texture = GetEntryTexture(*it.GetValue())) each(texture);
+    }
+    database->m_tableLock.LeaveRead();
+  }
 
   // The texture path of path (under "textures\") in buffer (kMaxPath bytes).
   static const char* MakeTexturePath(const char* path, char* buffer);

@@ -37,6 +37,7 @@
 #include "QXMain/SettingT.h"
 #include "QXShader/ShadowSceneNode.h"
 #include "QRNShared/Water/VLTWaterCollisionManager.h"
+#include "QRNShared/misc/LipSynchAnimDB.h"
 
 namespace {
 
@@ -627,6 +628,8 @@ void QRN::ClearWorld() {
   }
   world->CancelGridLoad();
   world->RemoveGrassAroundCentre();
+  // No water volume acts on the bodies of cells that are going.
+  VLTWaterCollisionManager::SetAllEnabled(false);
   if (world->m_worldSpace != nullptr) {
     world->m_worldSpace->ReleaseSceneData();
   }
@@ -666,6 +669,11 @@ void QRN::ClearWorld() {
   QXFaceGenManager::Update();
   QXFaceGenManager::ClearCaches();
   world->ReleaseUnusedTextures(false);
+  // The lip-sync animations nobody holds any more (two passes: both release queues).
+  if (LipSynchAnimDB::DBTraits* lips = LipSynchAnimDB::GetDatabase()) {
+    lips->ReleasePass();
+    lips->ReleasePass();
+  }
   // The textures the released models held are given back now.
   if (QXTextureDB* textures = QXTextureDB::GetSingleton()) {
     for (uint32_t pass = 0; pass < kClearTexturePasses; ++pass) {

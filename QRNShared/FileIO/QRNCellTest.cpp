@@ -15,6 +15,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/VLTLocation.h"
+#include "QRNShared/misc/VLTSceneInfo.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXCore/Memory/MemoryManager.h"
 #include "QXCore/Memory/MemoryUsageTracker.h"
@@ -22,6 +23,8 @@
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/IOManager.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/QXPortalGraph.h"
+#include "QXMain/QXTextureDB.h"
 #include "QXMain/Setting.h"
 
 namespace {
@@ -351,9 +354,12 @@ void QRN::VisitTestCell(QRNObjectCELL* cell, uint64_t stepStart) {
   // The scene statistics come with the renderer: empty summary, 0 triangles.
   const char* summary = "";
   const double triangles = 0.0;
-  const char* portals = "N";
-  // Loaded textures keep no size record yet; the renderer will count them.
-  const int textureMegabytes = 0;
+  const QXPortalGraph* graph = cell->GetPortalGraph();
+  const char* portals = graph != nullptr && graph->GetRoomCount() > 0 ? "Y" : "N";
+  uint64_t textureBytes = 0;
+  QXTextureDB::ForEachLoadedTexture(
+      [&textureBytes](const NiTexture* texture) { textureBytes += VLTSceneInfo::ComputeTextureSize(texture); });
+  const int textureMegabytes = int(textureBytes >> 20);
   const int actors = 0;
   const MemoryFigures memory = CollectMemoryFigures();
   const int animated = int(cell->GetAnimatedLightCount());

@@ -23,6 +23,7 @@
 #include "Mondrel/misc/NavMesh/NavMeshModuleServices.h"
 #include "Mondrel/misc/NavMesh/ObjectNavMeshImportDialog.h"
 #include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowColumns.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
@@ -505,6 +506,46 @@ TEST_F(ObjectNavMeshModeTest, TheCellHoldsOnlyTheObjectsNavMeshesAndMarkersUntil
   EXPECT_FALSE(CellHolds(object.Get()));
   EXPECT_TRUE(m_module->GetSetAsideReferences().IsEmpty());
   EXPECT_TRUE(m_module->GetOtherNavMeshes().IsEmpty());
+}
+
+TEST_F(ObjectNavMeshModeTest, TheObjectWindowNavMeshColumnSaysWhetherTheObjectHasANavMeshOrAReferenceThere) {
+  QRNForm* rock = AddStatic("Rock");
+  ObjectNavMesh(rock);
+  QRNForm* lamp = AddStatic("Lamp");
+  AddReference(lamp, false);
+  QRNForm* crate = AddStatic("Crate");
+  QXTSmartPointer<NavMesh> unflagged = SquareNavMesh(*m_cell, handler->GetNextID());
+  unflagged->AddGenerationID(crate->GetFormID());  // the list counts only with the navmesh's list flag
+  QRNForm* bare = AddStatic("Bare");
+  auto* activator = new QRNObjectACTI();
+  activator->SetFormID(handler->GetNextID(), false);
+  handler->AddForm(activator);
+  m_cell->AddReference([&] {
+    auto* reference = new QRNObjectREFR();
+    reference->SetFormID(handler->GetNextID(), false);
+    reference->SetBaseObject(activator);
+    return reference;
+  }());
+  const auto text = [](const QRNForm* form) {
+    char buffer[16] = "x";
+    GetObjectWindowCellText(form, 109, buffer, sizeof(buffer));
+    return std::string(buffer);
+  };
+  const struct {
+    const QRNForm* form;
+    const char* expected;
+  } cases[] = {{m_chair, "+/-"}, {rock, "+"}, {lamp, "-"}, {crate, ""}, {bare, ""}, {activator, ""}};
+  for (const auto& entry : cases) EXPECT_EQ(text(entry.form), entry.expected) << entry.form->GetFormEditorID();
+
+  // While the chair's navmesh is edited, the module holds the others' navmeshes and references aside.
+  m_module->EnterObjectNavMeshMode(m_chair);
+  ASSERT_FALSE(CellHolds(m_tableMesh.Get()));
+  ASSERT_FALSE(CellHolds(m_tableBox));
+  EXPECT_EQ(text(m_table), "+/-");
+  EXPECT_EQ(text(rock), "+");
+  EXPECT_EQ(text(m_chair), "+/-");
+  m_module->LeaveObjectNavMeshMode();
+  EXPECT_EQ(text(m_table), "+/-");
 }
 
 TEST_F(ObjectNavMeshModeTest, ASaveLeavesAndReentersTheModeAndReportsALostObjectReference) {

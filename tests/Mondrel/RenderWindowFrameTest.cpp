@@ -48,6 +48,9 @@
 #include "QXShader/QXRenderer.h"
 #include "QRNShared/Pathfinding/PathingDebugDraw.h"
 #include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMeshArray.h"
+#include "tests/Mondrel/Pathfinding/NavMeshCellFixtures.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/DistantTerrain/DistantTerrainManager.h"
 #include "QRNShared/FileIO/QRN.h"
@@ -2212,5 +2215,36 @@ TEST_F(RenderWindowFrameTest, ACellsRenderTestDrawsTwentyFourMeasuredViewsFromEa
     for (int column = 0; column < 3; ++column) {
       EXPECT_FLOAT_EQ(m_window->GetCameraRig()->GetRotation().GetEntry(row, column), rotation.GetEntry(row, column));
     }
+  }
+}
+
+// In navmesh mode the camera stands 118 units above the centre of every
+// triangle of the cell's navmeshes, and the report counts those triangles.
+TEST_F(RenderWindowFrameTest, ACellsNavMeshRenderTestStandsAboveEachTrianglesCentre) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  struct CameraScope {
+    CameraScope() { VLTRenderWindow::InstallRenderTestCamera(); }
+    ~CameraScope() { QRNObjectCELL::SetRenderTestCamera(RenderTestCamera()); }
+  } scope;
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("NavTested");
+  m_window->ShowCell(hall, true);
+  ASSERT_NE(hall->Get3D(), nullptr);
+  QXTSmartPointer<NavMesh> navMesh = NavMeshCellFixtures::SquareNavMesh(*hall, 0x7101);
+  struct Release {
+    QRNObjectCELL* cell;
+    ~Release() { NavMeshCellFixtures::ReleaseNavMeshes(*cell); }
+  } release{hall};
+  ReportCapture capture;
+  RenderTestViews views;
+  RenderTestLimits limits;
+  limits.m_geometryCount = limits.m_triangleCount = limits.m_newPassCount = limits.m_activeLights = 0;
+  limits.m_callback = &RecordRenderTestView;
+  limits.m_userData = &views;
+  EXPECT_FALSE(QRNObjectCELL::RenderTestCell(hall, &limits, true));
+  EXPECT_EQ(capture.Count("Testing 2 NavMesh triangles."), 1);
+  ASSERT_EQ(views.m_positions.size(), 48u);
+  for (int i = 0; i < 48; ++i) {
+    const NiPoint3 expected = navMesh->GetTriangleCenter(uint32_t(i / 24)) + NiPoint3(0.0f, 0.0f, 118.0f);
+    EXPECT_LT((views.m_positions[size_t(i)] - expected).Length(), 0.01f) << i;
   }
 }

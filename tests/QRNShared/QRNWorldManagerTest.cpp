@@ -36,6 +36,7 @@
 #include "QRNShared/misc/GridCellArray.h"
 #include "QRNShared/misc/VLTPrimitive.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
+#include "QRNShared/Water/VLTWaterCollisionManager.h"
 #include "tools/Hkx/HkxWriter.h"
 
 using WorldTest::EventRecord;
@@ -676,6 +677,19 @@ TEST_F(QRNWorldManagerTest, ClearingTheWorldUnloadsEveryCellAndForgetsTheWorldsp
   EXPECT_EQ(Cell(0, 0)->GetLoadState(), QRNObjectCELL::kLoadStateUnloaded);
   EXPECT_EQ(Cell(0, 0)->Get3D(), nullptr);
   EXPECT_EQ(world->GetExteriorBufferEntry(0), nullptr);
+}
+
+TEST_F(QRNWorldManagerTest, ClearingTheWorldSwitchesOffEveryWaterVolume) {
+  StartCentred();
+  struct Volume : VLTWaterCollisionManager::VLTWaterUpdateI {
+    float GetWaterHeight() const override { return 0.0f; }
+    bool IsActive() const override { return !IsDisabled(); }
+  } first, second;
+  ASSERT_FALSE(first.IsDisabled());
+  ASSERT_FALSE(second.IsDisabled());
+  QRN::ClearWorld();
+  EXPECT_TRUE(first.IsDisabled());
+  EXPECT_TRUE(second.IsDisabled());
 }
 
 // Counts its own deletion.

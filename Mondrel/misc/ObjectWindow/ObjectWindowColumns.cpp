@@ -38,6 +38,11 @@
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/Events/VLTStoryEventManager.h"
+#include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMeshArray.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/AI/QRNCustomPackageData.h"
 #include "QRNShared/AI/QRNPackage.h"
@@ -671,6 +676,45 @@ static bool GetNoteCellText(const QRNForm* form, uint32_t id, char* buffer, uint
   return true;
 }
 
+static bool ListsObject(const NavMesh* navMesh, uint32_t formID) {
+  return navMesh != nullptr && (navMesh->GetFlags() & NavMesh::kFlagGenerationCell) != 0 &&
+         navMesh->HasGenerationID(formID);
+}
+
+void GetNavMeshColumnText(const QRNForm* form, char* buffer, uint32_t size) {
+  if (buffer == nullptr || size == 0) return;
+  buffer[0] = '\0';
+  if (!VLTRenderWindowNavMeshEditModule::CanShowObject(form)) return;
+  const QRNObjectCELL* cell = NavMesh::GetNavMeshGenCell(false);
+  if (cell == nullptr) return;
+  const uint32_t formID = form->GetFormID();
+  const VLTRenderWindowNavMeshEditModule* module = VLTRenderWindowNavMeshEditModule::GetActive();
+  bool hasNavMesh = false;
+  {
+    NavMeshArray::ReadScope lock;
+    const NavMeshArray& array = cell->GetNavMeshArray();
+    for (uint32_t i = 0; !hasNavMesh && array.PeekNavMeshLocked(i) != nullptr; ++i) {
+      hasNavMesh = ListsObject(array.PeekNavMeshLocked(i), formID);
+    }
+  }
+  if (module != nullptr) {
+    const QXTArray<QXTSmartPointer<NavMesh>>& held = module->GetOtherNavMeshes();
+    for (uint32_t i = 0; !hasNavMesh && i < held.GetSize(); ++i) hasNavMesh = ListsObject(held[i].Get(), formID);
+  }
+  bool hasReference = false;
+  for (uint32_t i = 0; !hasReference && i < cell->GetReferenceCount(); ++i) {
+    const QRNObjectREFR* reference = cell->GetReferenceAt(i);
+    hasReference = reference != nullptr && reference->GetBaseObject() == form;
+  }
+  if (module != nullptr) {
+    const QXTArray<QRNObjectREFR*>& aside = module->GetSetAsideReferences();
+    for (uint32_t i = 0; !hasReference && i < aside.GetSize(); ++i) {
+      hasReference = aside[i] != nullptr && aside[i]->GetBaseObject() == form;
+    }
+  }
+  CopyString(buffer, size, hasNavMesh ? (hasReference ? "+/-" : "+") : (hasReference ? "-" : ""));
+}
+
 void GetObjectWindowCellText(const QRNForm* form, uint32_t id, char* buffer, uint32_t size) {
   if (buffer == nullptr || size == 0) return;
   buffer[0] = '\0';
@@ -687,6 +731,9 @@ void GetObjectWindowCellText(const QRNForm* form, uint32_t id, char* buffer, uin
   if (GetMagicItemCellText(form, id, buffer, size)) return;
   if (GetComponentCellText(form, id, buffer, size)) return;
   switch (id) {
+    case 109:
+      GetNavMeshColumnText(form, buffer, size);
+      return;
     case 0:
       CopyString(buffer, size, form->GetFormEditorID());
       return;

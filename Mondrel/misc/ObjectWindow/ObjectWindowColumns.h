@@ -29,3 +29,10 @@ bool ColumnApplies(uint32_t id, const QRNForm* form, uint32_t category);
 // The cell text (emptied first); empty for an id above 114 or a column that
 // does not serve the form's type.
 void GetObjectWindowCellText(const QRNForm* form, uint32_t id, char* buffer, uint32_t size);
+
+// The navmesh column's text for a container, static, tree or furniture: "+"
+// when a navmesh of the navmesh generation cell (or one the navmesh edit
+// module holds aside while active) lists the object's form ID, "-" when a
+// reference placed from it stands there, "+/-" for both; empty otherwise and
+// without a generation cell.
+void GetNavMeshColumnText(const QRNForm* form, char* buffer, uint32_t size);

@@ -10,6 +10,7 @@ namespace script_tables {
 namespace handlers = ScriptCommandHandlers;
 
 // The parameters of the blocks that take one: label, type, optional.
+const ScriptParamInfo kInteger[] = {{"Integer", 1, 0}};
 const ScriptParamInfo kIntegerOptional[] = {{"Integer (Optional)", 1, 1}};
 const ScriptParamInfo kActorOptional[] = {{"Actor (optional)", 6, 1}};
 const ScriptParamInfo kContainerOptional[] = {{"Container (optional)", 26, 1}};

@@ -16,6 +16,8 @@
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32Time.h"
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMeshArray.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
@@ -272,8 +274,18 @@ bool QRNObjectCELL::RenderTestCell(QRNObjectCELL* cell, const RenderTestLimits* 
   if (!camera.m_get(savedPosition, savedRotation)) return false;
   std::vector<NiPoint3> points;
   if (useNavMesh) {
-    // The navmeshes keep no triangles of their own yet: no point to test.
-    ReportWarning(WarningCategory::InGame, "Testing %i NavMesh triangles.", 0);
+    // Each triangle's centre, raised to eye height.
+    constexpr float kEyeHeight = 118.0f;
+    {
+      NavMeshArray::ReadScope lock;
+      const NavMeshArray& navMeshes = cell->GetNavMeshArray();
+      for (uint32_t i = 0; const NavMesh* navMesh = navMeshes.PeekNavMeshLocked(i); ++i) {
+        for (uint32_t t = 0; t < navMesh->GetTriangleCount(); ++t) {
+          points.push_back(navMesh->GetTriangleCenter(t) + NiPoint3(0.0f, 0.0f, kEyeHeight));
+        }
+      }
+    }
+    ReportWarning(WarningCategory::InGame, "Testing %i NavMesh triangles.", int(points.size()));
   } else {
     ReportWarning(WarningCategory::InGame, "Testing %i reference positions.", int(cell->GetReferenceCount()));
     struct Collect : IReferenceFunctor {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -18,6 +19,15 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/VLTLocation.h"
+#include "Platform/D3D9/D3D9.h"
+#include "Platform/Gamebryo/NiPixelData.h"
+#include "Platform/Gamebryo/NiSourceTexture.h"
+#include "QRNShared/misc/VLTSceneInfo.h"
+#include "QXMain/QXMultiBoundRoom.h"
+#include "QXMain/QXPortalGraph.h"
+#include "QXMain/QXEntryHandle.h"
+#include "QXMain/QXTextureDB.h"
+#include "QXResource/QXResourceSystem.h"
 
 namespace {
 
@@ -197,4 +207,73 @@ TEST(CellTestRun, TheRunWalksTheWorldsBoundsAndKeepsToTheFilterLocation) {
   EXPECT_EQ(w.capture.Count("Cell \"Distant\""), 0);  // another location
   EXPECT_EQ(w.capture.Count("Cell \"Cellar\""), 0);   // no location
   EXPECT_EQ(w.world->GetCellTestExteriorCount(), 2u);
+}
+
+// Portals says whether the cell's room and portal graph holds a room, and
+// TexTotal counts every texture loaded (in MB), used by the cell or not.
+TEST(CellTestRun, EachRowSaysWhetherTheCellHasRoomsAndCountsTheLoadedTextures) {
+  ASSERT_EQ(QXTextureDB::GetSingleton(), nullptr);
+  CellTestWorld w;
+  ASSERT_FALSE(QXResource::IsInitialized());
+  // The texture database stands on the resource system; both live for this test only.
+  struct DatabaseScope {
+    DatabaseScope() {
+      QXResource::Initialize();
+      QXTextureDB::Initialize();
+    }
+    ~DatabaseScope() {
+      QXTextureDB::Shutdown();
+      QXResource::Shutdown();
+    }
+  } database;
+  NiPointer<NiTexture> texture = NiSourceTexture::CreateFromPixelData(
+      new NiPixelData(2048, 1024, D3DFMT_A8R8G8B8), "CellTestRunLoaded.dds", NiTexture::GetDefaultFormatPrefs());
+  ASSERT_NE(texture, nullptr);
+  QXTextureDB::SetTexture(texture);
+  QXEntryHandle held;  // a user keeps it loaded through the run's release passes
+  ASSERT_TRUE(QXTextureDB::FindLoadedEntry("CellTestRunLoaded.dds", held));
+  const int megabytes = int(VLTSceneInfo::ComputeTextureSize(texture) >> 20);
+  ASSERT_GE(megabytes, 8);
+
+  QRNObjectCELL* hall = w.handler->NewInteriorCell("Hall");
+  w.Place(hall, w.box);
+  hall->BuildRoomsAndPortals();
+  QXPortalGraph* graph = hall->CreatePortalGraph();
+  ASSERT_NE(graph, nullptr);
+  graph->AddRoom(new QXMultiBoundRoom());
+  w.Place(w.handler->NewInteriorCell("Shed"), w.box);
+
+  w.world->RunCellTest(2);
+  for (int step = 0; step < 10 && w.world->IsTestingCells(); ++step) w.world->RunCellTest(0);
+  EXPECT_FALSE(w.world->IsTestingCells());
+  const std::string tail = " TexTotal: " + std::to_string(megabytes) + " MB";
+  EXPECT_EQ(w.capture.Count("Portals: Y" + tail), 1);
+  EXPECT_EQ(w.capture.Count("Portals: N" + tail), 1);
+  const std::vector<std::string> rows = Lines(w.folder.GetPath() / "TestAllCells.xls");
+  ASSERT_EQ(rows.size(), 3u);
+  // Columns 7 and 8: Portaled, TextureMemory.
+  const auto columns = [](const std::string& row) {
+    std::vector<std::string> out(1);
+    for (char c : row) {
+      if (c == '\t') {
+        out.emplace_back();
+      } else {
+        out.back().push_back(c);
+      }
+    }
+    return out;
+  };
+  std::map<std::string, std::vector<std::string>> byCell;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    std::vector<std::string> row = columns(rows[i]);
+    ASSERT_GE(row.size(), 9u) << rows[i];
+    byCell[row[0]] = row;
+  }
+  for (const auto& [cell, portals] : {std::pair<std::string, std::string>{"Hall", "Y"}, {"Shed", "N"}}) {
+    ASSERT_EQ(byCell.count(cell), 1u) << cell;
+    EXPECT_EQ(byCell[cell][7], portals) << cell;
+    EXPECT_EQ(byCell[cell][8], std::to_string(megabytes)) << cell;
+  }
+  held.Release();
+  texture = nullptr;
 }

@@ -1,5 +1,7 @@
 #include "QRNShared/misc/LipSynchAnim.h"
 #include "QRNShared/misc/LipSynchAnimDB.h"
+#include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/FileIO/QRN.h"
 #include "QXMain/QXResourceStreamReader.h"
 #include "QXResource/QXResourceID.h"
 #include "QXResource/QXResourceSystem.h"
@@ -368,6 +370,36 @@ TEST_F(LipSynchAnimDBTest, LipDataIsLookedUpAsLipThenAsFuz) {
   QXEntryHandle again;
   EXPECT_EQ(LipSynchAnimDB::FindLipData("sound\\voice\\zq179lip.wav", again), 0u);
   EXPECT_EQ(LipSynchAnimDB::GetHitCount(), hits + 1);
+}
+
+// Clearing the world frees the lip data nobody holds: the next lookup reads the file again.
+TEST_F(LipSynchAnimDBTest, ClearingTheWorldFreesTheLipDataNobodyHolds) {
+  HandlerTestScope handler;
+  QRN::Create(nullptr, nullptr, nullptr, nullptr, 0);
+  struct WorldScope {
+    ~WorldScope() { QRN::Destroy(); }
+  } world;
+  LipSynchAnim lip(3, 0, 16, false);
+  std::vector<uint8_t> record;
+  ASSERT_TRUE(lip.Encode(true, 16, false, record));
+  m_folder.Write("sound/voice/zq180clear.lip", record);
+  {
+    QXEntryHandle handle;
+    ASSERT_EQ(LipSynchAnimDB::FindLipData("sound\\voice\\zq180clear.wav", handle), 0u);
+  }
+  const uint32_t hits = LipSynchAnimDB::GetHitCount();
+  {
+    QXEntryHandle kept;  // released, it waits in a release queue and is found again
+    ASSERT_EQ(LipSynchAnimDB::FindLipData("sound\\voice\\zq180clear.wav", kept), 0u);
+    ASSERT_EQ(LipSynchAnimDB::GetHitCount(), hits + 1);
+  }
+  QRN::ClearWorld();
+  const uint32_t misses = LipSynchAnimDB::GetMissCount();
+  QXEntryHandle again;
+  ASSERT_EQ(LipSynchAnimDB::FindLipData("sound\\voice\\zq180clear.wav", again), 0u);
+  EXPECT_EQ(LipSynchAnimDB::GetMissCount(), misses + 1);
+  LipSynchAnim* anim = LipSynchAnimDB::GetAnim(again);
+  EXPECT_EQ(anim != nullptr ? anim->GetFrameCount() : 0u, 3u);
 }
 
 // By the voice file's ID the lip data of a file the resource system knows by
