@@ -335,4 +335,14 @@ void QRNObjectCELL::UnlinkRoomOrPortal(QRNObjectREFR* reference) {
       shared->GetParent()->DetachChild(shared);
     }
   }
+  // A plane marker's occluder leaves the graph and every room: its 3D, released
+  // once the reference has left the cell, no longer finds them.
+  if (QXOcclusionShape* shape = IsBase(reference, BuiltInForm::PlaneMarker) ? extra.GetOcclusionShape() : nullptr) {
+    if (graph != nullptr) {
+      graph->RemoveOccluder(shape);
+      for (uint32_t i = 0; i < graph->GetRoomCount(); ++i) {
+        if (QXMultiBoundRoom* room = graph->GetRoom(i)) room->RemoveOccluder(shape);
+      }
+    }
+  }
 }
