@@ -118,3 +118,28 @@ TEST(ScriptEditWindowProgram, AScriptEditedInItsWindowCompilesOnSaveAndTheSavedP
   const std::string saved = RecordData(ReadWholeFile(root / "Data" / "VardelSample.qdp"), 0x8D0);
   EXPECT_EQ(saved, expected);
 }
+
+// Script > Save with nothing edited leaves the script as it was: the caption
+// gets no "*" and the saved plugin holds no copy of the script.
+TEST(ScriptEditWindowProgram, SaveWithNothingEditedWritesNothing) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  std::ofstream(root / "VardelEditor.ini")
+      << "[General]\r\nbUseVersionControl=0\r\nbObjectWindowStartInAll=1\r\n[HAVOK]\r\nfMaxTime=0.0166667\r\n";
+  const std::string& main = kMainWindowCaption;
+  auto file = [&](const char* name) { return (root / name).string(); };
+  const std::string script =
+      "boxlog|" + file("boxes.txt") + "\n" + OpenDataDialogWithActivePluginScript() +
+      "click|数据|1\ngone|数据\nwait|" + main + " - [VardelSample.qdp]\nsleep|500\n"
+      "settext|物件窗口|2557|SampleObjectScript\nsleep|1500\n"
+      "notify|物件窗口|1041|-3|0\nwait|Script Edit - [SampleObjectScript]\n"
+      "command|Script Edit|40154\nsleep|500\n"
+      "text|Script Edit|0|" + file("saved.txt") + "\n"
+      "command|Script Edit|40156\ngone|Script Edit\n"
+      "command|" + main + "|40127\nsleep|500\n"
+      "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "saved.txt"), "Script Edit - [SampleObjectScript]");
+  EXPECT_EQ(RecordData(ReadWholeFile(root / "Data" / "VardelSample.qdp"), 0x8D0), "");
+}
