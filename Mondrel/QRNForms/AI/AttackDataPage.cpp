@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -27,11 +26,6 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 
 namespace {
-
-// The race a page shows an NPC's attacks from when the NPC names none: the
-// attacks are copied in for display and go again when the page is read
-// unchanged, so that a dialog closed with OK stores no attack race.
-std::map<HWND, QRNForm*> g_shownRaces;
 struct AttackFloatControl {
   int id;
   float VLTAttackData::*field;
@@ -354,13 +348,11 @@ void AttackDataPage::LoadDialog(VLTAttackDataMap* map, QRNForm* owner, HWND wind
   if (HWND types = GetDlgItem(window, VLTAttackDataMap::kTypeCombo)) {
     QRNDialog::FillFormComboBox(types, kFormTypeKYWD, true, true, nullptr, nullptr, nullptr, nullptr);
   }
-  g_shownRaces.erase(window);
   if (!VLTAttackDataMap::IsRaceOwner(owner)) {
     if (map->GetRace() == nullptr && owner != nullptr && owner->GetFormType() == kFormTypeNPC_) {
       if (QRNForm* race = GetFormRace(owner)) {
         map->CopyFrom(GetAttackDataMap(race));
         map->SetRace(race);
-        g_shownRaces[window] = race;
       }
     }
     if (HWND races = GetDlgItem(window, VLTAttackDataMap::kRaceCombo)) {
@@ -375,20 +367,8 @@ void AttackDataPage::LoadDialog(VLTAttackDataMap* map, QRNForm* owner, HWND wind
   RefreshDialog(map, owner, window);
 }
 
-void AttackDataPage::GetDialog(VLTAttackDataMap* map, QRNForm* owner, HWND window) {
+void AttackDataPage::GetDialog(VLTAttackDataMap* map, QRNForm*, HWND window) {
   if (map->m_selected != nullptr) StoreControls(window, map->m_selected);
-  const auto shown = g_shownRaces.find(window);
-  if (shown == g_shownRaces.end()) return;
-  // The race shown for display, still chosen, with no attack of the NPC's own: nothing was edited.
-  const bool edited =
-      map->GetRace() != shown->second ||
-      std::any_of(map->m_entries.begin(), map->m_entries.end(),
-                  [](const auto& entry) { return (entry->flags & VLTAttackData::kFlagOverride) != 0; });
-  g_shownRaces.erase(shown);
-  if (edited) return;
-  map->Clear();
-  map->SetRace(nullptr);
-  RefreshDialog(map, owner, window);
 }
 
 void AttackDataPage::RefreshDialog(VLTAttackDataMap* map, QRNForm*, HWND window) {
