@@ -100,7 +100,9 @@ bool QRNFormFieldsDialog::Validate(QRNForm*, HWND window) {
 
 void QRNFormFieldsDialog::Load(QRNForm* form, HWND window) {
   const uint32_t flags = form->GetFlags();
-  SetDlgItemTextA(window, kEditorIDControl, form->GetFormEditorID());
+  // The form's own editor ID, the one Get writes back: not the name a form
+  // without one is listed by (a reference's base object, "Wilderness").
+  SetDlgItemTextA(window, kEditorIDControl, form->QRNForm::GetFormEditorID());
   SetBox(window, kChildrenCanUseBox, (flags & (1u << kBitChildrenCanUse)) != 0);
   SetBox(window, kBit19Box, form->IsFlagBit19Set());
   SetBox(window, kLocalMapBox, form->IsShownOnLocalMap());

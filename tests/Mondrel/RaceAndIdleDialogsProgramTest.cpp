@@ -141,3 +141,22 @@ TEST(RaceAndIdleDialogsProgram, TheRaceDialogsHeadAndBodyBoxesShowTheRacesFaceIn
   EXPECT_EQ(CountSkin(root / "empty"), 0);
   EXPECT_GT(CountSkin(root / "head"), 200) << ReadWholeFile(root / "EditorWarnings.txt");
 }
+
+// The idle dialog opens on the first item under the graph's root, LOOSE,
+// which is no idle: Close still closes it, with no box.
+TEST(RaceAndIdleDialogsProgram, CloseOnTheLooseItemClosesTheIdleDialog) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadPluginOnRacesScript() +
+                             "command|" + kMainWindowCaption + "|40419\n" +
+                             "wait|" + kIdleDialog + "\n" +
+                             "sleep|300\n"
+                             "text|" + kIdleDialog + "|5500|" + (root / "idle.txt").string() + "\n" +
+                             "click|" + kIdleDialog + "|1\n" +
+                             "gone|" + kIdleDialog + "\n" +
+                             "close|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "idle.txt"), "");  // no idle was shown
+  EXPECT_EQ(ReadWholeFile(root / "boxes.txt"), "");
+}

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Mondrel/QRNForms/Reference3DDataPage.h"
@@ -200,3 +201,24 @@ TEST_F(ReferenceDialogWorkingCopyTest, ConfirmingAShownCurrentMarkerGivesItsWate
 }
 
 }  // namespace
+
+// The ID field holds the reference's own editor ID, empty for a reference
+// that has none (its list name is its base object's): OK without an edit
+// renames neither.
+TEST_F(ReferenceDialogWorkingCopyTest, TheIDFieldShowsTheReferencesOwnEditorIDAndOKUneditedKeepsIt) {
+  struct Case {
+    uint32_t formID;
+    const char* editorID;
+  };
+  for (const Case& test : {Case{0xE11, nullptr}, Case{0xE12, "RockNearTheDoor"}}) {
+    QRNObjectREFR* reference = Place(kRock, test.formID, test.editorID);
+    const std::string own = test.editorID != nullptr ? test.editorID : "";
+    HWND dialog = Open(reference);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(DialogText(dialog, 5500), own);
+    Ok(dialog);
+    EXPECT_EQ(QRNDialog::FindFormDialog(reference), nullptr);
+    EXPECT_EQ(std::string(reference->QRNForm::GetFormEditorID()), own);
+    EXPECT_STREQ(reference->GetFormEditorID(), own.empty() ? "Rock" : own.c_str());
+  }
+}

@@ -47,14 +47,30 @@ std::string SubRecord(const std::string& data, const std::string& code) {
   return "";
 }
 
+// The sample data with the Object Window starting on its "All" list; false when it could not be built.
+bool PrepareScriptFolder(const std::filesystem::path& root) {
+  if (!PrepareSampleDataFolder(root)) return false;
+  std::ofstream(root / "VardelEditor.ini")
+      << "[General]\r\nbUseVersionControl=0\r\nbObjectWindowStartInAll=1\r\n[HAVOK]\r\nfMaxTime=0.0166667\r\n";
+  return true;
+}
+
+// Script lines that load the plugin as the active file and open the sample
+// object script's edit window from the Object Window, the boxes logged into boxes.
+std::string OpenSampleObjectScriptScript(const std::string& boxes) {
+  const std::string& main = kMainWindowCaption;
+  return "boxlog|" + boxes + "\n" + OpenDataDialogWithActivePluginScript() +
+         "click|数据|1\ngone|数据\nwait|" + main + " - [VardelSample.qdp]\nsleep|500\n"
+         "settext|物件窗口|2557|SampleObjectScript\nsleep|1500\n"
+         "notify|物件窗口|1041|-3|0\nwait|Script Edit - [SampleObjectScript]\n";
+}
+
 }  // namespace
 
 TEST(ScriptEditWindowProgram, AScriptEditedInItsWindowCompilesOnSaveAndTheSavedPluginHoldsIt) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
-  ASSERT_TRUE(PrepareSampleDataFolder(root));
-  std::ofstream(root / "VardelEditor.ini")
-      << "[General]\r\nbUseVersionControl=0\r\nbObjectWindowStartInAll=1\r\n[HAVOK]\r\nfMaxTime=0.0166667\r\n";
+  ASSERT_TRUE(PrepareScriptFolder(root));
   const std::string& main = kMainWindowCaption;
   const std::string head =
       "scn SampleObjectScript\r\rshort doOnce\r\rbegin GameMode\r\tif doOnce == 0\r\t\tset doOnce to 1\r";
@@ -65,10 +81,7 @@ TEST(ScriptEditWindowProgram, AScriptEditedInItsWindowCompilesOnSaveAndTheSavedP
   const std::string good = head + "\t\tSetStage SampleQUST 20\r" + tail;
   auto file = [&](const char* name) { return (root / name).string(); };
   const std::string script =
-      "boxlog|" + file("boxes.txt") + "\n" + OpenDataDialogWithActivePluginScript() +
-      "click|数据|1\ngone|数据\nwait|" + main + " - [VardelSample.qdp]\nsleep|500\n"
-      "settext|物件窗口|2557|SampleObjectScript\nsleep|1500\n"
-      "notify|物件窗口|1041|-3|0\nwait|Script Edit - [SampleObjectScript]\n"
+      OpenSampleObjectScriptScript(file("boxes.txt")) +
       "text|Script Edit|0|" + file("opened.txt") + "\n"
       "text|Script Edit|40139|" + file("status.txt") + "\n"
       "command|Script Edit|40157\nsleep|300\n"
@@ -117,4 +130,24 @@ TEST(ScriptEditWindowProgram, AScriptEditedInItsWindowCompilesOnSaveAndTheSavedP
   const std::string expected = ReplaceSubRecord(ReplaceSubRecord(original, "SCDA", code), "SCTX", text);
   const std::string saved = RecordData(ReadWholeFile(root / "Data" / "VardelSample.qdp"), 0x8D0);
   EXPECT_EQ(saved, expected);
+}
+
+// Script > Save with nothing edited leaves the script as it was: the caption
+// gets no "*" and the saved plugin holds no copy of the script.
+TEST(ScriptEditWindowProgram, SaveWithNothingEditedWritesNothing) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareScriptFolder(root));
+  const std::string& main = kMainWindowCaption;
+  auto file = [&](const char* name) { return (root / name).string(); };
+  const std::string script =
+      OpenSampleObjectScriptScript(file("boxes.txt")) +
+      "command|Script Edit|40154\nsleep|500\n"
+      "text|Script Edit|0|" + file("saved.txt") + "\n"
+      "command|Script Edit|40156\ngone|Script Edit\n"
+      "command|" + main + "|40127\nsleep|500\n"
+      "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "saved.txt"), "Script Edit - [SampleObjectScript]");
+  EXPECT_EQ(RecordData(ReadWholeFile(root / "Data" / "VardelSample.qdp"), 0x8D0), "");
 }

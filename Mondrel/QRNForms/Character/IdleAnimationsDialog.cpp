@@ -103,7 +103,8 @@ void ShowSelection(HWND window, HTREEITEM item) {
     copy->SetBehaviorGraph("");
   }
   copy->SetFormDialog(window);
-  g_state.SetTitleFor(idle, IdleAnimationsDialog::kTitle, false);
+  // Close stays usable on a root or LOOSE item: it saves the pane of the idle shown before.
+  g_state.SetTitleFor(idle, IdleAnimationsDialog::kTitle, true);
 }
 
 void OnSelectionChanged(HWND window, HTREEITEM item) {

@@ -643,9 +643,12 @@ bool ScriptEditWindow::SaveFromEditWindow(HWND window, bool ask, bool isNewScrip
   const auto kind = static_cast<QRNScript::Kind>(uintptr_t(typeData) <= 2 ? uintptr_t(typeData) : 0);
   auto* quest = static_cast<QRNForm*>(ComboBoxGetSelectedData(GetDlgItem(window, kQuestCombo)));
   const bool otherChanges = kind != script->GetKind() || quest != script->GetParentQuest();
-  // 2. Nothing to do.
+  // 2. Nothing to do. Asked on leaving the script, the edit's modified flag tells; on Save, the text
+  // itself: a compiled script whose text is unchanged is neither recompiled nor marked changed.
   const bool modified = SendMessageA(edit, EM_GETMODIFY, 0, 0) != 0;
-  if (!modified && script->GetHeader().m_isCompiled != 0 && ask && !otherChanges) return true;
+  const bool unchanged =
+      ask ? !modified : edit_window::EditText(window) == (script->GetText() != nullptr ? script->GetText() : "");
+  if (unchanged && script->GetHeader().m_isCompiled != 0 && !otherChanges) return true;
   // 3. The question.
   if (ask) {
     char question[700];
