@@ -118,3 +118,38 @@ TEST(DialogueViewsProgram, ANewBranchFromTheChartIsSavedWithItsTopicAndTheLayout
   EXPECT_EQ(ReadWholeFile(root / "again.txt"), after);
   EXPECT_EQ(ReadWholeFile(root / "boxes.txt"), "");
 }
+
+// The sample view shown on the quest's views page and the window closed with
+// OK, then shown again and closed with Cancel: nothing changed, so the view's
+// layout file is not written.
+TEST(DialogueViewsProgram, AViewOnlyShownWritesNoLayoutFileOnOkOrCancel) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root, true));
+  std::ofstream(root / "VardelEditorPrefs.ini")
+      << "[常规]\r\nObject Selection=" << IFormFactory::GetFormFactory(kFormTypeQUST)->GetObjectCategory() << "\r\n";
+  const std::filesystem::path layout = root / "Data" / "DialogueViews" / "00000875.xml";
+  ASSERT_FALSE(std::filesystem::exists(layout));
+  const std::string& main = kMainWindowCaption;
+  const std::string quest = kFormFactoryDescriptions[kFormTypeQUST].displayName;
+  std::string tabs;
+  for (int i = 0; i < 4; ++i) tabs += "key|" + quest + "|1777|39\nsleep|300\n";
+  const std::string showView = "notify|物件窗口|1041|-3|0\n"
+                               "wait|" + quest + "\n" + tabs +
+                               "select|" + quest + "|5350|0\n"
+                               "sleep|500\n";
+  const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + OpenDataDialogWithActivePluginScript() +
+                             "click|数据|1\n"
+                             "gone|数据\n"
+                             "wait|" + main + " - [VardelSample.qdp]\n" +
+                             "settext|物件窗口|2557|SampleQUST\n"
+                             "sleep|1500\n" + showView +
+                             "click|" + quest + "|1\n"
+                             "gone|" + quest + "\n" + showView +
+                             "click|" + quest + "|2\n"
+                             "gone|" + quest + "\n"
+                             "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_FALSE(std::filesystem::exists(layout));
+  EXPECT_EQ(ReadWholeFile(root / "boxes.txt"), "");
+}

@@ -190,10 +190,43 @@ TEST(QuestWindowScriptsProgram, OkWithoutAnEditAndCancelAfterTheStagesTabStoreWr
   EXPECT_EQ(RecordChanges(pluginBefore, ReadWholeFile(plugin)), "added REGN 0000083A\n");
 }
 
+// OK with no edit, then for every tab: the window opened again, that tab
+// shown and Cancel. The save after them writes nothing of the quest (its
+// forced alias keeps the reference it was read with).
+TEST(QuestWindowScriptsProgram, OkAndCancelAfterEachTabWriteNoQuest) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  const std::filesystem::path run = root / "run";
+  PrepareQuestRun(root);
+  const std::filesystem::path plugin = run / "Data" / SampleData::kPluginName;
+  const std::string pluginBefore = ReadWholeFile(plugin);
+  const std::string& main = kMainWindowCaption;
+  const std::string quest = kFormFactoryDescriptions[kFormTypeQUST].displayName;
+  const std::string reopen = "notify|物件窗口|1041|-3|0\nwait|" + quest + "\nsleep|300\n";
+  std::string eachTab;
+  std::string keys;
+  for (int kind = QRNQuestEditor::kDataTab + 1; kind < QRNQuestEditor::kTabKindCount; ++kind) {
+    if (QRNQuestEditor::GetTabTable()[kind].m_setup == nullptr) continue;
+    keys += "key|" + quest + "|1777|39\nsleep|100\n";
+    eachTab += reopen + keys + "click|" + quest + "|2\ngone|" + quest + "\n";
+  }
+  const std::string script = "boxlog|" + (run / "boxes.txt").string() + "\n" + OpenSampleQuestScript() +
+                             "sleep|300\n"
+                             "click|" + quest + "|1\n"
+                             "gone|" + quest + "\n" + eachTab +
+                             "command|" + main + "|40127\n"
+                             "sleep|500\n"
+                             "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(run, script), 0) << ReadWholeFile(run / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(run / "boxes.txt"), "");
+  EXPECT_EQ(RecordChanges(pluginBefore, ReadWholeFile(plugin)), "added REGN 0000083A\n");
+}
+
 // The quest's fragment script carries a function of the user's own that does
 // not compile; an edited fragment and OK write the script, the compile fails
 // and the script error window opens over the quest window. Whichever closes
-// first, the editor goes on and exits cleanly.
+// first, the editor goes on and exits cleanly; the main window refuses to
+// close (with the box a save gives) until the quest window's OK has ended.
 TEST(QuestWindowScriptsProgram, TheScriptErrorWindowAndTheQuestWindowCloseInAnyOrder) {
   const std::string& main = kMainWindowCaption;
   const std::string quest = kFormFactoryDescriptions[kFormTypeQUST].displayName;
@@ -206,7 +239,9 @@ TEST(QuestWindowScriptsProgram, TheScriptErrorWindowAndTheQuestWindowCloseInAnyO
       {"the error window first", "click|" + errors + "|1\ngone|" + errors + "\ngone|" + quest + "\n"},
       {"Cancel in the quest window", "click|" + quest + "|2\ngone|" + quest + "\ngone|" + errors + "\n"},
       {"the quest window closed", "close|" + quest + "\ngone|" + quest + "\ngone|" + errors + "\n"},
-      {"the editor closed", ""},
+      // The main window refuses to close while the quest window is inside its OK.
+      {"the editor closed", "close|" + main + "\nsleep|500\nwait|" + errors + "\nwait|" + quest + "\nclick|" + errors +
+                                "|1\ngone|" + errors + "\ngone|" + quest + "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -217,7 +252,7 @@ TEST(QuestWindowScriptsProgram, TheScriptErrorWindowAndTheQuestWindowCloseInAnyO
     const std::filesystem::path source = root / "Source/Scripts" / (SampleQuestScriptName() + ".osc");
     const std::string broken = "Function Broken()\r\n  Debug.Trace(NoSuchVariable)\r\nEndFunction\r\n";
     std::ofstream(source, std::ios::app) << broken;
-    const std::string script = "boxes|no\n" + OpenSampleQuestScript() +
+    const std::string script = "boxes|no\nboxlog|" + (run / "boxes.txt").string() + "\n" + OpenSampleQuestScript() +
                                "key|" + quest + "|1777|39\n"  // the stages tab
                                "sleep|300\n"
                                "settext|" + quest + "|5463|Debug.Trace(\"SampleQUST is edited\")\n"
@@ -233,5 +268,8 @@ TEST(QuestWindowScriptsProgram, TheScriptErrorWindowAndTheQuestWindowCloseInAnyO
     const std::string written = ReadWholeFile(source);
     EXPECT_NE(written.find("SampleQUST is edited"), std::string::npos);
     EXPECT_NE(written.find(broken), std::string::npos);
+    const std::string refused = "警告|You must close all open Dialog Boxes before saving.\n";
+    const std::string boxes = ReadWholeFile(run / "boxes.txt");
+    EXPECT_EQ(boxes.find(refused) != std::string::npos, std::string(c.what) == "the editor closed") << boxes;
   }
 }

@@ -250,10 +250,11 @@ void VLTDialogueViewEditor::ReadPage(HWND page, VLTDialogueView* view) {
   const uint8_t bits = view->GetShowAllText();
   view->SetShowAllText(showAll ? uint8_t(bits | VLTDialogueView::kShowAllText)
                                : uint8_t(bits & ~VLTDialogueView::kShowAllText));
-  // The layout goes to the file of the view the copy was made from.
+  // A layout changed in the chart goes to the file of the view the copy was
+  // made from; a view only shown writes no file.
   VLTDialogueView* source = GetEditedView(page);
   Flowchart* chart = GetChart(page);
-  if (source != nullptr && chart != nullptr && !source->IsDeleted()) source->WriteViewFile(chart);
+  if (source != nullptr && chart != nullptr && !source->IsDeleted() && view->IsModified()) source->WriteViewFile(chart);
 }
 
 void VLTDialogueViewEditor::RedrawTopic(HWND page, QRNTopic* topic, bool arrows) {

@@ -10,6 +10,8 @@
 namespace {
 
 QXSimpleList<HWND> g_openFormDialogs;
+// Form dialogs inside their OK now.
+int g_formDialogsInsideOK = 0;
 HWND g_mainWindow = nullptr;
 
 }  // namespace
@@ -112,6 +114,16 @@ UINT_PTR AddTimer(HWND window, UINT periodMilliseconds) {
 }
 
 QXSimpleList<HWND>& GetOpenFormDialogs() { return g_openFormDialogs; }
+
+bool IsFormDialogInsideOK() { return g_formDialogsInsideOK > 0; }
+
+void SetFormDialogInsideOK(bool inside) {
+  if (inside) {
+    ++g_formDialogsInsideOK;
+  } else if (g_formDialogsInsideOK > 0) {
+    --g_formDialogsInsideOK;
+  }
+}
 
 void AddOpenFormDialog(HWND window) {
   if (window != nullptr) g_openFormDialogs.PushFront(window);

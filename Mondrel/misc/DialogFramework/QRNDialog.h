@@ -113,6 +113,11 @@ void RemoveOpenFormDialog(HWND window);
 HWND FindFormDialog(QRNForm* form);
 // Destroys every open form dialog.
 void CloseAllFormDialogs();
+// True while a form dialog is inside its OK (which may show modal windows of
+// its own, such as a compile's errors): the main window must not close then.
+bool IsFormDialogInsideOK();
+// Counts a form dialog's OK in (true) and out (false).
+void SetFormDialogInsideOK(bool inside);
 
 // The editor's main window (parent of modeless form dialogs); set by the shell.
 HWND GetMainWindow();

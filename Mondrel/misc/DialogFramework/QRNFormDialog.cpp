@@ -265,10 +265,14 @@ INT_PTR CommitFormDialog(HWND window, WPARAM wParam, LPARAM lParam) {
   if (!CheckEditorID(window, QRNDialog::GetDialogForm(window), copy)) return TRUE;
   // The form's own handler may take the OK.
   INT_PTR handlerResult = 0;
-  if (QRNDialog::CallFormDialogHandler(window, WM_COMMAND, wParam, lParam, &handlerResult) &&
-      handlerResult != QRNDialog::kReopenDialogResult) {
-    return TRUE;
-  }
+  // The handler may show modal windows (a compile's errors) while the main
+  // window stays enabled: the main window refuses to close meanwhile.
+  QRNDialog::SetFormDialogInsideOK(true);
+  const bool handled = QRNDialog::CallFormDialogHandler(window, WM_COMMAND, wParam, lParam, &handlerResult);
+  QRNDialog::SetFormDialogInsideOK(false);
+  if (handled && handlerResult != QRNDialog::kReopenDialogResult) return TRUE;
+  // The window (and its working copy) may have gone while the handler ran.
+  if (!IsWindow(window) || GetParam(window) == nullptr || QRNDialog::GetLocalCopyForm(window) != copy) return TRUE;
   QRNForm* stored = QRNDialog::GetDialogForm(window);
   QRNForm* committed = stored;
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();

@@ -107,6 +107,12 @@ void SaveStartCellSettings() {
   EditorShellSettings::uEditorStartWorldSpaceID.SetUnsigned(worldSpace);
 }
 
+// The box of a save or close refused while dialog boxes are open.
+void WarnOpenDialogBoxes() {
+  MessageBoxA(EditorStartupState::GetMainWindow(), "You must close all open Dialog Boxes before saving.", "警告",
+              MB_ICONWARNING | MB_OK);
+}
+
 LRESULT RunCloseSequence(HWND window) {
   if (g_mainWindowClosing) return 0;
   g_mainWindowClosing = true;
@@ -201,8 +207,7 @@ LRESULT RunDataCommand(HWND window) {
 // WM_USER+12: saves to the name in lParam; 1 on success.
 LRESULT SaveToName(const char* name) {
   if (!BringToolWindowsToTop() && !EditorShellSettings::bAllowUnsafeSave.GetBool()) {
-    MessageBoxA(EditorStartupState::GetMainWindow(), "You must close all open Dialog Boxes before saving.", "警告",
-                MB_ICONWARNING | MB_OK);
+    WarnOpenDialogBoxes();
     return 0;
   }
   SetWaitCursor(true);
@@ -474,9 +479,17 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       ListenForCellTestEnd(window);
       return 0;
     }
-    case WM_DESTROY:
     case WM_CLOSE:
     case WM_QUERYENDSESSION:
+      // A form dialog inside its OK (a modal box of its own is up) would be
+      // destroyed under it: the open dialogs are closed first, as for a save.
+      if (QRNDialog::IsFormDialogInsideOK()) {
+        BringToolWindowsToTop();
+        WarnOpenDialogBoxes();
+        return 0;
+      }
+      return RunCloseSequence(window);
+    case WM_DESTROY:
       return RunCloseSequence(window);
     case WM_SIZE:
       if (HWND toolbar = GetMainToolbar()) SendMessageA(toolbar, WM_SIZE, wParam, lParam);
