@@ -167,8 +167,7 @@ TEST(ScriptSourceCommandsProgram, NewScriptsOfAQuestAndAPerkTakeTheirDefaultType
       }
     }
     const std::string tag = c.editorID;
-    // The quest window's OK after the pick window is left out: in this run its window stayed open.
-    const bool keep = c.formType != kFormTypeQUST;
+    const bool keep = true;
     EXPECT_EQ(RunEditorWithScript(run, NewScriptFromPickWindow(run, c.editorID, caption, toTab, c.name, tag, keep)), 0)
         << ReadWholeFile(run / "EditorWarnings.txt");
     EXPECT_EQ(ReadWholeFile(run / (tag + "_parent.txt")), c.parent);
