@@ -1,6 +1,6 @@
 // The render window's mouse gestures in the real editor, on the sample
 // interior: a middle-button drag pans the camera (the picture moves), and a
-// Shift-drag that starts on empty space turns the camera without dropping
+// Shift-drag turns the camera without dropping
 // the selection.
 
 #include <gtest/gtest.h>
@@ -114,7 +114,7 @@ TEST(RenderWindowMouseProgram, AShiftDragFromEmptySpaceTurnsTheCameraAndKeepsThe
       Mouse(WM_LBUTTONDOWN, bx, by, MK_LBUTTON) + Mouse(WM_LBUTTONUP, bx, by, 0) + "sleep|300\n" +
       "text|" + main + "|40139|" + (root / "picked.txt").string() + "\n" +
       PixelProbesStep(kView, points, root / "before") +
-      // Shift held; the press lands on the black background in the corner.
+      // Shift held; the press lands in the corner, away from the selection.
       Mouse(WM_KEYDOWN, 0, 0, VK_SHIFT) + "sleep|100\n" +
       Drag(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, 12, 12, 40, 20, MK_SHIFT) + Mouse(WM_KEYUP, 0, 0, VK_SHIFT) +
       "sleep|300\n"
@@ -122,7 +122,7 @@ TEST(RenderWindowMouseProgram, AShiftDragFromEmptySpaceTurnsTheCameraAndKeepsThe
       PixelProbesStep(kView, points, root / "after") + "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   const std::string picked = ReadWholeFile(root / "picked.txt");
-  // The click selected the barrel (the status bar names no longer the camera).
+  // The click selected a reference (the status bar no longer names the camera).
   ASSERT_NE(picked, "镜头");
   EXPECT_EQ(ReadWholeFile(root / "kept.txt"), picked);
   // And the drag turned the camera.
