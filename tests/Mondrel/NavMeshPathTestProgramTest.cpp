@@ -44,13 +44,7 @@ std::string OpenModuleScript() {
          "sleep|300\n";
 }
 
-std::vector<std::pair<int, int>> Grid() {
-  std::vector<std::pair<int, int>> points;
-  for (int y = 60; y <= 400; y += 6) {
-    for (int x = 0; x <= 640; x += 6) points.emplace_back(x, y);
-  }
-  return points;
-}
+std::vector<std::pair<int, int>> Grid() { return GridPoints(0, 60, 640, 400, 6); }
 
 }  // namespace
 

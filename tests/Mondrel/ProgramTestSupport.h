@@ -126,6 +126,21 @@ struct PixelProbe {
   int x = 0, y = 0, red = 0, green = 0, blue = 0;
 };
 
+// The client points of a grid, step apart, from (left, top) to (right, bottom), row by row.
+inline std::vector<std::pair<int, int>> GridPoints(int left, int top, int right, int bottom, int step) {
+  std::vector<std::pair<int, int>> points;
+  for (int y = top; y <= bottom; y += step) {
+    for (int x = left; x <= right; x += step) points.emplace_back(x, y);
+  }
+  return points;
+}
+
+// The band across the sample cell's picture where its barrel is drawn, and the barrel's brown.
+inline std::vector<std::pair<int, int>> SampleBarrelBandPoints() { return GridPoints(0, 130, 600, 250, 4); }
+inline bool IsSampleBarrelBrown(const PixelProbe& probe) {
+  return probe.red > probe.green && probe.green > probe.blue && probe.red > 0x20;
+}
+
 // The points of PixelProbesStep(..., prefix) that read a colour (a point
 // outside the window reads "none" and is left out).
 inline std::vector<PixelProbe> ReadPixelProbes(const std::filesystem::path& prefix,

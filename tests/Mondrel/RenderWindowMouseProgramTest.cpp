@@ -40,13 +40,7 @@ std::string OpenSampleCellScript() {
 }
 
 // A grid over the middle of the picture.
-std::vector<std::pair<int, int>> PicturePoints() {
-  std::vector<std::pair<int, int>> points;
-  for (int y = 60; y <= 300; y += 12) {
-    for (int x = 40; x <= 480; x += 12) points.emplace_back(x, y);
-  }
-  return points;
-}
+std::vector<std::pair<int, int>> PicturePoints() { return GridPoints(40, 60, 480, 300, 12); }
 
 int ChangedPoints(const std::vector<PixelProbe>& before, const std::vector<PixelProbe>& after) {
   int changed = 0;
@@ -56,19 +50,6 @@ int ChangedPoints(const std::vector<PixelProbe>& before, const std::vector<Pixel
     if (difference > 24) ++changed;
   }
   return changed;
-}
-
-// The band across the picture where the sample cell's barrel is drawn.
-std::vector<std::pair<int, int>> BarrelBandPoints() {
-  std::vector<std::pair<int, int>> points;
-  for (int y = 130; y <= 250; y += 4) {
-    for (int x = 0; x <= 600; x += 4) points.emplace_back(x, y);
-  }
-  return points;
-}
-
-bool IsBarrelBrown(const PixelProbe& probe) {
-  return probe.red > probe.green && probe.green > probe.blue && probe.red > 0x20;
 }
 
 }  // namespace
@@ -95,13 +76,13 @@ TEST(RenderWindowMouseProgram, AShiftDragFromEmptySpaceTurnsTheCameraAndKeepsThe
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
   // The barrel's middle, found in a first run.
-  const std::vector<std::pair<int, int>> band = BarrelBandPoints();
+  const std::vector<std::pair<int, int>> band = SampleBarrelBandPoints();
   ASSERT_EQ(RunEditorWithScript(root, OpenSampleCellScript() + PixelProbesStep(kView, band, root / "find") +
                                           "close|" + kMainWindowCaption + "\n"),
             0);
   int left = 10000, right = -1, top = 10000, bottom = -1;
   for (const PixelProbe& probe : ReadPixelProbes(root / "find", band)) {
-    if (!IsBarrelBrown(probe)) continue;
+    if (!IsSampleBarrelBrown(probe)) continue;
     left = std::min(left, probe.x), right = std::max(right, probe.x);
     top = std::min(top, probe.y), bottom = std::max(bottom, probe.y);
   }
