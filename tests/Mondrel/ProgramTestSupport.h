@@ -209,13 +209,19 @@ inline std::string LoadMasterScript() {
 // A whole script: the master loaded, the sample cell opened from the Cell
 // View and drawn, the points of its render window read into
 // prefix_<x>_<y>.txt (PixelProbesStep), the editor closed.
-inline std::string SampleCellPixelProbesScript(const std::vector<std::pair<int, int>>& points,
-                                               const std::filesystem::path& prefix) {
+// Script lines that load the master and open the sample cell from the Cell
+// View, waiting until its render window has drawn.
+inline std::string SampleCellOpenScript() {
   return LoadMasterScript() +
          "wait|单元视野\n"
          "notify|单元视野|1155|-3|0\n"
          "wait|SampleCELL [\n"
-         "sleep|800\n" +
+         "sleep|800\n";
+}
+
+inline std::string SampleCellPixelProbesScript(const std::vector<std::pair<int, int>>& points,
+                                               const std::filesystem::path& prefix) {
+  return SampleCellOpenScript() +
          PixelProbesStep("SampleCELL [", points, prefix) + "close|" + kMainWindowCaption + "\n";
 }
 

@@ -31,14 +31,6 @@ std::string Drag(int down, int up, int flag, int x, int y, int dx, int dy, int k
   return script + Mouse(up, x + dx, y + dy, keys) + "sleep|300\n";
 }
 
-std::string OpenSampleCellScript() {
-  return LoadMasterScript() +
-         "wait|单元视野\n"
-         "notify|单元视野|1155|-3|0\n"
-         "wait|" + kView + "\n" +
-         "sleep|800\n";
-}
-
 // A grid over the middle of the picture.
 std::vector<std::pair<int, int>> PicturePoints() { return GridPoints(40, 60, 480, 300, 12); }
 
@@ -59,7 +51,7 @@ TEST(RenderWindowMouseProgram, AMiddleButtonDragPansTheCamera) {
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
   const std::vector<std::pair<int, int>> points = PicturePoints();
-  const std::string script = OpenSampleCellScript() + PixelProbesStep(kView, points, root / "before") +
+  const std::string script = SampleCellOpenScript() + PixelProbesStep(kView, points, root / "before") +
                              Drag(WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON, 260, 180, 80, 40, 0) +
                              PixelProbesStep(kView, points, root / "after") + "close|" + kMainWindowCaption + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
@@ -77,7 +69,7 @@ TEST(RenderWindowMouseProgram, AShiftDragFromEmptySpaceTurnsTheCameraAndKeepsThe
   ASSERT_TRUE(PrepareSampleDataFolder(root));
   // The barrel's middle, found in a first run.
   const std::vector<std::pair<int, int>> band = SampleBarrelBandPoints();
-  ASSERT_EQ(RunEditorWithScript(root, OpenSampleCellScript() + PixelProbesStep(kView, band, root / "find") +
+  ASSERT_EQ(RunEditorWithScript(root, SampleCellOpenScript() + PixelProbesStep(kView, band, root / "find") +
                                           "close|" + kMainWindowCaption + "\n"),
             0);
   int left = 10000, right = -1, top = 10000, bottom = -1;
@@ -91,7 +83,7 @@ TEST(RenderWindowMouseProgram, AShiftDragFromEmptySpaceTurnsTheCameraAndKeepsThe
   const std::vector<std::pair<int, int>> points = PicturePoints();
   const std::string& main = kMainWindowCaption;
   const std::string script =
-      OpenSampleCellScript() + Mouse(WM_MOUSEMOVE, bx, by, 0) + "sleep|100\n" +
+      SampleCellOpenScript() + Mouse(WM_MOUSEMOVE, bx, by, 0) + "sleep|100\n" +
       Mouse(WM_LBUTTONDOWN, bx, by, MK_LBUTTON) + Mouse(WM_LBUTTONUP, bx, by, 0) + "sleep|300\n" +
       "text|" + main + "|40139|" + (root / "picked.txt").string() + "\n" +
       PixelProbesStep(kView, points, root / "before") +
