@@ -107,6 +107,13 @@ void TrackAsyncKeys(const MSG& msg) {
     case WM_SYSKEYDOWN: key = (int)msg.wParam; down = true; break;
     case WM_KEYUP:
     case WM_SYSKEYUP: key = (int)msg.wParam; break;
+    // The mouse buttons' physical state is asynchronous key state too.
+    case WM_LBUTTONDOWN: key = VK_LBUTTON; down = true; break;
+    case WM_LBUTTONUP: key = VK_LBUTTON; break;
+    case WM_RBUTTONDOWN: key = VK_RBUTTON; down = true; break;
+    case WM_RBUTTONUP: key = VK_RBUTTON; break;
+    case WM_MBUTTONDOWN: key = VK_MBUTTON; down = true; break;
+    case WM_MBUTTONUP: key = VK_MBUTTON; break;
     default: return;
   }
   std::lock_guard<std::recursive_mutex> guard(Lock());

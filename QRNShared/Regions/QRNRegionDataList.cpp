@@ -20,6 +20,12 @@ QRNRegionData* QRNRegionDataList::PushFront(std::unique_ptr<QRNRegionData> data)
   return m_data.front().get();
 }
 
+QRNRegionData* QRNRegionDataList::PushBack(std::unique_ptr<QRNRegionData> data) {
+  if (data == nullptr) return nullptr;
+  m_data.push_back(std::move(data));
+  return m_data.back().get();
+}
+
 bool QRNRegionDataList::RemoveByType(uint32_t kind) {
   for (auto it = m_data.begin(); it != m_data.end(); ++it) {
     if ((*it)->GetDataType() != kind) continue;

@@ -1,7 +1,8 @@
 #pragma once
 // QRNRegionDataList: a region's data blocks, owned; new blocks go to the
-// front. Add keeps one block per kind; the loader's PushFront does not
-// check (a record with two blocks of a kind keeps both, the later first).
+// front. Add keeps one block per kind; the loader's PushBack does not
+// check (a record with two blocks of a kind keeps both) and keeps the
+// blocks in the order read, so a save writes them back as they were.
 // UI thread only.
 
 #include <cstdint>
@@ -23,6 +24,8 @@ class QRNRegionDataList {
   QRNRegionData* Add(std::unique_ptr<QRNRegionData> data);
   // The block becomes the first entry whatever its kind; returns it.
   QRNRegionData* PushFront(std::unique_ptr<QRNRegionData> data);
+  // The block becomes the last entry whatever its kind; returns it.
+  QRNRegionData* PushBack(std::unique_ptr<QRNRegionData> data);
   // Destroys the first block of that kind; false when there is none.
   bool RemoveByType(uint32_t kind);
   void RemoveAll() { m_data.clear(); }

@@ -74,7 +74,7 @@ bool QRNRegionDataManager::LoadData(QRNFile* file, QRNRegion* region) {
     if (data == nullptr) return true;
     data->SetOverride(header[4] != 0);
     data->SetPriority(header[5]);
-    m_currentData = region->GetDataList().PushFront(std::move(data));
+    m_currentData = region->GetDataList().PushBack(std::move(data));
     return true;
   }
   if (code == kRDOT) {

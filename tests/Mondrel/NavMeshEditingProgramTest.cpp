@@ -22,19 +22,6 @@ namespace {
 
 const std::string kView = "SampleCELL [";
 
-// The band across the picture where the sample cell's barrel is drawn.
-std::vector<std::pair<int, int>> BarrelBandPoints() {
-  std::vector<std::pair<int, int>> points;
-  for (int y = 130; y <= 250; y += 4) {
-    for (int x = 0; x <= 600; x += 4) points.emplace_back(x, y);
-  }
-  return points;
-}
-
-bool IsBarrelBrown(const PixelProbe& probe) {
-  return probe.red > probe.green && probe.green > probe.blue && probe.red > 0x20;
-}
-
 std::string Mouse(int message, int x, int y, int wParam) {
   return "mouse|" + kView + "|" + std::to_string(message) + "|" + std::to_string(x) + "|" + std::to_string(y) + "|" +
          std::to_string(wParam) + "\n";
@@ -67,14 +54,14 @@ struct BarrelTriangle {
 };
 
 void FindBarrelTriangle(const std::filesystem::path& root, BarrelTriangle& out) {
-  const std::vector<std::pair<int, int>> band = BarrelBandPoints();
+  const std::vector<std::pair<int, int>> band = SampleBarrelBandPoints();
   ASSERT_EQ(RunEditorWithScript(root, OpenSampleCellWithPluginScript() + PixelProbesStep(kView, band, root / "find") +
                                           "close|" + kMainWindowCaption + "\n"),
             0)
       << ReadWholeFile(root / "EditorWarnings.txt");
   int left = 10000, right = -1, top = 10000, bottom = -1;
   for (const PixelProbe& probe : ReadPixelProbes(root / "find", band)) {
-    if (!IsBarrelBrown(probe)) continue;
+    if (!IsSampleBarrelBrown(probe)) continue;
     left = std::min(left, probe.x);
     right = std::max(right, probe.x);
     top = std::min(top, probe.y);
@@ -147,12 +134,12 @@ TEST_F(NavMeshEditingProgram, ThreeRightClicksMakeATriangleThatIsDrawnSavedAndRe
   const std::vector<PixelProbe> undone = Probes("undone");
   EXPECT_EQ(ReadWholeFile(root / "undone.txt"), "镜头");
   for (size_t i = 0; i < 2; ++i) {
-    EXPECT_TRUE(IsBarrelBrown(before[i]));
+    EXPECT_TRUE(IsSampleBarrelBrown(before[i]));
     // The navmesh's red lies over the barrel's brown now.
     EXPECT_GT(after[i].red - after[i].green, before[i].red - before[i].green + 32)
         << std::hex << after[i].red << " " << after[i].green << " " << after[i].blue;
     // After Ctrl+Z the barrel shows through again, without the navmesh's red.
-    EXPECT_TRUE(IsBarrelBrown(undone[i]));
+    EXPECT_TRUE(IsSampleBarrelBrown(undone[i]));
     EXPECT_LT(undone[i].red - undone[i].green, before[i].red - before[i].green + 16)
         << std::hex << undone[i].red << " " << undone[i].green << " " << undone[i].blue;
   }

@@ -30,27 +30,13 @@ std::string RightClick(int x, int y) {
          Mouse(WM_RBUTTONUP, x, y, 0) + "sleep|200\n";
 }
 
-std::string OpenSampleCellScript() {
-  return LoadMasterScript() +
-         "wait|单元视野\n"
-         "notify|单元视野|1155|-3|0\n"
-         "wait|" + kView + "\n" +
-         "sleep|800\n";
-}
-
 std::string OpenModuleScript() {
   return "key|" + kView + "|0|69|ctrl\n"  // Ctrl+E
          "wait|导航网格\n"
          "sleep|300\n";
 }
 
-std::vector<std::pair<int, int>> Grid() {
-  std::vector<std::pair<int, int>> points;
-  for (int y = 60; y <= 400; y += 6) {
-    for (int x = 0; x <= 640; x += 6) points.emplace_back(x, y);
-  }
-  return points;
-}
+std::vector<std::pair<int, int>> Grid() { return GridPoints(0, 60, 640, 400, 6); }
 
 }  // namespace
 
@@ -62,7 +48,7 @@ TEST(NavMeshPathTestProgram, TwoRightClicksOnTheNavMeshDrawTheTestPath) {
 
   // Where the navmesh is drawn: the points the module's display makes redder.
   const std::vector<std::pair<int, int>> grid = Grid();
-  ASSERT_EQ(RunEditorWithScript(root, OpenSampleCellScript() + PixelProbesStep(kView, grid, root / "plain") +
+  ASSERT_EQ(RunEditorWithScript(root, SampleCellOpenScript() + PixelProbesStep(kView, grid, root / "plain") +
                                           OpenModuleScript() + PixelProbesStep(kView, grid, root / "module") +
                                           "close|" + main + "\n"),
             0)
@@ -95,7 +81,7 @@ TEST(NavMeshPathTestProgram, TwoRightClicksOnTheNavMeshDrawTheTestPath) {
   std::vector<std::pair<int, int>> between;
   for (int x = x1 + 6; x <= x2 - 6; x += 2) between.emplace_back(x, row);
 
-  const std::string test = OpenSampleCellScript() + OpenModuleScript() + "boxlog|" + (root / "boxes.txt").string() +
+  const std::string test = SampleCellOpenScript() + OpenModuleScript() + "boxlog|" + (root / "boxes.txt").string() +
                            "\n" + PixelProbesStep(kView, between, root / "before") +
                            "command|导航网格|40555\n"
                            "wait|" + kDialog + "\n" +

@@ -126,6 +126,21 @@ struct PixelProbe {
   int x = 0, y = 0, red = 0, green = 0, blue = 0;
 };
 
+// The client points of a grid, step apart, from (left, top) to (right, bottom), row by row.
+inline std::vector<std::pair<int, int>> GridPoints(int left, int top, int right, int bottom, int step) {
+  std::vector<std::pair<int, int>> points;
+  for (int y = top; y <= bottom; y += step) {
+    for (int x = left; x <= right; x += step) points.emplace_back(x, y);
+  }
+  return points;
+}
+
+// The band across the sample cell's picture where its barrel is drawn, and the barrel's brown.
+inline std::vector<std::pair<int, int>> SampleBarrelBandPoints() { return GridPoints(0, 130, 600, 250, 4); }
+inline bool IsSampleBarrelBrown(const PixelProbe& probe) {
+  return probe.red > probe.green && probe.green > probe.blue && probe.red > 0x20;
+}
+
 // The points of PixelProbesStep(..., prefix) that read a colour (a point
 // outside the window reads "none" and is left out).
 inline std::vector<PixelProbe> ReadPixelProbes(const std::filesystem::path& prefix,
@@ -196,13 +211,19 @@ inline std::string LoadMasterScript() {
 // A whole script: the master loaded, the sample cell opened from the Cell
 // View and drawn, the points of its render window read into
 // prefix_<x>_<y>.txt (PixelProbesStep), the editor closed.
-inline std::string SampleCellPixelProbesScript(const std::vector<std::pair<int, int>>& points,
-                                               const std::filesystem::path& prefix) {
+// Script lines that load the master and open the sample cell from the Cell
+// View, waiting until its render window has drawn.
+inline std::string SampleCellOpenScript() {
   return LoadMasterScript() +
          "wait|单元视野\n"
          "notify|单元视野|1155|-3|0\n"
          "wait|SampleCELL [\n"
-         "sleep|800\n" +
+         "sleep|800\n";
+}
+
+inline std::string SampleCellPixelProbesScript(const std::vector<std::pair<int, int>>& points,
+                                               const std::filesystem::path& prefix) {
+  return SampleCellOpenScript() +
          PixelProbesStep("SampleCELL [", points, prefix) + "close|" + kMainWindowCaption + "\n";
 }
 

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "Mondrel/ProgramTestSupport.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
@@ -84,4 +86,51 @@ TEST(RegionsProgram, TheBowTieGoesWithAWarningAndConditionsOfTheNewEvaluatorsCom
                              "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, reread), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(ReadWholeFile(root / "reread.txt"), edited);
+}
+
+namespace {
+
+// The kinds of a region record's data blocks, in the order its RDAT sub-records hold them.
+std::vector<uint32_t> DataBlockKinds(const std::string& record) {
+  std::vector<uint32_t> kinds;
+  for (size_t at = record.find("RDAT", 24); at != std::string::npos && at + 10 <= record.size();
+       at = record.find("RDAT", at + 1)) {
+    uint32_t kind = 0;
+    std::memcpy(&kind, record.data() + at + 6, 4);
+    kinds.push_back(kind);
+  }
+  return kinds;
+}
+
+}  // namespace
+
+// Saved without an edit, the region keeps its data blocks in the order they
+// were read: the first save writes them in the master's order, and a second
+// session that loads and saves the plugin writes the region as it found it.
+TEST(RegionsProgram, ASaveWithoutAnEditKeepsTheRegionsDataBlocksInTheirOrder) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string master = RecordsByID(ReadWholeFile(root / "Data/Vardel.qdm")).at(kSampleRegionID);
+  const std::string& main = kMainWindowCaption;
+  const std::string save = OpenDataDialogWithActivePluginScript() +
+                           "click|数据|1\n"
+                           "gone|数据\n"
+                           "wait|" + main + " - [VardelSample.qdp]\n" +
+                           "sleep|300\n"
+                           "command|" + main + "|40127\nsleep|300\n"
+                           "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, save), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const auto first = RecordsByID(ReadWholeFile(root / "Data/VardelSample.qdp"));
+  ASSERT_EQ(first.count(kSampleRegionID), 1u);
+  const std::string once = first.at(kSampleRegionID);
+  uint32_t flags = 0;
+  std::memcpy(&flags, once.data() + 8, 4);
+  ASSERT_EQ(flags & 0x40000, 0u) << "compressed";
+  ASSERT_EQ(DataBlockKinds(master).size(), 6u);
+  EXPECT_EQ(DataBlockKinds(once), DataBlockKinds(master));
+  ASSERT_EQ(RunEditorWithScript(root, save), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const auto second = RecordsByID(ReadWholeFile(root / "Data/VardelSample.qdp"));
+  ASSERT_EQ(second.count(kSampleRegionID), 1u);
+  EXPECT_TRUE(second.at(kSampleRegionID) == once);
 }

@@ -70,6 +70,15 @@
 
 namespace {
 
+// A left press that belongs to the camera: with Shift held the drag turns the
+// camera (see OnMouseMove), so the press neither clicks nor boxes and the
+// selection stays.
+bool IsCameraPress() {
+  if ((GetAsyncKeyState(VK_SHIFT) & 0x8000) == 0) return false;
+  const VLTRenderWindowEditModule* module = VLTRenderWindowEditModuleManager::Get().GetActiveModule();
+  return module == nullptr || !module->IsInputSuspended();
+}
+
 // The physics visual debugger follows the render window's camera: points and
 // distances in physics units, a field of view of 75 degrees.
 void UpdateVisualDebuggerCamera(const NiCamera* camera) {
@@ -1064,6 +1073,8 @@ INT_PTR VLTRenderWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
       if (!input) return FALSE;
       if (message == WM_LBUTTONUP && (m_flags & kFlagSwallowLeftUp) != 0)
         m_flags &= ~kFlagSwallowLeftUp;
+      else if (message == WM_LBUTTONDOWN && IsCameraPress())
+        m_flags |= kFlagSwallowLeftUp;
       else
         RouteToEditModule(message, wParam, lParam);
       UpdateFrame();

@@ -89,7 +89,7 @@ TEST(RegionRecord, EveryKindOfDataAndLongAreasComeBackAfterTwoRoundTrips) {
     EXPECT_EQ(region.GetArea(0)->GetEdgeFallOff(), 512u);
     EXPECT_EQ(region.GetArea(1)->GetPointCount(), 8192u);
     ASSERT_EQ(region.GetDataList().GetCount(), 6u);
-    EXPECT_EQ(region.GetDataList().GetAt(0)->GetDataType(), 7u);  // each RDAT went to the front
+    EXPECT_EQ(region.GetDataList().GetAt(0)->GetDataType(), 2u);  // the blocks in the order read
     const auto* loaded = QRNRegionDataManager::AsObjects(region.GetDataList().FindByType(2));
     ASSERT_NE(loaded, nullptr);
     ASSERT_EQ(loaded->GetObjects().GetCount(), 1u);
@@ -97,7 +97,7 @@ TEST(RegionRecord, EveryKindOfDataAndLongAreasComeBackAfterTwoRoundTrips) {
     EXPECT_FALSE(region.IsAltered());
     // Compared as booleans: the records are 64 KiB long.
     const std::string once = world_record_test::SavedSubRecords(region, big);
-    EXPECT_TRUE(once == head + pentagon + sound + grass + landscape + map + weather + objects);
+    EXPECT_TRUE(once == file);
     first.reset();  // its editor ID is free again
     QRNRegion again;
     ASSERT_TRUE(world_record_test::LoadOneRecord("REGN", once, again, big));

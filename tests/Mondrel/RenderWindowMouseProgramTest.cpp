@@ -1,0 +1,104 @@
+// The render window's mouse gestures in the real editor, on the sample
+// interior: a middle-button drag pans the camera (the picture moves), and a
+// Shift-drag turns the camera without dropping
+// the selection.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Mondrel/ProgramTestSupport.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+
+namespace {
+
+const std::string kView = "SampleCELL [";
+
+std::string Mouse(int message, int x, int y, int wParam) {
+  return "mouse|" + kView + "|" + std::to_string(message) + "|" + std::to_string(x) + "|" + std::to_string(y) + "|" +
+         std::to_string(wParam) + "\n";
+}
+
+// A drag from (x, y) by (dx, dy) in four steps, with the button's down and up
+// messages and the flag its moves carry.
+std::string Drag(int down, int up, int flag, int x, int y, int dx, int dy, int keys) {
+  std::string script = Mouse(WM_MOUSEMOVE, x, y, keys) + "sleep|100\n" + Mouse(down, x, y, flag | keys) + "sleep|100\n";
+  for (int step = 1; step <= 4; ++step)
+    script += Mouse(WM_MOUSEMOVE, x + dx * step / 4, y + dy * step / 4, flag | keys) + "sleep|60\n";
+  return script + Mouse(up, x + dx, y + dy, keys) + "sleep|300\n";
+}
+
+// A grid over the middle of the picture.
+std::vector<std::pair<int, int>> PicturePoints() { return GridPoints(40, 60, 480, 300, 12); }
+
+int ChangedPoints(const std::vector<PixelProbe>& before, const std::vector<PixelProbe>& after) {
+  int changed = 0;
+  for (size_t i = 0; i < std::min(before.size(), after.size()); ++i) {
+    const int difference = std::abs(before[i].red - after[i].red) + std::abs(before[i].green - after[i].green) +
+                           std::abs(before[i].blue - after[i].blue);
+    if (difference > 24) ++changed;
+  }
+  return changed;
+}
+
+}  // namespace
+
+TEST(RenderWindowMouseProgram, AMiddleButtonDragPansTheCamera) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::vector<std::pair<int, int>> points = PicturePoints();
+  const std::string script = SampleCellOpenScript() + PixelProbesStep(kView, points, root / "before") +
+                             Drag(WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON, 260, 180, 80, 40, 0) +
+                             PixelProbesStep(kView, points, root / "after") + "close|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::vector<PixelProbe> before = ReadPixelProbes(root / "before", points);
+  const std::vector<PixelProbe> after = ReadPixelProbes(root / "after", points);
+  ASSERT_EQ(before.size(), points.size());
+  ASSERT_EQ(after.size(), points.size());
+  // The room moved across the view: a good part of the grid reads another colour.
+  EXPECT_GT(ChangedPoints(before, after), static_cast<int>(points.size()) / 20);
+}
+
+TEST(RenderWindowMouseProgram, AShiftDragFromEmptySpaceTurnsTheCameraAndKeepsTheSelection) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  // The barrel's middle, found in a first run.
+  const std::vector<std::pair<int, int>> band = SampleBarrelBandPoints();
+  ASSERT_EQ(RunEditorWithScript(root, SampleCellOpenScript() + PixelProbesStep(kView, band, root / "find") +
+                                          "close|" + kMainWindowCaption + "\n"),
+            0);
+  int left = 10000, right = -1, top = 10000, bottom = -1;
+  for (const PixelProbe& probe : ReadPixelProbes(root / "find", band)) {
+    if (!IsSampleBarrelBrown(probe)) continue;
+    left = std::min(left, probe.x), right = std::max(right, probe.x);
+    top = std::min(top, probe.y), bottom = std::max(bottom, probe.y);
+  }
+  ASSERT_GT(right - left, 12) << "no barrel";
+  const int bx = (left + right) / 2, by = (top + bottom) / 2;
+  const std::vector<std::pair<int, int>> points = PicturePoints();
+  const std::string& main = kMainWindowCaption;
+  const std::string script =
+      SampleCellOpenScript() + Mouse(WM_MOUSEMOVE, bx, by, 0) + "sleep|100\n" +
+      Mouse(WM_LBUTTONDOWN, bx, by, MK_LBUTTON) + Mouse(WM_LBUTTONUP, bx, by, 0) + "sleep|300\n" +
+      "text|" + main + "|40139|" + (root / "picked.txt").string() + "\n" +
+      PixelProbesStep(kView, points, root / "before") +
+      // Shift held; the press lands in the corner, away from the selection.
+      Mouse(WM_KEYDOWN, 0, 0, VK_SHIFT) + "sleep|100\n" +
+      Drag(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, 12, 12, 40, 20, MK_SHIFT) + Mouse(WM_KEYUP, 0, 0, VK_SHIFT) +
+      "sleep|300\n"
+      "text|" + main + "|40139|" + (root / "kept.txt").string() + "\n" +
+      PixelProbesStep(kView, points, root / "after") + "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string picked = ReadWholeFile(root / "picked.txt");
+  // The click selected a reference (the status bar no longer names the camera).
+  ASSERT_NE(picked, "镜头");
+  EXPECT_EQ(ReadWholeFile(root / "kept.txt"), picked);
+  // And the drag turned the camera.
+  EXPECT_GT(ChangedPoints(ReadPixelProbes(root / "before", points), ReadPixelProbes(root / "after", points)),
+            static_cast<int>(points.size()) / 20);
+}
