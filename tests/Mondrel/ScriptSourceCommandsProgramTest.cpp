@@ -102,10 +102,10 @@ namespace {
 
 // The steps that open the form's dialog from the Object Window with the
 // plugin active, go to its scripts (toTab), pick "[New Script]" in the pick
-// window and name the new script; with keep, OK keeps the dialog and Save the plugin.
+// window and name the new script; OK keeps the dialog and Save the plugin.
 std::string NewScriptFromPickWindow(const std::filesystem::path& run, const std::string& editorID,
                                     const std::string& caption, const std::string& toTab, const std::string& name,
-                                    const std::string& tag, bool keep) {
+                                    const std::string& tag) {
   const std::string& main = kMainWindowCaption;
   const std::string pick = "Add script to " + editorID;
   return "boxlog|" + (run / (tag + "_boxes.txt")).string() + "\n" + OpenDataDialogWithActivePluginScript() +
@@ -128,12 +128,11 @@ std::string NewScriptFromPickWindow(const std::filesystem::path& run, const std:
          "gone|" + pick + "\n"
          "sleep|300\n"
          "rows|" + caption + "|5401|" + (run / (tag + "_listed.txt")).string() + "\n" +
-         (keep ? "click|" + caption + "|1\n"
-                 "gone|" + caption + "\n"
-                 "sleep|300\n"
-                 "command|" + main + "|40127\n"
-                 "sleep|500\n"
-               : "boxes|no\n") +
+         "click|" + caption + "|1\n"
+         "gone|" + caption + "\n"
+         "sleep|300\n"
+         "command|" + main + "|40127\n"
+         "sleep|500\n"
          "close|" + main + "\n";
 }
 
@@ -167,8 +166,7 @@ TEST(ScriptSourceCommandsProgram, NewScriptsOfAQuestAndAPerkTakeTheirDefaultType
       }
     }
     const std::string tag = c.editorID;
-    const bool keep = true;
-    EXPECT_EQ(RunEditorWithScript(run, NewScriptFromPickWindow(run, c.editorID, caption, toTab, c.name, tag, keep)), 0)
+    EXPECT_EQ(RunEditorWithScript(run, NewScriptFromPickWindow(run, c.editorID, caption, toTab, c.name, tag)), 0)
         << ReadWholeFile(run / "EditorWarnings.txt");
     EXPECT_EQ(ReadWholeFile(run / (tag + "_parent.txt")), c.parent);
     // Written with the form kind's type, compiled by our own compiler, listed and saved with the form.
@@ -177,8 +175,8 @@ TEST(ScriptSourceCommandsProgram, NewScriptsOfAQuestAndAPerkTakeTheirDefaultType
     EXPECT_TRUE(std::filesystem::exists(run / "Data/Scripts" / (std::string(c.name) + ".oex")));
     EXPECT_NE(ReadWholeFile(run / (tag + "_listed.txt")).find(std::string(c.name) + "\n"), std::string::npos)
         << ReadWholeFile(run / (tag + "_listed.txt"));
-    // Nothing about the new script; closing without a save asks only about the plugin.
-    EXPECT_EQ(ReadWholeFile(run / (tag + "_boxes.txt")), keep ? "" : "保存插件？|是否保存已更改的插件？\n");
-    if (keep) EXPECT_NE(ReadWholeFile(run / "Data/VardelSample.qdp").find(c.name), std::string::npos);
+    // Nothing about the new script, and the save leaves nothing to ask about on closing.
+    EXPECT_EQ(ReadWholeFile(run / (tag + "_boxes.txt")), "");
+    EXPECT_NE(ReadWholeFile(run / "Data/VardelSample.qdp").find(c.name), std::string::npos);
   }
 }
