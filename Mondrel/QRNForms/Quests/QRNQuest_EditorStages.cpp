@@ -401,6 +401,13 @@ bool QRNQuestEditor::HandleStagesPageMessage(QRNQuest* copy, HWND dialog, uint32
       }
     }
     if (id == page::kLogEdit && code == EN_KILLFOCUS) {
+      // An edited item's log text is spell checked before it is read back.
+      if (const page::Item* item = page::CurrentItem(dialog)) {
+        page::Item shown;
+        shown.CopyFrom(*item, copy);
+        page::ReadItemControls(dialog, &shown);
+        if (shown.IsDifferent(*item)) SpellCheckDialogItem(dialog, page::kLogEdit);
+      }
       page::ReadItemBack(dialog);
       if (HWND items = GetDlgItem(dialog, page::kItemList)) InvalidateRect(items, nullptr, TRUE);
       return true;
