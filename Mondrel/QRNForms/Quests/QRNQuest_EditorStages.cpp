@@ -142,14 +142,7 @@ void ShowItem(HWND dialog, Item* item) {
     Enable(dialog, kNextQuestCombo, false);
     SendMessageA(GetDlgItem(dialog, kNextQuestCombo), CB_RESETCONTENT, 0, 0);
   }
-  if (!HasPanel(dialog)) return;
-  if (item != nullptr) {
-    item->GetConditions().FillConditionsPanel(dialog, true);
-  } else {
-    QRNCondition empty;
-    empty.FillConditionsPanel(dialog, true);
-  }
-  ConditionsPanel::EnableConditionControls(dialog, item != nullptr);
+  if (HasPanel(dialog)) ConditionsPanel::ShowConditions(dialog, item != nullptr ? &item->GetConditions() : nullptr);
 }
 
 void FillItems(HWND dialog, Stage* stage, Item* selected) {

@@ -232,14 +232,9 @@ void QuestObjectivesPage::ShowTarget(HWND dialog, QRNQuestTarget* target) {
   const bool ignoresLocks = target != nullptr && (target->GetFlags() & QRNQuestTarget::kFlagCompassIgnoresLocks) != 0;
   CheckDlgButton(dialog, kCompassBox, ignoresLocks ? BST_CHECKED : BST_UNCHECKED);
   EnableWindow(GetDlgItem(dialog, kCompassBox), target != nullptr ? TRUE : FALSE);
-  if (!quest_objectives_page::HasConditionsPanel(dialog)) return;
-  if (target != nullptr) {
-    target->GetConditions().FillConditionsPanel(dialog, true);
-  } else {
-    QRNCondition empty;
-    empty.FillConditionsPanel(dialog, true);
+  if (quest_objectives_page::HasConditionsPanel(dialog)) {
+    ConditionsPanel::ShowConditions(dialog, target != nullptr ? &target->GetConditions() : nullptr);
   }
-  ConditionsPanel::EnableConditionControls(dialog, target != nullptr);
 }
 
 void QuestObjectivesPage::StoreTarget(HWND dialog, QRNQuestTarget* target) {
