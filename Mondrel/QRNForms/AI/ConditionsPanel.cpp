@@ -362,6 +362,16 @@ void EnableNewAndList(HWND dialog, bool enable) {
   for (int id : {kConditionsPanelList, kConditionsPanelNew}) EnableWindow(GetDlgItem(dialog, id), enable);
 }
 
+void ShowConditions(HWND dialog, QRNCondition* conditions) {
+  if (conditions != nullptr) {
+    conditions->FillConditionsPanel(dialog, true);
+  } else {
+    QRNCondition empty;
+    empty.FillConditionsPanel(dialog, true);
+  }
+  EnableConditionControls(dialog, conditions != nullptr);
+}
+
 void SaveConditionColumnWidths(HWND dialog) {
   HWND list = ConditionList(dialog);
   if (list == nullptr) return;

@@ -36,6 +36,9 @@ void ClearCurrentConditionItem(HWND dialog);
 void EnableConditionControls(HWND dialog, bool enable);
 // New and the list only.
 void EnableNewAndList(HWND dialog, bool enable);
+// The panel shows conditions with its controls enabled, or, for null, an
+// empty list with them disabled.
+void ShowConditions(HWND dialog, QRNCondition* conditions);
 // Keeps the list's column widths, as fractions, for later panels of the run.
 void SaveConditionColumnWidths(HWND dialog);
 // The current width fraction of a column (0-5).

@@ -142,14 +142,7 @@ void ShowItem(HWND dialog, Item* item) {
     Enable(dialog, kNextQuestCombo, false);
     SendMessageA(GetDlgItem(dialog, kNextQuestCombo), CB_RESETCONTENT, 0, 0);
   }
-  if (!HasPanel(dialog)) return;
-  if (item != nullptr) {
-    item->GetConditions().FillConditionsPanel(dialog, true);
-  } else {
-    QRNCondition empty;
-    empty.FillConditionsPanel(dialog, true);
-  }
-  ConditionsPanel::EnableConditionControls(dialog, item != nullptr);
+  if (HasPanel(dialog)) ConditionsPanel::ShowConditions(dialog, item != nullptr ? &item->GetConditions() : nullptr);
 }
 
 void FillItems(HWND dialog, Stage* stage, Item* selected) {
@@ -401,6 +394,13 @@ bool QRNQuestEditor::HandleStagesPageMessage(QRNQuest* copy, HWND dialog, uint32
       }
     }
     if (id == page::kLogEdit && code == EN_KILLFOCUS) {
+      // An edited item's log text is spell checked before it is read back.
+      if (const page::Item* item = page::CurrentItem(dialog)) {
+        page::Item shown;
+        shown.CopyFrom(*item, copy);
+        page::ReadItemControls(dialog, &shown);
+        if (shown.IsDifferent(*item)) SpellCheckDialogItem(dialog, page::kLogEdit);
+      }
       page::ReadItemBack(dialog);
       if (HWND items = GetDlgItem(dialog, page::kItemList)) InvalidateRect(items, nullptr, TRUE);
       return true;

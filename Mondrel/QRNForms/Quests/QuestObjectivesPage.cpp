@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Mondrel/QRNForms/AI/ConditionsPanel.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/QRNForms/Quests/QuestAliasComboBox.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
@@ -16,6 +17,7 @@
 #include "QRNShared/QRNForms/Quests/QRNQuestTarget.h"
 #include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
 #include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
+#include "QXMain/MessageHandler.h"
 
 #include "Platform/Win32/Win32CommonControls.h"
 
@@ -49,6 +51,7 @@ void ForgetCopiedTargetOf(HWND dialog, const QRNQuestObjective* objective) {
 }
 
 HWND PageItem(HWND dialog, int id) { return GetDlgItem(dialog, id); }
+bool HasConditionsPanel(HWND dialog) { return PageItem(dialog, kConditionsPanelList) != nullptr; }
 
 QRNQuestTarget* SelectedTarget(HWND dialog) {
   return static_cast<QRNQuestTarget*>(ListViewGetSelectedData(PageItem(dialog, Page::kTargetList)));
@@ -186,6 +189,10 @@ void QuestObjectivesPage::Setup(HWND dialog, QRNQuest* quest) {
     ListViewInsertColumn(objectives, 1, "", 100, LVCFMT_LEFT);
     ListViewInsertColumn(objectives, 2, "Display Text", 600, LVCFMT_LEFT);
   }
+  HWND label = page::PageItem(dialog, kConditionsLabel);
+  if (label == nullptr || !ConditionsPanel::CreateConditionsPanel(dialog, label)) {
+    ReportWarning(WarningCategory::Dialogue, "Failed to create Conditions window.");
+  }
   // Targets point at the quest's reference aliases.
   QuestAliasComboBox::FillRefAliasComboBox(page::PageItem(dialog, kAliasCombo), quest, true);
   RefillObjectivesList(dialog, quest, quest != nullptr ? quest->GetObjectiveAt(0) : nullptr);
@@ -225,6 +232,9 @@ void QuestObjectivesPage::ShowTarget(HWND dialog, QRNQuestTarget* target) {
   const bool ignoresLocks = target != nullptr && (target->GetFlags() & QRNQuestTarget::kFlagCompassIgnoresLocks) != 0;
   CheckDlgButton(dialog, kCompassBox, ignoresLocks ? BST_CHECKED : BST_UNCHECKED);
   EnableWindow(GetDlgItem(dialog, kCompassBox), target != nullptr ? TRUE : FALSE);
+  if (quest_objectives_page::HasConditionsPanel(dialog)) {
+    ConditionsPanel::ShowConditions(dialog, target != nullptr ? &target->GetConditions() : nullptr);
+  }
 }
 
 void QuestObjectivesPage::StoreTarget(HWND dialog, QRNQuestTarget* target) {
@@ -365,13 +375,26 @@ bool QuestObjectivesPage::HandleMessage(HWND dialog, QRNQuest* quest, uint32_t m
       return true;
     }
   }
-  // 8: everything else goes to the target panel.
-  return HandleTargetPanel(dialog, quest, message, wParam, lParam, result);
+  // 8: everything else goes to the target panel, then to the target's conditions panel.
+  if (HandleTargetPanel(dialog, quest, message, wParam, lParam, result)) return true;
+  QRNQuestTarget* target = page::SelectedTarget(dialog);
+  intptr_t panelResult = 0;
+  if (target == nullptr || !page::HasConditionsPanel(dialog) ||
+      !target->GetConditions().HandleConditionsPanelMessage(dialog, message, wParam, lParam, &panelResult)) {
+    return false;
+  }
+  // The target's row shows its conditions.
+  if (HWND list = GetDlgItem(dialog, kTargetList)) InvalidateRect(list, nullptr, TRUE);
+  if (result != nullptr) *result = INT_PTR(panelResult);
+  return true;
 }
 
 void QuestObjectivesPage::Close(HWND dialog, QRNQuest* quest) {
   (void)quest;
   StoreTarget(dialog, quest_objectives_page::SelectedTarget(dialog));
+  // The panel edited the target's conditions in place.
+  ConditionsPanel::ClearCurrentConditionItem(dialog);
+  ConditionsPanel::RemoveConditionsDialogExtra(dialog);
   if (BaseExtraList* list = QRNDialog::GetExtraList(dialog)) list->RemoveExtra(uint8_t(kDialogExtraQuestStageData));
 }
 

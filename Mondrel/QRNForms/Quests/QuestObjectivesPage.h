@@ -3,7 +3,8 @@
 // 3245): objectives list 2263 (index, "OR", text), the shown objective's
 // index edit 2463 (0-65535), text edit 2592 and OR box 4005 (disabled for
 // the quest's first objective), and targets list 2262 ("Target Ref" and the
-// conditions) with the target panel: alias combo 1069 and compass box 2365.
+// conditions) with the target panel: alias combo 1069, compass box 2365 and
+// the target's conditions panel under label 2159.
 // The page edits the quest's objectives in place; the alias combo offers the
 // quest's reference aliases; the target list's menu 3118 copies and pastes
 // a target. The quest window hosts it.
@@ -27,6 +28,7 @@ class QuestObjectivesPage {
   static constexpr int kOrBox = 4005;
   static constexpr int kAliasCombo = 1069;
   static constexpr int kCompassBox = 2365;
+  static constexpr int kConditionsLabel = 2159;
   static constexpr uint32_t kPopupMenu = 270;
   static constexpr uint32_t kTargetMenu = 3118;
   static constexpr uint32_t kTextLimit = 255;
@@ -41,7 +43,7 @@ class QuestObjectivesPage {
   static void ShowTarget(HWND dialog, QRNQuestTarget* target);
   // Stores the target panel into target (nothing for null).
   static void StoreTarget(HWND dialog, QRNQuestTarget* target);
-  // Leaving the page: the shown target is stored and the copied target forgotten.
+  // Leaving the page: the shown target is stored, the copied target forgotten and the conditions panel destroyed.
   static void Close(HWND dialog, QRNQuest* quest);
   // The text of a target's first column: its reference alias's name,
   // "UNKNOWN" for an alias without a name, "NO TARGET" when the quest has no

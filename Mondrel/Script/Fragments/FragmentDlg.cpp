@@ -93,7 +93,10 @@ void FragmentDlg::LayoutPages() {
   m_textPage->FitToPlaceholder();
   if (m_resultPage) m_resultPage->FitToPlaceholder();
   m_advancedPage->FitToPlaceholder();
-  MoveWindow(GetItem(kTabControl), 0, 0, client.right, client.bottom, TRUE);
+  HWND tabs = GetItem(kTabControl);
+  MoveWindow(tabs, 0, 0, client.right, client.bottom, TRUE);
+  // The tabs span the whole pane: below the pages, so the shown page is drawn over them.
+  SetWindowPos(tabs, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void FragmentDlg::OnInitDialog() {
