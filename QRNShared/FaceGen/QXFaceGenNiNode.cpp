@@ -155,11 +155,28 @@ void QXFaceGenNiNode::BindSkinToBones(NiAVObject* skeletonRoot, bool warn) {
     NiSkinInstance* skin = geometry != nullptr ? geometry->GetSkinInstance() : nullptr;
     if (skin == nullptr || skin->GetBoneCount() == 0) continue;
     const QXFaceGenModelExtraData* model = QXFaceGenModelExtraData::Find(geometry);
+    auto recorded = std::find_if(m_boneNames.begin(), m_boneNames.end(),
+                                 [skin](const auto& entry) { return entry.first == skin; });
+    if (recorded == m_boneNames.end() || recorded->second.size() != skin->GetBoneCount()) {
+      // The first bind: the skin's bones are still the head's own.
+      std::vector<std::string> names(skin->GetBoneCount());
+      for (uint32_t b = 0; b < skin->GetBoneCount(); ++b) {
+        const NiAVObject* bone = skin->GetBone(b);
+        if (bone != nullptr && bone->GetName().c_str() != nullptr) names[b] = bone->GetName().c_str();
+      }
+      if (recorded == m_boneNames.end()) {
+        m_boneNames.emplace_back(skin, std::move(names));
+        recorded = m_boneNames.end() - 1;
+      } else {
+        recorded->second = std::move(names);
+      }
+    }
+    const std::vector<std::string>& boneNames = recorded->second;
     std::vector<NiAVObject*> bones(skin->GetBoneCount());
     for (uint32_t b = 0; b < skin->GetBoneCount(); ++b) {
       NiAVObject* current = skin->GetBone(b);
       bones[b] = current;
-      const char* own = current != nullptr && current->GetName().c_str() != nullptr ? current->GetName().c_str() : "";
+      const char* own = boneNames[b].c_str();
       const char* name = own;
       if (model != nullptr && model->GetBoneName(b).GetLength() > 0) name = model->GetBoneName(b).c_str();
       NiAVObject* found = skeletonRoot != nullptr && name[0] != '\0'

@@ -8,10 +8,15 @@
 // with the current morphs. Scene-update thread only.
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Platform/Gamebryo/NiMatrix3.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/FaceGen/QXFaceGenAnimationData.h"
+
+class NiSkinInstance;
 
 class NiGeometry;
 class QXFaceGenMorphDataHead;
@@ -71,4 +76,8 @@ class QXFaceGenNiNode : public NiNode {
   QXFaceGenAnimationDataPtr m_animationData;
   float m_lastTime = -1.0f;
   uint16_t m_flags = kAnimationUpdate | kRotatedLastUpdate;
+  // Each skin's bone names as first bound: a head kept while its skeleton's 3D
+  // is reloaded still points at the old, freed bones, so later binds go by
+  // these names and never read the old bones.
+  std::vector<std::pair<const NiSkinInstance*, std::vector<std::string>>> m_boneNames;
 };

@@ -326,6 +326,11 @@ void QXTempEffectGeometryDecal::DropTarget() {
   m_targetParent = nullptr;
 }
 
+void QXTempEffectGeometryDecal::SetDecalNode(VLTDecalNode* node) {
+  m_node = node;
+  if (!m_attached) m_pendingNode = node;
+}
+
 void QXTempEffectGeometryDecal::Attach() {
   const bool parentAlive = m_targetParent != nullptr && m_targetParent->GetRefCount() != 1;
   VLTDecalManager* manager = VLTDecalManager::GetSingletonOrNull();
@@ -346,6 +351,7 @@ void QXTempEffectGeometryDecal::Attach() {
     if (manager != nullptr) manager->NoteSkinDecalPlaced();
     DropTarget();
     m_task = nullptr;
+    m_pendingNode = nullptr;
     return;
   }
   DropTarget();
@@ -358,6 +364,7 @@ void QXTempEffectGeometryDecal::Attach() {
   }
   m_node = nullptr;
   m_task = nullptr;
+  m_pendingNode = nullptr;
 }
 
 bool QXTempEffectGeometryDecal::Update(float seconds) {

@@ -60,7 +60,9 @@ class QXTempEffectGeometryDecal : public QXTempEffect {
   NiTriShape* GetGeometry() const { return m_geometry; }
   NiAVObject* GetTarget() const { return m_target; }
   VLTDecalNode* GetDecalNode() const { return m_node; }
-  void SetDecalNode(VLTDecalNode* node) { m_node = node; }
+  // The node the decal goes into once built; held until then, so that a node
+  // taken away meanwhile (its 3D replaced) is never reached freed.
+  void SetDecalNode(VLTDecalNode* node);
   bool IsFading() const { return m_fading; }
 
  private:
@@ -73,6 +75,7 @@ class QXTempEffectGeometryDecal : public QXTempEffect {
   NiPointer<NiNode> m_targetParent;   // held while building
   NiAVObject* m_placedTarget = nullptr;  // whose transform the shape copied; not counted
   VLTDecalNode* m_node = nullptr;     // not counted: the node holds the decal
+  NiPointer<VLTDecalNode> m_pendingNode;  // held while building, until the node holds the decal
   NiPoint3 m_position;
   NiPoint3 m_direction;
   float m_size;
