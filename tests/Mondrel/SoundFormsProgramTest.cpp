@@ -36,28 +36,12 @@ void ExpectSampleToneHeard(const std::filesystem::path& root) {
   OpenALWave::WaveFile wave;
   ASSERT_TRUE(OpenALWave::ReadOutput(root, wave));
   ASSERT_TRUE(wave.m_finished);
-  const uint32_t channels = OpenALWave::kChannels;
-  const size_t frames = wave.m_data.size() / channels;
-  float peak = 0.0f;
-  size_t first = frames;
-  size_t last = 0;
-  for (size_t frame = 0; frame < frames; ++frame) {
-    const float value = std::fabs(wave.m_data[frame * channels]);
-    peak = std::max(peak, value);
-    if (value > 0.05f) {
-      first = std::min(first, frame);
-      last = frame;
-    }
-  }
-  EXPECT_GT(peak, 0.15f);
-  EXPECT_LT(peak, 1.0f);
-  ASSERT_LT(first, last);
-  uint32_t crossings = 0;
-  for (size_t frame = first + 1; frame <= last; ++frame) {
-    crossings += wave.m_data[(frame - 1) * channels] < 0.0f && wave.m_data[frame * channels] >= 0.0f;
-  }
-  const double seconds = double(last - first) / OpenALWave::kRate;
-  EXPECT_NEAR(crossings / seconds, 440.0, 25.0) << crossings << " crossings in " << seconds << " s";
+  const OpenALWave::ToneStretch heard = OpenALWave::MeasureTone(wave);
+  EXPECT_GT(heard.m_peak, 0.15f);
+  EXPECT_LT(heard.m_peak, 1.0f);
+  ASSERT_LT(heard.m_first, heard.m_last);
+  EXPECT_NEAR(heard.m_crossings / heard.Seconds(), 440.0, 25.0)
+      << heard.m_crossings << " crossings in " << heard.Seconds() << " s";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // device closes. The environment is set only in a process that opens OpenAL
 // afterwards (a child), since OpenAL reads its configuration once.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -167,6 +168,36 @@ inline int RunChildTest(const char* testName, const char* variable, const std::s
   }
   if (!WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+// The loud stretch of one channel of what the device played: the first and
+// last frame above threshold, the peak level, and the rising zero crossings
+// between them (a tone's frequency is crossings / seconds).
+struct ToneStretch {
+  size_t m_first = 0;
+  size_t m_last = 0;
+  float m_peak = 0.0f;
+  uint32_t m_crossings = 0;
+  double Seconds() const { return double(m_last - m_first) / kRate; }
+};
+
+inline ToneStretch MeasureTone(const WaveFile& wave, uint32_t channel = 0, float threshold = 0.05f) {
+  const size_t frames = wave.m_data.size() / kChannels;
+  ToneStretch tone;
+  tone.m_first = frames;
+  for (size_t frame = 0; frame < frames; ++frame) {
+    const float value = std::fabs(wave.m_data[frame * kChannels + channel]);
+    tone.m_peak = std::max(tone.m_peak, value);
+    if (value > threshold) {
+      tone.m_first = std::min(tone.m_first, frame);
+      tone.m_last = frame;
+    }
+  }
+  for (size_t frame = tone.m_first + 1; frame <= tone.m_last; ++frame) {
+    tone.m_crossings += wave.m_data[(frame - 1) * kChannels + channel] < 0.0f &&
+                        wave.m_data[frame * kChannels + channel] >= 0.0f;
+  }
+  return tone;
 }
 
 }  // namespace OpenALWave

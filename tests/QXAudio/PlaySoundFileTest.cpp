@@ -175,28 +175,12 @@ TEST(PlaySoundFileDevice, TheFilesToneIsHeardForItsLength) {
     ASSERT_TRUE(OpenALWave::ReadOutput(root, wave));
     ASSERT_TRUE(wave.m_finished);
     // The tone's stretch on the front left channel: its length and, by its rising zero crossings, its frequency.
-    const uint32_t channels = OpenALWave::kChannels;
-    const size_t frames = wave.m_data.size() / channels;
-    size_t first = frames;
-    size_t last = 0;
-    float peak = 0.0f;
-    for (size_t frame = 0; frame < frames; ++frame) {
-      const float value = std::fabs(wave.m_data[frame * channels]);
-      peak = std::max(peak, value);
-      if (value > 0.05f) {
-        first = std::min(first, frame);
-        last = frame;
-      }
-    }
-    ASSERT_LT(first, last);
-    EXPECT_GT(peak, 0.15f);
-    EXPECT_NEAR(double(last - first), double(kToneFrames), xwma ? 2048.0 : 480.0);
-    uint32_t crossings = 0;
-    for (size_t frame = first + 1; frame <= last; ++frame) {
-      crossings += wave.m_data[(frame - 1) * channels] < 0.0f && wave.m_data[frame * channels] >= 0.0f;
-    }
-    const double seconds = double(last - first) / OpenALWave::kRate;
-    EXPECT_NEAR(crossings / seconds, 440.0, 25.0) << crossings << " crossings in " << seconds << " s";
+    const OpenALWave::ToneStretch heard = OpenALWave::MeasureTone(wave);
+    ASSERT_LT(heard.m_first, heard.m_last);
+    EXPECT_GT(heard.m_peak, 0.15f);
+    EXPECT_NEAR(double(heard.m_last - heard.m_first), double(kToneFrames), xwma ? 2048.0 : 480.0);
+    EXPECT_NEAR(heard.m_crossings / heard.Seconds(), 440.0, 25.0)
+        << heard.m_crossings << " crossings in " << heard.Seconds() << " s";
   }
 }
 
