@@ -4,13 +4,18 @@
 // editor's own start-up calls, then runs the tests in a fresh temporary
 // working folder of the program's own, so that whatever a test writes by a
 // relative name (the editor's preference file, exports) lands there and is
-// removed at the end, never in the checkout or the build folder.
+// removed at the end, never in the checkout or the build folder. The per-user
+// settings (the registry file with its COM class table) live there too,
+// unless the caller named a folder for them.
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "Mondrel/QRNForms/EditorDialogs.h"
 #include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/misc/NavMesh/VLTRecastModule.h"
+#include "Platform/Win32/Win32Registry.h"
 #include "QRNShared/AI/AIProcedureRegistration.h"
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/AI/PackageCreator.h"
@@ -54,6 +59,10 @@ int main(int argc, char** argv) {
   // As the world manager's start-up does: objects added one by one are woken.
   phxWorld::SetSleepingEntityFlag(false);
   TemporaryWorkingFolder folder;
+  if (std::getenv("TARNWICK_CONFIG_HOME") == nullptr) {
+    setenv("TARNWICK_CONFIG_HOME", (folder.GetPath() / "settings").c_str(), 1);
+    Win32ReloadRegistry();
+  }
   const int result = RUN_ALL_TESTS();
   ShutdownHavokSystem();
   return result;

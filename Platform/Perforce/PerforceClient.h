@@ -1,12 +1,12 @@
 #pragma once
-// PerforceClient: the editor's one Perforce client (GetPerforceClient). It
-// holds a connection or none; Perforce counts as available only with one.
-// Each operation runs one command on the connection ("info", "have", "sync",
-// "sync -n", "add", "edit", "delete", "revert", "lock"/"unlock", "fstat",
-// "change -o"/"change -i", "submit -c", "opened", "set-user", "set-client",
-// "clients -u", "login -s", "login") and is false on failure or without a
-// connection. The connection built here is the local
-// stand-in, PerforceLocalDepot. UI thread only.
+// PerforceClient: the process's Perforce connection (GetPerforceClient) and
+// the few operations the game data runs on it directly (the dialogue views'
+// folder, sync, add, edit, lock and changelists). Perforce counts as
+// available only with a connection; the editor's client (QXPerforce) and the
+// Perforce COM object reach the same connection. Each operation runs its
+// command on the connection and is false on failure or without a
+// connection. The connection built here is the local stand-in,
+// PerforceLocalDepot. UI thread only.
 
 #include <cstdint>
 #include <memory>
@@ -28,7 +28,8 @@ class PerforceClient {
   void SetConnection(std::unique_ptr<PerforceConnection> connection) { m_connection = std::move(connection); }
   PerforceConnection* GetConnection() const { return m_connection.get(); }
 
-  // The workspace folder of a depot folder.
+  // The workspace folder of a depot folder: the folder of the first file
+  // "have" lists below it.
   bool GetDiskDirectory(const char* depotFolder, std::string& localFolder);
   bool SyncFile(const char* path);
   bool AddFile(const char* path);
@@ -36,26 +37,6 @@ class PerforceClient {
   bool LockFile(const char* path, bool lock);
   bool RevertFile(const char* path);
   bool MarkForDelete(const char* path);
-  // The user name the connection opens files as.
-  bool GetUserName(std::string& user);
-  // Who and where the connection works as; SetWorkspace is false when the
-  // server refuses the workspace (unknown, or another user's).
-  bool SetUser(const char* user);
-  bool SetWorkspace(const char* workspace);
-  bool GetWorkspace(std::string& workspace);
-  // The workspaces of user, in the server's order.
-  bool ListWorkspaces(const char* user, std::vector<std::string>& workspaces);
-  // Whether the user needs no password now; Login gives one.
-  bool IsLoggedIn();
-  bool Login(const char* password);
-  // The depot paths of the files this workspace has open.
-  bool GetOpenedFiles(std::vector<std::string>& files);
-  // The "fstat" lines of path ("field value", one a line); false when the
-  // depot does not know it.
-  bool GetFileStatus(const char* path, std::string& status);
-  // Syncs a file or wildcard ("//A/..."); updated receives the depot paths
-  // that changed. With preview nothing is changed.
-  bool SyncFiles(const char* wildcard, bool preview, std::vector<std::string>& updated);
   // A new numbered changelist of description holding files (each opened).
   bool CreateChangelist(const char* description, const std::vector<std::string>& files, int32_t& number);
   bool SubmitNumberedChangelist(int32_t number);

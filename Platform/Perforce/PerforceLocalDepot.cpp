@@ -199,10 +199,43 @@ bool PerforceLocalDepot::SyncCommand(const std::string& argument, bool preview, 
   }
   for (const std::string& file : files) {
     bool updated = false;
+    const std::map<std::string, int> had = LoadHave();
     // A named file is restored from its revision; a folder's files only update.
     if (!Sync(file, preview, !wildcard, updated)) return false;
-    if (updated) output += "//" + file + "\n";
+    if (!updated) continue;
+    const int head = GetRevisionCount("//" + file);
+    std::vector<Opened> opened = LoadOpened();
+    if (FindHere(opened, file, m_client) != nullptr) {
+      output += "//" + file + "#" + std::to_string(head) + " - is opened and not being changed\n";
+      output += "//" + file + " - must resolve #" + std::to_string(head) + " before submitting\n";
+      continue;
+    }
+    const char* how = IsDeleted(file, head) ? " - deleted as " : had.count(file) != 0 ? " - updating " : " - added as ";
+    output += "//" + file + "#" + std::to_string(head) + how + m_workspace + file + "\n";
   }
+  return true;
+}
+
+bool PerforceLocalDepot::Search(const std::string& argument, std::string& below, bool& exact) const {
+  exact = argument.size() < 3 || argument.compare(argument.size() - 3, 3, "...") != 0;
+  if (exact) return Relative(argument, below);
+  // "<folder>/..." and "<folder>..." stand for every file below the folder.
+  if (!Relative(argument.substr(0, argument.size() - 3) + ".", below)) return false;
+  below.pop_back();
+  return true;
+}
+
+bool PerforceLocalDepot::Have(const std::string& argument, std::string& output) {
+  std::string below;
+  bool exact = false;
+  if (!Search(argument, below, exact)) return false;
+  for (const auto& [relative, revision] : LoadHave()) {
+    if (exact ? relative != below : relative.rfind(below, 0) != 0) continue;
+    output += "//" + relative + "#" + std::to_string(revision) + " - " + m_workspace + relative + "\n";
+  }
+  // Every depot path maps into the workspace, so a folder that has no file
+  // yet still answers where its files go.
+  if (output.empty() && !exact) output = "//" + below + "...#0 - " + m_workspace + below + "...\n";
   return true;
 }
 
@@ -236,22 +269,28 @@ bool PerforceLocalDepot::FileStatus(const std::string& relative, std::string& ou
   std::ostringstream text;
   text << "depotFile //" << relative << "\n";
   text << "clientFile " << m_workspace << relative << "\n";
-  text << "mapped 1\n";
+  text << "isMapped\n";
   if (head != 0) {
-    text << "headRev " << head << "\n";
     text << "headAction " << (IsDeleted(relative, head) ? "delete" : head == 1 ? "add" : "edit") << "\n";
+    text << "headRev " << head << "\n";
   }
-  text << "haveRev " << (have.count(relative) != 0 ? have[relative] : 0) << "\n";
+  if (have.count(relative) != 0) text << "haveRev " << have[relative] << "\n";
   if (here != nullptr) {
     text << "action " << ActionName(here->action) << "\n";
-    text << "actionOwner " << here->user << "\n";
     text << "change default\n";
+    text << "actionOwner " << here->user << "\n";
     if (here->unresolved) text << "unresolved\n";
   }
+  int others = 0;
+  std::ostringstream otherLines;
   for (const Opened& entry : opened) {
     if (entry.relative != relative || entry.client == m_client) continue;
-    text << "otherOpen " << entry.user << "@" << entry.client << " " << ActionName(entry.action) << " default\n";
+    otherLines << "otherOpen" << others << " " << entry.user << "@" << entry.client << "\n";
+    otherLines << "otherAction" << others << " " << ActionName(entry.action) << "\n";
+    otherLines << "otherChange" << others << " default\n";
+    ++others;
   }
+  if (others != 0) text << otherLines.str() << "otherOpen " << others << "\n";
   output = text.str();
   return true;
 }
@@ -387,12 +426,14 @@ bool PerforceLocalDepot::AccountCommand(const std::string& verb, const std::stri
     if (argument.rfind("-u ", 0) != 0) return false;
     const std::string user = argument.substr(3);
     if (!accounts.present) {
-      if (user == m_user && !m_client.empty()) output = m_client + "\n";
+      if (user == m_user && !m_client.empty()) {
+        output = "client " + m_client + "\nOwner " + m_user + "\nRoot " + m_workspace + "\n\n";
+      }
       return true;
     }
     if (accounts.passwords.count(user) == 0) return false;
     for (const auto& [name, workspace] : accounts.workspaces) {
-      if (workspace.owner == user) output += name + "\n";
+      if (workspace.owner == user) output += "client " + name + "\nOwner " + user + "\nRoot " + workspace.root + "\n\n";
     }
     return true;
   }
@@ -421,9 +462,39 @@ bool PerforceLocalDepot::Run(const std::string& command, const std::string& inpu
     return AccountCommand(verb, argument, input, output);
   }
   if (verb == "opened") {
-    if (!argument.empty()) return false;
+    std::string below;
+    bool exact = false;
+    if (!argument.empty() && !Search(argument, below, exact)) return false;
     for (const Opened& entry : LoadOpened()) {
-      if (entry.client == m_client) output += "//" + entry.relative + "\n";
+      if (entry.client != m_client || !(exact ? entry.relative == below : entry.relative.rfind(below, 0) == 0)) continue;
+      output += "depotFile //" + entry.relative + "\nclientFile " + m_workspace + entry.relative + "\naction " +
+                ActionName(entry.action) + "\nchange default\nuser " + entry.user + "\nclient " + entry.client +
+                "\n\n";
+    }
+    return true;
+  }
+  if (verb == "files") {
+    std::string below;
+    bool exact = false;
+    if (!Search(argument, below, exact)) return false;
+    std::vector<std::string> files = exact ? std::vector<std::string>{below} : FilesBelow(below);
+    // A file opened for add is listed too, at revision 0, so its status is asked.
+    for (const Opened& entry : LoadOpened()) {
+      if (entry.action == kAdd && (exact ? entry.relative == below : entry.relative.rfind(below, 0) == 0)) {
+        files.push_back(entry.relative);
+      }
+    }
+    std::sort(files.begin(), files.end());
+    files.erase(std::unique(files.begin(), files.end()), files.end());
+    for (const std::string& file : files) {
+      const int head = GetRevisionCount("//" + file);
+      if (head == 0) {
+        output += "//" + file + "#0 - add default change (text)\n";
+        continue;
+      }
+      const char* action = IsDeleted(file, head) ? "delete" : head == 1 ? "add" : "edit";
+      output += "//" + file + "#" + std::to_string(head) + " - " + action + " change " + std::to_string(head) +
+                " (text)\n";
     }
     return true;
   }
@@ -435,7 +506,10 @@ bool PerforceLocalDepot::Run(const std::string& command, const std::string& inpu
     return argument == "-i" && ChangeIn(input, output);
   }
   if (verb == "submit") {
-    return argument.rfind("-c ", 0) == 0 && Submit(std::atoi(argument.c_str() + 3));
+    const int number = std::atoi(argument.c_str() + 3);
+    if (argument.rfind("-c ", 0) != 0 || !Submit(number)) return false;
+    output = "Submitting change " + std::to_string(number) + ".\nChange " + std::to_string(number) + " submitted.\n";
+    return true;
   }
   if (verb == "sync") {
     const bool preview = argument.rfind("-n ", 0) == 0;
@@ -445,12 +519,9 @@ bool PerforceLocalDepot::Run(const std::string& command, const std::string& inpu
   if (verb == "fstat" && argument.size() >= 4 && argument.compare(argument.size() - 4, 4, "/...") == 0) {
     return FolderStatus(argument.substr(0, argument.size() - 3), output);
   }
+  if (verb == "have") return Have(argument, output);
   std::string relative;
   if (!Relative(argument, relative)) return false;
-  if (verb == "have") {
-    output = m_workspace + WithSeparator(relative);
-    return true;
-  }
   if (verb == "fstat") return FileStatus(relative, output);
   if (verb == "revert") return Revert(relative);
   std::vector<Opened> opened = LoadOpened();

@@ -12,13 +12,16 @@
 // changelists live as long as the connection. A test may make a command
 // refuse (Refuse). UI thread only.
 //
-// Commands: "info", "have", "sync" (a file, or a folder's "..."), "sync -n"
-// (what a sync would update), "add", "edit", "delete", "revert", "lock",
-// "unlock", "fstat", "change -o", "change -i", "submit -c", "opened" (this
-// workspace's open files, "//A/B/c.xml" a line), "set-user <name>",
-// "set-client <name>", "clients -u <user>" (the user's workspaces, one a
-// line), "login -s" (whether the user is logged in) and "login" (the
-// password is the input's first line).
+// Commands, answered in Perforce's shapes (PerforceCOM.md shows them):
+// "info" (the user and the workspace, a line each), "have", "sync" (a file,
+// or a folder's "..."), "sync -n" (what a sync would update), "files", "add",
+// "edit", "delete", "revert", "lock", "unlock", "fstat" (tagged lines; a
+// folder's "..." gives a record per file), "change -o", "change -i" (the
+// form as input), "submit -c", "opened" (this workspace's open files, all or
+// those of a search), "set-user <name>", "set-client <name>", "clients -u
+// <user>", "login -s" (whether the user is logged in) and "login" (the
+// password is the input's first line). A command's argument is the whole
+// rest of its text, blanks included.
 //
 // Users and workspaces: the store's text file "#users" (absent: any user
 // and workspace name is taken, the workspace folder stays as given) holds
@@ -89,6 +92,9 @@ class PerforceLocalDepot : public PerforceConnection {
   // whether a newer revision came (or, opened here, left it unresolved).
   bool Sync(const std::string& relative, bool preview, bool restore, bool& updated);
   bool SyncCommand(const std::string& argument, bool preview, std::string& output);
+  // A file (exact) or a "<folder>/..." search: the depot-relative file or folder.
+  bool Search(const std::string& argument, std::string& below, bool& exact) const;
+  bool Have(const std::string& argument, std::string& output);
   bool Revert(const std::string& relative);
   bool FileStatus(const std::string& relative, std::string& output);
   // The records of every file below folder (a depot folder ending in '/'),

@@ -261,12 +261,12 @@ TEST_F(PerforceInterfaceTest, TheLoginPromptShowsTheUserAndGivesBackWhatWasTyped
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     QXFixedString user(row.user);
-    QXFixedString password("before");
+    std::string password("before");
     ModalDialogScript script({row.step});
-    EXPECT_EQ(login.PromptForLogin(user, password), row.answer);
+    EXPECT_EQ(login.PromptLogin(user, password), row.answer);
     EXPECT_EQ(script.Opened(), 1);
     EXPECT_STREQ(user.c_str(), row.userAfter);
-    EXPECT_STREQ(password.c_str(), row.password);
+    EXPECT_EQ(password, row.password);
   }
 }
 

@@ -231,15 +231,16 @@ TEST_F(ScriptManagerTest, StatusesComeFromVersionControlAtMostOnceInFiveSecondsU
   }
   ASSERT_TRUE(bob.CheckoutFile((depot + "Busy.osc").c_str()));
   std::vector<std::string> synced;
-  ASSERT_TRUE(GetPerforceClient().SyncFiles((depot + "...").c_str(), false, synced));
+  ASSERT_TRUE(GetPerforceClient().SyncFile((depot + "...").c_str()));
   Write(root / "alice" / local / "Mine.osc", "ScriptName Mine\r\n");
   ASSERT_TRUE(GetPerforceClient().AddFile((depot + "Mine.osc").c_str()));
   Write(root / "alice" / local / "Loose.osc", "ScriptName Loose\r\n");
   const size_t asked = aliceDepot.GetHistory().size();
   m_manager->RebuildScriptList();
-  // One request for the whole folder.
+  // One connection: the folder's files listed, then each file's status.
   std::vector<std::string> requests(aliceDepot.GetHistory().begin() + long(asked), aliceDepot.GetHistory().end());
-  EXPECT_EQ(requests, (std::vector<std::string>{"fstat " + depot + "..."}));
+  EXPECT_EQ(requests, (std::vector<std::string>{"login -s", "files " + depot + "...", "fstat " + depot + "Busy.osc",
+                                                "fstat " + depot + "Mine.osc", "fstat " + depot + "Shared.osc"}));
   struct Case {
     const char* name;
     uint32_t status;

@@ -173,7 +173,7 @@ TEST_F(ScriptVersionControlTest, TheUpdateSyncsCompilesScriptsOnlyAndListsTenOfT
     const std::string name = "Busy" + std::to_string(i) + ".osc";
     Submit(other, "bob", name, "1");
     std::vector<std::string> ignored;
-    ASSERT_TRUE(GetPerforceClient().SyncFiles(Depot(name).c_str(), false, ignored));
+    ASSERT_TRUE(GetPerforceClient().SyncFile(Depot(name).c_str()));
     ASSERT_TRUE(control.CheckOutOrAdd(name.c_str()));
     Submit(other, "bob", name, "2");
   }
@@ -247,7 +247,7 @@ TEST_F(ScriptVersionControlTest, FragmentScriptsAreCheckedOutInAndRevertedThroug
   ASSERT_EQ(map.GetScriptName(form), "QF_Shared_00007E10");
   Submit(other, "bob", "QF_Shared_00007E10.osc", "; fragments");
   std::vector<std::string> ignored;
-  ASSERT_TRUE(GetPerforceClient().SyncFiles(Depot("...").c_str(), false, ignored));
+  ASSERT_TRUE(GetPerforceClient().SyncFile(Depot("...").c_str()));
 
   ASSERT_TRUE(other.CheckoutFile(Depot("QF_Shared_00007E10.osc").c_str()));
   EXPECT_FALSE(map.CanEditFragmentScript(form));
@@ -290,7 +290,7 @@ TEST_F(ScriptVersionControlTest, ACopyThatVersionControlRefusesKeepsTheOldScript
   ASSERT_TRUE(other.CheckoutFile(Depot("PF_Taken.osc").c_str()));
   ASSERT_TRUE(other.CheckoutFile(Depot("PF_Doze_00007E51.osc").c_str()));
   std::vector<std::string> ignored;
-  ASSERT_TRUE(GetPerforceClient().SyncFiles(Depot("...").c_str(), false, ignored));
+  ASSERT_TRUE(GetPerforceClient().SyncFile(Depot("...").c_str()));
   WriteHere("PF_Old.osc");
   MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
   MRScript::FragmentScriptInfo::Pointer begin(new MRScript::FragmentScriptInfo("PF_Old", "Fragment_0", true));

@@ -12,8 +12,54 @@
 
 #include "Platform/Perforce/PerforceClient.h"
 #include "Platform/Perforce/PerforceLocalDepot.h"
+#include "Platform/Perforce/PerforceOutput.h"
 
 namespace {
+
+// One command on client's connection; output gets what it printed.
+bool Command(PerforceClient& client, const std::string& command, std::string& output, const std::string& input = "") {
+  output.clear();
+  return client.GetConnection()->Run(command, input, output);
+}
+bool Command(PerforceClient& client, const std::string& command, const std::string& input = "") {
+  std::string output;
+  return Command(client, command, output, input);
+}
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) {
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+// The depot paths a "sync" names as updated.
+bool Sync(PerforceClient& client, const std::string& command, std::vector<std::string>& updated) {
+  updated.clear();
+  std::string output;
+  if (!Command(client, command, output)) return false;
+  std::string path;
+  for (const std::string& line : Lines(output)) {
+    if (PerforceDepotPathOfLine(line, path)) updated.push_back(path);
+  }
+  return true;
+}
+// Every value of the tagged key in command's output.
+bool Values(PerforceClient& client, const std::string& command, const std::string& key,
+            std::vector<std::string>& values) {
+  values.clear();
+  std::string output;
+  if (!Command(client, command, output)) return false;
+  for (const std::string& line : Lines(output)) {
+    if (line.rfind(key + " ", 0) == 0) values.push_back(line.substr(key.size() + 1));
+  }
+  return true;
+}
+std::string InfoLine(PerforceClient& client, size_t index) {
+  std::string output;
+  const std::vector<std::string> lines = Command(client, "info", output) ? Lines(output) : std::vector<std::string>();
+  return index < lines.size() ? lines[index] : std::string();
+}
 
 class PerforceLocalDepotTest : public ::testing::Test {
  protected:
@@ -97,19 +143,21 @@ TEST_F(PerforceLocalDepotTest, ASecondWorkspaceSeesOpenersAndSyncsEditsAndDelete
   other.SetConnection(std::make_unique<PerforceLocalDepot>((root / "store").string(), (root / "other").string(),
                                                            "bob", "bob-ws"));
   std::vector<std::string> updated;
-  ASSERT_TRUE(other.SyncFiles("//Data/...", true, updated));
+  ASSERT_TRUE(Sync(other, "sync -n //Data/...", updated));
   EXPECT_EQ(updated, std::vector<std::string>{kFile});
-  ASSERT_TRUE(other.SyncFiles("//Data/...", false, updated));
-  ASSERT_TRUE(other.SyncFiles("//Data/...", true, updated));
+  ASSERT_TRUE(Sync(other, "sync //Data/...", updated));
+  ASSERT_TRUE(Sync(other, "sync -n //Data/...", updated));
   EXPECT_TRUE(updated.empty());
 
   // An edit here is listed for the other workspace; a revert brings the synced text back.
   ASSERT_TRUE(client.CheckoutFile(kFile));
   WriteLocal("changed");
   std::string status;
-  ASSERT_TRUE(other.GetFileStatus(kFile, status));
-  EXPECT_NE(status.find("headRev 1\nheadAction add\n"), std::string::npos) << status;
-  EXPECT_NE(status.find("otherOpen user@workspace edit default\n"), std::string::npos) << status;
+  ASSERT_TRUE(Command(other, std::string("fstat ") + kFile, status));
+  EXPECT_NE(status.find("headAction add\nheadRev 1\n"), std::string::npos) << status;
+  EXPECT_NE(status.find("otherOpen0 user@workspace\notherAction0 edit\notherChange0 default\notherOpen 1\n"),
+            std::string::npos)
+      << status;
   ASSERT_TRUE(client.RevertFile(kFile));
   EXPECT_EQ(ReadLocal(), "first");
   EXPECT_FALSE(client.RevertFile(kFile));  // no longer open
@@ -117,16 +165,14 @@ TEST_F(PerforceLocalDepotTest, ASecondWorkspaceSeesOpenersAndSyncsEditsAndDelete
   // A submitted delete removes the other workspace's copy on its next sync.
   ASSERT_TRUE(client.MarkForDelete(kFile));
   ASSERT_TRUE(Submit("Removed"));
-  ASSERT_TRUE(other.SyncFiles("//Data/...", false, updated));
+  ASSERT_TRUE(Sync(other, "sync //Data/...", updated));
   EXPECT_EQ(updated, std::vector<std::string>{kFile});
   EXPECT_FALSE(std::filesystem::exists(root / "other/Data/Views/00000840.xml"));
-  ASSERT_TRUE(other.GetFileStatus(kFile, status));
-  EXPECT_NE(status.find("headRev 2\nheadAction delete\n"), std::string::npos) << status;
+  ASSERT_TRUE(Command(other, std::string("fstat ") + kFile, status));
+  EXPECT_NE(status.find("headAction delete\nheadRev 2\n"), std::string::npos) << status;
   EXPECT_FALSE(client.CheckoutFile(kFile));  // deleted at head
-  EXPECT_FALSE(client.GetFileStatus("//Data/Views/Unknown.xml", status));
-  std::string user;
-  ASSERT_TRUE(other.GetUserName(user));
-  EXPECT_EQ(user, "bob");
+  EXPECT_FALSE(Command(client, "fstat //Data/Views/Unknown.xml", status));
+  EXPECT_EQ(InfoLine(other, 0), "bob");
 }
 
 TEST_F(PerforceLocalDepotTest, AFolderStatusAnswersOneRecordPerFileBelowIt) {
@@ -139,14 +185,14 @@ TEST_F(PerforceLocalDepotTest, AFolderStatusAnswersOneRecordPerFileBelowIt) {
   std::ofstream(root / "work/Data/Other/x.xml", std::ios::binary) << "x";
   ASSERT_TRUE(client.AddFile("//Data/Other/x.xml"));
   std::string status;
-  ASSERT_TRUE(client.GetFileStatus("//Data/Views/...", status));
+  ASSERT_TRUE(Command(client, "fstat //Data/Views/...", status));
   std::vector<std::string> files;
   for (size_t at = status.find("depotFile "); at != std::string::npos; at = status.find("depotFile ", at + 1)) {
     files.push_back(status.substr(at + 10, status.find('\n', at) - at - 10));
   }
   EXPECT_EQ(files, (std::vector<std::string>{"//Data/Views/00000840.xml", "//Data/Views/00000841.xml"}));
   EXPECT_NE(status.find("\n\ndepotFile //Data/Views/00000841.xml\n"), std::string::npos) << status;  // records apart
-  ASSERT_TRUE(client.GetFileStatus("//Data/Empty/...", status));
+  ASSERT_TRUE(Command(client, "fstat //Data/Empty/...", status));
   EXPECT_EQ(status, "");
 }
 
@@ -169,56 +215,54 @@ TEST_F(PerforceLocalDepotTest, TheUsersFileDecidesWorkspacesAndLogins) {
              "workspace marwen-main marwen " + (root / "m").string() + "\n"
              "workspace broken quillon\n");
   std::vector<std::string> names;
-  ASSERT_TRUE(client.ListWorkspaces("quillon", names));
+  ASSERT_TRUE(Values(client, "clients -u quillon", "client", names));
   EXPECT_EQ(names, (std::vector<std::string>{"quillon-main", "quillon-side"}));
-  EXPECT_FALSE(client.ListWorkspaces("nobodyknown", names));
-  EXPECT_FALSE(client.ListWorkspaces("", names));
+  EXPECT_FALSE(Values(client, "clients -u nobodyknown", "client", names));
+  EXPECT_FALSE(Values(client, "clients -u ", "client", names));
 
   // A workspace is taken only from its owner; its root becomes the workspace folder.
-  ASSERT_TRUE(client.SetUser("quillon"));
-  EXPECT_FALSE(client.SetWorkspace("marwen-main"));
-  EXPECT_FALSE(client.SetWorkspace("broken"));
-  EXPECT_FALSE(client.SetWorkspace("nosuchspace"));
-  ASSERT_TRUE(client.SetWorkspace("quillon-main"));
-  std::string workspace;
-  ASSERT_TRUE(client.GetWorkspace(workspace));
-  EXPECT_EQ(workspace, "quillon-main");
+  ASSERT_TRUE(Command(client, "set-user quillon"));
+  EXPECT_FALSE(Command(client, "set-client marwen-main"));
+  EXPECT_FALSE(Command(client, "set-client broken"));
+  EXPECT_FALSE(Command(client, "set-client nosuchspace"));
+  ASSERT_TRUE(Command(client, "set-client quillon-main"));
+  EXPECT_EQ(InfoLine(client, 1), "quillon-main");
   std::string local;
   ASSERT_TRUE(client.GetDiskDirectory("//Data/", local));
   EXPECT_EQ(local, (root / "q ws").string() + "/Data/");
-  EXPECT_TRUE(client.IsLoggedIn());  // no password
+  EXPECT_TRUE(Command(client, "login -s"));  // no password
 
   // A password holds the login until it is given right; another user logs in anew.
-  ASSERT_TRUE(client.SetUser("marwen"));
-  EXPECT_FALSE(client.IsLoggedIn());
-  EXPECT_FALSE(client.Login("wrong"));
-  EXPECT_FALSE(client.IsLoggedIn());
-  EXPECT_TRUE(client.Login("s3cret"));
-  EXPECT_TRUE(client.IsLoggedIn());
-  ASSERT_TRUE(client.SetUser("quillon"));
-  ASSERT_TRUE(client.SetUser("marwen"));
-  EXPECT_FALSE(client.IsLoggedIn());
-  ASSERT_TRUE(client.SetUser("ghostuser"));
-  EXPECT_FALSE(client.IsLoggedIn());
-  EXPECT_FALSE(client.Login(""));
-  EXPECT_FALSE(client.SetUser("two words"));
+  ASSERT_TRUE(Command(client, "set-user marwen"));
+  EXPECT_FALSE(Command(client, "login -s"));
+  EXPECT_FALSE(Command(client, "login", std::string("wrong") + "\n"));
+  EXPECT_FALSE(Command(client, "login -s"));
+  EXPECT_TRUE(Command(client, "login", std::string("s3cret") + "\n"));
+  EXPECT_TRUE(Command(client, "login -s"));
+  ASSERT_TRUE(Command(client, "set-user quillon"));
+  ASSERT_TRUE(Command(client, "set-user marwen"));
+  EXPECT_FALSE(Command(client, "login -s"));
+  ASSERT_TRUE(Command(client, "set-user ghostuser"));
+  EXPECT_FALSE(Command(client, "login -s"));
+  EXPECT_FALSE(Command(client, "login", std::string("") + "\n"));
+  EXPECT_FALSE(Command(client, "set-user two words"));
 }
 
 TEST_F(PerforceLocalDepotTest, WithoutAUsersFileAnyPairIsTakenAndOpenedFilesAreListed) {
-  ASSERT_TRUE(client.SetUser("anyone"));
-  ASSERT_TRUE(client.SetWorkspace("anywhere"));
+  ASSERT_TRUE(Command(client, "set-user anyone"));
+  ASSERT_TRUE(Command(client, "set-client anywhere"));
   std::vector<std::string> names;
-  ASSERT_TRUE(client.ListWorkspaces("anyone", names));
+  ASSERT_TRUE(Values(client, "clients -u anyone", "client", names));
   EXPECT_EQ(names, std::vector<std::string>{"anywhere"});
-  EXPECT_TRUE(client.IsLoggedIn());
+  EXPECT_TRUE(Command(client, "login -s"));
 
   WriteLocal("one");
   ASSERT_TRUE(client.AddFile(kFile));
   std::vector<std::string> opened;
-  ASSERT_TRUE(client.GetOpenedFiles(opened));
+  ASSERT_TRUE(Values(client, "opened", "depotFile", opened));
   EXPECT_EQ(opened, std::vector<std::string>{kFile});
   // Another workspace's files are not this one's.
-  ASSERT_TRUE(client.SetWorkspace("elsewhere"));
-  ASSERT_TRUE(client.GetOpenedFiles(opened));
+  ASSERT_TRUE(Command(client, "set-client elsewhere"));
+  ASSERT_TRUE(Values(client, "opened", "depotFile", opened));
   EXPECT_TRUE(opened.empty());
 }

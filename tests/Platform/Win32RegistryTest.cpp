@@ -19,15 +19,24 @@ class RegistryTest : public testing::Test {
     char pattern[] = "/tmp/tarnwick-registry-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     m_folder = std::string(pattern) + "/nested";
+    const char* previous = std::getenv("TARNWICK_CONFIG_HOME");
+    m_hadPrevious = previous != nullptr;
+    m_previous = previous != nullptr ? previous : "";
     setenv("TARNWICK_CONFIG_HOME", m_folder.c_str(), 1);
     Win32ReloadRegistry();
   }
   void TearDown() override {
     Win32ReloadRegistry();
     std::string command = "rm -rf '" + m_folder.substr(0, m_folder.rfind('/')) + "'";
+    if (m_hadPrevious) {
+      setenv("TARNWICK_CONFIG_HOME", m_previous.c_str(), 1);
+    } else {
+      unsetenv("TARNWICK_CONFIG_HOME");
+    }
     ASSERT_EQ(system(command.c_str()), 0);
-    unsetenv("TARNWICK_CONFIG_HOME");
   }
+  bool m_hadPrevious = false;
+  std::string m_previous;
   std::string FileText() const {
     std::ifstream in(m_folder + "/Registry.txt", std::ios::binary);
     std::stringstream text;

@@ -66,6 +66,8 @@ TEST(Win32WindowRegistry, AnotherProcessFindsThePublishedWindowAndBringsItForwar
   char pattern[] = "/tmp/tarnwick-windows-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const std::string folder = pattern;
+  const char* previousHome = std::getenv("TARNWICK_CONFIG_HOME");
+  const std::string previous = previousHome != nullptr ? previousHome : "";
   setenv("TARNWICK_CONFIG_HOME", folder.c_str(), 1);
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
@@ -105,7 +107,11 @@ TEST(Win32WindowRegistry, AnotherProcessFindsThePublishedWindowAndBringsItForwar
   std::error_code error;
   EXPECT_TRUE(std::filesystem::is_empty(folder + "/Windows", error));
   std::filesystem::remove_all(folder, error);
-  unsetenv("TARNWICK_CONFIG_HOME");
+  if (previousHome != nullptr) {
+    setenv("TARNWICK_CONFIG_HOME", previous.c_str(), 1);
+  } else {
+    unsetenv("TARNWICK_CONFIG_HOME");
+  }
 }
 
 // A window made on another thread while this thread waits without taking
@@ -116,6 +122,8 @@ TEST(Win32WindowRegistry, AWindowMadeOnAnotherThreadWhileThisOneWaitsIsPublished
   char pattern[] = "/tmp/tarnwick-windows-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const std::string folder = pattern;
+  const char* previousHome = std::getenv("TARNWICK_CONFIG_HOME");
+  const std::string previous = previousHome != nullptr ? previousHome : "";
   setenv("TARNWICK_CONFIG_HOME", folder.c_str(), 1);
   WNDCLASSA frameClass{};
   frameClass.lpfnWndProc = &FrameProc;
@@ -149,5 +157,9 @@ TEST(Win32WindowRegistry, AWindowMadeOnAnotherThreadWhileThisOneWaitsIsPublished
   Win32StopPublishingTopLevelWindows();
   std::error_code error;
   std::filesystem::remove_all(folder, error);
-  unsetenv("TARNWICK_CONFIG_HOME");
+  if (previousHome != nullptr) {
+    setenv("TARNWICK_CONFIG_HOME", previous.c_str(), 1);
+  } else {
+    unsetenv("TARNWICK_CONFIG_HOME");
+  }
 }

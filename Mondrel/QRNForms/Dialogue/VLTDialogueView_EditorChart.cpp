@@ -14,7 +14,8 @@
 #include "Mondrel/QRNForms/Dialogue/VLTDialogueView_EditorState.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/Script/VersionControl/MRPerforce.h"
-#include "Mondrel/misc/VersionControl/QXPerforce.h"
+#include "Mondrel/misc/VersionControl/FileInfo.h"
+#include "Mondrel/misc/VersionControl/IClient.h"
 #include "Platform/Flowchart/FlowchartTreeLayout.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -128,7 +129,7 @@ void ArrangeFrom(Flowchart* chart, FlowchartBox* root) {
 void SyncViewFile(const VLTDialogueView* view) {
   const QRNFile* file = view != nullptr ? view->GetFile(0) : nullptr;
   if (file == nullptr || !file->GetStateFlag0() || !DialogueViewFolders::Resolve()) return;
-  const std::shared_ptr<QXPerforce> client = MRPerforce::Perforce::GetClient();
+  const QXPerforce::ClientPointer client = MRPerforce::Perforce::GetClient();
   if (!client) return;
   char name[16];
   std::snprintf(name, sizeof name, "%08X.xml", view->GetFormID());

@@ -13,7 +13,8 @@
 #include "Mondrel/misc/RenderWindow/EditorTimer.h"
 #include "Mondrel/misc/VersionControl/FileInfo.h"
 #include "Mondrel/Script/VersionControl/MRPerforce.h"
-#include "Mondrel/misc/VersionControl/QXPerforce.h"
+#include "Mondrel/misc/VersionControl/FileInfo.h"
+#include "Mondrel/misc/VersionControl/IClient.h"
 #include "Platform/Win32/Win32User.h"
 
 namespace MRScript::Internal {
@@ -132,8 +133,8 @@ void ScriptManager::RebuildScriptList() {
     record->m_source = 1;
     CopyScriptUsers(name, record->m_users);
   }
-  // One request for every file below the depot folder; a record it does not name keeps "Not Added".
-  const std::shared_ptr<QXPerforce> client = MRPerforce::Perforce::GetClient();
+  // One query for every file below the depot folder; a record it does not name keeps "Not Added".
+  const QXPerforce::ClientPointer client = MRPerforce::Perforce::GetClient();
   if (vm != nullptr && vm->GetScriptVersionControl().IsEnabled() && client != nullptr) {
     char wildcard[260];
     vm->GetScriptVersionControl().GetDepotWildcard(wildcard, sizeof wildcard);
@@ -143,7 +144,7 @@ void ScriptManager::RebuildScriptList() {
     const uint32_t now = ScriptManagerNow();
     for (const QXPerforce::FileInfo& info : infos) {
       std::string file;
-      StripFolderAndExtension(info.depotFile.c_str(), file);
+      StripFolderAndExtension(info.depotPath.c_str(), file);
       uint32_t index = 0;
       if (file.empty() || !m_indexByName.Lookup(QXFixedString(file.c_str()), index)) continue;
       m_records[index]->m_status = ScriptVersionControl::StatusFromFileInfo(info);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Mondrel/Script/ScriptDialog.h"
+#include "Mondrel/misc/VersionControl/COMClient.h"
 #include "Platform/Perforce/PerforceClient.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32Process.h"
@@ -25,23 +26,21 @@ PerforcePref sPerforceWorkspace("", "sPerforceWorkspace:Ostrel");
 const char* PerforceText(const char* text) { return text != nullptr ? text : ""; }
 bool IsEmptyText(const char* text) { return text == nullptr || text[0] == '\0'; }
 
-// The text of control, read through a buffer of its length plus one that is
-// wiped afterwards (it may hold a password).
-QXFixedString ReadLoginControlText(HWND dialog, int control) {
+// The text of control (the caller wipes a password after use).
+std::string ReadLoginControlText(HWND dialog, int control) {
   HWND item = GetDlgItem(dialog, control);
   const int length = item != nullptr ? GetWindowTextLengthA(item) : 0;
-  if (length <= 0) return QXFixedString("");
-  std::string scrap(size_t(length) + 1, '\0');
-  GetWindowTextA(item, scrap.data(), length + 1);
-  const QXFixedString text(scrap.c_str());
-  std::fill(scrap.begin(), scrap.end(), '\0');
+  if (length <= 0) return std::string();
+  std::string text(size_t(length) + 1, '\0');
+  GetWindowTextA(item, text.data(), length + 1);
+  text.resize(std::strlen(text.c_str()));
   return text;
 }
 
 // Dialog 422: the user name (5456) and the password (5457).
 class LoginDialog : public MRScript::ModalDialog {
  public:
-  LoginDialog(QXFixedString& user, QXFixedString& password) : m_user(user), m_password(password) {}
+  LoginDialog(QXFixedString& user, std::string& password) : m_user(user), m_password(password) {}
 
   INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == WM_INITDIALOG) {
@@ -63,14 +62,14 @@ class LoginDialog : public MRScript::ModalDialog {
         return TRUE;
       }
       if (control == IDOK && HIWORD(wParam) == 0) {
-        m_user = ReadLoginControlText(GetWindow(), PerforceInternal::LoginInterface::kUserEdit);
+        m_user = ReadLoginControlText(GetWindow(), PerforceInternal::LoginInterface::kUserEdit).c_str();
         m_password = ReadLoginControlText(GetWindow(), PerforceInternal::LoginInterface::kPasswordEdit);
         End(true);
         return TRUE;
       }
       if (control == IDCANCEL && HIWORD(wParam) == 0) {
         m_user = "";
-        m_password = "";
+        m_password.clear();
         End(false);
         return TRUE;
       }
@@ -80,7 +79,7 @@ class LoginDialog : public MRScript::ModalDialog {
 
  private:
   QXFixedString& m_user;
-  QXFixedString& m_password;
+  std::string& m_password;
 };
 
 }  // namespace
@@ -92,18 +91,19 @@ ErrorLogger::~ErrorLogger() {
   m_log.reset();
 }
 
-void ErrorLogger::LogError(const char* text) {
+void ErrorLogger::Log(const char* text) {
   QXSpinLockGuard guard(&m_lock);
   if (m_log == nullptr) m_log = std::make_unique<QXLog>("Perforce", "Logs/Perforce", true, 4, 2048);
   m_log->Write(PerforceText(text), false);
 }
 
-bool LoginInterface::PromptForLogin(QXFixedString& user, QXFixedString& password) {
+bool LoginInterface::PromptLogin(QXFixedString& user, std::string& password) {
   LoginDialog dialog(user, password);
   if (dialog.DoModal(kDialog, nullptr)) return true;
   // Cancelled, or the dialog could not be made: nothing is given.
   user = "";
-  password = "";
+  std::fill(password.begin(), password.end(), '\0');
+  password.clear();
   return false;
 }
 
@@ -116,11 +116,11 @@ Perforce::Perforce() {
   GetUserAndWorkspace(user, workspace);
   if (IsEmptyText(user.c_str())) user = PerforceText(sPerforceUsername.GetString());
   if (IsEmptyText(workspace.c_str())) workspace = PerforceText(sPerforceWorkspace.GetString());
-  if (QXPerforce::CreateClient(&m_errorLogger, &m_loginInterface, m_client)) {
+  if (QXPerforce::CreateCOMClient(&m_errorLogger, &m_loginInterface, m_client)) {
     SetUserAndWorkspace(user.c_str(), workspace.c_str());
     return;
   }
-  m_client.reset();
+  m_client = nullptr;
   MessageBoxA(nullptr, "Unable to initialize perforce, check your logs for more information.", "Perforce Interface",
               MB_OK | MB_ICONWARNING);
 }
@@ -128,27 +128,33 @@ Perforce::Perforce() {
 Perforce::~Perforce() {
   // Counted references may outlive this object: they lose the logger and the
   // login interface before those go.
-  if (m_client != nullptr) m_client->DetachServices();
-  m_client.reset();
+  if (m_client != nullptr) static_cast<QXPerforce::COMClient*>(m_client.Get())->DetachServices();
+  m_client = nullptr;
 }
 
-std::shared_ptr<QXPerforce> Perforce::GetClient() {
+QXPerforce::ClientPointer Perforce::GetClient() {
   if (const Perforce* perforce = GetSingletonOrNull()) return perforce->m_client;
-  PerforceClient& process = GetPerforceClient();
-  if (!process.IsConnected()) return nullptr;
-  return std::make_shared<QXPerforce>(process);
+  // A connection a caller set on the process is used as it stands.
+  QXPerforce::ClientPointer client;
+  if (GetPerforceClient().IsConnected()) QXPerforce::CreateCOMClient(nullptr, nullptr, client);
+  return client;
 }
 
 std::string Perforce::GetUserName() {
-  const std::shared_ptr<QXPerforce> client = GetClient();
+  const QXPerforce::ClientPointer client = GetClient();
   if (client == nullptr) return std::string();
-  return PerforceText(client->GetUser().c_str());
+  std::string user;
+  client->GetUser(user);
+  return user;
 }
 
 void Perforce::GetUserAndWorkspace(QXFixedString& user, QXFixedString& workspace) const {
   if (m_client != nullptr) {
-    user = m_client->GetUser();
-    workspace = m_client->GetWorkspace();
+    std::string text;
+    m_client->GetUser(text);
+    user = text.c_str();
+    m_client->GetWorkspace(text);
+    workspace = text.c_str();
     return;
   }
   user = PerforceText(sUsername.GetString());
@@ -193,8 +199,11 @@ bool Perforce::ApplyUserAndWorkspace(const char* user, const char* workspace) {
     std::vector<QXFixedString> workspaces;
     if (m_client->GetWorkspaces(name.c_str(), workspaces) && !workspaces.empty()) chosen = workspaces.front();
   }
-  if (IsEmptyText(chosen.c_str())) return false;
-  return m_client->SetWorkspace(chosen.c_str());
+  if (IsEmptyText(chosen.c_str()) || !m_client->SetWorkspace(chosen.c_str())) return false;
+  // The pair counts once the user is logged in on it.
+  if (!m_client->Connect()) return false;
+  m_client->Disconnect();
+  return true;
 }
 
 bool Perforce::ListWorkspaces(const char* user, std::vector<QXFixedString>& workspaces) const {

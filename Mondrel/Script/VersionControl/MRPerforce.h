@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Mondrel/misc/VersionControl/IClient.h"
 #include "Mondrel/misc/VersionControl/QXPerforce.h"
 #include "QXCore/QXSpinLock.h"
 #include "QXCore/QXTSingleton.h"
@@ -31,7 +32,7 @@ class ErrorLogger : public QXPerforce::IErrorLogger {
   // Closes and frees the log when it was made.
   ~ErrorLogger() override;
   // Makes the log on the first call, then writes text.
-  void LogError(const char* text) override;
+  void Log(const char* text) override;
   // The log, null before the first message.
   const QXLog* GetLog() const { return m_log.get(); }
 
@@ -48,7 +49,7 @@ class LoginInterface : public QXPerforce::ILoginInterface {
 
   // Runs dialog 422 without owner: user shown (read-only unless empty), the
   // typed user and password given back; false after Cancel, which empties both.
-  bool PromptForLogin(QXFixedString& user, QXFixedString& password) override;
+  bool PromptLogin(QXFixedString& user, std::string& password) override;
   uint32_t GetMaxLoginAttempts() override { return 3; }
 };
 
@@ -61,7 +62,7 @@ class Perforce : public QXTSingletonSDM<Perforce> {
   // The client, null without a Perforce interface or without a client. With
   // no interface made, a connection a caller set on the process's client is
   // used as it stands.
-  static std::shared_ptr<QXPerforce> GetClient();
+  static QXPerforce::ClientPointer GetClient();
   // The user files are opened as ("" without a client).
   static std::string GetUserName();
 
@@ -85,7 +86,7 @@ class Perforce : public QXTSingletonSDM<Perforce> {
   Perforce();
   ~Perforce();
 
-  std::shared_ptr<QXPerforce> m_client;
+  QXPerforce::ClientPointer m_client;
   PerforceInternal::ErrorLogger m_errorLogger;
   PerforceInternal::LoginInterface m_loginInterface;
 };

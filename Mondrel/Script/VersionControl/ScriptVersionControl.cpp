@@ -31,7 +31,7 @@ bool EndsWithScriptExtension(const std::string& name) {
 
 namespace MRScript {
 
-int32_t ScriptVersionControl::GetUserListFunctor::operator()(const QXPerforce::OtherCheckout& checkout) {
+int32_t ScriptVersionControl::GetUserListFunctor::operator()(const QXPerforce::OtherOpen& checkout) {
   if (m_count != 0) m_text += ", ";
   m_text += checkout.user;
   ++m_count;
@@ -49,7 +49,7 @@ std::string ScriptVersionControl::DepotPath(const char* name) const { return Joi
 std::string ScriptVersionControl::LocalPath(const char* name) const { return Joined(m_localFolder, name); }
 
 bool ScriptVersionControl::Init() {
-  const std::shared_ptr<QXPerforce> client = MRPerforce::Perforce::GetClient();
+  const QXPerforce::ClientPointer client = MRPerforce::Perforce::GetClient();
   std::string local;
   if (client == nullptr || !client->GetDiskDirectory(m_depotFolder.c_str(), local) || local.empty()) return false;
   m_localFolder = local;
@@ -62,13 +62,13 @@ void ScriptVersionControl::GetDepotWildcard(char* buffer, size_t size) const {
 }
 
 uint32_t ScriptVersionControl::StatusFromFileInfo(const QXPerforce::FileInfo& info) {
-  if (info.IsOpenedHere()) return kCheckedOutHere;
-  if (info.HasOtherCheckouts() && info.mapped != 0) return kCheckedOutElsewhere;
+  if (QXPerforce::IClient::IsCheckedOut(info)) return kCheckedOutHere;
+  if (info.HasOtherOpens() && info.isMapped) return kCheckedOutElsewhere;
   return kCheckedIn;
 }
 
 uint32_t ScriptVersionControl::GetFileStatus(const char* name) const {
-  const std::shared_ptr<QXPerforce> client = MRPerforce::Perforce::GetClient();
+  const QXPerforce::ClientPointer client = MRPerforce::Perforce::GetClient();
   if (client == nullptr) return kUnknown;
   QXPerforce::FileInfo info;
   if (!client->GetFileInfo(DepotPath(name).c_str(), info)) return kNotAdded;
@@ -76,20 +76,20 @@ uint32_t ScriptVersionControl::GetFileStatus(const char* name) const {
 }
 
 bool ScriptVersionControl::CanEdit(const char* name) const {
-  const std::shared_ptr<QXPerforce> client = MRPerforce::Perforce::GetClient();
+  const QXPerforce::ClientPointer client = MRPerforce::Perforce::GetClient();
   if (client == nullptr) return true;
   QXPerforce::FileInfo info;
-  return !(client->GetFileInfo(DepotPath(name).c_str(), info) && info.HasOtherCheckouts() && info.mapped != 0);
+  return !(client->GetFileInfo(DepotPath(name).c_str(), info) && info.HasOtherOpens() && info.isMapped);
 }
 
 bool ScriptVersionControl::IsOpenHere(const char* name) const {
-  const std::shared_ptr<QXPerforce> client = MRPerforce::Perforce::GetClient();
+  const QXPerforce::ClientPointer client = MRPerforce::Perforce::GetClient();
   QXPerforce::FileInfo info;
-  return client != nullptr && client->GetFileInfo(DepotPath(name).c_str(), info) && info.IsOpenedHere();
+  return client != nullptr && client->GetFileInfo(DepotPath(name).c_str(), info) && QXPerforce::IClient::IsCheckedOut(info);
 }
 
 bool ScriptVersionControl::CheckOutOrAdd(const char* name) const {
-  const std::shared_ptr<QXPerforce> client = MRPerforce::Perforce::GetClient();
+  const QXPerforce::ClientPointer client = MRPerforce::Perforce::GetClient();
   if (client == nullptr) return true;
   const std::string depot = DepotPath(name);
   if (client->CheckoutFile(depot.c_str())) {
@@ -101,29 +101,29 @@ bool ScriptVersionControl::CheckOutOrAdd(const char* name) const {
 }
 
 bool ScriptVersionControl::Revert(const char* name) const {
-  const std::shared_ptr<QXPerforce> client = MRPerforce::Perforce::GetClient();
+  const QXPerforce::ClientPointer client = MRPerforce::Perforce::GetClient();
   if (client == nullptr) return true;
   const std::string depot = DepotPath(name);
   QXPerforce::FileInfo info;
-  if (client->GetFileInfo(depot.c_str(), info) && info.IsOpenedHere()) return client->RevertFile(depot.c_str());
+  if (client->GetFileInfo(depot.c_str(), info) && QXPerforce::IClient::IsCheckedOut(info)) return client->RevertFile(depot.c_str());
   return true;
 }
 
 bool ScriptVersionControl::Delete(const char* name) const {
-  const std::shared_ptr<QXPerforce> client = MRPerforce::Perforce::GetClient();
+  const QXPerforce::ClientPointer client = MRPerforce::Perforce::GetClient();
   if (client == nullptr) return true;
   const std::string depot = DepotPath(name);
   QXPerforce::FileInfo info;
   if (!client->GetFileInfo(depot.c_str(), info)) return true;
-  if (info.IsOpenedHere() && info.ownAction == QXPerforce::kAdd) return client->RevertFile(depot.c_str());
+  if (QXPerforce::IClient::IsCheckedOut(info) && info.action == QXPerforce::kAdd) return client->RevertFile(depot.c_str());
   return client->MarkForDelete(depot.c_str());
 }
 
 bool ScriptVersionControl::GetOpenedScripts(std::vector<std::string>& names) const {
   names.clear();
-  const std::shared_ptr<QXPerforce> client = MRPerforce::Perforce::GetClient();
+  const QXPerforce::ClientPointer client = MRPerforce::Perforce::GetClient();
   std::vector<std::string> files;
-  if (client == nullptr || !client->GetOpenedFiles(files)) return false;
+  if (client == nullptr || !client->GetOpenedFiles(nullptr, files)) return false;
   for (const std::string& file : files) {
     // Depot paths compare without letter case.
     if (file.size() <= m_depotFolder.size() ||
@@ -136,13 +136,13 @@ bool ScriptVersionControl::GetOpenedScripts(std::vector<std::string>& names) con
 }
 
 bool ScriptVersionControl::CheckIn(const std::vector<std::string>& names, const char* description) const {
-  const std::shared_ptr<QXPerforce> client = MRPerforce::Perforce::GetClient();
+  const QXPerforce::ClientPointer client = MRPerforce::Perforce::GetClient();
   if (client == nullptr) return true;
   std::vector<std::string> paths;
   for (const std::string& name : names) {
     const std::string depot = DepotPath(name.c_str());
     QXPerforce::FileInfo info;
-    if (client->GetFileInfo(depot.c_str(), info) && info.IsOpenedHere()) paths.push_back(depot);
+    if (client->GetFileInfo(depot.c_str(), info) && QXPerforce::IClient::IsCheckedOut(info)) paths.push_back(depot);
   }
   if (paths.empty()) return true;
   int32_t number = 0;
@@ -151,7 +151,7 @@ bool ScriptVersionControl::CheckIn(const std::vector<std::string>& names, const 
 
 uint32_t ScriptVersionControl::GetOtherCheckouts(const char* name, bool includeSelf, std::string& text) const {
   text.clear();
-  const std::shared_ptr<QXPerforce> client = MRPerforce::Perforce::GetClient();
+  const QXPerforce::ClientPointer client = MRPerforce::Perforce::GetClient();
   if (client == nullptr) return 0;
   std::string path = DepotPath(name);
   if (strcasestr(path.c_str(), ".osc") == nullptr) path += ".osc";
@@ -161,13 +161,13 @@ uint32_t ScriptVersionControl::GetOtherCheckouts(const char* name, bool includeS
     users.m_count = 1;
   }
   QXPerforce::FileInfo info;
-  if (client->GetFileInfo(path.c_str(), info)) info.ForEachOtherCheckout(users);
+  if (client->GetFileInfo(path.c_str(), info)) info.ForEachOtherOpen(users);
   text = users.m_text;
   return users.m_count;
 }
 
 bool ScriptVersionControl::NewerFilesAvailable() const {
-  const std::shared_ptr<QXPerforce> client = MRPerforce::Perforce::GetClient();
+  const QXPerforce::ClientPointer client = MRPerforce::Perforce::GetClient();
   char wildcard[kPathSize];
   GetDepotWildcard(wildcard, sizeof wildcard);
   return client != nullptr && client->NewerFilesAvailable(wildcard);
@@ -176,7 +176,7 @@ bool ScriptVersionControl::NewerFilesAvailable() const {
 bool ScriptVersionControl::SyncScripts(std::vector<std::string>& updated, std::vector<std::string>& unresolved) const {
   updated.clear();
   unresolved.clear();
-  const std::shared_ptr<QXPerforce> client = MRPerforce::Perforce::GetClient();
+  const QXPerforce::ClientPointer client = MRPerforce::Perforce::GetClient();
   if (client == nullptr) return false;
   char wildcard[kPathSize];
   GetDepotWildcard(wildcard, sizeof wildcard);
@@ -187,7 +187,7 @@ bool ScriptVersionControl::SyncScripts(std::vector<std::string>& updated, std::v
     const bool known = client->GetFileInfo(path.c_str(), info);
     if (known && info.headAction == QXPerforce::kDelete) continue;
     const std::string name = path.size() > m_depotFolder.size() ? path.substr(m_depotFolder.size()) : path;
-    (known && info.unresolved != 0 ? unresolved : updated).push_back(name);
+    (known && info.unresolved ? unresolved : updated).push_back(name);
   }
   return true;
 }

@@ -29,9 +29,9 @@ class ScriptVersionControl {
   static constexpr const char* kCaption = "Ostrel Perforce Interface";
 
   // Lists the users of other checkouts, ", " between them.
-  class GetUserListFunctor : public QXPerforce::IForEachOtherCheckoutFunctor {
+  class GetUserListFunctor : public QXPerforce::IForEachOtherOpenFunctor {
    public:
-    int32_t operator()(const QXPerforce::OtherCheckout& checkout) override;
+    int32_t operator()(const QXPerforce::OtherOpen& checkout) override;
     std::string m_text;
     uint32_t m_count = 0;
   };
