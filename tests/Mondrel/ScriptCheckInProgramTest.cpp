@@ -14,6 +14,8 @@
 #include "Platform/Perforce/PerforceLocalDepot.h"
 #include "Platform/Win32/Win32Process.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
+#include "tools/SampleData/SampleDepot.h"
+#include "tools/SampleData/SampleScripts.h"
 
 namespace {
 
@@ -81,4 +83,43 @@ TEST(ScriptCheckInProgram, TheScriptManagerChecksAScriptOutAndInAsTheDepotsSecon
   EXPECT_EQ(firstRow("after.txt"), "AaLedger\tNo\tYes\t0\tChecked In\t\n");
   PerforceLocalDepot depot((root / "depot").string(), (root / "other").string(), "reader", "reader-ws");
   EXPECT_EQ(depot.GetRevisionCount(depotFile), 2);
+}
+
+// The sample depot as scripts/run's user meets it: the editor started on the
+// main workspace lists the sample's scripts as checked in; a second
+// workspace of the same depot sees every one of them as newer.
+TEST(ScriptCheckInProgram, TheSampleDepotHoldsTheSampleScriptsForTheMainWorkspace) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root, true));
+  std::string error;
+  ASSERT_TRUE(SampleData::WriteSampleDepot(root.string(), (root / "Source/Scripts").string(), LoginName(), error))
+      << error;
+  std::ofstream(root / "VardelEditorCustom.ini")
+      << "[General]\r\nbUseVersionControl=1\r\nsNetwork Path=" << (root / "network/").string()
+      << "\r\n[Perforce]\r\nsDepotFolder=" << (root / "Perforce/Depot").string()
+      << "\r\nsWorkspaceFolder=" << (root / "Perforce/Main").string() << "\r\n";
+  const std::string& main = kMainWindowCaption;
+  const std::string manager = "Ostrel管理器";
+  const std::string script = "boxes|yes\nboxlog|" + (root / "boxes.txt").string() + "\n" +
+                             "wait|" + main + "\n" +
+                             "command|" + main + "|40943\n" +
+                             "wait|" + manager + "\n" +
+                             "rows|" + manager + "|5401|" + (root / "rows.txt").string() + "\n" +
+                             "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "boxes.txt"), "");
+  const std::string rows = ReadWholeFile(root / "rows.txt");
+  for (const char* name : {SampleData::kSampleAliasScriptName, SampleData::kSampleFurnitureScriptName}) {
+    EXPECT_NE(rows.find(std::string(name) + "\tYes\tYes\t0\tChecked In\t\n"), std::string::npos) << name << rows;
+  }
+  // The second workspace has synced nothing: everything is newer for it.
+  PerforceLocalDepot second((root / "Perforce/Depot").string(), (root / "Perforce/Second").string(), LoginName(),
+                            LoginName() + "-second");
+  std::string output;
+  ASSERT_TRUE(second.Run("sync -n //QRNVData/current/Source/Scripts/...", "", output));
+  EXPECT_NE(output.find(std::string("//QRNVData/current/Source/Scripts/") + SampleData::kSampleAliasScriptName +
+                        ".osc#1 - added as "),
+            std::string::npos)
+      << output;
 }

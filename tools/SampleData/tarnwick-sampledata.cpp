@@ -4,11 +4,14 @@
 //
 // The folder is the Data folder itself; it is created when missing. The
 // sample scripts' sources go where the editor, started in the Data folder's
-// parent, looks for them by default ("../Source/Scripts/").
+// parent, looks for them by default ("../Source/Scripts/"), and into a
+// Perforce depot for the local stand-in beside them ("../Perforce/").
 
 #include "tools/SampleData/SampleDataBuilder.h"
+#include "tools/SampleData/SampleDepot.h"
 
 #include "Mondrel/Script/MondrelVM.h"
+#include "Platform/Win32/Win32Process.h"
 
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/AI/AIProcedureRegistration.h"
@@ -43,6 +46,14 @@ int main(int argc, char** argv) {
   const SampleData::Result result = SampleData::BuildSampleDataFolder(argv[1], sources);
   if (!result.m_ok) {
     std::fprintf(stderr, "tarnwick-sampledata: %s\n", result.m_error.c_str());
+    return 1;
+  }
+  char user[261] = {};
+  DWORD size = sizeof user;
+  if (!GetUserNameA(user, &size) || user[0] == '\0') std::snprintf(user, sizeof user, "user");
+  std::string error;
+  if (!SampleData::WriteSampleDepot(std::string(argv[1]) + "/..", sources, user, error)) {
+    std::fprintf(stderr, "tarnwick-sampledata: %s\n", error.c_str());
     return 1;
   }
   for (const std::string& file : result.m_files) std::printf("%s/%s\n", argv[1], file.c_str());
