@@ -60,6 +60,14 @@ bool IClient::RunPlain(const std::string& command) {
   return ran;
 }
 
+bool IClient::RunFileCommand(const char* command, const char* path, const char* message) {
+  if (IsMissing(path)) {
+    Log(message);
+    return false;
+  }
+  return RunPlain(command + std::string(path));
+}
+
 bool IClient::RunTaggedValues(const std::string& command, const char* key, std::vector<std::string>& values) {
   values.clear();
   if (!Connect()) return false;
@@ -86,11 +94,7 @@ bool IClient::GetDiskDirectory(const char* depotDirectory, std::string& localDir
 }
 
 bool IClient::SyncFile(const char* path) {
-  if (IsMissing(path)) {
-    Log("ERR: No filename passed to SyncFile()");
-    return false;
-  }
-  return RunPlain(std::string("sync ") + path);
+  return RunFileCommand("sync ", path, "ERR: No filename passed to SyncFile()");
 }
 
 bool IClient::SyncAndGetUpdatedFiles(const char* search, std::vector<std::string>& updated) {
@@ -111,43 +115,23 @@ bool IClient::SyncAndGetUpdatedFiles(const char* search, std::vector<std::string
 }
 
 bool IClient::AddFile(const char* path) {
-  if (IsMissing(path)) {
-    Log("ERR: No filename passed to AddFile()");
-    return false;
-  }
-  return RunPlain(std::string("add ") + path);
+  return RunFileCommand("add ", path, "ERR: No filename passed to AddFile()");
 }
 
 bool IClient::CheckoutFile(const char* path) {
-  if (IsMissing(path)) {
-    Log("ERR: No filename passed to CheckoutFile()");
-    return false;
-  }
-  return RunPlain(std::string("edit ") + path);
+  return RunFileCommand("edit ", path, "ERR: No filename passed to CheckoutFile()");
 }
 
 bool IClient::RevertFile(const char* path) {
-  if (IsMissing(path)) {
-    Log("ERR: No filename passed to RevertFile()");
-    return false;
-  }
-  return RunPlain(std::string("revert ") + path);
+  return RunFileCommand("revert ", path, "ERR: No filename passed to RevertFile()");
 }
 
 bool IClient::MarkForDelete(const char* path) {
-  if (IsMissing(path)) {
-    Log("ERR: No filename passed to MarkForDelete()");
-    return false;
-  }
-  return RunPlain(std::string("delete ") + path);
+  return RunFileCommand("delete ", path, "ERR: No filename passed to MarkForDelete()");
 }
 
 bool IClient::LockFile(const char* path, bool lock) {
-  if (IsMissing(path)) {
-    Log("ERR: No filename passed to LockFile()");
-    return false;
-  }
-  return RunPlain(std::string(lock ? "lock " : "unlock ") + path);
+  return RunFileCommand(lock ? "lock " : "unlock ", path, "ERR: No filename passed to LockFile()");
 }
 
 bool IClient::CreateChangelist(const char* description, const std::vector<std::string>& files, int32_t& number) {

@@ -81,6 +81,8 @@ class IClient : public QXIntrusiveRefCounted {
 
  private:
   bool RunPlain(const std::string& command);
+  // command followed by path, or message logged for a null path.
+  bool RunFileCommand(const char* command, const char* path, const char* message);
   bool RunTaggedValues(const std::string& command, const char* key, std::vector<std::string>& values);
 
   IErrorLogger* m_logger;
