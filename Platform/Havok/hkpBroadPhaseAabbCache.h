@@ -8,6 +8,7 @@
 #include <vector>
 
 class btCollisionObject;
+class hkpRigidBody;
 
 class hkpBroadPhaseAabbCache {
  public:
@@ -15,6 +16,8 @@ class hkpBroadPhaseAabbCache {
   explicit hkpBroadPhaseAabbCache(int32_t size) { m_objects.reserve(size > 0 ? size_t(size) : 0); }
   uint32_t getNumObjects() const { return uint32_t(m_objects.size()); }
   const std::vector<btCollisionObject*>& getObjects() const { return m_objects; }
+  // The kit body of object i (null for an object the kit did not make, or past the end).
+  const hkpRigidBody* getBody(uint32_t i) const;
 
  private:
   friend class hkpWorld;
