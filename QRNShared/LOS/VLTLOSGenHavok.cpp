@@ -186,14 +186,16 @@ bool VLTLOSGenHavok::CastRay(const NiPoint3& start, const NiPoint3& end) const {
 
 bool VLTLOSGenHavok::CastRayHitPoint(const NiPoint3& start, const NiPoint3& end, NiPoint3& point) const {
   phxFirstRayHitCollector collector;
-  Cast(start, end, collector);
-  if (!collector.hasHit() || collector.getHit().m_entity == nullptr) return false;
-  point = start + (end - start) * collector.getHit().m_fraction;
-  return true;
+  return CastForPoint(start, end, collector, point);
 }
 
 bool VLTLOSGenHavok::CastRayClosestHit(const NiPoint3& start, const NiPoint3& end, NiPoint3& point) const {
   hkpClosestRayHitCollector collector;
+  return CastForPoint(start, end, collector, point);
+}
+
+bool VLTLOSGenHavok::CastForPoint(const NiPoint3& start, const NiPoint3& end, hkpClosestRayHitCollector& collector,
+                                  NiPoint3& point) const {
   Cast(start, end, collector);
   if (!collector.hasHit() || collector.getHit().m_entity == nullptr) return false;
   point = start + (end - start) * collector.getHit().m_fraction;

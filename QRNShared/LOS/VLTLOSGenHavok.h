@@ -23,6 +23,7 @@ class QRNObjectREFR;
 class hkpAllRayHitCollector;
 class hkpBroadPhase;
 class hkpBroadPhaseAabbCache;
+class hkpClosestRayHitCollector;
 class hkpCollisionFilter;
 class hkpRayHitCollector;
 class phxWorld;
@@ -82,6 +83,9 @@ class VLTLOSGenHavok {
   using Strip = std::vector<std::unique_ptr<hkpBroadPhaseAabbCache>>;
   // The cast of every operation; the hit fraction through collector.
   void Cast(const NiPoint3& start, const NiPoint3& end, hkpRayHitCollector& collector) const;
+  // The cast into a nearest-hit collector; on a hit, the point at its fraction.
+  bool CastForPoint(const NiPoint3& start, const NiPoint3& end, hkpClosestRayHitCollector& collector,
+                    NiPoint3& point) const;
   bool IsInside(const NiPoint3& point) const;
   static void ApplyToTransparent(const QXTArray<QRNObjectCELL*>& cells, bool remove);
 

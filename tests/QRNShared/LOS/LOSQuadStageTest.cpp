@@ -18,6 +18,7 @@
 #include "QRNShared/Pathfinding/NavMeshInfo/NavMeshInfoMap.h"
 #include "QRNShared/Pathfinding/Pathing/Pathing.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/LOS/LOSTestSupport.h"
 #include "QXCore/AssertionCapture.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxBoxShape.h"
@@ -49,18 +50,6 @@ void AddSurface(NavMesh& mesh, uint32_t nx, uint32_t ny, float size, float x0, f
       mesh.AddTriangleOriented(vertex(i, j), vertex(i + 1, j + 1), vertex(i, j + 1));
     }
   }
-}
-
-// A fixed box of half sizes (game units) centred at the point.
-NiPointer<phxRigidBody> Slab(const phxWorld& world, const NiPoint3& centre, const NiPoint3& half) {
-  const float k = PhysicsGlue::kMetresPerGameUnit;
-  NiPointer<phxBoxShape> shape = new phxBoxShape({half.x * k, half.y * k, half.z * k, 0.0f}, 0.0f);
-  hkpRigidBodyCinfo info;
-  info.m_shape = shape->GetShape();
-  info.m_motionType = hkpMotionType::MOTION_FIXED;
-  info.m_position = world.ToWorldPosition(centre);
-  info.m_collisionFilterInfo = 1;
-  return new phxRigidBody(info);
 }
 
 // An interior cell with one registered navmesh, a physics world for the
@@ -102,7 +91,7 @@ class LOSQuadStage : public ::testing::Test {
     m_havok.CreateBroadphaseCaches(m_grid.GetMinimum(), m_grid.GetMaximum());
   }
   void AddSlab(const NiPoint3& centre, const NiPoint3& half) {
-    m_bodies.push_back(Slab(*m_world, centre, half));
+    m_bodies.push_back(LOSTest::FixedBox(*m_world, centre, half));
     m_world->LockForWrite();
     m_world->GetWorld()->addEntity(m_bodies.back()->GetBody());
     m_world->UnlockWrite();

@@ -17,6 +17,7 @@
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/LoadedCellFixture.h"
 #include "QRNShared/WorldTestSupport.h"
+#include "QRNShared/LOS/LOSTestSupport.h"
 #include "QXCore/AssertionCapture.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxBoxShape.h"
@@ -25,17 +26,6 @@
 #include "QXHavok/phxWorld.h"
 
 namespace {
-
-// A fixed wall 70 units thick (x), 1400 wide and high, centred at the point (game units).
-NiPointer<phxRigidBody> Wall(const phxWorld& world, const NiPoint3& centre) {
-  NiPointer<phxBoxShape> shape = new phxBoxShape({0.5f, 10.0f, 10.0f, 0.0f}, 0.0f);
-  hkpRigidBodyCinfo info;
-  info.m_shape = shape->GetShape();
-  info.m_motionType = hkpMotionType::MOTION_FIXED;
-  info.m_position = world.ToWorldPosition(centre);
-  info.m_collisionFilterInfo = 1;
-  return new phxRigidBody(info);
-}
 
 class LOSRayCastWorld : public ::testing::Test {
  protected:
@@ -48,7 +38,8 @@ class LOSRayCastWorld : public ::testing::Test {
     m_world = nullptr;
   }
   void AddWall(const NiPoint3& centre) {
-    m_bodies.push_back(Wall(*m_world, centre));
+    // A wall 70 units thick (x), 1400 wide and high.
+    m_bodies.push_back(LOSTest::FixedBox(*m_world, centre, {0.5f * PhysicsGlue::kGameUnitsPerMetre, 700, 700}));
     m_world->LockForWrite();
     m_world->GetWorld()->addEntity(m_bodies.back()->GetBody());
     m_world->UnlockWrite();
