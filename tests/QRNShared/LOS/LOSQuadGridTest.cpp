@@ -5,15 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
+#include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "Platform/Gamebryo/NiTriShapeData.h"
 #include "QRNShared/LOS/VLTLOSGenGridConstructor.h"
 #include "QRNShared/LOS/VLTLOSQuadExterior.h"
 #include "QRNShared/LOS/VLTLOSQuadGridDefault.h"
 #include "QRNShared/LOS/VLTLOSQuadGridSparse.h"
 #include "QRNShared/LOS/VLTLOSQuadInterior.h"
 #include "QXCore/AssertionCapture.h"
+#include "QXMain/QXGeometryConstructor.h"
 
 namespace {
 
@@ -209,4 +214,50 @@ TEST(LOSQuadGrid, ALargeSparseGridAnswersLikeItsDenseForm) {
     }
   }
   EXPECT_GT(found, 0u);
+}
+
+TEST(LOSQuadGrid, DebugDrawFillsAGroupSeenFromTheRowInRedAndOthersInBlue) {
+  std::vector<VLTLOSQuadInterior> words(2);
+  words[0].Set(0, 64, 0);
+  words[1].Set(128, 96, 0);
+  NiPointer<VLTLOSQuadGridDefault<VLTLOSQuadInterior>> grid = new VLTLOSQuadGridDefault<VLTLOSQuadInterior>();
+  const int32_t low[3] = {0, 0, 0}, high[3] = {128, 64, 512};
+  grid->SetBounds(low, high);
+  grid->SetColumns(Columns{{0}, {1}}, 2, 1, 64);
+  grid->SetGroups(words);
+  struct Case {
+    const uint8_t* bits;
+    uint32_t base;
+    NiColorA first, second;
+  };
+  const uint8_t seenSecond = 1 << 4;  // row base 3 + group 1
+  const NiColorA blue(0, 0, 1, 0.25f), red(1, 0, 0, 0.25f);
+  const Case cases[] = {{nullptr, 0, blue, blue}, {&seenSecond, 3, blue, red}, {&seenSecond, 0xFFFF, blue, blue}};
+  for (const Case& c : cases) {
+    NiNodePtr parent = new NiNode;
+    {
+      QXGeometryConstructor geometry(parent);
+      grid->DebugDraw(geometry, c.bits, c.base);
+      geometry.FinishGeometry(false);
+    }
+    const NiTriShape* boxes = nullptr;
+    for (uint32_t i = 0; i < parent->GetChildCount(); ++i) {
+      if (auto* shape = NiDynamicCast<NiTriShape>(parent->GetAt(i))) boxes = shape;
+    }
+    ASSERT_NE(boxes, nullptr);
+    const NiTriShapeData* data = NiDynamicCast<NiTriShapeData>(boxes->GetModelData());
+    ASSERT_EQ(data->GetVertexCount(), 16);  // two boxes of eight corners
+    EXPECT_EQ(data->GetColors()[0], c.first);
+    EXPECT_EQ(data->GetColors()[8], c.second);
+    // The second group's box stands on its base, 0.15 of its height tall, in its cell.
+    float lowest = 1e9f, highest = -1e9f, left = 1e9f;
+    for (int i = 8; i < 16; ++i) {
+      lowest = std::min(lowest, data->GetVertices()[i].z);
+      highest = std::max(highest, data->GetVertices()[i].z);
+      left = std::min(left, data->GetVertices()[i].x);
+    }
+    EXPECT_NEAR(lowest, 128.0f, 1e-3f);
+    EXPECT_NEAR(highest, 128.0f + 0.15f * 96.0f, 1e-3f);
+    EXPECT_NEAR(left, 64.0f, 1e-3f);
+  }
 }

@@ -18,6 +18,7 @@
 #include "QRNShared/Pathfinding/NavMeshInfo/NavMeshInfoMap.h"
 #include "QRNShared/Pathfinding/Pathing/Pathing.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/LOS/LOSTestSupport.h"
 #include "QXCore/AssertionCapture.h"
 #include "QXHavok/PhysicsGlue.h"
@@ -156,6 +157,25 @@ TEST_F(LOSQuadStage, TheBoundsComeFromTheNavmeshVerticesWithRoomAbove) {
   EXPECT_EQ(m_capture.Count("The cell array should not be empty"), 1);
   EXPECT_EQ(empty.GetMinimum()[2], 0);
   EXPECT_EQ(empty.GetMaximum()[2], 256);  // the 192 of headroom, up to a multiple of 128
+}
+
+TEST_F(LOSQuadStage, AnExteriorGridCoversTheFiveByFiveCellsAroundItsCell) {
+  auto* space = new QRNWorldSpace();
+  space->SetFormID(0x3100, false);
+  m_handler->AddForm(space);
+  QRNObjectCELL* outside = m_handler->NewCell("LOSOutside", 1, -2, space);
+  ASSERT_NE(outside, nullptr);
+  ASSERT_FALSE(outside->IsInterior());
+  VLTLOSGenQuadGrid grid;
+  grid.PrepareForCell(outside);
+  EXPECT_FALSE(grid.IsInterior());
+  EXPECT_EQ(grid.GetQuadSize(), 128u);
+  EXPECT_EQ(grid.GetMinimum()[0], 4096 - 8192);
+  EXPECT_EQ(grid.GetMinimum()[1], -8192 - 8192);
+  EXPECT_EQ(grid.GetMaximum()[0], 4096 + 12288);
+  EXPECT_EQ(grid.GetMaximum()[1], -8192 + 12288);
+  EXPECT_EQ(grid.GetDimensionX(), 160u);
+  EXPECT_EQ(grid.GetDimensionY(), 160u);
 }
 
 TEST_F(LOSQuadStage, AFloorAndABalconyGiveTwoQuadsAndTheUpperComesFirst) {
