@@ -21,6 +21,7 @@
 
 class QRNObjectCELL;
 class QXGeometryConstructor;
+class QXNavmesh;
 class VLTLOSGenHavok;
 
 // One quad: heights are units above the grid's minimum z.
@@ -122,10 +123,9 @@ class VLTLOSGenQuadGrid {
   uint8_t GetDisplayHeight() const { return m_displayHeight; }
 
  private:
-  struct Section;
   void AllocateColumns();
   void ComputeBounds(QRNObjectCELL* cell);
-  void SampleNavmesh(const class QXNavmesh& navmesh, QRNObjectCELL* cell, const VLTLOSGenHavok& havok);
+  void SampleNavmesh(const QXNavmesh& navmesh, QRNObjectCELL* cell, const VLTLOSGenHavok& havok);
   void FormInteriorGroups();
   void FormExteriorGroups();
 

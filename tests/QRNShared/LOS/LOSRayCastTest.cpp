@@ -13,6 +13,7 @@
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/TeleportData.h"
 #include "QRNShared/LOS/VLTLOSGenHavok.h"
+#include "QRNShared/LOS/VLTLOSGenParallelTaskDispatcher.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectDOOR.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/LoadedCellFixture.h"
@@ -74,6 +75,47 @@ TEST_F(LOSRayCastWorld, ARayHitsTheWallAndMissesBesideIt) {
   EXPECT_EQ(havok.CastRayAllHits({0, 0, 0}, {1500, 0, 0}, all), 1u);
   EXPECT_TRUE(capture.Reports().empty());
   havok.DestroyCaches();
+}
+
+namespace {
+
+// Rays cast by the pool's workers, one per item: even items at the wall's
+// height, odd ones above it.
+struct RayOwner : VLTLOSGenParallelTaskOwner {
+  void Body() {
+    for (int32_t item = ClaimWorkItem(*this); item < int32_t(m_hits.size()); item = ClaimWorkItem(*this)) {
+      const float y = float(item) * 5.0f - 500.0f, z = item % 2 == 0 ? 0.0f : 800.0f;
+      NiPoint3 point;
+      m_hits[size_t(item)] = m_havok->CastRayClosestHit({0, y, z}, {1500, y, z}, point) ? 1 : 0;
+      m_points[size_t(item)] = point;
+    }
+  }
+  const VLTLOSGenHavok* m_havok = nullptr;
+  std::vector<uint8_t> m_hits;
+  std::vector<NiPoint3> m_points;
+};
+
+}  // namespace
+
+TEST_F(LOSRayCastWorld, TheWorkersCastThroughTheCachesAtOnce) {
+  AddWall({1000, 0, 0});
+  VLTLOSGenHavok havok;
+  havok.SetWorld(m_world);
+  const int32_t low[3] = {-200, -1000, -1000}, high[3] = {2000, 1000, 1000};
+  havok.CreateBroadphaseCaches(low, high);
+  VLTLOSGenParallelTaskDispatcher dispatcher;
+  RayOwner owner;
+  owner.m_dispatcher = &dispatcher;
+  owner.m_havok = &havok;
+  owner.m_hits.assign(200, 2);
+  owner.m_points.resize(200);
+  AssertionCapture capture;
+  RunOwnedTask(&owner, &RayOwner::Body);
+  for (size_t i = 0; i < owner.m_hits.size(); ++i) {
+    ASSERT_EQ(owner.m_hits[i], i % 2 == 0 ? 1 : 0) << "ray " << i;
+    if (i % 2 == 0) ASSERT_NEAR(owner.m_points[i].x, 1000 - kHalfThickness, 0.5f) << "ray " << i;
+  }
+  EXPECT_TRUE(capture.Reports().empty());
 }
 
 TEST_F(LOSRayCastWorld, TheFirstHitEndsTheCastWhereTheClosestHitLooksOn) {
