@@ -7,6 +7,7 @@
 
 #include "Platform/Gamebryo/NiColor.h"
 #include "Platform/Gamebryo/NiMatrix3.h"
+#include "QRNShared/LOS/VLTLOSGenQuadBoxConstructor.h"
 #include "QXCore/QXAssert.h"
 #include "QXMain/QXGeometryConstructor.h"
 
@@ -210,7 +211,6 @@ void VLTLOSGenQuadGrid::DebugDraw(QXGeometryConstructor& geometry, const VLTLOSG
     }
   }
   if (!m_showQuads) return;
-  const NiColorA reached(0, 1, 0, 0.25f), missed(1, 1, 0, 0.25f);
   for (const VLTLOSGenQuad& quad : m_quads) {
     NiColorA fill(0, 0, 1, 0.25f);
     if (current != nullptr && &quad == current) {
@@ -221,20 +221,10 @@ void VLTLOSGenQuadGrid::DebugDraw(QXGeometryConstructor& geometry, const VLTLOSG
     const float side = float(m_quadSize);
     const float height = float(quad.m_height) * float(m_displayHeight) / 100.0f;
     const NiPoint3 size{side, side, height};
-    geometry.AddBox(size, quad.m_position + NiPoint3{0, 0, height * 0.5f}, fill, identity);
-    // The outline: bottom edges by the side probes (-x 7, +y 4, +x 5, -y 6),
-    // top edges by the corners (3, 0, 1, 2), uprights plain.
-    const float h = side * 0.5f;
-    const NiPoint3 corners[4] = {{-h, -h, 0}, {-h, h, 0}, {h, h, 0}, {h, -h, 0}};
-    static constexpr int kBottomBits[4] = {7, 4, 5, 6};
-    static constexpr int kTopBits[4] = {3, 0, 1, 2};
-    const NiPoint3 up{0, 0, height};
-    for (int edge = 0; edge < 4; ++edge) {
-      const NiPoint3 a = quad.m_position + corners[edge], b = quad.m_position + corners[(edge + 1) % 4];
-      geometry.AddLine(a, b, (quad.m_reachMask >> kBottomBits[edge]) & 1 ? reached : missed);
-      geometry.AddLine(a + up, b + up, (quad.m_reachMask >> kTopBits[edge]) & 1 ? reached : missed);
-      geometry.AddLine(a, a + up, reached);
-    }
+    const NiPoint3 centre = quad.m_position + NiPoint3{0, 0, height * 0.5f};
+    geometry.AddBox(size, centre, fill, identity);
+    VLTLOSGenQuadBoxConstructor outline(size, quad.m_reachMask);
+    geometry.AddWireShape(outline, centre, NiColorA(0, 1, 0, 0.25f), identity);
   }
 }
 

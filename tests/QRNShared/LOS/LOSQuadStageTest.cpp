@@ -10,6 +10,10 @@
 #include <memory>
 #include <vector>
 
+#include "Platform/Gamebryo/NiLines.h"
+#include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "Platform/Gamebryo/NiTriShapeData.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/LOS/VLTLOSGenHavok.h"
@@ -21,6 +25,7 @@
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/LOS/LOSTestSupport.h"
 #include "QXCore/AssertionCapture.h"
+#include "QXMain/QXGeometryConstructor.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxRigidBody.h"
@@ -473,4 +478,46 @@ TEST_F(LOSQuadStage, ABadTagVersionOrCountIsRefusedAndTheGridKeepsWhatItHeld) {
   std::vector<uint8_t> after;
   grid.Save(after);
   EXPECT_EQ(after, held);
+}
+
+TEST_F(LOSQuadStage, AQuadsOutlineShowsWhichProbesWereReached) {
+  const int32_t low[3] = {0, 0, 0}, high[3] = {64, 64, 512};
+  VLTLOSGenQuadGrid grid;
+  grid.SetBounds(low, high, 64, true);
+  const NiPoint3 points[9];
+  ASSERT_TRUE(grid.AddQuad(0, 0, 16, 128, 0x11, nullptr, points));  // probes 0 (corner -x +y) and 4 (+y)
+  grid.DisplayCommand("extents");
+  grid.DisplayCommand("height 50 ");
+  NiNodePtr parent = new NiNode;
+  {
+    QXGeometryConstructor geometry(parent);
+    grid.DebugDraw(geometry);
+    geometry.FinishGeometry(false);
+  }
+  NiLines* lines = nullptr;
+  NiTriShape* box = nullptr;
+  for (uint32_t i = 0; i < parent->GetChildCount(); ++i) {
+    if (auto* found = NiDynamicCast<NiLines>(parent->GetAt(i))) lines = found;
+    if (auto* found = NiDynamicCast<NiTriShape>(parent->GetAt(i))) box = found;
+  }
+  ASSERT_NE(lines, nullptr);
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(lines->GetVertexCount(), 24);
+  const NiColorA* colours = lines->GetModelData()->GetColors();
+  const NiPoint3* at = lines->GetModelData()->GetVertices();
+  const NiColorA reached(0, 1, 0, 0.25f), missed(1, 1, 0, 0.25f);
+  // Per side (-x, +y, +x, -y): its bottom edge, its top edge, an upright.
+  EXPECT_EQ(colours[0], missed);   // -x bottom: probe 7
+  EXPECT_EQ(colours[2], missed);   // -x top: corner 3
+  EXPECT_EQ(colours[6], reached);  // +y bottom: probe 4
+  EXPECT_EQ(colours[8], reached);  // +y top: corner 0
+  EXPECT_EQ(colours[12], missed);  // +x bottom: probe 5
+  EXPECT_EQ(colours[4], reached);  // the upright
+  // The box stands on the quad at half its height (display 50 %).
+  EXPECT_NEAR(at[0].z, 16.0f, 1e-3f);
+  EXPECT_NEAR(at[2].z, 16.0f + 64.0f, 1e-3f);
+  EXPECT_NEAR(at[0].x, 0.0f, 1e-3f);
+  const NiTriShapeData* data = NiDynamicCast<NiTriShapeData>(box->GetModelData());
+  ASSERT_EQ(data->GetVertexCount(), 8);  // the quad's box only: the extents are off
+  EXPECT_EQ(data->GetColors()[0], NiColorA(0, 0, 1, 0.25f));
 }
