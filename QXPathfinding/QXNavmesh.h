@@ -155,6 +155,9 @@ class QXNavmesh : public QXIntrusiveRefCounted {
   uint16_t FindTriangle(const NiPoint3& point, const FindTriangleForLocationFilter& filter, float& difference) const;
   uint16_t FindTriangle(const NiPoint3& point, const FindTriangleForLocationFilter& filter) const;
   uint16_t FindTriangleDefault(const NiPoint3& point) const;
+  // Appends to out, in the grid cell's order, every triangle under point's
+  // x and y at any height whose flag 0x20 is clear; whether there is one.
+  bool FindTrianglesAtLocation(const NiPoint3& point, QXTArray<uint16_t>& out) const;
   bool HasTriangleAt(const NiPoint3& point) const;
   // As FindTriangle, falling back to the nearest centroid (inside false).
   bool FindClosestTriangle(const NiPoint3& point, const FindTriangleForLocationFilter& filter, uint16_t& triangle,

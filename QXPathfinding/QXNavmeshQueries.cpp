@@ -95,6 +95,23 @@ uint16_t QXNavmesh::FindTriangleDefault(const NiPoint3& point) const {
   return filter != nullptr ? FindTriangle(point, *filter) : kNone;
 }
 
+bool QXNavmesh::FindTrianglesAtLocation(const NiPoint3& point, QXTArray<uint16_t>& out) const {
+  const QXNavmeshGrid::Cell* cell = m_grid.GetCell(point);
+  if (cell == nullptr) return false;
+  const FindTriangleForLocationFilterCheckDeltaZ anyHeight(FLT_MAX, FLT_MAX);
+  bool found = false;
+  for (uint32_t i = 0; i < cell->GetSize(); ++i) {
+    const uint16_t t = cell->GetData()[i];
+    const QXNavmeshTriangle* record = GetTriangle(t);
+    if (record == nullptr || (record->flags & QXNavmeshTriangle::kDisabled) != 0) continue;
+    float difference;
+    if (!IsPointOverTriangle(t, point, anyHeight, difference)) continue;
+    out.Add(t);
+    found = true;
+  }
+  return found;
+}
+
 bool QXNavmesh::HasTriangleAt(const NiPoint3& point) const { return FindTriangleDefault(point) != kNone; }
 
 bool QXNavmesh::FindClosestTriangle(const NiPoint3& point, const FindTriangleForLocationFilter& filter,

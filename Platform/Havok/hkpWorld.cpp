@@ -16,6 +16,10 @@
 #include "Platform/Havok/hkTransform.h"
 #include "Platform/Havok/hkpAllCdPointCollector.h"
 #include "Platform/Havok/hkpAllRayHitCollector.h"
+#include "Platform/Havok/hkpBroadPhase.h"
+#include "Platform/Havok/hkpBroadPhaseAabbCache.h"
+#include "Platform/Havok/hkpRayHitCollector.h"
+#include "Platform/Havok/hkpWorldRayCaster.h"
 #include "Platform/Havok/hkpBvTreeShape.h"
 #include "Platform/Havok/hkpCollisionFilter.h"
 #include "Platform/Havok/hkpConstraintData.h"
@@ -259,6 +263,7 @@ struct hkpWorld::Bullet {
 
 hkpWorld::hkpWorld(const hkpWorldCinfo& info)
     : m_bullet(std::make_unique<Bullet>(info)), m_broadPhaseWorldSize(info.m_broadPhaseWorldSize), m_cinfo(info) {
+  m_broadPhaseQueries = std::make_unique<hkpBroadPhase>(this);
   setGravity(info.m_gravity);
   m_maxConstraintViolation = info.m_maxConstraintViolation;
   // The fixed body has no shape: Bullet never sees it but as a constraint partner.
@@ -1172,4 +1177,90 @@ void hkpWorld::reportViolatedConstraints(uint32_t maxCount) {
   const std::vector<hkpConstraintListener*> listeners = m_constraintListeners;
   for (hkpConstraintInstance* constraint : violated)
     for (hkpConstraintListener* listener : listeners) listener->constraintViolatedCallback(constraint);
+}
+
+namespace {
+
+// Lists the client objects of the proxies a box query meets.
+struct hkpWorldAabbCollect : btBroadphaseAabbCallback {
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (proxy->m_clientObject != nullptr) objects->push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+  std::vector<btCollisionObject*>* objects = nullptr;
+};
+
+// Hands each hit of a cast to a kit collector and takes its early-out
+// fraction as the limit of what comes after.
+struct hkpWorldCollectorRay : btCollisionWorld::RayResultCallback {
+  hkpWorldCollectorRay(const btVector3& from, const btVector3& to, const hkpCollisionFilter* filter, uint32_t info,
+                       hkpRayHitCollector& collector)
+      : m_from(from), m_to(to), m_filter(filter), m_info(info), m_collector(collector) {
+    m_closestHitFraction = collector.m_earlyOutHitFraction;
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!RayResultCallback::needsCollision(proxy)) return false;
+    if (m_filter == nullptr) return true;
+    return m_filter->isCollisionEnabled(m_info, hkpWorldFilterInfoOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+    hkpWorld::RayHit hit;
+    hit.m_fraction = float(result.m_hitFraction);
+    hit.m_point = FromBullet(m_from.lerp(m_to, result.m_hitFraction));
+    const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                                : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+    hit.m_normal = FromBullet(normal);
+    const auto* body = static_cast<const hkpRigidBody*>(result.m_collisionObject->getUserPointer());
+    hit.m_entity = body;
+    const hkpShape* shape = body != nullptr ? body->getShape() : nullptr;
+    if (shape != nullptr && result.m_localShapeInfo != nullptr)
+      hit.m_shapeKey = shape->getShapeKeyOfHit(result.m_localShapeInfo->m_shapePart, result.m_localShapeInfo->m_triangleIndex);
+    m_collisionObject = result.m_collisionObject;
+    m_collector.addRayHit(hit);
+    m_closestHitFraction = m_collector.m_earlyOutHitFraction;
+    return m_closestHitFraction;
+  }
+  btVector3 m_from;
+  btVector3 m_to;
+  const hkpCollisionFilter* m_filter;
+  uint32_t m_info;
+  hkpRayHitCollector& m_collector;
+};
+
+}  // namespace
+
+int32_t hkpWorld::getBroadPhaseObjectCount() const {
+  std::lock_guard<std::recursive_mutex> guard(const_cast<std::recursive_mutex&>(m_lock));
+  return int32_t(m_bullet->world.getNumCollisionObjects());
+}
+
+void hkpWorld::fillAabbCache(const hkAabb& box, hkpBroadPhaseAabbCache& cache) const {
+  std::lock_guard<std::recursive_mutex> guard(const_cast<std::recursive_mutex&>(m_lock));
+  cache.m_objects.clear();
+  hkpWorldAabbCollect collect;
+  collect.objects = &cache.m_objects;
+  m_bullet->broadPhase.aabbTest(WorldToBullet(box.m_min), WorldToBullet(box.m_max), collect);
+}
+
+void hkpWorld::castRayThroughCache(const hkpWorldRayCastInput& input, const hkpCollisionFilter* filter,
+                                   const hkpBroadPhaseAabbCache* cache, hkpRayHitCollector& collector) const {
+  std::lock_guard<std::recursive_mutex> guard(const_cast<std::recursive_mutex&>(m_lock));
+  const btVector3 from = WorldToBullet(input.m_from), to = WorldToBullet(input.m_to);
+  hkpWorldCollectorRay result(from, to, filter, input.m_filterInfo, collector);
+  if (cache == nullptr) {
+    m_bullet->world.rayTest(from, to, result);
+    return;
+  }
+  btTransform fromTransform, toTransform;
+  fromTransform.setIdentity();
+  fromTransform.setOrigin(from);
+  toTransform.setIdentity();
+  toTransform.setOrigin(to);
+  for (btCollisionObject* object : cache->getObjects()) {
+    if (result.m_closestHitFraction <= 0) break;
+    btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+    if (proxy == nullptr || !result.needsCollision(proxy)) continue;
+    btCollisionWorld::rayTestSingle(fromTransform, toTransform, object, object->getCollisionShape(),
+                                    object->getWorldTransform(), result);
+  }
 }

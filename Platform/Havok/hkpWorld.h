@@ -21,6 +21,11 @@ class hkpAabbPhantom;
 class hkpAllCdBodyPairTempCollector;
 class hkpAllCdPointCollector;
 class hkpAllRayHitCollector;
+class hkpBroadPhase;
+class hkpBroadPhaseAabbCache;
+class hkpRayHitCollector;
+struct hkpWorldRayCastInput;
+struct hkAabb;
 class hkpCollisionFilter;
 class hkpConstraintInstance;
 class hkpConstraintListener;
@@ -381,6 +386,23 @@ class hkpWorld {
   std::vector<hkpConstraintListener*> m_constraintListeners;
   std::vector<hkpConstraintInstance*> m_violated;  // no references: emptied by every step and removal
   float m_maxConstraintViolation = 0.05f;
+
+ public:
+  // The world's broad phase (owned by the world; box queries and cached rays).
+  hkpBroadPhase* getBroadPhase() const { return m_broadPhaseQueries.get(); }
+
+ private:
+  friend class hkpBroadPhase;
+  friend class hkpWorldRayCaster;
+  // The number of collision objects in the broad phase.
+  int32_t getBroadPhaseObjectCount() const;
+  // Empties cache, then lists the objects whose broad-phase boxes overlap box.
+  void fillAabbCache(const hkAabb& box, hkpBroadPhaseAabbCache& cache) const;
+  // The ray against the cache's objects (all objects without a cache), each
+  // hit to the collector; a body the filter keeps from filterInfo is skipped.
+  void castRayThroughCache(const hkpWorldRayCastInput& input, const hkpCollisionFilter* filter,
+                           const hkpBroadPhaseAabbCache* cache, hkpRayHitCollector& collector) const;
+  std::unique_ptr<hkpBroadPhase> m_broadPhaseQueries;
 };
 
 // A body of a snapshot file as read back.
