@@ -199,4 +199,6 @@ TEST_F(GameFormulas, VoiceRateAndBowSpeedBonusDefaultFromTheirSettings) {
   ASSERT_TRUE(GetDerivedActorValue(nullptr, 78, &value));
   EXPECT_FLOAT_EQ(value, 0.75f);
   GameSettingCollection::GetSingleton()->Find("fDefaultBowSpeedBonus")->SetFloat(0.5f);
+  // The values are forms of the form map: later tests start without them.
+  ActorValueTable::GetSingleton()->Clear();
 }
