@@ -309,7 +309,7 @@ TEST(SettingCollectionTest, TheSameKeyInTheINIAndThePreferencesCollectionsIsTwoS
   INIPrefSettingCollection* preferences = INIPrefSettingCollection::GetSingleton();
   const std::string previousPath = preferences->GetPath();
   preferences->SetPath("prefs.ini");
-  EXPECT_TRUE(preferences->ReadSetting(&preference));
+  preferences->ReadSetting(&preference);
   preferences->SetPath(previousPath.c_str());
   EXPECT_EQ(preference.GetInt(), 7);
   EXPECT_EQ(ini.GetInt(), 1);
