@@ -1,8 +1,10 @@
 // The first start of the real program in a folder that holds only an editor
-// INI (no Data folder, no preferences file): Gameplay > Settings (40137)
-// lists every game setting the start-up registered, once, with its default;
-// the warnings log holds no refused setting key; and the preferences file
-// written at exit holds every preference setting under its section.
+// INI (no Data folder, no preferences file): the Object Window's tree shows
+// every type the form-factory table lists under its group; Gameplay >
+// Settings (40137) lists every game setting the start-up registered, once,
+// with its default; the warnings log holds no refused setting key; and the
+// preferences file written at exit holds every preference setting under its
+// section.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,9 @@
 #include <vector>
 
 #include "Mondrel/ProgramTestSupport.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowTree.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/misc/GameSettingCollection.h"
 #include "QXMain/INIPrefSettingCollection.h"
@@ -78,6 +83,7 @@ TEST(FirstStartProgram, TheSettingsListEveryGameSettingOnceAndThePreferencesFile
   const std::string& main = kMainWindowCaption;
   const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" +
                              "wait|" + main + "\n" +
+                             "rows|物件窗口|2093|" + (root / "tree.txt").string() + "\n" +
                              "command|" + main + "|40137\n"
                              "wait|GameSetting\n"
                              "rows|GameSetting|2064|" + (root / "rows.txt").string() + "\n" +
@@ -87,6 +93,27 @@ TEST(FirstStartProgram, TheSettingsListEveryGameSettingOnceAndThePreferencesFile
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
 
   // The same start-up registrations ran in this test program (RegisterStaticData).
+  // The tree: each group's node holds the names of the types listed under it.
+  std::map<std::string, std::set<std::string>> tree;
+  std::string group;
+  for (const std::string& line : FirstStartLines(ReadWholeFile(root / "tree.txt"))) {
+    if (line.rfind("  ", 0) != 0) {
+      group = line;
+    } else if (line.rfind("    ", 0) != 0) {
+      tree[group].insert(line.substr(2));
+    }
+  }
+  uint32_t listedTypes = 0;
+  for (uint32_t type = 0; type < kFormTypeCount; ++type) {
+    IFormFactory* factory = IFormFactory::GetFormFactory(type);
+    if (factory == nullptr || factory->GetObjectCategory() == kObjectCategoryNotListed) continue;
+    if (factory->GetObjectCategoryGroup() >= 9) continue;  // no group: not in the tree
+    ++listedTypes;
+    EXPECT_EQ(tree[ObjectWindowTree::GetGroupText(factory->GetObjectCategoryGroup())].count(factory->GetObjectName()), 1u)
+        << formEnumString[type].pFormString << " " << factory->GetObjectName();
+  }
+  EXPECT_EQ(listedTypes, 95u);
+
   std::set<std::string> registered;
   GameSettingCollection::GetSingleton()->ForEachSetting([&](Setting* setting) {
     if (dynamic_cast<GameSetting*>(setting) != nullptr) registered.insert(setting->GetName());
@@ -134,6 +161,11 @@ TEST(FirstStartProgram, TheSettingsListEveryGameSettingOnceAndThePreferencesFile
     char section[64];
     setting->GetKey(key, sizeof(key));
     setting->GetSection(section, sizeof(section));
-    EXPECT_EQ(written.count(LowerCase(section) + "|" + LowerCase(key)), 1u) << name;
+    std::string sectionName = section;
+    // This test program's own static settings are not the editor's.
+    if (sectionName.find("Test") != std::string::npos) continue;
+    // The file's sections and keys stand without surrounding blanks ("fGizmoMoveSpeed: General").
+    sectionName.erase(0, sectionName.find_first_not_of(' '));
+    EXPECT_EQ(written.count(LowerCase(sectionName) + "|" + LowerCase(key)), 1u) << name;
   }
 }

@@ -5,7 +5,7 @@
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/GameSettingFactory.h"
-#include "QRNShared/QRNForms/Gameplay/GameSettingTable.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/misc/GameSettingCollection.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
@@ -232,178 +232,42 @@ void AssignIDsToStringSettings() {
   });
 }
 
-namespace {
-
-// The settings the program reads by name, with their defaults; a data
-// file's GMST record of the same name replaces the value.
-constexpr GameSettingTableEntry kGameSettings[] = {
-    FloatGameSetting("fLargeRefMinSize", 1024.0f),
-    // How water lifts bipeds' body parts (the physics glue's buoyancy factor).
-    FloatGameSetting("fBuoyancyMultBody", 1.0f),
-    FloatGameSetting("fBuoyancyMultExtremity", -0.3f),
-    // The water's damping of what floats in it (the water collision).
-    FloatGameSetting("fSubmergedMaxSpeed", 2.0f),
-    FloatGameSetting("fSubmergedLinearDampingH", 2.0f),
-    FloatGameSetting("fSubmergedLinearDampingV", 4.0f),
-    FloatGameSetting("fSubmergedAngularDamping", 0.75f),
-    FloatGameSetting("fSubmergedLODDistance", 384.0f),
-    FloatGameSetting("fSubmergedMaxWaterDistance", 48.0f),
-    FloatGameSetting("fAutoDoorActivateDistance", 350.0f),
-    // How far from an automatic load door the path search lets actors fade.
-    FloatGameSetting("fDistanceFadeActorAutoLoadDoor", 150.0f),
-    TextGameSetting("sDefaultCubeMap", "Cubemaps\\CaveGreenCube_e.dds"),
-    IntGameSetting("iLockLevelMaxVeryEasy", 0),
-    IntGameSetting("iLockLevelMaxEasy", 25),
-    IntGameSetting("iLockLevelMaxAverage", 50),
-    IntGameSetting("iLockLevelMaxHard", 75),
-    IntGameSetting("iLockLevelMaxVeryHard", 100),
-    IntGameSetting("iLockLevelMaxImpossible", 255),
-    // The most buttons the message dialog lets a message box have.
-    IntGameSetting("iMessageBoxMaxItems", 10),
-    // What the object, magic and actor forms read.
-    FloatGameSetting("fAIMeleeHandMult", 1.3f),
-    FloatGameSetting("fAIMeleeWeaponMult", 2.0f),
-    FloatGameSetting("fBleedoutDefault", 0.2f),
-    FloatGameSetting("fCombatBoundWeaponDPSBonus", 100000.0f),
-    FloatGameSetting("fCombatDPSBowSpeedMult", 0.2f),
-    FloatGameSetting("fCombatDPSMeleeSpeedMult", 1.0f),
-    FloatGameSetting("fCombatHitConeAngle", 35.0f),
-    FloatGameSetting("fCrimeGoldSteal", 0.5f),
-    FloatGameSetting("fDamagePCSkillMax", 3.0f),
-    FloatGameSetting("fDamagePCSkillMin", 1.0f),
-    FloatGameSetting("fDamageSkillMax", 3.0f),
-    FloatGameSetting("fDamageSkillMin", 1.0f),
-    FloatGameSetting("fDamageUnarmedPenalty", 0.2f),
-    FloatGameSetting("fDamageWeaponMult", 1.0f),
-    FloatGameSetting("fDefaultBowSpeedBonus", 0.5f),
-    // The NPCs' calculated statistics and face parts.
-    IntGameSetting("iAVDAutoCalcSkillMax", 100),
-    IntGameSetting("iAVDSkillStart", 15),
-    IntGameSetting("iAVDSkillsLevelUp", 10),
-    IntGameSetting("iAVDhmsLevelUp", 10),
-    FloatGameSetting("fPCHealthLevelBonus", 5.0f),
-    FloatGameSetting("fNPCHealthLevelBonus", 5.0f),
-    FloatGameSetting("fNPCGeneticVariation", 0.5f),
-    FloatGameSetting("fAttributeClassPrimaryBonus", 5.0f),
-    FloatGameSetting("fAttributeClassSecondaryBonus", 5.0f),
-    IntGameSetting("iNoseMorphCount", 10),
-    IntGameSetting("iBrowMorphCount", 10),
-    IntGameSetting("iEyeMorphCount", 10),
-    IntGameSetting("iLipMorphCount", 10),
-    // A new race's statistics.
-    FloatGameSetting("fDefaultHealth", 50.0f),
-    FloatGameSetting("fDefaultThaumis", 50.0f),
-    FloatGameSetting("fDefaultStamina", 50.0f),
-    FloatGameSetting("fDefaultMass", 1.0f),
-    FloatGameSetting("fHandReachDefault", 64.0f),
-    FloatGameSetting("fDefaultAngleTolerance", 5.0f),
-    FloatGameSetting("fHealthDataValue1", 1.1f),
-    FloatGameSetting("fHealthDataValue6", 1.6f),
-    FloatGameSetting("fMagicAreaBaseCostMult", 0.15f),
-    FloatGameSetting("fMagicCostScale", 1.1f),
-    FloatGameSetting("fMagicDurMagBaseCostMult", 0.1f),
-    FloatGameSetting("fMagicEnchantmentChargeBase", 0.0f),
-    FloatGameSetting("fMagicEnchantmentChargeMult", 1.0f),
-    FloatGameSetting("fMagicRangeTargetCostMult", 1.5f),
-    FloatGameSetting("fPowerAttackDefaultBonus", 3.0f),
-    FloatGameSetting("fSmithingWeaponMax", 10.0f),
-    FloatGameSetting("fVoiceRateBase", 5.0f),
-    IntGameSetting("iCrimeGoldAttack", 40),
-    IntGameSetting("iCrimeGoldEscape", 100),
-    IntGameSetting("iCrimeGoldMurder", 1000),
-    IntGameSetting("iCrimeGoldPickpocket", 25),
-    IntGameSetting("iCrimeGoldTrespass", 5),
-    IntGameSetting("iCrimeGoldWerewolf", 100),
-    IntGameSetting("iMaxArrowsInQuiver", 20),
-    IntGameSetting("iVoicePointsDefault", 50),
-    TextGameSetting("sMagicConcentration", "Concentration"),
-    TextGameSetting("sMagicConstantEffect", "Constant Effect"),
-    TextGameSetting("sMagicDeliveryAimed", "Aimed"),
-    TextGameSetting("sMagicDeliverySelf", "Self"),
-    TextGameSetting("sMagicDeliveryTargetActor", "Target Actor"),
-    TextGameSetting("sMagicDeliveryTargetLocation", "Target Location"),
-    TextGameSetting("sMagicDeliveryTouch", "Contact"),
-    TextGameSetting("sMagicEnchantmentTypeApparel", "Apparel"),
-    TextGameSetting("sMagicEnchantmentTypeScroll", "卷轴"),
-    TextGameSetting("sMagicEnchantmentTypeStaff", "Staff"),
-    TextGameSetting("sMagicEnchantmentTypeWeapon", "武器"),
-    TextGameSetting("sMagicFireAndForget", "Fire and Forget"),
-    TextGameSetting("sMagicTypeAbility", "Ability"),
-    TextGameSetting("sMagicTypeAddiction", "Addiction"),
-    TextGameSetting("sMagicTypeDisease", "Disease"),
-    TextGameSetting("sMagicTypeEnchantment", "附魔"),
-    TextGameSetting("sMagicTypeLesserPower", "Lesser Power"),
-    TextGameSetting("sMagicTypeLevelled", "Levelled Spell"),
-    TextGameSetting("sMagicTypePoison", "Poison"),
-    TextGameSetting("sMagicTypePotion", "药水"),
-    TextGameSetting("sMagicTypePower", "Power"),
-    TextGameSetting("sMagicTypeScroll", "卷轴"),
-    TextGameSetting("sMagicTypeSpell", "咒术"),
-    TextGameSetting("sMagicTypeStaffEnchantment", "Staff Enchantment"),
-    TextGameSetting("sMagicTypeVoicePower", "Voice Power"),
-    TextGameSetting("sMagicTypeWortcraft", "Wortcraft"),
-    TextGameSetting("sNone", "None"),
-    TextGameSetting("sSoulLevelNameCommon", "Common"),
-    TextGameSetting("sSoulLevelNameGrand", "Grand"),
-    TextGameSetting("sSoulLevelNameGreater", "Greater"),
-    TextGameSetting("sSoulLevelNameLesser", "Lesser"),
-    TextGameSetting("sSoulLevelNamePetty", "Petty"),
-    FloatGameSetting("fDefaultRelaunchInterval", 0.25f),
-    FloatGameSetting("fQXUnitsPerFoot", 22.0f),
-    FloatGameSetting("fHazardDefaultTargetInterval", 0.25f),
-    // Face animation: expression easing (per second) and automatic blinking (seconds, weight).
-    FloatGameSetting("fExpressionChangePerSec", 2.0f),
-    FloatGameSetting("fExpressionStrengthAdd", 1.0f),
-    FloatGameSetting("fBlinkDownTime", 0.2f),
-    FloatGameSetting("fBlinkUpTime", 0.17f),
-    FloatGameSetting("fBlinkDelayMin", 1.5f),
-    FloatGameSetting("fBlinkDelayMax", 4.0f),
-    FloatGameSetting("fLookDownDisableBlinkingAmt", 0.25f),
-    // Dynamic bodies thicker than the extent (physics units) or slower than the speed (units a second) are debris.
-    FloatGameSetting("fDebrisMinExtent", 2.0f),
-    FloatGameSetting("fDebrisMaxVelocity", 25.0f),
-    // The sky: hours dawn and dusk extend the day, the full under-water fog depth, the aurora's fade hours.
-    FloatGameSetting("fDaytimeColorExtension", 0.5f),
-    FloatGameSetting("fUnderwaterFullDepth", 1000.0f),
-    FloatGameSetting("fAuroraFadeInStart", 19.5f),
-    FloatGameSetting("fAutoraFadeIn", 20.0f),
-    FloatGameSetting("fAuroraFadeOutStart", 5.0f),
-    FloatGameSetting("fAutoraFadeOut", 5.5f),
-    // What AI world locations allow around references and points (units, degrees).
-    FloatGameSetting("fAIDistanceRadiusMinLocation", 100.0f),
-    FloatGameSetting("fAIMinLocationHeight", 100.0f),
-    FloatGameSetting("fAIMarkerDestinationRadius", 25.0f),
-    FloatGameSetting("fAIFurnitureDestinationRadius", 25.0f),
-    FloatGameSetting("fHeadingMarkerAngleTolerance", 5.0f),
-    FloatGameSetting("fFurnitureMarkerAngleTolerance", 1.0f),
-    BoolGameSetting("bAutoAimBasedOnDistance", false),
-    BoolGameSetting("bRegenNPCThaumisDuringCast", true),
-    IntGameSetting("iLevCharLevelDifferenceMax", 0),
-    IntGameSetting("iLevItemLevelDifferenceMax", 0),
-    // The NPC's name tokens, by sex.
-    TextGameSetting("sPronounMale", "he"),
-    TextGameSetting("sPronounFemale", "she"),
-    TextGameSetting("sPronounObjMale", "him"),
-    TextGameSetting("sPronounObjFemale", "her"),
-    TextGameSetting("sPronounPosMale", "his"),
-    TextGameSetting("sPronounPosFemale", "hers"),
-    TextGameSetting("sPronounPosObjMale", "his"),
-    TextGameSetting("sPronounPosObjFemale", "her"),
-    TextGameSetting("sPronounRefMale", "himself"),
-    TextGameSetting("sPronounRefFemale", "herself"),
-    TextGameSetting("sPronounIntMale", "himself"),
-    TextGameSetting("sPronounIntFemale", "herself"),
-    TextGameSetting("sGenderMale", "male"),
-    TextGameSetting("sGenderFemale", "female"),
-    // The fade distance of the sky's references, and the target objects particle arrays never emit from.
-    FloatGameSetting("fSkyCellRefFadeDistance", 150000.0f),
-    TextGameSetting("sParticleArrayAttachExcludeList", "Node1,Node2,Node3"),
-};
-static_assert(IsGameSettingTableSound(kGameSettings));
-
-}  // namespace
-
 void RegisterGameSettings() {
   RegisterGameSettingFactory();
-  RegisterGameSettingTable(kGameSettings);
+  // The units' tables, in the order of the units in the library; a data
+  // file's GMST record of the same name replaces a value.
+  const std::span<const GameSettingTableEntry> tables[] = {
+      AIWorldLocationGameSettings(),
+      AttackDataGameSettings(),
+      CellExtraDataGameSettings(),
+      LockLevelGameSettings(),
+      FaceGenAnimationGameSettings(),
+      FaceGenKeyframeGameSettings(),
+      PhysicsGlueGameSettings(),
+      EnchantmentGameSettings(),
+      MagicItemGameSettings(),
+      PathingDoorGameSettings(),
+      ClassGameSettings(),
+      FactionGameSettings(),
+      NPCGameSettings(),
+      NPCFaceGameSettings(),
+      NPCStatsGameSettings(),
+      RaceGameSettings(),
+      MessageGameSettings(),
+      GameFormulasGameSettings(),
+      AmmoGameSettings(),
+      LevCharacterGameSettings(),
+      LevItemGameSettings(),
+      SoulGemGameSettings(),
+      ExplosionGameSettings(),
+      HazardGameSettings(),
+      ProjectileGameSettings(),
+      ReferenceInitGameSettings(),
+      LargeRefGameSettings(),
+      SkyGameSettings(),
+      WaterCollisionGameSettings(),
+      SceneUtilitiesGameSettings(),
+      AttachTechniquesGameSettings(),
+  };
+  for (const std::span<const GameSettingTableEntry>& table : tables) RegisterGameSettingTable(table);
 }

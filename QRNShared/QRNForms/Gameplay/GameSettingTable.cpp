@@ -15,8 +15,11 @@ class GameSettingTableSettings {
   GameSettingTableSettings() = default;
   GameSettingTableSettings(const GameSettingTableSettings&) = delete;
   GameSettingTableSettings& operator=(const GameSettingTableSettings&) = delete;
-  ~GameSettingTableSettings() {
+  ~GameSettingTableSettings() { Release(); }
+
+  void Release() {
     while (!m_settings.empty()) m_settings.pop_back();
+    m_tables.clear();
   }
 
   bool IsMade(const GameSettingTableEntry* table) const {
@@ -55,3 +58,5 @@ size_t RegisterGameSettingTable(std::span<const GameSettingTableEntry> table) {
   for (const GameSettingTableEntry& entry : table) settings.m_settings.push_back(MakeGameSetting(entry));
   return table.size();
 }
+
+void ReleaseGameSettingTables() { TableSettings().Release(); }

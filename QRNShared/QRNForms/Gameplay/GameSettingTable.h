@@ -66,3 +66,8 @@ constexpr bool IsGameSettingTableSound(std::span<const GameSettingTableEntry> ta
 // table registered before is not made again. Returns the count made. UI
 // thread, at start-up.
 size_t RegisterGameSettingTable(std::span<const GameSettingTableEntry> table);
+
+// Destroys every setting made from tables, newest first, and forgets the
+// tables, so that registering one again makes its settings anew (as at the
+// process's exit; a fresh run that needs no live form calls it). UI thread.
+void ReleaseGameSettingTables();
