@@ -1,6 +1,6 @@
 #pragma once
 // The INI settings of section "Audio" that the sound engine reads, with
-// their defaults. Register makes them once (RegisterAudioStatics) and reads
+// their defaults. Register makes them once (RegisterQXAudioStatics) and reads
 // their values from the INI collection; the accessors answer null before.
 // UI thread.
 

@@ -15,7 +15,7 @@ bool g_registered = false;
 
 }  // namespace
 
-void RegisterAudioStatics() {
+void RegisterQXAudioStatics() {
   if (g_registered) return;
   g_registered = true;
   QXAudioSettings::Register();

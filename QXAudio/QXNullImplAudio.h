@@ -2,7 +2,7 @@
 // The back end that makes no sound: its sounds load, prepare, play, finish
 // and go at once and silently, so that callers and their handles behave as
 // with real audio. Its listener only stores what it is given. Registered
-// under the platform ID "NULL" by RegisterAudioStatics.
+// under the platform ID "NULL" by RegisterQXAudioStatics.
 
 #include "QXAudio/QXAudioImplementation.h"
 #include "QXAudio/QXAudioListener.h"

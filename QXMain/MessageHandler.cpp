@@ -384,6 +384,8 @@ void InitMessageHandler(bool batchMode, bool allowYesToAll, bool skipProgrammerO
 
 bool IsMessageHandlerBatchMode() { return s_batchMode; }
 
+bool IsMessageOutputSetUp() { return s_installedHandler.load() != nullptr; }
+
 void SetWarningLogFiles(const char* name) {
   for (int category = 0; category < kWarningCategoryCount; ++category) SetLogPath(s_warningLogs[category], name);
 }

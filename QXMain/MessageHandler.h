@@ -128,6 +128,9 @@ MessageHandler* CreateMessageHandler();
 void InitMessageHandler(bool batchMode, bool allowYesToAll, bool skipProgrammerOutput, bool skipProgramFlow,
                         MessageBoxFunction boxFunction);
 bool IsMessageHandlerBatchMode();
+// Whether a handler is installed, so that Print reaches it (false before
+// InitMessageHandler and after the installed handler was destroyed).
+bool IsMessageOutputSetUp();
 
 // Log paths are the engine base folder as set at the time of the call
 // followed by the name; a null or empty name switches the log off.

@@ -40,7 +40,17 @@ class SettingCollection {
   const char* GetPath() const { return m_path; }
   bool IsOpen() const { return m_handle != nullptr; }
 
+  // Prints, as the DEFAULT warning of its collection, every setting key that
+  // was refused as a duplicate while message output was not set up yet
+  // (static settings register before it is), then forgets them. Returns
+  // their count. UI thread, once message output exists.
+  static uint32_t ReportSilentDuplicateKeys();
+
  protected:
+  // Reports that name was refused as already registered; container is "list"
+  // or "map". Kept for ReportSilentDuplicateKeys while no output exists.
+  static void ReportDuplicateKey(const char* name, const char* container);
+
   char m_path[kMaxPath];
   void* m_handle = nullptr;  // null when closed
 };

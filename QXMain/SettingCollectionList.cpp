@@ -50,8 +50,7 @@ void SettingCollectionList::Add(Setting* setting) {
   if (!setting) return;
   MemoryContextTracker context(kGameSettingsContext, true, __FILE__, __LINE__);
   if (Find(setting->GetName())) {
-    ReportWarning(WarningCategory::Default, "Setting key '%s' already used in list.\nSetting keys must be unique.\n",
-                  setting->GetName() ? setting->GetName() : "");
+    ReportDuplicateKey(setting->GetName(), "list");
     return;
   }
   if (m_first.m_setting) {

@@ -1,5 +1,7 @@
 #include "QRNShared/AI/ActorValueInfo.h"
 
+#include "QRNShared/AI/ActorValueFormFactory.h"
+
 #include "QRNShared/misc/FormTextLineFile.h"
 
 #include <strings.h>
@@ -637,5 +639,6 @@ bool ImportActorValueAbbreviationsFromFile(const char* path) {
 }
 
 void RegisterActorValueInfoFactory() {
-  static ConcreteFormFactory<ActorValueInfo, kFormTypeAVIF> factory(kFormFactoryDescriptions[kFormTypeAVIF].displayName);
+  // Made on the first call (from start-up), not by static initialisation.
+  static ActorValueFormFactory factory;
 }

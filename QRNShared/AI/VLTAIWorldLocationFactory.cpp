@@ -1,5 +1,6 @@
 #include "QRNShared/AI/VLTAIWorldLocationFactory.h"
 
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
@@ -273,3 +274,20 @@ IAIWorldLocation* CreateInteriorCellLocation(QRNObjectCELL* cell) {
   location->m_point = QRNPoint3{centre.x, centre.y, centre.z};
   return location;
 }
+
+namespace {
+
+// What AI world locations allow around references and points (units, degrees).
+constexpr GameSettingTableEntry kAIWorldLocationGameSettings[] = {
+    FloatGameSetting("fAIDistanceRadiusMinLocation", 100.0f),
+    FloatGameSetting("fAIMinLocationHeight", 100.0f),
+    FloatGameSetting("fAIMarkerDestinationRadius", 25.0f),
+    FloatGameSetting("fAIFurnitureDestinationRadius", 25.0f),
+    FloatGameSetting("fHeadingMarkerAngleTolerance", 5.0f),
+    FloatGameSetting("fFurnitureMarkerAngleTolerance", 1.0f),
+};
+static_assert(IsGameSettingTableSound(kAIWorldLocationGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> AIWorldLocationGameSettings() { return kAIWorldLocationGameSettings; }

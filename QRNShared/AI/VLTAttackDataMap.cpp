@@ -1,4 +1,5 @@
 #include "QRNShared/AI/VLTAttackDataMap.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <cstdio>
@@ -351,3 +352,16 @@ VLTAttackDataMap* GetAttackDataMap(QRNForm* form) {
   VLTAttackDataForm* component = dynamic_cast<VLTAttackDataForm*>(form);
   return component != nullptr ? component->GetMap() : nullptr;
 }
+
+namespace {
+
+// The attack data's hit cone and the power attacks' default damage bonus.
+constexpr GameSettingTableEntry kAttackDataGameSettings[] = {
+    FloatGameSetting("fCombatHitConeAngle", 35.0f),
+    FloatGameSetting("fPowerAttackDefaultBonus", 3.0f),
+};
+static_assert(IsGameSettingTableSound(kAttackDataGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> AttackDataGameSettings() { return kAttackDataGameSettings; }

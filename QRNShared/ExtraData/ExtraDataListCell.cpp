@@ -2,6 +2,7 @@
 
 #include "QRNShared/ExtraData/ExtraDataList.h"
 
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 #include "QRNShared/ExtraData/ExtraDataClasses.h"
 #include "QRNShared/ExtraData/ExtraDataListInternal.h"
 #include "QRNShared/ExtraData/ExtraHavok.h"
@@ -262,3 +263,15 @@ void SaveCellGrassCache(QRNObjectCELL* cell) {
   ReportWarning(WarningCategory::MasterFile, "...Done!");
   file.Close();
 }
+
+namespace {
+
+// The cube map of interiors without one of their own.
+constexpr GameSettingTableEntry kCellExtraDataGameSettings[] = {
+    TextGameSetting("sDefaultCubeMap", "Cubemaps\\CaveGreenCube_e.dds"),
+};
+static_assert(IsGameSettingTableSound(kCellExtraDataGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> CellExtraDataGameSettings() { return kCellExtraDataGameSettings; }

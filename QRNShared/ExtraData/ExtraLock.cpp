@@ -2,6 +2,7 @@
 
 #include "QRNShared/ExtraData/ExtraLock.h"
 
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 #include "QRNShared/misc/GameSettingCollection.h"
 #include "QXMain/Setting.h"
 
@@ -50,3 +51,20 @@ bool ExtraLock::IsNotEqual(const QXExtraData* other) const {
          mine->m_further[0] != theirs->m_further[0] || mine->m_further[1] != theirs->m_further[1] ||
          GetLockRecordLevelClass(mine) != GetLockRecordLevelClass(theirs);
 }
+
+namespace {
+
+// The highest lock level of each level name.
+constexpr GameSettingTableEntry kLockLevelGameSettings[] = {
+    IntGameSetting("iLockLevelMaxVeryEasy", 0),
+    IntGameSetting("iLockLevelMaxEasy", 25),
+    IntGameSetting("iLockLevelMaxAverage", 50),
+    IntGameSetting("iLockLevelMaxHard", 75),
+    IntGameSetting("iLockLevelMaxVeryHard", 100),
+    IntGameSetting("iLockLevelMaxImpossible", 255),
+};
+static_assert(IsGameSettingTableSound(kLockLevelGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> LockLevelGameSettings() { return kLockLevelGameSettings; }

@@ -1,5 +1,7 @@
 #include "QRNShared/FaceGen/QXFaceGenAnimationData.h"
 
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
+
 #include <algorithm>
 
 #include "QRNShared/FaceGen/QXFaceGenManager.h"
@@ -440,3 +442,19 @@ int QXFaceGenAnimationData::GetDominantExpression() const {
   }
   return dominant;
 }
+
+namespace {
+
+// Automatic blinking (seconds, weight).
+constexpr GameSettingTableEntry kFaceGenAnimationGameSettings[] = {
+    FloatGameSetting("fBlinkDownTime", 0.2f),
+    FloatGameSetting("fBlinkUpTime", 0.17f),
+    FloatGameSetting("fBlinkDelayMin", 1.5f),
+    FloatGameSetting("fBlinkDelayMax", 4.0f),
+    FloatGameSetting("fLookDownDisableBlinkingAmt", 0.25f),
+};
+static_assert(IsGameSettingTableSound(kFaceGenAnimationGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> FaceGenAnimationGameSettings() { return kFaceGenAnimationGameSettings; }

@@ -1,5 +1,7 @@
 #include "QRNShared/FaceGen/QXFaceGenKeyframeMultiple.h"
 
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -162,3 +164,16 @@ bool QXFaceGenKeyframeMultiple::FindActive(uint32_t& index) const {
 }
 
 bool QXFaceGenKeyframeMultiple::IsValueInRange(uint32_t index) const { return IsInRange(GetValue(index)); }
+
+namespace {
+
+// Expression easing (per second).
+constexpr GameSettingTableEntry kFaceGenKeyframeGameSettings[] = {
+    FloatGameSetting("fExpressionChangePerSec", 2.0f),
+    FloatGameSetting("fExpressionStrengthAdd", 1.0f),
+};
+static_assert(IsGameSettingTableSound(kFaceGenKeyframeGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> FaceGenKeyframeGameSettings() { return kFaceGenKeyframeGameSettings; }

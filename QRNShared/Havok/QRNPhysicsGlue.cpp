@@ -1,5 +1,7 @@
 #include "QRNShared/Havok/QRNPhysicsGlue.h"
 
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
+
 #include <vector>
 
 #include "Platform/Havok/hkpCompressedMeshShape.h"
@@ -89,3 +91,18 @@ QRNObjectREFR* FindReferenceForCollidable(const hkpEntity* collidable) {
   NiPointer<NiAVObject> node = phxUtilFunctions::GetSceneObjectFromCollidable(collidable);
   return node != nullptr ? QRNObjectREFR::FindForNode(node) : nullptr;
 }
+
+namespace {
+
+// How water lifts bipeds' body parts; dynamic bodies thicker than the extent (physics units) or slower than the speed (units a second) are debris.
+constexpr GameSettingTableEntry kPhysicsGlueGameSettings[] = {
+    FloatGameSetting("fBuoyancyMultBody", 1.0f),
+    FloatGameSetting("fBuoyancyMultExtremity", -0.3f),
+    FloatGameSetting("fDebrisMinExtent", 2.0f),
+    FloatGameSetting("fDebrisMaxVelocity", 25.0f),
+};
+static_assert(IsGameSettingTableSound(kPhysicsGlueGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> PhysicsGlueGameSettings() { return kPhysicsGlueGameSettings; }

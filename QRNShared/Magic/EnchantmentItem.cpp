@@ -1,5 +1,6 @@
 #include "QRNShared/Magic/EnchantmentItem.h"
 
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
@@ -241,3 +242,18 @@ void EnchantmentItem::ReportFormReferences(const QRNFormList* list, QXString& me
   ObjectFormLinks::AppendFailing(m_data.m_baseEnchantment, this, list, "Enchantment (%08X) '%s', ", message);
   ObjectFormLinks::AppendFailing(m_data.m_wornRestrictions, this, list, "Enchantment (%08X) '%s', ", message);
 }
+
+namespace {
+
+// The enchantment types' names.
+constexpr GameSettingTableEntry kEnchantmentGameSettings[] = {
+    TextGameSetting("sMagicEnchantmentTypeApparel", "Apparel"),
+    TextGameSetting("sMagicEnchantmentTypeScroll", "卷轴"),
+    TextGameSetting("sMagicEnchantmentTypeStaff", "Staff"),
+    TextGameSetting("sMagicEnchantmentTypeWeapon", "武器"),
+};
+static_assert(IsGameSettingTableSound(kEnchantmentGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> EnchantmentGameSettings() { return kEnchantmentGameSettings; }

@@ -1,5 +1,7 @@
 #include "QRNShared/Magic/MagicItem.h"
 
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -500,3 +502,36 @@ void MagicItem::ReportFormReferences(const QRNFormList* list, QXString& message)
   QRNForm::ReportFormReferences(list, message);
   for (const auto& effect : m_effects) effect->ReportReferences(this, list, message);
 }
+
+namespace {
+
+// The casting, delivery and spell types' names.
+constexpr GameSettingTableEntry kMagicItemGameSettings[] = {
+    TextGameSetting("sMagicConcentration", "Concentration"),
+    TextGameSetting("sMagicConstantEffect", "Constant Effect"),
+    TextGameSetting("sMagicDeliveryAimed", "Aimed"),
+    TextGameSetting("sMagicDeliverySelf", "Self"),
+    TextGameSetting("sMagicDeliveryTargetActor", "Target Actor"),
+    TextGameSetting("sMagicDeliveryTargetLocation", "Target Location"),
+    TextGameSetting("sMagicDeliveryTouch", "Contact"),
+    TextGameSetting("sMagicFireAndForget", "Fire and Forget"),
+    TextGameSetting("sMagicTypeAbility", "Ability"),
+    TextGameSetting("sMagicTypeAddiction", "Addiction"),
+    TextGameSetting("sMagicTypeDisease", "Disease"),
+    TextGameSetting("sMagicTypeEnchantment", "附魔"),
+    TextGameSetting("sMagicTypeLesserPower", "Lesser Power"),
+    TextGameSetting("sMagicTypeLevelled", "Levelled Spell"),
+    TextGameSetting("sMagicTypePoison", "Poison"),
+    TextGameSetting("sMagicTypePotion", "药水"),
+    TextGameSetting("sMagicTypePower", "Power"),
+    TextGameSetting("sMagicTypeScroll", "卷轴"),
+    TextGameSetting("sMagicTypeSpell", "咒术"),
+    TextGameSetting("sMagicTypeStaffEnchantment", "Staff Enchantment"),
+    TextGameSetting("sMagicTypeVoicePower", "Voice Power"),
+    TextGameSetting("sMagicTypeWortcraft", "Wortcraft"),
+};
+static_assert(IsGameSettingTableSound(kMagicItemGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> MagicItemGameSettings() { return kMagicItemGameSettings; }

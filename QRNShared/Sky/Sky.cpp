@@ -1,5 +1,7 @@
 #include "QRNShared/Sky/Sky.h"
 
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
+
 #include <algorithm>
 
 #include "QRNShared/FileIO/QRN.h"
@@ -399,3 +401,20 @@ void Sky::SetMoonPosition(int moon, float degrees) {
   if (!IsPreferenceOn("bUseMoonSettings:General")) return;
   if (Moon* object = GetMoon(moon)) object->SetAngle(degrees);
 }
+
+namespace {
+
+// The hours dawn and dusk extend the day, the full under-water fog depth, the aurora's fade hours.
+constexpr GameSettingTableEntry kSkyGameSettings[] = {
+    FloatGameSetting("fDaytimeColorExtension", 0.5f),
+    FloatGameSetting("fUnderwaterFullDepth", 1000.0f),
+    FloatGameSetting("fAuroraFadeInStart", 19.5f),
+    FloatGameSetting("fAutoraFadeIn", 20.0f),
+    FloatGameSetting("fAuroraFadeOutStart", 5.0f),
+    FloatGameSetting("fAutoraFadeOut", 5.5f),
+};
+static_assert(IsGameSettingTableSound(kSkyGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> SkyGameSettings() { return kSkyGameSettings; }

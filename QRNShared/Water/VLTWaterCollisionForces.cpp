@@ -11,6 +11,8 @@
 
 #include "QRNShared/Water/VLTWaterCollisionManager.h"
 
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
+
 #include <cfloat>
 #include <cmath>
 
@@ -211,3 +213,20 @@ void ApplyCurrent(float dt, QRNObjectREFR* reference, const hkpEntity* collidabl
 }
 
 }  // namespace VLTWaterCollisionManager
+
+namespace {
+
+// The water's damping of what floats in it.
+constexpr GameSettingTableEntry kWaterCollisionGameSettings[] = {
+    FloatGameSetting("fSubmergedMaxSpeed", 2.0f),
+    FloatGameSetting("fSubmergedLinearDampingH", 2.0f),
+    FloatGameSetting("fSubmergedLinearDampingV", 4.0f),
+    FloatGameSetting("fSubmergedAngularDamping", 0.75f),
+    FloatGameSetting("fSubmergedLODDistance", 384.0f),
+    FloatGameSetting("fSubmergedMaxWaterDistance", 48.0f),
+};
+static_assert(IsGameSettingTableSound(kWaterCollisionGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> WaterCollisionGameSettings() { return kWaterCollisionGameSettings; }

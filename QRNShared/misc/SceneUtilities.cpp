@@ -1,5 +1,7 @@
 #include "QRNShared/misc/SceneUtilities.h"
 
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
+
 #include <pwd.h>
 #include <strings.h>
 #include <unistd.h>
@@ -277,3 +279,15 @@ const char* LogUserName(const char* line) {
 void BoxRecordInit(uint32_t (&record)[3]) { record[2] = 0; }
 
 }  // namespace SceneUtilities
+
+namespace {
+
+// The fade distance of the sky's references.
+constexpr GameSettingTableEntry kSceneUtilitiesGameSettings[] = {
+    FloatGameSetting("fSkyCellRefFadeDistance", 150000.0f),
+};
+static_assert(IsGameSettingTableSound(kSceneUtilitiesGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> SceneUtilitiesGameSettings() { return kSceneUtilitiesGameSettings; }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/Setting.h"
 
@@ -18,8 +19,10 @@ void SettingCollectionMap::Add(Setting* setting) {
   if (setting == nullptr || setting->GetName() == nullptr) {
     return;
   }
+  // The map's allocations are counted as settings (context 98).
+  MemoryContextTracker context(98, true, __FILE__, __LINE__);
   if (Find(setting->GetName()) != nullptr) {
-    ReportWarning(WarningCategory::Default, "Setting key '%s' already used in map.\nSetting keys must be unique.\n", setting->GetName());
+    ReportDuplicateKey(setting->GetName(), "map");
     return;
   }
   m_map.SetAt(setting->GetName(), setting);

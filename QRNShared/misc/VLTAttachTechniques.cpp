@@ -1,5 +1,7 @@
 #include "QRNShared/misc/VLTAttachTechniques.h"
 
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
+
 #include <strings.h>
 
 #include <cstdio>
@@ -314,3 +316,15 @@ bool VLTMultiTechniqueAttach::Detach(AttachTechniqueContext& context) {
   }
   return detached;
 }
+
+namespace {
+
+// The target objects particle arrays never emit from.
+constexpr GameSettingTableEntry kAttachTechniquesGameSettings[] = {
+    TextGameSetting("sParticleArrayAttachExcludeList", "Node1,Node2,Node3"),
+};
+static_assert(IsGameSettingTableSound(kAttachTechniquesGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> AttachTechniquesGameSettings() { return kAttachTechniquesGameSettings; }

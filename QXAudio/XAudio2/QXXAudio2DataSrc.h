@@ -30,7 +30,7 @@ class QXXAudio2DataSrc : public QXIntrusiveRefCounted {
   QXXAudio2DataSrc();
   ~QXXAudio2DataSrc() override;
 
-  // The file kinds tried for a resource ID, in order (RegisterAudioStatics
+  // The file kinds tried for a resource ID, in order (RegisterQXAudioStatics
   // adds ".wav", ".fuz", ".xwm"); room for 4, a second add of one does nothing.
   static void AddFileKind(const char* extension);
   static uint32_t GetFileKindCount();

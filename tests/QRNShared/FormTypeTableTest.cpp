@@ -8,7 +8,14 @@
 
 #include "QRNShared/FormsTestSupport.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/AI/ActorValueFormFactory.h"
+#include "QRNShared/AI/PackageCreator.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingFactory.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFRFactory.h"
+#include "QRNShared/misc/GameSettingCollection.h"
+
+#include <memory>
 
 namespace {
 
@@ -207,4 +214,28 @@ TEST(FormTypeTable, TheStartUpCheckReportsRowsOutOfOrderAndDuplicatesThenStops) 
   EXPECT_TRUE(CheckFormEnumStringTable(sound, kFormTypeCount));
   EXPECT_TRUE(capture.m_reports.empty());
   EXPECT_TRUE(capture.m_fatalErrors.empty());
+}
+
+// The four factories of their own are those classes, under their names;
+// a game setting made by its factory is unnamed and outside the collection.
+TEST(FormTypeTable, TheFourFactoriesOfTheirOwnAreTheirClassesAndMakeBareForms) {
+  EXPECT_NE(dynamic_cast<GameSettingFactory*>(IFormFactory::GetFormFactory(kFormTypeGMST)), nullptr);
+  EXPECT_NE(dynamic_cast<QRNObjectREFRFactory*>(IFormFactory::GetFormFactory(kFormTypeREFR)), nullptr);
+  EXPECT_NE(dynamic_cast<PackageCreator*>(IFormFactory::GetFormFactory(kFormTypePACK)), nullptr);
+  EXPECT_NE(dynamic_cast<ActorValueFormFactory*>(IFormFactory::GetFormFactory(kFormTypeAVIF)), nullptr);
+  EXPECT_STREQ(IFormFactory::GetFormFactory(kFormTypeGMST)->GetName(), "GameSetting");
+  EXPECT_STREQ(IFormFactory::GetFormFactory(kFormTypeAVIF)->GetName(), "ActorValueInfo");
+
+  const uint32_t settings = GameSettingCollection::GetSingleton()->GetCount();
+  std::unique_ptr<QRNForm> form(IFormFactory::GetFormFactory(kFormTypeGMST)->Create());
+  auto* setting = dynamic_cast<GameSetting*>(form.get());
+  ASSERT_NE(setting, nullptr);
+  EXPECT_EQ(setting->Setting::GetName(), nullptr);
+  EXPECT_EQ(setting->GetFormType(), kFormTypeGMST);
+  EXPECT_EQ(GameSettingCollection::GetSingleton()->GetCount(), settings);
+  std::unique_ptr<QRNForm> info(IFormFactory::GetFormFactory(kFormTypeAVIF)->Create());
+  ASSERT_NE(dynamic_cast<ActorValueInfo*>(info.get()), nullptr);
+  EXPECT_EQ(info->GetFormType(), kFormTypeAVIF);
+  const char* name = info->GetFullName();
+  EXPECT_TRUE(name == nullptr || name[0] == '\0');
 }

@@ -15,15 +15,19 @@
 #include "QRNShared/FormsTestSupport.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/QRNFileArray.h"
+#include "QRNShared/QRNForms/Dialogue/DialogueSubtypeTable.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingTable.h"
 
 // In a fresh run of the program (a death test of the "threadsafe" style starts
-// one), where no form lives yet: the game settings that start-up registers are
-// forms that live as long as the program, so after them the maps never go.
+// one), once the forms that start-up made (the game settings, which otherwise
+// live as long as the program, and the image space modifier) are gone.
 TEST(QRNForm, TheFirstFormCreatesTheMapsAndTheLastOneFreesThem) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const auto check = [] {
-    // Start-up's own modifier goes first: then no form is left.
+    // Start-up's own modifier and game settings go first: then no form is left.
     QRNImageSpaceModifier::DestroyStaticModifier();
+    ReleaseGameSettingTables();
+    DialogueSubtypeTable::ReleaseTopicSubtypeSettingNames();
     std::string wrong;
     const auto expect = [&wrong](bool holds, const char* what) {
       if (!holds) wrong += std::string(what) + "\n";

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -234,6 +235,8 @@ TEST(SettingCollectionTest, ANameRegisteredTwiceIgnoringCaseIsRefusedWithADefaul
   collection.collection.Add(&second);
   EXPECT_EQ(collection.collection.GetCount(), 1u);
   EXPECT_EQ(collection.collection.Find("ivalue:GENERAL"), &first);
+  // The refused object keeps its own default.
+  EXPECT_EQ(second.GetInt(), 2);
   EXPECT_EQ(folder.Read("EditorWarnings.txt"),
             "DEFAULT: Setting key 'IVALUE:general' already used in list.\nSetting keys must be unique.\n\r\n");
   delete GetMessageHandler();
@@ -273,4 +276,41 @@ TEST(SettingCollectionTest, SettingTRegistersWithItsCollectionForItsLifetime) {
   EXPECT_EQ(INISettingCollection::GetSingleton()->Find("bTestIni:Test"), nullptr);
   EXPECT_NE(static_cast<void*>(INISettingCollection::GetSingleton()),
             static_cast<void*>(INIPrefSettingCollection::GetSingleton()));
+}
+
+// Static settings register before message output exists: a key refused then
+// is printed once output is set up, and only once.
+TEST(SettingCollectionTest, AKeyRefusedBeforeMessageOutputIsPrintedWhenStartUpAsksForTheSilentOnes) {
+  ASSERT_FALSE(IsMessageOutputSetUp());
+  SettingCollection::ReportSilentDuplicateKeys();  // what earlier registrations left
+  TemporaryWorkingFolder folder;
+  SettingT<INISettingCollection> first(4, "iTestSilentKey:Test");
+  SettingT<INISettingCollection> second(5, "ITESTSILENTKEY:test");
+  EXPECT_EQ(INISettingCollection::GetSingleton()->Find("iTestSilentKey:Test"), &first);
+  SetWarningLogFiles("EditorWarnings.txt");
+  InitMessageHandler(true, false, true, true, nullptr);
+  EXPECT_FALSE(folder.Exists("EditorWarnings.txt"));
+  EXPECT_EQ(SettingCollection::ReportSilentDuplicateKeys(), 1u);
+  EXPECT_EQ(SettingCollection::ReportSilentDuplicateKeys(), 0u);
+  EXPECT_EQ(folder.Read("EditorWarnings.txt"),
+            "DEFAULT: Setting key 'ITESTSILENTKEY:test' already used in list.\nSetting keys must be unique.\n\r\n");
+  delete GetMessageHandler();
+  SetWarningLogFiles(nullptr);
+  EXPECT_FALSE(IsMessageOutputSetUp());
+}
+
+TEST(SettingCollectionTest, TheSameKeyInTheINIAndThePreferencesCollectionsIsTwoSettings) {
+  SettingT<INISettingCollection> ini(1, "iTestBothFiles:Test");
+  SettingT<INIPrefSettingCollection> preference(2, "iTestBothFiles:Test");
+  EXPECT_EQ(INISettingCollection::GetSingleton()->Find("iTestBothFiles:Test"), &ini);
+  EXPECT_EQ(INIPrefSettingCollection::GetSingleton()->Find("iTestBothFiles:Test"), &preference);
+  TemporaryWorkingFolder folder;
+  std::ofstream("prefs.ini") << "[Test]\r\niTestBothFiles=7\r\n";
+  INIPrefSettingCollection* preferences = INIPrefSettingCollection::GetSingleton();
+  const std::string previousPath = preferences->GetPath();
+  preferences->SetPath("prefs.ini");
+  preferences->ReadSetting(&preference);
+  preferences->SetPath(previousPath.c_str());
+  EXPECT_EQ(preference.GetInt(), 7);
+  EXPECT_EQ(ini.GetInt(), 1);
 }

@@ -33,6 +33,8 @@
 #include "Mondrel/misc/Startup/EditorSceneRoots.h"
 #include "Mondrel/misc/Startup/EditorSettingFiles.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
+#include "Mondrel/misc/Startup/StaticData.h"
+#include "QXMain/SettingCollection.h"
 #include "Mondrel/misc/Startup/ShellServices.h"
 #include "Mondrel/misc/VersionControl/EditorCheckInPass.h"
 #include "Mondrel/misc/VersionControl/VersionControlUser.h"
@@ -45,21 +47,14 @@
 #include "Mondrel/Pathfinding/EditorNavMesh.h"
 #include "Mondrel/Pathfinding/NavMeshGeneration.h"
 #include "QRNShared/Pathfinding/Pathing/Pathing.h"
-#include "QRNShared/Pathfinding/Pathing/GamePathingFactories.h"
-#include "QXAudio/QXAudioStatics.h"
-#include "QRNShared/AI/AIProcedureRegistration.h"
 #include "QRNShared/SpeedTree/QXTreeManager.h"
 #include "QRNShared/Havok/HavokSystem.h"
 #include "QRNShared/AI/ActorValueInfo.h"
-#include "QRNShared/AI/PackageCreator.h"
-#include "QRNShared/QRNForms/Dialogue/DialogueSubtypeTable.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/Animation/AnimationSystemUtils.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/FileIO/QRNModelDB.h"
-#include "QXAnimation/AnimationSettings.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshEditorHooks.h"
-#include "QRNShared/Pathfinding/NavMesh/NavMeshSettings.h"
 #include "QRNShared/Pathfinding/NavMeshEditingManager.h"
 #include "QRNShared/Pathfinding/Obstacle/NavMeshObstacleManager.h"
 #include "QRNShared/FaceGen/QXFaceGenDB.h"
@@ -68,11 +63,8 @@
 #include "QRNShared/FaceGen/QXFaceGenStaticData.h"
 #include "QRNShared/FaceGen/QXFaceGenModelMap.h"
 #include "QXAnimation/QXhkbHkxDB.h"
-#include "QRNShared/QRNForms/Quests/StageItemFinishedCallback.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
-#include "QRNShared/QRNForms/Objects/ObjectFormFactories.h"
-#include "QRNShared/QRNForms/World/WorldFormFactories.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXStringUtilities.h"
 #include "QXCore/QXTaskletManager.h"
@@ -85,10 +77,7 @@
 #include "QXDiag/QXDiagnostics.h"
 #include "QXMain/EngineBaseFolder.h"
 #include "QXMain/MessageHandler.h"
-#include "QXMain/QXStream.h"
 #include "QXMain/QXTextureDB.h"
-#include "QXPathfinding/MovementFactories.h"
-#include "QXPathfinding/QXPathingFactories.h"
 #include "QXResource/FileFinder.h"
 #include "QXResource/QXArchiveManager.h"
 #include "QXResource/QXResourceArchive.h"
@@ -414,31 +403,17 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   ConnectDiagnosticsToMessages();
   g_fileFinder = std::make_unique<FileFinder>(EditorShellSettings::iFileLogging.GetInt() != 0);
   QXSearchPath::Install();
-  // Every block type a model file may hold, before anything loads a model.
-  QXStream::RegisterBlockTypes();
-  // The form classes' factories, before any data file is read.
-  RegisterWorldFormFactories();
-  RegisterPathingFactories();
-  RegisterMovementFactories();
-  RegisterGamePathingFactories();
+  // Block types, form factories, creators, game settings and the setting
+  // groups made at run time, before any file is read; message output exists,
+  // so a refused registration is logged.
+  RegisterStaticData();
+  // The static settings registered before message output existed: each key
+  // refused as a duplicate is printed now.
+  SettingCollection::ReportSilentDuplicateKeys();
   // The world as the path search sees it, before the world manager and any search.
   Pathing::Create();
-  RegisterObjectFormFactories();
-  RegisterActorValueInfoFactory();
-  RegisterPackageFactory();
-  // The package data types and AI world-location kinds, by name.
-  RegisterAIProcedureTypes();
-  RegisterGameSettings();
-  // The topic subtypes' display texts, once the game-setting collection exists.
-  DialogueSubtypeTable::RegisterTopicSubtypeSettings();
-  // The audio settings, back ends and sound file kinds.
-  RegisterAudioStatics();
   // The 164 actor values exist before any data is read.
   ActorValueTable::Startup();
-  // The kinds of reference event callback a save may hold.
-  RegisterEventCallbackFactories();
-  // The editor's dialog code of the form classes that cannot include it.
-  RegisterEditorDialogs();
   InstallNavMeshEditorHooks();
   VLTRecastModule::InstallRecastServices();
   // The editor's region data manager: objects data exist only in the editor.
@@ -449,11 +424,10 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   if (!RegisterEditorResources()) PrintProgramFlow("Some compiled resources could not be registered.");
 
   // The three INI files, then the message handler again with their values
-  // (the first one is replaced, not left behind). The animation settings are
-  // made first, so that both editor INI files set them.
+  // (the first one is replaced, not left behind). The setting groups made at
+  // run time (animation, navmesh, audio) were made above, so that both
+  // editor INI files set them.
   SetEngineBaseFolder(".\\");
-  AnimationSettings::Register();
-  NavMeshSettings::Register();
   ReadEditorSettingFiles();
   delete GetMessageHandler();
   StartMessageHandler();

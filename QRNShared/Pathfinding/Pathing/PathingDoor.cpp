@@ -1,5 +1,7 @@
 #include "QRNShared/Pathfinding/Pathing/PathingDoor.h"
 
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
+
 #include <cstdio>
 
 #include "QRNShared/ExtraData/TeleportData.h"
@@ -200,3 +202,15 @@ bool PathingDoor::GetOtherSideDoor(QXTSmartPointer<QXPathingDoor>& out) const {
   out = QXTSmartPointer<QXPathingDoor>(CreateForFormID(linked->GetFormID()));
   return true;
 }
+
+namespace {
+
+// How far from an automatic load door the path search lets actors fade.
+constexpr GameSettingTableEntry kPathingDoorGameSettings[] = {
+    FloatGameSetting("fDistanceFadeActorAutoLoadDoor", 150.0f),
+};
+static_assert(IsGameSettingTableSound(kPathingDoorGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> PathingDoorGameSettings() { return kPathingDoorGameSettings; }

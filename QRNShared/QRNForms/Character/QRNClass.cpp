@@ -1,5 +1,7 @@
 #include "QRNShared/QRNForms/Character/QRNClass.h"
 
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
+
 #include <cstring>
 
 #include "QRNShared/FileIO/ByteSwappedSave.h"
@@ -145,3 +147,15 @@ void QRNClass::SetValueWeight(uint32_t actorValue, uint8_t weight) {
     m_data.m_staminaWeight = weight;
   }
 }
+
+namespace {
+
+// A new class's bleedout.
+constexpr GameSettingTableEntry kClassGameSettings[] = {
+    FloatGameSetting("fBleedoutDefault", 0.2f),
+};
+static_assert(IsGameSettingTableSound(kClassGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> ClassGameSettings() { return kClassGameSettings; }

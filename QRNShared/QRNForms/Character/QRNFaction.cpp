@@ -1,5 +1,7 @@
 #include "QRNShared/QRNForms/Character/QRNFaction.h"
 
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
+
 #include <cstring>
 
 #include "QRNShared/AI/PackageLocation.h"
@@ -572,3 +574,21 @@ void CheckFactionReactions() {
     }
   }
 }
+
+namespace {
+
+// The crime gold of each crime.
+constexpr GameSettingTableEntry kFactionGameSettings[] = {
+    FloatGameSetting("fCrimeGoldSteal", 0.5f),
+    IntGameSetting("iCrimeGoldAttack", 40),
+    IntGameSetting("iCrimeGoldEscape", 100),
+    IntGameSetting("iCrimeGoldMurder", 1000),
+    IntGameSetting("iCrimeGoldPickpocket", 25),
+    IntGameSetting("iCrimeGoldTrespass", 5),
+    IntGameSetting("iCrimeGoldWerewolf", 100),
+};
+static_assert(IsGameSettingTableSound(kFactionGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> FactionGameSettings() { return kFactionGameSettings; }

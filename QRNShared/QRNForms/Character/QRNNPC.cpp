@@ -1,5 +1,7 @@
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -835,3 +837,28 @@ int32_t QRNNPC::GetSex(const QRNForm* form) {
   const auto* npc = dynamic_cast<const QRNNPC*>(form);
   return npc != nullptr ? int32_t(npc->GetActorBaseFlags() & 0x1) : -1;
 }
+
+namespace {
+
+// The NPC's name tokens, by sex.
+constexpr GameSettingTableEntry kNPCGameSettings[] = {
+    TextGameSetting("sPronounMale", "he"),
+    TextGameSetting("sPronounFemale", "she"),
+    TextGameSetting("sPronounObjMale", "him"),
+    TextGameSetting("sPronounObjFemale", "her"),
+    TextGameSetting("sPronounPosMale", "his"),
+    TextGameSetting("sPronounPosFemale", "hers"),
+    TextGameSetting("sPronounPosObjMale", "his"),
+    TextGameSetting("sPronounPosObjFemale", "her"),
+    TextGameSetting("sPronounRefMale", "himself"),
+    TextGameSetting("sPronounRefFemale", "herself"),
+    TextGameSetting("sPronounIntMale", "himself"),
+    TextGameSetting("sPronounIntFemale", "herself"),
+    TextGameSetting("sGenderMale", "male"),
+    TextGameSetting("sGenderFemale", "female"),
+};
+static_assert(IsGameSettingTableSound(kNPCGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> NPCGameSettings() { return kNPCGameSettings; }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Platform/Gamebryo/NiColor.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiPointer.h"
 #include "QRNShared/FaceGen/QXFaceGenManager.h"
@@ -572,3 +573,18 @@ void QRNNPC::DropCachedHead() {
   std::lock_guard guard(cache.lock);
   cache.heads.Remove(this);
 }
+
+namespace {
+
+// The face parts' morph counts.
+constexpr GameSettingTableEntry kNPCFaceGameSettings[] = {
+    IntGameSetting("iNoseMorphCount", 10),
+    IntGameSetting("iBrowMorphCount", 10),
+    IntGameSetting("iEyeMorphCount", 10),
+    IntGameSetting("iLipMorphCount", 10),
+};
+static_assert(IsGameSettingTableSound(kNPCFaceGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> NPCFaceGameSettings() { return kNPCFaceGameSettings; }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "QRNShared/FormComponents/QRNActorBaseData.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 #include "QRNShared/QRNForms/Character/QRNClass.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
@@ -250,3 +251,24 @@ void QRNNPC::SetActorValue(uint32_t index, float value) {
   }
   QRNActorBase::SetBaseActorValue(index, value);
 }
+
+namespace {
+
+// The NPCs' calculated statistics.
+constexpr GameSettingTableEntry kNPCStatsGameSettings[] = {
+    IntGameSetting("iAVDAutoCalcSkillMax", 100),
+    IntGameSetting("iAVDSkillStart", 15),
+    IntGameSetting("iAVDSkillsLevelUp", 10),
+    IntGameSetting("iAVDhmsLevelUp", 10),
+    FloatGameSetting("fPCHealthLevelBonus", 5.0f),
+    FloatGameSetting("fNPCHealthLevelBonus", 5.0f),
+    FloatGameSetting("fNPCGeneticVariation", 0.5f),
+    FloatGameSetting("fAttributeClassPrimaryBonus", 5.0f),
+    FloatGameSetting("fAttributeClassSecondaryBonus", 5.0f),
+    IntGameSetting("iVoicePointsDefault", 50),
+};
+static_assert(IsGameSettingTableSound(kNPCStatsGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> NPCStatsGameSettings() { return kNPCStatsGameSettings; }

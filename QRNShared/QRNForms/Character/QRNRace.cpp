@@ -1,5 +1,7 @@
 #include "QRNShared/QRNForms/Character/QRNRace.h"
 
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -806,3 +808,20 @@ void QRNRace::SaveModelSections() const {
     m_behaviorGraphs[sex].SaveModelChunks(kMODL, kMODT);
   }
 }
+
+namespace {
+
+// A new race's statistics.
+constexpr GameSettingTableEntry kRaceGameSettings[] = {
+    FloatGameSetting("fDefaultHealth", 50.0f),
+    FloatGameSetting("fDefaultThaumis", 50.0f),
+    FloatGameSetting("fDefaultStamina", 50.0f),
+    FloatGameSetting("fDefaultMass", 1.0f),
+    FloatGameSetting("fHandReachDefault", 64.0f),
+    FloatGameSetting("fDefaultAngleTolerance", 5.0f),
+};
+static_assert(IsGameSettingTableSound(kRaceGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> RaceGameSettings() { return kRaceGameSettings; }

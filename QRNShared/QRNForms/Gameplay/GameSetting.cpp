@@ -4,8 +4,11 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingFactory.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/misc/GameSettingCollection.h"
+#include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/SettingT.h"
@@ -68,6 +71,8 @@ void GameSetting::CloseFormDialog(HWND window) { g_gameSettingDialogFunctions.Cl
 
 void GameSetting::Register() {
   GameSettingCollection::GetSingleton()->Add(this);
+  // The form part's allocations (the editor-ID map entry) are counted as forms (context 97).
+  MemoryContextTracker context(97, true, __FILE__, __LINE__);
   SetFormType(kFormTypeGMST);
   SetEditorID(GetName());
 }
@@ -210,7 +215,7 @@ void GameSetting::SaveData() {
 
 void RegisterGameSettingFactory() {
   // Made on the first call (from start-up), not by static initialisation.
-  static ConcreteFormFactory<GameSetting, kFormTypeGMST> factory(kFormFactoryDescriptions[kFormTypeGMST].displayName);
+  static GameSettingFactory factory;
 }
 
 void AssignIDsToStringSettings() {
@@ -229,170 +234,40 @@ void AssignIDsToStringSettings() {
 
 void RegisterGameSettings() {
   RegisterGameSettingFactory();
-  // The settings the program reads by name, with their defaults; a data
-  // file's GMST record of the same name replaces the value.
-  static GameSetting settings[] = {
-      GameSetting("fLargeRefMinSize", 1024.0f),
-      // How water lifts bipeds' body parts (the physics glue's buoyancy factor).
-      GameSetting("fBuoyancyMultBody", 1.0f),
-      GameSetting("fBuoyancyMultExtremity", -0.3f),
-      // The water's damping of what floats in it (the water collision).
-      GameSetting("fSubmergedMaxSpeed", 2.0f),
-      GameSetting("fSubmergedLinearDampingH", 2.0f),
-      GameSetting("fSubmergedLinearDampingV", 4.0f),
-      GameSetting("fSubmergedAngularDamping", 0.75f),
-      GameSetting("fSubmergedLODDistance", 384.0f),
-      GameSetting("fSubmergedMaxWaterDistance", 48.0f),
-      GameSetting("fAutoDoorActivateDistance", 350.0f),
-      // How far from an automatic load door the path search lets actors fade.
-      GameSetting("fDistanceFadeActorAutoLoadDoor", 150.0f),
-      GameSetting("sDefaultCubeMap", "Cubemaps\\CaveGreenCube_e.dds"),
-      GameSetting("iLockLevelMaxVeryEasy", int32_t(0)),
-      GameSetting("iLockLevelMaxEasy", int32_t(25)),
-      GameSetting("iLockLevelMaxAverage", int32_t(50)),
-      GameSetting("iLockLevelMaxHard", int32_t(75)),
-      GameSetting("iLockLevelMaxVeryHard", int32_t(100)),
-      GameSetting("iLockLevelMaxImpossible", int32_t(255)),
-      // The most buttons the message dialog lets a message box have.
-      GameSetting("iMessageBoxMaxItems", int32_t(10)),
-      // What the object, magic and actor forms read.
-      GameSetting("fAIMeleeHandMult", 1.3f),
-      GameSetting("fAIMeleeWeaponMult", 2.0f),
-      GameSetting("fBleedoutDefault", 0.2f),
-      GameSetting("fCombatBoundWeaponDPSBonus", 100000.0f),
-      GameSetting("fCombatDPSBowSpeedMult", 0.2f),
-      GameSetting("fCombatDPSMeleeSpeedMult", 1.0f),
-      GameSetting("fCombatHitConeAngle", 35.0f),
-      GameSetting("fCrimeGoldSteal", 0.5f),
-      GameSetting("fDamagePCSkillMax", 3.0f),
-      GameSetting("fDamagePCSkillMin", 1.0f),
-      GameSetting("fDamageSkillMax", 3.0f),
-      GameSetting("fDamageSkillMin", 1.0f),
-      GameSetting("fDamageUnarmedPenalty", 0.2f),
-      GameSetting("fDamageWeaponMult", 1.0f),
-      GameSetting("fDefaultBowSpeedBonus", 0.5f),
-      // The NPCs' calculated statistics and face parts.
-      GameSetting("iAVDAutoCalcSkillMax", int32_t(100)),
-      GameSetting("iAVDSkillStart", int32_t(15)),
-      GameSetting("iAVDSkillsLevelUp", int32_t(10)),
-      GameSetting("iAVDhmsLevelUp", int32_t(10)),
-      GameSetting("fPCHealthLevelBonus", 5.0f),
-      GameSetting("fNPCHealthLevelBonus", 5.0f),
-      GameSetting("fNPCGeneticVariation", 0.5f),
-      GameSetting("fAttributeClassPrimaryBonus", 5.0f),
-      GameSetting("fAttributeClassSecondaryBonus", 5.0f),
-      GameSetting("iNoseMorphCount", int32_t(10)),
-      GameSetting("iBrowMorphCount", int32_t(10)),
-      GameSetting("iEyeMorphCount", int32_t(10)),
-      GameSetting("iLipMorphCount", int32_t(10)),
-      // A new race's statistics.
-      GameSetting("fDefaultHealth", 50.0f),
-      GameSetting("fDefaultThaumis", 50.0f),
-      GameSetting("fDefaultStamina", 50.0f),
-      GameSetting("fDefaultMass", 1.0f),
-      GameSetting("fHandReachDefault", 64.0f),
-      GameSetting("fDefaultAngleTolerance", 5.0f),
-      GameSetting("fHealthDataValue1", 1.1f),
-      GameSetting("fHealthDataValue6", 1.6f),
-      GameSetting("fMagicAreaBaseCostMult", 0.15f),
-      GameSetting("fMagicCostScale", 1.1f),
-      GameSetting("fMagicDurMagBaseCostMult", 0.1f),
-      GameSetting("fMagicEnchantmentChargeBase", 0.0f),
-      GameSetting("fMagicEnchantmentChargeMult", 1.0f),
-      GameSetting("fMagicRangeTargetCostMult", 1.5f),
-      GameSetting("fPowerAttackDefaultBonus", 3.0f),
-      GameSetting("fSmithingWeaponMax", 10.0f),
-      GameSetting("fVoiceRateBase", 5.0f),
-      GameSetting("iCrimeGoldAttack", int32_t(40)),
-      GameSetting("iCrimeGoldEscape", int32_t(100)),
-      GameSetting("iCrimeGoldMurder", int32_t(1000)),
-      GameSetting("iCrimeGoldPickpocket", int32_t(25)),
-      GameSetting("iCrimeGoldTrespass", int32_t(5)),
-      GameSetting("iCrimeGoldWerewolf", int32_t(100)),
-      GameSetting("iMaxArrowsInQuiver", int32_t(20)),
-      GameSetting("iVoicePointsDefault", int32_t(50)),
-      GameSetting("sMagicConcentration", "Concentration"),
-      GameSetting("sMagicConstantEffect", "Constant Effect"),
-      GameSetting("sMagicDeliveryAimed", "Aimed"),
-      GameSetting("sMagicDeliverySelf", "Self"),
-      GameSetting("sMagicDeliveryTargetActor", "Target Actor"),
-      GameSetting("sMagicDeliveryTargetLocation", "Target Location"),
-      GameSetting("sMagicDeliveryTouch", "Contact"),
-      GameSetting("sMagicEnchantmentTypeApparel", "Apparel"),
-      GameSetting("sMagicEnchantmentTypeScroll", "卷轴"),
-      GameSetting("sMagicEnchantmentTypeStaff", "Staff"),
-      GameSetting("sMagicEnchantmentTypeWeapon", "武器"),
-      GameSetting("sMagicFireAndForget", "Fire and Forget"),
-      GameSetting("sMagicTypeAbility", "Ability"),
-      GameSetting("sMagicTypeAddiction", "Addiction"),
-      GameSetting("sMagicTypeDisease", "Disease"),
-      GameSetting("sMagicTypeEnchantment", "附魔"),
-      GameSetting("sMagicTypeLesserPower", "Lesser Power"),
-      GameSetting("sMagicTypeLevelled", "Levelled Spell"),
-      GameSetting("sMagicTypePoison", "Poison"),
-      GameSetting("sMagicTypePotion", "药水"),
-      GameSetting("sMagicTypePower", "Power"),
-      GameSetting("sMagicTypeScroll", "卷轴"),
-      GameSetting("sMagicTypeSpell", "咒术"),
-      GameSetting("sMagicTypeStaffEnchantment", "Staff Enchantment"),
-      GameSetting("sMagicTypeVoicePower", "Voice Power"),
-      GameSetting("sMagicTypeWortcraft", "Wortcraft"),
-      GameSetting("sNone", "None"),
-      GameSetting("sSoulLevelNameCommon", "Common"),
-      GameSetting("sSoulLevelNameGrand", "Grand"),
-      GameSetting("sSoulLevelNameGreater", "Greater"),
-      GameSetting("sSoulLevelNameLesser", "Lesser"),
-      GameSetting("sSoulLevelNamePetty", "Petty"),
-      GameSetting("fDefaultRelaunchInterval", 0.25f),
-      GameSetting("fQXUnitsPerFoot", 22.0f),
-      GameSetting("fHazardDefaultTargetInterval", 0.25f),
-      // Face animation: expression easing (per second) and automatic blinking (seconds, weight).
-      GameSetting("fExpressionChangePerSec", 2.0f),
-      GameSetting("fExpressionStrengthAdd", 1.0f),
-      GameSetting("fBlinkDownTime", 0.2f),
-      GameSetting("fBlinkUpTime", 0.17f),
-      GameSetting("fBlinkDelayMin", 1.5f),
-      GameSetting("fBlinkDelayMax", 4.0f),
-      GameSetting("fLookDownDisableBlinkingAmt", 0.25f),
-      // Dynamic bodies thicker than the extent (physics units) or slower than the speed (units a second) are debris.
-      GameSetting("fDebrisMinExtent", 2.0f),
-      GameSetting("fDebrisMaxVelocity", 25.0f),
-      // The sky: hours dawn and dusk extend the day, the full under-water fog depth, the aurora's fade hours.
-      GameSetting("fDaytimeColorExtension", 0.5f),
-      GameSetting("fUnderwaterFullDepth", 1000.0f),
-      GameSetting("fAuroraFadeInStart", 19.5f),
-      GameSetting("fAutoraFadeIn", 20.0f),
-      GameSetting("fAuroraFadeOutStart", 5.0f),
-      GameSetting("fAutoraFadeOut", 5.5f),
-      // What AI world locations allow around references and points (units, degrees).
-      GameSetting("fAIDistanceRadiusMinLocation", 100.0f),
-      GameSetting("fAIMinLocationHeight", 100.0f),
-      GameSetting("fAIMarkerDestinationRadius", 25.0f),
-      GameSetting("fAIFurnitureDestinationRadius", 25.0f),
-      GameSetting("fHeadingMarkerAngleTolerance", 5.0f),
-      GameSetting("fFurnitureMarkerAngleTolerance", 1.0f),
-      GameSetting("bAutoAimBasedOnDistance", false),
-      GameSetting("bRegenNPCThaumisDuringCast", true),
-      GameSetting("iLevCharLevelDifferenceMax", int32_t(0)),
-      GameSetting("iLevItemLevelDifferenceMax", int32_t(0)),
-      // The NPC's name tokens, by sex.
-      GameSetting("sPronounMale", "he"),
-      GameSetting("sPronounFemale", "she"),
-      GameSetting("sPronounObjMale", "him"),
-      GameSetting("sPronounObjFemale", "her"),
-      GameSetting("sPronounPosMale", "his"),
-      GameSetting("sPronounPosFemale", "hers"),
-      GameSetting("sPronounPosObjMale", "his"),
-      GameSetting("sPronounPosObjFemale", "her"),
-      GameSetting("sPronounRefMale", "himself"),
-      GameSetting("sPronounRefFemale", "herself"),
-      GameSetting("sPronounIntMale", "himself"),
-      GameSetting("sPronounIntFemale", "herself"),
-      GameSetting("sGenderMale", "male"),
-      GameSetting("sGenderFemale", "female"),
-      // The fade distance of the sky's references, and the target objects particle arrays never emit from.
-      GameSetting("fSkyCellRefFadeDistance", 150000.0f),
-      GameSetting("sParticleArrayAttachExcludeList", "Node1,Node2,Node3"),
+  // The units' tables, in the order of the units in the library; a data
+  // file's GMST record of the same name replaces a value.
+  const std::span<const GameSettingTableEntry> tables[] = {
+      AIWorldLocationGameSettings(),
+      AttackDataGameSettings(),
+      CellExtraDataGameSettings(),
+      LockLevelGameSettings(),
+      FaceGenAnimationGameSettings(),
+      FaceGenKeyframeGameSettings(),
+      PhysicsGlueGameSettings(),
+      EnchantmentGameSettings(),
+      MagicItemGameSettings(),
+      PathingDoorGameSettings(),
+      ClassGameSettings(),
+      FactionGameSettings(),
+      NPCGameSettings(),
+      NPCFaceGameSettings(),
+      NPCStatsGameSettings(),
+      RaceGameSettings(),
+      MessageGameSettings(),
+      GameFormulasGameSettings(),
+      AmmoGameSettings(),
+      LevCharacterGameSettings(),
+      LevItemGameSettings(),
+      SoulGemGameSettings(),
+      ExplosionGameSettings(),
+      HazardGameSettings(),
+      ProjectileGameSettings(),
+      ReferenceInitGameSettings(),
+      LargeRefGameSettings(),
+      SkyGameSettings(),
+      WaterCollisionGameSettings(),
+      SceneUtilitiesGameSettings(),
+      AttachTechniquesGameSettings(),
   };
-  (void)settings;
+  for (const std::span<const GameSettingTableEntry>& table : tables) RegisterGameSettingTable(table);
 }

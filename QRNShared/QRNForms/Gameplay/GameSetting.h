@@ -80,5 +80,6 @@ void RegisterGameSettingFactory();
 // that fails). UI thread only.
 void AssignIDsToStringSettings();
 // The factory, then the game settings the program reads by name, each with
-// its default. Called once from start-up; later calls do nothing. UI thread only.
+// its default, from the units' tables (GameSettingUnits.h) in unit order.
+// Called once from start-up; later calls do nothing. UI thread only.
 void RegisterGameSettings();

@@ -1,5 +1,7 @@
 #include "QRNShared/QRNForms/Gameplay/VLTMessage.h"
 
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -296,3 +298,15 @@ bool IsValidMessageText(const char* text) {
   }
   return true;
 }
+
+namespace {
+
+// The most buttons the message dialog lets a message box have.
+constexpr GameSettingTableEntry kMessageGameSettings[] = {
+    IntGameSetting("iMessageBoxMaxItems", 10),
+};
+static_assert(IsGameSettingTableSound(kMessageGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> MessageGameSettings() { return kMessageGameSettings; }

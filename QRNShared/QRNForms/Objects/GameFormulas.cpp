@@ -1,5 +1,7 @@
 #include "QRNShared/QRNForms/Objects/GameFormulas.h"
 
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
+
 #include <cmath>
 
 #include "QRNShared/FormComponents/QRNAttackDamageForm.h"
@@ -183,3 +185,38 @@ float GetEnchantmentCharge(float cost) {
 
 float GetDefaultVoiceRate() { return FormulaSetting("fVoiceRateBase", 5.0f); }
 float GetDefaultBowSpeedBonus() { return FormulaSetting("fDefaultBowSpeedBonus", 0.5f); }
+
+namespace {
+
+// What the object, magic and actor forms' formulas read.
+constexpr GameSettingTableEntry kGameFormulasGameSettings[] = {
+    FloatGameSetting("fAIMeleeHandMult", 1.3f),
+    FloatGameSetting("fAIMeleeWeaponMult", 2.0f),
+    FloatGameSetting("fCombatBoundWeaponDPSBonus", 100000.0f),
+    FloatGameSetting("fCombatDPSBowSpeedMult", 0.2f),
+    FloatGameSetting("fCombatDPSMeleeSpeedMult", 1.0f),
+    FloatGameSetting("fDamagePCSkillMax", 3.0f),
+    FloatGameSetting("fDamagePCSkillMin", 1.0f),
+    FloatGameSetting("fDamageSkillMax", 3.0f),
+    FloatGameSetting("fDamageSkillMin", 1.0f),
+    FloatGameSetting("fDamageUnarmedPenalty", 0.2f),
+    FloatGameSetting("fDamageWeaponMult", 1.0f),
+    FloatGameSetting("fDefaultBowSpeedBonus", 0.5f),
+    FloatGameSetting("fHealthDataValue1", 1.1f),
+    FloatGameSetting("fHealthDataValue6", 1.6f),
+    FloatGameSetting("fMagicAreaBaseCostMult", 0.15f),
+    FloatGameSetting("fMagicCostScale", 1.1f),
+    FloatGameSetting("fMagicDurMagBaseCostMult", 0.1f),
+    FloatGameSetting("fMagicEnchantmentChargeBase", 0.0f),
+    FloatGameSetting("fMagicEnchantmentChargeMult", 1.0f),
+    FloatGameSetting("fMagicRangeTargetCostMult", 1.5f),
+    FloatGameSetting("fSmithingWeaponMax", 10.0f),
+    FloatGameSetting("fVoiceRateBase", 5.0f),
+    BoolGameSetting("bAutoAimBasedOnDistance", false),
+    BoolGameSetting("bRegenNPCThaumisDuringCast", true),
+};
+static_assert(IsGameSettingTableSound(kGameFormulasGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> GameFormulasGameSettings() { return kGameFormulasGameSettings; }

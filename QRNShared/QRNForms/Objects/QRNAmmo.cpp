@@ -1,5 +1,7 @@
 #include "QRNShared/QRNForms/Objects/QRNAmmo.h"
 
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -237,3 +239,15 @@ bool QRNAmmo::ImportShortNames(const char* path) {
     }
   });
 }
+
+namespace {
+
+// The most arrows a quiver holds.
+constexpr GameSettingTableEntry kAmmoGameSettings[] = {
+    IntGameSetting("iMaxArrowsInQuiver", 20),
+};
+static_assert(IsGameSettingTableSound(kAmmoGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> AmmoGameSettings() { return kAmmoGameSettings; }

@@ -1,5 +1,7 @@
 #include "QRNShared/QRNForms/Objects/QRNLevCharacter.h"
 
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -123,3 +125,15 @@ bool QRNLevCharacter::HasEntryOfSex(bool female) const {
 }
 
 void QRNLevCharacter::SaveOwnChunks() { SaveModelChunks(kMODL, kMODT, MakeChunkID("MODS")); }
+
+namespace {
+
+// The levelled characters' level spread.
+constexpr GameSettingTableEntry kLevCharacterGameSettings[] = {
+    IntGameSetting("iLevCharLevelDifferenceMax", 0),
+};
+static_assert(IsGameSettingTableSound(kLevCharacterGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> LevCharacterGameSettings() { return kLevCharacterGameSettings; }

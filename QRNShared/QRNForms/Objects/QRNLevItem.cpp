@@ -1,5 +1,7 @@
 #include "QRNShared/QRNForms/Objects/QRNLevItem.h"
 
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -36,3 +38,15 @@ bool QRNLevItem::IsLevItemOfType(const QRNForm* form, uint8_t formType) {
   const auto* list = dynamic_cast<const QRNLevItem*>(form);
   return list != nullptr && list->ContainsOnlyType(formType);
 }
+
+namespace {
+
+// The levelled items' level spread.
+constexpr GameSettingTableEntry kLevItemGameSettings[] = {
+    IntGameSetting("iLevItemLevelDifferenceMax", 0),
+};
+static_assert(IsGameSettingTableSound(kLevItemGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> LevItemGameSettings() { return kLevItemGameSettings; }

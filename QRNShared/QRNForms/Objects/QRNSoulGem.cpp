@@ -1,5 +1,6 @@
 #include "QRNShared/QRNForms/Objects/QRNSoulGem.h"
 
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
@@ -120,3 +121,20 @@ void QRNSoulGem::ReportFormReferences(const QRNFormList* list, QXString& message
   QRNObjectMISC::ReportFormReferences(list, message);
   ObjectFormLinks::AppendFailing(m_linked, this, list, "Soul Gem (%08X) '%s', ", message);
 }
+
+namespace {
+
+// The soul levels' names.
+constexpr GameSettingTableEntry kSoulGemGameSettings[] = {
+    TextGameSetting("sNone", "None"),
+    TextGameSetting("sSoulLevelNameCommon", "Common"),
+    TextGameSetting("sSoulLevelNameGrand", "Grand"),
+    TextGameSetting("sSoulLevelNameGreater", "Greater"),
+    TextGameSetting("sSoulLevelNameLesser", "Lesser"),
+    TextGameSetting("sSoulLevelNamePetty", "Petty"),
+};
+static_assert(IsGameSettingTableSound(kSoulGemGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> SoulGemGameSettings() { return kSoulGemGameSettings; }

@@ -1,5 +1,7 @@
 #include "QRNShared/QRNForms/Objects/VLTExplosion.h"
 
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
+
 #include <algorithm>
 
 #include "QRNShared/FileIO/ByteSwappedSave.h"
@@ -273,3 +275,15 @@ void VLTExplosion::ReportFormReferences(const QRNFormList* list, QXString& messa
 }
 
 void VLTExplosion::GetModelPath(QXString& path) const { path = QRNModel::GetModelPath(); }
+
+namespace {
+
+// Game units per foot.
+constexpr GameSettingTableEntry kExplosionGameSettings[] = {
+    FloatGameSetting("fQXUnitsPerFoot", 22.0f),
+};
+static_assert(IsGameSettingTableSound(kExplosionGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> ExplosionGameSettings() { return kExplosionGameSettings; }

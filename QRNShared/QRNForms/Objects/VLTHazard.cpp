@@ -1,5 +1,6 @@
 #include "QRNShared/QRNForms/Objects/VLTHazard.h"
 
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -212,3 +213,15 @@ bool ResolveHazardReference(QRNForm*& slot, uint32_t& storedID, QRNForm* owner, 
   ObjectFormLinks::ResolveSlot(owner, slot, storedID, kFormTypeHAZD, missingFormat);
   return !wanted || slot != nullptr;
 }
+
+namespace {
+
+// The hazards' default target interval (seconds).
+constexpr GameSettingTableEntry kHazardGameSettings[] = {
+    FloatGameSetting("fHazardDefaultTargetInterval", 0.25f),
+};
+static_assert(IsGameSettingTableSound(kHazardGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> HazardGameSettings() { return kHazardGameSettings; }

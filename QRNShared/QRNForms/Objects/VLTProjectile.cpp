@@ -1,5 +1,7 @@
 #include "QRNShared/QRNForms/Objects/VLTProjectile.h"
 
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
+
 #include <algorithm>
 #include <string>
 
@@ -272,3 +274,15 @@ NiPointer<NiAVObject> VLTProjectile::Create3D(QRNObjectREFR* reference) {
 }
 
 void VLTProjectile::GetModelPath(QXString& path) const { path = QRNModel::GetModelPath(); }
+
+namespace {
+
+// The projectiles' default relaunch interval (seconds).
+constexpr GameSettingTableEntry kProjectileGameSettings[] = {
+    FloatGameSetting("fDefaultRelaunchInterval", 0.25f),
+};
+static_assert(IsGameSettingTableSound(kProjectileGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> ProjectileGameSettings() { return kProjectileGameSettings; }

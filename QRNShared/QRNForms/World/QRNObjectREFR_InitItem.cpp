@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "Platform/Gamebryo/NiPoint3.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QRNShared/DistantTerrain/DistantTerrainManager.h"
 #include "QRNShared/ExtraData/ExtraActivateRef.h"
@@ -400,3 +401,15 @@ void QRNObjectREFR::CheckPersistenceLocation() const {
   ReportWarning(WarningCategory::Cells, "Ref is not in its persistence location '%s' (%08X).", location->GetFormEditorID(),
                 location->GetFormID());
 }
+
+namespace {
+
+// The activation distance of automatic doors.
+constexpr GameSettingTableEntry kReferenceInitGameSettings[] = {
+    FloatGameSetting("fAutoDoorActivateDistance", 350.0f),
+};
+static_assert(IsGameSettingTableSound(kReferenceInitGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> ReferenceInitGameSettings() { return kReferenceInitGameSettings; }

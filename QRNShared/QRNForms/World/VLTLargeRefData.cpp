@@ -1,5 +1,7 @@
 #include "QRNShared/QRNForms/World/VLTLargeRefData.h"
 
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
+
 #include <cmath>
 
 #include "QRNShared/ExtraData/ExtraDataList.h"
@@ -169,3 +171,15 @@ float VLTLargeRefData::GetLargeRefMinSize() {
   const Setting* setting = GameSettingCollection::GetSingleton()->Find("fLargeRefMinSize");
   return setting != nullptr ? setting->GetFloat() : kDefaultLargeRefMinSize;
 }
+
+namespace {
+
+// The least size of a large reference.
+constexpr GameSettingTableEntry kLargeRefGameSettings[] = {
+    FloatGameSetting("fLargeRefMinSize", 1024.0f),
+};
+static_assert(IsGameSettingTableSound(kLargeRefGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> LargeRefGameSettings() { return kLargeRefGameSettings; }

@@ -1,0 +1,32 @@
+#include "Mondrel/misc/Startup/StaticData.h"
+
+#include "Mondrel/QRNForms/EditorDialogs.h"
+#include "QRNShared/misc/QRNSharedStatics.h"
+#include "QXAnimation/QXAnimationStatics.h"
+#include "QXAudio/QXAudioStatics.h"
+#include "QXMain/QXMainStatics.h"
+#include "QXPathfinding/QXPathfindingStatics.h"
+
+void RegisterMondrelStatics() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  // The editor's dialog code of the form classes that cannot include it.
+  RegisterEditorDialogs();
+}
+
+void RegisterStaticData() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  // 1. The engine: model-stream block types, the animation and audio
+  //    settings groups and back ends, the path search's creators.
+  RegisterQXMainStatics();
+  RegisterQXAnimationStatics();
+  RegisterQXAudioStatics();
+  RegisterQXPathfindingStatics();
+  // 2. The game data: form factories, creators, game settings.
+  RegisterQRNSharedStatics();
+  // 3. The editor.
+  RegisterMondrelStatics();
+}

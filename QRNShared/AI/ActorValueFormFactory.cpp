@@ -1,0 +1,4 @@
+#include "QRNShared/AI/ActorValueFormFactory.h"
+
+ActorValueFormFactory::ActorValueFormFactory()
+    : ConcreteFormFactory<ActorValueInfo, kFormTypeAVIF>(kFormFactoryDescriptions[kFormTypeAVIF].displayName) {}

@@ -1,0 +1,4 @@
+#include "QRNShared/QRNForms/Gameplay/GameSettingFactory.h"
+
+GameSettingFactory::GameSettingFactory()
+    : ConcreteFormFactory<GameSetting, kFormTypeGMST>(kFormFactoryDescriptions[kFormTypeGMST].displayName) {}

@@ -1,0 +1,41 @@
+#pragma once
+// The game settings of the game data's units: each unit keeps its table of
+// {name, type, default} beside the code that reads the settings (the file
+// named after each declaration) and hands it out here; RegisterGameSettings
+// makes them in this order, the order of the units in the library.
+
+#include "QRNShared/QRNForms/Gameplay/GameSettingTable.h"
+
+#include <span>
+
+std::span<const GameSettingTableEntry> AIWorldLocationGameSettings();  // VLTAIWorldLocationFactory.cpp
+std::span<const GameSettingTableEntry> AttackDataGameSettings();  // VLTAttackDataMap.cpp
+std::span<const GameSettingTableEntry> CellExtraDataGameSettings();  // ExtraDataListCell.cpp
+std::span<const GameSettingTableEntry> LockLevelGameSettings();  // ExtraLock.cpp
+std::span<const GameSettingTableEntry> FaceGenAnimationGameSettings();  // QXFaceGenAnimationData.cpp
+std::span<const GameSettingTableEntry> FaceGenKeyframeGameSettings();  // QXFaceGenKeyframeMultiple.cpp
+std::span<const GameSettingTableEntry> PhysicsGlueGameSettings();  // QRNPhysicsGlue.cpp
+std::span<const GameSettingTableEntry> EnchantmentGameSettings();  // EnchantmentItem.cpp
+std::span<const GameSettingTableEntry> MagicItemGameSettings();  // MagicItem.cpp
+std::span<const GameSettingTableEntry> PathingDoorGameSettings();  // PathingDoor.cpp
+std::span<const GameSettingTableEntry> ClassGameSettings();  // QRNClass.cpp
+std::span<const GameSettingTableEntry> FactionGameSettings();  // QRNFaction.cpp
+std::span<const GameSettingTableEntry> NPCGameSettings();  // QRNNPC.cpp
+std::span<const GameSettingTableEntry> NPCFaceGameSettings();  // QRNNPCFace.cpp
+std::span<const GameSettingTableEntry> NPCStatsGameSettings();  // QRNNPCStats.cpp
+std::span<const GameSettingTableEntry> RaceGameSettings();  // QRNRace.cpp
+std::span<const GameSettingTableEntry> MessageGameSettings();  // VLTMessage.cpp
+std::span<const GameSettingTableEntry> GameFormulasGameSettings();  // GameFormulas.cpp
+std::span<const GameSettingTableEntry> AmmoGameSettings();  // QRNAmmo.cpp
+std::span<const GameSettingTableEntry> LevCharacterGameSettings();  // QRNLevCharacter.cpp
+std::span<const GameSettingTableEntry> LevItemGameSettings();  // QRNLevItem.cpp
+std::span<const GameSettingTableEntry> SoulGemGameSettings();  // QRNSoulGem.cpp
+std::span<const GameSettingTableEntry> ExplosionGameSettings();  // VLTExplosion.cpp
+std::span<const GameSettingTableEntry> HazardGameSettings();  // VLTHazard.cpp
+std::span<const GameSettingTableEntry> ProjectileGameSettings();  // VLTProjectile.cpp
+std::span<const GameSettingTableEntry> ReferenceInitGameSettings();  // QRNObjectREFR_InitItem.cpp
+std::span<const GameSettingTableEntry> LargeRefGameSettings();  // VLTLargeRefData.cpp
+std::span<const GameSettingTableEntry> SkyGameSettings();  // Sky.cpp
+std::span<const GameSettingTableEntry> WaterCollisionGameSettings();  // VLTWaterCollisionForces.cpp
+std::span<const GameSettingTableEntry> SceneUtilitiesGameSettings();  // SceneUtilities.cpp
+std::span<const GameSettingTableEntry> AttachTechniquesGameSettings();  // VLTAttachTechniques.cpp

@@ -1,0 +1,5 @@
+#include "QXAnimation/QXAnimationStatics.h"
+
+#include "QXAnimation/AnimationSettings.h"
+
+void RegisterQXAnimationStatics() { AnimationSettings::Register(); }

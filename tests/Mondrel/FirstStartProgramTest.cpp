@@ -1,0 +1,171 @@
+// The first start of the real program in a folder that holds only an editor
+// INI (no Data folder, no preferences file): the Object Window's tree shows
+// every type the form-factory table lists under its group; Gameplay >
+// Settings (40137) lists every game setting the start-up registered, once,
+// with its default; the warnings log holds no refused setting key; and the
+// preferences file written at exit holds every preference setting under its
+// section.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Mondrel/ProgramTestSupport.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowTree.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/Gameplay/GameSetting.h"
+#include "QRNShared/misc/GameSettingCollection.h"
+#include "QXMain/INIPrefSettingCollection.h"
+#include "QXMain/Setting.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+
+namespace {
+
+std::vector<std::string> FirstStartLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string LowerCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// "section|key" of every key an INI text holds, in lower case.
+std::set<std::string> INIKeys(const std::string& text) {
+  std::set<std::string> keys;
+  std::string section;
+  for (const std::string& line : FirstStartLines(text)) {
+    if (line.size() > 1 && line.front() == '[' && line.back() == ']') {
+      section = LowerCase(line.substr(1, line.size() - 2));
+    } else if (const size_t equals = line.find('='); equals != std::string::npos) {
+      keys.insert(section + "|" + LowerCase(line.substr(0, equals)));
+    }
+  }
+  return keys;
+}
+
+// The names of the settings a collection lists ("  name = value" lines).
+std::vector<std::string> ListedSettingNames(SettingCollection* collection) {
+  ViewerStringList lines;
+  collection->AddSettingsToList(lines);
+  std::vector<std::string> names;
+  for (const std::string& line : lines) {
+    const size_t equals = line.find(" = ");
+    if (line.rfind("  ", 0) == 0 && equals != std::string::npos) names.push_back(line.substr(2, equals - 2));
+  }
+  return names;
+}
+
+}  // namespace
+
+TEST(FirstStartProgram, TheSettingsListEveryGameSettingOnceAndThePreferencesFileEveryKey) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  // Only the editor INI: without it the version-controlled default asks for a network location.
+  std::ofstream(root / "VardelEditor.ini") << "[General]\r\nbUseVersionControl=0\r\n";
+  ASSERT_FALSE(std::filesystem::exists(root / "VardelEditorPrefs.ini"));
+  const std::string& main = kMainWindowCaption;
+  const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" +
+                             "wait|" + main + "\n" +
+                             "rows|物件窗口|2093|" + (root / "tree.txt").string() + "\n" +
+                             "command|" + main + "|40137\n"
+                             "wait|GameSetting\n"
+                             "rows|GameSetting|2064|" + (root / "rows.txt").string() + "\n" +
+                             "click|GameSetting|2\n"
+                             "gone|GameSetting\n"
+                             "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+
+  // The same start-up registrations ran in this test program (RegisterStaticData).
+  // The tree: each group's node holds the names of the types listed under it.
+  std::map<std::string, std::set<std::string>> tree;
+  std::string group;
+  for (const std::string& line : FirstStartLines(ReadWholeFile(root / "tree.txt"))) {
+    if (line.rfind("  ", 0) != 0) {
+      group = line;
+    } else if (line.rfind("    ", 0) != 0) {
+      tree[group].insert(line.substr(2));
+    }
+  }
+  uint32_t listedTypes = 0;
+  for (uint32_t type = 0; type < kFormTypeCount; ++type) {
+    IFormFactory* factory = IFormFactory::GetFormFactory(type);
+    if (factory == nullptr || factory->GetObjectCategory() == kObjectCategoryNotListed) continue;
+    if (factory->GetObjectCategoryGroup() >= 9) continue;  // no group: not in the tree
+    ++listedTypes;
+    EXPECT_EQ(tree[ObjectWindowTree::GetGroupText(factory->GetObjectCategoryGroup())].count(factory->GetObjectName()), 1u)
+        << formEnumString[type].pFormString << " " << factory->GetObjectName();
+  }
+  EXPECT_EQ(listedTypes, 95u);
+
+  std::set<std::string> registered;
+  GameSettingCollection::GetSingleton()->ForEachSetting([&](Setting* setting) {
+    if (dynamic_cast<GameSetting*>(setting) != nullptr) registered.insert(setting->GetName());
+  });
+  ASSERT_GT(registered.size(), 200u);
+  std::map<std::string, std::string> listed;  // name -> value column
+  for (const std::string& row : FirstStartLines(ReadWholeFile(root / "rows.txt"))) {
+    const size_t first = row.find('\t');
+    const size_t last = row.rfind('\t');
+    ASSERT_NE(first, std::string::npos) << row;
+    const std::string name = row.substr(0, first);
+    EXPECT_TRUE(listed.emplace(name, row.substr(last + 1)).second) << "listed twice: " << name;
+  }
+  std::set<std::string> listedNames;
+  for (const auto& [name, value] : listed) listedNames.insert(name);
+  EXPECT_EQ(listedNames, registered);
+  // Defaults of each type, from the game data's units and the topic subtypes.
+  const std::map<std::string, std::string> defaults = {{"fLargeRefMinSize", "1024.000000"},
+                                                       {"iLockLevelMaxImpossible", "255"},
+                                                       {"bRegenNPCThaumisDuringCast", "1"},
+                                                       {"bAutoAimBasedOnDistance", "0"},
+                                                       {"sDefaultCubeMap", "Cubemaps\\CaveGreenCube_e.dds"},
+                                                       {"sPronounMale", "he"}};
+  for (const auto& [name, value] : defaults) EXPECT_EQ(listed[name], value) << name;
+  size_t topicSubtypes = 0;
+  for (const std::string& name : listedNames) topicSubtypes += name.rfind("sTopicSubtypeText", 0) == 0 ? 1 : 0;
+  EXPECT_GT(topicSubtypes, 0u);
+
+  // No setting key was refused, during static registration or later.
+  const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(warnings.find("already used in"), std::string::npos) << warnings;
+  EXPECT_EQ(ReadWholeFile(root / "boxes.txt").find("already used in"), std::string::npos);
+
+  // Every preference setting is written at exit under its section (a text
+  // setting without a value writes no key).
+  const std::set<std::string> written = INIKeys(ReadWholeFile(root / "VardelEditorPrefs.ini"));
+  INIPrefSettingCollection* preferences = INIPrefSettingCollection::GetSingleton();
+  const std::vector<std::string> names = ListedSettingNames(preferences);
+  ASSERT_GT(names.size(), 100u);
+  for (const std::string& name : names) {
+    const Setting* setting = preferences->Find(name.c_str());
+    ASSERT_NE(setting, nullptr) << name;
+    if (setting->GetType() == Setting::kString && setting->GetString() == nullptr) continue;
+    char key[260];
+    char section[64];
+    setting->GetKey(key, sizeof(key));
+    setting->GetSection(section, sizeof(section));
+    std::string sectionName = section;
+    // This test program's own static settings are not the editor's.
+    if (sectionName.find("Test") != std::string::npos) continue;
+    // The file's sections and keys stand without surrounding blanks ("fGizmoMoveSpeed: General").
+    sectionName.erase(0, sectionName.find_first_not_of(' '));
+    EXPECT_EQ(written.count(LowerCase(sectionName) + "|" + LowerCase(key)), 1u) << name;
+  }
+}
