@@ -17,6 +17,7 @@
 #include "QXMain/Setting.h"
 #include "QXMain/QXMultiBoundNode.h"
 #include "QXMain/QXTextureDB.h"
+#include "QXShader/QXShaderManager.h"
 #include "QXShader/Shaders/QXLightingShaderMaterialLODLandscape.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
 #include "QXShader/Shaders/QXWaterShaderProperty.h"
@@ -104,6 +105,7 @@ void VLTTerrainChunk::PrepareGeometry() {
       if (material != nullptr && GetNoiseTexture() != nullptr) material->m_spNoiseTexture = GetNoiseTexture();
       lighting->UpdateForGeometry(m_land);
     }
+    QXShaderManager::PrepareObject(m_land, 0, 0);
     QRN::PrepareModelTextures(m_land);
   }
   const bool reflections = SettingOn(INIPrefSettingCollection::GetSingleton()->Find("bUseWaterReflections:Water"), true);
@@ -116,6 +118,7 @@ void VLTTerrainChunk::PrepareGeometry() {
     water->SetWaterFlag(kWaterFlagCubeMap, cubeMaps);
     shape->SetShaderProperty(water);
     water->UpdateForGeometry(shape);
+    QXShaderManager::PrepareObject(shape, 0, 0);
     QRN::PrepareModelTextures(shape);
   });
 }

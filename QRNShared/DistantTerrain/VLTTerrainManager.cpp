@@ -192,6 +192,8 @@ void VLTTerrainManager::Update(const NiPoint3& cameraPosition, uint32_t) {
   QRNObjectCELL* cell = world != nullptr ? world->GetCurrentCell() : nullptr;
   m_root->Update(cameraPosition, cell, VLTTerrainNode::kAllParts);
   FlushDatabases();
+  // The bounds of the LOD root take in what attached or left (a node's update passes only downward).
+  if (g_lodRoot != nullptr) g_lodRoot->Update(0.0f);
 }
 
 void VLTTerrainManager::FlushDatabases() {

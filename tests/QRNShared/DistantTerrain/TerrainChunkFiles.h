@@ -149,18 +149,20 @@ inline std::string SettingsBytes(int16_t originX, int16_t originY, uint32_t root
 
 namespace TerrainChunkFiles {
 
-// A DDS file of 8 x 8 A8R8G8B8 texels of one opaque colour (0xRRGGBB).
+// A DDS file of 8 x 8 A8R8G8B8 texels of one opaque colour (0xRRGGBB), with its four mipmap levels.
 inline std::string SolidTexture(uint32_t rgb) {
   std::string bytes;
   auto put = [&bytes](uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(value >> (8 * i)));
   };
   put(0x20534444u);  // "DDS "
-  for (uint32_t v : {124u, 0x100Fu, 8u, 8u, 32u, 0u, 1u}) put(v);  // size, flags, height, width, pitch, depth, levels
+  // size, flags (caps, height, width, pitch, pixel format, mipmap count), height, width, pitch, depth, levels
+  for (uint32_t v : {124u, 0x2100Fu, 8u, 8u, 32u, 0u, 4u}) put(v);
   for (int i = 0; i < 11; ++i) put(0);
   for (uint32_t v : {32u, 0x41u, 0u, 32u, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u}) put(v);
-  for (uint32_t v : {0x1000u, 0u, 0u, 0u, 0u}) put(v);
-  for (int i = 0; i < 64; ++i) put(0xFF000000u | rgb);
+  for (uint32_t v : {0x401008u, 0u, 0u, 0u, 0u}) put(v);  // texture, mipmap, complex
+  for (int texels : {64, 16, 4, 1})
+    for (int i = 0; i < texels; ++i) put(0xFF000000u | rgb);
   return bytes;
 }
 

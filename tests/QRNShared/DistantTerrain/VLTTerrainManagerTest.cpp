@@ -566,3 +566,38 @@ TEST_F(VLTTerrainManagerTest, TheLastChunkGoneGivesTheNoiseTextureBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VLTTerrainManagerTest, TheLODRootsBoundTakesInTheAttachedChunks) {
+  ShowLODScope shown;
+  WriteSettings(-16, 8, 4, 4, 4);
+  WriteChunk(4, -16, 8);
+  VLTTerrainManager& manager = MakeManager();
+  manager.Update(NiPoint3(0, 0, 0), 1);
+  manager.Update(NiPoint3(0, 0, 0), 1);
+  ASSERT_NE(manager.GetRoot()->GetChunk(), nullptr);
+  // The culling passes over a subtree whose bound is empty.
+  const NiBound& bound = m_lodRoot->GetWorldBound();
+  EXPECT_GT(bound.GetRadius(), 4 * 4096.0f * 0.7f);
+  EXPECT_NEAR(bound.GetCenter().x, -14 * 4096.0f, 1.0f);
+  EXPECT_NEAR(bound.GetCenter().y, 10 * 4096.0f, 1.0f);
+}
+
+TEST_F(VLTTerrainManagerTest, AWorldspaceOfFixedDimensionsHidesTheLODRoots) {
+  ShowLODScope shown;
+  WriteSettings(0, 0, 4, 4, 4);
+  WriteChunk(4, 0, 0);
+  m_worldSpace->SetDataFlag(QRNWorldSpace::kDataFixedDimensions, true);
+  VLTTerrainManager& manager = MakeManager();
+  manager.Update(NiPoint3(0, 0, 0), 1);  // becomes the current manager
+  EXPECT_EQ(VLTTerrainManager::GetCurrent(), &manager);
+  EXPECT_FALSE(DistantTerrainRoots::IsHidden());
+  manager.Update(NiPoint3(0, 0, 0), 1);
+  EXPECT_TRUE(DistantTerrainRoots::IsHidden());
+  EXPECT_EQ(ChildCount(Level(4)), 0u);
+  VLTTerrainManager::ShowLODRoots();
+  m_worldSpace->SetDataFlag(QRNWorldSpace::kDataFixedDimensions, false);
+}
+
+}  // namespace
