@@ -51,6 +51,13 @@ std::set<Key> AttachedNodes(VLTTerrainManager& manager) {
   return keys;
 }
 
+// Two frames of the update at the camera: the first asks for the files (loaded
+// in the background), the second attaches what has loaded.
+void TwoFrames(VLTTerrainManager& manager, const NiPoint3& camera) {
+  manager.Update(camera, 1);
+  manager.Update(camera, 1);
+}
+
 // The children a node holds (a detached child leaves an empty slot).
 uint32_t ChildCount(const NiNode* node) {
   uint32_t count = 0;
@@ -114,6 +121,13 @@ class VLTTerrainManagerTest : public WorldTest::WorldFixture {
   void WriteChunk(uint32_t dimension, int x, int y, bool water = false, const char* rootName = "chunk") {
     m_folder.Write(TerrainChunkFiles::ChunkPath("TestWorld", dimension, x, y),
                    TerrainChunkFiles::Stream(TerrainChunkFiles::Chunk("TestWorld", dimension, x, y, 0.0f, water, rootName)));
+  }
+  // A tree of root level 8 over cells 0 to 7 with its level-8 file and its four level-4 files.
+  void WriteTwoLevelTree() {
+    WriteSettings(0, 0, 8, 4, 8);
+    WriteChunk(8, 0, 0);
+    for (int x : {0, 4})
+      for (int y : {0, 4}) WriteChunk(4, x, y);
   }
   VLTTerrainManager& MakeManager() {
     m_manager = std::make_unique<VLTTerrainManager>(m_worldSpace);
@@ -216,10 +230,7 @@ TEST_F(VLTTerrainManagerTest, WithoutAValidSettingsFileThereIsNoTree) {
 // distance chooses the level-8 chunk or the four below it.
 TEST_F(VLTTerrainManagerTest, TheCameraChoosesTheChunksThatShow) {
   ShowLODScope shown;
-  WriteSettings(0, 0, 8, 4, 8);
-  WriteChunk(8, 0, 0);
-  for (int x : {0, 4})
-    for (int y : {0, 4}) WriteChunk(4, x, y);
+  WriteTwoLevelTree();
   VLTTerrainManager& manager = MakeManager();
   const std::set<Key> fine = {{4, 0, 0}, {4, 0, 4}, {4, 4, 0}, {4, 4, 4}};
   const std::set<Key> coarse = {{8, 0, 0}};
@@ -237,17 +248,14 @@ TEST_F(VLTTerrainManagerTest, TheCameraChoosesTheChunksThatShow) {
   };
   for (const Case& c : cases) {
     const NiPoint3 camera(c.x, c.y, 1000.0f);
-    // The first frame asks for the files (loaded in the background), the next attaches them.
-    manager.Update(camera, 1);
-    manager.Update(camera, 1);
+    TwoFrames(manager, camera);
     EXPECT_EQ(AttachedNodes(manager), c.shown) << c.x << ", " << c.y;
     uint32_t hung = ChildCount(Level(4)) + ChildCount(Level(8));
     EXPECT_EQ(hung, c.shown.size()) << c.x << ", " << c.y;
   }
   EXPECT_EQ(VLTTerrainManager::GetCurrent(), &manager);
   // Every chunk stands at its first cell.
-  manager.Update(NiPoint3(16384.0f, 16384.0f, 0), 1);
-  manager.Update(NiPoint3(16384.0f, 16384.0f, 0), 1);
+  TwoFrames(manager, NiPoint3(16384.0f, 16384.0f, 0));
   for (uint32_t i = 0; i < Level(4)->GetArrayCount(); ++i) {
     NiAVObject* root = Level(4)->GetAt(i);
     if (root == nullptr) continue;
@@ -265,30 +273,22 @@ TEST_F(VLTTerrainManagerTest, TheCameraChoosesTheChunksThatShow) {
 
 TEST_F(VLTTerrainManagerTest, ForcedLevelModeKeepsEveryNodeAtItsLevel) {
   ShowLODScope shown;
-  WriteSettings(0, 0, 8, 4, 8);
-  WriteChunk(8, 0, 0);
-  for (int x : {0, 4})
-    for (int y : {0, 4}) WriteChunk(4, x, y);
+  WriteTwoLevelTree();
   VLTTerrainManager& manager = MakeManager();
   const NiPoint3 over(16384.0f, 16384.0f, 0.0f);
   manager.SetForcedLevelMode(true, 8);
-  manager.Update(over, 1);
-  manager.Update(over, 1);
+  TwoFrames(manager, over);
   EXPECT_EQ(AttachedNodes(manager), std::set<Key>({{8, 0, 0}}));
   const NiPoint3 far(900000.0f, 0.0f, 0.0f);
   manager.SetForcedLevelMode(true, 4);
-  manager.Update(far, 1);
-  manager.Update(far, 1);
+  TwoFrames(manager, far);
   EXPECT_EQ(AttachedNodes(manager).size(), 4u);
   manager.SetForcedLevelMode(false, 0);
 }
 
 TEST_F(VLTTerrainManagerTest, ANodeThatOnlyBordersTheLoadedGridSplitsDownToLevelFour) {
   ShowLODScope shown;
-  WriteSettings(0, 0, 8, 4, 8);
-  WriteChunk(8, 0, 0);
-  for (int x : {0, 4})
-    for (int y : {0, 4}) WriteChunk(4, x, y);
+  WriteTwoLevelTree();
   VLTTerrainManager& manager = MakeManager();
   // The 5 x 5 grid around (10, 4) starts at the first column east of the square (x = 8).
   const float centre[2] = {10 * 4096.0f + 2048.0f, 4 * 4096.0f + 2048.0f};
@@ -296,8 +296,7 @@ TEST_F(VLTTerrainManagerTest, ANodeThatOnlyBordersTheLoadedGridSplitsDownToLevel
   m_world->FinishGridLoad();
   ASSERT_EQ(m_world->GetCentreX(), 10);
   const NiPoint3 far(-900000.0f, 16384.0f, 0.0f);
-  manager.Update(far, 1);
-  manager.Update(far, 1);
+  TwoFrames(manager, far);
   EXPECT_NE(manager.GetRoot()->GetState() & Node::kTouchesGrid, 0u);
   EXPECT_EQ(AttachedNodes(manager).size(), 4u);
   // The renderer learns the loaded square: cells 8 to 12 and 2 to 6.
@@ -322,8 +321,7 @@ TEST_F(VLTTerrainManagerTest, WaterUnderLoadedCellsIsHiddenSegmentBySegmentWhile
   m_world->SetExteriorCentre(centre, false);
   m_world->FinishGridLoad();
   const NiPoint3 camera(centre[0], centre[1], 500.0f);
-  manager.Update(camera, 1);
-  manager.Update(camera, 1);
+  TwoFrames(manager, camera);
   VLTTerrainChunk* chunk = manager.GetRoot()->GetChunk();
   ASSERT_NE(chunk, nullptr);
   ASSERT_TRUE(chunk->IsAttached());
@@ -357,8 +355,7 @@ TEST_F(VLTTerrainManagerTest, TheWaterShaderFlagsFollowTheReflectionSettings) {
     WriteSettings(0, 0, 4, 4, 4);
     WriteChunk(4, 0, 0, true);
     VLTTerrainManager& manager = MakeManager();
-    manager.Update(NiPoint3(0, 0, 0), 1);
-    manager.Update(NiPoint3(0, 0, 0), 1);
+    TwoFrames(manager, NiPoint3(0, 0, 0));
     VLTTerrainChunk* chunk = manager.GetRoot()->GetChunk();
     ASSERT_NE(chunk, nullptr);
     auto* shader = NiDynamicCast<QXWaterShaderProperty>(
@@ -376,20 +373,17 @@ TEST_F(VLTTerrainManagerTest, SwitchingLODOffUnloadsEveryChunkAndOnAgainReloadsA
     for (int y : {0, 4}) WriteChunk(4, x, y);
   VLTTerrainManager& manager = MakeManager();
   const NiPoint3 over(16384.0f, 16384.0f, 0.0f);
-  manager.Update(over, 1);
-  manager.Update(over, 1);
+  TwoFrames(manager, over);
   ASSERT_EQ(AttachedNodes(manager).size(), 4u);
   EXPECT_EQ(VLTZtrDB::CountChunksOf(&manager), 4u);
   VLTTerrainManager::SetShowLOD(false);
   EXPECT_EQ(VLTZtrDB::CountChunksOf(&manager), 0u);
   EXPECT_EQ(ChildCount(Level(4)), 0u);
   EXPECT_EQ(VLTTerrainChunk::GetLiveCount(), 0u);
-  manager.Update(over, 1);
-  manager.Update(over, 1);
+  TwoFrames(manager, over);
   EXPECT_EQ(AttachedNodes(manager).size(), 0u);  // off stays off
   VLTTerrainManager::SetShowLOD(true);
-  manager.Update(over, 1);
-  manager.Update(over, 1);
+  TwoFrames(manager, over);
   EXPECT_EQ(AttachedNodes(manager).size(), 4u);
 }
 
@@ -399,8 +393,7 @@ TEST_F(VLTTerrainManagerTest, TheNewTerrainSystemSwitchedOffLoadsNothing) {
   WriteSettings(0, 0, 4, 4, 4);
   WriteChunk(4, 0, 0);
   VLTTerrainManager& manager = MakeManager();
-  manager.Update(NiPoint3(0, 0, 0), 1);
-  manager.Update(NiPoint3(0, 0, 0), 1);
+  TwoFrames(manager, NiPoint3(0, 0, 0));
   EXPECT_TRUE(manager.GetRoot()->GetChunkHandle().IsEmpty());
   EXPECT_EQ(ChildCount(Level(4)), 0u);
 }
@@ -416,15 +409,13 @@ TEST_F(VLTTerrainManagerTest, AWorldClearOrInteriorUnloadsAndAReloadShowsTheRoot
   const float centre[2] = {2048.0f + 4096.0f, 2048.0f};
   m_world->SetExteriorCentre(centre, false);
   m_world->FinishGridLoad();
-  manager->Update(NiPoint3(centre[0], centre[1], 0), 1);
-  manager->Update(NiPoint3(centre[0], centre[1], 0), 1);
+  TwoFrames(*manager, NiPoint3(centre[0], centre[1], 0));
   ASSERT_EQ(ChildCount(Level(4)), 1u);
   VLTTerrainManager::HideLODRoots();
   m_world->ReloadWorldAround(centre);
   EXPECT_EQ(ChildCount(Level(4)), 0u);
   EXPECT_FALSE(DistantTerrainRoots::IsHidden());
-  manager->Update(NiPoint3(centre[0], centre[1], 0), 1);
-  manager->Update(NiPoint3(centre[0], centre[1], 0), 1);
+  TwoFrames(*manager, NiPoint3(centre[0], centre[1], 0));
   EXPECT_EQ(ChildCount(Level(4)), 1u);
   QRN::ClearWorld();
   EXPECT_EQ(ChildCount(Level(4)), 0u);
@@ -438,8 +429,7 @@ TEST_F(VLTTerrainManagerTest, AChunkStandsAtItsFirstCellWithItsLandAtTheDimensio
   WriteSettings(-16, 8, 8, 8, 8);
   WriteChunk(8, -16, 8);
   VLTTerrainManager& manager = MakeManager();
-  manager.Update(NiPoint3(0, 0, 0), 1);
-  manager.Update(NiPoint3(0, 0, 0), 1);
+  TwoFrames(manager, NiPoint3(0, 0, 0));
   VLTTerrainChunk* chunk = manager.GetRoot()->GetChunk();
   ASSERT_NE(chunk, nullptr);
   ASSERT_TRUE(chunk->IsAttached());
@@ -503,8 +493,7 @@ TEST_F(VLTTerrainManagerTest, OddFilesAttachWhatTheyHave) {
   m_folder.Write(TerrainChunkFiles::ChunkPath("TestWorld", 4, 0, 4), "not a model stream");
   VLTTerrainManager& manager = MakeManager();
   const NiPoint3 over(16384.0f, 16384.0f, 0.0f);
-  manager.Update(over, 1);
-  manager.Update(over, 1);
+  TwoFrames(manager, over);
   Node* root = manager.GetRoot();
   VLTTerrainChunk* other = root->QChild(0)->GetChunk();
   ASSERT_NE(other, nullptr);
@@ -541,8 +530,7 @@ TEST_F(VLTTerrainManagerTest, TheLastChunkGoneGivesTheNoiseTextureBack) {
   WriteChunk(4, 0, 0);
   {
     VLTTerrainManager& manager = MakeManager();
-    manager.Update(NiPoint3(0, 0, 0), 1);
-    manager.Update(NiPoint3(0, 0, 0), 1);
+    TwoFrames(manager, NiPoint3(0, 0, 0));
     ASSERT_NE(manager.GetRoot()->GetChunk(), nullptr);
     EXPECT_NE(VLTTerrainChunk::GetNoiseTexture(), nullptr);
     EXPECT_EQ(VLTTerrainChunk::GetLiveCount(), 1u);
@@ -557,8 +545,7 @@ TEST_F(VLTTerrainManagerTest, TheLastChunkGoneGivesTheNoiseTextureBack) {
   std::filesystem::remove(m_folder.Path() + "/Textures/Terrain/Noise.dds");
   VLTTerrainManager::SetShowLOD(true);
   VLTTerrainManager& again = MakeManager();
-  again.Update(NiPoint3(0, 0, 0), 1);
-  again.Update(NiPoint3(0, 0, 0), 1);
+  TwoFrames(again, NiPoint3(0, 0, 0));
   EXPECT_EQ(capture.Count("LOD noise texture missing", int(WarningCategory::Textures)), 1);
   EXPECT_NE(again.GetRoot()->GetChunk(), nullptr);
   m_manager.reset();
@@ -574,8 +561,7 @@ TEST_F(VLTTerrainManagerTest, TheLODRootsBoundTakesInTheAttachedChunks) {
   WriteSettings(-16, 8, 4, 4, 4);
   WriteChunk(4, -16, 8);
   VLTTerrainManager& manager = MakeManager();
-  manager.Update(NiPoint3(0, 0, 0), 1);
-  manager.Update(NiPoint3(0, 0, 0), 1);
+  TwoFrames(manager, NiPoint3(0, 0, 0));
   ASSERT_NE(manager.GetRoot()->GetChunk(), nullptr);
   // The culling passes over a subtree whose bound is empty.
   const NiBound& bound = m_lodRoot->GetWorldBound();
