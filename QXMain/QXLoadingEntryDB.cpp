@@ -252,7 +252,10 @@ bool QXLoadingEntryDB::RunLoader(Entry* entry, uint32_t state, PendingLoad* reco
   } else {
     stream = entry->LoadStream();
   }
-  if (!stream) return false;
+  if (!stream) {
+    OnStreamMissing(path);
+    return false;
+  }
   QXFixedString streamName;
   if (path == nullptr || path[0] == '\0') {
     stream.Get()->DoGetName(streamName);

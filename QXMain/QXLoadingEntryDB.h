@@ -81,6 +81,8 @@ class QXLoadingEntryDB : public QXResource::EntryDB {
   // The database's loader: fills entry->m_data from stream (path: the
   // request's path, or the stream's own name).
   virtual void LoadData(Entry* entry, QXResource::Stream* stream, const char* path, const void* parameters) = 0;
+  // A queued load found no stream for path (the base says nothing).
+  virtual void OnStreamMissing(const char* path) { (void)path; }
   // Releases the entry's data and sets it to null (the base only forgets it).
   virtual void ReleaseData(Entry* entry);
   // Drops queued loads, empties the release queues and destroys every entry

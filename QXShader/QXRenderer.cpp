@@ -243,3 +243,20 @@ void QXRenderer::SetCameraData(const NiCamera* camera) {
   renderer->SetCameraData(camera);
   if (UsesCameraViewport()) SetViewportFromCamera(camera);
 }
+
+namespace {
+
+float g_loadedArea[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+
+}  // namespace
+
+void QXRenderer::SetLoadedArea(float centreX, float centreY, float halfX, float halfY) {
+  g_loadedArea[0] = centreX;
+  g_loadedArea[1] = centreY;
+  g_loadedArea[2] = halfX;
+  g_loadedArea[3] = halfY;
+}
+
+void QXRenderer::GetLoadedArea(float out[4]) {
+  for (int i = 0; i < 4; ++i) out[i] = g_loadedArea[i];
+}

@@ -57,4 +57,10 @@ class QXRenderer {
   // Stores the clear colour as given (0xAARRGGBB), for an exact restore of
   // a colour read with GetBackgroundColorPacked.
   static void SetBackgroundColorPacked(uint32_t packed);
+
+  // The rectangle of cells loaded in full detail, as the distant terrain
+  // publishes it each frame: its centre (x, y) and half extents (x, y), in
+  // world units (all 0 until published). UI thread.
+  static void SetLoadedArea(float centreX, float centreY, float halfX, float halfY);
+  static void GetLoadedArea(float out[4]);
 };

@@ -2,6 +2,11 @@
 
 #include "QRNShared/FileIO/QRN.h"
 
+#include "QRNShared/DistantTerrain/VLTTerrainManager.h"
+#include "QRNShared/DistantTerrain/VLTZtrDB.h"
+#include "QXResource/QXResourceLocation.h"
+#include "QXResource/QXResourceSystem.h"
+
 #include "QRNShared/SpeedTree/QXTreeManager.h"
 
 #include "QRNShared/Actors/IdleTreeManager.h"
@@ -184,6 +189,11 @@ QRN::QRN(const char* masterPath, NiNode* objectRoot, NiNode* secondaryRoot, Sky*
   PhysicsGlue::Settings physics = PhysicsGlue::GetSettings();
   physics.m_allowDynamic = bAllowDynamicHavok.GetBool();
   PhysicsGlue::SetSettings(physics);
+  // The distant terrain's chunk database, where there are files to load it from
+  // (room is left before it for the object and tree block databases).
+  QXResource::Location* resourceRoot = nullptr;
+  QXResource::GetRootLocation(resourceRoot, false);
+  if (resourceRoot != nullptr) VLTZtrDB::Create();
 }
 
 void QRN::CreateWaterSystem() {
@@ -222,6 +232,8 @@ QRN::~QRN() {
   if (ModelLoader* loader = ModelLoader::GetSingletonOrNull()) {
     loader->CancelAll();
   }
+  // The distant terrain lets go of its chunks (and their water) first.
+  UnloadDistantTerrain();
   // The data handler's own forms go when it is destroyed below (when it is
   // ours); a borrowed handler keeps its forms for its owner. The water system goes now.
   DestroyWaterSystem();
@@ -249,6 +261,8 @@ QRN::~QRN() {
       delete manager;
     }
   }
+  // The chunk database once no I/O worker loads for it.
+  VLTZtrDB::Destroy();
   // The grid, the data handler, the buffers.
   delete m_grid;
   m_grid = nullptr;
@@ -627,6 +641,7 @@ void QRN::ClearWorld() {
     return;
   }
   world->CancelGridLoad();
+  world->UnloadDistantTerrain();
   world->RemoveGrassAroundCentre();
   // No water volume acts on the bodies of cells that are going.
   VLTWaterCollisionManager::SetAllEnabled(false);
@@ -669,6 +684,11 @@ void QRN::ClearWorld() {
   QXFaceGenManager::Update();
   QXFaceGenManager::ClearCaches();
   world->ReleaseUnusedTextures(false);
+  // The distant terrain's chunks nobody holds any more (both release queues).
+  if (VLTZtrDB* chunks = VLTZtrDB::GetSingletonOrNull()) {
+    chunks->ReleasePass();
+    chunks->ReleasePass();
+  }
   // The lip-sync animations nobody holds any more (two passes: both release queues).
   if (LipSynchAnimDB::DBTraits* lips = LipSynchAnimDB::GetDatabase()) {
     lips->ReleasePass();
@@ -679,6 +699,15 @@ void QRN::ClearWorld() {
     for (uint32_t pass = 0; pass < kClearTexturePasses; ++pass) {
       textures->ReleasePass();
     }
+  }
+}
+
+void QRN::UnloadDistantTerrain() {
+  VLTTerrainManager* current = m_worldSpace != nullptr ? m_worldSpace->GetTerrainManager() : nullptr;
+  if (current != nullptr) current->UnloadAll(true, true);
+  // The manager that shows its LOD may belong to another worldspace.
+  if (VLTTerrainManager* shown = VLTTerrainManager::GetCurrent(); shown != nullptr && shown != current) {
+    shown->UnloadAll(true, true);
   }
 }
 

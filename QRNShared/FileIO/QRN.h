@@ -156,6 +156,10 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   QRNObjectCELL* GetCurrentInterior() const { return m_currentInterior; }
   NiNode* GetObjectRoot() const { return m_objectRoot; }
   NiNode* GetSecondaryRoot() const { return m_secondaryRoot; }
+  // The root the distant terrain's scene roots hang under (null: none; the
+  // editor's start-up gives its "LODRoot").
+  NiNode* GetLODRoot() const { return m_lodRoot; }
+  void SetLODRoot(NiNode* root) { m_lodRoot = root; }
   NiNode* GetTempNodeManager() const { return m_tempNodeManager; }
   Sky* GetSky() const { return m_sky; }
   uint32_t GetUserValue() const { return m_userValue; }
@@ -207,6 +211,10 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   // memory collect garbage; a partial end adds at most one chunk a frame.
   enum CellPhysicsStep : uint8_t { kBeginCellAdds, kEndCellAdds, kEndCellAddsPartial, kBeginCellRemovals, kEndCellRemovals };
   static void UpdateCellPhysics(phxWorld* world, CellPhysicsStep step);
+  // The distant terrain of the current worldspace (and of the manager that
+  // shows its LOD) unloads everything; before an interior loads, the world
+  // clears or reloads, and at shutdown.
+  void UnloadDistantTerrain();
   // The texture database's release queue, when purging is on or forced.
   void ReleaseUnusedTextures(bool force);
   void SetPurgeTexturesOnUnload(bool purge) { m_purgeTexturesOnUnload = purge; }
@@ -407,6 +415,7 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   bool m_releasePhysicsWorldOnClear = false;
   NiNodePtr m_objectRoot;
   NiNodePtr m_secondaryRoot;
+  NiNodePtr m_lodRoot;
   uint32_t m_userValue = 0;
   NiNodePtr m_tempNodeManager;
   int32_t m_centreX = kUnset;

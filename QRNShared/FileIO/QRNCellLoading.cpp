@@ -3,6 +3,8 @@
 
 #include "QRNShared/FileIO/QRN.h"
 
+#include "QRNShared/DistantTerrain/VLTTerrainManager.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -546,6 +548,8 @@ void QRN::SetInteriorCell(QRNObjectCELL* cell, const float* position) {
   if (cell != nullptr && cell == m_currentInterior) {
     return;
   }
+  // An interior shows no distant terrain.
+  if (cell != nullptr) UnloadDistantTerrain();
   // And 10.
   const FileLoadLogScope fileLog(this, StartCellLoadFileLog());
   // The shadow scene lets go of the rooms it showed; the new interior brings its own.
@@ -611,6 +615,7 @@ void QRN::SetInteriorCell(QRNObjectCELL* cell, const float* position) {
 void QRN::ReloadWorldAround(const float* position) {
   // And 11.
   const FileLoadLogScope fileLog(this, StartCellLoadFileLog());
+  UnloadDistantTerrain();
   if (phxWorld* exterior = QRNObjectCELL::GetExteriorPhysicsWorld()) {
     exterior->SetEnabled(true);
   }
@@ -663,6 +668,7 @@ void QRN::ReloadWorldAround(const float* position) {
   }
   m_currentCentre[0] = m_previousCentre[0] = (float(m_centreX) + 0.5f) * kCellSize;
   m_currentCentre[1] = m_previousCentre[1] = (float(m_centreY) + 0.5f) * kCellSize;
+  VLTTerrainManager::ShowLODRoots();
 }
 
 uint32_t QRN::GetSkyModeForCell(const QRNObjectCELL* cell) const {

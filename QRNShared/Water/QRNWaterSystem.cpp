@@ -10,6 +10,7 @@
 #include "Platform/Gamebryo/NiTriBasedGeom.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXCore/QXAssert.h"
+#include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXCullingProcess.h"
@@ -39,6 +40,8 @@ namespace {
 SettingT<INISettingCollection> bDebugWater(false, "bDebugWater:Water");
 SettingT<INISettingCollection> bForceLowDetailWater(false, "bForceLowDetailWater:Water");
 SettingT<INISettingCollection> bUseCubeMapReflections(true, "bUseCubeMapReflections:Water");
+// A preference: the render-window tab of Preferences edits it; the distant water reads it too.
+SettingT<INIPrefSettingCollection> bUseWaterReflections(true, "bUseWaterReflections:Water");
 SettingT<INISettingCollection> bForceHighDetailReflections(false, "bForceHighDetailReflections:Water");
 SettingT<INISettingCollection> bAutoWaterSilhouetteReflections(false, "bAutoWaterSilhouetteReflections:Water");
 

@@ -52,7 +52,7 @@
 #include "QRNShared/Pathfinding/NavMesh/NavMeshArray.h"
 #include "tests/Mondrel/Pathfinding/NavMeshCellFixtures.h"
 #include "QRNShared/RecordsTestSupport.h"
-#include "QRNShared/DistantTerrain/DistantTerrainManager.h"
+#include "QRNShared/DistantTerrain/VLTTerrainManager.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/misc/GridCellArray.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
@@ -860,12 +860,22 @@ TEST_F(RenderWindowFrameTest, AnExteriorCellShownLoadsTheGridAroundItWithItsLand
   EXPECT_LT(green, 0xF0) << std::hex << colour;
   EXPECT_GT(2 * green, 3 * red) << std::hex << colour;
   EXPECT_GT(2 * green, 3 * blue) << std::hex << colour;
-  // The distant terrain was told where the camera is.
-  const NiPoint3 seen = world->GetTerrainManager()->GetCameraPosition();
-  const NiPoint3 camera = m_window->GetCameraRig()->GetSceneCamera()->GetWorldLocation();
-  EXPECT_FLOAT_EQ(seen.x, camera.x);
-  EXPECT_FLOAT_EQ(seen.y, camera.y);
-  EXPECT_FLOAT_EQ(seen.z, camera.z);
+  // With LOD shown, the frame's distant-terrain update makes the shown
+  // worldspace's manager the current one and publishes the loaded square
+  // around the grid's centre cell to the renderer.
+  VLTTerrainManager::SetShowLOD(true);
+  SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+  EXPECT_EQ(VLTTerrainManager::GetCurrent(), world->GetTerrainManager());
+  float area[4] = {};
+  QXRenderer::GetLoadedArea(area);
+  const QRN* manager = QRN::GetSingleton();
+  const float half = float(manager->GetGridDimension() / 2 * 2 + 1) * 2048.0f;
+  EXPECT_FLOAT_EQ(area[0], manager->GetCentreX() * 4096.0f + 2048.0f);
+  EXPECT_FLOAT_EQ(area[1], manager->GetCentreY() * 4096.0f + 2048.0f);
+  EXPECT_FLOAT_EQ(area[2], half);
+  EXPECT_FLOAT_EQ(area[3], half);
+  VLTTerrainManager::SetShowLOD(false);
+  QXRenderer::SetLoadedArea(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
 // The camera flown east over the border of the shown exterior cell: past

@@ -63,6 +63,10 @@ class QXSegmentedTriShape : public NiTriShape {
   bool GetDrawWhole() const { return m_bDrawWhole; }
   // When set, the renderer draws the whole triangle list in one call.
   void SetDrawWhole(bool whole) { m_bDrawWhole = whole; }
+  // The process-wide pass filter the distant water sets around one of its
+  // render calls (off at start). UI thread.
+  static void SetPassFilter(bool on) { ms_bPassFilter = on; }
+  static bool GetPassFilter() { return ms_bPassFilter; }
   // Recomputes the runs from the segments when dirty.
   void UpdateRuns();
   // The drawing step: recomputes the runs when dirty, then fills calls with
@@ -79,6 +83,7 @@ class QXSegmentedTriShape : public NiTriShape {
 
  private:
   std::vector<Segment> m_kSegments;
+  inline static bool ms_bPassFilter = false;
   uint32_t m_uiDrawnRuns = 0;
   bool m_bDirty = false;
   bool m_bDrawWhole = false;

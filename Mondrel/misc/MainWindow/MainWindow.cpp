@@ -40,6 +40,7 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Dialog.h"
+#include "QRNShared/DistantTerrain/VLTTerrainManager.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -143,6 +144,7 @@ LRESULT RunCloseSequence(HWND window) {
   const bool with3D = !QRNLoadSettings::bNo3D.GetBool();
   if (with3D) {
     if (QRN* world = QRN::GetSingletonOrNull()) world->UnloadCells(false, false);
+    VLTTerrainManager::ReleaseSharedRoots();
     ReleaseLODNodes();
   }
   delete[] g_activeFileName;

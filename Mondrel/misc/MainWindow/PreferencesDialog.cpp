@@ -18,6 +18,7 @@
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/Script/VersionControl/MRPerforce.h"
 #include "Platform/Win32/Win32.h"
+#include "QRNShared/DistantTerrain/VLTTerrainManager.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/SpeedTree/QXTreeManager.h"
 #include "QRNShared/Sky/Sky.h"
@@ -49,7 +50,6 @@ INI bUpdateRenderWindowWater(true, "bUpdateRenderWindowWater:Water");
 INI bUpdateMNumberForSelected(false, "bUpdateMNumberForSelected:General");
 // "bRenderWindowMemoryUsageFrame:General" is the memory border's own (VLTRenderWindowBorder.cpp): one setting per name.
 Pref bPlaceCreatedRefsAtTarget(true, "bPlaceCreatedRefsAtTarget:General");
-Pref bUseWaterReflections(true, "bUseWaterReflections:Water");
 Pref bUseWaterRefractions(true, "bUseWaterRefractions:Water");
 Pref bUseWaterDepth(true, "bUseWaterDepth:Water");
 Pref fBrightLightColorR(1.0f, "fBrightLightColorR:General");
@@ -60,7 +60,6 @@ INI bDoTallGrassEffect(true, "bDoTallGrassEffect:Display");
 Pref fLODFadeOutMultActors(6.0f, "fLODFadeOutMultActors:LOD");
 Pref fLODFadeOutMultItems(3.0f, "fLODFadeOutMultItems:LOD");
 Pref fLODFadeOutMultObjects(5.0f, "fLODFadeOutMultObjects:LOD");
-Pref bShowLODInEditor(false, "bShowLODInEditor:TerrainManager");
 Pref bBackgroundLoading(true, "bBackgroundLoading:General");
 Pref bUnhideAllObjectsOnRefresh(true, "bUnhideAllObjectsOnRefresh:General");
 Pref bUseMoonSettings(false, "bUseMoonSettings:General");
@@ -420,7 +419,7 @@ bool HandleCommand(HWND dialog, int id, int code) {
       if (QXTreeManager* trees = QXTreeManager::GetSingleton()) trees->SetForceFullDetail(on);
     }
     if (id == 4002) QXShaderManager::SetBlendTerrainLODTextures(on);
-    if (id == 4003) bShowLODInEditor.SetBool(on);
+    if (id == 4003) VLTTerrainManager::SetShowLOD(on);
     QRNDialog::RefreshAllPreviews(true);
     return true;
   }
@@ -611,7 +610,7 @@ void PreferencesFillTab(HWND dialog, int tab) {
       }
       Check(dialog, 1063, QXTreeManager::GetSingleton() != nullptr && QXTreeManager::GetSingleton()->GetForceFullDetail());
       Check(dialog, 4002, QXShaderManager::GetBlendTerrainLODTextures());
-      Check(dialog, 4003, bShowLODInEditor.GetBool());
+      Check(dialog, 4003, VLTTerrainManager::GetShowLOD());
       break;
     case 4: {
       if (Setting* grids = FindSetting("uGridsToLoad:General")) SetDlgItemInt(dialog, 1001, grids->GetUnsigned(), FALSE);

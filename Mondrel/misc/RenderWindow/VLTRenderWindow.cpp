@@ -59,7 +59,7 @@
 #include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Dialog.h"
 #include "QRNShared/FileIO/ModelLoader.h"
-#include "QRNShared/DistantTerrain/DistantTerrainManager.h"
+#include "QRNShared/DistantTerrain/VLTTerrainManager.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/Pathfinding/PathingDebugDraw.h"
 #include "QRNShared/misc/GridCellArray.h"
@@ -310,8 +310,8 @@ void VLTRenderWindow::UpdateFrame() {
   // 9. The distant terrain follows the camera in an exterior.
   if (world != nullptr && world->GetCurrentInteriorCell() == nullptr && m_cameraRig != nullptr) {
     QRNWorldSpace* space = world->GetCurrentWorldSpace();
-    if (DistantTerrainManager* terrain = space != nullptr ? space->GetTerrainManager() : nullptr)
-      terrain->SetCameraPosition(m_cameraRig->GetSceneCamera()->GetWorldLocation());
+    if (VLTTerrainManager* terrain = space != nullptr ? space->GetTerrainManager() : nullptr)
+      terrain->Update(m_cameraRig->GetSceneCamera()->GetWorldLocation(), 1);
   }
   // 7. The world advances while the simulation runs, and with a cell shown
   // while the render window's water updates and the module draws continuously.

@@ -1,5 +1,6 @@
 #include "Mondrel/misc/Startup/EditorSceneRoots.h"
 
+#include "QRNShared/DistantTerrain/DistantTerrainRoots.h"
 #include "QRNShared/Sky/Sky.h"
 #include "QRNShared/Sky/Sun.h"
 #include "QRNShared/misc/VLTGrassManager.h"
@@ -82,6 +83,7 @@ bool CreateEditorSceneRoots(EditorSceneRoots& roots) {
   roots.m_lodRoot->AttachChild(s_waterLOD);
   s_lodTrees = NewNamedNode("LOD Trees");
   distantReferences->AttachChild(s_lodTrees);
+  DistantTerrainRoots::Set(DistantTerrainRoots::kLODTrees, s_lodTrees);
   sceneRoot->AttachChild(roots.m_lodRoot);
 
   // The navmesh debug root. The debug renderers belong to start-up, which

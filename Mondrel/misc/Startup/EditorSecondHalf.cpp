@@ -25,6 +25,7 @@
 #include "Mondrel/misc/RenderWindow/ShowHide/ShowHideOptions.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
+#include "QRNShared/DistantTerrain/VLTZtrDB.h"
 #include "QRNShared/misc/MiscStatManager.h"
 #include "QRNShared/QRNForms/Dialogue/DialogueSubtypeTable.h"
 #include "QRNShared/Pathfinding/Pathing/Pathing.h"
@@ -119,10 +120,11 @@ void RegisterAppResourceLoaders() {
     ReportAssertionFailure(__FILE__, __LINE__, "IOMananger not initialized");
     return;
   }
-  // The distant-terrain, behaviour-file and lip-sync databases join here as
-  // they are built. The FG cache is not read by the workers.
+  // The behaviour-file and lip-sync databases join here as they are built.
+  // The FG cache is not read by the workers.
   if (QXTextureDB* textures = QXTextureDB::GetSingleton()) manager->RegisterEntryDB(textures);
   if (QXModelDB* models = QXModelDB::GetSingleton()) manager->RegisterEntryDB(models);
+  if (VLTZtrDB* chunks = VLTZtrDB::GetSingletonOrNull()) manager->RegisterEntryDB(chunks);
   if (QXFaceGenDB::TRI::DBTraits* tri = QXFaceGenDB::TRI::GetDatabase()) manager->RegisterEntryDB(tri);
 }
 
@@ -170,6 +172,8 @@ LRESULT RunSecondHalfOfStartup(HWND mainWindow) {
   // The persistence manager exists before the world manager's model loader hooks it up.
   if (!VLTDynamicPersistenceManager::HasSingleton()) CreateDynamicPersistenceManager();
   QRN::Create(EditorShellSettings::sLocalMasterPath.GetString(), objectRoot, firstChild, sky, 0);
+  // The distant terrain's roots hang under the editor's LOD root.
+  if (QRN* world = QRN::GetSingletonOrNull()) world->SetLODRoot(g_sceneRoots != nullptr ? g_sceneRoots->m_lodRoot : nullptr);
   RegisterAppResourceLoaders();
   // No cell yet; the sky follows the sky toggle (menu item 40223 checked
   // at start-up means off), then is switched on and off once.

@@ -9,7 +9,7 @@
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
-#include "QRNShared/DistantTerrain/DistantTerrainManager.h"
+#include "QRNShared/DistantTerrain/VLTTerrainManager.h"
 #include "QRNShared/ExtraData/ExtraActivateRef.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraHealth.h"
@@ -355,11 +355,14 @@ void QRNObjectREFR::InitItem() {
         ReportWarning(WarningCategory::MasterFile, "No leveled actor modifier on reference:\n\n%s", description);
       }
     }
-    // Distant LOD: the terrain manager of the worldspace learns the cell.
+    // Distant LOD: the tree block over the cell refreshes its instances.
     if ((base->GetFlags() & kFlagTreeLOD) != 0 || baseType == kFormTypeTREE) {
       QRNObjectCELL* cell = m_parentCell != nullptr ? m_parentCell : GetChildCell();
       QRNWorldSpace* world = cell != nullptr && !cell->IsInterior() ? cell->GetWorldSpace() : nullptr;
-      if (world != nullptr && world->GetTerrainManager() != nullptr) world->GetTerrainManager()->RefreshCell(cell);
+      if (VLTTerrainManager* terrain = world != nullptr ? world->GetTerrainManager() : nullptr) {
+        terrain->MarkCellForTreeRefresh(cell);
+        terrain->MarkReferenceForTreeRefresh(this);
+      }
     }
     // A LOD land object is listed by every cell it reaches into.
     if (QRNWorldSpace::IsLODLandObject(base)) {

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "QRNShared/DistantTerrain/DistantTerrainManager.h"
+#include "QRNShared/DistantTerrain/VLTTerrainManager.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
@@ -298,7 +298,7 @@ QRNForm* QRNWorldSpace::GetLODWater() const {
 float QRNWorldSpace::GetDefaultLandHeight() const { return GetWorldForUseFlag(kUseLand)->m_defaultLandHeight; }
 float QRNWorldSpace::GetDefaultWaterHeight() const { return GetWorldForUseFlag(kUseLand)->m_defaultWaterHeight; }
 const QRNWorldSpace::MapData& QRNWorldSpace::GetMapData() const { return GetWorldForUseFlag(kUseMap)->m_mapData; }
-DistantTerrainManager* QRNWorldSpace::GetTerrainManager() const {
+VLTTerrainManager* QRNWorldSpace::GetTerrainManager() const {
   return GetWorldForUseFlag(kUseLOD)->m_terrainManager.get();
 }
 
@@ -642,7 +642,7 @@ void QRNWorldSpace::InitItem() {
     if (m_idsPending) ResolveStoredForms();
     SetInitialized(true);
   }
-  if (m_terrainManager == nullptr) m_terrainManager = std::make_unique<DistantTerrainManager>(this);
+  if (m_terrainManager == nullptr) m_terrainManager = std::make_unique<VLTTerrainManager>(this);
   QXTArray<QRNObjectCELL*> cells;
   m_cells.ForEach([&](QRNObjectCELL* cell) { cells.Add(cell); });
   for (QRNObjectCELL* cell : cells) cell->InitItem();
@@ -730,7 +730,7 @@ void QRNWorldSpace::CopyForm(QRNForm* source) {
   m_waterEnvironmentMap.SetPath(other->m_waterEnvironmentMap.GetPath());
   m_lodDiffuse.SetPath(other->m_lodDiffuse.GetPath());
   m_lodNormal.SetPath(other->m_lodNormal.GetPath());
-  if (other->IsTemporary() && m_terrainManager == nullptr) m_terrainManager = std::make_unique<DistantTerrainManager>(this);
+  if (other->IsTemporary() && m_terrainManager == nullptr) m_terrainManager = std::make_unique<VLTTerrainManager>(this);
   m_idsPending = false;
 }
 

@@ -34,7 +34,7 @@ class QRNObjectREFR;
 class QRNRegion;
 struct QRNPoint3;
 class QXSpinLock;
-class DistantTerrainManager;
+class VLTTerrainManager;
 class VLTLargeRefData;
 
 // The INI settings the worldspace reads (defined in QRNWorldSpace.cpp).
@@ -206,7 +206,7 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
   float GetDefaultLandHeight() const;
   float GetDefaultWaterHeight() const;
   const MapData& GetMapData() const;
-  DistantTerrainManager* GetTerrainManager() const;
+  VLTTerrainManager* GetTerrainManager() const;
   // The own fields, whatever the parent-use bits say.
   QRNForm* GetOwnClimate() const { return m_climate; }
   QRNForm* GetOwnWater() const { return m_water; }
@@ -358,7 +358,7 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
   WorldSpaceCellMap m_cells;
   QRNObjectCELL* m_persistentCell = nullptr;
   bool m_countsReferenceUses = false;
-  std::unique_ptr<DistantTerrainManager> m_terrainManager;
+  std::unique_ptr<VLTTerrainManager> m_terrainManager;
   uint32_t m_storedIDs[kStoredCount] = {};
   QRNForm* m_climate = nullptr;
   uint8_t m_dataFlags = 0;
