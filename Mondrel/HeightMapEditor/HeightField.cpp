@@ -119,6 +119,7 @@ bool HeightField::ReadFromLand(QRNWorldSpace* worldSpace, int32_t tileX, int32_t
       QRNObjectCELL* cell =
           handler != nullptr && worldSpace != nullptr ? FindCell(handler, worldSpace, cx, cy, false) : nullptr;
       QRNObjectLAND* land = cell != nullptr ? cell->GetOrCreateLand() : nullptr;
+      const bool loadedBefore = land != nullptr && land->IsDataLoaded();
       if (land != nullptr) land->LoadData(false, false);
       for (int32_t k = 0; k < kSamplesPerCell; ++k) {
         for (int32_t j = 0; j < kSamplesPerCell; ++j) {
@@ -132,6 +133,8 @@ bool HeightField::ReadFromLand(QRNWorldSpace* worldSpace, int32_t tileX, int32_t
         }
       }
       if (cell != nullptr) handler->UnloadCell(cell);
+      // The land read here goes again; one already loaded (shown, or edited) stays.
+      if (land != nullptr && !loadedBefore && !land->IsAltered()) land->UnloadData();
     }
   }
   return true;
