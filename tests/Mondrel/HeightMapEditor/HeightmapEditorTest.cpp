@@ -48,6 +48,14 @@ void WriteTile(int32_t x, int32_t y, uint16_t value, int32_t oddRow = -1, int32_
   ASSERT_TRUE(tile.WriteRaw(HeightFieldMap::TilePath(x, y).c_str()));
 }
 
+// The four tiles around corner (1, 1), each of one value: Q1, Q2, Q3, Q4.
+void WriteWindowTiles(uint16_t q1, uint16_t q2, uint16_t q3, uint16_t q4) {
+  WriteTile(0, 1, q1);
+  WriteTile(1, 1, q2);
+  WriteTile(1, 0, q3);
+  WriteTile(0, 0, q4);
+}
+
 uint16_t At(const HeightmapEditor& editor, int32_t column, int32_t row) {
   return editor.GetHeights()[size_t(row) * kSize + size_t(column)];
 }
@@ -116,10 +124,7 @@ TEST(HeightmapEditor, EachQuadrantComesFromItsTileAndThePictureShowsTheColours) 
 
 TEST(HeightmapEditor, TheExportWritesEachQuadrantAndOverwritesItTheSecondTimeAndTheRevertTakesTheCachedTiles) {
   TemporaryWorkingFolder folder;
-  WriteTile(0, 1, 1000);
-  WriteTile(1, 1, 2000);
-  WriteTile(1, 0, 3000);
-  WriteTile(0, 0, 3900);
+  WriteWindowTiles(1000, 2000, 3000, 3900);
   ViewWindow view;
   HeightmapEditor editor(nullptr, view.window, 1, 1, "NoSuchWorld");
   editor.GetHeights()[0] = 7;
@@ -155,10 +160,7 @@ TEST(HeightmapEditor, TheExportWritesEachQuadrantAndOverwritesItTheSecondTimeAnd
 
 TEST(HeightmapEditor, ACopiedSelectionPastesCentredOnThePointAndItsUnselectedEntriesChangeNothing) {
   TemporaryWorkingFolder folder;
-  WriteTile(0, 1, 5000);
-  WriteTile(1, 1, 5000);
-  WriteTile(1, 0, 5000);
-  WriteTile(0, 0, 5000);
+  WriteWindowTiles(5000, 5000, 5000, 5000);
   ViewWindow view;
   HeightmapEditor editor(nullptr, view.window, 1, 1, "NoSuchWorld");
   // A 3 x 2 rectangle at columns 200-202, rows 100-101.
@@ -238,4 +240,19 @@ TEST(HeightmapEditor, SavedIntoTheLandTheWindowComesBackAfterTheDataIsSavedAndLo
   }
   EXPECT_EQ(At(*editor, 40, 2047), kNoLand);
   EXPECT_EQ(At(*editor, 1500, 500), kNoLand);
+}
+
+TEST(HeightmapEditor, CheckingOutTheWindowEmptiesTheCacheAndChecksOutItsFourTilesInTurn) {
+  HeightmapWorldFixture f({{32, 32}, {-1, 32}, {32, -1}, {-1, -1}, {5, 5}});
+  ViewWindow view;
+  HeightmapEditor editor(nullptr, view.window, 1, 1, "World");
+  editor.GetTileCache()->GetTile(7, 7);
+  f.capture.m_programmer.clear();
+  editor.CheckOutWindowTiles(1, 1);
+  EXPECT_EQ(editor.GetTileCache()->GetTileCount(), 0u);
+  // Tiles (1, 1), (0, 1), (1, 0), (0, 0); cells outside the window's tiles are not touched.
+  const std::vector<std::string> expected = {"Checking out (32,32)", "Checking out (5,5)"};
+  EXPECT_EQ(f.capture.m_programmer, expected);
+  EXPECT_TRUE(f.Cell(32, 32)->GetLand()->IsAltered());
+  EXPECT_FALSE(f.Cell(-1, 32)->GetOrCreateLand()->IsAltered());
 }
