@@ -137,14 +137,13 @@ QRNObjectCELL* QRNDataHandler::NewCell(const char* editorID, int32_t x, int32_t 
     cell->SetEditorID(editorID);
   }
   cell->SetInterior(false);
+  cell->SetFlags(cell->GetFlags() | QRNForm::kFlagAltered);
   cell->AllocateCellData();
   cell->SetGridCoordinates(x, y);
   if (!worldSpace->AddCell(cell)) {
     delete cell;
     return nullptr;
   }
-  // Through the altered list, so the save writes the new cell (a bare flag is never saved).
-  cell->SetAltered(true);
   return cell;
 }
 
