@@ -71,6 +71,12 @@ HRESULT IDirect3D9::EnumAdapterModes(UINT Adapter, D3DFORMAT Format, UINT Mode, 
   return D3D_OK;
 }
 
+HRESULT IDirect3D9::GetAdapterDisplayMode(UINT Adapter, D3DDISPLAYMODE* pMode) {
+  const UINT count = GetAdapterModeCount(Adapter, D3DFMT_X8R8G8B8);
+  if (count == 0) return D3DERR_INVALIDCALL;
+  return EnumAdapterModes(Adapter, D3DFMT_X8R8G8B8, count - 1, pMode);
+}
+
 HRESULT IDirect3D9::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND /*hFocusWindow*/, DWORD /*BehaviorFlags*/,
                                  D3DPRESENT_PARAMETERS* pPresentationParameters,
                                  IDirect3DDevice9** ppReturnedDeviceInterface) {

@@ -31,6 +31,8 @@ class IDirect3D9 {
   // list of X8R8G8B8 modes (60 Hz), smallest first; none of other formats.
   UINT GetAdapterModeCount(UINT Adapter, D3DFORMAT Format);
   HRESULT EnumAdapterModes(UINT Adapter, D3DFORMAT Format, UINT Mode, D3DDISPLAYMODE* pMode);
+  // The adapter's current mode: the offscreen desktop is its largest mode.
+  HRESULT GetAdapterDisplayMode(UINT Adapter, D3DDISPLAYMODE* pMode);
   // Makes a device. D3DDEVTYPE_HAL (and REF) try for an offscreen OpenGL 3.3
   // core context; where none can be made, and always for NULLREF, the device
   // keeps its resources in system memory only, and the program is told so

@@ -86,6 +86,11 @@ void QRNFile::DestroyFileList(std::span<QRNFile* const> files) {
   for (QRNFile* file : files) delete file;
 }
 
+std::unique_ptr<QRNFile> QRNFile::OpenWorkingFile(bool failIfMissing) const {
+  if (failIfMissing && !GetDiskFileInfo(m_path, nullptr, nullptr, nullptr)) return nullptr;
+  return std::make_unique<QRNFile>(m_folder, m_name, 0, false);
+}
+
 void QRNFile::SetNames(const char* folder, const char* fileName) {
   if (fileName != m_name) std::snprintf(m_name, sizeof(m_name), "%s", fileName ? fileName : "");
   if (folder != m_folder) std::snprintf(m_folder, sizeof(m_folder), "%s", folder ? folder : "");

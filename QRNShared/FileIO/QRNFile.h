@@ -100,6 +100,10 @@ class QRNFile {
   QRNFile& operator=(const QRNFile&) = delete;
   // Deletes every file of the list (the data handler's list at shutdown).
   static void DestroyFileList(std::span<QRNFile* const> files);
+  // A second file object for the same data file, for writing its records in
+  // place, with the header read and the file closed again; the caller owns
+  // it. Null when failIfMissing is set and the file is not on disk.
+  std::unique_ptr<QRNFile> OpenWorkingFile(bool failIfMissing) const;
 
   const char* GetFileName() const { return m_name; }
   const char* GetFolder() const { return m_folder; }

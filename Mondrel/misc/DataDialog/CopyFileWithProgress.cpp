@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/ProgressDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32File.h"
@@ -11,34 +12,12 @@
 namespace {
 
 constexpr DWORD kChunkSize = 64 * 1024;
-constexpr int kProgressRange = 1000;
+constexpr int32_t kProgressRange = 1000;
 
-// The progress window: the source path above a bar of 0 to 1000.
-class ProgressWindow {
- public:
-  explicit ProgressWindow(const char* text) {
-    m_window = CreateWindowExA(0, "Static", "Copying File...", WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 420, 90,
-                               QRNDialog::GetMainWindow(), nullptr, nullptr, nullptr);
-    if (m_window == nullptr) return;
-    CreateWindowExA(0, "Static", text, WS_CHILD | WS_VISIBLE, 10, 8, 400, 16, m_window, nullptr, nullptr, nullptr);
-    m_bar = CreateWindowExA(0, PROGRESS_CLASSA, "", WS_CHILD | WS_VISIBLE, 10, 30, 400, 18, m_window, nullptr, nullptr,
-                            nullptr);
-    SendMessageA(m_bar, PBM_SETRANGE, 0, MAKELPARAM(0, kProgressRange));
-  }
-  ~ProgressWindow() {
-    if (m_window != nullptr) DestroyWindow(m_window);
-  }
-  ProgressWindow(const ProgressWindow&) = delete;
-  ProgressWindow& operator=(const ProgressWindow&) = delete;
-  void SetPosition(uint64_t done, uint64_t total) {
-    const uint64_t position = total != 0 ? done * kProgressRange / total : kProgressRange;
-    if (m_bar != nullptr) SendMessageA(m_bar, PBM_SETPOS, WPARAM(position), 0);
-  }
-
- private:
-  HWND m_window = nullptr;
-  HWND m_bar = nullptr;
-};
+// The copied share of the file in per mille.
+int32_t PerMille(uint64_t done, uint64_t total) {
+  return total != 0 ? int32_t(done * kProgressRange / total) : kProgressRange;
+}
 
 }  // namespace
 
@@ -54,7 +33,12 @@ bool CopyFileWithProgress(const char* source, const char* target) {
   LARGE_INTEGER size{};
   GetFileSizeEx(in, &size);
   const uint64_t total = uint64_t(size.QuadPart);
-  ProgressWindow progress(source);
+  // The shared progress window: the source path above a bar of 0 to 1000.
+  ProgressDialog progress(nullptr, QRNDialog::GetMainWindow(), 0, kProgressRange, 1,
+                          ProgressDialog::kTextBarTemplate);
+  progress.Show();
+  progress.SetTitle("Copying File...");
+  progress.SetText(source);
   std::vector<uint8_t> buffer(kChunkSize);
   uint64_t copied = 0;
   bool ok = true;
@@ -71,7 +55,7 @@ bool CopyFileWithProgress(const char* source, const char* target) {
       break;
     }
     copied += read;
-    progress.SetPosition(copied, total);
+    progress.SetPos(PerMille(copied, total));
   }
   CloseHandle(in);
   CloseHandle(out);

@@ -155,8 +155,8 @@ bool BringToolWindowsToTop();
 void InstallSplitterBar(HWND bar, HWND leftPane, HWND rightPane);
 // Switches the mouse handling of every splitter bar (off during other drags).
 void SetSplitterBarsEnabled(bool enabled);
-// Copies a file while a progress window ("Copying File...", the source path)
-// shows the part copied; no cancel. False for an empty name or a failed copy
+// Copies a file while the progress dialog 3238 ("Copying File...", the source path)
+// shows the part copied in per mille; no cancel. False for an empty name or a failed copy
 // (a partly written target is removed).
 bool CopyFileWithProgress(const char* source, const char* target);
 // Moves every side inwards by margin; a side pair closer than 2*margin meets at its midpoint.

@@ -567,18 +567,10 @@ void CreateObjectWindows() {
 }
 
 void ResetEditorState() {
-  // The simulation moves references of the data about to go.
-  if (QRN::GetSingletonOrNull() != nullptr) StopHavokSimulation();
-  if (HWND cellView = GetCellViewWindow()) SendMessageA(cellView, kCellViewClearMessage, 0, 0);
-  VLTRenderWindow* renderWindow = VLTRenderWindow::Get();
-  if (renderWindow != nullptr) {
-    renderWindow->ClearSelectionGroup();
-    renderWindow->UpdateFrame();
-  }
+  PrepareWindowsForLoad();
   ResetObjectWindows();
   CloseListViewDialogs();
-  VLTRenderWindow::GetLandscapeColors().currentLandTexture = nullptr;
-  if (renderWindow != nullptr) renderWindow->SetRememberedReference(0);
+  if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) renderWindow->SetRememberedReference(0);
   if (UndoStack* history = UndoStack::Get()) history->Clear();
 }
 

@@ -7,6 +7,7 @@
 #include "Mondrel/misc/MainWindow/EditorPreferences.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
+#include "Mondrel/misc/Startup/EditorUtilities.h"
 #include "Mondrel/misc/MainWindow/MainWindow.h"
 #include "Mondrel/misc/CellView/CellView.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindow.h"
@@ -14,6 +15,7 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Version.h"
+#include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
@@ -322,6 +324,17 @@ bool QuerySaveChanges() {
   }
   SetPluginModified(false);
   return true;
+}
+
+void PrepareWindowsForLoad() {
+  // The simulation moves references of the data about to change.
+  if (QRN::GetSingletonOrNull() != nullptr) StopHavokSimulation();
+  if (HWND cellView = GetCellViewWindow()) SendMessageA(cellView, kCellViewClearMessage, 0, 0);
+  if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) {
+    renderWindow->ClearSelectionGroup();
+    renderWindow->UpdateFrame();
+  }
+  VLTRenderWindow::GetLandscapeColors().currentLandTexture = nullptr;
 }
 
 void RefreshWindowsAfterLoad() {

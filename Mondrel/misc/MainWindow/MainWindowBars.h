@@ -50,4 +50,7 @@ void SetAutoSaveTimer(bool saveNow);
 void AutoSave();
 // The save prompt before data is dropped; false when the caller must not go on.
 bool QuerySaveChanges();
+// Before a bulk change of world data: stops the simulation, empties the Cell
+// View, clears the render window's selection and the current land texture.
+void PrepareWindowsForLoad();
 void RefreshWindowsAfterLoad();

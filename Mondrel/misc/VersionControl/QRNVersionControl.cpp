@@ -1,5 +1,10 @@
 #include "Mondrel/misc/VersionControl/QRNVersionControl.h"
 
+#include <strings.h>
+
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QXMain/MessageHandler.h"
 
@@ -10,6 +15,34 @@ const char* NameOf(const QRNFile* file) { return file != nullptr ? file->GetFile
 }  // namespace
 
 QRNVersionControl::QRNVersionControl(QRNFile* file, ProgressCallback progress) : m_file(file), m_progress(progress) {}
+
+QRNVersionControl::QRNVersionControl(QRNFile* file, uint32_t spareSize) : m_file(file), m_spareSize(spareSize) {}
+
+bool QRNVersionControl::ChooseMasterFile(bool loadIfMissing) {
+  for (;;) {
+    char name[260] = "";
+    if (!QRNDialog::ShowFileDialog(QRNDialog::GetMainWindow(), "Data\\", QRNDialog::kMasterFileFilter,
+                                   "Select the master file to edit", "qdm", nullptr, 0, false, name, sizeof(name),
+                                   nullptr)) {
+      return false;
+    }
+    QRNFile* chosen = nullptr;
+    if (QRNDataHandler* handler = QRNDataHandler::GetSingleton()) {
+      for (QRNFile* file : handler->GetFiles()) {
+        if (file != nullptr && strcasecmp(file->GetFileName(), name) == 0) chosen = file;
+      }
+    }
+    std::unique_ptr<QRNFile> loaded;
+    if (chosen == nullptr && loadIfMissing) {
+      loaded = std::make_unique<QRNFile>("Data\\", name, 0, false);
+      chosen = loaded.get();
+    }
+    if (chosen == nullptr || !chosen->GetStateFlag0()) continue;
+    if (loaded != nullptr) m_chosenFile = std::move(loaded);
+    m_file = chosen;
+    return true;
+  }
+}
 
 QRNVersionControl::~QRNVersionControl() {
   if (m_open) CloseFile();

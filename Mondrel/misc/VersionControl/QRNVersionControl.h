@@ -11,6 +11,7 @@
 // place without touching the callers. UI thread only.
 
 #include <cstdint>
+#include <memory>
 
 class QRNFile;
 class QRNForm;
@@ -25,6 +26,9 @@ class QRNVersionControl {
   // file is the master the editor works on (the check-in passes the first
   // file of the load order); null until OpenFile names one.
   explicit QRNVersionControl(QRNFile* file, ProgressCallback progress = nullptr);
+  // An in-place edit that keeps spareSize bytes free behind the mapped file
+  // for records that grow (the heightmap write-back passes 0xF00000).
+  QRNVersionControl(QRNFile* file, uint32_t spareSize);
   // Closes the file when it is still open.
   virtual ~QRNVersionControl();
   QRNVersionControl(const QRNVersionControl&) = delete;
@@ -35,6 +39,11 @@ class QRNVersionControl {
   [[nodiscard]] virtual bool OpenFile(QRNFile* file);
   // Writes the header's next object ID and record count, unmaps and closes.
   virtual void CloseFile();
+  // Asks with a file dialog for the master to write into, again until the
+  // choice is a master (state flag 0), loading a file the data handler does
+  // not hold; the choice becomes this edit's file. False when cancelled.
+  [[nodiscard]] bool ChooseMasterFile(bool loadIfMissing);
+  uint32_t GetSpareSize() const { return m_spareSize; }
   bool IsFileOpen() const { return m_open; }
   QRNFile* GetFile() const { return m_file; }
 
@@ -72,6 +81,9 @@ class QRNVersionControl {
   QRNFile* m_file = nullptr;
   ProgressCallback m_progress = nullptr;
   bool m_open = false;
+  uint32_t m_spareSize = 0;
+  // A master that ChooseMasterFile loaded itself.
+  std::unique_ptr<QRNFile> m_chosenFile;
 };
 
 // Creates or updates the ".fud", ".fvd" and ".fid" side files of a master;

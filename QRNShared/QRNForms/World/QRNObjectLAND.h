@@ -338,6 +338,23 @@ class QRNObjectLAND : public QRNForm, public QRNChildCell {
   void UpdateArea(const float* rectangle);
   uint32_t GetAreaUpdateCount() const { return m_areaUpdates; }
 
+  // ---- The heightmap editor's calls (QRNObjectLANDEditing.cpp) ----
+  // Where a world point falls on the land (nearest vertex, not snapped onto
+  // it, so the height stays the point's own); false without data or outside
+  // the land's 4096 x 4096 square (edges included).
+  bool PickPoint(LandPosition& pick, const QRNPoint3& point) const;
+  // The interpolated height (world units) at a picked point.
+  float HeightAtPick(const LandPosition& pick) const { return GetHeightAtPosition(pick); }
+  // Sets the picked vertex, with its copies in the land's other quads and in
+  // the loaded neighbours, to height (world units); false without loaded data.
+  bool SetHeightAtPick(const LandPosition& pick, float height) { return SetHeightShared(false, pick, height, false); }
+  // After vertex heights changed: the normals, the seams with the loaded
+  // neighbours and the drawn meshes when built; false without data.
+  bool FinishHeightEdit();
+  // A data block at the worldspace's default land height (-2048 without
+  // one); false, changing nothing, when the land has one.
+  bool CreateDefaultData() { return AllocateData(); }
+
  private:
   struct ReadState;
   enum class ReadKind : uint8_t { kFileLoad, kOwnRecord, kParentRecord };

@@ -134,3 +134,20 @@ void QRNObjectLAND::UpdateArea(const float* rectangle) {
   UpdateGeometry(true, false);
   SetAltered(true);
 }
+
+// ---- The heightmap editor's calls ----------------------------------------------------------
+
+bool QRNObjectLAND::PickPoint(LandPosition& pick, const QRNPoint3& point) const {
+  return Locate(point, pick, kLocateNearest);
+}
+
+bool QRNObjectLAND::FinishHeightEdit() {
+  if (m_data == nullptr) return false;
+  RecomputeNormals(nullptr);
+  QRNObjectLAND* neighbours[8] = {};
+  bool loadedHere[8] = {};
+  GetNeighbourLands(neighbours, false, loadedHere);
+  MatchSeams(neighbours, nullptr);
+  if (m_data->quadNodes[0] != nullptr) UpdateGeometry(true, false);
+  return true;
+}

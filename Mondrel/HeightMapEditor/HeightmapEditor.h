@@ -1,0 +1,182 @@
+#pragma once
+// HeightmapEditor: the heightmap editor's core, a window of 2048 x 2048
+// height samples (64 x 64 exterior cells of one worldspace) around the tile
+// corner (TileX, TileY), its colour picture in a managed texture of the
+// editor's own Direct3D device, the brush and cursor readout, a clipboard,
+// and the tile cache, selection and progress dialog it works with.
+//
+// The window's quadrants and their tiles:
+//   Q1 top-left     rows 0-1023,    columns 0-1023    tile (TileX - 1, TileY)
+//   Q2 top-right    rows 0-1023,    columns 1024-2047 tile (TileX, TileY)
+//   Q3 bottom-right rows 1024-2047, columns 1024-2047 tile (TileX, TileY - 1)
+//   Q4 bottom-left  rows 1024-2047, columns 0-1023    tile (TileX - 1, TileY - 1)
+// Window sample (c, r) is sample (c mod 1024, r mod 1024) of its quadrant's
+// tile; its cell is (TileX x 32 + floor((c - 1024) / 32), TileY x 32 +
+// floor((1023 - r) / 32)). Created and deleted by the editor window; UI
+// thread only.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Platform/D3D9/D3D9Types.h"
+#include "Platform/Win32/Win32.h"
+
+class HeightFieldMap;
+class HeightmapPreviewWindow;
+class HeightmapSelection;
+class HeightmapUndoStack;
+class IDirect3D9;
+class IDirect3DDevice9;
+class IDirect3DTexture9;
+class ProgressDialog;
+class QRNWorldSpace;
+
+class HeightmapEditor {
+ public:
+  static constexpr int32_t kSize = 2048;
+  static constexpr int32_t kHalf = kSize / 2;
+  static constexpr int32_t kNoCursorHeight = int32_t(0x80000000u);
+  static constexpr uint16_t kDefaultTargetHeight = 16000;
+  static constexpr uint16_t kProgressTemplate = 3166;
+
+  enum class Quadrant : int32_t { kTopLeft = 0, kTopRight = 1, kBottomRight = 2, kBottomLeft = 3 };
+
+  // Shows the progress of its start, finds the worldspace whose editor ID is
+  // worldSpaceName (case-sensitive; none leaves it null), makes the tile
+  // cache, the device on viewWindow (which is destroyed when that fails)
+  // and loads the window at (tileX, tileY).
+  HeightmapEditor(HINSTANCE instance, HWND viewWindow, int32_t tileX, int32_t tileY, const char* worldSpaceName);
+  ~HeightmapEditor();
+  HeightmapEditor(const HeightmapEditor&) = delete;
+  HeightmapEditor& operator=(const HeightmapEditor&) = delete;
+
+  // (Re)creates the colour picture and fills heights and picture from the
+  // four tiles around (tileX, tileY); the Direct3D error of the texture, else D3D_OK.
+  HRESULT LoadWindow(int32_t tileX, int32_t tileY);
+  // Moves the window to another tile corner and loads it; false when the load failed.
+  bool SetWindow(int32_t tileX, int32_t tileY);
+  // Loads the four tiles' heights again, taking tiles a save or export left in the cache.
+  void RevertWindow();
+  // Writes the quadrants into their tiles and each tile into its land records (Q4, Q3, Q1, Q2).
+  void SaveWindowToLand(int32_t tileX, int32_t tileY);
+  // Writes the quadrants to "Q1.raw" to "Q4.raw" in the working folder (Q2, Q1, Q3, Q4), overwriting.
+  void ExportRawQuadrants(int32_t tileX, int32_t tileY);
+  // Copies the tile's samples into the quadrant; false when the tile cannot be had.
+  bool ReadQuadrant(Quadrant quadrant, int32_t tileX, int32_t tileY);
+  // Copies the quadrant into the cached tile and saves the tile: into the raw
+  // file fileName, or with an empty name into the land; false when either fails.
+  bool WriteQuadrant(Quadrant quadrant, int32_t tileX, int32_t tileY, const char* fileName);
+  // Recolours every pixel of the locked picture, then steps the progress bar.
+  void RecolourAll();
+  // Brush centre and cursor readout of view pixel (x, y) of the 2048-pixel view.
+  void UpdateCursor(float x, float y);
+  // Copies the selection's bounding rectangle: selected samples, -1 for the others.
+  void CopySelection();
+  // Lays the clipboard centred on (column, row); -1 entries and positions
+  // outside the window change nothing. Ignores the selection and the height lock.
+  void PasteClipboard(int32_t column, int32_t row);
+  // The sample at (trunc(x), trunc(y)); 0 outside the window.
+  uint16_t SampleAt(float x, float y) const;
+  // Applies the raw files of ".\data\HeightField\" to the land (see HeightFieldMap).
+  uint32_t ImportRawFolder();
+  // Empties the cache and checks out the tiles (tileX, tileY), (tileX - 1, tileY),
+  // (tileX, tileY - 1) and (tileX - 1, tileY - 1).
+  void CheckOutWindowTiles(int32_t tileX, int32_t tileY);
+  // Window sample coordinates of a view pixel.
+  void ViewToWindow(float x, float y, float& column, float& row) const;
+
+  // The device and the colour picture: steps 1-2 of the view's device set-up, and its release.
+  bool CreateDevice();
+  void ReleaseDevice();
+
+  // ---- State ----
+  QRNWorldSpace* GetWorldSpace() const { return m_worldSpace; }
+  HeightmapSelection& GetSelection() { return *m_selection; }
+  HeightFieldMap* GetTileCache() const { return m_tileCache.get(); }
+  ProgressDialog* GetProgress() const { return m_progress.get(); }
+  const char* GetStatusText() const { return m_statusText; }
+  uint16_t* GetHeights() { return m_heights.data(); }
+  const uint16_t* GetHeights() const { return m_heights.data(); }
+  int32_t GetTileX() const { return m_tileX; }
+  int32_t GetTileY() const { return m_tileY; }
+  int32_t GetCursorWorldX() const { return m_cursorWorldX; }
+  int32_t GetCursorWorldY() const { return m_cursorWorldY; }
+  int32_t GetCursorHeight() const { return m_cursorHeight; }
+  uint16_t GetTargetHeight() const { return m_targetHeight; }
+  float GetBrushCentreX() const { return m_brush.centreX; }
+  float GetBrushCentreY() const { return m_brush.centreY; }
+  float GetClipboardWidth() const { return m_clipboardWidth; }
+  float GetClipboardHeight() const { return m_clipboardHeight; }
+  const std::vector<int32_t>& GetClipboard() const { return m_clipboard; }
+  IDirect3DDevice9* GetDevice() const { return m_render.device; }
+  IDirect3DTexture9* GetPicture() const { return m_render.picture; }
+  bool IsViewDirty() const { return m_view.dirty; }
+
+ private:
+  // The brush size on X and on Y and its centre in view coordinates.
+  struct Brush {
+    float sizeX = 100.0f;
+    float sizeY = 100.0f;
+    float centreX = 1024.0f;
+    float centreY = 1024.0f;
+  };
+  // What the view needs of its pan and zoom; the view fills the rest in.
+  struct ViewState {
+    float depth = 0.0f;
+    float panX = 0.0f;
+    float panY = 0.0f;
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+    bool dirty = false;
+    float zoom = 1.0f;
+    float originX = -float(kHalf);
+    float originY = -float(kHalf);
+  };
+  // The Direct3D objects; the view adds its buffers to the same record.
+  struct RenderResources {
+    IDirect3D9* direct3D = nullptr;
+    IDirect3DDevice9* device = nullptr;
+    IDirect3DTexture9* picture = nullptr;
+  };
+
+  // The rows and columns of a quadrant's first sample.
+  static void QuadrantOrigin(Quadrant quadrant, int32_t& row, int32_t& column);
+  // Writes one pixel of the locked picture from its sample.
+  void Recolour(int32_t column, int32_t row);
+  // Locks the picture and keeps the pixel pointer; false when that fails.
+  bool LockPicture();
+  void UnlockPicture();
+  // Steps 4 of the load: the four quadrants, the picture, the unlock.
+  void ReadQuadrants(int32_t tileX, int32_t tileY);
+  void InitViewState();
+
+  std::unique_ptr<HeightmapSelection> m_selection;
+  HeightmapUndoStack* m_undoStack = nullptr;  // none until the brushes record strokes
+  QRNWorldSpace* m_worldSpace = nullptr;
+  char m_statusText[256] = {};
+  std::unique_ptr<ProgressDialog> m_progress;
+  Brush m_brush;
+  std::vector<int32_t> m_clipboard;
+  float m_clipboardWidth = 0.0f;
+  float m_clipboardHeight = 0.0f;
+  HINSTANCE m_instance = nullptr;
+  HWND m_viewWindow = nullptr;
+  std::unique_ptr<HeightFieldMap> m_tileCache;
+  HeightmapPreviewWindow* m_preview = nullptr;
+  ViewState m_view;
+  int32_t m_size = kSize;
+  uint8_t* m_pixels = nullptr;
+  int32_t m_pitch = 0;
+  std::vector<uint16_t> m_heights;
+  int32_t m_cursorWorldX = 0;
+  int32_t m_cursorWorldY = 0;
+  int32_t m_cursorHeight = kNoCursorHeight;
+  uint16_t m_targetHeight = kDefaultTargetHeight;
+  bool m_gridVisible = false;
+  int32_t m_tileX = 0;
+  int32_t m_tileY = 0;
+  bool m_overlayVisible = false;
+  float m_overlayAlpha = 0.5f;
+  RenderResources m_render;
+};

@@ -1,0 +1,133 @@
+// The heightmap colour scheme: the ramp's colours at and between its
+// thresholds, the packing of its settings, the preferences round trip
+// (which truncates each component to a byte) and the height lock.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "Mondrel/HeightMapEditor/HeightColorScheme.h"
+#include "Platform/Win32/Win32.h"
+#include "QXMain/INIPrefSettingCollection.h"
+#include "QXMain/Setting.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+
+namespace {
+
+constexpr const char* kSettingNames[] = {
+    "rColorScheme0:HeightMapEditor",       "rColorScheme1:HeightMapEditor",       "rColorScheme2:HeightMapEditor",
+    "rColorScheme3:HeightMapEditor",       "rColorScheme4:HeightMapEditor",       "rColorScheme5:HeightMapEditor",
+    "rColorScheme6:HeightMapEditor",       "rColorScheme7:HeightMapEditor",       "rColorScheme8:HeightMapEditor",
+    "rColorScheme9:HeightMapEditor",       "rColorSchemeGrid:HeightMapEditor",    "rColorSchemeBrush:HeightMapEditor",
+    "iColorSchemeHeight0:HeightMapEditor", "iColorSchemeHeight1:HeightMapEditor", "iColorSchemeHeight2:HeightMapEditor",
+    "iColorSchemeHeight3:HeightMapEditor", "iColorSchemeHeight4:HeightMapEditor", "iColorSchemeHeight5:HeightMapEditor",
+    "iColorSchemeHeight6:HeightMapEditor", "iColorSchemeHeight7:HeightMapEditor", "iColorSchemeHeight8:HeightMapEditor",
+    "iColorSchemeHeight9:HeightMapEditor"};
+
+// Keeps the 22 settings and the preferences file's path, and puts them and
+// the process-wide scheme back afterwards.
+class SchemeScope {
+ public:
+  SchemeScope() {
+    INIPrefSettingCollection* collection = INIPrefSettingCollection::GetSingleton();
+    for (size_t i = 0; i < std::size(kSettingNames); ++i) {
+      m_settings[i] = collection->Find(kSettingNames[i]);
+      m_values[i] = m_settings[i] != nullptr ? m_settings[i]->GetUnsigned() : 0;
+    }
+    m_path = collection->GetPath() != nullptr ? collection->GetPath() : "";
+    collection->SetPath("VardelEditorPrefs.ini");
+    HeightColorScheme::Get().LoadFromSettings();
+  }
+  ~SchemeScope() {
+    for (size_t i = 0; i < std::size(kSettingNames); ++i) {
+      if (m_settings[i] != nullptr) m_settings[i]->SetUnsigned(m_values[i]);
+    }
+    INIPrefSettingCollection::GetSingleton()->SetPath(m_path.empty() ? nullptr : m_path.c_str());
+    HeightColorScheme::Get().LoadFromSettings();
+  }
+  SchemeScope(const SchemeScope&) = delete;
+  SchemeScope& operator=(const SchemeScope&) = delete;
+
+  std::array<Setting*, 22> m_settings{};
+  std::array<uint32_t, 22> m_values{};
+  std::string m_path;
+};
+
+void ExpectColour(const HeightColour& colour, float r, float g, float b, float a) {
+  EXPECT_FLOAT_EQ(colour.r, r);
+  EXPECT_FLOAT_EQ(colour.g, g);
+  EXPECT_FLOAT_EQ(colour.b, b);
+  EXPECT_FLOAT_EQ(colour.a, a);
+}
+
+}  // namespace
+
+TEST(HeightColorScheme, EveryOneOfItsSettingsIsRegisteredWithThePreferences) {
+  for (const char* name : kSettingNames) {
+    EXPECT_NE(INIPrefSettingCollection::GetSingleton()->Find(name), nullptr) << name;
+  }
+}
+
+TEST(HeightColorScheme, AHeightOnAThresholdTakesItsStopAndBetweenStopsTheBlend) {
+  TemporaryWorkingFolder folder;
+  SchemeScope scope;
+  const HeightColorScheme& scheme = HeightColorScheme::Get();
+  HeightColour colour;
+  ASSERT_TRUE(scheme.ColourAt(4096, colour));
+  ExpectColour(colour, 0.0f, 0.0f, 128.0f / 255.0f, 1.0f);  // stop 1, dark blue
+  ASSERT_TRUE(scheme.ColourAt(2048, colour));
+  ExpectColour(colour, 0.0f, 0.0f, 64.0f / 255.0f, 1.0f);  // half-way from black
+  ASSERT_TRUE(scheme.ColourAt(65535, colour));
+  ExpectColour(colour, 128.0f / 255.0f, 128.0f / 255.0f, 128.0f / 255.0f, 1.0f);  // grey
+  ASSERT_TRUE(scheme.ColourAt(0, colour));
+  ExpectColour(colour, 0.0f, 0.0f, 0.0f, 1.0f);
+  // Above the sample range there is no colour.
+  HeightColour untouched{0.25f, 0.25f, 0.25f, 0.25f};
+  EXPECT_FALSE(scheme.ColourAt(65536, untouched));
+  ExpectColour(untouched, 0.25f, 0.25f, 0.25f, 0.25f);
+}
+
+TEST(HeightColorScheme, PackingTakesEachComponentsLowByteAndAHalfComesBackAs127) {
+  EXPECT_EQ(HeightColorScheme::PackRGBA(0, 128, 255, 255), 0x0080FFFFu);
+  EXPECT_EQ(HeightColorScheme::PackRGBA(0x1FF, 0x100, 0, 0x101), 0xFF000001u);
+  EXPECT_EQ(HeightColorScheme::PackRGBA(HeightColour{0.0f, 0.5f, 1.0f, 1.0f}), 0x007FFFFFu);
+
+  TemporaryWorkingFolder folder;
+  SchemeScope scope;
+  HeightColorScheme& scheme = HeightColorScheme::Get();
+  // 0x0080FFFF read back: red 0, green 128 / 255, blue 1, alpha 1.
+  scope.m_settings[3]->SetUnsigned(HeightColorScheme::PackRGBA(0, 128, 255, 255));
+  scheme.LoadFromSettings();
+  ExpectColour(scheme.GetColour(3), 0.0f, 128.0f / 255.0f, 1.0f, 1.0f);
+  // A component of 0.5 saved, written to the file and loaded again is 127 / 255.
+  std::array<HeightColorScheme::Stop, HeightColorScheme::kStopCount> stops{};
+  for (int i = 0; i < HeightColorScheme::kStopCount; ++i) {
+    stops[i] = {scheme.GetThreshold(i), scheme.GetColour(i)};
+  }
+  stops[3].colour = HeightColour{0.5f, 0.5f, 0.5f, 1.0f};
+  scheme.SetStops(stops);
+  scheme.SaveToSettings();
+  char text[64] = "";
+  GetPrivateProfileStringA("HeightMapEditor", "rColorScheme3", "", text, sizeof(text), ".\\VardelEditorPrefs.ini");
+  EXPECT_STREQ(text, "127,127,127");
+  scope.m_settings[3]->SetUnsigned(0);
+  ASSERT_TRUE(INIPrefSettingCollection::GetSingleton()->ReadSetting(scope.m_settings[3]));
+  scheme.LoadFromSettings();
+  ExpectColour(scheme.GetColour(3), 127.0f / 255.0f, 127.0f / 255.0f, 127.0f / 255.0f, 1.0f);
+}
+
+TEST(HeightColorScheme, ThresholdsKeepTheirLow16BitsAndLockHeightsOutsideThem) {
+  TemporaryWorkingFolder folder;
+  SchemeScope scope;
+  HeightColorScheme& scheme = HeightColorScheme::Get();
+  std::array<HeightColorScheme::Stop, HeightColorScheme::kStopCount> stops{};
+  for (int i = 0; i < HeightColorScheme::kStopCount; ++i) stops[i] = {scheme.GetThreshold(i), scheme.GetColour(i)};
+  stops[0].threshold = 20000;
+  stops[9].threshold = 0x1FFFF;  // keeps 0xFFFF
+  scheme.SetStops(stops);
+  EXPECT_EQ(scheme.GetThreshold(9), 65535);
+  EXPECT_FALSE(scheme.IsEditable(19999));
+  EXPECT_TRUE(scheme.IsEditable(20000));
+  EXPECT_TRUE(scheme.IsEditable(65535));
+}
