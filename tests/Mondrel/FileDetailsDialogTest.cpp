@@ -47,16 +47,16 @@ class RecordingEditor : public QRNVersionControl {
     m_calls.push_back("close");
     m_open = false;
   }
-  uint8_t* FindEntryRecord(const FileDetailsEntry&) override { return m_record; }
+  uint8_t* FindRecordAt(const RecordLocation&) override { return m_record; }
   bool UpdateGroupSize(uint8_t*) override {
     m_calls.push_back("group size");
     return true;
   }
-  bool ChangeFormType(const FileDetailsEntry& entry, uint32_t code) override {
+  bool ChangeRecordType(const FileDetailsEntry& entry, uint32_t code) override {
     m_retyped.push_back({entry.formID, code});
     return true;
   }
-  bool RemoveForm(const FileDetailsEntry& entry) override {
+  bool RemoveFormAt(const FileDetailsEntry& entry) override {
     m_removed.push_back(entry.formID);
     return true;
   }
