@@ -136,8 +136,8 @@ bool QRNVersionControl::OpenFile(QRNFile* file) {
     return false;
   }
   m_fileHandle = master;
-  // 6. Ownership and the sparse mark.
-  QRNFile::TakeOwnership(m_masterPath.c_str());
+  // 6. The sparse mark. (Ownership needs nothing more here: the open for
+  // writing already proved the file is the user's to change.)
   DWORD returned = 0;
   if (!DeviceIoControl(master, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr)) {
     ReportWarning(WarningCategory::Default, "DeviceIoControl failed to open \"%s\" in QRNVersionControl::OpenFile\n%s",

@@ -172,9 +172,12 @@ uint32_t QRNVersionControl::RunLength(uint32_t at, bool updateCounts, uint32_t* 
   while (offset + kHeaderSize <= m_usedSize) {
     if (!firstStep && !IsChildRunOf(m_view + offset, type)) break;
     const QRNRecordHeader header = ReadHeader(m_view + offset);
-    if (updateCounts && !header.IsGroup() && m_file != nullptr) {
-      const uint32_t id = ToLoadedID(header.m_formID);
-      if ((id >> 24) == m_file->GetLoadIndex()) m_file->ReleaseFormID(id);
+    // The header's record count counts groups too.
+    if (updateCounts && m_file != nullptr) {
+      if (!header.IsGroup()) {
+        const uint32_t id = ToLoadedID(header.m_formID);
+        if ((id >> 24) == m_file->GetLoadIndex()) m_file->ReleaseFormID(id);
+      }
       if (m_file->GetRecordCount() > 0) m_file->SetRecordCount(m_file->GetRecordCount() - 1);
     }
     ++count;
