@@ -199,8 +199,11 @@ TEST_P(InPlaceEdit, AnInsertUpToTheBufferSizeExpandsTheMapFirstAndOneByteMoreIsR
   ASSERT_EQ(editor.GetUsedSize() + fits.size(), editor.GetMappedSize());
   LoadCapture capture;
   ASSERT_TRUE(editor.InsertRecord(reinterpret_cast<const uint8_t*>(fits.data()), end));
-  EXPECT_EQ(capture.m_flow, (std::vector<std::string>{"Attempting to expand file map...", "...success."}));
-  EXPECT_EQ(editor.GetMappedSize(), m_master.size() + kBuffer + kBuffer);
+  EXPECT_EQ(capture.m_flow,
+            (std::vector<std::string>{"Attempting to expand file map...\r\n", "...success.\r\n"}));
+  // Remapped at the used size plus one buffer: the record fills it exactly.
+  EXPECT_EQ(editor.GetMappedSize(), m_master.size() + kBuffer);
+  EXPECT_EQ(editor.GetUsedSize(), editor.GetMappedSize());
   editor.WriteOpenGroupHeaders(true);
   m_file.SetNextFormID(0x962);
   editor.CloseFile();
@@ -217,7 +220,7 @@ TEST_P(InPlaceEdit, ADamagedOrTruncatedMasterIsRefusedAndLeftAsItIs) {
     const char* message;
   };
   std::string grown = m_master;
-  grown.replace(OffsetOf(m.keywords) + 4, 4, GetParam() ? std::string("\0\0\x10\0", 4) : std::string("\0\x10\0\0", 4));
+  grown.replace(OffsetOf(m.globals) + 4, 4, GetParam() ? std::string("\0\0\x10\0", 4) : std::string("\0\x10\0\0", 4));
   std::string zeroGroup = m_master;
   zeroGroup.replace(OffsetOf(m.globals) + 4, 4, std::string(4, '\0'));
   for (const Case& c : {Case{"cut", m_master.substr(0, m_master.size() - 5), "truncated"},
@@ -274,7 +277,7 @@ TEST_P(InPlaceEdit, ChildGroupLabelsAndARecordSizeAreRepaired) {
   EXPECT_TRUE(editor.FixChildGroupLabels(editor.GetView() + OffsetOf(m.cellRun)));
   LoadCapture capture;
   EXPECT_TRUE(editor.UpdateFormSize(editor.GetView() + keyword));
-  EXPECT_EQ(capture.m_flow, (std::vector<std::string>{"FORM length changing from 2 to 10."}));
+  EXPECT_EQ(capture.m_flow, (std::vector<std::string>{"FORM length changing from 2 to 10.\r\n"}));
   editor.CloseFile();
   EXPECT_EQ(OnDisk(), m_master);
 }

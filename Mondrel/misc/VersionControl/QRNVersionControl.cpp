@@ -179,7 +179,7 @@ bool QRNVersionControl::OpenFile(QRNFile* file) {
   }
   // 7. Map it and check that its structure holds before anything edits it.
   m_usedSize = uint32_t(size.QuadPart);
-  if (!copied || !MapFile() || !CheckStructure(0, m_usedSize, 0)) {
+  if (!copied || !MapFile() || !CheckStructure(0, m_usedSize)) {
     UnmapFile();
     CloseHandle(work);
     DeleteFileA(m_workPath.c_str());

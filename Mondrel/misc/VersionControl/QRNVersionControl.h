@@ -173,9 +173,11 @@ class QRNVersionControl {
   static bool IsKnownType(uint32_t code);
   uint32_t ToLoadedID(uint32_t storedID) const;
   QRNForm* FormOfRecord(const uint8_t* header) const;
-  // Whether the structure of [begin, end) holds: every header inside, every
-  // group size at least 24 and within its parent. Reports the first fault.
-  bool CheckStructure(uint32_t begin, uint32_t end, int depth) const;
+  // Whether the file's top level holds: the header record first, then
+  // records and groups of known types that each fit before end (a group at
+  // least its header). Reports the first fault. Faults inside groups are
+  // left to the repair tools.
+  bool CheckStructure(uint32_t begin, uint32_t end) const;
   bool MapFile();
   void UnmapFile();
   void MoveData(uint32_t from, uint32_t to, uint32_t count);

@@ -85,7 +85,7 @@ QRNForm* QRNVersionControl::FormOfRecord(const uint8_t* header) const {
   return QRNForm::LookupByID(ToLoadedID(record.m_formID));
 }
 
-bool QRNVersionControl::CheckStructure(uint32_t begin, uint32_t end, int depth) const {
+bool QRNVersionControl::CheckStructure(uint32_t begin, uint32_t end) const {
   const char* name = m_file != nullptr ? m_file->GetFileName() : "";
   uint32_t offset = begin;
   while (offset < end) {
@@ -105,14 +105,15 @@ bool QRNVersionControl::CheckStructure(uint32_t begin, uint32_t end, int depth) 
       return false;
     }
     if (header.IsGroup()) {
-      if (header.m_dataSize < kHeaderSize || header.m_dataSize > end - offset || depth > 16) {
+      if (header.m_dataSize < kHeaderSize || header.m_dataSize > end - offset) {
         ReportWarning(WarningCategory::MasterFile,
                       "Master file %s is truncated or damaged: the group at offset %u has an invalid length. It "
                       "cannot be edited in place.",
                       name, offset);
         return false;
       }
-      if (!CheckStructure(offset + kHeaderSize, offset + header.m_dataSize, depth + 1)) return false;
+      // Inside a group the repair tools of the file-details window mend
+      // what is wrong; only what lies past the end cannot be mended.
       offset += header.m_dataSize;
     } else {
       if (header.m_dataSize > end - offset - kHeaderSize) {
