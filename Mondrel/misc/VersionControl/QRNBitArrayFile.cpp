@@ -8,6 +8,7 @@
 
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
 #include "Mondrel/misc/VersionControl/CheckInRecords.h"
+#include "Mondrel/misc/VersionControl/VersionControlReports.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32File.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -28,23 +29,15 @@ std::string SideFilePath(const char* name) {
   return folder + name;
 }
 
-std::string ErrorText() {
-  char text[512] = "";
-  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, GetLastError(), 0, text,
-                 sizeof(text), nullptr);
-  return text;
-}
-
 void ShowMappingFailure(const char* call, const char* name) {
   char text[1024];
   std::snprintf(text, sizeof(text),
                 "This operation was not completed because %s failed to open file \"%s\" with error:\n%s\n\nExit "
                 "other applications, restart the Mondrel, and try again.",
-                call, name, ErrorText().c_str());
+                call, name, VersionControlReports::SystemErrorText().c_str());
   MessageBoxA(nullptr, text, "Error", MB_OK | MB_TOPMOST | MB_TASKMODAL | MB_ICONERROR);
-  IncrementMessageBoxSuppressCount();
+  VersionControlReports::SuppressBoxes suppress;
   ReportWarning(WarningCategory::Default, "%s", text);
-  DecrementMessageBoxSuppressCount();
 }
 
 struct SideFileKind {
@@ -116,7 +109,7 @@ bool QRNBitArrayFile::OpenAndMapBitArrayFile(bool mustExist) {
   if (!DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr)) {
     ReportWarning(WarningCategory::Default,
                   "DeviceIoControl failed to open \"%s\" in QRNBitArrayFile::OpenAndMapBitArrayFile\n%s", m_name,
-                  ErrorText().c_str());
+                  VersionControlReports::SystemErrorText().c_str());
     Close(false);
     return false;
   }

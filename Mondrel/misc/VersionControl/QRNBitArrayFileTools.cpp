@@ -9,6 +9,7 @@
 
 #include "Mondrel/misc/DataDialog/FileDetailsList.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
+#include "Mondrel/misc/VersionControl/VersionControlReports.h"
 #include "Mondrel/misc/VersionControl/VersionControlUser.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/FormIDMapWalk.h"
@@ -28,31 +29,6 @@ std::vector<QRNForm*> FormsOwnedBy(const QRNFile* file) {
 }
 
 uint8_t CurrentUserOf(const QRNForm* form) { return uint8_t(form->GetStamp() >> 24); }
-
-// Shows "<text>%i%%" in status-bar part 2 whenever the whole percentage changes.
-class PercentShown {
- public:
-  explicit PercentShown(const char* format) : m_format(format) {}
-  void Show(uint64_t done, uint64_t total) {
-    const int percent = total == 0 ? 100 : int(done * 100 / total);
-    if (percent == m_last) return;
-    m_last = percent;
-    char text[120];
-    std::snprintf(text, sizeof(text), m_format, percent);
-    SetStatusBarText(2, text);
-  }
-
- private:
-  const char* m_format;
-  int m_last = -1;
-};
-
-struct SuppressedBoxes {
-  SuppressedBoxes() { IncrementMessageBoxSuppressCount(); }
-  ~SuppressedBoxes() { DecrementMessageBoxSuppressCount(); }
-  SuppressedBoxes(const SuppressedBoxes&) = delete;
-  SuppressedBoxes& operator=(const SuppressedBoxes&) = delete;
-};
 
 bool CompareUser(const QRNBitArrayFile* users, const QRNForm* form, uint32_t n) {
   const uint8_t inFile = users->GetByte(n);
@@ -86,7 +62,7 @@ bool RebuildBitArrays(QRNFile* file) {
   const std::vector<QRNForm*> forms = FormsOwnedBy(file);
   const VersionControlUser* own = VersionControlUser::GetOwnUser();
   const uint8_t ownSlot = own != nullptr ? own->GetSlot() : 0;
-  PercentShown progress("Updating bit arrays...%i%%");
+  VersionControlReports::Progress progress("Updating bit arrays...%i%%");
   for (size_t i = 0; i < forms.size(); ++i) {
     const QRNForm* form = forms[i];
     const uint32_t n = form->GetFormID() & 0xFFFFFF;
@@ -105,7 +81,7 @@ bool RebuildBitArrays(QRNFile* file) {
 
 bool ValidateBitArrays(QRNFile* file) {
   if (file == nullptr) return false;
-  SuppressedBoxes suppress;
+  VersionControlReports::SuppressBoxes suppress;
   bool openedUsers = false;
   bool openedIDs = false;
   QRNBitArrayFile* users = QRNBitArrayFile::OpenFudSideFile(file, &openedUsers);
@@ -118,7 +94,7 @@ bool ValidateBitArrays(QRNFile* file) {
   bool ok = true;
   // Pass 1: every form this master owns has its ID marked and its user recorded.
   const std::vector<QRNForm*> forms = FormsOwnedBy(file);
-  PercentShown first("Validating bit arrays...pass 1...%i%%");
+  VersionControlReports::Progress first("Validating bit arrays...pass 1...%i%%");
   for (size_t i = 0; i < forms.size(); ++i) {
     const QRNForm* form = forms[i];
     const uint32_t n = form->GetFormID() & 0xFFFFFF;
@@ -133,7 +109,7 @@ bool ValidateBitArrays(QRNFile* file) {
   // Pass 2: every ID of the arrays against the form it names.
   QRNFile* firstMaster = file->GetMasterCount() > 0 ? file->GetFileByLocalIndex(1) : nullptr;
   const uint32_t load = firstMaster != nullptr ? firstMaster->GetLoadIndex() : file->GetLoadIndex();
-  PercentShown second("Validating bit arrays...pass 2...%i%%");
+  VersionControlReports::Progress second("Validating bit arrays...pass 2...%i%%");
   for (uint32_t n = 0; n <= 0xFFFFFF; ++n) {
     if ((n & 0xFFFF) == 0) second.Show(n, 0x1000000);
     const bool used = ids->GetBit(n);

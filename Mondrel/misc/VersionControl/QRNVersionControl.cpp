@@ -9,6 +9,7 @@
 #include "Mondrel/misc/Startup/EditorSettingFiles.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
 #include "Mondrel/misc/VersionControl/CheckInRecords.h"
+#include "Mondrel/misc/VersionControl/VersionControlReports.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32File.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -23,13 +24,6 @@ SettingT<INISettingCollection> uForcedNextID(uint32_t(0), "uForcedNextID:General
 }  // namespace QRNVersionControlSettings
 
 namespace {
-
-std::string SystemErrorText() {
-  char text[512] = "";
-  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, GetLastError(), 0, text,
-                 sizeof(text), nullptr);
-  return text;
-}
 
 // Copies the whole of source (from its start) into target; false on any short read or write.
 bool CopyHandleContents(HANDLE source, HANDLE target, uint64_t size) {
@@ -49,9 +43,8 @@ bool CopyHandleContents(HANDLE source, HANDLE target, uint64_t size) {
 }
 
 void ReportSuppressed(const char* text) {
-  IncrementMessageBoxSuppressCount();
+  VersionControlReports::SuppressBoxes suppress;
   ReportWarning(WarningCategory::Default, "%s", text);
-  DecrementMessageBoxSuppressCount();
 }
 
 }  // namespace
@@ -130,7 +123,7 @@ bool QRNVersionControl::OpenFile(QRNFile* file) {
   if (master == INVALID_HANDLE_VALUE || master == nullptr) {
     if (GetLastError() != ERROR_SHARING_VIOLATION && GetLastError() != ERROR_CANCELLED) {
       ReportWarning(WarningCategory::MasterFile, "Cannot open master file \"%s\" for in-place editing:\n%s",
-                    m_masterPath.c_str(), SystemErrorText().c_str());
+                    m_masterPath.c_str(), VersionControlReports::SystemErrorText().c_str());
     }
     ClearFields();
     return false;
@@ -141,7 +134,7 @@ bool QRNVersionControl::OpenFile(QRNFile* file) {
   DWORD returned = 0;
   if (!DeviceIoControl(master, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr)) {
     ReportWarning(WarningCategory::Default, "DeviceIoControl failed to open \"%s\" in QRNVersionControl::OpenFile\n%s",
-                  file->GetFileName(), SystemErrorText().c_str());
+                  file->GetFileName(), VersionControlReports::SystemErrorText().c_str());
     CloseHandle(master);
     ClearFields();
     return false;
@@ -166,7 +159,7 @@ bool QRNVersionControl::OpenFile(QRNFile* file) {
                             CREATE_ALWAYS, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (work == INVALID_HANDLE_VALUE) {
     ReportWarning(WarningCategory::MasterFile, "Cannot create the working copy \"%s\" of master file %s:\n%s",
-                  m_workPath.c_str(), file->GetFileName(), SystemErrorText().c_str());
+                  m_workPath.c_str(), file->GetFileName(), VersionControlReports::SystemErrorText().c_str());
     CloseHandle(master);
     ClearFields();
     return false;
@@ -175,7 +168,7 @@ bool QRNVersionControl::OpenFile(QRNFile* file) {
   const bool copied = CopyHandleContents(master, work, uint64_t(size.QuadPart));
   if (!copied) {
     ReportWarning(WarningCategory::MasterFile, "Cannot copy master file %s for in-place editing:\n%s",
-                  file->GetFileName(), SystemErrorText().c_str());
+                  file->GetFileName(), VersionControlReports::SystemErrorText().c_str());
   }
   // 7. Map it and check that its structure holds before anything edits it.
   m_usedSize = uint32_t(size.QuadPart);
@@ -215,7 +208,7 @@ bool QRNVersionControl::MapFile() {
     std::snprintf(text, sizeof(text),
                   "This operation was not completed because CreateFileMapping failed to open file \"%s\" plus %i MB "
                   "buffer with error:\n%s\n\nExit other applications, restart the Tarnwick, and try again.",
-                  name, int(m_bufferSize >> 20), SystemErrorText().c_str());
+                  name, int(m_bufferSize >> 20), VersionControlReports::SystemErrorText().c_str());
     MessageBoxA(nullptr, text, "Error", MB_OK | MB_TOPMOST | MB_TASKMODAL | MB_ICONERROR);
     ReportSuppressed(text);
     return false;
@@ -225,7 +218,7 @@ bool QRNVersionControl::MapFile() {
     std::snprintf(text, sizeof(text),
                   "This operation was not completed because MapViewOfFile failed to open file \"%s\" plus %i MB "
                   "buffer with error:\n%s\n\nExit other applications, restart the Tarnwick, and try again.",
-                  name, int(m_bufferSize >> 20), SystemErrorText().c_str());
+                  name, int(m_bufferSize >> 20), VersionControlReports::SystemErrorText().c_str());
     MessageBoxA(nullptr, text, "Error", MB_OK | MB_TOPMOST | MB_TASKMODAL | MB_ICONERROR);
     ReportSuppressed(text);
     CloseHandle(m_mappingHandle);
@@ -290,7 +283,7 @@ void QRNVersionControl::CloseFile() {
     if (!written) {
       ReportWarning(WarningCategory::MasterFile,
                     "The changes to master file %s could not be written:\n%s\nThe master file was left as it was.",
-                    file != nullptr ? file->GetFileName() : m_masterPath.c_str(), SystemErrorText().c_str());
+                    file != nullptr ? file->GetFileName() : m_masterPath.c_str(), VersionControlReports::SystemErrorText().c_str());
     }
   }
   if (m_workHandle != nullptr) CloseHandle(m_workHandle);

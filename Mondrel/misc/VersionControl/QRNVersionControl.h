@@ -168,7 +168,7 @@ class QRNVersionControl {
   uint32_t ReadU32(uint32_t offset) const;
   void WriteU32(uint32_t offset, uint32_t value);
   // Size of the record or group at offset: 24 for a group header, data size + 24 for a record.
-  uint32_t StepLength(uint32_t offset) const;
+  uint64_t StepLength(uint32_t offset) const;
   // A record type this editor knows (every form type, "GRUP", "TOFT").
   static bool IsKnownType(uint32_t code);
   uint32_t ToLoadedID(uint32_t storedID) const;

@@ -58,9 +58,9 @@ void QRNVersionControl::WriteHeader(uint8_t* at, const QRNRecordHeader& header) 
   m_dirty = true;
 }
 
-uint32_t QRNVersionControl::StepLength(uint32_t offset) const {
+uint64_t QRNVersionControl::StepLength(uint32_t offset) const {
   const QRNRecordHeader header = ReadHeader(m_view + offset);
-  return header.IsGroup() ? kHeaderSize : header.m_dataSize + kHeaderSize;
+  return header.IsGroup() ? kHeaderSize : uint64_t(header.m_dataSize) + kHeaderSize;
 }
 
 bool QRNVersionControl::IsKnownType(uint32_t code) {

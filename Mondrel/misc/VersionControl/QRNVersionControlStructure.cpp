@@ -10,6 +10,7 @@
 
 #include "Mondrel/misc/DataDialog/FileDetailsList.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
+#include "Mondrel/misc/VersionControl/VersionControlReports.h"
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
@@ -26,32 +27,6 @@ extern SettingT<INISettingCollection> uForcedNextID;
 
 namespace {
 
-// Raises the warning-box suppression for a scope.
-struct SuppressBoxes {
-  SuppressBoxes() { IncrementMessageBoxSuppressCount(); }
-  ~SuppressBoxes() { DecrementMessageBoxSuppressCount(); }
-  SuppressBoxes(const SuppressBoxes&) = delete;
-  SuppressBoxes& operator=(const SuppressBoxes&) = delete;
-};
-
-// Status-bar part 2 with a percentage, shown when it changes.
-class Progress {
- public:
-  explicit Progress(const char* format) : m_format(format) {}
-  void Show(uint64_t done, uint64_t total) {
-    const int percent = total == 0 ? 100 : int(std::min<uint64_t>(100, done * 100 / total));
-    if (percent == m_last) return;
-    m_last = percent;
-    char text[160];
-    std::snprintf(text, sizeof(text), m_format, percent);
-    SetStatusBarText(2, text);
-  }
-
- private:
-  const char* m_format;
-  int m_last = -1;
-};
-
 const char* SignatureOf(const QRNForm* form) { return GetFormTypeSignature(form->GetFormType()); }
 
 }  // namespace
@@ -60,8 +35,8 @@ const char* SignatureOf(const QRNForm* form) { return GetFormTypeSignature(form-
 
 bool QRNVersionControl::CheckGroupLengths() {
   if (m_view == nullptr) return false;
-  SuppressBoxes suppress;
-  Progress progress("Checking group lengths...%i%%.");
+  VersionControlReports::SuppressBoxes suppress;
+  VersionControlReports::Progress progress("Checking group lengths...%i%%.");
   bool ok = true;
   uint32_t visited = 0;
   const uint32_t total = m_file != nullptr ? m_file->GetRecordCount() : 0;
@@ -88,8 +63,8 @@ bool QRNVersionControl::CheckGroupLengths() {
       continue;
     }
     const uint32_t end = offset + group.m_dataSize;
-    for (uint32_t inner = offset + kHeaderSize; inner + kHeaderSize <= end && inner < m_usedSize;
-         inner += StepLength(inner)) {
+    for (uint64_t inner = uint64_t(offset) + kHeaderSize; inner + kHeaderSize <= end && inner < m_usedSize;
+         inner += StepLength(uint32_t(inner))) {
       if (!IsAllowedInGroup(header, m_view + inner, true)) {
         ReportWarning(WarningCategory::Forms, "Form Group at offset %i contains a FORM it should not at offset %i.",
                       int(offset), int(inner));
@@ -125,8 +100,8 @@ bool QRNVersionControl::ValidateFile() {
                   MB_YESNO | MB_TOPMOST | MB_TASKMODAL) != IDYES) {
     return true;
   }
-  SuppressBoxes suppress;
-  Progress progress("Searching for all forms...%i%%.");
+  VersionControlReports::SuppressBoxes suppress;
+  VersionControlReports::Progress progress("Searching for all forms...%i%%.");
   bool ok = true;
   std::vector<QRNForm*> forms;
   ForEachFormInFormIDMap([&](QRNForm* form) {
@@ -161,8 +136,8 @@ bool QRNVersionControl::ValidateFile() {
 
 bool QRNVersionControl::RemoveEmptyGroups() {
   if (m_view == nullptr) return false;
-  SuppressBoxes suppress;
-  Progress progress("Checking group lengths...%i%%.");
+  VersionControlReports::SuppressBoxes suppress;
+  VersionControlReports::Progress progress("Checking group lengths...%i%%.");
   struct Empty {
     uint32_t offset;
     std::vector<uint32_t> enclosing;  // offsets of the groups around it
@@ -211,7 +186,7 @@ bool QRNVersionControl::RemoveEmptyGroups() {
   SetStatusBarText(2, "Checking group lengths...Done.");
   m_openGroups.clear();
   if (empties.empty()) return false;
-  Progress removing("Removing empty groups...%i%%.");
+  VersionControlReports::Progress removing("Removing empty groups...%i%%.");
   for (size_t i = empties.size(); i-- > 0;) {
     removing.Show(empties.size() - i, empties.size());
     for (uint32_t enclosing : empties[i].enclosing) {
@@ -234,7 +209,7 @@ bool QRNVersionControl::UpdateGroupSize(uint8_t* group) {
   if (!header.IsGroup() || offset == kNoOffset) return false;
   uint64_t counted = kHeaderSize;
   uint32_t trailingGroups = 0;  // group headers passed just before the current point
-  uint32_t at = offset + kHeaderSize;
+  uint64_t at = uint64_t(offset) + kHeaderSize;
   while (at + kHeaderSize <= m_usedSize) {
     const QRNRecordHeader inner = ReadHeader(m_view + at);
     if (inner.IsGroup()) {
@@ -252,7 +227,7 @@ bool QRNVersionControl::UpdateGroupSize(uint8_t* group) {
     }
     if (!form->IsInTopGroup(&header, true, false)) {
       // The group headers just passed that belong to this record leave the count again.
-      uint32_t back = at;
+      uint64_t back = at;
       while (trailingGroups > 0) {
         const QRNRecordHeader previous = ReadHeader(m_view + back - kHeaderSize);
         if (!form->IsInTopGroup(&previous, true, false)) break;
@@ -264,7 +239,7 @@ bool QRNVersionControl::UpdateGroupSize(uint8_t* group) {
     }
     trailingGroups = 0;
     counted += uint64_t(inner.m_dataSize) + kHeaderSize;
-    at += inner.m_dataSize + kHeaderSize;
+    at += uint64_t(inner.m_dataSize) + kHeaderSize;
   }
   if (counted > m_usedSize - offset) counted = m_usedSize - offset;
   header.m_dataSize = uint32_t(counted);
@@ -286,9 +261,12 @@ bool QRNVersionControl::SortChildGroup(uint8_t* group) {
     bool first;  // a landscape, a navmesh or a record without a loaded form
   };
   std::vector<Member> members;
-  for (uint32_t at = offset + kHeaderSize; at + kHeaderSize <= offset + header.m_dataSize; at += StepLength(at)) {
+  for (uint64_t next = uint64_t(offset) + kHeaderSize; next + kHeaderSize <= uint64_t(offset) + header.m_dataSize;
+       next += StepLength(uint32_t(next))) {
+    const uint32_t at = uint32_t(next);
     const QRNRecordHeader record = ReadHeader(m_view + at);
-    const uint32_t length = StepLength(at);
+    if (next + StepLength(at) > uint64_t(offset) + header.m_dataSize) return false;  // overruns the group: left
+    const uint32_t length = uint32_t(StepLength(at));
     const uint8_t type = QRNForm::GetFormTypeFromCode(record.m_signature);
     bool first = type == kFormTypeLAND || type == kFormTypeNAVM;
     if (!first && QRNForm::LookupByID(ToLoadedID(record.m_formID)) == nullptr) {
@@ -345,7 +323,7 @@ bool QRNVersionControl::RemoveFileIndex(QRNFile* file, uint32_t removedMaster) {
     return false;
   }
   SetStatusBarText(2, "Removing file index...");
-  Progress progress("Removing file index...%i%%");
+  VersionControlReports::Progress progress("Removing file index...%i%%");
   uint32_t visited = 0;
   for (uint8_t* header = editor.Rewind(); header != nullptr; header = editor.NextRecord()) {
     progress.Show(++visited, file->GetRecordCount());
