@@ -23,6 +23,8 @@
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/Character/VLTKeyword.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
 namespace {
@@ -293,6 +295,43 @@ TEST_P(InPlaceEdit, EmptyGroupsAreRemovedWithTheSizesAroundThem) {
   EXPECT_TRUE(editor.RemoveEmptyGroups());
   editor.CloseFile();
   EXPECT_EQ(OnDisk(), m.p.File(m.keywords + m.topics + m.globals, Master::kCount - 7));
+}
+
+TEST_P(InPlaceEdit, SortingATemporaryGroupPutsLandAndNavmeshFirstThenTheReferencesLastToFirst) {
+  Pieces p(GetParam());
+  const std::string a = p.Record("REFR", 0x901, "a");
+  const std::string b = p.Record("REFR", 0x902, "bb");
+  const std::string land = p.Record("LAND", 0x903, "lll");
+  const std::string navmesh = p.Record("NAVM", 0x904, "nnnn");
+  Write(p.File(p.Group(9, 0x900, a + b + land + navmesh), 6));
+  for (uint32_t id : {0x901u, 0x902u}) {
+    auto* reference = new QRNObjectREFR();
+    reference->SetFormID(id, true);
+    ASSERT_TRUE(m_handler->AddForm(reference));
+  }
+  QRNVersionControl editor(&m_file);
+  ASSERT_TRUE(editor.OpenFile(&m_file));
+  EXPECT_TRUE(editor.SortChildGroups());
+  editor.CloseFile();
+  EXPECT_EQ(OnDisk(), p.File(p.Group(9, 0x900, land + navmesh + b + a), 6));
+}
+
+TEST_P(InPlaceEdit, AGroupSizeIsRecountedFromWhatBelongsInIt) {
+  Master m(GetParam());
+  // The keyword group claims only its header; its two keywords belong in it.
+  std::string damaged = m_master;
+  damaged.replace(OffsetOf(m.keywords) + 4, 4, Layout(GetParam()).U32(24).Get());
+  Write(damaged);
+  for (uint32_t id : {0x801u, 0x802u}) {
+    auto* keyword = new VLTKeyword();
+    keyword->SetFormID(id, true);
+    ASSERT_TRUE(m_handler->AddForm(keyword));
+  }
+  QRNVersionControl editor(&m_file);
+  ASSERT_TRUE(editor.OpenFile(&m_file));
+  ASSERT_TRUE(editor.UpdateGroupSize(editor.GetView() + OffsetOf(m.keywords)));
+  editor.CloseFile();
+  EXPECT_EQ(OnDisk(), m_master);
 }
 
 TEST_P(InPlaceEdit, FileIndicesFollowARemovedMaster) {
