@@ -229,6 +229,29 @@ std::shared_ptr<FileObject> SeekableFile(HANDLE hFile) {
   return file;
 }
 
+// A share mode that refuses both readers and writers excludes the other
+// processes too: such an open with write access holds an open-file-description
+// lock on the whole file for the handle's life (the descriptor and its
+// duplicates), and any open of a file that another description holds so fails
+// here as Windows' sharing violation does. False: refused.
+bool ClaimCrossProcessShare(int fd, DWORD access, DWORD share, const FileStatus& status) {
+  if (!S_ISREG(status.mode)) return true;
+  const bool exclusive = Win32Internal::AccessWrites(access) &&
+                         (share & (FILE_SHARE_READ | FILE_SHARE_WRITE)) == 0;
+  struct flock lock = {};
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;
+  if (exclusive) {
+    lock.l_type = F_WRLCK;
+    if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return true;
+    return errno != EAGAIN && errno != EACCES;  // a file system without locks: as before
+  }
+  lock.l_type = F_RDLCK;
+  if (fcntl(fd, F_OFD_GETLK, &lock) != 0) return true;
+  return lock.l_type == F_UNLCK;
+}
+
 // Makes the handle of a file opened (and, when reserved, entered in the
 // open-file table) by CreateFileA.
 HANDLE RegisterOpenedFile(int fd, const std::string& path, const FileStatus& opened, DWORD access, DWORD share,
@@ -293,6 +316,12 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
         SetLastError(ERROR_SHARING_VIOLATION);
         return INVALID_HANDLE_VALUE;
       }
+      if (!ClaimCrossProcessShare(fd, dwDesiredAccess, dwShareMode, opened)) {
+        close(fd);
+        Win32Internal::ReleaseOpenFile(opened.device, opened.inode, dwDesiredAccess, dwShareMode);
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return INVALID_HANDLE_VALUE;
+      }
       HANDLE handle =
           RegisterOpenedFile(fd, converted, opened, dwDesiredAccess, dwShareMode, dwFlagsAndAttributes, true);
       SetLastError(ERROR_SUCCESS);
@@ -345,6 +374,16 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
     return INVALID_HANDLE_VALUE;
   }
 
+  // Before any truncation: a file another process holds exclusively stays whole.
+  FileStatus claimed;
+  if (Win32Internal::QueryDescriptorStatus(fd, &claimed) &&
+      !ClaimCrossProcessShare(fd, dwDesiredAccess, dwShareMode, claimed)) {
+    close(fd);
+    if (exists) Win32Internal::ReleaseOpenFile(status.device, status.inode, dwDesiredAccess, dwShareMode);
+    if (!exists) unlink(path.c_str());
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return INVALID_HANDLE_VALUE;
+  }
   int failure = 0;
   if (exists && truncates) {
     if (writes) {

@@ -315,3 +315,17 @@ HANDLE CreateFileMappingA(HANDLE hFile, LPSECURITY_ATTRIBUTES lpFileMappingAttri
 LPVOID MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess, DWORD dwFileOffsetHigh,
                      DWORD dwFileOffsetLow, SIZE_T dwNumberOfBytesToMap);
 BOOL UnmapViewOfFile(LPCVOID lpBaseAddress);
+// Writes the dirty pages of a view (from the base address, 0 bytes: to the
+// view's end) to the file and waits for them (msync).
+BOOL FlushViewOfFile(LPCVOID lpBaseAddress, SIZE_T dwNumberOfBytesToFlush);
+
+// File-system controls. FSCTL_SET_SPARSE succeeds without doing anything (a
+// file grown by a mapping or SetEndOfFile has holes already); other codes
+// fail with ERROR_INVALID_FUNCTION.
+#define FSCTL_SET_SPARSE 0x000900C4u
+BOOL DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID lpInBuffer, DWORD nInBufferSize,
+                     LPVOID lpOutBuffer, DWORD nOutBufferSize, LPDWORD lpBytesReturned, LPVOID lpOverlapped);
+// The account name of a file's owner (its uid through the user database, the
+// number itself when the database has no name for it); false when the file
+// cannot be examined or size is too small.
+BOOL GetFileOwnerNameA(LPCSTR lpFileName, LPSTR lpName, DWORD nSize);

@@ -5,10 +5,14 @@
 #include "Platform/Win32/Win32FileObject.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -159,5 +163,80 @@ BOOL UnmapViewOfFile(LPCVOID lpBaseAddress) {
   }
   munmap(const_cast<void*>(lpBaseAddress), found->second);
   views.lengths.erase(found);
+  return TRUE;
+}
+
+BOOL FlushViewOfFile(LPCVOID lpBaseAddress, SIZE_T dwNumberOfBytesToFlush) {
+  Views& views = AllViews();
+  std::lock_guard<std::mutex> guard(views.lock);
+  auto found = views.lengths.upper_bound(reinterpret_cast<uintptr_t>(lpBaseAddress));
+  if (found == views.lengths.begin()) {
+    SetLastError(ERROR_INVALID_ADDRESS);
+    return FALSE;
+  }
+  --found;
+  const uintptr_t base = found->first;
+  const uintptr_t address = reinterpret_cast<uintptr_t>(lpBaseAddress);
+  if (address >= base + found->second) {
+    SetLastError(ERROR_INVALID_ADDRESS);
+    return FALSE;
+  }
+  // msync wants a page-aligned start.
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t start = address - (address - base) % page;
+  const uintptr_t end = dwNumberOfBytesToFlush == 0 || dwNumberOfBytesToFlush > base + found->second - address
+                            ? base + found->second
+                            : address + dwNumberOfBytesToFlush;
+  if (msync(reinterpret_cast<void*>(start), end - start, MS_SYNC) != 0) {
+    Win32Internal::SetLastErrorFromErrno(errno);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID, DWORD, LPVOID, DWORD, LPDWORD lpBytesReturned,
+                     LPVOID) {
+  if (!Win32Internal::LookupFile(hDevice)) return FALSE;
+  if (lpBytesReturned != nullptr) *lpBytesReturned = 0;
+  if (dwIoControlCode != FSCTL_SET_SPARSE) {
+    SetLastError(ERROR_INVALID_FUNCTION);
+    return FALSE;
+  }
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
+BOOL GetFileOwnerNameA(LPCSTR lpFileName, LPSTR lpName, DWORD nSize) {
+  Win32Internal::FileStatus status;
+  std::string path;
+  if (lpFileName == nullptr || lpName == nullptr || nSize == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (!Win32Internal::ResolvePathAndStatus(lpFileName, &path, &status)) {
+    Win32Internal::SetLastErrorFromErrnoForPath(errno, path);
+    return FALSE;
+  }
+  struct stat info = {};
+  if (stat(path.c_str(), &info) != 0) {
+    Win32Internal::SetLastErrorFromErrnoForPath(errno, path);
+    return FALSE;
+  }
+  char number[16];
+  const char* name = number;
+  std::snprintf(number, sizeof(number), "%u", static_cast<unsigned>(info.st_uid));
+  struct passwd entry = {};
+  struct passwd* result = nullptr;
+  char buffer[1024];
+  if (getpwuid_r(info.st_uid, &entry, buffer, sizeof(buffer), &result) == 0 && result != nullptr &&
+      result->pw_name != nullptr) {
+    name = result->pw_name;
+  }
+  if (std::strlen(name) + 1 > nSize) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  std::memcpy(lpName, name, std::strlen(name) + 1);
+  SetLastError(ERROR_SUCCESS);
   return TRUE;
 }

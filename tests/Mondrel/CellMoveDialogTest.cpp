@@ -216,23 +216,27 @@ TEST_F(CellMoveTest, ALandCheckedOutByAnotherUserCancelsTheMoveBeforeAnythingCha
   EXPECT_EQ(m_world->GetCellCount(), 17u);
 }
 
-TEST_F(CellMoveTest, WithTheProgramsEditorAMoveStopsBeforeAnyChangeAndNamesTheCellsNotMoved) {
+TEST_F(CellMoveTest, WithTheProgramsEditorTheMasterOpensAndTheMoveStopsBeforeAnyChangeNamingTheCells) {
   ReportCapture reports;
+  const std::string before = BuildDataFile(true, {}, {});
   QRNVersionControl editor(nullptr);
   CellMoveDescription move = Block();
   move.toNorthWestX = 10;
   EXPECT_FALSE(MoveExteriorCells(nullptr, move, editor));
   ASSERT_EQ(m_boxes.m_boxes.size(), 1u);
   EXPECT_EQ(m_boxes.m_boxes[0].caption, "Operation Failure");
-  EXPECT_EQ(m_boxes.m_boxes[0].text.rfind("Cell movement stopped: 'World.qdm' could not be opened for editing.", 0),
-            0u);
+  EXPECT_EQ(
+      m_boxes.m_boxes[0].text.rfind("Cell movement stopped: moving cells in the master file is not available", 0), 0u)
+      << m_boxes.m_boxes[0].text;
   EXPECT_NE(m_boxes.m_boxes[0].text.find("Cells not done: (0, 0), (0, -1)"), std::string::npos);
-  EXPECT_EQ(reports.Count("Cannot open 'World.qdm' for in-place editing"), 1);
   EXPECT_FALSE(DeleteExteriorCells(nullptr, move, editor));
   EXPECT_EQ(m_boxes.m_boxes.back().text.rfind("Cell deletion stopped:", 0), 0u);
   for (const ShownBox& box : m_boxes.m_boxes) EXPECT_EQ(box.text.find("complete"), std::string::npos);
   EXPECT_EQ(m_world->GetCellCount(), 17u);
-  EXPECT_FALSE(std::filesystem::exists("Backup"));  // nothing was about to change
+  // Opened in place and closed without a change: the master is byte for byte as it was.
+  std::ifstream file("Data/World.qdm", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()), before);
+  EXPECT_FALSE(std::filesystem::exists("Data/World.qdm.vcedit"));
 }
 
 TEST_F(CellMoveTest, AnEditorThatOpensTheMasterGetsABackupFirstAndTheMoveStillChangesNothing) {
@@ -356,7 +360,8 @@ TEST_F(CellMoveTest, TheButtonsValidateFirstAndTheDeletionAsksBeforeIt) {
   EXPECT_EQ(m_boxes.m_boxes[1].text, "Delete all the cells in the described Move From region?");
   EXPECT_EQ(m_boxes.m_boxes[1].caption, "Confirm");
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kCellDeleteButton, BN_CLICKED), 0);
-  EXPECT_EQ(m_boxes.m_boxes.back().text.rfind("Cell deletion stopped: 'World.qdm' could not be opened for editing.", 0),
+  EXPECT_EQ(m_boxes.m_boxes.back().text.rfind(
+                "Cell deletion stopped: deleting cells in the master file is not available in this editor yet.", 0),
             0u);
   EXPECT_EQ(m_world->GetCellCount(), 17u);
 }

@@ -47,16 +47,16 @@ class RecordingEditor : public QRNVersionControl {
     m_calls.push_back("close");
     m_open = false;
   }
-  uint8_t* FindEntryRecord(const FileDetailsEntry&) override { return m_record; }
+  uint8_t* FindRecordAt(const RecordLocation&) override { return m_record; }
   bool UpdateGroupSize(uint8_t*) override {
     m_calls.push_back("group size");
     return true;
   }
-  bool ChangeFormType(const FileDetailsEntry& entry, uint32_t code) override {
+  bool ChangeRecordType(const FileDetailsEntry& entry, uint32_t code) override {
     m_retyped.push_back({entry.formID, code});
     return true;
   }
-  bool RemoveForm(const FileDetailsEntry& entry) override {
+  bool RemoveFormAt(const FileDetailsEntry& entry) override {
     m_removed.push_back(entry.formID);
     return true;
   }
@@ -267,18 +267,18 @@ TEST_F(FileDetailsWindowTest, RemovingFormsNeverTakesTheFirstRowAndDropsTheRemov
   EXPECT_EQ(Cell(0, 0), "QRN4");
 }
 
-TEST_F(FileDetailsWindowTest, TheProgramsEditorRefusesInPlaceEditsAndTheFileStaysAsItWas) {
+TEST_F(FileDetailsWindowTest, TheProgramsEditorSetsTheVersionInPlaceAndTheFileStaysWhole) {
   GiveMergeRights();
   m_boxes.m_answers = {IDNO, IDYES};
   Open();
   ReportCapture reports;
   Select(1);
   Press('Z', true, true);
-  EXPECT_EQ(m_boxes.m_boxes.back().caption, "Confirm Version Update.");  // no success box after it
-  EXPECT_EQ(reports.Count("Main.qdm"), 1);
-  Press('B', true, true);
-  EXPECT_EQ(reports.Count("bit array files of 'Main.qdm'"), 1);
+  EXPECT_EQ(m_boxes.m_boxes.back().text, "Version update operation successful.");
+  // The version was 0.94 already: not one byte changed, no working copy left.
   EXPECT_EQ(ReadFile("Data/Main.qdm"), m_bytes);
+  EXPECT_FALSE(std::filesystem::exists("Data/Main.qdm.vcedit"));
+  EXPECT_EQ(reports.Count("Main.qdm"), 0);
 }
 
 TEST_F(FileDetailsWindowTest, KeysOtherThanFAndZNeedALoadedFile) {

@@ -116,18 +116,18 @@ void CloseAllDataFiles() {
   if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) handler->CloseAllFiles();
 }
 
-// Opens master in the editor and backs it up before the first in-place
-// change; false (reported) when either fails.
+// Backs master up, then opens it in the editor for in-place changes (the
+// open holds the file exclusively, so the copy is made first); false
+// (reported) when either fails.
 bool OpenMasterForEdit(HWND dialog, const char* operation, QRNFile* master, QRNVersionControl& editor,
                        const std::vector<QRNObjectCELL*>& cells) {
   char why[512];
-  if (!editor.OpenFile(master)) {
-    std::snprintf(why, sizeof(why), "'%s' could not be opened for editing.", master->GetFileName());
+  if (!master->MakeBackup()) {
+    std::snprintf(why, sizeof(why), "'%s' could not be backed up.", master->GetFileName());
     return ReportStopped(dialog, operation, why, cells);
   }
-  if (!master->MakeBackup()) {
-    editor.CloseFile();
-    std::snprintf(why, sizeof(why), "'%s' could not be backed up.", master->GetFileName());
+  if (!editor.OpenFile(master)) {
+    std::snprintf(why, sizeof(why), "'%s' could not be opened for editing.", master->GetFileName());
     return ReportStopped(dialog, operation, why, cells);
   }
   return true;

@@ -125,7 +125,7 @@ void ToggleIgnoredOnSelection(HWND dialog) {
 void RemoveSelectedForms(HWND dialog, QRNVersionControl& editor) {
   std::vector<int> removed;
   for (const SelectedItem& selected : GatherSelected(dialog, false)) {
-    if (editor.RemoveForm(*selected.entry)) removed.push_back(selected.item);
+    if (editor.RemoveFormAt(*selected.entry)) removed.push_back(selected.item);
   }
   // From the last, so the earlier positions stay valid.
   for (auto item = removed.rbegin(); item != removed.rend(); ++item) {
@@ -135,7 +135,7 @@ void RemoveSelectedForms(HWND dialog, QRNVersionControl& editor) {
 
 void RenumberSelectedForms(HWND dialog, QRNVersionControl& editor) {
   for (const SelectedItem& selected : GatherSelected(dialog, false)) {
-    const uint32_t formID = editor.UpdateFormID(*selected.entry);
+    const uint32_t formID = editor.ChangeFormID(*selected.entry);
     if (formID == 0) continue;
     selected.entry->formID = formID;
     RedrawItem(dialog, selected.item);
@@ -144,7 +144,7 @@ void RenumberSelectedForms(HWND dialog, QRNVersionControl& editor) {
 
 void RetypeSelectedForms(HWND dialog, QRNVersionControl& editor, uint32_t code) {
   for (const SelectedItem& selected : GatherSelected(dialog, false)) {
-    if (editor.ChangeFormType(*selected.entry, code)) selected.entry->signature = code;
+    if (editor.ChangeRecordType(*selected.entry, code)) selected.entry->signature = code;
   }
   SortList(dialog, g_state.sortValue);
 }
@@ -234,7 +234,7 @@ void RunOpenCommand(HWND dialog, int key, QRNVersionControl& editor) {
       break;
     case 'U': {
       FileDetailsEntry* entry = FocusedEntry(dialog);
-      uint8_t* group = entry != nullptr && entry->IsGroup() ? editor.FindEntryRecord(*entry) : nullptr;
+      uint8_t* group = entry != nullptr && entry->IsGroup() ? editor.FindRecordAt(*entry) : nullptr;
       if (group == nullptr) {
         Box(dialog, kInvalidData, "Failure");
       } else if (editor.UpdateGroupSize(group)) {
@@ -246,10 +246,10 @@ void RunOpenCommand(HWND dialog, int key, QRNVersionControl& editor) {
     }
     case 'C': {
       FileDetailsEntry* entry = FocusedEntry(dialog);
-      uint8_t* record = entry != nullptr && !entry->IsGroup() ? editor.FindEntryRecord(*entry) : nullptr;
+      uint8_t* record = entry != nullptr && !entry->IsGroup() ? editor.FindRecordAt(*entry) : nullptr;
       if (record == nullptr) {
         Box(dialog, kInvalidData, "Failure");
-      } else if (editor.UpdateChildGroup(record)) {
+      } else if (editor.FixChildGroupLabels(record)) {
         Box(dialog, "Group update operation successful.", "Success");
       } else {
         Box(dialog, kUnknownFailure, "Failure");
@@ -258,7 +258,7 @@ void RunOpenCommand(HWND dialog, int key, QRNVersionControl& editor) {
     }
     case 'F': {
       FileDetailsEntry* entry = FocusedEntry(dialog);
-      uint8_t* record = entry != nullptr && !entry->IsGroup() ? editor.FindEntryRecord(*entry) : nullptr;
+      uint8_t* record = entry != nullptr && !entry->IsGroup() ? editor.FindRecordAt(*entry) : nullptr;
       if (record == nullptr) {
         Box(dialog, kInvalidData, "Failure");
       } else if (editor.UpdateFormSize(record)) {
@@ -270,7 +270,7 @@ void RunOpenCommand(HWND dialog, int key, QRNVersionControl& editor) {
       break;
     }
     case 'Z':
-      if (editor.UpdateFileVersion()) {
+      if (editor.SetFileVersion()) {
         Box(dialog, "Version update operation successful.", "Success");
       } else {
         Box(dialog, kUnknownFailure, "Failure");
@@ -283,7 +283,7 @@ void RunOpenCommand(HWND dialog, int key, QRNVersionControl& editor) {
       if (!editor.UpdateFormGroups()) Box(dialog, kUnknownFailure, "Failure");
       break;
     case 'V':
-      if (editor.ValidateLoadedForms()) {
+      if (editor.ValidateFile()) {
         Box(dialog, "File validation successful.", "Success");
       } else {
         Box(dialog, "Not all loaded forms form the file could be found. Check Warnings.txt for details.", "Failed",
@@ -414,11 +414,11 @@ void RunFileDetailsCommand(HWND dialog, int key, QRNVersionControl& editor) {
     if (command == nullptr || !Confirm(dialog, command->head, command->tail, command->caption)) return;
   }
   if (key == 'B') {
-    UpdateBitArrayFiles(file);
+    RebuildBitArrays(file);
     return;
   }
   if (key == 'A') {
-    if (ValidateBitArrayFiles(file)) {
+    if (ValidateBitArrays(file)) {
       Box(dialog, "BitArrayFile validation successful.", "Success");
     } else {
       Box(dialog, "BitArrayFile validation failed. Check Warnings.txt for details.", "Failed");

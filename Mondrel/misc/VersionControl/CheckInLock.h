@@ -1,11 +1,17 @@
 #pragma once
 // CheckInLock: the lock that lets one user at a time check forms into the
-// masters: the one-byte file "<last master's base name>CheckInLock.dat" in
-// the network master folder (sNetworkMasterPath:General), made exclusively
-// and holding the user slot of whoever took it. EditorCheckInPass gives
-// the string-ID tools these operations through CheckInPassServices. UI thread.
+// masters: the file "<last master's name up to '.qdm'>CheckInLock.dat" in the
+// network master folder (sNetworkMasterPath:General) holding the user slot
+// of whoever took it (a user who takes it again adds the byte once more;
+// readers use the first). It is made with an exclusive create, and an
+// existing one is read and written only under an exclusive open, so two
+// editors can never both take it; a file of no bytes reads as slot 0 (an
+// UNKNOWN user). EditorCheckInPass gives the string-ID tools these
+// operations through CheckInPassServices. UI thread.
 
 #include <cstdint>
+
+#include "Platform/Win32/Win32Time.h"
 
 namespace CheckInLock {
 
@@ -14,11 +20,24 @@ namespace CheckInLock {
 bool GetPath(char* out, uint32_t size);
 // The slot the lock file is written with: the own user's, 0 without one.
 uint8_t GetOwnSlot();
-// Whether the lock file exists and names another slot (or cannot be read).
+
+// The name of the user holding the lock ("UNKNOWN" for a slot without a
+// user), or null when there is no lock file or the user list is not loaded.
+// Remembers the lock file's last-write time (local) for TakeCheckInLock.
+const char* GetCheckInLockOwner();
+// The last-write time the last GetCheckInLockOwner found.
+SYSTEMTIME GetLastOwnerTime();
+// Takes the lock for the own user (again, when it is theirs already); false
+// after a box ("Failed") naming who holds it or what went wrong.
+bool TakeCheckInLock();
+// Removes the lock: at once when it is the own user's, after a Yes to the
+// "Confirm" question when it is another's.
+void ReleaseCheckInLock();
+
+// The pass services' quiet forms, for the tries at a second's distance:
+// whether another slot holds the lock, taking it without a box, releasing the own lock.
 bool IsHeldByOther();
-// Creates the lock file with the own slot; false when it exists already or cannot be made.
 bool TryTake();
-// Deletes the lock file when it names the own slot.
 void Release();
 
 }  // namespace CheckInLock

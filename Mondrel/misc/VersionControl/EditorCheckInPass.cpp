@@ -1,5 +1,7 @@
 #include "Mondrel/misc/VersionControl/EditorCheckInPass.h"
 
+#include "Mondrel/misc/VersionControl/QRNBitArrayFile.h"
+#include "Mondrel/misc/VersionControl/QRNVersionControl.h"
 #include "QRNShared/misc/StringTableUtilities.h"
 
 bool EditorCheckInPass::AcquireCheckInLockWithRetry() {
@@ -10,4 +12,34 @@ bool EditorCheckInPass::AcquireCheckInLockWithRetry() {
 void EditorCheckInPass::InstallForEditor() {
   static EditorCheckInPass* services = new EditorCheckInPass;
   CheckInPassServices::Install(services);
+}
+
+QRNVersionControl* EditorCheckInPass::BeginPass(QRNFile* master) {
+  if (master == nullptr) return nullptr;
+  auto* pass = new QRNVersionControl(master);
+  if (!pass->OpenFile(master)) {
+    delete pass;
+    return nullptr;
+  }
+  return pass;
+}
+
+void EditorCheckInPass::EndPass(QRNVersionControl* pass) {
+  if (pass == nullptr) return;
+  pass->CloseFile();
+  delete pass;
+}
+
+bool EditorCheckInPass::UpdateWorldSpaceOffsets(QRNVersionControl* pass, QRNWorldSpace* worldSpace) {
+  return pass != nullptr && pass->UpdateWorldOffsets(worldSpace);
+}
+
+bool EditorCheckInPass::RebuildSideFiles(QRNVersionControl*, QRNFile* master) { return RebuildBitArrays(master); }
+
+void EditorCheckInPass::ClearCheckOutArray(QRNFile* master) {
+  bool opened = false;
+  QRNBitArrayFile* users = QRNBitArrayFile::OpenFudSideFile(master, &opened);
+  if (users == nullptr) return;
+  users->ClearAll();
+  if (opened) delete users;
 }

@@ -1,8 +1,7 @@
 #pragma once
 // EditorCheckInPass: the editor's pass-level version-control services: the
-// check-in lock (CheckInLock). The pass itself (rewriting a master with its
-// side files) is not available yet: BeginPass gives none, so the string-ID
-// tools stop after the lock. UI thread.
+// check-in lock (CheckInLock), a master opened in place for the pass
+// (QRNVersionControl) and its side files (QRNBitArrayFile). UI thread.
 
 #include <cstdint>
 
@@ -21,11 +20,12 @@ class EditorCheckInPass : public CheckInPassServices {
   // While another user holds the lock, waits a second and tries again, 180 times in all.
   bool AcquireCheckInLockWithRetry() override;
   void ReleaseCheckInLock() override { CheckInLock::Release(); }
-  QRNVersionControl* BeginPass(QRNFile*) override { return nullptr; }
-  void EndPass(QRNVersionControl*) override {}
-  bool UpdateWorldSpaceOffsets(QRNVersionControl*, QRNWorldSpace*) override { return false; }
-  bool RebuildSideFiles(QRNVersionControl*, QRNFile*) override { return false; }
-  void ClearCheckOutArray(QRNFile*) override {}
+  // The master opened in place (null, reported, when it cannot be); EndPass writes and closes it.
+  QRNVersionControl* BeginPass(QRNFile* master) override;
+  void EndPass(QRNVersionControl* pass) override;
+  bool UpdateWorldSpaceOffsets(QRNVersionControl* pass, QRNWorldSpace* worldSpace) override;
+  bool RebuildSideFiles(QRNVersionControl* pass, QRNFile* master) override;
+  void ClearCheckOutArray(QRNFile* master) override;
 
   // Installs the editor's services once (start-up).
   static void InstallForEditor();

@@ -1,17 +1,31 @@
 #pragma once
-// QRNVersionControl: the version-control file editor, which maps a master
-// file and edits its records and groups where they stand. The maintenance
-// commands of the file-details window, the exterior cell move and the
-// console optimisation run their work through it.
+// QRNVersionControl: the in-place editor of one master data file. It opens
+// the master exclusively (no other handle, no other process), maps it with a
+// spare buffer beyond its end, walks its records and groups with a cursor
+// and inserts, replaces and removes records while keeping the sizes of the
+// enclosing groups and the header's counts right. The maintenance commands
+// of the file-details window, the check-in and the master-file tools run
+// through it. UI thread only.
 //
-// In-place editing of masters is not part of this editor yet: OpenFile
-// reports that it cannot edit the file and answers false, and every
-// operation on a file that is not open answers its failure value and changes
-// nothing. The operations are virtual so the in-place editor can take their
-// place without touching the callers. UI thread only.
+// Safety: the edits go to a working copy beside the master
+// ("<name>.vcedit"), mapped in its place; the master's own bytes stay as they
+// are until CloseFile has the copy whole on disk, cut to the used size and
+// flushed, and then replaces the master with one rename. A failed write or a
+// crash leaves the master as it was. A file whose records or groups do not
+// fit in it (truncated or damaged) is refused at open with the offset where
+// its structure breaks.
+//
+// Headers are 24 bytes: record {type, data size, flags, form ID, 8 stamp
+// bytes}; group {"GRUP", size including the header, label, group type, 8
+// stamp bytes}. Every field is byte-swapped when the file is stored in the
+// other byte order.
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "QRNShared/FileIO/QRNRecordHeader.h"
 
 class QRNFile;
 class QRNForm;
@@ -20,75 +34,190 @@ struct FileDetailsEntry;
 
 class QRNVersionControl {
  public:
-  // Progress of a long operation: the text and a percentage 0 to 100.
-  using ProgressCallback = void (*)(const char* text, int percent);
+  static constexpr uint32_t kHeaderSize = 24;
+  // The spare room the tools map beyond the data (15 MB).
+  static constexpr uint32_t kDefaultBufferSize = 15728640;
+  static constexpr uint32_t kNoOffset = 0xFFFFFFFFu;
+  static constexpr uint32_t kToftSignature = 0x54464F54u;  // "TOFT", allowed anywhere
+  static constexpr uint32_t kHedrSignature = 0x52444548u;  // "HEDR"
 
-  // file is the master the editor works on (the check-in passes the first
-  // file of the load order); null until OpenFile names one.
-  explicit QRNVersionControl(QRNFile* file, ProgressCallback progress = nullptr);
-  // An in-place edit that keeps spareSize bytes free behind the mapped file
-  // for records that grow (the heightmap write-back passes 0xF00000).
-  QRNVersionControl(QRNFile* file, uint32_t spareSize);
-  // Closes the file when it is still open.
+  // Where a record stood when the tools listed it: its offset in the file,
+  // record type and form ID as stored.
+  struct RecordLocation {
+    uint32_t offset = 0;
+    uint32_t type = 0;
+    uint32_t formID = 0;
+  };
+
+  // file is the master edited (null until OpenFile names one); nothing is
+  // opened here.
+  explicit QRNVersionControl(QRNFile* file, uint32_t bufferSize = kDefaultBufferSize);
+  // Closes the file when it is still open (the edits are written).
   virtual ~QRNVersionControl();
   QRNVersionControl(const QRNVersionControl&) = delete;
   QRNVersionControl& operator=(const QRNVersionControl&) = delete;
 
-  // Opens and maps file for in-place edits; false when it cannot (reported
-  // here as a warning naming the file).
-  [[nodiscard]] virtual bool OpenFile(QRNFile* file);
-  // Writes the header's next object ID and record count, unmaps and closes.
-  virtual void CloseFile();
+  // Only while nothing is mapped (DEFAULT warning otherwise).
+  void SetBufferSize(uint32_t bytes);
+  uint32_t GetBufferSize() const { return m_bufferSize; }
+
   // Asks with a file dialog for the master to write into, again until the
   // choice is a master (state flag 0), loading a file the data handler does
   // not hold; the choice becomes this edit's file. False when cancelled.
   [[nodiscard]] bool ChooseMasterFile(bool loadIfMissing);
-  uint32_t GetSpareSize() const { return m_spareSize; }
+
+  // Opens and maps file for in-place edits; false (reported) when version
+  // control is off, the file is not at version 0.94 with form groups, it is
+  // damaged, or the user cancels the wait for another editor holding it.
+  [[nodiscard]] virtual bool OpenFile(QRNFile* file);
+  // Writes the header counts, cuts the data to the used size and puts the
+  // edits in the master's place (reported when that cannot be done: the
+  // master is then left as it was).
+  virtual void CloseFile();
+  // Remaps at the used size plus one whole buffer; every position kept.
+  [[nodiscard]] bool ExpandFileMap();
   bool IsFileOpen() const { return m_open; }
   QRNFile* GetFile() const { return m_file; }
+  // True after the last CloseFile wrote the master (or had nothing to write).
+  bool WasLastCloseWritten() const { return m_lastCloseWritten; }
 
-  // The entry's record (its bytes in the mapped file), or null.
-  virtual uint8_t* FindEntryRecord(const FileDetailsEntry& entry);
-  // The form's record in the mapped file, or null.
+  uint8_t* GetView() const { return m_view; }
+  uint32_t GetUsedSize() const { return m_usedSize; }
+  uint32_t GetMappedSize() const { return m_mappedSize; }
+  // The header at an offset of the view, null at or past the used end.
+  uint8_t* AtOffset(uint32_t offset) const;
+  uint32_t OffsetOf(const uint8_t* header) const;
+  QRNRecordHeader ReadHeader(const uint8_t* header) const;
+  void WriteHeader(uint8_t* at, const QRNRecordHeader& header);
+
+  // ---- header record -----------------------------------------------------------
+  // Record count at offset 34, next object ID at 38, version 0.94 at 30 (when
+  // the first sub-record is HEDR).
+  void WriteRecordCount();
+  void WriteNextObjectID();
+  // Adds delta to the file-index byte of every record's form ID (not the
+  // header, groups or TOFT); a result below 0 becomes 0.
+  void ShiftFileIndices(int32_t delta);
+
+  // ---- cursor (each returns the header it stops on, or null) ------------------
+  uint8_t* Rewind();
+  uint8_t* GetCursor() const { return AtOffset(m_cursor); }
+  uint8_t* GetPrevious() const { return AtOffset(m_previous); }
+  // One step: into a group, over a record. A filter form type ends the walk
+  // at a header of a later type (the cell, world and topic families kept).
+  uint8_t* NextRecord(uint8_t filterFormType = 0);
+  // Over the whole group the cursor stands on.
+  uint8_t* SkipGroup();
+  uint8_t* SeekFormType(uint8_t formType);
+  uint8_t* FindRecordByID(uint32_t loadedFormID, uint8_t formType, uint8_t* start, bool anyType);
+  virtual uint8_t* FindRecordAt(const RecordLocation& location);
+  uint8_t* FindRecordAt(const FileDetailsEntry& entry);
   virtual uint8_t* FindForm(QRNForm* form);
+  uint8_t* FindInsertPoint(QRNForm* form);
 
-  // Record and group operations on the mapped master; each answers whether it succeeded.
-  [[nodiscard]] virtual bool RemoveForm(const FileDetailsEntry& entry);
-  // The new form ID, or 0.
-  [[nodiscard]] virtual uint32_t UpdateFormID(const FileDetailsEntry& entry);
-  [[nodiscard]] virtual bool ChangeFormType(const FileDetailsEntry& entry, uint32_t typeCode);
-  [[nodiscard]] virtual bool UpdateGroupSize(uint8_t* group);
-  [[nodiscard]] virtual bool UpdateChildGroup(uint8_t* record);
-  [[nodiscard]] virtual bool UpdateFormSize(uint8_t* record);
-  // Removes count bytes of a record's data from the mapped file.
-  [[nodiscard]] virtual bool RemoveFormData(uint8_t* record, uint32_t count);
-  [[nodiscard]] virtual bool CheckInForm(QRNForm* form);
-  [[nodiscard]] virtual bool UpdateWorldSpaceOffsets(QRNWorldSpace* worldSpace);
+  // ---- edits (false, nothing changed, without a view) --------------------------
+  [[nodiscard]] bool InsertRecord(const uint8_t* record, uint8_t* at);
+  [[nodiscard]] bool InsertForm(QRNForm* form, uint8_t* at);
+  [[nodiscard]] bool ReplaceRecord(const uint8_t* record, uint8_t* old);
+  [[nodiscard]] bool RemoveRecord(uint8_t* at, bool updateCounts);
+  [[nodiscard]] bool ReplaceFormRun(QRNForm* form, const uint8_t* block, uint32_t length, int32_t recordCountChange);
+  void ShiftPointers(int32_t delta, uint32_t at);
+  void WriteOpenGroupHeaders(bool write);
+  // The open groups of the last search or edit (innermost last).
+  void PushOpenGroup(const uint8_t* group);
+  uint32_t GetOpenGroupCount() const { return uint32_t(m_openGroups.size()); }
 
-  // Whole-file operations.
-  [[nodiscard]] virtual bool UpdateFileVersion();
-  [[nodiscard]] virtual bool RemoveVisibleDistantGroups();  // writes "%sNO_VD.qdm"
-  [[nodiscard]] virtual bool UpdateFormGroups();
-  [[nodiscard]] virtual bool ValidateLoadedForms();
-  // True when any empty group was removed.
+  // ---- group rules -------------------------------------------------------------
+  bool IsAllowedInGroup(const uint8_t* group, const uint8_t* header, bool currentOnly) const;
+  bool CanGroupEndAt(const uint8_t* group, const uint8_t* header) const;
+  // 1: top CELL/WRLD/DIAL and types 1, 2, 3, 6, 7; 2: types 4, 5, 9; else 0.
+  int GetGroupClass(const uint8_t* header) const;
+  bool IsChildRunOf(const uint8_t* header, uint8_t formType) const;
+  // The pure tables behind the rules (header values already decoded).
+  static bool IsGroupTypeAllowedIn(const QRNRecordHeader& outer, uint32_t innerType);
+  static bool CanGroupTypeEndBefore(uint32_t groupType, const QRNRecordHeader& next);
+
+  // ---- structure tools ---------------------------------------------------------
+  [[nodiscard]] bool CheckGroupLengths();
+  [[nodiscard]] virtual bool ValidateFile();
+  // True when groups were removed.
   [[nodiscard]] virtual bool RemoveEmptyGroups();
-  [[nodiscard]] virtual bool CreateMainWorldLandCopy();  // writes "%sIlvarisLand.qdm"
+  [[nodiscard]] virtual bool UpdateGroupSize(uint8_t* group);
   [[nodiscard]] virtual bool SortChildGroups();
-  [[nodiscard]] virtual bool ConvertByteOrder();  // writes "%sENDIAN.qdm"
-  [[nodiscard]] virtual bool Optimize();          // writes "%sOPT.qdm"
+  bool SortChildGroup(uint8_t* group);
+  [[nodiscard]] virtual bool UpdateFormGroups();
+  [[nodiscard]] static bool RemoveFileIndex(QRNFile* file, uint32_t removedMaster);
+  // Per-record repairs (false or 0 when the record is not found).
+  [[nodiscard]] virtual bool RemoveFormAt(const FileDetailsEntry& entry);
+  [[nodiscard]] virtual uint32_t ChangeFormID(const FileDetailsEntry& entry);
+  [[nodiscard]] virtual bool ChangeRecordType(const FileDetailsEntry& entry, uint32_t typeCode);
+  [[nodiscard]] virtual bool FixChildGroupLabels(uint8_t* record);
+  // Recomputes a record's data size: the first position after its header
+  // where a known record type stands whose follower is known too.
+  [[nodiscard]] virtual bool UpdateFormSize(uint8_t* record);
+  [[nodiscard]] virtual bool SetFileVersion();
+  [[nodiscard]] virtual bool UpdateWorldOffsets(QRNWorldSpace* worldSpace);
+
+  // ---- derived copies (not in this editor: false) -------------------------------
+  [[nodiscard]] virtual bool RemoveVisibleDistantGroups();  // writes "%sNO_VD.qdm"
+  [[nodiscard]] virtual bool CreateMainWorldLandCopy();     // writes "%sIlvarisLand.qdm"
+  [[nodiscard]] virtual bool ConvertByteOrder();            // writes "%sENDIAN.qdm"
+  [[nodiscard]] virtual bool Optimize();                    // writes "%sOPT.qdm"
 
  protected:
+  struct OpenGroup {
+    QRNRecordHeader header;
+    uint32_t offset;
+  };
+
+  bool Swapped() const;
+  uint32_t ReadU32(uint32_t offset) const;
+  void WriteU32(uint32_t offset, uint32_t value);
+  // Size of the record or group at offset: 24 for a group header, data size + 24 for a record.
+  uint64_t StepLength(uint32_t offset) const;
+  // A record type this editor knows (every form type, "GRUP", "TOFT").
+  static bool IsKnownType(uint32_t code);
+  uint32_t ToLoadedID(uint32_t storedID) const;
+  QRNForm* FormOfRecord(const uint8_t* header) const;
+  // Whether the file's top level holds: the header record first, then
+  // records and groups of known types that each fit before end (a group at
+  // least its header). Reports the first fault. Faults inside groups are
+  // left to the repair tools.
+  bool CheckStructure(uint32_t begin, uint32_t end) const;
+  bool MapFile();
+  void UnmapFile();
+  void MoveData(uint32_t from, uint32_t to, uint32_t count);
+  uint32_t RunLength(uint32_t at, bool updateCounts, uint32_t* headers);
+  void PopGroupsEndingAt(uint32_t offset);
+  void ClearFields();
+
   QRNFile* m_file = nullptr;
-  ProgressCallback m_progress = nullptr;
-  bool m_open = false;
-  uint32_t m_spareSize = 0;
+  void* m_fileHandle = nullptr;     // the master, held exclusively
+  void* m_workHandle = nullptr;     // the working copy
+  void* m_mappingHandle = nullptr;  // the mapping of the working copy
+  uint32_t m_usedSize = 0;
+  uint32_t m_mappedSize = 0;
+  uint8_t* m_view = nullptr;
+  uint32_t m_cursor = kNoOffset;
+  uint32_t m_previous = kNoOffset;
+  uint32_t m_lastWorldRecord = kNoOffset;
+  uint32_t m_lastCellRecord = kNoOffset;
+  uint32_t m_lastTopicRecord = kNoOffset;
+  uint32_t m_bufferSize = kDefaultBufferSize;
   // A master that ChooseMasterFile loaded itself.
   std::unique_ptr<QRNFile> m_chosenFile;
+  std::vector<OpenGroup> m_openGroups;
+  std::string m_masterPath;
+  std::string m_workPath;
+  bool m_open = false;
+  bool m_dirty = false;
+  bool m_lastCloseWritten = true;
+  bool m_rebuildingGroups = false;
 };
 
-// Creates or updates the ".fud", ".fvd" and ".fid" side files of a master;
-// false when they cannot be written (reported).
-bool UpdateBitArrayFiles(QRNFile* file);
-// Validates the side bit arrays of a master against the loaded forms; false
+// Creates or updates the ".fud", ".fvd" and ".fid" side files of a master
+// from the loaded forms; false when they cannot be written (reported).
+bool RebuildBitArrays(QRNFile* file);
+// Validates ".fud" and ".fid" of a master against the loaded forms; false
 // when they do not match or cannot be read (reported).
-bool ValidateBitArrayFiles(QRNFile* file);
+bool ValidateBitArrays(QRNFile* file);

@@ -1,0 +1,269 @@
+#include "Mondrel/misc/VersionControl/CheckInRecords.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "Mondrel/misc/DataDialog/FileDetailsList.h"
+#include "Mondrel/misc/Startup/EditorSettingFiles.h"
+#include "Mondrel/misc/Startup/EditorShellSettings.h"
+#include "Mondrel/misc/Startup/EditorStartup.h"
+#include "Platform/Win32/Win32CommonDialogs.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+
+#include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32Dialog.h"
+#include "Platform/Win32/Win32File.h"
+#include "QXCore/QXRandomNumberGenerator.h"
+
+namespace {
+
+constexpr int kWaitDialog = 244;
+constexpr int kWaitPath = 1231;
+constexpr int kWaitTime = 1232;
+constexpr UINT_PTR kWaitTimer = 1;
+
+bool g_cancelAllowed = true;
+FileInUseWaitHook g_waitHook = nullptr;
+
+struct WaitState {
+  const char* path;
+  HANDLE result;
+  uint32_t seconds;
+  std::vector<HWND> disabled;
+};
+
+HANDLE TryExclusiveOpen(const char* path) {
+  return CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+}
+
+BOOL CALLBACK DisableOther(HWND window, LPARAM param) {
+  auto* state = reinterpret_cast<std::pair<HWND, WaitState*>*>(param);
+  if (window != state->first && IsWindowEnabled(window)) {
+    EnableWindow(window, FALSE);
+    state->second->disabled.push_back(window);
+  }
+  return TRUE;
+}
+
+INT_PTR CALLBACK WaitDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* state = reinterpret_cast<WaitState*>(GetWindowLongPtrA(dialog, GWLP_USERDATA));
+  switch (message) {
+    case WM_INITDIALOG: {
+      state = reinterpret_cast<WaitState*>(lParam);
+      SetWindowLongPtrA(dialog, GWLP_USERDATA, lParam);
+      std::pair<HWND, WaitState*> param{dialog, state};
+      EnumThreadWindows(GetCurrentThreadId(), &DisableOther, reinterpret_cast<LPARAM>(&param));
+      char owner[256];
+      if (GetFileOwnerNameA(state->path, owner, sizeof(owner))) {
+        char title[300];
+        std::snprintf(title, sizeof(title), "File in use by '%s'", owner);
+        SetWindowTextA(dialog, title);
+      }
+      SetDlgItemTextA(dialog, kWaitPath, state->path);
+      SetDlgItemTextA(dialog, kWaitTime, FormatFileInUseWait(0).c_str());
+      EnableWindow(GetDlgItem(dialog, IDCANCEL), g_cancelAllowed ? TRUE : FALSE);
+      SetTimer(dialog, kWaitTimer, 900 + GetSharedRandomNumberGenerator().GetRandom(200), nullptr);
+      return TRUE;
+    }
+    case WM_TIMER:
+      if (state == nullptr || wParam != kWaitTimer) return FALSE;
+      ++state->seconds;
+      SetDlgItemTextA(dialog, kWaitTime, FormatFileInUseWait(state->seconds).c_str());
+      state->result = TryExclusiveOpen(state->path);
+      if (state->result != INVALID_HANDLE_VALUE) {
+        KillTimer(dialog, kWaitTimer);
+        EndDialog(dialog, 1);
+      }
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDCANCEL && state != nullptr && g_cancelAllowed) {
+        KillTimer(dialog, kWaitTimer);
+        EndDialog(dialog, 0);
+      }
+      return TRUE;
+    case WM_DESTROY:
+      if (state != nullptr) {
+        for (HWND window : state->disabled) EnableWindow(window, TRUE);
+        state->disabled.clear();
+      }
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+std::string FormatFileInUseWait(uint32_t seconds) {
+  char text[64];
+  int length = 0;
+  if (seconds >= 3600) length += std::snprintf(text + length, sizeof(text) - length, "%d:", int(seconds / 3600));
+  if (seconds >= 60) length += std::snprintf(text + length, sizeof(text) - length, "%02d:", int(seconds / 60 % 60));
+  std::snprintf(text + length, sizeof(text) - length, "%02d Waiting", int(seconds % 60));
+  return text;
+}
+
+void SetFileInUseCancelAllowed(bool allowed) { g_cancelAllowed = allowed; }
+bool IsFileInUseCancelAllowed() { return g_cancelAllowed; }
+void SetFileInUseWaitHook(FileInUseWaitHook hook) { g_waitHook = hook; }
+
+HANDLE WaitForFileInUse(const char* path) {
+  if (path == nullptr) return INVALID_HANDLE_VALUE;
+  if (g_waitHook != nullptr) return g_waitHook(path);
+  WaitState state{path, INVALID_HANDLE_VALUE, 0, {}};
+  DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kWaitDialog), GetActiveWindow(), &WaitDialogProc,
+                  reinterpret_cast<LPARAM>(&state));
+  if (state.result == INVALID_HANDLE_VALUE) SetLastError(ERROR_CANCELLED);
+  return state.result;
+}
+
+// ---- check-in log and data files -------------------------------------------------------
+
+namespace {
+
+constexpr const char* kDashes = "----------------------------------------------------\r\n";
+
+std::string FolderWithSeparator(const char* folder) {
+  std::string text = folder != nullptr ? folder : "";
+  if (!text.empty() && text.back() != '\\' && text.back() != '/') text += '\\';
+  return text;
+}
+
+// Writes text to the end of path (created when missing); false when it cannot.
+bool AppendText(const char* path, const std::string& text, bool append) {
+  HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, append ? OPEN_ALWAYS : CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER end = {};
+  SetFilePointerEx(file, end, nullptr, FILE_END);
+  DWORD written = 0;
+  const bool ok = WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr) && written == text.size();
+  CloseHandle(file);
+  return ok;
+}
+
+std::string LogEntry(const char* comment, const char* masterName, const char* userName, const SYSTEMTIME& now) {
+  char line[600];
+  std::snprintf(line, sizeof(line), "--User: %s QDM: %s Date: %i-%i-%i %02i:%02i\r\n", userName, masterName,
+                int(now.wYear), int(now.wMonth), int(now.wDay), int(now.wHour), int(now.wMinute));
+  return std::string(kDashes) + line + kDashes + comment + "\r\n\r\n";
+}
+
+// A bracketed hexadecimal number: the whole text must parse and be non-zero.
+bool ParseBracketedID(const std::string& line, size_t* from, uint32_t* id) {
+  const size_t open = line.find('(', *from);
+  if (open == std::string::npos) return false;
+  const size_t close = line.find(')', open + 1);
+  if (close == std::string::npos || close == open + 1 || close - open - 1 > 8) return false;
+  const std::string digits = line.substr(open + 1, close - open - 1);
+  char* end = nullptr;
+  const unsigned long value = std::strtoul(digits.c_str(), &end, 16);
+  if (end == nullptr || *end != '\0' || value == 0 || digits.find_first_of(" +-") != std::string::npos) return false;
+  *id = uint32_t(value);
+  *from = close + 1;
+  return true;
+}
+
+}  // namespace
+
+CheckInIDMap& GetCheckInRemapTable() {
+  static auto* table = new CheckInIDMap;
+  return *table;
+}
+
+void WriteCheckInLog(const char* comment, const char* masterName, const char* userName) {
+  if (comment == nullptr || comment[0] == '\0' || masterName == nullptr || masterName[0] == '\0') return;
+  SYSTEMTIME now = {};
+  GetSystemTime(&now);
+  const std::string path = FolderWithSeparator(EditorShellSettings::sNetworkMasterPath.GetString()) + "CheckInLog.txt";
+  AppendText(path.c_str(), LogEntry(comment, masterName, userName != nullptr ? userName : "", now), true);
+}
+
+std::string FormatFormLine(const QRNForm* form, const CheckInIDMap& idMap) {
+  if (form == nullptr) return "";
+  uint32_t before = form->GetFormID();
+  for (const auto& [old, received] : idMap) {
+    if (received == form->GetFormID()) {
+      before = old;
+      break;
+    }
+  }
+  char line[600];
+  std::snprintf(line, sizeof(line), "%s\t%s\t%s\t(%08X)\t(%08X)\t%s\t%i\r\n", GetFormTypeSignature(form->GetFormType()),
+                form->IsDeleted() ? "-DEL-" : "", before >= 0x1000000 ? "-NEW-" : "", form->GetFormID(), before,
+                form->GetEditorID().c_str(), int(form->GetRevision() & 0x0F));
+  return line;
+}
+
+std::string MakeCheckInDataFileName(const char* pluginName, const char* masterName, const char* userName,
+                                    const SYSTEMTIME& time) {
+  std::string plugin = pluginName != nullptr ? pluginName : "";
+  const size_t dot = plugin.rfind('.');
+  if (dot != std::string::npos) plugin.resize(dot);
+  char name[800];
+  std::snprintf(name, sizeof(name), "%s%s_%s_%s_%i-%i-%i_%02ih%02im%02is%03ims.cid",
+                FolderWithSeparator(EditorShellSettings::sNewVersionBackupPath.GetString()).c_str(), plugin.c_str(),
+                masterName, userName, int(time.wYear), int(time.wMonth), int(time.wDay), int(time.wHour),
+                int(time.wMinute), int(time.wSecond), int(time.wMilliseconds));
+  return name;
+}
+
+bool WriteCheckInRecords(const char* pluginName, const char* comment, const std::vector<QRNForm*>& forms,
+                         const CheckInIDMap& idMap, const char* masterName, const char* userName) {
+  if (comment == nullptr || comment[0] == '\0' || pluginName == nullptr || pluginName[0] == '\0' || forms.empty() ||
+      masterName == nullptr || masterName[0] == '\0' || userName == nullptr || userName[0] == '\0') {
+    return false;
+  }
+  WriteCheckInLog(comment, masterName, userName);
+  SYSTEMTIME now = {};
+  GetSystemTime(&now);
+  std::string text = std::string("<COMMENT>\r\n") + comment + "\r\n</COMMENT>\r\n";
+  for (const QRNForm* form : forms) text += FormatFormLine(form, idMap);
+  text += "-----\r\n";
+  AppendText(MakeCheckInDataFileName(pluginName, masterName, userName, now).c_str(), text, false);
+  return true;
+}
+
+bool ParseCheckInDataRemap(const std::string& text, CheckInIDMap* table) {
+  if (table == nullptr || text.find("</COMMENT>") == std::string::npos) return false;
+  for (size_t at = text.find("-NEW-"); at != std::string::npos; at = text.find("-NEW-", at + 5)) {
+    const size_t end = text.find('\n', at);
+    const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    size_t from = 0;
+    uint32_t received = 0;
+    uint32_t before = 0;
+    if (!ParseBracketedID(line, &from, &received) || !ParseBracketedID(line, &from, &before)) {
+      table->clear();
+      return false;
+    }
+    (*table)[before] = received;
+  }
+  return true;
+}
+
+bool ReadCheckInDataRemap() {
+  if (!CanUserMerge(EditorStartupState::GetUserName())) return false;
+  if (MessageBoxA(nullptr, "Do you wish to select a Check In Data file to use for assign forms new IDs on check in?",
+                  "Remap FormIDs?", MB_YESNO | MB_TOPMOST | MB_TASKMODAL) != IDYES) {
+    return false;
+  }
+  char path[MAX_PATH] = "";
+  OPENFILENAMEA dialog = {};
+  dialog.lStructSize = sizeof(dialog);
+  dialog.lpstrFilter = "Check In Data (*.CID)\0*.CID\0\0";
+  dialog.lpstrFile = path;
+  dialog.nMaxFile = sizeof(path);
+  dialog.lpstrDefExt = "CID";
+  dialog.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+  if (!GetOpenFileNameA(&dialog)) return false;
+  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  std::string text;
+  char buffer[65536];
+  DWORD read = 0;
+  while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0) text.append(buffer, read);
+  CloseHandle(file);
+  return ParseCheckInDataRemap(text, &GetCheckInRemapTable());
+}

@@ -1,0 +1,60 @@
+// The real editor with version control on and a network master folder: the
+// master is loaded, the Data dialog's Details window opened for it, and
+// Ctrl+Shift+B builds the three side files beside the master on the share,
+// then Ctrl+Shift+A validates them and says so.
+
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Mondrel/ProgramTestSupport.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+
+TEST(SideFilesProgram, CtrlShiftBBuildsTheSideFilesOnTheShareAndCtrlShiftAValidatesThem) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const passwd* account = getpwuid(getuid());
+  ASSERT_NE(account, nullptr);
+  const std::string user = account->pw_name;
+  std::filesystem::create_directories(root / "Net");
+  std::ofstream(root / "Net" / "MondrelNetwork.ini") << "[已用]\r\n";
+  std::ofstream(root / "VardelEditor.ini") << "[General]\r\nbUseVersionControl=1\r\nsNetwork Path=Net\r\n"
+                                              "sNetworkMasterPath=Net\\\r\n[HAVOK]\r\nfMaxTime=0.0166667\r\n";
+  std::ofstream(root / "VardelEditorPrefs.ini", std::ios::app) << "[WhoCanMerge]\r\n" << user << "=1\r\n";
+  const std::filesystem::path boxes = root / "boxes.txt";
+
+  const std::string& main = kMainWindowCaption;
+  // With merge rights the window first asks about the empty list (Yes: the side-file keys need none).
+  const std::string script = "boxes|yes\n" + LoadMasterScript() + "command|" + main + "|40017\n" +
+                             "wait|数据\n"
+                             "boxlog|" + boxes.string() + "\n" +
+                             "click|数据|1185\n"
+                             "wait|文件详细资料\n"
+                             "key|文件详细资料|1184|66|ctrl,shift\n"
+                             "sleep|500\n"
+                             "key|文件详细资料|1184|65|ctrl,shift\n"
+                             "sleep|500\n"
+                             "close|文件详细资料\n"
+                             "gone|文件详细资料\n"
+                             "click|数据|2\n"
+                             "gone|数据\n"
+                             "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string base = std::filesystem::path(SampleData::kMasterName).stem().string();
+  ASSERT_TRUE(std::filesystem::exists(root / "Net" / (base + ".fud"))) << ReadWholeFile(boxes);
+  EXPECT_EQ(std::filesystem::file_size(root / "Net" / (base + ".fud")), 16777215u);
+  EXPECT_EQ(std::filesystem::file_size(root / "Net" / (base + ".fvd")), 8388607u);
+  EXPECT_EQ(std::filesystem::file_size(root / "Net" / (base + ".fid")), 2097151u);
+  const std::string shown = ReadWholeFile(boxes);
+  EXPECT_NE(shown.find("Confirm Bit Array File Update.|"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Success|BitArrayFile validation successful."), std::string::npos) << shown;
+  // Some form of the master has its ID marked.
+  const std::string ids = ReadWholeFile(root / "Net" / (base + ".fid"));
+  EXPECT_NE(ids.find_first_not_of('\0'), std::string::npos);
+}
