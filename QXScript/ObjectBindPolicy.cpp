@@ -578,6 +578,7 @@ void ObjectBindPolicy::RemapUnreadData(const QXTHashMap<uint32_t, uint32_t>& for
   for (auto it = m_unreadData.Begin(); !it.IsEnd(); it.Next()) handles.Add(*it.GetKey());
   QXTArray<ObjectHandle> movedTo;
   QXTArray<UnreadData> moved;
+  QXTArray<uint32_t> unwalkedBytes;
   for (uint32_t i = 0; i < handles.GetSize(); ++i) {
     const UnreadData kept = *m_unreadData.GetValuePointer(handles[i]);
     UnreadData remapped;
@@ -588,9 +589,9 @@ void ObjectBindPolicy::RemapUnreadData(const QXTHashMap<uint32_t, uint32_t>& for
     const uint32_t unwalked = CopyUnreadData(handles[i], kept, target, &formIDMap);
     ObjectHandle handle = handles[i];
     MapObjectHandle(handles[i], formIDMap, handle);
-    if (unwalked != 0) ReportUnwalkedData(handle, unwalked, UnwalkedUse::kRenumber);
     movedTo.Add(handle);
     moved.Add(remapped);
+    unwalkedBytes.Add(unwalked);
   }
   for (uint32_t i = 0; i < handles.GetSize(); ++i) m_unreadData.Remove(handles[i]);
   // A later entry of the same handle wins, as the bound scripts' table does.
@@ -600,6 +601,10 @@ void ObjectBindPolicy::RemapUnreadData(const QXTHashMap<uint32_t, uint32_t>& for
     } else {
       m_unreadData.Insert(movedTo[i], moved[i]);
     }
+  }
+  guard.Release();
+  for (uint32_t i = 0; i < movedTo.GetSize(); ++i) {
+    if (unwalkedBytes[i] != 0) ReportUnwalkedData(movedTo[i], unwalkedBytes[i], UnwalkedUse::kRenumber);
   }
 }
 

@@ -330,7 +330,8 @@ void ObjectBindPolicy::RemapBoundObjects(const QXTHashMap<uint32_t, uint32_t>& f
   }
   for (uint32_t o = 0; o < objects.GetSize(); ++o) ReplaceBoundScripts(objects[o], ScriptList());
   for (const auto& [handle, scripts] : rebuilt) ReplaceBoundScripts(handle, scripts);
-  // Data kept as read moves and is remapped with its objects.
+  guard.Release();
+  // Data kept as read moves and is remapped with its objects (reported outside the lock).
   RemapUnreadData(formIDMap);
 }
 

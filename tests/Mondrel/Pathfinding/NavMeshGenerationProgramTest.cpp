@@ -120,9 +120,11 @@ std::string SubRecordData(const std::string& stored, const char* code) {
 namespace {
 
 // Opens the sample plugin's navmesh cell, runs the generation command,
-// takes the settings dialog's steps (before its OK), saves and closes.
+// takes the settings dialog's steps (before its OK) and the steps after it,
+// saves and closes.
 std::string GenerateOpenCellScript(const std::filesystem::path& root, const std::string& command,
-                                   const std::string& settings, const std::string& settingsSteps) {
+                                   const std::string& settings, const std::string& settingsSteps,
+                                   const std::string& afterSteps = "") {
   const std::string& main = kMainWindowCaption;
   return "boxlog|" + (root / "boxes.txt").string() + "\n" +
          OpenDataDialogWithActivePluginScript() +
@@ -138,7 +140,7 @@ std::string GenerateOpenCellScript(const std::filesystem::path& root, const std:
          "wait|" + settings + "\n" + settingsSteps +
          "click|" + settings + "|1\n" +
          "gone|" + settings + "\n" +
-         "sleep|300\n"
+         "sleep|300\n" + afterSteps +
          "command|" + main + "|40127\n" +
          "sleep|500\n"
          "close|" + main + "\n";
@@ -290,55 +292,21 @@ TEST(NavMeshGenerationProgram, GenerateFromObjectsCutsTheCellsObjectsOutOfItsNav
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
   const std::filesystem::path pluginPath = root / "Data" / SampleData::kPluginName;
-  const std::string& main = kMainWindowCaption;
-  const std::string settings = "导航网格生成设置";
-  const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + OpenDataDialogWithActivePluginScript() +
-                             "click|数据|1\n"
-                             "gone|数据\n"
-                             "wait|" + main + " - [VardelSample.qdp]\n" +
-                             "wait|单元视野\n"
-                             "notify|单元视野|1155|-3|2\n"
-                             "wait|SampleNavMeshCELL [\n"
-                             "sleep|500\n"
-                             // The floor's navmesh first, then the objects' generation over the whole cell.
-                             "command|" + main + "|40560\n" +
-                             "wait|" + settings + "\n" +
-                             "click|" + settings + "|1\n" +
-                             "gone|" + settings + "\n" +
-                             "sleep|300\n"
-                             "command|" + main + "|40838\n" +
-                             "sleep|500\n"
-                             "command|" + main + "|40127\n" +
-                             "sleep|500\n"
-                             "close|" + main + "\n";
-  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  // The floor's navmesh first, then the objects' generation over the whole cell.
+  const std::string objects = "command|" + kMainWindowCaption + "|40838\n" + "sleep|500\n";
+  ASSERT_EQ(RunEditorWithScript(root, GenerateOpenCellScript(root, "40560", "导航网格生成设置", "", objects)), 0)
+      << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(ReadWholeFile(root / "boxes.txt"), "");
-  uint32_t live = 0;
-  for (const auto& [id, record] : RecordsByID(ReadWholeFile(pluginPath))) {
-    if (record.compare(0, 4, "NAVM") != 0 || (Word(record, 8) & 0x20) != 0) continue;
-    const std::string payload = SubRecordData(record, "NVNM");
-    if (Word(payload, 8) != 0 || Word(payload, 12) != SampleData::kSampleNavGenCellFormID) continue;
-    ++live;
-    const uint32_t vertices = Word(payload, 16);
-    const size_t triangleAt = 20 + size_t(vertices) * 12;
-    const uint32_t triangles = Word(payload, triangleAt);
-    ASSERT_LE(triangleAt + 4 + size_t(triangles) * 16, payload.size());
-    EXPECT_GE(triangles, 1u);
-    for (uint32_t t = 0; t < triangles; ++t) {
-      const size_t at = triangleAt + 4 + size_t(t) * 16;
-      float x = 0.0f, y = 0.0f;
-      for (int k = 0; k < 3; ++k) {
-        const uint16_t v = uint16_t(uint8_t(payload[at + 2 * k]) | uint8_t(payload[at + 2 * k + 1]) << 8);
-        ASSERT_LT(v, vertices);
-        x += Float(payload, 20 + size_t(v) * 12) / 3.0f;
-        y += Float(payload, 24 + size_t(v) * 12) / 3.0f;
-      }
-      EXPECT_FALSE(std::fabs(x) < 64.0f && std::fabs(y) < 64.0f) << t << ": " << x << ", " << y;
-    }
+  std::vector<std::pair<float, float>> centres;
+  const std::vector<std::vector<uint32_t>> navMeshes = ReadSampleCellNavMeshes(ReadWholeFile(pluginPath), centres);
+  for (const std::vector<uint32_t>& triangles : navMeshes) EXPECT_GE(triangles.size(), 1u);
+  for (size_t t = 0; t < centres.size(); ++t) {
+    const auto [x, y] = centres[t];
+    EXPECT_FALSE(std::fabs(x) < 64.0f && std::fabs(y) < 64.0f) << t << ": " << x << ", " << y;
   }
   // Every object without a navmesh of its own is cut out (the floor's box too,
   // whose top the navmesh lies on): what is left stands beside the crate.
-  EXPECT_GE(live, 1u);
+  EXPECT_GE(navMeshes.size(), 1u);
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(warnings.find("not available yet"), std::string::npos) << warnings;
 }

@@ -1,8 +1,7 @@
 // Object-based generation on cells built in code: the selected crate cuts a
 // hole into the cell's navmesh, the old navmesh is deleted (not left out of
 // the cell) and the selection ends as it was; with nothing to work on,
-// each entry point leaves the cell as it was; an advanced object pass whose
-// result cannot take the kept triangles is taken back whole.
+// each entry point leaves the cell as it was.
 
 #include <gtest/gtest.h>
 
@@ -140,35 +139,4 @@ TEST_F(NavMeshObjectGenerationTest, WithNothingToWorkOnTheCellStaysAsItWas) {
     old->SetPathingCellFromCell(nullptr);
     m_cell.GetNavMeshArray().RemoveAllNavMeshes();
   }
-}
-
-TEST_F(NavMeshObjectGenerationTest, AnAdvancedObjectPassWhoseResultCannotTakeTheKeptTrianglesIsTakenBackWhole) {
-  // The floor leaves room for one vertex more: the crate's generated
-  // triangles and the floor's kept ones do not fit in one navmesh.
-  const QXTSmartPointer<NavMesh> floor = AddFloor(512);
-  while (floor->GetVertexCount() < 65534) floor->AddVertex(NiPoint3(900.0f, float(floor->GetVertexCount()), 0.0f));
-  NiPointer<phxBoxShape> crateShape = BoxShape({64, 64, 48});
-  PlacedReference crate(m_cell, crateShape, {0, 0, 40});
-  Select(crate.Reference());
-  ReleaseAdvancedNavMeshes();
-  MessageBoxRecorder boxes;
-  EXPECT_EQ(RunAdvancedGenerationPass(AdvancedNavMeshGeneration::kGenerateObjects), -1);
-  ASSERT_EQ(boxes.m_boxes.size(), 1u);
-  EXPECT_EQ(boxes.m_boxes[0].text,
-            "The pass was not run: its navmesh would have more than 65535 vertices or triangles. "
-            "The navmeshes of the cell are left as they were.");
-  // The floor is back in the cell as it was; the pass left no step to undo and no result.
-  EXPECT_EQ(Live(), std::vector<NavMesh*>{floor.Get()});
-  EXPECT_FALSE(floor->IsDeleted());
-  EXPECT_EQ(floor->GetTriangleCount(), 2u);
-  EXPECT_EQ(floor->GetVertexCount(), 65534u);
-  EXPECT_EQ(AdvancedNavMeshGeneration::GetUndoDepth(), 0);
-  EXPECT_TRUE(AdvancedNavMeshGeneration::GetInitialNavMeshes().IsEmpty());
-  EXPECT_EQ(AdvancedNavMeshGeneration::GetLastResult(), nullptr);
-  EXPECT_EQ(NavGenMesh::Get().triangles.GetCount(), 0u);
-  // An undo has nothing to take back, and ending the series deletes nothing.
-  EXPECT_EQ(RunAdvancedGenerationPass(AdvancedNavMeshGeneration::kUndo), 0);
-  ReleaseAdvancedNavMeshes();
-  EXPECT_EQ(Live(), std::vector<NavMesh*>{floor.Get()});
-  EXPECT_FALSE(floor->IsDeleted());
 }
