@@ -560,7 +560,13 @@ uint32_t ObjectBindPolicy::CopyUnreadData(ObjectHandle handle, const UnreadData&
                                           const QXTHashMap<uint32_t, uint32_t>* formIDMap) {
   QXMemStorage source(const_cast<uint8_t*>(kept.m_bytes.GetData()), kept.m_bytes.GetSize());
   source.SetBigEndian(kept.m_bigEndian);
-  ScriptDataCopier copier(source, target, formIDMap);
+  return CopyScriptData(handle, source, target, formIDMap, nullptr);
+}
+
+uint32_t ObjectBindPolicy::CopyScriptData(ObjectHandle handle, QXStorage& source, QXStorage& target,
+                                          const QXTHashMap<uint32_t, uint32_t>* formIDMap,
+                                          IHandleReaderWriter* fileHandles) {
+  ScriptDataCopier copier(source, target, formIDMap, fileHandles);
   uint16_t version = 0;
   uint32_t handleFormat = 0;
   // The owner's extra data follows from version 3 on, as the read takes it.
@@ -755,7 +761,7 @@ void ObjectBindPolicy::LoadScriptData(ObjectHandle handle, IHandleReaderWriter& 
   m_extraDataUnread = false;
   const bool whole = ReadScriptData(handle, readerWriter, storage) && !m_extraDataUnread;
   m_extraDataUnread = enclosing;
-  if (!whole) KeepUnreadData(handle, storage, start);
+  if (!whole) KeepUnreadData(handle, storage, start, readerWriter);
 }
 
 bool ObjectBindPolicy::LoadNestedScriptData(ObjectHandle handle, IHandleReaderWriter& readerWriter,
@@ -835,12 +841,17 @@ bool ObjectBindPolicy::ReadScriptData(ObjectHandle handle, IHandleReaderWriter& 
   return whole;
 }
 
-void ObjectBindPolicy::KeepUnreadData(ObjectHandle handle, QXStorage& storage, uint32_t start) {
+void ObjectBindPolicy::KeepUnreadData(ObjectHandle handle, QXStorage& storage, uint32_t start,
+                                      IHandleReaderWriter& readerWriter) {
   const uint32_t size = storage.GetSize();
   if (start >= size || storage.Seek(int32_t(start), QXStorage::kBegin) != 0) return;
   UnreadData kept;
   kept.m_bigEndian = storage.IsBigEndian();
-  if (!kept.m_bytes.SetSize(size - start) || storage.Read(size - start, kept.m_bytes.GetData()) != 0) return;
+  if (!kept.m_bytes.SetSize(size - start)) return;
+  QXMemStorage target(kept.m_bytes.GetData(), kept.m_bytes.GetSize());
+  target.SetBigEndian(kept.m_bigEndian);
+  CopyScriptData(handle, storage, target, nullptr, &readerWriter);
+  if (target.GetPosition() != kept.m_bytes.GetSize()) return;
   QXSpinLockGuard guard(&m_lock);
   m_unreadData.Insert(handle, kept);
 }

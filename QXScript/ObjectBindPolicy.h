@@ -131,8 +131,9 @@ class ObjectBindPolicy {
   // Reads the data and binds what it holds to the handle. Data that cannot
   // be read whole (a version too old, a property of unknown type, an array
   // or text past its end) binds the part read and keeps the whole data as
-  // read: GetScriptDataSize and SaveScriptData give those bytes back
-  // unchanged until the handle's scripts are bound, unbound or released.
+  // read (the object values its layout reaches in the loaded numbering):
+  // GetScriptDataSize and SaveScriptData give those bytes back unchanged
+  // until the handle's scripts are bound, unbound or released.
   // A save in the other byte order swaps the kept data field by field as
   // far as its layout is known; the bytes past that go as read, reported.
   void LoadScriptData(ObjectHandle handle, IHandleReaderWriter& readerWriter, QXStorage& storage);
@@ -206,15 +207,20 @@ class ObjectBindPolicy {
   void DropUnreadData(ObjectHandle handle);
   // Reads and binds; false when the data could not be read whole.
   bool ReadScriptData(ObjectHandle handle, IHandleReaderWriter& readerWriter, QXStorage& storage);
-  // Copies the kept data into target field by field (target's byte order,
-  // object values through the map when given); the bytes copied unchanged
-  // past the known layout.
+  // Copies attached-script data from source into target field by field
+  // (target's byte order, object values through the file's reader and the
+  // map when given); the bytes copied unchanged past the known layout.
+  uint32_t CopyScriptData(ObjectHandle handle, QXStorage& source, QXStorage& target,
+                          const QXTHashMap<uint32_t, uint32_t>* formIDMap, IHandleReaderWriter* fileHandles);
+  // The same from the kept data.
   uint32_t CopyUnreadData(ObjectHandle handle, const UnreadData& kept, QXStorage& target,
                           const QXTHashMap<uint32_t, uint32_t>* formIDMap);
   // Set while an enclosing read's extra data turned out not to be whole.
   bool m_extraDataUnread = false;
-  // Keeps the storage's bytes from start to its end as the handle's data.
-  void KeepUnreadData(ObjectHandle handle, QXStorage& storage, uint32_t start);
+  // Keeps the storage's bytes from start to its end as the handle's data,
+  // its object values taken into the loaded numbering as far as its layout
+  // is known (the file's own numbering may differ).
+  void KeepUnreadData(ObjectHandle handle, QXStorage& storage, uint32_t start, IHandleReaderWriter& readerWriter);
 };
 
 }  // namespace QXScript

@@ -1,5 +1,6 @@
 #include "QXScript/ScriptDataCopier.h"
 
+#include "QXScript/IHandleReaderWriter.h"
 #include "QXScript/ObjectBindPolicy.h"
 #include "QXScript/QXScriptBoundScript.h"
 #include "QXScript/ScriptStorageReads.h"
@@ -28,8 +29,8 @@ bool MapObjectHandle(ObjectHandle handle, const QXTHashMap<uint32_t, uint32_t>& 
 }
 
 ScriptDataCopier::ScriptDataCopier(QXStorage& source, QXStorage& target,
-                                   const QXTHashMap<uint32_t, uint32_t>* formIDMap)
-    : m_source(source), m_target(target), m_formIDMap(formIDMap) {}
+                                   const QXTHashMap<uint32_t, uint32_t>* formIDMap, IHandleReaderWriter* fileHandles)
+    : m_source(source), m_target(target), m_formIDMap(formIDMap), m_fileHandles(fileHandles) {}
 
 uint32_t ScriptDataCopier::GetBytesLeft() const { return QXScript::GetBytesLeft(m_source); }
 
@@ -89,10 +90,18 @@ bool ScriptDataCopier::Handle(uint32_t handleFormat) {
     return true;
   }
   if (GetBytesLeft() < 8) return false;
+  const uint32_t start = m_source.GetPosition();
   uint16_t kind = 0;
   uint16_t aliasWord = 0;
   uint32_t formID = 0;
   if (m_source.ReadU16(kind) != 0 || m_source.ReadU16(aliasWord) != 0 || m_source.ReadU32(formID) != 0) return false;
+  if (m_fileHandles != nullptr && m_source.Seek(int32_t(start), QXStorage::kBegin) == 0) {
+    // The same eight bytes read as the file's reader reads them: its form ID
+    // is in the loaded numbering.
+    ObjectHandle read = 0;
+    if (m_fileHandles->ReadHandle(m_source, read)) formID = uint32_t(read);
+    if (m_source.GetPosition() != start + 8) return false;
+  }
   const ObjectHandle handle = uint64_t(kind & 1u) << 48 | uint64_t(aliasWord) << 32 | formID;
   ObjectHandle mapped = handle;
   if (m_formIDMap != nullptr) MapObjectHandle(handle, *m_formIDMap, mapped);

@@ -2,7 +2,8 @@
 // QXScript::ScriptDataCopier: copies attached-script data that was kept as
 // read from one storage into another field by field, so that every number
 // takes the target's byte order and the form IDs of object values can be
-// mapped on the way. It follows the layout as far as the layout is known:
+// mapped on the way (and, from a data file, taken into the loaded numbering
+// by the file's handle reader). It follows the layout as far as it is known:
 // once a field is not there whole or cannot be told apart (a property of
 // unknown type, a version too old), the copy stops and CopyRest takes the
 // bytes left as they are. Both storages are the caller's; the target must
@@ -17,6 +18,8 @@ class QXStorage;
 
 namespace QXScript {
 
+class IHandleReaderWriter;
+
 // The handle with its form ID mapped, keeping its alias word; item handles
 // keep theirs. True when the handle changed.
 bool MapObjectHandle(ObjectHandle handle, const QXTHashMap<uint32_t, uint32_t>& formIDMap, ObjectHandle& mapped);
@@ -24,7 +27,10 @@ bool MapObjectHandle(ObjectHandle handle, const QXTHashMap<uint32_t, uint32_t>& 
 class ScriptDataCopier {
  public:
   // formIDMap: object values naming a key take its value; null maps nothing.
-  ScriptDataCopier(QXStorage& source, QXStorage& target, const QXTHashMap<uint32_t, uint32_t>* formIDMap);
+  // fileHandles: object values (handle format 2 and up) take the form ID
+  // its ReadHandle gives for their bytes, before the map; null for none.
+  ScriptDataCopier(QXStorage& source, QXStorage& target, const QXTHashMap<uint32_t, uint32_t>* formIDMap,
+                   IHandleReaderWriter* fileHandles = nullptr);
 
   // Whether the copy stopped (the rest is left to CopyRest).
   bool IsStopped() const { return m_stopped; }
@@ -56,6 +62,7 @@ class ScriptDataCopier {
   QXStorage& m_source;
   QXStorage& m_target;
   const QXTHashMap<uint32_t, uint32_t>* m_formIDMap;
+  IHandleReaderWriter* m_fileHandles;
   bool m_stopped = false;
 };
 

@@ -4,7 +4,8 @@
 // back unchanged; changing the form's scripts in its pane asks first, since
 // that drops the unread part. Renumbered forms and a save in the other byte
 // order carry the kept bytes, changed field by field as far as their layout
-// is known.
+// is known; so do the object values of a plugin whose masters load elsewhere,
+// taken into the loaded numbering.
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,8 @@ std::string UnknownTypeData() {
 }
 
 constexpr uint32_t kTargetID = 0x00000D20, kRenumberedID = 0x00000D21;
+// The activator of a plugin loaded third, behind a master it does not name.
+constexpr uint32_t kThirdActivatorID = 0x02000D10;
 
 // What follows a property of unknown type: bytes that cannot be told apart
 // (a value, then a script naming a form), the same in either byte order.
@@ -60,14 +63,14 @@ std::string ObjectThenUnknownType(bool big, uint32_t target) {
       .Raw(UnreadTail()).Get();
 }
 
-// The VMAD sub-record of the activator in the saved plugin ("" when it has none).
-std::string SavedScriptData() {
+// The VMAD sub-record of the form in the saved plugin ("" when it has none).
+std::string SavedScriptData(uint32_t formID = kActivatorID) {
   QRNFile file("Mod.qdp", "Data\\");
   std::string found;
   if (file.LoadHeader() != QRNFile::kErrorNone || !file.OpenQRN(false, false)) return found;
   for (bool more = file.HasCurrentHeader(); more; more = file.NextForm()) {
     const QRNRecordHeader& header = file.GetCurrentHeader();
-    if (header.IsGroup() || header.m_formID != kActivatorID || !file.LoadRecordData()) continue;
+    if (header.IsGroup() || header.m_formID != formID || !file.LoadRecordData()) continue;
     for (uint32_t code = file.GetChunkType(); code != 0; file.NextChunk(), code = file.GetChunkType()) {
       if (code == MakeChunkID("VMAD")) {
         found.assign(reinterpret_cast<const char*>(file.GetChunkPointer()), file.GetChunkSize());
@@ -91,6 +94,7 @@ class UnreadScriptDataTest : public ::testing::Test {
   void TearDown() override {
     bound_scripts::Unbind(kActivatorID);
     bound_scripts::Unbind(kRenumberedID);
+    bound_scripts::Unbind(kThirdActivatorID);
   }
 
   LoadCapture capture;
@@ -239,4 +243,29 @@ TEST_F(UnreadScriptDataTest, KeptDataOfAFileInTheOtherByteOrderIsSwappedFieldByF
                                                                     "read in",
                           int(WarningCategory::Scripts)),
             1);
+}
+
+TEST_F(UnreadScriptDataTest, KeptDataOfAPluginWhoseMasterLoadsElsewhereNamesItsFormsInTheLoadedNumbering) {
+  // The plugin names only Second.qdm as its master; First.qdm, Second's own
+  // master, loads before it, so the plugin's 00 (Second's forms) is 01
+  // loaded, and its own 01 is 02.
+  MondrelVM::Create();
+  const std::string first = BuildDataFile(true, {}, {{"KYWD", 0x00000800, "FirstKeyword"}});
+  const std::string second =
+      BuildDataFile(true, {{"First.qdm", first.size()}}, {{"KYWD", 0x01000000 | kTargetID, "SecondKeyword"}});
+  data.WriteFile("First.qdm", first, 30);
+  data.WriteFile("Second.qdm", second, 20);
+  data.WriteFile("Mod.qdp", BuildDataFile(false, {{"Second.qdm", second.size()}},
+                                          {{"ACTI", 0x01000D10, "KeptActivator", 0,
+                                            Bytes().Chunk("VMAD", ObjectThenUnknownType(false, kTargetID)).Get()}}),
+                 10);
+  data.Select({"First.qdm", "Second.qdm"}, "Mod.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  ASSERT_EQ(DataFolderScope::EditorIDOf(0x01000000 | kTargetID), "SecondKeyword");
+  ASSERT_EQ(bound_scripts::Names(kThirdActivatorID), std::vector<std::string>{"KeptScript"});
+  EXPECT_TRUE(bound_scripts::Policy().HasUnreadScriptData(bound_scripts::FormHandle(kThirdActivatorID)));
+  // Saved with both masters, the object value names Second's keyword as 01; the bytes past the unknown property stay.
+  QRNForm::LookupByID(kThirdActivatorID)->SetAltered(true);
+  ASSERT_TRUE(data->Save(nullptr));
+  EXPECT_EQ(SavedScriptData(kThirdActivatorID), ObjectThenUnknownType(false, 0x01000000 | kTargetID));
 }
