@@ -851,7 +851,12 @@ void ObjectBindPolicy::KeepUnreadData(ObjectHandle handle, QXStorage& storage, u
   QXMemStorage target(kept.m_bytes.GetData(), kept.m_bytes.GetSize());
   target.SetBigEndian(kept.m_bigEndian);
   CopyScriptData(handle, storage, target, nullptr, &readerWriter);
-  if (target.GetPosition() != kept.m_bytes.GetSize()) return;
+  // Short of the end the copy went wrong: the bytes are kept exactly as read.
+  if (target.GetPosition() != kept.m_bytes.GetSize() &&
+      (storage.Seek(int32_t(start), QXStorage::kBegin) != 0 ||
+       storage.Read(kept.m_bytes.GetSize(), kept.m_bytes.GetData()) != 0)) {
+    return;
+  }
   QXSpinLockGuard guard(&m_lock);
   m_unreadData.Insert(handle, kept);
 }

@@ -100,7 +100,12 @@ bool ScriptDataCopier::Handle(uint32_t handleFormat) {
     // is in the loaded numbering.
     ObjectHandle read = 0;
     if (m_fileHandles->ReadHandle(m_source, read)) formID = uint32_t(read);
-    if (m_source.GetPosition() != start + 8) return false;
+    if (m_source.GetPosition() != start + 8) {
+      // A reader of another size: the value and the rest stay as they are.
+      m_source.Seek(int32_t(start), QXStorage::kBegin);
+      m_stopped = true;
+      return false;
+    }
   }
   const ObjectHandle handle = uint64_t(kind & 1u) << 48 | uint64_t(aliasWord) << 32 | formID;
   ObjectHandle mapped = handle;
