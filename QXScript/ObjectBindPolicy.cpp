@@ -570,7 +570,7 @@ uint32_t ObjectBindPolicy::CopyScriptData(ObjectHandle handle, QXStorage& source
   uint16_t version = 0;
   uint32_t handleFormat = 0;
   // The owner's extra data follows from version 3 on, as the read takes it.
-  if (copier.ScriptPart(version, handleFormat) && copier.GetBytesLeft() != 0 &&
+  if (copier.Scripts(version, handleFormat) && copier.GetBytesLeft() != 0 &&
       (version < 3 || !CopyExtraData(handle, handleFormat, copier))) {
     copier.Stop();
   }

@@ -134,7 +134,7 @@ bool ScriptDataCopier::Value(uint32_t type, uint32_t handleFormat) {
   }
 }
 
-bool ScriptDataCopier::ScriptPart(uint16_t& version, uint32_t& handleFormat) {
+bool ScriptDataCopier::Scripts(uint16_t& version, uint32_t& handleFormat) {
   version = 0;
   handleFormat = 0;
   if (!U16(&version)) return false;

@@ -50,7 +50,7 @@ class ScriptDataCopier {
   // The attached-script data up to its extra data: version, handle format,
   // scripts with their properties. False when it could not be walked whole;
   // version and handleFormat receive what was read.
-  bool ScriptPart(uint16_t& version, uint32_t& handleFormat);
+  bool Scripts(uint16_t& version, uint32_t& handleFormat);
   // Copies the source's bytes left unchanged; their number.
   uint32_t CopyRest();
   uint32_t GetBytesLeft() const;

@@ -538,7 +538,7 @@ bool ObjectBindPolicy::CopyExtraData(ObjectHandle handle, uint32_t handleFormat,
         // An alias's data is its scripts alone.
         uint16_t aliasVersion = 0;
         uint32_t aliasFormat = 0;
-        if (!copier.Handle(handleFormat) || !copier.ScriptPart(aliasVersion, aliasFormat)) return false;
+        if (!copier.Handle(handleFormat) || !copier.Scripts(aliasVersion, aliasFormat)) return false;
       }
       return true;
     }
