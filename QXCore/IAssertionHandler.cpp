@@ -60,8 +60,6 @@ void RemoveAssertionHandler(IAssertionHandler* handler) {
   g_installedHandler.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
 }
 
-namespace {
-
 #ifndef TARNWICK_SOURCE_ROOT
 #define TARNWICK_SOURCE_ROOT ""
 #endif
@@ -73,7 +71,7 @@ namespace {
 // path of a unity batch or an included header) or the build folder's way
 // back to it (a unit compiled on its own), so that a report names
 // "QXCore/QXString.cpp" whatever machine built it; any other name as it is.
-const char* SourceUnitName(const char* sourceFile) {
+const char* GetSourceUnitName(const char* sourceFile) {
   if (sourceFile == nullptr) return nullptr;
   constexpr std::string_view kRoots[] = {TARNWICK_SOURCE_ROOT, TARNWICK_SOURCE_FROM_BUILD};
   for (const std::string_view root : kRoots) {
@@ -82,10 +80,8 @@ const char* SourceUnitName(const char* sourceFile) {
   return sourceFile;
 }
 
-}  // namespace
-
 int ReportAssertionFailure(const char* sourceFile, int line, const char* message) {
-  return GetAssertionHandler()->ReportAssertion(SourceUnitName(sourceFile), line, message);
+  return GetAssertionHandler()->ReportAssertion(GetSourceUnitName(sourceFile), line, message);
 }
 
 void SetWarningCategorySilenced(int category, bool silenced) {

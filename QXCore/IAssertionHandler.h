@@ -26,6 +26,10 @@ class IAssertionHandler {
 // default handler when none is installed, and returns its result (callers
 // ignore it). Any thread may call it.
 int ReportAssertionFailure(const char* sourceFile, int line, const char* message);
+// sourceFile as a report names it: the file within the repository for a
+// path under the folder the sources were built from (or the build folder's
+// way back to it), any other name as it is; null stays null.
+const char* GetSourceUnitName(const char* sourceFile);
 
 // The installed handler, or the default handler (built on first use).
 IAssertionHandler* GetAssertionHandler();

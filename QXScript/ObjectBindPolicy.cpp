@@ -10,7 +10,9 @@
 #include "QXScript/IVMObjectBindInterface.h"
 #include "QXScript/QXScriptErrorLogger.h"
 #include "QXScript/QXScriptIVirtualMachine.h"
+#include "QXScript/ScriptDataCopier.h"
 #include "QXScript/ScriptStorageReads.h"
+#include "QXSystem/QXMemStorage.h"
 #include "QXSystem/QXStorage.h"
 
 #define QX_BIND_POLICY_FILE "QXScript\\ObjectBindPolicy"
@@ -527,12 +529,89 @@ bool ObjectBindPolicy::DiffersFromBound(ObjectHandle handle, const ScriptList& s
 
 void ObjectBindPolicy::RemoveEntry(ObjectHandle handle) { m_boundObjects.Remove(handle); }
 
-void ObjectBindPolicy::DropUnreadData(ObjectHandle handle) { m_unreadData.Remove(handle); }
+void ObjectBindPolicy::DropUnreadData(ObjectHandle handle) {
+  m_unreadData.Remove(handle);
+  const ObjectHandle owner = GetUnreadDataOwner(handle);
+  if (owner != handle) m_unreadData.Remove(owner);
+}
 
 bool ObjectBindPolicy::HasUnreadScriptData(ObjectHandle handle) {
   if (handle == GetEmptyHandle()) return false;
+  const ObjectHandle owner = GetUnreadDataOwner(handle);
   QXSpinLockGuard guard(&m_lock);
-  return m_unreadData.GetValuePointer(handle) != nullptr;
+  return m_unreadData.GetValuePointer(handle) != nullptr || m_unreadData.GetValuePointer(owner) != nullptr;
+}
+
+bool ObjectBindPolicy::CopyExtraData(ObjectHandle, uint32_t, ScriptDataCopier&) { return false; }
+
+void ObjectBindPolicy::ReportUnwalkedData(ObjectHandle handle, uint32_t bytes, UnwalkedUse use) const {
+  char message[512];
+  std::snprintf(message, sizeof(message),
+                use == UnwalkedUse::kByteOrder
+                    ? "Attached-script data of %016llX could not be read whole: its last %u bytes are written in "
+                      "the byte order they were read in"
+                    : "Attached-script data of %016llX could not be read whole: object values in its last %u bytes "
+                      "keep their form IDs",
+                static_cast<unsigned long long>(handle), bytes);
+  ReportError(message, kSeverityError);
+}
+
+uint32_t ObjectBindPolicy::CopyUnreadData(ObjectHandle handle, const UnreadData& kept, QXStorage& target,
+                                          const QXTHashMap<uint32_t, uint32_t>* formIDMap) {
+  QXMemStorage source(const_cast<uint8_t*>(kept.m_bytes.GetData()), kept.m_bytes.GetSize());
+  source.SetBigEndian(kept.m_bigEndian);
+  return CopyScriptData(handle, source, target, formIDMap, nullptr);
+}
+
+uint32_t ObjectBindPolicy::CopyScriptData(ObjectHandle handle, QXStorage& source, QXStorage& target,
+                                          const QXTHashMap<uint32_t, uint32_t>* formIDMap,
+                                          IHandleReaderWriter* fileHandles) {
+  ScriptDataCopier copier(source, target, formIDMap, fileHandles);
+  uint16_t version = 0;
+  uint32_t handleFormat = 0;
+  // The owner's extra data follows from version 3 on, as the read takes it.
+  if (copier.Scripts(version, handleFormat) && copier.GetBytesLeft() != 0 &&
+      (version < 3 || !CopyExtraData(handle, handleFormat, copier))) {
+    copier.Stop();
+  }
+  return copier.CopyRest();
+}
+
+void ObjectBindPolicy::RemapUnreadData(const QXTHashMap<uint32_t, uint32_t>& formIDMap) {
+  if (formIDMap.GetCount() == 0) return;
+  QXSpinLockGuard guard(&m_lock);
+  QXTArray<ObjectHandle> handles;
+  for (auto it = m_unreadData.Begin(); !it.IsEnd(); it.Next()) handles.Add(*it.GetKey());
+  QXTArray<ObjectHandle> movedTo;
+  QXTArray<UnreadData> moved;
+  QXTArray<uint32_t> unwalkedBytes;
+  for (uint32_t i = 0; i < handles.GetSize(); ++i) {
+    const UnreadData kept = *m_unreadData.GetValuePointer(handles[i]);
+    UnreadData remapped;
+    remapped.m_bigEndian = kept.m_bigEndian;
+    if (!remapped.m_bytes.SetSize(kept.m_bytes.GetSize())) continue;
+    QXMemStorage target(remapped.m_bytes.GetData(), remapped.m_bytes.GetSize());
+    target.SetBigEndian(kept.m_bigEndian);
+    const uint32_t unwalked = CopyUnreadData(handles[i], kept, target, &formIDMap);
+    ObjectHandle handle = handles[i];
+    MapObjectHandle(handles[i], formIDMap, handle);
+    movedTo.Add(handle);
+    moved.Add(remapped);
+    unwalkedBytes.Add(unwalked);
+  }
+  for (uint32_t i = 0; i < handles.GetSize(); ++i) m_unreadData.Remove(handles[i]);
+  // A later entry of the same handle wins, as the bound scripts' table does.
+  for (uint32_t i = 0; i < moved.GetSize(); ++i) {
+    if (UnreadData* entry = m_unreadData.GetValuePointer(movedTo[i])) {
+      *entry = moved[i];
+    } else {
+      m_unreadData.Insert(movedTo[i], moved[i]);
+    }
+  }
+  guard.Release();
+  for (uint32_t i = 0; i < movedTo.GetSize(); ++i) {
+    if (unwalkedBytes[i] != 0) ReportUnwalkedData(movedTo[i], unwalkedBytes[i], UnwalkedUse::kRenumber);
+  }
 }
 
 void ObjectBindPolicy::UnbindScripts(ObjectHandle handle) {
@@ -637,16 +716,16 @@ void ObjectBindPolicy::SaveScriptData(ObjectHandle handle, IHandleReaderWriter& 
   if (handle == GetEmptyHandle() || storage.GetSize() == 0) return;
   MemoryContextTracker context(kMemoryContext, true, __FILE__, __LINE__);
   {
-    // Data kept as read goes back unchanged. Its numbers cannot be swapped
-    // without reading it, so a save in the other byte order writes nothing
-    // (the size then does not match and the record goes without it).
+    // Data kept as read goes back unchanged; in the other byte order its
+    // fields are swapped one by one as far as its layout is known.
     QXSpinLockGuard guard(&m_lock);
-    if (const UnreadData* kept = m_unreadData.GetValuePointer(handle)) {
-      if (kept->m_bigEndian == storage.IsBigEndian()) {
-        storage.Write(kept->m_bytes.GetSize(), kept->m_bytes.GetData());
-      } else {
-        ReportError("Attached-script data that could not be read whole is not written in the other byte order",
-                    kSeverityError);
+    if (const UnreadData* found = m_unreadData.GetValuePointer(handle)) {
+      const UnreadData kept = *found;
+      guard.Release();
+      if (kept.m_bigEndian == storage.IsBigEndian()) {
+        storage.Write(kept.m_bytes.GetSize(), kept.m_bytes.GetData());
+      } else if (const uint32_t unwalked = CopyUnreadData(handle, kept, storage, nullptr)) {
+        ReportUnwalkedData(handle, unwalked, UnwalkedUse::kByteOrder);
       }
       return;
     }
@@ -675,16 +754,28 @@ void ObjectBindPolicy::SaveScriptData(ObjectHandle handle, IHandleReaderWriter& 
 }
 
 void ObjectBindPolicy::LoadScriptData(ObjectHandle handle, IHandleReaderWriter& readerWriter, QXStorage& storage) {
-  const ObjectHandle empty = GetEmptyHandle();
-  if (handle == empty || storage.GetSize() == 0) return;
+  if (handle == GetEmptyHandle() || storage.GetSize() == 0) return;
   const uint32_t start = storage.GetPosition();
+  // Data nested in the extra data that is not read whole makes this data unread too.
+  const bool enclosing = m_extraDataUnread;
+  m_extraDataUnread = false;
+  const bool whole = ReadScriptData(handle, readerWriter, storage) && !m_extraDataUnread;
+  m_extraDataUnread = enclosing;
+  if (!whole) KeepUnreadData(handle, storage, start, readerWriter);
+}
+
+bool ObjectBindPolicy::LoadNestedScriptData(ObjectHandle handle, IHandleReaderWriter& readerWriter,
+                                            QXStorage& storage) {
+  if (handle == GetEmptyHandle()) return false;
+  return ReadScriptData(handle, readerWriter, storage);
+}
+
+bool ObjectBindPolicy::ReadScriptData(ObjectHandle handle, IHandleReaderWriter& readerWriter, QXStorage& storage) {
+  const ObjectHandle empty = GetEmptyHandle();
   ScriptDataReader reader(storage, readerWriter, empty);
   const uint16_t version = reader.U16();
   MemoryContextTracker context(kMemoryContext, true, __FILE__, __LINE__);
-  if (reader.IsCut() || version < kMinDataVersion) {
-    KeepUnreadData(handle, storage, start);
-    return;
-  }
+  if (reader.IsCut() || version < kMinDataVersion) return false;
   const uint32_t handleFormat = reader.U16();
   const uint16_t scriptCount = reader.U16();
   ScriptList scripts;
@@ -747,15 +838,25 @@ void ObjectBindPolicy::LoadScriptData(ObjectHandle handle, IHandleReaderWriter& 
   }
   const bool whole = !stopped && !reader.IsCut();
   if (!scripts.IsEmpty()) BindScripts(handle, scripts);
-  if (!whole) KeepUnreadData(handle, storage, start);
+  return whole;
 }
 
-void ObjectBindPolicy::KeepUnreadData(ObjectHandle handle, QXStorage& storage, uint32_t start) {
+void ObjectBindPolicy::KeepUnreadData(ObjectHandle handle, QXStorage& storage, uint32_t start,
+                                      IHandleReaderWriter& readerWriter) {
   const uint32_t size = storage.GetSize();
   if (start >= size || storage.Seek(int32_t(start), QXStorage::kBegin) != 0) return;
   UnreadData kept;
   kept.m_bigEndian = storage.IsBigEndian();
-  if (!kept.m_bytes.SetSize(size - start) || storage.Read(size - start, kept.m_bytes.GetData()) != 0) return;
+  if (!kept.m_bytes.SetSize(size - start)) return;
+  QXMemStorage target(kept.m_bytes.GetData(), kept.m_bytes.GetSize());
+  target.SetBigEndian(kept.m_bigEndian);
+  CopyScriptData(handle, storage, target, nullptr, &readerWriter);
+  // Short of the end the copy went wrong: the bytes are kept exactly as read.
+  if (target.GetPosition() != kept.m_bytes.GetSize() &&
+      (storage.Seek(int32_t(start), QXStorage::kBegin) != 0 ||
+       storage.Read(kept.m_bytes.GetSize(), kept.m_bytes.GetData()) != 0)) {
+    return;
+  }
   QXSpinLockGuard guard(&m_lock);
   m_unreadData.Insert(handle, kept);
 }

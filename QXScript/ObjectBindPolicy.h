@@ -16,6 +16,7 @@
 
 #include "QXCore/QXSpinLock.h"
 #include "QXCore/QXTArray.h"
+#include "QXCore/QXTHashMap.h"
 #include "QXCore/QXTScatterTable.h"
 #include "QXCore/QXTSmallSharedArray.h"
 #include "QXScript/BoundScriptPair.h"
@@ -32,6 +33,7 @@ namespace QXScript {
 class IFindBoundObjectFunctor;
 class IHandleReaderWriter;
 class IVMObjectBindInterface;
+class ScriptDataCopier;
 
 class ObjectBindPolicy {
  public:
@@ -129,11 +131,23 @@ class ObjectBindPolicy {
   // Reads the data and binds what it holds to the handle. Data that cannot
   // be read whole (a version too old, a property of unknown type, an array
   // or text past its end) binds the part read and keeps the whole data as
-  // read: GetScriptDataSize and SaveScriptData give those bytes back
-  // unchanged until the handle's scripts are bound, unbound or released.
+  // read (the object values its layout reaches in the loaded numbering):
+  // GetScriptDataSize and SaveScriptData give those bytes back unchanged
+  // until the handle's scripts are bound, unbound or released.
+  // A save in the other byte order swaps the kept data field by field as
+  // far as its layout is known; the bytes past that go as read, reported.
   void LoadScriptData(ObjectHandle handle, IHandleReaderWriter& readerWriter, QXStorage& storage);
-  // Whether the handle holds attached-script data kept as read because it could not be read whole.
+  // Whether the handle (or the form that holds its data, GetUnreadDataOwner)
+  // holds attached-script data kept as read because it could not be read whole.
   bool HasUnreadScriptData(ObjectHandle handle);
+  // After forms were renumbered: the kept data's object values take their
+  // mapped form IDs as far as the data's layout can be walked, and the data
+  // moves to its handle's mapped form ID. Data with bytes past the walk is
+  // reported (their form IDs cannot be found).
+  void RemapUnreadData(const QXTHashMap<uint32_t, uint32_t>& formIDMap);
+
+  // Why kept data could not be copied to its end.
+  enum class UnwalkedUse { kByteOrder, kRenumber };
 
  protected:
   // The handle policy used while no machine is attached (the machine's own
@@ -152,6 +166,21 @@ class ObjectBindPolicy {
   // Posts through the machine's error reporting; nothing without a machine
   // (an owner may report elsewhere then).
   virtual void ReportError(const char* message, uint32_t severity) const;
+  // Copies the owner's extra data of kept data (after its scripts); false
+  // when its layout is not known to the end. The base knows none.
+  virtual bool CopyExtraData(ObjectHandle handle, uint32_t handleFormat, ScriptDataCopier& copier);
+  // The handle whose attached-script data holds the handle's (its own by
+  // default; an owner may store some handles' data inside another's).
+  virtual ObjectHandle GetUnreadDataOwner(ObjectHandle handle) const { return handle; }
+  // Kept data of the handle had bytes past its known layout: they went
+  // unchanged (use says to what end). Reported as an error by default.
+  virtual void ReportUnwalkedData(ObjectHandle handle, uint32_t bytes, UnwalkedUse use) const;
+  // Reads data nested in the owner's extra data (it has no length of its
+  // own); false when it could not be read whole, so that the enclosing
+  // data is kept whole instead (MarkExtraDataUnread).
+  bool LoadNestedScriptData(ObjectHandle handle, IHandleReaderWriter& readerWriter, QXStorage& storage);
+  // Called from LoadExtraData: the extra data could not be read whole.
+  void MarkExtraDataUnread() { m_extraDataUnread = true; }
 
  private:
   ObjectHandle GetBaseHandle(ObjectHandle handle) const;
@@ -174,10 +203,24 @@ class ObjectBindPolicy {
     bool m_bigEndian = false;
   };
   QXTScatterTable<ObjectHandle, UnreadData> m_unreadData;
-  // Forgets the handle's kept data; under the lock.
+  // Forgets the handle's kept data and its owner's; under the lock.
   void DropUnreadData(ObjectHandle handle);
-  // Keeps the storage's bytes from start to its end as the handle's data.
-  void KeepUnreadData(ObjectHandle handle, QXStorage& storage, uint32_t start);
+  // Reads and binds; false when the data could not be read whole.
+  bool ReadScriptData(ObjectHandle handle, IHandleReaderWriter& readerWriter, QXStorage& storage);
+  // Copies attached-script data from source into target field by field
+  // (target's byte order, object values through the file's reader and the
+  // map when given); the bytes copied unchanged past the known layout.
+  uint32_t CopyScriptData(ObjectHandle handle, QXStorage& source, QXStorage& target,
+                          const QXTHashMap<uint32_t, uint32_t>* formIDMap, IHandleReaderWriter* fileHandles);
+  // The same from the kept data.
+  uint32_t CopyUnreadData(ObjectHandle handle, const UnreadData& kept, QXStorage& target,
+                          const QXTHashMap<uint32_t, uint32_t>* formIDMap);
+  // Set while an enclosing read's extra data turned out not to be whole.
+  bool m_extraDataUnread = false;
+  // Keeps the storage's bytes from start to its end as the handle's data,
+  // its object values taken into the loaded numbering as far as its layout
+  // is known (the file's own numbering may differ).
+  void KeepUnreadData(ObjectHandle handle, QXStorage& storage, uint32_t start, IHandleReaderWriter& readerWriter);
 };
 
 }  // namespace QXScript

@@ -133,7 +133,8 @@ void EditorNavMesh::Clear(bool freeBuffers) {
   DeleteAllObjects(m_vertices, freeBuffers);
   DeleteAllObjects(m_triangles, freeBuffers);
   DeleteAllObjects(m_edges, freeBuffers);
-  NavMeshRender::SetShown(false);
+  // The drawings go with their objects; whether the navmeshes are shown is the edit module's.
+  NavMeshRender::DropDrawings();
 }
 
 NavMeshEditVertex* EditorNavMesh::CreateVertexObject(NavMesh* navMesh, uint16_t vertexIndex, bool notify) {

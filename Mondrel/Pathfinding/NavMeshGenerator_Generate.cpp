@@ -371,10 +371,23 @@ void NavMeshGenerator::CommitNavMesh(QRNObjectCELL* cell, bool redraw, bool repl
   navMesh->SetAltered(true);
   // 9.
   if (!redraw) return;
-  // 10. The navmesh module finishes the cell and shows it again, when it exists.
+  // 10. The navmesh module finishes the cell, shows it again and runs the
+  // cover search over its edges, then shows the result; or only shows it.
   VLTRenderWindowNavMeshEditModule* module = VLTRenderWindowNavMeshEditModule::GetActive();
-  if (module != nullptr && NavGenParams::Get().FinalizeNavMesh != 0) module->FinalizeCell();
-  if (module != nullptr && editorNavMesh != nullptr) editorNavMesh->BuildFromNavMeshArray(array, true);
+  if (module != nullptr && editorNavMesh != nullptr) {
+    const auto rebuild = [&]() {
+      editorNavMesh->RemoveNavMeshArray(array);
+      editorNavMesh->BuildFromNavMeshArray(array, true);
+    };
+    if (NavGenParams::Get().FinalizeNavMesh != 0) {
+      module->FinalizeCell();
+      rebuild();
+      editorNavMesh->FindCoverEdges(cell);
+    }
+    rebuild();
+  } else if (module != nullptr && NavGenParams::Get().FinalizeNavMesh != 0) {
+    module->FinalizeCell();
+  }
   // 11.
   Status("NavMeshGeneration: Complete %u triangles and %u vertices", navMesh->GetTriangleCount(),
          navMesh->GetVertexCount());

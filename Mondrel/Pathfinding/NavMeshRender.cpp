@@ -265,10 +265,7 @@ NavMeshRender::NavMeshRender() {
 NavMeshRender::~NavMeshRender() {
   HideObstacles();
   HideCutters();
-  for (auto& entry : m_navmeshNodes) {
-    if (NiNode* parent = entry.second->GetParent()) parent->DetachChild(entry.second);
-  }
-  m_navmeshNodes.clear();
+  DetachNavmeshNodes();
   for (uint32_t i = 0; i < kCategoryCount; ++i) {
     m_templates[i] = nullptr;
     QXShaderMaterialCache::Release(m_edgeMaterials[i]);
@@ -428,10 +425,7 @@ void NavMeshRender::SetShown(bool shown) {
     debugRoot->TrimChildArray();
   }
   if (render != nullptr) {
-    for (auto& entry : render->m_navmeshNodes) {
-      if (NiNode* parent = entry.second->GetParent()) parent->DetachChild(entry.second);
-    }
-    render->m_navmeshNodes.clear();
+    render->DetachNavmeshNodes();
     render->m_obstacleNode = nullptr;
   }
   // The pathing debug renderer's roots belong to no display here: they go back.
@@ -443,6 +437,20 @@ void NavMeshRender::SetShown(bool shown) {
     }
     debugRoot->Update(0.0f);
   }
+}
+
+void NavMeshRender::DetachNavmeshNodes() {
+  for (auto& entry : m_navmeshNodes) {
+    if (NiNode* parent = entry.second->GetParent()) parent->DetachChild(entry.second);
+  }
+  m_navmeshNodes.clear();
+}
+
+void NavMeshRender::DropDrawings() {
+  NavMeshRender* render = Render();
+  if (render == nullptr) return;
+  render->DetachNavmeshNodes();
+  UpdateRoot();
 }
 
 bool NavMeshRender::IsShown() {

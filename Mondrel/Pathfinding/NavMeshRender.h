@@ -95,6 +95,9 @@ class NavMeshRender : public QXTSingletonSDM<NavMeshRender> {
   // belong to no display here, are put back.
   static void SetShown(bool shown);
   static bool IsShown();
+  // Every navmesh node goes, with the edit objects' drawings; the display
+  // stays on or off as it is.
+  static void DropDrawings();
   // The obstacle node under the debug root, made or emptied, holding one
   // translucent box per obstacle; hiding detaches and releases it.
   static void ShowObstacles(const QXTArray<QXTSmartPointer<QXNavmeshObstacle>>& obstacles);
@@ -142,6 +145,8 @@ class NavMeshRender : public QXTSingletonSDM<NavMeshRender> {
   QXEffectShaderMaterial* m_edgeMaterials[kCategoryCount] = {};
   QXEffectShaderMaterial* m_triangleMaterials[kCategoryCount] = {};
   std::vector<std::pair<const NavMesh*, NiPointer<NiNode>>> m_navmeshNodes;
+  // Detaches and forgets every navmesh node.
+  void DetachNavmeshNodes();
   NiPointer<NiNode> m_obstacleNode;
   NiPointer<NiNode> m_cutterNode;
   bool m_shown = false;

@@ -23,6 +23,7 @@
 #include "QXMain/MessageHandler.h"
 #include "QXMain/SettingT.h"
 #include "QXScript/QXScriptIVirtualMachine.h"
+#include "QXScript/ScriptDataCopier.h"
 #include "QXScript/QXScriptObjectTypeInfo.h"
 #include "QXScript/QXScriptPropertyTypeInfo.h"
 #include "QXScript/QXScriptVariable.h"
@@ -37,18 +38,8 @@ SettingT<INISettingCollection> bExtraWarningsEnabled(false, "bExtraWarningsEnabl
 
 // Memory context of the property-value operations.
 constexpr int kPropertyValueContext = 22;
-// A handle's alias word: 0xFFFF for a form handle.
-constexpr uint64_t kAliasWordMask = 0xFFFFFFFF00000000ull;
-constexpr uint64_t kItemBit = 1ull << 48;
 
-// The handle with its form ID mapped, keeping its alias word; item handles keep theirs.
-bool MapHandle(uint64_t handle, const QXTHashMap<uint32_t, uint32_t>& formIDMap, uint64_t& mapped) {
-  if ((handle & kItemBit) != 0) return false;
-  uint32_t formID = 0;
-  if (!formIDMap.Lookup(uint32_t(handle), formID)) return false;
-  mapped = (handle & kAliasWordMask) | formID;
-  return mapped != handle;
-}
+using QXScript::MapObjectHandle;
 
 // Rewrites an object value or object array through the map; true when it changed.
 bool RemapValue(QXScriptBoundScript::PropertyValue& value, const QXTHashMap<uint32_t, uint32_t>& formIDMap) {
@@ -57,7 +48,7 @@ bool RemapValue(QXScriptBoundScript::PropertyValue& value, const QXTHashMap<uint
     uint64_t handle = 0;
     uint64_t mapped = 0;
     value.GetObjectHandle(handle);
-    if (!MapHandle(handle, formIDMap, mapped)) return false;
+    if (!MapObjectHandle(handle, formIDMap, mapped)) return false;
     const uint16_t state = value.GetState();
     value.SetObjectHandle(mapped);
     value.SetState(state);
@@ -68,7 +59,7 @@ bool RemapValue(QXScriptBoundScript::PropertyValue& value, const QXTHashMap<uint
   uint64_t* elements = value.GetObjectElements();
   for (uint32_t i = 0; elements != nullptr && i < value.GetArraySize(); ++i) {
     uint64_t mapped = 0;
-    if (MapHandle(elements[i], formIDMap, mapped)) {
+    if (MapObjectHandle(elements[i], formIDMap, mapped)) {
       elements[i] = mapped;
       changed = true;
     }
@@ -334,11 +325,37 @@ void ObjectBindPolicy::RemapBoundObjects(const QXTHashMap<uint32_t, uint32_t>& f
       copies.Add(copy);
     }
     uint64_t mapped = objects[o];
-    MapHandle(objects[o], formIDMap, mapped);
+    MapObjectHandle(objects[o], formIDMap, mapped);
     rebuilt.emplace_back(mapped, copies);
   }
   for (uint32_t o = 0; o < objects.GetSize(); ++o) ReplaceBoundScripts(objects[o], ScriptList());
   for (const auto& [handle, scripts] : rebuilt) ReplaceBoundScripts(handle, scripts);
+  guard.Release();
+  // Data kept as read moves and is remapped with its objects (reported outside the lock).
+  RemapUnreadData(formIDMap);
+}
+
+QXScript::ObjectHandle ObjectBindPolicy::GetUnreadDataOwner(ObjectHandle handle) const {
+  // An alias's data lies inside its quest's.
+  const uint32_t word = uint32_t(handle >> 32);
+  if (word == 0xFFFF || (word & 0xFFFF0000u) != 0) return handle;
+  return HandlePolicy::MakeFormHandle(uint32_t(handle));
+}
+
+void ObjectBindPolicy::ReportUnwalkedData(ObjectHandle handle, uint32_t bytes, UnwalkedUse use) const {
+  QXFixedString description("");
+  if (QXScript::IObjectHandlePolicy* handles = GetHandlePolicy()) handles->DescribeHandle(handle, description);
+  if (use == UnwalkedUse::kByteOrder) {
+    ReportWarning(WarningCategory::Scripts,
+                  "Attached-script data of %s could not be read whole: its last %u bytes are saved in the byte "
+                  "order they were read in",
+                  description.c_str(), bytes);
+  } else {
+    ReportWarning(WarningCategory::Scripts,
+                  "Attached-script data of %s could not be read whole: object values in its last %u bytes keep "
+                  "their old form IDs",
+                  description.c_str(), bytes);
+  }
 }
 
 Setting& ObjectBindPolicy::GetFixPropertiesOnLoad() { return bFixPropertiesOnLoad; }

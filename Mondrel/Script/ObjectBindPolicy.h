@@ -116,6 +116,11 @@ class ObjectBindPolicy : public QXScript::ObjectBindPolicy {
  protected:
   // Without a machine to post to, the machine's messages go to the program-flow log.
   void ReportError(const char* message, uint32_t severity) const override;
+  // Kept data: the fragment data's layout (FragmentExtraData.cpp); an
+  // alias's data lies in its quest's; unwalked bytes are a SCRIPTS warning.
+  bool CopyExtraData(ObjectHandle handle, uint32_t handleFormat, QXScript::ScriptDataCopier& copier) override;
+  ObjectHandle GetUnreadDataOwner(ObjectHandle handle) const override;
+  void ReportUnwalkedData(ObjectHandle handle, uint32_t bytes, UnwalkedUse use) const override;
 
  private:
   // One script's users: a counted set of handles.

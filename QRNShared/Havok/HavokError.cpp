@@ -90,12 +90,14 @@ int HavokError::message(int kind, int32_t id, const char* text, const char* file
     OutputDebugStringA(shown);
   }
   if (disabled) return 0;
+  // A source of ours is named within the repository, as every report names it.
+  const char* source = GetSourceUnitName(file);
   switch (kind) {
-    case kReport: ShowReport("Report", id, text, file, line); break;
-    case kWarning: ShowWarning("警告", id, text, file, line); break;
+    case kReport: ShowReport("Report", id, text, source, line); break;
+    case kWarning: ShowWarning("警告", id, text, source, line); break;
     case kAssert:
-    case kError: ShowAssert("Assert", id, text, file, line); break;
-    default: ShowError("Error", id, text, file, line); break;  // ends the process
+    case kError: ShowAssert("Assert", id, text, source, line); break;
+    default: ShowError("Error", id, text, source, line); break;  // ends the process
   }
   return 1;
 }

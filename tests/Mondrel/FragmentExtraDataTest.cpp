@@ -76,6 +76,72 @@ FragmentScriptInfo::Pointer Fragment(const std::string& script, const std::strin
 // The attached-script data of a form without scripts: version 5, format 2, no scripts.
 std::vector<uint8_t> NoScripts(bool swapped) { return Data(swapped).U16(5).U16(2).U16(0).Get(); }
 
+// One form of each kind with fragments, and its extra data in either byte order.
+struct KindCase {
+  const char* name;
+  uint32_t formID;
+  void (*fill)(FragmentScriptMap&);
+  std::vector<uint8_t> (*expected)(bool swapped);
+};
+
+std::vector<KindCase> KindCases() {
+  return {
+    {"topic info with an end only", kInfoID,
+     [](FragmentScriptMap& m) { m.SetTopicInfoFragments(kInfoID, "TIF_A", nullptr, Fragment("TIF_A", "Fragment_1")); },
+     [](bool s) { return Data(s).U8(2).U8(2).Text("TIF_A").Record(1, "TIF_A", "Fragment_1").Get(); }},
+    {"package with begin, end and change", kPackageID,
+     [](FragmentScriptMap& m) {
+       m.SetPackageFragments(kPackageID, "PF_P", Fragment("PF_P", "Fragment_0"), Fragment("PF_P", "Fragment_1"),
+                             Fragment("PF_P", "Fragment_2", false));
+     },
+     [](bool s) {
+       return Data(s).U8(2).U8(7).Text("PF_P").Record(1, "PF_P", "Fragment_0").Record(1, "PF_P", "Fragment_1")
+           .Record(0, "PF_P", "Fragment_2").Get();
+     }},
+    {"perk entries in table order", kPerkID,
+     [](FragmentScriptMap& m) {
+       FragmentScriptMap::KeyedFragments entries;
+       entries.Set(0x00020001, Fragment("PRKF_K", "Fragment_4"));
+       entries.Set(0x00010000, Fragment("PRKF_K", "Fragment_0"));
+       m.SetPerkFragments(kPerkID, "PRKF_K", entries);
+     },
+     [](bool s) {
+       return Data(s).U8(2).Text("PRKF_K").U16(2).U32(0x00020001).Record(1, "PRKF_K", "Fragment_4")
+           .U32(0x00010000).Record(1, "PRKF_K", "Fragment_0").Get();
+     }},
+    {"scene: actions first, then each phase's begin and end", kSceneID,
+     [](FragmentScriptMap& m) {
+       FragmentScriptMap::KeyedFragments actions;
+       actions.Set(7, Fragment("SF_S", "Fragment_2"));
+       FragmentScriptMap::PhaseTable phases;
+       PhaseFragments::Pointer phase(new PhaseFragments());
+       phase->begin = Fragment("SF_S", "Fragment_3");
+       phase->end = Fragment("SF_S", "Fragment_4");
+       phases.Set(1, phase);
+       m.SetSceneFragments(kSceneID, "SF_S", Fragment("SF_S", "Fragment_0"), nullptr, actions, phases);
+     },
+     [](bool s) {
+       return Data(s).U8(2).U8(1).Text("SF_S").Record(1, "SF_S", "Fragment_0").U16(3)
+           .U8(0).U32(7).Record(1, "SF_S", "Fragment_2")
+           .U8(1).U32(1).Record(1, "SF_S", "Fragment_3")
+           .U8(2).U32(1).Record(1, "SF_S", "Fragment_4").Get();
+     }},
+    {"quest stages with their log entries", kQuestID,
+     [](FragmentScriptMap& m) {
+       FragmentScriptMap::StageTable stages;
+       StageFragments::Pointer stage(new StageFragments());
+       stage->logEntries.Set(0, Fragment("QF_Q", "Fragment_0"));
+       stage->logEntries.Set(1, Fragment("QF_Q", "Fragment_1"));
+       stages.Set(10, stage);
+       m.SetQuestFragments(kQuestID, "QF_Q", stages);
+     },
+     [](bool s) {
+       return Data(s).U8(2).U16(2).Text("QF_Q").U32(10).U32(0).Record(1, "QF_Q", "Fragment_0")
+           .U32(10).U32(1).Record(1, "QF_Q", "Fragment_1").U16(0).Get();
+     }},
+  };
+}
+
 class FragmentExtraDataTest : public ::testing::Test {
  protected:
   FragmentExtraDataTest() : policy(map, handles) {
@@ -158,68 +224,8 @@ class FragmentExtraDataTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(FragmentExtraDataTest, EachKindWritesItsLayoutInBothByteOrdersAndReadsBackToTheSameBytes) {
-  struct Case {
-    const char* name;
-    uint32_t formID;
-    void (*fill)(FragmentScriptMap&);
-    std::vector<uint8_t> (*expected)(bool swapped);
-  };
-  const std::vector<Case> cases = {
-      {"topic info with an end only", kInfoID,
-       [](FragmentScriptMap& m) { m.SetTopicInfoFragments(kInfoID, "TIF_A", nullptr, Fragment("TIF_A", "Fragment_1")); },
-       [](bool s) { return Data(s).U8(2).U8(2).Text("TIF_A").Record(1, "TIF_A", "Fragment_1").Get(); }},
-      {"package with begin, end and change", kPackageID,
-       [](FragmentScriptMap& m) {
-         m.SetPackageFragments(kPackageID, "PF_P", Fragment("PF_P", "Fragment_0"), Fragment("PF_P", "Fragment_1"),
-                               Fragment("PF_P", "Fragment_2", false));
-       },
-       [](bool s) {
-         return Data(s).U8(2).U8(7).Text("PF_P").Record(1, "PF_P", "Fragment_0").Record(1, "PF_P", "Fragment_1")
-             .Record(0, "PF_P", "Fragment_2").Get();
-       }},
-      {"perk entries in table order", kPerkID,
-       [](FragmentScriptMap& m) {
-         FragmentScriptMap::KeyedFragments entries;
-         entries.Set(0x00020001, Fragment("PRKF_K", "Fragment_4"));
-         entries.Set(0x00010000, Fragment("PRKF_K", "Fragment_0"));
-         m.SetPerkFragments(kPerkID, "PRKF_K", entries);
-       },
-       [](bool s) {
-         return Data(s).U8(2).Text("PRKF_K").U16(2).U32(0x00020001).Record(1, "PRKF_K", "Fragment_4")
-             .U32(0x00010000).Record(1, "PRKF_K", "Fragment_0").Get();
-       }},
-      {"scene: actions first, then each phase's begin and end", kSceneID,
-       [](FragmentScriptMap& m) {
-         FragmentScriptMap::KeyedFragments actions;
-         actions.Set(7, Fragment("SF_S", "Fragment_2"));
-         FragmentScriptMap::PhaseTable phases;
-         PhaseFragments::Pointer phase(new PhaseFragments());
-         phase->begin = Fragment("SF_S", "Fragment_3");
-         phase->end = Fragment("SF_S", "Fragment_4");
-         phases.Set(1, phase);
-         m.SetSceneFragments(kSceneID, "SF_S", Fragment("SF_S", "Fragment_0"), nullptr, actions, phases);
-       },
-       [](bool s) {
-         return Data(s).U8(2).U8(1).Text("SF_S").Record(1, "SF_S", "Fragment_0").U16(3)
-             .U8(0).U32(7).Record(1, "SF_S", "Fragment_2")
-             .U8(1).U32(1).Record(1, "SF_S", "Fragment_3")
-             .U8(2).U32(1).Record(1, "SF_S", "Fragment_4").Get();
-       }},
-      {"quest stages with their log entries", kQuestID,
-       [](FragmentScriptMap& m) {
-         FragmentScriptMap::StageTable stages;
-         StageFragments::Pointer stage(new StageFragments());
-         stage->logEntries.Set(0, Fragment("QF_Q", "Fragment_0"));
-         stage->logEntries.Set(1, Fragment("QF_Q", "Fragment_1"));
-         stages.Set(10, stage);
-         m.SetQuestFragments(kQuestID, "QF_Q", stages);
-       },
-       [](bool s) {
-         return Data(s).U8(2).U16(2).Text("QF_Q").U32(10).U32(0).Record(1, "QF_Q", "Fragment_0")
-             .U32(10).U32(1).Record(1, "QF_Q", "Fragment_1").U16(0).Get();
-       }},
-  };
-  for (const Case& c : cases) {
+  const std::vector<KindCase> cases = KindCases();
+  for (const KindCase& c : cases) {
     for (bool swapped : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (swapped ? ", swapped" : ""));
       Clear();
@@ -274,6 +280,64 @@ TEST_F(FragmentExtraDataTest, AQuestWithAliasScriptsOnlyStoresAnEmptyFragmentPar
     EXPECT_EQ(std::string(bound[0]->GetScriptName().c_str()), "HeroScript");
     EXPECT_FALSE(map.HasEntry(kQuestID));
   }
+}
+
+TEST_F(FragmentExtraDataTest, CutFragmentDataOfEachKindIsKeptAndSwapsFieldByFieldUpToItsCut) {
+  // The last byte of each kind's data is missing: the last field (a text's
+  // bytes, or the quest's alias count) is not there whole.
+  for (const KindCase& c : KindCases()) {
+    SCOPED_TRACE(c.name);
+    Clear();
+    std::vector<uint8_t> native = Data(false).Raw(NoScripts(false)).Raw(c.expected(false)).Get();
+    std::vector<uint8_t> swapped = Data(true).Raw(NoScripts(true)).Raw(c.expected(true)).Get();
+    native.pop_back();
+    swapped.pop_back();
+    Load(FormHandle(c.formID), native, false);
+    EXPECT_TRUE(policy.HasUnreadScriptData(FormHandle(c.formID)));
+    EXPECT_EQ(Save(FormHandle(c.formID), false), native);
+    const std::vector<uint8_t> other = Save(FormHandle(c.formID), true);
+    EXPECT_EQ(other, swapped);
+    // And back: read in the other order, saved in this one.
+    policy.UnbindScripts(FormHandle(c.formID));
+    Load(FormHandle(c.formID), other, true);
+    EXPECT_EQ(Save(FormHandle(c.formID), false), native);
+  }
+}
+
+TEST_F(FragmentExtraDataTest, AnAliasWhoseDataCannotBeReadWholeKeepsItsQuestsDataWhole) {
+  constexpr uint32_t kTargetID = 0x00000ABC, kRenumberedID = 0x00000ABD;
+  // The alias's second property has a type no version knows: the value and
+  // everything after it (the second alias too) cannot be told apart.
+  const std::vector<uint8_t> tail = Data(false).U32(0xA1B2C3D4).U16(0).U16(kAliasID + 1).U32(kQuestID).U16(5).Get();
+  auto quest = [&tail](bool s, uint32_t target) {
+    return Data(s).Raw(NoScripts(s)).U8(2).U16(0).Text("").U16(2)
+        .U16(0).U16(kAliasID).U32(kQuestID)
+        .U16(5).U16(2).U16(1).Text("HeroScript").U8(0).U16(2)
+        .Text("Target").U8(1).U8(1).U16(0).U16(0xFFFF).U32(target)
+        .Text("Odd").U8(9).U8(1).Raw(tail).Get();
+  };
+  Load(FormHandle(kQuestID), quest(false, kTargetID), false);
+  EXPECT_TRUE(policy.HasUnreadScriptData(FormHandle(kQuestID)));
+  EXPECT_TRUE(policy.HasUnreadScriptData(AliasHandle()));
+  QXScript::ObjectBindPolicy::ScriptList bound;
+  policy.GetBoundScripts(AliasHandle(), bound);
+  ASSERT_EQ(bound.GetSize(), 1u);
+  EXPECT_EQ(std::string(bound[0]->GetScriptName().c_str()), "HeroScript");
+
+  EXPECT_EQ(Save(FormHandle(kQuestID), false), quest(false, kTargetID));
+  // In the other byte order every field up to the unknown value is swapped; the rest goes as read.
+  EXPECT_EQ(Save(FormHandle(kQuestID), true), quest(true, kTargetID));
+
+  // Renumbered, the object value inside the alias's data names the new form ID.
+  QXTHashMap<uint32_t, uint32_t> formIDs;
+  formIDs.Insert(kTargetID, kRenumberedID);
+  policy.RemapBoundObjects(formIDs, QXTHashMap<QXFixedString, QXFixedString>());
+  EXPECT_EQ(Save(FormHandle(kQuestID), false), quest(false, kRenumberedID));
+
+  // Changing the alias's scripts lets go of the quest's kept data.
+  policy.BindScripts(AliasHandle(), bound);
+  EXPECT_FALSE(policy.HasUnreadScriptData(FormHandle(kQuestID)));
+  EXPECT_FALSE(policy.HasUnreadScriptData(AliasHandle()));
 }
 
 TEST_F(FragmentExtraDataTest, OldOddAndRepeatedEntriesReadByTheRules) {

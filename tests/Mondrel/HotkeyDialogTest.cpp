@@ -10,6 +10,7 @@
 #include "ListViewTestSupport.h"
 #include "OffscreenPresenter.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "Mondrel/misc/RenderWindow/HotkeyDialog.h"
 #include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
 #include "Mondrel/misc/RenderWindow/RenderWindowCommands.h"
@@ -32,7 +33,11 @@ class HotkeyDialogTest : public ::testing::Test {
   }
   void TearDown() override {
     if (HWND dialog = GetHotkeyDialog()) SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    // The registry is program-wide: the active module's rows go back, as its switch left them.
     UnregisterAllHotkeys();
+    if (VLTRenderWindowEditModule* active = VLTRenderWindowEditModuleManager::Get().GetActiveModule()) {
+      active->RegisterHotkeys();
+    }
   }
   static HWND List() { return GetDlgItem(GetHotkeyDialog(), HotkeyDialog::kList); }
   static void ClickColumn(int column) {

@@ -95,6 +95,9 @@ class ReferenceEditModuleTest : public ::testing::Test {
     m_savedArrow = movement.iArrowSnap.GetInt();
     m_savedRotate = movement.fObjRotate.GetFloat();
     movement.uFlags.SetUnsigned(0);
+    // A real switch even when an earlier test left this module current: a
+    // fresh module, its rows registered anew.
+    VLTRenderWindowEditModuleManager::Get().SelectModule("");
     VLTRenderWindowEditModuleManager::Get().SelectModule("ReferenceEditModule");
     m_module = dynamic_cast<VLTRenderWindowReferenceEditModule*>(VLTRenderWindowEditModuleManager::Get().GetActiveModule());
     ASSERT_NE(m_module, nullptr);

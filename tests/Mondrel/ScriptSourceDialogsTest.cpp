@@ -1,10 +1,14 @@
-// The new-script and rename dialogs, the new source's header and the
-// check-in comment prompt, driven by messages in a working folder of their own.
+// The new-script and rename dialogs, the new source's header, the check-in
+// comment prompt and the external editor's start, driven by messages in a
+// working folder of their own.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -242,4 +246,30 @@ TEST_F(ScriptSourceDialogsTest, TheCheckInPromptKeepsTheLastCommentAndReadsAtMos
 
 TEST_F(ScriptSourceDialogsTest, AMissingSourceOpensNothingInTheShell) {
   EXPECT_FALSE(MRScript::OpenScriptSourceInShell("QuarryNowhere"));
+}
+
+TEST_F(ScriptSourceDialogsTest, AnExistingSourceOpensInTheShellByItsAbsolutePath) {
+  WriteFile("Source/Scripts/QuarryGate.osc", "Scriptname QuarryGate\r\n");
+  // The desktop's opener, found first on the search path, writes down what it was given.
+  fs::create_directories("bin");
+  const fs::path opened = fs::absolute("opened.txt");
+  WriteFile("bin/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > '" + opened.string() + ".part' && mv '" +
+                                opened.string() + ".part' '" + opened.string() + "'\n");
+  fs::permissions("bin/xdg-open", fs::perms::owner_all, fs::perm_options::replace);
+  const char* searchPath = std::getenv("PATH");
+  const bool hadPath = searchPath != nullptr;
+  const std::string previous = hadPath ? searchPath : "";
+  setenv("PATH", (fs::absolute("bin").string() + (hadPath ? ":" + previous : "")).c_str(), 1);
+  const bool started = MRScript::OpenScriptSourceInShell("QuarryGate");
+  if (hadPath) {
+    setenv("PATH", previous.c_str(), 1);
+  } else {
+    unsetenv("PATH");
+  }
+  ASSERT_TRUE(started);
+  for (int i = 0; i < 200 && !fs::exists(opened); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  ASSERT_TRUE(fs::exists(opened));
+  const fs::path given = ReadFile(opened);
+  EXPECT_TRUE(given.is_absolute()) << given;
+  EXPECT_TRUE(fs::equivalent(given, "Source/Scripts/QuarryGate.osc")) << given;
 }

@@ -2,7 +2,10 @@
 // does not know, cut data, a version too old): the part read is bound, the
 // record's bytes are kept as read and the data handler's save writes them
 // back unchanged; changing the form's scripts in its pane asks first, since
-// that drops the unread part.
+// that drops the unread part. Renumbered forms and a save in the other byte
+// order carry the kept bytes, changed field by field as far as their layout
+// is known; so do the object values of a plugin whose masters load elsewhere,
+// taken into the loaded numbering.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,7 @@
 #include "Mondrel/Script/MondrelVM.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/QRNFileTestSupport.h"
 #include "QRNShared/RecordsTestSupport.h"
 
 namespace {
@@ -35,14 +39,38 @@ std::string UnknownTypeData() {
       .Get();
 }
 
-// The VMAD sub-record of the activator in the saved plugin ("" when it has none).
-std::string SavedScriptData() {
+constexpr uint32_t kTargetID = 0x00000D20, kRenumberedID = 0x00000D21;
+// The activator of a plugin loaded third, behind a master it does not name.
+constexpr uint32_t kThirdActivatorID = 0x02000D10;
+
+// What follows a property of unknown type: bytes that cannot be told apart
+// (a value, then a script naming a form), the same in either byte order.
+std::string UnreadTail() {
+  return Bytes().U32(0xA1B2C3D4).Raw(Counted("LaterScript")).U8(0).U16(1).Raw(Counted("Far")).U8(1).U8(1)
+      .U16(0).U16(0xFFFF).U32(kTargetID).Get();
+}
+
+// In either byte order: an int and an object value naming target, then a
+// property of unknown type and the tail.
+std::string ObjectThenUnknownType(bool big, uint32_t target) {
+  auto text = [big](const std::string& t) { return Layout(big).U16(uint16_t(t.size())).Raw(t).Get(); };
+  const std::string status(1, '\0');
+  return Layout(big).U16(5).U16(2).U16(2)
+      .Raw(text("KeptScript")).Raw(status).U16(3)
+      .Raw(text("Count")).Raw("\x03\x01").U32(7)
+      .Raw(text("Target")).Raw("\x01\x01").U16(0).U16(0xFFFF).U32(target)
+      .Raw(text("Odd")).Raw("\x09\x01")
+      .Raw(UnreadTail()).Get();
+}
+
+// The VMAD sub-record of the form in the saved plugin ("" when it has none).
+std::string SavedScriptData(uint32_t formID = kActivatorID) {
   QRNFile file("Mod.qdp", "Data\\");
   std::string found;
   if (file.LoadHeader() != QRNFile::kErrorNone || !file.OpenQRN(false, false)) return found;
   for (bool more = file.HasCurrentHeader(); more; more = file.NextForm()) {
     const QRNRecordHeader& header = file.GetCurrentHeader();
-    if (header.IsGroup() || header.m_formID != kActivatorID || !file.LoadRecordData()) continue;
+    if (header.IsGroup() || header.m_formID != formID || !file.LoadRecordData()) continue;
     for (uint32_t code = file.GetChunkType(); code != 0; file.NextChunk(), code = file.GetChunkType()) {
       if (code == MakeChunkID("VMAD")) {
         found.assign(reinterpret_cast<const char*>(file.GetChunkPointer()), file.GetChunkSize());
@@ -63,7 +91,11 @@ class UnreadScriptDataTest : public ::testing::Test {
     data.Select({}, "Mod.qdp");
     ASSERT_TRUE(data->LoadFiles(false));
   }
-  void TearDown() override { bound_scripts::Unbind(kActivatorID); }
+  void TearDown() override {
+    bound_scripts::Unbind(kActivatorID);
+    bound_scripts::Unbind(kRenumberedID);
+    bound_scripts::Unbind(kThirdActivatorID);
+  }
 
   LoadCapture capture;
   DataFolderScope data;
@@ -135,4 +167,105 @@ TEST_F(UnreadScriptDataTest, ChangingTheScriptsAsksFirstAndOnlyYesDropsTheUnread
   EXPECT_NE(saved, UnknownTypeData());
   EXPECT_NE(saved.find("AddedScript"), std::string::npos);
   EXPECT_EQ(saved.find("LaterScript"), std::string::npos);
+}
+
+TEST_F(UnreadScriptDataTest, RenumberedFormsRenameTheObjectValuesOfKeptDataAsFarAsItsLayoutIsKnown) {
+  struct Case {
+    const char* name;
+    std::string data;
+    std::string renumbered;
+    uint32_t unwalked;  // bytes past the known layout, reported
+  };
+  const std::string version1 = Bytes().U16(1).U16(2).U16(1).Raw(Counted("Old")).U16(0).U16(0).U16(0xFFFF)
+                                   .U32(kTargetID).Get();
+  // Cut inside an object array: the elements there are renumbered, nothing is left over.
+  auto cutArray = [](uint32_t target) {
+    return Bytes().U16(5).U16(2).U16(1).Raw(Counted("Arrays")).U8(0).U16(1)
+        .Raw(Counted("Many")).U8(11).U8(1).U32(3).U16(0).U16(0xFFFF).U32(target).Get();
+  };
+  const Case cases[] = {
+      {"unknown property type", ObjectThenUnknownType(false, kTargetID), ObjectThenUnknownType(false, kRenumberedID),
+       uint32_t(UnreadTail().size())},
+      {"cut object array", cutArray(kTargetID), cutArray(kRenumberedID), 0},
+      {"version 1", version1, version1, uint32_t(version1.size() - 2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    capture.m_reports.clear();
+    LoadPlugin(c.data);
+    QXTHashMap<uint32_t, uint32_t> formIDs;
+    formIDs.Insert(kTargetID, kRenumberedID);
+    bound_scripts::Policy().RemapBoundObjects(formIDs, QXTHashMap<QXFixedString, QXFixedString>());
+    EXPECT_TRUE(bound_scripts::Policy().HasUnreadScriptData(bound_scripts::FormHandle(kActivatorID)));
+    const std::string warning = "Attached-script data of KeptActivator (00000D10) could not be read whole: object "
+                                "values in its last " + std::to_string(c.unwalked) + " bytes keep their old form IDs";
+    EXPECT_EQ(capture.Count(warning, int(WarningCategory::Scripts)), c.unwalked != 0 ? 1 : 0);
+    QRNForm::LookupByID(kActivatorID)->SetAltered(true);
+    ASSERT_TRUE(data->Save(nullptr));
+    EXPECT_EQ(SavedScriptData(), c.renumbered);
+    data->ClearData();
+  }
+
+  // A renumbered form takes its kept data along.
+  LoadPlugin(UnknownTypeData());
+  QXTHashMap<uint32_t, uint32_t> formIDs;
+  formIDs.Insert(kActivatorID, kRenumberedID);
+  bound_scripts::Policy().RemapBoundObjects(formIDs, QXTHashMap<QXFixedString, QXFixedString>());
+  EXPECT_FALSE(bound_scripts::Policy().HasUnreadScriptData(bound_scripts::FormHandle(kActivatorID)));
+  EXPECT_TRUE(bound_scripts::Policy().HasUnreadScriptData(bound_scripts::FormHandle(kRenumberedID)));
+  EXPECT_EQ(bound_scripts::Policy().GetScriptDataSize(bound_scripts::FormHandle(kRenumberedID)),
+            UnknownTypeData().size());
+}
+
+TEST_F(UnreadScriptDataTest, KeptDataOfAFileInTheOtherByteOrderIsSwappedFieldByFieldAsFarAsItsLayoutIsKnown) {
+  // The activator comes from a master in the other byte order; changed, it is saved into the plugin.
+  FixtureBuilder big(true);
+  const std::string record =
+      big.Record("ACTI", kActivatorID,
+                 big.Text("EDID", "KeptActivator") +
+                     big.Sub().Chunk("VMAD", ObjectThenUnknownType(true, kTargetID)).Get());
+  const std::string group = big.Group(0, uint32_t('A') | uint32_t('C') << 8 | uint32_t('T') << 16 | uint32_t('I') << 24,
+                                      record);
+  MondrelVM::Create();
+  data.WriteFile("Other.qdm", big.File(group), 10);
+  data.WriteFile("Mod.qdp", BuildDataFile(false, {}, {}));
+  data.Select({"Other.qdm"}, "Mod.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  ASSERT_EQ(bound_scripts::Names(kActivatorID), std::vector<std::string>{"KeptScript"});
+  ASSERT_TRUE(bound_scripts::Policy().HasUnreadScriptData(bound_scripts::FormHandle(kActivatorID)));
+  capture.m_reports.clear();
+  QRNForm::LookupByID(kActivatorID)->SetAltered(true);
+  ASSERT_TRUE(data->Save(nullptr));
+  // Every field up to the unknown property in this order; the bytes past it as read.
+  EXPECT_EQ(SavedScriptData(), ObjectThenUnknownType(false, kTargetID));
+  EXPECT_EQ(capture.Count("Attached-script data of KeptActivator (00000D10) could not be read whole: its last " +
+                              std::to_string(UnreadTail().size()) + " bytes are saved in the byte order they were "
+                                                                    "read in",
+                          int(WarningCategory::Scripts)),
+            1);
+}
+
+TEST_F(UnreadScriptDataTest, KeptDataOfAPluginWhoseMasterLoadsElsewhereNamesItsFormsInTheLoadedNumbering) {
+  // The plugin names only Second.qdm as its master; First.qdm, Second's own
+  // master, loads before it, so the plugin's 00 (Second's forms) is 01
+  // loaded, and its own 01 is 02.
+  MondrelVM::Create();
+  const std::string first = BuildDataFile(true, {}, {{"KYWD", 0x00000800, "FirstKeyword"}});
+  const std::string second =
+      BuildDataFile(true, {{"First.qdm", first.size()}}, {{"KYWD", 0x01000000 | kTargetID, "SecondKeyword"}});
+  data.WriteFile("First.qdm", first, 30);
+  data.WriteFile("Second.qdm", second, 20);
+  data.WriteFile("Mod.qdp", BuildDataFile(false, {{"Second.qdm", second.size()}},
+                                          {{"ACTI", 0x01000D10, "KeptActivator", 0,
+                                            Bytes().Chunk("VMAD", ObjectThenUnknownType(false, kTargetID)).Get()}}),
+                 10);
+  data.Select({"First.qdm", "Second.qdm"}, "Mod.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  ASSERT_EQ(DataFolderScope::EditorIDOf(0x01000000 | kTargetID), "SecondKeyword");
+  ASSERT_EQ(bound_scripts::Names(kThirdActivatorID), std::vector<std::string>{"KeptScript"});
+  EXPECT_TRUE(bound_scripts::Policy().HasUnreadScriptData(bound_scripts::FormHandle(kThirdActivatorID)));
+  // Saved with both masters, the object value names Second's keyword as 01; the bytes past the unknown property stay.
+  QRNForm::LookupByID(kThirdActivatorID)->SetAltered(true);
+  ASSERT_TRUE(data->Save(nullptr));
+  EXPECT_EQ(SavedScriptData(kThirdActivatorID), ObjectThenUnknownType(false, 0x01000000 | kTargetID));
 }

@@ -1,11 +1,13 @@
 // The machine's factory: it lets go of a machine its out pointer held and
-// makes the machine with its interfaces, or answers false with every out
-// pointer null when the tasklet manager is not running.
+// makes the machine with its interfaces (in the script machine's memory
+// context), or answers false with every out pointer null when the tasklet
+// manager is not running.
 
 #include "QXScript/QXScriptIVirtualMachine.h"
 
 #include <gtest/gtest.h>
 
+#include "QXCore/Memory/MemoryManager.h"
 #include "QXCore/Win32/QXWin32TaskletManager.h"
 #include "QXScript/QXScriptInternalVirtualMachine.h"
 #include "QXScript/QXScriptMemoryPagePolicy.h"
@@ -33,6 +35,12 @@ TEST(QXScriptIVirtualMachine, CreateReleasesTheMachineItsPointerHeldAndMakesTheM
   EXPECT_EQ(saveLoad, static_cast<QXScript::IVMSaveLoadInterface*>(
                           static_cast<QXScriptInternalVirtualMachine*>(machine.Get())));
   EXPECT_EQ(dump, static_cast<QXScript::IVMDumpInterface*>(static_cast<QXScriptInternalVirtualMachine*>(machine.Get())));
+  // The machine's own block was allocated in context 20.
+#if QX_MEMORY_SYSTEM_ALLOCATOR
+  EXPECT_EQ(MemoryManager::GetSingleton().GetBlockContext(dynamic_cast<void*>(machine.Get())), 2);
+#else
+  EXPECT_EQ(MemoryManager::GetSingleton().GetBlockContext(dynamic_cast<void*>(machine.Get())), 20);
+#endif
 
   // A manager that is not running (no worker) opens no group: no machine, every out null.
   QXWin32TaskletManager stopped(0);

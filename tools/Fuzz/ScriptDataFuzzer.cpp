@@ -2,7 +2,9 @@
 // script machine's bind policy: the first byte's low bit picks the byte
 // order, the rest is read as a form's attached-script data, then measured,
 // written and read once more. Damaged data must bind what can be read and
-// keep the rest as read, never crash or read past its end.
+// keep the rest as read, never crash or read past its end; data kept as read
+// is also written in the other byte order and renumbered, both copied field
+// by field as far as its layout is known.
 
 #include <cstddef>
 #include <cstdint>
@@ -81,6 +83,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QXMemStorage input(bytes.data(), uint32_t(bytes.size()));
   input.SetBigEndian(bigEndian);
   policy.LoadScriptData(kHandle, handles, input);
+  if (policy.HasUnreadScriptData(kHandle)) {
+    std::vector<uint8_t> swapped(policy.GetScriptDataSize(kHandle));
+    QXMemStorage other(swapped.data(), uint32_t(swapped.size()));
+    other.SetBigEndian(!bigEndian);
+    policy.SaveScriptData(kHandle, handles, other);
+    QXTHashMap<uint32_t, uint32_t> formIDs;
+    formIDs.Insert(0x00000001, 0x00000002);
+    formIDs.Insert(0x00000D11, 0x00000D12);
+    policy.RemapUnreadData(formIDs);
+  }
 
   // Measured, written and read again: the written data fills its size exactly.
   std::vector<uint8_t> written(policy.GetScriptDataSize(kHandle));

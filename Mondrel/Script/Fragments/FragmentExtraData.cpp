@@ -30,6 +30,7 @@
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
 #include "QXScript/IHandleReaderWriter.h"
+#include "QXScript/ScriptDataCopier.h"
 #include "QXScript/ScriptStorageReads.h"
 #include "QXSystem/QXStorage.h"
 
@@ -472,16 +473,78 @@ void ObjectBindPolicy::LoadExtraData(ObjectHandle handle, uint32_t handleFormat,
       for (uint32_t i = 0; i < aliases && !reader.IsCut(); ++i) {
         ObjectHandle aliasHandle = empty;
         // An alias that names no object cannot take its data, and the data's
-        // size is not stored: nothing after it can be read in step.
-        if (!reader.Handle(handleFormat, readerWriter, aliasHandle) || aliasHandle == empty) break;
-        LoadScriptData(aliasHandle, readerWriter, storage);
+        // size is not stored: nothing after it can be read in step, so the
+        // quest's data is kept as read.
+        if (!reader.Handle(handleFormat, readerWriter, aliasHandle) || aliasHandle == empty ||
+            !LoadNestedScriptData(aliasHandle, readerWriter, storage)) {
+          MarkExtraDataUnread();
+          break;
+        }
       }
+      if (reader.IsCut()) MarkExtraDataUnread();
       return;
     }
     default:
       return;
   }
+  // Cut fragment data is kept as read, so a save loses none of it.
+  if (reader.IsCut()) MarkExtraDataUnread();
   SetFormFragments(m_fragments, formID, type, fragments);
+}
+
+bool ObjectBindPolicy::CopyExtraData(ObjectHandle handle, uint32_t handleFormat, QXScript::ScriptDataCopier& copier) {
+  QRNForm* form = FindForm(handle);
+  if (form == nullptr || !HasFragmentData(form->GetFormType())) return false;
+  const uint32_t type = form->GetFormType();
+  auto record = [&copier]() { return copier.U8() && copier.Text() && copier.Text(); };
+  uint8_t version = 0;
+  uint8_t flags = 0;
+  uint16_t count = 0;
+  if (!copier.U8(&version)) return false;
+  switch (type) {
+    case kTypeTopicInfo:
+    case kTypePackage: {
+      if (!copier.U8(&flags) || !copier.Text()) return false;
+      const uint8_t slots = type == kTypePackage ? (kFlagBegin | kFlagEnd | kFlagChange) : (kFlagBegin | kFlagEnd);
+      for (uint8_t bit = kFlagBegin; bit <= kFlagChange; bit = uint8_t(bit << 1)) {
+        if ((flags & slots & bit) != 0 && !record()) return false;
+      }
+      return true;
+    }
+    case kTypePerk:
+      if (!copier.Text() || !copier.U16(&count)) return false;
+      for (uint32_t i = 0; i < count; ++i) {
+        if (!copier.U32() || !record()) return false;
+      }
+      return true;
+    case kTypeScene:
+      if (!copier.U8(&flags) || !copier.Text()) return false;
+      if ((flags & kFlagBegin) != 0 && !record()) return false;
+      if ((flags & kFlagEnd) != 0 && !record()) return false;
+      if (!copier.U16(&count)) return false;
+      for (uint32_t i = 0; i < count; ++i) {
+        if (!copier.U8() || !copier.U32() || !record()) return false;
+      }
+      return true;
+    case kTypeQuest: {
+      if (!copier.U16(&count) || !copier.Text()) return false;
+      for (uint32_t i = 0; i < count; ++i) {
+        if (!copier.U32() || !copier.U32() || !record()) return false;
+      }
+      if (version < 2) return true;
+      uint16_t aliases = 0;
+      if (!copier.U16(&aliases)) return false;
+      for (uint32_t i = 0; i < aliases; ++i) {
+        // An alias's data is its scripts alone.
+        uint16_t aliasVersion = 0;
+        uint32_t aliasFormat = 0;
+        if (!copier.Handle(handleFormat) || !copier.Scripts(aliasVersion, aliasFormat)) return false;
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
 }
 
 }  // namespace MRScript

@@ -4,7 +4,6 @@
 
 #include "Mondrel/Pathfinding/EditorNavMesh.h"
 #include "Mondrel/Pathfinding/NavMeshGeneration_Util.h"
-#include "Mondrel/Pathfinding/NavMeshRender.h"
 #include "Mondrel/misc/NavMesh/NavMeshFinalization.h"
 #include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
@@ -25,9 +24,7 @@ void DropNavMeshEditObjects() {
   if (VLTRenderWindowNavMeshEditModule* module = VLTRenderWindowNavMeshEditModule::GetActive()) {
     module->ClearEditObjects();
   } else if (EditorNavMesh* set = EditorNavMesh::GetSingletonOrNull()) {
-    const bool shown = NavMeshRender::IsShown();
     set->Clear(false);
-    if (shown) NavMeshRender::SetShown(true);
   }
 }
 

@@ -342,10 +342,7 @@ void VLTRenderWindowNavMeshEditModule::RefreshEditorNavMeshes(QRNObjectCELL* cel
 void VLTRenderWindowNavMeshEditModule::ClearEditObjects() {
   m_hoveredObject = nullptr;
   m_lastCreatedObject = nullptr;
-  // Clearing the working set also hides the navmesh display; the module keeps editing.
-  const bool shown = NavMeshRender::IsShown();
   if (EditorNavMesh* editor = EditorNavMesh::GetSingletonOrNull()) editor->Clear(false);
-  if (shown) NavMeshRender::SetShown(true);
 }
 
 void VLTRenderWindowNavMeshEditModule::RefreshEditorNavMeshes(bool notify) {

@@ -2,8 +2,10 @@
 // undoes step by step back to the very forms it took, a pass on another
 // cell, a release and a save each make the series final so that no replaced
 // navmesh is left out of its cell undeleted, later passes take the series'
-// own result even behind a hidden navmesh, and dialog 3279 shows and reads
-// its twelve fields and runs its buttons.
+// own result even behind a hidden navmesh, a pass whose navmesh would be too
+// large (its copy, or its generated result with the kept triangles) is taken
+// back whole, and dialog 3279 shows and reads its twelve fields and runs its
+// buttons.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,7 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
+#include "NavGenTestReferences.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/Pathfinding/NavGenStatus.h"
@@ -76,6 +79,7 @@ class AdvancedNavMeshGenerationTest : public ::testing::Test {
   }
   void TearDown() override {
     ReleaseAdvancedNavMeshes();
+    m_window->ClearSelection(false);
     EditorStartupState::SetMainWindow(nullptr);
     DestroyWindow(m_main);
     for (QRNObjectCELL* cell : {&m_first, &m_second}) {
@@ -102,6 +106,15 @@ class AdvancedNavMeshGenerationTest : public ::testing::Test {
       if (!navMesh->IsDeleted()) live.push_back(navMesh);
     }
     return live;
+  }
+  // Runs the pass, which is refused: one box says why.
+  static void ExpectRefused(uint32_t command) {
+    MessageBoxRecorder boxes;
+    EXPECT_EQ(RunAdvancedGenerationPass(command), -1);
+    ASSERT_EQ(boxes.m_boxes.size(), 1u);
+    EXPECT_EQ(boxes.m_boxes[0].text,
+              "The pass was not run: its navmesh would have more than 65535 vertices or triangles. "
+              "The navmeshes of the cell are left as they were.");
   }
   // Every form either lives in the cell or is deleted: none is left out of it undeleted.
   static void ExpectNoOrphans(const QRNObjectCELL& cell, const std::vector<QXTSmartPointer<NavMesh>>& forms) {
@@ -257,12 +270,7 @@ TEST_F(AdvancedNavMeshGenerationTest, APassWhoseCopyWouldPassTheVertexLimitChang
   while (large->GetVertexCount() < 65000) large->AddVertex(NiPoint3(-10.0f, float(large->GetVertexCount()), 0.0f));
   while (small->GetVertexCount() < 536) small->AddVertex(NiPoint3(600.0f, float(small->GetVertexCount()), 0.0f));
   ReleaseAdvancedNavMeshes();
-  MessageBoxRecorder boxes;
-  EXPECT_EQ(RunAdvancedGenerationPass(Pass::kIslands), -1);
-  ASSERT_EQ(boxes.m_boxes.size(), 1u);
-  EXPECT_EQ(boxes.m_boxes[0].text,
-            "The pass was not run: its navmesh would have more than 65535 vertices or triangles. "
-            "The navmeshes of the cell are left as they were.");
+  ExpectRefused(Pass::kIslands);
   EXPECT_EQ(Live(m_first), (std::vector<NavMesh*>{large.Get(), small.Get()}));
   EXPECT_EQ(Pass::GetUndoDepth(), 0);
   EXPECT_TRUE(Pass::GetInitialNavMeshes().IsEmpty());
@@ -271,6 +279,33 @@ TEST_F(AdvancedNavMeshGenerationTest, APassWhoseCopyWouldPassTheVertexLimitChang
   EXPECT_EQ(Live(m_first), (std::vector<NavMesh*>{large.Get(), small.Get()}));
   EXPECT_EQ(large->GetTriangleCount(), 2u);
   EXPECT_EQ(small->GetTriangleCount(), 2u);
+}
+
+TEST_F(AdvancedNavMeshGenerationTest, AnObjectPassWhoseResultCannotTakeTheKeptTrianglesIsTakenBackWhole) {
+  // The square leaves room for one vertex more: the crate's generated
+  // triangles and the square's kept ones do not fit in one navmesh.
+  const QXTSmartPointer<NavMesh> floor = Square(m_first, -128);
+  while (floor->GetVertexCount() < 65534) floor->AddVertex(NiPoint3(900.0f, float(floor->GetVertexCount()), 0.0f));
+  NiPointer<phxBoxShape> crateShape = navgen_test::BoxShape({64, 64, 48});
+  navgen_test::PlacedReference crate(m_first, crateShape, {0, 0, 40});
+  QXPointerHandle<QRNObjectREFR> handle;
+  crate.Reference().GetHandle(handle);
+  m_window->GetSelection().Add(handle);
+  ReleaseAdvancedNavMeshes();
+  ExpectRefused(Pass::kGenerateObjects);
+  // The square is back in the cell as it was; the pass left no step to undo and no result.
+  EXPECT_EQ(Live(m_first), std::vector<NavMesh*>{floor.Get()});
+  EXPECT_EQ(floor->GetTriangleCount(), 2u);
+  EXPECT_EQ(floor->GetVertexCount(), 65534u);
+  EXPECT_EQ(Pass::GetUndoDepth(), 0);
+  EXPECT_TRUE(Pass::GetInitialNavMeshes().IsEmpty());
+  EXPECT_EQ(Pass::GetLastResult(), nullptr);
+  EXPECT_EQ(NavGenMesh::Get().triangles.GetCount(), 0u);
+  // An undo has nothing to take back, and ending the series deletes nothing.
+  EXPECT_EQ(RunAdvancedGenerationPass(Pass::kUndo), 0);
+  ReleaseAdvancedNavMeshes();
+  EXPECT_EQ(Live(m_first), std::vector<NavMesh*>{floor.Get()});
+  EXPECT_FALSE(floor->IsDeleted());
 }
 
 TEST_F(AdvancedNavMeshGenerationTest, WithoutACurrentCellOrWithAnEmptySelectionThePassesSaySo) {

@@ -925,10 +925,21 @@ TEST_F(EditorNavMeshTest, NotifiedObjectsHangUnderTheirNavMeshsNodeAndLeadBackTo
     EXPECT_TRUE(NavMeshRender::HasEditObject(object->GetDrawing()));
     EXPECT_EQ(object->GetDrawing()->GetParent()->GetParent(), root);
   }
+  // Clearing drops the drawings with their objects and leaves the display on:
+  // a rebuild draws again without being shown anew.
   m_set->Clear(false);
   EXPECT_EQ(root->GetChildCount(), 0u);
-  EXPECT_EQ(root->GetParent(), nullptr);
   EXPECT_EQ(NavMeshRender::GetNavmeshNodeCount(), 0u);
+  EXPECT_TRUE(NavMeshRender::IsShown());
+  EXPECT_EQ(root->GetParent(), ScopedNavMeshRender::DebugRoot());
+  m_set->BuildFromNavMeshArray(array, true);
+  EXPECT_EQ(root->GetChildCount(), 2u);
+  m_set->Clear(false);
+  // Hidden, it stays hidden.
+  NavMeshRender::SetShown(false);
+  m_set->Clear(false);
+  EXPECT_FALSE(NavMeshRender::IsShown());
+  EXPECT_EQ(root->GetParent(), nullptr);
 }
 
 namespace {

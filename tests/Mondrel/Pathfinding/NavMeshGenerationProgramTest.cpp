@@ -117,6 +117,71 @@ std::string SubRecordData(const std::string& stored, const char* code) {
 
 }  // namespace
 
+namespace {
+
+// Opens the sample plugin's navmesh cell, runs the generation command,
+// takes the settings dialog's steps (before its OK) and the steps after it,
+// saves and closes.
+std::string GenerateOpenCellScript(const std::filesystem::path& root, const std::string& command,
+                                   const std::string& settings, const std::string& settingsSteps,
+                                   const std::string& afterSteps = "") {
+  const std::string& main = kMainWindowCaption;
+  return "boxlog|" + (root / "boxes.txt").string() + "\n" +
+         OpenDataDialogWithActivePluginScript() +
+         "click|数据|1\n"
+         "gone|数据\n"
+         "wait|" + main + " - [VardelSample.qdp]\n" +
+         "wait|单元视野\n"
+         "rows|单元视野|1155|" + (root / "cells.txt").string() + "\n" +
+         "notify|单元视野|1155|-3|2\n"
+         "wait|SampleNavMeshCELL [\n"
+         "sleep|500\n"
+         "command|" + main + "|" + command + "\n" +
+         "wait|" + settings + "\n" + settingsSteps +
+         "click|" + settings + "|1\n" +
+         "gone|" + settings + "\n" +
+         "sleep|300\n" + afterSteps +
+         "command|" + main + "|40127\n" +
+         "sleep|500\n"
+         "close|" + main + "\n";
+}
+
+// The live navmeshes of the sample navmesh cell in the saved plugin: per
+// navmesh its triangles' flag words; every triangle's centre (x, y) in centres.
+std::vector<std::vector<uint32_t>> ReadSampleCellNavMeshes(const std::string& plugin,
+                                                           std::vector<std::pair<float, float>>& centres) {
+  std::vector<std::vector<uint32_t>> navMeshes;
+  for (const auto& [id, record] : RecordsByID(plugin)) {
+    if (record.compare(0, 4, "NAVM") != 0 || (Word(record, 8) & 0x20) != 0) continue;
+    const std::string payload = SubRecordData(record, "NVNM");
+    // Version, pathing cell key, worldspace (none), interior cell.
+    if (Word(payload, 8) != 0 || Word(payload, 12) != SampleData::kSampleNavGenCellFormID) continue;
+    const uint32_t vertices = Word(payload, 16);
+    const size_t triangleAt = 20 + size_t(vertices) * 12;
+    const uint32_t triangles = Word(payload, triangleAt);
+    EXPECT_LE(triangleAt + 4 + size_t(triangles) * 16, payload.size());
+    if (triangleAt + 4 + size_t(triangles) * 16 > payload.size()) continue;
+    std::vector<uint32_t> flags;
+    for (uint32_t t = 0; t < triangles; ++t) {
+      const size_t at = triangleAt + 4 + size_t(t) * 16;
+      float x = 0.0f, y = 0.0f;
+      for (int k = 0; k < 3; ++k) {
+        const uint16_t v = uint16_t(uint8_t(payload[at + 2 * k]) | uint8_t(payload[at + 2 * k + 1]) << 8);
+        EXPECT_LT(v, vertices);
+        if (v >= vertices) continue;
+        x += Float(payload, 20 + size_t(v) * 12) / 3.0f;
+        y += Float(payload, 24 + size_t(v) * 12) / 3.0f;
+      }
+      centres.emplace_back(x, y);
+      flags.push_back(Word(payload, at + 12));
+    }
+    navMeshes.push_back(flags);
+  }
+  return navMeshes;
+}
+
+}  // namespace
+
 TEST(NavMeshGenerationProgram, OKGeneratesTheOpenCellAndTheSaveWritesItsNavMesh) {
   // The standard generation and the one through Recast.
   struct Case {
@@ -129,59 +194,43 @@ TEST(NavMeshGenerationProgram, OKGeneratesTheOpenCellAndTheSaveWritesItsNavMesh)
     const std::filesystem::path root = folder.GetPath();
     ASSERT_TRUE(PrepareSampleDataFolder(root));
     const std::filesystem::path pluginPath = root / "Data" / SampleData::kPluginName;
-    const std::string& main = kMainWindowCaption;
-    const std::string settings = item.settings;
-    const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" +
-                               OpenDataDialogWithActivePluginScript() +
-                               "click|数据|1\n"
-                               "gone|数据\n"
-                               "wait|" + main + " - [VardelSample.qdp]\n" +
-                               "wait|单元视野\n"
-                               "rows|单元视野|1155|" + (root / "cells.txt").string() + "\n" +
-                               "notify|单元视野|1155|-3|2\n"
-                               "wait|SampleNavMeshCELL [\n"
-                               "sleep|500\n"
-                               "command|" + main + "|" + item.command + "\n" +
-                               "wait|" + settings + "\n" +
-                               "click|" + settings + "|1\n" +
-                               "gone|" + settings + "\n" +
-                               "sleep|300\n"
-                               "command|" + main + "|40127\n" +
-                               "sleep|500\n"
-                               "close|" + main + "\n";
-    ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+    ASSERT_EQ(RunEditorWithScript(root, GenerateOpenCellScript(root, item.command, item.settings, "")), 0)
+        << ReadWholeFile(root / "EditorWarnings.txt");
     const std::string cells = ReadWholeFile(root / "cells.txt");
     ASSERT_NE(cells.find("SampleNavMeshCELL"), std::string::npos) << cells;
     EXPECT_EQ(ReadWholeFile(root / "boxes.txt"), "");
     // One live navmesh of the cell, on the floor around the crate.
-    uint32_t live = 0;
-    for (const auto& [id, record] : RecordsByID(ReadWholeFile(pluginPath))) {
-      if (record.compare(0, 4, "NAVM") != 0 || (Word(record, 8) & 0x20) != 0) continue;
-      const std::string payload = SubRecordData(record, "NVNM");
-      // Version, pathing cell key, worldspace (none), interior cell.
-      if (Word(payload, 8) != 0 || Word(payload, 12) != SampleData::kSampleNavGenCellFormID) continue;
-      ++live;
-      const uint32_t vertices = Word(payload, 16);
-      const size_t triangleAt = 20 + size_t(vertices) * 12;
-      const uint32_t triangles = Word(payload, triangleAt);
-      ASSERT_LE(triangleAt + 4 + size_t(triangles) * 16, payload.size());
-      EXPECT_GE(triangles, 8u);
-      for (uint32_t t = 0; t < triangles; ++t) {
-        const size_t at = triangleAt + 4 + size_t(t) * 16;
-        float x = 0.0f, y = 0.0f;
-        for (int k = 0; k < 3; ++k) {
-          const uint16_t v = uint16_t(uint8_t(payload[at + 2 * k]) | uint8_t(payload[at + 2 * k + 1]) << 8);
-          ASSERT_LT(v, vertices);
-          x += Float(payload, 20 + size_t(v) * 12) / 3.0f;
-          y += Float(payload, 24 + size_t(v) * 12) / 3.0f;
-        }
-        EXPECT_FALSE(std::fabs(x) < 64.0f && std::fabs(y) < 64.0f) << t << ": " << x << ", " << y;
-      }
+    std::vector<std::pair<float, float>> centres;
+    const std::vector<std::vector<uint32_t>> navMeshes = ReadSampleCellNavMeshes(ReadWholeFile(pluginPath), centres);
+    ASSERT_EQ(navMeshes.size(), 1u) << cells;
+    EXPECT_GE(navMeshes[0].size(), 8u);
+    for (size_t t = 0; t < centres.size(); ++t) {
+      const auto [x, y] = centres[t];
+      EXPECT_FALSE(std::fabs(x) < 64.0f && std::fabs(y) < 64.0f) << t << ": " << x << ", " << y;
     }
-    EXPECT_EQ(live, 1u) << cells;
     const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
     EXPECT_EQ(warnings.find("PATHFINDING"), std::string::npos) << warnings;
   }
+}
+
+TEST(NavMeshGenerationProgram, WithFinalizeCheckedTheCommitRunsTheCoverSearchAndTheSaveWritesTheCover) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string settings = "导航网格生成设置";
+  // "Finalize NavMesh" (off by default) is checked before OK.
+  const std::string check = "click|" + settings + "|1009\n";
+  ASSERT_EQ(RunEditorWithScript(root, GenerateOpenCellScript(root, "40560", settings, check)), 0)
+      << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "boxes.txt"), "");
+  std::vector<std::pair<float, float>> centres;
+  const std::vector<std::vector<uint32_t>> navMeshes =
+      ReadSampleCellNavMeshes(ReadWholeFile(root / "Data" / SampleData::kPluginName), centres);
+  ASSERT_EQ(navMeshes.size(), 1u);
+  // The edges along the crate and the floor's rim carry cover or ledge bits.
+  uint32_t covered = 0;
+  for (const uint32_t flags : navMeshes[0]) covered += (flags & 0x0FFF0000u) != 0 ? 1 : 0;
+  EXPECT_GE(covered, 4u);
 }
 
 TEST(NavMeshGenerationProgram, AdvancedPassesUndoAndCloseLeaveOneNavMeshThatTheSaveWrites) {
@@ -243,55 +292,21 @@ TEST(NavMeshGenerationProgram, GenerateFromObjectsCutsTheCellsObjectsOutOfItsNav
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
   const std::filesystem::path pluginPath = root / "Data" / SampleData::kPluginName;
-  const std::string& main = kMainWindowCaption;
-  const std::string settings = "导航网格生成设置";
-  const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + OpenDataDialogWithActivePluginScript() +
-                             "click|数据|1\n"
-                             "gone|数据\n"
-                             "wait|" + main + " - [VardelSample.qdp]\n" +
-                             "wait|单元视野\n"
-                             "notify|单元视野|1155|-3|2\n"
-                             "wait|SampleNavMeshCELL [\n"
-                             "sleep|500\n"
-                             // The floor's navmesh first, then the objects' generation over the whole cell.
-                             "command|" + main + "|40560\n" +
-                             "wait|" + settings + "\n" +
-                             "click|" + settings + "|1\n" +
-                             "gone|" + settings + "\n" +
-                             "sleep|300\n"
-                             "command|" + main + "|40838\n" +
-                             "sleep|500\n"
-                             "command|" + main + "|40127\n" +
-                             "sleep|500\n"
-                             "close|" + main + "\n";
-  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  // The floor's navmesh first, then the objects' generation over the whole cell.
+  const std::string objects = "command|" + kMainWindowCaption + "|40838\n" + "sleep|500\n";
+  ASSERT_EQ(RunEditorWithScript(root, GenerateOpenCellScript(root, "40560", "导航网格生成设置", "", objects)), 0)
+      << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(ReadWholeFile(root / "boxes.txt"), "");
-  uint32_t live = 0;
-  for (const auto& [id, record] : RecordsByID(ReadWholeFile(pluginPath))) {
-    if (record.compare(0, 4, "NAVM") != 0 || (Word(record, 8) & 0x20) != 0) continue;
-    const std::string payload = SubRecordData(record, "NVNM");
-    if (Word(payload, 8) != 0 || Word(payload, 12) != SampleData::kSampleNavGenCellFormID) continue;
-    ++live;
-    const uint32_t vertices = Word(payload, 16);
-    const size_t triangleAt = 20 + size_t(vertices) * 12;
-    const uint32_t triangles = Word(payload, triangleAt);
-    ASSERT_LE(triangleAt + 4 + size_t(triangles) * 16, payload.size());
-    EXPECT_GE(triangles, 1u);
-    for (uint32_t t = 0; t < triangles; ++t) {
-      const size_t at = triangleAt + 4 + size_t(t) * 16;
-      float x = 0.0f, y = 0.0f;
-      for (int k = 0; k < 3; ++k) {
-        const uint16_t v = uint16_t(uint8_t(payload[at + 2 * k]) | uint8_t(payload[at + 2 * k + 1]) << 8);
-        ASSERT_LT(v, vertices);
-        x += Float(payload, 20 + size_t(v) * 12) / 3.0f;
-        y += Float(payload, 24 + size_t(v) * 12) / 3.0f;
-      }
-      EXPECT_FALSE(std::fabs(x) < 64.0f && std::fabs(y) < 64.0f) << t << ": " << x << ", " << y;
-    }
+  std::vector<std::pair<float, float>> centres;
+  const std::vector<std::vector<uint32_t>> navMeshes = ReadSampleCellNavMeshes(ReadWholeFile(pluginPath), centres);
+  for (const std::vector<uint32_t>& triangles : navMeshes) EXPECT_GE(triangles.size(), 1u);
+  for (size_t t = 0; t < centres.size(); ++t) {
+    const auto [x, y] = centres[t];
+    EXPECT_FALSE(std::fabs(x) < 64.0f && std::fabs(y) < 64.0f) << t << ": " << x << ", " << y;
   }
   // Every object without a navmesh of its own is cut out (the floor's box too,
   // whose top the navmesh lies on): what is left stands beside the crate.
-  EXPECT_GE(live, 1u);
+  EXPECT_GE(navMeshes.size(), 1u);
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(warnings.find("not available yet"), std::string::npos) << warnings;
 }

@@ -1,7 +1,8 @@
 // The kit's error sink: which kit messages are silenced (by id, or by
 // source line whatever the folder and case), how warnings, reports and
-// assertions are shown, assertion paths under the project's folder, an
-// ignored assertion silencing its id, and the sink installed at start-up.
+// assertions are shown, assertion paths under the project's folder, messages
+// from our own sources naming the file within the repository, an ignored
+// assertion silencing its id, and the sink installed at start-up.
 
 #include "QRNShared/Havok/HavokError.h"
 
@@ -143,6 +144,17 @@ TEST(HavokError, AssertionPathsAreShownUnderTheProjectFolder) {
   EXPECT_STREQ(HavokError::StripPath("a/b\\c\\d.cpp"), "d.cpp");
   EXPECT_STREQ(HavokError::StripPath("c\\d/e.cpp"), "e.cpp");
   EXPECT_STREQ(HavokError::StripPath("name.cpp"), "name.cpp");
+}
+
+TEST(HavokError, MessagesFromOurSourcesNameTheFileWithinTheRepository) {
+  HavokErrorCapture capture;
+  HavokError sink;
+  const int line = __LINE__;
+  EXPECT_EQ(sink.message(hkError::kWarning, 0x5151, "ours", __FILE__, line), 1);
+  EXPECT_EQ(capture.Count("tests/QRNShared/Havok/HavokErrorTest.cpp:" + std::to_string(line) + ": 警告 : ours'"), 1);
+  EXPECT_EQ(sink.message(hkError::kAssert, 0x5152, "ours", __FILE__, line), 1);
+  ASSERT_EQ(capture.m_paths.size(), 1u);
+  EXPECT_EQ(capture.m_paths[0], "tests/QRNShared/Havok/HavokErrorTest.cpp");
 }
 
 TEST(HavokError, TheStartUpInstallsTheSinkThatKitMessagesReach) {
