@@ -233,6 +233,11 @@ void RegisterGameSettings() {
   // file's GMST record of the same name replaces the value.
   static GameSetting settings[] = {
       GameSetting("fLargeRefMinSize", 1024.0f),
+      // The region generator's noise mode, density exponent, tree spacing and tree sinking.
+      GameSetting("iRegionGenRandomnessType", int32_t(0)),
+      GameSetting("fRegionObjectDensityPower", 1.0f),
+      GameSetting("fTreeTrunkToFoliageMultiplier", 10.0f),
+      GameSetting("fRegionGenTreeSinkPower", 3.0f),
       // How water lifts bipeds' body parts (the physics glue's buoyancy factor).
       GameSetting("fBuoyancyMultBody", 1.0f),
       GameSetting("fBuoyancyMultExtremity", -0.3f),
