@@ -78,7 +78,10 @@ INT_PTR QRNRegionDataEditorPage::PageDialogProc(const Descriptor& page, HWND win
   if (current == nullptr || handler == nullptr || handler->GetRegionList() == nullptr) return 0;
   auto* pageHandler = dynamic_cast<QRNRegionDataPageHandler*>(current);
   if (pageHandler == nullptr) return 0;
-  return pageHandler->HandlePageMessage(window, message, wParam, lParam) ? TRUE : FALSE;
+  if (!pageHandler->HandlePageMessage(window, message, wParam, lParam)) return FALSE;
+  // A colour message answers with the brush the handler left as the result.
+  if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) return GetWindowLongPtrA(window, DWLP_MSGRESULT);
+  return TRUE;
 }
 
 bool QRNRegionDataEditorPage::StepPriority(QRNRegionData& data, NMUPDOWN& change) {
