@@ -52,15 +52,14 @@ bool LandHeightAt(const QRNObjectLAND& land, float x, float y, float& height) {
   const QRNPoint3 point{x, y, 0.0f};
   if (land.GetHeightAt(point, height)) return true;
   LandPosition position;
-  if (!land.Locate(point, position, 0)) return false;
-  height = land.GetHeightAtPosition(position);
+  if (!land.LocateTriangle(point, position)) return false;
+  height = land.InterpolateTriangleHeight(position);
   return true;
 }
 
 // The smooth land normal at the point, when the land gives one.
 bool LandNormalAt(const QRNObjectLAND& land, float x, float y, QRNPoint3& normal) {
-  QRNPoint3 face;
-  return land.GetNormalsAt(QRNPoint3{x, y, 0.0f}, normal, face);
+  return land.GetNormalAt(QRNPoint3{x, y, 0.0f}, normal);
 }
 
 // Whether the normal's slope lies inside the entry's slope limits.
@@ -266,7 +265,7 @@ float RegionPlacement::PlacementValueAt(const QRNRegionObject* entry, float x, f
   if (land == nullptr) return 0.0f;
   float height = 0.0f;
   if (quad >= 0 && vertex >= 0) {
-    height = land->GetVertexPosition(quad, vertex).z;
+    height = land->GetVertexHeight(quad, vertex);
   } else {
     LandHeightAt(*land, x, y, height);
   }

@@ -312,6 +312,13 @@ TEST_F(RegionDataPagesTest, KeysAndTheWheelGoToTheRegionWindow) {
     SendMessageA(m_page, message, 'W', 0);
   }
   EXPECT_EQ(seen.messages, (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP, WM_SYSKEYUP, WM_MOUSEWHEEL}));
+  // With a block, "立即生成" is enabled once the region has an area.
+  RegionWindowContext::SetTopLevelWindow(m_host);
+  Click(1059);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(m_page, 1046)));
+  m_region->AddArea();
+  SendMessageA(m_page, Editor::kUpdateGenerateMessage, 0, 0);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(m_page, 1046)));
   RegionWindowContext::SetTopLevelWindow(m_host);
   DestroyWindow(probe);
   current = nullptr;
@@ -480,6 +487,22 @@ TEST_F(RegionDataPagesTest, CutAndPasteMoveASubtreeAndUpDownStopAtTheEnds) {
   QRNRegionObject* entryB = Top(1);
   Drop({c}, entryA);
   ASSERT_EQ(entryA->GetChildren().GetCount(), 1u);
+
+  // The tree shows the forms' editor IDs; the popup's reset gives the radius from the bounds again.
+  char text[64] = "";
+  TVITEMA query{};
+  query.mask = TVIF_TEXT | TVIF_HANDLE;
+  query.hItem = ItemOf(entryA);
+  query.pszText = text;
+  query.cchTextMax = sizeof text;
+  SendMessageA(m_tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&query));
+  EXPECT_STREQ(text, "EntryA");
+  Select(entryA);
+  TypeDone(1075, "3");
+  EXPECT_EQ(entryA->GetRadius(), 3);
+  Popup(252);
+  EXPECT_EQ(entryA->GetRadius(), 7);
+  EXPECT_EQ(Text(m_page, 1075), "7");
 
   // Up at the top and down at the bottom do nothing.
   Select(entryA);
@@ -697,4 +720,19 @@ TEST_F(RegionDataPagesTest, TheGenerationReportShowsTheSixCounters) {
   Editor::ResetGenerationStatistics();
   EXPECT_EQ(Editor::GetGenerationStatistics().generated, 0);
   EXPECT_EQ(Editor::GetGenerationStatistics().badData, 0);
+}
+
+TEST_F(RegionDataPagesTest, RemovingAFormTakesItsEntriesOutOfTheOpenPage) {
+  OpenWithBlock();
+  QRNObjectSTAT* keep = NewStatic("KeepRock", 5);
+  QRNObjectSTAT* lose = NewStatic("LoseRock", 5);
+  Drop({keep}, nullptr);
+  Drop({lose}, nullptr);
+  Drop({lose}, Top(0));
+  Block()->RemoveForm(lose);
+  ASSERT_EQ(Block()->GetObjects().GetCount(), 1u);
+  EXPECT_EQ(Top(0)->GetObject(), keep);
+  EXPECT_EQ(Top(0)->GetChildren().GetCount(), 0u);
+  EXPECT_EQ(Editor::GetCurrentData(), Block());
+  EXPECT_NE(ItemOf(Top(0)), nullptr);
 }
