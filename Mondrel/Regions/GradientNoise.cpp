@@ -95,7 +95,7 @@ float GradientNoise2D::Noise2(float x, float y) {
   const int32_t b11 = tables.permutation[j + by1];
   const float sx = rx0 * rx0 * (3.0f - 2.0f * rx0);
   const float sy = ry0 * ry0 * (3.0f - 2.0f * ry0);
-  const float (*g)[2] = tables.gradients;
+  const float(*g)[2] = tables.gradients;
   float u = rx0 * g[b00][0] + ry0 * g[b00][1];
   float v = rx1 * g[b10][0] + ry0 * g[b10][1];
   const float a = u + sx * (v - u);

@@ -103,7 +103,10 @@ bool QRNRegionDataEditorPage::HandleCommonControls(const Descriptor& page, QRNRe
     if (header == nullptr || int(header->idFrom) != controls.priorityUpDown || header->code != UDN_DELTAPOS) {
       return false;
     }
-    StepPriority(data, *reinterpret_cast<NMUPDOWN*>(lParam));
+    // The edit shows what was stored (the up-down does not write its buddy).
+    if (StepPriority(data, *reinterpret_cast<NMUPDOWN*>(lParam))) {
+      SetDlgItemInt(window, controls.priority, data.GetPriority(), FALSE);
+    }
     return true;
   }
   if (message != WM_COMMAND) return false;

@@ -10,7 +10,7 @@
 class QRNRegionDataGrassEditor : public QRNTRegionDataEditor<QRNRegionDataGrass, QRNRegionDataGrassEditor> {
  public:
   static constexpr uint32_t kDataType = QRNRegionData::kGrass;
-  static constexpr QRNRegionDataEditorPage::Controls kControls{2127,2128,2129,2130};
+  static constexpr QRNRegionDataEditorPage::Controls kControls{2127, 2128, 2129, 2130};
 
   static int GetPageDialogID() { return 3220; }
   // The tab title.

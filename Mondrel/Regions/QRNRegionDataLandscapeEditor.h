@@ -10,7 +10,7 @@
 class QRNRegionDataLandscapeEditor : public QRNTRegionDataEditor<QRNRegionDataLandscape, QRNRegionDataLandscapeEditor> {
  public:
   static constexpr uint32_t kDataType = QRNRegionData::kLandscape;
-  static constexpr QRNRegionDataEditorPage::Controls kControls{2117,2118,2119,2120};
+  static constexpr QRNRegionDataEditorPage::Controls kControls{2117, 2118, 2119, 2120};
   // The landscape page keeps the focus where it is when the region has no landscape block.
   static constexpr bool kFocusEnableWhenEmpty = false;
 

@@ -10,7 +10,7 @@
 class QRNRegionDataMapEditor : public QRNTRegionDataEditor<QRNRegionDataMap, QRNRegionDataMapEditor> {
  public:
   static constexpr uint32_t kDataType = QRNRegionData::kMap;
-  static constexpr QRNRegionDataEditorPage::Controls kControls{2023,2025,2026,2027};
+  static constexpr QRNRegionDataEditorPage::Controls kControls{2023, 2025, 2026, 2027};
 
   static int GetPageDialogID() { return 256; }
   // The tab title.

@@ -90,9 +90,9 @@ constexpr int kColourButton = 1018;
 constexpr int kPercentBar = 2281;
 constexpr int kPercentLabel = 2283;
 
-constexpr int kEntryEdits[] = {kName,      kDensity,       kClustering,   kMinSlope, kMaxSlope, kRadius,
-                               kParentRadius, kMinHeight,  kMaxHeight,    kSink,     kSinkVariance,
-                               kSizeVariance, kAngleX,     kAngleY,       kAngleZ};
+constexpr int kEntryEdits[] = {kName,         kDensity,      kClustering, kMinSlope,  kMaxSlope,
+                               kRadius,       kParentRadius, kMinHeight,  kMaxHeight, kSink,
+                               kSinkVariance, kSizeVariance, kAngleX,     kAngleY,    kAngleZ};
 constexpr int kEntryUpDowns[] = {kClusteringUpDown, kMinSlopeUpDown, kMaxSlopeUpDown};
 constexpr int kEntryBoxes[] = {kSizeSign, kSignX, kSignY, kSignZ, kConform, kVertexColour, kTreeBox, kHugeRockBox};
 
@@ -424,7 +424,8 @@ LRESULT HandleDropQuery() {
   HTREEITEM hit = HitTestCursor(state.tree, screen);
   const QRNForm* first = ObjectWindow::GetDragGroup().GetFirst();
   const bool landTexture = first != nullptr && first->GetFormType() == kFormTypeLTEX;
-  SetDropHighlight(state.tree, hit != nullptr && EntryOfItem(state.tree, hit) != nullptr && !landTexture ? hit : nullptr);
+  SetDropHighlight(state.tree,
+                   hit != nullptr && EntryOfItem(state.tree, hit) != nullptr && !landTexture ? hit : nullptr);
   return 1;
 }
 
@@ -529,7 +530,8 @@ void CopyFromRegion(HWND page, QRNRegionDataObjectsEditor& block) {
   for (uint32_t i = 0; i < regions->GetCount(); ++i) {
     if (QRNForm* other = regions->GetAt(i)) candidates.Add(other);
   }
-  auto* chosen = dynamic_cast<QRNRegion*>(QRNDialog::ShowFormSelectionDialog(page, region, &candidates, nullptr, nullptr, false));
+  auto* chosen =
+      dynamic_cast<QRNRegion*>(QRNDialog::ShowFormSelectionDialog(page, region, &candidates, nullptr, nullptr, false));
   if (chosen == nullptr) return;
   auto* source = dynamic_cast<QRNRegionDataObjectsEditor*>(chosen->GetDataList().FindByType(QRNRegionData::kObjects));
   if (source == nullptr) return;
@@ -640,11 +642,11 @@ bool OnCheckBox(HWND page, int id) {
     case kSignY:
     case kSignZ:
       if (entry == nullptr) return true;
-      SetFlagBits(*entry, Editor::kFlagSizeSign | Editor::kFlagSignX | Editor::kFlagSignY | Editor::kFlagSignZ,
-                  uint8_t((Checked(page, kSizeSign) ? Editor::kFlagSizeSign : 0) |
-                          (Checked(page, kSignX) ? Editor::kFlagSignX : 0) |
-                          (Checked(page, kSignY) ? Editor::kFlagSignY : 0) |
-                          (Checked(page, kSignZ) ? Editor::kFlagSignZ : 0)));
+      SetFlagBits(
+          *entry, Editor::kFlagSizeSign | Editor::kFlagSignX | Editor::kFlagSignY | Editor::kFlagSignZ,
+          uint8_t((Checked(page, kSizeSign) ? Editor::kFlagSizeSign : 0) |
+                  (Checked(page, kSignX) ? Editor::kFlagSignX : 0) | (Checked(page, kSignY) ? Editor::kFlagSignY : 0) |
+                  (Checked(page, kSignZ) ? Editor::kFlagSignZ : 0)));
       break;
     case kConform:
       if (entry == nullptr) return true;
@@ -675,12 +677,13 @@ bool OnCheckBox(HWND page, int id) {
   return true;
 }
 
-// An entry up-down: the proposed value goes through the setter; a refused step does not move the control.
-void OnEntryUpDown(NMUPDOWN& change) {
+// An entry up-down: the proposed value goes through the setter; a refused
+// step does not move the control. True when the value was stored.
+bool OnEntryUpDown(NMUPDOWN& change) {
   QRNRegionObject* entry = State().entry;
   if (entry == nullptr) {
     change.iDelta = 0;
-    return;
+    return false;
   }
   const uint8_t proposed = uint8_t(change.iPos + change.iDelta);
   bool accepted = false;
@@ -709,6 +712,7 @@ void OnEntryUpDown(NMUPDOWN& change) {
     change.iDelta = 0;
   }
   entry->Propagate();
+  return accepted;
 }
 
 void SetResult(HWND page, LRESULT result) { SetWindowLongPtrA(page, DWLP_MSGRESULT, result); }
@@ -758,10 +762,15 @@ bool OnNotify(HWND page, QRNRegionDataObjectsEditor& block, NMHDR* header) {
   }
   if (header->code == UDN_DELTAPOS) {
     auto& change = *reinterpret_cast<NMUPDOWN*>(header);
+    // The edits show what was stored (the up-downs do not write their buddies).
     if (int(header->idFrom) == kControls.priorityUpDown) {
-      QRNRegionDataEditorPage::StepPriority(block, change);
-    } else {
-      OnEntryUpDown(change);
+      if (QRNRegionDataEditorPage::StepPriority(block, change)) {
+        SetDlgItemInt(page, kControls.priority, block.GetPriority(), FALSE);
+      }
+    } else if (OnEntryUpDown(change) && state.entry != nullptr) {
+      SetDlgItemInt(page, kClustering, state.entry->GetClustering(), FALSE);
+      SetDlgItemInt(page, kMinSlope, state.entry->GetMinSlope(), FALSE);
+      SetDlgItemInt(page, kMaxSlope, state.entry->GetMaxSlope(), FALSE);
     }
     if (state.entry != nullptr) state.entry->Propagate();
     return true;
@@ -855,8 +864,8 @@ void QRNRegionDataObjectsEditor::ClearPage(HWND page) {
   QRNRegionDataEditorPage::ClearCommonControls(kControls, page);
   Enable(page, kTree, false);
   EmptyEntryControls(page);
-  for (int id : {kDown, kUp, kGenerate, kCopyFromRegion, kConform, kVertexColour, kColourButton, kTreeBox,
-                 kHugeRockBox}) {
+  for (int id :
+       {kDown, kUp, kGenerate, kCopyFromRegion, kConform, kVertexColour, kColourButton, kTreeBox, kHugeRockBox}) {
     Enable(page, id, false);
   }
 }
@@ -1024,7 +1033,9 @@ RegionGenerationStatistics& QRNRegionDataObjectsEditor::GetGenerationStatistics(
   return statistics;
 }
 
-void QRNRegionDataObjectsEditor::ResetGenerationStatistics() { GetGenerationStatistics() = RegionGenerationStatistics(); }
+void QRNRegionDataObjectsEditor::ResetGenerationStatistics() {
+  GetGenerationStatistics() = RegionGenerationStatistics();
+}
 
 std::string QRNRegionDataObjectsEditor::GenerationReportText() {
   const RegionGenerationStatistics& s = GetGenerationStatistics();

@@ -28,8 +28,7 @@ struct RegionGenerationStatistics {
   int32_t badData = 0;
 };
 
-class QRNRegionDataObjectsEditor
-    : public QRNTRegionDataEditor<QRNRegionDataObjects, QRNRegionDataObjectsEditor> {
+class QRNRegionDataObjectsEditor : public QRNTRegionDataEditor<QRNRegionDataObjects, QRNRegionDataObjectsEditor> {
  public:
   static constexpr uint32_t kDataType = QRNRegionData::kObjects;
   static constexpr QRNRegionDataEditorPage::Controls kControls{1059, 1072, 2022, 1060};

@@ -10,7 +10,7 @@
 class QRNRegionDataSoundEditor : public QRNTRegionDataEditor<QRNRegionDataSound, QRNRegionDataSoundEditor> {
  public:
   static constexpr uint32_t kDataType = QRNRegionData::kSound;
-  static constexpr QRNRegionDataEditorPage::Controls kControls{2188,2189,2190,2191};
+  static constexpr QRNRegionDataEditorPage::Controls kControls{2188, 2189, 2190, 2191};
 
   static int GetPageDialogID() { return 3233; }
   // The tab title.

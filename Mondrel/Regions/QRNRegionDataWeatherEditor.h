@@ -10,7 +10,7 @@
 class QRNRegionDataWeatherEditor : public QRNTRegionDataEditor<QRNRegionDataWeather, QRNRegionDataWeatherEditor> {
  public:
   static constexpr uint32_t kDataType = QRNRegionData::kWeather;
-  static constexpr QRNRegionDataEditorPage::Controls kControls{1062,2028,2029,2030};
+  static constexpr QRNRegionDataEditorPage::Controls kControls{1062, 2028, 2029, 2030};
 
   static int GetPageDialogID() { return 251; }
   // The tab title.

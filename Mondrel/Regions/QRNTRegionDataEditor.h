@@ -43,7 +43,8 @@ class QRNTRegionDataEditor : public Data, public QRNRegionDataPageHandler {
   static bool LoadPage(HWND window, QRNRegionData* data) {
     if (data == nullptr) return false;
     s_current = data;
-    if (auto* handler = dynamic_cast<QRNRegionDataPageHandler*>(data)) handler->HandlePageMessage(window, WM_INITDIALOG, 0, 0);
+    if (auto* handler = dynamic_cast<QRNRegionDataPageHandler*>(data))
+      handler->HandlePageMessage(window, WM_INITDIALOG, 0, 0);
     QRNRegionDataEditorPage::LoadCommonControls(Editor::kControls, window, *data);
     RegionWindowContext::RefreshRegionWindow();
     ShowWindow(window, SW_SHOW);
@@ -55,9 +56,9 @@ class QRNTRegionDataEditor : public Data, public QRNRegionDataPageHandler {
     QRNRegionDataEditorPage::ClearCommonControls(Editor::kControls, window);
   }
   static const QRNRegionDataEditorPage::Descriptor& GetDescriptor() {
-    static const QRNRegionDataEditorPage::Descriptor descriptor{
-        Editor::kDataType, Editor::kControls, &GetCurrentData, &Editor::LoadPage, &Editor::ClearPage,
-        Editor::kFocusEnableWhenEmpty};
+    static const QRNRegionDataEditorPage::Descriptor descriptor{Editor::kDataType,  Editor::kControls,
+                                                                &GetCurrentData,    &Editor::LoadPage,
+                                                                &Editor::ClearPage, Editor::kFocusEnableWhenEmpty};
     return descriptor;
   }
 

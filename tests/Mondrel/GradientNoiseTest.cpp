@@ -2,11 +2,11 @@
 // stay inside the tables far below the origin, seeds that rebuild the same
 // tables, and a stored table of values for a fixed seed.
 
-#include "Mondrel/Regions/GradientNoise.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "Mondrel/Regions/GradientNoise.h"
 
 TEST(GradientNoise, IsZeroOnTheLatticeAndRepeatsEvery256Units) {
   GradientNoise2D::SeedNoise(77);
@@ -52,7 +52,7 @@ TEST(GradientNoise, AFixedSeedGivesTheStoredValues) {
     float x, y, value;
   };
   const Case cases[] = {
-      {0.500f, 0.500f, -0.0786891f},      {1.250f, 3.750f, -0.2309922f},    {17.100f, -4.900f, -0.1152528f},
+      {0.500f, 0.500f, -0.0786891f},     {1.250f, 3.750f, -0.2309922f},    {17.100f, -4.900f, -0.1152528f},
       {-120.300f, 66.600f, -0.2046947f}, {200.010f, 199.990f, 0.0012536f}, {3000.700f, -2500.200f, -0.3222309f},
   };
   GradientNoise2D::SeedNoise(1234);

@@ -6,8 +6,6 @@
 // and paste, ordering, the copy from another region, the colour, and the
 // zero-radius question and generation report.
 
-#include "Mondrel/Regions/QRNRegionDataManagerEditor.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,6 +18,7 @@
 #include "Mondrel/ModalDialogScript.h"
 #include "Mondrel/Regions/QRNRegionDataGrassEditor.h"
 #include "Mondrel/Regions/QRNRegionDataLandscapeEditor.h"
+#include "Mondrel/Regions/QRNRegionDataManagerEditor.h"
 #include "Mondrel/Regions/QRNRegionDataMapEditor.h"
 #include "Mondrel/Regions/QRNRegionDataObjectsEditor.h"
 #include "Mondrel/Regions/QRNRegionDataSoundEditor.h"
@@ -53,8 +52,10 @@ class RegionDataPagesTest : public ::testing::Test {
     QRNRegionDataManagerEditor::Install();
     m_region = NewRegion("HarnessRegion");
     RegionWindowContext::SetCurrentRegion(m_region);
-    m_host = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
-    m_frame = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE, 0, 0, 780, 580, m_host, nullptr, nullptr, nullptr);
+    m_host =
+        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
+    m_frame =
+        CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE, 0, 0, 780, 580, m_host, nullptr, nullptr, nullptr);
     RegionWindowContext::SetTopLevelWindow(m_host);
   }
   void TearDown() override {
@@ -82,7 +83,8 @@ class RegionDataPagesTest : public ::testing::Test {
   }
   void OpenPage(int tab = 0) {
     ClosePage();
-    m_page = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(Editor::GetPageDialogID(tab)), m_frame, &Editor::PageDialogProc, 0);
+    m_page = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(Editor::GetPageDialogID(tab)), m_frame,
+                                &Editor::PageDialogProc, 0);
     ASSERT_NE(m_page, nullptr);
     RegionWindowContext::SetPage(m_page, QRNRegionData::kObjects);
     m_tree = GetDlgItem(m_page, 1064);
@@ -262,11 +264,13 @@ TEST_F(RegionDataPagesTest, TheEnableBoxMakesAndDeletesTheBlockAndPriorityStepsS
     bool stored;
     int priority;
   };
-  for (const Step& s : {Step{100, 1, false, 50}, Step{0, -1, false, 50}, Step{99, 1, true, 100}, Step{1, -1, true, 0}}) {
+  for (const Step& s :
+       {Step{100, 1, false, 50}, Step{0, -1, false, 50}, Step{99, 1, true, 100}, Step{1, -1, true, 0}}) {
     int after = 99;
     UpDown(2022, s.position, s.delta, &after);
     EXPECT_EQ(after, s.stored ? s.delta : 0) << s.position << " " << s.delta;
     EXPECT_EQ(block->GetPriority(), s.priority);
+    EXPECT_EQ(Text(m_page, 1072), std::to_string(s.priority));
   }
   TypeDone(1072, "101");
   EXPECT_EQ(block->GetPriority(), 0);
@@ -306,7 +310,8 @@ TEST_F(RegionDataPagesTest, KeysAndTheWheelGoToTheRegionWindow) {
     return DefWindowProcA(window, message, wParam, lParam);
   };
   RegisterClassA(&windowClass);
-  HWND probe = CreateWindowExA(0, "RegionWindowKeyProbe", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND probe =
+      CreateWindowExA(0, "RegionWindowKeyProbe", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   RegionWindowContext::SetTopLevelWindow(probe);
   for (UINT message : {UINT(WM_KEYDOWN), UINT(WM_KEYUP), UINT(WM_SYSKEYUP), UINT(WM_MOUSEWHEEL)}) {
     SendMessageA(m_page, message, 'W', 0);
@@ -437,6 +442,7 @@ TEST_F(RegionDataPagesTest, SlopesPushDownThreeLevelsAndRefusedValuesLeaveTheEnt
   UpDown(2020, 30, 20, &after);
   EXPECT_EQ(middle->GetMaxSlope(), 45);
   EXPECT_EQ(after, 15);
+  EXPECT_EQ(Text(m_page, 1071), "45");
   UpDown(2020, 45, 1, &after);
   EXPECT_EQ(middle->GetMaxSlope(), 45);
   EXPECT_EQ(after, 0);
@@ -636,8 +642,8 @@ TEST_F(RegionDataPagesTest, TheColourKeepsItsPercentAndTheButtonIsWhiteWithoutVe
   Click(1008);
   Click(1006);
   Click(1015);
-  EXPECT_EQ(entry->GetFlags(), Editor::kFlagVertexColour | Editor::kFlagSignX | Editor::kFlagSizeSign |
-                                   Editor::kFlagConformToSlope);
+  EXPECT_EQ(entry->GetFlags(),
+            Editor::kFlagVertexColour | Editor::kFlagSignX | Editor::kFlagSizeSign | Editor::kFlagConformToSlope);
   TypeDone(2271, "250");
   EXPECT_EQ(entry->GetSizeVariance(), 100.0f);
   EXPECT_EQ(Text(m_page, 2271), "100.000");

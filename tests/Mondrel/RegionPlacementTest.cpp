@@ -4,8 +4,6 @@
 // footprint, and the samplers (sink, rotation, cluster pull, noise) with the
 // shared generator seeded.
 
-#include "Mondrel/Regions/RegionPlacement.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +11,7 @@
 
 #include "Mondrel/Regions/QRNRegionDataObjectsEditor.h"
 #include "Mondrel/Regions/RegionGenerationState.h"
+#include "Mondrel/Regions/RegionPlacement.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectTREE.h"
@@ -80,7 +79,8 @@ class RegionPlacementTest : public WorldTest::WorldFixture {
     return entry;
   }
   // A generated record of entry at (x, y), its reference far away in cell (5, 5).
-  RegionGenerationRecord* Generated(QRNRegionObject* entry, float x, float y, RegionGenerationRecord* parent = nullptr) {
+  RegionGenerationRecord* Generated(QRNRegionObject* entry, float x, float y,
+                                    RegionGenerationRecord* parent = nullptr) {
     auto record = std::make_unique<RegionGenerationRecord>();
     record->reference = Place(Cell(5, 5), entry->GetObject());
     record->reference->SetPosition({x, y, 0.0f});
