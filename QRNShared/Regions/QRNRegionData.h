@@ -71,6 +71,11 @@ class QRNRegionData {
   QRNRegionData() = default;
   // Header and ignored flag of other (for Clone).
   void CopyHeaderFrom(const QRNRegionData& other);
+  // Gives copy (a block of the same kind) this block's header and content.
+  void CopyInto(QRNRegionData& copy) const {
+    copy.CopyHeaderFrom(*this);
+    copy.TakeContent(*this);
+  }
   void SaveHeader() const;
   // Replaces this block's content by other's (same kind).
   virtual void TakeContent(const QRNRegionData& other) = 0;

@@ -58,8 +58,8 @@ class QRNRegionList {
   }
   // The per-channel integer mean of the colours of the listed regions that
   // are not deleted and that the region window shows (the data handler's
-  // region data manager decides); white when there is none. includeEmpty
-  // goes to that view filter, which shows every region so far.
+  // region data manager decides: in the editor by the data kinds' show
+  // flags); white when there is none. includeEmpty goes to that view filter.
   uint32_t GetAverageColour(bool includeEmpty) const;
 
  private:

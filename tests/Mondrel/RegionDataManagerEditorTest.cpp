@@ -20,7 +20,7 @@ TEST(RegionDataManagerEditor, MakesKindsTwoToSevenAndIsTheHandlersOnceInstalled)
   EXPECT_EQ(editor.Create(1), nullptr);
   EXPECT_EQ(editor.Create(8), nullptr);
   QRNRegion region;
-  EXPECT_TRUE(QRNRegionDataManagerEditor::IsShownInView(&region, QRNRegionData::kGrass));
+  EXPECT_TRUE(QRNRegionDataManagerEditor::RegionPassesDataFilter(&region, true));
 
   {
     HandlerTestScope handler;

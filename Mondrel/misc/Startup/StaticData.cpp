@@ -1,6 +1,8 @@
 #include "Mondrel/misc/Startup/StaticData.h"
 
 #include "Mondrel/QRNForms/EditorDialogs.h"
+#include "Mondrel/Regions/RegionPlacement.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingTable.h"
 #include "QRNShared/misc/QRNSharedStatics.h"
 #include "QXAnimation/QXAnimationStatics.h"
 #include "QXAudio/QXAudioStatics.h"
@@ -13,6 +15,8 @@ void RegisterMondrelStatics() {
   registered = true;
   // The editor's dialog code of the form classes that cannot include it.
   RegisterEditorDialogs();
+  // The game settings of the editor's own tools.
+  RegisterGameSettingTable(RegionPlacement::GetGameSettings());
 }
 
 void RegisterStaticData() {

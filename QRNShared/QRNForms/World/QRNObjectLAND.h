@@ -188,6 +188,17 @@ class QRNObjectLAND : public QRNForm, public QRNChildCell {
   // The interpolation on a located triangle.
   float GetHeightAtPosition(const LandPosition& position) const;
   bool GetNormalsAt(const QRNPoint3& point, QRNPoint3& smooth, QRNPoint3& face) const;
+  // The smooth normal of GetNormalsAt; false (and the vertical) without data or outside the cell.
+  bool GetNormalAt(const QRNPoint3& point, QRNPoint3& normal) const {
+    QRNPoint3 face;
+    return GetNormalsAt(point, normal, face);
+  }
+  // The mesh triangle under the point, without snapping to a vertex; false without data or outside the cell.
+  bool LocateTriangle(const QRNPoint3& point, LandPosition& position) const { return Locate(point, position, 0); }
+  // The height on a triangle LocateTriangle found.
+  float InterpolateTriangleHeight(const LandPosition& position) const { return GetHeightAtPosition(position); }
+  // A vertex's absolute height; the default height without data.
+  float GetVertexHeight(int quad, int vertex) const { return GetVertexPosition(quad, vertex).z; }
   bool GetColorAt(const QRNPoint3& point, LandColour& colour) const;
   // Height, the nearest vertex's normal (as both normals) and its colour in one pass.
   bool GetSurfaceAt(const LandPosition& position, float& height, QRNPoint3& smooth, QRNPoint3& face,

@@ -1,0 +1,13 @@
+#include "Mondrel/Regions/RegionGenerationState.h"
+
+RegionGenerationState& RegionGenerationState::Get() {
+  static RegionGenerationState state;
+  return state;
+}
+
+void RegionGenerationState::Reset() {
+  worldSpace = nullptr;
+  pendingList = nullptr;
+  texturePlacements.clear();
+  currentArea = nullptr;
+}
