@@ -87,9 +87,31 @@ bool LipSynchManager::OpenVoiceWave(const char* path, WaveFile& wave) {
   return true;
 }
 
-std::unique_ptr<LipSynchAnim> LipSynchManager::GenerateLipAnimationForFile(const char* sourcePath, const char*) {
+std::string LipSynchManager::CleanResponseText(const char* text) {
+  std::string clean;
+  for (const char* c = text != nullptr ? text : ""; *c != '\0'; ++c) {
+    if (*c == '<' || *c == '[') {
+      const char close = *c == '<' ? '>' : ']';
+      while (c[1] != '\0' && c[1] != close) ++c;
+      if (c[1] == close) ++c;
+      continue;
+    }
+    if (*c == '>' || *c == ']') {
+      ReportWarning(WarningCategory::Dialogue,
+                    "LipSynch - Confused by a response text.  The results could be compromised.");
+      continue;
+    }
+    clean += *c;
+  }
+  return clean;
+}
+
+std::unique_ptr<LipSynchAnim> LipSynchManager::GenerateLipAnimationForFile(const char* sourcePath, const char* text) {
   WaveFile wave;
   if (!OpenVoiceWave(sourcePath, wave)) return nullptr;
+  // The loudness analysis does not read the words; the text is still checked
+  // so that a confusing one is reported as it is for every voice file.
+  CleanResponseText(text);
   const WAVEFORMATEX format = wave.GetFormat();
   std::vector<uint8_t> data(wave.GetDataSize());
   uint32_t got = 0;

@@ -37,6 +37,10 @@ class LipSynchManager {
   // "This is not currently supported." titled "Lip File Error!".
   static void ShowLTFNotSupported(HWND owner);
 
+  // The words of a response text for the analysis: "<...>" and "[...]"
+  // spans go (to the end when unclosed); a stray '>' or ']' is dropped with
+  // the DIALOGUE warning "LipSynch - Confused by a response text. ..." each.
+  static std::string CleanResponseText(const char* text);
   // Why NeedsLipFile said no.
   static constexpr uint32_t kReasonSourceMissing = 1;
   static constexpr uint32_t kReasonNoPath = 2;

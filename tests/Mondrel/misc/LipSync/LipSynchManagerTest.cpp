@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Mondrel/misc/LipSync/LipSynchManager.h"
+#include "QRNShared/RecordsTestSupport.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
 TEST(LipSynchManager, NeedsLipFileGivesEachReason) {
@@ -55,4 +56,28 @@ TEST(LipSynchManager, ReplaceExtensionSwapsOnlyAThreeLetterExtension) {
     EXPECT_EQ(LipSynchManager::ReplaceExtension(path, c.extension), c.replaced) << c.path << " " << c.extension;
     EXPECT_EQ(path, c.result);
   }
+}
+
+TEST(LipSynchManager, CleaningKeepsTheWordsAndReportsEachStrayCloser) {
+  struct Case {
+    const char* text;
+    const char* clean;
+    int confusions;
+  };
+  const Case cases[] = {
+      {"<stage> Hello [pause] there>", " Hello  there", 1},
+      {"Plain words.", "Plain words.", 0},
+      {"Cut <off", "Cut ", 0},
+      {"Cut [off", "Cut ", 0},
+      {"a] b> c", "a b c", 2},
+      {"<a [b> c]", " c", 1},
+      {"", "", 0},
+  };
+  for (const Case& c : cases) {
+    ReportCapture capture;
+    EXPECT_EQ(LipSynchManager::CleanResponseText(c.text), c.clean) << c.text;
+    EXPECT_EQ(capture.Count("LipSynch - Confused by a response text.  The results could be compromised."), c.confusions)
+        << c.text;
+  }
+  EXPECT_EQ(LipSynchManager::CleanResponseText(nullptr), "");
 }
