@@ -220,6 +220,8 @@ TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheM
                                          40960, 40963, 40735, 40758, 40761, 40744, 40098, 40099, 40100, 40774, 40760, 40762, 40491, 40535, 40852, 40537, 40538, 40780, 40781, 40516, 40490, 40492, 40419, 40695,
                                          // the dialogue text exports and imports, the full dialogue export, the voice lists
                                          40737, 40738, 40465, 40468, 40959, 40747,
+                                         // the facial animation files, the all-quests dialogue export
+                                         245, 40413,
                                          // the messages' text export and import
                                          40733, 40732,
                                          // the notes' text export and import

@@ -182,7 +182,7 @@ TEST_F(QuestWindowListsTest, TheExportButtonsRunTheExporterForTheQuestAndItsPick
   }});
   Click(dialog, 5631);
   EXPECT_EQ(script.Opened(), 1);
-  EXPECT_EQ(capture.Count("Export scene dialogue: not available yet"), 1);
+  EXPECT_EQ(capture.Count("not available"), 0);
   ResetCommandAvailabilityReports();
 }
 

@@ -3445,6 +3445,10 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     if (!WriteLooseFile(folder, kSampleVoiceLipFile, std::string(record.begin(), record.end()), result)) return result;
     if (!WriteLooseFile(folder, kSampleVoiceFuzFile, std::string(fuz.begin(), fuz.end()), result)) return result;
   }
+  if (!WriteLooseFile(folder, kSampleInfoVoiceFile, SampleToneFile(), result) ||
+      !WriteLooseFile(folder, kVoiceKitDataFile, "Tarnwick voice analysis kit marker\n", result)) {
+    return result;
+  }
   for (const char* marker : kSampleMarkerModels) {
     const std::string relative = std::string("Meshes/") + marker;
     if (!WriteLooseFile(folder, relative.c_str(), BoxModel(marker, "Marker", "textures\\sample\\door.dds", true), result)) {

@@ -134,6 +134,12 @@ constexpr uint32_t kSampleToneSeconds = 2;
 constexpr const char* kSampleVoiceLipFile = "Sound/Voice/Vardel.qdm/SampleVTYP/SampleVoiceLine.lip";
 constexpr const char* kSampleVoiceFuzFile = "Sound/Voice/Vardel.qdm/SampleVTYP/SampleVoiceLine.fuz";
 constexpr uint32_t kSampleVoiceLipFrames = 30;
+// The voice WAV (44,100 Hz tone) of the sample info's first response, whose
+// ".lip" the editor's facial animation run makes beside it.
+constexpr const char* kSampleInfoVoiceFile = "Sound/Voice/Vardel.qdm/SampleVTYP/SampleQUST_SampleTopic_0000083E_1.wav";
+// The voice analysis kit's data file, which must exist before lip files are
+// made; ours is a marker whose text says so.
+constexpr const char* kVoiceKitDataFile = "Sound/Voice/Processing/FonixData.cdf";
 constexpr const char* kSampleThemeFile = "Music/SampleTheme.wav";
 constexpr const char* kSampleThemeTrackPath = "Data\\Music\\SampleTheme.wav";
 // The sample behaviour project (under Meshes\): a character whose rig has a

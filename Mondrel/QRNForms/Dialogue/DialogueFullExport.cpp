@@ -74,8 +74,8 @@ bool IsPlayerVoice(const VLTVoiceType* voiceType) {
   return false;
 }
 
-// The file's name and, when it exists, the user's leave to replace it; false ends the export.
-bool AskForFile(QRNForm* questFilter, QRNForm* actorFilter, std::string& path, bool& stop) {
+// "dialogueExport<quest or actor>.txt", or "dialogueExport.txt" for all.
+std::string ExportFileName(QRNForm* questFilter, QRNForm* actorFilter) {
   QXString name;
   const QRNForm* named = questFilter != nullptr ? questFilter : actorFilter;
   if (named != nullptr) {
@@ -83,7 +83,12 @@ bool AskForFile(QRNForm* questFilter, QRNForm* actorFilter, std::string& path, b
   } else {
     name = "dialogueExport.txt";
   }
-  path = name.c_str();
+  return name.c_str();
+}
+
+// The file's name and, when it exists, the user's leave to replace it; false ends the export.
+bool AskForFile(QRNForm* questFilter, QRNForm* actorFilter, std::string& path, bool& stop) {
+  path = ExportFileName(questFilter, actorFilter);
   std::string files;
   if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) {
     for (uint32_t i = 0; i < handler->GetFileCount(); ++i) {
@@ -138,6 +143,16 @@ bool DialogueFullExport::ExportDialogue(QRNForm* questFilter, QRNForm* actorFilt
   bool stop = false;
   if (!AskForFile(questFilter, actorFilter, path, stop)) return false;
   if (stop) return true;
+  return WriteExportFile(path, questFilter, actorFilter, counter);
+}
+
+bool DialogueFullExport::WriteDialogueExport(QRNForm* questFilter, QRNForm* actorFilter, uint32_t* counter) {
+  if (counter != nullptr) *counter = 0;
+  return WriteExportFile(ExportFileName(questFilter, actorFilter), questFilter, actorFilter, counter);
+}
+
+bool DialogueFullExport::WriteExportFile(const std::string& path, QRNForm* questFilter, QRNForm* actorFilter,
+                                         uint32_t* counter) {
   QXFile file(path.c_str(), QXFile::kWrite, 10240, false);
   if (!file.Open(0, false)) return false;
   FileStream stream(&file);

@@ -7,6 +7,7 @@
 // UI thread only.
 
 #include <cstdint>
+#include <string>
 
 class DialogueExportStream;
 class QRNForm;
@@ -27,11 +28,15 @@ class DialogueFullExport {
   // the boxes ask first and the file is written. False when cancelled or
   // the file cannot be replaced or written.
   static bool ExportDialogue(QRNForm* questFilter, QRNForm* actorFilter, uint32_t* counter, bool interactive);
+  // The batch form: writes the export file (the name as above, an older file
+  // replaced) without asking; false when it cannot be written.
+  static bool WriteDialogueExport(QRNForm* questFilter, QRNForm* actorFilter, uint32_t* counter);
   // One topic's rows for every voice type; false when interactive without a file.
   static bool ExportTopicDialogueRows(QRNTopic* topic, QRNForm* actorFilter, DialogueExportStream* file,
                                       uint32_t* counter, bool interactive);
 
  private:
+  static bool WriteExportFile(const std::string& path, QRNForm* questFilter, QRNForm* actorFilter, uint32_t* counter);
   static bool VisitVoiceType(VLTVoiceType* voiceType, QRNTopic* topic, QRNForm* actorFilter,
                              DialogueExportStream* file, uint32_t* counter);
 };

@@ -408,7 +408,7 @@ void ResponseWindow::Save(HWND window, ResponseWindowData& data) {
   // A LIP file of an earlier take must not be copied with this one.
   DeleteFileA(kTempLip);
   bool haveLip = false;
-  if (std::unique_ptr<LipSynchAnim> anim = GenerateLipSyncData(kTempWave, data.workingCopy->GetText())) {
+  if (std::unique_ptr<LipSynchAnim> anim = LipSynchManager::GenerateLipAnimationForFile(kTempWave, data.workingCopy->GetText())) {
     haveLip = anim->SaveFile(kTempLip, LipSynchManager::kTargetCount, true, true);
   }
   for (const VoiceTypeRow* row : data.rows) {
@@ -431,13 +431,14 @@ void ResponseWindow::GenerateLip(HWND window, ResponseWindowData& data) {
   if (row == nullptr) return;
   if (IsDlgButtonChecked(window, kFromWavRadio) == BST_CHECKED) {
     const std::string source = WithExtension(row->gamePath, GetVoiceFileTypeSource());
-    if (std::unique_ptr<LipSynchAnim> anim = GenerateLipSyncData(source.c_str(), data.workingCopy->GetText())) {
+    if (std::unique_ptr<LipSynchAnim> anim = LipSynchManager::GenerateLipAnimationForFile(source.c_str(), data.workingCopy->GetText())) {
       const std::string lip = WithSuffix(row->gamePath, ".lip");
       row->lipState = anim->SaveFile(lip.c_str(), LipSynchManager::kTargetCount, true, true) ? 1 : 0;
     }
   } else if (IsDlgButtonChecked(window, kFromLtfRadio) == BST_CHECKED) {
-    const std::string ltf = WithExtension(row->gamePath, GetVoiceFileTypeLTF());
-    row->lipState = GenerateLipSyncDataFromLTF(window, ltf.c_str(), data.workingCopy->GetText()) ? 1 : 0;
+    // An LTF source is not analysed: the user is told so.
+    LipSynchManager::ShowLTFNotSupported(window);
+    row->lipState = 0;
   }
   HWND list = GetDlgItem(window, kVoiceList);
   const int item = ListViewFindItemByData(list, row);

@@ -30,8 +30,14 @@ MasterNames NamesOf(const QRNFile* file) {
   return {folder + file->GetFileName(), folder + stem + "ORIG.qdm", folder + stem + "ENDIAN.qdm"};
 }
 
+// The outcome of a step: a box with a window; without one (a batch run)
+// the log says it instead, so a failure is never silent.
 void Box(HWND window, const char* text, const char* caption, UINT icon = 0) {
-  if (window != nullptr) MessageBoxA(window, text, caption, MB_OK | icon);
+  if (window != nullptr) {
+    MessageBoxA(window, text, caption, MB_OK | icon);
+  } else {
+    ReportWarning(WarningCategory::MasterFile, "%s", text);
+  }
 }
 
 // A failure of the renames: logged, and shown with a window.
@@ -42,7 +48,7 @@ void ReportFailure(HWND window, const char* format, ...) {
   va_start(arguments, format);
   std::vsnprintf(text, sizeof(text), format, arguments);
   va_end(arguments);
-  ReportWarning(WarningCategory::MasterFile, "%s", text);
+  if (window != nullptr) ReportWarning(WarningCategory::MasterFile, "%s", text);
   Box(window, text, "Failure", MB_ICONWARNING);
 }
 

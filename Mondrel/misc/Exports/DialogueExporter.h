@@ -20,7 +20,10 @@ class DialogueExporter {
   // quest: null for all; filter: a voice type or an NPC, or null. With write
   // the file is written (the boxes ask first); the number of lines either way.
   uint32_t ExportDialogue(QRNForm* quest, QRNForm* filter, bool write);
-  // The scenes' lines are not exported yet: says so and answers 0 rows.
+  // The lines of the scenes (all of quest's when none is given) into
+  // "SceneDialogue_<quest><voice type>.txt", one file per voice type: a
+  // scene's rows go to the voice types that say one of its lines, the lines
+  // of the other voices under SUPPORTING DIALOGUE. The number of rows.
   uint32_t ExportSceneDialogue(const std::vector<QRNForm*>& scenes, QRNForm* quest);
 
  private:

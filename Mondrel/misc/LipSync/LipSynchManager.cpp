@@ -2,12 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "Mondrel/misc/LipSync/WaveFile.h"
+#include "Mondrel/misc/MainWindow/MainWindowBars.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/QRNForms/Character/VLTVoiceType.h"
+#include "QRNShared/QRNForms/Dialogue/QRNResponse.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
+#include "QXCore/QXString.h"
 #include "Platform/Win32/Win32Window.h"
 #include "QRNShared/misc/LipSynchAnim.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
 
 namespace {
 
@@ -24,6 +35,37 @@ float MixedSample(const std::vector<uint8_t>& data, const WAVEFORMATEX& format, 
     }
   }
   return sum / float(format.nChannels);
+}
+
+SettingT<INISettingCollection> bWarnMissingSource(true, "bWarnMissingSource:Voice");
+
+// The kit's data file, which must exist for any lip file to be made.
+constexpr char kKitDataPath[] = "Data\\Sound\\Voice\\Processing\\FonixData.cdf";
+
+// The ".lip" of one response and voice type, written beside its WAV when the
+// WAV exists and (unless forced) the ".lip" is missing or older. True when written.
+bool GenerateResponseLip(const QRNTopic* topic, const QRNTopicInfo* info, const QRNResponse& response,
+                         const VLTVoiceType* voiceType, bool force) {
+  QXString voicePath;
+  response.GetVoiceFilePath(topic, info, voiceType->GetFormEditorID(), voicePath);
+  std::string source = voicePath.c_str();
+  const size_t dot = source.find_last_of('.');
+  if (dot == std::string::npos || source.size() - dot < 4) return false;
+  const std::string lip = source.substr(0, dot) + ".lip";
+  source.replace(dot, 4, ".wav");
+  const bool exists = GetFileAttributesA(source.c_str()) != INVALID_FILE_ATTRIBUTES;
+  if (!(force && exists)) {
+    uint32_t reason = 0;
+    if (!LipSynchManager::NeedsLipFile(source.c_str(), &reason, nullptr)) {
+      if (force && bWarnMissingSource.GetBool()) {
+        ReportWarning(WarningCategory::Dialogue,
+                      "Facial animations - File %s does not exist, no animation generated.", source.c_str());
+      }
+      return false;
+    }
+  }
+  std::unique_ptr<LipSynchAnim> anim = LipSynchManager::GenerateLipAnimationForFile(source.c_str(), response.GetText());
+  return anim != nullptr && anim->SaveFile(lip.c_str(), LipSynchManager::kTargetCount, true, true);
 }
 
 }  // namespace
@@ -45,9 +87,31 @@ bool LipSynchManager::OpenVoiceWave(const char* path, WaveFile& wave) {
   return true;
 }
 
-std::unique_ptr<LipSynchAnim> LipSynchManager::GenerateLipAnimationForFile(const char* sourcePath, const char*) {
+std::string LipSynchManager::CleanResponseText(const char* text) {
+  std::string clean;
+  for (const char* c = text != nullptr ? text : ""; *c != '\0'; ++c) {
+    if (*c == '<' || *c == '[') {
+      const char close = *c == '<' ? '>' : ']';
+      while (c[1] != '\0' && c[1] != close) ++c;
+      if (c[1] == close) ++c;
+      continue;
+    }
+    if (*c == '>' || *c == ']') {
+      ReportWarning(WarningCategory::Dialogue,
+                    "LipSynch - Confused by a response text.  The results could be compromised.");
+      continue;
+    }
+    clean += *c;
+  }
+  return clean;
+}
+
+std::unique_ptr<LipSynchAnim> LipSynchManager::GenerateLipAnimationForFile(const char* sourcePath, const char* text) {
   WaveFile wave;
   if (!OpenVoiceWave(sourcePath, wave)) return nullptr;
+  // The loudness analysis does not read the words; the text is still checked
+  // so that a confusing one is reported as it is for every voice file.
+  CleanResponseText(text);
   const WAVEFORMATEX format = wave.GetFormat();
   std::vector<uint8_t> data(wave.GetDataSize());
   uint32_t got = 0;
@@ -88,11 +152,81 @@ void LipSynchManager::ShowLTFNotSupported(HWND owner) {
   MessageBoxA(owner, "This is not currently supported.", "Lip File Error!", MB_OK | MB_ICONWARNING);
 }
 
-std::unique_ptr<LipSynchAnim> GenerateLipSyncData(const char* wavPath, const char* text) {
-  return LipSynchManager::GenerateLipAnimationForFile(wavPath, text);
+bool LipSynchManager::NeedsLipFile(const char* sourcePath, uint32_t* reason, const FILETIME* sourceTime) {
+  uint32_t unused = 0;
+  if (reason == nullptr) reason = &unused;
+  if (sourcePath == nullptr || sourcePath[0] == '\0') {
+    *reason = kReasonNoPath;
+    return false;
+  }
+  FILETIME source = {};
+  if (sourceTime != nullptr) {
+    source = *sourceTime;
+  } else {
+    WIN32_FILE_ATTRIBUTE_DATA attributes = {};
+    if (!GetFileAttributesExA(sourcePath, GetFileExInfoStandard, &attributes)) {
+      *reason = kReasonSourceMissing;
+      return false;
+    }
+    source = attributes.ftLastWriteTime;
+  }
+  std::string lip = sourcePath;
+  const size_t dot = lip.find_last_of('.');
+  lip = (dot == std::string::npos ? lip : lip.substr(0, dot)) + ".lip";
+  WIN32_FILE_ATTRIBUTE_DATA lipAttributes = {};
+  if (!GetFileAttributesExA(lip.c_str(), GetFileExInfoStandard, &lipAttributes)) return true;
+  if (CompareFileTime(&source, &lipAttributes.ftLastWriteTime) > 0) return true;
+  *reason = kReasonLipCurrent;
+  return false;
 }
 
-bool GenerateLipSyncDataFromLTF(HWND owner, const char*, const char*) {
-  LipSynchManager::ShowLTFNotSupported(owner);
-  return false;
+bool LipSynchManager::ReplaceExtension(std::string& path, const char* extension) {
+  const size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || path.size() - dot != 4 || extension == nullptr || std::strlen(extension) < 3) {
+    return false;
+  }
+  path.replace(dot + 1, 3, extension, 3);
+  return true;
+}
+
+uint32_t LipSynchManager::GenerateAllLipFiles(bool force) {
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler == nullptr) return 0;
+  // 1-3. Nothing to do without topics, voice types or the kit's data file.
+  const bool kitFound = GetFileAttributesA(kKitDataPath) != INVALID_FILE_ATTRIBUTES;
+  if (handler->GetFormCount(kFormTypeDIAL) == 0 || handler->GetFormCount(kFormTypeVTYP) == 0 || !kitFound) return 0;
+  // 4. The voice types a race speaks; the others get no lip files.
+  std::vector<VLTVoiceType*> voiceTypes;
+  for (uint32_t i = 0; i < handler->GetFormCount(kFormTypeVTYP); ++i) {
+    auto* voiceType = dynamic_cast<VLTVoiceType*>(handler->GetFormAt(kFormTypeVTYP, i));
+    if (voiceType != nullptr && voiceType->FindLipSyncRace() != nullptr) voiceTypes.push_back(voiceType);
+  }
+  // 7. Every response of every info of every topic, for each voice type.
+  uint32_t written = 0;
+  const uint32_t topicCount = handler->GetFormCount(kFormTypeDIAL);
+  for (uint32_t t = 0; t < topicCount; ++t) {
+    auto* topic = dynamic_cast<QRNTopic*>(handler->GetFormAt(kFormTypeDIAL, t));
+    if (topic == nullptr) continue;
+    QXString status;
+    status.Format("Analyzing topic %s...", topic->GetFormEditorID());
+    SetStatusBarText(0, status.c_str());
+    for (uint32_t i = 0; i < topic->GetInfoCount(); ++i) {
+      QRNTopicInfo* info = topic->GetInfoAt(i);
+      if (info == nullptr) continue;
+      for (const QRNResponse& response : info->GetResponses()) {
+        for (VLTVoiceType* voiceType : voiceTypes) {
+          if (GenerateResponseLip(topic, info, response, voiceType, force)) ++written;
+        }
+      }
+    }
+  }
+  SetStatusBarText(0, "");
+  return written;
+}
+
+void LipSynchManager::RunFacialAnimationCommand(HWND owner) {
+  const int answer = MessageBoxA(owner, "Do you want to forcibly recreate all facial animation files?",
+                                 "Facial Animation", MB_YESNOCANCEL | MB_ICONQUESTION);
+  if (answer == IDCANCEL) return;
+  GenerateAllLipFiles(answer == IDYES);
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "Platform/Win32/Win32.h"
 
@@ -35,9 +36,30 @@ class LipSynchManager {
   static std::unique_ptr<LipSynchAnim> GenerateLipAnimationForFile(const char* sourcePath, const char* text);
   // "This is not currently supported." titled "Lip File Error!".
   static void ShowLTFNotSupported(HWND owner);
+
+  // The words of a response text for the analysis: "<...>" and "[...]"
+  // spans go (to the end when unclosed); a stray '>' or ']' is dropped with
+  // the DIALOGUE warning "LipSynch - Confused by a response text. ..." each.
+  static std::string CleanResponseText(const char* text);
+  // Why NeedsLipFile said no.
+  static constexpr uint32_t kReasonSourceMissing = 1;
+  static constexpr uint32_t kReasonNoPath = 2;
+  static constexpr uint32_t kReasonLipCurrent = 3;
+  // True when the ".lip" beside the source (a data path) is missing or older
+  // than the source; otherwise false with the reason. sourceTime, when
+  // given, stands for the source's last-write time.
+  static bool NeedsLipFile(const char* sourcePath, uint32_t* reason, const FILETIME* sourceTime);
+  // Overwrites the three characters after the last '.' of path with the
+  // first three of extension; false and unchanged unless exactly three follow.
+  static bool ReplaceExtension(std::string& path, const char* extension);
+  // Writes the ".lip" of every response of every topic for every voice type
+  // that a race speaks, beside its voice WAV; with force every existing WAV
+  // is analysed again, else only those whose ".lip" is missing or older.
+  // Needs the kit file "Data\Sound\Voice\Processing\FonixData.cdf"; the
+  // number of files written. UI thread only.
+  static uint32_t GenerateAllLipFiles(bool force);
+  // Main window command 245: asks whether to rebuild every file (Yes), only
+  // missing and stale ones (No) or nothing (Cancel), then runs.
+  static void RunFacialAnimationCommand(HWND owner);
 };
 
-// The response window's LIP route from a WAV file: the animation or null.
-std::unique_ptr<LipSynchAnim> GenerateLipSyncData(const char* wavPath, const char* text);
-// The route from an LTF file: says it is not supported and gives false.
-bool GenerateLipSyncDataFromLTF(HWND owner, const char* ltfPath, const char* text);

@@ -20,6 +20,8 @@
 #include "Mondrel/QRNForms/Quests/QuestTextTransfer.h"
 #include "Mondrel/QRNForms/RenderTestFailuresWindow.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/Exports/DialogueExporter.h"
+#include "Mondrel/misc/LipSync/LipSynchManager.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
 #include "Mondrel/misc/Reports/NeutralEmotionDialogueList.h"
 #include "Mondrel/QRNForms/Gameplay/CameraPathWindow.h"
@@ -116,7 +118,19 @@ void RunGameplayCommand(HWND window, uint32_t command) {
 void RunGameMiscCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunSkyWaterCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunDistantTerrainCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
-void RunVersionControlToolCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+// 245 makes the facial animation (lip) files, 40413 exports the dialogue of
+// every quest; the other version-control tools are not built yet.
+void RunVersionControlToolCommand(HWND window, uint32_t command) {
+  if (command == 245) {
+    LipSynchManager::RunFacialAnimationCommand(window);
+    return;
+  }
+  if (command == 40413) {
+    DialogueExporter::Get().ExportDialogue(nullptr, nullptr, true);
+    return;
+  }
+  ReportCommandNotAvailable(command);
+}
 
 // The idle animations dialog; the actors' voice-type, faction rank and relationship exports (File > Export), the rank import and the body
 // part names' export and import; the other actor commands are not built yet.

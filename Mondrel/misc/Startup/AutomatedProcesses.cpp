@@ -3,9 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Mondrel/QRNForms/Dialogue/DialogueFullExport.h"
+#include "Mondrel/misc/DataDialog/ConsoleMasterOptimization.h"
+#include "Mondrel/misc/LipSync/LipSynchManager.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
 #include "Mondrel/misc/Startup/FaceGenDataExporter.h"
+#include "Platform/Ole/OleClassTable.h"
 #include "Platform/Win32/Win32Crt.h"
+#include "Platform/Win32/Win32Window.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/misc/DelocalizationManager.h"
@@ -27,13 +32,78 @@ uint32_t g_switchWord = 0;
 bool g_batchMode = false;
 bool g_running = false;
 
-// ---- The string-ID and text-export runners (switches 5 to 8) ----
+// ---- The runners: each does its work on the loaded master file ----
 
-// Loads the named master with its masters, runs run on it and clears the
-// data again. False, reported, when the name names no data file.
-bool RunOnMasterFile(const char* name, void (*run)()) {
+class IAutomatedProcessRunner {
+ public:
+  virtual ~IAutomatedProcessRunner() = default;
+  virtual void Run() = 0;
+};
+
+// The master file the running process works on (set by RunAutomatedProcess).
+QRNFile* g_currentMasterFile = nullptr;
+
+// Removes duplicate references, writes the exterior cell positions and then
+// makes the console copy without questions; the copy's failure is reported
+// by the optimisation itself.
+class MasterfileOptimizer : public IAutomatedProcessRunner {
+ public:
+  void Run() override {
+    QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+    if (handler == nullptr) return;
+    handler->RemoveDuplicateReferences();
+    handler->ExportExteriorCellPositions();
+    OptimizeMasterFileForConsole(nullptr, g_currentMasterFile);
+  }
+};
+
+class ShaderListBuilder : public IAutomatedProcessRunner {
+ public:
+  void Run() override {
+    if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) handler->TestModels(false, true);
+  }
+};
+
+// The dialogue of every quest of the loaded files, written without boxes.
+class DialogueExporter : public IAutomatedProcessRunner {
+ public:
+  explicit DialogueExporter(const char* name) : m_name(name) {}
+  void Run() override {
+    QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+    if (handler == nullptr || handler->LookupFileByName(m_name) == nullptr) return;
+    DialogueFullExport::WriteDialogueExport(nullptr, nullptr, nullptr);
+  }
+
+ private:
+  const char* m_name;
+};
+
+class LipGenerator : public IAutomatedProcessRunner {
+ public:
+  void Run() override { LipSynchManager::GenerateAllLipFiles(false); }
+};
+
+class MasterfileTagifier : public IAutomatedProcessRunner {
+ public:
+  void Run() override { TagificationManager::GetSingleton().Run(); }
+};
+
+class MasterfileTextExporter : public IAutomatedProcessRunner {
+ public:
+  void Run() override { TextExportManager::GetSingleton().End(); }
+};
+
+class MasterfileDelocalizer : public IAutomatedProcessRunner {
+ public:
+  void Run() override { DelocalizationManager::GetSingleton().Run(); }
+};
+
+// Loads the named master with its masters, runs the runner on it and clears
+// the data again. False, reported, when the name names no data file.
+bool RunAutomatedProcess(IAutomatedProcessRunner& runner, const char* name) {
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
   QRNFile* file = handler != nullptr && name != nullptr && name[0] != '\0' ? handler->LookupFileByName(name) : nullptr;
+  g_currentMasterFile = file;
   if (file == nullptr) {
     if (name != nullptr && name[0] != '\0') {
       ReportWarning(WarningCategory::MasterFile, "Could not get file pointer for %s, aborting automated process.", name);
@@ -44,8 +114,9 @@ bool RunOnMasterFile(const char* name, void (*run)()) {
   }
   file->SetSelected(true);
   handler->LoadFiles(false);
-  run();
+  runner.Run();
   handler->ClearData();
+  g_currentMasterFile = nullptr;
   return true;
 }
 
@@ -93,10 +164,6 @@ char* NextQuotedToken(char* text, char** next) {
   return start;
 }
 
-void TagifyMasterFile() { TagificationManager::GetSingleton().Run(); }
-void CompleteTextExport() { TextExportManager::GetSingleton().End(); }
-void DelocalizeMasterFile() { DelocalizationManager::GetSingleton().Run(); }
-
 void RunTagification(const char* name) {
   if (IsNetworkMasterPathLive()) {
     ReportWarning(WarningCategory::Default,
@@ -104,12 +171,14 @@ void RunTagification(const char* name) {
     return;
   }
   TagificationManager::GetSingleton().Begin(name);
-  if (!RunOnMasterFile(name, &TagifyMasterFile)) TagificationManager::GetSingleton().End();
+  MasterfileTagifier runner;
+  if (!RunAutomatedProcess(runner, name)) TagificationManager::GetSingleton().End();
 }
 
 void RunTextExport(const char* name) {
   TextExportManager::GetSingleton().Begin(name);
-  if (!RunOnMasterFile(name, &CompleteTextExport)) TextExportManager::GetSingleton().End();
+  MasterfileTextExporter runner;
+  if (!RunAutomatedProcess(runner, name)) TextExportManager::GetSingleton().End();
 }
 
 void RunTextCompile(const char* argument) {
@@ -151,7 +220,8 @@ void RunDelocalization(const char* name) {
     return;
   }
   DelocalizationManager::GetSingleton().Begin(name);
-  if (!RunOnMasterFile(name, &DelocalizeMasterFile)) DelocalizationManager::GetSingleton().End();
+  MasterfileDelocalizer runner;
+  if (!RunAutomatedProcess(runner, name)) DelocalizationManager::GetSingleton().End();
 }
 
 }  // namespace
@@ -187,23 +257,61 @@ bool ParseCommandLineSwitch(const char* text) {
   return g_switchWord != 0;
 }
 
+bool RegisterFlowchartControl() {
+  HMODULE module = LoadLibraryA("FlowchartX32.dll");
+  if (module == nullptr) {
+    MessageBoxA(nullptr, "Could not find FlowchartX32.dll; scene and dialogue view editing will not be available.",
+                "Error", MB_OK);
+    return true;
+  }
+  const auto function = reinterpret_cast<OleRegisterFunction>(GetProcAddress(module, "DllRegisterServer"));
+  if (function == nullptr) {
+    MessageBoxA(nullptr, "Could not find registration function", "Error", MB_OK);
+    FreeLibrary(module);
+    return true;
+  }
+  const HRESULT result = function();
+  FreeLibrary(module);
+  return !FAILED(result);
+}
+
 bool RunAutomatedProcesses() {
   if (g_switchWord == 0) return false;
   g_running = true;
+  IncrementMessageBoxSuppressCount();
   for (int i = 0; i < AutomatedProcesses::kSwitchCount; ++i) {
     if ((g_switchWord & (1u << i)) == 0) continue;
     switch (i) {
-      case 4: FaceGenDataExporter::Run(g_arguments[4]); continue;
-      case 5: RunTagification(g_arguments[5]); continue;
-      case 6: RunTextExport(g_arguments[6]); continue;
-      case 7: RunTextCompile(g_arguments[7]); continue;
-      case 8: RunDelocalization(g_arguments[8]); continue;
+      case 0: {
+        MasterfileOptimizer runner;
+        RunAutomatedProcess(runner, g_arguments[0]);
+        break;
+      }
+      case 1: {
+        ShaderListBuilder runner;
+        RunAutomatedProcess(runner, g_arguments[1]);
+        break;
+      }
+      case 2: {
+        DialogueExporter runner(g_arguments[2]);
+        RunAutomatedProcess(runner, g_arguments[2]);
+        break;
+      }
+      case 3: {
+        LipGenerator runner;
+        RunAutomatedProcess(runner, g_arguments[3]);
+        break;
+      }
+      case 4: FaceGenDataExporter::Run(g_arguments[4]); break;
+      case 5: RunTagification(g_arguments[5]); break;
+      case 6: RunTextExport(g_arguments[6]); break;
+      case 7: RunTextCompile(g_arguments[7]); break;
+      case 8: RunDelocalization(g_arguments[8]); break;
+      case 9: RegisterFlowchartControl(); break;
       default: break;
     }
-    // The runners behind the switches come with the tools that do the work;
-    // until then the run says so instead of pretending to have done it.
-    ReportWarning(WarningCategory::Default, "The batch process \"%s\" is not available in this editor.", kSwitches[i]);
   }
+  DecrementMessageBoxSuppressCount();
   g_running = false;
   return true;
 }

@@ -29,3 +29,8 @@ bool ParseCommandLineSwitch(const char* text);
 // Runs the batch process of the given switch. True when a switch was given
 // (the main window then closes itself), whatever the process's outcome.
 bool RunAutomatedProcesses();
+// "-Install": registers the flowchart control's module "FlowchartX32.dll"
+// in the COM class table through its "DllRegisterServer"; a missing module
+// or function is said in a box and counts as done. False when the
+// registration itself failed.
+bool RegisterFlowchartControl();

@@ -19,6 +19,8 @@
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/Quests/VLTScene.h"
+#include "QRNShared/QRNForms/Quests/VLTSceneActionDialogue.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
@@ -145,7 +147,41 @@ TEST_F(DialogueFullExportTest, FiltersNarrowTheRowsAndTheBatchExportCounts) {
   EXPECT_EQ(DialogueExporter::Get().ExportDialogue(nullptr, ulfric, false), 3u);
   EXPECT_TRUE(boxes.m_boxes.empty());
   EXPECT_FALSE(folder.Exists("dialogueExport.txt"));
+  // A quest without scenes has no scene lines.
   EXPECT_EQ(DialogueExporter::Get().ExportSceneDialogue({}, quest), 0u);
+}
+
+TEST_F(DialogueFullExportTest, SceneExportWritesEachVoiceTypesLinesAndTheOthersAsSupportingDialogue) {
+  auto* scene = Add(new VLTScene(), 0x6050, "MQ101Scene");
+  scene->SetParentQuest(quest);
+  quest->AddScene(scene);
+  auto* action = new VLTSceneActionDialogue();
+  action->SetTopic(topic);
+  action->SetStartPhase(2);
+  scene->AddAction(action);
+  spoken->GetResponses()[0].m_notes = "Angrily";
+  // The commander: his own line, and the default lines of the two voices
+  // that may say them (he may not) as supporting dialogue; each of those
+  // two: its two default lines and his.
+  EXPECT_EQ(DialogueExporter::Get().ExportSceneDialogue({scene}, quest), 11u);
+  const std::string header =
+      "QUEST\tSCENE\tALIAS\tVOICE TYPE\tFILENAME\tRESPONSE TEXT\tSUPPORTING DIALOGUE\tEMOTION\tSCRIPT NOTES\t"
+      "HEADTRACK TARGET\tSCENE PHASE\n";
+  EXPECT_EQ(folder.Read("SceneDialogue_MQ101MaleCommander.txt"),
+            header +
+                "MQ101\tMQ101Scene\t\tFemaleEven\tMQ101_MQ101Greet_00006040_1\t\tLine\tNeutral 50\t\t\t2\r\n"
+                "MQ101\tMQ101Scene\t\tFemaleEven\tMQ101_MQ101Greet_00006040_2\t\tLine\tNeutral 50\t\t\t2\r\n"
+                "MQ101\tMQ101Scene\t\tMaleRough\tMQ101_MQ101Greet_00006040_1\t\tLine\tNeutral 50\t\t\t2\r\n"
+                "MQ101\tMQ101Scene\t\tMaleRough\tMQ101_MQ101Greet_00006040_2\t\tLine\tNeutral 50\t\t\t2\r\n"
+                "MQ101\tMQ101Scene\t\tMaleCommander\tMQ101_MQ101Greet_00006041_1\tLine\t\tNeutral 50\tAngrily\t\t2\r\n");
+  // A player voice says nothing here: its file holds the header only.
+  EXPECT_EQ(folder.Read("SceneDialogue_MQ101PlayerMale.txt"), header);
+  // Another voice gets his line as supporting dialogue.
+  const std::string even = folder.Read("SceneDialogue_MQ101FemaleEven.txt");
+  EXPECT_NE(even.find("\tFemaleEven\tMQ101_MQ101Greet_00006040_1\tLine\t\tNeutral 50\t"), std::string::npos) << even;
+  EXPECT_NE(even.find("\tMaleCommander\tMQ101_MQ101Greet_00006041_1\t\tLine\tNeutral 50\tAngrily\t\t2\r\n"),
+            std::string::npos)
+      << even;
 }
 
 TEST_F(DialogueFullExportTest, AnExistingFileIsReplacedOnlyWithLeave) {

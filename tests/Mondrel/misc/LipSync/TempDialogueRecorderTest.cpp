@@ -183,7 +183,7 @@ TEST_F(TempDialogueRecorderTest, TheDialogsChooseADeviceAndAMonoFormatTheDeviceO
 TEST_F(TempDialogueRecorderTest, TheLipAnimationFollowsTheTakesEnergyAtThirtyFramesASecond) {
   // Half a second of silence, then half a second of tone: 30 frames.
   folder.Write("Take.wav", WaveBytes(Tone(22050, 44100, 0.0) + Tone(22050, 44100, 10000.0)));
-  std::unique_ptr<LipSynchAnim> anim = GenerateLipSyncData("Take.wav", "Hello there.");
+  std::unique_ptr<LipSynchAnim> anim = LipSynchManager::GenerateLipAnimationForFile("Take.wav", "Hello there.");
   ASSERT_NE(anim, nullptr);
   EXPECT_EQ(anim->GetFrameCount(), 30u);
   EXPECT_EQ(anim->GetTargetCount(), 16u);
@@ -203,7 +203,7 @@ TEST_F(TempDialogueRecorderTest, TheLipAnimationFollowsTheTakesEnergyAtThirtyFra
   folder.Write("Short.wav", WaveBytes(Tone(1000, 44100, 10000.0)));
   folder.Write("Compressed.wav", WaveBytes(std::string(400, '\1'), 0x161));
   folder.Write("Cut.wav", WaveBytes(Tone(4000, 44100, 10000.0)).substr(0, 3000));
-  for (const char* name : {"Short.wav", "Compressed.wav", "Cut.wav"}) EXPECT_EQ(GenerateLipSyncData(name, ""), nullptr);
+  for (const char* name : {"Short.wav", "Compressed.wav", "Cut.wav"}) EXPECT_EQ(LipSynchManager::GenerateLipAnimationForFile(name, ""), nullptr);
   EXPECT_EQ(reports.Count("Facial animation analysis failed for Short.wav.", int(WarningCategory::Dialogue)), 1);
   EXPECT_EQ(reports.Count("'Compressed.wav' is not an 8- or 16-bit PCM wave file", int(WarningCategory::Audio)), 1);
   EXPECT_EQ(reports.Count("'Cut.wav' is not a complete wave file", int(WarningCategory::Audio)), 1);

@@ -1,0 +1,171 @@
+// The batch switches run as the program: each does its job on the sample
+// master and the editor closes by itself with exit code 0; menu 245 makes
+// the same lip files from the running editor.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Mondrel/ProgramTestSupport.h"
+#include "QRNShared/misc/LipSynchAnim.h"
+#include "QXMain/QXResourceStreamReader.h"
+#include "QXResource/QXResourceLocationList.h"
+#include "QXResource/QXResourceLooseFileLocation.h"
+#include "QXResource/QXResourceSystem.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+
+namespace {
+
+const char* const kSampleInfoWav = "Data/Sound/Voice/Vardel.qdm/SampleVTYP/SampleQUST_SampleTopic_0000083E_1.wav";
+const char* const kSampleInfoLip = "Data/Sound/Voice/Vardel.qdm/SampleVTYP/SampleQUST_SampleTopic_0000083E_1.lip";
+
+// The lip file read through the resource system, the game folder its only location.
+std::unique_ptr<LipSynchAnim> ReadLip(const std::filesystem::path& root, const char* name) {
+  QXResource::Initialize();
+  auto* location = new QXResource::LooseFileLocation(root.c_str());
+  QXResource::GetLocationList()->AddLocation(location, 0);
+  std::unique_ptr<LipSynchAnim> lip;
+  {
+    QXResourceStreamReader reader(name, nullptr);
+    if (reader.Succeeded()) lip.reset(LipSynchAnim::Read(reader));
+  }
+  QXResource::GetLocationList()->RemoveLocation(location);
+  QXResource::Shutdown();
+  delete location;
+  return lip;
+}
+
+// The lip file of the sample's tone (kSampleToneSeconds long): 16 targets
+// with head rows, 30 frames a second, the mouth open while the tone sounds.
+void ExpectSampleLip(const std::filesystem::path& root) {
+  ASSERT_TRUE(std::filesystem::exists(root / kSampleInfoLip));
+  std::unique_ptr<LipSynchAnim> lip = ReadLip(root, kSampleInfoLip);
+  ASSERT_NE(lip, nullptr);
+  EXPECT_EQ(lip->GetTargetCount(), 16u);
+  EXPECT_TRUE(lip->HasExtra());
+  EXPECT_EQ(lip->GetFrameCount(), 30u * SampleData::kSampleToneSeconds);
+  float open = 0.0f;
+  for (uint32_t frame = 0; frame < lip->GetFrameCount(); ++frame) open = std::max(open, lip->GetTargets(int32_t(frame))[0]);
+  EXPECT_GT(open, 0.5f);
+}
+
+}  // namespace
+
+TEST(BatchSwitchesProgram, ExportDialogueWritesARowPerResponseAndVoiceTypeAndCloses) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  // An older export is replaced without a question.
+  std::ofstream(root / "dialogueExport.txt") << "old";
+  ASSERT_EQ(RunEditorWithScript(root, "", {"-ExportDialogue:Vardel.qdm"}), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string text = ReadWholeFile(root / "dialogueExport.txt");
+  const std::string header =
+      "SPEAKER\tNPCID\tGetIsID\tRACE\tVOICE TYPE\tQUEST\tBRANCH\tCATEGORY\tTYPE\tSUBTYPE\tTOPIC\tTOPICINFO\t"
+      "RESPONSE INDEX\tFILENAME\tFULL PATH\tFILE FOUND\tMODIFIED SINCE FILE CREATION\tTOPIC TEXT\tPROMPT\t"
+      "RESPONSE TEXT\tEMOTION\tPOSTPROCESS\tSCRIPT NOTES\n";
+  ASSERT_EQ(text.compare(0, header.size(), header), 0) << text;
+  // The first response has its WAV in the sample data, the second none.
+  EXPECT_NE(text.find("\tSampleQUST_SampleTopic_0000083E_1\tData\\Sound\\Voice\\Vardel.qdm\\SampleVTYP\\"
+                      "SampleQUST_SampleTopic_0000083E_1.wav\tFile Found\t"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\\SampleQUST_SampleTopic_0000083E_2.wav\tFile Not Found\t"), std::string::npos) << text;
+  EXPECT_NE(text.find("\tHello there.\t"), std::string::npos) << text;
+  EXPECT_EQ(text.find("old"), std::string::npos);
+}
+
+TEST(BatchSwitchesProgram, GenerateLipsWritesTheLipBesideTheWavOnceAndCloses) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  ASSERT_TRUE(std::filesystem::exists(root / kSampleInfoWav));
+  ASSERT_FALSE(std::filesystem::exists(root / kSampleInfoLip));
+  ASSERT_EQ(RunEditorWithScript(root, "", {"-GenerateLips:Vardel.qdm"}), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  ExpectSampleLip(root);
+  // The responses without a WAV get none, and a second run leaves a current lip file alone.
+  EXPECT_FALSE(std::filesystem::exists(root / "Data/Sound/Voice/Vardel.qdm/SampleVTYP/SampleQUST_SampleTopic_0000083E_2.lip"));
+  const auto written = std::filesystem::last_write_time(root / kSampleInfoLip);
+  std::filesystem::resize_file(root / kSampleInfoLip, 4);
+  std::filesystem::last_write_time(root / kSampleInfoLip, written);
+  ASSERT_EQ(RunEditorWithScript(root, "", {"-GenerateLips:Vardel.qdm"}), 0);
+  EXPECT_EQ(std::filesystem::file_size(root / kSampleInfoLip), 4u);
+}
+
+TEST(BatchSwitchesProgram, GenerateLipsWithoutTheKitFileWritesNothing) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  std::filesystem::remove(root / "Data/Sound/Voice/Processing/FonixData.cdf");
+  ASSERT_EQ(RunEditorWithScript(root, "", {"-GenerateLips:Vardel.qdm"}), 0);
+  EXPECT_FALSE(std::filesystem::exists(root / kSampleInfoLip));
+}
+
+TEST(BatchSwitchesProgram, EverySwitchEndsWithItsOwnReportAndCloses) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string master = ReadWholeFile(root / "Data/Vardel.qdm");
+  struct Case {
+    std::string argument;
+    std::string report;
+  };
+  const std::vector<Case> cases = {
+      {"-ExportDialogue", "MASTERFILE: No masterfile specified, aborting automated process."},
+      {"-generatelips:Nowhere.qdm", "MASTERFILE: Could not get file pointer for Nowhere.qdm, aborting automated process."},
+      // The console copy is not made yet: the run says so and claims nothing.
+      {"-OptimizeMasterFile:Vardel.qdm", "MASTERFILE: Endian operation failed for unknown reason."},
+      {"-BuildShaderList:Vardel.qdm", "SHADERS: Shader list files are not made by this editor; no shader list was written."},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(root / "EditorWarnings.txt");
+    EXPECT_EQ(RunEditorWithScript(root, "", {c.argument}), 0) << c.argument;
+    const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
+    EXPECT_NE(warnings.find(c.report), std::string::npos) << c.argument << "\n" << warnings;
+    EXPECT_EQ(warnings.find("New file created."), std::string::npos) << c.argument;
+    EXPECT_EQ(warnings.find("The batch process"), std::string::npos) << c.argument;
+  }
+  // The optimiser's run wrote the cell positions and left the master as it was.
+  EXPECT_TRUE(std::filesystem::exists(root / "COCInfo.dat"));
+  EXPECT_EQ(ReadWholeFile(root / "Data/Vardel.qdm"), master);
+  EXPECT_FALSE(std::filesystem::exists(root / "Data/VardelORIG.qdm"));
+}
+
+TEST(BatchSwitchesProgram, InstallRegistersTheFlowchartClassWithoutBoxes) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  ASSERT_EQ(RunEditorWithScript(root, "boxlog|" + (root / "boxes.txt").string() + "\n", {"-Install"}), 0);
+  std::string registry;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root / ".config")) {
+    if (entry.is_regular_file()) registry += ReadWholeFile(entry.path());
+  }
+  EXPECT_NE(registry.find("{5E0A4C21-7B3D-4F1E-9A62-3C8D1B7F0E45}\\InprocServer32]\n@=sz:\"FlowchartX32.dll\""),
+            std::string::npos)
+      << registry;
+  EXPECT_EQ(ReadWholeFile(root / "boxes.txt").find("FlowchartX32"), std::string::npos);
+}
+
+TEST(BatchSwitchesProgram, FacialAnimationMenuAsksAndWritesTheLipFiles) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string& main = kMainWindowCaption;
+  // No: only missing lip files are made.
+  const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadMasterScript() +
+                             "sleep|1500\n"
+                             "boxes|no\n"
+                             "command|" + main + "|245\n"
+                             "sleep|1500\n"
+                             "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string boxes = ReadWholeFile(root / "boxes.txt");
+  EXPECT_NE(boxes.find("Facial Animation|Do you want to forcibly recreate all facial animation files?"),
+            std::string::npos)
+      << boxes;
+  ExpectSampleLip(root);
+}
