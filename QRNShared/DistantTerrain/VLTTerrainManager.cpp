@@ -18,6 +18,7 @@
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/SettingT.h"
 #include "QXShader/QXRenderer.h"
+#include "QXShader/QXShaderManager.h"
 
 namespace {
 
@@ -186,6 +187,9 @@ void VLTTerrainManager::Update(const NiPoint3& cameraPosition, uint32_t) {
     const float right = float(g_settings.gridCentreX + half + 1) * QRN::kCellSize;
     const float top = float(g_settings.gridCentreY + half + 1) * QRN::kCellSize;
     QXRenderer::SetLoadedArea((left + right) / 2.0f, (bottom + top) / 2.0f, (right - left) / 2.0f, (top - bottom) / 2.0f);
+    // The distant land leaves the loaded square to the full land.
+    const int32_t loaded[4] = {int32_t(left), int32_t(top), int32_t(right), int32_t(bottom)};
+    QXShaderManager::SetHighDetailRange(loaded);
   }
   if (m_root == nullptr) return;
   QRN* world = QRN::GetSingletonOrNull();

@@ -752,6 +752,52 @@ TEST_F(LightingFeaturePictureTest, EachLightingFeatureDrawsItsOwnTerm) {
   }
 }
 
+TEST_F(LightingFeaturePictureTest, ADistantLandChunkIsLitByItsModelSpaceNormalMap) {
+  // The distant land's chunk shape: model-space normals (flag 12) and LOD
+  // landscape (flag 33), no normals in its vertex data, its positions scaled
+  // down by its local scale. Its normal map holds model directions: "out"
+  // (0, 0.5, 0.5) is model -x, facing the camera; "flat" (0.5, 0.5, 1) is
+  // model +z, along the quad. The sun shines along +x, into the quad.
+  WriteTexture("data/textures/out.dds", 0xFF008080u);
+  SetAmbient(0.0f);
+  SetSun(NiMatrix3::IDENTITY);
+  struct Case {
+    const char* m_name;
+    const char* m_normalMap;
+    float m_turn;  // about y (radians)
+    int m_expected;
+  };
+  const int turned = static_cast<int>(std::lround(255.0 * std::sqrt(0.5)));
+  const Case cases[] = {
+      {"facing the sun", "out", 0.0f, 255},
+      {"map along the quad", "flat", 0.0f, 0},
+      // The map's normals turn with the shape: 45 degrees from the sun.
+      {"turned", "out", static_cast<float>(M_PI / 4), turned},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.m_name);
+    const NiPoint3 positions[4] = {{0, -5, -10}, {0, 5, -10}, {0, -5, 10}, {0, 5, 10}};
+    const NiPoint2 uvs[4] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
+    const uint16_t triangles[12] = {0, 1, 2, 2, 1, 3, 0, 2, 1, 2, 3, 1};
+    NiPointer<NiTriShapeData> data = new NiTriShapeData;
+    data->SetData(4, positions, nullptr, nullptr, uvs, 1);
+    data->SetTriangles(4, triangles);
+    NiPointer<NiTriShape> land = new NiTriShape(data);
+    land->SetName("land");
+    land->SetScale(4.0f);
+    land->SetTranslate(NiPoint3(100, 0, 0));
+    land->SetRotate(FeatureAboutY(c.m_turn));
+    NiPointer<QXLightingShaderProperty> property = new QXLightingShaderProperty;
+    property->SetFlag(12, true);
+    property->SetFlag(33, true);
+    land->SetShaderProperty(property);
+    QXLightingShaderMaterialLODLandscape material;
+    SetFeatureMaterial(land, material, {{0, "white"}, {1, c.m_normalMap}});
+    const int expected[3] = {c.m_expected, c.m_expected, c.m_expected};
+    ExpectColour(At(DrawObject(land), 32, 32), expected, 3, c.m_name);
+  }
+}
+
 TEST_F(LightingFeaturePictureTest, LeavesSwayByTheirNodesAmplitude) {
   // Amplitude 20 (the square root of the node's 400), the scene's time value
   // chosen so that the sway's sine is 1: the quad (y -20 to 20) rises by 20.

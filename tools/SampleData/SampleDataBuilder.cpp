@@ -3723,6 +3723,24 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
       sections[FxpPack::FindSection("Lighting")].push_back(vertex);
     }
   }
+  // The distant land's chunks: model-space normals (0x4) with the LOD
+  // landscape feature, with its noise (18) and without (9), unlit by lights
+  // or lit by the sun, as the land.
+  for (uint32_t feature : {18u, 9u}) {
+    for (uint32_t lights = 0; lights < 2; ++lights) {
+      const uint32_t technique = (feature << 21) | 0x4u | (lights << 4);
+      FxpPack::Program pixel, vertex;
+      if (!CompileLightingProgram(TARNWICK_LIGHTING_FX, false, QXLightingShader::GetPixelKey(technique), &pixel,
+                                  &buildError) ||
+          !CompileLightingProgram(TARNWICK_LIGHTING_FX, true, QXLightingShader::GetVertexKey(technique), &vertex,
+                                  &buildError)) {
+        result.m_error = "cannot build the lighting programs: " + buildError;
+        return result;
+      }
+      sections[FxpPack::FindSection("Lighting")].push_back(pixel);
+      sections[FxpPack::FindSection("Lighting")].push_back(vertex);
+    }
+  }
   // The sample tree's skinned trunk and branches: the plain lit technique
   // on a skinned shape (0x2). Its pixel programs are the plain technique's;
   // its vertex programs are two, without and with point lights.

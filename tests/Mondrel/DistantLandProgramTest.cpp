@@ -1,0 +1,134 @@
+// The running editor over the sample exterior with distant land: the
+// worldspace's LOD settings and a square of magenta level-4 chunks around
+// it. With "Show LOD" of the preferences' LOD tab on, the render window
+// shows the chunks past the loaded grid; off (and before) it shows none.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Mondrel/ProgramTestSupport.h"
+#include "QRNShared/DistantTerrain/TerrainChunkFiles.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+#include "tools/SampleData/SampleDataBuilder.h"
+
+namespace {
+
+const char* const kWorld = "SampleWRLD";
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A data-folder path of the editor's ("Data\\Textures\\...") as a file below root.
+std::filesystem::path FileOf(const std::filesystem::path& root, const char* editorPath) {
+  std::string path(editorPath);
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return root / path;
+}
+
+// The sample worldspace without its fixed dimensions (under which no
+// distant land shows): the flag byte of the DATA field after its editor ID.
+bool ClearFixedDimensions(const std::filesystem::path& master) {
+  std::string bytes = ReadWholeFile(master);
+  const size_t name = bytes.find(std::string("EDID\x0B\0SampleWRLD\0", 17));
+  if (name == std::string::npos) return false;
+  const size_t data = bytes.find(std::string("DATA\x01\0", 6), name);
+  if (data == std::string::npos || data + 6 >= bytes.size()) return false;
+  bytes[data + 6] = static_cast<char>(bytes[data + 6] & ~0x40);
+  WriteFile(master, bytes);
+  return true;
+}
+
+// The worldspace's LOD tree over cells -32 to 31 and 0 to 63, every
+// level-4 chunk written: flat land at height 0, magenta, with model-space
+// normals facing up.
+void WriteDistantLand(const std::filesystem::path& root) {
+  const std::filesystem::path data = root / "Data";
+  WriteFile(data / "LODSettings" / (std::string(kWorld) + ".LOD"), TerrainChunkFiles::SettingsBytes(-32, 0, 64, 4, 4));
+  WriteFile(data / "Textures/Terrain/Noise.dds", TerrainChunkFiles::SolidTexture(0x808080));
+  const std::string diffuse = TerrainChunkFiles::SolidTexture(0xFF00FF);
+  const std::string normals = TerrainChunkFiles::SolidTexture(0x8080FF);
+  for (int x = -32; x < 32; x += 4) {
+    for (int y = 0; y < 64; y += 4) {
+      WriteFile(data / TerrainChunkFiles::ChunkPath(kWorld, 4, x, y),
+                TerrainChunkFiles::Stream(TerrainChunkFiles::Chunk(kWorld, 4, x, y, 0.0f, false)));
+      char name[VLTTerrainUtils::kPathSize];
+      VLTTerrainUtils::TerrainDiffuseTextureName(name, sizeof name, kWorld, x, y, 4);
+      WriteFile(FileOf(root, name), diffuse);
+      VLTTerrainUtils::TerrainNormalTextureName(name, sizeof name, kWorld, x, y, 4);
+      WriteFile(FileOf(root, name), normals);
+    }
+  }
+}
+
+bool LooksMagenta(const PixelProbe& probe) {
+  return probe.red > 0x30 && probe.blue > 0x30 && probe.red > 2 * probe.green && probe.blue > 2 * probe.green;
+}
+
+int CountMagenta(const std::vector<PixelProbe>& probes) {
+  int count = 0;
+  for (const PixelProbe& probe : probes) count += LooksMagenta(probe) ? 1 : 0;
+  return count;
+}
+
+}  // namespace
+
+TEST(DistantLandProgram, ShowLODDrawsTheWorldspacesDistantLandPastTheLoadedGridAndOffTakesItAway) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  ASSERT_TRUE(ClearFixedDimensions(root / "Data" / SampleData::kMasterName));
+  WriteDistantLand(root);
+  // High above the sample cell: the loaded grid (five cells across) lies
+  // in the middle of the view, the distant land around it.
+  std::ofstream(root / "VardelEditorPrefs.ini") << "[General]\r\nfCellCameraInitialDistance=40000.0000\r\n";
+  const std::string& main = kMainWindowCaption;
+  const std::string view = std::string(SampleData::kSampleExteriorCellEditorID) + " [";
+  const std::vector<std::pair<int, int>> points = GridPoints(10, 10, 510, 310, 10);
+  // The render window draws on input: a few Shift presses over it, time between them for the chunks to load.
+  const std::string frames = "key|" + view + "|0|16\nsleep|500\nkey|" + view + "|0|16\nsleep|500\nkey|" + view +
+                             "|0|16\nsleep|800\n";
+  std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadMasterScript() +
+                       "wait|单元视野\n"
+                       "choose|单元视野|2083|SampleWRLD\n"
+                       "notify|单元视野|1155|-3|0\n"
+                       "wait|" + view + "\n"
+                       "sleep|800\n" + frames + PixelProbesStep(view, points, root / "before") +
+                       "command|" + main + "|40136\n"
+                       "wait|偏好\n";
+  for (int tab = 0; tab < 3; ++tab) script += "key|偏好|1777|39\n";  // right: to the fourth tab, "LOD"
+  script += "sleep|300\n"
+            "click|偏好|4003\n" + frames + PixelProbesStep(view, points, root / "on") +
+            "click|偏好|4003\n" + frames + PixelProbesStep(view, points, root / "off") +
+            "close|偏好\n"
+            "gone|偏好\n"
+            "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::vector<PixelProbe> before = ReadPixelProbes(root / "before", points);
+  const std::vector<PixelProbe> on = ReadPixelProbes(root / "on", points);
+  const std::vector<PixelProbe> off = ReadPixelProbes(root / "off", points);
+  ASSERT_EQ(before.size(), points.size());
+  ASSERT_EQ(on.size(), points.size());
+  ASSERT_EQ(off.size(), points.size());
+  EXPECT_EQ(CountMagenta(before), 0);
+  EXPECT_GT(CountMagenta(on), int(on.size()) / 5) << CountMagenta(on);
+  for (const PixelProbe& probe : on) {
+    // The top rows look past the loaded grid, north of the sample cell: distant land all along.
+    if (probe.y <= 30) EXPECT_TRUE(LooksMagenta(probe)) << probe.x << ", " << probe.y;
+    // The loaded grid itself, around the sample cell under the camera, is left to the full land.
+    if (std::abs(probe.x - 260) <= 70 && std::abs(probe.y - 160) <= 70)
+      EXPECT_FALSE(LooksMagenta(probe)) << probe.x << ", " << probe.y;
+  }
+  EXPECT_EQ(CountMagenta(off), 0);
+  const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(warnings.find("VLTTerrainChunk"), std::string::npos) << warnings;
+  EXPECT_EQ(warnings.find("LOD"), std::string::npos) << warnings;
+}
