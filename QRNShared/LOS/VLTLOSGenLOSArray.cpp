@@ -14,7 +14,7 @@
 #include "QXCore/QXAssert.h"
 #include "QXCore/QXPerformanceCounter.h"
 #include "QXCore/QXRandomNumberGenerator.h"
-#include "QXMain/MessageHandler.h"
+#include "QRNShared/LOS/VLTLOSGenPrint.h"
 
 namespace {
 
@@ -69,6 +69,7 @@ void VLTLOSGenLOSArray::SetStages(const VLTLOSGenQuadGrid* grid, const VLTLOSGen
 
 void VLTLOSGenLOSArray::CreateLOSArray() {
   QX_ASSERT(m_matrix.empty(), "CreateLOSArray() is being called when LOS Array already exists");
+  m_count = m_grid != nullptr ? m_grid->GetGroupCount() : 0;
   m_matrix.assign(size_t(m_count) * m_count, 0);
 }
 
@@ -85,12 +86,11 @@ void VLTLOSGenLOSArray::Run() {
   const uint64_t start = GetPerformanceCounter();
   m_picks = 0, m_simple = 0, m_occlusionChecks = 0;
   m_matrix.clear();
-  m_count = m_grid != nullptr ? m_grid->GetGroupCount() : 0;
   CreateLOSArray();
   for (uint32_t a = 0; a < m_count; ++a) m_matrix[size_t(a) * m_count + a] = kFound;
   RunOwnedTask(this, &VLTLOSGenLOSArray::Task);
   const double elapsed = double(GetPerformanceCounter() - start) * double(GetPerformanceMillisecondsPerTick());
-  PrintProgramFlow("Found LOS between %i quad groups using %i picks in %.2f ms( %i simple LOS, %i occlusion checks )",
+  VLTLOSGenPrint("Found LOS between %i quad groups using %i picks in %.2f ms( %i simple LOS, %i occlusion checks )",
                    int(m_count), int(m_picks.load()), elapsed, int(m_simple.load()), int(m_occlusionChecks.load()));
 }
 
@@ -354,7 +354,7 @@ bool VLTLOSGenLOSArray::DisplayCommand(const char* argument, const VLTLOSGenQuad
     if (numbers >= 2) a = first < quads ? m_grid->GetQuad(first) : nullptr, bIndex = second;
     if (a == nullptr || bIndex >= quads) return false;
     const uint8_t value = EvaluateQuadPair(*a, *m_grid->GetQuad(bIndex));
-    PrintProgramFlow("Result: %s", GetValueName(value));
+    VLTLOSGenPrint("Result: %s", GetValueName(value));
     return false;
   }
   if (m_matrix.empty()) return false;
@@ -362,7 +362,7 @@ bool VLTLOSGenLOSArray::DisplayCommand(const char* argument, const VLTLOSGenQuad
   if (std::strcmp(argument, "test") != 0 && std::sscanf(argument, "test %i", &iterations) != 1) return false;
   if (iterations < 0) return false;
   const uint32_t errors = RandomTest(uint32_t(iterations));
-  PrintProgramFlow("In %i iterations there were %i errors", iterations, int(errors));
+  VLTLOSGenPrint("In %i iterations there were %i errors", iterations, int(errors));
   return false;
 }
 

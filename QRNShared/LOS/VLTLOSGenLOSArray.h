@@ -50,6 +50,7 @@ class VLTLOSGenLOSArray : public VLTLOSGenParallelTaskOwner {
   // The stages it reads (they outlive it).
   void SetStages(const VLTLOSGenQuadGrid* grid, const VLTLOSGenOcclusionArray* occlusion, const VLTLOSGenHavok* havok);
 
+  // N x N zeros, N the quad grid's group count.
   void CreateLOSArray();
   void Reset();
   // Stage 3: every pair of the grid's groups.

@@ -17,7 +17,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QXCore/QXAssert.h"
 #include "QXCore/QXPerformanceCounter.h"
-#include "QXMain/MessageHandler.h"
+#include "QRNShared/LOS/VLTLOSGenPrint.h"
 #include "QXMain/QXGeometryConstructor.h"
 
 namespace {
@@ -83,13 +83,13 @@ void VLTLOSGenOcclusionArray::Run(const VLTLOSGenQuadGrid& grid, const VLTLOSGen
   FindVoxelData(grid, havok);
   FillVoxelGaps();
   CreateOcclusionArray(grid.GetCells());
-  PrintProgramFlow("Found occlusion data in %.2f ms", ElapsedMs(start));
+  VLTLOSGenPrint("Found occlusion data in %.2f ms", ElapsedMs(start));
 }
 
-void VLTLOSGenOcclusionArray::RunPass(void (VLTLOSGenOcclusionArray::*body)(), const char* message) {
+void VLTLOSGenOcclusionArray::RunPass(void (VLTLOSGenOcclusionArray::*body)(), const char* plane) {
   const uint64_t start = GetPerformanceCounter();
   RunOwnedTask(this, body);
-  PrintProgramFlow(message, ElapsedMs(start));
+  VLTLOSGenPrint("- Found %s voxel data in %.2f ms", plane, ElapsedMs(start));
 }
 
 void VLTLOSGenOcclusionArray::FindVoxelData(const VLTLOSGenQuadGrid& grid, const VLTLOSGenHavok& havok) {
@@ -99,9 +99,9 @@ void VLTLOSGenOcclusionArray::FindVoxelData(const VLTLOSGenQuadGrid& grid, const
   // The rays reach from beyond the grid's maximum corner to before its minimum.
   for (int i = 0; i < 3; ++i) m_max[i] = grid.GetMaximum()[i];
   m_havok = &havok;
-  RunPass(&VLTLOSGenOcclusionArray::XYTask, "- Found XY voxel data in %.2f ms");
-  RunPass(&VLTLOSGenOcclusionArray::XZTask, "- Found XZ voxel data in %.2f ms");
-  RunPass(&VLTLOSGenOcclusionArray::YZTask, "- Found YZ voxel data in %.2f ms");
+  RunPass(&VLTLOSGenOcclusionArray::XYTask, "XY");
+  RunPass(&VLTLOSGenOcclusionArray::XZTask, "XZ");
+  RunPass(&VLTLOSGenOcclusionArray::YZTask, "YZ");
   m_havok = nullptr;
 }
 
@@ -209,7 +209,7 @@ void VLTLOSGenOcclusionArray::FillVoxelGaps() {
   m_walls = &walls;
   RunOwnedTask(this, &VLTLOSGenOcclusionArray::GapTask);
   m_walls = nullptr;
-  PrintProgramFlow("- Filled voxel gaps in %.2f ms", ElapsedMs(start));
+  VLTLOSGenPrint("- Filled voxel gaps in %.2f ms", ElapsedMs(start));
 }
 
 void VLTLOSGenOcclusionArray::GapTask() {
@@ -301,7 +301,7 @@ void VLTLOSGenOcclusionArray::CreateOcclusionArray(const QXTArray<QRNObjectCELL*
     }
   }
   const double total = double(m_dim[0]) * double(m_dim[1]) * double(m_dim[2]);
-  PrintProgramFlow("- Flood filled %i voxels( %.2f%% ) and removed %i columns in %.2f ms", int(filled),
+  VLTLOSGenPrint("- Flood filled %i voxels( %.2f%% ) and removed %i columns in %.2f ms", int(filled),
                    total > 0 ? double(filled) * 100.0 / total : 0.0, removed, ElapsedMs(start));
 }
 

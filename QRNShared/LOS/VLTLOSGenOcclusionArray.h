@@ -103,7 +103,7 @@ class VLTLOSGenOcclusionArray : public VLTLOSGenParallelTaskOwner {
   void XZTask();
   void YZTask();
   void GapTask();
-  void RunPass(void (VLTLOSGenOcclusionArray::*body)(), const char* message);
+  void RunPass(void (VLTLOSGenOcclusionArray::*body)(), const char* plane);
 
   std::vector<std::vector<uint8_t>> m_columns;  // [x * Y + y]; empty = occludes entirely
   std::vector<uint8_t> m_voxels;                // [(x * Y + y) * Z + z], only while the stage runs
