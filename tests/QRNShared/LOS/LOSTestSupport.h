@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "QRNShared/LOS/VLTLOSGenPrint.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxRigidBody.h"
@@ -23,6 +24,28 @@ inline NiPointer<phxRigidBody> FixedBox(const phxWorld& world, const NiPoint3& c
   info.m_position = world.ToWorldPosition(centre);
   info.m_collisionFilterInfo = 1;
   return new phxRigidBody(info);
+}
+
+// Squares of `size` from (x0, y0) at height z(x) for every (i, j) of an
+// nx x ny grid that keep accepts, on shared vertices, linked.
+template <class Height, class Keep>
+void AddSurface(NavMesh& mesh, uint32_t nx, uint32_t ny, float size, float x0, float y0, const Height& z,
+                const Keep& keep) {
+  const uint16_t first = uint16_t(mesh.GetVertexCount());
+  for (uint32_t j = 0; j <= ny; ++j) {
+    for (uint32_t i = 0; i <= nx; ++i) {
+      const float x = x0 + size * float(i);
+      mesh.AddVertex({x, y0 + size * float(j), z(x)});
+    }
+  }
+  const auto vertex = [&](uint32_t i, uint32_t j) { return uint16_t(first + j * (nx + 1) + i); };
+  for (uint32_t j = 0; j < ny; ++j) {
+    for (uint32_t i = 0; i < nx; ++i) {
+      if (!keep(i, j)) continue;
+      mesh.AddTriangleOriented(vertex(i, j), vertex(i + 1, j), vertex(i + 1, j + 1));
+      mesh.AddTriangleOriented(vertex(i, j), vertex(i + 1, j + 1), vertex(i, j + 1));
+    }
+  }
 }
 
 // Collects the line-of-sight progress lines while it lives, then puts the
