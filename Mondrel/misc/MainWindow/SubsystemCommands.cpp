@@ -10,6 +10,7 @@
 #include "Mondrel/QRNForms/Character/QRNFaction_Editor.h"
 #include "Mondrel/QRNForms/Character/VLTBodyPartDataEditor.h"
 #include "Mondrel/QRNForms/CellsWindow.h"
+#include "Mondrel/misc/RenderWindow/LOSGeneratorDialog.h"
 #include "Mondrel/QRNForms/Dialogue/DialogueFullExport.h"
 #include "Mondrel/QRNForms/Dialogue/DialogueTextExport.h"
 #include "Mondrel/QRNForms/Dialogue/VoiceFileLists.h"
@@ -115,7 +116,14 @@ void RunGameplayCommand(HWND window, uint32_t command) {
 }
 void RunGameMiscCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunSkyWaterCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
-void RunDistantTerrainCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+// The line-of-sight generator's window; the other distant terrain commands are not built yet.
+void RunDistantTerrainCommand(HWND window, uint32_t command) {
+  if (command == LOSGeneratorDialog::kOpenCommand) {
+    LOSGeneratorDialog::Open(window);
+    return;
+  }
+  ReportCommandNotAvailable(command);
+}
 void RunVersionControlToolCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 
 // The idle animations dialog; the actors' voice-type, faction rank and relationship exports (File > Export), the rank import and the body
