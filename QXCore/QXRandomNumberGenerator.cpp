@@ -73,3 +73,9 @@ float GetRandomFloatInRange(float a, float b) {
   const uint32_t r = GetSharedRandomNumberGenerator().GetRandom(0xFFFFFFFFu);
   return a + static_cast<float>(r) * 2.3283064e-10f * (b - a);
 }
+
+int32_t RandomIntInRange(int32_t a, int32_t b) {
+  if (b <= a) return a;
+  const uint32_t span = uint32_t(int64_t(b) - int64_t(a));
+  return int32_t(int64_t(a) + int64_t(GetSharedRandomNumberGenerator().GetRandom(span)));
+}

@@ -36,3 +36,6 @@ class QXRandomNumberGenerator {
 QXRandomNumberGenerator& GetSharedRandomNumberGenerator();
 // a + r * 2^-32 * (b - a), r being the shared generator's next full 32-bit number.
 float GetRandomFloatInRange(float a, float b);
+// a + the shared generator's next number below b - a: a value from a up to
+// but excluding b, or a when b <= a.
+int32_t RandomIntInRange(int32_t a, int32_t b);

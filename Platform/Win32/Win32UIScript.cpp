@@ -585,6 +585,11 @@ void RunStep(const std::string& line) {
     need(4);
     HWND item = control(WaitFor(line, fields[1]));
     std::ofstream(fields[3], std::ios::binary | std::ios::trunc) << (IsWindowVisible(item) ? "1" : "0");
+  } else if (verb == "enabled") {
+    // enabled|title|control|path: "1" when the control takes input, else "0".
+    need(4);
+    HWND item = control(WaitFor(line, fields[1]));
+    std::ofstream(fields[3], std::ios::binary | std::ios::trunc) << (IsWindowEnabled(item) ? "1" : "0");
   } else if (verb == "text") {
     // text|title|control|path: the control's text (a button's caption, an edit's contents).
     need(4);

@@ -43,6 +43,7 @@
 //   pixels|<title>|<x>,<y>;<x>,<y>...|<prefix>  as pixel for each point, from one painting,
 //                                      each into the file <prefix>_<x>_<y>.txt
 //   shown|<title>|<control id>|<path>   write "1" when the control is visible, else "0"
+//   enabled|<title>|<control id>|<path> write "1" when the control takes input, else "0"
 //   text|<title>|<control id>|<path>    write the control's text
 //   selected|<title>|<control id>|<path>  write a tab control's selected caption, or the first
 //                                      cell of each selected row of a list view, one a line

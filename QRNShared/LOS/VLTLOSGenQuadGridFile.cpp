@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include "QRNShared/LOS/VLTLOSSectionReader.h"
+#include "QRNShared/LOS/VLTLOSSectionWriter.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QXCore/QXAssert.h"
@@ -14,73 +16,6 @@
 namespace {
 
 constexpr const char* kInvalidData = "Invalid Quad Grid data";
-
-class SectionWriter {
- public:
-  explicit SectionWriter(std::vector<uint8_t>& out) : m_out(out) {}
-  void U8(uint8_t value) { m_out.push_back(value); }
-  void U16(uint16_t value) { Bytes(&value, 2); }
-  void U32(uint32_t value) { Bytes(&value, 4); }
-  void I32(int32_t value) { U32(uint32_t(value)); }
-  void F32(float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, 4);
-    U32(bits);
-  }
-  void Point(const NiPoint3& p) { F32(p.x), F32(p.y), F32(p.z); }
-
- private:
-  // Little-endian whatever the host.
-  void Bytes(const void* value, int count) {
-    uint32_t word = 0;
-    std::memcpy(&word, value, size_t(count));
-    for (int i = 0; i < count; ++i) m_out.push_back(uint8_t(word >> (8 * i)));
-  }
-  std::vector<uint8_t>& m_out;
-};
-
-class SectionReader {
- public:
-  SectionReader(const uint8_t* data, size_t size, size_t offset) : m_data(data), m_size(size), m_offset(offset) {}
-  size_t Left() const { return m_offset <= m_size ? m_size - m_offset : 0; }
-  size_t Offset() const { return m_offset; }
-  bool U8(uint8_t& value) {
-    if (Left() < 1) return false;
-    value = m_data[m_offset++];
-    return true;
-  }
-  bool U16(uint16_t& value) {
-    uint32_t word = 0;
-    if (!Bytes(word, 2)) return false;
-    value = uint16_t(word);
-    return true;
-  }
-  bool U32(uint32_t& value) { return Bytes(value, 4); }
-  bool I32(int32_t& value) {
-    uint32_t word = 0;
-    if (!Bytes(word, 4)) return false;
-    value = int32_t(word);
-    return true;
-  }
-  bool F32(float& value) {
-    uint32_t word = 0;
-    if (!Bytes(word, 4)) return false;
-    std::memcpy(&value, &word, 4);
-    return true;
-  }
-  bool Point(NiPoint3& p) { return F32(p.x) && F32(p.y) && F32(p.z); }
-
- private:
-  bool Bytes(uint32_t& value, int count) {
-    if (Left() < size_t(count)) return false;
-    value = 0;
-    for (int i = 0; i < count; ++i) value |= uint32_t(m_data[m_offset++]) << (8 * i);
-    return true;
-  }
-  const uint8_t* m_data;
-  size_t m_size;
-  size_t m_offset;
-};
 
 uint32_t FormIDOf(const QRNObjectCELL* cell) { return cell != nullptr ? cell->GetFormID() : 0; }
 
@@ -94,7 +29,7 @@ bool IsIndexOrNone(uint32_t value, size_t count) { return value == 0xFFFF || val
 }  // namespace
 
 void VLTLOSGenQuadGrid::Save(std::vector<uint8_t>& out) const {
-  SectionWriter writer(out);
+  VLTLOSSectionWriter writer(out);
   writer.U32(kSectionTag);
   if (m_quads.empty()) {
     writer.U32(kEmptyVersion);
@@ -141,7 +76,7 @@ bool VLTLOSGenQuadGrid::Load(const uint8_t* data, size_t size, size_t& offset) {
 }
 
 bool VLTLOSGenQuadGrid::Load(const uint8_t* data, size_t size, size_t& offset, const CellLookup& lookup) {
-  SectionReader reader(data, size, offset);
+  VLTLOSSectionReader reader(data, size, offset);
   uint32_t tag = 0, version = 0;
   if (!reader.U32(tag) || tag != kSectionTag) {
     QX_REPORT("Invalid Quad Grid ID");

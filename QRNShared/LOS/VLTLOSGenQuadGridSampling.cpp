@@ -15,7 +15,7 @@
 #include "QRNShared/misc/GridCellArray.h"
 #include "QXCore/QXAssert.h"
 #include "QXCore/QXPerformanceCounter.h"
-#include "QXMain/MessageHandler.h"
+#include "QRNShared/LOS/VLTLOSGenPrint.h"
 #include "QXPathfinding/QXNavmesh.h"
 #include "QXPathfinding/QXPathing.h"
 #include "QXPathfinding/QXPathingLocation.h"
@@ -115,7 +115,7 @@ void VLTLOSGenQuadGrid::Run(const VLTLOSGenHavok& havok) {
   FormGroups();
   // 5. What was found.
   const double elapsed = double(GetPerformanceCounter() - start) * double(GetPerformanceMillisecondsPerTick());
-  PrintProgramFlow("Found %i quads in %i quad groups in %.2f ms", int(m_quads.size()), int(m_groups.size()), elapsed);
+  VLTLOSGenPrint("Found %i quads in %i quad groups in %.2f ms", int(m_quads.size()), int(m_groups.size()), elapsed);
 }
 
 void VLTLOSGenQuadGrid::SampleNavmesh(const QXNavmesh& navmesh, QRNObjectCELL* cell, const VLTLOSGenHavok& havok) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Mondrel/misc/RenderWindow/LOSGeneratorDialog.h"
 #include "Mondrel/QRNForms/Dialogue/PlayerDialogueBrowser.h"
 #include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/ModalDialogScript.h"
@@ -37,6 +38,7 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Dialog.h"
+#include "QRNShared/LOS/VLTLOSGenerator.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/World/QRNClimate.h"
@@ -238,6 +240,8 @@ TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheM
                                          40975,
                                          // the camera path window
                                          40586,
+                                         // the line-of-sight generator's window
+                                         40813,
                                          // the filtered dialogue window
                                          40060, 40244,
                                          // the primitive tools and the portal links
@@ -276,6 +280,11 @@ TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheM
     EXPECT_EQ(logged, pending ? 1 : 0) << row.m_command;
   }
   Sky::GetSingleton()->SetEnabled(skyEnabled);
+  // The line-of-sight window (and its generator) goes with the test.
+  ASSERT_NE(LOSGeneratorDialog::GetWindow(), nullptr);
+  EXPECT_TRUE(VLTLOSGenerator::HasSingleton());
+  DestroyWindow(LOSGeneratorDialog::GetWindow());
+  EXPECT_FALSE(VLTLOSGenerator::HasSingleton());
   EXPECT_TRUE(g_childCommands.empty());
   EXPECT_EQ(g_closeRequests, 2);  // 40003, sent twice
   for (uint32_t command : {290u, 40028u, 40524u, 40620u, 40756u, 40936u, 40937u}) Send(command);

@@ -93,3 +93,22 @@ TEST(QXRandomNumberGenerator, FloatInRangeScalesTheSharedGeneratorsNextNumber) {
     ASSERT_LE(value, 5.0f);
   }
 }
+
+TEST(QXRandomNumberGenerator, IntInRangeStaysFromTheLowEndUpToButBelowTheHighEnd) {
+  EXPECT_EQ(RandomIntInRange(5, 5), 5);
+  EXPECT_EQ(RandomIntInRange(-3, -3), -3);
+  bool seen[10] = {};
+  for (int i = 0; i < 2000; ++i) {
+    const int32_t value = RandomIntInRange(0, 10);
+    ASSERT_GE(value, 0);
+    ASSERT_LT(value, 10);
+    seen[value] = true;
+  }
+  for (int v = 0; v < 10; ++v) EXPECT_TRUE(seen[v]) << v;
+  for (int i = 0; i < 200; ++i) {
+    const int32_t value = RandomIntInRange(-7, -2);
+    ASSERT_GE(value, -7);
+    ASSERT_LT(value, -2);
+  }
+  EXPECT_EQ(RandomIntInRange(4, 4 + 1), 4);
+}

@@ -10,6 +10,7 @@
 #include "Mondrel/QRNForms/Character/QRNFaction_Editor.h"
 #include "Mondrel/QRNForms/Character/VLTBodyPartDataEditor.h"
 #include "Mondrel/QRNForms/CellsWindow.h"
+#include "Mondrel/misc/RenderWindow/LOSGeneratorDialog.h"
 #include "Mondrel/QRNForms/Dialogue/DialogueFullExport.h"
 #include "Mondrel/QRNForms/Dialogue/DialogueTextExport.h"
 #include "Mondrel/QRNForms/Dialogue/VoiceFileLists.h"
@@ -117,7 +118,14 @@ void RunGameplayCommand(HWND window, uint32_t command) {
 }
 void RunGameMiscCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunSkyWaterCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
-void RunDistantTerrainCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+// The line-of-sight generator's window; the other distant terrain commands are not built yet.
+void RunDistantTerrainCommand(HWND window, uint32_t command) {
+  if (command == LOSGeneratorDialog::kOpenCommand) {
+    LOSGeneratorDialog::Open(window);
+    return;
+  }
+  ReportCommandNotAvailable(command);
+}
 // 245 makes the facial animation (lip) files, 40413 exports the dialogue of
 // every quest; the other version-control tools are not built yet.
 void RunVersionControlToolCommand(HWND window, uint32_t command) {

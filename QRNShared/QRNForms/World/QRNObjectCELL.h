@@ -350,6 +350,8 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   static bool IsLoaded(const QRNObjectCELL* cell, bool strict);
   // The root of the cell's 3D, or null.
   NiNode* Get3D() const { return m_root; }
+  // Hangs debug geometry under the cell's 3D root; without 3D nothing happens.
+  void AttachDebugGeometry(NiAVObject* geometry);
   // Child 0-8 of the root, or the children of node 4 ("DynamicNode") for
   // 11-13; null otherwise and while the cell has no 3D.
   NiNode* GetCellChildNode(uint32_t index) const;

@@ -788,3 +788,9 @@ void QRNObjectCELL::FindCameraStart(NiPoint3& position, NiPoint3& rotation) cons
     if (floor > position.z) position.z = floor;
   }
 }
+
+void QRNObjectCELL::AttachDebugGeometry(NiAVObject* geometry) {
+  if (m_root == nullptr || geometry == nullptr) return;
+  m_root->AttachChild(geometry);
+  geometry->Update(0.0f);
+}

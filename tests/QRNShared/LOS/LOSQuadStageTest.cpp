@@ -36,28 +36,6 @@ namespace {
 
 using NavMeshPointer = QXTSmartPointer<NavMesh>;
 
-// Squares of `size` from (x0, y0) at height z(x) for every (i, j) of an
-// nx x ny grid that keep accepts, on shared vertices, linked.
-template <class Height, class Keep>
-void AddSurface(NavMesh& mesh, uint32_t nx, uint32_t ny, float size, float x0, float y0, const Height& z,
-                const Keep& keep) {
-  const uint16_t first = uint16_t(mesh.GetVertexCount());
-  for (uint32_t j = 0; j <= ny; ++j) {
-    for (uint32_t i = 0; i <= nx; ++i) {
-      const float x = x0 + size * float(i);
-      mesh.AddVertex({x, y0 + size * float(j), z(x)});
-    }
-  }
-  const auto vertex = [&](uint32_t i, uint32_t j) { return uint16_t(first + j * (nx + 1) + i); };
-  for (uint32_t j = 0; j < ny; ++j) {
-    for (uint32_t i = 0; i < nx; ++i) {
-      if (!keep(i, j)) continue;
-      mesh.AddTriangleOriented(vertex(i, j), vertex(i + 1, j), vertex(i + 1, j + 1));
-      mesh.AddTriangleOriented(vertex(i, j), vertex(i + 1, j + 1), vertex(i, j + 1));
-    }
-  }
-}
-
 // An interior cell with one registered navmesh, a physics world for the
 // rays and the quad grid prepared over it.
 class LOSQuadStage : public ::testing::Test {
@@ -120,8 +98,8 @@ const auto kAll = [](uint32_t, uint32_t) { return true; };
 }  // namespace
 
 TEST_F(LOSQuadStage, TrianglesUnderAPointAreFoundAtEveryHeightButFlaggedOnesAreSkipped) {
-  AddSurface(*m_mesh, 1, 1, 100, 0, 0, kFlat, kAll);
-  AddSurface(*m_mesh, 1, 1, 100, 0, 0, [](float) { return 300.0f; }, kAll);
+  LOSTest::AddSurface(*m_mesh, 1, 1, 100, 0, 0, kFlat, kAll);
+  LOSTest::AddSurface(*m_mesh, 1, 1, 100, 0, 0, [](float) { return 300.0f; }, kAll);
   m_mesh->RebuildAllLinks();
   m_mesh->BuildGrid();
   QXTArray<uint16_t> found;
@@ -139,7 +117,7 @@ TEST_F(LOSQuadStage, TrianglesUnderAPointAreFoundAtEveryHeightButFlaggedOnesAreS
 }
 
 TEST_F(LOSQuadStage, TheBoundsComeFromTheNavmeshVerticesWithRoomAbove) {
-  AddSurface(*m_mesh, 3, 2, 64, -10.5f, 20.25f, [](float) { return -7.5f; }, kAll);
+  LOSTest::AddSurface(*m_mesh, 3, 2, 64, -10.5f, 20.25f, [](float) { return -7.5f; }, kAll);
   Finish();
   EXPECT_TRUE(m_grid.IsInterior());
   EXPECT_EQ(m_grid.GetQuadSize(), 64u);
@@ -185,8 +163,8 @@ TEST_F(LOSQuadStage, AnExteriorGridCoversTheFiveByFiveCellsAroundItsCell) {
 
 TEST_F(LOSQuadStage, AFloorAndABalconyGiveTwoQuadsAndTheUpperComesFirst) {
   // A floor of 4 x 4 squares of 64 at z 0; a balcony over its left half at z 208.
-  AddSurface(*m_mesh, 4, 4, 64, 0, 0, kFlat, kAll);
-  AddSurface(*m_mesh, 2, 4, 64, 0, 0, [](float) { return 208.0f; }, kAll);
+  LOSTest::AddSurface(*m_mesh, 4, 4, 64, 0, 0, kFlat, kAll);
+  LOSTest::AddSurface(*m_mesh, 2, 4, 64, 0, 0, [](float) { return 208.0f; }, kAll);
   AddSlab({64, 128, 203}, {64, 128, 5});  // the balcony's slab, from z 198 to 208
   Finish();
   m_grid.Run(m_havok);
@@ -217,7 +195,7 @@ TEST_F(LOSQuadStage, AFloorAndABalconyGiveTwoQuadsAndTheUpperComesFirst) {
 
 TEST_F(LOSQuadStage, AProbeOffTheNavmeshIsPulledBackInsideAndItsReachBitStaysClear) {
   // 3 x 3 squares of 64 without the middle one.
-  AddSurface(*m_mesh, 3, 3, 64, 0, 0, kFlat, [](uint32_t i, uint32_t j) { return !(i == 1 && j == 1); });
+  LOSTest::AddSurface(*m_mesh, 3, 3, 64, 0, 0, kFlat, [](uint32_t i, uint32_t j) { return !(i == 1 && j == 1); });
   Finish();
   m_grid.Run(m_havok);
   EXPECT_EQ(m_grid.GetQuadCount(), 8u);
@@ -242,7 +220,7 @@ TEST_F(LOSQuadStage, AProbeOffTheNavmeshIsPulledBackInsideAndItsReachBitStaysCle
 
 TEST_F(LOSQuadStage, ALowCeilingStillGivesTheLeastHeightAndARampTheMost) {
   // Flat floor on the left (x 0 to 128), a ramp rising 1 per unit on the right.
-  AddSurface(*m_mesh, 4, 2, 64, 0, 0, [](float x) { return x <= 128 ? 0.0f : x - 128.0f; }, kAll);
+  LOSTest::AddSurface(*m_mesh, 4, 2, 64, 0, 0, [](float x) { return x <= 128 ? 0.0f : x - 128.0f; }, kAll);
   AddSlab({32, 64, 70}, {32, 64, 30});  // ceiling 40 above the floor's first column
   Finish();
   m_grid.Run(m_havok);
