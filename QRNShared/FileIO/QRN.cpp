@@ -1,6 +1,7 @@
 // The world manager object, its grid and buffers, queries and unloading.
 
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 
 #include "QRNShared/SpeedTree/QXTreeManager.h"
 
@@ -701,3 +702,15 @@ void QRN::DropMultiBound(QXMultiBoundNode* node) {
   }
   parent->DetachChild(node);
 }
+
+namespace {
+
+// The world manager's loading.
+constexpr GameSettingTableEntry kWorldManagerGameSettings[] = {
+    FloatGameSetting("fCharacterControllerMultipleStepSpeed", 25.0f),
+};
+static_assert(IsGameSettingTableSound(kWorldManagerGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> WorldManagerGameSettings() { return kWorldManagerGameSettings; }

@@ -1,4 +1,5 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <algorithm>
@@ -1450,3 +1451,20 @@ void QRNObjectCELL::UpdateReferenceDisplay(QRNObjectREFR* reference) {
 const TerrainVisibilityData* QRNObjectCELL::GetLODVisibilityData() const {
   return m_exterior != nullptr ? m_exterior->m_terrainVisibility.get() : nullptr;
 }
+
+namespace {
+
+// Cells: the default name, the seen-data radius, respawn and corpse hours, sky-cell reference distance.
+constexpr GameSettingTableEntry kCellGameSettings[] = {
+    TextGameSetting("sDefaultCellName", "Wilderness"),
+    FloatGameSetting("fSeenDataUpdateRadius", 1024.0f),
+    IntGameSetting("iHoursToClearCorpses", 24),
+    IntGameSetting("iHoursToRespawnCell", 72),
+    IntGameSetting("iHoursToRespawnCellCleared", 144),
+    FloatGameSetting("fSkyCellRefProcessDistanceMult", 10.0f),
+};
+static_assert(IsGameSettingTableSound(kCellGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> CellGameSettings() { return kCellGameSettings; }

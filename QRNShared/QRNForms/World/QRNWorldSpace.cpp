@@ -1,4 +1,5 @@
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -885,3 +886,15 @@ bool QRNWorldSpace::ValidateLargeRefData() {
   }
   return valid;
 }
+
+namespace {
+
+// Worldspaces.
+constexpr GameSettingTableEntry kWorldSpaceGameSettings[] = {
+    FloatGameSetting("fDragonLandingZoneClearRadius", 256.0f),
+};
+static_assert(IsGameSettingTableSound(kWorldSpaceGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> WorldSpaceGameSettings() { return kWorldSpaceGameSettings; }
