@@ -1,6 +1,8 @@
 // AI attributes and package list (see QRNAIForm.h).
 
 #include "QRNShared/FormComponents/QRNAIForm.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
 #include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 
 #include "QRNShared/FileIO/ByteSwappedSave.h"
@@ -272,3 +274,10 @@ static_assert(IsGameSettingTableSound(kAIFormGameSettings));
 }  // namespace
 
 std::span<const GameSettingTableEntry> AIFormGameSettings() { return kAIFormGameSettings; }
+
+namespace {
+
+// AI packages.
+SettingT<INISettingCollection> bFixAIPackagesOnLoad(false, "bFixAIPackagesOnLoad:General");
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "Mondrel/misc/Startup/StaticData.h"
 
 #include "Mondrel/QRNForms/EditorDialogs.h"
+#include "Mondrel/misc/Startup/ShellServices.h"
 #include "QRNShared/misc/QRNSharedStatics.h"
 #include "QXAnimation/QXAnimationStatics.h"
 #include "QXAudio/QXAudioStatics.h"
@@ -13,6 +14,8 @@ void RegisterMondrelStatics() {
   registered = true;
   // The editor's dialog code of the form classes that cannot include it.
   RegisterEditorDialogs();
+  // The editor shell's game settings.
+  RegisterGameSettingTable(MessageBoxGameSettings());
 }
 
 void RegisterStaticData() {

@@ -1,4 +1,6 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
 #include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 
@@ -1468,3 +1470,13 @@ static_assert(IsGameSettingTableSound(kCellGameSettings));
 }  // namespace
 
 std::span<const GameSettingTableEntry> CellGameSettings() { return kCellGameSettings; }
+
+namespace {
+
+// Cells: background loads, multibounds, flickering lights and portals.
+SettingT<INISettingCollection> bBackgroundCellLoads(true, "bBackgroundCellLoads:BackgroundLoad");
+SettingT<INISettingCollection> bUseMultibounds(true, "bUseMultibounds:General");
+SettingT<INISettingCollection> fFlickeringLightDistance(1024.0f, "fFlickeringLightDistance:General");
+SettingT<INISettingCollection> fPortalTolerance(0.1f, "fPortalTolerance:General");
+
+}  // namespace

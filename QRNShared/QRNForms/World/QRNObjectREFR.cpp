@@ -1,4 +1,6 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
 #include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 
@@ -735,3 +737,13 @@ static_assert(IsGameSettingTableSound(kReferenceGameSettings));
 }  // namespace
 
 std::span<const GameSettingTableEntry> ReferenceGameSettings() { return kReferenceGameSettings; }
+
+namespace {
+
+// References: water, waterfalls, primitives and the model test.
+SettingT<INISettingCollection> fVerticesInWaterThreshold(0.05f, "fVerticesInWaterThreshold:General");
+SettingT<INISettingCollection> bPrimitivesOn(false, "bPrimitivesOn");
+SettingT<INISettingCollection> fDefaultWaterfallCurrentVelocity(6.0f, "fDefaultWaterfallCurrentVelocity:HAVOK");
+SettingT<INISettingCollection> bFileControllerOnRoot(true, "bFileControllerOnRoot:TestAllCells");
+
+}  // namespace

@@ -1,4 +1,6 @@
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
 #include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 
 #include <algorithm>
@@ -898,3 +900,10 @@ static_assert(IsGameSettingTableSound(kWorldSpaceGameSettings));
 }  // namespace
 
 std::span<const GameSettingTableEntry> WorldSpaceGameSettings() { return kWorldSpaceGameSettings; }
+
+namespace {
+
+// Worldspaces.
+SettingT<INISettingCollection> bExternalLODDataFiles(true, "bExternalLODDataFiles:General");
+
+}  // namespace
