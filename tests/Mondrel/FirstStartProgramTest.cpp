@@ -200,7 +200,7 @@ TEST(FirstStartProgram, TheSettingsListEveryGameSettingOnceAndThePreferencesFile
       {"movement|isnap grid", "64"},
       {"movement|fcamera zoom ortho", "0.0010"},
       {"navmeshoverlay|uoverlaycolorpref", "80808080"},
-      {"main|bshowlights", "1"},
+      {"main|bshowmarkers", "1"},
       {"general|seditorstartingpos", "0, 0, 0"},
   };
   for (const auto& [key, value] : samples) {
