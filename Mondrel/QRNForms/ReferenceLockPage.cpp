@@ -8,55 +8,26 @@
 #include "QRNShared/ExtraData/TeleportData.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
-#include "QRNShared/misc/GameSettingCollection.h"
 #include "QXMain/MessageHandler.h"
-#include "QXMain/Setting.h"
 
 namespace {
 
 using P = ReferenceLockPage;
 using namespace ReferencePageControls;
 
-struct LockLevel {
-  const char* m_name;
-  const char* m_maximum;
-  int m_defaultMaximum;
-};
-constexpr LockLevel kLevels[] = {{"sLockLevelNameVeryEasy", "iLockLevelMaxVeryEasy", 0},
-                                 {"sLockLevelNameEasy", "iLockLevelMaxEasy", 25},
-                                 {"sLockLevelNameAverage", "iLockLevelMaxAverage", 50},
-                                 {"sLockLevelNameHard", "iLockLevelMaxHard", 75},
-                                 {"sLockLevelNameVeryHard", "iLockLevelMaxVeryHard", 100},
-                                 {"sLockLevelNameImpossible", "iLockLevelMaxImpossible", 255}};
 constexpr uint8_t kLockFlagLeveled = 0x4;
-
-const Setting* Find(const char* name) {
-  GameSettingCollection* settings = GameSettingCollection::GetSingleton();
-  return settings != nullptr ? settings->Find(name) : nullptr;
-}
 
 void FillLevels(HWND window) {
   HWND combo = Item(window, P::kLevelCombo);
   SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-  for (const LockLevel& level : kLevels) {
-    const Setting* name = Find(level.m_name);
-    const Setting* maximum = Find(level.m_maximum);
-    const char* text = name != nullptr && name->GetString() != nullptr ? name->GetString() : level.m_name;
-    ComboBoxAddItem(combo, text, Data(maximum != nullptr ? maximum->GetInt() : level.m_defaultMaximum), false);
+  for (int32_t levelClass = 0; levelClass < 6; ++levelClass) {
+    ComboBoxAddItem(combo, GetLockLevelClassName(levelClass), Data(GetLockLevelClassMaximum(levelClass)), false);
   }
 }
 
-// The entry of the first level whose maximum reaches the lock's level.
+// The entry of the lock level's class.
 void SelectLevel(HWND window, uint8_t lockLevel) {
-  HWND combo = Item(window, P::kLevelCombo);
-  const int count = int(SendMessageA(combo, CB_GETCOUNT, 0, 0));
-  for (int i = 0; i < count; ++i) {
-    if (int(intptr_t(ComboBoxGetItemData(combo, i))) >= int(lockLevel)) {
-      ComboBoxSetCurSel(combo, i);
-      return;
-    }
-  }
-  ComboBoxSetCurSel(combo, count - 1);
+  ComboBoxSetCurSel(Item(window, P::kLevelCombo), GetLockLevelClass(lockLevel));
 }
 
 void EnableLockControls(HWND window, bool enable) {

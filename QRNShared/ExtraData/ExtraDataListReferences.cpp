@@ -1,6 +1,7 @@
 // Activation, door, link, location and editor operations of ExtraDataList.
 
 #include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 
 #include "QRNShared/ExtraData/ExtraDataClasses.h"
 #include "QRNShared/ExtraData/ExtraDataListInternal.h"
@@ -580,3 +581,17 @@ void ExtraDataList::GetAttachRef(QXHandleRefPointer<QRNObjectREFR>& out) {
   // answer is then null.
   QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(extra->GetValue(), out);
 }
+
+namespace {
+
+// Attached arrows and reference movement.
+constexpr GameSettingTableEntry kReferenceExtraGameSettings[] = {
+    IntGameSetting("iMaxAttachedArrows", 3),
+    FloatGameSetting("fAttachedArrowAgeMax", 30.0f),
+    FloatGameSetting("fRefTranslationAlmostDonePercent", 0.9f),
+};
+static_assert(IsGameSettingTableSound(kReferenceExtraGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> ReferenceExtraGameSettings() { return kReferenceExtraGameSettings; }

@@ -8,20 +8,33 @@
 
 namespace {
 
-// The game settings of the six classes' highest levels, with their registered defaults.
-struct LockLevelSetting {
-  const char* m_name;
-  int32_t m_default;
+// The lock settings: the levelled-lock multiplier, the six level names and
+// the six classes' highest levels, in the order they are registered.
+constexpr GameSettingTableEntry kLockLevelGameSettings[] = {
+    FloatGameSetting("fLeveledLockMult", 1.5f),
+    TextGameSetting("sLockLevelNameVeryEasy", "Very Easy"),
+    TextGameSetting("sLockLevelNameEasy", "Easy"),
+    TextGameSetting("sLockLevelNameAverage", "Average"),
+    TextGameSetting("sLockLevelNameHard", "Hard"),
+    TextGameSetting("sLockLevelNameVeryHard", "Very Hard"),
+    TextGameSetting("sLockLevelNameImpossible", "Requires Key"),
+    IntGameSetting("iLockLevelMaxVeryEasy", 0),
+    IntGameSetting("iLockLevelMaxEasy", 25),
+    IntGameSetting("iLockLevelMaxAverage", 50),
+    IntGameSetting("iLockLevelMaxHard", 75),
+    IntGameSetting("iLockLevelMaxVeryHard", 100),
+    IntGameSetting("iLockLevelMaxImpossible", 255),
 };
-constexpr LockLevelSetting kLockLevelSettings[6] = {
-    {"iLockLevelMaxVeryEasy", 0}, {"iLockLevelMaxEasy", 25},      {"iLockLevelMaxAverage", 50},
-    {"iLockLevelMaxHard", 75},    {"iLockLevelMaxVeryHard", 100}, {"iLockLevelMaxImpossible", 255},
-};
+static_assert(IsGameSettingTableSound(kLockLevelGameSettings));
+constexpr size_t kFirstLockLevelName = 1;
+constexpr size_t kFirstLockLevelMaximum = 7;
 
+// The registered setting of a table entry; its table default while none is
+// registered (a bare test program).
 int32_t LockLevelMaximum(uint32_t levelClass) {
-  const LockLevelSetting& entry = kLockLevelSettings[levelClass];
-  const Setting* setting = GameSettingCollection::GetSingleton()->Find(entry.m_name);
-  return setting != nullptr ? setting->GetInt() : entry.m_default;
+  const GameSettingTableEntry& entry = kLockLevelGameSettings[kFirstLockLevelMaximum + levelClass];
+  const Setting* setting = GameSettingCollection::GetSingleton()->Find(entry.name);
+  return setting != nullptr ? setting->GetInt() : static_cast<int32_t>(entry.bits);
 }
 
 }  // namespace
@@ -52,19 +65,11 @@ bool ExtraLock::IsNotEqual(const QXExtraData* other) const {
          GetLockRecordLevelClass(mine) != GetLockRecordLevelClass(theirs);
 }
 
-namespace {
-
-// The highest lock level of each level name.
-constexpr GameSettingTableEntry kLockLevelGameSettings[] = {
-    IntGameSetting("iLockLevelMaxVeryEasy", 0),
-    IntGameSetting("iLockLevelMaxEasy", 25),
-    IntGameSetting("iLockLevelMaxAverage", 50),
-    IntGameSetting("iLockLevelMaxHard", 75),
-    IntGameSetting("iLockLevelMaxVeryHard", 100),
-    IntGameSetting("iLockLevelMaxImpossible", 255),
-};
-static_assert(IsGameSettingTableSound(kLockLevelGameSettings));
-
-}  // namespace
+const char* GetLockLevelClassName(int32_t levelClass) {
+  if (levelClass < 0 || levelClass > 5) return "";
+  const GameSettingTableEntry& entry = kLockLevelGameSettings[kFirstLockLevelName + size_t(levelClass)];
+  const Setting* setting = GameSettingCollection::GetSingleton()->Find(entry.name);
+  return setting != nullptr && setting->GetString() != nullptr ? setting->GetString() : entry.text;
+}
 
 std::span<const GameSettingTableEntry> LockLevelGameSettings() { return kLockLevelGameSettings; }

@@ -37,5 +37,7 @@ class ExtraLock : public QXExtraData {
 int32_t GetLockLevelClass(int32_t level);
 // The highest level of a class ("iLockLevelMaxImpossible" for 5, as 8 bits); 0 for other classes.
 int32_t GetLockLevelClassMaximum(int32_t levelClass);
+// The name of a class 0 to 5 ("sLockLevelNameVeryEasy" ... "sLockLevelNameImpossible"); "" for others.
+const char* GetLockLevelClassName(int32_t levelClass);
 // GetLockLevelClass of the record's 8-bit level.
 int32_t GetLockRecordLevelClass(const LockRecord* record);

@@ -1,6 +1,7 @@
 // The world manager object, its grid and buffers, queries and unloading.
 
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 
 #include "QRNShared/DistantTerrain/VLTTerrainManager.h"
 #include "QRNShared/DistantTerrain/VLTZtrDB.h"
@@ -35,6 +36,7 @@
 #include "QXHavok/phxWorld.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
+#include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/IOManager.h"
 #include "QXMain/MessageHandler.h"
@@ -51,7 +53,7 @@ SettingT<INISettingCollection> uInteriorCellBuffer(uint32_t(3), "uInterior Cell 
 SettingT<INISettingCollection> uExteriorCellBuffer(uint32_t(0), "uExterior Cell Buffer:General");
 SettingT<INISettingCollection> bTrackFileLoading(false, "bTrackFileLoading:Archive");
 SettingT<INISettingCollection> bUseWater(true, "bUseWater:Water");
-SettingT<INISettingCollection> bAllowDynamicHavok(true, "bAllowDynamicHavok:General");
+SettingT<INIPrefSettingCollection> bAllowDynamicHavok(true, "bAllowDynamicHavok:General");
 SettingT<INISettingCollection> bAddBipedWhenKeyframed(false, "bAddBipedWhenKeyframed:HAVOK");
 SettingT<INISettingCollection> fMaxPickTime(0.003f, "fMaxPickTime:HAVOK");
 SettingT<INISettingCollection> fMaxPickTimeZELT(0.03f, "fMaxPickTimeZELT:HAVOK");
@@ -730,3 +732,42 @@ void QRN::DropMultiBound(QXMultiBoundNode* node) {
   }
   parent->DetachChild(node);
 }
+
+namespace {
+
+// The world manager's loading.
+constexpr GameSettingTableEntry kWorldManagerGameSettings[] = {
+    FloatGameSetting("fCharacterControllerMultipleStepSpeed", 25.0f),
+};
+static_assert(IsGameSettingTableSound(kWorldManagerGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> WorldManagerGameSettings() { return kWorldManagerGameSettings; }
+
+namespace {
+
+// Loaded cells and threads, weather colours, physics, LOD fading, interface fades and loading.
+SettingT<INISettingCollection> bPreemptivelyUnloadCells(false, "bPreemptivelyUnloadCells:General");
+SettingT<INISettingCollection> iNumHWThreads(int32_t(4), "iNumHWThreads:General");
+SettingT<INISettingCollection> bShowLoadingAreaMessage(false, "bShowLoadingAreaMessage:General");
+SettingT<INISettingCollection> sEnvReduceColor("255,255,255,255", "sEnvReduceColor:Weather");
+SettingT<INISettingCollection> sLerpCloseColor("255,255,255,255", "sLerpCloseColor:Weather");
+SettingT<INISettingCollection> sBumpFadeColor("255,255,255,255", "sBumpFadeColor:Weather");
+SettingT<INISettingCollection> fAlphaReduce(1.0f, "fAlphaReduce:Weather");
+SettingT<INISettingCollection> fMoveLimitMass(95.0f, "fMoveLimitMass:HAVOK");
+SettingT<INISettingCollection> fMaxPickTimeDebug(0.06f, "fMaxPickTimeDebug:HAVOK");
+SettingT<INISettingCollection> fMaxPickTimeDebugZELT(0.6f, "fMaxPickTimeDebugZELT:HAVOK");
+SettingT<INISettingCollection> fDistanceMultiplier(1.0f, "fDistanceMultiplier:LOD");
+SettingT<INISettingCollection> fFadeOutThreshold(0.3f, "fFadeOutThreshold:LOD");
+SettingT<INISettingCollection> fFadeInThreshold(0.7f, "fFadeInThreshold:LOD");
+SettingT<INISettingCollection> fFadeInTime(1.2f, "fFadeInTime:LOD");
+SettingT<INISettingCollection> fFadeOutTime(2.0f, "fFadeOutTime:LOD");
+SettingT<INISettingCollection> fFadeToBlackFadeSeconds(1.0f, "fFadeToBlackFadeSeconds:Interface");
+SettingT<INISettingCollection> fMinSecondsForLoadFadeIn(1.5f, "fMinSecondsForLoadFadeIn:Interface");
+SettingT<INISettingCollection> bCheckPurgedTextureList(false, "bCheckPurgedTextureList:General");
+SettingT<INISettingCollection> bQueueWarnings(false, "bQueueWarnings:General");
+SettingT<INISettingCollection> bUseMultiThreadedTrees(true, "bUseMultiThreadedTrees:BackgroundLoad");
+SettingT<INISettingCollection> bSelectivePurgeUnusedOnFastTravel(false, "bSelectivePurgeUnusedOnFastTravel:BackgroundLoad");
+
+}  // namespace

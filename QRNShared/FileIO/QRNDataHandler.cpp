@@ -1,4 +1,5 @@
 #include "QRNShared/QRNForms/Gameplay/VLTCameraPathRegistry.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 
 #include <cstring>
@@ -281,3 +282,15 @@ void QRNDataHandler::ReleaseFormID(uint32_t formID) {
     m_nextFormID = formID;
   }
 }
+
+namespace {
+
+// The data handler: the version a new data file is updated to.
+constexpr GameSettingTableEntry kDataHandlerGameSettings[] = {
+    IntGameSetting("iUpdateQDMVersion", 4),
+};
+static_assert(IsGameSettingTableSound(kDataHandlerGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> DataHandlerGameSettings() { return kDataHandlerGameSettings; }

@@ -3,6 +3,8 @@
 // follow it (LoadFiles, InitializeScripts).
 
 #include <algorithm>
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -42,7 +44,7 @@ SettingT<INISettingCollection> bNo3D(false, "bNo3D:General");
 SettingT<INISettingCollection> bFixDanglingTopicsAfterInit(false, "bFixDanglingTopicsAfterInit:General");
 SettingT<INISettingCollection> bUpdateDistantRefDataOnLoad(false, "bUpdateDistantRefDataOnLoad:DistantLOD");
 SettingT<INISettingCollection> bCheckOutNewStringGameSettings(false, "bCheckOutNewStringGameSettings:General");
-SettingT<INISettingCollection> bLoadTheUserPlugin(false, "bLoadTheUserPlugin:General");
+SettingT<INIPrefSettingCollection> bLoadTheUserPlugin(false, "bLoadTheUserPlugin:General");
 SettingT<INISettingCollection> sMasterMismatchWarning(
     "One of the files that \"%s\" is dependent on has changed since the last save.",
     "sMasterMismatchWarning:GeneralWarnings");
@@ -446,3 +448,14 @@ void QRNDataHandler::InitializeScripts() {
   const ScriptsInitializedEvent event;
   AIEventSourceTable::GetScriptsInitializedSource().SendEvent(&event);
 }
+
+namespace {
+
+// Loading, merging, paths and check-in backups.
+SettingT<INISettingCollection> bCheckLocationsAfterInit(false, "bCheckLocationsAfterInit:General");
+SettingT<INISettingCollection> sLocalSavePath("Saves\\", "sLocalSavePath:General");
+SettingT<INISettingCollection> bCreateMapsEnable(false, "bCreate Maps Enable:General");
+SettingT<INISettingCollection> bKeepPluginWhenMerging(false, "bKeepPluginWhenMerging:General");
+SettingT<INISettingCollection> sLocalBackupPath("Data\\CheckInBackup", "sLocalBackupPath:General");
+
+}  // namespace

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/SettingT.h"
 
@@ -59,7 +60,7 @@ extern SettingT<INISettingCollection> bNo3D;
 extern SettingT<INISettingCollection> bFixDanglingTopicsAfterInit;
 extern SettingT<INISettingCollection> bUpdateDistantRefDataOnLoad;
 extern SettingT<INISettingCollection> bCheckOutNewStringGameSettings;
-extern SettingT<INISettingCollection> bLoadTheUserPlugin;
+extern SettingT<INIPrefSettingCollection> bLoadTheUserPlugin;
 extern SettingT<INISettingCollection> sMasterMismatchWarning;
 extern SettingT<INISettingCollection> sGeneralMasterMismatchWarning;
 extern SettingT<INISettingCollection> bCheckForMultiFileForms;

@@ -1,6 +1,9 @@
 // AI attributes and package list (see QRNAIForm.h).
 
 #include "QRNShared/FormComponents/QRNAIForm.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -255,3 +258,26 @@ void QRNAIForm::WritePackageText(QXString& out) const {
   if (m_packages.size() > kShown) out.Append(", ...");
   out.Append("\t");
 }
+
+namespace {
+
+// The confidence levels, foolhardy to cowardly.
+constexpr GameSettingTableEntry kAIFormGameSettings[] = {
+    FloatGameSetting("fConfidenceFoolhardy", 0.0f),
+    FloatGameSetting("fConfidenceBrave", 0.5f),
+    FloatGameSetting("fConfidenceAverage", 1.0f),
+    FloatGameSetting("fConfidenceCautious", 2.0f),
+    FloatGameSetting("fConfidenceCowardly", 1000.0f),
+};
+static_assert(IsGameSettingTableSound(kAIFormGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> AIFormGameSettings() { return kAIFormGameSettings; }
+
+namespace {
+
+// AI packages.
+SettingT<INISettingCollection> bFixAIPackagesOnLoad(false, "bFixAIPackagesOnLoad:General");
+
+}  // namespace

@@ -1,6 +1,7 @@
 // Actor base data: records, resolution and template questions (see QRNActorBaseData.h).
 
 #include "QRNShared/FormComponents/QRNActorBaseData.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -77,10 +78,10 @@ void QRNActorBaseData::ReadTraitControls(HWND dialog) {
 }
 
 namespace {
-// The low byte of the game setting "iBaseDisposition" (35 while none is registered).
+// The low byte of the game setting "iBaseDisposition".
 uint16_t DefaultBaseDisposition() {
   const Setting* setting = GameSettingCollection::GetSingleton()->Find("iBaseDisposition");
-  return uint16_t(uint8_t(setting != nullptr ? setting->GetInt() : 35));
+  return uint16_t(uint8_t(setting != nullptr ? setting->GetInt() : 0));
 }
 }  // namespace
 
@@ -470,3 +471,21 @@ void QRNActorBaseData::WriteExportColumn(QXString& out, const QRNActorBaseData* 
                 int(component->m_thaumisOffset), int(component->m_staminaOffset), int(component->m_speedMultiplier));
   out.Append(piece);
 }
+
+namespace {
+
+// Actor base data: the base disposition and the karma bounds of the alignments.
+constexpr GameSettingTableEntry kActorBaseDataGameSettings[] = {
+    IntGameSetting("iBaseDisposition", 35),
+    FloatGameSetting("fAlignEvilMaxKarma", -250.0f),
+    FloatGameSetting("fAlignGoodMinKarma", 250.0f),
+    FloatGameSetting("fAlignVeryEvilMaxKarma", -750.0f),
+    FloatGameSetting("fAlignVeryGoodMinKarma", 750.0f),
+    FloatGameSetting("fAlignMinKarma", -1000.0f),
+    FloatGameSetting("fAlignMaxKarma", 1000.0f),
+};
+static_assert(IsGameSettingTableSound(kActorBaseDataGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> ActorBaseDataGameSettings() { return kActorBaseDataGameSettings; }

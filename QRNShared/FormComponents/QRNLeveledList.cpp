@@ -1,6 +1,7 @@
 // Leveled lists: entries, records, resolution and calculation (see QRNLeveledList.h).
 
 #include "QRNShared/FormComponents/QRNLeveledList.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -706,3 +707,23 @@ bool QRNLeveledList::HoldsEntryOfType(uint8_t formType) const {
   }
   return false;
 }
+
+namespace {
+
+// Special loot of levelled lists.
+constexpr GameSettingTableEntry kLeveledListGameSettings[] = {
+    FloatGameSetting("fSpecialLootMinPCLevelBase", 0.0f),
+    FloatGameSetting("fSpecialLootMinPCLevelMult", 0.5f),
+    FloatGameSetting("fSpecialLootMinZoneLevelBase", 0.0f),
+    FloatGameSetting("fSpecialLootMinZoneLevelMult", 0.5f),
+    FloatGameSetting("fSpecialLootMaxPCLevelBase", 0.0f),
+    FloatGameSetting("fSpecialLootMaxPCLevelMult", 1.0f),
+    FloatGameSetting("fSpecialLootMaxZoneLevelBase", 0.0f),
+    FloatGameSetting("fSpecialLootMaxZoneLevelMult", 1.5f),
+    FloatGameSetting("fSpecialLootWeighting", 4.0f),
+};
+static_assert(IsGameSettingTableSound(kLeveledListGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> LeveledListGameSettings() { return kLeveledListGameSettings; }

@@ -1,4 +1,5 @@
 #include "QRNShared/FileIO/QRNChunkIDs.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 #include "QRNShared/FormComponents/QRNProduceForm.h"
 
 #include <cstdio>
@@ -175,3 +176,16 @@ void QRNProduceForm::WriteExportColumn(QXString& out, const QRNProduceForm* comp
     }
   }
 }
+
+namespace {
+
+// The alpha of a harvestable form, empty and full.
+constexpr GameSettingTableEntry kProduceFormGameSettings[] = {
+    IntGameSetting("iFloraEmptyAlpha", 160),
+    IntGameSetting("iFloraFullAlpha", 128),
+};
+static_assert(IsGameSettingTableSound(kProduceFormGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> ProduceFormGameSettings() { return kProduceFormGameSettings; }

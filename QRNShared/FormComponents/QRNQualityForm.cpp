@@ -1,4 +1,5 @@
 #include "QRNShared/FormComponents/QRNQualityForm.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <cstdio>
@@ -72,3 +73,19 @@ void QRNQualityForm::WriteExportColumn(QXString& out, const QRNQualityForm* comp
 void QRNQualityForm::LoadDialog(HWND window) { s_dialogFunctions.Load(this, window); }
 
 void QRNQualityForm::GetComponentDialog(HWND window) { s_dialogFunctions.Get(this, window); }
+
+namespace {
+
+// The names of the five quality levels.
+constexpr GameSettingTableEntry kQualityFormGameSettings[] = {
+    TextGameSetting("sNoviceDisplayName", "Novice"),
+    TextGameSetting("sApprenticeDisplayName", "Apprentice"),
+    TextGameSetting("sJourneymanDisplayName", "Journeyman"),
+    TextGameSetting("sExpertDisplayName", "Expert"),
+    TextGameSetting("sMasterDisplayName", "Master"),
+};
+static_assert(IsGameSettingTableSound(kQualityFormGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> QualityFormGameSettings() { return kQualityFormGameSettings; }

@@ -1,4 +1,6 @@
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
 #include "QRNShared/FileIO/QRNDataHandler.h"
@@ -482,3 +484,10 @@ void QRNForm::GetInfoTipText(char* text, uint32_t size) const {
   GetCheckOutDescription(description);
   std::snprintf(text, size, "%s", description.c_str());
 }
+
+namespace {
+
+// Deleting a form that others use.
+SettingT<INISettingCollection> bConfirmOnCheckDelete(true, "bConfirmOnCheckDelete:General");
+
+}  // namespace

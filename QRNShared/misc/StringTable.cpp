@@ -547,3 +547,27 @@ void ClearStringTables() {
   GetBlockCache(StringTableKind::DLStrings).Clear();
   GetBlockCache(StringTableKind::ILStrings).Clear();
 }
+
+namespace {
+
+// Texts of the language sections; those no INI file provides say so.
+constexpr const char* kNoDefaultLanguageText = "No Default string.  Must be loaded from INIFile";
+SettingT<INISettingCollection> sFailureMessage("Something is broken", "sFailureMessage:LANGUAGE");
+SettingT<INISettingCollection> sSysUtil_Retry(kNoDefaultLanguageText, "sSysUtil_Retry:LANGUAGE");
+SettingT<INISettingCollection> sSysUtil_AutoSaveWarning(kNoDefaultLanguageText, "sSysUtil_AutoSaveWarning:LANGUAGE");
+SettingT<INISettingCollection> sSysUtil_GameDataInsufficientSpace(kNoDefaultLanguageText, "sSysUtil_GameDataInsufficientSpace:LANGUAGE");
+SettingT<INISettingCollection> sSysUtil_GameDataCorrupt(kNoDefaultLanguageText, "sSysUtil_GameDataCorrupt:LANGUAGE");
+SettingT<INISettingCollection> sSysUtil_SaveDataCreateNew(kNoDefaultLanguageText, "sSysUtil_SaveDataCreateNew:LANGUAGE");
+SettingT<INISettingCollection> sSysUtil_SaveDataInsufficientSpace(kNoDefaultLanguageText, "sSysUtil_SaveDataInsufficientSpace:LANGUAGE");
+SettingT<INISettingCollection> sSysUtil_SaveDataOwnershipWarning(kNoDefaultLanguageText, "sSysUtil_SaveDataOwnershipWarning:LANGUAGE");
+SettingT<INISettingCollection> sSysUtil_DiscEject(kNoDefaultLanguageText, "sSysUtil_DiscEject:LANGUAGE");
+SettingT<INISettingCollection> sSysUtil_DirtyDisc(kNoDefaultLanguageText, "sSysUtil_DirtyDisc:LANGUAGE");
+SettingT<INISettingCollection> sSysUtil_AwardsLoading(kNoDefaultLanguageText, "sSysUtil_AwardsLoading:LANGUAGE");
+SettingT<INISettingCollection> sSysUtil_AwardsInstalling(kNoDefaultLanguageText, "sSysUtil_AwardsInstalling:LANGUAGE");
+SettingT<INISettingCollection> sSysUtil_AwardsReinstalling(kNoDefaultLanguageText, "sSysUtil_AwardsReinstalling:LANGUAGE");
+SettingT<INISettingCollection> sSysUtil_AwardsConfiguring(kNoDefaultLanguageText, "sSysUtil_AwardsConfiguring:LANGUAGE");
+SettingT<INISettingCollection> sSysUtil_AwardsUpdating(kNoDefaultLanguageText, "sSysUtil_AwardsUpdating:LANGUAGE");
+SettingT<INISettingCollection> sSysUtil_NPDRMInstalling(kNoDefaultLanguageText, "sSysUtil_NPDRMInstalling:LANGUAGE");
+SettingT<INISettingCollection> sSysUtil_GameContentInstalling(kNoDefaultLanguageText, "sSysUtil_GameContentInstalling:LANGUAGE");
+
+}  // namespace

@@ -60,6 +60,20 @@ std::set<std::string> INIKeys(const std::string& text) {
   return keys;
 }
 
+// "section|key" (lower case) to value of every key an INI text holds.
+std::map<std::string, std::string> INIValues(const std::string& text) {
+  std::map<std::string, std::string> values;
+  std::string section;
+  for (const std::string& line : FirstStartLines(text)) {
+    if (line.size() > 1 && line.front() == '[' && line.back() == ']') {
+      section = LowerCase(line.substr(1, line.size() - 2));
+    } else if (const size_t equals = line.find('='); equals != std::string::npos) {
+      values[section + "|" + LowerCase(line.substr(0, equals))] = line.substr(equals + 1);
+    }
+  }
+  return values;
+}
+
 // The names of the settings a collection lists ("  name = value" lines).
 std::vector<std::string> ListedSettingNames(SettingCollection* collection) {
   ViewerStringList lines;
@@ -136,7 +150,13 @@ TEST(FirstStartProgram, TheSettingsListEveryGameSettingOnceAndThePreferencesFile
                                                        {"bRegenNPCThaumisDuringCast", "1"},
                                                        {"bAutoAimBasedOnDistance", "0"},
                                                        {"sDefaultCubeMap", "Cubemaps\\CaveGreenCube_e.dds"},
-                                                       {"sPronounMale", "he"}};
+                                                       {"sPronounMale", "he"},
+                                                       {"sLockLevelNameImpossible", "Requires Key"},
+                                                       {"iBaseDisposition", "35"},
+                                                       {"fHealthDataValue3", "1.300000"},
+                                                       {"iHoursToRespawnCellCleared", "144"},
+                                                       {"sDefaultCellName", "Wilderness"},
+                                                       {"sYesToAllText", "Yes to All"}};
   for (const auto& [name, value] : defaults) EXPECT_EQ(listed[name], value) << name;
   size_t topicSubtypes = 0;
   for (const std::string& name : listedNames) topicSubtypes += name.rfind("sTopicSubtypeText", 0) == 0 ? 1 : 0;
@@ -167,5 +187,25 @@ TEST(FirstStartProgram, TheSettingsListEveryGameSettingOnceAndThePreferencesFile
     // The file's sections and keys stand without surrounding blanks ("fGizmoMoveSpeed: General").
     sectionName.erase(0, sectionName.find_first_not_of(' '));
     EXPECT_EQ(written.count(LowerCase(sectionName) + "|" + LowerCase(key)), 1u) << name;
+  }
+  // A sample of the data handler's, world manager's, editor shell's, render
+  // window's and world forms' preference keys, in the INI write format.
+  const std::map<std::string, std::string> values = INIValues(ReadWholeFile(root / "VardelEditorPrefs.ini"));
+  const std::pair<const char*, const char*> samples[] = {
+      {"general|bloadtheuserplugin", "0"},
+      {"lod|flodfadeoutmultskycell", "1.0000"},
+      {"lod|flodfadeoutmultactors", "6.0000"},
+      {"general|ballowdynamichavok", "1"},
+      {"general|fgizmomovespeed", "1.0000"},
+      {"movement|isnap grid", "64"},
+      {"movement|fcamera zoom ortho", "0.0010"},
+      {"navmeshoverlay|uoverlaycolorpref", "80808080"},
+      {"main|bshowmarkers", "1"},
+      {"general|seditorstartingpos", "0, 0, 0"},
+  };
+  for (const auto& [key, value] : samples) {
+    const auto found = values.find(key);
+    ASSERT_NE(found, values.end()) << key;
+    EXPECT_EQ(found->second, value) << key;
   }
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <string>
 
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
@@ -89,4 +90,72 @@ TEST(GameSettingTable, AGameSettingRefusedBeforeMessageOutputIsPrintedLater) {
   EXPECT_EQ(SettingCollection::ReportSilentDuplicateKeys(), 1u);
   EXPECT_EQ(capture.Count("Setting key 'FTESTSILENTGAMESETTING' already used in map.", int(WarningCategory::Default)),
             1);
+}
+
+// Samples of the data handler's, extra data's, world manager's, form
+// components' and world forms' settings, as start-up makes them: name,
+// type and default bits (a float's IEEE bits) or text.
+TEST(GameSettingTable, TheDataWorldAndFormUnitsSettingsStartAtTheirDefaults) {
+  struct Case {
+    const char* name;
+    Setting::Type type;
+    float number;  // float, int or bool default
+    const char* text;
+  };
+  const Case cases[] = {
+      {"iUpdateQDMVersion", Setting::kInt, 4, nullptr},
+      {"iBaseDisposition", Setting::kInt, 35, nullptr},
+      {"fAlignVeryEvilMaxKarma", Setting::kFloat, -750.0f, nullptr},
+      {"fAlignMinKarma", Setting::kFloat, -1000.0f, nullptr},
+      {"fConfidenceFoolhardy", Setting::kFloat, 0.0f, nullptr},
+      {"fConfidenceCowardly", Setting::kFloat, 1000.0f, nullptr},
+      {"iMaxAttachedArrows", Setting::kInt, 3, nullptr},
+      {"fAttachedArrowAgeMax", Setting::kFloat, 30.0f, nullptr},
+      {"fRefTranslationAlmostDonePercent", Setting::kFloat, 0.9f, nullptr},
+      {"fLeveledLockMult", Setting::kFloat, 1.5f, nullptr},
+      {"sLockLevelNameVeryEasy", Setting::kString, 0, "Very Easy"},
+      {"sLockLevelNameImpossible", Setting::kString, 0, "Requires Key"},
+      {"iLockLevelMaxVeryEasy", Setting::kInt, 0, nullptr},
+      {"fHealthDataValue1", Setting::kFloat, 1.1f, nullptr},
+      {"fHealthDataValue6", Setting::kFloat, 1.6f, nullptr},
+      {"sHealthDataPrefixWeap5", Setting::kString, 0, "Super Duper Fine"},
+      {"sHealthDataPrefixArmo6", Setting::kString, 0, "Ultra Fine"},
+      {"fLeveledActorMultEasy", Setting::kFloat, 0.25f, nullptr},
+      {"fLeveledActorMultVeryHard", Setting::kFloat, 1.0f, nullptr},
+      {"fCharacterControllerMultipleStepSpeed", Setting::kFloat, 25.0f, nullptr},
+      {"fDebrisMinExtent", Setting::kFloat, 2.0f, nullptr},
+      {"fSpecialLootMinPCLevelBase", Setting::kFloat, 0.0f, nullptr},
+      {"fSpecialLootMaxZoneLevelMult", Setting::kFloat, 1.5f, nullptr},
+      {"fSpecialLootWeighting", Setting::kFloat, 4.0f, nullptr},
+      {"iFloraEmptyAlpha", Setting::kInt, 160, nullptr},
+      {"iFloraFullAlpha", Setting::kInt, 128, nullptr},
+      {"sJourneymanDisplayName", Setting::kString, 0, "Journeyman"},
+      {"fLevelScalingMult", Setting::kFloat, 0.6f, nullptr},
+      {"fLargeRefMinSize", Setting::kFloat, 1024.0f, nullptr},
+      {"sDefaultCellName", Setting::kString, 0, "Wilderness"},
+      {"fSeenDataUpdateRadius", Setting::kFloat, 1024.0f, nullptr},
+      {"iHoursToClearCorpses", Setting::kInt, 24, nullptr},
+      {"iHoursToRespawnCell", Setting::kInt, 72, nullptr},
+      {"iHoursToRespawnCellCleared", Setting::kInt, 144, nullptr},
+      {"fSkyCellRefProcessDistanceMult", Setting::kFloat, 10.0f, nullptr},
+      {"sDefaultCubeMap", Setting::kString, 0, "Cubemaps\\CaveGreenCube_e.dds"},
+      {"iCalcLevelAdjustUp", Setting::kInt, 1, nullptr},
+      {"sRefAttachNodeName", Setting::kString, 0, "REF_ATTACH_NODE"},
+      {"fDragonLandingZoneClearRadius", Setting::kFloat, 256.0f, nullptr},
+  };
+  GameSettingCollection* collection = GameSettingCollection::GetSingleton();
+  for (const Case& c : cases) {
+    const Setting* setting = collection->Find(c.name);
+    ASSERT_NE(setting, nullptr) << c.name;
+    EXPECT_STREQ(setting->GetName(), c.name);
+    ASSERT_EQ(setting->GetType(), c.type) << c.name;
+    switch (c.type) {
+      case Setting::kFloat:
+        EXPECT_EQ(std::bit_cast<uint32_t>(setting->GetFloat()), std::bit_cast<uint32_t>(c.number)) << c.name;
+        break;
+      case Setting::kInt: EXPECT_EQ(setting->GetInt(), int32_t(c.number)) << c.name; break;
+      case Setting::kString: EXPECT_STREQ(setting->GetString(), c.text) << c.name; break;
+      default: ADD_FAILURE() << c.name;
+    }
+  }
 }

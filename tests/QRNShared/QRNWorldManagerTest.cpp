@@ -8,6 +8,7 @@
 
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/misc/GameSettingCollection.h"
+#include "QXMain/INIPrefSettingCollection.h"
 
 #include <algorithm>
 #include <cstring>
@@ -106,7 +107,8 @@ TEST_F(QRNWorldManagerTest, TheWorldManagerHandsThePhysicsSettingsToThePhysicsGl
   Setting* pick = ini->Find("fMaxPickTime:HAVOK");
   Setting* pickZELT = ini->Find("fMaxPickTimeZELT:HAVOK");
   Setting* rate = ini->Find("iEntityBatchRemoveRate:HAVOK");
-  Setting* dynamic = ini->Find("bAllowDynamicHavok:General");
+  // The dynamic-physics switch is a preference.
+  Setting* dynamic = INIPrefSettingCollection::GetSingleton()->Find("bAllowDynamicHavok:General");
   ASSERT_TRUE(biped != nullptr && pick != nullptr && pickZELT != nullptr && rate != nullptr && dynamic != nullptr);
   // The defaults.
   EXPECT_FALSE(biped->GetBool());

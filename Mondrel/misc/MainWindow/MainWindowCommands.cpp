@@ -35,6 +35,7 @@
 #include "QRNShared/SpeedTree/QXTreeManager.h"
 #include "QRNShared/Sky/Sky.h"
 #include "QRNShared/misc/VLTGrassManager.h"
+#include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXShader/QXShaderManager.h"
 
@@ -317,7 +318,7 @@ void UpdateRenderScene() {
 
 bool IsDynamicHavokAllowed() {
   Setting* setting = nullptr;
-  return !FindIniSetting(INISettingCollection::GetSingleton(), "bAllowDynamicHavok:General", setting) ||
+  return !FindIniSetting(INIPrefSettingCollection::GetSingleton(), "bAllowDynamicHavok:General", setting) ||
          setting->GetBool();
 }
 

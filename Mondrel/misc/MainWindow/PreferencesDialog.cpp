@@ -826,3 +826,10 @@ INT_PTR CALLBACK PreferencesDialogProc(HWND dialog, UINT message, WPARAM wParam,
   }
   return FALSE;
 }
+
+namespace {
+
+// The sky cell's LOD fade.
+SettingT<INIPrefSettingCollection> fLODFadeOutMultSkyCell(1.0f, "fLODFadeOutMultSkyCell:LOD");
+
+}  // namespace

@@ -83,3 +83,13 @@ void VLTRenderWindowBorder::Paint(uint64_t total, uint64_t budget) {
   DeleteObject(brush);
   m_lastColour = colour;
 }
+
+namespace {
+
+// The border when nothing is over a limit, flying and drawing primitives.
+SettingT<INISettingCollection> bShowRenderWindowBorderIfOK(true, "bShowRenderWindowBorderIfOK:General");
+SettingT<INISettingCollection> fFlyMoveSpeed(10.0f, "fFlyMoveSpeed:General");
+SettingT<INISettingCollection> fFlyRotSpeed(0.05f, "fFlyRotSpeed:General");
+SettingT<INISettingCollection> fPrimitiveDrawZSpeed(10.0f, "fPrimitiveDrawZSpeed:General");
+
+}  // namespace

@@ -13,24 +13,12 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
-#include "QRNShared/misc/GameSettingCollection.h"
-#include "QXMain/Setting.h"
 
 #include <cstdio>
 
 namespace {
 
 constexpr int kColumnCount = 7;
-
-struct LevelClassName {
-  const char* setting;
-  const char* defaultName;
-};
-constexpr LevelClassName kLevelClassNames[6] = {
-    {"sLockLevelNameVeryEasy", "Very Easy"}, {"sLockLevelNameEasy", "Easy"},
-    {"sLockLevelNameAverage", "Average"},    {"sLockLevelNameHard", "Hard"},
-    {"sLockLevelNameVeryHard", "Very Hard"}, {"sLockLevelNameImpossible", "Requires Key"},
-};
 
 constexpr ReportListColumn kColumns[kColumnCount] = {
     {"类型", 0.1}, {"Ref ID", 0.15}, {"Cell", 0.2}, {"等级", 0.1}, {"Difficulty", 0.1}, {"物主", 0.2}, {"Leveled", 0.1},
@@ -99,14 +87,6 @@ const LockRecord* GetReferenceLockData(QRNObjectREFR* reference) {
 QRNForm* GetReferenceOwner(QRNObjectREFR* reference) {
   ExtraDataList* list = reference != nullptr ? ExtraDataList::GetFormList(reference) : nullptr;
   return list != nullptr ? list->GetOwner() : nullptr;
-}
-
-const char* GetLockLevelClassName(int32_t levelClass) {
-  if (levelClass < 0 || levelClass > 5) return "";
-  if (const Setting* setting = GameSettingCollection::GetSingleton()->Find(kLevelClassNames[levelClass].setting)) {
-    if (setting->GetString() != nullptr) return setting->GetString();
-  }
-  return kLevelClassNames[levelClass].defaultName;
 }
 
 void GetLockListRowText(QRNObjectREFR* reference, int column, char* buffer, uint32_t size) {

@@ -23,9 +23,6 @@ constexpr int kCommandLockList = 40765;
 const LockRecord* GetReferenceLockData(QRNObjectREFR* reference);
 // The owner of a reference (its ownership extra), or null.
 QRNForm* GetReferenceOwner(QRNObjectREFR* reference);
-// The name of a lock level class 0 to 5, from its game setting
-// ("sLockLevelNameVeryEasy" ... "sLockLevelNameImpossible") or its default.
-const char* GetLockLevelClassName(int32_t levelClass);
 // The row text of column 0 to 6 for reference, cut to size bytes.
 void GetLockListRowText(QRNObjectREFR* reference, int column, char* buffer, uint32_t size);
 

@@ -1,4 +1,6 @@
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
 
 #include <cstdint>
 
@@ -74,3 +76,23 @@ INI iLandscapeBrushSizeMax(int32_t(60), "iLandscapeBrushSizeMax:General");
 INI sEditorHelpURL("", "sEditorHelpURL:General");
 
 }  // namespace EditorShellSettings
+
+namespace {
+
+// Version control, exports, previews, voice and face tests.
+SettingT<INISettingCollection> uForcedNextID(uint32_t(0), "uForcedNextID:General");
+SettingT<INISettingCollection> iFullSaveCellThreshhold(int32_t(20), "iFullSaveCellThreshhold:General");
+SettingT<INISettingCollection> bAllowNonGroupedVersionControl(false, "bAllowNonGroupedVersionControl:General");
+SettingT<INISettingCollection> bClearPersistenceOnVCSort(false, "bClearPersistenceOnVCSort:General");
+SettingT<INISettingCollection> bEnableDialogueExportLogging(false, "bEnableDialogueExportLogging:General");
+SettingT<INISettingCollection> bRecreateEveryUpdate(true, "bRecreateEveryUpdate:PreviewMovement");
+SettingT<INISettingCollection> bRefSelectControlHasAnyOption(true, "bRefSelectControlHasAnyOption:General");
+SettingT<INISettingCollection> bSubscribeToUploadedMods(false, "bSubscribeToUploadedMods:General");
+SettingT<INISettingCollection> bUseBackgroundFileLoader(false, "bUseBackgroundFileLoader:BackgroundLoad");
+SettingT<INISettingCollection> bWarnMissingSource(true, "bWarnMissingSource:Voice");
+SettingT<INISettingCollection> fDialogueGestureExaggeration(1.0f, "fDialogueGestureExaggeration:Sound");
+SettingT<INISettingCollection> sFaceFXLanguage("USEnglish", "sFaceFXLanguage:Sound");
+SettingT<INISettingCollection> sFaceFXPath("Data\\Sound\\Voice\\Processing", "sFaceFXPath:Sound");
+SettingT<INISettingCollection> sFaceTestSoundName("Data\\Sound\\Voice\\Test\\CharGen QA1.wav", "sFaceTestSoundName:General");
+
+}  // namespace

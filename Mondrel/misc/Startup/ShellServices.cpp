@@ -228,3 +228,22 @@ int ShowEditorMessageBox(const char* text, const char* caption, uint32_t type) {
   if (answer == IDRETRY) answer = IDIGNORE;
   return answer;
 }
+
+namespace {
+
+// The answer texts of the message boxes.
+constexpr GameSettingTableEntry kMessageBoxGameSettings[] = {
+    TextGameSetting("sYesText", "Yes"),
+    TextGameSetting("sNoText", "No"),
+    TextGameSetting("sYesToAllText", "Yes to All"),
+    TextGameSetting("sAbortText", "Abort"),
+    TextGameSetting("sRetryText", "Retry"),
+    TextGameSetting("sIgnoreText", "Ignore"),
+    TextGameSetting("sOKText", "OK"),
+    TextGameSetting("sContinueText", "Continue Running Executable?"),
+};
+static_assert(IsGameSettingTableSound(kMessageBoxGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> MessageBoxGameSettings() { return kMessageBoxGameSettings; }

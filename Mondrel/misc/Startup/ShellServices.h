@@ -6,6 +6,9 @@
 
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32Window.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingTable.h"
+
+#include <span>
 
 class QRNObjectCELL;
 class QRNWorldSpace;
@@ -42,3 +45,5 @@ void OpenStartCell(QRNObjectCELL** cell, float* position);
 
 // The message handler's box function.
 int ShowEditorMessageBox(const char* text, const char* caption, uint32_t type);
+// The message boxes' answer texts as game settings, registered at start-up.
+std::span<const GameSettingTableEntry> MessageBoxGameSettings();

@@ -2,6 +2,7 @@
 
 #include "Mondrel/QRNForms/EditorDialogs.h"
 #include "Mondrel/Regions/RegionPlacement.h"
+#include "Mondrel/misc/Startup/ShellServices.h"
 #include "QRNShared/QRNForms/Gameplay/GameSettingTable.h"
 #include "QRNShared/misc/QRNSharedStatics.h"
 #include "QXAnimation/QXAnimationStatics.h"
@@ -15,7 +16,8 @@ void RegisterMondrelStatics() {
   registered = true;
   // The editor's dialog code of the form classes that cannot include it.
   RegisterEditorDialogs();
-  // The game settings of the editor's own tools.
+  // The game settings of the editor shell and of the editor's own tools.
+  RegisterGameSettingTable(MessageBoxGameSettings());
   RegisterGameSettingTable(RegionPlacement::GetGameSettings());
 }
 

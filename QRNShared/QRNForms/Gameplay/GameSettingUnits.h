@@ -8,10 +8,20 @@
 
 #include <span>
 
+std::span<const GameSettingTableEntry> DataHandlerGameSettings();  // QRNDataHandler.cpp
+std::span<const GameSettingTableEntry> ActorBaseDataGameSettings();  // QRNActorBaseData.cpp
+std::span<const GameSettingTableEntry> AIFormGameSettings();  // QRNAIForm.cpp
 std::span<const GameSettingTableEntry> AIWorldLocationGameSettings();  // VLTAIWorldLocationFactory.cpp
 std::span<const GameSettingTableEntry> AttackDataGameSettings();  // VLTAttackDataMap.cpp
 std::span<const GameSettingTableEntry> CellExtraDataGameSettings();  // ExtraDataListCell.cpp
 std::span<const GameSettingTableEntry> LockLevelGameSettings();  // ExtraLock.cpp
+std::span<const GameSettingTableEntry> ReferenceExtraGameSettings();  // ExtraDataListReferences.cpp
+std::span<const GameSettingTableEntry> ItemHealthGameSettings();  // ExtraHealth.cpp
+std::span<const GameSettingTableEntry> LeveledActorGameSettings();  // ExtraLevCreaModifier.cpp
+std::span<const GameSettingTableEntry> WorldManagerGameSettings();  // QRN.cpp
+std::span<const GameSettingTableEntry> LeveledListGameSettings();  // QRNLeveledList.cpp
+std::span<const GameSettingTableEntry> ProduceFormGameSettings();  // QRNProduceForm.cpp
+std::span<const GameSettingTableEntry> QualityFormGameSettings();  // QRNQualityForm.cpp
 std::span<const GameSettingTableEntry> FaceGenAnimationGameSettings();  // QXFaceGenAnimationData.cpp
 std::span<const GameSettingTableEntry> FaceGenKeyframeGameSettings();  // QXFaceGenKeyframeMultiple.cpp
 std::span<const GameSettingTableEntry> PhysicsGlueGameSettings();  // QRNPhysicsGlue.cpp
@@ -34,6 +44,10 @@ std::span<const GameSettingTableEntry> ExplosionGameSettings();  // VLTExplosion
 std::span<const GameSettingTableEntry> HazardGameSettings();  // VLTHazard.cpp
 std::span<const GameSettingTableEntry> ProjectileGameSettings();  // VLTProjectile.cpp
 std::span<const GameSettingTableEntry> ReferenceInitGameSettings();  // QRNObjectREFR_InitItem.cpp
+std::span<const GameSettingTableEntry> EncounterZoneGameSettings();  // VLTEncounterZone.cpp
+std::span<const GameSettingTableEntry> CellGameSettings();  // QRNObjectCELL.cpp
+std::span<const GameSettingTableEntry> ReferenceGameSettings();  // QRNObjectREFR.cpp
+std::span<const GameSettingTableEntry> WorldSpaceGameSettings();  // QRNWorldSpace.cpp
 std::span<const GameSettingTableEntry> LargeRefGameSettings();  // VLTLargeRefData.cpp
 std::span<const GameSettingTableEntry> SkyGameSettings();  // Sky.cpp
 std::span<const GameSettingTableEntry> WaterCollisionGameSettings();  // VLTWaterCollisionForces.cpp

@@ -202,8 +202,6 @@ constexpr GameSettingTableEntry kGameFormulasGameSettings[] = {
     FloatGameSetting("fDamageUnarmedPenalty", 0.2f),
     FloatGameSetting("fDamageWeaponMult", 1.0f),
     FloatGameSetting("fDefaultBowSpeedBonus", 0.5f),
-    FloatGameSetting("fHealthDataValue1", 1.1f),
-    FloatGameSetting("fHealthDataValue6", 1.6f),
     FloatGameSetting("fMagicAreaBaseCostMult", 0.15f),
     FloatGameSetting("fMagicCostScale", 1.1f),
     FloatGameSetting("fMagicDurMagBaseCostMult", 0.1f),

@@ -263,3 +263,10 @@ void QRNObjectDOOR::ReportFormReferences(const QRNFormList* list, QXString& mess
     ObjectFormLinks::AppendFailing(destination, this, list, "RandomTeleport (%08X) '%s', ", message);
   }
 }
+
+namespace {
+
+// Doors.
+SettingT<INISettingCollection> bAnimateDoorPhysics(false, "bAnimateDoorPhysics:General");
+
+}  // namespace

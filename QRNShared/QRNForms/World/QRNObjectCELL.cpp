@@ -1,4 +1,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <algorithm>
@@ -1450,3 +1453,30 @@ void QRNObjectCELL::UpdateReferenceDisplay(QRNObjectREFR* reference) {
 const TerrainVisibilityData* QRNObjectCELL::GetLODVisibilityData() const {
   return m_exterior != nullptr ? m_exterior->m_terrainVisibility.get() : nullptr;
 }
+
+namespace {
+
+// Cells: the default name, the seen-data radius, respawn and corpse hours, sky-cell reference distance.
+constexpr GameSettingTableEntry kCellGameSettings[] = {
+    TextGameSetting("sDefaultCellName", "Wilderness"),
+    FloatGameSetting("fSeenDataUpdateRadius", 1024.0f),
+    IntGameSetting("iHoursToClearCorpses", 24),
+    IntGameSetting("iHoursToRespawnCell", 72),
+    IntGameSetting("iHoursToRespawnCellCleared", 144),
+    FloatGameSetting("fSkyCellRefProcessDistanceMult", 10.0f),
+};
+static_assert(IsGameSettingTableSound(kCellGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> CellGameSettings() { return kCellGameSettings; }
+
+namespace {
+
+// Cells: background loads, multibounds, flickering lights and portals.
+SettingT<INISettingCollection> bBackgroundCellLoads(true, "bBackgroundCellLoads:BackgroundLoad");
+SettingT<INISettingCollection> bUseMultibounds(true, "bUseMultibounds:General");
+SettingT<INISettingCollection> fFlickeringLightDistance(1024.0f, "fFlickeringLightDistance:General");
+SettingT<INISettingCollection> fPortalTolerance(0.1f, "fPortalTolerance:General");
+
+}  // namespace

@@ -1,4 +1,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <algorithm>
@@ -720,3 +723,27 @@ const char* QRNObjectREFR::GetFormEditorID() const {
   if (handler == nullptr || handler->IsClearing()) return own;
   return m_baseObject->GetFormEditorID();
 }
+
+namespace {
+
+// References: level adjustment and the attach node's name.
+constexpr GameSettingTableEntry kReferenceGameSettings[] = {
+    IntGameSetting("iCalcLevelAdjustDown", 1),
+    IntGameSetting("iCalcLevelAdjustUp", 1),
+    TextGameSetting("sRefAttachNodeName", "REF_ATTACH_NODE"),
+};
+static_assert(IsGameSettingTableSound(kReferenceGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> ReferenceGameSettings() { return kReferenceGameSettings; }
+
+namespace {
+
+// References: water, waterfalls, primitives and the model test.
+SettingT<INISettingCollection> fVerticesInWaterThreshold(0.05f, "fVerticesInWaterThreshold:General");
+SettingT<INISettingCollection> bPrimitivesOn(false, "bPrimitivesOn");
+SettingT<INISettingCollection> fDefaultWaterfallCurrentVelocity(6.0f, "fDefaultWaterfallCurrentVelocity:HAVOK");
+SettingT<INISettingCollection> bFileControllerOnRoot(true, "bFileControllerOnRoot:TestAllCells");
+
+}  // namespace

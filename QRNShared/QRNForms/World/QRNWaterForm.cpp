@@ -1,4 +1,6 @@
 #include "QRNShared/QRNForms/World/QRNWaterForm.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <algorithm>
@@ -515,3 +517,10 @@ void QRNWaterForm::SetFormDialog(HWND window) { g_dialogFunctions.SetFormDialog(
 void QRNWaterForm::GetFormDialog(HWND window) { g_dialogFunctions.GetFormDialog(this, window); }
 
 void QRNWaterForm::CloseFormDialog(HWND window) { g_dialogFunctions.CloseFormDialog(this, window); }
+
+namespace {
+
+// Water.
+SettingT<INISettingCollection> iWaterNoiseResolution(int32_t(256), "iWaterNoiseResolution:Water");
+
+}  // namespace

@@ -1,4 +1,7 @@
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -885,3 +888,22 @@ bool QRNWorldSpace::ValidateLargeRefData() {
   }
   return valid;
 }
+
+namespace {
+
+// Worldspaces.
+constexpr GameSettingTableEntry kWorldSpaceGameSettings[] = {
+    FloatGameSetting("fDragonLandingZoneClearRadius", 256.0f),
+};
+static_assert(IsGameSettingTableSound(kWorldSpaceGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> WorldSpaceGameSettings() { return kWorldSpaceGameSettings; }
+
+namespace {
+
+// Worldspaces.
+SettingT<INISettingCollection> bExternalLODDataFiles(true, "bExternalLODDataFiles:General");
+
+}  // namespace

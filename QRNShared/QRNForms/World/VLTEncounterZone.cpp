@@ -1,4 +1,5 @@
 #include "QRNShared/QRNForms/World/VLTEncounterZone.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <memory>
@@ -290,3 +291,15 @@ void VLTEncounterZone::AnalyzeLoot(HWND owner, uint16_t level) {
   GatherLoot(level, *collection);
   if (g_showLoot != nullptr) g_showLoot(this, owner, level, collection.get());
 }
+
+namespace {
+
+// Encounter zones.
+constexpr GameSettingTableEntry kEncounterZoneGameSettings[] = {
+    FloatGameSetting("fLevelScalingMult", 0.6f),
+};
+static_assert(IsGameSettingTableSound(kEncounterZoneGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> EncounterZoneGameSettings() { return kEncounterZoneGameSettings; }

@@ -6,6 +6,8 @@
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/QRNForms/Character/FactionMembershipClipboard.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
+#include "QRNShared/misc/GameSettingCollection.h"
+#include "QXMain/Setting.h"
 #include "QXCore/QXString.h"
 
 #include <vector>
@@ -368,13 +370,17 @@ TEST_F(QRNActorBaseDataTest, LeveledTemplateClearsUniqueWhenTheDialogOpens) {
 }  // namespace
 
 TEST(QRNActorBaseDataDefaults, BaseDispositionStartsAtTheLowByteOfItsGameSetting) {
+  Setting* setting = GameSettingCollection::GetSingleton()->Find("iBaseDisposition");
+  ASSERT_NE(setting, nullptr);
   {
     QRNActorBaseData data;
     data.InitComponent();
-    EXPECT_EQ(data.GetBaseDisposition(), 35);  // no setting registered
+    EXPECT_EQ(data.GetBaseDisposition(), 35);  // the registered default
   }
-  GameSetting setting("iBaseDisposition", int32_t(0x12C));
+  const int32_t saved = setting->GetInt();
+  setting->SetInt(0x12C);
   QRNActorBaseData data;
   data.InitComponent();
+  setting->SetInt(saved);
   EXPECT_EQ(data.GetBaseDisposition(), 0x2C);
 }

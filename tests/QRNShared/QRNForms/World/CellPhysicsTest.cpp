@@ -15,6 +15,7 @@
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
+#include "QRNShared/misc/GameSettingCollection.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/LoadedCellFixture.h"
@@ -59,7 +60,15 @@ TEST(CellPhysics, StartUpMakesOneExteriorWorldWithItsListenersAndShutdownDropsIt
   EXPECT_EQ(capture.Count("QXTSingletonExplicit isn't initialized yet!"), 1);
   {
     DataFolderScope data;
-    GameSetting radius("fSeenDataUpdateRadius", 5000.0f);
+    // The registered radius, raised above the cap; put back when the scope ends.
+    Setting& radius = *GameSettingCollection::GetSingleton()->Find("fSeenDataUpdateRadius");
+    EXPECT_FLOAT_EQ(radius.GetFloat(), 1024.0f);
+    struct RadiusRestore {
+      Setting& setting;
+      float saved;
+      ~RadiusRestore() { setting.SetFloat(saved); }
+    } restore{radius, radius.GetFloat()};
+    radius.SetFloat(5000.0f);
     QRN::SetHiddenNodeTypeMask(0x8);
     WorldPhysicsScope physics;
     EXPECT_EQ(QRN::GetHiddenNodeTypeMask(), 0u);
