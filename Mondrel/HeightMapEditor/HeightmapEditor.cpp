@@ -11,6 +11,7 @@
 #include "Mondrel/HeightMapEditor/HeightField.h"
 #include "Mondrel/HeightMapEditor/HeightFieldMap.h"
 #include "Mondrel/HeightMapEditor/HeightmapSelection.h"
+#include "Mondrel/HeightMapEditor/HeightmapUndoStack.h"
 #include "Mondrel/misc/DialogFramework/ProgressDialog.h"
 #include "Platform/D3D9/IDirect3D9.h"
 #include "Platform/D3D9/IDirect3DDevice9.h"
@@ -55,6 +56,7 @@ HeightmapEditor::HeightmapEditor(HINSTANCE instance, HWND viewWindow, int32_t ti
   m_progress->Show();
   m_progress->SetTitle("Initializing height map editor...");
   m_progress->Step();
+  m_undoStack = std::make_unique<HeightmapUndoStack>(this);
   // 2. The worldspace and its tile cache.
   m_worldSpace = FindWorldSpace(worldSpaceName);
   m_tileCache = std::make_unique<HeightFieldMap>(m_worldSpace);
@@ -80,6 +82,8 @@ HeightmapEditor::HeightmapEditor(HINSTANCE instance, HWND viewWindow, int32_t ti
 }
 
 HeightmapEditor::~HeightmapEditor() {
+  m_undoStack->Clear();
+  m_undoStack.reset();
   if (m_tileCache != nullptr) m_tileCache->Clear();
   m_tileCache.reset();
   m_heights.clear();

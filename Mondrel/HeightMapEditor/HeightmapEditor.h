@@ -86,6 +86,31 @@ class HeightmapEditor {
   // Window sample coordinates of a view pixel.
   void ViewToWindow(float x, float y, float& column, float& row) const;
 
+  // ---- Brushes ----
+  // Each brush changes the samples strictly inside the square of half-side
+  // radius around (trunc(x), trunc(y)) that lie within radius of it, are
+  // selected and not height-locked, by the brush weight (1 at the centre,
+  // 0 at the rim, g = 3 x falloff) and recolours them. A square that would
+  // leave the window, a radius below 1 or a picture that cannot be locked
+  // changes nothing. Results clamp to 0..65535.
+  // Pulls towards the stored target height.
+  void FlattenToTarget(float x, float y, int32_t radius, float unused1, float unused2, float falloff);
+  // Adds amount; with noUndo 0 it first records the stroke (even when it changes nothing).
+  void RaiseLower(float x, float y, int32_t radius, int32_t amount, uint8_t noUndo, float falloff);
+  // Pulls towards target; the target, or -1 when the picture cannot be locked.
+  int32_t FlattenTo(float x, float y, float unused1, int32_t radius, int32_t target, float unused2, float falloff);
+  // Pulls towards the mean of the four neighbours (fewer at the last row or column).
+  void Smooth(float x, float y, int32_t radius, float strength, float falloff);
+  // Pulls towards the mean of the whole square, locked and unselected samples included.
+  void Average(float x, float y, int32_t radius, float strength, float falloff);
+  // A mouse stroke's undo group: Begin when the button goes down, End when
+  // it goes up (a stroke that recorded nothing leaves nothing).
+  void BeginUndoGroup();
+  void EndUndoGroup();
+  // Takes back the last stroke; the number of undo records left.
+  int32_t UndoLast();
+  HeightmapUndoStack& GetUndoStack() { return *m_undoStack; }
+
   // The device and the colour picture: steps 1-2 of the view's device set-up, and its release.
   bool CreateDevice();
   void ReleaseDevice();
@@ -150,9 +175,15 @@ class HeightmapEditor {
   // Steps 4 of the load: the four quadrants, the picture, the unlock.
   void ReadQuadrants(int32_t tileX, int32_t tileY);
   void InitViewState();
+  // The brush weight at distance d of a brush of the radius, g = 3 x falloff.
+  static double BrushWeight(int32_t radius, float d, float g);
+  // The shared brush pass over centre (column, row); change(h, w) gives the
+  // new height before clamping. False when the picture cannot be locked.
+  template <typename Change>
+  bool BrushPass(int32_t column, int32_t row, int32_t radius, float falloff, bool wholeDistance, Change change);
 
   std::unique_ptr<HeightmapSelection> m_selection;
-  HeightmapUndoStack* m_undoStack = nullptr;  // none until the brushes record strokes
+  std::unique_ptr<HeightmapUndoStack> m_undoStack;
   QRNWorldSpace* m_worldSpace = nullptr;
   char m_statusText[256] = {};
   std::unique_ptr<ProgressDialog> m_progress;

@@ -1,0 +1,140 @@
+// The heightmap editor's sculpting brushes and its stroke undo.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "Mondrel/HeightMapEditor/HeightColorScheme.h"
+#include "Mondrel/HeightMapEditor/HeightmapEditor.h"
+#include "Mondrel/HeightMapEditor/HeightmapSelection.h"
+#include "Mondrel/HeightMapEditor/HeightmapUndoStack.h"
+
+namespace {
+
+uint16_t ClampHeight(double value) {
+  const double truncated = std::trunc(value);
+  if (truncated < 0.0) return 0;
+  if (truncated > 65535.0) return 65535;
+  return uint16_t(truncated);
+}
+
+}  // namespace
+
+double HeightmapEditor::BrushWeight(int32_t radius, float d, float g) {
+  const float t = (float(radius) - d) / float(radius);
+  const float rise = std::pow(t, g - 1.0f);
+  const float top = std::pow(t, g);
+  return double(g) * double(rise) - double(g - 1.0f) * double(top);
+}
+
+template <typename Change>
+bool HeightmapEditor::BrushPass(int32_t column, int32_t row, int32_t radius, float falloff, bool wholeDistance,
+                                Change change) {
+  const float g = 3.0f * falloff;
+  if (!LockPicture()) return false;
+  const bool inside = radius >= 1 && column >= radius && column <= m_size - radius && row >= radius &&
+                      row <= m_size - radius;
+  if (inside) {
+    const HeightColorScheme& scheme = HeightColorScheme::Get();
+    for (int32_t r = row - radius + 1; r < row + radius; ++r) {
+      for (int32_t c = column - radius + 1; c < column + radius; ++c) {
+        if (r < 0 || c < 0 || r >= m_size || c >= m_size) continue;
+        if (m_selection->IsActive() && !m_selection->Contains(c, r)) continue;
+        uint16_t& sample = m_heights[size_t(r) * size_t(m_size) + size_t(c)];
+        if (!scheme.IsEditable(sample)) continue;
+        const float dx = float(c - column);
+        const float dy = float(r - row);
+        float d = std::sqrt(dx * dx + dy * dy);
+        if (wholeDistance) d = float(int32_t(d));
+        if (!(d < float(radius))) continue;
+        const double w = BrushWeight(radius, d, g);
+        sample = ClampHeight(change(int32_t(sample), w, c, r));
+        Recolour(c, r);
+      }
+    }
+  }
+  UnlockPicture();
+  return true;
+}
+
+void HeightmapEditor::FlattenToTarget(float x, float y, int32_t radius, float, float, float falloff) {
+  const int32_t target = m_targetHeight;
+  BrushPass(int32_t(x), int32_t(y), radius, falloff, false, [target](int32_t h, double w, int32_t, int32_t) {
+    return double(h) + std::trunc(w * double(target - h));
+  });
+}
+
+void HeightmapEditor::RaiseLower(float x, float y, int32_t radius, int32_t amount, uint8_t noUndo, float falloff) {
+  const int32_t column = int16_t(int32_t(x));
+  const int32_t row = int16_t(int32_t(y));
+  if (noUndo == 0) {
+    m_undoStack->Push(HeightmapUndoStack::kKindStroke, int16_t(column), int16_t(row), int16_t(radius),
+                      int16_t(amount), 0);
+  }
+  BrushPass(column, row, radius, falloff, false, [amount](int32_t h, double w, int32_t, int32_t) {
+    return double(h) + std::trunc(w * double(amount));
+  });
+}
+
+int32_t HeightmapEditor::FlattenTo(float x, float y, float, int32_t radius, int32_t target, float, float falloff) {
+  const bool locked = BrushPass(int32_t(x), int32_t(y), radius, falloff, true,
+                                [target](int32_t h, double w, int32_t, int32_t) {
+                                  return double(h) + std::trunc(w * double(target - h));
+                                });
+  return locked ? target : -1;
+}
+
+void HeightmapEditor::Smooth(float x, float y, int32_t radius, float strength, float falloff) {
+  const int32_t last = m_size - 1;
+  BrushPass(int32_t(x), int32_t(y), radius, falloff, true, [&](int32_t h, double w, int32_t c, int32_t r) {
+    auto at = [&](int32_t column, int32_t row) {
+      return int32_t(m_heights[size_t(row) * size_t(m_size) + size_t(column)]);
+    };
+    int32_t mean = 0;
+    if (r < last && c < last) {
+      mean = (at(c, r - 1) + at(c, r + 1) + at(c - 1, r) + at(c + 1, r)) / 4;
+    } else if (r == last && c == last) {
+      mean = (at(c - 1, r) + at(c - 1, r - 1) + at(c, r - 1)) / 3;
+    } else if (r == last) {
+      mean = (at(c - 1, r) + at(c + 1, r) + at(c, r - 1)) / 3;
+    } else {
+      mean = (at(c - 1, r) + 2 * at(c, r - 1)) / 3;
+    }
+    return std::trunc(w * double(mean - h) * 2.0 * double(strength) + double(h));
+  });
+}
+
+void HeightmapEditor::Average(float x, float y, int32_t radius, float strength, float falloff) {
+  const int32_t column = int32_t(x);
+  const int32_t row = int32_t(y);
+  // The mean of the whole square in the window, whatever the selection and lock say.
+  int64_t sum = 0;
+  int64_t count = 0;
+  for (int32_t r = row - radius; r < row + radius; ++r) {
+    for (int32_t c = column - radius; c < column + radius; ++c) {
+      if (r < 0 || c < 0 || r >= m_size || c >= m_size) continue;
+      sum += m_heights[size_t(r) * size_t(m_size) + size_t(c)];
+      ++count;
+    }
+  }
+  const int32_t mean = count == 0 ? 0 : int32_t(sum / count);
+  BrushPass(column, row, radius, falloff, true, [mean, strength](int32_t h, double w, int32_t, int32_t) {
+    return std::trunc(w * double(mean - h) * double(strength) + double(h));
+  });
+}
+
+void HeightmapEditor::BeginUndoGroup() { m_undoStack->PushMarker(HeightmapUndoStack::kGroupBegin); }
+
+void HeightmapEditor::EndUndoGroup() {
+  const HeightmapUndoStack::Record* top = m_undoStack->GetTop();
+  if (top != nullptr && (top->flags & HeightmapUndoStack::kGroupBegin) != 0) {
+    m_undoStack->RemoveTop();
+    return;
+  }
+  m_undoStack->PushMarker(HeightmapUndoStack::kGroupEnd);
+}
+
+int32_t HeightmapEditor::UndoLast() {
+  m_undoStack->Undo();
+  return m_undoStack->GetCount();
+}
