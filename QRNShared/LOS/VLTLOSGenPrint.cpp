@@ -13,13 +13,17 @@ VLTLOSGenPrintSink g_sink;
 
 }  // namespace
 
+bool VLTLOSGenFormatLine(char (&text)[kVLTLOSGenLineSize], const char* format, va_list arguments) {
+  return std::vsnprintf(text, sizeof(text), format, arguments) >= 0;
+}
+
 void VLTLOSGenPrint(const char* format, ...) {
-  char text[261];
+  char text[kVLTLOSGenLineSize];
   va_list arguments;
   va_start(arguments, format);
-  const int written = std::vsnprintf(text, sizeof(text), format, arguments);
+  const bool formatted = VLTLOSGenFormatLine(text, format, arguments);
   va_end(arguments);
-  if (written < 0) return;
+  if (!formatted) return;
   VLTLOSGenPrintSink sink;
   {
     std::lock_guard<std::mutex> guard(g_sinkLock);

@@ -354,12 +354,12 @@ void VLTLOSGenerator::RebuildDebugGeometry() {
 }
 
 void VLTLOSGenerator::Print(const char* format, ...) {
-  char text[261];
+  char text[kVLTLOSGenLineSize];
   va_list arguments;
   va_start(arguments, format);
-  const int written = std::vsnprintf(text, sizeof(text), format, arguments);
+  const bool formatted = VLTLOSGenFormatLine(text, format, arguments);
   va_end(arguments);
-  if (written < 0) return;
+  if (!formatted) return;
   AppendLine(text);
 }
 

@@ -16,16 +16,6 @@
 
 namespace {
 
-std::vector<std::string> ActorValueProgramLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 }  // namespace
 
 TEST(ActorValueProgram, TheListOpensFromTheMenuWithItsRowsBeforeAndAfterADataLoad) {
@@ -58,7 +48,7 @@ TEST(ActorValueProgram, TheListOpensFromTheMenuWithItsRowsBeforeAndAfterADataLoa
   // After the load the sample master's own AVIF record (a form of no index:
   // no stored name, no type) is listed too.
   for (const char* name : {"before.txt", "after.txt"}) {
-    std::vector<std::string> rows = ActorValueProgramLines(ReadWholeFile(root / name));
+    std::vector<std::string> rows = SplitWrittenLines(ReadWholeFile(root / name));
     const auto unindexed = std::find(rows.begin(), rows.end(), "\t");
     EXPECT_EQ(unindexed != rows.end(), std::string(name) == "after.txt");
     if (unindexed != rows.end()) rows.erase(unindexed);
@@ -70,7 +60,7 @@ TEST(ActorValueProgram, TheListOpensFromTheMenuWithItsRowsBeforeAndAfterADataLoa
     EXPECT_NE(std::find(rows.begin(), rows.end(), "OneHanded\tSkill"), rows.end()) << name;
     EXPECT_EQ(std::find(rows.begin(), rows.end(), "DEPRECATED01\tActor Value"), rows.end()) << name;
   }
-  const std::vector<std::string> lines = ActorValueProgramLines(ReadWholeFile(root / "abbreviations.txt"));
+  const std::vector<std::string> lines = SplitWrittenLines(ReadWholeFile(root / "abbreviations.txt"));
   ASSERT_EQ(lines.size(), 151u) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(lines[0], "FormID: 000004B0\tAVAggression\t ");
   EXPECT_EQ(lines[150], "FormID: 0000064A\tAVReflectDamage\t ");

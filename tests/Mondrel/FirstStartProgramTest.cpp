@@ -29,16 +29,6 @@
 
 namespace {
 
-std::vector<std::string> FirstStartLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 std::string LowerCase(std::string text) {
   for (char& c : text) {
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
@@ -50,7 +40,7 @@ std::string LowerCase(std::string text) {
 std::set<std::string> INIKeys(const std::string& text) {
   std::set<std::string> keys;
   std::string section;
-  for (const std::string& line : FirstStartLines(text)) {
+  for (const std::string& line : SplitWrittenLines(text)) {
     if (line.size() > 1 && line.front() == '[' && line.back() == ']') {
       section = LowerCase(line.substr(1, line.size() - 2));
     } else if (const size_t equals = line.find('='); equals != std::string::npos) {
@@ -64,7 +54,7 @@ std::set<std::string> INIKeys(const std::string& text) {
 std::map<std::string, std::string> INIValues(const std::string& text) {
   std::map<std::string, std::string> values;
   std::string section;
-  for (const std::string& line : FirstStartLines(text)) {
+  for (const std::string& line : SplitWrittenLines(text)) {
     if (line.size() > 1 && line.front() == '[' && line.back() == ']') {
       section = LowerCase(line.substr(1, line.size() - 2));
     } else if (const size_t equals = line.find('='); equals != std::string::npos) {
@@ -110,7 +100,7 @@ TEST(FirstStartProgram, TheSettingsListEveryGameSettingOnceAndThePreferencesFile
   // The tree: each group's node holds the names of the types listed under it.
   std::map<std::string, std::set<std::string>> tree;
   std::string group;
-  for (const std::string& line : FirstStartLines(ReadWholeFile(root / "tree.txt"))) {
+  for (const std::string& line : SplitWrittenLines(ReadWholeFile(root / "tree.txt"))) {
     if (line.rfind("  ", 0) != 0) {
       group = line;
     } else if (line.rfind("    ", 0) != 0) {
@@ -134,7 +124,7 @@ TEST(FirstStartProgram, TheSettingsListEveryGameSettingOnceAndThePreferencesFile
   });
   ASSERT_GT(registered.size(), 200u);
   std::map<std::string, std::string> listed;  // name -> value column
-  for (const std::string& row : FirstStartLines(ReadWholeFile(root / "rows.txt"))) {
+  for (const std::string& row : SplitWrittenLines(ReadWholeFile(root / "rows.txt"))) {
     const size_t first = row.find('\t');
     const size_t last = row.rfind('\t');
     ASSERT_NE(first, std::string::npos) << row;

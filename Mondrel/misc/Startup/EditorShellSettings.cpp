@@ -79,17 +79,15 @@ INI sEditorHelpURL("", "sEditorHelpURL:General");
 
 namespace {
 
-// Version control, exports, previews, voice and face tests.
-SettingT<INISettingCollection> uForcedNextID(uint32_t(0), "uForcedNextID:General");
+// Version control, exports, previews, voice and face tests (the settings a
+// unit of its own reads live in that unit).
 SettingT<INISettingCollection> iFullSaveCellThreshhold(int32_t(20), "iFullSaveCellThreshhold:General");
-SettingT<INISettingCollection> bAllowNonGroupedVersionControl(false, "bAllowNonGroupedVersionControl:General");
 SettingT<INISettingCollection> bClearPersistenceOnVCSort(false, "bClearPersistenceOnVCSort:General");
 SettingT<INISettingCollection> bEnableDialogueExportLogging(false, "bEnableDialogueExportLogging:General");
 SettingT<INISettingCollection> bRecreateEveryUpdate(true, "bRecreateEveryUpdate:PreviewMovement");
 SettingT<INISettingCollection> bRefSelectControlHasAnyOption(true, "bRefSelectControlHasAnyOption:General");
 SettingT<INISettingCollection> bSubscribeToUploadedMods(false, "bSubscribeToUploadedMods:General");
 SettingT<INISettingCollection> bUseBackgroundFileLoader(false, "bUseBackgroundFileLoader:BackgroundLoad");
-SettingT<INISettingCollection> bWarnMissingSource(true, "bWarnMissingSource:Voice");
 SettingT<INISettingCollection> fDialogueGestureExaggeration(1.0f, "fDialogueGestureExaggeration:Sound");
 SettingT<INISettingCollection> sFaceFXLanguage("USEnglish", "sFaceFXLanguage:Sound");
 SettingT<INISettingCollection> sFaceFXPath("Data\\Sound\\Voice\\Processing", "sFaceFXPath:Sound");
