@@ -13,6 +13,7 @@
 #include "Mondrel/Regions/QRNRegionDataEditorPage.h"
 #include "Mondrel/Regions/QRNRegionDataPageHandler.h"
 #include "Mondrel/Regions/RegionWindowContext.h"
+#include "QRNShared/Regions/QRNRegionData.h"
 #include "Platform/Win32/Win32Window.h"
 
 template <class Data, class Editor>
