@@ -40,6 +40,14 @@ void VLTDecalNode::AddDecal(QXTempEffect* decal) {
 bool VLTDecalNode::RemoveDecal(QXTempEffect* decal) {
   for (uint32_t i = 0; i < m_decals.GetSize(); ++i) {
     if (m_decals[i] == decal) {
+      // A decal outlives its place in the list (it is found by its ID): it
+      // must not keep pointing at this node, which may go first.
+      if (auto* simple = dynamic_cast<QXTempEffectSimpleDecal*>(decal); simple && simple->GetDecalNode() == this) {
+        simple->SetDecalNode(nullptr);
+      }
+      if (auto* skinned = dynamic_cast<QXTempEffectGeometryDecal*>(decal); skinned && skinned->GetDecalNode() == this) {
+        skinned->SetDecalNode(nullptr);
+      }
       m_decals.RemoveRange(i, 1);
       return true;
     }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Mondrel/misc/DataDialog/FileDetailsList.h"
 #include "Mondrel/misc/VersionControl/CheckInRecords.h"
@@ -271,9 +274,10 @@ TEST_P(InPlaceEdit, ChildGroupLabelsAndARecordSizeAreRepaired) {
   const uint32_t keyword = OffsetOf(m.p.Keyword(0x801, "One"));
   damaged.replace(keyword + 4, 4, Layout(GetParam()).U32(2).Get());
   Write(damaged);
-  auto* cell = new QRNObjectCELL();
+  // A plain cell is filed in no list the clear empties: the test's own.
+  auto cell = std::make_unique<QRNObjectCELL>();
   cell->SetFormID(0x900, true);
-  ASSERT_TRUE(m_handler->AddForm(cell));
+  ASSERT_TRUE(m_handler->AddForm(cell.get()));
   QRNVersionControl editor(&m_file);
   ASSERT_TRUE(editor.OpenFile(&m_file));
   EXPECT_TRUE(editor.FixChildGroupLabels(editor.GetView() + OffsetOf(m.cellRun)));
@@ -304,10 +308,12 @@ TEST_P(InPlaceEdit, SortingATemporaryGroupPutsLandAndNavmeshFirstThenTheReferenc
   const std::string land = p.Record("LAND", 0x903, "lll");
   const std::string navmesh = p.Record("NAVM", 0x904, "nnnn");
   Write(p.File(p.Group(9, 0x900, a + b + land + navmesh), 6));
+  // Plain references are filed in no list the clear empties: the test's own.
+  std::vector<std::unique_ptr<QRNObjectREFR>> references;
   for (uint32_t id : {0x901u, 0x902u}) {
-    auto* reference = new QRNObjectREFR();
-    reference->SetFormID(id, true);
-    ASSERT_TRUE(m_handler->AddForm(reference));
+    references.push_back(std::make_unique<QRNObjectREFR>());
+    references.back()->SetFormID(id, true);
+    ASSERT_TRUE(m_handler->AddForm(references.back().get()));
   }
   QRNVersionControl editor(&m_file);
   ASSERT_TRUE(editor.OpenFile(&m_file));
