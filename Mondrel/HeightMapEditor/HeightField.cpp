@@ -295,15 +295,8 @@ bool HeightField::WriteToLand(QRNWorldSpace* worldSpace, int32_t tileX, int32_t 
     for (int32_t cx = tileX * kCellsPerSide; cx < (tileX + 1) * kCellsPerSide; ++cx) {
       if (checkOut.IsRefused(cx, cy)) continue;
       const bool changed = IsCellChanged(cx, cy, tileX, tileY);
-      const bool existed = FindCell(handler, worldSpace, cx, cy, false) != nullptr;
       QRNObjectCELL* cell = FindCell(handler, worldSpace, cx, cy, changed);
       if (cell == nullptr || !changed || (cell->GetCellFlags() & QRNObjectCELL::kCellFlagMoved) != 0) continue;
-      // A new cell carries the altered bit without being on the altered list,
-      // which is what the save writes: marked again through the list.
-      if (!existed) {
-        cell->SetAltered(false);
-        cell->SetAltered(true);
-      }
       WriteCellHeights(cell, cx, cy, tileX, tileY);
     }
   }

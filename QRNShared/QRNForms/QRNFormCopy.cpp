@@ -227,7 +227,9 @@ void QRNForm::SetAltered(bool altered) {
     return;
   }
   if (altered) {
-    if (!IsTemporary() && !IsAltered()) {
+    // Joined even when the bit is already set: a cell made for the grid carries
+    // the bit without being listed, and an edit to it must reach the save.
+    if (!IsTemporary()) {
       AddToAlteredForms();
     }
     m_flags |= kFlagAltered;

@@ -701,7 +701,7 @@ void QRNObjectREFR::GetDescription(char* buffer, uint32_t size) const {
 
 void QRNObjectREFR::SetAltered(bool altered) {
   if (altered && !IsTemporary()) {
-    if (QRNObjectCELL* cell = GetChildCell(); cell != nullptr && !cell->IsAltered()) cell->SetAltered(true);
+    if (QRNObjectCELL* cell = GetChildCell(); cell != nullptr) cell->SetAltered(true);
   }
   QRNForm::SetAltered(altered);
 }
