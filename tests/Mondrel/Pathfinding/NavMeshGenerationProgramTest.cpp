@@ -434,16 +434,23 @@ TEST(NavMeshGenerationProgram, AutoGeneratingTheWorldSpaceGivesEachCellALinkedNa
 
   std::vector<SavedNavMesh> navMeshes;
   ASSERT_TRUE(ReadExteriorNavMeshes(ReadWholeFile(savedPath), navMeshes));
-  ASSERT_EQ(navMeshes.size(), 2u);
-  if (navMeshes[0].gridKey != 0) std::swap(navMeshes[0], navMeshes[1]);
-  const SavedNavMesh& west = navMeshes[0];
-  const SavedNavMesh& east = navMeshes[1];
-  EXPECT_EQ(west.gridKey, 0u);
-  EXPECT_EQ(east.gridKey, 0x10000u);
-  for (const SavedNavMesh* navMesh : {&west, &east}) {
-    SCOPED_TRACE(navMesh->gridKey);
-    // Marked auto-generated.
-    EXPECT_NE(navMesh->recordFlags & (1u << 26), 0u);
+  // The two cells of the sample and the five grid cells the run found ground in; the
+  // generated navmesh of a cell the plugin did not hold is saved with that cell.
+  ASSERT_EQ(navMeshes.size(), 7u);
+  const auto at = [&navMeshes](uint32_t gridKey) {
+    for (const SavedNavMesh& navMesh : navMeshes)
+      if (navMesh.gridKey == gridKey) return navMesh;
+    return SavedNavMesh{};
+  };
+  const SavedNavMesh west = at(0);
+  const SavedNavMesh east = at(0x10000u);
+  ASSERT_FALSE(west.corners.empty());
+  ASSERT_FALSE(east.corners.empty());
+  for (const SavedNavMesh& navMesh : navMeshes) {
+    SCOPED_TRACE(navMesh.gridKey);
+    // Marked auto-generated, with ground.
+    EXPECT_NE(navMesh.recordFlags & (1u << 26), 0u);
+    EXPECT_FALSE(navMesh.corners.empty());
   }
   // (0, 0)'s navmesh covers its land around the crate, and the crate stands in a hole.
   const float* crate = SampleData::kSampleExteriorCratePosition;
