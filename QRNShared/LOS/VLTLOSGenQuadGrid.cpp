@@ -7,6 +7,7 @@
 
 #include "Platform/Gamebryo/NiColor.h"
 #include "Platform/Gamebryo/NiMatrix3.h"
+#include "QRNShared/LOS/VLTLOSGenLOSArray.h"
 #include "QRNShared/LOS/VLTLOSGenQuadBoxConstructor.h"
 #include "QXCore/QXAssert.h"
 #include "QXMain/QXGeometryConstructor.h"
@@ -197,7 +198,26 @@ void VLTLOSGenQuadGrid::FormExteriorGroups() {
   }
 }
 
-void VLTLOSGenQuadGrid::DebugDraw(QXGeometryConstructor& geometry, const VLTLOSGenQuad* current) const {
+namespace {
+
+// The fill of a quad by the visibility value between its group and the
+// current one; 0 (not tested) and 1 (blocked) keep the plain fill.
+bool VisibilityFill(uint8_t value, NiColorA& fill) {
+  switch (value) {
+    case VLTLOSGenLOSArray::kDistant: fill = NiColorA(1, 0, 1, 0.5f); return true;
+    case VLTLOSGenLOSArray::kOccluded: fill = NiColorA(0, 0.75f, 1, 0.5f); return true;
+    case VLTLOSGenLOSArray::kSimple: fill = NiColorA(1, 0.75f, 0.75f, 0.5f); return true;
+    case VLTLOSGenLOSArray::kSimpleOther: fill = NiColorA(1, 0.6f, 0.6f, 0.5f); return true;
+    case VLTLOSGenLOSArray::kFound: fill = NiColorA(1, 0, 0, 0.5f); return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void VLTLOSGenQuadGrid::DebugDraw(QXGeometryConstructor& geometry, const VLTLOSGenQuad* current,
+                                  const VLTLOSGenLOSArray* visibility) const {
+  const bool byVisibility = visibility != nullptr && visibility->HasMatrix() && visibility->IsShown();
   const NiMatrix3 identity = NiMatrix3::IDENTITY;
   if (m_showExtents) {
     const NiPoint3 low{float(m_min[0]), float(m_min[1]), float(m_min[2])};
@@ -217,6 +237,8 @@ void VLTLOSGenQuadGrid::DebugDraw(QXGeometryConstructor& geometry, const VLTLOSG
       fill = NiColorA(0.8f, 0.3f, 0.5f, 0.5f);
     } else if (current != nullptr && quad.m_group != kNone && quad.m_group == current->m_group) {
       fill = NiColorA(1, 0, 1, 0.5f);
+    } else if (current != nullptr && byVisibility) {
+      VisibilityFill(visibility->GetValue(*current, quad), fill);
     }
     const float side = float(m_quadSize);
     const float height = float(quad.m_height) * float(m_displayHeight) / 100.0f;

@@ -23,6 +23,7 @@ class QRNObjectCELL;
 class QXGeometryConstructor;
 class QXNavmesh;
 class VLTLOSGenHavok;
+class VLTLOSGenLOSArray;
 
 // One quad: heights are units above the grid's minimum z.
 struct VLTLOSGenQuad {
@@ -89,7 +90,10 @@ class VLTLOSGenQuadGrid {
   void FormGroups();
 
   // The bounds' markers and the quads' boxes; a current quad is drawn apart with its group.
-  void DebugDraw(QXGeometryConstructor& geometry, const VLTLOSGenQuad* current = nullptr) const;
+  // With a current quad and a shown visibility matrix, the other groups'
+  // quads are filled by what the current group sees of them.
+  void DebugDraw(QXGeometryConstructor& geometry, const VLTLOSGenQuad* current = nullptr,
+                 const VLTLOSGenLOSArray* visibility = nullptr) const;
   // None (null or empty) flips the quads, "extents" the extents, "height %i "
   // sets the display height percent; false for anything else.
   bool DisplayCommand(const char* argument);

@@ -345,7 +345,7 @@ void VLTLOSGenerator::RebuildDebugGeometry() {
   m_debugRoot = new NiNode();
   {
     QXGeometryConstructor geometry(m_debugRoot);
-    if (m_quads.AreQuadsShown()) m_quads.DebugDraw(geometry, m_currentQuad);
+    if (m_quads.AreQuadsShown()) m_quads.DebugDraw(geometry, m_currentQuad, &m_los);
     if (m_occlusion.IsShown()) m_occlusion.DebugDraw(geometry);
     if (m_grid.IsShown()) m_grid.DebugDraw(geometry, m_probe);
     geometry.FinishGeometry(false);

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "Platform/Gamebryo/NiTriShapeData.h"
 #include "QRNShared/LOS/LOSTestSupport.h"
 #include "QRNShared/LOS/VLTLOSGenHavok.h"
 #include "QRNShared/LOS/VLTLOSGenLOSArray.h"
@@ -17,6 +20,7 @@
 #include "QRNShared/LOS/VLTLOSGenParallelTaskDispatcher.h"
 #include "QRNShared/LOS/VLTLOSGenQuadGrid.h"
 #include "QXCore/AssertionCapture.h"
+#include "QXMain/QXGeometryConstructor.h"
 
 namespace {
 
@@ -226,6 +230,56 @@ TEST_F(LOSVisibility, DebugCommandsEvaluateAPairAndTestOnlyWithAMatrix) {
   const bool shown = m_los.IsShown();
   EXPECT_TRUE(m_los.DisplayCommand(nullptr, nullptr));
   EXPECT_NE(m_los.IsShown(), shown);
+}
+
+// The fill colour of each quad's box, in quad order (eight corners a box).
+std::vector<NiColorA> DrawnFills(const VLTLOSGenQuadGrid& grid, const VLTLOSGenQuad* current,
+                                 const VLTLOSGenLOSArray* visibility) {
+  NiNodePtr parent = new NiNode;
+  {
+    QXGeometryConstructor geometry(parent);
+    grid.DebugDraw(geometry, current, visibility);
+    geometry.FinishGeometry(false);
+  }
+  std::vector<NiColorA> fills;
+  for (uint32_t i = 0; i < parent->GetChildCount(); ++i) {
+    auto* box = NiDynamicCast<NiTriShape>(parent->GetAt(i));
+    if (box == nullptr) continue;
+    const NiTriShapeData* data = NiDynamicCast<NiTriShapeData>(box->GetModelData());
+    for (uint32_t v = 0; v + 8 <= data->GetVertexCount(); v += 8) fills.push_back(data->GetColors()[v]);
+  }
+  return fills;
+}
+
+TEST_F(LOSVisibility, TheQuadsAreFilledByWhatTheCurrentGroupSeesOfThem) {
+  MakeRow(7, 7);
+  ASSERT_TRUE(m_grid.AreExtentsShown());
+  m_grid.DisplayCommand("extents");  // the quads' boxes only
+  m_los.CreateLOSArray();
+  for (uint32_t k = 1; k < 7; ++k) {
+    ASSERT_NE(Quad(k).m_group, Quad(0).m_group);
+    m_los.SetValue(Quad(0), Quad(k), uint8_t(k));
+  }
+  const NiColorA plain(0, 0, 1, 0.25f), current(0.8f, 0.3f, 0.5f, 0.5f);
+  const std::vector<NiColorA> byValue = {current,
+                                         plain,                          // 1 blocked
+                                         NiColorA(1, 0, 1, 0.5f),        // 2 distant
+                                         NiColorA(0, 0.75f, 1, 0.5f),    // 3 occluded
+                                         NiColorA(1, 0.75f, 0.75f, 0.5f),  // 4 simple
+                                         NiColorA(1, 0.6f, 0.6f, 0.5f),  // 5 simple other
+                                         NiColorA(1, 0, 0, 0.5f)};       // 6 found
+  EXPECT_EQ(DrawnFills(m_grid, &Quad(0), &m_los), byValue);
+  // Without the matrix's display, or without a current quad, the plain fill.
+  std::vector<NiColorA> plainAround(7, plain);
+  plainAround[0] = current;
+  ASSERT_TRUE(m_los.DisplayCommand(nullptr, nullptr));
+  EXPECT_EQ(DrawnFills(m_grid, &Quad(0), &m_los), plainAround);
+  ASSERT_TRUE(m_los.DisplayCommand(nullptr, nullptr));
+  EXPECT_EQ(DrawnFills(m_grid, nullptr, &m_los), std::vector<NiColorA>(7, plain));
+  // Another current quad reads its own row: quad 1 sees only quad 0 (blocked: plain).
+  std::vector<NiColorA> fromOne(7, plain);
+  fromOne[1] = current;
+  EXPECT_EQ(DrawnFills(m_grid, &Quad(1), &m_los), fromOne);
 }
 
 TEST_F(LOSVisibility, TheSectionSavesLoadsAndRefusesBadCounts) {
