@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "Platform/Gamebryo/NiColor.h"
+#include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/LOS/VLTLOSGenHavok.h"
 #include "QRNShared/LOS/VLTLOSGenOcclusionArray.h"
 #include "QRNShared/LOS/VLTLOSGenQuadGrid.h"
@@ -14,9 +16,38 @@
 #include "QXCore/QXAssert.h"
 #include "QXCore/QXPerformanceCounter.h"
 #include "QXCore/QXRandomNumberGenerator.h"
+#include "QXMain/QXGeometryConstructor.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/LOS/VLTLOSGenPrint.h"
 
 namespace {
+
+// One segment of a debug line object.
+struct MarkerSegment {
+  NiPoint3 from;
+  NiPoint3 to;
+  NiColorA colour;
+};
+
+// Draws the segments as one "CellLocationMarker" line object in the cell.
+void AddMarkerLines(QRNObjectCELL* cell, const MarkerSegment* segments, size_t count) {
+  if (cell == nullptr || cell->GetCellChildNode(QRNObjectCELL::kMarkerNode) == nullptr) return;
+  NiPointer<NiNode> node = new NiNode;
+  node->SetName("CellLocationMarker");
+  {
+    QXGeometryConstructor geometry(node);
+    for (size_t i = 0; i < count; ++i) geometry.AddLine(segments[i].from, segments[i].to, segments[i].colour);
+    geometry.FinishGeometry(false);
+  }
+  for (uint32_t i = 0; i < node->GetChildCount(); ++i) {
+    if (NiAVObject* child = node->GetAt(i)) child->SetName("CellLocationMarker");
+  }
+  cell->AttachMarkerGeometry(node);
+}
+
+// The probe names: column (centre, left, right) then level (bottom, middle, top).
+constexpr const char* kProbeNames[3][3] = {{"cb", "cm", "ct"}, {"lb", "lm", "lt"}, {"rb", "rm", "rt"}};
+constexpr const char* kTargetProbeNames[3][3] = {{"tcb", "tcm", "tct"}, {"tlb", "tlm", "tlt"}, {"trb", "trm", "trt"}};
 
 // Probe point numbers by direction class and side.
 constexpr uint32_t kProbeTable[8] = {7, 5, 0, 2, 6, 4, 1, 3};
@@ -176,7 +207,7 @@ uint32_t VLTLOSGenLOSArray::ActivePicks(const int32_t result[3], const uint32_t 
   return picks;
 }
 
-uint8_t VLTLOSGenLOSArray::EvaluateQuadPair(const VLTLOSGenQuad& a, const VLTLOSGenQuad& b) {
+uint8_t VLTLOSGenLOSArray::EvaluateQuadPair(const VLTLOSGenQuad& a, const VLTLOSGenQuad& b, bool markers) {
   // 1. Distance.
   const NiPoint3 apart = b.m_position - a.m_position;
   if (apart.x * apart.x + apart.y * apart.y + apart.z * apart.z > kMaxDistanceSquared) return kDistant;
@@ -199,6 +230,14 @@ uint8_t VLTLOSGenLOSArray::EvaluateQuadPair(const VLTLOSGenQuad& a, const VLTLOS
     ColumnProbes(a, a.m_points[points[c]], probesA[c]);
     ColumnProbes(b, b.m_points[points[c]], probesB[c]);
   }
+  if (markers) {
+    for (uint32_t c = 0; c < 3; ++c) {
+      for (uint32_t level = 0; level < 3; ++level) {
+        if (a.m_cell != nullptr) a.m_cell->AddLocationMarker(probesA[c][level], kProbeNames[c][level], nullptr);
+        if (b.m_cell != nullptr) b.m_cell->AddLocationMarker(probesB[c][level], kTargetProbeNames[c][level], nullptr);
+      }
+    }
+  }
   // 4. The centre walk and trace.
   const uint32_t h = std::max(a.m_height, b.m_height);
   int32_t result[3] = {-1, -1, -1};
@@ -216,13 +255,32 @@ uint8_t VLTLOSGenLOSArray::EvaluateQuadPair(const VLTLOSGenQuad& a, const VLTLOS
   }
   // 6-7. The picks the voxels left open.
   const uint32_t active = ActivePicks(result, mask, h);
+  QRNObjectCELL* lineCell = a.m_cell != nullptr ? a.m_cell : b.m_cell;
   for (uint32_t i = 0; i < kPickCount; ++i) {
-    if ((active & (1u << i)) == 0) continue;
     const Pick& pick = kPicks[i];
-    m_picks.fetch_add(1, std::memory_order_relaxed);
     const NiPoint3& from = probesA[pick.startColumn][pick.startLevel];
     const NiPoint3& to = probesB[pick.endColumn][pick.endLevel];
-    if (m_havok == nullptr || !m_havok->CastRay(from, to)) return kFound;
+    if ((active & (1u << i)) == 0) {
+      if (markers) {
+        const MarkerSegment inactive{from, to, NiColorA(0, 0, 0, 0.5f)};
+        AddMarkerLines(lineCell, &inactive, 1);
+      }
+      continue;
+    }
+    m_picks.fetch_add(1, std::memory_order_relaxed);
+    if (!markers) {
+      if (m_havok == nullptr || !m_havok->CastRay(from, to)) return kFound;
+      continue;
+    }
+    // Drawn: a hit as the part before it and the part after it, a clear pick whole.
+    NiPoint3 hit;
+    if (m_havok == nullptr || !m_havok->CastRayHitPoint(from, to, hit)) {
+      const MarkerSegment clear{from, to, NiColorA(1, 1, 1, 0.5f)};
+      AddMarkerLines(lineCell, &clear, 1);
+      return kFound;
+    }
+    const MarkerSegment blocked[2] = {{from, hit, NiColorA(1, 1, 0, 0.5f)}, {hit, to, NiColorA(1, 0, 0, 0.5f)}};
+    AddMarkerLines(lineCell, blocked, 2);
   }
   return kBlocked;
 }
@@ -324,7 +382,7 @@ int32_t VLTLOSGenLOSArray::TraceSightLine(const VLTLOSGenQuad& a, const VLTLOSGe
   }
 }
 
-uint32_t VLTLOSGenLOSArray::RandomTest(uint32_t iterations) {
+uint32_t VLTLOSGenLOSArray::RandomTest(uint32_t iterations, bool markers) {
   if (m_grid == nullptr || m_grid->GetQuadCount() == 0) return 0;
   uint32_t errors = 0;
   const int32_t count = int32_t(m_grid->GetQuadCount());
@@ -334,7 +392,18 @@ uint32_t VLTLOSGenLOSArray::RandomTest(uint32_t iterations) {
     const NiPoint3 pa{a->m_position.x, a->m_position.y, a->m_position.z + float(a->m_height) / 2};
     const NiPoint3 pb{b->m_position.x, b->m_position.y, b->m_position.z + float(b->m_height) / 2};
     const bool clear = m_havok == nullptr || !m_havok->CastRay(pa, pb);
-    if (clear && GetValue(*a, *b) < kSimple) ++errors;
+    if (!clear || GetValue(*a, *b) >= kSimple) continue;
+    ++errors;
+    if (!markers) continue;
+    for (const VLTLOSGenQuad* quad : {a, b}) {
+      if (quad->m_cell == nullptr) continue;
+      const NiPoint3& p = quad == a ? pa : pb;
+      char name[64];
+      std::snprintf(name, sizeof(name), "%08X - (%.2f,%.2f,%.2f)", unsigned(quad->m_index), p.x, p.y, p.z);
+      quad->m_cell->AddLocationMarker(p, name, nullptr);
+    }
+    const MarkerSegment line{pa, pb, NiColorA(1, 1, 1, 0.5f)};
+    AddMarkerLines(a->m_cell != nullptr ? a->m_cell : b->m_cell, &line, 1);
   }
   return errors;
 }
@@ -353,7 +422,7 @@ bool VLTLOSGenLOSArray::DisplayCommand(const char* argument, const VLTLOSGenQuad
     uint32_t bIndex = first;
     if (numbers >= 2) a = first < quads ? m_grid->GetQuad(first) : nullptr, bIndex = second;
     if (a == nullptr || bIndex >= quads) return false;
-    const uint8_t value = EvaluateQuadPair(*a, *m_grid->GetQuad(bIndex));
+    const uint8_t value = EvaluateQuadPair(*a, *m_grid->GetQuad(bIndex), true);
     VLTLOSGenPrint("Result: %s", GetValueName(value));
     return false;
   }
@@ -361,7 +430,7 @@ bool VLTLOSGenLOSArray::DisplayCommand(const char* argument, const VLTLOSGenQuad
   int iterations = int(kDefaultTestIterations);
   if (std::strcmp(argument, "test") != 0 && std::sscanf(argument, "test %i", &iterations) != 1) return false;
   if (iterations < 0) return false;
-  const uint32_t errors = RandomTest(uint32_t(iterations));
+  const uint32_t errors = RandomTest(uint32_t(iterations), true);
   VLTLOSGenPrint("In %i iterations there were %i errors", iterations, int(errors));
   return false;
 }

@@ -66,15 +66,18 @@ class VLTLOSGenLOSArray : public VLTLOSGenParallelTaskOwner {
   static const char* GetValueName(uint8_t value);
 
   uint8_t EvaluateGroupPair(uint32_t a, uint32_t b);
-  uint8_t EvaluateQuadPair(const VLTLOSGenQuad& a, const VLTLOSGenQuad& b);
+  // With markers, the probes are marked in the quads' cells and each pick
+  // is drawn there as a line (debug commands only: the main thread).
+  uint8_t EvaluateQuadPair(const VLTLOSGenQuad& a, const VLTLOSGenQuad& b, bool markers = false);
   // The walk over quads from A and the voxel traversal from P to Q (world
   // points) in a slab of height h; mask gathers the occluded layers. 1: the
   // walk reached the end; 0: the voxels block; -1: neither.
   int32_t TraceSightLine(const VLTLOSGenQuad& a, const VLTLOSGenQuad& b, const NiPoint3& p, const NiPoint3& q,
                          uint32_t h, uint32_t& mask, bool walk);
   // Draws quad pairs at random: a clear ray between two quads whose groups
-  // are not visible counts as an error.
-  uint32_t RandomTest(uint32_t iterations);
+  // are not visible counts as an error; with markers, each error is marked
+  // and lined in the first quad's cell.
+  uint32_t RandomTest(uint32_t iterations, bool markers = false);
 
   // The bottom, middle and top bands of a slab h high (bit k: layer k).
   static void SlabBands(uint32_t h, uint32_t& bottom, uint32_t& middle, uint32_t& top);

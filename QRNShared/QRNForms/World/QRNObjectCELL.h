@@ -1181,6 +1181,8 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // in colour (null: the default, translucent red), blending on, attached
   // under "MarkerNode". Null when the cell's 3D has no "MarkerNode".
   NiNode* CreateLocationMarkerNode(const NiPoint3& point, const NiColorA* colour);
+  // The same marker with its shape named (a probe's or a point's name).
+  NiNode* AddLocationMarker(const NiPoint3& point, const char* name, const NiColorA* colour);
   // ---- Placing references in rooms and multibounds (QRNObjectCELLMultiBoundPlacement.cpp) ----
   // Hangs the reference's 3D under the multibound or room that holds it:
   // its linked marker first (unless skipOwnLink), then every live marker of

@@ -343,3 +343,9 @@ NiNode* QRNObjectCELL::CreateLocationMarkerNode(const NiPoint3& point, const NiC
   if (!AttachMarkerGeometry(node)) return nullptr;
   return node;
 }
+
+NiNode* QRNObjectCELL::AddLocationMarker(const NiPoint3& point, const char* name, const NiColorA* colour) {
+  NiNode* node = CreateLocationMarkerNode(point, colour);
+  if (node != nullptr && name != nullptr && node->GetChildCount() > 0) node->GetAt(0)->SetName(name);
+  return node;
+}

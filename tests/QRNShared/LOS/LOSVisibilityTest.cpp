@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Platform/Gamebryo/NiLines.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
@@ -19,6 +21,7 @@
 #include "QRNShared/LOS/VLTLOSGenOcclusionArray.h"
 #include "QRNShared/LOS/VLTLOSGenParallelTaskDispatcher.h"
 #include "QRNShared/LOS/VLTLOSGenQuadGrid.h"
+#include "QRNShared/QRNForms/World/LoadedCellFixture.h"
 #include "QXCore/AssertionCapture.h"
 #include "QXMain/QXGeometryConstructor.h"
 
@@ -38,7 +41,7 @@ class LOSVisibility : public ::testing::Test {
   void AddQuad(uint32_t gx, uint8_t reach) {
     NiPoint3 points[9];
     for (NiPoint3& p : points) p = {64.0f * float(gx) + 32.0f, 32.0f, 1.0f};
-    ASSERT_TRUE(m_grid.AddQuad(gx, 0, 0, 64, reach, nullptr, points));
+    ASSERT_TRUE(m_grid.AddQuad(gx, 0, 0, 64, reach, m_quadCell, points));
   }
   const VLTLOSGenQuad& Quad(uint32_t i) const { return *m_grid.GetQuad(i); }
   // Occlusion columns over the row: all open but a null wall at voxel x.
@@ -72,7 +75,28 @@ class LOSVisibility : public ::testing::Test {
   VLTLOSGenOcclusionArray m_occlusion;
   std::unique_ptr<VLTLOSGenHavok> m_havok;
   VLTLOSGenLOSArray m_los;
+  QRNObjectCELL* m_quadCell = nullptr;  // the cell the quads are made in
 };
+
+// The names of the cell's "CellLocationMarker" nodes' shapes, in order.
+std::vector<std::string> MarkerNames(const QRNObjectCELL& cell, uint32_t& lineObjects) {
+  std::vector<std::string> names;
+  lineObjects = 0;
+  NiNode* markers = cell.GetCellChildNode(QRNObjectCELL::kMarkerNode);
+  for (uint32_t i = 0; markers != nullptr && i < markers->GetChildCount(); ++i) {
+    auto* node = NiDynamicCast<NiNode>(markers->GetAt(i));
+    const char* nodeName = node != nullptr ? node->GetName().c_str() : nullptr;
+    if (nodeName == nullptr || std::strcmp(nodeName, "CellLocationMarker") != 0 || node->GetChildCount() == 0) continue;
+    const char* shapeName = node->GetAt(0)->GetName().c_str();
+    const std::string shape = shapeName != nullptr ? shapeName : "";
+    if (shape == "CellLocationMarker") {
+      ++lineObjects;
+    } else {
+      names.push_back(shape);
+    }
+  }
+  return names;
+}
 
 }  // namespace
 
@@ -139,6 +163,8 @@ TEST_F(LOSVisibility, AWallBetweenTheQuadsBlocksAllTwelvePicks) {
   const int32_t low[3] = {0, 0, 0}, high[3] = {320, 64, 64};
   m_havok->CreateBroadphaseCaches(low, high);
   const int32_t rowHigh[3] = {320, 64, 64};
+  LoadedCell loaded;
+  m_quadCell = &loaded.cell;
   m_grid.SetBounds(low, rowHigh, 64, true);
   AddQuad(0, 0xFF);
   AddQuad(1, 0x00);
@@ -148,6 +174,24 @@ TEST_F(LOSVisibility, AWallBetweenTheQuadsBlocksAllTwelvePicks) {
   m_los.CreateLOSArray();
   EXPECT_EQ(m_los.EvaluateQuadPair(Quad(0), Quad(2)), VLTLOSGenLOSArray::kBlocked);
   EXPECT_EQ(m_los.GetPickCount(), 12u);
+  // With markers each pick is drawn in two parts: yellow up to the wall, red after it.
+  EXPECT_EQ(m_los.EvaluateQuadPair(Quad(0), Quad(2), true), VLTLOSGenLOSArray::kBlocked);
+  uint32_t lineObjects = 0;
+  EXPECT_EQ(MarkerNames(loaded.cell, lineObjects).size(), 18u);
+  EXPECT_EQ(lineObjects, 12u);
+  NiNode* markers = loaded.cell.GetCellChildNode(QRNObjectCELL::kMarkerNode);
+  NiLines* first = nullptr;
+  for (uint32_t i = 0; first == nullptr && i < markers->GetChildCount(); ++i) {
+    if (auto* node = NiDynamicCast<NiNode>(markers->GetAt(i)); node != nullptr && node->GetChildCount() > 0)
+      first = NiDynamicCast<NiLines>(node->GetAt(0));
+  }
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(first->GetVertexCount(), 4);
+  const NiColorA* colours = first->GetModelData()->GetColors();
+  EXPECT_EQ(colours[0], NiColorA(1, 1, 0, 0.5f));
+  EXPECT_EQ(colours[2], NiColorA(1, 0, 0, 0.5f));
+  EXPECT_NEAR(first->GetModelData()->GetVertices()[1].x, 152.0f, 1.0f);
+  m_quadCell = nullptr;
   m_havok->DestroyCaches();
   m_havok->ClearWorld();
   world->LockForWrite();
@@ -280,6 +324,40 @@ TEST_F(LOSVisibility, TheQuadsAreFilledByWhatTheCurrentGroupSeesOfThem) {
   std::vector<NiColorA> fromOne(7, plain);
   fromOne[1] = current;
   EXPECT_EQ(DrawnFills(m_grid, &Quad(1), &m_los), fromOne);
+}
+
+TEST_F(LOSVisibility, AnEvaluatedPairAndARandomTestErrorAreMarkedInTheCell) {
+  LoadedCell loaded;
+  m_quadCell = &loaded.cell;
+  MakeRow(2, 2, 0);  // no reach: the walk stops, so the picks decide
+  m_los.CreateLOSArray();
+  uint32_t lines = 0;
+  EXPECT_EQ(m_los.EvaluateQuadPair(Quad(0), Quad(1), true), VLTLOSGenLOSArray::kFound);
+  const std::vector<std::string> probes = MarkerNames(loaded.cell, lines);
+  const std::vector<std::string> expected = {"cb",  "tcb", "cm",  "tcm", "ct",  "tct", "lb",  "tlb", "lm",
+                                             "tlm", "lt",  "tlt", "rb",  "trb", "rm",  "trm", "rt",  "trt"};
+  EXPECT_EQ(probes, expected);
+  EXPECT_EQ(lines, 1u);  // without a world the first pick is clear and decides
+  // Without markers nothing more is drawn.
+  EXPECT_EQ(m_los.EvaluateQuadPair(Quad(0), Quad(1)), VLTLOSGenLOSArray::kFound);
+  EXPECT_EQ(MarkerNames(loaded.cell, lines).size(), expected.size());
+
+  // One quad against itself: a clear sight its matrix does not know, marked twice and lined.
+  LoadedCell other;
+  VLTLOSGenQuadGrid single;
+  const int32_t low[3] = {0, 0, 0}, high[3] = {64, 64, 64};
+  single.SetBounds(low, high, 64, true);
+  NiPoint3 points[9];
+  ASSERT_TRUE(single.AddQuad(0, 0, 0, 64, 0xFF, &other.cell, points));
+  single.FormGroups();
+  VLTLOSGenLOSArray los;
+  los.SetStages(&single, nullptr, nullptr);
+  los.CreateLOSArray();
+  EXPECT_EQ(los.RandomTest(1, true), 1u);
+  const std::string name = "00000000 - (32.00,32.00,32.00)";
+  EXPECT_EQ(MarkerNames(other.cell, lines), (std::vector<std::string>{name, name}));
+  EXPECT_EQ(lines, 1u);
+  m_quadCell = nullptr;
 }
 
 TEST_F(LOSVisibility, TheSectionSavesLoadsAndRefusesBadCounts) {
