@@ -45,7 +45,10 @@ TEST(LOSGeneratorProgram, TheWorldMenuOpensTheGeneratorAndTheGridButtonRunsEvery
                              "|5395|" + (root / "status.txt").string() + "\n" + ReadButtons(root, "run") + click +
                              "1002\n" + "sleep|500\n" + click + "1001\n" + "sleep|500\n" +
                              ReadButtons(root, "cleared") + click + "5099\n" + "sleep|1000\n" +
-                             ReadButtons(root, "loaded") + click + "2\n" + "gone|" + kDialog + "\n" + "close|" + main +
+                             ReadButtons(root, "loaded") + "filedialog|" + (root / "LOS" / "Chosen.txt").string() +
+                             "\n" + click + "1000\n" + "sleep|1000\n" + click + "1001\n" + "sleep|500\n" +
+                             "filedialog|" + (root / "LOS" / "Chosen.txt").string() + "\n" + click + "5097\n" +
+                             "sleep|1000\n" + ReadButtons(root, "chosen") + click + "2\n" + "gone|" + kDialog + "\n" + "close|" + main +
                              "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(Buttons(root, "fresh"), "1111");
@@ -62,4 +65,7 @@ TEST(LOSGeneratorProgram, TheWorldMenuOpensTheGeneratorAndTheGridButtonRunsEvery
   EXPECT_EQ(Buttons(root, "cleared"), "1111");
   // The quick save was made after the run: its four stages are done again.
   EXPECT_EQ(Buttons(root, "loaded"), "0000");
+  // Save As and Load From go through the file dialog: the chosen file holds the run and gives it back.
+  EXPECT_TRUE(std::filesystem::exists(root / "LOS" / "Chosen.txt"));
+  EXPECT_EQ(Buttons(root, "chosen"), "0000");
 }
