@@ -149,7 +149,9 @@ TEST(RulesGameSettings, EveryListedNameIsOneSettingWithItsDefaultAfterStartUp) {
       EXPECT_TRUE(seen.insert(LowerCase(entry.name)).second) << "listed twice: " << entry.name;
       Setting* setting = collection->Find(LowerCase(entry.name).c_str());
       ASSERT_NE(setting, nullptr) << entry.name;
-      EXPECT_STREQ(setting->GetName(), entry.name);
+      // A text that a data file gave owns its name block, marked by an upper-case 'S'.
+      EXPECT_EQ(setting->GetName() + 1, std::string(entry.name + 1));
+      EXPECT_EQ(LowerCase(setting->GetName()), LowerCase(entry.name));
       auto* gameSetting = dynamic_cast<GameSetting*>(setting);
       ASSERT_NE(gameSetting, nullptr) << entry.name;
       EXPECT_EQ(QRNForm::LookupByEditorID(entry.name), static_cast<QRNForm*>(gameSetting)) << entry.name;
