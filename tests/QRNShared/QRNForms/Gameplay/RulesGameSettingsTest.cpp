@@ -40,6 +40,19 @@ size_t IndexOf(std::span<const GameSettingTableEntry> list, const char* name) {
   return list.size();
 }
 
+// Checks the type and value of setting against an entry of a table: texts
+// as text, bools as 0 or 1, the other types by their 32 bits.
+void ExpectValue(const Setting& setting, const GameSettingTableEntry& expected) {
+  ASSERT_EQ(setting.GetType(), expected.type) << expected.name;
+  if (expected.type == Setting::kString) {
+    EXPECT_STREQ(setting.GetString(), expected.text) << expected.name;
+  } else if (expected.type == Setting::kBool) {
+    EXPECT_EQ(setting.GetBool(), expected.bits != 0) << expected.name;
+  } else {
+    EXPECT_EQ(setting.GetUnsigned(), expected.bits) << expected.name;
+  }
+}
+
 // A registered setting's value and form state, put back when the scope ends.
 class GameSettingRestore {
  public:
@@ -155,14 +168,7 @@ TEST(RulesGameSettings, EveryListedNameIsOneSettingWithItsDefaultAfterStartUp) {
       auto* gameSetting = dynamic_cast<GameSetting*>(setting);
       ASSERT_NE(gameSetting, nullptr) << entry.name;
       EXPECT_EQ(QRNForm::LookupByEditorID(entry.name), static_cast<QRNForm*>(gameSetting)) << entry.name;
-      ASSERT_EQ(setting->GetType(), entry.type) << entry.name;
-      if (entry.type == Setting::kString) {
-        EXPECT_STREQ(setting->GetString(), entry.text) << entry.name;
-      } else if (entry.type == Setting::kBool) {
-        EXPECT_EQ(setting->GetBool(), entry.bits != 0) << entry.name;
-      } else {
-        EXPECT_EQ(setting->GetUnsigned(), entry.bits) << entry.name;
-      }
+      ExpectValue(*setting, entry);
     }
   }
   // The collection holds each name once.
@@ -181,16 +187,10 @@ TEST(RulesGameSettings, EveryListedNameIsOneSettingWithItsDefaultAfterStartUp) {
 
 // Edge defaults of every group, as start-up makes them: floats by their bits.
 TEST(RulesGameSettings, EdgeDefaultsOfEveryGroupStartAsListed) {
-  struct Case {
-    const char* name;
-    Setting::Type type;
-    uint32_t bits;  // a float's IEEE bits, an int's two's complement, a bool 0 or 1
-    const char* text;
-  };
-  auto real = [](const char* name, float value) { return Case{name, Setting::kFloat, std::bit_cast<uint32_t>(value), nullptr}; };
-  auto integer = [](const char* name, int32_t value) { return Case{name, Setting::kInt, uint32_t(value), nullptr}; };
-  auto text = [](const char* name, const char* value) { return Case{name, Setting::kString, 0, value}; };
-  const Case cases[] = {
+  auto real = FloatGameSetting;
+  auto integer = IntGameSetting;
+  auto text = TextGameSetting;
+  const GameSettingTableEntry cases[] = {
       // Stealth, detection, crime and social behaviour.
       real("fSneakBaseValue", -25.0f), real("fSneakMaxDistance", 1500.0f), integer("iLightLevelMax", 100),
       integer("iRelationshipArchnemesisValue", -400), integer("iRelationshipRivalValue", -100),
@@ -198,8 +198,8 @@ TEST(RulesGameSettings, EdgeDefaultsOfEveryGroupStartAsListed) {
       real("fDetectionSneakLightMod", 0.0f), real("fAiAcquireStealBase", 0.0f), integer("iLightLevelExteriorMod", 0),
       real("fAIEscortWaitDistanceExterior", 2.0f), real("fAIEscortWaitDistanceInterior", 512.0f),
       // Actor behaviour, sandboxing, following and regeneration.
-      Case{"fActorDefaultTurningSpeed", Setting::kFloat, 0x40C90FDBu, nullptr},
-      Case{"fFlyingActorDefaultTurningSpeed", Setting::kFloat, 0x3FC90FDBu, nullptr},
+      real("fActorDefaultTurningSpeed", std::bit_cast<float>(0x40C90FDBu)),
+      real("fFlyingActorDefaultTurningSpeed", std::bit_cast<float>(0x3FC90FDBu)),
       text("sFirstPersonSkeleton", "Actors\\Character\\_1stPerson\\Skeleton.NIF"), integer("iKarmaMin", -1000),
       integer("iKarmaMax", 1000), real("fKarmaModMurderingNonEvilNPC", -100.0f),
       // Combat positioning and attacks.
@@ -212,7 +212,7 @@ TEST(RulesGameSettings, EdgeDefaultsOfEveryGroupStartAsListed) {
       integer("iCombatAimMaxIterations", 10), integer("iCombatStealthPointSneakDetectionThreshold", 70),
       integer("iCombatStealthPointDetectionThreshold", 25), integer("iCombatSearchDoorFailureMax", 3),
       // Combat tuning, aiming aids and the targeting mode.
-      Case{"bAutoAimBasedOnDistance", Setting::kBool, 0, nullptr}, real("fAutoAimMaxDegrees", 1.2f),
+      BoolGameSetting("bAutoAimBasedOnDistance", false), real("fAutoAimMaxDegrees", 1.2f),
       real("fWeaponConditionJam1", 0.4f), real("fWeaponConditionJam5", 0.0f), real("fWeaponConditionJam10", 0.0f),
       real("fWeaponConditionRateOfFire1", 0.5f), real("fWeaponConditionRateOfFire9", 0.9f),
       real("fWeaponConditionRateOfFire10", 1.0f), real("fWeaponConditionSpread1", 1.0f),
@@ -231,7 +231,7 @@ TEST(RulesGameSettings, EdgeDefaultsOfEveryGroupStartAsListed) {
       real("fDifficultyMinValue", -2.0f), real("fDifficultyMaxValue", 2.0f), real("fDifficultyDefaultValue", 0.0f),
       integer("iMaxCharacterLevel", 20), integer("iXPBase", 200), integer("iClassAcrobat", 145320),
       integer("iClassPilgrim", 2098), integer("iSkillUsageSneakMinDetection", -18),
-      Case{"bRegenNPCThaumisDuringCast", Setting::kBool, 1, nullptr},
+      BoolGameSetting("bRegenNPCThaumisDuringCast", true),
       // Magic.
       integer("iLesserSoulActorLevel", 2), integer("iCommonSoulActorLevel", 8), integer("iGreaterSoulActorLevel", 14),
       integer("iGrandSoulActorLevel", 19), integer("iMaxSummonedCreatures", 1), integer("iMaxPlayerRunes", 6),
@@ -243,7 +243,7 @@ TEST(RulesGameSettings, EdgeDefaultsOfEveryGroupStartAsListed) {
       text("sNotEnoughVendorGold", "Transaction value: %d gold.\nVendor only has %d gold."),
       text("sPlaceMarkerUndiscovered", "You have not discovered this location yet.\nPlace marker?"),
       text("sMissingName", "<Missing Name>"), text("sHairColor15", "sHairColor15"), text("sNone", "None"),
-      Case{"uiMuteMusicPauseTime", Setting::kUnsigned, 1000, nullptr}, integer("iLevelUpReminder", 300000),
+      UnsignedGameSetting("uiMuteMusicPauseTime", 1000), integer("iLevelUpReminder", 300000),
       // Interface texts of menus, saving, equipment, locks, travel and crafting.
       text("sOf", " of "), text("sConfirmWarning", "WARNING:  Any unsaved progress will be lost."),
       text("sNoTalkUnConscious", " is unconscious."), text("sNoTalkFleeing", " is fleeing for their life."),
@@ -254,17 +254,10 @@ TEST(RulesGameSettings, EdgeDefaultsOfEveryGroupStartAsListed) {
       text("sJewelry", "JEWELRY"), integer("iAllowRechargeDuringCombat", 1), text("sMaster", "Master"),
   };
   GameSettingCollection* collection = GameSettingCollection::GetSingleton();
-  for (const Case& c : cases) {
+  for (const GameSettingTableEntry& c : cases) {
     const Setting* setting = collection->Find(c.name);
     ASSERT_NE(setting, nullptr) << c.name;
-    ASSERT_EQ(setting->GetType(), c.type) << c.name;
-    if (c.type == Setting::kString) {
-      EXPECT_STREQ(setting->GetString(), c.text) << c.name;
-    } else if (c.type == Setting::kBool) {
-      EXPECT_EQ(setting->GetBool(), c.bits != 0) << c.name;
-    } else {
-      EXPECT_EQ(setting->GetUnsigned(), c.bits) << c.name;
-    }
+    ExpectValue(*setting, c);
   }
   // The length unit of the rules is not the engine's 128 / 6 units per foot.
   EXPECT_NE(collection->Find("fQXUnitsPerFoot")->GetFloat(), 128.0f / 6.0f);
