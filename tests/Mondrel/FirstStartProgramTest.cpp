@@ -124,12 +124,19 @@ TEST(FirstStartProgram, TheSettingsListEveryGameSettingOnceAndThePreferencesFile
   });
   ASSERT_GT(registered.size(), 200u);
   std::map<std::string, std::string> listed;  // name -> value column
+  std::string* previous = nullptr;
   for (const std::string& row : SplitWrittenLines(ReadWholeFile(root / "rows.txt"))) {
     const size_t first = row.find('\t');
+    if (first == std::string::npos && previous != nullptr) {
+      *previous += "\n" + row;  // a text's line break goes on in the next line of the file
+      continue;
+    }
     const size_t last = row.rfind('\t');
     ASSERT_NE(first, std::string::npos) << row;
     const std::string name = row.substr(0, first);
-    EXPECT_TRUE(listed.emplace(name, row.substr(last + 1)).second) << "listed twice: " << name;
+    const auto [entry, added] = listed.emplace(name, row.substr(last + 1));
+    EXPECT_TRUE(added) << "listed twice: " << name;
+    previous = &entry->second;
   }
   std::set<std::string> listedNames;
   for (const auto& [name, value] : listed) listedNames.insert(name);
@@ -146,7 +153,12 @@ TEST(FirstStartProgram, TheSettingsListEveryGameSettingOnceAndThePreferencesFile
                                                        {"fHealthDataValue3", "1.300000"},
                                                        {"iHoursToRespawnCellCleared", "144"},
                                                        {"sDefaultCellName", "Wilderness"},
-                                                       {"sYesToAllText", "Yes to All"}};
+                                                       {"sYesToAllText", "Yes to All"},
+                                                       {"fSneakBaseValue", "-25.000000"},
+                                                       {"iClassAcrobat", "145320"},
+                                                       {"sSpace", " "},
+                                                       {"sNotEnoughVendorGold",
+                                                        "Transaction value: %d gold.\nVendor only has %d gold."}};
   for (const auto& [name, value] : defaults) EXPECT_EQ(listed[name], value) << name;
   size_t topicSubtypes = 0;
   for (const std::string& name : listedNames) topicSubtypes += name.rfind("sTopicSubtypeText", 0) == 0 ? 1 : 0;

@@ -339,8 +339,10 @@ void QRNRace::CheckAimAngleTolerance() const {
   const float tolerance = m_data.m_aimAngleTolerance;
   VLTAttackDataMap* attacks = GetAttackDataMap(const_cast<QRNRace*>(this));
   if (!(tolerance > 0.0f) || attacks == nullptr || attacks->GetCount() == 0) return;
+  // Registered at start-up with the game's rule settings; a data file may change it.
   const Setting* setting = GameSettingCollection::GetSingleton()->Find("fCombatAttackStrikeAngleMult");
-  const float multiplier = setting != nullptr ? setting->GetFloat() : 0.67f;
+  if (setting == nullptr) return;
+  const float multiplier = setting->GetFloat();
   // 1. Attacks to the left (angle <= 0) by distance, to the right by angle; straight ahead is in both.
   struct Arc {
     float angle;

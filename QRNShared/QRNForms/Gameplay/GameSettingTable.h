@@ -9,10 +9,12 @@
 //   static_assert(IsGameSettingTableSound(kLockSettings));
 //   ... RegisterGameSettingTable(kLockSettings);
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "QXMain/Setting.h"
 
@@ -57,6 +59,26 @@ constexpr bool IsGameSettingTableSound(std::span<const GameSettingTableEntry> ta
     if (!sound) return false;
   }
   return true;
+}
+
+// The entries of table in their order, without those that omitted names: a
+// unit may keep a list whole in its order while the units that read a few of
+// its settings register those beside their code. Every omitted name must
+// stand in table once and omitted must name each once; otherwise the result
+// holds entries without a name and IsGameSettingTableSound of it is false.
+template <size_t kCount, size_t kOmitted>
+constexpr std::array<GameSettingTableEntry, kCount - kOmitted> GameSettingTableWithout(
+    const GameSettingTableEntry (&table)[kCount], const char* const (&omitted)[kOmitted]) {
+  std::array<GameSettingTableEntry, kCount - kOmitted> kept{};
+  size_t next = 0;
+  for (const GameSettingTableEntry& entry : table) {
+    bool named = false;
+    for (const char* name : omitted) named = named || std::string_view(entry.name) == name;
+    if (named) continue;
+    if (next == kept.size()) return {};  // an omitted name stands nowhere in table
+    kept[next++] = entry;
+  }
+  return kept;
 }
 
 // Makes a GameSetting for every entry of table, in order; each registers in

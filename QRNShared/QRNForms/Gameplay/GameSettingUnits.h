@@ -35,6 +35,15 @@ std::span<const GameSettingTableEntry> NPCFaceGameSettings();  // QRNNPCFace.cpp
 std::span<const GameSettingTableEntry> NPCStatsGameSettings();  // QRNNPCStats.cpp
 std::span<const GameSettingTableEntry> RaceGameSettings();  // QRNRace.cpp
 std::span<const GameSettingTableEntry> MessageGameSettings();  // VLTMessage.cpp
+// The game's rule and interface settings, three units of data only: each
+// table without the few settings that the units reading them register, and
+// the unit's whole list in its order (those included), for checks.
+std::span<const GameSettingTableEntry> RulesGameSettings1();  // GameSettingsRules1.cpp
+std::span<const GameSettingTableEntry> RulesGameSettings1InFileOrder();
+std::span<const GameSettingTableEntry> RulesGameSettings2();  // GameSettingsRules2.cpp
+std::span<const GameSettingTableEntry> RulesGameSettings2InFileOrder();
+std::span<const GameSettingTableEntry> RulesGameSettings3();  // GameSettingsRules3.cpp
+std::span<const GameSettingTableEntry> RulesGameSettings3InFileOrder();
 std::span<const GameSettingTableEntry> GameFormulasGameSettings();  // GameFormulas.cpp
 std::span<const GameSettingTableEntry> AmmoGameSettings();  // QRNAmmo.cpp
 std::span<const GameSettingTableEntry> LevCharacterGameSettings();  // QRNLevCharacter.cpp

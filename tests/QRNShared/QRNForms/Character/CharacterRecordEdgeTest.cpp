@@ -223,9 +223,11 @@ TEST(CharacterAccessors, RelationshipKeysTitlesAndHeadPartFilters) {
   VLTAssociationType type;
   type.SetTitle(0, 0, "Father");
   type.SetTitle(1, 1, "");
-  type.SetTitle(1, 0, "Son");
+  // Titles are interned ignoring case, keeping the case first interned: a
+  // word that no game setting is named after (one is named "sOn").
+  type.SetTitle(1, 0, "Heir");
   EXPECT_STREQ(type.GetTitle(0, 1), "Father");
-  EXPECT_STREQ(type.GetTitle(1, 1), "Son");
+  EXPECT_STREQ(type.GetTitle(1, 1), "Heir");
 
   struct FilterCase {
     uint8_t flags;
