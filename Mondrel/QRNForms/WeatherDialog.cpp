@@ -29,6 +29,7 @@
 #include "QRNShared/QRNForms/World/QRNWeather.h"
 #include "QRNShared/Sky/Clouds.h"
 #include "QRNShared/Sky/Sky.h"
+#include "QRNShared/Sky/SkyObject.h"
 #include "QRNShared/misc/GameSettingCollection.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
@@ -822,8 +823,8 @@ int WeatherDialog::GetShownTab(HWND window) {
 int WeatherDialog::GetTabTemplate(int tab) { return tab >= 0 && tab < kTabCount ? kTabTemplates[tab] : 0; }
 
 float WeatherDialog::GetCloudSpeedMax() { return GameSettingOr("fWeatherCloudSpeedMax", 0.1f); }
-float WeatherDialog::GetTransitionDeltaMin() { return GameSettingOr("fWeatherTransMin", 0.01f); }
-float WeatherDialog::GetTransitionDeltaMax() { return GameSettingOr("fWeatherTransMax", 0.25f); }
+float WeatherDialog::GetTransitionDeltaMin() { return SkyObject::GameSettingFloat("fWeatherTransMin"); }
+float WeatherDialog::GetTransitionDeltaMax() { return SkyObject::GameSettingFloat("fWeatherTransMax"); }
 
 void WeatherDialog::FillPage(QRNWeather* form, HWND window, int tab) {
   PageState& state = StateOf(window);

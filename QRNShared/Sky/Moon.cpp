@@ -39,22 +39,20 @@ Moon::Moon(const char* name, const Settings& settings, bool first)
 }
 
 Moon::Settings Moon::SettingsFor(const char* name) {
-  const bool pellun = std::string(name) == "Pellun";
   Settings settings;
-  if (!pellun) settings = {55.0f, 40.0f, 0.5f, 0.3f, 50.0f, 40};
-  const auto read = [&](const char* format, float fallback) {
+  const auto read = [&](const char* format) {
     char key[64];
     std::snprintf(key, sizeof(key), format, name);
-    return GameSettingFloat(key, fallback);
+    return GameSettingFloat(key);
   };
-  settings.m_fadeStart = read("f%sAngleFadeStart", settings.m_fadeStart);
-  settings.m_fadeEnd = read("f%sAngleFadeEnd", settings.m_fadeEnd);
-  settings.m_shadowEarlyFade = read("f%sAngleShadowEarlyFade", settings.m_shadowEarlyFade);
-  settings.m_speed = read("f%sSpeed", settings.m_speed);
-  settings.m_zOffset = read("f%sZOffset", settings.m_zOffset);
+  settings.m_fadeStart = read("f%sAngleFadeStart");
+  settings.m_fadeEnd = read("f%sAngleFadeEnd");
+  settings.m_shadowEarlyFade = read("f%sAngleShadowEarlyFade");
+  settings.m_speed = read("f%sSpeed");
+  settings.m_zOffset = read("f%sZOffset");
   char key[64];
   std::snprintf(key, sizeof(key), "i%sSize", name);
-  const int32_t size = GameSettingInt(key, static_cast<int32_t>(settings.m_size));
+  const int32_t size = GameSettingInt(key);
   settings.m_size = size > 0 ? static_cast<uint32_t>(size) : 0;
   return settings;
 }

@@ -15,12 +15,12 @@ class Moon : public SkyObject {
  public:
   // The settings of one moon (degrees, degrees per game hour / 60, half the quad's side).
   struct Settings {
-    float m_fadeStart = 55.0f;
-    float m_fadeEnd = 45.0f;
-    float m_shadowEarlyFade = 0.5f;
-    float m_speed = 0.25f;
-    float m_zOffset = 35.0f;
-    uint32_t m_size = 94;
+    float m_fadeStart = 0.0f;
+    float m_fadeEnd = 0.0f;
+    float m_shadowEarlyFade = 0.0f;
+    float m_speed = 0.0f;
+    float m_zOffset = 0.0f;
+    uint32_t m_size = 0;
   };
   static constexpr uint32_t kPhaseCount = 8;
   static constexpr uint32_t kNewMoon = 4;

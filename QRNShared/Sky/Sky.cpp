@@ -23,6 +23,8 @@
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXRandomNumberGenerator.h"
 #include "QXMain/INIPrefSettingCollection.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
 #include "QXShader/QXFogProperty.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/ShadowSceneNode.h"
@@ -30,18 +32,14 @@
 namespace {
 
 std::unique_ptr<Sky> s_sky;
+// Whether weathers show their rain and snow.
+SettingT<INISettingCollection> bPrecipitation(true, "bPrecipitation:Weather");
 uint32_t (*s_randomSource)() = nullptr;
 QRNWeather* (*s_previewWeatherSource)() = nullptr;
 // The six cached hours, shared by every sky (recomputed when dirty).
 float s_hours[Sky::kHourCount] = {};
 
 constexpr const char* kSkySource = "QRN Shared\\Sky\\Sky";
-
-// A game setting's value, or its built-in default when it is not registered.
-float GameSettingFloat(const char* name, float fallback) {
-  const Setting* setting = GameSettingCollection::GetSingleton()->Find(name);
-  return setting != nullptr ? setting->GetFloat() : fallback;
-}
 
 bool IsVisibleMode(uint32_t mode) { return mode == 2 || mode == 3; }
 
@@ -80,10 +78,10 @@ Sky::Sky() : m_sun(std::make_unique<Sun>()) {
   for (NiColor& color : m_colors) color = white;
   for (NiColor& color : m_cloudColors) color = white;
   for (float& alpha : m_cloudAlphas) alpha = 1.0f;
-  m_auroraTimes[0] = GameSettingFloat("fAuroraFadeInStart", 19.5f);
-  m_auroraTimes[1] = GameSettingFloat("fAutoraFadeIn", 20.0f);
-  m_auroraTimes[2] = GameSettingFloat("fAuroraFadeOutStart", 5.0f);
-  m_auroraTimes[3] = GameSettingFloat("fAutoraFadeOut", 5.5f);
+  m_auroraTimes[0] = SkyObject::GameSettingFloat("fAuroraFadeInStart");
+  m_auroraTimes[1] = SkyObject::GameSettingFloat("fAutoraFadeIn");
+  m_auroraTimes[2] = SkyObject::GameSettingFloat("fAuroraFadeOutStart");
+  m_auroraTimes[3] = SkyObject::GameSettingFloat("fAutoraFadeOut");
 }
 
 Sky::~Sky() {
@@ -139,7 +137,7 @@ float Sky::GetTimeOfDayHour(uint32_t index) {
   const QRNClimate* climate = GetClimate();
   if ((m_flags & kFlagHoursDirty) != 0 && climate != nullptr) {
     for (uint32_t i = kSunriseBegin; i <= kSunsetEnd; ++i) s_hours[i] = float(climate->GetTiming(i)) / 6.0f;
-    const float extension = GameSettingFloat("fDaytimeColorExtension", 0.5f);
+    const float extension = SkyObject::GameSettingFloat("fDaytimeColorExtension");
     s_hours[kDawnBegin] = std::max(s_hours[kSunriseBegin] - extension, 0.0f);
     s_hours[kDuskEnd] = std::min(s_hours[kSunsetEnd] + extension, 23.99f);
     m_flags &= ~kFlagHoursDirty;
@@ -404,10 +402,32 @@ void Sky::SetMoonPosition(int moon, float degrees) {
 
 namespace {
 
-// The hours dawn and dusk extend the day, the full under-water fog depth, the aurora's fade hours.
+// The two moons' fades, speeds, heights and sizes, the weather transitions
+// and flashes, the hours dawn and dusk extend the day, the full under-water
+// fog depth and the aurora's fade hours ("Autora" as the game spells it).
 constexpr GameSettingTableEntry kSkyGameSettings[] = {
-    FloatGameSetting("fDaytimeColorExtension", 0.5f),
+    FloatGameSetting("fPellunAngleFadeStart", 55.0f),
+    FloatGameSetting("fPellunAngleFadeEnd", 45.0f),
+    FloatGameSetting("fPellunAngleShadowEarlyFade", 0.5f),
+    FloatGameSetting("fPellunSpeed", 0.25f),
+    FloatGameSetting("fPellunZOffset", 35.0f),
+    IntGameSetting("iPellunSize", 94),
+    FloatGameSetting("fTeviraAngleFadeStart", 55.0f),
+    FloatGameSetting("fTeviraAngleFadeEnd", 40.0f),
+    FloatGameSetting("fTeviraAngleShadowEarlyFade", 0.5f),
+    FloatGameSetting("fTeviraSpeed", 0.3f),
+    FloatGameSetting("fTeviraZOffset", 50.0f),
+    IntGameSetting("iTeviraSize", 40),
+    FloatGameSetting("fWeatherTransMax", 0.25f),
+    FloatGameSetting("fWeatherTransMin", 0.01f),
+    FloatGameSetting("fWeatherTransAccel", 4.0f),
+    FloatGameSetting("fWeatherFlashDuration", 0.25f),
+    FloatGameSetting("fWeatherFlashDirectional", 1.0f),
+    FloatGameSetting("fWeatherFlashAmbient", 0.3f),
+    FloatGameSetting("fSecondsBetweenWindowUpdate", 10.0f),
     FloatGameSetting("fUnderwaterFullDepth", 1000.0f),
+    FloatGameSetting("fDaytimeColorExtension", 0.5f),
+    FloatGameSetting("fRoomLightingTransitionDuration", 3.0f),
     FloatGameSetting("fAuroraFadeInStart", 19.5f),
     FloatGameSetting("fAutoraFadeIn", 20.0f),
     FloatGameSetting("fAuroraFadeOutStart", 5.0f),

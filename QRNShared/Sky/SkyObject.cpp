@@ -1,12 +1,19 @@
 #include "QRNShared/Sky/SkyObject.h"
 
+#include <bit>
+#include <cstring>
+#include <span>
+
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingTable.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 #include "QRNShared/Sky/SkyFrame.h"
 #include "QRNShared/misc/GameSettingCollection.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/Setting.h"
 #include "QXCore/IAssertionHandler.h"
+#include "QXCore/QXAssert.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/Shaders/QXShaderData.h"
 #include "QXShader/Shaders/QXSkyShaderProperty.h"
@@ -99,6 +106,32 @@ int32_t SkyObject::GameSettingInt(const char* name, int32_t fallback) {
   GameSettingCollection* settings = GameSettingCollection::GetSingleton();
   const Setting* setting = settings != nullptr ? settings->Find(name) : nullptr;
   return setting != nullptr ? setting->GetInt() : fallback;
+}
+
+namespace {
+
+// The default of a game setting of the sky's tables (precipitation, sky, stars, sun).
+const GameSettingTableEntry* FindSkyTableEntry(const char* name) {
+  for (const std::span<const GameSettingTableEntry>& table :
+       {PrecipitationGameSettings(), SkyGameSettings(), StarsGameSettings(), SunGameSettings()}) {
+    for (const GameSettingTableEntry& entry : table) {
+      if (std::strcmp(entry.name, name) == 0) return &entry;
+    }
+  }
+  QX_ASSERT(false, "Sky game setting is not in the sky's tables");
+  return nullptr;
+}
+
+}  // namespace
+
+float SkyObject::GameSettingFloat(const char* name) {
+  const GameSettingTableEntry* entry = FindSkyTableEntry(name);
+  return GameSettingFloat(name, entry != nullptr ? std::bit_cast<float>(entry->bits) : 0.0f);
+}
+
+int32_t SkyObject::GameSettingInt(const char* name) {
+  const GameSettingTableEntry* entry = FindSkyTableEntry(name);
+  return GameSettingInt(name, entry != nullptr ? static_cast<int32_t>(entry->bits) : 0);
 }
 
 Setting* SkyObject::FindPreference(const char* name) {

@@ -60,6 +60,10 @@ class SkyObject {
   // A game setting's float, or fallback while none is registered.
   static float GameSettingFloat(const char* name, float fallback);
   static int32_t GameSettingInt(const char* name, int32_t fallback);
+  // A game setting of the sky's own tables: the registered value, or the
+  // table's default while the collection does not hold it.
+  static float GameSettingFloat(const char* name);
+  static int32_t GameSettingInt(const char* name);
   // An editor preference ("name:section"), or null while none is registered.
   static Setting* FindPreference(const char* name);
   // Releases the base texture of each object's sky shader property.

@@ -1,12 +1,23 @@
 #include "QRNShared/Sky/Stars.h"
 
 #include "Platform/Gamebryo/NiGeometry.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingTable.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 #include "QRNShared/QRNForms/World/QRNWeather.h"
 #include "QRNShared/Sky/SkyFrame.h"
 #include "QXMain/MessageHandler.h"
 #include "QXShader/QXShaderManager.h"
 
 namespace {
+
+// How many days the stars take to turn once, about which axis.
+constexpr GameSettingTableEntry kStarsGameSettings[] = {
+    FloatGameSetting("fStarsRotateDays", 4.0f),
+    FloatGameSetting("fStarsRotateXAxis", 0.0f),
+    FloatGameSetting("fStarsRotateYAxis", 0.0f),
+    FloatGameSetting("fStarsRotateZAxis", 1.0f),
+};
+static_assert(IsGameSettingTableSound(kStarsGameSettings));
 
 // The one pending request of the stars model, kept beside the class.
 QXEntryHandle& PendingStars() {
@@ -91,3 +102,5 @@ void Stars::Update(SkyFrame& frame) {
     if (child != nullptr && child->IsGeometry() != nullptr) SetColorAndAlpha(child, color, m_alpha);
   }
 }
+
+std::span<const GameSettingTableEntry> StarsGameSettings() { return kStarsGameSettings; }

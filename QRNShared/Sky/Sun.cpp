@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "QRNShared/QRNForms/Gameplay/GameSettingTable.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 #include "QRNShared/QRNForms/World/QRNClimate.h"
 #include "QRNShared/QRNForms/World/QRNWeather.h"
 #include "QRNShared/Sky/SkyFrame.h"
@@ -10,6 +12,15 @@
 #include "QXShader/Shaders/QXSkyShaderProperty.h"
 
 namespace {
+
+// The sun's glare and its path's extremes.
+constexpr GameSettingTableEntry kSunGameSettings[] = {
+    FloatGameSetting("fSunMinimumGlareScale", 0.25f), FloatGameSetting("fSunReduceGlareSpeed", 4.0f),
+    FloatGameSetting("fSunAlphaTransTime", 2.0f),     FloatGameSetting("fSunXExtreme", 400.0f),
+    FloatGameSetting("fSunYExtreme", 25.0f),          FloatGameSetting("fSunZExtreme", -100.0f),
+    FloatGameSetting("fSunDirXExtreme", 400.0f),
+};
+static_assert(IsGameSettingTableSound(kSunGameSettings));
 
 SettingT<INISettingCollection> fSunBaseSize(425.0f, "fSunBaseSize:Weather");
 SettingT<INISettingCollection> fSunGlareSize(600.0f, "fSunGlareSize:Weather");
@@ -122,15 +133,15 @@ void Sun::Update(SkyFrame& frame) {
     }
   } else if (frame.m_mode == 3) {
     SetFlag(m_root, kHidden, !HasFlag(m_root, kLoaded));
-    const float hours = GameSettingFloat("fSunAlphaTransTime", 2.0f);
+    const float hours = GameSettingFloat("fSunAlphaTransTime");
     const float t = frame.m_hour;
     const float f = AlphaAt(t, frame.m_sunriseBegin, frame.m_sunriseEnd, frame.m_sunsetBegin, frame.m_sunsetEnd, hours);
     const float glare =
         frame.m_weather != nullptr ? f * static_cast<float>(frame.m_weather->GetData()[kGlareByte]) / 255.0f : f;
     SetColorAndAlpha(m_sunGeometry, frame.m_colors[QRNWeather::kSun], f);
     SetColorAndAlpha(m_glareGeometry, frame.m_colors[QRNWeather::kSunGlare], glare);
-    const float extremeX = GameSettingFloat("fSunXExtreme", 400.0f);
-    const float y = GameSettingFloat("fSunYExtreme", 25.0f);
+    const float extremeX = GameSettingFloat("fSunXExtreme");
+    const float y = GameSettingFloat("fSunYExtreme");
     const float x = PositionXAt(t, frame.m_sunriseBegin, frame.m_sunriseEnd, frame.m_sunsetBegin, frame.m_sunsetEnd,
                                 hours, extremeX);
     const NiPoint3 place(x, y, std::fabs(extremeX) - std::fabs(x));
@@ -139,8 +150,8 @@ void Sun::Update(SkyFrame& frame) {
     if (frame.m_brightLight) {
       m_light->SetRotate(DefaultLightRotation());
     } else {
-      const float k = extremeX != 0.0f ? -GameSettingFloat("fSunDirXExtreme", 400.0f) / extremeX : 0.0f;
-      NiPoint3 d(k * x, y * k, GameSettingFloat("fSunZExtreme", -100.0f));
+      const float k = extremeX != 0.0f ? -GameSettingFloat("fSunDirXExtreme") / extremeX : 0.0f;
+      NiPoint3 d(k * x, y * k, GameSettingFloat("fSunZExtreme"));
       const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
       if (length > 0.0f) d = NiPoint3(d.x / length, d.y / length, d.z / length);
       NiMatrix3 rotation;
@@ -167,8 +178,8 @@ void Sun::Update(SkyFrame& frame) {
 }
 
 void Sun::UpdateGlare(const SkyFrame& frame) {
-  const float step = GameSettingFloat("fSunReduceGlareSpeed", 4.0f) * frame.m_seconds;
-  const float minimum = GameSettingFloat("fSunMinimumGlareScale", 0.25f);
+  const float step = GameSettingFloat("fSunReduceGlareSpeed") * frame.m_seconds;
+  const float minimum = GameSettingFloat("fSunMinimumGlareScale");
   const float r = GetQueryResult();
   const bool occluded = r >= 1.0f || frame.m_underwater;
   const float target = (1.0f - r) * (1.0f - r);
@@ -212,3 +223,5 @@ float Sun::GetGlareAlpha() const {
   const QXSkyShaderProperty* property = GetSkyProperty(m_glareGeometry);
   return property != nullptr ? property->GetBlendColor()[3] : 0.0f;
 }
+
+std::span<const GameSettingTableEntry> SunGameSettings() { return kSunGameSettings; }

@@ -58,7 +58,10 @@ std::span<const GameSettingTableEntry> CellGameSettings();  // QRNObjectCELL.cpp
 std::span<const GameSettingTableEntry> ReferenceGameSettings();  // QRNObjectREFR.cpp
 std::span<const GameSettingTableEntry> WorldSpaceGameSettings();  // QRNWorldSpace.cpp
 std::span<const GameSettingTableEntry> LargeRefGameSettings();  // VLTLargeRefData.cpp
+std::span<const GameSettingTableEntry> PrecipitationGameSettings();  // VLTShaderParticleGeometryDataPrecipitation.cpp
 std::span<const GameSettingTableEntry> SkyGameSettings();  // Sky.cpp
+std::span<const GameSettingTableEntry> StarsGameSettings();  // Stars.cpp
+std::span<const GameSettingTableEntry> SunGameSettings();  // Sun.cpp
 std::span<const GameSettingTableEntry> WaterCollisionGameSettings();  // VLTWaterCollisionForces.cpp
 std::span<const GameSettingTableEntry> SceneUtilitiesGameSettings();  // SceneUtilities.cpp
 std::span<const GameSettingTableEntry> AttachTechniquesGameSettings();  // VLTAttachTechniques.cpp

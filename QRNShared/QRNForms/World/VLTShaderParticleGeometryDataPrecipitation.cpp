@@ -11,6 +11,8 @@
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "Platform/Gamebryo/NiTexture.h"
 #include "Platform/Gamebryo/NiTriShape.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingTable.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 #include "QRNShared/QRNForms/World/VLTShaderParticleGeometryData.h"
 #include "QXCore/QXAssert.h"
 #include "QXCore/QXRandomNumberGenerator.h"
@@ -178,3 +180,13 @@ void VLTShaderParticleGeometryData::BuildPrecipitation(float windSpeed, float wi
   out = shape;
   QXShaderManager::PrepareObject(shape, 0, 0);
 }
+
+namespace {
+
+// How strongly the wind drives falling rain and snow.
+constexpr GameSettingTableEntry kPrecipitationGameSettings[] = {FloatGameSetting("fPrecipWindMult", 500.0f)};
+static_assert(IsGameSettingTableSound(kPrecipitationGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> PrecipitationGameSettings() { return kPrecipitationGameSettings; }

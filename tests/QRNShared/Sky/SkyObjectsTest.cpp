@@ -612,7 +612,7 @@ TEST_F(SkyObjectsTest, AMoonTurnsFifteenDegreesAnHourAndWrapsPastMidnight) {
 }
 
 TEST(SkyMoon, VisibilityAndShadowRiseAndFallWithTheMoonsHeight) {
-  const Moon pellun("Pellun", Moon::Settings{}, true);
+  const Moon pellun("Pellun", Moon::SettingsFor("Pellun"), true);
   struct Case {
     float angle, visibility, shadow;
   };
