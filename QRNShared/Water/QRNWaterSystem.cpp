@@ -38,10 +38,31 @@
 namespace {
 
 SettingT<INISettingCollection> bDebugWater(false, "bDebugWater:Water");
+// The water settings the editor keeps for the game: the surface tiling, the
+// high-resolution and HDR switches ("bUseWaterHDR" lives in the section
+// MAIN), the reflection limits and thresholds, wading water, grouping and the
+// refraction plane's bias.
+SettingT<INISettingCollection> fSurfaceTileSize(2048.0f, "fSurfaceTileSize:Water");
+SettingT<INISettingCollection> fTileTextureDivisor(4.75f, "fTileTextureDivisor:Water");
+SettingT<INISettingCollection> bUseWaterHiRes(false, "bUseWaterHiRes:Water");
+SettingT<INISettingCollection> bUseWaterHDR(true, "bUseWaterHDR");
+SettingT<INISettingCollection> bReflectExplosions(false, "bReflectExplosions:Water");
+SettingT<INISettingCollection> bForceLowDetailReflections(false, "bForceLowDetailReflections:Water");
+SettingT<INISettingCollection> fWadingWaterQuadSize(2048.0f, "fWadingWaterQuadSize:Water");
+SettingT<INISettingCollection> fWadingWaterTextureRes(512.0f, "fWadingWaterTextureRes:Water");
+SettingT<INISettingCollection> fWaterGroupHeightRange(10.0f, "fWaterGroupHeightRange:Water");
+SettingT<INISettingCollection> uMaxExteriorWaterReflections(uint32_t(2), "uMaxExteriorWaterReflections:Water");
+SettingT<INISettingCollection> uMaxInteriorWaterReflections(uint32_t(4), "uMaxInteriorWaterReflections:Water");
+SettingT<INISettingCollection> fExteriorWaterReflectionThreshold(300.0f, "fExteriorWaterReflectionThreshold:Water");
+SettingT<INISettingCollection> fInteriorWaterReflectionThreshold(10.0f, "fInteriorWaterReflectionThreshold:Water");
+SettingT<INISettingCollection> sSurfaceTexture("water", "sSurfaceTexture:Water");
+SettingT<INISettingCollection> fRefractionWaterPlaneBias(3.0f, "fRefractionWaterPlaneBias:Water");
 SettingT<INISettingCollection> bForceLowDetailWater(false, "bForceLowDetailWater:Water");
 SettingT<INISettingCollection> bUseCubeMapReflections(true, "bUseCubeMapReflections:Water");
 // A preference: the render-window tab of Preferences edits it; the distant water reads it too.
 SettingT<INIPrefSettingCollection> bUseWaterReflections(true, "bUseWaterReflections:Water");
+SettingT<INIPrefSettingCollection> bUseWaterDepth(true, "bUseWaterDepth:Water");
+SettingT<INIPrefSettingCollection> bUseWaterRefractions(true, "bUseWaterRefractions:Water");
 SettingT<INISettingCollection> bForceHighDetailReflections(false, "bForceHighDetailReflections:Water");
 SettingT<INISettingCollection> bAutoWaterSilhouetteReflections(false, "bAutoWaterSilhouetteReflections:Water");
 

@@ -16,6 +16,15 @@
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/Gameplay/VLTSoundCategory.h"
 
+namespace {
+// The water sounds' fades, sample points and ambient attenuation.
+SettingT<INISettingCollection> fWaterAudioFadeInSeconds(3.0f, "fWaterAudioFadeInSeconds:Audio");
+SettingT<INISettingCollection> fWaterAudioFadeOutSeconds(5.0f, "fWaterAudioFadeOutSeconds:Audio");
+SettingT<INISettingCollection> uWaterAudioSamplePointsToUse(uint32_t(8), "uWaterAudioSamplePointsToUse:Audio");
+SettingT<INISettingCollection> uWaterAudioAxisSamplePoints(uint32_t(8), "uWaterAudioAxisSamplePoints:Audio");
+SettingT<INISettingCollection> uWaterAudioAmbientAttenuation(uint32_t(2200), "uWaterAudioAmbientAttenuation:Audio");
+}  // namespace
+
 SettingT<INISettingCollection> bEnableWaterSounds(false, "bEnableWaterSounds:Audio");
 
 namespace {

@@ -50,8 +50,6 @@ INI bUpdateRenderWindowWater(true, "bUpdateRenderWindowWater:Water");
 INI bUpdateMNumberForSelected(false, "bUpdateMNumberForSelected:General");
 // "bRenderWindowMemoryUsageFrame:General" is the memory border's own (VLTRenderWindowBorder.cpp): one setting per name.
 Pref bPlaceCreatedRefsAtTarget(true, "bPlaceCreatedRefsAtTarget:General");
-Pref bUseWaterRefractions(true, "bUseWaterRefractions:Water");
-Pref bUseWaterDepth(true, "bUseWaterDepth:Water");
 Pref fBrightLightColorR(1.0f, "fBrightLightColorR:General");
 Pref fBrightLightColorG(1.0f, "fBrightLightColorG:General");
 Pref fBrightLightColorB(1.0f, "fBrightLightColorB:General");
