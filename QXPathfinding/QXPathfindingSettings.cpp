@@ -37,6 +37,16 @@ PathfindingINI fMaxHeightFromNavmeshToObstacleBoxBottom(128.0f, "fMaxHeightFromN
 PathfindingINI fMaxHeightFromObstacleBoxToToNavmesh(-16.0f, "fMaxHeightFromObstacleBoxToToNavmesh:Pathfinding");
 PathfindingINI fFindClosestEdgesRadius(512.0f, "fFindClosestEdgesRadius:QXPathing");
 PathfindingINI fSmoothingStepHeight(25.0f, "fSmoothingStepHeight:Pathfinding");
+// The smoother's switches, the physics requests per frame, the path manager's
+// debug window and the most a path may move (5.0: the key is made once).
+PathfindingINI fStaticPathTangentSmoothingFactor(0.5f, "fStaticPathTangentSmoothingFactor:Pathfinding");
+PathfindingINI bUsePathSmoothing(true, "bUsePathSmoothing:Pathfinding");
+PathfindingINI bRebuildPathIfSmootherFailed(true, "bRebuildPathIfSmootherFailed:Pathfinding");
+PathfindingINI bUseOldPathSmoothing(false, "bUseOldPathSmoothing:Pathfinding");
+PathfindingINI bUseAlternateSmoothingForPrime(true, "bUseAlternateSmoothingForPrime:Pathfinding");
+PathfindingINI iMaxHavokRequestsPerFrame(int32_t(2), "iMaxHavokRequestsPerFrame:Pathfinding");
+PathfindingINI fPathManagerDebugInfoWindow(1.0f, "fPathManagerDebugInfoWindow:Pathfinding");
+PathfindingINI fMaxDistanceMoved(5.0f, "fMaxDistanceMoved:Pathfinding");
 PathfindingINI fMaxDistanceFromNavmeshMult(0.25f, "fMaxDistanceFromNavmeshMult:Pathfinding");
 PathfindingINI fPOVSmootherAvoidNodeCost(7.0f, "fPOVSmootherAvoidNodeCost:Pathfinding");
 PathfindingINI fTweeningMaxPercentSpeedDelta(0.2f, "fTweeningMaxPercentSpeedDelta:Pathfinding");
