@@ -33,6 +33,8 @@
 #include "QXPathfinding/MovementMessagePathFailed.h"
 #include "QXPathfinding/QXPathBuilderRegistry.h"
 #include "QXPathfinding/QXPathingSolution.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/Setting.h"
 #include "QXPathfinding/QXTPathingFactory.h"
 
 namespace {
@@ -100,4 +102,18 @@ TEST(PathingFactoryKeys, ABuilderGivenAnotherKindOfRequestWarnsAndFails) {
   ReportCapture capture;
   EXPECT_FALSE(builder->Build(flee, solution));
   EXPECT_EQ(capture.Count("Wrong request passed in to path builder"), 1);
+}
+
+TEST(PathingDebugSettings, TheFifteenDebugSwitchesAreOffInTheSectionPathfind) {
+  const char* const names[] = {"bDebugPathingRequest",       "bDebugPathingSolution",   "bDebugHighPathingSolution",
+                               "bDebugTangents",             "bDebugPathingLookAtPoint", "bDebugPathingTether",
+                               "bDebugPathingRotateGoal",    "bDebugPathingActorRotation", "bDebugPathingCost",
+                               "bDebugPathingHeuristic",     "bDebugFailedPath",        "bDebugPathingAvoidNodes",
+                               "bDebugSmoothingData",        "bDebugHighPathingCost",   "bDebugHighPathingHeuristic"};
+  for (const char* name : names) {
+    const std::string key = std::string(name) + ":Pathfind";
+    const Setting* setting = INISettingCollection::GetSingleton()->Find(key.c_str());
+    ASSERT_NE(setting, nullptr) << key;
+    EXPECT_FALSE(setting->GetBool()) << key;
+  }
 }
