@@ -10,6 +10,8 @@
 #include "QRNShared/Animation/AnimationSetDataSingleton.h"
 #include "QRNShared/Animation/LimbIKCastRegistry.h"
 #include "QRNShared/Animation/QXLimbIKModifierUtility.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
 #include "QRNShared/Animation/VLTFootIkRaycastInterfaceDB.h"
 #include "QRNShared/Animation/VLTGamebryoSequenceGeneratorHolderSingleton.h"
 #include "QRNShared/QRNForms/Character/AttackAnimationArrayMap.h"
@@ -32,6 +34,11 @@
 #include "QXResource/FileFinder.h"
 
 namespace {
+
+// How long an actor may take to reach its animation mark, and whether a missed
+// mark is warned about.
+SettingT<INISettingCollection> fMaxTimeToMarkSec(3.0f, "fMaxTimeToMarkSec:Animation");
+SettingT<INISettingCollection> bDisplayMarkWarning(false, "bDisplayMarkWarning:Animation");
 
 constexpr uint32_t kAnimationMemoryContext = 55;
 

@@ -3,11 +3,23 @@
 #include "Platform/Gamebryo/NiSourceTexture.h"
 #include "QRNShared/QRNForms/World/QRNWeather.h"
 #include "QRNShared/Sky/SkyFrame.h"
+#include "QXMain/INIPrefSettingCollection.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/Shaders/QXSkyShader.h"
 #include "QXShader/Shaders/QXSkyShaderProperty.h"
 
 namespace {
+
+// The distant cloud instances: their mesh and atlas width, and the fade and
+// level distances of the preferences.
+SettingT<INISettingCollection> sCloudInstanceMesh("Meshes\\CloudInstance.NIF", "sCloudInstanceMesh:Clouds");
+SettingT<INISettingCollection> fCloudAtlasWidth(1.0f, "fCloudAtlasWidth:Clouds");
+SettingT<INIPrefSettingCollection> fCloudNearFadeDistance(9000.0f, "fCloudNearFadeDistance:Clouds");
+SettingT<INIPrefSettingCollection> fCloudLevel0Distance(16384.0f, "fCloudLevel0Distance:Clouds");
+SettingT<INIPrefSettingCollection> fCloudLevel1Distance(32768.0f, "fCloudLevel1Distance:Clouds");
+SettingT<INIPrefSettingCollection> fCloudLevel2Distance(262144.0f, "fCloudLevel2Distance:Clouds");
 
 constexpr uint8_t kSpeedWithoutLayers = 51;
 
