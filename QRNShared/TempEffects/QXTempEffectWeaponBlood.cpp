@@ -1,5 +1,8 @@
 #include "QRNShared/TempEffects/QXTempEffectWeaponBlood.h"
 
+#include "QRNShared/QRNForms/Gameplay/GameSettingTable.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
+
 #include "Platform/Gamebryo/NiPointer.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXTScatterTable.h"
@@ -42,3 +45,19 @@ QXTempEffect* QXTempEffectWeaponBlood::GetEffectForWeapon(NiAVObject* weapon3D) 
 uint32_t QXTempEffectWeaponBlood::GetEffectCount() {
   return BloodEffects().GetCount();
 }
+
+namespace {
+
+// How long a weapon's blood lasts and fades, below which it falls off, and
+// how much of its alpha goes into its colour.
+constexpr GameSettingTableEntry kWeaponBloodGameSettings[] = {
+    FloatGameSetting("fWeaponBloodLifetime", 10.0f),
+    FloatGameSetting("fWeaponBloodFadeDuration", 2.0f),
+    FloatGameSetting("fWeaponBloodFalloffThreshold", 0.3f),
+    FloatGameSetting("fWeaponBloodAlphaToRGBScale", 0.85f),
+};
+static_assert(IsGameSettingTableSound(kWeaponBloodGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> WeaponBloodGameSettings() { return kWeaponBloodGameSettings; }

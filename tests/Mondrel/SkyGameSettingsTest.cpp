@@ -49,7 +49,8 @@ TEST(SkyGameSettings, TheFourUnitsRegisterTheirThirtyEightSettingsInOrderWithThe
                          {"fPellunSpeed", 0.25f},          {"fTeviraSpeed", 0.3f},         {"fTeviraZOffset", 50.0f},
                          {"fWeatherTransMin", 0.01f},      {"fWeatherFlashAmbient", 0.3f}, {"fUnderwaterFullDepth", 1000.0f},
                          {"fAutoraFadeIn", 20.0f},         {"fStarsRotateZAxis", 1.0f},    {"fSunZExtreme", -100.0f},
-                         {"fSunDirXExtreme", 400.0f},      {"fRoomLightingTransitionDuration", 3.0f}};
+                         {"fSunDirXExtreme", 400.0f},      {"fRoomLightingTransitionDuration", 3.0f},
+                         {"fWeaponBloodLifetime", 10.0f},  {"fWeaponBloodAlphaToRGBScale", 0.85f}};
   GameSettingCollection* collection = GameSettingCollection::GetSingleton();
   for (const Case& c : floats) {
     SCOPED_TRACE(c.name);

@@ -285,6 +285,7 @@ void RegisterGameSettings() {
       SkyGameSettings(),
       StarsGameSettings(),
       SunGameSettings(),
+      WeaponBloodGameSettings(),
       WaterCollisionGameSettings(),
       SceneUtilitiesGameSettings(),
       AttachTechniquesGameSettings(),

@@ -62,6 +62,7 @@ std::span<const GameSettingTableEntry> PrecipitationGameSettings();  // VLTShade
 std::span<const GameSettingTableEntry> SkyGameSettings();  // Sky.cpp
 std::span<const GameSettingTableEntry> StarsGameSettings();  // Stars.cpp
 std::span<const GameSettingTableEntry> SunGameSettings();  // Sun.cpp
+std::span<const GameSettingTableEntry> WeaponBloodGameSettings();  // QXTempEffectWeaponBlood.cpp
 std::span<const GameSettingTableEntry> WaterCollisionGameSettings();  // VLTWaterCollisionForces.cpp
 std::span<const GameSettingTableEntry> SceneUtilitiesGameSettings();  // SceneUtilities.cpp
 std::span<const GameSettingTableEntry> AttachTechniquesGameSettings();  // VLTAttachTechniques.cpp
