@@ -36,11 +36,6 @@ std::atomic<VLTTerrainChunkMeshBuilder::AfterScratchHook> g_afterScratch{nullptr
 // The combined arrays grow past the first megabyte only for meshes near the format's limits.
 constexpr size_t kCombineHeapMaximum = 8u << 20;
 
-const char* EditorID(const QRNWorldSpace* worldSpace) {
-  const char* id = worldSpace != nullptr ? worldSpace->GetFormEditorID() : nullptr;
-  return id != nullptr ? id : "";
-}
-
 // Saves object as the model-stream file at path.
 bool SaveObject(NiObject* object, const char* path) {
   QXStream stream;
@@ -107,14 +102,14 @@ bool VLTTerrainChunkMeshBuilder::BuildBaseCell(const Request& request) {
   property->SetMaterial(&material, true);
   shape->SetShaderProperty(property);
   // 5. Save.
-  return SaveScratch(shape, EditorID(request.worldspace), request.x, request.y, 1);
+  return SaveScratch(shape, VLTTerrainUtils::WorldSpaceName(request.worldspace), request.x, request.y, 1);
 }
 
 bool VLTTerrainChunkMeshBuilder::BuildInternal(const Request& request) {
   const uint32_t d = request.dimension;
   const uint32_t h = d / 2;
   const int x = request.x, y = request.y;
-  const char* worldSpace = EditorID(request.worldspace);
+  const char* worldSpace = VLTTerrainUtils::WorldSpaceName(request.worldspace);
   // 1.
   LogMessage("BuildInternal: Start...");
   // 2. The four children of the level below, placed in the chunk.
