@@ -8,11 +8,16 @@
 #include <cfloat>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <set>
 #include <tuple>
 #include <vector>
 
+#include "QRNShared/DistantTerrain/DistantTerrainRoots.h"
 #include "QRNShared/DistantTerrain/TerrainChunkBuildTestSupport.h"
+#include "QRNShared/DistantTerrain/TerrainChunkFiles.h"
+#include "QRNShared/DistantTerrain/VLTTerrainChunk.h"
+#include "QRNShared/DistantTerrain/VLTTerrainManager.h"
 #include "QRNShared/DistantTerrain/VLTTerrainChunkMeshBuilder.h"
 #include "QRNShared/DistantTerrain/VLTTerrainMeshCollapseConstraint.h"
 #include "QRNShared/DistantTerrain/VLTTerrainMeshCollapseConstraintInternal.h"
@@ -364,3 +369,72 @@ TEST_F(ChunkMeshTest, BrokenTopologyFailsTheChunkWithItsWarningAndKeepsTheScratc
 }
 
 }  // namespace
+
+// The built chunks as the distant terrain shows them.
+class BuiltChunksShownTest : public TerrainChunkBuild::ChunkBuildFixture {
+ protected:
+  void SetUp() override {
+    ChunkBuildFixture::SetUp();
+    QRN* world = QRN::GetSingletonOrNull();
+    ASSERT_NE(world, nullptr);
+    m_lodRoot = new NiNode();
+    world->SetLODRoot(m_lodRoot);
+    m_trees = new NiNode();
+    DistantTerrainRoots::Set(DistantTerrainRoots::kLODTrees, m_trees);
+    m_wasShown = VLTTerrainManager::GetShowLOD();
+    VLTTerrainManager::SetShowLOD(true);
+  }
+  void TearDown() override {
+    m_manager.reset();
+    VLTTerrainManager::ReleaseSharedRoots();
+    DistantTerrainRoots::Clear();
+    VLTTerrainManager::SetShowLOD(m_wasShown);
+    ChunkBuildFixture::TearDown();
+  }
+  std::unique_ptr<VLTTerrainManager> m_manager;
+  NiPointer<NiNode> m_lodRoot;
+  NiPointer<NiNode> m_trees;
+  bool m_wasShown = false;
+};
+
+TEST_F(BuiltChunksShownTest, BuiltLevelFourAndEightChunksLoadAndStandAtTheirCells) {
+  MakeSlope(0, 0, 8, 8);
+  BuildLevels(0, 0, 8, 8, 8, {4, 8});
+  m_folder.Write("LODSettings/TestWorld.LOD", TerrainChunkFiles::SettingsBytes(0, 0, 8, 4, 8));
+  m_manager = std::make_unique<VLTTerrainManager>(m_worldSpace);
+  ASSERT_TRUE(m_manager->HasTree());
+  struct Case {
+    NiPoint3 camera;
+    uint32_t level;
+    int x, y;
+  } cases[] = {{{16384, 16384, 1000}, 4, 4, 0}, {{16384, 16384, 1000}, 4, 0, 0}, {{300000, 300000, 1000}, 8, 0, 0}};
+  for (const Case& c : cases) {
+    m_manager->Update(c.camera, 1);
+    m_manager->Update(c.camera, 1);
+    VLTTerrainChunk* chunk =
+        m_manager->FindLoadedGeometry(NiPoint3((c.x + 1) * kCell, (c.y + 1) * kCell, 0), false);
+    ASSERT_NE(chunk, nullptr) << c.level;
+    EXPECT_EQ(chunk->GetDimension(), c.level);
+    EXPECT_EQ(chunk->GetX(), c.x);
+    EXPECT_EQ(chunk->GetY(), c.y);
+    ASSERT_TRUE(chunk->IsAttached()) << c.level;
+    EXPECT_EQ(chunk->GetRoot()->GetParent(), VLTTerrainManager::GetLevelRoot(c.level));
+    EXPECT_EQ(chunk->GetRoot()->GetTranslate().x, c.x * kCell);
+    EXPECT_EQ(chunk->GetRoot()->GetTranslate().y, c.y * kCell);
+    // The built land, vertex for vertex.
+    NiGeometry* land = chunk->GetLand();
+    ASSERT_NE(land, nullptr);
+    NiPointer<NiNode> built = ReadChunk(c.level, c.x, c.y);
+    ASSERT_NE(built, nullptr);
+    auto* builtLand = NiDynamicCast<NiTriShape>(built->GetAt(0));
+    ASSERT_NE(builtLand, nullptr);
+    ASSERT_EQ(land->GetVertexCount(), builtLand->GetVertexCount()) << c.level;
+    for (uint32_t i = 0; i < land->GetVertexCount(); ++i)
+      ASSERT_EQ(land->GetModelData()->GetVertices()[i].z, builtLand->GetModelData()->GetVertices()[i].z) << i;
+    EXPECT_EQ(land->GetScale(), float(c.level));
+    chunk->GetRoot()->Update(0.0f);
+    const NiPoint3 corner = land->GetWorldTransform() * land->GetModelData()->GetVertices()[0];
+    EXPECT_GE(corner.x, c.x * kCell - 0.5f);
+    EXPECT_LE(corner.x, (c.x + c.level) * kCell + 0.5f);
+  }
+}
