@@ -95,6 +95,7 @@ class ChunkBuildFixture : public WorldTest::WorldFixture {
     std::filesystem::create_directories(m_work.Path() + "/work");
     std::filesystem::create_symlink(m_folder.Path(), m_work.Path() + "/work/Data");
     std::filesystem::current_path(m_work.Path() + "/work");
+    std::filesystem::create_directories(m_folder.Path() + "/Textures");  // as every data folder has
     VLTTerrainUtils::CreateLODFolders(m_worldSpace);
   }
   void TearDown() override {
