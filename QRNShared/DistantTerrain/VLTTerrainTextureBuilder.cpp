@@ -1,5 +1,6 @@
 #include "QRNShared/DistantTerrain/VLTTerrainTextureBuilder.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -25,6 +26,23 @@ IDirect3DDevice9* Device() {
 void ReportUnwritable(const char* path) { ReportWarning(WarningCategory::Models, "Unable to write LOD texture %s.", path); }
 
 }  // namespace
+
+template <class Visit>
+void VLTTerrainTextureBuilder::ForEachRingCell(Visit&& visit) const {
+  if (worldspace == nullptr) return;
+  for (int cx = x - 1; cx <= x + int(dimension); ++cx) {
+    for (int cy = y - 1; cy <= y + int(dimension); ++cy) {
+      if (QRNObjectCELL* cell = worldspace->GetCellAt(QRNWorldSpace::PackCoordinates(cx, cy))) visit(cell);
+    }
+  }
+}
+
+void VLTTerrainTextureBuilder::UnloadBuilderCells() {
+  if (QRNDataHandler* handler = QRNDataHandler::GetSingleton()) {
+    for (QRNObjectCELL* cell : loadedCells) handler->UnloadCell(cell);
+  }
+  loadedCells.clear();
+}
 
 void VLTTerrainTextureBuilder::EncodeNormal(float nx, float ny, float nz, uint8_t out[4]) {
   auto encode = [](float c) {
@@ -84,6 +102,12 @@ void VLTTerrainTextureBuilder::BuildNormalTexture() {
     texture->Release();
     return;
   }
+  // The lands whose data is loaded already (shown or edited) keep it afterwards.
+  std::vector<const QRNObjectLAND*> loadedBefore;
+  ForEachRingCell([&loadedBefore](QRNObjectCELL* cell) {
+    const QRNObjectLAND* land = cell->GetLand();
+    if (land != nullptr && land->IsDataLoaded()) loadedBefore.push_back(land);
+  });
   // 3.
   const float e = kCellSize / 33.0f;
   const float x0 = float(x) * kCellSize, y0 = float(y) * kCellSize;
@@ -123,20 +147,14 @@ void VLTTerrainTextureBuilder::BuildNormalTexture() {
     VLTTerrainUtils::TerrainNormalTextureName(published, sizeof published, worldSpace, x, y, int(dimension));
     ConvertTexture(source, published, D3DFMT_DXT3, kTextureSize, kTextureSize);
   }
-  // 7. The cells the samples reached, one ring around the chunk included.
-  if (worldspace != nullptr) {
-    for (int cx = x - 1; cx <= x + int(dimension); ++cx) {
-      for (int cy = y - 1; cy <= y + int(dimension); ++cy) {
-        if (QRNObjectCELL* cell = worldspace->GetCellAt(QRNWorldSpace::PackCoordinates(cx, cy))) loadedCells.push_back(cell);
-      }
-    }
-  }
+  // 7. The cells the samples reached, one ring around the chunk included;
+  // the land data read here goes again unless it was edited.
+  ForEachRingCell([this](QRNObjectCELL* cell) { loadedCells.push_back(cell); });
   UnloadBuilderCells();
-}
-
-void VLTTerrainTextureBuilder::UnloadBuilderCells() {
-  if (QRNDataHandler* handler = QRNDataHandler::GetSingleton()) {
-    for (QRNObjectCELL* cell : loadedCells) handler->UnloadCell(cell);
-  }
-  loadedCells.clear();
+  std::lock_guard<std::recursive_mutex> guard(VLTTerrainUtils::GetLandscapeDataLock());
+  ForEachRingCell([&loadedBefore](QRNObjectCELL* cell) {
+    QRNObjectLAND* land = cell->GetLand();
+    if (land == nullptr || !land->IsDataLoaded() || land->IsAltered()) return;
+    if (std::find(loadedBefore.begin(), loadedBefore.end(), land) == loadedBefore.end()) land->UnloadData();
+  });
 }

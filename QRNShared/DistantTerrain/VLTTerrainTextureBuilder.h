@@ -46,4 +46,9 @@ class VLTTerrainTextureBuilder {
 
   // The four bytes of a unit normal as stored (y, z, x, 0xFF), each floor((c + 1) x 0.5 x 255).
   static void EncodeNormal(float nx, float ny, float nz, uint8_t out[4]);
+
+ private:
+  // Calls visit for each cell of the worldspace from (x - 1, y - 1) to (x + dimension, y + dimension).
+  template <class Visit>
+  void ForEachRingCell(Visit&& visit) const;
 };

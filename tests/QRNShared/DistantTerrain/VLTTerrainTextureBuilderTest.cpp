@@ -132,6 +132,25 @@ TEST_F(NormalTextureTest, APublishedNormalMapIsDXT3WithAllLevelsAndASecondRunCha
   EXPECT_EQ(U32(published, 16), 256u);
   EXPECT_EQ(U32(published, 28), 9u);  // 256 down to 1
   EXPECT_EQ(published.substr(84, 4), "DXT3");
+  // The conversions the diffuse texture takes: onto itself at 32 bits with every level, and to DXT1.
+  const char* copy = "..\\Source\\DDSTextures\\Terrain\\TestWorld\\copy.DDS";
+  const char* dxt1 = "Data\\Textures\\Terrain\\TestWorld\\dxt1.DDS";
+  {
+    std::FILE* file = std::fopen("../Source/DDSTextures/Terrain/TestWorld/copy.DDS", "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(source.data(), 1, source.size(), file);
+    std::fclose(file);
+  }
+  ASSERT_TRUE(VLTTerrainTextureBuilder::ConvertTexture(copy, copy, D3DFMT_X8R8G8B8, 256, 256));
+  const std::string full = FileBytes(Slashed(copy).c_str());
+  EXPECT_EQ(U32(full, 28), 9u);
+  EXPECT_EQ(U32(full, 88), 32u);            // bits per pixel
+  EXPECT_EQ(U32(full, 104), 0u);            // no alpha mask
+  EXPECT_EQ(full.substr(128, 3), source.substr(128, 3));  // the first texel's colour kept
+  ASSERT_TRUE(VLTTerrainTextureBuilder::ConvertTexture(copy, dxt1, D3DFMT_DXT1, 256, 256));
+  const std::string compressed = FileBytes(Slashed(dxt1).c_str());
+  EXPECT_EQ(compressed.substr(84, 4), "DXT1");
+  EXPECT_EQ(U32(compressed, 28), 9u);
   // The land changes, but the built source stays and nothing is converted again.
   ShapeAround(0, 0, 1, [](float, float) { return 0.0f; });
   Builder(0, 0, 1, true).BuildNormalTexture();
@@ -145,6 +164,42 @@ TEST_F(NormalTextureTest, WithoutATextureTheNormalMapFailsWithItsWarning) {
   EXPECT_EQ(m_capture->Count("Failed to create normal texture.", int(WarningCategory::Models)), 1);
   EXPECT_TRUE(Source(0, 0, 1).empty());
   NiDX9Renderer::SetRenderer(m_renderer.get());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NormalTextureTest, LandReadForTheSamplesGoesAgainAndLandLoadedBeforeStays) {
+  QRNObjectLAND* shaped = ShapeLand(8, 8, [](float, float) { return 50.0f; });
+  ASSERT_NE(shaped, nullptr);
+  QRNObjectLAND* unread = Cell(9, 9)->GetOrCreateLand();
+  ASSERT_NE(unread, nullptr);
+  ASSERT_FALSE(unread->IsDataLoaded());
+  VLTTerrainTextureBuilder builder = Builder(8, 8, 1, false);
+  builder.BuildNormalTexture();
+  EXPECT_FALSE(Source(8, 8, 1).empty());
+  EXPECT_FALSE(unread->IsDataLoaded());
+  EXPECT_TRUE(shaped->IsDataLoaded());
+  EXPECT_EQ(shaped->GetVertexHeight(0, 0), 50.0f);
+  EXPECT_TRUE(builder.loadedCells.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NormalTextureTest, ASourceThatCannotBeWrittenIsReportedAndNothingIsPublished) {
+  std::filesystem::remove_all(m_work.Path() + "/Source/DDSTextures/Terrain/TestWorld");
+  Builder(0, 0, 1, true).BuildNormalTexture();
+  EXPECT_EQ(m_capture->Count("Unable to write LOD texture ..\\Source\\DDSTextures\\Terrain\\TestWorld\\TestWorld.1.0.0_n.DDS.",
+                             int(WarningCategory::Models)),
+            1);
+  EXPECT_TRUE(Published(0, 0, 1).empty());
+  // A source that is not a texture cannot be converted: reported with the destination.
+  EXPECT_FALSE(VLTTerrainTextureBuilder::ConvertTexture("Data\\Textures\\Terrain\\TestWorld\\none.dds",
+                                                        "Data\\Textures\\Terrain\\TestWorld\\out.dds", D3DFMT_DXT1, 256, 256));
+  EXPECT_EQ(m_capture->Count("Unable to write LOD texture Data\\Textures\\Terrain\\TestWorld\\out.dds."), 1);
 }
 
 }  // namespace
