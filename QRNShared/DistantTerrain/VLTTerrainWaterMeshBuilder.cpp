@@ -110,11 +110,13 @@ QXSegmentedTriShape* VLTTerrainWaterMeshBuilder::BuildSegmentedWater(float heigh
     auto& slot = meshes[size_t(cell.cx) * dimension + cell.cy];
     if (slot == nullptr) slot = std::make_unique<QXHEMesh>(kSegmentHeapSize);
     AddCellWaterQuads(*slot, height, cell.cx, cell.cy, 1, dimension);
-    ScaleMesh(*slot, dimension);
   }
   std::vector<const QXHEMesh*> list;
   list.reserve(meshes.size());
-  for (const auto& mesh : meshes) list.push_back(mesh.get());
+  for (const auto& mesh : meshes) {
+    if (mesh != nullptr) ScaleMesh(*mesh, dimension);
+    list.push_back(mesh.get());
+  }
   return QXHEMeshExport::ExportSegmented(list);
 }
 
