@@ -177,6 +177,11 @@ VLTTerrainUtils::LODSettings VLTTerrainUtils::ReadLODSettings(const char* worldS
 
 // ---- Folders ----
 
+const char* VLTTerrainUtils::WorldSpaceName(const QRNWorldSpace* worldSpace) {
+  const char* id = worldSpace != nullptr ? worldSpace->GetFormEditorID() : nullptr;
+  return id != nullptr ? id : "";
+}
+
 void VLTTerrainUtils::CreateLODFolders(const QRNWorldSpace* worldSpace) {
   static const char* const kShared[] = {"Data\\Meshes",
                                         "Data\\Meshes\\Terrain",
@@ -196,7 +201,7 @@ void VLTTerrainUtils::CreateLODFolders(const QRNWorldSpace* worldSpace) {
                                           "..\\Source\\DDSTextures\\Terrain\\%s\\Objects",
                                           "Data\\Meshes\\Terrain\\%s\\Trees"};
   for (const char* folder : kShared) CreateDirectoryA(folder, nullptr);
-  const char* name = worldSpace != nullptr ? worldSpace->GetFormEditorID() : "";
+  const char* name = WorldSpaceName(worldSpace);
   char path[kPathSize];
   for (const char* format : kPerWorld) {
     std::snprintf(path, sizeof path, format, name);

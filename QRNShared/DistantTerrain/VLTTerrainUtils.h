@@ -76,6 +76,9 @@ class VLTTerrainUtils {
   // invalid, with "LOD settings file for W is invalid." (DEFAULT).
   static LODSettings ReadLODSettings(const char* worldSpace);
 
+  // The editor ID that names a worldspace's LOD files ("" without worldspace or ID).
+  static const char* WorldSpaceName(const QRNWorldSpace* worldSpace);
+
   // ---- Folders and scratch files ----
   // The build's folders for the worldspace, in order; failures are ignored.
   static void CreateLODFolders(const QRNWorldSpace* worldSpace);

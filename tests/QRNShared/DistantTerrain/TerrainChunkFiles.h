@@ -2,8 +2,7 @@
 // Terrain chunk files (.ZTR) as the chunk mesh builder writes them, made with
 // the engine's model stream: a "chunk" multibound root with a flat square
 // "land" (positions divided by the dimension, the dimension as local scale,
-// a lighting shader property with flags 12 and 33 and the chunk's diffuse
-// and normal textures) and, when asked, a "water" node holding one segmented
+// the builder's land shader with the chunk's diffuse and normal textures) and, when asked, a "water" node holding one segmented
 // shape with one segment (a quad) per cell. Also the LOD settings bytes.
 
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
+#include "QRNShared/DistantTerrain/VLTTerrainChunkMeshBuilder.h"
 #include "QRNShared/DistantTerrain/VLTTerrainUtils.h"
 #include "QXMain/QXMultiBound.h"
 #include "QXMain/QXMultiBoundAABB.h"
@@ -51,19 +51,7 @@ inline NiPointer<NiTriShape> Land(const char* worldSpace, uint32_t dimension, in
   NiPointer<NiTriShape> land = new NiTriShape(data);
   land->SetName("land");
   land->SetScale(d);
-  char path[VLTTerrainUtils::kPathSize];
-  NiPointer<QXShaderTextureSet> textures = QXShaderTextureSet::Create();
-  VLTTerrainUtils::TerrainDiffuseTextureName(path, sizeof path, worldSpace, x, y, int(dimension));
-  textures->SetTexturePath(0, path);
-  VLTTerrainUtils::TerrainNormalTextureName(path, sizeof path, worldSpace, x, y, int(dimension));
-  textures->SetTexturePath(1, path);
-  QXLightingShaderMaterialLODLandscape material;
-  material.SetTextureSet(textures);
-  NiPointer<QXLightingShaderProperty> property = new QXLightingShaderProperty();
-  property->SetFlag(12, true);
-  property->SetFlag(33, true);
-  property->SetMaterial(&material, true);
-  land->SetShaderProperty(property);
+  VLTTerrainChunkMeshBuilder::SetLandShader(land, worldSpace, x, y, dimension);
   return land;
 }
 
