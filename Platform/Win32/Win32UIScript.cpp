@@ -672,6 +672,22 @@ void RunStep(const std::string& line) {
       if (!out) Fail(line, "the rows could not be written");
       return;
     }
+    if (strcasecmp(className, WC_TABCONTROLA) == 0) {
+      // A tab control: each tab's caption, one a line.
+      std::ofstream out(fields[3], std::ios::binary | std::ios::trunc);
+      const int tabs = static_cast<int>(SendMessageA(list, TCM_GETITEMCOUNT, 0, 0));
+      for (int index = 0; index < tabs; ++index) {
+        char text[512] = "";
+        TCITEMA tab = {};
+        tab.mask = TCIF_TEXT;
+        tab.pszText = text;
+        tab.cchTextMax = sizeof(text);
+        SendMessageA(list, TCM_GETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&tab));
+        out << text << "\n";
+      }
+      if (!out) Fail(line, "the rows could not be written");
+      return;
+    }
     if (lowered == "listbox") {
       // A list box: one line an item.
       std::ofstream out(fields[3], std::ios::binary | std::ios::trunc);

@@ -146,7 +146,13 @@ TEST(FirstStartProgram, TheSettingsListEveryGameSettingOnceAndThePreferencesFile
                                                        {"fHealthDataValue3", "1.300000"},
                                                        {"iHoursToRespawnCellCleared", "144"},
                                                        {"sDefaultCellName", "Wilderness"},
-                                                       {"sYesToAllText", "Yes to All"}};
+                                                       {"sYesToAllText", "Yes to All"},
+                                                       {"iXPRewardPickLockAverage", "20"},
+                                                       {"sCrimeTypeEscape", "Escape Jail"},
+                                                       {"sMonthJanuary", "January"},
+                                                       {"sArmorWeightLight", "Light"},
+                                                       {"fMagicFogMaximumDistance", "500.000000"},
+                                                       {"fWeatherCloudSpeedMax", "0.100000"}};
   for (const auto& [name, value] : defaults) EXPECT_EQ(listed[name], value) << name;
   size_t topicSubtypes = 0;
   for (const std::string& name : listedNames) topicSubtypes += name.rfind("sTopicSubtypeText", 0) == 0 ? 1 : 0;
@@ -192,6 +198,17 @@ TEST(FirstStartProgram, TheSettingsListEveryGameSettingOnceAndThePreferencesFile
       {"navmeshoverlay|uoverlaycolorpref", "80808080"},
       {"main|bshowmarkers", "1"},
       {"general|seditorstartingpos", "0, 0, 0"},
+      // The audio menu's slots and the heightmap, navmesh and script tools'.
+      {"audiomenu|uid0", "0"},
+      {"audiomenu|fval0", "1.0000"},
+      {"audiomenu|uid7", "0"},
+      {"audiomenu|fval7", "1.0000"},
+      {"heightmapeditor|ubrushsetting0", "52531250"},
+      {"heightmapeditor|ubrushsetting11", "52531250"},
+      {"recast|frecastagentradius", "32.0000"},
+      {"recast|urecastregionminsize", "50"},
+      {"scripts|ionscriptdblclk", "0"},
+      {"decals|umaxdecals", "100"},
   };
   for (const auto& [key, value] : samples) {
     const auto found = values.find(key);

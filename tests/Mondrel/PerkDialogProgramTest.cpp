@@ -155,3 +155,33 @@ TEST(PerkDialogProgram, AnActivateChoiceFragmentIsCompiledAndWrittenOnOK) {
   const std::string after = ReadWholeFile(log);
   EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), 2) << after;
 }
+
+// The entry dialog of the sample perk's entry point shows the condition tabs
+// of the entry point chosen in its combo: the perk owner always first.
+TEST(PerkDialogProgram, TheEntryDialogOffersTheChosenEntryPointsConditionTabs) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=39\r\n";
+  const std::string& main = kMainWindowCaption;
+  const std::string perk = kFormFactoryDescriptions[kFormTypePERK].displayName;
+  const std::string script = LoadAndListPerkScript(root / "rows.txt") +
+                             "notify|物件窗口|1041|-3|0\n"
+                             "wait|" + perk + "\n"
+                             "notify|" + perk + "|2447|-3|1\n"
+                             "wait|Perk Entry\n"
+                             "rows|Perk Entry|1006|" + (root / "weapon.txt").string() + "\n" +
+                             "choose|Perk Entry|1170|Mod Shout OK\n"
+                             "rows|Perk Entry|1006|" + (root / "shout.txt").string() + "\n" +
+                             "choose|Perk Entry|1170|Calculate Mine Explode Chance\n"
+                             "rows|Perk Entry|1006|" + (root / "mine.txt").string() + "\n" +
+                             "click|Perk Entry|2\n"
+                             "gone|Perk Entry\n"
+                             "click|" + perk + "|2\n"
+                             "gone|" + perk + "\n"
+                             "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "weapon.txt"), "Perk Owner\n武器\n目标\n");
+  EXPECT_EQ(ReadWholeFile(root / "shout.txt"), "Perk Owner\n");
+  EXPECT_EQ(ReadWholeFile(root / "mine.txt"), "Perk Owner\nItem\n");
+}
