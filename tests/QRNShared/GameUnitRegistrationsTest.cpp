@@ -138,15 +138,20 @@ TEST(GameUnitRegistrations, TheAIUnitsRegisterTheirEightyFiveGameSettingsAndFour
   ExpectINISettings(ini);
 }
 
-// The crime names are the registered settings: a changed value is the name read.
+// The crime names are the registered settings' own texts (compared by
+// address: changing a registered text would rename the setting for the
+// rest of the program, as the engine marks a setting whose text it owns).
 TEST(GameUnitRegistrations, CrimeNamesAreReadFromTheirRegisteredSettings) {
+  GameSettingCollection* collection = GameSettingCollection::GetSingleton();
+  const char* const names[] = {"sCrimeTypeSteal",  "sCrimeTypePickpocket", "sCrimeTypeTrespass", "sCrimeTypeAttack",
+                               "sCrimeTypeMurder", "sCrimeTypeEscape",     "sCrimeTypeWerewolf"};
+  for (int32_t i = 0; i < kCrimeTypeCount; ++i) {
+    const Setting* setting = collection->Find(names[i]);
+    ASSERT_NE(setting, nullptr) << names[i];
+    EXPECT_EQ(GetCrimeTypeName(i), setting->GetString()) << names[i];
+  }
   EXPECT_STREQ(GetCrimeTypeName(5), "Escape Jail");
-  Setting* escape = GameSettingCollection::GetSingleton()->Find("sCrimeTypeEscape");
-  ASSERT_NE(escape, nullptr);
-  escape->SetString("Jailbreak");
-  EXPECT_STREQ(GetCrimeTypeName(5), "Jailbreak");
-  escape->SetString("Escape Jail");
-  EXPECT_STREQ(GetCrimeTypeName(5), "Escape Jail");
+  EXPECT_EQ(GetCrimeTypeName(-1), nullptr);
   EXPECT_EQ(GetCrimeTypeName(7), nullptr);
 }
 

@@ -6,25 +6,21 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 namespace {
 
-// The names are the calendar's registered season settings: a changed value
-// is the name shown.
+// The names are the calendar's registered season settings' own texts
+// (compared by address, so that no registered setting is changed).
 TEST(ProduceSeasonNameTest, SeasonNamesComeFromTheCalendarsGameSettings) {
   ReportCapture capture;
   EXPECT_STREQ(QRNProduceForm::GetSeasonName(0), "Spring");
   EXPECT_STREQ(QRNProduceForm::GetSeasonName(3), "Winter");
   EXPECT_STREQ(QRNProduceForm::GetSeasonName(4), "");
-  Setting* summer = GameSettingCollection::GetSingleton()->Find("sSeasonSummer");
-  ASSERT_NE(summer, nullptr);
-  const std::string before = summer->GetString();
-  summer->SetString("Midsummer");
-  EXPECT_STREQ(QRNProduceForm::GetSeasonName(1), "Midsummer");
-  EXPECT_STREQ(QRNProduceForm::GetSeasonName(2), "Fall");
-  summer->SetString(before.c_str());
-  EXPECT_STREQ(QRNProduceForm::GetSeasonName(1), "Summer");
+  const char* const names[] = {"sSeasonSpring", "sSeasonSummer", "sSeasonFall", "sSeasonWinter"};
+  for (uint32_t season = 0; season < 4; ++season) {
+    const Setting* setting = GameSettingCollection::GetSingleton()->Find(names[season]);
+    ASSERT_NE(setting, nullptr) << names[season];
+    EXPECT_EQ(QRNProduceForm::GetSeasonName(season), setting->GetString()) << names[season];
+  }
   EXPECT_TRUE(capture.m_reports.empty());
 }
 
