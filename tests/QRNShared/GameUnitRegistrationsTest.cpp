@@ -26,6 +26,7 @@
 #include "QRNShared/AI/VLTPackageDataTargetSelector.h"
 #include "QRNShared/AI/VLTPackageDataTopic.h"
 #include "QRNShared/AI/VLTProcedureCatalogue.h"
+#include "QRNShared/GameSettingDefaultsTestSupport.h"
 #include "QRNShared/QRNForms/Character/VLTPerk.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
@@ -37,32 +38,6 @@
 #include "QXMain/Setting.h"
 
 namespace {
-
-struct GameSettingCase {
-  const char* name;
-  Setting::Type type;
-  float number;  // float or int default
-  const char* text;
-};
-
-void ExpectGameSettings(std::span<const GameSettingCase> cases) {
-  GameSettingCollection* collection = GameSettingCollection::GetSingleton();
-  for (const GameSettingCase& c : cases) {
-    const Setting* setting = collection->Find(c.name);
-    ASSERT_NE(setting, nullptr) << c.name;
-    EXPECT_NE(dynamic_cast<const GameSetting*>(setting), nullptr) << c.name;
-    EXPECT_STREQ(setting->GetName(), c.name);
-    ASSERT_EQ(setting->GetType(), c.type) << c.name;
-    switch (c.type) {
-      case Setting::kFloat:
-        EXPECT_EQ(std::bit_cast<uint32_t>(setting->GetFloat()), std::bit_cast<uint32_t>(c.number)) << c.name;
-        break;
-      case Setting::kInt: EXPECT_EQ(setting->GetInt(), int32_t(c.number)) << c.name; break;
-      case Setting::kString: EXPECT_STREQ(setting->GetString(), c.text) << c.name; break;
-      default: ADD_FAILURE() << c.name;
-    }
-  }
-}
 
 // Every entry of the tables is a registered game setting of its type, and
 // the tables hold count entries together.
@@ -113,7 +88,7 @@ void ExpectINISettings(std::span<const INICase> cases) {
 
 TEST(GameUnitRegistrations, TheAIUnitsRegisterTheirEightyFiveGameSettingsAndFourINISettings) {
   ExpectTablesRegistered({ActorValueGameSettings(), PackageTargetGameSettings(), CrimeTypeGameSettings()}, 85);
-  const GameSettingCase cases[] = {
+  const GameSettingDefault cases[] = {
       {"fActionPointsAttackUnarmed", Setting::kFloat, 1.0f, nullptr},
       {"sActionPointsToggleWeaponDrawn", Setting::kString, 0, "Toggle Weapon Drawn"},
       {"fActionPointsFOVBase", Setting::kFloat, 0.0f, nullptr},
@@ -127,7 +102,7 @@ TEST(GameUnitRegistrations, TheAIUnitsRegisterTheirEightyFiveGameSettingsAndFour
       {"sCrimeTypeEscape", Setting::kString, 0, "Escape Jail"},
       {"sCrimeTypeWerewolf", Setting::kString, 0, "Werewolf Transformation"},
   };
-  ExpectGameSettings(cases);
+  ExpectGameSettingDefaults(cases);
   const INICase ini[] = {
       {"iPathRequestsAllowedPerFrame:Pathfinding", false, Setting::kInt, 2},
       {"iMaxPathRequestsPerFrameTracked:Pathfinding", false, Setting::kInt, 32},
@@ -264,7 +239,7 @@ TEST(GameUnitRegistrations, TheGameServiceUnitsRegisterTheirGameSettingsAndINISe
   ExpectTablesRegistered({AttachTechniquesGameSettings(), DecalGameSettings(), BipedAnimGameSettings(),
                           CalendarGameSettings()},
                          73);
-  const GameSettingCase cases[] = {
+  const GameSettingDefault cases[] = {
       {"sParticleArrayAttachExcludeList", Setting::kString, 0, "Node1,Node2,Node3"},
       {"fSprayDecalsGravity", Setting::kFloat, 128.0f, nullptr},
       {"iSprayDecalsDebug", Setting::kInt, 0, nullptr},
@@ -278,7 +253,7 @@ TEST(GameUnitRegistrations, TheGameServiceUnitsRegisterTheirGameSettingsAndINISe
       {"fTimeSpanEveningEnd", Setting::kFloat, 18.5f, nullptr},
       {"fTimeSpanNightEnd", Setting::kFloat, 0.0f, nullptr},
   };
-  ExpectGameSettings(cases);
+  ExpectGameSettingDefaults(cases);
   const INICase ini[] = {
       {"bSkinnedDecals:Decals", false, Setting::kBool, 1},
       {"bDecalMultithreaded:Decals", false, Setting::kBool, 0},
@@ -296,7 +271,7 @@ TEST(GameUnitRegistrations, TheCharacterGameplayAndObjectUnitsRegisterTheirSetti
                           ShoutGameSettings(), EffectShaderGameSettings(), DoorGameSettings(), WeaponGameSettings(),
                           ArmorGameSettings()},
                          5 + 1 + 3 + 12 + 2 + 3 + 13 + 9);
-  const GameSettingCase cases[] = {
+  const GameSettingDefault cases[] = {
       {"iDaysToRespawnVendor", Setting::kInt, 1, nullptr},
       {"iStandardEmotionValue", Setting::kInt, 0, nullptr},
       {"iSpeechChallengeDifficultyHard", Setting::kInt, 75, nullptr},
@@ -313,7 +288,7 @@ TEST(GameUnitRegistrations, TheCharacterGameplayAndObjectUnitsRegisterTheirSetti
       {"iArmorWeightCuirass", Setting::kInt, 30, nullptr},
       {"iSoulLevelValueGrand", Setting::kInt, 3000, nullptr},
   };
-  ExpectGameSettings(cases);
+  ExpectGameSettingDefaults(cases);
   const INICase ini[] = {
       {"bCheckOutOnTopicQuestSort:General", false, Setting::kBool, 0},
       {"bKeepHeadOnRaceChange:General", false, Setting::kBool, 0},
@@ -336,7 +311,7 @@ TEST(GameUnitRegistrations, TheMagicUnitsRegisterTheirEightyThreeGameSettings) {
   ExpectTablesRegistered({EnchantmentGameSettings(), MagicItemGameSettings(), EffectItemGameSettings(),
                           IngredientGameSettings(), CloudGameSettings()},
                          83);
-  const GameSettingCase cases[] = {
+  const GameSettingDefault cases[] = {
       {"sMagicEffectItemUpToLevel", Setting::kString, 0, "up to level"},
       {"sMagicEffectItemPercent", Setting::kString, 0, "%"},
       {"sMagicDeliveryStrike", Setting::kString, 0, "Strike"},
@@ -350,5 +325,5 @@ TEST(GameUnitRegistrations, TheMagicUnitsRegisterTheirEightyThreeGameSettings) {
       {"sMagicCastInsufficientThaumis", Setting::kString, 0, "You don't have enough Thaumis"},
       {"fWeatherCloudSpeedMax", Setting::kFloat, 0.1f, nullptr},
   };
-  ExpectGameSettings(cases);
+  ExpectGameSettingDefaults(cases);
 }
