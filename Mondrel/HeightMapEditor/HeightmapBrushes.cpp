@@ -8,8 +8,23 @@
 #include "Mondrel/HeightMapEditor/HeightmapEditor.h"
 #include "Mondrel/HeightMapEditor/HeightmapSelection.h"
 #include "Mondrel/HeightMapEditor/HeightmapUndoStack.h"
+#include "QXMain/INIPrefSettingCollection.h"
+#include "QXMain/SettingT.h"
 
 namespace {
+
+// 50, 100 and 50 packed as a preset.
+constexpr uint32_t kDefaultBrushPreset = 52531250u;
+static_assert(kDefaultBrushPreset == 50u + (100u << 10) + (50u << 20));
+
+SettingT<INIPrefSettingCollection> g_brushPresets[HeightmapEditor::kBrushPresetCount] = {
+    {kDefaultBrushPreset, "uBrushSetting0:HeightMapEditor"},  {kDefaultBrushPreset, "uBrushSetting1:HeightMapEditor"},
+    {kDefaultBrushPreset, "uBrushSetting2:HeightMapEditor"},  {kDefaultBrushPreset, "uBrushSetting3:HeightMapEditor"},
+    {kDefaultBrushPreset, "uBrushSetting4:HeightMapEditor"},  {kDefaultBrushPreset, "uBrushSetting5:HeightMapEditor"},
+    {kDefaultBrushPreset, "uBrushSetting6:HeightMapEditor"},  {kDefaultBrushPreset, "uBrushSetting7:HeightMapEditor"},
+    {kDefaultBrushPreset, "uBrushSetting8:HeightMapEditor"},  {kDefaultBrushPreset, "uBrushSetting9:HeightMapEditor"},
+    {kDefaultBrushPreset, "uBrushSetting10:HeightMapEditor"}, {kDefaultBrushPreset, "uBrushSetting11:HeightMapEditor"},
+};
 
 uint16_t ClampHeight(double value) {
   const double truncated = std::trunc(value);
@@ -19,6 +34,15 @@ uint16_t ClampHeight(double value) {
 }
 
 }  // namespace
+
+HeightmapEditor::BrushPreset HeightmapEditor::UnpackBrushPreset(uint32_t packed) {
+  return BrushPreset{{packed & 0x3FFu, (packed >> 10) & 0x3FFu, packed >> 20}};
+}
+
+HeightmapEditor::BrushPreset HeightmapEditor::GetBrushPreset(uint32_t index) {
+  if (index >= kBrushPresetCount) return BrushPreset{{0, 0, 0}};
+  return UnpackBrushPreset(g_brushPresets[index].GetUnsigned());
+}
 
 double HeightmapEditor::BrushWeight(int32_t radius, float d, float g) {
   const float t = (float(radius) - d) / float(radius);

@@ -21,6 +21,8 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
 
 namespace {
 
@@ -422,3 +424,6 @@ void HeightmapEditor::PasteClipboard(int32_t column, int32_t row) {
   }
   UnlockPicture();
 }
+
+// The side of the heightmap editor's preview window (pixels).
+SettingT<INISettingCollection> uPreviewSize(512u, "uPreviewSize:HeightMapEditor");

@@ -103,6 +103,16 @@ class HeightmapEditor {
   void Smooth(float x, float y, int32_t radius, float strength, float falloff);
   // Pulls towards the mean of the whole square, locked and unselected samples included.
   void Average(float x, float y, int32_t radius, float strength, float falloff);
+  // The twelve brush presets of the preferences (uBrushSetting0 to 11 of
+  // HeightMapEditor), each three 10-bit fields packed in bits 0-9, 10-19 and
+  // 20-31 (the default holds 50, 100, 50). An index of 12 or more gives
+  // zeros. UI thread.
+  static constexpr uint32_t kBrushPresetCount = 12;
+  struct BrushPreset {
+    uint32_t fields[3];
+  };
+  static BrushPreset GetBrushPreset(uint32_t index);
+  static BrushPreset UnpackBrushPreset(uint32_t packed);
   // A mouse stroke's undo group: Begin when the button goes down, End when
   // it goes up (a stroke that recorded nothing leaves nothing).
   void BeginUndoGroup();

@@ -67,6 +67,17 @@ std::string PaintedPixelText(const std::vector<Win32PaintOperation>& operations,
   return answer;
 }
 
+// The caption of a tab control's tab; empty past its tabs.
+std::string TabCaption(HWND tabs, int index) {
+  char text[512] = "";
+  TCITEMA tab = {};
+  tab.mask = TCIF_TEXT;
+  tab.pszText = text;
+  tab.cchTextMax = sizeof(text);
+  if (index >= 0) SendMessageA(tabs, TCM_GETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&tab));
+  return text;
+}
+
 bool IsTreeView(HWND window) {
   char className[64] = "";
   GetClassNameA(window, className, sizeof(className));
@@ -608,14 +619,7 @@ void RunStep(const std::string& line) {
     GetClassNameA(item, className, sizeof(className));
     std::ofstream out(fields[3], std::ios::binary | std::ios::trunc);
     if (strcasecmp(className, WC_TABCONTROLA) == 0) {
-      char text[512] = "";
-      TCITEMA tab = {};
-      tab.mask = TCIF_TEXT;
-      tab.pszText = text;
-      tab.cchTextMax = sizeof(text);
-      const int selected = static_cast<int>(SendMessageA(item, TCM_GETCURSEL, 0, 0));
-      if (selected >= 0) SendMessageA(item, TCM_GETITEMA, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(&tab));
-      out << text << "\n";
+      out << TabCaption(item, static_cast<int>(SendMessageA(item, TCM_GETCURSEL, 0, 0))) << "\n";
     } else {
       for (int row = -1;;) {
         row = static_cast<int>(SendMessageA(item, LVM_GETNEXTITEM, static_cast<WPARAM>(row), LVNI_SELECTED));
@@ -669,6 +673,14 @@ void RunStep(const std::string& line) {
                        &texts);
       std::ofstream out(fields[3], std::ios::binary | std::ios::trunc);
       for (const std::string& text : texts) out << text << "\n";
+      if (!out) Fail(line, "the rows could not be written");
+      return;
+    }
+    if (strcasecmp(className, WC_TABCONTROLA) == 0) {
+      // A tab control: each tab's caption, one a line.
+      std::ofstream out(fields[3], std::ios::binary | std::ios::trunc);
+      const int tabs = static_cast<int>(SendMessageA(list, TCM_GETITEMCOUNT, 0, 0));
+      for (int index = 0; index < tabs; ++index) out << TabCaption(list, index) << "\n";
       if (!out) Fail(line, "the rows could not be written");
       return;
     }

@@ -51,7 +51,8 @@
 //                                      first cell reads text (a list refilled behind a timer)
 //   rows|<title>|<control id>|<path>    write a list view's rows, one a line, cells tab-separated
 //                                      (a list box: its items, one a line; a tree view: its items
-//                                      depth first, indented two spaces a level)
+//                                      depth first, indented two spaces a level; a tab control:
+//                                      its tabs' captions, one a line)
 //   dialogs|<title>|<control id>|<button id>|<path>  open each row of a list view (a double
 //                                      click) and press the button on the window it opens; one
 //                                      line a row into the file: the row's first cell, the window's caption and

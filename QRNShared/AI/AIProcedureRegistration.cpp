@@ -47,6 +47,9 @@ void RegisterAIProcedureTypes() {
   factory.Register(VLTPackageDataLocation::kOtherTypeName, PackageDataCreator<VLTPackageDataLocation>());
   factory.Register(VLTPackageDataObjectList::kTypeName, PackageDataCreator<VLTPackageDataObjectList>());
   factory.Register(VLTPackageDataRef::kTypeName, PackageDataCreator<VLTPackageDataRef>());
+  // The nine start-up creators end here. The topic datum is the tenth: the
+  // package data types include it (a dialogue procedure's topic, offered by
+  // the data value dialog), so a package that stores one must create it.
   factory.Register(VLTPackageDataTopic::kTypeName, PackageDataCreator<VLTPackageDataTopic>());
   // Then the procedure tree's item kinds, the procedures and the exec states.
   RegisterProcedureTreeItemTypes();

@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/Objects/GameFormulas.h"
 #include "QRNShared/misc/GameSettingCollection.h"
@@ -642,3 +644,93 @@ void RegisterActorValueInfoFactory() {
   // Made on the first call (from start-up), not by static initialisation.
   static ActorValueFormFactory factory;
 }
+
+namespace {
+
+// Action points of the actor's actions and the experience levels and rewards
+// by difficulty, in the order the game reads them.
+constexpr GameSettingTableEntry kActorValueGameSettings[] = {
+    FloatGameSetting("fActionPointsAttackUnarmed", 1.0f),
+    FloatGameSetting("fActionPointsAttackOneHandMelee", 1.0f),
+    FloatGameSetting("fActionPointsAttackTwoHandMelee", 1.0f),
+    FloatGameSetting("fActionPointsAttackMagic", 1.0f),
+    FloatGameSetting("fActionPointsAttackRanged", 1.0f),
+    FloatGameSetting("fActionPointsReload", 1.0f),
+    FloatGameSetting("fActionPointsCrouch", 1.0f),
+    FloatGameSetting("fActionPointsStand", 1.0f),
+    FloatGameSetting("fActionPointsSwitchWeapon", 1.0f),
+    FloatGameSetting("fActionPointsToggleWeaponDrawn", 1.0f),
+    FloatGameSetting("fActionPointsHeal", 1.0f),
+    TextGameSetting("sActionPointsPunch", "Punch"),
+    TextGameSetting("sActionPointsAttack", "Attack"),
+    TextGameSetting("sActionPointsReload", "Reload"),
+    TextGameSetting("sActionPointsCrouch", "Crouch"),
+    TextGameSetting("sActionPointsStand", "Stand"),
+    TextGameSetting("sActionPointsSwitchWeapon", "Switch Weapon"),
+    TextGameSetting("sActionPointsToggleWeaponDrawn", "Toggle Weapon Drawn"),
+    TextGameSetting("sActionPointsHeal", "Heal"),
+    FloatGameSetting("fActionPointsFOVMult", 1.0f),
+    FloatGameSetting("fActionPointsFOVBase", 0.0f),
+    FloatGameSetting("fActionPointsAimAdjustment", 2.0f),
+    FloatGameSetting("fActionPointsPowerAttackMult", 1.5f),
+    FloatGameSetting("fActionPointsRunAndGunMult", 0.5f),
+    FloatGameSetting("fActionPointsZELTMeleeMult", 5.0f),
+    FloatGameSetting("fActionPointsRestoreRate", 1.0f),
+    IntGameSetting("iXPLevelKillCreatureVeryEasy", 2),
+    IntGameSetting("iXPLevelKillCreatureEasy", 5),
+    IntGameSetting("iXPLevelKillCreatureAverage", 10),
+    IntGameSetting("iXPLevelKillCreatureHard", 12),
+    IntGameSetting("iXPLevelKillCreatureVeryHard", 15),
+    IntGameSetting("iXPLevelKillNPCVeryEasy", 2),
+    IntGameSetting("iXPLevelKillNPCEasy", 5),
+    IntGameSetting("iXPLevelKillNPCAverage", 10),
+    IntGameSetting("iXPLevelKillNPCHard", 12),
+    IntGameSetting("iXPLevelKillNPCVeryHard", 15),
+    IntGameSetting("iXPRewardKillOpponentVeryEasy", 0),
+    IntGameSetting("iXPRewardKillOpponentEasy", 10),
+    IntGameSetting("iXPRewardKillOpponentAverage", 20),
+    IntGameSetting("iXPRewardKillOpponentHard", 30),
+    IntGameSetting("iXPRewardKillOpponentVeryHard", 50),
+    IntGameSetting("iXPRewardKillNPCVeryEasy", 0),
+    IntGameSetting("iXPRewardKillNPCEasy", 10),
+    IntGameSetting("iXPRewardKillNPCAverage", 20),
+    IntGameSetting("iXPRewardKillNPCHard", 30),
+    IntGameSetting("iXPRewardKillNPCVeryHard", 50),
+    IntGameSetting("iXPLevelHackComputerVeryEasy", 0),
+    IntGameSetting("iXPLevelHackComputerEasy", 1),
+    IntGameSetting("iXPLevelHackComputerAverage", 2),
+    IntGameSetting("iXPLevelHackComputerHard", 3),
+    IntGameSetting("iXPLevelHackComputerVeryHard", 4),
+    IntGameSetting("iXPRewardHackComputerVeryEasy", 5),
+    IntGameSetting("iXPRewardHackComputerEasy", 10),
+    IntGameSetting("iXPRewardHackComputerAverage", 20),
+    IntGameSetting("iXPRewardHackComputerHard", 30),
+    IntGameSetting("iXPRewardHackComputerVeryHard", 50),
+    IntGameSetting("iXPLevelPickLockVeryEasy", 0),
+    IntGameSetting("iXPLevelPickLockEasy", 1),
+    IntGameSetting("iXPLevelPickLockAverage", 2),
+    IntGameSetting("iXPLevelPickLockHard", 3),
+    IntGameSetting("iXPLevelPickLockVeryHard", 4),
+    IntGameSetting("iXPRewardPickLockVeryEasy", 0),
+    IntGameSetting("iXPRewardPickLockEasy", 10),
+    IntGameSetting("iXPRewardPickLockAverage", 20),
+    IntGameSetting("iXPRewardPickLockHard", 30),
+    IntGameSetting("iXPRewardPickLockVeryHard", 50),
+    IntGameSetting("iXPLevelSpeechChallengeVeryEasy", 0),
+    IntGameSetting("iXPLevelSpeechChallengeEasy", 1),
+    IntGameSetting("iXPLevelSpeechChallengeAverage", 2),
+    IntGameSetting("iXPLevelSpeechChallengeHard", 3),
+    IntGameSetting("iXPLevelSpeechChallengeVeryHard", 4),
+    IntGameSetting("iXPRewardSpeechChallengeVeryEasy", 0),
+    IntGameSetting("iXPRewardSpeechChallengeEasy", 10),
+    IntGameSetting("iXPRewardSpeechChallengeAverage", 20),
+    IntGameSetting("iXPRewardSpeechChallengeHard", 30),
+    IntGameSetting("iXPRewardSpeechChallengeVeryHard", 50),
+    IntGameSetting("iXPDeathRewardHealthThreshold", 75),
+};
+static_assert(IsGameSettingTableSound(kActorValueGameSettings));
+static_assert(std::size(kActorValueGameSettings) == 77);
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> ActorValueGameSettings() { return kActorValueGameSettings; }

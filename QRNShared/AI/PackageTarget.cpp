@@ -7,11 +7,14 @@
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXCore/QXAssert.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
 
 #include <cstring>
 
@@ -353,3 +356,24 @@ bool PackageTarget::HandlePageMessage(HWND page, uint32_t message, uintptr_t wPa
 bool PackageTarget::EditInDialog(HWND parent, const char* datumType) {
   return s_targetEditHook != nullptr && s_targetEditHook(*this, parent, datumType);
 }
+
+// How much of the AI's work runs per frame: path requests started and
+// tracked, reference enumerations and detection updates. The game reads
+// them; the editor only keeps them.
+SettingT<INISettingCollection> iPathRequestsAllowedPerFrame(int32_t(2), "iPathRequestsAllowedPerFrame:Pathfinding");
+SettingT<INISettingCollection> iMaxPathRequestsPerFrameTracked(int32_t(32),
+                                                               "iMaxPathRequestsPerFrameTracked:Pathfinding");
+SettingT<INISettingCollection> iEnumRefsAllowedPerFrame(int32_t(1), "iEnumRefsAllowedPerFrame:General");
+SettingT<INISettingCollection> iUpdateDetectionsAllowedPerFrame(int32_t(100), "iUpdateDetectionsAllowedPerFrame:General");
+
+namespace {
+
+// How far from the package's owner a target is searched for.
+constexpr GameSettingTableEntry kPackageTargetGameSettings[] = {
+    FloatGameSetting("fTargetSearchRadius", 20000.0f),
+};
+static_assert(IsGameSettingTableSound(kPackageTargetGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> PackageTargetGameSettings() { return kPackageTargetGameSettings; }

@@ -15,7 +15,6 @@
 #include "QXMain/Setting.h"
 
 namespace {
-const char* const kSeasonNames[QRNProduceForm::kSeasonCount] = {"Spring", "Summer", "Fall", "Winter"};
 const char* const kSeasonSettings[QRNProduceForm::kSeasonCount] = {"sSeasonSpring", "sSeasonSummer", "sSeasonFall",
                                                                     "sSeasonWinter"};
 
@@ -55,11 +54,11 @@ const char* QRNProduceForm::GetSeasonName(uint32_t season) {
   if (season >= kSeasonCount) {
     return "";
   }
-  // The game setting's text when it is registered, else the built-in name.
+  // The calendar's game setting (registered at start-up); empty before.
   GameSettingCollection* settings = GameSettingCollection::GetSingleton();
   const Setting* setting = settings != nullptr ? settings->Find(kSeasonSettings[season]) : nullptr;
   const char* text = setting != nullptr ? setting->GetString() : nullptr;
-  return text != nullptr ? text : kSeasonNames[season];
+  return text != nullptr ? text : "";
 }
 
 void QRNProduceForm::InitComponent() {

@@ -15,6 +15,7 @@
 #include "QRNShared/QRNForms/Objects/ObjectFormLinks.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 
 namespace {
 
@@ -263,3 +264,32 @@ bool EffectItem::CheckReferences(QRNForm* owner, const QRNFormList* list) const 
 void EffectItem::ReportReferences(QRNForm* owner, const QRNFormList* list, QXString& text) const {
   ObjectFormLinks::AppendFailing(m_setting, owner, list, "MagicEffect (%08X) '%s', ", text);
 }
+
+namespace {
+
+// The words an effect item's text is built from.
+constexpr GameSettingTableEntry kEffectItemGameSettings[] = {
+    TextGameSetting("sMagicEffectItemFor", "for"),
+    TextGameSetting("sMagicEffectItemOn", "on"),
+    TextGameSetting("sMagicEffectItemIn", "in"),
+    TextGameSetting("sMagicEffectItemSecondsSingular", "sec"),
+    TextGameSetting("sMagicEffectItemPercent", "%"),
+    TextGameSetting("sMagicEffectItemPointsSingular", "pt"),
+    TextGameSetting("sMagicEffectItemSecondsPlural", "secs"),
+    TextGameSetting("sMagicEffectItemPointsPlural", "pts"),
+    TextGameSetting("sMagicEffectItemFeet", "ft"),
+    TextGameSetting("sMagicEffectItemLock", "Lock"),
+    TextGameSetting("sMagicEffectItemCreateLock", "Create"),
+    TextGameSetting("sMagicEffectItemUpToLevel", "up to level"),
+    TextGameSetting("sMagicEffectItemFortify", "Fortify"),
+    TextGameSetting("sMagicEffectItemRestore", "Restore"),
+    TextGameSetting("sMagicEffectItemDrain", "Drain"),
+    TextGameSetting("sMagicEffectItemDamage", "Damage"),
+    TextGameSetting("sMagicEffectItemAbsorb", "Absorb"),
+    TextGameSetting("sMagicDeliveryStrike", "Strike"),
+};
+static_assert(IsGameSettingTableSound(kEffectItemGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> EffectItemGameSettings() { return kEffectItemGameSettings; }

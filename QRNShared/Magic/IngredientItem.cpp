@@ -5,6 +5,7 @@
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 
 namespace {
 
@@ -107,3 +108,18 @@ bool IngredientItem::IsDataDifferent(const MagicItem* other) const {
   if (ScriptsDiffer(const_cast<IngredientItem*>(this), const_cast<IngredientItem*>(item))) return true;
   return m_data.m_cost != item->m_data.m_cost || m_data.m_flags != item->m_data.m_flags;
 }
+
+namespace {
+
+// How many uses reveal an ingredient's effects, and its skill use.
+constexpr GameSettingTableEntry kIngredientGameSettings[] = {
+    IntGameSetting("iIngredientUseEffectThreshold", 50),
+    IntGameSetting("iIngredientAlchemyUses", 0),
+    IntGameSetting("iIngredientWortcraftUses", 0),
+    FloatGameSetting("fDefaultIngredientSkillUseModifier", 1.0f),
+};
+static_assert(IsGameSettingTableSound(kIngredientGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> IngredientGameSettings() { return kIngredientGameSettings; }

@@ -505,7 +505,9 @@ void MagicItem::ReportFormReferences(const QRNFormList* list, QXString& message)
 
 namespace {
 
-// The casting, delivery and spell types' names.
+// The casting, delivery and spell types' names, the schools, the projectile
+// kinds with their distances, the wortcraft limits by skill level and the
+// casting messages.
 constexpr GameSettingTableEntry kMagicItemGameSettings[] = {
     TextGameSetting("sMagicConcentration", "Concentration"),
     TextGameSetting("sMagicConstantEffect", "Constant Effect"),
@@ -529,6 +531,40 @@ constexpr GameSettingTableEntry kMagicItemGameSettings[] = {
     TextGameSetting("sMagicTypeStaffEnchantment", "Staff Enchantment"),
     TextGameSetting("sMagicTypeVoicePower", "Voice Power"),
     TextGameSetting("sMagicTypeWortcraft", "Wortcraft"),
+    TextGameSetting("sMagicSchoolAlteration", "Alteration"),
+    TextGameSetting("sMagicSchoolConjuration", "Conjuration"),
+    TextGameSetting("sMagicSchoolDestruction", "Destruction"),
+    TextGameSetting("sMagicSchoolIllusion", "Illusion"),
+    TextGameSetting("sMagicSchoolRestoration", "Restoration"),
+    TextGameSetting("sMagicProjectileTypeBall", "Ball"),
+    FloatGameSetting("fMagicBallOptimalDistance", 1000.0f),
+    FloatGameSetting("fMagicBallMaximumDistance", 2000.0f),
+    TextGameSetting("sMagicProjectileTypeBolt", "Bolt"),
+    FloatGameSetting("fMagicBoltOptimalDistance", 1000.0f),
+    FloatGameSetting("fMagicBoltMaximumDistance", 2000.0f),
+    TextGameSetting("sMagicProjectileTypeSpray", "Spray"),
+    FloatGameSetting("fMagicSprayOptimalDistance", 500.0f),
+    FloatGameSetting("fMagicSprayMaximumDistance", 1000.0f),
+    TextGameSetting("sMagicProjectileTypeFog", "Fog"),
+    FloatGameSetting("fMagicFogOptimalDistance", 300.0f),
+    FloatGameSetting("fMagicFogMaximumDistance", 500.0f),
+    IntGameSetting("iWortcraftMaxEffectsNovice", 1),
+    IntGameSetting("iWortcraftMaxEffectsApprentice", 2),
+    IntGameSetting("iWortcraftMaxEffectsJourneyman", 3),
+    IntGameSetting("iWortcraftMaxEffectsExpert", 4),
+    IntGameSetting("iWortcraftMaxEffectsMaster", 5),
+    FloatGameSetting("fInvisibilityMaxRefraction", 1.0f),
+    FloatGameSetting("fInvisibilityMinRefraction", 0.01f),
+    FloatGameSetting("fMagicCasterTargetUpdateInterval", 0.25f),
+    FloatGameSetting("fMagicDefaultCEBarterFactor", 1.0f),
+    TextGameSetting("sMagicCastOKText", ""),
+    TextGameSetting("sMagicCastInsufficientThaumis", "You don't have enough Thaumis"),
+    TextGameSetting("sMagicCastPowerUsed", "You can only cast Powers once per day"),
+    TextGameSetting("sMagicCastRangedUnderwater", "You cannot cast ranged spells underwater"),
+    TextGameSetting("sMagicCastMultiCast", "You cannot cast this spell while casting another"),
+    TextGameSetting("sMagicCastShoutWhileCasting", "You cannot shout while casting a spell"),
+    TextGameSetting("sMagicCastCastWhileShouting", "You cannot cast a spell while shouting"),
+    TextGameSetting("sMagicCastInsufficientItemCharge", "Your item has insufficient charge"),
 };
 static_assert(IsGameSettingTableSound(kMagicItemGameSettings));
 

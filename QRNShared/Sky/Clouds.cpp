@@ -1,6 +1,7 @@
 #include "QRNShared/Sky/Clouds.h"
 
 #include "Platform/Gamebryo/NiSourceTexture.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 #include "QRNShared/QRNForms/World/QRNWeather.h"
 #include "QRNShared/Sky/SkyFrame.h"
 #include "QXMain/INIPrefSettingCollection.h"
@@ -23,11 +24,19 @@ SettingT<INIPrefSettingCollection> fCloudLevel2Distance(262144.0f, "fCloudLevel2
 
 constexpr uint8_t kSpeedWithoutLayers = 51;
 
+// The cloud layers' top speed, which each weather's layer speeds scale.
+constexpr GameSettingTableEntry kCloudGameSettings[] = {
+    FloatGameSetting("fWeatherCloudSpeedMax", 0.1f),
+};
+static_assert(IsGameSettingTableSound(kCloudGameSettings));
+
 bool IsDisabled(const QRNWeather* weather, uint32_t layer) {
   return (weather->GetDisabledCloudLayers() & (1u << layer)) != 0;
 }
 
 }  // namespace
+
+std::span<const GameSettingTableEntry> CloudGameSettings() { return kCloudGameSettings; }
 
 float Clouds::LayerSpeed(uint8_t speedByte, float maxSpeed) {
   return -maxSpeed + 2.0f * maxSpeed * static_cast<float>(speedByte) / 127.0f;
@@ -64,7 +73,8 @@ void Clouds::Update(SkyFrame& frame) {
   }
   const bool skyShown = frame.m_mode == 2 || frame.m_mode == 3;
   if (skyShown) {
-    const float maxSpeed = GameSettingFloat("fWeatherCloudSpeedMax", 0.1f);
+    // Registered at start-up (0 before: the clouds stand still).
+    const float maxSpeed = GameSettingFloat("fWeatherCloudSpeedMax", 0.0f);
     const int32_t weatherLayers = weather->GetCloudLayerCount();
     for (uint32_t i = 0; i < m_layerCount; ++i) {
       m_colors[i] = frame.m_cloudColors[i];

@@ -14,6 +14,7 @@
 #include "QRNShared/misc/VLTDecalManager.h"
 #include "QRNShared/misc/VLTDecalNode.h"
 #include "QXCore/IAssertionHandler.h"
+#include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/SettingT.h"
@@ -36,7 +37,8 @@ constexpr uint32_t kEnvironmentMap = 2;
 constexpr uint32_t kHeightMap = 3;
 constexpr uint32_t kGlowMap = 4;
 
-SettingT<INISettingCollection> uMaxDecals(QXTempEffectSimpleDecal::kDefaultDecalLimit, "uMaxDecals:Decals");
+// A preference: the most simple decals kept at once.
+SettingT<INIPrefSettingCollection> uMaxDecals(QXTempEffectSimpleDecal::kDefaultDecalLimit, "uMaxDecals:Decals");
 
 // The decal manager owns the debug switches; both read them.
 bool DecalSwitch(const char* name) {

@@ -7,8 +7,28 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/FormComponents/QRNModel.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 #include "QRNShared/misc/FixedStrings.h"
 #include "QXCore/QXAssert.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
+
+// Whether the game loads helmets on its background loader; the editor loads
+// every part at once.
+SettingT<INISettingCollection> bLoadHelmetsInBackground(true, "bLoadHelmetsInBackground:BackgroundLoad");
+
+namespace {
+
+// How much a weapon follows the body's morph, and the icon of bare hands.
+constexpr GameSettingTableEntry kBipedAnimGameSettings[] = {
+    FloatGameSetting("fBodyMorphWeaponAdjustMult", 0.5f),
+    TextGameSetting("sHandToHandIcon", "Icons\\Weapons\\HandToHand.dds"),
+};
+static_assert(IsGameSettingTableSound(kBipedAnimGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> BipedAnimGameSettings() { return kBipedAnimGameSettings; }
 
 int32_t BipedAnim::GetWeaponObjectIndex(int32_t weaponType) {
   static constexpr int32_t kObjects[] = {32, 33, 34, 35, 36, 37, 37, 38, 39};

@@ -17,6 +17,7 @@
 #include "Platform/Gamebryo/NiTriStrips.h"
 #include "QRNShared/ExtraData/ExtraDecalGroup.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 #include "QRNShared/FaceGen/QXFaceGenNiNode.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
@@ -59,6 +60,18 @@ DecalINI bProfileDecals(false, "bProfileDecals:Decals");
 DecalINI bDebugDecals(false, "bDebugDecals:Decals");
 DecalINI bReportFailedDecals(false, "bReportFailedDecals:Decals");
 DecalINI bIgnorePermanentDecals(false, "bIgnorePermanentDecals:Decals");
+// The game's switches for skinned decals and for building decals on worker
+// threads; the editor builds every decal on the UI thread.
+DecalINI bSkinnedDecals(true, "bSkinnedDecals:Decals");
+DecalINI bDecalMultithreaded(false, "bDecalMultithreaded:Decals");
+
+// The spray decals' reach and fall (world units) and their debug switch.
+constexpr GameSettingTableEntry kDecalGameSettings[] = {
+    FloatGameSetting("fSprayDecalsDistance", 64.0f),
+    FloatGameSetting("fSprayDecalsGravity", 128.0f),
+    IntGameSetting("iSprayDecalsDebug", 0),
+};
+static_assert(IsGameSettingTableSound(kDecalGameSettings));
 
 constexpr uint32_t kHiddenFlag = 0x1;
 constexpr uint32_t kNoDecalsFlag = 0x400;
@@ -644,3 +657,5 @@ QXEventResult VLTDecalManager::ProcessEvent(const CellDecalEvent* event, QXTEven
   for (QRNObjectREFR* reference : references) ReferenceDecals::Apply(reference);
   return QXEventResult::Continue;
 }
+
+std::span<const GameSettingTableEntry> DecalGameSettings() { return kDecalGameSettings; }

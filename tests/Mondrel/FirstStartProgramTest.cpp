@@ -158,7 +158,13 @@ TEST(FirstStartProgram, TheSettingsListEveryGameSettingOnceAndThePreferencesFile
                                                        {"iClassAcrobat", "145320"},
                                                        {"sSpace", " "},
                                                        {"sNotEnoughVendorGold",
-                                                        "Transaction value: %d gold.\nVendor only has %d gold."}};
+                                                        "Transaction value: %d gold.\nVendor only has %d gold."},
+                                                       {"iXPRewardPickLockAverage", "20"},
+                                                       {"sCrimeTypeEscape", "Escape Jail"},
+                                                       {"sMonthJanuary", "January"},
+                                                       {"sArmorWeightLight", "Light"},
+                                                       {"fMagicFogMaximumDistance", "500.000000"},
+                                                       {"fWeatherCloudSpeedMax", "0.100000"}};
   for (const auto& [name, value] : defaults) EXPECT_EQ(listed[name], value) << name;
   size_t topicSubtypes = 0;
   for (const std::string& name : listedNames) topicSubtypes += name.rfind("sTopicSubtypeText", 0) == 0 ? 1 : 0;
@@ -204,6 +210,17 @@ TEST(FirstStartProgram, TheSettingsListEveryGameSettingOnceAndThePreferencesFile
       {"navmeshoverlay|uoverlaycolorpref", "80808080"},
       {"main|bshowmarkers", "1"},
       {"general|seditorstartingpos", "0, 0, 0"},
+      // The audio menu's slots and the heightmap, navmesh and script tools'.
+      {"audiomenu|uid0", "0"},
+      {"audiomenu|fval0", "1.0000"},
+      {"audiomenu|uid7", "0"},
+      {"audiomenu|fval7", "1.0000"},
+      {"heightmapeditor|ubrushsetting0", "52531250"},
+      {"heightmapeditor|ubrushsetting11", "52531250"},
+      {"recast|frecastagentradius", "32.0000"},
+      {"recast|urecastregionminsize", "50"},
+      {"scripts|ionscriptdblclk", "0"},
+      {"decals|umaxdecals", "100"},
   };
   for (const auto& [key, value] : samples) {
     const auto found = values.find(key);

@@ -30,22 +30,34 @@ std::string LoadAndListPerkScript(const std::filesystem::path& file) {
          "rows|物件窗口|1041|" + file.string() + "\n";
 }
 
+// The sample data with the Object Window showing perks (category 39).
+bool PreparePerkFolder(const std::filesystem::path& root) {
+  if (!PrepareSampleDataFolder(root)) return false;
+  std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=39\r\n";
+  return true;
+}
+
+// LoadAndListPerkScript, then the perk's dialog and the entry dialog of its
+// entry point (the second row of its entries).
+std::string OpenEntryPointEntryScript(const std::filesystem::path& file) {
+  const std::string perk = kFormFactoryDescriptions[kFormTypePERK].displayName;
+  return LoadAndListPerkScript(file) +
+         "notify|物件窗口|1041|-3|0\n"
+         "wait|" + perk + "\n"
+         "notify|" + perk + "|2447|-3|1\n"
+         "wait|Perk Entry\n";
+}
+
 }  // namespace
 
 TEST(PerkDialogProgram, AnEntryEditedInTheEntryDialogIsShownSavedAndReadBack) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
-  ASSERT_TRUE(PrepareSampleDataFolder(root));
-  // Perks are Object Window category 39.
-  std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=39\r\n";
+  ASSERT_TRUE(PreparePerkFolder(root));
   const std::string& main = kMainWindowCaption;
   const std::string perk = kFormFactoryDescriptions[kFormTypePERK].displayName;
-  const std::string edit = LoadAndListPerkScript(root / "before.txt") +
-                           "notify|物件窗口|1041|-3|0\n"
-                           "wait|" + perk + "\n"
-                           // The entry point (the second row) gets priority 9 and so sorts first.
-                           "notify|" + perk + "|2447|-3|1\n"
-                           "wait|Perk Entry\n"
+  // The entry point gets priority 9 and so sorts first.
+  const std::string edit = OpenEntryPointEntryScript(root / "before.txt") +
                            "settext|Perk Entry|2160|9\n"
                            "click|Perk Entry|1\n"
                            "gone|Perk Entry\n"
@@ -77,8 +89,7 @@ TEST(PerkDialogProgram, AnEntryEditedInTheEntryDialogIsShownSavedAndReadBack) {
 TEST(PerkDialogProgram, AnActivateChoiceFragmentIsCompiledAndWrittenOnOK) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
-  ASSERT_TRUE(PrepareSampleDataFolder(root));
-  std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=39\r\n";
+  ASSERT_TRUE(PreparePerkFolder(root));
   std::ofstream(root / "VardelEditorCustom.ini")
       << "[Ostrel]\r\nsScriptSourceFolder=" << (root / "Source/Scripts/").string()
       << "\r\nsScriptCompiledFolder=" << (root / "Data/Scripts/").string()
@@ -154,4 +165,29 @@ TEST(PerkDialogProgram, AnActivateChoiceFragmentIsCompiledAndWrittenOnOK) {
   // Opening and cancelling compiled nothing.
   const std::string after = ReadWholeFile(log);
   EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), 2) << after;
+}
+
+// The entry dialog of the sample perk's entry point shows the condition tabs
+// of the entry point chosen in its combo: the perk owner always first.
+TEST(PerkDialogProgram, TheEntryDialogOffersTheChosenEntryPointsConditionTabs) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PreparePerkFolder(root));
+  const std::string& main = kMainWindowCaption;
+  const std::string perk = kFormFactoryDescriptions[kFormTypePERK].displayName;
+  const std::string script = OpenEntryPointEntryScript(root / "rows.txt") +
+                             "rows|Perk Entry|1006|" + (root / "weapon.txt").string() + "\n" +
+                             "choose|Perk Entry|1170|Mod Shout OK\n"
+                             "rows|Perk Entry|1006|" + (root / "shout.txt").string() + "\n" +
+                             "choose|Perk Entry|1170|Calculate Mine Explode Chance\n"
+                             "rows|Perk Entry|1006|" + (root / "mine.txt").string() + "\n" +
+                             "click|Perk Entry|2\n"
+                             "gone|Perk Entry\n"
+                             "click|" + perk + "|2\n"
+                             "gone|" + perk + "\n"
+                             "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "weapon.txt"), "Perk Owner\n武器\n目标\n");
+  EXPECT_EQ(ReadWholeFile(root / "shout.txt"), "Perk Owner\n");
+  EXPECT_EQ(ReadWholeFile(root / "mine.txt"), "Perk Owner\nItem\n");
 }

@@ -10,6 +10,7 @@
 #include <bit>
 #include <string>
 
+#include "QRNShared/GameSettingDefaultsTestSupport.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/RecordsTestSupport.h"
@@ -96,13 +97,7 @@ TEST(GameSettingTable, AGameSettingRefusedBeforeMessageOutputIsPrintedLater) {
 // components' and world forms' settings, as start-up makes them: name,
 // type and default bits (a float's IEEE bits) or text.
 TEST(GameSettingTable, TheDataWorldAndFormUnitsSettingsStartAtTheirDefaults) {
-  struct Case {
-    const char* name;
-    Setting::Type type;
-    float number;  // float, int or bool default
-    const char* text;
-  };
-  const Case cases[] = {
+  const GameSettingDefault cases[] = {
       {"iUpdateQDMVersion", Setting::kInt, 4, nullptr},
       {"iBaseDisposition", Setting::kInt, 35, nullptr},
       {"fAlignVeryEvilMaxKarma", Setting::kFloat, -750.0f, nullptr},
@@ -143,19 +138,5 @@ TEST(GameSettingTable, TheDataWorldAndFormUnitsSettingsStartAtTheirDefaults) {
       {"sRefAttachNodeName", Setting::kString, 0, "REF_ATTACH_NODE"},
       {"fDragonLandingZoneClearRadius", Setting::kFloat, 256.0f, nullptr},
   };
-  GameSettingCollection* collection = GameSettingCollection::GetSingleton();
-  for (const Case& c : cases) {
-    const Setting* setting = collection->Find(c.name);
-    ASSERT_NE(setting, nullptr) << c.name;
-    EXPECT_STREQ(setting->GetName(), c.name);
-    ASSERT_EQ(setting->GetType(), c.type) << c.name;
-    switch (c.type) {
-      case Setting::kFloat:
-        EXPECT_EQ(std::bit_cast<uint32_t>(setting->GetFloat()), std::bit_cast<uint32_t>(c.number)) << c.name;
-        break;
-      case Setting::kInt: EXPECT_EQ(setting->GetInt(), int32_t(c.number)) << c.name; break;
-      case Setting::kString: EXPECT_STREQ(setting->GetString(), c.text) << c.name; break;
-      default: ADD_FAILURE() << c.name;
-    }
-  }
+  ExpectGameSettingDefaults(cases);
 }

@@ -14,11 +14,12 @@
 
 namespace {
 
-// A string game setting's text, or fallback when it is not registered.
-const char* BipedArmorTypeSettingText(const char* name, const char* fallback) {
+// An armour weight class's name from its game setting (the armour's, made at
+// start-up).
+const char* BipedArmorTypeSettingText(const char* name) {
   const Setting* setting = GameSettingCollection::GetSingleton()->Find(name);
   const char* text = setting != nullptr ? setting->GetString() : nullptr;
-  return text != nullptr ? text : fallback;
+  return text != nullptr ? text : "";
 }
 
 // The race that names the slots: the form's race, the form when it is a race, or the first race.
@@ -85,9 +86,9 @@ void VLTBipedObjectFormDialog::Load(VLTBipedObjectForm* component, HWND window) 
   }
   if (HWND combo = GetDlgItem(window, int(VLTBipedObjectForm::kArmorTypeControl))) {
     SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-    const char* names[] = {BipedArmorTypeSettingText("sArmorWeightLight", "光照"),
-                           BipedArmorTypeSettingText("sArmorWeightHeavy", "Heavy"),
-                           BipedArmorTypeSettingText("sArmorWeightNone", "None")};
+    const char* names[] = {BipedArmorTypeSettingText("sArmorWeightLight"),
+                           BipedArmorTypeSettingText("sArmorWeightHeavy"),
+                           BipedArmorTypeSettingText("sArmorWeightNone")};
     for (uintptr_t type = 0; type < 3; ++type) {
       ComboBoxAddItem(combo, names[type], reinterpret_cast<void*>(type), false);
     }

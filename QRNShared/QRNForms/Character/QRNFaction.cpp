@@ -586,6 +586,7 @@ constexpr GameSettingTableEntry kFactionGameSettings[] = {
     IntGameSetting("iCrimeGoldPickpocket", 25),
     IntGameSetting("iCrimeGoldTrespass", 5),
     IntGameSetting("iCrimeGoldWerewolf", 100),
+    IntGameSetting("iDaysToRespawnVendor", 1),
 };
 static_assert(IsGameSettingTableSound(kFactionGameSettings));
 

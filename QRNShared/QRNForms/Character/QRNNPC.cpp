@@ -26,6 +26,8 @@
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/Setting.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
 
 namespace {
 
@@ -862,3 +864,6 @@ static_assert(IsGameSettingTableSound(kNPCGameSettings));
 }  // namespace
 
 std::span<const GameSettingTableEntry> NPCGameSettings() { return kNPCGameSettings; }
+
+// Whether a face texture that is not found is warned about (the game's).
+SettingT<INISettingCollection> bWarnMissingFaceTexture(false, "bWarnMissingFaceTexture:MESSAGES");

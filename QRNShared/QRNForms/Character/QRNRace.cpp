@@ -18,6 +18,8 @@
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/misc/GameSettingCollection.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
 
 
 namespace {
@@ -825,3 +827,6 @@ static_assert(IsGameSettingTableSound(kRaceGameSettings));
 }  // namespace
 
 std::span<const GameSettingTableEntry> RaceGameSettings() { return kRaceGameSettings; }
+
+// Whether an actor keeps its head parts when its race changes (the game's).
+SettingT<INISettingCollection> bKeepHeadOnRaceChange(false, "bKeepHeadOnRaceChange:General");

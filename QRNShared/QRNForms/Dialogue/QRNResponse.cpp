@@ -20,6 +20,7 @@
 #include "QXMain/MessageHandler.h"
 #include "QXMain/SettingT.h"
 #include "QXResource/FileFinder.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 
 namespace {
 
@@ -306,3 +307,15 @@ void QRNResponse::RenameVoiceFiles(const QRNTopicInfo* oldInfo, const QRNTopic* 
     return 1u;
   });
 }
+
+namespace {
+
+// The emotion value of a response that sets none.
+constexpr GameSettingTableEntry kResponseGameSettings[] = {
+    IntGameSetting("iStandardEmotionValue", 0),
+};
+static_assert(IsGameSettingTableSound(kResponseGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> ResponseGameSettings() { return kResponseGameSettings; }

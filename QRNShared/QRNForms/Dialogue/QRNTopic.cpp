@@ -23,6 +23,8 @@
 #include "QRNShared/QRNForms/World/ChildFormVersionControl.h"
 #include "QRNShared/misc/LocalizedString.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
 
 namespace {
 
@@ -705,3 +707,7 @@ void QRNTopic::ReportFormReferences(const QRNFormList* list, QXString& message) 
     message.Append(line);
   }
 }
+
+// Whether sorting a topic's quests checks the topic out first (a check-out
+// server's switch; the editor keeps it).
+SettingT<INISettingCollection> bCheckOutOnTopicQuestSort(false, "bCheckOutOnTopicQuestSort:General");

@@ -21,6 +21,7 @@
 #include "QRNShared/QRNForms/World/ChildFormVersionControl.h"
 #include "QXCore/QXAssert.h"
 #include "QXMain/MessageHandler.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 
 namespace {
 
@@ -639,3 +640,19 @@ void QRNTopicInfo::ReportFormReferences(const QRNFormList* list, QXString& messa
   for (QRNResponse& response : m_responses) response.ReportFormReferences(this, list, message);
   add(m_speaker.m_form, "speaker (%08X) '%s', ", true);
 }
+
+namespace {
+
+// The skill a speech challenge of each difficulty asks for.
+constexpr GameSettingTableEntry kTopicInfoGameSettings[] = {
+    IntGameSetting("iSpeechChallengeDifficultyVeryEasy", 0),
+    IntGameSetting("iSpeechChallengeDifficultyEasy", 25),
+    IntGameSetting("iSpeechChallengeDifficultyAverage", 50),
+    IntGameSetting("iSpeechChallengeDifficultyHard", 75),
+    IntGameSetting("iSpeechChallengeDifficultyVeryHard", 100),
+};
+static_assert(IsGameSettingTableSound(kTopicInfoGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> TopicInfoGameSettings() { return kTopicInfoGameSettings; }

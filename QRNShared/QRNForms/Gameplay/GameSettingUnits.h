@@ -12,6 +12,9 @@ std::span<const GameSettingTableEntry> DataHandlerGameSettings();  // QRNDataHan
 std::span<const GameSettingTableEntry> ActorBaseDataGameSettings();  // QRNActorBaseData.cpp
 std::span<const GameSettingTableEntry> AIFormGameSettings();  // QRNAIForm.cpp
 std::span<const GameSettingTableEntry> AIWorldLocationGameSettings();  // VLTAIWorldLocationFactory.cpp
+std::span<const GameSettingTableEntry> ActorValueGameSettings();  // ActorValueInfo.cpp
+std::span<const GameSettingTableEntry> PackageTargetGameSettings();  // PackageTarget.cpp
+std::span<const GameSettingTableEntry> CrimeTypeGameSettings();  // CrimeTypeNames.cpp
 std::span<const GameSettingTableEntry> AttackDataGameSettings();  // VLTAttackDataMap.cpp
 std::span<const GameSettingTableEntry> CellExtraDataGameSettings();  // ExtraDataListCell.cpp
 std::span<const GameSettingTableEntry> LockLevelGameSettings();  // ExtraLock.cpp
@@ -25,8 +28,13 @@ std::span<const GameSettingTableEntry> QualityFormGameSettings();  // QRNQuality
 std::span<const GameSettingTableEntry> FaceGenAnimationGameSettings();  // QXFaceGenAnimationData.cpp
 std::span<const GameSettingTableEntry> FaceGenKeyframeGameSettings();  // QXFaceGenKeyframeMultiple.cpp
 std::span<const GameSettingTableEntry> PhysicsGlueGameSettings();  // QRNPhysicsGlue.cpp
+std::span<const GameSettingTableEntry> DecalGameSettings();  // VLTDecalManager.cpp
+std::span<const GameSettingTableEntry> BipedAnimGameSettings();  // BipedAnim.cpp
+std::span<const GameSettingTableEntry> CalendarGameSettings();  // Calendar.cpp
 std::span<const GameSettingTableEntry> EnchantmentGameSettings();  // EnchantmentItem.cpp
 std::span<const GameSettingTableEntry> MagicItemGameSettings();  // MagicItem.cpp
+std::span<const GameSettingTableEntry> EffectItemGameSettings();  // EffectItem.cpp
+std::span<const GameSettingTableEntry> IngredientGameSettings();  // IngredientItem.cpp
 std::span<const GameSettingTableEntry> PathingDoorGameSettings();  // PathingDoor.cpp
 std::span<const GameSettingTableEntry> ClassGameSettings();  // QRNClass.cpp
 std::span<const GameSettingTableEntry> FactionGameSettings();  // QRNFaction.cpp
@@ -34,6 +42,8 @@ std::span<const GameSettingTableEntry> NPCGameSettings();  // QRNNPC.cpp
 std::span<const GameSettingTableEntry> NPCFaceGameSettings();  // QRNNPCFace.cpp
 std::span<const GameSettingTableEntry> NPCStatsGameSettings();  // QRNNPCStats.cpp
 std::span<const GameSettingTableEntry> RaceGameSettings();  // QRNRace.cpp
+std::span<const GameSettingTableEntry> TopicInfoGameSettings();  // QRNTopicInfo.cpp
+std::span<const GameSettingTableEntry> ResponseGameSettings();  // QRNResponse.cpp
 std::span<const GameSettingTableEntry> MessageGameSettings();  // VLTMessage.cpp
 // The game's rule and interface settings, three units of data only: each
 // table without the few settings that the units reading them register, and
@@ -44,6 +54,8 @@ std::span<const GameSettingTableEntry> RulesGameSettings2();  // GameSettingsRul
 std::span<const GameSettingTableEntry> RulesGameSettings2InFileOrder();
 std::span<const GameSettingTableEntry> RulesGameSettings3();  // GameSettingsRules3.cpp
 std::span<const GameSettingTableEntry> RulesGameSettings3InFileOrder();
+std::span<const GameSettingTableEntry> CameraShotGameSettings();  // VLTCameraShot.cpp
+std::span<const GameSettingTableEntry> ShoutGameSettings();  // QRNShout.cpp
 std::span<const GameSettingTableEntry> GameFormulasGameSettings();  // GameFormulas.cpp
 std::span<const GameSettingTableEntry> AmmoGameSettings();  // QRNAmmo.cpp
 std::span<const GameSettingTableEntry> LevCharacterGameSettings();  // QRNLevCharacter.cpp
@@ -52,6 +64,10 @@ std::span<const GameSettingTableEntry> SoulGemGameSettings();  // QRNSoulGem.cpp
 std::span<const GameSettingTableEntry> ExplosionGameSettings();  // VLTExplosion.cpp
 std::span<const GameSettingTableEntry> HazardGameSettings();  // VLTHazard.cpp
 std::span<const GameSettingTableEntry> ProjectileGameSettings();  // VLTProjectile.cpp
+std::span<const GameSettingTableEntry> EffectShaderGameSettings();  // QRNEffectShader.cpp
+std::span<const GameSettingTableEntry> DoorGameSettings();  // QRNObjectDOOR.cpp
+std::span<const GameSettingTableEntry> WeaponGameSettings();  // QRNObjectWEAP.cpp
+std::span<const GameSettingTableEntry> ArmorGameSettings();  // QRNObjectARMO.cpp
 std::span<const GameSettingTableEntry> ReferenceInitGameSettings();  // QRNObjectREFR_InitItem.cpp
 std::span<const GameSettingTableEntry> EncounterZoneGameSettings();  // VLTEncounterZone.cpp
 std::span<const GameSettingTableEntry> CellGameSettings();  // QRNObjectCELL.cpp
@@ -63,6 +79,7 @@ std::span<const GameSettingTableEntry> SkyGameSettings();  // Sky.cpp
 std::span<const GameSettingTableEntry> StarsGameSettings();  // Stars.cpp
 std::span<const GameSettingTableEntry> SunGameSettings();  // Sun.cpp
 std::span<const GameSettingTableEntry> WeaponBloodGameSettings();  // QXTempEffectWeaponBlood.cpp
+std::span<const GameSettingTableEntry> CloudGameSettings();  // Clouds.cpp
 std::span<const GameSettingTableEntry> WaterCollisionGameSettings();  // VLTWaterCollisionForces.cpp
 std::span<const GameSettingTableEntry> SceneUtilitiesGameSettings();  // SceneUtilities.cpp
 std::span<const GameSettingTableEntry> AttachTechniquesGameSettings();  // VLTAttachTechniques.cpp

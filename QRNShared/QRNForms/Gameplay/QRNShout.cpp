@@ -7,6 +7,7 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/Objects/ObjectFormLinks.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 
 // The record's helpers (named, as the unity batches share one scope).
 namespace shout_record {
@@ -214,3 +215,26 @@ bool QRNShout::IsFlagBit16Set() const {
   }
   return false;
 }
+
+namespace {
+
+// A controller's rumble for each shout variation, by motor.
+constexpr GameSettingTableEntry kShoutGameSettings[] = {
+    FloatGameSetting("fShoutRumbleBigMotorFrequencyV1", 0.0f),
+    FloatGameSetting("fShoutRumbleBigMotorDurationV1", 0.0f),
+    FloatGameSetting("fShoutRumbleBigMotorFrequencyV2", 0.0f),
+    FloatGameSetting("fShoutRumbleBigMotorDurationV2", 0.0f),
+    FloatGameSetting("fShoutRumbleBigMotorFrequencyV3", 0.0f),
+    FloatGameSetting("fShoutRumbleBigMotorDurationV3", 0.0f),
+    FloatGameSetting("fShoutRumbleSmallMotorFrequencyV1", 0.0f),
+    FloatGameSetting("fShoutRumbleSmallMotorDurationV1", 0.0f),
+    FloatGameSetting("fShoutRumbleSmallMotorFrequencyV2", 0.0f),
+    FloatGameSetting("fShoutRumbleSmallMotorDurationV2", 0.0f),
+    FloatGameSetting("fShoutRumbleSmallMotorFrequencyV3", 0.0f),
+    FloatGameSetting("fShoutRumbleSmallMotorDurationV3", 0.0f),
+};
+static_assert(IsGameSettingTableSound(kShoutGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> ShoutGameSettings() { return kShoutGameSettings; }

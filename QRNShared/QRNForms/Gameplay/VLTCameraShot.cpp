@@ -11,6 +11,7 @@
 #include "QRNShared/QRNForms/Objects/ObjectRecordWords.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 
 namespace {
 
@@ -134,3 +135,18 @@ bool VLTCameraShot::IsDifferentForm(QRNForm* other) {
 }
 
 void VLTCameraShot::GetModelPath(QXString& path) const { path = QRNModel::GetModelPath(); }
+
+namespace {
+
+// The game's camera shots: how long and how near a dolly moves, and the
+// distance of a cut-away.
+constexpr GameSettingTableEntry kCameraShotGameSettings[] = {
+    FloatGameSetting("fZELTCameraDollyTime", 1.0f),
+    FloatGameSetting("fZELTCameraDollyMin", 256.0f),
+    FloatGameSetting("fZELTCameraCutAwayDistance", 25.0f),
+};
+static_assert(IsGameSettingTableSound(kCameraShotGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> CameraShotGameSettings() { return kCameraShotGameSettings; }

@@ -150,5 +150,5 @@ void RegisterObjectFormFactories() {
   RegisterDialogueFormFactories();
   RegisterGameplayFormFactories();
   // Before the INI files are read: the attenuation mode follows the defaults.
-  ValidateLightAttenuationSettings();
+  SetUpLightAttenuation();
 }

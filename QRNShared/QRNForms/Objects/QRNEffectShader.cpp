@@ -11,6 +11,7 @@
 #include "QRNShared/QRNForms/Objects/ObjectFormLinks.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 
 namespace {
 
@@ -239,3 +240,16 @@ void QRNEffectShader::ReportFormReferences(const QRNFormList* list, QXString& me
 void QRNEffectShader::CollectAssetPaths(QXTArray<QXFixedString>& paths) {
   for (QRNTexture& texture : m_textures) texture.CollectAssetPaths(paths);
 }
+
+namespace {
+
+// The slowest an effect shader's particles and its fill and edge fade.
+constexpr GameSettingTableEntry kEffectShaderGameSettings[] = {
+    FloatGameSetting("fEffectShaderParticleMinFadeRate", 0.33f),
+    FloatGameSetting("fEffectShaderFillEdgeMinFadeRate", 0.05f),
+};
+static_assert(IsGameSettingTableSound(kEffectShaderGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> EffectShaderGameSettings() { return kEffectShaderGameSettings; }

@@ -15,6 +15,8 @@
 #include "QRNShared/QRNForms/Objects/ObjectFormLinks.h"
 #include "QRNShared/misc/BipedAnim.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
 
 namespace {
 
@@ -505,3 +507,6 @@ void QRNObjectARMA::ReportFormReferences(const QRNFormList* list, QXString& mess
     ObjectFormLinks::AppendFailing(form, this, list, format, message);
   });
 }
+
+// Whether the armour addons' model and texture files are counted (the game's).
+SettingT<INISettingCollection> bCalculateArmorMeshAndTextureFileCounts(true, "bCalculateArmorMeshAndTextureFileCounts:General");

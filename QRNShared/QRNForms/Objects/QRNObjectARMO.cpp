@@ -15,6 +15,7 @@
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 
 namespace {
 
@@ -379,3 +380,24 @@ void QRNObjectARMO::ReportFormReferences(const QRNFormList* list, QXString& mess
   }
   ObjectFormLinks::AppendFailing(m_template, this, list, "template (%08X) '%s', ", message);
 }
+
+namespace {
+
+// The armour weight classes' names (light, heavy, none) and the weight of
+// each kind of armour piece.
+constexpr GameSettingTableEntry kArmorGameSettings[] = {
+    TextGameSetting("sArmorWeightLight", "Light"),
+    TextGameSetting("sArmorWeightHeavy", "Heavy"),
+    TextGameSetting("sArmorWeightNone", "None"),
+    IntGameSetting("iArmorWeightHelmet", 5),
+    IntGameSetting("iArmorWeightCuirass", 30),
+    IntGameSetting("iArmorWeightGreaves", 15),
+    IntGameSetting("iArmorWeightGauntlets", 5),
+    IntGameSetting("iArmorWeightBoots", 20),
+    IntGameSetting("iArmorWeightShield", 15),
+};
+static_assert(IsGameSettingTableSound(kArmorGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> ArmorGameSettings() { return kArmorGameSettings; }

@@ -13,6 +13,7 @@
 #include "QXMain/MessageHandler.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/SettingT.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 
 namespace {
 
@@ -270,3 +271,25 @@ namespace {
 SettingT<INISettingCollection> bAnimateDoorPhysics(false, "bAnimateDoorPhysics:General");
 
 }  // namespace
+
+namespace {
+
+// The game's random and automatic doors: how far a random door searches,
+// the distance an automatic door is shown from, and the message of a random
+// door that finds no destination.
+constexpr GameSettingTableEntry kDoorGameSettings[] = {
+    FloatGameSetting("fRandomDoorDistance", 150.0f),
+    FloatGameSetting("fAutoDoorDisplayDistance", 700.0f),
+    TextGameSetting("sRandomDoorTeleportFailureMessage", "This door leads nowhere."),
+};
+static_assert(IsGameSettingTableSound(kDoorGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> DoorGameSettings() { return kDoorGameSettings; }
+
+// How the game fades the screen through an automatic and a normal door
+// (seconds).
+SettingT<INISettingCollection> fAutoDoorFadeSecs(0.5f, "fAutoDoorFadeSecs:General");
+SettingT<INISettingCollection> fNormalDoorFadeWait(0.01f, "fNormalDoorFadeWait:General");
+SettingT<INISettingCollection> fNormalDoorFadeSecs(0.4f, "fNormalDoorFadeSecs:General");

@@ -207,8 +207,8 @@ class QRNObjectLIGH : public QRNBoundObject,
 // Normalises the settings and computes the attenuation mode (1 constant,
 // 2 linear, 4 quadratic; none becomes 4). Runs once from start-up, before the
 // INI files are read.
-void ValidateLightAttenuationSettings();
-// The mode ValidateLightAttenuationSettings computed (4 before it runs).
+void SetUpLightAttenuation();
+// The mode SetUpLightAttenuation computed (4 before it runs).
 uint32_t GetLightAttenuationMode();
 // Sets a point light's three attenuation values for radius; other lights are left alone.
 void SetLightAttenuation(NiLight* light, int32_t radius);

@@ -113,7 +113,7 @@ NiLines* MakeLightCircle(uint32_t first, uint32_t second, float r, bool half, co
 
 // ---- Attenuation ----
 
-void ValidateLightAttenuationSettings() {
+void SetUpLightAttenuation() {
   uint32_t mode = 0;
   if (bUseConstant.GetBool()) mode |= 1;
   if (bUseLinear.GetBool()) mode |= 2;

@@ -17,6 +17,7 @@
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 
 namespace {
 
@@ -760,3 +761,27 @@ void QRNObjectWEAP::ReportFormReferences(const QRNFormList* list, QXString& mess
     ObjectFormLinks::AppendFailing(form, this, list, format, message);
   });
 }
+
+namespace {
+
+// Sneak attack multipliers and stagger by weapon kind.
+constexpr GameSettingTableEntry kWeaponGameSettings[] = {
+    FloatGameSetting("fCombatSneakHandMult", 1.0f),
+    FloatGameSetting("fCombatSneak1HSwordMult", 2.0f),
+    FloatGameSetting("fCombatSneak1HDaggerMult", 2.0f),
+    FloatGameSetting("fCombatSneak1HAxeMult", 2.0f),
+    FloatGameSetting("fCombatSneak1HMaceMult", 2.0f),
+    FloatGameSetting("fCombatSneak2HSwordMult", 1.0f),
+    FloatGameSetting("fCombatSneak2HAxeMult", 1.0f),
+    FloatGameSetting("fCombatSneakBowMult", 2.0f),
+    FloatGameSetting("fCombatSneakStaffMult", 1.0f),
+    FloatGameSetting("fStaggerDaggerAR", 5.0f),
+    FloatGameSetting("fStagger1WeapAR", 10.0f),
+    FloatGameSetting("fStagger2WeapAR", 15.0f),
+    FloatGameSetting("fStaggerBowAR", 5.0f),
+};
+static_assert(IsGameSettingTableSound(kWeaponGameSettings));
+
+}  // namespace
+
+std::span<const GameSettingTableEntry> WeaponGameSettings() { return kWeaponGameSettings; }

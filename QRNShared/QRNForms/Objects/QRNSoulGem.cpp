@@ -132,6 +132,11 @@ constexpr GameSettingTableEntry kSoulGemGameSettings[] = {
     TextGameSetting("sSoulLevelNameGreater", "Greater"),
     TextGameSetting("sSoulLevelNameLesser", "Lesser"),
     TextGameSetting("sSoulLevelNamePetty", "Petty"),
+    IntGameSetting("iSoulLevelValuePetty", 250),
+    IntGameSetting("iSoulLevelValueLesser", 500),
+    IntGameSetting("iSoulLevelValueCommon", 1000),
+    IntGameSetting("iSoulLevelValueGreater", 2000),
+    IntGameSetting("iSoulLevelValueGrand", 3000),
 };
 static_assert(IsGameSettingTableSound(kSoulGemGameSettings));
 

@@ -219,6 +219,7 @@ namespace {
 // The hazards' default target interval (seconds).
 constexpr GameSettingTableEntry kHazardGameSettings[] = {
     FloatGameSetting("fHazardDefaultTargetInterval", 0.25f),
+    FloatGameSetting("fHazardMinimumSpawnInterval", 0.1f),
 };
 static_assert(IsGameSettingTableSound(kHazardGameSettings));
 

@@ -280,6 +280,10 @@ namespace {
 // The projectiles' default relaunch interval (seconds).
 constexpr GameSettingTableEntry kProjectileGameSettings[] = {
     FloatGameSetting("fDefaultRelaunchInterval", 0.25f),
+    FloatGameSetting("fArrowWobbleCurve", 1.0f),
+    FloatGameSetting("fArrowWobbleDuration", 1.0f),
+    FloatGameSetting("fArrowWobbleAmplitude", 0.1f),
+    FloatGameSetting("fArrowWobblePeriod", 0.05f),
 };
 static_assert(IsGameSettingTableSound(kProjectileGameSettings));
 

@@ -24,6 +24,8 @@
 #include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
 
 namespace {
 constexpr uint32_t kQuestDataSize = 12;
@@ -842,3 +844,8 @@ bool ResolveQuestReference(QRNForm*& slot, uint32_t& storedID, QRNForm* owner, c
   ObjectFormLinks::ResolveSlot(owner, slot, storedID, kFormTypeQUST, missingFormat);
   return !wanted || slot != nullptr;
 }
+
+// The game's reports on filling and reserving aliases and on story events.
+SettingT<INISettingCollection> bWarnOnFillAliasFailure(false, "bWarnOnFillAliasFailure:General");
+SettingT<INISettingCollection> bTrackAliasReservation(false, "bTrackAliasReservation:General");
+SettingT<INISettingCollection> bShowEventHandlingOutput(false, "bShowEventHandlingOutput:General");

@@ -69,7 +69,7 @@ class AttenuationSettingsScope {
     for (size_t i = 0; i < std::size(kNames); ++i) {
       if (Setting* setting = AttenuationSetting(kNames[i])) setting->SetUnsigned(m_saved[i]);
     }
-    ValidateLightAttenuationSettings();
+    SetUpLightAttenuation();
   }
 
  private:
@@ -320,7 +320,7 @@ TEST(LightAttenuation, TheTermsFollowTheMethodsTheCellKindAndTheRadiusMultiplier
     AttenuationSetting("fConstantValue:bLightAttenuation")->SetFloat(0.5f);
     AttenuationSetting("bOutQuadInLin:bLightAttenuation")->SetBool(c.outQuadInLin);
     AttenuationSetting("fLinearRadiusMult:bLightAttenuation")->SetFloat(c.linearMult);
-    ValidateLightAttenuationSettings();
+    SetUpLightAttenuation();
     QRN::Create();
     QRN* world = QRN::GetSingletonOrNull();
     ASSERT_NE(world, nullptr);
