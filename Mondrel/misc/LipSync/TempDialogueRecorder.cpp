@@ -210,8 +210,16 @@ INT_PTR CALLBACK TempDialogueRecorder::RecordingWindowProc(HWND window, UINT mes
           recorder->m_recording = false;
           ErrorBox(window, "Error handling DirectSound notifications. Recording terminated.", "DirectSound error");
           PostQuitMessage(0);
-          break;
+          return TRUE;
         default: break;
+      }
+      // A lost device delivers nothing more: the take ends here and the
+      // loop's stop keeps what came before.
+      if (recorder->m_buffer != nullptr && recorder->m_buffer->IsDeviceLost()) {
+        KillTimer(window, kPollTimer);
+        ErrorBox(window, "Error handling DirectSound notifications. Recording terminated.", "DirectSound error");
+        PostQuitMessage(0);
+        ShowWindow(window, SW_HIDE);
       }
       return TRUE;
     case WM_COMMAND:
