@@ -135,6 +135,24 @@ TEST_F(WorkshopUploadTest, TheModFileHoldsTheArchiveAndIniSizesBeforeThePlugin) 
   EXPECT_EQ(bytes, U32(4) + "ARCH" + U32(11) + "[General]\r\n" + "PLUGIN-BYTES");
   EXPECT_FALSE(Dialog::BuildModFile("Data\\Missing.qdp", "", "", &bytes, &error));
   EXPECT_NE(error.find("Data\\Missing.qdp"), std::string::npos) << error;
+  // An archive of 4 GB (a sparse file) does not fit its 32-bit size: refused before anything is read.
+  std::filesystem::resize_file(m_folder.GetPath() / "Data/MyMod.qxa", uint64_t(UINT32_MAX) + 1);
+  EXPECT_FALSE(Dialog::BuildModFile("Data\\MyMod.qdp", "Data\\MyMod.qxa", "Data\\MyMod.ini", &bytes, &error));
+  EXPECT_NE(error.find("4 GB"), std::string::npos) << error;
+  Run([&](HWND dialog) { Upload(dialog, "Huge", ""); });
+  ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_EQ(m_boxes[0], "Error: " + error);
+  EXPECT_TRUE(m_store->ReadItems().empty());
+  std::filesystem::remove(m_folder.GetPath() / "Data/MyMod.qxa");
+}
+
+TEST_F(WorkshopUploadTest, ACloudNameLongerThanItsSlotIsNamedSkippedAndKept) {
+  const std::string longName(200, 'n');
+  PutCloudFile(longName.c_str(), "x");
+  AddItem("other.twm", "Other");
+  Run(nullptr);
+  EXPECT_EQ(m_boxes, std::vector<std::string>{"Error: The cloud file name is too long and is skipped: " + longName});
+  EXPECT_TRUE(m_store->IsPersisted(longName.c_str()));
 }
 
 TEST_F(WorkshopUploadTest, WithoutTheStoreClientTheDialogSaysSoAndCloses) {
@@ -158,8 +176,8 @@ TEST_F(WorkshopUploadTest, UploadPublishesANewItemWithTheModFileAndTheTags) {
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(Dialog::kTagList, LBN_SELCHANGE), 0);
     GetDlgItemTextA(dialog, Dialog::kTagEdit, text, sizeof text);
     EXPECT_STREQ(text, "Books, Quests");
-    SetDlgItemTextA(dialog, Dialog::kDescriptionEdit, "Adds a well.");
-    Upload(dialog, "My Mod", " Books , Quests,UI ");
+    SetDlgItemTextA(dialog, Dialog::kDescriptionEdit, ("Adds a well." + std::string(300, 'd')).c_str());
+    Upload(dialog, ("My Mod" + std::string(200, 't')).c_str(), " Books , Quests,UI ");
   });
   EXPECT_EQ(m_titleAfterReading, "Getting details on published files...");
   EXPECT_EQ(required, "Required: 13 bytes");
@@ -167,8 +185,9 @@ TEST_F(WorkshopUploadTest, UploadPublishesANewItemWithTheModFileAndTheTags) {
   EXPECT_EQ(m_boxes, std::vector<std::string>{"Success: Publishing was successful"});
   const std::vector<SteamWorkshopItem> items = m_store->ReadItems();
   ASSERT_EQ(items.size(), 1u);
-  EXPECT_EQ(items[0].m_title, "My Mod");
-  EXPECT_EQ(items[0].m_description, "Adds a well.");
+  // Title and description as long as their edits take: 129 and 257 characters.
+  EXPECT_EQ(items[0].m_title, ("My Mod" + std::string(200, 't')).substr(0, 129));
+  EXPECT_EQ(items[0].m_description, ("Adds a well." + std::string(300, 'd')).substr(0, 257));
   EXPECT_EQ(items[0].m_tags, (std::vector<std::string>{"Books", "Quests", "UI"}));
   EXPECT_EQ(items[0].m_file, "mymod.twm");
   EXPECT_EQ(items[0].m_visibility, 0);
