@@ -41,7 +41,11 @@ TempDialogueRecorder::TempDialogueRecorder(HWND responseWindow) {
                   "No device capable of recording audio was found. Temp-dialog recording unavailable.");
     return;
   }
-  CreateCaptureBuffer(BuildFormat(GetFormatIndex()));
+  // A device that is listed but does not open records nothing; the user is told why the record button does nothing.
+  if (!CreateCaptureBuffer(BuildFormat(GetFormatIndex()))) {
+    ReportWarning(WarningCategory::Dialogue,
+                  "The capture device could not be opened for recording. Temp-dialog recording unavailable.");
+  }
   m_recordingWindow = CreateDialogParamA(MainWindow::GetDialogInstance(), MAKEINTRESOURCEA(kRecordingWindow),
                                          responseWindow, &RecordingWindowProc, reinterpret_cast<LPARAM>(this));
 }

@@ -1,5 +1,7 @@
 #include "Mondrel/misc/Workshop/VLTSteamUploaderDialog.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>

@@ -182,6 +182,61 @@ TEST_F(TempDialogueRecorderTest, ALostDeviceEndsTheTakeWithItsBoxAndKeepsWhatCam
   EXPECT_FALSE(IsWindowVisible(recorder.GetRecordingWindow()));
 }
 
+TEST_F(TempDialogueRecorderTest, ADeviceThatDoesNotOpenIsReportedAndRecordsNothing) {
+  FakeCaptureScope capture(true);
+  FakeDevice::Get().m_refuseRate = 44100;  // the default format's rate
+  TempDialogueRecorder recorder(nullptr);
+  EXPECT_TRUE(recorder.HasCaptureDevice());
+  EXPECT_FALSE(recorder.CanRecord());
+  EXPECT_EQ(reports.Count("The capture device could not be opened for recording. Temp-dialog recording unavailable.",
+                          int(WarningCategory::Dialogue)),
+            1);
+  recorder.Record(nullptr);
+  EXPECT_FALSE(folder.Exists("Data/Sound/Voice/Temp.wav"));
+}
+
+namespace {
+
+HWND g_systemTakeWindow = nullptr;
+
+void CALLBACK EndSystemTake(HWND window, UINT, UINT_PTR id, DWORD) {
+  KillTimer(window, id);
+  PostMessageA(g_systemTakeWindow, WM_COMMAND, IDOK, 0);
+}
+
+}  // namespace
+
+// OpenAL's own capture devices: a take of a fraction of a second when one
+// opens, else the warning that says why nothing is recorded.
+TEST_F(TempDialogueRecorderTest, TheSystemsCaptureDeviceRecordsATakeOrTheReasonItCannotIsReported) {
+  ResetDirectSoundCaptureDeviceList();
+  TempDialogueRecorder recorder(nullptr);
+  if (!recorder.HasCaptureDevice()) {
+    EXPECT_EQ(reports.Count("No device capable of recording audio was found. Temp-dialog recording unavailable.",
+                            int(WarningCategory::Dialogue)),
+              1);
+    return;
+  }
+  if (!recorder.CanRecord()) {
+    EXPECT_EQ(reports.Count("The capture device could not be opened for recording. Temp-dialog recording unavailable.",
+                            int(WarningCategory::Dialogue)),
+              1);
+    recorder.Record(nullptr);
+    EXPECT_FALSE(folder.Exists("Data/Sound/Voice/Temp.wav"));
+    return;
+  }
+  g_systemTakeWindow = recorder.GetRecordingWindow();
+  SetTimer(nullptr, 0, 400, &EndSystemTake);
+  recorder.Record(nullptr);
+  g_systemTakeWindow = nullptr;
+  const std::string take = folder.Read("Data/Sound/Voice/Temp.wav");
+  ASSERT_GE(take.size(), 44u);
+  EXPECT_EQ(take.substr(0, 4), "RIFF");
+  EXPECT_EQ(take.substr(8, 8), "WAVEfmt ");
+  // 16-bit mono: whole frames.
+  EXPECT_EQ(take.size() % 2, 0u);
+}
+
 TEST_F(TempDialogueRecorderTest, ChoosingTheDefaultDeviceAfterAnotherKeepsTheOther) {
   FakeCaptureScope capture(true);
   TempDialogueRecorder recorder(nullptr);
