@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Mondrel/ProgramTestSupport.h"
+#include "Mondrel/misc/Workshop/VLTSteamUploaderDialog.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 #include "tools/SampleData/SampleDataBuilder.h"
 
@@ -46,7 +47,15 @@ TEST(WorkshopUploadProgram, UploadPublishesTheActivePluginWithItsArchiveAndIniTo
   std::filesystem::copy_file(root / "Data" / SampleData::kArchiveName, root / "Data" / "VardelSample.qxa");
   std::ofstream(root / "Data" / "VardelSample.ini", std::ios::binary) << "[General]\r\nbSample=1\r\n";
   const std::string dialog = "Getting details on published files...";
-  const std::string script = StartUploadScript(root) + "wait|" + dialog + "\n" +
+  const int controls[] = {5836, 5833, 5837, 5831, 5832, 5834, 5835, 5838, 1034, 3681, 1, 2};
+  std::string shown;
+  for (int control : controls) {
+    shown += "shown|" + dialog + "|" + std::to_string(control) + "|" +
+             (root / ("shown_" + std::to_string(control) + ".txt")).string() + "\n";
+  }
+  const std::string script = StartUploadScript(root) + "wait|" + dialog + "\n" + shown +
+                             "text|" + dialog + "|5834|" + (root / "required.txt").string() + "\n" +
+                             "text|" + dialog + "|5835|" + (root / "available.txt").string() + "\n" +
                              "settext|" + dialog + "|5836|Sample Well\n"
                              "settext|" + dialog + "|5831| Books , Quests,UI \n"
                              "click|" + dialog + "|1\n"
@@ -55,6 +64,11 @@ TEST(WorkshopUploadProgram, UploadPublishesTheActivePluginWithItsArchiveAndIniTo
                              "gone|Sharing mod with Steam Cloud...\n"
                              "close|" + kMainWindowCaption + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  for (int control : controls) {
+    EXPECT_EQ(ReadWholeFile(root / ("shown_" + std::to_string(control) + ".txt")), "1") << control;
+  }
+  // The plugin, archive and INI together; the local workshop's empty 1 GiB cloud.
+  EXPECT_EQ(ReadWholeFile(root / "available.txt"), "Available: 1024.00 MB");
   const std::string boxes = ReadWholeFile(root / "boxes.txt");
   EXPECT_NE(boxes.find("Use it?"), std::string::npos) << boxes;
   EXPECT_NE(boxes.find("Publishing was successful"), std::string::npos) << boxes;
@@ -70,6 +84,8 @@ TEST(WorkshopUploadProgram, UploadPublishesTheActivePluginWithItsArchiveAndIniTo
   const std::string plugin = ReadWholeFile(root / "Data" / SampleData::kPluginName);
   ASSERT_FALSE(plugin.empty());
   const std::string expected = U32(archive.size()) + archive + U32(ini.size()) + ini + plugin;
+  EXPECT_EQ(ReadWholeFile(root / "required.txt"),
+            VLTSteamUploaderDialog::FormatSize("Required", archive.size() + ini.size() + plugin.size()));
   std::string shared;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(workshop / "shared")) {
     if (entry.path().filename() == "vardelsample.twm") shared = ReadWholeFile(entry.path());
