@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <cstring>
@@ -33,6 +34,13 @@ class OpenALCaptureSource final : public DirectSoundCaptureSource {
     if (count == 0) return 0;
     alcCaptureSamples(m_device, bytes, ALCsizei(count));
     return count * m_frameBytes;
+  }
+  bool IsConnected() override {
+    // Without the disconnect extension a device cannot report its loss.
+    if (alcIsExtensionPresent(m_device, "ALC_EXT_disconnect") != ALC_TRUE) return true;
+    ALCint connected = ALC_TRUE;
+    alcGetIntegerv(m_device, ALC_CONNECTED, 1, &connected);
+    return connected != ALC_FALSE;
   }
 
  private:

@@ -32,6 +32,9 @@ class DirectSoundCaptureSource {
   // Copies at most maxBytes (whole frames) of what the device delivered
   // since the last call; the count copied.
   virtual uint32_t Read(uint8_t* bytes, uint32_t maxBytes) = 0;
+  // False once the device has gone (unplugged, its server lost); what it
+  // delivered before can still be read.
+  virtual bool IsConnected() { return true; }
 };
 
 // Opens a device (null identifier: the default device) for a PCM format and
@@ -85,6 +88,8 @@ class DirectSoundCaptureBuffer {
   bool Start();
   void Stop();
   bool IsCapturing() const { return m_capturing; }
+  // Whether the device went away; the ring keeps what it delivered.
+  bool IsDeviceLost() const { return !m_source->IsConnected(); }
   // Takes what the device delivered into the ring (wrapping round; a lap
   // not read in time is overwritten) and answers the read position: the
   // offset up to which the bytes are captured.

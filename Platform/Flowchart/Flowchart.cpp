@@ -120,6 +120,20 @@ void Flowchart::ScrollTo(float x, float y) {
   Fire(event);
 }
 
+void Flowchart::BringIntoView(const FlowchartBox* item) {
+  if (item == nullptr || !IsOnChart(item)) return;
+  const float shownX = float(m_clientWidth) * 100.0f / float(m_zoom);
+  const float shownY = float(m_clientHeight) * 100.0f / float(m_zoom);
+  // Past the far edge first, so that an item larger than the view keeps its top left in sight.
+  float x = m_scrollX;
+  float y = m_scrollY;
+  if (item->GetRight() > x + shownX) x = item->GetRight() - shownX;
+  if (item->GetBottom() > y + shownY) y = item->GetBottom() - shownY;
+  if (item->GetLeft() < x) x = item->GetLeft();
+  if (item->GetTop() < y) y = item->GetTop();
+  ScrollTo(x, y);
+}
+
 void Flowchart::ClampScroll() {
   // The client shows clientSize x 100 / zoom document units.
   const float shownX = float(m_clientWidth) * 100.0f / float(m_zoom);

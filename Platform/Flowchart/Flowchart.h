@@ -129,6 +129,9 @@ class Flowchart {
   void SetScrollX(float x) { ScrollTo(x, m_scrollY); }
   void SetScrollY(float y) { ScrollTo(m_scrollX, y); }
   void ScrollTo(float x, float y);
+  // Scrolls the least distance that shows the item whole (its top left when
+  // it is larger than the client); nothing for an item not on the chart.
+  void BringIntoView(const FlowchartBox* item);
   // Zoom in percent, kMinZoom .. kMaxZoom; ZoomIn and ZoomOut step by
   // kZoomStep. The scroll position is kept within its range afterwards.
   static constexpr int32_t kMinZoom = 25;

@@ -512,14 +512,17 @@ TEST_F(MainWindowCommandsTest, UploadingWithoutAnActivePluginSavesOneAndThenRuns
   m_filePath = "C:\\Game\\Data\\Mine.qdp";
   Send(40994);
   EXPECT_EQ(g_savedNames, (std::vector<std::string>{"Mine.qdp"}));
-  ASSERT_EQ(boxes.m_boxes.size(), 2u);
+  ASSERT_EQ(boxes.m_boxes.size(), 3u);
   EXPECT_EQ(boxes.m_boxes[0].text,
             "No active plugin loaded. Create a plugin first to contain data changes for this mod.");
   EXPECT_EQ(boxes.m_boxes[0].caption, "Save changes");
   // The second run has the plugin: no asset files, and No skips the archive.
   EXPECT_EQ(boxes.m_boxes[1].text, "An archive might not be necessary. Add files to an archive by hand?");
   EXPECT_EQ(boxes.m_boxes[1].caption, "No files required");
-  EXPECT_EQ(StatusText(), "上传插件与存档至Steam: not available yet");
+  // The upload dialog opens; without the local workshop no store client runs.
+  EXPECT_EQ(boxes.m_boxes[2].text, "Steam is not initialized");
+  EXPECT_EQ(boxes.m_boxes[2].caption, "Error");
+  EXPECT_EQ(StatusText(), "");
   // Cancel leaves the plugin unsaved and does not come back.
   g_savedNames.clear();
   boxes.m_boxes.clear();
@@ -540,10 +543,12 @@ TEST_F(MainWindowCommandsTest, AnExistingArchiveIsOfferedForTheUpload) {
   MainWindow::AllocateNameBuffers();
   std::strcpy(MainWindow::GetActiveFileName(), "Mine.qdp");
   Send(40994);
-  ASSERT_EQ(boxes.m_boxes.size(), 1u);
+  ASSERT_EQ(boxes.m_boxes.size(), 2u);
   EXPECT_EQ(boxes.m_boxes[0].text, "Archive Data\\Mine.qxa already exists. Use it?");
   EXPECT_EQ(boxes.m_boxes[0].caption, "Archive exists");
-  EXPECT_EQ(StatusText(), "上传插件与存档至Steam: not available yet");
+  // Taken as it is, the archive goes to the upload dialog, which finds no store client running.
+  EXPECT_EQ(boxes.m_boxes[1].text, "Steam is not initialized");
+  EXPECT_EQ(StatusText(), "");
 }
 
 TEST(MainWindowWork, TheMapMarkerFileListsEveryMarkerReferenceInMapOrder) {

@@ -41,7 +41,11 @@ TempDialogueRecorder::TempDialogueRecorder(HWND responseWindow) {
                   "No device capable of recording audio was found. Temp-dialog recording unavailable.");
     return;
   }
-  CreateCaptureBuffer(BuildFormat(GetFormatIndex()));
+  // A device that is listed but does not open records nothing; the user is told why the record button does nothing.
+  if (!CreateCaptureBuffer(BuildFormat(GetFormatIndex()))) {
+    ReportWarning(WarningCategory::Dialogue,
+                  "The capture device could not be opened for recording. Temp-dialog recording unavailable.");
+  }
   m_recordingWindow = CreateDialogParamA(MainWindow::GetDialogInstance(), MAKEINTRESOURCEA(kRecordingWindow),
                                          responseWindow, &RecordingWindowProc, reinterpret_cast<LPARAM>(this));
 }
@@ -210,8 +214,16 @@ INT_PTR CALLBACK TempDialogueRecorder::RecordingWindowProc(HWND window, UINT mes
           recorder->m_recording = false;
           ErrorBox(window, "Error handling DirectSound notifications. Recording terminated.", "DirectSound error");
           PostQuitMessage(0);
-          break;
+          return TRUE;
         default: break;
+      }
+      // A lost device delivers nothing more: the take ends here and the
+      // loop's stop keeps what came before.
+      if (recorder->m_buffer != nullptr && recorder->m_buffer->IsDeviceLost()) {
+        KillTimer(window, kPollTimer);
+        ErrorBox(window, "Error handling DirectSound notifications. Recording terminated.", "DirectSound error");
+        PostQuitMessage(0);
+        ShowWindow(window, SW_HIDE);
       }
       return TRUE;
     case WM_COMMAND:

@@ -37,13 +37,16 @@ class TempDialogueRecorder {
 
   // Creates the capture object of the chosen device, the capture buffer of
   // the current format and the (hidden) recording window owned by the
-  // response window; without a device, the DIALOGUE warning and nothing else.
+  // response window; without a device, the DIALOGUE warning and nothing else
+  // (a DIALOGUE warning too when the device does not open for the format).
   explicit TempDialogueRecorder(HWND responseWindow);
   ~TempDialogueRecorder();
   TempDialogueRecorder(const TempDialogueRecorder&) = delete;
   TempDialogueRecorder& operator=(const TempDialogueRecorder&) = delete;
 
   bool HasCaptureDevice() const { return m_capture != nullptr; }
+  // Whether the device opened for the current format (a take can be recorded).
+  bool CanRecord() const { return m_buffer != nullptr; }
   HWND GetRecordingWindow() const { return m_recordingWindow; }
   // Records one take; returns when the recording window's button ends it.
   void Record(HWND responseWindow);

@@ -38,6 +38,7 @@
 #include "Mondrel/misc/Undo/UndoStack.h"
 #include "Mondrel/misc/VersionControl/VersionControlUser.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "QXDevices/StoreClientService.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Dialog.h"
 #include "QRNShared/DistantTerrain/VLTTerrainManager.h"
@@ -513,6 +514,8 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) {
           UpdateMainWindowTitle(window, handler->GetActiveFile() != nullptr ? handler->GetActiveFileName() : nullptr);
         }
+      } else if (wParam == 6) {
+        StoreClientService::Get()->RunCallbacks();
       }
       break;
     case WM_HOTKEY:

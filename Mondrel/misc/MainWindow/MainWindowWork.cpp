@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "Mondrel/misc/Workshop/VLTSteamUploaderDialog.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
@@ -79,7 +80,13 @@ bool IsMultiBoundNode(const NiObject* object) {
 }
 
 // The upload after the archive step: the workshop upload is not built yet.
-void RunWorkshopUpload(HWND) { ReportCommandNotAvailable(40994); }
+void RunWorkshopUpload(HWND mainWindow) {
+  const char* activeName = MainWindow::GetActiveFileName();
+  if (activeName == nullptr || activeName[0] == '\0') return;
+  char pluginPath[260];
+  std::snprintf(pluginPath, sizeof(pluginPath), "Data\\%s", activeName);
+  VLTSteamUploaderDialog uploader(mainWindow, pluginPath);
+}
 
 }  // namespace
 

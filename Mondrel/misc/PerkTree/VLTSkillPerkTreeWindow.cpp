@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
-#include "Mondrel/misc/MainWindow/CommandAvailability.h"
 #include "Mondrel/misc/MainWindow/MainWindow.h"
 #include "Mondrel/misc/PerkTree/PerkNodePositionVisitor.h"
 #include "Mondrel/misc/PerkTree/VLTSkillPerkTreeEventSink.h"
@@ -13,17 +13,23 @@
 #include "Platform/Flowchart/FlowchartWindow.h"
 #include "Platform/Win32/Win32Menu.h"
 #include "QRNShared/AI/ActorValueInfo.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/misc/FlowchartPerkTreeChart.h"
 #include "QRNShared/misc/VLTSkillPerkTreeNode.h"
 #include "QXMain/MessageHandler.h"
 
 namespace {
 
+constexpr const char* kArrowAnchorPattern = "PerkNodeArrowPattern";
 constexpr const char* kBandTexts[VLTSkillPerkTreeWindow::kBandCount] = {"0", "25", "50", "75", "100"};
-// The commands whose handlers belong to the tree editing still to come.
-constexpr uint32_t kLaterCommands[6] = {40870, 40871, 40882, 40888, 40889, 40892};
-constexpr const char* kLaterTexts[6] = {"添加天赋", "移除天赋", "改变天赋", "设置必要父物件", "设置可选父物件", "取消关联"};
-constexpr uint32_t kNodeCommands[5] = {40871, 40872, 40882, 40888, 40889};
+constexpr uint32_t kAddCommand = 40870;
+constexpr uint32_t kRemoveCommand = 40871;
+constexpr uint32_t kEditCommand = 40872;
+constexpr uint32_t kChangeCommand = 40882;
+constexpr uint32_t kRequiredCommand = 40888;
+constexpr uint32_t kOptionalCommand = 40889;
+constexpr uint32_t kNodeCommands[5] = {kRemoveCommand, kEditCommand, kChangeCommand, kRequiredCommand,
+                                       kOptionalCommand};
 constexpr uint32_t kUnlinkCommand = 40892;
 constexpr uint32_t kSkillCommand = 40894;
 constexpr uint32_t kSnapCommand = 40908;
@@ -83,6 +89,8 @@ bool VLTSkillPerkTreeWindow::Attach(Flowchart* chart, HWND dialog, HWND chartWin
   if (chart == nullptr) return Check(E_POINTER, "the chart");
   m_sink = std::make_unique<VLTSkillPerkTreeEventSink>(chart, dialog, chartWindow, this);
   chart->Advise(m_sink.get());
+  // The anchors new links take: the middle of a box's top and of its bottom.
+  chart->RegisterAnchorPattern(kArrowAnchorPattern);
   for (uint32_t row = 0; row < kBandCount; ++row) {
     FlowchartBox* band = chart->CreateBox(0.0f, 100.0f * float(row), 125.0f, 100.0f * float(row) + 75.0f);
     if (band == nullptr) return Check(E_FAIL, "a row band");
@@ -100,12 +108,29 @@ bool VLTSkillPerkTreeWindow::Attach(Flowchart* chart, HWND dialog, HWND chartWin
   return LayOutRowBands();
 }
 
+int32_t VLTSkillPerkTreeWindow::GetArrowStyle(const VLTSkillPerkTreeNode* node) {
+  return node != nullptr && (node->GetFlags() & 1u) != 0 ? kRequiredArrowStyle : kOptionalArrowStyle;
+}
+
+namespace {
+
+// The style, and the line drawn for it: optional parents' arrows are dotted.
+void StyleArrow(FlowchartArrow* arrow, const VLTSkillPerkTreeNode* child) {
+  const int32_t style = VLTSkillPerkTreeWindow::GetArrowStyle(child);
+  arrow->SetStyle(style);
+  arrow->SetLineStyle(style == VLTSkillPerkTreeWindow::kOptionalArrowStyle ? 3 : 1);
+}
+
+}  // namespace
+
+void VLTSkillPerkTreeWindow::AddArrow(VLTSkillPerkTreeNode* parent, VLTSkillPerkTreeNode* child) {
+  if (parent->GetBox() == nullptr || child->GetBox() == nullptr) return;
+  if (FlowchartArrow* arrow = m_chart->CreateArrow(parent->GetBox(), -1, child->GetBox())) StyleArrow(arrow, child);
+}
+
 void VLTSkillPerkTreeWindow::AddArrows() {
   for (VLTSkillPerkTreeNode* node : GetNodes()) {
-    if (node->GetBox() == nullptr) continue;
-    for (VLTSkillPerkTreeNode* child : node->GetChildren()) {
-      if (child->GetBox() != nullptr) m_chart->CreateArrow(node->GetBox(), -1, child->GetBox());
-    }
+    for (VLTSkillPerkTreeNode* child : node->GetChildren()) AddArrow(node, child);
   }
 }
 
@@ -165,8 +190,24 @@ void VLTSkillPerkTreeWindow::ShowContextMenu(VLTSkillPerkTreeNode* node, VLTSkil
 
 bool VLTSkillPerkTreeWindow::HandleCommand(uint32_t command) {
   switch (command) {
-    case 40872:
+    case kAddCommand:
+      AddPerk();
+      return true;
+    case kRemoveCommand:
+      RemovePerk();
+      return true;
+    case kEditCommand:
       EditPerk();
+      return true;
+    case kChangeCommand:
+      ChangePerk();
+      return true;
+    case kRequiredCommand:
+    case kOptionalCommand:
+      SetParentsRequired(command == kRequiredCommand);
+      return true;
+    case kUnlinkCommand:
+      Unlink();
       return true;
     case kSnapCommand:
       SnapToGrid();
@@ -180,12 +221,128 @@ bool VLTSkillPerkTreeWindow::HandleCommand(uint32_t command) {
     default:
       break;
   }
-  for (uint32_t i = 0; i < 6; ++i) {
-    if (kLaterCommands[i] != command) continue;
-    ReportFeatureNotAvailable(kLaterTexts[i]);
-    return true;
-  }
   return false;
+}
+
+uint32_t VLTSkillPerkTreeWindow::GetNextFreeIndex(const std::vector<VLTSkillPerkTreeNode*>& nodes) {
+  std::vector<uint32_t> indices;
+  for (const VLTSkillPerkTreeNode* node : nodes) indices.push_back(node->GetIndex());
+  std::sort(indices.begin(), indices.end());
+  for (size_t i = 1; i < indices.size(); ++i) {
+    if (indices[i] - indices[i - 1] > 1) return indices[i - 1] + 1;
+  }
+  return uint32_t(indices.size());
+}
+
+VLTSkillPerkTreeNode* VLTSkillPerkTreeWindow::GetEditableSelection() const {
+  // The root stands in for a band's selection after an add; it has no perk or box to change.
+  if (m_selectedNode == nullptr || m_selectedNode == m_skill->GetPerkTreeRoot()) return nullptr;
+  return m_selectedNode;
+}
+
+QRNForm* VLTSkillPerkTreeWindow::PickPerk() {
+  std::set<const QRNForm*> used;
+  for (const VLTSkillPerkTreeNode* node : GetNodes()) {
+    if (node->GetPerk() != nullptr) used.insert(node->GetPerk());
+  }
+  QXTArray<QRNForm*> perks;
+  if (const QRNDataHandler* handler = QRNDataHandler::GetSingleton()) {
+    handler->ForEachFormOfType(kFormTypePERK, [&](QRNForm* perk) {
+      if (perk != nullptr && used.count(perk) == 0) perks.Add(perk);
+      return 1u;
+    });
+  }
+  if (perks.IsEmpty()) return nullptr;
+  return QRNDialog::ShowFormSelectionDialog(m_dialog, nullptr, &perks, nullptr, nullptr, false);
+}
+
+void VLTSkillPerkTreeWindow::AddPerk() {
+  if (m_chart == nullptr) return;
+  const bool onBand = m_selectedNode == nullptr && m_selectedRowValue < kBandCount;
+  if (m_selectedNode == nullptr && !onBand) return;
+  QRNForm* perk = PickPerk();
+  if (perk == nullptr) return;
+  m_skill->EnsurePerkTree();
+  VLTSkillPerkTreeNode* root = m_skill->GetPerkTreeRoot();
+  VLTSkillPerkTreeNode* parent = onBand ? root : m_selectedNode;
+  const uint32_t row = onBand ? m_selectedRowValue : parent->GetGridY() + 1;
+  const std::vector<VLTSkillPerkTreeNode*> nodes = GetNodes();
+  uint32_t column = 0;
+  for (const VLTSkillPerkTreeNode* node : nodes) {
+    if (node->GetPerk() != nullptr && node->GetGridY() == row) column = std::max(column, node->GetGridX() + 2);
+  }
+  auto* node = new VLTSkillPerkTreeNode(GetNextFreeIndex(nodes), m_skill);
+  node->SetGrid(column, row);
+  node->SetPerk(perk);
+  parent->AddChild(node);
+  if (onBand) {
+    m_selectedNode = root;
+    m_selectedChild = nullptr;
+    m_selectedRowValue = kNodeRowValue;
+  }
+  if (!Check(node->UpdateBox(m_boxChart, m_skill), "a node's box")) return;
+  AddArrow(parent, node);
+  if (!LayOutRowBands()) return;
+  m_chart->BringIntoView(node->GetBox());
+}
+
+void VLTSkillPerkTreeWindow::RemovePerk() {
+  VLTSkillPerkTreeNode* node = GetEditableSelection();
+  if (node == nullptr) return;
+  VLTSkillPerkTreeNode* root = m_skill->GetPerkTreeRoot();
+  const std::vector<VLTSkillPerkTreeNode*> parents = node->GetParents();
+  for (VLTSkillPerkTreeNode* parent : parents) parent->RemoveChild(node);
+  const std::vector<VLTSkillPerkTreeNode*> children = node->GetChildren();
+  for (VLTSkillPerkTreeNode* child : children) node->RemoveChild(child);
+  for (VLTSkillPerkTreeNode* child : children) {
+    if (child->GetParents().empty() && root != nullptr) root->AddChild(child);
+  }
+  if (m_chart != nullptr && node->GetBox() != nullptr) m_chart->DeleteItem(node->GetBox());
+  node->UpdateBox(nullptr, m_skill);
+  // The menu's state must not outlive the node it points at.
+  m_selectedNode = nullptr;
+  m_selectedChild = nullptr;
+  delete node;
+  LayOutRowBands();
+}
+
+void VLTSkillPerkTreeWindow::ChangePerk() {
+  VLTSkillPerkTreeNode* node = GetEditableSelection();
+  if (node == nullptr) return;
+  QRNForm* perk = PickPerk();
+  if (perk == nullptr || node != m_selectedNode) return;
+  node->SetPerk(perk);
+  Check(node->UpdateBox(m_boxChart, m_skill), "a node's box");
+}
+
+void VLTSkillPerkTreeWindow::SetParentsRequired(bool required) {
+  VLTSkillPerkTreeNode* node = GetEditableSelection();
+  if (node == nullptr) return;
+  node->SetFlags(required ? (node->GetFlags() | 1u) : (node->GetFlags() & ~1u));
+  if (m_chart == nullptr || node->GetBox() == nullptr) return;
+  for (uint32_t i = 0; i < m_chart->GetArrowCount(); ++i) {
+    FlowchartArrow* arrow = m_chart->GetArrow(i);
+    if (arrow->GetDestination() == node->GetBox()) StyleArrow(arrow, node);
+  }
+  m_chart->NoteChanged();
+}
+
+void VLTSkillPerkTreeWindow::Unlink() {
+  VLTSkillPerkTreeNode* origin = m_selectedNode;
+  VLTSkillPerkTreeNode* child = m_selectedChild;
+  if (origin == nullptr || child == nullptr) return;
+  const auto& parents = child->GetParents();
+  if (std::find(parents.begin(), parents.end(), origin) == parents.end()) return;
+  origin->RemoveChild(child);
+  if (VLTSkillPerkTreeNode* root = m_skill->GetPerkTreeRoot()) root->AddChild(child);
+  if (m_chart == nullptr) return;
+  for (uint32_t i = 0; i < m_chart->GetArrowCount(); ++i) {
+    FlowchartArrow* arrow = m_chart->GetArrow(i);
+    if (arrow->GetOrigin() == origin->GetBox() && arrow->GetDestination() == child->GetBox()) {
+      m_chart->DeleteArrow(arrow);
+      break;
+    }
+  }
 }
 
 void VLTSkillPerkTreeWindow::EditPerk() {

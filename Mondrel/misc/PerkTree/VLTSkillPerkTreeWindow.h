@@ -57,11 +57,32 @@ class VLTSkillPerkTreeWindow {
   void ShowContextMenu(VLTSkillPerkTreeNode* node, VLTSkillPerkTreeNode* child, uint32_t rowValue, POINT screen);
   // The context menu's commands; false for other commands.
   bool HandleCommand(uint32_t command);
+  // Picks a perk not yet in the tree and adds its node below the selected
+  // node (or in the selected band, under the root, which becomes the
+  // selection), with its box and the arrow from the parent's box.
+  void AddPerk();
+  // Takes the selected node out of the tree and frees it with its box; its
+  // children left without a parent go under the root. The selection is cleared.
+  void RemovePerk();
   void EditPerk();
+  // Picks a perk not yet in the tree for the selected node.
+  void ChangePerk();
+  // Sets (required) or clears (optional) flag bit 0 of the selected node and
+  // restyles the arrows entering its box.
+  void SetParentsRequired(bool required);
+  // Cuts the selected arrow's link; the child goes under the root (once).
+  void Unlink();
   void SnapToGrid();
   void LoosenGrid();
-  // Band i over 0 to 125 x (largest column + 2) at top 100 i, 75 high; the arrows routed again.
+  // Band i over 0 to 125 x w at top 100 i, 75 high, w the largest column of
+  // the nodes below the root + 2 (1 with none); the arrows routed again.
   bool LayOutRowBands();
+  // The index a new node takes: above the first gap of the sorted indices, else their count.
+  static uint32_t GetNextFreeIndex(const std::vector<VLTSkillPerkTreeNode*>& nodes);
+  // The arrow style for links into node: solid for required parents, dashed for optional.
+  static int32_t GetArrowStyle(const VLTSkillPerkTreeNode* node);
+  static constexpr int32_t kRequiredArrowStyle = 0;
+  static constexpr int32_t kOptionalArrowStyle = 2;
   // Each node's grid place from its box, every node once from the root.
   bool ReadBackNodePositions();
   // Actor values with skill data (the skill picker's filter).
@@ -84,7 +105,12 @@ class VLTSkillPerkTreeWindow {
   // Reports a failed chart operation; false then.
   static bool Check(HRESULT result, const char* what);
   void AddArrows();
+  void AddArrow(VLTSkillPerkTreeNode* parent, VLTSkillPerkTreeNode* child);
   void ChooseSkill();
+  // The form picker over the perks no node of the tree holds; null on Cancel.
+  QRNForm* PickPerk();
+  // The selected node when it is one the commands may change (not the root).
+  VLTSkillPerkTreeNode* GetEditableSelection() const;
 
   ActorValueInfo* m_skill;
   Flowchart* m_chart = nullptr;

@@ -53,6 +53,8 @@
 #include "QRNShared/SpeedTree/QXTreeManager.h"
 #include "QRNShared/misc/VLTGrassManager.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
+#include "Platform/Steam/SteamLocalWorkshop.h"
+#include "QXDevices/StoreClientService.h"
 #include "Platform/Win32/Win32WindowRegistry.h"
 #include "QXMain/QXAttachTechniques.h"
 #include "QXMain/QXModelDB.h"
@@ -255,6 +257,9 @@ int RunEditorMessageLoop() {
 }
 
 void ShutdownEditor() {
+  // The store client ends first: no call result arrives during the shutdown.
+  StoreClientService::Get()->Shutdown();
+  SteamLocalWorkshop::SetFolder("");
   // The crash handler is disarmed, then the world manager goes.
   GetCrashHandler()->SetShuttingDown(true);
   GetCrashHandler()->Uninstall();

@@ -86,7 +86,6 @@ SettingT<INISettingCollection> bClearPersistenceOnVCSort(false, "bClearPersisten
 SettingT<INISettingCollection> bEnableDialogueExportLogging(false, "bEnableDialogueExportLogging:General");
 SettingT<INISettingCollection> bRecreateEveryUpdate(true, "bRecreateEveryUpdate:PreviewMovement");
 SettingT<INISettingCollection> bRefSelectControlHasAnyOption(true, "bRefSelectControlHasAnyOption:General");
-SettingT<INISettingCollection> bSubscribeToUploadedMods(false, "bSubscribeToUploadedMods:General");
 SettingT<INISettingCollection> bUseBackgroundFileLoader(false, "bUseBackgroundFileLoader:BackgroundLoad");
 SettingT<INISettingCollection> fDialogueGestureExaggeration(1.0f, "fDialogueGestureExaggeration:Sound");
 SettingT<INISettingCollection> sFaceFXLanguage("USEnglish", "sFaceFXLanguage:Sound");

@@ -38,11 +38,16 @@
 #include "Mondrel/misc/Startup/ShellServices.h"
 #include "Mondrel/misc/VersionControl/EditorCheckInPass.h"
 #include "Mondrel/misc/VersionControl/VersionControlUser.h"
+#include "Platform/Steam/SteamLocalWorkshop.h"
 #include "Platform/Win32/Win32CommonControls.h"
+#include "Platform/Win32/Win32Path.h"
 #include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Menu.h"
 #include "Platform/Win32/Win32WindowRegistry.h"
 #include "QRNShared/misc/MiscStatManager.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
+#include "QXDevices/StoreClientService.h"
 #include "QRNShared/Audio/VLTAudio.h"
 #include "Mondrel/Pathfinding/EditorNavMesh.h"
 #include "Mondrel/Pathfinding/NavMeshGeneration.h"
@@ -90,6 +95,10 @@
 #include "QXSystem/QXPointerHandleManager.h"
 
 namespace {
+
+// The local workshop's folder (none: the store client does not start) and its cloud quota in bytes.
+SettingT<INISettingCollection> sLocalWorkshopFolder("", "sLocalWorkshopFolder:Steam");
+SettingT<INISettingCollection> uLocalWorkshopQuota(uint32_t(1024u * 1024u * 1024u), "uLocalWorkshopQuota:Steam");
 
 const char* g_applicationNames[5] = {"Tarnwick 编辑器", "Tarnwick", "VardelEditor.ini", "VardelEditorCustom.ini",
                                      "VardelEditorPrefs.ini"};
@@ -631,6 +640,15 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
     SetCursor(LoadCursorA(nullptr, IDC_ARROW));
     SetStatusBarText(2, "初始化窗口...");
     CreateObjectWindows();
+    // The store client, pumped every 100 ms; on this platform it runs only over the local workshop.
+    if (!g_commandLine.modelViewer) {
+      const char* workshop = sLocalWorkshopFolder.GetString();
+      if (workshop != nullptr && workshop[0] != '\0') {
+        SteamLocalWorkshop::SetFolder(Win32ResolvePath(workshop), uLocalWorkshopQuota.GetUnsigned());
+      }
+      StoreClientService::Get()->Start(g_applicationNames[1], 0, 0, 0, 0, 0, 0);
+      SetTimer(g_mainWindow, 6, 100, nullptr);
+    }
     if (splash != nullptr) DestroyWindow(splash);
     SetStatusBarText(2, "");
     // The lighting programs every scene needs, once a device made the shaders.

@@ -66,7 +66,9 @@ struct FakeDevice {
   }
   std::string m_bytes;           // delivered at once after Start
   uint32_t m_refuseRate = 0;     // a rate the device does not open
+  bool m_lost = false;           // the device reports itself gone
   std::vector<WAVEFORMATEX> m_opened;
+  std::vector<uint8_t> m_openedIDs;  // first byte of each identifier opened, 0 for the default device
   std::vector<uint32_t> m_bufferBytes;
 };
 
@@ -83,14 +85,16 @@ class FakeSource final : public DirectSoundCaptureSource {
     m_left.erase(0, count);
     return count;
   }
+  bool IsConnected() override { return !FakeDevice::Get().m_lost; }
 
  private:
   std::string m_left;
 };
 
-inline std::unique_ptr<DirectSoundCaptureSource> OpenFake(const DirectSoundDeviceID*, const WAVEFORMATEX& format,
+inline std::unique_ptr<DirectSoundCaptureSource> OpenFake(const DirectSoundDeviceID* id, const WAVEFORMATEX& format,
                                                           uint32_t bufferBytes) {
   FakeDevice& device = FakeDevice::Get();
+  device.m_openedIDs.push_back(id != nullptr ? (*id)[0] : 0);
   if (format.nSamplesPerSec == device.m_refuseRate) return nullptr;
   device.m_opened.push_back(format);
   device.m_bufferBytes.push_back(bufferBytes);

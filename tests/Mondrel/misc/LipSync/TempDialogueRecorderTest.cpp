@@ -136,6 +136,131 @@ TEST_F(TempDialogueRecorderTest, ATakeWritesTheWholeChunksCapturedAt44100Hz16Bit
   EXPECT_FALSE(IsWindowVisible(recorder.GetRecordingWindow()));
 }
 
+namespace {
+
+struct BoxRecord {
+  std::vector<std::string> boxes;
+  HWND recordingWindow = nullptr;
+  static int Hook(HWND, LPCSTR text, LPCSTR caption, UINT, void* context) {
+    auto* record = static_cast<BoxRecord*>(context);
+    record->boxes.push_back(std::string(caption) + ": " + text);
+    return IDOK;
+  }
+};
+
+BoxRecord* g_lostTakeBoxes = nullptr;
+
+// Ends a take that the device's loss failed to end, so that the test fails instead of hanging.
+void CALLBACK EndStuckTake(HWND window, UINT, UINT_PTR id, DWORD) {
+  KillTimer(window, id);
+  if (g_lostTakeBoxes != nullptr) PostMessageA(g_lostTakeBoxes->recordingWindow, WM_COMMAND, IDOK, 0);
+}
+
+}  // namespace
+
+TEST_F(TempDialogueRecorderTest, ALostDeviceEndsTheTakeWithItsBoxAndKeepsWhatCameBefore) {
+  FakeCaptureScope capture(true);
+  // Two whole chunks and a part, then the device is gone.
+  const std::string tone = Tone(2 * 5512 + 300, 44100, 9000.0);
+  FakeDevice::Get().m_bytes = tone;
+  FakeDevice::Get().m_lost = true;
+  TempDialogueRecorder recorder(nullptr);
+  ASSERT_TRUE(recorder.HasCaptureDevice());
+  BoxRecord record;
+  record.recordingWindow = recorder.GetRecordingWindow();
+  g_lostTakeBoxes = &record;
+  Win32SetMessageBoxHook(&BoxRecord::Hook, &record);
+  const UINT_PTR guard = SetTimer(nullptr, 0, 5000, &EndStuckTake);
+  recorder.Record(nullptr);
+  KillTimer(nullptr, guard);
+  Win32SetMessageBoxHook(nullptr, nullptr);
+  g_lostTakeBoxes = nullptr;
+  EXPECT_EQ(record.boxes,
+            std::vector<std::string>{"DirectSound error: Error handling DirectSound notifications. Recording terminated."});
+  // The take is a whole file of the chunks captured before the loss.
+  EXPECT_EQ(folder.Read("Data/Sound/Voice/Temp.wav"), WaveBytes(tone.substr(0, 2 * 11024)));
+  EXPECT_FALSE(IsWindowVisible(recorder.GetRecordingWindow()));
+}
+
+TEST_F(TempDialogueRecorderTest, ADeviceThatDoesNotOpenIsReportedAndRecordsNothing) {
+  FakeCaptureScope capture(true);
+  FakeDevice::Get().m_refuseRate = 44100;  // the default format's rate
+  TempDialogueRecorder recorder(nullptr);
+  EXPECT_TRUE(recorder.HasCaptureDevice());
+  EXPECT_FALSE(recorder.CanRecord());
+  EXPECT_EQ(reports.Count("The capture device could not be opened for recording. Temp-dialog recording unavailable.",
+                          int(WarningCategory::Dialogue)),
+            1);
+  recorder.Record(nullptr);
+  EXPECT_FALSE(folder.Exists("Data/Sound/Voice/Temp.wav"));
+}
+
+namespace {
+
+HWND g_systemTakeWindow = nullptr;
+
+void CALLBACK EndSystemTake(HWND window, UINT, UINT_PTR id, DWORD) {
+  KillTimer(window, id);
+  PostMessageA(g_systemTakeWindow, WM_COMMAND, IDOK, 0);
+}
+
+}  // namespace
+
+// OpenAL's own capture devices: a take of a fraction of a second when one
+// opens, else the warning that says why nothing is recorded.
+TEST_F(TempDialogueRecorderTest, TheSystemsCaptureDeviceRecordsATakeOrTheReasonItCannotIsReported) {
+  ResetDirectSoundCaptureDeviceList();
+  TempDialogueRecorder recorder(nullptr);
+  if (!recorder.HasCaptureDevice()) {
+    EXPECT_EQ(reports.Count("No device capable of recording audio was found. Temp-dialog recording unavailable.",
+                            int(WarningCategory::Dialogue)),
+              1);
+    return;
+  }
+  if (!recorder.CanRecord()) {
+    EXPECT_EQ(reports.Count("The capture device could not be opened for recording. Temp-dialog recording unavailable.",
+                            int(WarningCategory::Dialogue)),
+              1);
+    recorder.Record(nullptr);
+    EXPECT_FALSE(folder.Exists("Data/Sound/Voice/Temp.wav"));
+    return;
+  }
+  g_systemTakeWindow = recorder.GetRecordingWindow();
+  SetTimer(nullptr, 0, 400, &EndSystemTake);
+  recorder.Record(nullptr);
+  g_systemTakeWindow = nullptr;
+  const std::string take = folder.Read("Data/Sound/Voice/Temp.wav");
+  ASSERT_GE(take.size(), 44u);
+  EXPECT_EQ(take.substr(0, 4), "RIFF");
+  EXPECT_EQ(take.substr(8, 8), "WAVEfmt ");
+  // 16-bit mono: whole frames.
+  EXPECT_EQ(take.size() % 2, 0u);
+}
+
+TEST_F(TempDialogueRecorderTest, ChoosingTheDefaultDeviceAfterAnotherKeepsTheOther) {
+  FakeCaptureScope capture(true);
+  TempDialogueRecorder recorder(nullptr);
+  auto chooseDevice = [](int item) {
+    return [item](HWND dialog) {
+      SendDlgItemMessageA(dialog, TempDialogueRecorder::kDeviceCombo, CB_SETCURSEL, WPARAM(item), 0);
+      SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    };
+  };
+  auto cancel = [](HWND dialog) { SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0); };
+  {
+    ModalDialogScript script({chooseDevice(1), cancel, chooseDevice(0), cancel});
+    recorder.Configure(nullptr);
+    recorder.Configure(nullptr);
+    EXPECT_EQ(script.Opened(), 4);
+  }
+  FakeDevice::Get().m_openedIDs.clear();
+  TempDialogueRecorder next(nullptr);
+  ASSERT_TRUE(next.HasCaptureDevice());
+  ASSERT_FALSE(FakeDevice::Get().m_openedIDs.empty());
+  // The microphone (identifier byte 7), not the default device.
+  EXPECT_EQ(FakeDevice::Get().m_openedIDs.front(), 7);
+}
+
 TEST_F(TempDialogueRecorderTest, TheDialogsChooseADeviceAndAMonoFormatTheDeviceOpens) {
   FakeCaptureScope capture(true);
   FakeDevice::Get().m_refuseRate = 48000;
