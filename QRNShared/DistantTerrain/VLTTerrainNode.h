@@ -14,6 +14,8 @@
 
 class NiNode;
 class QRNObjectCELL;
+class VLTDistantObjectBlock;
+class VLTDistantTreeBlock;
 class VLTTerrainChunk;
 class VLTTerrainManager;
 
@@ -92,6 +94,14 @@ class VLTTerrainNode {
   // The chunk of an available chunk handle (null otherwise).
   VLTTerrainChunk* GetChunk() const;
   VLTTerrainChunk* GetOtherChunk() const;
+  const QXEntryHandle& GetBlockHandle() const { return m_block; }
+  const QXEntryHandle& GetTreeHandle() const { return m_trees; }
+  // The object block and the tree block of available handles (null otherwise).
+  VLTDistantObjectBlock* GetBlock() const;
+  VLTDistantTreeBlock* GetTreeBlock() const;
+  // Hides the object block's segments under cells loaded in full detail
+  // (every segment shown while the node is off the loaded grid).
+  void UpdateBlockVisibility();
   void SetTreeRefresh() { m_state |= kTreeRefresh; }
 
  private:
@@ -105,6 +115,9 @@ class VLTTerrainNode {
   void SetBlockState(uint32_t state) { m_state = (m_state & ~kBlockMask) | state; }
   void SetTreeState(uint32_t state) { m_state = (m_state & ~kTreeMask) | state; }
   void DrainChunkReleases() const;
+  // Sets tree state on this node and every ancestor.
+  void MarkTreeStateUpward(uint32_t state);
+  void ReleaseTreeBlock();
 
   VLTTerrainManager* m_manager;
   QXEntryHandle m_chunk;
