@@ -7,6 +7,7 @@
 #include "Gamebryo/CoreLibs/NiMain/QXSegmentedTriShape.h"
 #include "Platform/Gamebryo/NiAlphaProperty.h"
 #include "QRNShared/DistantTerrain/DistantTerrainRoots.h"
+#include "QRNShared/DistantTerrain/VLTObjectBlockFile.h"
 #include "QRNShared/DistantTerrain/VLTTerrainManager.h"
 #include "QRNShared/DistantTerrain/VLTTerrainNode.h"
 #include "QRNShared/FileIO/QRN.h"
@@ -33,10 +34,6 @@ VLTMaterialObject* SnowMaterial(uint32_t index) {
   return manager != nullptr ? dynamic_cast<VLTMaterialObject*>(manager->GetDefaultObject(index)) : nullptr;
 }
 
-bool IsHD(const char* name) {
-  return name != nullptr && (std::strcmp(name, "objHD") == 0 || std::strcmp(name, "objsnowHD") == 0);
-}
-
 float WordFloat(uint32_t word) {
   float value;
   std::memcpy(&value, &word, sizeof value);
@@ -48,7 +45,7 @@ float WordFloat(uint32_t word) {
 VLTDistantObjectBlock::VLTDistantObjectBlock(VLTTerrainNode* node, NiObject* top) : m_node(node) {
   auto* root = top != nullptr ? NiDynamicCast<NiNode>(top) : nullptr;
   if (root == nullptr) return;
-  if (NiDynamicCast<QXMultiBoundNode>(static_cast<NiObject*>(root)) != nullptr) {
+  if (VLTObjectBlockFile::IsOutOfDate(root)) {
     ReportWarning(WarningCategory::Models,
                   "LOD object block %i,%i (level %i) is out of date.  Delete the file and rebuild it.",
                   node != nullptr ? int(node->GetX()) : 0, node != nullptr ? int(node->GetY()) : 0,
@@ -151,7 +148,7 @@ void VLTDistantObjectBlock::Prepare() {
       QXLightingShaderProperty::SetLODSnowParameters(shape, vector, colour);
     }
     // 3. The shader's set-up for this geometry.
-    const bool hd = IsHD(name);
+    const bool hd = VLTObjectBlockFile::IsHDName(name);
     if (auto* property = NiDynamicCast<QXShaderProperty>(static_cast<NiObject*>(shape->GetShaderProperty()))) {
       property->UpdateForGeometry(shape);
     }

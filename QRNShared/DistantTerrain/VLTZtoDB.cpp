@@ -4,14 +4,13 @@
 #include <new>
 
 #include "QRNShared/DistantTerrain/VLTDistantObjectBlock.h"
+#include "QRNShared/DistantTerrain/VLTObjectBlockFile.h"
 #include "QRNShared/DistantTerrain/VLTTerrainManager.h"
 #include "QRNShared/DistantTerrain/VLTTerrainNode.h"
 #include "QRNShared/DistantTerrain/VLTTerrainUtils.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QXCore/QXAssert.h"
 #include "QXMain/MessageHandler.h"
-#include "QXMain/QXResourceNiBinaryStream.h"
-#include "QXMain/QXStream.h"
 #include "QXMain/QXTextureDB.h"
 #include "QXResource/QXResourceID.h"
 #include "QXResource/QXResourceLocation.h"
@@ -166,14 +165,9 @@ void VLTZtoDB::LoadData(Entry* entry, QXResource::Stream* stream, const char* pa
     VLTTerrainUtils::ObjectAtlasNormalsName(texture, sizeof texture, BlockWorldName(request.m_node));
     WaitForAtlas(texture);
     // 2. The model stream.
-    QXStream modelStream;
-    bool loaded = false;
-    {
-      QXResourceNiBinaryStream binary(QXResource::StreamPtr(stream), true, true);
-      loaded = modelStream.Load(&binary);
-    }
-    if (loaded && modelStream.GetObjectCount() > 0) {
-      block = new VLTDistantObjectBlock(request.m_node, modelStream.GetObjectAt(0));
+    NiPointer<NiObject> top = VLTObjectBlockFile::Read(stream);
+    if (top != nullptr) {
+      block = new VLTDistantObjectBlock(request.m_node, top);
       block->SetLoaded();
     } else {
       ReportWarning(WarningCategory::Cells, "Couldn't load VLTDistantObjectBlock model %s\n", path != nullptr ? path : "(null)");
