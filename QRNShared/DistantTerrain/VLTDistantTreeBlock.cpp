@@ -248,6 +248,16 @@ void VLTDistantTreeBlock::UpdateHiddenInstances() {
   }
 }
 
+void VLTDistantTreeBlock::SetAllVisible(bool allVisible) {
+  if (allVisible == m_allVisible) return;
+  m_allVisible = allVisible;
+  for (auto& group : m_groups) {
+    for (const PackedInstance& instance : group->instances) {
+      if (instance.hidden != 0) group->uploaded = false;
+    }
+  }
+}
+
 void VLTDistantTreeBlock::RefreshInstances() {
   for (auto& group : m_groups) {
     if (group->uploaded || group->shape == nullptr) continue;

@@ -98,7 +98,10 @@ class VLTDistantTreeBlock {
   void UpdateHiddenInstances();
   // Uploads again every group whose instances changed.
   void RefreshInstances();
-  void SetAllVisible(bool allVisible) { m_allVisible = allVisible; }
+  // Set when the block's cells need no hiding: every instance uploads with
+  // its scale. A change marks the groups holding hidden instances for upload,
+  // so trees hidden before show again at the next refresh.
+  void SetAllVisible(bool allVisible);
 
   bool IsLoaded() const { return m_loaded; }
   bool IsAttached() const { return m_attached; }

@@ -96,9 +96,11 @@ uint32_t VLTZtoDB::RequestObjectBlock(QXEntryHandle& holder, VLTTerrainNode* nod
   QXEntryHandle entry;
   const uint32_t result = database->Request(ID(path), &request, path, 0, true, 0, entry);
   if (existed && !entry.IsEmpty()) {
+    database->m_foundRequests.fetch_add(1);
     SetBlockHandle(holder, entry);
     return QXResource::kResultSuccess;
   }
+  database->m_newRequests.fetch_add(1);
   if (result != QXResource::kResultSuccess && result != QXResource::kResultPending) {
     holder.Release();
     return result;

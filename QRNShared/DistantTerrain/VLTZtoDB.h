@@ -8,6 +8,7 @@
 // and waited for before the block is read. One process-wide instance from
 // Create to Destroy, made by the world manager's start-up after VLTZtrDB.
 
+#include <atomic>
 #include <cstdint>
 
 #include "QXMain/QXEntryHandle.h"
@@ -53,6 +54,10 @@ class VLTZtoDB : public QXLoadingEntryDB {
   // level; false (and nothing logged) when it holds none.
   static bool DumpBlocks(const VLTTerrainManager* manager);
 
+  // Requests answered from an entry the database had, and requests that made a new entry.
+  uint32_t GetFoundRequestCount() const { return m_foundRequests.load(); }
+  uint32_t GetNewRequestCount() const { return m_newRequests.load(); }
+
   VLTZtoDB();
   ~VLTZtoDB() override;
 
@@ -60,4 +65,8 @@ class VLTZtoDB : public QXLoadingEntryDB {
   void LoadData(Entry* entry, QXResource::Stream* stream, const char* path, const void* parameters) override;
   void ReleaseData(Entry* entry) override;
   bool IsDataUnshared(Entry* entry) override;
+
+ private:
+  std::atomic<uint32_t> m_foundRequests{0};
+  std::atomic<uint32_t> m_newRequests{0};
 };

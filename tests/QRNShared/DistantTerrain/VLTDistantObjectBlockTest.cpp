@@ -156,8 +156,12 @@ TEST_F(DistantObjectBlockTest, TheSameRequestTwiceAnswersZeroWithOneEntry) {
   WriteBlock(4, 0, 0, {"obj"});
   VLTTerrainManager& manager = MakeManager();
   QXEntryHandle first, second;
+  const uint32_t found = VLTZtoDB::GetSingleton()->GetFoundRequestCount();
+  const uint32_t made = VLTZtoDB::GetSingleton()->GetNewRequestCount();
   EXPECT_EQ(VLTZtoDB::RequestObjectBlock(first, manager.GetRoot(), "TestWorld", 4, 0, 0), 6u);
   EXPECT_EQ(VLTZtoDB::RequestObjectBlock(second, manager.GetRoot(), "TestWorld", 4, 0, 0), 0u);
+  EXPECT_EQ(VLTZtoDB::GetSingleton()->GetFoundRequestCount(), found + 1);
+  EXPECT_EQ(VLTZtoDB::GetSingleton()->GetNewRequestCount(), made + 1);
   EXPECT_EQ(first.Get(), second.Get());
   EXPECT_EQ(first.Get()->GetRefCount(), 2u);
   VLTZtoDB::GetSingleton()->ProcessQueues(nullptr);

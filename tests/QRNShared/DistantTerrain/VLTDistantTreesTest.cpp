@@ -450,6 +450,15 @@ TEST_F(DistantTreesTest, TheNodeRequestsItsTreeBlockAndHidesTreesOfLoadedCells) 
   float radius = 0.0f;
   block->BuildUpload(*block->GetGroup(0), data, radius);
   EXPECT_EQ(HalfToFloat(data[3]), 0.0f);
+  // The grid moves away: the node no longer touches it and the tree shows again.
+  const float away[2] = {40 * 4096.0f, 40 * 4096.0f};
+  m_world->SetExteriorCentre(away, false);
+  manager.MarkReferenceForTreeRefresh(tree);
+  manager.Update(camera, 1);
+  EXPECT_TRUE(block->IsAllVisible());
+  EXPECT_TRUE(block->GetGroup(0)->uploaded);
+  block->BuildUpload(*block->GetGroup(0), data, radius);
+  EXPECT_EQ(HalfToFloat(data[3]), 0.0f == 0.0f ? HalfToFloat(block->GetGroup(0)->instances[0].scale) : 0.0f);
   VLTTerrainManager::SetShowLOD(false);
   EXPECT_EQ(m_trees->GetChildCount(), 0u);
   if (tree->Get3D() == shown) tree->Set3D(nullptr, false);
