@@ -317,42 +317,43 @@ void VLTTerrainNode::UpdateBlockVisibility() {
     QX_REPORT("VLTTerrainNode::UpdateBlockVisibility: block has no node pointer");
     return;
   }
-  QRN* world = QRN::GetSingletonOrNull();
-  const QRNWorldSpace* worldSpace = world != nullptr ? world->GetWorldSpace() : nullptr;
-  const uint32_t level = GetLevel();
   for (uint32_t i = 0; i < block->GetShapeCount(); ++i) {
     QXSegmentedTriShape* shape = block->GetShape(i);
     if (shape == nullptr) {
       QX_REPORT("VLTTerrainNode::UpdateBlockVisibility: Block is not segmented");
       continue;
     }
-    if ((m_state & kTouchesGrid) == 0) {
-      shape->ShowAll();
-      continue;
-    }
-    shape->SetDrawWhole(false);
-    for (uint32_t k = 0; k < shape->GetSegmentCount(); ++k) {
-      const QXSegmentedTriShape::Segment* segment = shape->GetSegment(k);
-      const int32_t cellX = m_x + static_cast<int32_t>(k / level);
-      const int32_t cellY = m_y + static_cast<int32_t>(k % level);
-      const QRNObjectCELL* cell =
-          worldSpace != nullptr ? worldSpace->GetCellAt(QRNWorldSpace::PackCoordinates(cellX, cellY)) : nullptr;
-      const bool loaded =
-          cell != nullptr && cell->Get3D() != nullptr && cell->GetLoadState() == QRNObjectCELL::kLoadStateActive;
-      if (segment->m_uiCount > 0 && loaded) {
-        shape->HideSegment(k);
-      } else {
-        shape->ShowSegment(k);
-      }
-    }
-    shape->UpdateRuns();
+    HideSegmentsUnderLoadedCells(shape, [](const QRNObjectCELL* cell) {
+      return cell != nullptr && cell->Get3D() != nullptr && cell->GetLoadState() == QRNObjectCELL::kLoadStateActive;
+    });
   }
 }
 
-void VLTTerrainNode::UpdateWaterVisibility(NiNode* water) {
+void VLTTerrainNode::HideSegmentsUnderLoadedCells(QXSegmentedTriShape* shape, bool (*isLoaded)(const QRNObjectCELL*)) {
+  if ((m_state & kTouchesGrid) == 0) {
+    shape->ShowAll();
+    return;
+  }
   QRN* world = QRN::GetSingletonOrNull();
   const QRNWorldSpace* worldSpace = world != nullptr ? world->GetWorldSpace() : nullptr;
   const uint32_t level = GetLevel();
+  shape->SetDrawWhole(false);
+  for (uint32_t k = 0; k < shape->GetSegmentCount(); ++k) {
+    const QXSegmentedTriShape::Segment* segment = shape->GetSegment(k);
+    const int32_t cellX = m_x + static_cast<int32_t>(k / level);
+    const int32_t cellY = m_y + static_cast<int32_t>(k % level);
+    const QRNObjectCELL* cell =
+        worldSpace != nullptr ? worldSpace->GetCellAt(QRNWorldSpace::PackCoordinates(cellX, cellY)) : nullptr;
+    if (segment->m_uiCount > 0 && isLoaded(cell)) {
+      shape->HideSegment(k);
+    } else {
+      shape->ShowSegment(k);
+    }
+  }
+  shape->UpdateRuns();
+}
+
+void VLTTerrainNode::UpdateWaterVisibility(NiNode* water) {
   for (uint32_t s = 0; s < water->GetArrayCount(); ++s) {
     NiAVObject* child = water->GetAt(s);
     if (child == nullptr) continue;
@@ -361,24 +362,7 @@ void VLTTerrainNode::UpdateWaterVisibility(NiNode* water) {
       QX_REPORT("VLTTerrainNode::UpdateWaterVisibility: trishape is not segmented");
       continue;
     }
-    if ((m_state & kTouchesGrid) == 0) {
-      shape->ShowAll();
-      continue;
-    }
-    shape->SetDrawWhole(false);
-    for (uint32_t k = 0; k < shape->GetSegmentCount(); ++k) {
-      const QXSegmentedTriShape::Segment* segment = shape->GetSegment(k);
-      const int32_t cellX = m_x + static_cast<int32_t>(k / level);
-      const int32_t cellY = m_y + static_cast<int32_t>(k % level);
-      const QRNObjectCELL* cell =
-          worldSpace != nullptr ? worldSpace->GetCellAt(QRNWorldSpace::PackCoordinates(cellX, cellY)) : nullptr;
-      if (segment->m_uiCount > 0 && QRNObjectCELL::IsLoaded(cell, true)) {
-        shape->HideSegment(k);
-      } else {
-        shape->ShowSegment(k);
-      }
-    }
-    shape->UpdateRuns();
+    HideSegmentsUnderLoadedCells(shape, [](const QRNObjectCELL* cell) { return QRNObjectCELL::IsLoaded(cell, true); });
   }
 }
 

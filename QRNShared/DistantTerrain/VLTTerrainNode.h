@@ -14,6 +14,7 @@
 
 class NiNode;
 class QRNObjectCELL;
+class QXSegmentedTriShape;
 class VLTDistantObjectBlock;
 class VLTDistantTreeBlock;
 class VLTTerrainChunk;
@@ -111,6 +112,9 @@ class VLTTerrainNode {
   bool UpdateTrees(const NiPoint3& point);
   // The chunk's water segments under cells loaded in full detail are hidden.
   void UpdateWaterVisibility(NiNode* water);
+  // Off the loaded grid every segment shows; on it, a non-empty segment hides
+  // when isLoaded holds for its cell (segment i * level + j is cell (x + i, y + j)).
+  void HideSegmentsUnderLoadedCells(QXSegmentedTriShape* shape, bool (*isLoaded)(const QRNObjectCELL*));
   void SetChunkState(uint32_t state) { m_state = (m_state & ~kChunkMask) | state; }
   void SetBlockState(uint32_t state) { m_state = (m_state & ~kBlockMask) | state; }
   void SetTreeState(uint32_t state) { m_state = (m_state & ~kTreeMask) | state; }

@@ -1,7 +1,8 @@
-// The running editor over the sample exterior with distant land: the
+// The running editor over the sample exterior with distant LOD: the
 // worldspace's LOD settings and a square of magenta level-4 chunks around
-// it. With "Show LOD" of the preferences' LOD tab on, the render window
-// shows the chunks past the loaded grid; off (and before) it shows none.
+// it, or a red object block and a tree billboard beside the loaded grid.
+// With "Show LOD" of the preferences' LOD tab on, the render window shows
+// them past the loaded grid; off (and before) it shows none.
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,34 @@ int CountMagenta(const std::vector<PixelProbe>& probes) {
   int count = 0;
   for (const PixelProbe& probe : probes) count += LooksMagenta(probe) ? 1 : 0;
   return count;
+}
+
+// The editor's script over the sample exterior seen from high above: probes
+// at points before, with "Show LOD" of the preferences' LOD tab on and off
+// again, into root/before, root/on and root/off.
+std::string ShowLODProbeScript(const std::filesystem::path& root, const std::vector<std::pair<int, int>>& points) {
+  std::ofstream(root / "VardelEditorPrefs.ini") << "[General]\r\nfCellCameraInitialDistance=40000.0000\r\n";
+  const std::string& main = kMainWindowCaption;
+  const std::string view = std::string(SampleData::kSampleExteriorCellEditorID) + " [";
+  // The render window draws on input: a few Shift presses over it, time between them for the pieces to load.
+  const std::string frames = "key|" + view + "|0|16\nsleep|500\nkey|" + view + "|0|16\nsleep|500\nkey|" + view +
+                             "|0|16\nsleep|800\n";
+  std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadMasterScript() +
+                       "wait|单元视野\n"
+                       "choose|单元视野|2083|SampleWRLD\n"
+                       "notify|单元视野|1155|-3|0\n"
+                       "wait|" + view + "\n"
+                       "sleep|800\n" + frames + PixelProbesStep(view, points, root / "before") +
+                       "command|" + main + "|40136\n"
+                       "wait|偏好\n";
+  for (int tab = 0; tab < 3; ++tab) script += "key|偏好|1777|39\n";  // right: to the fourth tab, "LOD"
+  script += "sleep|300\n"
+            "click|偏好|4003\n" + frames + PixelProbesStep(view, points, root / "on") +
+            "click|偏好|4003\n" + frames + PixelProbesStep(view, points, root / "off") +
+            "close|偏好\n"
+            "gone|偏好\n"
+            "close|" + main + "\n";
+  return script;
 }
 
 // A level-4 object block at cells (-4, 0) to (-1, 3), partly under the loaded
@@ -178,27 +207,8 @@ TEST(DistantLandProgram, ShowLODDrawsTheObjectBlocksAndTreeBillboardsPastTheLoad
   WriteFile(data / "Textures/Terrain/Noise.dds", TerrainChunkFiles::SolidTexture(0x808080));
   WriteDistantObjects(root);
   WriteDistantTrees(root);
-  std::ofstream(root / "VardelEditorPrefs.ini") << "[General]\r\nfCellCameraInitialDistance=40000.0000\r\n";
-  const std::string& main = kMainWindowCaption;
-  const std::string view = std::string(SampleData::kSampleExteriorCellEditorID) + " [";
   const std::vector<std::pair<int, int>> points = GridPoints(4, 4, 516, 316, 6);
-  const std::string frames = "key|" + view + "|0|16\nsleep|500\nkey|" + view + "|0|16\nsleep|500\nkey|" + view +
-                             "|0|16\nsleep|800\n";
-  std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadMasterScript() +
-                       "wait|单元视野\n"
-                       "choose|单元视野|2083|SampleWRLD\n"
-                       "notify|单元视野|1155|-3|0\n"
-                       "wait|" + view + "\n"
-                       "sleep|800\n" + frames + PixelProbesStep(view, points, root / "before") +
-                       "command|" + main + "|40136\n"
-                       "wait|偏好\n";
-  for (int tab = 0; tab < 3; ++tab) script += "key|偏好|1777|39\n";
-  script += "sleep|300\n"
-            "click|偏好|4003\n" + frames + PixelProbesStep(view, points, root / "on") +
-            "click|偏好|4003\n" + frames + PixelProbesStep(view, points, root / "off") +
-            "close|偏好\n"
-            "gone|偏好\n"
-            "close|" + main + "\n";
+  const std::string script = ShowLODProbeScript(root, points);
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   const std::vector<PixelProbe> before = ReadPixelProbes(root / "before", points);
   const std::vector<PixelProbe> on = ReadPixelProbes(root / "on", points);
@@ -240,28 +250,8 @@ TEST(DistantLandProgram, ShowLODDrawsTheWorldspacesDistantLandPastTheLoadedGridA
   WriteDistantLand(root);
   // High above the sample cell: the loaded grid (five cells across) lies
   // in the middle of the view, the distant land around it.
-  std::ofstream(root / "VardelEditorPrefs.ini") << "[General]\r\nfCellCameraInitialDistance=40000.0000\r\n";
-  const std::string& main = kMainWindowCaption;
-  const std::string view = std::string(SampleData::kSampleExteriorCellEditorID) + " [";
   const std::vector<std::pair<int, int>> points = GridPoints(10, 10, 510, 310, 10);
-  // The render window draws on input: a few Shift presses over it, time between them for the chunks to load.
-  const std::string frames = "key|" + view + "|0|16\nsleep|500\nkey|" + view + "|0|16\nsleep|500\nkey|" + view +
-                             "|0|16\nsleep|800\n";
-  std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadMasterScript() +
-                       "wait|单元视野\n"
-                       "choose|单元视野|2083|SampleWRLD\n"
-                       "notify|单元视野|1155|-3|0\n"
-                       "wait|" + view + "\n"
-                       "sleep|800\n" + frames + PixelProbesStep(view, points, root / "before") +
-                       "command|" + main + "|40136\n"
-                       "wait|偏好\n";
-  for (int tab = 0; tab < 3; ++tab) script += "key|偏好|1777|39\n";  // right: to the fourth tab, "LOD"
-  script += "sleep|300\n"
-            "click|偏好|4003\n" + frames + PixelProbesStep(view, points, root / "on") +
-            "click|偏好|4003\n" + frames + PixelProbesStep(view, points, root / "off") +
-            "close|偏好\n"
-            "gone|偏好\n"
-            "close|" + main + "\n";
+  const std::string script = ShowLODProbeScript(root, points);
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   const std::vector<PixelProbe> before = ReadPixelProbes(root / "before", points);
   const std::vector<PixelProbe> on = ReadPixelProbes(root / "on", points);
