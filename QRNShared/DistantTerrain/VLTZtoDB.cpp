@@ -38,7 +38,7 @@ void WaitForAtlas(const char* name) {
 
 }  // namespace
 
-VLTZtoDB::VLTZtoDB() : QXLoadingEntryDB(kRecordCount) {}
+VLTZtoDB::VLTZtoDB() : VLTLODBlockDB(kRecordCount) {}
 
 VLTZtoDB::~VLTZtoDB() { QXLoadingEntryDB::Shutdown(); }
 
@@ -54,12 +54,7 @@ void VLTZtoDB::Create() {
 void VLTZtoDB::Destroy() {
   VLTZtoDB* database = GetSingletonOrNull();
   if (database == nullptr) return;
-  QXResource::UnregisterEntryDB(ZtoExtension());
-  database->ProcessQueues(nullptr);
-  database->SetThreadReleaseAll(true);
-  database->ReleasePass();
-  database->ReleasePass();
-  database->SetThreadReleaseAll(false);
+  database->FinishForShutdown(ZtoExtension());
   __atomic_store_n(&g_ztoDatabase, nullptr, __ATOMIC_SEQ_CST);
   database->~VLTZtoDB();
 }
@@ -75,7 +70,7 @@ VLTZtoDB* VLTZtoDB::GetSingletonOrNull() { return __atomic_load_n(&g_ztoDatabase
 uint32_t VLTZtoDB::RequestObjectBlock(QXEntryHandle& holder, VLTTerrainNode* node, const char* worldSpace,
                                       uint32_t dimension, int16_t x, int16_t y) {
   VLTZtoDB* database = GetSingletonOrNull();
-  if (database == nullptr || database->GetRootLocation() == nullptr) {
+  if (database == nullptr) {
     holder.Release();
     return QXResource::kResultNotFound;
   }
@@ -87,26 +82,11 @@ uint32_t VLTZtoDB::RequestObjectBlock(QXEntryHandle& holder, VLTTerrainNode* nod
   VLTTerrainUtils::ObjectAtlasNormalsName(texture, sizeof texture, worldSpace);
   VLTTerrainUtils::AskForTexture(texture);
   const char* path = VLTTerrainUtils::BelowData(name);
-  Entry* known = nullptr;
-  const bool existed = database->FindEntry(ID(path), known) && known != nullptr;
   BlockRequest request;
   request.m_node = node;
   request.m_x = x;
   request.m_y = y;
-  QXEntryHandle entry;
-  const uint32_t result = database->Request(ID(path), &request, path, 0, true, 0, entry);
-  if (existed && !entry.IsEmpty()) {
-    database->m_foundRequests.fetch_add(1);
-    SetBlockHandle(holder, entry);
-    return QXResource::kResultSuccess;
-  }
-  database->m_newRequests.fetch_add(1);
-  if (result != QXResource::kResultSuccess && result != QXResource::kResultPending) {
-    holder.Release();
-    return result;
-  }
-  SetBlockHandle(holder, entry);
-  return result;
+  return database->RequestBlockEntry(holder, path, &request);
 }
 
 void VLTZtoDB::SetBlockHandle(QXEntryHandle& holder, const QXEntryHandle& entry) { holder = entry; }
@@ -117,10 +97,7 @@ VLTDistantObjectBlock* VLTZtoDB::GetBlock(const QXEntryHandle& handle) {
 }
 
 void VLTZtoDB::DrainReleases() {
-  if (VLTZtoDB* database = GetSingletonOrNull()) {
-    database->ReleasePass();
-    database->ReleasePass();
-  }
+  if (VLTZtoDB* database = GetSingletonOrNull()) database->ReleaseTwice();
 }
 
 bool VLTZtoDB::DumpBlocks(const VLTTerrainManager* manager) {

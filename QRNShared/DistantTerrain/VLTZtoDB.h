@@ -8,17 +8,16 @@
 // and waited for before the block is read. One process-wide instance from
 // Create to Destroy, made by the world manager's start-up after VLTZtrDB.
 
-#include <atomic>
 #include <cstdint>
 
 #include "QXMain/QXEntryHandle.h"
-#include "QXMain/QXLoadingEntryDB.h"
+#include "QRNShared/DistantTerrain/VLTLODBlockDB.h"
 
 class VLTDistantObjectBlock;
 class VLTTerrainManager;
 class VLTTerrainNode;
 
-class VLTZtoDB : public QXLoadingEntryDB {
+class VLTZtoDB : public VLTLODBlockDB {
  public:
   static constexpr uint32_t kRecordCount = 512;
 
@@ -54,10 +53,6 @@ class VLTZtoDB : public QXLoadingEntryDB {
   // level; false (and nothing logged) when it holds none.
   static bool DumpBlocks(const VLTTerrainManager* manager);
 
-  // Requests answered from an entry the database had, and requests that made a new entry.
-  uint32_t GetFoundRequestCount() const { return m_foundRequests.load(); }
-  uint32_t GetNewRequestCount() const { return m_newRequests.load(); }
-
   VLTZtoDB();
   ~VLTZtoDB() override;
 
@@ -65,8 +60,4 @@ class VLTZtoDB : public QXLoadingEntryDB {
   void LoadData(Entry* entry, QXResource::Stream* stream, const char* path, const void* parameters) override;
   void ReleaseData(Entry* entry) override;
   bool IsDataUnshared(Entry* entry) override;
-
- private:
-  std::atomic<uint32_t> m_foundRequests{0};
-  std::atomic<uint32_t> m_newRequests{0};
 };

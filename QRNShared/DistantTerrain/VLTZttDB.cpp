@@ -21,7 +21,7 @@ uint32_t ZttExtension() { return QXResource::PackExtension("ztt"); }
 
 }  // namespace
 
-VLTZttDB::VLTZttDB() : QXLoadingEntryDB(kRecordCount) {}
+VLTZttDB::VLTZttDB() : VLTLODBlockDB(kRecordCount) {}
 
 VLTZttDB::~VLTZttDB() { QXLoadingEntryDB::Shutdown(); }
 
@@ -37,12 +37,7 @@ void VLTZttDB::Create() {
 void VLTZttDB::Destroy() {
   VLTZttDB* database = GetSingletonOrNull();
   if (database == nullptr) return;
-  QXResource::UnregisterEntryDB(ZttExtension());
-  database->ProcessQueues(nullptr);
-  database->SetThreadReleaseAll(true);
-  database->ReleasePass();
-  database->ReleasePass();
-  database->SetThreadReleaseAll(false);
+  database->FinishForShutdown(ZttExtension());
   __atomic_store_n(&g_zttDatabase, nullptr, __ATOMIC_SEQ_CST);
   database->~VLTZttDB();
 }
@@ -58,30 +53,17 @@ VLTZttDB* VLTZttDB::GetSingletonOrNull() { return __atomic_load_n(&g_zttDatabase
 uint32_t VLTZttDB::RequestTreeBlock(QXEntryHandle& holder, VLTTerrainNode* node, const char* worldSpace,
                                     uint32_t dimension, int16_t x, int16_t y) {
   VLTZttDB* database = GetSingletonOrNull();
-  if (database == nullptr || database->GetRootLocation() == nullptr) {
+  if (database == nullptr) {
     holder.Release();
     return QXResource::kResultNotFound;
   }
   char name[VLTTerrainUtils::kPathSize];
   VLTTerrainUtils::TreeBlockName(name, sizeof name, worldSpace, x, y, static_cast<int>(dimension));
   const char* path = VLTTerrainUtils::BelowData(name);
-  Entry* known = nullptr;
-  const bool existed = database->FindEntry(ID(path), known) && known != nullptr;
   TreeRequest request;
   request.m_node = node;
   request.m_dimension = dimension;
-  QXEntryHandle entry;
-  const uint32_t result = database->Request(ID(path), &request, path, 0, true, 0, entry);
-  if (existed && !entry.IsEmpty()) {
-    SetTreeHandle(holder, entry);
-    return QXResource::kResultSuccess;
-  }
-  if (result != QXResource::kResultSuccess && result != QXResource::kResultPending) {
-    holder.Release();
-    return result;
-  }
-  SetTreeHandle(holder, entry);
-  return result;
+  return database->RequestBlockEntry(holder, path, &request);
 }
 
 void VLTZttDB::SetTreeHandle(QXEntryHandle& holder, const QXEntryHandle& entry) { holder = entry; }
@@ -92,10 +74,7 @@ VLTDistantTreeBlock* VLTZttDB::GetBlock(const QXEntryHandle& handle) {
 }
 
 void VLTZttDB::DrainReleases() {
-  if (VLTZttDB* database = GetSingletonOrNull()) {
-    database->ReleasePass();
-    database->ReleasePass();
-  }
+  if (VLTZttDB* database = GetSingletonOrNull()) database->ReleaseTwice();
 }
 
 void VLTZttDB::LoadData(Entry* entry, QXResource::Stream* stream, const char* path, const void* parameters) {

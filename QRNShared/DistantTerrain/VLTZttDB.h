@@ -10,12 +10,12 @@
 #include <cstdint>
 
 #include "QXMain/QXEntryHandle.h"
-#include "QXMain/QXLoadingEntryDB.h"
+#include "QRNShared/DistantTerrain/VLTLODBlockDB.h"
 
 class VLTDistantTreeBlock;
 class VLTTerrainNode;
 
-class VLTZttDB : public QXLoadingEntryDB {
+class VLTZttDB : public VLTLODBlockDB {
  public:
   static constexpr uint32_t kRecordCount = 512;
 
