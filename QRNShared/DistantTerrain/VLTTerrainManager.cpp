@@ -7,7 +7,10 @@
 #include "QRNShared/DistantTerrain/VLTTerrainChunk.h"
 #include "QRNShared/DistantTerrain/VLTTerrainNode.h"
 #include "QRNShared/DistantTerrain/VLTTerrainUtils.h"
+#include "QRNShared/DistantTerrain/VLTTreeTypeTable.h"
+#include "QRNShared/DistantTerrain/VLTZtoDB.h"
 #include "QRNShared/DistantTerrain/VLTZtrDB.h"
+#include "QRNShared/DistantTerrain/VLTZttDB.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -205,6 +208,14 @@ void VLTTerrainManager::FlushDatabases() {
     chunks->ProcessQueues(nullptr);
     chunks->ReleasePass();
   }
+  if (VLTZtoDB* blocks = VLTZtoDB::GetSingletonOrNull()) {
+    blocks->ProcessQueues(nullptr);
+    blocks->ReleasePass();
+  }
+  if (VLTZttDB* trees = VLTZttDB::GetSingletonOrNull()) {
+    trees->ProcessQueues(nullptr);
+    trees->ReleasePass();
+  }
 }
 
 void VLTTerrainManager::UnloadAll(bool everything, bool releaseTreeData) {
@@ -215,6 +226,17 @@ void VLTTerrainManager::UnloadAll(bool everything, bool releaseTreeData) {
     chunks->ProcessQueues(nullptr);
     chunks->ReleasePass();
     chunks->ReleasePass();
+  }
+  if (VLTZtoDB* blocks = VLTZtoDB::GetSingletonOrNull()) {
+    blocks->ProcessQueues(nullptr);
+    VLTZtoDB::DrainReleases();
+  }
+  if (VLTZttDB* trees = VLTZttDB::GetSingletonOrNull()) {
+    trees->ProcessQueues(nullptr);
+    VLTZttDB::DrainReleases();
+  }
+  if ((parts & 0x10) != 0 && VLTZtoDB::DumpBlocks(this)) {
+    QX_REPORT("VLTTerrainManager::UnloadAll(): blocks still exist after recursive unload.");
   }
   if ((parts & 0x10) != 0 && VLTZtrDB::CountChunksOf(this) != 0) {
     QX_REPORT("VLTTerrainManager::UnloadAll(): chunks still exist after recursive unload.");
@@ -238,9 +260,12 @@ bool VLTTerrainManager::GetShowLOD() { return bShowLODInEditor.GetBool(); }
 
 VLTTerrainManager* VLTTerrainManager::GetCurrent() { return g_current; }
 
-void VLTTerrainManager::LoadTreeTypes() { m_treesInitialised = true; }
+void VLTTerrainManager::LoadTreeTypes() {
+  VLTTreeTypeTable::LoadTreeTypes(m_worldSpace);
+  m_treesInitialised = true;
+}
 
-void VLTTerrainManager::UnloadTreeTypes() {}
+void VLTTerrainManager::UnloadTreeTypes() { VLTTreeTypeTable::UnloadTreeTypes(); }
 
 // ---- Queries ----
 
@@ -324,6 +349,7 @@ void VLTTerrainManager::ReleaseSharedRoots() {
   for (NiPointer<NiNode>& level : g_levelRoots) level = nullptr;
   g_landRoot = nullptr;
   g_lodRoot = nullptr;
+  VLTTreeTypeTable::UnloadTreeTypes();
   VLTTerrainChunk::ReleaseNoiseTexture(true);
 }
 

@@ -5,9 +5,13 @@
 
 #include "Gamebryo/CoreLibs/NiMain/QXSegmentedTriShape.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "QRNShared/DistantTerrain/VLTDistantObjectBlock.h"
+#include "QRNShared/DistantTerrain/VLTDistantTreeBlock.h"
 #include "QRNShared/DistantTerrain/VLTTerrainChunk.h"
 #include "QRNShared/DistantTerrain/VLTTerrainManager.h"
+#include "QRNShared/DistantTerrain/VLTZtoDB.h"
 #include "QRNShared/DistantTerrain/VLTZtrDB.h"
+#include "QRNShared/DistantTerrain/VLTZttDB.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
@@ -85,6 +89,8 @@ VLTTerrainNode* VLTTerrainNode::QChild(uint32_t index) const {
 
 VLTTerrainChunk* VLTTerrainNode::GetChunk() const { return VLTZtrDB::GetChunk(m_chunk); }
 VLTTerrainChunk* VLTTerrainNode::GetOtherChunk() const { return VLTZtrDB::GetChunk(m_otherChunk); }
+VLTDistantObjectBlock* VLTTerrainNode::GetBlock() const { return VLTZtoDB::GetBlock(m_block); }
+VLTDistantTreeBlock* VLTTerrainNode::GetTreeBlock() const { return VLTZttDB::GetBlock(m_trees); }
 
 // ---- Geometry ----
 
@@ -212,10 +218,30 @@ uint32_t VLTTerrainNode::UpdateBlock(const NiPoint3& point, bool doBlocks, bool 
       UnloadData(kPartBlock);
       SetBlockState(kBlockSplit);
       children |= kPartBlock | (doVisibility ? kPartBlockVisibility : 0);
+    } else if (GetLevel() <= kMaxDataLevel) {
+      if (m_block.IsEmpty()) {
+        const QRNWorldSpace* worldSpace = m_manager->GetWorldSpace();
+        VLTZtoDB::RequestObjectBlock(m_block, this, worldSpace != nullptr ? worldSpace->GetFormEditorID() : "",
+                                     GetLevel(), m_x, m_y);
+      } else if (GetBlockState() != kBlockAttached) {
+        if (VLTDistantObjectBlock* block = GetBlock()) {
+          block->Attach();
+          SetBlockState(kBlockAttached);
+          if (m_children != nullptr) {
+            for (uint32_t i = 0; i < 4; ++i) m_children[i].UnloadDataRecursive(kPartBlock);
+          }
+          VLTZtoDB::DrainReleases();
+        }
+      }
+      if (GetBlockState() == kBlockAttached) {
+        if (VLTDistantObjectBlock* block = GetBlock(); block != nullptr && block->GetRoot() != nullptr) {
+          block->GetRoot()->SetAppCulled(false);
+        }
+      }
     }
-    // Otherwise this node would show its own object block; no object-block
-    // database answers a request yet, so the node holds nothing and asks
-    // again at the next update, and has no segments to hide.
+  }
+  if (doVisibility && GetLevel() == VLTTerrainManager::kVisibilityLevel && GetBlockState() == kBlockAttached) {
+    UpdateBlockVisibility();
   }
   return children;
 }
@@ -225,10 +251,36 @@ bool VLTTerrainNode::UpdateTrees(const NiPoint3& point) {
   const uint32_t level = GetLevel();
   const bool inRange = DistanceSquaredTo(point) < settings.treeLoadDistanceSquared;
   if (level == VLTTerrainManager::kTreeLevel) {
-    if ((m_state & kTreeAnswered) != 0 || !inRange || !m_trees.IsEmpty()) return false;
-    // The tree block request: no tree-block database answers yet, which
-    // counts as an answer without queuing.
-    SetTreeState(kTreeAnswered);
+    if (!inRange) {
+      ReleaseTreeBlock();
+      return false;
+    }
+    if ((m_state & kTreeAnswered) != 0) return false;
+    if (m_trees.IsEmpty()) {
+      const QRNWorldSpace* worldSpace = m_manager->GetWorldSpace();
+      const uint32_t answer = VLTZttDB::RequestTreeBlock(
+          m_trees, this, worldSpace != nullptr ? worldSpace->GetFormEditorID() : "", level, m_x, m_y);
+      // A held entry (queued, or known already) is watched until it attaches;
+      // only a refused request stops asking.
+      const bool held = answer == QXResource::kResultPending || (answer == QXResource::kResultSuccess && !m_trees.IsEmpty());
+      MarkTreeStateUpward(held ? kTreeQueued : kTreeAnswered);
+      return false;
+    }
+    if (VLTDistantTreeBlock* block = GetTreeBlock()) {
+      if (!block->IsAttached()) {
+        block->Attach();
+        m_state |= kTreeRefresh;
+      }
+      if ((m_state & kTreeRefresh) != 0) {
+        if ((m_state & kTouchesGrid) != 0) {
+          block->UpdateHiddenInstances();
+        } else {
+          block->SetAllVisible(true);
+        }
+        block->RefreshInstances();
+        m_state &= ~kTreeRefresh;
+      }
+    }
     return false;
   }
   if (level > VLTTerrainManager::kTreeLevel) {
@@ -237,15 +289,71 @@ bool VLTTerrainNode::UpdateTrees(const NiPoint3& point) {
       return false;
     }
     if (inRange) return true;
-    if ((m_state & kTreeQueued) != 0) UnloadDataRecursive(kPartTree);
+    if ((m_state & kTreeQueued) != 0) {
+      UnloadDataRecursive(kPartTree);
+      VLTZttDB::DrainReleases();
+    }
   }
   return false;
 }
 
-void VLTTerrainNode::UpdateWaterVisibility(NiNode* water) {
+void VLTTerrainNode::MarkTreeStateUpward(uint32_t state) {
+  for (VLTTerrainNode* node = this; node != nullptr; node = node->m_parent) node->SetTreeState(state);
+}
+
+void VLTTerrainNode::ReleaseTreeBlock() {
+  VLTDistantTreeBlock* block = GetTreeBlock();
+  if (block == nullptr || (m_state & kTouchesGrid) != 0) return;
+  block->ClearTreeBlock();
+  QXEntryHandle none;
+  VLTZttDB::SetTreeHandle(m_trees, none);
+  VLTZttDB::DrainReleases();
+}
+
+void VLTTerrainNode::UpdateBlockVisibility() {
+  VLTDistantObjectBlock* block = GetBlock();
+  if (block == nullptr) return;
+  if (block->GetRoot() == nullptr) {
+    QX_REPORT("VLTTerrainNode::UpdateBlockVisibility: block has no node pointer");
+    return;
+  }
+  for (uint32_t i = 0; i < block->GetShapeCount(); ++i) {
+    QXSegmentedTriShape* shape = block->GetShape(i);
+    if (shape == nullptr) {
+      QX_REPORT("VLTTerrainNode::UpdateBlockVisibility: Block is not segmented");
+      continue;
+    }
+    HideSegmentsUnderLoadedCells(shape, [](const QRNObjectCELL* cell) {
+      return cell != nullptr && cell->Get3D() != nullptr && cell->GetLoadState() == QRNObjectCELL::kLoadStateActive;
+    });
+  }
+}
+
+void VLTTerrainNode::HideSegmentsUnderLoadedCells(QXSegmentedTriShape* shape, bool (*isLoaded)(const QRNObjectCELL*)) {
+  if ((m_state & kTouchesGrid) == 0) {
+    shape->ShowAll();
+    return;
+  }
   QRN* world = QRN::GetSingletonOrNull();
   const QRNWorldSpace* worldSpace = world != nullptr ? world->GetWorldSpace() : nullptr;
   const uint32_t level = GetLevel();
+  shape->SetDrawWhole(false);
+  for (uint32_t k = 0; k < shape->GetSegmentCount(); ++k) {
+    const QXSegmentedTriShape::Segment* segment = shape->GetSegment(k);
+    const int32_t cellX = m_x + static_cast<int32_t>(k / level);
+    const int32_t cellY = m_y + static_cast<int32_t>(k % level);
+    const QRNObjectCELL* cell =
+        worldSpace != nullptr ? worldSpace->GetCellAt(QRNWorldSpace::PackCoordinates(cellX, cellY)) : nullptr;
+    if (segment->m_uiCount > 0 && isLoaded(cell)) {
+      shape->HideSegment(k);
+    } else {
+      shape->ShowSegment(k);
+    }
+  }
+  shape->UpdateRuns();
+}
+
+void VLTTerrainNode::UpdateWaterVisibility(NiNode* water) {
   for (uint32_t s = 0; s < water->GetArrayCount(); ++s) {
     NiAVObject* child = water->GetAt(s);
     if (child == nullptr) continue;
@@ -254,24 +362,7 @@ void VLTTerrainNode::UpdateWaterVisibility(NiNode* water) {
       QX_REPORT("VLTTerrainNode::UpdateWaterVisibility: trishape is not segmented");
       continue;
     }
-    if ((m_state & kTouchesGrid) == 0) {
-      shape->ShowAll();
-      continue;
-    }
-    shape->SetDrawWhole(false);
-    for (uint32_t k = 0; k < shape->GetSegmentCount(); ++k) {
-      const QXSegmentedTriShape::Segment* segment = shape->GetSegment(k);
-      const int32_t cellX = m_x + static_cast<int32_t>(k / level);
-      const int32_t cellY = m_y + static_cast<int32_t>(k % level);
-      const QRNObjectCELL* cell =
-          worldSpace != nullptr ? worldSpace->GetCellAt(QRNWorldSpace::PackCoordinates(cellX, cellY)) : nullptr;
-      if (segment->m_uiCount > 0 && QRNObjectCELL::IsLoaded(cell, true)) {
-        shape->HideSegment(k);
-      } else {
-        shape->ShowSegment(k);
-      }
-    }
-    shape->UpdateRuns();
+    HideSegmentsUnderLoadedCells(shape, [](const QRNObjectCELL* cell) { return QRNObjectCELL::IsLoaded(cell, true); });
   }
 }
 
@@ -284,10 +375,12 @@ void VLTTerrainNode::UnloadData(uint32_t parts) {
     SetChunkState(kChunkNone);
   }
   if ((parts & kPartBlock) != 0) {
+    if (VLTDistantObjectBlock* block = GetBlock()) block->Detach();
     m_block.Release();
     SetBlockState(kBlockNone);
   }
   if ((parts & kPartTree) != 0) {
+    if (VLTDistantTreeBlock* block = GetTreeBlock()) block->ClearTreeBlock();
     SetTreeState(kTreeNone);
     m_trees.Release();
   }

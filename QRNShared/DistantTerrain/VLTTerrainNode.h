@@ -14,6 +14,9 @@
 
 class NiNode;
 class QRNObjectCELL;
+class QXSegmentedTriShape;
+class VLTDistantObjectBlock;
+class VLTDistantTreeBlock;
 class VLTTerrainChunk;
 class VLTTerrainManager;
 
@@ -92,6 +95,14 @@ class VLTTerrainNode {
   // The chunk of an available chunk handle (null otherwise).
   VLTTerrainChunk* GetChunk() const;
   VLTTerrainChunk* GetOtherChunk() const;
+  const QXEntryHandle& GetBlockHandle() const { return m_block; }
+  const QXEntryHandle& GetTreeHandle() const { return m_trees; }
+  // The object block and the tree block of available handles (null otherwise).
+  VLTDistantObjectBlock* GetBlock() const;
+  VLTDistantTreeBlock* GetTreeBlock() const;
+  // Hides the object block's segments under cells loaded in full detail
+  // (every segment shown while the node is off the loaded grid).
+  void UpdateBlockVisibility();
   void SetTreeRefresh() { m_state |= kTreeRefresh; }
 
  private:
@@ -101,10 +112,16 @@ class VLTTerrainNode {
   bool UpdateTrees(const NiPoint3& point);
   // The chunk's water segments under cells loaded in full detail are hidden.
   void UpdateWaterVisibility(NiNode* water);
+  // Off the loaded grid every segment shows; on it, a non-empty segment hides
+  // when isLoaded holds for its cell (segment i * level + j is cell (x + i, y + j)).
+  void HideSegmentsUnderLoadedCells(QXSegmentedTriShape* shape, bool (*isLoaded)(const QRNObjectCELL*));
   void SetChunkState(uint32_t state) { m_state = (m_state & ~kChunkMask) | state; }
   void SetBlockState(uint32_t state) { m_state = (m_state & ~kBlockMask) | state; }
   void SetTreeState(uint32_t state) { m_state = (m_state & ~kTreeMask) | state; }
   void DrainChunkReleases() const;
+  // Sets tree state on this node and every ancestor.
+  void MarkTreeStateUpward(uint32_t state);
+  void ReleaseTreeBlock();
 
   VLTTerrainManager* m_manager;
   QXEntryHandle m_chunk;

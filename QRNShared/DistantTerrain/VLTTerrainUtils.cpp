@@ -17,6 +17,7 @@
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEMeshImport.h"
 #include "QXMain/QXResourceStreamReader.h"
+#include "QXMain/QXTextureDB.h"
 
 namespace {
 
@@ -96,6 +97,16 @@ int VLTTerrainUtils::LODSettingsFileName(char* buffer, size_t size, const char* 
 int VLTTerrainUtils::LODSettingsResourceName(char* buffer, size_t size, const char* w) {
   return std::snprintf(buffer, size, "LODSettings\\%s.LOD", w);
 }
+const char* VLTTerrainUtils::BelowData(const char* name) {
+  return std::strncmp(name, "Data\\", 5) == 0 ? name + 5 : name;
+}
+
+void VLTTerrainUtils::AskForTexture(const char* name) {
+  if (QXTextureDB::GetSingleton() == nullptr) return;
+  QXEntryHandle texture;
+  QXTextureDB::RequestTexture(BelowData(name), texture, true, false, 0, 0, false);
+}
+
 const char* VLTTerrainUtils::GetLODNoiseTexturePath() { return "Textures\\Terrain\\Noise.dds"; }
 
 // ---- Existence ----

@@ -53,6 +53,11 @@ class VLTTerrainUtils {
   // resource read ("LODSettings\W.LOD").
   static int LODSettingsFileName(char* buffer, size_t size, const char* worldSpace);
   static int LODSettingsResourceName(char* buffer, size_t size, const char* worldSpace);
+  // The resource path of a "Data\..." file name (the part below "Data\").
+  static const char* BelowData(const char* name);
+  // Asks the texture database for a texture a LOD piece draws with, so that
+  // it loads beside the piece; the request's own hold ends on return.
+  static void AskForTexture(const char* name);
   // "Textures\Terrain\Noise.dds" (a resource path).
   static const char* GetLODNoiseTexturePath();
 

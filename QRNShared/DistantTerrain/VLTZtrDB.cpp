@@ -22,19 +22,6 @@ VLTZtrDB* g_database = nullptr;
 
 uint32_t ZtrExtension() { return QXResource::PackExtension("ztr"); }
 
-// The resource path of a "Data\..." file name (the part below "Data\").
-const char* BelowData(const char* name) {
-  return std::strncmp(name, "Data\\", 5) == 0 ? name + 5 : name;
-}
-
-// Asks the texture database for a texture the chunk draws with, so that it
-// loads beside the chunk; the request's own hold ends on return.
-void AskForTexture(const char* name) {
-  if (QXTextureDB::GetSingleton() == nullptr) return;
-  QXEntryHandle texture;
-  QXTextureDB::RequestTexture(BelowData(name), texture, true, false, 0, 0, false);
-}
-
 }  // namespace
 
 VLTZtrDB::VLTZtrDB() : QXLoadingEntryDB(kRecordCount) {}
@@ -79,14 +66,14 @@ uint32_t VLTZtrDB::RequestChunk(QXEntryHandle& holder, VLTTerrainNode* node, con
   VLTTerrainUtils::TerrainMeshName(name, sizeof name, worldSpace, x, y, static_cast<int>(dimension));
   char texture[VLTTerrainUtils::kPathSize];
   VLTTerrainUtils::TerrainDiffuseTextureName(texture, sizeof texture, worldSpace, x, y, static_cast<int>(dimension));
-  AskForTexture(texture);
+  VLTTerrainUtils::AskForTexture(texture);
   VLTTerrainUtils::TerrainNormalTextureName(texture, sizeof texture, worldSpace, x, y, static_cast<int>(dimension));
-  AskForTexture(texture);
+  VLTTerrainUtils::AskForTexture(texture);
   ChunkRequest request;
   request.m_node = node;
   request.m_x = x;
   request.m_y = y;
-  const char* path = BelowData(name);
+  const char* path = VLTTerrainUtils::BelowData(name);
   QXEntryHandle entry;
   const uint32_t result = database->Request(ID(path), &request, path, 0, true, 0, entry);
   if (result != QXResource::kResultSuccess && result != QXResource::kResultPending) {

@@ -4,7 +4,9 @@
 #include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 
 #include "QRNShared/DistantTerrain/VLTTerrainManager.h"
+#include "QRNShared/DistantTerrain/VLTZtoDB.h"
 #include "QRNShared/DistantTerrain/VLTZtrDB.h"
+#include "QRNShared/DistantTerrain/VLTZttDB.h"
 #include "QXResource/QXResourceLocation.h"
 #include "QXResource/QXResourceSystem.h"
 
@@ -191,11 +193,15 @@ QRN::QRN(const char* masterPath, NiNode* objectRoot, NiNode* secondaryRoot, Sky*
   PhysicsGlue::Settings physics = PhysicsGlue::GetSettings();
   physics.m_allowDynamic = bAllowDynamicHavok.GetBool();
   PhysicsGlue::SetSettings(physics);
-  // The distant terrain's chunk database, where there are files to load it from
-  // (room is left before it for the object and tree block databases).
+  // The distant terrain's chunk, object block and tree block databases, where
+  // there are files to load them from.
   QXResource::Location* resourceRoot = nullptr;
   QXResource::GetRootLocation(resourceRoot, false);
-  if (resourceRoot != nullptr) VLTZtrDB::Create();
+  if (resourceRoot != nullptr) {
+    VLTZtrDB::Create();
+    VLTZtoDB::Create();
+    VLTZttDB::Create();
+  }
 }
 
 void QRN::CreateWaterSystem() {
@@ -263,7 +269,9 @@ QRN::~QRN() {
       delete manager;
     }
   }
-  // The chunk database once no I/O worker loads for it.
+  // The distant terrain's databases once no I/O worker loads for them, in reverse order.
+  VLTZttDB::Destroy();
+  VLTZtoDB::Destroy();
   VLTZtrDB::Destroy();
   // The grid, the data handler, the buffers.
   delete m_grid;
@@ -691,6 +699,8 @@ void QRN::ClearWorld() {
     chunks->ReleasePass();
     chunks->ReleasePass();
   }
+  VLTZtoDB::DrainReleases();
+  VLTZttDB::DrainReleases();
   // The lip-sync animations nobody holds any more (two passes: both release queues).
   if (LipSynchAnimDB::DBTraits* lips = LipSynchAnimDB::GetDatabase()) {
     lips->ReleasePass();

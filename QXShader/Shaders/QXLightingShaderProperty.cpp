@@ -319,6 +319,16 @@ int32_t QXLightingShaderProperty::SetLandscapeTextureSet(uint32_t slot, QXShader
   return leading == 0 ? static_cast<int32_t>(slot) : static_cast<int32_t>(leading);
 }
 
+void QXLightingShaderProperty::SetLODSnowParameters(NiAVObject* object, const float vector[4], const float colour[4]) {
+  ForEachGeometry(object, [&](NiGeometry* geometry) {
+    auto* lighting = NiDynamicCast<QXLightingShaderProperty>(static_cast<NiObject*>(geometry->GetShaderProperty()));
+    if (lighting == nullptr) return;
+    std::memcpy(lighting->m_afLODSnowVector, vector, sizeof lighting->m_afLODSnowVector);
+    std::memcpy(lighting->m_afLODSnowColor, colour, sizeof lighting->m_afLODSnowColor);
+    lighting->m_bHasLODSnow = true;
+  });
+}
+
 void QXLightingShaderProperty::SetEmitColor(const float colour[3]) {
   if (!GetFlag(22)) {
     QX_REPORT("Trying to change an external emittance source");

@@ -91,12 +91,24 @@ class QXLightingShaderProperty : public QXShaderProperty {
   // texture precache.
   void PrecacheTextures() override;
 
+  // The LOD snow of distant object blocks: vector (scale, bias, 1 / noise
+  // scale, cosine of the snow angle) and colour (r, g, b, 1). Stored on every
+  // lighting property of the shapes under object; the LOD techniques read
+  // them where they have the constants.
+  static void SetLODSnowParameters(NiAVObject* object, const float vector[4], const float colour[4]);
+  bool HasLODSnowParameters() const { return m_bHasLODSnow; }
+  const float* GetLODSnowVector() const { return m_afLODSnowVector; }
+  const float* GetLODSnowColor() const { return m_afLODSnowColor; }
+
   float m_fEmissiveMultiple = 1.0f;
   float m_fSpecularLODFade = 1.0f;
   float m_fEnvmapLODFade = 1.0f;
   float m_afProjectedUVValues[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   float m_afProjectedUVColor[4] = {0.6f, 0.7f, 0.8f, 1.0f};
   uint16_t m_usDebugColorIndex = kNoDebugColor;
+  float m_afLODSnowVector[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  float m_afLODSnowColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  bool m_bHasLODSnow = false;
 
  protected:
   // The base's copy, the emit colour (own copy or the shared external one),

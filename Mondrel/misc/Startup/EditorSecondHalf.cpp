@@ -25,7 +25,9 @@
 #include "Mondrel/misc/RenderWindow/ShowHide/ShowHideOptions.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
+#include "QRNShared/DistantTerrain/VLTZtoDB.h"
 #include "QRNShared/DistantTerrain/VLTZtrDB.h"
+#include "QRNShared/DistantTerrain/VLTZttDB.h"
 #include "QRNShared/misc/MiscStatManager.h"
 #include "QRNShared/QRNForms/Dialogue/DialogueSubtypeTable.h"
 #include "QRNShared/Pathfinding/Pathing/Pathing.h"
@@ -122,11 +124,14 @@ void RegisterAppResourceLoaders() {
     ReportAssertionFailure(__FILE__, __LINE__, "IOMananger not initialized");
     return;
   }
-  // The behaviour-file and lip-sync databases join here as they are built.
+  // The behaviour-file and lip-sync databases join here as they are built;
+  // the distant terrain's chunk, object block and tree block databases follow the models.
   // The FG cache is not read by the workers.
   if (QXTextureDB* textures = QXTextureDB::GetSingleton()) manager->RegisterEntryDB(textures);
   if (QXModelDB* models = QXModelDB::GetSingleton()) manager->RegisterEntryDB(models);
   if (VLTZtrDB* chunks = VLTZtrDB::GetSingletonOrNull()) manager->RegisterEntryDB(chunks);
+  if (VLTZtoDB* blocks = VLTZtoDB::GetSingletonOrNull()) manager->RegisterEntryDB(blocks);
+  if (VLTZttDB* trees = VLTZttDB::GetSingletonOrNull()) manager->RegisterEntryDB(trees);
   if (QXFaceGenDB::TRI::DBTraits* tri = QXFaceGenDB::TRI::GetDatabase()) manager->RegisterEntryDB(tri);
 }
 
