@@ -155,7 +155,7 @@ bool OptimizeMasterFileForConsole(HWND window, QRNFile* file, QRNVersionControl&
     return false;
   }
   // Optimise the converted file.
-  const bool optimized = editor.OpenFile(file) && editor.Optimize();
+  const bool optimized = editor.OpenFile(file) && editor.CreateOptimizedCopy();
   editor.CloseFile();
   file->CloseQRN();
   if (optimized) {
