@@ -134,6 +134,8 @@ TEST(BatchSwitchesProgram, OptimizeMasterFileWritesTheConsoleCopiesLeavesTheMast
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
+  // The copies read the master through the in-place editor, which works with version control on.
+  ASSERT_TRUE(UseVersionControlWithMergeRights(root));
   const std::string master = ReadWholeFile(root / "Data/Vardel.qdm");
   ASSERT_EQ(RunEditorWithScript(root, "", {"-OptimizeMasterFile:Vardel.qdm"}), 0);
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");

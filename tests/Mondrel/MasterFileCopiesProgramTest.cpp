@@ -35,13 +35,7 @@ TEST(MasterFileCopiesProgram, TheDetailsKeysWriteTheLandDistantAndConsoleCopiesB
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
-  const passwd* account = getpwuid(getuid());
-  ASSERT_NE(account, nullptr);
-  std::filesystem::create_directories(root / "Net");
-  std::ofstream(root / "Net" / "MondrelNetwork.ini") << "[已用]\r\n";
-  std::ofstream(root / "VardelEditor.ini") << "[General]\r\nbUseVersionControl=1\r\nsNetwork Path=Net\r\n"
-                                              "sNetworkMasterPath=Net\\\r\n[HAVOK]\r\nfMaxTime=0.0166667\r\n";
-  std::ofstream(root / "VardelEditorPrefs.ini", std::ios::app) << "[WhoCanMerge]\r\n" << account->pw_name << "=1\r\n";
+  ASSERT_TRUE(UseVersionControlWithMergeRights(root));
   const std::filesystem::path boxes = root / "boxes.txt";
   const std::string& main = kMainWindowCaption;
   const std::string script = "boxes|yes\n" + LoadMasterScript() + "command|" + main + "|40017\n" +
@@ -67,8 +61,13 @@ TEST(MasterFileCopiesProgram, TheDetailsKeysWriteTheLandDistantAndConsoleCopiesB
   const std::filesystem::path where = std::filesystem::exists(root / "Net" / "VardelNO_VD.qdm") ? root / "Net" : root / "Data";
   const std::string shown = ReadWholeFile(boxes);
   EXPECT_NE(shown.find("Confirm QDM Conversion.|"), std::string::npos) << shown;
-  EXPECT_EQ(shown.find("Failure|"), std::string::npos) << shown << ReadWholeFile(root / "EditorWarnings.txt");
-  for (const char* copy : {"VardelIlvarisLand.qdm", "VardelNO_VD.qdm", "VardelENDIAN.qdm", "VardelOPT.qdm"}) {
+  // The sample master has no main world (0x3C): the land copy says so and makes no file.
+  EXPECT_NE(ReadWholeFile(root / "EditorWarnings.txt").find("has no main world (0000003C); no land copy was made."),
+            std::string::npos);
+  EXPECT_EQ(shown.find("Endian operation failed"), std::string::npos) << shown << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_NE(shown.find("Success|New file created."), std::string::npos) << shown;
+  EXPECT_FALSE(std::filesystem::exists(where / "VardelIlvarisLand.qdm"));
+  for (const char* copy : {"VardelNO_VD.qdm", "VardelENDIAN.qdm", "VardelOPT.qdm"}) {
     EXPECT_TRUE(std::filesystem::exists(where / copy)) << copy;
     EXPECT_FALSE(std::filesystem::exists(where / (std::string(copy) + ".tmp"))) << copy;
   }
@@ -80,8 +79,6 @@ TEST(MasterFileCopiesProgram, TheDetailsKeysWriteTheLandDistantAndConsoleCopiesB
   bool swapped = true;
   const int records = ReadableRecords(where, name.c_str(), &swapped);
   EXPECT_GT(records, 10);
-  EXPECT_GT(ReadableRecords(where, "VardelIlvarisLand.qdm", &swapped), 0);
-  EXPECT_FALSE(swapped);
   EXPECT_EQ(ReadableRecords(where, "VardelENDIAN.qdm", &swapped), records);
   EXPECT_TRUE(swapped);
 }

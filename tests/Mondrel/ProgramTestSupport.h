@@ -5,6 +5,7 @@
 // Soft's silent driver, or to the wave driver's file when the test wrote
 // that driver's configuration into the folder (OpenALWave::WriteConfig).
 
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -207,6 +208,20 @@ inline std::filesystem::path ScreenshotPath(const char* name) {
   std::filesystem::create_directories(screenshots);
   std::filesystem::remove(screenshots / name);
   return screenshots / name;
+}
+
+// Version control on with a network folder "Net" (its settings file and the
+// share's master path) and the current user allowed to merge, in a sample
+// folder that PrepareSampleDataFolder made.
+inline bool UseVersionControlWithMergeRights(const std::filesystem::path& root) {
+  const passwd* account = getpwuid(getuid());
+  if (account == nullptr) return false;
+  std::filesystem::create_directories(root / "Net");
+  std::ofstream(root / "Net" / "MondrelNetwork.ini") << "[已用]\r\n";
+  std::ofstream(root / "VardelEditor.ini") << "[General]\r\nbUseVersionControl=1\r\nsNetwork Path=Net\r\n"
+                                              "sNetworkMasterPath=Net\\\r\n[HAVOK]\r\nfMaxTime=0.0166667\r\n";
+  std::ofstream(root / "VardelEditorPrefs.ini", std::ios::app) << "[WhoCanMerge]\r\n" << account->pw_name << "=1\r\n";
+  return true;
 }
 
 // Script lines that wait for the main window, open the Data dialog, make the

@@ -19,14 +19,7 @@ TEST(SideFilesProgram, CtrlShiftBBuildsTheSideFilesOnTheShareAndCtrlShiftAValida
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
-  const passwd* account = getpwuid(getuid());
-  ASSERT_NE(account, nullptr);
-  const std::string user = account->pw_name;
-  std::filesystem::create_directories(root / "Net");
-  std::ofstream(root / "Net" / "MondrelNetwork.ini") << "[已用]\r\n";
-  std::ofstream(root / "VardelEditor.ini") << "[General]\r\nbUseVersionControl=1\r\nsNetwork Path=Net\r\n"
-                                              "sNetworkMasterPath=Net\\\r\n[HAVOK]\r\nfMaxTime=0.0166667\r\n";
-  std::ofstream(root / "VardelEditorPrefs.ini", std::ios::app) << "[WhoCanMerge]\r\n" << user << "=1\r\n";
+  ASSERT_TRUE(UseVersionControlWithMergeRights(root));
   const std::filesystem::path boxes = root / "boxes.txt";
 
   const std::string& main = kMainWindowCaption;

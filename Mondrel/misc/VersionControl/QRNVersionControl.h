@@ -217,6 +217,18 @@ class QRNVersionControl {
   // the moved part holds voice data.
   enum class InfoSplit { Split, Whole, Damaged };
   InfoSplit SplitTopicInfo(uint32_t offset, std::vector<uint8_t>& kept, std::vector<uint8_t>& moved, bool& voice) const;
+  // Lets go of the exclusive hold on the master for a scope that only reads
+  // it and takes it again after (the hold is gone when that fails).
+  class MasterHoldRelease {
+   public:
+    explicit MasterHoldRelease(QRNVersionControl& editor);
+    ~MasterHoldRelease();
+    MasterHoldRelease(const MasterHoldRelease&) = delete;
+    MasterHoldRelease& operator=(const MasterHoldRelease&) = delete;
+
+   private:
+    QRNVersionControl& m_editor;
+  };
   // The child groups of an optimised copy sorted as SortChildGroups sorts a master's.
   void SortCopiedChildGroups(CopyTarget& target);
   uint32_t ReadU32(uint32_t offset) const;

@@ -214,7 +214,11 @@ bool QRNVersionControl::CreateLandOnlyCopy() {
     const QRNRecordHeader record = ReadHeader(header);
     hasMainWorld = !record.IsGroup() && record.m_signature == world && (record.m_formID & 0xFFFFFF) == kMainWorldID;
   }
-  if (!hasMainWorld) return false;
+  if (!hasMainWorld) {
+    ReportWarning(WarningCategory::MasterFile, "Master file %s has no main world (%08X); no land copy was made.",
+                  m_file->GetFileName(), kMainWorldID);
+    return false;
+  }
   CopyTarget target;
   if (!BeginCopy("Creating temporary file copy...", target, kDefaultBufferSize, Swapped())) return false;
   CopySourceBytes(target, 0, StepLength(0));
@@ -330,6 +334,9 @@ bool QRNVersionControl::ConvertByteOrder() {
   CopyTarget target;
   if (!BeginCopy("Creating file copy...", target, kLargeBufferSize, true)) return false;
   SetStatusBarText(2, "Converting data...");
+  // Landscapes read their data from the master itself: the exclusive hold is
+  // let go while the copy is made (it only reads; the master is never written).
+  MasterHoldRelease release(*this);
   SwappedSaveScope swappedSave;
   m_file->BuildHeaderRecord();
   target.Append(QRNRecordBuffer::GetData(), QRNRecordBuffer::GetLength());
