@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Mondrel/MasterFilePieces.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
@@ -29,17 +30,8 @@ namespace {
 uint32_t Code(const char (&text)[5]) { return MakeChunkID(text); }
 
 // The file and its pieces in one byte order.
-struct Pieces {
-  explicit Pieces(bool big) : big(big) {}
-  bool big;
-  std::string Record(const char (&type)[5], uint32_t id, const std::string& data = "") {
-    FixtureBuilder b(big);
-    return b.Record(type, id, data);
-  }
-  std::string Group(uint32_t type, uint32_t label, const std::string& contents) {
-    FixtureBuilder b(big);
-    return b.Group(type, label, contents);
-  }
+struct Pieces : MasterFilePieces {
+  using MasterFilePieces::MasterFilePieces;
   // A group header as the optimised copy writes it: stamp cleared.
   std::string PlainGroup(uint32_t type, uint32_t label, const std::string& contents, uint32_t size = 0) {
     return Layout(big).Sig("GRUP").U32(size != 0 ? size : uint32_t(contents.size() + 24)).U32(label).U32(type)
@@ -49,13 +41,7 @@ struct Pieces {
   std::string Toft(uint32_t size, uint32_t offset) {
     return Layout(big).Sig("TOFT").U32(size).U32(0).U32(offset).U32(0).U16(0).U16(0).Get();
   }
-  std::string HeaderRecord(uint32_t flags) {
-    const std::string data = Layout(big)
-                                 .Sig("HEDR").U16(12).U32(QRNFile::kHeaderVersionBits).U32(20).U32(0x900)
-                                 .Sig("INTV").U16(4).U32(1)
-                                 .Get();
-    return Layout(big).Sig("QRN4").U32(uint32_t(data.size())).U32(flags).U32(0).U32(0).U16(40).U16(0).Get() + data;
-  }
+  std::string HeaderRecord(uint32_t flags) const { return MasterFilePieces::HeaderRecord(flags, 20); }
   std::string File(const std::string& body) { return HeaderRecord(1) + body; }
   // The info record with a data part: the header of the record with another data size.
   std::string InfoHeader(uint32_t id, uint32_t size) {

@@ -37,23 +37,7 @@ TEST(MasterFileCopiesProgram, TheDetailsKeysWriteTheLandDistantAndConsoleCopiesB
   ASSERT_TRUE(PrepareSampleDataFolder(root));
   ASSERT_TRUE(UseVersionControlWithMergeRights(root));
   const std::filesystem::path boxes = root / "boxes.txt";
-  const std::string& main = kMainWindowCaption;
-  const std::string script = "boxes|yes\n" + LoadMasterScript() + "command|" + main + "|40017\n" +
-                             "wait|数据\n"
-                             "boxlog|" + boxes.string() + "\n" +
-                             "click|数据|1185\n"
-                             "wait|文件详细资料\n"
-                             "key|文件详细资料|1184|76|ctrl,shift\n"
-                             "sleep|1000\n"
-                             "key|文件详细资料|1184|83|ctrl,shift\n"
-                             "sleep|1000\n"
-                             "key|文件详细资料|1184|79|ctrl,shift\n"
-                             "sleep|2500\n"
-                             "close|文件详细资料\n"
-                             "gone|文件详细资料\n"
-                             "click|数据|2\n"
-                             "gone|数据\n"
-                             "close|" + main + "\n";
+  const std::string script = FileDetailsKeysScript(boxes, {{76, 1000}, {83, 1000}, {79, 2500}});
   const std::string name = SampleData::kMasterName;
   const std::string before = ReadWholeFile(root / "Data" / name);
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");

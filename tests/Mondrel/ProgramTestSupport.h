@@ -235,6 +235,29 @@ inline std::string LoadMasterScript() {
          "gone|数据\n";
 }
 
+// A whole script: every box answered Yes, the master loaded, the Data
+// dialog's Details window opened for it (boxes logged to boxes from there
+// on), each key pressed with Ctrl+Shift in the record list and waited for
+// (milliseconds), then the windows and the editor closed.
+inline std::string FileDetailsKeysScript(const std::filesystem::path& boxes,
+                                         const std::vector<std::pair<int, int>>& keysAndWaits) {
+  const std::string& main = kMainWindowCaption;
+  std::string script = "boxes|yes\n" + LoadMasterScript() + "command|" + main + "|40017\n" +
+                       "wait|数据\n"
+                       "boxlog|" + boxes.string() + "\n" +
+                       "click|数据|1185\n"
+                       "wait|文件详细资料\n";
+  for (const auto& [key, wait] : keysAndWaits) {
+    script += "key|文件详细资料|1184|" + std::to_string(key) + "|ctrl,shift\n" + "sleep|" + std::to_string(wait) + "\n";
+  }
+  return script +
+         "close|文件详细资料\n"
+         "gone|文件详细资料\n"
+         "click|数据|2\n"
+         "gone|数据\n"
+         "close|" + main + "\n";
+}
+
 // A whole script: the master loaded, the sample cell opened from the Cell
 // View and drawn, the points of its render window read into
 // prefix_<x>_<y>.txt (PixelProbesStep), the editor closed.

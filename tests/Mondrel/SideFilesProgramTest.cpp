@@ -22,22 +22,8 @@ TEST(SideFilesProgram, CtrlShiftBBuildsTheSideFilesOnTheShareAndCtrlShiftAValida
   ASSERT_TRUE(UseVersionControlWithMergeRights(root));
   const std::filesystem::path boxes = root / "boxes.txt";
 
-  const std::string& main = kMainWindowCaption;
   // With merge rights the window first asks about the empty list (Yes: the side-file keys need none).
-  const std::string script = "boxes|yes\n" + LoadMasterScript() + "command|" + main + "|40017\n" +
-                             "wait|数据\n"
-                             "boxlog|" + boxes.string() + "\n" +
-                             "click|数据|1185\n"
-                             "wait|文件详细资料\n"
-                             "key|文件详细资料|1184|66|ctrl,shift\n"
-                             "sleep|500\n"
-                             "key|文件详细资料|1184|65|ctrl,shift\n"
-                             "sleep|500\n"
-                             "close|文件详细资料\n"
-                             "gone|文件详细资料\n"
-                             "click|数据|2\n"
-                             "gone|数据\n"
-                             "close|" + main + "\n";
+  const std::string script = FileDetailsKeysScript(boxes, {{66, 500}, {65, 500}});
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   const std::string base = std::filesystem::path(SampleData::kMasterName).stem().string();
   ASSERT_TRUE(std::filesystem::exists(root / "Net" / (base + ".fud"))) << ReadWholeFile(boxes);

@@ -1,7 +1,6 @@
 #include "Mondrel/misc/Reports/ArchiveFileAnalysis.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +8,7 @@
 
 #include "Platform/Win32/Win32CommonDialogs.h"
 #include "Platform/Win32/Win32File.h"
+#include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 
 namespace {
@@ -50,14 +50,12 @@ class ReportFile {
   HANDLE m_handle = nullptr;
 };
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-  char text[2200];
-  va_list arguments;
-  va_start(arguments, format);
-  std::vsnprintf(text, sizeof(text), format, arguments);
-  va_end(arguments);
-  return text;
+// printf-style text of any length.
+template <class... Arguments>
+std::string Format(const char* format, Arguments... arguments) {
+  QXString text;
+  text.Format(format, arguments...);
+  return text.c_str();
 }
 
 // A path as a file name: every backslash a '-'.
