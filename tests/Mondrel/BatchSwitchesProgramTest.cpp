@@ -117,6 +117,10 @@ TEST(BatchSwitchesProgram, EverySwitchEndsWithItsOwnReportAndCloses) {
   const std::vector<Case> cases = {
       {"-ExportDialogue", "MASTERFILE: No masterfile specified, aborting automated process."},
       {"-generatelips:Nowhere.qdm", "MASTERFILE: Could not get file pointer for Nowhere.qdm, aborting automated process."},
+      // The console copies are read through the in-place editor: without version control the run says why.
+      {"-OptimizeMasterFile:Vardel.qdm",
+       "MASTERFILE: Version control is off (bUseVersionControl): the master file cannot be opened for the console "
+       "copies."},
       {"-BuildShaderList:Vardel.qdm", "SHADERS: Shader list files are not made by this editor; no shader list was written."},
   };
   for (const Case& c : cases) {
@@ -127,7 +131,10 @@ TEST(BatchSwitchesProgram, EverySwitchEndsWithItsOwnReportAndCloses) {
     EXPECT_EQ(warnings.find("New file created."), std::string::npos) << c.argument;
     EXPECT_EQ(warnings.find("The batch process"), std::string::npos) << c.argument;
   }
+  // The optimiser's run wrote the cell positions and left the master as it was.
+  EXPECT_TRUE(std::filesystem::exists(root / "COCInfo.dat"));
   EXPECT_EQ(ReadWholeFile(root / "Data/Vardel.qdm"), master);
+  EXPECT_FALSE(std::filesystem::exists(root / "Data/VardelORIG.qdm"));
 }
 
 TEST(BatchSwitchesProgram, OptimizeMasterFileWritesTheConsoleCopiesLeavesTheMasterAndCloses) {
