@@ -154,3 +154,13 @@ TEST(ArchiveFileCounters, CountersStopBelowTheirFlagBit) {
   EXPECT_EQ(file.GetUseCount(), 65535u);
   EXPECT_EQ(file.GetCellCount(), 32767u);
 }
+
+TEST_F(ArchiveAnalysis, TheFirstOrderedFileIsTheFirstOfTheLargestGroup) {
+  // "small" pair first in the files' order, the larger trio after it.
+  for (int i = 0; i < 4; ++i) Cell("Cell.o.a" + std::to_string(i) + ".txt", "A" + std::to_string(i), {"s1", "s2"});
+  for (int i = 0; i < 4; ++i) Cell("Cell.o.b" + std::to_string(i) + ".txt", "B" + std::to_string(i), {"t1", "t2", "t3"});
+  ArchiveFileAnalysis().Run(In().c_str());
+  const std::string start = Read("o Order/START Analysis.xls");
+  EXPECT_NE(start.find("\r\nt1\t100\t3\t3\t0\t0\t4\tBETTER\r\n"), std::string::npos) << start;
+  EXPECT_EQ(Read("o Order.txt").substr(0, 4), "t1\r\n");
+}
