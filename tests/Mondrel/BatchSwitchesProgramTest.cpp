@@ -117,8 +117,10 @@ TEST(BatchSwitchesProgram, EverySwitchEndsWithItsOwnReportAndCloses) {
   const std::vector<Case> cases = {
       {"-ExportDialogue", "MASTERFILE: No masterfile specified, aborting automated process."},
       {"-generatelips:Nowhere.qdm", "MASTERFILE: Could not get file pointer for Nowhere.qdm, aborting automated process."},
-      // The console copy is not made yet: the run says so and claims nothing.
-      {"-OptimizeMasterFile:Vardel.qdm", "MASTERFILE: Endian operation failed for unknown reason."},
+      // The console copies are read through the in-place editor: without version control the run says why.
+      {"-OptimizeMasterFile:Vardel.qdm",
+       "MASTERFILE: Version control is off (bUseVersionControl): the master file cannot be opened for the console "
+       "copies."},
       {"-BuildShaderList:Vardel.qdm", "SHADERS: Shader list files are not made by this editor; no shader list was written."},
   };
   for (const Case& c : cases) {
@@ -133,6 +135,32 @@ TEST(BatchSwitchesProgram, EverySwitchEndsWithItsOwnReportAndCloses) {
   EXPECT_TRUE(std::filesystem::exists(root / "COCInfo.dat"));
   EXPECT_EQ(ReadWholeFile(root / "Data/Vardel.qdm"), master);
   EXPECT_FALSE(std::filesystem::exists(root / "Data/VardelORIG.qdm"));
+}
+
+TEST(BatchSwitchesProgram, OptimizeMasterFileWritesTheConsoleCopiesLeavesTheMasterAndCloses) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  // The copies read the master through the in-place editor, which works with version control on.
+  ASSERT_TRUE(UseVersionControlWithMergeRights(root));
+  const std::string master = ReadWholeFile(root / "Data/Vardel.qdm");
+  ASSERT_EQ(RunEditorWithScript(root, "", {"-OptimizeMasterFile:Vardel.qdm"}), 0);
+  const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_NE(warnings.find("New file created."), std::string::npos) << warnings;
+  EXPECT_EQ(warnings.find("failed"), std::string::npos) << warnings;
+  // The cell positions were written, the master is as it was under its own name.
+  EXPECT_TRUE(std::filesystem::exists(root / "COCInfo.dat"));
+  EXPECT_EQ(ReadWholeFile(root / "Data/Vardel.qdm"), master);
+  EXPECT_FALSE(std::filesystem::exists(root / "Data/VardelORIG.qdm"));
+  // The converted copy reads in the other byte order; the optimised one is marked so.
+  ASSERT_TRUE(std::filesystem::exists(root / "Data/VardelENDIAN.qdm"));
+  ASSERT_TRUE(std::filesystem::exists(root / "Data/VardelOPT.qdm"));
+  const std::string converted = ReadWholeFile(root / "Data/VardelENDIAN.qdm");
+  const std::string optimised = ReadWholeFile(root / "Data/VardelOPT.qdm");
+  EXPECT_EQ(converted.substr(0, 4), "4NRQ");
+  EXPECT_EQ(optimised.substr(0, 4), "4NRQ");
+  EXPECT_EQ(uint8_t(optimised[11]) & 0x10, 0x10);  // the header's optimised flag, big-endian
+  EXPECT_FALSE(std::filesystem::exists(root / "Data/VardelOPT.qdm.tmp"));
 }
 
 TEST(BatchSwitchesProgram, InstallRegistersTheFlowchartClassWithoutBoxes) {

@@ -66,7 +66,7 @@ class RecordingEditor : public QRNVersionControl {
     std::ofstream(m_endianPath, std::ios::binary) << converted;
     return true;
   }
-  bool Optimize() override {
+  bool CreateOptimizedCopy() override {
     m_calls.push_back("optimize");
     return m_optimizeResult;
   }

@@ -255,7 +255,9 @@ TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheM
                                          40562, 40696, 40697, 40942,
                                          // its path test kinds and path draw items, the player dialogue browser
                                          40595, 40597, 40641, 40596, 40604, 40614, 40616, 40652,
-                                         40584, 40580, 40582, 40581, 40603, 40742};
+                                         40584, 40580, 40582, 40581, 40603, 40742,
+                                         // the archive analysis (its folder browser cancelled)
+                                         40778};
   // The sky toggles follow the menu's check, not the sky: the sky is put back after.
   const bool skyEnabled = Sky::GetSingleton()->IsEnabled();
   uint32_t count = 0;

@@ -21,6 +21,7 @@
 
 #include "Mondrel/misc/DataDialog/FileDetailsList.h"
 #include "Mondrel/misc/VersionControl/CheckInRecords.h"
+#include "Mondrel/MasterFilePieces.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -36,30 +37,16 @@ uint32_t Code(const char (&text)[5]) { return MakeChunkID(text); }
 
 // The pieces of the fixture master, built so that each test can lay out
 // the file it expects after an edit.
-struct Pieces {
-  explicit Pieces(bool big) : big(big) {}
-  bool big;
+struct Pieces : MasterFilePieces {
+  using MasterFilePieces::MasterFilePieces;
   std::string Keyword(uint32_t id, const std::string& name) {
     FixtureBuilder b(big);
     return b.Record("KYWD", id, b.Text("EDID", name));
   }
-  std::string Record(const char (&type)[5], uint32_t id, const std::string& data = "") {
-    FixtureBuilder b(big);
-    return b.Record(type, id, data);
-  }
-  std::string Group(uint32_t type, uint32_t label, const std::string& contents) {
-    FixtureBuilder b(big);
-    return b.Group(type, label, contents);
-  }
   // The file around a body: header record flagged as a master, record count
   // and next object ID as given.
   std::string File(const std::string& body, uint32_t count, uint32_t nextID = 0x900) {
-    FixtureBuilder b(big);
-    const std::string data = Layout(big)
-                                 .Sig("HEDR").U16(12).U32(QRNFile::kHeaderVersionBits).U32(count).U32(nextID)
-                                 .Sig("INTV").U16(4).U32(1)
-                                 .Get();
-    return Layout(big).Sig("QRN4").U32(uint32_t(data.size())).U32(1).U32(0).U32(0).U16(40).U16(0).Get() + data + body;
+    return HeaderRecord(1, count, nextID) + body;
   }
 };
 

@@ -5,6 +5,7 @@
 // Soft's silent driver, or to the wave driver's file when the test wrote
 // that driver's configuration into the folder (OpenALWave::WriteConfig).
 
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -209,6 +210,20 @@ inline std::filesystem::path ScreenshotPath(const char* name) {
   return screenshots / name;
 }
 
+// Version control on with a network folder "Net" (its settings file and the
+// share's master path) and the current user allowed to merge, in a sample
+// folder that PrepareSampleDataFolder made.
+inline bool UseVersionControlWithMergeRights(const std::filesystem::path& root) {
+  const passwd* account = getpwuid(getuid());
+  if (account == nullptr) return false;
+  std::filesystem::create_directories(root / "Net");
+  std::ofstream(root / "Net" / "MondrelNetwork.ini") << "[已用]\r\n";
+  std::ofstream(root / "VardelEditor.ini") << "[General]\r\nbUseVersionControl=1\r\nsNetwork Path=Net\r\n"
+                                              "sNetworkMasterPath=Net\\\r\n[HAVOK]\r\nfMaxTime=0.0166667\r\n";
+  std::ofstream(root / "VardelEditorPrefs.ini", std::ios::app) << "[WhoCanMerge]\r\n" << account->pw_name << "=1\r\n";
+  return true;
+}
+
 // Script lines that wait for the main window, open the Data dialog, make the
 // master (the first row) active, press OK and wait for the dialog to go.
 inline std::string LoadMasterScript() {
@@ -218,6 +233,29 @@ inline std::string LoadMasterScript() {
          "notify|数据|1056|-3|1\n"
          "click|数据|1\n"
          "gone|数据\n";
+}
+
+// A whole script: every box answered Yes, the master loaded, the Data
+// dialog's Details window opened for it (boxes logged to boxes from there
+// on), each key pressed with Ctrl+Shift in the record list and waited for
+// (milliseconds), then the windows and the editor closed.
+inline std::string FileDetailsKeysScript(const std::filesystem::path& boxes,
+                                         const std::vector<std::pair<int, int>>& keysAndWaits) {
+  const std::string& main = kMainWindowCaption;
+  std::string script = "boxes|yes\n" + LoadMasterScript() + "command|" + main + "|40017\n" +
+                       "wait|数据\n"
+                       "boxlog|" + boxes.string() + "\n" +
+                       "click|数据|1185\n"
+                       "wait|文件详细资料\n";
+  for (const auto& [key, wait] : keysAndWaits) {
+    script += "key|文件详细资料|1184|" + std::to_string(key) + "|ctrl,shift\n" + "sleep|" + std::to_string(wait) + "\n";
+  }
+  return script +
+         "close|文件详细资料\n"
+         "gone|文件详细资料\n"
+         "click|数据|2\n"
+         "gone|数据\n"
+         "close|" + main + "\n";
 }
 
 // A whole script: the master loaded, the sample cell opened from the Cell

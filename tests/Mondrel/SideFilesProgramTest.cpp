@@ -19,32 +19,11 @@ TEST(SideFilesProgram, CtrlShiftBBuildsTheSideFilesOnTheShareAndCtrlShiftAValida
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
-  const passwd* account = getpwuid(getuid());
-  ASSERT_NE(account, nullptr);
-  const std::string user = account->pw_name;
-  std::filesystem::create_directories(root / "Net");
-  std::ofstream(root / "Net" / "MondrelNetwork.ini") << "[已用]\r\n";
-  std::ofstream(root / "VardelEditor.ini") << "[General]\r\nbUseVersionControl=1\r\nsNetwork Path=Net\r\n"
-                                              "sNetworkMasterPath=Net\\\r\n[HAVOK]\r\nfMaxTime=0.0166667\r\n";
-  std::ofstream(root / "VardelEditorPrefs.ini", std::ios::app) << "[WhoCanMerge]\r\n" << user << "=1\r\n";
+  ASSERT_TRUE(UseVersionControlWithMergeRights(root));
   const std::filesystem::path boxes = root / "boxes.txt";
 
-  const std::string& main = kMainWindowCaption;
   // With merge rights the window first asks about the empty list (Yes: the side-file keys need none).
-  const std::string script = "boxes|yes\n" + LoadMasterScript() + "command|" + main + "|40017\n" +
-                             "wait|数据\n"
-                             "boxlog|" + boxes.string() + "\n" +
-                             "click|数据|1185\n"
-                             "wait|文件详细资料\n"
-                             "key|文件详细资料|1184|66|ctrl,shift\n"
-                             "sleep|500\n"
-                             "key|文件详细资料|1184|65|ctrl,shift\n"
-                             "sleep|500\n"
-                             "close|文件详细资料\n"
-                             "gone|文件详细资料\n"
-                             "click|数据|2\n"
-                             "gone|数据\n"
-                             "close|" + main + "\n";
+  const std::string script = FileDetailsKeysScript(boxes, {{66, 500}, {65, 500}});
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   const std::string base = std::filesystem::path(SampleData::kMasterName).stem().string();
   ASSERT_TRUE(std::filesystem::exists(root / "Net" / (base + ".fud"))) << ReadWholeFile(boxes);

@@ -8,6 +8,7 @@
 #include "Platform/Win32/Win32File.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QXMain/MessageHandler.h"
 
 namespace {
@@ -102,6 +103,12 @@ bool MasterFileMover::Remove(const char* path) { return DeleteFileA(path) != FAL
 
 bool OptimizeMasterFileForConsole(HWND window, QRNFile* file, QRNVersionControl& editor, MasterFileMover& mover) {
   if (file == nullptr) return false;
+  // The copies are read through the in-place editor, which needs version control.
+  if (!QRNLoadSettings::bUseVersionControl.GetBool()) {
+    Box(window, "Version control is off (bUseVersionControl): the master file cannot be opened for the console copies.",
+        "Failure");
+    return false;
+  }
   // Confirm.
   if (window != nullptr &&
       MessageBoxA(window, kConfirmText, "Confirm QDM Conversion.", MB_YESNO | MB_TOPMOST | MB_TASKMODAL) != IDYES) {
@@ -155,7 +162,7 @@ bool OptimizeMasterFileForConsole(HWND window, QRNFile* file, QRNVersionControl&
     return false;
   }
   // Optimise the converted file.
-  const bool optimized = editor.OpenFile(file) && editor.Optimize();
+  const bool optimized = editor.OpenFile(file) && editor.CreateOptimizedCopy();
   editor.CloseFile();
   file->CloseQRN();
   if (optimized) {

@@ -277,7 +277,7 @@ void RunOpenCommand(HWND dialog, int key, QRNVersionControl& editor) {
       }
       break;
     case 'S':
-      if (!editor.RemoveVisibleDistantGroups()) Box(dialog, kUnknownFailure, "Failure");
+      if (!editor.RemoveDistantGroups()) Box(dialog, kUnknownFailure, "Failure");
       break;
     case 'G':
       if (!editor.UpdateFormGroups()) Box(dialog, kUnknownFailure, "Failure");
@@ -297,7 +297,7 @@ void RunOpenCommand(HWND dialog, int key, QRNVersionControl& editor) {
           "Complete");
       break;
     case 'L':
-      if (editor.CreateMainWorldLandCopy()) {
+      if (editor.CreateLandOnlyCopy()) {
         Box(dialog, "New file created.", "Success");
       } else {
         Box(dialog, kUnknownFailure, "Failure");

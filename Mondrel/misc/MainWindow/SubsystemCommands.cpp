@@ -24,6 +24,7 @@
 #include "Mondrel/misc/Exports/DialogueExporter.h"
 #include "Mondrel/misc/LipSync/LipSynchManager.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
+#include "Mondrel/misc/Reports/ArchiveFileAnalysis.h"
 #include "Mondrel/misc/Reports/NeutralEmotionDialogueList.h"
 #include "Mondrel/QRNForms/Gameplay/CameraPathWindow.h"
 #include "Mondrel/QRNForms/Gameplay/DefaultObjectsWindow.h"
@@ -127,7 +128,8 @@ void RunDistantTerrainCommand(HWND window, uint32_t command) {
   ReportCommandNotAvailable(command);
 }
 // 245 makes the facial animation (lip) files, 40413 exports the dialogue of
-// every quest; the other version-control tools are not built yet.
+// every quest, 40778 analyses cell file lists for the archive layout; the
+// other version-control tools are not built yet.
 void RunVersionControlToolCommand(HWND window, uint32_t command) {
   if (command == 245) {
     LipSynchManager::RunFacialAnimationCommand(window);
@@ -135,6 +137,10 @@ void RunVersionControlToolCommand(HWND window, uint32_t command) {
   }
   if (command == 40413) {
     DialogueExporter::Get().ExportDialogue(nullptr, nullptr, true);
+    return;
+  }
+  if (command == 40778) {
+    RunArchiveFileAnalysis(window);
     return;
   }
   ReportCommandNotAvailable(command);

@@ -219,6 +219,18 @@ bool QRNVersionControl::OpenFile(QRNFile* file) {
   return true;
 }
 
+QRNVersionControl::MasterHoldRelease::MasterHoldRelease(QRNVersionControl& editor) : m_editor(editor) {
+  if (m_editor.m_fileHandle != nullptr) CloseHandle(m_editor.m_fileHandle);
+  m_editor.m_fileHandle = nullptr;
+}
+
+QRNVersionControl::MasterHoldRelease::~MasterHoldRelease() {
+  if (m_editor.m_masterPath.empty()) return;
+  HANDLE master = CreateFileA(m_editor.m_masterPath.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  m_editor.m_fileHandle = master != INVALID_HANDLE_VALUE ? master : nullptr;
+}
+
 bool QRNVersionControl::MapFile() {
   if (m_view != nullptr || m_mappingHandle != nullptr || m_workHandle == nullptr) return false;
   LARGE_INTEGER size = {};

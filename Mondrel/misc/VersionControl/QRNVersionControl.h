@@ -158,11 +158,43 @@ class QRNVersionControl {
   [[nodiscard]] virtual bool SetFileVersion();
   [[nodiscard]] virtual bool UpdateWorldOffsets(QRNWorldSpace* worldSpace);
 
-  // ---- derived copies (not in this editor: false) -------------------------------
-  [[nodiscard]] virtual bool RemoveVisibleDistantGroups();  // writes "%sNO_VD.qdm"
-  [[nodiscard]] virtual bool CreateMainWorldLandCopy();     // writes "%sIlvarisLand.qdm"
-  [[nodiscard]] virtual bool ConvertByteOrder();            // writes "%sENDIAN.qdm"
-  [[nodiscard]] virtual bool Optimize();                    // writes "%sOPT.qdm"
+  // ---- derived copies -----------------------------------------------------------
+  // Each writes a new master beside the open one ("<name>IlvarisLand.qdm",
+  // "<name>NO_VD.qdm", "<name>ENDIAN.qdm", "<name>OPT.qdm", name the master's
+  // up to its last '.'), read from this editor's mapped copy, so the master is
+  // never touched. The copy is built in memory, written to "<output>.tmp" and
+  // renamed to its name only when it is whole; a failure (reported) leaves
+  // no file of either name. True when the copy was written.
+  [[nodiscard]] virtual bool CreateLandOnlyCopy();    // the main world's cells and land only
+  [[nodiscard]] virtual bool RemoveDistantGroups();   // visible-distant groups become temporary ones
+  [[nodiscard]] virtual bool ConvertByteOrder();      // every record saved in the other byte order
+  [[nodiscard]] virtual bool CreateOptimizedCopy();   // temporary data moved behind the persistent data
+
+  // The new file a copy is built in: its bytes and its open groups (innermost
+  // last), each with its header position in the copy and the source offset
+  // where the group it copies ends.
+  struct CopyTarget {
+    struct Group {
+      QRNRecordHeader header;
+      uint32_t position;
+      uint64_t sourceEnd;
+    };
+    std::unique_ptr<uint8_t[]> bytes;
+    uint32_t capacity = 0;
+    uint32_t size = 0;
+    bool swapped = false;  // the copy's byte order is the other one
+    bool failed = false;   // a write did not fit the buffer
+    std::vector<Group> groups;
+    // Appends count bytes; false (and failed) when they do not fit.
+    bool Append(const void* data, uint32_t count);
+    void AppendHeader(const QRNRecordHeader& header);
+    void PutHeader(uint32_t position, const QRNRecordHeader& header);
+  };
+  // Ends the open groups of target whose source group ended at or before
+  // sourcePosition (every one with force): each one's size becomes position -
+  // its header position, a position before the header gives the FORMS warning
+  // "Trying to close group with invalid length..." and the size 24.
+  static void CloseGroups(CopyTarget& target, uint32_t position, uint64_t sourcePosition, bool force);
 
  protected:
   struct OpenGroup {
@@ -171,6 +203,34 @@ class QRNVersionControl {
   };
 
   bool Swapped() const;
+  // The derived copies' common parts: a target buffer of the source's size
+  // plus bufferSize (DEFAULT warning when it cannot be had), its end (the
+  // open groups closed, the file written), a source range copied as it is
+  // (FORMS warning when it runs past the data), a group header copied and
+  // opened.
+  bool BeginCopy(const char* status, CopyTarget& target, uint32_t bufferSize, bool swapped);
+  bool FinishCopy(CopyTarget& target, const std::string& path);
+  bool CopySourceBytes(CopyTarget& target, uint32_t offset, uint64_t length);
+  void OpenCopiedGroup(CopyTarget& target, QRNRecordHeader header, uint32_t sourceOffset);
+  // A topic info's sub-records split into those that stay in its record and
+  // the voice and script data that the optimised copy moves; voice is set when
+  // the moved part holds voice data.
+  enum class InfoSplit { Split, Whole, Damaged };
+  InfoSplit SplitTopicInfo(uint32_t offset, std::vector<uint8_t>& kept, std::vector<uint8_t>& moved, bool& voice) const;
+  // Lets go of the exclusive hold on the master for a scope that only reads
+  // it and takes it again after (the hold is gone when that fails).
+  class MasterHoldRelease {
+   public:
+    explicit MasterHoldRelease(QRNVersionControl& editor);
+    ~MasterHoldRelease();
+    MasterHoldRelease(const MasterHoldRelease&) = delete;
+    MasterHoldRelease& operator=(const MasterHoldRelease&) = delete;
+
+   private:
+    QRNVersionControl& m_editor;
+  };
+  // The child groups of an optimised copy sorted as SortChildGroups sorts a master's.
+  void SortCopiedChildGroups(CopyTarget& target);
   uint32_t ReadU32(uint32_t offset) const;
   void WriteU32(uint32_t offset, uint32_t value);
   // Size of the record or group at offset: 24 for a group header, data size + 24 for a record.

@@ -465,7 +465,3 @@ bool QRNVersionControl::SetFileVersion() {
 
 bool QRNVersionControl::UpdateWorldOffsets(QRNWorldSpace*) { return false; }
 
-bool QRNVersionControl::RemoveVisibleDistantGroups() { return false; }
-bool QRNVersionControl::CreateMainWorldLandCopy() { return false; }
-bool QRNVersionControl::ConvertByteOrder() { return false; }
-bool QRNVersionControl::Optimize() { return false; }

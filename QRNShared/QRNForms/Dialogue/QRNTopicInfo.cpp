@@ -356,6 +356,11 @@ void QRNTopicInfo::SaveData() {
 
 bool QRNTopicInfo::SaveForm(QRNFile* file) { return SaveRecord(file); }
 
+bool QRNTopicInfo::IsVoiceTemporaryChunk(uint32_t code) {
+  return code == MakeChunkID("TRDT") || code == MakeChunkID("NAM1") || code == MakeChunkID("NAM2") ||
+         code == MakeChunkID("NAM3") || code == MakeChunkID("SNAM") || code == MakeChunkID("LNAM");
+}
+
 // ---- initialisation -------------------------------------------------------------------------
 
 void QRNTopicInfo::InitItem() {

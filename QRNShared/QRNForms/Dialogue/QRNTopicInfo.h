@@ -50,6 +50,11 @@ class QRNTopicInfo : public QRNForm {
   // The default object of the dialogue output model.
   static constexpr uint32_t kDefaultOutputModelObject = 146;
 
+  // Whether a sub-record of this type makes an info's temporary data voice
+  // data (response data, prompt texts, lip and sound references): a temporary
+  // part holding one goes with the voice data, one without with the scripts.
+  static bool IsVoiceTemporaryChunk(uint32_t code);
+
   QRNTopicInfo();
   // Leaves its topic.
   ~QRNTopicInfo() override;
