@@ -108,6 +108,12 @@ QRNRegionDataObjects* RegionGenerationEffects::GetObjectsBlock(QRNForm* form) {
   return dynamic_cast<QRNRegionDataObjects*>(region->GetDataList().FindByType(QRNRegionData::kObjects));
 }
 
+QRNPoint3 RegionGenerationEffects::VertexWorldPosition(const QRNObjectLAND& land, int quad, int vertex) {
+  return {float(land.GetCellX()) * 4096.0f + float(quad & 1) * 2048.0f + float(vertex % 17) * 128.0f,
+          float(land.GetCellY()) * 4096.0f + float(quad >> 1) * 2048.0f + float(vertex / 17) * 128.0f,
+          land.GetVertexHeight(quad, vertex)};
+}
+
 QRNObjectREFR* RegionGenerationEffects::CreateGeneratedReference(QRNForm* form, const QRNPoint3& position,
                                                                  const QRNPoint3& normal, const QRNPoint3& rotation) {
   if (form == nullptr) return nullptr;
@@ -298,7 +304,7 @@ void RegionGenerationEffects::ClearTexturesOutsideOverridingRegions(QRNObjectCEL
   QRNRegionList* regions = cell->GetRegionList(true);
   for (int quad = 0; quad < kLandQuads; ++quad) {
     for (int vertex = 0; vertex < kLandQuadVertices; ++vertex) {
-      const QRNPoint3 at = land->GetVertexPosition(quad, vertex);
+      const QRNPoint3 at = VertexWorldPosition(*land, quad, vertex);
       bool kept = false;
       for (uint32_t i = 0; !kept && regions != nullptr && i < regions->GetCount(); ++i) {
         const QRNRegionDataObjects* block = RegionGenerationEffects::GetObjectsBlock(regions->GetAt(i));
@@ -327,7 +333,7 @@ void RegionGenerationEffects::PaintEntryTexture(QRNObjectCELL* cell, const QRNRe
   land->SetLandFlags(land->GetLandFlags() | QRNObjectLAND::kFlagTextures);
   for (int quad = 0; quad < kLandQuads; ++quad) {
     for (int vertex = 0; vertex < kLandQuadVertices; ++vertex) {
-      const QRNPoint3 at = land->GetVertexPosition(quad, vertex);
+      const QRNPoint3 at = VertexWorldPosition(*land, quad, vertex);
       // A free point: the height is taken at the point, not from the vertex.
       land->AddTextureOpacity(quad, vertex, texture,
                               weight * RegionPlacement::PlacementValueAt(entry, at.x, at.y, at.z, -1, -1));
@@ -364,7 +370,7 @@ void RegionGenerationEffects::PaintNoiseTextureChildren(QRNObjectCELL* cell, con
     GradientNoise2D::SeedNoise(texture->GetFormID());
     for (int quad = 0; quad < kLandQuads; ++quad) {
       for (int vertex = 0; vertex < kLandQuadVertices; ++vertex) {
-        const QRNPoint3 at = land->GetVertexPosition(quad, vertex);
+        const QRNPoint3 at = VertexWorldPosition(*land, quad, vertex);
         const float noise = GradientNoise2D::Noise2(frequency * at.x / 4096.0f, frequency * at.y / 4096.0f);
         const float value = RegionPlacement::PlacementValueAt(child, at.x, at.y, at.z, quad, vertex);
         if (threshold > (noise + 1.0f) / 2.0f && value > 0.5f) land->PaintTexture(at, texture, 1, value * 100.0f);

@@ -17,6 +17,7 @@
 class NiAVObject;
 class QRNForm;
 class QRNObjectCELL;
+class QRNObjectLAND;
 class QRNObjectREFR;
 class QRNRegionDataObjects;
 class QRNRegionObject;
@@ -82,6 +83,10 @@ class RegionGenerationEffects {
   static void ClearVisitedCells();
   // Whether the reference's stamp marks it as placed by the region system.
   static bool IsRegionGenerated(const QRNObjectREFR* reference);
+  // The world position of vertex v of quad q of the land: the cell's corner
+  // plus (q & 1) x 2048 + (v mod 17) x 128 across and (q >> 1) x 2048 +
+  // (v / 17) x 128 up, at the vertex's height.
+  static QRNPoint3 VertexWorldPosition(const QRNObjectLAND& land, int quad, int vertex);
   // Checks out the land and the lands of its eight neighbouring cells that exist.
   static void CheckOutLandAndNeighbours(QRNObjectCELL* cell);
 };
