@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -390,12 +391,15 @@ TEST_F(RegionGenerationTest, PlacedRecordsAreStampedScaledWithinLimitsAndTreesHa
   RegionObjectGeneration::GenerateRegionObjectInCell(Cell(0, 0), tree.get());
   ASSERT_FALSE(m_pending.empty());
   std::vector<QRNObjectREFR*> references;
+  bool clamped = false;
   for (const std::unique_ptr<RegionGenerationRecord>& record : m_pending) {
     EXPECT_NE(record->reference->Get3D(), nullptr);
     EXPECT_LE(record->reference->GetScalePercent(), 1000);
+    clamped = clamped || record->reference->GetScalePercent() == 1000;
     EXPECT_NE(record->handle, 0u);
     references.push_back(record->reference);
   }
+  EXPECT_TRUE(clamped);  // a delta of up to 50 on a scale of 1
   GameSettingScope passes("iRegionGenClusterPasses", 0.0f);
   RegionObjectGeneration::ClusterAndPlaceGeneratedObjects({2048.0f, 2048.0f, 0.0f});
   EXPECT_TRUE(m_pending.empty());
@@ -618,6 +622,11 @@ TEST_F(RegionGenerationTest, RunningAgainGivesOneSetAndClearingLeavesHandPlacedR
 
   RegionGenerationDrivers::GenerateRegionObjects(region);
   const size_t first = PlacedEverywhere(m_static);
+  const std::vector<std::string>& texts = m_progress.m_texts;
+  for (const char* text : {"Generating Objects...", "Generating Objects in ( 0, 0 )", "Generating Objects in ( 1, 0 )",
+                           "Clustering Objects (1 of 2)...", "Placing Objects..."}) {
+    EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
+  }
   EXPECT_GT(Placed(0, 0, m_static).size(), 1u);
   EXPECT_GT(Placed(1, 0, m_static).size(), 0u);  // the area crosses into (1, 0)
   EXPECT_EQ(Placed(0, 1, m_static).size(), 0u);
@@ -780,4 +789,15 @@ TEST_F(RegionGenerationTest, ASavedRunWritesItsReferencesAndNoEmptyCellsOfTheBou
   EXPECT_EQ(references, placed.size());
   EXPECT_FALSE(cornerWritten);
   QRNLoadSettings::bUseVersionControl.SetBool(versionControl);
+}
+
+TEST_F(RegionGenerationTest, AHandChangedCellIsLeftOutOfAreaRunsButTheCellCommandGeneratesIt) {
+  QRNRegion* region = NewRegion("Forest", 200.0f, 200.0f, 3800.0f, 3800.0f, {});
+  Block(region)->GetObjects().Add(Entry(m_static, 400));
+  Cell(0, 0)->SetCellFlag(QRNObjectCELL::kCellFlagMoved, true);
+  RegionGenerationDrivers::GenerateRegionObjects(region);
+  EXPECT_EQ(Placed(0, 0, m_static).size(), 0u);
+  RegionGenerationDrivers::GenerateRegionObjectsInCell(Cell(0, 0));
+  EXPECT_GT(Placed(0, 0, m_static).size(), 0u);
+  Cell(0, 0)->SetCellFlag(QRNObjectCELL::kCellFlagMoved, false);
 }
