@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Mondrel/Regions/QRNRegionDataObjectsEditor.h"
@@ -18,6 +20,7 @@
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/Regions/QRNRegion.h"
 #include "QRNShared/Regions/QRNRegionDataObjects.h"
@@ -70,7 +73,14 @@ class RunList {
     }
   }
   ~RunList() {
-    if (m_owned) m_slot = nullptr;
+    if (!m_owned) return;
+    m_slot = nullptr;
+    // Records a run could not place (it ended early) give their references back.
+    if constexpr (std::is_same_v<List, RegionGenerationRecordList>) {
+      for (std::unique_ptr<RegionGenerationRecord>& record : m_list) {
+        if (record != nullptr && record->reference != nullptr) QRNObjectREFR::Release(record->reference);
+      }
+    }
   }
   RunList(const RunList&) = delete;
   RunList& operator=(const RunList&) = delete;

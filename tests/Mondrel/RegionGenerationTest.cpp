@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Mondrel/Regions/QRNRegionDataObjectsEditor.h"
@@ -37,6 +38,7 @@
 #include "QRNShared/Regions/QRNRegionObject.h"
 #include "QRNShared/Regions/QRNRegionPointList.h"
 #include "QRNShared/WorldTestSupport.h"
+#include "RegionTestLand.h"
 #include "QRNShared/misc/GameSettingCollection.h"
 #include "QXCore/QXRandomNumberGenerator.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
@@ -180,14 +182,7 @@ class RegionGenerationTest : public WorldTest::WorldFixture {
   void MakeLand(int32_t cellX, int32_t cellY, Height height) {
     QRNObjectLAND* land = Cell(cellX, cellY)->GetOrCreateLand();
     ASSERT_NE(land, nullptr);
-    for (int i = 0; i <= 32; ++i) {
-      for (int j = 0; j <= 32; ++j) {
-        const float x = 4096.0f * float(cellX) + 128.0f * float(i);
-        const float y = 4096.0f * float(cellY) + 128.0f * float(j);
-        land->SetHeightAt(height(x, y), x, y);
-      }
-    }
-    land->RecomputeNormals(nullptr);
+    ShapeRegionTestLand(*land, cellX, cellY, height);
     land->ResetTextures();
   }
   QRNObjectSTAT* MakeBounded(const char* editorID, int16_t low, int16_t high) {
@@ -776,6 +771,8 @@ TEST_F(RegionGenerationTest, ASavedRunWritesItsReferencesAndNoEmptyCellsOfTheBou
   EXPECT_FALSE(created->IsAltered());
   const std::vector<QRNObjectREFR*> placed = Placed(0, 0, m_static);
   ASSERT_FALSE(placed.empty());
+  // The bush was made in this plugin too.
+  m_static->SetAltered(true);
   ASSERT_TRUE((*m_handler)->Save("Generated.qdp"));
   uint32_t references = 0;
   bool cornerWritten = false;
@@ -788,6 +785,31 @@ TEST_F(RegionGenerationTest, ASavedRunWritesItsReferencesAndNoEmptyCellsOfTheBou
   file.CloseQRN();
   EXPECT_EQ(references, placed.size());
   EXPECT_FALSE(cornerWritten);
+
+  // Loaded again, the references stand where they were generated, in their cell.
+  std::vector<std::pair<uint32_t, QRNPoint3>> saved;
+  for (QRNObjectREFR* reference : placed) saved.emplace_back(reference->GetFormID(), reference->GetPosition());
+  StopWorld();
+  QRNLandTexture::SetDefault(nullptr);
+  m_state.Reset();
+  (*m_handler)->ClearData();
+  m_worldSpace = nullptr;
+  ASSERT_TRUE((*m_handler)->BuildFileList("Data\\"));
+  QRNFile* plugin = (*m_handler)->LookupFileByName("Generated.qdp");
+  ASSERT_NE(plugin, nullptr);
+  plugin->SetSelected(true);
+  ASSERT_TRUE((*m_handler)->LoadFiles(false));
+  for (const auto& [formID, position] : saved) {
+    auto* reference = dynamic_cast<QRNObjectREFR*>(QRNForm::LookupByID(formID));
+    ASSERT_NE(reference, nullptr) << formID;
+    EXPECT_EQ(reference->GetPosition().x, position.x);
+    EXPECT_EQ(reference->GetPosition().y, position.y);
+    ASSERT_NE(reference->GetBaseObject(), nullptr);
+    EXPECT_STREQ(reference->GetBaseObject()->GetFormEditorID(), "Bush");
+    ASSERT_NE(reference->GetParentCell(), nullptr);
+    EXPECT_EQ(reference->GetParentCell()->GetGridX(), 0);
+    EXPECT_EQ(reference->GetParentCell()->GetGridY(), 0);
+  }
   QRNLoadSettings::bUseVersionControl.SetBool(versionControl);
 }
 
