@@ -9,5 +9,9 @@ void RegionGenerationState::Reset() {
   worldSpace = nullptr;
   pendingList = nullptr;
   texturePlacements.clear();
+  texturePlacementsOpen = false;
   currentArea = nullptr;
+  visitedCells = nullptr;
+  removalOnly = false;
+  progress = nullptr;
 }

@@ -40,13 +40,6 @@ int32_t SaturatingTruncate(float value) {
   return int32_t(value);
 }
 
-QRNObjectCELL* GenerationCellAt(float x, float y) {
-  QRNWorldSpace* worldSpace = RegionGenerationState::Get().worldSpace;
-  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
-  if (worldSpace == nullptr || handler == nullptr) return nullptr;
-  return handler->GetCellAtPosition(x, y, worldSpace, false);
-}
-
 // The land height at the point, or over the located triangle when the
 // height query has no answer; false (height the land's default) without data.
 bool LandHeightAt(const QRNObjectLAND& land, float x, float y, float& height) {
@@ -118,6 +111,13 @@ static_assert(IsGameSettingTableSound(kRegionGenerationGameSettings));
 bool RandomOdd() { return (GetSharedRandomNumberGenerator().GetRandom(0xFFFFFFFFu) & 1u) != 0; }
 
 }  // namespace
+
+QRNObjectCELL* RegionPlacement::GenerationCellAt(float x, float y) {
+  QRNWorldSpace* worldSpace = RegionGenerationState::Get().worldSpace;
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (worldSpace == nullptr || handler == nullptr) return nullptr;
+  return handler->GetCellAtPosition(x, y, worldSpace, false);
+}
 
 std::span<const GameSettingTableEntry> RegionPlacement::GetGameSettings() { return kRegionGenerationGameSettings; }
 
@@ -196,7 +196,7 @@ float RegionPlacement::PlacementTest(const QRNRegionObject* entry, const RegionG
   if (hugeRock != nullptr) *hugeRock = nullptr;
   // 1. The data the test needs.
   QRNObjectCELL* cell = nullptr;
-  if (entry != nullptr && entry->GetObject() != nullptr && state.pendingList != nullptr) cell = GenerationCellAt(x, y);
+  if (entry != nullptr && entry->GetObject() != nullptr && state.pendingList != nullptr) cell = RegionPlacement::GenerationCellAt(x, y);
   if (cell == nullptr || cell->IsInterior()) {
     ++statistics.badData;
     return 0.0f;
@@ -271,7 +271,7 @@ float RegionPlacement::PlacementTest(const QRNRegionObject* entry, const RegionG
 float RegionPlacement::PlacementValueAt(const QRNRegionObject* entry, float x, float y, float, int32_t quad,
                                         int32_t vertex) {
   if (entry == nullptr) return 0.0f;
-  QRNObjectCELL* cell = GenerationCellAt(x, y);
+  QRNObjectCELL* cell = RegionPlacement::GenerationCellAt(x, y);
   QRNObjectLAND* land = cell != nullptr ? cell->GetLand() : nullptr;
   if (land == nullptr) return 0.0f;
   float height = 0.0f;
@@ -292,7 +292,7 @@ float RegionPlacement::PlacementValueAt(const QRNRegionObject* entry, float x, f
 
 uint32_t RegionPlacement::LandTextureAt(float x, float y, float z, bool readLand) {
   const RegionGenerationState& state = RegionGenerationState::Get();
-  QRNObjectCELL* cell = GenerationCellAt(x, y);
+  QRNObjectCELL* cell = RegionPlacement::GenerationCellAt(x, y);
   const QRNPoint3 point{x, y, cell != nullptr ? 0.0f : z};
   for (const RegionTexturePlacement& placement : state.texturePlacements) {
     if (placement.point.x == point.x && placement.point.y == point.y && placement.point.z == point.z) {
@@ -305,6 +305,15 @@ uint32_t RegionPlacement::LandTextureAt(float x, float y, float z, bool readLand
   return texture != nullptr ? texture->GetFormID() : 0;
 }
 
+bool RegionPlacement::GroundHeightAt(float x, float y, bool triangleFallback, float& height) {
+  height = 0.0f;
+  QRNObjectCELL* cell = RegionPlacement::GenerationCellAt(x, y);
+  QRNObjectLAND* land = cell != nullptr ? cell->GetLand() : nullptr;
+  if (land == nullptr) return false;
+  if (!triangleFallback) return land->GetHeightAt(QRNPoint3{x, y, 0.0f}, height);
+  return LandHeightAt(*land, x, y, height);
+}
+
 float RegionPlacement::SinkDepth(const QRNRegionObject* entry, float x, float y) {
   if (entry == nullptr) return 0.0f;
   float sink = entry->GetSink();
@@ -312,7 +321,7 @@ float RegionPlacement::SinkDepth(const QRNRegionObject* entry, float x, float y)
   if (variance <= 0.01f) return sink;
   sink -= RandomFraction() * variance;
   if (IsTree(*entry)) {
-    QRNObjectCELL* cell = GenerationCellAt(x, y);
+    QRNObjectCELL* cell = RegionPlacement::GenerationCellAt(x, y);
     QRNObjectLAND* land = cell != nullptr ? cell->GetLand() : nullptr;
     QRNPoint3 normal;
     if (land != nullptr && LandNormalAt(*land, x, y, normal)) {
@@ -326,7 +335,7 @@ float RegionPlacement::SinkDepth(const QRNRegionObject* entry, float x, float y)
 QRNPoint3 RegionPlacement::AverageTerrainNormal(const QRNRegionObject* entry, float x, float y) {
   QRNPoint3 result{0.0f, 0.0f, 1.0f};
   if (entry == nullptr || (entry->GetFlags() & QRNRegionObject::kFlagConformToSlope) == 0) return result;
-  QRNObjectCELL* cell = GenerationCellAt(x, y);
+  QRNObjectCELL* cell = RegionPlacement::GenerationCellAt(x, y);
   if (cell == nullptr) return result;
   QRNObjectLAND* land = cell->GetLand();
   const float extent = std::fmax(entry->GetObjectExtent(true, false), entry->GetObjectExtent(false, true));

@@ -12,6 +12,7 @@
 
 struct GameSettingTableEntry;
 class QRNLandTexture;
+class QRNObjectCELL;
 class QRNRegionObject;
 struct RegionGenerationRecord;
 
@@ -46,6 +47,12 @@ class RegionPlacement {
   // The form ID of the land texture at the point (the run's placements
   // first, then, with readLand, the land's), or 0.
   static uint32_t LandTextureAt(float x, float y, float z, bool readLand);
+  // The cell at the point in the generation worldspace (none is created), or null.
+  static QRNObjectCELL* GenerationCellAt(float x, float y);
+  // The land height at the point in the generation worldspace; with
+  // triangleFallback over the loaded mesh triangle when the heights have no
+  // answer. False (height 0) without a cell, land or answer.
+  static bool GroundHeightAt(float x, float y, bool triangleFallback, float& height);
   // How far the object goes into the ground (the caller lowers z by it).
   static float SinkDepth(const QRNRegionObject* entry, float x, float y);
   // The land normal under the entry's footprint (unit, or (0, 0, 1) when

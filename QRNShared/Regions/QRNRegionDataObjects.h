@@ -2,7 +2,7 @@
 // QRNRegionDataObjects: a region's objects data (kind 2, editor only): the
 // tree of region objects the region generator places. Saved as RDAT and one
 // RDOT of 52-byte entries in pre-order, each naming its parent's entry
-// index (-1 at the top). The generated flag is never saved. UI thread only.
+// index (-1 at the top). The generated and generation-skip flags are never saved. UI thread only.
 
 #include <cstdint>
 #include <memory>
@@ -37,6 +37,14 @@ class QRNRegionDataObjects : public QRNRegionData {
   bool Contains(const QRNRegionObjectBase* entry) const;
   bool GetFlag() const { return m_generated; }
   void SetFlag(bool value) { m_generated = value; }
+  // The generated flag as the region generation names it: a generation
+  // pass met the region and placed its objects.
+  bool HasGeneratedObjects() const { return m_generated; }
+  void SetHasGeneratedObjects(bool value) { m_generated = value; }
+  // While set, the region contributes nothing to a generation run (the
+  // clear commands set it for their run). Never saved, not cloned.
+  bool IsGenerationSkipped() const { return m_skipGeneration != 0; }
+  void SetGenerationSkipped(bool value) { m_skipGeneration = value ? 1 : 0; }
 
  protected:
   void TakeContent(const QRNRegionData& other) override;
@@ -45,4 +53,5 @@ class QRNRegionDataObjects : public QRNRegionData {
  private:
   QRNRegionObjectList m_objects;
   bool m_generated = false;
+  uint8_t m_skipGeneration = 0;
 };

@@ -55,6 +55,8 @@ class QRNRegionPointList {
   // Not valid: fewer than three points (when requireThree) or crossing edges.
   bool IsValid(bool requireThree = true) const;
   bool IsInside(const QRNRegionPoint& point) const;
+  // The region generation's name for IsInside.
+  bool Contains(const QRNRegionPoint& point) const { return IsInside(point); }
   // 0 outside; inside, the distance to the nearest edge over fallOff, capped
   // at 1 (1 anywhere inside for a fall-off below 1).
   float GetWeightAt(const QRNRegionPoint& point, float fallOff) const;

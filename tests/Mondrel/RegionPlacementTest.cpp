@@ -22,6 +22,7 @@
 #include "QRNShared/Regions/QRNRegionObject.h"
 #include "QRNShared/Regions/QRNRegionPointList.h"
 #include "QRNShared/WorldTestSupport.h"
+#include "RegionTestLand.h"
 #include "QRNShared/misc/GameSettingCollection.h"
 #include "QXCore/QXRandomNumberGenerator.h"
 
@@ -58,14 +59,7 @@ class RegionPlacementTest : public WorldTest::WorldFixture {
   void MakeLand(int32_t cellX, int32_t cellY, Height height) {
     QRNObjectLAND* land = Cell(cellX, cellY)->GetOrCreateLand();
     ASSERT_NE(land, nullptr);
-    for (int i = 0; i <= 32; ++i) {
-      for (int j = 0; j <= 32; ++j) {
-        const float x = 4096.0f * float(cellX) + 128.0f * float(i);
-        const float y = 4096.0f * float(cellY) + 128.0f * float(j);
-        land->SetHeightAt(height(x, y), x, y);
-      }
-    }
-    land->RecomputeNormals(nullptr);
+    ShapeRegionTestLand(*land, cellX, cellY, height);
   }
   QRNObjectSTAT* MakeBounded(const char* editorID, int16_t low, int16_t high) {
     QRNObjectSTAT* form = MakeStatic(editorID, "meshes\\Box.nif");

@@ -1,6 +1,7 @@
 #include "Mondrel/misc/Startup/StaticData.h"
 
 #include "Mondrel/QRNForms/EditorDialogs.h"
+#include "Mondrel/Regions/RegionObjectGeneration.h"
 #include "Mondrel/Regions/RegionPlacement.h"
 #include "Mondrel/misc/Startup/ShellServices.h"
 #include "QRNShared/QRNForms/Gameplay/GameSettingTable.h"
@@ -19,6 +20,7 @@ void RegisterMondrelStatics() {
   // The game settings of the editor shell and of the editor's own tools.
   RegisterGameSettingTable(MessageBoxGameSettings());
   RegisterGameSettingTable(RegionPlacement::GetGameSettings());
+  RegisterGameSettingTable(RegionObjectGeneration::GetGameSettings());
 }
 
 void RegisterStaticData() {

@@ -294,6 +294,16 @@ class QRNObjectLAND : public QRNForm, public QRNChildCell {
   // True when anything changed.
   bool ReplaceTexture(int quad, QRNLandTexture* oldTexture, QRNLandTexture* newTexture);
   void ResetTextures();
+  // The region generation's names for the layer operations above.
+  void ClearTextures() { ResetTextures(); }
+  int FindTextureLayer(int quad, const QRNLandTexture* texture) const { return FindLayer(quad, texture); }
+  void MakeLayerBase(int quad, int layer) { SwapBaseWithLayer(quad, layer); }
+  bool RemoveTextureLayer(int quad, int layer) { return RemoveLayer(quad, layer); }
+  // Adds amount to the texture's opacity at the vertex, in the layer that
+  // holds the texture or else the first free one; the result is at most 1
+  // and the other layers keep theirs. Nothing without data, a slot or a
+  // positive amount.
+  void AddTextureOpacity(int quad, int vertex, QRNLandTexture* texture, float amount);
   // Undo of the texture brush: the layers under nine points, the point and
   // the points radius x 128 units away in x, y or both ((-x, +y), (0, +y),
   // (+x, +y), (-x, 0), (0, 0), (+x, 0), (-x, -y), (0, -y), (+x, -y)), taken
@@ -445,6 +455,14 @@ class QRNObjectLAND : public QRNForm, public QRNChildCell {
   bool BrushTexture(const QRNPoint3& point, QRNLandTexture* texture, int32_t radius, float strength, bool refresh);
   // Blends the vertex colours towards colour (alpha kept) over radius vertices (0: the brush's).
   bool BrushColor(const QRNPoint3& point, const LandColour& colour, int32_t radius, bool refresh);
+  // The region generation's brushes: BrushTexture with an explicit texture,
+  // radius and strength, and BrushColor with an opaque colour of three
+  // values in 0..1 (painting and restoring alike); the geometry is left for
+  // the caller to refresh.
+  bool PaintTexture(const QRNPoint3& point, QRNLandTexture* texture, int32_t radius, float strength) {
+    return BrushTexture(point, texture, radius, strength, false);
+  }
+  bool PaintVertexColour(const QRNPoint3& point, float red, float green, float blue, int32_t radius);
 
   // ---- 3D (QRNObjectLAND3D.cpp) ----
   // The quad's mesh over its 289 vertices, normals and colours, with copies

@@ -451,3 +451,7 @@ bool QRNObjectLAND::BrushColor(const QRNPoint3& point, const LandColour& colour,
   RefreshAfterPaint(stroke, kFlagColours, refresh);
   return true;
 }
+
+bool QRNObjectLAND::PaintVertexColour(const QRNPoint3& point, float red, float green, float blue, int32_t radius) {
+  return BrushColor(point, LandColour{red, green, blue, 1.0f}, radius, false);
+}

@@ -205,6 +205,18 @@ void QRNObjectLAND::PaintTexture(int quad, int vertex, QRNLandTexture* texture, 
   }
 }
 
+void QRNObjectLAND::AddTextureOpacity(int quad, int vertex, QRNLandTexture* texture, float amount) {
+  if (!(amount > 0.0f) || m_data == nullptr || !IsQuad(quad) || !IsVertex(vertex) || texture == nullptr) return;
+  int layer = FindLayer(quad, texture);
+  if (layer < 0) {
+    layer = FindFreeLayer(quad);
+    if (layer < 0) return;
+    SetLayerTexture(quad, layer, texture);
+  }
+  float& value = m_data->Opacity(quad, vertex, layer);
+  value = std::min(value + amount, 1.0f);
+}
+
 void QRNObjectLAND::PaintTextureShared(int quad, int vertex, QRNLandTexture* texture, float strength) {
   PaintTexture(quad, vertex, texture, strength);
   VisitVertexCopies(quad, vertex, true, [&](QRNObjectLAND* land, int copyQuad, int copyVertex) {
