@@ -37,6 +37,7 @@
 #include "QXMain/SettingCollection.h"
 #include "Mondrel/misc/Startup/ShellServices.h"
 #include "Mondrel/misc/VersionControl/EditorCheckInPass.h"
+#include "Mondrel/misc/VersionControl/EditorVersionControlServices.h"
 #include "Mondrel/misc/VersionControl/VersionControlUser.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Crt.h"
@@ -500,6 +501,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   }
   // The check-in lock for the tools that rewrite a master.
   EditorCheckInPass::InstallForEditor();
+  // The form model's way to the users, side files and check-in (with version control on).
+  if (QRNLoadSettings::bUseVersionControl.GetBool()) EditorVersionControlServices::InstallForEditor();
 
   // The model and .hkx file databases; the cells' exterior physics world.
   QRNModelDB::Init();
