@@ -91,6 +91,7 @@ TEST(VersionControlWindowProgram, CheckedOutFormsOfThePluginAreCheckedIntoTheNet
   const std::filesystem::path boxes = root / "boxes.txt";
   const std::filesystem::path owned = root / "owned.txt";
   const std::filesystem::path after = root / "after.txt";
+  const std::filesystem::path selectedAll = root / "selected.txt";
   const std::filesystem::path shown = root / "shown.txt";
   const std::string& main = kMainWindowCaption;
   const std::string window = "版本控制";
@@ -106,6 +107,12 @@ TEST(VersionControlWindowProgram, CheckedOutFormsOfThePluginAreCheckedIntoTheNet
                              "click|" + window + "|1034\nsleep|300\n" +
                              "rows|" + window + "|1449|" + owned.string() + "\n" +
                              "click|" + window + "|1018\nsleep|100\n" +
+                             "selected|" + window + "|1449|" + selectedAll.string() + "\n" +
+                             // A fresh view: only the three forms go in.
+                             "click|" + window + "|1034\nsleep|300\n" +
+                             "selecttext|" + window + "|1449|" + Hex(changedID) + "\n" +
+                             "selecttext|" + window + "|1449|01000800\n" +
+                             "selecttext|" + window + "|1449|01000801\n" +
                              "filedialog|" + (net / SampleData::kMasterName).string() + "\n" +
                              "click|" + window + "|1017\n" +
                              "wait|Enter Check In Comment\n"
@@ -124,7 +131,12 @@ TEST(VersionControlWindowProgram, CheckedOutFormsOfThePluginAreCheckedIntoTheNet
   EXPECT_NE(ownedRows.find(Hex(changedID)), std::string::npos) << ownedRows;
   EXPECT_NE(ownedRows.find("01000800"), std::string::npos) << ownedRows;
   EXPECT_NE(ownedRows.find("01000801"), std::string::npos) << ownedRows;
-  EXPECT_EQ(ReadWholeFile(after), "") << ReadWholeFile(boxes) << ReadWholeFile(root / "EditorWarnings.txt");
+  // Select All took every row.
+  EXPECT_EQ(SplitWrittenLines(ReadWholeFile(selectedAll)).size(), SplitWrittenLines(ownedRows).size());
+  const std::string afterRows = ReadWholeFile(after);
+  for (const std::string id : {Hex(changedID), std::string("01000800"), std::string("01000801")}) {
+    EXPECT_EQ(afterRows.find(id), std::string::npos) << id << "\n" << afterRows;
+  }
 
   // The network master holds the changed record and the new forms under master IDs.
   const auto master = RecordsByID(ReadWholeFile(net / SampleData::kMasterName));

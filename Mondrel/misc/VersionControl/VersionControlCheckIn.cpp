@@ -126,6 +126,14 @@ bool NetworkFileExists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// A form dialog with a form in it (the tool windows on the same list hold none).
+bool IsAnyFormBeingEdited() {
+  for (HWND dialog : QRNDialog::GetOpenFormDialogs()) {
+    if (dialog != nullptr && IsWindow(dialog) && QRNDialog::GetDialogForm(dialog) != nullptr) return true;
+  }
+  return false;
+}
+
 void EnableEndPending(HWND window, bool enable) {
   if (window != nullptr) EnableWindow(GetDlgItem(window, kEndPendingCheckIn), enable ? TRUE : FALSE);
 }
@@ -467,7 +475,7 @@ bool Prepare(CheckInRun& run, const Selection& selection) {
     return false;
   }
   // 4.
-  if (!QRNDialog::GetOpenFormDialogs().IsEmpty()) {
+  if (IsAnyFormBeingEdited()) {
     Box(run.window, "You must close all open Dialog Boxes before checking in.", kWarningCaption,
         MB_OK | MB_ICONWARNING);
     return false;
