@@ -76,6 +76,8 @@ struct CheckInRun {
   std::filesystem::path after = root / "after.txt";
   std::filesystem::path selectedAll = root / "selected.txt";
   std::filesystem::path shown = root / "shown.txt";
+  std::filesystem::path undoOwned = root / "undo.txt";
+  uint32_t undoID = 0;
   std::string masterBefore;
   uint32_t changedID = 0;
   std::string changedEditorID;
@@ -100,6 +102,22 @@ struct CheckInRun {
     const bool changedIsOwned = missingSideFile == nullptr || std::string(missingSideFile) != ".fvd";
     const std::string changedSelection =
         changedIsOwned ? "selecttext|" + window + "|1449|" + Hex(changedID) + "\n" : std::string();
+    // A form of the master alone, checked out and its check-out undone on the way.
+    const auto masterRecords = RecordsByID(masterBefore);
+    for (const auto& [id, record] : masterRecords) {
+      const std::string signature = record.substr(0, 4);
+      if (undoID == 0 && !plugin.count(id) && (signature == "MESG" || signature == "KYWD" || signature == "GLOB" ||
+                                               signature == "STAT" || signature == "MISC")) {
+        undoID = id;
+      }
+    }
+    if (undoID == 0) return (error = "the master has no form of its own to check out"), false;
+    const std::string undoSteps =
+        !changedIsOwned ? std::string()
+                        : "click|" + window + "|1036\nsleep|300\n" + "selecttext|" + window + "|1449|" + Hex(undoID) +
+                              "\nclick|" + window + "|1020\nsleep|300\n" + "click|" + window + "|1034\nsleep|300\n" +
+                              "rows|" + window + "|1449|" + undoOwned.string() + "\n" + "selecttext|" + window +
+                              "|1449|" + Hex(undoID) + "\nclick|" + window + "|1019\nsleep|300\n";
     const std::string script = "boxes|yes\nboxlog|" + boxes.string() + "\n" + OpenDataDialogWithActivePluginScript() +
                                "click|数据|1\ngone|数据\nwait|" + main + " - [VardelSample.qdp]\n" +
                                "command|" + main + "|239\n" + "wait|" + window + "\n" +
@@ -108,7 +126,7 @@ struct CheckInRun {
                                "selecttext|" + window + "|1449|" + Hex(changedID) + "\n" +
                                "selecttext|" + window + "|1449|01000800\n" +
                                "selecttext|" + window + "|1449|01000801\n" +
-                               "click|" + window + "|1020\nsleep|300\n" +
+                               "click|" + window + "|1020\nsleep|300\n" + undoSteps +
                                "click|" + window + "|1034\nsleep|300\n" +
                                "rows|" + window + "|1449|" + owned.string() + "\n" +
                                "click|" + window + "|1018\nsleep|100\n" +
@@ -154,6 +172,9 @@ TEST(VersionControlWindowProgram, CheckedOutFormsOfThePluginAreCheckedIntoTheNet
   EXPECT_NE(ownedRows.find(Hex(changedID)), std::string::npos) << ownedRows;
   EXPECT_NE(ownedRows.find("01000800"), std::string::npos) << ownedRows;
   EXPECT_NE(ownedRows.find("01000801"), std::string::npos) << ownedRows;
+  // The master's own form was the user's while checked out; the undo gave it back.
+  EXPECT_NE(ReadWholeFile(run.undoOwned).find(Hex(run.undoID)), std::string::npos) << ReadWholeFile(run.undoOwned);
+  EXPECT_EQ(ownedRows.find(Hex(run.undoID)), std::string::npos) << ownedRows;
   // Select All took every row.
   EXPECT_EQ(SplitWrittenLines(ReadWholeFile(run.selectedAll)).size(), SplitWrittenLines(ownedRows).size());
   const std::string afterRows = ReadWholeFile(run.after);
@@ -196,6 +217,7 @@ TEST(VersionControlWindowProgram, CheckedOutFormsOfThePluginAreCheckedIntoTheNet
   const std::string users = ReadWholeFile(net / (base + ".fud"));
   ASSERT_EQ(users.size(), 16777215u);
   EXPECT_EQ(users[changedID & 0xFFFFFF], '\0');
+  EXPECT_EQ(users[run.undoID & 0xFFFFFF], '\0');
   const std::string ids = ReadWholeFile(net / (base + ".fid"));
   EXPECT_NE(uint8_t(ids[(changedID & 0xFFFFFF) / 8]) & (1u << (changedID % 8)), 0u);
 }
