@@ -145,11 +145,21 @@ bool SavePluginThroughMainWindow() {
   return !IsPluginModified();
 }
 
+// Every form of the list follows the renumbered IDs (a dialogue view renames
+// its chart file), and so do the attached scripts' data: the objects bound
+// to the old IDs and every object value naming one.
 void ApplyRemap(const std::vector<QRNForm*>& forms, const CheckInIDMap& map) {
   if (map.empty()) return;
   FormIDRemapTable table;
-  for (const auto& entry : map) table.Add(entry.first, entry.second);
+  QXTHashMap<uint32_t, uint32_t> formIDs;
+  for (const auto& entry : map) {
+    table.Add(entry.first, entry.second);
+    formIDs.Insert(entry.first, entry.second);
+  }
   for (QRNForm* form : forms) form->ReleaseScripts(&table);
+  if (MondrelVM* vm = MondrelVM::GetSingletonOrNull()) {
+    vm->GetBindPolicy().RemapBoundObjects(formIDs, QXTHashMap<QXFixedString, QXFixedString>());
+  }
 }
 
 // ---- the stages of Check In ------------------------------------------------------------
