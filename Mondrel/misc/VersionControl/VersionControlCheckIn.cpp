@@ -18,6 +18,7 @@
 #include "Mondrel/misc/DialogFramework/ProgressDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
+#include "Mondrel/misc/MainWindow/EditorPreferences.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "Mondrel/misc/Startup/EditorSettingFiles.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
@@ -87,6 +88,7 @@ struct CheckInRun {
   bool lodWasShown = false;
   bool lockTaken = false;
   bool deletedAny = false;
+  uint8_t autoSaveWas = 1;
 };
 
 CheckInRun* g_run = nullptr;
@@ -335,6 +337,14 @@ void SetTargetFiles(CheckInRun& run) {
   }
 }
 
+// 23. The topic infos in dialogue order, topic by topic.
+void OrderInfos(std::vector<QRNForm*>& forms) {
+  QRNFormList list;
+  for (QRNForm* form : forms) list.Add(form);
+  OrderInfosByTopic(list);
+  forms.assign(list.GetData(), list.GetData() + list.GetSize());
+}
+
 // 24. New forms take master IDs (an earlier check-in's remap when it is
 // free), the pairs go into the remap table and every form of the list follows them.
 bool AssignFormIDs(CheckInRun& run) {
@@ -467,7 +477,10 @@ bool WriteMaster(CheckInRun& run, QRNVersionControl& editor, QRNBitArrayFile* us
 void CleanUp(CheckInRun& run) {
   PrintProgramFlow("VersionControl clean up...");
   if (QRNVersionControlServices* services = Services()) services->SetDontAskFlags(0);
-  if (run.lockTaken) CheckInLock::Release();
+  if (run.lockTaken) {
+    CheckInLock::Release();
+    EditorPreferences::Get().autoSavePermitted = run.autoSaveWas;
+  }
   run.lockTaken = false;
   if (run.lodWasShown) VLTTerrainManager::SetShowLOD(true);
   run.lodWasShown = false;
@@ -554,6 +567,9 @@ void RunCheckIn(HWND window, const Selection& selection) {
     return;
   }
   run.lockTaken = true;
+  // No autosave writes the plugin while the check-in changes its forms.
+  run.autoSaveWas = EditorPreferences::Get().autoSavePermitted;
+  EditorPreferences::Get().autoSavePermitted = 0;
   // 2.
   EnableEndPending(window, false);
   if (!Prepare(run, selection)) {
@@ -568,6 +584,8 @@ void RunCheckIn(HWND window, const Selection& selection) {
   RecordBefore(run);
   SetStatusBarText(2, "Setting target files...");
   SetTargetFiles(run);
+  SetStatusBarText(2, "Sorting topicinfos...");
+  OrderInfos(run.list);
   SetStatusBarText(2, "Sorting parents/children...");
   OrderParentsFirst(run.list);
   SetStatusBarText(2, "Setting form IDs...");
