@@ -467,6 +467,25 @@ void RunStep(const std::string& line) {
     state.state = LVIS_SELECTED | LVIS_FOCUSED;
     SendMessageA(control(WaitFor(line, fields[1])), LVM_SETITEMSTATE, static_cast<WPARAM>(std::atoi(fields[3].c_str())),
                  reinterpret_cast<LPARAM>(&state));
+  } else if (verb == "selecttext") {
+    // selecttext|title|control|text: adds the list-view row whose first cell is text to the selection.
+    need(4);
+    HWND target = control(WaitFor(line, fields[1]));
+    const int count = static_cast<int>(SendMessageA(target, LVM_GETITEMCOUNT, 0, 0));
+    int found = -1;
+    for (int row = 0; row < count && found < 0; ++row) {
+      char text[512] = "";
+      LVITEMA cell = {};
+      cell.pszText = text;
+      cell.cchTextMax = sizeof(text);
+      SendMessageA(target, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
+      if (fields[3] == text) found = row;
+    }
+    if (found < 0) Fail(line, "no row reads the text");
+    LVITEMA state = {};
+    state.stateMask = LVIS_SELECTED;
+    state.state = LVIS_SELECTED;
+    SendMessageA(target, LVM_SETITEMSTATE, static_cast<WPARAM>(found), reinterpret_cast<LPARAM>(&state));
   } else if (verb == "dblclick") {
     // A double click on a list box's selected item.
     need(3);

@@ -233,6 +233,8 @@ class QRNForm : public BaseFormComponent {
   QRNFile* GetFirstMasterFile() const;
   // Adds a data file to the form's pooled list (null drops the last entry).
   void AddFile(QRNFile* file);
+  // Puts back a pooled list taken earlier with GetFileList (an undone check-in).
+  void SetFileList(const QRNFileArray* list) { m_fileList = list; }
 
   // ---- Identity ----
   // The last file of the form's list that is a version-controlled master, or null.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Mondrel/misc/RenderWindow/LOSGeneratorDialog.h"
+#include "Mondrel/misc/VersionControl/VersionControlWindow.h"
 #include "Mondrel/QRNForms/Dialogue/PlayerDialogueBrowser.h"
 #include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/ModalDialogScript.h"
@@ -242,6 +243,8 @@ TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheM
                                          40586,
                                          // the line-of-sight generator's window
                                          40813,
+                                         // the version-control window (menu and toolbar)
+                                         239, 40372,
                                          // the filtered dialogue window
                                          40060, 40244,
                                          // the primitive tools and the portal links
@@ -287,6 +290,10 @@ TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheM
   EXPECT_TRUE(VLTLOSGenerator::HasSingleton());
   DestroyWindow(LOSGeneratorDialog::GetWindow());
   EXPECT_FALSE(VLTLOSGenerator::HasSingleton());
+  // So does the version-control window: one window for both commands, each sent twice.
+  ASSERT_NE(VersionControlWindow::GetWindow(), nullptr);
+  DestroyWindow(VersionControlWindow::GetWindow());
+  EXPECT_EQ(VersionControlWindow::GetWindow(), nullptr);
   EXPECT_TRUE(g_childCommands.empty());
   EXPECT_EQ(g_closeRequests, 2);  // 40003, sent twice
   for (uint32_t command : {290u, 40028u, 40524u, 40620u, 40756u, 40936u, 40937u}) Send(command);

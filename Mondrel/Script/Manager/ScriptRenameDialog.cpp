@@ -64,6 +64,10 @@ bool ShowRenameScriptDialog(HWND parent, std::string& name) {
 }
 
 bool GetCheckInComment(HWND parent, std::string& comment) {
+  return GetCheckInComment(parent, comment, "Perforce Check-In Comment");
+}
+
+bool GetCheckInComment(HWND parent, std::string& comment, const char* title) {
   std::vector<char> buffer(kCheckInCommentSize + 1, '\0');
   {
     QXFile file(kCheckInCommentFile, QXFile::kRead, kCheckInFileBuffer, false);
@@ -71,7 +75,7 @@ bool GetCheckInComment(HWND parent, std::string& comment) {
     file.Close();
   }
   QRNDialog::TextEntryParams params;
-  params.m_title = "Perforce Check-In Comment";
+  params.m_title = title;
   params.m_size = uint32_t(buffer.size());
   params.m_buffer = buffer.data();
   params.m_allowEmpty = 0;

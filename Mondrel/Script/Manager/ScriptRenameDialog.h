@@ -20,5 +20,7 @@ bool ShowRenameScriptDialog(HWND parent, std::string& name);
 // Asks for a comment starting from the kept one; true with the comment, which
 // is kept for next time. An empty comment answers false and keeps the file.
 bool GetCheckInComment(HWND parent, std::string& comment);
+// The same prompt under another title (the form check-in's "Enter Check In Comment").
+bool GetCheckInComment(HWND parent, std::string& comment, const char* title);
 
 }  // namespace MRScript

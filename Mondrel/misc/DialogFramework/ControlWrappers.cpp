@@ -12,6 +12,7 @@
 #include "Mondrel/misc/CellView/CellView.h"
 #include "Mondrel/misc/DataDialog/DataDialog.h"
 #include "Mondrel/misc/Startup/EditorSettingFiles.h"
+#include "Mondrel/misc/VersionControl/VersionControlWindow.h"
 #include "Mondrel/misc/DialogFramework/ListViewDialog.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
@@ -598,8 +599,9 @@ struct RaiseRequest {
 bool IsPermanentShellWindow(HWND window) {
   const VLTRenderWindow* renderWindow = VLTRenderWindow::Get();
   if (renderWindow != nullptr && renderWindow->GetWindow() == window) return true;
+  // The version-control window stays open while its check-in saves the plugin.
   return window == GetCellViewWindow() || window == GetDataDialog() || IsObjectWindow(window) ||
-         IsListViewDialog(window);
+         IsListViewDialog(window) || window == VersionControlWindow::GetWindow();
 }
 
 BOOL CALLBACK RaiseOwnedWindow(HWND window, LPARAM param) {

@@ -36,6 +36,7 @@
 #include "QRNShared/QRNForms/Dialogue/VLTNote.h"
 #include "QRNShared/misc/ExportTextFile.h"
 #include "QXSystem/QXFile.h"
+#include "Mondrel/misc/VersionControl/VersionControlWindow.h"
 
 // None of these owners is built yet: each says so.
 void RunRendererCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
@@ -127,10 +128,15 @@ void RunDistantTerrainCommand(HWND window, uint32_t command) {
   }
   ReportCommandNotAvailable(command);
 }
-// 245 makes the facial animation (lip) files, 40413 exports the dialogue of
-// every quest, 40778 analyses cell file lists for the archive layout; the
-// other version-control tools are not built yet.
+// 239 and the toolbar's 40372 show the version-control window, 245 makes
+// the facial animation (lip) files, 40413 exports the dialogue of every
+// quest, 40778 analyses cell file lists for the archive layout; the other
+// version-control tools are not built yet.
 void RunVersionControlToolCommand(HWND window, uint32_t command) {
+  if (command == VersionControlWindow::kOpenCommand || command == VersionControlWindow::kToolbarCommand) {
+    VersionControlWindow::Open(window);
+    return;
+  }
   if (command == 245) {
     LipSynchManager::RunFacialAnimationCommand(window);
     return;

@@ -37,6 +37,7 @@
 #include "QXMain/SettingCollection.h"
 #include "Mondrel/misc/Startup/ShellServices.h"
 #include "Mondrel/misc/VersionControl/EditorCheckInPass.h"
+#include "Mondrel/misc/VersionControl/EditorVersionControlServices.h"
 #include "Mondrel/misc/VersionControl/VersionControlUser.h"
 #include "Platform/Steam/SteamLocalWorkshop.h"
 #include "Platform/Win32/Win32CommonControls.h"
@@ -509,6 +510,12 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   }
   // The check-in lock for the tools that rewrite a master.
   EditorCheckInPass::InstallForEditor();
+  // The form model's way to the users, side files and check-in: with version
+  // control on and a network master folder to hold the masters' side files.
+  const char* networkMasters = EditorShellSettings::sNetworkMasterPath.GetString();
+  if (QRNLoadSettings::bUseVersionControl.GetBool() && networkMasters != nullptr && networkMasters[0] != '\0') {
+    EditorVersionControlServices::InstallForEditor();
+  }
 
   // The model and .hkx file databases; the cells' exterior physics world.
   QRNModelDB::Init();

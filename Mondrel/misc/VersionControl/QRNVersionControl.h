@@ -121,6 +121,12 @@ class QRNVersionControl {
   [[nodiscard]] bool ReplaceRecord(const uint8_t* record, uint8_t* old);
   [[nodiscard]] bool RemoveRecord(uint8_t* at, bool updateCounts);
   [[nodiscard]] bool ReplaceFormRun(QRNForm* form, const uint8_t* block, uint32_t length, int32_t recordCountChange);
+  // Writes the record just saved for form (the record buffer) into the open
+  // master: replaced where it stands, inserted where its type and parent
+  // put it, removed for a deleted form. A child of a cell whose cell is not
+  // in the master, or a topic info whose topic is not, is refused with its
+  // warning. The record buffer is freed in every case.
+  [[nodiscard]] virtual bool CheckInForm(QRNForm* form);
   void ShiftPointers(int32_t delta, uint32_t at);
   void WriteOpenGroupHeaders(bool write);
   // The open groups of the last search or edit (innermost last).

@@ -9,6 +9,11 @@
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
+#include "QRNShared/QRNForms/World/QRNChildCell.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include <algorithm>
 #include "QXMain/MessageHandler.h"
 
 void QRNVersionControl::MoveData(uint32_t from, uint32_t to, uint32_t count) {
@@ -261,4 +266,71 @@ bool QRNVersionControl::ReplaceFormRun(QRNForm* form, const uint8_t* block, uint
   if (m_file != nullptr) m_file->SetRecordCount(uint32_t(int64_t(m_file->GetRecordCount()) + recordCountChange));
   WriteRecordCount();
   return true;
+}
+
+namespace {
+
+// The cell a reference, landscape or navmesh lives in; null for other forms.
+QRNForm* ParentCellOf(QRNForm* form) {
+  const auto* child = dynamic_cast<const QRNChildCell*>(form);
+  return child != nullptr ? static_cast<QRNForm*>(child->GetChildCell()) : nullptr;
+}
+
+struct RecordBufferRelease {
+  ~RecordBufferRelease() { QRNForm::FreeRecordBuffer(); }
+};
+
+}  // namespace
+
+bool QRNVersionControl::CheckInForm(QRNForm* form) {
+  RecordBufferRelease release;
+  if (!m_open || m_view == nullptr || form == nullptr || m_file == nullptr) return false;
+  const uint8_t* record = QRNRecordBuffer::GetData();
+  if (record == nullptr || QRNRecordBuffer::GetLength() < kHeaderSize) return false;
+  uint8_t* found = FindForm(form);
+  // A deleted form leaves the master, unless it overrides a form of another
+  // master of this one (then its deleted record is what the master keeps).
+  if (form->IsDeleted()) {
+    QRNFile* first = form->GetFile(0);
+    QRNFile* owner = form->GetOwningMasterFile();
+    const bool overridesOther = m_file->GetMasterCount() > 0 && first != owner;
+    if (!overridesOther) return found == nullptr || RemoveRecord(found, true);
+  }
+  const uint8_t type = form->GetFormType();
+  if (QRNForm* cell = ParentCellOf(form)) {
+    const uint32_t lastCell = m_lastCellRecord;
+    if (found != nullptr && lastCell != kNoOffset && FormOfRecord(AtOffset(lastCell)) == cell &&
+        (m_openGroups.empty() || form->IsInTopGroup(&m_openGroups.back().header, false, true))) {
+      return ReplaceRecord(QRNRecordBuffer::GetData(), found);
+    }
+    if (found != nullptr) {
+      if (!RemoveRecord(found, true)) return false;
+      Rewind();
+    }
+    uint8_t* cellRecord = FindForm(cell);
+    if (cellRecord == nullptr) {
+      ReportWarning(WarningCategory::Cells, "Check in the cell '%s' (%08X) before checking in form '%s' (%08X).",
+                    cell->GetFormEditorID(), cell->GetFormID(), form->GetFormEditorID(), form->GetFormID());
+      return false;
+    }
+    const uint64_t after = uint64_t(OffsetOf(cellRecord)) + StepLength(OffsetOf(cellRecord));
+    return InsertForm(form, m_view + std::min<uint64_t>(after, m_usedSize));
+  }
+  if (found != nullptr) return ReplaceRecord(QRNRecordBuffer::GetData(), found);
+  if (type == kFormTypeINFO) {
+    // A new topic info goes under its topic, after the infos there.
+    auto* info = dynamic_cast<QRNTopicInfo*>(form);
+    QRNForm* topic = info != nullptr ? static_cast<QRNForm*>(info->GetTopic()) : nullptr;
+    uint8_t* topicRecord = topic != nullptr ? FindForm(topic) : nullptr;
+    if (topicRecord == nullptr) {
+      ReportWarning(WarningCategory::Dialogue,
+                    "Check in the Dialogue Topic %s (%08X) before checking in Topic Info (%08X) \"%s\".",
+                    topic != nullptr ? topic->GetFormEditorID() : "", topic != nullptr ? topic->GetFormID() : 0u,
+                    form->GetFormID(), form->GetFormEditorID());
+      return false;
+    }
+    const uint64_t after = uint64_t(OffsetOf(topicRecord)) + StepLength(OffsetOf(topicRecord));
+    return InsertForm(form, m_view + std::min<uint64_t>(after, m_usedSize));
+  }
+  return InsertForm(form, FindInsertPoint(form));
 }

@@ -1,0 +1,64 @@
+#include "Mondrel/misc/VersionControl/EditorVersionControlServices.h"
+
+#include "Mondrel/misc/VersionControl/QRNBitArrayFile.h"
+#include "Mondrel/misc/VersionControl/QRNVersionControl.h"
+#include "Mondrel/misc/VersionControl/VersionControlCheckIn.h"
+#include "Mondrel/misc/VersionControl/VersionControlUser.h"
+
+uint8_t EditorVersionControlServices::GetCurrentUser() const {
+  const VersionControlUser* user = VersionControlUser::GetOwnUser();
+  return user != nullptr ? user->GetSlot() : 0;
+}
+
+const char* EditorVersionControlServices::GetUserName(uint32_t slot) const {
+  const VersionControlUser* user = slot >= 1 && slot <= 254 ? VersionControlUser::GetUser(slot) : nullptr;
+  return user != nullptr ? user->GetName() : nullptr;
+}
+
+uint32_t EditorVersionControlServices::GetDateStamp() const {
+  return uint32_t(VersionControlUser::GetStampDay()) | uint32_t(VersionControlUser::GetStampMonthCount()) << 8;
+}
+
+QRNBitArrayFile* EditorVersionControlServices::OpenSideFile(QRNFile* master, QRNSideFile which, bool* opened) {
+  return QRNBitArrayFile::OpenSideFile(master, which, opened);
+}
+
+void EditorVersionControlServices::CloseSideFile(QRNBitArrayFile* sideFile) { delete sideFile; }
+
+uint8_t EditorVersionControlServices::GetCheckOutEntry(QRNBitArrayFile* sideFile, uint32_t index) {
+  return sideFile != nullptr ? sideFile->GetByte(index) : 0;
+}
+void EditorVersionControlServices::SetCheckOutEntry(QRNBitArrayFile* sideFile, uint32_t index, uint8_t user) {
+  if (sideFile != nullptr) sideFile->SetByte(index, user);
+}
+uint8_t EditorVersionControlServices::GetVersionEntry(QRNBitArrayFile* sideFile, uint32_t index) {
+  return sideFile != nullptr ? sideFile->GetNibble(index) : 0;
+}
+void EditorVersionControlServices::SetVersionEntry(QRNBitArrayFile* sideFile, uint32_t index, uint8_t version) {
+  if (sideFile != nullptr) sideFile->SetNibble(index, version);
+}
+bool EditorVersionControlServices::GetIDEntry(QRNBitArrayFile* sideFile, uint32_t index) {
+  return sideFile != nullptr && sideFile->GetBit(index);
+}
+void EditorVersionControlServices::SetIDEntry(QRNBitArrayFile* sideFile, uint32_t index, bool present) {
+  if (sideFile != nullptr) sideFile->SetBit(index, present);
+}
+
+QRNFile* EditorVersionControlServices::GetPassFile(QRNVersionControl* pass, uint32_t index) {
+  return pass != nullptr && index == 0 ? pass->GetFile() : nullptr;
+}
+
+bool EditorVersionControlServices::OpenPassFile(QRNVersionControl* pass, QRNFile* master) {
+  return pass != nullptr && master != nullptr && (pass->IsFileOpen() ? pass->GetFile() == master : pass->OpenFile(master));
+}
+
+bool EditorVersionControlServices::WriteFormToMaster(QRNVersionControl* pass, QRNForm* form) {
+  return pass != nullptr && pass->CheckInForm(form);
+}
+
+QRNFile* EditorVersionControlServices::GetCheckInMasterFile() const { return VersionControlCheckIn::GetCheckInMasterFile(); }
+
+void EditorVersionControlServices::InstallForEditor() {
+  static EditorVersionControlServices services;
+  QRNVersionControlServices::Install(&services);
+}

@@ -1,0 +1,77 @@
+#pragma once
+// VersionControlCheckIn: the three commands of the version-control window on
+// the forms chosen in its list. Check Out and Undo Check Out change the
+// masters' side files and the forms' stamps; Check In writes the chosen
+// forms into the network copy of one master in place (QRNVersionControl),
+// gives forms made in the plugin master IDs, logs the run and saves the
+// plugin again. A check-in that cannot write the master leaves the master
+// and the plugin's forms as they were. UI thread only.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Mondrel/misc/VersionControl/CheckInRecords.h"
+#include "Platform/Win32/Win32.h"
+
+class QRNFile;
+class QRNForm;
+
+namespace VersionControlCheckIn {
+
+constexpr uint32_t kCheckIn = 1017;
+constexpr uint32_t kUndoCheckOut = 1019;
+constexpr uint32_t kCheckOut = 1020;
+constexpr uint32_t kBufferStep = 5242880;
+constexpr uint32_t kMinimumBuffer = 15728640;
+// IDs below this are the game's own and keep their values.
+constexpr uint32_t kFirstOwnFormID = 0x800;
+
+// What the window hands a command: the forms of its selected rows, whether
+// rows were left unselected, and its move-forms box.
+struct Selection {
+  std::vector<QRNForm*> forms;
+  bool partial = false;
+  bool moveForms = false;
+};
+
+// Runs kCheckIn, kUndoCheckOut or kCheckOut; window is the version-control
+// window (its list is refilled at the end through RefillWindow).
+void RunVersionControlCommand(HWND window, uint32_t command, const Selection& selection);
+
+// ---- state the form classes and tools ask during a command ----
+// The chosen master's network copy while a check-in writes; else null.
+QRNFile* GetCheckInMasterFile();
+bool IsCheckInSaveActive();
+void SetCheckInSaveActive(bool active);
+// The question flags (bits that stop a question from being asked again in
+// this command), kept in the version-control services' word.
+uint32_t GetCheckInQuestionFlag(uint32_t bits);
+void SetCheckInQuestionFlag(uint32_t bits, bool on);
+// Old ID -> new ID of the forms renumbered by the check-in running now.
+CheckInIDMap& GetIDRemapTable();
+
+// ---- pieces with their own rules ----
+// The spare buffer for records of total bytes: whole steps of 5 MB above
+// the total, at least 15 MB.
+uint32_t BufferSizeForTotal(uint64_t total);
+// Saves every form to measure it; BufferSizeForTotal of the sum.
+uint32_t EstimateBufferSize(const std::vector<QRNForm*>& forms);
+// Free space must exceed twice the master's size.
+bool HasRoomForCheckIn(uint64_t freeBytes, uint64_t masterSize);
+// "%.02f GB" above 1 GB, "MB", "KB" likewise, else "%.02f bytes".
+std::string FormatFreeSpace(uint64_t bytes);
+// Checks the network file of master: false after its box.
+bool CheckFreeSpace(QRNFile* master);
+// Moves cells before their references, worldspaces before their cells and
+// topics before their infos.
+void OrderParentsFirst(std::vector<QRNForm*>& forms);
+// Who a form counts as checked out to in the window and the check-in: its
+// stamp's user, the current user for an altered form of the Region system.
+uint8_t GetEffectiveUser(const QRNForm* form);
+
+// The window's hooks: set by the window, called at the end of each command.
+using RefillHook = void (*)(HWND window);
+void SetRefillHook(RefillHook hook);
+
+}  // namespace VersionControlCheckIn

@@ -1,0 +1,159 @@
+// The version-control window's pure rules: the check-in buffer and free
+// space, parents before children, which forms each view lists, the sort
+// comparison (a strict weak order in every column and direction) and the
+// description cut to its buffer.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Mondrel/VersionControlUsers.h"
+#include "Mondrel/misc/VersionControl/VersionControlCheckIn.h"
+#include "Mondrel/misc/VersionControl/VersionControlWindow.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+
+namespace {
+
+std::unique_ptr<QRNForm> MakeForm(uint8_t type, uint32_t id = 0, uint32_t stamp = 0, bool altered = false) {
+  auto form = std::make_unique<QRNForm>();
+  form->SetFormType(type);
+  if (id != 0) form->SetFormID(id, false);
+  form->SetStamp(stamp);
+  if (altered) form->SetFlags(form->GetFlags() | QRNForm::kFlagAltered);
+  return form;
+}
+
+}  // namespace
+
+TEST(VersionControlCheckIn, TheBufferIsWholeFiveMegabyteStepsAboveTheRecordsAndAtLeastFifteen) {
+  const struct {
+    uint64_t total;
+    uint32_t buffer;
+  } cases[] = {{0, 15728640},        {1, 15728640},        {15728639, 15728640}, {15728640, 20971520},
+               {20971520, 26214400}, {20971521, 26214400}, {26214399, 26214400}};
+  for (const auto& item : cases) {
+    EXPECT_EQ(VersionControlCheckIn::BufferSizeForTotal(item.total), item.buffer) << item.total;
+  }
+}
+
+TEST(VersionControlCheckIn, FreeSpaceMustExceedTwiceTheMasterAndIsShownInItsUnit) {
+  EXPECT_FALSE(VersionControlCheckIn::HasRoomForCheckIn(2000, 1000));
+  EXPECT_TRUE(VersionControlCheckIn::HasRoomForCheckIn(2001, 1000));
+  EXPECT_FALSE(VersionControlCheckIn::HasRoomForCheckIn(999, 1000));
+  EXPECT_FALSE(VersionControlCheckIn::HasRoomForCheckIn(0, 0));
+  EXPECT_TRUE(VersionControlCheckIn::HasRoomForCheckIn(1, 0));
+  const uint64_t big = 0xFFFFFFFFFFFFFFFFull;
+  EXPECT_FALSE(VersionControlCheckIn::HasRoomForCheckIn(big, big / 2 + 1));
+  const struct {
+    uint64_t bytes;
+    const char* text;
+  } cases[] = {{0, "0.00 bytes"},        {1024, "1024.00 bytes"},    {1025, "1.00 KB"},     {1536, "1.50 KB"},
+               {1048576, "1024.00 KB"}, {1048577, "1.00 MB"},         {1073741824, "1024.00 MB"},
+               {1073741825, "1.00 GB"}, {5368709120ull, "5.00 GB"}};
+  for (const auto& item : cases) EXPECT_EQ(VersionControlCheckIn::FormatFreeSpace(item.bytes), item.text) << item.bytes;
+}
+
+TEST(VersionControlCheckIn, ParentsComeBeforeTheirChildrenInEveryOrderOfTheList) {
+  std::vector<std::unique_ptr<QRNForm>> owned;
+  const uint8_t types[] = {kFormTypeREFR, kFormTypeINFO, kFormTypeCELL, kFormTypeDIAL, kFormTypeWRLD, kFormTypeLAND};
+  std::vector<QRNForm*> forms;
+  for (uint8_t type : types) {
+    owned.push_back(MakeForm(type));
+    forms.push_back(owned.back().get());
+  }
+  std::sort(forms.begin(), forms.end());
+  int orders = 0;
+  do {
+    std::vector<QRNForm*> list = forms;
+    VersionControlCheckIn::OrderParentsFirst(list);
+    ASSERT_EQ(list.size(), forms.size());
+    const auto at = [&](uint8_t type) {
+      return std::find_if(list.begin(), list.end(), [type](QRNForm* f) { return f->GetFormType() == type; }) -
+             list.begin();
+    };
+    EXPECT_LT(at(kFormTypeWRLD), at(kFormTypeCELL));
+    EXPECT_LT(at(kFormTypeCELL), at(kFormTypeREFR));
+    EXPECT_LT(at(kFormTypeCELL), at(kFormTypeLAND));
+    EXPECT_LT(at(kFormTypeDIAL), at(kFormTypeINFO));
+    ++orders;
+  } while (std::next_permutation(forms.begin(), forms.end()));
+  EXPECT_EQ(orders, 720);
+}
+
+TEST(VersionControlWindow, EachViewListsItsForms) {
+  VersionControlUsers users;  // the current user is slot 3
+  const auto region = MakeForm(kFormTypeSTAT, 0x900, 0xFF000000u, true);
+  const auto regionUnaltered = MakeForm(kFormTypeSTAT, 0x901, 0xFF000000u, false);
+  const auto mine = MakeForm(kFormTypeSTAT, 0x902, 3u << 24, true);
+  const auto others = MakeForm(kFormTypeSTAT, 0x903, 7u << 24, true);
+  const auto navigation = MakeForm(kFormTypeNAVI, 0x904, 0, true);
+  const auto player = MakeForm(kFormTypeNPC_, 0x14, 3u << 24, true);
+  const auto none = MakeForm(kFormTypeSTAT, 0, 3u << 24, true);
+  const struct {
+    const QRNForm* form;
+    bool views[4];
+  } cases[] = {
+      {region.get(), {true, true, false, true}},       {regionUnaltered.get(), {false, false, false, true}},
+      {mine.get(), {true, true, false, true}},         {others.get(), {true, false, false, true}},
+      {navigation.get(), {false, false, false, true}}, {player.get(), {false, false, false, false}},
+      {none.get(), {false, false, false, false}},
+  };
+  for (const auto& item : cases) {
+    for (int view = 0; view < 4; ++view) {
+      EXPECT_EQ(VersionControlWindow::IsListedInView(item.form, view), item.views[view])
+          << std::hex << item.form->GetFormID() << " view " << view;
+    }
+  }
+}
+
+TEST(VersionControlWindow, TheSortIsAStrictWeakOrderInEveryColumnAndDirection) {
+  VersionControlUsers users;
+  std::vector<std::unique_ptr<QRNForm>> owned;
+  const uint32_t stamps[] = {0, 3u << 24 | 0x0102, 7u << 24 | 0x0102, 0x0105, 0x0105 | 7u << 16, 3u << 24 | 0x0001,
+                             0xFF000000u, 9u << 24};
+  uint32_t id = 0x900;
+  for (uint32_t stamp : stamps) {
+    for (bool deleted : {false, true}) {
+      owned.push_back(MakeForm(deleted ? kFormTypeREFR : kFormTypeSTAT, id++, stamp));
+      if (deleted) owned.back()->SetFlags(owned.back()->GetFlags() | QRNForm::kFlagDeleted);
+    }
+  }
+  for (int column = -8; column <= 8; ++column) {
+    if (column == 0) continue;
+    const auto cmp = [column](const QRNForm* a, const QRNForm* b) {
+      return VersionControlWindow::CompareVersionControlItems(a, b, column);
+    };
+    for (const auto& a : owned) {
+      EXPECT_EQ(cmp(a.get(), a.get()), 0) << column;
+      for (const auto& b : owned) {
+        EXPECT_EQ(cmp(a.get(), b.get()), -cmp(b.get(), a.get())) << column;
+        for (const auto& c : owned) {
+          if (cmp(a.get(), b.get()) < 0 && cmp(b.get(), c.get()) < 0) EXPECT_LT(cmp(a.get(), c.get()), 0) << column;
+          if (cmp(a.get(), b.get()) == 0 && cmp(b.get(), c.get()) == 0) EXPECT_EQ(cmp(a.get(), c.get()), 0) << column;
+        }
+      }
+    }
+  }
+  // Form IDs ascending, then descending for the negated column.
+  EXPECT_EQ(VersionControlWindow::CompareVersionControlItems(owned[0].get(), owned[1].get(), 1), -1);
+  EXPECT_EQ(VersionControlWindow::CompareVersionControlItems(owned[0].get(), owned[1].get(), -1), 1);
+  // The current user's forms first; forms nobody holds before held ones by date.
+  EXPECT_EQ(VersionControlWindow::CompareVersionControlItems(owned[2].get(), owned[4].get(), 6), -1);
+  EXPECT_EQ(VersionControlWindow::CompareVersionControlItems(owned[6].get(), owned[2].get(), 8), -1);
+  EXPECT_EQ(VersionControlWindow::CompareVersionControlItems(owned[0].get(), owned[6].get(), 8), -1);
+}
+
+TEST(VersionControlWindow, TheDescriptionIsCutToItsBuffer) {
+  QRNObjectREFR reference;
+  char text[5] = "xxxx";
+  VersionControlWindow::DescribeForm(&reference, text, sizeof(text));
+  EXPECT_STREQ(text, "REFR");
+  char whole[64];
+  VersionControlWindow::DescribeForm(&reference, whole, sizeof(whole));
+  EXPECT_STREQ(whole, "REFR TYPE ERROR");
+}

@@ -1,0 +1,255 @@
+// The real editor with version control on and a network master folder
+// holding a copy of the master and its side files: the version-control
+// window (239) lists the forms, checks out a changed form and two forms made
+// in the plugin, and checks them in with a comment. The network master read
+// back holds the changed record and the two new forms under master IDs; the
+// log, the ".cid" file with its "-NEW-" lines and the side files say so, and
+// the lock is gone.
+
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Mondrel/ProgramTestSupport.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+
+namespace {
+
+constexpr uint32_t kFlagDeleted = 0x20;
+
+uint32_t FlagsOf(const std::string& record) {
+  uint32_t flags = 0;
+  std::memcpy(&flags, record.data() + 8, 4);
+  return flags;
+}
+
+// The records of a file whose bytes contain text, by ID.
+std::map<uint32_t, std::string> RecordsHolding(const std::map<uint32_t, std::string>& records, const char* text) {
+  std::map<uint32_t, std::string> found;
+  for (const auto& [id, record] : records) {
+    if (record.find(text) != std::string::npos) found[id] = record;
+  }
+  return found;
+}
+
+std::string Hex(uint32_t id) {
+  char text[16];
+  std::snprintf(text, sizeof(text), "%08X", id);
+  return text;
+}
+
+// The share: the master's copy, zeroed side files of their sizes (but the missing one), the user list.
+void PrepareShare(const std::filesystem::path& root, const char* missing) {
+  const std::filesystem::path net = root / "Net";
+  std::filesystem::create_directories(net);
+  std::filesystem::create_directories(root / "Backup");
+  std::filesystem::copy_file(root / "Data" / SampleData::kMasterName, net / SampleData::kMasterName);
+  const std::string base = std::filesystem::path(SampleData::kMasterName).stem().string();
+  const std::pair<const char*, uintmax_t> sides[] = {{".fud", 16777215u}, {".fvd", 8388607u}, {".fid", 2097151u}};
+  for (const auto& [extension, size] : sides) {
+    if (missing != nullptr && std::string(extension) == missing) continue;
+    std::ofstream(net / (base + extension), std::ios::binary);
+    std::filesystem::resize_file(net / (base + extension), size);
+  }
+  std::ofstream(net / "MondrelNetwork.ini") << "[已用]\r\n";
+  std::ofstream(root / "VardelEditor.ini") << "[General]\r\nbUseVersionControl=1\r\nsNetwork Path=Net\r\n"
+                                              "sNetworkMasterPath=Net\\\r\nsNewVersionBackupPath=Backup\\\r\n"
+                                              "[HAVOK]\r\nfMaxTime=0.0166667\r\n";
+}
+// One editor run on a share: the master's copy, the plugin active, 239 opened,
+// the plugin's first live override and its two new forms checked out in the
+// all-forms view, "My Owned" listed and Select All pressed, then the three
+// checked in to the network master with a comment.
+struct CheckInRun {
+  TemporaryWorkingFolder folder;
+  std::filesystem::path root = folder.GetPath();
+  std::filesystem::path net = root / "Net";
+  std::filesystem::path boxes = root / "boxes.txt";
+  std::filesystem::path owned = root / "owned.txt";
+  std::filesystem::path after = root / "after.txt";
+  std::filesystem::path selectedAll = root / "selected.txt";
+  std::filesystem::path shown = root / "shown.txt";
+  std::filesystem::path undoOwned = root / "undo.txt";
+  uint32_t undoID = 0;
+  std::string masterBefore;
+  uint32_t changedID = 0;
+  std::string changedEditorID;
+
+  // False (with the reason in error) when the run could not be made.
+  bool Run(const char* missingSideFile, std::string& error) {
+    if (!PrepareSampleDataFolder(root)) return (error = "no sample data"), false;
+    PrepareShare(root, missingSideFile);
+    masterBefore = ReadWholeFile(net / SampleData::kMasterName);
+    const auto plugin = RecordsByID(ReadWholeFile(root / "Data" / SampleData::kPluginName));
+    for (const auto& [id, record] : RecordsHolding(plugin, "Changed")) {
+      if ((id >> 24) == 0 && (FlagsOf(record) & kFlagDeleted) == 0 && changedID == 0) changedID = id;
+    }
+    if (changedID == 0 || !plugin.count(0x01000800) || !plugin.count(0x01000801)) {
+      return (error = "the plugin lacks its forms"), false;
+    }
+    const std::string& record = plugin.at(changedID);
+    changedEditorID = record.c_str() + record.find("EDID") + 6;
+    const std::string& main = kMainWindowCaption;
+    const std::string window = "版本控制";
+    // Without ".fvd" the changed form cannot be checked out, so it is not the user's to check in.
+    const bool changedIsOwned = missingSideFile == nullptr || std::string(missingSideFile) != ".fvd";
+    const std::string changedSelection =
+        changedIsOwned ? "selecttext|" + window + "|1449|" + Hex(changedID) + "\n" : std::string();
+    // A form of the master alone, checked out and its check-out undone on the way.
+    const auto masterRecords = RecordsByID(masterBefore);
+    for (const auto& [id, record] : masterRecords) {
+      const std::string signature = record.substr(0, 4);
+      if (undoID == 0 && !plugin.count(id) && (signature == "MESG" || signature == "KYWD" || signature == "GLOB" ||
+                                               signature == "STAT" || signature == "MISC")) {
+        undoID = id;
+      }
+    }
+    if (undoID == 0) return (error = "the master has no form of its own to check out"), false;
+    const std::string undoSteps =
+        !changedIsOwned ? std::string()
+                        : "click|" + window + "|1036\nsleep|300\n" + "selecttext|" + window + "|1449|" + Hex(undoID) +
+                              "\nclick|" + window + "|1020\nsleep|300\n" + "click|" + window + "|1034\nsleep|300\n" +
+                              "rows|" + window + "|1449|" + undoOwned.string() + "\n" + "selecttext|" + window +
+                              "|1449|" + Hex(undoID) + "\nclick|" + window + "|1019\nsleep|300\n";
+    const std::string script = "boxes|yes\nboxlog|" + boxes.string() + "\n" + OpenDataDialogWithActivePluginScript() +
+                               "click|数据|1\ngone|数据\nwait|" + main + " - [VardelSample.qdp]\n" +
+                               "command|" + main + "|239\n" + "wait|" + window + "\n" +
+                               "shown|" + window + "|1449|" + shown.string() + "\n" +
+                               "click|" + window + "|1036\nsleep|300\n" +
+                               "selecttext|" + window + "|1449|" + Hex(changedID) + "\n" +
+                               "selecttext|" + window + "|1449|01000800\n" +
+                               "selecttext|" + window + "|1449|01000801\n" +
+                               "click|" + window + "|1020\nsleep|300\n" + undoSteps +
+                               "click|" + window + "|1034\nsleep|300\n" +
+                               "rows|" + window + "|1449|" + owned.string() + "\n" +
+                               "click|" + window + "|1018\nsleep|100\n" +
+                               "selected|" + window + "|1449|" + selectedAll.string() + "\n" +
+                               // A fresh view: only the three forms go in.
+                               "click|" + window + "|1034\nsleep|300\n" + changedSelection +
+                               "selecttext|" + window + "|1449|01000800\n" +
+                               "selecttext|" + window + "|1449|01000801\n" +
+                               "filedialog|" + (net / SampleData::kMasterName).string() + "\n" +
+                               "click|" + window + "|1017\n" +
+                               "wait|Enter Check In Comment\n"
+                               "settext|Enter Check In Comment|1000|Static and two new forms\n"
+                               "click|Enter Check In Comment|1\n"
+                               "gone|Enter Check In Comment\n"
+                               "sleep|1500\n"
+                               "rows|" + window + "|1449|" + after.string() + "\n" +
+                               "click|" + window + "|2\ngone|" + window + "\n" +
+                               "close|" + main + "\n";
+    if (RunEditorWithScript(root, script) != 0) {
+      error = ReadWholeFile(root / "EditorWarnings.txt") + ReadWholeFile(boxes);
+      return false;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+TEST(VersionControlWindowProgram, CheckedOutFormsOfThePluginAreCheckedIntoTheNetworkMasterWithMasterIDs) {
+  CheckInRun run;
+  std::string error;
+  ASSERT_TRUE(run.Run(nullptr, error)) << error;
+  const std::filesystem::path& root = run.root;
+  const std::filesystem::path& net = run.net;
+  const std::filesystem::path& boxes = run.boxes;
+  const uint32_t changedID = run.changedID;
+  const std::string& masterBefore = run.masterBefore;
+  const std::string& changedEditorID = run.changedEditorID;
+  ASSERT_EQ(RecordsHolding(RecordsByID(masterBefore), "SampleAdded0").size(), 0u);
+  EXPECT_EQ(ReadWholeFile(run.shown), "1");
+  // "My Owned" listed the three checked-out forms; after the check-in nothing is the user's.
+  const std::string ownedRows = ReadWholeFile(run.owned);
+  EXPECT_NE(ownedRows.find(Hex(changedID)), std::string::npos) << ownedRows;
+  EXPECT_NE(ownedRows.find("01000800"), std::string::npos) << ownedRows;
+  EXPECT_NE(ownedRows.find("01000801"), std::string::npos) << ownedRows;
+  // The master's own form was the user's while checked out; the undo gave it back.
+  EXPECT_NE(ReadWholeFile(run.undoOwned).find(Hex(run.undoID)), std::string::npos) << ReadWholeFile(run.undoOwned);
+  EXPECT_EQ(ownedRows.find(Hex(run.undoID)), std::string::npos) << ownedRows;
+  // Select All took every row.
+  EXPECT_EQ(SplitWrittenLines(ReadWholeFile(run.selectedAll)).size(), SplitWrittenLines(ownedRows).size());
+  const std::string afterRows = ReadWholeFile(run.after);
+  for (const std::string id : {Hex(changedID), std::string("01000800"), std::string("01000801")}) {
+    EXPECT_EQ(afterRows.find(id), std::string::npos) << id << "\n" << afterRows;
+  }
+
+  // The network master holds the changed record and the new forms under master IDs.
+  const auto master = RecordsByID(ReadWholeFile(net / SampleData::kMasterName));
+  ASSERT_TRUE(master.count(changedID)) << ReadWholeFile(boxes);
+  EXPECT_NE(master.at(changedID).find(changedEditorID), std::string::npos);
+  for (const char* added : {"SampleAdded0", "SampleAdded1"}) {
+    const auto found = RecordsHolding(master, added);
+    ASSERT_EQ(found.size(), 1u) << added << "\n" << ReadWholeFile(boxes) << ReadWholeFile(root / "EditorWarnings.txt");
+    const uint32_t id = found.begin()->first;
+    EXPECT_EQ(id >> 24, 0u) << Hex(id);
+    EXPECT_GE(id & 0xFFFFFF, 0x800u) << Hex(id);
+    EXPECT_FALSE(RecordsByID(masterBefore).count(id)) << Hex(id);
+  }
+  // Every other record of the master is as it was.
+  for (const auto& [id, record] : RecordsByID(masterBefore)) {
+    if (id == changedID) continue;
+    ASSERT_TRUE(master.count(id)) << Hex(id);
+    EXPECT_EQ(master.at(id), record) << Hex(id);
+  }
+  // The log, the data file with its "-NEW-" lines, the lock released.
+  EXPECT_NE(ReadWholeFile(net / "CheckInLog.txt").find("Static and two new forms"), std::string::npos);
+  std::string checkInData;
+  for (const auto& entry : std::filesystem::directory_iterator(root / "Backup")) {
+    if (entry.path().extension() == ".cid") checkInData += ReadWholeFile(entry.path());
+  }
+  EXPECT_NE(checkInData.find("-NEW-"), std::string::npos) << checkInData;
+  EXPECT_NE(checkInData.find("Static and two new forms"), std::string::npos) << checkInData;
+  for (const auto& entry : std::filesystem::directory_iterator(net)) {
+    EXPECT_EQ(entry.path().string().find("CheckInLock"), std::string::npos) << entry.path();
+    EXPECT_NE(entry.path().extension(), ".vcedit") << entry.path();
+  }
+  // The checked-in form is no longer checked out to anyone in ".fud".
+  const std::string base = std::filesystem::path(SampleData::kMasterName).stem().string();
+  const std::string users = ReadWholeFile(net / (base + ".fud"));
+  ASSERT_EQ(users.size(), 16777215u);
+  EXPECT_EQ(users[changedID & 0xFFFFFF], '\0');
+  EXPECT_EQ(users[run.undoID & 0xFFFFFF], '\0');
+  const std::string ids = ReadWholeFile(net / (base + ".fid"));
+  EXPECT_NE(uint8_t(ids[(changedID & 0xFFFFFF) / 8]) & (1u << (changedID % 8)), 0u);
+}
+
+// Without the master's ".fvd" side file the changed form cannot be checked
+// out, and the check-in, which gives the new forms master IDs first, cannot
+// open the side files: nothing is written, the new forms get their plugin IDs
+// back and stay checked out, the plugin still holds them, and the lock is
+// released.
+TEST(VersionControlWindowProgram, ACheckInThatCannotOpenTheSideFilesWritesNothingAndKeepsTheForms) {
+  CheckInRun run;
+  std::string error;
+  ASSERT_TRUE(run.Run(".fvd", error)) << error;
+  EXPECT_EQ(ReadWholeFile(run.net / SampleData::kMasterName), run.masterBefore);
+  const std::string ownedRows = ReadWholeFile(run.owned);
+  EXPECT_EQ(ownedRows.find(Hex(run.changedID)), std::string::npos) << ownedRows;
+  const std::string afterRows = ReadWholeFile(run.after);
+  for (const char* id : {"01000800", "01000801"}) {
+    EXPECT_NE(ownedRows.find(id), std::string::npos) << id << "\n" << ownedRows;
+    EXPECT_NE(afterRows.find(id), std::string::npos) << id << "\n" << afterRows;
+  }
+  const auto plugin = RecordsByID(ReadWholeFile(run.root / "Data" / SampleData::kPluginName));
+  ASSERT_TRUE(plugin.count(0x01000800) && plugin.count(0x01000801));
+  EXPECT_NE(plugin.at(0x01000800).find("SampleAdded0"), std::string::npos);
+  EXPECT_NE(plugin.at(0x01000801).find("SampleAdded1"), std::string::npos);
+  EXPECT_NE(ReadWholeFile(run.boxes).find("nothing was written to the master file"), std::string::npos)
+      << ReadWholeFile(run.boxes);
+  for (const auto& entry : std::filesystem::directory_iterator(run.net)) {
+    EXPECT_EQ(entry.path().string().find("CheckInLock"), std::string::npos) << entry.path();
+    EXPECT_NE(entry.path().extension(), ".vcedit") << entry.path();
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(run.root / "Backup")) {
+    EXPECT_NE(entry.path().extension(), ".cid") << entry.path();
+  }
+}
