@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -77,7 +79,7 @@ int TreeColouredPoints(const std::filesystem::path& prefix, bool plain) {
 }
 
 struct TreeRun {
-  int changed = -1;      // points changed between the two frames
+  int changed = -1;      // points changed from the first frame to either later one
   int skinned = 0;       // points in the skinned tree's colour
   int plain = 0;         // points in the plain block's colour
   std::string base;      // the picked reference's base object line
@@ -101,7 +103,8 @@ TreeRun RunTree(const char* name, bool calm, bool skinned, bool pick) {
                        "sleep|5000\n"
                        "screenshot|" + kTreeView + "|" + ScreenshotPath((std::string(name) + "_a.png").c_str()).string() +
                        "\n" + PixelProbesStep(kTreeView, TreeProbePoints(), root / "a") + "sleep|700\n" +
-                       PixelProbesStep(kTreeView, TreeProbePoints(), root / "b") +
+                       PixelProbesStep(kTreeView, TreeProbePoints(), root / "b") + "sleep|700\n" +
+                       PixelProbesStep(kTreeView, TreeProbePoints(), root / "c") +
                        "screenshot|" + kTreeView + "|" + ScreenshotPath((std::string(name) + "_b.png").c_str()).string() +
                        "\n";
   if (pick) {
@@ -118,7 +121,8 @@ TreeRun RunTree(const char* name, bool calm, bool skinned, bool pick) {
   const int status = RunEditorWithScript(root, script);
   EXPECT_EQ(status, 0) << name << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(ReadWholeFile(root / "EditorWarnings.txt"), kSampleDataLoadWarnings) << name;
-  run.changed = ChangedPoints(root / "a", root / "b");
+  // Two later frames: on a loaded machine one interval may catch the sway near where it started.
+  run.changed = std::max(ChangedPoints(root / "a", root / "b"), ChangedPoints(root / "a", root / "c"));
   run.skinned = TreeColouredPoints(root / "a", false);
   run.plain = TreeColouredPoints(root / "a", true);
   run.base = ReadWholeFile(root / "base.txt");
