@@ -6,13 +6,16 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "QRNShared/DistantTerrain/TerrainChunkBuildTestSupport.h"
 #include "QRNShared/DistantTerrain/VLTObjectBlockFile.h"
 #include "QRNShared/DistantTerrain/VLTTerrainObjectBlockBuilder.h"
+#include "QRNShared/QRNForms/Gameplay/VLTMaterialObject.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectTREE.h"
 #include "QXMain/QXTextureAtlasList.h"
 #include "QXShader/Shaders/QXLightingShaderMaterial.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
@@ -147,6 +150,18 @@ TEST_F(ObjectBlockBuildTest, OnlyTreesWaterDeletedAndUnmarkedReferencesWriteNoFi
   QRNObjectREFR* deleted = PlaceAt(0, 0, LODStatic("Gone", "lod\\rock.nif"));
   deleted->SetFlags(deleted->GetFlags() | QRNForm::kFlagDeleted);
   PlaceAt(1, 1, MakeStatic("NoLOD", "lod\\rock.nif"));
+  // A tree and an activator that carries water, both with distant LOD.
+  auto* tree = new QRNObjectTREE();
+  tree->SetEditorID("Pine");
+  tree->SetFlags(tree->GetFlags() | QRNObjectSTAT::kFlagHasDistantLOD);
+  (*m_handler)->AddForm(tree);
+  PlaceAt(2, 2, tree);
+  auto* pond = new QRNObjectACTI();
+  pond->SetEditorID("Pond");
+  pond->SetFlags(pond->GetFlags() | QRNObjectSTAT::kFlagHasDistantLOD);
+  (*m_handler)->AddForm(pond);
+  pond->SetWaterForm(tree);  // any form: the activator now carries water
+  PlaceAt(3, 3, pond);
   VLTTerrainObjectBlockBuilder builder(m_worldSpace, 0, 0, 4, true);
   builder.Build(nullptr);
   EXPECT_FALSE(builder.IsBuilt());
@@ -285,6 +300,74 @@ TEST_F(ObjectBlockBuildTest, OverflowingIndicesStartASecondShapeAndAGeometryThat
   EXPECT_EQ(first->GetSegment(5)->m_uiCount, 0u);
   EXPECT_EQ(second->GetSegment(0)->m_uiCount, 0u);
   EXPECT_EQ(second->GetSegment(5)->m_uiCount, 12000u);
+}
+
+TEST_F(ObjectBlockBuildTest, AnHDStaticWithADirectionalMaterialIsSnowAtEightCellsAndHDSnowAtFour) {
+  FlatLand(0, 0, 8);
+  WriteMesh("lod/rock.nif", 4, 2);
+  auto* snow = new VLTMaterialObject();
+  snow->SetEditorID("Snow");
+  (*m_handler)->AddForm(snow);
+  QRNObjectSTAT* base = LODStatic("RockHD", "lod\\rock.nif", QRNObjectSTAT::kFlagHDLODMaterial);
+  base->SetMaterial(snow);
+  PlaceAt(1, 1, base);
+  m_worldSpace->GetHighDetailLODTexture(0).SetPath("Terrain\\HD\\rock.dds");
+  m_worldSpace->GetHighDetailLODTexture(1).SetPath("Terrain\\HD\\rock_n.dds");
+  struct Case {
+    uint32_t d;
+    const char* name;
+    uint32_t flag;
+    uint32_t address;
+  };
+  const Case cases[] = {{8, "objsnow", VLTObjectBlockFile::kFlagPlain, VLTObjectBlockFile::kAddressClamp},
+                        {4, "objsnowHD", VLTObjectBlockFile::kFlagHD, VLTObjectBlockFile::kAddressTile}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VLTTerrainObjectBlockBuilder builder(m_worldSpace, 0, 0, c.d, c.d == 4);
+    builder.Build(nullptr);
+    ASSERT_TRUE(builder.IsBuilt());
+    NiPointer<NiNode> root = ReadBlock(0, 0, c.d);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetArrayCount(), 1u);
+    QXSegmentedTriShape* shape = ShapeOf(root, 0);
+    EXPECT_STREQ(shape->GetName().c_str(), c.name);
+    auto* property = NiDynamicCast<QXLightingShaderProperty>(shape->GetShaderProperty());
+    ASSERT_NE(property, nullptr);
+    EXPECT_TRUE(property->GetFlag(c.flag));
+    const auto* material = static_cast<const QXLightingShaderMaterial*>(property->GetMaterial());
+    EXPECT_EQ(material->m_uiClampMode, c.address);
+    if (c.d == 4) {
+      // HD keeps its colours ((1, 1, 1, 1) without any) and draws with the worldspace's HD textures.
+      ASSERT_NE(shape->GetModelData()->GetColors(), nullptr);
+      EXPECT_EQ(shape->GetModelData()->GetColors()[0], NiColorA(1, 1, 1, 1));
+      EXPECT_TRUE(property->GetFlag(VLTObjectBlockFile::kFlagVertexColors));
+      EXPECT_STREQ(material->GetTextureSet()->GetTexturePath(0), "Terrain\\HD\\rock.dds");
+    }
+  }
+}
+
+TEST_F(ObjectBlockBuildTest, FourBuildersAtOnceCountEveryTriangleOnce) {
+  FlatLand(0, 0, 8);
+  WriteMesh("lod/rock.nif", 4, 2);
+  QRNObjectSTAT* base = LODStatic("Rock", "lod\\rock.nif");
+  for (int x = 0; x < 8; x += 4)
+    for (int y = 0; y < 8; y += 4) PlaceAt(x + 1, y + 2, base);
+  std::vector<std::thread> threads;
+  bool built[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    threads.emplace_back([this, i, &built] {
+      VLTTerrainObjectBlockBuilder builder(m_worldSpace, int16_t((i / 2) * 4), int16_t((i % 2) * 4), 4, true);
+      builder.Build(nullptr);
+      built[i] = builder.IsBuilt();
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (bool b : built) EXPECT_TRUE(b);
+  const VLTTerrainObjectBlockBuilder::Statistics statistics = VLTTerrainObjectBlockBuilder::GetObjectLODStatistics();
+  EXPECT_EQ(statistics.acceptedTriangles, 8u);
+  EXPECT_EQ(statistics.emittedVertices, 12u);
+  EXPECT_EQ(statistics.degenerateTriangles, 0u);
+  EXPECT_EQ(statistics.trianglesUnderLandscape, 0u);
 }
 
 }  // namespace
