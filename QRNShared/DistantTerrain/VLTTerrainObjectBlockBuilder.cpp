@@ -120,15 +120,7 @@ void VLTTerrainObjectBlockBuilder::AddWarning(const char* format, ...) {
   if (std::find(m_warnings.begin(), m_warnings.end(), text) == m_warnings.end()) m_warnings.push_back(text);
 }
 
-const char* VLTTerrainObjectBlockBuilder::GetErrorReport() {
-  if (m_errors.empty()) return nullptr;
-  m_report.clear();
-  for (const std::string& error : m_errors) {
-    m_report += error;
-    m_report += '\n';
-  }
-  return m_report.c_str();
-}
+const char* VLTTerrainObjectBlockBuilder::GetErrorReport() { return VLTTerrainUtils::JoinErrorReport(m_errors, m_report); }
 
 void VLTTerrainObjectBlockBuilder::Build(const QXTextureAtlasList* atlas) {
   m_atlas = atlas;

@@ -57,15 +57,7 @@ int32_t VLTTerrainObjectTextureAtlasBuilder::AtlasSize(const char* worldSpaceNam
   return worldSpaceName != nullptr && std::strcmp(worldSpaceName, "Ilvaris") == 0 ? 2048 : 1024;
 }
 
-const char* VLTTerrainObjectTextureAtlasBuilder::GetErrorReport() {
-  if (m_errors.empty()) return nullptr;
-  m_report.clear();
-  for (const std::string& error : m_errors) {
-    m_report += error;
-    m_report += '\n';
-  }
-  return m_report.c_str();
-}
+const char* VLTTerrainObjectTextureAtlasBuilder::GetErrorReport() { return VLTTerrainUtils::JoinErrorReport(m_errors, m_report); }
 
 void VLTTerrainObjectTextureAtlasBuilder::Run() {
   m_diffuseSet.clear();

@@ -378,3 +378,13 @@ int VLTTerrainUtils::VisitModelGeometries(const char* path, const std::function<
   stream.RemoveAllObjects();
   return result;
 }
+
+const char* VLTTerrainUtils::JoinErrorReport(const std::set<std::string>& errors, std::string& report) {
+  if (errors.empty()) return nullptr;
+  report.clear();
+  for (const std::string& error : errors) {
+    report += error;
+    report += '\n';
+  }
+  return report.c_str();
+}

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 
 class NiGeometry;
@@ -119,6 +120,9 @@ class VLTTerrainUtils {
   // answers false. -1 when the file does not load, 0 when a visit failed, 1
   // when all passed.
   static int VisitModelGeometries(const char* path, const std::function<bool(NiGeometry*)>& visit);
+  // The object LOD builders' report: null without errors, otherwise every
+  // error (in the set's order) followed by a line break, kept in report.
+  static const char* JoinErrorReport(const std::set<std::string>& errors, std::string& report);
 
   // ---- Land ----
   // One cell's land as 33 x 33 vertices (cell-local x, y; world height) and

@@ -23,22 +23,8 @@ namespace {
 
 constexpr int kModels = static_cast<int>(WarningCategory::Models);
 
-class ObjectAtlasTest : public TerrainChunkBuild::ChunkBuildFixture {
+class ObjectAtlasTest : public TerrainChunkBuild::ChunkBuildDeviceFixture {
  protected:
-  void SetUp() override {
-    ChunkBuildFixture::SetUp();
-    CreateTestDevice(D3DDEVTYPE_NULLREF, &m_direct3D, &m_device);
-    ASSERT_NE(m_device, nullptr);
-    m_renderer = std::make_unique<NiDX9Renderer>(m_device);
-    NiDX9Renderer::SetRenderer(m_renderer.get());
-  }
-  void TearDown() override {
-    NiDX9Renderer::SetRenderer(nullptr);
-    m_renderer.reset();
-    if (m_device != nullptr) m_device->Release();
-    if (m_direct3D != nullptr) m_direct3D->Release();
-    ChunkBuildFixture::TearDown();
-  }
   // A w x h 32-bit TGA source below "..\Source\TGATextures\".
   void WriteSource(const std::string& relative, uint16_t w, uint16_t h, uint32_t argb) {
     std::string bytes = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, char(w & 0xFF), char(w >> 8), char(h & 0xFF), char(h >> 8),
@@ -80,9 +66,6 @@ class ObjectAtlasTest : public TerrainChunkBuild::ChunkBuildFixture {
   }
   static bool Exists(const char* path) { return std::filesystem::exists(Slashed(path)); }
 
-  IDirect3D9* m_direct3D = nullptr;
-  IDirect3DDevice9* m_device = nullptr;
-  std::unique_ptr<NiDX9Renderer> m_renderer;
   std::string m_expected;  // a report line only known once its form exists
 };
 
