@@ -43,7 +43,8 @@ class ObjectBlockBuildTest : public TerrainChunkBuild::ChunkBuildFixture {
   }
   // A LOD mesh of `vertices` vertices on a 10-unit grid at height 100 and
   // `triangles` triangles (0, 1, 2), with rock.dds and its normal map.
-  void WriteMesh(const std::string& relative, uint32_t vertices, uint32_t triangles, NiPoint2 uv = {0.5f, 0.5f}) {
+  void WriteMesh(const std::string& relative, uint32_t vertices, uint32_t triangles, NiPoint2 uv = {0.5f, 0.5f},
+                 const std::vector<uint16_t>& extra = {}) {
     NiPointer<NiNode> root = VLTObjectBlockFile::MakeRoot();
     VLTObjectBlockFile::ShapeSource source;
     source.name = "Rock";
@@ -53,7 +54,8 @@ class ObjectBlockBuildTest : public TerrainChunkBuild::ChunkBuildFixture {
     }
     for (uint32_t t = 0; t < triangles; ++t)
       for (uint16_t k : {0, 1, 2}) source.indices.push_back(k);
-    source.segments = {{0, triangles}};
+    source.indices.insert(source.indices.end(), extra.begin(), extra.end());
+    source.segments = {{0, triangles + uint32_t(extra.size() / 3)}};
     source.diffuse = "textures\\lod\\rock.dds";
     source.normalMap = "textures\\lod\\rock_n.dds";
     VLTObjectBlockFile::AddShape(root, 0, 0, 1, source);
@@ -125,6 +127,9 @@ TEST_F(ObjectBlockBuildTest, ABlockReadsBackWithItsNamesPlaceScaleBoxAndAtlasCoo
     EXPECT_NEAR(shape->GetModelData()->GetTextureSet(0)[i].y, 0.375f, 1e-6);
   }
   EXPECT_EQ(data->GetColors(), nullptr);
+  // The mesh has no normals: the default frame, unturned.
+  ASSERT_NE(data->GetNormals(), nullptr);
+  EXPECT_EQ(data->GetNormals()[0], NiPoint3(0, 0, 1));
   NiPoint3 low, high;
   TerrainChunkBuild::NodeBox(root->GetAt(0), low, high);
   EXPECT_NEAR(low.x, at.x, 1e-2);
@@ -344,6 +349,29 @@ TEST_F(ObjectBlockBuildTest, AnHDStaticWithADirectionalMaterialIsSnowAtEightCell
       EXPECT_STREQ(material->GetTextureSet()->GetTexturePath(0), "Terrain\\HD\\rock.dds");
     }
   }
+}
+
+TEST_F(ObjectBlockBuildTest, RepeatedCornersAreDegenerateAndAMeshWithCornersPastItsVerticesIsNotUsed) {
+  FlatLand(0, 0, 4);
+  WriteMesh("lod/bad.nif", 3, 1, {0.5f, 0.5f}, {0, 1, 1, 2, 2, 0});
+  PlaceAt(0, 0, LODStatic("Bad", "lod\\bad.nif"));
+  {
+    VLTTerrainObjectBlockBuilder builder(m_worldSpace, 0, 0, 4, true);
+    builder.Build(nullptr);
+    EXPECT_TRUE(builder.IsBuilt());
+  }
+  const VLTTerrainObjectBlockBuilder::Statistics statistics = VLTTerrainObjectBlockBuilder::GetObjectLODStatistics();
+  EXPECT_EQ(statistics.degenerateTriangles, 2u);
+  EXPECT_EQ(statistics.acceptedTriangles, 1u);
+  EXPECT_EQ(statistics.emittedVertices, 3u);
+  // A corner past the vertex array: the model does not load, the same failure as a missing mesh.
+  WriteMesh("lod/past.nif", 3, 1, {0.5f, 0.5f}, {0, 1, 7});
+  PlaceAt(1, 1, LODStatic("Past", "lod\\past.nif"));
+  VLTTerrainObjectBlockBuilder builder(m_worldSpace, 0, 0, 4, true);
+  builder.Build(nullptr);
+  ASSERT_NE(builder.GetErrorReport(), nullptr);
+  EXPECT_EQ(std::string(builder.GetErrorReport()), "Data\\Meshes\\lod\\past.nif\n");
+  EXPECT_EQ(m_log->CountText("LOD Mesh 'Data\\Meshes\\lod\\past.nif' could not be found."), 1);
 }
 
 TEST_F(ObjectBlockBuildTest, FourBuildersAtOnceCountEveryTriangleOnce) {
