@@ -1,4 +1,4 @@
-// D3DX's image information, DDS texture loading and saving.
+// D3DX's image information, DDS and TGA texture loading, and saving.
 
 #include "Platform/D3D9/D3DX9.h"
 
@@ -8,6 +8,7 @@
 #include "Platform/D3D9/IDirect3DDevice9.h"
 #include "Platform/D3D9/IDirect3DSurface9.h"
 #include "Platform/D3D9/IDirect3DTexture9.h"
+#include "Platform/D3D9/TGAFile.h"
 #include "Platform/Win32/Win32.h"
 
 #include <algorithm>
@@ -38,9 +39,31 @@ HRESULT ReadWholeFile(LPCSTR path, std::vector<uint8_t>* bytes) {
   return hr;
 }
 
-void FillInfo(const DDSImage& image, D3DXIMAGE_INFO* info) {
+void FillInfo(const DDSImage& image, D3DXIMAGE_INFO* info, D3DXIMAGE_FILEFORMAT fileFormat = D3DXIFF_DDS) {
   if (info == nullptr) return;
-  *info = D3DXIMAGE_INFO{image.width, image.height, image.depth, image.levels, image.format, image.type, D3DXIFF_DDS};
+  *info = D3DXIMAGE_INFO{image.width, image.height, image.depth, image.levels, image.format, image.type, fileFormat};
+}
+
+// A DDS file as it is, or a TGA file decoded into `decoded` and described as
+// a one-level image of its texels. `fileFormat` tells which it was.
+HRESULT ParseImage(const void* data, UINT size, DDSImage* image, std::vector<uint32_t>* decoded,
+                   D3DXIMAGE_FILEFORMAT* fileFormat) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  if (!TGAFile::LooksLikeTGA(bytes, size)) {
+    *fileFormat = D3DXIFF_DDS;
+    return DDSFile::Parse(bytes, size, image);
+  }
+  TGAImage tga;
+  const HRESULT hr = TGAFile::Parse(bytes, size, &tga);
+  if (FAILED(hr)) return hr;
+  *fileFormat = D3DXIFF_TGA;
+  decoded->swap(tga.texels);
+  *image = DDSImage{};
+  image->format = tga.format;
+  image->width = tga.width;
+  image->height = tga.height;
+  image->texels = reinterpret_cast<const uint8_t*>(decoded->data());
+  return D3D_OK;
 }
 
 bool KeepsFileSize(UINT value) {
@@ -155,9 +178,11 @@ D3DFORMAT ChooseFormat(D3DFORMAT requested, const DDSImage& image) {
 HRESULT D3DXGetImageInfoFromFileInMemory(LPCVOID pSrcData, UINT SrcDataSize, D3DXIMAGE_INFO* pSrcInfo) {
   if (pSrcData == nullptr || pSrcInfo == nullptr) return D3DERR_INVALIDCALL;
   DDSImage image;
-  const HRESULT hr = DDSFile::Parse(static_cast<const uint8_t*>(pSrcData), SrcDataSize, &image);
+  std::vector<uint32_t> decoded;
+  D3DXIMAGE_FILEFORMAT fileFormat = D3DXIFF_DDS;
+  const HRESULT hr = ParseImage(pSrcData, SrcDataSize, &image, &decoded, &fileFormat);
   if (FAILED(hr)) return hr;
-  FillInfo(image, pSrcInfo);
+  FillInfo(image, pSrcInfo, fileFormat);
   return D3D_OK;
 }
 
@@ -176,7 +201,9 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* pDevice, LPCVOID p
   if (pDevice == nullptr || pSrcData == nullptr || ppTexture == nullptr) return D3DERR_INVALIDCALL;
   *ppTexture = nullptr;
   DDSImage image;
-  HRESULT hr = DDSFile::Parse(static_cast<const uint8_t*>(pSrcData), SrcDataSize, &image);
+  std::vector<uint32_t> decoded;
+  D3DXIMAGE_FILEFORMAT fileFormat = D3DXIFF_DDS;
+  HRESULT hr = ParseImage(pSrcData, SrcDataSize, &image, &decoded, &fileFormat);
   if (FAILED(hr)) return hr;
   const UINT width = KeepsFileSize(Width) ? image.width : Width;
   const UINT height = KeepsFileSize(Height) ? image.height : Height;
@@ -192,7 +219,7 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* pDevice, LPCVOID p
     texture->Release();
     return hr;
   }
-  FillInfo(image, pSrcInfo);
+  FillInfo(image, pSrcInfo, fileFormat);
   *ppTexture = texture;
   return D3D_OK;
 }

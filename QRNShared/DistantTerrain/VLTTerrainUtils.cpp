@@ -18,6 +18,12 @@
 #include "QXMain/QXHalfEdgeMesh/QXHEMeshImport.h"
 #include "QXMain/QXResourceStreamReader.h"
 #include "QXMain/QXTextureDB.h"
+#include "Platform/Gamebryo/NiGeometry.h"
+#include "Platform/Gamebryo/NiNode.h"
+#include "QXMain/QXStream.h"
+#include "QXShader/Shaders/QXLightingShaderMaterial.h"
+#include "QXShader/Shaders/QXLightingShaderProperty.h"
+#include "QXShader/Shaders/QXShaderTextureSet.h"
 
 namespace {
 
@@ -327,4 +333,58 @@ void VLTTerrainUtils::NudgeMouse() {
   moves[1].mi.dx = -1;
   moves[1].mi.dwFlags = MOUSEEVENTF_MOVE;
   SendInput(2, moves, sizeof(INPUT));
+}
+
+bool VLTTerrainUtils::GetLODTextures(const NiGeometry* geometry, LODTextures* textures) {
+  if (geometry == nullptr || textures == nullptr) return false;
+  const auto* property = NiDynamicCast<QXLightingShaderProperty>(geometry->GetShaderProperty());
+  if (property == nullptr) return false;
+  // A lighting property's material is always a lighting material.
+  const auto* material = static_cast<const QXLightingShaderMaterial*>(property->GetMaterial());
+  const QXShaderTextureSet* set = material != nullptr ? material->GetTextureSet() : nullptr;
+  const char* diffuse = set != nullptr ? set->GetTexturePath(0) : nullptr;
+  const char* normal = set != nullptr ? set->GetTexturePath(1) : nullptr;
+  textures->diffuse = diffuse != nullptr ? diffuse : "";
+  textures->normal = normal != nullptr ? normal : "";
+  char buffer[kPathSize];
+  SourceTexturePathFor(textures->diffuse.c_str(), buffer, sizeof buffer);
+  textures->diffusePath = buffer;
+  SourceTexturePathFor(textures->normal.c_str(), buffer, sizeof buffer);
+  textures->normalPath = buffer;
+  return true;
+}
+
+namespace {
+
+bool VisitObject(NiAVObject* object, const std::function<bool(NiGeometry*)>& visit) {
+  if (object == nullptr) return true;
+  if (auto* geometry = NiDynamicCast<NiGeometry>(object)) return visit(geometry);
+  if (auto* node = NiDynamicCast<NiNode>(object)) {
+    for (uint32_t i = 0; i < node->GetArrayCount(); ++i)
+      if (!VisitObject(node->GetAt(i), visit)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int VLTTerrainUtils::VisitModelGeometries(const char* path, const std::function<bool(NiGeometry*)>& visit) {
+  QXStream stream;
+  if (path == nullptr || !stream.LoadFromFile(path)) return -1;
+  int result = 1;
+  for (uint32_t i = 0; i < stream.GetObjectCount() && result == 1; ++i) {
+    if (!VisitObject(NiDynamicCast<NiAVObject>(stream.GetObjectAt(i)), visit)) result = 0;
+  }
+  stream.RemoveAllObjects();
+  return result;
+}
+
+const char* VLTTerrainUtils::JoinErrorReport(const std::set<std::string>& errors, std::string& report) {
+  if (errors.empty()) return nullptr;
+  report.clear();
+  for (const std::string& error : errors) {
+    report += error;
+    report += '\n';
+  }
+  return report.c_str();
 }

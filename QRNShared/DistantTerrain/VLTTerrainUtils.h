@@ -12,8 +12,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <set>
+#include <string>
 
+class NiGeometry;
 class QRNWorldSpace;
 class QXHEMesh;
 
@@ -97,6 +101,28 @@ class VLTTerrainUtils {
   // the three letters after the first ".dds" (any case) becoming "tga".
   // Writes at most size bytes (always terminated).
   static void SourceTexturePathFor(const char* texturePath, char* buffer, size_t size);
+
+  // ---- LOD meshes ----
+  // The two textures a LOD geometry draws with: the file names of its
+  // lighting material's first (diffuse) and second (normal) texture ("" when
+  // missing) and their source paths.
+  struct LODTextures {
+    std::string diffuse;
+    std::string normal;
+    std::string diffusePath;
+    std::string normalPath;
+  };
+  // False (textures untouched) when the geometry's shader property is not a
+  // lighting shader property.
+  static bool GetLODTextures(const NiGeometry* geometry, LODTextures* textures);
+  // Loads the model file at path and hands every geometry of its top scene
+  // objects, depth first (a node's children in order), to visit until visit
+  // answers false. -1 when the file does not load, 0 when a visit failed, 1
+  // when all passed.
+  static int VisitModelGeometries(const char* path, const std::function<bool(NiGeometry*)>& visit);
+  // The object LOD builders' report: null without errors, otherwise every
+  // error (in the set's order) followed by a line break, kept in report.
+  static const char* JoinErrorReport(const std::set<std::string>& errors, std::string& report);
 
   // ---- Land ----
   // One cell's land as 33 x 33 vertices (cell-local x, y; world height) and

@@ -28,6 +28,9 @@ class QRNObjectSTAT : public QRNBoundObject, public QRNModelTextureSwap, public 
   static constexpr uint32_t kLODPathSize = 260;
   // Form flag of a static with distant-LOD models (the LOD paths are saved only with it).
   static constexpr uint32_t kFlagHasDistantLOD = 0x8000;
+  // Form flag of a static whose level-0 LOD mesh is an HD mesh drawn with the
+  // worldspace's HD LOD textures (the dialog's HD LOD material box).
+  static constexpr uint32_t kFlagHDLODMaterial = 0x20000;
 
   QRNObjectSTAT();
   ~QRNObjectSTAT() override;

@@ -10,11 +10,14 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "Gamebryo/CoreLibs/NiMain/QXSegmentedTriShape.h"
+#include "Platform/D3D9/D3D9.h"
+#include "Platform/Gamebryo/NiDX9Renderer.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
@@ -28,6 +31,7 @@
 #include "QXMain/QXStream.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/QXShaderMaterialCache.h"
+#include "tests/Platform/D3D9TestSupport.h"
 
 namespace TerrainChunkBuild {
 
@@ -204,6 +208,29 @@ class ChunkBuildFixture : public WorldTest::WorldFixture {
   bool m_startedCache = false;
   ResourceTest::TemporaryFolder m_work;
   std::filesystem::path m_previous;
+};
+
+// The same with a reference-less test device as the renderer's (put back in TearDown).
+class ChunkBuildDeviceFixture : public ChunkBuildFixture {
+ protected:
+  void SetUp() override {
+    ChunkBuildFixture::SetUp();
+    CreateTestDevice(D3DDEVTYPE_NULLREF, &m_direct3D, &m_device);
+    ASSERT_NE(m_device, nullptr);
+    m_renderer = std::make_unique<NiDX9Renderer>(m_device);
+    NiDX9Renderer::SetRenderer(m_renderer.get());
+  }
+  void TearDown() override {
+    NiDX9Renderer::SetRenderer(nullptr);
+    m_renderer.reset();
+    if (m_device != nullptr) m_device->Release();
+    if (m_direct3D != nullptr) m_direct3D->Release();
+    ChunkBuildFixture::TearDown();
+  }
+
+  IDirect3D9* m_direct3D = nullptr;
+  IDirect3DDevice9* m_device = nullptr;
+  std::unique_ptr<NiDX9Renderer> m_renderer;
 };
 
 }  // namespace TerrainChunkBuild

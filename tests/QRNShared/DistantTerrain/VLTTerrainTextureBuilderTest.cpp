@@ -18,22 +18,8 @@ namespace {
 
 using TerrainChunkBuild::kCell;
 
-class NormalTextureTest : public TerrainChunkBuild::ChunkBuildFixture {
+class NormalTextureTest : public TerrainChunkBuild::ChunkBuildDeviceFixture {
  protected:
-  void SetUp() override {
-    ChunkBuildFixture::SetUp();
-    CreateTestDevice(D3DDEVTYPE_NULLREF, &m_direct3D, &m_device);
-    ASSERT_NE(m_device, nullptr);
-    m_renderer = std::make_unique<NiDX9Renderer>(m_device);
-    NiDX9Renderer::SetRenderer(m_renderer.get());
-  }
-  void TearDown() override {
-    NiDX9Renderer::SetRenderer(nullptr);
-    m_renderer.reset();
-    if (m_device != nullptr) m_device->Release();
-    if (m_direct3D != nullptr) m_direct3D->Release();
-    ChunkBuildFixture::TearDown();
-  }
   // Land of height over the cells x0 - 1 .. x0 + d, y0 - 1 .. y0 + d (the chunk and the ring its samples reach).
   void ShapeAround(int x0, int y0, int d, const std::function<float(float, float)>& height) {
     for (int x = x0 - 1; x <= x0 + d; ++x)
@@ -68,9 +54,6 @@ class NormalTextureTest : public TerrainChunkBuild::ChunkBuildFixture {
     return value;
   }
 
-  IDirect3D9* m_direct3D = nullptr;
-  IDirect3DDevice9* m_device = nullptr;
-  std::unique_ptr<NiDX9Renderer> m_renderer;
 };
 
 TEST(VLTTerrainTextureBuilder, NormalsAreStoredYZXEachFromMinusOneToOne) {
