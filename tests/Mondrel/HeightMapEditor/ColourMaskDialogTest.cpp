@@ -13,7 +13,6 @@
 #include "Mondrel/HeightMapEditor/ColourMaskDialog.h"
 #include "Mondrel/HeightMapEditor/HeightColorScheme.h"
 #include "Mondrel/HeightMapEditor/HeightmapEditor.h"
-#include "Platform/D3D9/IDirect3DTexture9.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32CommonDialogs.h"
@@ -21,7 +20,9 @@
 #include "Platform/Win32/Win32Window.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 #include "tests/Mondrel/HeightMapEditor/HeightColorSchemeScope.h"
+#include "tests/Mondrel/HeightMapEditor/HeightmapEditorTestSupport.h"
 #include "tests/Mondrel/ModalDialogScript.h"
+#include "tests/Mondrel/OffscreenPresenter.h"
 
 namespace {
 
@@ -83,15 +84,7 @@ class ColourMaskDialogTest : public ::testing::Test {
     answer.colour = colour;
     Win32QueueCommonDialogAnswer(answer);
   }
-  // The picture's pixel of a sample as bytes B, G, R, A.
-  std::array<uint8_t, 4> Pixel(int32_t column, int32_t row) {
-    std::array<uint8_t, 4> bytes{};
-    D3DLOCKED_RECT locked{};
-    if (FAILED(editor->GetPicture()->LockRect(0, &locked, nullptr, 0))) return bytes;
-    std::memcpy(bytes.data(), static_cast<const uint8_t*>(locked.pBits) + size_t(row) * locked.Pitch + size_t(column) * 4, 4);
-    editor->GetPicture()->UnlockRect(0);
-    return bytes;
-  }
+  std::array<uint8_t, 4> Pixel(int32_t column, int32_t row) { return ReadPicturePixel(*editor, column, row); }
   static std::string Preference(const char* key) {
     char text[64] = "";
     GetPrivateProfileStringA("HeightMapEditor", key, "", text, sizeof(text), ".\\VardelEditorPrefs.ini");
@@ -238,6 +231,35 @@ TEST_F(ColourMaskDialogTest, ResetReturnsToTheSchemeAndOkThenChangesNothing) {
   EXPECT_FLOAT_EQ(scheme.GetGridColour().g, 1.0f);
   EXPECT_EQ(Pixel(5, 5), pixel);
   EXPECT_EQ(Preference("iColorSchemeHeight1"), "2000");
+}
+
+TEST_F(ColourMaskDialogTest, EachColourButtonIsDrawnInItsColourAndAChosenColourIsDrawnAtOnce) {
+  auto presenter = StartOffscreenPresenter();
+  // The centre pixel of a control in the grabbed picture of the dialog, as 0xAARRGGBB.
+  auto centre = [&](HWND dialog, int id) -> uint32_t {
+    Win32QtImage whole;
+    if (!presenter->Grab(dialog, &whole)) return 0;
+    RECT r;
+    GetWindowRect(GetDlgItem(dialog, id), &r);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    const LONG x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    return whole.pixels[size_t(y) * size_t(whole.width) + size_t(x)];
+  };
+  const INT_PTR answer = Run([&](HWND dialog) {
+    SettlePresenter(*presenter);
+    EXPECT_EQ(centre(dialog, kMasks[0].button), 0xFF000000u);
+    EXPECT_EQ(centre(dialog, kMasks[5].button), 0xFF7F7F7Fu);  // grey 0.5
+    EXPECT_EQ(centre(dialog, ColourMaskDialog::kGridButton), 0xFF00FF00u);
+    EXPECT_EQ(centre(dialog, ColourMaskDialog::kBrushButton), 0xFFFF0000u);
+    QueueColour(RGB(200, 100, 50));
+    Press(dialog, kMasks[1].button);
+    SettlePresenter(*presenter);
+    EXPECT_EQ(centre(dialog, kMasks[1].button), 0xFFC86432u);
+    Press(dialog, ColourMaskDialog::kCancel);
+  });
+  EXPECT_EQ(answer, 0);
+  EXPECT_FLOAT_EQ(HeightColorScheme::Get().GetColour(1).r, 0.1f);  // Cancel keeps the scheme
+  presenter->ProcessEvents();
 }
 
 TEST(ColourMaskDialog, SchemeColourOfEachMaskAndZerosOutside) {

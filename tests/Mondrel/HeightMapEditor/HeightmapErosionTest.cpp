@@ -21,26 +21,11 @@
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32Window.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
+#include "tests/Mondrel/HeightMapEditor/HeightmapEditorTestSupport.h"
 
 namespace {
 
 constexpr int32_t kSize = HeightmapEditor::kSize;
-
-// The editor's colour scheme with every height editable for the scope; put back afterwards.
-struct AllEditable {
-  AllEditable() {
-    HeightColorScheme& scheme = HeightColorScheme::Get();
-    for (int i = 0; i < HeightColorScheme::kStopCount; ++i) saved[i] = {scheme.GetThreshold(i), scheme.GetColour(i)};
-    auto stops = saved;
-    stops[0].threshold = 0;
-    stops[HeightColorScheme::kStopCount - 1].threshold = 65535;
-    scheme.SetStops(stops);
-  }
-  ~AllEditable() { HeightColorScheme::Get().SetStops(saved); }
-  AllEditable(const AllEditable&) = delete;
-  AllEditable& operator=(const AllEditable&) = delete;
-  std::array<HeightColorScheme::Stop, HeightColorScheme::kStopCount> saved{};
-};
 
 struct ErosionField {
   explicit ErosionField(uint16_t base) {
@@ -95,7 +80,7 @@ struct ErosionField {
   }
 
   TemporaryWorkingFolder folder;
-  AllEditable editable;
+  LockThreshold editable{0};
   HWND view = nullptr;
   std::unique_ptr<HeightmapEditor> editor;
 };
