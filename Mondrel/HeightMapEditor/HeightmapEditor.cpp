@@ -335,6 +335,13 @@ void HeightmapEditor::RecolourAll() {
   m_progress->Step();
 }
 
+bool HeightmapEditor::RefreshPicture() {
+  if (!LockPicture()) return false;
+  RecolourAll();
+  UnlockPicture();
+  return true;
+}
+
 // ---- Cursor, copy and paste ----------------------------------------------------------------
 
 void HeightmapEditor::ViewToWindow(float x, float y, float& column, float& row) const {

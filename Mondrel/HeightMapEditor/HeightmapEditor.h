@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Platform/D3D9/D3D9Types.h"
@@ -69,6 +70,9 @@ class HeightmapEditor {
   bool WriteQuadrant(Quadrant quadrant, int32_t tileX, int32_t tileY, const char* fileName);
   // Recolours every pixel of the locked picture, then steps the progress bar.
   void RecolourAll();
+  // Locks the picture, recolours it from the samples and unlocks it; false
+  // (nothing changed) when the picture cannot be locked.
+  bool RefreshPicture();
   // Brush centre and cursor readout of view pixel (x, y) of the 2048-pixel view.
   void UpdateCursor(float x, float y);
   // Copies the selection's bounding rectangle: selected samples, -1 for the others.
@@ -120,6 +124,56 @@ class HeightmapEditor {
   // Takes back the last stroke; the number of undo records left.
   int32_t UndoLast();
   HeightmapUndoStack& GetUndoStack() { return *m_undoStack; }
+
+  // ---- Hydraulic erosion ----
+  // A rectangle of window samples: first column and row, width and height.
+  struct ErosionArea {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+  };
+  // The largest iteration count Erode runs (the editor window offers 1..100).
+  static constexpr int32_t kMaxErosionIterations = 100;
+  // Wears the heights down along the water's paths over the selection's
+  // bounding rectangle (the whole window without a selection), showing the
+  // progress dialog. iterations is clamped to 0..kMaxErosionIterations and
+  // frames to 0..iterations; a release of Escape cancels between iterations
+  // and keeps the iterations done. rate is a fraction of the full height per
+  // pass, smoothing the relaxation factor (below 0.001 no relaxation). UI thread.
+  void Erode(int32_t iterations, double rate, float sedimentation, float flowExponent, float smoothing,
+             int32_t frames, int32_t firstFrame);
+  // The erosion rate of the editor window's setting (1..100, 50 = 0.0003).
+  static double ErosionRateFromSetting(int32_t setting);
+  // The work buffers' passes; each expects the buffers Erode allocates.
+  // Heights as fractions (sample / 65536) into the current and next buffers.
+  void ToFloatHeights();
+  // The current buffer back into the samples: trunc(value x 65535), clamped to 0..65535.
+  void FromFloatHeights();
+  void ComputeFlowDirections(const ErosionArea& area);
+  void ComputeFlowTotals(const ErosionArea& area);
+  void ErosionPass(double rate, float sedimentation, float flowExponent, const ErosionArea& area);
+  // Does nothing (and keeps the current buffer) when factor < 0.001.
+  void RelaxationPass(const ErosionArea& area, float factor);
+  // Writes the current buffer into the samples for frame number and
+  // returns the frame's file name (".\screens\AAAAAA.bmp" for frame 0),
+  // creating the folder.
+  std::string SaveErosionFrame(int32_t number);
+  // The frame file name of number: six letters 'A' + digit, hundred-thousands first.
+  static std::string ErosionFrameName(int32_t number);
+  // Whether the erosion work buffers are allocated (only while Erode runs).
+  bool HasErosionBuffers() const { return !m_erosion.current.empty(); }
+  // The flow direction (0 none, 1..8 as in the table in HeightmapErosion.cpp)
+  // and the flow total of a sample, while the buffers exist.
+  uint8_t GetFlowDirection(int32_t column, int32_t row) const {
+    return m_erosion.direction[size_t(row) * size_t(m_size) + size_t(column)];
+  }
+  float GetFlowTotal(int32_t column, int32_t row) const {
+    return m_erosion.total[size_t(row) * size_t(m_size) + size_t(column)];
+  }
+  // Allocates (zero-filled) or frees the five erosion work buffers.
+  void AllocateErosionBuffers();
+  void FreeErosionBuffers();
 
   // The device and the colour picture: steps 1-2 of the view's device set-up, and its release.
   bool CreateDevice();
@@ -175,6 +229,20 @@ class HeightmapEditor {
     IDirect3DTexture9* picture = nullptr;
   };
 
+  // The erosion's work buffers, size x size each while an erosion runs.
+  struct ErosionBuffers {
+    std::vector<float> current;
+    std::vector<float> next;
+    std::vector<uint8_t> direction;
+    std::vector<uint8_t> flags;
+    std::vector<float> total;
+  };
+
+  // Whether the release of Escape waits among the program's key messages (all taken off the queue).
+  static bool TakeEscapeRelease();
+  // The area Erode works on: the selection's bounding rectangle in the window, or the whole window.
+  ErosionArea GetErosionArea() const;
+
   // The rows and columns of a quadrant's first sample.
   static void QuadrantOrigin(Quadrant quadrant, int32_t& row, int32_t& column);
   // Writes one pixel of the locked picture from its sample.
@@ -220,4 +288,5 @@ class HeightmapEditor {
   bool m_overlayVisible = false;
   float m_overlayAlpha = 0.5f;
   RenderResources m_render;
+  ErosionBuffers m_erosion;
 };

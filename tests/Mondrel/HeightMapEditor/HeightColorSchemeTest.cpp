@@ -12,47 +12,9 @@
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/Setting.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
+#include "tests/Mondrel/HeightMapEditor/HeightColorSchemeScope.h"
 
 namespace {
-
-constexpr const char* kSettingNames[] = {
-    "rColorScheme0:HeightMapEditor",       "rColorScheme1:HeightMapEditor",       "rColorScheme2:HeightMapEditor",
-    "rColorScheme3:HeightMapEditor",       "rColorScheme4:HeightMapEditor",       "rColorScheme5:HeightMapEditor",
-    "rColorScheme6:HeightMapEditor",       "rColorScheme7:HeightMapEditor",       "rColorScheme8:HeightMapEditor",
-    "rColorScheme9:HeightMapEditor",       "rColorSchemeGrid:HeightMapEditor",    "rColorSchemeBrush:HeightMapEditor",
-    "iColorSchemeHeight0:HeightMapEditor", "iColorSchemeHeight1:HeightMapEditor", "iColorSchemeHeight2:HeightMapEditor",
-    "iColorSchemeHeight3:HeightMapEditor", "iColorSchemeHeight4:HeightMapEditor", "iColorSchemeHeight5:HeightMapEditor",
-    "iColorSchemeHeight6:HeightMapEditor", "iColorSchemeHeight7:HeightMapEditor", "iColorSchemeHeight8:HeightMapEditor",
-    "iColorSchemeHeight9:HeightMapEditor"};
-
-// Keeps the 22 settings and the preferences file's path, and puts them and
-// the process-wide scheme back afterwards.
-class SchemeScope {
- public:
-  SchemeScope() {
-    INIPrefSettingCollection* collection = INIPrefSettingCollection::GetSingleton();
-    for (size_t i = 0; i < std::size(kSettingNames); ++i) {
-      m_settings[i] = collection->Find(kSettingNames[i]);
-      m_values[i] = m_settings[i] != nullptr ? m_settings[i]->GetUnsigned() : 0;
-    }
-    m_path = collection->GetPath() != nullptr ? collection->GetPath() : "";
-    collection->SetPath("VardelEditorPrefs.ini");
-    HeightColorScheme::Get().LoadFromSettings();
-  }
-  ~SchemeScope() {
-    for (size_t i = 0; i < std::size(kSettingNames); ++i) {
-      if (m_settings[i] != nullptr) m_settings[i]->SetUnsigned(m_values[i]);
-    }
-    INIPrefSettingCollection::GetSingleton()->SetPath(m_path.empty() ? nullptr : m_path.c_str());
-    HeightColorScheme::Get().LoadFromSettings();
-  }
-  SchemeScope(const SchemeScope&) = delete;
-  SchemeScope& operator=(const SchemeScope&) = delete;
-
-  std::array<Setting*, 22> m_settings{};
-  std::array<uint32_t, 22> m_values{};
-  std::string m_path;
-};
 
 void ExpectColour(const HeightColour& colour, float r, float g, float b, float a) {
   EXPECT_FLOAT_EQ(colour.r, r);
@@ -64,14 +26,14 @@ void ExpectColour(const HeightColour& colour, float r, float g, float b, float a
 }  // namespace
 
 TEST(HeightColorScheme, EveryOneOfItsSettingsIsRegisteredWithThePreferences) {
-  for (const char* name : kSettingNames) {
+  for (const char* name : kSchemeSettingNames) {
     EXPECT_NE(INIPrefSettingCollection::GetSingleton()->Find(name), nullptr) << name;
   }
 }
 
 TEST(HeightColorScheme, AHeightOnAThresholdTakesItsStopAndBetweenStopsTheBlend) {
   TemporaryWorkingFolder folder;
-  SchemeScope scope;
+  HeightColorSchemeScope scope;
   const HeightColorScheme& scheme = HeightColorScheme::Get();
   HeightColour colour;
   ASSERT_TRUE(scheme.ColourAt(4096, colour));
@@ -94,7 +56,7 @@ TEST(HeightColorScheme, PackingTakesEachComponentsLowByteAndAHalfComesBackAs127)
   EXPECT_EQ(HeightColorScheme::PackRGBA(HeightColour{0.0f, 0.5f, 1.0f, 1.0f}), 0x007FFFFFu);
 
   TemporaryWorkingFolder folder;
-  SchemeScope scope;
+  HeightColorSchemeScope scope;
   HeightColorScheme& scheme = HeightColorScheme::Get();
   // 0x0080FFFF read back: red 0, green 128 / 255, blue 1, alpha 1.
   scope.m_settings[3]->SetUnsigned(HeightColorScheme::PackRGBA(0, 128, 255, 255));
@@ -119,7 +81,7 @@ TEST(HeightColorScheme, PackingTakesEachComponentsLowByteAndAHalfComesBackAs127)
 
 TEST(HeightColorScheme, ThresholdsKeepTheirLow16BitsAndLockHeightsOutsideThem) {
   TemporaryWorkingFolder folder;
-  SchemeScope scope;
+  HeightColorSchemeScope scope;
   HeightColorScheme& scheme = HeightColorScheme::Get();
   std::array<HeightColorScheme::Stop, HeightColorScheme::kStopCount> stops{};
   for (int i = 0; i < HeightColorScheme::kStopCount; ++i) stops[i] = {scheme.GetThreshold(i), scheme.GetColour(i)};

@@ -18,27 +18,11 @@
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32Window.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
+#include "tests/Mondrel/HeightMapEditor/HeightmapEditorTestSupport.h"
 
 namespace {
 
 constexpr int32_t kSize = HeightmapEditor::kSize;
-
-// The editor's colour scheme with the lowest threshold changed for the
-// scope (0 = every height editable); the scheme is put back afterwards.
-struct LockThreshold {
-  explicit LockThreshold(int32_t lowest) {
-    HeightColorScheme& scheme = HeightColorScheme::Get();
-    for (int i = 0; i < HeightColorScheme::kStopCount; ++i) saved[i] = {scheme.GetThreshold(i), scheme.GetColour(i)};
-    auto stops = saved;
-    stops[0].threshold = lowest;
-    stops[HeightColorScheme::kStopCount - 1].threshold = 65535;
-    scheme.SetStops(stops);
-  }
-  ~LockThreshold() { HeightColorScheme::Get().SetStops(saved); }
-  LockThreshold(const LockThreshold&) = delete;
-  LockThreshold& operator=(const LockThreshold&) = delete;
-  std::array<HeightColorScheme::Stop, HeightColorScheme::kStopCount> saved{};
-};
 
 // A blank editor window whose every sample is set to one height.
 struct BrushField {
@@ -55,14 +39,7 @@ struct BrushField {
   BrushField& operator=(const BrushField&) = delete;
   uint16_t& At(int32_t column, int32_t row) { return editor->GetHeights()[size_t(row) * kSize + size_t(column)]; }
   // The picture's pixel as bytes B, G, R, A.
-  std::array<uint8_t, 4> Pixel(int32_t column, int32_t row) {
-    std::array<uint8_t, 4> bytes{};
-    D3DLOCKED_RECT locked{};
-    if (FAILED(editor->GetPicture()->LockRect(0, &locked, nullptr, 0))) return bytes;
-    std::memcpy(bytes.data(), static_cast<const uint8_t*>(locked.pBits) + size_t(row) * locked.Pitch + size_t(column) * 4, 4);
-    editor->GetPicture()->UnlockRect(0);
-    return bytes;
-  }
+  std::array<uint8_t, 4> Pixel(int32_t column, int32_t row) { return ReadPicturePixel(*editor, column, row); }
 
   TemporaryWorkingFolder folder;
   LockThreshold lock;

@@ -1,0 +1,38 @@
+#pragma once
+// Helpers of the heightmap editor's tests: a colour scheme whose height lock
+// is changed for a scope, and a pixel of the editor's colour picture.
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "Mondrel/HeightMapEditor/HeightColorScheme.h"
+#include "Mondrel/HeightMapEditor/HeightmapEditor.h"
+#include "Platform/D3D9/IDirect3DTexture9.h"
+
+// The editor's colour scheme with the lowest threshold changed for the
+// scope (0 = every height editable); the scheme is put back afterwards.
+struct LockThreshold {
+  explicit LockThreshold(int32_t lowest) {
+    HeightColorScheme& scheme = HeightColorScheme::Get();
+    for (int i = 0; i < HeightColorScheme::kStopCount; ++i) saved[i] = {scheme.GetThreshold(i), scheme.GetColour(i)};
+    auto stops = saved;
+    stops[0].threshold = lowest;
+    stops[HeightColorScheme::kStopCount - 1].threshold = 65535;
+    scheme.SetStops(stops);
+  }
+  ~LockThreshold() { HeightColorScheme::Get().SetStops(saved); }
+  LockThreshold(const LockThreshold&) = delete;
+  LockThreshold& operator=(const LockThreshold&) = delete;
+  std::array<HeightColorScheme::Stop, HeightColorScheme::kStopCount> saved{};
+};
+
+// The editor picture's pixel of a sample as bytes B, G, R, A (zeros when it cannot be locked).
+inline std::array<uint8_t, 4> ReadPicturePixel(HeightmapEditor& editor, int32_t column, int32_t row) {
+  std::array<uint8_t, 4> bytes{};
+  D3DLOCKED_RECT locked{};
+  if (FAILED(editor.GetPicture()->LockRect(0, &locked, nullptr, 0))) return bytes;
+  std::memcpy(bytes.data(), static_cast<const uint8_t*>(locked.pBits) + size_t(row) * locked.Pitch + size_t(column) * 4, 4);
+  editor.GetPicture()->UnlockRect(0);
+  return bytes;
+}
