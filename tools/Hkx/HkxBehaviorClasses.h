@@ -10,9 +10,10 @@
 namespace Hkx {
 
 const std::string& BehaviorClassDescriptions();
-// The studio's own behaviour node classes (with the object sizes the files
-// fix) and the kit's bone weight array they use; descriptions that use them
-// follow BehaviorClassDescriptions() with this text.
+// The studio's own behaviour node classes, written from their reflection
+// records (version, object size, serialised members), and the kit's bone
+// weight and index arrays they use; descriptions that use them follow
+// BehaviorClassDescriptions() with this text.
 const std::string& StudioBehaviorClassDescriptions();
 
 }  // namespace Hkx
