@@ -48,14 +48,14 @@ namespace QXBehaviorNodeClasses {
 
 // The records in start-up order.
 size_t GetCount();
-const hkClass &Get(size_t i);
+const hkClass& Get(size_t i);
 // The record of the name, null when the studio has no such class.
-const hkClass *Find(const char *name);
+const hkClass* Find(const char* name);
 // The enumerations the records declare.
-const hkClassEnum &GetCurrentBlendModeEnum();
-const hkClassEnum &GetBlendModeFunctionEnum();
+const hkClassEnum& GetCurrentBlendModeEnum();
+const hkClassEnum& GetBlendModeFunctionEnum();
 // False with the first fault when a record's defaults block has an entry
 // below zero-default or a value past the block.
-bool CheckAll(std::string *reason);
+bool CheckAll(std::string* reason);
 
-} // namespace QXBehaviorNodeClasses
+}  // namespace QXBehaviorNodeClasses

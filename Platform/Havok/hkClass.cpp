@@ -5,64 +5,49 @@
 size_t hkClassMember::GetDefaultSize() const {
   const Type type = m_type == TYPE_ENUM ? m_subtype : m_type;
   switch (type) {
-  case TYPE_BOOL:
-  case TYPE_INT8:
-  case TYPE_UINT8:
-    return 1;
-  case TYPE_INT16:
-  case TYPE_UINT16:
-    return 2;
-  case TYPE_INT32:
-  case TYPE_UINT32:
-  case TYPE_REAL:
-    return 4;
-  case TYPE_VECTOR4:
-  case TYPE_QUATERNION:
-    return 16;
-  default:
-    return 0;
+    case TYPE_BOOL:
+    case TYPE_INT8:
+    case TYPE_UINT8: return 1;
+    case TYPE_INT16:
+    case TYPE_UINT16: return 2;
+    case TYPE_INT32:
+    case TYPE_UINT32:
+    case TYPE_REAL: return 4;
+    case TYPE_VECTOR4:
+    case TYPE_QUATERNION: return 16;
+    default: return 0;
   }
 }
 
-int32_t hkClass::FindDeclaredMember(const char *name) const {
+int32_t hkClass::FindDeclaredMember(const char* name) const {
   for (int32_t i = 0; i < m_numMembers; ++i)
-    if (std::strcmp(m_members[i].GetName(), name) == 0)
-      return i;
+    if (std::strcmp(m_members[i].GetName(), name) == 0) return i;
   return -1;
 }
 
-int32_t hkClass::GetDefault(int32_t i, const void **value) const {
-  if (m_defaults == nullptr || i < 0 || i >= m_numMembers)
-    return kDefaultNone;
+int32_t hkClass::GetDefault(int32_t i, const void** value) const {
+  if (m_defaults == nullptr || i < 0 || i >= m_numMembers) return kDefaultNone;
   int32_t entry = 0;
-  std::memcpy(&entry,
-              static_cast<const uint8_t *>(m_defaults) +
-                  size_t(i) * sizeof(int32_t),
-              sizeof(entry));
-  if (entry >= 0 && value != nullptr)
-    *value = static_cast<const uint8_t *>(m_defaults) + entry;
+  std::memcpy(&entry, static_cast<const uint8_t*>(m_defaults) + size_t(i) * sizeof(int32_t), sizeof(entry));
+  if (entry >= 0 && value != nullptr) *value = static_cast<const uint8_t*>(m_defaults) + entry;
   return entry;
 }
 
-bool hkClass::CheckDefaults(std::string *reason) const {
-  if (m_defaults == nullptr)
-    return true;
+bool hkClass::CheckDefaults(std::string* reason) const {
+  if (m_defaults == nullptr) return true;
   const size_t entries = size_t(m_numMembers) * sizeof(int32_t);
   for (int32_t i = 0; i < m_numMembers; ++i) {
     const int32_t entry = GetDefault(i, nullptr);
-    const hkClassMember &member = m_members[i];
+    const hkClassMember& member = m_members[i];
     std::string fault;
     if (entry < kDefaultZero)
       fault = "has the defaults entry " + std::to_string(entry);
-    else if (entry >= 0 &&
-             (size_t(entry) < entries || member.GetDefaultSize() == 0 ||
-              size_t(entry) + member.GetDefaultSize() > m_defaultsSize))
-      fault = "has its default at " + std::to_string(entry) +
-              ", past the block of " + std::to_string(m_defaultsSize) +
+    else if (entry >= 0 && (size_t(entry) < entries || member.GetDefaultSize() == 0 ||
+                            size_t(entry) + member.GetDefaultSize() > m_defaultsSize))
+      fault = "has its default at " + std::to_string(entry) + ", past the block of " + std::to_string(m_defaultsSize) +
               " bytes";
     if (!fault.empty()) {
-      if (reason != nullptr)
-        *reason = std::string(m_name) + "." + member.GetName() + " " + fault;
+      if (reason != nullptr) *reason = std::string(m_name) + "." + member.GetName() + " " + fault;
       return false;
     }
   }

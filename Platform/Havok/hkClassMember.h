@@ -11,7 +11,7 @@ class hkClassEnum;
 struct hkClassMemberAttributes;
 
 class hkClassMember {
-public:
+ public:
   enum Type : uint8_t {
     TYPE_VOID = 0,
     TYPE_BOOL = 1,
@@ -52,36 +52,41 @@ public:
     SERIALIZE_IGNORED = 1024,
   };
 
-  constexpr hkClassMember(const char *name, const hkClass *cls,
-                          const hkClassEnum *enm, Type type, Type subtype,
+  constexpr hkClassMember(const char* name, const hkClass* cls, const hkClassEnum* enm, Type type, Type subtype,
                           int16_t cArraySize, uint16_t flags, uint16_t offset,
-                          const hkClassMemberAttributes *attributes)
-      : m_name(name), m_class(cls), m_enum(enm), m_type(type),
-        m_subtype(subtype), m_cArraySize(cArraySize), m_flags(flags),
-        m_offset(offset), m_attributes(attributes) {}
+                          const hkClassMemberAttributes* attributes)
+      : m_name(name),
+        m_class(cls),
+        m_enum(enm),
+        m_type(type),
+        m_subtype(subtype),
+        m_cArraySize(cArraySize),
+        m_flags(flags),
+        m_offset(offset),
+        m_attributes(attributes) {}
 
-  const char *GetName() const { return m_name; }
-  const hkClass *GetClass() const { return m_class; }
-  const hkClassEnum *GetEnum() const { return m_enum; }
+  const char* GetName() const { return m_name; }
+  const hkClass* GetClass() const { return m_class; }
+  const hkClassEnum* GetEnum() const { return m_enum; }
   Type GetType() const { return m_type; }
   Type GetSubType() const { return m_subtype; }
   int16_t GetCArraySize() const { return m_cArraySize; }
   uint16_t GetFlags() const { return m_flags; }
   uint16_t GetOffset() const { return m_offset; }
-  const hkClassMemberAttributes *GetAttributes() const { return m_attributes; }
+  const hkClassMemberAttributes* GetAttributes() const { return m_attributes; }
   bool IsSerialized() const { return (m_flags & SERIALIZE_IGNORED) == 0; }
   // Bytes a default value of the member takes in a defaults block (an enum
   // its storage type's), 0 for types that have no value there.
   size_t GetDefaultSize() const;
 
-private:
-  const char *m_name;
-  const hkClass *m_class;
-  const hkClassEnum *m_enum;
+ private:
+  const char* m_name;
+  const hkClass* m_class;
+  const hkClassEnum* m_enum;
   Type m_type;
   Type m_subtype;
   int16_t m_cArraySize;
   uint16_t m_flags;
   uint16_t m_offset;
-  const hkClassMemberAttributes *m_attributes;
+  const hkClassMemberAttributes* m_attributes;
 };

@@ -6,12 +6,7 @@
 #include <cstdint>
 
 struct hkbRoleAttribute {
-  enum Role : int16_t {
-    ROLE_DEFAULT = 0,
-    ROLE_FILE_NAME = 1,
-    ROLE_BONE_INDEX = 2,
-    ROLE_TIME = 7
-  };
+  enum Role : int16_t { ROLE_DEFAULT = 0, ROLE_FILE_NAME = 1, ROLE_BONE_INDEX = 2, ROLE_TIME = 7 };
   enum RoleFlags : int16_t {
     FLAG_NONE = 0,
     FLAG_RAGDOLL = 1,
@@ -32,8 +27,7 @@ struct hkRangeRealAttribute {
 };
 
 struct hkClassMemberAttributes {
-  hkbRoleAttribute
-      m_role; // ROLE_DEFAULT without flags when the member has none
-  const hkRangeRealAttribute *m_range; // null: no range
-  const char *m_description;           // null: no description
+  hkbRoleAttribute m_role;              // ROLE_DEFAULT without flags when the member has none
+  const hkRangeRealAttribute* m_range;  // null: no range
+  const char* m_description;            // null: no description
 };

@@ -2,9 +2,8 @@
 
 namespace {
 
-constexpr hkClass NamedRecord(const char *name, int32_t version) {
-  return hkClass(name, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr,
-                 nullptr, 0, version);
+constexpr hkClass NamedRecord(const char* name, int32_t version) {
+  return hkClass(name, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, nullptr, 0, version);
 }
 
 constexpr hkClassEnumItem kBlendCurveItems[] = {
@@ -14,7 +13,7 @@ constexpr hkClassEnumItem kBlendCurveItems[] = {
     {3, "BLEND_CURVE_SMOOTH_TO_LINEAR"},
 };
 
-} // namespace
+}  // namespace
 
 const hkClass hkbGeneratorClass = NamedRecord("hkbGenerator", 0);
 const hkClass hkbModifierClass = NamedRecord("hkbModifier", 0);

@@ -7,7 +7,7 @@
 
 namespace Hkx {
 
-const std::string &BehaviorClassDescriptions() {
+const std::string& BehaviorClassDescriptions() {
   static const std::string text = R"(class hkbProjectStringData 1
   animationFilenames array string
   behaviorFilenames array string
@@ -261,96 +261,72 @@ end
 
 namespace {
 
-bool IsKitNode(const hkClass *cls) {
-  return cls == &hkbGeneratorClass || cls == &hkbModifierClass;
-}
+bool IsKitNode(const hkClass* cls) { return cls == &hkbGeneratorClass || cls == &hkbModifierClass; }
 
 // A member's type as the description names it; a pointer at any generator
 // or modifier is "*".
-std::string TypeText(hkClassMember::Type type, const hkClass *cls) {
+std::string TypeText(hkClassMember::Type type, const hkClass* cls) {
   switch (type) {
-  case hkClassMember::TYPE_BOOL:
-    return "bool";
-  case hkClassMember::TYPE_INT8:
-    return "int8";
-  case hkClassMember::TYPE_UINT8:
-    return "uint8";
-  case hkClassMember::TYPE_INT16:
-    return "int16";
-  case hkClassMember::TYPE_UINT16:
-    return "uint16";
-  case hkClassMember::TYPE_INT32:
-    return "int32";
-  case hkClassMember::TYPE_UINT32:
-    return "uint32";
-  case hkClassMember::TYPE_REAL:
-    return "real";
-  case hkClassMember::TYPE_VECTOR4:
-  case hkClassMember::TYPE_QUATERNION:
-    return "vector4";
-  case hkClassMember::TYPE_QSTRANSFORM:
-    return "qstransform";
-  case hkClassMember::TYPE_CSTRING:
-    return "string";
-  case hkClassMember::TYPE_POINTER:
-    return std::string("pointer ") +
-           (cls == nullptr || IsKitNode(cls) ? "*" : cls->GetName());
-  case hkClassMember::TYPE_STRUCT:
-    return std::string("struct ") + (cls != nullptr ? cls->GetName() : "*");
-  default:
-    return "";
+    case hkClassMember::TYPE_BOOL: return "bool";
+    case hkClassMember::TYPE_INT8: return "int8";
+    case hkClassMember::TYPE_UINT8: return "uint8";
+    case hkClassMember::TYPE_INT16: return "int16";
+    case hkClassMember::TYPE_UINT16: return "uint16";
+    case hkClassMember::TYPE_INT32: return "int32";
+    case hkClassMember::TYPE_UINT32: return "uint32";
+    case hkClassMember::TYPE_REAL: return "real";
+    case hkClassMember::TYPE_VECTOR4:
+    case hkClassMember::TYPE_QUATERNION: return "vector4";
+    case hkClassMember::TYPE_QSTRANSFORM: return "qstransform";
+    case hkClassMember::TYPE_CSTRING: return "string";
+    case hkClassMember::TYPE_POINTER:
+      return std::string("pointer ") + (cls == nullptr || IsKitNode(cls) ? "*" : cls->GetName());
+    case hkClassMember::TYPE_STRUCT: return std::string("struct ") + (cls != nullptr ? cls->GetName() : "*");
+    default: return "";
   }
 }
 
 // The description of one record: the base's members the kit reads, then the
 // record's serialised members (an event property as its id and payload).
-std::string ClassDescription(const hkClass &cls) {
-  std::string text = "class " + std::string(cls.GetName()) + " " +
-                     std::to_string(cls.GetDescribedVersion()) + " " +
+std::string ClassDescription(const hkClass& cls) {
+  std::string text = "class " + std::string(cls.GetName()) + " " + std::to_string(cls.GetDescribedVersion()) + " " +
                      std::to_string(cls.GetObjectSize()) + "\n";
   if (IsKitNode(cls.GetParent()))
-    text += "  name string\n  userData uint32\n  id int16\n  "
-            "variableBindingSet pointer hkbVariableBindingSet\n";
-  if (cls.GetParent() == &hkbModifierClass)
-    text += "  enable bool\n";
+    text +=
+        "  name string\n  userData uint32\n  id int16\n  "
+        "variableBindingSet pointer hkbVariableBindingSet\n";
+  if (cls.GetParent() == &hkbModifierClass) text += "  enable bool\n";
   for (int32_t i = 0; i < cls.GetNumDeclaredMembers(); ++i) {
-    const hkClassMember &member = cls.GetDeclaredMember(i);
-    if (!member.IsSerialized())
-      continue;
+    const hkClassMember& member = cls.GetDeclaredMember(i);
+    if (!member.IsSerialized()) continue;
     const std::string name = member.GetName();
-    if (member.GetType() == hkClassMember::TYPE_STRUCT &&
-        member.GetClass() == &hkbEventPropertyClass) {
+    if (member.GetType() == hkClassMember::TYPE_STRUCT && member.GetClass() == &hkbEventPropertyClass) {
       text += "  " + name + " int32\n  " + name + "Payload string\n";
     } else if (member.GetType() == hkClassMember::TYPE_ARRAY) {
-      text += "  " + name + " array " +
-              TypeText(member.GetSubType(), member.GetClass()) + "\n";
+      text += "  " + name + " array " + TypeText(member.GetSubType(), member.GetClass()) + "\n";
     } else if (member.GetType() == hkClassMember::TYPE_ENUM) {
       text += "  " + name + " " + TypeText(member.GetSubType(), nullptr) + "\n";
     } else {
-      text += "  " + name + " " +
-              TypeText(member.GetType(), member.GetClass()) + "\n";
+      text += "  " + name + " " + TypeText(member.GetType(), member.GetClass()) + "\n";
     }
   }
   return text + "end\n";
 }
 
 // The records of the studio's classes a record's members use come before it.
-void Describe(const hkClass &cls, std::vector<const hkClass *> &done,
-              std::string &text) {
-  if (std::find(done.begin(), done.end(), &cls) != done.end())
-    return;
+void Describe(const hkClass& cls, std::vector<const hkClass*>& done, std::string& text) {
+  if (std::find(done.begin(), done.end(), &cls) != done.end()) return;
   done.push_back(&cls);
   for (int32_t i = 0; i < cls.GetNumDeclaredMembers(); ++i) {
-    const hkClass *used = cls.GetDeclaredMember(i).GetClass();
-    if (used != nullptr && QXBehaviorNodeClasses::Find(used->GetName()) == used)
-      Describe(*used, done, text);
+    const hkClass* used = cls.GetDeclaredMember(i).GetClass();
+    if (used != nullptr && QXBehaviorNodeClasses::Find(used->GetName()) == used) Describe(*used, done, text);
   }
   text += ClassDescription(cls);
 }
 
-} // namespace
+}  // namespace
 
-const std::string &StudioBehaviorClassDescriptions() {
+const std::string& StudioBehaviorClassDescriptions() {
   static const std::string text = [] {
     std::string classes = R"(class hkbBoneWeightArray 1
   variableBindingSet pointer hkbVariableBindingSet
@@ -360,7 +336,7 @@ class hkbBoneIndexArray 0
   boneIndices array int16
 end
 )";
-    std::vector<const hkClass *> done;
+    std::vector<const hkClass*> done;
     for (size_t i = 0; i < QXBehaviorNodeClasses::GetCount(); ++i)
       Describe(QXBehaviorNodeClasses::Get(i), done, classes);
     return classes;
@@ -368,4 +344,4 @@ end
   return text;
 }
 
-} // namespace Hkx
+}  // namespace Hkx
