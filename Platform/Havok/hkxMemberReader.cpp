@@ -42,6 +42,18 @@ const hkx::Value* hkxMemberReader::Get(const char* name, uint8_t type, uint8_t e
   return value;
 }
 
+namespace {
+
+// A value of a defaults block, which keeps no alignment of its own.
+template <class T>
+T Stored(const uint8_t* bytes) {
+  T value;
+  std::memcpy(&value, bytes, sizeof(value));
+  return value;
+}
+
+}  // namespace
+
 const hkx::Value* hkxMemberReader::Default(const char* name, uint8_t type, uint8_t elementType) {
   if (m_record == nullptr) return nullptr;
   const int32_t index = m_record->FindDeclaredMember(name);
@@ -63,30 +75,18 @@ const hkx::Value* hkxMemberReader::Default(const char* name, uint8_t type, uint8
     case hkClassMember::TYPE_INT8:
       m_default.m_int = int8_t(bytes[0]);
       break;
-    case hkClassMember::TYPE_INT16: {
-      int16_t v = 0;
-      std::memcpy(&v, bytes, sizeof(v));
-      m_default.m_int = v;
+    case hkClassMember::TYPE_INT16:
+      m_default.m_int = Stored<int16_t>(bytes);
       break;
-    }
-    case hkClassMember::TYPE_UINT16: {
-      uint16_t v = 0;
-      std::memcpy(&v, bytes, sizeof(v));
-      m_default.m_int = v;
+    case hkClassMember::TYPE_UINT16:
+      m_default.m_int = Stored<uint16_t>(bytes);
       break;
-    }
-    case hkClassMember::TYPE_INT32: {
-      int32_t v = 0;
-      std::memcpy(&v, bytes, sizeof(v));
-      m_default.m_int = v;
+    case hkClassMember::TYPE_INT32:
+      m_default.m_int = Stored<int32_t>(bytes);
       break;
-    }
-    case hkClassMember::TYPE_UINT32: {
-      uint32_t v = 0;
-      std::memcpy(&v, bytes, sizeof(v));
-      m_default.m_int = v;
+    case hkClassMember::TYPE_UINT32:
+      m_default.m_int = Stored<uint32_t>(bytes);
       break;
-    }
     case hkClassMember::TYPE_REAL:
       std::memcpy(m_default.m_real, bytes, sizeof(float));
       break;

@@ -17,6 +17,7 @@
 #include "QXAnimation/QXEventEveryNEventsModifier.h"
 #include "QXAnimation/QXLimbIKModifier.h"
 #include "QXAnimation/QXSynchronizedClipGenerator.h"
+#include "tests/QXAnimation/BehaviorCharacterTestSupport.h"
 #include "tools/Hkx/HkxBehaviorClasses.h"
 #include "tools/Hkx/HkxWriter.h"
 
@@ -505,16 +506,6 @@ std::string Without(std::string classes, const std::string& className, const std
   return classes;
 }
 
-bool Build(const std::string& classes, const std::string& objects, hkRootLevelContainer& container,
-           std::string& error) {
-  std::vector<uint8_t> bytes;
-  if (!Hkx::HkxWriter::WriteDescription(Hkx::BehaviorClassDescriptions() + classes + objects, bytes, &error))
-    return false;
-  hkx::Packfile packfile;
-  if (!packfile.Read(bytes.data(), bytes.size(), &error)) return false;
-  return container.Build(packfile, &error);
-}
-
 }  // namespace
 
 TEST(QXBehaviorNodeClassesTest, EveryRecordHasItsTableOfMembersFlagsOffsetsAndDefaults) {
@@ -689,7 +680,7 @@ root "d" @direct
   classes = Without(classes, "QXDirectAtModifier", "limitHeadingDegrees");
   hkRootLevelContainer container;
   std::string error;
-  ASSERT_TRUE(Build(classes, objects, container, error)) << error;
+  ASSERT_TRUE(BehaviorCharacterTest::BuildFromDescription(classes, objects, container, error)) << error;
   auto* cyclic = dynamic_cast<QXCyclicBlendTransitionGenerator*>(container.GetObjects()[1]);
   ASSERT_NE(cyclic, nullptr);
   EXPECT_FLOAT_EQ(cyclic->m_fTransitionDuration, 0.4f) << "not the new node's 0.2";
@@ -751,7 +742,7 @@ root "a" @every
 )";
   hkRootLevelContainer container;
   std::string error;
-  ASSERT_TRUE(Build(classes, objects, container, error)) << error;
+  ASSERT_TRUE(BehaviorCharacterTest::BuildFromDescription(classes, objects, container, error)) << error;
   auto* every = dynamic_cast<QXEventEveryNEventsModifier*>(container.GetObjects()[1]);
   ASSERT_NE(every, nullptr);
   EXPECT_EQ(every->m_numberOfEventsSeen, 0);

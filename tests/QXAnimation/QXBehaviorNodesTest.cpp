@@ -179,20 +179,6 @@ TEST(QXBehaviorNodeRegistrationTest, TheRecordsGiveNamesParentsSizesVersionsAndT
   EXPECT_STREQ(hkbBlendCurveEnum.GetItem(3).m_name, "BLEND_CURVE_SMOOTH_TO_LINEAR");
 }
 
-namespace {
-
-bool BuildFromDescription(const std::string& classes, const std::string& objects, hkRootLevelContainer& container,
-                          std::string& error) {
-  std::vector<uint8_t> bytes;
-  if (!Hkx::HkxWriter::WriteDescription(Hkx::BehaviorClassDescriptions() + classes + objects, bytes, &error))
-    return false;
-  hkx::Packfile packfile;
-  if (!packfile.Read(bytes.data(), bytes.size(), &error)) return false;
-  return container.Build(packfile, &error);
-}
-
-}  // namespace
-
 TEST(QXBehaviorNodeRegistrationTest, AFileWithTheStudiosNodesLoadsThemFinishedAndAnotherSizeIsRefused) {
   QXBehaviorNodeRegistration::Register();
   const std::string objects = R"(object every QXEventEveryNEventsModifier
@@ -254,7 +240,7 @@ root "d" @manager
 )";
   hkRootLevelContainer container;
   std::string error;
-  ASSERT_TRUE(BuildFromDescription(Hkx::StudioBehaviorClassDescriptions(), objects, container, error)) << error;
+  ASSERT_TRUE(BehaviorCharacterTest::BuildFromDescription(Hkx::StudioBehaviorClassDescriptions(), objects, container, error)) << error;
   const auto& made = container.GetObjects();
   auto* every = dynamic_cast<QXEventEveryNEventsModifier*>(made[1]);
   ASSERT_NE(every, nullptr);
@@ -291,7 +277,7 @@ root "d" @manager
   std::string wrongSize = Hkx::StudioBehaviorClassDescriptions();
   wrongSize.replace(wrongSize.find("class QXLookAtModifier 4 160"), 28, "class QXLookAtModifier 4 164");
   hkRootLevelContainer refused;
-  EXPECT_FALSE(BuildFromDescription(wrongSize, objects, refused, error));
+  EXPECT_FALSE(BehaviorCharacterTest::BuildFromDescription(wrongSize, objects, refused, error));
   EXPECT_NE(error.find("QXLookAtModifier has version 4 and size 164"), std::string::npos) << error;
 }
 
@@ -934,7 +920,7 @@ TEST(QXBehaviorNodeRegistrationTest, AnObjectOfEveryClassWithOperationsLoads) {
   objects += "root \"first\" @o0\n";
   hkRootLevelContainer container;
   std::string error;
-  ASSERT_TRUE(BuildFromDescription(Hkx::StudioBehaviorClassDescriptions(), objects, container, error)) << error;
+  ASSERT_TRUE(BehaviorCharacterTest::BuildFromDescription(Hkx::StudioBehaviorClassDescriptions(), objects, container, error)) << error;
   ASSERT_EQ(names.size(), 26u);
   for (size_t i = 0; i < names.size(); ++i) EXPECT_NE(container.GetObjects()[i + 1], nullptr) << names[i];
   EXPECT_NE(dynamic_cast<QXSynchronizedClipGenerator*>(container.GetObjects()[1 + size_t(std::find(names.begin(), names.end(), "QXSynchronizedClipGenerator") - names.begin())]), nullptr);
