@@ -498,14 +498,6 @@ std::string Normalised(const char* value) {
   return out.str();
 }
 
-// The class descriptions with one member line of a class left out, as an
-// older file's class would be.
-std::string Without(std::string classes, const std::string& className, const std::string& member) {
-  const size_t at = classes.find("  " + member + " ", classes.find("class " + className + " "));
-  if (at != std::string::npos) classes.erase(at, classes.find('\n', at) + 1 - at);
-  return classes;
-}
-
 }  // namespace
 
 TEST(QXBehaviorNodeClassesTest, EveryRecordHasItsTableOfMembersFlagsOffsetsAndDefaults) {
@@ -673,11 +665,11 @@ root "d" @direct
   // The file's classes lack the members the objects do not give.
   std::string classes = Hkx::StudioBehaviorClassDescriptions();
   for (const char* member : {"fTransitionDuration", "eBlendCurve"})
-    classes = Without(classes, "QXCyclicBlendTransitionGenerator", member);
+    classes = Hkx::WithoutMember(classes, "QXCyclicBlendTransitionGenerator", member);
   for (const char* member : {"sAnimationBindingIndex", "bReorientSupportChar", "fMarkErrorThreshold"})
-    classes = Without(classes, "QXSynchronizedClipGenerator", member);
-  classes = Without(classes, "QXLimbIKModifier", "castOffset");
-  classes = Without(classes, "QXDirectAtModifier", "limitHeadingDegrees");
+    classes = Hkx::WithoutMember(classes, "QXSynchronizedClipGenerator", member);
+  classes = Hkx::WithoutMember(classes, "QXLimbIKModifier", "castOffset");
+  classes = Hkx::WithoutMember(classes, "QXDirectAtModifier", "limitHeadingDegrees");
   hkRootLevelContainer container;
   std::string error;
   ASSERT_TRUE(BehaviorCharacterTest::BuildFromDescription(classes, objects, container, error)) << error;
@@ -701,7 +693,7 @@ root "d" @direct
   // member takes the record's value (-1, true, zero) and one without a
   // default keeps it.
   for (const char* member : {"fGetToMarkTime", "SyncAnimPrefix"})
-    classes = Without(classes, "QXSynchronizedClipGenerator", member);
+    classes = Hkx::WithoutMember(classes, "QXSynchronizedClipGenerator", member);
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(Hkx::HkxWriter::WriteDescription(
       Hkx::BehaviorClassDescriptions() + classes + "object sync QXSynchronizedClipGenerator\nend\nroot \"a\" @sync\n",

@@ -344,4 +344,14 @@ end
   return text;
 }
 
+std::string WithoutMember(std::string descriptions, const std::string& className, const std::string& member) {
+  const size_t cls = descriptions.find("class " + className + " ");
+  if (cls == std::string::npos) return descriptions;
+  const size_t end = descriptions.find("\nend\n", cls);
+  const size_t at = descriptions.find("\n  " + member + " ", cls);
+  if (at == std::string::npos || at > end) return descriptions;
+  descriptions.erase(at, descriptions.find('\n', at + 1) - at);
+  return descriptions;
+}
+
 }  // namespace Hkx

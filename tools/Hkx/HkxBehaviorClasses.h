@@ -15,5 +15,9 @@ const std::string& BehaviorClassDescriptions();
 // weight and index arrays they use; descriptions that use them follow
 // BehaviorClassDescriptions() with this text.
 const std::string& StudioBehaviorClassDescriptions();
+// The descriptions with the member line of a class left out, as a file
+// written before the class had the member describes it (unchanged when the
+// class or member is not there).
+std::string WithoutMember(std::string descriptions, const std::string& className, const std::string& member);
 
 }  // namespace Hkx
