@@ -155,7 +155,7 @@ bool CheckRecords(std::string* reason) { return QXBehaviorNodeClasses::CheckAll(
 void Register() {
   if (g_registered) return;
   // A record whose defaults block is out of shape is a programming fault:
-  // it is reported and its defaults are still bounded by the reader.
+  // it is reported, and its malformed entries give no default.
   std::string fault;
   if (!CheckRecords(&fault)) ReportAssertionFailure(__FILE__, __LINE__, fault.c_str());
   for (const ClassRecord& record : GetClassRecords()) {

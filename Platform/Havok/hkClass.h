@@ -57,13 +57,19 @@ class hkClass {
   int32_t GetDescribedVersion() const { return m_describedVersion; }
 
   // The defaults entry of declared member i (kDefaultNone when the class
-  // has no defaults block); *value is its value for entries of 0 or more.
+  // has no defaults block or the entry is malformed); *value is its value
+  // for entries of 0 or more.
   int32_t GetDefault(int32_t i, const void** value) const;
   // False with the reason when an entry is below kDefaultZero or a value
   // lies past the block.
   bool CheckDefaults(std::string* reason) const;
 
  private:
+  int32_t GetEntry(int32_t i) const;
+  // Whether an entry is -1, -2 or a value of the member's size inside the
+  // block after the entries.
+  bool IsEntryValid(int32_t i, int32_t entry) const;
+
   const char* m_name;
   const hkClass* m_parent;
   int32_t m_objectSize;

@@ -641,6 +641,13 @@ TEST(QXBehaviorNodeClassesTest, TheStartUpCheckRefusesAnEntryBelowZeroDefaultAnd
   EXPECT_EQ(value, &good.a);
   EXPECT_EQ(record.GetDefault(1, &value), hkClass::kDefaultZero);
   EXPECT_EQ(record.GetDefault(2, &value), hkClass::kDefaultNone) << "no such member";
+  // A malformed entry gives no default: nothing is read past the block.
+  const Block past{{12, -3}, 0.5f};
+  const hkClass malformed("Past", nullptr, 8, nullptr, 0, nullptr, 0, members, 2, &past, nullptr, 0, 0, sizeof(Block));
+  value = nullptr;
+  EXPECT_EQ(malformed.GetDefault(0, &value), hkClass::kDefaultNone);
+  EXPECT_EQ(malformed.GetDefault(1, &value), hkClass::kDefaultNone);
+  EXPECT_EQ(value, nullptr);
 }
 
 TEST(QXBehaviorNodeClassesTest, MembersAFileLacksTakeTheRecordsDefaults) {
