@@ -15,6 +15,12 @@ struct Settings {
   AnimationSettings::INISetting m_alwaysDriveRagdoll{false, "bAlwaysDriveRagdoll:Animation"};
   AnimationSettings::INISetting m_loadCollatedAnimTextData{true, "bLoadCollatedAnimTextData:Animation"};
   AnimationSettings::INISetting m_displayFootIKDebug{false, "bDisplayFootIKDebug::Animation"};
+  AnimationSettings::INISetting m_hkxDBNameContextPrefix{"meshes\\", "sHkxDBNameContextPrefix:Animation"};
+  AnimationSettings::INISetting m_multiThreadBoneUpdate{true, "bMultiThreadBoneUpdate:Animation"};
+  AnimationSettings::INISetting m_sendNonVisibleBehaviorGraphsToSPU{true, "bSendNonVisibleBehaviorGraphsToSPU:Animation"};
+  AnimationSettings::INISetting m_useSpeedSampler{true, "bUseSpeedSampler:Animation"};
+  AnimationSettings::INISetting m_alwaysSaveAllInfo{true, "bAlwaysSaveAllInfo:Animation"};
+  AnimationSettings::INISetting m_useVariableCache{true, "bUseVariableCache:Animation"};
 };
 
 // Made by Register and kept for the rest of the process (the collection
@@ -31,7 +37,10 @@ void AnimationSettings::Register() {
                        &g_settings->m_animInterpNearDist, &g_settings->m_animInterpFarDist,
                        &g_settings->m_animInterpSlop,     &g_settings->m_footIK,
                        &g_settings->m_driveRagdollWithGraph, &g_settings->m_alwaysDriveRagdoll,
-                       &g_settings->m_loadCollatedAnimTextData, &g_settings->m_displayFootIKDebug};
+                       &g_settings->m_loadCollatedAnimTextData, &g_settings->m_displayFootIKDebug,
+                       &g_settings->m_hkxDBNameContextPrefix, &g_settings->m_multiThreadBoneUpdate,
+                       &g_settings->m_sendNonVisibleBehaviorGraphsToSPU, &g_settings->m_useSpeedSampler,
+                       &g_settings->m_alwaysSaveAllInfo, &g_settings->m_useVariableCache};
   // Settings made after the INI file was read take its values now.
   for (INISetting* setting : all) INISettingCollection::GetSingleton()->ReadSetting(setting);
 }
@@ -52,4 +61,10 @@ QX_ANIMATION_SETTING(DriveRagdollWithGraph, m_driveRagdollWithGraph)
 QX_ANIMATION_SETTING(AlwaysDriveRagdoll, m_alwaysDriveRagdoll)
 QX_ANIMATION_SETTING(LoadCollatedAnimTextData, m_loadCollatedAnimTextData)
 QX_ANIMATION_SETTING(DisplayFootIKDebug, m_displayFootIKDebug)
+QX_ANIMATION_SETTING(HkxDBNameContextPrefix, m_hkxDBNameContextPrefix)
+QX_ANIMATION_SETTING(MultiThreadBoneUpdate, m_multiThreadBoneUpdate)
+QX_ANIMATION_SETTING(SendNonVisibleBehaviorGraphsToSPU, m_sendNonVisibleBehaviorGraphsToSPU)
+QX_ANIMATION_SETTING(UseSpeedSampler, m_useSpeedSampler)
+QX_ANIMATION_SETTING(AlwaysSaveAllInfo, m_alwaysSaveAllInfo)
+QX_ANIMATION_SETTING(UseVariableCache, m_useVariableCache)
 #undef QX_ANIMATION_SETTING

@@ -28,4 +28,12 @@ class AnimationSettings {
   static INISetting* LoadCollatedAnimTextData();  // "bLoadCollatedAnimTextData:Animation", on
   // "bDisplayFootIKDebug::Animation" (the key as the game writes it), off.
   static INISetting* DisplayFootIKDebug();
+  // The folder prefix of the behaviour file database's name context,
+  // "sHkxDBNameContextPrefix:Animation", "meshes\\".
+  static INISetting* HkxDBNameContextPrefix();
+  static INISetting* MultiThreadBoneUpdate();              // "bMultiThreadBoneUpdate:Animation", on
+  static INISetting* SendNonVisibleBehaviorGraphsToSPU();  // "bSendNonVisibleBehaviorGraphsToSPU:Animation", on
+  static INISetting* UseSpeedSampler();                    // "bUseSpeedSampler:Animation", on
+  static INISetting* AlwaysSaveAllInfo();                  // "bAlwaysSaveAllInfo:Animation", on
+  static INISetting* UseVariableCache();                   // "bUseVariableCache:Animation", on
 };

@@ -3,6 +3,7 @@
 #include "Platform/Havok/hkMonitorStream.h"
 #include "Platform/Havok/hkQsTransformMath.h"
 #include "Platform/Havok/hkbCharacter.h"
+#include "Platform/Havok/hkbContext.h"
 
 void QXComputeAddBoneAnimModifier::Read(hkxMemberReader& reader) {
   hkbModifier::Read(reader);

@@ -37,8 +37,7 @@ void QXCyclicBlendTransitionGenerator::Read(hkxMemberReader& reader) {
   m_EventToFreezeBlendValue.Read(reader, "EventToFreezeBlendValue");
   m_EventToCrossBlend.Read(reader, "EventToCrossBlend");
   reader.Real("fBlendParameter", m_fBlendParameter);
-  // The class's default for a file that does not give the duration.
-  m_fTransitionDuration = 0.4f;
+  // A file without the duration takes the class record's default.
   reader.Real("fTransitionDuration", m_fTransitionDuration);
   reader.Int8("eBlendCurve", m_eBlendCurve);
 }

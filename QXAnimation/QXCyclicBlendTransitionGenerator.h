@@ -42,7 +42,7 @@ class QXCyclicBlendTransitionGenerator : public hkbGenerator {
   hkbEventProperty m_EventToFreezeBlendValue;
   hkbEventProperty m_EventToCrossBlend;
   float m_fBlendParameter = 0;
-  float m_fTransitionDuration = 0.2f;  // seconds (a file without the member: 0.4)
+  float m_fTransitionDuration = 0.2f;  // seconds (a file without the member takes its record default)
   int8_t m_eBlendCurve = 0;            // not read by the generator
   // Run-time.
   hkbBlenderGenerator* m_pTransitionBlenderGenerator = nullptr;  // owned through m_transitionOwner

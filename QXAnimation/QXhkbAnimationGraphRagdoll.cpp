@@ -36,8 +36,16 @@
 
 namespace {
 
-// The length of the prefix "Ragdoll_" of ragdoll body names.
-constexpr size_t kRagdollBodyPrefixLength = 8;
+// The prefix of ragdoll body names and its length.
+constexpr char kRagdollBodyPrefix[] = "Ragdoll_";
+constexpr size_t kRagdollBodyPrefixLength = sizeof(kRagdollBodyPrefix) - 1;
+static_assert(kRagdollBodyPrefixLength == 8);
+// The upward nudge a resting body set dynamic gets, and the squared speed
+// (over x, y, z) below which it counts as resting.
+constexpr hkVector4 kWakeNudge{0.0f, 0.0f, 0.5f, 0.0f};
+constexpr float kWakeNudgeSquaredLength = kWakeNudge.x * kWakeNudge.x + kWakeNudge.y * kWakeNudge.y +
+                                          kWakeNudge.z * kWakeNudge.z;
+static_assert(kWakeNudgeSquaredLength == 0.25f);
 // Flag bits of the collision objects of ragdoll bodies.
 constexpr uint16_t kRagdollKeyframedUpdateFlag = 0x0040;
 constexpr uint16_t kRagdollSceneUpdateFlag = 0x0080;
@@ -424,9 +432,9 @@ void QXhkbAnimationGraph::SetOtherBodiesMotionType(int32_t motionType) {
     if (motionType == int32_t(hkpMotionType::MOTION_DYNAMIC) &&
         phxRigidBody::IsDynamicMotionType(int32_t(body->getMotionType()))) {
       const hkVector4 v = body->getLinearVelocity();
-      if (v.x * v.x + v.y * v.y + v.z * v.z < 0.25f) {
+      if (v.x * v.x + v.y * v.y + v.z * v.z < kWakeNudgeSquaredLength) {
         body->activate();
-        body->setLinearVelocity({v.x, v.y, v.z + 0.5f, 0.0f});
+        body->setLinearVelocity({v.x + kWakeNudge.x, v.y + kWakeNudge.y, v.z + kWakeNudge.z, 0.0f});
       }
     }
   }

@@ -107,6 +107,7 @@ struct RegisteredClass {
   hkx::ClassRecord m_record;
   hkRootLevelContainer::CreateFunction m_create;
   hkRootLevelContainer::ReadFunction m_read;
+  const hkClass* m_reflection;
 };
 
 std::vector<RegisteredClass>& RegisteredClasses() {
@@ -135,18 +136,20 @@ std::vector<hkx::ClassRecord> hkRootLevelContainer::GetClassRecords() {
   return list;
 }
 
-void hkRootLevelContainer::RegisterClass(const hkx::ClassRecord& record, CreateFunction create, ReadFunction read) {
+void hkRootLevelContainer::RegisterClass(const hkx::ClassRecord& record, CreateFunction create, ReadFunction read,
+                                         const hkClass* reflection) {
   std::vector<RegisteredClass>& classes = RegisteredClasses();
   for (RegisteredClass& registered : classes) {
     if (registered.m_name != record.m_name) continue;
     registered.m_record = {registered.m_name.c_str(), record.m_version, record.m_size};
     registered.m_create = create;
     registered.m_read = read;
+    registered.m_reflection = reflection;
     return;
   }
   // The record's name points into the entry's own string, which a growing
   // list moves: the records are re-pointed after each insertion.
-  classes.push_back({record.m_name, record, create, read});
+  classes.push_back({record.m_name, record, create, read, reflection});
   for (RegisteredClass& registered : classes) registered.m_record.m_name = registered.m_name.c_str();
 }
 
@@ -183,7 +186,10 @@ bool hkRootLevelContainer::Build(const hkx::Packfile& packfile, std::string* err
     if (m_objects[i] == nullptr) continue;
     std::string reason;
     hkxMemberReader reader(packfile, uint32_t(i), &reason, &m_objects);
-    if (registered[i] != nullptr) registered[i]->m_read(m_objects[i], reader);
+    if (registered[i] != nullptr) {
+      reader.SetClassRecord(registered[i]->m_reflection);
+      registered[i]->m_read(m_objects[i], reader);
+    }
     else kinds[i]->m_read(m_objects[i], reader, packfile, &reason);
     if (reader.Failed()) {
       if (error) *error = "object " + std::to_string(i) + ": " + reason;

@@ -15,6 +15,7 @@
 #include "Platform/Havok/hkReferencedObject.h"
 #include "Platform/Havok/hkxPackfile.h"
 
+class hkClass;
 class hkxMemberReader;
 
 class hkRootLevelContainer : public hkReferencedObject {
@@ -55,10 +56,13 @@ class hkRootLevelContainer : public hkReferencedObject {
   // create null: the class is only checked (a record type read by its
   // owner). Registered once, from start-up, before the first file is read;
   // a second registration of a name replaces the first. Not thread-safe
-  // against a concurrent Build.
+  // against a concurrent Build. reflection: the class's reflection record,
+  // whose defaults fill members a file lacks and whose SERIALIZE_IGNORED
+  // members are not read.
   using CreateFunction = hkReferencedObject* (*)();
   using ReadFunction = void (*)(hkReferencedObject* object, hkxMemberReader& reader);
-  static void RegisterClass(const hkx::ClassRecord& record, CreateFunction create, ReadFunction read);
+  static void RegisterClass(const hkx::ClassRecord& record, CreateFunction create, ReadFunction read,
+                            const hkClass* reflection = nullptr);
   // Whether a class of the name is registered (not the kit's own).
   static bool IsClassRegistered(const char* name);
 

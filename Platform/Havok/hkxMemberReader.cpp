@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Platform/Havok/hkClass.h"
+
 bool hkxMemberReader::CheckClassRecords(const hkx::Packfile& packfile, const std::vector<hkx::ClassRecord>& records,
                                         std::string* error) {
   for (const hkx::ClassRecord& record : records) {
@@ -25,8 +27,12 @@ bool hkxMemberReader::CheckClassRecords(const hkx::Packfile& packfile, const std
 }
 
 const hkx::Value* hkxMemberReader::Get(const char* name, uint8_t type, uint8_t elementType) {
+  if (m_record != nullptr) {
+    const int32_t index = m_record->FindDeclaredMember(name);
+    if (index >= 0 && !m_record->GetDeclaredMember(index).IsSerialized()) return nullptr;
+  }
   const hkx::Value* value = m_packfile.GetMember(m_object, name);
-  if (value == nullptr) return nullptr;
+  if (value == nullptr) return Default(name, type, elementType);
   const hkx::Class& cls = m_packfile.GetClassOf(m_object);
   const hkx::Member& member = cls.m_members[size_t(cls.FindMember(name))];
   if (member.m_type != type || member.m_elementType != elementType) {
@@ -34,6 +40,64 @@ const hkx::Value* hkxMemberReader::Get(const char* name, uint8_t type, uint8_t e
     return nullptr;
   }
   return value;
+}
+
+namespace {
+
+// A value of a defaults block, which keeps no alignment of its own.
+template <class T>
+T Stored(const uint8_t* bytes) {
+  T value;
+  std::memcpy(&value, bytes, sizeof(value));
+  return value;
+}
+
+}  // namespace
+
+const hkx::Value* hkxMemberReader::Default(const char* name, uint8_t type, uint8_t elementType) {
+  if (m_record == nullptr) return nullptr;
+  const int32_t index = m_record->FindDeclaredMember(name);
+  const void* stored = nullptr;
+  const int32_t entry = m_record->GetDefault(index, &stored);
+  if (index < 0 || entry == hkClass::kDefaultNone || entry < hkClass::kDefaultZero) return nullptr;
+  m_default = hkx::Value();
+  m_default.m_type = type;
+  (void)elementType;  // an array's default is empty
+  if (entry == hkClass::kDefaultZero) return &m_default;
+  const hkClassMember& member = m_record->GetDeclaredMember(index);
+  const hkClassMember::Type kind = member.GetType() == hkClassMember::TYPE_ENUM ? member.GetSubType() : member.GetType();
+  const uint8_t* bytes = static_cast<const uint8_t*>(stored);
+  switch (kind) {
+    case hkClassMember::TYPE_BOOL:
+    case hkClassMember::TYPE_UINT8:
+      m_default.m_int = bytes[0];
+      break;
+    case hkClassMember::TYPE_INT8:
+      m_default.m_int = int8_t(bytes[0]);
+      break;
+    case hkClassMember::TYPE_INT16:
+      m_default.m_int = Stored<int16_t>(bytes);
+      break;
+    case hkClassMember::TYPE_UINT16:
+      m_default.m_int = Stored<uint16_t>(bytes);
+      break;
+    case hkClassMember::TYPE_INT32:
+      m_default.m_int = Stored<int32_t>(bytes);
+      break;
+    case hkClassMember::TYPE_UINT32:
+      m_default.m_int = Stored<uint32_t>(bytes);
+      break;
+    case hkClassMember::TYPE_REAL:
+      std::memcpy(m_default.m_real, bytes, sizeof(float));
+      break;
+    case hkClassMember::TYPE_VECTOR4:
+    case hkClassMember::TYPE_QUATERNION:
+      std::memcpy(m_default.m_real, bytes, 4 * sizeof(float));
+      break;
+    default:
+      return nullptr;  // no value form: the native value stays
+  }
+  return &m_default;
 }
 
 void hkxMemberReader::String(const char* name, std::string& out) {

@@ -1,8 +1,11 @@
 #pragma once
 // hkxMemberReader: reads the members of one decoded packfile object into a
 // native object, checking each member's type against what the native class
-// expects. A member the file's class does not have leaves the native value
-// as it is; a member of another type fails the read with its name.
+// expects. A member the file's class does not have takes the default of the
+// class's reflection record (when one is given and has a default for it),
+// else leaves the native value as it is; a member of another type fails the
+// read with its name. Members the record marks SERIALIZE_IGNORED are not
+// read from the file.
 
 #include <string>
 #include <vector>
@@ -10,6 +13,8 @@
 #include "Platform/Havok/hkQsTransform.h"
 #include "Platform/Havok/hkReferencedObject.h"
 #include "Platform/Havok/hkxPackfile.h"
+
+class hkClass;
 
 class hkxMemberReader {
  public:
@@ -26,7 +31,12 @@ class hkxMemberReader {
   static bool CheckClassRecords(const hkx::Packfile& packfile, const std::vector<hkx::ClassRecord>& records,
                                 std::string* error);
 
-  // The member's value when it has the type, else null (a wrong type fails).
+  // The reflection record whose defaults fill missing members and whose
+  // SERIALIZE_IGNORED members are skipped (null: none).
+  void SetClassRecord(const hkClass* record) { m_record = record; }
+
+  // The member's value when it has the type, else its record default, else
+  // null (a wrong type fails).
   const hkx::Value* Get(const char* name, uint8_t type, uint8_t elementType = 0);
   void String(const char* name, std::string& out);
   void Strings(const char* name, std::vector<std::string>& out);
@@ -91,10 +101,14 @@ class hkxMemberReader {
     return typed;
   }
   void FailLink(const char* name, uint32_t link);
+  // The record's default of a member the file lacks, null for none.
+  const hkx::Value* Default(const char* name, uint8_t type, uint8_t elementType);
 
   const hkx::Packfile& m_packfile;
   uint32_t m_object;
   std::string* m_error;
   const std::vector<hkReferencedObject*>* m_objects = nullptr;
   bool m_failed = false;
+  const hkClass* m_record = nullptr;
+  hkx::Value m_default;
 };

@@ -50,6 +50,8 @@ void QXXAudio2DataSrc::AddFileKind(const char* extension) {
 
 uint32_t QXXAudio2DataSrc::GetFileKindCount() { return g_fileKindCount; }
 
+uint32_t QXXAudio2DataSrc::GetFileKind(uint32_t i) { return i < g_fileKindCount ? g_fileKinds[i] : 0; }
+
 void QXXAudio2DataSrc::ClearFileKinds() { g_fileKindCount = 0; }
 
 int32_t QXXAudio2DataSrc::GetLiveCount() { return g_liveSources.load(); }

@@ -34,6 +34,8 @@ class QXXAudio2DataSrc : public QXIntrusiveRefCounted {
   // adds ".wav", ".fuz", ".xwm"); room for 4, a second add of one does nothing.
   static void AddFileKind(const char* extension);
   static uint32_t GetFileKindCount();
+  // The packed extension of kind i (QXResource::PackExtension), 0 past the count.
+  static uint32_t GetFileKind(uint32_t i);
   static void ClearFileKinds();
   // Live data sources.
   static int32_t GetLiveCount();

@@ -1,5 +1,6 @@
 // The sample creature in the running editor: opening the sample cell loads
-// its 3D, whose behaviour graph (the sample project) gets a graph manager,
+// its 3D, whose behaviour graph (the sample project, its files' classes lacking
+// members that load from the classes' defaults) gets a graph manager,
 // and, with the world's clock running (animation on), the render window's
 // frames play its idle, which swings the creature's yellow-green box on its spine,
 // and the graph's expression condition compiles.

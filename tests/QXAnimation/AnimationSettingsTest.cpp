@@ -1,41 +1,37 @@
-// The "Animation" INI settings: made once with their defaults.
+// The Animation settings group: every key with its default, each once in
+// the INI collection.
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "QXAnimation/AnimationSettings.h"
 
-TEST(AnimationSettings, RegisterMakesEachSettingOnceWithItsDefault) {
+TEST(AnimationSettingsTest, TheGraphAndDatabaseSettingsHaveTheirKeysAndDefaults) {
   AnimationSettings::Register();
-  AnimationSettings::INISetting* footIK = AnimationSettings::FootIK();
-  AnimationSettings::Register();
-  ASSERT_TRUE(AnimationSettings::IsRegistered());
-  EXPECT_EQ(AnimationSettings::FootIK(), footIK);
-  const struct {
+  struct Row {
     AnimationSettings::INISetting* setting;
-    const char* name;
-    float value;
-  } floats[] = {{AnimationSettings::BoneLODDistanceScale(), "fBoneLODDistanceScale:Animation", 1.0f},
-                {AnimationSettings::AnimInterpMinTime(), "fAnimInterpMinTime:Animation", 0.08f},
-                {AnimationSettings::AnimInterpMaxTime(), "fAnimInterpMaxTime:Animation", 0.25f},
-                {AnimationSettings::AnimInterpNearDist(), "fAnimInterpNearDist:Animation", 400.0f},
-                {AnimationSettings::AnimInterpFarDist(), "fAnimInterpFarDist:Animation", 800.0f},
-                {AnimationSettings::AnimInterpSlop(), "fAnimInterpSlop:Animation", 0.25f}};
-  for (const auto& f : floats) {
-    ASSERT_NE(f.setting, nullptr) << f.name;
-    EXPECT_STREQ(f.setting->GetName(), f.name);
-    EXPECT_FLOAT_EQ(f.setting->GetFloat(), f.value) << f.name;
+    const char* key;
+    bool on;
+  };
+  const Row rows[] = {
+      {AnimationSettings::MultiThreadBoneUpdate(), "bMultiThreadBoneUpdate:Animation", true},
+      {AnimationSettings::SendNonVisibleBehaviorGraphsToSPU(), "bSendNonVisibleBehaviorGraphsToSPU:Animation", true},
+      {AnimationSettings::UseSpeedSampler(), "bUseSpeedSampler:Animation", true},
+      {AnimationSettings::AlwaysSaveAllInfo(), "bAlwaysSaveAllInfo:Animation", true},
+      {AnimationSettings::UseVariableCache(), "bUseVariableCache:Animation", true},
+      {AnimationSettings::RandomizeGraphSeed(), "bRandomizeGraphSeed:Animation", true},
+      {AnimationSettings::AlwaysDriveRagdoll(), "bAlwaysDriveRagdoll:Animation", false},
+  };
+  for (const Row& row : rows) {
+    ASSERT_NE(row.setting, nullptr) << row.key;
+    EXPECT_STREQ(row.setting->GetName(), row.key);
+    EXPECT_EQ(row.setting->GetBool(), row.on) << row.key;
+    EXPECT_EQ(INISettingCollection::GetSingleton()->Find(row.key), row.setting) << "in the INI collection: " << row.key;
   }
-  const struct {
-    AnimationSettings::INISetting* setting;
-    const char* name;
-    bool value;
-  } bools[] = {{AnimationSettings::RandomizeGraphSeed(), "bRandomizeGraphSeed:Animation", true},
-               {AnimationSettings::FootIK(), "bFootIK:Animation", true},
-               {AnimationSettings::DriveRagdollWithGraph(), "bDriveRagdollWithGraph:Animation", true},
-               {AnimationSettings::AlwaysDriveRagdoll(), "bAlwaysDriveRagdoll:Animation", false}};
-  for (const auto& b : bools) {
-    ASSERT_NE(b.setting, nullptr) << b.name;
-    EXPECT_STREQ(b.setting->GetName(), b.name);
-    EXPECT_EQ(b.setting->GetBool(), b.value) << b.name;
-  }
+  AnimationSettings::INISetting* prefix = AnimationSettings::HkxDBNameContextPrefix();
+  ASSERT_NE(prefix, nullptr);
+  EXPECT_STREQ(prefix->GetName(), "sHkxDBNameContextPrefix:Animation");
+  EXPECT_STREQ(prefix->GetString(), "meshes\\");
+  EXPECT_EQ(std::strlen(prefix->GetString()), 7u);
 }

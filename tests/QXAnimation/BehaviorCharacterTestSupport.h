@@ -8,6 +8,10 @@
 
 #include "Platform/Havok/hkbBehaviorGraph.h"
 #include "Platform/Havok/hkbCharacter.h"
+#include "Platform/Havok/hkRootLevelContainer.h"
+#include "Platform/Havok/hkxPackfile.h"
+#include "tools/Hkx/HkxBehaviorClasses.h"
+#include "tools/Hkx/HkxWriter.h"
 
 namespace BehaviorCharacterTest {
 
@@ -33,6 +37,18 @@ inline hkbCharacter* MakeChainCharacter(const std::vector<hkQsTransform>& refere
   character->SetBehavior(graph);
   graph->removeReference();
   return character;
+}
+
+// Writes the kit's behaviour classes, then classes and objects (HkxWriter's
+// text form), as a .hkx file and builds its objects into container.
+inline bool BuildFromDescription(const std::string& classes, const std::string& objects,
+                                 hkRootLevelContainer& container, std::string& error) {
+  std::vector<uint8_t> bytes;
+  if (!Hkx::HkxWriter::WriteDescription(Hkx::BehaviorClassDescriptions() + classes + objects, bytes, &error))
+    return false;
+  hkx::Packfile packfile;
+  if (!packfile.Read(bytes.data(), bytes.size(), &error)) return false;
+  return container.Build(packfile, &error);
 }
 
 }  // namespace BehaviorCharacterTest

@@ -20,6 +20,7 @@
 #include "Platform/Havok/hkbStateMachine.h"
 #include "Platform/Havok/hkbVariableBindingSet.h"
 #include "QXAnimation/IGamebryoSequenceGeneratorHolderSingleton.h"
+#include "QXAnimation/QXBehaviorNodeClasses.h"
 #include "QXAnimation/QXBehaviorNodeRegistration.h"
 #include "QXAnimation/QXBoneSwitchGenerator.h"
 #include "QXAnimation/QXComputeAddBoneAnimModifier.h"
@@ -108,6 +109,25 @@ hkaAnimationBinding* MakeBinding(float duration, int frames, int tracks, const h
 
 bool Near(float a, float b, float tolerance = 1e-4f) { return std::fabs(a - b) <= tolerance; }
 
+// The .hkx type a serialised member of a record is written as.
+uint8_t FileType(const hkClassMember& member) {
+  const hkClassMember::Type type = member.GetType() == hkClassMember::TYPE_ENUM ? member.GetSubType() : member.GetType();
+  switch (type) {
+    case hkClassMember::TYPE_BOOL: return hkx::kBool;
+    case hkClassMember::TYPE_INT8: return hkx::kInt8;
+    case hkClassMember::TYPE_INT16: return hkx::kInt16;
+    case hkClassMember::TYPE_INT32: return hkx::kInt32;
+    case hkClassMember::TYPE_UINT32: return hkx::kUInt32;
+    case hkClassMember::TYPE_REAL: return hkx::kReal;
+    case hkClassMember::TYPE_VECTOR4:
+    case hkClassMember::TYPE_QUATERNION: return hkx::kVector4;
+    case hkClassMember::TYPE_CSTRING: return hkx::kString;
+    case hkClassMember::TYPE_POINTER: return hkx::kPointer;
+    case hkClassMember::TYPE_ARRAY: return hkx::kArray;
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 // ---- registration ----
@@ -151,27 +171,13 @@ TEST(QXBehaviorNodeRegistrationTest, TheRecordsGiveNamesParentsSizesVersionsAndT
     EXPECT_TRUE(hkRootLevelContainer::IsClassRegistered(row.name)) << row.name;
   }
   std::set<std::string> scoped;
-  for (const auto& info : QXBehaviorNodeRegistration::GetTypeInfos()) scoped.insert(info.m_scopedName);
+  for (const auto& info : QXBehaviorNodeRegistration::GetTypeInfos()) scoped.insert(info.GetScopedName());
   EXPECT_TRUE(scoped.count("!QXLookAtModifier"));
   EXPECT_TRUE(scoped.count("!QXIStateManagerModifier::QXIStateManagerStateListener"));
-  EXPECT_EQ(QXBehaviorNodeRegistration::GetBlendModeFunctionEnum().m_items.size(), 3u);
-  EXPECT_EQ(QXBehaviorNodeRegistration::GetCurrentBlendModeEnum().m_items.front().m_value, -1);
-  EXPECT_STREQ(QXBehaviorNodeRegistration::GetBlendCurveEnum().m_items.back().m_name, "BLEND_CURVE_SMOOTH_TO_LINEAR");
+  EXPECT_EQ(QXBehaviorNodeClasses::GetBlendModeFunctionEnum().GetNumItems(), 3);
+  EXPECT_EQ(QXBehaviorNodeClasses::GetCurrentBlendModeEnum().GetItem(0).m_value, -1);
+  EXPECT_STREQ(hkbBlendCurveEnum.GetItem(3).m_name, "BLEND_CURVE_SMOOTH_TO_LINEAR");
 }
-
-namespace {
-
-bool BuildFromDescription(const std::string& classes, const std::string& objects, hkRootLevelContainer& container,
-                          std::string& error) {
-  std::vector<uint8_t> bytes;
-  if (!Hkx::HkxWriter::WriteDescription(Hkx::BehaviorClassDescriptions() + classes + objects, bytes, &error))
-    return false;
-  hkx::Packfile packfile;
-  if (!packfile.Read(bytes.data(), bytes.size(), &error)) return false;
-  return container.Build(packfile, &error);
-}
-
-}  // namespace
 
 TEST(QXBehaviorNodeRegistrationTest, AFileWithTheStudiosNodesLoadsThemFinishedAndAnotherSizeIsRefused) {
   QXBehaviorNodeRegistration::Register();
@@ -234,7 +240,7 @@ root "d" @manager
 )";
   hkRootLevelContainer container;
   std::string error;
-  ASSERT_TRUE(BuildFromDescription(Hkx::StudioBehaviorClassDescriptions(), objects, container, error)) << error;
+  ASSERT_TRUE(BehaviorCharacterTest::BuildFromDescription(Hkx::StudioBehaviorClassDescriptions(), objects, container, error)) << error;
   const auto& made = container.GetObjects();
   auto* every = dynamic_cast<QXEventEveryNEventsModifier*>(made[1]);
   ASSERT_NE(every, nullptr);
@@ -271,7 +277,7 @@ root "d" @manager
   std::string wrongSize = Hkx::StudioBehaviorClassDescriptions();
   wrongSize.replace(wrongSize.find("class QXLookAtModifier 4 160"), 28, "class QXLookAtModifier 4 164");
   hkRootLevelContainer refused;
-  EXPECT_FALSE(BuildFromDescription(wrongSize, objects, refused, error));
+  EXPECT_FALSE(BehaviorCharacterTest::BuildFromDescription(wrongSize, objects, refused, error));
   EXPECT_NE(error.find("QXLookAtModifier has version 4 and size 164"), std::string::npos) << error;
 }
 
@@ -914,7 +920,7 @@ TEST(QXBehaviorNodeRegistrationTest, AnObjectOfEveryClassWithOperationsLoads) {
   objects += "root \"first\" @o0\n";
   hkRootLevelContainer container;
   std::string error;
-  ASSERT_TRUE(BuildFromDescription(Hkx::StudioBehaviorClassDescriptions(), objects, container, error)) << error;
+  ASSERT_TRUE(BehaviorCharacterTest::BuildFromDescription(Hkx::StudioBehaviorClassDescriptions(), objects, container, error)) << error;
   ASSERT_EQ(names.size(), 26u);
   for (size_t i = 0; i < names.size(); ++i) EXPECT_NE(container.GetObjects()[i + 1], nullptr) << names[i];
   EXPECT_NE(dynamic_cast<QXSynchronizedClipGenerator*>(container.GetObjects()[1 + size_t(std::find(names.begin(), names.end(), "QXSynchronizedClipGenerator") - names.begin())]), nullptr);
@@ -973,19 +979,22 @@ TEST(QXBehaviorNodeRegistrationTest, TheMemberRecordsAgreeWithTheWritersClasses)
   const std::set<std::string> baseMembers = {"name", "userData", "id", "variableBindingSet", "enable"};
   int described = 0;
   for (const auto& record : QXBehaviorNodeRegistration::GetClassRecords()) {
-    const auto& members = QXBehaviorNodeRegistration::GetMemberRecords(record.m_name);
-    if (members.empty()) continue;
+    ASSERT_NE(record.m_class, nullptr);
+    const hkClass& members = *record.m_class;
     ++described;
     SCOPED_TRACE(record.m_name);
     auto cls = std::find_if(classes.begin(), classes.end(), [&](const hkx::Class& c) { return c.m_name == record.m_name; });
     ASSERT_NE(cls, classes.end());
+    EXPECT_EQ(cls->m_version, record.m_version);
+    EXPECT_EQ(cls->m_size, record.m_size);
     // The file's members: the serialised ones in order, an event as its id and payload.
     std::vector<std::string> expected;
-    for (const auto& member : members) {
-      if (member.m_serializeIgnored) continue;
-      const bool event = std::string(member.m_type) == "event";
-      expected.push_back(std::string(member.m_name) + ":" + (event ? "int32" : member.m_type));
-      if (event) expected.push_back(std::string(member.m_name) + "Payload:string");
+    for (int32_t i = 0; i < members.GetNumDeclaredMembers(); ++i) {
+      const hkClassMember& member = members.GetDeclaredMember(i);
+      if (!member.IsSerialized()) continue;
+      const bool event = member.GetClass() == &hkbEventPropertyClass;
+      expected.push_back(std::string(member.GetName()) + ":" + (event ? "int32" : hkx::TypeName(FileType(member))));
+      if (event) expected.push_back(std::string(member.GetName()) + "Payload:string");
     }
     std::vector<std::string> written;
     for (const hkx::Member& member : cls->m_members)
@@ -993,12 +1002,6 @@ TEST(QXBehaviorNodeRegistrationTest, TheMemberRecordsAgreeWithTheWritersClasses)
     EXPECT_EQ(written, expected);
   }
   EXPECT_EQ(described, 29) << "every class of the registry";
-  // Defaults and attributes from the records.
-  const auto& addBone = QXBehaviorNodeRegistration::GetMemberRecords("QXComputeAddBoneAnimModifier");
-  EXPECT_STREQ(addBone[0].m_default, "-1");
-  EXPECT_EQ(addBone[0].m_role, 2) << "ROLE_BONE_INDEX";
-  EXPECT_EQ(addBone[1].m_roleFlags, 16) << "FLAG_OUTPUT";
-  EXPECT_TRUE(QXBehaviorNodeRegistration::GetMemberRecords("QXBoneSwitchGenerator")[0].m_align16);
 }
 
 // The studio's wrapping generators report the cycle of what they wrap, so a

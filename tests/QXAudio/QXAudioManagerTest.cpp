@@ -5,6 +5,7 @@
 
 #include "QXAudio/QXAudioImplementation.h"
 #include "QXAudio/QXAudioSettings.h"
+#include "QXAudio/XAudio2/QXXAudio2DataSrc.h"
 
 #include <chrono>
 
@@ -281,6 +282,26 @@ TEST_F(AudioFixture, ThreadsBuildPlayAndQueryWhileTheAudioThreadRunsAndIsSuspend
   StopManager();
   EXPECT_GT(built.load(), 0);
   EXPECT_TRUE(m_reports->Reports().empty());
+}
+
+TEST(QXAudioStatics, TheNullImplementationIsMadeByItsNameInEitherCaseAndSoundFileKindsAreInOrder) {
+  for (const char* name : {"NULL", "null", "Null"}) {
+    QXAudioInitSettings settings;
+    settings.m_apiName = QXFixedString(name);
+    QXAudioImplementation* implementation = CreateAudioImplementation(settings);
+    ASSERT_NE(implementation, nullptr) << name;
+    EXPECT_EQ(PlatformOf(implementation), "NULL") << name;
+    DestroyAudioImplementation(implementation);
+  }
+  QXAudioInitSettings unknown;
+  unknown.m_apiName = QXFixedString("NULLX");
+  EXPECT_EQ(CreateAudioImplementation(unknown), nullptr);
+  // The kinds a sound's file is looked for by, in order.
+  ASSERT_EQ(QXXAudio2DataSrc::GetFileKindCount(), 3u);
+  EXPECT_EQ(QXXAudio2DataSrc::GetFileKind(0), QXResource::PackExtension("wav"));
+  EXPECT_EQ(QXXAudio2DataSrc::GetFileKind(1), QXResource::PackExtension("fuz"));
+  EXPECT_EQ(QXXAudio2DataSrc::GetFileKind(2), QXResource::PackExtension("xwm"));
+  EXPECT_EQ(QXXAudio2DataSrc::GetFileKind(3), 0u);
 }
 
 }  // namespace

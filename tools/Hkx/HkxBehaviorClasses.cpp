@@ -1,5 +1,10 @@
 #include "tools/Hkx/HkxBehaviorClasses.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "QXAnimation/QXBehaviorNodeClasses.h"
+
 namespace Hkx {
 
 const std::string& BehaviorClassDescriptions() {
@@ -254,352 +259,99 @@ end
   return text;
 }
 
+namespace {
+
+bool IsKitNode(const hkClass* cls) { return cls == &hkbGeneratorClass || cls == &hkbModifierClass; }
+
+// A member's type as the description names it; a pointer at any generator
+// or modifier is "*".
+std::string TypeText(hkClassMember::Type type, const hkClass* cls) {
+  switch (type) {
+    case hkClassMember::TYPE_BOOL: return "bool";
+    case hkClassMember::TYPE_INT8: return "int8";
+    case hkClassMember::TYPE_UINT8: return "uint8";
+    case hkClassMember::TYPE_INT16: return "int16";
+    case hkClassMember::TYPE_UINT16: return "uint16";
+    case hkClassMember::TYPE_INT32: return "int32";
+    case hkClassMember::TYPE_UINT32: return "uint32";
+    case hkClassMember::TYPE_REAL: return "real";
+    case hkClassMember::TYPE_VECTOR4:
+    case hkClassMember::TYPE_QUATERNION: return "vector4";
+    case hkClassMember::TYPE_QSTRANSFORM: return "qstransform";
+    case hkClassMember::TYPE_CSTRING: return "string";
+    case hkClassMember::TYPE_POINTER:
+      return std::string("pointer ") + (cls == nullptr || IsKitNode(cls) ? "*" : cls->GetName());
+    case hkClassMember::TYPE_STRUCT: return std::string("struct ") + (cls != nullptr ? cls->GetName() : "*");
+    default: return "";
+  }
+}
+
+// The description of one record: the base's members the kit reads, then the
+// record's serialised members (an event property as its id and payload).
+std::string ClassDescription(const hkClass& cls) {
+  std::string text = "class " + std::string(cls.GetName()) + " " + std::to_string(cls.GetDescribedVersion()) + " " +
+                     std::to_string(cls.GetObjectSize()) + "\n";
+  if (IsKitNode(cls.GetParent()))
+    text +=
+        "  name string\n  userData uint32\n  id int16\n  "
+        "variableBindingSet pointer hkbVariableBindingSet\n";
+  if (cls.GetParent() == &hkbModifierClass) text += "  enable bool\n";
+  for (int32_t i = 0; i < cls.GetNumDeclaredMembers(); ++i) {
+    const hkClassMember& member = cls.GetDeclaredMember(i);
+    if (!member.IsSerialized()) continue;
+    const std::string name = member.GetName();
+    if (member.GetType() == hkClassMember::TYPE_STRUCT && member.GetClass() == &hkbEventPropertyClass) {
+      text += "  " + name + " int32\n  " + name + "Payload string\n";
+    } else if (member.GetType() == hkClassMember::TYPE_ARRAY) {
+      text += "  " + name + " array " + TypeText(member.GetSubType(), member.GetClass()) + "\n";
+    } else if (member.GetType() == hkClassMember::TYPE_ENUM) {
+      text += "  " + name + " " + TypeText(member.GetSubType(), nullptr) + "\n";
+    } else {
+      text += "  " + name + " " + TypeText(member.GetType(), member.GetClass()) + "\n";
+    }
+  }
+  return text + "end\n";
+}
+
+// The records of the studio's classes a record's members use come before it.
+void Describe(const hkClass& cls, std::vector<const hkClass*>& done, std::string& text) {
+  if (std::find(done.begin(), done.end(), &cls) != done.end()) return;
+  done.push_back(&cls);
+  for (int32_t i = 0; i < cls.GetNumDeclaredMembers(); ++i) {
+    const hkClass* used = cls.GetDeclaredMember(i).GetClass();
+    if (used != nullptr && QXBehaviorNodeClasses::Find(used->GetName()) == used) Describe(*used, done, text);
+  }
+  text += ClassDescription(cls);
+}
+
+}  // namespace
+
 const std::string& StudioBehaviorClassDescriptions() {
-  static const std::string text = R"(class hkbBoneWeightArray 1
+  static const std::string text = [] {
+    std::string classes = R"(class hkbBoneWeightArray 1
   variableBindingSet pointer hkbVariableBindingSet
   boneWeights array real
 end
 class hkbBoneIndexArray 0
   boneIndices array int16
 end
-class VLTGamebryoSequenceGenerator 2 72
-  name string
-  userData uint32
-  id int16
-  variableBindingSet pointer hkbVariableBindingSet
-  pSequence string
-  eBlendModeFunction int8
-  fPercent real
-end
-class QXBoneSwitchGeneratorBoneData 1 48
-  pGenerator pointer *
-  spBoneWeight pointer hkbBoneWeightArray
-end
-class QXBoneSwitchGenerator 1 64
-  name string
-  userData uint32
-  id int16
-  variableBindingSet pointer hkbVariableBindingSet
-  pDefaultGenerator pointer *
-  ChildrenA array pointer QXBoneSwitchGeneratorBoneData
-end
-class QXComputeAddBoneAnimModifier 1 112
-  name string
-  userData uint32
-  id int16
-  variableBindingSet pointer hkbVariableBindingSet
-  enable bool
-  boneIndex int16
-  translationLSOut vector4
-  rotationLSOut vector4
-  scaleLSOut vector4
-end
-class QXCyclicBlendTransitionGenerator 1 112
-  name string
-  userData uint32
-  id int16
-  variableBindingSet pointer hkbVariableBindingSet
-  pBlenderGenerator pointer *
-  EventToFreezeBlendValue int32
-  EventToFreezeBlendValuePayload string
-  EventToCrossBlend int32
-  EventToCrossBlendPayload string
-  fBlendParameter real
-  fTransitionDuration real
-  eBlendCurve int8
-end
-class QXDecomposeVectorModifier 0 80
-  name string
-  userData uint32
-  id int16
-  variableBindingSet pointer hkbVariableBindingSet
-  enable bool
-  vector vector4
-  x real
-  y real
-  z real
-  w real
-end
-class QXDirectAtModifier 0 176
-  name string
-  userData uint32
-  id int16
-  variableBindingSet pointer hkbVariableBindingSet
-  enable bool
-  directAtTarget bool
-  sourceBoneIndex int16
-  startBoneIndex int16
-  endBoneIndex int16
-  limitHeadingDegrees real
-  limitPitchDegrees real
-  offsetHeadingDegrees real
-  offsetPitchDegrees real
-  onGain real
-  offGain real
-  targetLocation vector4
-  userInfo uint32
-  directAtCamera bool
-  directAtCameraX real
-  directAtCameraY real
-  directAtCameraZ real
-  active bool
-  currentHeadingOffset real
-  currentPitchOffset real
-end
-class QXDistTriggerModifier 1 80
-  name string
-  userData uint32
-  id int16
-  variableBindingSet pointer hkbVariableBindingSet
-  enable bool
-  targetPosition vector4
-  distance real
-  distanceTrigger real
-  triggerEvent int32
-  triggerEventPayload string
-end
-class QXEventEveryNEventsModifier 1 72
-  name string
-  userData uint32
-  id int16
-  variableBindingSet pointer hkbVariableBindingSet
-  enable bool
-  eventToCheckFor int32
-  eventToCheckForPayload string
-  eventToSend int32
-  eventToSendPayload string
-  numberOfEventsBeforeSend int8
-  minimumNumberOfEventsBeforeSend int8
-  randomizeNumberOfEvents bool
-end
-class QXEventOnDeactivateModifier 1 52
-  name string
-  userData uint32
-  id int16
-  variableBindingSet pointer hkbVariableBindingSet
-  enable bool
-  event int32
-  eventPayload string
-end
-class QXEventOnFalseToTrueModifier 1 84
-  name string
-  userData uint32
-  id int16
-  variableBindingSet pointer hkbVariableBindingSet
-  enable bool
-  bEnableEvent1 bool
-  bVariableToTest1 bool
-  EventToSend1 int32
-  EventToSend1Payload string
-  bEnableEvent2 bool
-  bVariableToTest2 bool
-  EventToSend2 int32
-  EventToSend2Payload string
-  bEnableEvent3 bool
-  bVariableToTest3 bool
-  EventToSend3 int32
-  EventToSend3Payload string
-end
-class QXGetTimeStepModifier 0 48
-  name string
-  userData uint32
-  id int16
-  variableBindingSet pointer hkbVariableBindingSet
-  enable bool
-  timeStep real
-end
-class QXIStateManagerModifierQXiStateData 0 12
-  pStateMachine pointer *
-  StateID int32
-  iStateToSetAs int32
-end
-class QXIStateManagerModifier 1 72
-  name string
-  userData uint32
-  id int16
-  variableBindingSet pointer hkbVariableBindingSet
-  enable bool
-  iStateVar int32
-  stateData array struct QXIStateManagerModifierQXiStateData
-end
-class QXIStateManagerModifierQXIStateManagerStateListener 0 12
-end
-class QXInterpValueModifier 0 64
-  name string
-  userData uint32
-  id int16
-  variableBindingSet pointer hkbVariableBindingSet
-  enable bool
-  source real
-  target real
-  result real
-  gain real
-end
-class QXIsActiveModifier 1 56
-  name string
-  userData uint32
-  id int16
-  variableBindingSet pointer hkbVariableBindingSet
-  enable bool
-  bIsActive0 bool
-  bInvertActive0 bool
-  bIsActive1 bool
-  bInvertActive1 bool
-  bIsActive2 bool
-  bInvertActive2 bool
-  bIsActive3 bool
-  bInvertActive3 bool
-  bIsActive4 bool
-  bInvertActive4 bool
-end
-class QXLimbIKModifier 0 76
-  name string
-  userData uint32
-  id int16
-  variableBindingSet pointer hkbVariableBindingSet
-  enable bool
-  limitAngleDegrees real
-  startBoneIndex int16
-  endBoneIndex int16
-  gain real
-  boneRadius real
-  castOffset real
-end
-class QXLookAtModifierBoneData 0 64
-  index int16
-  fwdAxisLS vector4
-  limitAngleDegrees real
-  onGain real
-  offGain real
-  enabled bool
-end
-class QXLookAtModifier 4 160
-  name string
-  userData uint32
-  id int16
-  variableBindingSet pointer hkbVariableBindingSet
-  enable bool
-  lookAtTarget bool
-  bones array struct QXLookAtModifierBoneData
-  eyeBones array struct QXLookAtModifierBoneData
-  limitAngleDegrees real
-  limitAngleThresholdDegrees real
-  continueLookOutsideOfLimit bool
-  onGain real
-  offGain real
-  useBoneGains bool
-  targetLocation vector4
-  targetOutsideLimits bool
-  targetOutOfLimitEvent int32
-  targetOutOfLimitEventPayload string
-  lookAtCamera bool
-  lookAtCameraX real
-  lookAtCameraY real
-  lookAtCameraZ real
-end
-class QXModifyOnceModifier 1 80
-  name string
-  userData uint32
-  id int16
-  variableBindingSet pointer hkbVariableBindingSet
-  enable bool
-  pOnActivateModifier pointer *
-  pOnDeactivateModifier pointer *
-end
-class QXOffsetAnimationGenerator 1 128
-  name string
-  userData uint32
-  id int16
-  variableBindingSet pointer hkbVariableBindingSet
-  pDefaultGenerator pointer *
-  pOffsetClipGenerator pointer *
-  fOffsetVariable real
-  fOffsetRangeStart real
-  fOffsetRangeEnd real
-end
-class QXPassByTargetTriggerModifier 1 112
-  name string
-  userData uint32
-  id int16
-  variableBindingSet pointer hkbVariableBindingSet
-  enable bool
-  targetPosition vector4
-  radius real
-  movementDirection vector4
-  triggerEvent int32
-  triggerEventPayload string
-end
-class QXRagdollContactListenerModifier 0 76
-  name string
-  userData uint32
-  id int16
-  variableBindingSet pointer hkbVariableBindingSet
-  enable bool
-  contactEvent int32
-  contactEventPayload string
-  bones pointer hkbBoneIndexArray
-end
-class QXSpeedSamplerModifier 1 60
-  name string
-  userData uint32
-  id int16
-  variableBindingSet pointer hkbVariableBindingSet
-  enable bool
-  state int32
-  direction real
-  goalSpeed real
-  speedOut real
-end
-class QXSynchronizedClipGenerator 1 256
-  name string
-  userData uint32
-  id int16
-  variableBindingSet pointer hkbVariableBindingSet
-  pClipGenerator pointer *
-  SyncAnimPrefix string
-  bSyncClipIgnoreMarkPlacement bool
-  fGetToMarkTime real
-  fMarkErrorThreshold real
-  bLeadCharacter bool
-  bReorientSupportChar bool
-  bApplyMotionFromRoot bool
-  sAnimationBindingIndex int16
-end
-class QXTimerModifier 0 64
-  name string
-  userData uint32
-  id int16
-  variableBindingSet pointer hkbVariableBindingSet
-  enable bool
-  alarmTimeSeconds real
-  alarmEvent int32
-  alarmEventPayload string
-  resetAlarm bool
-end
-class QXTweenerModifier 1 176
-  name string
-  userData uint32
-  id int16
-  variableBindingSet pointer hkbVariableBindingSet
-  enable bool
-  tweenPosition bool
-  tweenRotation bool
-  useTweenDuration bool
-  tweenDuration real
-  targetPosition vector4
-  targetRotation vector4
-end
-class QXiStateTaggingGenerator 1 64
-  name string
-  userData uint32
-  id int16
-  variableBindingSet pointer hkbVariableBindingSet
-  pDefaultGenerator pointer *
-  iStateToSetAs int32
-  iPriority int32
-end
 )";
+    std::vector<const hkClass*> done;
+    for (size_t i = 0; i < QXBehaviorNodeClasses::GetCount(); ++i)
+      Describe(QXBehaviorNodeClasses::Get(i), done, classes);
+    return classes;
+  }();
   return text;
+}
+
+std::string WithoutMember(std::string descriptions, const std::string& className, const std::string& member) {
+  const size_t cls = descriptions.find("class " + className + " ");
+  if (cls == std::string::npos) return descriptions;
+  const size_t end = descriptions.find("\nend\n", cls);
+  const size_t at = descriptions.find("\n  " + member + " ", cls);
+  if (at == std::string::npos || at > end) return descriptions;
+  descriptions.erase(at, descriptions.find('\n', at + 1) - at);
+  return descriptions;
 }
 
 }  // namespace Hkx

@@ -10,9 +10,14 @@
 namespace Hkx {
 
 const std::string& BehaviorClassDescriptions();
-// The studio's own behaviour node classes (with the object sizes the files
-// fix) and the kit's bone weight array they use; descriptions that use them
-// follow BehaviorClassDescriptions() with this text.
+// The studio's own behaviour node classes, written from their reflection
+// records (version, object size, serialised members), and the kit's bone
+// weight and index arrays they use; descriptions that use them follow
+// BehaviorClassDescriptions() with this text.
 const std::string& StudioBehaviorClassDescriptions();
+// The descriptions with the member line of a class left out, as a file
+// written before the class had the member describes it (unchanged when the
+// class or member is not there).
+std::string WithoutMember(std::string descriptions, const std::string& className, const std::string& member);
 
 }  // namespace Hkx

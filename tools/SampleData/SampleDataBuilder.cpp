@@ -2440,7 +2440,28 @@ object paired QXSynchronizedClipGenerator
   SyncAnimPrefix "NPC"
   fMarkErrorThreshold 0.1
   bReorientSupportChar true
-  sAnimationBindingIndex -1
+end
+object cycleClip hkbClipGenerator
+  name "CreatureCycleClip"
+  animationName "Animations\\CreatureIdle.hkx"
+  playbackSpeed 1
+  mode 1
+end
+object cycleChild hkbBlenderGeneratorChild
+  generator @cycleClip
+  weight 1
+  worldFromModelWeight 1
+end
+object cycleBlend hkbBlenderGenerator
+  name "CreatureCycleBlend"
+  children [@cycleChild]
+  flags 16
+end
+object cycle QXCyclicBlendTransitionGenerator
+  name "CreatureCycle"
+  pBlenderGenerator @cycleBlend
+  EventToFreezeBlendValue -1
+  EventToCrossBlend 4
 end
 object toSequence hkbStateMachineTransitionInfo
   eventId 2
@@ -2475,9 +2496,16 @@ object pairedState hkbStateMachineStateInfo
   probability 1
   enable true
 end
+object cycleState hkbStateMachineStateInfo
+  name "CreatureCycle"
+  generator @cycle
+  stateId 3
+  probability 1
+  enable true
+end
 object machine hkbStateMachine
   name "CreatureMachine"
-  states [@idleState @sequenceState @pairedState]
+  states [@idleState @sequenceState @pairedState @cycleState]
   wildcardTransitions [@toSequence @toPaired @toIdle]
   startStateId 0
   returnToPreviousStateEventId -1
@@ -2569,8 +2597,13 @@ bool WriteSampleBehaviorProject(const std::string& folder, Result& result) {
 }
 
 bool WriteSampleCreatureProject(const std::string& folder, Result& result) {
-  return WriteBehaviorFiles(folder, SampleCreatureFiles(),
-                            Hkx::BehaviorClassDescriptions() + Hkx::StudioBehaviorClassDescriptions(), result);
+  // The creature's files are as an older behaviour tool wrote them: their
+  // cyclic blend and synchronized clip classes lack the transition duration
+  // and the binding index, which loading takes from the classes' defaults.
+  std::string classes = Hkx::WithoutMember(Hkx::StudioBehaviorClassDescriptions(), "QXCyclicBlendTransitionGenerator",
+                                           "fTransitionDuration");
+  classes = Hkx::WithoutMember(classes, "QXSynchronizedClipGenerator", "sAnimationBindingIndex");
+  return WriteBehaviorFiles(folder, SampleCreatureFiles(), Hkx::BehaviorClassDescriptions() + classes, result);
 }
 
 Result BuildSampleDataFolder(const std::string& folderArgument, const std::string& sourceFolder) {

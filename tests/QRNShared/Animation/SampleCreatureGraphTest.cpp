@@ -3,7 +3,8 @@
 // tagged idle drives "iState", a timer raises "Tick", the arm comes from a
 // second clip and the spine leans by an offset animation; a controller
 // sequence of the model plays with its text keys as events; the paired
-// animation plays the "NPC" role only.
+// animation plays the "NPC" role only. The files' classes lack members a
+// later tool added; those take the classes' defaults.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "QRNShared/Animation/AnimationSystemUtils.h"
 #include "QXAnimation/AnimationSettings.h"
 #include "Platform/Havok/hkQsTransformMath.h"
+#include "QXAnimation/QXCyclicBlendTransitionGenerator.h"
 #include "QXAnimation/QXSynchronizedClipGenerator.h"
 #include "QXAnimation/QXhkbAnimationGraph.h"
 #include "QXAnimation/QXhkbHkxDB.h"
@@ -162,4 +164,23 @@ TEST_F(SampleCreatureGraphTest, TheModelsSequencePlaysWithItsTextKeysAndThePaire
   ASSERT_EQ(role->m_transformTrackToBoneIndices.size(), 9u);
   EXPECT_EQ(role->m_transformTrackToBoneIndices[1], 1);
   EXPECT_EQ(role->m_transformTrackToBoneIndices[5], 5) << "another role's track: the bone past the skeleton";
+}
+
+TEST_F(SampleCreatureGraphTest, MembersTheFilesClassesLackTakeTheirDefaults) {
+  m_graph = new QXhkbAnimationGraph(nullptr, false);
+  ASSERT_TRUE(m_graph->Load(SampleData::kSampleCreatureProject, true));
+  const auto* machine = dynamic_cast<const hkbStateMachine*>(m_graph->GetBehaviorGraphs()[0]->m_rootGenerator);
+  ASSERT_NE(machine, nullptr);
+  ASSERT_NE(machine->FindState(3), nullptr);
+  const auto* cycle = dynamic_cast<const QXCyclicBlendTransitionGenerator*>(machine->FindState(3)->m_generator);
+  ASSERT_NE(cycle, nullptr);
+  EXPECT_FLOAT_EQ(cycle->m_fTransitionDuration, 0.4f);
+  EXPECT_EQ(cycle->m_eBlendCurve, 0);
+  ASSERT_NE(machine->FindState(2), nullptr);
+  const auto* paired = dynamic_cast<const QXSynchronizedClipGenerator*>(machine->FindState(2)->m_generator);
+  ASSERT_NE(paired, nullptr);
+  // The index's default, -1 (none), had the loader give the paired clip a
+  // binding slot of its own, the fifth; a zero would have taken the first.
+  EXPECT_EQ(paired->m_sAnimationBindingIndex, 4);
+  EXPECT_TRUE(paired->m_bReorientSupportChar);
 }
