@@ -204,6 +204,10 @@ TEST(FirstStartProgram, TheSettingsListEveryGameSettingOnceAndThePreferencesFile
       {"navmeshoverlay|uoverlaycolorpref", "80808080"},
       {"main|bshowmarkers", "1"},
       {"general|seditorstartingpos", "0, 0, 0"},
+      {"display|ishadowmapresolution", "1024"},
+      {"display|fgamma", "1.0000"},
+      {"water|iwaterreflectwidth", "512"},
+      {"main|fskycellreffadedistance", "150000.0000"},
   };
   for (const auto& [key, value] : samples) {
     const auto found = values.find(key);

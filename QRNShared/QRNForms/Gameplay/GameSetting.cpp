@@ -287,7 +287,6 @@ void RegisterGameSettings() {
       SunGameSettings(),
       WeaponBloodGameSettings(),
       WaterCollisionGameSettings(),
-      SceneUtilitiesGameSettings(),
       AttachTechniquesGameSettings(),
   };
   for (const std::span<const GameSettingTableEntry>& table : tables) RegisterGameSettingTable(table);

@@ -64,5 +64,4 @@ std::span<const GameSettingTableEntry> StarsGameSettings();  // Stars.cpp
 std::span<const GameSettingTableEntry> SunGameSettings();  // Sun.cpp
 std::span<const GameSettingTableEntry> WeaponBloodGameSettings();  // QXTempEffectWeaponBlood.cpp
 std::span<const GameSettingTableEntry> WaterCollisionGameSettings();  // VLTWaterCollisionForces.cpp
-std::span<const GameSettingTableEntry> SceneUtilitiesGameSettings();  // SceneUtilities.cpp
 std::span<const GameSettingTableEntry> AttachTechniquesGameSettings();  // VLTAttachTechniques.cpp
