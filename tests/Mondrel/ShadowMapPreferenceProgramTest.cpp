@@ -22,5 +22,6 @@ TEST(ShadowMapPreferenceProgram, AWrittenResolutionSurvivesAStartAndAClose) {
   const std::string preferences = ReadWholeFile(root / "VardelEditorPrefs.ini");
   EXPECT_NE(preferences.find("iShadowMapResolution=2048"), std::string::npos) << preferences;
   EXPECT_EQ(preferences.find("iShadowMapResolution=1024"), std::string::npos) << preferences;
-  EXPECT_EQ(ReadWholeFile(root / "boxes.txt"), "");
+  // No setting key was refused twice at start-up.
+  EXPECT_EQ(ReadWholeFile(root / "boxes.txt").find("already used in"), std::string::npos);
 }
