@@ -1,27 +1,20 @@
 // The renderer's and shaders' settings: each registered once, in its
-// collection (INI or preferences), with its compiled default, the two bare
-// names looked up as written; and the shadow code's start-up copies.
+// collection (INI or preferences), with its compiled default; the two bare
+// names are looked up as written.
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
-#include "QXMain/Setting.h"
+#include "QXMain/SettingDefaultsTestSupport.h"
 
 namespace {
 
-enum class Where { kPreferences, kINI };
-
-struct DefaultCase {
-  const char* name;
-  Where where;
-  double value;  // bools as 0 or 1
-};
+using SettingDefaultsTest::DefaultCase;
+using SettingDefaultsTest::Where;
 
 const DefaultCase kDefaults[] = {
     {"bDo30VFog:Display", Where::kINI, 1},
@@ -168,43 +161,6 @@ const DefaultCase kDefaults[] = {
     {"fRenderDepthMaxDepth:Imagespace", Where::kINI, 10000.0},
 };
 
-double ValueOf(const Setting& setting) {
-  switch (setting.GetType()) {
-    case Setting::kBool:
-      return setting.GetBool() ? 1.0 : 0.0;
-    case Setting::kInt:
-      return setting.GetInt();
-    case Setting::kFloat:
-      return setting.GetFloat();
-    default:
-      return setting.GetUnsigned();
-  }
-}
-
-// Every listed setting that is missing, in the other collection, in both or
-// at another default, on the error stream; the count.
-int CountMismatches() {
-  int mismatches = 0;
-  for (const DefaultCase& c : kDefaults) {
-    const Setting* preference = INIPrefSettingCollection::GetSingleton()->Find(c.name);
-    const Setting* ini = INISettingCollection::GetSingleton()->Find(c.name);
-    const Setting* own = c.where == Where::kPreferences ? preference : ini;
-    const Setting* other = c.where == Where::kPreferences ? ini : preference;
-    const char* problem = nullptr;
-    if (own == nullptr) {
-      problem = other != nullptr ? "registered in the other collection" : "not registered";
-    } else if (other != nullptr) {
-      problem = "registered in both collections";
-    } else if (std::fabs(ValueOf(*own) - c.value) > 1e-6 * std::fmax(1.0, std::fabs(c.value))) {
-      problem = "another default";
-    }
-    if (problem == nullptr) continue;
-    std::fprintf(stderr, "%s: %s (%g, not %g)\n", c.name, problem, own != nullptr ? ValueOf(*own) : 0.0, c.value);
-    ++mismatches;
-  }
-  return mismatches;
-}
-
 }  // namespace
 
 // Checked in a fresh run of this program, so that no earlier test's change
@@ -212,7 +168,8 @@ int CountMismatches() {
 TEST(RendererSettingDefaults, EverySettingStartsAtItsDefaultInItsCollection) {
   const std::string style = GTEST_FLAG_GET(death_test_style);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(std::exit(CountMismatches() == 0 ? 0 : 1), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(std::exit(SettingDefaultsTest::CountMismatches(kDefaults) == 0 ? 0 : 1), ::testing::ExitedWithCode(0),
+              "");
   GTEST_FLAG_SET(death_test_style, style);
 }
 

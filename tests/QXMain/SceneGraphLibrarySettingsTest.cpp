@@ -3,31 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/Setting.h"
+#include "QXMain/SettingDefaultsTestSupport.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
-namespace {
-
-double ValueOf(const Setting& setting) {
-  switch (setting.GetType()) {
-    case Setting::kBool:
-      return setting.GetBool() ? 1.0 : 0.0;
-    case Setting::kInt:
-      return setting.GetInt();
-    case Setting::kFloat:
-      return setting.GetFloat();
-    default:
-      return setting.GetUnsigned();
-  }
-}
-
-}  // namespace
+using SettingDefaultsTest::ValueOf;
 
 TEST(SceneGraphLibrarySettings, EachIsAnINISettingOfItsTypeAndDefault) {
   const struct {
