@@ -9,6 +9,8 @@
 #include "QXHavok/phxPhantom.h"
 #include "QXHavok/phxRigidBody.h"
 #include "QXHavok/phxWorld.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
 
 const char* const phxCharacterController::kNoCollidableMessage =
     "World object w/ no collidable encountered during phxCharacterController::SetShape operation.";
@@ -72,6 +74,23 @@ void phxCharacterController::SwitchShape(int32_t index) {
   SetShape(GetCurrentShape(), position);
   if (displayed) CreateDebugDisplayNode(nullptr);
 }
+
+namespace {
+
+// The character controller's INI settings, registered for the INI files that
+// set them (the controller here does not read them).
+using phxCharacterControllerINI = SettingT<INISettingCollection>;
+phxCharacterControllerINI fCharControllerWarpDistSqr(6000000.0f, "fCharControllerWarpDistSqr:HAVOK");  // squared
+phxCharacterControllerINI bAllowCharacterBumper(true, "bAllowCharacterBumper:HAVOK");
+phxCharacterControllerINI bUseCharacterRB(true, "bUseCharacterRB:HAVOK");
+phxCharacterControllerINI fGoodPosCheckDepth(0.1f, "fGoodPosCheckDepth:HAVOK");
+phxCharacterControllerINI fGoodPosCastCheckDepth(0.1f, "fGoodPosCastCheckDepth:HAVOK");
+phxCharacterControllerINI fInAirFallingCharGravityMult(1.35f, "fInAirFallingCharGravityMult:Havok");
+phxCharacterControllerINI bUseUnsupportedCast(true, "bUseUnsupportedCast:HAVOK");
+phxCharacterControllerINI fUnsupportedGravMult(4.0f, "fUnsupportedGravMult:HAVOK");
+phxCharacterControllerINI fUnsupportCastLength(1.0f, "fUnsupportCastLength:HAVOK");
+
+}  // namespace
 
 namespace {
 // The first child of node that is a node, or null.

@@ -248,7 +248,7 @@ void phxNiCollisionObject::SetDebugDisplay(bool show) {
 // ---- names and trees ----
 
 namespace {
-SettingT<INISettingCollection> bWONameSync(false, "bWONameSync:Havok");
+SettingT<INISettingCollection> bWONameSync(true, "bWONameSync:Havok");
 
 template <class Visit>
 void ForEachCollisionObject(NiAVObject* node, Visit&& visit) {

@@ -33,6 +33,9 @@ struct Settings {
   INISetting m_feedbackTimeout{uint32_t(1500), "uiFeedbackTimeout:RagdollFeedback"};  // registered, not read
   INISetting m_footRagdollFeedback{0.7f, "fRagdollFeedback:FootIK"};
   INISetting m_rigidBodyController{true, "bRigidBodyController:FootIK"};  // registered, not read
+  INISetting m_desiredVel{1.5f, "fDesiredVel:RagdollAnim"};                  // registered, not read
+  INISetting m_impulseLimit{15.0f, "fImpulseLimit:RagdollAnim"};             // registered, not read
+  INISetting m_detectionUpdateTime{5.0f, "fDetectionUpdateTimeSec:RagdollAnim"};  // registered, not read
   // The IK passes' settings, in phxRagdollSettings::IKValue order; "-" marks
   // those registered but not read.
   INISetting m_ik[phxRagdollSettings::kIKValueCount] = {
@@ -74,7 +77,8 @@ void phxRagdollSettings::Register() {
   INISetting* all[] = {&s.m_ragdollAnim, &s.m_footIK, &s.m_grabIK, &s.m_lookIK, &s.m_ragdollFeedback,
                        &s.m_poseMatching, &s.m_cameraDist, &s.m_feedbackOnOffGainTimeMS, &s.m_feedbackTimeMS,
                        &s.m_feedbackOnOffGain, &s.m_feedbackImpulseMult, &s.m_feedbackTimeout,
-                       &s.m_footRagdollFeedback, &s.m_rigidBodyController};
+                       &s.m_footRagdollFeedback, &s.m_rigidBodyController, &s.m_desiredVel,
+                       &s.m_impulseLimit, &s.m_detectionUpdateTime};
   for (INISetting* setting : all) INISettingCollection::GetSingleton()->ReadSetting(setting);
   for (INISetting& setting : s.m_control) INISettingCollection::GetSingleton()->ReadSetting(&setting);
   for (INISetting& setting : s.m_ik) INISettingCollection::GetSingleton()->ReadSetting(&setting);

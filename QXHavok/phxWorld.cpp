@@ -59,6 +59,17 @@ phxWorldINI bUseWorldLock(true, "bUseWorldLock:HAVOK");
 phxWorldINI bFindContactPointsOnAdd(false, "bFindContactPointsOnAdd:HAVOK");
 phxWorldINI bDebugMultithreaded(false, "bDebugMultithreaded:HAVOK");
 phxWorldINI bUseConstraintProjector(true, "bUseConstraintProjector:HAVOK");
+// Registered for the INI files that set them; the stepping above does not read them.
+phxWorldINI iHWThread1(int32_t(4), "iHWThread1:General");
+phxWorldINI iHWThread2(int32_t(4), "iHWThread2:General");
+phxWorldINI iHWThread3(int32_t(4), "iHWThread3:General");
+phxWorldINI iHWThread4(int32_t(5), "iHWThread4:General");
+phxWorldINI iHWThread5(int32_t(5), "iHWThread5:General");
+phxWorldINI iHWThread6(int32_t(5), "iHWThread6:General");
+phxWorldINI fTimePerSubStep(0.008f, "fTimePerSubStep:HAVOK");
+phxWorldINI iMinNumSubSteps(int32_t(8), "iMinNumSubSteps:HAVOK");
+phxWorldINI fWarmStartMaxTime(4.0f, "fWarmStartMaxTime:HAVOK");
+phxWorldINI bAllowDeactivationWhileWarmStarting(false, "bAllowDeactivationWhileWarmStarting:HAVOK");
 // The violated constraints a sub-step reports to the constraint listeners at most.
 constexpr uint32_t kMaxReportedViolations = 128;
 

@@ -21,6 +21,10 @@ constexpr uint32_t kMaxKeyAttempts = 0x10000;
 SettingT<INISettingCollection> iPostProcessMilliseconds(5, "iPostProcessMilliseconds:BackgroundLoad");
 SettingT<INISettingCollection> iPostProcessMillisecondsLoadingQueuedPriority(
     20, "iPostProcessMillisecondsLoadingQueuedPriority:BackgroundLoad");
+// Kept for the INI files that set them; the drain's budget comes from the two above.
+SettingT<INISettingCollection> iPostProcessMillisecondsEditor(50, "iPostProcessMillisecondsEditor:BackgroundLoad");
+SettingT<INISettingCollection> iPostProcessTaskWarningMilliseconds(20,
+                                                                   "iPostProcessTaskWarningMilliseconds:BackgroundLoad");
 
 IOManager* g_ioManager = nullptr;
 // The instance whose worker the resource system's queue callback wakes.

@@ -1,6 +1,8 @@
 #include "QXMain/MessageHandler.h"
 
 #include "QXMain/EngineBaseFolder.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXSystem/QXSystemFile.h"
 #include "Platform/Gamebryo/NiMessages.h"
@@ -14,6 +16,9 @@
 const char kYesToAllCaption[] = "Yes to All";
 
 namespace {
+
+// Whether messages may be written to their files.
+SettingT<INISettingCollection> bAllowFileWrite(true, "bAllowFileWrite:MESSAGES");
 
 constexpr uint32_t kLogPathSize = 260;
 constexpr uint32_t kLongTextSize = 20000;

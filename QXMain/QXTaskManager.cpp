@@ -3,13 +3,18 @@
 #include "QXCore/Memory/MemoryManager.h"
 #include "QXCore/Memory/ScrapHeap.h"
 #include "QXCore/QXAssert.h"
+#include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/SettingT.h"
 
 #include <new>
 
 #define QX_TASK_MANAGER_FILE "QXMain\\QXTaskManager"
 
 namespace {
+
+// The task code's time setting (a float: "2" in a file reads 2.0).
+SettingT<INISettingCollection> fQXTaskTime(2.0f, "fQXTaskTime:General");
 
 constexpr uint32_t kRetireThreshold = 12;
 constexpr uint32_t kWorkerStackSize = 0x8000;

@@ -8,6 +8,7 @@
 #include "QXShader/ImageSpaceShaderParam.h"
 #include "QXShader/ImageSpaceTexture.h"
 #include "QXShader/QXShaderManager.h"
+#include "QXShader/QXShaderUtil.h"
 
 namespace {
 
@@ -17,21 +18,8 @@ float s_blurAmount = 0.0f;
 float s_bloomThreshold = 0.0f;
 float s_bloomScale = 0.0f;
 
-struct WeightTable {
-  float m_rows[8][ImageSpaceEffectBlur::kTaps] = {};
-  WeightTable() {
-    for (int r = 1; r <= ImageSpaceEffectBlur::kMaxRadius; ++r) {
-      float sum = 0.0f;
-      for (int i = -r; i <= r; ++i) sum += std::exp(-2.0f * float(i * i) / float(r * r));
-      for (int i = -r; i <= r; ++i) m_rows[r][7 + i] = std::exp(-2.0f * float(i * i) / float(r * r)) / sum;
-    }
-  }
-};
-
-const WeightTable& Weights() {
-  static const WeightTable s_table;
-  return s_table;
-}
+static_assert(ImageSpaceEffectBlur::kTaps == QXShaderUtil::kBlurKernelTaps);
+static_assert(ImageSpaceEffectBlur::kMaxRadius == QXShaderUtil::kBlurKernelRows);
 
 bool RadiusValid(int32_t r) { return r >= 1 && r <= ImageSpaceEffectBlur::kMaxRadius; }
 
@@ -71,7 +59,7 @@ void ImageSpaceEffectBlur::Setup(ImageSpaceManager* manager) {
 }
 
 const float* ImageSpaceEffectBlur::GetWeightRow(int32_t row) {
-  return Weights().m_rows[std::clamp(row, 0, kMaxRadius)];
+  return QXShaderUtil::GetBlurKernelRow(row);
 }
 
 void ImageSpaceEffectBlur::GetWeights(int32_t radius, float amount, float out[kTaps]) {

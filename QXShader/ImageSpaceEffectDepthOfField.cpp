@@ -13,13 +13,15 @@
 #include "QXShader/QXTextureManager.h"
 #include <cmath>
 
+#include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/SettingT.h"
 #include "QXShader/ImageSpaceEffectFullScreenBlur.h"
 
 namespace {
 using INI = SettingT<INISettingCollection>;
-INI bDoDepthOfField(true, "bDoDepthOfField:Imagespace");
+using Pref = SettingT<INIPrefSettingCollection>;
+Pref bDoDepthOfField(true, "bDoDepthOfField:Imagespace");
 INI fRenderDepthMaxDepth(10000.0f, "fRenderDepthMaxDepth:Imagespace");
 }  // namespace
 

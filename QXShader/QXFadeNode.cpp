@@ -15,6 +15,7 @@
 #include "Platform/Gamebryo/NiTimeController.h"
 #include "Platform/Gamebryo/NiViewerStrings.h"
 #include "QXCore/QXAssert.h"
+#include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/QXCullingProcess.h"
 #include "QXMain/QXGeometryListCullingProcess.h"
@@ -33,13 +34,14 @@ const NiRTTI QXFadeNode::ms_RTTI("QXFadeNode", &NiNode::ms_RTTI);
 namespace {
 
 using INI = SettingT<INISettingCollection>;
-INI fMeshLODLevel1FadeDist(4096.0f, "fMeshLODLevel1FadeDist:Display");
-INI fMeshLODLevel2FadeDist(3072.0f, "fMeshLODLevel2FadeDist:Display");
-INI fMeshLODLevel1FadeTreeDistance(2844.0f, "fMeshLODLevel1FadeTreeDistance:Display");
-INI fMeshLODLevel2FadeTreeDistance(2048.0f, "fMeshLODLevel2FadeTreeDistance:Display");
+using Pref = SettingT<INIPrefSettingCollection>;
+Pref fMeshLODLevel1FadeDist(4096.0f, "fMeshLODLevel1FadeDist:Display");
+Pref fMeshLODLevel2FadeDist(3072.0f, "fMeshLODLevel2FadeDist:Display");
+Pref fMeshLODLevel1FadeTreeDistance(2844.0f, "fMeshLODLevel1FadeTreeDistance:Display");
+Pref fMeshLODLevel2FadeTreeDistance(2048.0f, "fMeshLODLevel2FadeTreeDistance:Display");
 INI fMeshLODFadeTime(1.0f, "fMeshLODFadeTime:Display");
-INI fMeshLODFadeBoundDefault(256.0f, "fMeshLODFadeBoundDefault:Display");
-INI fMeshLODFadePercentDefault(1.2f, "fMeshLODFadePercentDefault:Display");
+Pref fMeshLODFadeBoundDefault(256.0f, "fMeshLODFadeBoundDefault:Display");
+Pref fMeshLODFadePercentDefault(1.2f, "fMeshLODFadePercentDefault:Display");
 INI iFadeNodeMinNearDistance(int32_t(500), "iFadeNodeMinNearDistance:LOD");
 
 constexpr uint32_t kMultTypeCount = 11;

@@ -4,6 +4,7 @@
 #include "Platform/Gamebryo/NiDX9Renderer.h"
 #include "Platform/Gamebryo/NiDX9SystemDesc.h"
 #include "Platform/Win32/Win32.h"
+#include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/QXMultiStreamInstanceGroup.h"
 #include "QXMain/MessageHandler.h"
@@ -19,10 +20,11 @@
 namespace {
 
 using INI = SettingT<INISettingCollection>;
+using Pref = SettingT<INIPrefSettingCollection>;
 INI iAdapter(int32_t(0), "iAdapter:Display");
-INI iSizeW(int32_t(640), "iSize W:Display");
-INI iSizeH(int32_t(480), "iSize H:Display");
-INI bFullScreen(false, "bFull Screen:Display");
+Pref iSizeW(int32_t(640), "iSize W:Display");
+Pref iSizeH(int32_t(480), "iSize H:Display");
+Pref bFullScreen(false, "bFull Screen:Display");
 INI iLocationX(int32_t(5), "iLocation X:Display");
 INI iLocationY(int32_t(5), "iLocation Y:Display");
 INI iNPatches(int32_t(0), "iNPatches:Display");

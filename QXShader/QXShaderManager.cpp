@@ -20,6 +20,7 @@
 #include "Platform/Gamebryo/NiStream.h"
 #include "QXCore/QXAssert.h"
 #include "QXCore/QXRandomNumberGenerator.h"
+#include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXEffectShaderStep.h"
@@ -77,18 +78,19 @@
 namespace {
 
 using INI = SettingT<INISettingCollection>;
-INI fShadowDistance(2500.0f, "fShadowDistance:Display");
-INI fInteriorShadowDistance(3000.0f, "fInteriorShadowDistance:Display");
-INI iBlurDeferredShadowMask(int32_t(5), "iBlurDeferredShadowMask:Display");
-INI fLeafAnimDampenDistStart(3600.0f, "fLeafAnimDampenDistStart:Display");
-INI fLeafAnimDampenDistEnd(4600.0f, "fLeafAnimDampenDistEnd:Display");
-INI iMaxAnisotropy(int32_t(8), "iMaxAnisotropy:Display");
+using Pref = SettingT<INIPrefSettingCollection>;
+Pref fShadowDistance(2500.0f, "fShadowDistance:Display");
+Pref fInteriorShadowDistance(3000.0f, "fInteriorShadowDistance:Display");
+Pref iBlurDeferredShadowMask(int32_t(5), "iBlurDeferredShadowMask:Display");
+Pref fLeafAnimDampenDistStart(3600.0f, "fLeafAnimDampenDistStart:Display");
+Pref fLeafAnimDampenDistEnd(4600.0f, "fLeafAnimDampenDistEnd:Display");
+Pref iMaxAnisotropy(int32_t(8), "iMaxAnisotropy:Display");
 INI iTrilinearThreshold(int32_t(3), "iTrilinearThreshold:Display");
 INI fMipBias(0.0f, "fMipBias:Display");
-INI fBrightLightColorR(1.0f, "fBrightLightColorR:General");
-INI fBrightLightColorG(1.0f, "fBrightLightColorG:General");
-INI fBrightLightColorB(1.0f, "fBrightLightColorB:General");
-INI bFXAAEnabled(false, "bFXAAEnabled:Display");
+Pref fBrightLightColorR(1.0f, "fBrightLightColorR:General");
+Pref fBrightLightColorG(1.0f, "fBrightLightColorG:General");
+Pref fBrightLightColorB(1.0f, "fBrightLightColorB:General");
+Pref bFXAAEnabled(false, "bFXAAEnabled:Display");
 
 constexpr uint32_t kINTZ = MAKEFOURCC('I', 'N', 'T', 'Z');
 

@@ -763,4 +763,38 @@ void MirrorCameraInPlane(NiCamera& mirror, const NiCamera& source, const NiPlane
   mirror.UpdateWorldData();
 }
 
+namespace {
+
+struct BlurKernels {
+  float m_rows[kBlurKernelRows + 1][kBlurKernelTaps] = {};
+  BlurKernels() {
+    for (int k = 1; k <= kBlurKernelRows; ++k) {
+      float sum = 0.0f;
+      for (int i = -k; i <= k; ++i) sum += std::exp(-2.0f * float(i * i) / float(k * k));
+      for (int i = -k; i <= k; ++i) m_rows[k][7 + i] = std::exp(-2.0f * float(i * i) / float(k * k)) / sum;
+    }
+  }
+};
+
+// Built on first use, so that a caller from another unit's start-up finds it whole.
+const BlurKernels& Kernels() {
+  static const BlurKernels s_kernels;
+  return s_kernels;
+}
+// And built when the program starts in any case.
+[[maybe_unused]] const BlurKernels& s_startUpKernels = Kernels();
+
+constexpr float kBox2x2[kBox2x2Count] = {0.25f, 0.25f, 0.25f, 0.25f};
+constexpr float kBox4x4[kBox4x4Count] = {0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f,
+                                         0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f};
+constexpr float kNineTap[kNineTapCount] = {0.5f / 6.25f, 0.5f / 6.25f, 0.25f / 6.25f, 1.0f / 6.25f, 1.0f / 6.25f,
+                                           0.5f / 6.25f, 1.0f / 6.25f, 1.0f / 6.25f, 0.5f / 6.25f};
+
+}  // namespace
+
+const float* GetBlurKernelRow(int32_t row) { return Kernels().m_rows[std::clamp(row, 0, kBlurKernelRows)]; }
+const float* GetBox2x2Weights() { return kBox2x2; }
+const float* GetBox4x4Weights() { return kBox4x4; }
+const float* GetNineTapWeights() { return kNineTap; }
+
 }  // namespace QXShaderUtil

@@ -143,4 +143,20 @@ void GetTreeParams(const QXShaderProperty* property, const NiGeometry* geometry,
 // same way (v - 2(n·v)n) and the frustum and viewport are copied. UI thread.
 void MirrorCameraInPlane(NiCamera& mirror, const NiCamera& source, const NiPlane& plane);
 
+// --- Filter weights (built when the program starts; any thread) ---
+constexpr int32_t kBlurKernelRows = 7;
+constexpr uint32_t kBlurKernelTaps = 15;
+// Row k (1-7) of the blur kernels: at tap 7 + i, for -k <= i <= k, the weight
+// exp(-2 i^2 / k^2) divided by the row's sum of these weights; 0 elsewhere.
+// A row below 1 gives all zeros, one above 7 row 7.
+const float* GetBlurKernelRow(int32_t row);
+// The 2 x 2 box (four of 0.25), the 4 x 4 box (sixteen of 0.0625) and the
+// nine-tap weights 0.5, 0.5, 0.25, 1, 1, 0.5, 1, 1, 0.5 over 6.25 (summing to 1).
+constexpr uint32_t kBox2x2Count = 4;
+constexpr uint32_t kBox4x4Count = 16;
+constexpr uint32_t kNineTapCount = 9;
+const float* GetBox2x2Weights();
+const float* GetBox4x4Weights();
+const float* GetNineTapWeights();
+
 }  // namespace QXShaderUtil

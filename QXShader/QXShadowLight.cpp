@@ -6,6 +6,7 @@
 #include "Platform/Gamebryo/NiLight.h"
 
 #include "QXCore/QXAssert.h"
+#include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/SettingT.h"
 #include "QXShader/QXShaderManager.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-SettingT<INISettingCollection> fShadowBiasScale(1.0f, "fShadowBiasScale:Display");
+SettingT<INIPrefSettingCollection> fShadowBiasScale(1.0f, "fShadowBiasScale:Display");
 
 constexpr const char* kSourceName = "QXShader\\QXShadowLight";
 

@@ -5,6 +5,7 @@
 #include "Platform/Gamebryo/NiRenderedCubeMap.h"
 #include "Platform/Gamebryo/NiRenderedTexture.h"
 #include "QXCore/QXAssert.h"
+#include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/SettingT.h"
@@ -15,11 +16,14 @@
 namespace {
 
 using INI = SettingT<INISettingCollection>;
-INI bFloatPointRenderTarget(true, "bFloatPointRenderTarget:Display");
-INI iShadowMaskQuarter(int32_t(4), "iShadowMaskQuarter:Display");
-INI iShadowMapResolution(int32_t(1024), "iShadowMapResolution:Display");
+using Pref = SettingT<INIPrefSettingCollection>;
+Pref bFloatPointRenderTarget(true, "bFloatPointRenderTarget:Display");
+Pref iShadowMaskQuarter(int32_t(4), "iShadowMaskQuarter:Display");
+Pref iShadowMapResolution(int32_t(1024), "iShadowMapResolution:Display");
 // Copied when the program starts, before any INI file is read.
 const int32_t s_shadowMapSize = iShadowMapResolution.GetInt();
+// Twice that: the shared depth buffer's height, which covers both shadow maps.
+const int32_t s_doubledShadowMapSize = 2 * s_shadowMapSize;
 
 constexpr const char* kKindNames[QXTextureManager::kKindCount] = {
     "UNKNOWN",
@@ -125,6 +129,7 @@ uint32_t NextPowerOfTwo(uint32_t value) {
 
 const char* QXTextureManager::GetKindName(uint32_t kind) { return kind < kKindCount ? kKindNames[kind] : "UNKNOWN"; }
 int32_t QXTextureManager::GetShadowMapSize() { return s_shadowMapSize; }
+int32_t QXTextureManager::GetDoubledShadowMapSize() { return s_doubledShadowMapSize; }
 
 uint32_t QXTextureManager::GetMultisampleLevel(uint32_t samples) {
   return samples == 2 ? 1 : samples == 4 ? 2 : samples == 8 ? 3 : 0;
@@ -134,7 +139,7 @@ QXTextureManager::QXTextureManager(NiDX9Renderer* renderer) {
   // The shared depth-stencil buffer covers the screen and the shadow maps.
   uint32_t width = 0, height = 0;
   ScreenSize(renderer, &width, &height);
-  const uint32_t shadowSize = 2 * static_cast<uint32_t>(s_shadowMapSize);
+  const uint32_t shadowSize = static_cast<uint32_t>(s_doubledShadowMapSize);
   m_spSharedDepth = NiDepthStencilBuffer::Create(std::max(width, shadowSize / 2), std::max(height, shadowSize), renderer);
   if (renderer != nullptr && renderer->GetDefaultRenderTargetGroup() != nullptr && m_spSharedDepth != nullptr)
     renderer->GetDefaultRenderTargetGroup()->AttachDepthStencilBuffer(m_spSharedDepth);

@@ -72,6 +72,8 @@ class QXTextureManager : public NiRefObject {
   // The shadow-map size s: the registered default of "iShadowMapResolution:Display"
   // (1024), copied at start-up before the INI files are read.
   static int32_t GetShadowMapSize();
+  // Twice the start-up copy (2048), also fixed at start-up.
+  static int32_t GetDoubledShadowMapSize();
   // The kit multisample level of a sample count: 2, 4, 8 -> 1, 2, 3; others 0.
   static uint32_t GetMultisampleLevel(uint32_t samples);
 

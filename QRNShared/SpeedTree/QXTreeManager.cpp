@@ -16,6 +16,7 @@
 #include "QXCore/PerfTimeStamp.h"
 #include "QXCore/QXAssert.h"
 #include "QXCore/QXSineTable.h"
+#include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXMultiBoundNode.h"
@@ -38,8 +39,8 @@ SettingT<INISettingCollection> bPickSkinnedTrees(true, "bPickSkinnedTrees:Trees"
 SettingT<INISettingCollection> bRenderSkinnedTrees(true, "bRenderSkinnedTrees:Trees");
 SettingT<INISettingCollection> uiMaxSkinnedTreesToRender(50u, "uiMaxSkinnedTreesToRender:Trees");
 SettingT<INISettingCollection> fUpdateBudget(1.5f, "fUpdateBudget:Trees");
-SettingT<INISettingCollection> bTreesReceiveShadows(false, "bTreesReceiveShadows:Display");
-SettingT<INISettingCollection> fTreesMidLODSwitchDist(3600.0f, "fTreesMidLODSwitchDist:Display");
+SettingT<INIPrefSettingCollection> bTreesReceiveShadows(false, "bTreesReceiveShadows:Display");
+SettingT<INIPrefSettingCollection> fTreesMidLODSwitchDist(3600.0f, "fTreesMidLODSwitchDist:Display");
 
 constexpr uint32_t kTreeMemoryContext = 37;
 constexpr uint32_t kPickerMemoryContext = 50;

@@ -1,7 +1,5 @@
 #include "QRNShared/misc/SceneUtilities.h"
 
-#include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
-
 #include <pwd.h>
 #include <strings.h>
 #include <unistd.h>
@@ -21,7 +19,7 @@
 #include "QRNShared/Audio/VLTAudio.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
-#include "QRNShared/misc/GameSettingCollection.h"
+#include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXBound.h"
@@ -124,7 +122,7 @@ void SetModelFadeDistances(QXFadeNode* node, bool noLimit) {
   if (node == nullptr) return;
   float far = 0.0f;
   if (node->GetMultType() == kSkyFadeNodeType) {
-    const Setting* setting = GameSettingCollection::GetSingleton()->Find("fSkyCellRefFadeDistance");
+    const Setting* setting = INIPrefSettingCollection::GetSingleton()->Find("fSkyCellRefFadeDistance");
     far = setting != nullptr ? setting->GetFloat() : kDefaultSkyRefFadeDistance;
   } else {
     float radius = node->GetWorldBound().GetRadius();
@@ -279,15 +277,3 @@ const char* LogUserName(const char* line) {
 void BoxRecordInit(uint32_t (&record)[3]) { record[2] = 0; }
 
 }  // namespace SceneUtilities
-
-namespace {
-
-// The fade distance of the sky's references.
-constexpr GameSettingTableEntry kSceneUtilitiesGameSettings[] = {
-    FloatGameSetting("fSkyCellRefFadeDistance", 150000.0f),
-};
-static_assert(IsGameSettingTableSound(kSceneUtilitiesGameSettings));
-
-}  // namespace
-
-std::span<const GameSettingTableEntry> SceneUtilitiesGameSettings() { return kSceneUtilitiesGameSettings; }

@@ -7,6 +7,7 @@
 #include "Platform/Gamebryo/NiStream.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXCore/QXAssert.h"
+#include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/Setting.h"
 #include "QXShader/QXRenderPass.h"
@@ -34,7 +35,7 @@ bool HasVertexColors(NiGeometry* geometry) {
 }
 
 bool DrawShadowsSetting() {
-  INISettingCollection* settings = INISettingCollection::GetSingleton();
+  INIPrefSettingCollection* settings = INIPrefSettingCollection::GetSingleton();
   const Setting* setting = settings != nullptr ? settings->Find("bDrawShadows:Display") : nullptr;
   return setting != nullptr && setting->GetBool();
 }

@@ -221,6 +221,10 @@ TEST(FirstStartProgram, TheSettingsListEveryGameSettingOnceAndThePreferencesFile
       {"recast|urecastregionminsize", "50"},
       {"scripts|ionscriptdblclk", "0"},
       {"decals|umaxdecals", "100"},
+      {"display|ishadowmapresolution", "1024"},
+      {"display|fgamma", "1.0000"},
+      {"water|iwaterreflectwidth", "512"},
+      {"main|fskycellreffadedistance", "150000.0000"},
   };
   for (const auto& [key, value] : samples) {
     const auto found = values.find(key);

@@ -3,24 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "QXMain/INIPrefSettingCollection.h"
-#include "QXMain/INISettingCollection.h"
-#include "QXMain/Setting.h"
+#include "QXMain/SettingDefaultsTestSupport.h"
 
 namespace {
 
-enum class Where { kPreferences, kINI, kEither };
-
-struct DefaultCase {
-  const char* name;
-  Where where;
-  double value;  // bools as 0 or 1
-};
+using SettingDefaultsTest::DefaultCase;
+using SettingDefaultsTest::Where;
 
 // The defaults, collection by collection, as the render window, its camera,
 // the gizmos, the preferences dialog and the editor's preference record give them.
@@ -89,43 +80,6 @@ const DefaultCase kDefaults[] = {
     {"iOnScriptDblClk:Scripts", Where::kPreferences, 0},
 };
 
-double ValueOf(const Setting& setting) {
-  switch (setting.GetType()) {
-    case Setting::kBool:
-      return setting.GetBool() ? 1.0 : 0.0;
-    case Setting::kInt:
-      return setting.GetInt();
-    case Setting::kFloat:
-      return setting.GetFloat();
-    default:
-      return setting.GetUnsigned();
-  }
-}
-
-// The defaults of every listed setting that differs, on the error stream; the count.
-int CountDefaultMismatches() {
-  int mismatches = 0;
-  for (const DefaultCase& c : kDefaults) {
-    const Setting* preference = INIPrefSettingCollection::GetSingleton()->Find(c.name);
-    const Setting* ini = INISettingCollection::GetSingleton()->Find(c.name);
-    const Setting* setting = preference != nullptr ? preference : ini;
-    const char* problem = nullptr;
-    if (preference != nullptr && ini != nullptr) {
-      problem = "registered in both collections";
-    } else if (setting == nullptr || (c.where == Where::kPreferences && preference == nullptr) ||
-               (c.where == Where::kINI && ini == nullptr)) {
-      problem = "not registered in its collection";
-    } else if (std::fabs(ValueOf(*setting) - c.value) > 1e-6) {
-      problem = "another default";
-    }
-    if (problem == nullptr) continue;
-    std::fprintf(stderr, "%s: %s (%g, not %g)\n", c.name, problem, setting != nullptr ? ValueOf(*setting) : 0.0,
-                 c.value);
-    ++mismatches;
-  }
-  return mismatches;
-}
-
 }  // namespace
 
 // Checked in a fresh run of this program, so that no earlier test's change
@@ -133,6 +87,7 @@ int CountDefaultMismatches() {
 TEST(PreferenceDefaults, EverySettingStartsAtItsDefaultInItsCollection) {
   const std::string style = GTEST_FLAG_GET(death_test_style);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(std::exit(CountDefaultMismatches() == 0 ? 0 : 1), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(std::exit(SettingDefaultsTest::CountMismatches(kDefaults) == 0 ? 0 : 1), ::testing::ExitedWithCode(0),
+              "");
   GTEST_FLAG_SET(death_test_style, style);
 }

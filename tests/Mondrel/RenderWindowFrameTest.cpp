@@ -190,7 +190,7 @@ class RenderWindowFrameTest : public ResourceTest::ResourceSystemTest {
     RegisterDialogClassClone("MonitorClass");
     // A smaller shadow mask left by an earlier run; the dialog's creation
     // sets it back to full size.
-    if (Setting* quarter = INISettingCollection::GetSingleton()->Find("iShadowMaskQuarter:Display")) quarter->SetInt(2);
+    if (Setting* quarter = INIPrefSettingCollection::GetSingleton()->Find("iShadowMaskQuarter:Display")) quarter->SetInt(2);
     // The scenes here are laid out for a shown cell seen from 1000 units above.
     m_cellCameraDistance = INIPrefSettingCollection::GetSingleton()->Find("fCellCameraInitialDistance:General");
     if (m_cellCameraDistance != nullptr) {
@@ -743,7 +743,7 @@ TEST_F(RenderWindowFrameTest, EachFrameRunsTheSunsQueryOnceOnTheScenesDepth) {
 }
 
 TEST_F(RenderWindowFrameTest, TheDialogsCreationSetsTheShadowMaskToFullSize) {
-  const Setting* quarter = INISettingCollection::GetSingleton()->Find("iShadowMaskQuarter:Display");
+  const Setting* quarter = INIPrefSettingCollection::GetSingleton()->Find("iShadowMaskQuarter:Display");
   ASSERT_NE(quarter, nullptr);
   EXPECT_EQ(quarter->GetInt(), 4);
 }
@@ -769,7 +769,7 @@ TEST(NiWindowShadowMask, ALightsScreenRectangleBecomesPixelsOfTheMask) {
       {2, {-0.5f, 0.5f, 0.0f, 1.0f}, {125, 375, 150, 0}},
       {4, {-1.0f, 1.0f, -1.0f, 1.0f}, {0, 1000, 600, 0}},
   };
-  Setting* quarter = INISettingCollection::GetSingleton()->Find("iShadowMaskQuarter:Display");
+  Setting* quarter = INIPrefSettingCollection::GetSingleton()->Find("iShadowMaskQuarter:Display");
   ASSERT_NE(quarter, nullptr);
   const int32_t previous = quarter->GetInt();
   for (const Case& c : cases) {

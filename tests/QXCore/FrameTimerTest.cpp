@@ -27,6 +27,23 @@ TEST(FrameTimer, RealTimeStepIsLimitedWhileTheCurrentTimeJumpsTheFullAmount) {
   EXPECT_FLOAT_EQ(timer.GetFrameTime(), 0.166f);
 }
 
+// A frame that comes after a long stop (a modal dialog kept open, a
+// breakpoint) advances by one capped step, however long the stop.
+TEST(FrameTimer, AStepAfterAStopOfSecondsIsCappedAt166Ms) {
+  static_assert(FrameTimer::kMaxFrameStepMs == static_cast<uint32_t>(1000.0 / 6.0));
+  const struct {
+    uint32_t gapMs;
+    float stepSeconds;
+  } cases[] = {{165, 0.165f}, {166, 0.166f}, {167, 0.166f}, {5000, 0.166f}, {600000, 0.166f}};
+  for (const auto& c : cases) {
+    FrameTimer timer = MakeTimer();
+    timer.Update(1000 + 20);
+    timer.Update(1000 + 20 + c.gapMs);
+    EXPECT_FLOAT_EQ(timer.GetFrameTime(), c.stepSeconds) << c.gapMs;
+    EXPECT_EQ(timer.GetCurrentTimeMs(), 20 + c.gapMs) << c.gapMs;
+  }
+}
+
 TEST(FrameTimer, FixedStepCarriesFractionsOfAMillisecond) {
   FrameTimer timer = MakeTimer();
   timer.SetFixedStep(33.3f);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <mutex>
 #include <set>
@@ -262,6 +263,30 @@ TEST(QXTaskletManager, AHookRegisteredAfterTheStartIsRefusedAndReported) {
   ASSERT_EQ(capture.Reports().size(), 1u);
   EXPECT_EQ(capture.Reports()[0].m_file, "QXTaskletManager");
   manager.Shutdown();
+}
+
+// In a fresh run of this program (before any manager starts), the start
+// table takes hooks until it holds 16; the next is reported and left out,
+// and the exit table still takes one.
+int RegisterPastAFullStartTable() {
+  AssertionCapture capture;
+  // Hooks stay for the rest of the process, as static ones do; the loop ends
+  // at the first hook refused.
+  int registered = 0;
+  while (registered <= QXTaskletThreadHook::kMaxHooks && (new RecordingHook(false))->IsRegistered()) ++registered;
+  // g_startHook holds a place already.
+  if (registered < 1 || registered >= QXTaskletThreadHook::kMaxHooks) return 1;
+  const bool reported = capture.Reports().size() == 1 && capture.Reports()[0].m_file == "QXTaskletManager" &&
+                        capture.Reports()[0].m_message == "Tasklet thread hook registered after start or table full";
+  if (!reported) return 2;
+  return (new RecordingHook(true))->IsRegistered() ? 0 : 3;
+}
+
+TEST(QXTaskletManager, ASeventeenthHookIsReportedAndNotRegistered) {
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(RegisterPastAFullStartTable()), ::testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST(QXTaskletManager, DestroyingWithoutShutdownIsReportedAndStillStopsTheWorkers) {

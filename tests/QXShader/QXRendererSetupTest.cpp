@@ -14,6 +14,7 @@
 #include "Platform/Gamebryo/NiDX9SystemDesc.h"
 #include "Platform/Win32/Win32.h"
 #include "QXMain/GeometryTestSupport.h"
+#include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/Setting.h"
 #include "QXShader/QXRendererSetup.h"
@@ -22,7 +23,10 @@ using namespace ShaderTest;
 
 namespace {
 
-Setting* DisplaySetting(const char* name) { return INISettingCollection::GetSingleton()->Find(name); }
+Setting* DisplaySetting(const char* name) {
+  if (Setting* setting = INIPrefSettingCollection::GetSingleton()->Find(name)) return setting;
+  return INISettingCollection::GetSingleton()->Find(name);
+}
 
 // Puts the display settings back after each test.
 class RendererSetupTest : public ShaderFixture {

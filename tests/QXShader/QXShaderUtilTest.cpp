@@ -191,3 +191,49 @@ TEST_F(ShaderUtilTest, TechniqueListsAreWrittenOneIdALineBelowTheShadersFolder) 
   text << file.rdbuf();
   EXPECT_EQ(text.str(), "1207959597\n43\n7\n");
 }
+
+// Every blur-kernel row sums to 1 and is symmetric about tap 7; row k is
+// nonzero exactly on taps 7 - k to 7 + k.
+TEST(QXShaderUtilFilterWeights, BlurKernelRowsAreNormalisedSymmetricAndOfTheirWidth) {
+  for (int32_t k = 1; k <= QXShaderUtil::kBlurKernelRows; ++k) {
+    const float* row = QXShaderUtil::GetBlurKernelRow(k);
+    float sum = 0.0f;
+    for (uint32_t tap = 0; tap < QXShaderUtil::kBlurKernelTaps; ++tap) {
+      sum += row[tap];
+      const int offset = int(tap) - 7;
+      if (std::abs(offset) > k) EXPECT_EQ(row[tap], 0.0f) << k << " " << tap;
+      else EXPECT_GT(row[tap], 0.0f) << k << " " << tap;
+      EXPECT_EQ(row[tap], row[14 - tap]) << k << " " << tap;
+    }
+    EXPECT_NEAR(sum, 1.0f, 2e-7f) << k;
+  }
+  const struct {
+    int32_t row;
+    uint32_t tap;
+    float weight;
+  } values[] = {{1, 6, 0.10650672f}, {1, 7, 0.78698575f}, {2, 5, 0.05448857f}, {2, 6, 0.24420148f},
+                {2, 7, 0.40261993f}, {7, 0, 0.015928362f}, {7, 14, 0.015928362f}, {7, 7, 0.1176958f}};
+  // Within a few single-precision steps: the sum and the quotients round.
+  for (const auto& v : values) EXPECT_NEAR(QXShaderUtil::GetBlurKernelRow(v.row)[v.tap], v.weight, 5e-7f) << v.row;
+  // Outside the table: zeros below, the widest row above.
+  for (uint32_t tap = 0; tap < QXShaderUtil::kBlurKernelTaps; ++tap) EXPECT_EQ(QXShaderUtil::GetBlurKernelRow(0)[tap], 0.0f);
+  EXPECT_EQ(QXShaderUtil::GetBlurKernelRow(9), QXShaderUtil::GetBlurKernelRow(7));
+}
+
+TEST(QXShaderUtilFilterWeights, TheBoxAndNineTapWeightsEachSumToOne) {
+  const struct {
+    const float* weights;
+    uint32_t count;
+  } tables[] = {{QXShaderUtil::GetBox2x2Weights(), QXShaderUtil::kBox2x2Count},
+                {QXShaderUtil::GetBox4x4Weights(), QXShaderUtil::kBox4x4Count},
+                {QXShaderUtil::GetNineTapWeights(), QXShaderUtil::kNineTapCount}};
+  for (const auto& table : tables) {
+    float sum = 0.0f;
+    for (uint32_t i = 0; i < table.count; ++i) sum += table.weights[i];
+    EXPECT_NEAR(sum, 1.0f, 1e-6f) << table.count;
+  }
+  EXPECT_EQ(QXShaderUtil::GetBox2x2Weights()[3], 0.25f);
+  EXPECT_EQ(QXShaderUtil::GetBox4x4Weights()[15], 0.0625f);
+  const float nine[] = {0.08f, 0.08f, 0.04f, 0.16f, 0.16f, 0.08f, 0.16f, 0.16f, 0.08f};
+  for (uint32_t i = 0; i < QXShaderUtil::kNineTapCount; ++i) EXPECT_FLOAT_EQ(QXShaderUtil::GetNineTapWeights()[i], nine[i]) << i;
+}

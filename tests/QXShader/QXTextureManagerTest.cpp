@@ -21,6 +21,9 @@
 #include "Platform/Gamebryo/NiRenderedTexture.h"
 #include "Platform/Gamebryo/NiSourceTexture.h"
 #include "QXMain/GeometryTestSupport.h"
+#include "QXMain/INIPrefSettingCollection.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/Setting.h"
 #include "QXShader/QXBatchRenderer.h"
 #include "QXShader/QXPixelShader.h"
 #include "QXShader/QXRenderTargetStack.h"
@@ -639,4 +642,29 @@ TEST_F(TextureManagerTest, TextureDataIsMadeUnderTheTextureLockAndPrecachingUnde
     EXPECT_NE(texture->GetRendererData(), nullptr) << precache;
     texture->SetRendererData(nullptr);
   }
+}
+
+// The shadow map's size is copied from the preference's compiled default when
+// the program starts: a preferences file saying 2048 changes the setting, not
+// the copy (1024) nor its double (2048).
+TEST(TextureManagerShadowMapSize, AWrittenPreferenceLeavesTheStartUpCopies) {
+  INIPrefSettingCollection* preferences = INIPrefSettingCollection::GetSingleton();
+  Setting* resolution = preferences->Find("iShadowMapResolution:Display");
+  ASSERT_NE(resolution, nullptr);
+  EXPECT_EQ(INISettingCollection::GetSingleton()->Find("iShadowMapResolution:Display"), nullptr);
+  EXPECT_EQ(resolution->GetInt(), 1024);
+
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path file = folder.GetPath() / "VardelEditorPrefs.ini";
+  std::ofstream(file) << "[Display]\r\niShadowMapResolution=2048\r\n";
+  const std::string oldPath = preferences->GetPath() != nullptr ? preferences->GetPath() : "";
+  preferences->SetPath(file.string().c_str());
+  preferences->ReadSetting(resolution);
+  preferences->SetPath(oldPath.empty() ? nullptr : oldPath.c_str());
+  const int32_t read = resolution->GetInt();
+  resolution->SetInt(1024);
+
+  EXPECT_EQ(read, 2048);
+  EXPECT_EQ(QXTextureManager::GetShadowMapSize(), 1024);
+  EXPECT_EQ(QXTextureManager::GetDoubledShadowMapSize(), 2048);
 }

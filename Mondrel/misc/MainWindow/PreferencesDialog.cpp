@@ -50,10 +50,7 @@ INI bUpdateRenderWindowWater(true, "bUpdateRenderWindowWater:Water");
 INI bUpdateMNumberForSelected(false, "bUpdateMNumberForSelected:General");
 // "bRenderWindowMemoryUsageFrame:General" is the memory border's own (VLTRenderWindowBorder.cpp): one setting per name.
 Pref bPlaceCreatedRefsAtTarget(true, "bPlaceCreatedRefsAtTarget:General");
-Pref fBrightLightColorR(1.0f, "fBrightLightColorR:General");
-Pref fBrightLightColorG(1.0f, "fBrightLightColorG:General");
-Pref fBrightLightColorB(1.0f, "fBrightLightColorB:General");
-INI bForceMultiPass(false, "bForceMultiPass:Display");
+INI bForceMultiPass(true, "bForceMultiPass:Display");
 INI bDoTallGrassEffect(true, "bDoTallGrassEffect:Display");
 Pref fLODFadeOutMultActors(6.0f, "fLODFadeOutMultActors:LOD");
 Pref fLODFadeOutMultItems(3.0f, "fLODFadeOutMultItems:LOD");
@@ -181,6 +178,14 @@ constexpr int kDebugModes[3] = {QXShaderManager::kDebugLightCount, QXShaderManag
 Setting* FindSetting(const char* name) {
   if (Setting* setting = INIPrefSettingCollection::GetSingleton()->Find(name)) return setting;
   return INISettingCollection::GetSingleton()->Find(name);
+}
+
+// The bright light's red, green or blue preference, registered by the shader
+// manager, which lights the scene with it.
+Setting& BrightLightColor(int channel) {
+  static constexpr const char* kNames[3] = {"fBrightLightColorR:General", "fBrightLightColorG:General",
+                                            "fBrightLightColorB:General"};
+  return *INIPrefSettingCollection::GetSingleton()->Find(kNames[channel]);
 }
 
 Setting& MovementFlags() { return EditorPreferences::Get().movement.uFlags; }
@@ -589,8 +594,8 @@ void PreferencesFillTab(HWND dialog, int tab) {
       if (colour == nullptr || !colour->HasControls()) {
         ReportWarning(WarningCategory::Rendering, "Failed to create valid Ambient color control in preferences dialog.");
       } else {
-        colour->SetColor(PackColor(fBrightLightColorR.GetFloat(), fBrightLightColorG.GetFloat(),
-                                   fBrightLightColorB.GetFloat()));
+        colour->SetColor(PackColor(BrightLightColor(0).GetFloat(), BrightLightColor(1).GetFloat(),
+                                   BrightLightColor(2).GetFloat()));
       }
       break;
     }
@@ -690,9 +695,9 @@ void PreferencesSaveTab(HWND dialog, int tab) {
       if (QRNColorControl* colour = QRNDialog::FindColorControl(dialog, kColorKey); colour && colour->HasControls()) {
         float red = 0.0f, green = 0.0f, blue = 0.0f;
         UnpackColor(colour->GetColor(), &red, &green, &blue);
-        fBrightLightColorR.SetFloat(red);
-        fBrightLightColorG.SetFloat(green);
-        fBrightLightColorB.SetFloat(blue);
+        BrightLightColor(0).SetFloat(red);
+        BrightLightColor(1).SetFloat(green);
+        BrightLightColor(2).SetFloat(blue);
       }
       break;
     }

@@ -10,6 +10,7 @@
 #include "Platform/Win32/Win32Gdi.h"
 #include "Platform/Win32/Win32User.h"
 #include "QXCore/IAssertionHandler.h"
+#include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/Setting.h"
 #include "QXMain/QXCullingProcess.h"
@@ -124,7 +125,7 @@ void InstallAppCullingCamera() {
 NiDX9Renderer* NiWindow::CreateEditorRenderer(HWND dialog, HINSTANCE) {
   SetRendererError("");
   // 1-2. Windowed on the dialog, when the adapter allows a renderer at all.
-  if (Setting* fullScreen = INISettingCollection::GetSingleton()->Find("bFull Screen:Display"))
+  if (Setting* fullScreen = INIPrefSettingCollection::GetSingleton()->Find("bFull Screen:Display"))
     fullScreen->SetBool(false);
   NiDX9Renderer* renderer = nullptr;
   if (QXRendererSetup::CheckDisplaySettings()) {

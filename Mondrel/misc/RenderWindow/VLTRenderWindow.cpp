@@ -909,10 +909,8 @@ INT_PTR CALLBACK VLTRenderWindow::WindowProc(HWND window, UINT message, WPARAM w
 // manager on it, the camera rig, the culling process, the frame timer.
 void VLTRenderWindow::CreateDialogParts(HWND dialog) {
   m_window = dialog;
-  // The full-size shadow mask; the texture manager keeps the setting with the
-  // INI settings, so it is looked for there when the preferences lack it.
+  // The full-size shadow mask (a preference of the texture manager).
   Setting* quarter = INIPrefSettingCollection::GetSingleton()->Find("iShadowMaskQuarter:Display");
-  if (quarter == nullptr) quarter = INISettingCollection::GetSingleton()->Find("iShadowMaskQuarter:Display");
   if (quarter != nullptr) quarter->SetInt(4);
   if (!EditorShellSettings::bNoRenderer.GetBool()) {
     m_viewport = std::make_unique<NiWindow>(GetParent(dialog), dialog, nullptr);

@@ -5,6 +5,7 @@
 #include "QRNShared/Sky/Sun.h"
 #include "QRNShared/misc/VLTGrassManager.h"
 #include "QXCore/QXAssert.h"
+#include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/SettingT.h"
 #include "QXPathfinding/QXNavmeshRender.h"
@@ -15,11 +16,12 @@
 namespace {
 
 using INI = SettingT<INISettingCollection>;
+using Pref = SettingT<INIPrefSettingCollection>;
 INI bDoAmbientPass(true, "bDoAmbientPass:Display");
 INI bDoDiffusePass(true, "bDoDiffusePass:Display");
 INI bDoTexturePass(true, "bDoTexturePass:Display");
 INI bDoSpecularPass(true, "bDoSpecularPass:Display");
-INI iShadowFilter(int32_t(3), "iShadowFilter:Display");
+Pref iShadowFilter(int32_t(3), "iShadowFilter:Display");
 
 NiPointer<NiNode> s_extraChild;
 NiPointer<NiNode> s_waterLOD;

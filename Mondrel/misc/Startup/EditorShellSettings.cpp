@@ -64,7 +64,7 @@ Setting& GetDefaultColorSetting(int index) { return g_defaultColors[index & 15];
 INI sNetworkMasterPath("", "sNetworkMasterPath:General");
 INI sNewVersionBackupPath("", "sNewVersionBackupPath:General");
 
-INI bDrawShadows(true, "bDrawShadows:Display");
+Pref bDrawShadows(true, "bDrawShadows:Display");
 
 INI bUseColorControlsHSV(false, "bUseColorControlsHSV:General");
 

@@ -60,7 +60,7 @@ extern INI sNetworkMasterPath;
 extern INI sNewVersionBackupPath;
 
 // Display.
-extern INI bDrawShadows;
+extern Pref bDrawShadows;
 
 // Colour controls: hue, saturation and value instead of red, green and blue.
 extern INI bUseColorControlsHSV;

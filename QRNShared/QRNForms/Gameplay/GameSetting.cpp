@@ -304,7 +304,6 @@ void RegisterGameSettings() {
       WeaponBloodGameSettings(),
       CloudGameSettings(),
       WaterCollisionGameSettings(),
-      SceneUtilitiesGameSettings(),
       AttachTechniquesGameSettings(),
   };
   for (const std::span<const GameSettingTableEntry>& table : tables) RegisterGameSettingTable(table);

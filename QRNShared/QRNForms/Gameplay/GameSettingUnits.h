@@ -81,5 +81,4 @@ std::span<const GameSettingTableEntry> SunGameSettings();  // Sun.cpp
 std::span<const GameSettingTableEntry> WeaponBloodGameSettings();  // QXTempEffectWeaponBlood.cpp
 std::span<const GameSettingTableEntry> CloudGameSettings();  // Clouds.cpp
 std::span<const GameSettingTableEntry> WaterCollisionGameSettings();  // VLTWaterCollisionForces.cpp
-std::span<const GameSettingTableEntry> SceneUtilitiesGameSettings();  // SceneUtilities.cpp
 std::span<const GameSettingTableEntry> AttachTechniquesGameSettings();  // VLTAttachTechniques.cpp

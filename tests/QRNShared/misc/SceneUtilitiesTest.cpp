@@ -19,6 +19,8 @@
 #include "Platform/Gamebryo/NiPixelData.h"
 #include "Platform/Gamebryo/NiSourceTexture.h"
 #include "Platform/Gamebryo/NiTriShape.h"
+#include "QXMain/INIPrefSettingCollection.h"
+#include "QXMain/Setting.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXHavok/phxWorld.h"
 #include "QXHavok/phxRigidBody.h"
@@ -80,6 +82,20 @@ TEST(SceneUtilities, FadeDistancesFollowTheBoundTheSkyKindAndTheNoLimitFlag) {
     EXPECT_FLOAT_EQ(node->GetFarDistance(), c.far) << c.type << " " << c.radius << " " << c.noLimit;
     EXPECT_FLOAT_EQ(node->GetNearDistance(), c.far * 0.6f);
   }
+}
+
+// The sky's references fade at the preference of that bare name.
+TEST(SceneUtilities, SkyReferencesFadeAtTheirPreference) {
+  Setting* distance = INIPrefSettingCollection::GetSingleton()->Find("fSkyCellRefFadeDistance");
+  ASSERT_NE(distance, nullptr);
+  EXPECT_FLOAT_EQ(distance->GetFloat(), 150000.0f);
+  distance->SetFloat(90000.0f);
+  NiPointer<QXFadeNode> node = new QXFadeNode;
+  node->SetMultType(SceneUtilities::kSkyFadeNodeType);
+  node->SetWorldBound(NiBound(NiPoint3(0, 0, 0), 200.0f));
+  SceneUtilities::SetModelFadeDistances(node, false);
+  distance->SetFloat(150000.0f);
+  EXPECT_FLOAT_EQ(node->GetFarDistance(), 90000.0f);
 }
 
 TEST(SceneUtilities, MarkerNodesAreCulledByNameAndScabbardsLeaveThroughFadeNodes) {

@@ -1,0 +1,104 @@
+// The run-time type records of the renderer's shader properties, nodes,
+// cullers, particle modifiers and controllers: each record's name, its base's
+// name, and the chain from each record reaching the kit's root object record.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Platform/Gamebryo/NiCullingProcess.h"
+#include "Platform/Gamebryo/NiObject.h"
+#include "Platform/Gamebryo/NiRTTI.h"
+#include "QXShader/QXCubeMapCamera.h"
+#include "QXShader/QXEffectShaderPropertyColorController.h"
+#include "QXShader/QXEffectShaderPropertyFloatController.h"
+#include "QXShader/QXFadeNode.h"
+#include "QXShader/QXFadeNodeCuller.h"
+#include "QXShader/QXFogProperty.h"
+#include "QXShader/QXLeafAnimNode.h"
+#include "QXShader/QXLightingShaderPropertyColorController.h"
+#include "QXShader/QXLightingShaderPropertyFloatController.h"
+#include "QXShader/QXLightingShaderPropertyUShortController.h"
+#include "QXShader/QXNiAlphaPropertyTestRefController.h"
+#include "QXShader/QXOrderedNode.h"
+#include "QXShader/QXPSysLODModifier.h"
+#include "QXShader/QXPSysSimpleColorModifier.h"
+#include "QXShader/QXShaderAccumulator.h"
+#include "QXShader/QXShaderProperty.h"
+#include "QXShader/QXTreeNode.h"
+#include "QXShader/Shaders/QXDistantTreeShaderProperty.h"
+#include "QXShader/Shaders/QXEffectShaderProperty.h"
+#include "QXShader/Shaders/QXGrassShaderProperty.h"
+#include "QXShader/Shaders/QXLightingShaderProperty.h"
+#include "QXShader/Shaders/QXParticleShaderProperty.h"
+#include "QXShader/Shaders/QXShaderTextureSet.h"
+#include "QXShader/Shaders/QXSkyShaderProperty.h"
+#include "QXShader/Shaders/QXTextureSet.h"
+#include "QXShader/Shaders/QXWaterShaderProperty.h"
+#include "QXShader/ShadowSceneNode.h"
+
+namespace {
+
+struct RecordCase {
+  const NiRTTI* record;
+  const char* name;
+  const char* base;
+};
+
+const RecordCase kRecords[] = {
+    {&QXGrassShaderProperty::ms_RTTI, "QXGrassShaderProperty", "QXLightingShaderProperty"},
+    {&QXShaderProperty::ms_RTTI, "QXShaderProperty", "NiShadeProperty"},
+    {&QXLightingShaderProperty::ms_RTTI, "QXLightingShaderProperty", "QXShaderProperty"},
+    {&QXFadeNode::ms_RTTI, "QXFadeNode", "NiNode"},
+    {&QXEffectShaderProperty::ms_RTTI, "QXEffectShaderProperty", "QXShaderProperty"},
+    {&QXShaderAccumulator::ms_RTTI, "QXShaderAccumulator", "NiAlphaAccumulator"},
+    {&ShadowSceneNode::ms_RTTI, "ShadowSceneNode", "NiNode"},
+    {&QXFogProperty::ms_RTTI, "QXFogProperty", "NiFogProperty"},
+    {&QXLeafAnimNode::ms_RTTI, "QXLeafAnimNode", "QXFadeNode"},
+    {&QXTreeNode::ms_RTTI, "QXTreeNode", "QXLeafAnimNode"},
+    {&QXWaterShaderProperty::ms_RTTI, "QXWaterShaderProperty", "QXShaderProperty"},
+    {&QXTextureSet::ms_RTTI, "QXTextureSet", "NiObject"},
+    {&QXShaderTextureSet::ms_RTTI, "QXShaderTextureSet", "QXTextureSet"},
+    {&QXParticleShaderProperty::ms_RTTI, "QXParticleShaderProperty", "QXShaderProperty"},
+    {&QXSkyShaderProperty::ms_RTTI, "QXSkyShaderProperty", "QXShaderProperty"},
+    {&QXFadeNodeCuller::ms_RTTI, "QXFadeNodeCuller", "NiCullingProcess"},
+    {&QXDistantTreeShaderProperty::ms_RTTI, "QXDistantTreeShaderProperty", "QXShaderProperty"},
+    {&QXCubeMapCamera::ms_RTTI, "QXCubeMapCamera", "NiCamera"},
+    {&QXOrderedNode::ms_RTTI, "QXOrderedNode", "QXNiNode"},
+    {&QXPSysLODModifier::ms_RTTI, "QXPSysLODModifier", "NiPSysModifier"},
+    {&QXPSysSimpleColorModifier::ms_RTTI, "QXPSysSimpleColorModifier", "NiPSysModifier"},
+    {&QXNiAlphaPropertyTestRefController::ms_RTTI, "QXNiAlphaPropertyTestRefController", "NiFloatInterpController"},
+    {&QXEffectShaderPropertyColorController::ms_RTTI, "QXEffectShaderPropertyColorController", "NiPoint3InterpController"},
+    {&QXEffectShaderPropertyFloatController::ms_RTTI, "QXEffectShaderPropertyFloatController", "NiFloatInterpController"},
+    {&QXLightingShaderPropertyColorController::ms_RTTI, "QXLightingShaderPropertyColorController", "NiPoint3InterpController"},
+    {&QXLightingShaderPropertyUShortController::ms_RTTI, "QXLightingShaderPropertyUShortController", "NiFloatInterpController"},
+    {&QXLightingShaderPropertyFloatController::ms_RTTI, "QXLightingShaderPropertyFloatController", "NiFloatInterpController"},
+};
+
+}  // namespace
+
+TEST(ShaderTypeRecords, EachRecordNamesItsClassAndItsBase) {
+  for (const RecordCase& c : kRecords) {
+    EXPECT_STREQ(c.record->GetName(), c.name);
+    ASSERT_NE(c.record->GetBaseRTTI(), nullptr) << c.name;
+    EXPECT_STREQ(c.record->GetBaseRTTI()->GetName(), c.base) << c.name;
+    // Every chain ends at one of the kit's roots (objects, culling processes), by address.
+    const NiRTTI* record = c.record;
+    int steps = 0;
+    while (record->GetBaseRTTI() != nullptr && steps < 16) record = record->GetBaseRTTI(), ++steps;
+    EXPECT_TRUE(record == &NiObject::ms_RTTI || record == &NiCullingProcess::ms_RTTI) << c.name;
+  }
+}
+
+TEST(ShaderTypeRecords, NamesAreUniqueAndKindTestsFollowTheChain) {
+  for (const RecordCase& a : kRecords) {
+    for (const RecordCase& b : kRecords) {
+      if (&a != &b) EXPECT_STRNE(a.name, b.name);
+    }
+  }
+  EXPECT_TRUE(QXTreeNode::ms_RTTI.IsKindOf(&QXFadeNode::ms_RTTI));
+  EXPECT_TRUE(QXGrassShaderProperty::ms_RTTI.IsKindOf(&QXShaderProperty::ms_RTTI));
+  EXPECT_TRUE(QXShaderTextureSet::ms_RTTI.IsKindOf(&NiObject::ms_RTTI));
+  EXPECT_FALSE(QXFadeNode::ms_RTTI.IsKindOf(&QXTreeNode::ms_RTTI));
+  EXPECT_FALSE(QXWaterShaderProperty::ms_RTTI.IsKindOf(&QXLightingShaderProperty::ms_RTTI));
+}
