@@ -1,3 +1,4 @@
+#include "Mondrel/misc/VersionControl/VLTArchiveBrowser.h"
 #include "Mondrel/misc/MainWindow/SubsystemCommands.h"
 
 #include <memory>
@@ -135,6 +136,10 @@ void RunVersionControlToolCommand(HWND window, uint32_t command) {
   }
   if (command == 40413) {
     DialogueExporter::Get().ExportDialogue(nullptr, nullptr, true);
+    return;
+  }
+  if (command == 40993) {
+    VLTArchiveBrowser::ShowRequiredFiles(window);
     return;
   }
   ReportCommandNotAvailable(command);
