@@ -1,6 +1,6 @@
 // The archive browser in the real editor: 40993 lists the altered forms'
 // files without a build button; the upload (40994) opens it in building mode,
-// where dropped files are checked and listed, Delete removes the selected one,
+// where dropped files are checked and listed after the altered forms' files, Delete removes the selected one,
 // and the build button has our archive tool write the plugin's archive, which
 // the engine's archive reader reads back before the upload goes on.
 
@@ -86,7 +86,7 @@ TEST(ArchiveBrowserProgram, UploadBuildsThePluginsArchiveFromTheDroppedFilesThro
                              "shown|" + browser + "|3681|" + (root / "build.txt").string() + "\n" + drops +
                              "sleep|500\n"
                              "rows|" + browser + "|1018|" + (root / "rows.txt").string() + "\n" +
-                             "select|" + browser + "|1018|1\n"
+                             "select|" + browser + "|1018|4\n"
                              "key|" + browser + "|1018|46\n"
                              "sleep|500\n"
                              "rows|" + browser + "|1018|" + (root / "rows_after.txt").string() + "\n" +
@@ -96,10 +96,13 @@ TEST(ArchiveBrowserProgram, UploadBuildsThePluginsArchiveFromTheDroppedFilesThro
                              "close|" + kMainWindowCaption + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(ReadWholeFile(root / "build.txt"), "1");
-  EXPECT_EQ(ReadWholeFile(root / "rows.txt"), "Textures\\Well\\stone.dds\nTextures\\Well\\moss.DDS\n");
-  EXPECT_EQ(ReadWholeFile(root / "rows_after.txt"), "Textures\\Well\\stone.dds\n");
+  // The sample plugin's altered forms need three loose files; the drops follow them.
+  const std::string required =
+      "Meshes\\Sample\\NavDoor.nif\nSCRIPTS\\PF_SampleSleepPACK_00000894.OEX\nSCRIPTS\\SF_SampleScene_0000087A.OEX\n";
+  EXPECT_EQ(ReadWholeFile(root / "rows.txt"), required + "Textures\\Well\\stone.dds\nTextures\\Well\\moss.DDS\n");
+  EXPECT_EQ(ReadWholeFile(root / "rows_after.txt"), required + "Textures\\Well\\stone.dds\n");
   const std::string boxes = ReadWholeFile(root / "boxes.txt");
-  EXPECT_NE(boxes.find("No files required|An archive might not be necessary."), std::string::npos) << boxes;
+  EXPECT_EQ(boxes.find("No files required"), std::string::npos) << boxes;
   const std::string outside = "Failed to add file|" + (root / "Outside" / "stray.dds").string() +
                               " cannot be added, as all archived files must be in Data\\ or one of its subdirectories.";
   EXPECT_NE(boxes.find(outside), std::string::npos) << boxes;
@@ -118,9 +121,11 @@ TEST(ArchiveBrowserProgram, UploadBuildsThePluginsArchiveFromTheDroppedFilesThro
   // The built archive goes on to the upload dialog (no store client here).
   EXPECT_NE(boxes.find("Steam is not initialized"), std::string::npos) << boxes;
   const std::filesystem::path archive = root / "Data" / "VardelSample.qxa";
-  ASSERT_TRUE(std::filesystem::exists(archive));
+  ASSERT_TRUE(std::filesystem::exists(archive)) << boxes;
   EXPECT_EQ(ReadArchivedFile(archive, "textures\\well\\stone.dds"), "DDS stone");
   EXPECT_EQ(ReadArchivedFile(archive, "textures\\well\\moss.dds"), "(not archived)");
+  EXPECT_EQ(ReadArchivedFile(archive, "meshes\\sample\\navdoor.nif"),
+            ReadWholeFile(root / "Data" / "Meshes" / "Sample" / "NavDoor.nif"));
   // The tool's inputs are gone; its log names the archive.
   EXPECT_FALSE(std::filesystem::exists(root / "newarchivefg.txt"));
   EXPECT_FALSE(std::filesystem::exists(root / "newarchivescript.txt"));

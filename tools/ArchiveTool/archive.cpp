@@ -13,6 +13,7 @@
 // an older archive. Names that leave the root ("..", absolute) are refused.
 // Exit code 0 when the archive was saved, 1 otherwise.
 
+#include "Platform/Win32/Win32Path.h"
 #include "tools/Qxa/QxaWriter.h"
 
 #include <cstdio>
@@ -114,7 +115,9 @@ bool Run::AddGroup(const std::string& listName) {
       Note("refused name outside the root: " + name);
       return false;
     }
-    std::ifstream input(m_root / ToPath(name), std::ios::binary);
+    // Names are matched ignoring letter case, as the editor finds its files.
+    const std::string wanted = (m_root / ToPath(name)).string();
+    std::ifstream input(Win32ResolvePath(wanted.c_str()), std::ios::binary);
     if (!input) {
       Note("cannot read " + name);
       return false;
