@@ -14,13 +14,16 @@
 #include "Mondrel/ProgramTestSupport.h"
 #include "QXResource/Archive.h"
 #include "QXResource/QXArchiveHash.h"
+#include "QXSystem/QXTSmartPointer.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
 namespace {
 
 // The bytes of one file of the archive, read through the engine's reader.
 std::string ReadArchivedFile(const std::filesystem::path& archivePath, const char* name) {
-  Archive archive(archivePath.string().c_str(), 0x10000, false, false);
+  // Its files hold the archive by reference: it lives on the heap.
+  QXTSmartPointer<Archive> held(new Archive(archivePath.string().c_str(), 0x10000, false, false));
+  Archive& archive = *held;
   if (!archive.IsGood() || archive.IsInvalid()) return "(no archive)";
   QXArchiveHash folder;
   QXArchiveHash file;
@@ -30,10 +33,13 @@ std::string ReadArchivedFile(const std::filesystem::path& archivePath, const cha
   if (!archive.FindFolder(folder, &folderIndex, name) ||
       !archive.FindFileInFolder(folderIndex, file, &fileIndex, name, false))
     return "(not archived)";
-  std::unique_ptr<QXFile> stream = archive.OpenFileAt(folderIndex, fileIndex, 0x10000, name);
-  if (!stream) return "(unreadable)";
-  std::string bytes(stream->GetFileSize(), '\0');
-  bytes.resize(stream->Read(bytes.data(), static_cast<uint32_t>(bytes.size())));
+  std::string bytes;
+  {
+    std::unique_ptr<QXFile> stream = archive.OpenFileAt(folderIndex, fileIndex, 0x10000, name);
+    if (!stream) return "(unreadable)";
+    bytes.assign(stream->GetFileSize(), '\0');
+    bytes.resize(stream->Read(bytes.data(), static_cast<uint32_t>(bytes.size())));
+  }
   return bytes;
 }
 
