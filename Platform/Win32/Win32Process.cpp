@@ -483,8 +483,14 @@ BOOL TerminateProcess(HANDLE hProcess, UINT uExitCode) {
 
 HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters, LPCSTR lpDirectory,
                         INT nShowCmd) {
+  return Win32ShellExecute(hwnd, lpOperation, lpFile, lpParameters, lpDirectory, nShowCmd, nullptr);
+}
+
+HINSTANCE Win32ShellExecute(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters, LPCSTR lpDirectory,
+                            INT nShowCmd, HANDLE* processHandle) {
   (void)hwnd;
   (void)nShowCmd;
+  if (processHandle != nullptr) *processHandle = nullptr;
   if (!lpFile || !*lpFile) return ShellResult(SE_ERR_FNF);
   std::string verb = lpOperation ? lpOperation : "";
   bool opens = verb.empty() || Win32Internal::EqualsIgnoringAsciiCase(verb, "open");
@@ -526,6 +532,9 @@ HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpP
   int error = Spawn(request, &child);
   if (error != 0)
     return ShellResult(request.searchPath && error == ENOENT ? SE_ERR_NOASSOC : ShellErrorFromErrno(error));
-  ReapLater(child);
+  if (processHandle != nullptr)
+    *processHandle = Win32Internal::RegisterObject(std::make_shared<ProcessObject>(child));
+  else
+    ReapLater(child);
   return ShellResult(42);
 }

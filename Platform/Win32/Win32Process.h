@@ -160,6 +160,11 @@ UINT GetDriveTypeA(LPCSTR lpRootPathName);
 // SE_ERR_OOM or SE_ERR_NOASSOC. No shell is involved.
 HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters, LPCSTR lpDirectory,
                         INT nShowCmd);
+// ShellExecuteA that, given processHandle, stores there a waitable handle of
+// the started process (null when none was started; close it with
+// CloseHandle) instead of letting the child be reaped in the background.
+HINSTANCE Win32ShellExecute(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters, LPCSTR lpDirectory,
+                            INT nShowCmd, HANDLE* processHandle);
 
 // Debugger output: each text goes to the sink (when one is set) and to
 // stderr when the environment variable TARNWICK_DEBUG_OUTPUT is set and not

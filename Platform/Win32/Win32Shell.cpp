@@ -19,8 +19,10 @@ bool HasDrive(const char* path) {
 BOOL ShellExecuteExA(SHELLEXECUTEINFOA* info) {
   if (info == nullptr || info->cbSize != sizeof(SHELLEXECUTEINFOA)) return FALSE;
   info->hProcess = nullptr;
-  info->hInstApp =
-      ShellExecuteA(info->hwnd, info->lpVerb, info->lpFile, info->lpParameters, info->lpDirectory, info->nShow);
+  // A process handle is asked for with SEE_MASK_NOCLOSEPROCESS.
+  HANDLE* process = (info->fMask & SEE_MASK_NOCLOSEPROCESS) != 0 ? &info->hProcess : nullptr;
+  info->hInstApp = Win32ShellExecute(info->hwnd, info->lpVerb, info->lpFile, info->lpParameters, info->lpDirectory,
+                                     info->nShow, process);
   return reinterpret_cast<intptr_t>(info->hInstApp) > 32 ? TRUE : FALSE;
 }
 

@@ -8,6 +8,7 @@
 
 #define SEE_MASK_DEFAULT 0x00000000
 #define SEE_MASK_NOCLOSEPROCESS 0x00000040
+#define SEE_MASK_DOENVSUBST 0x00000200
 
 struct SHELLEXECUTEINFOA {
   DWORD cbSize;
@@ -28,7 +29,9 @@ struct SHELLEXECUTEINFOA {
 };
 
 // ShellExecuteA with the fields of info (xdg-open for what is no program);
-// hInstApp gets its answer; TRUE when that is above 32. hProcess stays null.
+// hInstApp gets its answer; TRUE when that is above 32. With
+// SEE_MASK_NOCLOSEPROCESS a started program's waitable handle goes into
+// hProcess (the caller closes it); otherwise hProcess stays null.
 BOOL ShellExecuteExA(SHELLEXECUTEINFOA* info);
 
 // FALSE for a path starting with "\" or "/" or a drive ("X:"), TRUE otherwise

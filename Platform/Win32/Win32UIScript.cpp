@@ -793,6 +793,14 @@ void RunStep(const std::string& line) {
       }
     }
     if (!out) Fail(line, "the cursor could not be written");
+  } else if (verb == "drop") {
+    // drop|title|path[|path...]: files dropped on the window's client area.
+    need(3);
+    HWND window = WaitFor(line, fields[1]);
+    std::vector<const char*> paths;
+    for (size_t i = 2; i < fields.size(); ++i) paths.push_back(fields[i].c_str());
+    if (!Win32DropFiles(window, paths.data(), static_cast<int>(paths.size()), POINT{10, 10}))
+      Fail(line, "the window takes no files");
   } else if (verb == "close") {
     need(2);
     PostMessageA(WaitFor(line, fields[1]), WM_CLOSE, 0, 0);

@@ -69,6 +69,7 @@
 //   chart|<title>|<control id>|<path>  write the items of the chart placed over the control (or
 //                                      of the chart control itself), a line per item as
 //                                      FlowchartWindow::Describe gives them
+//   drop|<title>|<path>[|<path>...]    drop the files on the window (WM_DROPFILES)
 //   close|<title>                      post WM_CLOSE
 //
 // A <control id> may be "<id>#<n>": the n-th child (from 0) of that ID, for

@@ -1,6 +1,7 @@
 // The shell's path helpers: relative paths, appending within MAX_PATH and
 // folding "." and ".." components.
 
+#include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32Shell.h"
 
 #include <gtest/gtest.h>
@@ -57,4 +58,30 @@ TEST(Win32Shell, ShellExecuteExAnswersThroughItsInfo) {
   EXPECT_FALSE(ShellExecuteExA(&info));
   EXPECT_EQ(info.hInstApp, nullptr);
   EXPECT_FALSE(ShellExecuteExA(nullptr));
+}
+
+TEST(Win32Shell, ShellExecuteExGivesAWaitableProcessOnlyWhenAsked) {
+  SHELLEXECUTEINFOA info{};
+  info.cbSize = sizeof info;
+  info.fMask = SEE_MASK_NOCLOSEPROCESS;
+  info.lpVerb = "open";
+  info.lpFile = "/bin/sh";
+  info.lpParameters = "-c \"exit 5\"";
+  info.nShow = SW_SHOWNORMAL;
+  ASSERT_TRUE(ShellExecuteExA(&info));
+  ASSERT_NE(info.hProcess, nullptr);
+  EXPECT_EQ(WaitForSingleObject(info.hProcess, 10000), WAIT_OBJECT_0);
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeProcess(info.hProcess, &code));
+  EXPECT_EQ(code, 5u);
+  EXPECT_TRUE(CloseHandle(info.hProcess));
+
+  info.fMask = SEE_MASK_DEFAULT;
+  ASSERT_TRUE(ShellExecuteExA(&info));
+  EXPECT_EQ(info.hProcess, nullptr);
+  // A program that cannot start leaves no handle.
+  info.fMask = SEE_MASK_NOCLOSEPROCESS;
+  info.lpFile = "C:\\QuarryNowhere\\missing.exe";
+  EXPECT_FALSE(ShellExecuteExA(&info));
+  EXPECT_EQ(info.hProcess, nullptr);
 }

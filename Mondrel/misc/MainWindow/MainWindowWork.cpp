@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "Mondrel/misc/VersionControl/VLTArchiveBrowser.h"
 #include "Mondrel/misc/Workshop/VLTSteamUploaderDialog.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
@@ -150,18 +151,14 @@ void RunUploadCommand(HWND mainWindow) {
   if (!useExisting) {
     QXTArray<QXFixedString> files;
     QRNForm::CollectAlteredFormAssets(files);
-    if (files.GetSize() == 0) {
-      if (MessageBoxA(mainWindow, "An archive might not be necessary. Add files to an archive by hand?",
-                      "No files required", MB_YESNO) == IDYES) {
-        // The archive browser comes with the version-control tools; the upload waits for it.
-        ReportCommandNotAvailable(40993);
-        return;
-      }
-    } else {
-      // The archive browser decides whether the upload goes on; it is not built yet.
-      ReportCommandNotAvailable(40993);
+    if (files.GetSize() == 0 &&
+        MessageBoxA(mainWindow, "An archive might not be necessary. Add files to an archive by hand?",
+                    "No files required", MB_YESNO) != IDYES) {
+      RunWorkshopUpload(mainWindow);
       return;
     }
+    // The upload goes on only with the archive the browser built.
+    if (!VLTArchiveBrowser::ShowForBuilding(mainWindow, files, archivePath)) return;
   }
   RunWorkshopUpload(mainWindow);
 }

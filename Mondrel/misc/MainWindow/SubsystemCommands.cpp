@@ -1,3 +1,4 @@
+#include "Mondrel/misc/VersionControl/VLTArchiveBrowser.h"
 #include "Mondrel/misc/MainWindow/SubsystemCommands.h"
 
 #include <memory>
@@ -130,7 +131,8 @@ void RunDistantTerrainCommand(HWND window, uint32_t command) {
 }
 // 239 and the toolbar's 40372 show the version-control window, 245 makes
 // the facial animation (lip) files, 40413 exports the dialogue of every
-// quest, 40778 analyses cell file lists for the archive layout; the other
+// quest, 40778 analyses cell file lists for the archive layout, 40993 lists
+// the files the altered forms need in the archive browser; the other
 // version-control tools are not built yet.
 void RunVersionControlToolCommand(HWND window, uint32_t command) {
   if (command == VersionControlWindow::kOpenCommand || command == VersionControlWindow::kToolbarCommand) {
@@ -147,6 +149,10 @@ void RunVersionControlToolCommand(HWND window, uint32_t command) {
   }
   if (command == 40778) {
     RunArchiveFileAnalysis(window);
+    return;
+  }
+  if (command == 40993) {
+    VLTArchiveBrowser::ShowRequiredFiles(window);
     return;
   }
   ReportCommandNotAvailable(command);
