@@ -213,8 +213,8 @@ TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheM
   const std::set<uint32_t> ownFlows = {40017, 40145, 40127, 40146, 40994, 40013,
                                        // the navmesh audit writes a file in the current folder
                                        40703,
-                                       // the pick-to-compile window is modal
-                                       40853};
+                                       // the pick-to-compile window and the archive browser are modal
+                                       40853, 40993};
   // Rows of later owners whose part the shell does now.
   const std::set<uint32_t> handledNow = {40030, 40031, 40032, 40033, 40118, 40121, 40124, 40134, 40135,
                                          40189, 40190, 40191, 40194, 40195, 40206, 40208, 40223, 40228, 40480,
