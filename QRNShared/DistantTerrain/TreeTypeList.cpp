@@ -66,12 +66,13 @@ int32_t TreeTypeList::FindTreeType(const char* modelPath) const {
 }
 
 int32_t TreeTypeList::AddTreeType(const char* modelPath, NiGeometry* geometry) {
-  std::lock_guard<std::recursive_mutex> hold(m_lock);
   NiGeometryData* data = geometry != nullptr ? geometry->GetModelData() : nullptr;
   const uint16_t count = data != nullptr ? data->GetVertexCount() : 0;
   // Without vertices the extents would be infinite: no such geometry.
   if (count == 0) return -1;
+  // Printed before the list is locked: the message handler takes its own lock.
   PrintProgramFlow("Adding a new tree type for model %s...", modelPath);
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
   const NiPoint3* positions = data->GetVertices();
   const NiPoint2* uvs = data->GetTextureSets() > 0 ? data->GetTextureSet(0) : nullptr;
   float minX = positions[0].x, maxX = positions[0].x, minZ = positions[0].z, maxZ = positions[0].z;
