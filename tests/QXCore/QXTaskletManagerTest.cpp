@@ -273,7 +273,14 @@ int RegisterPastAFullStartTable() {
   // Hooks stay for the rest of the process, as static ones do; the loop ends
   // at the first hook refused.
   int registered = 0;
-  while (registered <= QXTaskletThreadHook::kMaxHooks && (new RecordingHook(false))->IsRegistered()) ++registered;
+  while (registered <= QXTaskletThreadHook::kMaxHooks) {
+    auto* hook = new RecordingHook(false);
+    if (!hook->IsRegistered()) {
+      delete hook;  // refused: nothing holds it
+      break;
+    }
+    ++registered;
+  }
   // g_startHook holds a place already.
   if (registered < 1 || registered >= QXTaskletThreadHook::kMaxHooks) return 1;
   const bool reported = capture.Reports().size() == 1 && capture.Reports()[0].m_file == "QXTaskletManager" &&
