@@ -348,6 +348,8 @@ void ActorValueInfo::CopyForm(QRNForm* source) {
     for (const VLTSkillPerkTreeNode* node : theirs) {
       auto* clone = new VLTSkillPerkTreeNode(node->GetIndex(), owner);
       clone->CopyFrom(node);
+      // A node made on the copied form (a working copy) names that form as its skill: the clone names its owner.
+      if (clone->GetSkill() == other) clone->SetSkill(owner);
       clones.push_back(clone);
     }
     m_perkTreeRoot = clones.front();

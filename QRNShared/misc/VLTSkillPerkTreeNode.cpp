@@ -196,12 +196,8 @@ void VLTSkillPerkTreeNode::CopyFrom(const VLTSkillPerkTreeNode* other) {
   m_gridY = other->m_gridY;
   m_horizontalOffset = other->m_horizontalOffset;
   m_verticalOffset = other->m_verticalOffset;
-  // A node keeps the skill it was made for (a copy's clone belongs to the form it is copied into:
-  // the other node's skill may be a working copy that goes away); only a node without one takes it.
-  if (m_skill == nullptr) {
-    m_skill = other->m_skill;
-    m_skillID = other->m_skillID;
-  }
+  m_skill = other->m_skill;
+  m_skillID = other->m_skillID;
   m_childIndices = other->GetChildIndices();
   m_children.clear();
   m_missingChildren.clear();
