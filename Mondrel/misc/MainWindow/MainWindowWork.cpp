@@ -80,7 +80,7 @@ bool IsMultiBoundNode(const NiObject* object) {
   return false;
 }
 
-// The upload after the archive step: the workshop upload is not built yet.
+// The upload after the archive step: the workshop dialog for the active plugin.
 void RunWorkshopUpload(HWND mainWindow) {
   const char* activeName = MainWindow::GetActiveFileName();
   if (activeName == nullptr || activeName[0] == '\0') return;
