@@ -30,7 +30,6 @@
 #include "QRNShared/Sky/Clouds.h"
 #include "QRNShared/Sky/Sky.h"
 #include "QRNShared/Sky/SkyObject.h"
-#include "QRNShared/misc/GameSettingCollection.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 
@@ -136,12 +135,6 @@ HWND g_openDialog = nullptr;
 // The colour clipboard of the copy and paste buttons, shared by every weather dialog.
 bool g_hasCopiedColor = false;
 uint32_t g_copiedColor = 0;
-
-float GameSettingOr(const char* name, float fallback) {
-  GameSettingCollection* settings = GameSettingCollection::GetSingleton();
-  const Setting* setting = settings != nullptr ? settings->Find(name) : nullptr;
-  return setting != nullptr ? setting->GetFloat() : fallback;
-}
 
 PageState& StateOf(HWND window) { return States()[window]; }
 
@@ -822,7 +815,7 @@ int WeatherDialog::GetShownTab(HWND window) {
 
 int WeatherDialog::GetTabTemplate(int tab) { return tab >= 0 && tab < kTabCount ? kTabTemplates[tab] : 0; }
 
-float WeatherDialog::GetCloudSpeedMax() { return GameSettingOr("fWeatherCloudSpeedMax", 0.1f); }
+float WeatherDialog::GetCloudSpeedMax() { return SkyObject::GameSettingFloat("fWeatherCloudSpeedMax", 0.1f); }
 float WeatherDialog::GetTransitionDeltaMin() { return SkyObject::GameSettingFloat("fWeatherTransMin"); }
 float WeatherDialog::GetTransitionDeltaMax() { return SkyObject::GameSettingFloat("fWeatherTransMax"); }
 
