@@ -2,7 +2,7 @@
 // texture-set reference over the sample tree casts its decal down onto the
 // tree's skinned trunk, so the trunk's top between the branches takes the
 // decal's colour multiplied in; in the sample weather's wind the decal sways with the trunk,
-// so its pixels move between one frame and a later one; the Show/Hide
+// so its pixels move between some two of several frames; the Show/Hide
 // window's decals box hides it and shows it again.
 
 #include <gtest/gtest.h>
@@ -75,9 +75,11 @@ TEST(SkinnedDecalProgram, TheTreesDecalLiesOnItsSwayingTrunkAndTheDecalsBoxHides
                              PixelProbesStep(kExteriorView, TrunkProbePoints(), root / "hidden") +
                              "click|" + kShowHide + "|1023\nsleep|2500\n" +
                              "screenshot|" + kExteriorView + "|" + ScreenshotPath("skinned_decal_a.png").string() + "\n" +
-                             PixelProbesStep(kExteriorView, TrunkProbePoints(), root / "a") + "sleep|1200\n" +
-                             PixelProbesStep(kExteriorView, TrunkProbePoints(), root / "b") + "sleep|1200\n" +
-                             PixelProbesStep(kExteriorView, TrunkProbePoints(), root / "c") +
+                             PixelProbesStep(kExteriorView, TrunkProbePoints(), root / "a") + "sleep|700\n" +
+                             PixelProbesStep(kExteriorView, TrunkProbePoints(), root / "b") + "sleep|1100\n" +
+                             PixelProbesStep(kExteriorView, TrunkProbePoints(), root / "c") + "sleep|1700\n" +
+                             PixelProbesStep(kExteriorView, TrunkProbePoints(), root / "d") + "sleep|2300\n" +
+                             PixelProbesStep(kExteriorView, TrunkProbePoints(), root / "e") +
                              "screenshot|" + kExteriorView + "|" + ScreenshotPath("skinned_decal_b.png").string() + "\n" +
                              "close|" + kShowHide + "\n" + "gone|" + kShowHide + "\n" +
                              "boxes|no\nclose|" + kMainWindowCaption + "\n";
@@ -88,14 +90,16 @@ TEST(SkinnedDecalProgram, TheTreesDecalLiesOnItsSwayingTrunkAndTheDecalsBoxHides
   // pixel or two at some moment between them.
   const std::vector<PixelProbe> bare = ReadPixelProbes(root / "hidden", TrunkProbePoints());
   ASSERT_EQ(bare.size(), TrunkProbePoints().size());
-  const std::vector<bool> readings[] = {DecalMask(root / "a", bare), DecalMask(root / "b", bare),
-                                        DecalMask(root / "c", bare)};
+  // The readings lie at uneven spacings so that no sway period can bring
+  // them all back to one pose; any two that differ show the movement.
+  std::vector<std::vector<bool>> readings;
+  for (const char* name : {"a", "b", "c", "d", "e"}) readings.push_back(DecalMask(root / name, bare));
   int moved = 0;
-  for (size_t r = 0; r < 3; ++r) {
+  for (size_t r = 0; r < readings.size(); ++r) {
     EXPECT_GT(Count(readings[r]), 60) << r;
     ASSERT_EQ(readings[r].size(), readings[0].size());
-    if (r > 0) {
-      for (size_t i = 0; i < readings[r].size(); ++i) moved += readings[r][i] != readings[r - 1][i];
+    for (size_t q = 0; q < r; ++q) {
+      for (size_t i = 0; i < readings[r].size(); ++i) moved += readings[r][i] != readings[q][i];
     }
   }
   EXPECT_GT(moved, 0);
