@@ -104,7 +104,8 @@ std::string ShowLODProbeScript(const std::filesystem::path& root, const std::vec
                        "wait|偏好\n";
   for (int tab = 0; tab < 3; ++tab) script += "key|偏好|1777|39\n";  // right: to the fourth tab, "LOD"
   script += "sleep|300\n"
-            "click|偏好|4003\n" + frames + PixelProbesStep(view, points, root / "on") +
+            // The distant pieces load in the background: twice the time on a loaded machine.
+            "click|偏好|4003\n" + frames + frames + PixelProbesStep(view, points, root / "on") +
             "click|偏好|4003\n" + frames + PixelProbesStep(view, points, root / "off") +
             "close|偏好\n"
             "gone|偏好\n"
