@@ -615,6 +615,14 @@ void RunStep(const std::string& line) {
     need(4);
     HWND item = control(WaitFor(line, fields[1]));
     std::ofstream(fields[3], std::ios::binary | std::ios::trunc) << (IsWindowVisible(item) ? "1" : "0");
+  } else if (verb == "checked") {
+    // checked|title|control|path: "1" when the box or button is checked, else "0".
+    need(4);
+    HWND item = control(WaitFor(line, fields[1]));
+    const bool on = SendMessageA(item, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    std::ofstream out(fields[3], std::ios::binary | std::ios::trunc);
+    out << (on ? "1" : "0");
+    if (!out) Fail(line, "the state could not be written");
   } else if (verb == "enabled") {
     // enabled|title|control|path: "1" when the control takes input, else "0".
     need(4);

@@ -44,6 +44,7 @@
 //                                      each into the file <prefix>_<x>_<y>.txt
 //   shown|<title>|<control id>|<path>   write "1" when the control is visible, else "0"
 //   enabled|<title>|<control id>|<path> write "1" when the control takes input, else "0"
+//   checked|<title>|<control id>|<path> write "1" when the box or button is checked, else "0"
 //   text|<title>|<control id>|<path>    write the control's text
 //   selected|<title>|<control id>|<path>  write a tab control's selected caption, or the first
 //                                      cell of each selected row of a list view, one a line

@@ -209,6 +209,7 @@ TEST(FirstStartProgram, TheSettingsListEveryGameSettingOnceAndThePreferencesFile
       {"movement|fcamera zoom ortho", "0.0010"},
       {"navmeshoverlay|uoverlaycolorpref", "80808080"},
       {"main|bshowmarkers", "1"},
+      {"main|bshowlights", "1"},
       {"general|seditorstartingpos", "0, 0, 0"},
       // The audio menu's slots and the heightmap, navmesh and script tools'.
       {"audiomenu|uid0", "0"},
@@ -231,4 +232,61 @@ TEST(FirstStartProgram, TheSettingsListEveryGameSettingOnceAndThePreferencesFile
     ASSERT_NE(found, values.end()) << key;
     EXPECT_EQ(found->second, value) << key;
   }
+}
+
+// File > Preferences (40136) of a first start shows the defaults; a second
+// start takes the preferences file the first wrote and an editor INI whose
+// sections and keys are in other letter cases, and the window shows their
+// values.
+TEST(FirstStartProgram, PreferencesShowTheDefaultsAndASecondStartTheINIValuesInAnyLetterCase) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  std::ofstream(root / "VardelEditor.ini") << "[General]\r\nbUseVersionControl=0\r\n";
+  const std::string& main = kMainWindowCaption;
+  // The first two tabs' values: the snap grid and angle, the object rotation,
+  // the initial camera distance, the camera inversions, then the render
+  // window's water update.
+  const auto readPreferences = [&](const std::string& run) {
+    const std::filesystem::path at = root / run;
+    std::filesystem::create_directories(at);
+    return "command|" + main + "|40136\n"
+           "wait|偏好\n"
+           "text|偏好|1104|" + (at / "grid").string() + "\n"
+           "text|偏好|1106|" + (at / "angle").string() + "\n"
+           "text|偏好|1027|" + (at / "rotate").string() + "\n"
+           "text|偏好|1038|" + (at / "distance").string() + "\n"
+           "checked|偏好|1299|" + (at / "invertX").string() + "\n"
+           "checked|偏好|1300|" + (at / "invertY").string() + "\n"
+           "key|偏好|1777|39\n"
+           "sleep|300\n"
+           "checked|偏好|1009|" + (at / "water").string() + "\n"
+           "click|偏好|2\n"
+           "gone|偏好\n";
+  };
+  const auto read = [&](const std::string& run, const char* name) { return ReadWholeFile(root / run / name); };
+  ASSERT_EQ(RunEditorWithScript(root, "wait|" + main + "\n" + readPreferences("first") + "close|" + main + "\n"), 0)
+      << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(read("first", "grid"), "64");
+  EXPECT_EQ(read("first", "angle"), "45");
+  EXPECT_EQ(read("first", "rotate"), "1.00");
+  EXPECT_EQ(read("first", "distance"), "256.00");
+  EXPECT_EQ(read("first", "invertX"), "1");
+  EXPECT_EQ(read("first", "invertY"), "0");
+  EXPECT_EQ(read("first", "water"), "1");
+  ASSERT_TRUE(std::filesystem::exists(root / "VardelEditorPrefs.ini"));
+
+  // The second start: the snap grid in the preferences file, the water update in the editor INI.
+  std::string preferences = ReadWholeFile(root / "VardelEditorPrefs.ini");
+  const size_t grid = preferences.find("iSnap Grid=64");
+  ASSERT_NE(grid, std::string::npos);
+  preferences.replace(grid, 13, "ISNAP GRID=32");
+  std::ofstream(root / "VardelEditorPrefs.ini", std::ios::binary | std::ios::trunc) << preferences;
+  std::ofstream(root / "VardelEditor.ini", std::ios::binary | std::ios::trunc)
+      << "[GENERAL]\r\nbusEVERSIONcontrol=0\r\n[water]\r\nBUPDATERENDERWINDOWWATER=0\r\n";
+  ASSERT_EQ(RunEditorWithScript(root, "wait|" + main + "\n" + readPreferences("second") + "close|" + main + "\n"), 0)
+      << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(read("second", "grid"), "32");
+  EXPECT_EQ(read("second", "angle"), "45");
+  EXPECT_EQ(read("second", "water"), "0");
+  EXPECT_EQ(read("second", "invertX"), "1");
 }

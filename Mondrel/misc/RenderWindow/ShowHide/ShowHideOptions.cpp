@@ -50,6 +50,9 @@ SettingT<INIPrefSettingCollection> g_settings[ShowHideOptions::kCategoryCount] =
     {true, "bShowDecals"},           {true, "bShowNonCollectibleObjects"},
     {true, "bShowHelperObjects"},    {true, "bShowActivators"},      {true, "bShowDoors"}};
 
+// Kept in the preferences with the categories; lights have no box or filter of their own.
+SettingT<INIPrefSettingCollection> bShowLights(true, "bShowLights");
+
 constexpr int kBoxes[ShowHideOptions::kCategoryCount] = {1007, 1006, 1013, 1019, 1021, 1022, 5100, 1011, 1012,
                                                          4032, 1018, 1020, 1023, 0,    1008, 1009, 1010};
 
