@@ -25,6 +25,7 @@
 #include "QRNShared/Havok/HavokSystem.h"
 #include "QRNShared/Pathfinding/Pathing/Pathing.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/misc/VLTGrassManager.h"
 #include "QXHavok/phxWorld.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
@@ -48,6 +49,9 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   std::atexit(&CheckFormFactoryTableIsEmptyAtExit);
   RegisterStaticData();
+  // As the editor's start-up does once its INI files are read: the grass's
+  // start fade distance takes the INI's default.
+  VLTGrassManager::TakeDefaultStartFadeDistance();
   // The world as the path search sees it, before the world manager and any search.
   Pathing::Create();
   // The actor value table, empty: filled it holds 164 live forms, so the

@@ -29,7 +29,8 @@ namespace {
 SettingT<INISettingCollection> bDrawShaderGrass(true, "bDrawShaderGrass:Grass");
 SettingT<INIPrefSettingCollection> fGrassMinStartFadeDistance(400.0f, "fGrassMinStartFadeDistance:Grass");
 SettingT<INISettingCollection> fGrassDefaultStartFadeDistance(3500.0f, "fGrassDefaultStartFadeDistance:Grass");
-SettingT<INIPrefSettingCollection> fGrassStartFadeDistance(3500.0f, "fGrassStartFadeDistance:Grass");
+// 0 until start-up gives it the INI's default start fade distance (the preferences may then hold the user's own).
+SettingT<INIPrefSettingCollection> fGrassStartFadeDistance(0.0f, "fGrassStartFadeDistance:Grass");
 SettingT<INIPrefSettingCollection> fGrassMaxStartFadeDistance(7000.0f, "fGrassMaxStartFadeDistance:Grass");
 SettingT<INISettingCollection> fGrassFadeRange(1000.0f, "fGrassFadeRange:Grass");
 SettingT<INISettingCollection> bGrassPointLighting(false, "bGrassPointLighting:Grass");

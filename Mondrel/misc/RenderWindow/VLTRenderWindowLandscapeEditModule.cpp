@@ -1,7 +1,6 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowLandscapeEditModule.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "Mondrel/misc/LandscapeEdit/LandTextureUseWindow.h"
 #include "Mondrel/misc/LandscapeEdit/LandscapeEditDialog.h"
@@ -29,6 +28,7 @@
 #include "QRNShared/misc/GridCellArray.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/Setting.h"
+#include "QXMain/SettingT.h"
 #include "QXShader/Shaders/QXEffectShaderProperty.h"
 
 namespace {
@@ -43,26 +43,29 @@ constexpr int32_t kHeightUndoMargin = 5;
 
 bool LandscapeKeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
-int32_t LandscapeIntSetting(const char* name, int32_t fallback) {
-  const Setting* setting = INISettingCollection::GetSingleton()->Find(name);
-  return setting != nullptr ? setting->GetInt() : fallback;
-}
-
 VLTLandscapeColorState& LandscapeState() { return VLTRenderWindow::GetLandscapeColors(); }
 
+// The brush disc's colour while editing the land and while colouring vertices (red, green, blue 0-255).
+SettingT<INISettingCollection> g_editingLandscapeColour[3] = {
+    {int32_t(255), "iLandscapeBrushEditingLandscapeR:General"},
+    {int32_t(0), "iLandscapeBrushEditingLandscapeG:General"},
+    {int32_t(0), "iLandscapeBrushEditingLandscapeB:General"}};
+SettingT<INISettingCollection> g_coloringVerticesColour[3] = {
+    {int32_t(255), "iLandscapeBrushColoringVerticesR:General"},
+    {int32_t(165), "iLandscapeBrushColoringVerticesG:General"},
+    {int32_t(0), "iLandscapeBrushColoringVerticesB:General"}};
+// The radius each of the hotkeys 1-9 gives the brush: hotkey n, radius n.
+SettingT<INISettingCollection> g_radiusHotkeys[9] = {
+    {int32_t(1), "iLandscapeBrushRadiusHotkey1:General"}, {int32_t(2), "iLandscapeBrushRadiusHotkey2:General"},
+    {int32_t(3), "iLandscapeBrushRadiusHotkey3:General"}, {int32_t(4), "iLandscapeBrushRadiusHotkey4:General"},
+    {int32_t(5), "iLandscapeBrushRadiusHotkey5:General"}, {int32_t(6), "iLandscapeBrushRadiusHotkey6:General"},
+    {int32_t(7), "iLandscapeBrushRadiusHotkey7:General"}, {int32_t(8), "iLandscapeBrushRadiusHotkey8:General"},
+    {int32_t(9), "iLandscapeBrushRadiusHotkey9:General"}};
+
 NiColorA BrushDiscColour(bool colouring) {
-  const char* names[3] = {"iLandscapeBrushEditingLandscapeR:General", "iLandscapeBrushEditingLandscapeG:General",
-                          "iLandscapeBrushEditingLandscapeB:General"};
-  const char* colouringNames[3] = {"iLandscapeBrushColoringVerticesR:General",
-                                   "iLandscapeBrushColoringVerticesG:General",
-                                   "iLandscapeBrushColoringVerticesB:General"};
-  const int32_t editing[3] = {255, 0, 0};
-  const int32_t vertices[3] = {255, 165, 0};
-  float rgb[3];
-  for (int i = 0; i < 3; ++i)
-    rgb[i] = float(colouring ? LandscapeIntSetting(colouringNames[i], vertices[i]) : LandscapeIntSetting(names[i], editing[i])) /
-             255.0f;
-  return NiColorA(rgb[0], rgb[1], rgb[2], 1.0f);
+  const SettingT<INISettingCollection>* colour = colouring ? g_coloringVerticesColour : g_editingLandscapeColour;
+  return NiColorA(float(colour[0].GetInt()) / 255.0f, float(colour[1].GetInt()) / 255.0f,
+                  float(colour[2].GetInt()) / 255.0f, 1.0f);
 }
 
 VLTRenderWindowLandscapeEditModule* AsLandscapeModule(VLTRenderWindowEditModule* module) {
@@ -105,9 +108,8 @@ void HKFunc_ScaleBrush(VLTRenderWindowEditModule* module) {
 
 template <int N>
 void HKFunc_SetBrushRadiusTo(VLTRenderWindowEditModule* module) {
-  char name[64];
-  std::snprintf(name, sizeof(name), "iLandscapeBrushRadiusHotkey%d:General", N);
-  if (auto* landscape = AsLandscapeModule(module)) landscape->SetBrushRadius(LandscapeIntSetting(name, N), true);
+  static_assert(N >= 1 && N <= 9);
+  if (auto* landscape = AsLandscapeModule(module)) landscape->SetBrushRadius(g_radiusHotkeys[N - 1].GetInt(), true);
 }
 
 struct LandscapeHotkeyRow {
@@ -210,7 +212,7 @@ VLTRenderWindowLandscapeEditModule* VLTRenderWindowLandscapeEditModule::GetActiv
 
 void VLTRenderWindowLandscapeEditModule::SetBrushRadius(int32_t radius, bool updateDialog) {
   if (radius < EditorShellSettings::iLandscapeBrushSizeMin.GetInt() ||
-      radius > LandscapeIntSetting("iLandscapeBrushSizeMax:General", 60))
+      radius > EditorShellSettings::iLandscapeBrushSizeMax.GetInt())
     return;
   LandscapeState().brushRadius = radius;
   LandscapeState().KeepBrushPreferences();

@@ -21,7 +21,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXMain/INISettingCollection.h"
-#include "QXMain/Setting.h"
+#include "QXMain/SettingT.h"
 
 namespace {
 
@@ -30,10 +30,8 @@ constexpr float kDropRestingGap = 0.1f;
 // Vertices within this height of the lowest one are the candidate points.
 constexpr float kDropLowestBand = 1.0f;
 
-float RaiseObjectDistance() {
-  const Setting* setting = INISettingCollection::GetSingleton()->Find("fRaiseObjectDistance:General");
-  return setting != nullptr ? setting->GetFloat() : 3.0f;
-}
+// How far Alt+G raises the selection.
+SettingT<INISettingCollection> fRaiseObjectDistance(3.0f, "fRaiseObjectDistance:General");
 
 // The lowest world height of the visible triangle geometry under node.
 void FindLowestVisibleHeight(NiAVObject* node, float& lowest) {
@@ -180,7 +178,7 @@ void VLTRenderWindowReferenceEditModule::RaiseSelection() {
   if (selection.IsEmpty()) return;
   // One record, of the place before the raise.
   if (UndoStack* history = UndoStack::Get()) history->AddReferenceChange(kUndoReferenceTransform, selection);
-  const float distance = RaiseObjectDistance();
+  const float distance = fRaiseObjectDistance.GetFloat();
   selection.Visit([distance](QRNObjectREFR* reference) {
     reference->SetPositionZ(reference->GetPosition().z + distance);
     const QRNPoint3& now = reference->GetPosition();
