@@ -815,7 +815,8 @@ void BipedAnim::EndPendingParts() {
   const uint64_t ended = m_pendingParts;
   m_pendingParts = 0;
   QRNObjectREFR* actor = GetActor();
-  if (ended == 0 || actor == nullptr || m_root == nullptr) return;
+  // Nothing to finish on a skeleton the actor no longer shows.
+  if (ended == 0 || actor == nullptr || m_root == nullptr || !BipedIsBelow(m_root, actor->Get3D())) return;
   for (uint32_t i = 0; i < kObjectCount; ++i) {
     const BipedObject& object = m_objects[i];
     if ((ended >> i & 1u) != 0 && object.m_3D == nullptr && object.m_item != nullptr &&

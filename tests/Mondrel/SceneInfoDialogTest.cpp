@@ -377,21 +377,27 @@ TEST(SceneInfoDialog, AGeometryWithoutAShaderPropertyIsReportedWithTheNearestNam
   }
 }
 
+namespace {
+
+// The sparks model of the addon nodes: a particle system of 40 particles.
+bool WriteSparksModel(LooseModelFolderScope& models) {
+  NiPointer<NiNode> sparks = new NiNode;
+  auto* particles = new NiParticleSystem();
+  particles->SetModelData(new NiParticlesData(40, false, false));
+  particles->SetShaderProperty(new QXLightingShaderProperty);
+  sparks->AttachChild(particles);
+  return models.WriteModel("Meshes/Test/Sparks.nif", sparks);
+}
+
+}  // namespace
+
 TEST(SceneInfoDialog, AValueNodeAddsTheFiguresOfTheAddonNodeItNamesWhileAddOnNodesCount) {
   ReportCapture capture;
   QXShaderManager::RegisterClasses();  // the model's shader property is read back
   HandlerTestScope handler;
   DataFolderScope data;
   LooseModelFolderScope models(data);
-  // The sparks model: a particle system of 40 particles.
-  {
-    NiPointer<NiNode> sparks = new NiNode;
-    auto* particles = new NiParticleSystem();
-    particles->SetModelData(new NiParticlesData(40, false, false));
-    particles->SetShaderProperty(new QXLightingShaderProperty);
-    sparks->AttachChild(particles);
-    ASSERT_TRUE(models.WriteModel("Meshes/Test/Sparks.nif", sparks));
-  }
+  ASSERT_TRUE(WriteSparksModel(models));
   // Index 2 has the model; index 3 too, but is of the master file; index 4 has none.
   VLTAddonNode* addOns[3];
   for (int i = 0; i < 3; ++i) {
@@ -457,14 +463,7 @@ TEST(SceneInfoDialog, ACellCountsWhatItsSceneHoldsAndEveryMeasurementSharesTheAd
   HandlerTestScope handler;
   DataFolderScope data;
   LooseModelFolderScope models(data);
-  {
-    NiPointer<NiNode> sparks = new NiNode;
-    auto* particles = new NiParticleSystem();
-    particles->SetModelData(new NiParticlesData(40, false, false));
-    particles->SetShaderProperty(new QXLightingShaderProperty);
-    sparks->AttachChild(particles);
-    ASSERT_TRUE(models.WriteModel("Meshes/Test/Sparks.nif", sparks));
-  }
+  ASSERT_TRUE(WriteSparksModel(models));
   auto* addOn = new VLTAddonNode();
   addOn->SetNodeIndex(2);
   addOn->SetModelPath("Test\\Sparks.nif");
