@@ -68,6 +68,8 @@ struct SceneInfoBenchScene {
         reference->SetBaseObject(&base);
         cell->AddReference(reference);
         reference->Set3D(root, false);
+        // In the cell's scene, where its measurement finds it.
+        cell->AddReference3D(reference);
       }
       cells.push_back(std::move(cell));
     }

@@ -34,6 +34,7 @@
 #include "QRNShared/Regions/QRNRegionDataManager.h"
 #include "QRNShared/Regions/QRNRegionList.h"
 #include "QRNShared/Sky/Sky.h"
+#include "QRNShared/misc/VLTSceneInfo.h"
 #include "QXAudio/QXAudioManager.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXMain/MessageHandler.h"
@@ -144,11 +145,12 @@ bool QRNDataHandler::ClearData() {
     QRNObjectREFR::Release(player);
   }
 
-  // The addon-node table.
+  // The addon-node table, and the scene figures measured from its models.
   {
     QXSpinLockGuard guard(&m_addonNodeLock);
     m_addonNodes.Clear(true);
   }
+  VLTSceneInfo::ClearAddOnNodeTable();
 
   // Regions.
   m_regionList->DestroyAll();

@@ -12,6 +12,7 @@
 #include "QRNShared/SpeedTree/QXTreeManager.h"
 #include "QXShader/QXFadeNode.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/FormComponents/QRNModel.h"
 #include "QRNShared/FormComponents/QRNModelTextureSwap.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -228,19 +229,78 @@ bool QueuedTree::ValidateRoot(NiAVObject* root) {
   return false;
 }
 
+void QueuedCharacter::Run() {
+  QueuedReference::Run();
+  if (!IsCancelled()) RunCharacterStep();
+}
+
 bool QueuedCharacter::Load3DInBackground() {
   const bool handled = QueuedReference::Load3DInBackground();
-  if (handled && m_loaded3D != nullptr) {
-    QXHandleRefPointer<QRNObjectREFR> pointer = MakeReferencePointerFromConstHandle(m_handle);
-    SetCurrentLoadingReference(pointer.Get(), m_loaded3D);
-    LoadCharacterInBackground();
-    SetCurrentLoadingReference(nullptr, nullptr);
+  if (handled) {
+    RunCharacterStep();
     // The biped parts are on the character now.
-    if (ModelLoader* loader = ModelLoader::GetSingletonOrNull()) {
-      loader->RemoveCharacterPartsTask(m_handle.GetValue());
-    }
+    ModelLoader* loader = ModelLoader::GetSingletonOrNull();
+    if (m_loaded3D != nullptr && loader != nullptr) loader->RemoveCharacterPartsTask(m_handle.GetValue());
   }
   return handled;
+}
+
+void QueuedCharacter::RunCharacterStep() {
+  QXHandleRefPointer<QRNObjectREFR> pointer = MakeReferencePointerFromConstHandle(m_handle);
+  SetCurrentLoadingReference(pointer.Get(), m_loaded3D);
+  LoadCharacterInBackground();
+  SetCurrentLoadingReference(nullptr, nullptr);
+}
+
+void QueuedCharacter::LoadCharacterInBackground() {
+  if (m_partsLoaded) return;
+  m_partsLoaded = true;
+  for (HeldPart& held : m_parts) {
+    if (IsCancelled()) return;
+    if (held.m_path.empty() || held.m_3D != nullptr) continue;
+    NiPointer<NiNode> model;
+    if (!QRNModelDB::RequestModel(nullptr, held.m_path.c_str(), model) || model == nullptr) continue;
+    NiPointer<NiObject> copy(model->CloneWithDefaultProcess());
+    held.m_3D = copy != nullptr ? copy->IsAVObject() : nullptr;
+    if (held.m_3D != nullptr) held.m_preloaded.m_model = model;
+  }
+}
+
+void QueuedCharacter::PostProcess() {
+  QXHandleRefPointer<QRNObjectREFR> pointer = MakeReferencePointerFromConstHandle(m_handle);
+  QRNObjectREFR* reference = IsCancelled() ? nullptr : pointer.Get();
+  BipedAnimPtr biped = reference != nullptr ? *reference->GetExtraDataList().GetBiped() : BipedAnimPtr();
+  uint64_t held = 0;
+  for (uint32_t i = 0; i < BipedAnim::kObjectCount; ++i) {
+    if (m_parts[i].m_3D != nullptr) held |= uint64_t(1) << i;
+  }
+  // Dressing the NPC's new 3D leaves the held parts to the hand-over.
+  if (biped) biped->SetPendingParts(held);
+  QueuedReference::PostProcess();
+  if (biped) {
+    QXHandleRefPointer<QRNObjectREFR> after = MakeReferencePointerFromConstHandle(m_handle);
+    if (after.Get() == reference && *reference->GetExtraDataList().GetBiped() == biped) {
+      HandOverParts(reference, *biped);
+    }
+    biped->EndPendingParts();
+  }
+  for (HeldPart& part : m_parts) part = HeldPart();
+}
+
+void QueuedCharacter::HandOverParts(QRNObjectREFR* reference, BipedAnim& biped) {
+  if (reference->Get3D() == nullptr) return;
+  for (uint32_t i = 0; i < BipedAnim::kObjectCount; ++i) {
+    HeldPart& held = m_parts[i];
+    if (held.m_3D == nullptr) continue;
+    // Only to the object that still shows what the copy was made of, and has no 3D yet.
+    const BipedObject& object = biped.GetObject(i);
+    const char* path = object.m_part != nullptr ? object.m_part->GetModelPath() : nullptr;
+    if (object.m_3D != nullptr || object.m_item != held.m_item || object.m_part != held.m_part || path == nullptr ||
+        held.m_path != path) {
+      continue;
+    }
+    biped.AttachLoadedPart(&held.m_preloaded, held.m_3D, i);
+  }
 }
 
 void QueuedCharacter::QueueParts(QRNObjectREFR* reference) {
@@ -252,6 +312,16 @@ void QueuedCharacter::QueueParts(QRNObjectREFR* reference) {
   // parts load in the background; dressing its 3D then finds them loaded.
   npc->InitWornItems(reference, biped.Get());
   biped->QueueModels(GetPriority(), nullptr);
+  // The armour parts the character step copies (weapons, torches and quivers are loaded when dressed).
+  for (uint32_t i = 0; i < BipedAnim::kObjectCount; ++i) {
+    const BipedObject& object = biped->GetObject(i);
+    if (object.m_item == nullptr || object.m_item->GetFormType() != kFormTypeARMO || object.m_part == nullptr) continue;
+    const char* path = object.m_part->GetModelPath();
+    if (path == nullptr || path[0] == '\0') continue;
+    m_parts[i].m_item = object.m_item;
+    m_parts[i].m_part = object.m_part;
+    m_parts[i].m_path = path;
+  }
 }
 
 bool QueuedCharacter::RequestFiles(QRNObjectREFR* reference) {

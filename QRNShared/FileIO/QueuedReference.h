@@ -21,6 +21,7 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiPointer.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/misc/BipedAnim.h"
 #include "QXMain/IOTask.h"
 #include "QXSystem/QXPointerHandle.h"
 
@@ -120,11 +121,20 @@ class QueuedTree : public QueuedReference {
 // QueuedCharacter: the task of a character. Its background load is the
 // reference's, followed by the character step, during which the thread's
 // loading reference and 3D root name the character and its new root. While
-// it is queued the models of what the NPC wears are queued with it.
+// it is queued the models of what the NPC wears are queued with it, and the
+// character step makes the copies of its armour parts; the UI thread's
+// post-processing dresses the NPC with them once its 3D is built (a copy
+// whose object shows something else by then is dropped).
 class QueuedCharacter : public QueuedReference {
  public:
   using QueuedReference::QueuedReference;
+  void Run() override;
   bool Load3DInBackground() override;
+  void PostProcess() override;
+  // The copy made for object index (null when none is held).
+  NiAVObject* GetLoadedPart(uint32_t index) const {
+    return index < BipedAnim::kObjectCount ? static_cast<NiAVObject*>(m_parts[index].m_3D) : nullptr;
+  }
   // Gives the reference its biped object when it has none, then the
   // reference's own requests. (The NPC's worn items, their biped models and
   // the FaceGen head come with the NPC, race and FaceGen classes.)
@@ -134,6 +144,26 @@ class QueuedCharacter : public QueuedReference {
   void QueueParts(QRNObjectREFR* reference) override;
 
  protected:
-  // The character's own part of the background load (its body parts); nothing here.
-  virtual void LoadCharacterInBackground() {}
+  // The character's own part of the background load: copies of the armour
+  // parts noted when the task was queued.
+  virtual void LoadCharacterInBackground();
+
+ private:
+  // The character step with the thread's loading mark set.
+  void RunCharacterStep();
+  // Hands each held copy to the object it was made for (UI thread).
+  void HandOverParts(QRNObjectREFR* reference, BipedAnim& biped);
+
+  // One armour object's part as it was when the task was queued: the item
+  // and model component are only compared on the UI thread, never followed
+  // elsewhere; the path is what the background step loads.
+  struct HeldPart {
+    const QRNForm* m_item = nullptr;
+    const QRNModel* m_part = nullptr;
+    std::string m_path;
+    NiAVObjectPtr m_3D;
+    BipedAnim::PreloadedPart m_preloaded;
+  };
+  HeldPart m_parts[BipedAnim::kObjectCount];
+  bool m_partsLoaded = false;
 };

@@ -147,18 +147,30 @@ class BipedAnim : public QXIntrusiveRefCounted {
 
   // ---- background loading ----
   // What the model loader holds for one object whose part it loaded: the
-  // FaceGen morph data of a head part (null for other parts).
+  // FaceGen morph data of a head part (null for other parts) and the loaded
+  // model the part was copied from (the object's own model when null).
   struct PreloadedPart {
     QXFaceGenModelPtr m_morphs;
+    NiPointer<NiNode> m_model;
   };
   // Queues every object's model (with its textures, an armour's template
   // model and a weight-morphed addon's twin) on collections of task at
   // priority, so that attaching finds them loaded.
   void QueueModels(uint32_t priority, QueuedFile* task);
-  // Attaches a part the model loader loaded for object index (UI thread):
-  // bound to the skeleton when skinned, else parented at its "Prn" node.
-  // Nothing without the actor or without preloaded.
-  void AttachLoadedPart(const PreloadedPart* preloaded, NiAVObject* loaded3D, uint32_t index);
+  // Attaches a copy the model loader made of object index's part (UI
+  // thread): prepared as AttachAll prepares its own, bound to the skeleton
+  // when skinned, else parented at its "Prn" node, named after the item.
+  // Nothing (false) without the actor, without preloaded, or when the
+  // actor's 3D no longer holds the skeleton.
+  bool AttachLoadedPart(const PreloadedPart* preloaded, NiAVObject* loaded3D, uint32_t index);
+  // The armour objects (bit i for object i) whose copies a character task
+  // hands over after the NPC is dressed: AttachAll loads nothing for them
+  // and leaves the check for doubly worn geometry to EndPendingParts. UI thread.
+  void SetPendingParts(uint64_t mask) { m_pendingParts = mask; }
+  uint64_t GetPendingParts() const { return m_pendingParts; }
+  // Ends the wait: an object of the mask that is still without 3D (its copy
+  // did not fit what it shows now) is loaded here, and the worn geometry is checked.
+  void EndPendingParts();
 
   // ---- weapon graphs ----
   // Gives object index its own behaviour graph when its model names one and
@@ -182,6 +194,16 @@ class BipedAnim : public QXIntrusiveRefCounted {
   int32_t WeaponObjectFor(const QRNForm* weapon, bool otherHand, const QRNObjectREFR* actor) const;
   // Loads and attaches object index's armour part for a wearer of weight (0-100).
   void AttachArmorPart(uint32_t index, QRNObjectREFR& actor, float weight);
+  // The rest of attaching a part copied from object index's model: its
+  // weight morph, fade node, keyframed collision, binding or parent node,
+  // name (AttachAll's long one with fullName), lights, shader preparation
+  // and weapon graph. False when the weight morph's twin cannot be loaded.
+  bool DressPart(uint32_t index, QRNObjectREFR& actor, float weight, NiAVObjectPtr part3D,
+                 const QXFaceGenMorphData* morphs, bool fullName);
+  // A fresh copy of a part's model made ready: its texture swaps, the fade
+  // multiplier type, the identity transform (a carried part keeps only its
+  // "DVPG", "BGED" and "QXX" extra data).
+  static void PreparePartCopy(const BipedObject& object, NiAVObject* copy, bool carried);
   void AttachWeapon(QRNForm* weapon, bool otherHand, QRNObjectREFR& actor);
   void AttachTorch(QRNForm* light, bool otherHand, QRNObjectREFR& actor);
   void AttachQuiver(QRNForm* ammo, QRNObjectREFR& actor);
@@ -233,6 +255,7 @@ class BipedAnim : public QXIntrusiveRefCounted {
   static inline QXSpinLock s_lock;
 
   NiPointer<NiNode> m_root;
+  uint64_t m_pendingParts = 0;
   BipedObject m_objects[kObjectCount];
   BipedObject m_buffered[kObjectCount];
   QXPointerHandle<QRNObjectREFR> m_actor;

@@ -246,14 +246,15 @@ void BipedAnim::AttachAll() {
         if (i == kAmmoObject) AttachQuiver(object.m_item, *actor);
         break;
       case kFormTypeARMO:
-        AttachArmorPart(i, *actor, weight);
+        // A part a character task has loaded is handed over after this.
+        if ((m_pendingParts >> i & 1u) == 0) AttachArmorPart(i, *actor, weight);
         break;
       default:
         break;
     }
   }
   m_root->UpdateWorldData();
-  ReportDuplicateGeometry(*actor);
+  if (m_pendingParts == 0) ReportDuplicateGeometry(*actor);
 }
 
 void BipedAnim::ReportDuplicateGeometry(const QRNObjectREFR& actor) const {
@@ -282,32 +283,41 @@ NiAVObjectPtr BipedAnim::LoadPartModel(BipedObject& object, bool carried) {
   if (!QRNModelDB::RequestModel(object.m_item, path, model) || model == nullptr) return nullptr;
   NiAVObjectPtr clone = CloneOf(model);
   if (clone == nullptr) return nullptr;
-  if (auto* swap = dynamic_cast<QRNModelTextureSwap*>(object.m_part->GetAsTextureSwap())) swap->ApplyTextureSwaps(clone);
-  if (carried) {
-    // A carried part keeps only its graph, behaviour and model-flag extra data.
-    std::vector<NiPointer<NiExtraData>> kept;
-    for (const char* name : {"DVPG", "BGED", "QXX"}) {
-      if (NiExtraData* extra = clone->FindExtraData(NiFixedString(name))) kept.emplace_back(extra);
-    }
-    clone->RemoveAllExtraData();
-    for (const NiPointer<NiExtraData>& extra : kept) clone->AddExtraData(extra);
-  }
-  if (auto* fade = NiDynamicCast<QXFadeNode>(static_cast<NiAVObject*>(clone))) fade->SetMultType(kPartFadeMultType);
-  clone->SetLocalTransform(NiTransform());
-  clone->SetScale(1.0f);
+  PreparePartCopy(object, clone, carried);
   object.m_model = model;
   return clone;
 }
 
+void BipedAnim::PreparePartCopy(const BipedObject& object, NiAVObject* copy, bool carried) {
+  auto* swap = object.m_part != nullptr ? dynamic_cast<QRNModelTextureSwap*>(object.m_part->GetAsTextureSwap()) : nullptr;
+  if (swap != nullptr) swap->ApplyTextureSwaps(copy);
+  if (carried) {
+    // A carried part keeps only its graph, behaviour and model-flag extra data.
+    std::vector<NiPointer<NiExtraData>> kept;
+    for (const char* name : {"DVPG", "BGED", "QXX"}) {
+      if (NiExtraData* extra = copy->FindExtraData(NiFixedString(name))) kept.emplace_back(extra);
+    }
+    copy->RemoveAllExtraData();
+    for (const NiPointer<NiExtraData>& extra : kept) copy->AddExtraData(extra);
+  }
+  if (auto* fade = NiDynamicCast<QXFadeNode>(copy)) fade->SetMultType(kPartFadeMultType);
+  copy->SetLocalTransform(NiTransform());
+  copy->SetScale(1.0f);
+}
+
 void BipedAnim::AttachArmorPart(uint32_t index, QRNObjectREFR& actor, float weight) {
+  NiAVObjectPtr part3D = LoadPartModel(m_objects[index], false);
+  if (part3D != nullptr) DressPart(index, actor, weight, part3D, nullptr, true);
+}
+
+bool BipedAnim::DressPart(uint32_t index, QRNObjectREFR& actor, float weight, NiAVObjectPtr part3D,
+                          const QXFaceGenMorphData* morphs, bool fullName) {
   MemoryContextTracker context(kBipedMemoryContext, true, __FILE__, __LINE__);
   BipedObject& object = m_objects[index];
-  NiAVObjectPtr part3D = LoadPartModel(object, false);
-  if (part3D == nullptr) return;
   const NiAVObject* loaded = part3D;
   if (!MorphByWeight(object, actor, weight, part3D)) {
     object.m_model = nullptr;
-    return;
+    return false;
   }
   // A weight-morphed copy has vertex data of its own for the shaders to take up whole.
   const uint32_t updateMask = part3D != loaded ? kMorphedPartUpdateMask : 0u;
@@ -315,20 +325,27 @@ void BipedAnim::AttachArmorPart(uint32_t index, QRNObjectREFR& actor, float weig
   part3D->SetAppCulled(false);
   phxNiCollisionObject::SetMotionTypeInTree(hkpMotionType::MOTION_KEYFRAMED, part3D, true);
   if (auto* fade = NiDynamicCast<QXFadeNode>(static_cast<NiAVObject*>(part3D))) fade->SetMultType(kPartFadeMultType);
-  if (!AttachSkinnedPart(part3D, index, actor, nullptr)) {
+  if (!AttachSkinnedPart(part3D, index, actor, morphs)) {
     if (IsHeadPart(object.m_part)) PrepareHeadPart(part3D, index);
     AttachToParentNode(object.m_model, part3D, int32_t(index), actor);
   }
-  const int32_t sex = QRNNPC::GetSex(actor.GetBaseObject());
-  const QRNForm* addon = object.m_addon;
-  SetName(part3D, "%s (%08X)[%d]/%s (%08X) [%2.0f%%]", addon != nullptr ? addon->GetFormEditorID() : "",
-          addon != nullptr ? addon->GetFormID() : 0u, sex, object.m_item->GetFormEditorID(), object.m_item->GetFormID(),
-          weight);
+  const QRNForm* item = object.m_item;
+  const char* itemID = item != nullptr ? item->GetFormEditorID() : "";
+  const uint32_t itemFormID = item != nullptr ? item->GetFormID() : 0u;
+  if (fullName) {
+    const int32_t sex = QRNNPC::GetSex(actor.GetBaseObject());
+    const QRNForm* addon = object.m_addon;
+    SetName(part3D, "%s (%08X)[%d]/%s (%08X) [%2.0f%%]", addon != nullptr ? addon->GetFormEditorID() : "",
+            addon != nullptr ? addon->GetFormID() : 0u, sex, itemID, itemFormID, weight);
+  } else {
+    SetName(part3D, "%s (%08X)", itemID, itemFormID);
+  }
   AttachModelLights(object.m_model, part3D, int32_t(index), actor);
   if (!object.m_skinned && part3D->GetParent() == nullptr) m_root->AttachChild(part3D);
   QXShaderManager::PrepareObject(part3D, 0, updateMask);
   object.m_3D = part3D;
   CreateWeaponAnimationGraph(index, &actor);
+  return true;
 }
 
 bool BipedAnim::IsHeadPart(const QRNModel* part) { return part != nullptr && (part->GetModelFlags() & 0x1u) != 0; }
@@ -779,19 +796,36 @@ void BipedAnim::QueueModels(uint32_t priority, QueuedFile* task) {
   if (textures != nullptr) textures->QueueMe();
 }
 
-void BipedAnim::AttachLoadedPart(const PreloadedPart* preloaded, NiAVObject* loaded3D, uint32_t index) {
+bool BipedAnim::AttachLoadedPart(const PreloadedPart* preloaded, NiAVObject* loaded3D, uint32_t index) {
   QRNObjectREFR* actor = GetActor();
   if (actor == nullptr || preloaded == nullptr || loaded3D == nullptr || index >= kObjectCount || m_root == nullptr) {
-    return;
+    return false;
   }
+  // The copy goes on the skeleton the actor shows now (not one its 3D has replaced).
+  if (!BipedIsBelow(m_root, actor->Get3D())) return false;
   BipedObject& object = m_objects[index];
+  if (preloaded->m_model != nullptr) object.m_model = preloaded->m_model;
   NiAVObjectPtr part3D(loaded3D);
+  PreparePartCopy(object, part3D, false);
   const QXFaceGenMorphData* morphs = preloaded->m_morphs != nullptr ? preloaded->m_morphs->GetMorphData() : nullptr;
-  if (!AttachSkinnedPart(part3D, index, *actor, morphs)) AttachToParentNode(object.m_model, part3D, int32_t(index), *actor);
-  if (object.m_item != nullptr) {
-    SetName(part3D, "%s (%08X)", object.m_item->GetFormEditorID(), object.m_item->GetFormID());
+  return DressPart(index, *actor, actor->GetWeight(), part3D, morphs, false);
+}
+
+void BipedAnim::EndPendingParts() {
+  const uint64_t ended = m_pendingParts;
+  m_pendingParts = 0;
+  QRNObjectREFR* actor = GetActor();
+  // Nothing to finish on a skeleton the actor no longer shows.
+  if (ended == 0 || actor == nullptr || m_root == nullptr || !BipedIsBelow(m_root, actor->Get3D())) return;
+  for (uint32_t i = 0; i < kObjectCount; ++i) {
+    const BipedObject& object = m_objects[i];
+    if ((ended >> i & 1u) != 0 && object.m_3D == nullptr && object.m_item != nullptr &&
+        object.m_item->GetFormType() == kFormTypeARMO) {
+      // AttachAll loads what is still missing and checks the geometry itself.
+      AttachAll();
+      return;
+    }
   }
-  AttachModelLights(object.m_model, part3D, int32_t(index), *actor);
-  if (!object.m_skinned && part3D->GetParent() == nullptr) m_root->AttachChild(part3D);
-  object.m_3D = part3D;
+  m_root->UpdateWorldData();
+  ReportDuplicateGeometry(*actor);
 }

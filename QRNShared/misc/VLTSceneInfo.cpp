@@ -268,8 +268,9 @@ struct SceneInfoWalk {
     if (!context.includeAddOnNodes || value.GetValue() < 0) return;
     const auto index = uint32_t(value.GetValue());
     QRNDataHandler* handler = QRNDataHandler::GetSingleton();
-    if (handler == nullptr || index >= handler->GetAddonNodeTableSize() || index >= context.addOnRows.size()) return;
-    const auto& row = context.addOnRows[index];
+    const std::vector<VLTSceneInfo::AddOnRow>& table = VLTSceneInfo::GetAddOnNodeTable();
+    if (handler == nullptr || index >= handler->GetAddonNodeTableSize() || index >= table.size()) return;
+    const auto& row = table[index];
     for (int s = kFirstAddOnStatistic; s < VLTSceneInfo::kCategoryCount; ++s) counts[s] += row[s];
   }
 
@@ -456,13 +457,10 @@ VLTSceneInfo VLTSceneInfo::MeasureCell(QRNObjectCELL* cell, MeasureContext& cont
   VLTSceneInfo info;
   info.cell = cell;
   if (cell == nullptr) return info;
+  // The cell's 3D holds its references' 3D and its land: each reference
+  // counts where its fade node is met, as any walk counts it.
   VLTSceneInfoWalk::SceneInfoRecord record{info.counts, {}};
-  for (uint32_t i = cell->GetReferenceCount(); i > 0; --i) {
-    QRNObjectREFR* reference = cell->GetReferenceAt(i - 1);
-    QXPointerHandle<QRNObjectREFR> handle;
-    if (VLTSceneInfoWalk::SceneInfoMeasurable(reference, handle)) VLTSceneInfoWalk::SceneInfoAddReference(reference, handle, context, record);
-  }
-  if (QRNObjectLAND* land = cell->GetLand()) VLTSceneInfoWalk::SceneInfoAddLand(land, context, record);
+  VLTSceneInfoWalk::SceneInfoWalkNode(cell->Get3D(), cell, context, record);
   VLTSceneInfoWalk::SceneInfoAddTextureMemory(context, record);
   return info;
 }
@@ -517,7 +515,7 @@ void VLTSceneInfo::MeasureLoadedArea(MeasureContext& context, double& ms, uint64
                                      bool precomputeAddOnNodes) {
   ms = 0.0;
   bytes = 0;
-  if (precomputeAddOnNodes && context.includeAddOnNodes) BuildAddOnNodeTable(context);
+  if (precomputeAddOnNodes && context.includeAddOnNodes) BuildAddOnNodeTable();
   QRN* world = QRN::GetSingletonOrNull();
   if (world == nullptr) return;
   std::vector<QRNObjectCELL*> cells;
@@ -547,11 +545,25 @@ void VLTSceneInfo::MeasureLoadedArea(MeasureContext& context, double& ms, uint64
   }
 }
 
-void VLTSceneInfo::BuildAddOnNodeTable(MeasureContext& context) {
+namespace {
+
+std::vector<VLTSceneInfo::AddOnRow>& AddOnNodeTable() {
+  static std::vector<VLTSceneInfo::AddOnRow> table;
+  return table;
+}
+
+}  // namespace
+
+const std::vector<VLTSceneInfo::AddOnRow>& VLTSceneInfo::GetAddOnNodeTable() { return AddOnNodeTable(); }
+
+void VLTSceneInfo::ClearAddOnNodeTable() { AddOnNodeTable().clear(); }
+
+void VLTSceneInfo::BuildAddOnNodeTable() {
   QRNDataHandler* handler = QRNDataHandler::GetSingleton();
-  if (!context.addOnRows.empty() || handler == nullptr) return;
+  std::vector<AddOnRow>& table = AddOnNodeTable();
+  if (!table.empty() || handler == nullptr) return;
   const uint32_t size = handler->GetAddonNodeTableSize();
-  context.addOnRows.assign(size, {});
+  std::vector<AddOnRow> rows(size, AddOnRow{});
   // Each model alone: it joins no seen list, texture use or ignore mark, and
   // the value nodes inside it add no rows (the table is not complete yet).
   MeasureContext alone;
@@ -569,8 +581,9 @@ void VLTSceneInfo::BuildAddOnNodeTable(MeasureContext& context) {
     if (QXModelDB::Demand(full, root, QXModelDB::DemandArguments()) != QXResource::kResultSuccess) continue;
     uint64_t counts[kCategoryCount] = {};
     MeasureNode(root, addOn, alone, counts);
-    std::copy(std::begin(counts), std::end(counts), context.addOnRows[index].begin());
+    std::copy(std::begin(counts), std::end(counts), rows[index].begin());
   }
+  table = std::move(rows);
 }
 
 double VLTSceneInfo::StatisticTime(int statistic, uint64_t count) {

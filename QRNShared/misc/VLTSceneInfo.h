@@ -85,11 +85,8 @@ class VLTSceneInfo {
     bool aggregateTextureUse = true;
     std::set<const NiTexture*> countedTextures;  // of the pass under way
     // Addon nodes count in the figures: a value node naming an addon node (by
-    // its index) adds that node's row of addOnRows, categories 4 to 15.
+    // its index) adds that node's row of the addon node table, categories 4 to 15.
     bool includeAddOnNodes = true;
-    // The figures of each addon node's model by addon index (zero without a
-    // model or for a node of the master file); built once, while empty.
-    std::vector<std::array<uint64_t, kCategoryCount>> addOnRows;
     // The base objects already counted as a unique animation in this collection.
     std::set<uint32_t> animatedBases;
     // An actor's (NPC or levelled NPC) own 3D is walked: set while a
@@ -137,8 +134,8 @@ class VLTSceneInfo {
   // The grid places measured for a loaded grid of dimension g: both indices
   // in [g/2 - r, g/2 + r], r = min(g/2, 2); (i, j) pairs in grid order.
   static std::vector<std::pair<uint32_t, uint32_t>> MeasuredGridPlaces(uint32_t dimension);
-  // Measures cell from its references' 3D and its land, leaving out ignored
-  // references (by handle value); context gets what was met.
+  // Measures cell by walking its 3D (its references' 3D and its land),
+  // leaving out ignored references (by handle value); context gets what was met.
   static VLTSceneInfo MeasureCell(QRNObjectCELL* cell, const std::set<uint32_t>& ignored);
   static VLTSceneInfo MeasureCell(QRNObjectCELL* cell, MeasureContext& context);
   // Whether a reference is measured at all: it has 3D and is not deleted.
@@ -168,10 +165,17 @@ class VLTSceneInfo {
   // add each texture of a record once.
   static void MeasureNode(NiAVObject* node, QRNForm* user, MeasureContext& context,
                           uint64_t (&counts)[kCategoryCount]);
-  // Fills context.addOnRows from the data handler's addon nodes when it is
-  // empty: each model ("Meshes\\" + its path, from the model database) is
+  // The figures of each addon node's model by addon index (zero without a
+  // model or for a node of the master file): one table for every
+  // measurement, filled once on demand.
+  using AddOnRow = std::array<uint64_t, kCategoryCount>;
+  static const std::vector<AddOnRow>& GetAddOnNodeTable();
+  // Fills the addon node table from the data handler's addon nodes when it
+  // is empty: each model ("Meshes\\" + its path, from the model database) is
   // measured as a scene of its own. Nothing without a data handler.
-  static void BuildAddOnNodeTable(MeasureContext& context);
+  static void BuildAddOnNodeTable();
+  // Empties the table (the data handler's forms it was filled from are gone).
+  static void ClearAddOnNodeTable();
 
   // The geometry memory of the geometries under root, each counted once
   // (bytes): vertices x (12 with positions + 16 with colours + 12 with

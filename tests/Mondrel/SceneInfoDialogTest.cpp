@@ -66,7 +66,10 @@ TEST(SceneInfoDialog, AnIgnoredReferenceLeavesEveryCountAndComesBackWhenConsider
     auto* reference = new QRNObjectREFR();
     reference->SetBaseObject(&rock);
     cell.AddReference(reference);
-    if (i < 2) reference->Set3D(new QXFadeNode(), false);  // the third has no 3D
+    if (i < 2) {  // the third has no 3D
+      reference->Set3D(new QXFadeNode(), false);
+      cell.AddReference3D(reference);
+    }
     references.push_back(reference);
   }
   EXPECT_EQ(VLTSceneInfo::MeasureCell(&cell, ignored).counts[0], 2u);
@@ -374,21 +377,27 @@ TEST(SceneInfoDialog, AGeometryWithoutAShaderPropertyIsReportedWithTheNearestNam
   }
 }
 
+namespace {
+
+// The sparks model of the addon nodes: a particle system of 40 particles.
+bool WriteSparksModel(LooseModelFolderScope& models) {
+  NiPointer<NiNode> sparks = new NiNode;
+  auto* particles = new NiParticleSystem();
+  particles->SetModelData(new NiParticlesData(40, false, false));
+  particles->SetShaderProperty(new QXLightingShaderProperty);
+  sparks->AttachChild(particles);
+  return models.WriteModel("Meshes/Test/Sparks.nif", sparks);
+}
+
+}  // namespace
+
 TEST(SceneInfoDialog, AValueNodeAddsTheFiguresOfTheAddonNodeItNamesWhileAddOnNodesCount) {
   ReportCapture capture;
   QXShaderManager::RegisterClasses();  // the model's shader property is read back
   HandlerTestScope handler;
   DataFolderScope data;
   LooseModelFolderScope models(data);
-  // The sparks model: a particle system of 40 particles.
-  {
-    NiPointer<NiNode> sparks = new NiNode;
-    auto* particles = new NiParticleSystem();
-    particles->SetModelData(new NiParticlesData(40, false, false));
-    particles->SetShaderProperty(new QXLightingShaderProperty);
-    sparks->AttachChild(particles);
-    ASSERT_TRUE(models.WriteModel("Meshes/Test/Sparks.nif", sparks));
-  }
+  ASSERT_TRUE(WriteSparksModel(models));
   // Index 2 has the model; index 3 too, but is of the master file; index 4 has none.
   VLTAddonNode* addOns[3];
   for (int i = 0; i < 3; ++i) {
@@ -420,14 +429,15 @@ TEST(SceneInfoDialog, AValueNodeAddsTheFiguresOfTheAddonNodeItNamesWhileAddOnNod
     SCOPED_TRACE(c.addOns);
     VLTSceneInfo::MeasureContext context;
     context.includeAddOnNodes = c.addOns;
-    VLTSceneInfo::BuildAddOnNodeTable(context);
-    ASSERT_EQ(context.addOnRows.size(), 5u);
-    EXPECT_EQ(context.addOnRows[2][5], 1u);
-    EXPECT_EQ(context.addOnRows[2][4], 40u);
-    EXPECT_EQ(context.addOnRows[2][6], 1u);
+    VLTSceneInfo::BuildAddOnNodeTable();
+    const auto& table = VLTSceneInfo::GetAddOnNodeTable();
+    ASSERT_EQ(table.size(), 5u);
+    EXPECT_EQ(table[2][5], 1u);
+    EXPECT_EQ(table[2][4], 40u);
+    EXPECT_EQ(table[2][6], 1u);
     for (int s = 0; s < VLTSceneInfo::kCategoryCount; ++s) {
-      EXPECT_EQ(context.addOnRows[3][s], 0u) << s;
-      EXPECT_EQ(context.addOnRows[4][s], 0u) << s;
+      EXPECT_EQ(table[3][s], 0u) << s;
+      EXPECT_EQ(table[4][s], 0u) << s;
     }
     const auto info = VLTSceneInfo::MeasureReference(reference, context);
     EXPECT_EQ(info.counts[5], c.emitters);
@@ -442,6 +452,58 @@ TEST(SceneInfoDialog, AValueNodeAddsTheFiguresOfTheAddonNodeItNamesWhileAddOnNod
   reference->Set3D(nullptr, false);
   QRNObjectREFR::Release(reference);
   handler->ClearData();
+}
+
+// A cell's figures are those of its 3D (a reference whose 3D stands
+// elsewhere adds nothing), and the addon node table, filled once, serves
+// every later measurement, each with a context of its own.
+TEST(SceneInfoDialog, ACellCountsWhatItsSceneHoldsAndEveryMeasurementSharesTheAddonTable) {
+  ReportCapture capture;
+  QXShaderManager::RegisterClasses();
+  HandlerTestScope handler;
+  DataFolderScope data;
+  LooseModelFolderScope models(data);
+  ASSERT_TRUE(WriteSparksModel(models));
+  auto* addOn = new VLTAddonNode();
+  addOn->SetNodeIndex(2);
+  addOn->SetModelPath("Test\\Sparks.nif");
+  handler->AddForm(addOn);
+  QRNObjectSTAT rock;
+  QRNObjectCELL cell;
+  std::vector<QRNObjectREFR*> references;
+  for (int i = 0; i < 3; ++i) {
+    auto* reference = new QRNObjectREFR();
+    reference->SetBaseObject(&rock);
+    cell.AddReference(reference);
+    NiPointer<QXFadeNode> root = new QXFadeNode();
+    auto* value = new QXValueNode();
+    value->SetValue(2);
+    root->AttachChild(value);
+    reference->Set3D(root, false);
+    // The third's 3D is not in the cell's scene.
+    if (i < 2) cell.AddReference3D(reference);
+    references.push_back(reference);
+  }
+  VLTSceneInfo::BuildAddOnNodeTable();
+  VLTSceneInfo::MeasureContext window;
+  const VLTSceneInfo area = VLTSceneInfo::MeasureCell(&cell, window);
+  EXPECT_EQ(area.counts[0], 2u);
+  EXPECT_EQ(area.counts[5], 2u);
+  EXPECT_EQ(area.counts[4], 80u);
+  EXPECT_EQ(window.seenReferences.size(), 2u);
+  // The render window's own measurement starts from a fresh context.
+  VLTSceneInfo::MeasureContext status;
+  const VLTSceneInfo one = VLTSceneInfo::MeasureReference(references[2], status);
+  EXPECT_EQ(one.counts[0], 1u);
+  EXPECT_EQ(one.counts[4], 40u);
+  // Clearing the data empties the table.
+  for (QRNObjectREFR* reference : references) {
+    reference->Set3D(nullptr, false);
+    cell.RemoveReference(reference);
+    QRNObjectREFR::Release(reference);
+  }
+  handler->ClearData();
+  EXPECT_TRUE(VLTSceneInfo::GetAddOnNodeTable().empty());
 }
 
 namespace {

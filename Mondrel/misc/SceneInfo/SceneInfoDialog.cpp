@@ -79,7 +79,7 @@ void SceneInfoDialog::CollectStatistics() {
   g_totalTime = 0.0;
   g_totalMemory = 0;
   VLTSceneInfo::ClearWorstAreas();
-  if (g_measure.includeAddOnNodes) VLTSceneInfo::BuildAddOnNodeTable(g_measure);
+  if (g_measure.includeAddOnNodes) VLTSceneInfo::BuildAddOnNodeTable();
   QRN* world = QRN::GetSingletonOrNull();
   if (world == nullptr) return;
   // 2. The current interior, else the middle of the loaded grid.
@@ -623,8 +623,6 @@ INT_PTR CALLBACK SceneInfoDialogProc(HWND dialog, UINT message, WPARAM wParam, L
         g_measure.seenReferenceSet.clear();
         g_measure.seenTextures.clear();
         g_measure.countedTextures.clear();
-        // Made again at the next opening: the addon nodes may change meanwhile.
-        g_measure.addOnRows.clear();
         VLTSceneInfo::ClearWorstAreas();
       }
       return FALSE;

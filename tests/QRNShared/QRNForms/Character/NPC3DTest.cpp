@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -35,7 +37,9 @@
 #include "QXMain/QXModelDB.h"
 #include "QXMain/IOManager.h"
 #include "QRNShared/FileIO/QRNModelDB.h"
+#include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/FileIO/QueuedReference.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QXShader/ShadowSceneNode.h"
 
 namespace {
@@ -521,5 +525,138 @@ TEST_F(NPC3DTest, ReopeningTheNPCsCellLoadsNothingAlreadyShown) {
   WaitForModels();
   ASSERT_TRUE(swordShown());
   EXPECT_EQ(QRNModelDB::GetProcessor()->GetProcessedCount(), loads);
+  StopWorld();
+}
+
+namespace {
+
+// An NPC wearing a cuirass (no parent node: it hangs from the skeleton's root) in a room.
+struct DressedGuard {
+  QRNObjectCELL* room = nullptr;
+  QRNObjectARMO* cuirass = nullptr;
+  QRNObjectREFR* reference = nullptr;
+};
+
+class NPC3DHandOverTest : public NPC3DTest {
+ protected:
+  DressedGuard PlaceDressedGuard() {
+  HandlerTestScope& handler = *m_handler;
+  DressedGuard guard;
+  auto* race = new QRNRace();
+  race->GetSkeletonModel(0).SetModelPath("Actors\\Skeleton.nif");
+  handler->AddForm(race);
+  auto* addon = new QRNObjectARMA();
+  addon->SetSlotMask(1u << 2);
+  addon->SetRace(race);
+  addon->GetModel(QRNObjectARMA::kMaleModel).SetModelPath("Armor\\Cuirass.nif");
+  handler->AddForm(addon);
+  guard.cuirass = new QRNObjectARMO();
+  guard.cuirass->SetEditorID("Cuirass");
+  guard.cuirass->SetSlotMask(1u << 2);
+  guard.cuirass->AddArmorAddon(addon);
+  handler->AddForm(guard.cuirass);
+  auto* outfit = new VLTOutfit();
+  outfit->AddItem(guard.cuirass);
+  handler->AddForm(outfit);
+  auto* npc = new QRNNPC();
+  npc->SetEditorID("Guard");
+  npc->SetRace(race);
+  npc->SetLink(QRNNPC::kDefaultOutfit, outfit);
+  handler->AddForm(npc);
+  guard.room = handler->NewInteriorCell("Guardroom");
+  guard.reference = Place(guard.room, npc);
+  return guard;
+  }
+};
+
+// How often a node of the name stands below root.
+int CountNamed(NiAVObject* root, const char* name) {
+  if (root == nullptr) return 0;
+  int count = root->GetName().c_str() != nullptr && std::strcmp(root->GetName().c_str(), name) == 0 ? 1 : 0;
+  if (NiNode* node = root->IsNode()) {
+    for (uint32_t i = 0; i < node->GetArrayCount(); ++i) count += CountNamed(node->GetAt(i), name);
+  }
+  return count;
+}
+
+// Waits until the task's worker has finished with it (the post-processing is still to come).
+bool RunOnWorker(IOTask* task) {
+  for (int i = 0; i < 5000; ++i) {
+    if (task->GetState() == QXTask::kStateFinished) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+}  // namespace
+
+// The armour of an NPC queued with its cell is copied on the I/O worker and
+// handed to the NPC when the task is finished on this (the UI) thread: the
+// worker's copy is what the NPC wears, once, with its shaders prepared. A
+// reference built again, or deleted, before the finish gets no second copy
+// and loses nothing; a copy whose NPC was deleted is never attached.
+TEST_F(NPC3DHandOverTest, ArmourLoadedInTheBackgroundIsHandedOverOnceWhenTheTaskFinishes) {
+  WriteModel("meshes/Actors/Skeleton.nif", "Skeleton", "NPC Root [Root]");
+  WriteModel("meshes/Armor/Cuirass.nif", "Cuirass", "CuirassPlate");
+  QRN* world = StartWorld();
+  world->SetWorldSpace(m_worldSpace, true);
+  IOManager::GetSingleton()->RegisterEntryDB(QXModelDB::GetSingleton());
+  const DressedGuard guard = PlaceDressedGuard();
+  QRNObjectREFR* reference = guard.reference;
+  char handedOverName[64];
+  std::snprintf(handedOverName, sizeof(handedOverName), "Cuirass (%08X)", guard.cuirass->GetFormID());
+  // Opening the room dresses the guard with the copy its task made.
+  world->SetInteriorCell(guard.room, nullptr);
+  WaitForModels();
+  const BipedAnim* biped = reference->GetExtraDataList().GetBiped()->Get();
+  ASSERT_NE(biped, nullptr);
+  ASSERT_NE(biped->GetObject(2).m_3D, nullptr);
+  EXPECT_STREQ(biped->GetObject(2).m_3D->GetName().c_str(), handedOverName);
+  EXPECT_EQ(CountNamed(reference->Get3D(), "CuirassPlate"), 1);
+
+  enum class Before { kNothing, kBuiltAgain, kDeleted };
+  for (const Before before : {Before::kNothing, Before::kBuiltAgain, Before::kDeleted}) {
+    SCOPED_TRACE(int(before));
+    reference->Set3D(nullptr, false);
+    reference->QueueLoad3D(2);
+    NiPointer<QueuedReference> task = ModelLoader::GetSingleton()->FindQueuedTask(reference);
+    auto* character = dynamic_cast<QueuedCharacter*>(static_cast<QueuedReference*>(task));
+    ASSERT_NE(character, nullptr);
+    ASSERT_TRUE(RunOnWorker(character));
+    NiPointer<NiAVObject> copy = character->GetLoadedPart(2);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(CountNamed(copy, "CuirassPlate"), 1);
+    if (before == Before::kBuiltAgain) {
+      // As an edit of the NPC builds its 3D again while the task waits.
+      world->AttachReference(reference, guard.room, nullptr, 0, nullptr);
+      ASSERT_NE(reference->Get3D(), nullptr);
+      EXPECT_EQ(CountNamed(reference->Get3D(), "CuirassPlate"), 1);
+    } else if (before == Before::kDeleted) {
+      reference->SetDeleted(true);
+    }
+    WaitForModels();
+    ASSERT_EQ(reference->GetExtraDataList().GetBiped()->Get(), biped);
+    if (before == Before::kDeleted) {
+      EXPECT_EQ(copy->GetParent(), nullptr);
+      EXPECT_NE(biped->GetObject(2).m_3D, copy);
+      EXPECT_EQ(biped->GetPendingParts(), 0u);
+      // Restored, it is dressed again in full.
+      reference->SetDeleted(false);
+      world->AttachReference(reference, guard.room, nullptr, 0, nullptr);
+      ASSERT_NE(reference->Get3D(), nullptr);
+      EXPECT_EQ(CountNamed(reference->Get3D(), "CuirassPlate"), 1);
+      EXPECT_NE(biped->GetObject(2).m_3D, nullptr);
+      continue;
+    }
+    NiAVObject* root = reference->Get3D();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(biped->GetObject(2).m_item, guard.cuirass);
+    EXPECT_EQ(biped->GetObject(2).m_3D, copy);
+    EXPECT_EQ(CountNamed(root, "CuirassPlate"), 1);
+    EXPECT_EQ(copy->GetParent(), root->GetObjectByName(NiFixedString("NPC Root [Root]")));
+    EXPECT_STREQ(copy->GetName().c_str(), handedOverName);
+    EXPECT_EQ(biped->GetPendingParts(), 0u);
+    EXPECT_EQ(character->GetLoadedPart(2), nullptr);
+  }
   StopWorld();
 }
