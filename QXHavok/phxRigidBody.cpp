@@ -626,14 +626,16 @@ bool phxRigidBody::SetWorld(phxWorld* world) {
   MemoryContextTracker memoryContext(48, true, __FILE__, __LINE__);
   phxBlendCollisionObject* blend = BlendOwnerOf(*this);
   const bool layer33 = (GetCollisionFilterInfo() & 0x7F) == 33;
-  // A fully keyed blended body is left to its blend object, which moves it
-  // into the world it keeps once its motion changes.
+  // A fully keyed blended body is left to its blend object, which moves a
+  // body of a biped layer into the world it keeps (here at once: the scene
+  // update runs no blend for a body outside every world).
   const bool keyedBlend = blend != nullptr && blend->GetHeirGain() == 1.0f && blend->GetVelocityGain() == 1.0f &&
                           !PhysicsGlue::GetSettings().m_addBipedWhenKeyframed && !layer33;
   const bool staysOut = (GetObjectFlags() & kStaysOutOfWorlds) != 0;
   if (keyedBlend || staysOut) {
     if (GetKitWorld() != nullptr) RemoveFromWorld();
     if (blend != nullptr) blend->SetStoredWorld(world);
+    if (keyedBlend && !staysOut) blend->RefreshInWorld();
     return true;
   }
   const bool added = phxWorldObject::SetWorld(world);

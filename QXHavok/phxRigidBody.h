@@ -189,7 +189,8 @@ class phxRigidBody : public phxEntity {
   // A fully keyed blended body (both gains 1, not on layer 33, unless
   // keyframed bipeds are added) and a body that stays out of worlds only
   // leave the world they are in; either way the blend object keeps world as
-  // the one its body belongs to. Bodies that went in, or dynamic ones
+  // the one its body belongs to, and moves a keyed body of a biped layer
+  // (8, 32) into it. Bodies that went in, or dynamic ones
   // already in, bring their linked objects along. True when the body went in
   // (or was kept out on purpose).
   bool SetWorld(phxWorld* world) override;

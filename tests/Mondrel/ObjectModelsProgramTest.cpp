@@ -199,18 +199,8 @@ TEST(ObjectModelsProgram, AStaticGivenANewModelWhileItsReferenceIsShownSavesTheN
   ASSERT_NE(expected, std::string(12, '\0'));
   const std::string& main = kMainWindowCaption;
   const std::string caption = kFormFactoryDescriptions[kFormTypeSTAT].displayName;
-  const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + OpenDataDialogWithActivePluginScript() +
-                             "click|数据|1\n"
-                             "gone|数据\n"
-                             "wait|" + main + " - [VardelSample.qdp]\n" +
-                             "wait|单元视野\n"
-                             "notify|单元视野|1155|-3|0\n"
-                             "wait|SampleCELL [\n"
-                             "sleep|800\n"
-                             "settext|物件窗口|2557|SampleSTAT\n"
-                             "sleep|1500\n"
-                             "notify|物件窗口|1041|-3|0\n"
-                             "wait|" + caption + "\n" +
+  const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadActivePluginScript() +
+                             SampleCellFromCellViewScript() + OpenObjectWindowFormScript("SampleSTAT", caption) +
                              "click|" + caption + "|2420\n"
                              "wait|模型数据\n"
                              "filedialog|" + newModel.string() + "\n" +

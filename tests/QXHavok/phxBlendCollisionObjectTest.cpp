@@ -337,31 +337,34 @@ TEST(phxBlendCollisionObject, SetWorldKeepsAFullyKeyedBlendedBodyOutAndEveryBlen
   PhysicsGlue::SetSettings(saved);
 }
 
-TEST(phxBlendCollisionObject, AKeyedBipedBodyMovedToAnotherWorldEntersItWhenItsBlendFirstKeysIt) {
+TEST(phxBlendCollisionObject, AKeyedBodyMovedToAnotherWorldGoesInByItsBlendObjectOnlyOnABipedLayer) {
   phxWorld::InitPhysics();
-  phxWorldPtr first = new phxWorld(hkpWorldCinfo());
-  phxWorldPtr second = new phxWorld(hkpWorldCinfo());
-  NiPointer<phxRigidBody> body = Body(hkpMotionType::MOTION_DYNAMIC, {0.0f, 0.0f, 0.0f, 0.0f}, 8);
-  Blended blended(body, NiPoint3(70.0f, 0.0f, 0.0f));
-  first->AddObject(blended.blend);
-  blended.blend->SetHeirGain(1.0f);
-  blended.blend->SetVelocityGain(1.0f);
-  EXPECT_TRUE(body->SetWorld(second));
-  EXPECT_EQ(body->GetBody()->getWorld(), nullptr);
-  // The first blend keys the body to its node and brings it into the world it belongs to.
-  blended.blend->Blend();
-  EXPECT_EQ(blended.blend->GetMotionState(), phxBlendCollisionObject::kStateKeyframed);
-  EXPECT_EQ(body->GetBody()->getWorld(), second->GetWorld());
-  EXPECT_TRUE(second->ContainsObject(blended.blend));
-  EXPECT_FALSE(first->ContainsObject(blended.blend));
-  EXPECT_NEAR(body->GetBody()->getPosition().x, 1.0f, 1e-3f);
-  // A tree add into the first world moves the keyed body out of the second
-  // and leaves it to its blend object again.
-  ASSERT_TRUE(first->AddCollisionTree(blended.node, true, false, 0, true));
-  EXPECT_FALSE(second->ContainsObject(blended.blend));
-  EXPECT_EQ(blended.blend->GetStoredWorld(), static_cast<phxWorld*>(first));
-  blended.blend->EndBlendUpdate();
-  EXPECT_TRUE(first->ContainsObject(blended.blend));
-  EXPECT_EQ(body->GetBody()->getWorld(), first->GetWorld());
-  first->RemoveObject(blended.blend);
+  for (const uint32_t layer : {8u, 32u, 4u}) {
+    SCOPED_TRACE(layer);
+    const bool biped = layer != 4;
+    phxWorldPtr first = new phxWorld(hkpWorldCinfo());
+    phxWorldPtr second = new phxWorld(hkpWorldCinfo());
+    NiPointer<phxRigidBody> body = Body(hkpMotionType::MOTION_DYNAMIC, {0.0f, 0.0f, 0.0f, 0.0f}, layer);
+    Blended blended(body, NiPoint3(70.0f, 0.0f, 0.0f));
+    first->AddObject(blended.blend);
+    blended.blend->SetHeirGain(1.0f);
+    blended.blend->SetVelocityGain(1.0f);
+    EXPECT_TRUE(body->SetWorld(second));
+    EXPECT_FALSE(first->ContainsObject(blended.blend));
+    EXPECT_EQ(second->ContainsObject(blended.blend), biped);
+    EXPECT_EQ(body->GetBody()->getWorld(), biped ? second->GetWorld() : nullptr);
+    // Keyed by its blend, the body follows its node in the world it belongs to.
+    blended.blend->Blend();
+    EXPECT_EQ(blended.blend->GetMotionState(), phxBlendCollisionObject::kStateKeyframed);
+    EXPECT_EQ(body->GetBody()->getWorld(), biped ? second->GetWorld() : nullptr);
+    EXPECT_NEAR(body->GetBody()->getPosition().x, 1.0f, 1e-3f);
+    // A tree add into the first world moves it back the same way.
+    ASSERT_TRUE(first->AddCollisionTree(blended.node, true, false, 0, true));
+    EXPECT_FALSE(second->ContainsObject(blended.blend));
+    EXPECT_EQ(blended.blend->GetStoredWorld(), static_cast<phxWorld*>(first));
+    EXPECT_EQ(first->ContainsObject(blended.blend), biped);
+    EXPECT_EQ(body->GetBody()->getWorld(), biped ? first->GetWorld() : nullptr);
+    body->SetWorld(nullptr);
+    EXPECT_EQ(body->GetBody()->getWorld(), nullptr);
+  }
 }
