@@ -43,7 +43,9 @@ void Add(phxCollisionObject* object, phxCollisionTreeParams& params) {
       object->SetUpdateFlag(params.m_flag);
       if (NiAVObject* node = object->GetSceneObject()) node->Update(0.0f);
       world->PlaceAtNode(object);
-      world->AddObject(object);  // shows its display node when the world's display is on
+      // Out of any other world first; a keyed blended body is left to its
+      // blend object. The world shows its display node when its display is on.
+      body->SetWorld(world);
     }
   }
   params.m_first &= ~uintptr_t(1);

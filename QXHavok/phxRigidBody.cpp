@@ -17,6 +17,7 @@
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "QXHavok/phxBlendCollisionObject.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxConstraint.h"
 #include "QXHavok/phxConstraintChain.h"
@@ -549,6 +550,8 @@ void phxRigidBody::CopyToClone(phxRigidBody* clone, NiCloningProcess& process) {
   bool created = false;
   auto* record = static_cast<phxRigidBodyCinfo*>(GetCinfo(created));
   if (record == nullptr) return;
+  // The clone's body may be made where the kit would warn about it.
+  SetKitWarningsEnabled(false);
   if ((GetObjectFlags() & kClonesDynamic) != 0) record->m_motionType = 1;
   const float scale = process.m_afScale[0];
   if (scale != 1.0f) ScaleRecord(*record, scale);
@@ -564,14 +567,94 @@ void phxRigidBody::CopyToClone(phxRigidBody* clone, NiCloningProcess& process) {
     NiObject* linkedClone = process.FindClone(linked);
     clone->AddLinked(linkedClone != nullptr ? linkedClone : linked->CreateClone(process));
   }
+  SetKitWarningsEnabled(true);
 }
 
 hkVector4 phxRigidBody::GetPosition() const {
   return m_body != nullptr ? m_body->getPosition() : hkVector4{0.0f, 0.0f, 0.0f, 0.0f};
 }
 
+hkQuaternion phxRigidBody::GetRotation() const {
+  if (m_body == nullptr) return hkQuaternion();
+  float q[4];
+  m_body->getRotation(q);
+  return {q[0], q[1], q[2], q[3]};
+}
+
 void phxRigidBody::SetPosition(const hkVector4& position) {
-  if (m_body != nullptr) m_body->setPosition(position);
+  if (m_body == nullptr) return;
+  phxWorldLock lock(GetKitWorldWrapper(), phxWorldLock::kWrite);
+  m_body->setPosition(position);
+}
+
+void phxRigidBody::SetRotation(const hkQuaternion& rotation) {
+  if (m_body == nullptr) return;
+  phxWorldLock lock(GetKitWorldWrapper(), phxWorldLock::kWrite);
+  const float q[4] = {rotation.x, rotation.y, rotation.z, rotation.w};
+  m_body->setPositionAndRotation(m_body->getPosition(), q);
+}
+
+void phxRigidBody::SetPositionAndRotation(const hkVector4& position, const hkQuaternion& rotation) {
+  if (m_body == nullptr) return;
+  phxWorldLock lock(GetKitWorldWrapper(), phxWorldLock::kWrite);
+  const float q[4] = {rotation.x, rotation.y, rotation.z, rotation.w};
+  m_body->setPositionAndRotation(position, q);
+}
+
+hkVector4 phxRigidBody::GetCenterOfMassLocal() const {
+  return m_body != nullptr ? m_body->getCenterOfMassLocal() : hkVector4{0.0f, 0.0f, 0.0f, 0.0f};
+}
+
+void phxRigidBody::SetKitWarningsEnabled(bool enabled) {
+  hkError* error = hkError::getInstance();
+  if (error == nullptr) return;
+  for (int32_t id : kKitWarningIds) error->setEnabled(id, enabled);
+}
+
+namespace {
+
+// The blend object of the collision object that holds body, or null.
+phxBlendCollisionObject* BlendOwnerOf(const phxRigidBody& body) {
+  phxCollisionObject* owner = body.GetCollisionOwner();
+  return owner != nullptr && owner->IsKindOf(&phxBlendCollisionObject::ms_RTTI) ? static_cast<phxBlendCollisionObject*>(owner)
+                                                                               : nullptr;
+}
+
+}  // namespace
+
+bool phxRigidBody::SetWorld(phxWorld* world) {
+  MemoryContextTracker memoryContext(48, true, __FILE__, __LINE__);
+  phxBlendCollisionObject* blend = BlendOwnerOf(*this);
+  const bool layer33 = (GetCollisionFilterInfo() & 0x7F) == 33;
+  // A fully keyed blended body is left to its blend object, which moves a
+  // body of a biped layer into the world it keeps (here at once: the scene
+  // update runs no blend for a body outside every world).
+  const bool keyedBlend = blend != nullptr && blend->GetHeirGain() == 1.0f && blend->GetVelocityGain() == 1.0f &&
+                          !PhysicsGlue::GetSettings().m_addBipedWhenKeyframed && !layer33;
+  const bool staysOut = (GetObjectFlags() & kStaysOutOfWorlds) != 0;
+  if (keyedBlend || staysOut) {
+    if (GetKitWorld() != nullptr) RemoveFromWorld();
+    if (blend != nullptr) blend->SetStoredWorld(world);
+    if (keyedBlend && !staysOut) blend->RefreshInWorld();
+    return true;
+  }
+  const bool added = phxWorldObject::SetWorld(world);
+  if (!layer33 && m_body != nullptr && m_body->getWorld() != nullptr &&
+      (added || IsDynamicMotionType(int32_t(m_body->getMotionType())))) {
+    if (phxWorld* in = GetKitWorldWrapper()) in->AddLinkedObjects(this);
+  }
+  if (blend != nullptr) blend->SetStoredWorld(world);
+  return added;
+}
+
+bool phxRigidBody::AddToWorld(phxWorld* world) {
+  MemoryContextTracker memoryContext(48, true, __FILE__, __LINE__);
+  const bool added = phxWorldObject::SetWorld(world);
+  if (added && m_body != nullptr && m_body->getWorld() != nullptr) {
+    if (phxWorld* in = GetKitWorldWrapper()) in->AddLinkedObjects(this);
+  }
+  if (phxBlendCollisionObject* blend = BlendOwnerOf(*this)) blend->SetStoredWorld(world);
+  return added;
 }
 
 void phxRigidBody::OwnerToBodyFrame(hkVector4&, hkQuaternion&) const {}

@@ -167,10 +167,36 @@ class phxRigidBody : public phxEntity {
   virtual NiPointer<NiNode> CreateDisplayNode(NiNode* node);
   // CreateDisplayNode under node, when the body has a shape (an offset body draws at its offset).
   NiPointer<NiNode> BuildDebugDisplay(NiNode* node) override;
-  // The body's place in the owner's frame (physics units; zero without a body).
+  // The body's place and turn in the owner's frame (physics units; zero and
+  // no turn without a body).
   virtual hkVector4 GetPosition() const;
-  // Puts the body's owner's frame at position (physics units); nothing without a body.
+  virtual hkQuaternion GetRotation() const;
+  // Puts the body's owner's frame at position, rotation or both (physics
+  // units), under the world's write lock; nothing without a body.
   virtual void SetPosition(const hkVector4& position);
+  virtual void SetRotation(const hkQuaternion& rotation);
+  virtual void SetPositionAndRotation(const hkVector4& position, const hkQuaternion& rotation);
+  // The centre of mass in the owner's frame (zero without a body).
+  virtual hkVector4 GetCenterOfMassLocal() const;
+  // Switches the kit's warnings about bodies placed or made at odd
+  // transforms on or off (clones are made with them off).
+  virtual void SetKitWarningsEnabled(bool enabled);
+  static constexpr int32_t kKitWarningIds[4] = {int32_t(0xF043D534), int32_t(0xF02E32E1), int32_t(0xF02E32E2),
+                                                int32_t(0xF02132DF)};
+
+  // ---- worlds ----
+  // Moves the body into world through the collision object that holds it.
+  // A fully keyed blended body (both gains 1, not on layer 33, unless
+  // keyframed bipeds are added) and a body that stays out of worlds only
+  // leave the world they are in; either way the blend object keeps world as
+  // the one its body belongs to, and moves a keyed body of a biped layer
+  // (8, 32) into it. Bodies that went in, or dynamic ones
+  // already in, bring their linked objects along. True when the body went in
+  // (or was kept out on purpose).
+  bool SetWorld(phxWorld* world) override;
+  // The world object's move in, the linked objects following; the blend
+  // object keeps world.
+  bool AddToWorld(phxWorld* world) override;
   // The box of the body's shape where it stands, grown by 0.001.
   hkAabb GetWorldAabb() const;
 

@@ -7,6 +7,7 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Havok/hkQsTransformMath.h"
 #include "QXHavok/PhysicsGlue.h"
+#include "QXHavok/phxWorld.h"
 
 const NiRTTI phxRigidBodyT::ms_RTTI("phxRigidBodyT", &phxRigidBody::ms_RTTI);
 std::atomic<uint32_t> phxRigidBodyT::ms_liveCount{0};
@@ -107,6 +108,7 @@ hkQuaternion phxRigidBodyT::GetRotation() const {
 
 void phxRigidBodyT::SetPosition(const hkVector4& position) {
   if (m_body == nullptr) return;
+  phxWorldLock lock(GetKitWorldWrapper(), phxWorldLock::kWrite);
   const hkVector4 offset = Rotate(GetRotation(), m_localTranslation);
   m_body->setPosition({position.x + offset.x, position.y + offset.y, position.z + offset.z, 0.0f});
 }
@@ -119,6 +121,7 @@ void phxRigidBodyT::OwnerToBodyFrame(hkVector4& position, hkQuaternion& rotation
 
 void phxRigidBodyT::SetRotation(const hkQuaternion& rotation) {
   if (m_body == nullptr) return;
+  phxWorldLock lock(GetKitWorldWrapper(), phxWorldLock::kWrite);
   const hkQuaternion body = phxNormalized(Multiply(rotation, m_localRotation));
   const float quaternion[4] = {body.x, body.y, body.z, body.w};
   m_body->setPositionAndRotation(m_body->getPosition(), quaternion);
@@ -126,6 +129,7 @@ void phxRigidBodyT::SetRotation(const hkQuaternion& rotation) {
 
 void phxRigidBodyT::SetPositionAndRotation(const hkVector4& position, const hkQuaternion& rotation) {
   if (m_body == nullptr) return;
+  phxWorldLock lock(GetKitWorldWrapper(), phxWorldLock::kWrite);
   const hkVector4 offset = Rotate(rotation, m_localTranslation);
   const hkQuaternion body = phxNormalized(Multiply(rotation, m_localRotation));
   const float quaternion[4] = {body.x, body.y, body.z, body.w};
@@ -138,6 +142,12 @@ hkVector4 phxRigidBodyT::GetCenterOfMass() const {
   const hkVector4 centre = phxRigidBody::GetCenterOfMass();
   const hkVector4 offset = Rotate(phxBodyRotation(*m_body), m_localTranslation);
   return {centre.x - offset.x, centre.y - offset.y, centre.z - offset.z, 0.0f};
+}
+
+hkVector4 phxRigidBodyT::GetCenterOfMassLocal() const {
+  if (m_body == nullptr) return hkVector4{};
+  const hkVector4 centre = Rotate(m_localRotation, m_body->getCenterOfMassLocal());
+  return {m_localTranslation.x + centre.x, m_localTranslation.y + centre.y, m_localTranslation.z + centre.z, 0.0f};
 }
 
 hkTransform phxRigidBodyT::GetTransform() const {

@@ -35,12 +35,14 @@ class phxRigidBodyT : public phxRigidBody {
 
   // The owner-frame place and turn (physics units; quaternions x, y, z, w).
   hkVector4 GetPosition() const override;
-  hkQuaternion GetRotation() const;
+  hkQuaternion GetRotation() const override;
   // Nothing without a kit body.
   void SetPosition(const hkVector4& position) override;
   void OwnerToBodyFrame(hkVector4& position, hkQuaternion& rotation) const override;
-  void SetRotation(const hkQuaternion& rotation);
-  void SetPositionAndRotation(const hkVector4& position, const hkQuaternion& rotation);
+  void SetRotation(const hkQuaternion& rotation) override;
+  void SetPositionAndRotation(const hkVector4& position, const hkQuaternion& rotation) override;
+  // The offset plus the kit body's centre turned by the local rotation.
+  hkVector4 GetCenterOfMassLocal() const override;
   // The base's centre minus t turned by the kit body's own rotation.
   hkVector4 GetCenterOfMass() const override;
   hkTransform GetTransform() const override;

@@ -344,6 +344,12 @@ phxObjectList::iterator FindObjectIn(phxObjectList& list, const phxCollisionObje
 
 }  // namespace
 
+void phxWorld::AddLinkedObjects(phxRigidBody* body) {
+  if (body == nullptr || body->GetBody() == nullptr || body->GetBody()->getWorld() != m_world.get()) return;
+  phxWorldLock lock(this, phxWorldLock::kWrite);
+  AddLinkedConstraints(m_world.get(), body);
+}
+
 bool phxWorld::ContainsObject(const phxCollisionObject* object) const {
   return std::find(m_objects.begin(), m_objects.end(), object) != m_objects.end() ||
          std::find(m_pendingAdds.begin(), m_pendingAdds.end(), object) != m_pendingAdds.end();

@@ -114,6 +114,9 @@ class phxWorld : public phxSerializable {
   void RemoveObject(phxCollisionObject* object);
   // Whether the object is in the world or waits in an open deferred-add bracket.
   bool ContainsObject(const phxCollisionObject* object) const;
+  // The constraints and actions linked to body, which is in this world,
+  // follow it in (as AddObject brings them); those already in stay.
+  void AddLinkedObjects(phxRigidBody* body);
   // Batches around a cell's attaches or detaches (they nest): the objects
   // added (removed) inside wait in a queue of at most kPendingEntityCapacity
   // (a full queue hands a chunk to the kit first, so nothing is lost) and

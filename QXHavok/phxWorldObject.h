@@ -110,7 +110,7 @@ class phxWorldObject : public phxSerializable {
   // went in; false without a kit object, when it is there already or cannot
   // go in. Without a world: takes it out of its world, false.
   virtual bool SetWorld(phxWorld* world);
-  bool AddToWorld(phxWorld* world) { return SetWorld(world); }
+  virtual bool AddToWorld(phxWorld* world) { return phxWorldObject::SetWorld(world); }
   // The wrapper world of the kit world the object is in, null when none.
   phxWorld* GetKitWorldWrapper() const;
 

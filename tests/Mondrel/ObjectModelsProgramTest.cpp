@@ -2,7 +2,8 @@
 // its barrel static and of the door beside it: read back as presented, a
 // band of the picture across the cell's middle holds the barrel's brown
 // texels and, to the right of them (the door stands further along x), the
-// door's blue ones, each lit by the interior's light.
+// door's blue ones, each lit by the interior's light. The static's dialog
+// reads the form back, takes a distant LOD mesh and a new model.
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "Mondrel/ProgramTestSupport.h"
+#include "Platform/Gamebryo/NiAVObject.h"
+#include "Platform/Gamebryo/NiStream.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
 namespace {
@@ -167,4 +172,57 @@ TEST(ObjectModelsProgram, TheStaticsDistantLODMeshIsChosenInItsDialogAndSaved) {
   ASSERT_GE(plugin.size(), mnam + 6 + 1040);
   EXPECT_EQ(uint8_t(plugin[mnam + 4]) | uint8_t(plugin[mnam + 5]) << 8, 1040);
   EXPECT_EQ(plugin.substr(mnam + 6, 18), std::string("Sample\\Barrel.nif\0", 18));
+}
+
+// The sample static's barrel stands in the cell shown: given another model
+// in its dialog, OK reloads the barrel with it and the static takes the new
+// model's bounds, which the saved plugin holds (not the barrel's).
+TEST(ObjectModelsProgram, AStaticGivenANewModelWhileItsReferenceIsShownSavesTheNewModelsBounds) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  std::ofstream(root / "VardelEditorPrefs.ini", std::ios::app) << "[常规]\r\nObject Selection=8\r\n";  // the statics
+  const std::filesystem::path newModel = root / "Data" / "Meshes" / "Sample" / "SampleTree.nif";
+  // The bounds the new model gives, as the editor computes them.
+  NiStream stream;
+  ASSERT_TRUE(stream.LoadFromFile(newModel.string().c_str()));
+  ASSERT_GT(stream.GetObjectCount(), 0u);
+  auto* model = NiDynamicCast<NiAVObject>(stream.GetObjectAt(0));
+  ASSERT_NE(model, nullptr);
+  QRNObjectSTAT probe;
+  probe.UpdateBoundsFromModel(model);
+  std::string expected;
+  for (uint32_t i = 0; i < 6; ++i) {
+    const int16_t value = probe.GetBound(i);
+    expected.append(reinterpret_cast<const char*>(&value), 2);
+  }
+  ASSERT_NE(expected, std::string(12, '\0'));
+  const std::string& main = kMainWindowCaption;
+  const std::string caption = kFormFactoryDescriptions[kFormTypeSTAT].displayName;
+  const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadActivePluginScript() +
+                             SampleCellFromCellViewScript() + OpenObjectWindowFormScript("SampleSTAT", caption) +
+                             "click|" + caption + "|2420\n"
+                             "wait|模型数据\n"
+                             "filedialog|" + newModel.string() + "\n" +
+                             "click|模型数据|2420\n"
+                             "sleep|300\n"
+                             "click|模型数据|1\n"
+                             "gone|模型数据\n"
+                             "click|" + caption + "|1\n"
+                             "gone|" + caption + "\n" +
+                             "sleep|500\n"
+                             "command|" + main + "|40127\n"
+                             "sleep|300\n"
+                             "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::map<uint32_t, std::string> records = RecordsByID(ReadWholeFile(root / "Data" / "VardelSample.qdp"));
+  const auto stat = records.find(0x822);
+  std::string listed;
+  for (const auto& [id, record] : records) listed += record.substr(0, 4) + " ";
+  ASSERT_NE(stat, records.end()) << listed << ReadWholeFile(root / "boxes.txt") << ReadWholeFile(root / "EditorWarnings.txt");
+  ASSERT_NE(stat->second.find("SampleTree.nif"), std::string::npos);
+  const size_t obnd = stat->second.find("OBND");
+  ASSERT_NE(obnd, std::string::npos);
+  ASSERT_GE(stat->second.size(), obnd + 6 + 12);
+  EXPECT_EQ(stat->second.substr(obnd + 6, 12), expected);
 }

@@ -261,15 +261,18 @@ inline std::string FileDetailsKeysScript(const std::filesystem::path& boxes,
 // A whole script: the master loaded, the sample cell opened from the Cell
 // View and drawn, the points of its render window read into
 // prefix_<x>_<y>.txt (PixelProbesStep), the editor closed.
-// Script lines that load the master and open the sample cell from the Cell
-// View, waiting until its render window has drawn.
-inline std::string SampleCellOpenScript() {
-  return LoadMasterScript() +
-         "wait|单元视野\n"
+// Script lines that open the sample cell from the Cell View of loaded data,
+// waiting until its render window has drawn.
+inline std::string SampleCellFromCellViewScript() {
+  return "wait|单元视野\n"
          "notify|单元视野|1155|-3|0\n"
          "wait|SampleCELL [\n"
          "sleep|800\n";
 }
+
+// Script lines that load the master and open the sample cell from the Cell
+// View, waiting until its render window has drawn.
+inline std::string SampleCellOpenScript() { return LoadMasterScript() + SampleCellFromCellViewScript(); }
 
 inline std::string SampleCellPixelProbesScript(const std::vector<std::pair<int, int>>& points,
                                                const std::filesystem::path& prefix) {
@@ -287,19 +290,30 @@ inline std::string OpenDataDialogWithActivePluginScript() {
          "notify|数据|1056|-6|1\n";
 }
 
+// Script lines that load the plugin as the active file (OK on the Data
+// dialog) and wait for the main window to name it.
+inline std::string LoadActivePluginScript() {
+  return OpenDataDialogWithActivePluginScript() +
+         "click|数据|1\n"
+         "gone|数据\n"
+         "wait|" + kMainWindowCaption + " - [VardelSample.qdp]\n";
+}
+
+// Script lines that open the dialog of the first form whose editor ID
+// starts with filter in the Object Window's current list (filtered to it),
+// waiting for the dialog's title.
+inline std::string OpenObjectWindowFormScript(const std::string& filter, const std::string& dialogTitle) {
+  return "settext|物件窗口|2557|" + filter + "\n"
+         "sleep|1500\n"
+         "notify|物件窗口|1041|-3|0\n"
+         "wait|" + dialogTitle + "\n";
+}
+
 // Script lines that load the plugin as the active file and open the dialog
 // of the first form whose editor ID starts with filter in the Object
 // Window's current list (filtered to it), waiting for the dialog's title.
 inline std::string OpenSampleFormScript(const std::string& filter, const std::string& dialogTitle) {
-  const std::string& main = kMainWindowCaption;
-  return OpenDataDialogWithActivePluginScript() +
-         "click|数据|1\n"
-         "gone|数据\n"
-         "wait|" + main + " - [VardelSample.qdp]\n" +
-         "settext|物件窗口|2557|" + filter + "\n"
-         "sleep|1500\n"
-         "notify|物件窗口|1041|-3|0\n"
-         "wait|" + dialogTitle + "\n";
+  return LoadActivePluginScript() + OpenObjectWindowFormScript(filter, dialogTitle);
 }
 
 // The same for the sample package whose editor ID starts with filter (the

@@ -175,6 +175,49 @@ TEST_F(QRNWorldServicesTest, AnObjectGivesItsLoadedReferencesItsNewModel) {
   EXPECT_EQ(unloaded->Get3D(), nullptr);  // references without 3D stay so
 }
 
+// Given a new model while references show it, an object takes its bounds
+// from the new model (the old ones would outline the old model); without
+// references it only takes the path.
+TEST_F(QRNWorldServicesTest, ANewModelGivesAnObjectWithLoadedReferencesTheNewModelsBounds) {
+  QRN* world = StartWorld();
+  // One triangle spanning (-10, -20, -30) to (40, 50, 60).
+  const NiPoint3 corners[3] = {{-10.0f, -20.0f, -30.0f}, {40.0f, -20.0f, 0.0f}, {0.0f, 50.0f, 60.0f}};
+  NiPointer<NiTriShapeData> data = new NiTriShapeData();
+  data->SetData(3, corners, nullptr, nullptr, nullptr, 0);
+  NiNodePtr root = new NiNode();
+  root->SetName("Wedge");
+  root->AttachChild(new NiTriShape(data));
+  WriteModelRoot("meshes/Wedge.nif", root);
+  const int16_t stale[6] = {-1, -2, -3, 1, 2, 3};
+  QRNObjectSTAT* statue = MakeStatic("Statue", "Box.nif");
+  statue->SetBounds(stale);
+  QRNObjectREFR* placed = Place(Cell(0, 0), statue);
+  QRNObjectSTAT* lone = MakeStatic("Lone", "Box.nif");
+  lone->SetBounds(stale);
+  world->SetWorldSpace(m_worldSpace, true);
+  const float position[2] = {100.0f, 100.0f};
+  world->SetExteriorCentre(position, false);
+  WaitForModels();
+  ASSERT_NE(placed->Get3D(), nullptr);
+  ASSERT_EQ(statue->GetBound(0), -1);  // the stale bounds hold while they are set
+
+  EXPECT_TRUE(statue->SetModelAndReload("Wedge.nif"));
+  WaitForModels();
+  EXPECT_STREQ(statue->GetModelPathText(), "Wedge.nif");
+  ASSERT_NE(placed->Get3D(), nullptr);
+  const int16_t wedge[6] = {-10, -20, -30, 40, 50, 60};
+  for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(statue->GetBound(i), wedge[i]) << i;
+
+  EXPECT_TRUE(lone->SetModelAndReload("Wedge.nif"));
+  EXPECT_STREQ(lone->GetModelPathText(), "Wedge.nif");
+  for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(lone->GetBound(i), stale[i]) << i;
+
+  // Reloading with the current model keeps bounds that the model gives.
+  EXPECT_TRUE(statue->Reload3D());
+  WaitForModels();
+  for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(statue->GetBound(i), wedge[i]) << i;
+}
+
 // Reloaded, a selected reference shows its box on the new 3D at once and a
 // hidden one stays hidden; the others show theirs.
 TEST_F(QRNWorldServicesTest, ReloadedReferencesKeepTheirSelectionBoxAndHiddenState) {

@@ -290,3 +290,81 @@ TEST(phxBlendCollisionObject, RefreshingMovesABipedLayerBodyIntoTheStoredWorldOu
     blended.blend->SetStoredWorld(nullptr);
   }
 }
+
+TEST(phxBlendCollisionObject, SetWorldKeepsAFullyKeyedBlendedBodyOutAndEveryBlendObjectKnowsItsWorld) {
+  phxWorld::InitPhysics();
+  const PhysicsGlue::Settings saved = PhysicsGlue::GetSettings();
+  struct Case {
+    float heirGain, velocityGain;
+    uint32_t layer;
+    uint16_t bodyFlags;
+    bool addBipedWhenKeyframed, goesIn;
+  };
+  const Case cases[] = {
+      {1.0f, 1.0f, 4, 0, false, false},                           // fully keyed: left to its blend object
+      {1.0f, 1.0f, 33, 0, false, true},                           // the layer that always goes in
+      {1.0f, 1.0f, 4, 0, true, true},                             // keyframed bipeds are added
+      {1.0f, 0.5f, 4, 0, false, true},                            // not fully keyed
+      {0.0f, 1.0f, 4, phxRigidBody::kStaysOutOfWorlds, false, false},  // kept out of worlds
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(testing::Message() << test.heirGain << " " << test.velocityGain << " layer " << test.layer << " flags "
+                                    << test.bodyFlags << " bipeds " << test.addBipedWhenKeyframed);
+    PhysicsGlue::Settings settings = saved;
+    settings.m_addBipedWhenKeyframed = test.addBipedWhenKeyframed;
+    PhysicsGlue::SetSettings(settings);
+    phxWorldPtr first = new phxWorld(hkpWorldCinfo());
+    phxWorldPtr second = new phxWorld(hkpWorldCinfo());
+    NiPointer<phxRigidBody> body = Body(hkpMotionType::MOTION_DYNAMIC, {0.0f, 0.0f, 0.0f, 0.0f}, test.layer);
+    Blended blended(body, NiPoint3(0.0f, 0.0f, 0.0f));
+    first->AddObject(blended.blend);
+    ASSERT_EQ(body->GetBody()->getWorld(), first->GetWorld());
+    blended.blend->SetHeirGain(test.heirGain);
+    blended.blend->SetVelocityGain(test.velocityGain);
+    body->SetObjectFlags(test.bodyFlags);
+    // Moved to the second world, the body leaves the first either way.
+    EXPECT_TRUE(body->SetWorld(second));
+    EXPECT_FALSE(first->ContainsObject(blended.blend));
+    EXPECT_EQ(second->ContainsObject(blended.blend), test.goesIn);
+    EXPECT_EQ(body->GetBody()->getWorld(), test.goesIn ? second->GetWorld() : nullptr);
+    EXPECT_EQ(blended.blend->GetStoredWorld(), static_cast<phxWorld*>(second));
+    // Out of every world: the blend object keeps none.
+    EXPECT_FALSE(body->SetWorld(nullptr) && test.goesIn);
+    EXPECT_EQ(body->GetBody()->getWorld(), nullptr);
+    EXPECT_EQ(blended.blend->GetStoredWorld(), nullptr);
+    body->SetObjectFlags(0);
+  }
+  PhysicsGlue::SetSettings(saved);
+}
+
+TEST(phxBlendCollisionObject, AKeyedBodyMovedToAnotherWorldGoesInByItsBlendObjectOnlyOnABipedLayer) {
+  phxWorld::InitPhysics();
+  for (const uint32_t layer : {8u, 32u, 4u}) {
+    SCOPED_TRACE(layer);
+    const bool biped = layer != 4;
+    phxWorldPtr first = new phxWorld(hkpWorldCinfo());
+    phxWorldPtr second = new phxWorld(hkpWorldCinfo());
+    NiPointer<phxRigidBody> body = Body(hkpMotionType::MOTION_DYNAMIC, {0.0f, 0.0f, 0.0f, 0.0f}, layer);
+    Blended blended(body, NiPoint3(70.0f, 0.0f, 0.0f));
+    first->AddObject(blended.blend);
+    blended.blend->SetHeirGain(1.0f);
+    blended.blend->SetVelocityGain(1.0f);
+    EXPECT_TRUE(body->SetWorld(second));
+    EXPECT_FALSE(first->ContainsObject(blended.blend));
+    EXPECT_EQ(second->ContainsObject(blended.blend), biped);
+    EXPECT_EQ(body->GetBody()->getWorld(), biped ? second->GetWorld() : nullptr);
+    // Keyed by its blend, the body follows its node in the world it belongs to.
+    blended.blend->Blend();
+    EXPECT_EQ(blended.blend->GetMotionState(), phxBlendCollisionObject::kStateKeyframed);
+    EXPECT_EQ(body->GetBody()->getWorld(), biped ? second->GetWorld() : nullptr);
+    EXPECT_NEAR(body->GetBody()->getPosition().x, 1.0f, 1e-3f);
+    // A tree add into the first world moves it back the same way.
+    ASSERT_TRUE(first->AddCollisionTree(blended.node, true, false, 0, true));
+    EXPECT_FALSE(second->ContainsObject(blended.blend));
+    EXPECT_EQ(blended.blend->GetStoredWorld(), static_cast<phxWorld*>(first));
+    EXPECT_EQ(first->ContainsObject(blended.blend), biped);
+    EXPECT_EQ(body->GetBody()->getWorld(), biped ? first->GetWorld() : nullptr);
+    body->SetWorld(nullptr);
+    EXPECT_EQ(body->GetBody()->getWorld(), nullptr);
+  }
+}

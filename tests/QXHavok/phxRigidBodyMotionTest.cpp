@@ -1,12 +1,18 @@
 // A body driven towards a transform: at its target only real velocities
 // stop; without a step it is placed; with one the velocities carry it there
-// in a step; blending mixes the old and new velocities; activation.
+// in a step; blending mixes the old and new velocities; activation; placing
+// and turning in the owner's frame; the kit warnings around a clone.
 
 #include "QXHavok/phxRigidBody.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
+
+#include "Platform/Gamebryo/NiCloningProcess.h"
+#include "Platform/Havok/hkError.h"
 
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/PhysicsTestSupport.h"
@@ -167,4 +173,81 @@ TEST(phxRigidBodyOffsetMotion, AnOffsetBodyKeepsItsOffsetWhenTheTreeMovesItOrItI
     EXPECT_NEAR(owner.z, 2.0f, 1e-4f);
     EXPECT_NEAR(std::fabs(body->GetRotation().w), std::sqrt(0.5f), 1e-4f);
   }
+}
+
+TEST(phxRigidBodyOffsetMotion, PlacingTurningAndTheLocalCentreOfMassAnswerInTheOwnersFrameForBothKindsOfBody) {
+  // A plain body with its centre of mass off its origin, and the offset body
+  // that takes a plain one over at (1, 0, 0) (its offset).
+  NiPointer<phxBoxShape> shape = new phxBoxShape({0.5f, 0.5f, 0.5f, 0.0f}, 0.0f);
+  hkpRigidBodyCinfo info = PhysicsTest::BodyInfo(shape->GetShape(), hkpMotionType::MOTION_KEYFRAMED, {});
+  info.m_centerOfMass = {0.0f, 0.25f, 0.0f, 0.0f};
+  NiPointer<phxRigidBody> plain = new phxRigidBody(info);
+  NiPointer<phxRigidBody> converted = PhysicsTest::UnitBox(hkpMotionType::MOTION_KEYFRAMED, {1.0f, 0.0f, 0.0f, 0.0f});
+  NiPointer<phxRigidBodyT> offset = phxRigidBodyT::ConvertFrom(*converted);
+  struct Case {
+    const char* name;
+    phxRigidBody* body;
+    hkVector4 centreLocal;  // in the owner's frame, whatever its place and turn
+    hkVector4 kitAfterTurn;  // the kit body's place once the owner is at (0, 0, 2), a quarter turned
+  };
+  const Case cases[] = {
+      {"plain", plain, {0.0f, 0.25f, 0.0f, 0.0f}, {0.0f, 0.0f, 2.0f, 0.0f}},
+      {"offset", offset, {1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 2.0f, 0.0f}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    phxRigidBody& body = *test.body;
+    body.SetPositionAndRotation({0.0f, 0.0f, 2.0f, 0.0f}, kQuarterTurn);
+    const hkVector4 kit = body.GetBody()->getPosition();
+    EXPECT_NEAR(kit.x, test.kitAfterTurn.x, 1e-4f);
+    EXPECT_NEAR(kit.y, test.kitAfterTurn.y, 1e-4f);
+    EXPECT_NEAR(kit.z, test.kitAfterTurn.z, 1e-4f);
+    EXPECT_NEAR(body.GetRotation().z, kQuarterTurn.z, 1e-4f);
+    EXPECT_NEAR(body.GetRotation().w, kQuarterTurn.w, 1e-4f);
+    const hkVector4 centre = body.GetCenterOfMassLocal();
+    EXPECT_NEAR(centre.x, test.centreLocal.x, 1e-4f);
+    EXPECT_NEAR(centre.y, test.centreLocal.y, 1e-4f);
+    EXPECT_NEAR(centre.z, test.centreLocal.z, 1e-4f);
+    // Turning back turns the kit body where it stands.
+    body.SetRotation(kIdentity);
+    EXPECT_NEAR(body.GetRotation().w, 1.0f, 1e-4f);
+    const hkVector4 at = body.GetBody()->getPosition();
+    EXPECT_NEAR(at.x, test.kitAfterTurn.x, 1e-4f);
+    EXPECT_NEAR(at.y, test.kitAfterTurn.y, 1e-4f);
+    EXPECT_NEAR(at.z, test.kitAfterTurn.z, 1e-4f);
+  }
+  // Without a kit body: zero, no turn, nothing set.
+  NiPointer<phxRigidBody> empty = new phxRigidBody();
+  empty->SetPositionAndRotation({1.0f, 1.0f, 1.0f, 0.0f}, kQuarterTurn);
+  EXPECT_EQ(empty->GetRotation().w, 1.0f);
+  EXPECT_EQ(empty->GetCenterOfMassLocal().y, 0.0f);
+}
+
+namespace {
+
+// Records which kit messages are switched on and off.
+class RecordingErrorSink : public hkError {
+ public:
+  int message(int, int32_t, const char*, const char*, int) override { return 1; }
+  void setEnabled(int32_t id, bool enabled) override { m_changes.emplace_back(id, enabled); }
+  bool isEnabled(int32_t) override { return true; }
+  void enableAll() override {}
+  std::vector<std::pair<int32_t, bool>> m_changes;
+};
+
+}  // namespace
+
+TEST(phxRigidBodyKitWarnings, TheFourPlacementWarningsAreSwitchedOffWhileABodyIsClonedAndOnAfterwards) {
+  auto* sink = new RecordingErrorSink();
+  hkError::replaceInstance(sink);
+  NiPointer<phxRigidBody> body = PhysicsTest::UnitBox(hkpMotionType::MOTION_DYNAMIC, {});
+  NiCloningProcess process;
+  NiPointer<NiObject> clone = body->CreateClone(process);
+  EXPECT_NE(NiDynamicCast<phxRigidBody>(static_cast<NiObject*>(clone)), nullptr);
+  std::vector<std::pair<int32_t, bool>> expected;
+  for (bool enabled : {false, true}) {
+    for (uint32_t id : {0xF043D534u, 0xF02E32E1u, 0xF02E32E2u, 0xF02132DFu}) expected.emplace_back(int32_t(id), enabled);
+  }
+  EXPECT_EQ(sink->m_changes, expected);
+  hkError::replaceInstance(nullptr);
 }

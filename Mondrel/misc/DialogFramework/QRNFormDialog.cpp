@@ -28,8 +28,7 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/QRNFormIDListView.h"
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
-#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
-#include "QRNShared/QRNForms/Objects/QRNObjectTREE.h"
+#include "QRNShared/QRNForms/Objects/QRNObject.h"
 #include "QRNShared/QRNForms/Quests/VLTStoryManagerEventNode.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -169,13 +168,10 @@ std::vector<QRNObjectCELL*> LoadedCellsForMultiBounds() {
 // loaded references their model again (a tree derives its sway values first); a multibound reference's users that
 // point at the working copy point at the stored reference instead.
 void UpdateCommittedForm(QRNForm* stored, QRNForm* copy) {
-  if (auto* object = dynamic_cast<QRNBoundObject*>(stored)) {
-    // A tree derives its sway values from its flexibilities before its references reload.
-    if (auto* tree = dynamic_cast<QRNObjectTREE*>(object)) {
-      tree->DeriveAnimationValues();
-    } else {
-      object->ReloadReferences3D();
-    }
+  if (auto* object = dynamic_cast<QRNObject*>(stored)) {
+    // Each class reloads in its own way (a bound object's references give it
+    // its bounds again, a tree derives its sway values first).
+    object->Reload3D();
     if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) renderWindow->UpdateSceneGraph();
     return;
   }

@@ -1,7 +1,7 @@
 #pragma once
 // QRNBoundAnimObject: a bound object whose references are animated (doors,
-// lights, activators, containers, furniture, actors). It only answers that it
-// is one.
+// lights, activators, containers, furniture, actors). It answers that it is
+// one, and reloads its references whenever it has a reference list.
 
 #include <cstdint>
 
@@ -12,4 +12,12 @@ class QRNBoundAnimObject : public QRNBoundObject {
   explicit QRNBoundAnimObject(uint8_t formType) : QRNBoundObject(formType) {}
 
   bool IsBoundAnimObject() const override { return true; }
+  bool SetModelAndReload(const char* path) override {
+    if (HasReferenceList() || !GetLoadedReferences().empty()) {
+      ReloadWithModel(path);
+    } else {
+      SetModelPath(path);
+    }
+    return true;
+  }
 };

@@ -1,6 +1,7 @@
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 
+#include <string>
 #include <vector>
 
 #include "QRNShared/FileIO/ByteSwappedSave.h"
@@ -114,9 +115,7 @@ void QRNBoundObject::AddToContainerOf(QRNForm* object, QRNContainer* collection,
   }
 }
 
-void QRNBoundObject::ReloadReferences3D() {
-  QRN* world = QRN::GetSingletonOrNull();
-  if (world == nullptr) return;
+std::vector<QRNObjectREFR*> QRNBoundObject::GetLoadedReferences() const {
   std::vector<QRNObjectREFR*> loaded;
   for (const QRNCellUseEntry* entry : GetEntries()) {
     QRNObjectCELL* cell = entry != nullptr ? entry->m_cell : nullptr;
@@ -127,6 +126,13 @@ void QRNBoundObject::ReloadReferences3D() {
       }
     }
   }
+  return loaded;
+}
+
+void QRNBoundObject::ReloadReferences3D() {
+  QRN* world = QRN::GetSingletonOrNull();
+  if (world == nullptr) return;
+  const std::vector<QRNObjectREFR*> loaded = GetLoadedReferences();
   // A nested call (a reference's new 3D reloading its base again) does nothing.
   static bool s_reloading = false;
   if (s_reloading) return;
@@ -147,4 +153,28 @@ void QRNBoundObject::ReloadReferences3D() {
   }
   s_reloading = false;
   if (NiNode* root = world->GetObjectRoot()) root->Update(0.0f);
+}
+
+void QRNBoundObject::ReloadWithModel(const char* path) {
+  // The path may be this object's own text, which SetModelPath replaces.
+  const std::string model = path != nullptr ? path : "";
+  // The path goes first: the reload below loads the model it names.
+  SetModelPath(model.c_str());
+  ResetBounds();
+  ReloadReferences3D();
+}
+
+bool QRNBoundObject::SetModelAndReload(const char* path) {
+  // References built by the cells' model queue show the model without being listed.
+  if (GetReferenceCount() != 0 || !GetLoadedReferences().empty()) {
+    ReloadWithModel(path);
+  } else {
+    SetModelPath(path);
+  }
+  return true;
+}
+
+bool QRNBoundObject::Reload3D() {
+  const std::string model = GetModelPathText() != nullptr ? GetModelPathText() : "";
+  return SetModelAndReload(model.c_str());
 }

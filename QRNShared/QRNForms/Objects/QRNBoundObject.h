@@ -186,4 +186,16 @@ class QRNBoundObject : public QRNObject, public QRNCellUseList {
   // hidden state and a selected reference's box, its collision is marked for
   // update. A nested call does nothing. Nothing without a world manager. UI thread.
   void ReloadReferences3D();
+  // The references of the cells that use the object that show its 3D now.
+  std::vector<QRNObjectREFR*> GetLoadedReferences() const;
+  // Takes path as the model. With references listed or shown, the bounds are emptied
+  // first and the references reloaded, so that the model they load gives the
+  // object its bounds again; without, only the path changes. Always true.
+  virtual bool SetModelAndReload(const char* path);
+  // SetModelAndReload with the current model path.
+  bool Reload3D() override;
+
+ protected:
+  // The reload of SetModelAndReload: path set, bounds emptied, references reloaded.
+  void ReloadWithModel(const char* path);
 };

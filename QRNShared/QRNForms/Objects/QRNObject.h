@@ -54,6 +54,9 @@ class QRNObject : public QRNForm {
   virtual bool IsPlaneRoomOrPortalMarker() const;
   // Told that a reference's 3D made from this object is going (trees hand it to the tree manager).
   virtual void ReleaseSceneNode(NiAVObject* /*node*/) {}
+  // Gives the object's loaded references its model again after an edit;
+  // always true. Objects without a model of their own have nothing to reload.
+  virtual bool Reload3D() { return true; }
 
   // ---- Reference list ----
   // Appends reference (no node for null, and none for "DoorMarker" and

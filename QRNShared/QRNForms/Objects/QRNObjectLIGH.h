@@ -157,7 +157,7 @@ class QRNObjectLIGH : public QRNBoundObject,
   NiPointer<NiAVObject> Create3D(QRNObjectREFR* reference) override;
   // Every reference of the light drops its 3D and builds it again at the
   // same place; afterwards the scene lights of the loaded cells are rebuilt.
-  void Reload3D();
+  bool Reload3D() override;
   // Builds (or finds under node) the scene light of reference: a point light
   // "<editor ID> PtLight" under the child "AttachLight" or node, stored on
   // the reference (ExtraLight) unless restrictedScene, and registered with

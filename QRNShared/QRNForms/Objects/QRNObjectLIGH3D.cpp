@@ -459,7 +459,7 @@ void QRNObjectLIGH::UpdateRadiusDisplays(bool show) {
 
 // ---- Reload ----
 
-void QRNObjectLIGH::Reload3D() {
+bool QRNObjectLIGH::Reload3D() {
   struct Held {
     QRNObjectREFR* reference;
     bool hidden;
@@ -510,11 +510,11 @@ void QRNObjectLIGH::Reload3D() {
   QRN* world = QRN::GetSingletonOrNull();
   if (world != nullptr && world->GetCurrentInterior() != nullptr) {
     world->GetCurrentInterior()->RebuildSceneLights(false);
-    return;
+    return true;
   }
   if (world != nullptr) {
     world->RebuildExteriorSceneLights();
-    return;
+    return true;
   }
   std::vector<QRNObjectCELL*> cells;
   for (const Held& entry : held) {
@@ -522,6 +522,7 @@ void QRNObjectLIGH::Reload3D() {
     if (cell != nullptr && std::find(cells.begin(), cells.end(), cell) == cells.end()) cells.push_back(cell);
   }
   for (QRNObjectCELL* cell : cells) cell->RebuildSceneLights(false);
+  return true;
 }
 
 void QRNObjectLIGH::RemoveReference(QRNObjectREFR* reference) {

@@ -61,6 +61,12 @@ class QRNObjectTREE : public QRNBoundObject, public QRNModel, public QRNFullName
   }
   // The tree manager derives values 2-8 from the flexibilities, then the references' 3D is built again.
   void DeriveAnimationValues();
+  // A tree's reload: its values derived first, then its references' 3D
+  // built again; the bounds stay.
+  bool Reload3D() override {
+    DeriveAnimationValues();
+    return true;
+  }
   // The twelve values as the tree manager reads and derives them.
   float (&GetAnimationBlock())[kValueCount] { return m_values; }
   // The bone data the tree manager shares among this tree's registered

@@ -454,6 +454,26 @@ TEST_F(FaceGenCacheTest, MissingAndUnreadableFilesAnswerWithoutData) {
   EXPECT_EQ(TRI::Demand(nullptr, data, {}), 1);
 }
 
+// A TRI file that failed to load is refused when queued again while its
+// entry is held; the warning names the TRI path the queue asked for.
+TEST_F(FaceGenCacheTest, AFailedTriQueuedAgainIsRefusedNamingItsTriPath) {
+  QRNModel part;
+  part.SetModelPath("Actors\\Gone.nif");
+  NiPointer<TRI::QueuedHandles> first(new TRI::QueuedHandles(2, nullptr));
+  first->SetWarnings(true);
+  first->QueueTRI(&part, {});
+  ASSERT_EQ(first->GetRequestCount(), 1u);
+  first->QueueMe();
+  TRI::GetDatabase()->ProcessQueues(nullptr);
+  ASSERT_EQ(m_warnings->Count("Could not load TRI meshes\\Actors\\Gone.tri"), 1);
+  NiPointer<TRI::QueuedHandles> again(new TRI::QueuedHandles(2, nullptr));
+  again->SetWarnings(true);
+  again->QueueTRI(&part, {});
+  EXPECT_EQ(again->GetRequestCount(), 0u);
+  EXPECT_EQ(m_warnings->Count("Could not queue TRI file meshes\\Actors\\Gone.tri"), 1);
+  EXPECT_EQ(m_warnings->Count("Could not queue TRI file Actors\\Gone"), 0);
+}
+
 TEST_F(FaceGenCacheTest, QueuedTriFilesLoadThroughTheQueuesAndReportFailuresOnlyWithWarnings) {
   // With warnings off (the default) and on: one file that loads, one that no
   // location holds (queued, it fails on the worker), an empty path, no source.
