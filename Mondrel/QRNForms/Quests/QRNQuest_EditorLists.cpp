@@ -8,6 +8,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "Mondrel/QRNForms/Quests/VLTScene_Editor.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
@@ -216,10 +217,15 @@ bool QRNQuestEditor::ShowTopicInfoInQuestWindow(HWND dialog, const QRNForm* info
   const QRNTopic* topic = topicInfo != nullptr ? topicInfo->GetTopic() : nullptr;
   if (topic == nullptr) return false;
   const int category = int(topic->GetSubtypeCategory());
-  // A scene topic's lines are reached through the scene that says them.
+  // A scene topic's lines are reached through the scene that says them:
+  // shown, the scene opens the dialogue action that says the topic for editing.
   if (category == 2) {
-    QRNForm* scene = FindSceneOfTopic(topic);
-    return scene != nullptr && quest_jumps::OpenTab(dialog, kScenesTab) && quest_jumps::SelectForm(dialog, kSceneList, scene);
+    auto* scene = dynamic_cast<VLTScene*>(FindSceneOfTopic(topic));
+    if (scene == nullptr || !quest_jumps::OpenTab(dialog, kScenesTab)) return false;
+    VLTSceneEditor::SetPendingAction(scene->GetDialogueActionForTopic(topic));
+    const bool shown = quest_jumps::SelectForm(dialog, kSceneList, scene);
+    if (!shown) VLTSceneEditor::SetPendingAction(nullptr);
+    return shown;
   }
   if (category < 0 || category + kFirstDialogueTab >= kScriptsTab || !quest_jumps::OpenTab(dialog, category + kFirstDialogueTab)) {
     return false;
