@@ -77,9 +77,7 @@ TEST(FragmentErrorWindowProgram, AFormWindowClosedWhileItsCompileErrorsShowGoesA
     const std::filesystem::path root = folder.GetPath();
     const std::filesystem::path run = root / "run";
     const std::filesystem::path sources = root / "Source/Scripts";
-    ASSERT_TRUE(SampleData::BuildSampleDataFolder((run / "Data").string(), sources.string()).m_ok);
-    ASSERT_TRUE(InstallScriptCompiler(run));
-    std::ofstream(run / "VardelEditor.ini") << "[General]\r\nbUseVersionControl=0\r\n[HAVOK]\r\nfMaxTime=0.0166667\r\n";
+    ASSERT_TRUE(PrepareScriptRunFolder(root));
     std::ofstream(run / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=" << c.category << "\r\n";
     const std::string script = "boxes|no\nboxlog|" + (run / "boxes.txt").string() + "\n" + c.steps +
                                "wait|" + errors + "\n"
