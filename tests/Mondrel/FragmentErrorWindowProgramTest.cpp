@@ -1,7 +1,8 @@
 // A form window whose OK compiled a fragment that our own compiler refuses,
 // closed while the Script Errors window is open: the package, perk, topic
-// info and scene windows each go with the error window, and the editor
-// then closes cleanly. The typed fragment reached the source.
+// info and scene windows each go (the error window with them, or when it is
+// answered), and the editor then closes cleanly. The typed fragment reached
+// the source.
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,7 @@ TEST(FragmentErrorWindowProgram, AFormWindowClosedWhileItsCompileErrorsShowGoesA
     uint32_t category;
     std::string steps;   // up to the OK that compiles
     std::string closed;  // the window closed while the error window is open
+    bool errorsStay;     // the error window stays until it is answered
   };
   std::string packagePage = "sleep|300\n";
   for (int i = 0; i < 4; ++i) packagePage += "key|" + package + "|1777|39\n";
@@ -53,23 +55,24 @@ TEST(FragmentErrorWindowProgram, AFormWindowClosedWhileItsCompileErrorsShowGoesA
       {"package", 47,
        OpenSamplePackageScript(SampleData::kSampleScriptPackage) + packagePage + "sleep|300\nsettext|" + package +
            "|5463#0|" + kBrokenCode + "\nclick|" + package + "|1\n",
-       package},
+       package, false},
       {"perk", 39,
        OpenSampleFormScript("SamplePERK", perk) + "notify|" + perk + "|2447|-3|1\nwait|Perk Entry\n"
            "choose|Perk Entry|1170|Activate\nsettext|Perk Entry|5463|" + kBrokenCode + "\n"
            "click|Perk Entry|1\ngone|Perk Entry\nclick|" + perk + "|1\n",
-       perk},
+       perk, false},
       {"topic info", IFormFactory::GetFormFactory(kFormTypeQUST)->GetObjectCategory(),
        OpenQuestTab(QRNQuestEditor::kFirstDialogueTab) + "select|" + quest + "|5338|0\nsleep|300\n"
-           "select|" + quest + "|1448|0\nsleep|300\nnotify|" + quest + "|1449|-3|0\nwait|" + info + "\nsleep|300\nsettext|" + info + "|5463#0|" +
+           "select|" + quest + "|1448|0\nsleep|300\nselect|" + quest + "|1449|0\nsleep|300\nkey|" + quest +
+           "|1449|13\nwait|" + info + "\nsleep|300\nsettext|" + info + "|5463#0|" +
            kBrokenCode + "\nclick|" + info + "|1\n",
-       info},
+       info, true},
       // Ticking "show all text" reads the scene page back, and so commits its fragments.
       {"scene", IFormFactory::GetFormFactory(kFormTypeQUST)->GetObjectCategory(),
        OpenQuestTab(QRNQuestEditor::kScenesTab) + "select|" + quest + "|5388|0\nsleep|500\nclick|" + quest +
            "|5399\nwait|" + sceneData + "\nsettext|" + sceneData + "|5463|" + kBrokenCode + "\nclick|" + sceneData +
            "|1\ngone|" + sceneData + "\nclick|" + quest + "|5407\n",
-       quest},
+       quest, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -83,7 +86,8 @@ TEST(FragmentErrorWindowProgram, AFormWindowClosedWhileItsCompileErrorsShowGoesA
                                "wait|" + errors + "\n"
                                "text|" + errors + "|5542|" + (run / "errors.txt").string() + "\n"
                                "close|" + c.closed + "\n"
-                               "gone|" + c.closed + "\n"
+                               "gone|" + c.closed + "\n" +
+                               (c.errorsStay ? "click|" + errors + "|1\n" : std::string()) +
                                "gone|" + errors + "\n"
                                "sleep|500\n"
                                "close|" + main + "\n";
