@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "Mondrel/ModalDialogScript.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
@@ -237,16 +236,7 @@ TEST_F(QuestWindowListsTest, ADialogueJumpSelectsItsRowsOnItsDialogueTabAndDoesN
       {"no info", [&] { return Editor::ShowTopicInfoInQuestWindow(dialog, nullptr); }, false, 0, nullptr},
   };
   HWND tabs = GetDlgItem(dialog, Editor::kTabs);
-  // Only the scene topic's jump opens a dialog: the scene's dialogue action that says the topic, for editing.
-  std::vector<std::string> edited;
-  ModalDialogScript script({[&](HWND window) {
-    char caption[128] = "";
-    GetWindowTextA(window, caption, sizeof caption);
-    edited.push_back(caption);
-    SendMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
-  }});
   for (const auto& c : cases) {
-    const size_t before = edited.size();
     SendMessageA(tabs, TCM_SETCURSEL, 0, 0);
     NMHDR header = {tabs, UINT_PTR(Editor::kTabs), UINT(TCN_SELCHANGE)};
     SendMessageA(dialog, WM_NOTIFY, Editor::kTabs, reinterpret_cast<LPARAM>(&header));
@@ -256,8 +246,5 @@ TEST_F(QuestWindowListsTest, ADialogueJumpSelectsItsRowsOnItsDialogueTabAndDoesN
     if (c.topic != nullptr) {
       EXPECT_EQ(ListViewGetSelectedData(GetDlgItem(dialog, Editor::kTopicList)), c.topic) << c.name;
     }
-    EXPECT_EQ(edited.size() - before, std::string(c.name) == "scene topic info" ? 1u : 0u) << c.name;
   }
-  ASSERT_EQ(edited.size(), 1u);
-  EXPECT_EQ(edited[0], "Dialogue Action");
 }

@@ -8,7 +8,6 @@
 #include <strings.h>
 #include <vector>
 
-#include "Mondrel/QRNForms/Quests/VLTScene_Editor.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
@@ -217,15 +216,10 @@ bool QRNQuestEditor::ShowTopicInfoInQuestWindow(HWND dialog, const QRNForm* info
   const QRNTopic* topic = topicInfo != nullptr ? topicInfo->GetTopic() : nullptr;
   if (topic == nullptr) return false;
   const int category = int(topic->GetSubtypeCategory());
-  // A scene topic's lines are reached through the scene that says them:
-  // shown, the scene opens the dialogue action that says the topic for editing.
+  // A scene topic's lines are reached through the scene that says them.
   if (category == 2) {
-    auto* scene = dynamic_cast<VLTScene*>(FindSceneOfTopic(topic));
-    if (scene == nullptr || !quest_jumps::OpenTab(dialog, kScenesTab)) return false;
-    VLTSceneEditor::SetPendingAction(scene->GetDialogueActionForTopic(topic));
-    const bool shown = quest_jumps::SelectForm(dialog, kSceneList, scene);
-    if (!shown) VLTSceneEditor::SetPendingAction(nullptr);
-    return shown;
+    QRNForm* scene = FindSceneOfTopic(topic);
+    return scene != nullptr && quest_jumps::OpenTab(dialog, kScenesTab) && quest_jumps::SelectForm(dialog, kSceneList, scene);
   }
   if (category < 0 || category + kFirstDialogueTab >= kScriptsTab || !quest_jumps::OpenTab(dialog, category + kFirstDialogueTab)) {
     return false;
