@@ -21,9 +21,7 @@ TEST(CompileScriptsProgram, CheckAllAndCompileCompilesEverySampleSourceAndBothWi
   const std::filesystem::path root = folder.GetPath();
   const std::filesystem::path run = root / "run";
   const std::filesystem::path sources = root / "Source/Scripts";
-  ASSERT_TRUE(SampleData::BuildSampleDataFolder((run / "Data").string(), sources.string()).m_ok);
-  ASSERT_TRUE(InstallScriptCompiler(run));
-  std::ofstream(run / "VardelEditor.ini") << "[General]\r\nbUseVersionControl=0\r\n[HAVOK]\r\nfMaxTime=0.0166667\r\n";
+  ASSERT_TRUE(PrepareScriptRunFolder(root));
   // Every compiled script goes, so each one found afterwards was written by this compile.
   const std::filesystem::path compiled = run / "Data/Scripts";
   std::vector<std::filesystem::path> old;

@@ -1,5 +1,5 @@
-// The begin/end/change page of the package dialog with the stand-in script
-// compiler (it fails on "error" and prints its messages): three fragment
+// The begin/end/change page of the package dialog with our own script
+// compiler (a compile shows in the compiled file it writes): three fragment
 // panes and the attached-scripts list on one page, the end pane only for a
 // package that can complete, test compiles, OK writing and compiling the
 // package's fragment script, and the question before its removal.
@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,6 +21,7 @@
 #include "Mondrel/QRNForms/EditorDialogs.h"
 #include "Mondrel/Script/Fragments/FragmentDlg.h"
 #include "Mondrel/Script/ListDlg.h"
+#include "Mondrel/RealScriptCompilerScope.h"
 #include "Mondrel/ScriptPaneItems.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/BoundScriptsTestSupport.h"
@@ -63,24 +64,15 @@ class PackageFragmentTest : public ::testing::Test {
                                                                            PackageRecord(b, kEndlessID, "Doze", 0))));
     m_data.Select({}, "Packages.qdp");
     ASSERT_TRUE(m_data->LoadFiles(false));
-    m_log = std::filesystem::absolute("calls.log");
-    MondrelVM::GetSingleton()->SetFolders("Source/Scripts/", "Data/Scripts/", TARNWICK_FAKE_COMPILER_DIR);
-    std::filesystem::create_directories("Source/Scripts");
-    setenv("FAKE_COMPILER_LOG", m_log.c_str(), 1);
+    m_compiler = std::make_unique<RealScriptCompilerScope>();
   }
   void TearDown() override {
     QRNDialog::CloseAllFormDialogs();
-    unsetenv("FAKE_COMPILER_LOG");
     for (uint32_t id : {kCompletingID, kEndlessID}) {
       MondrelVM::GetSingleton()->GetFragmentScriptMap().RemoveFormFragments(id);
       bound_scripts::Unbind(id);
     }
-    MondrelVM::GetSingleton()->SetFolders(MondrelVM::kDefaultSourceFolder, MondrelVM::kDefaultCompiledFolder,
-                                          MondrelVM::kDefaultCompilerFolder);
-  }
-  int Calls() const {
-    const std::string log = ReadText(m_log);
-    return int(std::count(log.begin(), log.end(), '\n'));
+    m_compiler.reset();
   }
   static QRNPackage* Package(uint32_t id) { return dynamic_cast<QRNPackage*>(QRNForm::LookupByID(id)); }
   // Opens the package's dialog on its begin/end/change tab.
@@ -120,8 +112,11 @@ class PackageFragmentTest : public ::testing::Test {
   }
 
   DataFolderScope m_data;
-  std::filesystem::path m_log;
+  std::unique_ptr<RealScriptCompilerScope> m_compiler;
 };
+
+// The fragment script name the completing package "Nap" is given.
+const std::string kNapScript = "PF_Nap_00000900";
 
 }  // namespace
 
@@ -148,10 +143,14 @@ TEST_F(PackageFragmentTest, EachPaneTestCompilesAndOKWritesAndCompilesTheFragmen
   HWND dialog = OpenEventsPage(package);
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(Compile(dialog, 0, ""), "");
-  EXPECT_EQ(Calls(), 0);
+  EXPECT_FALSE(RealScriptCompilerScope::Compiled(kNapScript));
+  // The compiler's own message names the temporary source it refused.
   const std::string failed = Compile(dialog, 1, "an error");
-  EXPECT_NE(failed.find("error: the fragment does not compile"), std::string::npos) << failed;
-  EXPECT_EQ(Calls(), 1);
+  EXPECT_NE(failed.find(kNapScript), std::string::npos) << failed;
+  EXPECT_FALSE(RealScriptCompilerScope::Compiled(kNapScript));
+  EXPECT_EQ(Compile(dialog, 1, "Debug.Trace(\"tested\")"), "");
+  EXPECT_TRUE(RealScriptCompilerScope::Compiled(kNapScript));
+  RealScriptCompilerScope::Mark();
   SetWindowTextA(PaneControl(dialog, 1, MRScript::EditDialogBase::kCodeEdit), "");
   SetWindowTextA(PaneControl(dialog, 2, MRScript::EditDialogBase::kCodeEdit), "Debug.Trace(\"changed\")");
   // A page change keeps the panes' texts.
@@ -162,9 +161,10 @@ TEST_F(PackageFragmentTest, EachPaneTestCompilesAndOKWritesAndCompilesTheFragmen
   MessageBoxRecorder boxes;
   SendMessageA(dialog, WM_COMMAND, IDOK, 0);
   EXPECT_TRUE(boxes.m_boxes.empty());
-  EXPECT_EQ(Calls(), 2);
   const std::string name = MondrelVM::GetSingleton()->GetFragmentScriptMap().GetScriptName(kCompletingID);
-  EXPECT_EQ(name, "PF_Nap_00000900");
+  EXPECT_EQ(name, kNapScript);
+  EXPECT_TRUE(RealScriptCompilerScope::Compiled(name));
+  RealScriptCompilerScope::Mark();
   const std::string source = ReadText("Source/Scripts/" + name + ".osc");
   EXPECT_NE(source.find("Debug.Trace(\"changed\")"), std::string::npos) << source;
   MRScript::FragmentScriptInfo::Pointer stored[3];
@@ -187,7 +187,7 @@ TEST_F(PackageFragmentTest, EachPaneTestCompilesAndOKWritesAndCompilesTheFragmen
   HWND scripts = ScriptPaneItem(dialog, MRScript::ListDlg::kScriptList);
   EXPECT_EQ(SendMessageA(scripts, LVM_GETITEMCOUNT, 0, 0), 1);
   SendMessageA(dialog, WM_COMMAND, IDOK, 0);
-  EXPECT_EQ(Calls(), 2);  // nothing changed: no compile
+  EXPECT_FALSE(RealScriptCompilerScope::Compiled(name));  // nothing changed: no compile
 }
 
 TEST_F(PackageFragmentTest, AFailingFragmentOnOKShowsTheErrorsAndStaysSaved) {
@@ -203,7 +203,8 @@ TEST_F(PackageFragmentTest, AFailingFragmentOnOKShowsTheErrorsAndStaysSaved) {
     EXPECT_TRUE(boxes.m_boxes.empty());
   }
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_FALSE(errors[0].empty());
+  EXPECT_NE(errors[0].find(kNapScript), std::string::npos) << errors[0];
+  EXPECT_FALSE(RealScriptCompilerScope::Compiled(kNapScript));
   MRScript::FragmentScriptInfo::Pointer stored[3];
   ASSERT_TRUE(MondrelVM::GetSingleton()->GetFragmentScriptMap().GetPackageFragments(kCompletingID, stored[0],
                                                                                     stored[1], stored[2]));

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -83,20 +83,18 @@ TEST(PerkDialogProgram, AnEntryEditedInTheEntryDialogIsShownSavedAndReadBack) {
 }
 
 // An activate choice's fragment written in the entry dialog's tabbed pane is
-// test-compiled by the configured compiler, OK on the perk dialog writes the
-// perk's fragment script and compiles it once more, and the saved plugin
-// shows the fragment again.
+// test-compiled by our own compiler, OK on the perk dialog writes the perk's
+// fragment script and compiles it, and the saved plugin shows the fragment
+// again; opening and cancelling then compiles nothing.
 TEST(PerkDialogProgram, AnActivateChoiceFragmentIsCompiledAndWrittenOnOK) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
-  ASSERT_TRUE(PreparePerkFolder(root));
+  // The sample's script sources declare the types a perk fragment uses.
+  ASSERT_TRUE(PrepareSampleDataFolder(root, true));
+  std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=39\r\n";
   std::ofstream(root / "VardelEditorCustom.ini")
       << "[Ostrel]\r\nsScriptSourceFolder=" << (root / "Source/Scripts/").string()
-      << "\r\nsScriptCompiledFolder=" << (root / "Data/Scripts/").string()
-      << "\r\nsCompilerFolder=" TARNWICK_FAKE_COMPILER_DIR "\r\n";
-  std::filesystem::create_directories(root / "Source/Scripts");
-  const std::filesystem::path log = root / "calls.log";
-  setenv("FAKE_COMPILER_LOG", log.c_str(), 1);
+      << "\r\nsScriptCompiledFolder=" << (root / "Data/Scripts/").string() << "\r\n";
   const std::string& main = kMainWindowCaption;
   const std::string perk = kFormFactoryDescriptions[kFormTypePERK].displayName;
   const std::string edit = "boxes|yes\nboxlog|" + (root / "boxes.txt").string() + "\n" +
@@ -117,18 +115,18 @@ TEST(PerkDialogProgram, AnActivateChoiceFragmentIsCompiledAndWrittenOnOK) {
                            "command|" + main + "|40127\n"
                            "sleep|300\n"
                            "close|" + main + "\n";
-  const int exitCode = RunEditorWithScript(root, edit);
-  unsetenv("FAKE_COMPILER_LOG");
-  ASSERT_EQ(exitCode, 0) << ReadWholeFile(root / "EditorWarnings.txt");
-  const std::string calls = ReadWholeFile(log);
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), '\n'), 2) << calls;
+  ASSERT_EQ(RunEditorWithScript(root, edit), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   std::string source, name;
   for (const auto& file : std::filesystem::directory_iterator(root / "Source/Scripts")) {
-    if (file.path().extension() == ".osc") {
+    if (file.path().extension() == ".osc" && file.path().stem().string().rfind("PRKF_", 0) == 0) {
       source = ReadWholeFile(file.path());
       name = file.path().stem().string();
     }
   }
+  // Compiled by the real compiler: the script's compiled file names the fragment's function.
+  const std::filesystem::path compiled = root / "Data/Scripts" / (name + ".oex");
+  ASSERT_TRUE(std::filesystem::exists(compiled)) << name;
+  EXPECT_NE(ReadWholeFile(compiled).find("Fragment_0"), std::string::npos);
   EXPECT_NE(source.find("Debug.Trace(\"picked\")"), std::string::npos) << source;
   // The generated source: the perk's fragment script with its marker block and the kind's signature.
   EXPECT_EQ(name.rfind("PRKF_SamplePERK_", 0), 0u) << name;
@@ -155,16 +153,15 @@ TEST(PerkDialogProgram, AnActivateChoiceFragmentIsCompiledAndWrittenOnOK) {
                            "click|" + perk + "|2\n"
                            "gone|" + perk + "\n"
                            "close|" + main + "\n";
-  setenv("FAKE_COMPILER_LOG", log.c_str(), 1);
-  const int readCode = RunEditorWithScript(root, read);
-  unsetenv("FAKE_COMPILER_LOG");
-  ASSERT_EQ(readCode, 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  // An hour old, so that a compile would show in its time.
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  std::filesystem::last_write_time(compiled, old);
+  ASSERT_EQ(RunEditorWithScript(root, read), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(ReadWholeFile(root / "shown.txt"), "Debug.Trace(\"picked\")\r\n");
   EXPECT_EQ(ReadWholeFile(root / "script.txt"), name);
   EXPECT_EQ(ReadWholeFile(root / "boxes2.txt"), "");
   // Opening and cancelling compiled nothing.
-  const std::string after = ReadWholeFile(log);
-  EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), 2) << after;
+  EXPECT_EQ(std::filesystem::last_write_time(compiled), old);
 }
 
 // The entry dialog of the sample perk's entry point shows the condition tabs

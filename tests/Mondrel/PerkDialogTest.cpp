@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,6 +15,7 @@
 
 #include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/ModalDialogScript.h"
+#include "Mondrel/RealScriptCompilerScope.h"
 #include "Mondrel/ErrorWindowAnswers.h"
 #include "Mondrel/QRNForms/Character/EntryPointFragmentUIHandler.h"
 #include "Mondrel/QRNForms/Character/FragmentRemoveCheckFunctor.h"
@@ -274,27 +275,27 @@ std::string ReadText(const std::filesystem::path& path) {
   return text.str();
 }
 
-// The stand-in compiler configured over script folders inside the test's working folder.
+// The perk's fragment script name.
+constexpr const char* kPerkScript = "PRKF_Sneaky_000008C0";
+
+// Our own compiler configured over script folders inside the test's working folder.
 class PerkFragmentTest : public PerkDialogTest {
  protected:
   void SetUp() override {
     PerkDialogTest::SetUp();
-    m_log = std::filesystem::absolute("calls.log");
-    MondrelVM::GetSingleton()->SetFolders("Source/Scripts/", "Data/Scripts/", TARNWICK_FAKE_COMPILER_DIR);
-    std::filesystem::create_directories("Source/Scripts");
-    setenv("FAKE_COMPILER_LOG", m_log.c_str(), 1);
+    m_compiler = std::make_unique<RealScriptCompilerScope>();
   }
   void TearDown() override {
     PerkDialogTest::TearDown();
-    unsetenv("FAKE_COMPILER_LOG");
     MondrelVM::GetSingleton()->GetFragmentScriptMap().RemoveFormFragments(kPerkID);
     bound_scripts::Unbind(kPerkID);
-    MondrelVM::GetSingleton()->SetFolders(MondrelVM::kDefaultSourceFolder, MondrelVM::kDefaultCompiledFolder,
-                                          MondrelVM::kDefaultCompilerFolder);
+    m_compiler.reset();
   }
-  int Calls() const {
-    const std::string log = ReadText(m_log);
-    return int(std::count(log.begin(), log.end(), '\n'));
+  // Whether the perk's fragment script was compiled since the last mark; marks again.
+  static bool CompiledSinceMark() {
+    const bool compiled = RealScriptCompilerScope::Compiled(kPerkScript);
+    RealScriptCompilerScope::Mark();
+    return compiled;
   }
   // In the entry dialog: the entry becomes an activate choice, whose fragment pane shows.
   static void MakeActivateChoice(HWND entry) {
@@ -321,7 +322,7 @@ class PerkFragmentTest : public PerkDialogTest {
                  LPARAM(button));
   }
 
-  std::filesystem::path m_log;
+  std::unique_ptr<RealScriptCompilerScope> m_compiler;
 };
 
 }  // namespace
@@ -331,7 +332,8 @@ TEST_F(PerkFragmentTest, TheActivateChoicePaneTestCompilesItsFragmentAndOKCompil
   HWND dialog = QRNDialog::FindFormDialog(m_perk);
   ASSERT_NE(dialog, nullptr);
   bool paneShown = false, paneHiddenForOtherData = false, compileEnabled = false;
-  int callsForEmpty = -1, callsForError = -1, errorsAfterEmpty = -1;
+  bool compiledEmpty = true, compiledError = true, compiledGood = false;
+  int errorsAfterEmpty = -1;
   std::vector<std::string> errors;
   {
     ModalDialogScript script({[&](HWND entry) {
@@ -341,11 +343,12 @@ TEST_F(PerkFragmentTest, TheActivateChoicePaneTestCompilesItsFragmentAndOKCompil
                                                      MRScript::EditDialogBase::kCompileButton)) != 0;
                                 // An empty fragment compiles without the compiler.
                                 Compile(entry, "");
-                                callsForEmpty = Calls();
+                                compiledEmpty = CompiledSinceMark();
                                 errorsAfterEmpty = int(errors.size());
                                 Compile(entry, "error here");
-                                callsForError = Calls();
+                                compiledError = CompiledSinceMark();
                                 Compile(entry, "Debug.Trace(\"chosen\")");
+                                compiledGood = CompiledSinceMark();
                                 // Another function's data hides the pane; the activate choice shows it again with its text.
                                 Choose(entry, VLTPerkEditor::kEntryPointCombo, "Calculate Weapon Damage");
                                 paneHiddenForOtherData = !IsWindowVisible(Pane(entry)->GetWindow());
@@ -361,15 +364,16 @@ TEST_F(PerkFragmentTest, TheActivateChoicePaneTestCompilesItsFragmentAndOKCompil
   EXPECT_TRUE(paneShown);
   EXPECT_TRUE(compileEnabled);
   EXPECT_TRUE(paneHiddenForOtherData);
-  EXPECT_EQ(callsForEmpty, 0);
+  EXPECT_FALSE(compiledEmpty);
   EXPECT_EQ(errorsAfterEmpty, 0);
-  EXPECT_EQ(callsForError, 1);
+  EXPECT_FALSE(compiledError);
+  EXPECT_TRUE(compiledGood);
+  // The compiler's own message names the temporary source it refused.
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("error: the fragment does not compile"), std::string::npos) << errors[0];
-  EXPECT_EQ(Calls(), 2);
+  EXPECT_NE(errors[0].find(kPerkScript), std::string::npos) << errors[0];
   // The test compiles left no source behind and stored nothing.
   const std::string name = MondrelVM::GetSingleton()->GetFragmentScriptMap().GetScriptName(kPerkID);
-  ASSERT_EQ(name, "PRKF_Sneaky_000008C0");
+  ASSERT_EQ(name, kPerkScript);
   EXPECT_FALSE(std::filesystem::exists("Source/Scripts/temp/" + name + ".osc"));
   EXPECT_FALSE(std::filesystem::exists("Source/Scripts/" + name + ".osc"));
 
@@ -377,7 +381,7 @@ TEST_F(PerkFragmentTest, TheActivateChoicePaneTestCompilesItsFragmentAndOKCompil
   SendMessageA(dialog, WM_COMMAND, IDOK, 0);
   const std::string source = ReadText("Source/Scripts/" + name + ".osc");
   EXPECT_NE(source.find("Debug.Trace(\"chosen\")"), std::string::npos) << source;
-  EXPECT_EQ(Calls(), 3);
+  EXPECT_TRUE(CompiledSinceMark());
   EXPECT_TRUE(boxes.m_boxes.empty());
   MRScript::FragmentScriptMap::KeyedFragments stored;
   ASSERT_TRUE(MondrelVM::GetSingleton()->GetFragmentScriptMap().GetPerkFragments(kPerkID, stored));
@@ -406,9 +410,9 @@ TEST_F(PerkFragmentTest, AFragmentThatFailsOnOKShowsTheCompilersLinesAndAnUnchan
     SendMessageA(dialog, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(boxes.m_boxes.empty());
   }
-  EXPECT_EQ(Calls(), 1);
+  EXPECT_FALSE(CompiledSinceMark());
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("error: the fragment does not compile"), std::string::npos);
+  EXPECT_NE(errors[0].find(kPerkScript), std::string::npos) << errors[0];
 
   // Opened again, the entry's pane shows the stored fragment; OK without a change runs no compiler.
   QRNDialog::OpenFormDialog(m_perk, nullptr, false, 1);
@@ -438,8 +442,10 @@ TEST_F(PerkFragmentTest, AFragmentThatFailsOnOKShowsTheCompilersLinesAndAnUnchan
   EXPECT_TRUE(m_perk->IsDifferentForm(shownPerk));
   EXPECT_TRUE(shownPerk->IsDifferentForm(m_perk));
   pane->SetFragmentText(stored);
+  // A compile of the stored fragment would fail again and show the error window.
+  ModalDialogScript script({ReadErrorWindow(&errors)});
   SendMessageA(dialog, WM_COMMAND, IDOK, 0);
-  EXPECT_EQ(Calls(), 1);
+  EXPECT_EQ(script.Opened(), 0);
 }
 
 TEST(EntryPointFragmentUIHandler, AResultScriptCompilesAsAFragmentOfTheOldScriptCompiler) {

@@ -202,6 +202,18 @@ inline bool PrepareSampleDataFolder(const std::filesystem::path& root, bool scri
   return true;
 }
 
+// For tests that compile in an editor run in root/run: the sample Data
+// folder there and the sample's script sources in root/Source/Scripts (the
+// editor's default source folder then), our compiler and an editor INI
+// without version control. False when the sample could not be built.
+inline bool PrepareScriptRunFolder(const std::filesystem::path& root) {
+  const std::filesystem::path run = root / "run";
+  if (!SampleData::BuildSampleDataFolder((run / "Data").string(), (root / "Source/Scripts").string()).m_ok) return false;
+  if (!InstallScriptCompiler(run)) return false;
+  std::ofstream(run / "VardelEditor.ini") << "[General]\r\nbUseVersionControl=0\r\n[HAVOK]\r\nfMaxTime=0.0166667\r\n";
+  return true;
+}
+
 // build/tests/screenshots/name, the folder created and an older picture removed.
 inline std::filesystem::path ScreenshotPath(const char* name) {
   const std::filesystem::path screenshots = ProgramBuildFolder() / "tests" / "screenshots";

@@ -26,7 +26,9 @@
 #include "QRNShared/AI/QRNPackage.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/QRNForms/Character/FactionMembershipClipboard.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTLocAlias.h"
 #include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
@@ -231,6 +233,55 @@ TEST(QuestAliasDialog, APackageOfAnotherQuestIsNeitherDroppedNorPastedAndArrowsR
   ASSERT_EQ(alias->GetPackages().size(), 2u);
   EXPECT_EQ(alias->GetPackages()[0].m_form, packages[2]);
   EXPECT_EQ(alias->GetPackages()[1].m_form, packages[0]);
+}
+
+// The faction list copies to the faction copy stack that actors' faction
+// lists share (each faction at rank 0) and pastes what it holds.
+TEST(QuestAliasDialog, TheFactionListCopiesToAndPastesFromTheFactionCopyStack) {
+  AliasWorld w;
+  std::vector<QRNForm*> factions;
+  for (uint32_t id : {0x1020u, 0x1021u, 0x1022u}) {
+    auto* faction = new QRNPlaceholderForm(kFormTypeFACT);
+    faction->SetFormID(id, false);
+    w.handler->AddForm(faction);
+    factions.push_back(faction);
+  }
+  VLTRefAlias* alias = w.Add<VLTRefAlias>("Guard", VLTRefAlias::kFindMatching);
+  for (QRNForm* faction : {factions[0], factions[1]}) {
+    AliasFormSlot slot;
+    slot.SetForm(faction);
+    alias->GetFactions().push_back(slot);
+  }
+  FactionMembershipClipboard::Clear();
+  FactionMembershipClipboard::Add(factions[2], 3);
+  std::vector<FactionMembershipClipboard::Entry> copied;
+  w.Run(alias, [&](HWND dialog) {
+    HWND list = GetDlgItem(dialog, 5302);
+    ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
+    SetComponentPopupMenuControl(dialog, 3131, 5302);
+    End(dialog, 40915);
+    copied = FactionMembershipClipboard::GetEntries();
+    // The stack gets a faction that another list copied; pasted, the list takes the one it lacks.
+    FactionMembershipClipboard::Add(factions[2], 5);
+    ListViewSelectItem(list, 1, false);
+    SetComponentPopupMenuControl(dialog, 3131, 5302);
+    End(dialog, 251);
+    EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1);
+    SetComponentPopupMenuControl(dialog, 3131, 5302);
+    End(dialog, 40917);
+    EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 3);
+    End(dialog, IDOK);
+  });
+  FactionMembershipClipboard::Clear();
+  ASSERT_EQ(copied.size(), 2u);
+  EXPECT_EQ(copied[0].m_factionID, 0x1020u);
+  EXPECT_EQ(copied[1].m_factionID, 0x1021u);
+  EXPECT_EQ(copied[0].m_rank, 0);
+  EXPECT_EQ(copied[1].m_rank, 0);
+  ASSERT_EQ(alias->GetFactions().size(), 3u);
+  EXPECT_EQ(alias->GetFactions()[0].m_form, factions[0]);
+  EXPECT_EQ(alias->GetFactions()[1].m_form, factions[1]);
+  EXPECT_EQ(alias->GetFactions()[2].m_form, factions[2]);
 }
 
 namespace {

@@ -1,5 +1,5 @@
-// A scene's fragment panes against the fragment script map, with the
-// stand-in script compiler (it fails on "error" and logs each run): loading
+// A scene's fragment panes against the fragment script map, with our own
+// script compiler (a compile shows in the compiled file it writes): loading
 // by phase position, test compiles that store nothing, saving through the
 // source scene's check-out, the remove question, and the scene data dialog's
 // Cancel, the phase dialog's two panes, no map entry left by a cancelled
@@ -9,15 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <memory>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Mondrel/BoundScriptsTestSupport.h"
 #include "Mondrel/MessageBoxRecorder.h"
+#include "Mondrel/RealScriptCompilerScope.h"
 #include "Mondrel/ModalDialogScript.h"
 #include "Mondrel/QRNForms/EditorDialogs.h"
 #include "Mondrel/QRNForms/Quests/VLTScene_EditorDialogs.h"
@@ -54,13 +54,6 @@ using MRScript::FragmentSystem::PhaseFragments;
 constexpr uint32_t kQuestID = 0x960, kSceneID = 0x961;
 constexpr const char* kScriptName = "SF_FragmentsPlayScene_00000961";
 constexpr uint32_t kTimerIndex = 4;
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 FragmentPointer Fragment(const char* function, const char* code) {
   FragmentPointer made(new MRScript::FragmentScriptInfo(kScriptName, function, true));
@@ -113,18 +106,12 @@ class SceneFragmentsTest : public ::testing::Test {
     m_timer = new VLTSceneActionTimer();
     m_timer->SetIndex(kTimerIndex);
     m_scene->AddAction(m_timer);
-    m_log = std::filesystem::absolute("scene-calls.log");
-    std::filesystem::remove(m_log);
-    MondrelVM::GetSingleton()->SetFolders("Source/Scripts/", "Data/Scripts/", TARNWICK_FAKE_COMPILER_DIR);
-    std::filesystem::create_directories("Source/Scripts");
-    setenv("FAKE_COMPILER_LOG", m_log.c_str(), 1);
+    m_compiler = std::make_unique<RealScriptCompilerScope>();
   }
   void TearDown() override {
-    unsetenv("FAKE_COMPILER_LOG");
     MondrelVM::GetSingleton()->GetFragmentScriptMap().RemoveFormFragments(kSceneID);
     bound_scripts::Unbind(kSceneID);
-    MondrelVM::GetSingleton()->SetFolders(MondrelVM::kDefaultSourceFolder, MondrelVM::kDefaultCompiledFolder,
-                                          MondrelVM::kDefaultCompilerFolder);
+    m_compiler.reset();
   }
   MRScript::FragmentScriptMap& Map() { return MondrelVM::GetSingleton()->GetFragmentScriptMap(); }
   // A fragment as a pane's text page makes it for typed code: a new function of the scene's script.
@@ -134,9 +121,11 @@ class SceneFragmentsTest : public ::testing::Test {
     made->SetCode(code);
     return made;
   }
-  int Calls() const {
-    const std::string log = ReadText(m_log);
-    return int(std::count(log.begin(), log.end(), '\n'));
+  // Whether the scene's fragment script was compiled since the last mark; marks again.
+  static bool CompiledSinceMark() {
+    const bool compiled = RealScriptCompilerScope::Compiled(kScriptName);
+    RealScriptCompilerScope::Mark();
+    return compiled;
   }
   void Store(FragmentPointer begin, const MRScript::FragmentScriptMap::PhaseTable& phases) {
     Map().SetSceneFragments(kSceneID, kScriptName, begin, nullptr, {}, phases);
@@ -156,7 +145,7 @@ class SceneFragmentsTest : public ::testing::Test {
   QRNQuest* m_quest = nullptr;
   VLTScene* m_scene = nullptr;
   VLTSceneActionTimer* m_timer = nullptr;
-  std::filesystem::path m_log;
+  std::unique_ptr<RealScriptCompilerScope> m_compiler;
 };
 
 }  // namespace
@@ -185,9 +174,11 @@ TEST_F(SceneFragmentsTest, ATestCompileRunsTheCompilerAndStoresNothing) {
   const Stored before = Read();
   std::string messages = "old";
   EXPECT_TRUE(dialogs::CompileEndFragment(m_scene, "Debug.Trace(\"end\")", messages));
-  EXPECT_EQ(Calls(), 1);
+  EXPECT_TRUE(CompiledSinceMark());
+  // The compiler's own message names the temporary source it refused.
   EXPECT_FALSE(dialogs::CompilePhaseBeginFragment(m_scene, "error here", 0, messages));
-  EXPECT_EQ(Calls(), 2);
+  EXPECT_NE(messages.find(kScriptName), std::string::npos) << messages;
+  EXPECT_FALSE(CompiledSinceMark());
   const Stored after = Read();
   ASSERT_TRUE(after.begin);
   EXPECT_EQ(after.begin->code, before.begin->code);
@@ -213,7 +204,7 @@ TEST_F(SceneFragmentsTest, EmptyTextsAndPhasesPastTheEndPassWithoutTheCompiler) 
     EXPECT_TRUE(c.compile(m_scene, messages));
     EXPECT_EQ(messages, "");
   }
-  EXPECT_EQ(Calls(), 0);
+  EXPECT_FALSE(CompiledSinceMark());
 }
 
 TEST_F(SceneFragmentsTest, RemovingTheFragmentScriptAsksOnlyWhileAPaneHasText) {
@@ -244,9 +235,9 @@ TEST_F(SceneFragmentsTest, ARefusedCheckOutStoresNothing) {
   VLTScene refusing;
   refusing.SetFormID(kSceneID, false);
   refusing.MakeTemporary();
-  dialogs::SaveFragments(m_scene, &refusing, nullptr);
+  EXPECT_TRUE(dialogs::SaveFragments(m_scene, &refusing, nullptr));
   EXPECT_EQ(Read().begin->code, "Debug.Trace(\"begin\")");
-  EXPECT_EQ(Calls(), 0);
+  EXPECT_FALSE(CompiledSinceMark());
   refusing.SetFormID(0, false);
 }
 
@@ -261,7 +252,7 @@ TEST_F(SceneFragmentsTest, FragmentsFollowTheirPhasesAndANewPhaseKeepsItsFragmen
   m_scene->InsertPhase(made, 0);
   dialogs::GetPhaseEndFragmentPane(m_scene, made)->SetFragmentText(Typed("Debug.Trace(\"new\")"));
   EXPECT_TRUE(dialogs::FragmentsDifferFromStore(m_scene));
-  dialogs::SaveFragments(m_scene, m_scene, nullptr);
+  EXPECT_TRUE(dialogs::SaveFragments(m_scene, m_scene, nullptr));
   const Stored after = Read();
   ASSERT_EQ(after.phases.GetCount(), 2u);
   const auto* first = after.phases.Find(0);
@@ -273,7 +264,7 @@ TEST_F(SceneFragmentsTest, FragmentsFollowTheirPhasesAndANewPhaseKeepsItsFragmen
   EXPECT_EQ((*second)->begin->code, "Debug.Trace(\"first\")");
   EXPECT_EQ((*second)->begin->functionName, "Fragment_1");
   EXPECT_NE((*first)->end->functionName, "Fragment_1");
-  EXPECT_EQ(Calls(), 1);
+  EXPECT_TRUE(CompiledSinceMark());
   EXPECT_FALSE(dialogs::FragmentsDifferFromStore(m_scene));
 }
 
@@ -341,7 +332,7 @@ TEST_F(SceneFragmentsTest, OkWithoutAChangeLeavesTheFragmentsAsStored) {
     for (MRScript::FragmentDlg* pane : panes) EXPECT_FALSE(pane->IsModified());
   }
   EXPECT_EQ(Text(panes[2]), "Debug.Trace(\"okOne\")");
-  EXPECT_EQ(Calls(), 0);
+  EXPECT_FALSE(CompiledSinceMark());
 }
 
 // ---- the phase dialog's fragment panes ----
@@ -407,11 +398,12 @@ TEST_F(SceneFragmentsTest, ThePhaseDialogsCompileTestsThePhasesSlotAndAPhaseWith
   const struct {
     int32_t index;
     const char* code;
-    int calls;
+    bool compiled;
     bool failed;  // the error window shows the compiler's output
-  } cases[] = {{1, "Debug.Trace(\"pdFine\")", 1, false}, {1, "error here", 1, true}, {-1, "error here", 0, false}};
+  } cases[] = {{1, "Debug.Trace(\"pdFine\")", true, false}, {1, "error here", false, true},
+               {-1, "error here", false, false}};
   for (const auto& entry : cases) {
-    std::filesystem::remove(m_log);
+    RealScriptCompilerScope::Mark();
     VLTScenePhase* phase = m_scene->GetPhaseAt(1);
     phase->SetIndex(entry.index);
     MRScript::FragmentDlg* pane = dialogs::GetPhaseEndFragmentPane(m_scene, phase);
@@ -430,9 +422,9 @@ TEST_F(SceneFragmentsTest, ThePhaseDialogsCompileTestsThePhasesSlotAndAPhaseWith
                               }});
     phase->OpenEditDialog(nullptr);
     phase->SetIndex(1);
-    EXPECT_EQ(Calls(), entry.calls) << entry.index << entry.code;
+    EXPECT_EQ(RealScriptCompilerScope::Compiled(kScriptName), entry.compiled) << entry.index << entry.code;
     EXPECT_EQ(script.Opened(), entry.failed ? 2 : 1) << entry.index << entry.code;
-    EXPECT_EQ(errors.find("error: the fragment does not compile") != std::string::npos, entry.failed) << errors;
+    EXPECT_EQ(errors.find(kScriptName) != std::string::npos, entry.failed) << errors;
     EXPECT_TRUE(Read().phases.IsEmpty());
   }
 }

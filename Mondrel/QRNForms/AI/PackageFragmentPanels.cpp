@@ -140,13 +140,13 @@ void PackageFragmentPanels::DestroyFragmentPanels(QRNPackage* package) {
   if (panels->m_scriptList != nullptr) panels->m_scriptList->Destroy();
 }
 
-void PackageFragmentPanels::CommitFragmentPanels(QRNPackage* package, HWND window) {
+bool PackageFragmentPanels::CommitFragmentPanels(QRNPackage* package, HWND window) {
   MondrelVM* vm = MondrelVM::GetSingletonOrNull();
-  if (vm == nullptr) return;
+  if (vm == nullptr) return true;
   QRNForm* dialogForm = QRNDialog::GetDialogForm(window);
   const uint32_t formID = package->GetFormID();
   MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
-  vm->CommitFormFragments(
+  return vm->CommitFormFragments(
       formID, dialogForm != nullptr ? dialogForm : package, window,
       [package, &map, formID] {
         FragmentPointer held[3];

@@ -45,7 +45,9 @@ class PackageFragmentPanels : public NiRefObject {
   // On OK: the panes' fragments replace the stored ones (when they differ
   // and the dialog's form can be checked out), the script is saved and
   // compiled (errors shown); the attached scripts are applied.
-  static void CommitFragmentPanels(QRNPackage* package, HWND window);
+  // False when the window went while the error window was open: the caller
+  // then touches nothing of the window or its working copy.
+  [[nodiscard]] static bool CommitFragmentPanels(QRNPackage* package, HWND window);
   // A test compile of the package's fragments with text as fragment index; "" passes at once.
   static bool CheckFragment(QRNPackage* package, const std::string& text, int index, std::string& errors);
   // Renames the fragment script and updates the panes and the list; true without fragments.

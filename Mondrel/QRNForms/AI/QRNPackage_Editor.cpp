@@ -749,8 +749,12 @@ bool QRNPackageEditor::HandleMessage(QRNPackage* form, HWND window, uint32_t mes
     return true;
   }
   if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
-    // The fragments and attached scripts are committed; the framework then reads the dialog back.
-    PackageFragmentPanels::CommitFragmentPanels(form, window);
+    // The fragments and attached scripts are committed; the framework then reads the dialog back. A
+    // window closed while the compile error window was open took its copy along: the OK ends here.
+    if (!PackageFragmentPanels::CommitFragmentPanels(form, window)) {
+      if (result != nullptr) *result = TRUE;
+      return true;
+    }
   }
   if (shown == kCustomPage && CustomPackageDataPage::HandlePageMessage(form, window, message, wParam, lParam)) {
     if (result != nullptr) *result = 0;

@@ -547,7 +547,8 @@ bool VLTPerkEditor::HandleMessage(VLTPerk* form, HWND window, uint32_t message, 
   }
   if (message == WM_COMMAND) {
     const int control = LOWORD(wParam);
-    if (control == IDOK && HIWORD(wParam) == 0) ApplyScriptChanges(form, window);
+    // A window closed while the compile error window was open took its copy along: the OK ends here.
+    if (control == IDOK && HIWORD(wParam) == 0 && !ApplyScriptChanges(form, window)) return done(TRUE);
     if (control == kMenuNew && HIWORD(wParam) == 0) {
       InsertEntry(form, window);
       return done(0);
@@ -747,13 +748,13 @@ void VLTPerkEditor::EnsureFragmentScriptListed(VLTPerk* perk) {
   pane->SetScript(VLTMRModifiableBoundScript::Create(QXFixedString(name.c_str()), 0));
 }
 
-void VLTPerkEditor::ApplyScriptChanges(VLTPerk* perk, HWND window) {
+bool VLTPerkEditor::ApplyScriptChanges(VLTPerk* perk, HWND window) {
   MondrelVM* vm = MondrelVM::GetSingletonOrNull();
-  if (vm == nullptr || perk == nullptr) return;
+  if (vm == nullptr || perk == nullptr) return true;
   QRNForm* dialogForm = QRNDialog::GetDialogForm(window);
   const uint32_t formID = perk->GetFormID();
   MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
-  vm->CommitFormFragments(
+  return vm->CommitFormFragments(
       formID, dialogForm != nullptr ? dialogForm : perk, window,
       [perk, &map, formID] { return map.PerkFragmentsDiffer(formID, PaneFragments(perk, false)); },
       [perk, &map, formID, window] {

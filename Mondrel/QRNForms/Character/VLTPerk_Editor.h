@@ -97,7 +97,9 @@ class VLTPerkEditor {
   static void LoadScriptPanes(VLTPerk* perk, HWND window);
   // On OK of the perk dialog: changed fragments are stored, the source
   // written and compiled once; errors go to the script error window.
-  static void ApplyScriptChanges(VLTPerk* perk, HWND window);
+  // False when the window went while the error window was open: the caller
+  // then touches nothing of the window or its working copy.
+  [[nodiscard]] static bool ApplyScriptChanges(VLTPerk* perk, HWND window);
   // The perk's fragment script name, a new one made from its editor ID and form ID when it has none.
   static std::string EnsureFragmentScriptName(VLTPerk* perk);
   // The entries' fragments by fragment ID as their panes hold them (a pane

@@ -779,7 +779,11 @@ bool QRNTopicInfoEditor::HandleMessage(QRNTopicInfo* info, HWND window, uint32_t
   if (message == WM_COMMAND && FillingInfoWindows().count(window) != 0) return false;
   if (message == WM_COMMAND) {
     const int control = LOWORD(wParam);
-    if (control == IDOK && HIWORD(wParam) == 0) ApplyScriptChanges(info, QRNDialog::GetDialogForm(window), window);
+    // A window closed while the compile error window was open took its copy along: the OK ends here.
+    if (control == IDOK && HIWORD(wParam) == 0 &&
+        !ApplyScriptChanges(info, QRNDialog::GetDialogForm(window), window)) {
+      return done(TRUE);
+    }
     if (HandleInfoCommand(info, window, control, HIWORD(wParam))) return done(0);
   }
   intptr_t panelResult = 0;

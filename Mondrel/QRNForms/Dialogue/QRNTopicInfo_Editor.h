@@ -121,7 +121,9 @@ class QRNTopicInfoEditor {
   // On OK: the panes' fragments replace the stored ones when they differ and
   // dialogForm can be checked out (the fragment script is saved and
   // compiled, errors shown); then the attached scripts likewise.
-  static void ApplyScriptChanges(QRNTopicInfo* info, QRNForm* dialogForm, HWND window);
+  // False when the window went while the error window was open: the caller
+  // then touches nothing of the window or its working copy.
+  [[nodiscard]] static bool ApplyScriptChanges(QRNTopicInfo* info, QRNForm* dialogForm, HWND window);
   // With fragments, the scripts pane lists the fragment script.
   static void EnsureFragmentScriptAttached(QRNTopicInfo* info);
   // Whether either fragment pane holds a fragment.

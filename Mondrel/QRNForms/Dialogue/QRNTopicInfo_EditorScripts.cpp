@@ -147,12 +147,12 @@ void QRNTopicInfoEditor::SetupScriptPanels(QRNTopicInfo* info, HWND window) {
   EnsureFragmentScriptAttached(info);
 }
 
-void QRNTopicInfoEditor::ApplyScriptChanges(QRNTopicInfo* info, QRNForm* dialogForm, HWND window) {
+bool QRNTopicInfoEditor::ApplyScriptChanges(QRNTopicInfo* info, QRNForm* dialogForm, HWND window) {
   MondrelVM* vm = MondrelVM::GetSingletonOrNull();
-  if (vm == nullptr) return;
+  if (vm == nullptr) return true;
   const uint32_t formID = info->GetFormID();
   MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
-  vm->CommitFormFragments(
+  return vm->CommitFormFragments(
       formID, dialogForm != nullptr ? dialogForm : info, window,
       [info, &map, formID] {
         InfoFragment held[2];

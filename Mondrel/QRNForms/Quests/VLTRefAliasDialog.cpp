@@ -24,6 +24,7 @@
 #include "QRNShared/FormComponents/QRNContainer.h"
 #include "QRNShared/FormComponents/VLTKeywordForm.h"
 #include "QRNShared/FormComponents/VLTOverridePackCollection.h"
+#include "QRNShared/QRNForms/Character/FactionMembershipClipboard.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
@@ -560,6 +561,18 @@ bool VLTRefAliasDialog::HandleDialogMessage(VLTBaseAlias* base, HWND window, uin
       }
       if (id == kPasteStackCommand && list != kFactionList) {
         AppendForms(alias, window, list, ObjectWindow::GetDragGroup().GetObjects(), quest);
+      }
+      // Factions go to the faction copy stack that actors' faction lists share, each at rank 0.
+      if (id == kCopyStackCommand && list == kFactionList) {
+        FactionMembershipClipboard::Clear();
+        for (const AliasFormSlot& slot : *ArrayOf(alias, list)) FactionMembershipClipboard::Add(slot.m_form, 0);
+      }
+      if (id == kPasteStackCommand && list == kFactionList) {
+        std::vector<QRNForm*> factions;
+        for (const FactionMembershipClipboard::Entry& entry : FactionMembershipClipboard::GetEntries()) {
+          if (QRNForm* faction = FactionMembershipClipboard::Resolve(entry)) factions.push_back(faction);
+        }
+        AppendForms(alias, window, list, factions, quest);
       }
       return handled(TRUE);
     }

@@ -244,7 +244,8 @@ void VLTSceneEditor::SetEditedScene(HWND page, VLTScene* scene, bool begin) {
   auto* working = static_cast<VLTScene*>(data->m_workingCopy);
   auto* source = static_cast<VLTScene*>(data->m_sourceForm);
   if (working != nullptr && source != nullptr && !source->IsDeleted()) {
-    ReadPage(page);
+    // A page closed while the compile error window was open stored its scene as it went.
+    if (!ReadPage(page)) return;
     if (working->IsDifferentForm(source) && source->TryCheckOut()) {
       source->CopyForm(working);
       source->SetAltered(true);
@@ -293,14 +294,14 @@ void VLTSceneEditor::FillPage(HWND page) {
   }
 }
 
-void VLTSceneEditor::ReadPage(HWND page) {
+bool VLTSceneEditor::ReadPage(HWND page) {
   VLTScene* working = GetWorkingCopy(page);
-  if (working == nullptr) return;
+  if (working == nullptr) return true;
   working->QRNForm::GetFormDialog(page);
   working->SetSceneFlag(VLTScene::kFlagBeginOnQuestStart, scene_page::IsChecked(page, kBeginCheck));
   working->SetSceneFlag(VLTScene::kFlagStopOnQuestEnd, scene_page::IsChecked(page, kStopCheck));
   working->SetSceneFlag(VLTScene::kFlagInterruptible, scene_page::IsChecked(page, kInterruptibleCheck));
-  VLTSceneDialogs::SaveFragments(working, GetSourceScene(page), page);
+  return VLTSceneDialogs::SaveFragments(working, GetSourceScene(page), page);
 }
 
 void VLTSceneEditor::HandleChartEvent(HWND page, const FlowchartEvent& event) {
@@ -396,8 +397,7 @@ bool VLTSceneEditor::HandleScenesTabMessage(QRNQuest* copy, HWND page, uint32_t 
     case kShowAllTextCheck:
       if (HIWORD(wParam) == BN_CLICKED && working != nullptr) {
         working->SetSceneFlag(VLTScene::kFlagShowAllText, scene_page::IsChecked(page, kShowAllTextCheck));
-        ReadPage(page);
-        FillPage(page);
+        if (ReadPage(page)) FillPage(page);
       }
       return handled();
     default:

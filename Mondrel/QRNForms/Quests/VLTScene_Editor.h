@@ -259,9 +259,10 @@ void SetEditedScene(HWND page, VLTScene* scene, bool begin);
 VLTScene* GetWorkingCopy(HWND page);
 VLTScene* GetSourceScene(HWND page);
 VLTSceneChart* GetSceneChart(HWND page);
-// Fills the page from the working copy, and reads it back.
+// Fills the page from the working copy, and reads it back; reading answers
+// false when the page went while the compile error window was open.
 void FillPage(HWND page);
-void ReadPage(HWND page);
+[[nodiscard]] bool ReadPage(HWND page);
 // The scene list's flag column text: "B" for bit 0, then "E" for bit 1.
 std::string GetFlagColumnText(uint32_t flags);
 // A dialogue action whose scene is to open it for editing when next shown; null clears.

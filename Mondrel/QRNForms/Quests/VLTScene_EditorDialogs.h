@@ -80,7 +80,9 @@ void LoadFragmentPanes(VLTScene* copy);
 // position) when the source scene checks out, the fragment script is
 // written and compiled (its errors shown over page), then the attached
 // scripts are applied.
-void SaveFragments(VLTScene* copy, VLTScene* source, HWND page);
+// False when the window went while the error window was open: the caller
+// then touches nothing of the window or its working copy.
+[[nodiscard]] bool SaveFragments(VLTScene* copy, VLTScene* source, HWND page);
 // Closes the scene data dialog's three panes' windows (the panes stay with the scene).
 void CloseFragmentPanes(VLTScene* scene);
 // True when any pane of the scene holds a fragment.

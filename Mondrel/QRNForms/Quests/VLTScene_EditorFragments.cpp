@@ -363,12 +363,12 @@ void LoadFragmentPanes(VLTScene* copy) {
   AttachFragmentScript(copy);
 }
 
-void SaveFragments(VLTScene* copy, VLTScene* source, HWND page) {
+bool SaveFragments(VLTScene* copy, VLTScene* source, HWND page) {
   MondrelVM* vm = VM();
-  if (vm == nullptr || copy == nullptr || source == nullptr) return;
+  if (vm == nullptr || copy == nullptr || source == nullptr) return true;
   const uint32_t formID = copy->GetFormID();
   MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
-  vm->CommitFormFragments(
+  return vm->CommitFormFragments(
       formID, source, page,
       [&] {
         Gathered held = Gather(copy);

@@ -8,13 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Mondrel/BoundScriptsTestSupport.h"
 #include "Mondrel/DialogClassSupport.h"
+#include "Mondrel/ErrorWindowAnswers.h"
 #include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/ModalDialogScript.h"
+#include "Mondrel/RealScriptCompilerScope.h"
 #include "Mondrel/QRNForms/AI/ConditionsPanel.h"
 #include "Mondrel/QRNForms/Dialogue/QRNTopicInfo_Editor.h"
 #include "Mondrel/QRNForms/Dialogue/ResponseWindow.h"
@@ -52,9 +57,8 @@ class TopicInfoDialogTest : public ::testing::Test {
   void SetUp() override {
     RegisterEditorDialogs();
     MondrelVM::Create();
-    // The stand-in compiler takes the fragment script that OK writes.
-    MondrelVM::GetSingleton()->SetFolders("Source/Scripts/", "Data/Scripts/", TARNWICK_FAKE_COMPILER_DIR);
-    std::filesystem::create_directories("Source/Scripts");
+    // Our own compiler takes the fragment script that OK writes.
+    m_compiler = std::make_unique<RealScriptCompilerScope>();
     m_quest = Add(new QRNPlaceholderForm(kFormTypeQUST), 0x948, "InfoDialogQuest");
     m_topic = Add(new QRNTopic(), 0x949, "InfoDialogTopic");
     m_topic->SetQuest(m_quest);
@@ -75,8 +79,7 @@ class TopicInfoDialogTest : public ::testing::Test {
     ObjectWindow::GetDragGroup().Clear(false);
     MondrelVM::GetSingleton()->GetFragmentScriptMap().RemoveFormFragments(m_info->GetFormID());
     bound_scripts::Unbind(m_info->GetFormID());
-    MondrelVM::GetSingleton()->SetFolders(MondrelVM::kDefaultSourceFolder, MondrelVM::kDefaultCompiledFolder,
-                                          MondrelVM::kDefaultCompilerFolder);
+    m_compiler.reset();
   }
   template <class Form>
   Form* Add(Form* form, uint32_t id, const char* editorID) {
@@ -138,6 +141,7 @@ class TopicInfoDialogTest : public ::testing::Test {
   QRNTopic* m_topic = nullptr;
   QRNTopic* m_other = nullptr;
   QRNTopicInfo* m_info = nullptr;
+  std::unique_ptr<RealScriptCompilerScope> m_compiler;
 };
 
 }  // namespace
@@ -357,6 +361,36 @@ TEST_F(TopicInfoDialogTest, OKCommitsTheFragmentsAndRemovingTheirScriptAsksFirst
   EXPECT_EQ(shown->code, code);
   OK(dialog);
   EXPECT_FALSE(m_info->IsAltered());
+}
+
+TEST_F(TopicInfoDialogTest, AWindowClosedWhileItsOKsCompileErrorsShowEndsThatOK) {
+  AddResponse(m_info, "Hello.");
+  HWND dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  MRScript::Internal::FragmentEditDlg* begin = Editor::GetFragmentPanel(Copy(dialog), 0)->GetTextPage();
+  HWND edit = begin->GetItem(MRScript::EditDialogBase::kCodeEdit);
+  ASSERT_NE(edit, nullptr);
+  // The compiler refuses it: the variable is declared nowhere.
+  SetWindowTextA(edit, "Debug.Trace(NoSuchVariable)");
+  SendMessageA(begin->GetWindow(), WM_COMMAND, MAKEWPARAM(MRScript::EditDialogBase::kCodeEdit, EN_KILLFOCUS), LPARAM(edit));
+  std::vector<std::string> errors;
+  const ModalDialogScript::Step answer = ReadErrorWindow(&errors);
+  ModalDialogScript script({[&](HWND window) {
+    DestroyWindow(dialog);
+    if (IsWindow(window)) answer(window);
+  }});
+  MessageBoxRecorder boxes;
+  OK(dialog);
+  EXPECT_EQ(script.Opened(), 1);
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_EQ(QRNDialog::FindFormDialog(m_info), nullptr);
+  EXPECT_TRUE(boxes.m_boxes.empty());
+  // What the fragment script map wrote stays; the rest of the OK was dropped with the window.
+  const std::string name = MondrelVM::GetSingleton()->GetFragmentScriptMap().GetScriptName(m_info->GetFormID());
+  std::ifstream source("Source/Scripts/" + name + ".osc");
+  const std::string text((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("Debug.Trace(NoSuchVariable)"), std::string::npos) << text;
+  EXPECT_FALSE(RealScriptCompilerScope::Compiled(name));
 }
 
 TEST_F(TopicInfoDialogTest, CancelAfterTypedCodeLeavesNoFragmentEntryAndEachPaneGetsItsOwnFunction) {
