@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <string>
 
@@ -26,6 +29,30 @@ std::filesystem::path FileOf(const std::filesystem::path& root, const char* edit
   for (char& c : path)
     if (c == '\\') c = '/';
   return root / path;
+}
+
+// The sample worldspace renamed "Ilvaris", whose LOD square is fixed at 192
+// x 192 cells whatever its cells: its editor ID shortened in place, the
+// record's and its top group's sizes with it.
+bool RenameSampleWorldspaceIlvaris(const std::filesystem::path& master) {
+  std::string bytes = ReadWholeFile(master);
+  const std::string oldID("EDID\x0B\0SampleWRLD\0", 17);
+  const size_t name = bytes.find(oldID);
+  if (name == std::string::npos || name < 24 || bytes.compare(name - 24, 4, "WRLD") != 0) return false;
+  const size_t record = name - 24;
+  size_t group = record;
+  while (group > 0 && !(bytes.compare(group, 4, "GRUP") == 0 && bytes.compare(group + 8, 4, "WRLD") == 0)) --group;
+  if (bytes.compare(group, 4, "GRUP") != 0) return false;
+  const uint32_t shorter = uint32_t(oldID.size() - 14);
+  for (size_t header : {record, group}) {
+    uint32_t size = 0;
+    std::memcpy(&size, &bytes[header + 4], 4);
+    size -= shorter;
+    std::memcpy(&bytes[header + 4], &size, 4);
+  }
+  bytes.replace(name, oldID.size(), std::string("EDID\x08\0Ilvaris\0", 14));
+  std::ofstream(master, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+  return true;
 }
 
 std::string Step(const std::string& verb, const std::string& window, int id, const std::filesystem::path& path) {
@@ -91,4 +118,53 @@ TEST(WorldLODProgram, GenerateBuildsTheSampleWorldspaceAndASecondGenerateFindsNo
   ASSERT_GT(stream.GetObjectCount(), 0u);
   EXPECT_NE(NiDynamicCast<NiNode>(stream.GetObjectAt(0)), nullptr);
   stream.RemoveAllObjects();
+}
+
+TEST(WorldLODProgram, CancelStopsTheBuildAfterTheChunksTheWorkersHold) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  // 192 x 192 cells: far more level-1 chunks than the workers build before the cancel.
+  ASSERT_TRUE(RenameSampleWorldspaceIlvaris(root / "Data" / SampleData::kMasterName));
+  const std::string progress = "Building LOD for Ilvaris...";
+  const std::string& main = kMainWindowCaption;
+  const std::string click = "click|" + kDialog + "|";
+  const std::string script =
+      "boxes|yes\n" + LoadMasterScript() + "command|" + main + "|40557\n" + "wait|" + kDialog + "\n" +
+      Step("rows", kDialog, 2446, root / "worlds.txt") + "select|" + kDialog + "|2446|1\n" + click + "5308\n" +
+      click + "1019\n" + "wait|" + progress + "\n" + "untilfind|" + progress + "|5295|Finished level 1 at\n" +
+      "click|" + progress + "|3681\n" + "untiltext|" + progress +
+      "|3681|Close|120\n" + Step("enabled", progress, 3681, root / "closeEnabled.txt") +
+      Step("text", progress, 5295, root / "log.txt") + Step("text", progress, 5296, root / "result.txt") + "click|" +
+      progress + "|3681\n" + "gone|" + progress + "\n" + "close|" + kDialog + "\n" + "gone|" + kDialog + "\n" +
+      "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  ASSERT_EQ(ReadWholeFile(root / "worlds.txt"), "DefaultWorld\nIlvaris\n");
+  const std::string log = ReadWholeFile(root / "log.txt");
+  EXPECT_NE(log.find("Building 36864 chunks at level 1."), std::string::npos) << log.substr(0, 2000);
+  EXPECT_NE(log.find("Build cancel requested.  Canceling..."), std::string::npos);
+  EXPECT_NE(log.find("Build canceled.  All worker threads have been terminated."), std::string::npos);
+  EXPECT_EQ(log.find("Build complete."), std::string::npos);
+  EXPECT_EQ(log.find("*** Building level 2 ***"), std::string::npos);
+  EXPECT_EQ(log.find("*** Finished building level 1 ***"), std::string::npos);
+  EXPECT_EQ(ReadWholeFile(root / "result.txt").rfind("Generation was canceled.  Took ", 0), 0u);
+  EXPECT_EQ(ReadWholeFile(root / "closeEnabled.txt"), "1");
+  // Every level-1 chunk the log reports finished is on disk whole (some were before the cancel, far from
+  // all); no level-2 one was begun.
+  size_t finished = 0;
+  char name[VLTTerrainUtils::kPathSize];
+  for (size_t at = 0; (at = log.find("Finished level 1 at (", at)) != std::string::npos; ++finished) {
+    at += 21;
+    int x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + at, "%d,%d", &x, &y), 2);
+    VLTTerrainUtils::ScratchTerrainMeshName(name, sizeof name, "Ilvaris", x, y, 1);
+    QXStream stream;
+    ASSERT_TRUE(stream.LoadFromFile(FileOf(root, name).c_str())) << x << "," << y;
+    EXPECT_GT(stream.GetObjectCount(), 0u);
+    stream.RemoveAllObjects();
+  }
+  EXPECT_GT(finished, 0u);
+  EXPECT_LT(finished, 36864u);
+  VLTTerrainUtils::ScratchTerrainMeshName(name, sizeof name, "Ilvaris", -96, -96, 2);
+  EXPECT_FALSE(std::filesystem::exists(FileOf(root, name)));
 }
