@@ -232,8 +232,9 @@ std::string VLTWorldLODSettingsDialog::EstimateText(QRNWorldSpace* worldspace, i
   if (n == 1) {
     const QRNObjectCELL* cell =
         worldspace != nullptr ? worldspace->GetCellAt(QRNWorldSpace::PackCoordinates(x0, y0)) : nullptr;
-    const char* name = cell != nullptr ? cell->GetFormEditorID() : "";
-    if (name[0] != '\0') {
+    // The cell's own editor ID: an unnamed exterior's display name is not one.
+    const char* name = cell != nullptr ? cell->GetEditorID().c_str() : nullptr;
+    if (name != nullptr && name[0] != '\0') {
       std::snprintf(text, sizeof(text), "%i cell\n%s\nEstimated time: %s", 1, name, time);
     } else {
       std::snprintf(text, sizeof(text), "%i cell\nEstimated time: %s", 1, time);
