@@ -168,3 +168,36 @@ TEST(WorldLODProgram, CancelStopsTheBuildAfterTheChunksTheWorkersHold) {
   VLTTerrainUtils::ScratchTerrainMeshName(name, sizeof name, "Ilvaris", -96, -96, 2);
   EXPECT_FALSE(std::filesystem::exists(FileOf(root, name)));
 }
+
+TEST(WorldLODProgram, TheDialogRefusesWhatItCannotBuildAndFollowsItsBoxes) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::filesystem::path scratch = root / "Data" / "Meshes" / "Terrain" / "Scratch" / "Old.TMP.1.0,0.ZTR";
+  std::filesystem::create_directories(scratch.parent_path());
+  std::ofstream(scratch) << "old";
+  const std::string& main = kMainWindowCaption;
+  const std::string click = "click|" + kDialog + "|";
+  const std::string script =
+      "boxes|yes\n" + LoadMasterScript() + "boxlog|" + (root / "boxes.txt").string() + "\n" + "command|" + main +
+      "|40557\n" + "wait|" + kDialog + "\n" + Step("enabled", kDialog, 1034, root / "publishBefore.txt") + click +
+      "1019\n" + "select|" + kDialog + "|2446|1\n" + click + "1019\n" + click + "5308\n" + click + "1035\n" +
+      click + "1007\n" + click + "1009\n" + click + "1020\n" + click + "5697\n" + "command|" + main +
+      "|40557\n" + "sleep|500\n" + Step("enabled", kDialog, 5098, root / "chunkX.txt") +
+      Step("enabled", kDialog, 5518, root / "rebuild.txt") + Step("enabled", kDialog, 1036, root / "publish.txt") +
+      "close|" + kDialog + "\n" + "gone|" + kDialog + "\n" + "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "boxes.txt"),
+            "Error|Please select a worldspace first.\n"
+            "Error|Please check at least one thing to build.\n"
+            "警告|Generating with high priority will make your computer nearly unusuable during the generation "
+            "process.\\nOnly do this if you are not planning on touching your computer for a couple hours!\n"
+            "Operation Complete|Scratch files cleared.\n"
+            "Warning|EDITOR: Generate visibility: not available yet\\n\\n\\nYes skips this warning, No exits the "
+            "program, Cancel stops these prompts for this category.\\n\n");
+  EXPECT_EQ(ReadWholeFile(root / "publishBefore.txt"), "0");
+  EXPECT_EQ(ReadWholeFile(root / "chunkX.txt"), "1");
+  EXPECT_EQ(ReadWholeFile(root / "rebuild.txt"), "1");
+  EXPECT_EQ(ReadWholeFile(root / "publish.txt"), "1");
+  EXPECT_FALSE(std::filesystem::exists(scratch));
+}
