@@ -264,10 +264,11 @@ void VLTTerrainBuildJob::Run() {
   SetBuildProgress(0, 1);
   VLTTerrainUtils::CreateLODFolders(m_worldspace);
   std::vector<VLTTerrainBuildThread*>& workers = VLTTerrainBuildThread::GetWorkers(m_threadCount);
-  LogMessage("Terrain build dispatcher initializing %i worker threads.", int(workers.size()));
-  for (VLTTerrainBuildThread* worker : workers) {
-    LogMessage("Initializing worker thread %i (%p)...", int(worker->index), static_cast<void*>(worker));
-    worker->EnsureStarted();
+  const uint32_t count = std::min<uint32_t>(m_threadCount, uint32_t(workers.size()));
+  LogMessage("Terrain build dispatcher initializing %i worker threads.", int(count));
+  for (uint32_t i = 0; i < count; ++i) {
+    LogMessage("Initializing worker thread %i (%p)...", int(i), static_cast<void*>(workers[i]));
+    workers[i]->EnsureStarted();
   }
   AppendBuildLog("Creating queue of files to be built...");
   const Square square = ComputeSquare(m_worldspace);

@@ -60,18 +60,25 @@ void VLTTerrainBuildThread::EnsureStarted() {
   if (GetHandle() == nullptr) Create(kStackSize, "Terrain Mesh Build Worker");
 }
 
-uint32_t VLTTerrainBuildThread::Run() {
-  SetDebuggerName("Terrain Mesh Build Worker");
+void VLTTerrainBuildThread::TakeWorkerPriority() {
   const int priority = g_workerPriority.load();
+  if (priority == m_priority) return;
+  m_priority = priority;
   // The priority is a wish: a system that refuses it leaves the worker at its own.
   if (!SetThreadPriority(GetCurrentThread(), priority) && !g_priorityRefusalLogged.exchange(true)) {
     LogMessage("The LOD build workers could not take priority %i.", priority);
   }
+}
+
+uint32_t VLTTerrainBuildThread::Run() {
+  SetDebuggerName("Terrain Mesh Build Worker");
   while (!m_stop.load(std::memory_order_acquire)) {
     if (IsIdle()) {
       Sleep(10);
       continue;
     }
+    // The workers outlive a build: each chunk runs at the priority of the build it belongs to.
+    TakeWorkerPriority();
     BuildChunk();
     AddBuildProgress();
     SetIdle();

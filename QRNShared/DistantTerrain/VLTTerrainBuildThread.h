@@ -62,7 +62,11 @@ class VLTTerrainBuildThread : public QXThread {
 
  private:
   void BuildChunk();
+  // Sets the thread to the process-wide worker priority when it differs from the one it has.
+  void TakeWorkerPriority();
 
   std::atomic<bool> m_idle{true};
   std::atomic<bool> m_stop{false};
+  // The priority the thread was last set to (a value no priority has before the first chunk).
+  int m_priority = 0x7FFF;
 };

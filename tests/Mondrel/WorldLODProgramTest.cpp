@@ -23,14 +23,6 @@ namespace {
 const std::string kDialog = "世界细节层次设置";
 const std::string kProgress = "Building LOD for SampleWRLD...";
 
-// A data-folder path of the editor's ("Data\\...") as a file below root.
-std::filesystem::path FileOf(const std::filesystem::path& root, const char* editorPath) {
-  std::string path(editorPath);
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  return root / path;
-}
-
 // The sample worldspace renamed "Ilvaris", whose LOD square is fixed at 192
 // x 192 cells whatever its cells: its editor ID shortened in place, the
 // record's and its top group's sizes with it.
@@ -103,7 +95,7 @@ TEST(WorldLODProgram, GenerateBuildsTheSampleWorldspaceAndASecondGenerateFindsNo
   // The files read back as the distant terrain reads them.
   char name[VLTTerrainUtils::kPathSize];
   VLTTerrainUtils::LODSettingsFileName(name, sizeof name, "SampleWRLD");
-  const std::string settingsBytes = ReadWholeFile(FileOf(root, name));
+  const std::string settingsBytes = ReadWholeFile(FileOfEditorPath(root, name));
   const VLTTerrainUtils::LODSettings settings = VLTTerrainUtils::DecodeLODSettings(
       reinterpret_cast<const uint8_t*>(settingsBytes.data()), settingsBytes.size());
   ASSERT_TRUE(settings.valid) << settingsBytes.size();
@@ -114,7 +106,7 @@ TEST(WorldLODProgram, GenerateBuildsTheSampleWorldspaceAndASecondGenerateFindsNo
   EXPECT_EQ(settings.maxLevel, 4u);
   VLTTerrainUtils::TerrainMeshName(name, sizeof name, "SampleWRLD", 0, 0, 4);
   QXStream stream;
-  ASSERT_TRUE(stream.LoadFromFile(FileOf(root, name).c_str())) << log;
+  ASSERT_TRUE(stream.LoadFromFile(FileOfEditorPath(root, name).c_str())) << log;
   ASSERT_GT(stream.GetObjectCount(), 0u);
   EXPECT_NE(NiDynamicCast<NiNode>(stream.GetObjectAt(0)), nullptr);
   stream.RemoveAllObjects();
@@ -159,14 +151,14 @@ TEST(WorldLODProgram, CancelStopsTheBuildAfterTheChunksTheWorkersHold) {
     ASSERT_EQ(std::sscanf(log.c_str() + at, "%d,%d", &x, &y), 2);
     VLTTerrainUtils::ScratchTerrainMeshName(name, sizeof name, "Ilvaris", x, y, 1);
     QXStream stream;
-    ASSERT_TRUE(stream.LoadFromFile(FileOf(root, name).c_str())) << x << "," << y;
+    ASSERT_TRUE(stream.LoadFromFile(FileOfEditorPath(root, name).c_str())) << x << "," << y;
     EXPECT_GT(stream.GetObjectCount(), 0u);
     stream.RemoveAllObjects();
   }
   EXPECT_GT(finished, 0u);
   EXPECT_LT(finished, 36864u);
   VLTTerrainUtils::ScratchTerrainMeshName(name, sizeof name, "Ilvaris", -96, -96, 2);
-  EXPECT_FALSE(std::filesystem::exists(FileOf(root, name)));
+  EXPECT_FALSE(std::filesystem::exists(FileOfEditorPath(root, name)));
 }
 
 TEST(WorldLODProgram, TheDialogRefusesWhatItCannotBuildAndFollowsItsBoxes) {
@@ -180,8 +172,9 @@ TEST(WorldLODProgram, TheDialogRefusesWhatItCannotBuildAndFollowsItsBoxes) {
   const std::string click = "click|" + kDialog + "|";
   const std::string script =
       "boxes|yes\n" + LoadMasterScript() + "boxlog|" + (root / "boxes.txt").string() + "\n" + "command|" + main +
-      "|40557\n" + "wait|" + kDialog + "\n" + Step("enabled", kDialog, 1034, root / "publishBefore.txt") + click +
-      "1019\n" + "select|" + kDialog + "|2446|1\n" + click + "1019\n" + click + "5308\n" + click + "1035\n" +
+      "|40557\n" + "wait|" + kDialog + "\n" + Step("enabled", kDialog, 1034, root / "publishBefore.txt") +
+      // Sent, not posted: the box is up and answered before the worldspace is selected.
+      "message|" + kDialog + "|0|273|1019|0\n" + "select|" + kDialog + "|2446|1\n" + click + "1019\n" + click + "5308\n" + click + "1035\n" +
       click + "1007\n" + click + "1009\n" + click + "1020\n" + click + "5697\n" + "command|" + main +
       "|40557\n" + "sleep|500\n" + Step("enabled", kDialog, 5098, root / "chunkX.txt") +
       Step("enabled", kDialog, 5518, root / "rebuild.txt") + Step("enabled", kDialog, 1036, root / "publish.txt") +
