@@ -117,7 +117,8 @@ void VLTTerrainBuildThread::BuildChunk() {
     textures.BuildNormalTexture();
     built = true;
   }
-  if ((flags & VLTTerrainBuildJob::kObjects) != 0 && level <= 16) {
+  // Object blocks have detail levels for the final chunks of 4 to 16 cells only (not the scratch levels 1 and 2).
+  if ((flags & VLTTerrainBuildJob::kObjects) != 0 && final && level >= 4 && level <= 16) {
     VLTTerrainObjectBlockBuilder block(worldspace, x, y, level, level == 4);
     block.Build(atlasBuilder != nullptr ? atlasBuilder->GetDiffuseAtlas() : nullptr);
     if (const char* errors = block.GetErrorReport()) {

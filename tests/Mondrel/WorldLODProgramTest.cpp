@@ -194,3 +194,35 @@ TEST(WorldLODProgram, TheDialogRefusesWhatItCannotBuildAndFollowsItsBoxes) {
   EXPECT_EQ(ReadWholeFile(root / "publish.txt"), "1");
   EXPECT_FALSE(std::filesystem::exists(scratch));
 }
+
+TEST(WorldLODProgram, ObjectsAndTreesAreBuiltForTheFinalChunksAndEveryRunBuildsThemAgain) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string& main = kMainWindowCaption;
+  const std::string click = "click|" + kDialog + "|";
+  std::string script = "boxes|yes\n" + LoadMasterScript() + "boxlog|" + (root / "boxes.txt").string() + "\n" +
+                       "command|" + main + "|40557\n" + "wait|" + kDialog + "\n" + "select|" + kDialog +
+                       "|2446|1\n" + click + "5308\n" + click + "1010\n" + click + "1011\n";
+  for (const char* run : {"first", "second"}) {
+    script += click + "1019\n" + "wait|" + kProgress + "\n" + "untiltext|" + kProgress + "|3681|Close|120\n" +
+              Step("text", kProgress, 5295, root / (std::string(run) + ".txt")) + "click|" + kProgress + "|3681\n" +
+              "gone|" + kProgress + "\n";
+  }
+  script += "close|" + kDialog + "\n" + "gone|" + kDialog + "\n" + "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  // No builder was asked for a level it has no object detail for.
+  EXPECT_EQ(ReadWholeFile(root / "boxes.txt"), "");
+  for (const char* run : {"first.txt", "second.txt"}) {
+    const std::string log = ReadWholeFile(root / run);
+    EXPECT_NE(log.find("Building object texture atlas..."), std::string::npos) << log;
+    EXPECT_NE(log.find("Building 1 chunks at level 4."), std::string::npos) << log;
+    EXPECT_NE(log.find(" LOD object triangles.\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" total LOD object vertices.\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Build complete."), std::string::npos) << log;
+    EXPECT_EQ(log.find("Nothing to build."), std::string::npos) << log;
+  }
+  char name[VLTTerrainUtils::kPathSize];
+  VLTTerrainUtils::TreeListName(name, sizeof name, "SampleWRLD");
+  EXPECT_TRUE(std::filesystem::exists(FileOfEditorPath(root, name)));
+}
