@@ -74,56 +74,6 @@ void QXTextureAtlasList::BuildAtlas(const char* outputName, int32_t width, int32
   options.reset();
 }
 
-namespace {
-
-// The log's critical section: a lock that records its owner and entry count.
-struct LODBuildLog {
-  std::recursive_mutex lock;
-  std::atomic<std::thread::id> owner{};
-  int32_t entries = 0;
-  std::string text;
-
-  void Enter() {
-    lock.lock();
-    owner.store(std::this_thread::get_id());
-    ++entries;
-  }
-  void Leave() {
-    if (--entries == 0) owner.store(std::thread::id());
-    lock.unlock();
-  }
-};
-
-LODBuildLog& Log() {
-  static LODBuildLog log;
-  return log;
-}
-
-}  // namespace
-
-void AppendLODBuildLog(const char* format, ...) {
-  LODBuildLog& log = Log();
-  log.Enter();
-  char buffer[1024];
-  buffer[0] = '\0';
-  va_list arguments;
-  va_start(arguments, format);
-  std::vsnprintf(buffer, sizeof buffer, format, arguments);
-  va_end(arguments);
-  log.text += buffer;
-  log.text += "\r\n";
-  log.Leave();
-}
-
-std::string TakeLODBuildLog() {
-  LODBuildLog& log = Log();
-  log.Enter();
-  std::string text;
-  text.swap(log.text);
-  log.Leave();
-  return text;
-}
-
 QXTextureAtlasList::Entry& QXTextureAtlasList::AddEntry(const char* fileName, int32_t maximumSize) {
   Entry& entry = m_entries.emplace_back();
   entry.fileName = fileName != nullptr ? fileName : "";

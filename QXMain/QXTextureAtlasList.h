@@ -43,8 +43,3 @@ class QXTextureAtlasList {
 // textureName or, failing that, whose first name is; null when none is.
 const QXTextureAtlasList::Entry* FindAtlasEntryRect(const QXTextureAtlasList& atlas, const char* textureName);
 
-// Appends one printf-style line (cut to 1,023 characters, then "\r\n") to the
-// LOD build's pending log text. Any thread.
-void AppendLODBuildLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Takes the pending log text and clears it (the LOD builder's window). Any thread.
-std::string TakeLODBuildLog();

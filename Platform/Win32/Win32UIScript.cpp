@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cctype>
 #include <strings.h>
 #include <fstream>
@@ -632,11 +633,25 @@ void RunStep(const std::string& line) {
     // text|title|control|path: the control's text (a button's caption, an edit's contents).
     need(4);
     HWND item = control(WaitFor(line, fields[1]));
-    char text[512] = "";
-    GetWindowTextA(item, text, sizeof(text));
+    std::string text(static_cast<size_t>(std::max(0, GetWindowTextLengthA(item))) + 1, '\0');
+    GetWindowTextA(item, text.data(), static_cast<int>(text.size()));
+    text.resize(std::strlen(text.c_str()));
     std::ofstream out(fields[3], std::ios::binary | std::ios::trunc);
     out << text;
     if (!out) Fail(line, "the text could not be written");
+  } else if (verb == "untiltext" || verb == "untilfind") {
+    need(4);
+    HWND item = control(WaitFor(line, fields[1]));
+    const int seconds = fields.size() > 4 ? std::max(1, std::atoi(fields[4].c_str())) : 60;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+      std::string text(static_cast<size_t>(std::max(0, GetWindowTextLengthA(item))) + 1, '\0');
+      GetWindowTextA(item, text.data(), static_cast<int>(text.size()));
+      text.resize(std::strlen(text.c_str()));
+      if (verb == "untiltext" ? text == fields[3] : text.find(fields[3]) != std::string::npos) break;
+      if (std::chrono::steady_clock::now() > until) Fail(line, "the control never read the text");
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   } else if (verb == "selected") {
     // selected|title|control|path: a tab control's selected caption, or the first cell of
     // each selected row of a list view, one a line.

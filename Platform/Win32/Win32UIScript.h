@@ -46,6 +46,9 @@
 //   enabled|<title>|<control id>|<path> write "1" when the control takes input, else "0"
 //   checked|<title>|<control id>|<path> write "1" when the box or button is checked, else "0"
 //   text|<title>|<control id>|<path>    write the control's text
+//   untiltext|<title>|<control id>|<text>[|<seconds>]  wait (60 s unless given) until the
+//                                      control's text reads text (a window filled behind a timer)
+//   untilfind|<title>|<control id>|<text>[|<seconds>]  as untiltext, until the text holds text
 //   selected|<title>|<control id>|<path>  write a tab control's selected caption, or the first
 //                                      cell of each selected row of a list view, one a line
 //   firstrow|<title>|<control id>|<text>  wait (up to 30 s) until a list view's first row's

@@ -31,14 +31,6 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// A data-folder path of the editor's ("Data\\Textures\\...") as a file below root.
-std::filesystem::path FileOf(const std::filesystem::path& root, const char* editorPath) {
-  std::string path(editorPath);
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  return root / path;
-}
-
 // The sample worldspace without its fixed dimensions (under which no
 // distant land shows): the flag byte of the DATA field after its editor ID.
 bool ClearFixedDimensions(const std::filesystem::path& master) {
@@ -67,9 +59,9 @@ void WriteDistantLand(const std::filesystem::path& root) {
                 TerrainChunkFiles::Stream(TerrainChunkFiles::Chunk(kWorld, 4, x, y, 0.0f, false)));
       char name[VLTTerrainUtils::kPathSize];
       VLTTerrainUtils::TerrainDiffuseTextureName(name, sizeof name, kWorld, x, y, 4);
-      WriteFile(FileOf(root, name), diffuse);
+      WriteFile(FileOfEditorPath(root, name), diffuse);
       VLTTerrainUtils::TerrainNormalTextureName(name, sizeof name, kWorld, x, y, 4);
-      WriteFile(FileOf(root, name), normals);
+      WriteFile(FileOfEditorPath(root, name), normals);
     }
   }
 }
@@ -138,10 +130,10 @@ void WriteDistantObjects(const std::filesystem::path& root) {
   char name[VLTTerrainUtils::kPathSize];
   VLTTerrainUtils::ObjectAtlasName(name, sizeof name, kWorld);
   box.diffuse = name;
-  WriteFile(FileOf(root, name), TerrainChunkFiles::SolidTexture(0xFF0000));
+  WriteFile(FileOfEditorPath(root, name), TerrainChunkFiles::SolidTexture(0xFF0000));
   VLTTerrainUtils::ObjectAtlasNormalsName(name, sizeof name, kWorld);
   box.normalMap = name;
-  WriteFile(FileOf(root, name), TerrainChunkFiles::SolidTexture(0x8080FF));
+  WriteFile(FileOfEditorPath(root, name), TerrainChunkFiles::SolidTexture(0x8080FF));
   // The texture set is saved with the material, which the material cache holds.
   const bool started = !QXShaderMaterialCache::IsActive();
   if (started) QXShaderMaterialCache::Startup();
@@ -149,7 +141,7 @@ void WriteDistantObjects(const std::filesystem::path& root) {
   NiPointer<NiNode> block = VLTObjectBlockFile::MakeRoot();
   VLTObjectBlockFile::AddShape(block, -4, 0, 4, box);
   VLTTerrainUtils::ObjectBlockName(name, sizeof name, kWorld, -4, 0, 4);
-  WriteFile(FileOf(root, name), VLTObjectBlockFile::Encode(block));
+  WriteFile(FileOfEditorPath(root, name), VLTObjectBlockFile::Encode(block));
   block = nullptr;
   if (started) QXShaderMaterialCache::Shutdown();
 }
@@ -172,9 +164,9 @@ void WriteDistantTrees(const std::filesystem::path& root) {
   for (float value : {4096.0f, 16000.0f, 0.0f, 0.0f, 1.0f, 1.0f}) f32(list, value);
   u32(list, 0);
   VLTTerrainUtils::TreeListName(name, sizeof name, kWorld);
-  WriteFile(FileOf(root, name), list);
+  WriteFile(FileOfEditorPath(root, name), list);
   VLTTerrainUtils::TreeAtlasName(name, sizeof name, kWorld);
-  WriteFile(FileOf(root, name), TerrainChunkFiles::SolidTexture(0xFF00FF));
+  WriteFile(FileOfEditorPath(root, name), TerrainChunkFiles::SolidTexture(0xFF00FF));
   std::string trees;
   u32(trees, 1);
   u32(trees, 0);
@@ -182,7 +174,7 @@ void WriteDistantTrees(const std::filesystem::path& root) {
   for (float value : {1.5f * 4096.0f, 3.5f * 4096.0f, 0.0f, 0.0f, 1.0f}) f32(trees, value);
   for (int i = 0; i < 3; ++i) u32(trees, 0);
   VLTTerrainUtils::TreeBlockName(name, sizeof name, kWorld, 0, 0, 4);
-  WriteFile(FileOf(root, name), trees);
+  WriteFile(FileOfEditorPath(root, name), trees);
 }
 
 bool LooksRed(const PixelProbe& probe) {

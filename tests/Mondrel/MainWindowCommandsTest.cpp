@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Mondrel/HeightMapEditor/VLTWorldLODSettingsDialog.h"
 #include "Mondrel/misc/RenderWindow/LOSGeneratorDialog.h"
 #include "Mondrel/misc/VersionControl/VersionControlWindow.h"
 #include "Mondrel/QRNForms/Dialogue/PlayerDialogueBrowser.h"
@@ -243,6 +244,8 @@ TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheM
                                          40586,
                                          // the line-of-sight generator's window
                                          40813,
+                                         // the world LOD settings dialog
+                                         40557,
                                          // the version-control window (menu and toolbar)
                                          239, 40372,
                                          // the filtered dialogue window
@@ -290,6 +293,10 @@ TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheM
   EXPECT_TRUE(VLTLOSGenerator::HasSingleton());
   DestroyWindow(LOSGeneratorDialog::GetWindow());
   EXPECT_FALSE(VLTLOSGenerator::HasSingleton());
+  // So does the world LOD settings dialog, one for both sends.
+  ASSERT_NE(VLTWorldLODSettingsDialog::Get(), nullptr);
+  DestroyWindow(VLTWorldLODSettingsDialog::Get());
+  EXPECT_EQ(VLTWorldLODSettingsDialog::Get(), nullptr);
   // So does the version-control window: one window for both commands, each sent twice.
   ASSERT_NE(VersionControlWindow::GetWindow(), nullptr);
   DestroyWindow(VersionControlWindow::GetWindow());

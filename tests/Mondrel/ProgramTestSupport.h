@@ -40,6 +40,13 @@ inline std::string ReadWholeFile(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+// The file below root of a path as the editor names it ("Data\\Meshes\\...").
+inline std::filesystem::path FileOfEditorPath(const std::filesystem::path& root, const char* editorPath) {
+  std::string path(editorPath);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return root / path;
+}
+
 // The lines of a file the editor wrote, without their line ends ("\r\n" or "\n").
 inline std::vector<std::string> SplitWrittenLines(const std::string& text) {
   std::vector<std::string> lines;

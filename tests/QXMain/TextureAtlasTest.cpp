@@ -577,31 +577,4 @@ TEST_F(TextureAtlasTest, AtlasesOfTwoListsGetDistinctNames) {
   EXPECT_TRUE(std::filesystem::exists(out + "1.dds"));
 }
 
-// --- the LOD build log ------------------------------------------------------
-
-TEST(LODBuildLogTest, LinesEndInCarriageReturnLineFeedAndLongOnesAreCut) {
-  (void)TakeLODBuildLog();
-  AppendLODBuildLog("Atlas %s: %d textures", "atlas_out_normals", 12);
-  const std::string longText(2000, 'x');
-  AppendLODBuildLog("%s", longText.c_str());
-  EXPECT_EQ(TakeLODBuildLog(), "Atlas atlas_out_normals: 12 textures\r\n" + std::string(1023, 'x') + "\r\n");
-  EXPECT_EQ(TakeLODBuildLog(), "");
-}
-
-TEST(LODBuildLogTest, WorkerThreadsAppendWholeLines) {
-  (void)TakeLODBuildLog();
-  std::vector<std::thread> workers;
-  for (int t = 0; t < 4; ++t) {
-    workers.emplace_back([t] {
-      for (int i = 0; i < 100; ++i) AppendLODBuildLog("worker %d line %d", t, i);
-    });
-  }
-  for (std::thread& worker : workers) worker.join();
-  const std::string text = TakeLODBuildLog();
-  size_t lines = 0;
-  for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
-  EXPECT_EQ(lines, 400u);
-  EXPECT_NE(text.find("worker 3 line 99\r\n"), std::string::npos);
-}
-
 }  // namespace

@@ -25,6 +25,8 @@
 #include "Mondrel/misc/RenderWindow/ShowHide/ShowHideOptions.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
+#include "QRNShared/DistantTerrain/VLTTerrainBuildDispatcherThread.h"
+#include "QRNShared/DistantTerrain/VLTTerrainBuildThread.h"
 #include "QRNShared/DistantTerrain/VLTZtoDB.h"
 #include "QRNShared/DistantTerrain/VLTZtrDB.h"
 #include "QRNShared/DistantTerrain/VLTZttDB.h"
@@ -270,6 +272,9 @@ void ShutdownEditor() {
   GetCrashHandler()->Uninstall();
   // The audio rumble and the audio thread stop first.
   ShutdownEditorAudio();
+  // The LOD build's dispatcher and workers are told to stop and go while the data still exists.
+  VLTTerrainBuildDispatcherThread::Delete();
+  VLTTerrainBuildThread::DeleteWorkers();
   // The navmesh edit objects let their navmeshes go while the world still exists.
   if (EditorNavMesh* navMeshSet = EditorNavMesh::GetSingletonOrNull()) {
     navMeshSet->Clear(true);

@@ -1,0 +1,293 @@
+#include "Mondrel/HeightMapEditor/VLTWorldLODSettingsDialog.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "Mondrel/HeightMapEditor/LODBuildProgressWindow.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/MainWindow/CommandAvailability.h"
+#include "Platform/Win32/Win32CommonControls.h"
+#include "QRNShared/DistantTerrain/VLTTerrainBuildJob.h"
+#include "QRNShared/DistantTerrain/VLTTerrainBuildThread.h"
+#include "QRNShared/DistantTerrain/VLTTerrainUtils.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+
+namespace VLTWorldLODSettingsDialog {
+namespace {
+
+// The edits are read at most this many characters.
+constexpr int kEditLimit = 100;
+constexpr int kChunkControls[] = {5519, 5520, 5521, kChunkX, kChunkY, kChunkDimension, kChunkRebuild};
+
+HWND g_dialog = nullptr;
+
+bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+
+int32_t ReadInteger(HWND dialog, int id) {
+  char text[kEditLimit + 1] = {};
+  GetDlgItemTextA(dialog, id, text, sizeof(text));
+  return ParseLeadingInteger(text);
+}
+
+std::string ReadText(HWND dialog, int id, int size) {
+  std::string text(size_t(size) + 1, '\0');
+  GetDlgItemTextA(dialog, id, text.data(), size + 1);
+  text.resize(std::strlen(text.c_str()));
+  return text;
+}
+
+QRNWorldSpace* GetSelectedWorldspace(HWND dialog) {
+  HWND list = GetDlgItem(dialog, kWorldSpaceList);
+  const LRESULT selected = SendMessageA(list, LB_GETCURSEL, 0, 0);
+  if (selected == LB_ERR) return nullptr;
+  const LRESULT length = SendMessageA(list, LB_GETTEXTLEN, WPARAM(selected), 0);
+  if (length == LB_ERR) return nullptr;
+  std::string name(size_t(length) + 1, '\0');
+  SendMessageA(list, LB_GETTEXT, WPARAM(selected), reinterpret_cast<LPARAM>(name.data()));
+  QRNForm* form = QRNForm::LookupByEditorID(name.c_str());
+  if (form == nullptr || form->GetFormType() != kFormTypeWRLD) return nullptr;
+  return static_cast<QRNWorldSpace*>(form);
+}
+
+uint32_t GetRegion(HWND dialog) {
+  const std::string name = ReadText(dialog, kRegion, 511);
+  QRNForm* form = name.empty() ? nullptr : QRNForm::LookupByEditorID(name.c_str());
+  return form != nullptr && form->GetFormType() == kFormTypeREGN ? form->GetFormID() : 0;
+}
+
+void UpdateEstimate(HWND dialog) {
+  const int32_t x0 = ReadInteger(dialog, kFirstX);
+  const int32_t y0 = ReadInteger(dialog, kFirstY);
+  const int32_t x1 = ReadInteger(dialog, kLastX);
+  const int32_t y1 = ReadInteger(dialog, kLastY);
+  const std::string text =
+      EstimateText(GetSelectedWorldspace(dialog), x0, y0, x1, y1, Checked(dialog, kUseRegion), GetRegion(dialog));
+  SetDlgItemTextA(dialog, kEstimate, text.c_str());
+}
+
+void EnableChunkControls(HWND dialog) {
+  for (int id : kChunkControls) EnableDlgItem(dialog, id, Checked(dialog, kSingleChunk));
+}
+
+void EnablePublishChoice(HWND dialog) {
+  const bool textures = Checked(dialog, kDiffuse) || Checked(dialog, kNormal);
+  EnableDlgItem(dialog, kSourceOnly, textures);
+  EnableDlgItem(dialog, kPublish, textures);
+}
+
+void EnablePriorityChoice(HWND dialog) {
+  EnableDlgItem(dialog, kBackgroundPriority, Checked(dialog, kMeshes));
+  EnableDlgItem(dialog, kHighPriority, Checked(dialog, kMeshes));
+}
+
+void Generate(HWND dialog) {
+  QRNWorldSpace* worldspace = GetSelectedWorldspace(dialog);
+  if (worldspace == nullptr) {
+    MessageBoxA(dialog, "Please select a worldspace first.", "Error", MB_OK);
+    return;
+  }
+  if (LODBuildProgressWindow::IsBuildRunning()) return;
+  if (!Checked(dialog, kMeshes) && !Checked(dialog, kDiffuse) && !Checked(dialog, kNormal) &&
+      !Checked(dialog, kObjects) && !Checked(dialog, kTrees)) {
+    MessageBoxA(dialog, "Please check at least one thing to build.", "Error", MB_OK);
+    return;
+  }
+  uint32_t flags = 0;
+  if (Checked(dialog, kMeshes)) flags |= VLTTerrainBuildJob::kMeshes;
+  if (Checked(dialog, kDiffuse)) flags |= VLTTerrainBuildJob::kDiffuse;
+  if (Checked(dialog, kNormal)) flags |= VLTTerrainBuildJob::kNormal;
+  if (Checked(dialog, kPublish)) flags |= VLTTerrainBuildJob::kPublish;
+  if (Checked(dialog, kObjects)) flags |= VLTTerrainBuildJob::kObjects;
+  if (Checked(dialog, kTrees)) flags |= VLTTerrainBuildJob::kTrees;
+  VLTTerrainBuildJob* job = new VLTTerrainBuildJob(worldspace, 4, 32, 4, 4);
+  job->SetNudgeMouse(Checked(dialog, kNudgeMouse));
+  VLTTerrainBuildThread::SetWorkerPriority(Checked(dialog, kMeshes) && Checked(dialog, kHighPriority) ? 15 : -1);
+  if (Checked(dialog, kSingleChunk)) {
+    const int32_t dimension = ReadInteger(dialog, kChunkDimension);
+    job->SetSingleChunk(ReadInteger(dialog, kChunkX), ReadInteger(dialog, kChunkY),
+                        uint32_t(std::max<int32_t>(dimension, 1)));
+  }
+  LODBuildProgressWindow::StartBuildWithProgress(GetParent(dialog), VLTTerrainUtils::WorldSpaceName(worldspace), job,
+                                                 flags);
+}
+
+void ReportButtonNotAvailable(HWND dialog, int id) {
+  const std::string caption = ReadText(dialog, id, 255);
+  ReportFeatureNotAvailable(caption.c_str());
+}
+
+void Init(HWND dialog) {
+  HWND list = GetDlgItem(dialog, kWorldSpaceList);
+  if (QRNDataHandler* handler = QRNDataHandler::GetSingleton()) {
+    handler->ForEachFormOfType(kFormTypeWRLD, [list](QRNForm* form) -> uint32_t {
+      const char* name = form != nullptr ? form->GetFormEditorID() : "";
+      if (name[0] != '\0') SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+      return 1;
+    });
+  }
+  for (int id : kChunkControls) EnableDlgItem(dialog, id, false);
+  CheckDlgButton(dialog, kBackgroundPriority, BST_CHECKED);
+  CheckDlgButton(dialog, kSourceOnly, BST_CHECKED);
+  CheckDlgButton(dialog, kNudgeMouse, BST_CHECKED);
+  EnablePriorityChoice(dialog);
+  EnablePublishChoice(dialog);
+  for (int id : {kFirstX, kLastX, kFirstY, kLastY}) SetDlgItemTextA(dialog, id, "0");
+}
+
+void OnCommand(HWND dialog, int id) {
+  switch (id) {
+    case kSingleChunk:
+      return EnableChunkControls(dialog);
+    case kDiffuse:
+    case kNormal:
+      return EnablePublishChoice(dialog);
+    case kMeshes:
+      return EnablePriorityChoice(dialog);
+    case kHighPriority:
+      MessageBoxA(dialog,
+                  "Generating with high priority will make your computer nearly unusuable during the generation "
+                  "process.\nOnly do this if you are not planning on touching your computer for a couple hours!",
+                  "警告", MB_OK);
+      return;
+    case kGenerate:
+      return Generate(dialog);
+    case kClearScratch:
+      VLTTerrainUtils::ClearScratchFiles();
+      MessageBoxA(dialog, "Scratch files cleared.", "Operation Complete", MB_OK);
+      return;
+    case kCheckMesh:
+    case kExportMesh:
+    case kImportMesh:
+    case kObjectStatistics:
+    case kVisibility:
+    case kVisibilityFromFile:
+      return ReportButtonNotAvailable(dialog, id);
+    case kWorldSpaceList:
+    case kFirstX:
+    case kLastX:
+    case kFirstY:
+    case kLastY:
+    case kRegion:
+    case kUseRegion:
+      return UpdateEstimate(dialog);
+    case IDCANCEL:
+      DestroyWindow(dialog);
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace
+}  // namespace VLTWorldLODSettingsDialog
+
+int32_t VLTWorldLODSettingsDialog::ParseLeadingInteger(const char* text) {
+  if (text == nullptr) return 0;
+  int32_t value = 0;
+  size_t at = 0;
+  const bool negative = text[0] == '-';
+  if (negative) ++at;
+  for (; at < size_t(kEditLimit) && text[at] >= '0' && text[at] <= '9'; ++at) {
+    value = value > 100000000 ? value : value * 10 + (text[at] - '0');
+  }
+  return negative ? -value : value;
+}
+
+void VLTWorldLODSettingsDialog::FormatEstimatedTime(char* buffer, size_t size, int32_t cells) {
+  const double seconds = double(cells) * kSecondsPerCell;
+  if (seconds < 120.0) {
+    std::snprintf(buffer, size, "%.1f seconds", seconds);
+    return;
+  }
+  const double minutes = seconds / 60.0;
+  if (minutes < 120.0) {
+    std::snprintf(buffer, size, "%.1f minutes", minutes);
+    return;
+  }
+  const double hours = minutes / 60.0;
+  if (hours < 48.0) {
+    std::snprintf(buffer, size, "%.1f hours", hours);
+    return;
+  }
+  const double days = hours / 24.0;
+  if (days < 365.25) {
+    std::snprintf(buffer, size, "%.1f days", days);
+    return;
+  }
+  std::snprintf(buffer, size, "%.1f years!", days / 365.25);
+}
+
+std::string VLTWorldLODSettingsDialog::EstimateText(QRNWorldSpace* worldspace, int32_t x0, int32_t y0, int32_t x1,
+                                                    int32_t y1, bool regionGiven, uint32_t regionFormID) {
+  if (x0 > x1) std::swap(x0, x1);
+  if (y0 > y1) std::swap(y0, y1);
+  const int64_t n = (int64_t(x1) - x0 + 1) * (int64_t(y1) - y0 + 1);
+  char time[64];
+  FormatEstimatedTime(time, sizeof(time), int32_t(std::min<int64_t>(n, INT32_MAX)));
+  char text[512];
+  if (n == 1) {
+    const QRNObjectCELL* cell =
+        worldspace != nullptr ? worldspace->GetCellAt(QRNWorldSpace::PackCoordinates(x0, y0)) : nullptr;
+    // The cell's own editor ID: an unnamed exterior's display name is not one.
+    const char* name = cell != nullptr ? cell->GetEditorID().c_str() : nullptr;
+    if (name != nullptr && name[0] != '\0') {
+      std::snprintf(text, sizeof(text), "%i cell\n%s\nEstimated time: %s", 1, name, time);
+    } else {
+      std::snprintf(text, sizeof(text), "%i cell\nEstimated time: %s", 1, time);
+    }
+    return text;
+  }
+  if (regionGiven && regionFormID == 0) return "INVALID REGION";
+  int64_t count = n;
+  if (regionGiven) {
+    count = 0;
+    for (int32_t x = x0; worldspace != nullptr && x <= x1; ++x) {
+      for (int32_t y = y0; y <= y1; ++y) {
+        QRNObjectCELL* cell = worldspace->GetCellAt(QRNWorldSpace::PackCoordinates(x, y));
+        QRNRegionList* regions = cell != nullptr ? cell->GetRegionList(false) : nullptr;
+        if (regions != nullptr && regions->FindRegion(regionFormID) != nullptr) ++count;
+      }
+    }
+  }
+  std::snprintf(text, sizeof(text), "%i cells\nEstimated time: %s", int(count), time);
+  return text;
+}
+
+HWND VLTWorldLODSettingsDialog::Get() { return g_dialog; }
+
+HWND VLTWorldLODSettingsDialog::Open(HWND mainWindow) {
+  if (g_dialog != nullptr) {
+    ShowWindow(g_dialog, SW_SHOW);
+    SetForegroundWindow(g_dialog);
+    return g_dialog;
+  }
+  HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kResource), mainWindow, &DialogProc, 0);
+  if (dialog == nullptr) return nullptr;
+  ShowWindow(dialog, SW_SHOW);
+  UpdateEstimate(dialog);
+  return dialog;
+}
+
+INT_PTR CALLBACK VLTWorldLODSettingsDialog::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      g_dialog = dialog;
+      Init(dialog);
+      return TRUE;
+    case WM_COMMAND:
+      OnCommand(dialog, LOWORD(wParam));
+      return TRUE;
+    case WM_CLOSE:
+      DestroyWindow(dialog);
+      return TRUE;
+    case WM_DESTROY:
+      if (g_dialog == dialog) g_dialog = nullptr;
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}

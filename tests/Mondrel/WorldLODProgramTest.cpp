@@ -1,0 +1,228 @@
+// The world LOD settings in the real editor, on the sample data: the World
+// menu's command opens the dialog, Generate builds the sample worldspace's
+// distant terrain in the progress window, the files it writes read back, a
+// second Generate finds nothing to build, and Cancel stops a build.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <filesystem>
+#include <string>
+
+#include "Mondrel/ProgramTestSupport.h"
+#include "Platform/Gamebryo/NiNode.h"
+#include "QRNShared/DistantTerrain/VLTTerrainUtils.h"
+#include "QXMain/QXStream.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+
+namespace {
+
+const std::string kDialog = "世界细节层次设置";
+const std::string kProgress = "Building LOD for SampleWRLD...";
+
+// The sample worldspace renamed "Ilvaris", whose LOD square is fixed at 192
+// x 192 cells whatever its cells: its editor ID shortened in place, the
+// record's and its top group's sizes with it.
+bool RenameSampleWorldspaceIlvaris(const std::filesystem::path& master) {
+  std::string bytes = ReadWholeFile(master);
+  const std::string oldID("EDID\x0B\0SampleWRLD\0", 17);
+  const size_t name = bytes.find(oldID);
+  if (name == std::string::npos || name < 24 || bytes.compare(name - 24, 4, "WRLD") != 0) return false;
+  const size_t record = name - 24;
+  size_t group = record;
+  while (group > 0 && !(bytes.compare(group, 4, "GRUP") == 0 && bytes.compare(group + 8, 4, "WRLD") == 0)) --group;
+  if (bytes.compare(group, 4, "GRUP") != 0) return false;
+  const uint32_t shorter = uint32_t(oldID.size() - 14);
+  for (size_t header : {record, group}) {
+    uint32_t size = 0;
+    std::memcpy(&size, &bytes[header + 4], 4);
+    size -= shorter;
+    std::memcpy(&bytes[header + 4], &size, 4);
+  }
+  bytes.replace(name, oldID.size(), std::string("EDID\x08\0Ilvaris\0", 14));
+  std::ofstream(master, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+  return true;
+}
+
+std::string Step(const std::string& verb, const std::string& window, int id, const std::filesystem::path& path) {
+  return verb + "|" + window + "|" + std::to_string(id) + "|" + path.string() + "\n";
+}
+
+}  // namespace
+
+TEST(WorldLODProgram, GenerateBuildsTheSampleWorldspaceAndASecondGenerateFindsNothingToBuild) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string& main = kMainWindowCaption;
+  const std::string click = "click|" + kDialog + "|";
+  std::string script = "boxes|yes\n" + LoadMasterScript() + "boxlog|" + (root / "boxes.txt").string() + "\n" +
+                       "command|" + main + "|40557\n" + "wait|" + kDialog + "\n" +
+                       Step("rows", kDialog, 2446, root / "worlds.txt") +
+                       Step("enabled", kDialog, 5098, root / "chunkX.txt") +
+                       Step("enabled", kDialog, 1035, root / "high.txt") + "select|" + kDialog + "|2446|1\n" +
+                       "dblclick|" + kDialog + "|2446\n" + Step("text", kDialog, 5705, root / "estimate.txt") +
+                       click + "5308\n" + click + "1019\n" + "wait|" + kProgress + "\n" + "untiltext|" + kProgress + "|3681|Close|120\n" +
+                       Step("text", kProgress, 5295, root / "log.txt") +
+                       Step("text", kProgress, 5296, root / "result.txt") +
+                       Step("text", kProgress, 5293, root / "percent.txt") +
+                       Step("enabled", kDialog, 1035, root / "highAfter.txt") + "click|" + kProgress + "|3681\n" +
+                       "gone|" + kProgress + "\n" + click + "1019\n" + "wait|" + kProgress + "\n" + "untiltext|" +
+                       kProgress + "|3681|Close|120\n" + Step("text", kProgress, 5295, root / "again.txt") +
+                       "click|" + kProgress + "|3681\n" + "gone|" + kProgress + "\n" + "close|" + kDialog + "\n" +
+                       "gone|" + kDialog + "\n" + "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0)
+      << ReadWholeFile(root / "boxes.txt") << ReadWholeFile(root / "EditorWarnings.txt");
+  // The sorted list: the data's default worldspace, then the sample one.
+  EXPECT_EQ(ReadWholeFile(root / "worlds.txt"), "DefaultWorld\nSampleWRLD\n");
+  EXPECT_EQ(ReadWholeFile(root / "estimate.txt"), "1 cell\nSampleExterior\nEstimated time: 50.0 seconds");
+  EXPECT_EQ(ReadWholeFile(root / "chunkX.txt"), "0");
+  EXPECT_EQ(ReadWholeFile(root / "high.txt"), "0");
+  EXPECT_EQ(ReadWholeFile(root / "highAfter.txt"), "1");
+  const std::string log = ReadWholeFile(root / "log.txt");
+  EXPECT_NE(log.find("Creating queue of files to be built..."), std::string::npos) << log;
+  EXPECT_NE(log.find("Build complete."), std::string::npos) << log;
+  EXPECT_NE(log.find("No major issues detected."), std::string::npos) << log;
+  EXPECT_EQ(ReadWholeFile(root / "percent.txt"), "100.0% complete");
+  EXPECT_EQ(ReadWholeFile(root / "result.txt").rfind("Generation was completed.  Took ", 0), 0u);
+  const std::string again = ReadWholeFile(root / "again.txt");
+  EXPECT_NE(again.find("Nothing to build.  Delete existing files if you want to build new ones."), std::string::npos)
+      << again;
+  EXPECT_EQ(ReadWholeFile(root / "boxes.txt"), "");
+  // The files read back as the distant terrain reads them.
+  char name[VLTTerrainUtils::kPathSize];
+  VLTTerrainUtils::LODSettingsFileName(name, sizeof name, "SampleWRLD");
+  const std::string settingsBytes = ReadWholeFile(FileOfEditorPath(root, name));
+  const VLTTerrainUtils::LODSettings settings = VLTTerrainUtils::DecodeLODSettings(
+      reinterpret_cast<const uint8_t*>(settingsBytes.data()), settingsBytes.size());
+  ASSERT_TRUE(settings.valid) << settingsBytes.size();
+  EXPECT_EQ(settings.originX, 0);
+  EXPECT_EQ(settings.originY, 0);
+  EXPECT_EQ(settings.rootLevel, 4u);
+  EXPECT_EQ(settings.minLevel, 4u);
+  EXPECT_EQ(settings.maxLevel, 4u);
+  VLTTerrainUtils::TerrainMeshName(name, sizeof name, "SampleWRLD", 0, 0, 4);
+  QXStream stream;
+  ASSERT_TRUE(stream.LoadFromFile(FileOfEditorPath(root, name).c_str())) << log;
+  ASSERT_GT(stream.GetObjectCount(), 0u);
+  EXPECT_NE(NiDynamicCast<NiNode>(stream.GetObjectAt(0)), nullptr);
+  stream.RemoveAllObjects();
+}
+
+TEST(WorldLODProgram, CancelStopsTheBuildAfterTheChunksTheWorkersHold) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  // 192 x 192 cells: far more level-1 chunks than the workers build before the cancel.
+  ASSERT_TRUE(RenameSampleWorldspaceIlvaris(root / "Data" / SampleData::kMasterName));
+  const std::string progress = "Building LOD for Ilvaris...";
+  const std::string& main = kMainWindowCaption;
+  const std::string click = "click|" + kDialog + "|";
+  const std::string script =
+      "boxes|yes\n" + LoadMasterScript() + "command|" + main + "|40557\n" + "wait|" + kDialog + "\n" +
+      Step("rows", kDialog, 2446, root / "worlds.txt") + "select|" + kDialog + "|2446|1\n" + click + "5308\n" +
+      click + "1019\n" + "wait|" + progress + "\n" + "untilfind|" + progress + "|5295|Finished level 1 at\n" +
+      "click|" + progress + "|3681\n" + "untiltext|" + progress +
+      "|3681|Close|120\n" + Step("enabled", progress, 3681, root / "closeEnabled.txt") +
+      Step("text", progress, 5295, root / "log.txt") + Step("text", progress, 5296, root / "result.txt") + "click|" +
+      progress + "|3681\n" + "gone|" + progress + "\n" + "close|" + kDialog + "\n" + "gone|" + kDialog + "\n" +
+      "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  ASSERT_EQ(ReadWholeFile(root / "worlds.txt"), "DefaultWorld\nIlvaris\n");
+  const std::string log = ReadWholeFile(root / "log.txt");
+  EXPECT_NE(log.find("Building 36864 chunks at level 1."), std::string::npos) << log.substr(0, 2000);
+  EXPECT_NE(log.find("Build cancel requested.  Canceling..."), std::string::npos);
+  EXPECT_NE(log.find("Build canceled.  All worker threads have been terminated."), std::string::npos);
+  EXPECT_EQ(log.find("Build complete."), std::string::npos);
+  EXPECT_EQ(log.find("*** Building level 2 ***"), std::string::npos);
+  EXPECT_EQ(log.find("*** Finished building level 1 ***"), std::string::npos);
+  EXPECT_EQ(ReadWholeFile(root / "result.txt").rfind("Generation was canceled.  Took ", 0), 0u);
+  EXPECT_EQ(ReadWholeFile(root / "closeEnabled.txt"), "1");
+  // Every level-1 chunk the log reports finished is on disk whole (some were before the cancel, far from
+  // all); no level-2 one was begun.
+  size_t finished = 0;
+  char name[VLTTerrainUtils::kPathSize];
+  for (size_t at = 0; (at = log.find("Finished level 1 at (", at)) != std::string::npos; ++finished) {
+    at += 21;
+    int x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + at, "%d,%d", &x, &y), 2);
+    VLTTerrainUtils::ScratchTerrainMeshName(name, sizeof name, "Ilvaris", x, y, 1);
+    QXStream stream;
+    ASSERT_TRUE(stream.LoadFromFile(FileOfEditorPath(root, name).c_str())) << x << "," << y;
+    EXPECT_GT(stream.GetObjectCount(), 0u);
+    stream.RemoveAllObjects();
+  }
+  EXPECT_GT(finished, 0u);
+  EXPECT_LT(finished, 36864u);
+  VLTTerrainUtils::ScratchTerrainMeshName(name, sizeof name, "Ilvaris", -96, -96, 2);
+  EXPECT_FALSE(std::filesystem::exists(FileOfEditorPath(root, name)));
+}
+
+TEST(WorldLODProgram, TheDialogRefusesWhatItCannotBuildAndFollowsItsBoxes) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::filesystem::path scratch = root / "Data" / "Meshes" / "Terrain" / "Scratch" / "Old.TMP.1.0,0.ZTR";
+  std::filesystem::create_directories(scratch.parent_path());
+  std::ofstream(scratch) << "old";
+  const std::string& main = kMainWindowCaption;
+  const std::string click = "click|" + kDialog + "|";
+  const std::string script =
+      "boxes|yes\n" + LoadMasterScript() + "boxlog|" + (root / "boxes.txt").string() + "\n" + "command|" + main +
+      "|40557\n" + "wait|" + kDialog + "\n" + Step("enabled", kDialog, 1034, root / "publishBefore.txt") +
+      // Sent, not posted: the box is up and answered before the worldspace is selected.
+      "message|" + kDialog + "|0|273|1019|0\n" + "select|" + kDialog + "|2446|1\n" + click + "1019\n" + click + "5308\n" + click + "1035\n" +
+      click + "1007\n" + click + "1009\n" + click + "1020\n" + click + "5697\n" + "command|" + main +
+      "|40557\n" + "sleep|500\n" + Step("enabled", kDialog, 5098, root / "chunkX.txt") +
+      Step("enabled", kDialog, 5518, root / "rebuild.txt") + Step("enabled", kDialog, 1036, root / "publish.txt") +
+      "close|" + kDialog + "\n" + "gone|" + kDialog + "\n" + "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "boxes.txt"),
+            "Error|Please select a worldspace first.\n"
+            "Error|Please check at least one thing to build.\n"
+            "警告|Generating with high priority will make your computer nearly unusuable during the generation "
+            "process.\\nOnly do this if you are not planning on touching your computer for a couple hours!\n"
+            "Operation Complete|Scratch files cleared.\n"
+            "Warning|EDITOR: Generate visibility: not available yet\\n\\n\\nYes skips this warning, No exits the "
+            "program, Cancel stops these prompts for this category.\\n\n");
+  EXPECT_EQ(ReadWholeFile(root / "publishBefore.txt"), "0");
+  EXPECT_EQ(ReadWholeFile(root / "chunkX.txt"), "1");
+  EXPECT_EQ(ReadWholeFile(root / "rebuild.txt"), "1");
+  EXPECT_EQ(ReadWholeFile(root / "publish.txt"), "1");
+  EXPECT_FALSE(std::filesystem::exists(scratch));
+}
+
+TEST(WorldLODProgram, ObjectsAndTreesAreBuiltForTheFinalChunksAndEveryRunBuildsThemAgain) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string& main = kMainWindowCaption;
+  const std::string click = "click|" + kDialog + "|";
+  std::string script = "boxes|yes\n" + LoadMasterScript() + "boxlog|" + (root / "boxes.txt").string() + "\n" +
+                       "command|" + main + "|40557\n" + "wait|" + kDialog + "\n" + "select|" + kDialog +
+                       "|2446|1\n" + click + "5308\n" + click + "1010\n" + click + "1011\n";
+  for (const char* run : {"first", "second"}) {
+    script += click + "1019\n" + "wait|" + kProgress + "\n" + "untiltext|" + kProgress + "|3681|Close|120\n" +
+              Step("text", kProgress, 5295, root / (std::string(run) + ".txt")) + "click|" + kProgress + "|3681\n" +
+              "gone|" + kProgress + "\n";
+  }
+  script += "close|" + kDialog + "\n" + "gone|" + kDialog + "\n" + "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  // No builder was asked for a level it has no object detail for.
+  EXPECT_EQ(ReadWholeFile(root / "boxes.txt"), "");
+  for (const char* run : {"first.txt", "second.txt"}) {
+    const std::string log = ReadWholeFile(root / run);
+    EXPECT_NE(log.find("Building object texture atlas..."), std::string::npos) << log;
+    EXPECT_NE(log.find("Building 1 chunks at level 4."), std::string::npos) << log;
+    EXPECT_NE(log.find(" LOD object triangles.\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" total LOD object vertices.\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Build complete."), std::string::npos) << log;
+    EXPECT_EQ(log.find("Nothing to build."), std::string::npos) << log;
+  }
+  char name[VLTTerrainUtils::kPathSize];
+  VLTTerrainUtils::TreeListName(name, sizeof name, "SampleWRLD");
+  EXPECT_TRUE(std::filesystem::exists(FileOfEditorPath(root, name)));
+}
