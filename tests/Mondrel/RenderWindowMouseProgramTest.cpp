@@ -46,6 +46,61 @@ int ChangedPoints(const std::vector<PixelProbe>& before, const std::vector<Pixel
 
 }  // namespace
 
+namespace {
+
+// The render window's placement for the next start (outer width and height).
+void PlaceRenderWindow(const std::filesystem::path& root, int width, int height) {
+  std::ofstream(root / "VardelEditorPrefs.ini", std::ios::app)
+      << "[常规]\r\n窗口渲染 X=20\r\n窗口渲染 Y=20\r\n窗口渲染 W=" << width << "\r\n窗口渲染 H=" << height << "\r\n";
+}
+
+// The middle of the barrel's brown among the points, or (-1, -1).
+std::pair<int, int> BarrelMiddle(const std::vector<PixelProbe>& probes) {
+  int left = 10000, right = -1, top = 10000, bottom = -1;
+  for (const PixelProbe& probe : probes) {
+    if (!IsSampleBarrelBrown(probe)) continue;
+    left = std::min(left, probe.x), right = std::max(right, probe.x);
+    top = std::min(top, probe.y), bottom = std::max(bottom, probe.y);
+  }
+  if (right - left < 8) return {-1, -1};
+  return {(left + right) / 2, (top + bottom) / 2};
+}
+
+}  // namespace
+
+TEST(RenderWindowMouseProgram, ADraggedReferenceStaysUnderTheCursorAtTwoWindowSizes) {
+  for (const auto& [width, height] : {std::pair{560, 420}, std::pair{900, 680}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    TemporaryWorkingFolder folder;
+    const std::filesystem::path root = folder.GetPath();
+    ASSERT_TRUE(PrepareSampleDataFolder(root));
+    PlaceRenderWindow(root, width, height);
+    // The barrel's band scales with the picture.
+    const int bandTop = height * 130 / 420, bandBottom = height * 250 / 420;
+    const std::vector<std::pair<int, int>> band = GridPoints(0, bandTop, width, bandBottom, 3);
+    ASSERT_EQ(RunEditorWithScript(root, SampleCellOpenScript() + PixelProbesStep(kView, band, root / "find") +
+                                            "screenshot|" + kView + "|" + ScreenshotPath(("drag_find_" + std::to_string(width) + ".png").c_str()).string() + "\n" +
+                                            "close|" + kMainWindowCaption + "\n"),
+              0);
+    const auto [bx, by] = BarrelMiddle(ReadPixelProbes(root / "find", band));
+    ASSERT_GE(bx, 0) << "no barrel";
+    // Select the barrel, then drag it 60 px right and 24 px down.
+    // Around where the cursor lets go (the other brownish things lie farther away).
+    const std::vector<std::pair<int, int>> after = GridPoints(bx + 60 - 70, by + 24 - 50, bx + 60 + 70, by + 24 + 50, 3);
+    // The question at the close (save the moved barrel?) is answered No.
+    const std::string script = SampleCellOpenScript() + "boxes|no\n" + Mouse(WM_MOUSEMOVE, bx, by, 0) + "sleep|100\n" +
+                               Mouse(WM_LBUTTONDOWN, bx, by, MK_LBUTTON) + Mouse(WM_LBUTTONUP, bx, by, 0) +
+                               "sleep|300\n" + Drag(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, bx, by, 60, 24, 0) +
+                               PixelProbesStep(kView, after, root / "after") + "screenshot|" + kView + "|" +
+                               ScreenshotPath(("drag_after_" + std::to_string(width) + ".png").c_str()).string() + "\n" + "close|" + kMainWindowCaption + "\n";
+    ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+    const auto [ax, ay] = BarrelMiddle(ReadPixelProbes(root / "after", after));
+    // The barrel ends where the cursor let it go.
+    EXPECT_NEAR(ax, bx + 60, 6);
+    EXPECT_NEAR(ay, by + 24, 6);
+  }
+}
+
 TEST(RenderWindowMouseProgram, AMiddleButtonDragPansTheCamera) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
