@@ -157,3 +157,40 @@ TEST(RenderWindowMouseProgram, AShiftDragFromEmptySpaceTurnsTheCameraAndKeepsThe
   EXPECT_GT(ChangedPoints(ReadPixelProbes(root / "before", points), ReadPixelProbes(root / "after", points)),
             static_cast<int>(points.size()) / 20);
 }
+
+TEST(RenderWindowMouseProgram, CtrlDShowsTheCopyInTheCellViewAndTheRenderWindowAtOnce) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::vector<std::pair<int, int>> band = SampleBarrelBandPoints();
+  ASSERT_EQ(RunEditorWithScript(root, SampleCellOpenScript() + PixelProbesStep(kView, band, root / "find") +
+                                          "close|" + kMainWindowCaption + "\n"),
+            0);
+  const auto [bx, by] = BarrelMiddle(ReadPixelProbes(root / "find", band));
+  ASSERT_GE(bx, 0) << "no barrel";
+  // Select the barrel, Ctrl+D, then drag the selection (the copy) 80 px right.
+  const std::vector<std::pair<int, int>> points = GridPoints(bx - 40, by - 30, bx + 120, by + 30, 3);
+  const std::string script =
+      SampleCellOpenScript() + "boxes|no\n" + "rows|单元视野|1156|" + (root / "before.txt").string() + "\n" +
+      Mouse(WM_MOUSEMOVE, bx, by, 0) + "sleep|100\n" + Mouse(WM_LBUTTONDOWN, bx, by, MK_LBUTTON) +
+      Mouse(WM_LBUTTONUP, bx, by, 0) + "sleep|300\n" + "key|" + kView + "|0|68|ctrl\n" + "sleep|400\n" +
+      "rows|单元视野|1156|" + (root / "after.txt").string() + "\n" +
+      Drag(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, bx, by, 80, 0, 0) + PixelProbesStep(kView, points, root / "moved") +
+      "close|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::vector<std::string> before = SplitWrittenLines(ReadWholeFile(root / "before.txt"));
+  const std::vector<std::string> after = SplitWrittenLines(ReadWholeFile(root / "after.txt"));
+  ASSERT_FALSE(before.empty());
+  // The copy is listed at once.
+  EXPECT_EQ(after.size(), before.size() + 1);
+  // Both barrels are drawn: the original where it was, the copy where it was dragged.
+  const std::vector<PixelProbe> moved = ReadPixelProbes(root / "moved", points);
+  int original = 0, copy = 0;
+  for (const PixelProbe& probe : moved) {
+    if (!IsSampleBarrelBrown(probe)) continue;
+    if (std::abs(probe.x - bx) <= 6 && std::abs(probe.y - by) <= 6) ++original;
+    if (std::abs(probe.x - bx - 80) <= 6 && std::abs(probe.y - by) <= 6) ++copy;
+  }
+  EXPECT_GT(original, 4);
+  EXPECT_GT(copy, 4);
+}
