@@ -123,14 +123,16 @@ bool NavMeshGenerator::RunPasses(bool objectsOnly, bool keepCollision) {
   NavGenStatus::SetMessage("NavMeshGeneration: Fixing Degenerates and T-Junctions");
   RepairDegenerates();
   // 6.
-  if (!IsInterior) RunRemovalPass(EmptiedBy, "the clip to the cell's bounds", [&] { ClipToCellBounds(!keepCollision); });
+  if (!IsInterior)
+    RunRemovalPass(EmptiedBy, "the clip to the cell's bounds", [&] { ClipToCellBounds(!keepCollision); });
   // 7.
   RunRemovalPass(EmptiedBy, "the maximum walkable angle", [&] {
     RemoveUnwalkableTriangles(params.MaxWalkableAngle, 0);
     Simplify(0);
   });
   // 8.
-  if (objectsOnly || params.RemoveOverlaps != 0) RunRemovalPass(EmptiedBy, "overlap removal", [&] { RemoveOverlaps(); });
+  if (objectsOnly || params.RemoveOverlaps != 0)
+    RunRemovalPass(EmptiedBy, "overlap removal", [&] { RemoveOverlaps(); });
   // 9.
   if ((objectsOnly || params.ConnectStairs != 0) && !keepCollision) ConnectStairSteps();
   // 10.
@@ -183,7 +185,8 @@ void NavMeshGenerator::RemoveThinAreasAndIslands() {
       RemoveThinTriangles(kThinProbeLength);
     });
   }
-  RunRemovalPass(EmptiedBy, "the maximum walkable angle", [&] { RemoveUnwalkableTriangles(params.MaxWalkableAngle, 32); });
+  RunRemovalPass(EmptiedBy, "the maximum walkable angle",
+                 [&] { RemoveUnwalkableTriangles(params.MaxWalkableAngle, 32); });
   if (params.RemoveIslands != 0) {
     RunRemovalPass(EmptiedBy, "island removal (the minimum island area)", [&] {
       Status("NavMeshGeneration: Performing Flood Fill Removal on %u triangles", TriangleCount());

@@ -1,7 +1,8 @@
 // The render window's mouse gestures in the real editor, on the sample
-// interior: a middle-button drag pans the camera (the picture moves), and a
-// Shift-drag turns the camera without dropping
-// the selection.
+// interior: a dragged reference stays under the cursor at two window sizes,
+// a middle-button drag pans the camera (the picture moves), a Shift-drag
+// turns the camera without dropping the selection, and Ctrl+D shows its copy
+// in the Cell View and the picture at once.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,12 @@ const std::string kView = "SampleCELL [";
 std::string Mouse(int message, int x, int y, int wParam) {
   return "mouse|" + kView + "|" + std::to_string(message) + "|" + std::to_string(x) + "|" + std::to_string(y) + "|" +
          std::to_string(wParam) + "\n";
+}
+
+// A left click at (x, y), the pointer first moved there.
+std::string Click(int x, int y) {
+  return Mouse(WM_MOUSEMOVE, x, y, 0) + "sleep|100\n" + Mouse(WM_LBUTTONDOWN, x, y, MK_LBUTTON) +
+         Mouse(WM_LBUTTONUP, x, y, 0) + "sleep|300\n";
 }
 
 // A drag from (x, y) by (dx, dy) in four steps, with the button's down and up
@@ -44,17 +51,14 @@ int ChangedPoints(const std::vector<PixelProbe>& before, const std::vector<Pixel
   return changed;
 }
 
-}  // namespace
-
-namespace {
-
 // The render window's placement for the next start (outer width and height).
 void PlaceRenderWindow(const std::filesystem::path& root, int width, int height) {
   std::ofstream(root / "VardelEditorPrefs.ini", std::ios::app)
       << "[常规]\r\n窗口渲染 X=20\r\n窗口渲染 Y=20\r\n窗口渲染 W=" << width << "\r\n窗口渲染 H=" << height << "\r\n";
 }
 
-// The middle of the barrel's brown among the points, or (-1, -1).
+// The middle of the barrel's brown among the points, or (-1, -1) when less
+// than 13 px of it are seen.
 std::pair<int, int> BarrelMiddle(const std::vector<PixelProbe>& probes) {
   int left = 10000, right = -1, top = 10000, bottom = -1;
   for (const PixelProbe& probe : probes) {
@@ -62,8 +66,16 @@ std::pair<int, int> BarrelMiddle(const std::vector<PixelProbe>& probes) {
     left = std::min(left, probe.x), right = std::max(right, probe.x);
     top = std::min(top, probe.y), bottom = std::max(bottom, probe.y);
   }
-  if (right - left < 8) return {-1, -1};
+  if (right - left <= 12) return {-1, -1};
   return {(left + right) / 2, (top + bottom) / 2};
+}
+
+// The barrel's middle among the band's points, found in a run of its own.
+std::pair<int, int> FindBarrel(const std::filesystem::path& root, const std::vector<std::pair<int, int>>& band) {
+  if (RunEditorWithScript(root, SampleCellOpenScript() + PixelProbesStep(kView, band, root / "find") + "close|" +
+                                    kMainWindowCaption + "\n") != 0)
+    return {-1, -1};
+  return BarrelMiddle(ReadPixelProbes(root / "find", band));
 }
 
 }  // namespace
@@ -78,21 +90,16 @@ TEST(RenderWindowMouseProgram, ADraggedReferenceStaysUnderTheCursorAtTwoWindowSi
     // The barrel's band scales with the picture.
     const int bandTop = height * 130 / 420, bandBottom = height * 250 / 420;
     const std::vector<std::pair<int, int>> band = GridPoints(0, bandTop, width, bandBottom, 3);
-    ASSERT_EQ(RunEditorWithScript(root, SampleCellOpenScript() + PixelProbesStep(kView, band, root / "find") +
-                                            "screenshot|" + kView + "|" + ScreenshotPath(("drag_find_" + std::to_string(width) + ".png").c_str()).string() + "\n" +
-                                            "close|" + kMainWindowCaption + "\n"),
-              0);
-    const auto [bx, by] = BarrelMiddle(ReadPixelProbes(root / "find", band));
+    const auto [bx, by] = FindBarrel(root, band);
     ASSERT_GE(bx, 0) << "no barrel";
-    // Select the barrel, then drag it 60 px right and 24 px down.
-    // Around where the cursor lets go (the other brownish things lie farther away).
-    const std::vector<std::pair<int, int>> after = GridPoints(bx + 60 - 70, by + 24 - 50, bx + 60 + 70, by + 24 + 50, 3);
+    // Select the barrel, then drag it 60 px right and 24 px down; look for it
+    // around where the cursor lets go (other brownish things lie farther away).
+    const std::vector<std::pair<int, int>> after =
+        GridPoints(bx + 60 - 70, by + 24 - 50, bx + 60 + 70, by + 24 + 50, 3);
     // The question at the close (save the moved barrel?) is answered No.
-    const std::string script = SampleCellOpenScript() + "boxes|no\n" + Mouse(WM_MOUSEMOVE, bx, by, 0) + "sleep|100\n" +
-                               Mouse(WM_LBUTTONDOWN, bx, by, MK_LBUTTON) + Mouse(WM_LBUTTONUP, bx, by, 0) +
-                               "sleep|300\n" + Drag(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, bx, by, 60, 24, 0) +
-                               PixelProbesStep(kView, after, root / "after") + "screenshot|" + kView + "|" +
-                               ScreenshotPath(("drag_after_" + std::to_string(width) + ".png").c_str()).string() + "\n" + "close|" + kMainWindowCaption + "\n";
+    const std::string script = SampleCellOpenScript() + "boxes|no\n" + Click(bx, by) +
+                               Drag(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, bx, by, 60, 24, 0) +
+                               PixelProbesStep(kView, after, root / "after") + "close|" + kMainWindowCaption + "\n";
     ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
     const auto [ax, ay] = BarrelMiddle(ReadPixelProbes(root / "after", after));
     // The barrel ends where the cursor let it go.
@@ -122,24 +129,12 @@ TEST(RenderWindowMouseProgram, AShiftDragFromEmptySpaceTurnsTheCameraAndKeepsThe
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
-  // The barrel's middle, found in a first run.
-  const std::vector<std::pair<int, int>> band = SampleBarrelBandPoints();
-  ASSERT_EQ(RunEditorWithScript(root, SampleCellOpenScript() + PixelProbesStep(kView, band, root / "find") +
-                                          "close|" + kMainWindowCaption + "\n"),
-            0);
-  int left = 10000, right = -1, top = 10000, bottom = -1;
-  for (const PixelProbe& probe : ReadPixelProbes(root / "find", band)) {
-    if (!IsSampleBarrelBrown(probe)) continue;
-    left = std::min(left, probe.x), right = std::max(right, probe.x);
-    top = std::min(top, probe.y), bottom = std::max(bottom, probe.y);
-  }
-  ASSERT_GT(right - left, 12) << "no barrel";
-  const int bx = (left + right) / 2, by = (top + bottom) / 2;
+  const auto [bx, by] = FindBarrel(root, SampleBarrelBandPoints());
+  ASSERT_GE(bx, 0) << "no barrel";
   const std::vector<std::pair<int, int>> points = PicturePoints();
   const std::string& main = kMainWindowCaption;
   const std::string script =
-      SampleCellOpenScript() + Mouse(WM_MOUSEMOVE, bx, by, 0) + "sleep|100\n" +
-      Mouse(WM_LBUTTONDOWN, bx, by, MK_LBUTTON) + Mouse(WM_LBUTTONUP, bx, by, 0) + "sleep|300\n" +
+      SampleCellOpenScript() + Click(bx, by) +
       "text|" + main + "|40139|" + (root / "picked.txt").string() + "\n" +
       PixelProbesStep(kView, points, root / "before") +
       // Shift held; the press lands in the corner, away from the selection.
@@ -162,18 +157,13 @@ TEST(RenderWindowMouseProgram, CtrlDShowsTheCopyInTheCellViewAndTheRenderWindowA
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
-  const std::vector<std::pair<int, int>> band = SampleBarrelBandPoints();
-  ASSERT_EQ(RunEditorWithScript(root, SampleCellOpenScript() + PixelProbesStep(kView, band, root / "find") +
-                                          "close|" + kMainWindowCaption + "\n"),
-            0);
-  const auto [bx, by] = BarrelMiddle(ReadPixelProbes(root / "find", band));
+  const auto [bx, by] = FindBarrel(root, SampleBarrelBandPoints());
   ASSERT_GE(bx, 0) << "no barrel";
   // Select the barrel, Ctrl+D, then drag the selection (the copy) 80 px right.
   const std::vector<std::pair<int, int>> points = GridPoints(bx - 40, by - 30, bx + 120, by + 30, 3);
   const std::string script =
       SampleCellOpenScript() + "boxes|no\n" + "rows|单元视野|1156|" + (root / "before.txt").string() + "\n" +
-      Mouse(WM_MOUSEMOVE, bx, by, 0) + "sleep|100\n" + Mouse(WM_LBUTTONDOWN, bx, by, MK_LBUTTON) +
-      Mouse(WM_LBUTTONUP, bx, by, 0) + "sleep|300\n" + "key|" + kView + "|0|68|ctrl\n" + "sleep|400\n" +
+      Click(bx, by) + "key|" + kView + "|0|68|ctrl\n" + "sleep|400\n" +
       "rows|单元视野|1156|" + (root / "after.txt").string() + "\n" +
       Drag(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, bx, by, 80, 0, 0) + PixelProbesStep(kView, points, root / "moved") +
       "close|" + kMainWindowCaption + "\n";
