@@ -1,6 +1,7 @@
 // The render window's mouse gestures in the real editor, on the sample
 // interior: a dragged reference stays under the cursor at two window sizes,
-// a middle-button drag pans the camera (the picture moves), a Shift-drag
+// a box over two of three references selects those two at two sizes, a
+// middle-button drag pans the camera (the picture moves), a Shift-drag
 // turns the camera without dropping the selection, and Ctrl+D shows its copy
 // in the Cell View and the picture at once.
 
@@ -105,6 +106,41 @@ TEST(RenderWindowMouseProgram, ADraggedReferenceStaysUnderTheCursorAtTwoWindowSi
     // The barrel ends where the cursor let it go.
     EXPECT_NEAR(ax, bx + 60, 6);
     EXPECT_NEAR(ay, by + 24, 6);
+  }
+}
+
+TEST(RenderWindowMouseProgram, ABoxOverTwoOfThreeReferencesSelectsThoseTwoAtTwoWindowSizes) {
+  for (const auto& [width, height] : {std::pair{560, 420}, std::pair{900, 680}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    TemporaryWorkingFolder folder;
+    const std::filesystem::path root = folder.GetPath();
+    ASSERT_TRUE(PrepareSampleDataFolder(root));
+    PlaceRenderWindow(root, width, height);
+    const int bandTop = height * 130 / 420, bandBottom = height * 250 / 420;
+    const auto [bx, by] = FindBarrel(root, GridPoints(0, bandTop, width, bandBottom, 3));
+    ASSERT_GE(bx, 0) << "no barrel";
+    // Left of the barrel, in the middle of the picture, stand the yellow box and the grey cylinder; the
+    // picture scales with the window.
+    const auto at = [&, bx = bx](int offset) { return bx + offset * width / 560; };
+    const std::vector<std::pair<int, int>> points = {{at(-185), by}, {at(-118), by}, {bx, by}};
+    const int top = by - 45 * width / 560, bottom = by + 45 * width / 560;
+    // A box from empty space over the two, then Delete: what it selected goes.
+    const std::string script =
+        SampleCellOpenScript() + PixelProbesStep(kView, points, root / "before") +
+        Drag(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, at(-240), top, at(-50) - at(-240), bottom - top, 0) +
+        "boxes|yes\n" + "key|" + kView + "|0|46\n" + "sleep|400\n" + "boxes|no\n" +
+        PixelProbesStep(kView, points, root / "after") + "close|" + kMainWindowCaption + "\n";
+    ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+    const std::vector<PixelProbe> before = ReadPixelProbes(root / "before", points);
+    const std::vector<PixelProbe> after = ReadPixelProbes(root / "after", points);
+    ASSERT_EQ(before.size(), 3u);
+    ASSERT_EQ(after.size(), 3u);
+    const auto lit = [](const PixelProbe& probe) { return probe.red + probe.green + probe.blue > 90; };
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(lit(before[i])) << i;
+    // The two in the box are gone, the barrel outside it stays.
+    EXPECT_FALSE(lit(after[0]));
+    EXPECT_FALSE(lit(after[1]));
+    EXPECT_TRUE(IsSampleBarrelBrown(after[2]));
   }
 }
 
