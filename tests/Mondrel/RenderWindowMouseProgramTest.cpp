@@ -79,19 +79,24 @@ std::pair<int, int> FindBarrel(const std::filesystem::path& root, const std::vec
   return BarrelMiddle(ReadPixelProbes(root / "find", band));
 }
 
+// A sample folder whose render window opens width x height, and the barrel's
+// middle found in it ((-1, -1) when not); the barrel's band scales with the picture.
+std::pair<int, int> FindBarrelAtSize(const std::filesystem::path& root, int width, int height) {
+  if (!PrepareSampleDataFolder(root)) return {-1, -1};
+  PlaceRenderWindow(root, width, height);
+  return FindBarrel(root, GridPoints(0, height * 130 / 420, width, height * 250 / 420, 3));
+}
+
+const std::pair<int, int> kWindowSizes[] = {{560, 420}, {900, 680}};
+
 }  // namespace
 
 TEST(RenderWindowMouseProgram, ADraggedReferenceStaysUnderTheCursorAtTwoWindowSizes) {
-  for (const auto& [width, height] : {std::pair{560, 420}, std::pair{900, 680}}) {
+  for (const auto& [width, height] : kWindowSizes) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
     TemporaryWorkingFolder folder;
     const std::filesystem::path root = folder.GetPath();
-    ASSERT_TRUE(PrepareSampleDataFolder(root));
-    PlaceRenderWindow(root, width, height);
-    // The barrel's band scales with the picture.
-    const int bandTop = height * 130 / 420, bandBottom = height * 250 / 420;
-    const std::vector<std::pair<int, int>> band = GridPoints(0, bandTop, width, bandBottom, 3);
-    const auto [bx, by] = FindBarrel(root, band);
+    const auto [bx, by] = FindBarrelAtSize(root, width, height);
     ASSERT_GE(bx, 0) << "no barrel";
     // Select the barrel, then drag it 60 px right and 24 px down; look for it
     // around where the cursor lets go (other brownish things lie farther away).
@@ -110,14 +115,11 @@ TEST(RenderWindowMouseProgram, ADraggedReferenceStaysUnderTheCursorAtTwoWindowSi
 }
 
 TEST(RenderWindowMouseProgram, ABoxOverTwoOfThreeReferencesSelectsThoseTwoAtTwoWindowSizes) {
-  for (const auto& [width, height] : {std::pair{560, 420}, std::pair{900, 680}}) {
+  for (const auto& [width, height] : kWindowSizes) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
     TemporaryWorkingFolder folder;
     const std::filesystem::path root = folder.GetPath();
-    ASSERT_TRUE(PrepareSampleDataFolder(root));
-    PlaceRenderWindow(root, width, height);
-    const int bandTop = height * 130 / 420, bandBottom = height * 250 / 420;
-    const auto [bx, by] = FindBarrel(root, GridPoints(0, bandTop, width, bandBottom, 3));
+    const auto [bx, by] = FindBarrelAtSize(root, width, height);
     ASSERT_GE(bx, 0) << "no barrel";
     // Left of the barrel, in the middle of the picture, stand the yellow box and the grey cylinder; the
     // picture scales with the window.
