@@ -140,6 +140,10 @@ class NavMeshGenerator {
   std::multimap<float, NavGenVertex*> CollapseMap;
   QXTArray<NavGenCollapseRecord> CollapseRecords;
   QXTArray<NavGenVertex*> CollapsedVertices;
+  // What the last generation imported, and the pass that removed its last
+  // triangles (null while any is left): an empty result names them.
+  uint32_t ImportedTriangles = 0;
+  const char* EmptiedBy = nullptr;
 
   // Set while a run over many cells goes on: commits then neither redraw nor finish.
   static inline bool AutoGenerationActive = false;

@@ -57,6 +57,14 @@ void MoveInto(QXTArray<T>& target, QXTArray<T>& source) {
 
 uint32_t TriangleCount() { return NavGenMesh::Get().triangles.GetCount(); }
 
+// Runs one removal pass; when it takes the last triangles, emptiedBy names it.
+template <class Pass>
+void RunRemovalPass(const char*& emptiedBy, const char* name, Pass pass) {
+  const uint32_t before = TriangleCount();
+  pass();
+  if (emptiedBy == nullptr && before > 0 && TriangleCount() == 0) emptiedBy = name;
+}
+
 // Whether the user goes on with a large import (always below the limit); No shows the cancel status.
 bool AcceptImportSize(uint32_t rawTriangles, const char* format) {
   if (rawTriangles <= NavMeshGenerator::kLargeImportTriangles) return true;
@@ -115,21 +123,27 @@ bool NavMeshGenerator::RunPasses(bool objectsOnly, bool keepCollision) {
   NavGenStatus::SetMessage("NavMeshGeneration: Fixing Degenerates and T-Junctions");
   RepairDegenerates();
   // 6.
-  if (!IsInterior) ClipToCellBounds(!keepCollision);
+  if (!IsInterior)
+    RunRemovalPass(EmptiedBy, "the clip to the cell's bounds", [&] { ClipToCellBounds(!keepCollision); });
   // 7.
-  RemoveUnwalkableTriangles(params.MaxWalkableAngle, 0);
-  Simplify(0);
+  RunRemovalPass(EmptiedBy, "the maximum walkable angle", [&] {
+    RemoveUnwalkableTriangles(params.MaxWalkableAngle, 0);
+    Simplify(0);
+  });
   // 8.
-  if (objectsOnly || params.RemoveOverlaps != 0) RemoveOverlaps();
+  if (objectsOnly || params.RemoveOverlaps != 0)
+    RunRemovalPass(EmptiedBy, "overlap removal", [&] { RemoveOverlaps(); });
   // 9.
   if ((objectsOnly || params.ConnectStairs != 0) && !keepCollision) ConnectStairSteps();
   // 10.
-  Simplify(14);
+  RunRemovalPass(EmptiedBy, "simplification", [&] { Simplify(14); });
   // 11.
   if (!objectsOnly && !keepCollision) RemoveThinAreasAndIslands();
   // 12.
-  Simplify(14);
-  RemoveUnwalkableTriangles(params.MaxWalkableAngle, 0);
+  RunRemovalPass(EmptiedBy, "the maximum walkable angle", [&] {
+    Simplify(14);
+    RemoveUnwalkableTriangles(params.MaxWalkableAngle, 0);
+  });
   // 13.
   if (!objectsOnly && !keepCollision) CommitNavMesh(Cell, !AutoGenerationActive, true);
   return true;
@@ -165,14 +179,19 @@ void NavMeshGenerator::ConnectStairSteps() {
 void NavMeshGenerator::RemoveThinAreasAndIslands() {
   const NavGenParams& params = NavGenParams::Get();
   if (params.DeleteThinAreas != 0) {
-    RemoveUnwalkableTriangles(90.0f, 32);
-    Status("NavMeshGeneration: Performing Thin Area Removal on %u triangles", TriangleCount());
-    RemoveThinTriangles(kThinProbeLength);
+    RunRemovalPass(EmptiedBy, "thin-area removal", [&] {
+      RemoveUnwalkableTriangles(90.0f, 32);
+      Status("NavMeshGeneration: Performing Thin Area Removal on %u triangles", TriangleCount());
+      RemoveThinTriangles(kThinProbeLength);
+    });
   }
-  RemoveUnwalkableTriangles(params.MaxWalkableAngle, 32);
+  RunRemovalPass(EmptiedBy, "the maximum walkable angle",
+                 [&] { RemoveUnwalkableTriangles(params.MaxWalkableAngle, 32); });
   if (params.RemoveIslands != 0) {
-    Status("NavMeshGeneration: Performing Flood Fill Removal on %u triangles", TriangleCount());
-    RemoveIslands(params.MinIslandArea * params.MinIslandArea);
+    RunRemovalPass(EmptiedBy, "island removal (the minimum island area)", [&] {
+      Status("NavMeshGeneration: Performing Flood Fill Removal on %u triangles", TriangleCount());
+      RemoveIslands(params.MinIslandArea * params.MinIslandArea);
+    });
   }
 }
 
@@ -338,6 +357,21 @@ void NavMeshGenerator::CommitNavMesh(QRNObjectCELL* cell, bool redraw, bool repl
     SaveChecksOff() { NavMesh::SetSaveChecks(false); }
     ~SaveChecksOff() { NavMesh::SetSaveChecks(wasOn); }
   } saveChecksOff;
+  // A generation that made no triangle leaves the cell's navmesh as it was and says why.
+  if (TriangleCount() == 0) {
+    NavGenMesh::Get().Clear();
+    char reason[160];
+    if (EmptiedBy != nullptr)
+      std::snprintf(reason, sizeof(reason), "the last were removed by %s", EmptiedBy);
+    else
+      std::snprintf(reason, sizeof(reason), "none was walkable");
+    ReportWarning(WarningCategory::Pathfinding,
+                  "NavMeshGeneration: no triangle was made from %u imported triangles (%s); the cell keeps its "
+                  "navmesh.",
+                  ImportedTriangles, reason);
+    Status("NavMeshGeneration: No triangles made, %u imported; the navmesh is unchanged", ImportedTriangles);
+    return;
+  }
   // 2.
   QXTSmartPointer<NavMesh> navMesh(new NavMesh());
   navMesh->SetPathingCellFromCell(cell);

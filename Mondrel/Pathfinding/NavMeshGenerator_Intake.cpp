@@ -73,6 +73,8 @@ void NavMeshGenerator::AppendNavMeshToRaw(const QXTSmartPointer<NavMesh>& navMes
 
 void NavMeshGenerator::BuildWorkingMesh() {
   NavGenMesh& mesh = NavGenMesh::Get();
+  ImportedTriangles = RawTriangles.GetSize();
+  EmptiedBy = nullptr;
   // 1.
   mesh.Clear();
   // 2. Wide welds widen the grid's buckets ten times.

@@ -448,6 +448,7 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   GridLoad m_gridLoad;
   bool m_gridLoadQueued = false;          // a step of m_gridLoad waits on the attach queue
   bool m_deferringUnloads = false;        // AddExteriorCell notes pushed-out cells in m_pendingUnloads
+  bool m_showingLoadStatus = false;       // the status line shows a cell being loaded into the grid
   std::vector<PendingUnload> m_pendingUnloads;  // oldest first
 
   inline static StatusTextFunction s_statusText = nullptr;

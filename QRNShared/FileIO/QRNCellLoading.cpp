@@ -121,6 +121,7 @@ uint32_t QRN::LoadCellIntoGrid(uint32_t i, uint32_t j, int32_t x, int32_t y) {
   std::snprintf(status, sizeof(status), "读取中单元...%s (%i, %i) (%08X)", cell->GetFormEditorID(), cell->GetGridX(),
                 cell->GetGridY(), cell->GetFormID());
   ShowStatus(3, status);
+  m_showingLoadStatus = true;
   m_grid->SetCellAt(i, j, cell);
   if (!QRNObjectCELL::IsLoaded(cell, true)) {
     cell->AttachCell(m_objectRoot);
@@ -205,6 +206,9 @@ bool QRN::ContinueGridLoad(uint64_t deadline) {
         UpdateCellPhysics(physics, kBeginCellAdds);
       } else if (load.m_pass == GridLoad::kActivate) {
         AttachWorldSpaceMultiBounds();
+        // The grid is loaded: the loading text ends.
+        if (m_showingLoadStatus) ShowStatus(3, "");
+        m_showingLoadStatus = false;
       }
       load.m_pass += 1;
       load.m_slot = 0;

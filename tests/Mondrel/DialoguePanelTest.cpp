@@ -524,6 +524,34 @@ TEST_F(DialoguePanelTest, InsertOnTheTopicListTakesTheOnlySubtypeAsksForAnEditor
   EXPECT_EQ(Rows(dialog, P::kTopicList), 3);
 }
 
+TEST_F(DialoguePanelTest, ANewQuestsDialogueListsAreDisabledAndSayToConfirmTheQuestFirst) {
+  FormDialogRequest request;
+  request.m_formType = kFormTypeQUST;
+  QRNDialog::OpenFormDialog(request, nullptr, false);
+  ASSERT_FALSE(QRNDialog::GetOpenFormDialogs().IsEmpty());
+  HWND dialog = *QRNDialog::GetOpenFormDialogs().begin();
+  ASSERT_NE(dialog, nullptr);
+  HWND tabs = GetDlgItem(dialog, Editor::kTabs);
+  bool shown = false;
+  for (int tab = 0; tab < int(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0)); ++tab) {
+    if (reinterpret_cast<intptr_t>(TabControlGetItemData(tabs, tab)) != 5) continue;
+    SendMessageA(tabs, TCM_SETCURSEL, WPARAM(tab), 0);
+    NMHDR header = {tabs, UINT_PTR(Editor::kTabs), UINT(TCN_SELCHANGE)};
+    SendMessageA(dialog, WM_NOTIFY, Editor::kTabs, reinterpret_cast<LPARAM>(&header));
+    shown = true;
+  }
+  ASSERT_TRUE(shown);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, P::kBranchList)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, P::kTopicList)));
+  ASSERT_EQ(Rows(dialog, P::kTopicList), 1);
+  EXPECT_EQ(CellText(dialog, P::kTopicList, 0, 0), P::kUnconfirmedQuestText);
+  // A confirmed quest's branch list takes branches.
+  HWND confirmed = OpenTab(5);
+  ASSERT_NE(confirmed, nullptr);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(confirmed, P::kBranchList)));
+  EXPECT_NE(CellText(confirmed, P::kTopicList, 0, 0), P::kUnconfirmedQuestText);
+}
+
 TEST_F(DialoguePanelTest, InsertOnTheInfoListMakesAnInfoAtTheSelectedRowAndOpensItsDialog) {
   HWND dialog = OpenBranch();
   ASSERT_NE(dialog, nullptr);

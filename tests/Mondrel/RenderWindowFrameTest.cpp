@@ -1810,8 +1810,12 @@ TEST_F(RenderWindowFrameTest, AHiddenCursorDragWrapsAtTheWindowEdgesAndIgnoresTh
     void OnMove(int, int, int, int, const NiPoint3&, bool, bool) override { ++moves; }
     int moves = 0;
   } module;
+  // Mouse positions are client points: the wrap works in the client area on screen.
   RECT rect{};
-  GetWindowRect(dialog, &rect);
+  GetClientRect(dialog, &rect);
+  POINT origin{0, 0};
+  ClientToScreen(dialog, &origin);
+  OffsetRect(&rect, origin.x, origin.y);
   const int width = rect.right - rect.left, height = rect.bottom - rect.top;
   const NiPoint3 point(0.0f, 0.0f, 0.0f);
   ASSERT_TRUE(module.OnLeftButtonDown(10, 10, nullptr));
@@ -1825,7 +1829,7 @@ TEST_F(RenderWindowFrameTest, AHiddenCursorDragWrapsAtTheWindowEdgesAndIgnoresTh
       {width + 1, 10, {rect.left + 5, rect.top + 10}},
       {-1, 10, {rect.left + width - 5, rect.top + 10}},
       {10, -1, {rect.left + 10, rect.top + height - 5}},
-      {10, height + 1, {rect.left + 10, rect.top + GetSystemMetrics(SM_CYCAPTION) + 5}},
+      {10, height + 1, {rect.left + 10, rect.top + 5}},
   };
   for (const Case& c : cases) {
     module.OnMouseMove(c.x, c.y, 1, 0, point, nullptr, MK_LBUTTON);
@@ -1848,9 +1852,9 @@ TEST_F(RenderWindowFrameTest, AHiddenCursorDragWrapsAtTheWindowEdgesAndIgnoresTh
 }
 
 // The reference module on a drawn box: a click selects it, a drag moves it on
-// the camera's horizontal plane by the drag speed (its pixels go with it), and
+// the camera's horizontal plane with the cursor (its pixels go with it), and
 // Ctrl+Z in the render window puts them back.
-TEST_F(RenderWindowFrameTest, ADraggedReferenceMovesItsPixelsByTheDragSpeedAndCtrlZPutsThemBack) {
+TEST_F(RenderWindowFrameTest, ADraggedReferenceMovesItsPixelsWithTheCursorAndCtrlZPutsThemBack) {
   D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
   HWND dialog = m_window->GetWindow();
   ASSERT_NE(dialog, nullptr);
@@ -1885,27 +1889,32 @@ TEST_F(RenderWindowFrameTest, ADraggedReferenceMovesItsPixelsByTheDragSpeedAndCt
   crate->GetHandle(handle);
   ASSERT_TRUE(m_window->IsSelected(handle));
 
-  // The drag: about 100 units at the speed the window's frame rate and the
-  // camera's distance give.
+  // The drag, 100 px to the right: the point under the cursor on the
+  // horizontal plane through the selection's centre goes with the cursor.
   Win32SetKeyDown(VK_LBUTTON, true);
   SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(start.x, start.y));
-  const NiMatrix3& cameraRotation = m_window->GetCameraRig()->GetRotation();
-  NiPoint3 right(cameraRotation.GetEntry(0, 0), cameraRotation.GetEntry(1, 0), 0.0f);
-  right.Unitize();
-  const NiPoint3 toCamera = m_window->GetCameraRig()->GetPosition() - centre;
-  const float distance = std::sqrt(toCamera.x * toCamera.x + toCamera.y * toCamera.y + toCamera.z * toCamera.z);
-  const float frameTime = m_window->GetAverageFrameTime();
-  const float g = std::sqrt(30.0f / std::max(1000.0f / frameTime, 5.0f) * distance / 300.0f);
-  const int dx = std::max(1, static_cast<int>(std::lround(100.0f / g)));
+  auto* module = dynamic_cast<VLTRenderWindowReferenceEditModule*>(
+      VLTRenderWindowEditModuleManager::Get().GetActiveModule());
+  ASSERT_NE(module, nullptr);
+  const float planeZ = module->GetMoveCentre().z;
+  const auto onPlane = [&](POINT cursor) {
+    NiPoint3 origin, direction;
+    EXPECT_TRUE(m_window->ClientPointToRay(cursor, origin, direction));
+    return origin + direction * ((planeZ - origin.z) / direction.z);
+  };
+  const int dx = 100;
   SendMessageA(dialog, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(start.x + dx, start.y));
   SendMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(start.x + dx, start.y));
   Win32SetKeyDown(VK_LBUTTON, false);
-  const NiPoint3 expected = centre + right * (g * static_cast<float>(dx));
+  const NiPoint3 expected = centre + (onPlane(POINT{start.x + dx, start.y}) - onPlane(start));
   const QRNPoint3& moved = crate->GetPosition();
   EXPECT_NEAR(moved.x, expected.x, 0.01f);
   EXPECT_NEAR(moved.y, expected.y, 0.01f);
   EXPECT_FLOAT_EQ(moved.z, centre.z);
+  // On screen the box ends under the cursor.
   const POINT after = project(NiPoint3(moved.x, moved.y, moved.z));
+  EXPECT_NEAR(after.x, start.x + dx, 3);
+  EXPECT_NEAR(after.y, start.y, 3);
   EXPECT_GT(brightnessAt(after), 60);
   EXPECT_LT(brightnessAt(start), 30);
 

@@ -1,7 +1,9 @@
 // The render window's mouse gestures in the real editor, on the sample
-// interior: a middle-button drag pans the camera (the picture moves), and a
-// Shift-drag turns the camera without dropping
-// the selection.
+// interior: a dragged reference stays under the cursor at two window sizes,
+// a box over two of three references selects those two at two sizes, a
+// middle-button drag pans the camera (the picture moves), a Shift-drag
+// turns the camera without dropping the selection, and Ctrl+D shows its copy
+// in the Cell View and the picture at once.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,12 @@ const std::string kView = "SampleCELL [";
 std::string Mouse(int message, int x, int y, int wParam) {
   return "mouse|" + kView + "|" + std::to_string(message) + "|" + std::to_string(x) + "|" + std::to_string(y) + "|" +
          std::to_string(wParam) + "\n";
+}
+
+// A left click at (x, y), the pointer first moved there.
+std::string Click(int x, int y) {
+  return Mouse(WM_MOUSEMOVE, x, y, 0) + "sleep|100\n" + Mouse(WM_LBUTTONDOWN, x, y, MK_LBUTTON) +
+         Mouse(WM_LBUTTONUP, x, y, 0) + "sleep|300\n";
 }
 
 // A drag from (x, y) by (dx, dy) in four steps, with the button's down and up
@@ -44,7 +52,99 @@ int ChangedPoints(const std::vector<PixelProbe>& before, const std::vector<Pixel
   return changed;
 }
 
+// The render window's placement for the next start (outer width and height).
+void PlaceRenderWindow(const std::filesystem::path& root, int width, int height) {
+  std::ofstream(root / "VardelEditorPrefs.ini", std::ios::app)
+      << "[常规]\r\n窗口渲染 X=20\r\n窗口渲染 Y=20\r\n窗口渲染 W=" << width << "\r\n窗口渲染 H=" << height << "\r\n";
+}
+
+// The middle of the barrel's brown among the points, or (-1, -1) when less
+// than 13 px of it are seen.
+std::pair<int, int> BarrelMiddle(const std::vector<PixelProbe>& probes) {
+  int left = 10000, right = -1, top = 10000, bottom = -1;
+  for (const PixelProbe& probe : probes) {
+    if (!IsSampleBarrelBrown(probe)) continue;
+    left = std::min(left, probe.x), right = std::max(right, probe.x);
+    top = std::min(top, probe.y), bottom = std::max(bottom, probe.y);
+  }
+  if (right - left <= 12) return {-1, -1};
+  return {(left + right) / 2, (top + bottom) / 2};
+}
+
+// The barrel's middle among the band's points, found in a run of its own.
+std::pair<int, int> FindBarrel(const std::filesystem::path& root, const std::vector<std::pair<int, int>>& band) {
+  if (RunEditorWithScript(root, SampleCellOpenScript() + PixelProbesStep(kView, band, root / "find") + "close|" +
+                                    kMainWindowCaption + "\n") != 0)
+    return {-1, -1};
+  return BarrelMiddle(ReadPixelProbes(root / "find", band));
+}
+
+// A sample folder whose render window opens width x height, and the barrel's
+// middle found in it ((-1, -1) when not); the barrel's band scales with the picture.
+std::pair<int, int> FindBarrelAtSize(const std::filesystem::path& root, int width, int height) {
+  if (!PrepareSampleDataFolder(root)) return {-1, -1};
+  PlaceRenderWindow(root, width, height);
+  return FindBarrel(root, GridPoints(0, height * 130 / 420, width, height * 250 / 420, 3));
+}
+
+const std::pair<int, int> kWindowSizes[] = {{560, 420}, {900, 680}};
+
 }  // namespace
+
+TEST(RenderWindowMouseProgram, ADraggedReferenceStaysUnderTheCursorAtTwoWindowSizes) {
+  for (const auto& [width, height] : kWindowSizes) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    TemporaryWorkingFolder folder;
+    const std::filesystem::path root = folder.GetPath();
+    const auto [bx, by] = FindBarrelAtSize(root, width, height);
+    ASSERT_GE(bx, 0) << "no barrel";
+    // Select the barrel, then drag it 60 px right and 24 px down; look for it
+    // around where the cursor lets go (other brownish things lie farther away).
+    const std::vector<std::pair<int, int>> after =
+        GridPoints(bx + 60 - 70, by + 24 - 50, bx + 60 + 70, by + 24 + 50, 3);
+    // The question at the close (save the moved barrel?) is answered No.
+    const std::string script = SampleCellOpenScript() + "boxes|no\n" + Click(bx, by) +
+                               Drag(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, bx, by, 60, 24, 0) +
+                               PixelProbesStep(kView, after, root / "after") + "close|" + kMainWindowCaption + "\n";
+    ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+    const auto [ax, ay] = BarrelMiddle(ReadPixelProbes(root / "after", after));
+    // The barrel ends where the cursor let it go.
+    EXPECT_NEAR(ax, bx + 60, 6);
+    EXPECT_NEAR(ay, by + 24, 6);
+  }
+}
+
+TEST(RenderWindowMouseProgram, ABoxOverTwoOfThreeReferencesSelectsThoseTwoAtTwoWindowSizes) {
+  for (const auto& [width, height] : kWindowSizes) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    TemporaryWorkingFolder folder;
+    const std::filesystem::path root = folder.GetPath();
+    const auto [bx, by] = FindBarrelAtSize(root, width, height);
+    ASSERT_GE(bx, 0) << "no barrel";
+    // Left of the barrel, in the middle of the picture, stand the yellow box and the grey cylinder; the
+    // picture scales with the window.
+    const auto at = [&, bx = bx](int offset) { return bx + offset * width / 560; };
+    const std::vector<std::pair<int, int>> points = {{at(-185), by}, {at(-118), by}, {bx, by}};
+    const int top = by - 45 * width / 560, bottom = by + 45 * width / 560;
+    // A box from empty space over the two, then Delete: what it selected goes.
+    const std::string script =
+        SampleCellOpenScript() + PixelProbesStep(kView, points, root / "before") +
+        Drag(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, at(-240), top, at(-50) - at(-240), bottom - top, 0) +
+        "boxes|yes\n" + "key|" + kView + "|0|46\n" + "sleep|400\n" + "boxes|no\n" +
+        PixelProbesStep(kView, points, root / "after") + "close|" + kMainWindowCaption + "\n";
+    ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+    const std::vector<PixelProbe> before = ReadPixelProbes(root / "before", points);
+    const std::vector<PixelProbe> after = ReadPixelProbes(root / "after", points);
+    ASSERT_EQ(before.size(), 3u);
+    ASSERT_EQ(after.size(), 3u);
+    const auto lit = [](const PixelProbe& probe) { return probe.red + probe.green + probe.blue > 90; };
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(lit(before[i])) << i;
+    // The two in the box are gone, the barrel outside it stays.
+    EXPECT_FALSE(lit(after[0]));
+    EXPECT_FALSE(lit(after[1]));
+    EXPECT_TRUE(IsSampleBarrelBrown(after[2]));
+  }
+}
 
 TEST(RenderWindowMouseProgram, AMiddleButtonDragPansTheCamera) {
   TemporaryWorkingFolder folder;
@@ -67,24 +167,12 @@ TEST(RenderWindowMouseProgram, AShiftDragFromEmptySpaceTurnsTheCameraAndKeepsThe
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
-  // The barrel's middle, found in a first run.
-  const std::vector<std::pair<int, int>> band = SampleBarrelBandPoints();
-  ASSERT_EQ(RunEditorWithScript(root, SampleCellOpenScript() + PixelProbesStep(kView, band, root / "find") +
-                                          "close|" + kMainWindowCaption + "\n"),
-            0);
-  int left = 10000, right = -1, top = 10000, bottom = -1;
-  for (const PixelProbe& probe : ReadPixelProbes(root / "find", band)) {
-    if (!IsSampleBarrelBrown(probe)) continue;
-    left = std::min(left, probe.x), right = std::max(right, probe.x);
-    top = std::min(top, probe.y), bottom = std::max(bottom, probe.y);
-  }
-  ASSERT_GT(right - left, 12) << "no barrel";
-  const int bx = (left + right) / 2, by = (top + bottom) / 2;
+  const auto [bx, by] = FindBarrel(root, SampleBarrelBandPoints());
+  ASSERT_GE(bx, 0) << "no barrel";
   const std::vector<std::pair<int, int>> points = PicturePoints();
   const std::string& main = kMainWindowCaption;
   const std::string script =
-      SampleCellOpenScript() + Mouse(WM_MOUSEMOVE, bx, by, 0) + "sleep|100\n" +
-      Mouse(WM_LBUTTONDOWN, bx, by, MK_LBUTTON) + Mouse(WM_LBUTTONUP, bx, by, 0) + "sleep|300\n" +
+      SampleCellOpenScript() + Click(bx, by) +
       "text|" + main + "|40139|" + (root / "picked.txt").string() + "\n" +
       PixelProbesStep(kView, points, root / "before") +
       // Shift held; the press lands in the corner, away from the selection.
@@ -101,4 +189,36 @@ TEST(RenderWindowMouseProgram, AShiftDragFromEmptySpaceTurnsTheCameraAndKeepsThe
   // And the drag turned the camera.
   EXPECT_GT(ChangedPoints(ReadPixelProbes(root / "before", points), ReadPixelProbes(root / "after", points)),
             static_cast<int>(points.size()) / 20);
+}
+
+TEST(RenderWindowMouseProgram, CtrlDShowsTheCopyInTheCellViewAndTheRenderWindowAtOnce) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const auto [bx, by] = FindBarrel(root, SampleBarrelBandPoints());
+  ASSERT_GE(bx, 0) << "no barrel";
+  // Select the barrel, Ctrl+D, then drag the selection (the copy) 80 px right.
+  const std::vector<std::pair<int, int>> points = GridPoints(bx - 40, by - 30, bx + 120, by + 30, 3);
+  const std::string script =
+      SampleCellOpenScript() + "boxes|no\n" + "rows|单元视野|1156|" + (root / "before.txt").string() + "\n" +
+      Click(bx, by) + "key|" + kView + "|0|68|ctrl\n" + "sleep|400\n" +
+      "rows|单元视野|1156|" + (root / "after.txt").string() + "\n" +
+      Drag(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, bx, by, 80, 0, 0) + PixelProbesStep(kView, points, root / "moved") +
+      "close|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::vector<std::string> before = SplitWrittenLines(ReadWholeFile(root / "before.txt"));
+  const std::vector<std::string> after = SplitWrittenLines(ReadWholeFile(root / "after.txt"));
+  ASSERT_FALSE(before.empty());
+  // The copy is listed at once.
+  EXPECT_EQ(after.size(), before.size() + 1);
+  // Both barrels are drawn: the original where it was, the copy where it was dragged.
+  const std::vector<PixelProbe> moved = ReadPixelProbes(root / "moved", points);
+  int original = 0, copy = 0;
+  for (const PixelProbe& probe : moved) {
+    if (!IsSampleBarrelBrown(probe)) continue;
+    if (std::abs(probe.x - bx) <= 6 && std::abs(probe.y - by) <= 6) ++original;
+    if (std::abs(probe.x - bx - 80) <= 6 && std::abs(probe.y - by) <= 6) ++copy;
+  }
+  EXPECT_GT(original, 4);
+  EXPECT_GT(copy, 4);
 }

@@ -150,6 +150,22 @@ TEST_F(QRNWorldServicesTest, GrassFollowsTheCellRadiusAroundTheCentre) {
   radius->SetInt(old);
 }
 
+TEST_F(QRNWorldServicesTest, LoadingTheGridShowsEachCellAndEndsTheLoadingTextWhenDone) {
+  static std::vector<std::string> lines;
+  lines.clear();
+  QRN::SetStatusTextFunction([](int part, const char* text) {
+    if (part == 3) lines.push_back(text);
+  });
+  QRN* world = StartWorld();
+  world->SetWorldSpace(m_worldSpace, true);
+  const float position[2] = {100.0f, 100.0f};
+  world->SetExteriorCentre(position, true);
+  QRN::SetStatusTextFunction(nullptr);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines.front().rfind("读取中单元...", 0), 0u) << lines.front();
+  EXPECT_EQ(lines.back(), "");
+}
+
 TEST_F(QRNWorldServicesTest, AnObjectGivesItsLoadedReferencesItsNewModel) {
   QRN* world = StartWorld();
   QRNObjectSTAT* statue = MakeStatic("Statue", "Box.nif");

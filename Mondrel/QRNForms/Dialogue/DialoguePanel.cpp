@@ -546,6 +546,19 @@ void InitDialoguePanel(HWND window, uint8_t category, bool speakerMode) {
   SortTopicList(false);
   // 7. The topics, without branch.
   state->m_currentTopic = FillTopicList(window, category, nullptr, nullptr);
+  // A quest not yet confirmed takes no branch or topic: its lists say so.
+  if (!speakerMode && GetHostQuest(window) == nullptr) {
+    for (int id : {kBranchList, kTopicList}) {
+      HWND list = GetDlgItem(window, id);
+      if (list == nullptr) continue;
+      EnableWindow(list, FALSE);
+      if (id != kTopicList) continue;
+      LVITEMA row = {};
+      row.mask = LVIF_TEXT;
+      row.pszText = const_cast<char*>(kUnconfirmedQuestText);
+      SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&row));
+    }
+  }
   // 8. The text limits and the counter.
   SendDlgItemMessageA(window, kTopicText, EM_LIMITTEXT, WPARAM(GetTopicTextLimit()), 0);
   SendDlgItemMessageA(window, kPriorityEdit, EM_LIMITTEXT, 8, 0);

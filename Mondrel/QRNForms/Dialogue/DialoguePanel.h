@@ -30,6 +30,8 @@ constexpr int kConditionsWindowResource = 3232;
 constexpr int kBranchList = 5338;
 constexpr int kTopLevelOnlyBox = 5061;
 constexpr int kTopicList = 1448;
+// The topic list's one row while the quest window's new quest is not confirmed.
+constexpr const char* kUnconfirmedQuestText = "Press OK to confirm the new quest, then add its topics and branches.";
 constexpr int kTopicText = 1001;
 constexpr int kTopicTextCounter = 2181;
 constexpr int kPriorityEdit = 2160;

@@ -34,6 +34,8 @@ uint32_t DuplicateRenderWindowSelection(VLTRenderWindow& window) {
     if (QRN* world = QRN::GetSingletonOrNull(); world != nullptr && QRNObjectCELL::IsLoaded(cell, false)) {
       world->AttachReference(copy, cell, nullptr, 0, nullptr);
     }
+    // The copy is listed in the Cell View at once.
+    AddReferenceToCellView(copy);
     QXPointerHandle<QRNObjectREFR> sourceHandle;
     QXPointerHandle<QRNObjectREFR> copyHandle;
     source->GetHandle(sourceHandle);

@@ -156,6 +156,22 @@ void VLTRenderWindowEditModule::SetInteractionState(int32_t state, int32_t argum
   if (state == kIdle || state == kBoxSelecting) SetDragCursorCaptured(false);
 }
 
+namespace {
+
+// The window's client area in screen coordinates: the mouse positions the
+// modules get are client points, so the cursor is put back in the same frame.
+RECT ClientRectOnScreen(HWND window) {
+  RECT rect{};
+  if (window == nullptr) return rect;
+  GetClientRect(window, &rect);
+  POINT corner{0, 0};
+  ClientToScreen(window, &corner);
+  OffsetRect(&rect, corner.x, corner.y);
+  return rect;
+}
+
+}  // namespace
+
 void VLTRenderWindowEditModule::SetDragCursorCaptured(bool capture) {
   if (!HidesCursorWhileDragging()) return;
   HWND window = WindowHandle();
@@ -177,8 +193,7 @@ void VLTRenderWindowEditModule::SetDragCursorCaptured(bool capture) {
   while (ShowCursor(TRUE) < 0) {
   }
   ReleaseCapture();
-  RECT rect{};
-  if (window != nullptr) GetWindowRect(window, &rect);
+  const RECT rect = ClientRectOnScreen(window);
   const VLTRenderWindow* renderWindow = VLTRenderWindow::Get();
   const NiCamera* camera = renderWindow != nullptr ? renderWindow->GetViewCamera() : nullptr;
   if (GetSelectionBounds(centre, radius, false)) {
@@ -303,14 +318,13 @@ bool VLTRenderWindowEditModule::OnRightButtonUp(int, int, NiAVObject*) {
 void VLTRenderWindowEditModule::OnMouseMove(int x, int y, int dx, int dy, const NiPoint3& pickPoint,
                                             NiAVObject* picked, uint32_t buttons) {
   if (m_cursorCaptured) {
-    RECT rect{};
-    if (HWND window = WindowHandle()) GetWindowRect(window, &rect);
+    const RECT rect = ClientRectOnScreen(WindowHandle());
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     int wrappedX = x, wrappedY = y;
     if (wrappedX < 0) wrappedX = width - 5;
     if (wrappedY < 0) wrappedY = height - 5;
     if (wrappedX > width) wrappedX = 5;
-    if (wrappedY > height) wrappedY = GetSystemMetrics(SM_CYCAPTION) + 5;
+    if (wrappedY > height) wrappedY = 5;
     if (wrappedX != x || wrappedY != y) {
       m_ignoreNextMouseMove = true;
       SetCursorPos(rect.left + wrappedX, rect.top + wrappedY);

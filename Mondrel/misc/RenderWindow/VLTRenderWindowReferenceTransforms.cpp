@@ -130,6 +130,33 @@ float ReferenceTransformDistance(const NiPoint3& a, const NiPoint3& b) {
 }
 bool IsRightButtonDown() { return (GetKeyState(VK_RBUTTON) & 0x8000) != 0; }
 
+// Where the ray through client point (x, y) meets the plane through point
+// with the given normal; false when the ray runs along the plane or meets it
+// behind the eye.
+bool ClientRayOnPlane(const VLTRenderWindow& window, int x, int y, const NiPoint3& point, const NiPoint3& normal,
+                      NiPoint3& hit) {
+  NiPoint3 origin, direction;
+  if (!window.ClientPointToRay(POINT{x, y}, origin, direction)) return false;
+  const float along = direction.Dot(normal);
+  if (std::fabs(along) < 1e-3f) return false;
+  const float t = (point - origin).Dot(normal) / along;
+  if (!(t > 0.0f) || t > 1e6f) return false;
+  hit = origin + direction * t;
+  return true;
+}
+
+// The move that keeps the plane's point under the cursor when the cursor goes
+// from (x - dx, y - dy) to (x, y); false when either ray misses the plane.
+bool CursorStepOnPlane(const VLTRenderWindow& window, int x, int y, int dx, int dy, const NiPoint3& point,
+                       const NiPoint3& normal, NiPoint3& delta) {
+  NiPoint3 from, to;
+  if (!ClientRayOnPlane(window, x - dx, y - dy, point, normal, from) ||
+      !ClientRayOnPlane(window, x, y, point, normal, to))
+    return false;
+  delta = to - from;
+  return true;
+}
+
 }  // namespace
 
 // ---- Speed ----
@@ -176,7 +203,7 @@ void VLTRenderWindowReferenceEditModule::OnMoveBegin(int32_t forced) {
   }
 }
 
-void VLTRenderWindowReferenceEditModule::OnMove(int, int, int dx, int dy, const NiPoint3&, bool scaleBySpeed,
+void VLTRenderWindowReferenceEditModule::OnMove(int x, int y, int dx, int dy, const NiPoint3&, bool scaleBySpeed,
                                                 bool forced) {
   VLTRenderWindowSelection* selection = WindowSelection();
   VLTRenderWindow* window = GetWindow();
@@ -234,17 +261,25 @@ void VLTRenderWindowReferenceEditModule::OnMove(int, int, int dx, int dy, const 
       const bool zKey = ReferenceTransformKeyDown('Z');
       const bool xKey = ReferenceTransformKeyDown('X');
       const bool yKey = ReferenceTransformKeyDown('Y');
+      NiPoint3 right(1.0f, 0.0f, 0.0f);
+      if (VLTRenderWindowCamera* rig = window->GetCameraRig()) {
+        const NiMatrix3& rotation = rig->GetRotation();
+        right = NiPoint3(rotation.GetEntry(0, 0), rotation.GetEntry(1, 0), 0.0f);
+      }
+      right.Unitize();
+      const NiPoint3 forward(right.y, -right.x, 0.0f);
+      // A mouse drag keeps the selection's centre under the cursor: on the
+      // horizontal plane through it, or (Z key) on the upright plane facing
+      // the camera. Nudges, and a cursor whose ray misses the plane, step by
+      // the drag speed instead.
+      NiPoint3 followed(0.0f, 0.0f, 0.0f);
+      const bool follows =
+          scaleBySpeed && CursorStepOnPlane(*window, x, y, dx, dy, m_moveCentre + m_moveAccumulator,
+                                            zKey ? forward : NiPoint3(0.0f, 0.0f, 1.0f), followed);
       if (zKey) {
-        delta = NiPoint3(0.0f, 0.0f, -static_cast<float>(dy) * g);
+        delta = NiPoint3(0.0f, 0.0f, follows ? followed.z : -static_cast<float>(dy) * g);
       } else {
-        NiPoint3 right(1.0f, 0.0f, 0.0f);
-        if (VLTRenderWindowCamera* rig = window->GetCameraRig()) {
-          const NiMatrix3& rotation = rig->GetRotation();
-          right = NiPoint3(rotation.GetEntry(0, 0), rotation.GetEntry(1, 0), 0.0f);
-        }
-        right.Unitize();
-        const NiPoint3 forward(right.y, -right.x, 0.0f);
-        delta = (right * static_cast<float>(dx) + forward * static_cast<float>(dy)) * g;
+        delta = follows ? followed : (right * static_cast<float>(dx) + forward * static_cast<float>(dy)) * g;
         if (xKey && !yKey) delta.y = 0.0f;
         if (yKey && !xKey) delta.x = 0.0f;
       }

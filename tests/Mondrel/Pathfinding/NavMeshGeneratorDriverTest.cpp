@@ -117,6 +117,31 @@ TEST_F(NavMeshGeneratorDriverTest, AFloorWithACrateBecomesOneNavMeshWithAHoleAnd
   EXPECT_EQ(std::string(NavGenStatus::GetText()).rfind(complete, 0), 0u) << NavGenStatus::GetText();
 }
 
+TEST_F(NavMeshGeneratorDriverTest, AGenerationThatMakesNoTriangleKeepsTheNavMeshAndNamesThePassThatRemovedThem) {
+  const QXTSmartPointer<NavMesh> old = AddOldNavMesh();
+  // A floor too small to stand on: its top is thinner than the thin-area probe.
+  NiPointer<phxBoxShape> floorShape = BoxShape({20, 20, 8});
+  PlacedReference floor(m_cell, floorShape, {0, 0, -8});
+  ReportCapture capture;
+  {
+    NavMeshGenerator generator(&m_cell);
+    generator.Generate();
+  }
+  ASSERT_EQ(m_cell.GetNavMeshCount(), 1u);
+  EXPECT_EQ(m_cell.GetNavMeshAt(0), old.Get());
+  EXPECT_FALSE(old->IsDeleted());
+  EXPECT_EQ(old->GetTriangleCount(), 1u);
+  ASSERT_EQ(capture.m_reports.size(), 1u);
+  EXPECT_EQ(capture.m_reports[0].m_text.rfind("NavMeshGeneration: no triangle was made from 12 imported triangles (the "
+                                            "last were removed by thin-area removal); the cell keeps its "
+                                            "navmesh.",
+                                            0),
+            0u)
+      << capture.m_reports[0].m_text;
+  EXPECT_EQ(std::string(NavGenStatus::GetText()).rfind("NavMeshGeneration: No triangles made, 12 imported", 0), 0u)
+      << NavGenStatus::GetText();
+}
+
 TEST_F(NavMeshGeneratorDriverTest, ALargeImportAnsweredNoChangesNothing) {
   NiPointer<phxBoxShape> box = BoxShape({16, 16, 16});
   // 1668 boxes of 12 triangles: 20016 raw triangles.
