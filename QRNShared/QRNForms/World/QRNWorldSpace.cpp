@@ -470,17 +470,12 @@ bool QRNWorldSpace::Load(QRNFile* file) {
       // The bounds in use are rebuilt from the cells; the record's own pair is
       // kept to be written back as read while the worldspace is not edited.
       case kNAM0:
-        if (size >= 8) {
-          m_recordBounds[0] = ReadFloat(data, swap);
-          m_recordBounds[1] = ReadFloat(data + 4, swap);
-          m_keepsRecordMinimum = true;
-        }
-        break;
       case kNAM9:
         if (size >= 8) {
-          m_recordBounds[2] = ReadFloat(data, swap);
-          m_recordBounds[3] = ReadFloat(data + 4, swap);
-          m_keepsRecordMaximum = true;
+          float* pair = m_recordBounds + (code == kNAM0 ? 0 : 2);
+          pair[0] = ReadFloat(data, swap);
+          pair[1] = ReadFloat(data + 4, swap);
+          (code == kNAM0 ? m_keepsRecordMinimum : m_keepsRecordMaximum) = true;
         }
         break;
       default: break;
