@@ -100,21 +100,28 @@ std::string WorldRecord(FixtureBuilder& b) {
   return b.Record("WRLD", 0x810, b.Text("EDID", "World") + data.Get());
 }
 
+// A worldspace's own settings as a fresh one writes them, with the empty bounds.
+std::string PlainWorldSubRecords(const FixtureBuilder& b) {
+  const float none = 3.4028235e38f;
+  return b.Sub()
+      .Chunk("DNAM", b.Sub().U32(b.Bits(-2048.0f)).U32(0).Get())
+      .Chunk("MNAM", std::string(16, '\0'))
+      .Chunk("ONAM", b.Sub().U32(b.Bits(1.0f)).U32(0).U32(0).U32(0).Get())
+      .Chunk("NAMA", b.Sub().U32(b.Bits(1.0f)).Get())
+      .Chunk("DATA", std::string(1, char(0x01)))
+      .Chunk("NAM0", b.Sub().U32(b.Bits(none)).U32(b.Bits(none)).Get())
+      .Chunk("NAM9", b.Sub().U32(b.Bits(-none)).U32(b.Bits(-none)).Get())
+      .Get();
+}
+
 // The worldspace 0x860 with parent 0x810, taking its water (bit 3) and climate (bit 4) from it.
 std::string ChildWorldRecord(FixtureBuilder& b) {
-  const float none = 3.4028235e38f;
   return b.Record("WRLD", 0x860,
                   b.Text("EDID", "Child") + b.Sub()
                                                 .Chunk("WNAM", b.Sub().U32(0x810).Get())
                                                 .Chunk("PNAM", b.Sub().U16(0x18).Get())
-                                                .Chunk("DNAM", b.Sub().U32(b.Bits(-2048.0f)).U32(0).Get())
-                                                .Chunk("MNAM", std::string(16, '\0'))
-                                                .Chunk("ONAM", b.Sub().U32(b.Bits(1.0f)).U32(0).U32(0).U32(0).Get())
-                                                .Chunk("NAMA", b.Sub().U32(b.Bits(1.0f)).Get())
-                                                .Chunk("DATA", std::string(1, char(0x01)))
-                                                .Chunk("NAM0", b.Sub().U32(b.Bits(none)).U32(b.Bits(none)).Get())
-                                                .Chunk("NAM9", b.Sub().U32(b.Bits(-none)).U32(b.Bits(-none)).Get())
-                                                .Get());
+                                                .Get() +
+                      PlainWorldSubRecords(b));
 }
 
 // A decoded land that saves back to the same bytes: heights in steps of 8
@@ -373,15 +380,7 @@ TEST(DataFileWorldSpaceBounds, AWorldWrittenForItsCellKeepsItsBoundsAsReadAndAnE
   DataFolderScope data;
   FixtureBuilder b(false);
   const float none = 3.4028235e38f;
-  const std::string worldData = b.Text("EDID", "Plain") + b.Sub()
-                                                              .Chunk("DNAM", b.Sub().U32(b.Bits(-2048.0f)).U32(0).Get())
-                                                              .Chunk("MNAM", std::string(16, '\0'))
-                                                              .Chunk("ONAM", b.Sub().U32(b.Bits(1.0f)).U32(0).U32(0).U32(0).Get())
-                                                              .Chunk("NAMA", b.Sub().U32(b.Bits(1.0f)).Get())
-                                                              .Chunk("DATA", std::string(1, char(0x01)))
-                                                              .Chunk("NAM0", b.Sub().U32(b.Bits(none)).U32(b.Bits(none)).Get())
-                                                              .Chunk("NAM9", b.Sub().U32(b.Bits(-none)).U32(b.Bits(-none)).Get())
-                                                              .Get();
+  const std::string worldData = b.Text("EDID", "Plain") + PlainWorldSubRecords(b);
   const std::string cell = b.Record("CELL", 0x813, b.Text("EDID", "Outside") + OpenExteriorCellData(b, 2, 0)) +
                            b.Group(6, 0x813, b.Group(9, 0x813, Reference(b, "REFR", 0x814, 0x840, 8200.0f)));
   const std::string master =
