@@ -157,6 +157,9 @@ class VLTAttackDataMap {
   bool m_resolved = false;    // InitItem has run since the last load
   std::unique_ptr<VLTAttackData> m_pending;  // an ATKD waiting for its ATKE
   VLTAttackData* m_selected = nullptr;       // the page's selected entry
+  // The page's attack race for an NPC map without one: the NPC's own race,
+  // shown and inherited from, but stored only once an attack overrides it.
+  QRNForm* m_shownRace = nullptr;
 };
 
 // The attack data map of a race (form type 14) or an NPC (43); null otherwise.

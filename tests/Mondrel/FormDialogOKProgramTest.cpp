@@ -76,48 +76,39 @@ std::vector<std::pair<std::string, std::string>> SubRecords(const std::string& d
   return subRecords;
 }
 
-// What the dialogs' own steps add to a record that lacked it, by signature:
-// the NPC dialog gives a working copy without race or class the first ones
-// and the attack data page takes the NPC's race as its attack race.
-struct DialogAddition {
-  const char* signature;
-  const char* subRecord;
-};
-constexpr DialogAddition kDialogAdditions[] = {{"NPC_", "RNAM"}, {"NPC_", "CNAM"}, {"NPC_", "ATKR"}};
-
-bool IsDialogAddition(const std::string& signature, const std::string& subRecord) {
-  for (const DialogAddition& addition : kDialogAdditions) {
-    if (signature == addition.signature && subRecord == addition.subRecord) return true;
+// The sub-records that differ between two records' data, by signature, as
+// "-SIG" (only in the first), "+SIG" (only in the second) or "~SIG".
+std::string SubRecordChanges(const std::string& was, const std::string& is) {
+  const auto before = SubRecords(was);
+  const auto after = SubRecords(is);
+  std::string text;
+  for (const auto& [signature, data] : before) {
+    const auto match = std::find_if(after.begin(), after.end(), [&](const auto& sub) { return sub.first == signature; });
+    if (match == after.end()) {
+      text += " -" + signature;
+    } else if (match->second != data) {
+      text += " ~" + signature;
+    }
   }
-  return false;
-}
-
-// Whether the saved record holds what the original did, apart from the
-// dialogs' own additions of sub-records the original lacked.
-bool SameRecord(const std::string& signature, const std::string& original, const std::string& saved) {
-  if (original == saved) return true;
-  if (original.compare(0, 4, saved, 0, 4) != 0) return false;  // the record flags
-  auto was = SubRecords(original);
-  std::vector<std::pair<std::string, std::string>> is;
-  for (auto& subRecord : SubRecords(saved)) {
-    const bool lacked = std::none_of(was.begin(), was.end(), [&](const auto& old) { return old.first == subRecord.first; });
-    if (!(lacked && IsDialogAddition(signature, subRecord.first))) is.push_back(subRecord);
+  for (const auto& [signature, data] : after) {
+    if (std::none_of(before.begin(), before.end(), [&](const auto& sub) { return sub.first == signature; })) {
+      text += " +" + signature;
+    }
   }
-  return was == is;
+  return text;
 }
 
 // Names every record of the saved plugin that is not in the original or
-// differs from it (a master's record saved into the plugin is compared with
-// the master's), and every record the plugin lost; empty when none. The
-// header is left out: a dialog may take form IDs for its working copies.
-// The built-in Player (no record of any file) takes its race and class from
-// the dialog and is the one record allowed in.
-std::string DescribeRecordChanges(const std::string& before, const std::string& after, const std::string& master) {
+// differs from it byte for byte (a master's record saved into the plugin is
+// compared with the master's), and every record the plugin lost; empty when
+// none. The header is left out: a dialog may take form IDs for its working copies.
+// With details, each changed record's line there names its changed sub-records.
+std::string DescribeRecordChanges(const std::string& before, const std::string& after, const std::string& master,
+                                  std::string* details = nullptr) {
   RecordMap was, is, masters;
   if (!ReadRecords(before, &was)) return "the original plugin does not parse";
   if (!ReadRecords(after, &is)) return "the saved plugin does not parse";
   if (!ReadRecords(master, &masters)) return "the master does not parse";
-  constexpr uint32_t kPlayerFormID = 0x7;
   std::ostringstream changes;
   for (const auto& [key, data] : is) {
     const auto& [type, formID] = key;
@@ -125,9 +116,10 @@ std::string DescribeRecordChanges(const std::string& before, const std::string& 
     auto old = was.find(key);
     if (old == was.end()) old = masters.find(key);
     if (old == masters.end()) {
-      if (!(type == "NPC_" && formID == kPlayerFormID)) changes << "added " << type << " " << Hex(formID) << "\n";
-    } else if (!SameRecord(type, old->second, data)) {
+      changes << "added " << type << " " << Hex(formID) << "\n";
+    } else if (old->second != data) {
       changes << "changed " << type << " " << Hex(formID) << "\n";
+      if (details != nullptr) *details += type + " " + Hex(formID) + ":" + SubRecordChanges(old->second, data) + "\n";
     } else if (was.count(key) == 0 && old->second == data) {
       changes << "copied unchanged " << type << " " << Hex(formID) << "\n";
     }
@@ -210,4 +202,50 @@ TEST(FormDialogOKProgram, EveryObjectWindowRowOpenedAndClosedWithCancelLeavesThe
   const SweepResult result = Sweep(IDCANCEL);
   EXPECT_EQ(RowsEndingWith(result.rows, "stayed"), "");
   EXPECT_EQ(result.changes, kSampleDataLoadRepairs);
+}
+
+// The NPCs whose dialog fills in what the record lacks (the built-in Player
+// has neither race nor class; the sample NPCs name no attack race): OK
+// without an edit writes none of them.
+TEST(FormDialogOKProgram, NPCsOpenedAndClosedWithOKAreNotWritten) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=13\r\n";
+  const std::string& main = kMainWindowCaption;
+  const std::string npc = "角色";
+  std::string script = OpenSampleFormScript("SampleNPC", npc) + "click|" + npc + "|1\ngone|" + npc + "\n";
+  for (const char* editorID : {"SampleRagdollNPC", "Player"}) {
+    script += std::string("settext|物件窗口|2557|") + editorID + "\nsleep|1500\nnotify|物件窗口|1041|-3|0\nwait|" + npc +
+              "\nclick|" + npc + "|1\ngone|" + npc + "\n";
+  }
+  script += "command|" + main + "|40127\nsleep|500\nclose|" + main + "\n";
+  const std::string original = ReadWholeFile(root / "Data" / "VardelSample.qdp");
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  std::string details;
+  const std::string changes = DescribeRecordChanges(original, ReadWholeFile(root / "Data" / "VardelSample.qdp"),
+                                                    ReadWholeFile(root / "Data" / "Vardel.qdm"), &details);
+  EXPECT_EQ(changes, kSampleDataLoadRepairs) << details;
+}
+
+// Showing cells in the render window from the Cell View (an interior whose
+// door has no bounds of its own, and the exterior cells) changes no record.
+TEST(FormDialogOKProgram, ShowingCellsFromTheCellViewChangesNoRecord) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string& main = kMainWindowCaption;
+  const std::string view = "单元视野";
+  std::string script = OpenDataDialogWithActivePluginScript() + "click|数据|1\ngone|数据\nwait|" + main +
+                       " - [VardelSample.qdp]\nwait|" + view + "\n" + "notify|" + view + "|1155|-3|1\nsleep|1500\n" +
+                       "choose|" + view + "|2083|SampleWRLD\nsleep|500\n";
+  for (int row = 0; row < 4; ++row) script += "notify|" + view + "|1155|-3|" + std::to_string(row) + "\nsleep|1500\n";
+  script += "command|" + main + "|40127\nsleep|500\nclose|" + main + "\n";
+  const std::string original = ReadWholeFile(root / "Data" / "VardelSample.qdp");
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string saved = ReadWholeFile(root / "Data" / "VardelSample.qdp");
+  std::string details;
+  EXPECT_EQ(DescribeRecordChanges(original, saved, ReadWholeFile(root / "Data" / "Vardel.qdm"), &details),
+            kSampleDataLoadRepairs)
+      << details;
 }

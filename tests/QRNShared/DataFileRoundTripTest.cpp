@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -99,21 +100,28 @@ std::string WorldRecord(FixtureBuilder& b) {
   return b.Record("WRLD", 0x810, b.Text("EDID", "World") + data.Get());
 }
 
+// A worldspace's own settings as a fresh one writes them, with the empty bounds.
+std::string PlainWorldSubRecords(const FixtureBuilder& b) {
+  const float none = 3.4028235e38f;
+  return b.Sub()
+      .Chunk("DNAM", b.Sub().U32(b.Bits(-2048.0f)).U32(0).Get())
+      .Chunk("MNAM", std::string(16, '\0'))
+      .Chunk("ONAM", b.Sub().U32(b.Bits(1.0f)).U32(0).U32(0).U32(0).Get())
+      .Chunk("NAMA", b.Sub().U32(b.Bits(1.0f)).Get())
+      .Chunk("DATA", std::string(1, char(0x01)))
+      .Chunk("NAM0", b.Sub().U32(b.Bits(none)).U32(b.Bits(none)).Get())
+      .Chunk("NAM9", b.Sub().U32(b.Bits(-none)).U32(b.Bits(-none)).Get())
+      .Get();
+}
+
 // The worldspace 0x860 with parent 0x810, taking its water (bit 3) and climate (bit 4) from it.
 std::string ChildWorldRecord(FixtureBuilder& b) {
-  const float none = 3.4028235e38f;
   return b.Record("WRLD", 0x860,
                   b.Text("EDID", "Child") + b.Sub()
                                                 .Chunk("WNAM", b.Sub().U32(0x810).Get())
                                                 .Chunk("PNAM", b.Sub().U16(0x18).Get())
-                                                .Chunk("DNAM", b.Sub().U32(b.Bits(-2048.0f)).U32(0).Get())
-                                                .Chunk("MNAM", std::string(16, '\0'))
-                                                .Chunk("ONAM", b.Sub().U32(b.Bits(1.0f)).U32(0).U32(0).U32(0).Get())
-                                                .Chunk("NAMA", b.Sub().U32(b.Bits(1.0f)).Get())
-                                                .Chunk("DATA", std::string(1, char(0x01)))
-                                                .Chunk("NAM0", b.Sub().U32(b.Bits(none)).U32(b.Bits(none)).Get())
-                                                .Chunk("NAM9", b.Sub().U32(b.Bits(-none)).U32(b.Bits(-none)).Get())
-                                                .Get());
+                                                .Get() +
+                      PlainWorldSubRecords(b));
 }
 
 // A decoded land that saves back to the same bytes: heights in steps of 8
@@ -354,4 +362,77 @@ TEST(DataFileLoadContext, AnInfoWithoutATopicInItsFileIsFiledOnItsOwn) {
     EXPECT_EQ(stray->GetFormID() & 0xFFFFFF, 0x900u);
     data->ClearData();
   }
+}
+
+namespace {
+
+// An exterior cell's sub-records with no land hidden.
+std::string OpenExteriorCellData(const FixtureBuilder& b, int32_t x, int32_t y) { return ExteriorCellData(b, x, y, 0); }
+
+}  // namespace
+
+// A worldspace written into a plugin only because one of its cells changed
+// keeps its record's NAM0 and NAM9 as read (here the empty bounds, while the
+// editor's bounds come from the cell at (2, 0)); an edited worldspace writes
+// the bounds of its cells.
+TEST(DataFileWorldSpaceBounds, AWorldWrittenForItsCellKeepsItsBoundsAsReadAndAnEditedOneWritesItsCells) {
+  YesCapture capture;
+  DataFolderScope data;
+  FixtureBuilder b(false);
+  const float none = 3.4028235e38f;
+  const std::string worldData = b.Text("EDID", "Plain") + PlainWorldSubRecords(b);
+  const std::string cell = b.Record("CELL", 0x813, b.Text("EDID", "Outside") + OpenExteriorCellData(b, 2, 0)) +
+                           b.Group(6, 0x813, b.Group(9, 0x813, Reference(b, "REFR", 0x814, 0x840, 8200.0f)));
+  const std::string master =
+      b.File(b.Group(0, CodeOf("STAT"), b.Record("STAT", 0x840, b.Text("EDID", "Rock") + FreshStaticSubRecords(b))) +
+             b.Group(0, CodeOf("WRLD"),
+                     b.Record("WRLD", 0x810, worldData) +
+                         b.Group(1, 0x810,
+                                 b.Group(4, QRNGroupChain::ExteriorBlockLabel(2, 0, 5),
+                                         b.Group(5, QRNGroupChain::ExteriorBlockLabel(2, 0, 3), cell)))));
+  data.WriteFile("Worlds.qdm", master, 10);
+  data.WriteFile("Edit.qdp", b.File(""));
+  data.Select({"Worlds.qdm"}, "Edit.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  auto* world = dynamic_cast<QRNWorldSpace*>(QRNForm::LookupByID(0x810));
+  auto* outside = dynamic_cast<QRNObjectCELL*>(QRNForm::LookupByID(0x813));
+  ASSERT_NE(world, nullptr);
+  ASSERT_NE(outside, nullptr);
+  EXPECT_EQ(world->GetMinimumX(), 8192.0f);
+  EXPECT_EQ(world->GetMaximumY(), 4096.0f);
+
+  // The saved plugin's WRLD record data (after its header); empty when there is none.
+  const auto savedWorld = [&data]() {
+    const std::string file = data.ReadFile("Edit.qdp");
+    for (size_t offset = file.find("WRLD"); offset != std::string::npos; offset = file.find("WRLD", offset + 1)) {
+      if (offset + 24 > file.size() || file.compare(offset + 12, 4, std::string("\x10\x08\x00\x00", 4)) != 0) continue;
+      uint32_t size = 0;
+      std::memcpy(&size, file.data() + offset + 4, 4);
+      return file.substr(offset + 24, size);
+    }
+    return std::string();
+  };
+  const auto bounds = [&](float minimumX, float minimumY, float maximumX, float maximumY) {
+    return b.Sub()
+        .Chunk("NAM0", b.Sub().U32(b.Bits(minimumX)).U32(b.Bits(minimumY)).Get())
+        .Chunk("NAM9", b.Sub().U32(b.Bits(maximumX)).U32(b.Bits(maximumY)).Get())
+        .Get();
+  };
+
+  outside->SetAltered(true);  // as a reference's OK does: the cell and so its worldspace are written
+  ASSERT_TRUE(data->Save(nullptr));
+  EXPECT_EQ(savedWorld(), worldData);
+
+  // The worldspace's dialog commits an edit: its bounds are those of its cells.
+  QRNWorldSpace edited;
+  edited.MakeTemporary();
+  edited.CopyForm(world);
+  edited.SetDefaultLandHeight(-1024.0f);
+  ASSERT_TRUE(world->IsDifferentForm(&edited));
+  world->CopyForm(&edited);
+  world->SetAltered(true);
+  ASSERT_TRUE(data->Save(nullptr));
+  const std::string written = savedWorld();
+  EXPECT_EQ(written.find(bounds(none, none, -none, -none)), std::string::npos);
+  EXPECT_NE(written.find(bounds(8192.0f, 0.0f, 12288.0f, 4096.0f)), std::string::npos);
 }

@@ -225,12 +225,16 @@ void AttackDataPage::Install() {
   VLTAttackDataMap::SetPageFunctions(functions);
 }
 
+QRNForm* AttackDataPage::PageRace(const VLTAttackDataMap* map) {
+  return map->GetRace() != nullptr ? map->GetRace() : map->m_shownRace;
+}
+
 std::string AttackDataPage::GetBehaviorGraphPath(QRNForm* owner) {
   QRNForm* source = owner;
   // An NPC's attacks play through its attack race's (else its race's) graph.
   if (owner != nullptr && !VLTAttackDataMap::IsRaceOwner(owner)) {
     const VLTAttackDataMap* map = GetAttackDataMap(owner);
-    source = map != nullptr && map->GetRace() != nullptr ? map->GetRace() : GetFormRace(owner);
+    source = map != nullptr && PageRace(map) != nullptr ? PageRace(map) : GetFormRace(owner);
   }
   const char* path = nullptr;
   if (auto* race = dynamic_cast<QRNRace*>(source)) {
@@ -349,15 +353,18 @@ void AttackDataPage::LoadDialog(VLTAttackDataMap* map, QRNForm* owner, HWND wind
     QRNDialog::FillFormComboBox(types, kFormTypeKYWD, true, true, nullptr, nullptr, nullptr, nullptr);
   }
   if (!VLTAttackDataMap::IsRaceOwner(owner)) {
+    // The NPC's race stands as the attack race on the page; OK with no edit
+    // leaves the map without one, as it was read.
+    map->m_shownRace = nullptr;
     if (map->GetRace() == nullptr && owner != nullptr && owner->GetFormType() == kFormTypeNPC_) {
       if (QRNForm* race = GetFormRace(owner)) {
         map->CopyFrom(GetAttackDataMap(race));
-        map->SetRace(race);
+        map->m_shownRace = race;
       }
     }
     if (HWND races = GetDlgItem(window, VLTAttackDataMap::kRaceCombo)) {
       QRNDialog::FillRaceComboBox(races, true);
-      ComboBoxSelectByData(races, map->GetRace());
+      ComboBoxSelectByData(races, PageRace(map));
     }
   }
   for (const AttackFloatControl& control : kAttackFloatControls) {
@@ -448,10 +455,12 @@ bool AttackDataPage::HandleDialogMessage(VLTAttackDataMap* map, QRNForm* owner, 
     if (override) {
       StoreControls(window, map->m_selected);
       map->m_selected->flags |= VLTAttackData::kFlagOverride;
+      // An override is kept against the race it overrides.
+      if (map->GetRace() == nullptr) map->SetRace(map->m_shownRace);
     } else {
       map->m_selected->flags &= ~VLTAttackData::kFlagOverride;
       // The attack race's values of the same event come back.
-      const VLTAttackDataMap* raceMap = map->GetRace() != nullptr ? GetAttackDataMap(map->GetRace()) : nullptr;
+      const VLTAttackDataMap* raceMap = PageRace(map) != nullptr ? GetAttackDataMap(PageRace(map)) : nullptr;
       const VLTAttackData* theirs = raceMap != nullptr ? raceMap->Find(map->m_selected->eventName.c_str()) : nullptr;
       if (theirs != nullptr) map->m_selected->CopyRecord(*theirs);
       map->m_selected->flags &= ~VLTAttackData::kFlagOverride;

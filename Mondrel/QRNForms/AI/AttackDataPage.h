@@ -29,7 +29,8 @@ class AttackDataPage {
   static void Install();
 
   // Fills list 5422, the race combo 5425 (owner not a race; an NPC map without
-  // a race first takes the NPC's race and its attack data), the spell and
+  // a race first takes the NPC's race's attack data and shows that race, which
+  // the map takes as its attack race only once an attack overrides), the spell and
   // type combos and the clamped edits; the editing controls start disabled.
   static void LoadDialog(VLTAttackDataMap* map, QRNForm* owner, HWND window);
   // Stores the controls into the selected entry.
@@ -54,6 +55,8 @@ class AttackDataPage {
   static bool UpdateEvents(VLTAttackDataMap* map, const std::string& projectName);
 
  private:
+  // The map's attack race, else the race the page shows for it.
+  static QRNForm* PageRace(const VLTAttackDataMap* map);
   static void FillControls(QRNForm* owner, HWND window, const VLTAttackData* data);
   static void StoreControls(HWND window, VLTAttackData* data);
   static void EnableControls(HWND window, bool enable);

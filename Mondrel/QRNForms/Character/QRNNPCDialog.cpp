@@ -10,6 +10,7 @@
 #include "Mondrel/misc/Previews/FreeformFaceControl.h"
 #include "Mondrel/misc/Previews/QRNPreviewControl.h"
 #include "Platform/Win32/Win32CommonControls.h"
+#include "QRNShared/AI/VLTAttackDataMap.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
@@ -163,6 +164,10 @@ void ChangeRace(QRNNPC* form, HWND window) {
   auto* previous = data != nullptr ? reinterpret_cast<QRNForm*>(data->m_second) : nullptr;
   if (race == nullptr || race == previous) return;
   form->SetRace(race);
+  // A race the user chose is stored, even the one the dialog filled in before.
+  if (auto* opened = static_cast<DialogExtraNPCDlgData*>(QRNDialog::GetExtraData(window, kDialogExtraNPCDlgData))) {
+    opened->m_filledRaceID = 0;
+  }
   Dialog::FillVoiceTypeCombo(form, window);
   if (data != nullptr) data->m_second = reinterpret_cast<uintptr_t>(race);
   form->ResetFaceForRace();
@@ -172,6 +177,24 @@ void ChangeRace(QRNNPC* form, HWND window) {
   }
   if (IsDlgItemChecked(window, Dialog::kHeadPreviewRadio) || IsDlgItemChecked(window, Dialog::kBodyPreviewRadio)) {
     Dialog::UpdatePreview(form, window);
+  }
+}
+
+void DropFilledRaceAndClass(QRNNPC* form, HWND window) {
+  const auto* opened = static_cast<DialogExtraNPCDlgData*>(QRNDialog::GetExtraData(window, kDialogExtraNPCDlgData));
+  if (opened == nullptr) return;
+  if (opened->m_filledRaceID != 0 && form->GetRace() != nullptr && form->GetRace()->GetFormID() == opened->m_filledRaceID) {
+    form->SetRace(nullptr);
+    // The attack data the page took from that race goes with it, unless an attack was overridden.
+    auto* stored = dynamic_cast<QRNNPC*>(QRNDialog::GetDialogForm(window));
+    const VLTAttackDataMap* attacks = form->VLTAttackDataForm::GetMap();
+    if (stored != nullptr && (attacks == nullptr || attacks->GetRace() == nullptr)) {
+      form->VLTAttackDataForm::CopyComponent(static_cast<VLTAttackDataForm*>(stored));
+    }
+  }
+  if (opened->m_filledClassID != 0 && form->GetClass() != nullptr &&
+      form->GetClass()->GetFormID() == opened->m_filledClassID) {
+    form->SetClass(nullptr);
   }
 }
 
@@ -214,14 +237,24 @@ void QRNNPCDialog::SetFormDialog(QRNNPC* form, HWND window) {
   using namespace npc_dialog;
   // 1.-2.
   form->CopyFromTemplate(nullptr);
-  if (form->GetRace() == nullptr) form->SetRace(FirstFormOfType(kFormTypeRACE));
-  if (form->GetClass() == nullptr) form->SetClass(FirstFormOfType(kFormTypeCLAS));
+  uint32_t filledRaceID = 0;
+  uint32_t filledClassID = 0;
+  if (form->GetRace() == nullptr) {
+    form->SetRace(FirstFormOfType(kFormTypeRACE));
+    filledRaceID = form->GetRace() != nullptr ? form->GetRace()->GetFormID() : 0;
+  }
+  if (form->GetClass() == nullptr) {
+    form->SetClass(FirstFormOfType(kFormTypeCLAS));
+    filledClassID = form->GetClass() != nullptr ? form->GetClass()->GetFormID() : 0;
+  }
   if (QRNDialog::GetExtraList(window) == nullptr) QRNDialog::CreateExtraList(window);
   BaseExtraList* list = QRNDialog::GetExtraList(window);
   if (DialogExtraWorkingData* data = WorkingData(window)) data->m_second = reinterpret_cast<uintptr_t>(form->GetRace());
   // 4. The face as it was opened.
   if (list != nullptr && QRNDialog::GetExtraData(window, kDialogExtraNPCDlgData) == nullptr) {
     auto* face = new DialogExtraNPCDlgData;
+    face->m_filledRaceID = filledRaceID;
+    face->m_filledClassID = filledClassID;
     for (uint32_t i = 0; i < QRNNPC::kMorphCount; ++i) face->m_morphs[i] = form->GetMorphValue(i);
     for (uint32_t i = 0; i < QRNNPC::kFacePartCount; ++i) face->m_faceParts[i] = form->GetFacePart(i);
     list->AddExtra(face);
@@ -279,6 +312,12 @@ bool QRNNPCDialog::HandleMessage(QRNNPC* form, HWND window, uint32_t message, WP
   if (message == WM_COMMAND) {
     const int id = LOWORD(wParam);
     const int code = HIWORD(wParam);
+    // OK, after the dialog was read: a race or class filled in only to show
+    // the form goes again, so that an unedited form compares the same.
+    if (id == IDOK) {
+      DropFilledRaceAndClass(form, window);
+      return false;
+    }
     if (id == kRaceCombo && code == CBN_SELCHANGE && shown == kTraitsPage) {
       ChangeRace(form, window);
       return true;

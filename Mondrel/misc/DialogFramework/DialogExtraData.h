@@ -260,6 +260,10 @@ class DialogExtraNPCDlgData : public QXExtraData {
   DialogExtraNPCDlgData() : QXExtraData(kDialogExtraNPCDlgData) {}
   float m_morphs[19] = {};
   uint32_t m_faceParts[4] = {};
+  // The race and class the dialog gave a form that had none (form IDs, 0 for
+  // none): shown and used while the dialog is open, not stored unless chosen.
+  uint32_t m_filledRaceID = 0;
+  uint32_t m_filledClassID = 0;
 };
 
 // The NPC dialog's face animation preview: the chosen keyframe (-1 none),

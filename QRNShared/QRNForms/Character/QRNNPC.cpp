@@ -692,15 +692,7 @@ bool QRNNPC::IsDifferentForm(QRNForm* other) {
                                   npc->m_linkIDs[kSoundTemplate])) {
     return true;
   }
-  if ((m_tintLayers == nullptr) != (npc->m_tintLayers == nullptr) || GetTintLayerCount() != npc->GetTintLayerCount()) {
-    return true;
-  }
-  for (uint32_t i = 0; i < GetTintLayerCount(); ++i) {
-    const NPCTintLayer* a = GetTintLayer(i);
-    const NPCTintLayer* b = npc->GetTintLayer(i);
-    if (a->m_value != b->m_value || a->m_color != b->m_color) return true;
-  }
-  return false;
+  return AreTintLayersDifferent(*npc);
 }
 
 void QRNNPC::GetModelPath(QXString& path) const {

@@ -395,6 +395,10 @@ class QRNNPC : public QRNActorBase, public QRNRaceForm, public VLTOverridePackCo
   };
 
   void CopyTintLayers(const QRNNPC& other);
+  // Whether the tint layers differ; against a working copy (exactly one of the
+  // two temporary) only the layers it would give back count, those off their
+  // race's default, as CopyTintLayers takes them.
+  bool AreTintLayersDifferent(const QRNNPC& other) const;
   void ImportFaceLine(const char* path, const std::string& key, const std::string& value, const std::string& third);
   // Steps of InitItem after the resolution.
   void RepairMissingRace();

@@ -369,6 +369,38 @@ void QRNNPC::CopyTintLayers(const QRNNPC& other) {
   }
 }
 
+bool QRNNPC::AreTintLayersDifferent(const QRNNPC& other) const {
+  const bool thisTemporary = (QRNForm::GetFlags() & kFormFlagTemporary) != 0;
+  const bool otherTemporary = (other.QRNForm::GetFlags() & kFormFlagTemporary) != 0;
+  if (thisTemporary == otherTemporary) {
+    if ((m_tintLayers == nullptr) != (other.m_tintLayers == nullptr) || GetTintLayerCount() != other.GetTintLayerCount()) {
+      return true;
+    }
+    for (uint32_t i = 0; i < GetTintLayerCount(); ++i) {
+      const NPCTintLayer* a = GetTintLayer(i);
+      const NPCTintLayer* b = other.GetTintLayer(i);
+      if (a->m_value != b->m_value || a->m_color != b->m_color) return true;
+    }
+    return false;
+  }
+  const QRNNPC& stored = thisTemporary ? other : *this;
+  const QRNNPC& copy = thisTemporary ? *this : other;
+  const RaceHeadData* head = HeadDataOf(copy.GetRace(), copy.GetActorBaseFlags() & QRNActorBaseData::kFemale);
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < copy.GetTintLayerCount(); ++i) {
+    const NPCTintLayer& theirs = *copy.GetTintLayer(i);
+    const RaceTintMask* mask = head != nullptr ? head->FindTintMask(theirs.m_tintIndex) : nullptr;
+    if (mask == nullptr) continue;
+    if (theirs.m_color == mask->GetDefaultColorValue() && float(theirs.m_value) * 0.01f == mask->GetDefaultValue()) {
+      continue;
+    }
+    ++kept;
+    const NPCTintLayer* mine = stored.FindTintLayer(theirs.m_tintIndex);
+    if (mine == nullptr || mine->m_color != theirs.m_color || mine->m_value != theirs.m_value) return true;
+  }
+  return kept != stored.GetTintLayerCount();
+}
+
 void QRNNPC::CopyFaceData(const QRNNPC& other) {
   // 1.
   for (Link link : {kHairColor, kFaceDetails}) {

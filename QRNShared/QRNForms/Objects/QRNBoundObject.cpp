@@ -55,13 +55,15 @@ void QRNBoundObject::LoadObjectBounds(QRNFile* file) {
   int16_t values[6];
   for (uint32_t i = 0; i < 6; ++i) values[i] = int16_t(QRNRecordBuffer::GetUInt16(bytes + 2 * i, swapped));
   SetBounds(values);
+  m_boundsRead = true;
 }
 
 void QRNBoundObject::SaveObjectBounds() {
   // Field by field in the save's byte order; the bounds in memory stay as they are.
   const bool swapped = IsByteSwappedSave();
+  const int16_t* bounds = m_keepsRecordBounds ? m_recordBounds : m_bounds;
   uint8_t bytes[12];
-  for (uint32_t i = 0; i < 6; ++i) QRNRecordBuffer::PutUInt16(bytes + 2 * i, uint16_t(m_bounds[i]), swapped);
+  for (uint32_t i = 0; i < 6; ++i) QRNRecordBuffer::PutUInt16(bytes + 2 * i, uint16_t(bounds[i]), swapped);
   AddChunk(kOBND, bytes, sizeof bytes);
 }
 

@@ -92,7 +92,8 @@ class QRNBoundObject : public QRNObject, public QRNCellUseList {
   // Half the length of (min - max).
   float GetBoundRadius() const;
   // Recomputes the bounds from a loaded model (only when they are unset or
-  // empty, or "bCheckOutOnBoundFix:General" is on): the triangle geometry
+  // empty, or "bCheckOutOnBoundFix:General" is on; without that setting the
+  // record keeps the OBND it was read with): the triangle geometry
   // under node carried through the transforms below the root; MODELS warning
   // and no change when a value leaves -32768..32767. Nothing for null.
   void UpdateBoundsFromModel(NiAVObject* node);
@@ -110,6 +111,11 @@ class QRNBoundObject : public QRNObject, public QRNCellUseList {
 
  private:
   int16_t m_bounds[6] = {};
+  // The OBND as read, written back while the bounds in use are only those a
+  // loaded model gave an object without bounds (no fix, no edit).
+  int16_t m_recordBounds[6] = {};
+  bool m_keepsRecordBounds = false;
+  bool m_boundsRead = false;  // the bounds are the OBND of the form's record
 
  public:
   // ---- Kept sub-records read by the classes still kept as read ----

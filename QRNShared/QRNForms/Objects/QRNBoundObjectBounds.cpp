@@ -74,12 +74,23 @@ bool InRange(float value) { return value >= -32768.0f && value <= 32767.0f; }
 
 }  // namespace
 
-void QRNBoundObject::SetBounds(const int16_t (&bounds)[6]) { std::memcpy(m_bounds, bounds, sizeof m_bounds); }
+void QRNBoundObject::SetBounds(const int16_t (&bounds)[6]) {
+  std::memcpy(m_bounds, bounds, sizeof m_bounds);
+  m_keepsRecordBounds = false;
+  m_boundsRead = false;
+}
 
-void QRNBoundObject::ResetBounds() { std::memset(m_bounds, 0, sizeof m_bounds); }
+void QRNBoundObject::ResetBounds() {
+  std::memset(m_bounds, 0, sizeof m_bounds);
+  m_keepsRecordBounds = false;
+  m_boundsRead = false;
+}
 
 void QRNBoundObject::CopyBounds(const QRNBoundObject* other) {
-  if (other != nullptr && other != this) std::memcpy(m_bounds, other->m_bounds, sizeof m_bounds);
+  if (other == nullptr || other == this) return;
+  std::memcpy(m_bounds, other->m_bounds, sizeof m_bounds);
+  m_keepsRecordBounds = false;
+  m_boundsRead = false;
 }
 
 float QRNBoundObject::GetBoundRadius() const {
@@ -122,6 +133,14 @@ void QRNBoundObject::UpdateBoundsFromModel(NiAVObject* node) {
   }
   int16_t old[6];
   std::memcpy(old, m_bounds, sizeof old);
+  // Bounds filled in for a read object that has none serve the editor (the
+  // reference's 3D, picking, the navmesh); only a fix changes its record.
+  if (checkOut) {
+    m_keepsRecordBounds = false;
+  } else if (m_boundsRead && !m_keepsRecordBounds) {
+    std::memcpy(m_recordBounds, m_bounds, sizeof m_recordBounds);
+    m_keepsRecordBounds = true;
+  }
   for (int i = 0; i < 6; ++i) m_bounds[i] = int16_t(std::trunc(values[i]));
   if (checkOut && std::memcmp(old, m_bounds, sizeof old) != 0 && !TryCheckOut()) {
     ReportWarning(WarningCategory::Editor, "Failed to check out %s form '%s' (%08X). Bound change will not be saved.",
@@ -168,6 +187,7 @@ void QRNBoundObject::RecalculateBounds() {
         std::memcpy(old, object->m_bounds, sizeof old);
         object->ResetBounds();
         object->UpdateBoundsFromModel(root);
+        object->m_keepsRecordBounds = false;  // the user's refit is the record's
         if (std::memcmp(old, object->m_bounds, sizeof old) != 0) object->TryCheckOut();
       },
       nullptr);

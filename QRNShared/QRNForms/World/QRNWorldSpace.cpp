@@ -358,6 +358,8 @@ void QRNWorldSpace::InitFormData() {
   m_centreY = 0;
   for (uint32_t& formID : m_storedIDs) formID = 0;
   m_idsPending = false;
+  m_keepsRecordMinimum = false;
+  m_keepsRecordMaximum = false;
 }
 
 void QRNWorldSpace::FreeFormData() {
@@ -370,6 +372,8 @@ bool QRNWorldSpace::Load(QRNFile* file) {
   ReadRecordHeader(file);
   SetInitialized(false);
   m_idsPending = true;
+  m_keepsRecordMinimum = false;
+  m_keepsRecordMaximum = false;
   const bool swap = file->NeedsByteSwap();
   for (uint32_t code = file->GetChunkType(); code != 0; file->NextChunk(), code = file->GetChunkType()) {
     const uint32_t size = file->GetChunkSize();
@@ -463,10 +467,28 @@ bool QRNWorldSpace::Load(QRNFile* file) {
         break;
       }
       case kRNAM: m_largeRefData->Load(file); break;
-      default: break;  // NAM0 and NAM9 are rebuilt from the cells
+      // The bounds in use are rebuilt from the cells; the record's own pair is
+      // kept to be written back as read while the worldspace is not edited.
+      case kNAM0:
+      case kNAM9:
+        if (size >= 8) {
+          float* pair = m_recordBounds + (code == kNAM0 ? 0 : 2);
+          pair[0] = ReadFloat(data, swap);
+          pair[1] = ReadFloat(data + 4, swap);
+          (code == kNAM0 ? m_keepsRecordMinimum : m_keepsRecordMaximum) = true;
+        }
+        break;
+      default: break;
     }
   }
   return true;
+}
+
+void QRNWorldSpace::SaveBounds(bool swap) {
+  const float* minimum = m_keepsRecordMinimum ? m_recordBounds : m_bounds;
+  const float* maximum = m_keepsRecordMaximum ? m_recordBounds + 2 : m_bounds + 2;
+  AddFloatPair(kNAM0, minimum[0], minimum[1], swap);
+  AddFloatPair(kNAM9, maximum[0], maximum[1], swap);
 }
 
 uint32_t QRNWorldSpace::IDToSave(StoredID slot, const QRNForm* form) const {
@@ -476,8 +498,7 @@ uint32_t QRNWorldSpace::IDToSave(StoredID slot, const QRNForm* form) const {
 void QRNWorldSpace::SaveReducedRecord() {
   QRNRecordBuffer::SetHeaderFlags(kRecordFlagOtherUsersWorld);
   const bool swap = IsByteSwappedSave();
-  AddFloatPair(kNAM0, m_bounds[0], m_bounds[1], swap);
-  AddFloatPair(kNAM9, m_bounds[2], m_bounds[3], swap);
+  SaveBounds(swap);
   EndRecord();
 }
 
@@ -557,8 +578,7 @@ void QRNWorldSpace::SaveData() {
     AddChunk(kNAMA, bytes, sizeof bytes);
   }
   AddChunk(kDATA, &m_dataFlags, 1);
-  AddFloatPair(kNAM0, m_bounds[0], m_bounds[1], swap);
-  AddFloatPair(kNAM9, m_bounds[2], m_bounds[3], swap);
+  SaveBounds(swap);
   addID(kZNAM, IDToSave(kStoredMusic, m_music));
   if (m_canopyShadow.HasPath()) QRNTexture::SaveChunk(&m_canopyShadow, kNNAM);
   if (m_waterEnvironmentMap.HasPath()) QRNTexture::SaveChunk(&m_waterEnvironmentMap, kXWEM);
@@ -735,6 +755,9 @@ void QRNWorldSpace::CopyForm(QRNForm* source) {
   m_lodNormal.SetPath(other->m_lodNormal.GetPath());
   if (other->IsTemporary() && m_terrainManager == nullptr) m_terrainManager = std::make_unique<VLTTerrainManager>(this);
   m_idsPending = false;
+  // An edited worldspace writes the bounds of its cells.
+  m_keepsRecordMinimum = false;
+  m_keepsRecordMaximum = false;
 }
 
 QRNForm* QRNWorldSpace::CreateDuplicate(bool makeEditorID, QRNDuplicateMap* map) {

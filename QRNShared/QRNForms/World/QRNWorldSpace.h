@@ -161,7 +161,8 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
   // The persistent references that lie inside the exterior cell join it.
   void CollectPersistentReferences(QRNObjectCELL* exteriorCell);
 
-  // ---- Bounds (world units; NAM0 and NAM9 as written) ----
+  // ---- Bounds (world units; grown by the cells; NAM0 and NAM9 write the
+  // record's own pair as read until the worldspace is edited or the bounds set) ----
   float GetMinimumX() const { return m_bounds[0]; }
   float GetMinimumY() const { return m_bounds[1]; }
   float GetMaximumX() const { return m_bounds[2]; }
@@ -171,6 +172,8 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
     return x >= m_bounds[0] && x <= m_bounds[2] && y >= m_bounds[1] && y <= m_bounds[3];
   }
   void SetBounds(float minimumX, float minimumY, float maximumX, float maximumY) {
+    m_keepsRecordMinimum = false;
+    m_keepsRecordMaximum = false;
     m_bounds[0] = minimumX;
     m_bounds[1] = minimumY;
     m_bounds[2] = maximumX;
@@ -350,6 +353,8 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
   // that the later resolve does not undo the edit and a save writes it.
   void EditUsedForm(QRNForm*& slot, QRNForm* form);
   void ResolveStoredForms();
+  // NAM0 and NAM9: the record's pair as read, or the bounds of the cells.
+  void SaveBounds(bool swap);
   // The ID to save for a slot: the form's once resolved, else the ID read.
   uint32_t IDToSave(StoredID slot, const QRNForm* form) const;
   void SaveReducedRecord();
@@ -374,6 +379,9 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
   MapOffset m_mapOffset;
   QRNForm* m_music = nullptr;
   float m_bounds[4];  // minimum X, Y, maximum X, Y
+  float m_recordBounds[4] = {};  // NAM0 and NAM9 as read
+  bool m_keepsRecordMinimum = false;
+  bool m_keepsRecordMaximum = false;
   float m_defaultLandHeight = kDefaultLandHeight;
   float m_defaultWaterHeight = 0.0f;
   float m_distantLODMultiplier = 1.0f;

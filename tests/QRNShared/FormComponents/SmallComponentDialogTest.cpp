@@ -500,7 +500,8 @@ TEST_F(SmallComponentDialogTest, AnNPCAttackPageAdoptsItsRaceAndTheRaceComboCopi
   Page page(64891, {component_page::ListViewItem(5422), Combo(5425)}, static_cast<VLTAttackDataForm*>(&npc));
   npc.VLTAttackDataForm::LoadDialog(page.Get());
   ASSERT_NE(npc.GetMap(), nullptr);
-  EXPECT_EQ(npc.GetMap()->GetRace(), race);
+  // The race is shown and its attacks listed; the map takes it only when chosen.
+  EXPECT_EQ(npc.GetMap()->GetRace(), nullptr);
   EXPECT_EQ(SelectedText(page.Get(), 5425), "Nord");
   EXPECT_EQ(component_page::ColumnTexts(page.Item(5422), 1), (std::vector<std::string>{"attackStart"}));
 

@@ -221,6 +221,36 @@ TEST(QRNBoundObject, AModelSetsTheBoundsWhenTheyAreEmptyOrTheCheckOutSettingIsOn
   setting->SetBool(saved);
 }
 
+// Empty bounds read from a record take the model's for the editor's use while
+// the record keeps what it held; with the fix setting on, or for a form made
+// in the editor, the model's bounds are saved.
+TEST(QRNBoundObject, ReadEmptyBoundsFilledFromAModelAreSavedAsReadUnlessFixed) {
+  NiNodePtr root = new NiNode();
+  root->AttachChild(WorldTest::MakeTriangleShape());
+  Setting* setting = INISettingCollection::GetSingleton()->Find("bCheckOutOnBoundFix:General");
+  ASSERT_NE(setting, nullptr);
+  const bool saved = setting->GetBool();
+  const std::string empty = std::string("OBND\x0C\0", 6) + std::string(12, '\0');
+  const struct {
+    bool read;
+    bool settingOn;
+    bool savedAsRead;
+  } cases[] = {{true, false, true}, {true, true, false}, {false, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.read) + std::to_string(c.settingOn));
+    setting->SetBool(c.settingOn);
+    TemporaryWorkingFolder folder;
+    QRNBoundObject object(kFormTypeSTAT);
+    if (c.read) LoadSubRecords(folder, empty, 44, [&](QRNFile& file) { object.LoadObjectBounds(&file); });
+    object.UpdateBoundsFromModel(root);
+    EXPECT_EQ(object.GetBound(0), -10);
+    EXPECT_EQ(object.GetBound(5), 30);
+    const std::string written = SaveSubRecords([&] { object.SaveObjectBounds(); });
+    EXPECT_EQ(written == empty, c.savedAsRead);
+  }
+  setting->SetBool(saved);
+}
+
 TEST(QRNBoundObject, ABBXBoxOnTheRootGivesTheBoundsAndTheGeometryIsIgnored) {
   // The triangle alone spans x -10 and z 30; the box is centred at (100, -50, 7) with half sizes (20.5, 4, 3).
   NiNodePtr root = new NiNode();
