@@ -141,6 +141,12 @@ bool HeightmapEditor::CreateDevice() {
     ReleaseDevice();
     return false;
   }
+  // 5. The view starts centred: the picture fills the view.
+  const float n = float(m_size);
+  m_view.panX = -0.5f;
+  m_view.panY = 0.5f;
+  m_view.offsetX = n * -0.5f * m_view.zoom + n / 2.0f;
+  m_view.offsetY = -n * 0.5f * m_view.zoom + n / 2.0f;
   return true;
 }
 

@@ -1,5 +1,19 @@
 #include "Mondrel/misc/LandscapeEdit/LandscapeEditorCommands.h"
 
+#include "Mondrel/HeightMapEditor/HeightmapEditorWindow.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
+#include "Mondrel/misc/MainWindow/MainWindowBars.h"
 
-void RunLandscapeEditorCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+namespace {
+// The main toolbar's World (Heightmap) Editing button and the World menu's heightmap item.
+constexpr uint32_t kHeightmapToolbarCommand = 40389;
+constexpr uint32_t kHeightmapMenuCommand = 284;
+}  // namespace
+
+void RunLandscapeEditorCommand(HWND mainWindow, uint32_t command) {
+  if (command == kHeightmapToolbarCommand || command == kHeightmapMenuCommand) {
+    HeightmapEditorWindow::Toggle(mainWindow, GetMainToolbar());
+    return;
+  }
+  ReportCommandNotAvailable(command);
+}
