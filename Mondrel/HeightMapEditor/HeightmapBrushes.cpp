@@ -224,6 +224,8 @@ uint32_t HeightmapEditor::ApplyNoise(float amplitude, float frequency, bool rais
   }
   m_progress->Close();
   UnlockPicture();
+  UpdateGeometry();
+  Render();
   return used;
 }
 

@@ -147,11 +147,13 @@ bool HeightmapEditor::CreateDevice() {
   m_view.panY = 0.5f;
   m_view.offsetX = n * -0.5f * m_view.zoom + n / 2.0f;
   m_view.offsetY = -n * 0.5f * m_view.zoom + n / 2.0f;
+  PrepareView();
   return true;
 }
 
 void HeightmapEditor::ReleaseDevice() {
   UnlockPicture();
+  ReleaseViewResources();
   if (m_render.picture != nullptr) m_render.picture->Release();
   m_render.picture = nullptr;
   if (m_render.device != nullptr) m_render.device->Release();
@@ -345,6 +347,8 @@ bool HeightmapEditor::RefreshPicture() {
   if (!LockPicture()) return false;
   RecolourAll();
   UnlockPicture();
+  UpdateGeometry();
+  Render();
   return true;
 }
 

@@ -30,6 +30,7 @@ class HeightmapUndoStack;
 class IDirect3D9;
 class IDirect3DDevice9;
 class IDirect3DTexture9;
+class IDirect3DVertexBuffer9;
 class ProgressDialog;
 class QRNWorldSpace;
 
@@ -170,13 +171,20 @@ class HeightmapEditor {
   bool IsBrushCircle() const { return m_brushCircle; }
   void SetPastePreview(bool on) { m_pastePreview = on; }
   bool IsPastePreview() const { return m_pastePreview; }
-  void SetGridVisible(bool on) { m_gridVisible = on; }
+  // Stores the flag, rebuilds a dirty view and renders.
+  void SetGridVisible(bool on);
   bool IsGridVisible() const { return m_gridVisible; }
   void SetOverlayVisible(bool on) { m_overlayVisible = on; }
   bool IsOverlayVisible() const { return m_overlayVisible; }
   void SetOverlayAlpha(float alpha) { m_overlayAlpha = alpha; }
   float GetOverlayAlpha() const { return m_overlayAlpha; }
   void SetTargetHeight(uint16_t height) { m_targetHeight = height; }
+  // Rebuilds every layer's vertices when the view is dirty.
+  void UpdateGeometry();
+  // Draws a frame (picture, overlay, grid, brush and selection outlines) and presents it in the view window.
+  void Render();
+  // The most points of a polygon selection the outline draws.
+  static constexpr int32_t kMaxOutlinePoints = 510;
 
   // ---- Hydraulic erosion ----
   // A rectangle of window samples: first column and row, width and height.
@@ -275,12 +283,36 @@ class HeightmapEditor {
     float originX = -float(kHalf);
     float originY = -float(kHalf);
   };
-  // The Direct3D objects; the view adds its buffers to the same record.
+  // The Direct3D objects: the device, the picture, the four overlay
+  // textures (none is made) and the vertex buffers of the view's layers.
   struct RenderResources {
     IDirect3D9* direct3D = nullptr;
     IDirect3DDevice9* device = nullptr;
     IDirect3DTexture9* picture = nullptr;
+    IDirect3DTexture9* overlays[4] = {};
+    IDirect3DVertexBuffer9* pictureQuad = nullptr;
+    IDirect3DVertexBuffer9* pretransformed = nullptr;  // made and released, not drawn
+    IDirect3DVertexBuffer9* overlayQuads[4] = {};
+    IDirect3DVertexBuffer9* brushOutline = nullptr;
+    IDirect3DVertexBuffer9* selectionOutline = nullptr;
+    IDirect3DVertexBuffer9* grid = nullptr;
   };
+  // A vertex of the view's layers: position, colour (A8R8G8B8), texture coordinates.
+  struct ViewVertex {
+    float x, y, z;
+    uint32_t colour;
+    float u, v;
+  };
+  static_assert(sizeof(ViewVertex) == 24);
+  static constexpr uint32_t kBrushOutlineVertices = 34;
+  static constexpr uint32_t kSelectionOutlineVertices = 512;
+  static constexpr uint32_t kGridVertices = 260;
+  // Writes count vertices into buffer (a whole-buffer lock); false when it cannot be locked.
+  static bool WriteVertices(IDirect3DVertexBuffer9* buffer, const ViewVertex* vertices, uint32_t count);
+  // Steps 3-6 of the device's set-up: transforms, buffers, the first geometry, the states.
+  void PrepareView();
+  void ReleaseViewResources();
+  void WriteBrushOutline();
 
   // The erosion's work buffers, size x size each while an erosion runs.
   struct ErosionBuffers {

@@ -122,6 +122,8 @@ const HeightmapTool* ToolOfKey(WPARAM key) {
 
 HeightmapEditorWindow* g_heightmapWindow = nullptr;
 bool g_heightmapCloseRequest = false;
+// The canvas's own window procedure, under the one that paints the editor's frame.
+WNDPROC g_heightmapCanvasProc = nullptr;
 // The name of the worldspace being edited, as the picker chose it.
 char g_heightmapWorldSpace[256] = {};
 
@@ -201,6 +203,8 @@ void HeightmapEditorWindow::Open(HINSTANCE instance) {
   int parts[6] = {175, 350, 450, 550, 650, -1};
   SendMessageA(m_statusBar, SB_SETPARTS, 6, reinterpret_cast<LPARAM>(parts));
   m_canvas = GetDlgItem(m_dialog, kCanvas);
+  g_heightmapCanvasProc =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrA(m_canvas, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CanvasProc)));
   ShowWindow(m_dialog, SW_SHOW);
   UpdateWindow(m_dialog);
   // 6. The editor.
@@ -336,7 +340,22 @@ void HeightmapEditorWindow::OnToolCommand(int command) {
 }
 
 void HeightmapEditorWindow::Redraw() {
-  if (m_canvas != nullptr) InvalidateRect(m_canvas, nullptr, FALSE);
+  if (m_editor == nullptr) return;
+  m_editor->UpdateGeometry();
+  m_editor->Render();
+}
+
+LRESULT CALLBACK HeightmapEditorWindow::CanvasProc(HWND canvas, UINT message, WPARAM wParam, LPARAM lParam) {
+  HeightmapEditorWindow* window = g_heightmapWindow;
+  if (message == WM_PAINT && window != nullptr && window->m_canvas == canvas && window->m_editor != nullptr) {
+    // The canvas shows the editor's frame in place of the group box's own painting.
+    PAINTSTRUCT paint{};
+    BeginPaint(canvas, &paint);
+    EndPaint(canvas, &paint);
+    window->Redraw();
+    return 0;
+  }
+  return CallWindowProcA(g_heightmapCanvasProc, canvas, message, wParam, lParam);
 }
 
 void HeightmapEditorWindow::UpdateReadout() {

@@ -65,6 +65,7 @@ class HeightmapEditorWindow {
 
  private:
   static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK CanvasProc(HWND canvas, UINT message, WPARAM wParam, LPARAM lParam);
   static INT_PTR CALLBACK PickerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR WindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 

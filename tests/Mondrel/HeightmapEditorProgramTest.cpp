@@ -1,6 +1,7 @@
 // The heightmap editor in the real program: opened from the main toolbar on
 // the sample worldspace, a raise stroke of the S tool (size 5, strength 400)
-// dragged on the canvas over the sample's two exterior cells, exported as raw
+// dragged on the canvas over the sample's two exterior cells, drawn in the
+// canvas with the brush following the mouse, exported as raw
 // quadrants and saved into the land through the data handler's save; the
 // next start reads the stroke back from the land, and a second stroke
 // undone from the Edit menu before its save never reaches the land. Closing the
@@ -125,10 +126,24 @@ TEST(HeightmapEditorProgram, AStrokeIsExportedSavedIntoTheLandUndoneAndReadBack)
   const std::vector<uint16_t> before = ReadQuadrant(root / "Q2.raw");
   ASSERT_EQ(before.size(), size_t(kSide) * kSide);
 
+  // The canvas drawn before and after the stroke, at the stroke, well away
+  // from it, and where the mouse went afterwards (the brush's centre point).
+  const std::vector<std::pair<int, int>> probes = {{kStrokeX, kStrokeY}, {kStrokeX + 60, kStrokeY + 60}, {300, 200}};
   const std::string edit = "boxlog|" + boxes.string() + "\n" + LoadPluginScript() + OpenEditorScript(rows) +
-                           StrokeScript() + "command|" + kEditor + "|3213\n" + "command|" + kEditor + "|40146\n" +
-                           CloseAndSaveScript();
+                           PixelProbesStep(kEditor, probes, root / "before") + StrokeScript() + "mouse|" + kEditor +
+                           "|512|300|200\n" + "sleep|300\n" + PixelProbesStep(kEditor, probes, root / "after") + "command|" + kEditor + "|3213\n" +
+                           "command|" + kEditor + "|40146\n" + CloseAndSaveScript();
   ASSERT_EQ(RunEditorWithScript(root, edit), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::vector<PixelProbe> drawnBefore = ReadPixelProbes(root / "before", probes);
+  const std::vector<PixelProbe> drawnAfter = ReadPixelProbes(root / "after", probes);
+  ASSERT_EQ(drawnBefore.size(), 3u);
+  ASSERT_EQ(drawnAfter.size(), 3u);
+  auto colour = [](const PixelProbe& probe) { return probe.red << 16 | probe.green << 8 | probe.blue; };
+  // The raised ground is drawn in a higher colour of the ramp; the rest stays.
+  EXPECT_NE(colour(drawnAfter[0]), colour(drawnBefore[0]));
+  EXPECT_GT(drawnAfter[0].green, drawnBefore[0].green);
+  EXPECT_EQ(colour(drawnAfter[1]), colour(drawnBefore[1]));
+  EXPECT_EQ(colour(drawnAfter[2]), 0xE5FF00);
   const std::vector<uint16_t> stroked = ReadQuadrant(root / "Q2.raw");
   ExpectRaiseStroke(Differences(before, stroked));
   // The other quadrants stay as they were (no land there).
