@@ -1,13 +1,21 @@
 // The heightmap editor's view on a real editor: the conversion of the
-// centre at the start, the pan bounds, the zoom stops, and the brush slots'
-// packing.
+// centre at the start, the pan bounds, the zoom stops, the frame's grid and
+// selection outline read back from its device, and the brush slots' packing.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
+#include "Mondrel/HeightMapEditor/HeightColorScheme.h"
 #include "Mondrel/HeightMapEditor/HeightmapEditor.h"
 #include "Mondrel/HeightMapEditor/HeightmapEditorWindow.h"
+#include "Mondrel/HeightMapEditor/HeightmapSelection.h"
+#include "Platform/D3D9/IDirect3DDevice9.h"
+#include "Platform/D3D9/IDirect3DSurface9.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32Window.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
@@ -97,4 +105,103 @@ TEST(HeightmapEditorView, BrushSlotsPackFalloffSizeAndStrength) {
   EXPECT_EQ(back.size, 300);
   EXPECT_EQ(back.strength, 4000);
   EXPECT_EQ(back.falloff, 20);
+}
+
+namespace {
+
+// The editor's last frame, read back from its device's back buffer (top row first), and its side.
+std::vector<uint32_t> ReadFrame(HeightmapEditor& editor, UINT& side) {
+  std::vector<uint32_t> texels;
+  IDirect3DDevice9* device = editor.GetDevice();
+  IDirect3DSurface9* backBuffer = nullptr;
+  if (device == nullptr || FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) return texels;
+  D3DSURFACE_DESC description{};
+  backBuffer->GetDesc(&description);
+  side = description.Width;
+  IDirect3DSurface9* copy = nullptr;
+  if (SUCCEEDED(device->CreateOffscreenPlainSurface(description.Width, description.Height, D3DFMT_A8R8G8B8,
+                                                    D3DPOOL_SYSTEMMEM, &copy, nullptr)) &&
+      SUCCEEDED(device->GetRenderTargetData(backBuffer, copy))) {
+    D3DLOCKED_RECT locked{};
+    if (SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+      texels.resize(size_t(description.Width) * description.Height);
+      for (UINT row = 0; row < description.Height; ++row)
+        std::memcpy(&texels[size_t(row) * description.Width],
+                    static_cast<const uint8_t*>(locked.pBits) + size_t(row) * locked.Pitch, description.Width * 4);
+      copy->UnlockRect();
+    }
+  }
+  if (copy != nullptr) copy->Release();
+  backBuffer->Release();
+  return texels;
+}
+
+// Whether the colour appears within one pixel of (x, y).
+bool ColourNear(const std::vector<uint32_t>& frame, UINT side, int x, int y, uint32_t colour) {
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      const int px = x + dx, py = y + dy;
+      if (px < 0 || py < 0 || px >= int(side) || py >= int(side)) continue;
+      if ((frame[size_t(py) * side + size_t(px)] & 0xFFFFFFu) == colour) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST(HeightmapEditorView, TheGridDrawsALineOnEveryCellBorder) {
+  ViewField field;
+  HeightmapEditor& editor = *field.editor;
+  ASSERT_TRUE(editor.RefreshPicture());
+  editor.SetGridVisible(true);
+  UINT side = 0;
+  const std::vector<uint32_t> frame = ReadFrame(editor, side);
+  ASSERT_FALSE(frame.empty());
+  const HeightColour& grid = HeightColorScheme::Get().GetGridColour();
+  const uint32_t gridColour = HeightColorScheme::PackRGBA(grid) >> 8;
+  // A cell (32 samples, 32 view units at zoom 1) is side / 64 pixels: lines there, none half-way.
+  const int cell = int(side) / 64;
+  const int row = 20 * cell + cell / 2;
+  for (int i = 10; i < 20; ++i) {
+    EXPECT_TRUE(ColourNear(frame, side, i * cell, row, gridColour)) << i;
+    EXPECT_NE(frame[size_t(row) * side + size_t(i * cell + cell / 2)] & 0xFFFFFFu, gridColour) << i;
+  }
+}
+
+TEST(HeightmapEditorView, APolygonOutlineDrawsItsFirst510PointsAndNoMore) {
+  ViewField field;
+  HeightmapEditor& editor = *field.editor;
+  HeightmapSelection& selection = editor.GetSelection();
+  selection.SetMode(1);
+  // 600 points round a circle of radius 500 about the middle (the selection keeps more than 540 of them).
+  for (int k = 0; k < 600; ++k) {
+    const double angle = 2.0 * M_PI * double(k) / 600.0;
+    selection.AddPoint(int32_t(1024.0 + 500.0 * std::cos(angle)), int32_t(1024.0 + 500.0 * std::sin(angle)));
+  }
+  ASSERT_GT(selection.GetPointCount(), 540);
+  selection.Close();
+  ASSERT_TRUE(selection.IsActive());
+  editor.Render();
+  UINT side = 0;
+  const std::vector<uint32_t> frame = ReadFrame(editor, side);
+  ASSERT_FALSE(frame.empty());
+  auto pixel = [&](int index, int& x, int& y) {
+    const SelectionPoint point = selection.GetPoint(index);
+    float vx = 0.0f, vy = 0.0f;
+    editor.WindowToView(float(point.x), float(point.y), vx, vy);
+    x = int((vx + 1024.0f) * float(side) / 2048.0f);
+    y = int((1024.0f - vy) * float(side) / 2048.0f);
+  };
+  const uint32_t outline = 0x7FFF00u;
+  int x = 0, y = 0;
+  for (int index : {100, 300, 500}) {
+    pixel(index, x, y);
+    EXPECT_TRUE(ColourNear(frame, side, x, y, outline)) << index;
+  }
+  // The points past 510 are left out: the arc there is not drawn (the outline closes across it).
+  for (int index : {525, 535}) {
+    pixel(index, x, y);
+    EXPECT_FALSE(ColourNear(frame, side, x, y, outline)) << index;
+  }
 }
