@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "Mondrel/HeightMapEditor/HeightColorScheme.h"
+#include "Mondrel/HeightMapEditor/HeightmapCursorSet.h"
 #include "Mondrel/HeightMapEditor/HeightmapEditor.h"
 #include "Mondrel/HeightMapEditor/HeightmapSelection.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
@@ -168,6 +169,7 @@ HeightmapEditorWindow::~HeightmapEditorWindow() {
   HeightmapEditor::SaveBrushPresets();
   if (m_swatchBrush != nullptr) DeleteObject(m_swatchBrush);
   m_editor.reset();
+  m_cursorSet.reset();
 }
 
 void HeightmapEditorWindow::Open(HINSTANCE instance) {
@@ -269,6 +271,7 @@ INT_PTR CALLBACK HeightmapEditorWindow::DialogProc(HWND dialog, UINT message, WP
 void HeightmapEditorWindow::InitDialog(HWND dialog) {
   EnableUndo(false);
   if (m_mainToolbar != nullptr) SendMessageA(m_mainToolbar, TB_CHECKBUTTON, kMainToolbarCommand, TRUE);
+  m_cursorSet = std::make_unique<HeightmapCursorSet>(m_instance, GetDlgItem(dialog, kCanvas));
   m_toolbar = CreateHeightmapToolbar(dialog);
   m_updatingControls = true;
   const int initial[] = {m_slots[0].size, m_slots[0].strength, m_slots[0].falloff, int(m_frequency * 10.0f),
@@ -308,13 +311,15 @@ void HeightmapEditorWindow::EnableUndo(bool enabled) {
   if (m_toolbar != nullptr) SendMessageA(m_toolbar, TB_ENABLEBUTTON, kUndo, enabled ? TRUE : FALSE);
 }
 
+int32_t HeightmapEditorWindow::GetTool() const { return m_cursorSet != nullptr ? m_cursorSet->GetCursorIndex() : 0; }
+
 HeightmapEditorWindow::BrushSlot& HeightmapEditorWindow::CurrentSlot() {
-  return m_slots[std::clamp(m_tool, 0, kBrushSlotCount - 1)];
+  return m_slots[std::clamp(GetTool(), 0, kBrushSlotCount - 1)];
 }
 
 void HeightmapEditorWindow::SelectBrush(int32_t index) {
-  if (index < 0 || index >= kBrushSlotCount) return;
-  m_tool = index;
+  if (index < 0 || index >= kBrushSlotCount || m_cursorSet == nullptr) return;
+  m_cursorSet->SetCursorIndex(index);
   const BrushSlot& slot = m_slots[index];
   SetParameter(kSizeEdit, kSizeTrack, slot.size);
   SetParameter(kStrengthEdit, kStrengthTrack, slot.strength);
@@ -450,10 +455,10 @@ void HeightmapEditorWindow::ApplyStroke(int32_t x, int32_t y) {
     }
   } else if (m_leftDown || m_rightDown) {
     const bool left = m_leftDown;
-    switch (m_tool) {
+    switch (GetTool()) {
       case 6:
       case 7: {
-        const int32_t sign = (m_tool == 6) == left ? 1 : -1;
+        const int32_t sign = (GetTool() == 6) == left ? 1 : -1;
         m_editor->RaiseLower(column, row, slot.size, sign * slot.strength, 0, falloff);
         changed = true;
         break;
@@ -530,10 +535,10 @@ void HeightmapEditorWindow::OnMouse(UINT message, WPARAM, LPARAM lParam) {
         float column = 0.0f, row = 0.0f;
         m_editor->ViewToWindow(float(x), float(y), column, row);
         HeightmapSelection& selection = m_editor->GetSelection();
-        if (m_tool == 1 && m_leftDown && !m_editor->IsPastePreview()) {
+        if (GetTool() == 1 && m_leftDown && !m_editor->IsPastePreview()) {
           const SelectionPoint first = selection.GetPoint(0);
           selection.SetRectangle(first.y, first.x, int32_t(row), int32_t(column));
-        } else if (m_tool == 2 && m_leftDown) {
+        } else if (GetTool() == 2 && m_leftDown) {
           const int32_t count = selection.GetPointCount();
           const SelectionPoint last = selection.GetPoint(count - 1);
           if (count == 0 || std::abs(int32_t(column) - last.x) > 10 || std::abs(int32_t(row) - last.y) > 10)
@@ -558,14 +563,14 @@ void HeightmapEditorWindow::OnMouse(UINT message, WPARAM, LPARAM lParam) {
       float column = 0.0f, row = 0.0f;
       m_editor->ViewToWindow(float(x), float(y), column, row);
       HeightmapSelection& selection = m_editor->GetSelection();
-      if (m_tool == 1 && !m_editor->IsPastePreview()) {
+      if (GetTool() == 1 && !m_editor->IsPastePreview()) {
         selection.SetMode(0);
         selection.SetRectangle(int32_t(row), int32_t(column), int32_t(row), int32_t(column));
-      } else if (m_tool == 2 && !m_editor->IsPastePreview()) {
+      } else if (GetTool() == 2 && !m_editor->IsPastePreview()) {
         selection.SetMode(1);
         if (selection.GetPointCount() > 1) selection.ClearSelection();
         selection.AddPoint(int32_t(column), int32_t(row));
-      } else if (m_tool == 3) {
+      } else if (GetTool() == 3) {
         m_editor->SetTargetHeight(m_editor->SampleAt(column, row));
         InvalidateRect(GetDlgItem(m_dialog, kSwatch), nullptr, TRUE);
       }
@@ -577,7 +582,7 @@ void HeightmapEditorWindow::OnMouse(UINT message, WPARAM, LPARAM lParam) {
       EnableUndo(m_editor->GetUndoStack().GetCount() > 0);
       m_flattenHeight = -1;
       m_mouse = m_previousMouse = POINT{0, 0};
-      if (m_tool == 1 && !m_editor->IsPastePreview()) m_editor->GetSelection().Close();
+      if (GetTool() == 1 && !m_editor->IsPastePreview()) m_editor->GetSelection().Close();
       break;
     case WM_RBUTTONDOWN:
       m_rightDown = true;

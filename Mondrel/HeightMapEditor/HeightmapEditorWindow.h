@@ -13,6 +13,7 @@
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32Window.h"
 
+class HeightmapCursorSet;
 class HeightmapEditor;
 
 class HeightmapEditorWindow {
@@ -60,7 +61,9 @@ class HeightmapEditorWindow {
 
   HWND GetDialog() const { return m_dialog; }
   HeightmapEditor* GetEditor() const { return m_editor.get(); }
-  int32_t GetTool() const { return m_tool; }
+  // The tool: the cursor set's index (0 before the dialog made the set).
+  int32_t GetTool() const;
+  HeightmapCursorSet* GetCursorSet() const { return m_cursorSet.get(); }
   const BrushSlot& GetSlot(int index) const { return m_slots[index]; }
 
  private:
@@ -104,8 +107,7 @@ class HeightmapEditorWindow {
   POINT m_mouse = {0, 0};
   POINT m_previousMouse = {0, 0};
   std::unique_ptr<HeightmapEditor> m_editor;
-  // The tool: the index of the brush slot in use (0..11).
-  int32_t m_tool = 0;
+  std::unique_ptr<HeightmapCursorSet> m_cursorSet;
   int32_t m_mapSize = 2048;
   int32_t m_tileX = 0;
   int32_t m_tileY = 0;

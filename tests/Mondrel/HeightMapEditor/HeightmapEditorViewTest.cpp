@@ -1,6 +1,7 @@
 // The heightmap editor's view on a real editor: the conversion of the
 // centre at the start, the pan bounds, the zoom stops, the frame's grid and
-// selection outline read back from its device, and the brush slots' packing.
+// selection outline read back from its device, the brush slots' packing and
+// the tool cursors.
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,14 @@
 #include <vector>
 
 #include "Mondrel/HeightMapEditor/HeightColorScheme.h"
+#include "Mondrel/HeightMapEditor/HeightmapCursorSet.h"
 #include "Mondrel/HeightMapEditor/HeightmapEditor.h"
 #include "Mondrel/HeightMapEditor/HeightmapEditorWindow.h"
 #include "Mondrel/HeightMapEditor/HeightmapSelection.h"
 #include "Platform/D3D9/IDirect3DDevice9.h"
 #include "Platform/D3D9/IDirect3DSurface9.h"
 #include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32Process.h"
 #include "Platform/Win32/Win32Window.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
@@ -204,4 +207,17 @@ TEST(HeightmapEditorView, APolygonOutlineDrawsItsFirst510PointsAndNoMore) {
     pixel(index, x, y);
     EXPECT_FALSE(ColourNear(frame, side, x, y, outline)) << index;
   }
+}
+
+TEST(HeightmapEditorView, TheCursorSetLoadsTheToolCursorsAndKeepsItsIndexForOneOutOfRange) {
+  HeightmapCursorSet cursors(GetModuleHandleA(nullptr), nullptr);
+  for (int32_t i = 0; i < HeightmapCursorSet::kCursorCount; ++i) EXPECT_NE(cursors.GetCursor(i), nullptr) << i;
+  // Indices 4 and 5 share their cursor; the others differ from their neighbours.
+  EXPECT_EQ(cursors.GetCursor(4), cursors.GetCursor(5));
+  EXPECT_NE(cursors.GetCursor(6), cursors.GetCursor(7));
+  EXPECT_EQ(cursors.GetCursorIndex(), 0);
+  EXPECT_TRUE(cursors.SetCursorIndex(11));
+  EXPECT_FALSE(cursors.SetCursorIndex(12));
+  EXPECT_FALSE(cursors.SetCursorIndex(-1));
+  EXPECT_EQ(cursors.GetCursorIndex(), 11);
 }
