@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "Platform/D3D9/D3DX9.h"
+
 namespace {
 
 // Shared by every ArcBall: where the left drag began on the sphere, and the last right or middle drag point.
@@ -13,28 +15,7 @@ int32_t g_arcBallLastY = 0;
 
 D3DMATRIX Identity() {
   D3DMATRIX m{};
-  for (int i = 0; i < 4; ++i) m.m[i][i] = 1.0f;
-  return m;
-}
-
-D3DMATRIX Translation(float x, float y, float z) {
-  D3DMATRIX m = Identity();
-  m.m[3][0] = x;
-  m.m[3][1] = y;
-  m.m[3][2] = z;
-  return m;
-}
-
-D3DMATRIX Product(const D3DMATRIX& a, const D3DMATRIX& b) {
-  D3DMATRIX out{};
-  for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 4; ++c) {
-      float sum = 0.0f;
-      for (int k = 0; k < 4; ++k) sum += a.m[r][k] * b.m[k][c];
-      out.m[r][c] = sum;
-    }
-  }
-  return out;
+  return *D3DXMatrixIdentity(&m);
 }
 
 ArcBall::Vector Normalised(const ArcBall::Vector& v) {
@@ -111,11 +92,11 @@ bool ArcBall::HandleMouse(UINT message, WPARAM keyFlags, LPARAM position) {
         const float dx = 15.0f * m_translationRadius * float(g_arcBallLastX - x) / float(m_width > 0 ? m_width : 1);
         const float dy = 15.0f * m_translationRadius * float(g_arcBallLastY - y) / float(m_height > 0 ? m_height : 1);
         if ((keyFlags & MK_RBUTTON) != 0) {
-          m_translationDelta = Translation(-2.0f * dx, 2.0f * dy, 0.0f);
+          D3DXMatrixTranslation(&m_translationDelta, -2.0f * dx, 2.0f * dy, 0.0f);
         } else {
-          m_translationDelta = Translation(0.0f, 0.0f, 5.0f * dy);
+          D3DXMatrixTranslation(&m_translationDelta, 0.0f, 0.0f, 5.0f * dy);
         }
-        m_translation = Product(m_translation, m_translationDelta);
+        D3DXMatrixMultiply(&m_translation, &m_translation, &m_translationDelta);
         g_arcBallLastX = x;
         g_arcBallLastY = y;
         return true;

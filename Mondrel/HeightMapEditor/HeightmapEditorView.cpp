@@ -12,6 +12,7 @@
 #include "Mondrel/HeightMapEditor/HeightmapSelection.h"
 #include "Platform/D3D9/D3D9RenderState.h"
 #include "Platform/D3D9/D3D9StreamState.h"
+#include "Platform/D3D9/D3DX9.h"
 #include "Platform/D3D9/IDirect3DDevice9.h"
 #include "Platform/D3D9/IDirect3DSurface9.h"
 #include "Platform/D3D9/IDirect3DTexture9.h"
@@ -85,22 +86,6 @@ uint32_t ColourOf(float r, float g, float b, float a) {
   return byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
 }
 
-D3DMATRIX IdentityMatrix() {
-  D3DMATRIX m{};
-  for (int i = 0; i < 4; ++i) m.m[i][i] = 1.0f;
-  return m;
-}
-
-// An orthographic projection of the given width and height, centred, depth near..far to 0..1.
-D3DMATRIX Orthographic(float width, float height, float nearPlane, float farPlane) {
-  D3DMATRIX m = IdentityMatrix();
-  m.m[0][0] = 2.0f / width;
-  m.m[1][1] = 2.0f / height;
-  m.m[2][2] = 1.0f / (farPlane - nearPlane);
-  m.m[3][2] = -nearPlane / (farPlane - nearPlane);
-  return m;
-}
-
 IDirect3DVertexBuffer9* MakeBuffer(IDirect3DDevice9* device, uint32_t vertices, uint32_t stride, uint32_t fvf) {
   IDirect3DVertexBuffer9* buffer = nullptr;
   if (FAILED(device->CreateVertexBuffer(vertices * stride, 0, fvf, D3DPOOL_SYSTEMMEM, &buffer, nullptr))) return nullptr;
@@ -147,10 +132,10 @@ void HeightmapEditor::PrepareView() {
     backBuffer->Release();
   }
   // 3. The transforms.
-  const D3DMATRIX projection = Orthographic(n, n, 1.0f, 100.0f);
-  const D3DMATRIX world = IdentityMatrix();
-  D3DMATRIX view = IdentityMatrix();
-  view.m[3][2] = 5.0f;
+  D3DMATRIX projection{}, world{}, view{};
+  D3DXMatrixOrthoLH(&projection, n, n, 1.0f, 100.0f);
+  D3DXMatrixIdentity(&world);
+  D3DXMatrixTranslation(&view, 0.0f, 0.0f, 5.0f);
   device->SetTransform(D3DTS_PROJECTION, &projection);
   device->SetTransform(D3DTS_WORLD, &world);
   device->SetTransform(D3DTS_VIEW, &view);

@@ -578,10 +578,7 @@ void HeightmapEditorWindow::OnMouse(UINT message, WPARAM, LPARAM lParam) {
     }
     case WM_LBUTTONUP:
       m_leftDown = false;
-      m_editor->EndUndoGroup();
-      EnableUndo(m_editor->GetUndoStack().GetCount() > 0);
-      m_flattenHeight = -1;
-      m_mouse = m_previousMouse = POINT{0, 0};
+      EndStroke();
       if (GetTool() == 1 && !m_editor->IsPastePreview()) m_editor->GetSelection().Close();
       break;
     case WM_RBUTTONDOWN:
@@ -591,10 +588,7 @@ void HeightmapEditorWindow::OnMouse(UINT message, WPARAM, LPARAM lParam) {
       break;
     case WM_RBUTTONUP:
       m_rightDown = false;
-      m_editor->EndUndoGroup();
-      EnableUndo(m_editor->GetUndoStack().GetCount() > 0);
-      m_flattenHeight = -1;
-      m_mouse = m_previousMouse = POINT{0, 0};
+      EndStroke();
       break;
     case WM_MBUTTONDOWN:
       m_middleDown = true;
@@ -606,6 +600,13 @@ void HeightmapEditorWindow::OnMouse(UINT message, WPARAM, LPARAM lParam) {
     default:
       break;
   }
+}
+
+void HeightmapEditorWindow::EndStroke() {
+  m_editor->EndUndoGroup();
+  EnableUndo(m_editor->GetUndoStack().GetCount() > 0);
+  m_flattenHeight = -1;
+  m_mouse = m_previousMouse = POINT{0, 0};
 }
 
 void HeightmapEditorWindow::OnWheel(WPARAM wParam) {

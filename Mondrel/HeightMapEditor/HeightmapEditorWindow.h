@@ -75,6 +75,8 @@ class HeightmapEditorWindow {
   void InitDialog(HWND dialog);
   void OnCommand(int command);
   void OnMouse(UINT message, WPARAM wParam, LPARAM lParam);
+  // A button's release: the stroke's undo group closed, the per-stroke state cleared.
+  void EndStroke();
   void OnWheel(WPARAM wParam);
   void OnTimer(UINT_PTR timer);
   void OnParameterChange(int control);

@@ -7,6 +7,7 @@
 #include "Platform/D3D9/D3D9FixedFunction.h"
 #include "Platform/D3D9/D3D9GLPipeline.h"
 #include "Platform/D3D9/D3D9StreamState.h"
+#include "Platform/D3D9/D3DX9.h"
 #include "Platform/D3D9/D3DX9Shader.h"
 #include "Platform/D3D9/IDirect3DBaseTexture9.h"
 #include "Platform/D3D9/IDirect3DShader9.h"
@@ -56,23 +57,6 @@ constexpr char kFixedFunctionFx[] =
     "}\n"
     "#endif\n";
 
-void SetIdentity(D3DMATRIX& matrix) {
-  std::memset(&matrix, 0, sizeof(matrix));
-  for (int i = 0; i < 4; ++i) matrix.m[i][i] = 1.0f;
-}
-
-D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
-  D3DMATRIX out{};
-  for (int row = 0; row < 4; ++row) {
-    for (int column = 0; column < 4; ++column) {
-      float sum = 0.0f;
-      for (int k = 0; k < 4; ++k) sum += a.m[row][k] * b.m[k][column];
-      out.m[row][column] = sum;
-    }
-  }
-  return out;
-}
-
 // Whether an operation with its two arguments takes the diffuse colour and the texture.
 void StageUses(DWORD op, DWORD arg1, DWORD arg2, float& diffuse, float& texture) {
   auto isTexture = [](DWORD arg) { return (arg & 0xF) == D3DTA_TEXTURE; };
@@ -111,9 +95,9 @@ Shader* CompileFixed(IDirect3DDevice9* device, const char* entry, bool vertex) {
 }  // namespace
 
 IDirect3DDevice9::FixedFunction::FixedFunction() {
-  SetIdentity(world);
-  SetIdentity(view);
-  SetIdentity(projection);
+  D3DXMatrixIdentity(&world);
+  D3DXMatrixIdentity(&view);
+  D3DXMatrixIdentity(&projection);
   for (DWORD stage = 0; stage < kStages; ++stage) {
     DWORD* states = stages[stage];
     states[D3DTSS_COLOROP - 1] = stage == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
@@ -233,7 +217,9 @@ bool IDirect3DDevice9::PrepareFixedDraw(D3D9DrawCall& call) {
     fixed.programsFailed = fixed.vertexShader == nullptr || fixed.pixelShader == nullptr;
   }
   if (fixed.programsFailed) return false;
-  const D3DMATRIX transform = Multiply(Multiply(fixed.world, fixed.view), fixed.projection);
+  D3DMATRIX transform{};
+  D3DXMatrixMultiply(&transform, &fixed.world, &fixed.view);
+  D3DXMatrixMultiply(&transform, &transform, &fixed.projection);
   float* vertex = fixed.vertexConstants;
   for (int column = 0; column < 4; ++column) {
     for (int row = 0; row < 4; ++row) vertex[column * 4 + row] = transform.m[row][column];

@@ -5,6 +5,7 @@
 
 #include "D3D9TestSupport.h"
 #include "Platform/D3D9/D3D9StreamState.h"
+#include "Platform/D3D9/D3DX9.h"
 #include "Platform/D3D9/IDirect3DVertexBuffer9.h"
 #include "Platform/Win32/Win32Window.h"
 
@@ -27,12 +28,6 @@ struct PretransformedVertex {
   float u, v;
 };
 
-D3DMATRIX Identity() {
-  D3DMATRIX m{};
-  for (int i = 0; i < 4; ++i) m.m[i][i] = 1.0f;
-  return m;
-}
-
 class D3D9FixedFunctionTest : public D3D9DeviceFixture {
  protected:
   void SetUp() override {
@@ -54,14 +49,10 @@ class D3D9FixedFunctionTest : public D3D9DeviceFixture {
     ASSERT_EQ(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &m_backBuffer), D3D_OK);
     ASSERT_EQ(m_device->SetRenderTarget(0, m_backBuffer), D3D_OK);
     // A 64 x 64 orthographic view: x right, y up, the origin in the middle; view moved 5 back.
-    D3DMATRIX projection = Identity();
-    projection.m[0][0] = 2.0f / float(kSide);
-    projection.m[1][1] = 2.0f / float(kSide);
-    projection.m[2][2] = 1.0f / 99.0f;
-    projection.m[3][2] = -1.0f / 99.0f;
-    D3DMATRIX view = Identity();
-    view.m[3][2] = 5.0f;
-    const D3DMATRIX world = Identity();
+    D3DMATRIX projection{}, view{}, world{};
+    D3DXMatrixOrthoLH(&projection, float(kSide), float(kSide), 1.0f, 100.0f);
+    D3DXMatrixTranslation(&view, 0.0f, 0.0f, 5.0f);
+    D3DXMatrixIdentity(&world);
     m_device->SetTransform(D3DTS_PROJECTION, &projection);
     m_device->SetTransform(D3DTS_VIEW, &view);
     m_device->SetTransform(D3DTS_WORLD, &world);

@@ -21,29 +21,7 @@ namespace {
 
 constexpr int32_t kSize = HeightmapEditor::kSize;
 
-// A blank editor window at tile (1, 1) with every sample at one height.
-struct NoiseField {
-  explicit NoiseField(uint16_t height, int32_t lowest = 0) : lock(lowest) {
-    view = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 256, 256, nullptr, nullptr, nullptr, nullptr);
-    editor = std::make_unique<HeightmapEditor>(nullptr, view, 1, 1, "NoSuchWorld");
-    Fill(height);
-  }
-  ~NoiseField() {
-    editor.reset();
-    if (IsWindow(view)) DestroyWindow(view);
-  }
-  NoiseField(const NoiseField&) = delete;
-  NoiseField& operator=(const NoiseField&) = delete;
-  void Fill(uint16_t height) {
-    for (size_t i = 0; i < size_t(kSize) * kSize; ++i) editor->GetHeights()[i] = height;
-  }
-  uint16_t& At(int32_t column, int32_t row) { return editor->GetHeights()[size_t(row) * kSize + size_t(column)]; }
-
-  TemporaryWorkingFolder folder;
-  LockThreshold lock;
-  HWND view = nullptr;
-  std::unique_ptr<HeightmapEditor> editor;
-};
+using NoiseField = FlatHeightField;
 
 }  // namespace
 
