@@ -1,5 +1,5 @@
-// The heightmap editor in the real program: opened from the main toolbar on
-// the sample worldspace, a raise stroke of the S tool (size 5, strength 400)
+// The heightmap editor in the real program: its picker cancelled from the
+// World menu, then opened from the main toolbar on the sample worldspace, a raise stroke of the S tool (size 5, strength 400)
 // dragged on the canvas over the sample's two exterior cells, drawn in the
 // canvas with the brush following the mouse, exported as raw
 // quadrants and saved into the land through the data handler's save; the
@@ -117,12 +117,21 @@ TEST(HeightmapEditorProgram, AStrokeIsExportedSavedIntoTheLandUndoneAndReadBack)
   const std::filesystem::path boxes = root / "boxes.txt";
   const std::filesystem::path rows = root / "picker.txt";
 
-  // The original heights, then one stroke exported, saved into the land and the plugin.
-  const std::string original = "boxlog|" + boxes.string() + "\n" + LoadPluginScript() + OpenEditorScript(rows) +
+  // The World menu's item offers the worldspaces too; cancelled, no editor opens. Then the
+  // original heights from the toolbar's editor, and one stroke exported, saved into the land and the plugin.
+  const std::string cancelled = "command|" + kMainWindowCaption + "|284\n" + "wait|" + kPicker + "\n" + "click|" +
+                                kPicker + "|2\n" + "gone|" + kPicker + "\n";
+  const std::string original = "boxlog|" + boxes.string() + "\n" + LoadPluginScript() + cancelled +
+                               OpenEditorScript(rows) +
                                "command|" + kEditor + "|3213\n" + "command|" + kMainWindowCaption + "|40389\n" +
                                "gone|" + kEditor + "\n" + "close|" + kMainWindowCaption + "\n";
   ASSERT_EQ(RunEditorWithScript(root, original), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(ReadWholeFile(rows), "DefaultWorld\nSampleWRLD\n");
+  // The one editor that opened said goodbye when it closed.
+  const std::string output = ReadWholeFile(root / "EditorProgrammerOutput.txt");
+  const size_t exiting = output.find("Exiting HeightmapEditor");
+  EXPECT_NE(exiting, std::string::npos) << output;
+  EXPECT_EQ(output.find("Exiting HeightmapEditor", exiting + 1), std::string::npos) << output;
   const std::vector<uint16_t> before = ReadQuadrant(root / "Q2.raw");
   ASSERT_EQ(before.size(), size_t(kSide) * kSide);
 
