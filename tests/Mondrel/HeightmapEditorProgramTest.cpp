@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -114,6 +115,8 @@ TEST(HeightmapEditorProgram, AStrokeIsExportedSavedIntoTheLandUndoneAndReadBack)
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
+  // The programmer output is written (the editor's goodbye goes there).
+  std::ofstream(root / "VardelEditor.ini", std::ios::app) << "[MESSAGES]\r\nbSkipProgramFlows=0\r\n";
   const std::filesystem::path boxes = root / "boxes.txt";
   const std::filesystem::path rows = root / "picker.txt";
 
