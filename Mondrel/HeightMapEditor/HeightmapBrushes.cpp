@@ -8,6 +8,9 @@
 #include "Mondrel/HeightMapEditor/HeightmapEditor.h"
 #include "Mondrel/HeightMapEditor/HeightmapSelection.h"
 #include "Mondrel/HeightMapEditor/HeightmapUndoStack.h"
+#include "Mondrel/Regions/GradientNoise.h"
+#include "Mondrel/misc/DialogFramework/ProgressDialog.h"
+#include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/SettingT.h"
 
@@ -39,6 +42,16 @@ HeightmapEditor::BrushPreset HeightmapEditor::UnpackBrushPreset(uint32_t packed)
   return BrushPreset{{packed & 0x3FFu, (packed >> 10) & 0x3FFu, packed >> 20}};
 }
 
+void HeightmapEditor::SetBrushPreset(uint32_t index, uint32_t packed) {
+  if (index < kBrushPresetCount) g_brushPresets[index].SetUnsigned(packed);
+}
+
+void HeightmapEditor::SaveBrushPresets() {
+  INIPrefSettingCollection* collection = INIPrefSettingCollection::GetSingleton();
+  if (collection == nullptr) return;
+  for (auto& preset : g_brushPresets) collection->WriteSetting(&preset);
+}
+
 HeightmapEditor::BrushPreset HeightmapEditor::GetBrushPreset(uint32_t index) {
   if (index >= kBrushPresetCount) return BrushPreset{{0, 0, 0}};
   return UnpackBrushPreset(g_brushPresets[index].GetUnsigned());
@@ -53,11 +66,11 @@ double HeightmapEditor::BrushWeight(int32_t radius, float d, float g) {
 
 template <typename Change>
 bool HeightmapEditor::BrushPass(int32_t column, int32_t row, int32_t radius, float falloff, bool wholeDistance,
-                                Change change) {
+                                Change change, bool edgeSamples) {
   const float g = 3.0f * falloff;
   if (!LockPicture()) return false;
-  const bool inside = radius >= 1 && column >= radius && column <= m_size - radius && row >= radius &&
-                      row <= m_size - radius;
+  const bool inside = radius >= 1 && (edgeSamples || (column >= radius && column <= m_size - radius &&
+                                                      row >= radius && row <= m_size - radius));
   if (inside) {
     const HeightColorScheme& scheme = HeightColorScheme::Get();
     for (int32_t r = row - radius + 1; r < row + radius; ++r) {
@@ -145,6 +158,75 @@ void HeightmapEditor::Average(float x, float y, int32_t radius, float strength, 
   BrushPass(column, row, radius, falloff, true, [mean, strength](int32_t h, double w, int32_t, int32_t) {
     return std::trunc(w * double(mean - h) * double(strength) + double(h));
   });
+}
+
+uint32_t HeightmapEditor::ApplyNoise(float amplitude, float frequency, bool raiseOnly, bool lowerOnly, uint32_t seed,
+                                     float baseHeight, bool brushMode, float x, float y, int32_t radius,
+                                     float falloff) {
+  const float size = float(m_size);
+  if (brushMode) {
+    BrushPass(
+        int32_t(x), int32_t(y), radius, falloff, true,
+        [&](int32_t h, double w, int32_t c, int32_t r) {
+          const float n = GradientNoise2D::Noise2(frequency * float(c) / size, frequency * float(r) / size);
+          const float shaped = raiseOnly && !lowerOnly   ? (n + 1.0f) / 2.0f
+                               : lowerOnly && !raiseOnly ? (n + 1.0f) / -2.0f
+                                                         : n;
+          const double change = w * double(amplitude) * double(shaped);
+          const double value = double(h) + change;
+          if (value > 65535.0) return 65535.0;
+          if (value < 0.0) return 0.0;
+          return double(h) + std::trunc(change);
+        },
+        true);
+    return seed;
+  }
+  if (!LockPicture()) return 0;
+  m_progress->Show();
+  m_progress->SetTitle("Applying noise...     (Hit ESC to cancel)");
+  m_progress->SetRange(0, m_size);
+  m_progress->Reset();
+  const uint32_t used = GradientNoise2D::SeedNoise(seed);
+  int32_t left = 0, top = 0, right = m_size, bottom = m_size;
+  if (m_selection->IsActive()) {
+    const SelectionBounds bounds = m_selection->GetBounds();
+    left = bounds.left;
+    top = bounds.top;
+    right = bounds.right;
+    bottom = bounds.bottom;
+  }
+  const HeightColorScheme& scheme = HeightColorScheme::Get();
+  for (int32_t r = top; r < bottom; ++r) {
+    for (int32_t c = left; c < right; ++c) {
+      if (r < 0 || c < 0 || r >= m_size || c >= m_size) continue;
+      if (m_selection->IsActive() && !m_selection->Contains(c, r)) continue;
+      uint16_t& sample = m_heights[size_t(r) * size_t(m_size) + size_t(c)];
+      if (!scheme.IsEditable(sample)) continue;
+      // Anchored to the world, so the pattern runs on into the next tile corner.
+      const float n = GradientNoise2D::Noise2(frequency * (float(c) + float(m_tileX * kHalf)) / size,
+                                              frequency * (float(r) - float(m_tileY * kHalf)) / size);
+      const double h = double(sample);
+      double level = 0.0;
+      if (!raiseOnly && !lowerOnly) {
+        level = std::trunc(double(n) * double(amplitude) + double(baseHeight));
+      } else if (raiseOnly && !lowerOnly) {
+        level = h + std::trunc(double((n + 1.0f) / 2.0f) * double(amplitude));
+      } else if (lowerOnly && !raiseOnly) {
+        level = h + std::trunc(double((n - 1.0f) / 2.0f) * double(amplitude));
+      } else {
+        level = h + std::trunc(double(n) * double(amplitude));
+      }
+      sample = level < 1.0 ? 0 : level > 65535.0 ? 65535 : uint16_t(level);
+      Recolour(c, r);
+    }
+    m_progress->Step();
+    if (TakeEscapeRelease()) break;
+  }
+  m_progress->Close();
+  UnlockPicture();
+  UpdateGeometry();
+  Render();
+  return used;
 }
 
 void HeightmapEditor::BeginUndoGroup() { m_undoStack->PushMarker(HeightmapUndoStack::kGroupBegin); }

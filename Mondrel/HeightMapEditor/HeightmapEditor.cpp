@@ -141,11 +141,19 @@ bool HeightmapEditor::CreateDevice() {
     ReleaseDevice();
     return false;
   }
+  // 5. The view starts centred: the picture fills the view.
+  const float n = float(m_size);
+  m_view.panX = -0.5f;
+  m_view.panY = 0.5f;
+  m_view.offsetX = n * -0.5f * m_view.zoom + n / 2.0f;
+  m_view.offsetY = -n * 0.5f * m_view.zoom + n / 2.0f;
+  PrepareView();
   return true;
 }
 
 void HeightmapEditor::ReleaseDevice() {
   UnlockPicture();
+  ReleaseViewResources();
   if (m_render.picture != nullptr) m_render.picture->Release();
   m_render.picture = nullptr;
   if (m_render.device != nullptr) m_render.device->Release();
@@ -339,6 +347,8 @@ bool HeightmapEditor::RefreshPicture() {
   if (!LockPicture()) return false;
   RecolourAll();
   UnlockPicture();
+  UpdateGeometry();
+  Render();
   return true;
 }
 

@@ -30,6 +30,7 @@ class HeightmapUndoStack;
 class IDirect3D9;
 class IDirect3DDevice9;
 class IDirect3DTexture9;
+class IDirect3DVertexBuffer9;
 class ProgressDialog;
 class QRNWorldSpace;
 
@@ -124,6 +125,66 @@ class HeightmapEditor {
   // Takes back the last stroke; the number of undo records left.
   int32_t UndoLast();
   HeightmapUndoStack& GetUndoStack() { return *m_undoStack; }
+
+  // Gradient noise. Brush mode (brushMode true): over the brush at (x, y)
+  // like the brushes, sample by sample near the edges, the noise taken at
+  // (frequency x column / size, frequency x row / size), h + w x amplitude x V
+  // with V = (n + 1) / 2 raising only, -(n + 1) / 2 lowering only, else n;
+  // returns seed. Area mode: over the selection's bounding rectangle (the
+  // whole window without one) under the progress dialog, the noise seeded
+  // with seed (0: the time) and anchored to the world, a release of Escape
+  // ending it after the row; returns the seed used, 0 when the picture
+  // cannot be locked.
+  uint32_t ApplyNoise(float amplitude, float frequency, bool raiseOnly, bool lowerOnly, uint32_t seed,
+                      float baseHeight, bool brushMode, float x, float y, int32_t radius, float falloff);
+  // Whether the release of Escape waits among the program's key messages (all taken off the queue).
+  static bool TakeEscapeRelease();
+  // Replaces slot index's packed preset (index below kBrushPresetCount).
+  static void SetBrushPreset(uint32_t index, uint32_t packed);
+  // Writes the twelve presets to the preferences file.
+  static void SaveBrushPresets();
+
+  // ---- View ----
+  // The view is 2048 units across; pan X runs -1..0, pan Y 0..1, zoom 0.25..300.
+  static constexpr float kMinZoom = 0.25f;
+  static constexpr float kMaxZoom = 300.0f;
+  void SetViewportSize(int32_t width, int32_t height);
+  // Each moves the view by d view units and marks it dirty.
+  void PanX(float d);
+  void PanY(float d);
+  // Zooms by d (a wheel delta) while the zoom lies inside its range; the last step may pass it.
+  void Zoom(float d);
+  // View coordinates of a window sample.
+  void WindowToView(float column, float row, float& x, float& y) const;
+  void SetBrushSize(int32_t x, int32_t y);
+  float GetBrushSizeX() const { return m_brush.sizeX; }
+  float GetBrushSizeY() const { return m_brush.sizeY; }
+  float GetZoom() const { return m_view.zoom; }
+  float GetPanX() const { return m_view.panX; }
+  float GetPanY() const { return m_view.panY; }
+  float GetOffsetX() const { return m_view.offsetX; }
+  float GetOffsetY() const { return m_view.offsetY; }
+  int32_t GetViewportWidth() const { return m_viewportWidth; }
+  int32_t GetViewportHeight() const { return m_viewportHeight; }
+  // The brush outline: a circle (a brush tool) or the paste rectangle (after a copy).
+  void SetBrushCircle(bool on) { m_brushCircle = on; }
+  bool IsBrushCircle() const { return m_brushCircle; }
+  void SetPastePreview(bool on) { m_pastePreview = on; }
+  bool IsPastePreview() const { return m_pastePreview; }
+  // Stores the flag, rebuilds a dirty view and renders.
+  void SetGridVisible(bool on);
+  bool IsGridVisible() const { return m_gridVisible; }
+  void SetOverlayVisible(bool on) { m_overlayVisible = on; }
+  bool IsOverlayVisible() const { return m_overlayVisible; }
+  void SetOverlayAlpha(float alpha) { m_overlayAlpha = alpha; }
+  float GetOverlayAlpha() const { return m_overlayAlpha; }
+  void SetTargetHeight(uint16_t height) { m_targetHeight = height; }
+  // Rebuilds every layer's vertices when the view is dirty.
+  void UpdateGeometry();
+  // Draws a frame (picture, overlay, grid, brush and selection outlines) and presents it in the view window.
+  void Render();
+  // The most points of a polygon selection the outline draws.
+  static constexpr int32_t kMaxOutlinePoints = 510;
 
   // ---- Hydraulic erosion ----
   // A rectangle of window samples: first column and row, width and height.
@@ -222,12 +283,36 @@ class HeightmapEditor {
     float originX = -float(kHalf);
     float originY = -float(kHalf);
   };
-  // The Direct3D objects; the view adds its buffers to the same record.
+  // The Direct3D objects: the device, the picture, the four overlay
+  // textures (none is made) and the vertex buffers of the view's layers.
   struct RenderResources {
     IDirect3D9* direct3D = nullptr;
     IDirect3DDevice9* device = nullptr;
     IDirect3DTexture9* picture = nullptr;
+    IDirect3DTexture9* overlays[4] = {};
+    IDirect3DVertexBuffer9* pictureQuad = nullptr;
+    IDirect3DVertexBuffer9* pretransformed = nullptr;  // made and released, not drawn
+    IDirect3DVertexBuffer9* overlayQuads[4] = {};
+    IDirect3DVertexBuffer9* brushOutline = nullptr;
+    IDirect3DVertexBuffer9* selectionOutline = nullptr;
+    IDirect3DVertexBuffer9* grid = nullptr;
   };
+  // A vertex of the view's layers: position, colour (A8R8G8B8), texture coordinates.
+  struct ViewVertex {
+    float x, y, z;
+    uint32_t colour;
+    float u, v;
+  };
+  static_assert(sizeof(ViewVertex) == 24);
+  static constexpr uint32_t kBrushOutlineVertices = 34;
+  static constexpr uint32_t kSelectionOutlineVertices = 512;
+  static constexpr uint32_t kGridVertices = 260;
+  // Writes count vertices into buffer (a whole-buffer lock); false when it cannot be locked.
+  static bool WriteVertices(IDirect3DVertexBuffer9* buffer, const ViewVertex* vertices, uint32_t count);
+  // Steps 3-6 of the device's set-up: transforms, buffers, the first geometry, the states.
+  void PrepareView();
+  void ReleaseViewResources();
+  void WriteBrushOutline();
 
   // The erosion's work buffers, size x size each while an erosion runs.
   struct ErosionBuffers {
@@ -238,8 +323,6 @@ class HeightmapEditor {
     std::vector<float> total;
   };
 
-  // Whether the release of Escape waits among the program's key messages (all taken off the queue).
-  static bool TakeEscapeRelease();
   // The area Erode works on: the selection's bounding rectangle in the window, or the whole window.
   ErosionArea GetErosionArea() const;
 
@@ -257,8 +340,10 @@ class HeightmapEditor {
   static double BrushWeight(int32_t radius, float d, float g);
   // The shared brush pass over centre (column, row); change(h, w) gives the
   // new height before clamping. False when the picture cannot be locked.
+  // With edgeSamples a square leaving the window still changes its samples inside it.
   template <typename Change>
-  bool BrushPass(int32_t column, int32_t row, int32_t radius, float falloff, bool wholeDistance, Change change);
+  bool BrushPass(int32_t column, int32_t row, int32_t radius, float falloff, bool wholeDistance, Change change,
+                 bool edgeSamples = false);
 
   std::unique_ptr<HeightmapSelection> m_selection;
   std::unique_ptr<HeightmapUndoStack> m_undoStack;
@@ -283,6 +368,10 @@ class HeightmapEditor {
   int32_t m_cursorHeight = kNoCursorHeight;
   uint16_t m_targetHeight = kDefaultTargetHeight;
   bool m_gridVisible = false;
+  bool m_brushCircle = false;
+  bool m_pastePreview = false;
+  int32_t m_viewportWidth = kSize;
+  int32_t m_viewportHeight = kSize;
   int32_t m_tileX = 0;
   int32_t m_tileY = 0;
   bool m_overlayVisible = false;

@@ -261,3 +261,42 @@ struct PALETTEENTRY {
   BYTE peBlue;
   BYTE peFlags;
 };
+
+// A row-vector 4 x 4 matrix (translation in the fourth row), m[row][column].
+struct D3DMATRIX {
+  float m[4][4];
+};
+
+// The fixed-function transforms (SetTransform).
+enum D3DTRANSFORMSTATETYPE : DWORD {
+  D3DTS_VIEW = 2,
+  D3DTS_PROJECTION = 3,
+  D3DTS_WORLD = 256,
+};
+
+// Flexible vertex formats (SetFVF): the parts a fixed-function vertex has, in this order.
+#define D3DFVF_XYZ 0x002u
+#define D3DFVF_XYZRHW 0x004u
+#define D3DFVF_DIFFUSE 0x040u
+#define D3DFVF_TEX1 0x100u
+
+// Texture stage states (SetTextureStageState) and their operations and arguments.
+enum D3DTEXTURESTAGESTATETYPE : DWORD {
+  D3DTSS_COLOROP = 1,
+  D3DTSS_COLORARG1 = 2,
+  D3DTSS_COLORARG2 = 3,
+  D3DTSS_ALPHAOP = 4,
+  D3DTSS_ALPHAARG1 = 5,
+  D3DTSS_ALPHAARG2 = 6,
+};
+enum D3DTEXTUREOP : DWORD {
+  D3DTOP_DISABLE = 1,
+  D3DTOP_SELECTARG1 = 2,
+  D3DTOP_SELECTARG2 = 3,
+  D3DTOP_MODULATE = 4,
+};
+#define D3DTA_DIFFUSE 0x0u
+#define D3DTA_CURRENT 0x1u
+#define D3DTA_TEXTURE 0x2u
+
+enum D3DBACKBUFFER_TYPE : DWORD { D3DBACKBUFFER_TYPE_MONO = 0 };

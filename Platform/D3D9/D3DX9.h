@@ -137,6 +137,17 @@ struct D3DXPLANE {
   FLOAT a, b, c, d;
 };
 
+// Helpers on Direct3D's own matrix (D3DMATRIX, as SetTransform takes it;
+// the kit's D3DXMATRIX derives from it there). Each returns pOut.
+// The identity.
+D3DMATRIX* D3DXMatrixIdentity(D3DMATRIX* pOut);
+// pM1 then pM2 (row vectors: v x M1 x M2); pOut may be either.
+D3DMATRIX* D3DXMatrixMultiply(D3DMATRIX* pOut, const D3DMATRIX* pM1, const D3DMATRIX* pM2);
+// A move by (x, y, z).
+D3DMATRIX* D3DXMatrixTranslation(D3DMATRIX* pOut, FLOAT x, FLOAT y, FLOAT z);
+// A left-handed orthographic projection of the given width and height about the origin, depth zn..zf to 0..1.
+D3DMATRIX* D3DXMatrixOrthoLH(D3DMATRIX* pOut, FLOAT w, FLOAT h, FLOAT zn, FLOAT zf);
+
 // The transpose of pM into pOut (which may be pM). Returns pOut.
 D3DXMATRIX* D3DXMatrixTranspose(D3DXMATRIX* pOut, const D3DXMATRIX* pM);
 // pP scaled so that (a, b, c) has unit length, into pOut (which may be pP);

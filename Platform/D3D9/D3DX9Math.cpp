@@ -78,3 +78,41 @@ D3DXPLANE* D3DXPlaneTransform(D3DXPLANE* pOut, const D3DXPLANE* pP, const D3DXMA
   *pOut = D3DXPLANE{out[0], out[1], out[2], out[3]};
   return pOut;
 }
+
+D3DMATRIX* D3DXMatrixIdentity(D3DMATRIX* pOut) {
+  if (pOut == nullptr) return nullptr;
+  *pOut = D3DMATRIX{};
+  for (int i = 0; i < 4; ++i) pOut->m[i][i] = 1.0f;
+  return pOut;
+}
+
+D3DMATRIX* D3DXMatrixMultiply(D3DMATRIX* pOut, const D3DMATRIX* pM1, const D3DMATRIX* pM2) {
+  if (pOut == nullptr || pM1 == nullptr || pM2 == nullptr) return nullptr;
+  D3DMATRIX product{};
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      float sum = 0.0f;
+      for (int k = 0; k < 4; ++k) sum += pM1->m[row][k] * pM2->m[k][column];
+      product.m[row][column] = sum;
+    }
+  }
+  *pOut = product;
+  return pOut;
+}
+
+D3DMATRIX* D3DXMatrixTranslation(D3DMATRIX* pOut, FLOAT x, FLOAT y, FLOAT z) {
+  if (D3DXMatrixIdentity(pOut) == nullptr) return nullptr;
+  pOut->m[3][0] = x;
+  pOut->m[3][1] = y;
+  pOut->m[3][2] = z;
+  return pOut;
+}
+
+D3DMATRIX* D3DXMatrixOrthoLH(D3DMATRIX* pOut, FLOAT w, FLOAT h, FLOAT zn, FLOAT zf) {
+  if (D3DXMatrixIdentity(pOut) == nullptr) return nullptr;
+  pOut->m[0][0] = 2.0f / w;
+  pOut->m[1][1] = 2.0f / h;
+  pOut->m[2][2] = 1.0f / (zf - zn);
+  pOut->m[3][2] = -zn / (zf - zn);
+  return pOut;
+}

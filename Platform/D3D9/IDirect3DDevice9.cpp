@@ -1,5 +1,6 @@
 #include "Platform/D3D9/IDirect3DDevice9.h"
 
+#include "Platform/D3D9/D3D9FixedFunction.h"
 #include "Platform/D3D9/D3D9Format.h"
 #include "Platform/D3D9/D3D9GLContext.h"
 #include "Platform/D3D9/D3D9GLPipeline.h"
@@ -26,6 +27,7 @@ IDirect3DDevice9::IDirect3DDevice9(IDirect3D9* direct3D, D3DDEVTYPE type, std::u
 }
 
 IDirect3DDevice9::~IDirect3DDevice9() {
+  ReleaseInternalObjects();
   if (m_pipeline && m_gl)
     m_gl->RunCurrent([](void* data) { static_cast<D3D9GLPipeline*>(data)->Destroy(); }, m_pipeline.get());
   m_pipeline.reset();
@@ -136,4 +138,3 @@ HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) 
   return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::Present(const RECT*, const RECT*, HWND, const void*) { return D3D_OK; }

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class D3D9GLContext;
 class D3D9GLPipeline;
@@ -49,10 +50,34 @@ class IDirect3DDevice9 {
   HRESULT GetDeviceCaps(D3DCAPS9* pCaps);
   HRESULT TestCooperativeLevel() { return D3D_OK; }
   // A reset takes new presentation parameters (the back-buffer size the
-  // program draws its default target at); resources stay valid. Present
-  // shows nothing: frames reach the desktop through the render window.
+  // program draws its default target at); resources stay valid.
   HRESULT Reset(D3DPRESENT_PARAMETERS* pPresentationParameters);
+  // Shows the back buffer stretched over the client area of the override
+  // window, else of the device window (the rectangles and region are not
+  // taken): its pixels are read back and drawn there. Without a back buffer
+  // made (GetBackBuffer) nothing is shown; E_FAIL without a window to show in.
   HRESULT Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride, const void* pDirtyRegion);
+  // The back buffer, a render-target surface of the presentation size, made
+  // on the first call (GL context needed); bind it with SetRenderTarget to
+  // draw into it. The caller releases its reference.
+  HRESULT GetBackBuffer(UINT iSwapChain, UINT iBackBuffer, D3DBACKBUFFER_TYPE Type, IDirect3DSurface9** ppBackBuffer);
+
+  // The fixed-function subset: with no shaders set and an FVF of XYZ or
+  // XYZRHW (each optionally with DIFFUSE and TEX1), draws transform XYZ
+  // positions by world x view x projection (XYZRHW ones are in pixels of the
+  // viewport) and colour them with the diffuse colour (white without one),
+  // times texture 0 when stage 0's colour or alpha operation modulates or
+  // selects the texture and one is bound. Lighting is not done (as with
+  // D3DRS_LIGHTING off).
+  HRESULT SetFVF(DWORD FVF);
+  HRESULT GetFVF(DWORD* pFVF);
+  HRESULT SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* pMatrix);
+  HRESULT GetTransform(D3DTRANSFORMSTATETYPE State, D3DMATRIX* pMatrix);
+  HRESULT SetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type, DWORD Value);
+  HRESULT GetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type, DWORD* pValue);
+  // Draws primCount primitives from stream 0's vertices, StartVertex on.
+  // D3DERR_INVALIDCALL without a declaration or FVF, or past stream 0's vertices.
+  HRESULT DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount);
   const D3DPRESENT_PARAMETERS& GetPresentParameters() const { return m_presentation; }
   UINT GetResetCount() const { return m_resets; }
 
@@ -243,6 +268,22 @@ class IDirect3DDevice9 {
   IDirect3DSurface9* m_depthStencil = nullptr;
   D3DPRESENT_PARAMETERS m_presentation{};
   UINT m_resets = 0;
+
+  // The fixed-function state and the programs that stand in for it.
+  struct FixedFunction;
+  std::unique_ptr<FixedFunction> m_fixed;
+  FixedFunction& Fixed();
+  // Fills the call's programs and constants for a fixed-function draw; false when they cannot be made.
+  bool PrepareFixedDraw(D3D9DrawCall& call);
+  // Objects the device makes for itself hold no reference to it (their
+  // creation's is given back), so that the user's last Release ends it.
+  void OwnInternally();
+  void ReleaseInternalObjects();
+  IDirect3DTexture9* m_backBufferTexture = nullptr;
+  IDirect3DSurface9* m_backBuffer = nullptr;
+  IDirect3DSurface9* m_presentCopy = nullptr;  // the back buffer read back for Present
+  bool m_presentedCopyOwned = false;
+  std::vector<uint32_t> m_presented;
 
  public:
   // Colour render-target surfaces (GL renderbuffers) of a drawable format,

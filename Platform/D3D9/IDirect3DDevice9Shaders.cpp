@@ -234,12 +234,22 @@ HRESULT IDirect3DDevice9::GetRenderTargetData(IDirect3DSurface9* pRenderTarget, 
 
 HRESULT IDirect3DDevice9::Render(D3D9DrawCall& call) {
   D3D9TargetBinding target;
-  if (m_gl == nullptr || m_vertexShader == nullptr || m_pixelShader == nullptr || !CurrentTarget(&target))
-    return D3D_OK;
-  call.m_vertexShader = m_vertexShader;
-  call.m_pixelShader = m_pixelShader;
-  call.m_vertexConstants = m_vertexConstants;
-  call.m_pixelConstants = m_pixelConstants;
+  if (m_gl == nullptr || !CurrentTarget(&target)) return D3D_OK;
+  DWORD fvf = 0;
+  GetFVF(&fvf);
+  if (m_vertexShader == nullptr && m_pixelShader == nullptr && fvf != 0) {
+    // The fixed-function subset, drawn by the device's own programs.
+    if (!PrepareFixedDraw(call)) {
+      D3D9Message("Direct3D 9: the fixed-function programs could not be made");
+      return D3DERR_INVALIDCALL;
+    }
+  } else {
+    if (m_vertexShader == nullptr || m_pixelShader == nullptr) return D3D_OK;
+    call.m_vertexShader = m_vertexShader;
+    call.m_pixelShader = m_pixelShader;
+    call.m_vertexConstants = m_vertexConstants;
+    call.m_pixelConstants = m_pixelConstants;
+  }
   call.m_state = m_renderState.get();
   for (UINT i = 0; i < 16; ++i) {
     if (m_textures[i] == nullptr) continue;

@@ -228,6 +228,38 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE Type, INT BaseVe
   return D3D_OK;
 }
 
+HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount) {
+  D3D9StreamState& state = StreamState();
+  const D3D9StreamState::Stream& stream = state.m_streams[0];
+  if (state.m_declaration == nullptr || stream.m_buffer == nullptr || stream.m_buffer->IsLocked() ||
+      stream.m_stride == 0)
+    return D3DERR_INVALIDCALL;
+  const uint64_t count = IndexCount(PrimitiveType, PrimitiveCount);
+  if (count == 0 && PrimitiveCount != 0) return D3DERR_INVALIDCALL;
+  const std::vector<uint8_t>& bytes = stream.m_buffer->GetBytes();
+  const size_t offset = std::min<size_t>(stream.m_offset, bytes.size());
+  const uint64_t vertices = (bytes.size() - offset) / stream.m_stride;
+  if (uint64_t(StartVertex) + count > vertices) return D3DERR_INVALIDCALL;
+  // Only stream 0 is drawn: its vertices in order.
+  std::vector<uint32_t> indices(static_cast<size_t>(count));
+  for (size_t i = 0; i < indices.size(); ++i) indices[i] = StartVertex + uint32_t(i);
+  D3D9DrawCall call;
+  call.m_type = PrimitiveType;
+  call.m_declaration = state.m_declaration;
+  call.m_streams[0].m_bytes = bytes.data() + offset;
+  call.m_streams[0].m_size = bytes.size() - offset;
+  call.m_streams[0].m_stride = stream.m_stride;
+  call.m_indices = indices.data();
+  call.m_indexSize = 4;
+  call.m_indexCount = count;
+  const HRESULT drawn = Render(call);
+  if (FAILED(drawn)) return drawn;
+  ++state.m_statistics.m_drawCalls;
+  ++state.m_statistics.m_instances;
+  state.m_statistics.m_primitives += PrimitiveCount;
+  return D3D_OK;
+}
+
 HRESULT IDirect3DDevice9::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT MinVertexIndex, UINT NumVertices,
                                                  UINT PrimitiveCount, const void* pIndexData,
                                                  D3DFORMAT IndexDataFormat, const void* pVertexStreamZeroData,

@@ -829,6 +829,12 @@ LRESULT CALLBACK UpDownProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       Step(window, *state, up);
       return 0;
     }
+    case WM_LBUTTONUP: {
+      // The press held the mouse; its release lets it go and says so.
+      NMHDR released{};
+      NotifyParent(window, &released, NM_RELEASEDCAPTURE);
+      return 0;
+    }
     case WM_KEYDOWN:
       if (wParam == VK_UP || wParam == VK_RIGHT) Step(window, *state, true);
       if (wParam == VK_DOWN || wParam == VK_LEFT) Step(window, *state, false);

@@ -215,7 +215,9 @@ TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheM
                                        // the navmesh audit writes a file in the current folder
                                        40703,
                                        // the pick-to-compile window and the archive browser are modal
-                                       40853, 40993};
+                                       40853, 40993,
+                                       // the heightmap editor's worldspace picker is modal
+                                       40389, 284};
   // Rows of later owners whose part the shell does now.
   const std::set<uint32_t> handledNow = {40030, 40031, 40032, 40033, 40118, 40121, 40124, 40134, 40135,
                                          40189, 40190, 40191, 40194, 40195, 40206, 40208, 40223, 40228, 40480,

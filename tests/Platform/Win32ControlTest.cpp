@@ -141,6 +141,10 @@ TEST_F(StandardControlTest, UpDownTrackbarAndProgressKeepTheirValues) {
         g_commands.emplace_back(9, (WORD)((NMUPDOWN*)lp)->iDelta);
         return 0;
       }
+      if (m == WM_NOTIFY && ((NMHDR*)lp)->code == NM_RELEASEDCAPTURE) {
+        g_commands.emplace_back(10, (WORD)((NMHDR*)lp)->idFrom);
+        return 0;
+      }
       return ParentProc(w, m, wp, lp);
     }
   };
@@ -151,6 +155,10 @@ TEST_F(StandardControlTest, UpDownTrackbarAndProgressKeepTheirValues) {
   EXPECT_NE(std::find(g_commands.begin(), g_commands.end(), Command(9, 1)), g_commands.end());
   ASSERT_FALSE(g_scrolls.empty());
   EXPECT_EQ(g_scrolls[0], Scroll(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 1501)));
+  // Letting the button go says the up-down released the mouse.
+  EXPECT_EQ(std::find(g_commands.begin(), g_commands.end(), Command(10, 3001)), g_commands.end());
+  SendMessageA(spin, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+  EXPECT_NE(std::find(g_commands.begin(), g_commands.end(), Command(10, 3001)), g_commands.end());
   SetWindowTextA(edit, "abc");
   BOOL failed = FALSE;
   SendMessageA(spin, UDM_GETPOS32, 0, (LPARAM)&failed);

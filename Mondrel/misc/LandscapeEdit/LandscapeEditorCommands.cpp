@@ -1,17 +1,24 @@
 #include "Mondrel/misc/LandscapeEdit/LandscapeEditorCommands.h"
 
+#include "Mondrel/HeightMapEditor/HeightmapEditorWindow.h"
 #include "Mondrel/HeightMapEditor/VLTWorldLODSettingsDialog.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
+#include "Mondrel/misc/MainWindow/MainWindowBars.h"
 
 namespace {
-
+// The main toolbar's World (Heightmap) Editing button and the World menu's heightmap item.
+constexpr uint32_t kHeightmapToolbarCommand = 40389;
+constexpr uint32_t kHeightmapMenuCommand = 284;
 constexpr uint32_t kWorldLODSettingsCommand = 40557;
-
 }  // namespace
 
 void RunLandscapeEditorCommand(HWND mainWindow, uint32_t command) {
   if (command == kWorldLODSettingsCommand) {
     VLTWorldLODSettingsDialog::Open(mainWindow);
+    return;
+  }
+  if (command == kHeightmapToolbarCommand || command == kHeightmapMenuCommand) {
+    HeightmapEditorWindow::Toggle(mainWindow, GetMainToolbar());
     return;
   }
   ReportCommandNotAvailable(command);

@@ -24,28 +24,7 @@ namespace {
 
 constexpr int32_t kSize = HeightmapEditor::kSize;
 
-// A blank editor window whose every sample is set to one height.
-struct BrushField {
-  explicit BrushField(uint16_t height, int32_t lowest = 0) : lock(lowest) {
-    view = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 256, 256, nullptr, nullptr, nullptr, nullptr);
-    editor = std::make_unique<HeightmapEditor>(nullptr, view, 1, 1, "NoSuchWorld");
-    for (size_t i = 0; i < size_t(kSize) * kSize; ++i) editor->GetHeights()[i] = height;
-  }
-  ~BrushField() {
-    editor.reset();
-    if (IsWindow(view)) DestroyWindow(view);
-  }
-  BrushField(const BrushField&) = delete;
-  BrushField& operator=(const BrushField&) = delete;
-  uint16_t& At(int32_t column, int32_t row) { return editor->GetHeights()[size_t(row) * kSize + size_t(column)]; }
-  // The picture's pixel as bytes B, G, R, A.
-  std::array<uint8_t, 4> Pixel(int32_t column, int32_t row) { return ReadPicturePixel(*editor, column, row); }
-
-  TemporaryWorkingFolder folder;
-  LockThreshold lock;
-  HWND view = nullptr;
-  std::unique_ptr<HeightmapEditor> editor;
-};
+using BrushField = FlatHeightField;
 
 }  // namespace
 

@@ -1,0 +1,308 @@
+// The device's fixed-function subset, its back buffer and Present (see IDirect3DDevice9.h).
+
+#include <cstring>
+#include <string>
+#include <type_traits>
+
+#include "Platform/D3D9/D3D9FixedFunction.h"
+#include "Platform/D3D9/D3D9GLPipeline.h"
+#include "Platform/D3D9/D3D9StreamState.h"
+#include "Platform/D3D9/D3DX9.h"
+#include "Platform/D3D9/D3DX9Shader.h"
+#include "Platform/D3D9/IDirect3DBaseTexture9.h"
+#include "Platform/D3D9/IDirect3DShader9.h"
+#include "Platform/D3D9/IDirect3DSurface9.h"
+#include "Platform/D3D9/IDirect3DTexture9.h"
+#include "Platform/D3D9/IDirect3DVertexDeclaration9.h"
+#include "Platform/Win32/Win32Gdi.h"
+#include "Platform/Win32/Win32Window.h"
+
+namespace {
+
+// The programs of the fixed-function draws. Vertex c0-c3: world x view x
+// projection by columns; c4: viewport width and height, z 1 for
+// pretransformed positions, w 1 when the vertices have a diffuse colour.
+// Pixel c0: whether the colour takes the diffuse and the texture, whether
+// the alpha does; c1.x: whether a texture is bound.
+constexpr char kFixedFunctionFx[] =
+    "#ifdef VSHADER\n"
+    "in vec4 POSITION;\n"
+    "in vec4 COLOR0;\n"
+    "in vec4 TEXCOORD0;\n"
+    "uniform mat4 Transform : register(c0);\n"
+    "uniform vec4 Viewport : register(c4);\n"
+    "VARYING vec4 colour;\n"
+    "VARYING vec2 uv;\n"
+    "vec4 FixedVS() {\n"
+    "  colour = Viewport.w > 0.5 ? COLOR0 : vec4(1.0);\n"
+    "  uv = TEXCOORD0.xy;\n"
+    "  if (Viewport.z > 0.5) {\n"
+    "    float w = POSITION.w != 0.0 ? 1.0 / POSITION.w : 1.0;\n"
+    "    return vec4((POSITION.x / Viewport.x * 2.0 - 1.0) * w, (1.0 - POSITION.y / Viewport.y * 2.0) * w,\n"
+    "                POSITION.z * w, w);\n"
+    "  }\n"
+    "  return vec4(POSITION.xyz, 1.0) * Transform;\n"
+    "}\n"
+    "#else\n"
+    "uniform vec4 Stage : register(c0);\n"
+    "uniform vec4 Bound : register(c1);\n"
+    "uniform sampler2D Base : register(s0);\n"
+    "VARYING vec4 colour;\n"
+    "VARYING vec2 uv;\n"
+    "vec4 FixedPS() {\n"
+    "  vec4 t = Bound.x > 0.5 ? texture(Base, uv) : vec4(1.0);\n"
+    "  vec3 rgb = mix(vec3(1.0), colour.rgb, Stage.x) * mix(vec3(1.0), t.rgb, Stage.y);\n"
+    "  float a = mix(1.0, colour.a, Stage.z) * mix(1.0, t.a, Stage.w);\n"
+    "  return vec4(rgb, a);\n"
+    "}\n"
+    "#endif\n";
+
+// Whether an operation with its two arguments takes the diffuse colour and the texture.
+void StageUses(DWORD op, DWORD arg1, DWORD arg2, float& diffuse, float& texture) {
+  auto isTexture = [](DWORD arg) { return (arg & 0xF) == D3DTA_TEXTURE; };
+  diffuse = 1.0f;
+  texture = 0.0f;
+  if (op == D3DTOP_MODULATE) {
+    texture = isTexture(arg1) || isTexture(arg2) ? 1.0f : 0.0f;
+    diffuse = !isTexture(arg1) || !isTexture(arg2) ? 1.0f : 0.0f;
+  } else if (op == D3DTOP_SELECTARG1 || op == D3DTOP_SELECTARG2) {
+    const bool texel = isTexture(op == D3DTOP_SELECTARG1 ? arg1 : arg2);
+    texture = texel ? 1.0f : 0.0f;
+    diffuse = texel ? 0.0f : 1.0f;
+  }
+}
+
+template <class Shader>
+Shader* CompileFixed(IDirect3DDevice9* device, const char* entry, bool vertex) {
+  const D3DXMACRO macros[] = {{vertex ? "VSHADER" : "PSHADER", ""}, {nullptr, nullptr}};
+  ID3DXBuffer* code = nullptr;
+  ID3DXBuffer* errors = nullptr;
+  const HRESULT compiled = D3DXCompileShader(kFixedFunctionFx, UINT(sizeof(kFixedFunctionFx) - 1), macros, nullptr,
+                                             entry, vertex ? "vs_3_0" : "ps_3_0", 0, &code, &errors, nullptr);
+  if (errors != nullptr) errors->Release();
+  if (FAILED(compiled) || code == nullptr) return nullptr;
+  Shader* shader = nullptr;
+  const DWORD* function = static_cast<const DWORD*>(code->GetBufferPointer());
+  if constexpr (std::is_same_v<Shader, IDirect3DVertexShader9>) {
+    if (FAILED(device->CreateVertexShader(function, &shader))) shader = nullptr;
+  } else {
+    if (FAILED(device->CreatePixelShader(function, &shader))) shader = nullptr;
+  }
+  code->Release();
+  return shader;
+}
+
+}  // namespace
+
+IDirect3DDevice9::FixedFunction::FixedFunction() {
+  D3DXMatrixIdentity(&world);
+  D3DXMatrixIdentity(&view);
+  D3DXMatrixIdentity(&projection);
+  for (DWORD stage = 0; stage < kStages; ++stage) {
+    DWORD* states = stages[stage];
+    states[D3DTSS_COLOROP - 1] = stage == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
+    states[D3DTSS_COLORARG1 - 1] = D3DTA_TEXTURE;
+    states[D3DTSS_COLORARG2 - 1] = D3DTA_CURRENT;
+    states[D3DTSS_ALPHAOP - 1] = stage == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
+    states[D3DTSS_ALPHAARG1 - 1] = D3DTA_TEXTURE;
+    states[D3DTSS_ALPHAARG2 - 1] = D3DTA_CURRENT;
+  }
+}
+
+IDirect3DDevice9::FixedFunction::~FixedFunction() {
+  for (auto& [fvf, declaration] : declarations) declaration->Release();
+  if (vertexShader != nullptr) vertexShader->Release();
+  if (pixelShader != nullptr) pixelShader->Release();
+}
+
+void IDirect3DDevice9::OwnInternally() { --m_references; }
+
+void IDirect3DDevice9::ReleaseInternalObjects() {
+  // Releasing them gives back the references they hold: none may end the device again.
+  m_references = 1u << 30;
+  if (m_presentCopy != nullptr) m_presentCopy->Release();
+  m_presentCopy = nullptr;
+  if (m_backBuffer != nullptr) m_backBuffer->Release();
+  m_backBuffer = nullptr;
+  if (m_backBufferTexture != nullptr) m_backBufferTexture->Release();
+  m_backBufferTexture = nullptr;
+  m_fixed.reset();
+}
+
+IDirect3DDevice9::FixedFunction& IDirect3DDevice9::Fixed() {
+  if (!m_fixed) m_fixed = std::make_unique<FixedFunction>();
+  return *m_fixed;
+}
+
+HRESULT IDirect3DDevice9::SetFVF(DWORD FVF) {
+  const DWORD position = FVF & (D3DFVF_XYZ | D3DFVF_XYZRHW);
+  if (FVF != 0 && (position == 0 || position == (D3DFVF_XYZ | D3DFVF_XYZRHW) ||
+                   (FVF & ~(D3DFVF_XYZ | D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1)) != 0))
+    return D3DERR_INVALIDCALL;
+  FixedFunction& fixed = Fixed();
+  fixed.fvf = FVF;
+  if (FVF == 0) return D3D_OK;
+  IDirect3DVertexDeclaration9*& declaration = fixed.declarations[FVF];
+  if (declaration == nullptr) {
+    D3DVERTEXELEMENT9 elements[4] = {};
+    UINT count = 0;
+    WORD offset = 0;
+    const bool transformed = (FVF & D3DFVF_XYZRHW) != 0;
+    elements[count++] = {0, offset, BYTE(transformed ? D3DDECLTYPE_FLOAT4 : D3DDECLTYPE_FLOAT3), 0,
+                         D3DDECLUSAGE_POSITION, 0};
+    offset = WORD(offset + (transformed ? 16 : 12));
+    if ((FVF & D3DFVF_DIFFUSE) != 0) {
+      elements[count++] = {0, offset, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0};
+      offset = WORD(offset + 4);
+    }
+    if ((FVF & D3DFVF_TEX1) != 0) elements[count++] = {0, offset, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0};
+    elements[count] = D3DDECL_END();
+    if (FAILED(CreateVertexDeclaration(elements, &declaration))) {
+      fixed.declarations.erase(FVF);
+      return D3DERR_INVALIDCALL;
+    }
+    OwnInternally();
+  }
+  return SetVertexDeclaration(declaration);
+}
+
+HRESULT IDirect3DDevice9::GetFVF(DWORD* pFVF) {
+  if (pFVF == nullptr) return D3DERR_INVALIDCALL;
+  *pFVF = m_fixed ? m_fixed->fvf : 0;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* pMatrix) {
+  if (pMatrix == nullptr) return D3DERR_INVALIDCALL;
+  FixedFunction& fixed = Fixed();
+  switch (State) {
+    case D3DTS_WORLD: fixed.world = *pMatrix; return D3D_OK;
+    case D3DTS_VIEW: fixed.view = *pMatrix; return D3D_OK;
+    case D3DTS_PROJECTION: fixed.projection = *pMatrix; return D3D_OK;
+  }
+  return D3DERR_INVALIDCALL;
+}
+
+HRESULT IDirect3DDevice9::GetTransform(D3DTRANSFORMSTATETYPE State, D3DMATRIX* pMatrix) {
+  if (pMatrix == nullptr) return D3DERR_INVALIDCALL;
+  FixedFunction& fixed = Fixed();
+  switch (State) {
+    case D3DTS_WORLD: *pMatrix = fixed.world; return D3D_OK;
+    case D3DTS_VIEW: *pMatrix = fixed.view; return D3D_OK;
+    case D3DTS_PROJECTION: *pMatrix = fixed.projection; return D3D_OK;
+  }
+  return D3DERR_INVALIDCALL;
+}
+
+HRESULT IDirect3DDevice9::SetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type, DWORD Value) {
+  if (Stage >= FixedFunction::kStages || Type < D3DTSS_COLOROP || Type > D3DTSS_ALPHAARG2) return D3DERR_INVALIDCALL;
+  Fixed().stages[Stage][Type - 1] = Value;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type, DWORD* pValue) {
+  if (pValue == nullptr || Stage >= FixedFunction::kStages || Type < D3DTSS_COLOROP || Type > D3DTSS_ALPHAARG2)
+    return D3DERR_INVALIDCALL;
+  *pValue = Fixed().stages[Stage][Type - 1];
+  return D3D_OK;
+}
+
+bool IDirect3DDevice9::PrepareFixedDraw(D3D9DrawCall& call) {
+  FixedFunction& fixed = Fixed();
+  if (fixed.vertexShader == nullptr && !fixed.programsFailed) {
+    fixed.vertexShader = CompileFixed<IDirect3DVertexShader9>(this, "FixedVS", true);
+    fixed.pixelShader = CompileFixed<IDirect3DPixelShader9>(this, "FixedPS", false);
+    if (fixed.vertexShader != nullptr) OwnInternally();
+    if (fixed.pixelShader != nullptr) OwnInternally();
+    fixed.programsFailed = fixed.vertexShader == nullptr || fixed.pixelShader == nullptr;
+  }
+  if (fixed.programsFailed) return false;
+  D3DMATRIX transform{};
+  D3DXMatrixMultiply(&transform, &fixed.world, &fixed.view);
+  D3DXMatrixMultiply(&transform, &transform, &fixed.projection);
+  float* vertex = fixed.vertexConstants;
+  for (int column = 0; column < 4; ++column) {
+    for (int row = 0; row < 4; ++row) vertex[column * 4 + row] = transform.m[row][column];
+  }
+  const D3DVIEWPORT9& viewport = m_renderState->m_viewport;
+  vertex[16] = float(viewport.Width);
+  vertex[17] = float(viewport.Height);
+  vertex[18] = (fixed.fvf & D3DFVF_XYZRHW) != 0 ? 1.0f : 0.0f;
+  vertex[19] = (fixed.fvf & D3DFVF_DIFFUSE) != 0 ? 1.0f : 0.0f;
+  const DWORD* stage = fixed.stages[0];
+  float* pixel = fixed.pixelConstants;
+  StageUses(stage[D3DTSS_COLOROP - 1], stage[D3DTSS_COLORARG1 - 1], stage[D3DTSS_COLORARG2 - 1], pixel[0], pixel[1]);
+  StageUses(stage[D3DTSS_ALPHAOP - 1], stage[D3DTSS_ALPHAARG1 - 1], stage[D3DTSS_ALPHAARG2 - 1], pixel[2], pixel[3]);
+  pixel[4] = m_textures[0] != nullptr ? 1.0f : 0.0f;
+  call.m_vertexShader = fixed.vertexShader;
+  call.m_pixelShader = fixed.pixelShader;
+  call.m_vertexConstants = fixed.vertexConstants;
+  call.m_pixelConstants = fixed.pixelConstants;
+  return true;
+}
+
+HRESULT IDirect3DDevice9::GetBackBuffer(UINT iSwapChain, UINT iBackBuffer, D3DBACKBUFFER_TYPE,
+                                        IDirect3DSurface9** ppBackBuffer) {
+  if (ppBackBuffer == nullptr || iSwapChain != 0 || iBackBuffer != 0) return D3DERR_INVALIDCALL;
+  if (m_backBuffer == nullptr) {
+    const UINT width = m_presentation.BackBufferWidth != 0 ? m_presentation.BackBufferWidth : 1;
+    const UINT height = m_presentation.BackBufferHeight != 0 ? m_presentation.BackBufferHeight : 1;
+    // A render-target texture's level, so that it reads back like any target.
+    HRESULT made = CreateTexture(width, height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                 &m_backBufferTexture, nullptr);
+    if (FAILED(made)) {
+      m_backBufferTexture = nullptr;
+      return made;
+    }
+    OwnInternally();
+    made = m_backBufferTexture->GetSurfaceLevel(0, &m_backBuffer);
+    if (FAILED(made)) {
+      m_backBuffer = nullptr;
+      return made;
+    }
+    OwnInternally();
+  }
+  m_backBuffer->AddRef();
+  *ppBackBuffer = m_backBuffer;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::Present(const RECT*, const RECT*, HWND hDestWindowOverride, const void*) {
+  if (m_backBuffer == nullptr) return D3D_OK;
+  HWND window = hDestWindowOverride != nullptr ? hDestWindowOverride : m_presentation.hDeviceWindow;
+  if (window == nullptr || !IsWindow(window)) return E_FAIL;
+  const UINT width = m_backBuffer->m_width, height = m_backBuffer->m_height;
+  if (m_presentCopy == nullptr &&
+      FAILED(CreateOffscreenPlainSurface(width, height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &m_presentCopy, nullptr))) {
+    m_presentCopy = nullptr;
+    return E_FAIL;
+  }
+  if (m_presentCopy != nullptr && m_presentedCopyOwned == false) {
+    OwnInternally();
+    m_presentedCopyOwned = true;
+  }
+  if (FAILED(GetRenderTargetData(m_backBuffer, m_presentCopy))) return E_FAIL;
+  D3DLOCKED_RECT locked{};
+  if (FAILED(m_presentCopy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) return E_FAIL;
+  m_presented.resize(size_t(width) * height);
+  for (UINT row = 0; row < height; ++row) {
+    std::memcpy(&m_presented[size_t(row) * width], static_cast<const uint8_t*>(locked.pBits) + size_t(row) * locked.Pitch,
+                size_t(width) * 4);
+  }
+  m_presentCopy->UnlockRect();
+  RECT client{};
+  GetClientRect(window, &client);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = LONG(width);
+  info.bmiHeader.biHeight = -LONG(height);
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  HDC dc = GetDC(window);
+  if (dc == nullptr) return E_FAIL;
+  StretchDIBits(dc, 0, 0, client.right - client.left, client.bottom - client.top, 0, 0, int(width), int(height),
+                m_presented.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+  ReleaseDC(window, dc);
+  return D3D_OK;
+}

@@ -1,0 +1,204 @@
+// The heightmap editor in the real program: its picker cancelled from the
+// World menu, then opened from the main toolbar on the sample worldspace, a raise stroke of the S tool (size 5, strength 400)
+// dragged on the canvas over the sample's two exterior cells, drawn in the
+// canvas with the brush following the mouse, exported as raw
+// quadrants and saved into the land through the data handler's save; the
+// next start reads the stroke back from the land, and a second stroke
+// undone from the Edit menu before its save never reaches the land. Closing the
+// editor writes its twelve brush slots to the preferences file.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Mondrel/ProgramTestSupport.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+
+namespace {
+
+const std::string kPicker = "Select Worldspace";
+// The editor's caption: "Cell" and the readout of the cell under the mouse.
+const std::string kEditor = "Cell (";
+constexpr int kSide = 1024;
+// A dialog point over the border of the sample cells (0, 0) and (1, 0).
+constexpr int kStrokeX = 625;
+constexpr int kStrokeY = 442;
+constexpr int kStrokeRadius = 5;
+constexpr int kStrokeStrength = 400;
+
+std::string LoadPluginScript() {
+  return OpenDataDialogWithActivePluginScript() + "click|数据|1\n" + "gone|数据\n" + "wait|" + kMainWindowCaption +
+         " - [VardelSample.qdp]\n";
+}
+
+// Opens the editor from the main toolbar on the sample worldspace (item 1 of the sorted list).
+std::string OpenEditorScript(const std::filesystem::path& pickerRows) {
+  return "command|" + kMainWindowCaption + "|40389\n" + "wait|" + kPicker + "\n" + "rows|" + kPicker + "|2033|" +
+         pickerRows.string() + "\n" + "select|" + kPicker + "|2033|1\n" + "click|" + kPicker + "|1\n" + "gone|" +
+         kPicker + "\n" + "wait|" + kEditor + "\n";
+}
+
+// The S tool's slot made small and strong, then a press, a move and a release at the stroke point.
+std::string StrokeScript() {
+  const std::string at = std::to_string(kStrokeX) + "|" + std::to_string(kStrokeY);
+  return "settext|" + kEditor + "|1000|" + std::to_string(kStrokeRadius) + "\n" + "settext|" + kEditor + "|1001|" +
+         std::to_string(kStrokeStrength) + "\n" + "mouse|" + kEditor + "|512|" + at + "\n" + "mouse|" + kEditor +
+         "|513|" + at + "|1\n" + "mouse|" + kEditor + "|512|" + at + "|1\n" + "mouse|" + kEditor + "|514|" + at +
+         "\n";
+}
+
+// Closes the editor with the toolbar command again, then saves the plugin and ends the program.
+std::string CloseAndSaveScript() {
+  return "command|" + kMainWindowCaption + "|40389\n" + "gone|" + kEditor + "\n" + "command|" + kMainWindowCaption +
+         "|40127\n" + "sleep|500\n" + "close|" + kMainWindowCaption + "\n";
+}
+
+std::vector<uint16_t> ReadQuadrant(const std::filesystem::path& path) {
+  const std::string bytes = ReadWholeFile(path);
+  std::vector<uint16_t> samples(bytes.size() / 2);
+  if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+// The samples where after differs from before, by quadrant index.
+std::map<size_t, int> Differences(const std::vector<uint16_t>& before, const std::vector<uint16_t>& after) {
+  std::map<size_t, int> changes;
+  for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
+    if (before[i] != after[i]) changes[i] = int(after[i]) - int(before[i]);
+  }
+  return changes;
+}
+
+// Checks a raise of the brush around its highest change: k strokes of the
+// strength at the centre, k x trunc(strength x w) within the radius, nothing
+// at or past it.
+void ExpectRaiseStroke(const std::map<size_t, int>& changes) {
+  ASSERT_FALSE(changes.empty());
+  size_t centre = changes.begin()->first;
+  for (const auto& [index, change] : changes) {
+    if (change > changes.at(centre)) centre = index;
+  }
+  const int strokes = changes.at(centre) / kStrokeStrength;
+  ASSERT_GE(strokes, 1);
+  EXPECT_EQ(changes.at(centre), strokes * kStrokeStrength);
+  const int cx = int(centre % kSide), cy = int(centre / kSide);
+  for (const auto& [index, change] : changes) {
+    const int dx = int(index % kSide) - cx, dy = int(index / kSide) - cy;
+    const double d = std::sqrt(double(dx * dx + dy * dy));
+    ASSERT_LT(d, double(kStrokeRadius)) << dx << ", " << dy;
+    const double t = (kStrokeRadius - d) / kStrokeRadius;
+    const double w = 3.0 * t * t - 2.0 * t * t * t;
+    EXPECT_NEAR(change, strokes * std::trunc(w * kStrokeStrength), strokes) << dx << ", " << dy;
+  }
+  // Every sample the weight reaches rose.
+  size_t reached = 0;
+  for (int dy = -kStrokeRadius + 1; dy < kStrokeRadius; ++dy) {
+    for (int dx = -kStrokeRadius + 1; dx < kStrokeRadius; ++dx) {
+      const double d = std::sqrt(double(dx * dx + dy * dy));
+      const double t = (kStrokeRadius - d) / kStrokeRadius;
+      if (d < kStrokeRadius && (3.0 * t * t - 2.0 * t * t * t) * kStrokeStrength >= 1.0) ++reached;
+    }
+  }
+  EXPECT_EQ(changes.size(), reached);
+}
+
+}  // namespace
+
+TEST(HeightmapEditorProgram, AStrokeIsExportedSavedIntoTheLandUndoneAndReadBack) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  // The programmer output is written (the editor's goodbye goes there).
+  std::ofstream(root / "VardelEditor.ini", std::ios::app) << "[MESSAGES]\r\nbSkipProgramFlows=0\r\n";
+  const std::filesystem::path boxes = root / "boxes.txt";
+  const std::filesystem::path rows = root / "picker.txt";
+
+  // The World menu's item offers the worldspaces too; cancelled, no editor opens. Then the
+  // original heights from the toolbar's editor, and one stroke exported, saved into the land and the plugin.
+  const std::string cancelled = "command|" + kMainWindowCaption + "|284\n" + "wait|" + kPicker + "\n" + "click|" +
+                                kPicker + "|2\n" + "gone|" + kPicker + "\n";
+  const std::string original = "boxlog|" + boxes.string() + "\n" + LoadPluginScript() + cancelled +
+                               OpenEditorScript(rows) +
+                               "command|" + kEditor + "|3213\n" + "command|" + kMainWindowCaption + "|40389\n" +
+                               "gone|" + kEditor + "\n" + "close|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, original), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(rows), "DefaultWorld\nSampleWRLD\n");
+  // The one editor that opened said goodbye when it closed.
+  const std::string output = ReadWholeFile(root / "EditorProgrammerOutput.txt");
+  const size_t exiting = output.find("Exiting HeightmapEditor");
+  EXPECT_NE(exiting, std::string::npos) << output;
+  EXPECT_EQ(output.find("Exiting HeightmapEditor", exiting + 1), std::string::npos) << output;
+  const std::vector<uint16_t> before = ReadQuadrant(root / "Q2.raw");
+  ASSERT_EQ(before.size(), size_t(kSide) * kSide);
+
+  // The canvas drawn before and after the stroke, at the stroke, well away
+  // from it, and where the mouse went afterwards (the brush's centre point).
+  const std::vector<std::pair<int, int>> probes = {{kStrokeX, kStrokeY}, {kStrokeX + 60, kStrokeY + 60}, {300, 200}};
+  const std::string edit = "boxlog|" + boxes.string() + "\n" + LoadPluginScript() + OpenEditorScript(rows) +
+                           PixelProbesStep(kEditor, probes, root / "before") + StrokeScript() + "mouse|" + kEditor +
+                           "|512|300|200\n" + "sleep|300\n" + PixelProbesStep(kEditor, probes, root / "after") + "command|" + kEditor + "|3213\n" +
+                           "command|" + kEditor + "|40146\n" + CloseAndSaveScript();
+  ASSERT_EQ(RunEditorWithScript(root, edit), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::vector<PixelProbe> drawnBefore = ReadPixelProbes(root / "before", probes);
+  const std::vector<PixelProbe> drawnAfter = ReadPixelProbes(root / "after", probes);
+  ASSERT_EQ(drawnBefore.size(), 3u);
+  ASSERT_EQ(drawnAfter.size(), 3u);
+  auto colour = [](const PixelProbe& probe) { return probe.red << 16 | probe.green << 8 | probe.blue; };
+  // The raised ground is drawn in a higher colour of the ramp; the rest stays.
+  EXPECT_NE(colour(drawnAfter[0]), colour(drawnBefore[0]));
+  EXPECT_GT(drawnAfter[0].green, drawnBefore[0].green);
+  EXPECT_EQ(colour(drawnAfter[1]), colour(drawnBefore[1]));
+  EXPECT_EQ(colour(drawnAfter[2]), 0xE5FF00);
+  const std::vector<uint16_t> stroked = ReadQuadrant(root / "Q2.raw");
+  ExpectRaiseStroke(Differences(before, stroked));
+  // The other quadrants stay as they were (no land there).
+  EXPECT_TRUE(std::filesystem::exists(root / "Q1.raw"));
+  EXPECT_TRUE(std::filesystem::exists(root / "Q3.raw"));
+  EXPECT_TRUE(std::filesystem::exists(root / "Q4.raw"));
+  // All twelve slots reach the preferences file, the S tool's with its new size and strength.
+  const std::string preferences = ReadWholeFile(root / "VardelEditorPrefs.ini");
+  for (int slot = 0; slot < 12; ++slot) {
+    const uint32_t packed = slot == 6 ? 50u | uint32_t(kStrokeRadius) << 10 | uint32_t(kStrokeStrength) << 20
+                                      : 0x3219032u;
+    EXPECT_NE(preferences.find("uBrushSetting" + std::to_string(slot) + "=" + std::to_string(packed)),
+              std::string::npos)
+        << slot << "\n"
+        << preferences;
+  }
+
+  // The saved land read back: the stroke's heights to the land's precision
+  // (steps of 8 units, 4 samples), the rest as it was. Then a second stroke,
+  // undone before the next save.
+  const std::string again = "boxlog|" + boxes.string() + "\n" + LoadPluginScript() + OpenEditorScript(rows) +
+                            "command|" + kEditor + "|3213\n" + StrokeScript() + "command|" + kEditor + "|40143\n" +
+                            "command|" + kEditor + "|40146\n" + CloseAndSaveScript();
+  ASSERT_EQ(RunEditorWithScript(root, again), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::vector<uint16_t> readBack = ReadQuadrant(root / "Q2.raw");
+  ASSERT_EQ(readBack.size(), stroked.size());
+  size_t raised = 0;
+  for (size_t i = 0; i < readBack.size(); ++i) {
+    if (stroked[i] == before[i]) {
+      ASSERT_EQ(readBack[i], before[i]) << i;
+      continue;
+    }
+    ASSERT_LE(readBack[i], stroked[i]) << i;
+    ASSERT_GT(readBack[i] + 4, stroked[i]) << i;
+    if (readBack[i] > before[i]) ++raised;
+  }
+  EXPECT_EQ(raised, Differences(before, stroked).size());
+
+  // The undone stroke never reached the land.
+  const std::string check = "boxlog|" + boxes.string() + "\n" + LoadPluginScript() + OpenEditorScript(rows) +
+                            "command|" + kEditor + "|3213\n" + "command|" + kMainWindowCaption + "|40389\n" +
+                            "gone|" + kEditor + "\n" + "close|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, check), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_TRUE(ReadQuadrant(root / "Q2.raw") == readBack);
+  EXPECT_EQ(ReadWholeFile(boxes), "");
+}
