@@ -35,7 +35,7 @@ TEST(MainWindowCommandsProgram, MenuCommandsReachTheirWindowsTheCellTestAndTheNo
                              "|40963\n"
                              "command|" +
                              main +
-                             "|40557\n"
+                             "|247\n"
                              "sleep|1500\n"
                              "command|" +
                              main +
@@ -45,7 +45,7 @@ TEST(MainWindowCommandsProgram, MenuCommandsReachTheirWindowsTheCellTestAndTheNo
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_TRUE(std::filesystem::exists(root / "TestAllCells.xls"));
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
-  EXPECT_NE(warnings.find("世界细节层次设置 ...: not available yet"), std::string::npos) << warnings;
+  EXPECT_NE(warnings.find("区域…(&R): not available yet"), std::string::npos) << warnings;
   // The sample interior was render-tested from its references within the default limits.
   EXPECT_NE(warnings.find(" reference positions."), std::string::npos) << warnings;
   EXPECT_EQ(warnings.find("Testing 0 reference positions."), std::string::npos) << warnings;

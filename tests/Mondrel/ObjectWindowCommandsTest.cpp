@@ -89,6 +89,9 @@ struct ObjectWindowFixture {
   HWND list = nullptr;
 
   ObjectWindowFixture() {
+    // The tree's folders are those of the forms when it was made, as after a
+    // data load: one an earlier test left goes first.
+    ResetObjectWindows();
     RegisterDialogClassClone("FaceClass");
     Win32SetMessageBoxHook(AnswerBox, &boxes);
   }
