@@ -889,7 +889,12 @@ INT_PTR HeightmapEditorWindow::WindowProc(HWND dialog, UINT message, WPARAM wPar
       OnWheel(wParam);
       return TRUE;
     case WM_KEYDOWN:
-      if (const HeightmapTool* tool = ToolOfKey(wParam)) OnToolCommand(tool->command);
+      // Ctrl+Z undoes a stroke as Edit > Undo does; the letters alone pick tools.
+      if (wParam == 'Z' && IsKeyHeld(VK_CONTROL)) {
+        OnCommand(kUndo);
+      } else if (const HeightmapTool* tool = ToolOfKey(wParam)) {
+        OnToolCommand(tool->command);
+      }
       return TRUE;
     case WM_TIMER:
       OnTimer(UINT_PTR(wParam));

@@ -3,8 +3,8 @@
 // dragged on the canvas over the sample's two exterior cells, drawn in the
 // canvas with the brush following the mouse, exported as raw
 // quadrants and saved into the land through the data handler's save; the
-// next start reads the stroke back from the land, and a second stroke
-// undone from the Edit menu before its save never reaches the land. Closing the
+// next start reads the stroke back from the land, and two more strokes
+// undone by Ctrl+Z and from the Edit menu before its save never reach the land. Closing the
 // editor writes its twelve brush slots to the preferences file.
 
 #include <gtest/gtest.h>
@@ -174,10 +174,11 @@ TEST(HeightmapEditorProgram, AStrokeIsExportedSavedIntoTheLandUndoneAndReadBack)
   }
 
   // The saved land read back: the stroke's heights to the land's precision
-  // (steps of 8 units, 4 samples), the rest as it was. Then a second stroke,
-  // undone before the next save.
+  // (steps of 8 units, 4 samples), the rest as it was. Then two more strokes,
+  // undone before the next save by Ctrl+Z and by Edit > Undo.
   const std::string again = "boxlog|" + boxes.string() + "\n" + LoadPluginScript() + OpenEditorScript(rows) +
-                            "command|" + kEditor + "|3213\n" + StrokeScript() + "command|" + kEditor + "|40143\n" +
+                            "command|" + kEditor + "|3213\n" + StrokeScript() + "key|" + kEditor + "|0|90|ctrl\n" +
+                            StrokeScript() + "command|" + kEditor + "|40143\n" +
                             "command|" + kEditor + "|40146\n" + CloseAndSaveScript();
   ASSERT_EQ(RunEditorWithScript(root, again), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   const std::vector<uint16_t> readBack = ReadQuadrant(root / "Q2.raw");
