@@ -82,15 +82,17 @@ std::string SubRecordChanges(const std::string& was, const std::string& is) {
   const auto before = SubRecords(was);
   const auto after = SubRecords(is);
   std::string text;
-  for (const auto& [signature, data] : before) {
+  for (const auto& entry : before) {
+    const std::string& signature = entry.first;
     const auto match = std::find_if(after.begin(), after.end(), [&](const auto& sub) { return sub.first == signature; });
     if (match == after.end()) {
       text += " -" + signature;
-    } else if (match->second != data) {
+    } else if (match->second != entry.second) {
       text += " ~" + signature;
     }
   }
-  for (const auto& [signature, data] : after) {
+  for (const auto& entry : after) {
+    const std::string& signature = entry.first;
     if (std::none_of(before.begin(), before.end(), [&](const auto& sub) { return sub.first == signature; })) {
       text += " +" + signature;
     }
