@@ -123,7 +123,7 @@ TEST(RenderWindowMouseProgram, ABoxOverTwoOfThreeReferencesSelectsThoseTwoAtTwoW
     ASSERT_GE(bx, 0) << "no barrel";
     // Left of the barrel, in the middle of the picture, stand the yellow box and the grey cylinder; the
     // picture scales with the window.
-    const auto at = [&, bx = bx](int offset) { return bx + offset * width / 560; };
+    const auto at = [bx = bx, width = width](int offset) { return bx + offset * width / 560; };
     const std::vector<std::pair<int, int>> points = {{at(-185), by}, {at(-118), by}, {bx, by}};
     const int top = by - 45 * width / 560, bottom = by + 45 * width / 560;
     // A box from empty space over the two, then Delete: what it selected goes.
