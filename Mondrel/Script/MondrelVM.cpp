@@ -9,6 +9,7 @@
 #include "Mondrel/Script/ListDlg.h"
 #include "Mondrel/Script/Compile/ScriptErrorDlg.h"
 #include "Mondrel/Script/Manager/ScriptManager.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -521,9 +522,13 @@ bool MondrelVM::CommitFormFragments(uint32_t formID, QRNForm* dialogForm, HWND w
     if (MRScript::FragmentScriptMap::IsValidScriptName(name)) {
       std::string errors;
       if (!RunScriptCompiler(name, GetSourceFolder(), GetCompiledFolder(), errors)) {
+        // A modal form window closed meanwhile keeps its handle until its loop ends, but its working copy goes.
+        QRNForm* const copy = window != nullptr ? QRNDialog::GetLocalCopyForm(window) : nullptr;
         MRScript::ShowErrorDlg(window, errors);
         // The window and its working copy may be gone once the error window has closed.
-        if (window != nullptr && !IsWindow(window)) {
+        const bool gone = window != nullptr && (!IsWindow(window) ||
+                                                (copy != nullptr && QRNDialog::GetLocalCopyForm(window) != copy));
+        if (gone) {
           ProcessFormScripts1(formID);
           return false;
         }
