@@ -28,6 +28,7 @@
 #include "QRNShared/misc/VLTGrassManager.h"
 #include "QXHavok/phxWorld.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
+#include "QXSystem/QXUIThreadQueue.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ void CheckFormFactoryTableIsEmptyAtExit() {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  // The main thread is the UI thread: workers hand it their device calls.
+  QXUIThreadQueue::SetUIThread();
   std::atexit(&CheckFormFactoryTableIsEmptyAtExit);
   RegisterStaticData();
   // As the editor's start-up does once its INI files are read: the grass's

@@ -25,6 +25,7 @@
 #include "Mondrel/misc/RenderWindow/ShowHide/ShowHideOptions.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
+#include "QXSystem/QXUIThreadQueue.h"
 #include "QRNShared/DistantTerrain/VLTTerrainBuildDispatcherThread.h"
 #include "QRNShared/DistantTerrain/VLTTerrainBuildThread.h"
 #include "QRNShared/DistantTerrain/VLTZtoDB.h"
@@ -259,7 +260,11 @@ int RunEditorMessageLoop() {
     if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) {
       if ((GetKeyState(VK_TAB) & 0x8000) == 0) renderWindow->SetTabHeld(false);
     }
+    // Calls that workers queued for the UI thread.
+    QXUIThreadQueue::ProcessPending();
   }
+  // No worker waits for a loop that has ended.
+  QXUIThreadQueue::Close();
   return static_cast<int>(message.wParam);
 }
 

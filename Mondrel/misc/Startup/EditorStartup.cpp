@@ -94,6 +94,7 @@
 #include "QXShader/QXShaderSDM.h"
 #include "QXShader/Shaders/QXLightingShader.h"
 #include "QXSystem/QXPointerHandleManager.h"
+#include "QXSystem/QXUIThreadQueue.h"
 
 namespace {
 
@@ -566,6 +567,10 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   NavMeshEditingManager::Create();
   EditorNavMesh::Create();
   g_uiThreadId = GetCurrentThreadId();
+  // Workers hand device and window calls to this thread; a queued call wakes
+  // the message loop with an empty message.
+  QXUIThreadQueue::SetUIThread();
+  QXUIThreadQueue::SetWakeUp([] { PostThreadMessageA(g_uiThreadId, WM_NULL, 0, 0); });
   g_instance = instance;
   SetPluginModified(false);
   RegisterShellFileTypes();

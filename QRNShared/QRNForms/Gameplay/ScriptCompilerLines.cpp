@@ -383,6 +383,7 @@ uint32_t ParseNextLine(ScriptCompileBuffer& buffer) {
 
 bool ScriptLine::Write(const void* bytes, uint32_t count) {
   if (count > kMaxData - m_dataLength) return false;
+  if (count == 0) return true;  // an empty buffer may have no address at all
   std::memcpy(m_data + m_dataLength, bytes, count);
   m_dataLength += count;
   return true;

@@ -161,6 +161,11 @@ TEST_F(ScriptCompilerTest, BoundariesOfLinesNestingSizeAndParameters) {
   ASSERT_TRUE(Compile(jump));
   EXPECT_EQ(Code(jump).substr(14, 6), Bytes().U16(0x16).U16(8).U16(2).Get());
 
+  // A condition of only a control character converts to no expression: the If keeps its jump and a length of 0.
+  QRNScript* bare = NewScript(Wrap("if \036\r\nendif\r\n"));
+  ASSERT_TRUE(Compile(bare));
+  EXPECT_EQ(Code(bare).substr(14, 8), Bytes().U16(0x16).U16(4).U16(0).U16(0).Get());
+
   // Only two letters of "to" are compared.
   QRNScript* ton = NewScript(Wrap("float x\r\nset x ton 5\r\n"));
   ASSERT_TRUE(Compile(ton));
