@@ -1,5 +1,5 @@
-// The quest window's script data with the stand-in script compiler (it
-// fails on "error" and logs each run): opening and pressing OK stores
+// The quest window's script data with our own script compiler (a compile
+// shows in the compiled file it writes): opening and pressing OK stores
 // nothing, a new alias on a quest with stage fragments stores the alias list,
 // recompiles the fragment script and gives it the alias's property, renaming
 // without fragments changes nothing, the stages page's fragment pane, the
@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -22,6 +23,7 @@
 #include "Mondrel/ErrorWindowAnswers.h"
 #include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/ModalDialogScript.h"
+#include "Mondrel/RealScriptCompilerScope.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/QRNForms/Quests/QuestAliasPage.h"
 #include "Mondrel/QRNForms/Quests/QRNQuest_Editor.h"
@@ -55,13 +57,6 @@ using MRScript::FragmentScriptMap;
 using MRScript::FragmentSystem::StageFragments;
 constexpr uint32_t kQuestID = 0x8C0, kInfoID = 0x8C5;
 
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class QuestWindowScriptsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -78,19 +73,23 @@ class QuestWindowScriptsTest : public ::testing::Test {
     AddAlias(m_quest, "Guard");
     m_guardID = m_quest->GetAliasAt(0)->GetAliasID();
     m_quest->SetAltered(false);
-    m_log = std::filesystem::absolute("calls.log");
-    MondrelVM::GetSingleton()->SetFolders("Source/Scripts/", "Data/Scripts/", TARNWICK_FAKE_COMPILER_DIR);
-    std::filesystem::create_directories("Source/Scripts");
-    setenv("FAKE_COMPILER_LOG", m_log.c_str(), 1);
+    m_compiler = std::make_unique<RealScriptCompilerScope>();
+    // The alias properties take their type from the compiled alias script, as in a data folder with the base scripts.
+    m_database = std::make_unique<CompiledScriptDatabaseScope>();
+    for (const char* base : {"Alias", "ReferenceAlias"}) {
+      std::string output;
+      ASSERT_TRUE(MondrelVM::GetSingleton()->RunScriptCompiler(base, "Source/Scripts", "Data/Scripts", output)) << output;
+    }
+    ASSERT_TRUE(MondrelVM::GetSingleton()->GetScriptObjectTypeByID(137));
+    ForgetCompiles();
   }
   void TearDown() override {
     QRNDialog::CloseAllFormDialogs();
-    unsetenv("FAKE_COMPILER_LOG");
     for (uint32_t id : {kQuestID, kInfoID}) Map().RemoveFormFragments(id);
     bound_scripts::Unbind(kQuestID);
     bound_scripts::Policy().UnbindScripts(GuardHandle());
-    MondrelVM::GetSingleton()->SetFolders(MondrelVM::kDefaultSourceFolder, MondrelVM::kDefaultCompiledFolder,
-                                          MondrelVM::kDefaultCompilerFolder);
+    m_database.reset();
+    m_compiler.reset();
   }
   // The handle of the "Guard" alias: the quest's form ID, the alias ID in the high word.
   QXScript::ObjectHandle GuardHandle() const { return QXScript::ObjectHandle(uint16_t(m_guardID)) << 32 | kQuestID; }
@@ -141,11 +140,18 @@ class QuestWindowScriptsTest : public ::testing::Test {
     bound_scripts::Bind(kQuestID, bound_scripts::Script(name.c_str(), values));
     return name;
   }
-  int Calls() const {
-    const std::string log = ReadText(m_log);
-    return int(std::count(log.begin(), log.end(), '\n'));
+  // The scripts compiled since the fixture began or the last Forget (names of their compiled files).
+  static std::vector<std::string> Compiled() {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("Data/Scripts", error)) {
+      const std::string name = entry.path().stem().string();
+      if (entry.path().extension() == ".oex" && RealScriptCompilerScope::Compiled(name)) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
   }
-  void ForgetCalls() { std::filesystem::remove(m_log); }
+  static void ForgetCompiles() { RealScriptCompilerScope::Mark(); }
   HWND Open() {
     QRNDialog::OpenFormDialog(m_quest, nullptr, false, 1);
     return QRNDialog::FindFormDialog(m_quest);
@@ -174,7 +180,8 @@ class QuestWindowScriptsTest : public ::testing::Test {
   DataFolderScope m_data;
   QRNQuest* m_quest = nullptr;
   int32_t m_guardID = 0;
-  std::filesystem::path m_log;
+  std::unique_ptr<RealScriptCompilerScope> m_compiler;
+  std::unique_ptr<CompiledScriptDatabaseScope> m_database;
 };
 
 }  // namespace
@@ -191,7 +198,7 @@ TEST_F(QuestWindowScriptsTest, OpeningEveryTabAndPressingOkStoresNothing) {
     EXPECT_FALSE(m_quest->IsDifferentForm(Copy(dialog)));
     Ok(dialog);
     EXPECT_FALSE(m_quest->IsAltered());
-    EXPECT_EQ(Calls(), 0);
+    EXPECT_TRUE(Compiled().empty());
     // Without fragments the quest never gets a fragment script or its entry.
     if (fragments) {
       EXPECT_FALSE(Map().QuestAliasesDiffer(kQuestID, Aliases(m_quest)));
@@ -208,15 +215,15 @@ TEST_F(QuestWindowScriptsTest, ANewAliasOnAQuestWithFragmentsStoresTheAliasesAnd
   ASSERT_NE(dialog, nullptr);
   AddAlias(Copy(dialog), "Hunter");
   {
-    // The fragment script's compile may fail here; its error window is answered.
+    // A failed compile would show its error window: answered, and the test fails on it.
     std::vector<std::string> errors;
     ModalDialogScript script({ReadErrorWindow(&errors)});
     Ok(dialog);
+    EXPECT_EQ(script.Opened(), 0) << (errors.empty() ? "" : errors[0]);
   }
   EXPECT_EQ(m_quest->GetAliasCount(), 2u);
   EXPECT_FALSE(Map().QuestAliasesDiffer(kQuestID, Aliases(m_quest)));
-  EXPECT_EQ(Calls(), 1);
-  EXPECT_NE(ReadText(m_log).find(script), std::string::npos);
+  EXPECT_EQ(Compiled(), std::vector<std::string>{script});
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path("Source/Scripts") / (script + ".osc")));
   const std::vector<std::string> properties = BoundProperties(script);
   EXPECT_NE(std::find(properties.begin(), properties.end(), "Alias_Guard"), properties.end());
@@ -232,7 +239,7 @@ TEST_F(QuestWindowScriptsTest, RenamingTheFragmentScriptMovesItOnlyWithFragments
   EXPECT_TRUE(Editor::GetScriptPanel(Copy(dialog))->GetScripts().empty());
   Ok(dialog);
   EXPECT_FALSE(m_quest->IsAltered());
-  EXPECT_EQ(Calls(), 0);
+  EXPECT_TRUE(Compiled().empty());
 
   StoreFragments("Debug.Trace(\"camp\")");
   dialog = Open();
@@ -284,8 +291,8 @@ TEST_F(QuestWindowScriptsTest, TheStagesPageFragmentPaneGivesTheItemItsFragmentO
   EXPECT_EQ((*fragment)->code, "Debug.Trace(\"won\")");
   EXPECT_EQ((*fragment)->scriptName, Map().GetScriptName(kQuestID));
   EXPECT_EQ((*fragment)->functionName, "Fragment_0");
-  // The test compile and OK's.
-  EXPECT_EQ(Calls(), 2);
+  // OK compiled the fragment script (the test compile writes into a folder of its own).
+  EXPECT_EQ(Compiled(), std::vector<std::string>{Map().GetScriptName(kQuestID)});
   EXPECT_TRUE(m_quest->IsAltered());
   // The fragment script is listed among the quest's scripts with the alias's property.
   const std::vector<std::string> properties = BoundProperties(Map().GetScriptName(kQuestID));
@@ -379,8 +386,10 @@ TEST_F(QuestWindowScriptsTest, RecompileAllCompilesEachScriptOnceAndShowsTheErro
     EXPECT_EQ(script.Opened(), 1);
   }
   EXPECT_EQ(rows, 3);
-  EXPECT_EQ(Calls(), 3);
-  EXPECT_NE(ReadText(m_log).find("TIF_HuntGreeting"), std::string::npos);
+  // Each script ran once: the two that compile wrote their files, the broken one none.
+  std::vector<std::string> compiled = {script, "TIF_HuntGreeting"};
+  std::sort(compiled.begin(), compiled.end());
+  EXPECT_EQ(Compiled(), compiled);
   EXPECT_TRUE(boxes.m_boxes.empty());
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("HuntWatcher"), std::string::npos) << errors[0];
@@ -394,8 +403,6 @@ TEST_F(QuestWindowScriptsTest, AnAliasScriptAddedInItsDialogIsBoundOnOkNotOnCanc
   std::ofstream("Data/Scripts/GuardWatch.oex", std::ios::binary)
       << compiled_script_writer::WriteCompiledScript({compiled_script_writer::Class("GuardWatch")});
   std::ofstream("Source/Scripts/GuardWatch.osc") << "Scriptname GuardWatch\n";
-  // Compiled scripts are found through the resource system.
-  CompiledScriptDatabaseScope database;
   auto guardPane = [](HWND dialog) {
     return static_cast<MRScript::ListDlg*>(Copy(dialog)->GetAliasAt(0)->AsRefAlias()->GetScriptListPaneObject());
   };
@@ -434,7 +441,7 @@ TEST_F(QuestWindowScriptsTest, AnAliasScriptAddedInItsDialogIsBoundOnOkNotOnCanc
     EXPECT_EQ(GuardScripts(), ok ? std::vector<std::string>{"GuardWatch"} : std::vector<std::string>{});
   }
   // Opened again, the alias's pane holds its script; nothing differs; Recompile compiles it.
-  ForgetCalls();
+  ForgetCompiles();
   HWND dialog = Open();
   ASSERT_NE(dialog, nullptr);
   ASSERT_NE(guardPane(dialog), nullptr);
@@ -443,7 +450,7 @@ TEST_F(QuestWindowScriptsTest, AnAliasScriptAddedInItsDialogIsBoundOnOkNotOnCanc
   EXPECT_FALSE(m_quest->IsDifferentForm(Copy(dialog)));
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(Editor::kRecompileButton, BN_CLICKED),
                LPARAM(GetDlgItem(dialog, Editor::kRecompileButton)));
-  EXPECT_NE(ReadText(m_log).find("GuardWatch"), std::string::npos);
+  EXPECT_EQ(Compiled(), std::vector<std::string>{"GuardWatch"});
   m_quest->SetAltered(false);
   Ok(dialog);
   EXPECT_FALSE(m_quest->IsAltered());
