@@ -20,6 +20,7 @@
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32CommonDialogs.h"
 #include "Platform/Win32/Win32Controls.h"
+#include "Platform/Win32/Win32Menu.h"
 #include "Platform/Win32/Win32Resources.h"
 #include "Platform/Win32/Win32WindowObserver.h"
 
@@ -245,12 +246,22 @@ std::vector<HWND> VisibleTopLevelWindows() {
   return collect.windows;
 }
 
-// The "dialogs" step: each row of the list view opened by a double click,
-// its window closed with the button; one line a row into path:
+// The command the next popup menu answers with (a "dialogs" step that opens
+// its rows through a popup menu), taken once.
+UINT ChoosePopupCommandOnce(HMENU, int, int, HWND, void* context) {
+  UINT* command = static_cast<UINT*>(context);
+  const UINT chosen = *command;
+  *command = 0;
+  return chosen;
+}
+
+// The "dialogs" step: each row of the list view opened by a double click (or,
+// with a popup command, selected and right-clicked with that command chosen
+// from its popup menu), its window closed with the button; one line a row into path:
 // <the row's first cell>\t<caption>\t<closed|stayed|none>. Rows are taken by their item data
 // as listed at the start, so a list refilled by a commit goes on where it was.
 void OpenAndCloseEveryRow(const std::string& line, HWND window, HWND list, int listId, int button,
-                          const std::string& path) {
+                          const std::string& path, UINT popupCommand) {
   std::vector<LPARAM> rows;
   const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
   for (int row = 0; row < count; ++row) {
@@ -280,9 +291,21 @@ void OpenAndCloseEveryRow(const std::string& line, HWND window, HWND list, int l
     NMITEMACTIVATE notify = {};
     notify.hdr.hwndFrom = list;
     notify.hdr.idFrom = static_cast<UINT_PTR>(listId);
-    notify.hdr.code = static_cast<UINT>(NM_DBLCLK);
+    notify.hdr.code = static_cast<UINT>(popupCommand != 0 ? NM_RCLICK : NM_DBLCLK);
     notify.iItem = row;
+    static UINT s_popupCommand = 0;
+    if (popupCommand != 0) {
+      // The row alone is selected and focused, as a right click leaves it.
+      LVITEMA state = {};
+      state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+      SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+      state.state = LVIS_SELECTED | LVIS_FOCUSED;
+      SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
+      s_popupCommand = popupCommand;
+      Win32SetPopupMenuHook(&ChoosePopupCommandOnce, &s_popupCommand);
+    }
     SendMessageA(window, WM_NOTIFY, notify.hdr.idFrom, reinterpret_cast<LPARAM>(&notify));
+    if (popupCommand != 0) Win32SetPopupMenuHook(nullptr, nullptr);
     HWND opened = nullptr;
     HWND withoutButton = nullptr;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
@@ -756,11 +779,13 @@ void RunStep(const std::string& line) {
     }
     if (!out) Fail(line, "the rows could not be written");
   } else if (verb == "dialogs") {
-    // dialogs|title|control|button|path: every row opened and its window closed with the button.
+    // dialogs|title|control|button|path[|popup command]: every row opened (by a double click, or
+    // by that command of its popup menu) and its window closed with the button.
     need(5);
     HWND window = WaitFor(line, fields[1]);
+    const UINT popupCommand = fields.size() > 5 ? static_cast<UINT>(std::atoi(fields[5].c_str())) : 0;
     OpenAndCloseEveryRow(line, window, control(window), std::atoi(fields[2].c_str()), std::atoi(fields[3].c_str()),
-                         fields[4]);
+                         fields[4], popupCommand);
   } else if (verb == "rowcolours") {
     // rowcolours|title|control|path: the text colour each row of a list view is drawn in, RRGGBB.
     need(4);

@@ -57,8 +57,10 @@
 //                                      (a list box: its items, one a line; a tree view: its items
 //                                      depth first, indented two spaces a level; a tab control:
 //                                      its tabs' captions, one a line)
-//   dialogs|<title>|<control id>|<button id>|<path>  open each row of a list view (a double
-//                                      click) and press the button on the window it opens; one
+//   dialogs|<title>|<control id>|<button id>|<path>[|<popup command>]  open each row of a list
+//                                      view (a double click, or selected and right-clicked with the
+//                                      command chosen from its popup menu) and press the button on
+//                                      the window it opens; one
 //                                      line a row into the file: the row's first cell, the window's caption and
 //                                      "closed", "stayed" (then cancelled), "nobutton" (a window without the
 //                                      button, closed by WM_CLOSE) or "none" (no window)

@@ -251,3 +251,60 @@ TEST(FormDialogOKProgram, ShowingCellsFromTheCellViewChangesNoRecord) {
             kSampleDataLoadRepairs)
       << details;
 }
+
+// Every reference the Cell View lists (the interiors and the sample
+// worldspace's cells), opened with its popup menu's Edit and closed with OK,
+// leaves the plugin as it was.
+TEST(FormDialogOKProgram, EveryCellViewReferenceOpenedAndClosedWithOKLeavesThePluginAsItWas) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string& main = kMainWindowCaption;
+  const std::string view = "单元视野";
+  const std::string loaded = OpenDataDialogWithActivePluginScript() + "click|数据|1\ngone|数据\nwait|" + main +
+                             " - [VardelSample.qdp]\nwait|" + view + "\nsleep|500\n";
+  const std::string exterior = "choose|" + view + "|2083|SampleWRLD\nsleep|500\n";
+  // The cells listed, interiors first.
+  const std::filesystem::path interiors = root / "interiors.txt", exteriors = root / "exteriors.txt";
+  ASSERT_EQ(RunEditorWithScript(root, loaded + "rows|" + view + "|1155|" + interiors.string() + "\n" + exterior +
+                                          "rows|" + view + "|1155|" + exteriors.string() + "\nclose|" + main + "\n"),
+            0)
+      << ReadWholeFile(root / "EditorWarnings.txt");
+  const auto count = [](const std::filesystem::path& rows) {
+    const std::string text = ReadWholeFile(rows);
+    return int(std::count(text.begin(), text.end(), '\n'));
+  };
+  const int interiorCount = count(interiors), exteriorCount = count(exteriors);
+  ASSERT_GT(interiorCount, 0);
+  ASSERT_GT(exteriorCount, 0);
+
+  // Each cell selected, each of its rows edited through the popup menu (command 250) and closed with OK.
+  std::string script = loaded;
+  const auto sweepCells = [&](const char* prefix, int cells) {
+    for (int cell = 0; cell < cells; ++cell) {
+      const std::string rows = (root / (prefix + std::to_string(cell) + ".txt")).string();
+      script += "select|" + view + "|1155|" + std::to_string(cell) + "\nsleep|300\ndialogs|" + view + "|1156|1|" + rows +
+                "|250\n";
+    }
+  };
+  sweepCells("interior-", interiorCount);
+  script += exterior;
+  sweepCells("exterior-", exteriorCount);
+  script += "command|" + main + "|40127\nsleep|500\nclose|" + main + "\n";
+  const std::string original = ReadWholeFile(root / "Data" / "VardelSample.qdp");
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+
+  std::string all;
+  for (int cell = 0; cell < interiorCount; ++cell) all += ReadWholeFile(root / ("interior-" + std::to_string(cell) + ".txt"));
+  for (int cell = 0; cell < exteriorCount; ++cell) all += ReadWholeFile(root / ("exterior-" + std::to_string(cell) + ".txt"));
+  const std::string closed = RowsEndingWith(all, "closed");
+  EXPECT_GE(std::count(closed.begin(), closed.end(), '\n'), 29) << all;
+  EXPECT_EQ(RowsEndingWith(all, "stayed"), "") << all;
+  // Actor references open the reference dialog too.
+  EXPECT_NE(all.find("SampleNPC\tReference\tclosed"), std::string::npos) << all;
+  std::string details;
+  EXPECT_EQ(DescribeRecordChanges(original, ReadWholeFile(root / "Data" / "VardelSample.qdp"),
+                                  ReadWholeFile(root / "Data" / "Vardel.qdm"), &details),
+            kSampleDataLoadRepairs)
+      << details << all;
+}

@@ -427,10 +427,8 @@ void EditRow(HWND list, int row) {
     OpenCellsWindow(static_cast<QRNObjectCELL*>(form));
     return;
   }
-  FormDialogRequest request;
-  request.m_formType = form->GetFormType();
-  request.m_form = form;
-  QRNDialog::OpenFormDialog(request, EditorStartupState::GetMainWindow(), false);
+  // Actor references open the reference dialog as every reference does.
+  QRNDialog::OpenFormDialog(form, EditorStartupState::GetMainWindow(), false, 0);
 }
 
 // Ctrl+Delete on an exterior cell row: the cell's LOD visibility data go

@@ -76,6 +76,9 @@ void SetTitle(HWND window, const FormDialogRequest& request, QRNForm* stored) {
     IFormFactory* questFactory = IFormFactory::GetFormFactory(kFormTypeQUST);
     if (stored->GetFormType() == kFormTypeQUST && questFactory != nullptr) {
       std::snprintf(title, sizeof(title), "%s: %s", questFactory->GetName(), EditorIDOf(stored));
+    } else if (stored->AsReference() != nullptr) {
+      // Actor and projectile references have no factory of their own: they are edited as references.
+      std::snprintf(title, sizeof(title), "%s", QRNForm::GetFormName(kFormTypeREFR));
     } else {
       std::snprintf(title, sizeof(title), "%s", stored->GetTypeName());
     }

@@ -402,3 +402,22 @@ TEST_F(ExtraDataPayloadsTest, FactionChangesOfAListWithoutThemAreACopy) {
   EXPECT_EQ(copy->m_value, 77u);
   EXPECT_FALSE(copy->IsNotEqual(&incoming));
 }
+
+// A working copy holds a copy of the primitive: the lists differ only when
+// what a save writes differs (shape type, bounds, colour).
+TEST(ExtraPrimitiveCompare, CopiedPrimitivesAreEqualAndEachSavedValueMakesThemDiffer) {
+  const NiPoint3 bounds{64.0f, 32.0f, 16.0f};
+  const VLTPrimitive::Colour colour{0.1f, 0.9f, 0.2f, 0.6f};
+  const ExtraPrimitive original(std::make_unique<VLTPrimitiveBox>(bounds, colour));
+  EXPECT_FALSE(original.IsNotEqual(&original));
+  const ExtraPrimitive copy(std::make_unique<VLTPrimitiveBox>(bounds, colour));
+  EXPECT_FALSE(original.IsNotEqual(&copy));
+  VLTPrimitive::Colour fainter = colour;
+  fainter.a = 0.5f;
+  const ExtraPrimitive others[] = {
+      ExtraPrimitive(std::make_unique<VLTPrimitiveBox>(NiPoint3{64.0f, 32.0f, 17.0f}, colour)),
+      ExtraPrimitive(std::make_unique<VLTPrimitiveBox>(bounds, fainter)),
+      ExtraPrimitive(std::make_unique<VLTPrimitiveSphere>(64.0f, colour)),
+  };
+  for (const ExtraPrimitive& other : others) EXPECT_TRUE(original.IsNotEqual(&other));
+}
