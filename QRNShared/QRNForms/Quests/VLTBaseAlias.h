@@ -53,6 +53,9 @@ class VLTBaseAlias {
   virtual bool IsDifferent(const VLTBaseAlias* other) const = 0;
   // Writes the alias's sub-records into the record being saved.
   virtual void Save() const = 0;
+  // The fill type a save and a load give back: the chosen one, unless its fill data is too incomplete
+  // for the record to say it (the reader then takes conditions for a search and nothing for a forced fill).
+  virtual uint16_t GetFillTypeAfterReload() const = 0;
   // Reads from the opener (the file's current sub-record) to ALED; true
   // with ALED current. False keeps what was read; the file then stands on
   // the sub-record that ended the alias (or at the end of the record).

@@ -61,31 +61,42 @@ VLTBaseAlias* VLTLocAlias::CreateDuplicate() const {
   return copy;
 }
 
+bool VLTLocAlias::HasSavedFillData() const {
+  switch (m_fillType) {
+    case kForced: return m_forcedLocation.IsSet();
+    case kFromRefAlias: return m_refAliasID != kNoAlias;
+    case kFromEvent: return m_eventID != 0xFFFFFFFFu && m_eventMemberID != 0xFFFFFFFFu;
+    case kFromExternalAlias: return m_externalAliasID != kNoAlias && m_externalQuest.IsSet();
+    default: return false;
+  }
+}
+
+uint16_t VLTLocAlias::GetFillTypeAfterReload() const {
+  if (HasSavedFillData()) return m_fillType;
+  // Only a search and an event fill write their conditions: with some the reader sees a search.
+  const bool conditionsSaved = m_fillType == kFindMatching || m_fillType == kFromEvent;
+  return conditionsSaved && !m_conditions->IsEmpty() ? kFindMatching : kForced;
+}
+
 void VLTLocAlias::Save() const {
   SaveBase(QuestChunk::kALLS);
-  switch (m_fillType) {
-    case kForced:
-      if (m_forcedLocation.IsSet()) SaveLocSlot(QuestChunk::kALFL, m_forcedLocation);
-      break;
-    case kFromRefAlias:
-      if (m_refAliasID != kNoAlias) {
+  if (HasSavedFillData()) {
+    switch (m_fillType) {
+      case kForced: SaveLocSlot(QuestChunk::kALFL, m_forcedLocation); break;
+      case kFromRefAlias:
         QRNForm::AddUInt32Chunk(QuestChunk::kALFA, uint32_t(m_refAliasID), false);
         if (m_keyword.IsSet()) SaveLocSlot(QuestChunk::kKNAMAlias, m_keyword);
-      }
-      break;
-    case kFromEvent:
-      if (m_eventID != 0xFFFFFFFFu && m_eventMemberID != 0xFFFFFFFFu) {
+        break;
+      case kFromEvent:
         QRNForm::AddUInt32Chunk(QuestChunk::kALFE, m_eventID, false);
         QRNForm::AddUInt32Chunk(QuestChunk::kALFD, m_eventMemberID, false);
-      }
-      break;
-    case kFromExternalAlias:
-      if (m_externalAliasID != kNoAlias && m_externalQuest.IsSet()) {
+        break;
+      case kFromExternalAlias:
         SaveLocSlot(QuestChunk::kALEQ, m_externalQuest);
         QRNForm::AddUInt32Chunk(QuestChunk::kALEA, uint32_t(m_externalAliasID), false);
-      }
-      break;
-    default: break;
+        break;
+      default: break;
+    }
   }
   if (m_fillType == kFindMatching || m_fillType == kFromEvent) m_conditions->SaveItems();
   QRNForm::AddEmptyChunk(QuestChunk::kALED, false);

@@ -34,6 +34,7 @@ class VLTLocAlias : public VLTBaseAlias {
   void CopyFrom(const VLTBaseAlias* other) override;
   bool IsDifferent(const VLTBaseAlias* other) const override;
   void Save() const override;
+  uint16_t GetFillTypeAfterReload() const override;
   bool Load(QRNFile* file) override;
   void InitItem(QRNQuest* quest) override;
   const void* GetAliasType() const override { return kAliasTypeTag; }
@@ -66,6 +67,8 @@ class VLTLocAlias : public VLTBaseAlias {
   const DialogFunctions& GetDialogFunctions() const override { return s_dialogFunctions; }
 
  private:
+  // Whether a save writes the sub-records that name the fill type (its data is complete enough).
+  bool HasSavedFillData() const;
   static inline DialogFunctions s_dialogFunctions;
   AliasFormSlot m_forcedLocation;
   int32_t m_refAliasID = kNoAlias;

@@ -159,51 +159,60 @@ VLTBaseAlias* VLTRefAlias::CreateDuplicate() const {
   return copy;
 }
 
+bool VLTRefAlias::HasSavedFillData() const {
+  switch (m_fillType) {
+    case kForced: return GetForcedReference() != nullptr || m_forcedPendingID != 0;
+    case kFromLocAlias: return m_fillAliasID != kNoAlias && m_refType.IsSet();
+    case kFromEvent: return m_eventID != 0xFFFFFFFFu && m_eventMemberID != 0xFFFFFFFFu;
+    case kLinkedRefChild: return m_fillAliasID != kNoAlias;
+    case kCreateObject: return m_createdObject.IsSet() && m_createAtWord != 0xFFFFFFFFu;
+    case kFromExternalAlias: return m_externalAliasID != kNoAlias && m_externalQuest.IsSet();
+    case kUniqueActor: return m_uniqueActor.IsSet();
+    default: return false;
+  }
+}
+
+uint16_t VLTRefAlias::GetFillTypeAfterReload() const {
+  if (HasSavedFillData()) return m_fillType;
+  // The conditions are written whatever the fill type: with them the reader sees a search.
+  return m_conditions->IsEmpty() ? kForced : kFindMatching;
+}
+
 void VLTRefAlias::Save() const {
   SaveBase(QuestChunk::kALST);
-  switch (m_fillType) {
-    case kForced:
-      if (QRNObjectREFR* reference = GetForcedReference()) {
-        QRNForm::AddUInt32Chunk(QuestChunk::kALFR, reference->GetFormID(), false);
-      } else if (m_forcedPendingID != 0) {
-        QRNForm::AddUInt32Chunk(QuestChunk::kALFR, m_forcedPendingID, false);
-      }
-      break;
-    case kFromLocAlias:
-      if (m_fillAliasID != kNoAlias && m_refType.IsSet()) {
+  if (HasSavedFillData()) {
+    switch (m_fillType) {
+      case kForced:
+        if (QRNObjectREFR* reference = GetForcedReference()) {
+          QRNForm::AddUInt32Chunk(QuestChunk::kALFR, reference->GetFormID(), false);
+        } else {
+          QRNForm::AddUInt32Chunk(QuestChunk::kALFR, m_forcedPendingID, false);
+        }
+        break;
+      case kFromLocAlias:
         QRNForm::AddUInt32Chunk(QuestChunk::kALFA, uint32_t(m_fillAliasID), false);
         SaveRefSlot(QuestChunk::kALRT, m_refType);
-      }
-      break;
-    case kFromEvent:
-      if (m_eventID != 0xFFFFFFFFu && m_eventMemberID != 0xFFFFFFFFu) {
+        break;
+      case kFromEvent:
         QRNForm::AddUInt32Chunk(QuestChunk::kALFE, m_eventID, false);
         QRNForm::AddUInt32Chunk(QuestChunk::kALFD, m_eventMemberID, false);
-      }
-      break;
-    case kLinkedRefChild:
-      if (m_fillAliasID != kNoAlias) {
+        break;
+      case kLinkedRefChild:
         QRNForm::AddUInt32Chunk(QuestChunk::kALNA, uint32_t(m_fillAliasID), false);
         QRNForm::AddUInt32Chunk(QuestChunk::kALNT, m_nearType, false);
-      }
-      break;
-    case kCreateObject:
-      if (m_createdObject.IsSet() && m_createAtWord != 0xFFFFFFFFu) {
+        break;
+      case kCreateObject:
         SaveRefSlot(QuestChunk::kALCO, m_createdObject);
         QRNForm::AddUInt32Chunk(QuestChunk::kALCA, m_createAtWord, false);
         QRNForm::AddUInt32Chunk(QuestChunk::kALCL, m_createLevel, false);
-      }
-      break;
-    case kFromExternalAlias:
-      if (m_externalAliasID != kNoAlias && m_externalQuest.IsSet()) {
+        break;
+      case kFromExternalAlias:
         SaveRefSlot(QuestChunk::kALEQ, m_externalQuest);
         QRNForm::AddUInt32Chunk(QuestChunk::kALEA, uint32_t(m_externalAliasID), false);
-      }
-      break;
-    case kUniqueActor:
-      if (m_uniqueActor.IsSet()) SaveRefSlot(QuestChunk::kALUA, m_uniqueActor);
-      break;
-    default: break;
+        break;
+      case kUniqueActor: SaveRefSlot(QuestChunk::kALUA, m_uniqueActor); break;
+      default: break;
+    }
   }
   m_conditions->SaveItems();
   m_keywords->SaveKeywords();

@@ -52,6 +52,7 @@ class VLTRefAlias : public VLTBaseAlias {
   void CopyFrom(const VLTBaseAlias* other) override;
   bool IsDifferent(const VLTBaseAlias* other) const override;
   void Save() const override;
+  uint16_t GetFillTypeAfterReload() const override;
   bool Load(QRNFile* file) override;
   void InitItem(QRNQuest* quest) override;
   const void* GetAliasType() const override { return kAliasTypeTag; }
@@ -129,6 +130,8 @@ class VLTRefAlias : public VLTBaseAlias {
   const DialogFunctions& GetDialogFunctions() const override { return s_dialogFunctions; }
 
  private:
+  // Whether a save writes the sub-records that name the fill type (its data is complete enough).
+  bool HasSavedFillData() const;
   static inline DialogFunctions s_dialogFunctions;
   void ResolveForced(QRNFile* file, uint32_t formID);
 
