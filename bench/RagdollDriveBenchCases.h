@@ -132,6 +132,8 @@ void RunRagdollGraphUpdates(benchmark::State& state, uint32_t workers) {
     state.SkipWithError("a ragdoll was not taken over");
     return;
   }
+  // The workers' system and its thread-count setting come with the physics start-up.
+  phxWorld::InitPhysics();
   Setting* threads = INISettingCollection::GetSingleton()->Find("iNumThreads:HAVOK");
   phxMultithreadedSystem* system = phxMultithreadedSystem::GetSingletonOrNull();
   if (threads == nullptr || system == nullptr) {

@@ -25,14 +25,7 @@ class QXhkbGraphUpdateJobsTest : public SampleBehaviorProjectFixture {
  protected:
   void SetUp() override {
     SampleBehaviorProjectFixture::SetUp();
-    phxWorld::InitPhysics();
-    m_system = phxMultithreadedSystem::GetSingletonOrNull();
     ASSERT_NE(m_system, nullptr);
-    m_system->Destroy();
-  }
-  void TearDown() override {
-    m_system->Destroy();
-    SampleBehaviorProjectFixture::TearDown();
   }
 
   // The sample model (Bip01 > Bip01 Spine > Bip01 Head) at x with an active graph.
@@ -67,7 +60,8 @@ class QXhkbGraphUpdateJobsTest : public SampleBehaviorProjectFixture {
     return values;
   }
 
-  phxMultithreadedSystem* m_system = nullptr;
+  PhysicsTest::ScopedWorkerSystem m_workers;
+  phxMultithreadedSystem* m_system = m_workers.Get();
 };
 
 }  // namespace

@@ -29,17 +29,13 @@ void CountJob(void* argument) { static_cast<std::atomic<int>*>(argument)->fetch_
 
 class phxMultithreadedSystemTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    phxWorld::InitPhysics();
-    m_system = phxMultithreadedSystem::GetSingletonOrNull();
-    ASSERT_NE(m_system, nullptr);
-    m_system->Destroy();
-  }
+  void SetUp() override { ASSERT_NE(m_system, nullptr); }
   void TearDown() override {
     m_system->Destroy();
     phxWorld::SetSimulationType(1);
   }
-  phxMultithreadedSystem* m_system = nullptr;
+  PhysicsTest::ScopedWorkerSystem m_workers;
+  phxMultithreadedSystem* m_system = m_workers.Get();
 };
 
 TEST_F(phxMultithreadedSystemTest, TheFirstMultithreadedStepBuildsOneWorkerAndItsThreadStaysTheOwner) {
