@@ -453,9 +453,17 @@ void QXhkbAnimationGraph::PlaceCharacterAtTarget() {
 // ---- per frame ----
 
 void QXhkbAnimationGraph::Update(const UpdateData& data, std::vector<EventOutput>* events) {
+  PendingUpdate pending;
+  if (!BeginUpdate(data, events, pending)) return;
+  if (pending.m_runKit) RunKitUpdate(pending);
+  EndUpdate(pending);
+}
+
+bool QXhkbAnimationGraph::BeginUpdate(const UpdateData& data, std::vector<EventOutput>* events,
+                                      PendingUpdate& pending) {
   // 1.
   m_footIKActive = data.m_allowFootIK;
-  if (!IsActive() || !m_currentOutput || !m_lastOutput) return;
+  if (!IsActive() || !m_currentOutput || !m_lastOutput) return false;
   // 2.
   const float dt = data.m_timeDelta;
   m_outputTimes[0] -= dt;
@@ -526,27 +534,66 @@ void QXhkbAnimationGraph::Update(const UpdateData& data, std::vector<EventOutput
     }
   }
   // 8.
-  if (m_updateFlags[0] && m_updateFlags[1]) {
+  pending.m_timeDelta = dt;
+  pending.m_allowFootIK = data.m_allowFootIK;
+  pending.m_events = events;
+  pending.m_callback = data.m_callback;
+  pending.m_callbackValue = data.m_callbackValue;
+  pending.m_runKit = m_updateFlags[0] && m_updateFlags[1];
+  if (pending.m_runKit) {
     const hkaSkeleton* skeleton = m_character->GetSetup()->GetAnimationSkeleton();
     m_boneCount = data.m_forceFullUpdate
                       ? uint16_t(std::min(skeleton->m_bones.size(), m_boneMap.size()))
                       : ComputeBoneLOD(data.m_cameraPosition, data.m_useDistanceLOD, lodFootIK, data.m_minimumBones);
-    UpdateHavokState(stepTime, events, data.m_callback, data.m_callbackValue);
-    // The kit's generation: the graph's pose of the step into the output
-    // whose time is the later one.
-    hkbContext context(m_character, HavokWorldOf(m_world));
-    // Generation starts where the character stands; a modifier (a tweener)
-    // may move it, and InterpPose hands that move on to the holder.
-    m_currentOutput->SetDefaults();
-    m_currentOutput->m_worldFromModel = m_character->m_worldFromModel;
-    m_behaviorGraph->Generate(context, *m_currentOutput);
   }
+  pending.m_stepTime = stepTime;
+  pending.m_lodFootIK = lodFootIK;
+  return true;
+}
+
+void QXhkbAnimationGraph::RunKitUpdate(const PendingUpdate& pending) {
+  UpdateHavokState(pending.m_stepTime, pending.m_events, pending.m_callback, pending.m_callbackValue);
+  // The kit's generation: the graph's pose of the step into the output
+  // whose time is the later one.
+  hkbContext context(m_character, HavokWorldOf(m_world));
+  PrepareGeneration();
+  m_behaviorGraph->Generate(context, *m_currentOutput);
+}
+
+void QXhkbAnimationGraph::PrepareGeneration() {
+  // Generation starts where the character stands; a modifier (a tweener)
+  // may move it, and InterpPose hands that move on to the holder.
+  m_currentOutput->SetDefaults();
+  m_currentOutput->m_worldFromModel = m_character->m_worldFromModel;
+}
+
+bool QXhkbAnimationGraph::FillBehaviorJob(const PendingUpdate& pending, hkbBehaviorJob& job) {
+  if (pending.m_events != nullptr || pending.m_callback != nullptr) return false;
+  if (m_behaviorGraph == nullptr || m_character == nullptr) return false;
+  job.m_graph = m_behaviorGraph;
+  job.m_character = m_character;
+  job.m_world = HavokWorldOf(m_world);
+  job.m_timestep = pending.m_stepTime;
+  job.m_output = m_currentOutput.get();
+  // Between the update and the generation: the graph's own event passes
+  // (nothing reaches the holder) and the output's start.
+  job.m_afterUpdate = [](void* owner, hkbContext& context) {
+    auto* graph = static_cast<QXhkbAnimationGraph*>(owner);
+    graph->ProcessEventQueue(context, nullptr);
+    graph->PrepareGeneration();
+  };
+  job.m_owner = this;
+  return true;
+}
+
+void QXhkbAnimationGraph::EndUpdate(const PendingUpdate& pending) {
+  const float dt = pending.m_timeDelta;
   // 9.
   hkbFootIkDriver* footIk = m_character->GetFootIkDriver();
   if (SettingBool(AnimationSettings::FootIK(), true) && GetFootIkDriverInfo() != nullptr && footIk != nullptr &&
       m_root != nullptr) {
     footIk->setTimeStep(dt);
-    m_footIKActive = data.m_allowFootIK && lodFootIK;
+    m_footIKActive = pending.m_allowFootIK && pending.m_lodFootIK;
   }
   // 10. A ragdoll in a world follows the pose through the physics step,
   // whose end writes the pose; other graphs write it here.

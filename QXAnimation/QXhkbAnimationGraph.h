@@ -21,6 +21,7 @@
 #include "Platform/Gamebryo/NiAVObject.h"
 #include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Havok/hkQsTransform.h"
+#include "Platform/Havok/hkbBehaviorJobs.h"
 #include "QXAnimation/QXAnimationGraphEvent.h"
 #include "QXAnimation/QXIRagdollDriver.h"
 #include "QXAnimation/QXTransformDeltaEvent.h"
@@ -158,6 +159,28 @@ class QXhkbAnimationGraph : public QXIRagdollDriver,
   // Steps the graph or blends towards its next pose and writes the pose
   // onto the bones. events (or null) receives the events the graph raised.
   void Update(const UpdateData& data, std::vector<EventOutput>* events);
+  // The same frame in three parts, so that the kit's part can run on a
+  // worker: BeginUpdate works out the step on the holder's thread (false:
+  // the graph is not updated this frame); when it sets m_runKit, the kit's
+  // update and generation run next, either through the behaviour job that
+  // FillBehaviorJob describes (any thread; only for a frame without events
+  // or callback) or through RunKitUpdate; EndUpdate then writes the pose on
+  // the holder's thread.
+  struct PendingUpdate {
+    float m_timeDelta = 0;
+    float m_stepTime = 0;
+    bool m_lodFootIK = true;
+    bool m_allowFootIK = true;
+    bool m_runKit = false;
+    std::vector<EventOutput>* m_events = nullptr;
+    void (*m_callback)(uint32_t) = nullptr;
+    uint32_t m_callbackValue = 0;
+  };
+  bool BeginUpdate(const UpdateData& data, std::vector<EventOutput>* events, PendingUpdate& pending);
+  void RunKitUpdate(const PendingUpdate& pending);
+  // False when the frame needs the holder's thread (events or a callback asked for).
+  bool FillBehaviorJob(const PendingUpdate& pending, hkbBehaviorJob& job);
+  void EndUpdate(const PendingUpdate& pending);
   // The number of bones to update (see the LOD table); footIK receives
   // whether foot IK may run.
   uint16_t ComputeBoneLOD(const float* camera, bool useDistance, bool& footIK, uint16_t minimumBones) const;
@@ -229,6 +252,8 @@ class QXhkbAnimationGraph : public QXIRagdollDriver,
   // Handles the queued events (at most five passes); events (or null)
   // receives each handled event's name and payload text.
   void ProcessEventQueue(hkbContext& context, std::vector<EventOutput>* events);
+  // The current output emptied and started where the character stands, before a generation.
+  void PrepareGeneration();
   // The word of the named variable, null when unknown.
   int32_t* GetVariableAddress(const char* name);
   bool SetVariableWord(const char* name, int32_t value);

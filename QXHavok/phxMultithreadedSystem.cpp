@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "Platform/Gamebryo/NiAssert.h"
+#include "Platform/Havok/hkbBehaviorJobs.h"
+#include "Platform/Havok/hkpPhysicsJobs.h"
 #include "QXCore/QXSpinLock.h"
 
 namespace {
@@ -12,6 +14,16 @@ void RunCallbackJob(hkJobQueue&, const hkJob& job) {
   std::memcpy(&callback, job.m_data, sizeof(callback));
   if (callback.m_function != nullptr) callback.m_function(callback.m_argument);
 }
+
+// A behaviour job's record is copied whole into the worker's job.
+int32_t PopBehaviorJob(const hkJob& queued, hkJob& worker) {
+  worker.m_jobType = queued.m_jobType;
+  worker.m_jobSubType = queued.m_jobSubType;
+  std::memcpy(worker.m_data, queued.m_data, sizeof(worker.m_data));
+  return 0;
+}
+
+int32_t FinishBehaviorJob(const hkJob&) { return 1; }
 
 }  // namespace
 
@@ -40,10 +52,21 @@ void phxMultithreadedSystem::Create(uint32_t threadId) {
   poolInfo.m_threadEnd = [](void* pool) { static_cast<HavokThreadMemoryRouterPool*>(pool)->Unregister(); };
   if (m_threadPool != nullptr) m_threadPool->removeReference();
   m_threadPool = new hkCpuJobThreadPool(poolInfo);
-  // 4-5. The queue, with the physics jobs.
+  // 4. The queue.
   hkJobQueueCinfo queueInfo;
   queueInfo.m_maxNumJobTypes = kMaxJobTypes;
   m_jobQueue = std::make_unique<hkJobQueue>(queueInfo);
+  // 5. The simulation and collision-query jobs.
+  hkpPhysicsJobs::registerWithJobQueue(*m_jobQueue);
+  // 6. The behaviour jobs.
+  hkJobHandlerFuncs behavior;
+  behavior.m_processFunctions[hkbBehaviorJobs::kUpdate] = &hkbBehaviorJobs::processUpdateJob;
+  behavior.m_processFunctions[hkbBehaviorJobs::kGenerate] = &hkbBehaviorJobs::processGenerateJob;
+  behavior.m_processFunctions[hkbBehaviorJobs::kUpdateAndGenerate] = &hkbBehaviorJobs::processUpdateAndGenerateJob;
+  behavior.m_numProcessFunctions = hkbBehaviorJobs::kNumSubTypes;
+  behavior.m_popFunction = &PopBehaviorJob;
+  behavior.m_finishFunction = &FinishBehaviorJob;
+  m_jobQueue->registerJobFuncs(kBehaviorJobType, behavior);
   m_jobQueue->registerJobHandler(kCallbackJobType, &RunCallbackJob);
   // 7.
   if (m_ownerThread.load() == 0 || m_jobQueue == nullptr || m_threadPool == nullptr)
@@ -68,12 +91,18 @@ void phxMultithreadedSystem::Destroy() {
 }
 
 bool phxMultithreadedSystem::QueueCallback(void (*function)(void*), void* argument) {
-  if (m_jobQueue == nullptr) return false;
   hkJob job;
   job.m_jobType = kCallbackJobType;
   const phxCallbackJob callback{function, argument};
   std::memcpy(job.m_data, &callback, sizeof(callback));
-  return m_jobQueue->addJob(job);
+  return QueueJob(job);
+}
+
+bool phxMultithreadedSystem::QueueJob(const hkJob& job) { return m_jobQueue != nullptr && m_jobQueue->addJob(job); }
+
+phxMultithreadedSystem* phxMultithreadedSystem::GetIfCreated() {
+  phxMultithreadedSystem* system = GetSingletonOrNull();
+  return system != nullptr && system->m_ownerThread.load() != 0 && system->m_jobQueue != nullptr ? system : nullptr;
 }
 
 void phxMultithreadedSystem::RunQueuedJobs() {

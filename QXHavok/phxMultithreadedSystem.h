@@ -5,9 +5,11 @@
 // on the thread that steps it (EnsureCreated). Destroyed at physics
 // shutdown, after stepping has stopped.
 //
-// Jobs of type kCallbackJobType carry a function and its argument (a
-// phxCallbackJob in the job record); any thread may queue them, and
-// RunQueuedJobs runs them on the workers and the calling thread.
+// The queue knows the kit's simulation and collision-query jobs, the
+// behaviour kit's jobs (type 7) and jobs of type kCallbackJobType, which
+// carry a function and its argument (a phxCallbackJob in the job record).
+// Any thread may queue jobs; RunQueuedJobs runs them on the workers and the
+// calling thread.
 
 #include <atomic>
 #include <cstdint>
@@ -27,10 +29,12 @@ struct phxCallbackJob {
 
 class phxMultithreadedSystem : public QXTSingletonSDMBase<phxMultithreadedSystem> {
  public:
-  // The kit's physics job types: simulation and collision queries.
+  // The kit's physics job types (simulation, collision queries), the
+  // behaviour jobs, and our own callbacks.
   static constexpr int32_t kDynamicsJobType = 0;
   static constexpr int32_t kCollideJobType = 1;
-  static constexpr int32_t kCallbackJobType = kCollideJobType;
+  static constexpr int32_t kBehaviorJobType = 7;
+  static constexpr int32_t kCallbackJobType = 8;
   static constexpr int32_t kMaxJobTypes = 20;
 
   phxMultithreadedSystem();
@@ -46,6 +50,10 @@ class phxMultithreadedSystem : public QXTSingletonSDMBase<phxMultithreadedSystem
 
   // Queues a job of the callback type (false without a queue).
   bool QueueCallback(void (*function)(void*), void* argument);
+  // Queues any job record (false without a queue, or for a type it does not know).
+  bool QueueJob(const hkJob& job);
+  // The system when the queue exists (the physics steps multithreaded), else null.
+  static phxMultithreadedSystem* GetIfCreated();
   // Runs every queued job on the workers and the calling thread and waits for all.
   void RunQueuedJobs();
 

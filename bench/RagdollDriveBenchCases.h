@@ -18,6 +18,8 @@
 #include "BehaviorBenchSupport.h"
 #include "QXAnimation/GraphPhysicsStepListener.h"
 #include "QXAnimation/QXhkbAnimationGraph.h"
+#include "QXAnimation/QXhkbGraphUpdateJobs.h"
+#include "QXHavok/phxMultithreadedSystem.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxRigidBody.h"
 #include "QXHavok/phxWorld.h"
@@ -34,33 +36,54 @@ constexpr float kDriveStep = 1.0f / 60.0f;
 
 NiPoint3 RagdollDrivePlace(int ragdoll) { return NiPoint3(float(ragdoll % 8) * 64.0f - 256.0f, float(ragdoll / 8) * 64.0f, 0.0f); }
 
+// The 40 ragdolls, each with its graph, in one world without gravity.
+struct RagdollDriveScene {
+  RagdollDriveScene() : m_folder("tarnwick-ragdoll-drive-bench") {
+    SampleData::Result result;
+    if (!m_folder.IsReady() || !SampleData::WriteSampleRagdollChainProject(m_folder.Root().string(), kDriveBones, result))
+      return;
+    Setting* stepTime = INISettingCollection::GetSingleton()->Find("fMaxTime:HAVOK");
+    if (stepTime != nullptr) stepTime->SetFloat(kDriveStep);
+    GraphPhysicsStepListener::Create();
+    m_world = new phxWorld(hkpWorldCinfo());
+    m_world->GetWorld()->setGravity({0, 0, 0, 0});
+    for (int r = 0; r < kDriveRagdolls; ++r) {
+      m_models.push_back(SampleData::MakeSampleRagdollChainModel(kDriveBones, kDriveBones, 0,
+                                                                 hkpMotionType::MOTION_KEYFRAMED, RagdollDrivePlace(r)));
+      QXhkbAnimationGraphPtr graph = new QXhkbAnimationGraph(nullptr, false);
+      if (!graph->Load(SampleData::kSampleRagdollChainProject, true) || !graph->Activate()) continue;
+      graph->SetTarget(m_models.back().m_model);
+      graph->SetWorld(m_world);
+      if (graph->AddRagdollToWorld()) m_graphs.push_back(graph);
+    }
+    m_ready = m_graphs.size() == size_t(kDriveRagdolls);
+  }
+  ~RagdollDriveScene() {
+    for (const QXhkbAnimationGraphPtr& graph : m_graphs) {
+      graph->RemoveRagdollFromWorld();
+      graph->SetWorld(nullptr);
+    }
+    m_graphs.clear();
+    GraphPhysicsStepListener::Destroy();
+    phxWorld::ResetFrameTime();
+  }
+
+  BehaviorBenchFolder m_folder;
+  phxWorldPtr m_world;
+  std::vector<SampleData::SampleRagdollChainModel> m_models;
+  std::vector<QXhkbAnimationGraphPtr> m_graphs;
+  bool m_ready = false;
+};
+
 void BM_GraphDrivenRagdollSteps(benchmark::State& state) {
-  BehaviorBenchFolder folder("tarnwick-ragdoll-drive-bench");
-  SampleData::Result result;
-  if (!folder.IsReady() || !SampleData::WriteSampleRagdollChainProject(folder.Root().string(), kDriveBones, result)) {
-    state.SkipWithError("no ragdoll project");
-    return;
-  }
-  Setting* stepTime = INISettingCollection::GetSingleton()->Find("fMaxTime:HAVOK");
-  if (stepTime != nullptr) stepTime->SetFloat(kDriveStep);
-  GraphPhysicsStepListener::Create();
-  phxWorldPtr world = new phxWorld(hkpWorldCinfo());
-  world->GetWorld()->setGravity({0, 0, 0, 0});
-  std::vector<SampleData::SampleRagdollChainModel> models;
-  std::vector<QXhkbAnimationGraphPtr> graphs;
-  for (int r = 0; r < kDriveRagdolls; ++r) {
-    models.push_back(SampleData::MakeSampleRagdollChainModel(kDriveBones, kDriveBones, 0,
-                                                             hkpMotionType::MOTION_KEYFRAMED, RagdollDrivePlace(r)));
-    QXhkbAnimationGraphPtr graph = new QXhkbAnimationGraph(nullptr, false);
-    if (!graph->Load(SampleData::kSampleRagdollChainProject, true) || !graph->Activate()) continue;
-    graph->SetTarget(models.back().m_model);
-    graph->SetWorld(world);
-    if (graph->AddRagdollToWorld()) graphs.push_back(graph);
-  }
-  if (graphs.size() != size_t(kDriveRagdolls)) {
+  RagdollDriveScene scene;
+  if (!scene.m_ready) {
     state.SkipWithError("a ragdoll was not taken over");
     return;
   }
+  phxWorldPtr& world = scene.m_world;
+  std::vector<SampleData::SampleRagdollChainModel>& models = scene.m_models;
+  std::vector<QXhkbAnimationGraphPtr>& graphs = scene.m_graphs;
   QXhkbAnimationGraph::UpdateData data;
   data.m_timeDelta = kDriveStep;
   data.m_forceFullUpdate = true;
@@ -98,14 +121,58 @@ void BM_GraphDrivenRagdollSteps(benchmark::State& state) {
   }
   state.counters["result_hash"] = double(hash);
   state.counters["graph_ms"] = state.iterations() > 0 ? 1000.0 * graphSeconds / double(state.iterations()) : 0.0;
-  for (const QXhkbAnimationGraphPtr& graph : graphs) {
-    graph->RemoveRagdollFromWorld();
-    graph->SetWorld(nullptr);
-  }
-  graphs.clear();
-  GraphPhysicsStepListener::Destroy();
-  phxWorld::ResetFrameTime();
 }
+
+// The graphs' own updates of the same 120 frames (the physics steps between
+// them untimed): on the calling thread one after another, against the kit's
+// part of every graph as behaviour jobs on 4 physics workers.
+void RunRagdollGraphUpdates(benchmark::State& state, uint32_t workers) {
+  RagdollDriveScene scene;
+  if (!scene.m_ready) {
+    state.SkipWithError("a ragdoll was not taken over");
+    return;
+  }
+  // The workers' system and its thread-count setting come with the physics start-up.
+  phxWorld::InitPhysics();
+  Setting* threads = INISettingCollection::GetSingleton()->Find("iNumThreads:HAVOK");
+  phxMultithreadedSystem* system = phxMultithreadedSystem::GetSingletonOrNull();
+  if (threads == nullptr || system == nullptr) {
+    state.SkipWithError("no physics workers");
+    return;
+  }
+  const uint32_t storedThreads = threads->GetUnsigned();
+  system->Destroy();
+  if (workers != 0) {
+    threads->SetUnsigned(workers);
+    system->EnsureCreated();
+  }
+  QXhkbAnimationGraph::UpdateData data;
+  data.m_timeDelta = kDriveStep;
+  data.m_forceFullUpdate = true;
+  QXhkbGraphUpdateJobs jobs;
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    double seconds = 0.0;
+    for (int frame = 0; frame < kDriveFrames; ++frame) {
+      const Clock::time_point start = Clock::now();
+      if (workers != 0) {
+        for (const QXhkbAnimationGraphPtr& each : scene.m_graphs) jobs.Add(each.Get(), data);
+        jobs.Run();
+      } else {
+        for (const QXhkbAnimationGraphPtr& each : scene.m_graphs) each->Update(data, nullptr);
+      }
+      seconds += std::chrono::duration<double>(Clock::now() - start).count();
+      phxWorld::SetFrameTime(kDriveStep, false);
+      scene.m_world->Update(0);
+    }
+    state.SetIterationTime(seconds);
+  }
+  system->Destroy();
+  threads->SetUnsigned(storedThreads);
+}
+
+void BM_RagdollGraphUpdatesOneThread(benchmark::State& state) { RunRagdollGraphUpdates(state, 0); }
+void BM_RagdollGraphUpdatesFourWorkers(benchmark::State& state) { RunRagdollGraphUpdates(state, 4); }
 
 void BM_BareBulletRagdollSteps(benchmark::State& state) {
   btDefaultCollisionConfiguration configuration;
@@ -151,3 +218,5 @@ void BM_BareBulletRagdollSteps(benchmark::State& state) {
 
 BENCHMARK(BM_GraphDrivenRagdollSteps)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareBulletRagdollSteps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RagdollGraphUpdatesOneThread)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RagdollGraphUpdatesFourWorkers)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -2,25 +2,43 @@
 
 #include <algorithm>
 
-hkJobQueue::hkJobQueue(const hkJobQueueCinfo& info) : m_handlers(size_t(std::max(info.m_maxNumJobTypes, 0)), nullptr) {}
+namespace {
+
+constexpr int32_t kMaxFinishRounds = 16;
+
+}  // namespace
+
+hkJobQueue::hkJobQueue(const hkJobQueueCinfo& info) : m_handlers(size_t(std::max(info.m_maxNumJobTypes, 0))) {}
 
 bool hkJobQueue::registerJobHandler(int32_t jobType, hkJobFunction function) {
+  hkJobHandlerFuncs funcs;
+  funcs.m_processFunctions[0] = function;
+  funcs.m_numProcessFunctions = 1;
+  return registerJobFuncs(jobType, funcs);
+}
+
+bool hkJobQueue::registerJobFuncs(int32_t jobType, const hkJobHandlerFuncs& funcs) {
   std::lock_guard<std::mutex> guard(m_lock);
-  if (jobType < 0 || size_t(jobType) >= m_handlers.size() || function == nullptr || m_handlers[size_t(jobType)] != nullptr)
+  if (jobType < 0 || size_t(jobType) >= m_handlers.size() || m_handlers[size_t(jobType)].m_numProcessFunctions != 0)
     return false;
-  m_handlers[size_t(jobType)] = function;
+  if (funcs.m_numProcessFunctions <= 0 || funcs.m_numProcessFunctions > hkJobHandlerFuncs::kMaxProcessFunctions)
+    return false;
+  for (int32_t i = 0; i < funcs.m_numProcessFunctions; ++i)
+    if (funcs.m_processFunctions[i] == nullptr) return false;
+  m_handlers[size_t(jobType)] = funcs;
   return true;
 }
 
 bool hkJobQueue::isJobTypeRegistered(int32_t jobType) const {
   std::lock_guard<std::mutex> guard(m_lock);
-  return jobType >= 0 && size_t(jobType) < m_handlers.size() && m_handlers[size_t(jobType)] != nullptr;
+  return jobType >= 0 && size_t(jobType) < m_handlers.size() && m_handlers[size_t(jobType)].m_numProcessFunctions != 0;
 }
 
 bool hkJobQueue::addJob(const hkJob& job) {
   std::lock_guard<std::mutex> guard(m_lock);
-  if (job.m_jobType < 0 || size_t(job.m_jobType) >= m_handlers.size() || m_handlers[size_t(job.m_jobType)] == nullptr)
-    return false;
+  if (job.m_jobType < 0 || size_t(job.m_jobType) >= m_handlers.size()) return false;
+  const hkJobHandlerFuncs& funcs = m_handlers[size_t(job.m_jobType)];
+  if (job.m_jobSubType < 0 || job.m_jobSubType >= funcs.m_numProcessFunctions) return false;
   m_jobs.push_back(job);
   ++m_unfinished;
   return true;
@@ -28,19 +46,31 @@ bool hkJobQueue::addJob(const hkJob& job) {
 
 bool hkJobQueue::popJob(hkJob& job) {
   std::lock_guard<std::mutex> guard(m_lock);
-  if (m_jobs.empty()) return false;
-  job = m_jobs.front();
-  m_jobs.pop_front();
-  return true;
+  while (!m_jobs.empty()) {
+    const hkJob queued = m_jobs.front();
+    m_jobs.pop_front();
+    const hkJobPopFunction pop = m_handlers[size_t(queued.m_jobType)].m_popFunction;
+    if (pop == nullptr) {
+      job = queued;
+      return true;
+    }
+    if (pop(queued, job) == 0) return true;
+    // A record its pop refused is dropped as finished.
+    if (--m_unfinished == 0) m_done.notify_all();
+  }
+  return false;
 }
 
 void hkJobQueue::finishJob(const hkJob& job) {
-  hkJobFunction function = nullptr;
+  hkJobHandlerFuncs funcs;
   {
     std::lock_guard<std::mutex> guard(m_lock);
-    function = m_handlers[size_t(job.m_jobType)];
+    funcs = m_handlers[size_t(job.m_jobType)];
   }
-  function(*this, job);
+  for (int32_t round = 0; round < kMaxFinishRounds; ++round) {
+    funcs.m_processFunctions[job.m_jobSubType](*this, job);
+    if (funcs.m_finishFunction == nullptr || funcs.m_finishFunction(job) == 1) break;
+  }
   std::lock_guard<std::mutex> guard(m_lock);
   if (--m_unfinished == 0) m_done.notify_all();
 }

@@ -18,12 +18,29 @@ class hkJobQueue;
 
 struct hkJob {
   int32_t m_jobType = 0;
+  // Which of its type's processing functions runs the job (0 for a type registered with one).
+  int32_t m_jobSubType = 0;
   // The job's own data (the kit's 128-byte job record).
   uint8_t m_data[128] = {};
 };
 
 // Runs one job; the queue is the one it came from (it may add follow-up jobs).
 using hkJobFunction = void (*)(hkJobQueue& queue, const hkJob& job);
+// Copies a job taken from the queue into the worker's own record; 0 when the worker may run it.
+using hkJobPopFunction = int32_t (*)(const hkJob& queued, hkJob& worker);
+// Told that a job has run; 1 when it is finished (any other answer runs it again, at most 16 times).
+using hkJobFinishFunction = int32_t (*)(const hkJob& job);
+
+// A job type's handlers: up to three processing functions (the job's
+// m_jobSubType picks one), the pop and the finish function (null: the plain
+// copy, and finished at once).
+struct hkJobHandlerFuncs {
+  static constexpr int32_t kMaxProcessFunctions = 3;
+  hkJobFunction m_processFunctions[kMaxProcessFunctions] = {};
+  int32_t m_numProcessFunctions = 0;
+  hkJobPopFunction m_popFunction = nullptr;
+  hkJobFinishFunction m_finishFunction = nullptr;
+};
 
 struct hkJobQueueCinfo {
   // The hardware's CPU threads (the kit's default) and the room for job types.
@@ -38,9 +55,11 @@ class hkJobQueue {
   hkJobQueue& operator=(const hkJobQueue&) = delete;
   // False for a type outside the room or one already registered.
   bool registerJobHandler(int32_t jobType, hkJobFunction function);
+  // The same with a whole set of handlers; false also without a processing function.
+  bool registerJobFuncs(int32_t jobType, const hkJobHandlerFuncs& funcs);
   bool isJobTypeRegistered(int32_t jobType) const;
   int32_t getMaxJobTypes() const { return int32_t(m_handlers.size()); }
-  // False (the job dropped) for a type without handler.
+  // False (the job dropped) for a type without handler, or a sub-type it has no function for.
   bool addJob(const hkJob& job);
   // Runs jobs on the calling thread until none waits; returns how many ran.
   int32_t processAllJobs();
@@ -54,7 +73,7 @@ class hkJobQueue {
  private:
   mutable std::mutex m_lock;
   std::condition_variable m_done;
-  std::vector<hkJobFunction> m_handlers;
+  std::vector<hkJobHandlerFuncs> m_handlers;
   std::deque<hkJob> m_jobs;
   int32_t m_unfinished = 0;
 };

@@ -6,6 +6,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXAnimation/QXhkbGraphUpdateJobs.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXHavok/phxWorldM.h"
 #include "QXMain/INISettingCollection.h"
@@ -187,12 +188,14 @@ void GridCellArray::UpdateAttachedLand(uint8_t flag) {
 
 void GridCellArray::UpdateAttachedReferences(float seconds) {
   ForEachAttachedCell([seconds](QRNObjectCELL* cell) {
+    QXhkbGraphUpdateJobs jobs;
     for (uint32_t index = cell->GetReferenceCount(); index > 0; --index) {
       if (QRNObjectREFR* reference = cell->GetReferenceAt(index - 1)) {
         const QXHandleRefPointer<QRNObjectREFR> held(reference->HasHandle() ? reference : nullptr);
-        cell->UpdateReference(reference, seconds);
+        cell->UpdateReference(reference, seconds, &jobs);
       }
     }
+    jobs.Run();
   });
 }
 

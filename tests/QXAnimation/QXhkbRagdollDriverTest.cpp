@@ -19,6 +19,8 @@
 #include "QXAnimation/AnimationSettings.h"
 #include "QXAnimation/GraphPhysicsStepListener.h"
 #include "QXAnimation/QXhkbAnimationGraph.h"
+#include "QXAnimation/QXhkbGraphUpdateJobs.h"
+#include "QXHavok/phxMultithreadedSystem.h"
 #include "QXAnimation/QXhkbHkxDB.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxCollisionObject.h"
@@ -311,4 +313,62 @@ TEST_F(QXhkbRagdollDriverTest, EasingAndBoneLocksWorkOnTheRagdollsJointsAndTheEa
   graph->RemoveRagdollFromWorld();
   EXPECT_EQ(kit->getNumWorldPostSimulationListeners(), listeners);
   graph->SetWorld(nullptr);
+}
+
+// Ragdolls in a world whose graphs step as behaviour jobs on the physics
+// workers end each frame as ragdolls whose graphs step on the calling thread:
+// the kit's part runs on the workers, the drive waits for the physics step.
+TEST_F(QXhkbRagdollDriverTest, RagdollGraphsSteppedAsBehaviourJobsMoveTheirBodiesAsGraphsSteppedOneByOne) {
+  GraphPhysicsStepListener::Create();
+  PhysicsTest::ScopedSetting step("fMaxTime:HAVOK", 1.0f / 60.0f);
+  PhysicsTest::ScopedSetting threads("iNumThreads:HAVOK", uint32_t(3));
+  PhysicsTest::ScopedWorkerSystem workers;
+  phxMultithreadedSystem* system = workers.Get();
+  ASSERT_NE(system, nullptr);
+  system->EnsureCreated();
+  constexpr int kDolls = 6;
+  phxWorldPtr worlds[2] = {new phxWorld(hkpWorldCinfo()), new phxWorld(hkpWorldCinfo())};
+  std::vector<DollModel> dolls[2];
+  std::vector<QXhkbAnimationGraphPtr> graphs[2];
+  for (int set = 0; set < 2; ++set) {
+    worlds[set]->GetWorld()->setGravity({0, 0, 0, 0});
+    for (int i = 0; i < kDolls; ++i) {
+      dolls[set].push_back(MakeDollModel(true, 0));
+      graphs[set].push_back(MakeGraph(dolls[set].back().m_model));
+      graphs[set].back()->SetWorld(worlds[set]);
+      ASSERT_TRUE(graphs[set].back()->AddRagdollToWorld());
+      // Each doll's spine body starts off its bone: the drive brings it back.
+      dolls[set].back().m_bodies[1]->GetBody()->setPosition({0.1f * float(i + 1), 0.0f, PhysicsGlue::ToPhysics(10.0f), 0.0f});
+    }
+  }
+  QXhkbAnimationGraph::UpdateData data;
+  data.m_timeDelta = 1.0f / 60.0f;
+  data.m_forceFullUpdate = true;
+  QXhkbGraphUpdateJobs jobs;
+  for (int frame = 0; frame < 10; ++frame) {
+    for (const QXhkbAnimationGraphPtr& graph : graphs[0]) graph->Update(data, nullptr);
+    for (const QXhkbAnimationGraphPtr& graph : graphs[1]) jobs.Add(graph.Get(), data);
+    EXPECT_EQ(jobs.Run(), uint32_t(kDolls));
+    for (const QXhkbAnimationGraphPtr& graph : graphs[1])
+      EXPECT_TRUE(GraphPhysicsStepListener::Get()->Contains(graph.Get())) << "waits for the step";
+    for (phxWorldPtr& world : worlds) {
+      phxWorld::SetFrameTime(1.0f / 60.0f, false);
+      world->Update(0);
+    }
+  }
+  for (int i = 0; i < kDolls; ++i) {
+    for (size_t b = 0; b < dolls[0][size_t(i)].m_bodies.size(); ++b) {
+      const hkVector4 serial = dolls[0][size_t(i)].m_bodies[b]->GetBody()->getPosition();
+      const hkVector4 batched = dolls[1][size_t(i)].m_bodies[b]->GetBody()->getPosition();
+      EXPECT_EQ(serial.x, batched.x) << "doll " << i << " body " << b;
+      EXPECT_EQ(serial.z, batched.z) << "doll " << i << " body " << b;
+    }
+    EXPECT_NEAR(dolls[1][size_t(i)].m_bodies[1]->GetBody()->getPosition().x, 0.0f, 1e-3f);
+  }
+  for (auto& set : graphs)
+    for (const QXhkbAnimationGraphPtr& graph : set) {
+      graph->RemoveRagdollFromWorld();
+      graph->SetWorld(nullptr);
+    }
+  GraphPhysicsStepListener::Destroy();
 }

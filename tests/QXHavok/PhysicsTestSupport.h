@@ -10,6 +10,7 @@
 #include "Platform/Gamebryo/NiTriShapeData.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxBoxShape.h"
+#include "QXHavok/phxMultithreadedSystem.h"
 #include "QXHavok/phxWorld.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/Setting.h"
@@ -105,5 +106,25 @@ inline float BottomAfter(phxWorld* world, phxRigidBody* box, float seconds) {
   RunFrames(world, seconds);
   return world->FromWorldPosition(box->GetBody()->getPosition()).z - PhysicsGlue::ToWorld(0.5f);
 }
+
+// The physics started, its job queue and workers not built (as before the
+// first multithreaded step); whatever was built goes again with the holder.
+class ScopedWorkerSystem {
+ public:
+  ScopedWorkerSystem() {
+    phxWorld::InitPhysics();
+    m_system = phxMultithreadedSystem::GetSingletonOrNull();
+    if (m_system != nullptr) m_system->Destroy();
+  }
+  ~ScopedWorkerSystem() {
+    if (m_system != nullptr) m_system->Destroy();
+  }
+  ScopedWorkerSystem(const ScopedWorkerSystem&) = delete;
+  ScopedWorkerSystem& operator=(const ScopedWorkerSystem&) = delete;
+  phxMultithreadedSystem* Get() const { return m_system; }
+
+ private:
+  phxMultithreadedSystem* m_system = nullptr;
+};
 
 }  // namespace PhysicsTest

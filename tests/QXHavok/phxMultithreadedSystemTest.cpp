@@ -17,6 +17,8 @@
 #include "QXHavok/HavokThreadMemoryRouterPool.h"
 #include "QXHavok/PhysicsTestSupport.h"
 #include "QXHavok/phxMultithreadedSystem.h"
+#include "Platform/Havok/hkbBehaviorJobs.h"
+#include "Platform/Havok/hkpPhysicsJobs.h"
 
 namespace {
 
@@ -27,17 +29,13 @@ void CountJob(void* argument) { static_cast<std::atomic<int>*>(argument)->fetch_
 
 class phxMultithreadedSystemTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    phxWorld::InitPhysics();
-    m_system = phxMultithreadedSystem::GetSingletonOrNull();
-    ASSERT_NE(m_system, nullptr);
-    m_system->Destroy();
-  }
+  void SetUp() override { ASSERT_NE(m_system, nullptr); }
   void TearDown() override {
     m_system->Destroy();
     phxWorld::SetSimulationType(1);
   }
-  phxMultithreadedSystem* m_system = nullptr;
+  PhysicsTest::ScopedWorkerSystem m_workers;
+  phxMultithreadedSystem* m_system = m_workers.Get();
 };
 
 TEST_F(phxMultithreadedSystemTest, TheFirstMultithreadedStepBuildsOneWorkerAndItsThreadStaysTheOwner) {
@@ -83,7 +81,7 @@ TEST_F(phxMultithreadedSystemTest, QueuedJobsFromManyThreadsAllRunOnceOnTheWorke
   EXPECT_EQ(ran.load(), 200);
   // A job type outside the room or without handler is refused.
   hkJob job;
-  job.m_jobType = 7;
+  job.m_jobType = 9;
   EXPECT_FALSE(m_system->GetJobQueue()->addJob(job));
   EXPECT_FALSE(m_system->GetJobQueue()->registerJobHandler(phxMultithreadedSystem::kMaxJobTypes, nullptr));
 }
@@ -191,4 +189,120 @@ TEST_F(phxMultithreadedSystemTest, EachWorkerHoldsARouterOfThePoolWhileItRunsAnd
     EXPECT_TRUE(own.Unregister());
   });
   again.join();
+}
+
+// The queue knows the kit's simulation and collision-query jobs and the
+// behaviour jobs; a step job steps its world, a query job casts its rays,
+// and a behaviour job's record reaches its sub-type's function whole.
+namespace {
+
+std::atomic<int> g_behaviorRuns{0};
+
+}  // namespace
+
+TEST_F(phxMultithreadedSystemTest, CreateRegistersTheSimulationQueryAndBehaviourJobsAndTheyRunOnTheWorkers) {
+  PhysicsTest::ScopedSetting threads("iNumThreads:HAVOK", uint32_t(2));
+  m_system->EnsureCreated();
+  hkJobQueue* queue = m_system->GetJobQueue();
+  for (int32_t type : {phxMultithreadedSystem::kDynamicsJobType, phxMultithreadedSystem::kCollideJobType,
+                       phxMultithreadedSystem::kBehaviorJobType, phxMultithreadedSystem::kCallbackJobType})
+    EXPECT_TRUE(queue->isJobTypeRegistered(type)) << type;
+  EXPECT_FALSE(queue->isJobTypeRegistered(9));
+
+  // Two worlds, each with a box resting 1 m above its origin, stepped by one job each.
+  hkpWorldCinfo info;
+  phxWorldPtr first = new phxWorld(info), second = new phxWorld(info);
+  phxWorld* const worlds[2] = {first, second};
+  std::vector<NiPointer<phxRigidBody>> boxes;
+  for (phxWorld* world : worlds)
+    boxes.push_back(PhysicsTest::DropBox(world, NiPoint3(0, 0, PhysicsGlue::ToWorld(1.0f))));
+  for (phxWorld* world : worlds)
+    EXPECT_TRUE(m_system->QueueJob(hkpPhysicsJobs::makeStepJob(world->GetWorld(), 1.0f / 60.0f)));
+  m_system->RunQueuedJobs();
+  for (phxWorld* world : worlds) EXPECT_NEAR(world->GetWorld()->getCurrentTime(), 1.0 / 60.0, 1e-6);
+  EXPECT_LT(boxes[0]->GetBody()->getPosition().z, 1.0f) << "gravity pulled the box down in its step";
+
+  // A batch of rays: down through the box hits it, beside it meets nothing.
+  hkpWorldRayCastCommand rays[2];
+  rays[0].m_from = {0.0f, 0.0f, 5.0f, 0.0f};
+  rays[0].m_to = {0.0f, 0.0f, -5.0f, 0.0f};
+  rays[1].m_from = {20.0f, 0.0f, 5.0f, 0.0f};
+  rays[1].m_to = {20.0f, 0.0f, -5.0f, 0.0f};
+  EXPECT_TRUE(m_system->QueueJob(hkpPhysicsJobs::makeRayCastJob(first->GetWorld(), rays, 2)));
+  m_system->RunQueuedJobs();
+  EXPECT_TRUE(rays[0].m_hasHit);
+  EXPECT_EQ(rays[0].m_hit.m_entity, boxes[0]->GetBody());
+  EXPECT_FALSE(rays[1].m_hasHit);
+
+  // A behaviour record without graph runs nothing; a record of a sub-type past the kit's three is refused.
+  hkbBehaviorJob record;
+  record.m_afterUpdate = [](void*, hkbContext&) { g_behaviorRuns.fetch_add(1); };
+  EXPECT_TRUE(m_system->QueueJob(hkbBehaviorJobs::makeJob(phxMultithreadedSystem::kBehaviorJobType,
+                                                          hkbBehaviorJobs::kUpdate, record)));
+  m_system->RunQueuedJobs();
+  EXPECT_EQ(g_behaviorRuns.load(), 0);
+  EXPECT_FALSE(m_system->QueueJob(hkbBehaviorJobs::makeJob(phxMultithreadedSystem::kBehaviorJobType,
+                                                           hkbBehaviorJobs::SubType(3), record)));
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    phxWorld* world = worlds[i];
+    world->LockForWrite();
+    world->GetWorld()->removeEntity(boxes[i]->GetBody());
+    world->UnlockWrite();
+  }
+}
+
+// A job type's handler set: the sub-type picks the processing function, a
+// pop that refuses drops the record, a finish that does not answer 1 has the
+// job run again, sixteen times at most.
+namespace {
+
+std::atomic<int> g_firstRuns{0}, g_secondRuns{0};
+void FirstJob(hkJobQueue&, const hkJob&) { g_firstRuns.fetch_add(1); }
+void SecondJob(hkJobQueue&, const hkJob&) { g_secondRuns.fetch_add(1); }
+int32_t PopUnlessMarked(const hkJob& queued, hkJob& worker) {
+  worker = queued;
+  return queued.m_data[0] == 0xFF ? 1 : 0;
+}
+int32_t NeverFinished(const hkJob&) { return 0; }
+
+}  // namespace
+
+TEST(hkJobQueueHandlers, TheSubTypePicksTheFunctionARefusedPopDropsTheJobAndAnUnfinishedJobRunsAtMostSixteenTimes) {
+  hkJobQueue queue(hkJobQueueCinfo{});
+  hkJobHandlerFuncs funcs;
+  funcs.m_processFunctions[0] = &FirstJob;
+  funcs.m_processFunctions[1] = &SecondJob;
+  funcs.m_numProcessFunctions = 2;
+  funcs.m_popFunction = &PopUnlessMarked;
+  ASSERT_TRUE(queue.registerJobFuncs(3, funcs));
+  EXPECT_FALSE(queue.registerJobFuncs(3, funcs)) << "registered once";
+  EXPECT_FALSE(queue.registerJobHandler(3, &FirstJob));
+  hkJobHandlerFuncs none;
+  EXPECT_FALSE(queue.registerJobFuncs(4, none)) << "no processing function";
+  hkJob job;
+  job.m_jobType = 3;
+  job.m_jobSubType = 1;
+  EXPECT_TRUE(queue.addJob(job));
+  job.m_jobSubType = 0;
+  EXPECT_TRUE(queue.addJob(job));
+  job.m_data[0] = 0xFF;
+  EXPECT_TRUE(queue.addJob(job));
+  job.m_jobSubType = 2;
+  EXPECT_FALSE(queue.addJob(job)) << "no third function";
+  EXPECT_EQ(queue.processAllJobs(), 2);
+  queue.waitForCompletion();
+  EXPECT_EQ(g_firstRuns.load(), 1);
+  EXPECT_EQ(g_secondRuns.load(), 1);
+
+  funcs.m_popFunction = nullptr;
+  funcs.m_finishFunction = &NeverFinished;
+  ASSERT_TRUE(queue.registerJobFuncs(5, funcs));
+  job.m_jobType = 5;
+  job.m_jobSubType = 1;
+  EXPECT_TRUE(queue.addJob(job));
+  queue.processAllJobs();
+  queue.waitForCompletion();
+  EXPECT_EQ(g_secondRuns.load(), 17);
+  g_firstRuns = 0;
+  g_secondRuns = 0;
 }

@@ -35,6 +35,7 @@
 #include "QXSystem/QXPointerHandle.h"
 
 class NavMesh;
+class QXhkbGraphUpdateJobs;
 class QXMultiBound;
 class QXMultiBoundNode;
 class QXMultiBoundRoom;
@@ -724,8 +725,9 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // longer resolves leave their lists (the others' 3D outside "DynamicNode"
   // updates for the time), then QueueDecals.
   void UpdateLoadedCell(float time);
-  // A reference's update from the grid: its animation graphs run for the time.
-  void UpdateReference(QRNObjectREFR* reference, float time);
+  // A reference's update from the grid: its animation graphs run for the time
+  // (with jobs: they join that frame batch, which the caller runs).
+  void UpdateReference(QRNObjectREFR* reference, float time, QXhkbGraphUpdateJobs* jobs = nullptr);
   // A scene object handed to the cell hangs under its "DynamicNode"; false
   // without the cell's 3D or without an object.
   bool TakeSceneObject(NiAVObject* object);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Platform/Win32/Win32Time.h"
+#include "QXAnimation/QXhkbGraphUpdateJobs.h"
 #include "QRNShared/AI/AIEventSourceTable.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraTeleport.h"
@@ -563,8 +564,8 @@ void QRNObjectCELL::SetMarkerNodesCulled(bool culled, uint32_t kind) {
   CellRefLockLeave();
 }
 
-void QRNObjectCELL::UpdateReference(QRNObjectREFR* reference, float time) {
-  if (reference->HasAnimationGraphManager()) reference->UpdateAnimationGraphs(time);
+void QRNObjectCELL::UpdateReference(QRNObjectREFR* reference, float time, QXhkbGraphUpdateJobs* jobs) {
+  if (reference->HasAnimationGraphManager()) reference->UpdateAnimationGraphs(time, jobs);
 }
 
 bool QRNObjectCELL::TakeSceneObject(NiAVObject* object) {
@@ -584,12 +585,15 @@ void QRNObjectCELL::UpdateLoadedCell(float time) {
     if (phxWorld* world = FindPhysicsWorld()) world->Update(0);
   }
   // Animated references pose their bones for the frame before the tree
-  // takes the new transforms.
+  // takes the new transforms; their graphs step together, the kit's part on
+  // the physics workers when the physics runs multithreaded.
   if (m_loadState == kLoadStateActive) {
+    QXhkbGraphUpdateJobs jobs;
     for (uint32_t i = 0; i < m_references.GetSize(); ++i) {
       QRNObjectREFR* reference = m_references[i];
-      if (reference != nullptr) UpdateReference(reference, time);
+      if (reference != nullptr) UpdateReference(reference, time, &jobs);
     }
+    jobs.Run();
   }
   // The tree for the cell's clock: controllers take a running time, the
   // frame gives the step.

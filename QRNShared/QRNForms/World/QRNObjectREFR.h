@@ -34,6 +34,7 @@
 #include "QXSystem/QXPointerHandle.h"
 
 class ExtraDataList;
+class QXhkbGraphUpdateJobs;
 class InventoryChanges;
 enum class BuiltInForm : uint32_t;
 class QXFile;
@@ -870,8 +871,9 @@ class QRNObjectREFR : public QRNForm,
   void UnloadAnimationGraphs();
   // One frame of the graphs: each graph of the manager steps by seconds and
   // writes its pose onto the 3D's bones (the caller updates the tree after).
-  // Nothing without a manager or for a negative or non-finite time.
-  void UpdateAnimationGraphs(float seconds);
+  // Nothing without a manager or for a negative or non-finite time. With
+  // jobs, the graphs join that frame batch instead and step when it runs.
+  void UpdateAnimationGraphs(float seconds, QXhkbGraphUpdateJobs* jobs = nullptr);
   // With join and the collision in its cell's physics world, every graph
   // takes that world and its ragdoll (if it has one) joins it; otherwise the
   // ragdolls leave their world and the graphs keep none. Nothing without a manager.

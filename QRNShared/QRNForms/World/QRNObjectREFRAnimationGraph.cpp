@@ -11,6 +11,7 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXAnimation/QXhkbGraphUpdateJobs.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXMain/MatrixToAngles.h"
 #include "QXMain/MessageHandler.h"
@@ -60,21 +61,27 @@ class CharacterPlacer : public QXAnimationGraphManager::GraphVisitor {
   }
 };
 
-// Steps each graph by one frame.
+// Steps each graph by one frame, at once or in the frame's batch.
 class FrameStepper : public QXAnimationGraphManager::GraphVisitor {
  public:
   // Distance LOD without a camera updates every mapped bone.
-  explicit FrameStepper(float seconds) {
+  FrameStepper(float seconds, QXhkbGraphUpdateJobs* jobs) : m_jobs(jobs) {
     m_step.m_timeDelta = seconds;
     m_step.m_useDistanceLOD = true;
   }
   uint32_t Visit(QXhkbAnimationGraph* graph) override {
-    if (graph->IsActive()) graph->Update(m_step, nullptr);
+    if (!graph->IsActive()) return 1;
+    if (m_jobs != nullptr) {
+      m_jobs->Add(graph, m_step);
+    } else {
+      graph->Update(m_step, nullptr);
+    }
     return 1;
   }
 
  private:
   QXhkbAnimationGraph::UpdateData m_step;
+  QXhkbGraphUpdateJobs* m_jobs;
 };
 
 }  // namespace
@@ -238,10 +245,10 @@ void QRNObjectREFR::UnloadAnimationGraphs() {
   }
 }
 
-void QRNObjectREFR::UpdateAnimationGraphs(float seconds) {
+void QRNObjectREFR::UpdateAnimationGraphs(float seconds, QXhkbGraphUpdateJobs* jobs) {
   if (!std::isfinite(seconds) || seconds < 0.0f) return;
   QXAnimationGraphManagerPtr manager;
   if (!GetAnimationGraphManager(manager) || Get3D() == nullptr) return;
-  FrameStepper stepper(seconds);
+  FrameStepper stepper(seconds, jobs);
   manager->VisitGraphs(stepper);
 }

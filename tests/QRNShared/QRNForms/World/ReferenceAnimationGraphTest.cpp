@@ -859,49 +859,62 @@ TEST_F(AnimationFiles, TheSampleLegsStandEachFootOnTheSampleGroundsSlope) {
       root = NiDynamicCast<NiNode>(stream.GetObjectAt(0));
     return root;
   };
-  NiPointer<NiNode> legs = load(SampleData::kSampleLegsModel);
-  NiPointer<NiNode> ground = load(SampleData::kSampleGroundModel);
-  ASSERT_NE(legs, nullptr);
-  ASSERT_NE(ground, nullptr);
-  QRNObjectCELL cell;
-  phxWorld* world = ShowCellWithWorld(cell);
-  ASSERT_NE(world, nullptr);
-  // Both stand where the sample cell places them.
-  const float* at = SampleData::kSampleLegsPosition;
-  ModelObject legsBase(kFormTypeMSTT, SampleData::kSampleLegsModel);
-  ModelObject groundBase(kFormTypeMSTT, SampleData::kSampleGroundModel);
-  QRNObjectREFR* references[2] = {new QRNObjectREFR(), new QRNObjectREFR()};
-  const std::pair<ModelObject*, NiNode*> placed[] = {{&groundBase, ground}, {&legsBase, legs}};
-  for (int i = 0; i < 2; ++i) {
-    references[i]->SetFormID(0x0100ABE0 + uint32_t(i), false);
-    references[i]->SetBaseObject(placed[i].first);
-    references[i]->SetPosition({at[0], at[1], at[2]});
-    references[i]->Set3D(placed[i].second, false);
-    references[i]->Update3DPosition();
-    placed[i].second->Update(0.0f);
-    ASSERT_EQ(references[i]->Load3D(), static_cast<NiAVObject*>(placed[i].second));
-    cell.AddReference(references[i]);
-    references[i]->AddCollision();
+  // The same frames with the graphs' kit part on the physics workers stand the legs the same way.
+  float feet[2][2] = {};
+  for (const bool workers : {false, true}) {
+    SCOPED_TRACE(workers ? "graphs on the physics workers" : "graphs on the calling thread");
+    PhysicsTest::ScopedWorkerSystem system;
+    PhysicsTest::ScopedSetting threads("iNumThreads:HAVOK", uint32_t(3));
+    if (workers) system.Get()->EnsureCreated();
+    ASSERT_EQ(phxMultithreadedSystem::GetIfCreated() != nullptr, workers);
+    NiPointer<NiNode> legs = load(SampleData::kSampleLegsModel);
+    NiPointer<NiNode> ground = load(SampleData::kSampleGroundModel);
+    ASSERT_NE(legs, nullptr);
+    ASSERT_NE(ground, nullptr);
+    QRNObjectCELL cell;
+    phxWorld* world = ShowCellWithWorld(cell);
+    ASSERT_NE(world, nullptr);
+    // Both stand where the sample cell places them.
+    const float* at = SampleData::kSampleLegsPosition;
+    ModelObject legsBase(kFormTypeMSTT, SampleData::kSampleLegsModel);
+    ModelObject groundBase(kFormTypeMSTT, SampleData::kSampleGroundModel);
+    QRNObjectREFR* references[2] = {new QRNObjectREFR(), new QRNObjectREFR()};
+    const std::pair<ModelObject*, NiNode*> placed[] = {{&groundBase, ground}, {&legsBase, legs}};
+    for (int i = 0; i < 2; ++i) {
+      references[i]->SetFormID(0x0100ABE0 + uint32_t(i), false);
+      references[i]->SetBaseObject(placed[i].first);
+      references[i]->SetPosition({at[0], at[1], at[2]});
+      references[i]->Set3D(placed[i].second, false);
+      references[i]->Update3DPosition();
+      placed[i].second->Update(0.0f);
+      ASSERT_EQ(references[i]->Load3D(), static_cast<NiAVObject*>(placed[i].second));
+      cell.AddReference(references[i]);
+      references[i]->AddCollision();
+    }
+    ASSERT_TRUE(references[1]->HasAnimationGraphManager());
+    NiAVObject* leftFoot = legs->GetObjectByName(SampleData::kSampleFootIkLeftFoot);
+    NiAVObject* rightFoot = legs->GetObjectByName(SampleData::kSampleFootIkRightFoot);
+    for (int frame = 0; frame < 60; ++frame) {
+      phxWorld::SetFrameTime(1.0f / 30.0f, false);
+      cell.UpdateLoadedCell(1.0f / 30.0f);
+      legs->Update(0.0f);
+    }
+    // The slope rises one unit per unit towards +y, the left foot's side.
+    EXPECT_NEAR(leftFoot->GetWorldTranslate().z, SampleData::kSampleGroundHeight + SampleData::kSampleFootIkFootSide, 0.2f);
+    EXPECT_NEAR(rightFoot->GetWorldTranslate().z, SampleData::kSampleGroundHeight - SampleData::kSampleFootIkFootSide, 0.2f);
+    feet[workers][0] = leftFoot->GetWorldTranslate().z;
+    feet[workers][1] = rightFoot->GetWorldTranslate().z;
+    for (QRNObjectREFR* reference : references) {
+      world->RemoveNodeCollision(reference->Get3D());
+      reference->Set3D(nullptr, false);
+      cell.RemoveReference(reference);
+      reference->SetBaseObject(nullptr);
+      QRNObjectREFR::Release(reference);
+    }
+    cell.ClearLoadedState();
   }
-  ASSERT_TRUE(references[1]->HasAnimationGraphManager());
-  NiAVObject* leftFoot = legs->GetObjectByName(SampleData::kSampleFootIkLeftFoot);
-  NiAVObject* rightFoot = legs->GetObjectByName(SampleData::kSampleFootIkRightFoot);
-  for (int frame = 0; frame < 60; ++frame) {
-    phxWorld::SetFrameTime(1.0f / 30.0f, false);
-    cell.UpdateLoadedCell(1.0f / 30.0f);
-    legs->Update(0.0f);
-  }
-  // The slope rises one unit per unit towards +y, the left foot's side.
-  EXPECT_NEAR(leftFoot->GetWorldTranslate().z, SampleData::kSampleGroundHeight + SampleData::kSampleFootIkFootSide, 0.2f);
-  EXPECT_NEAR(rightFoot->GetWorldTranslate().z, SampleData::kSampleGroundHeight - SampleData::kSampleFootIkFootSide, 0.2f);
-  for (QRNObjectREFR* reference : references) {
-    world->RemoveNodeCollision(reference->Get3D());
-    reference->Set3D(nullptr, false);
-    cell.RemoveReference(reference);
-    reference->SetBaseObject(nullptr);
-    QRNObjectREFR::Release(reference);
-  }
-  cell.ClearLoadedState();
+  EXPECT_EQ(feet[1][0], feet[0][0]);
+  EXPECT_EQ(feet[1][1], feet[0][1]);
 }
 
 // The sample master's studio creature: its model's name gives it the
