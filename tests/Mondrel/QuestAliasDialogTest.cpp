@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Mondrel/DragGroupSupport.h"
+#include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/ModalDialogScript.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/QRNForms/Quests/QRNQuest_Editor.h"
@@ -451,4 +452,38 @@ TEST(QuestAliasDialog, AnEventFillTakesTheQuestsEventAndListsItsReferenceMembers
   EXPECT_EQ(alias->GetFillType(), VLTRefAlias::kFromEvent);
   EXPECT_EQ(alias->GetEventID(), event->m_id);
   EXPECT_EQ(alias->GetEventMemberID(), 0xFFFFFFFFu);  // the event changed
+}
+
+// A search without conditions (or any fill missing its data) cannot be told
+// by the saved record: OK says what it will be read back as; Cancel on the
+// question keeps the window for the user to complete it, OK on it ends it.
+TEST(QuestAliasDialog, OKOnAFillMissingItsDataSaysWhatItWillBeReadBackAsAndMayGoBack) {
+  const struct {
+    bool location;
+    const char* readBack;
+  } cases[] = {{false, "\"Specific Reference\" with nothing chosen"}, {true, "\"Specific Location\" with nothing chosen"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.location ? "location" : "reference");
+    AliasWorld w;
+    VLTBaseAlias* alias = c.location ? static_cast<VLTBaseAlias*>(w.Add<VLTLocAlias>("Camp", VLTLocAlias::kFindMatching))
+                                     : w.Add<VLTRefAlias>("Guard", VLTRefAlias::kFindMatching);
+    MessageBoxRecorder boxes;
+    boxes.m_answers = {IDCANCEL, IDOK};
+    bool stayed = false;
+    EXPECT_TRUE(w.Run(alias, [&](HWND dialog) {
+      End(dialog, IDOK);
+      stayed = IsWindow(dialog) != FALSE;
+      End(dialog, IDOK);
+    }));
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(boxes.m_boxes.size(), 2u);
+    EXPECT_EQ(boxes.m_boxes[0].caption, "Alias Fill Type");
+    EXPECT_NE(boxes.m_boxes[0].text.find(c.readBack), std::string::npos) << boxes.m_boxes[0].text;
+  }
+  // A fill that a save keeps asks nothing.
+  AliasWorld w;
+  VLTRefAlias* forced = w.Add<VLTRefAlias>("Guard", VLTRefAlias::kForced);
+  MessageBoxRecorder boxes;
+  EXPECT_TRUE(w.Run(forced, [](HWND dialog) { End(dialog, IDOK); }));
+  EXPECT_TRUE(boxes.m_boxes.empty());
 }

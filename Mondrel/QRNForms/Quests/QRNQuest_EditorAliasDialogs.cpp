@@ -4,6 +4,7 @@
 
 #include "Mondrel/QRNForms/Quests/QRNQuest_Editor.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,24 @@ AliasDialogData* DataOf(HWND dialog) {
   return reinterpret_cast<AliasDialogData*>(GetWindowLongPtrA(dialog, DWLP_USER));
 }
 
+// A fill whose data is incomplete cannot be told by the saved record: it is
+// read back as a search (with conditions) or as forced to nothing. The user
+// is told so at OK and may go back to complete it (Cancel keeps the window).
+bool ConfirmFillTypeAfterReload(HWND dialog, const VLTBaseAlias& alias) {
+  const uint16_t reloaded = alias.GetFillTypeAfterReload();
+  if (reloaded == alias.GetFillType()) return true;
+  const bool location = alias.AsLocAlias() != nullptr;
+  const bool search = location ? reloaded == VLTLocAlias::kFindMatching : reloaded == VLTRefAlias::kFindMatching;
+  const char* name = search ? (location ? "Find Matching Location" : "Find Matching Reference")
+                            : (location ? "Specific Location" : "Specific Reference");
+  char text[400];
+  std::snprintf(text, sizeof text,
+                "The chosen fill type is missing its data, so the saved alias will be read back as \"%s\"%s.\r\n\r\n"
+                "Press OK to keep it so, or Cancel to complete it.",
+                name, search ? "" : " with nothing chosen");
+  return MessageBoxA(dialog, text, "Alias Fill Type", MB_OKCANCEL | MB_ICONWARNING) == IDOK;
+}
+
 }  // namespace
 
 void QRNQuestEditor::InstallAliasDialogs() {
@@ -54,7 +73,10 @@ INT_PTR CALLBACK QRNQuestEditor::AliasDialogProc(HWND dialog, UINT message, WPAR
   if (data == nullptr) return FALSE;
   if (message == WM_COMMAND && HIWORD(wParam) == 0 && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
     const bool ok = LOWORD(wParam) == IDOK;
-    if (ok) data->alias->GetDialog(dialog);
+    if (ok) {
+      data->alias->GetDialog(dialog);
+      if (!ConfirmFillTypeAfterReload(dialog, *data->alias)) return TRUE;
+    }
     data->alias->CloseDialog(dialog);
     EndDialog(dialog, ok ? 1 : 0);
     return TRUE;
@@ -116,6 +138,9 @@ void QRNQuestEditor::NewAlias(HWND list, QRNQuest* quest, bool location) {
   } else {
     fresh = std::make_unique<VLTRefAlias>(quest, id);
   }
+  // A new alias starts forced to nothing: the one fill that a record with no fill data keeps (a search needs
+  // conditions first).
+  fresh->SetFillType(location ? VLTLocAlias::kForced : VLTRefAlias::kForced);
   HWND owner = list != nullptr ? GetParent(list) : nullptr;
   if (!RunAliasDialog(owner, fresh.get(), quest) || !QuestAliasPage::ValidateAliasName(owner, fresh.get())) return;
   VLTBaseAlias* kept = fresh->CreateDuplicate();
