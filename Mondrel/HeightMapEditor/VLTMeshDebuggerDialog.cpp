@@ -61,7 +61,8 @@ Tool& GetTool() {
   return tool;
 }
 
-// The mesh may be read here: the job's own thread, or a job that has finished.
+// Whether the UI thread may read the stepper's mesh: only once the job that edits it has finished
+// (its last writes are seen after the finished flag).
 bool MayReadMeshOnUIThread(const Tool& tool) { return tool.job == nullptr || tool.job->IsFinished(); }
 
 // Ends the job and its stepper: a paused job is let go until it sees the stop.
@@ -125,14 +126,14 @@ void RedrawPreview(Tool& tool) {
 
 // The view of the stepper's mesh again, from the UI thread, when the mesh stands still.
 void RefreshFromUIThread(Tool& tool) {
-  if (tool.stepper == nullptr || tool.stepper->GetMesh() == nullptr || !MayReadMeshOnUIThread(tool)) return;
+  if (tool.stepper == nullptr || !MayReadMeshOnUIThread(tool) || tool.stepper->GetMesh() == nullptr) return;
   VLTMeshDebuggerDialog::RefreshMeshView(tool.stepper->GetMesh());
   RedrawPreview(tool);
 }
 
 void OnLeftClick(Tool& tool, HWND dialog, LPARAM lParam) {
-  if (tool.stepper == nullptr || tool.stepper->GetMesh() == nullptr || tool.preview == nullptr ||
-      !MayReadMeshOnUIThread(tool)) {
+  if (tool.stepper == nullptr || tool.preview == nullptr || !MayReadMeshOnUIThread(tool) ||
+      tool.stepper->GetMesh() == nullptr) {
     return;
   }
   HWND item = GetDlgItem(dialog, VLTMeshDebuggerDialog::kPreview);
@@ -181,11 +182,12 @@ void OnCommand(Tool& tool, HWND dialog, int id) {
     case VLTMeshDebuggerDialog::kWireframe:
     case VLTMeshDebuggerDialog::kWireframeAndSolid:
     case VLTMeshDebuggerDialog::kSolid:
-      if (stepper == nullptr || stepper->GetMesh() == nullptr) return;
+      if (stepper == nullptr) return;
       {
         std::lock_guard<std::recursive_mutex> lock(tool.previewLock);
         tool.displayFlags = VLTMeshDebuggerDialog::ReadDisplayMode(dialog, tool.displayFlags);
       }
+      // A running job shows the new mode at its next step; a finished one's mesh is drawn again now.
       RefreshFromUIThread(tool);
       return;
     case VLTMeshDebuggerDialog::kResetView:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Mondrel/HeightMapEditor/TerrainMeshTools.h"
+#include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
@@ -85,22 +86,21 @@ class TerrainMeshToolsTest : public ::testing::Test {
   void SetUp() override {
     QRNDialog::ResetDataRoot();
     Win32ClearCommonDialogAnswers();
-    Win32SetMessageBoxHook(
-        [](HWND, LPCSTR text, LPCSTR caption, UINT, void* context) {
-          static_cast<std::vector<std::string>*>(context)->push_back(std::string(caption) + "|" + text);
-          return IDOK;
-        },
-        &m_boxes);
   }
   void TearDown() override {
-    Win32SetMessageBoxHook(nullptr, nullptr);
     Win32ClearCommonDialogAnswers();
     QRNDialog::ResetDataRoot();
   }
   std::filesystem::path Path(const std::string& relative) const { return m_folder.GetPath() / relative; }
 
+  std::vector<std::string> Boxes() const {
+    std::vector<std::string> boxes;
+    for (const ShownBox& box : m_boxes.m_boxes) boxes.push_back(box.caption + "|" + box.text);
+    return boxes;
+  }
+
   TemporaryWorkingFolder m_folder;
-  std::vector<std::string> m_boxes;
+  MessageBoxRecorder m_boxes;
 };
 
 TEST_F(TerrainMeshToolsTest, AChunkExportsItsLandAndWaterAsObjAndMtlFilesBesideIt) {
@@ -150,7 +150,7 @@ TEST_F(TerrainMeshToolsTest, TheExportButtonSaysWhatItFoundInTheChosenFile) {
   // A cancelled dialog does nothing.
   Win32QueueCommonDialogAnswer({false, {}, 0, 0});
   TerrainMeshTools::ExportTerrainMesh(nullptr);
-  EXPECT_EQ(m_boxes,
+  EXPECT_EQ(Boxes(),
             (std::vector<std::string>{"Success|Export successful.", "Export Failed|Couldn't find terrain data in file."}));
 }
 
