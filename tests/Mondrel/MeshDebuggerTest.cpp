@@ -257,6 +257,66 @@ TEST_F(MeshDebuggerTest, TheSelfTestRunsItsStagesToTheEnd) {
   EXPECT_EQ(Dialog::GetStepper()->GetMesh(), nullptr);
 }
 
+// Waits (at most 30 s) until the stepper has counted more than count operations and the job waits again.
+bool WaitForOperationsPast(uint32_t count) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (Dialog::GetStepper()->GetEventCount() <= count || !Dialog::GetStepper()->IsPaused()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+TEST_F(MeshDebuggerTest, TheButtonsStepPauseContinueAndRunTheJobToTheEndOfItsStage) {
+  WriteModel(Path("Data/Meshes/Landscape/TestMountainShapeOptO.nif"), {GridCube(3)});
+  Dialog::StartMeshDebuggerTest();
+  HWND window = Dialog::GetWindow();
+  auto click = [window](int id) { SendMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); };
+  // Paused at the first operation of the main mesh's stage.
+  ASSERT_TRUE(WaitForOperationsPast(0));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const uint32_t first = Dialog::GetStepper()->GetEventCount();
+  EXPECT_EQ(Dialog::GetStepper()->GetRunCount(), 1u);
+  // Each step lets the job past one wait point (an operation or the end of one) and no further.
+  for (int steps = 0; steps < 20 && Dialog::GetStepper()->GetEventCount() == first; ++steps) {
+    click(Dialog::kStep);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(WaitForOperationsPast(first));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(Dialog::GetStepper()->IsPaused());
+  EXPECT_EQ(Dialog::GetStepper()->GetEventCount(), first + 1);
+  SendMessageA(window, WM_TIMER, Dialog::kRedrawTimer, 0);
+  // The view was refreshed as the step let the job go, before the operation it now waits at.
+  EXPECT_EQ(Text(Dialog::kOperations), std::to_string(first));
+  EXPECT_EQ(Text(Dialog::kStages), "1");
+  EXPECT_EQ(Text(Dialog::kStatus), "Building main test mesh.");
+  // Pause on error follows its box.
+  click(Dialog::kPauseOnError);
+  EXPECT_TRUE(Dialog::GetStepper()->GetStopOnFailure());
+  click(Dialog::kPauseOnError);
+  EXPECT_FALSE(Dialog::GetStepper()->GetStopOnFailure());
+  // Next stage runs the rest of the import unseen and waits at the start of the decimation.
+  click(Dialog::kNextStage);
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(window, Dialog::kWorking)));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while ((Dialog::GetStepper()->GetRunCount() < 2 || !Dialog::GetStepper()->IsPaused()) &&
+         std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(Dialog::GetStepper()->GetRunCount(), 2u);
+  SendMessageA(window, WM_TIMER, Dialog::kRedrawTimer, 0);
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(window, Dialog::kWorking)));
+  EXPECT_EQ(Text(Dialog::kStatus), "Decimating test mesh.");
+  // Continue runs on, pause stops it again, and continue takes it to the end.
+  click(Dialog::kContinue);
+  click(Dialog::kPause);
+  EXPECT_TRUE(Dialog::GetStepper()->IsPaused());
+  click(Dialog::kContinue);
+  ASSERT_TRUE(WaitForJob(true));
+  EXPECT_EQ(Text(Dialog::kStatus), "完成.");
+}
+
 TEST_F(MeshDebuggerTest, ClosingTheWindowWhileAJobWaitsAtAStepEndsTheJob) {
   WriteModel(Path("Data/Meshes/Landscape/TestMountainShapeOptO.nif"), {GridCube(3)});
   Dialog::StartMeshDebuggerTest();
