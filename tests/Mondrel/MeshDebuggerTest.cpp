@@ -174,10 +174,20 @@ TEST_F(MeshDebuggerTest, TheValidatorCountsOpenEdgesAndBowtiesAndGivesItsVerdict
   }
 }
 
-TEST_F(MeshDebuggerTest, AModelThatDoesNotLoadDoesNothing) {
+TEST_F(MeshDebuggerTest, AModelThatDoesNotLoadDoesNothingAndAnEmptyOneIsReported) {
   Dialog::StartMeshValidator("Data\\Meshes\\Missing.nif");
   ASSERT_TRUE(WaitForJob(false));
   EXPECT_EQ(Text(Dialog::kStatus), "");
+  EXPECT_EQ(Dialog::GetStepper()->GetMesh(), nullptr);
+  EXPECT_EQ(m_capture.Count("File contains no objects."), 0);
+  // A model stream without objects.
+  std::filesystem::create_directories(Path("Data/Meshes"));
+  QXStream stream;
+  ASSERT_TRUE(stream.SaveToFile(Path("Data/Meshes/Empty.nif").string().c_str()));
+  Dialog::StartMeshValidator("Data\\Meshes\\Empty.nif");
+  ASSERT_TRUE(WaitForJob(false));
+  EXPECT_EQ(m_capture.Count("File contains no objects."), 1);
+  EXPECT_EQ(Text(Dialog::kStatus), "Loading mesh...");
   EXPECT_EQ(Dialog::GetStepper()->GetMesh(), nullptr);
 }
 
