@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "Mondrel/HeightMapEditor/LODBuildProgressWindow.h"
+#include "Mondrel/HeightMapEditor/LODObjectStats.h"
+#include "Mondrel/HeightMapEditor/TerrainMeshTools.h"
+#include "Mondrel/HeightMapEditor/VLTMeshDebuggerDialog.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
 #include "Platform/Win32/Win32CommonControls.h"
@@ -115,6 +118,21 @@ void Generate(HWND dialog) {
                                                  flags);
 }
 
+void WriteObjectStatistics(HWND dialog) {
+  QRNWorldSpace* worldspace = GetSelectedWorldspace(dialog);
+  if (worldspace == nullptr) {
+    MessageBoxA(dialog, "Pick a worldspace first!", "Error", MB_OK);
+    return;
+  }
+  LODObjectStats stats(worldspace);
+  stats.Collect();
+  if (!stats.Write("objstats.txt")) {
+    MessageBoxA(dialog, "Could not write objstats.txt", "Error", MB_OK);
+    return;
+  }
+  MessageBoxA(dialog, "Stats written to objstats.txt", "Operation Complete", MB_OK);
+}
+
 void ReportButtonNotAvailable(HWND dialog, int id) {
   const std::string caption = ReadText(dialog, id, 255);
   ReportFeatureNotAvailable(caption.c_str());
@@ -160,9 +178,13 @@ void OnCommand(HWND dialog, int id) {
       MessageBoxA(dialog, "Scratch files cleared.", "Operation Complete", MB_OK);
       return;
     case kCheckMesh:
+      return VLTMeshDebuggerDialog::CheckMesh(dialog);
     case kExportMesh:
+      return TerrainMeshTools::ExportTerrainMesh(dialog);
     case kImportMesh:
+      return TerrainMeshTools::OpenTerrainMeshImport(GetParent(dialog) != nullptr ? GetParent(dialog) : dialog);
     case kObjectStatistics:
+      return WriteObjectStatistics(dialog);
     case kVisibility:
     case kVisibilityFromFile:
       return ReportButtonNotAvailable(dialog, id);

@@ -22,6 +22,10 @@ bool RecastCompactHeightfield::Build(RecastContext& context, int32_t walkableHei
                                    *m_heightfield);
 }
 
+bool RecastCompactHeightfield::ErodeWalkableArea(RecastContext& context, int32_t radius) {
+  return m_heightfield != nullptr && rcErodeWalkableArea(context.GetNative(), radius, *m_heightfield);
+}
+
 bool RecastCompactHeightfield::BuildDistanceField(RecastContext& context) {
   return m_heightfield != nullptr && rcBuildDistanceField(context.GetNative(), *m_heightfield);
 }

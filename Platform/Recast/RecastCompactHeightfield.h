@@ -18,6 +18,8 @@ class RecastCompactHeightfield {
 
   // From the walkable spans of heightfield (heights and climb in cells).
   bool Build(RecastContext& context, int32_t walkableHeight, int32_t walkableClimb, RecastHeightfield& heightfield);
+  // Marks the walkable spans within radius cells of an unwalkable one or an edge unwalkable.
+  bool ErodeWalkableArea(RecastContext& context, int32_t radius);
   bool BuildDistanceField(RecastContext& context);
   // Watershed regions; areas in cells squared, borderSize in cells.
   bool BuildRegions(RecastContext& context, int32_t borderSize, int32_t minRegionArea, int32_t mergeRegionArea);

@@ -75,6 +75,22 @@ void VLTRecastModule::RecastJob::FreeBuffers() {
   InputIndices.Clear(true);
 }
 
+VLTRecastModule::VoxelConfig VLTRecastModule::MakeVoxelConfig(const RecastConfig& config) {
+  VoxelConfig voxels;
+  if (config.cellHeight > 0.0f) {
+    voxels.walkableHeight = CeilVoxels(config.agentHeight, config.cellHeight);
+    voxels.walkableClimb = CeilVoxels(config.agentMaxClimb, config.cellHeight);
+  }
+  if (config.cellSize > 0.0f) voxels.walkableRadius = CeilVoxels(config.agentRadius, config.cellSize);
+  voxels.maxEdgeLength = TruncatedVoxels(config.edgeMaxLength);
+  voxels.minRegionArea = SquaredArea(config.regionMinSize);
+  voxels.mergeRegionArea = SquaredArea(config.regionMergeSize);
+  voxels.maxVertsPerPoly = RecastJob::kMaxVertsPerPoly;
+  return voxels;
+}
+
+bool VLTRecastModule::BuildRecastPolyMesh(RecastJob& job) { return RecastJob::Build(job); }
+
 bool VLTRecastModule::RecastJob::Build(RecastJob& job) {
   job.FillInput();
   const uint32_t vertexCount = job.InputVertices.GetSize();
@@ -91,12 +107,9 @@ bool VLTRecastModule::RecastJob::Build(RecastJob& job) {
   const float cellHeight = config.cellHeight;
   // The voxel sizes divide everything below: 0 or less builds no heightfield.
   if (!(cellSize > 0.0f) || !(cellHeight > 0.0f)) return Fail(kHeightfieldFailed);
-  const int32_t walkableHeight = CeilVoxels(config.agentHeight, cellHeight);
-  const int32_t walkableClimb = CeilVoxels(config.agentMaxClimb, cellHeight);
-  // The agent radius erodes nothing: regions get no border and no erosion runs.
-  const int32_t maxEdgeLength = TruncatedVoxels(config.edgeMaxLength);
-  const int32_t minRegionArea = SquaredArea(config.regionMinSize);
-  const int32_t mergeRegionArea = SquaredArea(config.regionMergeSize);
+  const VoxelConfig voxels = MakeVoxelConfig(config);
+  const int32_t walkableHeight = voxels.walkableHeight;
+  const int32_t walkableClimb = voxels.walkableClimb;
 
   const float* vertices = reinterpret_cast<const float*>(job.InputVertices.GetData());
   const int32_t* triangles = reinterpret_cast<const int32_t*>(indices);
@@ -129,12 +142,18 @@ bool VLTRecastModule::RecastJob::Build(RecastJob& job) {
 
   RecastCompactHeightfield compact;
   if (!compact.Build(context, walkableHeight, walkableClimb, heightfield)) return Fail(kCompactHeightfieldFailed);
+  // The agent's radius keeps the walkable area that far from walls and edges; regions get no border.
+  if (voxels.walkableRadius > 0 && !compact.ErodeWalkableArea(context, voxels.walkableRadius)) {
+    return Fail(kDistanceFieldFailed);
+  }
   if (!compact.BuildDistanceField(context)) return Fail(kDistanceFieldFailed);
-  if (!compact.BuildRegions(context, 0, minRegionArea, mergeRegionArea)) return Fail(kDistanceFieldFailed);
+  if (!compact.BuildRegions(context, 0, voxels.minRegionArea, voxels.mergeRegionArea)) {
+    return Fail(kDistanceFieldFailed);
+  }
 
   RecastContourSet contours;
-  if (!contours.Build(context, compact, config.edgeMaxError, maxEdgeLength)) return Fail(kContoursFailed);
-  if (!job.PolyMesh.Build(context, contours, kMaxVertsPerPoly)) {
+  if (!contours.Build(context, compact, config.edgeMaxError, voxels.maxEdgeLength)) return Fail(kContoursFailed);
+  if (!job.PolyMesh.Build(context, contours, voxels.maxVertsPerPoly)) {
     job.PolyMesh.Reset();
     return Fail(kPolyMeshFailed);
   }

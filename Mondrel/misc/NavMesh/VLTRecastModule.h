@@ -26,6 +26,23 @@ class VLTRecastModule {
   static constexpr const char* kContoursFailed = "Recast failed to create contours.";
   static constexpr const char* kPolyMeshFailed = "Recast failed to build result mesh.";
 
+  // The settings in Recast's cells: heights, climb and radius rounded up,
+  // the edge length truncated, region areas the sizes squared.
+  struct VoxelConfig {
+    int32_t walkableHeight = 0;
+    int32_t walkableClimb = 0;
+    int32_t walkableRadius = 0;
+    int32_t maxEdgeLength = 0;
+    int32_t minRegionArea = 0;
+    int32_t mergeRegionArea = 0;
+    int32_t maxVertsPerPoly = 0;
+  };
+  static VoxelConfig MakeVoxelConfig(const RecastConfig& config);
+
+  class RecastJob;
+  // Recast's polygon mesh of the job's input into its PolyMesh (see RecastJob::Build).
+  [[nodiscard]] static bool BuildRecastPolyMesh(RecastJob& job);
+
   class RecastJob {
    public:
     static constexpr uint32_t kVertexReserve = 524288;

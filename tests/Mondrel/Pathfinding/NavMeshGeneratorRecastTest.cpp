@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -79,7 +80,7 @@ class NavMeshGeneratorRecastTest : public testing::Test {
     NavGenMesh& mesh = NavGenMesh::Get();
     NavGenUtil::NavGenMeshRecastImport job(config, mesh.vertices, mesh.triangles);
     job.AllWalkable = allWalkable;
-    const bool ok = VLTRecastModule::RecastJob::Build(job);
+    const bool ok = VLTRecastModule::BuildRecastPolyMesh(job);
     if (built != nullptr) *built = ok;
     if (polygons != nullptr) *polygons = job.PolyMesh.GetPolygonCount();
     std::vector<OutTriangle> out;
@@ -228,6 +229,50 @@ TEST_F(NavMeshGeneratorRecastTest, ACellSizeOrHeightOfZeroOrAHugeGridRefusesTheH
   BuildJob(DefaultConfig(), false, &built);
   EXPECT_FALSE(built);
   EXPECT_TRUE(capture.m_reports.empty());
+}
+
+TEST_F(NavMeshGeneratorRecastTest, TheSettingsBecomeRecastCellsRoundedUpWithTruncatedEdgesAndSquaredAreas) {
+  struct Case {
+    const char* name;
+    RecastConfig config;
+    VLTRecastModule::VoxelConfig expected;
+  };
+  // cellHeight, cellSize, agentHeight, slope, climb, radius, region min, region merge, edge length, edge error.
+  const Case cases[] = {
+      {"climb 50 over 20", {20, 8, 128, 45, 50, 32, 8, 20, 512.9f, 1.3f}, {7, 3, 4, 512, 64, 400, 8}},
+      {"exact multiples", {8, 8, 128, 45, 32, 32, 1, 0, 12, 1}, {16, 4, 4, 12, 1, 0, 8}},
+      {"radius and height just past a cell", {10, 10, 10.5f, 45, 0, 10.1f, 3, 3, 0.99f, 1}, {2, 0, 2, 0, 9, 9, 8}},
+  };
+  for (const Case& item : cases) {
+    SCOPED_TRACE(item.name);
+    const VLTRecastModule::VoxelConfig voxels = VLTRecastModule::MakeVoxelConfig(item.config);
+    EXPECT_EQ(voxels.walkableHeight, item.expected.walkableHeight);
+    EXPECT_EQ(voxels.walkableClimb, item.expected.walkableClimb);
+    EXPECT_EQ(voxels.walkableRadius, item.expected.walkableRadius);
+    EXPECT_EQ(voxels.maxEdgeLength, item.expected.maxEdgeLength);
+    EXPECT_EQ(voxels.minRegionArea, item.expected.minRegionArea);
+    EXPECT_EQ(voxels.mergeRegionArea, item.expected.mergeRegionArea);
+    EXPECT_EQ(voxels.maxVertsPerPoly, item.expected.maxVertsPerPoly);
+  }
+}
+
+TEST_F(NavMeshGeneratorRecastTest, TheAgentRadiusKeepsThePolygonsThatFarFromTheFloorsEdge) {
+  // The floor spans -1024..1024; how far in from its edge the polygons start.
+  for (float radius : {0.0f, 96.0f, 256.0f}) {
+    SCOPED_TRACE(radius);
+    NavMeshGenerator generator(&m_cell);
+    navgen_test::Grid(1, 1, 2048, -1024, -1024);
+    RecastConfig config = DefaultConfig();
+    config.agentRadius = radius;
+    bool built = false;
+    const std::vector<OutTriangle> out = BuildJob(config, false, &built);
+    ASSERT_TRUE(built);
+    ASSERT_FALSE(out.empty());
+    float minimumX = 1e9f;
+    for (const OutTriangle& t : out) minimumX = std::min({minimumX, t.a.x, t.b.x, t.c.x});
+    EXPECT_NEAR(minimumX, -1024.0f + radius, config.cellSize * 1.5f);
+    EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](const OutTriangle& t) { return CoversXY(t, 0, 0); }));
+  }
 }
 
 TEST_F(NavMeshGeneratorRecastTest, TheDriverReplacesTheCellsNavMeshOrWarnsAndKeepsIt) {
