@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <filesystem>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <utility>
@@ -54,6 +55,23 @@ bool RenameSampleWorldspaceIlvaris(const std::filesystem::path& master) {
 
 std::string Step(const std::string& verb, const std::string& window, int id, const std::filesystem::path& path) {
   return verb + "|" + window + "|" + std::to_string(id) + "|" + path.string() + "\n";
+}
+
+// Loads the sample master, opens the dialog on the sample worldspace, clicks
+// the boxes and runs Generate twice, the logs going to first.txt and
+// second.txt and every box to boxes.txt, then closes the editor.
+std::string GenerateTwiceScript(const std::filesystem::path& root, std::initializer_list<int> boxes) {
+  const std::string click = "click|" + kDialog + "|";
+  std::string script = "boxes|yes\n" + LoadMasterScript() + "boxlog|" + (root / "boxes.txt").string() + "\n" +
+                       "command|" + kMainWindowCaption + "|40557\n" + "wait|" + kDialog + "\n" + "select|" + kDialog +
+                       "|2446|1\n";
+  for (int box : boxes) script += click + std::to_string(box) + "\n";
+  for (const char* run : {"first", "second"}) {
+    script += click + "1019\n" + "wait|" + kProgress + "\n" + "untiltext|" + kProgress + "|3681|Close|120\n" +
+              Step("text", kProgress, 5295, root / (std::string(run) + ".txt")) + "click|" + kProgress + "|3681\n" +
+              "gone|" + kProgress + "\n";
+  }
+  return script + "close|" + kDialog + "\n" + "gone|" + kDialog + "\n" + "close|" + kMainWindowCaption + "\n";
 }
 
 }  // namespace
@@ -204,18 +222,8 @@ TEST(WorldLODProgram, ObjectsAndTreesAreBuiltForTheFinalChunksAndEveryRunBuildsT
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
-  const std::string& main = kMainWindowCaption;
-  const std::string click = "click|" + kDialog + "|";
-  std::string script = "boxes|yes\n" + LoadMasterScript() + "boxlog|" + (root / "boxes.txt").string() + "\n" +
-                       "command|" + main + "|40557\n" + "wait|" + kDialog + "\n" + "select|" + kDialog +
-                       "|2446|1\n" + click + "5308\n" + click + "1010\n" + click + "1011\n";
-  for (const char* run : {"first", "second"}) {
-    script += click + "1019\n" + "wait|" + kProgress + "\n" + "untiltext|" + kProgress + "|3681|Close|120\n" +
-              Step("text", kProgress, 5295, root / (std::string(run) + ".txt")) + "click|" + kProgress + "|3681\n" +
-              "gone|" + kProgress + "\n";
-  }
-  script += "close|" + kDialog + "\n" + "gone|" + kDialog + "\n" + "close|" + main + "\n";
-  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  ASSERT_EQ(RunEditorWithScript(root, GenerateTwiceScript(root, {5308, 1010, 1011})), 0)
+      << ReadWholeFile(root / "EditorWarnings.txt");
   // No builder was asked for a level it has no object detail for.
   EXPECT_EQ(ReadWholeFile(root / "boxes.txt"), "");
   for (const char* run : {"first.txt", "second.txt"}) {
@@ -266,18 +274,7 @@ TEST(WorldLODProgram, DiffuseTexturesShowTheLandFromAboveAndAreBuiltOnce) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
-  const std::string& main = kMainWindowCaption;
-  const std::string click = "click|" + kDialog + "|";
-  std::string script = "boxes|yes\n" + LoadMasterScript() + "boxlog|" + (root / "boxes.txt").string() + "\n" +
-                       "command|" + main + "|40557\n" + "wait|" + kDialog + "\n" + "select|" + kDialog +
-                       "|2446|1\n" + click + "1008\n" + click + "1036\n";
-  for (const char* run : {"first", "second"}) {
-    script += click + "1019\n" + "wait|" + kProgress + "\n" + "untiltext|" + kProgress + "|3681|Close|120\n" +
-              Step("text", kProgress, 5295, root / (std::string(run) + ".txt")) + "click|" + kProgress + "|3681\n" +
-              "gone|" + kProgress + "\n";
-  }
-  script += "close|" + kDialog + "\n" + "gone|" + kDialog + "\n" + "close|" + main + "\n";
-  ASSERT_EQ(RunEditorWithScript(root, script), 0)
+  ASSERT_EQ(RunEditorWithScript(root, GenerateTwiceScript(root, {1008, 1036})), 0)
       << ReadWholeFile(root / "boxes.txt") << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(ReadWholeFile(root / "boxes.txt"), "");
   const std::string first = ReadWholeFile(root / "first.txt");
