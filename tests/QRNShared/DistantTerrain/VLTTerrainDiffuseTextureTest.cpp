@@ -181,3 +181,27 @@ TEST_F(VLTTerrainDiffuseTextureTest, EachLandTextureShowsInItsColumnsAndAWorkerD
 }
 
 }  // namespace
+
+namespace {
+
+// The normal map failing (no texture can be made) reports its text and
+// leaves the diffuse texture of the same chunk built.
+TEST_F(VLTTerrainDiffuseTextureTest, ANormalMapThatCannotBeMadeLeavesTheDiffuseTextureBuilt) {
+  m_builder.BuildDiffuseTexture();
+  std::string diffuse;
+  ASSERT_EQ(SourceTexels(&diffuse).size(), 256u * 256u);
+  NiDX9Renderer::SetRenderer(nullptr);
+  m_builder.BuildNormalTexture();
+  NiDX9Renderer::SetRenderer(m_renderer.get());
+  EXPECT_EQ(m_capture->Count("Failed to create normal texture.", int(WarningCategory::Models)), 1);
+  char normal[VLTTerrainUtils::kPathSize];
+  VLTTerrainUtils::SourceNormalTextureName(normal, sizeof normal, "TestWorld", 0, 0, 4);
+  EXPECT_FALSE(std::filesystem::exists(Slashed(normal)));
+  std::string after;
+  SourceTexels(&after);
+  EXPECT_TRUE(after == diffuse);
+  EXPECT_EQ(m_capture->Count("Unable to write LOD texture " + std::string(m_source) + ".", int(WarningCategory::Models)),
+            0);
+}
+
+}  // namespace
