@@ -654,8 +654,8 @@ TEST_F(D3D9DDSTest, ASurfaceSavesAsOneLevelDDSFromSystemMemoryOrARenderTarget) {
   EXPECT_EQ(image.levels, 1u);
   EXPECT_EQ(bytes.size(), 128u + 16u);
   EXPECT_EQ(TexelsOf(image), std::vector<uint32_t>(texels, texels + 4));
-  const RECT part{0, 0, 1, 1};
-  EXPECT_EQ(D3DXSaveSurfaceToFile(PathOf("part.dds").c_str(), D3DXIFF_DDS, plain, nullptr, &part), D3DERR_INVALIDCALL);
+  const RECT corner{0, 0, 1, 1};
+  EXPECT_EQ(D3DXSaveSurfaceToFile(PathOf("corner.dds").c_str(), D3DXIFF_DDS, plain, nullptr, &corner), D3DERR_INVALIDCALL);
   EXPECT_EQ(D3DXSaveSurfaceToFile(PathOf("plain.tga").c_str(), D3DXIFF_TGA, plain, nullptr, nullptr),
             D3DERR_INVALIDCALL);
   EXPECT_EQ(D3DXSaveSurfaceToFile(PathOf("none.dds").c_str(), D3DXIFF_DDS, nullptr, nullptr, nullptr),
