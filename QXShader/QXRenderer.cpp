@@ -193,6 +193,7 @@ QXRendererWindow* g_rendererWindow = nullptr;
 uint32_t g_renderPassMode = 0;
 uint32_t g_cameraMode = 0;
 bool g_cameraDataSwitch = false;
+bool g_offscreenRendering = false;
 
 // Pixel edge of a 0..1 port coordinate, clamped to the target.
 DWORD PortPixel(float fraction, uint32_t size) {
@@ -211,6 +212,8 @@ uint32_t QXRenderer::GetCameraMode() { return g_cameraMode; }
 void QXRenderer::SetCameraMode(uint32_t mode) { g_cameraMode = mode; }
 bool QXRenderer::GetCameraDataSwitch() { return g_cameraDataSwitch; }
 void QXRenderer::SetCameraDataSwitch(bool on) { g_cameraDataSwitch = on; }
+void QXRenderer::SetOffscreenRendering(bool on) { g_offscreenRendering = on; }
+bool QXRenderer::IsOffscreenRendering() { return g_offscreenRendering; }
 bool QXRenderer::UsesCameraViewport() { return g_cameraDataSwitch && (g_cameraMode == 1 || g_cameraMode == 2); }
 
 bool QXRenderer::SetViewportFromCamera(const NiCamera* camera) {

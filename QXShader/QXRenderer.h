@@ -58,6 +58,11 @@ class QXRenderer {
   // a colour read with GetBackgroundColorPacked.
   static void SetBackgroundColorPacked(uint32_t packed);
 
+  // Set while a picture is rendered off screen into a file (the distant
+  // terrain's textures), cleared after it; off at start. UI thread.
+  static void SetOffscreenRendering(bool on);
+  static bool IsOffscreenRendering();
+
   // The rectangle of cells loaded in full detail, as the distant terrain
   // publishes it each frame: its centre (x, y) and half extents (x, y), in
   // world units (all 0 until published). UI thread.

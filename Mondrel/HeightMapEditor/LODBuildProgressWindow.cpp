@@ -8,6 +8,7 @@
 #include "Platform/Win32/Win32Time.h"
 #include "QRNShared/DistantTerrain/LODBuildLog.h"
 #include "QRNShared/DistantTerrain/VLTTerrainBuildJob.h"
+#include "QXSystem/QXUIThreadQueue.h"
 
 namespace LODBuildProgressWindow {
 namespace {
@@ -38,6 +39,8 @@ void AppendToLog(HWND window, const std::string& text) {
 }
 
 void OnTimer(HWND window) {
+  // The build's renders wait for the UI thread.
+  QXUIThreadQueue::ProcessPending();
   const std::string text = TakeBuildLog();
   if (!text.empty()) AppendToLog(window, text);
   SetPercent(window, GetBuildProgress() * 100.0f);

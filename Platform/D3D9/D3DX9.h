@@ -111,6 +111,20 @@ inline HRESULT D3DXSaveTextureToFile(LPCSTR pDestFile, D3DXIMAGE_FILEFORMAT Dest
   return D3DXSaveTextureToFileA(pDestFile, DestFormat, pSrcTexture, pSrcPalette);
 }
 
+// Writes a surface as a one-level DDS file: a render-target texture level
+// (read back from the device), a texture level in system memory or an
+// offscreen plain surface, in A8R8G8B8 or X8R8G8B8. Other formats, file
+// formats or a source rectangle give D3DERR_INVALIDCALL; the palette is not
+// used. E_FAIL when the file cannot be written.
+class IDirect3DSurface9;
+struct RECT;
+HRESULT D3DXSaveSurfaceToFileA(LPCSTR pDestFile, D3DXIMAGE_FILEFORMAT DestFormat, IDirect3DSurface9* pSrcSurface,
+                               const PALETTEENTRY* pSrcPalette, const RECT* pSrcRect);
+inline HRESULT D3DXSaveSurfaceToFile(LPCSTR pDestFile, D3DXIMAGE_FILEFORMAT DestFormat, IDirect3DSurface9* pSrcSurface,
+                                     const PALETTEENTRY* pSrcPalette, const RECT* pSrcRect) {
+  return D3DXSaveSurfaceToFileA(pDestFile, DestFormat, pSrcSurface, pSrcPalette, pSrcRect);
+}
+
 // Copies the whole of pSrcSurface into pDestSurface, converting through
 // A8R8G8B8 when the formats differ (same size only; rectangles, palettes and
 // colour keys are not supported and must be null or 0). Texture levels and

@@ -330,6 +330,21 @@ HRESULT WriteTgaFile(IDirect3DBaseTexture9* base, std::vector<uint8_t>* file) {
 
 }  // namespace
 
+namespace {
+
+// Writes bytes to path, replacing the file.
+HRESULT WriteWholeFile(LPCSTR path, const std::vector<uint8_t>& bytes) {
+  HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return E_FAIL;
+  DWORD written = 0;
+  const bool ok =
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
+  CloseHandle(file);
+  return ok ? D3D_OK : E_FAIL;
+}
+
+}  // namespace
+
 HRESULT D3DXSaveTextureToFileA(LPCSTR pDestFile, D3DXIMAGE_FILEFORMAT DestFormat, IDirect3DBaseTexture9* pSrcTexture,
                                const PALETTEENTRY* /*pSrcPalette*/) {
   if (pDestFile == nullptr || pSrcTexture == nullptr || (DestFormat != D3DXIFF_DDS && DestFormat != D3DXIFF_TGA))
@@ -337,13 +352,7 @@ HRESULT D3DXSaveTextureToFileA(LPCSTR pDestFile, D3DXIMAGE_FILEFORMAT DestFormat
   std::vector<uint8_t> bytes;
   HRESULT hr = DestFormat == D3DXIFF_TGA ? WriteTgaFile(pSrcTexture, &bytes) : DDSFile::Write(pSrcTexture, &bytes);
   if (FAILED(hr)) return hr;
-  HANDLE file = CreateFileA(pDestFile, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return E_FAIL;
-  DWORD written = 0;
-  if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written != bytes.size())
-    hr = E_FAIL;
-  CloseHandle(file);
-  return hr;
+  return WriteWholeFile(pDestFile, bytes);
 }
 
 namespace {
@@ -401,4 +410,45 @@ HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface9* pDestSurface, const PALETT
   UnlockSurfaceBytes(pDestSurface);
   UnlockSurfaceBytes(pSrcSurface);
   return ok ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+HRESULT D3DXSaveSurfaceToFileA(LPCSTR pDestFile, D3DXIMAGE_FILEFORMAT DestFormat, IDirect3DSurface9* pSrcSurface,
+                               const PALETTEENTRY* /*pSrcPalette*/, const RECT* pSrcRect) {
+  if (pDestFile == nullptr || pSrcSurface == nullptr || DestFormat != D3DXIFF_DDS || pSrcRect != nullptr)
+    return D3DERR_INVALIDCALL;
+  D3DSURFACE_DESC description{};
+  if (FAILED(pSrcSurface->GetDesc(&description)) ||
+      (description.Format != D3DFMT_A8R8G8B8 && description.Format != D3DFMT_X8R8G8B8))
+    return D3DERR_INVALIDCALL;
+  IDirect3DDevice9* device = nullptr;
+  if (FAILED(pSrcSurface->GetDevice(&device)) || device == nullptr) return D3DERR_INVALIDCALL;
+  // The texels go into a one-level system-memory texture, which the DDS writer takes.
+  IDirect3DTexture9* texture = nullptr;
+  IDirect3DSurface9* level = nullptr;
+  IDirect3DSurface9* readBack = nullptr;
+  HRESULT hr = device->CreateTexture(description.Width, description.Height, 1, 0, description.Format,
+                                     D3DPOOL_SYSTEMMEM, &texture, nullptr);
+  if (SUCCEEDED(hr)) hr = texture->GetSurfaceLevel(0, &level);
+  if (SUCCEEDED(hr)) {
+    IDirect3DBaseTexture9* owner = pSrcSurface->GetBaseTexture();
+    const bool onDevice = pSrcSurface->GetKind() == IDirect3DSurface9::Kind::kTextureLevel && owner != nullptr &&
+                          (owner->GetUsage() & D3DUSAGE_RENDERTARGET) != 0;
+    if (onDevice) {
+      // A render target lives in the device: read it back first.
+      hr = device->CreateOffscreenPlainSurface(description.Width, description.Height, description.Format,
+                                               D3DPOOL_SYSTEMMEM, &readBack, nullptr);
+      if (SUCCEEDED(hr)) hr = device->GetRenderTargetData(pSrcSurface, readBack);
+      if (SUCCEEDED(hr)) hr = D3DXLoadSurfaceFromSurface(level, nullptr, nullptr, readBack, nullptr, nullptr, 0, 0);
+    } else {
+      hr = D3DXLoadSurfaceFromSurface(level, nullptr, nullptr, pSrcSurface, nullptr, nullptr, 0, 0);
+    }
+  }
+  std::vector<uint8_t> bytes;
+  if (SUCCEEDED(hr)) hr = DDSFile::Write(texture, &bytes);
+  if (SUCCEEDED(hr)) hr = WriteWholeFile(pDestFile, bytes);
+  if (readBack != nullptr) readBack->Release();
+  if (level != nullptr) level->Release();
+  if (texture != nullptr) texture->Release();
+  device->Release();
+  return hr;
 }

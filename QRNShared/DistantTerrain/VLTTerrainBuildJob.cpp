@@ -289,7 +289,6 @@ void VLTTerrainBuildJob::Run() {
   m_totalCount = m_skippedCount + uint32_t(m_queue.size());
   SetBuildProgress(m_skippedCount, m_totalCount);
   if (m_queue.empty()) AppendBuildLog("Nothing to build.  Delete existing files if you want to build new ones.");
-  if ((m_flags & kDiffuse) != 0) AppendBuildLog("Terrain diffuse textures are not built by this editor yet.");
   if ((m_flags & kObjects) != 0 && !m_singleChunk) {
     AppendBuildLog("Building object texture atlas...");
     m_atlasBuilder->Run();

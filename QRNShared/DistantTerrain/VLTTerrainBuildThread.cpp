@@ -106,7 +106,7 @@ void VLTTerrainBuildThread::BuildChunk() {
     }
     built = true;
   }
-  if (final && (flags & VLTTerrainBuildJob::kNormal) != 0) {
+  if (final && (flags & (VLTTerrainBuildJob::kDiffuse | VLTTerrainBuildJob::kNormal)) != 0) {
     std::lock_guard<std::recursive_mutex> guard(GetTextureLock());
     VLTTerrainTextureBuilder textures;
     textures.worldspace = worldspace;
@@ -114,7 +114,8 @@ void VLTTerrainBuildThread::BuildChunk() {
     textures.y = y;
     textures.dimension = level;
     textures.publish = (flags & VLTTerrainBuildJob::kPublish) != 0;
-    textures.BuildNormalTexture();
+    if ((flags & VLTTerrainBuildJob::kDiffuse) != 0) textures.BuildDiffuseTexture();
+    if ((flags & VLTTerrainBuildJob::kNormal) != 0) textures.BuildNormalTexture();
     built = true;
   }
   // Object blocks have detail levels for the final chunks of 4 to 16 cells only (not the scratch levels 1 and 2).

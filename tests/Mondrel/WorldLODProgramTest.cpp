@@ -1,7 +1,8 @@
 // The world LOD settings in the real editor, on the sample data: the World
 // menu's command opens the dialog, Generate builds the sample worldspace's
 // distant terrain in the progress window, the files it writes read back, a
-// second Generate finds nothing to build, and Cancel stops a build.
+// second Generate finds nothing to build, Cancel stops a build, and the
+// diffuse textures show the land drawn from above.
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,14 @@
 #include <cstring>
 #include <fstream>
 #include <filesystem>
+#include <initializer_list>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Mondrel/ProgramTestSupport.h"
+#include "Platform/D3D9/DDSFile.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/DistantTerrain/VLTTerrainUtils.h"
 #include "QXMain/QXStream.h"
@@ -49,6 +55,23 @@ bool RenameSampleWorldspaceIlvaris(const std::filesystem::path& master) {
 
 std::string Step(const std::string& verb, const std::string& window, int id, const std::filesystem::path& path) {
   return verb + "|" + window + "|" + std::to_string(id) + "|" + path.string() + "\n";
+}
+
+// Loads the sample master, opens the dialog on the sample worldspace, clicks
+// the boxes and runs Generate twice, the logs going to first.txt and
+// second.txt and every box to boxes.txt, then closes the editor.
+std::string GenerateTwiceScript(const std::filesystem::path& root, std::initializer_list<int> boxes) {
+  const std::string click = "click|" + kDialog + "|";
+  std::string script = "boxes|yes\n" + LoadMasterScript() + "boxlog|" + (root / "boxes.txt").string() + "\n" +
+                       "command|" + kMainWindowCaption + "|40557\n" + "wait|" + kDialog + "\n" + "select|" + kDialog +
+                       "|2446|1\n";
+  for (int box : boxes) script += click + std::to_string(box) + "\n";
+  for (const char* run : {"first", "second"}) {
+    script += click + "1019\n" + "wait|" + kProgress + "\n" + "untiltext|" + kProgress + "|3681|Close|120\n" +
+              Step("text", kProgress, 5295, root / (std::string(run) + ".txt")) + "click|" + kProgress + "|3681\n" +
+              "gone|" + kProgress + "\n";
+  }
+  return script + "close|" + kDialog + "\n" + "gone|" + kDialog + "\n" + "close|" + kMainWindowCaption + "\n";
 }
 
 }  // namespace
@@ -199,18 +222,8 @@ TEST(WorldLODProgram, ObjectsAndTreesAreBuiltForTheFinalChunksAndEveryRunBuildsT
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
-  const std::string& main = kMainWindowCaption;
-  const std::string click = "click|" + kDialog + "|";
-  std::string script = "boxes|yes\n" + LoadMasterScript() + "boxlog|" + (root / "boxes.txt").string() + "\n" +
-                       "command|" + main + "|40557\n" + "wait|" + kDialog + "\n" + "select|" + kDialog +
-                       "|2446|1\n" + click + "5308\n" + click + "1010\n" + click + "1011\n";
-  for (const char* run : {"first", "second"}) {
-    script += click + "1019\n" + "wait|" + kProgress + "\n" + "untiltext|" + kProgress + "|3681|Close|120\n" +
-              Step("text", kProgress, 5295, root / (std::string(run) + ".txt")) + "click|" + kProgress + "|3681\n" +
-              "gone|" + kProgress + "\n";
-  }
-  script += "close|" + kDialog + "\n" + "gone|" + kDialog + "\n" + "close|" + main + "\n";
-  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  ASSERT_EQ(RunEditorWithScript(root, GenerateTwiceScript(root, {5308, 1010, 1011})), 0)
+      << ReadWholeFile(root / "EditorWarnings.txt");
   // No builder was asked for a level it has no object detail for.
   EXPECT_EQ(ReadWholeFile(root / "boxes.txt"), "");
   for (const char* run : {"first.txt", "second.txt"}) {
@@ -225,4 +238,86 @@ TEST(WorldLODProgram, ObjectsAndTreesAreBuiltForTheFinalChunksAndEveryRunBuildsT
   char name[VLTTerrainUtils::kPathSize];
   VLTTerrainUtils::TreeListName(name, sizeof name, "SampleWRLD");
   EXPECT_TRUE(std::filesystem::exists(FileOfEditorPath(root, name)));
+}
+
+namespace {
+
+// The top level of a DDS file the editor wrote, with its description; empty texels when it does not parse.
+struct WrittenTexture {
+  DDSImage image;
+  std::string bytes;
+  std::vector<uint32_t> texels;  // 0xAARRGGBB, row 0 first (32-bit formats only)
+};
+
+WrittenTexture ReadWrittenTexture(const std::filesystem::path& path) {
+  WrittenTexture texture;
+  texture.bytes = ReadWholeFile(path);
+  if (FAILED(DDSFile::Parse(reinterpret_cast<const uint8_t*>(texture.bytes.data()), texture.bytes.size(),
+                            &texture.image)))
+    return texture;
+  if (texture.image.format == D3DFMT_X8R8G8B8 || texture.image.format == D3DFMT_A8R8G8B8) {
+    texture.texels.resize(size_t(texture.image.width) * texture.image.height);
+    std::memcpy(texture.texels.data(), texture.image.LevelData(0, 0), texture.texels.size() * 4);
+  }
+  return texture;
+}
+
+}  // namespace
+
+// Diffuse textures (published): the sample worldspace's level-4 chunk gets
+// its land drawn from straight above, the cells (0, 0) and (1, 0) along the
+// south edge of the picture from its west end, in the land's own colours,
+// the rest of the chunk (no cells there) the background; the published copy
+// is DXT1 with its mip chain, and a second Generate finds the texture there
+// and builds nothing.
+TEST(WorldLODProgram, DiffuseTexturesShowTheLandFromAboveAndAreBuiltOnce) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  ASSERT_EQ(RunEditorWithScript(root, GenerateTwiceScript(root, {1008, 1036})), 0)
+      << ReadWholeFile(root / "boxes.txt") << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "boxes.txt"), "");
+  const std::string first = ReadWholeFile(root / "first.txt");
+  EXPECT_NE(first.find("Building 1 chunks at level 4."), std::string::npos) << first;
+  EXPECT_NE(first.find("Finished level 4 at (0,0) on thread 0;"), std::string::npos) << first;
+  EXPECT_NE(first.find("Build complete."), std::string::npos) << first;
+  EXPECT_NE(first.find("No major issues detected."), std::string::npos) << first;
+  const std::string second = ReadWholeFile(root / "second.txt");
+  EXPECT_NE(second.find("Nothing to build.  Delete existing files if you want to build new ones."), std::string::npos)
+      << second;
+
+  char name[VLTTerrainUtils::kPathSize];
+  VLTTerrainUtils::SourceDiffuseTextureName(name, sizeof name, "SampleWRLD", 0, 0, 4);
+  const WrittenTexture source = ReadWrittenTexture(FileOfEditorPath(root, name));
+  ASSERT_EQ(source.image.format, D3DFMT_X8R8G8B8) << name << " " << source.bytes.size();
+  EXPECT_EQ(source.image.width, 256u);
+  EXPECT_EQ(source.image.height, 256u);
+  EXPECT_EQ(source.image.levels, 9u);
+  ASSERT_EQ(source.texels.size(), 256u * 256u);
+  const auto at = [&source](int column, int row) { return source.texels[size_t(row) * 256 + size_t(column)] & 0xFFFFFFu; };
+  const auto red = [](uint32_t c) { return int(c >> 16) & 0xFF; };
+  const auto green = [](uint32_t c) { return int(c >> 8) & 0xFF; };
+  const auto blue = [](uint32_t c) { return int(c) & 0xFF; };
+  // North-east of the sample's cells: nothing but the background, one colour.
+  const uint32_t background = at(200, 40);
+  for (const auto& [column, row] : {std::pair{130, 10}, {250, 120}, {160, 60}, {10, 10}, {120, 120}, {140, 230}, {30, 180}})
+    EXPECT_EQ(at(column, row), background) << column << "," << row;
+  // Cells (0, 0) and (1, 0): their land's colours (green over red over blue, the vertex colour), not the background.
+  std::set<uint32_t> landColours;
+  for (int row = 196; row < 252; row += 8) {
+    for (int column = 4; column < 124; column += 8) {
+      const uint32_t c = at(column, row);
+      EXPECT_NE(c, background) << column << "," << row;
+      EXPECT_GT(green(c), red(c)) << std::hex << c << std::dec << " at " << column << "," << row;
+      EXPECT_GT(red(c), blue(c)) << std::hex << c << std::dec << " at " << column << "," << row;
+      landColours.insert(c);
+    }
+  }
+  EXPECT_FALSE(landColours.empty());
+
+  VLTTerrainUtils::TerrainDiffuseTextureName(name, sizeof name, "SampleWRLD", 0, 0, 4);
+  const WrittenTexture published = ReadWrittenTexture(FileOfEditorPath(root, name));
+  EXPECT_EQ(published.image.format, D3DFMT_DXT1) << name << " " << published.bytes.size();
+  EXPECT_EQ(published.image.width, 256u);
+  EXPECT_EQ(published.image.levels, 9u);
 }

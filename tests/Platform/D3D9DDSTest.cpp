@@ -621,3 +621,77 @@ TEST_F(D3D9DDSTest, DamagedOrUnreadTGAKindsAreRefusedWithoutReadingPastTheBuffer
 }
 
 }  // namespace
+
+namespace {
+
+// The texels of a parsed one-level 32-bit file, row by row.
+std::vector<uint32_t> TexelsOf(const DDSImage& image) {
+  std::vector<uint32_t> texels(size_t(image.width) * image.height);
+  std::memcpy(texels.data(), image.LevelData(0, 0), texels.size() * 4);
+  return texels;
+}
+
+}  // namespace
+
+// A surface saves as a one-level DDS file: a system-memory surface as it
+// holds its texels, a render target read back from the device first; other
+// pixel formats, file formats and rectangles are refused.
+TEST_F(D3D9DDSTest, ASurfaceSavesAsOneLevelDDSFromSystemMemoryOrARenderTarget) {
+  IDirect3DSurface9* plain = nullptr;
+  ASSERT_EQ(m_device->CreateOffscreenPlainSurface(2, 2, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &plain, nullptr), D3D_OK);
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(plain->LockRect(&locked, nullptr, 0), D3D_OK);
+  const uint32_t texels[4] = {0xFF102030u, 0x00405060u, 0xFF708090u, 0x00A0B0C0u};
+  for (int row = 0; row < 2; ++row) std::memcpy(static_cast<uint8_t*>(locked.pBits) + row * locked.Pitch, texels + row * 2, 8);
+  ASSERT_EQ(plain->UnlockRect(), D3D_OK);
+  ASSERT_EQ(D3DXSaveSurfaceToFile(PathOf("plain.dds").c_str(), D3DXIFF_DDS, plain, nullptr, nullptr), D3D_OK);
+  std::vector<uint8_t> bytes = ReadBytes("plain.dds");
+  DDSImage image;
+  ASSERT_EQ(DDSFile::Parse(bytes.data(), bytes.size(), &image), D3D_OK);
+  EXPECT_EQ(image.format, D3DFMT_X8R8G8B8);
+  EXPECT_EQ(image.width, 2u);
+  EXPECT_EQ(image.height, 2u);
+  EXPECT_EQ(image.levels, 1u);
+  EXPECT_EQ(bytes.size(), 128u + 16u);
+  EXPECT_EQ(TexelsOf(image), std::vector<uint32_t>(texels, texels + 4));
+  const RECT corner{0, 0, 1, 1};
+  EXPECT_EQ(D3DXSaveSurfaceToFile(PathOf("corner.dds").c_str(), D3DXIFF_DDS, plain, nullptr, &corner), D3DERR_INVALIDCALL);
+  EXPECT_EQ(D3DXSaveSurfaceToFile(PathOf("plain.tga").c_str(), D3DXIFF_TGA, plain, nullptr, nullptr),
+            D3DERR_INVALIDCALL);
+  EXPECT_EQ(D3DXSaveSurfaceToFile(PathOf("none.dds").c_str(), D3DXIFF_DDS, nullptr, nullptr, nullptr),
+            D3DERR_INVALIDCALL);
+  plain->Release();
+  IDirect3DSurface9* narrow = nullptr;
+  ASSERT_EQ(m_device->CreateOffscreenPlainSurface(2, 2, D3DFMT_R5G6B5, D3DPOOL_SYSTEMMEM, &narrow, nullptr), D3D_OK);
+  EXPECT_EQ(D3DXSaveSurfaceToFile(PathOf("narrow.dds").c_str(), D3DXIFF_DDS, narrow, nullptr, nullptr),
+            D3DERR_INVALIDCALL);
+  narrow->Release();
+
+  // A render target lives on the GL device.
+  IDirect3D9* direct3D = nullptr;
+  IDirect3DDevice9* device = nullptr;
+  CreateTestDevice(D3DDEVTYPE_HAL, &direct3D, &device);
+  if (device == nullptr || device->IsSystemMemoryOnly()) {
+    if (device != nullptr) device->Release();
+    if (direct3D != nullptr) direct3D->Release();
+    D3D9_SKIP_WITHOUT_GL(false);
+  }
+  IDirect3DTexture9* target = nullptr;
+  ASSERT_EQ(device->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target, nullptr),
+            D3D_OK);
+  IDirect3DSurface9* surface = nullptr;
+  ASSERT_EQ(target->GetSurfaceLevel(0, &surface), D3D_OK);
+  ASSERT_EQ(device->SetRenderTarget(0, surface), D3D_OK);
+  ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF804020u, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(D3DXSaveSurfaceToFile(PathOf("target.dds").c_str(), D3DXIFF_DDS, surface, nullptr, nullptr), D3D_OK);
+  bytes = ReadBytes("target.dds");
+  ASSERT_EQ(DDSFile::Parse(bytes.data(), bytes.size(), &image), D3D_OK);
+  EXPECT_EQ(image.format, D3DFMT_A8R8G8B8);
+  EXPECT_EQ(image.width, 4u);
+  EXPECT_EQ(image.levels, 1u);
+  EXPECT_EQ(TexelsOf(image), std::vector<uint32_t>(16, 0xFF804020u));
+  surface->Release();
+  target->Release();
+  device->Release();
+  direct3D->Release();
+}
