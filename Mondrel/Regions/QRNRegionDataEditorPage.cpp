@@ -94,6 +94,22 @@ bool QRNRegionDataEditorPage::StepPriority(QRNRegionData& data, NMUPDOWN& change
   return false;
 }
 
+POINT QRNRegionDataEditorPage::DropPoint(LPARAM lParam) {
+  POINT screen{};
+  if (lParam != 0) {
+    screen = *reinterpret_cast<const POINT*>(lParam);
+  } else {
+    GetCursorPos(&screen);
+  }
+  return screen;
+}
+
+bool QRNRegionDataEditorPage::PointOver(HWND window, const POINT& screen) {
+  RECT rect{};
+  return window != nullptr && GetWindowRect(window, &rect) && screen.x >= rect.left && screen.x < rect.right &&
+         screen.y >= rect.top && screen.y < rect.bottom;
+}
+
 bool QRNRegionDataEditorPage::HandleCommonControls(const Descriptor& page, QRNRegionData& data, HWND window,
                                                    UINT message, WPARAM wParam, LPARAM lParam,
                                                    void (*beforeRemove)(HWND window)) {

@@ -52,4 +52,8 @@ class QRNRegionDataEditorPage {
   // The priority the up-down proposes (position plus delta as an unsigned
   // byte), stored when at most 100; else the delta becomes 0. True when stored.
   static bool StepPriority(QRNRegionData& data, NMUPDOWN& change);
+  // The screen point of a drop: the POINT lParam points at, else the cursor.
+  static POINT DropPoint(LPARAM lParam);
+  // Whether the screen point lies inside the window.
+  static bool PointOver(HWND window, const POINT& screen);
 };

@@ -328,11 +328,7 @@ HTREEITEM HitTestCursor(HWND tree, const POINT& screen) {
   return (hit.flags & TVHT_ONITEM) != 0 ? item : nullptr;
 }
 
-bool CursorOverTree(HWND tree, const POINT& screen) {
-  RECT rect{};
-  return tree != nullptr && GetWindowRect(tree, &rect) && screen.x >= rect.left && screen.x < rect.right &&
-         screen.y >= rect.top && screen.y < rect.bottom;
-}
+bool CursorOverTree(HWND tree, const POINT& screen) { return QRNRegionDataEditorPage::PointOver(tree, screen); }
 
 void SetDropHighlight(HWND tree, HTREEITEM item) {
   SendMessageA(tree, TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(item));
@@ -376,12 +372,7 @@ void DropForm(HWND page, QRNRegionDataObjectsEditor& block, QRNForm* form, const
 
 void HandleDrop(HWND page, QRNRegionDataObjectsEditor& block, LPARAM lParam) {
   PageState& state = State();
-  POINT screen{};
-  if (lParam != 0) {
-    screen = *reinterpret_cast<const POINT*>(lParam);
-  } else {
-    GetCursorPos(&screen);
-  }
+  const POINT screen = QRNRegionDataEditorPage::DropPoint(lParam);
   QRNObjectGroup& group = ObjectWindow::GetDragGroup();
   if (!CursorOverTree(state.tree, screen)) return;
   SetDropHighlight(state.tree, nullptr);
