@@ -59,9 +59,7 @@ void SetResult(HWND page, LRESULT result) { SetWindowLongPtrA(page, DWLP_MSGRESU
 const char* EditorIDOf(const QRNForm* form) { return form != nullptr ? form->GetFormEditorID() : ""; }
 
 void SetText(HWND page, int id, const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  SetDlgItemTextA(page, id, text);
+  QRNRegionDataEditorPage::SetNumberText(page, id, format, value);
 }
 
 void EmptyPanel(HWND page) {
@@ -71,12 +69,7 @@ void EmptyPanel(HWND page) {
 // A tree item's payload: a grass entry, a region object entry (a land
 // texture item) or none ("Everywhere").
 QRNRegionObjectBase* PayloadOf(HWND tree, HTREEITEM item) {
-  if (tree == nullptr || item == nullptr) return nullptr;
-  TVITEMA query{};
-  query.mask = TVIF_PARAM | TVIF_HANDLE;
-  query.hItem = item;
-  if (SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&query)) == 0) return nullptr;
-  return reinterpret_cast<QRNRegionObjectBase*>(query.lParam);
+  return reinterpret_cast<QRNRegionObjectBase*>(QRNRegionDataEditorPage::TreeItemParam(tree, item));
 }
 QRNRegionGrassObject* AsGrass(QRNRegionObjectBase* payload) {
   return payload != nullptr && payload->GetKind() == QRNRegionObjectBase::kGrassKind
@@ -108,14 +101,7 @@ bool AnyUnder(const QRNRegionGrassObjectList& list, const QRNForm* texture) {
 }
 
 HTREEITEM InsertItem(HWND tree, HTREEITEM parent, QRNRegionObjectBase* payload, const char* text) {
-  TVINSERTSTRUCTA insert{};
-  insert.hParent = parent != nullptr ? parent : TVI_ROOT;
-  insert.hInsertAfter = TVI_LAST;
-  insert.item.mask = TVIF_TEXT | TVIF_CHILDREN | TVIF_PARAM;
-  insert.item.pszText = text != nullptr ? const_cast<char*>(text) : LPSTR_TEXTCALLBACKA;
-  insert.item.cChildren = I_CHILDRENCALLBACK;
-  insert.item.lParam = reinterpret_cast<LPARAM>(payload);
-  return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+  return QRNRegionDataEditorPage::AppendTreeItem(tree, parent, reinterpret_cast<LPARAM>(payload), text);
 }
 
 void InsertEntriesUnder(HWND tree, HTREEITEM parent, const QRNRegionGrassObjectList& list, const QRNForm* texture) {
@@ -166,17 +152,9 @@ void ResetPageState(HWND) {
   ForgetEntry();
 }
 
-HTREEITEM HitTest(HWND tree, const POINT& screen) {
-  TVHITTESTINFO hit{};
-  hit.pt = screen;
-  ScreenToClient(tree, &hit.pt);
-  const auto item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
-  return (hit.flags & TVHT_ONITEM) != 0 ? item : nullptr;
-}
+HTREEITEM HitTest(HWND tree, const POINT& screen) { return QRNRegionDataEditorPage::TreeItemAt(tree, screen); }
 
-void SetDropHighlight(HWND tree, HTREEITEM item) {
-  SendMessageA(tree, TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(item));
-}
+void SetDropHighlight(HWND tree, HTREEITEM item) { QRNRegionDataEditorPage::SetTreeDropHighlight(tree, item); }
 
 bool IsGrassForm(const QRNForm* form) { return form != nullptr && form->GetFormType() == kFormTypeGRAS; }
 

@@ -53,10 +53,6 @@ bool ListsRegion(QRNObjectCELL& cell, const QRNRegion& region) {
 
 }  // namespace RegionLandscapePage
 
-QRNRegionDataLandscapeEditor::~QRNRegionDataLandscapeEditor() {
-  if (GetCurrentData() == this) SetCurrentData(nullptr);
-}
-
 bool QRNRegionDataLandscapeEditor::LoadPage(HWND page, QRNRegionData* data) {
   auto* block = dynamic_cast<RegionLandscapePage::Editor*>(data);
   if (block == nullptr) return false;
@@ -82,22 +78,13 @@ void QRNRegionDataLandscapeEditor::ClearPage(HWND page) {
 }
 
 bool QRNRegionDataLandscapeEditor::HandlePageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG:
-      ShowWindow(page, SW_SHOW);
-      UpdateWindow(page);
-      return true;
-    case WM_DESTROY: {
-      const std::string before = GetTexturePath();
-      GetTexture().GetComponentDialog(page);
-      if (before != GetTexturePath()) QRNRegionDataEditorPage::CheckOutRegion(true);
-      SetFocus(nullptr);
-      ClearPage(page);
-      return true;
-    }
-    default:
-      break;
+  if (message == WM_DESTROY) {
+    // The path typed or browsed goes back into the block.
+    const std::string before = GetTexturePath();
+    GetTexture().GetComponentDialog(page);
+    if (before != GetTexturePath()) QRNRegionDataEditorPage::CheckOutRegion(true);
   }
+  if (QRNRegionDataEditorPage::HandleShowAndDestroy(GetDescriptor(), page, message, false)) return true;
   // The block is deleted when its enable box is unticked: nothing below runs then.
   if (QRNRegionDataEditorPage::HandleCommonControls(GetDescriptor(), *this, page, message, wParam, lParam, nullptr)) {
     return true;

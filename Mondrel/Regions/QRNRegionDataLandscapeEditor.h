@@ -27,10 +27,6 @@ class QRNRegionDataLandscapeEditor : public QRNTRegionDataEditor<QRNRegionDataLa
   static constexpr int32_t kMaskTexelUnits = 64;
   static constexpr int32_t kCellUnits = 4096;
 
-  QRNRegionDataLandscapeEditor() = default;
-  // A block shown by the open page is forgotten by it.
-  ~QRNRegionDataLandscapeEditor() override;
-
   bool HandlePageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) override;
 
   static int GetPageDialogID() { return 3214; }

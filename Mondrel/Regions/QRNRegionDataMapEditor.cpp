@@ -3,10 +3,6 @@
 #include "Platform/Win32/Win32Dialog.h"
 #include "Platform/Win32/Win32Window.h"
 
-QRNRegionDataMapEditor::~QRNRegionDataMapEditor() {
-  if (GetCurrentData() == this) SetCurrentData(nullptr);
-}
-
 bool QRNRegionDataMapEditor::LoadPage(HWND page, QRNRegionData* data) {
   auto* block = dynamic_cast<QRNRegionDataMapEditor*>(data);
   if (block == nullptr) return false;
@@ -29,19 +25,7 @@ void QRNRegionDataMapEditor::ClearPage(HWND page) {
 }
 
 bool QRNRegionDataMapEditor::HandlePageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG:
-      SetFocus(GetDlgItem(page, kControls.enable));
-      ShowWindow(page, SW_SHOW);
-      UpdateWindow(page);
-      return true;
-    case WM_DESTROY:
-      SetFocus(nullptr);
-      ClearPage(page);
-      return true;
-    default:
-      break;
-  }
+  if (QRNRegionDataEditorPage::HandleShowAndDestroy(GetDescriptor(), page, message, true)) return true;
   // The block is deleted when its enable box is unticked: nothing below runs then.
   if (QRNRegionDataEditorPage::HandleCommonControls(GetDescriptor(), *this, page, message, wParam, lParam, nullptr)) {
     return true;

@@ -16,10 +16,6 @@ class QRNRegionDataMapEditor : public QRNTRegionDataEditor<QRNRegionDataMap, QRN
   // Characters the name edit gives, the terminator included.
   static constexpr int kNameBuffer = 259;
 
-  QRNRegionDataMapEditor() = default;
-  // A block shown by the open page is forgotten by it.
-  ~QRNRegionDataMapEditor() override;
-
   bool HandlePageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) override;
 
   static int GetPageDialogID() { return 256; }

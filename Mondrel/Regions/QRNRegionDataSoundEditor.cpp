@@ -177,10 +177,6 @@ bool OnNotify(HWND page, QRNRegionDataSound& block, NMHDR* header) {
 
 }  // namespace RegionSoundPage
 
-QRNRegionDataSoundEditor::~QRNRegionDataSoundEditor() {
-  if (GetCurrentData() == this) SetCurrentData(nullptr);
-}
-
 bool QRNRegionDataSoundEditor::LoadPage(HWND page, QRNRegionData* data) {
   auto* block = dynamic_cast<QRNRegionDataSoundEditor*>(data);
   if (block == nullptr) return false;
@@ -216,16 +212,8 @@ void QRNRegionDataSoundEditor::ClearPage(HWND page) {
 }
 
 bool QRNRegionDataSoundEditor::HandlePageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (QRNRegionDataEditorPage::HandleShowAndDestroy(GetDescriptor(), page, message, true)) return true;
   switch (message) {
-    case WM_INITDIALOG:
-      SetFocus(GetDlgItem(page, RegionSoundPage::kControls.enable));
-      ShowWindow(page, SW_SHOW);
-      UpdateWindow(page);
-      return true;
-    case WM_DESTROY:
-      SetFocus(nullptr);
-      ClearPage(page);
-      return true;
     case kDropMessage:
       RegionSoundPage::Drop(page, *this, lParam);
       return true;

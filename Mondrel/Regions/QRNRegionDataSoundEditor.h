@@ -22,10 +22,6 @@ class QRNRegionDataSoundEditor : public QRNTRegionDataEditor<QRNRegionDataSound,
   // Weathers a new sound plays in: all four.
   static constexpr uint32_t kAllWeathers = kPleasant | kCloudy | kRainy | kSnowy;
 
-  QRNRegionDataSoundEditor() = default;
-  // A block shown by the open page is forgotten by it.
-  ~QRNRegionDataSoundEditor() override;
-
   bool HandlePageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) override;
 
   static int GetPageDialogID() { return 3233; }

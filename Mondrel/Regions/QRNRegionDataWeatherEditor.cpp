@@ -4,10 +4,6 @@
 #include "Platform/Win32/Win32Dialog.h"
 #include "Platform/Win32/Win32Window.h"
 
-QRNRegionDataWeatherEditor::~QRNRegionDataWeatherEditor() {
-  if (GetCurrentData() == this) SetCurrentData(nullptr);
-}
-
 INT_PTR QRNRegionDataWeatherEditor::PageDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_SYSKEYDOWN && RegionWindowContext::GetTopLevelWindow() != nullptr) {
     SendMessageA(RegionWindowContext::GetTopLevelWindow(), message, wParam, lParam);
@@ -48,19 +44,7 @@ void QRNRegionDataWeatherEditor::ClearPage(HWND page) {
 }
 
 bool QRNRegionDataWeatherEditor::HandlePageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG:
-      SetFocus(GetDlgItem(page, kControls.enable));
-      ShowWindow(page, SW_SHOW);
-      UpdateWindow(page);
-      return true;
-    case WM_DESTROY:
-      SetFocus(nullptr);
-      ClearPage(page);
-      return true;
-    default:
-      break;
-  }
+  if (QRNRegionDataEditorPage::HandleShowAndDestroy(GetDescriptor(), page, message, true)) return true;
   // The block is deleted when its enable box is unticked: nothing below runs then.
   if (QRNRegionDataEditorPage::HandleCommonControls(GetDescriptor(), *this, page, message, wParam, lParam, nullptr)) {
     return true;

@@ -15,10 +15,6 @@ class QRNRegionDataWeatherEditor : public QRNTRegionDataEditor<QRNRegionDataWeat
   static constexpr uint32_t kDataType = QRNRegionData::kWeather;
   static constexpr QRNRegionDataEditorPage::Controls kControls{1062, 2028, 2029, 2030};
 
-  QRNRegionDataWeatherEditor() = default;
-  // A block shown by the open page is forgotten by it.
-  ~QRNRegionDataWeatherEditor() override;
-
   bool HandlePageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) override;
 
   static int GetPageDialogID() { return 251; }

@@ -17,6 +17,7 @@
 #include "Mondrel/DragGroupSupport.h"
 #include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/ModalDialogScript.h"
+#include "Mondrel/RegionPageHarness.h"
 #include "Mondrel/Regions/QRNRegionDataGrassEditor.h"
 #include "Mondrel/Regions/QRNRegionDataLandscapeEditor.h"
 #include "Mondrel/Regions/QRNRegionDataManagerEditor.h"
@@ -55,22 +56,15 @@ using Sound = QRNRegionDataSoundEditor;
 class RegionBlockPagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    QRNRegionDataManagerEditor::Install();
     m_region = New<QRNRegion>("HarnessRegion");
-    RegionWindowContext::SetCurrentRegion(m_region);
-    m_host =
-        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
-    m_frame =
-        CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE, 0, 0, 780, 580, m_host, nullptr, nullptr, nullptr);
-    RegionWindowContext::SetTopLevelWindow(m_host);
+    m_harness = std::make_unique<RegionPageHarness>(m_region);
+    m_host = m_harness->Host();
+    m_frame = m_harness->Frame();
   }
   void TearDown() override {
     ClosePage();
-    DestroyWindow(m_host);
-    RegionWindowContext::Reset();
+    m_harness.reset();
     ObjectWindow::GetDragGroup().Clear(false);
-    QRNRegionDataManager::SetMaker(nullptr);
-    m_data->SetRegionDataManager(QRNRegionDataManager::Make());
   }
 
   template <class Form>
@@ -135,6 +129,7 @@ class RegionBlockPagesTest : public ::testing::Test {
 
   DataFolderScope m_data;
   QRNRegion* m_region = nullptr;
+  std::unique_ptr<RegionPageHarness> m_harness;
   HWND m_host = nullptr;
   HWND m_frame = nullptr;
   HWND m_page = nullptr;
