@@ -106,6 +106,32 @@ class RegionBlockPagesTest : public ::testing::Test {
     RegionWindowContext::SetPage(nullptr, 0);
   }
   void Click(int id) { SendDlgItemMessageA(m_page, id, BM_CLICK, 0, 0); }
+  // The page's priority up-down asked to step from position by delta; the delta it is left with.
+  int StepPriority(int upDown, int position, int delta) {
+    NMUPDOWN change{};
+    change.hdr.hwndFrom = GetDlgItem(m_page, upDown);
+    change.hdr.idFrom = UINT_PTR(upDown);
+    change.hdr.code = UDN_DELTAPOS;
+    change.iPos = position;
+    change.iDelta = delta;
+    SendMessageA(m_page, WM_NOTIFY, WPARAM(upDown), reinterpret_cast<LPARAM>(&change));
+    return change.iDelta;
+  }
+  // Each page takes priorities up to 100 and refuses a step beyond either end.
+  template <class Editor>
+  void ExpectPriorityLimits() {
+    Editor* block = OpenWithBlock<Editor>();
+    ASSERT_NE(block, nullptr);
+    const int upDown = Editor::kControls.priorityUpDown;
+    EXPECT_EQ(StepPriority(upDown, 100, 1), 0) << Editor::GetPageDialogID();
+    EXPECT_EQ(StepPriority(upDown, 0, -1), 0) << Editor::GetPageDialogID();
+    EXPECT_EQ(block->GetPriority(), 50);
+    EXPECT_EQ(StepPriority(upDown, 99, 1), 1) << Editor::GetPageDialogID();
+    EXPECT_EQ(block->GetPriority(), 100);
+    EXPECT_EQ(Text(m_page, Editor::kControls.priority), "100");
+    Click(Editor::kControls.overrideBox);
+    EXPECT_TRUE(block->IsOverride()) << Editor::GetPageDialogID();
+  }
   LRESULT Result() const { return GetWindowLongPtrA(m_page, DWLP_MSGRESULT); }
   // The region's sub-records as the data handler saves them into the plugin.
   std::string SavedRegion() {
@@ -392,6 +418,16 @@ TEST_F(RegionSoundPageTest, ASaveWritesTheSoundsAndMusicBackByteForByte) {
                                                  F32(0.5f));
   const std::string saved = SavedRegion();
   EXPECT_NE(saved.find(expected), std::string::npos);
+}
+
+// ---- Every page ----
+
+TEST_F(RegionBlockPagesTest, EveryPageRefusesAPriorityAboveAHundredAndTogglesItsOverride) {
+  ExpectPriorityLimits<QRNRegionDataWeatherEditor>();
+  ExpectPriorityLimits<QRNRegionDataMapEditor>();
+  ExpectPriorityLimits<QRNRegionDataLandscapeEditor>();
+  ExpectPriorityLimits<Grass>();
+  ExpectPriorityLimits<Sound>();
 }
 
 // ---- Weather page ----
