@@ -1,5 +1,6 @@
 #include "Mondrel/Regions/QRNRegionDataEditorPage.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "Mondrel/Regions/QRNRegionDataPageHandler.h"
@@ -92,6 +93,76 @@ bool QRNRegionDataEditorPage::StepPriority(QRNRegionData& data, NMUPDOWN& change
   }
   change.iDelta = 0;
   return false;
+}
+
+bool QRNRegionDataEditorPage::HandleShowAndDestroy(const Descriptor& page, HWND window, UINT message,
+                                                   bool focusEnable) {
+  if (message == WM_INITDIALOG) {
+    if (focusEnable) SetFocus(GetDlgItem(window, page.controls.enable));
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
+    return true;
+  }
+  if (message == WM_DESTROY) {
+    SetFocus(nullptr);
+    page.clearPage(window);
+    return true;
+  }
+  return false;
+}
+
+LPARAM QRNRegionDataEditorPage::TreeItemParam(HWND tree, HTREEITEM item) {
+  if (tree == nullptr || item == nullptr) return 0;
+  TVITEMA query{};
+  query.mask = TVIF_PARAM | TVIF_HANDLE;
+  query.hItem = item;
+  if (SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&query)) == 0) return 0;
+  return query.lParam;
+}
+
+HTREEITEM QRNRegionDataEditorPage::AppendTreeItem(HWND tree, HTREEITEM parent, LPARAM payload, const char* text) {
+  TVINSERTSTRUCTA insert{};
+  insert.hParent = parent != nullptr ? parent : TVI_ROOT;
+  insert.hInsertAfter = TVI_LAST;
+  insert.item.mask = TVIF_TEXT | TVIF_CHILDREN | TVIF_PARAM;
+  insert.item.pszText = text != nullptr ? const_cast<char*>(text) : LPSTR_TEXTCALLBACKA;
+  insert.item.cChildren = I_CHILDRENCALLBACK;
+  insert.item.lParam = payload;
+  return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+}
+
+HTREEITEM QRNRegionDataEditorPage::TreeItemAt(HWND tree, const POINT& screen) {
+  TVHITTESTINFO hit{};
+  hit.pt = screen;
+  ScreenToClient(tree, &hit.pt);
+  const auto item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+  return (hit.flags & TVHT_ONITEM) != 0 ? item : nullptr;
+}
+
+void QRNRegionDataEditorPage::SetTreeDropHighlight(HWND tree, HTREEITEM item) {
+  SendMessageA(tree, TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(item));
+}
+
+void QRNRegionDataEditorPage::SetNumberText(HWND window, int id, const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  SetDlgItemTextA(window, id, text);
+}
+
+POINT QRNRegionDataEditorPage::DropPoint(LPARAM lParam) {
+  POINT screen{};
+  if (lParam != 0) {
+    screen = *reinterpret_cast<const POINT*>(lParam);
+  } else {
+    GetCursorPos(&screen);
+  }
+  return screen;
+}
+
+bool QRNRegionDataEditorPage::PointOver(HWND window, const POINT& screen) {
+  RECT rect{};
+  return window != nullptr && GetWindowRect(window, &rect) && screen.x >= rect.left && screen.x < rect.right &&
+         screen.y >= rect.top && screen.y < rect.bottom;
 }
 
 bool QRNRegionDataEditorPage::HandleCommonControls(const Descriptor& page, QRNRegionData& data, HWND window,

@@ -52,4 +52,23 @@ class QRNRegionDataEditorPage {
   // The priority the up-down proposes (position plus delta as an unsigned
   // byte), stored when at most 100; else the delta becomes 0. True when stored.
   static bool StepPriority(QRNRegionData& data, NMUPDOWN& change);
+  // WM_INITDIALOG (the focus to the enable box when focusEnable; shown and
+  // updated) and WM_DESTROY (the focus cleared, the page cleared) of a page;
+  // true when the message was one of them.
+  static bool HandleShowAndDestroy(const Descriptor& page, HWND window, UINT message, bool focusEnable);
+  // The tree helpers of the pages with an entry tree.
+  // The item's payload, 0 for no item.
+  static LPARAM TreeItemParam(HWND tree, HTREEITEM item);
+  // Appends an item with the payload under parent (null: a root) whose
+  // children are asked for; its text too when text is null.
+  static HTREEITEM AppendTreeItem(HWND tree, HTREEITEM parent, LPARAM payload, const char* text);
+  // The item under the screen point, or null.
+  static HTREEITEM TreeItemAt(HWND tree, const POINT& screen);
+  static void SetTreeDropHighlight(HWND tree, HTREEITEM item);
+  // The value printed with format into the control.
+  static void SetNumberText(HWND window, int id, const char* format, double value);
+  // The screen point of a drop: the POINT lParam points at, else the cursor.
+  static POINT DropPoint(LPARAM lParam);
+  // Whether the screen point lies inside the window.
+  static bool PointOver(HWND window, const POINT& screen);
 };

@@ -103,9 +103,7 @@ QRNRegionDataObjectsEditor* CurrentBlock() {
 void Enable(HWND page, int id, bool enable) { EnableWindow(GetDlgItem(page, id), enable ? TRUE : FALSE); }
 
 void SetText(HWND page, int id, const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  SetDlgItemTextA(page, id, text);
+  QRNRegionDataEditorPage::SetNumberText(page, id, format, value);
 }
 
 bool ReadFloat(HWND page, int id, float& value) {
@@ -231,23 +229,11 @@ void FillEntryControls(HWND page, QRNRegionObject* entry) {
 }
 
 QRNRegionObject* EntryOfItem(HWND tree, HTREEITEM item) {
-  if (tree == nullptr || item == nullptr) return nullptr;
-  TVITEMA query{};
-  query.mask = TVIF_PARAM | TVIF_HANDLE;
-  query.hItem = item;
-  if (SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&query)) == 0) return nullptr;
-  return reinterpret_cast<QRNRegionObject*>(query.lParam);
+  return reinterpret_cast<QRNRegionObject*>(QRNRegionDataEditorPage::TreeItemParam(tree, item));
 }
 
 HTREEITEM InsertItem(HWND tree, HTREEITEM parent, QRNRegionObject* entry) {
-  TVINSERTSTRUCTA insert{};
-  insert.hParent = parent != nullptr ? parent : TVI_ROOT;
-  insert.hInsertAfter = TVI_LAST;
-  insert.item.mask = TVIF_TEXT | TVIF_CHILDREN | TVIF_PARAM;
-  insert.item.pszText = LPSTR_TEXTCALLBACKA;
-  insert.item.cChildren = I_CHILDRENCALLBACK;
-  insert.item.lParam = reinterpret_cast<LPARAM>(entry);
-  return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+  return QRNRegionDataEditorPage::AppendTreeItem(tree, parent, reinterpret_cast<LPARAM>(entry), nullptr);
 }
 
 void SelectAndShow(HWND tree, HTREEITEM item) {
@@ -320,23 +306,11 @@ void CopySettings(QRNRegionObject& entry, const QRNRegionObject& source) {
   entry.SetColourExtra(uint8_t(source.GetColour() >> 24));
 }
 
-HTREEITEM HitTestCursor(HWND tree, const POINT& screen) {
-  TVHITTESTINFO hit{};
-  hit.pt = screen;
-  ScreenToClient(tree, &hit.pt);
-  const auto item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
-  return (hit.flags & TVHT_ONITEM) != 0 ? item : nullptr;
-}
+HTREEITEM HitTestCursor(HWND tree, const POINT& screen) { return QRNRegionDataEditorPage::TreeItemAt(tree, screen); }
 
-bool CursorOverTree(HWND tree, const POINT& screen) {
-  RECT rect{};
-  return tree != nullptr && GetWindowRect(tree, &rect) && screen.x >= rect.left && screen.x < rect.right &&
-         screen.y >= rect.top && screen.y < rect.bottom;
-}
+bool CursorOverTree(HWND tree, const POINT& screen) { return QRNRegionDataEditorPage::PointOver(tree, screen); }
 
-void SetDropHighlight(HWND tree, HTREEITEM item) {
-  SendMessageA(tree, TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(item));
-}
+void SetDropHighlight(HWND tree, HTREEITEM item) { QRNRegionDataEditorPage::SetTreeDropHighlight(tree, item); }
 
 bool AnyDraggedFormUsable() {
   for (QRNForm* form : ObjectWindow::GetDragGroup()) {
@@ -376,12 +350,7 @@ void DropForm(HWND page, QRNRegionDataObjectsEditor& block, QRNForm* form, const
 
 void HandleDrop(HWND page, QRNRegionDataObjectsEditor& block, LPARAM lParam) {
   PageState& state = State();
-  POINT screen{};
-  if (lParam != 0) {
-    screen = *reinterpret_cast<const POINT*>(lParam);
-  } else {
-    GetCursorPos(&screen);
-  }
+  const POINT screen = QRNRegionDataEditorPage::DropPoint(lParam);
   QRNObjectGroup& group = ObjectWindow::GetDragGroup();
   if (!CursorOverTree(state.tree, screen)) return;
   SetDropHighlight(state.tree, nullptr);

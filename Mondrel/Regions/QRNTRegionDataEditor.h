@@ -19,6 +19,10 @@
 template <class Data, class Editor>
 class QRNTRegionDataEditor : public Data, public QRNRegionDataPageHandler {
  public:
+  // A block the open page shows is forgotten by the page when it goes.
+  ~QRNTRegionDataEditor() override {
+    if (s_current == static_cast<QRNRegionData*>(this)) s_current = nullptr;
+  }
   // A new block of the editor class with this one's header and content.
   std::unique_ptr<QRNRegionData> Clone() const override {
     auto copy = std::make_unique<Editor>();

@@ -28,6 +28,8 @@ class QRNRegionDataLandscape : public QRNRegionData {
   // False when the path equals text already (ignoring case); null sets the empty path.
   bool SetTexturePath(const char* text);
   const char* GetTexturePath() const { return m_texture.GetPath(); }
+  // The texture component, for the editor's page.
+  QRNTexture& GetTexture() { return m_texture; }
 
  protected:
   void TakeContent(const QRNRegionData& other) override;

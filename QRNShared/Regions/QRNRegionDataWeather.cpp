@@ -24,6 +24,11 @@ void SetRegionListIds(QRNWeatherList& list) {
 
 QRNRegionDataWeather::QRNRegionDataWeather() { SetRegionListIds(m_weathers); }
 
+QRNRegionDataWeather::~QRNRegionDataWeather() {
+  m_snapshot.Clear();
+  m_weathers.Clear();
+}
+
 int32_t QRNRegionDataWeather::GetLoadsInProgress() { return s_loadsInProgress.load(); }
 
 void QRNRegionDataWeather::SaveData() const {

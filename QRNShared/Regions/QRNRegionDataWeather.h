@@ -14,6 +14,8 @@ class QRNFile;
 class QRNRegionDataWeather : public QRNRegionData {
  public:
   QRNRegionDataWeather();
+  // Destroys the snapshot and then the weather list.
+  ~QRNRegionDataWeather() override;
 
   uint32_t GetDataType() const override { return kWeather; }
   void SaveData() const override;
@@ -26,6 +28,8 @@ class QRNRegionDataWeather : public QRNRegionData {
   bool LoadData(QRNFile* file, QRNRegion* region);
   QRNWeatherList& GetWeatherList() { return m_weathers; }
   const QRNWeatherList& GetWeatherList() const { return m_weathers; }
+  // What the editor's page loaded, to tell a real change on leaving; never saved.
+  QRNWeatherList& GetSnapshotList() { return m_snapshot; }
   // Weather-list reads in progress, process-wide.
   static int32_t GetLoadsInProgress();
 
@@ -35,4 +39,5 @@ class QRNRegionDataWeather : public QRNRegionData {
 
  private:
   QRNWeatherList m_weathers;
+  QRNWeatherList m_snapshot;
 };

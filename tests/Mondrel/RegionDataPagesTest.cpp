@@ -16,6 +16,7 @@
 #include "Mondrel/DragGroupSupport.h"
 #include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/ModalDialogScript.h"
+#include "Mondrel/RegionPageHarness.h"
 #include "Mondrel/Regions/QRNRegionDataGrassEditor.h"
 #include "Mondrel/Regions/QRNRegionDataLandscapeEditor.h"
 #include "Mondrel/Regions/QRNRegionDataManagerEditor.h"
@@ -49,21 +50,14 @@ using DialogDriving::Text;
 class RegionDataPagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    QRNRegionDataManagerEditor::Install();
     m_region = NewRegion("HarnessRegion");
-    RegionWindowContext::SetCurrentRegion(m_region);
-    m_host =
-        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
-    m_frame =
-        CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE, 0, 0, 780, 580, m_host, nullptr, nullptr, nullptr);
-    RegionWindowContext::SetTopLevelWindow(m_host);
+    m_harness = std::make_unique<RegionPageHarness>(m_region);
+    m_host = m_harness->Host();
+    m_frame = m_harness->Frame();
   }
   void TearDown() override {
     ClosePage();
-    DestroyWindow(m_host);
-    RegionWindowContext::Reset();
-    QRNRegionDataManager::SetMaker(nullptr);
-    m_handler->SetRegionDataManager(QRNRegionDataManager::Make());
+    m_harness.reset();
   }
 
   QRNRegion* NewRegion(const char* editorID) {
@@ -174,6 +168,7 @@ class RegionDataPagesTest : public ::testing::Test {
 
   HandlerTestScope m_handler;
   QRNRegion* m_region = nullptr;
+  std::unique_ptr<RegionPageHarness> m_harness;
   HWND m_host = nullptr;
   HWND m_frame = nullptr;
   HWND m_page = nullptr;
