@@ -84,9 +84,24 @@ void RegionMapView::Pan(float dx, float dy, bool redraw) {
 
 bool RegionMapView::ZoomIn(float f, bool redraw) {
   if (!(f >= 0.0f && f <= 1.0f)) return false;
-  const float width = m_width * (1.0f - f / 2.0f);
-  const float height = m_height * (1.0f - f / 2.0f);
-  if (width < kMinWidth || height < kMinHeight) return false;
+  const float scale = 1.0f - f / 2.0f;
+  if (m_width * scale < kMinWidth || m_height * scale < kMinHeight) return false;
+  Scale(scale, redraw);
+  return true;
+}
+
+bool RegionMapView::ZoomOut(float f, bool redraw) {
+  if (!(f >= 0.0f && f <= 1.0f)) return false;
+  const float scale = 1.0f + f;
+  if (m_width * scale > kMaxWidth || m_height * scale > kMaxHeight) return false;
+  Scale(scale, redraw);
+  return true;
+}
+
+void RegionMapView::Scale(float scale, bool redraw) {
+  const float width = m_width * scale;
+  const float height = m_height * scale;
+  // The centre stays where it was.
   m_originX += (m_width - width) / 2.0f;
   m_originY += (m_height - height) / 2.0f;
   m_width = width;
@@ -96,24 +111,6 @@ bool RegionMapView::ZoomIn(float f, bool redraw) {
   } else {
     DisableScrollBars();
   }
-  return true;
-}
-
-bool RegionMapView::ZoomOut(float f, bool redraw) {
-  if (!(f >= 0.0f && f <= 1.0f)) return false;
-  const float width = m_width * (1.0f + f);
-  const float height = m_height * (1.0f + f);
-  if (width > kMaxWidth || height > kMaxHeight) return false;
-  m_originX -= (width - m_width) / 2.0f;
-  m_originY -= (height - m_height) / 2.0f;
-  m_width = width;
-  m_height = height;
-  if (redraw) {
-    Redraw();
-  } else {
-    DisableScrollBars();
-  }
-  return true;
 }
 
 void RegionMapView::SetRegion(QRNRegion* region, bool redraw) {

@@ -100,6 +100,8 @@ class RegionMapView {
   void DrawArea(const QRNRegionPointList* area, bool closed);
   void DrawVertexMark(POINT at);
   void DisableScrollBars();
+  // Multiplies the view's size by scale around its centre.
+  void Scale(float scale, bool redraw);
   int ClientWidth() const { return m_client.right - m_client.left; }
   int ClientHeight() const { return m_client.bottom - m_client.top; }
 

@@ -565,6 +565,19 @@ int SetStretchBltMode(HDC dc, int mode) {
   return ExchangeAttribute(dc, &DeviceContext::stretchMode, mode, 0);
 }
 
+namespace {
+// An image operation over rect of width x height pixels, all 0 yet.
+Win32PaintOperation ImageOperation(RECT rect, int width, int height) {
+  Win32PaintOperation op;
+  op.kind = Win32PaintOperation::Kind::Image;
+  op.rect = rect;
+  op.imageWidth = width;
+  op.imageHeight = height;
+  op.pixels.resize((size_t)width * (size_t)height);
+  return op;
+}
+}  // namespace
+
 int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSource, int ySource,
                   int sourceWidth, int sourceHeight, const void* bits, const BITMAPINFO* info, UINT, DWORD) {
   if (!dc || !bits || !info) return 0;
@@ -574,12 +587,7 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, i
       h.biHeight != 0 && sourceWidth > 0 && rows > 0 && xSource >= 0 && ySource >= 0 &&
       xSource + sourceWidth <= h.biWidth && ySource + rows <= std::abs(h.biHeight)) {
     // The source area as top-down BGRA; a positive height means bottom-up rows.
-    Win32PaintOperation op;
-    op.kind = Win32PaintOperation::Kind::Image;
-    op.rect = RECT{xDest, yDest, xDest + destWidth, yDest + destHeight};
-    op.imageWidth = sourceWidth;
-    op.imageHeight = rows;
-    op.pixels.resize((size_t)sourceWidth * (size_t)rows);
+    Win32PaintOperation op = ImageOperation(RECT{xDest, yDest, xDest + destWidth, yDest + destHeight}, sourceWidth, rows);
     size_t stride = (((size_t)h.biWidth * h.biBitCount + 31) / 32) * 4;
     int height = std::abs(h.biHeight);
     for (int y = 0; y < rows; ++y) {
@@ -630,12 +638,7 @@ BOOL BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int xSource
     }
     return TRUE;
   }
-  Win32PaintOperation op;
-  op.kind = Win32PaintOperation::Kind::Image;
-  op.rect = RECT{destX, destY, destX + w, destY + h};
-  op.imageWidth = w;
-  op.imageHeight = h;
-  op.pixels.resize((size_t)w * (size_t)h);
+  Win32PaintOperation op = ImageOperation(RECT{destX, destY, destX + w, destY + h}, w, h);
   for (int py = 0; py < h; ++py)
     for (int px = 0; px < w; ++px) op.pixels[(size_t)py * (size_t)w + (size_t)px] = pixel(left + px, top + py);
   Gdi().pictures[target->window] = op;

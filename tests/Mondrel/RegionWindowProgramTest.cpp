@@ -44,11 +44,6 @@ std::string Click(const std::pair<int, int>& at) {
   return "mouse|" + kRegionWindow + "|513|" + where + "|1\n" + "mouse|" + kRegionWindow + "|514|" + where + "\n";
 }
 
-size_t Count(const std::string& text, const std::string& part) {
-  size_t count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
 
 }  // namespace
 
@@ -115,7 +110,7 @@ TEST(RegionWindowProgram, AnAreaDrawnOnTheMapIsShownGeneratedIntoAndSaved) {
   uint32_t flags = 0;
   std::memcpy(&flags, region.data() + 8, 4);
   ASSERT_EQ(flags & 0x40000, 0u) << "compressed";
-  EXPECT_EQ(Count(region, "RPLD"), 2u);
+  EXPECT_EQ(CountOccurrences(region, "RPLD"), 2u);
   size_t references = 0;
   for (const auto& [id, record] : plugin) references += record.compare(0, 4, "REFR") == 0 ? 1 : 0;
   EXPECT_GT(references, 0u);

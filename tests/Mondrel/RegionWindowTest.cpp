@@ -18,7 +18,6 @@
 #include "Platform/Win32/Win32Dialog.h"
 #include "Platform/Win32/Win32Menu.h"
 #include "Platform/Win32/Win32Window.h"
-#include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/FormOperationsTestSupport.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
@@ -279,6 +278,18 @@ TEST_F(RegionWindowTest, UndeletingARegionWithoutAWorldspaceAndAnsweringNoDropsI
   EXPECT_EQ(region->GetAreaCount(), 0u);
   ASSERT_EQ(boxes.m_boxes.size(), 1u);
   EXPECT_EQ(boxes.m_boxes[0].caption, "Undeleting Region with no Worldspace");
+}
+
+TEST_F(RegionWindowTest, DeletingARegionOfTheActivePluginRemovesItFromTheList) {
+  NewRegion("Kept", m_worldSpace);
+  QRNRegion* gone = NewRegion("Gone", m_worldSpace);
+  Square(gone, 0, 0, 2000, 2000);
+  RegionWindow& window = Open();
+  ASSERT_TRUE(window.SelectRegion(gone));
+  window.DeleteOrUndeleteRegion(gone);
+  EXPECT_EQ(ListRows(window), (std::vector<std::string>{"Kept"}));
+  EXPECT_FALSE((*m_handler)->GetRegionList()->Contains(gone));
+  EXPECT_EQ(window.GetMapView().GetRegion(), nullptr);
 }
 
 }  // namespace
