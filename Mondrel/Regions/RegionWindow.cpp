@@ -759,6 +759,13 @@ void RegionWindow::FillMapPopup(HMENU popup, const QRNRegionPoint& p) {
       char text[300];
       std::snprintf(text, sizeof text, "Switch to %s", region->GetFormEditorID());
       insertTop(MF_STRING | (region == current ? MF_GRAYED : MF_ENABLED), UINT(kSwitchRegionBase + j), text, region);
+      // The entry's colour swatch is drawn by the window (WM_MEASUREITEM, WM_DRAWITEM).
+      MENUITEMINFOA swatch{};
+      swatch.cbSize = sizeof swatch;
+      swatch.fMask = MIIM_BITMAP | MIIM_DATA;
+      swatch.hbmpItem = HBMMENU_CALLBACK;
+      swatch.dwItemData = reinterpret_cast<ULONG_PTR>(region);
+      SetMenuItemInfoA(popup, UINT(kSwitchRegionBase + j), FALSE, &swatch);
     }
   }
   if (current != nullptr && !current->IsDeleted()) {
@@ -1117,7 +1124,8 @@ INT_PTR CALLBACK RegionWindow::DialogProc(HWND window, UINT message, WPARAM wPar
       auto* listed = reinterpret_cast<QRNRegion*>(draw->itemData);
       if (listed == nullptr) return TRUE;
       HBRUSH brush = CreateSolidBrush(listed->GetColour());
-      const RECT swatch{8, draw->rcItem.top, 24, draw->rcItem.bottom};
+      // The swatch fills the place of the entry's bitmap.
+      const RECT swatch{draw->rcItem.left, draw->rcItem.top, draw->rcItem.left + kIconSize, draw->rcItem.bottom};
       FillRect(draw->hDC, &swatch, brush);
       DeleteObject(brush);
       return TRUE;

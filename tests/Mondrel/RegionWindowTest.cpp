@@ -16,6 +16,7 @@
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32CommonDialogs.h"
 #include "Platform/Win32/Win32Dialog.h"
+#include "Platform/Win32/Win32Gdi.h"
 #include "Platform/Win32/Win32Menu.h"
 #include "Platform/Win32/Win32Window.h"
 #include "QRNShared/QRNForms/FormOperationsTestSupport.h"
@@ -230,6 +231,21 @@ TEST_F(RegionWindowTest, TheMapPopupListsTheAreasUnderThePointAndTheCellsRegions
                                              "清除最后一点 (grayed)",
                                              "完成 (grayed)"};
   EXPECT_EQ(MenuRows(popup), expected);
+  // Tracking the popup lets the window draw the other region's colour swatch; the current region gets none.
+  other->SetColour(RGB(20, 200, 40));
+  Win32SetPopupMenuHook([](HMENU, int, int, HWND, void*) -> UINT { return 0; }, nullptr);
+  TrackPopupMenu(popup, TPM_LEFTALIGN, 0, 0, 0, window.GetWindow(), nullptr);
+  HBITMAP swatch = Win32GetMenuItemPicture(popup, 11);
+  ASSERT_NE(swatch, nullptr);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  GetDIBits(nullptr, swatch, 0, 0, nullptr, &info, DIB_RGB_COLORS);
+  EXPECT_EQ(info.bmiHeader.biWidth, 16);
+  EXPECT_EQ(info.bmiHeader.biHeight, 16);
+  std::vector<uint32_t> pixels(16 * 16);
+  GetDIBits(nullptr, swatch, 0, 16, pixels.data(), &info, DIB_RGB_COLORS);
+  EXPECT_EQ(pixels[8 * 16 + 8] & 0xFFFFFFu, 0x14C828u);
+  EXPECT_EQ(Win32GetMenuItemPicture(popup, 12), nullptr);
   // The next fill starts from the fixed items again.
   window.FillMapPopup(popup, {3800.0f, 3800.0f});
   const std::vector<std::string> again = MenuRows(popup);
