@@ -1,5 +1,5 @@
 // Headless GDI: objects are descriptions in a table, device contexts measure
-// text and accept drawing calls without producing pixels.
+// text and accept drawing calls; a memory context rasterises into its bitmap.
 
 #include "Platform/Win32/Win32Gdi.h"
 #include "Platform/Win32/Win32Region.h"
@@ -29,6 +29,8 @@ struct GdiObject {
   WORD bitsPerPixel = 32;
   std::vector<BYTE> bits;
   std::vector<RECT> rects;  // a region's rectangles, none empty
+  int hatch = -1;           // a brush's HS_* pattern, -1 solid
+  int penStyle = PS_SOLID;
   bool isStock = false;
 };
 
@@ -42,6 +44,7 @@ struct DeviceContext {
   COLORREF backColour = RGB(255, 255, 255);
   int backMode = OPAQUE;
   int stretchMode = COLORONCOLOR;
+  POINT position{0, 0};  // MoveToEx / LineTo
   std::vector<Win32PaintOperation> operations;  // recorded while the window's paint is recorded
 };
 
@@ -51,6 +54,7 @@ struct GdiTable {
   std::unordered_map<uintptr_t, DeviceContext> contexts;
   uintptr_t next = 0x60000;
   HGDIOBJ stock[20] = {};
+  std::unordered_map<HWND, Win32PaintOperation> pictures;  // what BitBlt last put on a window
 };
 
 GdiTable& Gdi() {
@@ -331,9 +335,209 @@ COLORREF Win32BrushColour(HBRUSH brush) {
   return o && o->kind == GdiKind::Brush ? o->colour : CLR_INVALID;
 }
 
+// ---- Rasterising into a memory context's bitmap ----
+
+namespace {
+
+// The 32-bit top-down pixels of the bitmap selected into a memory context. Lock held.
+struct Surface {
+  GdiObject* bitmap = nullptr;
+  DeviceContext* context = nullptr;
+  bool Valid() const { return bitmap != nullptr && bitmap->bitsPerPixel == 32 && bitmap->width > 0; }
+  void Put(int x, int y, COLORREF colour) {
+    if (x < 0 || y < 0 || x >= bitmap->width || y >= bitmap->height) return;
+    const std::uint32_t value = 0xFF000000u | (std::uint32_t)GetRValue(colour) << 16 |
+                                (std::uint32_t)GetGValue(colour) << 8 | (std::uint32_t)GetBValue(colour);
+    memcpy(bitmap->bits.data() + ((size_t)y * (size_t)bitmap->width + (size_t)x) * 4, &value, 4);
+  }
+};
+
+Surface SurfaceOf(HDC dc) {  // lock held
+  Surface surface;
+  surface.context = ContextOf(dc);
+  if (surface.context == nullptr || surface.context->window != nullptr) return surface;
+  GdiObject* bitmap = ObjectOf(surface.context->bitmap);
+  if (bitmap != nullptr && bitmap->kind == GdiKind::Bitmap) surface.bitmap = bitmap;
+  return surface;
+}
+
+// Whether pixel (x, y) of a hatch pattern is a line.
+bool IsHatchLine(int hatch, int x, int y) {
+  const int u = x & 7, v = y & 7;
+  switch (hatch) {
+    case HS_HORIZONTAL: return v == 0;
+    case HS_VERTICAL: return u == 0;
+    case HS_FDIAGONAL: return u == v;
+    case HS_BDIAGONAL: return u == 7 - v;
+    case HS_CROSS: return u == 0 || v == 0;
+    case HS_DIAGCROSS: return u == v || u == 7 - v;
+    default: return true;
+  }
+}
+
+// Fills [left, right) x [top, bottom) with a brush described by colour and hatch.
+void FillArea(Surface& surface, RECT r, COLORREF colour, int hatch) {
+  r.left = std::max<LONG>(r.left, 0);
+  r.top = std::max<LONG>(r.top, 0);
+  r.right = std::min<LONG>(r.right, surface.bitmap->width);
+  r.bottom = std::min<LONG>(r.bottom, surface.bitmap->height);
+  for (LONG y = r.top; y < r.bottom; ++y) {
+    for (LONG x = r.left; x < r.right; ++x) {
+      if (IsHatchLine(hatch, (int)x, (int)y)) {
+        surface.Put((int)x, (int)y, colour);
+      } else if (surface.context->backMode == OPAQUE) {
+        surface.Put((int)x, (int)y, surface.context->backColour);
+      }
+    }
+  }
+}
+
+// The brush's colour and hatch; false for a null brush. Lock held.
+bool BrushLook(HBRUSH brush, COLORREF* colour, int* hatch) {
+  GdiObject* o = ObjectOf(brush);
+  if (o != nullptr && o->kind == GdiKind::Brush) {
+    if (o->isStock && o == ObjectOf(Gdi().stock[NULL_BRUSH])) return false;
+    *colour = o->colour;
+    *hatch = o->hatch;
+    return true;
+  }
+  return false;
+}
+
+// The selected pen's colour and width; false for a null pen. A fresh context draws with the black pen.
+bool PenLook(DeviceContext* context, COLORREF* colour, int* width) {
+  GdiObject* o = ObjectOf(context->pen);
+  if (o == nullptr) {
+    *colour = RGB(0, 0, 0);
+    *width = 1;
+    return true;
+  }
+  if (o->kind != GdiKind::Pen || o->penStyle == PS_NULL || o == ObjectOf(Gdi().stock[NULL_PEN])) return false;
+  *colour = o->colour;
+  *width = std::max<int>((int)o->width, 1);
+  return true;
+}
+
+// A line from a to b, the end point left out, drawn with a square pen of the width.
+void DrawLine(Surface& surface, POINT a, POINT b, COLORREF colour, int width) {
+  const int before = (width - 1) / 2, after = width / 2;
+  auto stamp = [&](int x, int y) {
+    for (int dy = -before; dy <= after; ++dy)
+      for (int dx = -before; dx <= after; ++dx) surface.Put(x + dx, y + dy, colour);
+  };
+  long x = a.x, y = a.y;
+  const long dx = std::labs((long)b.x - a.x), dy = -std::labs((long)b.y - a.y);
+  const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+  long error = dx + dy;
+  // A clipped walk: lines far outside the picture end early.
+  for (long steps = 0; (x != b.x || y != b.y) && steps < 1L << 20; ++steps) {
+    stamp((int)x, (int)y);
+    const long twice = 2 * error;
+    if (twice >= dy) {
+      error += dy;
+      x += sx;
+    }
+    if (twice <= dx) {
+      error += dx;
+      y += sy;
+    }
+  }
+}
+
+// Clamps a coordinate far outside the picture so that the line walk stays short.
+POINT ClampPoint(POINT p) {
+  constexpr LONG kFar = 1 << 16;
+  return POINT{std::clamp<LONG>(p.x, -kFar, kFar), std::clamp<LONG>(p.y, -kFar, kFar)};
+}
+
+}  // namespace
+
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
   RecordRect(dc, rect, brush, Win32PaintOperation::Kind::Fill);
+  if (rect != nullptr) {
+    COLORREF colour = Win32BrushColour(brush);
+    std::lock_guard<std::mutex> guard(Gdi().lock);
+    Surface surface = SurfaceOf(dc);
+    int hatch = -1;
+    if (GdiObject* o = ObjectOf(brush); o != nullptr && o->kind == GdiKind::Brush) hatch = o->hatch;
+    if (surface.Valid() && colour != CLR_INVALID) FillArea(surface, *rect, colour, hatch);
+  }
   return dc && rect ? 1 : 0;
+}
+
+HPEN CreatePen(int style, int width, COLORREF colour) {
+  GdiObject o;
+  o.kind = GdiKind::Pen;
+  o.colour = colour;
+  o.width = width;
+  o.penStyle = style;
+  return (HPEN)AddObject(o);
+}
+
+HBRUSH CreateHatchBrush(int hatch, COLORREF colour) {
+  if (hatch < HS_HORIZONTAL || hatch > HS_DIAGCROSS) return nullptr;
+  GdiObject o;
+  o.kind = GdiKind::Brush;
+  o.colour = colour;
+  o.hatch = hatch;
+  return (HBRUSH)AddObject(o);
+}
+
+BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
+  std::lock_guard<std::mutex> guard(Gdi().lock);
+  Surface surface = SurfaceOf(dc);
+  if (surface.context == nullptr) return FALSE;
+  if (!surface.Valid()) return TRUE;
+  RECT r{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
+  COLORREF colour = 0;
+  int hatch = -1;
+  HGDIOBJ selected = surface.context->brush != nullptr ? surface.context->brush : Gdi().stock[WHITE_BRUSH];
+  if (surface.context->brush == nullptr) {
+    FillArea(surface, r, RGB(255, 255, 255), -1);  // a fresh context holds the white brush
+  } else if (BrushLook((HBRUSH)selected, &colour, &hatch)) {
+    FillArea(surface, r, colour, hatch);
+  }
+  int width = 1;
+  if (PenLook(surface.context, &colour, &width) && r.right - r.left > 0 && r.bottom - r.top > 0) {
+    const POINT corners[5] = {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1},
+                              {r.left, r.bottom - 1}, {r.left, r.top}};
+    for (int i = 0; i < 4; ++i) DrawLine(surface, ClampPoint(corners[i]), ClampPoint(corners[i + 1]), colour, width);
+  }
+  return TRUE;
+}
+
+BOOL MoveToEx(HDC dc, int x, int y, LPPOINT previous) {
+  std::lock_guard<std::mutex> guard(Gdi().lock);
+  DeviceContext* context = ContextOf(dc);
+  if (context == nullptr) return FALSE;
+  if (previous != nullptr) *previous = context->position;
+  context->position = POINT{x, y};
+  return TRUE;
+}
+
+BOOL LineTo(HDC dc, int x, int y) {
+  std::lock_guard<std::mutex> guard(Gdi().lock);
+  Surface surface = SurfaceOf(dc);
+  if (surface.context == nullptr) return FALSE;
+  COLORREF colour = 0;
+  int width = 1;
+  if (surface.Valid() && PenLook(surface.context, &colour, &width))
+    DrawLine(surface, ClampPoint(surface.context->position), ClampPoint(POINT{x, y}), colour, width);
+  surface.context->position = POINT{x, y};
+  return TRUE;
+}
+
+BOOL Polyline(HDC dc, const POINT* points, int count) {
+  if (points == nullptr || count < 2) return FALSE;
+  std::lock_guard<std::mutex> guard(Gdi().lock);
+  Surface surface = SurfaceOf(dc);
+  if (surface.context == nullptr) return FALSE;
+  COLORREF colour = 0;
+  int width = 1;
+  if (surface.Valid() && PenLook(surface.context, &colour, &width)) {
+    for (int i = 0; i + 1 < count; ++i) DrawLine(surface, ClampPoint(points[i]), ClampPoint(points[i + 1]), colour, width);
+  }
+  return TRUE;
 }
 
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
@@ -361,6 +565,19 @@ int SetStretchBltMode(HDC dc, int mode) {
   return ExchangeAttribute(dc, &DeviceContext::stretchMode, mode, 0);
 }
 
+namespace {
+// An image operation over rect of width x height pixels, all 0 yet.
+Win32PaintOperation ImageOperation(RECT rect, int width, int height) {
+  Win32PaintOperation op;
+  op.kind = Win32PaintOperation::Kind::Image;
+  op.rect = rect;
+  op.imageWidth = width;
+  op.imageHeight = height;
+  op.pixels.resize((size_t)width * (size_t)height);
+  return op;
+}
+}  // namespace
+
 int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSource, int ySource,
                   int sourceWidth, int sourceHeight, const void* bits, const BITMAPINFO* info, UINT, DWORD) {
   if (!dc || !bits || !info) return 0;
@@ -370,12 +587,7 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, i
       h.biHeight != 0 && sourceWidth > 0 && rows > 0 && xSource >= 0 && ySource >= 0 &&
       xSource + sourceWidth <= h.biWidth && ySource + rows <= std::abs(h.biHeight)) {
     // The source area as top-down BGRA; a positive height means bottom-up rows.
-    Win32PaintOperation op;
-    op.kind = Win32PaintOperation::Kind::Image;
-    op.rect = RECT{xDest, yDest, xDest + destWidth, yDest + destHeight};
-    op.imageWidth = sourceWidth;
-    op.imageHeight = rows;
-    op.pixels.resize((size_t)sourceWidth * (size_t)rows);
+    Win32PaintOperation op = ImageOperation(RECT{xDest, yDest, xDest + destWidth, yDest + destHeight}, sourceWidth, rows);
     size_t stride = (((size_t)h.biWidth * h.biBitCount + 31) / 32) * 4;
     int height = std::abs(h.biHeight);
     for (int y = 0; y < rows; ++y) {
@@ -395,7 +607,53 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, i
   return rows;
 }
 
-BOOL BitBlt(HDC dc, int, int, int, int, HDC, int, int, DWORD) { return dc != nullptr; }
+BOOL BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int xSource, int ySource, DWORD rop) {
+  std::lock_guard<std::mutex> guard(Gdi().lock);
+  DeviceContext* target = ContextOf(dc);
+  if (target == nullptr) return FALSE;
+  Surface from = SurfaceOf(source);
+  if (rop != SRCCOPY || !from.Valid() || width <= 0 || height <= 0) return TRUE;
+  // The source area inside the source bitmap.
+  const int left = std::max(xSource, 0), top = std::max(ySource, 0);
+  const int right = std::min<int>(xSource + width, (int)from.bitmap->width);
+  const int bottom = std::min<int>(ySource + height, (int)from.bitmap->height);
+  if (right <= left || bottom <= top) return TRUE;
+  const int w = right - left, h = bottom - top;
+  const int destX = x + (left - xSource), destY = y + (top - ySource);
+  auto pixel = [&](int px, int py) {
+    std::uint32_t value = 0;
+    memcpy(&value, from.bitmap->bits.data() + ((size_t)py * (size_t)from.bitmap->width + (size_t)px) * 4, 4);
+    return value | 0xFF000000u;
+  };
+  if (target->window == nullptr) {
+    Surface to = SurfaceOf(dc);
+    if (!to.Valid() || to.bitmap == from.bitmap) return TRUE;
+    for (int py = 0; py < h; ++py) {
+      for (int px = 0; px < w; ++px) {
+        const int tx = destX + px, ty = destY + py;
+        if (tx < 0 || ty < 0 || tx >= to.bitmap->width || ty >= to.bitmap->height) continue;
+        const std::uint32_t value = pixel(left + px, top + py);
+        memcpy(to.bitmap->bits.data() + ((size_t)ty * (size_t)to.bitmap->width + (size_t)tx) * 4, &value, 4);
+      }
+    }
+    return TRUE;
+  }
+  Win32PaintOperation op = ImageOperation(RECT{destX, destY, destX + w, destY + h}, w, h);
+  for (int py = 0; py < h; ++py)
+    for (int px = 0; px < w; ++px) op.pixels[(size_t)py * (size_t)w + (size_t)px] = pixel(left + px, top + py);
+  Gdi().pictures[target->window] = op;
+  Record(target, std::move(op));
+  return TRUE;
+}
+
+BOOL Win32GetWindowPicture(HWND window, Win32PaintOperation* picture) {
+  if (picture == nullptr || !IsWindow(window)) return FALSE;
+  std::lock_guard<std::mutex> guard(Gdi().lock);
+  auto found = Gdi().pictures.find(window);
+  if (found == Gdi().pictures.end()) return FALSE;
+  *picture = found->second;
+  return TRUE;
+}
 
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, LPSIZE size) {
   if (!size || (!text && length > 0)) return FALSE;

@@ -1,8 +1,11 @@
 #pragma once
 // The little of GDI that the window layer and its users need headless:
-// fonts as descriptions, brushes as colours, device contexts that measure
-// text and accept drawing calls. Nothing is rasterised here; the presenter
-// draws the window model itself.
+// fonts as descriptions, brushes and pens as colours, device contexts that
+// measure text and accept drawing calls. Drawing on a window is recorded for
+// the presenter, which draws the window model itself; drawing on a memory
+// context rasterises into the bitmap selected there (fills, rectangles,
+// solid and hatched brushes, lines of solid pens), and BitBlt carries such
+// a picture onto a window, which shows it until the next picture comes.
 
 #include "Platform/Win32/Win32Window.h"
 
@@ -101,6 +104,17 @@ struct BITMAP {
 #define OPAQUE 2
 #define CLR_INVALID 0xFFFFFFFF
 
+// Pens and hatch brushes.
+typedef void* HPEN;
+#define PS_SOLID 0
+#define PS_NULL 5
+#define HS_HORIZONTAL 0
+#define HS_VERTICAL 1
+#define HS_FDIAGONAL 2
+#define HS_BDIAGONAL 3
+#define HS_CROSS 4
+#define HS_DIAGCROSS 5
+
 // GetStockObject.
 #define WHITE_BRUSH 0
 #define LTGRAY_BRUSH 1
@@ -147,6 +161,16 @@ HBRUSH CreateSolidBrush(COLORREF colour);
 // The colour of a brush made by CreateSolidBrush or GetSysColorBrush; CLR_INVALID otherwise.
 COLORREF Win32BrushColour(HBRUSH brush);
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+HPEN CreatePen(int style, int width, COLORREF colour);
+// An 8 x 8 pattern of lines in the colour; the rest takes the context's background colour (OPAQUE) or stays.
+HBRUSH CreateHatchBrush(int hatch, COLORREF colour);
+// Fills the inside with the selected brush and outlines it with the selected
+// pen; right and bottom are outside, as in Windows.
+BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
+BOOL MoveToEx(HDC dc, int x, int y, LPPOINT previous);
+// A line of the selected pen from the current position to (x, y), which becomes the current position.
+BOOL LineTo(HDC dc, int x, int y);
+BOOL Polyline(HDC dc, const POINT* points, int count);
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
 COLORREF SetTextColor(HDC dc, COLORREF colour);
 COLORREF GetTextColor(HDC dc);
@@ -156,7 +180,14 @@ int SetBkMode(HDC dc, int mode);
 int SetStretchBltMode(HDC dc, int mode);
 int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSource, int ySource,
                   int sourceWidth, int sourceHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
+// SRCCOPY from a memory context with a bitmap: onto another memory context
+// the pixels are copied; onto a window the area becomes the window's
+// picture (recorded while the window's paint is recorded, and kept for
+// Win32GetWindowPicture). Other sources and operations only answer.
 BOOL BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int xSource, int ySource, DWORD rop);
+// The picture BitBlt last put on the window (an Image operation in client
+// coordinates); FALSE when it has none.
+BOOL Win32GetWindowPicture(HWND window, struct Win32PaintOperation* picture);
 // Text size with the selected font: an average width per character (twice for
 // characters beyond ASCII, counting UTF-8 sequences as one) and the font height.
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, LPSIZE size);

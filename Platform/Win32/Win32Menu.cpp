@@ -2,6 +2,9 @@
 
 #include "Platform/Win32/Win32Menu.h"
 
+#include "Platform/Win32/Win32Controls.h"
+#include "Platform/Win32/Win32Gdi.h"
+
 #include "Platform/Win32/Win32WindowManager.h"
 
 #include <algorithm>
@@ -19,6 +22,8 @@ struct MenuItem {
   std::string text;
   HMENU submenu = nullptr;
   ULONG_PTR data = 0;
+  HBITMAP bitmap = nullptr;   // hbmpItem (HBMMENU_CALLBACK: the owner draws it)
+  HBITMAP picture = nullptr;  // what the owner drew for the item at the last tracking
 };
 
 struct Menu {
@@ -138,8 +143,10 @@ void DestroyTree(HMENU menu) {
   Menu* m = MenuOf(menu);
   if (!m) return;
   std::vector<HMENU> submenus;
-  for (const MenuItem& item : m->items)
+  for (const MenuItem& item : m->items) {
     if (item.submenu) submenus.push_back(item.submenu);
+    if (item.picture) DeleteObject(item.picture);
+  }
   Menus().menus.erase((uintptr_t)menu);
   for (HMENU sub : submenus) DestroyTree(sub);
 }
@@ -386,6 +393,7 @@ BOOL GetMenuItemInfoA(HMENU menu, UINT itemId, BOOL byPosition, LPMENUITEMINFOA 
   if (info->fMask & MIIM_ID) info->wID = (UINT)item.id;
   if (info->fMask & MIIM_SUBMENU) info->hSubMenu = item.submenu;
   if (info->fMask & MIIM_DATA) info->dwItemData = item.data;
+  if (info->fMask & MIIM_BITMAP) info->hbmpItem = item.bitmap;
   if (info->fMask & (MIIM_STRING | MIIM_TYPE)) {
     if (info->dwTypeData && info->cch > 0)
       info->cch = (UINT)CopyText(item.text, info->dwTypeData, (int)info->cch + 1);
@@ -419,6 +427,7 @@ BOOL SetMenuItemInfoA(HMENU menu, UINT itemId, BOOL byPosition, LPCMENUITEMINFOA
       }
     }
     if (info->fMask & MIIM_DATA) item.data = info->dwItemData;
+    if (info->fMask & MIIM_BITMAP) item.bitmap = info->hbmpItem;
     if ((info->fMask & (MIIM_STRING | MIIM_TYPE)) && info->dwTypeData && !(item.flags & MFT_SEPARATOR))
       item.text = info->dwTypeData;
   }
@@ -437,13 +446,17 @@ BOOL InsertMenuItemA(HMENU menu, UINT itemId, BOOL byPosition, LPCMENUITEMINFOA 
   }
   LPCSTR text = (info->fMask & (MIIM_STRING | MIIM_TYPE)) ? info->dwTypeData : "";
   if (!InsertMenuA(menu, itemId, flags | (byPosition ? MF_BYPOSITION : MF_BYCOMMAND), id, text)) return FALSE;
-  if ((info->fMask & MIIM_DATA)) {
+  if (info->fMask & (MIIM_DATA | MIIM_BITMAP)) {
     std::lock_guard<std::recursive_mutex> guard(Menus().lock);
     HMENU owner;
     size_t index;
     UINT findFlags = byPosition ? MF_BYPOSITION : MF_BYCOMMAND;
     UINT key = byPosition ? itemId : (UINT)id;
-    if (FindItem(menu, key, findFlags, &owner, &index)) MenuOf(owner)->items[index].data = info->dwItemData;
+    if (FindItem(menu, key, findFlags, &owner, &index)) {
+      MenuItem& item = MenuOf(owner)->items[index];
+      if (info->fMask & MIIM_DATA) item.data = info->dwItemData;
+      if (info->fMask & MIIM_BITMAP) item.bitmap = info->hbmpItem;
+    }
   }
   return TRUE;
 }
@@ -495,6 +508,71 @@ BOOL DrawMenuBar(HWND window) {
 
 HMENU GetSystemMenu(HWND, BOOL) { return nullptr; }
 
+namespace {
+
+// The owner measures and draws the popup's owner-drawn items and callback bitmaps; each keeps its picture.
+void DrawOwnerItems(HMENU menu, HWND owner) {
+  struct Pending {
+    UINT position;
+    UINT id;
+    UINT state;
+    ULONG_PTR data;
+  };
+  std::vector<Pending> pending;
+  {
+    std::lock_guard<std::recursive_mutex> guard(Menus().lock);
+    Menu* m = MenuOf(menu);
+    if (!m) return;
+    for (size_t i = 0; i < m->items.size(); ++i) {
+      const MenuItem& item = m->items[i];
+      if ((item.flags & MF_OWNERDRAW) || item.bitmap == HBMMENU_CALLBACK)
+        pending.push_back({(UINT)i, (UINT)item.id, item.flags, item.data});
+    }
+  }
+  for (const Pending& each : pending) {
+    MEASUREITEMSTRUCT measure{};
+    measure.CtlType = ODT_MENU;
+    measure.itemID = each.id;
+    measure.itemData = each.data;
+    SendMessageA(owner, WM_MEASUREITEM, 0, (LPARAM)&measure);
+    HBITMAP picture = nullptr;
+    if (measure.itemWidth > 0 && measure.itemHeight > 0 && measure.itemWidth <= 1024 && measure.itemHeight <= 1024) {
+      HDC dc = CreateCompatibleDC(nullptr);
+      picture = CreateCompatibleBitmap(dc, (int)measure.itemWidth, (int)measure.itemHeight);
+      HGDIOBJ previous = SelectObject(dc, picture);
+      DRAWITEMSTRUCT draw{};
+      draw.CtlType = ODT_MENU;
+      draw.itemID = each.id;
+      draw.itemAction = ODA_DRAWENTIRE;
+      draw.itemState = ((each.state & MF_GRAYED) ? ODS_GRAYED : 0) | ((each.state & MF_DISABLED) ? ODS_DISABLED : 0);
+      draw.hwndItem = (HWND)menu;
+      draw.hDC = dc;
+      draw.rcItem = RECT{0, 0, (LONG)measure.itemWidth, (LONG)measure.itemHeight};
+      draw.itemData = each.data;
+      SendMessageA(owner, WM_DRAWITEM, 0, (LPARAM)&draw);
+      SelectObject(dc, previous);
+      DeleteDC(dc);
+    }
+    std::lock_guard<std::recursive_mutex> guard(Menus().lock);
+    Menu* m = MenuOf(menu);
+    if (!m || each.position >= m->items.size()) {
+      if (picture) DeleteObject(picture);
+      continue;
+    }
+    MenuItem& item = m->items[each.position];
+    if (item.picture) DeleteObject(item.picture);
+    item.picture = picture;
+  }
+}
+
+}  // namespace
+
+HBITMAP Win32GetMenuItemPicture(HMENU menu, UINT position) {
+  std::lock_guard<std::recursive_mutex> guard(Menus().lock);
+  Menu* m = MenuOf(menu);
+  return m && position < m->items.size() ? m->items[position].picture : nullptr;
+}
+
 BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, TPMPARAMS*) {
   if (!IsMenu(menu) || !IsWindow(owner)) {
     SetLastError(1401);
@@ -504,6 +582,7 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, TPMPARAM
     SendMessageA(owner, WM_ENTERMENULOOP, TRUE, 0);
     SendMessageA(owner, WM_INITMENUPOPUP, (WPARAM)menu, 0);
   }
+  DrawOwnerItems(menu, owner);
   Win32PopupMenuHook hook;
   void* context;
   {

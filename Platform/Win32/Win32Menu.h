@@ -59,6 +59,8 @@
 #define MIIM_STRING 0x00000040
 #define MIIM_BITMAP 0x00000080
 #define MIIM_FTYPE 0x00000100
+// hbmpItem of an item whose bitmap the owner measures and draws (WM_MEASUREITEM, WM_DRAWITEM).
+#define HBMMENU_CALLBACK ((HBITMAP)(LONG_PTR)-1)
 
 #define TPM_LEFTBUTTON 0x0000L
 #define TPM_RIGHTBUTTON 0x0002L
@@ -180,3 +182,9 @@ BOOL Win32RegisterAcceleratorTable(LPCSTR resourceName, const std::vector<ACCEL>
 // Null removes the hook. Tests and the presenter install one.
 typedef UINT (*Win32PopupMenuHook)(HMENU menu, int x, int y, HWND owner, void* context);
 void Win32SetPopupMenuHook(Win32PopupMenuHook hook, void* context);
+// Before a popup is tracked, each of its items that is owner-drawn or has
+// the bitmap HBMMENU_CALLBACK is measured (WM_MEASUREITEM) and drawn
+// (WM_DRAWITEM, ODT_MENU, with its item data) by the owner onto a picture of
+// the measured size; the presenter shows that picture beside the item's
+// text. The item's picture (32-bit), or null when it has none; the menu keeps it.
+HBITMAP Win32GetMenuItemPicture(HMENU menu, UINT position);

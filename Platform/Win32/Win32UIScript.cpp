@@ -126,6 +126,9 @@ bool WritePaintedPixels(HWND window, const std::vector<POINT>& points, const std
     if (!IsWindowVisible(child)) continue;
     std::vector<Win32PaintOperation> drawn;
     if (!Win32PaintAndRecord(child, &drawn)) continue;
+    // A picture the program copied onto the child (BitBlt) lies over it, as the presenter shows it.
+    Win32PaintOperation picture;
+    if (Win32GetWindowPicture(child, &picture)) drawn.push_back(std::move(picture));
     POINT origin{0, 0};
     MapWindowPoints(child, window, &origin, 1);
     for (Win32PaintOperation& op : drawn) {

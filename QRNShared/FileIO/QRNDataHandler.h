@@ -354,11 +354,14 @@ class QRNDataHandler : public QXTSingletonSDM<QRNDataHandler> {
   // hasReferenceUsers tells whether any user is a reference.
   static bool ReferenceUsersRequirePersistence(QRNObjectREFR* reference, bool* hasReferenceUsers);
   // Puts region into the region list of every exterior cell of its
-  // worldspace (the world manager's current one) that area, or each of its
-  // areas when area is null, overlaps; cells are made where missing. A cell
-  // that cannot be checked out is a CELLS warning and stays as it was.
-  // Always false.
+  // worldspace that area, or each of its areas when area is null, overlaps;
+  // cells are made where missing. The region first takes the region
+  // editor's worldspace while the editor shows one (SetRegionEditorWorldSpaceSource),
+  // else the world manager's current one. A cell that cannot be checked out
+  // is a CELLS warning and stays as it was. Always false.
   bool AddRegionToCells(QRNRegion* region, QRNRegionPointList* area);
+  // Where AddRegionToCells asks for the region editor's worldspace (null: no editor open).
+  static void SetRegionEditorWorldSpaceSource(QRNWorldSpace* (*source)());
 
   // ---- Model and texture checks (QRNDataHandlerModelTests.cpp) ----
   // Walks every form's models: reports missing models (MODELS), test-loads

@@ -193,10 +193,19 @@ uint32_t QRNDataHandler::MinimizeRefPersistence() {
   return rewritten;
 }
 
+namespace {
+QRNWorldSpace* (*g_regionEditorWorldSpace)() = nullptr;
+}  // namespace
+
+void QRNDataHandler::SetRegionEditorWorldSpaceSource(QRNWorldSpace* (*source)()) { g_regionEditorWorldSpace = source; }
+
 bool QRNDataHandler::AddRegionToCells(QRNRegion* region, QRNRegionPointList* area) {
   if (region == nullptr) return false;
-  // The region editor comes later: the world manager's worldspace.
-  if (QRN* world = QRN::GetSingletonOrNull(); world != nullptr && world->GetWorldSpace() != nullptr) {
+  // The region editor's worldspace while it is open, else the world manager's.
+  QRNWorldSpace* editorWorldSpace = g_regionEditorWorldSpace != nullptr ? g_regionEditorWorldSpace() : nullptr;
+  if (editorWorldSpace != nullptr) {
+    region->SetWorldSpace(editorWorldSpace);
+  } else if (QRN* world = QRN::GetSingletonOrNull(); world != nullptr && world->GetWorldSpace() != nullptr) {
     region->SetWorldSpace(world->GetWorldSpace());
   }
   QRNWorldSpace* worldSpace = region->GetWorldSpace();

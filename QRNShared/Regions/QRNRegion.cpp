@@ -44,6 +44,27 @@ QRNRegionPointList* QRNRegion::AddArea(uint32_t fallOff) {
   return m_areas.back().get();
 }
 
+QRNRegionPointList* QRNRegion::AddAreaFront(uint32_t fallOff) {
+  m_areas.insert(m_areas.begin(), std::make_unique<QRNRegionPointList>());
+  m_areas.front()->SetEdgeFallOff(fallOff);
+  return m_areas.front().get();
+}
+
+std::unique_ptr<QRNRegionPointList> QRNRegion::TakeArea(const QRNRegionPointList* area) {
+  const int32_t index = FindArea(area);
+  if (index < 0) return nullptr;
+  std::unique_ptr<QRNRegionPointList> taken = std::move(m_areas[size_t(index)]);
+  m_areas.erase(m_areas.begin() + index);
+  return taken;
+}
+
+int32_t QRNRegion::FindArea(const QRNRegionPointList* area) const {
+  for (size_t i = 0; i < m_areas.size(); ++i) {
+    if (m_areas[i].get() == area) return int32_t(i);
+  }
+  return -1;
+}
+
 void QRNRegion::LoadPoints(QRNFile* file, QRNRegionPointList& area) {
   const uint32_t size = file->GetChunkSize();
   if (size % 8 != 0) {

@@ -58,6 +58,12 @@ class QRNRegion : public QRNForm {
 
   // A new area (owned) with that edge fall-off, appended to the areas.
   QRNRegionPointList* AddArea(uint32_t fallOff = QRNRegionPointList::kDefaultFallOff);
+  // A new area (owned) put at the front of the areas (one being drawn in the region window).
+  QRNRegionPointList* AddAreaFront(uint32_t fallOff = QRNRegionPointList::kDefaultFallOff);
+  // Takes the area out of the areas and hands it over; null when the region has none such.
+  std::unique_ptr<QRNRegionPointList> TakeArea(const QRNRegionPointList* area);
+  // The area's index, -1 when it is none of the region's.
+  int32_t FindArea(const QRNRegionPointList* area) const;
   uint32_t GetAreaCount() const { return uint32_t(m_areas.size()); }
   QRNRegionPointList* GetArea(uint32_t index) const {
     return index < m_areas.size() ? m_areas[index].get() : nullptr;

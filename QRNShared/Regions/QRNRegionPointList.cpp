@@ -121,6 +121,13 @@ void QRNRegionPointList::Offset(float dx, float dy) {
   m_maxY += dy;
 }
 
+void QRNRegionPointList::SetPoint(uint32_t index, const QRNRegionPoint& point) {
+  if (index >= m_points.size()) return;
+  m_points[index] = point;
+  m_lastQuery.reset();
+  ResetBounds();
+}
+
 float QRNRegionPointList::GetMinX() const {
   if (m_minX != FLT_MAX) return m_minX;
   float value = FLT_MAX;

@@ -44,6 +44,8 @@ class QRNRegionPointList {
   // (each through AddPoint with spacing 0) and the source's edge fall-off.
   QRNRegionPointList* Copy(QRNRegionPointList* target) const;
   void Offset(float dx, float dy);
+  // Moves the point at index (a vertex dragged in the region window); the bounds become unset.
+  void SetPoint(uint32_t index, const QRNRegionPoint& point);
 
   float GetMinX() const;
   float GetMaxX() const;

@@ -2,8 +2,8 @@
 // the menu after loading the sample master: the exterior cell adjustment
 // window opens, the cell test asks for its mode and runs (mode 7: the
 // interiors, each render-tested from its references), the grass command
-// is carried out, and a command of an owner that is not built yet says so in
-// the warning log.
+// is carried out, and the region editor's command opens the region window
+// instead of a notice in the warning log.
 
 #include <gtest/gtest.h>
 
@@ -36,6 +36,7 @@ TEST(MainWindowCommandsProgram, MenuCommandsReachTheirWindowsTheCellTestAndTheNo
                              "command|" +
                              main +
                              "|247\n"
+                             "wait|区域编辑器\n"
                              "sleep|1500\n"
                              "command|" +
                              main +
@@ -45,7 +46,8 @@ TEST(MainWindowCommandsProgram, MenuCommandsReachTheirWindowsTheCellTestAndTheNo
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_TRUE(std::filesystem::exists(root / "TestAllCells.xls"));
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
-  EXPECT_NE(warnings.find("区域…(&R): not available yet"), std::string::npos) << warnings;
+  // The World menu's region editor opens its window now.
+  EXPECT_EQ(warnings.find("区域…(&R): not available yet"), std::string::npos) << warnings;
   // The sample interior was render-tested from its references within the default limits.
   EXPECT_NE(warnings.find(" reference positions."), std::string::npos) << warnings;
   EXPECT_EQ(warnings.find("Testing 0 reference positions."), std::string::npos) << warnings;

@@ -31,6 +31,7 @@
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "Mondrel/misc/MainWindow/MainWindowCommands.h"
 #include "Mondrel/misc/MainWindow/MainWindowWork.h"
+#include "Mondrel/Regions/RegionWindow.h"
 #include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
@@ -265,7 +266,9 @@ TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheM
                                          40595, 40597, 40641, 40596, 40604, 40614, 40616, 40652,
                                          40584, 40580, 40582, 40581, 40603, 40742,
                                          // the archive analysis (its folder browser cancelled)
-                                         40778};
+                                         40778,
+                                         // the region window
+                                         247};
   // The sky toggles follow the menu's check, not the sky: the sky is put back after.
   const bool skyEnabled = Sky::GetSingleton()->IsEnabled();
   uint32_t count = 0;
@@ -295,6 +298,8 @@ TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheM
   EXPECT_TRUE(VLTLOSGenerator::HasSingleton());
   DestroyWindow(LOSGeneratorDialog::GetWindow());
   EXPECT_FALSE(VLTLOSGenerator::HasSingleton());
+  // The region window needs loaded data: before a load it does not open.
+  EXPECT_EQ(RegionWindow::Get(), nullptr);
   // So does the world LOD settings dialog, one for both sends.
   ASSERT_NE(VLTWorldLODSettingsDialog::Get(), nullptr);
   DestroyWindow(VLTWorldLODSettingsDialog::Get());

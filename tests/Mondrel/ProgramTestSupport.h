@@ -109,6 +109,13 @@ inline int RunEditorWithScript(const std::filesystem::path& folder, const std::s
   return WaitForEditor(StartEditorWithScript(folder, script, arguments));
 }
 
+// How often part occurs in text, without overlaps.
+inline size_t CountOccurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
 // The records of a data file by form ID (the header record and the group headers left out), whole.
 inline std::map<uint32_t, std::string> RecordsByID(const std::string& file) {
   std::map<uint32_t, std::string> records;

@@ -19,12 +19,6 @@ namespace {
 
 constexpr uint32_t kSampleRegionID = 0x800 + 58;
 
-size_t Count(const std::string& text, const std::string& part) {
-  size_t count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
-
 }  // namespace
 
 TEST(RegionsProgram, TheBowTieGoesWithAWarningAndConditionsOfTheNewEvaluatorsComeBack) {
@@ -74,8 +68,8 @@ TEST(RegionsProgram, TheBowTieGoesWithAWarningAndConditionsOfTheNewEvaluatorsCom
   uint32_t flags = 0;
   std::memcpy(&flags, saved.data() + 8, 4);
   if ((flags & 0x40000) == 0) {
-    EXPECT_EQ(Count(saved, "RPLI"), 1u);
-    EXPECT_EQ(Count(saved, "RDAT"), 6u);
+    EXPECT_EQ(CountOccurrences(saved, "RPLI"), 1u);
+    EXPECT_EQ(CountOccurrences(saved, "RDAT"), 6u);
   }
 
   // Read back: the spell's conditions show both items again.

@@ -21,6 +21,7 @@
 #include "Mondrel/misc/MainWindow/PreferencesDialog.h"
 #include "Mondrel/misc/Previews/QRNRenderControl.h"
 #include "Mondrel/misc/RenderWindow/NiWindow.h"
+#include "Mondrel/Regions/RegionWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/RenderWindowRubberBand.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowBorder.h"
@@ -1672,7 +1673,7 @@ TEST_F(RenderWindowFrameTest, AReferenceOfANeighbouringGridCellIsPickedAndSelect
   SendMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
   EXPECT_TRUE(m_window->IsSelected(FrameTestHandleOf(reference)));
   EXPECT_EQ(m_window->GetShownCell(), cells[4]);
-  // Out here the context menu's region editor is on; it says it is not there yet.
+  // Out here the context menu's region editor is on; it opens the region window at the reference.
   ReportCapture capture;
   ShownContextMenus shown;
   shown.answer = VLTRenderWindow::kRegionEditorCommand;
@@ -1682,7 +1683,14 @@ TEST_F(RenderWindowFrameTest, AReferenceOfANeighbouringGridCellIsPickedAndSelect
   PumpRenderWindowMessages();
   Win32SetPopupMenuHook(nullptr, nullptr);
   EXPECT_EQ(shown.menus, (std::vector<std::string>{"268:on 293:on"}));
-  EXPECT_EQ(capture.Count("区域编辑器: not available yet"), 1);
+  EXPECT_EQ(capture.Count("区域编辑器: not available yet"), 0);
+  RegionWindow* regionWindow = RegionWindow::Get();
+  ASSERT_NE(regionWindow, nullptr);
+  EXPECT_FLOAT_EQ(regionWindow->GetMapView().GetOriginX() + regionWindow->GetMapView().GetWidth() / 2.0f,
+                  position.x);
+  EXPECT_EQ(regionWindow->GetMapView().GetWorldSpace(), QRN::GetSingleton()->GetWorldSpace());
+  CloseRegionWindow();
+  EXPECT_EQ(RegionWindow::Get(), nullptr);
   m_window->ClearSelection(false);
   manager.SelectModule("ReferenceEditModule");
   reference->Store3D(nullptr);

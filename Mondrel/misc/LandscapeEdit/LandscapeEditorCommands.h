@@ -1,10 +1,9 @@
 #pragma once
 // The main window's entry point into the landscape and region editors: the
-// region editor, the heightmap editor and the world LOD settings (40557
+// region editor (247 opens the region window on the Cell View's
+// worldspace), the heightmap editor and the world LOD settings (40557
 // opens its dialog). The heightmap editor's two commands open it or, when it
-// is open, close it; the others report that they are not available yet. The region window's
-// navmesh buttons go to the navmesh module's region calls
-// (VLTRenderWindowNavMeshEditModule::AutoGenerate and the two after it). UI thread only.
+// is open, close it; the others report that they are not available yet. UI thread only.
 
 #include <cstdint>
 

@@ -1,4 +1,5 @@
 #include "Mondrel/misc/MainWindow/MainWindow.h"
+#include "Mondrel/Regions/RegionWindow.h"
 
 #include <cstdio>
 #include <cstring>
@@ -579,6 +580,7 @@ void ResetEditorState() {
 
 void CloseEditorDialogs() {
   CloseUseInfoWindows();
+  CloseRegionWindow();
   HWND mainWindow = EditorStartupState::GetMainWindow();
   struct Collect {
     HWND mainWindow;

@@ -1,6 +1,7 @@
 // The render window's selection of references and the route of its mouse
 // and key messages (and its context menu's commands) to the active edit module.
 
+#include "Mondrel/Regions/RegionWindow.h"
 #include "Mondrel/misc/CellView/CellView.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
 #include "Mondrel/misc/MainWindow/MainWindow.h"
@@ -125,7 +126,12 @@ void VLTRenderWindow::ShowContextMenu(VLTRenderWindowEditModule* module, NiAVObj
 void VLTRenderWindow::HandleCommand(WPARAM wParam) {
   const int command = LOWORD(wParam);
   if (command == kRegionEditorCommand) {
-    ReportFeatureNotAvailable("区域编辑器");
+    // The region window at the picked reference, on the shown worldspace.
+    QRNObjectREFR* picked = m_rightClicked != nullptr ? QRNObjectREFR::FindForNode(m_rightClicked) : nullptr;
+    const QRNPoint3 at = picked != nullptr ? picked->GetPosition() : QRNPoint3{};
+    QRN* world = QRN::GetSingletonOrNull();
+    OpenRegionWindow(at.x, at.y, at.z, world != nullptr ? world->GetWorldSpace() : nullptr);
+    if (RegionWindow* window = RegionWindow::Get()) SetFocus(window->GetWindow());
     return;
   }
   if (command == kPreferencesCommand) {

@@ -3,8 +3,12 @@
 #include "Platform/Win32/Qt/Win32QtPaint.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
+
+#include <cstdlib>
 
 namespace Win32QtMenu {
 namespace {
@@ -15,7 +19,23 @@ struct Item {
   UINT id = 0;
   HMENU submenu = nullptr;
   QString text;
+  QImage picture;  // what the owner drew for the item
 };
+
+// The 32-bit picture of a bitmap, or a null image.
+QImage PictureOf(HBITMAP bitmap) {
+  if (!bitmap) return QImage();
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  if (!GetDIBits(nullptr, bitmap, 0, 0, nullptr, &info, DIB_RGB_COLORS)) return QImage();
+  const int width = info.bmiHeader.biWidth, height = std::abs(info.bmiHeader.biHeight);
+  if (width <= 0 || height <= 0 || info.bmiHeader.biBitCount != 32) return QImage();
+  QImage image(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y) {
+    if (GetDIBits(nullptr, bitmap, (UINT)y, 1, image.scanLine(y), &info, DIB_RGB_COLORS) != 1) return QImage();
+  }
+  return image;
+}
 
 Item ReadItem(HMENU menu, int position) {
   char text[260] = {};
@@ -32,6 +52,7 @@ Item ReadItem(HMENU menu, int position) {
   item.id = info.wID;
   item.submenu = info.hSubMenu;
   item.text = Win32QtDraw::Utf8(text);
+  item.picture = PictureOf(Win32GetMenuItemPicture(menu, (UINT)position));
   return item;
 }
 
@@ -53,6 +74,7 @@ void AddItem(QMenu* target, const Item& item, HWND owner, bool postCommands, int
     return;
   }
   QAction* action = target->addAction(item.text);
+  if (!item.picture.isNull()) action->setIcon(QIcon(QPixmap::fromImage(item.picture)));
   action->setData(item.id);
   action->setEnabled(enabled);
   if (item.state & MF_CHECKED) {

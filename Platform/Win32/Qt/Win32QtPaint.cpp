@@ -337,6 +337,14 @@ void PaintStatic(QPainter& painter, Win32QtWindow& widget) {
                                   .replace(QLatin1Char('\x01'), QLatin1Char('&'));
   painter.setPen(IsWindowEnabled(window) ? text : SystemColour(COLOR_GRAYTEXT));
   painter.drawText(r.adjusted(widget.ClientOffset().x(), widget.ClientOffset().y(), 0, 0), flags, label);
+  // A picture the program copied onto the control (BitBlt) lies over it.
+  Win32PaintOperation picture;
+  if (Win32GetWindowPicture(window, &picture)) {
+    painter.save();
+    painter.translate(widget.ClientOffset());
+    Replay(painter, {picture}, painter.font());
+    painter.restore();
+  }
 }
 
 // Text of an edit control with the caret and selection (byte offsets of the UTF-8 text).

@@ -83,6 +83,8 @@ WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
 void RecordModifiers(Qt::KeyboardModifiers modifiers) {
   Win32SetKeyDown(VK_SHIFT, (modifiers & Qt::ShiftModifier) != 0);
   Win32SetKeyDown(VK_CONTROL, (modifiers & Qt::ControlModifier) != 0);
+  // The desktop does not tell the sides apart: Control counts as the left one.
+  Win32SetKeyDown(VK_LCONTROL, (modifiers & Qt::ControlModifier) != 0);
   Win32SetKeyDown(VK_MENU, (modifiers & Qt::AltModifier) != 0);
 }
 
@@ -351,6 +353,7 @@ void Win32QtWindow::InjectKey(QKeyEvent* event, bool down) {
   LPARAM flags = (LPARAM)(event->isAutoRepeat() ? 1 : 1) | (down ? 0 : (LPARAM)0xC0000000);
   if (key) {
     if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU) Win32SetKeyDown((int)key, down);
+    if (key == VK_CONTROL) Win32SetKeyDown(VK_LCONTROL, down);
     UINT message = alt || key == VK_MENU ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
     Win32InjectKey(message, key, flags);
   }

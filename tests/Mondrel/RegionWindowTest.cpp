@@ -1,0 +1,311 @@
+// The region window on a test worldspace: new regions and their names, the
+// list's texts and which regions it shows, the check-out refusals, stepping
+// through regions and areas with the arrow keys, the general page's colour
+// commands, the map popup's entries over two areas and two regions, the
+// area limit of those entries, and undeleting a region without a worldspace.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Mondrel/MessageBoxRecorder.h"
+#include "Mondrel/Regions/QRNRegionDataManagerEditor.h"
+#include "Mondrel/Regions/RegionGeneralPage.h"
+#include "Mondrel/Regions/RegionWindow.h"
+#include "Platform/Win32/Win32CommonControls.h"
+#include "Platform/Win32/Win32CommonDialogs.h"
+#include "Platform/Win32/Win32Dialog.h"
+#include "Platform/Win32/Win32Gdi.h"
+#include "Platform/Win32/Win32Menu.h"
+#include "Platform/Win32/Win32Window.h"
+#include "QRNShared/QRNForms/FormOperationsTestSupport.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/Regions/QRNRegion.h"
+#include "QRNShared/Regions/QRNRegionList.h"
+#include "QRNShared/Regions/QRNRegionPointList.h"
+#include "QRNShared/WorldTestSupport.h"
+
+namespace {
+
+class RegionWindowTest : public WorldTest::WorldFixture {
+ protected:
+  void SetUp() override {
+    WorldFixture::SetUp();
+    QRNRegionDataManagerEditor::Install();
+    StartWorld();
+  }
+  void TearDown() override {
+    CloseRegionWindow();
+    Win32SetPopupMenuHook(nullptr, nullptr);
+    Win32ClearCommonDialogAnswers();
+    QRNRegionDataManager::SetMaker(nullptr);
+    (*m_handler)->SetRegionDataManager(QRNRegionDataManager::Make());
+    WorldFixture::TearDown();
+  }
+  RegionWindow& Open() {
+    OpenRegionWindow(2048.0f, 2048.0f, 0.0f, m_worldSpace);
+    EXPECT_NE(RegionWindow::Get(), nullptr);
+    return *RegionWindow::Get();
+  }
+  QRNRegion* NewRegion(const char* editorID, QRNWorldSpace* worldSpace) {
+    auto* region = new QRNRegion();
+    region->SetEditorID(editorID);
+    region->SetWorldSpace(worldSpace);
+    (*m_handler)->AddForm(region);
+    return region;
+  }
+  // A square area of the region from (x0, y0) to (x1, y1).
+  static QRNRegionPointList* Square(QRNRegion* region, float x0, float y0, float x1, float y1) {
+    QRNRegionPointList* area = region->AddArea();
+    for (const QRNRegionPoint& p : {QRNRegionPoint{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}) area->AppendPoint(p);
+    return area;
+  }
+  static std::vector<std::string> ListRows(const RegionWindow& window) {
+    std::vector<std::string> rows;
+    HWND list = window.GetRegionListControl();
+    const int count = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      char text[256] = "";
+      LVITEMA item{};
+      item.iSubItem = 0;
+      item.pszText = text;
+      item.cchTextMax = sizeof text;
+      SendMessageA(list, LVM_GETITEMTEXTA, WPARAM(i), reinterpret_cast<LPARAM>(&item));
+      rows.push_back(text);
+    }
+    return rows;
+  }
+  static std::vector<std::string> MenuRows(HMENU menu) {
+    std::vector<std::string> rows;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      const UINT state = GetMenuState(menu, UINT(i), MF_BYPOSITION);
+      if ((state & MF_SEPARATOR) != 0) {
+        rows.push_back("-");
+        continue;
+      }
+      char text[256] = "";
+      GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
+      rows.push_back(std::string(text) + ((state & MF_GRAYED) != 0 ? " (grayed)" : ""));
+    }
+    return rows;
+  }
+};
+
+TEST_F(RegionWindowTest, ANewRegionAfterTwelveIsRegion13AndListedInEveryWorldspace) {
+  for (int i = 0; i < 12; ++i) NewRegion(("Old" + std::to_string(i)).c_str(), m_worldSpace);
+  auto* other = new QRNWorldSpace();
+  other->SetEditorID("OtherWorld");
+  (*m_handler)->AddForm(other);
+  NewRegion("Elsewhere", other);
+  RegionWindow& window = Open();
+  EXPECT_EQ(ListRows(window).size(), 12u);
+  QRNRegion* made = window.NewRegion(true, nullptr);
+  ASSERT_NE(made, nullptr);
+  // Thirteen regions were listed, the one of the other worldspace counted.
+  EXPECT_STREQ(made->GetFormEditorID(), "Region14");
+  EXPECT_EQ(made->GetWorldSpace(), nullptr);
+  EXPECT_EQ(window.GetMapView().GetRegion(), made);
+  // Without a worldspace it is listed in the other worldspace too.
+  window.SetWorldSpace(other);
+  const std::vector<std::string> rows = ListRows(window);
+  EXPECT_EQ(rows, (std::vector<std::string>{"Elsewhere", "Region14 *"}));
+}
+
+TEST_F(RegionWindowTest, TheFirstNewRegionOfTwelveIsRegion13) {
+  for (int i = 0; i < 12; ++i) NewRegion(("Old" + std::to_string(i)).c_str(), m_worldSpace);
+  RegionWindow& window = Open();
+  QRNRegion* made = window.NewRegion(false, nullptr);
+  ASSERT_NE(made, nullptr);
+  EXPECT_STREQ(made->GetFormEditorID(), "Region13");
+}
+
+TEST_F(RegionWindowTest, TheListTextsMarkDeletedAndAlteredRegions) {
+  struct Case {
+    bool deleted, altered;
+    const char* text;
+  };
+  const Case cases[] = {{false, false, "Vale"}, {false, true, "Vale *"}, {true, false, "D - Vale"}, {true, true, "D - Vale *"}};
+  for (const Case& c : cases) {
+    QRNRegion region;
+    region.SetEditorID("Vale");
+    region.SetFlags(c.deleted ? QRNForm::kFlagDeleted : 0u);
+    region.SetAltered(c.altered);
+    EXPECT_EQ(RegionWindow::ListText(region), c.text);
+  }
+}
+
+TEST_F(RegionWindowTest, TheCheckOutRefusalNamesTheRegionSystemTheHolderOrTheMissingUser) {
+  FakeVersionControl services;
+  EXPECT_EQ(RegionWindow::CheckOutRefusalText(0xFF000001u),
+            "The region you are trying to delete or undelete is checked out by the region system and cannot be "
+            "modified.");
+  EXPECT_EQ(RegionWindow::CheckOutRefusalText(0x05000000u),
+            "The region you are trying to delete or undelete is checked out by Bryn and cannot be modified.");
+  EXPECT_EQ(RegionWindow::CheckOutRefusalText(0x2A000000u),
+            "The region you are trying to delete or undelete is checked out by 'ERROR: NO USER-(2A)' and cannot be "
+            "modified.");
+}
+
+TEST_F(RegionWindowTest, UpAndDownWrapThroughTheListAndLeftAndRightThroughTheAreas) {
+  QRNRegion* a = NewRegion("A", m_worldSpace);
+  NewRegion("B", m_worldSpace);
+  QRNRegion* c = NewRegion("C", m_worldSpace);
+  QRNRegionPointList* first = Square(a, 0, 0, 1000, 1000);
+  QRNRegionPointList* second = Square(a, 8192, 0, 9192, 1000);
+  RegionWindow& window = Open();
+  window.StepRegion(false);  // none selected: the last
+  EXPECT_EQ(window.GetMapView().GetRegion(), c);
+  window.StepRegion(true);  // past the last: the first
+  EXPECT_EQ(window.GetMapView().GetRegion(), a);
+  window.StepRegion(false);
+  EXPECT_EQ(window.GetMapView().GetRegion(), c);
+  window.StepRegion(true);
+  window.StepArea(true);  // none selected: the first
+  EXPECT_EQ(window.GetSelectedArea(), first);
+  window.StepArea(true);
+  EXPECT_EQ(window.GetSelectedArea(), second);
+  EXPECT_FLOAT_EQ(window.GetMapView().GetOriginX() + window.GetMapView().GetWidth() / 2.0f, 8692.0f);
+  window.StepArea(true);  // past the last: the first
+  EXPECT_EQ(window.GetSelectedArea(), first);
+  window.StepArea(false);
+  EXPECT_EQ(window.GetSelectedArea(), second);
+}
+
+TEST_F(RegionWindowTest, TheNoColourBoxGivesTheDefaultColourAndChosenBlackIsStoredAsOne) {
+  QRNRegion* region = NewRegion("Painted", m_worldSpace);
+  region->SetColour(0);
+  RegionWindow& window = Open();
+  ASSERT_TRUE(window.SelectRegion(region));
+  window.OpenTab(0);
+  HWND page = window.GetPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(IsDlgButtonChecked(page, RegionGeneralPage::kNoColour), UINT(BST_CHECKED));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, RegionGeneralPage::kChooseColour)));
+  SendMessageA(page, WM_COMMAND, MAKEWPARAM(RegionGeneralPage::kNoColour, BN_CLICKED), 0);
+  EXPECT_EQ(region->GetColour(), 0x00C80F0Au);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, RegionGeneralPage::kChooseColour)));
+  Win32CommonDialogAnswer black;
+  black.isAccepted = true;
+  black.colour = RGB(0, 0, 0);
+  Win32QueueCommonDialogAnswer(black);
+  SendMessageA(page, WM_COMMAND, MAKEWPARAM(RegionGeneralPage::kChooseColour, BN_CLICKED), 0);
+  EXPECT_EQ(region->GetColour(), 1u);
+  EXPECT_TRUE(region->IsAltered());
+}
+
+TEST_F(RegionWindowTest, TheMapPopupListsTheAreasUnderThePointAndTheCellsRegions) {
+  QRNRegion* current = NewRegion("Current", m_worldSpace);
+  QRNRegion* other = NewRegion("Other", m_worldSpace);
+  Square(current, 0, 0, 2000, 2000);
+  Square(current, 1000, 1000, 3000, 3000);
+  Square(current, 3500, 3500, 4000, 4000);  // not under the point
+  QRNRegionList* regions = Cell(0, 0)->GetRegionList(true);
+  regions->AddRegion(current);
+  regions->AddRegion(other);
+  RegionWindow& window = Open();
+  ASSERT_TRUE(window.SelectRegion(current));
+  HMENU menu = LoadMenuA(nullptr, MAKEINTRESOURCEA(RegionWindow::kMenu));
+  ASSERT_NE(menu, nullptr);
+  HMENU popup = GetSubMenu(menu, 1);
+  window.FillMapPopup(popup, {1500.0f, 1500.0f});
+  const std::vector<std::string> expected = {"Edit Region Area 2",
+                                             "Move Region Area 2",
+                                             "Delete Region Area 2",
+                                             "Clear Objects For Region Area 2 (grayed)",
+                                             "Generate Objects For Region Area 2 (grayed)",
+                                             "Edit Region Area 3",
+                                             "Move Region Area 3",
+                                             "Delete Region Area 3",
+                                             "Clear Objects For Region Area 3 (grayed)",
+                                             "Generate Objects For Region Area 3 (grayed)",
+                                             "-",
+                                             "Switch to Other",
+                                             "Switch to Current (grayed)",
+                                             "-",
+                                             "在此查看世界",
+                                             "对于此单元创造物件",
+                                             "对于此单元格创造头罩荫罩",
+                                             "-",
+                                             "清除最后一点 (grayed)",
+                                             "完成 (grayed)"};
+  EXPECT_EQ(MenuRows(popup), expected);
+  // Tracking the popup lets the window draw the other region's colour swatch; the current region gets none.
+  other->SetColour(RGB(20, 200, 40));
+  Win32SetPopupMenuHook([](HMENU, int, int, HWND, void*) -> UINT { return 0; }, nullptr);
+  TrackPopupMenu(popup, TPM_LEFTALIGN, 0, 0, 0, window.GetWindow(), nullptr);
+  HBITMAP swatch = Win32GetMenuItemPicture(popup, 11);
+  ASSERT_NE(swatch, nullptr);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  GetDIBits(nullptr, swatch, 0, 0, nullptr, &info, DIB_RGB_COLORS);
+  EXPECT_EQ(info.bmiHeader.biWidth, 16);
+  EXPECT_EQ(info.bmiHeader.biHeight, 16);
+  std::vector<uint32_t> pixels(16 * 16);
+  GetDIBits(nullptr, swatch, 0, 16, pixels.data(), &info, DIB_RGB_COLORS);
+  EXPECT_EQ(pixels[8 * 16 + 8] & 0xFFFFFFu, 0x14C828u);
+  EXPECT_EQ(Win32GetMenuItemPicture(popup, 12), nullptr);
+  // The next fill starts from the fixed items again.
+  window.FillMapPopup(popup, {3800.0f, 3800.0f});
+  const std::vector<std::string> again = MenuRows(popup);
+  ASSERT_GE(again.size(), 5u);
+  EXPECT_EQ(again[0], "Edit Region Area 1");
+  EXPECT_EQ(again.size(), 5u + 1u + 2u + 1u + 6u);
+  DestroyMenu(menu);
+}
+
+TEST_F(RegionWindowTest, AreasFromIndex2500OnGetNoPopupEntries) {
+  QRNRegion* current = NewRegion("Many", m_worldSpace);
+  for (uint32_t i = 0; i < RegionWindow::kMaxPopupAreas + 1; ++i) Square(current, 0, 0, 2000, 2000);
+  RegionWindow& window = Open();
+  ASSERT_TRUE(window.SelectRegion(current));
+  HMENU menu = LoadMenuA(nullptr, MAKEINTRESOURCEA(RegionWindow::kMenu));
+  HMENU popup = GetSubMenu(menu, 1);
+  window.FillMapPopup(popup, {1000.0f, 1000.0f});
+  // Area 2499 (numbered 2) is the last with entries; its generate id stays below the clear ids.
+  auto text = [popup](int id) {
+    char buffer[128] = "";
+    GetMenuStringA(popup, UINT(id), buffer, sizeof buffer, MF_BYCOMMAND);
+    return std::string(buffer);
+  };
+  EXPECT_EQ(text(RegionWindow::kGenerateAreaBase + 2499), "Generate Objects For Region Area 2");
+  EXPECT_EQ(text(RegionWindow::kClearAreaBase), "Clear Objects For Region Area 2501");
+  EXPECT_EQ(text(RegionWindow::kMoveAreaBase), "Move Region Area 2501");
+  for (const std::string& row : MenuRows(popup)) {
+    const std::string area1 = "Region Area 1";
+    const bool names1 = row.size() >= area1.size() && (row.compare(row.size() - area1.size(), area1.size(), area1) == 0 ||
+                                                      row.find(area1 + " (") != std::string::npos);
+    EXPECT_FALSE(names1) << row;
+  }
+  EXPECT_EQ(MenuRows(popup).size(), 5u * RegionWindow::kMaxPopupAreas + 1u + 6u);
+  DestroyMenu(menu);
+}
+
+TEST_F(RegionWindowTest, UndeletingARegionWithoutAWorldspaceAndAnsweringNoDropsItsAreas) {
+  QRNRegion* region = NewRegion("Lost", nullptr);
+  Square(region, 0, 0, 2000, 2000);
+  region->SetFlags(region->GetFlags() | QRNForm::kFlagDeleted);
+  RegionWindow& window = Open();
+  MessageBoxRecorder boxes;
+  boxes.m_answers.push_back(IDNO);
+  window.DeleteOrUndeleteRegion(region);
+  EXPECT_FALSE(region->IsDeleted());
+  EXPECT_EQ(region->GetAreaCount(), 0u);
+  ASSERT_EQ(boxes.m_boxes.size(), 1u);
+  EXPECT_EQ(boxes.m_boxes[0].caption, "Undeleting Region with no Worldspace");
+}
+
+TEST_F(RegionWindowTest, DeletingARegionOfTheActivePluginRemovesItFromTheList) {
+  NewRegion("Kept", m_worldSpace);
+  QRNRegion* gone = NewRegion("Gone", m_worldSpace);
+  Square(gone, 0, 0, 2000, 2000);
+  RegionWindow& window = Open();
+  ASSERT_TRUE(window.SelectRegion(gone));
+  window.DeleteOrUndeleteRegion(gone);
+  EXPECT_EQ(ListRows(window), (std::vector<std::string>{"Kept"}));
+  EXPECT_FALSE((*m_handler)->GetRegionList()->Contains(gone));
+  EXPECT_EQ(window.GetMapView().GetRegion(), nullptr);
+}
+
+}  // namespace
