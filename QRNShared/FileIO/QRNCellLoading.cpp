@@ -16,6 +16,7 @@
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/Objects/QRNObject.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -733,9 +734,15 @@ void QRN::AttachReference(QRNObjectREFR* reference, QRNObjectCELL* cell, QueuedR
       ReportAssertionFailure(__FILE__, __LINE__,
                              "Potential double-load. Object already has 3D but queued reference has 3D cloned.");
     } else {
-      // The loader's node is stored and finished like one built here.
+      // The loader's node is stored and finished like one built here, and the
+      // base lists the reference as it lists one whose 3D it built (a reload of
+      // the base walks that list; dropping the 3D takes the reference off it).
       reference->SetLoaded3D(queuedReference->GetLoaded3D());
       reference->Load3D();
+      auto* object = dynamic_cast<QRNObject*>(reference->GetBaseObject());
+      if (object != nullptr && reference->Get3D() != nullptr && !object->IsReferenceListed(reference)) {
+        object->AddReference(reference);
+      }
     }
     used = reference->Get3D();
   } else if (model == nullptr && (queuedReference == nullptr || reference->HasNPCBase())) {

@@ -10,5 +10,5 @@
 inline void SetDragGroup(const std::vector<QRNForm*>& forms) {
   QRNObjectGroup& group = ObjectWindow::GetDragGroup();
   group.Clear(false);
-  for (QRNForm* form : forms) group.AddObject(form, false);
+  for (QRNForm* form : forms) group.AppendObject(form);
 }

@@ -191,6 +191,45 @@ TEST_F(QRNWorldServicesTest, AnObjectGivesItsLoadedReferencesItsNewModel) {
   EXPECT_EQ(unloaded->Get3D(), nullptr);  // references without 3D stay so
 }
 
+// The reload follows the object's reference list: a reference loaded by the
+// cells' model queue is listed, and so is one whose 3D the object built
+// outside any cell (which no walk of the cells' references finds); both get
+// the new model, and each stays listed once.
+TEST_F(QRNWorldServicesTest, TheReloadGivesEveryListedReferenceTheNewModelInACellOrNot) {
+  QRN* world = StartWorld();
+  QRNObjectSTAT* statue = MakeStatic("Statue", "Box.nif");
+  QRNObjectREFR* placed = Place(Cell(0, 0), statue);
+  world->SetWorldSpace(m_worldSpace, true);
+  const float position[2] = {100.0f, 100.0f};
+  world->SetExteriorCentre(position, false);
+  WaitForModels();
+  ASSERT_NE(placed->Get3D(), nullptr);
+  EXPECT_TRUE(statue->IsReferenceListed(placed));
+  EXPECT_EQ(statue->GetReferenceCount(), 1u);
+  std::unique_ptr<QRNObjectREFR> loose(new QRNObjectREFR());
+  loose->SetBaseObject(statue);
+  ASSERT_NE(loose->Load3D(), nullptr);
+  ASSERT_EQ(loose->GetParentCell(), nullptr);
+  EXPECT_TRUE(statue->IsReferenceListed(loose.get()));
+  EXPECT_EQ(statue->GetReferenceCount(), 2u);
+  WriteModel("meshes/Urn.nif", "Urn", "UrnChild");
+  statue->SetModelPath("Urn.nif");
+  statue->ReloadReferences3D();
+  for (QRNObjectREFR* reference : {placed, loose.get()}) {
+    ASSERT_NE(reference->Get3D(), nullptr);
+    NiNode* root = reference->Get3D()->IsNode();
+    ASSERT_NE(root, nullptr);
+    ASSERT_GT(root->GetArrayCount(), 0u);
+    EXPECT_STREQ(root->GetAt(0)->GetName().c_str(), "UrnChild");
+    EXPECT_TRUE(statue->IsReferenceListed(reference));
+  }
+  EXPECT_EQ(statue->GetReferenceCount(), 2u);
+  // Its 3D dropped, a reference leaves the list.
+  loose->Set3D(nullptr, false);
+  EXPECT_FALSE(statue->IsReferenceListed(loose.get()));
+  EXPECT_EQ(statue->GetReferenceCount(), 1u);
+}
+
 // Given a new model while references show it, an object takes its bounds
 // from the new model (the old ones would outline the old model); without
 // references it only takes the path.
@@ -250,13 +289,14 @@ TEST_F(QRNWorldServicesTest, ReloadedReferencesKeepTheirSelectionBoxAndHiddenSta
   selected->SetSelectionMarker(true);
   ASSERT_NE(selected->GetSelectionMarker(), nullptr);
   hidden->Get3D()->SetAppCulled(true);
-  NiAVObject* before = selected->Get3D();
+  // Held, so that the new 3D cannot take the old one's address.
+  NiPointer<NiAVObject> before(selected->Get3D());
   WriteModel("meshes/Urn.nif", "Urn", "UrnChild");
   statue->SetModelPath("Urn.nif");
   statue->ReloadReferences3D();
   // No wait: the reload finished each reference's model.
   ASSERT_NE(selected->Get3D(), nullptr);
-  EXPECT_NE(selected->Get3D(), before);
+  EXPECT_NE(selected->Get3D(), static_cast<NiAVObject*>(before));
   ASSERT_NE(selected->GetSelectionMarker(), nullptr);
   EXPECT_EQ(selected->GetSelectionMarker()->GetParent(), selected->Get3D());
   ASSERT_NE(hidden->Get3D(), nullptr);

@@ -46,7 +46,7 @@ void BeginInfoDrag(HWND window) {
   group.Clear(false);
   int row = -1;
   while ((row = int(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(row), LVNI_SELECTED))) >= 0) {
-    if (auto* info = static_cast<QRNForm*>(ListViewGetItemData(list, row))) group.AddObject(info, true);
+    if (auto* info = static_cast<QRNForm*>(ListViewGetItemData(list, row))) group.AddObject(info, false);
   }
   if (group.IsEmpty()) return;
   SetCursor(LoadEditorCursor(kDragCursor));

@@ -124,7 +124,7 @@ bool VLTPerkRankArrayDialog::HandleMessage(VLTPerkRankArray* component, HWND win
       const PerkRankData* entry = component->GetEntry(i);
       if (entry->m_perk == nullptr) continue;
       const uint32_t times = VLTPerkRankArray::GetRankCount(entry->m_perk) >= 2 ? entry->m_rank : 1;
-      for (uint32_t copy = 0; copy < times; ++copy) group.AddObject(entry->m_perk, false);
+      for (uint32_t copy = 0; copy < times; ++copy) group.AppendObject(entry->m_perk);
     }
     handled = true;
   } else if ((message == WM_COMMAND && LOWORD(wParam) == kPasteCommand) || message == kDropMessage) {

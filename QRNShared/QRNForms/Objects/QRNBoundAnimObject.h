@@ -13,7 +13,7 @@ class QRNBoundAnimObject : public QRNBoundObject {
 
   bool IsBoundAnimObject() const override { return true; }
   bool SetModelAndReload(const char* path) override {
-    if (HasReferenceList() || !GetLoadedReferences().empty()) {
+    if (HasReferenceList()) {
       ReloadWithModel(path);
     } else {
       SetModelPath(path);

@@ -117,29 +117,22 @@ void QRNBoundObject::AddToContainerOf(QRNForm* object, QRNContainer* collection,
   }
 }
 
-std::vector<QRNObjectREFR*> QRNBoundObject::GetLoadedReferences() const {
-  std::vector<QRNObjectREFR*> loaded;
-  for (const QRNCellUseEntry* entry : GetEntries()) {
-    QRNObjectCELL* cell = entry != nullptr ? entry->m_cell : nullptr;
-    for (uint32_t i = 0; cell != nullptr && i < cell->GetReferenceCount(); ++i) {
-      QRNObjectREFR* reference = cell->GetReferenceAt(i);
-      if (reference != nullptr && reference->GetBaseObject() == this && reference->Get3D() != nullptr) {
-        loaded.push_back(reference);
-      }
-    }
-  }
-  return loaded;
-}
-
 void QRNBoundObject::ReloadReferences3D() {
   QRN* world = QRN::GetSingletonOrNull();
   if (world == nullptr) return;
-  const std::vector<QRNObjectREFR*> loaded = GetLoadedReferences();
   // A nested call (a reference's new 3D reloading its base again) does nothing.
   static bool s_reloading = false;
   if (s_reloading) return;
+  // The listed references are taken first: each one's node leaves the list
+  // with its old 3D and a new node is appended with the new one.
+  std::vector<QRNObjectREFR*> listed;
+  const QRNObjectReferenceNode* node = GetFirstReferenceNode();
+  for (uint32_t i = 0; node != nullptr && i < GetReferenceCount(); ++i, node = node->m_next) {
+    if (node->m_reference != nullptr) listed.push_back(node->m_reference);
+  }
   s_reloading = true;
-  for (QRNObjectREFR* reference : loaded) {
+  for (QRNObjectREFR* reference : listed) {
+    if (reference->Get3D() == nullptr) continue;
     // A selected reference shows its box again on the new 3D; a hidden one stays hidden.
     const bool selected = reference->GetSelectionMarker() != nullptr;
     if (selected) reference->SetSelectionMarker(false);
@@ -147,11 +140,11 @@ void QRNBoundObject::ReloadReferences3D() {
     reference->Set3D(nullptr, true);
     world->AttachReference(reference, reference->GetParentCell(), nullptr, 0, nullptr);
     if (IOManager* manager = IOManager::GetSingleton()) manager->WaitForCompletion(5);
-    NiAVObject* node = reference->Get3D();
-    if (node == nullptr) continue;
-    node->SetAppCulled(hidden);
+    NiAVObject* built = reference->Get3D();
+    if (built == nullptr) continue;
+    built->SetAppCulled(hidden);
     if (selected) reference->SetSelectionMarker(true);
-    SetCollisionUpdateFlagInTree(node, true);
+    SetCollisionUpdateFlagInTree(built, true);
   }
   s_reloading = false;
   if (NiNode* root = world->GetObjectRoot()) root->Update(0.0f);
@@ -167,8 +160,7 @@ void QRNBoundObject::ReloadWithModel(const char* path) {
 }
 
 bool QRNBoundObject::SetModelAndReload(const char* path) {
-  // References built by the cells' model queue show the model without being listed.
-  if (GetReferenceCount() != 0 || !GetLoadedReferences().empty()) {
+  if (GetReferenceCount() != 0) {
     ReloadWithModel(path);
   } else {
     SetModelPath(path);

@@ -186,14 +186,13 @@ class QRNBoundObject : public QRNObject, public QRNCellUseList {
   static uint32_t GetScaledCopiesReused();
 
   // ---- Loaded references ----
-  // Re-applies the object's model to its references that have 3D in the
-  // cells that hold them: each drops its 3D, is attached again through the
-  // world manager and waits for its model; the new 3D keeps the old one's
-  // hidden state and a selected reference's box, its collision is marked for
-  // update. A nested call does nothing. Nothing without a world manager. UI thread.
+  // Re-applies the object's model to the references of its reference list
+  // (those whose 3D was built from it, in a cell or not): each drops its 3D,
+  // is attached again through the world manager and waits for its model; the
+  // new 3D keeps the old one's hidden state and a selected reference's box,
+  // its collision is marked for update. A nested call does nothing. Nothing
+  // without a world manager. UI thread.
   void ReloadReferences3D();
-  // The references of the cells that use the object that show its 3D now.
-  std::vector<QRNObjectREFR*> GetLoadedReferences() const;
   // Takes path as the model. With references listed or shown, the bounds are emptied
   // first and the references reloaded, so that the model they load gives the
   // object its bounds again; without, only the path changes. Always true.
