@@ -117,6 +117,15 @@ inline HRESULT D3DXSaveTextureToFile(LPCSTR pDestFile, D3DXIMAGE_FILEFORMAT Dest
 // offscreen plain surfaces; D3DERR_INVALIDCALL for anything else.
 class IDirect3DSurface9;
 struct RECT;
+// Writes a surface as a file: D3DXIFF_BMP only (24-bit, bottom row first).
+// A render-target surface is read back from the device first. The palette
+// must be null; pSrcRect, when given, picks the part written.
+HRESULT D3DXSaveSurfaceToFileA(LPCSTR pDestFile, D3DXIMAGE_FILEFORMAT DestFormat, IDirect3DSurface9* pSrcSurface,
+                               const PALETTEENTRY* pSrcPalette, const RECT* pSrcRect);
+inline HRESULT D3DXSaveSurfaceToFile(LPCSTR pDestFile, D3DXIMAGE_FILEFORMAT DestFormat, IDirect3DSurface9* pSrcSurface,
+                                     const PALETTEENTRY* pSrcPalette, const RECT* pSrcRect) {
+  return D3DXSaveSurfaceToFileA(pDestFile, DestFormat, pSrcSurface, pSrcPalette, pSrcRect);
+}
 HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface9* pDestSurface, const PALETTEENTRY* pDestPalette,
                                    const RECT* pDestRect, IDirect3DSurface9* pSrcSurface,
                                    const PALETTEENTRY* pSrcPalette, const RECT* pSrcRect, DWORD Filter,
@@ -147,6 +156,10 @@ D3DMATRIX* D3DXMatrixMultiply(D3DMATRIX* pOut, const D3DMATRIX* pM1, const D3DMA
 D3DMATRIX* D3DXMatrixTranslation(D3DMATRIX* pOut, FLOAT x, FLOAT y, FLOAT z);
 // A left-handed orthographic projection of the given width and height about the origin, depth zn..zf to 0..1.
 D3DMATRIX* D3DXMatrixOrthoLH(D3DMATRIX* pOut, FLOAT w, FLOAT h, FLOAT zn, FLOAT zf);
+// A left-handed perspective projection: vertical field of view fovy (radians), width / height aspect, depth zn..zf to 0..1.
+D3DMATRIX* D3DXMatrixPerspectiveFovLH(D3DMATRIX* pOut, FLOAT fovy, FLOAT aspect, FLOAT zn, FLOAT zf);
+// A left-handed view from pEye towards pAt with pUp upwards.
+D3DMATRIX* D3DXMatrixLookAtLH(D3DMATRIX* pOut, const D3DVECTOR* pEye, const D3DVECTOR* pAt, const D3DVECTOR* pUp);
 
 // The transpose of pM into pOut (which may be pM). Returns pOut.
 D3DXMATRIX* D3DXMatrixTranspose(D3DXMATRIX* pOut, const D3DXMATRIX* pM);

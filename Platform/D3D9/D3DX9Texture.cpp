@@ -402,3 +402,102 @@ HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface9* pDestSurface, const PALETT
   UnlockSurfaceBytes(pSrcSurface);
   return ok ? D3D_OK : D3DERR_INVALIDCALL;
 }
+
+namespace {
+
+void PutLittle(std::vector<uint8_t>& bytes, uint32_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
+}
+
+// A 24-bit BMP of width x height 0xAARRGGBB texels (top row first), bottom row first in the file.
+std::vector<uint8_t> EncodeBmp(const uint32_t* texels, UINT width, UINT height) {
+  const uint32_t rowBytes = (width * 3u + 3u) & ~3u;
+  const uint32_t imageBytes = rowBytes * height;
+  std::vector<uint8_t> bytes;
+  bytes.reserve(54 + imageBytes);
+  bytes.push_back('B');
+  bytes.push_back('M');
+  PutLittle(bytes, 54 + imageBytes, 4);
+  PutLittle(bytes, 0, 4);
+  PutLittle(bytes, 54, 4);
+  PutLittle(bytes, 40, 4);
+  PutLittle(bytes, width, 4);
+  PutLittle(bytes, height, 4);
+  PutLittle(bytes, 1, 2);
+  PutLittle(bytes, 24, 2);
+  PutLittle(bytes, 0, 4);  // uncompressed
+  PutLittle(bytes, imageBytes, 4);
+  PutLittle(bytes, 2835, 4);  // 72 dots per inch
+  PutLittle(bytes, 2835, 4);
+  PutLittle(bytes, 0, 4);
+  PutLittle(bytes, 0, 4);
+  for (UINT row = height; row-- > 0;) {
+    const uint32_t* line = texels + size_t(row) * width;
+    for (UINT x = 0; x < width; ++x) {
+      bytes.push_back(uint8_t(line[x]));
+      bytes.push_back(uint8_t(line[x] >> 8));
+      bytes.push_back(uint8_t(line[x] >> 16));
+    }
+    for (uint32_t pad = width * 3u; pad < rowBytes; ++pad) bytes.push_back(0);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+HRESULT D3DXSaveSurfaceToFileA(LPCSTR pDestFile, D3DXIMAGE_FILEFORMAT DestFormat, IDirect3DSurface9* pSrcSurface,
+                               const PALETTEENTRY* pSrcPalette, const RECT* pSrcRect) {
+  if (pDestFile == nullptr || pSrcSurface == nullptr || pSrcPalette != nullptr || DestFormat != D3DXIFF_BMP)
+    return D3DERR_INVALIDCALL;
+  D3DSURFACE_DESC desc{};
+  if (FAILED(pSrcSurface->GetDesc(&desc)) || !D3D9Format::CanDecode(desc.Format)) return D3DERR_INVALIDCALL;
+  RECT part{0, 0, LONG(desc.Width), LONG(desc.Height)};
+  if (pSrcRect != nullptr) {
+    part = *pSrcRect;
+    if (part.left < 0 || part.top < 0 || part.right > LONG(desc.Width) || part.bottom > LONG(desc.Height) ||
+        part.left >= part.right || part.top >= part.bottom)
+      return D3DERR_INVALIDCALL;
+  }
+  // A render target is read back into a plain surface first.
+  IDirect3DSurface9* readable = pSrcSurface;
+  IDirect3DSurface9* copy = nullptr;
+  const bool target = pSrcSurface->GetKind() == IDirect3DSurface9::Kind::kTextureLevel &&
+                      pSrcSurface->GetBaseTexture() != nullptr &&
+                      (pSrcSurface->GetBaseTexture()->GetUsage() & D3DUSAGE_RENDERTARGET) != 0;
+  if (target) {
+    IDirect3DDevice9* device = nullptr;
+    if (FAILED(pSrcSurface->GetDevice(&device)) || device == nullptr) return D3DERR_INVALIDCALL;
+    HRESULT made = device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
+                                                       nullptr);
+    if (SUCCEEDED(made)) made = device->GetRenderTargetData(pSrcSurface, copy);
+    device->Release();
+    if (FAILED(made)) {
+      if (copy != nullptr) copy->Release();
+      return D3DERR_INVALIDCALL;
+    }
+    readable = copy;
+  }
+  D3DLOCKED_RECT locked{};
+  std::vector<uint32_t> texels(size_t(desc.Width) * desc.Height);
+  bool ok = LockSurfaceBytes(readable, D3DLOCK_READONLY, &locked);
+  if (ok) {
+    ok = D3D9Format::Decode(desc.Format, static_cast<const uint8_t*>(locked.pBits), UINT(locked.Pitch), desc.Width,
+                            desc.Height, texels.data());
+    UnlockSurfaceBytes(readable);
+  }
+  if (copy != nullptr) copy->Release();
+  if (!ok) return D3DERR_INVALIDCALL;
+  const UINT width = UINT(part.right - part.left), height = UINT(part.bottom - part.top);
+  std::vector<uint32_t> picked(size_t(width) * height);
+  for (UINT row = 0; row < height; ++row) {
+    std::memcpy(&picked[size_t(row) * width], &texels[size_t(row + UINT(part.top)) * desc.Width + UINT(part.left)],
+                size_t(width) * 4);
+  }
+  const std::vector<uint8_t> bytes = EncodeBmp(picked.data(), width, height);
+  HANDLE file = CreateFileA(pDestFile, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return E_FAIL;
+  DWORD written = 0;
+  const bool wrote = WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size();
+  CloseHandle(file);
+  return wrote ? D3D_OK : E_FAIL;
+}
