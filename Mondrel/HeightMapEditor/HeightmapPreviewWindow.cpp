@@ -34,6 +34,22 @@ constexpr float kLightStep = 0.01f;
 
 HeightmapPreviewWindow* g_preview = nullptr;
 int32_t g_openPreviews = 0;
+// The surface group box's own procedure, under the one that shows the frame when it paints.
+WNDPROC g_surfaceProc = nullptr;
+
+LRESULT CALLBACK SurfaceProc(HWND surface, UINT message, WPARAM wParam, LPARAM lParam) {
+  HeightmapPreviewWindow* preview = g_preview;
+  if (message == WM_PAINT && preview != nullptr && preview->GetDialog() != nullptr &&
+      GetDlgItem(preview->GetDialog(), HeightmapPreviewWindow::kSurface) == surface) {
+    // The box shows the preview's frame in place of its own painting.
+    PAINTSTRUCT paint{};
+    BeginPaint(surface, &paint);
+    EndPaint(surface, &paint);
+    preview->Render();
+    return 0;
+  }
+  return CallWindowProcA(g_surfaceProc, surface, message, wParam, lParam);
+}
 
 uint32_t PackColour(const HeightColour& colour) {
   auto channel = [](float value) { return uint32_t(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f); };
@@ -87,6 +103,11 @@ HeightmapPreviewWindow::HeightmapPreviewWindow(HINSTANCE instance, HWND owner, i
   m_dialog = CreateDialogParamA(instance, MAKEINTRESOURCEA(kTemplate), owner, &PreviewProc,
                                 reinterpret_cast<LPARAM>(this));
   if (m_dialog == nullptr) return;
+  if (HWND surface = GetDlgItem(m_dialog, kSurface)) {
+    const WNDPROC previous =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(surface, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SurfaceProc)));
+    if (previous != &SurfaceProc) g_surfaceProc = previous;
+  }
   ShowWindow(m_dialog, SW_SHOW);
   m_arcBall = std::make_unique<ArcBall>(m_dialog);
   RECT client{};
