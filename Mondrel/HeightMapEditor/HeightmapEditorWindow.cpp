@@ -930,9 +930,12 @@ INT_PTR HeightmapEditorWindow::WindowProc(HWND dialog, UINT message, WPARAM wPar
       OnWheel(wParam);
       return TRUE;
     case WM_KEYDOWN:
-      // Ctrl+Z undoes a stroke as Edit > Undo does; the letters alone pick tools.
+      // Ctrl+Z undoes a stroke as Edit > Undo does; Space shows the preview; the letters alone pick tools.
       if (wParam == 'Z' && IsKeyHeld(VK_CONTROL)) {
         OnCommand(kUndo);
+      } else if (wParam == VK_SPACE) {
+        // As the key timer does while Space is held.
+        OnCommand(kPreview);
       } else if (const HeightmapTool* tool = ToolOfKey(wParam)) {
         OnToolCommand(tool->command);
       }

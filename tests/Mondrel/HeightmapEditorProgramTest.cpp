@@ -5,7 +5,8 @@
 // quadrants and saved into the land through the data handler's save; the
 // next start reads the stroke back from the land, and two more strokes
 // undone by Ctrl+Z and from the Edit menu before its save never reach the land. Closing the
-// editor writes its twelve brush slots to the preferences file.
+// editor writes its twelve brush slots to the preferences file. Then the
+// preview, the erosion and the colour mask reached from the running editor.
 
 #include <gtest/gtest.h>
 
@@ -217,7 +218,7 @@ std::string SelectAroundTheMiddleScript() {
 // From the running editor: button 1035 erodes a selection around a raise
 // stroke with the panel's iterations (the export differs after it), toolbar 40382 opens the lit 3D
 // preview (its surface drawn in the middle of its box, the clear around it),
-// and View > Colour mask opens dialog 3201, whose OK saves the scheme.
+// and so does Space, and View > Colour mask opens dialog 3201, whose OK saves the scheme.
 TEST(HeightmapEditorProgram, ErodeFromThePanelThePreviewFromTheToolbarAndTheColourMaskFromTheMenu) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
@@ -243,7 +244,10 @@ TEST(HeightmapEditorProgram, ErodeFromThePanelThePreviewFromTheToolbarAndTheColo
       "boxlog|" + boxes.string() + "\n" + LoadPluginScript() + OpenEditorScript(rows) + "command|" + kEditor +
       "|40382\n" + "wait|" + kPreview + "\n" + "sleep|300\n" + PixelProbesStep(kPreview, probes, root / "preview") +
       // Closed again: it lay over the canvas, where the editor leaves the mouse to it.
-      "close|" + kPreview + "\n" + "gone|" + kPreview + "\n" + SelectAroundTheMiddleScript() + "settext|" + kEditor + "|1006|2\n" + "command|" + kEditor + "|1035\n" +
+      "close|" + kPreview + "\n" + "gone|" + kPreview + "\n" +
+      // Space opens it as well.
+      "key|" + kEditor + "|0|32\n" + "wait|" + kPreview + "\n" + "close|" + kPreview + "\n" + "gone|" + kPreview +
+      "\n" + SelectAroundTheMiddleScript() + "settext|" + kEditor + "|1006|2\n" + "command|" + kEditor + "|1035\n" +
       "sleep|300\n" + "gone|Applying erosion...\n" + "command|" + kEditor + "|3213\n" +
       // Mask 1 raised above the land locks it: after the erosion.
       "command|" + kEditor + "|40383\n" + "wait|" + kColourMask + "\n" + "settext|" + kColourMask + "|1000|3000\n" +
