@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "Mondrel/HeightMapEditor/ColourMaskDialog.h"
+#include "Mondrel/HeightMapEditor/DeviceFramePaint.h"
 #include "Mondrel/HeightMapEditor/HeightColorScheme.h"
 #include "Mondrel/HeightMapEditor/HeightmapCursorSet.h"
 #include "Mondrel/HeightMapEditor/HeightmapEditor.h"
@@ -356,11 +357,7 @@ LRESULT CALLBACK HeightmapEditorWindow::CanvasProc(HWND canvas, UINT message, WP
   HeightmapEditorWindow* window = g_heightmapWindow;
   if (message == WM_PAINT && window != nullptr && window->m_canvas == canvas && window->m_editor != nullptr) {
     // The canvas shows the editor's frame in place of the group box's own painting.
-    PAINTSTRUCT paint{};
-    BeginPaint(canvas, &paint);
-    EndPaint(canvas, &paint);
-    window->Redraw();
-    return 0;
+    return PaintDeviceFrame(canvas, [window] { window->Redraw(); });
   }
   return CallWindowProcA(g_heightmapCanvasProc, canvas, message, wParam, lParam);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Mondrel/HeightMapEditor/ArcBall.h"
+#include "Mondrel/HeightMapEditor/DeviceFramePaint.h"
 #include "Mondrel/HeightMapEditor/HeightColorScheme.h"
 #include "Mondrel/misc/DialogFramework/ProgressDialog.h"
 #include "Platform/D3D9/D3D9RenderState.h"
@@ -42,11 +43,7 @@ LRESULT CALLBACK SurfaceProc(HWND surface, UINT message, WPARAM wParam, LPARAM l
   if (message == WM_PAINT && preview != nullptr && preview->GetDialog() != nullptr &&
       GetDlgItem(preview->GetDialog(), HeightmapPreviewWindow::kSurface) == surface) {
     // The box shows the preview's frame in place of its own painting.
-    PAINTSTRUCT paint{};
-    BeginPaint(surface, &paint);
-    EndPaint(surface, &paint);
-    preview->Render();
-    return 0;
+    return PaintDeviceFrame(surface, [preview] { preview->Render(); });
   }
   return CallWindowProcA(g_surfaceProc, surface, message, wParam, lParam);
 }
