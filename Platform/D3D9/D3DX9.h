@@ -52,16 +52,16 @@ struct D3DXIMAGE_INFO {
   D3DXIMAGE_FILEFORMAT ImageFileFormat;
 };
 
-// Image information of a DDS or TGA file (TGA: uncompressed types 2 and 3
-// and run-length type 10, described as one level of A8R8G8B8 with alpha,
-// X8R8G8B8 without); D3DXERR_INVALIDDATA for anything else or a damaged file.
+// Image information of a DDS, TGA or JPEG file (TGA: uncompressed types 2
+// and 3 and run-length type 10, described as one level of A8R8G8B8 with
+// alpha, X8R8G8B8 without; JPEG: one level of X8R8G8B8); D3DXERR_INVALIDDATA for anything else or a damaged file.
 HRESULT D3DXGetImageInfoFromFileInMemory(LPCVOID pSrcData, UINT SrcDataSize, D3DXIMAGE_INFO* pSrcInfo);
 HRESULT D3DXGetImageInfoFromFileA(LPCSTR pSrcFile, D3DXIMAGE_INFO* pSrcInfo);
 inline HRESULT D3DXGetImageInfoFromFile(LPCSTR pSrcFile, D3DXIMAGE_INFO* pSrcInfo) {
   return D3DXGetImageInfoFromFileA(pSrcFile, pSrcInfo);
 }
 
-// A 2D texture from a DDS or TGA file. Width, Height: 0, D3DX_DEFAULT,
+// A 2D texture from a DDS, TGA or JPEG file. Width, Height: 0, D3DX_DEFAULT,
 // D3DX_DEFAULT_NONPOW2 or D3DX_FROM_FILE keep the file's size (the device
 // takes any size). MipLevels: 0 or D3DX_DEFAULT a full chain, D3DX_FROM_FILE
 // the file's count. Format: D3DFMT_UNKNOWN or D3DFMT_FROM_FILE the file's.
@@ -102,8 +102,9 @@ HRESULT D3DXCreateCubeTextureFromFileExA(IDirect3DDevice9* pDevice, LPCSTR pSrcF
 
 // Writes a 2D, cube or volume texture with all its levels as a DDS file, or
 // (D3DXIFF_TGA) the first level of a 2D texture as an uncompressed 32-bit
-// TGA, top row first. Other formats give D3DERR_INVALIDCALL; the palette is
-// not used. A level that is locked is refused.
+// TGA, top row first, or (D3DXIFF_JPG) that level as a baseline JPEG of
+// quality 90 without alpha. Other formats give D3DERR_INVALIDCALL; the
+// palette is not used. A level that is locked is refused.
 HRESULT D3DXSaveTextureToFileA(LPCSTR pDestFile, D3DXIMAGE_FILEFORMAT DestFormat, IDirect3DBaseTexture9* pSrcTexture,
                                const PALETTEENTRY* pSrcPalette);
 inline HRESULT D3DXSaveTextureToFile(LPCSTR pDestFile, D3DXIMAGE_FILEFORMAT DestFormat,

@@ -8,6 +8,7 @@
 #include "Platform/D3D9/IDirect3DDevice9.h"
 #include "Platform/D3D9/IDirect3DSurface9.h"
 #include "Platform/D3D9/IDirect3DTexture9.h"
+#include "Platform/D3D9/JPEGFile.h"
 #include "Platform/D3D9/TGAFile.h"
 #include "Platform/Win32/Win32.h"
 
@@ -49,6 +50,20 @@ void FillInfo(const DDSImage& image, D3DXIMAGE_INFO* info, D3DXIMAGE_FILEFORMAT 
 HRESULT ParseImage(const void* data, UINT size, DDSImage* image, std::vector<uint32_t>* decoded,
                    D3DXIMAGE_FILEFORMAT* fileFormat) {
   const auto* bytes = static_cast<const uint8_t*>(data);
+  if (JPEGFile::LooksLikeJPEG(bytes, size)) {
+    std::vector<uint8_t> pixels;
+    uint32_t width = 0, height = 0;
+    if (!JPEGFile::Decode(bytes, size, TGAFile::kMaxSize, pixels, width, height)) return D3DXERR_INVALIDDATA;
+    *fileFormat = D3DXIFF_JPG;
+    decoded->resize(size_t(width) * height);
+    std::memcpy(decoded->data(), pixels.data(), decoded->size() * 4);
+    *image = DDSImage{};
+    image->format = D3DFMT_X8R8G8B8;
+    image->width = width;
+    image->height = height;
+    image->texels = reinterpret_cast<const uint8_t*>(decoded->data());
+    return D3D_OK;
+  }
   if (!TGAFile::LooksLikeTGA(bytes, size)) {
     *fileFormat = D3DXIFF_DDS;
     return DDSFile::Parse(bytes, size, image);
@@ -300,20 +315,34 @@ namespace {
 // An uncompressed true-colour TGA (image type 2) of a 2D texture's first
 // level: 32 bits per pixel, blue, green, red, alpha, rows from the top
 // (descriptor bit 5) with 8 alpha bits. Sizes above 65535 cannot be written.
-HRESULT WriteTgaFile(IDirect3DBaseTexture9* base, std::vector<uint8_t>* file) {
-  if (base->GetType() != D3DRTYPE_TEXTURE) return D3DERR_INVALIDCALL;
+// The first level of a 2D texture as A8R8G8B8 texels, top row first; false for other textures or formats.
+bool ReadFirstLevel(IDirect3DBaseTexture9* base, D3DSURFACE_DESC* desc, std::vector<uint32_t>* texels) {
+  if (base->GetType() != D3DRTYPE_TEXTURE) return false;
   auto* texture = static_cast<IDirect3DTexture9*>(base);
-  D3DSURFACE_DESC desc{};
-  if (FAILED(texture->GetLevelDesc(0, &desc)) || desc.Width == 0 || desc.Height == 0 || desc.Width > 0xFFFF ||
-      desc.Height > 0xFFFF || !D3D9Format::CanDecode(desc.Format))
-    return D3DERR_INVALIDCALL;
-  std::vector<uint32_t> texels(static_cast<size_t>(desc.Width) * desc.Height);
+  if (FAILED(texture->GetLevelDesc(0, desc)) || desc->Width == 0 || desc->Height == 0 || desc->Width > 0xFFFF ||
+      desc->Height > 0xFFFF || !D3D9Format::CanDecode(desc->Format))
+    return false;
+  texels->resize(static_cast<size_t>(desc->Width) * desc->Height);
   D3DLOCKED_RECT locked{};
-  if (FAILED(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY))) return D3DERR_INVALIDCALL;
-  const bool decoded = D3D9Format::Decode(desc.Format, static_cast<const uint8_t*>(locked.pBits),
-                                          static_cast<UINT>(locked.Pitch), desc.Width, desc.Height, texels.data());
+  if (FAILED(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY))) return false;
+  const bool decoded = D3D9Format::Decode(desc->Format, static_cast<const uint8_t*>(locked.pBits),
+                                          static_cast<UINT>(locked.Pitch), desc->Width, desc->Height, texels->data());
   texture->UnlockRect(0);
-  if (!decoded) return D3DERR_INVALIDCALL;
+  return decoded;
+}
+
+// The first level as a JPEG of quality 90.
+HRESULT WriteJpegFile(IDirect3DBaseTexture9* base, std::vector<uint8_t>* file) {
+  D3DSURFACE_DESC desc{};
+  std::vector<uint32_t> texels;
+  if (!ReadFirstLevel(base, &desc, &texels)) return D3DERR_INVALIDCALL;
+  return JPEGFile::Encode(texels.data(), desc.Width, desc.Height, 90, *file) ? D3D_OK : E_FAIL;
+}
+
+HRESULT WriteTgaFile(IDirect3DBaseTexture9* base, std::vector<uint8_t>* file) {
+  D3DSURFACE_DESC desc{};
+  std::vector<uint32_t> texels;
+  if (!ReadFirstLevel(base, &desc, &texels)) return D3DERR_INVALIDCALL;
   const uint8_t header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                               uint8_t(desc.Width & 0xFF), uint8_t(desc.Width >> 8),
                               uint8_t(desc.Height & 0xFF), uint8_t(desc.Height >> 8), 32, 0x28};
@@ -332,10 +361,13 @@ HRESULT WriteTgaFile(IDirect3DBaseTexture9* base, std::vector<uint8_t>* file) {
 
 HRESULT D3DXSaveTextureToFileA(LPCSTR pDestFile, D3DXIMAGE_FILEFORMAT DestFormat, IDirect3DBaseTexture9* pSrcTexture,
                                const PALETTEENTRY* /*pSrcPalette*/) {
-  if (pDestFile == nullptr || pSrcTexture == nullptr || (DestFormat != D3DXIFF_DDS && DestFormat != D3DXIFF_TGA))
+  if (pDestFile == nullptr || pSrcTexture == nullptr ||
+      (DestFormat != D3DXIFF_DDS && DestFormat != D3DXIFF_TGA && DestFormat != D3DXIFF_JPG))
     return D3DERR_INVALIDCALL;
   std::vector<uint8_t> bytes;
-  HRESULT hr = DestFormat == D3DXIFF_TGA ? WriteTgaFile(pSrcTexture, &bytes) : DDSFile::Write(pSrcTexture, &bytes);
+  HRESULT hr = DestFormat == D3DXIFF_TGA   ? WriteTgaFile(pSrcTexture, &bytes)
+               : DestFormat == D3DXIFF_JPG ? WriteJpegFile(pSrcTexture, &bytes)
+                                           : DDSFile::Write(pSrcTexture, &bytes);
   if (FAILED(hr)) return hr;
   HANDLE file = CreateFileA(pDestFile, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return E_FAIL;

@@ -361,3 +361,61 @@ TEST_F(D3D9FixedFunctionTest, TheBackBufferIsSavedAsABmpBottomRowFirst) {
   EXPECT_EQ(D3DXSaveSurfaceToFileA(path.c_str(), D3DXIFF_PNG, m_backBuffer, nullptr, nullptr), D3DERR_INVALIDCALL);
   EXPECT_EQ(D3DXSaveSurfaceToFileA(nullptr, D3DXIFF_BMP, m_backBuffer, nullptr, nullptr), D3DERR_INVALIDCALL);
 }
+
+TEST_F(D3D9FixedFunctionTest, ATextureSavedAsJpegLoadsBackAtItsSizeWithItsColours) {
+  // 1024 x 1024 as the heightmap overview: red on the left half, green on the right, a blue bottom row band.
+  constexpr UINT kImage = 1024;
+  ASSERT_EQ(m_device->CreateTexture(kImage, kImage, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &m_texture, nullptr),
+            D3D_OK);
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(m_texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+  for (UINT y = 0; y < kImage; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch);
+    for (UINT x = 0; x < kImage; ++x) row[x] = y >= kImage - 64 ? 0xFF0000FFu : x < kImage / 2 ? 0xFFFF0000u : 0xFF00FF00u;
+  }
+  m_texture->UnlockRect(0);
+  const std::string path = ::testing::TempDir() + "overview-round-trip.jpg";
+  ASSERT_EQ(D3DXSaveTextureToFileA(path.c_str(), D3DXIFF_JPG, m_texture, nullptr), D3D_OK);
+  D3DXIMAGE_INFO info{};
+  ASSERT_EQ(D3DXGetImageInfoFromFileA(path.c_str(), &info), D3D_OK);
+  EXPECT_EQ(info.Width, kImage);
+  EXPECT_EQ(info.Height, kImage);
+  EXPECT_EQ(info.ImageFileFormat, D3DXIFF_JPG);
+  IDirect3DTexture9* loaded = nullptr;
+  ASSERT_EQ(D3DXCreateTextureFromFileExA(m_device, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, 1, 0, D3DFMT_UNKNOWN,
+                                         D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &loaded),
+            D3D_OK);
+  D3DSURFACE_DESC desc{};
+  ASSERT_EQ(loaded->GetLevelDesc(0, &desc), D3D_OK);
+  EXPECT_EQ(desc.Width, kImage);
+  EXPECT_EQ(desc.Height, kImage);
+  ASSERT_EQ(loaded->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  auto texel = [&](UINT x, UINT y) {
+    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch)[x];
+  };
+  // Lossy, but each area keeps its colour.
+  const struct {
+    UINT x, y;
+    int r, g, b;
+  } cases[] = {{100, 100, 255, 0, 0}, {900, 100, 0, 255, 0}, {500, 1000, 0, 0, 255}};
+  for (const auto& test : cases) {
+    const uint32_t value = texel(test.x, test.y);
+    EXPECT_NEAR(int(value >> 16 & 0xFF), test.r, 8) << test.x << "," << test.y;
+    EXPECT_NEAR(int(value >> 8 & 0xFF), test.g, 8) << test.x << "," << test.y;
+    EXPECT_NEAR(int(value & 0xFF), test.b, 8) << test.x << "," << test.y;
+  }
+  loaded->UnlockRect(0);
+  loaded->Release();
+  // A cut file is refused.
+  FILE* file = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  std::vector<uint8_t> bytes(1 << 20);
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+  std::fclose(file);
+  std::remove(path.c_str());
+  ASSERT_GT(bytes.size(), 200u);
+  IDirect3DTexture9* cut = nullptr;
+  EXPECT_EQ(D3DXCreateTextureFromFileInMemory(m_device, bytes.data(), UINT(bytes.size() / 2), &cut),
+            D3DXERR_INVALIDDATA);
+  EXPECT_EQ(cut, nullptr);
+}
