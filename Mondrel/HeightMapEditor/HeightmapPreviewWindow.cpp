@@ -166,7 +166,8 @@ void HeightmapPreviewWindow::SetHeights(const uint16_t* samples) {
 void HeightmapPreviewWindow::ComputeNormals() {
   const int32_t n = int32_t(m_gridSize);
   auto position = [&](int32_t i, int32_t j) {
-    return D3DVECTOR{float(i) * kGridStep, float(j) / m_aspect * kGridStep, m_heights[size_t(j) * size_t(n) + size_t(i)] * kGridStep};
+    return D3DVECTOR{float(i) * kGridStep, float(j) / m_aspect * kGridStep,
+                     m_heights[size_t(j) * size_t(n) + size_t(i)] * kGridStep};
   };
   // The six neighbours of a vertex in the strip's triangulation, turning one way round.
   static constexpr int32_t kRing[6][2] = {{1, 0}, {0, 1}, {-1, 1}, {-1, 0}, {0, -1}, {1, -1}};

@@ -157,7 +157,8 @@ D3DMATRIX* D3DXMatrixMultiply(D3DMATRIX* pOut, const D3DMATRIX* pM1, const D3DMA
 D3DMATRIX* D3DXMatrixTranslation(D3DMATRIX* pOut, FLOAT x, FLOAT y, FLOAT z);
 // A left-handed orthographic projection of the given width and height about the origin, depth zn..zf to 0..1.
 D3DMATRIX* D3DXMatrixOrthoLH(D3DMATRIX* pOut, FLOAT w, FLOAT h, FLOAT zn, FLOAT zf);
-// A left-handed perspective projection: vertical field of view fovy (radians), width / height aspect, depth zn..zf to 0..1.
+// A left-handed perspective projection: vertical field of view fovy (radians), width / height aspect,
+// depth zn..zf to 0..1.
 D3DMATRIX* D3DXMatrixPerspectiveFovLH(D3DMATRIX* pOut, FLOAT fovy, FLOAT aspect, FLOAT zn, FLOAT zf);
 // A left-handed view from pEye towards pAt with pUp upwards.
 D3DMATRIX* D3DXMatrixLookAtLH(D3DMATRIX* pOut, const D3DVECTOR* pEye, const D3DVECTOR* pAt, const D3DVECTOR* pUp);

@@ -283,8 +283,9 @@ TEST_F(D3D9FixedFunctionTest, APerspectiveViewWithADepthBufferKeepsTheNearerSurf
   m_device->SetTransform(D3DTS_PROJECTION, &projection);
   m_device->SetTransform(D3DTS_VIEW, &view);
   IDirect3DSurface9* depth = nullptr;
-  ASSERT_EQ(m_device->CreateDepthStencilSurface(kSide, kSide, D3DFMT_D16, D3DMULTISAMPLE_NONE, 0, TRUE, &depth, nullptr),
-            D3D_OK);
+  ASSERT_EQ(
+      m_device->CreateDepthStencilSurface(kSide, kSide, D3DFMT_D16, D3DMULTISAMPLE_NONE, 0, TRUE, &depth, nullptr),
+      D3D_OK);
   ASSERT_EQ(m_device->SetDepthStencilSurface(depth), D3D_OK);
   m_device->SetRenderState(D3DRS_ZENABLE, TRUE);
   ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
@@ -371,7 +372,8 @@ TEST_F(D3D9FixedFunctionTest, ATextureSavedAsJpegLoadsBackAtItsSizeWithItsColour
   ASSERT_EQ(m_texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
   for (UINT y = 0; y < kImage; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch);
-    for (UINT x = 0; x < kImage; ++x) row[x] = y >= kImage - 64 ? 0xFF0000FFu : x < kImage / 2 ? 0xFFFF0000u : 0xFF00FF00u;
+    for (UINT x = 0; x < kImage; ++x)
+      row[x] = y >= kImage - 64 ? 0xFF0000FFu : x < kImage / 2 ? 0xFFFF0000u : 0xFF00FF00u;
   }
   m_texture->UnlockRect(0);
   const std::string path = ::testing::TempDir() + "overview-round-trip.jpg";
