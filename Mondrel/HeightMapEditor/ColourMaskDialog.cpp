@@ -22,6 +22,7 @@ struct WorkingCopy {
   HeightColour brush;
   COLORREF lastColour = 0;
   HeightmapEditor* editor = nullptr;
+  HWND dialog = nullptr;  // while open
   // Set while the dialog writes its own controls: their change notices (the
   // spinners echo into their edits) are not the user's and are not acted on.
   bool writing = false;
@@ -171,6 +172,8 @@ HeightColour GetSchemeColour(int index) {
   return HeightColorScheme::Get().GetColour(index);
 }
 
+HWND GetOpenColourMaskDialog() { return g_working.dialog; }
+
 INT_PTR CALLBACK ColourMaskProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
@@ -179,6 +182,7 @@ INT_PTR CALLBACK ColourMaskProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         EndDialog(dialog, 0);
         return TRUE;
       }
+      g_working.dialog = dialog;
       Initialise(dialog);
       return TRUE;
     case WM_COMMAND: {
@@ -237,6 +241,7 @@ INT_PTR CALLBACK ColourMaskProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       return TRUE;
     case WM_DESTROY:
       g_working.editor = nullptr;
+      g_working.dialog = nullptr;
       return FALSE;
     default:
       return FALSE;

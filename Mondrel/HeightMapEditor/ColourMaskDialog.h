@@ -45,5 +45,7 @@ constexpr int kToolbarCommand = 40383;
 
 // The scheme's colour of mask index + 1 for index 0..9, all zero otherwise.
 HeightColour GetSchemeColour(int index);
+// The open dialog's window, null while none is open.
+HWND GetOpenColourMaskDialog();
 // The dialog procedure; WM_INITDIALOG's lParam is the HeightmapEditor.
 INT_PTR CALLBACK ColourMaskProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

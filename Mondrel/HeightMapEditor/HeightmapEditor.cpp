@@ -10,6 +10,7 @@
 #include "Mondrel/HeightMapEditor/HeightColorScheme.h"
 #include "Mondrel/HeightMapEditor/HeightField.h"
 #include "Mondrel/HeightMapEditor/HeightFieldMap.h"
+#include "Mondrel/HeightMapEditor/HeightmapPreviewWindow.h"
 #include "Mondrel/HeightMapEditor/HeightmapSelection.h"
 #include "Mondrel/HeightMapEditor/HeightmapUndoStack.h"
 #include "Mondrel/misc/DialogFramework/ProgressDialog.h"
@@ -84,6 +85,8 @@ HeightmapEditor::HeightmapEditor(HINSTANCE instance, HWND viewWindow, int32_t ti
 }
 
 HeightmapEditor::~HeightmapEditor() {
+  // The preview goes with its editor (its destructor clears m_preview).
+  delete m_preview;
   m_undoStack->Clear();
   m_undoStack.reset();
   if (m_tileCache != nullptr) m_tileCache->Clear();

@@ -173,6 +173,13 @@ class HeightmapEditor {
   bool IsPastePreview() const { return m_pastePreview; }
   // Stores the flag, rebuilds a dirty view and renders.
   void SetGridVisible(bool on);
+  // Gives an open 3D preview the window's heights, or opens one over the
+  // selection's bounding rectangle (the whole window without a selection);
+  // then fills and renders it.
+  void ShowPreview();
+  // The 3D preview's dialog, null without a preview.
+  HWND GetPreviewWindow() const;
+  HeightmapPreviewWindow* GetPreview() const { return m_preview; }
   bool IsGridVisible() const { return m_gridVisible; }
   void SetOverlayVisible(bool on) { m_overlayVisible = on; }
   bool IsOverlayVisible() const { return m_overlayVisible; }

@@ -9,6 +9,7 @@
 
 #include "Mondrel/HeightMapEditor/HeightColorScheme.h"
 #include "Mondrel/HeightMapEditor/HeightmapEditor.h"
+#include "Mondrel/HeightMapEditor/HeightmapPreviewWindow.h"
 #include "Mondrel/HeightMapEditor/HeightmapSelection.h"
 #include "Platform/D3D9/D3D9RenderState.h"
 #include "Platform/D3D9/D3D9StreamState.h"
@@ -326,3 +327,24 @@ void HeightmapEditor::Render() {
       IsWindowVisible(m_viewWindow))
     device->Present(nullptr, nullptr, m_viewWindow, nullptr);
 }
+
+void HeightmapEditor::ShowPreview() {
+  if (m_preview != nullptr) {
+    m_preview->SetHeights(m_heights.data());
+  } else {
+    // The area's corner is pulled back so that the smallest preview (512 samples) stays inside the window.
+    ErosionArea area = GetErosionArea();
+    const int32_t minimum = int32_t(HeightmapPreviewWindow::kMinimumArea);
+    if (m_selection->IsActive()) {
+      area.x = std::max(0, std::min(area.x, m_size - minimum - 1));
+      area.y = std::max(0, std::min(area.y, m_size - minimum - 1));
+    }
+    HeightmapPreviewWindow::Create(m_instance, m_viewWindow, area.x, area.y, uint32_t(std::max(0, area.width)),
+                                   uint32_t(std::max(0, area.height)), m_heights.data(), m_progress.get(), &m_preview);
+  }
+  if (m_preview == nullptr) return;
+  m_preview->FillVertices();
+  m_preview->Render();
+}
+
+HWND HeightmapEditor::GetPreviewWindow() const { return m_preview != nullptr ? m_preview->GetDialog() : nullptr; }

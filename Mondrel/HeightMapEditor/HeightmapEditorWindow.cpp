@@ -8,9 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Mondrel/HeightMapEditor/ColourMaskDialog.h"
+#include "Mondrel/HeightMapEditor/DeviceFramePaint.h"
 #include "Mondrel/HeightMapEditor/HeightColorScheme.h"
 #include "Mondrel/HeightMapEditor/HeightmapCursorSet.h"
 #include "Mondrel/HeightMapEditor/HeightmapEditor.h"
+#include "Mondrel/HeightMapEditor/HeightmapPreviewWindow.h"
 #include "Mondrel/HeightMapEditor/HeightmapSelection.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "Mondrel/misc/Startup/EditorUtilities.h"
@@ -354,11 +357,7 @@ LRESULT CALLBACK HeightmapEditorWindow::CanvasProc(HWND canvas, UINT message, WP
   HeightmapEditorWindow* window = g_heightmapWindow;
   if (message == WM_PAINT && window != nullptr && window->m_canvas == canvas && window->m_editor != nullptr) {
     // The canvas shows the editor's frame in place of the group box's own painting.
-    PAINTSTRUCT paint{};
-    BeginPaint(canvas, &paint);
-    EndPaint(canvas, &paint);
-    window->Redraw();
-    return 0;
+    return PaintDeviceFrame(canvas, [window] { window->Redraw(); });
   }
   return CallWindowProcA(g_heightmapCanvasProc, canvas, message, wParam, lParam);
 }
@@ -410,7 +409,15 @@ bool HeightmapEditorWindow::IsOnCanvas(POINT dialogPoint) const {
   POINT screen = dialogPoint;
   ClientToScreen(m_dialog, &screen);
   if (!PtInRect(&canvas, screen)) return false;
-  return ChildWindowFromPoint(m_dialog, dialogPoint) == m_canvas;
+  if (ChildWindowFromPoint(m_dialog, dialogPoint) != m_canvas) return false;
+  // A window of the editor's own lying over the canvas takes the mouse there.
+  const HWND others[] = {GetOpenColourMaskDialog(), m_editor != nullptr ? m_editor->GetPreviewWindow() : nullptr};
+  for (HWND other : others) {
+    RECT frame{};
+    if (other != nullptr && IsWindowVisible(other) && GetWindowRect(other, &frame) && PtInRect(&frame, screen))
+      return false;
+  }
+  return true;
 }
 
 void HeightmapEditorWindow::UpdateCursorVisibility() {
@@ -787,6 +794,19 @@ void HeightmapEditorWindow::OnCommand(int command) {
     case kErodeButton:
       Erode();
       return;
+    case kPreview:
+      if (m_editor != nullptr) m_editor->ShowPreview();
+      CheckPreviewButton();
+      return;
+    case kColourMask:
+      if (m_editor == nullptr) return;
+      if (m_toolbar != nullptr) SendMessageA(m_toolbar, TB_CHECKBUTTON, kColourMask, TRUE);
+      DialogBoxParamA(m_instance, MAKEINTRESOURCEA(ColourMaskDialog::kTemplate), m_dialog, &ColourMaskProc,
+                      reinterpret_cast<LPARAM>(m_editor.get()));
+      if (m_toolbar != nullptr) SendMessageA(m_toolbar, TB_CHECKBUTTON, kColourMask, FALSE);
+      InvalidateRect(GetDlgItem(m_dialog, kSwatch), nullptr, TRUE);
+      Redraw();
+      return;
     case kRaiseCheck:
       m_canRaise = IsDlgButtonChecked(m_dialog, kRaiseCheck) == BST_CHECKED;
       return;
@@ -833,6 +853,24 @@ void HeightmapEditorWindow::OnTimer(UINT_PTR timer) {
     Layout();
     --m_relayout;
   }
+  // Space opens or refreshes the preview; Z puts its marker under the brush.
+  if (IsKeyHeld(VK_SPACE)) m_editor->ShowPreview();
+  if (HeightmapPreviewWindow* preview = m_editor->GetPreview(); preview != nullptr && IsKeyHeld('Z') &&
+                                                                  !IsKeyHeld(VK_CONTROL)) {
+    int32_t x = 0, y = 0;
+    MouseToMap(x, y);
+    float column = 0.0f, row = 0.0f;
+    m_editor->ViewToWindow(float(x), float(y), column, row);
+    preview->SetMarker(column / 4.0f, row / 4.0f, float(CurrentSlot().size) / 2048.0f);
+    preview->Render();
+  }
+  CheckPreviewButton();
+}
+
+void HeightmapEditorWindow::CheckPreviewButton() {
+  if (m_toolbar == nullptr) return;
+  const bool open = m_editor != nullptr && m_editor->GetPreview() != nullptr;
+  SendMessageA(m_toolbar, TB_CHECKBUTTON, kPreview, open ? TRUE : FALSE);
 }
 
 INT_PTR HeightmapEditorWindow::WindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -889,9 +927,12 @@ INT_PTR HeightmapEditorWindow::WindowProc(HWND dialog, UINT message, WPARAM wPar
       OnWheel(wParam);
       return TRUE;
     case WM_KEYDOWN:
-      // Ctrl+Z undoes a stroke as Edit > Undo does; the letters alone pick tools.
+      // Ctrl+Z undoes a stroke as Edit > Undo does; Space shows the preview; the letters alone pick tools.
       if (wParam == 'Z' && IsKeyHeld(VK_CONTROL)) {
         OnCommand(kUndo);
+      } else if (wParam == VK_SPACE) {
+        // As the key timer does while Space is held.
+        OnCommand(kPreview);
       } else if (const HeightmapTool* tool = ToolOfKey(wParam)) {
         OnToolCommand(tool->command);
       }

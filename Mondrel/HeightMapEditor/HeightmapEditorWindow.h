@@ -86,6 +86,8 @@ class HeightmapEditorWindow {
   void Redraw();
   void Generate();
   void Erode();
+  // Checks the toolbar's Preview button exactly while the 3D preview is open.
+  void CheckPreviewButton();
   void EnableUndo(bool enabled);
   // The current mouse position in view units (2048 across the canvas).
   void MouseToMap(int32_t& x, int32_t& y) const;

@@ -19,6 +19,7 @@
 
 #include "Mondrel/HeightMapEditor/HeightColorScheme.h"
 #include "Mondrel/HeightMapEditor/HeightmapEditor.h"
+#include "Mondrel/HeightMapEditor/HeightmapPreviewWindow.h"
 #include "Mondrel/HeightMapEditor/HeightmapSelection.h"
 #include "Mondrel/misc/DialogFramework/ProgressDialog.h"
 #include "Platform/Win32/Win32File.h"
@@ -264,7 +265,20 @@ std::string HeightmapEditor::SaveErosionFrame(int32_t number) {
   FromFloatHeights();
   // The frames' folder is made when missing rather than failing every frame.
   CreateDirectoryA(".\\screens\\", nullptr);
-  return ErosionFrameName(number);
+  const std::string name = ErosionFrameName(number);
+  // A linked preview is reused for every frame; the first frame makes one over the whole window.
+  if (m_preview != nullptr) {
+    m_preview->SetHeights(m_heights.data());
+  } else {
+    HeightmapPreviewWindow::Create(m_instance, m_viewWindow, 0, 0, uint32_t(m_size), uint32_t(m_size),
+                                   m_heights.data(), nullptr, &m_preview);
+  }
+  if (m_preview != nullptr) {
+    m_preview->FillVertices();
+    m_preview->Render();
+    m_preview->SaveFrame(name.c_str());
+  }
+  return name;
 }
 
 bool HeightmapEditor::TakeEscapeRelease() {
@@ -279,6 +293,7 @@ bool HeightmapEditor::TakeEscapeRelease() {
 void HeightmapEditor::Erode(int32_t iterations, double rate, float sedimentation, float flowExponent,
                             float smoothing, int32_t frames, int32_t firstFrame) {
   iterations = std::clamp(iterations, 0, kMaxErosionIterations);
+  const bool hadPreview = m_preview != nullptr;
   // A frame interval of iterations / frames must be at least 1.
   frames = std::clamp(frames, 0, iterations);
   // 1.
@@ -330,6 +345,14 @@ void HeightmapEditor::Erode(int32_t iterations, double rate, float sedimentation
   // 7. The picture shows the new heights (when it can be locked).
   RefreshPicture();
   m_progress->Close();
-  // 9.
+  // 9. A preview open before gets the new heights; one the frames made goes.
+  if (hadPreview && m_preview != nullptr) {
+    m_preview->SetHeights(m_heights.data());
+    m_preview->FillVertices();
+    m_preview->Render();
+  } else if (!hadPreview && m_preview != nullptr) {
+    delete m_preview;
+    m_preview = nullptr;
+  }
   FreeErosionBuffers();
 }

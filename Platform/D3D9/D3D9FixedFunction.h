@@ -13,6 +13,7 @@ class IDirect3DVertexDeclaration9;
 struct IDirect3DDevice9::FixedFunction {
   static constexpr DWORD kStages = 8;
   static constexpr DWORD kStageStates = 7;  // D3DTSS_COLOROP .. D3DTSS_ALPHAARG2
+  static constexpr DWORD kLights = 8;
   FixedFunction();
   ~FixedFunction();
   FixedFunction(const FixedFunction&) = delete;
@@ -21,6 +22,10 @@ struct IDirect3DDevice9::FixedFunction {
   DWORD fvf = 0;
   D3DMATRIX world{}, view{}, projection{};
   DWORD stages[kStages][kStageStates] = {};
+  D3DLIGHT9 lights[kLights] = {};
+  bool lightSet[kLights] = {};
+  bool lightEnabled[kLights] = {};
+  D3DMATERIAL9 material{};
   std::map<DWORD, IDirect3DVertexDeclaration9*> declarations;  // by FVF
   IDirect3DVertexShader9* vertexShader = nullptr;
   IDirect3DPixelShader9* pixelShader = nullptr;

@@ -149,6 +149,7 @@ enum D3DSWAPEFFECT : DWORD {
 // Behaviour flags of CreateDevice.
 #define D3DCREATE_FPU_PRESERVE 0x00000002u
 #define D3DCREATE_MULTITHREADED 0x00000004u
+#define D3DCREATE_PUREDEVICE 0x00000010u
 #define D3DCREATE_SOFTWARE_VERTEXPROCESSING 0x00000020u
 #define D3DCREATE_HARDWARE_VERTEXPROCESSING 0x00000040u
 #define D3DCREATE_MIXED_VERTEXPROCESSING 0x00000080u
@@ -220,6 +221,7 @@ struct D3DCAPS9 {
   DWORD DevCaps;              // D3DDEVCAPS_*
   DWORD VertexShaderVersion;  // D3DVS_VERSION(major, minor)
   DWORD PixelShaderVersion;   // D3DPS_VERSION(major, minor)
+  DWORD MaxPrimitiveCount;    // primitives one draw may take
 };
 
 // Device capabilities (D3DCAPS9::DevCaps).
@@ -277,8 +279,40 @@ enum D3DTRANSFORMSTATETYPE : DWORD {
 // Flexible vertex formats (SetFVF): the parts a fixed-function vertex has, in this order.
 #define D3DFVF_XYZ 0x002u
 #define D3DFVF_XYZRHW 0x004u
+#define D3DFVF_NORMAL 0x010u
 #define D3DFVF_DIFFUSE 0x040u
 #define D3DFVF_TEX1 0x100u
+
+// Fixed-function lighting (SetLight, SetMaterial).
+struct D3DVECTOR {
+  float x, y, z;
+};
+struct D3DCOLORVALUE {
+  float r, g, b, a;
+};
+enum D3DLIGHTTYPE : DWORD { D3DLIGHT_POINT = 1, D3DLIGHT_SPOT = 2, D3DLIGHT_DIRECTIONAL = 3 };
+struct D3DLIGHT9 {
+  D3DLIGHTTYPE Type;
+  D3DCOLORVALUE Diffuse;
+  D3DCOLORVALUE Specular;
+  D3DCOLORVALUE Ambient;
+  D3DVECTOR Position;
+  D3DVECTOR Direction;
+  float Range;
+  float Falloff;
+  float Attenuation0;
+  float Attenuation1;
+  float Attenuation2;
+  float Theta;
+  float Phi;
+};
+struct D3DMATERIAL9 {
+  D3DCOLORVALUE Diffuse;
+  D3DCOLORVALUE Ambient;
+  D3DCOLORVALUE Specular;
+  D3DCOLORVALUE Emissive;
+  float Power;
+};
 
 // Texture stage states (SetTextureStageState) and their operations and arguments.
 enum D3DTEXTURESTAGESTATETYPE : DWORD {

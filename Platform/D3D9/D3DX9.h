@@ -52,16 +52,16 @@ struct D3DXIMAGE_INFO {
   D3DXIMAGE_FILEFORMAT ImageFileFormat;
 };
 
-// Image information of a DDS or TGA file (TGA: uncompressed types 2 and 3
-// and run-length type 10, described as one level of A8R8G8B8 with alpha,
-// X8R8G8B8 without); D3DXERR_INVALIDDATA for anything else or a damaged file.
+// Image information of a DDS, TGA or JPEG file (TGA: uncompressed types 2
+// and 3 and run-length type 10, described as one level of A8R8G8B8 with
+// alpha, X8R8G8B8 without; JPEG: one level of X8R8G8B8); D3DXERR_INVALIDDATA for anything else or a damaged file.
 HRESULT D3DXGetImageInfoFromFileInMemory(LPCVOID pSrcData, UINT SrcDataSize, D3DXIMAGE_INFO* pSrcInfo);
 HRESULT D3DXGetImageInfoFromFileA(LPCSTR pSrcFile, D3DXIMAGE_INFO* pSrcInfo);
 inline HRESULT D3DXGetImageInfoFromFile(LPCSTR pSrcFile, D3DXIMAGE_INFO* pSrcInfo) {
   return D3DXGetImageInfoFromFileA(pSrcFile, pSrcInfo);
 }
 
-// A 2D texture from a DDS or TGA file. Width, Height: 0, D3DX_DEFAULT,
+// A 2D texture from a DDS, TGA or JPEG file. Width, Height: 0, D3DX_DEFAULT,
 // D3DX_DEFAULT_NONPOW2 or D3DX_FROM_FILE keep the file's size (the device
 // takes any size). MipLevels: 0 or D3DX_DEFAULT a full chain, D3DX_FROM_FILE
 // the file's count. Format: D3DFMT_UNKNOWN or D3DFMT_FROM_FILE the file's.
@@ -102,8 +102,9 @@ HRESULT D3DXCreateCubeTextureFromFileExA(IDirect3DDevice9* pDevice, LPCSTR pSrcF
 
 // Writes a 2D, cube or volume texture with all its levels as a DDS file, or
 // (D3DXIFF_TGA) the first level of a 2D texture as an uncompressed 32-bit
-// TGA, top row first. Other formats give D3DERR_INVALIDCALL; the palette is
-// not used. A level that is locked is refused.
+// TGA, top row first, or (D3DXIFF_JPG) that level as a baseline JPEG of
+// quality 90 without alpha. Other formats give D3DERR_INVALIDCALL; the
+// palette is not used. A level that is locked is refused.
 HRESULT D3DXSaveTextureToFileA(LPCSTR pDestFile, D3DXIMAGE_FILEFORMAT DestFormat, IDirect3DBaseTexture9* pSrcTexture,
                                const PALETTEENTRY* pSrcPalette);
 inline HRESULT D3DXSaveTextureToFile(LPCSTR pDestFile, D3DXIMAGE_FILEFORMAT DestFormat,
@@ -131,6 +132,15 @@ inline HRESULT D3DXSaveSurfaceToFile(LPCSTR pDestFile, D3DXIMAGE_FILEFORMAT Dest
 // offscreen plain surfaces; D3DERR_INVALIDCALL for anything else.
 class IDirect3DSurface9;
 struct RECT;
+// Writes a surface as a file: D3DXIFF_BMP only (24-bit, bottom row first).
+// A render-target surface is read back from the device first. The palette
+// must be null; pSrcRect, when given, picks the part written.
+HRESULT D3DXSaveSurfaceToFileA(LPCSTR pDestFile, D3DXIMAGE_FILEFORMAT DestFormat, IDirect3DSurface9* pSrcSurface,
+                               const PALETTEENTRY* pSrcPalette, const RECT* pSrcRect);
+inline HRESULT D3DXSaveSurfaceToFile(LPCSTR pDestFile, D3DXIMAGE_FILEFORMAT DestFormat, IDirect3DSurface9* pSrcSurface,
+                                     const PALETTEENTRY* pSrcPalette, const RECT* pSrcRect) {
+  return D3DXSaveSurfaceToFileA(pDestFile, DestFormat, pSrcSurface, pSrcPalette, pSrcRect);
+}
 HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface9* pDestSurface, const PALETTEENTRY* pDestPalette,
                                    const RECT* pDestRect, IDirect3DSurface9* pSrcSurface,
                                    const PALETTEENTRY* pSrcPalette, const RECT* pSrcRect, DWORD Filter,
@@ -161,6 +171,11 @@ D3DMATRIX* D3DXMatrixMultiply(D3DMATRIX* pOut, const D3DMATRIX* pM1, const D3DMA
 D3DMATRIX* D3DXMatrixTranslation(D3DMATRIX* pOut, FLOAT x, FLOAT y, FLOAT z);
 // A left-handed orthographic projection of the given width and height about the origin, depth zn..zf to 0..1.
 D3DMATRIX* D3DXMatrixOrthoLH(D3DMATRIX* pOut, FLOAT w, FLOAT h, FLOAT zn, FLOAT zf);
+// A left-handed perspective projection: vertical field of view fovy (radians), width / height aspect,
+// depth zn..zf to 0..1.
+D3DMATRIX* D3DXMatrixPerspectiveFovLH(D3DMATRIX* pOut, FLOAT fovy, FLOAT aspect, FLOAT zn, FLOAT zf);
+// A left-handed view from pEye towards pAt with pUp upwards.
+D3DMATRIX* D3DXMatrixLookAtLH(D3DMATRIX* pOut, const D3DVECTOR* pEye, const D3DVECTOR* pAt, const D3DVECTOR* pUp);
 
 // The transpose of pM into pOut (which may be pM). Returns pOut.
 D3DXMATRIX* D3DXMatrixTranspose(D3DXMATRIX* pOut, const D3DXMATRIX* pM);

@@ -116,3 +116,39 @@ D3DMATRIX* D3DXMatrixOrthoLH(D3DMATRIX* pOut, FLOAT w, FLOAT h, FLOAT zn, FLOAT 
   pOut->m[3][2] = -zn / (zf - zn);
   return pOut;
 }
+
+D3DMATRIX* D3DXMatrixPerspectiveFovLH(D3DMATRIX* pOut, FLOAT fovy, FLOAT aspect, FLOAT zn, FLOAT zf) {
+  if (pOut == nullptr) return nullptr;
+  *pOut = D3DMATRIX{};
+  const float yScale = 1.0f / std::tan(fovy / 2.0f);
+  pOut->m[0][0] = yScale / aspect;
+  pOut->m[1][1] = yScale;
+  pOut->m[2][2] = zf / (zf - zn);
+  pOut->m[2][3] = 1.0f;
+  pOut->m[3][2] = -zn * zf / (zf - zn);
+  return pOut;
+}
+
+D3DMATRIX* D3DXMatrixLookAtLH(D3DMATRIX* pOut, const D3DVECTOR* pEye, const D3DVECTOR* pAt, const D3DVECTOR* pUp) {
+  if (pOut == nullptr || pEye == nullptr || pAt == nullptr || pUp == nullptr) return nullptr;
+  auto normalise = [](D3DVECTOR v) {
+    const float size = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return size > 0.0f ? D3DVECTOR{v.x / size, v.y / size, v.z / size} : v;
+  };
+  auto cross = [](const D3DVECTOR& a, const D3DVECTOR& b) {
+    return D3DVECTOR{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+  };
+  auto dot = [](const D3DVECTOR& a, const D3DVECTOR& b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
+  const D3DVECTOR z = normalise(D3DVECTOR{pAt->x - pEye->x, pAt->y - pEye->y, pAt->z - pEye->z});
+  const D3DVECTOR x = normalise(cross(*pUp, z));
+  const D3DVECTOR y = cross(z, x);
+  const D3DVECTOR axes[3] = {x, y, z};
+  D3DXMatrixIdentity(pOut);
+  for (int column = 0; column < 3; ++column) {
+    pOut->m[0][column] = axes[column].x;
+    pOut->m[1][column] = axes[column].y;
+    pOut->m[2][column] = axes[column].z;
+    pOut->m[3][column] = -dot(axes[column], *pEye);
+  }
+  return pOut;
+}

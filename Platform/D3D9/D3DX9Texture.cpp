@@ -8,6 +8,7 @@
 #include "Platform/D3D9/IDirect3DDevice9.h"
 #include "Platform/D3D9/IDirect3DSurface9.h"
 #include "Platform/D3D9/IDirect3DTexture9.h"
+#include "Platform/D3D9/JPEGFile.h"
 #include "Platform/D3D9/TGAFile.h"
 #include "Platform/Win32/Win32.h"
 
@@ -49,6 +50,20 @@ void FillInfo(const DDSImage& image, D3DXIMAGE_INFO* info, D3DXIMAGE_FILEFORMAT 
 HRESULT ParseImage(const void* data, UINT size, DDSImage* image, std::vector<uint32_t>* decoded,
                    D3DXIMAGE_FILEFORMAT* fileFormat) {
   const auto* bytes = static_cast<const uint8_t*>(data);
+  if (JPEGFile::LooksLikeJPEG(bytes, size)) {
+    std::vector<uint8_t> pixels;
+    uint32_t width = 0, height = 0;
+    if (!JPEGFile::Decode(bytes, size, TGAFile::kMaxSize, pixels, width, height)) return D3DXERR_INVALIDDATA;
+    *fileFormat = D3DXIFF_JPG;
+    decoded->resize(size_t(width) * height);
+    std::memcpy(decoded->data(), pixels.data(), decoded->size() * 4);
+    *image = DDSImage{};
+    image->format = D3DFMT_X8R8G8B8;
+    image->width = width;
+    image->height = height;
+    image->texels = reinterpret_cast<const uint8_t*>(decoded->data());
+    return D3D_OK;
+  }
   if (!TGAFile::LooksLikeTGA(bytes, size)) {
     *fileFormat = D3DXIFF_DDS;
     return DDSFile::Parse(bytes, size, image);
@@ -300,20 +315,34 @@ namespace {
 // An uncompressed true-colour TGA (image type 2) of a 2D texture's first
 // level: 32 bits per pixel, blue, green, red, alpha, rows from the top
 // (descriptor bit 5) with 8 alpha bits. Sizes above 65535 cannot be written.
-HRESULT WriteTgaFile(IDirect3DBaseTexture9* base, std::vector<uint8_t>* file) {
-  if (base->GetType() != D3DRTYPE_TEXTURE) return D3DERR_INVALIDCALL;
+// The first level of a 2D texture as A8R8G8B8 texels, top row first; false for other textures or formats.
+bool ReadFirstLevel(IDirect3DBaseTexture9* base, D3DSURFACE_DESC* desc, std::vector<uint32_t>* texels) {
+  if (base->GetType() != D3DRTYPE_TEXTURE) return false;
   auto* texture = static_cast<IDirect3DTexture9*>(base);
-  D3DSURFACE_DESC desc{};
-  if (FAILED(texture->GetLevelDesc(0, &desc)) || desc.Width == 0 || desc.Height == 0 || desc.Width > 0xFFFF ||
-      desc.Height > 0xFFFF || !D3D9Format::CanDecode(desc.Format))
-    return D3DERR_INVALIDCALL;
-  std::vector<uint32_t> texels(static_cast<size_t>(desc.Width) * desc.Height);
+  if (FAILED(texture->GetLevelDesc(0, desc)) || desc->Width == 0 || desc->Height == 0 || desc->Width > 0xFFFF ||
+      desc->Height > 0xFFFF || !D3D9Format::CanDecode(desc->Format))
+    return false;
+  texels->resize(static_cast<size_t>(desc->Width) * desc->Height);
   D3DLOCKED_RECT locked{};
-  if (FAILED(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY))) return D3DERR_INVALIDCALL;
-  const bool decoded = D3D9Format::Decode(desc.Format, static_cast<const uint8_t*>(locked.pBits),
-                                          static_cast<UINT>(locked.Pitch), desc.Width, desc.Height, texels.data());
+  if (FAILED(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY))) return false;
+  const bool decoded = D3D9Format::Decode(desc->Format, static_cast<const uint8_t*>(locked.pBits),
+                                          static_cast<UINT>(locked.Pitch), desc->Width, desc->Height, texels->data());
   texture->UnlockRect(0);
-  if (!decoded) return D3DERR_INVALIDCALL;
+  return decoded;
+}
+
+// The first level as a JPEG of quality 90.
+HRESULT WriteJpegFile(IDirect3DBaseTexture9* base, std::vector<uint8_t>* file) {
+  D3DSURFACE_DESC desc{};
+  std::vector<uint32_t> texels;
+  if (!ReadFirstLevel(base, &desc, &texels)) return D3DERR_INVALIDCALL;
+  return JPEGFile::Encode(texels.data(), desc.Width, desc.Height, 90, *file) ? D3D_OK : E_FAIL;
+}
+
+HRESULT WriteTgaFile(IDirect3DBaseTexture9* base, std::vector<uint8_t>* file) {
+  D3DSURFACE_DESC desc{};
+  std::vector<uint32_t> texels;
+  if (!ReadFirstLevel(base, &desc, &texels)) return D3DERR_INVALIDCALL;
   const uint8_t header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                               uint8_t(desc.Width & 0xFF), uint8_t(desc.Width >> 8),
                               uint8_t(desc.Height & 0xFF), uint8_t(desc.Height >> 8), 32, 0x28};
@@ -347,10 +376,13 @@ HRESULT WriteWholeFile(LPCSTR path, const std::vector<uint8_t>& bytes) {
 
 HRESULT D3DXSaveTextureToFileA(LPCSTR pDestFile, D3DXIMAGE_FILEFORMAT DestFormat, IDirect3DBaseTexture9* pSrcTexture,
                                const PALETTEENTRY* /*pSrcPalette*/) {
-  if (pDestFile == nullptr || pSrcTexture == nullptr || (DestFormat != D3DXIFF_DDS && DestFormat != D3DXIFF_TGA))
+  if (pDestFile == nullptr || pSrcTexture == nullptr ||
+      (DestFormat != D3DXIFF_DDS && DestFormat != D3DXIFF_TGA && DestFormat != D3DXIFF_JPG))
     return D3DERR_INVALIDCALL;
   std::vector<uint8_t> bytes;
-  HRESULT hr = DestFormat == D3DXIFF_TGA ? WriteTgaFile(pSrcTexture, &bytes) : DDSFile::Write(pSrcTexture, &bytes);
+  HRESULT hr = DestFormat == D3DXIFF_TGA   ? WriteTgaFile(pSrcTexture, &bytes)
+               : DestFormat == D3DXIFF_JPG ? WriteJpegFile(pSrcTexture, &bytes)
+                                           : DDSFile::Write(pSrcTexture, &bytes);
   if (FAILED(hr)) return hr;
   return WriteWholeFile(pDestFile, bytes);
 }
@@ -412,43 +444,137 @@ HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface9* pDestSurface, const PALETT
   return ok ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
-HRESULT D3DXSaveSurfaceToFileA(LPCSTR pDestFile, D3DXIMAGE_FILEFORMAT DestFormat, IDirect3DSurface9* pSrcSurface,
-                               const PALETTEENTRY* /*pSrcPalette*/, const RECT* pSrcRect) {
-  if (pDestFile == nullptr || pSrcSurface == nullptr || DestFormat != D3DXIFF_DDS || pSrcRect != nullptr)
-    return D3DERR_INVALIDCALL;
-  D3DSURFACE_DESC description{};
-  if (FAILED(pSrcSurface->GetDesc(&description)) ||
-      (description.Format != D3DFMT_A8R8G8B8 && description.Format != D3DFMT_X8R8G8B8))
-    return D3DERR_INVALIDCALL;
+namespace {
+
+void PutLittle(std::vector<uint8_t>& bytes, uint32_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
+}
+
+// A 24-bit BMP of width x height 0xAARRGGBB texels (top row first), bottom row first in the file.
+std::vector<uint8_t> EncodeBmp(const uint32_t* texels, UINT width, UINT height) {
+  const uint32_t rowBytes = (width * 3u + 3u) & ~3u;
+  const uint32_t imageBytes = rowBytes * height;
+  std::vector<uint8_t> bytes;
+  bytes.reserve(54 + imageBytes);
+  bytes.push_back('B');
+  bytes.push_back('M');
+  PutLittle(bytes, 54 + imageBytes, 4);
+  PutLittle(bytes, 0, 4);
+  PutLittle(bytes, 54, 4);
+  PutLittle(bytes, 40, 4);
+  PutLittle(bytes, width, 4);
+  PutLittle(bytes, height, 4);
+  PutLittle(bytes, 1, 2);
+  PutLittle(bytes, 24, 2);
+  PutLittle(bytes, 0, 4);  // uncompressed
+  PutLittle(bytes, imageBytes, 4);
+  PutLittle(bytes, 2835, 4);  // 72 dots per inch
+  PutLittle(bytes, 2835, 4);
+  PutLittle(bytes, 0, 4);
+  PutLittle(bytes, 0, 4);
+  for (UINT row = height; row-- > 0;) {
+    const uint32_t* line = texels + size_t(row) * width;
+    for (UINT x = 0; x < width; ++x) {
+      bytes.push_back(uint8_t(line[x]));
+      bytes.push_back(uint8_t(line[x] >> 8));
+      bytes.push_back(uint8_t(line[x] >> 16));
+    }
+    for (uint32_t pad = width * 3u; pad < rowBytes; ++pad) bytes.push_back(0);
+  }
+  return bytes;
+}
+
+// The surface to read a saved picture from: a render target lives in the
+// device and is read back into a system-memory copy first (released by the
+// caller through *copy); any other surface is read as it is. Null on failure.
+IDirect3DSurface9* ReadableSurface(IDirect3DSurface9* surface, const D3DSURFACE_DESC& desc, IDirect3DSurface9** copy) {
+  *copy = nullptr;
+  IDirect3DBaseTexture9* owner = surface->GetBaseTexture();
+  const bool target = surface->GetKind() == IDirect3DSurface9::Kind::kTextureLevel && owner != nullptr &&
+                      (owner->GetUsage() & D3DUSAGE_RENDERTARGET) != 0;
+  if (!target) return surface;
   IDirect3DDevice9* device = nullptr;
-  if (FAILED(pSrcSurface->GetDevice(&device)) || device == nullptr) return D3DERR_INVALIDCALL;
+  if (FAILED(surface->GetDevice(&device)) || device == nullptr) return nullptr;
+  HRESULT made =
+      device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, copy, nullptr);
+  if (SUCCEEDED(made)) made = device->GetRenderTargetData(surface, *copy);
+  device->Release();
+  if (FAILED(made)) {
+    if (*copy != nullptr) (*copy)->Release();
+    *copy = nullptr;
+    return nullptr;
+  }
+  return *copy;
+}
+
+// The whole surface as a one-level DDS file (32-bit colour formats only).
+HRESULT SaveSurfaceAsDDS(LPCSTR path, IDirect3DSurface9* surface, const D3DSURFACE_DESC& desc) {
+  if (desc.Format != D3DFMT_A8R8G8B8 && desc.Format != D3DFMT_X8R8G8B8) return D3DERR_INVALIDCALL;
+  IDirect3DDevice9* device = nullptr;
+  if (FAILED(surface->GetDevice(&device)) || device == nullptr) return D3DERR_INVALIDCALL;
   // The texels go into a one-level system-memory texture, which the DDS writer takes.
   IDirect3DTexture9* texture = nullptr;
   IDirect3DSurface9* level = nullptr;
-  IDirect3DSurface9* readBack = nullptr;
-  HRESULT hr = device->CreateTexture(description.Width, description.Height, 1, 0, description.Format,
-                                     D3DPOOL_SYSTEMMEM, &texture, nullptr);
+  IDirect3DSurface9* copy = nullptr;
+  HRESULT hr =
+      device->CreateTexture(desc.Width, desc.Height, 1, 0, desc.Format, D3DPOOL_SYSTEMMEM, &texture, nullptr);
   if (SUCCEEDED(hr)) hr = texture->GetSurfaceLevel(0, &level);
   if (SUCCEEDED(hr)) {
-    IDirect3DBaseTexture9* owner = pSrcSurface->GetBaseTexture();
-    const bool onDevice = pSrcSurface->GetKind() == IDirect3DSurface9::Kind::kTextureLevel && owner != nullptr &&
-                          (owner->GetUsage() & D3DUSAGE_RENDERTARGET) != 0;
-    if (onDevice) {
-      // A render target lives in the device: read it back first.
-      hr = device->CreateOffscreenPlainSurface(description.Width, description.Height, description.Format,
-                                               D3DPOOL_SYSTEMMEM, &readBack, nullptr);
-      if (SUCCEEDED(hr)) hr = device->GetRenderTargetData(pSrcSurface, readBack);
-      if (SUCCEEDED(hr)) hr = D3DXLoadSurfaceFromSurface(level, nullptr, nullptr, readBack, nullptr, nullptr, 0, 0);
-    } else {
-      hr = D3DXLoadSurfaceFromSurface(level, nullptr, nullptr, pSrcSurface, nullptr, nullptr, 0, 0);
-    }
+    IDirect3DSurface9* readable = ReadableSurface(surface, desc, &copy);
+    hr = readable != nullptr ? D3DXLoadSurfaceFromSurface(level, nullptr, nullptr, readable, nullptr, nullptr, 0, 0)
+                             : D3DERR_INVALIDCALL;
   }
   std::vector<uint8_t> bytes;
   if (SUCCEEDED(hr)) hr = DDSFile::Write(texture, &bytes);
-  if (SUCCEEDED(hr)) hr = WriteWholeFile(pDestFile, bytes);
-  if (readBack != nullptr) readBack->Release();
+  if (SUCCEEDED(hr)) hr = WriteWholeFile(path, bytes);
+  if (copy != nullptr) copy->Release();
   if (level != nullptr) level->Release();
   if (texture != nullptr) texture->Release();
   device->Release();
   return hr;
+}
+
+// The surface (or the part of it) as a 24-bit BMP file.
+HRESULT SaveSurfaceAsBMP(LPCSTR path, IDirect3DSurface9* surface, const D3DSURFACE_DESC& desc, const RECT* rect) {
+  if (!D3D9Format::CanDecode(desc.Format)) return D3DERR_INVALIDCALL;
+  RECT part{0, 0, LONG(desc.Width), LONG(desc.Height)};
+  if (rect != nullptr) {
+    part = *rect;
+    if (part.left < 0 || part.top < 0 || part.right > LONG(desc.Width) || part.bottom > LONG(desc.Height) ||
+        part.left >= part.right || part.top >= part.bottom)
+      return D3DERR_INVALIDCALL;
+  }
+  IDirect3DSurface9* copy = nullptr;
+  IDirect3DSurface9* readable = ReadableSurface(surface, desc, &copy);
+  if (readable == nullptr) return D3DERR_INVALIDCALL;
+  D3DLOCKED_RECT locked{};
+  std::vector<uint32_t> texels(size_t(desc.Width) * desc.Height);
+  bool ok = LockSurfaceBytes(readable, D3DLOCK_READONLY, &locked);
+  if (ok) {
+    ok = D3D9Format::Decode(desc.Format, static_cast<const uint8_t*>(locked.pBits), UINT(locked.Pitch), desc.Width,
+                            desc.Height, texels.data());
+    UnlockSurfaceBytes(readable);
+  }
+  if (copy != nullptr) copy->Release();
+  if (!ok) return D3DERR_INVALIDCALL;
+  const UINT width = UINT(part.right - part.left), height = UINT(part.bottom - part.top);
+  std::vector<uint32_t> picked(size_t(width) * height);
+  for (UINT row = 0; row < height; ++row) {
+    std::memcpy(&picked[size_t(row) * width], &texels[size_t(row + UINT(part.top)) * desc.Width + UINT(part.left)],
+                size_t(width) * 4);
+  }
+  return WriteWholeFile(path, EncodeBmp(picked.data(), width, height));
+}
+
+}  // namespace
+
+// DDS (the whole surface) and BMP (the whole surface or a part of it).
+HRESULT D3DXSaveSurfaceToFileA(LPCSTR pDestFile, D3DXIMAGE_FILEFORMAT DestFormat, IDirect3DSurface9* pSrcSurface,
+                               const PALETTEENTRY* pSrcPalette, const RECT* pSrcRect) {
+  if (pDestFile == nullptr || pSrcSurface == nullptr || pSrcPalette != nullptr) return D3DERR_INVALIDCALL;
+  D3DSURFACE_DESC desc{};
+  if (FAILED(pSrcSurface->GetDesc(&desc))) return D3DERR_INVALIDCALL;
+  if (DestFormat == D3DXIFF_DDS && pSrcRect == nullptr) return SaveSurfaceAsDDS(pDestFile, pSrcSurface, desc);
+  if (DestFormat == D3DXIFF_BMP) return SaveSurfaceAsBMP(pDestFile, pSrcSurface, desc, pSrcRect);
+  return D3DERR_INVALIDCALL;
 }

@@ -50,6 +50,8 @@ HRESULT IDirect3D9::GetDeviceCaps(UINT Adapter, D3DDEVTYPE DeviceType, D3DCAPS9*
   pCaps->DevCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT;
   pCaps->VertexShaderVersion = D3DVS_VERSION(3, 0);
   pCaps->PixelShaderVersion = D3DPS_VERSION(3, 0);
+  // The largest primitive count one draw takes.
+  pCaps->MaxPrimitiveCount = 0x00FFFFFFu;
   return D3D_OK;
 }
 

@@ -67,13 +67,25 @@ class IDirect3DDevice9 {
   // positions by world x view x projection (XYZRHW ones are in pixels of the
   // viewport) and colour them with the diffuse colour (white without one),
   // times texture 0 when stage 0's colour or alpha operation modulates or
-  // selects the texture and one is bound. Lighting is not done (as with
-  // D3DRS_LIGHTING off).
+  // selects the texture and one is bound. With D3DRS_LIGHTING on and an
+  // FVF with NORMAL, XYZ vertices are lit per vertex by the lowest-numbered
+  // enabled light (directional, or point with its range and attenuation):
+  // emissive + ambient x (light ambient + D3DRS_AMBIENT) + diffuse x light
+  // diffuse x max(0, N . L), diffuse and ambient taken from the vertex colour
+  // or the material as the material-source states say; alpha is the
+  // diffuse's. Specular is not added. Without NORMAL the vertices are unlit.
   HRESULT SetFVF(DWORD FVF);
   HRESULT GetFVF(DWORD* pFVF);
   HRESULT SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* pMatrix);
   HRESULT GetTransform(D3DTRANSFORMSTATETYPE State, D3DMATRIX* pMatrix);
   HRESULT SetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type, DWORD Value);
+  // Lights 0..7 and the material of the lit draws.
+  HRESULT SetLight(DWORD Index, const D3DLIGHT9* pLight);
+  HRESULT GetLight(DWORD Index, D3DLIGHT9* pLight);
+  HRESULT LightEnable(DWORD Index, BOOL Enable);
+  HRESULT GetLightEnable(DWORD Index, BOOL* pEnable);
+  HRESULT SetMaterial(const D3DMATERIAL9* pMaterial);
+  HRESULT GetMaterial(D3DMATERIAL9* pMaterial);
   HRESULT GetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type, DWORD* pValue);
   // Draws primCount primitives from stream 0's vertices, StartVertex on.
   // D3DERR_INVALIDCALL without a declaration or FVF, or past stream 0's vertices.
@@ -275,6 +287,8 @@ class IDirect3DDevice9 {
   FixedFunction& Fixed();
   // Fills the call's programs and constants for a fixed-function draw; false when they cannot be made.
   bool PrepareFixedDraw(D3D9DrawCall& call);
+  // The world matrix, light, material and colour sources into the vertex constants.
+  void PrepareFixedLighting();
   // Objects the device makes for itself hold no reference to it (their
   // creation's is given back), so that the user's last Release ends it.
   void OwnInternally();

@@ -1,5 +1,6 @@
 // The device's fixed-function subset, its back buffer and Present (see IDirect3DDevice9.h).
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -21,7 +22,12 @@ namespace {
 
 // The programs of the fixed-function draws. Vertex c0-c3: world x view x
 // projection by columns; c4: viewport width and height, z 1 for
-// pretransformed positions, w 1 when the vertices have a diffuse colour.
+// pretransformed positions, w 1 when the vertices have a diffuse colour;
+// c5-c8: world by columns; c9: lit, diffuse and ambient from the vertex
+// colour, point light; c10: towards a directional light or a point light's
+// position; c11, c12: the light's diffuse and ambient; c13-c15: the material's
+// diffuse, ambient and emissive; c16: attenuation 0-2 and range; c17: the
+// scene's ambient.
 // Pixel c0: whether the colour takes the diffuse and the texture, whether
 // the alpha does; c1.x: whether a texture is bound.
 constexpr char kFixedFunctionFx[] =
@@ -29,13 +35,44 @@ constexpr char kFixedFunctionFx[] =
     "in vec4 POSITION;\n"
     "in vec4 COLOR0;\n"
     "in vec4 TEXCOORD0;\n"
+    "in vec4 NORMAL;\n"
     "uniform mat4 Transform : register(c0);\n"
     "uniform vec4 Viewport : register(c4);\n"
+    "uniform mat4 World : register(c5);\n"
+    "uniform vec4 Lit : register(c9);\n"
+    "uniform vec4 LightVector : register(c10);\n"
+    "uniform vec4 LightDiffuse : register(c11);\n"
+    "uniform vec4 LightAmbient : register(c12);\n"
+    "uniform vec4 MaterialDiffuse : register(c13);\n"
+    "uniform vec4 MaterialAmbient : register(c14);\n"
+    "uniform vec4 MaterialEmissive : register(c15);\n"
+    "uniform vec4 Attenuation : register(c16);\n"
+    "uniform vec4 SceneAmbient : register(c17);\n"
     "VARYING vec4 colour;\n"
     "VARYING vec2 uv;\n"
     "vec4 FixedVS() {\n"
     "  colour = Viewport.w > 0.5 ? COLOR0 : vec4(1.0);\n"
     "  uv = TEXCOORD0.xy;\n"
+    "  if (Lit.x > 0.5 && Viewport.z < 0.5) {\n"
+    "    vec3 position = (vec4(POSITION.xyz, 1.0) * World).xyz;\n"
+    "    vec3 normal = (vec4(NORMAL.xyz, 0.0) * World).xyz;\n"
+    "    float size = length(normal);\n"
+    "    normal = size > 0.0 ? normal / size : normal;\n"
+    "    vec3 toLight = LightVector.xyz;\n"
+    "    float fade = 1.0;\n"
+    "    if (Lit.w > 0.5) {\n"
+    "      vec3 away = LightVector.xyz - position;\n"
+    "      float distance = length(away);\n"
+    "      toLight = distance > 0.0 ? away / distance : vec3(0.0);\n"
+    "      float falloff = Attenuation.x + Attenuation.y * distance + Attenuation.z * distance * distance;\n"
+    "      fade = distance > Attenuation.w ? 0.0 : 1.0 / max(falloff, 0.000001);\n"
+    "    }\n"
+    "    vec4 diffuse = Lit.y > 0.5 ? colour : MaterialDiffuse;\n"
+    "    vec4 ambient = Lit.z > 0.5 ? colour : MaterialAmbient;\n"
+    "    vec3 rgb = MaterialEmissive.rgb + ambient.rgb * (LightAmbient.rgb * fade + SceneAmbient.rgb) +\n"
+    "               diffuse.rgb * LightDiffuse.rgb * (max(dot(normal, toLight), 0.0) * fade);\n"
+    "    colour = vec4(clamp(rgb, 0.0, 1.0), diffuse.a);\n"
+    "  }\n"
     "  if (Viewport.z > 0.5) {\n"
     "    float w = POSITION.w != 0.0 ? 1.0 / POSITION.w : 1.0;\n"
     "    return vec4((POSITION.x / Viewport.x * 2.0 - 1.0) * w, (1.0 - POSITION.y / Viewport.y * 2.0) * w,\n"
@@ -137,20 +174,24 @@ IDirect3DDevice9::FixedFunction& IDirect3DDevice9::Fixed() {
 HRESULT IDirect3DDevice9::SetFVF(DWORD FVF) {
   const DWORD position = FVF & (D3DFVF_XYZ | D3DFVF_XYZRHW);
   if (FVF != 0 && (position == 0 || position == (D3DFVF_XYZ | D3DFVF_XYZRHW) ||
-                   (FVF & ~(D3DFVF_XYZ | D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1)) != 0))
+                   (FVF & ~(D3DFVF_XYZ | D3DFVF_XYZRHW | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1)) != 0))
     return D3DERR_INVALIDCALL;
   FixedFunction& fixed = Fixed();
   fixed.fvf = FVF;
   if (FVF == 0) return D3D_OK;
   IDirect3DVertexDeclaration9*& declaration = fixed.declarations[FVF];
   if (declaration == nullptr) {
-    D3DVERTEXELEMENT9 elements[4] = {};
+    D3DVERTEXELEMENT9 elements[5] = {};
     UINT count = 0;
     WORD offset = 0;
     const bool transformed = (FVF & D3DFVF_XYZRHW) != 0;
     elements[count++] = {0, offset, BYTE(transformed ? D3DDECLTYPE_FLOAT4 : D3DDECLTYPE_FLOAT3), 0,
                          D3DDECLUSAGE_POSITION, 0};
     offset = WORD(offset + (transformed ? 16 : 12));
+    if ((FVF & D3DFVF_NORMAL) != 0) {
+      elements[count++] = {0, offset, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_NORMAL, 0};
+      offset = WORD(offset + 12);
+    }
     if ((FVF & D3DFVF_DIFFUSE) != 0) {
       elements[count++] = {0, offset, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0};
       offset = WORD(offset + 4);
@@ -207,6 +248,115 @@ HRESULT IDirect3DDevice9::GetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATE
   return D3D_OK;
 }
 
+HRESULT IDirect3DDevice9::SetLight(DWORD Index, const D3DLIGHT9* pLight) {
+  if (pLight == nullptr || Index >= FixedFunction::kLights ||
+      (pLight->Type != D3DLIGHT_POINT && pLight->Type != D3DLIGHT_SPOT && pLight->Type != D3DLIGHT_DIRECTIONAL))
+    return D3DERR_INVALIDCALL;
+  FixedFunction& fixed = Fixed();
+  fixed.lights[Index] = *pLight;
+  fixed.lightSet[Index] = true;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetLight(DWORD Index, D3DLIGHT9* pLight) {
+  if (pLight == nullptr || Index >= FixedFunction::kLights || !Fixed().lightSet[Index]) return D3DERR_INVALIDCALL;
+  *pLight = Fixed().lights[Index];
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::LightEnable(DWORD Index, BOOL Enable) {
+  if (Index >= FixedFunction::kLights) return D3DERR_INVALIDCALL;
+  FixedFunction& fixed = Fixed();
+  // Enabling a light never set gives it Direct3D's default: white, straight down +z.
+  if (!fixed.lightSet[Index]) {
+    D3DLIGHT9& light = fixed.lights[Index];
+    light = D3DLIGHT9{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {1.0f, 1.0f, 1.0f, 0.0f};
+    light.Direction = {0.0f, 0.0f, 1.0f};
+    fixed.lightSet[Index] = true;
+  }
+  fixed.lightEnabled[Index] = Enable != FALSE;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetLightEnable(DWORD Index, BOOL* pEnable) {
+  if (pEnable == nullptr || Index >= FixedFunction::kLights) return D3DERR_INVALIDCALL;
+  *pEnable = Fixed().lightEnabled[Index] ? TRUE : FALSE;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetMaterial(const D3DMATERIAL9* pMaterial) {
+  if (pMaterial == nullptr) return D3DERR_INVALIDCALL;
+  Fixed().material = *pMaterial;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetMaterial(D3DMATERIAL9* pMaterial) {
+  if (pMaterial == nullptr) return D3DERR_INVALIDCALL;
+  *pMaterial = Fixed().material;
+  return D3D_OK;
+}
+
+namespace {
+
+void PutColour(float* registers, const D3DCOLORVALUE& colour) {
+  registers[0] = colour.r;
+  registers[1] = colour.g;
+  registers[2] = colour.b;
+  registers[3] = colour.a;
+}
+
+}  // namespace
+
+void IDirect3DDevice9::PrepareFixedLighting() {
+  FixedFunction& fixed = Fixed();
+  float* vertex = fixed.vertexConstants;
+  for (int column = 0; column < 4; ++column) {
+    for (int row = 0; row < 4; ++row) vertex[20 + column * 4 + row] = fixed.world.m[row][column];
+  }
+  const DWORD* rs = m_renderState->m_renderStates;
+  const bool lit = rs[D3DRS_LIGHTING] != 0 && (fixed.fvf & D3DFVF_NORMAL) != 0 && (fixed.fvf & D3DFVF_XYZ) != 0;
+  const bool coloured = (fixed.fvf & D3DFVF_DIFFUSE) != 0 && rs[D3DRS_COLORVERTEX] != 0;
+  float* lighting = vertex + 36;
+  std::memset(lighting, 0, sizeof(float) * 4 * 9);
+  lighting[0] = lit ? 1.0f : 0.0f;
+  lighting[1] = coloured && rs[D3DRS_DIFFUSEMATERIALSOURCE] != D3DMCS_MATERIAL ? 1.0f : 0.0f;
+  lighting[2] = coloured && rs[D3DRS_AMBIENTMATERIALSOURCE] != D3DMCS_MATERIAL ? 1.0f : 0.0f;
+  PutColour(lighting + 16, fixed.material.Diffuse);
+  PutColour(lighting + 20, fixed.material.Ambient);
+  PutColour(lighting + 24, fixed.material.Emissive);
+  const DWORD ambient = rs[D3DRS_AMBIENT];
+  PutColour(lighting + 32, D3DCOLORVALUE{float((ambient >> 16) & 0xFF) / 255.0f, float((ambient >> 8) & 0xFF) / 255.0f,
+                                         float(ambient & 0xFF) / 255.0f, float(ambient >> 24) / 255.0f});
+  for (DWORD index = 0; index < FixedFunction::kLights; ++index) {
+    if (!fixed.lightEnabled[index]) continue;
+    const D3DLIGHT9& light = fixed.lights[index];
+    const bool point = light.Type != D3DLIGHT_DIRECTIONAL;
+    lighting[3] = point ? 1.0f : 0.0f;
+    if (point) {
+      lighting[4] = light.Position.x;
+      lighting[5] = light.Position.y;
+      lighting[6] = light.Position.z;
+    } else {
+      const float x = light.Direction.x, y = light.Direction.y, z = light.Direction.z;
+      const float size = std::sqrt(x * x + y * y + z * z);
+      if (size > 0.0f) {
+        lighting[4] = -x / size;
+        lighting[5] = -y / size;
+        lighting[6] = -z / size;
+      }
+    }
+    PutColour(lighting + 8, light.Diffuse);
+    PutColour(lighting + 12, light.Ambient);
+    lighting[28] = light.Attenuation0;
+    lighting[29] = light.Attenuation1;
+    lighting[30] = light.Attenuation2;
+    lighting[31] = light.Range;
+    break;
+  }
+}
+
 bool IDirect3DDevice9::PrepareFixedDraw(D3D9DrawCall& call) {
   FixedFunction& fixed = Fixed();
   if (fixed.vertexShader == nullptr && !fixed.programsFailed) {
@@ -229,6 +379,7 @@ bool IDirect3DDevice9::PrepareFixedDraw(D3D9DrawCall& call) {
   vertex[17] = float(viewport.Height);
   vertex[18] = (fixed.fvf & D3DFVF_XYZRHW) != 0 ? 1.0f : 0.0f;
   vertex[19] = (fixed.fvf & D3DFVF_DIFFUSE) != 0 ? 1.0f : 0.0f;
+  PrepareFixedLighting();
   const DWORD* stage = fixed.stages[0];
   float* pixel = fixed.pixelConstants;
   StageUses(stage[D3DTSS_COLOROP - 1], stage[D3DTSS_COLORARG1 - 1], stage[D3DTSS_COLORARG2 - 1], pixel[0], pixel[1]);

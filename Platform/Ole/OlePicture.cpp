@@ -1,12 +1,11 @@
 #include "Platform/Ole/OlePicture.h"
 
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
 
-#include <jpeglib.h>
+#include "Platform/D3D9/JPEGFile.h"
 
 const IID IID_IPicture = {0x7BF80980, 0xBF32, 0x101A, {0x8B, 0xBB, 0x00, 0xAA, 0x00, 0x30, 0x0C, 0xAB}};
 
@@ -105,68 +104,6 @@ class BitmapPicture final : public ComObject<IPicture> {
   HBITMAP m_bitmap;
 };
 
-// libjpeg reports errors through error_exit, which must not return: it jumps
-// back to the decode with the library's state released afterwards.
-struct JpegError {
-  jpeg_error_mgr manager;
-  std::jmp_buf jump;
-};
-
-void OnJpegError(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
-void OnJpegMessage(j_common_ptr) {}
-
-// Decodes a JPEG into top-down BGRA rows; false for data that is not one,
-// is corrupt (also where the library would only warn) or exceeds the side limit. Only plain data lives across the jump.
-bool DecodeJpeg(const unsigned char* data, size_t size, std::vector<unsigned char>& pixels, LONG& width,
-                LONG& height) {
-  jpeg_decompress_struct info;
-  JpegError error;
-  info.err = jpeg_std_error(&error.manager);
-  error.manager.error_exit = OnJpegError;
-  error.manager.output_message = OnJpegMessage;
-  if (setjmp(error.jump) != 0) {
-    jpeg_destroy_decompress(&info);
-    return false;
-  }
-  jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
-  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || info.image_width == 0 || info.image_height == 0 ||
-      info.image_width > JDIMENSION(kOleMaxPictureSide) || info.image_height > JDIMENSION(kOleMaxPictureSide)) {
-    jpeg_destroy_decompress(&info);
-    return false;
-  }
-  info.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&info);
-  width = LONG(info.output_width);
-  height = LONG(info.output_height);
-  // The row buffer sits behind the pixels in the caller's vector, so that
-  // nothing of this frame changes between the jump point and a jump.
-  const size_t imageBytes = size_t(width) * size_t(height) * 4;
-  pixels.resize(imageBytes + size_t(width) * 3);
-  while (info.output_scanline < info.output_height) {
-    const size_t y = info.output_scanline;
-    JSAMPROW row = pixels.data() + imageBytes;
-    jpeg_read_scanlines(&info, &row, 1);
-    unsigned char* out = pixels.data() + y * size_t(width) * 4;
-    for (LONG x = 0; x < width; ++x) {
-      out[x * 4 + 0] = row[x * 3 + 2];
-      out[x * 4 + 1] = row[x * 3 + 1];
-      out[x * 4 + 2] = row[x * 3 + 0];
-      out[x * 4 + 3] = 0xFF;
-    }
-  }
-  jpeg_finish_decompress(&info);
-  // Corrupt or cut data only draws warnings from the library: refuse it too.
-  const bool clean = error.manager.num_warnings == 0;
-  jpeg_destroy_decompress(&info);
-  pixels.resize(imageBytes);
-  return clean;
-}
-
-bool IsJpeg(const std::vector<unsigned char>& bytes) {
-  return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
-}
-
 }  // namespace
 
 HRESULT CreateStreamOnHGlobal(HGLOBAL memory, BOOL deleteOnRelease, IStream** stream) {
@@ -202,8 +139,10 @@ HRESULT OleLoadPicture(IStream* stream, LONG size, BOOL, REFIID iid, void** pict
     bytes.insert(bytes.end(), chunk, chunk + got);
   }
   std::vector<unsigned char> pixels;
-  LONG width = 0, height = 0;
-  if (!IsJpeg(bytes) || !DecodeJpeg(bytes.data(), bytes.size(), pixels, width, height)) return E_FAIL;
+  uint32_t decodedWidth = 0, decodedHeight = 0;
+  if (!JPEGFile::Decode(bytes.data(), bytes.size(), uint32_t(kOleMaxPictureSide), pixels, decodedWidth, decodedHeight))
+    return E_FAIL;
+  const LONG width = LONG(decodedWidth), height = LONG(decodedHeight);
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = width;

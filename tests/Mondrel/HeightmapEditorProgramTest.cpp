@@ -5,7 +5,8 @@
 // quadrants and saved into the land through the data handler's save; the
 // next start reads the stroke back from the land, and two more strokes
 // undone by Ctrl+Z and from the Edit menu before its save never reach the land. Closing the
-// editor writes its twelve brush slots to the preferences file.
+// editor writes its twelve brush slots to the preferences file. Then the
+// preview, the erosion and the colour mask reached from the running editor.
 
 #include <gtest/gtest.h>
 
@@ -201,5 +202,80 @@ TEST(HeightmapEditorProgram, AStrokeIsExportedSavedIntoTheLandUndoneAndReadBack)
                             "gone|" + kEditor + "\n" + "close|" + kMainWindowCaption + "\n";
   ASSERT_EQ(RunEditorWithScript(root, check), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_TRUE(ReadQuadrant(root / "Q2.raw") == readBack);
+  EXPECT_EQ(ReadWholeFile(boxes), "");
+}
+
+// A rectangle selected with tool 1 around the stroke point (the middle of
+// the window, where its four quadrants meet), 120 pixels of the canvas across.
+std::string SelectAroundTheMiddleScript() {
+  const std::string from = std::to_string(kStrokeX - 60) + "|" + std::to_string(kStrokeY - 60);
+  const std::string to = std::to_string(kStrokeX + 60) + "|" + std::to_string(kStrokeY + 60);
+  return "command|" + kEditor + "|40384\n" + "mouse|" + kEditor + "|512|" + from + "\n" + "mouse|" + kEditor +
+         "|513|" + from + "|1\n" + "mouse|" + kEditor + "|512|" + to + "|1\n" + "mouse|" + kEditor + "|514|" + to +
+         "\n";
+}
+
+// From the running editor: button 1035 erodes a selection around a raise
+// stroke with the panel's iterations (the export differs after it), toolbar 40382 opens the lit 3D
+// preview (its surface drawn in the middle of its box, the clear around it),
+// and so does Space, and View > Colour mask opens dialog 3201, whose OK saves the scheme.
+TEST(HeightmapEditorProgram, ErodeFromThePanelThePreviewFromTheToolbarAndTheColourMaskFromTheMenu) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::filesystem::path boxes = root / "boxes.txt";
+  const std::filesystem::path rows = root / "picker.txt";
+  // A raise stroke saved into the land, so that each start has the same bump to wear; then its heights exported.
+  const std::string stroke = "boxlog|" + boxes.string() + "\n" + LoadPluginScript() + OpenEditorScript(rows) +
+                             StrokeScript() + "command|" + kEditor + "|40146\n" + CloseAndSaveScript();
+  ASSERT_EQ(RunEditorWithScript(root, stroke), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string exported = "boxlog|" + boxes.string() + "\n" + LoadPluginScript() + OpenEditorScript(rows) +
+                               "command|" + kEditor + "|3213\n" + "command|" + kMainWindowCaption + "|40389\n" +
+                               "gone|" + kEditor + "\n" + "close|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, exported), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::vector<uint16_t> before = ReadQuadrant(root / "Q2.raw");
+  ASSERT_EQ(before.size(), size_t(kSide) * kSide);
+
+  const std::string kPreview = "Heightmap Preview";
+  const std::string kColourMask = "Colour Mask";
+  // The surface's middle and a corner of its box, in the preview's client area.
+  const std::vector<std::pair<int, int>> probes = {{360, 362}, {12, 12}};
+  const std::string script =
+      "boxlog|" + boxes.string() + "\n" + LoadPluginScript() + OpenEditorScript(rows) + "command|" + kEditor +
+      "|40382\n" + "wait|" + kPreview + "\n" + "sleep|300\n" + PixelProbesStep(kPreview, probes, root / "preview") +
+      // Closed again: it lay over the canvas, where the editor leaves the mouse to it.
+      "close|" + kPreview + "\n" + "gone|" + kPreview + "\n" +
+      // Space opens it as well.
+      "key|" + kEditor + "|0|32\n" + "wait|" + kPreview + "\n" + "close|" + kPreview + "\n" + "gone|" + kPreview +
+      "\n" + SelectAroundTheMiddleScript() + "settext|" + kEditor + "|1006|2\n" + "command|" + kEditor + "|1035\n" +
+      "sleep|300\n" + "gone|Applying erosion...\n" + "command|" + kEditor + "|3213\n" +
+      // The colour mask: mask 1 typed, OK.
+      "command|" + kEditor + "|40383\n" + "wait|" + kColourMask + "\n" + "settext|" + kColourMask + "|1000|3000\n" +
+      "click|" + kColourMask + "|1\n" + "gone|" + kColourMask + "\n" + "command|" + kMainWindowCaption + "|40389\n" +
+      "gone|" + kEditor + "\n" + "close|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  // Two iterations wore the stroke's bump inside the selection; the conversion back takes one step off every other
+  // sample above 0.
+  const std::vector<uint16_t> eroded = ReadQuadrant(root / "Q2.raw");
+  ASSERT_EQ(eroded.size(), before.size());
+  size_t worn = 0, converted = 0;
+  for (size_t i = 0; i < before.size(); ++i) {
+    const int change = int(eroded[i]) - int(before[i]);
+    if (change == (before[i] > 0 ? -1 : 0)) {
+      ++converted;
+    } else {
+      ++worn;
+    }
+  }
+  EXPECT_GT(worn, 20u);    // the bump's slopes (radius 5)
+  EXPECT_LT(worn, 2000u);  // and no more than the selection around it
+  EXPECT_GT(converted, before.size() - 2000u);
+  const std::vector<PixelProbe> drawn = ReadPixelProbes(root / "preview", probes);
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_GT(drawn[0].red + drawn[0].green + drawn[0].blue, 0);
+  EXPECT_EQ(drawn[1].red + drawn[1].green + drawn[1].blue, 0);
+  // OK saved the scheme with mask 1's new threshold.
+  const std::string preferences = ReadWholeFile(root / "VardelEditorPrefs.ini");
+  EXPECT_NE(preferences.find("iColorSchemeHeight0=3000"), std::string::npos) << preferences;
   EXPECT_EQ(ReadWholeFile(boxes), "");
 }

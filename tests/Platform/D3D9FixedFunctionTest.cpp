@@ -9,7 +9,9 @@
 #include "Platform/D3D9/IDirect3DVertexBuffer9.h"
 #include "Platform/Win32/Win32Window.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -185,4 +187,237 @@ TEST_F(D3D9FixedFunctionTest, PresentShowsTheBackBufferInTheDeviceWindowOrTheOve
   EXPECT_EQ(m_device->DrawPrimitive(D3DPT_POINTLIST, 1, 1), D3DERR_INVALIDCALL);
   EXPECT_EQ(m_device->DrawPrimitive(D3DPT_LINELIST, 0, 1), D3DERR_INVALIDCALL);
   ASSERT_EQ(m_device->EndScene(), D3D_OK);
+}
+
+namespace {
+
+struct LitVertex {
+  float x, y, z;
+  float nx, ny, nz;
+  uint32_t colour;
+};
+
+constexpr DWORD kLitFVF = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE;
+
+// A quad over the whole 64 x 64 view at depth z with one normal and colour.
+std::vector<LitVertex> LitQuad(float z, float nx, float ny, float nz, uint32_t colour, float half = 32.0f) {
+  return {{-half, -half, z, nx, ny, nz, colour},
+          {-half, half, z, nx, ny, nz, colour},
+          {half, -half, z, nx, ny, nz, colour},
+          {half, half, z, nx, ny, nz, colour}};
+}
+
+int Channel(uint32_t texel, int shift) { return int((texel >> shift) & 0xFFu); }
+
+}  // namespace
+
+TEST_F(D3D9FixedFunctionTest, LightZeroLightsTheVertexColourOrTheMaterialByTheNormal) {
+  D3DLIGHT9 light{};
+  light.Type = D3DLIGHT_DIRECTIONAL;
+  light.Diffuse = {1.0f, 0.5f, 0.0f, 1.0f};
+  light.Ambient = {0.2f, 0.2f, 0.2f, 1.0f};
+  D3DMATERIAL9 material{};
+  material.Diffuse = {0.0f, 0.0f, 1.0f, 1.0f};
+  material.Ambient = {1.0f, 0.0f, 0.0f, 1.0f};
+  ASSERT_EQ(m_device->SetMaterial(&material), D3D_OK);
+  const float tilt = 0.8660254f;  // 30 degrees off the normal: N . L = cos 60 = 0.5
+  struct Case {
+    const char* name;
+    float direction[3];
+    float normal[3];
+    DWORD diffuseSource, ambientSource;
+    BOOL lighting;
+    int r, g, b;
+  } cases[] = {
+      // Grey vertex colour, facing the light: 0.5 x 0.2 ambient + 0.5 x the light's diffuse.
+      {"facing", {0, 0, 1}, {0, 0, -1}, D3DMCS_COLOR1, D3DMCS_COLOR1, TRUE, 153, 89, 26},
+      {"at 60 degrees", {0, tilt, 0.5f}, {0, 0, -1}, D3DMCS_COLOR1, D3DMCS_COLOR1, TRUE, 89, 57, 26},
+      {"turned away", {0, 0, 1}, {0, 0, 1}, D3DMCS_COLOR1, D3DMCS_COLOR1, TRUE, 26, 26, 26},
+      // The material's colours in place of the vertex's: blue diffuse (the light has no blue), red ambient.
+      {"material", {0, 0, 1}, {0, 0, -1}, D3DMCS_MATERIAL, D3DMCS_MATERIAL, TRUE, 51, 0, 0},
+      {"lighting off", {0, 0, 1}, {0, 0, 1}, D3DMCS_COLOR1, D3DMCS_COLOR1, FALSE, 128, 128, 128},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    light.Direction = {test.direction[0], test.direction[1], test.direction[2]};
+    ASSERT_EQ(m_device->SetLight(0, &light), D3D_OK);
+    ASSERT_EQ(m_device->LightEnable(0, TRUE), D3D_OK);
+    m_device->SetRenderState(D3DRS_LIGHTING, test.lighting);
+    m_device->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, test.diffuseSource);
+    m_device->SetRenderState(D3DRS_AMBIENTMATERIALSOURCE, test.ambientSource);
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+    Draw<LitVertex>(D3DPT_TRIANGLESTRIP, kLitFVF, LitQuad(0.0f, test.normal[0], test.normal[1], test.normal[2],
+                                                          0xFF808080u), 2);
+    ASSERT_EQ(m_device->EndScene(), D3D_OK);
+    const uint32_t texel = ReadBack()[32 * kSide + 32];
+    EXPECT_NEAR(Channel(texel, 16), test.r, 2);
+    EXPECT_NEAR(Channel(texel, 8), test.g, 2);
+    EXPECT_NEAR(Channel(texel, 0), test.b, 2);
+  }
+  D3DLIGHT9 read{};
+  ASSERT_EQ(m_device->GetLight(0, &read), D3D_OK);
+  EXPECT_FLOAT_EQ(read.Diffuse.g, 0.5f);
+  BOOL enabled = FALSE;
+  ASSERT_EQ(m_device->GetLightEnable(0, &enabled), D3D_OK);
+  EXPECT_TRUE(enabled);
+  EXPECT_EQ(m_device->GetLight(1, &read), D3DERR_INVALIDCALL);  // never set
+  EXPECT_EQ(m_device->SetLight(8, &light), D3DERR_INVALIDCALL);
+  // A light switched off leaves only the scene's ambient: none.
+  ASSERT_EQ(m_device->LightEnable(0, FALSE), D3D_OK);
+  m_device->SetRenderState(D3DRS_LIGHTING, TRUE);
+  m_device->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1);
+  m_device->SetRenderState(D3DRS_AMBIENTMATERIALSOURCE, D3DMCS_COLOR1);
+  m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);
+  ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+  Draw<LitVertex>(D3DPT_TRIANGLESTRIP, kLitFVF, LitQuad(0.0f, 0, 0, -1, 0xFF808080u), 2);
+  ASSERT_EQ(m_device->EndScene(), D3D_OK);
+  EXPECT_EQ(ReadBack()[32 * kSide + 32] & 0xFFFFFFu, 0u);
+}
+
+TEST_F(D3D9FixedFunctionTest, APerspectiveViewWithADepthBufferKeepsTheNearerSurfaceAndWireframeDrawsEdgesOnly) {
+  D3DMATRIX projection{}, view{};
+  ASSERT_NE(D3DXMatrixPerspectiveFovLH(&projection, 3.14159265f / 4.0f, 1.0f, 0.01f, 5000.0f), nullptr);
+  const D3DVECTOR eye{0, 0, -30}, at{0, 0, 0}, up{0, 1, 0};
+  ASSERT_NE(D3DXMatrixLookAtLH(&view, &eye, &at, &up), nullptr);
+  m_device->SetTransform(D3DTS_PROJECTION, &projection);
+  m_device->SetTransform(D3DTS_VIEW, &view);
+  IDirect3DSurface9* depth = nullptr;
+  ASSERT_EQ(
+      m_device->CreateDepthStencilSurface(kSide, kSide, D3DFMT_D16, D3DMULTISAMPLE_NONE, 0, TRUE, &depth, nullptr),
+      D3D_OK);
+  ASSERT_EQ(m_device->SetDepthStencilSurface(depth), D3D_OK);
+  m_device->SetRenderState(D3DRS_ZENABLE, TRUE);
+  ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+  // Red 10 units in front of the origin, then a larger green one behind it: red stays in the middle.
+  Draw<FixedVertex>(D3DPT_TRIANGLESTRIP, kFixedFVF,
+                    {{-2, -2, -10, 0xFFFF0000u, 0, 0}, {-2, 2, -10, 0xFFFF0000u, 0, 0},
+                     {2, -2, -10, 0xFFFF0000u, 0, 0}, {2, 2, -10, 0xFFFF0000u, 0, 0}},
+                    2);
+  Draw<FixedVertex>(D3DPT_TRIANGLESTRIP, kFixedFVF,
+                    {{-8, -8, 0, 0xFF00FF00u, 0, 0}, {-8, 8, 0, 0xFF00FF00u, 0, 0},
+                     {8, -8, 0, 0xFF00FF00u, 0, 0}, {8, 8, 0, 0xFF00FF00u, 0, 0}},
+                    2);
+  ASSERT_EQ(m_device->EndScene(), D3D_OK);
+  std::vector<uint32_t> texels = ReadBack();
+  EXPECT_EQ(texels[32 * kSide + 32] & 0xFFFFFFu, 0xFF0000u);
+  // The red square spans 2 / (20 tan 22.5) of the half view: about 7.7 pixels each way.
+  EXPECT_EQ(texels[32 * kSide + 32 + 5] & 0xFFFFFFu, 0xFF0000u);
+  EXPECT_EQ(texels[32 * kSide + 32 + 12] & 0xFFFFFFu, 0x00FF00u);
+  EXPECT_EQ(texels[1 * kSide + 1] & 0xFFFFFFu, 0u);  // beyond green's 8 / (30 tan 22.5) = 20 pixels
+  // Wireframe: the green square's outline, its middle left black.
+  m_device->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+  ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+  Draw<FixedVertex>(D3DPT_TRIANGLESTRIP, kFixedFVF,
+                    {{-8, -8, 0, 0xFF00FF00u, 0, 0}, {-8, 8, 0, 0xFF00FF00u, 0, 0},
+                     {8, -8, 0, 0xFF00FF00u, 0, 0}, {8, 8, 0, 0xFF00FF00u, 0, 0}},
+                    2);
+  ASSERT_EQ(m_device->EndScene(), D3D_OK);
+  texels = ReadBack();
+  EXPECT_EQ(texels[24 * kSide + 40] & 0xFFFFFFu, 0u);
+  int edge = 0;
+  for (UINT x = 0; x < kSide; ++x) edge += (texels[32 * kSide + x] & 0xFF00u) != 0 ? 1 : 0;
+  EXPECT_GE(edge, 2);  // the left and right sides (and the diagonal) cross row 32
+  EXPECT_LE(edge, 8);
+  m_device->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
+  m_device->SetDepthStencilSurface(nullptr);
+  depth->Release();
+  D3DCAPS9 caps{};
+  ASSERT_EQ(m_device->GetDeviceCaps(&caps), D3D_OK);
+  EXPECT_GE(caps.MaxPrimitiveCount, 512u * 515u * 2u);
+}
+
+TEST_F(D3D9FixedFunctionTest, TheBackBufferIsSavedAsABmpBottomRowFirst) {
+  // Top half red, bottom half blue.
+  D3DRECT top{0, 0, LONG(kSide), LONG(kSide / 2)}, bottom{0, LONG(kSide / 2), LONG(kSide), LONG(kSide)};
+  ASSERT_EQ(m_device->Clear(1, &top, D3DCLEAR_TARGET, 0xFFFF0000u, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(m_device->Clear(1, &bottom, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0), D3D_OK);
+  const std::string path = ::testing::TempDir() + "back-buffer-frame.bmp";
+  ASSERT_EQ(D3DXSaveSurfaceToFileA(path.c_str(), D3DXIFF_BMP, m_backBuffer, nullptr, nullptr), D3D_OK);
+  FILE* file = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  std::vector<uint8_t> bytes(54 + kSide * kSide * 3 + 16);
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+  std::fclose(file);
+  std::remove(path.c_str());
+  ASSERT_EQ(bytes.size(), 54u + kSide * kSide * 3u);
+  auto little = [&](size_t at, int size) {
+    uint32_t value = 0;
+    for (int i = 0; i < size; ++i) value |= uint32_t(bytes[at + size_t(i)]) << (8 * i);
+    return value;
+  };
+  EXPECT_EQ(bytes[0], 'B');
+  EXPECT_EQ(bytes[1], 'M');
+  EXPECT_EQ(little(2, 4), bytes.size());
+  EXPECT_EQ(little(10, 4), 54u);
+  EXPECT_EQ(little(18, 4), kSide);
+  EXPECT_EQ(little(22, 4), kSide);
+  EXPECT_EQ(little(28, 2), 24u);
+  // The file's first row is the picture's bottom one: blue (B, G, R), its last the top one: red.
+  EXPECT_EQ(little(54, 3), 0x0000FFu);
+  EXPECT_EQ(little(54 + (kSide - 1) * kSide * 3, 3), 0xFF0000u);
+  // Other formats and a palette are refused.
+  EXPECT_EQ(D3DXSaveSurfaceToFileA(path.c_str(), D3DXIFF_PNG, m_backBuffer, nullptr, nullptr), D3DERR_INVALIDCALL);
+  EXPECT_EQ(D3DXSaveSurfaceToFileA(nullptr, D3DXIFF_BMP, m_backBuffer, nullptr, nullptr), D3DERR_INVALIDCALL);
+}
+
+TEST_F(D3D9FixedFunctionTest, ATextureSavedAsJpegLoadsBackAtItsSizeWithItsColours) {
+  // 1024 x 1024 as the heightmap overview: red on the left half, green on the right, a blue bottom row band.
+  constexpr UINT kImage = 1024;
+  ASSERT_EQ(m_device->CreateTexture(kImage, kImage, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &m_texture, nullptr),
+            D3D_OK);
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(m_texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+  for (UINT y = 0; y < kImage; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch);
+    for (UINT x = 0; x < kImage; ++x)
+      row[x] = y >= kImage - 64 ? 0xFF0000FFu : x < kImage / 2 ? 0xFFFF0000u : 0xFF00FF00u;
+  }
+  m_texture->UnlockRect(0);
+  const std::string path = ::testing::TempDir() + "overview-round-trip.jpg";
+  ASSERT_EQ(D3DXSaveTextureToFileA(path.c_str(), D3DXIFF_JPG, m_texture, nullptr), D3D_OK);
+  D3DXIMAGE_INFO info{};
+  ASSERT_EQ(D3DXGetImageInfoFromFileA(path.c_str(), &info), D3D_OK);
+  EXPECT_EQ(info.Width, kImage);
+  EXPECT_EQ(info.Height, kImage);
+  EXPECT_EQ(info.ImageFileFormat, D3DXIFF_JPG);
+  IDirect3DTexture9* loaded = nullptr;
+  ASSERT_EQ(D3DXCreateTextureFromFileExA(m_device, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, 1, 0, D3DFMT_UNKNOWN,
+                                         D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &loaded),
+            D3D_OK);
+  D3DSURFACE_DESC desc{};
+  ASSERT_EQ(loaded->GetLevelDesc(0, &desc), D3D_OK);
+  EXPECT_EQ(desc.Width, kImage);
+  EXPECT_EQ(desc.Height, kImage);
+  ASSERT_EQ(loaded->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  auto texel = [&](UINT x, UINT y) {
+    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch)[x];
+  };
+  // Lossy, but each area keeps its colour.
+  const struct {
+    UINT x, y;
+    int r, g, b;
+  } cases[] = {{100, 100, 255, 0, 0}, {900, 100, 0, 255, 0}, {500, 1000, 0, 0, 255}};
+  for (const auto& test : cases) {
+    const uint32_t value = texel(test.x, test.y);
+    EXPECT_NEAR(int(value >> 16 & 0xFF), test.r, 8) << test.x << "," << test.y;
+    EXPECT_NEAR(int(value >> 8 & 0xFF), test.g, 8) << test.x << "," << test.y;
+    EXPECT_NEAR(int(value & 0xFF), test.b, 8) << test.x << "," << test.y;
+  }
+  loaded->UnlockRect(0);
+  loaded->Release();
+  // A cut file is refused.
+  FILE* file = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  std::vector<uint8_t> bytes(1 << 20);
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+  std::fclose(file);
+  std::remove(path.c_str());
+  ASSERT_GT(bytes.size(), 200u);
+  IDirect3DTexture9* cut = nullptr;
+  EXPECT_EQ(D3DXCreateTextureFromFileInMemory(m_device, bytes.data(), UINT(bytes.size() / 2), &cut),
+            D3DXERR_INVALIDDATA);
+  EXPECT_EQ(cut, nullptr);
 }
