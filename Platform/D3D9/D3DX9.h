@@ -112,11 +112,13 @@ inline HRESULT D3DXSaveTextureToFile(LPCSTR pDestFile, D3DXIMAGE_FILEFORMAT Dest
   return D3DXSaveTextureToFileA(pDestFile, DestFormat, pSrcTexture, pSrcPalette);
 }
 
-// Writes a surface as a one-level DDS file: a render-target texture level
-// (read back from the device), a texture level in system memory or an
-// offscreen plain surface, in A8R8G8B8 or X8R8G8B8. Other formats, file
-// formats or a source rectangle give D3DERR_INVALIDCALL; the palette is not
-// used. E_FAIL when the file cannot be written.
+// Writes a surface as a file. D3DXIFF_DDS: the whole surface as one level, in
+// A8R8G8B8 or X8R8G8B8 (a source rectangle is refused). D3DXIFF_BMP: 24-bit,
+// bottom row first; pSrcRect, when given, picks the part written. Surfaces:
+// a render-target texture level (read back from the device first), a
+// texture level in system memory or an offscreen plain surface. The palette
+// must be null; other formats give D3DERR_INVALIDCALL, and E_FAIL means the
+// file could not be written.
 class IDirect3DSurface9;
 struct RECT;
 HRESULT D3DXSaveSurfaceToFileA(LPCSTR pDestFile, D3DXIMAGE_FILEFORMAT DestFormat, IDirect3DSurface9* pSrcSurface,
@@ -132,15 +134,6 @@ inline HRESULT D3DXSaveSurfaceToFile(LPCSTR pDestFile, D3DXIMAGE_FILEFORMAT Dest
 // offscreen plain surfaces; D3DERR_INVALIDCALL for anything else.
 class IDirect3DSurface9;
 struct RECT;
-// Writes a surface as a file: D3DXIFF_BMP only (24-bit, bottom row first).
-// A render-target surface is read back from the device first. The palette
-// must be null; pSrcRect, when given, picks the part written.
-HRESULT D3DXSaveSurfaceToFileA(LPCSTR pDestFile, D3DXIMAGE_FILEFORMAT DestFormat, IDirect3DSurface9* pSrcSurface,
-                               const PALETTEENTRY* pSrcPalette, const RECT* pSrcRect);
-inline HRESULT D3DXSaveSurfaceToFile(LPCSTR pDestFile, D3DXIMAGE_FILEFORMAT DestFormat, IDirect3DSurface9* pSrcSurface,
-                                     const PALETTEENTRY* pSrcPalette, const RECT* pSrcRect) {
-  return D3DXSaveSurfaceToFileA(pDestFile, DestFormat, pSrcSurface, pSrcPalette, pSrcRect);
-}
 HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface9* pDestSurface, const PALETTEENTRY* pDestPalette,
                                    const RECT* pDestRect, IDirect3DSurface9* pSrcSurface,
                                    const PALETTEENTRY* pSrcPalette, const RECT* pSrcRect, DWORD Filter,
