@@ -140,8 +140,10 @@ void ComputeCells(QRNWorldSpace* worldspace, const std::vector<uint32_t>& cells,
 
 void ComputeVisibility(HWND dialog, QRNWorldSpace* worldspace) {
   QX_ASSERT(worldspace != nullptr, "no worldspace selected");
-  const auto [x0, x1] = std::minmax(ReadInteger(dialog, kFirstX), ReadInteger(dialog, kLastX));
-  const auto [y0, y1] = std::minmax(ReadInteger(dialog, kFirstY), ReadInteger(dialog, kLastY));
+  const int32_t firstX = ReadInteger(dialog, kFirstX), lastX = ReadInteger(dialog, kLastX);
+  const int32_t firstY = ReadInteger(dialog, kFirstY), lastY = ReadInteger(dialog, kLastY);
+  const int32_t x0 = std::min(firstX, lastX), x1 = std::max(firstX, lastX);
+  const int32_t y0 = std::min(firstY, lastY), y1 = std::max(firstY, lastY);
   const bool useRegion = Checked(dialog, kUseRegion);
   const uint32_t region = GetRegion(dialog);
   QXHEProfile::BeginEvent("genvislist");
@@ -298,7 +300,8 @@ int32_t VLTWorldLODSettingsDialog::ParseLeadingInteger(const char* text) {
 bool VLTWorldLODSettingsDialog::TooManyVisibilityCells(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   const int64_t width = int64_t(std::max(x0, x1)) - std::min(x0, x1) + 1;
   const int64_t height = int64_t(std::max(y0, y1)) - std::min(y0, y1) + 1;
-  return width * height > VLTTerrainVisibilityFinder::kMaximumCells;
+  const int64_t most = VLTTerrainVisibilityFinder::kMaximumCells;
+  return width > most || height > most || width * height > most;
 }
 
 std::vector<uint32_t> VLTWorldLODSettingsDialog::ListVisibilityCells(QRNWorldSpace* worldspace, int32_t x0, int32_t y0,

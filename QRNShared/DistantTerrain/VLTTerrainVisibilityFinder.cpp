@@ -90,7 +90,7 @@ VLTTerrainVisibilityFinder::VLTTerrainVisibilityFinder(QRNWorldSpace* worldSpace
     }
   }
   QXHEProfile::EndEvent("nodelist", "Created LOD node list");
-  if (m_manager->GetMinLevel() != VLTTerrainManager::kVisibilityLevel) {
+  if (m_manager->HasTree() && m_manager->GetMinLevel() != VLTTerrainManager::kVisibilityLevel) {
     QX_REPORT("min level != block level, will need to adjust visibility computation accordingly");
   }
   LogMessage("There are %i total LOD nodes in this world.", int(m_manager->GetNodeCount()));
@@ -153,10 +153,14 @@ void VLTTerrainVisibilityFinder::ForceLoadAllLOD(VLTTerrainVisibilityFinder* fin
   finder->m_manager = std::make_unique<VLTTerrainManager>(land);
   VLTTerrainManager& manager = *finder->m_manager;
   manager.SetForcedLevelMode(true, manager.GetMinLevel());
-  const NiPoint3 camera(0.0f, 0.0f, 0.0f);
-  manager.Update(camera, 1);
-  manager.FlushDatabases();
-  manager.Update(camera, 1);
+  // The first update asks for every chunk of the smallest level, the flush
+  // finishes the loads, the second attaches them (a worldspace without LOD has none).
+  if (manager.HasTree()) {
+    const NiPoint3 camera(0.0f, 0.0f, 0.0f);
+    manager.Update(camera, 1);
+    manager.FlushDatabases();
+    manager.Update(camera, 1);
+  }
   LogMessage("All LOD loaded in %f seconds.", double(QXHEProfile::EndEvent("forceload", nullptr)));
 }
 
@@ -301,7 +305,8 @@ void VLTTerrainVisibilityFinder::DispatchGroups(std::vector<QueryGroup>& groups,
 }
 
 void VLTTerrainVisibilityFinder::ComputeCell(int16_t x, int16_t y) {
-  if (m_worldSpace == nullptr || m_manager == nullptr) return;
+  // Without built LOD there is nothing to see.
+  if (m_worldSpace == nullptr || m_manager == nullptr || !m_manager->HasTree()) return;
   QRNObjectCELL* cell = m_worldSpace->GetCellAt(QRNWorldSpace::PackCoordinates(x, y));
   if (cell == nullptr || cell->IsInterior()) return;
   m_cellX = x;
@@ -394,3 +399,4 @@ uint32_t VLTTerrainVisibilityFinder::ReportCellVisibility(const VisibilityBits& 
 }
 
 void VLTTerrainVisibilityFinder::ShutdownTestThreads() { VLTTerrainVisibilityFinderTestThread::ShutdownAll(); }
+

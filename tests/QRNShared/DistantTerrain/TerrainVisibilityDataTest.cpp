@@ -85,8 +85,10 @@ TEST(TerrainVisibilityData, TheSubRecordRoundTripsInBothByteOrdersAndAShortTailI
       EXPECT_EQ(swapped,
                 record_test::SwappedBytes().Chunk("TVDT", record_test::SwappedBytes().U32(c.words[0]).U32(second).Get()).Get());
       // What the file's own order wrote reads back the same.
-      if (!tail) EXPECT_EQ(swap ? swapped : little, swap ? record_test::SwappedBytes().Chunk("TVDT", stored).Get()
-                                                         : Bytes().Chunk("TVDT", stored).Get());
+      if (!tail) {
+        EXPECT_EQ(swap ? swapped : little,
+                  swap ? record_test::SwappedBytes().Chunk("TVDT", stored).Get() : Bytes().Chunk("TVDT", stored).Get());
+      }
     }
   }
   // No bits or an empty set: nothing is written.
