@@ -111,6 +111,8 @@ VLTTerrainVisibilityFinder::VLTTerrainVisibilityFinder(QRNWorldSpace* worldSpace
     description.m_uiWidth = kTargetWidth;
     description.m_uiHeight = kTargetHeight;
     description.m_eFormat = D3DFMT_A8R8G8B8;
+    // Its own depth buffer of its size: the chunks drawn first hide the ones behind them.
+    description.m_uiFlags = QXTextureManager::kFlagOwnDepth;
     m_target = textures->BorrowFromPool(description);
   }
   m_pendingQueries.resize(m_manager->GetNodeCount());

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -265,4 +266,35 @@ TEST(DistantLandProgram, ShowLODDrawsTheWorldspacesDistantLandPastTheLoadedGridA
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(warnings.find("VLTTerrainChunk"), std::string::npos) << warnings;
   EXPECT_EQ(warnings.find("LOD"), std::string::npos) << warnings;
+}
+
+TEST(DistantLandProgram, TheVisibilityButtonQueriesEveryFarChunkOfTheDistantLandOnTheDevice) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  ASSERT_TRUE(ClearFixedDimensions(root / "Data" / SampleData::kMasterName));
+  WriteDistantLand(root);
+  const std::string& main = kMainWindowCaption;
+  const std::string dialog = "世界细节层次设置";
+  const std::string script = "boxes|yes\n" + LoadActivePluginScript() + "command|" + main + "|40557\n" + "wait|" + dialog +
+                             "\n" + "select|" + dialog + "|2446|1\n" + "boxlog|" + (root / "boxes.txt").string() +
+                             "\n" + "message|" + dialog + "|0|273|5697|0\n" + "close|" + dialog + "\n" + "gone|" +
+                             dialog + "\n" + "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script, {}, root / "log.txt"), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  // The cell was changed: closing asks to save the plugin.
+  EXPECT_EQ(ReadWholeFile(root / "boxes.txt"),
+            "Ready?|This will freeze the editor and may take a very long time!\nWhew!|Computation complete!\n"
+            "保存插件？|是否保存已更改的插件？\n");
+  const std::string log = ReadWholeFile(root / "log.txt");
+  const size_t line = log.find("Cell 0, 0: ");
+  ASSERT_NE(line, std::string::npos) << log.substr(0, 4000);
+  int seen = -1, total = -1;
+  ASSERT_EQ(std::sscanf(log.c_str() + line, "Cell 0, 0: %d / %d LOD nodes are visible from this cell.", &seen, &total),
+            2);
+  // The tree of root level 64 over 16 x 16 level-4 chunks.
+  EXPECT_EQ(total, 1 + 4 + 16 + 64 + 256);
+  EXPECT_GT(seen, 0);
+  // Every chunk lies within the query range: each far one was drawn in a query the device answered.
+  EXPECT_EQ(log.find("Waited too long for an occlusion result"), std::string::npos);
+  EXPECT_NE(log.find("Finished 1 / 1 cells."), std::string::npos);
 }
