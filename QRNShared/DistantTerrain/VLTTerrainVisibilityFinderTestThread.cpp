@@ -189,6 +189,9 @@ void VLTTerrainVisibilityFinderTestThread::RenderJob(VLTTerrainVisibilityFinder*
     query->CreateQuery(device);
     const bool begun = query->Begin();
     Draw(chunk->GetRoot());
+    // The land is drawn straight as well: the accumulator's pass of the LOD
+    // land records no samples in the query on the headless device.
+    if (NiGeometry* land = chunk->GetLand()) QXRenderer::DrawGeometry(land);
     if (VLTDistantObjectBlock* block = node->GetBlock(); block != nullptr && block->IsLoaded()) Draw(block->GetRoot());
     if (begun) query->End();
     finder->StoreQuery(node->GetIndex(), std::move(query));

@@ -268,7 +268,7 @@ TEST(DistantLandProgram, ShowLODDrawsTheWorldspacesDistantLandPastTheLoadedGridA
   EXPECT_EQ(warnings.find("LOD"), std::string::npos) << warnings;
 }
 
-TEST(DistantLandProgram, TheVisibilityButtonQueriesEveryFarChunkOfTheDistantLandOnTheDevice) {
+TEST(DistantLandProgram, TheVisibilityButtonSeesTheOpenFlatDistantLandThroughItsOcclusionQueries) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
@@ -293,8 +293,8 @@ TEST(DistantLandProgram, TheVisibilityButtonQueriesEveryFarChunkOfTheDistantLand
             2);
   // The tree of root level 64 over 16 x 16 level-4 chunks.
   EXPECT_EQ(total, 1 + 4 + 16 + 64 + 256);
-  EXPECT_GT(seen, 0);
-  // Every chunk lies within the query range: each far one was drawn in a query the device answered.
+  // Flat open land, every chunk within the query range: each far chunk's query saw it.
+  EXPECT_EQ(seen, total);
   EXPECT_EQ(log.find("Waited too long for an occlusion result"), std::string::npos);
   EXPECT_NE(log.find("Finished 1 / 1 cells."), std::string::npos);
 }
