@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Mondrel/CellVisibilityLog.h"
 #include "Mondrel/ProgramTestSupport.h"
 #include "QRNShared/DistantTerrain/TerrainChunkFiles.h"
 #include "QRNShared/DistantTerrain/VLTObjectBlockFile.h"
@@ -65,6 +66,13 @@ void WriteDistantLand(const std::filesystem::path& root) {
       WriteFile(FileOfEditorPath(root, name), normals);
     }
   }
+}
+
+// The sample data with the worldspace's distant land written and its fixed dimensions cleared.
+bool PrepareDistantLandFolder(const std::filesystem::path& root) {
+  if (!PrepareSampleDataFolder(root) || !ClearFixedDimensions(root / "Data" / SampleData::kMasterName)) return false;
+  WriteDistantLand(root);
+  return true;
 }
 
 bool LooksMagenta(const PixelProbe& probe) {
@@ -239,9 +247,7 @@ TEST(DistantLandProgram, ShowLODDrawsTheObjectBlocksAndTreeBillboardsPastTheLoad
 TEST(DistantLandProgram, ShowLODDrawsTheWorldspacesDistantLandPastTheLoadedGridAndOffTakesItAway) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
-  ASSERT_TRUE(PrepareSampleDataFolder(root));
-  ASSERT_TRUE(ClearFixedDimensions(root / "Data" / SampleData::kMasterName));
-  WriteDistantLand(root);
+  ASSERT_TRUE(PrepareDistantLandFolder(root));
   // High above the sample cell: the loaded grid (five cells across) lies
   // in the middle of the view, the distant land around it.
   const std::vector<std::pair<int, int>> points = GridPoints(10, 10, 510, 310, 10);
@@ -271,9 +277,7 @@ TEST(DistantLandProgram, ShowLODDrawsTheWorldspacesDistantLandPastTheLoadedGridA
 TEST(DistantLandProgram, TheVisibilityButtonSeesTheOpenFlatDistantLandThroughItsOcclusionQueries) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
-  ASSERT_TRUE(PrepareSampleDataFolder(root));
-  ASSERT_TRUE(ClearFixedDimensions(root / "Data" / SampleData::kMasterName));
-  WriteDistantLand(root);
+  ASSERT_TRUE(PrepareDistantLandFolder(root));
   const std::string& main = kMainWindowCaption;
   const std::string dialog = "世界细节层次设置";
   const std::string script = "boxes|yes\n" + LoadActivePluginScript() + "command|" + main + "|40557\n" + "wait|" + dialog +
@@ -286,11 +290,8 @@ TEST(DistantLandProgram, TheVisibilityButtonSeesTheOpenFlatDistantLandThroughIts
             "Ready?|This will freeze the editor and may take a very long time!\nWhew!|Computation complete!\n"
             "保存插件？|是否保存已更改的插件？\n");
   const std::string log = ReadWholeFile(root / "log.txt");
-  const size_t line = log.find("Cell 0, 0: ");
-  ASSERT_NE(line, std::string::npos) << log.substr(0, 4000);
   int seen = -1, total = -1;
-  ASSERT_EQ(std::sscanf(log.c_str() + line, "Cell 0, 0: %d / %d LOD nodes are visible from this cell.", &seen, &total),
-            2);
+  ASSERT_TRUE(ReadCellZeroVisibility(log, seen, total)) << log.substr(0, 4000);
   // The tree of root level 64 over 16 x 16 level-4 chunks.
   EXPECT_EQ(total, 1 + 4 + 16 + 64 + 256);
   // Flat open land, every chunk within the query range: each far chunk's query saw it.

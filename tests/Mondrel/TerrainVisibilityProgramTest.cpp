@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Mondrel/CellVisibilityLog.h"
 #include "Mondrel/ProgramTestSupport.h"
 #include "QRNShared/DistantTerrain/TerrainVisibilityData.h"
 #include "QRNShared/DistantTerrain/VisibilityBits.h"
@@ -82,11 +83,8 @@ TEST(TerrainVisibilityProgram, TheRectangleButtonComputesTheSampleCellAndTheSave
   EXPECT_EQ(lines.back(), "Whew!|Computation complete!");
   for (size_t i = 1; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i].rfind("Warning|TEXTURES: ", 0), 0u) << lines[i];
   const std::string log = ReadWholeFile(root / "log.txt");
-  const size_t line = log.find("Cell 0, 0: ");
-  ASSERT_NE(line, std::string::npos) << log.substr(0, 4000);
   int seen = -1, total = -1;
-  ASSERT_EQ(std::sscanf(log.c_str() + line, "Cell 0, 0: %d / %d LOD nodes are visible from this cell.", &seen, &total),
-            2);
+  ASSERT_TRUE(ReadCellZeroVisibility(log, seen, total)) << log.substr(0, 4000);
   EXPECT_GT(total, 0);
   EXPECT_GT(seen, 0);  // at least the node under the cell
   EXPECT_NE(log.find("Finished 1 / 1 cells."), std::string::npos);
