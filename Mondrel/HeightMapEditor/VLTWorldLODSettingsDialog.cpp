@@ -10,14 +10,19 @@
 #include "Mondrel/HeightMapEditor/VLTMeshDebuggerDialog.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/DistantTerrain/VLTTerrainBuildJob.h"
 #include "QRNShared/DistantTerrain/VLTTerrainBuildThread.h"
 #include "QRNShared/DistantTerrain/VLTTerrainUtils.h"
+#include "QRNShared/DistantTerrain/VLTTerrainVisibilityFinder.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QXCore/QXAssert.h"
+#include "QXMain/MessageHandler.h"
+#include "QXMain/QXHalfEdgeMesh/QXHEProfile.h"
 
 namespace VLTWorldLODSettingsDialog {
 namespace {
@@ -133,9 +138,92 @@ void WriteObjectStatistics(HWND dialog) {
   MessageBoxA(dialog, "Stats written to objstats.txt", "Operation Complete", MB_OK);
 }
 
-void ReportButtonNotAvailable(HWND dialog, int id) {
-  const std::string caption = ReadText(dialog, id, 255);
-  ReportFeatureNotAvailable(caption.c_str());
+// The visibility of the cells (keys x << 16 | (y & 0xFFFF)) in order, one
+// finder for all; the render window draws no frame meanwhile.
+void ComputeCells(QRNWorldSpace* worldspace, const std::vector<uint32_t>& cells, bool logProgress) {
+  VLTRenderWindow* window = VLTRenderWindow::Get();
+  const bool wasActive = window != nullptr && window->GetState() == VLTRenderWindow::kActive;
+  if (wasActive) window->Deactivate();
+  {
+    VLTTerrainVisibilityFinder finder(worldspace);
+    for (size_t i = 0; i < cells.size(); ++i) {
+      finder.ComputeCell(int16_t(cells[i] >> 16), int16_t(cells[i] & 0xFFFF));
+      if (!logProgress) continue;
+      LogMessage("Finished %i / %i cells.", int(i + 1), int(cells.size()));
+      VLTTerrainUtils::NudgeMouse();
+    }
+  }
+  if (wasActive) window->Activate();
+}
+
+void ComputeVisibility(HWND dialog, QRNWorldSpace* worldspace) {
+  QX_ASSERT(worldspace != nullptr, "no worldspace selected");
+  const int32_t firstX = ReadInteger(dialog, kFirstX), lastX = ReadInteger(dialog, kLastX);
+  const int32_t firstY = ReadInteger(dialog, kFirstY), lastY = ReadInteger(dialog, kLastY);
+  const int32_t x0 = std::min(firstX, lastX), x1 = std::max(firstX, lastX);
+  const int32_t y0 = std::min(firstY, lastY), y1 = std::max(firstY, lastY);
+  const bool useRegion = Checked(dialog, kUseRegion);
+  const uint32_t region = GetRegion(dialog);
+  QXHEProfile::BeginEvent("genvislist");
+  if (useRegion && region == 0) {
+    MessageBoxA(dialog, "Invalid region.  Make sure you've typed the name of the region you want to use correctly.",
+                "Whoops", MB_OK);
+    return;
+  }
+  // The rectangle's size is checked before its list is made.
+  if (TooManyVisibilityCells(x0, y0, x1, y1)) {
+    QXHEProfile::EndEvent("genvislist", nullptr);
+    MessageBoxA(dialog, "Double-check your coordinates.  You don't really want to generate that many cells.",
+                "That would take forever!", MB_OK);
+    return;
+  }
+  const std::vector<uint32_t> cells = ListVisibilityCells(worldspace, x0, y0, x1, y1, useRegion ? region : 0);
+  QXHEProfile::EndEvent("genvislist", "Generating list of cells to build vis data for.");
+  if (MessageBoxA(dialog, "This will freeze the editor and may take a very long time!", "Ready?", MB_YESNO) != IDYES) {
+    return;
+  }
+  QXHEProfile::BeginEvent("worldvis");
+  ComputeCells(worldspace, cells, true);
+  QXHEProfile::EndEvent("worldvis", "Generated visibility for requested cells");
+  MessageBoxA(dialog, "Computation complete!", "Whew!", MB_OK);
+}
+
+void ComputeVisibilityFromFile(HWND dialog, QRNWorldSpace* worldspace) {
+  MessageBoxA(dialog,
+              "You will be asked to select a plain-text file containing a list of (x,y) coordinates of cells to "
+              "generate vis for.",
+              "Just so you know", MB_OK);
+  char path[MAX_PATH] = "";
+  OPENFILENAMEA file = {};
+  file.lStructSize = sizeof(file);
+  file.hwndOwner = dialog;
+  file.lpstrFilter = "Text Files (*.TXT)\0*.TXT\0\0";
+  file.lpstrFile = path;
+  file.nMaxFile = sizeof(path);
+  file.lpstrTitle = "Select file with list of cells to generate.";
+  file.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+  std::vector<std::pair<int32_t, int32_t>> pairs;
+  if (GetOpenFileNameA(&file)) {
+    if (std::FILE* in = std::fopen(path, "rb")) {
+      std::string text;
+      char buffer[4096];
+      for (size_t read; (read = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, read);
+      std::fclose(in);
+      pairs = ParseCellList(text);
+    }
+  }
+  if (pairs.empty()) {
+    MessageBoxA(dialog, "Couldn't read file or nothing to build.", "Error", MB_OK);
+    return;
+  }
+  if (MessageBoxA(dialog, CellListQuestion(pairs).c_str(), "Generate?", MB_YESNO) != IDYES) {
+    MessageBoxA(dialog, "No generation done.", "Note", MB_OK);
+    return;
+  }
+  std::vector<uint32_t> cells;
+  cells.reserve(pairs.size());
+  for (const auto& [x, y] : pairs) cells.push_back(QRNWorldSpace::PackCoordinates(x, y));
+  ComputeCells(worldspace, cells, false);
 }
 
 void Init(HWND dialog) {
@@ -186,8 +274,14 @@ void OnCommand(HWND dialog, int id) {
     case kObjectStatistics:
       return WriteObjectStatistics(dialog);
     case kVisibility:
-    case kVisibilityFromFile:
-      return ReportButtonNotAvailable(dialog, id);
+    case kVisibilityFromFile: {
+      QRNWorldSpace* worldspace = GetSelectedWorldspace(dialog);
+      if (worldspace == nullptr) {
+        MessageBoxA(dialog, "Pick a worldspace first!", "Error", MB_OK);
+        return;
+      }
+      return id == kVisibility ? ComputeVisibility(dialog, worldspace) : ComputeVisibilityFromFile(dialog, worldspace);
+    }
     case kWorldSpaceList:
     case kFirstX:
     case kLastX:
@@ -217,6 +311,82 @@ int32_t VLTWorldLODSettingsDialog::ParseLeadingInteger(const char* text) {
     value = value > 100000000 ? value : value * 10 + (text[at] - '0');
   }
   return negative ? -value : value;
+}
+
+bool VLTWorldLODSettingsDialog::TooManyVisibilityCells(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+  const int64_t width = int64_t(std::max(x0, x1)) - std::min(x0, x1) + 1;
+  const int64_t height = int64_t(std::max(y0, y1)) - std::min(y0, y1) + 1;
+  const int64_t most = VLTTerrainVisibilityFinder::kMaximumCells;
+  return width > most || height > most || width * height > most;
+}
+
+std::vector<uint32_t> VLTWorldLODSettingsDialog::ListVisibilityCells(QRNWorldSpace* worldspace, int32_t x0, int32_t y0,
+                                                                     int32_t x1, int32_t y1, uint32_t regionFormID) {
+  std::vector<uint32_t> cells;
+  if (TooManyVisibilityCells(x0, y0, x1, y1)) return cells;
+  for (int32_t x = x0; x <= x1; ++x) {
+    for (int32_t y = y0; y <= y1; ++y) {
+      const uint32_t key = QRNWorldSpace::PackCoordinates(x, y);
+      if (regionFormID != 0) {
+        QRNObjectCELL* cell = worldspace != nullptr ? worldspace->GetCellAt(key) : nullptr;
+        QRNRegionList* regions = cell != nullptr ? cell->GetRegionList(true) : nullptr;
+        if (regions == nullptr || regions->FindRegion(regionFormID) == nullptr) continue;
+      }
+      cells.push_back(key);
+    }
+  }
+  return cells;
+}
+
+std::vector<std::pair<int32_t, int32_t>> VLTWorldLODSettingsDialog::ParseCellList(const std::string& text) {
+  std::vector<std::pair<int32_t, int32_t>> pairs;
+  size_t at = 0;
+  // The next number: skip to a digit or '-', then an optional '-' and at least one digit.
+  auto readNumber = [&](int32_t& value) {
+    while (at < text.size() && text[at] != '-' && (text[at] < '0' || text[at] > '9')) ++at;
+    if (at >= text.size()) return false;
+    const bool negative = text[at] == '-';
+    if (negative) ++at;
+    if (at >= text.size() || text[at] < '0' || text[at] > '9') return false;
+    int64_t number = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+      number = std::min<int64_t>(number * 10 + (text[at] - '0'), int64_t(INT32_MAX) + 1);
+    }
+    number = negative ? -number : std::min<int64_t>(number, INT32_MAX);
+    value = int32_t(std::max<int64_t>(number, INT32_MIN));
+    return true;
+  };
+  for (;;) {
+    int32_t x = 0, y = 0;
+    if (!readNumber(x) || !readNumber(y)) break;
+    pairs.emplace_back(x, y);
+  }
+  return pairs;
+}
+
+std::string VLTWorldLODSettingsDialog::CellListQuestion(const std::vector<std::pair<int32_t, int32_t>>& cells) {
+  char time[64];
+  FormatEstimatedTime(time, sizeof(time), int32_t(std::min<size_t>(cells.size(), INT32_MAX)));
+  const std::string tail = std::string("\n Estimated run time: ") + time +
+                           " (the editor will freeze to hang while the generation is done)";
+  std::string question = "Generate for the following cells?\n";
+  // Room kept for the summary of the pairs left out.
+  constexpr size_t kSummaryRoom = 32;
+  for (size_t k = 0; k < cells.size(); ++k) {
+    char pair[16];
+    std::snprintf(pair, sizeof(pair), " %s(%i, %i)  ", k % 24 == 0 ? "\n" : "", int(cells[k].first),
+                  int(cells[k].second));
+    if (question.size() + std::strlen(pair) + kSummaryRoom + tail.size() > kQuestionLimit) {
+      char more[kSummaryRoom];
+      std::snprintf(more, sizeof(more), " ... and %i more", int(std::min<size_t>(cells.size() - k, INT32_MAX)));
+      question += more;
+      break;
+    }
+    question += pair;
+  }
+  question += tail;
+  if (question.size() > kQuestionLimit) question.resize(kQuestionLimit);
+  return question;
 }
 
 void VLTWorldLODSettingsDialog::FormatEstimatedTime(char* buffer, size_t size, int32_t cells) {

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32Window.h"
@@ -66,6 +68,21 @@ void FormatEstimatedTime(char* buffer, size_t size, int32_t cells);
 // reads "INVALID REGION".
 std::string EstimateText(QRNWorldSpace* worldspace, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                          bool regionGiven, uint32_t regionFormID);
+// Whether the rectangle (ordered) holds more cells than one visibility run
+// takes on; answered from the corners, before any list is made.
+bool TooManyVisibilityCells(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+// The cells x << 16 | (y & 0xFFFF) of the rectangle, row by row in x; with a
+// region (regionFormID not 0) only the worldspace's cells whose region list
+// holds it.
+std::vector<uint32_t> ListVisibilityCells(QRNWorldSpace* worldspace, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                                          uint32_t regionFormID);
+// The (x, y) pairs of a cell-list text: each number is found by skipping to
+// the next digit or '-' and read as a decimal; the first failed read ends it.
+std::vector<std::pair<int32_t, int32_t>> ParseCellList(const std::string& text);
+// The question asked before computing the listed cells, at most 2047
+// characters (pairs past that are counted as " ... and n more").
+std::string CellListQuestion(const std::vector<std::pair<int32_t, int32_t>>& cells);
+constexpr size_t kQuestionLimit = 2047;
 // The leading decimal digits of at most 100 characters of text (a leading
 // '-' kept), 0 when none.
 int32_t ParseLeadingInteger(const char* text);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Mondrel/CellVisibilityLog.h"
 #include "Mondrel/ProgramTestSupport.h"
 #include "QRNShared/DistantTerrain/TerrainChunkFiles.h"
 #include "QRNShared/DistantTerrain/VLTObjectBlockFile.h"
@@ -64,6 +66,13 @@ void WriteDistantLand(const std::filesystem::path& root) {
       WriteFile(FileOfEditorPath(root, name), normals);
     }
   }
+}
+
+// The sample data with the worldspace's distant land written and its fixed dimensions cleared.
+bool PrepareDistantLandFolder(const std::filesystem::path& root) {
+  if (!PrepareSampleDataFolder(root) || !ClearFixedDimensions(root / "Data" / SampleData::kMasterName)) return false;
+  WriteDistantLand(root);
+  return true;
 }
 
 bool LooksMagenta(const PixelProbe& probe) {
@@ -238,9 +247,7 @@ TEST(DistantLandProgram, ShowLODDrawsTheObjectBlocksAndTreeBillboardsPastTheLoad
 TEST(DistantLandProgram, ShowLODDrawsTheWorldspacesDistantLandPastTheLoadedGridAndOffTakesItAway) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
-  ASSERT_TRUE(PrepareSampleDataFolder(root));
-  ASSERT_TRUE(ClearFixedDimensions(root / "Data" / SampleData::kMasterName));
-  WriteDistantLand(root);
+  ASSERT_TRUE(PrepareDistantLandFolder(root));
   // High above the sample cell: the loaded grid (five cells across) lies
   // in the middle of the view, the distant land around it.
   const std::vector<std::pair<int, int>> points = GridPoints(10, 10, 510, 310, 10);
@@ -265,4 +272,30 @@ TEST(DistantLandProgram, ShowLODDrawsTheWorldspacesDistantLandPastTheLoadedGridA
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(warnings.find("VLTTerrainChunk"), std::string::npos) << warnings;
   EXPECT_EQ(warnings.find("LOD"), std::string::npos) << warnings;
+}
+
+TEST(DistantLandProgram, TheVisibilityButtonSeesTheOpenFlatDistantLandThroughItsOcclusionQueries) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareDistantLandFolder(root));
+  const std::string& main = kMainWindowCaption;
+  const std::string dialog = "世界细节层次设置";
+  const std::string script = "boxes|yes\n" + LoadActivePluginScript() + "command|" + main + "|40557\n" + "wait|" + dialog +
+                             "\n" + "select|" + dialog + "|2446|1\n" + "boxlog|" + (root / "boxes.txt").string() +
+                             "\n" + "message|" + dialog + "|0|273|5697|0\n" + "close|" + dialog + "\n" + "gone|" +
+                             dialog + "\n" + "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script, {}, root / "log.txt"), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  // The cell was changed: closing asks to save the plugin.
+  EXPECT_EQ(ReadWholeFile(root / "boxes.txt"),
+            "Ready?|This will freeze the editor and may take a very long time!\nWhew!|Computation complete!\n"
+            "保存插件？|是否保存已更改的插件？\n");
+  const std::string log = ReadWholeFile(root / "log.txt");
+  int seen = -1, total = -1;
+  ASSERT_TRUE(ReadCellZeroVisibility(log, seen, total)) << log.substr(0, 4000);
+  // The tree of root level 64 over 16 x 16 level-4 chunks.
+  EXPECT_EQ(total, 1 + 4 + 16 + 64 + 256);
+  // Flat open land, every chunk within the query range: each far chunk's query saw it.
+  EXPECT_EQ(seen, total);
+  EXPECT_EQ(log.find("Waited too long for an occlusion result"), std::string::npos);
+  EXPECT_NE(log.find("Finished 1 / 1 cells."), std::string::npos);
 }

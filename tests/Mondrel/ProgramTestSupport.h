@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
@@ -60,9 +61,11 @@ inline std::vector<std::string> SplitWrittenLines(const std::string& text) {
 
 // Starts the program in folder with the script and the given arguments; the
 // child's process id. HOME is the folder, so the user's settings and the
-// window registry stay the test's own.
+// window registry stay the test's own. With debugOutput the program's log
+// lines (LogMessage) go to that file.
 inline pid_t StartEditorWithScript(const std::filesystem::path& folder, const std::string& script,
-                                   const std::vector<std::string>& arguments = {}) {
+                                   const std::vector<std::string>& arguments = {},
+                                   const std::filesystem::path& debugOutput = {}) {
   std::ofstream(folder / "script.txt") << script;
   const std::filesystem::path program = ProgramBuildFolder() / "Mondrel" / "tarnwick";
   const pid_t child = fork();
@@ -75,6 +78,9 @@ inline pid_t StartEditorWithScript(const std::filesystem::path& folder, const st
     unsetenv("XDG_DATA_HOME");  // the desktop entry and MIME types go under the test's folder too
     setenv("PKGSYSTEM_ENABLE_FSYNC", "0", 1);  // the MIME cache of a throw-away folder needs no disk syncs
     setenv("TARNWICK_UI_SCRIPT", (folder / "script.txt").c_str(), 1);
+    if (!debugOutput.empty() && std::freopen(debugOutput.c_str(), "w", stderr) != nullptr) {
+      setenv("TARNWICK_DEBUG_OUTPUT", "1", 1);
+    }
     OpenALWave::UseDriverOf(folder);
     // The program is named as if it lay in the test's folder: a start with
     // arguments makes the program's folder the working folder.
@@ -105,8 +111,9 @@ inline int WaitForEditor(pid_t child, int seconds = 120) {
 // Runs the program in folder with the script; its exit code, -1 when it did
 // not exit normally, -2 when it was still running after 120 s (then killed).
 inline int RunEditorWithScript(const std::filesystem::path& folder, const std::string& script,
-                               const std::vector<std::string>& arguments = {}) {
-  return WaitForEditor(StartEditorWithScript(folder, script, arguments));
+                               const std::vector<std::string>& arguments = {},
+                               const std::filesystem::path& debugOutput = {}) {
+  return WaitForEditor(StartEditorWithScript(folder, script, arguments, debugOutput));
 }
 
 // How often part occurs in text, without overlaps.

@@ -209,8 +209,8 @@ TEST(WorldLODProgram, TheDialogRefusesWhatItCannotBuildAndFollowsItsBoxes) {
             "警告|Generating with high priority will make your computer nearly unusuable during the generation "
             "process.\\nOnly do this if you are not planning on touching your computer for a couple hours!\n"
             "Operation Complete|Scratch files cleared.\n"
-            "Warning|EDITOR: Generate visibility: not available yet\\n\\n\\nYes skips this warning, No exits the "
-            "program, Cancel stops these prompts for this category.\\n\n");
+            "Ready?|This will freeze the editor and may take a very long time!\n"
+            "Whew!|Computation complete!\n");
   EXPECT_EQ(ReadWholeFile(root / "publishBefore.txt"), "0");
   EXPECT_EQ(ReadWholeFile(root / "chunkX.txt"), "1");
   EXPECT_EQ(ReadWholeFile(root / "rebuild.txt"), "1");

@@ -28,6 +28,7 @@
 #include "QXSystem/QXUIThreadQueue.h"
 #include "QRNShared/DistantTerrain/VLTTerrainBuildDispatcherThread.h"
 #include "QRNShared/DistantTerrain/VLTTerrainBuildThread.h"
+#include "QRNShared/DistantTerrain/VLTTerrainVisibilityFinder.h"
 #include "QRNShared/DistantTerrain/VLTZtoDB.h"
 #include "QRNShared/DistantTerrain/VLTZtrDB.h"
 #include "QRNShared/DistantTerrain/VLTZttDB.h"
@@ -280,6 +281,8 @@ void ShutdownEditor() {
   // The LOD build's dispatcher and workers are told to stop and go while the data still exists.
   VLTTerrainBuildDispatcherThread::Delete();
   VLTTerrainBuildThread::DeleteWorkers();
+  // The visibility finder's test threads, asleep between runs, end.
+  VLTTerrainVisibilityFinder::ShutdownTestThreads();
   // The navmesh edit objects let their navmeshes go while the world still exists.
   if (EditorNavMesh* navMeshSet = EditorNavMesh::GetSingletonOrNull()) {
     navMeshSet->Clear(true);

@@ -1,10 +1,14 @@
 // The world LOD settings dialog's estimate: the build time of a number of
 // cells, the text for a rectangle of cells (one named cell, many, a region's
-// cells, a region that does not exist) and the edits' numbers.
+// cells, a region that does not exist) and the edits' numbers; the cell list
+// of the visibility run, its question and its size check.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Mondrel/HeightMapEditor/VLTWorldLODSettingsDialog.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -83,3 +87,52 @@ TEST(WorldLODSettingsDialog, TheEditsReadTheirLeadingDigits) {
 }
 
 }  // namespace
+
+TEST(WorldLODSettingsDialog, ACellListReadsDecimalPairsUpToTheFirstFailedRead) {
+  using Pairs = std::vector<std::pair<int32_t, int32_t>>;
+  struct Case {
+    const char* text;
+    Pairs pairs;
+  } cases[] = {
+      {"3,4 -5 , 6", {{3, 4}, {-5, 6}}},
+      {"(1, 2)\r\n(3, 4)\r\n", {{1, 2}, {3, 4}}},
+      {"1 2 3", {{1, 2}}},                    // a lone number makes no pair
+      {"7 - 8 9", {}},                        // a '-' without digits ends the list
+      {"0x10 5", {{0, 10}}},                  // decimal only: "x" is skipped
+      {"99999999999 -99999999999", {{INT32_MAX, INT32_MIN}}},
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(D::ParseCellList(c.text), c.pairs) << c.text;
+}
+
+TEST(WorldLODSettingsDialog, TheListQuestionBreaksEvery24PairsAndStaysBounded) {
+  const std::string two = D::CellListQuestion({{3, 4}, {-5, 6}});
+  EXPECT_EQ(two, "Generate for the following cells?\n \n(3, 4)   (-5, 6)  \n Estimated run time: 100.0 seconds (the editor "
+                 "will freeze to hang while the generation is done)");
+  std::vector<std::pair<int32_t, int32_t>> many;
+  for (int32_t k = 0; k < 25; ++k) many.emplace_back(k, 0);
+  const std::string lines = D::CellListQuestion(many);
+  EXPECT_NE(lines.find(" (23, 0)   \n(24, 0)  "), std::string::npos) << lines;
+  many.clear();
+  for (int32_t k = 0; k < 1000; ++k) many.emplace_back(-10000 - k, -20000);
+  const std::string bounded = D::CellListQuestion(many);
+  EXPECT_LE(bounded.size(), D::kQuestionLimit);
+  const size_t more = bounded.find(" ... and ");
+  ASSERT_NE(more, std::string::npos);
+  int left = 0;
+  ASSERT_EQ(std::sscanf(bounded.c_str() + more, " ... and %d more", &left), 1);
+  // Every pair is either shown or counted.
+  size_t shown = 0;
+  for (size_t at = 0; (at = bounded.find("(-", at)) != std::string::npos; ++at) ++shown;
+  EXPECT_EQ(shown + size_t(left), many.size());
+  EXPECT_NE(bounded.find("Estimated run time: 13.9 hours (the editor will freeze"), std::string::npos);
+}
+
+TEST(WorldLODSettingsDialog, ARectangleOfTooManyCellsIsRefusedBeforeAnyListIsMade) {
+  EXPECT_FALSE(D::TooManyVisibilityCells(0, 0, 255, 255));   // 65,536
+  EXPECT_TRUE(D::TooManyVisibilityCells(0, 0, 65536, 0));    // 65,537
+  EXPECT_TRUE(D::TooManyVisibilityCells(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX));
+  EXPECT_TRUE(D::ListVisibilityCells(nullptr, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 0).empty());
+  const std::vector<uint32_t> cells = D::ListVisibilityCells(nullptr, -1, 2, 0, 3, 0);
+  EXPECT_EQ(cells, (std::vector<uint32_t>{0xFFFF0002u, 0xFFFF0003u, 0x00000002u, 0x00000003u}));
+}

@@ -1,0 +1,239 @@
+// The terrain visibility finder over a small built LOD: the nodes it lists,
+// the distance rules and direction groups, the viewpoints, result collection
+// of a query that never answers, the upward propagation, the preference it
+// borrows, and the node answers of the data it gives a cell.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DistantLODFixture.h"
+#include "QRNShared/DistantTerrain/TerrainChunkBuildTestSupport.h"
+#include "QRNShared/DistantTerrain/TerrainVisibilityData.h"
+#include "QRNShared/DistantTerrain/VLTTerrainChunk.h"
+#include "QRNShared/DistantTerrain/VLTTerrainNode.h"
+#include "QRNShared/DistantTerrain/VLTTerrainVisibilityFinder.h"
+#include "QRNShared/DistantTerrain/VisibilityBits.h"
+#include "QXMain/QXOcclusionQuery.h"
+
+namespace {
+
+using Finder = VLTTerrainVisibilityFinder;
+
+class VLTTerrainVisibilityFinderTest : public DistantLOD::Fixture {
+ protected:
+  void SetUp() override {
+    Fixture::SetUp();
+    delete m_capture;
+    m_log = new TerrainChunkBuild::LogCapture();
+    m_capture = m_log;
+  }
+  void TearDown() override {
+    Finder::ShutdownTestThreads();
+    Fixture::TearDown();
+  }
+  void WriteChunk(uint32_t dimension, int x, int y) {
+    m_folder.Write(TerrainChunkFiles::ChunkPath("TestWorld", dimension, x, y),
+                   TerrainChunkFiles::Stream(TerrainChunkFiles::Chunk("TestWorld", dimension, x, y, 0.0f, false)));
+  }
+  // Root level 8 over cells 0 to 7: its level-8 chunk and four level-4 chunks, flat at height 0.
+  void WriteTwoLevelTree() {
+    WriteSettings(0, 0, 8, 4, 8);
+    WriteChunk(8, 0, 0);
+    for (int x : {0, 4})
+      for (int y : {0, 4}) WriteChunk(4, x, y);
+  }
+  static VLTTerrainNode* NodeAt(const std::vector<VLTTerrainNode*>& nodes, int x, int y) {
+    for (VLTTerrainNode* node : nodes)
+      if (node->GetX() == x && node->GetY() == y) return node;
+    return nullptr;
+  }
+
+  TerrainChunkBuild::LogCapture* m_log = nullptr;
+};
+
+}  // namespace
+
+TEST_F(VLTTerrainVisibilityFinderTest, TheFinderListsTheSmallestLevelsNodesAndPutsTheLODSwitchBack) {
+  WriteTwoLevelTree();
+  Cell(0, 0);
+  VLTTerrainManager::SetShowLOD(false);
+  {
+    Finder finder(m_worldSpace);
+    EXPECT_TRUE(VLTTerrainManager::GetShowLOD());
+    ASSERT_NE(finder.GetManager(), nullptr);
+    EXPECT_EQ(finder.GetNodes().size(), 4u);
+    for (VLTTerrainNode* node : finder.GetNodes()) {
+      EXPECT_EQ(node->GetLevel(), 4u);
+      ASSERT_NE(node->GetChunk(), nullptr);
+      EXPECT_TRUE(node->GetChunk()->IsLoaded());
+    }
+    EXPECT_EQ(finder.GetPendingQueries().size(), finder.GetManager()->GetNodeCount());
+    // A cell that is not loaded is skipped without a word.
+    finder.ComputeCell(50, 50);
+    EXPECT_EQ(Cell(50, 50)->GetLODVisibilityData(), nullptr);
+  }
+  EXPECT_FALSE(VLTTerrainManager::GetShowLOD());
+  const std::string total = "There are " + std::to_string(5) + " total LOD nodes in this world.";
+  EXPECT_EQ(m_log->CountLog(total), 1);
+  EXPECT_EQ(m_log->CountLog("Beginning force load of all LOD..."), 1);
+  EXPECT_EQ(m_log->CountLog("Beginning unload of all LOD..."), 1);
+  EXPECT_EQ(m_log->CountLog("Cloning LOD world for thread 0..."), 1);
+  EXPECT_EQ(m_log->CountText("min level != block level"), 0);
+}
+
+TEST_F(VLTTerrainVisibilityFinderTest, NearNodesAreSeenFarOnesNotAndTheRestAreQueued) {
+  WriteTwoLevelTree();
+  Finder finder(m_worldSpace);
+  const std::vector<VLTTerrainNode*>& nodes = finder.GetNodes();
+  VLTTerrainNode* first = NodeAt(nodes, 0, 0);
+  ASSERT_NE(first, nullptr);
+  struct Case {
+    float distance;  // from the first node's square, east along its middle
+    bool seen;
+    bool queued;
+  } cases[] = {{5000.0f, true, false}, {400000.0f, false, false}, {100000.0f, false, true}};
+  for (const Case& c : cases) {
+    const NiPoint3 viewpoint(16384.0f + c.distance, 8192.0f, 512.0f);
+    EXPECT_FLOAT_EQ(Finder::DistanceTo(viewpoint, *first), c.distance);
+    VisibilityBits bits(finder.GetManager()->GetNodeCount(), false);
+    std::vector<Finder::QueryGroup> groups;
+    finder.PlanQueries(viewpoint, bits, groups);
+    EXPECT_EQ(bits.IsSet(first->GetIndex()), c.seen) << c.distance;
+    bool queued = false;
+    for (const Finder::QueryGroup& group : groups) {
+      EXPECT_EQ(group.viewpoint, viewpoint);
+      for (VLTTerrainNode* node : group.nodes) queued = queued || node == first;
+    }
+    EXPECT_EQ(queued, c.queued) << c.distance;
+  }
+  EXPECT_EQ(Finder::Classify(10239.0f), Finder::NodeTest::kVisible);
+  EXPECT_EQ(Finder::Classify(353841.0f), Finder::NodeTest::kHidden);
+  EXPECT_EQ(Finder::Classify(353840.0f), Finder::NodeTest::kQuery);
+  // Inside the square the distance is 0.
+  EXPECT_EQ(Finder::DistanceTo(NiPoint3(100.0f, 16000.0f, 0.0f), *first), 0.0f);
+}
+
+TEST_F(VLTTerrainVisibilityFinderTest, DirectionsCloserThanTheGroupAngleShareAGroupOfTheSameViewpoint) {
+  WriteTwoLevelTree();
+  VLTTerrainManager& manager = MakeManager();
+  VLTTerrainNode* node = manager.GetRoot();
+  const NiPoint3 here(0.0f, 0.0f, 512.0f), there(4096.0f, 0.0f, 512.0f);
+  auto at = [](float angle) { return NiPoint3(std::cos(angle), std::sin(angle), 0.0f); };
+  std::vector<Finder::QueryGroup> groups;
+  Finder::AddToGroups(groups, node, here, at(0.0f));
+  Finder::AddToGroups(groups, node, here, at(0.3f));
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups[0].nodes.size(), 2u);
+  Finder::AddToGroups(groups, node, here, at(-0.5f));
+  EXPECT_EQ(groups.size(), 2u);
+  // The same direction from another viewpoint is another group.
+  Finder::AddToGroups(groups, node, there, at(0.0f));
+  EXPECT_EQ(groups.size(), 3u);
+  // A direction between two groups goes to the nearer one.
+  Finder::AddToGroups(groups, node, here, at(-0.3f));
+  EXPECT_EQ(groups[1].nodes.size(), 2u);
+  EXPECT_FALSE(groups[0].saveImage);
+}
+
+TEST_F(VLTTerrainVisibilityFinderTest, TheViewpointsOfAFlatCellStand512OverItSpaced1365Apart) {
+  WriteTwoLevelTree();
+  Finder finder(m_worldSpace);
+  const std::vector<NiPoint3> points = finder.ComputeViewpoints(1, 2);
+  ASSERT_EQ(points.size(), 16u);
+  for (size_t i = 0; i < points.size(); ++i) {
+    EXPECT_FLOAT_EQ(points[i].z, 512.0f) << i;
+    EXPECT_FLOAT_EQ(points[i].x, 4096.0f + float(i / 4) * 1365.0f) << i;
+    EXPECT_FLOAT_EQ(points[i].y, 8192.0f + float(i % 4) * 1365.0f) << i;
+  }
+  EXPECT_EQ(m_log->CountText("no pick results"), 0);
+  // Off the LOD nothing is hit: reported, and the height stays 0.
+  const std::vector<NiPoint3> off = finder.ComputeViewpoints(40, 40);
+  ASSERT_EQ(off.size(), 16u);
+  EXPECT_EQ(off[0].z, 0.0f);
+  EXPECT_EQ(m_log->CountText("no pick results"), 16);
+}
+
+TEST_F(VLTTerrainVisibilityFinderTest, AQueryThatNeverAnswersIsCountedSeenOnceWithALogLine) {
+  WriteTwoLevelTree();
+  Finder finder(m_worldSpace);
+  VisibilityBits bits(finder.GetManager()->GetNodeCount(), false);
+  // A query the device never answers (it holds no device query).
+  finder.GetPendingQueries()[3] = std::make_unique<QXOcclusionQuery>();
+  finder.CollectQueryResults(bits, false);
+  EXPECT_FALSE(bits.IsSet(3));
+  EXPECT_NE(finder.GetPendingQueries()[3], nullptr);  // left for a later collection
+  finder.CollectQueryResults(bits, true);
+  EXPECT_TRUE(bits.IsSet(3));
+  EXPECT_EQ(finder.GetPendingQueries()[3], nullptr);
+  EXPECT_EQ(m_log->CountLog("Waited too long for an occlusion result 3.  Giving up."), 1);
+  finder.CollectQueryResults(bits, true);
+  EXPECT_EQ(m_log->CountLog("Waited too long for an occlusion result 3.  Giving up."), 1);
+}
+
+TEST_F(VLTTerrainVisibilityFinderTest, AQueryLeftAtShutDownIsReportedAndFreedOnce) {
+  WriteTwoLevelTree();
+  {
+    Finder finder(m_worldSpace);
+    finder.GetPendingQueries()[1] = std::make_unique<QXOcclusionQuery>();
+  }
+  EXPECT_EQ(m_log->CountText("Shutting down visibility finder but a query is not finished."), 1);
+}
+
+TEST_F(VLTTerrainVisibilityFinderTest, AParentIsSeenExactlyWhenOneOfItsChildrenIs) {
+  WriteTwoLevelTree();
+  VLTTerrainManager& manager = MakeManager();
+  VLTTerrainNode* root = manager.GetRoot();
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->GetLevel(), 8u);
+  VisibilityBits bits(manager.GetNodeCount(), false);
+  bits.Set(root->GetIndex());  // its own query saw it
+  Finder::PropagateVisibility(root, bits);
+  EXPECT_FALSE(bits.IsSet(root->GetIndex()));
+  bits.Set(root->QChild(2)->GetIndex());
+  Finder::PropagateVisibility(root, bits);
+  EXPECT_TRUE(bits.IsSet(root->GetIndex()));
+  EXPECT_TRUE(bits.IsSet(root->QChild(2)->GetIndex()));  // leaves keep their bits
+  EXPECT_FALSE(bits.IsSet(root->QChild(1)->GetIndex()));
+}
+
+TEST_F(VLTTerrainVisibilityFinderTest, ACellsDataAnswersForEachNode) {
+  WriteTwoLevelTree();
+  VLTTerrainManager& manager = MakeManager();
+  VLTTerrainNode* root = manager.GetRoot();
+  VLTTerrainNode* child = root->QChild(3);
+  // No bits: every node is seen.
+  EXPECT_TRUE(TerrainVisibilityData().QVisible(child));
+  auto bits = std::make_unique<VisibilityBits>(manager.GetNodeCount(), false);
+  bits->Set(child->GetIndex());
+  const TerrainVisibilityData data(std::move(bits));
+  EXPECT_TRUE(data.QVisible(child));
+  EXPECT_FALSE(data.QVisible(root));
+  // Words that end before the node's index.
+  const TerrainVisibilityData none(std::make_unique<VisibilityBits>(0, true));
+  EXPECT_FALSE(none.QVisible(child));
+  EXPECT_FALSE(data.QVisible(nullptr));
+  EXPECT_EQ(m_log->CountText("VLTTerrainVisibilityData::QVisible: apNode is NULL"), 1);
+}
+
+TEST_F(VLTTerrainVisibilityFinderTest, ACellGetsItsBitsWithTheNearNodesAndTheirParentSeen) {
+  WriteTwoLevelTree();
+  QRNObjectCELL* cell = Cell(0, 0);
+  {
+    Finder finder(m_worldSpace);
+    finder.ComputeCell(0, 0);
+  }
+  const TerrainVisibilityData* data = cell->GetLODVisibilityData();
+  ASSERT_NE(data, nullptr);
+  ASSERT_NE(data->GetBits(), nullptr);
+  VLTTerrainManager& manager = MakeManager();
+  EXPECT_TRUE(data->QVisible(manager.GetRoot()->QChild(0)));
+  EXPECT_TRUE(data->QVisible(manager.GetRoot()));
+  bool logged = false;
+  for (const std::string& line : m_log->Log()) logged = logged || line.rfind("Cell 0, 0: ", 0) == 0;
+  EXPECT_TRUE(logged);
+  EXPECT_FALSE(QXOcclusionQuery::IsQueryOpen());
+}
