@@ -115,3 +115,30 @@ TEST(RegionWindowProgram, AnAreaDrawnOnTheMapIsShownGeneratedIntoAndSaved) {
   for (const auto& [id, record] : plugin) references += record.compare(0, 4, "REFR") == 0 ? 1 : 0;
   EXPECT_GT(references, 0u);
 }
+
+// The region window's data pages in the running editor: the sample region's
+// weather page lists its weather, the map page shows its map name and the
+// sound page its ambient sound, each read from the page the tab row shows.
+TEST(RegionWindowProgram, TheTabsShowTheSampleRegionsWeatherMapNameAndSound) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string& main = kMainWindowCaption;
+  const std::string right = "key|" + kRegionWindow + "|1041|39\nsleep|300\n";
+  const std::filesystem::path weathers = root / "weathers.txt", name = root / "name.txt", sounds = root / "sounds.txt";
+  const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadActivePluginScript() + "command|" +
+                             main + "|247\n" + "wait|" + kRegionWindow + "\n" + "choose|" + kRegionWindow +
+                             "|1020|SampleWRLD\n" + "sleep|300\n" + "select|" + kRegionWindow + "|1040|0\n" +
+                             "sleep|300\n" + right + right + right + "rows|" + kRegionWindow + "|2033|" +
+                             weathers.string() + "\n" + right + "text|" + kRegionWindow + "|2024|" + name.string() +
+                             "\n" + right + right + right + "rows|" + kRegionWindow + "|2286|" + sounds.string() +
+                             "\n" + "command|" + kRegionWindow + "|2\n" + "gone|" + kRegionWindow + "\n" + "close|" +
+                             main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string listed = ReadWholeFile(weathers);
+  EXPECT_NE(listed.find("SampleWeather"), std::string::npos) << listed;
+  EXPECT_EQ(ReadWholeFile(name), "Sample Vale");
+  EXPECT_NE(ReadWholeFile(sounds), "") << ReadWholeFile(sounds);
+  // Nobody asked for a message box.
+  EXPECT_EQ(ReadWholeFile(root / "boxes.txt"), "");
+}

@@ -3433,6 +3433,10 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
                       MippedTexture(kSampleGrassTexel, kSampleGrassTexel), result)) {
     return result;
   }
+  // The canopy shadow texture the sample region's landscape block names (the block's default), a soft grey.
+  if (!WriteLooseFile(folder, "Textures/Trees/CanopyShadow.dds", MippedTexture(0xFF808080u, 0xFF707070u), result)) {
+    return result;
+  }
   // The sky's models and textures.
   const auto skyFiles = SampleSkyFiles([](uint32_t even, uint32_t odd) { return MippedTexture(even, odd); });
   if (skyFiles.empty()) {
