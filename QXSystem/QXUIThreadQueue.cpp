@@ -55,17 +55,18 @@ bool QXUIThreadQueue::Run(const std::function<void()>& work) {
   PendingCall call;
   call.work = &work;
   std::function<void()> wakeUp;
+  bool onUIThread = false;
   {
     std::lock_guard<std::mutex> guard(queue.lock);
     if (!queue.hasUIThread || queue.closed) return false;
-    if (queue.uiThread == std::this_thread::get_id()) {
-      call.done = true;
-    } else {
+    onUIThread = queue.uiThread == std::this_thread::get_id();
+    if (!onUIThread) {
       queue.calls.push_back(&call);
       wakeUp = queue.wakeUp;
     }
   }
-  if (call.done) {
+  // Once queued, the call's state is read only under the lock: the UI thread writes it.
+  if (onUIThread) {
     work();
     return true;
   }
