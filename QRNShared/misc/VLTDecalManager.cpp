@@ -615,7 +615,12 @@ bool VLTDecalManager::RemoveDecal(uint32_t id, bool permanent) {
   } else if (auto* skinned = dynamic_cast<QXTempEffectGeometryDecal*>(static_cast<QXTempEffect*>(effect))) {
     node = skinned->GetDecalNode();
   }
-  if (node == nullptr || !node->RemoveDecalAndGeometry(effect)) return false;
+  if (node == nullptr) return false;
+  // A decal placed in an earlier load's scene names a node that went with
+  // that scene (the list holds every live node): only the effect is left.
+  bool live = false;
+  for (uint32_t i = 0; i < m_decalNodes.GetSize() && !live; ++i) live = m_decalNodes[i] == node;
+  if (live && !node->RemoveDecalAndGeometry(effect)) return false;
   QXTempEffect::Release(id, permanent);
   return true;
 }
