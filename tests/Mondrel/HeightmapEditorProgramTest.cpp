@@ -248,12 +248,13 @@ TEST(HeightmapEditorProgram, ErodeFromThePanelThePreviewFromTheToolbarAndTheColo
       // Space opens it as well.
       "key|" + kEditor + "|0|32\n" + "wait|" + kPreview + "\n" + "close|" + kPreview + "\n" + "gone|" + kPreview +
       "\n" + SelectAroundTheMiddleScript() + "settext|" + kEditor + "|1006|2\n" + "command|" + kEditor + "|1035\n" +
-      "sleep|300\n" + "gone|Applying erosion...\n" + "command|" + kEditor + "|3213\n" +
+      "sleep|300\n" + "gone|Applying erosion...|300\n" + "command|" + kEditor + "|3213\n" +
       // The colour mask: mask 1 typed, OK.
       "command|" + kEditor + "|40383\n" + "wait|" + kColourMask + "\n" + "settext|" + kColourMask + "|1000|3000\n" +
       "click|" + kColourMask + "|1\n" + "gone|" + kColourMask + "\n" + "command|" + kMainWindowCaption + "|40389\n" +
       "gone|" + kEditor + "\n" + "close|" + kMainWindowCaption + "\n";
-  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  // The erosion takes minutes under the sanitizers: the editor gets the time.
+  ASSERT_EQ(WaitForEditor(StartEditorWithScript(root, script), 600), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   // Two iterations wore the stroke's bump inside the selection; the conversion back takes one step off every other
   // sample above 0.
   const std::vector<uint16_t> eroded = ReadQuadrant(root / "Q2.raw");

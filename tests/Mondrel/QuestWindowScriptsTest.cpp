@@ -88,6 +88,8 @@ class QuestWindowScriptsTest : public ::testing::Test {
     for (uint32_t id : {kQuestID, kInfoID}) Map().RemoveFormFragments(id);
     bound_scripts::Unbind(kQuestID);
     bound_scripts::Policy().UnbindScripts(GuardHandle());
+    // The base scripts' types loaded here go, as the next test's scripts may differ.
+    MondrelVM::GetSingleton()->ReleaseScriptTypes();
     m_database.reset();
     m_compiler.reset();
   }

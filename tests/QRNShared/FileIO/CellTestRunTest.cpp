@@ -213,6 +213,8 @@ TEST(CellTestRun, TheRunWalksTheWorldsBoundsAndKeepsToTheFilterLocation) {
 // TexTotal counts every texture loaded (in MB), used by the cell or not.
 TEST(CellTestRun, EachRowSaysWhetherTheCellHasRoomsAndCountsTheLoadedTextures) {
   ASSERT_EQ(QXTextureDB::GetSingleton(), nullptr);
+  // The hall's room: the portal graph lists rooms without owning them, so it outlives the world.
+  NiPointer<QXMultiBoundRoom> room = new QXMultiBoundRoom();
   CellTestWorld w;
   ASSERT_FALSE(QXResource::IsInitialized());
   // The texture database stands on the resource system; both live for this test only.
@@ -240,7 +242,7 @@ TEST(CellTestRun, EachRowSaysWhetherTheCellHasRoomsAndCountsTheLoadedTextures) {
   hall->BuildRoomsAndPortals();
   QXPortalGraph* graph = hall->CreatePortalGraph();
   ASSERT_NE(graph, nullptr);
-  graph->AddRoom(new QXMultiBoundRoom());
+  graph->AddRoom(room);
   w.Place(w.handler->NewInteriorCell("Shed"), w.box);
 
   w.world->RunCellTest(2);
