@@ -61,6 +61,9 @@ class QuestWindowScriptsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Editor::Install();
+    // A script machine of its own: the base scripts' types it loads go with it.
+    m_hadMachine = MondrelVM::HasSingleton();
+    if (m_hadMachine) MondrelVM::Destroy();
     MondrelVM::Create();
     FixtureBuilder b(false);
     const std::string record = b.Record("QUST", kQuestID, b.Text("EDID", "Hunt"));
@@ -88,10 +91,10 @@ class QuestWindowScriptsTest : public ::testing::Test {
     for (uint32_t id : {kQuestID, kInfoID}) Map().RemoveFormFragments(id);
     bound_scripts::Unbind(kQuestID);
     bound_scripts::Policy().UnbindScripts(GuardHandle());
-    // The base scripts' types loaded here go, as the next test's scripts may differ.
-    MondrelVM::GetSingleton()->ReleaseScriptTypes();
     m_database.reset();
     m_compiler.reset();
+    MondrelVM::Destroy();
+    if (m_hadMachine) MondrelVM::Create();
   }
   // The handle of the "Guard" alias: the quest's form ID, the alias ID in the high word.
   QXScript::ObjectHandle GuardHandle() const { return QXScript::ObjectHandle(uint16_t(m_guardID)) << 32 | kQuestID; }
@@ -184,6 +187,7 @@ class QuestWindowScriptsTest : public ::testing::Test {
   int32_t m_guardID = 0;
   std::unique_ptr<RealScriptCompilerScope> m_compiler;
   std::unique_ptr<CompiledScriptDatabaseScope> m_database;
+  bool m_hadMachine = false;
 };
 
 }  // namespace
