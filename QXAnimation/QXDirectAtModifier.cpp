@@ -9,15 +9,14 @@
 #include "Platform/Havok/hkbCharacter.h"
 #include "QXAnimation/QXIDirectAtModifierSingleton.h"
 #include "QXAnimation/QXModifierRules.h"
+#include "QXCore/QXMathConstants.h"
 
 namespace {
 
-constexpr float kDirectAtPi = 3.14159265f;
-constexpr float kDirectAtDegreesToRadians = 0.017453292f;
 
 float WrapDirectAtAngle(float angle) {
-  if (angle < -kDirectAtPi) angle += 2 * kDirectAtPi;
-  if (angle > kDirectAtPi) angle -= 2 * kDirectAtPi;
+  if (angle < -QXMath::kPi) angle += 2 * QXMath::kPi;
+  if (angle > QXMath::kPi) angle -= 2 * QXMath::kPi;
   return angle;
 }
 
@@ -95,10 +94,10 @@ void QXDirectAtModifier::Modify(hkbContext& context, hkbGeneratorOutput& output)
     const float q = std::sqrt(d.x * d.x + d.y * d.y);
     const float headingDifference = WrapDirectAtAngle(std::atan2(d.x, d.y) - std::atan2(f.x, f.y));
     const float pitchDifference = WrapDirectAtAngle(std::atan2(d.z, q) - std::atan2(f.z, q));
-    const float limitHeading = m_limitHeadingDegrees * kDirectAtDegreesToRadians;
-    const float limitPitch = m_limitPitchDegrees * kDirectAtDegreesToRadians;
-    heading = std::clamp(-headingDifference, -limitHeading, limitHeading) + m_offsetHeadingDegrees * kDirectAtDegreesToRadians;
-    pitch = std::clamp(pitchDifference, -limitPitch, limitPitch) + m_offsetPitchDegrees * kDirectAtDegreesToRadians;
+    const float limitHeading = m_limitHeadingDegrees * QXMath::kDegreesToRadians;
+    const float limitPitch = m_limitPitchDegrees * QXMath::kDegreesToRadians;
+    heading = std::clamp(-headingDifference, -limitHeading, limitHeading) + m_offsetHeadingDegrees * QXMath::kDegreesToRadians;
+    pitch = std::clamp(pitchDifference, -limitPitch, limitPitch) + m_offsetPitchDegrees * QXMath::kDegreesToRadians;
     gain = m_onGain;
   }
   const float g = QXModifierRules::GainFactor(gain, m_timeStep);

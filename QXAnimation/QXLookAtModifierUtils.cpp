@@ -8,12 +8,12 @@
 #include "Platform/Havok/hkaIkPoseMath.h"
 #include "QXAnimation/QXLookAtModifier.h"
 #include "QXAnimation/QXModifierRules.h"
+#include "QXCore/QXMathConstants.h"
 
 namespace QXLookAtModifierUtils {
 
 namespace {
 
-constexpr float kLookAtDegreesToRadians = 0.017453292f;
 
 // arccos with dot products of 1 or more giving 0 and of -1 or less pi.
 float LookAtAngle(float dot) { return dot >= 1.0f ? 0.0f : dot <= -1.0f ? 3.14159265f : std::acos(dot); }
@@ -73,7 +73,7 @@ void ModifyInternal(QXLookAtModifier& modifier, hkaPose& pose, hkbGeneratorOutpu
   if (!modifier.m_lookAtTarget) {
     modifier.m_targetOutsideLimits = false;
   } else {
-    const float limit = modifier.m_limitAngleDegrees * kLookAtDegreesToRadians;
+    const float limit = modifier.m_limitAngleDegrees * QXMath::kDegreesToRadians;
     const hkQsTransform& m = model[size_t(last.m_index)];
     const hkVector4 forward = Normalized(hkQuatRotate(m.m_rotation, last.m_fwdAxisLS));
     const hkVector4 toTarget = Sub(target, m.m_translation);
@@ -82,7 +82,7 @@ void ModifyInternal(QXLookAtModifier& modifier, hkaPose& pose, hkbGeneratorOutpu
     angle = LookAtAngle(Dot(u, forward));
     if (angle <= limit) {
       modifier.m_targetOutsideLimits = false;
-    } else if (angle > limit + modifier.m_limitAngleThresholdDegrees * kLookAtDegreesToRadians) {
+    } else if (angle > limit + modifier.m_limitAngleThresholdDegrees * QXMath::kDegreesToRadians) {
       if (!modifier.m_targetOutsideLimits && modifier.m_targetOutOfLimitEvent.m_id != -1) {
         if (context != nullptr)
           QXModifierRules::RaiseEvent(*context, modifier.m_targetOutOfLimitEvent, &modifier);
@@ -115,7 +115,7 @@ void ModifyInternal(QXLookAtModifier& modifier, hkaPose& pose, hkbGeneratorOutpu
   for (QXLookAtModifierBoneData& bone : modifier.m_bones) {
     if (bone.m_index >= n) continue;
     const bool lastShare = bone.m_enabled && processed == sharing - 1;
-    const float limit = bone.m_limitAngleDegrees * kLookAtDegreesToRadians;
+    const float limit = bone.m_limitAngleDegrees * QXMath::kDegreesToRadians;
     const float largest = lastShare ? limit : std::min(limit, share);
     const float used = ModifyBone(modifier, bone, skeleton, model, looking, goal, largest);
     if (bone.m_enabled && !lastShare) {
@@ -128,7 +128,7 @@ void ModifyInternal(QXLookAtModifier& modifier, hkaPose& pose, hkbGeneratorOutpu
   // Eye bones aim at the target itself, not at the cone's edge.
   for (QXLookAtModifierBoneData& bone : modifier.m_eyeBones)
     if (bone.m_index < n)
-      ModifyBone(modifier, bone, skeleton, model, looking, target, bone.m_limitAngleDegrees * kLookAtDegreesToRadians);
+      ModifyBone(modifier, bone, skeleton, model, looking, target, bone.m_limitAngleDegrees * QXMath::kDegreesToRadians);
   hkMonitorStream::TimerEnd();
 
   hkMonitorStream::TimerBegin("StCopyPose");

@@ -17,6 +17,7 @@
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Gamebryo/NiRefObject.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXCore/Win32/QXWin32TaskletManager.h"
 #include "QXHavok/phxRigidBody.h"
 #include "QXHavok/phxTriSampledHeightFieldBvTreeShape.h"
@@ -29,7 +30,7 @@ class CellMopp : public NiRefObject {
   // The tasklets that weld height fields at once.
   static constexpr uint32_t kWeldingTaskletCount = 4;
   // The world-unit height the fields sit below their base height (the kit's 0.0125 convex margin).
-  static constexpr float kHeightOffsetBelowBase = 69.99125f * 0.0125f;
+  static constexpr float kHeightOffsetBelowBase = QXMath::kGameUnitsPerMetre * 0.0125f;
   // The rotation the fields get in the world: 90 degrees about x (the field's height axis becomes z).
   static hkRotation GetFieldRotation();
   // The land's colour in the visual debugger (ARGB: red 220, green 150, blue 40).

@@ -11,12 +11,13 @@
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "Platform/Gamebryo/NiTransform.h"
 #include "Platform/Havok/hkTransform.h"
+#include "QXCore/QXMathConstants.h"
 
 class PhysicsGlue {
  public:
   // Game units per metre (128 / (6 x 0.3048)), and its inverse.
-  static constexpr float kGameUnitsPerMetre = 69.99125f;
-  static constexpr float kMetresPerGameUnit = 1.0f / kGameUnitsPerMetre;
+  static constexpr float kGameUnitsPerMetre = QXMath::kGameUnitsPerMetre;
+  static constexpr float kMetresPerGameUnit = QXMath::kMetresPerGameUnit;
 
   static float ToPhysics(float gameUnits) { return gameUnits * kMetresPerGameUnit; }
   static float ToWorld(float physicsUnits) { return physicsUnits * kGameUnitsPerMetre; }

@@ -19,6 +19,7 @@
 #include "Platform/Havok/hkpConstraintMotorRuntime.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXCore/QXPerformanceCounter.h"
 #include "QXCore/QXSpinLock.h"
 #include "QXHavok/PhysicsGlue.h"
@@ -36,8 +37,6 @@ namespace {
 constexpr char kFile[] = "QXHavok\\phxRagdollController.cpp";
 // The ragdoll memory context of every scope here.
 constexpr int kRagdollMemoryContext = 51;
-constexpr float kToPhysics = 0.0142875f;
-constexpr float kToWorld = 69.99125f;
 constexpr const char* kDebugChildNames[3] = {"Keyframed Skeleton", "Ragdoll Skeleton", "Final Skeleton"};
 
 QXSpinLock& CreationLock() {
@@ -254,7 +253,7 @@ void phxRagdollController::Initialize(NiAVObject* skeletonRoot, const char* name
     std::vector<hkpRigidBody*> order;
     hkaSkeleton* skeleton = hkaRagdollUtils::constructSkeletonForRagdoll(bodies, constraints, names, order);
     if (skeleton == nullptr) return;
-    hkQsTransform root = ToKit(collisionNode->GetLocalTransform(), kToPhysics);
+    hkQsTransform root = ToKit(collisionNode->GetLocalTransform(), QXMath::kMetresPerGameUnit);
     if (auto* offset = NiDynamicCast<phxRigidBodyT>(CollisionOf(collisionNode)->GetRigidBody())) {
       hkQsTransform local;
       local.m_translation = offset->GetLocalTranslation();
@@ -332,7 +331,7 @@ void phxRagdollController::BuildAnimationSkeleton(NiAVObject* collisionNode, NiN
       int32_t parent = -1;
       if (node->GetParent() != nullptr) indices.Find(node->GetParent(), parent);
       const int32_t index = skeleton->getNumBones();
-      hkQsTransform local = ToKit(node->GetLocalTransform(), kToPhysics);
+      hkQsTransform local = ToKit(node->GetLocalTransform(), QXMath::kMetresPerGameUnit);
       if (index > 0) {
         local.m_translation.x *= rootScale, local.m_translation.y *= rootScale, local.m_translation.z *= rootScale;
       }
@@ -694,7 +693,7 @@ hkQsTransform phxRagdollController::WorldFromModel() const {
   NiTransform world = m_rootNode->GetLocalTransform();
   if (NiNode* parent = m_rootNode->GetParent()) world = parent->GetWorldTransform() * world;
   world.m_fScale = 1.0f;
-  return ToKit(world, kToPhysics);
+  return ToKit(world, QXMath::kMetresPerGameUnit);
 }
 
 void phxRagdollController::AnimationToRagdollModel(std::vector<hkQsTransform>& model) const {
@@ -812,7 +811,7 @@ void phxRagdollController::ReadKeyframedPose() {
   const float rootScale = RootScale();
   std::vector<hkQsTransform> local(m_boneNodes.size());
   for (size_t i = 0; i < m_boneNodes.size(); ++i) {
-    local[i] = ToKit(m_boneNodes[i]->GetLocalTransform(), kToPhysics);
+    local[i] = ToKit(m_boneNodes[i]->GetLocalTransform(), QXMath::kMetresPerGameUnit);
     local[i].m_translation.x *= rootScale, local[i].m_translation.y *= rootScale, local[i].m_translation.z *= rootScale;
   }
   m_animationPose->setPoseLocalSpace(local);
@@ -822,7 +821,7 @@ void phxRagdollController::ReadKeyframedPose() {
 void phxRagdollController::WritePoseToSceneGraph() {
   if (m_animationPose == nullptr) return;
   const std::vector<hkQsTransform>& local = m_animationPose->getSyncedPoseLocalSpace();
-  const float scale = kToWorld / RootScale();
+  const float scale = QXMath::kGameUnitsPerMetre / RootScale();
   for (size_t i = 0; i < m_boneNodes.size() && i < local.size(); ++i) {
     m_boneNodes[i]->SetRotate(FromKitRotation(local[i].m_rotation));
     const hkVector4& t = local[i].m_translation;
@@ -1051,7 +1050,7 @@ void phxRagdollController::UpdateDebugLines(int which) {
   } else if (m_animationPose != nullptr) {
     pose = m_animationPose->getSyncedPoseModelSpace();
   }
-  const float scale = kToWorld / RootScale();
+  const float scale = QXMath::kGameUnitsPerMetre / RootScale();
   for (int bone = 1; bone < skeleton->getNumBones() && size_t(bone) < pose.size(); ++bone) {
     const int parent = skeleton->getParent(bone);
     if (parent < 0 || uint32_t(bone - 1) >= child->GetArrayCount()) continue;

@@ -14,6 +14,7 @@
 #include "Platform/Havok/hkError.h"
 #include "Platform/Havok/hkpAllRayHitCollector.h"
 #include "QXCore/IAssertionHandler.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXCore/QXPerformanceCounter.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxCollisionFilter.h"
@@ -24,8 +25,6 @@
 namespace {
 
 constexpr char kIKFile[] = "QXHavok\\phxRagdollControllerIK.cpp";
-constexpr float kIKToPhysics = 0.0142875f;
-constexpr float kPi = 3.14159265f;
 // The foot rays' layer (CUSTOMPICK1) and what it collides with: STATIC,
 // ANIMSTATIC, TRANSPARENT, TERRAIN, GROUND and DEADBIP.
 constexpr uint32_t kFootRayLayer = 43;
@@ -239,7 +238,7 @@ void phxRagdollController::SolveGrab(const hkQsTransform& worldFromModel) {
     const float goalWeight = arm.m_releasing ? 0.0f : 1.0f;
     if (!arm.m_releasing && arm.m_target != nullptr) {
       const NiPoint3& at = arm.m_target->GetWorldTranslate();
-      const hkVector4 goal{at.x * kIKToPhysics, at.y * kIKToPhysics, at.z * kIKToPhysics, 0.0f};
+      const hkVector4 goal{at.x * QXMath::kMetresPerGameUnit, at.y * QXMath::kMetresPerGameUnit, at.z * QXMath::kMetresPerGameUnit, 0.0f};
       const hkVector4 direction{0.0f, 1.0f, 0.0f, 0.0f};
       if (arm.m_weight > 0.0f) {
         arm.m_currentTarget = Add(arm.m_currentTarget, Scale(Sub(goal, arm.m_currentTarget), arm.m_blend));
@@ -332,7 +331,7 @@ void phxRagdollController::SolveLookChain(int which, hkVector4 target, float tim
   hkQuaternion change = hkQuatNormalized(hkQuatMul(wanted, hkQuatConjugate(chain.m_rotation)));
   if (change.w < 0.0f) change = {-change.x, -change.y, -change.z, -change.w};
   const float angle = hkQuatAngle(change);
-  const float maxRate = IKValue(phxRagdollSettings::kLookAngleMaxEase, 90.0f) * kPi / 180.0f;
+  const float maxRate = IKValue(phxRagdollSettings::kLookAngleMaxEase, 90.0f) * QXMath::kPi / 180.0f;
   if (timeStep > 0.0f && angle / timeStep > maxRate && angle > 0.0f)
     change = AxisAngle(Normalized({change.x, change.y, change.z, 0.0f}), maxRate * timeStep);
   chain.m_rotation = hkQuatNormalized(hkQuatMul(change, chain.m_rotation));
@@ -340,7 +339,7 @@ void phxRagdollController::SolveLookChain(int which, hkVector4 target, float tim
   turned.m_rotation = hkQuatNormalized(hkQuatMul(chain.m_rotation, animated.m_rotation));
   SetBoneModelWithChildren(*m_headPose, chain.m_bone, turned);
   // Tracking back: close enough to the rest, the chain lets go.
-  if (m_lookTracking && angle < IKValue(phxRagdollSettings::kLookEaseAngleShutOff, 0.5f) * kPi / 180.0f) {
+  if (m_lookTracking && angle < IKValue(phxRagdollSettings::kLookEaseAngleShutOff, 0.5f) * QXMath::kPi / 180.0f) {
     chain.m_rotation = hkQuaternion();
     m_lookTracking = false;
     m_lookIKActive = false;

@@ -4,6 +4,7 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriStrips.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXMain/QXEffectShaderStep.h"
 
 #include <cmath>
@@ -11,8 +12,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
 
 // Geometry being built: positions, texture coordinates, optional colours.
 struct Vertices {
@@ -99,8 +98,8 @@ NiNode* QXTestObjects::CreateSphere(float radius, uint16_t slices, uint16_t stac
   if (slices == 0 || stacks == 0) return node;
   const uint32_t n = slices;
   const uint32_t m = stacks;
-  const float polarStep = kPi / static_cast<float>(m);
-  const float azimuthStep = kTwoPi / static_cast<float>(n);
+  const float polarStep = QXMath::kPi / static_cast<float>(m);
+  const float azimuthStep = QXMath::kTwoPi / static_cast<float>(n);
   const float du = 1.0f / static_cast<float>(n);
   const float dv = 1.0f / static_cast<float>(m);
 
@@ -117,7 +116,7 @@ NiNode* QXTestObjects::CreateSphere(float radius, uint16_t slices, uint16_t stac
   u = 1.0f;
   for (uint32_t k = 0; k < n; ++k) {
     const float azimuth = k == 0 ? 0.0f : static_cast<float>(n - k) * azimuthStep;
-    caps.Add(SpherePoint(radius, kPi - polarStep, azimuth), u, 1.0f - dv);
+    caps.Add(SpherePoint(radius, QXMath::kPi - polarStep, azimuth), u, 1.0f - dv);
     u -= du;
   }
   std::vector<uint16_t> triangles;
@@ -176,7 +175,7 @@ NiTriStrips* QXTestObjects::CreateCylinderStrips(float bottomRadius, float topRa
   if (n > 0 && m > 0) {
     const float radiusStep = (topRadius - bottomRadius) / static_cast<float>(m);
     const float heightStep = height / static_cast<float>(m);
-    const float azimuthStep = kTwoPi / static_cast<float>(n);
+    const float azimuthStep = QXMath::kTwoPi / static_cast<float>(n);
     const float vStep = 1.0f / static_cast<float>(m);
     const float uStep = 1.0f / static_cast<float>(n);
     float radius = bottomRadius;
@@ -214,8 +213,8 @@ NiNode* QXTestObjects::CreateCylinder(float bottomRadius, float topRadius, float
   NiTriStrips* body = CreateCylinderStrips(bottomRadius, topRadius, height, slices, stacks, colour);
   NiTriStrips* bottomCap = CreateCylinderStrips(bottomRadius, 0.0f, 0.0f, slices, 1, colour);
   // A half turn about x, from the float pi (its sine is not quite 0).
-  const float c = std::cos(kPi);
-  const float s = std::sin(kPi);
+  const float c = std::cos(QXMath::kPi);
+  const float s = std::sin(QXMath::kPi);
   bottomCap->SetRotate(NiMatrix3(NiPoint3(1.0f, 0.0f, 0.0f), NiPoint3(0.0f, c, s), NiPoint3(0.0f, -s, c)));
   NiTriStrips* topCap = CreateCylinderStrips(topRadius, 0.0f, 0.0f, slices, 1, colour);
   topCap->SetTranslate(NiPoint3(0.0f, 0.0f, height));

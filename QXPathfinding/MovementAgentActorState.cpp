@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "QXCore/QXAssert.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXMain/Setting.h"
 #include "QXPathfinding/IMovementInterfaceRegistry.h"
 #include "QXPathfinding/IMovementQueryPathFollowing.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr const char* kActorStateSource = "QXPathfinding\\MovementAgentActorState";
-constexpr float kActorStateDegrees = 3.14159265f / 180.0f;
 // At or below this speed the actor turns on the spot.
 constexpr float kActorStateStandingSpeed = 5.0f;
 
@@ -100,7 +100,7 @@ void MovementAgentActorState::Plan(const uint32_t*, MovementPlan& plan) {
     state.GetAngles(current);
     const float diff = std::fabs(MovementUtils::WrapAngle(target.z - current.z));
     if (m_facingMode == kTurning) {
-      if (diff <= kActorStateDegrees) m_facingMode = kHolding;
+      if (diff <= QXMath::kDegreesToRadians) m_facingMode = kHolding;
     } else if (m_facingMode == kHolding) {
       if (diff <= m_faceTarget.m_tolerance) {
         heading = current.z;
@@ -119,7 +119,7 @@ void MovementAgentActorState::Plan(const uint32_t*, MovementPlan& plan) {
   if (following != nullptr && following->GetDirectionAlongPath(direction)) pathHeading = MovementUtils::GetHeading(direction);
   const float along = std::fabs(MovementUtils::WrapAngle(pathHeading - target.z));
   const bool light = !state.HasSpeedData() && m_alwaysFaceTarget == 0 &&
-                     along < QXPathfindingSettings::BackPedalAngle().GetFloat() * kActorStateDegrees;
+                     along < QXPathfindingSettings::BackPedalAngle().GetFloat() * QXMath::kDegreesToRadians;
   plan.angleWeight = light ? 0.1f : 1.0f;
   plan.angles = {target.x, target.y, heading};
   plan.parameterWeight = 0.1f;

@@ -13,6 +13,7 @@
 
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiPointer.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXCore/QXReadWriteLock.h"
 #include "QXPathfinding/IMovementDebugGeometry.h"
 #include "QXPathfinding/IMovementHandlerStage.h"
@@ -193,7 +194,7 @@ class MovementAgentPathFollowerStandard : public MovementAgent,
 
  private:
   static constexpr const char* kSource = "QXPathfinding\\MovementAgentPathFollowerStandard";
-  static constexpr float kDegrees = 3.14159265f / 180.0f;
+  static constexpr float kDegrees = QXMath::kDegreesToRadians;
 
   // Acts on the state after its follower state finished; false ends the update.
   bool Transition(PathFollowerUpdateContext& context);

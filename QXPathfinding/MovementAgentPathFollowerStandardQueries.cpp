@@ -6,6 +6,7 @@
 
 #include "Platform/Gamebryo/NiMatrix3.h"
 #include "QXCore/QXAssert.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXCore/QXReadWriteLock.h"
 #include "QXMain/Setting.h"
 #include "QXPathfinding/MovementTimeOfImpact.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr float kQueryPi = 3.14159265f;
 // How close to the distance asked a point along the path is taken.
 constexpr float kPointTolerance = 0.01f;
 
@@ -35,8 +35,8 @@ Interface* QueryService(IMovementInterfaceRegistry* registry, const char* name) 
 }
 
 float WrapQueryAngle(float angle) {
-  while (angle > kQueryPi) angle -= 2.0f * kQueryPi;
-  while (angle < -kQueryPi) angle += 2.0f * kQueryPi;
+  while (angle > QXMath::kPi) angle -= 2.0f * QXMath::kPi;
+  while (angle < -QXMath::kPi) angle += 2.0f * QXMath::kPi;
   return angle;
 }
 
@@ -119,7 +119,7 @@ bool MovementAgentPathFollowerStandard::BuildEndFacing(MovementFaceTarget& out) 
     const MovementMessageActivateDoor* door =
         last->IsDoorNode() ? static_cast<const MovementMessageActivateDoor*>(last->m_message.Get()) : nullptr;
     if (door != nullptr && door->m_door && door->m_door->GetThisSideHeading(doorHeading)) {
-      out.m_heading = doorHeading + kQueryPi;
+      out.m_heading = doorHeading + QXMath::kPi;
     } else {
       out.m_heading = std::atan2(last->m_tangent.x, last->m_tangent.y);
     }

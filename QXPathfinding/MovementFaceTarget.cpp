@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "QXCore/QXMathConstants.h"
 #include "QXPathfinding/IMovementState.h"
 #include "QXPathfinding/MovementUtils.h"
 #include "QXPathfinding/QXPathingStreamRead.h"
@@ -9,13 +10,12 @@
 
 namespace {
 
-constexpr float kFacePi = 3.14159265f;
 
 // Into -pi..pi in one step: a loop of turns never ends on a huge angle,
 // whose float a turn no longer changes. Not a number stays one.
 float WrapFaceAngle(float angle) {
-  if (angle >= -kFacePi && angle <= kFacePi) return angle;
-  return std::remainder(angle, 2.0f * kFacePi);
+  if (angle >= -QXMath::kPi && angle <= QXMath::kPi) return angle;
+  return std::remainder(angle, 2.0f * QXMath::kPi);
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ void MovementFaceTarget::ComputeFaceAngles(const NiPoint3& position, const NiPoi
   out.z = WrapFaceAngle(MovementUtils::GetHeading(d));
   if (m_kind == kPoint) {
     const float sine = d.z / length;
-    const float pitch = sine <= -1.0f ? -kFacePi / 2.0f : (sine >= 1.0f ? kFacePi / 2.0f : std::asin(sine));
+    const float pitch = sine <= -1.0f ? -QXMath::kPi / 2.0f : (sine >= 1.0f ? QXMath::kPi / 2.0f : std::asin(sine));
     out.x = WrapFaceAngle(-pitch);
   }
 }

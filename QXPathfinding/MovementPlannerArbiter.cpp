@@ -6,6 +6,7 @@
 
 #include "QXCore/FrameTimer.h"
 #include "QXCore/QXAssert.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXMain/Setting.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXGeometryConstructor.h"
@@ -31,7 +32,6 @@
 namespace {
 
 constexpr const char* kPlannerSource = "QXPathfinding\\MovementPlannerArbiter";
-constexpr float kPlannerDegrees = 3.14159265f / 180.0f;
 // Speeds at or below this count as standing.
 constexpr float kPlannerSlowSpeed = 5.0f;
 
@@ -387,10 +387,10 @@ void MovementPlannerArbiter::AvoidCollisions(MovementPlannedMovement& planned, c
     };
     const float s = steering.m_angles.z;
     Candidate candidates[6] = {{s, speed, true},
-                               {s + 45.0f * kPlannerDegrees, speed, true},
-                               {s + 90.0f * kPlannerDegrees, speed, true},
-                               {s - 45.0f * kPlannerDegrees, speed, true},
-                               {s - 90.0f * kPlannerDegrees, speed, true},
+                               {s + 45.0f * QXMath::kDegreesToRadians, speed, true},
+                               {s + 90.0f * QXMath::kDegreesToRadians, speed, true},
+                               {s - 45.0f * QXMath::kDegreesToRadians, speed, true},
+                               {s - 90.0f * QXMath::kDegreesToRadians, speed, true},
                                {heading, 0.0f, false}};
     uint32_t count = 5;
     const float slower = state.GetSpeedAtOne();

@@ -5,6 +5,7 @@
 
 #include "Platform/Gamebryo/NiMatrix3.h"
 #include "QXCore/QXAssert.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXMain/Setting.h"
 #include "QXPathfinding/IMovementQueryPathFollowing.h"
 #include "QXPathfinding/IMovementState.h"
@@ -15,11 +16,10 @@
 namespace {
 
 const char kIdleSource[] = "QXPathfinding\\MovementSelectIdleUtils";
-constexpr float kIdlePi = 3.14159265f;
 
 float WrapAngle(float angle) {
-  while (angle > kIdlePi) angle -= 2.0f * kIdlePi;
-  while (angle < -kIdlePi) angle += 2.0f * kIdlePi;
+  while (angle > QXMath::kPi) angle -= 2.0f * QXMath::kPi;
+  while (angle < -QXMath::kPi) angle += 2.0f * QXMath::kPi;
   return angle;
 }
 

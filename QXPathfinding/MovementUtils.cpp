@@ -4,19 +4,19 @@
 #include <cmath>
 
 #include "QXCore/QXAssert.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXPathfinding/MovementSpeedRecord.h"
 
 namespace MovementUtils {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 // Below this a rate is no rate, for the square-root formulas.
 constexpr float kMinimumRate = 5.0f;
 
 }  // namespace
 
-const float kMinRotationSpeed = kPi / 180.0f;
+const float kMinRotationSpeed = QXMath::kPi / 180.0f;
 
 void AnglesToMatrix(float heading, float pitch, float roll, NiMatrix3& out) {
   const float ch = std::cos(heading), sh = std::sin(heading);
@@ -49,7 +49,7 @@ void MatrixToAngles(const NiMatrix3& m, NiPoint3& out) {
   // and its last row (cos p sin r, -sin p, cos p cos r).
   const float sp = -m.GetEntry(2, 1);
   if (sp >= 1.0f || sp <= -1.0f) {
-    out = {sp >= 1.0f ? kPi / 2.0f : -kPi / 2.0f, 0.0f, std::atan2(-m.GetEntry(1, 0), m.GetEntry(0, 0))};
+    out = {sp >= 1.0f ? QXMath::kPi / 2.0f : -QXMath::kPi / 2.0f, 0.0f, std::atan2(-m.GetEntry(1, 0), m.GetEntry(0, 0))};
     return;
   }
   out = {std::asin(sp), std::atan2(m.GetEntry(2, 0), m.GetEntry(2, 2)), std::atan2(m.GetEntry(0, 1), m.GetEntry(1, 1))};
@@ -76,17 +76,17 @@ float GetHeading(const NiPoint3& v) { return std::atan2(v.x, v.y); }
 
 float WrapAngle(float angle) {
   if (!std::isfinite(angle)) return angle;
-  while (angle > kPi) angle -= 2.0f * kPi;
-  while (angle < -kPi) angle += 2.0f * kPi;
+  while (angle > QXMath::kPi) angle -= 2.0f * QXMath::kPi;
+  while (angle < -QXMath::kPi) angle += 2.0f * QXMath::kPi;
   return angle;
 }
 
 float GetHeadingDifference(const NiPoint3& a, const NiPoint3& b) {
   float d = GetHeading(b) - GetHeading(a);
-  if (d > kPi) {
-    d -= 2.0f * kPi;
-  } else if (d < -kPi) {
-    d += 2.0f * kPi;
+  if (d > QXMath::kPi) {
+    d -= 2.0f * QXMath::kPi;
+  } else if (d < -QXMath::kPi) {
+    d += 2.0f * QXMath::kPi;
   }
   return d;
 }

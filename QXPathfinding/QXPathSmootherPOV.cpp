@@ -7,6 +7,7 @@
 #include "QXCore/Memory/MemoryManager.h"
 #include "QXCore/Memory/ScrapHeap.h"
 #include "QXCore/QXAssert.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXPathfinding/QXCircleSegmentIntersection.h"
 #include "QXPathfinding/QXNavmesh.h"
 #include "QXPathfinding/QXNavmeshHideAreas.h"
@@ -19,8 +20,6 @@
 
 namespace {
 
-constexpr float kPovPi = 3.14159265358979f;
-constexpr float kPovTwoPi = 2.0f * kPovPi;
 constexpr float kSideLineFactor = 0.9f;
 // Wall-following exits stand this share of the radius beside the edge.
 constexpr float kExitSideOffset = 1.01f;
@@ -95,16 +94,16 @@ struct BlockedArc {
 };
 
 float WrapAngle(float angle) {
-  angle = std::fmod(angle, kPovTwoPi);
-  return angle < 0.0f ? angle + kPovTwoPi : angle;
+  angle = std::fmod(angle, QXMath::kTwoPi);
+  return angle < 0.0f ? angle + QXMath::kTwoPi : angle;
 }
 
 }  // namespace
 
 float POVTurn::GetTurnAngle(const NiPoint2& a, const NiPoint2& b, int32_t side) {
   const float t = std::atan2(a.x * b.y - a.y * b.x, a.x * b.x + a.y * b.y);
-  if (side == 0) return t >= 0.0f ? t : t + kPovTwoPi;
-  return t < 0.0f ? -t : kPovTwoPi - t;
+  if (side == 0) return t >= 0.0f ? t : t + QXMath::kTwoPi;
+  return t < 0.0f ? -t : QXMath::kTwoPi - t;
 }
 
 QXPathSmootherPOV::QXPathSmootherPOV(const QXPathingRequest& request, QXBadEdgeArray& blockedEdges,
@@ -444,7 +443,7 @@ bool QXPathSmootherPOV::FindClearDirection(const NiPoint3& centre, float radius,
     // The part of a straight edge inside the circle covers less than half a turn.
     float difference = WrapAngle(second - first);
     BlockedArc arc{first, difference};
-    if (difference > kPovPi) arc = BlockedArc{second, kPovTwoPi - difference};
+    if (difference > QXMath::kPi) arc = BlockedArc{second, QXMath::kTwoPi - difference};
     arcs.Add(arc);
   }
   // Merge overlapping or touching arcs until none merge.
@@ -458,7 +457,7 @@ bool QXPathSmootherPOV::FindClearDirection(const NiPoint3& centre, float radius,
         const BlockedArc& b = arcs.GetAt(j);
         const float offset = WrapAngle(b.start - a.start);
         if (offset > a.width + kArcTouch) continue;
-        a.width = std::min(std::max(a.width, offset + b.width), kPovTwoPi);
+        a.width = std::min(std::max(a.width, offset + b.width), QXMath::kTwoPi);
         arcs.RemoveRange(j, 1);
         merged = true;
       }
@@ -469,7 +468,7 @@ bool QXPathSmootherPOV::FindClearDirection(const NiPoint3& centre, float radius,
     return true;
   }
   for (uint32_t i = 0; i < arcs.GetSize(); ++i) {
-    if (arcs.GetAt(i).width >= kPovTwoPi - kArcTouch) return false;
+    if (arcs.GetAt(i).width >= QXMath::kTwoPi - kArcTouch) return false;
   }
   std::sort(arcs.GetData(), arcs.GetData() + arcs.GetSize(),
             [](const BlockedArc& a, const BlockedArc& b) { return a.start < b.start; });
@@ -479,7 +478,7 @@ bool QXPathSmootherPOV::FindClearDirection(const NiPoint3& centre, float radius,
     const BlockedArc& next = arcs.GetAt((i + 1) % arcs.GetSize());
     const float gapStart = here.start + here.width;
     float gap = WrapAngle(next.start - gapStart);
-    if (arcs.GetSize() == 1) gap = kPovTwoPi - here.width;
+    if (arcs.GetSize() == 1) gap = QXMath::kTwoPi - here.width;
     if (gap > bestWidth) {
       bestWidth = gap;
       bestMiddle = gapStart + gap * 0.5f;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "QXCore/QXMathConstants.h"
 #include "QXMain/Setting.h"
 #include "QXPathfinding/POVArcParameters.h"
 #include "QXPathfinding/POVNode.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr float kArcPi = 3.14159265358979f;
 constexpr float kTangentLengthPerRadius = 3.0f;
 constexpr uint32_t kCrossingRoom = 32;
 
@@ -34,10 +34,10 @@ NiPoint3 TangentVector(const NiPoint2& n, int32_t side, float radius) {
 }  // namespace
 
 POVArcParameters::POVArcParameters()
-    : minimumSampledTurn(kArcPi / 180.0f * 20.0f),
+    : minimumSampledTurn(QXMath::kPi / 180.0f * 20.0f),
       minimumSampledRadius(50.0f),
-      maximumSingleNodeTurn(kArcPi / 180.0f * 120.0f),
-      maximumStep(kArcPi / 180.0f * 60.0f) {}
+      maximumSingleNodeTurn(QXMath::kPi / 180.0f * 120.0f),
+      maximumStep(QXMath::kPi / 180.0f * 60.0f) {}
 
 QXPathSmootherSurfaceGenerator::QXPathSmootherSurfaceGenerator(QXPathNodeArray& nodes,
                                                                const POVArcParameters& arcParameters,

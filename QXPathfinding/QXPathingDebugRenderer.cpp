@@ -5,6 +5,7 @@
 
 #include "Platform/Gamebryo/NiColor.h"
 #include "Platform/Gamebryo/NiMatrix3.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXMain/QXGeometryConstructor.h"
 #include "QXMain/QXShapeConstructor.h"
 #include "QXMain/Setting.h"
@@ -18,8 +19,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kDegree = kPi / 180.0f;
+constexpr float kDegree = QXMath::kPi / 180.0f;
 const NiColorA kMarkerGreen(0.0f, 1.0f, 0.0f, 0.5f);
 const NiColorA kTangentBlue(0.0f, 0.0f, 1.0f, 1.0f);
 const NiColorA kArcMagenta(1.0f, 0.0f, 1.0f, 1.0f);
@@ -59,7 +59,7 @@ void DrawCurvature(const QXPathSplineSegment& segment, QXGeometryConstructor& bu
     const NiPoint3 normal = NiPoint3(0.0f, 0.0f, 1.0f).UnitCross(first);
     const NiPoint3 centre = q + normal * radius;
     if (arcs) {
-      const float middle = std::atan2(normal.x, normal.y) + kPi;
+      const float middle = std::atan2(normal.x, normal.y) + QXMath::kPi;
       // -45 to +45 degrees in 5-degree steps, counted whole.
       for (int32_t step = -9; step <= 9; ++step) {
         const float b = middle + float(step) * 5.0f * kDegree;

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "QXCore/QXMathConstants.h"
 #include "QXPathfinding/QXPathingStreamRead.h"
 #include "QXPathfinding/QXPathingStreamWrite.h"
 
 namespace {
 
-constexpr float kHeadingPi = 3.1415927f;
 
 }  // namespace
 
@@ -18,13 +18,13 @@ float QXPathingGoal::GetTargetHeading(const NiPoint3& from) const {
   const NiPoint3 d = m_target - from;
   float heading;
   if (d.y == 0.0f) {
-    heading = d.x > 0.0f ? kHeadingPi * 0.5f : kHeadingPi * 1.5f;
+    heading = d.x > 0.0f ? QXMath::kPi * 0.5f : QXMath::kPi * 1.5f;
   } else {
     heading = std::atan(d.x / d.y);
-    if (d.y < 0.0f) heading += kHeadingPi;
+    if (d.y < 0.0f) heading += QXMath::kPi;
   }
-  while (heading > kHeadingPi) heading -= 2.0f * kHeadingPi;
-  while (heading < -kHeadingPi) heading += 2.0f * kHeadingPi;
+  while (heading > QXMath::kPi) heading -= 2.0f * QXMath::kPi;
+  while (heading < -QXMath::kPi) heading += 2.0f * QXMath::kPi;
   return heading;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "QXCore/QXMathConstants.h"
 #include "QXMain/Setting.h"
 #include "QXPathfinding/IMovementState.h"
 #include "QXPathfinding/MovementPlannedMovement.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr float kStrafingPi = 3.14159265f;
 // Slower than this the actor does not back-pedal.
 constexpr float kStrafingMinSpeed = 5.0f;
 
@@ -30,7 +30,7 @@ void StrafingController::Handle(HandleData* data) {
   if (!(planned.translation.m_speed > kStrafingMinSpeed)) return;
   const float heading = planned.translation.m_angles.z;
   const float diff = MovementUtils::WrapAngle(heading - planned.angles.z);
-  if (std::fabs(diff) > QXPathfindingSettings::BackPedalAngle().GetFloat() * (kStrafingPi / 180.0f)) {
-    planned.angles.z = heading + kStrafingPi;
+  if (std::fabs(diff) > QXPathfindingSettings::BackPedalAngle().GetFloat() * (QXMath::kPi / 180.0f)) {
+    planned.angles.z = heading + QXMath::kPi;
   }
 }

@@ -4,6 +4,7 @@
 
 #include "Platform/Gamebryo/NiStream.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXShader/QXShaderControllerUpdate.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/Shaders/QXEffectShaderMaterial.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int kMemoryContextShaders = 30;
 constexpr int kMemoryContextStream = 58;
-constexpr float kPi = 3.1415927f;
 
 // The material float of index 0-4, or null.
 float* MaterialFloat(QXEffectShaderMaterial* material, uint32_t index) {
@@ -83,6 +83,6 @@ void QXEffectShaderPropertyFloatController::Update(float time) {
     const uint32_t pair = QXShaderManager::GetFrameParity();
     if (float* at = QXShaderControllerUpdate::TexCoordValue(property->GetMaterial(), pair, index - 6)) *at = value;
   } else if (float* at = MaterialFloat(property->GetEffectMaterial(), index)) {
-    *at = (index == 1 || index == 2) ? std::cos(value * kPi / 180.0f) : value;
+    *at = (index == 1 || index == 2) ? std::cos(value * QXMath::kPi / 180.0f) : value;
   }
 }

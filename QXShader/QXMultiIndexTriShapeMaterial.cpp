@@ -14,6 +14,7 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTransform.h"
 #include "QXCore/QXAssert.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/QXMaterialObject.h"
 #include "QXShader/Shaders/QXLightingShaderMaterial.h"
@@ -23,7 +24,6 @@ namespace {
 
 std::atomic<bool> g_useExtraTransform{false};
 
-constexpr float kPi = 3.14159265358979323846f;
 // Shader flags: 23 projected texture coordinates, 26 carries a directional
 // material, 41 the material is projected.
 constexpr uint32_t kFlagProjectedUV = 23;
@@ -147,7 +147,7 @@ bool QXMultiIndexTriShapeUtils::ApplyDirectionalMaterial(NiNode* node, const NiT
   uint32_t keyAngle = 0;
   UnpackMaterialKey(selection.m_uiKey, selection.m_kDirection, keyAngle);
   // The threshold; one close to 0 is 0.
-  selection.m_fThreshold = std::cos(static_cast<float>(keyAngle) * kPi / 180.0f);
+  selection.m_fThreshold = std::cos(static_cast<float>(keyAngle) * QXMath::kPi / 180.0f);
   if (std::fabs(selection.m_fThreshold) <= 0.01f) selection.m_fThreshold = 0.0f;
   // Every eligible shape of the subtree.
   VisitShapesDepthFirst(node, [&](NiAVObject* object) { ConvertShape(object, selection); });

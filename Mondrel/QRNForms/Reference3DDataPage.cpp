@@ -18,13 +18,13 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
+#include "QXCore/QXMathConstants.h"
 
 namespace {
 
 using P = Reference3DDataPage;
 using namespace ReferencePageControls;
 
-constexpr float kPi = 3.14159265358979f;
 
 // A spin, the edit it moves, the step edit beside it, and whether the edit holds a rotation.
 struct Spin {
@@ -43,7 +43,7 @@ constexpr uint32_t kSnapToGridBit = 0x1, kSnapToAngleBit = 0x2;
 // Set while the page writes its own edits: their change notifications are not user input.
 bool g_filling = false;
 
-float Degrees(float radians) { return P::WrapDegrees(radians * 180.0f / kPi); }
+float Degrees(float radians) { return P::WrapDegrees(radians * 180.0f / QXMath::kPi); }
 
 void WriteValues(QRNObjectREFR* reference, HWND window) {
   g_filling = true;
@@ -85,7 +85,7 @@ void MoveTo(QRNObjectREFR* reference, HWND window) {
 }
 
 void TurnTo(QRNObjectREFR* reference, HWND window) {
-  const float toRadians = kPi / 180.0f;
+  const float toRadians = QXMath::kPi / 180.0f;
   reference->SetAngle({GetDlgItemFloat(window, P::kRotationX) * toRadians,
                        GetDlgItemFloat(window, P::kRotationY) * toRadians,
                        GetDlgItemFloat(window, P::kRotationZ) * toRadians});

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "QRNShared/QRNForms/World/QRNPoint3.h"
+#include "QXCore/QXMathConstants.h"
 
 struct GameSettingTableEntry;
 class QRNLandTexture;
@@ -23,7 +24,7 @@ class RegionPlacement {
   static std::span<const GameSettingTableEntry> GetGameSettings();
 
   // Degrees to radians, as a float.
-  static constexpr float kDegreesToRadians = 0.017453292f;
+  static constexpr float kDegreesToRadians = QXMath::kDegreesToRadians;
 
   // A float in [0, 1): the shared generator's next 32-bit value times 2^-32.
   static float RandomFraction();

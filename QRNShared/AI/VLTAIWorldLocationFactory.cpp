@@ -6,6 +6,7 @@
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/misc/GameSettingCollection.h"
 #include "QXCore/QXAssert.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXMain/Setting.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 constexpr float kInteriorCellRadius = 2.2e9f;
 
 float AISetting(const char* name, float fallback) {
@@ -148,7 +148,7 @@ class VLTAIWorldLocationPointRadius : public VLTAIWorldLocation {
   bool TestTargetBase() const override { return false; }
   bool UsesHeading() const override { return m_special; }
   bool IsNearDestination() const override { return m_nearDestination; }
-  float GetAngleTolerance() const override { return AISetting("fDefaultAngleTolerance", 5.0f) * kDegreesToRadians; }
+  float GetAngleTolerance() const override { return AISetting("fDefaultAngleTolerance", 5.0f) * QXMath::kDegreesToRadians; }
   bool GetWorldLocation(VLTWorldLocation& out) const override {
     out.m_position = m_point;
     out.m_space = m_cell != nullptr ? static_cast<QRNForm*>(m_cell) : static_cast<QRNForm*>(m_worldSpace);
@@ -243,7 +243,7 @@ IAIWorldLocation* CreateRefRadiusLocation(QRNObjectREFR* reference, float radius
     tolerance = AISetting("fDefaultAngleTolerance", 5.0f);
   }
   location->m_radius = std::max(radius, minimum);
-  location->m_angleTolerance = tolerance * kDegreesToRadians;
+  location->m_angleTolerance = tolerance * QXMath::kDegreesToRadians;
   location->m_nearDestination = radius <= minimum;
   return location;
 }

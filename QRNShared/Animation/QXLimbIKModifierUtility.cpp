@@ -6,13 +6,13 @@
 #include "Platform/Havok/hkbBehaviorGraph.h"
 #include "Platform/Havok/hkbCharacter.h"
 #include "Platform/Havok/hkpAllRayHitCollector.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXHavok/phxCollisionFilter.h"
 #include "QXHavok/phxWorld.h"
 #include "QXMain/MessageHandler.h"
 
 namespace {
 
-constexpr float kLimbIkPhysicsToWorld = 69.99125f;
 
 }  // namespace
 
@@ -22,7 +22,7 @@ QXLimbIKModifierUtilityCastInfo::~QXLimbIKModifierUtilityCastInfo() {
   m_cacheSize = 0;
 }
 
-float QXLimbIKModifierUtility::GetPhysicsToWorldScale() { return kLimbIkPhysicsToWorld; }
+float QXLimbIKModifierUtility::GetPhysicsToWorldScale() { return QXMath::kGameUnitsPerMetre; }
 
 bool QXLimbIKModifierUtility::CreateCastInfo(QXLimbIKModifierCastInfo*& castInfo, const hkbContext& context,
                                              const hkVector4& /*boxMin*/, const hkVector4& /*boxMax*/) {
@@ -40,7 +40,7 @@ bool QXLimbIKModifierUtility::CastRay(QXLimbIKModifierCastInfo* castInfo, const 
   if (info == nullptr || info->m_world == nullptr) return false;
   if (phxCollisionFilter* filter = phxCollisionFilter::GetSingletonOrNull())
     filter->SetLayerCollidesWith(kIkCastLayer, kIkCastLayerMask);
-  const float toPhysics = 1.0f / kLimbIkPhysicsToWorld;
+  const float toPhysics = 1.0f / QXMath::kGameUnitsPerMetre;
   phxPickData pick;
   pick.m_from = {start.x * toPhysics, start.y * toPhysics, start.z * toPhysics, 0};
   pick.m_to = {end.x * toPhysics, end.y * toPhysics, end.z * toPhysics, 0};

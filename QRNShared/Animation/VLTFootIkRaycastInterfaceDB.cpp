@@ -8,6 +8,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXAnimation/AnimationSettings.h"
 #include "QXAnimation/QXhkbAnimationGraph.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXHavok/phxCollisionFilter.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxRigidBody.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr float kFootIkWorldToPhysics = 1.0f / 69.99125f;
 
 }  // namespace
 
@@ -75,8 +75,8 @@ bool CachedRaycastData::castRay(const hkVector4& from, const hkVector4& to, floa
     pick.m_from = m_world->ToWorldPosition(NiPoint3(from.x, from.y, from.z));
     pick.m_to = m_world->ToWorldPosition(NiPoint3(to.x, to.y, to.z));
   } else {
-    pick.m_from = {from.x * kFootIkWorldToPhysics, from.y * kFootIkWorldToPhysics, from.z * kFootIkWorldToPhysics, 0};
-    pick.m_to = {to.x * kFootIkWorldToPhysics, to.y * kFootIkWorldToPhysics, to.z * kFootIkWorldToPhysics, 0};
+    pick.m_from = {from.x * QXMath::kMetresPerGameUnit, from.y * QXMath::kMetresPerGameUnit, from.z * QXMath::kMetresPerGameUnit, 0};
+    pick.m_to = {to.x * QXMath::kMetresPerGameUnit, to.y * QXMath::kMetresPerGameUnit, to.z * QXMath::kMetresPerGameUnit, 0};
   }
   pick.m_filterInfo = (m_group << 16) | QXLimbIKModifierUtility::kIkCastLayer;
   bool hit = false;

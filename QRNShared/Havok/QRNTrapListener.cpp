@@ -10,6 +10,7 @@
 #include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
+#include "QXCore/QXMathConstants.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXCore/IAssertionHandler.h"
@@ -98,7 +99,7 @@ struct TrapTargetEntry : TargetEntry {
     } else {
       std::copy(m_contactPoint, m_contactPoint + 4, position);
       const QRNPoint3& at = target->GetPosition();
-      const float scale = 0.0142875f;
+      const float scale = QXMath::kMetresPerGameUnit;
       velocity[0] = at.x * scale - position[0], velocity[1] = at.y * scale - position[1];
       velocity[2] = at.z * scale - position[2];
     }

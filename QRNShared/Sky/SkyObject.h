@@ -11,6 +11,7 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Gamebryo/NiTexture.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXMain/QXModelDB.h"
 
 class NiAVObject;
@@ -25,7 +26,7 @@ class SkyObject {
   static constexpr uint32_t kHidden = 0x1;
   static constexpr uint32_t kSelectiveUpdate = 0x2;
   static constexpr uint32_t kLoaded = 0x20;  // the sky's own mark: a texture or model is present
-  static constexpr float kDegreesToRadians = 3.14159265f / 180.0f;
+  static constexpr float kDegreesToRadians = QXMath::kDegreesToRadians;
 
   SkyObject() = default;
   virtual ~SkyObject();

@@ -4,6 +4,7 @@
 
 #include "QRNShared/QRNForms/World/QRNWeather.h"
 #include "QRNShared/Sky/Sky.h"
+#include "QXCore/QXMathConstants.h"
 
 namespace {
 
@@ -11,7 +12,6 @@ namespace {
 constexpr uint32_t kWindSpeedByte = 0;
 constexpr uint32_t kWindDirectionByte = 17;
 constexpr uint32_t kWindDirectionRangeByte = 18;
-constexpr float kPi = 3.14159265358979f;
 
 }  // namespace
 
@@ -37,11 +37,11 @@ void Sky::UpdateWind() {
       if (std::fabs(o) < std::fabs(offset)) offset = o;
     }
   }
-  float direction = (f + offset) * kPi / 180.0f;
-  if (direction >= 2.0f * kPi) {
-    direction -= 2.0f * kPi;
+  float direction = (f + offset) * QXMath::kPi / 180.0f;
+  if (direction >= 2.0f * QXMath::kPi) {
+    direction -= 2.0f * QXMath::kPi;
   } else if (direction < 0.0f) {
-    direction += 2.0f * kPi;
+    direction += 2.0f * QXMath::kPi;
   }
   m_flags |= kFlagWindChanged;
   m_windDirection = direction;

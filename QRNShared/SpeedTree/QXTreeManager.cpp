@@ -15,6 +15,7 @@
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXCore/PerfTimeStamp.h"
 #include "QXCore/QXAssert.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXCore/QXSineTable.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
@@ -49,7 +50,6 @@ constexpr uint32_t kReceiveShadowsShaderFlag = 8;
 constexpr uint32_t kAnimatedNodeFlag = 0x10;
 constexpr uint32_t kPassedCullFlag = 0x4000000;
 constexpr uint16_t kUpdateOnlyActiveChild = 1;
-constexpr float kPi = 3.14159265358979f;
 
 QXTreeManager* s_singleton = nullptr;
 
@@ -75,9 +75,9 @@ void SetShaderFlagOnSubtree(NiAVObject* object, uint32_t flag, bool on) {
 // the bend (v1) and the twist (v2) of one bone: the two sines share one
 // four-lane call.
 void Sway2(float v1, float v2, float& s1, float& s2) {
-  const FastTrig4Lanes c1 = FastCos4({{kPi * v1, 3.0f * kPi * v1, 5.0f * kPi * v1, 7.0f * kPi * v1}});
-  const FastTrig4Lanes c2 = FastCos4({{kPi * v2, 3.0f * kPi * v2, 5.0f * kPi * v2, 7.0f * kPi * v2}});
-  const FastTrig4Lanes s = FastSin4({{25.0f * kPi * v1, 25.0f * kPi * v2, 0.0f, 0.0f}});
+  const FastTrig4Lanes c1 = FastCos4({{QXMath::kPi * v1, 3.0f * QXMath::kPi * v1, 5.0f * QXMath::kPi * v1, 7.0f * QXMath::kPi * v1}});
+  const FastTrig4Lanes c2 = FastCos4({{QXMath::kPi * v2, 3.0f * QXMath::kPi * v2, 5.0f * QXMath::kPi * v2, 7.0f * QXMath::kPi * v2}});
+  const FastTrig4Lanes s = FastSin4({{25.0f * QXMath::kPi * v1, 25.0f * QXMath::kPi * v2, 0.0f, 0.0f}});
   s1 = c1.v[0] * c1.v[1] * c1.v[2] * c1.v[3] - 0.1f * s.v[0];
   s2 = c2.v[0] * c2.v[1] * c2.v[2] * c2.v[3] - 0.1f * s.v[1];
 }
@@ -88,7 +88,7 @@ void TwoRotations(float angle1, const NiPoint3& axis1, float angle2, const NiPoi
                   NiQuaternion& q2) {
   const float h1 = 0.5f * angle1;
   const float h2 = 0.5f * angle2;
-  const FastTrig4Lanes s = FastSin4({{h1, h2, h1 + 0.5f * kPi, h2 + 0.5f * kPi}});
+  const FastTrig4Lanes s = FastSin4({{h1, h2, h1 + 0.5f * QXMath::kPi, h2 + 0.5f * QXMath::kPi}});
   q1 = NiQuaternion(s.v[2], axis1.x * s.v[0], axis1.y * s.v[0], axis1.z * s.v[0]);
   q2 = NiQuaternion(s.v[3], axis2.x * s.v[1], axis2.y * s.v[1], axis2.z * s.v[1]);
 }
@@ -487,7 +487,7 @@ void QXTreeManager::AnimateTreeBones(QXTreeNode* node, const float* b, const Tre
 
 void QXTreeManager::ComputeLeafFlutter(QXLeafAnimNode* node, float amplitude, float windScale) {
   const float v = node->GetAnimationTime() * windScale;
-  const FastTrig4Lanes s = FastSin4({{kPi * v, 3.0f * kPi * v, 5.0f * kPi * v, 7.0f * kPi * v}});
+  const FastTrig4Lanes s = FastSin4({{QXMath::kPi * v, 3.0f * QXMath::kPi * v, 5.0f * QXMath::kPi * v, 7.0f * QXMath::kPi * v}});
   node->SetLeafAmplitude(amplitude * 0.25f * (s.v[0] + s.v[1] + s.v[2] + s.v[3]));
 }
 

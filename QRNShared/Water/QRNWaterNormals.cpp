@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "QXCore/QXMathConstants.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/QXTextureDB.h"
 #include "QXMain/SettingT.h"
@@ -14,7 +15,6 @@ namespace {
 
 SettingT<INISettingCollection> bUsePerWorldSpaceWaterNoise(true, "bUsePerWorldSpaceWaterNoise:Water");
 
-constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 
 float Wrap(float value) {
   const float wrapped = std::fmod(value, 1.0f);
@@ -64,7 +64,7 @@ void QRNWaterNormals::Update(float seconds) {
   const WaterVisualData& visual = type->GetVisualData();
   float scroll[kLayerCount][2];
   for (uint32_t layer = 0; layer < kLayerCount; ++layer) {
-    const float angle = visual.GetFloat(WaterVisualData::kWindDirection + 4 * layer) * kDegreesToRadians;
+    const float angle = visual.GetFloat(WaterVisualData::kWindDirection + 4 * layer) * QXMath::kDegreesToRadians;
     const float speed = visual.GetFloat(WaterVisualData::kWindSpeed + 4 * layer);
     scroll[layer][0] = Wrap(type->GetNoiseScrollU(layer) + seconds * speed * std::sin(angle));
     scroll[layer][1] = Wrap(type->GetNoiseScrollV(layer) + seconds * speed * std::cos(angle));

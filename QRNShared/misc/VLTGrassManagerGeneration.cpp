@@ -10,6 +10,7 @@
 #include "QRNShared/misc/CellGrassLandQuery.h"
 #include "QRNShared/misc/GrassDataBlock.h"
 #include "QRNShared/misc/VLTGrassManager.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXCore/QXRandomNumberGenerator.h"
 #include "QXCore/QXSineTable.h"
 #include "QXMain/HalfFloat.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kCellSize = 4096.0f;
 
 // A value in [-1, 1) from the next 32-bit draw.
@@ -89,8 +89,8 @@ uint32_t VLTGrassManager::GenerateInstances(const GrassGenerationParams& params,
   if (n == 0) return 0;
   const float step = kSampleBlockSize / float(n);
   const float half = step / 2.0f;
-  const float cosMin = CosineTable(float(params.m_minSlope) * kPi / 180.0f);
-  const float cosMax = CosineTable(float(params.m_maxSlope) * kPi / 180.0f);
+  const float cosMin = CosineTable(float(params.m_minSlope) * QXMath::kPi / 180.0f);
+  const float cosMax = CosineTable(float(params.m_maxSlope) * QXMath::kPi / 180.0f);
   const float originX = float(GetBlock(params.m_cellX) * kCellsPerBlock) * kCellSize;
   const float originY = float(GetBlock(params.m_cellY) * kCellsPerBlock) * kCellSize;
   uint16_t* out = staging;

@@ -10,6 +10,7 @@
 #include "Platform/Gamebryo/NiGeometry.h"
 #include "Platform/Gamebryo/NiLight.h"
 #include "QXCore/QXAssert.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXShader/QXFogProperty.h"
 #include "QXShader/QXLight.h"
 #include "QXShader/QXRenderPass.h"
@@ -295,9 +296,8 @@ void QXGrassShader::SetupGeometry(QXRenderPass* pass) {
   // strength, and the world's up axis in model space.
   auto* property = NiDynamicCast<QXGrassShaderProperty>(pass->m_pShaderProperty);
   const float speed = property != nullptr ? property->GetWindSpeedFactor() : 0.0f;
-  constexpr float kTwoPi = 6.28318f;
-  const float p = QXShaderManager::GetFrameTimer(0) / 600.0f * kTwoPi * speed;
-  m_fWindPhase = std::fmod(p, kTwoPi);
+  const float p = QXShaderManager::GetFrameTimer(0) / 600.0f * QXMath::kTwoPi * speed;
+  m_fWindPhase = std::fmod(p, QXMath::kTwoPi);
   const float strength = QXShaderManager::GetGrassWindStrength();
   const float held = strength >= s_fWindMagnitudeMax ? s_fWindMagnitudeMax
                      : strength <= s_fWindMagnitudeMin ? s_fWindMagnitudeMin

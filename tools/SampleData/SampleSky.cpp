@@ -6,6 +6,7 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/QXShaderSDM.h"
 #include "QXShader/Shaders/QXEffectShaderMaterial.h"
@@ -17,7 +18,6 @@ namespace SampleData {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 NiPointer<NiTriShape> SkyGeometry(const char* name, NiTriShapeData* data, uint32_t objectType) {
   NiPointer<NiTriShape> shape = new NiTriShape(data);
@@ -46,9 +46,9 @@ NiPointer<NiTriShapeData> DomeData(float r) {
   std::vector<NiColorA> colours;
   std::vector<NiPoint2> uvs;
   for (int ring = 0; ring < kRings; ++ring) {
-    const float up = (kPi / 2.0f) * static_cast<float>(ring) / kRings;
+    const float up = (QXMath::kPi / 2.0f) * static_cast<float>(ring) / kRings;
     for (int segment = 0; segment < kSegments; ++segment) {
-      const float round = 2.0f * kPi * static_cast<float>(segment) / kSegments;
+      const float round = 2.0f * QXMath::kPi * static_cast<float>(segment) / kSegments;
       const NiPoint3 at(std::cos(up) * std::cos(round), std::cos(up) * std::sin(round), std::sin(up));
       positions.push_back(NiPoint3(at.x * r, at.y * r, at.z * r));
       normals.push_back(NiPoint3(-at.x, -at.y, -at.z));
@@ -99,7 +99,7 @@ NiPointer<NiTriShapeData> LayerData(float s, float z) {
 // The sky shader adds the weather's Stars colour through the white vertex
 // colours; between the stars nothing is drawn.
 NiPointer<NiTriShapeData> StarsData(float r) {
-  constexpr float kHalf = 20.0f, kDegrees = kPi / 180.0f;
+  constexpr float kHalf = 20.0f, kDegrees = QXMath::kPi / 180.0f;
   std::vector<NiPoint3> positions, normals;
   std::vector<NiColorA> colours;
   std::vector<NiPoint2> uvs;

@@ -9,6 +9,7 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/misc/VLTPrimitive.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/Setting.h"
 #include "QXMain/MessageHandler.h"
@@ -55,7 +56,6 @@ void UnlinkWaterCurrentZone(QRNObjectREFR* zone) {
 namespace {
 
 constexpr float kZoneCellSize = 4096.0f;
-constexpr float kZoneWorldToPhysics = 1.0f / 69.99125f;
 constexpr uint32_t kZoneCurrentCapacity = 1024;
 
 bool ZoneTouchesWater(QRNObjectREFR* reference, uint32_t kind, float reach, const NiPoint3& centre) {
@@ -89,8 +89,8 @@ QXCurrentAction* AddZoneCurrentAction(QRNObjectREFR* zone, QRNObjectREFR* water)
   QXCurrentAction* action = nullptr;
   if (current != nullptr && primitive != nullptr) {
     const QRNPoint3& p = zone->GetPosition();
-    const NiPoint3 at(p.x * kZoneWorldToPhysics, p.y * kZoneWorldToPhysics, p.z * kZoneWorldToPhysics);
-    const NiPoint3 half = primitive->GetBounds() * kZoneWorldToPhysics;
+    const NiPoint3 at(p.x * QXMath::kMetresPerGameUnit, p.y * QXMath::kMetresPerGameUnit, p.z * QXMath::kMetresPerGameUnit);
+    const NiPoint3 half = primitive->GetBounds() * QXMath::kMetresPerGameUnit;
     const uint32_t kind = primitive->GetShapeType();
     if (kind == VLTPrimitive::kBox && half.x != half.y) {
       // A capsule along the longer horizontal axis, as wide as the shorter.
@@ -110,7 +110,7 @@ QXCurrentAction* AddZoneCurrentAction(QRNObjectREFR* zone, QRNObjectREFR* water)
                                ? primitive->GetNode()
                                : nullptr;
       const NiMatrix3 rotation = node != nullptr ? node->GetWorldRotate() : zone->GetRotationMatrix();
-      const NiPoint3 centre = node != nullptr ? node->GetWorldTranslate() * kZoneWorldToPhysics : at;
+      const NiPoint3 centre = node != nullptr ? node->GetWorldTranslate() * QXMath::kMetresPerGameUnit : at;
       const NiPoint3 normal = rotation * NiPoint3(0.0f, 1.0f, 0.0f);
       const float extent = std::max(half.x, half.z);
       action = current->AddAction(flow, spin, QXCurrentVector{centre.x, centre.y, centre.z, 0.0f},

@@ -12,6 +12,7 @@
 #include "QRNShared/QRNForms/World/QRNPoint3.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QXCore/QXAssert.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXPathfinding/QXNavmesh.h"
 #include "QXPathfinding/QXNavmeshMath.h"
 #include "QXPathfinding/QXNavmeshSearchLockGuard.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr float kFleePi = 3.14159265358979f;
 constexpr float kTwoToThe32 = 4294967296.0f;
 // The start's kind byte when it carries an angle.
 constexpr uint8_t kStartWithAngle = 1;
@@ -49,7 +49,7 @@ bool PathBuilderFleePath::BuildStraightLineFlee(const PathingRequestFlee& reques
     direction = start - danger;
     if (direction.Length() > 0.0f) direction.Unitize();
   } else {
-    const float angle = 2.0f * kFleePi * (float(QXNavmeshMath::GetRandomUInt32()) / kTwoToThe32) - kFleePi;
+    const float angle = 2.0f * QXMath::kPi * (float(QXNavmeshMath::GetRandomUInt32()) / kTwoToThe32) - QXMath::kPi;
     direction = NiPoint3(std::cos(angle), std::sin(angle), 0.0f);
   }
   // 3. and 4. The destination, on the cell's land when it has land there.

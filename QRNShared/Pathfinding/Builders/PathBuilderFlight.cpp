@@ -22,6 +22,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QXCore/QXAssert.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXPathfinding/QXPathingGoal.h"
 #include "QXPathfinding/QXPathingSolution.h"
 #include "QXPathfinding/QXPathingSpace.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-constexpr float kFlightPi = 3.14159265358979f;
 constexpr float kShortForward = 0.1f;
 constexpr uint32_t kFewestOrbitPoints = 3;
 // Candidates nearer the start than this many clearances are passed over.
@@ -47,8 +47,8 @@ bool CheckFlightArguments(const void* request, const void* solution) {
 float FlatDistance(const NiPoint3& a, const NiPoint3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 float WrapHeading(float angle) {
-  while (angle > kFlightPi) angle -= 2.0f * kFlightPi;
-  while (angle < -kFlightPi) angle += 2.0f * kFlightPi;
+  while (angle > QXMath::kPi) angle -= 2.0f * QXMath::kPi;
+  while (angle < -QXMath::kPi) angle += 2.0f * QXMath::kPi;
   return angle;
 }
 
@@ -375,7 +375,7 @@ bool PathBuilderFlyOrbitPath::BuildPath(QXTSmartPointer<PathingRequestFlyOrbit> 
   std::vector<Candidate> candidates;
   float heightSum = 0.0f;
   for (uint32_t k = 0; k < m; ++k) {
-    const float a = 2.0f * kFlightPi * float(k) / float(m);
+    const float a = 2.0f * QXMath::kPi * float(k) / float(m);
     NiPoint3 q = centre + TurnByHeading(forward, a) * r;
     RaiseAboveGround(query, q, c);
     heightSum += q.z;

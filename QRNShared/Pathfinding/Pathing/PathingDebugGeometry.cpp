@@ -10,6 +10,7 @@
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
 #include "QRNShared/Pathfinding/Pathing/PathingDebugGeometryData.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXMain/QXDebugGeometry.h"
 #include "QXMain/QXGeometryConstructor.h"
 #include "QXPathfinding/QXNavmeshRender.h"
@@ -26,10 +27,9 @@ constexpr float kEndDiscRadius = 32.0f;
 constexpr float kLongSegment = 10000.0f;
 constexpr uint32_t kDiscSegments = 36;
 constexpr uint32_t kHeadingRimPoints = 28;
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kQuarterPi = 0.7853982f;
-constexpr float kTenDegrees = kTwoPi / 36.0f;
-constexpr float kArcStep = kTwoPi / 24.0f;
+constexpr float kTenDegrees = QXMath::kTwoPi / 36.0f;
+constexpr float kArcStep = QXMath::kTwoPi / 24.0f;
 constexpr uint32_t kArcMaxSteps = 24;
 // Triangles of one cost shape, so that its vertices fit 16-bit indices.
 constexpr uint32_t kCostTrianglesPerShape = 21845;
@@ -114,7 +114,7 @@ void AddOutline(NiNode* parent, const std::vector<NiPoint3>& outline, const NiCo
 
 void AddDisc(NiNode* parent, float radius, const NiColorA& fill, const NiColorA& rim, const NiPoint3& at) {
   std::vector<NiPoint3> outline;
-  for (uint32_t i = 0; i < kDiscSegments; ++i) outline.push_back(OnCircle(radius, kTwoPi / kDiscSegments * i));
+  for (uint32_t i = 0; i < kDiscSegments; ++i) outline.push_back(OnCircle(radius, QXMath::kTwoPi / kDiscSegments * i));
   AddOutline(parent, outline, fill, rim, at);
 }
 
@@ -148,7 +148,7 @@ void AddCapsule(NiNode* parent, const NiPoint3& start, const NiPoint3& end, floa
   std::vector<uint16_t> indices;
   constexpr uint16_t kSides = 20;
   for (uint16_t i = 0; i < kSides; ++i) {
-    const float a = kTwoPi / kSides * i;
+    const float a = QXMath::kTwoPi / kSides * i;
     const NiPoint3 offset = (side * std::cos(a) + up * std::sin(a)) * radius;
     points.push_back(start + offset);
     points.push_back(end + offset);
@@ -168,8 +168,8 @@ void AddArc(NiNode* parent, const PathingDebugGeometryData::Arc& arc, const NiCo
   const float end = Heading(arc.endDirection);
   float sweep = arc.clockwise ? end - start : start - end;
   if (!std::isfinite(sweep)) return;
-  sweep = std::fmod(sweep, kTwoPi);
-  if (sweep < 0.0f) sweep += kTwoPi;
+  sweep = std::fmod(sweep, QXMath::kTwoPi);
+  if (sweep < 0.0f) sweep += QXMath::kTwoPi;
   const float sign = arc.clockwise ? 1.0f : -1.0f;
   std::vector<NiPoint3> points;
   float travelled = 0.0f;

@@ -9,12 +9,12 @@
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/Character/CharacterRecordChunks.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXMain/MessageHandler.h"
 
 namespace {
 
 constexpr uint32_t kSPED = MakeChunkID("SPED");
-constexpr float kMovementPi = 3.1415927f;
 
 // Interned names (one pointer per case-insensitive text) to their movement type.
 std::unordered_map<const char*, VLTMovementType*>& MovementTypeNameMap() {
@@ -28,7 +28,7 @@ std::unordered_map<const char*, VLTMovementType*>& MovementTypeNameMap() {
 
 void MovementTypeSpeeds::SetDefaults() {
   for (uint32_t i = 0; i < 8; ++i) m_values[i] = (i % 2 == 0) ? 100.0f : 500.0f;
-  for (uint32_t i = kRotateInPlaceWalk; i < kCount; ++i) m_values[i] = kMovementPi;
+  for (uint32_t i = kRotateInPlaceWalk; i < kCount; ++i) m_values[i] = QXMath::kPi;
 }
 
 void MovementTypeSpeeds::Load(QRNFile* file) {

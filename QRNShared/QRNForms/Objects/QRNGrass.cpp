@@ -7,6 +7,7 @@
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXCore/QXString.h"
 
 namespace {
@@ -14,7 +15,6 @@ namespace {
 constexpr const char* kGrassWaterModeNames[QRNGrass::kWaterModeCount] = {
     "Above - At Least",  "Above - At Most",  "Below - At Least",       "Below - At Most",
     "Either - At Least", "Either - At Most", "Either - At Most Above", "Either - At Most Below"};
-constexpr float kGrassDegreesToRadians = 3.14159265358979f / 180.0f;
 
 }  // namespace
 
@@ -146,9 +146,9 @@ bool QRNGrass::SetMaxSlope(uint32_t degrees) {
   return true;
 }
 
-float QRNGrass::GetMinSlopeRadians() const { return float(m_minSlope) * kGrassDegreesToRadians; }
+float QRNGrass::GetMinSlopeRadians() const { return float(m_minSlope) * QXMath::kDegreesToRadians; }
 
-float QRNGrass::GetMaxSlopeRadians() const { return float(m_maxSlope) * kGrassDegreesToRadians; }
+float QRNGrass::GetMaxSlopeRadians() const { return float(m_maxSlope) * QXMath::kDegreesToRadians; }
 
 bool QRNGrass::SetPositionRange(float range) {
   if (!(range >= 0.0f && range <= 512.0f)) return false;

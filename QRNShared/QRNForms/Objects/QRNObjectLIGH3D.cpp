@@ -27,6 +27,7 @@
 #include "QRNShared/QRNForms/World/ReferenceSceneNodes.h"
 #include "QRNShared/misc/FixedStrings.h"
 #include "QXCore/FrameTimer.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXCore/QXRandomNumberGenerator.h"
 #include "QXCore/QXSineTable.h"
 #include "QXMain/INISettingCollection.h"
@@ -39,7 +40,6 @@
 
 namespace {
 
-constexpr float kLightTwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr uint32_t kReferenceFlagNoLandscapeLight = 0x20000;
 constexpr uint32_t kReferenceFlagNoWaterLight = 0x100;
 constexpr uint32_t kReferenceFlagNoFade = 0x10000;
@@ -94,7 +94,7 @@ NiLines* MakeLightCircle(uint32_t first, uint32_t second, float r, bool half, co
                          float offset = 0.0f) {
   std::vector<NiPoint3> points;
   std::vector<uint8_t> joined;
-  const float step = half ? std::numbers::pi_v<float> / float(kRadiusCirclePoints - 1) : kLightTwoPi / float(kRadiusCirclePoints);
+  const float step = half ? std::numbers::pi_v<float> / float(kRadiusCirclePoints - 1) : QXMath::kTwoPi / float(kRadiusCirclePoints);
   const uint32_t third = 3 - first - second;
   for (uint32_t i = 0; i < kRadiusCirclePoints; ++i) {
     float axes[3] = {0.0f, 0.0f, 0.0f};
@@ -306,7 +306,7 @@ NiLight* QRNObjectLIGH::CreateLight(QRNObjectREFR* reference, NiAVObject* node, 
       } else if ((m_lightFlags & kFlagShadowHemisphere) != 0) {
         params.m_fFieldOfView = std::numbers::pi_v<float>;
       } else {
-        params.m_fFieldOfView = kLightTwoPi;
+        params.m_fFieldOfView = QXMath::kTwoPi;
       }
     }
     // A light of the model that the scene already has is registered once.
@@ -358,7 +358,7 @@ void QRNObjectLIGH::UpdateLightAnimation(NiLight* light, QRNObjectREFR* referenc
     phase[1] += clock.m_random(1.2f, 13.2f) * k;
     phase[2] += clock.m_random(1.3f, 19.3f) * k;
     for (float& p : phase) {
-      if (p > kLightTwoPi) p -= kLightTwoPi;
+      if (p > QXMath::kTwoPi) p -= QXMath::kTwoPi;
     }
     point->SetConstantAttenuation(phase[0]);
     point->SetLinearAttenuation(phase[1]);
@@ -376,7 +376,7 @@ void QRNObjectLIGH::UpdateLightAnimation(NiLight* light, QRNObjectREFR* referenc
     light->SetDimmer(fade * (1.0f - a + w * a));
   } else if ((m_lightFlags & (kFlagPulse | kFlagPulseSlow)) != 0) {
     // The angle follows the elapsed time, so the light pulses at its frequency.
-    const float t = float(clock.m_elapsedMs) * kLightTwoPi * 0.001f * m_flickerFrequency;
+    const float t = float(clock.m_elapsedMs) * QXMath::kTwoPi * 0.001f * m_flickerFrequency;
     const float cosine = CosineTable(t);
     const float sine = SineTable(t);
     light->SetDimmer(fade * (1.0f - a + a * cosine));

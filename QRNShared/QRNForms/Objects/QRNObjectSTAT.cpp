@@ -18,6 +18,7 @@
 #include "QRNShared/QRNForms/Objects/ObjectFormLinks.h"
 #include "QRNShared/QRNForms/Gameplay/VLTMaterialObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXMain/MessageHandler.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/QXShaderUtil.h"
@@ -160,9 +161,8 @@ float QRNObjectSTAT::DirectionalAngle() const {
 void QRNObjectSTAT::SetDirectionalShaderValues(NiAVObject* node) const {
   QXMaterialObject* material = GetDirectionalMaterial();
   if (node == nullptr || material == nullptr) return;
-  constexpr float kRadiansPerDegree = 3.14159265358979323846f / 180.0f;
   const float values[8] = {material->GetValue(0), material->GetValue(1),
-                           std::cos(DirectionalAngle() * kRadiansPerDegree), material->GetExtraValue()};
+                           std::cos(DirectionalAngle() * QXMath::kDegreesToRadians), material->GetExtraValue()};
   QXShaderUtil::SetProjectedUVRecursive(node, values, nullptr);
 }
 

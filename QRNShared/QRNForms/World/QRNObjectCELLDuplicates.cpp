@@ -10,11 +10,11 @@
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXMain/MessageHandler.h"
 
 namespace {
 
-constexpr float kDegree = 3.14159265358979323846f / 180.0f;
 
 bool HasEditorID(const QRNForm* form) { return form->GetEditorID().c_str()[0] != '\0'; }
 
@@ -43,7 +43,7 @@ bool QRNObjectCELL::AreDuplicates(const QRNObjectREFR* a, const QRNObjectREFR* b
   if (std::fabs(pa.x - pb.x) >= 1.0f || std::fabs(pa.y - pb.y) >= 1.0f || std::fabs(pa.z - pb.z) >= 1.0f) return false;
   const QRNPoint3& ra = a->GetAngle();
   const QRNPoint3& rb = b->GetAngle();
-  return std::fabs(ra.x - rb.x) < kDegree && std::fabs(ra.y - rb.y) < kDegree && std::fabs(ra.z - rb.z) < kDegree;
+  return std::fabs(ra.x - rb.x) < QXMath::kDegreesToRadians && std::fabs(ra.y - rb.y) < QXMath::kDegreesToRadians && std::fabs(ra.z - rb.z) < QXMath::kDegreesToRadians;
 }
 
 namespace {

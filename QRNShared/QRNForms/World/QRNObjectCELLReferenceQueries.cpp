@@ -6,10 +6,10 @@
 
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXCore/QXMathConstants.h"
 
 namespace {
 
-constexpr float kTwoPi = 6.28318530717958647692f;
 
 }  // namespace
 
@@ -69,9 +69,9 @@ float NormalizeAngle(float angle) {
   if (!std::isfinite(angle)) return angle;
   // Far outside the range one step of 2 pi no longer changes a float: bring
   // it near first, so the loops below always end.
-  if (std::fabs(angle) > 64.0f * kTwoPi) angle = std::fmod(angle, kTwoPi);
-  while (angle < 0.0f) angle += kTwoPi;
-  while (angle > kTwoPi) angle -= kTwoPi;
+  if (std::fabs(angle) > 64.0f * QXMath::kTwoPi) angle = std::fmod(angle, QXMath::kTwoPi);
+  while (angle < 0.0f) angle += QXMath::kTwoPi;
+  while (angle > QXMath::kTwoPi) angle -= QXMath::kTwoPi;
   return angle;
 }
 

@@ -15,6 +15,7 @@
 #include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 #include "QRNShared/QRNForms/World/VLTShaderParticleGeometryData.h"
 #include "QXCore/QXAssert.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXCore/QXRandomNumberGenerator.h"
 #include "QXCore/QXTArray.h"
 #include "QXMain/MessageHandler.h"
@@ -35,7 +36,6 @@ constexpr uint32_t kStreamTypeFloat4 = 4;
 constexpr uint32_t kShapeFlagPrecipitation = 0x800;
 constexpr uint32_t kShaderFlagParticle = 31;
 constexpr uint32_t kShaderFlagSecond = 32;
-constexpr float kPi = 3.14159265358979323846f;
 constexpr const char* kDefaultTexture = "textures\\effects\\FXSmokeSoftSub.dds";
 
 // A uniform value in [0, 1): the shared generator's next 32-bit number times 2^-32.
@@ -93,7 +93,7 @@ void VLTShaderParticleGeometryData::BuildPrecipitation(float windSpeed, float wi
           position.y = std::fmod(position.y, box) + box;
           position.z = std::fmod(position.z, box) + box;
         }
-        const float rotation = (Random() - 0.5f) * rotationRange * kPi / 180.0f;
+        const float rotation = (Random() - 0.5f) * rotationRange * QXMath::kPi / 180.0f;
         const float sine = std::sin(rotation);
         const float cosine = std::cos(rotation);
         const float offset = Random() * span;
@@ -166,7 +166,7 @@ void VLTShaderParticleGeometryData::BuildPrecipitation(float windSpeed, float wi
   // Its parameters.
   emitter->SetWindVelocity({std::cos(windDirection) * windSpeed, std::sin(windDirection) * windSpeed, 0.0f});
   emitter->SetGravity({0.0f, 0.0f, -GetFloat(kGravityVelocity)});
-  emitter->SetRotationVelocity(GetFloat(kRotationVelocity) * kPi / 180.0f);
+  emitter->SetRotationVelocity(GetFloat(kRotationVelocity) * QXMath::kPi / 180.0f);
   emitter->SetBoxSize(box);
   emitter->SetPassValue(0.0f);
   for (uint32_t i = 0; i < QXParticleShaderCubeEmitter::kRandomOffsetCount; ++i) {
