@@ -183,8 +183,13 @@ namespace {
 // the check-out of every cell's land. Everything it opened closes with it.
 class TileCheckOut {
  public:
-  TileCheckOut(QRNDataHandler* handler, QRNWorldSpace* worldSpace, int32_t tileX, int32_t tileY)
-      : m_handler(handler), m_worldSpace(worldSpace), m_tileX(tileX), m_tileY(tileY) {}
+  // What the check-out is for: writing heights needs each cell's land,
+  // deleting the cells needs the cell itself as well.
+  enum class Purpose { kWriteHeights, kDeleteCells };
+
+  TileCheckOut(QRNDataHandler* handler, QRNWorldSpace* worldSpace, int32_t tileX, int32_t tileY,
+               Purpose purpose = Purpose::kWriteHeights)
+      : m_handler(handler), m_worldSpace(worldSpace), m_tileX(tileX), m_tileY(tileY), m_purpose(purpose) {}
   TileCheckOut(const TileCheckOut&) = delete;
   TileCheckOut& operator=(const TileCheckOut&) = delete;
 
@@ -195,6 +200,8 @@ class TileCheckOut {
   bool IsRefused(int32_t cellX, int32_t cellY) const {
     return m_refused[CellIndex(cellX, cellY, m_tileX, m_tileY)] != 0;
   }
+  QRNBitArrayFile* CheckOutFile() const { return m_checkOutFile ? m_checkOutFile->Get() : nullptr; }
+  QRNBitArrayFile* VersionFile() const { return m_versionFile ? m_versionFile->Get() : nullptr; }
   void Close() {
     if (m_editor.IsFileOpen()) m_editor.CloseFile();
     m_versionFile.reset();
@@ -209,6 +216,7 @@ class TileCheckOut {
   QRNWorldSpace* m_worldSpace;
   int32_t m_tileX;
   int32_t m_tileY;
+  Purpose m_purpose;
   QRNVersionControl m_editor{nullptr, kInPlaceSpareSize};
   std::unique_ptr<QRNFile> m_workingFile;
   std::optional<QRNSideFileScope> m_checkOutFile;
@@ -259,7 +267,9 @@ bool TileCheckOut::Run() {
     QRNObjectCELL* cell = Cell(cx, cy);
     if (cell == nullptr || (cell->GetCellFlags() & QRNObjectCELL::kCellFlagMoved) != 0) return;
     QRNObjectLAND* land = cell->GetOrCreateLand();
-    if (land != nullptr && land->IsNotCheckedOutByOther() &&
+    const bool cellHeld = m_purpose == Purpose::kDeleteCells &&
+                          !(cell->IsNotCheckedOutByOther() && cell->CheckOut(m_checkOutFile->Get(), m_versionFile->Get()));
+    if (!cellHeld && land != nullptr && land->IsNotCheckedOutByOther() &&
         land->CheckOut(m_checkOutFile->Get(), m_versionFile->Get())) {
       PrintProgrammerOutput("Checking out (%i,%i)", cx, cy);
       land->MarkAltered();
@@ -267,8 +277,12 @@ bool TileCheckOut::Run() {
       return;
     }
     m_refused[CellIndex(cx, cy, m_tileX, m_tileY)] = 1;
-    ReportWarning(WarningCategory::Default, "Cell (%i,%i) is checked out by another user; its heights were not written.",
-                  cx, cy);
+    if (m_purpose == Purpose::kDeleteCells) {
+      ReportWarning(WarningCategory::Default, "Cell (%i,%i) is checked out by another user; it was not deleted.", cx, cy);
+    } else {
+      ReportWarning(WarningCategory::Default,
+                    "Cell (%i,%i) is checked out by another user; its heights were not written.", cx, cy);
+    }
   });
   return true;
 }
@@ -305,6 +319,29 @@ bool HeightField::WriteToLand(QRNWorldSpace* worldSpace, int32_t tileX, int32_t 
     for (int32_t cx = tileX * kCellsPerSide; cx < (tileX + 1) * kCellsPerSide; ++cx) {
       QRNObjectCELL* cell = FindCell(handler, worldSpace, cx, cy, false);
       if (QRNObjectLAND* land = cell != nullptr ? cell->GetLand() : nullptr) land->FinishHeightEdit();
+    }
+  }
+  checkOut.Close();
+  RefreshWindowsAfterLoad();
+  return true;
+}
+
+bool HeightField::DeleteCells(QRNWorldSpace* worldSpace, int32_t tileX, int32_t tileY) {
+  QRNDataHandler* handler = QRNDataHandler::GetSingleton();
+  if (worldSpace == nullptr || handler == nullptr) return false;
+  TileCheckOut checkOut(handler, worldSpace, tileX, tileY, TileCheckOut::Purpose::kDeleteCells);
+  if (!checkOut.Run()) return false;
+  PrepareWindowsForLoad();
+  // Each cell goes with its land, navmeshes and references; a cell another
+  // user holds, or one that was moved, stays as it is.
+  for (int32_t cy = tileY * kCellsPerSide; cy < (tileY + 1) * kCellsPerSide; ++cy) {
+    for (int32_t cx = tileX * kCellsPerSide; cx < (tileX + 1) * kCellsPerSide; ++cx) {
+      if (checkOut.IsRefused(cx, cy)) continue;
+      QRNObjectCELL* cell = FindCell(handler, worldSpace, cx, cy, false);
+      if (cell == nullptr || cell->IsDeleted() || (cell->GetCellFlags() & QRNObjectCELL::kCellFlagMoved) != 0) continue;
+      cell->SetAltered(true);
+      cell->SetChildFormsDeleted(true, checkOut.CheckOutFile(), checkOut.VersionFile());
+      cell->SetFlags(cell->GetFlags() | QRNForm::kFlagDeleted);
     }
   }
   checkOut.Close();

@@ -65,6 +65,11 @@ class HeightField {
   // The target search, its opening and the check-out of the tile's lands,
   // as WriteToLand does them; false where WriteToLand would stop.
   static bool CheckOutCells(QRNWorldSpace* worldSpace, int32_t tileX, int32_t tileY);
+  // Checks out and deletes every cell of the tile with its land, navmeshes
+  // and references. A cell another user holds (it or its land) stays, with
+  // a warning; moved cells stay. False, deleting nothing, where the
+  // write-back would stop before its check-out.
+  static bool DeleteCells(QRNWorldSpace* worldSpace, int32_t tileX, int32_t tileY);
 
   // The tile row of a cell's local sample row k (0 south) and the tile
   // column of its local column j (0 west).

@@ -101,6 +101,8 @@ bool HeightFieldMap::SaveTile(int32_t x, int32_t y, const char* path) {
 
 bool HeightFieldMap::CheckOutTile(int32_t x, int32_t y) { return HeightField::CheckOutCells(m_worldSpace, x, y); }
 
+bool HeightFieldMap::DeleteTileCells(int32_t x, int32_t y) { return HeightField::DeleteCells(m_worldSpace, x, y); }
+
 uint32_t HeightFieldMap::ImportRawFolder(HWND owner) {
   // The names first: applying a file renames it.
   std::vector<std::string> names;

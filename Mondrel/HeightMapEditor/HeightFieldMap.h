@@ -49,6 +49,8 @@ class HeightFieldMap {
   bool SaveTile(int32_t x, int32_t y, const char* path);
   // Checks the tile's lands out of version control, as its write-back would.
   bool CheckOutTile(int32_t x, int32_t y);
+  // Checks out and deletes every cell of the tile.
+  bool DeleteTileCells(int32_t x, int32_t y);
   // Applies every "X_Y.raw" of the folder to the land of tile (X, Y) and
   // renames each applied file to "X_Y.raw.imported"; a short file keeps its
   // name and changes nothing, a name without an underscore is skipped.

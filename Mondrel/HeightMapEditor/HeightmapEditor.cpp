@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "Mondrel/HeightMapEditor/HeightColorScheme.h"
 #include "Mondrel/HeightMapEditor/HeightField.h"
@@ -324,6 +325,15 @@ void HeightmapEditor::CheckOutWindowTiles(int32_t tileX, int32_t tileY) {
   m_tileCache->CheckOutTile(tileX - 1, tileY);
   m_tileCache->CheckOutTile(tileX, tileY - 1);
   m_tileCache->CheckOutTile(tileX - 1, tileY - 1);
+}
+
+uint32_t HeightmapEditor::DeleteWindowCells(int32_t tileX, int32_t tileY) {
+  if (m_tileCache == nullptr) return 0;
+  uint32_t deleted = 0;
+  for (auto [x, y] : {std::pair{tileX, tileY}, {tileX - 1, tileY}, {tileX, tileY - 1}, {tileX - 1, tileY - 1}}) {
+    deleted += m_tileCache->DeleteTileCells(x, y) ? 1 : 0;
+  }
+  return deleted;
 }
 
 // ---- The picture --------------------------------------------------------------------------

@@ -88,6 +88,9 @@ class HeightmapEditor {
   // Empties the cache and checks out the tiles (tileX, tileY), (tileX - 1, tileY),
   // (tileX, tileY - 1) and (tileX - 1, tileY - 1).
   void CheckOutWindowTiles(int32_t tileX, int32_t tileY);
+  // Checks out and deletes every cell of the same four tiles, in the same
+  // order; the number of tiles whose cells were deleted.
+  uint32_t DeleteWindowCells(int32_t tileX, int32_t tileY);
   // Window sample coordinates of a view pixel.
   void ViewToWindow(float x, float y, float& column, float& row) const;
 

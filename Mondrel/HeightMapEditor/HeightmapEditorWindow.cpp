@@ -734,6 +734,19 @@ void HeightmapEditorWindow::OnCommand(int command) {
     case kExport:
       if (m_editor != nullptr) m_editor->ExportRawQuadrants(m_tileX, m_tileY);
       return;
+    case kDeleteCells: {
+      if (m_editor == nullptr) return;
+      // Every cell of the window goes, with its land, navmeshes and
+      // references: the user says so first.
+      m_messageBoxUp = true;
+      const int answer = MessageBoxA(m_dialog,
+                                     "Delete every cell of the four tiles around the window's centre, with their "
+                                     "land, navmeshes and references?",
+                                     "Delete all cells?", MB_YESNO);
+      m_messageBoxUp = false;
+      if (answer == IDYES) m_editor->DeleteWindowCells(m_tileX, m_tileY);
+      return;
+    }
     case kQuickLOD:
     case kFullLOD: {
       if (m_editor == nullptr || m_editor->GetProgress() == nullptr || m_editor->GetWorldSpace() == nullptr) return;

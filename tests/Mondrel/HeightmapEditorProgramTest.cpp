@@ -6,7 +6,8 @@
 // next start reads the stroke back from the land, and two more strokes
 // undone by Ctrl+Z and from the Edit menu before its save never reach the land. Closing the
 // editor writes its twelve brush slots to the preferences file. Then the
-// preview, the erosion and the colour mask reached from the running editor.
+// preview, the erosion and the colour mask reached from the running editor,
+// and File > Delete all cells with its question.
 
 #include <gtest/gtest.h>
 
@@ -279,4 +280,40 @@ TEST(HeightmapEditorProgram, ErodeFromThePanelThePreviewFromTheToolbarAndTheColo
   const std::string preferences = ReadWholeFile(root / "VardelEditorPrefs.ini");
   EXPECT_NE(preferences.find("iColorSchemeHeight0=3000"), std::string::npos) << preferences;
   EXPECT_EQ(ReadWholeFile(boxes), "");
+}
+
+// File > Delete all cells asks first: No keeps every cell, Yes deletes the
+// window's cells, and the data handler's save writes them deleted.
+TEST(HeightmapEditorProgram, DeleteAllCellsAsksFirstAndTheSaveWritesTheWindowsCellsDeleted) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::filesystem::path boxes = root / "boxes.txt";
+  const std::filesystem::path rows = root / "picker.txt";
+  const std::filesystem::path plugin = root / "Data" / "VardelSample.qdp";
+  auto deletedCells = [&]() {
+    int count = 0;
+    for (const auto& [id, record] : RecordsByID(ReadWholeFile(plugin))) {
+      uint32_t flags = 0;
+      std::memcpy(&flags, record.data() + 8, 4);
+      if (record.compare(0, 4, "CELL") == 0 && (flags & 0x20) != 0) ++count;
+    }
+    return count;
+  };
+  const std::string question =
+      "Delete all cells?|Delete every cell of the four tiles around the window's centre, with their land, navmeshes "
+      "and references?\n";
+
+  const std::string kept = "boxlog|" + boxes.string() + "\n" + "boxes|no\n" + LoadPluginScript() +
+                           OpenEditorScript(rows) + "command|" + kEditor + "|40450\n" + CloseAndSaveScript();
+  ASSERT_EQ(RunEditorWithScript(root, kept), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(boxes), question);
+  EXPECT_EQ(deletedCells(), 0);
+
+  const std::string deleted = "boxlog|" + boxes.string() + "\n" + "boxes|yes\n" + LoadPluginScript() +
+                              OpenEditorScript(rows) + "command|" + kEditor + "|40450\n" + CloseAndSaveScript();
+  ASSERT_EQ(RunEditorWithScript(root, deleted), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(boxes), question);
+  // The sample worldspace's two exterior cells.
+  EXPECT_EQ(deletedCells(), 2);
 }

@@ -2,7 +2,8 @@
 // the mapping of samples to cells, reading a worldspace's land (every
 // sample in its own column), the write-back into land records through the
 // data handler's save and load, the changed-cell threshold, the refusals of
-// the version-control steps, the raw import and the tile cache's order.
+// the version-control steps, the raw import, the tile cache's order and
+// the deletion of a tile's cells.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Mondrel/HeightMapEditor/HeightField.h"
@@ -18,6 +20,8 @@
 #include "Mondrel/MessageBoxRecorder.h"
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/QRNForms/FormOperationsTestSupport.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
 namespace {
@@ -296,4 +300,50 @@ TEST(HeightField, TheCacheTakesAWholeRawFileBeforeTheLandThenTheLandAndKeepsWhat
   map.Clear();
   EXPECT_EQ(map.GetTileCount(), 0u);
   EXPECT_EQ(map.FindTile(0, 0), nullptr);
+}
+
+TEST(HeightField, DeletingATilesCellsTakesTheirLandAndReferencesAndLeavesHeldMovedAndOtherTilesCells) {
+  HeightmapWorldFixture f({{0, 0}, {1, 0}, {2, 0}, {32, 0}});
+  auto* base = new QRNObjectSTAT();
+  base->SetFormID(0x900, false);
+  base->SetEditorID("Rock");
+  f.data->AddForm(base);
+  auto* rock = new QRNObjectREFR();
+  rock->SetFormID(0x901, false);
+  rock->SetBaseObject(base);
+  rock->SetPosition({100.0f, 100.0f, 0.0f});
+  f.Cell(0, 0)->AddReference(rock);
+  QRNObjectLAND* land = f.Cell(0, 0)->GetOrCreateLand();
+  f.Cell(2, 0)->SetCellFlag(QRNObjectCELL::kCellFlagMoved, true);
+  {
+    FakeVersionControl versionControl;
+    VersionControlSettingScope on(true);
+    f.Plugin()->SetStateFlag0(true);
+    f.Cell(1, 0)->SetStamp(5u << 24);  // another user holds cell (1, 0)
+    f.Cell(0, 0)->SetRevision(0);      // the version the master's version file records
+    ASSERT_TRUE(HeightField::DeleteCells(f.world, 0, 0));
+    EXPECT_EQ(f.capture.Count("Cell (1,0) is checked out by another user; it was not deleted.",
+                              int(WarningCategory::Default)),
+              1);
+    f.Plugin()->SetStateFlag0(false);
+    f.Cell(1, 0)->SetStamp(0);
+  }
+  EXPECT_TRUE(f.Cell(0, 0)->IsDeleted());
+  EXPECT_TRUE(land->IsDeleted());
+  EXPECT_TRUE(rock->IsDeleted());
+  EXPECT_TRUE(f.Cell(0, 0)->IsAltered());
+  EXPECT_FALSE(f.Cell(1, 0)->IsDeleted());
+  EXPECT_FALSE(f.Cell(2, 0)->IsDeleted());
+  EXPECT_FALSE(f.Cell(32, 0)->IsDeleted());
+  EXPECT_EQ(Count(f.capture.m_programmer, "Checking out (0,0)"), 1);
+
+  // Through the data handler's save the deleted cell is gone on the next load, the others stay.
+  ASSERT_TRUE(f.data->Save(nullptr));
+  f.Load();
+  const QRNObjectCELL* again = f.Cell(0, 0);
+  EXPECT_TRUE(again == nullptr || again->IsDeleted());
+  for (auto [x, y] : {std::pair{1, 0}, {2, 0}, {32, 0}}) {
+    ASSERT_NE(f.Cell(x, y), nullptr) << x;
+    EXPECT_FALSE(f.Cell(x, y)->IsDeleted()) << x;
+  }
 }
