@@ -151,8 +151,19 @@ bool HeightField::IsCellChanged(int32_t cellX, int32_t cellY, int32_t tileX, int
   return false;
 }
 
-void HeightField::WriteCellHeights(QRNObjectCELL* cell, int32_t cellX, int32_t cellY, int32_t tileX,
-                                   int32_t tileY) const {
+bool HeightField::HasLandAt(QRNWorldSpace* worldSpace, int32_t cellX, int32_t cellY, int32_t tileX,
+                            int32_t tileY) const {
+  // Past the tile's own edges the tile's last row or column serves anyway.
+  if (cellX >= (tileX + 1) * kCellsPerSide || cellY >= (tileY + 1) * kCellsPerSide) return true;
+  if (IsCellChanged(cellX, cellY, tileX, tileY)) return true;
+  QRNDataHandler* handler = QRNDataHandler::GetSingleton();
+  QRNObjectCELL* cell = handler != nullptr ? FindCell(handler, worldSpace, cellX, cellY, false) : nullptr;
+  const QRNObjectLAND* land = cell != nullptr ? cell->GetLand() : nullptr;
+  return land != nullptr && !land->IsDeleted();
+}
+
+void HeightField::WriteCellHeights(QRNObjectCELL* cell, int32_t cellX, int32_t cellY, int32_t tileX, int32_t tileY,
+                                   bool northHasLand, bool eastHasLand) const {
   QRNObjectLAND* land = cell->GetOrCreateLand();
   if (land == nullptr) return;
   if (land->GetLandData() == nullptr) land->CreateDefaultData();
@@ -162,11 +173,15 @@ void HeightField::WriteCellHeights(QRNObjectCELL* cell, int32_t cellX, int32_t c
   land->SetLandFlags(land->GetLandFlags() | QRNObjectLAND::kFlagVertexData);
   // 33 x 33 vertices: the north and east edges are the next cells' first
   // row and column; at the tile's own north and east edges the tile's last
-  // row or column serves again.
+  // row or column serves again, and so does the cell's own where the next
+  // cell has no land (its samples only say so: taking them would pull the
+  // edge down to the no-land height).
   for (int32_t k = 0; k <= kSamplesPerCell; ++k) {
-    const int32_t row = std::max(RowOf(cellY, tileY, k), 0);
+    const int32_t edgeK = k == kSamplesPerCell && !northHasLand ? k - 1 : k;
+    const int32_t row = std::max(RowOf(cellY, tileY, edgeK), 0);
     for (int32_t j = 0; j <= kSamplesPerCell; ++j) {
-      const int32_t column = std::min(ColumnOf(cellX, tileX, j), kSide - 1);
+      const int32_t edgeJ = j == kSamplesPerCell && !eastHasLand ? j - 1 : j;
+      const int32_t column = std::min(ColumnOf(cellX, tileX, edgeJ), kSide - 1);
       LandPosition pick;
       const QRNPoint3 point{float(cellX * kCellSize + kSampleSpacing * j),
                             float(cellY * kCellSize + kSampleSpacing * k), 0.0f};
@@ -311,7 +326,8 @@ bool HeightField::WriteToLand(QRNWorldSpace* worldSpace, int32_t tileX, int32_t 
       const bool changed = IsCellChanged(cx, cy, tileX, tileY);
       QRNObjectCELL* cell = FindCell(handler, worldSpace, cx, cy, changed);
       if (cell == nullptr || !changed || (cell->GetCellFlags() & QRNObjectCELL::kCellFlagMoved) != 0) continue;
-      WriteCellHeights(cell, cx, cy, tileX, tileY);
+      WriteCellHeights(cell, cx, cy, tileX, tileY, HasLandAt(worldSpace, cx, cy + 1, tileX, tileY),
+                       HasLandAt(worldSpace, cx + 1, cy, tileX, tileY));
     }
   }
   // 5. Every land of the tile with its normals and seams brought up to date.

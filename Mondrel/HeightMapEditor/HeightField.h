@@ -83,8 +83,13 @@ class HeightField {
  private:
   // Whether any sample of the cell's 32 x 32 block lies further than the margin from the no-land sample.
   bool IsCellChanged(int32_t cellX, int32_t cellY, int32_t tileX, int32_t tileY) const;
-  // Writes the cell's 33 x 33 vertices from the samples.
-  void WriteCellHeights(QRNObjectCELL* cell, int32_t cellX, int32_t cellY, int32_t tileX, int32_t tileY) const;
+  // Whether the cell (inside the tile, or just past its north or east edge)
+  // has land or gets it from this tile's write; true past the edges.
+  bool HasLandAt(QRNWorldSpace* worldSpace, int32_t cellX, int32_t cellY, int32_t tileX, int32_t tileY) const;
+  // Writes the cell's 33 x 33 vertices from the samples; the north and east
+  // edges take the next cells' samples only where those cells have land.
+  void WriteCellHeights(QRNObjectCELL* cell, int32_t cellX, int32_t cellY, int32_t tileX, int32_t tileY,
+                        bool northHasLand, bool eastHasLand) const;
 
   uint32_t m_count = kSampleCount;
   std::unique_ptr<uint16_t[]> m_samples;

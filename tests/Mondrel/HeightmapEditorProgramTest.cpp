@@ -148,6 +148,8 @@ TEST(HeightmapEditorProgram, AStrokeIsExportedSavedIntoTheLandUndoneAndReadBack)
                            "|512|300|200\n" + "sleep|300\n" + PixelProbesStep(kEditor, probes, root / "after") + "command|" + kEditor + "|3213\n" +
                            "command|" + kEditor + "|40146\n" + CloseAndSaveScript();
   ASSERT_EQ(RunEditorWithScript(root, edit), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  // The land saved without a correction: its edges toward cells without land kept their heights.
+  EXPECT_EQ(ReadWholeFile(boxes), "");
   const std::vector<PixelProbe> drawnBefore = ReadPixelProbes(root / "before", probes);
   const std::vector<PixelProbe> drawnAfter = ReadPixelProbes(root / "after", probes);
   ASSERT_EQ(drawnBefore.size(), 3u);
@@ -316,4 +318,65 @@ TEST(HeightmapEditorProgram, DeleteAllCellsAsksFirstAndTheSaveWritesTheWindowsCe
   EXPECT_EQ(ReadWholeFile(boxes), question);
   // The sample worldspace's two exterior cells.
   EXPECT_EQ(deletedCells(), 2);
+}
+
+// File > Import takes a raw tile from Data\HeightField into the land after
+// its question (the file renamed once applied), the save keeps it, and Edit >
+// Copy of a selection pasted with a click elsewhere repeats its heights there.
+TEST(HeightmapEditorProgram, ImportFromTheFileMenuAndCopyPasteWithTheMouse) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::filesystem::path boxes = root / "boxes.txt";
+  const std::filesystem::path rows = root / "picker.txt";
+  auto exportScript = [&]() {
+    return "boxlog|" + boxes.string() + "\n" + LoadPluginScript() + OpenEditorScript(rows) + "command|" + kEditor +
+           "|3213\n" + "command|" + kMainWindowCaption + "|40389\n" + "gone|" + kEditor + "\n" + "close|" +
+           kMainWindowCaption + "\n";
+  };
+  // Tile (0, 0) as exported, with sample cell (0, 0) raised to a plain value.
+  ASSERT_EQ(RunEditorWithScript(root, exportScript()), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  std::vector<uint16_t> tile = ReadQuadrant(root / "Q2.raw");
+  ASSERT_EQ(tile.size(), size_t(kSide) * kSide);
+  // 80 units above the cell's middle: a step the land can store between neighbouring points.
+  const uint16_t kRaised = uint16_t(tile[size_t(kSide - 16) * kSide + 16] + 40);
+  for (int row = kSide - 32; row < kSide; ++row) {
+    for (int column = 0; column < 32; ++column) tile[size_t(row) * kSide + size_t(column)] = kRaised;
+  }
+  const std::filesystem::path tiles = root / "Data" / "HeightField";
+  std::filesystem::create_directories(tiles);
+  std::ofstream(tiles / "0_0.raw", std::ios::binary)
+      .write(reinterpret_cast<const char*>(tile.data()), std::streamsize(tile.size() * 2));
+
+  const std::string import = "boxlog|" + boxes.string() + "\n" + LoadPluginScript() + OpenEditorScript(rows) +
+                             "command|" + kEditor + "|3212\n" + CloseAndSaveScript();
+  ASSERT_EQ(RunEditorWithScript(root, import), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(boxes),
+            "Import?|Import raw images from Data\\HeightField directory?\\n\\n(images must be 1024x1024 and in 16-bit "
+            "RAW format)\n");
+  EXPECT_FALSE(std::filesystem::exists(tiles / "0_0.raw"));
+  EXPECT_TRUE(std::filesystem::exists(tiles / "0_0.raw.imported"));
+
+  // The next start reads the imported heights from the land; a selection
+  // around the middle copied and pasted with a click up and to the left.
+  auto raisedCount = [&]() {
+    size_t count = 0;
+    for (const char* name : {"Q1.raw", "Q2.raw", "Q3.raw", "Q4.raw"}) {
+      for (uint16_t sample : ReadQuadrant(root / name)) count += sample == kRaised ? 1 : 0;
+    }
+    return count;
+  };
+  ASSERT_EQ(RunEditorWithScript(root, exportScript()), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::vector<uint16_t> imported = ReadQuadrant(root / "Q2.raw");
+  ASSERT_EQ(imported.size(), tile.size());
+  for (size_t i = 0; i < tile.size(); ++i) ASSERT_EQ(imported[i], tile[i]) << "row " << i / kSide << " column " << i % kSide;
+  const size_t before = raisedCount();
+  const std::string pasted = "boxlog|" + boxes.string() + "\n" + LoadPluginScript() + OpenEditorScript(rows) +
+                             SelectAroundTheMiddleScript() + "command|" + kEditor + "|3204\n" + "mouse|" + kEditor +
+                             "|512|300|200\n" + "mouse|" + kEditor + "|513|300|200|1\n" + "mouse|" + kEditor +
+                             "|512|300|200|1\n" + "mouse|" + kEditor + "|514|300|200\n" + "command|" + kEditor + "|3213\n" + "command|" + kMainWindowCaption +
+                             "|40389\n" + "gone|" + kEditor + "\n" + "close|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, pasted), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_GT(raisedCount(), before);
+  EXPECT_EQ(ReadWholeFile(boxes), "");
 }

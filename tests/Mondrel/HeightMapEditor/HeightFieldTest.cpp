@@ -347,3 +347,23 @@ TEST(HeightField, DeletingATilesCellsTakesTheirLandAndReferencesAndLeavesHeldMov
     EXPECT_FALSE(f.Cell(x, y)->IsDeleted()) << x;
   }
 }
+
+// A cell whose northern and eastern neighbours have no land keeps its own
+// edge heights: the neighbours' no-land samples would pull its edges down to
+// -2048, a cliff the save can only write with a correction warning.
+TEST(HeightField, EdgesTowardCellsWithoutLandKeepTheCellsOwnHeights) {
+  HeightmapWorldFixture f({{0, 0}});
+  HeightField tile;
+  ASSERT_TRUE(tile.ReadFromLand(f.world, 0, 0));
+  FillCell(tile, 0, 0, 0, 0, [](int32_t, int32_t) { return 4096; });  // height 0
+  ASSERT_TRUE(tile.WriteToLand(f.world, 0, 0));
+  QRNObjectLAND* land = f.Cell(0, 0)->GetLand();
+  ASSERT_NE(land, nullptr);
+  for (auto [x, y] : {std::pair{384.0f, 4095.0f}, {4095.0f, 384.0f}, {4095.0f, 4095.0f}}) {
+    float height = -1.0f;
+    ASSERT_TRUE(land->GetHeightAt(x, y, height)) << x << ", " << y;
+    EXPECT_NEAR(height, 0.0f, 0.01f) << x << ", " << y;
+  }
+  ASSERT_TRUE(f.data->Save(nullptr));
+  EXPECT_EQ(f.capture.Count("Error saving land height Data"), 0);
+}
