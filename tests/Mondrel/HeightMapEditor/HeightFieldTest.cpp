@@ -3,7 +3,7 @@
 // sample in its own column), the write-back into land records through the
 // data handler's save and load, the changed-cell threshold, the refusals of
 // the version-control steps, the raw import, the tile cache's order and
-// the deletion of a tile's cells.
+// the deletion of a tile's cells, and the choice of master it may ask for.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,9 @@
 #include "Mondrel/HeightMapEditor/HeightFieldMap.h"
 #include "Mondrel/HeightMapEditor/HeightmapWorldFixture.h"
 #include "Mondrel/MessageBoxRecorder.h"
+#include "Mondrel/misc/VersionControl/QRNVersionControl.h"
 #include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32CommonDialogs.h"
 #include "QRNShared/QRNForms/FormOperationsTestSupport.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -366,4 +368,44 @@ TEST(HeightField, EdgesTowardCellsWithoutLandKeepTheCellsOwnHeights) {
   }
   ASSERT_TRUE(f.data->Save(nullptr));
   EXPECT_EQ(f.capture.Count("Error saving land height Data"), 0);
+}
+
+// The write's choice of master asks again until a master is chosen: a
+// plugin or a file that is not loaded is asked for again, Cancel gives up.
+TEST(HeightField, TheChoiceOfMasterAsksAgainUntilAMasterAndCancelGivesUp) {
+  HeightmapWorldFixture f({{0, 0}});
+  struct Answers {
+    std::vector<std::string> paths;
+    size_t asked = 0;
+  } answers;
+  const std::string plugin = (f.data.GetPath() / "Data" / "World.qdp").string();
+  const std::string missing = (f.data.GetPath() / "Data" / "Missing.qdm").string();
+  Win32SetCommonDialogHook(
+      [](Win32CommonDialogKind, void*, Win32CommonDialogAnswer* answer, void* context) {
+        auto* a = static_cast<Answers*>(context);
+        if (a->asked < a->paths.size()) {
+          answer->isAccepted = true;
+          answer->paths = {a->paths[a->asked]};
+        }
+        ++a->asked;
+      },
+      &answers);
+  f.data.WriteFile("Missing.qdm", "");  // on disk, but not loaded
+  answers.paths = {plugin, missing};
+  {
+    QRNVersionControl editor(nullptr, 0);
+    EXPECT_FALSE(editor.ChooseMasterFile(false));
+    EXPECT_EQ(editor.GetFile(), nullptr);
+  }
+  EXPECT_EQ(answers.asked, 3u);
+  f.Plugin()->SetStateFlag0(true);
+  answers = {{missing, plugin}, 0};
+  {
+    QRNVersionControl editor(nullptr, 0);
+    EXPECT_TRUE(editor.ChooseMasterFile(false));
+    EXPECT_EQ(editor.GetFile(), f.Plugin());
+  }
+  EXPECT_EQ(answers.asked, 2u);
+  f.Plugin()->SetStateFlag0(false);
+  Win32SetCommonDialogHook(nullptr, nullptr);
 }
