@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "Mondrel/HeightMapEditor/ColourMaskDialog.h"
 #include "Mondrel/HeightMapEditor/DeviceFramePaint.h"
@@ -14,6 +15,7 @@
 #include "Mondrel/HeightMapEditor/HeightmapCursorSet.h"
 #include "Mondrel/HeightMapEditor/HeightmapEditor.h"
 #include "Mondrel/HeightMapEditor/HeightmapPreviewWindow.h"
+#include "Mondrel/HeightMapEditor/OverviewWindow.h"
 #include "Mondrel/HeightMapEditor/HeightmapSelection.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "Mondrel/misc/Startup/EditorUtilities.h"
@@ -171,6 +173,7 @@ HeightmapEditorWindow::~HeightmapEditorWindow() {
   for (int i = 0; i < kBrushSlotCount; ++i) HeightmapEditor::SetBrushPreset(uint32_t(i), PackSlot(m_slots[i]));
   HeightmapEditor::SaveBrushPresets();
   if (m_swatchBrush != nullptr) DeleteObject(m_swatchBrush);
+  m_overview.reset();
   m_editor.reset();
   m_cursorSet.reset();
 }
@@ -214,6 +217,8 @@ void HeightmapEditorWindow::Open(HINSTANCE instance) {
   UpdateWindow(m_dialog);
   // 6. The editor.
   m_editor = std::make_unique<HeightmapEditor>(instance, m_canvas, m_tileX, m_tileY, g_heightmapWorldSpace);
+  m_overview = std::make_unique<OverviewWindow>(instance, m_dialog, OverviewWindow::kDefaultSize, 0, 0,
+                                                m_editor->GetWorldSpace());
   Layout();
   // 7-8.
   SelectBrush(kOpeningTool);
@@ -276,6 +281,7 @@ void HeightmapEditorWindow::InitDialog(HWND dialog) {
   if (m_mainToolbar != nullptr) SendMessageA(m_mainToolbar, TB_CHECKBUTTON, kMainToolbarCommand, TRUE);
   m_cursorSet = std::make_unique<HeightmapCursorSet>(m_instance, GetDlgItem(dialog, kCanvas));
   m_toolbar = CreateHeightmapToolbar(dialog);
+  CheckOverview(true);
   m_updatingControls = true;
   const int initial[] = {m_slots[0].size, m_slots[0].strength, m_slots[0].falloff, int(m_frequency * 10.0f),
                          int(m_amplitude), int(m_baseOffset), m_erosionIterations, m_erosionRate, m_sedimentation,
@@ -411,7 +417,8 @@ bool HeightmapEditorWindow::IsOnCanvas(POINT dialogPoint) const {
   if (!PtInRect(&canvas, screen)) return false;
   if (ChildWindowFromPoint(m_dialog, dialogPoint) != m_canvas) return false;
   // A window of the editor's own lying over the canvas takes the mouse there.
-  const HWND others[] = {GetOpenColourMaskDialog(), m_editor != nullptr ? m_editor->GetPreviewWindow() : nullptr};
+  const HWND others[] = {GetOpenColourMaskDialog(), m_editor != nullptr ? m_editor->GetPreviewWindow() : nullptr,
+                         m_overview != nullptr ? m_overview->GetDialog() : nullptr};
   for (HWND other : others) {
     RECT frame{};
     if (other != nullptr && IsWindowVisible(other) && GetWindowRect(other, &frame) && PtInRect(&frame, screen))
@@ -714,7 +721,17 @@ void HeightmapEditorWindow::OnCommand(int command) {
     case kSave:
       if (m_editor == nullptr) return;
       m_editor->SaveWindowToLand(m_tileX, m_tileY);
+      RefreshOverviewTiles();
       UpdateReadout();
+      return;
+    case kOverview:
+      ToggleOverview();
+      return;
+    case kRegenerateOverview:
+      if (m_overview == nullptr) return;
+      m_messageBoxUp = true;
+      m_overview->Regenerate();
+      m_messageBoxUp = false;
       return;
     case kReload:
       if (m_editor != nullptr) m_editor->RevertWindow();
@@ -834,6 +851,50 @@ void HeightmapEditorWindow::OnCommand(int command) {
   }
 }
 
+void HeightmapEditorWindow::CheckOverview(bool checked) {
+  if (m_toolbar != nullptr) SendMessageA(m_toolbar, TB_CHECKBUTTON, kOverview, checked ? TRUE : FALSE);
+  if (HMENU menu = GetMenu(m_dialog)) CheckMenuItem(menu, kOverview, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void HeightmapEditorWindow::ToggleOverview() {
+  HWND overview = m_overview != nullptr ? m_overview->GetDialog() : nullptr;
+  if (overview == nullptr) return;
+  if (IsWindowVisible(overview)) {
+    AnimateWindow(overview, 200, AW_CENTER | AW_HIDE);
+    CheckOverview(false);
+    return;
+  }
+  AnimateWindow(overview, 200, AW_CENTER);
+  CheckOverview(true);
+  m_overview->Render();
+}
+
+void HeightmapEditorWindow::OnOverviewClick() {
+  m_messageBoxUp = true;
+  const int answer = MessageBoxA(m_dialog, "Save Current Texture?", "Save?", MB_YESNOCANCEL);
+  m_messageBoxUp = false;
+  if (answer == IDCANCEL) return;
+  if (answer == IDYES) OnCommand(kSave);
+  m_overview->GetSelectedTile(m_tileX, m_tileY);
+  if (m_editor != nullptr) {
+    m_editor->SetWindow(m_tileX, m_tileY);
+    // The read-out names the cell under the mouse in the new window.
+    int32_t x = 0, y = 0;
+    MouseToMap(x, y);
+    m_editor->UpdateCursor(float(x), float(y));
+  }
+  m_overview->Render();
+  UpdateReadout();
+}
+
+void HeightmapEditorWindow::RefreshOverviewTiles() {
+  if (m_overview == nullptr) return;
+  // The window's own four tiles, in the order the save writes them.
+  for (auto [x, y] : {std::pair{m_tileX - 1, m_tileY - 1}, {m_tileX, m_tileY - 1}, {m_tileX - 1, m_tileY}, {m_tileX, m_tileY}}) {
+    m_overview->RefreshTile(x, y);
+  }
+}
+
 void HeightmapEditorWindow::OnTimer(UINT_PTR timer) {
   if (m_editor == nullptr) return;
   if (timer == kStrokeTimer) {
@@ -878,6 +939,8 @@ void HeightmapEditorWindow::OnTimer(UINT_PTR timer) {
     preview->Render();
   }
   CheckPreviewButton();
+  // A tile picked in the overview since the last tick.
+  if (m_overview != nullptr && m_overview->TakeClick()) OnOverviewClick();
 }
 
 void HeightmapEditorWindow::CheckPreviewButton() {
@@ -958,9 +1021,11 @@ INT_PTR HeightmapEditorWindow::WindowProc(HWND dialog, UINT message, WPARAM wPar
       if (m_statusBar != nullptr) SendMessageA(m_statusBar, WM_SIZE, wParam, lParam);
       m_relayout = 2;
       Layout();
+      if (m_overview != nullptr) m_overview->Render();
       return TRUE;
     case WM_MOVE:
       Redraw();
+      if (m_overview != nullptr) m_overview->Render();
       return TRUE;
     case WM_CTLCOLORBTN:
       if (reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, kSwatch) && m_editor != nullptr) {

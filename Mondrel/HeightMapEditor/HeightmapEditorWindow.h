@@ -15,6 +15,7 @@
 
 class HeightmapCursorSet;
 class HeightmapEditor;
+class OverviewWindow;
 
 class HeightmapEditorWindow {
  public:
@@ -64,6 +65,7 @@ class HeightmapEditorWindow {
   // The tool: the cursor set's index (0 before the dialog made the set).
   int32_t GetTool() const;
   HeightmapCursorSet* GetCursorSet() const { return m_cursorSet.get(); }
+  OverviewWindow* GetOverview() const { return m_overview.get(); }
   const BrushSlot& GetSlot(int index) const { return m_slots[index]; }
 
  private:
@@ -89,6 +91,14 @@ class HeightmapEditorWindow {
   // Checks the toolbar's Preview button exactly while the 3D preview is open.
   void CheckPreviewButton();
   void EnableUndo(bool enabled);
+  // Checks Overview on the toolbar and in the menu.
+  void CheckOverview(bool checked);
+  // Shows or hides the overview (command 40381).
+  void ToggleOverview();
+  // A tile picked in the overview: the window moves there, after asking to save.
+  void OnOverviewClick();
+  // Repaints the overview's tiles of the window from their raw files.
+  void RefreshOverviewTiles();
   // The current mouse position in view units (2048 across the canvas).
   void MouseToMap(int32_t& x, int32_t& y) const;
   // Whether a dialog client point lies on the canvas.
@@ -112,6 +122,7 @@ class HeightmapEditorWindow {
   POINT m_previousMouse = {0, 0};
   std::unique_ptr<HeightmapEditor> m_editor;
   std::unique_ptr<HeightmapCursorSet> m_cursorSet;
+  std::unique_ptr<OverviewWindow> m_overview;
   int32_t m_mapSize = 2048;
   int32_t m_tileX = 0;
   int32_t m_tileY = 0;

@@ -1046,6 +1046,14 @@ LRESULT CALLBACK MdiClientProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 
 // ---- Visibility, state, text ---------------------------------------------------
 
+BOOL AnimateWindow(HWND window, DWORD, DWORD flags) {
+  if (!IsWindow(window)) return FALSE;
+  const bool hide = (flags & AW_HIDE) != 0;
+  if (bool(IsWindowVisible(window)) != hide) return FALSE;
+  ShowWindow(window, hide ? SW_HIDE : ((flags & AW_ACTIVATE) != 0 ? SW_SHOW : SW_SHOWNA));
+  return TRUE;
+}
+
 BOOL ShowWindow(HWND window, int command) {
   std::shared_ptr<Window> w = FindWindowObject(window);
   if (!w) return FALSE;

@@ -829,6 +829,19 @@ LRESULT DefFrameProcA(HWND frame, HWND mdiClient, UINT message, WPARAM wParam, L
 LRESULT DefMDIChildProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 BOOL ShowWindow(HWND window, int command);
+// Shows (or with AW_HIDE hides) a window; the frames of the animation are
+// not drawn, the window reaches its final state at once. FALSE for a window
+// that does not exist or is already in that state.
+#define AW_HOR_POSITIVE 0x00000001
+#define AW_HOR_NEGATIVE 0x00000002
+#define AW_VER_POSITIVE 0x00000004
+#define AW_VER_NEGATIVE 0x00000008
+#define AW_CENTER 0x00000010
+#define AW_HIDE 0x00010000
+#define AW_ACTIVATE 0x00020000
+#define AW_SLIDE 0x00040000
+#define AW_BLEND 0x00080000
+BOOL AnimateWindow(HWND window, DWORD time, DWORD flags);
 BOOL UpdateWindow(HWND window);
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 BOOL ValidateRect(HWND window, const RECT* rect);

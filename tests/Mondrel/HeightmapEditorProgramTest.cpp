@@ -380,3 +380,55 @@ TEST(HeightmapEditorProgram, ImportFromTheFileMenuAndCopyPasteWithTheMouse) {
   EXPECT_GT(raisedCount(), before);
   EXPECT_EQ(ReadWholeFile(boxes), "");
 }
+
+// The overview opens with the editor: View > Overview hides and shows it,
+// Regenerate overview asks and saves its picture, and a click on a tile far
+// from the sample's land asks to save and moves the editor's window there.
+TEST(HeightmapEditorProgram, TheOverviewHidesShowsRegeneratesAndAClickMovesTheWindow) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::filesystem::path boxes = root / "boxes.txt";
+  const std::filesystem::path rows = root / "picker.txt";
+  const std::string kOverview = "概况";
+  // A point in tile column 14 and tile row 1 of the overview's client area (16 x 16 tiles).
+  const std::string far = "210|16";
+  // The drawn picture after the move: the clicked point lies in the editor's new window of 2 x 2 tiles (its
+  // green raised), the middle of the client area outside it.
+  const std::vector<std::pair<int, int>> probes = {{210, 16}, {121, 109}};
+  // Every box is answered Yes: the regeneration goes ahead, and the click saves the window before it moves. The
+  // mouse rests on the canvas over the sample's cells first; after the move the read-out names the cell under it
+  // in tile row 7 (cells 224 and up).
+  const std::string script =
+      "boxlog|" + boxes.string() + "\n" + "boxes|yes\n" + LoadPluginScript() + OpenEditorScript(rows) + "wait|" +
+      kOverview + "\n" + "command|" + kEditor + "|40381\n" + "gone|" + kOverview + "\n" + "command|" + kEditor +
+      "|40381\n" + "wait|" + kOverview + "\n" + "command|" + kEditor + "|40447\n" + "mouse|" + kEditor + "|512|" +
+      std::to_string(kStrokeX) + "|" + std::to_string(kStrokeY) + "\n" + "mouse|" + kOverview + "|513|" + far +
+      "|1\n" + "untilfind|" + kEditor + "|0|, 224)\n" + PixelProbesStep(kOverview, probes, root / "overview") +
+      "command|" + kEditor + "|3213\n" + "command|" +
+      kMainWindowCaption + "|40389\n" + "gone|" + kEditor + "\n" + "close|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string shown = ReadWholeFile(boxes);
+  EXPECT_EQ(shown.find("Regenerate Overview?|Are you sure you wish to regenerate the overview of this "
+                       "worldspace?\\n(This could take a long time)\nSave?|Save Current Texture?\n"),
+            0u)
+      << shown;
+  // Cells the worldspace lacks take the scheme's colour of height 0 + 4096 (blue 128), raised in green inside the window.
+  const std::vector<PixelProbe> drawn = ReadPixelProbes(root / "overview", probes);
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_GT(drawn[0].green, 80) << drawn[0].red << " " << drawn[0].green << " " << drawn[0].blue;
+  EXPECT_GT(drawn[0].blue, 100);
+  EXPECT_LT(drawn[1].green, 30) << drawn[1].red << " " << drawn[1].green << " " << drawn[1].blue;
+  EXPECT_GT(drawn[1].blue, 100);
+  const std::string picture = ReadWholeFile(root / "Data" / "HeightField" / "SampleWRLDOverview.jpg");
+  ASSERT_GT(picture.size(), 3u);
+  EXPECT_EQ(picture.substr(0, 2), "\xFF\xD8");
+  // The window's four tiles are far from the sample's two cells: no land anywhere in them.
+  for (const char* name : {"Q1.raw", "Q2.raw", "Q3.raw", "Q4.raw"}) {
+    const std::vector<uint16_t> samples = ReadQuadrant(root / name);
+    ASSERT_EQ(samples.size(), size_t(kSide) * kSide) << name;
+    size_t land = 0;
+    for (uint16_t sample : samples) land += sample != 4096 - 1024 ? 1 : 0;
+    EXPECT_EQ(land, 0u) << name;
+  }
+}
