@@ -112,6 +112,21 @@ TEST(Win32Window, CreationSendsCreateMessagesAndStoresWindowData) {
   EXPECT_EQ(g_log.back(), "window WM_NCDESTROY");
 }
 
+// The animation is not drawn: the window ends shown or hidden at once, and a
+// call that would change nothing says so.
+TEST(Win32Window, AnimateWindowShowsAndHidesAtOnce) {
+  HWND w = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(AnimateWindow(w, 200, AW_CENTER));
+  EXPECT_TRUE(IsWindowVisible(w));
+  EXPECT_FALSE(AnimateWindow(w, 200, AW_CENTER));
+  EXPECT_TRUE(AnimateWindow(w, 200, AW_CENTER | AW_HIDE));
+  EXPECT_FALSE(IsWindowVisible(w));
+  EXPECT_FALSE(AnimateWindow(w, 200, AW_HIDE));
+  DestroyWindow(w);
+  EXPECT_FALSE(AnimateWindow(w, 200, AW_CENTER));
+}
+
 WNDPROC g_previous = nullptr;
 int g_subclassCalls = 0;
 
