@@ -299,7 +299,7 @@ void OverviewWindow::TileAtPoint(int32_t x, int32_t y, int32_t& tileX, int32_t& 
   const int32_t width = std::max<int32_t>(kTilesPerSide, client.right - client.left) / kTilesPerSide;
   const int32_t height = std::max<int32_t>(kTilesPerSide, client.bottom - client.top) / kTilesPerSide;
   tileX = std::clamp(x / width, 0, kTilesPerSide - 1) - 8;
-  tileY = 8 - std::clamp(y / height, 0, kTilesPerSide - 1);
+  tileY = 7 - std::clamp(y / height, 0, kTilesPerSide - 1);
 }
 
 void OverviewWindow::RefreshTile(int32_t x, int32_t y) {
@@ -342,7 +342,8 @@ void OverviewWindow::SampleWorldSpace() {
   for (int32_t y = kFirstCell; y <= kLastCell; ++y) {
     m_progress->Step();
     for (int32_t x = kFirstCell; x <= kLastCell; ++x) {
-      const int32_t top = 1022 - 2 * (y + 255);
+      // Cell y in tile row 7 - floor(y / 32), north up, as every other part of the overview draws it.
+      const int32_t top = 510 - 2 * y;
       const int32_t left = 2 + 2 * (x + 255);
       auto pixel = [&](int corner) -> uint16_t& {
         return m_heights[size_t(top + kSamplePixels[corner][0]) * size_t(m_size) + size_t(left + kSamplePixels[corner][1])];

@@ -7,10 +7,11 @@
 // the worldspace's land into it, RefreshTile repaints one tile from its raw
 // tile file, and a click picks the tile corner the editor works on (the
 // editor window collects it on its timer). Tile (x, y) is drawn in tile
-// column x + 8 and tile row 7 - y (north up); a click on tile column c and
-// row r picks corner (c - 8, 8 - r), whose window of 2 x 2 tiles is the
-// clicked tile and those to its west and north. One open at a time behind a
-// global pointer. UI thread only.
+// column x + 8 and tile row 7 - y (north up) by the sampling, the highlight
+// and the repaint alike; a click on tile column c and row r picks corner
+// (c - 8, 7 - r), whose window of 2 x 2 tiles is the clicked tile and those
+// to its west and south. One open at a time behind a global pointer. UI
+// thread only.
 
 #include <cstdint>
 #include <memory>

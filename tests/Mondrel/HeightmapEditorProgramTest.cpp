@@ -398,13 +398,13 @@ TEST(HeightmapEditorProgram, TheOverviewHidesShowsRegeneratesAndAClickMovesTheWi
   const std::vector<std::pair<int, int>> probes = {{210, 16}, {121, 109}};
   // Every box is answered Yes: the regeneration goes ahead, and the click saves the window before it moves. The
   // mouse rests on the canvas over the sample's cells first; after the move the read-out names the cell under it
-  // in tile row 7 (cells 224 and up).
+  // in tile row 1, tile y 6 (cells 192 and up).
   const std::string script =
       "boxlog|" + boxes.string() + "\n" + "boxes|yes\n" + LoadPluginScript() + OpenEditorScript(rows) + "wait|" +
       kOverview + "\n" + "command|" + kEditor + "|40381\n" + "gone|" + kOverview + "\n" + "command|" + kEditor +
       "|40381\n" + "wait|" + kOverview + "\n" + "command|" + kEditor + "|40447\n" + "mouse|" + kEditor + "|512|" +
       std::to_string(kStrokeX) + "|" + std::to_string(kStrokeY) + "\n" + "mouse|" + kOverview + "|513|" + far +
-      "|1\n" + "untilfind|" + kEditor + "|0|, 224)\n" + PixelProbesStep(kOverview, probes, root / "overview") +
+      "|1\n" + "untilfind|" + kEditor + "|0|, 192)\n" + PixelProbesStep(kOverview, probes, root / "overview") +
       "command|" + kEditor + "|3213\n" + "command|" +
       kMainWindowCaption + "|40389\n" + "gone|" + kEditor + "\n" + "close|" + kMainWindowCaption + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");

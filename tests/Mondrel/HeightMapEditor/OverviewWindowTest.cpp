@@ -21,6 +21,7 @@
 #include "Mondrel/HeightMapEditor/OverviewWindow.h"
 #include "Mondrel/MessageBoxRecorder.h"
 #include "tests/Mondrel/HeightMapEditor/HeightmapEditorTestSupport.h"
+#include "Platform/D3D9/D3DX9.h"
 #include "Platform/D3D9/IDirect3DDevice9.h"
 #include "Platform/D3D9/IDirect3DSurface9.h"
 #include "Platform/D3D9/IDirect3DTexture9.h"
@@ -118,14 +119,17 @@ TEST(OverviewWindow, RegeneratingSamplesTheLandDrawsTheGridAndTheWindowAndSavesT
             "Are you sure you wish to regenerate the overview of this worldspace?\n(This could take a long time)");
 
   ASSERT_TRUE(overview->Regenerate());
-  // Cell (0, 0): its block's top-left pixel at row 512, column 512, each of its four points at 200 + 4096.
-  for (auto [row, column] : {std::pair{512, 512}, {513, 512}, {512, 513}, {513, 513}}) {
+  // Cell (0, 0), the south-west cell of tile (0, 0) in tile row 7: its block's top-left pixel at row 510, column
+  // 512, each of its four points at 200 + 4096.
+  for (auto [row, column] : {std::pair{510, 512}, {511, 512}, {510, 513}, {511, 513}}) {
     EXPECT_EQ(overview->GetHeight(row, column), 4296) << row << ", " << column;
   }
   // A cell the worldspace does not have, and the unsampled border.
-  EXPECT_EQ(overview->GetHeight(512, 514), OverviewWindow::kNoCellHeight);
-  EXPECT_EQ(overview->GetHeight(1023, 2), OverviewWindow::kNoCellHeight);
-  for (auto [row, column] : {std::pair{0, 100}, {3, 100}, {100, 0}, {100, 1}, {100, 1022}, {100, 1023}}) {
+  EXPECT_EQ(overview->GetHeight(510, 514), OverviewWindow::kNoCellHeight);
+  EXPECT_EQ(overview->GetHeight(1021, 2), OverviewWindow::kNoCellHeight);
+  EXPECT_EQ(overview->GetHeight(2, 1021), OverviewWindow::kNoCellHeight);
+  for (auto [row, column] : {std::pair{0, 100}, {1, 100}, {1022, 100}, {1023, 100}, {100, 0}, {100, 1}, {100, 1022},
+                             {100, 1023}}) {
     EXPECT_EQ(overview->GetHeight(row, column), 0) << row << ", " << column;
   }
   // The tile grid is green; elsewhere the scheme's colour, its green raised inside the window's 2 x 2 tiles.
@@ -156,6 +160,10 @@ TEST(OverviewWindow, RegeneratingSamplesTheLandDrawsTheGridAndTheWindowAndSavesT
   CloseHandle(file);
   EXPECT_EQ(start[0], 0xFF);
   EXPECT_EQ(start[1], 0xD8);
+  D3DXIMAGE_INFO info{};
+  ASSERT_EQ(D3DXGetImageInfoFromFileA(path.c_str(), &info), D3D_OK);
+  EXPECT_EQ(info.Width, 1024u);
+  EXPECT_EQ(info.Height, 1024u);
   overview.reset();
   overview = f.Open();
   // Within the JPEG's loss of a plain area.
@@ -200,7 +208,7 @@ TEST(OverviewWindow, AClickPicksTheTileCornerOfItsTileColumnAndRow) {
   struct Case {
     int32_t column, row, x, y;
   };
-  for (const Case& c : {Case{0, 0, -8, 8}, Case{15, 15, 7, -7}, Case{8, 8, 0, 0}, Case{9, 7, 1, 1}}) {
+  for (const Case& c : {Case{0, 0, -8, 7}, Case{15, 15, 7, -8}, Case{8, 7, 0, 0}, Case{9, 8, 1, -1}}) {
     const int32_t px = c.column * width + width / 2, py = c.row * height + height / 2;
     EXPECT_FALSE(overview->TakeClick());
     SendMessageA(overview->GetDialog(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(px, py));
