@@ -3,9 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
+#include "Platform/D3D9/D3D9RenderState.h"
+#include "Platform/D3D9/D3D9StreamState.h"
+#include "Platform/D3D9/D3DX9.h"
+#include "Platform/D3D9/IDirect3D9.h"
+#include "Platform/D3D9/IDirect3DDevice9.h"
+#include "Platform/D3D9/IDirect3DSurface9.h"
+#include "Platform/D3D9/IDirect3DTexture9.h"
+#include "Platform/D3D9/IDirect3DVertexBuffer9.h"
+#include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32Window.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -34,6 +45,8 @@ void RegionMapView::AttachWindow(HWND window, bool redraw) {
   m_previousBitmap = SelectObject(m_pictureDC, m_picture);
   m_height = ClientWidth() > 0 ? float(ClientHeight()) * m_width / float(ClientWidth()) : 0.0f;
   m_originY -= m_height / 2.0f;
+  // A view made for a worldspace has its first worldspace already.
+  if (m_direct3D == nullptr && m_worldSpace != nullptr) BuildTextureBackground();
   if (redraw) Redraw();
 }
 
@@ -125,7 +138,124 @@ void RegionMapView::SetWorldSpace(QRNWorldSpace* worldSpace, bool redraw) {
   SetEditedArea(nullptr, false);
   m_region = nullptr;
   m_worldSpace = worldSpace;
+  // The background is made for the first worldspace and kept for the window's life.
+  if (m_direct3D == nullptr && worldSpace != nullptr) BuildTextureBackground();
   if (redraw) Redraw();
+}
+
+namespace {
+
+struct BackgroundVertex {
+  float x, y, z;
+  uint32_t colour;
+  float u, v;
+};
+constexpr DWORD kBackgroundFVF = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+
+}  // namespace
+
+void RegionMapView::BuildTextureBackground() {
+  if (m_window == nullptr || m_worldSpace == nullptr) return;
+  m_direct3D = Direct3DCreate9(D3D_SDK_VERSION);
+  if (m_direct3D == nullptr) return;
+  // The second adapter when the first cannot take 2048-texel textures either way, and there is one.
+  UINT adapter = 0;
+  D3DCAPS9 caps{}, second{};
+  if (SUCCEEDED(m_direct3D->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps)) && caps.MaxTextureWidth < 2048 &&
+      caps.MaxTextureHeight < 2048 && SUCCEEDED(m_direct3D->GetDeviceCaps(1, D3DDEVTYPE_HAL, &second))) {
+    adapter = 1;
+  }
+  D3DDISPLAYMODE mode{};
+  if (FAILED(m_direct3D->GetAdapterDisplayMode(adapter, &mode))) return;
+  D3DPRESENT_PARAMETERS parameters{};
+  parameters.BackBufferWidth = kBackgroundWidth;
+  parameters.BackBufferHeight = kBackgroundHeight;
+  parameters.BackBufferFormat = mode.Format;
+  parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  parameters.Windowed = TRUE;
+  parameters.hDeviceWindow = m_window;
+  if (FAILED(m_direct3D->CreateDevice(adapter, D3DDEVTYPE_HAL, m_window, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                                      &parameters, &m_device))) {
+    m_device = nullptr;
+    return;
+  }
+  IDirect3DSurface9* backBuffer = nullptr;
+  if (SUCCEEDED(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) {
+    m_device->SetRenderTarget(0, backBuffer);
+    backBuffer->Release();
+  }
+  // Every generated tile of the worldspace but the default ones.
+  char pattern[MAX_PATH];
+  std::snprintf(pattern, sizeof(pattern), kTilePattern, int(m_worldSpace->GetFormID()), int(kTileCells));
+  WIN32_FIND_DATAA found{};
+  HANDLE search = FindFirstFileA(pattern, &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      Tile tile;
+      if (!ParseTileName(found.cFileName, &tile.x, &tile.y, &tile.size)) continue;
+      const std::string path = std::string(kTileFolder) + found.cFileName;
+      if (FAILED(D3DXCreateTextureFromFileExA(m_device, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, D3DX_FROM_FILE, 0,
+                                              D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr,
+                                              nullptr, &tile.texture))) {
+        continue;
+      }
+      // The tile's square in world units: (X, Y + S) (0, 1), (X + S, Y + S) (1, 1), (X, Y) (0, 0), (X + S, Y) (1, 0).
+      const float x = float(int32_t(tile.x) * 4096), y = float(int32_t(tile.y) * 4096);
+      const float size = float(int32_t(tile.size) * 4096);
+      const BackgroundVertex corners[4] = {{x, y + size, 0.0f, kWhite, 0.0f, 1.0f},
+                                           {x + size, y + size, 0.0f, kWhite, 1.0f, 1.0f},
+                                           {x, y, 0.0f, kWhite, 0.0f, 0.0f},
+                                           {x + size, y, 0.0f, kWhite, 1.0f, 0.0f}};
+      void* data = nullptr;
+      if (FAILED(m_device->CreateVertexBuffer(sizeof(corners), 0, kBackgroundFVF, D3DPOOL_MANAGED, &tile.quad,
+                                              nullptr)) ||
+          FAILED(tile.quad->Lock(0, 0, &data, 0)) || data == nullptr) {
+        if (tile.quad != nullptr) tile.quad->Release();
+        tile.texture->Release();
+        continue;
+      }
+      std::memcpy(data, corners, sizeof(corners));
+      tile.quad->Unlock();
+      m_tiles.push_back(tile);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+  m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
+  m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+  m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  m_device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+}
+
+void RegionMapView::DrawTextureBackground() {
+  D3DMATRIX projection{}, view{};
+  D3DXMatrixOrthoLH(&projection, m_width, m_height, 0.0f, 10.0f);
+  D3DXMatrixTranslation(&view, -(m_originX + m_width / 2.0f), -(m_originY + m_height / 2.0f), 5.0f);
+  m_device->SetTransform(D3DTS_PROJECTION, &projection);
+  m_device->SetTransform(D3DTS_VIEW, &view);
+  m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+  if (FAILED(m_device->BeginScene())) return;
+  for (const Tile& tile : m_tiles) {
+    m_device->SetStreamSource(0, tile.quad, 0, sizeof(BackgroundVertex));
+    m_device->SetFVF(kBackgroundFVF);
+    m_device->SetTexture(0, tile.texture);
+    m_device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+  }
+  m_device->EndScene();
+  m_device->Present(nullptr, nullptr, nullptr, nullptr);
+}
+
+void RegionMapView::ReleaseTextureBackground() {
+  for (Tile& tile : m_tiles) {
+    if (tile.texture != nullptr) tile.texture->Release();
+    if (tile.quad != nullptr) tile.quad->Release();
+  }
+  m_tiles.clear();
+  if (m_device != nullptr) m_device->Release();
+  m_device = nullptr;
+  if (m_direct3D != nullptr) m_direct3D->Release();
+  m_direct3D = nullptr;
 }
 
 void RegionMapView::SetEditedArea(QRNRegionPointList* area, bool redraw) {
@@ -186,6 +316,11 @@ void RegionMapView::Redraw() {
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
   if (handler == nullptr || m_worldSpace == nullptr || m_window == nullptr || m_windowDC == nullptr ||
       m_pictureDC == nullptr || m_picture == nullptr) {
+    return;
+  }
+  // With the left Control key held the generated LOD textures are shown instead.
+  if (m_device != nullptr && (GetKeyState(VK_LCONTROL) & 0x8000) != 0) {
+    DrawTextureBackground();
     return;
   }
   HGDIOBJ blackPen = GetStockObject(BLACK_PEN);
@@ -276,6 +411,7 @@ void RegionMapView::ReleaseResources() {
   m_previousBitmap = nullptr;
   if (m_picture != nullptr) DeleteObject(m_picture);
   m_picture = nullptr;
+  ReleaseTextureBackground();
   m_window = nullptr;
 }
 

@@ -4,17 +4,24 @@
 // cover it (cross-hatched when another user holds the cell), the current
 // region's areas are closed outlines and the area being edited shows its
 // vertices. It is drawn with GDI into a picture of the map control's size
-// and copied onto the control. The view keeps the edit state of the area
-// editing (the edited area, the moving area and its dragged vertex).
-// UI thread only.
+// and copied onto the control. While the left Control key is held it shows
+// the worldspace's generated landscape LOD textures instead, through a small
+// Direct3D device of its own made on the first worldspace. The view keeps
+// the edit state of the area editing (the edited area, the moving area and
+// its dragged vertex). UI thread only.
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32Gdi.h"
 #include "QRNShared/Regions/QRNRegionPoint.h"
 
+class IDirect3D9;
+class IDirect3DDevice9;
+class IDirect3DTexture9;
+class IDirect3DVertexBuffer9;
 class QRNRegion;
 class QRNRegionPointList;
 class QRNWorldSpace;
@@ -31,6 +38,13 @@ class RegionMapView {
   static constexpr COLORREF kAreaColour = RGB(127, 0, 0);
   static constexpr COLORREF kEditColour = RGB(255, 20, 0);
   static constexpr int kVertexMark = 4;
+  // The texture background's back buffer.
+  static constexpr UINT kBackgroundWidth = 900;
+  static constexpr UINT kBackgroundHeight = 600;
+  // The generated LOD textures the background shows: formID.X.Y.16.dds.
+  static constexpr const char* kTilePattern = ".\\Data\\Textures\\LandscapeLOD\\Generated\\%i.*.%i.dds";
+  static constexpr const char* kTileFolder = ".\\Data\\Textures\\LandscapeLOD\\Generated\\";
+  static constexpr int32_t kTileCells = 16;
 
   // The view's west edge at x - 40,960 and its south edge at y (made the centre when a window is attached).
   RegionMapView(float x, float y, QRNWorldSpace* worldSpace);
@@ -95,11 +109,20 @@ class RegionMapView {
   // false for a name that does not parse or contains "default".
   static bool ParseTileName(const std::string& name, int16_t* x, int16_t* y, int16_t* size);
 
+  // The texture background's device (null when it could not be made) and its tiles.
+  IDirect3DDevice9* GetBackgroundDevice() const { return m_device; }
+  size_t GetBackgroundTileCount() const { return m_tiles.size(); }
+
  private:
   // The closed outline (or, open, the path) of an area with the pen.
   void DrawArea(const QRNRegionPointList* area, bool closed);
   void DrawVertexMark(POINT at);
   void DisableScrollBars();
+  // The device and the tiles of the generated LOD textures, once.
+  void BuildTextureBackground();
+  // The tiles over the view, drawn by the device and shown on the map.
+  void DrawTextureBackground();
+  void ReleaseTextureBackground();
   // Multiplies the view's size by scale around its centre.
   void Scale(float scale, bool redraw);
   int ClientWidth() const { return m_client.right - m_client.left; }
@@ -125,4 +148,15 @@ class RegionMapView {
   bool m_showWithoutData = true;
   int16_t m_lastCellX = INT16_MIN;
   int16_t m_lastCellY = INT16_MIN;
+  // A generated LOD texture and its quad: X, Y and the size in cells.
+  struct Tile {
+    IDirect3DTexture9* texture = nullptr;
+    IDirect3DVertexBuffer9* quad = nullptr;
+    int16_t y = 0;
+    int16_t x = 0;
+    int16_t size = 0;
+  };
+  std::vector<Tile> m_tiles;
+  IDirect3D9* m_direct3D = nullptr;
+  IDirect3DDevice9* m_device = nullptr;
 };

@@ -2,7 +2,8 @@
 // view's coordinates, zoom steps and limits, the tile names of the texture
 // background, the picture drawn through GDI and read back (a cell in its
 // region's colour, a cell another user holds hatched, an area outline and
-// the mark of a dragged vertex), and the mouse rules of area editing (the
+// the mark of a dragged vertex), the generated LOD textures drawn while the
+// left Control key is held, and the mouse rules of area editing (the
 // 512-unit spacing, no self-crossing, the refusal of a region another user
 // holds, finishing, Shift and Control clicks and cancelled moves).
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Mondrel/MessageBoxRecorder.h"
@@ -18,6 +20,9 @@
 #include "Mondrel/Regions/QRNRegionDataObjectsEditor.h"
 #include "Mondrel/Regions/RegionAreaEditing.h"
 #include "Mondrel/Regions/RegionMapView.h"
+#include "Platform/D3D9/IDirect3DDevice9.h"
+#include "Platform/D3D9/IDirect3DSurface9.h"
+#include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32Gdi.h"
 #include "Platform/Win32/Win32Window.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
@@ -28,6 +33,8 @@
 #include "QRNShared/Regions/QRNRegionPointList.h"
 #include "QRNShared/QRNForms/FormOperationsTestSupport.h"
 #include "QRNShared/WorldTestSupport.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+#include "tests/Platform/DDSTestBuilder.h"
 
 namespace {
 
@@ -404,3 +411,96 @@ TEST_F(RegionAreaShapeTest, AVertexMovedInARegionWithGeneratedObjectsOffersToCle
 }
 
 }  // namespace
+
+namespace {
+
+// A 4 x 4 A8R8G8B8 DDS texture of one colour (0xAARRGGBB).
+void WriteSolidTile(const std::string& path, uint32_t colour) {
+  std::vector<uint8_t> bytes = DDSTest::Build(D3DFMT_A8R8G8B8, 4, 4, 1);
+  for (size_t i = bytes.size() - 64; i < bytes.size(); i += 4) std::memcpy(&bytes[i], &colour, 4);
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+// The background device's last frame at a share (0..1) of its width and height, as 0xRRGGBB.
+uint32_t BackgroundPixel(IDirect3DDevice9* device, float x, float y) {
+  IDirect3DSurface9* backBuffer = nullptr;
+  if (device == nullptr || FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) return 0xDEAD;
+  IDirect3DSurface9* copy = nullptr;
+  uint32_t texel = 0xDEAD;
+  const UINT width = RegionMapView::kBackgroundWidth, height = RegionMapView::kBackgroundHeight;
+  if (SUCCEEDED(device->CreateOffscreenPlainSurface(width, height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr))) {
+    D3DLOCKED_RECT locked{};
+    if (SUCCEEDED(device->GetRenderTargetData(backBuffer, copy)) &&
+        SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+      const UINT column = UINT(x * float(width - 1)), row = UINT(y * float(height - 1));
+      std::memcpy(&texel, static_cast<const uint8_t*>(locked.pBits) + size_t(row) * locked.Pitch + column * 4, 4);
+      texel &= 0xFFFFFFu;
+      copy->UnlockRect();
+    }
+    copy->Release();
+  }
+  backBuffer->Release();
+  return texel;
+}
+
+// The left Control key held for the scope.
+class LeftControlHeld {
+ public:
+  LeftControlHeld() {
+    BYTE keys[256] = {};
+    keys[VK_LCONTROL] = 0x80;
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+  }
+  ~LeftControlHeld() {
+    BYTE keys[256] = {};
+    SetKeyboardState(keys);
+  }
+  LeftControlHeld(const LeftControlHeld&) = delete;
+  LeftControlHeld& operator=(const LeftControlHeld&) = delete;
+};
+
+}  // namespace
+
+// The view (81,920 wide around x 0, y 0) over tile (0, 0) of 16 cells, its
+// north-east quarter; a "default" tile and another worldspace's are not
+// loaded. Held Control draws the tile through the device; let go, the GDI
+// map is drawn again.
+TEST_F(RegionMapViewWindowTest, HeldLeftControlShowsTheGeneratedLODTexturesOverTheView) {
+  TemporaryWorkingFolder folder;
+  CreateDirectoryA("Data", nullptr);
+  CreateDirectoryA("Data\\Textures", nullptr);
+  CreateDirectoryA("Data\\Textures\\LandscapeLOD", nullptr);
+  CreateDirectoryA("Data\\Textures\\LandscapeLOD\\Generated", nullptr);
+  const std::string id = std::to_string(m_worldSpace->GetFormID());
+  const std::string folderPath = RegionMapView::kTileFolder;
+  WriteSolidTile(folderPath + id + ".0.0.16.dds", 0xFF20C040u);
+  WriteSolidTile(folderPath + id + ".-16.-16.16.default.dds", 0xFFFFFFFFu);
+  WriteSolidTile(folderPath + std::to_string(m_worldSpace->GetFormID() + 1) + ".-16.-16.16.dds", 0xFFFFFFFFu);
+  // The fixture's view was attached before the files were there: a view of its own.
+  m_view = std::make_unique<RegionMapView>(0.0f, 0.0f, nullptr);
+  m_view->AttachWindow(m_map, false);
+  EXPECT_EQ(m_view->GetBackgroundDevice(), nullptr);
+  m_view->SetWorldSpace(m_worldSpace, false);
+  ASSERT_NE(m_view->GetBackgroundDevice(), nullptr);
+  EXPECT_EQ(m_view->GetBackgroundTileCount(), 1u);
+  {
+    LeftControlHeld control;
+    m_view->Redraw();
+  }
+  EXPECT_EQ(BackgroundPixel(m_view->GetBackgroundDevice(), 0.75f, 0.25f), 0x20C040u);  // world (20480, 12288)
+  EXPECT_EQ(BackgroundPixel(m_view->GetBackgroundDevice(), 0.25f, 0.75f), 0u);        // south-west: no tile
+  // Without the key the picture is the GDI map again: black where there is no cell.
+  const uint32_t before = Pixel(300, 60);
+  m_view->Redraw();
+  EXPECT_EQ(Pixel(300, 60), before);
+  EXPECT_EQ(Pixel(300, 60), 0u);
+  // A second worldspace keeps the textures of the first.
+  m_view->SetWorldSpace(nullptr, false);
+  m_view->SetWorldSpace(m_worldSpace, false);
+  EXPECT_EQ(m_view->GetBackgroundTileCount(), 1u);
+}
