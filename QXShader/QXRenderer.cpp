@@ -20,7 +20,10 @@
 #include "Platform/Gamebryo/NiTriBasedGeom.h"
 #include "QXCore/QXAssert.h"
 #include "QXMain/QXMultiStreamInstanceTriShape.h"
+#include "QXShader/QXRenderPass.h"
 #include "QXShader/QXShader.h"
+#include "QXShader/QXShaderManager.h"
+#include "QXShader/QXShaderProperty.h"
 #include "Platform/Gamebryo/NiTransform.h"
 
 namespace {
@@ -63,6 +66,18 @@ class PartitionDraw : public NiSkinPartition::PartitionRenderer {
   NiTransform m_kOffset;
   bool m_drawn = false;
 };
+
+// Whether a multi-index shape's draw takes its additional triangles: when
+// the shape asks for them, or when the pass being drawn is the one of its
+// directional-material property (the layer over the triangles facing the
+// material).
+bool DrawsAdditionalList(const QXMultiIndexTriShape* shape) {
+  if (shape->GetDrawAdditional()) return true;
+  const NiProperty* layer = shape->GetDirectionalMaterialProperty();
+  const QXRenderPass* pass = QXShaderManager::GetCurrentPass();
+  return layer != nullptr && pass != nullptr && pass->m_pGeometry == shape &&
+         static_cast<const NiProperty*>(pass->m_pShaderProperty) == layer;
+}
 
 NiSkinPartition::LODSelection SelectionOf(uint8_t lodByte) {
   NiSkinPartition::LODSelection selection;
@@ -140,14 +155,14 @@ bool QXRenderer::DrawGeometry(NiGeometry* geometry, QXShader* shader) {
     return renderer->DrawGeometry(geometry, lod->GetStartIndex() / 3, count);
   }
   if (auto* lodMulti = NiDynamicCast<QXLODMultiIndexTriShape>(geometry)) {
-    if (!lodMulti->GetDrawAdditional()) {
+    if (!DrawsAdditionalList(lodMulti)) {
       const uint32_t count = lodMulti->GetTriangleCount(lodMulti->GetLODMode(), 0);
       if (count == 0) return false;
       return renderer->DrawGeometry(geometry, lodMulti->GetStartIndex(0) / 3, count);
     }
   }
   if (auto* multi = NiDynamicCast<QXMultiIndexTriShape>(geometry)) {
-    if (multi->GetDrawAdditional() && multi->GetAdditionalIndexBuffer() != nullptr) {
+    if (DrawsAdditionalList(multi) && multi->GetAdditionalIndexBuffer() != nullptr) {
       IDirect3DIndexBuffer9* indices = multi->GetAdditionalIndexBuffer();
       const auto& bytes = indices->GetBytes();
       uint32_t triangles = multi->GetAdditionalTriangleCount();
@@ -157,8 +172,7 @@ bool QXRenderer::DrawGeometry(NiGeometry* geometry, QXShader* shader) {
         start = lodMulti->GetStartIndex(1);
       }
       if (indices->GetIndexSize() != 2 || (uint64_t(start) + 3ull * triangles) * 2 > bytes.size()) return false;
-      return renderer->DrawTriangles(reinterpret_cast<const uint16_t*>(bytes.data()) + start, triangles,
-                                     data->GetVertices(), data->GetVertexCount(), sizeof(NiPoint3));
+      return renderer->DrawGeometryList(geometry, reinterpret_cast<const uint16_t*>(bytes.data()) + start, triangles);
     }
   }
   // Instanced shapes draw once per instance of each visible group that has its instance buffer.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Gamebryo/CoreLibs/NiMain/QXDismemberSkinInstance.h"
+#include "Gamebryo/CoreLibs/NiMain/QXMultiIndexTriShape.h"
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/Gamebryo/NiAlphaProperty.h"
 #include "Platform/Gamebryo/NiCamera.h"
@@ -56,6 +57,17 @@ void SetStandardBlending(NiDX9RenderState* state, bool on) {
   if (!on) return;
   state->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
   state->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+}
+
+// The second shader property a geometry is drawn with over its own passes:
+// its linked object's, or a multi-index shape's directional-material
+// property while the shape has its list of the triangles facing the material.
+QXShaderProperty* LinkedShaderProperty(NiGeometry* geometry) {
+  if (NiAVObject* linked = geometry->GetLinkedObject())
+    return NiDynamicCast<QXShaderProperty>(linked->GetProperty(NiProperty::SHADE));
+  auto* multi = NiDynamicCast<QXMultiIndexTriShape>(geometry);
+  if (multi == nullptr || multi->GetAdditionalIndexBuffer() == nullptr) return nullptr;
+  return NiDynamicCast<QXShaderProperty>(multi->GetDirectionalMaterialProperty());
 }
 
 bool IsHiddenDismembered(NiGeometry* geometry) {
@@ -192,14 +204,14 @@ void QXShaderAccumulator::AccumulateMain(QXShaderAccumulator* self, NiGeometry* 
     if (!blends || property->GetShaderTableIndex() == QXShaderManager::kGrassShader) {
       if (QXRenderPass* extra = property->GetExtraPass(geometry)) {
         const uint32_t group = self->m_bExtraPassAltGroup                          ? 12
-                               : property->GetFlag(26) || geometry->GetLinkedObject() ? 13
+                               : property->GetFlag(26) || LinkedShaderProperty(geometry) ? 13
                                                                                     : 11;
         self->GetThreadBatchRenderer()->AddToGroup(extra, group, false);
       }
     }
   }
   // The linked object's property takes the in-use byte of this one's light data.
-  const bool linked = geometry->GetLinkedObject() != nullptr;
+  const bool linked = LinkedShaderProperty(geometry) != nullptr;
   const bool inUse = linked && property->GetLightData() != nullptr && property->GetLightData()->IsChanged();
   QXRenderPass** passes = property->GetRenderPasses(geometry, self->m_iRenderMode, self);
   if (NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer()) property->SetLastAccumulatedFrame(renderer->GetFrameID());
@@ -215,8 +227,7 @@ void QXShaderAccumulator::AccumulateMain(QXShaderAccumulator* self, NiGeometry* 
 }
 
 void QXShaderAccumulator::AccumulateLinkedObject(NiGeometry* geometry, bool inUse, bool localMap) {
-  NiAVObject* linked = geometry->GetLinkedObject();
-  auto* property = linked != nullptr ? NiDynamicCast<QXShaderProperty>(linked->GetProperty(NiProperty::SHADE)) : nullptr;
+  QXShaderProperty* property = LinkedShaderProperty(geometry);
   if (property == nullptr) return;
   if (QXShaderPropertyLightData* data = property->GetLightData()) data->SetChanged(inUse);
   QXRenderPass** passes = localMap ? property->GetLocalMapPasses(geometry, m_iRenderMode, this)
@@ -257,7 +268,7 @@ void QXShaderAccumulator::AccumulateLocalMap(QXShaderAccumulator* self, NiGeomet
   if (data == nullptr || data->GetBound().GetRadius() < 50.0f) return;
   if (property->GetFlag(50) || (!self->m_bDecalsOn && property->GetFlag(26))) return;
   if (self->m_bWaterReflectionView && property->GetShaderTableIndex() == QXShaderManager::kWaterShader) return;
-  const bool linked = geometry->GetLinkedObject() != nullptr;
+  const bool linked = LinkedShaderProperty(geometry) != nullptr;
   const bool inUse = linked && property->GetLightData() != nullptr && property->GetLightData()->IsChanged();
   QXRenderPass** passes = property->GetLocalMapPasses(geometry, self->m_iRenderMode, self);
   if (passes != nullptr) {

@@ -668,6 +668,7 @@ void QXShaderManager::SetShaderModel(uint32_t vsVersion, uint32_t psVersion, uin
 int32_t QXShaderManager::GetShaderModelLevel() { return S().m_shaderModel; }
 int32_t QXShaderManager::GetVendor() { return S().m_vendor; }
 float QXShaderManager::GetDepthBiasConstant() { return S().m_depthBias; }
+void QXShaderManager::SetDepthBiasConstant(float bias) { S().m_depthBias = bias; }
 bool QXShaderManager::GetDepthBiasOn() { return S().m_depthBiasOn; }
 void QXShaderManager::SetDepthBiasOn(bool on) { S().m_depthBiasOn = on; }
 

@@ -144,6 +144,8 @@ class QXShaderManager {
   static int32_t GetShaderModelLevel();
   static int32_t GetVendor();
   static float GetDepthBiasConstant();
+  // The constant SetShaderModel picked (a frame that starts with another one puts it back).
+  static void SetDepthBiasConstant(float bias);
   static bool GetDepthBiasOn();
   static void SetDepthBiasOn(bool on);
 

@@ -141,6 +141,11 @@ class NiDX9Renderer {
   bool DrawGeometry(NiGeometry* geometry, uint32_t firstTriangle, uint32_t triangleCount);
   // Draws all the geometry's triangles.
   bool DrawGeometry(NiGeometry* geometry);
+  // Draws triangleCount triangles of another 16-bit list over the geometry's
+  // vertices, laid out for the current declaration as DrawGeometry lays them
+  // out. False without a device, data or indices, or when an index lies past
+  // the vertices.
+  bool DrawGeometryList(NiGeometry* geometry, const uint16_t* indices, uint32_t triangleCount);
   // Draws one skin partition: its triangles over its own vertices (the shape's
   // through its vertex map) in the current declaration's layout, its weights
   // and bone-palette indices in the blend elements. False when a list of the
@@ -271,6 +276,8 @@ class NiDX9Renderer {
                                       const std::function<bool(uint32_t slot)>& bindGroup);
 
  private:
+  // A triangle list over data's vertices in the current declaration's layout.
+  bool DrawVertexData(NiGeometryData* data, const uint16_t* indices, uint32_t triangleCount);
   bool DrawKeptVertices(const NiGeometryData& data, IDirect3DVertexDeclaration9* declaration, const uint16_t* indices,
                         uint32_t triangleCount);
 

@@ -312,17 +312,32 @@ bool NiDX9Renderer::DrawGeometry(NiGeometry* geometry, uint32_t firstTriangle, u
     return DrawTriangles(list + 3 * firstTriangle, triangleCount, interleaved.data(), data->GetVertexCount(),
                          5 * sizeof(float));
   }
+  return DrawVertexData(data, list + 3 * firstTriangle, triangleCount);
+}
+
+bool NiDX9Renderer::DrawGeometryList(NiGeometry* geometry, const uint16_t* indices, uint32_t triangleCount) {
+  if (m_pkD3DDevice == nullptr || geometry == nullptr || indices == nullptr) return false;
+  NiGeometryData* data = geometry->GetModelData();
+  if (data == nullptr || data->GetVertices() == nullptr) return false;
+  // Every index must lie inside the vertices.
+  for (uint32_t i = 0; i < 3 * triangleCount; ++i)
+    if (indices[i] >= data->GetVertexCount()) return false;
+  if (triangleCount == 0) return true;
+  if (m_pkD3DDevice->GetStreamState().m_declaration == nullptr) PrepareDeclaration(geometry, nullptr);
+  return DrawVertexData(data, indices, triangleCount);
+}
+
+bool NiDX9Renderer::DrawVertexData(NiGeometryData* data, const uint16_t* indices, uint32_t triangleCount) {
   // Additional streams count no changes of their own: their data is laid out afresh for every draw.
   IDirect3DVertexDeclaration9* declaration = m_pkD3DDevice->GetStreamState().m_declaration;
   if (declaration != nullptr && data->GetAdditionalGeometryData() == nullptr)
-    return DrawKeptVertices(*data, declaration, list + 3 * firstTriangle, triangleCount);
+    return DrawKeptVertices(*data, declaration, indices, triangleCount);
   // The declaration's layout of the vertex data (positions alone go as they are).
   std::vector<uint8_t> packed;
   uint32_t stride = 0;
   if (PackVertices(data, declaration, packed, stride))
-    return DrawTriangles(list + 3 * firstTriangle, triangleCount, packed.data(), data->GetVertexCount(), stride);
-  return DrawTriangles(list + 3 * firstTriangle, triangleCount, data->GetVertices(), data->GetVertexCount(),
-                       sizeof(NiPoint3));
+    return DrawTriangles(indices, triangleCount, packed.data(), data->GetVertexCount(), stride);
+  return DrawTriangles(indices, triangleCount, data->GetVertices(), data->GetVertexCount(), sizeof(NiPoint3));
 }
 
 bool NiDX9Renderer::DrawKeptVertices(const NiGeometryData& data, IDirect3DVertexDeclaration9* declaration,

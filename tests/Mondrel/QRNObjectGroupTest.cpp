@@ -178,3 +178,26 @@ TEST(QRNObjectGroupTest, MarkedReferencesShowTheirSelectionMarkerUntilUnmarked) 
   EXPECT_EQ(second->GetSelectionMarker(), nullptr);
   EXPECT_TRUE(group.IsEmpty());
 }
+
+// An actor's reference answers its own record's form type (ACHR), and is a
+// reference all the same: it is marked, counted and measured, and a form
+// dialog editing it keeps it out.
+TEST(QRNObjectGroupTest, AnActorsReferenceIsAMemberReferenceLikeAnyOther) {
+  QRNBoundObject person(kFormTypeNPC_);
+  const int16_t bounds[6] = {-10, -10, 0, 10, 10, 120};
+  person.SetBounds(bounds);
+  LoadedCell loaded;
+  QRNObjectREFR* actor = loaded.Place(&person);
+  actor->SetPosition({40.0f, 0.0f, 0.0f});
+  ASSERT_EQ(actor->GetFormType(), kFormTypeACHR);
+  QRNObjectGroup group;
+  actor->GetExtraDataList().SetEditorFlags(kEditorFlag1, true);
+  EXPECT_TRUE(group.AddObject(actor, true));
+  EXPECT_EQ(group.GetReferenceCount(), 1u);
+  EXPECT_TRUE(Near(group.GetCentre(), NiPoint3(40.0f, 0.0f, 0.0f)));
+  EXPECT_NE(actor->GetSelectionMarker(), nullptr);
+  EXPECT_FALSE(actor->GetExtraDataList().HasEditorFlags(kEditorFlag1));
+  EXPECT_TRUE(group.RemoveObject(actor, true));
+  EXPECT_EQ(actor->GetSelectionMarker(), nullptr);
+  EXPECT_EQ(group.GetReferenceCount(), 0u);
+}

@@ -307,6 +307,45 @@ TEST(VLTRenderWindowSelection, AReferenceWithItsFormDialogOpenIsNeverAdded) {
   EXPECT_FALSE(HasNoOpenFormDialog(Handle()));
 }
 
+// The selection is a group of forms: a reference is a member once, the
+// group counts and measures its members, and a member deleted meanwhile
+// leaves both lists without being read.
+TEST(VLTRenderWindowSelection, TheSelectionIsAGroupOfItsReferencesAndADeletedOneLeavesIt) {
+  PickerFixture f;
+  QRNObjectCELL* room = f.handler->NewInteriorCell("Room");
+  const Handle a = f.Place(room, "A");
+  const Handle b = f.Place(room, "B");
+  const Handle c = f.Place(room, "C");
+  QRNObjectREFR* first = MakeReferencePointerFromConstHandle(a).Get();
+  QRNObjectREFR* gone = MakeReferencePointerFromConstHandle(b).Get();
+  QRNObjectREFR* last = MakeReferencePointerFromConstHandle(c).Get();
+  first->SetPosition({0.0f, 0.0f, 0.0f});
+  gone->SetPosition({500.0f, 0.0f, 0.0f});
+  last->SetPosition({100.0f, 0.0f, 0.0f});
+  VLTRenderWindowSelection selection;
+  const QRNObjectGroup& group = selection;
+  EXPECT_TRUE(selection.Add(a));
+  EXPECT_FALSE(selection.Add(a));
+  EXPECT_TRUE(selection.Add(b));
+  EXPECT_EQ(group.GetCount(), 2u);
+  EXPECT_EQ(group.GetReferenceCount(), 2u);
+  EXPECT_TRUE(group.Contains(gone));
+  EXPECT_FLOAT_EQ(group.GetCentre().x, 250.0f);
+  room->RemoveReference(gone);
+  QRNObjectREFR::Release(gone);
+  EXPECT_TRUE(selection.Add(c));
+  EXPECT_EQ(selection.GetCount(), 2u);
+  ASSERT_EQ(group.GetCount(), 2u);
+  EXPECT_EQ(group.GetObjects()[0], first);
+  EXPECT_EQ(group.GetObjects()[1], last);
+  EXPECT_FLOAT_EQ(group.GetCentre().x, 50.0f);
+  EXPECT_TRUE(selection.Remove(a));
+  EXPECT_FALSE(group.Contains(first));
+  selection.Clear(true);
+  EXPECT_TRUE(group.IsEmpty());
+  EXPECT_EQ(last->GetSelectionMarker(), nullptr);
+}
+
 TEST(VLTRenderWindowSelection, KeepOnlyEditableDropsWhatAnotherUserHoldsUnderVersionControl) {
   PickerFixture f;
   QRNObjectCELL* room = f.handler->NewInteriorCell("Room");

@@ -396,3 +396,61 @@ TEST(ReferenceEditProgram, TheSelectedBarrelKeepsItsBoxDrawnAfterF5ReloadsTheCel
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(warnings.find("Sky did not create"), std::string::npos) << warnings;
 }
+
+// The row of the Cell View's reference list (1156) of the barrel (its base
+// is the sample static), or -1; rows are the lines of a "rows" step's file.
+int BarrelRow(const std::string& rows) {
+  int row = 0;
+  for (size_t at = 0; at < rows.size(); ++row) {
+    if (rows.compare(at, 11, "SampleSTAT\t") == 0) return row;
+    const size_t end = rows.find('\n', at);
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return -1;
+}
+
+// The render window's selection refuses a reference being edited: with the
+// barrel's Reference dialog open (a double-click on it in the render
+// window), a click away clears the selection and going to the barrel from
+// its Cell View row does not select it again, so Delete deletes nothing:
+// the Cell View lists it as before once the dialog is cancelled.
+TEST(ReferenceEditProgram, TheBarrelCannotBeSelectedAndDeletedWhileItsReferenceDialogIsOpen) {
+  int x = 0, y = 0;
+  ASSERT_TRUE(LocateSampleBarrel(x, y));
+
+  TemporaryWorkingFolder second;
+  const std::filesystem::path root = second.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const auto click = [&](int atX, int atY) {
+    return ReferenceEditMouse(0x0200, atX, atY, 0) + ReferenceEditMouse(0x0201, atX, atY, 1) +
+           ReferenceEditMouse(0x0202, atX, atY, 0) + "sleep|400\n";
+  };
+  const auto rows = [&](const std::string& stage) {
+    return "rows|单元视野|1156|" + (root / (stage + ".txt")).string() + "\n";
+  };
+  // The first run lists the cell's references: the barrel's row.
+  ASSERT_EQ(RunEditorWithScript(root, OpenSampleCellScript(root) + rows("listed") + "close|" + kMainWindowCaption +
+                                          "\n"),
+            0);
+  const std::string listed = ReadWholeFile(root / "listed.txt");
+  const int row = BarrelRow(listed);
+  ASSERT_GE(row, 0) << listed;
+  const std::string goToRow = "select|单元视野|1156|" + std::to_string(row) + "\nnotify|单元视野|1156|-3|" +
+                              std::to_string(row) + "\nsleep|600\n";
+  // The picture's top left corner shows nothing: a click there selects nothing.
+  const std::string script = OpenSampleCellScript(root) + click(x, y) +
+                             // A double-click opens the barrel's Reference dialog.
+                             ReferenceEditMouse(0x0203, x, y, 1) + ReferenceEditMouse(0x0202, x, y, 0) +
+                             "wait|Reference\n" + click(4, 4) + goToRow +
+                             "key|SampleCELL [|0|46\n"  // Delete
+                             "sleep|600\n"
+                             "click|Reference|2\n"
+                             "gone|Reference\n"
+                             "sleep|400\n" +
+                             rows("after") + "boxes|no\nclose|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string after = ReadWholeFile(root / "after.txt");
+  EXPECT_EQ(BarrelRow(after), row) << after;
+  EXPECT_EQ(after, listed);
+}

@@ -8,10 +8,12 @@
 #include "LightingTestSupport.h"
 
 #include <cmath>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "Gamebryo/CoreLibs/NiMain/QXMultiIndexTriShapeUtils.h"
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/D3D9/D3DX9.h"
 #include "Platform/D3D9TestSupport.h"
@@ -29,6 +31,8 @@
 #include "QXResource/QXResourceLooseFileLocation.h"
 #include "QXResource/QXResourceSystem.h"
 #include "QXShader/QXBatchRenderer.h"
+#include "QXShader/QXFadeNode.h"
+#include "QXShader/QXMaterialObject.h"
 #include "QXShader/QXRenderTargetGroup.h"
 #include "QXShader/QXShaderPackageManager.h"
 #include "QXShader/QXTextureManager.h"
@@ -64,6 +68,14 @@ std::vector<uint8_t> TwoColourTexture() {
         at += 4;
       }
   }
+  return bytes;
+}
+
+// A 16 x 16 texture of one colour with three levels.
+std::vector<uint8_t> SolidTexture(const uint8_t (&colour)[3]) {
+  std::vector<uint8_t> bytes = DDSTest::Build(D3DFMT_A8R8G8B8, 16, 16, 3);
+  const uint8_t bgra[4] = {colour[2], colour[1], colour[0], 255};
+  for (size_t at = 128; at + 4 <= bytes.size(); at += 4) std::memcpy(bytes.data() + at, bgra, 4);
   return bytes;
 }
 
@@ -122,6 +134,7 @@ class LightingPictureTest : public LightingFixture {
       QXResource::Shutdown();
       delete m_location;
     }
+    if (m_depth != nullptr) m_depth->Release();
     NiDX9Renderer::SetRenderer(nullptr);
     m_renderer.reset();
     if (m_device) m_device->Release();
@@ -152,8 +165,9 @@ class LightingPictureTest : public LightingFixture {
     return FxpPack::SharedPackageBytes(sections);
   }
 
-  // Writes the model, starts the shader system, loads, culls, draws; the read-back pixels.
-  std::vector<uint32_t> DrawModel() {
+  // Writes the model, starts the shader system, loads, culls, draws; the
+  // read-back pixels. alter, when given, works on the prepared model first.
+  std::vector<uint32_t> DrawModel(const std::function<void(NiNode*)>& alter = {}) {
     // The model file.
     {
       NiPointer<NiNode> root = new NiNode;
@@ -183,6 +197,10 @@ class LightingPictureTest : public LightingFixture {
     NiPointer<NiNode> model = root;
     model->Update(0.0f);
     QXShaderManager::PrepareObject(model, 0, 0);
+    if (alter) {
+      alter(model);
+      model->Update(0.0f);
+    }
     // The shadow scene node and its sun, shining along +z.
     ShadowSceneNode* node = ShadowSceneNode::CreateMain();
     NiPointer<NiDirectionalLight> sun = new NiDirectionalLight;
@@ -209,6 +227,12 @@ class LightingPictureTest : public LightingFixture {
     if (target == nullptr) return {};
     IDirect3DSurface9* surface = target->GetCurrentBuffer()->GetColourSurface();
     m_device->SetRenderTarget(0, surface);
+    if (m_withDepth) {
+      EXPECT_EQ(m_device->CreateDepthStencilSurface(64, 64, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, TRUE, &m_depth,
+                                                    nullptr),
+                D3D_OK);
+      m_device->SetDepthStencilSurface(m_depth);
+    }
     m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF102030u, 1.0f, 0);
     // Cull, accumulate, draw.
     NiPointer<QXShaderAccumulator> accumulator = new QXShaderAccumulator(QXBatchRenderer::kCreateMain, 1);
@@ -221,6 +245,7 @@ class LightingPictureTest : public LightingFixture {
     accumulator->FinishAccumulating();
     QXBatchRenderer::EndCurrentTechnique();
     process.SetAccumulator(nullptr);
+    if (m_depth != nullptr) m_device->SetDepthStencilSurface(nullptr);
     // Read back, and the frame saved as DDS.
     std::vector<uint32_t> pixels(64 * 64);
     IDirect3DSurface9* copy = nullptr;
@@ -272,6 +297,9 @@ class LightingPictureTest : public LightingFixture {
   IDirect3DDevice9* m_device = nullptr;
   std::unique_ptr<NiDX9Renderer> m_renderer;
   QXResource::LooseFileLocation* m_location = nullptr;
+  // Draws into a depth buffer of the target's size.
+  bool m_withDepth = false;
+  IDirect3DSurface9* m_depth = nullptr;
 };
 
 }  // namespace
@@ -307,4 +335,62 @@ TEST_F(LightingPictureTest, UnderTheBrightLightSwitchEveryFaceTakesTheBrightLigh
   EXPECT_EQ(pixels[22 * 64 + 20], 0xFFFFFFFFu);
   EXPECT_EQ(pixels[42 * 64 + 44], 0xFFFFFFFFu);
   EXPECT_EQ(pixels[2 * 64 + 2], 0xFF102030u);
+}
+
+// A directional material without shader values of its own: the box's face
+// turned towards the material (screen left) takes its layer, drawn over the
+// face's own colour; the face turned away (screen right) keeps its own.
+TEST_F(LightingPictureTest, ADirectionalMaterialsLayerIsDrawnOverTheFacesTurnedTowardsItOnly) {
+  static constexpr uint8_t kLayer[3] = {30, 220, 60};
+  std::ofstream(m_folder.GetPath() / "data" / "shaders" / "Lighting.fx", std::ios::binary) << FxSource();
+  Write("data/textures/layer.dds", SolidTexture(kLayer));
+  QXShader::SetCompileOnDemand(true);
+  QXMultiIndexTriShapeUtils::SetDevice(m_device);
+  m_withDepth = true;
+  QXMaterialObject material;
+  // From +z: the model's -z face (screen left) looks towards it.
+  material.SetDirection(NiPoint3(0.0f, 0.0f, 1.0f));
+  bool applied = false;
+  const float bias = QXShaderManager::GetDepthBiasConstant();
+  const std::vector<uint32_t> pixels = DrawModel([&](NiNode* model) {
+    // The depth bias the render window's device takes (shader model 2 and
+    // up): the layer, drawn first, keeps the face's own passes from drawing over it.
+    QXShaderManager::SetDepthBiasConstant(-1.0e-5f);
+    // The layer's property with its texture loaded.
+    NiPointer<QXLightingShaderProperty> layer = new QXLightingShaderProperty;
+    QXLightingShaderMaterial layerMaterial;
+    NiPointer<QXShaderTextureSet> set = QXShaderTextureSet::Create();
+    set->SetTexturePath(0, "textures\\layer.dds");
+    layerMaterial.SetTextureSet(set);
+    layerMaterial.m_fSpecularColorScale = 0.0f;  // a matt layer: the colour reads as lit diffuse
+    layer->SetMaterial(&layerMaterial, true);
+    layer->GetLightingMaterial()->OnLoadTextureSet(nullptr, nullptr, false);
+    material.AddShaderProperty(layer);
+    // The box under a fade node, as a reference's 3D holds it.
+    NiPointer<QXFadeNode> fade = new QXFadeNode;
+    NiAVObjectPtr box = model->DetachChildAt(0);
+    fade->AttachChild(box);
+    model->AttachChild(fade);
+    model->Update(0.0f);
+    applied = QXMultiIndexTriShapeUtils::ApplyDirectionalMaterial(fade, NiTransform(), &material, 30);
+    QXMultiIndexTriShapeUtils::ApplyMaterialToShaders(fade, &material);
+    QXMultiIndexTriShapeUtils::MaterialProjectionSettings settings;
+    QXMultiIndexTriShapeUtils::ApplyMaterialProjection(fade, NiPoint3(0.0f, 0.0f, 0.0f), settings);
+  });
+  m_withDepth = false;
+  QXMultiIndexTriShapeUtils::SetDevice(nullptr);
+  QXShaderManager::SetDepthBiasConstant(bias);
+  ASSERT_TRUE(applied);
+  ASSERT_EQ(pixels.size(), 64u * 64u);
+  auto at = [&](int x, int y) { return pixels[size_t(y) * 64 + x]; };
+  // The left face shows the layer, lit as the face is.
+  const float lit = std::sqrt(0.5f);
+  const float litFactor[3] = {kAmbient + kSun[0] * lit, kAmbient + kSun[1] * lit, kAmbient + kSun[2] * lit};
+  ExpectLit(at(20, 22), kLayer, litFactor, "layered face, top half");
+  ExpectLit(at(20, 42), kLayer, litFactor, "layered face, bottom half");
+  // The right face keeps its own texture under the ambient alone.
+  const float ambient[3] = {kAmbient, kAmbient, kAmbient};
+  ExpectLit(at(44, 22), kTop, ambient, "plain face, top half");
+  ExpectLit(at(44, 42), kBottom, ambient, "plain face, bottom half");
+  EXPECT_EQ(at(2, 2), 0xFF102030u);
 }

@@ -8,7 +8,6 @@
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Platform/Gamebryo/NiAVObject.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
-#include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXMain/MessageHandler.h"
@@ -27,7 +26,8 @@ bool WarnIfNull(const QRNForm* form) {
 }  // namespace
 
 QRNObjectREFR* QRNObjectGroup::AsReference(QRNForm* form) {
-  return form != nullptr && form->GetFormType() == kFormTypeREFR ? dynamic_cast<QRNObjectREFR*>(form) : nullptr;
+  // Every placed reference: an actor's or a projectile's answers its own record's form type.
+  return dynamic_cast<QRNObjectREFR*>(form);
 }
 
 void QRNObjectGroup::Notify() const {

@@ -51,7 +51,7 @@ class QRNObjectGroup {
   uint8_t GetFirstFormType() const;
   const std::vector<QRNForm*>& GetObjects() const { return m_objects; }
 
-  // Members that are references (form type 61), their centre (the middle of
+  // Members that are references, their centre (the middle of
   // the box of their positions) and the radius about it that holds each with
   // its 3D's world bound. World units.
   uint32_t GetReferenceCount() const { return m_referenceCount; }
@@ -60,10 +60,18 @@ class QRNObjectGroup {
   // Run after every add, remove and clear (the display that shows the group).
   void SetDisplayNotice(std::function<void()> notice) { m_notice = std::move(notice); }
 
- private:
-  // The reference form stands for, or null (form type 61 only).
-  static QRNObjectREFR* AsReference(QRNForm* form);
+ protected:
+  // For a holder that tracks its members' lifetimes: drops the member at
+  // index without reading it (a deleted reference), and the measures of the
+  // members left (every one of them must be alive).
+  void EraseAt(uint32_t index) {
+    if (index < m_objects.size()) m_objects.erase(m_objects.begin() + index);
+  }
   void RecomputeMeasures();
+
+ private:
+  // The reference form stands for (any placed reference), or null.
+  static QRNObjectREFR* AsReference(QRNForm* form);
   void Notify() const;
 
   std::vector<QRNForm*> m_objects;

@@ -1,5 +1,6 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 
+#include "Mondrel/misc/RenderWindow/BatchAction/VLTRefBatchActionDialog.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
 #include "QXShader/QXDeferredRelease.h"
 
@@ -135,6 +136,8 @@ void ApplyRenderWindowDebugSwitch(bool on, bool otherOn) {
 
 VLTRenderWindow::VLTRenderWindow() : m_orthoGrid(std::make_unique<VLTRenderOrthoGrid>()) {
   g_renderWindow = this;
+  // The batch-action window lists the selection as it is after each change.
+  m_selection.SetDisplayNotice([] { VLTRefBatchActionDialog::GetInstance().FillSelectionList(); });
   // A new window starts with no key held: a key pressed over an earlier
   // window may never see its release here.
   ClearLastHotkeyFunction();

@@ -5,7 +5,6 @@
 
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
-#include "Mondrel/misc/RenderWindow/BatchAction/VLTRefBatchActionDialog.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
@@ -25,64 +24,76 @@ bool IsLive(uint32_t value) {
 
 }  // namespace
 
+void VLTRenderWindowSelection::EraseEntry(uint32_t index) {
+  if (index >= m_handles.size()) return;
+  m_handles.erase(m_handles.begin() + index);
+  EraseAt(index);
+}
+
 void VLTRenderWindowSelection::DropStale() {
-  m_handles.erase(std::remove_if(m_handles.begin(), m_handles.end(), [](uint32_t v) { return !IsLive(v); }),
-                  m_handles.end());
+  for (uint32_t i = static_cast<uint32_t>(m_handles.size()); i-- > 0;) {
+    if (!IsLive(m_handles[i])) EraseEntry(i);
+  }
 }
 
 void VLTRenderWindowSelection::AddReference(const Handle& handle, bool) {
-  if (handle.IsNull() || Contains(handle) || !IsLive(handle.GetValue())) return;
+  if (handle.IsNull() || Contains(handle)) return;
+  QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(handle);
+  if (!reference) return;
   m_handles.push_back(handle.GetValue());
+  AppendObject(reference.Get());
   if (!m_paused) RefreshDisplay();
 }
 
 void VLTRenderWindowSelection::RemoveReference(const Handle& handle) {
-  m_handles.erase(std::remove(m_handles.begin(), m_handles.end(), handle.GetValue()), m_handles.end());
+  for (uint32_t i = static_cast<uint32_t>(m_handles.size()); i-- > 0;) {
+    if (m_handles[i] == handle.GetValue()) EraseEntry(i);
+  }
 }
 
 void VLTRenderWindowSelection::Clear(bool undoEffects) {
+  DropStale();
   if (undoEffects) {
     for (uint32_t value : m_handles) {
       QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(Handle(value));
-      if (!reference) continue;
-      reference->GetExtraDataList().SetEditorFlags(kSelectionEditorFlag, false);
-      reference->SetSelectionMarker(false);
+      if (reference) reference->GetExtraDataList().SetEditorFlags(kSelectionEditorFlag, false);
     }
   }
+  // The handles go first: the group's notice reads the selection as it is now.
   m_handles.clear();
-  // The batch-action window lists the selection as it is now.
-  VLTRefBatchActionDialog::GetInstance().FillSelectionList();
+  QRNObjectGroup::Clear(undoEffects);
   m_centre = NiPoint3(0.0f, 0.0f, 0.0f);
   m_radius = 0.0f;
 }
 
-void VLTRenderWindowSelection::Add(const Handle& handle) {
+bool VLTRenderWindowSelection::Add(const Handle& handle) {
   QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(handle);
-  if (!reference) return;
-  reference->GetExtraDataList().SetEditorFlags(kSelectionEditorFlag, false);
-  if (!HasNoOpenFormDialog(handle)) return;
+  if (!reference) return false;
+  // The group measures its members: none of them may be a deleted one.
+  DropStale();
+  // Listed first, so that the group's notice sees the new member.
   m_handles.push_back(handle.GetValue());
+  if (!AddObject(reference.Get(), true)) {
+    m_handles.pop_back();
+    return false;
+  }
   if (m_autoUpdateBounds) {
     RecomputeBounds();
     reference->UpdateLinkLines(true);
   }
-  reference->SetSelectionMarker(true);
-  VLTRefBatchActionDialog::GetInstance().FillSelectionList();
+  return true;
 }
 
 bool VLTRenderWindowSelection::Remove(const Handle& handle) {
+  DropStale();
   const auto at = std::find(m_handles.begin(), m_handles.end(), handle.GetValue());
   if (handle.IsNull() || at == m_handles.end()) return false;
-  m_handles.erase(at);
   QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(handle);
-  if (reference) {
-    reference->GetExtraDataList().SetEditorFlags(kSelectionEditorFlag, false);
-    reference->RedrawLinkLines(false);
-    reference->SetSelectionMarker(false);
-  }
+  m_handles.erase(at);
+  reference->RedrawLinkLines(false);
+  RemoveObject(reference.Get(), true);
   // The bounds no longer hold the removed reference.
   if (m_autoUpdateBounds) RecomputeBounds();
-  VLTRefBatchActionDialog::GetInstance().FillSelectionList();
   return true;
 }
 
@@ -92,7 +103,7 @@ bool VLTRenderWindowSelection::Next(uint32_t& iterator, Handle& handle) {
       handle = Handle(m_handles[iterator++]);
       return true;
     }
-    m_handles.erase(m_handles.begin() + iterator);
+    EraseEntry(iterator);
   }
   handle = Handle();
   return false;
@@ -210,9 +221,7 @@ bool VLTRenderWindowSelection::GetCentreAndExtents(NiPoint3& centre, NiPoint3& e
   return true;
 }
 
-void VLTRenderWindowSelection::RemoveAtIndex(uint32_t index) {
-  if (index < m_handles.size()) m_handles.erase(m_handles.begin() + index);
-}
+void VLTRenderWindowSelection::RemoveAtIndex(uint32_t index) { EraseEntry(index); }
 
 void VLTRenderWindowSelection::FinishIteration() {
   if (!m_paused) RefreshDisplay();

@@ -1,12 +1,18 @@
 #pragma once
-// VLTRenderWindowSelection: the render window's selected references, kept by
+// VLTRenderWindowSelection: the render window's selected references, a
+// group of forms (QRNObjectGroup) whose adds, removals and clearing take the
+// group's rules (once only, a reference being edited in its form dialog
+// refused, selection markers, display notice). Each member is also kept by
 // handle so that a deleted reference never leaves a dangling entry: stale
-// handles are dropped wherever the selection is read. UI thread only.
+// members are dropped, unread, wherever the selection is read or changed.
+// The same class serves as a plain list of references (AddReference). UI
+// thread only.
 
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+#include "Mondrel/misc/DialogFramework/QRNObjectGroup.h"
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "QXSystem/QXPointerHandle.h"
 
@@ -15,26 +21,31 @@ class QRNObjectREFR;
 // True when handle resolves to a reference whose form dialog is not open.
 bool HasNoOpenFormDialog(const QXPointerHandle<QRNObjectREFR>& handle);
 
-class VLTRenderWindowSelection {
+class VLTRenderWindowSelection : public QRNObjectGroup {
  public:
   using Handle = QXPointerHandle<QRNObjectREFR>;
+  using QRNObjectGroup::Contains;
 
-  // Adds a live reference once (a null, stale or listed handle adds nothing);
-  // bringCamera asks the render window to move its camera to it.
+  // Appends a live reference once, as a plain list does (a null, stale or
+  // listed handle adds nothing; no marker, flag or notice); bringCamera asks
+  // the render window to move its camera to it.
   void AddReference(const Handle& handle, bool bringCamera);
+  // Takes handle's entries out, without any further effect.
   void RemoveReference(const Handle& handle);
-  // Empties the selection; with undoEffects every live reference loses
-  // editor flag 1 and its selection box first. Centre and radius become 0.
+  // Empties the selection (the group's Clear); with undoEffects every live
+  // reference loses editor flag 1 and its selection box first. Centre and
+  // radius become 0.
   void Clear(bool undoEffects);
 
-  // Adds a live reference at the end: its editor flag 1 is cleared, and
-  // unless its form dialog is open (a reference being edited is never
-  // selected) its selection box shows (and, with bounds updating on, the
-  // centre, radius and link lines follow). Stale handles add nothing.
-  void Add(const Handle& handle);
-  // Removes the first entry of handle, hiding the reference's box and link
-  // lines; with bounds updating on, centre and radius are recomputed without
-  // it. False when handle is not listed.
+  // Adds a live reference through the group's AddObject with its marker:
+  // editor flag 1 is cleared, a reference whose form dialog is open (being
+  // edited) or already selected is not added, else its selection box shows
+  // (and, with bounds updating on, the centre, radius and link lines follow).
+  // Stale handles add nothing. True when it was added.
+  bool Add(const Handle& handle);
+  // Removes handle's entry through the group's RemoveObject, hiding the
+  // reference's box and link lines; with bounds updating on, centre and
+  // radius are recomputed without it. False when handle is not listed.
   bool Remove(const Handle& handle);
   bool IsEmpty() const { return m_handles.empty(); }
   // Walks the selection: Next writes the live handle at iterator and moves
@@ -89,10 +100,13 @@ class VLTRenderWindowSelection {
 
  private:
   void DropStale();
+  // Takes the entry at index out of both lists without reading its form.
+  void EraseEntry(uint32_t index);
   // The axis-aligned box of the live references' positions; false (outputs
   // untouched) with none. Stale handles stay listed.
   bool GetPositionBox(NiPoint3& low, NiPoint3& high) const;
 
+  // The members' handles, in the group's order (entry i is member i).
   std::vector<uint32_t> m_handles;
   bool m_paused = false;
   NiPoint3 m_centre{0.0f, 0.0f, 0.0f};

@@ -239,4 +239,31 @@ TEST_F(FaceGenHeadTest, TheNodeAppliesTheAnimationsChangedWeightsInItsSceneUpdat
   EXPECT_NE(std::find(strings.begin(), strings.end(), "fLastTime = -1.000"), strings.end());
 }
 
+// A chargen morph by name goes through the part's shared model: with the
+// model cache emptied, the manager loads the part's model file again (and
+// keeps it), and the morph bends the head geometry's base, which the
+// displayed vertices then follow.
+TEST_F(FaceGenHeadTest, ANamedChargenMorphLoadsThePartsSharedModelAndBendsTheBase) {
+  ASSERT_TRUE(m_race->BuildFaceGenHead(m_head, m_npc, true, false));
+  NiGeometry* geometry = HeadPartGeometry();
+  ASSERT_NE(geometry, nullptr);
+  const NiPoint3 before = geometry->GetModelData()->GetVertices()[0];
+  FaceGenFileWriter::TriFile chargen = Mesh();
+  chargen.diffMorphs = {Move("NoseLong", 1, 500)};
+  m_folder.Write("meshes/actors/samplechargen.tri", FaceGenFileWriter::WriteTri(chargen));
+  m_part->GetMorph(VLTHeadPart::kChargenMorph).SetModelPath("Actors\\SampleChargen.tri");
+  QXFaceGenManager::GetModels().Clear();
+  QXFaceGenModelPtr model;
+  ASSERT_FALSE(QXFaceGenManager::LoadModel("Actors\\SampleHead.nif", nullptr, model, false));
+  QXFaceGenManager::ApplyNamedMorph({m_part}, m_head, m_npc, QXFixedString("NoseLong"), 1.0f);
+  ASSERT_TRUE(QXFaceGenManager::LoadModel("Actors\\SampleHead.nif", nullptr, model, false));
+  ASSERT_NE(model, nullptr);
+  EXPECT_NE(model->GetGeometry(), nullptr);
+  EXPECT_EQ(m_warnings->Count("Failed to load"), 0);
+  const NiPoint3 after = geometry->GetModelData()->GetVertices()[0];
+  EXPECT_FLOAT_EQ(after.x, before.x);
+  EXPECT_FLOAT_EQ(after.y, before.y + 5.0f);
+  EXPECT_FLOAT_EQ(after.z, before.z);
+}
+
 }  // namespace
