@@ -84,11 +84,29 @@ void TrackKeys(ThreadState& thread, const MSG& msg) {
     if (down && !(k & 0x80)) k ^= 0x01;  // toggle on every press
     k = (BYTE)(down ? (k | 0x80) : (k & ~0x80));
   };
+  // A generic Shift, Control or Alt key is also the left or right one it
+  // came from (an extended key or the right Shift's scan code is the right).
+  auto side = [&](bool down) {
+    const bool extended = (msg.lParam & (1 << 24)) != 0;
+    const UINT scanCode = UINT(msg.lParam >> 16) & 0xFF;
+    switch (msg.wParam) {
+      case VK_CONTROL: set(extended ? VK_RCONTROL : VK_LCONTROL, down); break;
+      case VK_MENU: set(extended ? VK_RMENU : VK_LMENU, down); break;
+      case VK_SHIFT: set(scanCode == 0x36 ? VK_RSHIFT : VK_LSHIFT, down); break;
+      default: break;
+    }
+  };
   switch (msg.message) {
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: set((int)msg.wParam, true); break;
+    case WM_SYSKEYDOWN:
+      set((int)msg.wParam, true);
+      side(true);
+      break;
     case WM_KEYUP:
-    case WM_SYSKEYUP: set((int)msg.wParam, false); break;
+    case WM_SYSKEYUP:
+      set((int)msg.wParam, false);
+      side(false);
+      break;
     case WM_LBUTTONDOWN: set(VK_LBUTTON, true); break;
     case WM_LBUTTONUP: set(VK_LBUTTON, false); break;
     case WM_RBUTTONDOWN: set(VK_RBUTTON, true); break;

@@ -127,6 +127,33 @@ TEST(Win32Window, AnimateWindowShowsAndHidesAtOnce) {
   EXPECT_FALSE(AnimateWindow(w, 200, AW_CENTER));
 }
 
+// A generic Control, Shift or Alt key taken from the queue also holds the
+// side it came from, so a program asking for the left Control key sees it.
+TEST(Win32Window, AGenericModifierKeyHoldsItsLeftOrRightKeyToo) {
+  HWND w = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  auto take = [&](UINT message, WPARAM key, LPARAM data) {
+    PostMessageA(w, message, key, data);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, w, 0, 0, PM_REMOVE));
+  };
+  take(WM_KEYDOWN, VK_CONTROL, 1);
+  EXPECT_NE(GetKeyState(VK_LCONTROL) & 0x8000, 0);
+  EXPECT_EQ(GetKeyState(VK_RCONTROL) & 0x8000, 0);
+  take(WM_KEYUP, VK_CONTROL, 1);
+  EXPECT_EQ(GetKeyState(VK_LCONTROL) & 0x8000, 0);
+  take(WM_KEYDOWN, VK_CONTROL, 1 | (1 << 24));  // the right Control is an extended key
+  EXPECT_NE(GetKeyState(VK_RCONTROL) & 0x8000, 0);
+  EXPECT_NE(GetKeyState(VK_CONTROL) & 0x8000, 0);
+  take(WM_KEYUP, VK_CONTROL, 1 | (1 << 24));
+  take(WM_KEYDOWN, VK_SHIFT, 1 | (0x36 << 16));  // the right Shift's scan code
+  EXPECT_NE(GetKeyState(VK_RSHIFT) & 0x8000, 0);
+  EXPECT_EQ(GetKeyState(VK_LSHIFT) & 0x8000, 0);
+  take(WM_KEYUP, VK_SHIFT, 1 | (0x36 << 16));
+  EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
+  DestroyWindow(w);
+}
+
 WNDPROC g_previous = nullptr;
 int g_subclassCalls = 0;
 
