@@ -138,6 +138,10 @@ void OpenALSpeakerLevels(OpenALSpeakerLayout layout, uint32_t speakerBit, float 
         levels[kSlotFrontCentre] = kMinus3dB;
       } else if (layout == Layout::kStereo || layout == Layout::kQuad) {
         levels[kSlotFrontLeft] = levels[kSlotFrontRight] = kMinus3dB;
+      } else if (layout == Layout::kUnknown) {
+        // OpenAL places a low frequency channel only on a device that has
+        // one: the centre, which every device hears, takes it instead.
+        levels[kSlotFrontCentre] = kMinus3dB;
       } else {
         levels[kSlotLowFrequency] = 1.0f;
       }

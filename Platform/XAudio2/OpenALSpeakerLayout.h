@@ -35,5 +35,6 @@ OpenALSpeakerLayout ConfiguredOpenALSpeakerLayout();
 // at -3 dB, the back pair on the fronts at -3 dB (stereo) or on the sides,
 // the low frequency channel on both fronts at -3 dB; a mono device takes the
 // fronts at -3 dB and the back pair at -6 dB. For an unknown
-// layout every speaker keeps its own slot, for OpenAL to place by direction.
+// layout every speaker keeps its own slot, for OpenAL to place by direction,
+// but the low frequency channel goes to the centre at -3 dB.
 void OpenALSpeakerLevels(OpenALSpeakerLayout layout, uint32_t speakerBit, float levels[kSlotCount]);

@@ -35,9 +35,11 @@ inline constexpr uint16_t kChannels = 6;
 inline constexpr uint32_t kChannelMask = 0x3F;  // FL, FR, C, LFE, BL, BR
 
 // Writes the configuration into folder: a device of that layout (OpenAL's
-// "channels" names), 5.1 with back speakers unless another is named.
+// "channels" names), 5.1 with back speakers unless another is named; an
+// empty name leaves the layout to the driver.
 inline void WriteConfig(const std::filesystem::path& folder, const char* layout = "surround51rear") {
-  std::ofstream(folder / kConfigName) << "[general]\ndrivers = wave\nchannels = " << layout << "\nfrequency = "
+  const std::string channels = *layout != '\0' ? std::string("channels = ") + layout + "\n" : std::string();
+  std::ofstream(folder / kConfigName) << "[general]\ndrivers = wave\n" << channels << "frequency = "
                                       << kRate << "\nsample-type = float32\noutput-limiter = false\n"
                                       << "[wave]\nfile = " << (folder / kOutputName).string() << "\n";
 }

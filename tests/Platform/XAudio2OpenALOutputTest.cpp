@@ -146,6 +146,31 @@ TEST(XAudio2OpenALOutputTest, EachMasterSpeakerIsHeardOnTheDevicesSpeakersAtItsL
   }
 }
 
+// A device whose layout the configuration leaves to the driver: OpenAL
+// places each speaker of the master by its direction, and every one of them,
+// the low frequency channel too, is heard on the device at a clear level.
+TEST(XAudio2OpenALOutputTest, EachMasterSpeakerIsHeardOnADeviceOfAnUnnamedLayout) {
+  for (uint32_t speaker = 0; speaker < 6; ++speaker) {
+    SCOPED_TRACE("speaker " + std::to_string(speaker));
+    char pattern[] = "/tmp/tarnwick-openal-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path folder = pattern;
+    OpenALWave::WriteConfig(folder, "");
+    EXPECT_EQ(OpenALWave::RunChildTest("XAudio2OpenALOutputChild.PlaysTheOneShotOnOneSpeaker", kSpeakerChild,
+                                       std::to_string(speaker) + ":" + folder.string()),
+              0);
+    OpenALWave::WaveFile wave;
+    const bool read = OpenALWave::ReadOutput(folder, wave);
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(wave.m_finished);
+    ASSERT_GT(wave.m_channels, 0u);
+    float peak = 0.0f;
+    for (float sample : wave.m_data) peak = std::max(peak, std::fabs(sample));
+    EXPECT_GT(peak, 0.1f);
+  }
+}
+
 TEST(XAudio2OpenALOutputTest, AOneShotIsHeardOnTheDefaultDeviceWithItsLengthAndLevel) {
   char pattern[] = "/tmp/tarnwick-openal-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
