@@ -152,18 +152,29 @@ QXHEMesh* QXHEMeshImport::CreateFromTriShape(const NiTriShape* triShape, int wel
   return mesh.release();
 }
 
+namespace {
+
+// A new mesh of the import's heap size, imported from indices of either width.
+template <typename Index>
+QXHEMesh* CreateImported(uint32_t vertexCount, const NiPoint3* positions, const NiPoint3* normals,
+                         const NiPoint2* textures, const NiColorA* colors, uint32_t indexCount, const Index* indices,
+                         int weld, const NiTransform* transform) {
+  auto mesh = std::make_unique<QXHEMesh>(QXHEMeshImport::kMeshHeapSize);
+  QXHEMeshImport::Import(*mesh, vertexCount, positions, normals, textures, colors, indexCount, indices, weld,
+                         transform);
+  return mesh.release();
+}
+
+}  // namespace
+
 QXHEMesh* QXHEMeshImport::CreateFromArrays(uint32_t vertexCount, const NiPoint3* positions, const NiPoint3* normals,
                                            const NiPoint2* textures, const NiColorA* colors, uint32_t indexCount,
                                            const uint16_t* indices, int weld, const NiTransform* transform) {
-  auto mesh = std::make_unique<QXHEMesh>(kMeshHeapSize);
-  Import(*mesh, vertexCount, positions, normals, textures, colors, indexCount, indices, weld, transform);
-  return mesh.release();
+  return CreateImported(vertexCount, positions, normals, textures, colors, indexCount, indices, weld, transform);
 }
 
 QXHEMesh* QXHEMeshImport::CreateFromArrays(uint32_t vertexCount, const NiPoint3* positions, const NiPoint3* normals,
                                            const NiPoint2* textures, const NiColorA* colors, uint32_t indexCount,
                                            const uint32_t* indices, int weld, const NiTransform* transform) {
-  auto mesh = std::make_unique<QXHEMesh>(kMeshHeapSize);
-  Import(*mesh, vertexCount, positions, normals, textures, colors, indexCount, indices, weld, transform);
-  return mesh.release();
+  return CreateImported(vertexCount, positions, normals, textures, colors, indexCount, indices, weld, transform);
 }
