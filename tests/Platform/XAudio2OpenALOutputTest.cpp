@@ -88,6 +88,21 @@ TEST(XAudio2OpenALOutputChild, PlaysTheOneShotOnOneSpeaker) {
   EXPECT_EQ(PlayOneShot(value.substr(colon + 1), uint32_t(std::stoul(value.substr(0, colon)))), 0);
 }
 
+// The one-shot played on one speaker of the master in a child, on a wave
+// device of that layout; true when the device's whole file was read.
+bool PlayOnOneSpeaker(const char* layout, uint32_t speaker, OpenALWave::WaveFile& wave) {
+  char pattern[] = "/tmp/tarnwick-openal-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) return false;
+  const std::filesystem::path folder = pattern;
+  OpenALWave::WriteConfig(folder, layout);
+  const int child = OpenALWave::RunChildTest("XAudio2OpenALOutputChild.PlaysTheOneShotOnOneSpeaker", kSpeakerChild,
+                                             std::to_string(speaker) + ":" + folder.string());
+  EXPECT_EQ(child, 0);
+  const bool read = OpenALWave::ReadOutput(folder, wave);
+  std::filesystem::remove_all(folder);
+  return read && wave.m_finished;
+}
+
 // Each speaker of the 5.1 master (back speakers) reaches a device of another
 // layout on the speakers it has: the centre and the back pair on the fronts
 // of a stereo device, the back pair on the sides of a side 5.1 device.
@@ -119,18 +134,8 @@ TEST(XAudio2OpenALOutputTest, EachMasterSpeakerIsHeardOnTheDevicesSpeakersAtItsL
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(std::string(test.m_layout) + " speaker " + std::to_string(test.m_speaker));
-    char pattern[] = "/tmp/tarnwick-openal-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::filesystem::path folder = pattern;
-    OpenALWave::WriteConfig(folder, test.m_layout);
-    EXPECT_EQ(OpenALWave::RunChildTest("XAudio2OpenALOutputChild.PlaysTheOneShotOnOneSpeaker", kSpeakerChild,
-                                       std::to_string(test.m_speaker) + ":" + folder.string()),
-              0);
     OpenALWave::WaveFile wave;
-    const bool read = OpenALWave::ReadOutput(folder, wave);
-    std::filesystem::remove_all(folder);
-    ASSERT_TRUE(read);
-    ASSERT_TRUE(wave.m_finished);
+    ASSERT_TRUE(PlayOnOneSpeaker(test.m_layout, test.m_speaker, wave));
     ASSERT_EQ(wave.m_channels, test.m_levels.size());
     if (wave.m_channelMask != 0) EXPECT_EQ(wave.m_channelMask, test.m_mask);
     for (uint32_t channel = 0; channel < wave.m_channels; ++channel) {
@@ -152,18 +157,8 @@ TEST(XAudio2OpenALOutputTest, EachMasterSpeakerIsHeardOnTheDevicesSpeakersAtItsL
 TEST(XAudio2OpenALOutputTest, EachMasterSpeakerIsHeardOnADeviceOfAnUnnamedLayout) {
   for (uint32_t speaker = 0; speaker < 6; ++speaker) {
     SCOPED_TRACE("speaker " + std::to_string(speaker));
-    char pattern[] = "/tmp/tarnwick-openal-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::filesystem::path folder = pattern;
-    OpenALWave::WriteConfig(folder, "");
-    EXPECT_EQ(OpenALWave::RunChildTest("XAudio2OpenALOutputChild.PlaysTheOneShotOnOneSpeaker", kSpeakerChild,
-                                       std::to_string(speaker) + ":" + folder.string()),
-              0);
     OpenALWave::WaveFile wave;
-    const bool read = OpenALWave::ReadOutput(folder, wave);
-    std::filesystem::remove_all(folder);
-    ASSERT_TRUE(read);
-    ASSERT_TRUE(wave.m_finished);
+    ASSERT_TRUE(PlayOnOneSpeaker("", speaker, wave));
     ASSERT_GT(wave.m_channels, 0u);
     float peak = 0.0f;
     for (float sample : wave.m_data) peak = std::max(peak, std::fabs(sample));
