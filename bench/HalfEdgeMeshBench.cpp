@@ -1,7 +1,7 @@
 // The LOD builder's round for one terrain chunk on the half-edge mesh: import
 // a grid without welding, remove its flat vertices, hang a skirt, export,
 // and destroy the mesh; 65 x 65 against 33 x 33 vertices. Then a whole cell's
-// bumpy grid of 255 x 255 points imported, and decimated to a fifth, each with
+// bumpy grid of 257 x 257 points imported, and decimated to a fifth, each with
 // the heap the mesh ends with and the process's peak resident memory.
 #include <benchmark/benchmark.h>
 
@@ -33,9 +33,8 @@ struct Chunk {
     }
     for (int j = 0; j + 1 < n; ++j) {
       for (int i = 0; i + 1 < n; ++i) {
-        const uint16_t a = static_cast<uint16_t>(j * n + i);
-        indices.insert(indices.end(), {a, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(a + n + 1), a,
-                                       static_cast<uint16_t>(a + n + 1), static_cast<uint16_t>(a + n)});
+        const uint32_t a = static_cast<uint32_t>(j * n + i);
+        indices.insert(indices.end(), {a, a + 1, a + n + 1, a, a + n + 1, a + n});
       }
     }
   }
@@ -70,9 +69,8 @@ struct CellGrid {
     }
     for (int j = 0; j + 1 < n; ++j) {
       for (int i = 0; i + 1 < n; ++i) {
-        const uint16_t a = static_cast<uint16_t>(j * n + i);
-        indices.insert(indices.end(), {a, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(a + n + 1), a,
-                                       static_cast<uint16_t>(a + n + 1), static_cast<uint16_t>(a + n)});
+        const uint32_t a = static_cast<uint32_t>(j * n + i);
+        indices.insert(indices.end(), {a, a + 1, a + n + 1, a, a + n + 1, a + n});
       }
     }
   }
@@ -81,7 +79,7 @@ struct CellGrid {
                                             nullptr, static_cast<uint32_t>(indices.size()), indices.data(), 0, nullptr);
   }
   std::vector<NiPoint3> positions;
-  std::vector<uint16_t> indices;
+  std::vector<uint32_t> indices;
 };
 
 // The heap the mesh ends with and the process's peak resident memory so far.
@@ -92,8 +90,8 @@ void ReportMemory(benchmark::State& state, const QXHEMesh& mesh) {
   state.counters["peak_rss_MiB"] = double(usage.ru_maxrss) / 1024.0;
 }
 
-// 255 x 255 points: the most the import's 16-bit indices reach.
-constexpr int kCellGridPoints = 255;
+// 257 x 257 points, through the import's 32-bit indices.
+constexpr int kCellGridPoints = 257;
 
 void BM_CellGridImport(benchmark::State& state) {
   const CellGrid grid(kCellGridPoints);

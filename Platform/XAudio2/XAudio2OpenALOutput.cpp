@@ -13,18 +13,20 @@ constexpr uint32_t kStartPasses = 3;
 // engine's clock loses a pass rather than growing the queue.
 constexpr uint32_t kMostQueuedPasses = 32;
 
-const char* FloatFormatName(uint32_t channels) {
+// The speakers of a master of that channel count (a wave format channel
+// mask, in channel order); 0 for a count the output does not take.
+uint32_t MasterSpeakers(uint32_t channels) {
   switch (channels) {
     case 1:
-      return "AL_FORMAT_MONO_FLOAT32";
+      return 0x4;  // front centre
     case 2:
-      return "AL_FORMAT_STEREO_FLOAT32";
+      return 0x3;  // front left, front right
     case 4:
-      return "AL_FORMAT_QUAD32";
+      return 0x33;  // front pair, back pair
     case 6:
-      return "AL_FORMAT_51CHN32";
+      return 0x3F;  // 5.1 with back speakers
     default:
-      return nullptr;
+      return 0;
   }
 }
 
@@ -38,8 +40,8 @@ class CurrentContext {
 }  // namespace
 
 std::unique_ptr<XAudio2OpenALOutput> XAudio2OpenALOutput::Open(uint32_t sampleRate, uint32_t channels) {
-  const char* formatName = FloatFormatName(channels);
-  if (!formatName) return nullptr;
+  const uint32_t speakers = MasterSpeakers(channels);
+  if (speakers == 0) return nullptr;
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) return nullptr;
   std::unique_ptr<XAudio2OpenALOutput> output(new XAudio2OpenALOutput());
@@ -51,7 +53,17 @@ std::unique_ptr<XAudio2OpenALOutput> XAudio2OpenALOutput::Open(uint32_t sampleRa
   output->m_context = alcCreateContext(device, attributes);
   if (!output->m_context) return nullptr;
   CurrentContext current(output->m_context);
-  output->m_format = alGetEnumValue(formatName);
+  output->m_layout = ConfiguredOpenALSpeakerLayout();
+  // A device rendering for headphones is a stereo pair whatever was asked of it.
+  ALCint headphones = ALC_FALSE;
+  if (alcIsExtensionPresent(device, "ALC_SOFT_HRTF")) alcGetIntegerv(device, ALC_HRTF_SOFT, 1, &headphones);
+  if (headphones == ALC_TRUE) output->m_layout = OpenALSpeakerLayout::kStereo;
+  output->m_levels.assign(size_t(channels) * kSlotCount, 0.0f);
+  uint32_t channel = 0;
+  for (uint32_t bit = 1; bit <= speakers; bit <<= 1) {
+    if (speakers & bit) OpenALSpeakerLevels(output->m_layout, bit, &output->m_levels[size_t(channel++) * kSlotCount]);
+  }
+  output->m_format = alGetEnumValue("AL_FORMAT_71CHN32");
   if (output->m_format == 0 || output->m_format == -1) return nullptr;
   alGetError();
   alGenSources(1, &output->m_source);
@@ -59,8 +71,9 @@ std::unique_ptr<XAudio2OpenALOutput> XAudio2OpenALOutput::Open(uint32_t sampleRa
     output->m_source = 0;
     return nullptr;
   }
-  // The master's channels are the speakers': no virtual placement.
-  if (alIsExtensionPresent("AL_SOFT_direct_channels")) alSourcei(output->m_source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+  // Mixed for the device's speakers: no virtual placement.
+  if (output->m_layout != OpenALSpeakerLayout::kUnknown && alIsExtensionPresent("AL_SOFT_direct_channels"))
+    alSourcei(output->m_source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
   alSourcei(output->m_source, AL_SOURCE_RELATIVE, AL_TRUE);
   return output;
 }
@@ -102,8 +115,18 @@ void XAudio2OpenALOutput::Write(const float* frames, uint32_t frameCount) {
     if (alGetError() != AL_NO_ERROR) return;
     m_allBuffers.push_back(buffer);
   }
-  const ALsizei bytes = ALsizei(size_t(frameCount) * m_channels * sizeof(float));
-  alBufferData(buffer, m_format, frames, bytes, ALsizei(m_sampleRate));
+  m_slotFrames.assign(size_t(frameCount) * kSlotCount, 0.0f);
+  for (uint32_t frame = 0; frame < frameCount; ++frame) {
+    float* out = &m_slotFrames[size_t(frame) * kSlotCount];
+    for (uint32_t channel = 0; channel < m_channels; ++channel) {
+      const float sample = frames[size_t(frame) * m_channels + channel];
+      if (sample == 0.0f) continue;
+      const float* levels = &m_levels[size_t(channel) * kSlotCount];
+      for (uint32_t slot = 0; slot < kSlotCount; ++slot) out[slot] += sample * levels[slot];
+    }
+  }
+  const ALsizei bytes = ALsizei(m_slotFrames.size() * sizeof(float));
+  alBufferData(buffer, m_format, m_slotFrames.data(), bytes, ALsizei(m_sampleRate));
   alSourceQueueBuffers(m_source, 1, &buffer);
   ++m_queued;
   ALint state = 0;

@@ -31,9 +31,13 @@ bool QXHEMeshImport::AddFacetToMesh(QXHEMesh& mesh, QXHEVertex* a, QXHEVertex* b
   return mesh.AddFacet(a, b, c, connectedOnly) != nullptr;
 }
 
-void QXHEMeshImport::Import(QXHEMesh& mesh, uint32_t vertexCount, const NiPoint3* positions, const NiPoint3* normals,
-                            const NiPoint2* textures, const NiColorA* colors, uint32_t indexCount,
-                            const uint16_t* indices, int weld, const NiTransform* transform) {
+namespace {
+
+// The import over indices of either width.
+template <typename Index>
+void ImportIndexed(QXHEMesh& mesh, uint32_t vertexCount, const NiPoint3* positions, const NiPoint3* normals,
+                   const NiPoint2* textures, const NiColorA* colors, uint32_t indexCount, const Index* indices,
+                   int weld, const NiTransform* transform) {
   QX_ASSERT_FILE(kImportFile, positions != nullptr && indices != nullptr, "QXHEMeshImport::Import: No geometry.");
   QX_ASSERT_FILE(kImportFile, vertexCount != 0 && indexCount != 0, "QXHEMeshImport::Import: Empty geometry.");
   QX_ASSERT_FILE(kImportFile, indexCount % 3 == 0, "QXHEMeshImport::Import: Index count is not a multiple of 3.");
@@ -71,7 +75,7 @@ void QXHEMeshImport::Import(QXHEMesh& mesh, uint32_t vertexCount, const NiPoint3
       if (welded[index] == 0xFFFFFFFFu) {
         welded[index] = index;
         for (uint32_t j = 0; j < index; ++j) {
-          if (ArePointsEqual(positions[j], positions[index], kWeldTolerance)) {
+          if (ArePointsEqual(positions[j], positions[index], QXHEMeshImport::kWeldTolerance)) {
             welded[index] = j;
             break;
           }
@@ -105,7 +109,7 @@ void QXHEMeshImport::Import(QXHEMesh& mesh, uint32_t vertexCount, const NiPoint3
   while (added && !pending.empty()) {
     added = false;
     for (auto it = pending.begin(); it != pending.end(); ++it) {
-      if (AddFacetToMesh(mesh, it->corners[0], it->corners[1], it->corners[2], true)) {
+      if (QXHEMeshImport::AddFacetToMesh(mesh, it->corners[0], it->corners[1], it->corners[2], true)) {
         pending.erase(it);
         added = true;
         break;
@@ -113,9 +117,23 @@ void QXHEMeshImport::Import(QXHEMesh& mesh, uint32_t vertexCount, const NiPoint3
     }
   }
   for (const PendingFacet& facet : pending) {
-    AddFacetToMesh(mesh, facet.corners[0], facet.corners[1], facet.corners[2], false);
+    QXHEMeshImport::AddFacetToMesh(mesh, facet.corners[0], facet.corners[1], facet.corners[2], false);
   }
   pending.clear();
+}
+
+}  // namespace
+
+void QXHEMeshImport::Import(QXHEMesh& mesh, uint32_t vertexCount, const NiPoint3* positions, const NiPoint3* normals,
+                            const NiPoint2* textures, const NiColorA* colors, uint32_t indexCount,
+                            const uint16_t* indices, int weld, const NiTransform* transform) {
+  ImportIndexed(mesh, vertexCount, positions, normals, textures, colors, indexCount, indices, weld, transform);
+}
+
+void QXHEMeshImport::Import(QXHEMesh& mesh, uint32_t vertexCount, const NiPoint3* positions, const NiPoint3* normals,
+                            const NiPoint2* textures, const NiColorA* colors, uint32_t indexCount,
+                            const uint32_t* indices, int weld, const NiTransform* transform) {
+  ImportIndexed(mesh, vertexCount, positions, normals, textures, colors, indexCount, indices, weld, transform);
 }
 
 void QXHEMeshImport::ImportTriShape(QXHEMesh& mesh, const NiTriShape* triShape, int weld, const NiTransform* transform) {
@@ -134,10 +152,29 @@ QXHEMesh* QXHEMeshImport::CreateFromTriShape(const NiTriShape* triShape, int wel
   return mesh.release();
 }
 
+namespace {
+
+// A new mesh of the import's heap size, imported from indices of either width.
+template <typename Index>
+QXHEMesh* CreateImported(uint32_t vertexCount, const NiPoint3* positions, const NiPoint3* normals,
+                         const NiPoint2* textures, const NiColorA* colors, uint32_t indexCount, const Index* indices,
+                         int weld, const NiTransform* transform) {
+  auto mesh = std::make_unique<QXHEMesh>(QXHEMeshImport::kMeshHeapSize);
+  QXHEMeshImport::Import(*mesh, vertexCount, positions, normals, textures, colors, indexCount, indices, weld,
+                         transform);
+  return mesh.release();
+}
+
+}  // namespace
+
 QXHEMesh* QXHEMeshImport::CreateFromArrays(uint32_t vertexCount, const NiPoint3* positions, const NiPoint3* normals,
                                            const NiPoint2* textures, const NiColorA* colors, uint32_t indexCount,
                                            const uint16_t* indices, int weld, const NiTransform* transform) {
-  auto mesh = std::make_unique<QXHEMesh>(kMeshHeapSize);
-  Import(*mesh, vertexCount, positions, normals, textures, colors, indexCount, indices, weld, transform);
-  return mesh.release();
+  return CreateImported(vertexCount, positions, normals, textures, colors, indexCount, indices, weld, transform);
+}
+
+QXHEMesh* QXHEMeshImport::CreateFromArrays(uint32_t vertexCount, const NiPoint3* positions, const NiPoint3* normals,
+                                           const NiPoint2* textures, const NiColorA* colors, uint32_t indexCount,
+                                           const uint32_t* indices, int weld, const NiTransform* transform) {
+  return CreateImported(vertexCount, positions, normals, textures, colors, indexCount, indices, weld, transform);
 }

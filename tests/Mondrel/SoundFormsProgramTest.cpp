@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Mondrel/ProgramTestSupport.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
@@ -23,9 +24,10 @@ namespace {
 
 // The sample data, the wave device writing what it plays into root, and the
 // Object Window opening on the sound descriptors.
-bool PrepareSoundFolder(const std::filesystem::path& root) {
+// The device has 5.1 speakers with a back pair unless another layout is named.
+bool PrepareSoundFolder(const std::filesystem::path& root, const char* layout = "surround51rear") {
   if (!PrepareSampleDataFolder(root)) return false;
-  OpenALWave::WriteConfig(root);
+  OpenALWave::WriteConfig(root, layout);
   std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=94\r\n";
   return true;
 }
@@ -84,6 +86,56 @@ TEST(SoundFormsProgram, TheSampleDescriptorsPlayButtonIsHeard) {
     ExpectSampleToneHeard(root);
     return;
   }
+}
+
+// The sample descriptor's preview on a device of that layout: the peak of
+// each of the device's channels; empty when the device heard nothing.
+std::vector<float> PreviewPeaksOnDevice(const char* layout) {
+  std::vector<float> peaks;
+  for (int attempt = 0; attempt < 2 && peaks.empty(); ++attempt) {
+    TemporaryWorkingFolder folder;
+    const std::filesystem::path root = folder.GetPath();
+    if (!PrepareSoundFolder(root, layout)) return peaks;
+    const std::string caption = kFormFactoryDescriptions[kFormTypeSNDR].displayName;
+    const std::string script = "boxes|yes\n" + LoadMasterScript() +
+                               "settext|物件窗口|2557|SampleSNDR\n"
+                               "sleep|1500\n"
+                               "notify|物件窗口|1041|-3|0\n"
+                               "wait|" + caption + "\n" +
+                               "click|" + caption + "|1016\n"
+                               "sleep|5000\n"
+                               "click|" + caption + "|2\n"
+                               "gone|" + caption + "\n"
+                               "close|" + kMainWindowCaption + "\n";
+    EXPECT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+    OpenALWave::WaveFile wave;
+    if (!OpenALWave::ReadOutput(root, wave) || !wave.m_finished || wave.m_channels == 0) continue;
+    std::vector<float> heard(wave.m_channels, 0.0f);
+    for (size_t i = 0; i < wave.m_data.size(); ++i)
+      heard[i % wave.m_channels] = std::max(heard[i % wave.m_channels], std::fabs(wave.m_data[i]));
+    // A machine loaded to the full can start the preview only after its stop: one more run then.
+    if (*std::max_element(heard.begin(), heard.end()) > 0.05f) peaks = heard;
+  }
+  return peaks;
+}
+
+// The sample output model sends a mono sound to both fronts in full and to
+// the back pair at half. A 5.1 device with back speakers hears all four; a
+// stereo device hears the back pair on its fronts at -3 dB, on top of the fronts.
+TEST(SoundFormsProgram, ThePreviewReachesEverySpeakerOfAStereoAndABack51Device) {
+  const std::vector<float> back = PreviewPeaksOnDevice("surround51rear");
+  ASSERT_EQ(back.size(), 6u);
+  const float front = back[0];
+  EXPECT_GT(front, 0.15f);
+  EXPECT_NEAR(back[1], front, 0.01f * front);
+  EXPECT_LT(back[2], 1e-3f);
+  EXPECT_LT(back[3], 1e-3f);
+  EXPECT_NEAR(back[4], 0.5f * front, 0.01f * front);
+  EXPECT_NEAR(back[5], 0.5f * front, 0.01f * front);
+
+  const std::vector<float> stereo = PreviewPeaksOnDevice("stereo");
+  ASSERT_EQ(stereo.size(), 2u);
+  for (float peak : stereo) EXPECT_NEAR(peak, (1.0f + 0.5f * 0.70711f) * front, 0.02f * front);
 }
 
 TEST(SoundFormsProgram, TheOtherSoundDialogsOpenFromTheirRowsAndLeaveTheirFormsUnchanged) {

@@ -34,9 +34,12 @@ inline constexpr uint32_t kRate = 48000;
 inline constexpr uint16_t kChannels = 6;
 inline constexpr uint32_t kChannelMask = 0x3F;  // FL, FR, C, LFE, BL, BR
 
-// Writes the configuration into folder.
-inline void WriteConfig(const std::filesystem::path& folder) {
-  std::ofstream(folder / kConfigName) << "[general]\ndrivers = wave\nchannels = surround51rear\nfrequency = "
+// Writes the configuration into folder: a device of that layout (OpenAL's
+// "channels" names), 5.1 with back speakers unless another is named; an
+// empty name leaves the layout to the driver.
+inline void WriteConfig(const std::filesystem::path& folder, const char* layout = "surround51rear") {
+  const std::string channels = *layout != '\0' ? std::string("channels = ") + layout + "\n" : std::string();
+  std::ofstream(folder / kConfigName) << "[general]\ndrivers = wave\n" << channels << "frequency = "
                                       << kRate << "\nsample-type = float32\noutput-limiter = false\n"
                                       << "[wave]\nfile = " << (folder / kOutputName).string() << "\n";
 }
@@ -123,11 +126,36 @@ inline uint32_t HeardFramesSoFar(const std::filesystem::path& folder) {
   return heard;
 }
 
+// The frames above silence on any channel that the driver has written so far,
+// whatever its channel count.
+inline uint32_t HeardFramesOnAnyChannelSoFar(const std::filesystem::path& folder) {
+  const std::string bytes = ReadOutputBytes(folder);
+  const size_t format = bytes.find("fmt ", 12);
+  const size_t data = bytes.find("data", 12);
+  if (format == std::string::npos || data == std::string::npos || format + 12 > bytes.size()) return 0;
+  const uint32_t channels = uint8_t(bytes[format + 10]) | uint8_t(bytes[format + 11]) << 8;
+  if (channels == 0) return 0;
+  uint32_t heard = 0;
+  bool loud = false;
+  for (size_t at = data + 8, i = 0; at + 4 <= bytes.size(); at += 4, ++i) {
+    float level = 0.0f;
+    std::memcpy(&level, bytes.data() + at, 4);
+    loud = loud || std::fabs(level) > 1e-3f;
+    if (i % channels == channels - 1) {
+      heard += loud;
+      loud = false;
+    }
+  }
+  return heard;
+}
+
 // Waits until the driver's file holds frames heard frames, then a little for
 // the device to go on. The driver writes at its own pace, which on a loaded
 // machine is far behind the clock: at most 30 seconds.
-inline void WaitUntilHeard(const std::filesystem::path& folder, uint32_t frames) {
-  for (int waited = 0; waited < 3000 && HeardFramesSoFar(folder) < frames; ++waited) {
+// With anyChannel, frames heard on any channel count, not the first one's only.
+inline void WaitUntilHeard(const std::filesystem::path& folder, uint32_t frames, bool anyChannel = false) {
+  auto heard = [&] { return anyChannel ? HeardFramesOnAnyChannelSoFar(folder) : HeardFramesSoFar(folder); };
+  for (int waited = 0; waited < 3000 && heard() < frames; ++waited) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(100));

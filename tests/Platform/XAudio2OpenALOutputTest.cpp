@@ -27,9 +27,10 @@ constexpr const char* kChildFolder = "TARNWICK_OPENAL_CHILD_FOLDER";
 constexpr uint32_t kFrames = 4800;  // 100 ms
 constexpr int16_t kLevel = 16384;   // 0.5
 
-// Plays a mono one-shot on the front left speaker of the default device and
-// closes it; the child's exit code (0 when all went well).
-int PlayOneShot(const std::filesystem::path& folder) {
+// Plays a mono one-shot on one speaker of the master (front left unless
+// another is named) on the default device and closes it; the child's exit
+// code (0 when all went well).
+int PlayOneShot(const std::filesystem::path& folder, uint32_t speaker = 0) {
   OpenALWave::UseDriverOf(folder);
   ResetXAudio2DeviceList();
   IXAudio2* engine = nullptr;
@@ -45,7 +46,8 @@ int PlayOneShot(const std::filesystem::path& folder) {
   format.nBlockAlign = 2;
   format.nAvgBytesPerSec = OpenALWave::kRate * 2;
   if (FAILED(engine->CreateSourceVoice(&voice, &format))) return 3;
-  const float matrix[6] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+  float matrix[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+  matrix[speaker] = 1.0f;
   voice->SetOutputMatrix(master, 1, 6, matrix);
   const std::vector<int16_t> samples(kFrames, kLevel);
   XAUDIO2_BUFFER buffer;
@@ -60,7 +62,7 @@ int PlayOneShot(const std::filesystem::path& folder) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   // The device writes what it plays at its own pace: wait until the whole one-shot is in its file.
-  OpenALWave::WaitUntilHeard(folder, kFrames);
+  OpenALWave::WaitUntilHeard(folder, kFrames, true);
   voice->DestroyVoice();
   master->DestroyVoice();
   engine->Release();
@@ -72,6 +74,96 @@ TEST(XAudio2OpenALOutputChild, PlaysTheOneShot) {
   const char* folder = std::getenv(kChildFolder);
   if (folder == nullptr) GTEST_SKIP() << "runs only as the child of the one-shot test";
   EXPECT_EQ(PlayOneShot(folder), 0);
+}
+
+// The child of the layout test: "speaker:folder" in the environment.
+constexpr const char* kSpeakerChild = "TARNWICK_OPENAL_SPEAKER_CHILD";
+
+TEST(XAudio2OpenALOutputChild, PlaysTheOneShotOnOneSpeaker) {
+  const char* setting = std::getenv(kSpeakerChild);
+  if (setting == nullptr) GTEST_SKIP() << "runs only as the child of the speaker layout test";
+  const std::string value = setting;
+  const size_t colon = value.find(':');
+  ASSERT_NE(colon, std::string::npos);
+  EXPECT_EQ(PlayOneShot(value.substr(colon + 1), uint32_t(std::stoul(value.substr(0, colon)))), 0);
+}
+
+// The one-shot played on one speaker of the master in a child, on a wave
+// device of that layout; true when the device's whole file was read.
+bool PlayOnOneSpeaker(const char* layout, uint32_t speaker, OpenALWave::WaveFile& wave) {
+  char pattern[] = "/tmp/tarnwick-openal-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) return false;
+  const std::filesystem::path folder = pattern;
+  OpenALWave::WriteConfig(folder, layout);
+  const int child = OpenALWave::RunChildTest("XAudio2OpenALOutputChild.PlaysTheOneShotOnOneSpeaker", kSpeakerChild,
+                                             std::to_string(speaker) + ":" + folder.string());
+  EXPECT_EQ(child, 0);
+  const bool read = OpenALWave::ReadOutput(folder, wave);
+  std::filesystem::remove_all(folder);
+  return read && wave.m_finished;
+}
+
+// Each speaker of the 5.1 master (back speakers) reaches a device of another
+// layout on the speakers it has: the centre and the back pair on the fronts
+// of a stereo device, the back pair on the sides of a side 5.1 device.
+TEST(XAudio2OpenALOutputTest, EachMasterSpeakerIsHeardOnTheDevicesSpeakersAtItsLevel) {
+  constexpr float kHalf = 0.5f, kMinus3 = 0.35355f;  // the one-shot's level, and that at -3 dB
+  struct Case {
+    const char* m_layout;
+    uint32_t m_speaker;  // FL, FR, C, LFE, BL, BR
+    uint32_t m_mask;     // the device's speakers
+    std::vector<float> m_levels;  // on each of the device's channels
+  };
+  const Case cases[] = {
+      {"stereo", 2, 0x3, {kMinus3, kMinus3}},
+      {"stereo", 3, 0x3, {kMinus3, kMinus3}},
+      {"stereo", 4, 0x3, {kMinus3, 0.0f}},
+      {"stereo", 5, 0x3, {0.0f, kMinus3}},
+      {"stereo", 1, 0x3, {0.0f, kHalf}},
+      {"surround51rear", 2, 0x3F, {0.0f, 0.0f, kHalf, 0.0f, 0.0f, 0.0f}},
+      {"surround51rear", 3, 0x3F, {0.0f, 0.0f, 0.0f, kHalf, 0.0f, 0.0f}},
+      {"surround51rear", 4, 0x3F, {0.0f, 0.0f, 0.0f, 0.0f, kHalf, 0.0f}},
+      {"surround51rear", 5, 0x3F, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, kHalf}},
+      {"surround51", 4, 0x60F, {0.0f, 0.0f, 0.0f, 0.0f, kHalf, 0.0f}},
+      {"surround51", 2, 0x60F, {0.0f, 0.0f, kHalf, 0.0f, 0.0f, 0.0f}},
+      {"quad", 2, 0x33, {kMinus3, kMinus3, 0.0f, 0.0f}},
+      {"quad", 5, 0x33, {0.0f, 0.0f, 0.0f, kHalf}},
+      {"surround71", 4, 0x63F, {0.0f, 0.0f, 0.0f, 0.0f, kHalf, 0.0f, 0.0f, 0.0f}},
+      {"mono", 2, 0x4, {kHalf}},
+      {"mono", 0, 0x4, {kMinus3}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(std::string(test.m_layout) + " speaker " + std::to_string(test.m_speaker));
+    OpenALWave::WaveFile wave;
+    ASSERT_TRUE(PlayOnOneSpeaker(test.m_layout, test.m_speaker, wave));
+    ASSERT_EQ(wave.m_channels, test.m_levels.size());
+    if (wave.m_channelMask != 0) EXPECT_EQ(wave.m_channelMask, test.m_mask);
+    for (uint32_t channel = 0; channel < wave.m_channels; ++channel) {
+      float peak = 0.0f;
+      uint32_t heard = 0;
+      for (size_t i = channel; i < wave.m_data.size(); i += wave.m_channels) {
+        peak = std::max(peak, std::fabs(wave.m_data[i]));
+        heard += std::fabs(wave.m_data[i]) > 1e-3f;
+      }
+      EXPECT_NEAR(peak, test.m_levels[channel], 0.005f) << "channel " << channel;
+      if (test.m_levels[channel] > 0.0f) EXPECT_NEAR(double(heard), double(kFrames), 4.0) << "channel " << channel;
+    }
+  }
+}
+
+// A device whose layout the configuration leaves to the driver: OpenAL
+// places each speaker of the master by its direction, and every one of them,
+// the low frequency channel too, is heard on the device at a clear level.
+TEST(XAudio2OpenALOutputTest, EachMasterSpeakerIsHeardOnADeviceOfAnUnnamedLayout) {
+  for (uint32_t speaker = 0; speaker < 6; ++speaker) {
+    SCOPED_TRACE("speaker " + std::to_string(speaker));
+    OpenALWave::WaveFile wave;
+    ASSERT_TRUE(PlayOnOneSpeaker("", speaker, wave));
+    ASSERT_GT(wave.m_channels, 0u);
+    float peak = 0.0f;
+    for (float sample : wave.m_data) peak = std::max(peak, std::fabs(sample));
+    EXPECT_GT(peak, 0.1f);
+  }
 }
 
 TEST(XAudio2OpenALOutputTest, AOneShotIsHeardOnTheDefaultDeviceWithItsLengthAndLevel) {

@@ -222,29 +222,29 @@ TEST_F(QXHEMeshDecimateTest, AQueueOfManyTiesGivesEachVertexOnceCheapestFirst) {
   EXPECT_TRUE(m_capture->m_warnings.empty());
 }
 
-// A whole cell's bumpy grid, imported (255 x 255 points, the most 16-bit
-// indices reach): the mesh and the queue outgrow the sizes they start with
-// (the import's 16 MiB, the queue's first range) and their heaps grow.
-TEST_F(QXHEMeshDecimateTest, ABumpyGridOf255By255PointsImportsAndDecimatesToAFifth) {
-  const int n = 255;
+// A whole cell's bumpy grid of 257 x 257 points, imported through 32-bit
+// indices: the mesh and the queue outgrow the sizes they start with (the
+// import's 16 MiB, the queue's first range) and their heaps grow.
+TEST_F(QXHEMeshDecimateTest, ABumpyGridOf257By257PointsImportsAndDecimatesToAFifth) {
+  const int n = 257;
   std::vector<NiPoint3> positions;
   for (int j = 0; j < n; ++j) {
     for (int i = 0; i < n; ++i) {
       positions.emplace_back(float(i), float(j), 0.3f * std::sin(0.9f * float(i)) * std::cos(0.7f * float(j)));
     }
   }
-  std::vector<uint16_t> indices;
+  std::vector<uint32_t> indices;
   for (int j = 0; j + 1 < n; ++j) {
     for (int i = 0; i + 1 < n; ++i) {
-      const uint16_t a = uint16_t(j * n + i);
-      indices.insert(indices.end(), {a, uint16_t(a + 1), uint16_t(a + n + 1), a, uint16_t(a + n + 1), uint16_t(a + n)});
+      const uint32_t a = uint32_t(j * n + i);
+      indices.insert(indices.end(), {a, a + 1, a + n + 1, a, a + n + 1, a + n});
     }
   }
   std::unique_ptr<QXHEMesh> mesh(QXHEMeshImport::CreateFromArrays(uint32_t(positions.size()), positions.data(), nullptr,
                                                                   nullptr, nullptr, uint32_t(indices.size()),
                                                                   indices.data(), 0, nullptr));
   ASSERT_NE(mesh, nullptr);
-  ASSERT_EQ(mesh->GetFacetCount(), 2u * 254u * 254u);
+  ASSERT_EQ(mesh->GetFacetCount(), 2u * 256u * 256u);
   const uint32_t vertices = mesh->GetVertexCount();
   ASSERT_EQ(vertices, uint32_t(n * n));
   QXHEMeshDecimate decimate;

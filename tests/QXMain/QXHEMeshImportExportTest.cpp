@@ -34,24 +34,35 @@ struct Grid {
     }
     for (int j = 0; j + 1 < n; ++j) {
       for (int i = 0; i + 1 < n; ++i) {
-        const uint16_t a = static_cast<uint16_t>(j * n + i);
-        const uint16_t b = static_cast<uint16_t>(a + 1);
-        const uint16_t c = static_cast<uint16_t>(a + n + 1);
-        const uint16_t d = static_cast<uint16_t>(a + n);
-        indices.insert(indices.end(), {a, b, c, a, c, d});
+        const uint32_t a = static_cast<uint32_t>(j * n + i);
+        const uint32_t b = a + 1;
+        const uint32_t c = a + n + 1;
+        const uint32_t d = a + n;
+        wideIndices.insert(wideIndices.end(), {a, b, c, a, c, d});
+        if (n * n <= 65536) {
+          indices.insert(indices.end(), {uint16_t(a), uint16_t(b), uint16_t(c), uint16_t(a), uint16_t(c), uint16_t(d)});
+        }
       }
     }
   }
+  // Through the 16-bit indices.
   QXHEMesh* Import(int weld) const {
     return QXHEMeshImport::CreateFromArrays(static_cast<uint32_t>(positions.size()), positions.data(), normals.data(),
                                             uvs.data(), colors.data(), static_cast<uint32_t>(indices.size()),
                                             indices.data(), weld, nullptr);
   }
+  // Through the 32-bit indices.
+  QXHEMesh* ImportWide(int weld) const {
+    return QXHEMeshImport::CreateFromArrays(static_cast<uint32_t>(positions.size()), positions.data(), normals.data(),
+                                            uvs.data(), colors.data(), static_cast<uint32_t>(wideIndices.size()),
+                                            wideIndices.data(), weld, nullptr);
+  }
   std::vector<NiPoint3> positions;
   std::vector<NiPoint3> normals;
   std::vector<NiPoint2> uvs;
   std::vector<NiColorA> colors;
-  std::vector<uint16_t> indices;
+  std::vector<uint16_t> indices;  // where every vertex has one
+  std::vector<uint32_t> wideIndices;
 };
 
 // A strip of count facets added in connected mode, wound alike.
@@ -120,6 +131,25 @@ TEST_F(QXHEMeshImportTest, AGridOf255By255VerticesImportsIntoAMeshWhoseHeapGrows
   EXPECT_GT(mesh->GetReservedBytes(), size_t(2) * QXHEMeshImport::kMeshHeapSize);
   ExpectValid(*mesh);
   EXPECT_TRUE(m_capture->m_warnings.empty());
+}
+
+// A whole cell's 257 x 257 points, past what 16-bit indices reach: every
+// vertex and facet arrives, the attributes of the last vertex too.
+TEST_F(QXHEMeshImportTest, AGridOf257By257VerticesImportsThroughItsThirtyTwoBitIndices) {
+  const Grid grid(257);
+  ASSERT_TRUE(grid.indices.empty());
+  std::unique_ptr<QXHEMesh> mesh(grid.ImportWide(0));
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->GetVertexCount(), 257u * 257u);
+  EXPECT_EQ(mesh->GetFacetCount(), 2u * 256u * 256u);
+  EXPECT_GT(mesh->GetReservedBytes(), size_t(2) * QXHEMeshImport::kMeshHeapSize);
+  ExpectValid(*mesh);
+  // The far corner (index 66048) is a vertex of its own at its own place.
+  bool farCorner = false;
+  for (QXHEVertex* vertex : mesh->GetVertices()) farCorner = farCorner || vertex->GetPosition() == grid.positions.back();
+  EXPECT_TRUE(farCorner);
+  EXPECT_TRUE(m_capture->m_warnings.empty());
+  EXPECT_TRUE(m_capture->m_assertions.empty());
 }
 
 TEST_F(QXHEMeshImportTest, WeldingIslandsAndDroppedTriangles) {
