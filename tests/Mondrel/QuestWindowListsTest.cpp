@@ -24,6 +24,8 @@
 #include "QRNShared/QRNForms/Dialogue/VLTDialogueBranch.h"
 #include "QRNShared/QRNForms/Dialogue/VLTDialogueView.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/Quests/QRNQuestObjective.h"
+#include "QRNShared/QRNForms/Quests/QRNQuestStage.h"
 #include "QRNShared/QRNForms/Quests/VLTScene.h"
 #include "QRNShared/QRNForms/Quests/VLTSceneActionDialogue.h"
 #include "QRNShared/RecordsTestSupport.h"
@@ -247,4 +249,80 @@ TEST_F(QuestWindowListsTest, ADialogueJumpSelectsItsRowsOnItsDialogueTabAndDoesN
       EXPECT_EQ(ListViewGetSelectedData(GetDlgItem(dialog, Editor::kTopicList)), c.topic) << c.name;
     }
   }
+}
+
+TEST_F(QuestWindowListsTest, AWindowOpenedAtAFormOrRowShowsItsTabAndRowAndNoRequestOutlivesTheOpening) {
+  auto* branch = Add(new VLTDialogueBranch(), 0x8E1, "HuntBranch");
+  auto* topic = Add(new QRNTopic(), 0x8E2, "HuntTalk");
+  branch->SetCategory(0);
+  branch->SetQuest(m_quest);
+  topic->SetBranch(branch);
+  m_quest->AddTopic(topic);
+  auto* info = new QRNTopicInfo();
+  topic->AddInfo(info);
+  auto* view = Add(new VLTDialogueView(), 0x8F1, "HuntView");
+  view->SetQuest(m_quest);
+  auto* scene = Add(new VLTScene(), 0x8F0, "HuntScene");
+  m_quest->AddScene(scene);
+  scene->SetParentQuest(m_quest);
+  m_quest->AddStage(10);
+  const QRNQuestStage* stage = m_quest->AddStage(20);
+  auto* objective = new QRNQuestObjective();
+  objective->SetIndex(30);
+  objective->GetDisplayText().SetText("Track the boar");
+  m_quest->AddObjective(objective);
+  const auto request = [&](const QRNForm* form, const QRNQuestStage* atStage, const QRNQuestObjective* atObjective) {
+    Editor::OpenRequest r;
+    r.m_quest = m_quest;
+    r.m_form = form;
+    r.m_stage = atStage;
+    r.m_objective = atObjective;
+    return r;
+  };
+  const struct {
+    const char* name;
+    Editor::OpenRequest request;
+    int tab;    // the tab the window shows
+    int list;   // the list whose selected row is checked
+    int row;    // that row
+  } cases[] = {
+      {"topic", request(topic, nullptr, nullptr), 5, Editor::kTopicList, 0},
+      {"branch", request(branch, nullptr, nullptr), 5, Editor::kBranchList, 0},
+      {"topic info", request(info, nullptr, nullptr), 5, Editor::kInfoList, 0},
+      {"dialogue view", request(view, nullptr, nullptr), 4, Editor::kDialogueViewList, 0},
+      {"scene", request(scene, nullptr, nullptr), 7, Editor::kSceneList, 0},
+      {"stage", request(nullptr, stage, nullptr), 1, 2172, 1},
+      {"objective", request(nullptr, nullptr, objective), 2, 2263, 0},
+  };
+  const auto selectedKind = [](HWND dialog) {
+    HWND tabs = GetDlgItem(dialog, Editor::kTabs);
+    return int(reinterpret_cast<intptr_t>(TabControlGetItemData(tabs, int(SendMessageA(tabs, TCM_GETCURSEL, 0, 0)))));
+  };
+  for (const auto& c : cases) {
+    // A new window, and one open already on its data page.
+    for (const bool openFirst : {false, true}) {
+      QRNDialog::CloseAllFormDialogs();
+      if (openFirst) {
+        ASSERT_NE(Open(), nullptr) << c.name;
+      }
+      HWND dialog = Editor::OpenQuestWindowAt(c.request);
+      ASSERT_NE(dialog, nullptr) << c.name;
+      EXPECT_EQ(selectedKind(dialog), c.tab) << c.name << (openFirst ? " (open already)" : "");
+      HWND list = GetDlgItem(dialog, c.list);
+      EXPECT_EQ(int(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED)), c.row)
+          << c.name << (openFirst ? " (open already)" : "");
+    }
+  }
+  // The request went with its opening: a window opened afterwards shows its data page.
+  QRNDialog::CloseAllFormDialogs();
+  HWND dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(selectedKind(dialog), 0);
+  // A request for a quest without a window of its own opens nothing and is gone as well.
+  QRNDialog::CloseAllFormDialogs();
+  Editor::OpenRequest none;
+  none.m_form = topic;
+  EXPECT_EQ(Editor::OpenQuestWindowAt(none), nullptr);
+  EXPECT_FALSE(Editor::TakeOpenRequest(Open()));
+  EXPECT_EQ(selectedKind(QRNDialog::FindFormDialog(m_quest)), 0);
 }

@@ -142,6 +142,23 @@ class QRNQuestEditor {
   static bool ShowTopicInfoInQuestWindow(HWND dialog, const QRNForm* info);
   // The first scene among the topic's users whose actions name it; null for none.
   static QRNForm* FindSceneOfTopic(const QRNForm* topic);
+  // Opening the window at one of the quest's forms or rows: the request is
+  // set before the window opens and taken by the data page's set-up, the
+  // page a new window shows first. A topic info of a scene topic also has
+  // the scene open the dialogue action that says it for editing.
+  struct OpenRequest {
+    QRNForm* m_quest = nullptr;
+    const QRNForm* m_form = nullptr;  // a topic, dialogue branch, topic info, dialogue view or scene
+    const QRNQuestStage* m_stage = nullptr;
+    const QRNQuestObjective* m_objective = nullptr;
+  };
+  // Opens the request's quest window (or brings it forward; a window open
+  // already goes there at once) at the request's place. Null when no window
+  // opened; no request outlives the call.
+  static HWND OpenQuestWindowAt(const OpenRequest& request);
+  // Takes a request made for the window's quest: its tab and rows are
+  // selected and the request cleared. False when there was none.
+  static bool TakeOpenRequest(HWND dialog);
   // The list controls the jumps select rows in.
   static constexpr int kBranchList = 5338;
   static constexpr int kTopicList = 1448;
