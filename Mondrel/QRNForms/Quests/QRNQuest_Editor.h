@@ -96,6 +96,10 @@ class QRNQuestEditor {
   static void InitTabPage(HWND dialog, int kind, int windowFlag);
   // Copies the working copy into the real quest when they differ and the quest can be checked out.
   static bool CommitCopyToQuest(HWND dialog);
+  // A window editing a working copy and showing one of its dialogue pages:
+  // the page is applied and built again, so it lists the quest's dialogue as
+  // it is now. Nothing for another window or page.
+  static void RefreshDialogueTab(HWND dialog);
 
   // ---- quest data page (3227), QRNQuest_EditorData.cpp ----
   static void InitDataPage(QRNQuest* copy, HWND dialog, int windowFlag);
