@@ -11,6 +11,7 @@
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/QRNForms/Quests/QRNQuest_Editor.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/ListViewDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Mondrel/misc/Exports/DialogueExporter.h"
@@ -325,4 +326,17 @@ TEST_F(QuestWindowListsTest, AWindowOpenedAtAFormOrRowShowsItsTabAndRowAndNoRequ
   EXPECT_EQ(Editor::OpenQuestWindowAt(none), nullptr);
   EXPECT_FALSE(Editor::TakeOpenRequest(Open()));
   EXPECT_EQ(selectedKind(QRNDialog::FindFormDialog(m_quest)), 0);
+}
+
+TEST_F(QuestWindowListsTest, AFormArrayGivesAListDialogOneRowPerElementInOrder) {
+  QRNForm* gold = QRNForm::LookupByID(kGoldID);
+  QRNForm* silver = QRNForm::LookupByID(kSilverID);
+  ASSERT_TRUE(gold != nullptr && silver != nullptr);
+  VLTListViewDialog dialog(nullptr, nullptr);
+  Editor::AddArrayToListDialog(&dialog, {silver, nullptr, gold, silver});
+  ASSERT_EQ(dialog.GetItemCount(), 3u);
+  EXPECT_EQ(dialog.GetItem(0), silver);
+  EXPECT_EQ(dialog.GetItem(1), gold);
+  EXPECT_EQ(dialog.GetItem(2), silver);
+  Editor::AddArrayToListDialog(nullptr, {gold});
 }

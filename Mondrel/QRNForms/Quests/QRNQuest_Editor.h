@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "Platform/Win32/Win32.h"
 
@@ -23,6 +24,7 @@ class QRNQuest;
 class QRNQuestObjective;
 class QRNQuestStage;
 class VLTBaseAlias;
+class VLTListViewDialog;
 class QRNQuestStageItem;
 namespace MRScript {
 class FragmentDlg;
@@ -144,6 +146,8 @@ class QRNQuestEditor {
   static bool ShowDialogueItemInQuestWindow(HWND dialog, const QRNForm* view);
   static bool ShowSceneInQuestWindow(HWND dialog, const QRNForm* scene);
   static bool ShowTopicInfoInQuestWindow(HWND dialog, const QRNForm* info);
+  // Every form of the array as a row of the list dialog, in order (a null element adds none).
+  static void AddArrayToListDialog(VLTListViewDialog* dialog, const std::vector<QRNForm*>& forms);
   // The first scene among the topic's users whose actions name it; null for none.
   static QRNForm* FindSceneOfTopic(const QRNForm* topic);
   // Opening the window at one of the quest's forms or rows: the request is

@@ -11,6 +11,7 @@
 
 #include "Mondrel/QRNForms/Quests/VLTScene_Editor.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/ListViewDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
@@ -200,6 +201,13 @@ bool QRNQuestEditor::ShowDialogueItemInQuestWindow(HWND dialog, const QRNForm* v
 bool QRNQuestEditor::ShowSceneInQuestWindow(HWND dialog, const QRNForm* scene) {
   if (scene == nullptr || !quest_jumps::OpenTab(dialog, kScenesTab)) return false;
   return quest_jumps::SelectForm(dialog, kSceneList, scene);
+}
+
+void QRNQuestEditor::AddArrayToListDialog(VLTListViewDialog* dialog, const std::vector<QRNForm*>& forms) {
+  if (dialog == nullptr) return;
+  for (QRNForm* form : forms) {
+    if (form != nullptr) dialog->AddForm(form, true);
+  }
 }
 
 QRNForm* QRNQuestEditor::FindSceneOfTopic(const QRNForm* topic) {
