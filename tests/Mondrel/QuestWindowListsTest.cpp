@@ -66,6 +66,16 @@ class QuestWindowListsTest : public ::testing::Test {
     m_data->AddForm(form);
     return form;
   }
+  // A player dialogue branch of the quest with one topic in it.
+  QRNTopic* AddBranchTopic(VLTDialogueBranch*& branch) {
+    branch = Add(new VLTDialogueBranch(), 0x8E1, "HuntBranch");
+    auto* topic = Add(new QRNTopic(), 0x8E2, "HuntTalk");
+    branch->SetCategory(0);
+    branch->SetQuest(m_quest);
+    topic->SetBranch(branch);
+    m_quest->AddTopic(topic);
+    return topic;
+  }
   HWND Open() {
     QRNDialog::OpenFormDialog(m_quest, nullptr, false, 1);
     return QRNDialog::FindFormDialog(m_quest);
@@ -190,12 +200,8 @@ TEST_F(QuestWindowListsTest, TheExportButtonsRunTheExporterForTheQuestAndItsPick
 }
 
 TEST_F(QuestWindowListsTest, ADialogueJumpSelectsItsRowsOnItsDialogueTabAndDoesNothingWhileItsPageIsNotBuilt) {
-  auto* branch = Add(new VLTDialogueBranch(), 0x8E1, "HuntBranch");
-  auto* player = Add(new QRNTopic(), 0x8E2, "HuntTalk");
-  branch->SetCategory(0);
-  branch->SetQuest(m_quest);
-  player->SetBranch(branch);
-  m_quest->AddTopic(player);
+  VLTDialogueBranch* branch = nullptr;
+  QRNTopic* player = AddBranchTopic(branch);
   auto* combat = Add(new QRNTopic(), 0x8E4, "HuntShout");
   combat->SetSubtype(DialogueSubtypeTable::GetCategory(3)->m_firstSubtype);
   m_quest->AddTopic(combat);
@@ -253,12 +259,8 @@ TEST_F(QuestWindowListsTest, ADialogueJumpSelectsItsRowsOnItsDialogueTabAndDoesN
 }
 
 TEST_F(QuestWindowListsTest, AWindowOpenedAtAFormOrRowShowsItsTabAndRowAndNoRequestOutlivesTheOpening) {
-  auto* branch = Add(new VLTDialogueBranch(), 0x8E1, "HuntBranch");
-  auto* topic = Add(new QRNTopic(), 0x8E2, "HuntTalk");
-  branch->SetCategory(0);
-  branch->SetQuest(m_quest);
-  topic->SetBranch(branch);
-  m_quest->AddTopic(topic);
+  VLTDialogueBranch* branch = nullptr;
+  QRNTopic* topic = AddBranchTopic(branch);
   auto* info = new QRNTopicInfo();
   topic->AddInfo(info);
   auto* view = Add(new VLTDialogueView(), 0x8F1, "HuntView");
