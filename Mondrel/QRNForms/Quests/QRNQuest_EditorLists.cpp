@@ -256,7 +256,7 @@ bool ShowInfoAndItsAction(HWND dialog, const QRNForm* info) {
                           : nullptr;
   VLTSceneEditor::SetPendingAction(scene != nullptr ? scene->GetDialogueActionForTopic(topic) : nullptr);
   const bool shown = QRNQuestEditor::ShowTopicInfoInQuestWindow(dialog, info);
-  // A scene that was not filled again (it was being edited already) leaves no action waiting for another.
+  // A scene that could not be shown leaves no action waiting for the next one shown.
   VLTSceneEditor::SetPendingAction(nullptr);
   return shown;
 }
