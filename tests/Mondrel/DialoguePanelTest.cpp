@@ -28,6 +28,7 @@
 #include "Mondrel/misc/DialogFramework/QRNObjectGroup.h"
 #include "Mondrel/misc/DialogFramework/QRNSubWindow.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
+#include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "Mondrel/Resources/EditorResources.h"
 #include "QRNShared/QRNForms/Dialogue/DialogueSubtypeTable.h"
 #include "QRNShared/DataFilesTestSupport.h"
@@ -571,4 +572,35 @@ TEST_F(DialoguePanelTest, InsertOnTheInfoListMakesAnInfoAtTheSelectedRowAndOpens
   EXPECT_TRUE(created->IsAltered());
   EXPECT_EQ(P::GetCurrentInfo(dialog), created);
   EXPECT_EQ(Rows(dialog, P::kInfoList), 6);
+}
+
+TEST_F(DialoguePanelTest, ABranchMovedToAnotherQuestShowsOnThatQuestsOpenDialogueTab) {
+  auto* trap = dynamic_cast<QRNQuest*>(Create(kFormTypeQUST, "Trap"));
+  ASSERT_NE(trap, nullptr);
+  // The other quest's window on its player dialogue tab, then this quest's on the branch.
+  QRNDialog::OpenFormDialog(trap, nullptr, false, 1);
+  HWND other = QRNDialog::FindFormDialog(trap);
+  ASSERT_NE(other, nullptr);
+  HWND tabs = GetDlgItem(other, Editor::kTabs);
+  for (int tab = 0; tab < int(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0)); ++tab) {
+    if (reinterpret_cast<intptr_t>(TabControlGetItemData(tabs, tab)) != 5) continue;
+    SendMessageA(tabs, TCM_SETCURSEL, WPARAM(tab), 0);
+    NMHDR header = {tabs, UINT_PTR(Editor::kTabs), UINT(TCN_SELCHANGE)};
+    SendMessageA(other, WM_NOTIFY, Editor::kTabs, reinterpret_cast<LPARAM>(&header));
+  }
+  ASSERT_EQ(Editor::GetOpenTabKind(other), 5);
+  EXPECT_EQ(Rows(other, P::kBranchList), 0);
+  HWND dialog = OpenBranch();
+  ASSERT_NE(dialog, nullptr);
+  ModalDialogScript script({[&](HWND picker) {
+    HWND list = GetDlgItem(picker, QRNDialog::kFormPickerList);
+    ListViewSelectItemByData(list, trap, false);
+    SendMessageA(picker, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  }});
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(P::kMoveToQuestCommand, 0), 0);
+  EXPECT_EQ(script.Opened(), 1);
+  EXPECT_EQ(m_branch->GetQuest(), trap);
+  EXPECT_EQ(Rows(dialog, P::kBranchList), 0);
+  ASSERT_EQ(Rows(other, P::kBranchList), 1);
+  EXPECT_EQ(CellText(other, P::kBranchList, 0, 0), "HuntBranch");
 }

@@ -1,7 +1,8 @@
 // The fragment script map: entries and fragment names, set and reload with
-// and without a source, saves with their backup, test compiles on the
-// stand-in compiler (it echoes its arguments and fails on "error"), copy,
-// rename and remap, and the difference tests.
+// and without a source, saves with their backup, test compiles on our own
+// compiler, copy, rename and remap, and the difference tests. Where a test
+// counts the compiler's runs or reads its arguments it runs the stand-in
+// compiler (it logs each run, echoes its arguments and fails on "error").
 
 #include "Mondrel/Script/Fragments/FragmentScriptMap.h"
 
@@ -13,10 +14,13 @@
 #include <fstream>
 #include <sstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <tuple>
 
+#include "Mondrel/CompiledScriptDatabaseScope.h"
 #include "Mondrel/MessageBoxRecorder.h"
+#include "Mondrel/RealScriptCompilerScope.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/Script/Fragments/PackageFragmentData.h"
 #include "Mondrel/Script/Fragments/QuestFragmentData.h"
@@ -63,16 +67,18 @@ std::string Source(uint32_t next, const char* function, const char* code) {
          MRScript::FragmentSystem::FragmentSourceFile::kEndMarker + "\r\n; after\r\n";
 }
 
-// Script folders inside a working folder, the stand-in compiler, three
-// packages, a perk and a quest; the map is emptied before and after.
+// Script folders inside a working folder with the base scripts' sources,
+// our own compiler, three packages, a perk and a quest; the map is emptied
+// before and after.
 class FragmentScriptMapTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A script machine of its own: the script types a test loads go with it.
+    hadMachine = MondrelVM::HasSingleton();
+    if (hadMachine) MondrelVM::Destroy();
     MondrelVM::Create();
     vm = MondrelVM::GetSingleton();
-    vm->SetFolders("Source/Scripts/", "Data/Scripts/", TARNWICK_FAKE_COMPILER_DIR);
-    fs::create_directories("Source/Scripts");
-    fs::create_directories("Data/Scripts");
+    compiler = std::make_unique<RealScriptCompilerScope>();
     setenv("FAKE_COMPILER_LOG", (folder.GetPath() / "calls.log").c_str(), 1);
     map().Clear();
     for (auto [form, id, editorID] : {std::tuple<QRNForm*, uint32_t, const char*>{&package, kPackageID, "Nap"},
@@ -87,10 +93,13 @@ class FragmentScriptMapTest : public ::testing::Test {
     map().Clear();
     map().SetClock(nullptr);
     unsetenv("FAKE_COMPILER_LOG");
-    vm->SetFolders(MondrelVM::kDefaultSourceFolder, MondrelVM::kDefaultCompiledFolder,
-                   MondrelVM::kDefaultCompilerFolder);
+    compiler.reset();
+    MondrelVM::Destroy();
+    if (hadMachine) MondrelVM::Create();
   }
   FragmentScriptMap& map() { return vm->GetFragmentScriptMap(); }
+  // The stand-in compiler from here on, for a test that counts its runs or reads its arguments.
+  void UseStandInCompiler() { vm->SetFolders("Source/Scripts/", "Data/Scripts/", TARNWICK_FAKE_COMPILER_DIR); }
   std::string Calls() const { return ReadFile(folder.GetPath() / "calls.log"); }
   // The package's begin fragment, named by the map.
   Fragment NewBegin(uint32_t id, const char* code) {
@@ -108,6 +117,8 @@ class FragmentScriptMapTest : public ::testing::Test {
 
   TemporaryWorkingFolder folder;
   MondrelVM* vm = nullptr;
+  std::unique_ptr<RealScriptCompilerScope> compiler;
+  bool hadMachine = false;
   QRNPackage package, other;
   VLTPerk perk;
   QRNQuest quest;
@@ -202,7 +213,8 @@ TEST_F(FragmentScriptMapTest, AGeneratedNameSkipsCachedSourcesAndANameThatIsNoSc
   std::string text;
   EXPECT_FALSE(map().TestCompilePackageFragments(kPackageID, begin, nullptr, nullptr, text));
   EXPECT_EQ(ReadFile("Source/Evil.osc"), Source(3, "Fragment_0", "x"));
-  EXPECT_TRUE(Calls().empty());
+  // Nothing was compiled.
+  EXPECT_TRUE(fs::is_empty("Data/Scripts"));
 }
 
 TEST_F(FragmentScriptMapTest, ASaveThatFailsValidationBacksTheSourceUpWithBothTexts) {
@@ -278,6 +290,10 @@ TEST_F(FragmentScriptMapTest, TestCompilesBuildTheKindsSourceInTheTemporaryFolde
   VLTRefAlias hero(&quest, 0);
   hero.SetName("Sample Hero");
   const FragmentScriptMap::QuestAliases aliases{&hero};
+  // The alias property takes its type from the compiled alias script.
+  CompiledScriptDatabaseScope database;
+  std::string output;
+  ASSERT_TRUE(RealScriptCompilerScope::CompileAliasScripts(output)) << output;
 
   struct Case {
     const char* what;
@@ -311,20 +327,24 @@ TEST_F(FragmentScriptMapTest, TestCompilesBuildTheKindsSourceInTheTemporaryFolde
       EXPECT_EQ(text, c.mismatch);
       continue;
     }
-    // The stand-in compiler sees the temporary source first, then the source folder.
+    // The saved source's block holds a fragment that does not compile: the
+    // compiler reads the temporary source first, whose block holds the edits.
+    const std::string saved = std::string("Source/Scripts/") + c.name + ".osc";
+    WriteFile(saved, Source(1, "Fragment_9", "an error"));
+    RealScriptCompilerScope::Mark();
     EXPECT_TRUE(c.compile(text)) << c.what << ": " << text;
-    EXPECT_NE(text.find(std::string(c.name) + "\n-f=QRNV_Ostrel_Flags.flg\n-i=Source/Scripts/temp/;Source/Scripts/\n"
-                        "-o=Data/Scripts/\n"),
-              std::string::npos)
-        << text;
+    EXPECT_TRUE(RealScriptCompilerScope::Compiled(c.name)) << c.what;
     EXPECT_FALSE(fs::exists(std::string("Source/Scripts/temp/") + c.name + ".osc"));
-    EXPECT_FALSE(fs::exists(std::string("Source/Scripts/") + c.name + ".osc"));  // nothing saved
+    EXPECT_EQ(ReadFile(saved), Source(1, "Fragment_9", "an error"));  // nothing saved
     // The edited fragment is what was compiled: an error in it fails with the compiler's messages.
     const std::string code = c.fragment->code;
     c.fragment->SetCode("an error");
+    RealScriptCompilerScope::Mark();
     EXPECT_FALSE(c.compile(text)) << c.what;
-    EXPECT_NE(text.find("error: the fragment does not compile"), std::string::npos) << text;
+    EXPECT_NE(text.find(c.name), std::string::npos) << text;
+    EXPECT_FALSE(RealScriptCompilerScope::Compiled(c.name)) << c.what;
     c.fragment->SetCode(code);
+    fs::remove(saved);
   }
   // A temporary file that cannot be written.
   std::string text;
@@ -334,6 +354,7 @@ TEST_F(FragmentScriptMapTest, TestCompilesBuildTheKindsSourceInTheTemporaryFolde
 }
 
 TEST_F(FragmentScriptMapTest, CopyRenameAndRemapMoveTheScriptOnlyOnceTheNewSourceIsWritten) {
+  UseStandInCompiler();
   WriteFile("Source/Scripts/PF_Nap_00007E20.osc", Source(4, "Fragment_0", "; kept"));
   map().SetPackageFragments(kPackageID, "PF_Nap_00007E20", Record("PF_Nap_00007E20", "Fragment_0", ""), nullptr,
                             nullptr);
@@ -509,6 +530,7 @@ TEST_F(FragmentScriptMapTest, TheDifferenceTestsCompareSlotsTablesPhasesStagesAn
 }
 
 TEST_F(FragmentScriptMapTest, TheCompilerRunsAsAChildProcessWithItsArgumentsAsGiven) {
+  UseStandInCompiler();
   std::string message;
   WriteFile("Source/Scripts/PRKF_Test_00007E01.osc", "an error");
   EXPECT_FALSE(vm->RunScriptCompiler("PRKF_Test_00007E01", vm->GetSourceFolder(), vm->GetCompiledFolder(), message));

@@ -11,6 +11,7 @@
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/QRNForms/Quests/QRNQuest_Editor.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/ListViewDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Mondrel/misc/Exports/DialogueExporter.h"
@@ -24,6 +25,8 @@
 #include "QRNShared/QRNForms/Dialogue/VLTDialogueBranch.h"
 #include "QRNShared/QRNForms/Dialogue/VLTDialogueView.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/Quests/QRNQuestObjective.h"
+#include "QRNShared/QRNForms/Quests/QRNQuestStage.h"
 #include "QRNShared/QRNForms/Quests/VLTScene.h"
 #include "QRNShared/QRNForms/Quests/VLTSceneActionDialogue.h"
 #include "QRNShared/RecordsTestSupport.h"
@@ -62,6 +65,16 @@ class QuestWindowListsTest : public ::testing::Test {
     form->SetEditorID(editorID);
     m_data->AddForm(form);
     return form;
+  }
+  // A player dialogue branch of the quest with one topic in it.
+  QRNTopic* AddBranchTopic(VLTDialogueBranch*& branch) {
+    branch = Add(new VLTDialogueBranch(), 0x8E1, "HuntBranch");
+    auto* topic = Add(new QRNTopic(), 0x8E2, "HuntTalk");
+    branch->SetCategory(0);
+    branch->SetQuest(m_quest);
+    topic->SetBranch(branch);
+    m_quest->AddTopic(topic);
+    return topic;
   }
   HWND Open() {
     QRNDialog::OpenFormDialog(m_quest, nullptr, false, 1);
@@ -187,12 +200,8 @@ TEST_F(QuestWindowListsTest, TheExportButtonsRunTheExporterForTheQuestAndItsPick
 }
 
 TEST_F(QuestWindowListsTest, ADialogueJumpSelectsItsRowsOnItsDialogueTabAndDoesNothingWhileItsPageIsNotBuilt) {
-  auto* branch = Add(new VLTDialogueBranch(), 0x8E1, "HuntBranch");
-  auto* player = Add(new QRNTopic(), 0x8E2, "HuntTalk");
-  branch->SetCategory(0);
-  branch->SetQuest(m_quest);
-  player->SetBranch(branch);
-  m_quest->AddTopic(player);
+  VLTDialogueBranch* branch = nullptr;
+  QRNTopic* player = AddBranchTopic(branch);
   auto* combat = Add(new QRNTopic(), 0x8E4, "HuntShout");
   combat->SetSubtype(DialogueSubtypeTable::GetCategory(3)->m_firstSubtype);
   m_quest->AddTopic(combat);
@@ -247,4 +256,89 @@ TEST_F(QuestWindowListsTest, ADialogueJumpSelectsItsRowsOnItsDialogueTabAndDoesN
       EXPECT_EQ(ListViewGetSelectedData(GetDlgItem(dialog, Editor::kTopicList)), c.topic) << c.name;
     }
   }
+}
+
+TEST_F(QuestWindowListsTest, AWindowOpenedAtAFormOrRowShowsItsTabAndRowAndNoRequestOutlivesTheOpening) {
+  VLTDialogueBranch* branch = nullptr;
+  QRNTopic* topic = AddBranchTopic(branch);
+  auto* info = new QRNTopicInfo();
+  topic->AddInfo(info);
+  auto* view = Add(new VLTDialogueView(), 0x8F1, "HuntView");
+  view->SetQuest(m_quest);
+  auto* scene = Add(new VLTScene(), 0x8F0, "HuntScene");
+  m_quest->AddScene(scene);
+  scene->SetParentQuest(m_quest);
+  m_quest->AddStage(10);
+  const QRNQuestStage* stage = m_quest->AddStage(20);
+  auto* objective = new QRNQuestObjective();
+  objective->SetIndex(30);
+  objective->GetDisplayText().SetText("Track the boar");
+  m_quest->AddObjective(objective);
+  const auto request = [&](const QRNForm* form, const QRNQuestStage* atStage, const QRNQuestObjective* atObjective) {
+    Editor::OpenRequest r;
+    r.m_quest = m_quest;
+    r.m_form = form;
+    r.m_stage = atStage;
+    r.m_objective = atObjective;
+    return r;
+  };
+  const struct {
+    const char* name;
+    Editor::OpenRequest request;
+    int tab;    // the tab the window shows
+    int list;   // the list whose selected row is checked
+    int row;    // that row
+  } cases[] = {
+      {"topic", request(topic, nullptr, nullptr), 5, Editor::kTopicList, 0},
+      {"branch", request(branch, nullptr, nullptr), 5, Editor::kBranchList, 0},
+      {"topic info", request(info, nullptr, nullptr), 5, Editor::kInfoList, 0},
+      {"dialogue view", request(view, nullptr, nullptr), 4, Editor::kDialogueViewList, 0},
+      {"scene", request(scene, nullptr, nullptr), 7, Editor::kSceneList, 0},
+      {"stage", request(nullptr, stage, nullptr), 1, 2172, 1},
+      {"objective", request(nullptr, nullptr, objective), 2, 2263, 0},
+  };
+  const auto selectedKind = [](HWND dialog) {
+    HWND tabs = GetDlgItem(dialog, Editor::kTabs);
+    return int(reinterpret_cast<intptr_t>(TabControlGetItemData(tabs, int(SendMessageA(tabs, TCM_GETCURSEL, 0, 0)))));
+  };
+  for (const auto& c : cases) {
+    // A new window, and one open already on its data page.
+    for (const bool openFirst : {false, true}) {
+      QRNDialog::CloseAllFormDialogs();
+      if (openFirst) {
+        ASSERT_NE(Open(), nullptr) << c.name;
+      }
+      HWND dialog = Editor::OpenQuestWindowAt(c.request);
+      ASSERT_NE(dialog, nullptr) << c.name;
+      EXPECT_EQ(selectedKind(dialog), c.tab) << c.name << (openFirst ? " (open already)" : "");
+      HWND list = GetDlgItem(dialog, c.list);
+      EXPECT_EQ(int(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED)), c.row)
+          << c.name << (openFirst ? " (open already)" : "");
+    }
+  }
+  // The request went with its opening: a window opened afterwards shows its data page.
+  QRNDialog::CloseAllFormDialogs();
+  HWND dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(selectedKind(dialog), 0);
+  // A request for a quest without a window of its own opens nothing and is gone as well.
+  QRNDialog::CloseAllFormDialogs();
+  Editor::OpenRequest none;
+  none.m_form = topic;
+  EXPECT_EQ(Editor::OpenQuestWindowAt(none), nullptr);
+  EXPECT_FALSE(Editor::TakeOpenRequest(Open()));
+  EXPECT_EQ(selectedKind(QRNDialog::FindFormDialog(m_quest)), 0);
+}
+
+TEST_F(QuestWindowListsTest, AFormArrayGivesAListDialogOneRowPerElementInOrder) {
+  QRNForm* gold = QRNForm::LookupByID(kGoldID);
+  QRNForm* silver = QRNForm::LookupByID(kSilverID);
+  ASSERT_TRUE(gold != nullptr && silver != nullptr);
+  VLTListViewDialog dialog(nullptr, nullptr);
+  Editor::AddArrayToListDialog(&dialog, {silver, nullptr, gold, silver});
+  ASSERT_EQ(dialog.GetItemCount(), 3u);
+  EXPECT_EQ(dialog.GetItem(0), silver);
+  EXPECT_EQ(dialog.GetItem(1), gold);
+  EXPECT_EQ(dialog.GetItem(2), silver);
+  Editor::AddArrayToListDialog(nullptr, {gold});
 }

@@ -79,10 +79,8 @@ class QuestWindowScriptsTest : public ::testing::Test {
     m_compiler = std::make_unique<RealScriptCompilerScope>();
     // The alias properties take their type from the compiled alias script, as in a data folder with the base scripts.
     m_database = std::make_unique<CompiledScriptDatabaseScope>();
-    for (const char* base : {"Alias", "ReferenceAlias"}) {
-      std::string output;
-      ASSERT_TRUE(MondrelVM::GetSingleton()->RunScriptCompiler(base, "Source/Scripts", "Data/Scripts", output)) << output;
-    }
+    std::string output;
+    ASSERT_TRUE(RealScriptCompilerScope::CompileAliasScripts(output)) << output;
     ASSERT_TRUE(MondrelVM::GetSingleton()->GetScriptObjectTypeByID(137));
     ForgetCompiles();
   }

@@ -37,6 +37,15 @@ class RealScriptCompilerScope {
   RealScriptCompilerScope(const RealScriptCompilerScope&) = delete;
   RealScriptCompilerScope& operator=(const RealScriptCompilerScope&) = delete;
 
+  // Compiles the alias scripts, so that the machine types alias properties
+  // as in a data folder with the base scripts (read through a compiled-script
+  // database over "Data" while one lives). Output gets the compiler's messages.
+  static bool CompileAliasScripts(std::string& output) {
+    for (const char* base : {"Alias", "ReferenceAlias"}) {
+      if (!MondrelVM::GetSingleton()->RunScriptCompiler(base, "Source/Scripts", "Data/Scripts", output)) return false;
+    }
+    return true;
+  }
   // Sets every compiled file an hour back, so that a compile from now on shows.
   static void Mark() {
     std::error_code error;

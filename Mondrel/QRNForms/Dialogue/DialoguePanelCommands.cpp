@@ -12,6 +12,7 @@
 #include "Mondrel/QRNForms/Dialogue/QRNTopic_Editor.h"
 #include "Mondrel/QRNForms/Dialogue/TopicPickers.h"
 #include "Mondrel/QRNForms/Dialogue/VLTDialogueBranch_Editor.h"
+#include "Mondrel/QRNForms/Quests/QRNQuest_Editor.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/FlowchartWindowData.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
@@ -433,6 +434,8 @@ void MoveBranchToQuest(HWND window) {
     topic->SetAltered(true);
   }
   DropBranchRow(window, state, branch);
+  // An open window of the new quest lists the branch on its dialogue page.
+  if (HWND other = QRNDialog::FindFormDialog(newQuest)) QRNQuestEditor::RefreshDialogueTab(other);
 }
 
 // The topic picker in its move mode for topic and info; the chosen topics.

@@ -153,6 +153,12 @@ void QRNQuestEditor::CommitQuestTab(HWND dialog, int kind) {
   if (page.m_copiesIntoQuest) CommitCopyToQuest(dialog);
 }
 
+void QRNQuestEditor::RefreshDialogueTab(HWND dialog) {
+  if (dialog == nullptr || quest_editor::WorkingCopy(dialog) == nullptr) return;
+  // Every dialogue page answers the first dialogue kind.
+  if (GetOpenTabKind(dialog) == kFirstDialogueTab) quest_editor::SwitchPage(dialog);
+}
+
 void QRNQuestEditor::InitTabPage(HWND dialog, int kind, int windowFlag) {
   if (kind < 0 || kind >= kTabKindCount) return;
   QRNQuest* copy = quest_editor::WorkingCopy(dialog);

@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "Platform/Win32/Win32.h"
 
@@ -23,6 +24,7 @@ class QRNQuest;
 class QRNQuestObjective;
 class QRNQuestStage;
 class VLTBaseAlias;
+class VLTListViewDialog;
 class QRNQuestStageItem;
 namespace MRScript {
 class FragmentDlg;
@@ -96,6 +98,10 @@ class QRNQuestEditor {
   static void InitTabPage(HWND dialog, int kind, int windowFlag);
   // Copies the working copy into the real quest when they differ and the quest can be checked out.
   static bool CommitCopyToQuest(HWND dialog);
+  // A window editing a working copy and showing one of its dialogue pages:
+  // the page is applied and built again, so it lists the quest's dialogue as
+  // it is now. Nothing for another window or page.
+  static void RefreshDialogueTab(HWND dialog);
 
   // ---- quest data page (3227), QRNQuest_EditorData.cpp ----
   static void InitDataPage(QRNQuest* copy, HWND dialog, int windowFlag);
@@ -140,8 +146,27 @@ class QRNQuestEditor {
   static bool ShowDialogueItemInQuestWindow(HWND dialog, const QRNForm* view);
   static bool ShowSceneInQuestWindow(HWND dialog, const QRNForm* scene);
   static bool ShowTopicInfoInQuestWindow(HWND dialog, const QRNForm* info);
+  // Every form of the array as a row of the list dialog, in order (a null element adds none).
+  static void AddArrayToListDialog(VLTListViewDialog* dialog, const std::vector<QRNForm*>& forms);
   // The first scene among the topic's users whose actions name it; null for none.
   static QRNForm* FindSceneOfTopic(const QRNForm* topic);
+  // Opening the window at one of the quest's forms or rows: the request is
+  // set before the window opens and taken by the data page's set-up, the
+  // page a new window shows first. A topic info of a scene topic also has
+  // the scene open the dialogue action that says it for editing.
+  struct OpenRequest {
+    QRNForm* m_quest = nullptr;
+    const QRNForm* m_form = nullptr;  // a topic, dialogue branch, topic info, dialogue view or scene
+    const QRNQuestStage* m_stage = nullptr;
+    const QRNQuestObjective* m_objective = nullptr;
+  };
+  // Opens the request's quest window (or brings it forward; a window open
+  // already goes there at once) at the request's place. Null when no window
+  // opened; no request outlives the call.
+  static HWND OpenQuestWindowAt(const OpenRequest& request);
+  // Takes a request made for the window's quest: its tab and rows are
+  // selected and the request cleared. False when there was none.
+  static bool TakeOpenRequest(HWND dialog);
   // The list controls the jumps select rows in.
   static constexpr int kBranchList = 5338;
   static constexpr int kTopicList = 1448;

@@ -231,11 +231,13 @@ void QRNQuestEditor::InitDataPage(QRNQuest* copy, HWND dialog, int windowFlag) {
   HWND label = GetDlgItem(dialog, page::kConditionsLabel);
   if (label == nullptr || !ConditionsPanel::CreateConditionsPanel(dialog, label)) {
     ReportWarning(WarningCategory::Quests, "Failed to create Conditions window.");
-    return;
+  } else {
+    copy->GetDialogueConditions().FillConditionsPanel(dialog, true);
+    QRNForm* quest = QRNDialog::GetDialogForm(dialog);
+    ConditionsPanel::EnableConditionControls(dialog, quest == nullptr || quest->IsNotCheckedOutByOther());
   }
-  copy->GetDialogueConditions().FillConditionsPanel(dialog, true);
-  QRNForm* quest = QRNDialog::GetDialogForm(dialog);
-  ConditionsPanel::EnableConditionControls(dialog, quest == nullptr || quest->IsNotCheckedOutByOther());
+  // A window opened at one of the quest's forms or rows goes there now.
+  TakeOpenRequest(dialog);
 }
 
 void QRNQuestEditor::ApplyDataPage(QRNQuest* copy, HWND dialog) {

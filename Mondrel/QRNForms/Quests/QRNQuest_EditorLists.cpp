@@ -1,5 +1,6 @@
-// The quest window's lists: the quest selection dialog (3234) and the jumps
-// to a stage, objective, dialogue branch, topic, info, dialogue view or scene.
+// The quest window's lists: the quest selection dialog (3234), the jumps
+// to a stage, objective, dialogue branch, topic, info, dialogue view or
+// scene, and the request to open the window at one of them.
 
 #include "Mondrel/QRNForms/Quests/QRNQuest_Editor.h"
 
@@ -8,7 +9,9 @@
 #include <strings.h>
 #include <vector>
 
+#include "Mondrel/QRNForms/Quests/VLTScene_Editor.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/ListViewDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
@@ -200,6 +203,13 @@ bool QRNQuestEditor::ShowSceneInQuestWindow(HWND dialog, const QRNForm* scene) {
   return quest_jumps::SelectForm(dialog, kSceneList, scene);
 }
 
+void QRNQuestEditor::AddArrayToListDialog(VLTListViewDialog* dialog, const std::vector<QRNForm*>& forms) {
+  if (dialog == nullptr) return;
+  for (QRNForm* form : forms) {
+    if (form != nullptr) dialog->AddForm(form, true);
+  }
+}
+
 QRNForm* QRNQuestEditor::FindSceneOfTopic(const QRNForm* topic) {
   const auto* dialogue = dynamic_cast<const QRNTopic*>(topic);
   const QRNFormList* users = topic != nullptr ? topic->GetUsers() : nullptr;
@@ -227,4 +237,70 @@ bool QRNQuestEditor::ShowTopicInfoInQuestWindow(HWND dialog, const QRNForm* info
   // Topics of the categories without branches are listed at once.
   return (topic->GetBranch() == nullptr || quest_jumps::SelectForm(dialog, kBranchList, topic->GetBranch())) &&
          quest_jumps::SelectForm(dialog, kTopicList, topic) && quest_jumps::SelectForm(dialog, kInfoList, info);
+}
+
+namespace quest_open_request {
+
+// The request waiting for its quest's window; no quest while none waits.
+QRNQuestEditor::OpenRequest& Pending() {
+  static QRNQuestEditor::OpenRequest request;
+  return request;
+}
+
+// A scene topic's info: the scene that says it opens the dialogue action for editing as it is shown.
+bool ShowInfoAndItsAction(HWND dialog, const QRNForm* info) {
+  const auto* topicInfo = dynamic_cast<const QRNTopicInfo*>(info);
+  const QRNTopic* topic = topicInfo != nullptr ? topicInfo->GetTopic() : nullptr;
+  const auto* scene = topic != nullptr && topic->GetSubtypeCategory() == 2
+                          ? dynamic_cast<const VLTScene*>(QRNQuestEditor::FindSceneOfTopic(topic))
+                          : nullptr;
+  VLTSceneEditor::SetPendingAction(scene != nullptr ? scene->GetDialogueActionForTopic(topic) : nullptr);
+  const bool shown = QRNQuestEditor::ShowTopicInfoInQuestWindow(dialog, info);
+  // A scene that could not be shown leaves no action waiting for the next one shown.
+  VLTSceneEditor::SetPendingAction(nullptr);
+  return shown;
+}
+
+}  // namespace quest_open_request
+
+bool QRNQuestEditor::TakeOpenRequest(HWND dialog) {
+  OpenRequest& pending = quest_open_request::Pending();
+  if (pending.m_quest == nullptr || pending.m_quest != QRNDialog::GetDialogForm(dialog)) return false;
+  const OpenRequest request = pending;
+  pending = OpenRequest();
+  if (request.m_stage != nullptr) return ShowStageInQuestWindow(dialog, request.m_stage);
+  if (request.m_objective != nullptr) return ShowObjectiveInQuestWindow(dialog, request.m_objective);
+  const QRNForm* form = request.m_form;
+  switch (form != nullptr ? form->GetFormType() : kFormTypeCount) {
+    case kFormTypeDIAL: {
+      // A topic at its own row: through its branch, or through its first info without one.
+      const auto* topic = dynamic_cast<const QRNTopic*>(form);
+      if (topic == nullptr) return false;
+      if (topic->GetBranch() != nullptr) return ShowBranchInQuestWindow(dialog, topic->GetBranch(), topic);
+      const QRNForm* info = topic->GetInfoAt(0);
+      return info != nullptr && ShowTopicInfoInQuestWindow(dialog, info);
+    }
+    case kFormTypeDLBR: return ShowBranchInQuestWindow(dialog, form, nullptr);
+    case kFormTypeINFO: return quest_open_request::ShowInfoAndItsAction(dialog, form);
+    case kFormTypeDLVW: return ShowDialogueItemInQuestWindow(dialog, form);
+    case kFormTypeSCEN: return ShowSceneInQuestWindow(dialog, form);
+    default: return false;
+  }
+}
+
+HWND QRNQuestEditor::OpenQuestWindowAt(const OpenRequest& request) {
+  if (request.m_quest == nullptr) return nullptr;
+  HWND window = QRNDialog::FindFormDialog(request.m_quest);
+  quest_open_request::Pending() = request;
+  if (window != nullptr) {
+    // A window open already goes there now.
+    TakeOpenRequest(window);
+  } else {
+    // A new window goes there as it shows its data page.
+    request.m_quest->OpenDialog(QRNDialog::GetMainWindow(), false, 1);
+    window = QRNDialog::FindFormDialog(request.m_quest);
+  }
+  quest_open_request::Pending() = OpenRequest();
+  if (window != nullptr) SetForegroundWindow(window);
+  return window;
 }

@@ -247,7 +247,7 @@ HWND QuestAliasPage::ShowAliasConditionsUse(HWND owner, const VLTBaseAlias* alia
   dialog->AddColumn("类型", VLTListViewColumn::kText, 10, true);
   dialog->AddColumn("NumericID", VLTListViewColumn::kText, 10, true);
   dialog->AddColumn("Info", VLTListViewColumn::kText, 80, true);
-  for (QRNForm* user : users) dialog->AddForm(user, false);
+  QRNQuestEditor::AddArrayToListDialog(dialog, users);
   HWND window = reinterpret_cast<HWND>(dialog->Show(owner, false));
   // A dialog whose window was never made is still the caller's.
   if (window == nullptr) delete dialog;

@@ -597,22 +597,22 @@ void SortCurrentTab(HWND window, FindTextWorkingData& data, int column) {
   SendMessageA(GetDlgItem(window, list), LVM_SORTITEMS, WPARAM(data.m_sortKey), reinterpret_cast<LPARAM>(compare));
 }
 
-// The quest's window, opened or brought forward; null without a quest.
-HWND OpenQuestWindow(QRNForm* quest) {
-  if (quest == nullptr) return nullptr;
-  quest->OpenDialog(QRNDialog::GetMainWindow(), false, 1);
-  HWND window = QRNDialog::FindFormDialog(quest);
-  if (window != nullptr) SetForegroundWindow(window);
-  return window;
+// The quest's window, opened (or brought forward) at the request's place.
+void OpenQuestWindowAt(QRNForm* quest, const QRNForm* form, const QRNQuestStage* stage = nullptr,
+                       const QRNQuestObjective* objective = nullptr) {
+  QRNQuestEditor::OpenRequest request;
+  request.m_quest = quest;
+  request.m_form = form;
+  request.m_stage = stage;
+  request.m_objective = objective;
+  QRNQuestEditor::OpenQuestWindowAt(request);
 }
 
 // A topic info opens in its quest's window on its topic's tab, with the info selected.
 void OpenInfoResult(QRNForm* info) {
   const auto* topicInfo = dynamic_cast<const QRNTopicInfo*>(info);
   const QRNTopic* topic = topicInfo != nullptr ? topicInfo->GetOwnerTopic() : nullptr;
-  if (HWND window = OpenQuestWindow(topic != nullptr ? topic->GetQuest() : nullptr)) {
-    QRNQuestEditor::ShowTopicInfoInQuestWindow(window, info);
-  }
+  if (topic != nullptr) OpenQuestWindowAt(topic->GetQuest(), info);
 }
 
 // The row's values are taken first: opening the quest window may refresh this window's lists.
@@ -620,24 +620,20 @@ void OpenStageResult(const QuestStageSearchRow* row) {
   auto* quest = row != nullptr ? dynamic_cast<QRNQuest*>(row->m_quest) : nullptr;
   if (quest == nullptr) return;
   const int32_t index = row->m_index;
-  HWND window = OpenQuestWindow(quest);
-  if (window == nullptr) return;
   for (uint32_t position = 0; position < quest->GetStageCount(); ++position) {
     const QRNQuestStage* stage = quest->GetStageAt(position);
     if (stage != nullptr && int32_t(stage->GetIndex()) == index) {
-      QRNQuestEditor::ShowStageInQuestWindow(window, stage);
+      OpenQuestWindowAt(quest, nullptr, stage);
       return;
     }
   }
+  OpenQuestWindowAt(quest, nullptr);
 }
 
 void OpenObjectiveResult(const QuestObjectiveSearchRow* row) {
   auto* quest = row != nullptr ? dynamic_cast<QRNQuest*>(row->m_quest) : nullptr;
   if (quest == nullptr || row->m_index < 0 || row->m_index > 0xFFFF) return;
-  const auto index = uint16_t(row->m_index);
-  if (HWND window = OpenQuestWindow(quest)) {
-    QRNQuestEditor::ShowObjectiveInQuestWindow(window, quest->GetObjectiveByIndex(index));
-  }
+  OpenQuestWindowAt(quest, nullptr, nullptr, quest->GetObjectiveByIndex(uint16_t(row->m_index)));
 }
 
 // A cell opens in the render window; a worldspace's persistent cell has no place of its own there.
@@ -649,13 +645,7 @@ void OpenCellResult(QRNObjectCELL* cell) {
 // A topic opens in its quest's window at its own row (its branch first, or through its first info).
 void OpenTopicResult(QRNForm* form) {
   auto* topic = dynamic_cast<QRNTopic*>(form);
-  HWND window = OpenQuestWindow(topic != nullptr ? topic->GetQuest() : nullptr);
-  if (window == nullptr) return;
-  if (topic->GetBranch() != nullptr) {
-    QRNQuestEditor::ShowBranchInQuestWindow(window, topic->GetBranch(), topic);
-  } else if (QRNForm* info = topic->GetInfoAt(0)) {
-    QRNQuestEditor::ShowTopicInfoInQuestWindow(window, info);
-  }
+  if (topic != nullptr) OpenQuestWindowAt(topic->GetQuest(), topic);
 }
 
 // Opens the place a form result lives: the quest window for dialogue and
@@ -687,27 +677,15 @@ void OpenFormResult(QRNForm* form) {
     case kFormTypeDIAL:
       OpenTopicResult(form);
       return;
-    case kFormTypeDLBR: {
-      auto* branch = dynamic_cast<VLTDialogueBranch*>(form);
-      if (HWND window = OpenQuestWindow(branch != nullptr ? branch->GetQuest() : nullptr)) {
-        QRNQuestEditor::ShowBranchInQuestWindow(window, branch, nullptr);
-      }
+    case kFormTypeDLBR:
+      if (auto* branch = dynamic_cast<VLTDialogueBranch*>(form)) OpenQuestWindowAt(branch->GetQuest(), branch);
       return;
-    }
-    case kFormTypeDLVW: {
-      auto* view = dynamic_cast<VLTDialogueView*>(form);
-      if (HWND window = OpenQuestWindow(view != nullptr ? view->GetQuest() : nullptr)) {
-        QRNQuestEditor::ShowDialogueItemInQuestWindow(window, view);
-      }
+    case kFormTypeDLVW:
+      if (auto* view = dynamic_cast<VLTDialogueView*>(form)) OpenQuestWindowAt(view->GetQuest(), view);
       return;
-    }
-    case kFormTypeSCEN: {
-      auto* scene = dynamic_cast<VLTScene*>(form);
-      if (HWND window = OpenQuestWindow(scene != nullptr ? scene->GetParentQuest() : nullptr)) {
-        QRNQuestEditor::ShowSceneInQuestWindow(window, scene);
-      }
+    case kFormTypeSCEN:
+      if (auto* scene = dynamic_cast<VLTScene*>(form)) OpenQuestWindowAt(scene->GetParentQuest(), scene);
       return;
-    }
     case kFormTypeIDLE:
       if (auto* idle = dynamic_cast<QRNIdleForm*>(form)) IdleAnimationsDialog::Open(idle);
       return;
