@@ -660,3 +660,68 @@ TEST_F(NPC3DHandOverTest, ArmourLoadedInTheBackgroundIsHandedOverOnceWhenTheTask
   }
   StopWorld();
 }
+
+// A sword the guard carries is copied on the I/O worker with its armour and
+// handed over when the task finishes: hung at the bone its model names and
+// named after the sword, while no second sword is loaded for it.
+TEST_F(NPC3DHandOverTest, ACarriedSwordLoadedInTheBackgroundIsHandedOverAtItsBone) {
+  NiNodePtr skeleton = new NiNode();
+  skeleton->SetName("Skeleton");
+  NiNodePtr rootBone = new NiNode();
+  rootBone->SetName("NPC Root [Root]");
+  NiNodePtr swordBone = new NiNode();
+  swordBone->SetName("WeaponSword");
+  rootBone->AttachChild(swordBone);
+  skeleton->AttachChild(rootBone);
+  WriteModelRoot("meshes/Actors/Skeleton.nif", skeleton);
+  WriteModel("meshes/Armor/Cuirass.nif", "Cuirass", "CuirassPlate");
+  NiNodePtr blade = new NiNode();
+  blade->SetName("Blade");
+  auto* parent = new NiStringExtraData(NiFixedString("Prn"));
+  parent->SetValue(NiFixedString("WeaponSword"));
+  blade->AddExtraData(parent);
+  WriteModelRoot("meshes/Weapons/Sword.nif", blade);
+  QRN* world = StartWorld();
+  world->SetWorldSpace(m_worldSpace, true);
+  IOManager::GetSingleton()->RegisterEntryDB(QXModelDB::GetSingleton());
+  const DressedGuard guard = PlaceDressedGuard();
+  auto* sword = new QRNObjectWEAP();
+  sword->SetEditorID("Sword");
+  sword->SetModelPath("Weapons\\Sword.nif");
+  sword->GetWeaponData().m_animationType = QRNObjectWEAP::kOneHandSword;
+  sword->GetWeaponData().m_speed = 1.0f;
+  sword->SetAttackDamage(7);
+  (*m_handler)->AddForm(sword);
+  static_cast<QRNNPC*>(guard.reference->GetBaseObject())->AddItem(sword, 1, nullptr);
+  QRNObjectREFR* reference = guard.reference;
+  world->SetInteriorCell(guard.room, nullptr);
+  WaitForModels();
+  const BipedAnim* biped = reference->GetExtraDataList().GetBiped()->Get();
+  ASSERT_NE(biped, nullptr);
+  ASSERT_NE(biped->GetObject(33).m_3D, nullptr);
+
+  reference->Set3D(nullptr, false);
+  reference->QueueLoad3D(2);
+  NiPointer<QueuedReference> task = ModelLoader::GetSingleton()->FindQueuedTask(reference);
+  auto* character = dynamic_cast<QueuedCharacter*>(static_cast<QueuedReference*>(task));
+  ASSERT_NE(character, nullptr);
+  ASSERT_TRUE(RunOnWorker(character));
+  NiPointer<NiAVObject> copy = character->GetLoadedPart(33);
+  ASSERT_NE(copy, nullptr);
+  NiPointer<NiAVObject> armour = character->GetLoadedPart(2);
+  ASSERT_NE(armour, nullptr);
+  WaitForModels();
+  NiAVObject* root = reference->Get3D();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(biped->GetObject(33).m_item, sword);
+  EXPECT_EQ(biped->GetObject(33).m_3D, copy);
+  ASSERT_NE(copy->GetParent(), nullptr);
+  EXPECT_EQ(copy->GetParent(), root->GetObjectByName(NiFixedString("WeaponSword")));
+  char handedOverName[64];
+  std::snprintf(handedOverName, sizeof(handedOverName), "Sword (%08X)", sword->GetFormID());
+  EXPECT_STREQ(copy->GetName().c_str(), handedOverName);
+  EXPECT_EQ(CountNamed(root, "Blade"), 0) << "the copy is renamed, and no second sword was loaded";
+  EXPECT_EQ(biped->GetObject(2).m_3D, armour);
+  EXPECT_EQ(biped->GetPendingParts(), 0u);
+  StopWorld();
+}
