@@ -54,6 +54,36 @@ class NPC3DTest : public WorldTest::WorldFixture {
     EXPECT_EQ(QXModelDB::AddModel(path, model, handle, 0), 0u);
     return model;
   }
+  // The skeleton model with a "WeaponSword" bone below its root bone, and a
+  // sword model ("Blade") that names that bone as its parent node.
+  void WriteSkeletonAndSword() {
+    NiNodePtr skeleton = new NiNode();
+    skeleton->SetName("Skeleton");
+    NiNodePtr rootBone = new NiNode();
+    rootBone->SetName("NPC Root [Root]");
+    NiNodePtr swordBone = new NiNode();
+    swordBone->SetName("WeaponSword");
+    rootBone->AttachChild(swordBone);
+    skeleton->AttachChild(rootBone);
+    WriteModelRoot("meshes/Actors/Skeleton.nif", skeleton);
+    NiNodePtr blade = new NiNode();
+    blade->SetName("Blade");
+    auto* parent = new NiStringExtraData(NiFixedString("Prn"));
+    parent->SetValue(NiFixedString("WeaponSword"));
+    blade->AddExtraData(parent);
+    WriteModelRoot("meshes/Weapons/Sword.nif", blade);
+  }
+  // A one-handed sword of that model, added to the data.
+  QRNObjectWEAP* AddSword() {
+    auto* sword = new QRNObjectWEAP();
+    sword->SetEditorID("Sword");
+    sword->SetModelPath("Weapons\\Sword.nif");
+    sword->GetWeaponData().m_animationType = QRNObjectWEAP::kOneHandSword;
+    sword->GetWeaponData().m_speed = 1.0f;
+    sword->SetAttackDamage(7);
+    (*m_handler)->AddForm(sword);
+    return sword;
+  }
 };
 
 }  // namespace
@@ -413,33 +443,13 @@ TEST_F(NPC3DTest, ThePlayersFaceGenHeadIsMarkedAsThePlayers) {
 // "Prn" names, under the weapon label; queued as a character, its sword's
 // model has loaded in the background before its 3D is built.
 TEST_F(NPC3DTest, APlacedNPCCarriesItsSwordAtTheNodeItsModelNames) {
-  NiNodePtr skeleton = new NiNode();
-  skeleton->SetName("Skeleton");
-  NiNodePtr rootBone = new NiNode();
-  rootBone->SetName("NPC Root [Root]");
-  NiNodePtr swordBone = new NiNode();
-  swordBone->SetName("WeaponSword");
-  rootBone->AttachChild(swordBone);
-  skeleton->AttachChild(rootBone);
-  WriteModelRoot("meshes/Actors/Skeleton.nif", skeleton);
-  NiNodePtr blade = new NiNode();
-  blade->SetName("Blade");
-  auto* parent = new NiStringExtraData(NiFixedString("Prn"));
-  parent->SetValue(NiFixedString("WeaponSword"));
-  blade->AddExtraData(parent);
-  WriteModelRoot("meshes/Weapons/Sword.nif", blade);
+  WriteSkeletonAndSword();
   QRN* world = StartWorld();
   world->SetWorldSpace(m_worldSpace, true);
   auto* race = new QRNRace();
   race->GetSkeletonModel(0).SetModelPath("Actors\\Skeleton.nif");
   (*m_handler)->AddForm(race);
-  auto* sword = new QRNObjectWEAP();
-  sword->SetEditorID("Sword");
-  sword->SetModelPath("Weapons\\Sword.nif");
-  sword->GetWeaponData().m_animationType = QRNObjectWEAP::kOneHandSword;
-  sword->GetWeaponData().m_speed = 1.0f;
-  sword->SetAttackDamage(7);
-  (*m_handler)->AddForm(sword);
+  QRNObjectWEAP* sword = AddSword();
   auto* npc = new QRNNPC();
   npc->SetEditorID("Carrier");
   npc->SetRace(race);
@@ -474,32 +484,14 @@ TEST_F(NPC3DTest, APlacedNPCCarriesItsSwordAtTheNodeItsModelNames) {
 // Showing the NPC's room again, as reopening its cell does, loads no model
 // again: the skeleton and the sword it carries are already in the database.
 TEST_F(NPC3DTest, ReopeningTheNPCsCellLoadsNothingAlreadyShown) {
-  NiNodePtr skeleton = new NiNode();
-  NiNodePtr rootBone = new NiNode();
-  rootBone->SetName("NPC Root [Root]");
-  NiNodePtr swordBone = new NiNode();
-  swordBone->SetName("WeaponSword");
-  rootBone->AttachChild(swordBone);
-  skeleton->AttachChild(rootBone);
-  WriteModelRoot("meshes/Actors/Skeleton.nif", skeleton);
-  NiNodePtr blade = new NiNode();
-  auto* parent = new NiStringExtraData(NiFixedString("Prn"));
-  parent->SetValue(NiFixedString("WeaponSword"));
-  blade->AddExtraData(parent);
-  WriteModelRoot("meshes/Weapons/Sword.nif", blade);
+  WriteSkeletonAndSword();
   QRN* world = StartWorld();
   world->SetWorldSpace(m_worldSpace, true);
   IOManager::GetSingleton()->RegisterEntryDB(QXModelDB::GetSingleton());
   auto* race = new QRNRace();
   race->GetSkeletonModel(0).SetModelPath("Actors\\Skeleton.nif");
   (*m_handler)->AddForm(race);
-  auto* sword = new QRNObjectWEAP();
-  sword->SetEditorID("Sword");
-  sword->SetModelPath("Weapons\\Sword.nif");
-  sword->GetWeaponData().m_animationType = QRNObjectWEAP::kOneHandSword;
-  sword->GetWeaponData().m_speed = 1.0f;
-  sword->SetAttackDamage(7);
-  (*m_handler)->AddForm(sword);
+  QRNObjectWEAP* sword = AddSword();
   auto* npc = new QRNNPC();
   npc->SetEditorID("Carrier");
   npc->SetRace(race);
@@ -665,33 +657,13 @@ TEST_F(NPC3DHandOverTest, ArmourLoadedInTheBackgroundIsHandedOverOnceWhenTheTask
 // handed over when the task finishes: hung at the bone its model names and
 // named after the sword, while no second sword is loaded for it.
 TEST_F(NPC3DHandOverTest, ACarriedSwordLoadedInTheBackgroundIsHandedOverAtItsBone) {
-  NiNodePtr skeleton = new NiNode();
-  skeleton->SetName("Skeleton");
-  NiNodePtr rootBone = new NiNode();
-  rootBone->SetName("NPC Root [Root]");
-  NiNodePtr swordBone = new NiNode();
-  swordBone->SetName("WeaponSword");
-  rootBone->AttachChild(swordBone);
-  skeleton->AttachChild(rootBone);
-  WriteModelRoot("meshes/Actors/Skeleton.nif", skeleton);
+  WriteSkeletonAndSword();
   WriteModel("meshes/Armor/Cuirass.nif", "Cuirass", "CuirassPlate");
-  NiNodePtr blade = new NiNode();
-  blade->SetName("Blade");
-  auto* parent = new NiStringExtraData(NiFixedString("Prn"));
-  parent->SetValue(NiFixedString("WeaponSword"));
-  blade->AddExtraData(parent);
-  WriteModelRoot("meshes/Weapons/Sword.nif", blade);
   QRN* world = StartWorld();
   world->SetWorldSpace(m_worldSpace, true);
   IOManager::GetSingleton()->RegisterEntryDB(QXModelDB::GetSingleton());
   const DressedGuard guard = PlaceDressedGuard();
-  auto* sword = new QRNObjectWEAP();
-  sword->SetEditorID("Sword");
-  sword->SetModelPath("Weapons\\Sword.nif");
-  sword->GetWeaponData().m_animationType = QRNObjectWEAP::kOneHandSword;
-  sword->GetWeaponData().m_speed = 1.0f;
-  sword->SetAttackDamage(7);
-  (*m_handler)->AddForm(sword);
+  QRNObjectWEAP* sword = AddSword();
   static_cast<QRNNPC*>(guard.reference->GetBaseObject())->AddItem(sword, 1, nullptr);
   QRNObjectREFR* reference = guard.reference;
   world->SetInteriorCell(guard.room, nullptr);
