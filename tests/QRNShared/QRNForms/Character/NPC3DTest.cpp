@@ -580,6 +580,17 @@ bool RunOnWorker(IOTask* task) {
   return false;
 }
 
+// The reference's 3D dropped and queued again: its character task, once the
+// I/O worker has run it (null when it was not queued or did not finish).
+NiPointer<QueuedCharacter> RequeueAndRunOnWorker(QRNObjectREFR* reference) {
+  reference->Set3D(nullptr, false);
+  reference->QueueLoad3D(2);
+  NiPointer<QueuedReference> task = ModelLoader::GetSingleton()->FindQueuedTask(reference);
+  NiPointer<QueuedCharacter> character = dynamic_cast<QueuedCharacter*>(static_cast<QueuedReference*>(task));
+  if (character == nullptr || !RunOnWorker(character)) return nullptr;
+  return character;
+}
+
 }  // namespace
 
 // The armour of an NPC queued with its cell is copied on the I/O worker and
@@ -609,12 +620,8 @@ TEST_F(NPC3DHandOverTest, ArmourLoadedInTheBackgroundIsHandedOverOnceWhenTheTask
   enum class Before { kNothing, kBuiltAgain, kDeleted };
   for (const Before before : {Before::kNothing, Before::kBuiltAgain, Before::kDeleted}) {
     SCOPED_TRACE(int(before));
-    reference->Set3D(nullptr, false);
-    reference->QueueLoad3D(2);
-    NiPointer<QueuedReference> task = ModelLoader::GetSingleton()->FindQueuedTask(reference);
-    auto* character = dynamic_cast<QueuedCharacter*>(static_cast<QueuedReference*>(task));
+    NiPointer<QueuedCharacter> character = RequeueAndRunOnWorker(reference);
     ASSERT_NE(character, nullptr);
-    ASSERT_TRUE(RunOnWorker(character));
     NiPointer<NiAVObject> copy = character->GetLoadedPart(2);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(CountNamed(copy, "CuirassPlate"), 1);
@@ -672,12 +679,8 @@ TEST_F(NPC3DHandOverTest, ACarriedSwordLoadedInTheBackgroundIsHandedOverAtItsBon
   ASSERT_NE(biped, nullptr);
   ASSERT_NE(biped->GetObject(33).m_3D, nullptr);
 
-  reference->Set3D(nullptr, false);
-  reference->QueueLoad3D(2);
-  NiPointer<QueuedReference> task = ModelLoader::GetSingleton()->FindQueuedTask(reference);
-  auto* character = dynamic_cast<QueuedCharacter*>(static_cast<QueuedReference*>(task));
+  NiPointer<QueuedCharacter> character = RequeueAndRunOnWorker(reference);
   ASSERT_NE(character, nullptr);
-  ASSERT_TRUE(RunOnWorker(character));
   NiPointer<NiAVObject> copy = character->GetLoadedPart(33);
   ASSERT_NE(copy, nullptr);
   NiPointer<NiAVObject> armour = character->GetLoadedPart(2);
