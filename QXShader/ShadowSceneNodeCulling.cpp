@@ -83,6 +83,22 @@ bool PassesVisibility(QXCullingProcess& process, const NiAVObject& object) {
   return visible;
 }
 
+// A new walk evaluates every occluder again for its own camera: a state (and
+// the occlusion volume built with it) kept from an earlier camera position
+// would hide what that position could not see.
+void ResetOccluderStates(QXPortalGraph& graph) {
+  for (uint32_t i = 0; i < graph.GetOccluderCount(); ++i) {
+    if (QXOcclusionShape* shape = graph.GetOccluder(i)) shape->SetState(QXOcclusionShape::STATE_UNTESTED);
+  }
+  for (uint32_t r = 0; r < graph.GetRoomCount(); ++r) {
+    QXMultiBoundRoom* room = graph.GetRoom(r);
+    if (room == nullptr) continue;
+    for (uint32_t i = 0; i < room->GetOccluderCount(); ++i) {
+      if (QXOcclusionShape* shape = room->GetOccluder(i)) shape->SetState(QXOcclusionShape::STATE_UNTESTED);
+    }
+  }
+}
+
 }  // namespace
 
 using QXLightLists::AddOnce;
@@ -268,6 +284,7 @@ void ShadowSceneNode::TraversePortals(QXMultiBoundRoom* start, QXCullingProcess&
   if (reset) {
     entry->m_bEverythingVisible = false;
     entry->ClearVisibleRooms();
+    ResetOccluderStates(*graph);
   }
   QXCompoundFrustum& outside = entry->GetOutsideFrustum();
   outside.Reset(camera);

@@ -312,10 +312,11 @@ void QueuedCharacter::QueueParts(QRNObjectREFR* reference) {
   // parts load in the background; dressing its 3D then finds them loaded.
   npc->InitWornItems(reference, biped.Get());
   biped->QueueModels(GetPriority(), nullptr);
-  // The armour parts the character step copies (weapons, torches and quivers are loaded when dressed).
+  // The parts the character step copies: worn armour and carried weapons, torches and quivers.
   for (uint32_t i = 0; i < BipedAnim::kObjectCount; ++i) {
     const BipedObject& object = biped->GetObject(i);
-    if (object.m_item == nullptr || object.m_item->GetFormType() != kFormTypeARMO || object.m_part == nullptr) continue;
+    if (object.m_item == nullptr || object.m_part == nullptr) continue;
+    if (!BipedAnim::IsHandedOver(object.m_item, i)) continue;
     const char* path = object.m_part->GetModelPath();
     if (path == nullptr || path[0] == '\0') continue;
     m_parts[i].m_item = object.m_item;

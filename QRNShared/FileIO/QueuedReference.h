@@ -122,7 +122,7 @@ class QueuedTree : public QueuedReference {
 // reference's, followed by the character step, during which the thread's
 // loading reference and 3D root name the character and its new root. While
 // it is queued the models of what the NPC wears are queued with it, and the
-// character step makes the copies of its armour parts; the UI thread's
+// character step makes the copies of its armour and carried parts; the UI thread's
 // post-processing dresses the NPC with them once its 3D is built (a copy
 // whose object shows something else by then is dropped).
 class QueuedCharacter : public QueuedReference {
@@ -145,7 +145,7 @@ class QueuedCharacter : public QueuedReference {
 
  protected:
   // The character's own part of the background load: copies of the armour
-  // parts noted when the task was queued.
+  // and carried parts noted when the task was queued.
   virtual void LoadCharacterInBackground();
 
  private:
@@ -154,7 +154,7 @@ class QueuedCharacter : public QueuedReference {
   // Hands each held copy to the object it was made for (UI thread).
   void HandOverParts(QRNObjectREFR* reference, BipedAnim& biped);
 
-  // One armour object's part as it was when the task was queued: the item
+  // One armour or carried object's part as it was when the task was queued: the item
   // and model component are only compared on the UI thread, never followed
   // elsewhere; the path is what the background step loads.
   struct HeldPart {

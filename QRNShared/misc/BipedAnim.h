@@ -163,7 +163,10 @@ class BipedAnim : public QXIntrusiveRefCounted {
   // Nothing (false) without the actor, without preloaded, or when the
   // actor's 3D no longer holds the skeleton.
   bool AttachLoadedPart(const PreloadedPart* preloaded, NiAVObject* loaded3D, uint32_t index);
-  // The armour objects (bit i for object i) whose copies a character task
+  // Whether a character task loads item's part at object index for the
+  // hand-over: worn armour, a carried weapon or torch, the quiver's ammunition.
+  static bool IsHandedOver(const QRNForm* item, uint32_t index);
+  // The objects (bit i for object i) whose copies a character task
   // hands over after the NPC is dressed: AttachAll loads nothing for them
   // and leaves the check for doubly worn geometry to EndPendingParts. UI thread.
   void SetPendingParts(uint64_t mask) { m_pendingParts = mask; }
@@ -211,6 +214,8 @@ class BipedAnim : public QXIntrusiveRefCounted {
   bool ShownBefore(uint32_t index, const QRNForm* item) const;
   // Loads a carried part and parents it; named "%s %s (%08X)" with label.
   void AttachCarried(uint32_t index, const char* label, QRNObjectREFR& actor);
+  // Object index's weapon graph, made for its new 3D; a weapon's at the weapon's speed.
+  void CreatePartGraph(uint32_t index, QRNObjectREFR& actor);
   // Clones the part's model (its texture swaps applied, identity transform;
   // a carried part keeps only its "DVPG", "BGED" and "QXX" extra data); null
   // when it cannot load.

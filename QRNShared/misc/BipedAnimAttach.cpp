@@ -234,7 +234,8 @@ void BipedAnim::AttachAll() {
     }
     buffered.Reset();
     if (object.m_item == nullptr || object.m_3D != nullptr) continue;
-    // 3.
+    // 3. A part a character task has loaded is handed over after this.
+    if ((m_pendingParts >> i & 1u) != 0) continue;
     switch (object.m_item->GetFormType()) {
       case kFormTypeWEAP:
         AttachWeapon(object.m_item, int32_t(i) == otherHand, *actor);
@@ -246,8 +247,7 @@ void BipedAnim::AttachAll() {
         if (i == kAmmoObject) AttachQuiver(object.m_item, *actor);
         break;
       case kFormTypeARMO:
-        // A part a character task has loaded is handed over after this.
-        if ((m_pendingParts >> i & 1u) == 0) AttachArmorPart(i, *actor, weight);
+        AttachArmorPart(i, *actor, weight);
         break;
       default:
         break;
@@ -344,8 +344,18 @@ bool BipedAnim::DressPart(uint32_t index, QRNObjectREFR& actor, float weight, Ni
   if (!object.m_skinned && part3D->GetParent() == nullptr) m_root->AttachChild(part3D);
   QXShaderManager::PrepareObject(part3D, 0, updateMask);
   object.m_3D = part3D;
-  CreateWeaponAnimationGraph(index, &actor);
+  CreatePartGraph(index, actor);
   return true;
+}
+
+void BipedAnim::CreatePartGraph(uint32_t index, QRNObjectREFR& actor) {
+  // A weapon with a graph of its own swings at its speed.
+  const BipedObject& object = m_objects[index];
+  if (CreateWeaponAnimationGraph(index, &actor) && object.m_item != nullptr &&
+      object.m_item->GetFormType() == kFormTypeWEAP) {
+    const float speed = static_cast<const QRNObjectWEAP*>(object.m_item)->GetWeaponData().m_speed;
+    object.m_graph->SetGraphVariableFloat(FixedName(kWeaponSpeedVariable), speed);
+  }
 }
 
 bool BipedAnim::IsHeadPart(const QRNModel* part) { return part != nullptr && (part->GetModelFlags() & 0x1u) != 0; }
@@ -539,11 +549,7 @@ void BipedAnim::AttachCarried(uint32_t index, const char* label, QRNObjectREFR& 
     (parent != nullptr ? parent : static_cast<NiNode*>(m_root))->AttachChild(part3D);
   }
   object.m_3D = part3D;
-  // A weapon with a graph of its own swings at its speed.
-  if (CreateWeaponAnimationGraph(index, &actor) && object.m_item->GetFormType() == kFormTypeWEAP) {
-    const float speed = static_cast<const QRNObjectWEAP*>(object.m_item)->GetWeaponData().m_speed;
-    object.m_graph->SetGraphVariableFloat(FixedName(kWeaponSpeedVariable), speed);
-  }
+  CreatePartGraph(index, actor);
   SetName(part3D, "%s %s (%08X)", label, object.m_item->GetFormEditorID(), object.m_item->GetFormID());
 }
 
@@ -811,6 +817,20 @@ bool BipedAnim::AttachLoadedPart(const PreloadedPart* preloaded, NiAVObject* loa
   return DressPart(index, *actor, actor->GetWeight(), part3D, morphs, false);
 }
 
+bool BipedAnim::IsHandedOver(const QRNForm* item, uint32_t index) {
+  if (item == nullptr || index >= kObjectCount) return false;
+  switch (item->GetFormType()) {
+    case kFormTypeARMO:
+    case kFormTypeWEAP:
+    case kFormTypeLIGH:
+      return true;
+    case kFormTypeAMMO:
+      return index == kAmmoObject;
+    default:
+      return false;
+  }
+}
+
 void BipedAnim::EndPendingParts() {
   const uint64_t ended = m_pendingParts;
   m_pendingParts = 0;
@@ -819,8 +839,7 @@ void BipedAnim::EndPendingParts() {
   if (ended == 0 || actor == nullptr || m_root == nullptr || !BipedIsBelow(m_root, actor->Get3D())) return;
   for (uint32_t i = 0; i < kObjectCount; ++i) {
     const BipedObject& object = m_objects[i];
-    if ((ended >> i & 1u) != 0 && object.m_3D == nullptr && object.m_item != nullptr &&
-        object.m_item->GetFormType() == kFormTypeARMO) {
+    if ((ended >> i & 1u) != 0 && object.m_3D == nullptr && IsHandedOver(object.m_item, i)) {
       // AttachAll loads what is still missing and checks the geometry itself.
       AttachAll();
       return;

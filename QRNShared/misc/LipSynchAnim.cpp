@@ -55,7 +55,7 @@ bool ReadExactly(QXResourceStreamReader& reader, void* buffer, uint32_t count) {
 
 LipSynchAnim::LipSynchAnim(uint32_t frameCount, int32_t firstFrame, uint32_t targetCount, bool hasExtra)
     : m_frameCount(frameCount), m_firstFrame(firstFrame), m_targetCount(targetCount), m_hasExtra(hasExtra) {
-  QX_ASSERT_FILE(kSourceFile, frameCount <= kMaxFrameCount, "Invalid number of frames, bad lip");
+  QX_ASSERT_FILE(kSourceFile, frameCount <= kMaxExpectedFrameCount, "Invalid number of frames, bad lip");
   if (frameCount == 0) return;
   // A block whose byte count does not fit 32 bits cannot be had: no frames.
   const uint64_t floats = uint64_t(frameCount) * GetStride();

@@ -32,6 +32,8 @@ class LipSynchAnim {
   static constexpr uint32_t kDefaultTargetCount = 16;
   // The most frames an animation holds, built or read.
   static constexpr uint32_t kMaxFrameCount = 1000000;
+  // The most frames a voice line is made with (over 55 minutes at 30 per second).
+  static constexpr uint32_t kMaxExpectedFrameCount = 99999;
   static constexpr uint32_t kFuzHeaderSize = 12;
   static constexpr uint32_t kFlagCompressed = 0x1;
   static constexpr uint32_t kFlagExtraRows = 0x4;
@@ -43,7 +45,7 @@ class LipSynchAnim {
   // The longest zero run one compressed item holds.
   static constexpr uint32_t kMaxZeroRun = 0xFFFF;
 
-  // All rows zero. More than kMaxFrameCount frames is reported
+  // All rows zero. More than kMaxExpectedFrameCount frames is reported
   // ("Invalid number of frames, bad lip") and construction goes on; a block
   // too large to address leaves the animation without frames.
   LipSynchAnim(uint32_t frameCount, int32_t firstFrame, uint32_t targetCount, bool hasExtra);

@@ -31,6 +31,8 @@ namespace {
 constexpr uint32_t kEditorStaticNode = 11;
 constexpr uint32_t kCellChildren[] = {QRNObjectCELL::kLandNode, QRNObjectCELL::kStaticNode, kEditorStaticNode,
                                       QRNObjectCELL::kPortalNode, QRNObjectCELL::kMultiBoundNode};
+// The main scene's child shown while the map draws.
+constexpr uint32_t kShownSceneChild = 4;
 // The world root's children drawn after the cells.
 constexpr uint32_t kWorldChildren[] = {11, 10};
 constexpr uint32_t kColourChannels = D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN | D3DCOLORWRITEENABLE_BLUE;
@@ -101,8 +103,8 @@ void LocalMapRenderer::CollectCells(std::vector<QRNObjectCELL*>& cells) {
   if (grid == nullptr) return;
   for (uint32_t x = 0; x < grid->GetDimension(); ++x) {
     for (uint32_t y = 0; y < grid->GetDimension(); ++y) {
-      QRNObjectCELL* cell = grid->GetCell(x, y);
-      if (cell != nullptr && cell->GetLoadState() >= QRNObjectCELL::kLoadStateAttached) cells.push_back(cell);
+      // Only attached cells: one whose 3D hangs under the world root but was not activated yet is left out.
+      if (grid->IsCellAttachedAt(x, y)) cells.push_back(grid->GetCell(x, y));
     }
   }
 }
@@ -117,6 +119,15 @@ bool LocalMapRenderer::Render() {
   QXFadeNode::SetDistanceFadingEnabled(false);
   QXTreeManager* trees = QXTreeManager::GetSingleton();
   if (trees != nullptr) trees->SetMapMode(true);
+  // The main scene keeps its lights as they are while the map draws (its own
+  // update would refresh them), and its fifth child is shown.
+  ShadowSceneNode* shadow = ShadowSceneNode::Get(0);
+  const bool skippedRefresh = shadow != nullptr && shadow->GetSkipLightRefresh();
+  if (shadow != nullptr) shadow->SetSkipLightRefresh(true);
+  NiAVObjectPtr shownChild =
+      shadow != nullptr && kShownSceneChild < shadow->GetArrayCount() ? shadow->GetAt(kShownSceneChild) : nullptr;
+  const bool childHidden = shownChild != nullptr && shownChild->GetAppCulled();
+  if (shownChild != nullptr) shownChild->SetAppCulled(false);
   // 4. The picture's own target, drawn into first.
   QXRenderTargetGroupPtr picture =
       pool->BorrowFromPool(MapDescription(renderer, pool, QXTextureManager::kLocalMapColor, m_width, m_height));
@@ -140,7 +151,7 @@ bool LocalMapRenderer::Render() {
     QXShaderManager::SetCurrentCamera(camera);
     NiPointer<QXCullingProcess> culler = new QXCullingProcess(nullptr);
     culler->SetCamera(camera);
-    m_accumulator->m_pShadowSceneNode = ShadowSceneNode::Get(0);
+    m_accumulator->m_pShadowSceneNode = shadow;
     culler->SetAccumulator(m_accumulator);
     m_accumulator->StartAccumulating(camera);
     // 2. The cells' land, statics, portals and bounds.
@@ -206,6 +217,8 @@ bool LocalMapRenderer::Render() {
   // 7. Everything back.
   QXFadeNode::SetDistanceFadingEnabled(fading);
   if (trees != nullptr) trees->SetMapMode(false);
+  if (shadow != nullptr) shadow->SetSkipLightRefresh(skippedRefresh);
+  if (shownChild != nullptr) shownChild->SetAppCulled(childHidden);
   m_accumulator->ClearAll(true);
   return drawn;
 }

@@ -70,12 +70,17 @@ TEST(LipSynchAnimTest, RowsLieInOneBlockAndAnswerOnlyForStoredFrames) {
   EXPECT_NE(plain.GetTargets(0), nullptr);
   EXPECT_EQ(plain.GetExtra(0), nullptr);
 
-  ResourceTest::CapturedReports reports;
-  LipSynchAnim longest(1000000, 0, 1, false);
-  EXPECT_TRUE(reports.Assertions().empty());
-  LipSynchAnim tooLong(1000001, 0, 1, false);
-  EXPECT_TRUE(reports.HasAssertion("Invalid number of frames, bad lip"));
-  EXPECT_NE(tooLong.GetTargets(1000000), nullptr);
+  {
+    ResourceTest::CapturedReports reports;
+    LipSynchAnim longest(99999, 0, 1, false);
+    EXPECT_TRUE(reports.Assertions().empty());
+  }
+  for (const uint32_t frames : {100000u, 1000000u, 1000001u}) {
+    ResourceTest::CapturedReports reports;
+    LipSynchAnim tooLong(frames, 0, 1, false);
+    EXPECT_TRUE(reports.HasAssertion("Invalid number of frames, bad lip")) << frames;
+    EXPECT_NE(tooLong.GetTargets(int32_t(frames) - 1), nullptr) << frames;
+  }
 }
 
 // Two frames (3 and 4) of two targets with extra rows: 1.0 on frame 3's first
@@ -235,7 +240,12 @@ TEST_F(LipSynchAnimFileTest, RecordsReadByTheirFlagsAndRefuseEveryInconsistency)
     std::unique_ptr<LipSynchAnim> anim = ReadFile("sound\\voice\\table.lip");
     ASSERT_EQ(anim != nullptr, test.m_loads);
     if (!test.m_loads) continue;
-    EXPECT_TRUE(reports.Assertions().empty());
+    // A line of more frames than a voice line is made with loads, reported.
+    if (test.m_frames > LipSynchAnim::kMaxExpectedFrameCount) {
+      EXPECT_EQ(reports.Assertions(), std::vector<std::string>{"Invalid number of frames, bad lip"});
+    } else {
+      EXPECT_TRUE(reports.Assertions().empty());
+    }
     EXPECT_EQ(anim->GetFrameCount(), test.m_frames);
     EXPECT_EQ(anim->GetTargetCount(), test.m_targets);
     EXPECT_EQ(anim->HasExtra(), test.m_extra);

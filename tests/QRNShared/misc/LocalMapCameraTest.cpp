@@ -7,7 +7,12 @@
 
 #include <cmath>
 
+#include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/RecordsTestSupport.h"
+#include "QRNShared/misc/GridCellArray.h"
 #include "QRNShared/misc/LocalMapRenderer.h"
 
 namespace {
@@ -128,4 +133,36 @@ TEST(LocalMapCamera, WithoutARendererThereIsNoMap) {
   LocalMapRenderer renderer(&camera);
   EXPECT_EQ(renderer.CreateRenderTarget(256, 256), nullptr);
   EXPECT_FALSE(renderer.Render());
+}
+
+TEST(LocalMapCamera, TheMapDrawsTheGridCellsThatAreAttachedOrTheInteriorAlone) {
+  HandlerTestScope handler;
+  QRNWorldSpace* space = new QRNWorldSpace();
+  space->SetFormID(0x3000, false);
+  handler->AddForm(space);
+  QRNObjectCELL* attached = handler->NewCell("Attached", 0, 0, space);
+  QRNObjectCELL* notActivated = handler->NewCell("NotActivated", 1, 0, space);
+  QRNObjectCELL* detached = handler->NewCell("Detached", 0, 1, space);
+  QRNObjectCELL* hall = handler->NewInteriorCell("Hall");
+  attached->SetLoadState(QRNObjectCELL::kLoadStateActive);
+  notActivated->SetLoadState(QRNObjectCELL::kLoadStateAttached);
+  detached->SetLoadState(QRNObjectCELL::kLoadStateDetached);
+  hall->SetLoadState(QRNObjectCELL::kLoadStateActive);
+  QRN::Create();
+  QRN* world = QRN::GetSingletonOrNull();
+  world->GetGrid()->SetCellAt(1, 1, attached);
+  world->GetGrid()->SetCellAt(2, 1, notActivated);
+  world->GetGrid()->SetCellAt(1, 2, detached);
+  std::vector<QRNObjectCELL*> cells;
+  LocalMapRenderer::CollectCells(cells);
+  EXPECT_EQ(cells, std::vector<QRNObjectCELL*>{attached});
+  world->SetCurrentInteriorCell(hall);
+  cells.clear();
+  LocalMapRenderer::CollectCells(cells);
+  EXPECT_EQ(cells, std::vector<QRNObjectCELL*>{hall});
+  world->SetCurrentInteriorCell(nullptr);
+  for (uint32_t x : {1u, 2u}) world->GetGrid()->SetCellAt(x, 1, nullptr);
+  world->GetGrid()->SetCellAt(1, 2, nullptr);
+  QRN::Destroy();
+  handler->ClearData();
 }

@@ -54,6 +54,36 @@ class NPC3DTest : public WorldTest::WorldFixture {
     EXPECT_EQ(QXModelDB::AddModel(path, model, handle, 0), 0u);
     return model;
   }
+  // The skeleton model with a "WeaponSword" bone below its root bone, and a
+  // sword model ("Blade") that names that bone as its parent node.
+  void WriteSkeletonAndSword() {
+    NiNodePtr skeleton = new NiNode();
+    skeleton->SetName("Skeleton");
+    NiNodePtr rootBone = new NiNode();
+    rootBone->SetName("NPC Root [Root]");
+    NiNodePtr swordBone = new NiNode();
+    swordBone->SetName("WeaponSword");
+    rootBone->AttachChild(swordBone);
+    skeleton->AttachChild(rootBone);
+    WriteModelRoot("meshes/Actors/Skeleton.nif", skeleton);
+    NiNodePtr blade = new NiNode();
+    blade->SetName("Blade");
+    auto* parent = new NiStringExtraData(NiFixedString("Prn"));
+    parent->SetValue(NiFixedString("WeaponSword"));
+    blade->AddExtraData(parent);
+    WriteModelRoot("meshes/Weapons/Sword.nif", blade);
+  }
+  // A one-handed sword of that model, added to the data.
+  QRNObjectWEAP* AddSword() {
+    auto* sword = new QRNObjectWEAP();
+    sword->SetEditorID("Sword");
+    sword->SetModelPath("Weapons\\Sword.nif");
+    sword->GetWeaponData().m_animationType = QRNObjectWEAP::kOneHandSword;
+    sword->GetWeaponData().m_speed = 1.0f;
+    sword->SetAttackDamage(7);
+    (*m_handler)->AddForm(sword);
+    return sword;
+  }
 };
 
 }  // namespace
@@ -413,33 +443,13 @@ TEST_F(NPC3DTest, ThePlayersFaceGenHeadIsMarkedAsThePlayers) {
 // "Prn" names, under the weapon label; queued as a character, its sword's
 // model has loaded in the background before its 3D is built.
 TEST_F(NPC3DTest, APlacedNPCCarriesItsSwordAtTheNodeItsModelNames) {
-  NiNodePtr skeleton = new NiNode();
-  skeleton->SetName("Skeleton");
-  NiNodePtr rootBone = new NiNode();
-  rootBone->SetName("NPC Root [Root]");
-  NiNodePtr swordBone = new NiNode();
-  swordBone->SetName("WeaponSword");
-  rootBone->AttachChild(swordBone);
-  skeleton->AttachChild(rootBone);
-  WriteModelRoot("meshes/Actors/Skeleton.nif", skeleton);
-  NiNodePtr blade = new NiNode();
-  blade->SetName("Blade");
-  auto* parent = new NiStringExtraData(NiFixedString("Prn"));
-  parent->SetValue(NiFixedString("WeaponSword"));
-  blade->AddExtraData(parent);
-  WriteModelRoot("meshes/Weapons/Sword.nif", blade);
+  WriteSkeletonAndSword();
   QRN* world = StartWorld();
   world->SetWorldSpace(m_worldSpace, true);
   auto* race = new QRNRace();
   race->GetSkeletonModel(0).SetModelPath("Actors\\Skeleton.nif");
   (*m_handler)->AddForm(race);
-  auto* sword = new QRNObjectWEAP();
-  sword->SetEditorID("Sword");
-  sword->SetModelPath("Weapons\\Sword.nif");
-  sword->GetWeaponData().m_animationType = QRNObjectWEAP::kOneHandSword;
-  sword->GetWeaponData().m_speed = 1.0f;
-  sword->SetAttackDamage(7);
-  (*m_handler)->AddForm(sword);
+  QRNObjectWEAP* sword = AddSword();
   auto* npc = new QRNNPC();
   npc->SetEditorID("Carrier");
   npc->SetRace(race);
@@ -474,32 +484,14 @@ TEST_F(NPC3DTest, APlacedNPCCarriesItsSwordAtTheNodeItsModelNames) {
 // Showing the NPC's room again, as reopening its cell does, loads no model
 // again: the skeleton and the sword it carries are already in the database.
 TEST_F(NPC3DTest, ReopeningTheNPCsCellLoadsNothingAlreadyShown) {
-  NiNodePtr skeleton = new NiNode();
-  NiNodePtr rootBone = new NiNode();
-  rootBone->SetName("NPC Root [Root]");
-  NiNodePtr swordBone = new NiNode();
-  swordBone->SetName("WeaponSword");
-  rootBone->AttachChild(swordBone);
-  skeleton->AttachChild(rootBone);
-  WriteModelRoot("meshes/Actors/Skeleton.nif", skeleton);
-  NiNodePtr blade = new NiNode();
-  auto* parent = new NiStringExtraData(NiFixedString("Prn"));
-  parent->SetValue(NiFixedString("WeaponSword"));
-  blade->AddExtraData(parent);
-  WriteModelRoot("meshes/Weapons/Sword.nif", blade);
+  WriteSkeletonAndSword();
   QRN* world = StartWorld();
   world->SetWorldSpace(m_worldSpace, true);
   IOManager::GetSingleton()->RegisterEntryDB(QXModelDB::GetSingleton());
   auto* race = new QRNRace();
   race->GetSkeletonModel(0).SetModelPath("Actors\\Skeleton.nif");
   (*m_handler)->AddForm(race);
-  auto* sword = new QRNObjectWEAP();
-  sword->SetEditorID("Sword");
-  sword->SetModelPath("Weapons\\Sword.nif");
-  sword->GetWeaponData().m_animationType = QRNObjectWEAP::kOneHandSword;
-  sword->GetWeaponData().m_speed = 1.0f;
-  sword->SetAttackDamage(7);
-  (*m_handler)->AddForm(sword);
+  QRNObjectWEAP* sword = AddSword();
   auto* npc = new QRNNPC();
   npc->SetEditorID("Carrier");
   npc->SetRace(race);
@@ -588,6 +580,17 @@ bool RunOnWorker(IOTask* task) {
   return false;
 }
 
+// The reference's 3D dropped and queued again: its character task, once the
+// I/O worker has run it (null when it was not queued or did not finish).
+NiPointer<QueuedCharacter> RequeueAndRunOnWorker(QRNObjectREFR* reference) {
+  reference->Set3D(nullptr, false);
+  reference->QueueLoad3D(2);
+  NiPointer<QueuedReference> task = ModelLoader::GetSingleton()->FindQueuedTask(reference);
+  NiPointer<QueuedCharacter> character = dynamic_cast<QueuedCharacter*>(static_cast<QueuedReference*>(task));
+  if (character == nullptr || !RunOnWorker(character)) return nullptr;
+  return character;
+}
+
 }  // namespace
 
 // The armour of an NPC queued with its cell is copied on the I/O worker and
@@ -617,12 +620,8 @@ TEST_F(NPC3DHandOverTest, ArmourLoadedInTheBackgroundIsHandedOverOnceWhenTheTask
   enum class Before { kNothing, kBuiltAgain, kDeleted };
   for (const Before before : {Before::kNothing, Before::kBuiltAgain, Before::kDeleted}) {
     SCOPED_TRACE(int(before));
-    reference->Set3D(nullptr, false);
-    reference->QueueLoad3D(2);
-    NiPointer<QueuedReference> task = ModelLoader::GetSingleton()->FindQueuedTask(reference);
-    auto* character = dynamic_cast<QueuedCharacter*>(static_cast<QueuedReference*>(task));
+    NiPointer<QueuedCharacter> character = RequeueAndRunOnWorker(reference);
     ASSERT_NE(character, nullptr);
-    ASSERT_TRUE(RunOnWorker(character));
     NiPointer<NiAVObject> copy = character->GetLoadedPart(2);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(CountNamed(copy, "CuirassPlate"), 1);
@@ -658,5 +657,46 @@ TEST_F(NPC3DHandOverTest, ArmourLoadedInTheBackgroundIsHandedOverOnceWhenTheTask
     EXPECT_EQ(biped->GetPendingParts(), 0u);
     EXPECT_EQ(character->GetLoadedPart(2), nullptr);
   }
+  StopWorld();
+}
+
+// A sword the guard carries is copied on the I/O worker with its armour and
+// handed over when the task finishes: hung at the bone its model names and
+// named after the sword, while no second sword is loaded for it.
+TEST_F(NPC3DHandOverTest, ACarriedSwordLoadedInTheBackgroundIsHandedOverAtItsBone) {
+  WriteSkeletonAndSword();
+  WriteModel("meshes/Armor/Cuirass.nif", "Cuirass", "CuirassPlate");
+  QRN* world = StartWorld();
+  world->SetWorldSpace(m_worldSpace, true);
+  IOManager::GetSingleton()->RegisterEntryDB(QXModelDB::GetSingleton());
+  const DressedGuard guard = PlaceDressedGuard();
+  QRNObjectWEAP* sword = AddSword();
+  static_cast<QRNNPC*>(guard.reference->GetBaseObject())->AddItem(sword, 1, nullptr);
+  QRNObjectREFR* reference = guard.reference;
+  world->SetInteriorCell(guard.room, nullptr);
+  WaitForModels();
+  const BipedAnim* biped = reference->GetExtraDataList().GetBiped()->Get();
+  ASSERT_NE(biped, nullptr);
+  ASSERT_NE(biped->GetObject(33).m_3D, nullptr);
+
+  NiPointer<QueuedCharacter> character = RequeueAndRunOnWorker(reference);
+  ASSERT_NE(character, nullptr);
+  NiPointer<NiAVObject> copy = character->GetLoadedPart(33);
+  ASSERT_NE(copy, nullptr);
+  NiPointer<NiAVObject> armour = character->GetLoadedPart(2);
+  ASSERT_NE(armour, nullptr);
+  WaitForModels();
+  NiAVObject* root = reference->Get3D();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(biped->GetObject(33).m_item, sword);
+  EXPECT_EQ(biped->GetObject(33).m_3D, copy);
+  ASSERT_NE(copy->GetParent(), nullptr);
+  EXPECT_EQ(copy->GetParent(), root->GetObjectByName(NiFixedString("WeaponSword")));
+  char handedOverName[64];
+  std::snprintf(handedOverName, sizeof(handedOverName), "Sword (%08X)", sword->GetFormID());
+  EXPECT_STREQ(copy->GetName().c_str(), handedOverName);
+  EXPECT_EQ(CountNamed(root, "Blade"), 0) << "the copy is renamed, and no second sword was loaded";
+  EXPECT_EQ(biped->GetObject(2).m_3D, armour);
+  EXPECT_EQ(biped->GetPendingParts(), 0u);
   StopWorld();
 }

@@ -93,6 +93,17 @@ TEST_F(CellOccluderPictureTest, AnOcclusionBoxPlacedInTheCellHidesTheRockBehindI
   EXPECT_EQ(At(pixels, 32, 32), kBlack) << "the rock behind the box is culled";
   EXPECT_EQ(At(pixels, 51, 32), kWhite) << "the rock beside it still draws";
   EXPECT_EQ(At(pixels, 2, 2), kBlack);
+  // Moved past the box, the camera sees the rock: the box is judged again
+  // from where the camera stands, not by what it hid from the first place.
+  camera->SetTranslate(NiPoint3(150.0f, 0.0f, 0.0f));
+  camera->Update(0.0f);
+  pixels = frame();
+  EXPECT_EQ(At(pixels, 32, 32), kWhite) << "the box is behind the camera now";
+  camera->SetTranslate(NiPoint3::ZERO);
+  camera->Update(0.0f);
+  pixels = frame();
+  EXPECT_EQ(At(pixels, 32, 32), kBlack) << "back in front of the box, it hides the rock again";
+  EXPECT_EQ(At(pixels, 51, 32), kWhite);
   // Taken out of the cell and then released, the box leaves the graph (it
   // used to stay there, freed, for the next frame to read) and hides nothing.
   cell.RemoveReference(box);
