@@ -21,6 +21,10 @@ class IHandleReaderWriter {
   virtual bool WriteHandle(QXStorage& storage, ObjectHandle handle) = 0;
   // True when the whole handle was read; otherwise handle is the host's empty handle.
   virtual bool ReadHandle(QXStorage& storage, ObjectHandle& handle) = 0;
+  // Whether every handle read names the object ID stored (false when the
+  // host renumbers what it reads, as a data file whose masters load at
+  // other indices does).
+  virtual bool KeepsStoredIDs() const { return true; }
 
  protected:
   IHandleReaderWriter() = default;

@@ -535,6 +535,19 @@ void ObjectBindPolicy::DropUnreadData(ObjectHandle handle) {
   if (owner != handle) m_unreadData.Remove(owner);
 }
 
+bool ObjectBindPolicy::FindUnreadData(ObjectHandle handle, UnreadData& kept) {
+  {
+    QXSpinLockGuard guard(&m_lock);
+    const UnreadData* found = m_unreadData.GetValuePointer(handle);
+    if (found == nullptr) return false;
+    kept = *found;
+  }
+  if (KeepsUnreadData(handle)) return true;
+  QXSpinLockGuard guard(&m_lock);
+  m_unreadData.Remove(handle);
+  return false;
+}
+
 bool ObjectBindPolicy::HasUnreadScriptData(ObjectHandle handle) {
   if (handle == GetEmptyHandle()) return false;
   const ObjectHandle owner = GetUnreadDataOwner(handle);
@@ -546,13 +559,16 @@ bool ObjectBindPolicy::CopyExtraData(ObjectHandle, uint32_t, ScriptDataCopier&) 
 
 void ObjectBindPolicy::ReportUnwalkedData(ObjectHandle handle, uint32_t bytes, UnwalkedUse use) const {
   char message[512];
-  std::snprintf(message, sizeof(message),
-                use == UnwalkedUse::kByteOrder
-                    ? "Attached-script data of %016llX could not be read whole: its last %u bytes are written in "
-                      "the byte order they were read in"
-                    : "Attached-script data of %016llX could not be read whole: object values in its last %u bytes "
-                      "keep their form IDs",
-                static_cast<unsigned long long>(handle), bytes);
+  const char* format =
+      use == UnwalkedUse::kByteOrder
+          ? "Attached-script data of %016llX could not be read whole: its last %u bytes are written in the byte "
+            "order they were read in"
+      : use == UnwalkedUse::kRenumber
+          ? "Attached-script data of %016llX could not be read whole: object values in its last %u bytes keep "
+            "their form IDs"
+          : "Attached-script data of %016llX could not be read whole: object values in its last %u bytes keep the "
+            "form IDs of the file they were read from";
+  std::snprintf(message, sizeof(message), format, static_cast<unsigned long long>(handle), bytes);
   ReportError(message, kSeverityError);
 }
 
@@ -610,6 +626,7 @@ void ObjectBindPolicy::RemapUnreadData(const QXTHashMap<uint32_t, uint32_t>& for
   }
   guard.Release();
   for (uint32_t i = 0; i < movedTo.GetSize(); ++i) {
+    OnUnreadDataKept(movedTo[i]);
     if (unwalkedBytes[i] != 0) ReportUnwalkedData(movedTo[i], unwalkedBytes[i], UnwalkedUse::kRenumber);
   }
 }
@@ -691,8 +708,8 @@ void ObjectBindPolicy::GetMergedScripts(ObjectHandle handle, bool includeRemoved
 uint32_t ObjectBindPolicy::GetScriptDataSize(ObjectHandle handle) {
   if (handle == GetEmptyHandle()) return 0;
   {
-    QXSpinLockGuard guard(&m_lock);
-    if (const UnreadData* kept = m_unreadData.GetValuePointer(handle)) return kept->m_bytes.GetSize();
+    UnreadData kept;
+    if (FindUnreadData(handle, kept)) return kept.m_bytes.GetSize();
   }
   ScriptList scripts;
   GetBoundScripts(handle, scripts);
@@ -718,10 +735,8 @@ void ObjectBindPolicy::SaveScriptData(ObjectHandle handle, IHandleReaderWriter& 
   {
     // Data kept as read goes back unchanged; in the other byte order its
     // fields are swapped one by one as far as its layout is known.
-    QXSpinLockGuard guard(&m_lock);
-    if (const UnreadData* found = m_unreadData.GetValuePointer(handle)) {
-      const UnreadData kept = *found;
-      guard.Release();
+    UnreadData kept;
+    if (FindUnreadData(handle, kept)) {
       if (kept.m_bigEndian == storage.IsBigEndian()) {
         storage.Write(kept.m_bytes.GetSize(), kept.m_bytes.GetData());
       } else if (const uint32_t unwalked = CopyUnreadData(handle, kept, storage, nullptr)) {
@@ -759,8 +774,11 @@ void ObjectBindPolicy::LoadScriptData(ObjectHandle handle, IHandleReaderWriter& 
   // Data nested in the extra data that is not read whole makes this data unread too.
   const bool enclosing = m_extraDataUnread;
   m_extraDataUnread = false;
-  const bool whole = ReadScriptData(handle, readerWriter, storage) && !m_extraDataUnread;
+  bool whole = ReadScriptData(handle, readerWriter, storage) && !m_extraDataUnread;
   m_extraDataUnread = enclosing;
+  // Bytes after what the layout accounts for (a version-2 record's, or past
+  // the owner's extra data) cannot be told apart: kept with the rest.
+  if (storage.GetPosition() < storage.GetSize()) whole = false;
   if (!whole) KeepUnreadData(handle, storage, start, readerWriter);
 }
 
@@ -850,15 +868,26 @@ void ObjectBindPolicy::KeepUnreadData(ObjectHandle handle, QXStorage& storage, u
   if (!kept.m_bytes.SetSize(size - start)) return;
   QXMemStorage target(kept.m_bytes.GetData(), kept.m_bytes.GetSize());
   target.SetBigEndian(kept.m_bigEndian);
-  CopyScriptData(handle, storage, target, nullptr, &readerWriter);
+  uint32_t unwalked = CopyScriptData(handle, storage, target, nullptr, &readerWriter);
   // Short of the end the copy went wrong: the bytes are kept exactly as read.
-  if (target.GetPosition() != kept.m_bytes.GetSize() &&
-      (storage.Seek(int32_t(start), QXStorage::kBegin) != 0 ||
-       storage.Read(kept.m_bytes.GetSize(), kept.m_bytes.GetData()) != 0)) {
-    return;
+  if (target.GetPosition() != kept.m_bytes.GetSize()) {
+    if (storage.Seek(int32_t(start), QXStorage::kBegin) != 0 ||
+        storage.Read(kept.m_bytes.GetSize(), kept.m_bytes.GetData()) != 0) {
+      return;
+    }
+    unwalked = kept.m_bytes.GetSize();
   }
-  QXSpinLockGuard guard(&m_lock);
-  m_unreadData.Insert(handle, kept);
+  {
+    QXSpinLockGuard guard(&m_lock);
+    if (UnreadData* entry = m_unreadData.GetValuePointer(handle)) {
+      *entry = kept;
+    } else {
+      m_unreadData.Insert(handle, kept);
+    }
+  }
+  OnUnreadDataKept(handle);
+  // Object values past the walk keep the numbering of what they were read from.
+  if (unwalked != 0 && !readerWriter.KeepsStoredIDs()) ReportUnwalkedData(handle, unwalked, UnwalkedUse::kLoadOrder);
 }
 
 }  // namespace QXScript

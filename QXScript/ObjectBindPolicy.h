@@ -130,10 +130,12 @@ class ObjectBindPolicy {
   void SaveScriptData(ObjectHandle handle, IHandleReaderWriter& readerWriter, QXStorage& storage);
   // Reads the data and binds what it holds to the handle. Data that cannot
   // be read whole (a version too old, a property of unknown type, an array
-  // or text past its end) binds the part read and keeps the whole data as
-  // read (the object values its layout reaches in the loaded numbering):
-  // GetScriptDataSize and SaveScriptData give those bytes back unchanged
-  // until the handle's scripts are bound, unbound or released.
+  // or text past its end, bytes past the data's known layout) binds the
+  // part read and keeps the whole data as read (the object values its
+  // layout reaches in the loaded numbering): GetScriptDataSize and
+  // SaveScriptData give those bytes back unchanged until the handle's
+  // scripts are bound, unbound or released, or the owner lets them go
+  // (KeepsUnreadData).
   // A save in the other byte order swaps the kept data field by field as
   // far as its layout is known; the bytes past that go as read, reported.
   void LoadScriptData(ObjectHandle handle, IHandleReaderWriter& readerWriter, QXStorage& storage);
@@ -146,8 +148,9 @@ class ObjectBindPolicy {
   // reported (their form IDs cannot be found).
   void RemapUnreadData(const QXTHashMap<uint32_t, uint32_t>& formIDMap);
 
-  // Why kept data could not be copied to its end.
-  enum class UnwalkedUse { kByteOrder, kRenumber };
+  // Why kept data could not be copied to its end: a save in the other byte
+  // order, a renumbering, or a read whose handles the reader renumbers.
+  enum class UnwalkedUse { kByteOrder, kRenumber, kLoadOrder };
 
  protected:
   // The handle policy used while no machine is attached (the machine's own
@@ -175,6 +178,14 @@ class ObjectBindPolicy {
   // Kept data of the handle had bytes past its known layout: they went
   // unchanged (use says to what end). Reported as an error by default.
   virtual void ReportUnwalkedData(ObjectHandle handle, uint32_t bytes, UnwalkedUse use) const;
+  // The handle's data was kept as read, at load or when it moved to the
+  // handle in a renumbering: what the owner keeps beside the scripts (its
+  // extra data) stands as it is now. Outside the lock.
+  virtual void OnUnreadDataKept(ObjectHandle) {}
+  // Asked before kept data is measured or saved: false when the owner's part
+  // of it changed since OnUnreadDataKept, so that the data is saved from what
+  // was read and the change instead; the owner reports what is dropped.
+  virtual bool KeepsUnreadData(ObjectHandle) { return true; }
   // Reads data nested in the owner's extra data (it has no length of its
   // own); false when it could not be read whole, so that the enclosing
   // data is kept whole instead (MarkExtraDataUnread).
@@ -205,6 +216,9 @@ class ObjectBindPolicy {
   QXTScatterTable<ObjectHandle, UnreadData> m_unreadData;
   // Forgets the handle's kept data and its owner's; under the lock.
   void DropUnreadData(ObjectHandle handle);
+  // A copy of the handle's kept data while it still stands (KeepsUnreadData);
+  // false when there is none or it was let go. Takes the lock.
+  bool FindUnreadData(ObjectHandle handle, UnreadData& kept);
   // Reads and binds; false when the data could not be read whole.
   bool ReadScriptData(ObjectHandle handle, IHandleReaderWriter& readerWriter, QXStorage& storage);
   // Copies attached-script data from source into target field by field

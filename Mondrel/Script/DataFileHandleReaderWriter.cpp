@@ -1,6 +1,7 @@
 #include "Mondrel/Script/DataFileHandleReaderWriter.h"
 
 #include "Mondrel/Script/HandlePolicy.h"
+#include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXSystem/QXStorage.h"
 
@@ -24,6 +25,17 @@ bool DataFileHandleReaderWriter::ReadHandle(QXStorage& storage, QXScript::Object
   }
   ResolveFormIDLoadOrder(formID, m_file);
   handle = uint64_t(kind & 1u) << 48 | uint64_t(aliasID) << 32 | formID;
+  return true;
+}
+
+bool DataFileHandleReaderWriter::KeepsStoredIDs() const {
+  if (m_file == nullptr) return true;
+  const uint32_t masters = m_file->GetMasterCount();
+  for (uint32_t index = 0; index <= masters && index < 0xFF; ++index) {
+    // As the read resolves them: an ID of each master's index, then one of the file's own.
+    uint32_t formID = (index << 24) | 0x000800;
+    if (ResolveFormIDLoadOrder(formID, m_file) >> 24 != index) return false;
+  }
   return true;
 }
 

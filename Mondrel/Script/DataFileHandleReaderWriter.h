@@ -33,6 +33,9 @@ class DataFileHandleReaderWriter : public QXScript::IHandleReaderWriter {
   // flag), and the form ID goes through the file's load order (IDs below
   // 2048 are kept). A handle cut short reads as the empty handle and false.
   bool ReadHandle(QXStorage& storage, QXScript::ObjectHandle& handle) override;
+  // False when the file's load order moves some form ID it stores: one of
+  // its masters, or the file itself, loads at another index than it names.
+  bool KeepsStoredIDs() const override;
 
   QRNFile* GetFile() const { return m_file; }
 

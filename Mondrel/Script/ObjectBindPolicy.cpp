@@ -88,6 +88,7 @@ ObjectBindPolicy::ObjectBindPolicy(FragmentScriptMap& fragments, QXScript::IObje
 ObjectBindPolicy::~ObjectBindPolicy() {
   QXSpinLockGuard guard(&m_usersLock);
   m_users.Clear();
+  m_keptFragments.Clear();
 }
 
 QRNForm* ObjectBindPolicy::FindForm(ObjectHandle handle) const {
@@ -134,6 +135,10 @@ void ObjectBindPolicy::OnScriptsUnbinding(ObjectHandle handle) {
 
 void ObjectBindPolicy::OnObjectReleasing(ObjectHandle handle) {
   OnScriptsUnbinding(handle);
+  {
+    QXSpinLockGuard guard(&m_usersLock);
+    m_keptFragments.Remove(handle);
+  }
   QRNForm* form = FindForm(handle);
   if (form == nullptr) return;
   m_fragments.RemoveFormFragments(form->GetFormID());
@@ -149,6 +154,7 @@ void ObjectBindPolicy::OnObjectReleasing(ObjectHandle handle) {
 void ObjectBindPolicy::ResetOwnerData() {
   QXSpinLockGuard guard(&m_usersLock);
   m_users.Clear();
+  m_keptFragments.Clear();
   if (m_listener != nullptr) m_listener->OnScriptUsersCleared();
 }
 
@@ -350,10 +356,16 @@ void ObjectBindPolicy::ReportUnwalkedData(ObjectHandle handle, uint32_t bytes, U
                   "Attached-script data of %s could not be read whole: its last %u bytes are saved in the byte "
                   "order they were read in",
                   description.c_str(), bytes);
-  } else {
+  } else if (use == UnwalkedUse::kRenumber) {
     ReportWarning(WarningCategory::Scripts,
                   "Attached-script data of %s could not be read whole: object values in its last %u bytes keep "
                   "their old form IDs",
+                  description.c_str(), bytes);
+  } else {
+    ReportWarning(WarningCategory::Scripts,
+                  "Attached-script data of %s could not be read whole: object values in its last %u bytes keep the "
+                  "form IDs of the file it was read from, whose masters load at other indices; they may name other "
+                  "forms once saved",
                   description.c_str(), bytes);
   }
 }

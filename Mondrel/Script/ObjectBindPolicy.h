@@ -121,6 +121,10 @@ class ObjectBindPolicy : public QXScript::ObjectBindPolicy {
   bool CopyExtraData(ObjectHandle handle, uint32_t handleFormat, QXScript::ScriptDataCopier& copier) override;
   ObjectHandle GetUnreadDataOwner(ObjectHandle handle) const override;
   void ReportUnwalkedData(ObjectHandle handle, uint32_t bytes, UnwalkedUse use) const override;
+  // Kept data stands while the form's fragments are as they were when it
+  // was kept; a change lets it go with a SCRIPTS warning (FragmentExtraData.cpp).
+  void OnUnreadDataKept(ObjectHandle handle) override;
+  bool KeepsUnreadData(ObjectHandle handle) override;
 
  private:
   // One script's users: a counted set of handles.
@@ -150,7 +154,14 @@ class ObjectBindPolicy : public QXScript::ObjectBindPolicy {
   // Rewrites the object values of the handle's scripts through the map.
   void RemapHandleScripts(ObjectHandle handle, const QXTHashMap<uint32_t, uint32_t>& formIDMap);
 
+  // The form's fragment part as the map holds it now, in the layout the
+  // extra data stores it (a leading 1 when the map has an entry for the
+  // form); false for a handle of no form with fragment data.
+  bool GetFragmentImage(ObjectHandle handle, QXTArray<uint8_t>& image) const;
+
   FragmentScriptMap& m_fragments;
+  // Per handle with kept data, its form's fragment image when it was kept; under m_usersLock.
+  QXTScatterTable<ObjectHandle, QXTArray<uint8_t>> m_keptFragments;
   IScriptUsersListener* m_listener = nullptr;
   QXSpinLock m_usersLock;
   QXTScatterTable<QXFixedString, UsersPointer> m_users;

@@ -11,6 +11,7 @@
 #include "QRNShared/FormComponents/ComponentTable.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/QRNFileArray.h"
+#include "QRNShared/QRNForms/QRNFormReload.h"
 #include "QRNShared/QRNForms/QRNSideFileScope.h"
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -340,42 +341,8 @@ bool QRNForm::UndoCheckOut(QRNBitArrayFile* checkOutBits) {
 }
 
 bool QRNForm::Revert() {
-  QRNFile* file = GetLastMasterFile();
-  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
-  if (file == nullptr || handler == nullptr) {
-    return false;
-  }
-  if (!file->OpenForRead()) {
-    ReportWarning(WarningCategory::MasterFile, "Failed to open file '%s'.", file->GetFileName());
-    return false;
-  }
-  if (!file->SeekToForm(this)) {
-    ReportWarning(WarningCategory::Forms, "Could not find form '%s' (%08X) in file %s.", GetFormEditorID(), m_formID,
-                  file->GetFileName());
-    file->CloseQRN();
-    return false;
-  }
-  ClearFileList();
-  FormThreadMarks& marks = FormThreadMarks::Get();
-  const bool wasBusy = marks.m_busy;
-  marks.m_busy = true;
-  const bool reloaded = file->LoadRecordData() && handler->ConstructObject(file, false, this, true);
-  if (reloaded) {
-    const uint32_t warningsBefore = GetWarningCount();
-    IncrementMessageBoxSuppressCount();
-    InitItem();
-    DecrementMessageBoxSuppressCount();
-    if (GetWarningCount() != warningsBefore) {
-      ReportWarning(WarningCategory::Forms, "Warnings were encountered during Revert InitItem for form '%s' (%08X).",
-                    GetFormEditorID(), m_formID);
-    }
-  } else {
-    ReportWarning(WarningCategory::Forms, "Failed to reload form '%s' (%08X) from file %s.", GetFormEditorID(),
-                  m_formID, file->GetFileName());
-  }
-  marks.m_busy = wasBusy;
-  file->CloseQRN();
-  return reloaded;
+  if (QRNDataHandler::GetSingletonOrNull() == nullptr) return false;
+  return ReloadFormRecord(this, GetLastMasterFile(), true);
 }
 
 // ---- Check-in -----------------------------------------------------------------------------

@@ -371,6 +371,77 @@ TEST_F(FragmentExtraDataTest, OldOddAndRepeatedEntriesReadByTheRules) {
   EXPECT_EQ(code, "unchanged");
 }
 
+TEST_F(FragmentExtraDataTest, DataPastTheReadRulesIsKeptWholeUntilTheFormsFragmentsChange) {
+  constexpr uint32_t kPlainID = 0x0A183006;  // no form of a kind with fragments
+  const bool s = false;
+  struct Case {
+    const char* name;
+    uint32_t formID;
+    std::vector<uint8_t> data;
+    size_t fragments;
+  };
+  const std::vector<Case> cases = {
+      {"version-1 quest with bytes after its fragment part", kQuestID,
+       Data(s).Raw(NoScripts(s)).U8(1).U16(1).Text("QF_Q").U32(5).U32(0).Record(1, "QF_Q", "F0")
+           .U16(1).U16(0).U16(kAliasID).U32(kQuestID).Get(),
+       1},
+      {"scene entry of kind 3 between known ones", kSceneID,
+       Data(s).Raw(NoScripts(s)).U8(2).U8(0).Text("SF_S").U16(3).U8(0).U32(1).Record(1, "SF_S", "A")
+           .U8(3).U32(2).Record(1, "SF_S", "Odd").U8(1).U32(0).Record(1, "SF_S", "B").Get(),
+       2},
+      {"topic info with a change record", kInfoID,
+       Data(s).Raw(NoScripts(s)).U8(2).U8(5).Text("TIF_A").Record(1, "TIF_A", "B").Record(1, "TIF_A", "C").Get(), 1},
+      {"form without fragments", kPlainID, Data(s).Raw(NoScripts(s)).U32(0x0BADF00D).Get(), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clear();
+    Load(FormHandle(c.formID), c.data, s);
+    EXPECT_EQ(Fragments(c.formID).size(), c.fragments);
+    EXPECT_TRUE(policy.HasUnreadScriptData(FormHandle(c.formID)));
+    EXPECT_EQ(Save(FormHandle(c.formID), s), c.data);
+  }
+
+  // The scene's fragments set again as they were read keep the data whole.
+  LoadCapture capture;
+  FragmentScriptMap::KeyedFragments actions;
+  actions.Set(1, Fragment("SF_S", "A"));
+  FragmentScriptMap::PhaseTable phases;
+  PhaseFragments::Pointer phase(new PhaseFragments());
+  phase->begin = Fragment("SF_S", "B");
+  phases.Set(0, phase);
+  map.SetSceneFragments(kSceneID, "SF_S", nullptr, nullptr, actions, phases);
+  EXPECT_EQ(Save(FormHandle(kSceneID), s), cases[1].data);
+  EXPECT_TRUE(policy.HasUnreadScriptData(FormHandle(kSceneID)));
+  EXPECT_EQ(capture.Count("fragments were changed", int(WarningCategory::Scripts)), 0);
+
+  // Changed, they are saved from what was read and the change, with a warning
+  // that the unknown entry goes; the kept bytes are let go.
+  actions.Set(1, Fragment("SF_S", "A2"));
+  map.SetSceneFragments(kSceneID, "SF_S", nullptr, nullptr, actions, phases);
+  EXPECT_EQ(Save(FormHandle(kSceneID), s),
+            Data(s).Raw(NoScripts(s)).U8(2).U8(0).Text("SF_S").U16(2).U8(0).U32(1).Record(1, "SF_S", "A2")
+                .U8(1).U32(0).Record(1, "SF_S", "B").Get());
+  EXPECT_FALSE(policy.HasUnreadScriptData(FormHandle(kSceneID)));
+  EXPECT_EQ(capture.Count("could not be read whole and its fragments were changed", int(WarningCategory::Scripts)),
+            1);
+
+  // A quest kept as read that gains a stage fragment is saved fresh too.
+  Clear();
+  Load(FormHandle(kQuestID), cases[0].data, s);
+  FragmentScriptMap::StageTable stages;
+  map.GetQuestFragments(kQuestID, stages);
+  StageFragments::Pointer stage(new StageFragments());
+  stage->logEntries.Set(0, Fragment("QF_Q", "F1"));
+  stages.Set(6, stage);
+  map.SetQuestFragments(kQuestID, "QF_Q", stages);
+  EXPECT_EQ(Save(FormHandle(kQuestID), s),
+            Data(s).Raw(NoScripts(s)).U8(2).U16(2).Text("QF_Q").U32(5).U32(0).Record(1, "QF_Q", "F0")
+                .U32(6).U32(0).Record(1, "QF_Q", "F1").U16(0).Get());
+  EXPECT_EQ(capture.Count("could not be read whole and its fragments were changed", int(WarningCategory::Scripts)),
+            2);
+}
+
 TEST_F(FragmentExtraDataTest, DataCutAfterAnyFieldYieldsFewerFragmentsAndNeverReadsPastItsEnd) {
   struct Case {
     uint32_t formID;

@@ -1,5 +1,5 @@
 // Attached-script data the editor cannot read whole (a property of a type it
-// does not know, cut data, a version too old): the part read is bound, the
+// does not know, cut data, a version too old, bytes past its layout): the part read is bound, the
 // record's bytes are kept as read and the data handler's save writes them
 // back unchanged; changing the form's scripts in its pane asks first, since
 // that drops the unread part. Renumbered forms and a save in the other byte
@@ -119,6 +119,9 @@ TEST_F(UnreadScriptDataTest, DataThatCannotBeReadWholeLoadsAndSavesByteForByte) 
                                  .Raw(Counted("Many")).U8(13).U8(1).U32(1000).U32(1).Get(),
        {"Arrays"}},
       {"version 1", Bytes().U16(1).U16(2).U16(1).Raw(Counted("Old")).U16(0).Get(), {}},
+      // Whole scripts, then bytes no layout accounts for (an activator keeps no fragments).
+      {"bytes past the layout", Bytes().U16(5).U16(2).U16(1).Raw(Counted("First")).U8(0).U16(0).U32(0x0BADF00D).Get(),
+       {"First"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -261,6 +264,12 @@ TEST_F(UnreadScriptDataTest, KeptDataOfAPluginWhoseMasterLoadsElsewhereNamesItsF
                  10);
   data.Select({"First.qdm", "Second.qdm"}, "Mod.qdp");
   ASSERT_TRUE(data->LoadFiles(false));
+  // The bytes past the unknown property cannot be renumbered: the load says so.
+  EXPECT_EQ(capture.Count("Attached-script data of KeptActivator (02000D10) could not be read whole: object values in "
+                          "its last " + std::to_string(UnreadTail().size()) + " bytes keep the form IDs of the file "
+                          "it was read from",
+                          int(WarningCategory::Scripts)),
+            1);
   ASSERT_EQ(DataFolderScope::EditorIDOf(0x01000000 | kTargetID), "SecondKeyword");
   ASSERT_EQ(bound_scripts::Names(kThirdActivatorID), std::vector<std::string>{"KeptScript"});
   EXPECT_TRUE(bound_scripts::Policy().HasUnreadScriptData(bound_scripts::FormHandle(kThirdActivatorID)));

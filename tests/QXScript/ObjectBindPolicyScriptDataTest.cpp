@@ -192,8 +192,10 @@ TEST(ObjectBindPolicyScriptData, EveryTypeReadsInEveryVersionAndVersionFiveRound
         ASSERT_EQ(script->GetPropertyCount(), 1u);
         EXPECT_EQ(script->GetProperty(0)->m_value, Of(type));
         EXPECT_EQ(script->GetProperty(0)->m_value.GetState(), version >= 4 ? 0 : 1);
-        // Extra data is the owner's from version 3 on.
+        // Extra data is the owner's from version 3 on; a version-2 record's
+        // last byte lies past its layout, so that record is kept as read.
         EXPECT_EQ(rig.policy.m_loadedExtra, version >= 3 ? std::vector<uint8_t>{0x7E} : std::vector<uint8_t>{});
+        EXPECT_EQ(rig.policy.HasUnreadScriptData(kReference), version == 2);
         if (version >= 3) {
           EXPECT_EQ(rig.policy.m_scriptsBeforeExtra, 1u);
         }

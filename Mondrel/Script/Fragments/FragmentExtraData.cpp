@@ -14,7 +14,9 @@
 //               alias's attached-script data}
 // Reading never fails as a whole: once a field cannot be read, nothing more
 // is read and what was read is kept; no count is trusted before its entries'
-// bytes are there.
+// bytes are there. Data that is not read whole (cut, an entry of an unknown
+// kind, bytes past the layout) is kept as read and saved back unchanged
+// while the form's fragments stay as they were read.
 
 #include <cstring>
 #include <string>
@@ -29,9 +31,11 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
+#include "QXMain/MessageHandler.h"
 #include "QXScript/IHandleReaderWriter.h"
 #include "QXScript/ScriptDataCopier.h"
 #include "QXScript/ScriptStorageReads.h"
+#include "QXSystem/QXMemStorage.h"
 #include "QXSystem/QXStorage.h"
 
 namespace MRScript {
@@ -236,81 +240,70 @@ void ForEachAliasHandle(const QRNForm& form, QXScript::IObjectHandlePolicy& hand
   }
 }
 
-}  // namespace
+// Whether the map's fragments of the kind are stored (a quest's fragment
+// part is also stored for its aliases alone).
+bool StoresFragments(uint32_t type, const FormFragments& fragments) {
+  switch (type) {
+    case ObjectBindPolicy::kTypeTopicInfo:
+    case ObjectBindPolicy::kTypePackage:
+      return fragments.begin || fragments.end || fragments.change;
+    case ObjectBindPolicy::kTypePerk:
+      return !fragments.entries.IsEmpty();
+    case ObjectBindPolicy::kTypeScene:
+      return fragments.begin || fragments.end || !fragments.entries.IsEmpty() || !fragments.phases.IsEmpty();
+    case ObjectBindPolicy::kTypeQuest:
+      return !fragments.stages.IsEmpty();
+    default:
+      return false;
+  }
+}
 
-uint32_t ObjectBindPolicy::GetExtraDataSize(ObjectHandle handle) {
-  QRNForm* form = FindForm(handle);
-  if (form == nullptr || !HasFragmentData(form->GetFormType())) return 0;
-  const uint32_t type = form->GetFormType();
-  FormFragments fragments;
-  GetFormFragments(m_fragments, form->GetFormID(), type, fragments);
+// The bytes of the kind's fragment part: all of its data after the version
+// byte, for a quest up to its alias count.
+uint64_t FragmentPartSize(uint32_t type, const FormFragments& fragments) {
   uint64_t size = 0;
   switch (type) {
-    case kTypeTopicInfo:
-    case kTypePackage:
-      if (fragments.begin || fragments.end || fragments.change) {
-        size = 1 + NameSize(fragments) + RecordSize(fragments.begin) + RecordSize(fragments.end) +
-               RecordSize(fragments.change);
+    case ObjectBindPolicy::kTypeTopicInfo:
+    case ObjectBindPolicy::kTypePackage:
+      size = 1 + NameSize(fragments) + RecordSize(fragments.begin) + RecordSize(fragments.end) +
+             RecordSize(fragments.change);
+      break;
+    case ObjectBindPolicy::kTypePerk:
+      size = NameSize(fragments) + 2;
+      for (const auto& entry : fragments.entries) {
+        if (entry.second) size += 4 + RecordSize(entry.second);
       }
       break;
-    case kTypePerk:
-      if (!fragments.entries.IsEmpty()) {
-        size = NameSize(fragments) + 2;
-        for (const auto& entry : fragments.entries) {
-          if (entry.second) size += 4 + RecordSize(entry.second);
-        }
+    case ObjectBindPolicy::kTypeScene:
+      size = 1 + NameSize(fragments) + RecordSize(fragments.begin) + RecordSize(fragments.end) + 2;
+      for (const auto& entry : fragments.entries) {
+        if (entry.second) size += 5 + RecordSize(entry.second);
+      }
+      for (const auto& phase : fragments.phases) {
+        if (!phase.second) continue;
+        if (phase.second->begin) size += 5 + RecordSize(phase.second->begin);
+        if (phase.second->end) size += 5 + RecordSize(phase.second->end);
       }
       break;
-    case kTypeScene:
-      if (fragments.begin || fragments.end || !fragments.entries.IsEmpty() || !fragments.phases.IsEmpty()) {
-        size = 1 + NameSize(fragments) + RecordSize(fragments.begin) + RecordSize(fragments.end) + 2;
-        for (const auto& entry : fragments.entries) {
-          if (entry.second) size += 5 + RecordSize(entry.second);
-        }
-        for (const auto& phase : fragments.phases) {
-          if (!phase.second) continue;
-          if (phase.second->begin) size += 5 + RecordSize(phase.second->begin);
-          if (phase.second->end) size += 5 + RecordSize(phase.second->end);
-        }
-      }
-      break;
-    case kTypeQuest: {
-      uint64_t fragmentPart = 2 + NameSize(fragments);
+    case ObjectBindPolicy::kTypeQuest:
+      size = 2 + NameSize(fragments);
       for (const auto& stage : fragments.stages) {
         if (!stage.second) continue;
         for (const auto& entry : stage.second->logEntries) {
-          if (entry.second) fragmentPart += 8 + RecordSize(entry.second);
+          if (entry.second) size += 8 + RecordSize(entry.second);
         }
       }
-      uint64_t aliasSum = 0;
-      ForEachAliasHandle(*form, *GetHandlePolicy(), [&](ObjectHandle aliasHandle) {
-        if (!HasBoundScripts(aliasHandle)) return;
-        const uint32_t aliasSize = GetScriptDataSize(aliasHandle);
-        if (aliasSize != 0) aliasSum += 8 + aliasSize;
-      });
-      if (!fragments.stages.IsEmpty() || aliasSum != 0) size = fragmentPart + 2 + aliasSum;
       break;
-    }
     default:
       break;
   }
-  if (size == 0) return 0;
-  size += 1;
-  return size > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(size);
+  return size;
 }
 
-void ObjectBindPolicy::SaveExtraData(ObjectHandle handle, QXScript::IHandleReaderWriter& readerWriter,
-                                     QXStorage& storage) {
-  QRNForm* form = FindForm(handle);
-  if (form == nullptr || !HasFragmentData(form->GetFormType())) return;
-  const uint32_t type = form->GetFormType();
-  FormFragments fragments;
-  GetFormFragments(m_fragments, form->GetFormID(), type, fragments);
-  FragmentDataWriter writer(storage);
-  writer.U8(kExtraDataVersion);
+void WriteFragmentPart(FragmentDataWriter& writer, uint32_t type, const FormFragments& fragments) {
   switch (type) {
-    case kTypeTopicInfo:
-    case kTypePackage: {
+    case ObjectBindPolicy::kTypeTopicInfo:
+    case ObjectBindPolicy::kTypePackage: {
       const uint8_t flags = uint8_t((fragments.begin ? kFlagBegin : 0) | (fragments.end ? kFlagEnd : 0) |
                                     (fragments.change ? kFlagChange : 0));
       writer.U8(flags);
@@ -320,7 +313,7 @@ void ObjectBindPolicy::SaveExtraData(ObjectHandle handle, QXScript::IHandleReade
       writer.Record(fragments.change);
       break;
     }
-    case kTypePerk: {
+    case ObjectBindPolicy::kTypePerk: {
       writer.Text(fragments.scriptName);
       const uint32_t place = writer.CountPlace();
       uint32_t count = 0;
@@ -333,7 +326,7 @@ void ObjectBindPolicy::SaveExtraData(ObjectHandle handle, QXScript::IHandleReade
       writer.Count(place, count);
       break;
     }
-    case kTypeScene: {
+    case ObjectBindPolicy::kTypeScene: {
       writer.U8(uint8_t((fragments.begin ? kFlagBegin : 0) | (fragments.end ? kFlagEnd : 0)));
       writer.Text(fragments.scriptName);
       writer.Record(fragments.begin);
@@ -356,7 +349,7 @@ void ObjectBindPolicy::SaveExtraData(ObjectHandle handle, QXScript::IHandleReade
       writer.Count(place, count);
       break;
     }
-    case kTypeQuest: {
+    case ObjectBindPolicy::kTypeQuest: {
       const uint32_t place = writer.CountPlace();
       writer.Text(fragments.scriptName);
       uint32_t count = 0;
@@ -371,20 +364,107 @@ void ObjectBindPolicy::SaveExtraData(ObjectHandle handle, QXScript::IHandleReade
         }
       }
       writer.Count(place, count);
-      const uint32_t aliasPlace = writer.CountPlace();
-      uint32_t aliases = 0;
-      ForEachAliasHandle(*form, *GetHandlePolicy(), [&](ObjectHandle aliasHandle) {
-        if (!HasBoundScripts(aliasHandle) || aliases == kMaxCount) return;
-        readerWriter.WriteHandle(storage, aliasHandle);
-        SaveScriptData(aliasHandle, readerWriter, storage);
-        ++aliases;
-      });
-      writer.Count(aliasPlace, aliases);
       break;
     }
     default:
       break;
   }
+}
+
+}  // namespace
+
+uint32_t ObjectBindPolicy::GetExtraDataSize(ObjectHandle handle) {
+  QRNForm* form = FindForm(handle);
+  if (form == nullptr || !HasFragmentData(form->GetFormType())) return 0;
+  const uint32_t type = form->GetFormType();
+  FormFragments fragments;
+  GetFormFragments(m_fragments, form->GetFormID(), type, fragments);
+  uint64_t size = 0;
+  if (type == kTypeQuest) {
+    uint64_t aliasSum = 0;
+    ForEachAliasHandle(*form, *GetHandlePolicy(), [&](ObjectHandle aliasHandle) {
+      if (!HasBoundScripts(aliasHandle)) return;
+      const uint32_t aliasSize = GetScriptDataSize(aliasHandle);
+      if (aliasSize != 0) aliasSum += 8 + aliasSize;
+    });
+    if (StoresFragments(type, fragments) || aliasSum != 0) size = FragmentPartSize(type, fragments) + 2 + aliasSum;
+  } else if (StoresFragments(type, fragments)) {
+    size = FragmentPartSize(type, fragments);
+  }
+  if (size == 0) return 0;
+  size += 1;
+  return size > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(size);
+}
+
+void ObjectBindPolicy::SaveExtraData(ObjectHandle handle, QXScript::IHandleReaderWriter& readerWriter,
+                                     QXStorage& storage) {
+  QRNForm* form = FindForm(handle);
+  if (form == nullptr || !HasFragmentData(form->GetFormType())) return;
+  const uint32_t type = form->GetFormType();
+  FormFragments fragments;
+  GetFormFragments(m_fragments, form->GetFormID(), type, fragments);
+  FragmentDataWriter writer(storage);
+  writer.U8(kExtraDataVersion);
+  WriteFragmentPart(writer, type, fragments);
+  if (type != kTypeQuest) return;
+  const uint32_t aliasPlace = writer.CountPlace();
+  uint32_t aliases = 0;
+  ForEachAliasHandle(*form, *GetHandlePolicy(), [&](ObjectHandle aliasHandle) {
+    if (!HasBoundScripts(aliasHandle) || aliases == kMaxCount) return;
+    readerWriter.WriteHandle(storage, aliasHandle);
+    SaveScriptData(aliasHandle, readerWriter, storage);
+    ++aliases;
+  });
+  writer.Count(aliasPlace, aliases);
+}
+
+bool ObjectBindPolicy::GetFragmentImage(ObjectHandle handle, QXTArray<uint8_t>& image) const {
+  QRNForm* form = FindForm(handle);
+  if (form == nullptr || !HasFragmentData(form->GetFormType())) return false;
+  const uint32_t type = form->GetFormType();
+  FormFragments fragments;
+  const bool entry = GetFormFragments(m_fragments, form->GetFormID(), type, fragments);
+  const uint64_t size = 1 + FragmentPartSize(type, fragments);
+  if (size > 0x7FFFFFFFu || !image.SetSize(uint32_t(size))) return false;
+  QXMemStorage storage(image.GetData(), uint32_t(size));
+  FragmentDataWriter writer(storage);
+  writer.U8(entry ? 1 : 0);
+  WriteFragmentPart(writer, type, fragments);
+  return true;
+}
+
+void ObjectBindPolicy::OnUnreadDataKept(ObjectHandle handle) {
+  QXTArray<uint8_t> image;
+  const bool fragments = GetFragmentImage(handle, image);
+  QXSpinLockGuard guard(&m_usersLock);
+  if (!fragments) {
+    m_keptFragments.Remove(handle);
+  } else if (QXTArray<uint8_t>* entry = m_keptFragments.GetValuePointer(handle)) {
+    *entry = image;
+  } else {
+    m_keptFragments.Insert(handle, image);
+  }
+}
+
+bool ObjectBindPolicy::KeepsUnreadData(ObjectHandle handle) {
+  QXTArray<uint8_t> now;
+  if (!GetFragmentImage(handle, now)) return true;
+  {
+    QXSpinLockGuard guard(&m_usersLock);
+    const QXTArray<uint8_t>* kept = m_keptFragments.GetValuePointer(handle);
+    if (kept == nullptr ||
+        (kept->GetSize() == now.GetSize() && std::memcmp(kept->GetData(), now.GetData(), now.GetSize()) == 0)) {
+      return true;
+    }
+    m_keptFragments.Remove(handle);
+  }
+  QXFixedString description("");
+  if (QXScript::IObjectHandlePolicy* handles = GetHandlePolicy()) handles->DescribeHandle(handle, description);
+  ReportWarning(WarningCategory::Scripts,
+                "Attached-script data of %s could not be read whole and its fragments were changed: it is saved "
+                "from the part that was read and the changes; the part that could not be read is dropped",
+                description.c_str());
+  return false;
 }
 
 void ObjectBindPolicy::LoadExtraData(ObjectHandle handle, uint32_t handleFormat,
@@ -442,8 +522,10 @@ void ObjectBindPolicy::LoadExtraData(ObjectHandle handle, uint32_t handleFormat,
             phase = fragments.phases.Find(key);
           }
           ((kind == kScenePhaseBegin) ? (*phase)->begin : (*phase)->end) = fragment;
+        } else {
+          // An entry of a kind no fragment slot takes: the data is kept as read.
+          MarkExtraDataUnread();
         }
-        // Entries of other kinds are read and dropped.
       }
       break;
     }

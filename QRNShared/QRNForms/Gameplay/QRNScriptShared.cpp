@@ -35,6 +35,15 @@ constexpr ScriptCommandInfo Console(const char* longName, const char* shortName,
   return {longName, shortName, opcode, "", 0, 0, 0, nullptr, 0, execute};
 }
 
+// A console command with a parameter list whose handler does more than succeed.
+constexpr ScriptCommandInfo Console(const char* longName, const char* shortName, uint32_t opcode,
+                                    const ScriptParamInfo* params, uint16_t paramCount, ScriptExecuteHandler execute) {
+  return {longName, shortName, opcode, "", 0, 0, paramCount, params, 0, execute};
+}
+
+// SaveWorld's file name, ".hkx" appended.
+const ScriptParamInfo kFileNameOptional[] = {{"File Name (optional)", 0, 1}};
+
 constexpr ScriptExecuteHandler kResultZero = &handlers::Run<&handlers::ResultZero>;
 
 const ScriptCommandInfo kStatements[QRNScriptShared::kStatementCount] = {
@@ -184,7 +193,7 @@ const ScriptCommandInfo kConsole[QRNScriptShared::kConsoleCount + 1] = {
     Console("TestAllCells", "TAC", 0x153, &handlers::Run<&handlers::TestAllCells>),  // 83
     Console("RenderTestCell", "rtc", 0x154),                       // 84
     Console("RenderTestHere", "rth", 0x155),                       // 85
-    Console("SaveWorld", "", 0x156, &handlers::Run<&handlers::SaveWorld>),                          // 86
+    Console("SaveWorld", "", 0x156, kFileNameOptional, 1, &handlers::Run<&handlers::SaveWorld>),    // 86
     Console("ReloadCurrentClimate", "rcc", 0x157, &handlers::Run<&handlers::ReloadCurrentClimate>),  // 87
     Console("ReloadCurrentWeather", "rcw", 0x158, &handlers::Run<&handlers::ReloadCurrentWeather>),  // 88
     Console("TestSeenData", "tsd", 0x159),                         // 89

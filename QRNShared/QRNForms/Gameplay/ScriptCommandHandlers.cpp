@@ -7,12 +7,15 @@
 
 #include "Platform/Gamebryo/NiTexture.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/QRNScript.h"
 #include "QRNShared/QRNForms/Gameplay/QRNScriptShared.h"
 #include "QRNShared/QRNForms/Gameplay/ScriptCompiler.h"
+#include "QRNShared/QRNForms/QRNFormReload.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/QRNQuestObjective.h"
+#include "QRNShared/QRNForms/World/QRNClimate.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWeather.h"
@@ -412,16 +415,53 @@ bool Refuse(const char* command, const char* reason) {
   return false;
 }
 
-bool SaveWorld(Call&) { return Refuse("SaveWorld", "the command gives no file to save the world to"); }
+bool SaveWorld(Call& call) {
+  const char* name = call.m_arguments.GetText(0);
+  if (name[0] == '\0') return Refuse("SaveWorld", "the command gives no file to save the world to");
+  QRN* world = QRN::GetSingletonOrNull();
+  if (world == nullptr) return Refuse("SaveWorld", "no world is loaded");
+  if (!world->SavePhysicsFile(name)) {
+    ReportWarning(WarningCategory::Scripts, "Script command SaveWorld failed: \"%s.hkx\" could not be written.", name);
+    return false;
+  }
+  return true;
+}
 
 bool Drop(Call&) { return Refuse("Drop", "the command gives no item to drop"); }
 
+// Reads the sky's current climate or weather (form) once more from the data
+// file it was last read from.
+bool ReloadSkyRecord(const char* command, const char* what, QRNForm* form) {
+  if (form == nullptr) {
+    ReportWarning(WarningCategory::Scripts, "Script command %s failed: the sky has no current %s.", command, what);
+    return false;
+  }
+  QRNFile* file = form->GetLastFile();
+  if (file == nullptr) {
+    ReportWarning(WarningCategory::Scripts, "Script command %s failed: %s '%s' (%08X) was read from no data file.",
+                  command, what, form->GetFormEditorID(), form->GetFormID());
+    return false;
+  }
+  if (!ReloadFormRecord(form, file, false)) {
+    ReportWarning(WarningCategory::Scripts, "Script command %s failed: %s '%s' (%08X) could not be read from %s.",
+                  command, what, form->GetFormEditorID(), form->GetFormID(), file->GetFileName());
+    return false;
+  }
+  return true;
+}
+
 bool ReloadCurrentClimate(Call&) {
-  return Refuse("ReloadCurrentClimate", "the editor does not re-read a single record from its data file");
+  Sky* sky = CurrentSky();
+  QRNClimate* climate = sky != nullptr ? sky->GetClimate() : nullptr;
+  if (!ReloadSkyRecord("ReloadCurrentClimate", "climate", climate)) return false;
+  // The sky takes the climate's settings as read now.
+  sky->SetClimate(climate, true);
+  return true;
 }
 
 bool ReloadCurrentWeather(Call&) {
-  return Refuse("ReloadCurrentWeather", "the editor does not re-read a single record from its data file");
+  Sky* sky = CurrentSky();
+  return ReloadSkyRecord("ReloadCurrentWeather", "weather", sky != nullptr ? sky->GetCurrentWeather() : nullptr);
 }
 
 bool ToggleWaterCurrentGeometry(Call&) {

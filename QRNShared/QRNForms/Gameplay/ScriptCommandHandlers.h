@@ -102,10 +102,15 @@ bool ShowNodes(Call& call);                // (text): the node visualiser on the
 bool TestAllCells(Call& call);
 // The world manager's water-current geometry hidden; fails without a world manager.
 bool ToggleWaterCurrentGeometry(Call& call);
-// These fail with a SCRIPTS warning: the commands give no file name (SaveWorld)
-// or item (Drop), and the editor re-reads no single record from its file.
+// (file name): the current cell's physics world saved as the name with
+// ".hkx" appended; fails with a SCRIPTS warning without a name or a world
+// manager, or when the file cannot be written.
 bool SaveWorld(Call& call);
+// Fails with a SCRIPTS warning: the command gives no item to drop.
 bool Drop(Call& call);
+// The sky's current climate (then applied to the sky again) or weather read
+// once more from the data file it was last read from; fail with a SCRIPTS
+// warning without a sky, a current one, a file, or when it cannot be read.
 bool ReloadCurrentClimate(Call& call);
 bool ReloadCurrentWeather(Call& call);
 

@@ -16,13 +16,17 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiPixelData.h"
 #include "Platform/Gamebryo/NiSourceTexture.h"
+#include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/FormsTestSupport.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/QRNScriptShared.h"
 #include "QRNShared/QRNForms/Gameplay/ScriptCompiler.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/QRNQuestObjective.h"
+#include "QRNShared/QRNForms/World/QRNClimate.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNWeather.h"
+#include "QRNShared/Sky/Sky.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/QRNForms/World/LoadedCellFixture.h"
@@ -33,6 +37,7 @@
 #include "QXAudio/QXAudioManager.h"
 #include "QXHavok/phxCollisionDisplay.h"
 #include "QXShader/QXFadeNode.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
 
 namespace {
 
@@ -307,9 +312,9 @@ TEST_F(ScriptCommandHandlersTest, CommandsTheEditorCannotCarryOutFailWithAWarnin
        "Script command SaveWorld failed: the command gives no file to save the world to."},
       {Function("Drop").m_execute, "Script command Drop failed: the command gives no item to drop."},
       {QRNScriptShared::FindConsoleCommand("rcc")->m_execute,
-       "Script command ReloadCurrentClimate failed: the editor does not re-read a single record from its data file."},
+       "Script command ReloadCurrentClimate failed: the sky has no current climate."},
       {QRNScriptShared::FindConsoleCommand("rcw")->m_execute,
-       "Script command ReloadCurrentWeather failed: the editor does not re-read a single record from its data file."},
+       "Script command ReloadCurrentWeather failed: the sky has no current weather."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.warning);
@@ -319,6 +324,34 @@ TEST_F(ScriptCommandHandlersTest, CommandsTheEditorCannotCarryOutFailWithAWarnin
     EXPECT_EQ(result, 7.0);
     EXPECT_EQ(m_capture.Count(c.warning, kScripts), 1);
   }
+}
+
+// SaveWorld writes the current physics world under the name it is given,
+// ".hkx" appended; without a world manager, or a file it cannot write, it fails.
+TEST_F(ScriptCommandHandlersTest, SaveWorldSavesThePhysicsWorldUnderItsName) {
+  const ScriptCommandInfo* command = QRNScriptShared::FindConsoleCommand("SaveWorld");
+  ASSERT_EQ(command->m_paramCount, 1u);
+  const std::vector<ScriptParamInfo> params(command->m_params, command->m_params + command->m_paramCount);
+  EXPECT_EQ(params[0].m_type, 0u);
+  EXPECT_NE(params[0].m_optional, 0u);
+  auto name = [](const std::string& value) { return Bytes().U16(1).U16(uint16_t(value.size())).Raw(value).Get(); };
+  TemporaryWorkingFolder folder;
+  double result = 0.0;
+  ASSERT_EQ(QRN::GetSingletonOrNull(), nullptr);
+  EXPECT_FALSE(Run(command->m_execute, params, name("Saved"), nullptr, &result));
+  EXPECT_EQ(m_capture.Count("Script command SaveWorld failed: no world is loaded.", kScripts), 1);
+
+  QRN::Create(nullptr, nullptr, nullptr, nullptr, 0);
+  EXPECT_TRUE(Run(command->m_execute, params, name("Saved"), nullptr, &result));
+  EXPECT_EQ(result, 7.0);
+  EXPECT_TRUE(std::filesystem::exists(folder.GetPath() / "Saved.hkx"));
+  // A folder that is not there takes no file.
+  EXPECT_FALSE(Run(command->m_execute, params, name("missing/Saved"), nullptr, &result));
+  EXPECT_EQ(m_capture.Count("Script command SaveWorld failed: \"missing/Saved.hkx\" could not be written.", kScripts),
+            1);
+  EXPECT_FALSE(Run(command->m_execute, params, Bytes().U16(0).Get(), nullptr, &result));
+  EXPECT_EQ(m_capture.Count("the command gives no file to save the world to", kScripts), 1);
+  QRN::Destroy();
 }
 
 TEST_F(ScriptCommandHandlersTest, SetAudioMultithreadingSuspendsAndResumesTheAudioThread) {
@@ -425,4 +458,63 @@ TEST(ScriptCommandHandlers, TextureRendererDataSizeCountsEveryMipmapLevel) {
     EXPECT_EQ(ScriptCommandHandlers::GetTextureRendererDataSize(texture), c.bytes)
         << c.width << "x" << c.height << " levels " << c.levels << " kind " << c.kind;
   }
+}
+
+// The reload commands read the sky's current climate and weather again from
+// the data file they came from: changes made since are gone, and the climate
+// is the sky's again. A form without a record there is refused.
+TEST(ScriptCommandReload, TheSkysClimateAndWeatherAreReadAgainFromTheirDataFile) {
+  constexpr uint32_t kClimateID = 0x00000D30, kWeatherID = 0x00000D31;
+  LoadCapture capture;
+  DataFolderScope data;
+  data.WriteFile("Sky.qdp",
+                 BuildDataFile(false, {},
+                               {{"CLMT", kClimateID, "Arid", 0,
+                                 Bytes().Chunk("FNAM", std::string("Sky\\Sun2.dds", 13) + std::string(1, '\0')).Get()},
+                                {"WTHR", kWeatherID, "Drizzle", 0, ""}}));
+  data.Select({}, "Sky.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  auto* climate = dynamic_cast<QRNClimate*>(QRNForm::LookupByID(kClimateID));
+  auto* weather = dynamic_cast<QRNWeather*>(QRNForm::LookupByID(kWeatherID));
+  ASSERT_TRUE(climate != nullptr && weather != nullptr);
+  const float fog = weather->GetFog(0);
+  Sky* sky = Sky::GetSingleton();
+  QRN::Create(nullptr, nullptr, nullptr, sky, 0);
+  sky->SetClimate(climate, true);
+  sky->ForceWeather(weather, false);
+  ASSERT_EQ(sky->GetClimate(), climate);
+  ASSERT_EQ(sky->GetCurrentWeather(), weather);
+
+  climate->GetSunTextureComponent().SetPath("Sky\\Changed.dds");
+  weather->SetFog(0, fog + 1000.0f);
+  const uint8_t code[] = {0x00, 0x10, 0x00, 0x00};
+  auto run = [&code](const char* command) {
+    uint32_t offset = 0;
+    double result = 0.0;
+    return QRNScriptShared::FindConsoleCommand(command)->m_execute(nullptr, 0, code, sizeof code, nullptr, nullptr,
+                                                                   nullptr, nullptr, &result, &offset);
+  };
+  EXPECT_TRUE(run("rcw"));
+  EXPECT_EQ(weather->GetFog(0), fog);
+  EXPECT_EQ(QRNForm::LookupByID(kWeatherID), weather);
+  EXPECT_EQ(sky->GetCurrentWeather(), weather);
+  EXPECT_TRUE(run("rcc"));
+  EXPECT_STREQ(climate->GetSunTexture(), "Sky\\Sun2.dds");
+  EXPECT_EQ(sky->GetClimate(), climate);
+  EXPECT_EQ(capture.Count("Script command", int(WarningCategory::Scripts)), 0);
+
+  // A weather made in this session has no record in the file to read.
+  QRNWeather made;
+  made.SetFormID(0x00000D32, false);
+  made.SetEditorID("Made");
+  sky->ForceWeather(&made, false);
+  EXPECT_FALSE(run("rcw"));
+  EXPECT_EQ(capture.Count("Script command ReloadCurrentWeather failed: weather 'Made' (00000D32) could not be read "
+                          "from Sky.qdp.",
+                          int(WarningCategory::Scripts)),
+            1);
+  // The sky holds none of these forms past the test.
+  sky->ResetWeather();
+  sky->SetClimate(nullptr, true);
+  QRN::Destroy();
 }
