@@ -399,3 +399,48 @@ TEST_F(ObjectBlockBuildTest, FourBuildersAtOnceCountEveryTriangleOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Segments per cell belong to blocks of 4 cells only: a segmented block of
+// another size, or a 4-cell block without segments, is reported (and still
+// built, with one segment per cell or one for all).
+TEST_F(ObjectBlockBuildTest, SegmentsOutsideFourCellBlocksOrMissingOnThemAreReported) {
+  FlatLand(0, 0, 8);
+  WriteMesh("lod/seg.nif", 3, 1);
+  QRNObjectREFR* reference = PlaceAt(1, 1, LODStatic("Seg", "lod\\seg.nif"));
+  struct Case {
+    uint32_t d;
+    bool segmented;
+    const char* report;  // null for none
+    uint32_t segments;
+  };
+  const Case cases[] = {
+      {4, true, nullptr, 6},
+      {8, true, "segments only needed on dim 4", 10},
+      {4, false, "segments needed on dim 4", 1},
+      {8, false, nullptr, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.d) + (c.segmented ? " segmented" : " whole"));
+    const int before = m_capture->Count("segments", -1);
+    VLTTerrainObjectBlockBuilder builder(m_worldSpace, 0, 0, c.d, c.segmented);
+    builder.Build(nullptr);
+    ASSERT_TRUE(builder.IsBuilt());
+    if (c.report != nullptr) {
+      EXPECT_EQ(m_capture->Count(c.report, -1), 1);
+      EXPECT_EQ(m_capture->Count("segments", -1), before + 1);
+    } else {
+      EXPECT_EQ(m_capture->Count("segments", -1), before);
+    }
+    NiPointer<NiNode> root = ReadBlock(0, 0, c.d);
+    ASSERT_NE(root, nullptr);
+    QXSegmentedTriShape* shape = ShapeOf(root, 0);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->GetSegmentCount(), c.segments);
+    EXPECT_EQ(shape->GetSegment(c.segments - 1)->m_uiCount, 1u);
+  }
+  Cell(1, 1)->RemoveReference(reference);
+}
+
+}  // namespace
