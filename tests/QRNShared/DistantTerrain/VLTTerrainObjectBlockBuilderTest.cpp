@@ -444,3 +444,41 @@ TEST_F(ObjectBlockBuildTest, SegmentsOutsideFourCellBlocksOrMissingOnThemAreRepo
 }
 
 }  // namespace
+
+namespace {
+
+// A collected reference is held through a handle reference: released by its
+// owner while the block is still being collected (the next reference's
+// missing mesh is reported meanwhile), it lives until the build lets go of
+// it, its geometry is in the block, and then it goes.
+TEST_F(ObjectBlockBuildTest, AReferenceReleasedWhileItsBlockIsBuiltLivesUntilTheBuildLetsGoOfIt) {
+  FlatLand(0, 0, 4);
+  WriteMesh("lod/held.nif", 3, 1);
+  PlaceAt(0, 0, LODStatic("Missing", "lod\\missing.nif"));
+  QRNObjectREFR* held = PlaceAt(0, 0, LODStatic("Held", "lod\\held.nif"));  // visited first
+  const QRNPoint3 at = held->GetPosition();
+  ASSERT_EQ(Cell(0, 0)->GetReferenceCount(), 2u);
+  bool released = false;
+  m_log->onWarning = [&](const char* text) {
+    if (released || std::string(text).find("could not be found") == std::string::npos) return;
+    released = true;
+    QRNObjectREFR::Release(held);
+    // Still placed: the build holds it.
+    EXPECT_EQ(Cell(0, 0)->GetReferenceCount(), 2u);
+  };
+  VLTTerrainObjectBlockBuilder builder(m_worldSpace, 0, 0, 4, true);
+  builder.Build(nullptr);
+  m_log->onWarning = nullptr;
+  ASSERT_TRUE(released);
+  EXPECT_EQ(Cell(0, 0)->GetReferenceCount(), 1u);  // gone once the build let go of it
+  NiPointer<NiNode> root = ReadBlock(0, 0, 4);
+  ASSERT_NE(root, nullptr);
+  QXSegmentedTriShape* shape = ShapeOf(root, 0);
+  ASSERT_NE(shape, nullptr);
+  const NiGeometryData* data = shape->GetModelData();
+  ASSERT_EQ(data->GetVertexCount(), 3u);
+  EXPECT_NEAR(data->GetVertices()[0].x * 4.0f, at.x, 1e-2);
+  EXPECT_NEAR(data->GetVertices()[0].z * 4.0f, at.z + 100.0f, 1e-2);
+}
+
+}  // namespace
