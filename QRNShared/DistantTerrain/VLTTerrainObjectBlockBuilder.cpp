@@ -226,7 +226,10 @@ void VLTTerrainObjectBlockBuilder::AddGeometry(uint32_t cellIndex, NiGeometry* g
   if (int64_t(count) < int64_t(minimum)) return;
   Collected entry;
   entry.geometry = geometry;
-  entry.reference = reference;
+  QXPointerHandle<QRNObjectREFR> handle;
+  reference->GetHandle(handle);
+  QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, entry.reference);
+  if (!entry.reference) return;  // released already
   entry.cellIndex = cellIndex;
   entry.diffusePath = textures.diffusePath;
   entry.normalPath = textures.normalPath;
@@ -259,7 +262,7 @@ NiPoint3 VLTTerrainObjectBlockBuilder::Rotate(const NiPoint3& direction, const Q
 
 NiPoint3 VLTTerrainObjectBlockBuilder::ToBlock(const NiPoint3& p, const Collected& entry, const NiPoint3& origin) const {
   const float scale = entry.reference->GetScale() * entry.geometry->GetScale();
-  NiPoint3 q = Rotate(p * scale + entry.geometry->GetTranslate(), entry.reference);
+  NiPoint3 q = Rotate(p * scale + entry.geometry->GetTranslate(), entry.reference.Get());
   const QRNPoint3& position = entry.reference->GetPosition();
   q = q + NiPoint3(position.x - origin.x, position.y - origin.y, position.z - origin.z);
   return q * (1.0f / float(m_dimension));
@@ -341,10 +344,10 @@ size_t VLTTerrainObjectBlockBuilder::BuildShape(const NiPoint3& origin, bool hd,
             map[a] = static_cast<int32_t>(source.positions.size());
             // The shape file stores block-local world units (it divides by the dimension itself).
             source.positions.push_back(ToBlock(positions[a], entry, origin) * d);
-            source.normals.push_back(Rotate(normals != nullptr ? normals[a] : NiPoint3(0, 0, 1), entry.reference));
-            source.tangents.push_back(Rotate(tangents != nullptr ? tangents[a] : NiPoint3(0, 1, 0), entry.reference));
+            source.normals.push_back(Rotate(normals != nullptr ? normals[a] : NiPoint3(0, 0, 1), entry.reference.Get()));
+            source.tangents.push_back(Rotate(tangents != nullptr ? tangents[a] : NiPoint3(0, 1, 0), entry.reference.Get()));
             source.bitangents.push_back(
-                Rotate(bitangents != nullptr ? bitangents[a] : NiPoint3(1, 0, 0), entry.reference));
+                Rotate(bitangents != nullptr ? bitangents[a] : NiPoint3(1, 0, 0), entry.reference.Get()));
             source.colors.push_back(colors != nullptr ? colors[a] : NiColorA(1, 1, 1, 1));
             const NiPoint2 uv = uvs != nullptr ? uvs[a] : NiPoint2(0, 0);
             source.uvs.push_back(hd ? uv : MapToAtlas(uv.x, uv.y, entry.diffusePath, geometryName));

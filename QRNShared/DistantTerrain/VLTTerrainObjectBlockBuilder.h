@@ -18,6 +18,8 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "Platform/Gamebryo/NiPointer.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXSystem/QXPointerHandle.h"
 
 class NiGeometry;
 class QRNObjectREFR;
@@ -68,7 +70,8 @@ class VLTTerrainObjectBlockBuilder {
  private:
   struct Collected {
     NiPointer<NiGeometry> geometry;
-    QRNObjectREFR* reference = nullptr;
+    // One handle reference per entry: the reference outlives its release until the entry goes.
+    QXHandleRefPointer<QRNObjectREFR> reference;
     uint32_t cellIndex = 0;
     std::string diffusePath;
     std::string normalPath;

@@ -95,24 +95,6 @@ void VLTTerrainTextureBuilder::ForEachRingCell(Visit&& visit) const {
   }
 }
 
-std::vector<const QRNObjectLAND*> VLTTerrainTextureBuilder::LandsWithData() const {
-  std::vector<const QRNObjectLAND*> lands;
-  ForEachRingCell([&lands](QRNObjectCELL* cell) {
-    const QRNObjectLAND* land = cell->GetLand();
-    if (land != nullptr && land->IsDataLoaded()) lands.push_back(land);
-  });
-  return lands;
-}
-
-void VLTTerrainTextureBuilder::ReleaseLandDataReadHere(const std::vector<const QRNObjectLAND*>& loadedBefore) const {
-  std::lock_guard<std::recursive_mutex> guard(VLTTerrainUtils::GetLandscapeDataLock());
-  ForEachRingCell([&loadedBefore](QRNObjectCELL* cell) {
-    QRNObjectLAND* land = cell->GetLand();
-    if (land == nullptr || !land->IsDataLoaded() || land->IsAltered()) return;
-    if (std::find(loadedBefore.begin(), loadedBefore.end(), land) == loadedBefore.end()) land->UnloadData();
-  });
-}
-
 void VLTTerrainTextureBuilder::UnloadBuilderCells() {
   // Cells' 3D and the world manager belong to the UI thread.
   const bool ran = RunOnUIThread([this] {
@@ -189,7 +171,6 @@ void VLTTerrainTextureBuilder::BuildNormalTexture() {
     texture->Release();
     return;
   }
-  const std::vector<const QRNObjectLAND*> loadedBefore = LandsWithData();
   // 3.
   const float e = kCellSize / 33.0f;
   const float x0 = float(x) * kCellSize, y0 = float(y) * kCellSize;
@@ -229,11 +210,10 @@ void VLTTerrainTextureBuilder::BuildNormalTexture() {
     VLTTerrainUtils::TerrainNormalTextureName(published, sizeof published, worldSpace, x, y, int(dimension));
     ConvertTexture(source, published, D3DFMT_DXT3, kTextureSize, kTextureSize);
   }
-  // 7. The cells the samples reached, one ring around the chunk included;
-  // the land data read here goes again unless it was edited.
+  // 7. The cells the samples reached, one ring around the chunk included
+  // (the data handler's unload gives back their land unless it was edited).
   ForEachRingCell([this](QRNObjectCELL* cell) { loadedCells.push_back(cell); });
   UnloadBuilderCells();
-  ReleaseLandDataReadHere(loadedBefore);
 }
 
 bool VLTTerrainTextureBuilder::RenderDiffuseTexture(const char* source) {
@@ -259,7 +239,6 @@ bool VLTTerrainTextureBuilder::RenderDiffuseTexture(const char* source) {
   NiPointer<NiNode> cameraNode = DiffuseCameraNode(dimension, camera);
   scene->AttachChild(cameraNode);
   // 5. The loaded cells' land quads, flat, each cell at its multiple of 4096.
-  const std::vector<const QRNObjectLAND*> loadedBefore = LandsWithData();
   NiPointer<NiNode> landNode = new NiNode;
   for (uint32_t i = 0; i < dimension; ++i) {
     for (uint32_t j = 0; j < dimension; ++j) {
@@ -312,7 +291,6 @@ bool VLTTerrainTextureBuilder::RenderDiffuseTexture(const char* source) {
   scene->DetachChild(cameraNode);
   scene->DetachChild(landNode);
   UnloadBuilderCells();
-  ReleaseLandDataReadHere(loadedBefore);
   accumulator = nullptr;
   target = nullptr;
   VLTTerrainManager::ShowLODRoots();

@@ -65,12 +65,6 @@ class VLTTerrainTextureBuilder {
  private:
   // The render of BuildDiffuseTexture into a source file at source: UI thread.
   bool RenderDiffuseTexture(const char* source);
-  // The lands of the cells from (x - 1, y - 1) to (x + dimension, y + dimension)
-  // whose data is loaded (shown or edited land keeps it afterwards).
-  std::vector<const QRNObjectLAND*> LandsWithData() const;
-  // Gives back the data of those lands that was loaded since loadedBefore was
-  // taken, unless the land was changed.
-  void ReleaseLandDataReadHere(const std::vector<const QRNObjectLAND*>& loadedBefore) const;
   // Calls visit for each cell of the worldspace from (x - 1, y - 1) to (x + dimension, y + dimension).
   template <class Visit>
   void ForEachRingCell(Visit&& visit) const;

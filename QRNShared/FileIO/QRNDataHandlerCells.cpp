@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "Platform/Gamebryo/NiCamera.h"
+#include "QRNShared/DistantTerrain/VLTTerrainUtils.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/FileIO/QRN.h"
@@ -19,6 +20,7 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
@@ -573,7 +575,7 @@ uint32_t QRNDataHandler::ForEachReferenceInWorlds(QRNFormVisitor visitor, void* 
 }
 
 void QRNDataHandler::UnloadCell(QRNObjectCELL* cell) {
-  if (cell == nullptr || cell->IsDeleted()) {
+  if (cell == nullptr || cell->IsDeleted() || cell->IsMarkedToStayLoaded()) {
     return;
   }
   MemoryContextTracker scope(102, true, __FILE__, __LINE__);
@@ -581,6 +583,11 @@ void QRNDataHandler::UnloadCell(QRNObjectCELL* cell) {
   cell->SetUnloading(true);
   ClearCellArrays(cell);
   cell->Release3D();
+  if (QRNObjectLAND* land = cell->IsInterior() ? nullptr : cell->GetLand()) {
+    // LOD build workers read land under this lock; an edited land keeps its data.
+    std::lock_guard<std::recursive_mutex> guard(VLTTerrainUtils::GetLandscapeDataLock());
+    land->UnloadUnchangedData();
+  }
   cell->ReleaseReferencesLoadedData();
   cell->ReleaseTemporaryWaterReferences();
   cell->ReleaseCollisionData();

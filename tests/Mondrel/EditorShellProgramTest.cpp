@@ -51,10 +51,11 @@ TEST(EditorShellProgram, TheMenuBarDrawsEveryTitleAndTheQuestVoiceCountsOpen) {
             (std::vector<std::string>{"文件(&F)", "编辑(&E)", "视图(&V)", "世界(&W)", "导航网格(&N)", "角色(&C)",
                                       "游戏性(&G)", "测试(&T)", "窗口(&I)", "帮助(&H)"}));
   EXPECT_GT(std::filesystem::file_size(picture), 1000u);
-  // The sample static is placed once in the sample cell: its count column says so.
+  // The sample static is placed twice, in the sample cell and in the sample
+  // exterior: its count column says so.
   const std::vector<std::string> statics = Lines(ReadWholeFile(root / "statics.txt"));
   EXPECT_TRUE(std::any_of(statics.begin(), statics.end(), [](const std::string& row) {
-    return row.rfind("SampleSTAT\t00000822\t1\t", 0) == 0;  // editor ID, form ID, count
+    return row.rfind("SampleSTAT\t00000822\t2\t", 0) == 0;  // editor ID, form ID, count
   })) << ReadWholeFile(root / "statics.txt");
   // The dialogue export counts the sample quest's voice lines: a count on its
   // row, and the total row adds up the quests' counts.

@@ -67,9 +67,12 @@ TEST(LODToolsProgram, StatisticsGoToObjstatsAndTheMeshDebuggerValidatesTheSample
       << ReadWholeFile(root / "boxes.txt") << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(ReadWholeFile(root / "boxes.txt"),
             "Error|Pick a worldspace first!\nOperation Complete|Stats written to objstats.txt\n");
-  // The sample worldspace places no static with distant LOD, and its one tree.
+  // The sample worldspace places one barrel, whose static has distant LOD
+  // (the 24 corners of its LOD box at levels 1 and 2), and its one tree.
   EXPECT_EQ(ReadWholeFile(root / "objstats.txt"),
-            "\nTotal refs with LOD: 0\nTotal verts of LOD at level 2: 0\nTotal trees with LOD: 1\n\n");
+            "\nTotal refs with LOD: 1\nTotal verts of LOD at level 2: 24\nTotal trees with LOD: 1\n\n"
+            "'SampleSTAT' (00000822)\n   - 1 references.\n   - LOD 1: Sample\\BarrelLOD.nif (24 vertices)\n"
+            "   - LOD 2: Sample\\BarrelLOD.nif (24 vertices)\n  - TOTAL COST at level 2: 24 vertices\n");
   // The barrel is one closed box: 8 corners once welded, 12 facets, nothing open.
   EXPECT_EQ(ReadWholeFile(root / "status.txt"), "Mesh appears to be valid.  Congratulations!");
   EXPECT_EQ(ReadWholeFile(root / "counts.txt"), "Verts: 8\nFacets: 12\n\nOpen edges: 0\nBowtie verts: 0\n\nErrors: 0\n");

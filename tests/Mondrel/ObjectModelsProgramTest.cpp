@@ -122,16 +122,18 @@ TEST(ObjectModelsProgram, TheStaticDialogOpensFromTheObjectWindowAndWritesTheFor
                              "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   const std::string before = ReadWholeFile(root / "before.txt");
-  ASSERT_EQ(before.rfind("SampleSTAT\t00000822\t1\t", 0), 0u) << before;
+  // Two references: the barrel in the sample cell and the one in the sample exterior.
+  ASSERT_EQ(before.rfind("SampleSTAT\t00000822\t2\t", 0), 0u) << before;
   EXPECT_EQ(ReadWholeFile(root / "unchanged.txt"), before);
   const std::string changed = ReadWholeFile(root / "changed.txt");
-  EXPECT_EQ(changed.rfind("SampleSTAT\t00000822\t1 *\t", 0), 0u) << changed;
+  EXPECT_EQ(changed.rfind("SampleSTAT\t00000822\t2 *\t", 0), 0u) << changed;
 }
 
 // Button 5524 of the sample static's dialog opens the distant-LOD model
-// dialog once "use distant LOD" is ticked: OK without a mesh is refused with
-// its message, a chosen mesh is kept, and the plugin saved afterwards holds
-// the path in the static's MNAM.
+// dialog (the sample static uses distant LOD, with models for levels 1 and 2
+// only): OK without a level-0 mesh is refused with its message, a chosen mesh
+// is kept, and the plugin saved afterwards holds the path in the static's
+// MNAM beside the levels it had.
 TEST(ObjectModelsProgram, TheStaticsDistantLODMeshIsChosenInItsDialogAndSaved) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
@@ -148,7 +150,6 @@ TEST(ObjectModelsProgram, TheStaticsDistantLODMeshIsChosenInItsDialogAndSaved) {
                              "sleep|1500\n"
                              "notify|物件窗口|1041|-3|0\n"
                              "wait|" + caption + "\n" +
-                             "click|" + caption + "|2297\n"
                              "click|" + caption + "|5524\n"
                              "wait|" + lod + "\n" +
                              "click|" + lod + "|1\n"
@@ -172,6 +173,8 @@ TEST(ObjectModelsProgram, TheStaticsDistantLODMeshIsChosenInItsDialogAndSaved) {
   ASSERT_GE(plugin.size(), mnam + 6 + 1040);
   EXPECT_EQ(uint8_t(plugin[mnam + 4]) | uint8_t(plugin[mnam + 5]) << 8, 1040);
   EXPECT_EQ(plugin.substr(mnam + 6, 18), std::string("Sample\\Barrel.nif\0", 18));
+  for (size_t level : {1, 2}) EXPECT_EQ(plugin.substr(mnam + 6 + level * 260, 21), std::string("Sample\\BarrelLOD.nif\0", 21));
+  EXPECT_EQ(plugin[mnam + 6 + 3 * 260], '\0');
 }
 
 // The sample static's barrel stands in the cell shown: given another model

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -20,7 +21,11 @@
 #include "Mondrel/ProgramTestSupport.h"
 #include "Platform/D3D9/DDSFile.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "Gamebryo/CoreLibs/NiMain/QXSegmentedTriShape.h"
+#include "QRNShared/DistantTerrain/VLTObjectBlockFile.h"
 #include "QRNShared/DistantTerrain/VLTTerrainUtils.h"
+#include "QXShader/Shaders/QXLightingShaderMaterial.h"
+#include "QXShader/Shaders/QXLightingShaderProperty.h"
 #include "QXMain/QXStream.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
@@ -238,6 +243,72 @@ TEST(WorldLODProgram, ObjectsAndTreesAreBuiltForTheFinalChunksAndEveryRunBuildsT
   char name[VLTTerrainUtils::kPathSize];
   VLTTerrainUtils::TreeListName(name, sizeof name, "SampleWRLD");
   EXPECT_TRUE(std::filesystem::exists(FileOfEditorPath(root, name)));
+  // The sample barrel's LOD textures were packed into the worldspace's atlas (its art source).
+  VLTTerrainUtils::SourceObjectAtlasName(name, sizeof name, "SampleWRLD");
+  EXPECT_TRUE(std::filesystem::exists(FileOfEditorPath(root, name))) << name;
+}
+
+// Objects for one chunk: with "single chunk" on, the level-8 chunk at (0, 0)
+// alone is built, and its object block holds the sample barrel that stands
+// in the exterior (its static's level-1 LOD model, the barrel's own box):
+// one shape "obj" of the block whose 24 corners lie around the barrel's place,
+// drawn with the worldspace's object atlas. One chunk writes no LOD settings file.
+TEST(WorldLODProgram, OneChunksObjectBlockHoldsTheSampleBarrelWithDistantLOD) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string click = "click|" + kDialog + "|";
+  const std::string script =
+      "boxes|yes\n" + LoadMasterScript() + "boxlog|" + (root / "boxes.txt").string() + "\n" + "command|" +
+      kMainWindowCaption + "|40557\n" + "wait|" + kDialog + "\n" + "select|" + kDialog + "|2446|1\n" + click +
+      "1007\n" + "settext|" + kDialog + "|5098|0\n" + "settext|" + kDialog + "|5099|0\n" + "settext|" + kDialog +
+      "|5100|8\n" + click + "1010\n" + click + "1019\n" + "wait|" + kProgress + "\n" + "untiltext|" + kProgress +
+      "|3681|Close|120\n" + Step("text", kProgress, 5295, root / "log.txt") + "click|" + kProgress + "|3681\n" +
+      "gone|" + kProgress + "\n" + "close|" + kDialog + "\n" + "gone|" + kDialog + "\n" + "close|" +
+      kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0)
+      << ReadWholeFile(root / "boxes.txt") << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "boxes.txt"), "");
+  const std::string log = ReadWholeFile(root / "log.txt");
+  EXPECT_NE(log.find("Building 1 chunks at level 8.\r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Building object texture atlas..."), std::string::npos) << log;
+  EXPECT_NE(log.find("Build complete."), std::string::npos) << log;
+  EXPECT_NE(log.find("\r\n12 LOD object triangles.\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("\r\n24 total LOD object vertices.\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("No major issues detected."), std::string::npos) << log;
+  char name[VLTTerrainUtils::kPathSize];
+  VLTTerrainUtils::LODSettingsFileName(name, sizeof name, "SampleWRLD");
+  EXPECT_FALSE(std::filesystem::exists(FileOfEditorPath(root, name)));
+
+  VLTTerrainUtils::ObjectBlockName(name, sizeof name, "SampleWRLD", 0, 0, 8);
+  NiPointer<NiObject> top = VLTObjectBlockFile::Decode(ReadWholeFile(FileOfEditorPath(root, name)));
+  auto* block = NiDynamicCast<NiNode>(static_cast<NiObject*>(top));
+  ASSERT_NE(block, nullptr) << name;
+  EXPECT_STREQ(block->GetName().c_str(), "obj");
+  ASSERT_EQ(block->GetArrayCount(), 1u);
+  auto* bound = NiDynamicCast<NiNode>(block->GetAt(0));
+  ASSERT_NE(bound, nullptr);
+  auto* shape = NiDynamicCast<QXSegmentedTriShape>(bound->GetAt(0));
+  ASSERT_NE(shape, nullptr);
+  EXPECT_STREQ(shape->GetName().c_str(), "obj");
+  EXPECT_EQ(shape->GetScale(), 8.0f);
+  const NiGeometryData* data = shape->GetModelData();
+  ASSERT_EQ(data->GetVertexCount(), 24u);
+  // The barrel is a box of half-size 32 standing on the land at (3584, 3584).
+  for (uint32_t i = 0; i < data->GetVertexCount(); ++i) {
+    const NiPoint3 at = data->GetVertices()[i] * 8.0f + shape->GetTranslate();
+    EXPECT_NEAR(std::fabs(at.x - 3584.0f), 32.0f, 0.01f) << i;
+    EXPECT_NEAR(std::fabs(at.y - 3584.0f), 32.0f, 0.01f) << i;
+    EXPECT_NEAR(std::fabs(at.z - 32.0f), 32.0f, 0.01f) << i;
+  }
+  auto* property = NiDynamicCast<QXLightingShaderProperty>(shape->GetShaderProperty());
+  ASSERT_NE(property, nullptr);
+  // Drawn with the worldspace's object atlas.
+  const auto* material = static_cast<const QXLightingShaderMaterial*>(property->GetMaterial());
+  ASSERT_NE(material, nullptr);
+  ASSERT_NE(material->GetTextureSet(), nullptr);
+  VLTTerrainUtils::ObjectAtlasName(name, sizeof name, "SampleWRLD");
+  EXPECT_STREQ(material->GetTextureSet()->GetTexturePath(0), name);
 }
 
 namespace {

@@ -15,7 +15,9 @@
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
+#include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXMain/MatrixToAngles.h"
@@ -335,4 +337,46 @@ TEST(QRNDataHandlerCells, PlacingInFrontOfTheViewMovesByTheBoundRadiusUpTo2048An
   f.handler->PlaceObject(none, nullptr, {}, {}, true, nullptr, nullptr);
   EXPECT_EQ(Resolve(none), nullptr);
   QRN::GetSingleton()->SetCurrentInteriorCell(nullptr);
+}
+
+TEST(QRNDataHandlerCells, UnloadingAnExteriorCellGivesBackItsLandUnlessEditedOrMarkedToStay) {
+  CellFixture f;
+  QRNFile file("Land.qdm", "Data\\");
+  struct Case {
+    const char* name;
+    bool contents, inFile, altered, stay, deleted;
+    bool released;
+  };
+  const Case cases[] = {
+      {"nothing read", false, false, false, false, false, true},
+      {"read from its file", true, true, false, false, false, true},
+      {"edited", true, true, true, false, false, false},
+      {"contents no file holds", true, false, false, false, false, false},
+      {"marked to stay loaded", true, true, false, true, false, false},
+      {"deleted cell", true, true, false, false, true, false},
+  };
+  int x = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QRNObjectCELL* cell = f.handler->GetCellAtPosition(float(x++) * 4096.0f + 10.0f, 10.0f, f.world, true);
+    ASSERT_NE(cell, nullptr);
+    QRNObjectLAND* land = cell->GetOrCreateLand();
+    ASSERT_NE(land, nullptr);
+    ASSERT_TRUE(land->LoadData(false, false));
+    if (c.contents) land->SetLandFlags(land->GetLandFlags() | QRNObjectLAND::kFlagVertexData);
+    if (c.inFile) land->AddFile(&file);
+    if (c.altered) land->SetAltered(true);
+    cell->SetMarkedToStayLoaded(c.stay);
+    if (c.deleted) cell->SetDeleted(true);
+    cell->SetLoadState(QRNObjectCELL::kLoadStateDetached);
+    f.handler->UnloadCell(cell);
+    EXPECT_EQ(land->IsDataLoaded(), !c.released);
+    // A cell kept whole is not unloaded at all.
+    EXPECT_EQ(cell->GetLoadState(), c.stay || c.deleted ? QRNObjectCELL::kLoadStateDetached
+                                                        : QRNObjectCELL::kLoadStateUnloaded);
+    if (c.deleted) cell->SetDeleted(false);
+    land->SetAltered(false);
+    land->ClearFileList();
+  }
+  EXPECT_FALSE(QRNDataHandler::IsUnloadingCell());
 }

@@ -234,10 +234,13 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   const uint32_t reflectedCanopy = 3;
   // The tree's decal texture set and its reference over the tree.
   const uint32_t treeDecal = 2;
+  // The barrel's reference in the sample exterior (its static has distant LOD).
+  const uint32_t exteriorBarrel = 1;
   const uint32_t all = types + 10 + physics + creature + actions + legs + studio + layer + roadMarker + dialogue +
                        messages + notes + materials + shout + defaults + swords + weathers + scripts + skyStatic +
                        navGenCell + eastCell + cellNavMeshes + decal + camera + sphere + materialObject + perkTree +
-                       ragdollPose + placedWater + sampleTree + reflectedCanopy + treeDecal;
+                       ragdollPose + placedWater + sampleTree + reflectedCanopy + treeDecal +
+                       exteriorBarrel;
   EXPECT_EQ(result.m_masterRecords, all);
   // The posed ragdoll's reference stores its pose: per bone a part word of 0,
   // then its translation and Euler rotation; no root rotation.

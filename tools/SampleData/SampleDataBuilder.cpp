@@ -20,6 +20,7 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectARMA.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectARMO.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectTREE.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
@@ -1824,6 +1825,35 @@ std::string ProgramFile(const std::vector<FxpPack::Program>& programs) {
   return out;
 }
 
+// An uncompressed 32-bit TGA picture of side x side texels of one colour (ARGB), rows from the top.
+std::string SolidTGA(uint32_t side, uint32_t argb) {
+  std::string tga(18, '\0');
+  tga[2] = 2;  // true colour, uncompressed
+  tga[12] = char(side & 0xFF), tga[13] = char(side >> 8);
+  tga[14] = char(side & 0xFF), tga[15] = char(side >> 8);
+  tga[16] = 32;
+  tga[17] = 0x28;  // 8 alpha bits, top-left origin
+  for (uint32_t i = 0; i < side * side; ++i) {
+    for (int shift : {0, 8, 16, 24}) tga.push_back(char((argb >> shift) & 0xFF));  // B, G, R, A
+  }
+  return tga;
+}
+
+// The barrel's LOD model: a box of the barrel's size whose lighting property
+// names the LOD texture and its normal map.
+std::string BarrelLODModel() {
+  NiPointer<NiTriShape> box = TexturedShape("BarrelLOD01", BuildBoxData(32.0f), kSampleBarrelLODTexture, false);
+  auto* property = NiDynamicCast<QXLightingShaderProperty>(box->GetShaderProperty());
+  auto* material = property != nullptr ? static_cast<QXLightingShaderMaterial*>(property->GetMaterial()) : nullptr;
+  if (material != nullptr && material->GetTextureSet() != nullptr) {
+    material->GetTextureSet()->SetTexturePath(1, "textures\\sample\\barrellod_n.dds");
+  }
+  NiPointer<NiNode> root = new NiNode;
+  root->SetName("BarrelLOD");
+  root->AttachChild(box);
+  return StreamModelBytes(root);
+}
+
 bool WriteLooseFile(const std::string& folder, const char* relative, const std::string& contents, Result& result) {
   const std::filesystem::path path = std::filesystem::path(folder) / relative;
   std::error_code ignored;
@@ -2977,6 +3007,11 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     lighting->m_directionalRotationZ = 45;
   }
   if (auto* barrel = dynamic_cast<QRNBoundObject*>(placed)) barrel->SetModelPath(kSampleBarrelModel);
+  if (auto* barrel = dynamic_cast<QRNObjectSTAT*>(placed)) {
+    barrel->SetFlags(barrel->GetFlags() | QRNObjectSTAT::kFlagHasDistantLOD);
+    barrel->SetLODModelPath(1, kSampleBarrelLODModel);
+    barrel->SetLODModelPath(2, kSampleBarrelLODModel);
+  }
   if (auto* marker = dynamic_cast<QRNBoundObject*>(roadMarker)) marker->SetModelPath(kSampleBarrelModel);
   if (auto* sampleDoor = dynamic_cast<QRNBoundObject*>(door)) sampleDoor->SetModelPath(kSampleDoorModel);
   const auto place = [&](QRNForm* base, uint32_t formID, const QRNPoint3& position) {
@@ -3229,6 +3264,22 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     }
   }
 
+  // The barrel with distant LOD also stands in the exterior.
+  if (exterior != nullptr && placed != nullptr) {
+    QXPointerHandle<QRNObjectREFR> handle;
+    QRNObjectREFR::CreateReference(handle, kFormTypeREFR);
+    QXHandleRefPointer<QRNObjectREFR> reference;
+    if (QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, reference) && reference) {
+      reference->SetFormID(kSampleExteriorBarrelReferenceFormID, false);
+      reference->SetBaseObject(placed);
+      reference->SetPosition(
+          {kSampleExteriorBarrelPosition[0], kSampleExteriorBarrelPosition[1], kSampleExteriorBarrelPosition[2]});
+      reference->SetHasDistantLOD(true);
+      exterior->AddReference(reference.Get());
+      ++placedReferences;
+    }
+  }
+
   // A small navmesh in the sample interior and one in the exterior, held until the plugin's navmesh
   // info map, which lists its info as a save writes it, is written.
   std::vector<QXTSmartPointer<NavMesh>> cellNavMeshes;
@@ -3455,6 +3506,26 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
   for (const auto& model : kSampleModelFiles) {
     if (!WriteLooseFile(folder, model[0], BoxModel(model[1], (std::string(model[1]) + "01").c_str(), model[2], true),
                         result)) {
+      return result;
+    }
+  }
+  // The barrel's LOD model and textures, and the textures' art sources beside the working folder.
+  if (!WriteLooseFile(folder, "Meshes/Sample/BarrelLOD.nif", BarrelLODModel(), result) ||
+      !WriteLooseFile(folder, "Textures/Sample/BarrelLOD.dds", MippedTexture(kSampleBarrelLODTexel, kSampleBarrelLODTexel),
+                      result) ||
+      !WriteLooseFile(folder, "Textures/Sample/BarrelLOD_n.dds", MippedTexture(0xFF8080FFu, 0xFF8080FFu), result)) {
+    return result;
+  }
+  for (const auto& [name, texel] : {std::pair<const char*, uint32_t>{"barrellod.tga", kSampleBarrelLODTexel},
+                                    std::pair<const char*, uint32_t>{"barrellod_n.tga", 0xFF8080FFu}}) {
+    const std::filesystem::path source =
+        std::filesystem::path(folder) / ".." / ".." / "Source" / "TGATextures" / "sample" / name;
+    std::error_code ignored;
+    std::filesystem::create_directories(source.parent_path(), ignored);
+    std::ofstream file(source, std::ios::binary | std::ios::trunc);
+    file << SolidTGA(16, texel);
+    if (!file) {
+      result.m_error = "cannot write " + source.string();
       return result;
     }
   }

@@ -399,6 +399,19 @@ constexpr const char* kSampleTreeDecalTexture = "Textures/Sample/TreeDecal.dds";
 constexpr uint32_t kSampleTreeDecalTexel = 0xFF20E0F0u;
 constexpr float kSampleTreeDecalSize = 24.0f;
 constexpr float kSampleTreeDecalHeight = 200.0f;
+// The sample static (the barrel) has distant LOD: its LOD model of levels 1
+// and 2 is kSampleBarrelLODModel, a box of the barrel's size drawn with
+// kSampleBarrelLODTexture and its normal map "_n" (level 0 is left for the
+// designer to choose in the static's LOD dialog). The two textures' art
+// sources, the TGA files the object atlas is packed from, stand beside the
+// working folder under "Source/TGATextures/sample/". One reference of the
+// barrel stands on the sample exterior's land in its north-east corner at
+// kSampleExteriorBarrelPosition.
+constexpr const char* kSampleBarrelLODModel = "Sample\\BarrelLOD.nif";
+constexpr const char* kSampleBarrelLODTexture = "textures\\sample\\barrellod.dds";
+constexpr uint32_t kSampleBarrelLODTexel = 0xFF8B5A2Bu;
+constexpr uint32_t kSampleExteriorBarrelReferenceFormID = 0x9BE;
+constexpr float kSampleExteriorBarrelPosition[3] = {3584.0f, 3584.0f, 32.0f};
 // The master's next form ID, above the sample's form ID ranges.
 constexpr uint32_t kSampleMasterNextFormID = 0x9C0;
 constexpr const char* kSampleRoadMarkerEditorID = "SampleRoadMarker";

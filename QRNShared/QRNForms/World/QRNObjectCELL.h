@@ -445,6 +445,9 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   void SetAttached(bool attached) { m_attached = attached; }
   bool IsUnloading() const { return m_unloading; }
   void SetUnloading(bool unloading) { m_unloading = unloading; }
+  // A cell marked to stay loaded keeps its contents through the data handler's unload.
+  bool IsMarkedToStayLoaded() const { return m_stayLoaded; }
+  void SetMarkedToStayLoaded(bool stay) { m_stayLoaded = stay; }
   // Cancels the queued model loads of the cell's references, takes every
   // reference's 3D away and drops the cell's 3D; state 1.
   void Release3D();
@@ -487,6 +490,7 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   QXTArray<QRNObjectREFR*> m_references;
   bool m_attached = false;
   bool m_unloading = false;
+  bool m_stayLoaded = false;
   uint8_t m_loadState = kLoadStateNone;
   mutable QXSpinLock m_grassLock;
   bool m_countsReferenceUses = false;

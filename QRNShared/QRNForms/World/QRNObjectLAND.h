@@ -159,6 +159,10 @@ class QRNObjectLAND : public QRNForm, public QRNChildCell {
   bool LoadDataFromFile();
   // Clears flag 0x8 and gives the block back to the pool; true.
   bool UnloadData();
+  // Gives the loaded data back unless it is altered or could not be read
+  // again (contents with neither a file nor a parent land to read them
+  // from); true when it was given back.
+  bool UnloadUnchangedData();
   // Copies the parent worldspace's land at the same coordinates into this land.
   bool PullParentData();
   // Copies this land's data into the parent worldspace's land.

@@ -219,6 +219,13 @@ bool QRNObjectLAND::UnloadData() {
   return true;
 }
 
+bool QRNObjectLAND::UnloadUnchangedData() {
+  if (!IsDataLoaded() || IsAltered()) return false;
+  const bool readable = UsesParentLandData() || (m_landFlags & kContentFlags) == 0 || GetLastFile() != nullptr;
+  if (!readable) return false;
+  return UnloadData();
+}
+
 bool QRNObjectLAND::LoadData(bool build3D, bool buildCollision) {
   if ((m_landFlags & kFlagDataLoaded) != 0 && m_data != nullptr) {
     if (build3D) Build3D(buildCollision);

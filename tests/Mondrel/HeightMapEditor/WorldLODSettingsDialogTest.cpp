@@ -71,6 +71,14 @@ TEST(WorldLODSettingsDialog, TheEstimateNamesOneCellAndCountsARegionsCells) {
     EXPECT_EQ(D::EstimateText(&world, c.x0, c.y0, c.x1, c.y1, c.regionGiven, c.region), c.text)
         << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1;
   }
+  // The visibility list of the same rectangle: with the region only the
+  // cells that exist and hold it, a cell without a region list getting an
+  // empty one; without a region every cell of the rectangle.
+  ASSERT_EQ(unnamed.GetRegionList(false), nullptr);
+  EXPECT_EQ(D::ListVisibilityCells(&world, 0, 0, 2, 1, 0x00ABCDEF), (std::vector<uint32_t>{0x00000000u, 0x00020001u}));
+  ASSERT_NE(unnamed.GetRegionList(false), nullptr);
+  EXPECT_TRUE(D::ListVisibilityCells(&world, 0, 0, 2, 1, 0x00ABCDEE).empty());
+  EXPECT_EQ(D::ListVisibilityCells(&world, 0, 0, 2, 1, 0).size(), 6u);
   world.RemoveCell(&named);
   world.RemoveCell(&unnamed);
   world.RemoveCell(&other);

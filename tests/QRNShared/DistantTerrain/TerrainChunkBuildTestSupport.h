@@ -56,6 +56,13 @@ class LogCapture : public WorldTest::ThreadSafeCapture {
     std::lock_guard<std::mutex> guard(m_logLock);
     return m_log;
   }
+  // Called with each warning as it is reported, before it is kept (a test
+  // acting in the middle of a build); the caller's thread.
+  std::function<void(const char*)> onWarning;
+  int Warning(const char* text) override {
+    if (onWarning) onWarning(text);
+    return WorldTest::ThreadSafeCapture::Warning(text);
+  }
 
  private:
   std::mutex m_logLock;

@@ -399,3 +399,86 @@ TEST_F(ObjectBlockBuildTest, FourBuildersAtOnceCountEveryTriangleOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Segments per cell belong to blocks of 4 cells only: a segmented block of
+// another size, or a 4-cell block without segments, is reported (and still
+// built, with one segment per cell or one for all).
+TEST_F(ObjectBlockBuildTest, SegmentsOutsideFourCellBlocksOrMissingOnThemAreReported) {
+  FlatLand(0, 0, 8);
+  WriteMesh("lod/seg.nif", 3, 1);
+  QRNObjectREFR* reference = PlaceAt(1, 1, LODStatic("Seg", "lod\\seg.nif"));
+  struct Case {
+    uint32_t d;
+    bool segmented;
+    const char* report;  // null for none
+    uint32_t segments;
+  };
+  const Case cases[] = {
+      {4, true, nullptr, 6},
+      {8, true, "segments only needed on dim 4", 10},
+      {4, false, "segments needed on dim 4", 1},
+      {8, false, nullptr, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.d) + (c.segmented ? " segmented" : " whole"));
+    const int before = m_capture->Count("segments", -1);
+    VLTTerrainObjectBlockBuilder builder(m_worldSpace, 0, 0, c.d, c.segmented);
+    builder.Build(nullptr);
+    ASSERT_TRUE(builder.IsBuilt());
+    if (c.report != nullptr) {
+      EXPECT_EQ(m_capture->Count(c.report, -1), 1);
+      EXPECT_EQ(m_capture->Count("segments", -1), before + 1);
+    } else {
+      EXPECT_EQ(m_capture->Count("segments", -1), before);
+    }
+    NiPointer<NiNode> root = ReadBlock(0, 0, c.d);
+    ASSERT_NE(root, nullptr);
+    QXSegmentedTriShape* shape = ShapeOf(root, 0);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->GetSegmentCount(), c.segments);
+    EXPECT_EQ(shape->GetSegment(c.segments - 1)->m_uiCount, 1u);
+  }
+  Cell(1, 1)->RemoveReference(reference);
+}
+
+}  // namespace
+
+namespace {
+
+// A collected reference is held through a handle reference: released by its
+// owner while the block is still being collected (the next reference's
+// missing mesh is reported meanwhile), it lives until the build lets go of
+// it, its geometry is in the block, and then it goes.
+TEST_F(ObjectBlockBuildTest, AReferenceReleasedWhileItsBlockIsBuiltLivesUntilTheBuildLetsGoOfIt) {
+  FlatLand(0, 0, 4);
+  WriteMesh("lod/held.nif", 3, 1);
+  PlaceAt(0, 0, LODStatic("Missing", "lod\\missing.nif"));
+  QRNObjectREFR* held = PlaceAt(0, 0, LODStatic("Held", "lod\\held.nif"));  // visited first
+  const QRNPoint3 at = held->GetPosition();
+  ASSERT_EQ(Cell(0, 0)->GetReferenceCount(), 2u);
+  bool released = false;
+  m_log->onWarning = [&](const char* text) {
+    if (released || std::string(text).find("could not be found") == std::string::npos) return;
+    released = true;
+    QRNObjectREFR::Release(held);
+    // Still placed: the build holds it.
+    EXPECT_EQ(Cell(0, 0)->GetReferenceCount(), 2u);
+  };
+  VLTTerrainObjectBlockBuilder builder(m_worldSpace, 0, 0, 4, true);
+  builder.Build(nullptr);
+  m_log->onWarning = nullptr;
+  ASSERT_TRUE(released);
+  EXPECT_EQ(Cell(0, 0)->GetReferenceCount(), 1u);  // gone once the build let go of it
+  NiPointer<NiNode> root = ReadBlock(0, 0, 4);
+  ASSERT_NE(root, nullptr);
+  QXSegmentedTriShape* shape = ShapeOf(root, 0);
+  ASSERT_NE(shape, nullptr);
+  const NiGeometryData* data = shape->GetModelData();
+  ASSERT_EQ(data->GetVertexCount(), 3u);
+  EXPECT_NEAR(data->GetVertices()[0].x * 4.0f, at.x, 1e-2);
+  EXPECT_NEAR(data->GetVertices()[0].z * 4.0f, at.z + 100.0f, 1e-2);
+}
+
+}  // namespace
