@@ -41,7 +41,16 @@ void RegionMapView::AttachWindow(HWND window, bool redraw) {
   }
   if (m_picture != nullptr) DeleteObject(m_picture);
   m_pictureDC = CreateCompatibleDC(m_windowDC);
-  m_picture = CreateCompatibleBitmap(m_windowDC, ClientWidth(), ClientHeight());
+  // A 32-bit top-down picture whose texels the texture background can be copied into.
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = std::max(1, ClientWidth());
+  info.bmiHeader.biHeight = -std::max(1, ClientHeight());
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  m_pictureBits = nullptr;
+  m_picture = CreateDIBSection(m_windowDC, &info, DIB_RGB_COLORS, &m_pictureBits, nullptr, 0);
   m_previousBitmap = SelectObject(m_pictureDC, m_picture);
   m_height = ClientWidth() > 0 ? float(ClientHeight()) * m_width / float(ClientWidth()) : 0.0f;
   m_originY -= m_height / 2.0f;
@@ -137,9 +146,15 @@ void RegionMapView::SetWorldSpace(QRNWorldSpace* worldSpace, bool redraw) {
   SetDraggedVertex(-1, false);
   SetEditedArea(nullptr, false);
   m_region = nullptr;
+  const bool changed = worldSpace != m_worldSpace;
   m_worldSpace = worldSpace;
-  // The background is made for the first worldspace and kept for the window's life.
-  if (m_direct3D == nullptr && worldSpace != nullptr) BuildTextureBackground();
+  // The device is made for the first worldspace and kept for the window's
+  // life; another worldspace brings its own textures.
+  if (m_direct3D == nullptr && worldSpace != nullptr) {
+    BuildTextureBackground();
+  } else if (changed && worldSpace != nullptr && m_device != nullptr) {
+    LoadBackgroundTiles();
+  }
   if (redraw) Redraw();
 }
 
@@ -185,6 +200,25 @@ void RegionMapView::BuildTextureBackground() {
     m_device->SetRenderTarget(0, backBuffer);
     backBuffer->Release();
   }
+  LoadBackgroundTiles();
+  m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
+  m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+  m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  m_device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+}
+
+void RegionMapView::ReleaseBackgroundTiles() {
+  for (Tile& tile : m_tiles) {
+    if (tile.texture != nullptr) tile.texture->Release();
+    if (tile.quad != nullptr) tile.quad->Release();
+  }
+  m_tiles.clear();
+}
+
+void RegionMapView::LoadBackgroundTiles() {
+  ReleaseBackgroundTiles();
+  if (m_device == nullptr || m_worldSpace == nullptr) return;
   // Every generated tile of the worldspace but the default ones.
   char pattern[MAX_PATH];
   std::snprintf(pattern, sizeof(pattern), kTilePattern, int(m_worldSpace->GetFormID()), int(kTileCells));
@@ -221,11 +255,6 @@ void RegionMapView::BuildTextureBackground() {
     } while (FindNextFileA(search, &found));
     FindClose(search);
   }
-  m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-  m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
-  m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-  m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-  m_device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
 }
 
 void RegionMapView::DrawTextureBackground() {
@@ -244,14 +273,40 @@ void RegionMapView::DrawTextureBackground() {
   }
   m_device->EndScene();
   m_device->Present(nullptr, nullptr, nullptr, nullptr);
+  CopyFrameToPicture();
+  BitBlt(m_windowDC, 0, 0, ClientWidth(), ClientHeight(), m_pictureDC, 0, 0, SRCCOPY);
+  ValidateRect(m_window, nullptr);
+}
+
+void RegionMapView::CopyFrameToPicture() {
+  if (m_pictureBits == nullptr || ClientWidth() <= 0 || ClientHeight() <= 0) return;
+  IDirect3DSurface9* backBuffer = nullptr;
+  if (FAILED(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) return;
+  IDirect3DSurface9* copy = nullptr;
+  if (SUCCEEDED(m_device->CreateOffscreenPlainSurface(kBackgroundWidth, kBackgroundHeight, D3DFMT_A8R8G8B8,
+                                                      D3DPOOL_SYSTEMMEM, &copy, nullptr))) {
+    D3DLOCKED_RECT locked{};
+    if (SUCCEEDED(m_device->GetRenderTargetData(backBuffer, copy)) &&
+        SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+      // The frame stretched over the map, nearest texel, into the picture the map shows.
+      auto* out = static_cast<uint32_t*>(m_pictureBits);
+      for (int y = 0; y < ClientHeight(); ++y) {
+        const UINT row = UINT(int64_t(y) * kBackgroundHeight / ClientHeight());
+        const auto* line = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) +
+                                                             size_t(row) * size_t(locked.Pitch));
+        for (int x = 0; x < ClientWidth(); ++x) {
+          out[size_t(y) * size_t(ClientWidth()) + size_t(x)] = line[int64_t(x) * kBackgroundWidth / ClientWidth()];
+        }
+      }
+      copy->UnlockRect();
+    }
+    copy->Release();
+  }
+  backBuffer->Release();
 }
 
 void RegionMapView::ReleaseTextureBackground() {
-  for (Tile& tile : m_tiles) {
-    if (tile.texture != nullptr) tile.texture->Release();
-    if (tile.quad != nullptr) tile.quad->Release();
-  }
-  m_tiles.clear();
+  ReleaseBackgroundTiles();
   if (m_device != nullptr) m_device->Release();
   m_device = nullptr;
   if (m_direct3D != nullptr) m_direct3D->Release();
@@ -319,7 +374,7 @@ void RegionMapView::Redraw() {
     return;
   }
   // With the left Control key held the generated LOD textures are shown instead.
-  if (m_device != nullptr && (GetKeyState(VK_LCONTROL) & 0x8000) != 0) {
+  if (ShowsTextureBackground()) {
     DrawTextureBackground();
     return;
   }
@@ -393,8 +448,17 @@ void RegionMapView::Redraw() {
   Present();
 }
 
+bool RegionMapView::ShowsTextureBackground() const {
+  return m_device != nullptr && (GetKeyState(VK_LCONTROL) & 0x8000) != 0;
+}
+
 void RegionMapView::Present() {
   if (m_window == nullptr || m_windowDC == nullptr || m_pictureDC == nullptr) return;
+  // A repaint while the left Control key is held shows the textures again, not the picture of the cells.
+  if (ShowsTextureBackground()) {
+    DrawTextureBackground();
+    return;
+  }
   InvalidateRect(m_window, nullptr, FALSE);
   BitBlt(m_windowDC, 0, 0, ClientWidth(), ClientHeight(), m_pictureDC, 0, 0, SRCCOPY);
   ValidateRect(m_window, nullptr);
@@ -411,6 +475,7 @@ void RegionMapView::ReleaseResources() {
   m_previousBitmap = nullptr;
   if (m_picture != nullptr) DeleteObject(m_picture);
   m_picture = nullptr;
+  m_pictureBits = nullptr;
   ReleaseTextureBackground();
   m_window = nullptr;
 }

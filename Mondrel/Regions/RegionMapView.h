@@ -6,7 +6,8 @@
 // vertices. It is drawn with GDI into a picture of the map control's size
 // and copied onto the control. While the left Control key is held it shows
 // the worldspace's generated landscape LOD textures instead, through a small
-// Direct3D device of its own made on the first worldspace. The view keeps
+// Direct3D device of its own made on the first worldspace (the textures
+// follow the worldspace shown). The view keeps
 // the edit state of the area editing (the edited area, the moving area and
 // its dragged vertex). UI thread only.
 
@@ -111,6 +112,8 @@ class RegionMapView {
 
   // The texture background's device (null when it could not be made) and its tiles.
   IDirect3DDevice9* GetBackgroundDevice() const { return m_device; }
+  // Whether the map shows the textures now: a device and the left Control key held.
+  bool ShowsTextureBackground() const;
   size_t GetBackgroundTileCount() const { return m_tiles.size(); }
 
  private:
@@ -123,6 +126,12 @@ class RegionMapView {
   // The tiles over the view, drawn by the device and shown on the map.
   void DrawTextureBackground();
   void ReleaseTextureBackground();
+  // The device's last frame into the picture, stretched over the map (the
+  // map shows its picture, so the frame stays on it until the next redraw).
+  void CopyFrameToPicture();
+  // The worldspace's tiles, in place of those loaded before.
+  void LoadBackgroundTiles();
+  void ReleaseBackgroundTiles();
   // Multiplies the view's size by scale around its centre.
   void Scale(float scale, bool redraw);
   int ClientWidth() const { return m_client.right - m_client.left; }
@@ -142,6 +151,7 @@ class RegionMapView {
   HDC m_windowDC = nullptr;
   HDC m_pictureDC = nullptr;
   HBITMAP m_picture = nullptr;
+  void* m_pictureBits = nullptr;
   HGDIOBJ m_previousBitmap = nullptr;
   HWND m_horizontal = nullptr;
   HWND m_vertical = nullptr;

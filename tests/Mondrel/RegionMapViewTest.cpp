@@ -468,19 +468,23 @@ class LeftControlHeld {
 
 // The view (81,920 wide around x 0, y 0) over tile (0, 0) of 16 cells, its
 // north-east quarter; a "default" tile and another worldspace's are not
-// loaded. Held Control draws the tile through the device; let go, the GDI
-// map is drawn again.
+// loaded. Held Control draws the tile through the device, a repaint too;
+// let go, the GDI map is drawn again; another worldspace shows its own tiles.
 TEST_F(RegionMapViewWindowTest, HeldLeftControlShowsTheGeneratedLODTexturesOverTheView) {
   TemporaryWorkingFolder folder;
   CreateDirectoryA("Data", nullptr);
   CreateDirectoryA("Data\\Textures", nullptr);
   CreateDirectoryA("Data\\Textures\\LandscapeLOD", nullptr);
   CreateDirectoryA("Data\\Textures\\LandscapeLOD\\Generated", nullptr);
+  auto* other = new QRNWorldSpace();
+  other->SetEditorID("OtherWorld");
+  (*m_handler)->AddForm(other);
+  ASSERT_NE(other->GetFormID(), m_worldSpace->GetFormID());
   const std::string id = std::to_string(m_worldSpace->GetFormID());
   const std::string folderPath = RegionMapView::kTileFolder;
   WriteSolidTile(folderPath + id + ".0.0.16.dds", 0xFF20C040u);
   WriteSolidTile(folderPath + id + ".-16.-16.16.default.dds", 0xFFFFFFFFu);
-  WriteSolidTile(folderPath + std::to_string(m_worldSpace->GetFormID() + 1) + ".-16.-16.16.dds", 0xFFFFFFFFu);
+  WriteSolidTile(folderPath + std::to_string(other->GetFormID()) + ".-16.-16.16.dds", 0xFFFFFFFFu);
   // The fixture's view was attached before the files were there: a view of its own.
   m_view = std::make_unique<RegionMapView>(0.0f, 0.0f, nullptr);
   m_view->AttachWindow(m_map, false);
@@ -494,13 +498,21 @@ TEST_F(RegionMapViewWindowTest, HeldLeftControlShowsTheGeneratedLODTexturesOverT
   }
   EXPECT_EQ(BackgroundPixel(m_view->GetBackgroundDevice(), 0.75f, 0.25f), 0x20C040u);  // world (20480, 12288)
   EXPECT_EQ(BackgroundPixel(m_view->GetBackgroundDevice(), 0.25f, 0.75f), 0u);        // south-west: no tile
-  // Without the key the picture is the GDI map again: black where there is no cell.
-  const uint32_t before = Pixel(300, 60);
+  // The map shows the frame in its picture; without the key the picture is the GDI map again, black where there is
+  // no cell.
+  EXPECT_EQ(Pixel(300, 60), 0x20C040u);
   m_view->Redraw();
-  EXPECT_EQ(Pixel(300, 60), before);
   EXPECT_EQ(Pixel(300, 60), 0u);
-  // A second worldspace keeps the textures of the first.
-  m_view->SetWorldSpace(nullptr, false);
-  m_view->SetWorldSpace(m_worldSpace, false);
-  EXPECT_EQ(m_view->GetBackgroundTileCount(), 1u);
+  // Another worldspace brings its own tile, south-west of the origin; the device stays.
+  IDirect3DDevice9* device = m_view->GetBackgroundDevice();
+  m_view->SetWorldSpace(other, false);
+  EXPECT_EQ(m_view->GetBackgroundDevice(), device);
+  {
+    LeftControlHeld control;
+    EXPECT_TRUE(m_view->ShowsTextureBackground());
+    m_view->Present();
+  }
+  EXPECT_FALSE(m_view->ShowsTextureBackground());
+  EXPECT_EQ(BackgroundPixel(device, 0.25f, 0.75f), 0xFFFFFFu);
+  EXPECT_EQ(BackgroundPixel(device, 0.75f, 0.25f), 0u);
 }

@@ -11,12 +11,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Mondrel/ProgramTestSupport.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
+#include "tests/Platform/DDSTestBuilder.h"
 
 namespace {
 
@@ -141,4 +143,51 @@ TEST(RegionWindowProgram, TheTabsShowTheSampleRegionsWeatherMapNameAndSound) {
   EXPECT_NE(ReadWholeFile(sounds), "") << ReadWholeFile(sounds);
   // Nobody asked for a message box.
   EXPECT_EQ(ReadWholeFile(root / "boxes.txt"), "");
+}
+
+// Holding the left Control key over the region window shows the worldspace's
+// generated landscape LOD texture on the map in place of the cells; letting
+// go shows the cells again.
+TEST(RegionWindowProgram, HeldControlShowsTheGeneratedLODTextureOnTheMap) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  // The sample worldspace's form ID names its tiles.
+  uint32_t world = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(root / "Data")) {
+    if (entry.path().extension() != ".qdm") continue;
+    for (const auto& [id, record] : RecordsByID(ReadWholeFile(entry.path()))) {
+      if (record.compare(0, 4, "WRLD") == 0 && record.find("SampleWRLD") != std::string::npos) world = id;
+    }
+  }
+  ASSERT_NE(world, 0u);
+  // Tile (0, 0) of 16 cells in one plain colour.
+  std::vector<uint8_t> tile = DDSTest::Build(D3DFMT_A8R8G8B8, 4, 4, 1);
+  const uint32_t colour = 0xFF20C040u;
+  for (size_t i = tile.size() - 64; i < tile.size(); i += 4) std::memcpy(&tile[i], &colour, 4);
+  const std::filesystem::path generated = root / "Data" / "Textures" / "LandscapeLOD" / "Generated";
+  std::filesystem::create_directories(generated);
+  std::ofstream(generated / (std::to_string(world) + ".0.0.16.dds"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(tile.data()), std::streamsize(tile.size()));
+
+  // A point of cell (2, 1), inside the tile, where the sample has no cell; one of cell (-5, -2), outside it.
+  const std::vector<std::pair<int, int>> probes = {ClientOf(10000.0f, 6000.0f), ClientOf(-20000.0f, -6000.0f)};
+  const std::string keyDown = "mouse|" + kRegionWindow + "|256|1|0|17\n";  // WM_KEYDOWN, Control, one press
+  const std::string keyUp = "mouse|" + kRegionWindow + "|257|1|0|17\n";
+  const std::string script = LoadActivePluginScript() + "command|" + kMainWindowCaption + "|247\n" + "wait|" +
+                             kRegionWindow + "\n" + "choose|" + kRegionWindow + "|1020|SampleWRLD\n" + "sleep|300\n" +
+                             keyDown + "sleep|300\n" + PixelProbesStep(kRegionWindow, probes, root / "held") + keyUp +
+                             "sleep|300\n" + PixelProbesStep(kRegionWindow, probes, root / "released") + "command|" +
+                             kRegionWindow + "|2\n" + "gone|" + kRegionWindow + "\n" + "close|" + kMainWindowCaption +
+                             "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::vector<PixelProbe> held = ReadPixelProbes(root / "held", probes);
+  const std::vector<PixelProbe> released = ReadPixelProbes(root / "released", probes);
+  ASSERT_EQ(held.size(), 2u);
+  ASSERT_EQ(released.size(), 2u);
+  EXPECT_EQ(held[0].red, 0x20);
+  EXPECT_EQ(held[0].green, 0xC0);
+  EXPECT_EQ(held[0].blue, 0x40);
+  EXPECT_EQ(held[1].red + held[1].green + held[1].blue, 0);
+  EXPECT_EQ(released[0].red + released[0].green + released[0].blue, 0);  // no cell there: the black map
 }
