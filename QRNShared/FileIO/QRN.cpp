@@ -682,30 +682,32 @@ void QRN::ClearWorld() {
   }
   // Scene objects whose last release was queued by other threads.
   NiMainLibrary::FlushQueuedReleases(false);
-  // The models nobody holds any more.
+  // FaceGen's pending work and its cached head models first, so that the
+  // models they held are free for the model loader's pass.
+  QXFaceGenManager::Update();
+  QXFaceGenManager::ClearModels();
   if (ModelLoader* loader = ModelLoader::GetSingletonOrNull()) {
     loader->ReleaseUnusedModels(false);
   }
-  // The behaviour files nobody holds any more.
+  world->ReleaseUnusedTextures(false);
+  // The release queues of the entry databases, each drained twice (the
+  // second pass frees what the first one's releases let go), in the order:
+  // lip-sync animations, FaceGen's morph and face files, behaviour files,
+  // distant-terrain chunks, object blocks and tree blocks.
+  if (LipSynchAnimDB::DBTraits* lips = LipSynchAnimDB::GetDatabase()) {
+    lips->ReleasePass();
+    lips->ReleasePass();
+  }
+  QXFaceGenDB::ProcessReleaseQueues(true);
   if (QXhkbHkxDB::GetSingleton() != nullptr) {
     QXhkbHkxDB::FlushReleasedEntries(true);
   }
-  // The head-part models no head holds, then the morph and face files nobody holds any more.
-  QXFaceGenManager::Update();
-  QXFaceGenManager::ClearCaches();
-  world->ReleaseUnusedTextures(false);
-  // The distant terrain's chunks nobody holds any more (both release queues).
   if (VLTZtrDB* chunks = VLTZtrDB::GetSingletonOrNull()) {
     chunks->ReleasePass();
     chunks->ReleasePass();
   }
   VLTZtoDB::DrainReleases();
   VLTZttDB::DrainReleases();
-  // The lip-sync animations nobody holds any more (two passes: both release queues).
-  if (LipSynchAnimDB::DBTraits* lips = LipSynchAnimDB::GetDatabase()) {
-    lips->ReleasePass();
-    lips->ReleasePass();
-  }
   // The textures the released models held are given back now.
   if (QXTextureDB* textures = QXTextureDB::GetSingleton()) {
     for (uint32_t pass = 0; pass < kClearTexturePasses; ++pass) {
