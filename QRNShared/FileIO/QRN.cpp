@@ -23,6 +23,7 @@
 #include "Platform/Gamebryo/NiMainLibrary.h"
 #include "QRNShared/FaceGen/QXFaceGenDB.h"
 #include "QRNShared/FaceGen/QXFaceGenManager.h"
+#include "QRNShared/FaceGen/QXFaceGenStaticData.h"
 #include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/Gameplay/ScriptCompiler.h"
@@ -77,6 +78,17 @@ constexpr uint32_t kClearTexturePasses = 32;
 
 // The data handler, with the singleton's assertion when it does not exist.
 QRNDataHandler* RequireHandler() { return QRNDataHandler::GetSingleton(); }
+
+// The distant terrain's databases that are missing, where the resource
+// system has a root to load their files from.
+void CreateDistantTerrainDatabases() {
+  QXResource::Location* resourceRoot = nullptr;
+  QXResource::GetRootLocation(resourceRoot, false);
+  if (resourceRoot == nullptr) return;
+  if (VLTZtrDB::GetSingletonOrNull() == nullptr) VLTZtrDB::Create();
+  if (VLTZtoDB::GetSingletonOrNull() == nullptr) VLTZtoDB::Create();
+  if (VLTZttDB::GetSingletonOrNull() == nullptr) VLTZttDB::Create();
+}
 
 }  // namespace
 
@@ -195,13 +207,21 @@ QRN::QRN(const char* masterPath, NiNode* objectRoot, NiNode* secondaryRoot, Sky*
   PhysicsGlue::SetSettings(physics);
   // The distant terrain's chunk, object block and tree block databases, where
   // there are files to load them from.
-  QXResource::Location* resourceRoot = nullptr;
-  QXResource::GetRootLocation(resourceRoot, false);
-  if (resourceRoot != nullptr) {
-    VLTZtrDB::Create();
-    VLTZtoDB::Create();
-    VLTZttDB::Create();
-  }
+  CreateDistantTerrainDatabases();
+}
+
+void QRN::CreateWorldStaticData() {
+  MemoryContextTracker scope(85, true, __FILE__, __LINE__);
+  QXFaceGenStaticData::Create();
+  CreateDistantTerrainDatabases();
+}
+
+void QRN::DestroyWorldStaticData() {
+  MemoryContextTracker scope(85, true, __FILE__, __LINE__);
+  VLTZttDB::Destroy();
+  VLTZtoDB::Destroy();
+  VLTZtrDB::Destroy();
+  QXFaceGenStaticData::Destroy();
 }
 
 void QRN::CreateWaterSystem() {
