@@ -1,6 +1,7 @@
 #pragma once
-// The main window's entry point into the game's pathfinding: the navmesh
-// obstacle manager. Not built yet: each command reports that it is not
+// The main window's entry point into the game's pathfinding: "update the
+// obstacle manager" updates the navmesh obstacle manager when it exists;
+// any other command, or that one without a manager, reports that it is not
 // available. UI thread only.
 
 #include <cstdint>

@@ -147,6 +147,11 @@ class IdleTreeManager {
   // marker decides are answered from it, a few run normally, all others pass.
   static bool PassesFurnitureFilter(const QRNCondition& conditions, QRNObjectREFR* subject, QRNObjectREFR* target,
                                     const FurnitureMarkerFilter* marker);
+  // The idle picker's filter for a chosen actor (actor: the actor base form,
+  // as the picker's user data): an idle whose conditions, taken as the
+  // furniture filter takes them without a marker, fail for a reference of
+  // the actor is left out. Other forms, and every idle without an actor, pass.
+  static bool FilterForActor(QRNForm* candidate, void* actor);
   // Per root (by its graph path), the idles a temporary reference of the
   // furniture may play under the marker; roots without idles are left out.
   void CollectFurnitureIdles(QRNForm* furniture, std::map<std::string, std::vector<QRNIdleForm*>>& idles,

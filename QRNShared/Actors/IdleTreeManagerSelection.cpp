@@ -78,6 +78,19 @@ void IdleTreeManager::CollectFilteredIdles(const IDLE_ANIM_ROOT* root, QRNObject
   });
 }
 
+bool IdleTreeManager::FilterForActor(QRNForm* candidate, void* actor) {
+  const auto* idle = dynamic_cast<const QRNIdleForm*>(candidate);
+  auto* base = static_cast<QRNForm*>(actor);
+  if (idle == nullptr || base == nullptr) return true;
+  // A reference of the actor that stands nowhere, for the conditions to ask.
+  QRNObjectREFR subject;
+  subject.MakeTemporary();
+  subject.SetBaseObject(base);
+  const bool passes = PassesFurnitureFilter(idle->GetConditions(), &subject, nullptr, nullptr);
+  subject.SetBaseObject(nullptr);
+  return passes;
+}
+
 bool IdleTreeManager::PassesFurnitureFilter(const QRNCondition& conditions, QRNObjectREFR* subject,
                                             QRNObjectREFR* target, const FurnitureMarkerFilter* marker) {
   return conditions.EvaluateItems([&](const QRNConditionItem& item) {

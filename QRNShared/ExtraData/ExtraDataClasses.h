@@ -45,6 +45,8 @@
 #include "QRNShared/ExtraData/ExtraHealthPerc.h"
 #include "QRNShared/ExtraData/ExtraHorse.h"
 #include "QRNShared/ExtraData/ExtraIgnoredBySandbox.h"
+#include "QRNShared/ExtraData/ExtraLightObject.h"
+#include "QRNShared/ExtraData/ExtraObject141.h"
 #include "QRNShared/ExtraData/ExtraLevCreaModifier.h"
 #include "QRNShared/ExtraData/ExtraLeveledItem.h"
 #include "QRNShared/ExtraData/ExtraLeveledItemBase.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The type numbers of the extra data that references and cells carry (0 to
-// 181). Every number with a class here is listed; the others (63, 64, 73,
+// 181). Every number with a class here is listed; the others (64, 73,
 // 78, 88, 153 ...) are only read or named in type sets and never created.
 
 #include <cstdint>
@@ -49,6 +49,7 @@ enum ExtraDataType : uint8_t {
   kExtraRandomTeleportMarker = 58,
   kExtraCannotWear = 61,
   kExtraPoison = 62,
+  kExtraLightObject = 63,
   kExtraSpawnContainer = 67,
   kExtraHeadingTarget = 69,
   kExtraRefractionProperty = 71,
@@ -97,6 +98,7 @@ enum ExtraDataType : uint8_t {
   kExtraLocation = 137,
   kExtraMasterLocation = 138,
   kExtraLocationRefType = 139,
+  kExtraObject141 = 141,
   kExtraOutfitItem = 142,
   kExtraLeveledItemBase = 144,
   kExtraLightData = 145,

@@ -23,6 +23,7 @@
 #include "Platform/Gamebryo/NiMainLibrary.h"
 #include "QRNShared/FaceGen/QXFaceGenDB.h"
 #include "QRNShared/FaceGen/QXFaceGenManager.h"
+#include "QRNShared/FaceGen/QXFaceGenStaticData.h"
 #include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/Gameplay/ScriptCompiler.h"
@@ -77,6 +78,17 @@ constexpr uint32_t kClearTexturePasses = 32;
 
 // The data handler, with the singleton's assertion when it does not exist.
 QRNDataHandler* RequireHandler() { return QRNDataHandler::GetSingleton(); }
+
+// The distant terrain's databases that are missing, where the resource
+// system has a root to load their files from.
+void CreateDistantTerrainDatabases() {
+  QXResource::Location* resourceRoot = nullptr;
+  QXResource::GetRootLocation(resourceRoot, false);
+  if (resourceRoot == nullptr) return;
+  if (VLTZtrDB::GetSingletonOrNull() == nullptr) VLTZtrDB::Create();
+  if (VLTZtoDB::GetSingletonOrNull() == nullptr) VLTZtoDB::Create();
+  if (VLTZttDB::GetSingletonOrNull() == nullptr) VLTZttDB::Create();
+}
 
 }  // namespace
 
@@ -195,13 +207,21 @@ QRN::QRN(const char* masterPath, NiNode* objectRoot, NiNode* secondaryRoot, Sky*
   PhysicsGlue::SetSettings(physics);
   // The distant terrain's chunk, object block and tree block databases, where
   // there are files to load them from.
-  QXResource::Location* resourceRoot = nullptr;
-  QXResource::GetRootLocation(resourceRoot, false);
-  if (resourceRoot != nullptr) {
-    VLTZtrDB::Create();
-    VLTZtoDB::Create();
-    VLTZttDB::Create();
-  }
+  CreateDistantTerrainDatabases();
+}
+
+void QRN::CreateWorldStaticData() {
+  MemoryContextTracker scope(85, true, __FILE__, __LINE__);
+  QXFaceGenStaticData::Create();
+  CreateDistantTerrainDatabases();
+}
+
+void QRN::DestroyWorldStaticData() {
+  MemoryContextTracker scope(85, true, __FILE__, __LINE__);
+  VLTZttDB::Destroy();
+  VLTZtoDB::Destroy();
+  VLTZtrDB::Destroy();
+  QXFaceGenStaticData::Destroy();
 }
 
 void QRN::CreateWaterSystem() {
@@ -682,30 +702,32 @@ void QRN::ClearWorld() {
   }
   // Scene objects whose last release was queued by other threads.
   NiMainLibrary::FlushQueuedReleases(false);
-  // The models nobody holds any more.
+  // FaceGen's pending work and its cached head models first, so that the
+  // models they held are free for the model loader's pass.
+  QXFaceGenManager::Update();
+  QXFaceGenManager::ClearModels();
   if (ModelLoader* loader = ModelLoader::GetSingletonOrNull()) {
     loader->ReleaseUnusedModels(false);
   }
-  // The behaviour files nobody holds any more.
+  world->ReleaseUnusedTextures(false);
+  // The release queues of the entry databases, each drained twice (the
+  // second pass frees what the first one's releases let go), in the order:
+  // lip-sync animations, FaceGen's morph and face files, behaviour files,
+  // distant-terrain chunks, object blocks and tree blocks.
+  if (LipSynchAnimDB::DBTraits* lips = LipSynchAnimDB::GetDatabase()) {
+    lips->ReleasePass();
+    lips->ReleasePass();
+  }
+  QXFaceGenDB::ProcessReleaseQueues(true);
   if (QXhkbHkxDB::GetSingleton() != nullptr) {
     QXhkbHkxDB::FlushReleasedEntries(true);
   }
-  // The head-part models no head holds, then the morph and face files nobody holds any more.
-  QXFaceGenManager::Update();
-  QXFaceGenManager::ClearCaches();
-  world->ReleaseUnusedTextures(false);
-  // The distant terrain's chunks nobody holds any more (both release queues).
   if (VLTZtrDB* chunks = VLTZtrDB::GetSingletonOrNull()) {
     chunks->ReleasePass();
     chunks->ReleasePass();
   }
   VLTZtoDB::DrainReleases();
   VLTZttDB::DrainReleases();
-  // The lip-sync animations nobody holds any more (two passes: both release queues).
-  if (LipSynchAnimDB::DBTraits* lips = LipSynchAnimDB::GetDatabase()) {
-    lips->ReleasePass();
-    lips->ReleasePass();
-  }
   // The textures the released models held are given back now.
   if (QXTextureDB* textures = QXTextureDB::GetSingleton()) {
     for (uint32_t pass = 0; pass < kClearTexturePasses; ++pass) {

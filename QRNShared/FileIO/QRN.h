@@ -196,6 +196,14 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   uint32_t UnloadCells(bool keepLoaded, bool keepInterior);
   // Drops every loaded cell and the current worldspace and interior.
   static void ClearWorld();
+  // The world manager's static data, made at start-up before the first file
+  // is read and destroyed at shutdown (memory context 85): FaceGen's face
+  // animation pools and extra-data names, then the distant terrain's chunk,
+  // object block and tree block databases where there are files to load
+  // them from (the world manager makes those itself when they are missing).
+  // Destroy goes in the mirrored order; what is already gone is passed over. UI thread.
+  static void CreateWorldStaticData();
+  static void DestroyWorldStaticData();
   // The navmesh info map of the loaded data, made on first use (memory
   // context 73); it goes with the loaded data (DestroyNavMeshInfoMap). UI thread.
   static NavMeshInfoMap* GetNavMeshInfoMap();
@@ -617,6 +625,13 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   // name or one whose file name would pass 259 characters, and when the
   // file could not be written whole. UI thread.
   [[nodiscard]] bool SavePhysicsFile(const char* name);
+  // Loads the bodies of such a snapshot file (name with ".hkx" appended, the
+  // same limits) into that world: each box body comes back as a rigid body
+  // with its collision object, in the world; a body of another shape is
+  // passed over, the world's gravity stays. False, loading nothing, for a
+  // bad name, a missing file or one that is no whole snapshot (reported,
+  // category HAVOK). UI thread.
+  [[nodiscard]] bool LoadPhysicsFile(const char* name);
   // Flips the collision display: the current interior's collision geometry,
   // or every active grid cell's, goes to the physics world's display with
   // the inverse of the world's display flag.

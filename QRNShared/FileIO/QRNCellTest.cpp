@@ -351,9 +351,15 @@ void QRN::VisitTestCell(QRNObjectCELL* cell, uint64_t stepStart) {
   if (s_cellTestCamera != nullptr) s_cellTestCamera(position);
   if (IOManager* manager = IOManager::GetSingleton()) manager->WaitForCompletion(5);
   const double seconds = double(GetPerformanceCounter() - stepStart) * double(GetPerformanceMillisecondsPerTick()) / 1000.0;
-  // The scene statistics come with the renderer: empty summary, 0 triangles.
-  const char* summary = "";
-  const double triangles = 0.0;
+  // The loaded scene's statistics: its T-number and its memory against the
+  // budget, an empty summary when nothing of the scene was measured.
+  VLTSceneInfo::MeasureContext measure;
+  measure.reportMissingShaders = false;
+  double tNumber = 0.0;
+  uint64_t sceneBytes = 0;
+  VLTSceneInfo::MeasureLoadedArea(measure, tNumber, sceneBytes, true, false);
+  char summary[128] = "";
+  if (sceneBytes != 0 || tNumber != 0.0) VLTSceneInfo::FormatMemoryUsage(sceneBytes, summary, sizeof(summary), false);
   const QXPortalGraph* graph = cell->GetPortalGraph();
   const char* portals = graph != nullptr && graph->GetRoomCount() > 0 ? "Y" : "N";
   uint64_t textureBytes = 0;
@@ -366,19 +372,19 @@ void QRN::VisitTestCell(QRNObjectCELL* cell, uint64_t stepStart) {
   char line[1024];
   if (!cell->IsInterior()) {
     ReportWarning(WarningCategory::Cells, "Cell \"%s\" (%d, %d) M#: %s T#: %.0f Time: %.1f Portals: %s TexTotal: %i MB Actors: %i%s",
-                  cell->GetFormEditorID(), cell->GetGridX(), cell->GetGridY(), summary, triangles, seconds, portals,
+                  cell->GetFormEditorID(), cell->GetGridX(), cell->GetGridY(), summary, tNumber, seconds, portals,
                   textureMegabytes, actors, MemoryReport(memory).c_str());
     std::snprintf(line, sizeof line, "%s\t%d, %d\t%d\t%s\t%.0f\t%.1f\t-\t%s\t%d\t%i", cell->GetFormEditorID(),
-                  cell->GetGridX(), cell->GetGridY(), animated, summary, triangles, seconds, portals, textureMegabytes,
+                  cell->GetGridX(), cell->GetGridY(), animated, summary, tNumber, seconds, portals, textureMegabytes,
                   actors);
     ++m_cellTest.m_exteriorCount;
   } else {
     const int lights = int(CountLights(cell->Get3D()));
     ReportWarning(WarningCategory::Cells, "Cell \"%s\" (Interior) M#: %s T#: %.0f Time: %.1f Lights: %d Portals: %s TexTotal: %i MB Actors: %i%s",
-                  cell->GetFormEditorID(), summary, triangles, seconds, lights, portals, textureMegabytes, actors,
+                  cell->GetFormEditorID(), summary, tNumber, seconds, lights, portals, textureMegabytes, actors,
                   MemoryReport(memory).c_str());
     std::snprintf(line, sizeof line, "%s\tInterior\t%d\t%s\t%.0f\t%.1f\t%d\t%s\t%d\t%i", cell->GetFormEditorID(),
-                  animated, summary, triangles, seconds, lights, portals, textureMegabytes, actors);
+                  animated, summary, tNumber, seconds, lights, portals, textureMegabytes, actors);
   }
   Append(kCellFile, std::string(line) + MemoryColumns(memory) + "\r\n");
   std::string contexts;

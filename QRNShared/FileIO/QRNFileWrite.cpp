@@ -559,17 +559,18 @@ void QRNFile::CloseAllGroups() {
 bool QRNFile::CreateGroupData(QRNForm* form) {
   if (!form || form->GetFormTypeByte() == kFormTypeQRN4) return true;
   // Close the groups, innermost first, up to the outermost one the form
-  // does not lie in (directly or nested).
+  // does not lie in (directly or nested). Where a form is written is where
+  // it is now: a moved reference's master-file cell does not count here.
   size_t keep = m_groupStack.size();
   for (size_t i = m_groupStack.size(); i-- > 0;) {
-    if (!form->IsInTopGroup(&m_groupStack[i].m_header, true, false)) keep = i;
+    if (!form->IsInTopGroup(&m_groupStack[i].m_header, true, true)) keep = i;
   }
   while (m_groupStack.size() > keep) CloseGroup();
   // Open the groups it needs until the innermost one holds it directly:
   // the form names the group that follows the innermost open one.
   for (uint32_t depth = 0; depth <= kMaxGroupNesting; ++depth) {
     const QRNRecordHeader* inner = GetInnermostGroup();
-    if (inner && form->IsInTopGroup(inner, false, false)) return true;
+    if (inner && form->IsInTopGroup(inner, false, true)) return true;
     if (depth == kMaxGroupNesting) break;
     QRNRecordHeader group;
     form->FillTopGroupHeader(&group, inner);

@@ -7,6 +7,10 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/misc/GridCellArray.h"
+#include "Platform/Havok/hkpRigidBody.h"
+#include "Platform/Havok/hkpWorld.h"
+#include "QXHavok/phxCollisionObject.h"
+#include "QXHavok/phxRigidBody.h"
 #include "QXHavok/phxWorldM.h"
 #include "Platform/Gamebryo/NiAccumulator.h"
 #include "QRNShared/QRNForms/World/LoadedCellData.h"
@@ -19,7 +23,13 @@
 #include "QXShader/ShadowSceneNode.h"
 
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
 
 phxWorld* QRN::GetCurrentPhysicsWorld() {
   if (m_currentInterior != nullptr && m_currentInterior->GetPhysicsWorld() != nullptr) {
@@ -41,6 +51,70 @@ bool QRN::SavePhysicsFile(const char* name) {
   const int length = std::snprintf(path, sizeof(path), "%s.hkx", name);
   if (length < 0 || length >= int(sizeof(path))) return false;
   return GetCurrentPhysicsWorld()->SaveSnapshot(path);
+}
+
+namespace {
+
+bool IsFinite(const hkVector4& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// A body the world can take: finite numbers, a box of positive size, a mass not below 0.
+bool IsLoadableBody(const hkpSnapshotBody& body) {
+  bool finite = IsFinite(body.m_position) && IsFinite(body.m_linearVelocity) && IsFinite(body.m_angularVelocity) &&
+                std::isfinite(body.m_mass) && std::isfinite(body.m_friction) && body.m_mass >= 0.0f;
+  for (float value : body.m_rotation) finite = finite && std::isfinite(value);
+  if (body.m_shapeKind != 1) return finite;
+  return finite && IsFinite(body.m_halfExtents) && std::isfinite(body.m_radius) && body.m_halfExtents.x > 0.0f &&
+         body.m_halfExtents.y > 0.0f && body.m_halfExtents.z > 0.0f && body.m_radius >= 0.0f;
+}
+
+}  // namespace
+
+bool QRN::LoadPhysicsFile(const char* name) {
+  if (name == nullptr || *name == '\0') return false;
+  char path[260];
+  const int length = std::snprintf(path, sizeof(path), "%s.hkx", name);
+  if (length < 0 || length >= int(sizeof(path))) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    ReportWarning(WarningCategory::Havok, "Could not open the physics file \"%s\".", path);
+    return false;
+  }
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  hkVector4 gravity;
+  std::vector<hkpSnapshotBody> bodies;
+  std::string error;
+  if (!hkpReadSnapshot(bytes, gravity, bodies, error)) {
+    ReportWarning(WarningCategory::Havok, "The physics file \"%s\" was not loaded: %s.", path, error.c_str());
+    return false;
+  }
+  // The whole file is checked before any body goes into the world.
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    if (!IsLoadableBody(bodies[i])) {
+      ReportWarning(WarningCategory::Havok, "The physics file \"%s\" was not loaded: body %u holds a bad value.", path,
+                    unsigned(i));
+      return false;
+    }
+  }
+  phxWorld* world = GetCurrentPhysicsWorld();
+  for (const hkpSnapshotBody& body : bodies) {
+    if (body.m_shapeKind != 1) continue;
+    hkpRigidBodyCinfo info;
+    info.m_shape = std::make_shared<hkpBoxShape>(body.m_halfExtents, body.m_radius);
+    // The kit's numbers; 0 names no motion, and such a body stays where it is.
+    info.m_motionType = body.m_motionType == 0 ? hkpMotionType::MOTION_FIXED : hkpMotionType(body.m_motionType);
+    info.m_position = body.m_position;
+    info.m_rotation.m_col0 = hkVector4{body.m_rotation[0], body.m_rotation[1], body.m_rotation[2], 0.0f};
+    info.m_rotation.m_col1 = hkVector4{body.m_rotation[3], body.m_rotation[4], body.m_rotation[5], 0.0f};
+    info.m_rotation.m_col2 = hkVector4{body.m_rotation[6], body.m_rotation[7], body.m_rotation[8], 0.0f};
+    info.m_mass = body.m_mass;
+    info.m_friction = body.m_friction;
+    info.m_collisionFilterInfo = body.m_collisionFilterInfo;
+    info.m_linearVelocity = body.m_linearVelocity;
+    info.m_angularVelocity = body.m_angularVelocity;
+    NiPointer<phxCollisionObject> object = new phxCollisionObject(new phxRigidBody(info));
+    world->AddObject(object);
+  }
+  return true;
 }
 
 void QRN::RefreshCollisionGeometry() {

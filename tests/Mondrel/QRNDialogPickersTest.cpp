@@ -8,11 +8,15 @@
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/Previews/QRNPreviewControl.h"
+#include "QRNShared/AI/ConditionFunctionTable.h"
+#include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FormComponents/ComponentPageSupport.h"
 #include "QRNShared/FormComponents/QRNActorBaseData.h"
 #include "QRNShared/FormComponents/VLTIdleCollection.h"
 #include "QRNShared/FormComponents/VLTKeywordForm.h"
+#include "QRNShared/QRNForms/Character/QRNIdleForm.h"
+#include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/RecordsTestSupport.h"
@@ -441,6 +445,46 @@ TEST_F(PickerTest, IdlePickerPreviewsTheChosenActorOnItsOwnControl) {
   QXPointerHandle<QRNObjectREFR> handle(lastHandle);
   QXHandleRefPointer<QRNObjectREFR> reference;
   EXPECT_FALSE(QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, reference));
+}
+
+// Choosing an actor lists only the idles whose conditions hold for it; no
+// actor lists them all again.
+TEST_F(PickerTest, IdlePickerListsTheIdlesTheChosenActorPasses) {
+  auto* guard = new QRNNPC();
+  guard->SetFormID(m_handler->GetNextID(), false);
+  guard->SetEditorID("Guard");
+  m_handler->AddForm(guard);
+  auto* smith = new QRNNPC();
+  smith->SetFormID(m_handler->GetNextID(), false);
+  smith->SetEditorID("Smith");
+  m_handler->AddForm(smith);
+  AddForm(kFormTypeIDLE, "Wave");
+  auto* salute = new QRNIdleForm();
+  salute->SetFormID(m_handler->GetNextID(), false);
+  salute->SetEditorID("GuardSalute");
+  QRNConditionItem isGuard;
+  isGuard.m_parameters.SetFunction(ConditionFunctionTable::kGetIsID);
+  isGuard.m_parameters.SetForm(0, guard);
+  isGuard.m_comparisonValue = 1.0f;
+  isGuard.SetOperator(0);
+  salute->GetConditions().AppendItem(isGuard);
+  m_handler->AddForm(salute);
+  m_idles.push_back(salute);
+  Rows asGuard, asSmith, asNobody;
+  ModalDialogScript script({[&](HWND dialog) {
+    HWND list = GetDlgItem(dialog, QRNDialog::kIdlePickerList);
+    ChooseActor(dialog, guard);
+    asGuard = RowTexts(list);
+    ChooseActor(dialog, smith);
+    asSmith = RowTexts(list);
+    ChooseActor(dialog, nullptr);
+    asNobody = RowTexts(list);
+    Press(dialog, IDCANCEL);
+  }});
+  QRNDialog::ShowIdlePicker(nullptr, false);
+  EXPECT_EQ(asGuard, (Rows{"GuardSalute", "Wave"}));
+  EXPECT_EQ(asSmith, (Rows{"Wave"}));
+  EXPECT_EQ(asNobody, (Rows{"GuardSalute", "Wave"}));
 }
 
 }  // namespace

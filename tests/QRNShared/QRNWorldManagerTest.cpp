@@ -2,6 +2,11 @@
 // interiors, display switches and the per-frame update.
 
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/DistantTerrain/VLTZtoDB.h"
+#include "QRNShared/DistantTerrain/VLTZtrDB.h"
+#include "QRNShared/DistantTerrain/VLTZttDB.h"
+#include "QRNShared/FaceGen/QXFaceGenAnimationData.h"
+#include "QXResource/QXResourceSystem.h"
 #include "QRNShared/Sky/Sky.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +18,8 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <limits>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -26,7 +33,13 @@
 #include "QXMain/QXMultiBoundNode.h"
 #include "QXAnimation/QXhkbHkxDB.h"
 #include "QXHavok/PhysicsGlue.h"
+#include "QXHavok/phxBoxShape.h"
+#include "QXHavok/phxCollisionObject.h"
+#include "QXHavok/phxRigidBody.h"
 #include "QXHavok/phxWorldM.h"
+#include "Platform/Havok/hkpRigidBody.h"
+#include "Platform/Havok/hkpWorld.h"
+#include "QRNShared/RecordsTestSupport.h"
 #include "QXMain/QXPortalGraph.h"
 #include "QXShader/ShadowSceneNode.h"
 #include "QRNShared/ExtraData/ExtraLight.h"
@@ -842,4 +855,86 @@ TEST_F(QRNWorldManagerTest, ThePhysicsSnapshotTakesTheNameWithHkxAndRefusesAName
   EXPECT_EQ(files(folder.GetPath()), 2);  // Snapshot.hkx and sub
   EXPECT_EQ(files(folder.GetPath() / "sub"), 1);
   EXPECT_TRUE(std::filesystem::exists(folder.GetPath() / "sub" / (std::string(251, 'a') + ".hkx")));
+}
+
+// The world manager's static data comes and goes as one: FaceGen's animation
+// pools and names, and the distant terrain's databases where the resource
+// system has a root; the world manager's own making of those finds them there.
+TEST(QRNWorldManager, TheStaticDataMakesFaceGensPoolsAndTheDistantTerrainDatabasesAndTakesThemAway) {
+  ASSERT_FALSE(QXResource::IsInitialized());
+  ASSERT_EQ(VLTZtrDB::GetSingletonOrNull(), nullptr);
+  QXResource::Initialize();
+  QRN::CreateWorldStaticData();
+  EXPECT_TRUE(QXFaceGenAnimationData::GetExtraDataName().Exists());
+  VLTZtrDB* chunks = VLTZtrDB::GetSingletonOrNull();
+  EXPECT_NE(chunks, nullptr);
+  EXPECT_NE(VLTZtoDB::GetSingletonOrNull(), nullptr);
+  EXPECT_NE(VLTZttDB::GetSingletonOrNull(), nullptr);
+  QRN::DestroyWorldStaticData();
+  EXPECT_FALSE(QXFaceGenAnimationData::GetExtraDataName().Exists());
+  EXPECT_EQ(VLTZtrDB::GetSingletonOrNull(), nullptr);
+  EXPECT_EQ(VLTZtoDB::GetSingletonOrNull(), nullptr);
+  EXPECT_EQ(VLTZttDB::GetSingletonOrNull(), nullptr);
+  // A second destroy finds nothing to do.
+  QRN::DestroyWorldStaticData();
+  QXResource::Shutdown();
+}
+
+// A saved snapshot loads back into the world body by body; a file that is
+// missing, not a snapshot or holds a value that is no number loads nothing.
+TEST_F(QRNWorldManagerTest, APhysicsSnapshotLoadsItsBoxesBackAndABadFileLoadsNothing) {
+  QRN* world = StartCentred();
+  TemporaryWorkingFolder folder;
+  ReportCapture capture;
+  phxWorld* physics = world->GetCurrentPhysicsWorld();
+  NiPointer<phxBoxShape> shape = new phxBoxShape({0.5f, 1.0f, 2.0f, 0.0f}, 0.05f);
+  hkpRigidBodyCinfo info;
+  info.m_shape = shape->GetShape();
+  info.m_motionType = hkpMotionType::MOTION_FIXED;
+  info.m_mass = 3.0f;
+  info.m_position = {4.0f, 5.0f, 6.0f, 0.0f};
+  NiPointer<phxCollisionObject> box = new phxCollisionObject(new phxRigidBody(info));
+  physics->AddObject(box);
+  ASSERT_TRUE(world->SavePhysicsFile("Boxes"));
+  physics->RemoveObject(box);
+  const uint32_t before = physics->GetObjectCount();
+
+  ASSERT_TRUE(world->LoadPhysicsFile("Boxes"));
+  ASSERT_EQ(physics->GetObjectCount(), before + 1);
+  const hkpWorld* kit = physics->GetWorld();
+  const hkpRigidBody* loaded = nullptr;
+  for (const hkpEntity* entity : kit->getEntities()) {
+    const auto* body = dynamic_cast<const hkpRigidBody*>(entity);
+    if (body != nullptr && body->getPosition().x == 4.0f && body->getPosition().y == 5.0f) loaded = body;
+  }
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_FLOAT_EQ(loaded->getPosition().x, 4.0f);
+  EXPECT_FLOAT_EQ(loaded->getPosition().z, 6.0f);
+  EXPECT_FLOAT_EQ(loaded->getMass(), 3.0f);
+  const auto* loadedBox = dynamic_cast<const hkpBoxShape*>(loaded->getShape());
+  ASSERT_NE(loadedBox, nullptr);
+  EXPECT_FLOAT_EQ(loadedBox->getHalfExtents().z, 2.0f);
+
+  // The saved file with its mass made no number, a file cut short, none at all.
+  std::vector<char> bytes;
+  {
+    std::ifstream in(folder.GetPath() / "Boxes.hkx", std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_GE(bytes.size(), 32u);
+  std::vector<char> noNumber = bytes;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::memcpy(noNumber.data() + 24 + 8, &nan, sizeof(nan));  // the first body's mass
+  std::ofstream(folder.GetPath() / "NoNumber.hkx", std::ios::binary).write(noNumber.data(), std::streamsize(noNumber.size()));
+  std::ofstream(folder.GetPath() / "Cut.hkx", std::ios::binary).write(bytes.data(), std::streamsize(bytes.size() - 4));
+  const uint32_t loadedCount = physics->GetObjectCount();
+  EXPECT_FALSE(world->LoadPhysicsFile("NoNumber"));
+  EXPECT_FALSE(world->LoadPhysicsFile("Cut"));
+  EXPECT_FALSE(world->LoadPhysicsFile("Missing"));
+  EXPECT_FALSE(world->LoadPhysicsFile(""));
+  EXPECT_FALSE(world->LoadPhysicsFile(nullptr));
+  EXPECT_EQ(physics->GetObjectCount(), loadedCount);
+  EXPECT_EQ(capture.Count("body 0 holds a bad value"), 1);
+  EXPECT_EQ(capture.Count("Cut.hkx\" was not loaded"), 1);
+  EXPECT_EQ(capture.Count("Could not open the physics file \"Missing.hkx\"."), 1);
 }

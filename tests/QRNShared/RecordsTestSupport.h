@@ -133,6 +133,15 @@ class SwappedBytes {
   std::string m_data;
 };
 
+// A "GRUP" header of the group type and label (size and stamp 0).
+inline QRNRecordHeader GroupHeader(uint32_t type, uint32_t label) {
+  QRNRecordHeader header;
+  header.m_signature = QRNRecordHeader::kGroupSignature;
+  header.m_formID = type;
+  header.m_flags = label;
+  return header;
+}
+
 // The sub-records that save writes into a fresh record buffer.
 inline std::string SavedChunks(const std::function<void()>& save, bool swapped = false) {
   QRNRecordHeader header{};

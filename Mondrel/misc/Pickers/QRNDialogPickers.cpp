@@ -16,6 +16,7 @@
 #include "Mondrel/misc/Previews/QRNPreviewControl.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32Crt.h"
+#include "QRNShared/Actors/IdleTreeManager.h"
 #include "QRNShared/FaceGen/QXFaceGenManager.h"
 #include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/FileIO/QRN.h"
@@ -266,13 +267,14 @@ QXTArray<QRNForm*>* IdleCandidates(HWND window) {
   return data != nullptr ? reinterpret_cast<QXTArray<QRNForm*>*>(data->m_second) : nullptr;
 }
 
-void FillIdleList(HWND window) {
+// The candidates, those the idles' filter accepts for the actor when one is given.
+void FillIdleList(HWND window, QRNForm* actor) {
   HWND list = GetDlgItem(window, QRNDialog::kIdlePickerList);
   SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
   QXTArray<QRNForm*>* candidates = IdleCandidates(window);
   if (candidates != nullptr) {
-    // Every candidate is listed; the chosen actor does not filter them by the idles' conditions.
-    QRNDialog::FillFormListView(list, candidates->GetData(), candidates->GetSize(), nullptr, nullptr, nullptr);
+    QRNDialog::FillFormListView(list, candidates->GetData(), candidates->GetSize(),
+                                actor != nullptr ? &IdleTreeManager::FilterForActor : nullptr, actor, nullptr);
   }
   SortPickerList(list);
 }
@@ -345,7 +347,7 @@ void ProcessIdleActorChoice(HWND window) {
     ClearPreviewActor();
     DestroyPreviewReference(data);
   }
-  FillIdleList(window);
+  FillIdleList(window, actor);
 }
 
 bool InitIdlePicker(HWND window, QRNDialog::IdleSelectionParams* params) {
@@ -375,7 +377,7 @@ bool InitIdlePicker(HWND window, QRNDialog::IdleSelectionParams* params) {
     return false;
   }
   if (candidates != nullptr) {
-    FillIdleList(window);
+    FillIdleList(window, nullptr);
     if (params->m_initial != nullptr) ListViewSelectItemByData(list, params->m_initial, false);
   }
   ShowWindow(GetDlgItem(window, kOK), SW_HIDE);

@@ -51,7 +51,6 @@
 #include "QRNShared/misc/LipSynchAnimDB.h"
 #include "QRNShared/FaceGen/QXFaceGenManager.h"
 #include "QRNShared/FaceGen/QXFaceGenModelMap.h"
-#include "QRNShared/FaceGen/QXFaceGenStaticData.h"
 #include "QXAnimation/QXhkbHkxDB.h"
 #include "QRNShared/Sky/Sky.h"
 #include "QRNShared/QRNForms/World/VLTLoadedReferenceCollection.h"
@@ -323,7 +322,7 @@ void ShutdownEditor() {
   // The manager empties the cached head-part models, which hold TRI entries.
   if (QXFaceGenManager::HasSingleton()) QXFaceGenManager::Destroy();
   QXFaceGenManager::GetModels().Clear();
-  QXFaceGenStaticData::Destroy();
+  QRN::DestroyWorldStaticData();
   QXFaceGenDB::Shutdown();
   LipSynchAnimDB::Destroy();
   // The sky gives its pending model requests back while the database lives.

@@ -66,7 +66,7 @@
 #include "QRNShared/FaceGen/QXFaceGenDB.h"
 #include "QRNShared/misc/LipSynchAnimDB.h"
 #include "QRNShared/FaceGen/QXFaceGenManager.h"
-#include "QRNShared/FaceGen/QXFaceGenStaticData.h"
+#include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FaceGen/QXFaceGenModelMap.h"
 #include "QXAnimation/QXhkbHkxDB.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -241,7 +241,7 @@ void ClassFailureExit() {
   QXhkbHkxDB::Shutdown();
   QXFaceGenManager::Install({});
   QXFaceGenManager::GetModels().Clear();  // the cached head-part models hold TRI entries
-  QXFaceGenStaticData::Destroy();
+  QRN::DestroyWorldStaticData();
   QXFaceGenDB::Shutdown();
   LipSynchAnimDB::Destroy();
   QRNModelDB::Shutdown();
@@ -524,8 +524,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   QXFaceGenDB::Init();
   LipSynchAnimDB::Create();
   QXFaceGenDB::SetStallWarning(false);
-  // The face animation's keyframe pools and the FaceGen extra data names.
-  QXFaceGenStaticData::Create();
+  // The world manager's static data: the face animation's keyframe pools,
+  // the FaceGen extra data names, the distant terrain's databases.
+  QRN::CreateWorldStaticData();
   ApplyEditorPhysicsSettings();
   InitializeHavokSystem();
   QRNObjectCELL::InitWorldPhysics();

@@ -593,8 +593,20 @@ bool QRNObjectREFR::FormTypeBelow(const QRNForm* other) const {
   return cell != nullptr ? cell->FormTypeBelow(other) : QRNForm::FormTypeBelow(other);
 }
 
-bool QRNObjectREFR::IsInTopGroup(const QRNRecordHeader* groupHeader, bool anywhere, bool) const {
-  return QRNGroupChain::FormIsInGroup(this, groupHeader, anywhere);
+bool QRNObjectREFR::IsInTopGroup(const QRNRecordHeader* groupHeader, bool anywhere, bool currentOnly) const {
+  if (QRNGroupChain::FormIsInGroup(this, groupHeader, anywhere)) return true;
+  // A reference moved out of the cell it has in a master file still lies in
+  // that cell's groups there, so a search of that file enters them too.
+  const QRNObjectCELL* master = currentOnly ? nullptr : GetMasterFileCell();
+  if (master == nullptr || master == m_parentCell || groupHeader == nullptr || !groupHeader->IsGroup()) return false;
+  switch (groupHeader->GetGroupType()) {
+    case 6:
+      if (!anywhere) return false;
+      [[fallthrough]];
+    case 8:
+    case 9: return master->HasSameFormIndex(groupHeader->GetGroupLabel());
+    default: return anywhere && master->IsInTopGroup(groupHeader, anywhere, false);
+  }
 }
 
 void QRNObjectREFR::FillTopGroupHeader(QRNRecordHeader* header, const QRNRecordHeader* parent) const {

@@ -36,6 +36,7 @@
 class ExtraDataList;
 class QXhkbGraphUpdateJobs;
 class InventoryChanges;
+class BipedAnim;
 enum class BuiltInForm : uint32_t;
 class QXFile;
 class MapMarkerData;
@@ -245,6 +246,15 @@ class QRNObjectREFR : public QRNForm,
   void SetMasterFileCell(QRNObjectCELL* cell);
   ExtraDataList& GetExtraDataList() { return *m_extraData; }
   const ExtraDataList& GetExtraDataList() const { return *m_extraData; }
+  // The object the reference's extra of type 141 holds (not owned), or null.
+  void* GetExtra141Object() const;
+  // A light base with a light object (extra 63): one step of the light's
+  // flicker or pulse on it, answering false; otherwise whether the extra is set.
+  bool UpdateLightObject();
+  // An NPC base: bit 0x4 of its actor flags; false otherwise.
+  bool IsNPCFlag4() const;
+  // The parent cell's loaded test (not strict); false without a parent cell.
+  bool IsParentCellLoaded() const;
 
   // ---- inventory (QRNObjectREFRInventory.cpp) ----
   // The base object's item list for a container (28) or NPC (43) base, else null.
@@ -263,6 +273,27 @@ class QRNObjectREFR : public QRNForm,
   // Removes, one stack at a time, every item that an outfit (that outfit
   // only, when given) supplied; the biped's bulk-removal flag is raised meanwhile.
   void RemoveOutfitItems(QRNForm* outfit);
+  // Adds the items of the outfit's stacks (those whose ExtraOutfitItem names
+  // it) to what is worn, one item of each entry.
+  void WearOutfitItems(QRNForm* outfit);
+  // Container and NPC bases: the inventory holds a worn stack of item.
+  bool IsWearing(const QRNForm* item) const;
+  // Changes the count of item in changes by count: a positive count adds
+  // (with a copy of stack when given), a negative one deletes that many
+  // (from stack when it is one of the item's); false for null changes or item, or count 0.
+  bool ChangeInventory(InventoryChanges* changes, QRNForm* item, int32_t count, const ExtraDataList* stack);
+  // ChangeInventory on the inventory of a container or NPC base that has one; false otherwise.
+  bool ChangeInventoryOfContainer(QRNForm* item, int32_t count, const ExtraDataList* stack);
+  // An NPC base with a race: the race's biped slot (the field at byte 80 of
+  // its DATA, the biped's slot index); -1 for every other reference.
+  int32_t GetRaceBipedSlot() const;
+  // The biped held in ExtraBiped, or null; setting null removes the extra
+  // (the extra holds a count on the biped).
+  BipedAnim* GetBiped() const;
+  void SetBiped(BipedAnim* biped);
+  // An NPC base dresses the reference's 3D from its biped (when it has one)
+  // and answers true; other bases have nothing to finish and answer false.
+  bool FinishBiped3D();
   // The NPC base's body weight, 0 to 100 (0 for other bases).
   float GetWeight() const;
   // The race's other-hand biped object of an NPC base, else -1.

@@ -3,6 +3,7 @@
 
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
+#include "QRNShared/ExtraData/ExtraBiped.h"
 #include "QRNShared/ExtraData/ExtraBodyPartFlags.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraOutfitItem.h"
@@ -11,6 +12,7 @@
 #include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/misc/BipedAnim.h"
 #include "QRNShared/misc/InventoryChanges.h"
+#include "QRNShared/misc/InventoryEntryData.h"
 
 QRNContainer* QRNObjectREFR::GetBaseContainer() const {
   QRNForm* base = GetBaseObject();
@@ -85,16 +87,83 @@ void QRNObjectREFR::RemoveOutfitItems(QRNForm* outfit) {
   BipedAnim::SetBulkRemoval(false);
 }
 
+void QRNObjectREFR::WearOutfitItems(QRNForm* outfit) {
+  InventoryChanges* changes = InventoryChanges::GetInventoryChanges(this);
+  if (changes == nullptr || outfit == nullptr) return;
+  for (uint32_t i = 0; i < changes->GetEntryCount(); ++i) {
+    InventoryEntryData* entry = changes->GetEntry(i);
+    for (uint32_t j = 0; j < entry->GetStackCount(); ++j) {
+      const ExtraOutfitItem* mark = entry->GetStack(j)->GetOutfitItemExtra();
+      if (mark == nullptr || mark->GetValue() != outfit->GetFormID()) continue;
+      AddWornItem(entry->GetItem(), 1, entry->GetStack(j));
+      break;
+    }
+  }
+}
+
+bool QRNObjectREFR::IsWearing(const QRNForm* item) const {
+  if (item == nullptr || GetBaseContainer() == nullptr) return false;
+  const InventoryChanges* changes = InventoryChanges::GetInventoryChanges(this);
+  const InventoryEntryData* entry = changes != nullptr ? changes->FindEntry(item) : nullptr;
+  return entry != nullptr && entry->HasWornStack();
+}
+
+bool QRNObjectREFR::ChangeInventory(InventoryChanges* changes, QRNForm* item, int32_t count,
+                                    const ExtraDataList* stack) {
+  if (changes == nullptr || item == nullptr || count == 0) return false;
+  if (count > 0) {
+    std::unique_ptr<ExtraDataList> copy;
+    if (stack != nullptr) {
+      copy = std::make_unique<ExtraDataList>();
+      copy->CopyList(stack);
+    }
+    changes->AddItem(item, std::move(copy), count);
+    return true;
+  }
+  // Only a stack of the item's own is taken from; any other means the item's first stacks.
+  const InventoryEntryData* entry = changes->FindEntry(item);
+  ExtraDataList* own =
+      entry != nullptr && stack != nullptr && entry->HoldsStack(stack) ? const_cast<ExtraDataList*>(stack) : nullptr;
+  QXPointerHandle<QRNObjectREFR> placed;
+  changes->RemoveItem(placed, item, -count, InventoryChanges::kRemoveDelete, own, nullptr, nullptr, nullptr);
+  return true;
+}
+
+bool QRNObjectREFR::ChangeInventoryOfContainer(QRNForm* item, int32_t count, const ExtraDataList* stack) {
+  if (GetBaseContainer() == nullptr) return false;
+  InventoryChanges* changes = InventoryChanges::GetInventoryChanges(this);
+  return changes != nullptr && ChangeInventory(changes, item, count, stack);
+}
+
+int32_t QRNObjectREFR::GetRaceBipedSlot() const {
+  const auto* npc = dynamic_cast<const QRNNPC*>(GetBaseObject());
+  const auto* race = npc != nullptr ? dynamic_cast<const QRNRace*>(npc->GetRace()) : nullptr;
+  return race != nullptr ? race->GetRaceData().m_shieldBipedObject : -1;
+}
+
+BipedAnim* QRNObjectREFR::GetBiped() const { return GetExtraDataList().GetBiped()->Get(); }
+
+void QRNObjectREFR::SetBiped(BipedAnim* biped) {
+  if (biped == nullptr) {
+    GetExtraDataList().RemoveExtra(kExtraBiped);
+    return;
+  }
+  GetExtraDataList().SetBiped(BipedAnimPtr(biped));
+}
+
+bool QRNObjectREFR::FinishBiped3D() {
+  auto* npc = dynamic_cast<QRNNPC*>(GetBaseObject());
+  if (npc == nullptr) return false;
+  if (GetBiped() != nullptr) npc->LoadReference3D(this);
+  return true;
+}
+
 float QRNObjectREFR::GetWeight() const {
   const auto* npc = dynamic_cast<const QRNNPC*>(GetBaseObject());
   return npc != nullptr ? npc->GetBodyWeight() : 0.0f;
 }
 
-int32_t QRNObjectREFR::GetOtherHandObjectIndex() const {
-  const auto* npc = dynamic_cast<const QRNNPC*>(GetBaseObject());
-  const auto* race = npc != nullptr ? dynamic_cast<const QRNRace*>(npc->GetRace()) : nullptr;
-  return race != nullptr ? race->GetRaceData().m_shieldBipedObject : -1;
-}
+int32_t QRNObjectREFR::GetOtherHandObjectIndex() const { return GetRaceBipedSlot(); }
 
 const char* QRNObjectREFR::GetBaseObjectName() const {
   return GetBaseObject() != nullptr ? GetBaseObject()->GetFullName() : "";

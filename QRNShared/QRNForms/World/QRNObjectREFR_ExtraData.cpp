@@ -13,13 +13,16 @@
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/ExtraData/ExtraLightObject.h"
 #include "QRNShared/ExtraData/ExtraLock.h"
+#include "QRNShared/ExtraData/ExtraObject141.h"
 #include "QRNShared/ExtraData/ExtraTimeLeft.h"
 #include "QRNShared/ExtraData/MapMarkerData.h"
 #include "QRNShared/ExtraData/MultiBoundMarkerData.h"
 #include "QRNShared/ExtraData/TeleportData.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
@@ -291,4 +294,27 @@ QRNForm* QRNObjectREFR::GetEncounterZone() const {
   // An uninitialised cell answers none (its zone is still a form ID); the worldspace's is known.
   const QRNWorldSpace* world = cell != nullptr && !cell->IsInterior() ? cell->GetWorldSpace() : nullptr;
   return world != nullptr ? world->GetEncounterZone() : nullptr;
+}
+
+void* QRNObjectREFR::GetExtra141Object() const {
+  const auto* extra = m_extraData->Find<ExtraObject141>();
+  return extra != nullptr ? extra->GetValue() : nullptr;
+}
+
+bool QRNObjectREFR::UpdateLightObject() {
+  const auto* extra = m_extraData->Find<ExtraLightObject>();
+  if (extra == nullptr) return false;
+  auto* light = dynamic_cast<QRNObjectLIGH*>(GetBaseObject());
+  if (light == nullptr) return true;
+  light->UpdateLightAnimation(extra->GetValue(), this);
+  return false;
+}
+
+bool QRNObjectREFR::IsNPCFlag4() const {
+  const auto* npc = dynamic_cast<const QRNNPC*>(GetBaseObject());
+  return npc != nullptr && (npc->GetActorBaseFlags() & 0x4u) != 0;
+}
+
+bool QRNObjectREFR::IsParentCellLoaded() const {
+  return m_parentCell != nullptr && QRNObjectCELL::IsLoaded(m_parentCell, false);
 }

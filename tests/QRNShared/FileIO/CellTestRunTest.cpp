@@ -104,7 +104,21 @@ TEST(CellTestRun, VisitsNamedWorldsCellByCellThenTheInteriorsAndEnds) {
   const std::vector<std::string> rows = Lines(w.folder.GetPath() / "TestAllCells.xls");
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].rfind("CellID\tWorldLoc\tNumAnimRefs\tVideoMem\tfTnumber\ttime\tLightCount\t", 0), 0u);
-  EXPECT_EQ(rows[1].rfind("Farm\t0, 0\t0\t\t0\t", 0), 0u) << rows[1];
+  // The farm's land is the loaded scene: its memory against the budget and
+  // its T-number; the cellar's box has no 3D, so nothing is measured there.
+  std::vector<std::string> farm(1);
+  for (char c : rows[1]) {
+    if (c == '\t') {
+      farm.emplace_back();
+    } else {
+      farm.back().push_back(c);
+    }
+  }
+  ASSERT_GE(farm.size(), 5u);
+  EXPECT_EQ(farm[0], "Farm");
+  EXPECT_NE(farm[3].find("% ("), std::string::npos) << rows[1];
+  EXPECT_NE(farm[3].find(" MB)"), std::string::npos) << rows[1];
+  EXPECT_GT(std::stoi(farm[4]), 0) << rows[1];
   EXPECT_EQ(rows[2].rfind("Cellar\tInterior\t0\t\t0\t", 0), 0u) << rows[2];
   // Every row has the header's 26 columns.
   for (const std::string& row : rows) EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), 25) << row;
@@ -116,7 +130,8 @@ TEST(CellTestRun, VisitsNamedWorldsCellByCellThenTheInteriorsAndEnds) {
   EXPECT_EQ(w.capture.Count("Hidden"), 0);
   EXPECT_EQ(w.capture.Count("TestRoom"), 0);
   EXPECT_EQ(w.capture.Count("Guards"), 0);
-  EXPECT_EQ(w.capture.Count("Cell \"Farm\" (0, 0) M#:  T#: 0 Time:"), 1);
+  EXPECT_EQ(w.capture.Count("Cell \"Farm\" (0, 0) M#: " + farm[3] + " T#: " + farm[4] + " Time:"), 1);
+  EXPECT_EQ(w.capture.Count("Cell \"Cellar\" (Interior) M#:  T#: 0 Time:"), 1);
   EXPECT_EQ(w.capture.Count("Cell \"Cellar\" (Interior) M#:"), 1);
   EXPECT_EQ(g_cameraMoves, (std::vector<std::string>{"2048,2048", "2048,2048"}));
 }

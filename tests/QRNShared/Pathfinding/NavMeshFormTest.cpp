@@ -18,17 +18,11 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/RecordsTestSupport.h"
 
+using record_test::GroupHeader;
+
 namespace {
 
 using NavMeshPointer = QXTSmartPointer<NavMesh>;
-
-QRNRecordHeader Group(uint32_t type, uint32_t label) {
-  QRNRecordHeader header;
-  header.m_signature = QRNRecordHeader::kGroupSignature;
-  header.m_formID = type;
-  header.m_flags = label;
-  return header;
-}
 
 class NavMeshFormTest : public ::testing::Test {
  protected:
@@ -60,10 +54,10 @@ TEST_F(NavMeshFormTest, ItsRecordPrecedesTheGroupsItsCellPrecedesButNoChildrenGr
   QRNRecordHeader record;
   record.m_signature = QRNRecordHeader::kGroupSignature + 1;
   const Case cases[] = {{"a record", record, false},
-                        {"persistent children", Group(QRNObjectCELL::kGroupPersistentChildren, 0x0000A0A0), false},
-                        {"temporary children", Group(QRNObjectCELL::kGroupTemporaryChildren, 0x0000A0A0), false},
-                        {"a later sub-block", Group(QRNObjectCELL::kGroupInteriorSubBlock, 5), true},
-                        {"an earlier sub-block", Group(QRNObjectCELL::kGroupInteriorSubBlock, 1), false}};
+                        {"persistent children", GroupHeader(QRNObjectCELL::kGroupPersistentChildren, 0x0000A0A0), false},
+                        {"temporary children", GroupHeader(QRNObjectCELL::kGroupTemporaryChildren, 0x0000A0A0), false},
+                        {"a later sub-block", GroupHeader(QRNObjectCELL::kGroupInteriorSubBlock, 5), true},
+                        {"an earlier sub-block", GroupHeader(QRNObjectCELL::kGroupInteriorSubBlock, 1), false}};
   for (const Case& c : cases) EXPECT_EQ(m_navMesh->PrecedesGroup(&c.header), c.precedes) << c.name;
 }
 

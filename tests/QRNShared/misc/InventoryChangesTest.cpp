@@ -367,3 +367,66 @@ TEST_F(InventoryChangesTest, RemovingTakesEachBranchOfWornLevelledAndDroppedStac
   QRNBuiltInForms::SetPlayerRef(savedPlayer);
   reference.SetParentCell(nullptr);
 }
+
+// The reference's own inventory operations: wearing an outfit's items, the
+// worn test, and changing an item's count up and down.
+TEST_F(InventoryChangesTest, AReferenceWearsAnOutfitsItemsAndSaysWhatItWears) {
+  auto* cuirass = Armor(1u << 2, 10, 0);
+  auto* helmet = Armor(1u << 1, 10, 0);
+  auto* boots = Armor(1u << 7, 10, 0);
+  auto* outfit = Make<VLTOutfit>();
+  outfit->SetFormID(0x7A01, false);
+  auto* other = Make<VLTOutfit>();
+  other->SetFormID(0x7A02, false);
+  auto marked = [](QRNForm* by, int32_t count) {
+    auto stack = Stack(-1.0f, count);
+    stack->SetOutfitItem(by);
+    return stack;
+  };
+  changes->AddItem(cuirass, marked(outfit, 1), 1);
+  changes->AddItem(helmet, marked(other, 1), 1);
+  changes->AddItem(boots, nullptr, 1);
+  EXPECT_FALSE(reference.IsWearing(cuirass));
+
+  reference.WearOutfitItems(outfit);
+  EXPECT_TRUE(reference.IsWearing(cuirass));
+  EXPECT_FALSE(reference.IsWearing(helmet));
+  EXPECT_FALSE(reference.IsWearing(boots));
+  EXPECT_FALSE(reference.IsWearing(nullptr));
+  reference.WearOutfitItems(nullptr);
+  EXPECT_FALSE(reference.IsWearing(helmet));
+
+  // A base without an item list wears nothing.
+  QRNObjectREFR plain;
+  EXPECT_FALSE(plain.IsWearing(cuirass));
+}
+
+TEST_F(InventoryChangesTest, ChangingTheInventoryAddsOrDeletesTheCountGiven) {
+  auto* helmet = Armor(1u << 1, 10, 0);
+  auto* ring = Armor(1u << 6, 1, 0);
+  EXPECT_TRUE(reference.ChangeInventoryOfContainer(helmet, 3, nullptr));
+  EXPECT_EQ(changes->GetItemCount(helmet), 3);
+  auto worn = Stack(0.5f, 1);
+  EXPECT_TRUE(reference.ChangeInventory(changes, ring, 2, worn.get()));
+  ASSERT_NE(changes->FindEntry(ring), nullptr);
+  ASSERT_EQ(changes->FindEntry(ring)->GetStackCount(), 1u);
+  ExtraDataList* copied = changes->FindEntry(ring)->GetStack(0);
+  EXPECT_NE(copied, worn.get());  // the inventory keeps a copy of its own
+  EXPECT_FLOAT_EQ(copied->GetHealth(), 0.5f);
+  EXPECT_EQ(changes->GetItemCount(ring), 2);
+
+  EXPECT_TRUE(reference.ChangeInventoryOfContainer(helmet, -2, nullptr));
+  EXPECT_EQ(changes->GetItemCount(helmet), 1);
+  // A stack the item does not hold takes from the item's own.
+  EXPECT_TRUE(reference.ChangeInventory(changes, ring, -1, worn.get()));
+  EXPECT_EQ(changes->GetItemCount(ring), 1);
+  EXPECT_TRUE(reference.ChangeInventory(changes, ring, -5, copied));
+  EXPECT_EQ(changes->FindEntry(ring), nullptr);
+
+  EXPECT_FALSE(reference.ChangeInventory(changes, helmet, 0, nullptr));
+  EXPECT_FALSE(reference.ChangeInventory(nullptr, helmet, 1, nullptr));
+  EXPECT_FALSE(reference.ChangeInventory(changes, nullptr, 1, nullptr));
+  EXPECT_EQ(changes->GetItemCount(helmet), 1);
+  QRNObjectREFR plain;
+  EXPECT_FALSE(plain.ChangeInventoryOfContainer(helmet, 1, nullptr));
+}

@@ -4,6 +4,7 @@
 // the other byte order embeds; the group placement rules of
 // cells and the inherit rules of the lighting getters.
 
+#include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@
 #include "QRNShared/QRNForms/World/VLTLightingTemplate.h"
 #include "QRNShared/QRNForms/World/WorldFormFactories.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
+
+using record_test::GroupHeader;
 
 namespace {
 
@@ -80,14 +83,6 @@ class CellRecordTest : public ::testing::Test {
   TemporaryWorkingFolder m_folder;
   FatalCapture m_capture;
 };
-
-QRNRecordHeader Group(uint32_t type, uint32_t label) {
-  QRNRecordHeader group;
-  group.m_signature = QRNRecordHeader::kGroupSignature;
-  group.m_flags = label;
-  group.m_formID = type;
-  return group;
-}
 
 }  // namespace
 
@@ -342,14 +337,14 @@ TEST_F(CellRecordTest, CellsFindTheGroupsThatHoldThem) {
     bool anywhere;
     bool direct;
   } inCases[] = {
-      {&interior, Group(0, cellCode), true, false},       {&interior, Group(0, worldCode), false, false},
-      {&interior, Group(2, 9), true, false},              {&interior, Group(2, 4), false, false},
-      {&interior, Group(3, 4), true, true},               {&interior, Group(6, 0x801), false, false},
-      {&exterior, Group(0, worldCode), true, false},      {&exterior, Group(0, cellCode), false, false},
-      {&exterior, Group(1, 0x0A10), true, false},         {&exterior, Group(1, 0x0A11), false, false},
-      {&exterior, Group(4, block), true, false},          {&exterior, Group(5, subBlock), true, true},
-      {&exterior, Group(3, subBlock), false, false},      {&persistent, Group(1, 0x0A10), true, true},
-      {&persistent, Group(4, 0), false, false},           {&persistent, Group(5, 0), false, false},
+      {&interior, GroupHeader(0, cellCode), true, false},       {&interior, GroupHeader(0, worldCode), false, false},
+      {&interior, GroupHeader(2, 9), true, false},              {&interior, GroupHeader(2, 4), false, false},
+      {&interior, GroupHeader(3, 4), true, true},               {&interior, GroupHeader(6, 0x801), false, false},
+      {&exterior, GroupHeader(0, worldCode), true, false},      {&exterior, GroupHeader(0, cellCode), false, false},
+      {&exterior, GroupHeader(1, 0x0A10), true, false},         {&exterior, GroupHeader(1, 0x0A11), false, false},
+      {&exterior, GroupHeader(4, block), true, false},          {&exterior, GroupHeader(5, subBlock), true, true},
+      {&exterior, GroupHeader(3, subBlock), false, false},      {&persistent, GroupHeader(1, 0x0A10), true, true},
+      {&persistent, GroupHeader(4, 0), false, false},           {&persistent, GroupHeader(5, 0), false, false},
   };
   for (const InCase& c : inCases) {
     EXPECT_EQ(c.cell->IsInTopGroup(&c.group, true, false), c.anywhere)
@@ -368,17 +363,17 @@ TEST_F(CellRecordTest, CellsFindTheGroupsThatHoldThem) {
     uint32_t label;
   } fillCases[] = {
       {&interior, false, {}, 0, cellCode},
-      {&interior, true, Group(0, cellCode), 2, 9},
-      {&interior, true, Group(2, 9), 3, 4},
-      {&interior, true, Group(2, 8), 0xFF, 0},
-      {&interior, true, Group(3, 4), 0xFF, 0},
+      {&interior, true, GroupHeader(0, cellCode), 2, 9},
+      {&interior, true, GroupHeader(2, 9), 3, 4},
+      {&interior, true, GroupHeader(2, 8), 0xFF, 0},
+      {&interior, true, GroupHeader(3, 4), 0xFF, 0},
       {&exterior, false, {}, 0xFF, 0},
-      {&exterior, true, Group(0, cellCode), 0xFF, 0},  // an exterior cell under the CELL top group gets nothing
-      {&exterior, true, Group(0, worldCode), 1, 0x0A10},
-      {&exterior, true, Group(1, 0x0A10), 4, block},
-      {&exterior, true, Group(4, block), 5, subBlock},
-      {&persistent, true, Group(0, worldCode), 1, 0x0A10},
-      {&persistent, true, Group(1, 0x0A10), 0xFF, 0},
+      {&exterior, true, GroupHeader(0, cellCode), 0xFF, 0},  // an exterior cell under the CELL top group gets nothing
+      {&exterior, true, GroupHeader(0, worldCode), 1, 0x0A10},
+      {&exterior, true, GroupHeader(1, 0x0A10), 4, block},
+      {&exterior, true, GroupHeader(4, block), 5, subBlock},
+      {&persistent, true, GroupHeader(0, worldCode), 1, 0x0A10},
+      {&persistent, true, GroupHeader(1, 0x0A10), 0xFF, 0},
   };
   for (const FillCase& c : fillCases) {
     QRNRecordHeader out;
@@ -433,12 +428,12 @@ TEST_F(CellRecordTest, CellsSortInteriorFirstThenPersistentThenByBlockSubBlockAn
   }
   // Interior cells precede worldspaces; a cell precedes a group below its sub-block.
   EXPECT_TRUE(a->FormTypeBelow(&world));
-  const QRNRecordHeader later = Group(2, 5);
-  const QRNRecordHeader earlier = Group(2, 1);
+  const QRNRecordHeader later = GroupHeader(2, 5);
+  const QRNRecordHeader earlier = GroupHeader(2, 1);
   EXPECT_TRUE(a->PrecedesGroup(&later));
   EXPECT_FALSE(a->PrecedesGroup(&earlier));
   EXPECT_FALSE(d->PrecedesGroup(&later));
-  const QRNRecordHeader exteriorBlock = Group(4, 0);
+  const QRNRecordHeader exteriorBlock = GroupHeader(4, 0);
   EXPECT_TRUE(p->PrecedesGroup(&exteriorBlock));
   EXPECT_TRUE(a->PrecedesGroup(&exteriorBlock));
 }

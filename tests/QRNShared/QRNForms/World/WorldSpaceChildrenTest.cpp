@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -21,6 +22,8 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QXCore/QXString.h"
+
+using record_test::GroupHeader;
 
 namespace {
 
@@ -91,14 +94,6 @@ struct WorldFixture {
   }
   bool CheckedOutByAda(const QRNForm& form) const { return (form.GetStamp() >> 24) == 3; }
 };
-
-QRNRecordHeader Group(uint32_t type, uint32_t label) {
-  QRNRecordHeader header;
-  header.m_signature = QRNRecordHeader::kGroupSignature;
-  header.m_formID = type;
-  header.m_flags = label;
-  return header;
-}
 
 }  // namespace
 
@@ -244,15 +239,15 @@ TEST(WorldSpaceChildren, TheWorldGoesBeforeItsOwnCellsGroupsAndLaterWorlds) {
     QRNRecordHeader header;
     bool precedes;
   } cases[] = {
-      {Group(1, f.world->GetFormID()), false},
-      {Group(1, later->GetFormID()), true},
-      {Group(6, f.cells[1]->GetFormID()), true},
-      {Group(6, laterCell->GetFormID()), true},
-      {Group(6, interior->GetFormID()), false},
-      {Group(7, 0), true},
-      {Group(2, 0), false},
-      {Group(5, 0), false},
-      {Group(8, f.cells[0]->GetFormID()), false},
+      {GroupHeader(1, f.world->GetFormID()), false},
+      {GroupHeader(1, later->GetFormID()), true},
+      {GroupHeader(6, f.cells[1]->GetFormID()), true},
+      {GroupHeader(6, laterCell->GetFormID()), true},
+      {GroupHeader(6, interior->GetFormID()), false},
+      {GroupHeader(7, 0), true},
+      {GroupHeader(2, 0), false},
+      {GroupHeader(5, 0), false},
+      {GroupHeader(8, f.cells[0]->GetFormID()), false},
       {QRNRecordHeader(), false},
   };
   for (const auto& c : cases) {
