@@ -168,7 +168,12 @@ TEST(RenderWindowMouseProgram, ABoxOverTwoOfThreeReferencesSelectsThoseTwoAtTwoW
 // both window sizes; the saved reference holds the turn.
 TEST(RenderWindowMouseProgram, ARightDragTurnsTheSelectionByItsPixelsAtTwoWindowSizes) {
   AtEachWindowSize([](const std::filesystem::path& root, int, int, int bx, int by) {
-    std::ofstream(root / "VardelEditorPrefs.ini", std::ios::app) << "[Movement]\r\nfObj Rotate=0.0500\r\n";
+    // The run that found the barrel wrote every preference: its rotation rate is set in place.
+    std::string preferences = ReadWholeFile(root / "VardelEditorPrefs.ini");
+    const size_t rate = preferences.find("fObj Rotate=1.0000");
+    ASSERT_NE(rate, std::string::npos);
+    preferences.replace(rate, std::strlen("fObj Rotate=1.0000"), "fObj Rotate=0.0500");
+    std::ofstream(root / "VardelEditorPrefs.ini", std::ios::binary | std::ios::trunc) << preferences;
     const std::string original = ReadWholeFile(root / "Data" / "VardelSample.qdp");
     const std::string& main = kMainWindowCaption;
     const std::string script = LoadActivePluginScript() + SampleCellFromCellViewScript() + Click(bx, by) +
