@@ -226,3 +226,36 @@ TEST(ObjectModelsProgram, AStaticGivenANewModelWhileItsReferenceIsShownSavesTheN
   ASSERT_GE(stat->second.size(), obnd + 6 + 12);
   EXPECT_EQ(stat->second.substr(obnd + 6, 12), expected);
 }
+
+// The model data dialog of the sample static, given the sample's loose
+// crate model, draws the crate in its preview: the crate's brown fills a
+// good part of the preview's middle.
+TEST(ObjectModelsProgram, TheModelDataDialogsPreviewDrawsTheChosenModel) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  std::ofstream(root / "VardelEditorPrefs.ini", std::ios::app) << "[常规]\r\nObject Selection=8\r\n";  // the statics
+  const std::string& main = kMainWindowCaption;
+  const std::string caption = kFormFactoryDescriptions[kFormTypeSTAT].displayName;
+  const std::vector<std::pair<int, int>> points = GridPoints(20, 60, 290, 420, 15);
+  const std::string script = LoadActivePluginScript() + OpenObjectWindowFormScript("SampleSTAT", caption) +
+                             "click|" + caption + "|2420\n"
+                             "wait|模型数据\n"
+                             "filedialog|" + (root / "Data" / SampleData::kLooseModel).string() + "\n" +
+                             "click|模型数据|2420\n"
+                             "sleep|800\n" +
+                             PixelProbesStep("模型数据", points, root / "crate") +
+                             "close|模型数据\n"
+                             "gone|模型数据\n"
+                             "click|" + caption + "|2\n"
+                             "gone|" + caption + "\n"
+                             "boxes|no\n"
+                             "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::vector<PixelProbe> probes = ReadPixelProbes(root / "crate", points);
+  ASSERT_EQ(probes.size(), points.size());
+  const auto brown = std::count_if(probes.begin(), probes.end(), [](const PixelProbe& probe) {
+    return probe.red > probe.green && probe.green > probe.blue && probe.red - probe.blue > 40;
+  });
+  EXPECT_GT(brown, static_cast<long>(probes.size()) / 5) << brown << " of " << probes.size();
+}
