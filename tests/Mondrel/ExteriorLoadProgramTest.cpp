@@ -27,7 +27,8 @@ TEST(ExteriorLoadProgram, TheStatusLineEndsItsLoadingTextOnceTheExteriorIsShown)
                              "text|" + main + "|40139|" + shown.string() + "|3\n" +
                              "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
-  ASSERT_TRUE(std::filesystem::exists(loaded));
+  // The part reads what the data load left there (its end), so the step reads that part.
+  EXPECT_FALSE(ReadWholeFile(loaded).empty());
   const std::string text = ReadWholeFile(shown);
   EXPECT_EQ(text.find("读取中单元"), std::string::npos) << text;
 }

@@ -63,6 +63,11 @@
 
 namespace {
 
+// The default objects manager the sample builder makes, destroyed when a test ends.
+struct DefaultObjectsScope {
+  ~DefaultObjectsScope() { VLTDefaultObjectManager::DestroySingleton(); }
+};
+
 struct Walked {
   uint32_t m_records = 0;  // header record, records and groups
   std::map<uint32_t, QRNRecordHeader> m_headers;  // records by form ID
@@ -131,9 +136,7 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   TemporaryWorkingFolder folder;
   ReportCapture reports;
   // The build's forms create the default object manager; it goes with the test.
-  struct DefaultObjectsScope {
-    ~DefaultObjectsScope() { VLTDefaultObjectManager::DestroySingleton(); }
-  } defaultObjects;
+  DefaultObjectsScope defaultObjects;
   const SampleData::Result result = SampleData::BuildSampleDataFolder("Data");
   ASSERT_TRUE(result.m_ok) << result.m_error;
   for (const char* name : {SampleData::kMasterName, SampleData::kPluginName, SampleData::kArchiveName,
@@ -390,9 +393,7 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
 TEST(SampleDataBuilder, AManagerWithoutItsFormIDAfterAClearWritesItsRecordUnderItsOwnID) {
   TemporaryWorkingFolder folder;
   ReportCapture reports;
-  struct DefaultObjectsScope {
-    ~DefaultObjectsScope() { VLTDefaultObjectManager::DestroySingleton(); }
-  } defaultObjects;
+  DefaultObjectsScope defaultObjects;
   VLTDefaultObjectManager::GetSingleton()->SetFormID(0, true);
   const SampleData::Result result = SampleData::BuildSampleDataFolder("Data");
   ASSERT_TRUE(result.m_ok) << result.m_error;
@@ -409,9 +410,7 @@ TEST(SampleDataBuilder, AManagerWithoutItsFormIDAfterAClearWritesItsRecordUnderI
 TEST(SampleDataBuilder, EveryFolderHasOneSpellingAndTheShadersStartTexturesAreThere) {
   TemporaryWorkingFolder folder;
   ReportCapture reports;
-  struct DefaultObjectsScope {
-    ~DefaultObjectsScope() { VLTDefaultObjectManager::DestroySingleton(); }
-  } defaultObjects;
+  DefaultObjectsScope defaultObjects;
   const SampleData::Result result = SampleData::BuildSampleDataFolder("Data");
   ASSERT_TRUE(result.m_ok) << result.m_error;
   std::map<std::string, std::string> spellings;  // folded path -> the path as written
@@ -441,9 +440,7 @@ TEST(SampleDataBuilder, EveryFolderHasOneSpellingAndTheShadersStartTexturesAreTh
 TEST(SampleDataBuilder, ThePhysicsModelsLoadWithTheirCollisionAndSaveBackByteForByte) {
   TemporaryWorkingFolder folder;
   ReportCapture reports;
-  struct DefaultObjectsScope {
-    ~DefaultObjectsScope() { VLTDefaultObjectManager::DestroySingleton(); }
-  } defaultObjects;
+  DefaultObjectsScope defaultObjects;
   const SampleData::Result result = SampleData::BuildSampleDataFolder("Data");
   ASSERT_TRUE(result.m_ok) << result.m_error;
   // The stream classes, as start-up registers them.
@@ -501,9 +498,7 @@ TEST(SampleDataBuilder, ThePhysicsModelsLoadWithTheirCollisionAndSaveBackByteFor
 TEST(SampleDataBuilder, TheLooseCrateModelHasAFadeNodeRootAndANormalMap) {
   TemporaryWorkingFolder folder;
   ReportCapture reports;
-  struct DefaultObjectsScope {
-    ~DefaultObjectsScope() { VLTDefaultObjectManager::DestroySingleton(); }
-  } defaultObjects;
+  DefaultObjectsScope defaultObjects;
   ASSERT_TRUE(SampleData::BuildSampleDataFolder("Data").m_ok);
   QXShaderManager::RegisterClasses();
   const std::string bytes = folder.Read(std::string("Data/") + SampleData::kLooseModel);
@@ -536,9 +531,7 @@ TEST(SampleDataBuilder, TheLooseCrateModelHasAFadeNodeRootAndANormalMap) {
 TEST(SampleDataBuilder, TheSampleRagdollSkeletonLoadsAsAPoweredRagdoll) {
   TemporaryWorkingFolder folder;
   ReportCapture reports;
-  struct DefaultObjectsScope {
-    ~DefaultObjectsScope() { VLTDefaultObjectManager::DestroySingleton(); }
-  } defaultObjects;
+  DefaultObjectsScope defaultObjects;
   const SampleData::Result result = SampleData::BuildSampleDataFolder("Data");
   ASSERT_TRUE(result.m_ok) << result.m_error;
   QXShaderManager::RegisterClasses();
@@ -581,9 +574,7 @@ TEST(SampleDataBuilder, TheSampleRagdollSkeletonLoadsAsAPoweredRagdoll) {
 TEST(SampleDataBuilder, TheSampleQuestSavesBackByteForByte) {
   TemporaryWorkingFolder folder;
   ReportCapture reports;
-  struct DefaultObjectsScope {
-    ~DefaultObjectsScope() { VLTDefaultObjectManager::DestroySingleton(); }
-  } defaultObjects;
+  DefaultObjectsScope defaultObjects;
   ASSERT_TRUE(SampleData::BuildSampleDataFolder("Data").m_ok);
   const std::string master = folder.Read(std::string("Data/") + SampleData::kMasterName);
   const uint32_t questID = 0x800 + kFormTypeQUST;
@@ -653,9 +644,7 @@ TEST(SampleDataBuilder, TheSampleQuestSavesBackByteForByte) {
 TEST(SampleDataBuilder, TheSampleScriptsHoldWhatTheirTextsCompileTo) {
   TemporaryWorkingFolder folder;
   ReportCapture reports;
-  struct DefaultObjectsScope {
-    ~DefaultObjectsScope() { VLTDefaultObjectManager::DestroySingleton(); }
-  } defaultObjects;
+  DefaultObjectsScope defaultObjects;
   ASSERT_TRUE(SampleData::BuildSampleDataFolder("Data").m_ok);
   const std::string master = folder.Read(std::string("Data/") + SampleData::kMasterName);
   DataHandlerScope handler;
@@ -698,9 +687,7 @@ TEST(SampleDataBuilder, TheSampleScriptsHoldWhatTheirTextsCompileTo) {
 TEST(SampleDataBuilder, TheSampleImpactDataAndItsSetSaveBackByteForByte) {
   TemporaryWorkingFolder folder;
   ReportCapture reports;
-  struct DefaultObjectsScope {
-    ~DefaultObjectsScope() { VLTDefaultObjectManager::DestroySingleton(); }
-  } defaultObjects;
+  DefaultObjectsScope defaultObjects;
   ASSERT_TRUE(SampleData::BuildSampleDataFolder("Data").m_ok);
   const std::string master = folder.Read(std::string("Data/") + SampleData::kMasterName);
   const auto recordData = [&master](const char* signature, uint32_t formID) {
@@ -737,9 +724,7 @@ TEST(SampleDataBuilder, TheSampleImpactDataAndItsSetSaveBackByteForByte) {
 TEST(SampleDataBuilder, TheArmourTwinsAndTheSwordNameTheirParentNodes) {
   TemporaryWorkingFolder folder;
   ReportCapture reports;
-  struct DefaultObjectsScope {
-    ~DefaultObjectsScope() { VLTDefaultObjectManager::DestroySingleton(); }
-  } defaultObjects;
+  DefaultObjectsScope defaultObjects;
   const SampleData::Result result = SampleData::BuildSampleDataFolder("Data");
   ASSERT_TRUE(result.m_ok) << result.m_error;
   QXShaderManager::RegisterClasses();
@@ -794,9 +779,7 @@ TEST(SampleDataBuilder, TheArmourTwinsAndTheSwordNameTheirParentNodes) {
 TEST(SampleDataBuilder, TheSourceFolderHoldsTheBaseScriptsTheFurnitureScriptAndTheFlagFile) {
   TemporaryWorkingFolder folder;
   ReportCapture reports;
-  struct DefaultObjectsScope {
-    ~DefaultObjectsScope() { VLTDefaultObjectManager::DestroySingleton(); }
-  } defaultObjects;
+  DefaultObjectsScope defaultObjects;
   ASSERT_TRUE(SampleData::BuildSampleDataFolder("Data", "Source/Scripts").m_ok);
   std::vector<std::pair<std::string, std::string>> firstLines = {
       {"Form", "Scriptname Form"},
@@ -855,9 +838,7 @@ TEST(SampleDataBuilder, TheSourceFolderHoldsTheBaseScriptsTheFurnitureScriptAndT
 TEST(SampleDataBuilder, TheSampleFurnituresScriptValuesSaveBackByteForByte) {
   TemporaryWorkingFolder folder;
   ReportCapture reports;
-  struct DefaultObjectsScope {
-    ~DefaultObjectsScope() { VLTDefaultObjectManager::DestroySingleton(); }
-  } defaultObjects;
+  DefaultObjectsScope defaultObjects;
   ASSERT_TRUE(SampleData::BuildSampleDataFolder("Data").m_ok);
   QRNFile master("Data\\", SampleData::kMasterName, 0, false);
   const std::string data = SubRecordOf(master, SampleData::kSampleFurnitureFormID, "VMAD");
