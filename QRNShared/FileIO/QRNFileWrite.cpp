@@ -434,8 +434,11 @@ void QRNFile::NoteWrittenForm(const QRNForm* form) {
   if (form == nullptr || form->IsTemporary()) return;
   const uint32_t id = form->GetFormID();
   if ((id >> 24) != GetLoadIndex()) return;  // another file's form (an override)
+  // Only IDs the counter has given out count: a record read with an ID past
+  // the file's own counter keeps the header as the file has it.
+  if ((id & 0xFFFFFF) >= (m_nextFormID & 0xFFFFFF)) return;
   const uint32_t next = (id & 0xFFFFFF) + 1;
-  if (next < 0x1000000 && next > m_writtenNextObjectID) m_writtenNextObjectID = next;
+  if (next > m_writtenNextObjectID) m_writtenNextObjectID = next;
 }
 
 int32_t QRNFile::WriteFormRecord(QRNForm* form) {
