@@ -656,11 +656,19 @@ void RunStep(const std::string& line) {
     HWND item = control(WaitFor(line, fields[1]));
     std::ofstream(fields[3], std::ios::binary | std::ios::trunc) << (IsWindowEnabled(item) ? "1" : "0");
   } else if (verb == "text") {
-    // text|title|control|path: the control's text (a button's caption, an edit's contents).
+    // text|title|control|path: the control's text (a button's caption, an edit's contents);
+    // text|title|control|path|part: the text of that part of a status bar.
     need(4);
     HWND item = control(WaitFor(line, fields[1]));
-    std::string text(static_cast<size_t>(std::max(0, GetWindowTextLengthA(item))) + 1, '\0');
-    GetWindowTextA(item, text.data(), static_cast<int>(text.size()));
+    std::string text;
+    if (fields.size() > 4) {
+      const WPARAM part = static_cast<WPARAM>(std::atoi(fields[4].c_str()));
+      text.assign(static_cast<size_t>(LOWORD(SendMessageA(item, SB_GETTEXTLENGTHA, part, 0))) + 1, '\0');
+      SendMessageA(item, SB_GETTEXTA, part, reinterpret_cast<LPARAM>(text.data()));
+    } else {
+      text.assign(static_cast<size_t>(std::max(0, GetWindowTextLengthA(item))) + 1, '\0');
+      GetWindowTextA(item, text.data(), static_cast<int>(text.size()));
+    }
     text.resize(std::strlen(text.c_str()));
     std::ofstream out(fields[3], std::ios::binary | std::ios::trunc);
     out << text;

@@ -45,7 +45,7 @@
 //   shown|<title>|<control id>|<path>   write "1" when the control is visible, else "0"
 //   enabled|<title>|<control id>|<path> write "1" when the control takes input, else "0"
 //   checked|<title>|<control id>|<path> write "1" when the box or button is checked, else "0"
-//   text|<title>|<control id>|<path>    write the control's text
+//   text|<title>|<control id>|<path>[|<part>]  write the control's text (a status bar's part when given)
 //   untiltext|<title>|<control id>|<text>[|<seconds>]  wait (60 s unless given) until the
 //                                      control's text reads text (a window filled behind a timer)
 //   untilfind|<title>|<control id>|<text>[|<seconds>]  as untiltext, until the text holds text

@@ -155,6 +155,7 @@ void QRNFile::ReadHeaderRecordChunks() {
         uint32_t next = words[2];
         if ((next & 0xFFFFFF) < kFirstFormID) next = kFirstFormID;
         m_nextFormID = (uint32_t{m_loadIndex} << 24) | (next & 0xFFFFFF);
+        m_headerNextObjectID = next & 0xFFFFFF;
         break;
       }
       case kCNAM:

@@ -119,7 +119,10 @@ class QRNFile {
   // The stored next form ID (its top byte is the load index).
   uint32_t PeekNextFormID() const { return m_nextFormID; }
   uint32_t GetNextFormID() const { return m_nextFormID; }
-  void SetNextFormID(uint32_t id) { m_nextFormID = id; }
+  void SetNextFormID(uint32_t id) {
+    m_nextFormID = id;
+    m_headerNextObjectID = id & 0xFFFFFF;
+  }
   const char* GetAuthor() const { return m_author.c_str(); }
   void SetAuthor(const char* author) { m_author = author ? author : ""; }
   const char* GetDescription() const { return m_description.c_str(); }
@@ -498,6 +501,12 @@ class QRNFile {
   float m_version = kHeaderVersion;
   uint32_t m_recordCount = 0;
   uint32_t m_nextFormID = kFirstFormID;
+  // The next object ID a save writes into the header: the file's as read (or
+  // as last saved), raised past every record of the file's own the save
+  // writes. IDs that forms never saved took (cells and land made for empty
+  // squares of a shown worldspace, dialogs' working copies) do not count.
+  uint32_t m_headerNextObjectID = kFirstFormID;
+  uint32_t m_writtenNextObjectID = kFirstFormID;  // during a save
   uint32_t m_stateFlags = kStateNativeByteOrder;
   std::vector<std::string> m_masterNames;
   std::vector<uint64_t> m_masterSizes;
@@ -554,6 +563,11 @@ class QRNFile {
   // After a record was queued: counts it, or takes the compressor's write
   // failure as the error state.
   int32_t CountQueuedRecord();
+  // Raises the header's next object ID of this save past a record of the
+  // file's own being written.
+  void NoteWrittenForm(const QRNForm* form);
+  // The header's next object ID: a save's, or (a file changed in place) the counter's.
+  uint32_t SavedNextObjectID() const { return m_targetStream ? m_writtenNextObjectID : m_nextFormID & 0xFFFFFF; }
 
   bool m_recordBuildsAllowed = false;
 

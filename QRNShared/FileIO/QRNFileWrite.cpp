@@ -163,6 +163,7 @@ bool QRNFile::BeginSave(bool writeGroups) {
 
   m_version = kHeaderVersion;
   m_recordCount = 0;
+  m_writtenNextObjectID = m_headerNextObjectID;
   if (m_author.IsEmpty()) {
     char user[256] = "";
     DWORD size = sizeof(user);
@@ -285,6 +286,7 @@ bool QRNFile::CloseQRN() {
   }
   if (ok) {
     m_createdTarget = false;
+    m_headerNextObjectID = m_writtenNextObjectID;
     ExamineFileOnDisk();
     return true;
   }
@@ -353,7 +355,7 @@ void QRNFile::BuildHeaderRecord() {
 
   uint32_t versionBits = 0;
   std::memcpy(&versionBits, &m_version, 4);
-  uint32_t data[3] = {versionBits, m_recordCount, m_nextFormID & 0xFFFFFF};
+  uint32_t data[3] = {versionBits, m_recordCount, SavedNextObjectID()};
   QRNRecordBuffer::AddThreeWordChunk(kHEDR, data, false);
   QRNRecordBuffer::AddStringChunk(kCNAM, m_author.c_str(), false, false);
   QRNRecordBuffer::AddStringChunk(kSNAM, m_description.c_str(), false, false);
@@ -415,7 +417,7 @@ int32_t QRNFile::RewriteHeaderData() {
   QRNRecordBuffer::PutUInt16(bytes + 4, 12, swapped);
   QRNRecordBuffer::PutUInt32(bytes + 6, versionBits, swapped);
   QRNRecordBuffer::PutUInt32(bytes + 10, m_recordCount, swapped);
-  QRNRecordBuffer::PutUInt32(bytes + 14, m_nextFormID & 0xFFFFFF, swapped);
+  QRNRecordBuffer::PutUInt32(bytes + 14, SavedNextObjectID(), swapped);
   if (!m_stream->Seek(QRNRecordHeader::kSize)) {
     m_errorState = kErrorWrite;
     m_writeFailed = true;
@@ -428,12 +430,24 @@ int32_t QRNFile::RewriteHeaderData() {
 
 // ---- records and groups -------------------------------------------------------------------
 
+void QRNFile::NoteWrittenForm(const QRNForm* form) {
+  if (form == nullptr || form->IsTemporary()) return;
+  const uint32_t id = form->GetFormID();
+  if ((id >> 24) != GetLoadIndex()) return;  // another file's form (an override)
+  // Only IDs the counter has given out count: a record read with an ID past
+  // the file's own counter keeps the header as the file has it.
+  if ((id & 0xFFFFFF) >= (m_nextFormID & 0xFFFFFF)) return;
+  const uint32_t next = (id & 0xFFFFFF) + 1;
+  if (next > m_writtenNextObjectID) m_writtenNextObjectID = next;
+}
+
 int32_t QRNFile::WriteFormRecord(QRNForm* form) {
   if (!m_stream || !m_writing) {
     QRNRecordBuffer::Free();
     m_errorState = kErrorNotOpen;
     return m_errorState;
   }
+  NoteWrittenForm(form);
   // A record never goes into a wrong group: without its groups the write fails.
   if (m_writingGroups && !CreateGroupData(form)) {
     QRNRecordBuffer::Free();
@@ -466,6 +480,7 @@ int32_t QRNFile::OpenFormGroups(QRNForm* form) {
 
 int32_t QRNFile::OpenForm(QRNForm* form) {
   if (const int32_t result = OpenFormGroups(form); result != kErrorNone) return result;
+  NoteWrittenForm(form);
   QRNRecordHeader header;
   header.m_signature = GetFormTypeSignature(form->GetFormTypeByte());
   header.m_flags =
@@ -627,6 +642,7 @@ bool QRNFile::CanBuildRecordOnWorker(const QRNForm* form) const {
 
 int32_t QRNFile::QueueFormBuild(QRNForm* form) {
   if (const int32_t result = OpenFormGroups(form); result != kErrorNone) return result;
+  NoteWrittenForm(form);
   EnsureCompressor();
   m_compressor->QueueBuild(form, IsByteSwappedSave());
   return CountQueuedRecord();

@@ -58,6 +58,12 @@ bool ReadRecords(const std::string& bytes, RecordMap* records) {
   return true;
 }
 
+// The next object ID of a data file's header (HEDR's third word); 0 without one.
+uint32_t HeaderNextObjectID(const std::string& bytes) {
+  if (bytes.size() < 42 || bytes.compare(24, 4, "HEDR") != 0) return 0;
+  return ReadU32(bytes, 38);
+}
+
 std::string Hex(uint32_t value) {
   char text[12];
   std::snprintf(text, sizeof(text), "%08X", value);
@@ -230,6 +236,20 @@ TEST(FormDialogOKProgram, NPCsOpenedAndClosedWithOKAreNotWritten) {
   EXPECT_EQ(changes, kSampleDataLoadRepairs) << details;
 }
 
+// The sample data is valid data: loaded with its plugin active and closed at
+// once, the editor repairs nothing, so closing asks nothing.
+TEST(FormDialogOKProgram, TheSampleDataLoadedAndClosedAsksNothing) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string& main = kMainWindowCaption;
+  const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\nboxes|no\n" + LoadActivePluginScript() +
+                             "sleep|500\nclose|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "boxes.txt"), "");
+  EXPECT_EQ(ReadWholeFile(root / "EditorWarnings.txt"), kSampleDataLoadWarnings);
+}
+
 // Showing cells in the render window from the Cell View (an interior whose
 // door has no bounds of its own, and the exterior cells) changes no record.
 TEST(FormDialogOKProgram, ShowingCellsFromTheCellViewChangesNoRecord) {
@@ -250,6 +270,9 @@ TEST(FormDialogOKProgram, ShowingCellsFromTheCellViewChangesNoRecord) {
   EXPECT_EQ(DescribeRecordChanges(original, saved, ReadWholeFile(root / "Data" / "Vardel.qdm"), &details),
             kSampleDataLoadRepairs)
       << details;
+  // The cells and land made for the worldspace's empty squares were never saved: the header gives out no ID for them.
+  EXPECT_NE(HeaderNextObjectID(original), 0u);
+  EXPECT_EQ(Hex(HeaderNextObjectID(saved)), Hex(HeaderNextObjectID(original)));
 }
 
 // Every reference the Cell View lists (the interiors and the sample

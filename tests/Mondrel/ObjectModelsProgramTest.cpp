@@ -41,6 +41,16 @@ bool ReadObjectModelPixel(const std::filesystem::path& path, ObjectModelPixel& p
   return true;
 }
 
+// A sample folder whose Object Window opens on the statics; false when the sample could not be built.
+bool PrepareStaticsFolder(const std::filesystem::path& root) {
+  if (!PrepareSampleDataFolder(root)) return false;
+  std::ofstream(root / "VardelEditorPrefs.ini", std::ios::app) << "[常规]\r\nObject Selection=8\r\n";
+  return true;
+}
+
+// The static dialog's caption.
+std::string StaticCaption() { return kFormFactoryDescriptions[kFormTypeSTAT].displayName; }
+
 }  // namespace
 
 TEST(ObjectModelsProgram, TheSampleCellShowsTheBarrelAndTheDoorBesideIt) {
@@ -104,10 +114,9 @@ TEST(ObjectModelsProgram, TheSampleCellShowsTheBarrelAndTheDoorBesideIt) {
 TEST(ObjectModelsProgram, TheStaticDialogOpensFromTheObjectWindowAndWritesTheForm) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
-  ASSERT_TRUE(PrepareSampleDataFolder(root));
-  std::ofstream(root / "VardelEditorPrefs.ini", std::ios::app) << "[常规]\r\nObject Selection=8\r\n";  // the statics
+  ASSERT_TRUE(PrepareStaticsFolder(root));
   const std::string& main = kMainWindowCaption;
-  const std::string caption = kFormFactoryDescriptions[kFormTypeSTAT].displayName;
+  const std::string caption = StaticCaption();
   auto rows = [&](const char* name) { return "rows|物件窗口|1041|" + (root / name).string() + "\n"; };
   const std::string open = "notify|物件窗口|1041|-3|0\nwait|" + caption + "\n";
   const std::string confirm = "click|" + caption + "|1\ngone|" + caption + "\nsleep|500\n";
@@ -137,10 +146,9 @@ TEST(ObjectModelsProgram, TheStaticDialogOpensFromTheObjectWindowAndWritesTheFor
 TEST(ObjectModelsProgram, TheStaticsDistantLODMeshIsChosenInItsDialogAndSaved) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
-  ASSERT_TRUE(PrepareSampleDataFolder(root));
-  std::ofstream(root / "VardelEditorPrefs.ini", std::ios::app) << "[常规]\r\nObject Selection=8\r\n";  // the statics
+  ASSERT_TRUE(PrepareStaticsFolder(root));
   const std::string& main = kMainWindowCaption;
-  const std::string caption = kFormFactoryDescriptions[kFormTypeSTAT].displayName;
+  const std::string caption = StaticCaption();
   const std::string lod = "远景 LOD 模型";
   const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + OpenDataDialogWithActivePluginScript() +
                              "click|数据|1\n"
@@ -183,8 +191,7 @@ TEST(ObjectModelsProgram, TheStaticsDistantLODMeshIsChosenInItsDialogAndSaved) {
 TEST(ObjectModelsProgram, AStaticGivenANewModelWhileItsReferenceIsShownSavesTheNewModelsBounds) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
-  ASSERT_TRUE(PrepareSampleDataFolder(root));
-  std::ofstream(root / "VardelEditorPrefs.ini", std::ios::app) << "[常规]\r\nObject Selection=8\r\n";  // the statics
+  ASSERT_TRUE(PrepareStaticsFolder(root));
   const std::filesystem::path newModel = root / "Data" / "Meshes" / "Sample" / "SampleTree.nif";
   // The bounds the new model gives, as the editor computes them.
   NiStream stream;
@@ -201,7 +208,7 @@ TEST(ObjectModelsProgram, AStaticGivenANewModelWhileItsReferenceIsShownSavesTheN
   }
   ASSERT_NE(expected, std::string(12, '\0'));
   const std::string& main = kMainWindowCaption;
-  const std::string caption = kFormFactoryDescriptions[kFormTypeSTAT].displayName;
+  const std::string caption = StaticCaption();
   const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadActivePluginScript() +
                              SampleCellFromCellViewScript() + OpenObjectWindowFormScript("SampleSTAT", caption) +
                              "click|" + caption + "|2420\n"
@@ -228,4 +235,36 @@ TEST(ObjectModelsProgram, AStaticGivenANewModelWhileItsReferenceIsShownSavesTheN
   ASSERT_NE(obnd, std::string::npos);
   ASSERT_GE(stat->second.size(), obnd + 6 + 12);
   EXPECT_EQ(stat->second.substr(obnd + 6, 12), expected);
+}
+
+// The model data dialog of the sample static, given the sample's loose
+// crate model, draws the crate in its preview: the crate's brown fills a
+// good part of the preview's middle.
+TEST(ObjectModelsProgram, TheModelDataDialogsPreviewDrawsTheChosenModel) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareStaticsFolder(root));
+  const std::string& main = kMainWindowCaption;
+  const std::string caption = StaticCaption();
+  const std::vector<std::pair<int, int>> points = GridPoints(20, 60, 290, 420, 15);
+  const std::string script = LoadActivePluginScript() + OpenObjectWindowFormScript("SampleSTAT", caption) +
+                             "click|" + caption + "|2420\n"
+                             "wait|模型数据\n"
+                             "filedialog|" + (root / "Data" / SampleData::kLooseModel).string() + "\n" +
+                             "click|模型数据|2420\n"
+                             "sleep|800\n" +
+                             PixelProbesStep("模型数据", points, root / "crate") +
+                             "close|模型数据\n"
+                             "gone|模型数据\n"
+                             "click|" + caption + "|2\n"
+                             "gone|" + caption + "\n"
+                             "boxes|no\n"
+                             "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::vector<PixelProbe> probes = ReadPixelProbes(root / "crate", points);
+  ASSERT_EQ(probes.size(), points.size());
+  const auto brown = std::count_if(probes.begin(), probes.end(), [](const PixelProbe& probe) {
+    return probe.red > probe.green && probe.green > probe.blue && probe.red - probe.blue > 40;
+  });
+  EXPECT_GT(brown, static_cast<long>(probes.size()) / 5) << brown << " of " << probes.size();
 }

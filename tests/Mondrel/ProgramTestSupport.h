@@ -191,14 +191,12 @@ inline std::vector<PixelProbe> ReadPixelProbes(const std::filesystem::path& pref
 
 inline const std::string kMainWindowCaption = "Tarnwick 编辑器";
 
-// The warnings log after the sample data loaded: the load's separator and
-// the removal of the sample region's bow-tie area.
+// The warnings log after the sample data loaded: the load's separator alone.
 inline const std::string kSampleDataLoadWarnings =
-    "MASTERFILE: ===========================================================\r\n"
-    "MASTERFILE: Region 'SampleREGN' (0000083A): area 1 (4 points) is not a valid polygon and was removed.\r\n";
+    "MASTERFILE: ===========================================================\r\n";
 // What a save after loading the sample data writes besides the user's
-// changes: the sample region, repaired on loading.
-inline const std::string kSampleDataLoadRepairs = "changed REGN 0000083A\n";
+// changes: nothing (the sample data is valid data, loaded as it is).
+inline const std::string kSampleDataLoadRepairs = "";
 
 // The sample Data folder and an editor INI without version control, with
 // physics steps of 1/60 s, in root (the test's working folder). False when

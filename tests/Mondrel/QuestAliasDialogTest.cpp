@@ -5,7 +5,8 @@
 // boxes off, another quest's packages are refused; and through the quest
 // window: editing an alias with OK changes nothing, the menu's new alias is
 // kept with its name, edit without a selected row does nothing; the forced
-// reference button names the reference, an event fill lists the members.
+// reference button names the reference, an event fill lists the members,
+// and each form list's header names what it holds.
 
 #include <gtest/gtest.h>
 
@@ -427,6 +428,28 @@ TEST(QuestAliasDialog, TheForcedReferenceButtonNamesTheReferenceAndItsBase) {
   EXPECT_TRUE(Editor::RunAliasDialog(nullptr, alias, w.quest));
   EXPECT_EQ(script.Opened(), 2);
   EXPECT_EQ(alias->GetForcedReference(), reference);
+}
+
+// The reference alias dialog's four form lists each name what they hold.
+TEST(QuestAliasDialog, EachFormListsHeaderNamesWhatItHolds) {
+  AliasWorld w;
+  VLTRefAlias* alias = w.Add<VLTRefAlias>("Guard", VLTRefAlias::kForced);
+  w.Run(alias, [&](HWND dialog) {
+    const auto header = [dialog](int control) {
+      char text[64] = "";
+      LVCOLUMNA column{};
+      column.mask = LVCF_TEXT;
+      column.pszText = text;
+      column.cchTextMax = sizeof text;
+      SendMessageA(GetDlgItem(dialog, control), LVM_GETCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
+      return std::string(text);
+    };
+    EXPECT_EQ(header(5300), "Package");
+    EXPECT_EQ(header(5301), "Spell");
+    EXPECT_EQ(header(5302), "Faction");
+    EXPECT_EQ(header(5320), "Keyword");
+    End(dialog, IDCANCEL);
+  });
 }
 
 TEST(QuestAliasDialog, AnEventFillTakesTheQuestsEventAndListsItsReferenceMembers) {

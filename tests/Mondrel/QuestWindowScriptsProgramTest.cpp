@@ -186,8 +186,8 @@ TEST(QuestWindowScriptsProgram, OkWithoutAnEditAndCancelAfterTheStagesTabStoreWr
   EXPECT_EQ(ReadWholeFile(run / "boxes.txt"), "");
   EXPECT_EQ(ReadWholeFile(source), sourceBefore);
   EXPECT_FALSE(std::filesystem::exists(compiled));
-  // The save writes the sample region the load repaired, and nothing of the quest.
-  EXPECT_EQ(RecordChanges(pluginBefore, ReadWholeFile(plugin)), "added REGN 0000083A\n");
+  // The save writes nothing of the quest (nor anything else).
+  EXPECT_EQ(RecordChanges(pluginBefore, ReadWholeFile(plugin)), "");
 }
 
 // OK with no edit, then for every tab: the window opened again, that tab
@@ -219,7 +219,7 @@ TEST(QuestWindowScriptsProgram, OkAndCancelAfterEachTabWriteNoQuest) {
                              "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(run, script), 0) << ReadWholeFile(run / "EditorWarnings.txt");
   EXPECT_EQ(ReadWholeFile(run / "boxes.txt"), "");
-  EXPECT_EQ(RecordChanges(pluginBefore, ReadWholeFile(plugin)), "added REGN 0000083A\n");
+  EXPECT_EQ(RecordChanges(pluginBefore, ReadWholeFile(plugin)), "");
 }
 
 // The quest's fragment script carries a function of the user's own that does

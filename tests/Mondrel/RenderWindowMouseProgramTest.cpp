@@ -1,6 +1,7 @@
 // The render window's mouse gestures in the real editor, on the sample
 // interior: a dragged reference stays under the cursor at two window sizes,
 // a box over two of three references selects those two at two sizes, a
+// right drag turns the selection by a known angle at two sizes, a
 // middle-button drag pans the camera (the picture moves), a Shift-drag
 // turns the camera without dropping the selection, and Ctrl+D shows its copy
 // in the Cell View and the picture at once.
@@ -8,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -89,15 +93,33 @@ std::pair<int, int> FindBarrelAtSize(const std::filesystem::path& root, int widt
 
 const std::pair<int, int> kWindowSizes[] = {{560, 420}, {900, 680}};
 
-}  // namespace
-
-TEST(RenderWindowMouseProgram, ADraggedReferenceStaysUnderTheCursorAtTwoWindowSizes) {
+// For each window size, in a sample folder of its own: test (root, width,
+// height, barrel x, barrel y) once the barrel was found there.
+template <typename Test>
+void AtEachWindowSize(const Test& test) {
   for (const auto& [width, height] : kWindowSizes) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
     TemporaryWorkingFolder folder;
     const std::filesystem::path root = folder.GetPath();
     const auto [bx, by] = FindBarrelAtSize(root, width, height);
     ASSERT_GE(bx, 0) << "no barrel";
+    test(root, width, height, bx, by);
+  }
+}
+
+// The rotation about Z (radians) of the DATA sub-record of a reference's record; NaN without one.
+float ReferenceZRotation(const std::string& record) {
+  const size_t at = record.find("DATA", 24);
+  if (at == std::string::npos || at + 6 + 24 > record.size()) return std::nanf("");
+  float rotation = 0.0f;
+  std::memcpy(&rotation, record.data() + at + 6 + 20, 4);
+  return rotation;
+}
+
+}  // namespace
+
+TEST(RenderWindowMouseProgram, ADraggedReferenceStaysUnderTheCursorAtTwoWindowSizes) {
+  AtEachWindowSize([](const std::filesystem::path& root, int, int, int bx, int by) {
     // Select the barrel, then drag it 60 px right and 24 px down; look for it
     // around where the cursor lets go (other brownish things lie farther away).
     const std::vector<std::pair<int, int>> after =
@@ -111,16 +133,11 @@ TEST(RenderWindowMouseProgram, ADraggedReferenceStaysUnderTheCursorAtTwoWindowSi
     // The barrel ends where the cursor let it go.
     EXPECT_NEAR(ax, bx + 60, 6);
     EXPECT_NEAR(ay, by + 24, 6);
-  }
+  });
 }
 
 TEST(RenderWindowMouseProgram, ABoxOverTwoOfThreeReferencesSelectsThoseTwoAtTwoWindowSizes) {
-  for (const auto& [width, height] : kWindowSizes) {
-    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-    TemporaryWorkingFolder folder;
-    const std::filesystem::path root = folder.GetPath();
-    const auto [bx, by] = FindBarrelAtSize(root, width, height);
-    ASSERT_GE(bx, 0) << "no barrel";
+  AtEachWindowSize([](const std::filesystem::path& root, int width, int, int bx, int by) {
     // Left of the barrel, in the middle of the picture, stand the yellow box and the grey cylinder; the
     // picture scales with the window.
     const auto at = [bx = bx, width = width](int offset) { return bx + offset * width / 560; };
@@ -143,7 +160,44 @@ TEST(RenderWindowMouseProgram, ABoxOverTwoOfThreeReferencesSelectsThoseTwoAtTwoW
     EXPECT_FALSE(lit(after[0]));
     EXPECT_FALSE(lit(after[1]));
     EXPECT_TRUE(IsSampleBarrelBrown(after[2]));
-  }
+  });
+}
+
+// A right drag on the selected barrel turns it about Z by the drag's pixels
+// / 10 x "fObj Rotate:Movement" radians (0.05 here: 40 px turn 0.2), at
+// both window sizes; the saved reference holds the turn.
+TEST(RenderWindowMouseProgram, ARightDragTurnsTheSelectionByItsPixelsAtTwoWindowSizes) {
+  AtEachWindowSize([](const std::filesystem::path& root, int, int, int bx, int by) {
+    // The run that found the barrel wrote every preference: its rotation rate is set in place.
+    std::string preferences = ReadWholeFile(root / "VardelEditorPrefs.ini");
+    const size_t rate = preferences.find("fObj Rotate=1.0000");
+    ASSERT_NE(rate, std::string::npos);
+    preferences.replace(rate, std::strlen("fObj Rotate=1.0000"), "fObj Rotate=0.0500");
+    std::ofstream(root / "VardelEditorPrefs.ini", std::ios::binary | std::ios::trunc) << preferences;
+    const std::string original = ReadWholeFile(root / "Data" / "VardelSample.qdp");
+    const std::string& main = kMainWindowCaption;
+    const std::string script = LoadActivePluginScript() + SampleCellFromCellViewScript() + Click(bx, by) +
+                               Drag(WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON, bx, by, 40, 0, 0) + "command|" + main +
+                               "|40127\nsleep|500\nclose|" + main + "\n";
+    ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+    // The one reference the save wrote anew or changed is the barrel: its turn from where it stood.
+    const auto before = RecordsByID(original);
+    const auto master = RecordsByID(ReadWholeFile(root / "Data" / "Vardel.qdm"));
+    std::vector<float> turns;
+    for (const auto& [id, record] : RecordsByID(ReadWholeFile(root / "Data" / "VardelSample.qdp"))) {
+      if (record.compare(0, 4, "REFR") != 0) continue;
+      auto old = before.find(id);
+      if (old != before.end() && old->second == record) continue;
+      if (old == before.end()) old = master.find(id);
+      ASSERT_NE(old, master.end()) << "a new reference";
+      turns.push_back(ReferenceZRotation(record) - ReferenceZRotation(old->second));
+    }
+    ASSERT_EQ(turns.size(), 1u);
+    // One way or the other round.
+    const float full = 2.0f * 3.14159265f;
+    const float turn = std::fmod(std::fmod(turns[0], full) + full, full);
+    EXPECT_NEAR(std::min(turn, full - turn), 0.2f, 0.02f) << turns[0];
+  });
 }
 
 TEST(RenderWindowMouseProgram, AMiddleButtonDragPansTheCamera) {

@@ -132,10 +132,9 @@ TEST(TarnwickProgram, StartedInTheGameFolderItSavesTheChangeEveryOtherRecordAndA
   }
   ASSERT_EQ(members.size(), 1u);
   EXPECT_EQ(members[0], 0x800u + kFormTypeSTAT);
-  // Besides the list, the sample region, whose bow-tie area the load dropped.
-  EXPECT_EQ(records.count(0x800 + kFormTypeREGN), 0u);
-  EXPECT_EQ(saved.count(0x800 + kFormTypeREGN), 1u);
-  EXPECT_EQ(saved.size(), records.size() + 2);
+  // Besides the list nothing is added (the sample region loads as it is).
+  EXPECT_EQ(saved.count(0x800 + kFormTypeREGN), 0u);
+  EXPECT_EQ(saved.size(), records.size() + 1);
   for (const auto& [formID, record] : records) {
     if (formID == 0x804) continue;
     ASSERT_EQ(saved.count(formID), 1u) << std::hex << formID;
@@ -180,7 +179,7 @@ TEST(TarnwickProgram, AStartOnFreshSampleDataShowsNoBoxAndWritesNoWarning) {
 
 // The master and the plugin of fresh sample data load through the Data
 // dialog with nothing in the warnings log but the line each load starts it
-// with and the removal of the sample region's bow-tie area, and the
+// with, and the
 // game-settings window (40137) lists the program's settings, the one the
 // files hold among them, marked as changed by the active plugin.
 TEST(TarnwickProgram, TheSampleDataLoadsWithoutWarningsAndItsGameSettingIsListed) {

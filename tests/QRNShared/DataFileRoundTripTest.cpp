@@ -436,3 +436,60 @@ TEST(DataFileWorldSpaceBounds, AWorldWrittenForItsCellKeepsItsBoundsAsReadAndAnE
   EXPECT_EQ(written.find(bounds(none, none, -none, -none)), std::string::npos);
   EXPECT_NE(written.find(bounds(8192.0f, 0.0f, 12288.0f, 4096.0f)), std::string::npos);
 }
+
+// The header's next object ID counts the records the plugin holds: cells and
+// land made for empty squares of a shown worldspace take IDs that a save
+// does not write while they stay unaltered; one of them altered raises it
+// past its ID, and a later save never lowers it.
+TEST(DataFileNextObjectID, FormsNeverSavedDoNotRaiseTheHeadersNextObjectID) {
+  YesCapture capture;
+  DataFolderScope data;
+  FixtureBuilder b(false);
+  const std::string cell = b.Record("CELL", 0x813, b.Text("EDID", "Outside") + OpenExteriorCellData(b, 2, 0));
+  const std::string master =
+      b.File(b.Group(0, CodeOf("WRLD"),
+                     b.Record("WRLD", 0x810, b.Text("EDID", "Plain") + PlainWorldSubRecords(b)) +
+                         b.Group(1, 0x810,
+                                 b.Group(4, QRNGroupChain::ExteriorBlockLabel(2, 0, 5),
+                                         b.Group(5, QRNGroupChain::ExteriorBlockLabel(2, 0, 3), cell)))));
+  data.WriteFile("Worlds.qdm", master, 10);
+  data.WriteFile("Edit.qdp", b.File(""));  // next object ID 0x900
+  data.Select({"Worlds.qdm"}, "Edit.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  auto* world = dynamic_cast<QRNWorldSpace*>(QRNForm::LookupByID(0x810));
+  ASSERT_NE(world, nullptr);
+  const auto savedNextObjectID = [&data]() {
+    const std::string file = data.ReadFile("Edit.qdp");
+    uint32_t next = 0;
+    if (file.size() >= 42 && file.compare(24, 4, "HEDR") == 0) std::memcpy(&next, file.data() + 38, 4);
+    return next;
+  };
+
+  // The grid's way: a cell for each empty square and its land.
+  std::vector<QRNObjectCELL*> made;
+  for (int32_t x = 3; x < 6; ++x) {
+    QRNObjectCELL* empty = data->GetCellFromCellCoord(x, 0, world, true);
+    ASSERT_NE(empty, nullptr);
+    ASSERT_NE(empty->GetOrCreateLand(), nullptr);
+    made.push_back(empty);
+  }
+  ASSERT_EQ(made[0]->GetFormID() >> 24, 1u);
+  ASSERT_GE(made[2]->GetFormID() & 0xFFFFFF, 0x904u);
+  ASSERT_TRUE(data->Save(nullptr));
+  EXPECT_EQ(savedNextObjectID(), 0x900u);
+  ASSERT_TRUE(data->Save(nullptr));
+  EXPECT_EQ(savedNextObjectID(), 0x900u);
+
+  // The last square's cell altered: it and its land are the plugin's now.
+  made[2]->SetAltered(true);
+  ASSERT_TRUE(data->Save(nullptr));
+  const uint32_t written = savedNextObjectID();
+  EXPECT_GT(written, made[2]->GetFormID() & 0xFFFFFF);
+  EXPECT_GT(written, made[2]->GetOrCreateLand()->GetFormID() & 0xFFFFFF);
+  EXPECT_LE(written, data->GetActiveFile()->GetNextFormID() & 0xFFFFFF);
+
+  // Its change undone (nothing of the file's own left to write): the header keeps what it gave out.
+  made[2]->SetAltered(false);
+  ASSERT_TRUE(data->Save(nullptr));
+  EXPECT_EQ(savedNextObjectID(), written);
+}

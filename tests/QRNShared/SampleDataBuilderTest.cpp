@@ -42,6 +42,8 @@
 #include "QXShader/QXShaderSDM.h"
 #include "QXShader/Shaders/QXLightingShaderMaterial.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
+#include "QXShader/QXFadeNode.h"
+#include "QXShader/Shaders/QXShaderTextureSet.h"
 #include "tools/SampleData/SampleBox.h"
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "tools/SampleData/SamplePhysics.h"
@@ -60,6 +62,11 @@
 #include <vector>
 
 namespace {
+
+// The default objects manager the sample builder makes, destroyed when a test ends.
+struct DefaultObjectsScope {
+  ~DefaultObjectsScope() { VLTDefaultObjectManager::DestroySingleton(); }
+};
 
 struct Walked {
   uint32_t m_records = 0;  // header record, records and groups
@@ -129,9 +136,7 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   TemporaryWorkingFolder folder;
   ReportCapture reports;
   // The build's forms create the default object manager; it goes with the test.
-  struct DefaultObjectsScope {
-    ~DefaultObjectsScope() { VLTDefaultObjectManager::DestroySingleton(); }
-  } defaultObjects;
+  DefaultObjectsScope defaultObjects;
   const SampleData::Result result = SampleData::BuildSampleDataFolder("Data");
   ASSERT_TRUE(result.m_ok) << result.m_error;
   for (const char* name : {SampleData::kMasterName, SampleData::kPluginName, SampleData::kArchiveName,
@@ -391,9 +396,7 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
 TEST(SampleDataBuilder, AManagerWithoutItsFormIDAfterAClearWritesItsRecordUnderItsOwnID) {
   TemporaryWorkingFolder folder;
   ReportCapture reports;
-  struct DefaultObjectsScope {
-    ~DefaultObjectsScope() { VLTDefaultObjectManager::DestroySingleton(); }
-  } defaultObjects;
+  DefaultObjectsScope defaultObjects;
   VLTDefaultObjectManager::GetSingleton()->SetFormID(0, true);
   const SampleData::Result result = SampleData::BuildSampleDataFolder("Data");
   ASSERT_TRUE(result.m_ok) << result.m_error;
@@ -410,9 +413,7 @@ TEST(SampleDataBuilder, AManagerWithoutItsFormIDAfterAClearWritesItsRecordUnderI
 TEST(SampleDataBuilder, EveryFolderHasOneSpellingAndTheShadersStartTexturesAreThere) {
   TemporaryWorkingFolder folder;
   ReportCapture reports;
-  struct DefaultObjectsScope {
-    ~DefaultObjectsScope() { VLTDefaultObjectManager::DestroySingleton(); }
-  } defaultObjects;
+  DefaultObjectsScope defaultObjects;
   const SampleData::Result result = SampleData::BuildSampleDataFolder("Data");
   ASSERT_TRUE(result.m_ok) << result.m_error;
   std::map<std::string, std::string> spellings;  // folded path -> the path as written
@@ -442,9 +443,7 @@ TEST(SampleDataBuilder, EveryFolderHasOneSpellingAndTheShadersStartTexturesAreTh
 TEST(SampleDataBuilder, ThePhysicsModelsLoadWithTheirCollisionAndSaveBackByteForByte) {
   TemporaryWorkingFolder folder;
   ReportCapture reports;
-  struct DefaultObjectsScope {
-    ~DefaultObjectsScope() { VLTDefaultObjectManager::DestroySingleton(); }
-  } defaultObjects;
+  DefaultObjectsScope defaultObjects;
   const SampleData::Result result = SampleData::BuildSampleDataFolder("Data");
   ASSERT_TRUE(result.m_ok) << result.m_error;
   // The stream classes, as start-up registers them.
@@ -496,12 +495,46 @@ TEST(SampleDataBuilder, ThePhysicsModelsLoadWithTheirCollisionAndSaveBackByteFor
 
 // The sample ragdoll's skeleton loads as a ragdoll: a controller built on it
 // in a world of its own is valid, its joints are powered and its skeletons map.
+// The loose crate model, which a designer may give a new static, is one a
+// reference can show and pick: a fade node at its root and a normal map
+// (held by the Data folder) beside its texture.
+TEST(SampleDataBuilder, TheLooseCrateModelHasAFadeNodeRootAndANormalMap) {
+  TemporaryWorkingFolder folder;
+  ReportCapture reports;
+  DefaultObjectsScope defaultObjects;
+  ASSERT_TRUE(SampleData::BuildSampleDataFolder("Data").m_ok);
+  QXShaderManager::RegisterClasses();
+  const std::string bytes = folder.Read(std::string("Data/") + SampleData::kLooseModel);
+  NiStream stream;
+  ASSERT_TRUE(stream.LoadFromBuffer(bytes.data(), uint32_t(bytes.size()))) << stream.GetLastErrorMessage();
+  auto* root = NiDynamicCast<QXFadeNode>(stream.GetObjectAt(0));
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->GetArrayCount(), 1u);
+  NiGeometry* box = root->GetAt(0)->IsGeometry();
+  ASSERT_NE(box, nullptr);
+  auto* property = NiDynamicCast<QXLightingShaderProperty>(box->GetShaderProperty());
+  ASSERT_NE(property, nullptr);
+  ASSERT_NE(property->GetLightingMaterial(), nullptr);
+  const QXShaderTextureSet* set = property->GetLightingMaterial()->GetTextureSet();
+  ASSERT_NE(set, nullptr);
+  std::string normal = set->GetTexturePath(1) != nullptr ? set->GetTexturePath(1) : "";
+  ASSERT_FALSE(normal.empty());
+  std::replace(normal.begin(), normal.end(), '\\', '/');
+  bool found = false;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.GetPath() / "Data")) {
+    std::string relative = std::filesystem::relative(entry.path(), folder.GetPath() / "Data").generic_string();
+    std::transform(relative.begin(), relative.end(), relative.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::string wanted = normal;
+    std::transform(wanted.begin(), wanted.end(), wanted.begin(), [](unsigned char c) { return std::tolower(c); });
+    found = found || relative == wanted;
+  }
+  EXPECT_TRUE(found) << normal;
+}
+
 TEST(SampleDataBuilder, TheSampleRagdollSkeletonLoadsAsAPoweredRagdoll) {
   TemporaryWorkingFolder folder;
   ReportCapture reports;
-  struct DefaultObjectsScope {
-    ~DefaultObjectsScope() { VLTDefaultObjectManager::DestroySingleton(); }
-  } defaultObjects;
+  DefaultObjectsScope defaultObjects;
   const SampleData::Result result = SampleData::BuildSampleDataFolder("Data");
   ASSERT_TRUE(result.m_ok) << result.m_error;
   QXShaderManager::RegisterClasses();
@@ -544,9 +577,7 @@ TEST(SampleDataBuilder, TheSampleRagdollSkeletonLoadsAsAPoweredRagdoll) {
 TEST(SampleDataBuilder, TheSampleQuestSavesBackByteForByte) {
   TemporaryWorkingFolder folder;
   ReportCapture reports;
-  struct DefaultObjectsScope {
-    ~DefaultObjectsScope() { VLTDefaultObjectManager::DestroySingleton(); }
-  } defaultObjects;
+  DefaultObjectsScope defaultObjects;
   ASSERT_TRUE(SampleData::BuildSampleDataFolder("Data").m_ok);
   const std::string master = folder.Read(std::string("Data/") + SampleData::kMasterName);
   const uint32_t questID = 0x800 + kFormTypeQUST;
@@ -573,6 +604,19 @@ TEST(SampleDataBuilder, TheSampleQuestSavesBackByteForByte) {
   ASSERT_EQ(quest.GetAliasCount(), 2u);
   EXPECT_STREQ(quest.GetAliasAt(0)->GetName().c_str(), "SampleHero");
   EXPECT_STREQ(quest.GetAliasAt(1)->GetName().c_str(), "SampleHeroLocation");
+  // SampleHero is forced to the sample NPC's actor reference, named by the master's own ID (load index 00).
+  const size_t forced = data.find("ALFR");
+  ASSERT_NE(forced, std::string::npos);
+  uint32_t forcedID = 0;
+  std::memcpy(&forcedID, data.data() + forced + 6, 4);
+  EXPECT_EQ(forcedID >> 24, 0u) << std::hex << forcedID;
+  bool isActor = false;
+  for (size_t at = master.find("ACHR"); at != std::string::npos && at + 24 <= master.size(); at = master.find("ACHR", at + 4)) {
+    uint32_t id = 0;
+    std::memcpy(&id, master.data() + at + 12, 4);
+    isActor = isActor || id == forcedID;
+  }
+  EXPECT_TRUE(isActor) << std::hex << forcedID;
   // The quest's attached-script data (its fragments and alias script) is
   // kept by the editor's bind policy, which this program has not: the rest
   // saves back as it was.
@@ -588,6 +632,12 @@ TEST(SampleDataBuilder, TheSampleQuestSavesBackByteForByte) {
     at += size;
   }
   EXPECT_TRUE(hadScripts);
+  // Read here from a file without a load index, the alias's forced reference
+  // (a form the quest keeps by ID until the references load) takes the
+  // unset index FF, and is written with it.
+  const size_t forcedAt = withoutScripts.find("ALFR");
+  ASSERT_NE(forcedAt, std::string::npos);
+  withoutScripts[forcedAt + 9] = '\xFF';
   const std::string saved = world_record_test::SavedSubRecords(quest, false);
   EXPECT_TRUE(saved == withoutScripts) << FirstDifference(saved, withoutScripts);
 }
@@ -597,9 +647,7 @@ TEST(SampleDataBuilder, TheSampleQuestSavesBackByteForByte) {
 TEST(SampleDataBuilder, TheSampleScriptsHoldWhatTheirTextsCompileTo) {
   TemporaryWorkingFolder folder;
   ReportCapture reports;
-  struct DefaultObjectsScope {
-    ~DefaultObjectsScope() { VLTDefaultObjectManager::DestroySingleton(); }
-  } defaultObjects;
+  DefaultObjectsScope defaultObjects;
   ASSERT_TRUE(SampleData::BuildSampleDataFolder("Data").m_ok);
   const std::string master = folder.Read(std::string("Data/") + SampleData::kMasterName);
   DataHandlerScope handler;
@@ -642,9 +690,7 @@ TEST(SampleDataBuilder, TheSampleScriptsHoldWhatTheirTextsCompileTo) {
 TEST(SampleDataBuilder, TheSampleImpactDataAndItsSetSaveBackByteForByte) {
   TemporaryWorkingFolder folder;
   ReportCapture reports;
-  struct DefaultObjectsScope {
-    ~DefaultObjectsScope() { VLTDefaultObjectManager::DestroySingleton(); }
-  } defaultObjects;
+  DefaultObjectsScope defaultObjects;
   ASSERT_TRUE(SampleData::BuildSampleDataFolder("Data").m_ok);
   const std::string master = folder.Read(std::string("Data/") + SampleData::kMasterName);
   const auto recordData = [&master](const char* signature, uint32_t formID) {
@@ -681,9 +727,7 @@ TEST(SampleDataBuilder, TheSampleImpactDataAndItsSetSaveBackByteForByte) {
 TEST(SampleDataBuilder, TheArmourTwinsAndTheSwordNameTheirParentNodes) {
   TemporaryWorkingFolder folder;
   ReportCapture reports;
-  struct DefaultObjectsScope {
-    ~DefaultObjectsScope() { VLTDefaultObjectManager::DestroySingleton(); }
-  } defaultObjects;
+  DefaultObjectsScope defaultObjects;
   const SampleData::Result result = SampleData::BuildSampleDataFolder("Data");
   ASSERT_TRUE(result.m_ok) << result.m_error;
   QXShaderManager::RegisterClasses();
@@ -738,9 +782,7 @@ TEST(SampleDataBuilder, TheArmourTwinsAndTheSwordNameTheirParentNodes) {
 TEST(SampleDataBuilder, TheSourceFolderHoldsTheBaseScriptsTheFurnitureScriptAndTheFlagFile) {
   TemporaryWorkingFolder folder;
   ReportCapture reports;
-  struct DefaultObjectsScope {
-    ~DefaultObjectsScope() { VLTDefaultObjectManager::DestroySingleton(); }
-  } defaultObjects;
+  DefaultObjectsScope defaultObjects;
   ASSERT_TRUE(SampleData::BuildSampleDataFolder("Data", "Source/Scripts").m_ok);
   std::vector<std::pair<std::string, std::string>> firstLines = {
       {"Form", "Scriptname Form"},
@@ -799,9 +841,7 @@ TEST(SampleDataBuilder, TheSourceFolderHoldsTheBaseScriptsTheFurnitureScriptAndT
 TEST(SampleDataBuilder, TheSampleFurnituresScriptValuesSaveBackByteForByte) {
   TemporaryWorkingFolder folder;
   ReportCapture reports;
-  struct DefaultObjectsScope {
-    ~DefaultObjectsScope() { VLTDefaultObjectManager::DestroySingleton(); }
-  } defaultObjects;
+  DefaultObjectsScope defaultObjects;
   ASSERT_TRUE(SampleData::BuildSampleDataFolder("Data").m_ok);
   QRNFile master("Data\\", SampleData::kMasterName, 0, false);
   const std::string data = SubRecordOf(master, SampleData::kSampleFurnitureFormID, "VMAD");

@@ -75,6 +75,8 @@
 #include "QRNShared/QRNForms/Gameplay/VLTReverbParameters.h"
 #include "QRNShared/QRNForms/Gameplay/VLTSoundOutput.h"
 #include "QRNShared/QRNForms/Gameplay/VLTStandardSoundDef.h"
+#include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "Platform/Gamebryo/NiAlphaProperty.h"
 #include "Platform/Gamebryo/NiNode.h"
@@ -3094,6 +3096,16 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
       if (reference->GetFormID() == kSampleNPCReferenceFormID) reference->SetFlags(reference->GetFlags() | QRNForm::kFlagPersistent);
     }
   }
+  // The alias holds the placed reference itself (its seed read the ID before any file had a load index).
+  for (auto& form : masterForms.m_forms) {
+    auto* quest = dynamic_cast<QRNQuest*>(form.get());
+    auto* hero = quest != nullptr && quest->GetFormID() == 0x800 + kFormTypeQUST
+                     ? dynamic_cast<VLTRefAlias*>(quest->GetAliasByName("SampleHero"))
+                     : nullptr;
+    for (uint32_t i = 0; hero != nullptr && cell != nullptr && i < cell->GetReferenceCount(); ++i) {
+      if (cell->GetReferenceAt(i)->GetFormID() == kSampleNPCReferenceFormID) hero->SetForcedReference(cell->GetReferenceAt(i));
+    }
+  }
   // The physics models: the crate above the rock, the cylinders beside them.
   for (uint32_t i = 0; i < std::size(kSamplePhysicsObjects); ++i) {
     const SamplePhysicsObject& object = kSamplePhysicsObjects[i];
@@ -3447,7 +3459,18 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
   plugin.SetAuthor("Tarnwick");
   plugin.SetDescription("Sample plugin: overrides and adds forms.");
   plugin.AddMaster(kMasterName);
-  plugin.SetNextFormID(kSampleRoadMarkerFormID + 1);
+  // New forms take IDs above every form of the plugin's own, its cells' references included.
+  uint32_t pluginNextFormID = kSampleRoadMarkerFormID + 1;
+  const auto takeID = [&](const QRNForm* form) {
+    if ((form->GetFormID() >> 24) == (kFirstPluginFormID >> 24)) pluginNextFormID = std::max(pluginNextFormID, form->GetFormID() + 1);
+  };
+  for (const QRNForm* form : forms) {
+    takeID(form);
+    if (const auto* cell = dynamic_cast<const QRNObjectCELL*>(form)) {
+      for (uint32_t i = 0; i < cell->GetReferenceCount(); ++i) takeID(cell->GetReferenceAt(i));
+    }
+  }
+  plugin.SetNextFormID(pluginNextFormID);
   if (!WriteDataFile(plugin, forms, result.m_error)) return result;
   result.m_files.push_back(kPluginName);
 
@@ -3474,7 +3497,8 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     return result;
   }
   result.m_files.push_back(kArchiveName);
-  if (!WriteLooseFile(folder, kLooseModel, BoxModel("Crate", "Crate01", "textures\\sample\\crate.dds"), result)) {
+  // A model a designer may give a static: a fade-node root and a normal map, as every placed model has.
+  if (!WriteLooseFile(folder, kLooseModel, BoxModel("Crate", "Crate01", "textures\\sample\\crate.dds", true), result)) {
     return result;
   }
   if (!WriteLooseFile(folder, kLooseTexture, MippedTexture(), result)) return result;

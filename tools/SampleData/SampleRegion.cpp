@@ -27,14 +27,10 @@ void SetUpSampleRegion(const std::vector<std::unique_ptr<QRNForm>>& forms) {
   auto* region = dynamic_cast<QRNRegion*>(FirstOfType(forms, kFormTypeREGN));
   if (region == nullptr) return;
   region->SetWorldSpace(dynamic_cast<QRNWorldSpace*>(FirstOfType(forms, kFormTypeWRLD)));
-  // Inside exterior cell (0, 0): a pentagon, and a bow tie whose edges cross.
+  // Inside exterior cell (0, 0): a pentagon (valid data: the editor loads and saves it unchanged).
   QRNRegionPointList* pentagon = region->AddArea(512);
   for (QRNRegionPoint point : {QRNRegionPoint{512, 512}, {3584, 512}, {3584, 2560}, {2048, 3584}, {512, 2560}}) {
     pentagon->AppendPoint(point);
-  }
-  QRNRegionPointList* bowTie = region->AddArea();
-  for (QRNRegionPoint point : {QRNRegionPoint{1000, 1000}, {3000, 3000}, {3000, 1000}, {1000, 3000}}) {
-    bowTie->AppendPoint(point);
   }
 
   QRNRegionDataList& data = region->GetDataList();

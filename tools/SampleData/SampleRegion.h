@@ -1,7 +1,6 @@
 #pragma once
 // SampleRegion: the sample region over the sample exterior: a five-point
-// area, a bow-tie area (which the editor drops on loading, with its
-// warning) and a block of each data kind 2 to 7 naming the sample forms.
+// area and a block of each data kind 2 to 7 naming the sample forms.
 
 #include <cstdint>
 #include <memory>

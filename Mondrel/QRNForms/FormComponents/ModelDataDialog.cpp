@@ -5,8 +5,8 @@
 // once; OK (and F5) rebuild the swaps from the rows, so that stored names
 // follow the geometries' current names.
 //
-// The preview keeps the working reference's 3D; it is drawn once the editor
-// creates its renderer (no device exists at start-up yet).
+// The preview control (item 2175) shows the working reference's 3D; it is
+// drawn once the editor has its renderer (no device exists at start-up yet).
 
 #include "Mondrel/QRNForms/FormComponents/ModelDataDialog.h"
 
@@ -21,6 +21,7 @@
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
+#include "Mondrel/misc/Previews/QRNPreviewControl.h"
 #include "Platform/Gamebryo/NiGeometry.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/FormComponents/QRNModelTextureSwap.h"
@@ -122,6 +123,8 @@ void FillGeometryList(HWND dialog, ModelDataState& state) {
 // Step 2 of the dialog: the working static takes the edited component, its
 // reference loads the 3D, the swaps are applied and the list refilled.
 void RefreshModelData(HWND dialog, ModelDataState& state) {
+  QRNPreviewControl* preview = QRNDialog::FindPreviewControl(dialog, kModelDataPreviewControl);
+  if (preview != nullptr && state.m_preview != nullptr) preview->DetachObject(state.m_preview);
   state.m_preview = nullptr;
   state.m_reference->Set3D(nullptr, false);
   state.m_static->QRNModelTextureSwap::CopyComponent(state.m_component);
@@ -145,6 +148,11 @@ void RefreshModelData(HWND dialog, ModelDataState& state) {
   }
   state.m_static->ApplyTextureSwaps(root);
   state.m_preview = root;
+  if (preview != nullptr) {
+    preview->SetPreviewObject(root, true, state.m_reference);
+    preview->ResetCamera();
+    preview->Update(0.0f, false);
+  }
   FillGeometryList(dialog, state);
 }
 
@@ -246,6 +254,8 @@ BOOL OpenModelData(HWND dialog, QRNModelTextureSwap* component) {
   }
   SetDlgItemTextA(dialog, kModelDataPathControl, component->GetModelPath());
   AttachComponentPopupMenu(dialog, kModelDataPopupMenu);
+  const uint32_t previewRecord[3] = {uint32_t(kModelDataPreviewControl), 0, QRNDialog::CurrentPreviewSizeWord()};
+  QRNDialog::AddPreviewControl(dialog, previewRecord);
   auto* state = new ModelDataState;
   state->m_component = component;
   state->m_static = std::make_unique<PreviewStatic>();
@@ -262,6 +272,9 @@ BOOL OpenModelData(HWND dialog, QRNModelTextureSwap* component) {
 
 void CloseModelData(HWND dialog) {
   if (ModelDataState* state = GetModelDataState(dialog)) {
+    QRNPreviewControl* preview = QRNDialog::FindPreviewControl(dialog, kModelDataPreviewControl);
+    if (preview != nullptr && state->m_preview != nullptr) preview->DetachObject(state->m_preview);
+    if (preview != nullptr) preview->SetPreviewObject(nullptr, true);
     state->m_preview = nullptr;
     QRNObjectREFR::Release(state->m_reference);
     state->m_reference = nullptr;
@@ -326,6 +339,11 @@ INT_PTR CALLBACK ModelDataDialogProc(HWND dialog, UINT message, WPARAM wParam, L
   ModelDataState* state = GetModelDataState(dialog);
   if (state == nullptr) {
     return FALSE;
+  }
+  // The preview's own mouse and keys (orbit, pan, zoom, ground plate).
+  if (QRNPreviewControl* preview = QRNDialog::FindPreviewControl(dialog, kModelDataPreviewControl)) {
+    INT_PTR result = 0;
+    if (preview->HandleMessage(dialog, message, wParam, lParam, &result)) return result != 0 ? result : TRUE;
   }
   switch (message) {
     case WM_NOTIFY: {

@@ -80,7 +80,7 @@ void VLTKeywordFormDialog::Load(VLTKeywordForm* component, HWND window) {
   column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
   column.fmt = LVCFMT_LEFT;
   column.cx = int(client.right - client.left) - GetSystemMetrics(SM_CXVSCROLL) - 4;
-  column.pszText = const_cast<char*>("Editor ID");
+  column.pszText = const_cast<char*>("Keyword");
   column.iSubItem = 0;
   SendMessageA(list, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
   column.fmt = LVCFMT_CENTER;

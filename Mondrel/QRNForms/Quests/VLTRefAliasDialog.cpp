@@ -102,7 +102,8 @@ void FillFormList(VLTRefAlias* alias, HWND window, int control) {
   }
 }
 
-void SetupFormList(HWND list) {
+// Each list's first column names what the list holds.
+void SetupFormList(HWND list, const char* header) {
   if (list == nullptr) return;
   const DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES;
   SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
@@ -111,7 +112,7 @@ void SetupFormList(HWND list) {
   RECT client = {};
   GetClientRect(list, &client);
   const int width = int(client.right - client.left) - GetSystemMetrics(SM_CXVSCROLL) - 4;
-  ListViewInsertColumn(list, 0, "Editor ID", width > 0 ? width : 40, LVCFMT_LEFT);
+  ListViewInsertColumn(list, 0, header, width > 0 ? width : 40, LVCFMT_LEFT);
   ListViewInsertColumn(list, 1, "ID", 70, LVCFMT_LEFT);
 }
 
@@ -253,7 +254,9 @@ void VLTRefAliasDialog::GetAliasScriptNames(const VLTRefAlias* alias, char* buff
 
 void VLTRefAliasDialog::PrepareDialog(VLTRefAlias* /*alias*/, HWND window) {
   ConditionsPanel::CreateConditionsPanel(window, GetDlgItem(window, kConditionsPlace));
-  for (int list : {kPackageList, kSpellList, kFactionList}) SetupFormList(GetDlgItem(window, list));
+  SetupFormList(GetDlgItem(window, kPackageList), "Package");
+  SetupFormList(GetDlgItem(window, kSpellList), "Spell");
+  SetupFormList(GetDlgItem(window, kFactionList), "Faction");
   SetDlgItemTextA(window, kForcedReference, kSelectForcedText);
 }
 
