@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "QXCore/QXAssert.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXCore/QXRandomNumberGenerator.h"
 #include "QXPathfinding/QXCircleSegmentIntersection.h"
 
@@ -12,7 +13,6 @@ namespace QXNavmeshMath {
 
 namespace {
 
-constexpr float kRadiansToDegrees = 57.29578f;
 
 float Cross2D(float ux, float uy, float vx, float vy) { return ux * vy - uy * vx; }
 float Cross2(const NiPoint2& u, const NiPoint2& v) { return u.x * v.y - u.y * v.x; }
@@ -305,7 +305,7 @@ float AngleAt(const NiPoint3& a, const NiPoint3& b, const NiPoint3& c) {
   // A zero side has no direction: no angle.
   if (!(lengths > 0.0f)) return 0.0f;
   const float cosine = std::clamp(u.Dot(v) / lengths, -1.0f, 1.0f);
-  return std::acos(cosine) * kRadiansToDegrees;
+  return std::acos(cosine) * QXMath::kRadiansToDegrees;
 }
 
 float SignedAngleXY(const NiPoint3& a, const NiPoint3& b, const NiPoint3& c, bool counterClockwise) {

@@ -5,13 +5,13 @@
 #include <numbers>
 
 #include "Platform/Gamebryo/NiFrustumPlanes.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXShader/DebugTextureViewer.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/ShadowSceneNode.h"
 
 namespace {
 
-constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
 
 // Apex and far corners (+top +right, +top -right, -top +right, -top -right).
 void PyramidPoints(const NiCamera& camera, NiPoint3* points) {
@@ -84,8 +84,8 @@ QXShadowFrustumLight::QXShadowFrustumLight(float fieldOfView, float spotParamete
 NiCamera* QXShadowFrustumLight::GetCamera() const { return GetShadowMapData(0).m_spCamera; }
 
 void QXShadowFrustumLight::SetFieldOfView(float angle) {
-  float half = std::min(angle * 0.5f, 160.0f * kDegree);
-  half = std::max(half, 1.0f * kDegree);
+  float half = std::min(angle * 0.5f, 160.0f * QXMath::kDegreesToRadians);
+  half = std::max(half, 1.0f * QXMath::kDegreesToRadians);
   float extent = std::tan(half);
   m_fHorizontalExtent = extent;
   m_fVerticalExtent = extent;

@@ -9,6 +9,7 @@
 #include "Platform/Gamebryo/NiViewerStrings.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXCore/QXAssert.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXMain/QXMultiBoundRoom.h"
 #include "QXMain/QXParabolicCullingProcess.h"
 #include "QXMain/QXPortalGraphEntry.h"
@@ -44,9 +45,8 @@ constexpr float kFogFar = 500000.0f;
 // The kit colour the sun's ambient and diffuse colours start from.
 constexpr NiColor kSunColour(1.0f, 1.0f, 1.0f);
 // The field-of-view limits of the shadow light kinds: pi and 2 pi as single floats.
-constexpr float kDegreesToRadians = std::numbers::pi_v<float> / 180.0f;
-const float kHalfTurn = 180.0f * kDegreesToRadians;
-const float kFullTurn = 360.0f * kDegreesToRadians;
+const float kHalfTurn = 180.0f * QXMath::kDegreesToRadians;
+const float kFullTurn = 360.0f * QXMath::kDegreesToRadians;
 
 bool IsHidden(const NiAVObject* object) { return (object->GetFlags() & kHiddenBit) != 0; }
 

@@ -11,12 +11,12 @@
 #include "QRNShared/Pathfinding/NavGenStatus.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXPathfinding/QXNavmeshMath.h"
 
 namespace {
 
 constexpr float kBorderMargin = 2.0f;
-constexpr float kCleanupPi = 3.14159265f;
 
 }  // namespace
 
@@ -87,7 +87,7 @@ uint32_t NavMeshGenerator::RemoveUnwalkableTriangles(float maxAngleDegrees, uint
   std::snprintf(NavGenStatus::GetTextBuffer(), NavGenStatus::kTextSize,
                 "NavMeshGeneration: Removing Unwalkable triangles on %d triangles", total);
   NavGenStatus::Restart();
-  const float limit = maxAngleDegrees * kCleanupPi / 180.0f;
+  const float limit = maxAngleDegrees * QXMath::kPi / 180.0f;
   QXTArray<NavGenTriangle*> doomed;
   int32_t index = 0;
   for (NavGenTriangle* triangle : mesh.triangles) {
@@ -101,8 +101,8 @@ uint32_t NavMeshGenerator::RemoveUnwalkableTriangles(float maxAngleDegrees, uint
 }
 
 void NavMeshGenerator::MarkSteepTriangles(const QXTArray<NavGenTriangle*>& triangles, float angleDegrees) {
-  const float low = (90.0f - angleDegrees) * kCleanupPi / 180.0f;
-  const float high = (90.0f + angleDegrees) * kCleanupPi / 180.0f;
+  const float low = (90.0f - angleDegrees) * QXMath::kPi / 180.0f;
+  const float high = (90.0f + angleDegrees) * QXMath::kPi / 180.0f;
   for (NavGenTriangle* triangle : triangles) {
     const float slope = NavGenTriangle::Slope(triangle->normal);
     if (low < slope && slope < high) triangle->flags |= NavGenTriangle::NGT_STEEP;

@@ -11,12 +11,12 @@
 #include "Mondrel/Pathfinding/NavGenVertex.h"
 #include "Mondrel/Pathfinding/NavMeshGenerator.h"
 #include "QRNShared/Pathfinding/NavGenStatus.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXPathfinding/QXNavmeshMath.h"
 #include "QXPathfinding/QXNavmeshTriangle.h"
 
 namespace {
 
-constexpr float kDegrees = 57.2957795f;
 
 // Moves one outer edge's info from source to target (value 0 moves nothing).
 void PassEdgeInfo(const NavGenTriangle& source, NavGenVertex* first, NavGenVertex* second, NavGenTriangle* target) {
@@ -60,7 +60,7 @@ void NavGenTriangle::FindFlipPartner(const NavGenTriangle* excluded) {
     NavGenTriangle* neighbour = across[0];
     if (neighbour->flipPartner == this || neighbour == excluded) continue;
     if (((neighbour->edgeInfoMask & kPreferredInherited) | neighbour->locked) != ownMarks) continue;
-    const float normalAngle = std::acos(std::clamp(normal.Dot(neighbour->normal), -1.0f, 1.0f)) * kDegrees;
+    const float normalAngle = std::acos(std::clamp(normal.Dot(neighbour->normal), -1.0f, 1.0f)) * QXMath::kRadiansToDegrees;
     if (normalAngle > MaxSwapNormalAngle) continue;
     NavGenVertex* l = nullptr;
     NavGenVertex* m = nullptr;

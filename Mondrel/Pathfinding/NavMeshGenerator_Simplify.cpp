@@ -13,6 +13,7 @@
 #include "Mondrel/Pathfinding/NavGenVertex.h"
 #include "Mondrel/Pathfinding/NavMeshGenerator.h"
 #include "QRNShared/Pathfinding/NavGenStatus.h"
+#include "QXCore/QXMathConstants.h"
 
 namespace {
 
@@ -26,7 +27,6 @@ constexpr int kSimplifyRounds = 6;
 constexpr uint32_t kCollapseRecordReserve = 64;
 constexpr float kCollapseRatio = 0.495f;
 constexpr float kSliverRatio = 0.005f;
-constexpr float kSimplifyPi = 3.14159265358979f;
 
 // Removes the vertex's entry keyed by cost, if any.
 void EraseEntry(std::multimap<float, NavGenVertex*>& map, float cost, const NavGenVertex* vertex) {
@@ -65,7 +65,7 @@ uint32_t NavMeshGenerator::Simplify(uint32_t flags) {
     params.LongestEdge = IsInterior ? 512.0f : 1024.0f;
     params.LongestEdgeSquared = params.LongestEdge * params.LongestEdge;
     params.CornerSimplifyThreshold = 0.9f;
-    params.CosMaxNormalChange = std::cos(44.9f * kSimplifyPi / 180.0f);
+    params.CosMaxNormalChange = std::cos(44.9f * QXMath::kPi / 180.0f);
     params.SimplificationLevel = 2.5f;
     params.SimplifyEdgeSwapAngle = 25.0f;
     params.ShortestEdgeLength = 10.0f;

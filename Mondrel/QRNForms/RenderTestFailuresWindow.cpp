@@ -10,10 +10,10 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/RenderTestLimits.h"
+#include "QXCore/QXMathConstants.h"
 
 namespace {
 
-constexpr float kDegreesPerRadian = 57.29578f;
 
 const PlaceListWindow::Column kColumns[] = {
     {"Position", 0.3f, LVCFMT_CENTER},   {"Rotation", 0.3f, LVCFMT_CENTER},  {"Draw Time", 0.1f, LVCFMT_CENTER},
@@ -54,8 +54,8 @@ void GetItemText(NMLVDISPINFOA* info) {
     case 1: {
       float angles[3] = {0.0f, 0.0f, 0.0f};
       (void)view.m_rotation.ToEulerAnglesXYZ(angles[0], angles[1], angles[2]);
-      std::snprintf(text, size, "%.2f, %.2f, %.2f", double(angles[0] * kDegreesPerRadian),
-                    double(angles[1] * kDegreesPerRadian), double(angles[2] * kDegreesPerRadian));
+      std::snprintf(text, size, "%.2f, %.2f, %.2f", double(angles[0] * QXMath::kRadiansToDegrees),
+                    double(angles[1] * QXMath::kRadiansToDegrees), double(angles[2] * QXMath::kRadiansToDegrees));
       break;
     }
     case 2: std::snprintf(text, size, "%i", int(view.m_values.m_timeMilliseconds)); break;

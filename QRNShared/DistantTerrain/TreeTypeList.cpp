@@ -16,6 +16,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QXCore/QXAssert.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXCore/QXRandomNumberGenerator.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXModelDB.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.28318530717958647692f;
 
 const char* TreeListWorldName(const QRNWorldSpace* worldSpace) {
   return worldSpace != nullptr ? worldSpace->GetFormEditorID() : "";
@@ -177,7 +177,7 @@ bool TreeTypeList::BuildTreeBlock(int32_t x, int32_t y, uint32_t dimension) {
         instance.x = position.x;
         instance.y = position.y;
         instance.z = position.z;
-        instance.rotation = GetRandomFloatInRange(0.0f, kTwoPi);
+        instance.rotation = GetRandomFloatInRange(0.0f, QXMath::kTwoPi);
         instance.scale = reference->GetScale();
         instance.formID = reference->GetFormID();
         if (block.AddBuildInstance(static_cast<uint32_t>(type), instance)) ++count;

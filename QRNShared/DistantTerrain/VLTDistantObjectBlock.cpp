@@ -13,6 +13,7 @@
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/Gameplay/VLTMaterialObject.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXMultiBoundNode.h"
@@ -25,7 +26,6 @@ namespace {
 SettingT<INISettingCollection> fLODSnowThresholdAngle(100.0f, "fLODSnowThresholdAngle:Terrain");
 SettingT<INISettingCollection> fHDLODSnowThresholdAngle(87.0f, "fHDLODSnowThresholdAngle:Terrain");
 
-constexpr float kPi = 3.14159265358979323846f;
 
 // The snow material of a default object, or null. Looked up at each use: a
 // material found once may go with the data that held it.
@@ -89,7 +89,7 @@ void VLTDistantObjectBlock::SnowParameters(const uint32_t (&words)[12], float an
   vector[0] = WordFloat(words[0]);
   vector[1] = WordFloat(words[1]);
   vector[2] = 1.0f / WordFloat(words[2]);
-  vector[3] = std::cos(angleDegrees * kPi / 180.0f);
+  vector[3] = std::cos(angleDegrees * QXMath::kPi / 180.0f);
   colour[0] = WordFloat(words[8]);
   colour[1] = WordFloat(words[9]);
   colour[2] = WordFloat(words[10]);

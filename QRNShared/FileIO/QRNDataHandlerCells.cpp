@@ -26,6 +26,7 @@
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXMain/MatrixToAngles.h"
 #include "QXShader/ShadowSceneNode.h"
@@ -40,7 +41,6 @@ constexpr float kPlaceDistanceMargin = 60.0f;
 constexpr float kMaxPlaceDistance = 2048.0f;
 // Lights of these shadow types are placed turned by -pi/2 about Y.
 constexpr uint32_t kLightTurnedFlags = 0x400 | 0x800;
-constexpr float kHalfPi = 1.57079632679489661923f;
 
 // The object's bounds from its model, loaded through a temporary reference.
 void LoadBoundsFromModel(QRNBoundObject* object) {
@@ -376,7 +376,7 @@ void QRNDataHandler::PlaceObject(QXPointerHandle<QRNObjectREFR>& out, QRNForm* b
     }
   }
   if (light && (QRNObjectLIGH::GetLightFlags(baseObject) & kLightTurnedFlags) != 0) {
-    angle.y = -kHalfPi;
+    angle.y = -QXMath::kHalfPi;
   }
   QRNObjectCELL* interior = world != nullptr ? world->GetCurrentInteriorCell() : nullptr;
   QRNWorldSpace* worldSpace = interior == nullptr && world != nullptr ? world->GetCurrentWorldSpace() : nullptr;
@@ -405,7 +405,7 @@ void QRNDataHandler::CreateReferenceAt(QXPointerHandle<QRNObjectREFR>& out, QRNF
     KeepAboveLand(world, place);
   }
   if (light && (QRNObjectLIGH::GetLightFlags(baseObject) & kLightTurnedFlags) != 0) {
-    angle.y = -kHalfPi;
+    angle.y = -QXMath::kHalfPi;
   }
   QRNObjectCELL* interior = world != nullptr ? world->GetCurrentInteriorCell() : nullptr;
   QRNWorldSpace* worldSpace = interior == nullptr && world != nullptr ? world->GetCurrentWorldSpace() : nullptr;

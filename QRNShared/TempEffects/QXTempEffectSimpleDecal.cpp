@@ -14,6 +14,7 @@
 #include "QRNShared/misc/VLTDecalManager.h"
 #include "QRNShared/misc/VLTDecalNode.h"
 #include "QXCore/IAssertionHandler.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
@@ -28,7 +29,6 @@
 namespace {
 
 constexpr const char* kSourceFile = "QRN Shared\\TempEffects\\QXTempEffectSimpleDecal";
-constexpr float kPi = 3.14159265358979f;
 constexpr float kLowestFacingThreshold = 0.01f;
 constexpr uint16_t kNoDecalVertex = 0xFFFF;
 // The texture set's maps by renderer texture type.
@@ -108,7 +108,7 @@ QXTempEffectSimpleDecal::QXTempEffectSimpleDecal(VLTDecalNode* node, float lifet
   // Each decal keeps the threshold of its own angle; a fixed-frame decal the
   // one current at its construction.
   if (!request.m_fixedFrame) {
-    s_facingThreshold = std::max(std::cos(request.m_angleThreshold * kPi / 180.0f), kLowestFacingThreshold);
+    s_facingThreshold = std::max(std::cos(request.m_angleThreshold * QXMath::kPi / 180.0f), kLowestFacingThreshold);
   }
   m_facingThreshold = s_facingThreshold;
 }

@@ -8,6 +8,7 @@
 #include "Platform/Gamebryo/NiSkinPartition.h"
 #include "Platform/Gamebryo/NiSwitchNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXMain/QXMultiBound.h"
 #include "QXMain/QXMultiBoundAABB.h"
 #include "QXMain/QXMultiBoundNode.h"
@@ -152,8 +153,7 @@ std::string SampleTreeModel() {
   plain->AttachChild(block);
   // The trunk's body, reaching from below the foot to the trunk's top, so
   // that a decal cast down onto the trunk finds the tree.
-  constexpr float kPhysicsUnit = 69.99125f;
-  tree->SetCollisionObject(SampleTreeCollision({w / kPhysicsUnit, w / kPhysicsUnit, 2.0f * h / 3.0f / kPhysicsUnit, 0.0f}));
+  tree->SetCollisionObject(SampleTreeCollision({w / QXMath::kGameUnitsPerMetre, w / QXMath::kGameUnitsPerMetre, 2.0f * h / 3.0f / QXMath::kGameUnitsPerMetre, 0.0f}));
   tree->Update(0.0f);
   return StreamModelBytes(tree);
 }

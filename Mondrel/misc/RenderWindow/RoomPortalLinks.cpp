@@ -18,6 +18,7 @@
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/misc/VLTPrimitive.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXMain/QXMultiBoundRoom.h"
 #include "QXMain/QXPortal.h"
 #include "QXMain/QXPortalGraph.h"
@@ -25,7 +26,6 @@
 namespace {
 
 constexpr uint32_t kPortalConnectCommand = 40648;
-constexpr float kPortalRoomQuarterTurn = 1.57079632679f;
 
 QXHandleRefPointer<QRNObjectREFR> PortalSide(QRNObjectREFR* portal, uint32_t side) {
   QXPointerHandle<QRNObjectREFR> handle;
@@ -50,7 +50,7 @@ bool RoomsAQuarterTurnApart(const QRNObjectREFR* a, const QRNObjectREFR* b) {
   const QRNPoint3& p = a->GetAngle();
   const QRNPoint3& q = b->GetAngle();
   if (p.x != 0.0f || p.y != 0.0f || q.x != 0.0f || q.y != 0.0f) return false;
-  const long first = std::lround(p.z / kPortalRoomQuarterTurn), second = std::lround(q.z / kPortalRoomQuarterTurn);
+  const long first = std::lround(p.z / QXMath::kHalfPi), second = std::lround(q.z / QXMath::kHalfPi);
   return ((first - second) % 2) != 0;
 }
 

@@ -13,15 +13,15 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWaterForm.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXHavok/phxWorld.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
 #include "QRNShared/misc/GridCellArray.h"
 
 namespace {
 
-constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
-const float kRightAngle = 90.0f * kDegreesToRadians;
-const float kFreeCameraAngle = 22.5f * kDegreesToRadians;
+const float kRightAngle = 90.0f * QXMath::kDegreesToRadians;
+const float kFreeCameraAngle = 22.5f * QXMath::kDegreesToRadians;
 
 NiPoint3 UnitOrZero(const NiPoint3& v) {
   const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);

@@ -23,6 +23,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/misc/VLTPrimitive.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/Setting.h"
 
@@ -30,7 +31,6 @@ namespace {
 
 using Module = VLTRenderWindowPrimitiveEditModule;
 
-constexpr float kPrimitivePi = 3.14159265358979f;
 constexpr float kPrimitiveDefaultSize = 128.0f;
 constexpr float kAcousticSpaceSize = 1024.0f;
 constexpr uint8_t kFormTypeAcousticSpace = 16;
@@ -406,16 +406,16 @@ bool VLTRenderWindowPrimitiveEditModule::ComputePortalBetweenRooms(QRNObjectREFR
   if (a1.x != 0.0f || a1.y != 0.0f || a2.x != 0.0f || a2.y != 0.0f) return false;
   // 2. The Z angles differ by a multiple of a quarter turn.
   float d = a1.z - a2.z;
-  if (d < 0.0f) d += 2.0f * kPrimitivePi;
-  while (d > 0.001f) d -= kPrimitivePi * 0.5f;
+  if (d < 0.0f) d += 2.0f * QXMath::kPi;
+  while (d > 0.001f) d -= QXMath::kPi * 0.5f;
   if (std::fabs(d) >= 0.001f) return false;
   // 3. At a quarter turn the second room's X and Y half extents change places.
   NiPoint3 half1 = firstBox->GetBounds();
   NiPoint3 half2 = secondBox->GetBounds();
   float e = a2.z - a1.z;
-  if (e > kPrimitivePi) e -= kPrimitivePi;
-  if (e < -kPrimitivePi) e += kPrimitivePi;
-  if (std::fabs(std::fabs(e) - kPrimitivePi * 0.5f) < 0.001f) std::swap(half2.x, half2.y);
+  if (e > QXMath::kPi) e -= QXMath::kPi;
+  if (e < -QXMath::kPi) e += QXMath::kPi;
+  if (std::fabs(std::fabs(e) - QXMath::kPi * 0.5f) < 0.001f) std::swap(half2.x, half2.y);
   // 4. Both boxes in the first room's frame.
   const QRNPoint3& p1 = first->GetPosition();
   const QRNPoint3& p2 = second->GetPosition();
@@ -442,7 +442,7 @@ bool VLTRenderWindowPrimitiveEditModule::ComputePortalBetweenRooms(QRNObjectREFR
     width = dy;
     local.y = (low.y + high.y) * 0.5f;
     local.x = high.x;
-    rotation.z = kPrimitivePi * 0.5f;
+    rotation.z = QXMath::kPi * 0.5f;
   }
   // 8. Back in world space.
   rotation.z += a1.z;

@@ -32,6 +32,7 @@
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/misc/GridCellArray.h"
 #include "QRNShared/misc/VLTPrimitive.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/MessageHandler.h"
@@ -42,9 +43,7 @@
 
 namespace {
 
-constexpr float kReferenceDegreesToRadians = 0.017453292f;
-constexpr float kReferenceRadiansToDegrees = 57.29578f;
-constexpr float kReferenceFullTurn = 360.0f * kReferenceDegreesToRadians;
+constexpr float kReferenceFullTurn = 360.0f * QXMath::kDegreesToRadians;
 constexpr uint32_t kMovementSnapToGrid = 0x1;
 constexpr uint32_t kMovementSnapToAngle = 0x2;
 constexpr uint32_t kMovementWorldPivot = 0x40;
@@ -500,7 +499,7 @@ void VLTRenderWindowReferenceEditModule::OnRotate(int32_t axis, int delta) {
   float angle = static_cast<float>(delta) / 10.0f * ReferenceMovement().fObjRotate.GetFloat();
   const bool angleSnap = ReferenceMovementFlag(kMovementSnapToAngle);
   if (angleSnap) {
-    const float step = static_cast<float>(ReferenceMovement().iSnapAngle.GetInt()) * kReferenceDegreesToRadians;
+    const float step = static_cast<float>(ReferenceMovement().iSnapAngle.GetInt()) * QXMath::kDegreesToRadians;
     m_rotateAccumulator += angle;
     angle = step != 0.0f ? step * std::trunc(m_rotateAccumulator / step) : 0.0f;
   }
@@ -597,12 +596,12 @@ void VLTRenderWindowReferenceEditModule::SnapReferenceRotation(const QXPointerHa
     const bool relative = snap && snap.Get() != reference.Get();
     NiPoint3 a = ReferenceTransformAngles(reference.Get());
     if (relative) a = a - ReferenceTransformAngles(snap.Get());
-    a = a * kReferenceRadiansToDegrees;
+    a = a * QXMath::kRadiansToDegrees;
     NiPoint3 b = a;
     SnapToGrid(b, static_cast<float>(ReferenceMovement().iSnapAngle.GetInt()), 0);
     NiPoint3 result = a;
     ReferenceTransformSetComponent(result, m_rotateAxis, ReferenceTransformComponent(b, m_rotateAxis));
-    result = result * kReferenceDegreesToRadians;
+    result = result * QXMath::kDegreesToRadians;
     if (relative) result = result + ReferenceTransformAngles(snap.Get());
     ApplyReferenceAngles(reference.Get(), result);
     reference->SetAltered(true);

@@ -22,6 +22,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/RenderTestLimits.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXDebugGeometry.h"
@@ -35,7 +36,6 @@ constexpr const char* kMapsFolder = ".\\Data\\Textures\\Maps\\";
 constexpr const char* kRenderTestFolder = ".\\RTF\\";
 constexpr const char* kRenderTestHeader =
     "cell ID\tcamera pos\tcamera rot\tgeom count\ttri count\tnew pass count\tactive lights\r\n";
-constexpr float kDegreesPerRadian = 57.29578f;
 
 // The cell whose render-test file was written last (its header is there).
 const QRNObjectCELL* g_lastRenderTestCell = nullptr;
@@ -178,8 +178,8 @@ bool QRNObjectCELL::WriteRenderTestResult(const RenderTestResult* view) {
   QXString line;
   line.Format("(%08X)\t(%.2f, %.2f, %.2f)\t(%.2f, %.2f, %.2f)\t%i\t%i\t%i\t%i\t%i\r\n", view->m_cell->GetFormID(),
               double(view->m_position.x), double(view->m_position.y), double(view->m_position.z),
-              double(angles[0] * kDegreesPerRadian), double(angles[1] * kDegreesPerRadian),
-              double(angles[2] * kDegreesPerRadian), int(values.m_timeMilliseconds), int(values.m_geometryCount),
+              double(angles[0] * QXMath::kRadiansToDegrees), double(angles[1] * QXMath::kRadiansToDegrees),
+              double(angles[2] * QXMath::kRadiansToDegrees), int(values.m_timeMilliseconds), int(values.m_geometryCount),
               int(values.m_triangleCount), int(values.m_newPassCount), int(values.m_activeLights));
   file->WriteString(line, false);
   file->Close();
@@ -212,8 +212,8 @@ bool QRNObjectCELL::ReadRenderTestFile(const char* path, std::vector<RenderTestR
                       &counts[0], &counts[1], &counts[2], &counts[3], &counts[4]);
     QRNForm* form = QRNForm::LookupByID(formID);
     view.m_cell = form != nullptr && form->GetFormType() == kFormTypeCELL ? static_cast<QRNObjectCELL*>(form) : nullptr;
-    view.m_rotation.FromEulerAnglesXYZ(angles[0] / kDegreesPerRadian, angles[1] / kDegreesPerRadian,
-                                       angles[2] / kDegreesPerRadian);
+    view.m_rotation.FromEulerAnglesXYZ(angles[0] / QXMath::kRadiansToDegrees, angles[1] / QXMath::kRadiansToDegrees,
+                                       angles[2] / QXMath::kRadiansToDegrees);
     view.m_values.m_timeMilliseconds = uint32_t(counts[0]);
     view.m_values.m_geometryCount = uint32_t(counts[1]);
     view.m_values.m_triangleCount = uint32_t(counts[2]);

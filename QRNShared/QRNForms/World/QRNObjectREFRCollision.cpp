@@ -31,6 +31,7 @@
 #include "QRNShared/misc/VLTPrimitive.h"
 #include "QXAnimation/QXAnimationGraphManager.h"
 #include "QXAnimation/QXhkbAnimationGraph.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxCollisionObject.h"
@@ -49,9 +50,8 @@ namespace {
 SettingT<INISettingCollection> bPreventHavokAddAll(false, "bPreventHavokAddAll:HAVOK");
 SettingT<INISettingCollection> bPreventHavokAddClutter(false, "bPreventHavokAddClutter:HAVOK");
 
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kPositionTolerance = 0.01f;
-constexpr float kAngleTolerance = kPi / 8.0f;
+constexpr float kAngleTolerance = QXMath::kPi / 8.0f;
 // How far below the land's lowest point a body counts as fallen through.
 constexpr float kFallenBelowLand = 128.0f;
 constexpr float kSpeedLimitFactor = 0.25f;
@@ -538,7 +538,7 @@ void QRNObjectREFR::OnHavokDataUpdate(phxCollisionObject* object, uint32_t chang
     float* axes[3] = {&angles.x, &angles.y, &angles.z};
     const float own[3] = {reference->m_angle.x, reference->m_angle.y, reference->m_angle.z};
     for (int i = 0; i < 3; ++i) {
-      if (*axes[i] < -kPi / 2.0f && own[i] > kPi / 2.0f) *axes[i] += 2.0f * kPi;
+      if (*axes[i] < -QXMath::kPi / 2.0f && own[i] > QXMath::kPi / 2.0f) *axes[i] += 2.0f * QXMath::kPi;
     }
     if (std::fabs(angles.x - own[0]) <= kAngleTolerance && std::fabs(angles.y - own[1]) <= kAngleTolerance &&
         std::fabs(angles.z - own[2]) <= kAngleTolerance) {

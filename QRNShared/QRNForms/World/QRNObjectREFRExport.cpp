@@ -4,13 +4,13 @@
 // so that the export is a plain text file.
 
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXCore/QXString.h"
 #include "QXSystem/QXFile.h"
 
 namespace {
 
 // One unit in the last place below the nearest single-precision value of 180 / pi.
-constexpr float kDegreesPerRadian = 57.2957763671875f;
 
 }  // namespace
 
@@ -30,8 +30,8 @@ void QRNObjectREFR::WriteExportLine(QXFile* file, ExportNumbering* numbering) co
   const char* name = base != nullptr ? base->GetFormEditorID() : "";
   QXString line;
   line.Format("%s%03i\t%.4f\t%.4f\t%.4f\t%.4f\t%.4f\t%.4f\t%.4f\r\n", name != nullptr ? name : "", int32_t(count + 1),
-              double(m_position.x), double(m_position.y), double(m_position.z), double(m_angle.x * kDegreesPerRadian),
-              double(m_angle.y * kDegreesPerRadian), double(m_angle.z * kDegreesPerRadian),
+              double(m_position.x), double(m_position.y), double(m_position.z), double(m_angle.x * QXMath::kRadiansToDegrees),
+              double(m_angle.y * QXMath::kRadiansToDegrees), double(m_angle.z * QXMath::kRadiansToDegrees),
               double(float(m_scale) / 100.0f));
   file->WriteString(line, false);
 }

@@ -31,6 +31,7 @@
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/misc/GameSettingCollection.h"
 #include "QRNShared/misc/VLTPrimitive.h"
+#include "QXCore/QXMathConstants.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/Setting.h"
 #include "QXCore/QXSimpleList.h"
@@ -45,7 +46,6 @@ SettingT<INISettingCollection> bCheckLevActorsOnInit(false, "bCheckLevActorsOnIn
 namespace {
 
 constexpr uint32_t kFlagReflectedByAutoWater = 0x10000000;
-constexpr float kTwoPi = 6.28318530717958647692f;
 // Default object "Keyword - DummyObject".
 constexpr uint32_t kDummyObjectKeywordIndex = 157;
 // The levelled actor modifier of a reference that has none.
@@ -251,9 +251,9 @@ void QRNObjectREFR::InitItem() {
     }
   }
   // The Z angle in 0 .. 2 pi.
-  if (m_angle.z < 0.0f || m_angle.z >= kTwoPi) {
-    m_angle.z = std::fmod(m_angle.z, kTwoPi);
-    if (m_angle.z < 0.0f) m_angle.z += kTwoPi;
+  if (m_angle.z < 0.0f || m_angle.z >= QXMath::kTwoPi) {
+    m_angle.z = std::fmod(m_angle.z, QXMath::kTwoPi);
+    if (m_angle.z < 0.0f) m_angle.z += QXMath::kTwoPi;
   }
   SetInitialized(true);
 
