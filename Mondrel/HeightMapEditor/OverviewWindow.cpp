@@ -8,6 +8,7 @@
 
 #include "Mondrel/HeightMapEditor/DeviceFramePaint.h"
 #include "Mondrel/HeightMapEditor/HeightColorScheme.h"
+#include "Mondrel/HeightMapEditor/HeightField.h"
 #include "Mondrel/HeightMapEditor/HeightFieldMap.h"
 #include "Mondrel/misc/DialogFramework/ProgressDialog.h"
 #include "Platform/D3D9/D3D9RenderState.h"
@@ -303,28 +304,24 @@ void OverviewWindow::TileAtPoint(int32_t x, int32_t y, int32_t& tileX, int32_t& 
 }
 
 void OverviewWindow::RefreshTile(int32_t x, int32_t y) {
-  std::snprintf(m_nameBuffer, sizeof(m_nameBuffer), "%s.raw", HeightFieldMap::TileName(x, y).c_str());
-  const std::string path = std::string(HeightFieldMap::kFolder) + m_nameBuffer;
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file != INVALID_HANDLE_VALUE) {
-    constexpr int32_t kSide = 1024;
-    std::vector<uint8_t> bytes(size_t(kSide) * kSide * 2, 0);
-    DWORD read = 0;
-    ReadFile(file, bytes.data(), DWORD(bytes.size()), &read, nullptr);
-    CloseHandle(file);
-    const int32_t block = kSide / kTilePixels;  // 16 samples a pixel
+  std::snprintf(m_nameBuffer, sizeof(m_nameBuffer), "%s", HeightFieldMap::TilePath(x, y).c_str());
+  // A missing or short tile file changes nothing.
+  HeightField tile;
+  if (tile.ReadRaw(m_nameBuffer)) {
+    constexpr int32_t kBlock = HeightField::kSide / kTilePixels;  // 16 samples a pixel
     const int32_t firstColumn = (x + 8) * kTilePixels;
     const int32_t firstRow = (7 - y) * kTilePixels;
+    const uint16_t* samples = tile.GetSamples();
     for (int32_t by = 0; by < kTilePixels; ++by) {
       for (int32_t bx = 0; bx < kTilePixels; ++bx) {
         uint32_t sum = 0;
-        for (int32_t r = 0; r < block; ++r) {
-          const size_t at = (size_t(by * block + r) * kSide + size_t(bx * block)) * 2;
-          for (int32_t c = 0; c < block; ++c) sum += uint32_t(bytes[at + 2 * c] | bytes[at + 2 * c + 1] << 8);
+        for (int32_t r = 0; r < kBlock; ++r) {
+          const uint16_t* line = samples + size_t(by * kBlock + r) * HeightField::kSide + size_t(bx * kBlock);
+          for (int32_t c = 0; c < kBlock; ++c) sum += line[c];
         }
         const int32_t row = firstRow + by, column = firstColumn + bx;
         if (row < 0 || row >= m_size || column < 0 || column >= m_size) continue;
-        m_heights[size_t(row) * size_t(m_size) + size_t(column)] = uint16_t(sum / uint32_t(block * block));
+        m_heights[size_t(row) * size_t(m_size) + size_t(column)] = uint16_t(sum / uint32_t(kBlock * kBlock));
       }
     }
     FillTexture();
