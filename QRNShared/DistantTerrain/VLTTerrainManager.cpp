@@ -218,6 +218,11 @@ void VLTTerrainManager::FlushDatabases() {
   }
 }
 
+void VLTTerrainManager::FinishRequestedLoads() {
+  FlushDatabases();
+  if (m_root != nullptr) m_root->WaitForRequestedData();
+}
+
 void VLTTerrainManager::UnloadAll(bool everything, bool releaseTreeData) {
   if (!m_hasTree || m_root == nullptr) return;
   const uint32_t parts = everything ? 0x3F : 0x2F;

@@ -59,6 +59,8 @@ class VLTTerrainManager {
   VLTTerrainNode* AllotChildNodes();
   // Every queued load of the LOD databases finished, then their release queues drained.
   void FlushDatabases();
+  // FlushDatabases, then waits for the loads a loader thread still holds.
+  void FinishRequestedLoads();
   // Names every shown chunk's node "lod_land_x,y:level" in the shadow scene's debug geometry.
   void AddDebugGeometryNames(ShadowSceneNode* culler) const;
 

@@ -386,6 +386,20 @@ void VLTTerrainNode::UnloadData(uint32_t parts) {
   }
 }
 
+void VLTTerrainNode::WaitForRequestedData() const {
+  if (!m_chunk.IsEmpty()) {
+    if (VLTZtrDB* chunks = VLTZtrDB::GetSingletonOrNull()) chunks->WaitForEntry(m_chunk, true);
+  }
+  if (!m_block.IsEmpty()) {
+    if (VLTZtoDB* blocks = VLTZtoDB::GetSingletonOrNull()) blocks->WaitForEntry(m_block, true);
+  }
+  if (!m_trees.IsEmpty()) {
+    if (VLTZttDB* trees = VLTZttDB::GetSingletonOrNull()) trees->WaitForEntry(m_trees, true);
+  }
+  if (m_children == nullptr) return;
+  for (uint32_t i = 0; i < 4; ++i) m_children[i].WaitForRequestedData();
+}
+
 void VLTTerrainNode::UnloadDataRecursive(uint32_t parts) {
   if (!IsDummy()) UnloadData(parts);
   if ((parts & kPartBlock) != 0) SetBlockState(kBlockNone);

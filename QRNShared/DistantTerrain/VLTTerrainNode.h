@@ -60,6 +60,9 @@ class VLTTerrainNode {
   // This node's parts (kPart* and 0x10, 0x8 of the unload masks).
   void UnloadData(uint32_t parts);
   void UnloadDataRecursive(uint32_t parts);
+  // Waits, here and below, until every requested chunk, object block and
+  // tree block is loaded or known missing (a loader thread may hold one).
+  void WaitForRequestedData() const;
 
   // Child 0 (x, y), 1 (x, y + L/2), 2 (x + L/2, y), 3 (x + L/2, y + L/2);
   // null for a leaf; above 3 reports and gives null.

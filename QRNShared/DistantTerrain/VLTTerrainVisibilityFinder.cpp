@@ -160,7 +160,7 @@ void VLTTerrainVisibilityFinder::ForceLoadAllLOD(VLTTerrainVisibilityFinder* fin
   if (manager.HasTree()) {
     const NiPoint3 camera(0.0f, 0.0f, 0.0f);
     manager.Update(camera, 1);
-    manager.FlushDatabases();
+    manager.FinishRequestedLoads();
     manager.Update(camera, 1);
   }
   LogMessage("All LOD loaded in %f seconds.", double(QXHEProfile::EndEvent("forceload", nullptr)));
