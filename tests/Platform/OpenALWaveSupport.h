@@ -111,51 +111,80 @@ inline bool ReadOutput(const std::filesystem::path& folder, WaveFile& wave) {
   return wave.m_channels != 0;
 }
 
+// Counts the frames above silence in the driver's file as it grows, reading
+// only what was added since the last count: the device writes frames for as
+// long as it is open, so a count from the start each time would slow down
+// without end.
+class HeardFrameCounter {
+ public:
+  // anyChannel: a frame counts when any channel is above silence; else only
+  // the first channel's samples are looked at.
+  explicit HeardFrameCounter(const std::filesystem::path& folder, bool anyChannel)
+      : m_path(folder / kOutputName), m_anyChannel(anyChannel) {}
+
+  // The frames heard so far.
+  uint32_t Count() {
+    std::ifstream file(m_path, std::ios::binary | std::ios::ate);
+    if (!file) return m_heard;
+    const std::streamoff size = file.tellg();
+    if (m_samplesAt == 0) {
+      // The header: the channel count and where the samples begin.
+      std::string head(size_t(std::min<std::streamoff>(size, 4096)), '\0');
+      file.seekg(0);
+      file.read(head.data(), std::streamsize(head.size()));
+      const size_t format = head.find("fmt ", 12);
+      const size_t data = head.find("data", 12);
+      if (format == std::string::npos || data == std::string::npos || format + 12 > head.size()) return 0;
+      m_channels = uint8_t(head[format + 10]) | uint8_t(head[format + 11]) << 8;
+      if (m_channels == 0) return 0;
+      if (!m_anyChannel) m_channels = kChannels;
+      m_samplesAt = data + 8;
+      m_read = m_samplesAt;
+    }
+    const size_t frameBytes = size_t(m_channels) * 4;
+    if (size <= std::streamoff(m_read)) return m_heard;
+    const size_t whole = (size_t(size) - m_read) / frameBytes * frameBytes;
+    if (whole == 0) return m_heard;
+    std::string bytes(whole, '\0');
+    file.seekg(std::streamoff(m_read));
+    file.read(bytes.data(), std::streamsize(whole));
+    const size_t got = size_t(file.gcount()) / frameBytes * frameBytes;
+    for (size_t frame = 0; frame < got; frame += frameBytes) {
+      const uint32_t looked = m_anyChannel ? m_channels : 1;
+      for (uint32_t channel = 0; channel < looked; ++channel) {
+        float level = 0.0f;
+        std::memcpy(&level, bytes.data() + frame + size_t(channel) * 4, 4);
+        if (std::fabs(level) > 1e-3f) {
+          ++m_heard;
+          break;
+        }
+      }
+    }
+    m_read += got;
+    return m_heard;
+  }
+
+ private:
+  std::filesystem::path m_path;
+  bool m_anyChannel;
+  uint32_t m_channels = 0;
+  size_t m_samplesAt = 0;  // 0 until the header was read
+  size_t m_read = 0;
+  uint32_t m_heard = 0;
+};
+
 // The frames of the first channel above silence that the driver has written
 // so far (the file may still be open: its data run to its end).
-inline uint32_t HeardFramesSoFar(const std::filesystem::path& folder) {
-  const std::string bytes = ReadOutputBytes(folder);
-  const size_t data = bytes.find("data", 12);
-  if (data == std::string::npos) return 0;
-  uint32_t heard = 0;
-  for (size_t at = data + 8, i = 0; at + 4 <= bytes.size(); at += 4, ++i) {
-    float level = 0.0f;
-    std::memcpy(&level, bytes.data() + at, 4);
-    if (i % kChannels == 0 && std::fabs(level) > 1e-3f) ++heard;
-  }
-  return heard;
-}
-
-// The frames above silence on any channel that the driver has written so far,
-// whatever its channel count.
-inline uint32_t HeardFramesOnAnyChannelSoFar(const std::filesystem::path& folder) {
-  const std::string bytes = ReadOutputBytes(folder);
-  const size_t format = bytes.find("fmt ", 12);
-  const size_t data = bytes.find("data", 12);
-  if (format == std::string::npos || data == std::string::npos || format + 12 > bytes.size()) return 0;
-  const uint32_t channels = uint8_t(bytes[format + 10]) | uint8_t(bytes[format + 11]) << 8;
-  if (channels == 0) return 0;
-  uint32_t heard = 0;
-  bool loud = false;
-  for (size_t at = data + 8, i = 0; at + 4 <= bytes.size(); at += 4, ++i) {
-    float level = 0.0f;
-    std::memcpy(&level, bytes.data() + at, 4);
-    loud = loud || std::fabs(level) > 1e-3f;
-    if (i % channels == channels - 1) {
-      heard += loud;
-      loud = false;
-    }
-  }
-  return heard;
-}
+inline uint32_t HeardFramesSoFar(const std::filesystem::path& folder) { return HeardFrameCounter(folder, false).Count(); }
 
 // Waits until the driver's file holds frames heard frames, then a little for
 // the device to go on. The driver writes at its own pace, which on a loaded
-// machine is far behind the clock: at most 30 seconds.
+// machine is far behind the clock: at most 30 seconds by the clock.
 // With anyChannel, frames heard on any channel count, not the first one's only.
 inline void WaitUntilHeard(const std::filesystem::path& folder, uint32_t frames, bool anyChannel = false) {
-  auto heard = [&] { return anyChannel ? HeardFramesOnAnyChannelSoFar(folder) : HeardFramesSoFar(folder); };
-  for (int waited = 0; waited < 3000 && heard() < frames; ++waited) {
+  HeardFrameCounter counter(folder, anyChannel);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (counter.Count() < frames && std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
