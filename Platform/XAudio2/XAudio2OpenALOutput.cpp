@@ -5,13 +5,19 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 // Passes queued before the source starts (and restarts after running dry).
 constexpr uint32_t kStartPasses = 3;
-// At most this many passes wait in the queue: a device slower than the
-// engine's clock loses a pass rather than growing the queue.
+// At most this many passes wait in the queue. A device behind the engine's
+// clock (its thread held up on a busy machine) paces the engine: a pass waits
+// for the device to take a buffer, for at most kMostDeviceWait; a device that
+// takes none for that long (stopped) loses the pass rather than growing the queue.
 constexpr uint32_t kMostQueuedPasses = 32;
+constexpr auto kMostDeviceWait = std::chrono::seconds(2);
 
 // The speakers of a master of that channel count (a wave format channel
 // mask, in channel order); 0 for a count the output does not take.
@@ -94,8 +100,7 @@ XAudio2OpenALOutput::~XAudio2OpenALOutput() {
   if (m_device) alcCloseDevice(m_device);
 }
 
-void XAudio2OpenALOutput::Write(const float* frames, uint32_t frameCount) {
-  CurrentContext current(m_context);
+void XAudio2OpenALOutput::TakeBackProcessedBuffers() {
   ALint processed = 0;
   alGetSourcei(m_source, AL_BUFFERS_PROCESSED, &processed);
   while (processed-- > 0) {
@@ -104,7 +109,29 @@ void XAudio2OpenALOutput::Write(const float* frames, uint32_t frameCount) {
     m_freeBuffers.push_back(buffer);
     --m_queued;
   }
-  if (m_queued >= kMostQueuedPasses) return;
+}
+
+void XAudio2OpenALOutput::Write(const float* frames, uint32_t frameCount) {
+  CurrentContext current(m_context);
+  TakeBackProcessedBuffers();
+  if (m_queued >= kMostQueuedPasses) {
+    const auto until = std::chrono::steady_clock::now() + kMostDeviceWait;
+    while (m_queued >= kMostQueuedPasses && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      TakeBackProcessedBuffers();
+    }
+    if (m_queued >= kMostQueuedPasses) return;
+  }
+  // A source that ran dry has stopped, and a stopped source counts every
+  // buffer in its queue as played, one queued afterwards too: its played
+  // buffers are taken back and it is rewound, so that what is queued now waits
+  // to be played until the source starts again.
+  ALint state = 0;
+  alGetSourcei(m_source, AL_SOURCE_STATE, &state);
+  if (state == AL_STOPPED) {
+    TakeBackProcessedBuffers();
+    alSourceRewind(m_source);
+  }
   ALuint buffer = 0;
   if (!m_freeBuffers.empty()) {
     buffer = m_freeBuffers.back();
@@ -129,7 +156,6 @@ void XAudio2OpenALOutput::Write(const float* frames, uint32_t frameCount) {
   alBufferData(buffer, m_format, m_slotFrames.data(), bytes, ALsizei(m_sampleRate));
   alSourceQueueBuffers(m_source, 1, &buffer);
   ++m_queued;
-  ALint state = 0;
   alGetSourcei(m_source, AL_SOURCE_STATE, &state);
   if (state != AL_PLAYING && m_queued >= kStartPasses) alSourcePlay(m_source);
 }

@@ -6,7 +6,8 @@
 // device's speakers of the same names. Where the layout is unknown, each
 // channel keeps its own slot and OpenAL places it by its direction.
 // Processed buffers are taken back and refilled; the source starts once a few
-// passes are queued and starts again after it ran dry.
+// passes are queued and starts again after it ran dry. A device behind the
+// engine's clock makes a pass wait for a free place in the queue.
 
 #include "Platform/XAudio2/OpenALSpeakerLayout.h"
 #include "Platform/XAudio2/XAudio2Output.h"
@@ -30,6 +31,8 @@ class XAudio2OpenALOutput final : public XAudio2Output {
 
  private:
   XAudio2OpenALOutput() = default;
+  // Unqueues the buffers the source has played into the free list.
+  void TakeBackProcessedBuffers();
 
   ALCdevice* m_device = nullptr;
   ALCcontext* m_context = nullptr;

@@ -27,10 +27,22 @@ constexpr const char* kChildFolder = "TARNWICK_OPENAL_CHILD_FOLDER";
 constexpr uint32_t kFrames = 4800;  // 100 ms
 constexpr int16_t kLevel = 16384;   // 0.5
 
+// Holds up the engine's processing thread once, at the start of one pass, for
+// longer than the device has queued: the device runs dry in the middle of the sound.
+class OneStalledPass : public IXAudio2EngineCallback {
+ public:
+  void OnProcessingPassStart() override {
+    if (++m_passes == 5) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+
+ private:
+  uint32_t m_passes = 0;
+};
+
 // Plays a mono one-shot on one speaker of the master (front left unless
 // another is named) on the default device and closes it; the child's exit
-// code (0 when all went well).
-int PlayOneShot(const std::filesystem::path& folder, uint32_t speaker = 0) {
+// code (0 when all went well). With stall, one pass is held up (OneStalledPass).
+int PlayOneShot(const std::filesystem::path& folder, uint32_t speaker = 0, bool stall = false) {
   OpenALWave::UseDriverOf(folder);
   ResetXAudio2DeviceList();
   IXAudio2* engine = nullptr;
@@ -38,6 +50,8 @@ int PlayOneShot(const std::filesystem::path& folder, uint32_t speaker = 0) {
   IXAudio2SourceVoice* voice = nullptr;
   if (FAILED(XAudio2Create(&engine))) return 1;
   if (FAILED(engine->CreateMasteringVoice(&master, OpenALWave::kChannels, OpenALWave::kRate))) return 2;
+  OneStalledPass stalled;
+  if (stall && FAILED(engine->RegisterForCallbacks(&stalled))) return 6;
   WAVEFORMATEX format;
   format.wFormatTag = WAVE_FORMAT_PCM_TAG;
   format.nChannels = 1;
@@ -64,6 +78,7 @@ int PlayOneShot(const std::filesystem::path& folder, uint32_t speaker = 0) {
   // The device writes what it plays at its own pace: wait until the whole one-shot is in its file.
   OpenALWave::WaitUntilHeard(folder, kFrames, true);
   voice->DestroyVoice();
+  if (stall) engine->UnregisterForCallbacks(&stalled);
   master->DestroyVoice();
   engine->Release();
   return state.BuffersQueued == 0 ? 0 : 5;
@@ -74,6 +89,15 @@ TEST(XAudio2OpenALOutputChild, PlaysTheOneShot) {
   const char* folder = std::getenv(kChildFolder);
   if (folder == nullptr) GTEST_SKIP() << "runs only as the child of the one-shot test";
   EXPECT_EQ(PlayOneShot(folder), 0);
+}
+
+// The child of the running-dry test: its folder in the environment.
+constexpr const char* kStallChild = "TARNWICK_OPENAL_STALL_CHILD";
+
+TEST(XAudio2OpenALOutputChild, PlaysTheOneShotWithOneStalledPass) {
+  const char* folder = std::getenv(kStallChild);
+  if (folder == nullptr) GTEST_SKIP() << "runs only as the child of the running-dry test";
+  EXPECT_EQ(PlayOneShot(folder, 0, true), 0);
 }
 
 // The child of the layout test: "speaker:folder" in the environment.
@@ -195,6 +219,33 @@ TEST(XAudio2OpenALOutputTest, AOneShotIsHeardOnTheDefaultDeviceWithItsLengthAndL
   EXPECT_NEAR(double(heard), double(kFrames), 4.0);
   EXPECT_NEAR(peak, 0.5f, 0.005f);
   EXPECT_EQ(heardElsewhere, 0u);
+}
+
+// The device runs dry in the middle of the one-shot (the engine's thread held
+// up): the rest of it is still heard once the engine goes on, none of it lost.
+TEST(XAudio2OpenALOutputTest, AOneShotIsHeardWholeAfterTheDeviceRanDry) {
+  char pattern[] = "/tmp/tarnwick-openal-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path folder = pattern;
+  OpenALWave::WriteConfig(folder);
+  EXPECT_EQ(OpenALWave::RunChildTest("XAudio2OpenALOutputChild.PlaysTheOneShotWithOneStalledPass", kStallChild,
+                                     folder.string()),
+            0);
+  OpenALWave::WaveFile wave;
+  ASSERT_TRUE(OpenALWave::ReadOutput(folder, wave));
+  std::filesystem::remove_all(folder);
+  ASSERT_TRUE(wave.m_finished);
+  uint32_t heard = 0, gaps = 0;
+  bool loud = false;
+  for (size_t i = 0; i < wave.m_data.size(); i += OpenALWave::kChannels) {
+    const bool now = std::fabs(wave.m_data[i]) > 1e-3f;
+    heard += now ? 1 : 0;
+    gaps += (loud && !now) ? 1 : 0;
+    loud = now;
+  }
+  EXPECT_NEAR(double(heard), double(kFrames), 4.0);
+  // It did run dry: the one-shot is heard in two stretches.
+  EXPECT_GE(gaps, 2u);
 }
 
 }  // namespace
