@@ -535,6 +535,39 @@ TEST(CellChildren, DistantLODNormalsFollowTheLandWhereTheReferenceMayChange) {
   f.references[0]->AddFile(nullptr);
 }
 
+// The pass the load runs over every worldspace of the data handler: each
+// cell of the world's map brings its distant normals in line with the land.
+TEST(CellChildren, EveryWorldspaceFixesTheDistantNormalsOfItsCells) {
+  CellFixture f;
+  QRNLoadSettings::bUseVersionControl.SetBool(false);
+  ASSERT_TRUE(f.land->LoadData(false, false));
+  LandData* data = f.land->GetLandData();
+  for (auto& quad : data->vertices) {
+    for (QRNPoint3& vertex : quad) vertex.z = vertex.y;
+  }
+  f.land->RecomputeNormals(nullptr);
+  QRNPoint3 smooth, face;
+  ASSERT_TRUE(f.land->GetNormalsAt(f.references[0]->GetPosition(), smooth, face));
+  ASSERT_GT(std::fabs(smooth.y), 0.01f);
+  static QRNFile* active = [] {
+    auto* file = new QRNFile("CellChildrenWorldActive.qdp", "NoSuchFolder\\");
+    file->SetActive(true);
+    return file;
+  }();
+  f.references[0]->SetHasDistantLOD(true);
+  f.references[0]->AddFile(active);
+  QRNWorldSpace::UpdateDistantRefDataForAll();
+  uint32_t first = 0, second = 0;
+  float third = 0.0f;
+  f.references[0]->GetExtraDataList().GetDistantData(first, second, third);
+  float y = 0.0f;
+  std::memcpy(&y, &second, sizeof(y));
+  const float length = std::sqrt(smooth.x * smooth.x + smooth.y * smooth.y + smooth.z * smooth.z);
+  EXPECT_FLOAT_EQ(y, smooth.y / length);
+  EXPECT_FLOAT_EQ(third, smooth.z / length);
+  f.references[0]->AddFile(nullptr);
+}
+
 TEST(CellChildren, PhysicsMotionAndCullingReachTheReferencesThatTakeThem) {
   CellFixture f;
   QRNLoadSettings::bUseVersionControl.SetBool(false);
