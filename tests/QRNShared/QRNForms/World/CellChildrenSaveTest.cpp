@@ -15,6 +15,7 @@
 #include "QRNShared/FileIO/QRNGroupChain.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/World/DistantNormalCheck.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -407,19 +408,13 @@ TEST(CellChildrenSave, TheLoadFixesTheDistantNormalsWhenAsked) {
     ASSERT_TRUE(ground->LoadData(false, false));
     QRNPoint3 smooth, face;
     ASSERT_TRUE(ground->GetNormalsAt(rock->GetPosition(), smooth, face));
-    const float length = std::sqrt(smooth.x * smooth.x + smooth.y * smooth.y + smooth.z * smooth.z);
-    ASSERT_LT(smooth.z / length, 0.999f);
-    uint32_t first = 0, second = 0;
-    float third = 0.0f;
-    rock->GetExtraDataList().GetDistantData(first, second, third);
-    float x = 0.0f, y = 0.0f;
-    std::memcpy(&x, &first, sizeof(x));
-    std::memcpy(&y, &second, sizeof(y));
+    ASSERT_LT(smooth.z / std::sqrt(smooth.x * smooth.x + smooth.y * smooth.y + smooth.z * smooth.z), 0.999f);
     if (update) {
-      EXPECT_FLOAT_EQ(x, smooth.x / length);
-      EXPECT_FLOAT_EQ(y, smooth.y / length);
-      EXPECT_FLOAT_EQ(third, smooth.z / length);
+      ExpectDistantNormal(rock, smooth);
     } else {
+      uint32_t first = 0, second = 0;
+      float third = 0.0f;
+      rock->GetExtraDataList().GetDistantData(first, second, third);
       EXPECT_EQ(first, 0u);
       EXPECT_EQ(second, 0u);
       EXPECT_FLOAT_EQ(third, 0.97f);

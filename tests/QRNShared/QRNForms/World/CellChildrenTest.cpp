@@ -19,6 +19,7 @@
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/QRNForms/FormOperationsTestSupport.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
+#include "QRNShared/QRNForms/World/DistantNormalCheck.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -516,20 +517,6 @@ void SlopeTheLand(CellFixture& f, bool alongY, QRNPoint3& smooth) {
   f.land->RecomputeNormals(nullptr);
   QRNPoint3 face;
   ASSERT_TRUE(f.land->GetNormalsAt(f.references[0]->GetPosition(), smooth, face));
-}
-
-// The reference's stored distant normal against the unit land normal.
-void ExpectDistantNormal(QRNObjectREFR* reference, const QRNPoint3& land) {
-  uint32_t first = 0, second = 0;
-  float third = 0.0f;
-  reference->GetExtraDataList().GetDistantData(first, second, third);
-  float x = 0.0f, y = 0.0f;
-  std::memcpy(&x, &first, sizeof(x));
-  std::memcpy(&y, &second, sizeof(y));
-  const float length = std::sqrt(land.x * land.x + land.y * land.y + land.z * land.z);
-  EXPECT_FLOAT_EQ(x, land.x / length);
-  EXPECT_FLOAT_EQ(y, land.y / length);
-  EXPECT_FLOAT_EQ(third, land.z / length);
 }
 
 }  // namespace
