@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include <string>
 #include <vector>
 
 #include "Platform/Gamebryo/NiCamera.h"
@@ -303,6 +304,12 @@ class ShadowSceneNode : public NiNode {
   void DrawOcclusionShape(const NiCamera* camera, QXOcclusionShape* shape, const char* entryName);
   // The entry named name with its two geometry children (made when absent).
   NiNode* FindDebugEntry(const char* name, NiLines*& lines, NiTriShape*& shape, float lineAlpha, float shapeAlpha);
+  // The named geometries the debug views show (a name may repeat): each
+  // held counted until the list is cleared. Find gives the first of a name.
+  void AddNamedDebugGeometry(NiAVObject* object, const char* name);
+  void ClearNamedDebugGeometry() { m_kNamedDebugGeometry.clear(); }
+  uint32_t GetNamedDebugGeometryCount() const { return static_cast<uint32_t>(m_kNamedDebugGeometry.size()); }
+  NiAVObject* FindNamedDebugGeometry(const char* name) const;
   // The detached camera that culls while the camera-detach switch is on (null: none).
   NiCamera* GetDebugCamera() const { return m_spDebugCamera; }
   // The subtree culled alone while the accumulator is frozen (or a freeze is
@@ -321,6 +328,11 @@ class ShadowSceneNode : public NiNode {
   // The view flags in force before the bright-light switch forced them; -1: none saved.
   int64_t m_iSavedViewFlags = -1;
   NiPointer<NiCamera> m_spDebugCamera;
+  struct NamedDebugGeometry {
+    std::string m_name;
+    NiPointer<NiAVObject> m_object;
+  };
+  std::vector<NamedDebugGeometry> m_kNamedDebugGeometry;
   const NiCamera* m_pSavedCullingCamera = nullptr;
   NiPointer<NiAVObject> m_spAlternativeRoot;
 

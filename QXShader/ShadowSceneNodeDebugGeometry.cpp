@@ -100,6 +100,19 @@ NiNode* ShadowSceneNode::FindDebugEntry(const char* name, NiLines*& lines, NiTri
   return entry;
 }
 
+void ShadowSceneNode::AddNamedDebugGeometry(NiAVObject* object, const char* name) {
+  if (object == nullptr || name == nullptr) return;
+  m_kNamedDebugGeometry.push_back({name, NiPointer<NiAVObject>(object)});
+}
+
+NiAVObject* ShadowSceneNode::FindNamedDebugGeometry(const char* name) const {
+  if (name == nullptr) return nullptr;
+  for (const NamedDebugGeometry& entry : m_kNamedDebugGeometry) {
+    if (entry.m_name == name) return entry.m_object;
+  }
+  return nullptr;
+}
+
 void ShadowSceneNode::DrawCameraFrustum(const NiCamera* camera, const char* entryName) {
   NiLines* lines = nullptr;
   NiTriShape* shape = nullptr;

@@ -1,9 +1,11 @@
 #include "QRNShared/DistantTerrain/VLTTerrainManager.h"
 
+#include <cstdio>
 #include <new>
 
 #include "Gamebryo/CoreLibs/NiMain/QXSegmentedTriShape.h"
 #include "QRNShared/DistantTerrain/DistantTerrainRoots.h"
+#include "QRNShared/DistantTerrain/VLTDistantObjectBlock.h"
 #include "QRNShared/DistantTerrain/VLTTerrainChunk.h"
 #include "QRNShared/DistantTerrain/VLTTerrainNode.h"
 #include "QRNShared/DistantTerrain/VLTTerrainUtils.h"
@@ -22,6 +24,7 @@
 #include "QXMain/SettingT.h"
 #include "QXShader/QXRenderer.h"
 #include "QXShader/QXShaderManager.h"
+#include "QXShader/ShadowSceneNode.h"
 
 namespace {
 
@@ -327,7 +330,31 @@ void VLTTerrainManager::MarkReferenceForTreeRefresh(const QRNObjectREFR* referen
   if (reference != nullptr) MarkCellForTreeRefresh(reference->GetParentCell());
 }
 
-void VLTTerrainManager::AddDebugGeometryNames(ShadowSceneNode*) const {}
+namespace {
+
+void AddDebugNamesBelow(const VLTTerrainNode* node, ShadowSceneNode* culler) {
+  if (node == nullptr) return;
+  char name[64];
+  const uint32_t level = node->GetLevel();
+  if (VLTTerrainChunk* chunk = node->GetChunk(); chunk != nullptr && chunk->GetRoot() != nullptr) {
+    std::snprintf(name, sizeof(name), "lod_land_%i,%i:%i", int(node->GetX()), int(node->GetY()), int(level));
+    culler->AddNamedDebugGeometry(chunk->GetRoot(), name);
+  }
+  if (VLTDistantObjectBlock* block = node->GetBlock()) {
+    std::snprintf(name, sizeof(name), "lod_obj_%i,%i:%i", int(node->GetX()), int(node->GetY()), int(level));
+    for (uint32_t i = 0; i < block->GetShapeCount(); ++i) {
+      if (QXSegmentedTriShape* shape = block->GetShape(i)) culler->AddNamedDebugGeometry(shape, name);
+    }
+  }
+  if (node->GetChildren() == nullptr) return;
+  for (uint32_t i = 0; i < 4; ++i) AddDebugNamesBelow(node->QChild(i), culler);
+}
+
+}  // namespace
+
+void VLTTerrainManager::AddDebugGeometryNames(ShadowSceneNode* culler) const {
+  if (culler != nullptr) AddDebugNamesBelow(m_root, culler);
+}
 
 // ---- Shared roots ----
 

@@ -61,7 +61,9 @@ class VLTTerrainManager {
   void FlushDatabases();
   // FlushDatabases, then waits for the loads a loader thread still holds.
   void FinishRequestedLoads();
-  // Names every shown chunk's node "lod_land_x,y:level" in the shadow scene's debug geometry.
+  // Adds every available chunk's scene node as "lod_land_x,y:level" and every
+  // geometry of an available object block as "lod_obj_x,y:level" to the
+  // shadow scene's named debug geometry.
   void AddDebugGeometryNames(ShadowSceneNode* culler) const;
 
   // ---- Shared roots ----

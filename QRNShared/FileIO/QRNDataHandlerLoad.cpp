@@ -33,6 +33,7 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXMain/MessageHandler.h"
@@ -432,6 +433,7 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
 
   if (QRNLoadSettings::bFixDanglingTopicsAfterInit.GetBool()) FixDanglingDialogue();
   ValidateForms();
+  if (QRNLoadSettings::bUpdateDistantRefDataOnLoad.GetBool()) QRNWorldSpace::UpdateDistantRefDataForAll();
   RemoveBadForms();
   QRNLoadContext::ClearParents();
   // The load leaves no cell shown: the world opens anew around the first cell the user picks.

@@ -31,6 +31,7 @@
 #include "QXShader/QXShaderUtil.h"
 #include "QXShader/ShadowSceneNode.h"
 #include "QXShader/QXTextureManager.h"
+#include "QRNShared/DistantTerrain/DistantTerrainRoots.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
@@ -222,6 +223,28 @@ bool QRNWaterReflections::Update() {
   return true;
 }
 
+void QRNWaterReflections::CollectCubeMapObjects(NiNode* skyRoot, QXTArray<NiPointer<NiAVObject>>& objects) const {
+  if ((m_mode & kModeSkyAlone) != 0) {
+    if (skyRoot != nullptr) objects.Add(NiPointer<NiAVObject>(skyRoot));
+    return;
+  }
+  const QRNWorldSpace* space = QRNWaterSystem::GetWorldSpace();
+  if (space == nullptr) return;
+  if (space->GetTerrainManager() != nullptr) {
+    const struct {
+      DistantTerrainRoots::Root root;
+      bool reflected;
+    } roots[] = {{DistantTerrainRoots::kLODLand, bReflectLODLand.GetBool()},
+                 {DistantTerrainRoots::kLODObjects, bReflectLODObjects.GetBool()},
+                 {DistantTerrainRoots::kLODTrees, bReflectLODTrees.GetBool()}};
+    for (const auto& entry : roots) {
+      NiNode* root = DistantTerrainRoots::Get(entry.root);
+      if (entry.reflected && root != nullptr) objects.Add(NiPointer<NiAVObject>(root));
+    }
+  }
+  if (bReflectSky.GetBool() && skyRoot != nullptr) objects.Add(NiPointer<NiAVObject>(skyRoot));
+}
+
 void QRNWaterReflections::RenderCubeMap() {
   QRNWaterSystem* system = QRNWaterSystem::GetSingletonOrNull();
   // Water must not reflect itself.
@@ -239,15 +262,7 @@ void QRNWaterReflections::RenderCubeMap() {
   NiNode* skyRoot = sky != nullptr ? sky->GetRoot() : nullptr;
   QXTArray<NiPointer<NiAVObject>>& objects = cubeCamera->GetObjects();
   objects.Clear(false);
-  if ((m_mode & kModeSkyAlone) != 0) {
-    if (skyRoot != nullptr) objects.Add(NiPointer<NiAVObject>(skyRoot));
-  } else if (QRNWaterSystem::GetWorldSpace() != nullptr) {
-    // The distant land, objects and trees have no scene roots yet; the sky on request.
-    (void)bReflectLODLand.GetBool();
-    (void)bReflectLODObjects.GetBool();
-    (void)bReflectLODTrees.GetBool();
-    if (bReflectSky.GetBool() && skyRoot != nullptr) objects.Add(NiPointer<NiAVObject>(skyRoot));
-  }
+  CollectCubeMapObjects(skyRoot, objects);
   float background[4];
   QXRenderer::GetBackgroundColor(background);
   const uint32_t savedBackground = QXRenderer::GetBackgroundColorPacked();

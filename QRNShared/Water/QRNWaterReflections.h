@@ -94,6 +94,12 @@ class QRNWaterReflections : public NiRefObject {
   const QXTArray<NiPointer<NiAVObject>>& GetCullRoots() const { return m_cullRoots; }
   bool WasNothingToRenderWarned() const { return m_nothingToRenderWarned; }
 
+  // A dynamic cube map's reflected set, appended to objects: the sky root
+  // alone in sky-alone mode; otherwise, in a worldspace, the distant land,
+  // object and tree roots its reflect settings allow (when the worldspace
+  // has distant terrain), then the sky root when the sky is reflected.
+  void CollectCubeMapObjects(NiNode* skyRoot, QXTArray<NiPointer<NiAVObject>>& objects) const;
+
   QXShaderAccumulator* GetAccumulator() const;
   // The render target the reflection draws into (null before its first render).
   QXRenderTargetGroup* GetRenderTarget() const { return m_renderTarget; }

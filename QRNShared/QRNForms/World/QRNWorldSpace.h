@@ -334,6 +334,12 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
   // map order and on the persistent cell, whose references may not have
   // joined an exterior cell yet.
   void DeleteReferencesOfBaseObject(QRNForm* base, bool clearBase);
+  // QRNObjectCELL::FixDistantLODNormals on every cell of the map in map
+  // order: the stored distant normals of the references follow the land.
+  void FixDistantLODNormals();
+  // Every worldspace of the data handler fixes its distant normals (the
+  // load runs it when "bUpdateDistantRefDataOnLoad:DistantLOD" is set).
+  static void UpdateDistantRefDataForAll();
 
  private:
   // The form IDs read from the file, until InitItem resolves them.

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "QRNShared/FileIO/DataHandlerEditorHooks.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNRecordHeader.h"
 #include "QRNShared/QRNForms/World/ChildFormVersionControl.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -150,4 +151,21 @@ void QRNWorldSpace::ReportFormReferences(const QRNFormList* list, QXString& mess
 void QRNWorldSpace::DeleteReferencesOfBaseObject(QRNForm* base, bool clearBase) {
   if (base == nullptr) return;
   for (QRNObjectCELL* cell : WorldChildCells(*this)) cell->DeleteReferencesOfBaseObject(base, clearBase);
+}
+
+void QRNWorldSpace::FixDistantLODNormals() {
+  QXTArray<QRNObjectCELL*> cells;
+  GetCellMap().ForEach([&](QRNObjectCELL* cell) { cells.Add(cell); });
+  for (QRNObjectCELL* cell : cells) {
+    if (cell != nullptr) cell->FixDistantLODNormals();
+  }
+}
+
+void QRNWorldSpace::UpdateDistantRefDataForAll() {
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler == nullptr) return;
+  handler->ForEachFormOfType(kFormTypeWRLD, [](QRNForm* form) -> uint32_t {
+    if (auto* worldSpace = dynamic_cast<QRNWorldSpace*>(form)) worldSpace->FixDistantLODNormals();
+    return 1;
+  });
 }

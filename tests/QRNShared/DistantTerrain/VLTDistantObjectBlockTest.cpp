@@ -11,6 +11,8 @@
 #include "QRNShared/DistantTerrain/DistantLODFixture.h"
 #include "QRNShared/DistantTerrain/VLTDistantObjectBlock.h"
 #include "QRNShared/DistantTerrain/VLTObjectBlockFile.h"
+#include "QRNShared/DistantTerrain/VLTTerrainChunk.h"
+#include "QRNShared/DistantTerrain/VLTTerrainManager.h"
 #include "QRNShared/DistantTerrain/VLTTerrainNode.h"
 #include "QRNShared/DistantTerrain/VLTZtoDB.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
@@ -18,6 +20,7 @@
 #include "QXMain/QXMultiBound.h"
 #include "QXMain/QXMultiBoundAABB.h"
 #include "QXMain/QXMultiBoundNode.h"
+#include "QXShader/ShadowSceneNode.h"
 #include "QXShader/Shaders/QXLightingShaderMaterial.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
 #include "QXShader/Shaders/QXShaderTextureSet.h"
@@ -290,6 +293,37 @@ TEST_F(DistantObjectBlockTest, SegmentsUnderActiveCellsHideAtLevelFour) {
     hidden += active;
   }
   EXPECT_GT(hidden, 0);
+}
+
+// The debug views' names: each available chunk's scene node as
+// "lod_land_x,y:level" and each geometry of an available object block as
+// "lod_obj_x,y:level"; a node with nothing loaded names nothing.
+TEST_F(DistantObjectBlockTest, TheDebugNamesGiveEveryLoadedChunkAndBlockGeometry) {
+  WriteSettings(8, -4, 4, 4, 4);
+  m_folder.Write(TerrainChunkFiles::ChunkPath("TestWorld", 4, 8, -4),
+                 TerrainChunkFiles::Stream(TerrainChunkFiles::Chunk("TestWorld", 4, 8, -4, 0.0f, false, "chunk")));
+  WriteBlock(4, 8, -4, {"obj", "objHD"});
+  VLTTerrainManager::SetShowLOD(true);
+  VLTTerrainManager& manager = MakeManager();
+  NiPointer<ShadowSceneNode> scene = new ShadowSceneNode(0, 0, 0, 0, 0, 0);
+  // Nothing loaded yet: no names.
+  manager.AddDebugGeometryNames(scene);
+  EXPECT_EQ(scene->GetNamedDebugGeometryCount(), 0u);
+  TwoFrames(manager, NiPoint3(-50000, -50000, 0));
+  VLTTerrainChunk* chunk = manager.GetRoot()->GetChunk();
+  VLTDistantObjectBlock* block = manager.GetRoot()->GetBlock();
+  ASSERT_NE(chunk, nullptr);
+  ASSERT_NE(block, nullptr);
+  ASSERT_EQ(block->GetShapeCount(), 2u);
+  manager.AddDebugGeometryNames(scene);
+  EXPECT_EQ(scene->FindNamedDebugGeometry("lod_land_8,-4:4"), chunk->GetRoot());
+  EXPECT_EQ(scene->FindNamedDebugGeometry("lod_obj_8,-4:4"), block->GetShape(0));
+  EXPECT_EQ(scene->GetNamedDebugGeometryCount(), 3u);
+  // LOD switched off unloads both: a fresh list names nothing.
+  VLTTerrainManager::SetShowLOD(false);
+  scene->ClearNamedDebugGeometry();
+  manager.AddDebugGeometryNames(scene);
+  EXPECT_EQ(scene->GetNamedDebugGeometryCount(), 0u);
 }
 
 TEST_F(DistantObjectBlockTest, DumpBlocksTellsWhetherTheManagerStillHasBlocks) {

@@ -23,7 +23,10 @@
 #include "QXShader/Shaders/QXEffectShaderMaterial.h"
 #include "QXShader/Shaders/QXEffectShaderProperty.h"
 #include "QXShader/Shaders/QXWaterShaderProperty.h"
+#include "QRNShared/DistantTerrain/DistantTerrainRoots.h"
+#include "QRNShared/DistantTerrain/VLTTerrainManager.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/QRNWaterForm.h"
 #include "QRNShared/Water/QRNWaterNormals.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
@@ -217,6 +220,56 @@ TEST_F(QRNWaterReflectionsTest, ACubeMapRendersTwoFacesAnUpdateAndReordersThemAf
   // Waiting for the refresh time, it renders nothing.
   FloatSettingScope slow("fCubeMapRefreshRate:Water", 1000.0f);
   EXPECT_FALSE(cube->Update());
+}
+
+// A dynamic cube map's reflected set: the distant land, object and tree
+// roots as the three settings allow, only in a worldspace with distant
+// terrain, then the sky when it is reflected; the sky alone in sky-alone mode.
+TEST_F(QRNWaterReflectionsTest, ACubeMapReflectsTheDistantRootsItsSettingsAllow) {
+  QRN* world = StartWorld();
+  m_worldSpace->InitItem();
+  ASSERT_NE(m_worldSpace->GetTerrainManager(), nullptr);
+  auto* plain = new QRNWorldSpace();
+  plain->SetEditorID("WorldWithoutDistantTerrain");
+  (*m_handler)->AddForm(plain);
+  ASSERT_EQ(plain->GetTerrainManager(), nullptr);
+  NiPointer<NiNode> land = new NiNode(), objects = new NiNode(), trees = new NiNode(), sky = new NiNode();
+  DistantTerrainRoots::Set(DistantTerrainRoots::kLODLand, land);
+  DistantTerrainRoots::Set(DistantTerrainRoots::kLODObjects, objects);
+  DistantTerrainRoots::Set(DistantTerrainRoots::kLODTrees, trees);
+  NiPointer<QRNWaterReflections> cube =
+      new QRNWaterReflections(NiPlane(NiPoint3(0.0f, 0.0f, 1.0f), 0.0f), QRNWaterReflections::kModeDynamicCubeMap, nullptr);
+  struct Case {
+    QRNWorldSpace* space;
+    uint32_t land, objects, trees, sky;
+    bool skyAlone;
+    std::vector<NiAVObject*> expected;
+  };
+  const Case cases[] = {
+      {m_worldSpace, 1, 0, 0, 0, false, {land}},  // the defaults
+      {m_worldSpace, 1, 1, 1, 1, false, {land, objects, trees, sky}},
+      {m_worldSpace, 0, 1, 0, 0, false, {objects}},
+      {m_worldSpace, 0, 0, 1, 1, false, {trees, sky}},
+      {plain, 1, 1, 1, 1, false, {sky}},
+      {nullptr, 1, 1, 1, 1, false, {}},
+      {m_worldSpace, 1, 1, 1, 0, true, {sky}},
+  };
+  for (const Case& c : cases) {
+    WorldTest::SettingScope reflectLand("bReflectLODLand:Water", c.land);
+    WorldTest::SettingScope reflectObjects("bReflectLODObjects:Water", c.objects);
+    WorldTest::SettingScope reflectTrees("bReflectLODTrees:Water", c.trees);
+    WorldTest::SettingScope reflectSky("bReflectSky:Water", c.sky);
+    world->SetCurrentWorldSpace(c.space);
+    cube->SetModeBits(QRNWaterReflections::kModeSkyAlone, c.skyAlone);
+    QXTArray<NiPointer<NiAVObject>> set;
+    cube->CollectCubeMapObjects(sky, set);
+    std::vector<NiAVObject*> got;
+    for (uint32_t i = 0; i < set.GetSize(); ++i) got.push_back(set[i]);
+    EXPECT_EQ(got, c.expected) << "case " << (&c - cases);
+  }
+  world->SetCurrentWorldSpace(nullptr);
+  DistantTerrainRoots::Clear();
+  VLTTerrainManager::ReleaseSharedRoots();
 }
 
 TEST_F(QRNWaterReflectionsTest, AReferenceAddedTwiceNeedsTwoRemovals) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "QRNShared/FileIO/QRNGroupChain.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/World/DistantNormalCheck.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -370,6 +373,51 @@ TEST(CellChildrenSave, LoadedReferencesCountTowardTheirBaseAsTheFullWalkDoes) {
     EXPECT_EQ(rock->GetPlacedReferenceCount(), rock->GetReferenceUseCount());
     if (load == 0) {
       ASSERT_TRUE(data->LoadFiles(false));
+    }
+  }
+}
+
+// With "bUpdateDistantRefDataOnLoad:DistantLOD" the load brings the stored
+// distant normal of every distant-LOD reference in line with the land under
+// it; without it the reference keeps none.
+TEST(CellChildrenSave, TheLoadFixesTheDistantNormalsWhenAsked) {
+  for (const bool update : {false, true}) {
+    SCOPED_TRACE(update);
+    YesCapture capture;
+    DataFolderScope data;
+    FixtureBuilder b(false);
+    // Flat land whose stored normals all lean to the south-west.
+    std::string normals;
+    for (int point = 0; point < 1089; ++point) normals += std::string{char(-30), char(-30), char(110)};
+    const std::string land = b.CompressedRecord(
+        "LAND", 0x830,
+        b.Sub()
+            .Chunk("DATA", b.Sub().U32(0x11).Get())
+            .Chunk("VNML", normals)
+            .Chunk("VHGT", b.Sub().U32(0).Get() + std::string(1092, '\0'))
+            .Get());
+    constexpr uint32_t kDistantLOD = 0x8000;
+    QRNLoadSettings::bUpdateDistantRefDataOnLoad.SetBool(update);
+    LoadActive(data, WorldPlugin(b, "", "", {{kCellA, 0, "", land + Rock(b, 0x814, 1000.0f, kDistantLOD)}}));
+    QRNLoadSettings::bUpdateDistantRefDataOnLoad.SetBool(false);
+    QRNObjectREFR* rock = QRNForm::LookupByID(0x814)->AsReference();
+    ASSERT_NE(rock, nullptr);
+    ASSERT_TRUE(rock->HasDistantLOD());
+    QRNObjectLAND* ground = CellOf(kCellA)->GetLand();
+    ASSERT_NE(ground, nullptr);
+    ASSERT_TRUE(ground->LoadData(false, false));
+    QRNPoint3 smooth, face;
+    ASSERT_TRUE(ground->GetNormalsAt(rock->GetPosition(), smooth, face));
+    ASSERT_LT(smooth.z / std::sqrt(smooth.x * smooth.x + smooth.y * smooth.y + smooth.z * smooth.z), 0.999f);
+    if (update) {
+      ExpectDistantNormal(rock, smooth);
+    } else {
+      uint32_t first = 0, second = 0;
+      float third = 0.0f;
+      rock->GetExtraDataList().GetDistantData(first, second, third);
+      EXPECT_EQ(first, 0u);
+      EXPECT_EQ(second, 0u);
+      EXPECT_FLOAT_EQ(third, 0.97f);
     }
   }
 }

@@ -19,6 +19,7 @@
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/QRNForms/FormOperationsTestSupport.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
+#include "QRNShared/QRNForms/World/DistantNormalCheck.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -494,34 +495,44 @@ TEST(CellChildren, ClearingTheFileListMakesTheCellsWorldTheLoadWorld) {
   EXPECT_EQ(f.cell->GetCellFlags() & QRNObjectCELL::kCellFlagUseSkyLighting, 0);
 }
 
-TEST(CellChildren, DistantLODNormalsFollowTheLandWhereTheReferenceMayChange) {
-  CellFixture f;
-  QRNLoadSettings::bUseVersionControl.SetBool(false);
-  ASSERT_TRUE(f.land->LoadData(false, false));
-  // A slope rising to the east under the references.
-  LandData* data = f.land->GetLandData();
-  for (auto& quad : data->vertices) {
-    for (QRNPoint3& vertex : quad) vertex.z = vertex.x;
-  }
-  f.land->RecomputeNormals(nullptr);
-  QRNPoint3 smooth, face;
-  ASSERT_TRUE(f.land->GetNormalsAt(f.references[0]->GetPosition(), smooth, face));
+namespace {
+
+// The active plugin's file, for references the fix may change.
+QRNFile* ActivePluginFile() {
   static QRNFile* active = [] {
     auto* file = new QRNFile("CellChildrenActive.qdp", "NoSuchFolder\\");
     file->SetActive(true);
     return file;
   }();
+  return active;
+}
+
+// The cell's land made a slope (height = x, or = y) and its smooth normal
+// under the first reference.
+void SlopeTheLand(CellFixture& f, bool alongY, QRNPoint3& smooth) {
+  ASSERT_TRUE(f.land->LoadData(false, false));
+  for (auto& quad : f.land->GetLandData()->vertices) {
+    for (QRNPoint3& vertex : quad) vertex.z = alongY ? vertex.y : vertex.x;
+  }
+  f.land->RecomputeNormals(nullptr);
+  QRNPoint3 face;
+  ASSERT_TRUE(f.land->GetNormalsAt(f.references[0]->GetPosition(), smooth, face));
+}
+
+}  // namespace
+
+TEST(CellChildren, DistantLODNormalsFollowTheLandWhereTheReferenceMayChange) {
+  CellFixture f;
+  QRNLoadSettings::bUseVersionControl.SetBool(false);
+  // A slope rising to the east under the references.
+  QRNPoint3 smooth;
+  SlopeTheLand(f, false, smooth);
   for (QRNObjectREFR* reference : f.references) reference->SetHasDistantLOD(true);
-  f.references[0]->AddFile(active);
+  f.references[0]->AddFile(ActivePluginFile());
   f.cell->FixDistantLODNormals();
+  ExpectDistantNormal(f.references[0], smooth);
   uint32_t first = 0, second = 0;
   float third = 0.0f;
-  f.references[0]->GetExtraDataList().GetDistantData(first, second, third);
-  float x = 0.0f;
-  std::memcpy(&x, &first, sizeof(x));
-  const float length = std::sqrt(smooth.x * smooth.x + smooth.y * smooth.y + smooth.z * smooth.z);
-  EXPECT_FLOAT_EQ(x, smooth.x / length);
-  EXPECT_FLOAT_EQ(third, smooth.z / length);
   // Not the active file's: left alone, without a message.
   f.references[1]->GetExtraDataList().GetDistantData(first, second, third);
   EXPECT_EQ(first, 0u);
@@ -532,6 +543,21 @@ TEST(CellChildren, DistantLODNormalsFollowTheLandWhereTheReferenceMayChange) {
   f.land->UnloadData();
   f.cell->FixDistantLODNormals();
   EXPECT_FALSE(f.land->IsDataLoaded());
+  f.references[0]->AddFile(nullptr);
+}
+
+// The pass the load runs over every worldspace of the data handler: each
+// cell of the world's map brings its distant normals in line with the land.
+TEST(CellChildren, EveryWorldspaceFixesTheDistantNormalsOfItsCells) {
+  CellFixture f;
+  QRNLoadSettings::bUseVersionControl.SetBool(false);
+  QRNPoint3 smooth;
+  SlopeTheLand(f, true, smooth);
+  ASSERT_GT(std::fabs(smooth.y), 0.01f);
+  f.references[0]->SetHasDistantLOD(true);
+  f.references[0]->AddFile(ActivePluginFile());
+  QRNWorldSpace::UpdateDistantRefDataForAll();
+  ExpectDistantNormal(f.references[0], smooth);
   f.references[0]->AddFile(nullptr);
 }
 
