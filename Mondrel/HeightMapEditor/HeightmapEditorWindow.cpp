@@ -929,18 +929,21 @@ void HeightmapEditorWindow::OnTimer(UINT_PTR timer) {
   }
   // Space opens or refreshes the preview; Z puts its marker under the brush.
   if (IsKeyHeld(VK_SPACE)) m_editor->ShowPreview();
-  if (HeightmapPreviewWindow* preview = m_editor->GetPreview(); preview != nullptr && IsKeyHeld('Z') &&
-                                                                  !IsKeyHeld(VK_CONTROL)) {
-    int32_t x = 0, y = 0;
-    MouseToMap(x, y);
-    float column = 0.0f, row = 0.0f;
-    m_editor->ViewToWindow(float(x), float(y), column, row);
-    preview->SetMarker(column / 4.0f, row / 4.0f, float(CurrentSlot().size) / 2048.0f);
-    preview->Render();
-  }
+  if (IsKeyHeld('Z') && !IsKeyHeld(VK_CONTROL)) PlacePreviewMarker();
   CheckPreviewButton();
   // A tile picked in the overview since the last tick.
   if (m_overview != nullptr && m_overview->TakeClick()) OnOverviewClick();
+}
+
+void HeightmapEditorWindow::PlacePreviewMarker() {
+  HeightmapPreviewWindow* preview = m_editor != nullptr ? m_editor->GetPreview() : nullptr;
+  if (preview == nullptr) return;
+  int32_t x = 0, y = 0;
+  MouseToMap(x, y);
+  float column = 0.0f, row = 0.0f;
+  m_editor->ViewToWindow(float(x), float(y), column, row);
+  preview->SetMarker(column / 4.0f, row / 4.0f, float(CurrentSlot().size) / 2048.0f);
+  preview->Render();
 }
 
 void HeightmapEditorWindow::CheckPreviewButton() {
@@ -1009,6 +1012,9 @@ INT_PTR HeightmapEditorWindow::WindowProc(HWND dialog, UINT message, WPARAM wPar
       } else if (wParam == VK_SPACE) {
         // As the key timer does while Space is held.
         OnCommand(kPreview);
+      } else if (wParam == 'Z') {
+        // A press shorter than the key timer's tick moves the marker too.
+        PlacePreviewMarker();
       } else if (const HeightmapTool* tool = ToolOfKey(wParam)) {
         OnToolCommand(tool->command);
       }

@@ -90,6 +90,8 @@ class HeightmapEditorWindow {
   void Erode();
   // Checks the toolbar's Preview button exactly while the 3D preview is open.
   void CheckPreviewButton();
+  // Z: the open preview's brush marker goes under the mouse, with the brush's radius.
+  void PlacePreviewMarker();
   void EnableUndo(bool enabled);
   // Checks Overview on the toolbar and in the menu.
   void CheckOverview(bool checked);

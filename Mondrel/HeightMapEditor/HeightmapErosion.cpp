@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "Mondrel/HeightMapEditor/HeightColorScheme.h"
 #include "Mondrel/HeightMapEditor/HeightmapEditor.h"
@@ -151,28 +152,63 @@ void HeightmapEditor::ComputeFlowTotals(const ErosionArea& area) {
       m_erosion.total[at] = source ? 1.0f : 0.0f;
     }
   }
-  // 2-3. Sweeps until one makes nothing known; each sweep that goes on makes
-  // at least one more sample known, so there are at most as many as samples.
-  bool changed = true;
-  while (changed) {
-    changed = false;
-    for (int32_t r = area.y; r < endY; ++r) {
-      Sleep(0);
-      for (int32_t c = area.x; c < endX; ++c) {
-        const size_t at = size_t(r) * size_t(m_size) + size_t(c);
-        if ((m_erosion.flags[at] & kKnown) != 0) continue;
-        bool ready = true;
-        double sum = 0.0;
-        forEachInflow(c, r, [&](size_t n) {
-          if ((m_erosion.flags[n] & kKnown) == 0) ready = false;
-          sum += double(m_erosion.total[n]);
-        });
-        if (!ready) continue;
-        m_erosion.total[at] = float(1.0 + sum);
-        m_erosion.flags[at] |= kKnown;
-        changed = true;
+  // 2-3. A sample becomes known once every neighbour that drains into it is
+  // known, with total 1 + the sum of their totals in direction order. That is
+  // what repeated row sweeps reach; a count of the unknown inflows per sample
+  // and a list of the samples that are ready reach it in one visit each (a
+  // long path that runs against the row order takes one sweep per step).
+  // Samples caught in a cycle of directions never get ready and keep total 0.
+  const int32_t sweepWidth = std::max(endX - area.x, 0);
+  const int32_t sweepHeight = std::max(endY - area.y, 0);
+  auto inSweep = [&](int32_t c, int32_t r) { return c >= area.x && c < endX && r >= area.y && r < endY; };
+  std::vector<uint8_t> waiting(size_t(sweepWidth) * size_t(sweepHeight), 0);
+  auto waitingAt = [&](int32_t c, int32_t r) -> uint8_t& {
+    return waiting[size_t(r - area.y) * size_t(sweepWidth) + size_t(c - area.x)];
+  };
+  std::vector<uint32_t> ready;
+  for (int32_t r = area.y; r < endY; ++r) {
+    Sleep(0);
+    for (int32_t c = area.x; c < endX; ++c) {
+      const size_t at = size_t(r) * size_t(m_size) + size_t(c);
+      if ((m_erosion.flags[at] & kKnown) != 0) continue;
+      uint8_t unknown = 0;
+      forEachInflow(c, r, [&](size_t n) { unknown += (m_erosion.flags[n] & kKnown) == 0 ? 1 : 0; });
+      waitingAt(c, r) = unknown;
+      if (unknown == 0) ready.push_back(uint32_t(at));
+    }
+  }
+  // The samples that list a known sample n among their inflows: those from
+  // which n lies in the direction opposite its own (coordinates clamped).
+  auto forEachOutflow = [&](size_t n, auto visit) {
+    const int32_t direction = m_erosion.direction[n];
+    if (direction == 0) return;
+    const int32_t k = Opposite(direction);
+    const int32_t nc = int32_t(n % size_t(m_size)), nr = int32_t(n / size_t(m_size));
+    // One step back, or (where the step was clamped at the window's edge) no step.
+    const int32_t columns[2] = {nc - kDx[k], nc}, rows[2] = {nr - kDy[k], nr};
+    for (int32_t i = 0; i < (kDx[k] != 0 ? 2 : 1); ++i) {
+      for (int32_t j = 0; j < (kDy[k] != 0 ? 2 : 1); ++j) {
+        const int32_t c = columns[i], r = rows[j];
+        if ((c == nc && r == nr) || !inSweep(c, r)) continue;
+        if (std::clamp(c + kDx[k], 0, last) != nc || std::clamp(r + kDy[k], 0, last) != nr) continue;
+        visit(c, r);
       }
     }
+  };
+  for (size_t next = 0; next < ready.size(); ++next) {
+    if ((next & 0xFFF) == 0) Sleep(0);
+    const size_t at = ready[next];
+    const int32_t c = int32_t(at % size_t(m_size)), r = int32_t(at / size_t(m_size));
+    double sum = 0.0;
+    forEachInflow(c, r, [&](size_t n) { sum += double(m_erosion.total[n]); });
+    m_erosion.total[at] = float(1.0 + sum);
+    m_erosion.flags[at] |= kKnown;
+    forEachOutflow(at, [&](int32_t oc, int32_t or_) {
+      const size_t o = size_t(or_) * size_t(m_size) + size_t(oc);
+      if ((m_erosion.flags[o] & kKnown) != 0) return;
+      uint8_t& count = waitingAt(oc, or_);
+      if (count > 0 && --count == 0) ready.push_back(uint32_t(o));
+    });
   }
 }
 

@@ -94,9 +94,11 @@ HeightmapPreviewWindow::HeightmapPreviewWindow(HINSTANCE instance, HWND owner, i
   m_heightScale = (65536.0f / 64.0f) / (float(std::max(m_width, m_height)) / float(n));
   m_markerX = m_markerY = int16_t(n / 2);
   m_markerSize = kGridStep * float(n) / float(std::max(m_width, m_height));
-  m_heights.assign(size_t(n) * n, 0.0f);
-  m_normals.assign(size_t(n) * n * 3, 0.0f);
-  SetHeights(samples);
+  if (GridFits()) {
+    m_heights.assign(size_t(n) * n, 0.0f);
+    m_normals.assign(size_t(n) * n * 3, 0.0f);
+    SetHeights(samples);
+  }
   m_dialog = CreateDialogParamA(instance, MAKEINTRESOURCEA(kTemplate), owner, &PreviewProc,
                                 reinterpret_cast<LPARAM>(this));
   if (m_dialog == nullptr) return;
@@ -113,6 +115,8 @@ HeightmapPreviewWindow::HeightmapPreviewWindow(HINSTANCE instance, HWND owner, i
   if (m_progress != nullptr) m_progress->Show();
   g_preview = this;
   const bool made = InitDevice();
+  // A device without its buffers cannot show the preview: it goes, and Create takes the preview down.
+  if (!made) ReleaseDevice();
   if (m_progress != nullptr) m_progress->Close();
   ++g_openPreviews;
   if (made) Render();
@@ -134,8 +138,12 @@ HeightmapPreviewWindow::~HeightmapPreviewWindow() {
   m_arcBall.reset();
 }
 
+bool HeightmapPreviewWindow::GridFits() const {
+  return m_gridSize <= 0xFFFFu && uint64_t(m_gridSize) * (uint64_t(m_gridSize) + 3) * 2 * sizeof(Vertex) <= UINT32_MAX;
+}
+
 void HeightmapPreviewWindow::SetHeights(const uint16_t* samples) {
-  if (samples == nullptr) return;
+  if (samples == nullptr || m_heights.empty()) return;
   m_samples = samples;
   const uint32_t n = m_gridSize;
   const bool direct = m_width <= n && m_height <= n;
@@ -243,7 +251,7 @@ void HeightmapPreviewWindow::SetMarker(float x, float y, float radius) {
 }
 
 void HeightmapPreviewWindow::FillMarker() {
-  if (m_marker == nullptr) return;
+  if (m_marker == nullptr || m_heights.empty()) return;
   const uint32_t n = m_gridSize;
   const float height = m_heights[size_t(m_markerY) * n + size_t(m_markerX)];
   const float cx = (float(m_markerX) - float(n / 2)) * kGridStep;
@@ -321,8 +329,8 @@ bool HeightmapPreviewWindow::InitDevice() {
   D3DMATRIX projection{};
   D3DXMatrixPerspectiveFovLH(&projection, 3.14159265f / 4.0f, 1.0f, 0.01f, 5000.0f);
   m_device->SetTransform(D3DTS_PROJECTION, &projection);
-  // 4. The buffers.
-  if (FAILED(m_device->CreateVertexBuffer(GetGridVertexCount() * sizeof(Vertex), 0, kVertexFVF, D3DPOOL_MANAGED,
+  // 4. The buffers (a grid too large for one buffer is not made: the preview cannot run).
+  if (!GridFits() || FAILED(m_device->CreateVertexBuffer(GetGridVertexCount() * sizeof(Vertex), 0, kVertexFVF, D3DPOOL_MANAGED,
                                           &m_grid, nullptr))) {
     m_grid = nullptr;
   }
@@ -474,7 +482,9 @@ INT_PTR HeightmapPreviewWindow::HandleMessage(HWND dialog, UINT message, WPARAM 
       return TRUE;
     }
     case WM_MOVE:
-      if (m_owner != nullptr && GetParent(m_owner) != nullptr) InvalidateRect(GetParent(m_owner), nullptr, FALSE);
+      // The editor window repaints, its canvas with it (where the preview lay).
+      if (m_owner != nullptr && GetParent(m_owner) != nullptr)
+        RedrawWindow(GetParent(m_owner), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
       return TRUE;
     case WM_MOUSEMOVE: {
       const POINT mouse{short(LOWORD(lParam)), short(HIWORD(lParam))};

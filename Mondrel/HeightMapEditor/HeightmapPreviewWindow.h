@@ -90,6 +90,9 @@ class HeightmapPreviewWindow {
   const D3DLIGHT9& GetLight() const { return m_light; }
   // The grid vertex buffer's vertex count, n x (n + 3) x 2.
   uint32_t GetGridVertexCount() const { return m_gridSize * (m_gridSize + 3) * 2; }
+  // Whether the grid's vertices fit in one vertex buffer (whose size is 32-bit); a larger
+  // uPreviewSize leaves the preview without its device.
+  bool GridFits() const;
 
   static INT_PTR CALLBACK PreviewProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -69,11 +69,14 @@ class IDirect3DDevice9 {
   // times texture 0 when stage 0's colour or alpha operation modulates or
   // selects the texture and one is bound. With D3DRS_LIGHTING on and an
   // FVF with NORMAL, XYZ vertices are lit per vertex by the lowest-numbered
-  // enabled light (directional, or point with its range and attenuation):
-  // emissive + ambient x (light ambient + D3DRS_AMBIENT) + diffuse x light
-  // diffuse x max(0, N . L), diffuse and ambient taken from the vertex colour
-  // or the material as the material-source states say; alpha is the
-  // diffuse's. Specular is not added. Without NORMAL the vertices are unlit.
+  // enabled light (directional, point with its range and attenuation, or
+  // spot, a point light within its cone with the falloff between the inner
+  // and outer angle): emissive + ambient x (light ambient + D3DRS_AMBIENT) +
+  // diffuse x light diffuse x max(0, N . L), diffuse and ambient taken from
+  // the vertex colour or the material as the material-source states say;
+  // alpha is the diffuse's. With D3DRS_SPECULARENABLE the material's specular
+  // x the light's x (N . H)^power (H halfway to the eye) is added after the
+  // texture. Without NORMAL the vertices are unlit.
   HRESULT SetFVF(DWORD FVF);
   HRESULT GetFVF(DWORD* pFVF);
   HRESULT SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* pMatrix);

@@ -27,9 +27,13 @@ namespace {
 // colour, point light; c10: towards a directional light or a point light's
 // position; c11, c12: the light's diffuse and ambient; c13-c15: the material's
 // diffuse, ambient and emissive; c16: attenuation 0-2 and range; c17: the
-// scene's ambient.
+// scene's ambient; c18: the way a spot light shines and its falloff; c19: the
+// cosines of half its inner and outer cone, whether it is a spot, whether
+// specular is on; c20: the light's specular; c21: the material's specular and
+// power; c22: the eye in world space.
 // Pixel c0: whether the colour takes the diffuse and the texture, whether
-// the alpha does; c1.x: whether a texture is bound.
+// the alpha does; c1.x: whether a texture is bound. The specular is added
+// after the texture.
 constexpr char kFixedFunctionFx[] =
     "#ifdef VSHADER\n"
     "in vec4 POSITION;\n"
@@ -48,10 +52,17 @@ constexpr char kFixedFunctionFx[] =
     "uniform vec4 MaterialEmissive : register(c15);\n"
     "uniform vec4 Attenuation : register(c16);\n"
     "uniform vec4 SceneAmbient : register(c17);\n"
+    "uniform vec4 Spot : register(c18);\n"
+    "uniform vec4 Cone : register(c19);\n"
+    "uniform vec4 LightSpecular : register(c20);\n"
+    "uniform vec4 MaterialSpecular : register(c21);\n"
+    "uniform vec4 Eye : register(c22);\n"
     "VARYING vec4 colour;\n"
+    "VARYING vec4 specular;\n"
     "VARYING vec2 uv;\n"
     "vec4 FixedVS() {\n"
     "  colour = Viewport.w > 0.5 ? COLOR0 : vec4(1.0);\n"
+    "  specular = vec4(0.0);\n"
     "  uv = TEXCOORD0.xy;\n"
     "  if (Lit.x > 0.5 && Viewport.z < 0.5) {\n"
     "    vec3 position = (vec4(POSITION.xyz, 1.0) * World).xyz;\n"
@@ -67,10 +78,22 @@ constexpr char kFixedFunctionFx[] =
     "      float falloff = Attenuation.x + Attenuation.y * distance + Attenuation.z * distance * distance;\n"
     "      fade = distance > Attenuation.w ? 0.0 : 1.0 / max(falloff, 0.000001);\n"
     "    }\n"
+    "    if (Cone.z > 0.5) {\n"
+    "      float rho = dot(-toLight, Spot.xyz);\n"
+    "      float spread = max(Cone.x - Cone.y, 0.000001);\n"
+    "      fade *= rho > Cone.x ? 1.0 : (rho <= Cone.y ? 0.0 : pow((rho - Cone.y) / spread, Spot.w));\n"
+    "    }\n"
+    "    float facing = max(dot(normal, toLight), 0.0);\n"
+    "    if (Cone.w > 0.5 && facing > 0.0) {\n"
+    "      vec3 toEye = Eye.xyz - position;\n"
+    "      vec3 halfway = normalize(toLight + (length(toEye) > 0.0 ? normalize(toEye) : vec3(0.0)));\n"
+    "      float shine = pow(max(dot(normal, halfway), 0.0), MaterialSpecular.w);\n"
+    "      specular = vec4(clamp(MaterialSpecular.rgb * LightSpecular.rgb * (shine * fade), 0.0, 1.0), 0.0);\n"
+    "    }\n"
     "    vec4 diffuse = Lit.y > 0.5 ? colour : MaterialDiffuse;\n"
     "    vec4 ambient = Lit.z > 0.5 ? colour : MaterialAmbient;\n"
     "    vec3 rgb = MaterialEmissive.rgb + ambient.rgb * (LightAmbient.rgb * fade + SceneAmbient.rgb) +\n"
-    "               diffuse.rgb * LightDiffuse.rgb * (max(dot(normal, toLight), 0.0) * fade);\n"
+    "               diffuse.rgb * LightDiffuse.rgb * (facing * fade);\n"
     "    colour = vec4(clamp(rgb, 0.0, 1.0), diffuse.a);\n"
     "  }\n"
     "  if (Viewport.z > 0.5) {\n"
@@ -85,10 +108,12 @@ constexpr char kFixedFunctionFx[] =
     "uniform vec4 Bound : register(c1);\n"
     "uniform sampler2D Base : register(s0);\n"
     "VARYING vec4 colour;\n"
+    "VARYING vec4 specular;\n"
     "VARYING vec2 uv;\n"
     "vec4 FixedPS() {\n"
     "  vec4 t = Bound.x > 0.5 ? texture(Base, uv) : vec4(1.0);\n"
     "  vec3 rgb = mix(vec3(1.0), colour.rgb, Stage.x) * mix(vec3(1.0), t.rgb, Stage.y);\n"
+    "  rgb = clamp(rgb + specular.rgb, 0.0, 1.0);\n"
     "  float a = mix(1.0, colour.a, Stage.z) * mix(1.0, t.a, Stage.w);\n"
     "  return vec4(rgb, a);\n"
     "}\n"
@@ -319,7 +344,7 @@ void IDirect3DDevice9::PrepareFixedLighting() {
   const bool lit = rs[D3DRS_LIGHTING] != 0 && (fixed.fvf & D3DFVF_NORMAL) != 0 && (fixed.fvf & D3DFVF_XYZ) != 0;
   const bool coloured = (fixed.fvf & D3DFVF_DIFFUSE) != 0 && rs[D3DRS_COLORVERTEX] != 0;
   float* lighting = vertex + 36;
-  std::memset(lighting, 0, sizeof(float) * 4 * 9);
+  std::memset(lighting, 0, sizeof(float) * 4 * 14);
   lighting[0] = lit ? 1.0f : 0.0f;
   lighting[1] = coloured && rs[D3DRS_DIFFUSEMATERIALSOURCE] != D3DMCS_MATERIAL ? 1.0f : 0.0f;
   lighting[2] = coloured && rs[D3DRS_AMBIENTMATERIALSOURCE] != D3DMCS_MATERIAL ? 1.0f : 0.0f;
@@ -353,6 +378,30 @@ void IDirect3DDevice9::PrepareFixedLighting() {
     lighting[29] = light.Attenuation1;
     lighting[30] = light.Attenuation2;
     lighting[31] = light.Range;
+    if (light.Type == D3DLIGHT_SPOT) {
+      const float x = light.Direction.x, y = light.Direction.y, z = light.Direction.z;
+      const float size = std::sqrt(x * x + y * y + z * z);
+      if (size > 0.0f) {
+        lighting[36] = x / size;
+        lighting[37] = y / size;
+        lighting[38] = z / size;
+      }
+      lighting[39] = light.Falloff;
+      lighting[40] = std::cos(light.Theta / 2.0f);
+      lighting[41] = std::cos(light.Phi / 2.0f);
+      lighting[42] = 1.0f;
+    }
+    if (rs[D3DRS_SPECULARENABLE] != 0) {
+      lighting[43] = 1.0f;
+      PutColour(lighting + 44, light.Specular);
+      PutColour(lighting + 48, fixed.material.Specular);
+      lighting[51] = fixed.material.Power;
+      // The eye where the view puts the origin: -translation x the rotation's transpose.
+      const D3DMATRIX& view = fixed.view;
+      for (int axis = 0; axis < 3; ++axis)
+        lighting[52 + axis] =
+            -(view.m[3][0] * view.m[axis][0] + view.m[3][1] * view.m[axis][1] + view.m[3][2] * view.m[axis][2]);
+    }
     break;
   }
 }

@@ -69,6 +69,18 @@ std::string PaintedPixelText(const std::vector<Win32PaintOperation>& operations,
   return answer;
 }
 
+// The toolbar among the window's descendants that has a button of the command; null for none.
+HWND FindToolbarWithCommand(HWND window, WPARAM command) {
+  for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    char name[64] = "";
+    GetClassNameA(child, name, sizeof(name));
+    if (std::strcmp(name, TOOLBARCLASSNAMEA) == 0 && SendMessageA(child, TB_COMMANDTOINDEX, command, 0) >= 0)
+      return child;
+    if (HWND inner = FindToolbarWithCommand(child, command)) return inner;
+  }
+  return nullptr;
+}
+
 // The caption of a tab control's tab; empty past its tabs.
 std::string TabCaption(HWND tabs, int index) {
   char text[512] = "";
@@ -860,6 +872,21 @@ void RunStep(const std::string& line) {
     for (size_t i = 2; i < fields.size(); ++i) paths.push_back(fields[i].c_str());
     if (!Win32DropFiles(window, paths.data(), static_cast<int>(paths.size()), POINT{10, 10}))
       Fail(line, "the window takes no files");
+  } else if (verb == "move") {
+    // move|title|x|y: the window moved to screen point (x, y), its size kept.
+    need(4);
+    SetWindowPos(WaitFor(line, fields[1]), nullptr, std::atoi(fields[2].c_str()), std::atoi(fields[3].c_str()), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  } else if (verb == "toolchecked") {
+    // toolchecked|title|command|path: "1" when the window's toolbar button of the command is checked, else "0".
+    need(4);
+    HWND window = WaitFor(line, fields[1]);
+    const WPARAM command = static_cast<WPARAM>(std::atoi(fields[2].c_str()));
+    HWND toolbar = FindToolbarWithCommand(window, command);
+    if (toolbar == nullptr) Fail(line, "no toolbar has the command");
+    std::ofstream out(fields[3], std::ios::binary | std::ios::trunc);
+    out << (SendMessageA(toolbar, TB_ISBUTTONCHECKED, command, 0) != 0 ? "1" : "0");
+    if (!out) Fail(line, "the state could not be written");
   } else if (verb == "close") {
     need(2);
     PostMessageA(WaitFor(line, fields[1]), WM_CLOSE, 0, 0);

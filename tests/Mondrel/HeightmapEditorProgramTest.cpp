@@ -284,6 +284,93 @@ TEST(HeightmapEditorProgram, ErodeFromThePanelThePreviewFromTheToolbarAndTheColo
   EXPECT_EQ(ReadWholeFile(boxes), "");
 }
 
+// The preview reached from the running editor: the toolbar's Preview button is
+// checked while it is open; moved off the canvas, it leaves the canvas to a
+// big raise stroke, which it shows only after its Refresh button; Z puts its
+// magenta marker under the mouse with the brush's radius; closed, the button
+// is unchecked again.
+TEST(HeightmapEditorProgram, ThePreviewRefreshesFromItsButtonZPlacesItsMarkerAndTheToolbarFollowsIt) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::filesystem::path boxes = root / "boxes.txt";
+  const std::filesystem::path rows = root / "picker.txt";
+  const std::string kPreview = "Heightmap Preview";
+  // The surface's middle (the window's middle, where the stroke goes) and points around it.
+  const std::vector<std::pair<int, int>> middle = {{360, 362}, {350, 352}, {370, 372}, {360, 340}};
+  // Two rows across the middle, 20 pixels above and below it, where the marker's diamond (radius 1.9 units,
+  // some 55 pixels) crosses them.
+  std::vector<std::pair<int, int>> across = GridPoints(200, 342, 520, 342, 1);
+  for (const auto& point : GridPoints(200, 382, 520, 382, 1)) across.push_back(point);
+  const std::string at = std::to_string(kStrokeX) + "|" + std::to_string(kStrokeY);
+  const std::string script =
+      "boxlog|" + boxes.string() + "\n" + LoadPluginScript() + OpenEditorScript(rows) + "command|" + kEditor +
+      "|40382\n" + "wait|" + kPreview + "\n" + "sleep|400\n" + "toolchecked|" + kEditor + "|40382|" +
+      (root / "open.txt").string() + "\n" + "move|" + kPreview + "|2000|0\n" + "sleep|200\n" +
+      PixelProbesStep(kPreview, middle, root / "before") +
+      // The S tool at its largest and strongest, one press, move and release at the window's middle.
+      "settext|" + kEditor + "|1000|300\n" + "settext|" + kEditor + "|1001|4000\n" + "mouse|" + kEditor + "|512|" +
+      at + "\n" + "mouse|" + kEditor + "|513|" + at + "|1\n" + "mouse|" + kEditor + "|512|" + at + "|1\n" +
+      "mouse|" + kEditor + "|514|" + at + "\n" + "sleep|300\n" + PixelProbesStep(kPreview, middle, root / "stale") +
+      "click|" + kPreview + "|1016\n" + "sleep|300\n" + PixelProbesStep(kPreview, middle, root / "refreshed") +
+      // The release zeroed the mouse's position: it moves back to the middle, then Z.
+      PixelProbesStep(kPreview, across, root / "unmarked") + "mouse|" + kEditor + "|512|" + at + "\n" + "key|" +
+      kEditor + "|0|90\n" + "sleep|300\n" +
+      PixelProbesStep(kPreview, across, root / "marked") + "close|" + kPreview + "\n" + "gone|" + kPreview + "\n" +
+      "sleep|400\n" + "toolchecked|" + kEditor + "|40382|" + (root / "closed.txt").string() + "\n" + "command|" +
+      kMainWindowCaption + "|40389\n" + "gone|" + kEditor + "\n" + "close|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "open.txt"), "1");
+  EXPECT_EQ(ReadWholeFile(root / "closed.txt"), "0");
+  auto colour = [](const PixelProbe& probe) { return probe.red << 16 | probe.green << 8 | probe.blue; };
+  const std::vector<PixelProbe> before = ReadPixelProbes(root / "before", middle);
+  const std::vector<PixelProbe> stale = ReadPixelProbes(root / "stale", middle);
+  const std::vector<PixelProbe> refreshed = ReadPixelProbes(root / "refreshed", middle);
+  ASSERT_EQ(before.size(), middle.size());
+  ASSERT_EQ(stale.size(), middle.size());
+  ASSERT_EQ(refreshed.size(), middle.size());
+  for (size_t i = 0; i < middle.size(); ++i) {
+    SCOPED_TRACE(i);
+    // The stroke alone leaves the preview as it was; the refresh shows the raised ground.
+    EXPECT_EQ(colour(stale[i]), colour(before[i]));
+    EXPECT_NE(colour(refreshed[i]), colour(before[i]));
+  }
+  auto magenta = [&](const char* name) {
+    int count = 0;
+    for (const PixelProbe& probe : ReadPixelProbes(root / name, across)) count += colour(probe) == 0xFF00FF ? 1 : 0;
+    return count;
+  };
+  EXPECT_EQ(magenta("unmarked"), 0);
+  EXPECT_GE(magenta("marked"), 2);
+  EXPECT_EQ(ReadWholeFile(boxes), "");
+}
+
+// A preview grid set larger in the INI than the platform draws at once
+// warns and goes on; one too large for a vertex buffer leaves the preview
+// without its device: it goes again, the toolbar stays unchecked and the
+// editor works on. A grid of 2900 (16.8 million triangles) would warn and
+// run, but its buffer takes some 470 MB.
+TEST(HeightmapEditorProgram, APreviewGridTooLargeWarnsAndWithoutItsDeviceThePreviewGoesAgain) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  std::ofstream(root / "VardelEditor.ini", std::ios::app) << "[HeightMapEditor]\r\nuPreviewSize=10000\r\n";
+  const std::filesystem::path boxes = root / "boxes.txt";
+  const std::filesystem::path rows = root / "picker.txt";
+  const std::string script =
+      "boxlog|" + boxes.string() + "\n" + LoadPluginScript() + OpenEditorScript(rows) + "command|" + kEditor +
+      "|40382\n" + "sleep|600\n" + "toolchecked|" + kEditor + "|40382|" + (root / "checked.txt").string() + "\n" +
+      "key|" + kEditor + "|0|32\n" + "sleep|300\n" + "command|" + kEditor + "|3213\n" + "command|" +
+      kMainWindowCaption + "|40389\n" + "gone|" + kEditor + "\n" + "close|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string box =
+      "MaxPrimitiveCount Unsupported|Unexpected results could occur (such as crashing.)\\n\\n Reduce the size of "
+      "uPreviewSize in the Mondrel.ini file to get rid of this message.\n";
+  EXPECT_EQ(ReadWholeFile(boxes), box + box);  // the toolbar's and Space's
+  EXPECT_EQ(ReadWholeFile(root / "checked.txt"), "0");
+  EXPECT_EQ(ReadQuadrant(root / "Q2.raw").size(), size_t(kSide) * kSide);
+}
+
 // File > Delete all cells asks first: No keeps every cell, Yes deletes the
 // window's cells, and the data handler's save writes them deleted.
 TEST(HeightmapEditorProgram, DeleteAllCellsAsksFirstAndTheSaveWritesTheWindowsCellsDeleted) {

@@ -9,6 +9,7 @@
 #include "Platform/D3D9/IDirect3DVertexBuffer9.h"
 #include "Platform/Win32/Win32Window.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -273,6 +274,90 @@ TEST_F(D3D9FixedFunctionTest, LightZeroLightsTheVertexColourOrTheMaterialByTheNo
   Draw<LitVertex>(D3DPT_TRIANGLESTRIP, kLitFVF, LitQuad(0.0f, 0, 0, -1, 0xFF808080u), 2);
   ASSERT_EQ(m_device->EndScene(), D3D_OK);
   EXPECT_EQ(ReadBack()[32 * kSide + 32] & 0xFFFFFFu, 0u);
+}
+
+// A spot light 10 in front of the view's plane, shining at it: full inside
+// its inner cone (to 5 off the axis), fading to its outer cone (to 15),
+// dark beyond; the specular highlight only with the state on, strongest where
+// the light reflects into the eye (5 behind the plane). Each point is a small
+// quad lit at its corners and shaded between them.
+TEST_F(D3D9FixedFunctionTest, ASpotLightsItsConeAndTheSpecularHighlightIsAddedWhenSwitchedOn) {
+  D3DMATERIAL9 material{};
+  material.Specular = {1.0f, 1.0f, 1.0f, 1.0f};
+  material.Power = 10.0f;
+  ASSERT_EQ(m_device->SetMaterial(&material), D3D_OK);
+  m_device->SetRenderState(D3DRS_LIGHTING, TRUE);
+  m_device->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1);
+  m_device->SetRenderState(D3DRS_AMBIENTMATERIALSOURCE, D3DMCS_COLOR1);
+  auto litAt = [&](float x) {
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    m_device->BeginScene();
+    std::vector<LitVertex> quad = LitQuad(0.0f, 0, 0, -1, 0xFF808080u, 1.0f);
+    for (LitVertex& vertex : quad) vertex.x += x;
+    Draw<LitVertex>(D3DPT_TRIANGLESTRIP, kLitFVF, quad, 2);
+    m_device->EndScene();
+    return Channel(ReadBack()[32 * kSide + 32 + int(x)], 8);
+  };
+  D3DLIGHT9 spot{};
+  spot.Type = D3DLIGHT_SPOT;
+  spot.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+  spot.Position = {0.0f, 0.0f, -10.0f};
+  spot.Direction = {0.0f, 0.0f, 2.0f};
+  spot.Range = 100.0f;
+  spot.Attenuation0 = 1.0f;
+  spot.Falloff = 1.0f;
+  spot.Theta = 2.0f * std::atan(0.5f);
+  spot.Phi = 2.0f * std::atan(1.5f);
+  ASSERT_EQ(m_device->SetLight(0, &spot), D3D_OK);
+  ASSERT_EQ(m_device->LightEnable(0, TRUE), D3D_OK);
+  // What the light gives at the read pixel (x, 0): lit at the quad's corners (x +- 1, +-1), it lies
+  // halfway along the diagonal between (x - 1, 1) and (x + 1, -1).
+  const double inner = 10.0 / std::sqrt(125.0), outer = 10.0 / std::sqrt(325.0);
+  auto spotAt = [&](double x, bool cone) {
+    auto corner = [&](double px) {
+      const double cosine = 10.0 / std::sqrt(px * px + 1.0 + 100.0);  // N . L, and the angle off the axis
+      const double factor =
+          !cone || cosine > inner ? 1.0 : cosine <= outer ? 0.0 : (cosine - outer) / (inner - outer);
+      return 128.0 * cosine * factor;
+    };
+    return (corner(x - 1.0) + corner(x + 1.0)) / 2.0;
+  };
+  for (float x : {0.0f, 3.0f, 10.0f, 20.0f}) EXPECT_NEAR(litAt(x), spotAt(x, true), 2.5) << x;
+  EXPECT_EQ(litAt(20.0f), 0);                 // beyond the outer cone
+  EXPECT_GT(litAt(10.0f), 20);                // between the cones: faded,
+  EXPECT_LT(litAt(10.0f), spotAt(10, false) - 20);  // well below a point light's
+  // A point light at the same place lights the far point too.
+  spot.Type = D3DLIGHT_POINT;
+  ASSERT_EQ(m_device->SetLight(0, &spot), D3D_OK);
+  EXPECT_NEAR(litAt(20.0f), spotAt(20.0, false), 2.5);
+
+  // Specular alone (a light without diffuse or ambient) shining along the view, with the eye at (0, 0, -5).
+  auto shineAt = [](double x) {
+    auto corner = [](double px) {
+      const double ex = -px, ey = -1.0, ez = -5.0;
+      const double e = std::sqrt(ex * ex + ey * ey + ez * ez);
+      const double hx = ex / e, hy = ey / e, hz = ez / e - 1.0;
+      return 128.0 * std::pow(-hz / std::sqrt(hx * hx + hy * hy + hz * hz), 10.0);
+    };
+    return (corner(x - 1.0) + corner(x + 1.0)) / 2.0;
+  };
+  D3DLIGHT9 light{};
+  light.Type = D3DLIGHT_DIRECTIONAL;
+  light.Direction = {0.0f, 0.0f, 1.0f};
+  light.Specular = {0.5f, 0.5f, 0.5f, 1.0f};
+  ASSERT_EQ(m_device->SetLight(0, &light), D3D_OK);
+  EXPECT_EQ(litAt(0.0f), 0);  // the state is off
+  m_device->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
+  EXPECT_NEAR(litAt(0.0f), shineAt(0.0), 2.5);
+  // To the side the halfway vector between the light and the eye leans off the normal.
+  EXPECT_GT(litAt(0.0f) - litAt(5.0f), 40);
+  EXPECT_NEAR(litAt(5.0f), shineAt(5.0), 2.5);
+  EXPECT_LT(litAt(5.0f), 100);
+  // Turned away from the light: no highlight.
+  light.Direction = {0.0f, 0.0f, -1.0f};
+  ASSERT_EQ(m_device->SetLight(0, &light), D3D_OK);
+  EXPECT_EQ(litAt(0.0f), 0);
+  m_device->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
 }
 
 TEST_F(D3D9FixedFunctionTest, APerspectiveViewWithADepthBufferKeepsTheNearerSurfaceAndWireframeDrawsEdgesOnly) {

@@ -1,6 +1,7 @@
 // The scripted input's box steps: leading "boxes" and "boxlog" steps hold
 // from the first box on, and the box log gets every box's caption and text;
-// mouse steps over a chart; numbered controls inside panes; a message step.
+// mouse steps over a chart; numbered controls inside panes; a message step;
+// moving a window and reading a toolbar button.
 
 #include "Platform/Win32/Win32UIScript.h"
 
@@ -155,4 +156,33 @@ TEST_F(Win32UIScriptTest, AMessageStepSendsItsNumbersToTheWindow) {
   EXPECT_EQ(g_sentMessages[0].lParam, LPARAM(0x20));
   DestroyWindow(window);
   g_sentMessages.clear();
+}
+
+// A move step places the window at its screen point; a toolchecked step
+// reads a button's check from the toolbar inside a pane of the window.
+TEST_F(Win32UIScriptTest, AMoveStepPlacesTheWindowAndAToolcheckedStepReadsTheToolbarsButton) {
+  HWND window = CreateWindowExA(0, "Static", "SampleToolbarHost", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                                nullptr, nullptr, nullptr);
+  HWND pane = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 40, window, nullptr, nullptr, nullptr);
+  HWND toolbar = CreateWindowExA(0, TOOLBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | CCS_TOP, 0, 0, 0, 0, pane,
+                                 (HMENU)2, nullptr, nullptr);
+  ASSERT_NE(toolbar, nullptr);
+  SendMessageA(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  TBBUTTON buttons[2] = {};
+  buttons[0] = TBBUTTON{0, 40382, TBSTATE_ENABLED | TBSTATE_CHECKED, TBSTYLE_CHECK, {}, 0, 0};
+  buttons[1] = TBBUTTON{1, 40381, TBSTATE_ENABLED, TBSTYLE_CHECK, {}, 0, 0};
+  SendMessageA(toolbar, TB_ADDBUTTONSA, 2, (LPARAM)buttons);
+  Write("script.txt", "move|SampleToolbarHost|123|45\n"
+                      "toolchecked|SampleToolbarHost|40382|" + PathOf("checked.txt") + "\n"
+                      "toolchecked|SampleToolbarHost|40381|" + PathOf("unchecked.txt") + "\n"
+                      "text|SampleToolbarHost|0|" + PathOf("done") + "\n");
+  ASSERT_TRUE(RunScriptUntilDone());
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  EXPECT_EQ(frame.left, 123);
+  EXPECT_EQ(frame.top, 45);
+  EXPECT_EQ(frame.right - frame.left, 200);  // its size kept
+  EXPECT_EQ(Read("checked.txt"), "1");
+  EXPECT_EQ(Read("unchecked.txt"), "0");
+  DestroyWindow(window);
 }

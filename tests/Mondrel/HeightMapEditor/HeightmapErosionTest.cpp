@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -201,6 +202,101 @@ TEST(HeightmapErosion, FlatGroundDrainsToTheUpperLeftNeighbour) {
   EXPECT_FLOAT_EQ(field.editor->GetFlowTotal(104, 104), 0.0f);
   EXPECT_FLOAT_EQ(field.editor->GetFlowTotal(110, 105), 1.0f);
   field.editor->FreeErosionBuffers();
+}
+
+// The whole flat window drains along 2046-sample diagonals that run against
+// the row order; their totals come in time all the same (a pass per step
+// would take hours).
+TEST(HeightmapErosion, TheWholeFlatWindowsFlowTotalsComeQuickly) {
+  ErosionField field(5000);
+  field.editor->AllocateErosionBuffers();
+  field.editor->ToFloatHeights();
+  field.editor->ComputeFlowTotals({0, 0, kSize, kSize});
+  // Each sample gathers its diagonal up to the last but one row or column (the last row and column
+  // are known with 1 and have no direction, so the samples before them are sources).
+  const struct {
+    int32_t column, row;
+  } samples[] = {{0, 0}, {100, 5}, {5, 100}, {kSize - 2, 0}, {0, kSize - 2}, {kSize - 1, 7}, {1024, 1024}};
+  for (const auto& sample : samples) {
+    EXPECT_FLOAT_EQ(field.editor->GetFlowTotal(sample.column, sample.row),
+                    float(std::max(1, kSize - 1 - std::max(sample.column, sample.row))))
+        << sample.column << ", " << sample.row;
+  }
+  field.editor->FreeErosionBuffers();
+}
+
+// Rough ground with pits and plateaus against the window's first row and
+// column and against its last: the totals are those that sweeping the area
+// row by row until nothing changes gives (the clamped edge neighbours and
+// the cycles included).
+TEST(HeightmapErosion, FlowTotalsOnRoughGroundAtTheWindowsEdgesAreThoseOfRepeatedSweeps) {
+  const struct {
+    int32_t x, y, width, height;
+  } areas[] = {{0, 0, 48, 40}, {kSize - 40, kSize - 48, 40, 48}, {0, kSize - 30, 30, 30}, {500, 700, 33, 21}};
+  for (const auto& area : areas) {
+    SCOPED_TRACE(std::to_string(area.x) + ", " + std::to_string(area.y));
+    ErosionField field(5000);
+    uint32_t seed = 12345;
+    for (int32_t r = std::max(area.y - 2, 0); r < std::min(area.y + area.height + 2, kSize); ++r) {
+      for (int32_t c = std::max(area.x - 2, 0); c < std::min(area.x + area.width + 2, kSize); ++c) {
+        seed = seed * 1103515245u + 12345u;
+        // Few levels, so that plateaus (ties) and pits are common.
+        field.At(c, r) = uint16_t(5000 + 100 * ((seed >> 16) % 4) + 30 * (c % 7));
+      }
+    }
+    field.editor->AllocateErosionBuffers();
+    field.editor->ToFloatHeights();
+    field.editor->ComputeFlowTotals({area.x, area.y, area.width, area.height});
+    // The reference: sources (and the far row and column) known with 1, then sweeps.
+    const int32_t endX = std::min(area.x + area.width + 1, kSize - 1);
+    const int32_t endY = std::min(area.y + area.height + 1, kSize - 1);
+    const int32_t fullEndX = std::min(area.x + area.width + 1, kSize);
+    const int32_t fullEndY = std::min(area.y + area.height + 1, kSize);
+    static constexpr int32_t dx[9] = {0, -1, 0, 1, 1, 1, 0, -1, -1};
+    static constexpr int32_t dy[9] = {0, -1, -1, -1, 0, 1, 1, 1, 0};
+    std::map<std::pair<int32_t, int32_t>, float> known;
+    auto inflows = [&](int32_t c, int32_t r) {
+      std::vector<std::pair<int32_t, int32_t>> list;
+      for (int32_t k = 1; k <= 8; ++k) {
+        const int32_t nc = std::clamp(c + dx[k], 0, kSize - 1), nr = std::clamp(r + dy[k], 0, kSize - 1);
+        if ((nc != c || nr != r) && field.editor->GetFlowDirection(nc, nr) == (k + 3) % 8 + 1) list.push_back({nc, nr});
+      }
+      return list;
+    };
+    for (int32_t r = area.y; r < fullEndY; ++r) {
+      for (int32_t c = area.x; c < fullEndX; ++c) {
+        if (r >= endY || c >= endX || inflows(c, r).empty()) known[{c, r}] = 1.0f;
+      }
+    }
+    int32_t cycles = 0;
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (int32_t r = area.y; r < endY; ++r) {
+        for (int32_t c = area.x; c < endX; ++c) {
+          if (known.count({c, r}) != 0) continue;
+          double sum = 0.0;
+          bool ready = true;
+          for (const auto& n : inflows(c, r)) {
+            const auto found = known.find(n);
+            ready = ready && found != known.end();
+            if (found != known.end()) sum += double(found->second);
+          }
+          if (!ready) continue;
+          known[{c, r}] = float(1.0 + sum);
+          changed = true;
+        }
+      }
+    }
+    for (int32_t r = area.y; r < fullEndY; ++r) {
+      for (int32_t c = area.x; c < fullEndX; ++c) {
+        const auto found = known.find({c, r});
+        cycles += found == known.end() ? 1 : 0;
+        ASSERT_EQ(field.editor->GetFlowTotal(c, r), found != known.end() ? found->second : 0.0f) << c << ", " << r;
+      }
+    }
+    EXPECT_GT(cycles, 0);  // the fixture has cycles to keep at 0
+    field.editor->FreeErosionBuffers();
+  }
 }
 
 TEST(HeightmapErosion, TheRateAndTheSmoothingSwitchTheirPassesOff) {

@@ -22,6 +22,7 @@
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32Window.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
 #include "tests/Mondrel/HeightMapEditor/HeightmapEditorTestSupport.h"
 
 namespace {
@@ -231,6 +232,48 @@ TEST(HeightmapPreviewWindow, TheSurfaceIsDrawnLitInItsModesWithTheMarkerAndClose
   EXPECT_EQ(HeightmapPreviewWindow::Get(), nullptr);
   EXPECT_EQ(HeightmapPreviewWindow::GetOpenCount(), 0);
   EXPECT_FALSE(IsWindow(dialog));
+}
+
+namespace {
+
+int g_canvasPaints = 0;
+WNDPROC g_canvasProc = nullptr;
+
+LRESULT CALLBACK CountingCanvasProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) ++g_canvasPaints;
+  return CallWindowProcA(g_canvasProc, window, message, wParam, lParam);
+}
+
+}  // namespace
+
+// Moving the preview repaints the editor window with its canvas (the part the preview uncovered).
+TEST(HeightmapPreviewWindow, MovingThePreviewRepaintsTheEditorsCanvas) {
+  TemporaryWorkingFolder folder;
+  LockThreshold lock(0);
+  HWND editorWindow = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 600, nullptr, nullptr,
+                                      nullptr, nullptr);
+  HWND canvas = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE, 10, 10, 512, 512, editorWindow, nullptr,
+                                nullptr, nullptr);
+  ASSERT_NE(canvas, nullptr);
+  {
+    HeightmapEditor editor(nullptr, canvas, 1, 1, "NoSuchWorld");
+    editor.ShowPreview();
+    HeightmapPreviewWindow* preview = editor.GetPreview();
+    ASSERT_NE(preview, nullptr);
+    g_canvasProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(canvas, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingCanvasProc)));
+    auto pump = [] {
+      MSG message{};
+      while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    };
+    pump();
+    g_canvasPaints = 0;
+    SetWindowPos(preview->GetDialog(), nullptr, 700, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    pump();
+    EXPECT_GT(g_canvasPaints, 0);
+    SetWindowLongPtrA(canvas, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_canvasProc));
+  }
+  DestroyWindow(editorWindow);
 }
 
 TEST(HeightmapPreviewWindow, ErosionFramesAreSavedAsNumberedBmpsThroughOnePreviewThatGoesAfterwards) {
