@@ -37,6 +37,7 @@
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/misc/LocalizedString.h"
 #include "QRNShared/Regions/QRNRegion.h"
 #include "QRNShared/Regions/QRNRegionDataObjects.h"
 #include "QRNShared/Regions/QRNRegionList.h"
@@ -419,10 +420,14 @@ QRNRegion* RegionWindow::NewRegion(bool select, QRNRegion* source) {
   region->SetAltered(true);
   if (source != nullptr) {
     region->SetColour(source->GetColour());
+    // Copied texts are taken as text: the copy's strings get string IDs of their own later.
+    const bool keptTags = IsKeepingTagsOnCopy();
+    SetKeepTagsOnCopy(false);
     const QRNRegionDataList& data = source->GetDataList();
     for (uint32_t i = 0; i < data.GetCount(); ++i) {
       if (const QRNRegionData* block = data.GetAt(i)) region->GetDataList().Add(block->Clone());
     }
+    SetKeepTagsOnCopy(keptTags);
   }
   AddRegionIcon(region);
   if (select) {

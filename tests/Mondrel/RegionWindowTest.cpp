@@ -27,10 +27,12 @@
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/FormOperationsTestSupport.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
+#include "QRNShared/misc/LocalizedString.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/Regions/QRNRegion.h"
 #include "QRNShared/Regions/QRNRegionList.h"
+#include "QRNShared/Regions/QRNRegionDataMap.h"
 #include "QRNShared/Regions/QRNRegionObject.h"
 #include "QRNShared/Regions/QRNRegionPointList.h"
 #include "QRNShared/WorldTestSupport.h"
@@ -463,6 +465,32 @@ TEST_F(RegionWindowTest, InPlaceVersionControlRefusesAHeldRegionAndKeepsADeleted
   EXPECT_FALSE(Cell(0, 0)->GetRegionList(true)->Contains(mine));
   held->AddFile(nullptr);
   mine->AddFile(nullptr);
+}
+
+// "Duplicate" copies the region's colour and data; its texts are copied as
+// text, without the source's string IDs, which stay the source's alone.
+TEST_F(RegionWindowTest, ADuplicatedRegionsTextsLeaveTheSourcesStringIDs) {
+  QRNRegion* source = NewRegion("Vale", m_worldSpace);
+  source->SetColour(RGB(1, 2, 3));
+  auto map = std::make_unique<QRNRegionDataMap>();
+  map->GetMapName().SetText("<ID=0000ABCD>Sample Vale");
+  source->GetDataList().Add(std::move(map));
+  RegionWindow& window = Open();
+  ASSERT_TRUE(window.SelectRegion(source));
+  ASSERT_TRUE(IsKeepingTagsOnCopy());
+  SendMessageA(window.GetWindow(), WM_COMMAND, MAKEWPARAM(296, 0), 0);
+  QRNRegion* copy = dynamic_cast<QRNRegion*>((*m_handler)->GetRegionList()->GetAt(0));
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy, source);
+  EXPECT_EQ(copy->GetColour(), RGB(1, 2, 3));
+  auto* copied = dynamic_cast<QRNRegionDataMap*>(copy->GetDataList().FindByType(QRNRegionData::kMap));
+  ASSERT_NE(copied, nullptr);
+  EXPECT_STREQ(copied->GetMapName().GetTaggedText(), "Sample Vale");
+  auto* kept = dynamic_cast<QRNRegionDataMap*>(source->GetDataList().FindByType(QRNRegionData::kMap));
+  EXPECT_EQ(kept->GetMapName().GetStringID(), 0xABCDu);
+  EXPECT_TRUE(IsKeepingTagsOnCopy());
+  // Not selected: the source stays the map's region.
+  EXPECT_EQ(window.GetMapView().GetRegion(), source);
 }
 
 }  // namespace
