@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "Mondrel/Regions/AlterOutsidePluginAnswer.h"
 #include "Mondrel/Regions/QRNRegionDataObjectsEditor.h"
 #include "Mondrel/Regions/RegionGenerationEffects.h"
 #include "Mondrel/Regions/RegionGenerationProgress.h"
@@ -281,25 +282,6 @@ void GenerateAreaCells(QRNRegion& region, const QRNRegionPointList& area, void (
   });
   SetGenerationProgressPosition(0);
 }
-
-// While it lives the question about altering forms outside the active plugin answers yes for all.
-class AlterOutsidePluginAnswer {
- public:
-  AlterOutsidePluginAnswer() : m_services(QRNVersionControlServices::Get()) {
-    if (m_services == nullptr) return;
-    m_saved = m_services->GetDontAskFlags();
-    m_services->SetDontAsk(QRNVersionControlServices::kDontAskAlterOutsidePlugin);
-  }
-  ~AlterOutsidePluginAnswer() {
-    if (m_services != nullptr) m_services->SetDontAskFlags(m_saved);
-  }
-  AlterOutsidePluginAnswer(const AlterOutsidePluginAnswer&) = delete;
-  AlterOutsidePluginAnswer& operator=(const AlterOutsidePluginAnswer&) = delete;
-
- private:
-  QRNVersionControlServices* m_services;
-  uint32_t m_saved = 0;
-};
 
 // The current area for the scope.
 class CurrentAreaScope {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "Mondrel/Regions/AlterOutsidePluginAnswer.h"
 #include "Mondrel/Regions/QRNRegionDataGrassEditor.h"
 #include "Mondrel/Regions/QRNRegionDataLandscapeEditor.h"
 #include "Mondrel/Regions/QRNRegionDataManagerEditor.h"
@@ -20,6 +21,8 @@
 #include "Mondrel/misc/CellView/CellView.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFormListDraw.h"
+#include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Mondrel/misc/MainWindow/MainWindow.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
@@ -34,6 +37,7 @@
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/misc/LocalizedString.h"
 #include "QRNShared/Regions/QRNRegion.h"
 #include "QRNShared/Regions/QRNRegionDataObjects.h"
 #include "QRNShared/Regions/QRNRegionList.h"
@@ -416,10 +420,14 @@ QRNRegion* RegionWindow::NewRegion(bool select, QRNRegion* source) {
   region->SetAltered(true);
   if (source != nullptr) {
     region->SetColour(source->GetColour());
+    // Copied texts are taken as text: the copy's strings get string IDs of their own later.
+    const bool keptTags = IsKeepingTagsOnCopy();
+    SetKeepTagsOnCopy(false);
     const QRNRegionDataList& data = source->GetDataList();
     for (uint32_t i = 0; i < data.GetCount(); ++i) {
       if (const QRNRegionData* block = data.GetAt(i)) region->GetDataList().Add(block->Clone());
     }
+    SetKeepTagsOnCopy(keptTags);
   }
   AddRegionIcon(region);
   if (select) {
@@ -825,8 +833,12 @@ void RegionWindow::GenerateCurrentRegion() {
     return;
   }
   QRNRegionDataObjectsEditor::ResetGenerationStatistics();
-  RegionGenerationDrivers::GenerateRegionTextures(region);
-  RegionGenerationDrivers::GenerateRegionObjects(region);
+  {
+    // The painted land and the placed objects alike are altered without a question each.
+    const AlterOutsidePluginAnswer answer;
+    RegionGenerationDrivers::GenerateRegionTextures(region);
+    RegionGenerationDrivers::GenerateRegionObjects(region);
+  }
   QRNRegionDataObjectsEditor::ShowGenerationReport();
 }
 
@@ -964,6 +976,12 @@ void RegionWindow::HandleCommand(int command, int notification) {
     default:
       break;
   }
+  // Check-out and use-info entries of the list popup act on the selected region.
+  if (QRNDialog::IsFormListMenuCommand(uint32_t(command))) {
+    QRNDialog::HandleFormListMenuCommandForSelection(m_list, uint32_t(command));
+    RefreshRegionItem(nullptr);
+    return;
+  }
   if (command >= kSwitchRegionBase) {
     if (auto* target = static_cast<QRNRegion*>(entryData(command)); target != nullptr && m_editing->CommitAreaEdit(true))
       SelectRegion(target);
@@ -1034,9 +1052,16 @@ bool RegionWindow::HandleNotify(NMHDR* header, LRESULT* result) {
       EnableMenuItem(popup, kDuplicateRegion, MF_BYCOMMAND | (selected ? MF_ENABLED : MF_GRAYED));
       EnableMenuItem(popup, kDeleteRegion, MF_BYCOMMAND | (selected ? MF_ENABLED : MF_GRAYED));
       EnableMenuItem(popup, kNewRegion, MF_BYCOMMAND | (m_view->GetWorldSpace() != nullptr ? MF_ENABLED : MF_GRAYED));
-      TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_LEFTBUTTON, cursor.x, cursor.y, 0, m_window, nullptr);
+      // The editor's form-list popup: the region entries with use info and check-out for the selected region.
+      QRNDialog::TrackSelectedFormPopupMenu(popup, cursor, m_window, m_list);
       return true;
     }
+    case NM_CUSTOMDRAW:
+      *result = QRNDialog::HandleFormListCustomDraw(reinterpret_cast<NMLVCUSTOMDRAW*>(header));
+      return true;
+    case LVN_GETINFOTIPA:
+      *result = QRNDialog::HandleFormListInfoTip(reinterpret_cast<NMLVGETINFOTIPA*>(header));
+      return true;
     default:
       return false;
   }

@@ -270,6 +270,12 @@ UINT ChoosePopupCommandOnce(HMENU, int, int, HWND, void* context) {
   return chosen;
 }
 
+// The command the next popup menu answers with (a "popup" step), taken once.
+std::atomic<UINT> g_nextPopupCommand{0};
+UINT ChooseScriptedPopupCommand(HMENU, int, int, HWND, void*) {
+  return g_nextPopupCommand.exchange(0);
+}
+
 // The "dialogs" step: each row of the list view opened by a double click (or,
 // with a popup command, selected and right-clicked with that command chosen
 // from its popup menu), its window closed with the button; one line a row into path:
@@ -598,6 +604,8 @@ void RunStep(const std::string& line) {
     HWND other = WaitFor(line, fields[3]);
     POINT point = {std::atoi(fields[4].c_str()), std::atoi(fields[5].c_str())};
     ClientToScreen(other, &point);
+    // The cursor goes there too, as a real mouse takes it (a drop target asks where it is).
+    Win32SetCursorPosition(point);
     ScreenToClient(window, &point);
     const WPARAM buttons = fields.size() > 6 ? static_cast<WPARAM>(std::atoi(fields[6].c_str())) : 0;
     PostMessageA(window, static_cast<UINT>(std::atoi(fields[2].c_str())), buttons, MAKELPARAM(point.x, point.y));
@@ -846,6 +854,18 @@ void RunStep(const std::string& line) {
       out << "\n";
     }
     if (!out) Fail(line, "the colours could not be written");
+  } else if (verb == "wheel") {
+    need(5);
+    HWND window = WaitFor(line, fields[1]);
+    POINT point = {std::atoi(fields[2].c_str()), std::atoi(fields[3].c_str())};
+    ClientToScreen(window, &point);
+    const WORD keys = fields.size() > 5 ? static_cast<WORD>(std::atoi(fields[5].c_str())) : 0;
+    PostMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(std::atoi(fields[4].c_str()))),
+                 MAKELPARAM(point.x, point.y));
+  } else if (verb == "popup") {
+    need(2);
+    g_nextPopupCommand = static_cast<UINT>(std::atoi(fields[1].c_str()));
+    Win32SetPopupMenuHook(&ChooseScriptedPopupCommand, nullptr);
   } else if (verb == "cursor") {
     // cursor|path: the cursor shown now, as its hot spot and its rows of pixels.
     need(2);

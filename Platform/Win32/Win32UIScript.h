@@ -27,7 +27,8 @@
 //                                      placed over it (a person's press lands on what is on top)
 //   mouseover|<title>|<message>|<other title>|<x>|<y>[|<wParam>]  post a mouse message to the
 //                                      first window at the screen point of the other window's
-//                                      client (x, y) (a drag ending over another window)
+//                                      client (x, y) (a drag ending over another window); the
+//                                      cursor moves there
 //   boxes|yes / boxes|no / boxes|cancel  how every message box from now on is answered
 //   boxlog|<path>                      write every message box from now on into the file, one a
 //                                      line: caption|text (line breaks as "\n"); the file starts empty
@@ -69,6 +70,10 @@
 //   cellcolours|<title>|<control id>|<path>  write each cell's text and background colour as the
 //                                      parent's custom draw gives them, RRGGBB/RRGGBB, a row a line,
 //                                      the cells tab-separated
+//   wheel|<title>|<x>|<y>|<delta>[|<keys>]  a mouse wheel turn over client (x, y) (the message
+//                                      carries the screen point, as the presenter sends it)
+//   popup|<command>                    the next popup menu opened answers with that command
+//                                      (an entry that is not there or not enabled answers none)
 //   cursor|<path>                      write the cursor shown now: "hot <x> <y>" and its rows of
 //                                      pixels ('.' clear, '#' black, 'o' white, '?' other), or
 //                                      "system" for a system cursor

@@ -2,7 +2,9 @@
 // list's texts and which regions it shows, the check-out refusals, stepping
 // through regions and areas with the arrow keys, the general page's colour
 // commands, the map popup's entries over two areas and two regions, the
-// area limit of those entries, and undeleting a region without a worldspace.
+// area limit of those entries, undeleting a region without a worldspace, the
+// list's row colours and info tips by check-out, and the generation command
+// answering version control's question for all forms while it runs.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 
 #include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/Regions/QRNRegionDataManagerEditor.h"
+#include "Mondrel/Regions/QRNRegionDataObjectsEditor.h"
 #include "Mondrel/Regions/RegionGeneralPage.h"
 #include "Mondrel/Regions/RegionWindow.h"
 #include "Platform/Win32/Win32CommonControls.h"
@@ -19,15 +22,37 @@
 #include "Platform/Win32/Win32Gdi.h"
 #include "Platform/Win32/Win32Menu.h"
 #include "Platform/Win32/Win32Window.h"
+#include "Platform/Win32/Win32WindowObserver.h"
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/FormOperationsTestSupport.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
+#include "QRNShared/misc/LocalizedString.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/Regions/QRNRegion.h"
 #include "QRNShared/Regions/QRNRegionList.h"
+#include "QRNShared/Regions/QRNRegionDataMap.h"
+#include "QRNShared/Regions/QRNRegionObject.h"
 #include "QRNShared/Regions/QRNRegionPointList.h"
 #include "QRNShared/WorldTestSupport.h"
 
 namespace {
+
+// Version control in force for the scope: the current user 3 (Ada), another 5 (Bryn).
+class VersionControlScope {
+ public:
+  VersionControlScope() : m_old(QRNLoadSettings::bUseVersionControl.GetBool()) {
+    QRNLoadSettings::bUseVersionControl.SetBool(true);
+  }
+  ~VersionControlScope() { QRNLoadSettings::bUseVersionControl.SetBool(m_old); }
+  VersionControlScope(const VersionControlScope&) = delete;
+  VersionControlScope& operator=(const VersionControlScope&) = delete;
+  FakeVersionControl services;
+
+ private:
+  bool m_old;
+};
 
 class RegionWindowTest : public WorldTest::WorldFixture {
  protected:
@@ -306,6 +331,166 @@ TEST_F(RegionWindowTest, DeletingARegionOfTheActivePluginRemovesItFromTheList) {
   EXPECT_EQ(ListRows(window), (std::vector<std::string>{"Kept"}));
   EXPECT_FALSE((*m_handler)->GetRegionList()->Contains(gone));
   EXPECT_EQ(window.GetMapView().GetRegion(), nullptr);
+}
+
+TEST_F(RegionWindowTest, TheListRowsAreColouredAndTippedByWhoHoldsTheRegion) {
+  VersionControlScope versionControl;
+  struct Case {
+    const char* editorID;
+    uint32_t stamp;
+    COLORREF text;    // the row's text colour
+    const char* tip;  // the info tip starts with this
+  };
+  // Sorted as the list shows them.
+  const Case cases[] = {{"A_Free", 0u, RGB(0, 0, 0), "'A_Free' ("},
+                        {"B_Mine", 0x03000000u, RGB(0, 120, 0), "'B_Mine' ("},
+                        {"C_Theirs", 0x05000000u, RGB(255, 0, 0), "'C_Theirs' ("}};
+  for (const Case& c : cases) NewRegion(c.editorID, m_worldSpace)->SetStamp(c.stamp);
+  RegionWindow& window = Open();
+  HWND list = window.GetRegionListControl();
+  ASSERT_EQ(ListRows(window), (std::vector<std::string>{"A_Free", "B_Mine", "C_Theirs"}));
+  for (int row = 0; row < 3; ++row) {
+    const Case& c = cases[row];
+    Win32ItemLook look{};
+    ASSERT_TRUE(Win32QueryItemLook(list, DWORD_PTR(row), &look));
+    EXPECT_EQ(look.text & 0xFFFFFFu, c.text) << c.editorID;
+    char tip[512] = "";
+    ASSERT_TRUE(Win32QueryListViewInfoTip(list, row, 0, tip, sizeof tip));
+    EXPECT_EQ(std::string(tip).rfind(c.tip, 0), 0u) << tip;
+    EXPECT_EQ(std::string(tip).find("Current User: Bryn") != std::string::npos, row == 2) << tip;
+  }
+}
+
+TEST_F(RegionWindowTest, TheListPopupsUseInfoAndCheckOutCommandsActOnTheSelectedRegion) {
+  VersionControlScope versionControl;
+  QRNRegion* region = NewRegion("Held", m_worldSpace);
+  RegionWindow& window = Open();
+  ASSERT_TRUE(window.SelectRegion(region));
+  // The list popup carries the editor's form-list entries for the region.
+  std::vector<std::string> shown;
+  Win32SetPopupMenuHook(
+      [](HMENU menu, int, int, HWND, void* context) -> UINT {
+        auto* rows = static_cast<std::vector<std::string>*>(context);
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+          char text[128] = "";
+          GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
+          rows->push_back(text);
+        }
+        return 0;
+      },
+      &shown);
+  NMHDR click{window.GetRegionListControl(), UINT_PTR(RegionWindow::kRegionList), UINT(NM_RCLICK)};
+  SendMessageA(window.GetWindow(), WM_NOTIFY, WPARAM(RegionWindow::kRegionList), reinterpret_cast<LPARAM>(&click));
+  for (const char* entry : {"新建区域", "删除区域", "创建数据复制", "使用信息", "Undo Check Out", "Check Out"}) {
+    EXPECT_NE(std::find(shown.begin(), shown.end(), entry), shown.end()) << entry;
+  }
+  // Afterwards the popup holds its own entries alone again.
+  HMENU menu = LoadMenuA(nullptr, MAKEINTRESOURCEA(RegionWindow::kMenu));
+  const int own = GetMenuItemCount(GetSubMenu(menu, 0));
+  DestroyMenu(menu);
+  EXPECT_EQ(shown.size(), size_t(own) + 5u);
+}
+
+// While "generate this region" runs, version control answers yes for all
+// forms held but outside the active plugin, from the land painting through
+// the placement; before and after, the question is asked again.
+TEST_F(RegionWindowTest, GeneratingTheRegionAnswersTheOutsideThePluginQuestionForTheWholeRun) {
+  VersionControlScope versionControl;
+  QRNRegion* region = NewRegion("Rocky", m_worldSpace);
+  Square(region, 0, 0, 2000, 2000);
+  Cell(0, 0)->GetRegionList(true)->AddRegion(region);
+  auto* rock = new QRNObjectSTAT();
+  rock->SetEditorID("Rock");
+  (*m_handler)->AddForm(rock);
+  auto block = std::make_unique<QRNRegionDataObjectsEditor>();
+  block->GetObjects().Add(std::make_unique<QRNRegionObject>(nullptr, rock, uint16_t(0)));
+  region->GetDataList().Add(std::move(block));
+  RegionWindow& window = Open();
+  ASSERT_TRUE(window.SelectRegion(region));
+  struct Seen {
+    std::vector<std::pair<std::string, bool>> boxes;  // caption, answered for all while shown
+  } seen;
+  Win32SetMessageBoxHook(
+      [](HWND, LPCSTR, LPCSTR caption, UINT, void* context) -> int {
+        const QRNVersionControlServices* services = QRNVersionControlServices::Get();
+        static_cast<Seen*>(context)->boxes.emplace_back(
+            caption, services->IsDontAskSet(QRNVersionControlServices::kDontAskAlterOutsidePlugin));
+        // Yes to go on, No at the zero-radius question to stop there.
+        return std::string(caption).find("Zero Radius") != std::string::npos ? IDNO : IDYES;
+      },
+      &seen);
+  SendMessageA(window.GetWindow(), WM_COMMAND, MAKEWPARAM(1046, 0), 0);
+  Win32SetMessageBoxHook(nullptr, nullptr);
+  ASSERT_GE(seen.boxes.size(), 2u);
+  EXPECT_EQ(seen.boxes[0], (std::pair<std::string, bool>{"Are You Sure?", false}));
+  EXPECT_EQ(seen.boxes[1], (std::pair<std::string, bool>{"Region Object Generation - Zero Radius Found", true}));
+  EXPECT_FALSE(versionControl.services.IsDontAskSet(QRNVersionControlServices::kDontAskAlterOutsidePlugin));
+}
+
+// Under in-place version control: a region of the master held by another
+// user is neither deleted nor undeleted (the box names the holder); one the
+// current user may change is deleted in place and stays listed as deleted.
+TEST_F(RegionWindowTest, InPlaceVersionControlRefusesAHeldRegionAndKeepsADeletedOneListed) {
+  VersionControlScope versionControl;
+  QRNFile master("Master.qdm");
+  master.SetStateFlag0(true);
+  QRNRegion* held = NewRegion("Held", m_worldSpace);
+  held->AddFile(&master);
+  held->SetStamp(0x05000000u);
+  QRNRegion* mine = NewRegion("Mine", m_worldSpace);
+  mine->AddFile(&master);
+  mine->SetStamp(0x03000000u);  // checked out and changed by the current user already
+  mine->SetAltered(true);
+  Square(mine, 0, 0, 2000, 2000);
+  Cell(0, 0)->GetRegionList(true)->AddRegion(mine);
+  RegionWindow& window = Open();
+  {
+    MessageBoxRecorder boxes;
+    window.DeleteOrUndeleteRegion(held);
+    ASSERT_EQ(boxes.m_boxes.size(), 1u);
+    EXPECT_EQ(boxes.m_boxes[0].caption, "Unable to Check Out Region");
+    EXPECT_EQ(boxes.m_boxes[0].text,
+              "The region you are trying to delete or undelete is checked out by Bryn and cannot be modified.");
+  }
+  EXPECT_FALSE(held->IsDeleted());
+  {
+    MessageBoxRecorder boxes;
+    ASSERT_TRUE(window.SelectRegion(mine));
+    window.DeleteOrUndeleteRegion(mine);
+    EXPECT_TRUE(boxes.m_boxes.empty());
+  }
+  EXPECT_TRUE(mine->IsDeleted());
+  EXPECT_TRUE((*m_handler)->GetRegionList()->Contains(mine));
+  EXPECT_EQ(ListRows(window), (std::vector<std::string>{"Held", "D - Mine *"}));
+  EXPECT_FALSE(Cell(0, 0)->GetRegionList(true)->Contains(mine));
+  held->AddFile(nullptr);
+  mine->AddFile(nullptr);
+}
+
+// "Duplicate" copies the region's colour and data; its texts are copied as
+// text, without the source's string IDs, which stay the source's alone.
+TEST_F(RegionWindowTest, ADuplicatedRegionsTextsLeaveTheSourcesStringIDs) {
+  QRNRegion* source = NewRegion("Vale", m_worldSpace);
+  source->SetColour(RGB(1, 2, 3));
+  auto map = std::make_unique<QRNRegionDataMap>();
+  map->GetMapName().SetText("<ID=0000ABCD>Sample Vale");
+  source->GetDataList().Add(std::move(map));
+  RegionWindow& window = Open();
+  ASSERT_TRUE(window.SelectRegion(source));
+  ASSERT_TRUE(IsKeepingTagsOnCopy());
+  SendMessageA(window.GetWindow(), WM_COMMAND, MAKEWPARAM(296, 0), 0);
+  QRNRegion* copy = dynamic_cast<QRNRegion*>((*m_handler)->GetRegionList()->GetAt(0));
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy, source);
+  EXPECT_EQ(copy->GetColour(), RGB(1, 2, 3));
+  auto* copied = dynamic_cast<QRNRegionDataMap*>(copy->GetDataList().FindByType(QRNRegionData::kMap));
+  ASSERT_NE(copied, nullptr);
+  EXPECT_STREQ(copied->GetMapName().GetTaggedText(), "Sample Vale");
+  auto* kept = dynamic_cast<QRNRegionDataMap*>(source->GetDataList().FindByType(QRNRegionData::kMap));
+  EXPECT_EQ(kept->GetMapName().GetStringID(), 0xABCDu);
+  EXPECT_TRUE(IsKeepingTagsOnCopy());
+  // Not selected: the source stays the map's region.
+  EXPECT_EQ(window.GetMapView().GetRegion(), source);
 }
 
 }  // namespace
