@@ -122,6 +122,12 @@ TEST(BatchSwitchesProgram, EverySwitchEndsWithItsOwnReportAndCloses) {
        "MASTERFILE: Version control is off (bUseVersionControl): the master file cannot be opened for the console "
        "copies."},
       {"-BuildShaderList:Vardel.qdm", "SHADERS: Shader list files are not made by this editor; no shader list was written."},
+      // A slot holds 259 characters: one more is refused rather than cut to another name.
+      {"-ExportDialogue:" + std::string(255, 'n') + ".qdm",
+       "MASTERFILE: Could not get file pointer for " + std::string(255, 'n') + ".qdm, aborting automated process."},
+      {"-ExportDialogue:" + std::string(256, 'n') + ".qdm",
+       "MASTERFILE: The argument of -ExportDialogue is longer than 259 characters; the automated process was not "
+       "run."},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(root / "EditorWarnings.txt");
