@@ -100,9 +100,16 @@ TEST(BatchSwitchesProgram, GenerateLipsWithoutTheKitFileWritesNothing) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string kit = ReadWholeFile(root / "Data/Sound/Voice/Processing/FonixData.cdf");
   std::filesystem::remove(root / "Data/Sound/Voice/Processing/FonixData.cdf");
   ASSERT_EQ(RunEditorWithScript(root, "", {"-GenerateLips:Vardel.qdm"}), 0);
   EXPECT_FALSE(std::filesystem::exists(root / kSampleInfoLip));
+  // The kit's folder is the one sFaceFXPath:Sound names.
+  std::filesystem::create_directories(root / "Kit");
+  std::ofstream(root / "Kit" / "FonixData.cdf", std::ios::binary) << kit;
+  std::ofstream(root / "VardelEditor.ini", std::ios::app) << "[Sound]\r\nsFaceFXPath=Kit\r\n";
+  ASSERT_EQ(RunEditorWithScript(root, "", {"-GenerateLips:Vardel.qdm"}), 0);
+  ExpectSampleLip(root);
 }
 
 TEST(BatchSwitchesProgram, EverySwitchEndsWithItsOwnReportAndCloses) {

@@ -39,8 +39,14 @@ float MixedSample(const std::vector<uint8_t>& data, const WAVEFORMATEX& format, 
 
 SettingT<INISettingCollection> bWarnMissingSource(true, "bWarnMissingSource:Voice");
 
-// The kit's data file, which must exist for any lip file to be made.
-constexpr char kKitDataPath[] = "Data\\Sound\\Voice\\Processing\\FonixData.cdf";
+// The folder of the kit's data file, which must exist for any lip file to be made.
+SettingT<INISettingCollection> sFaceFXPath("Data\\Sound\\Voice\\Processing", "sFaceFXPath:Sound");
+constexpr char kKitDataName[] = "FonixData.cdf";
+
+std::string KitDataPath() {
+  const char* folder = sFaceFXPath.GetString();
+  return std::string(folder != nullptr ? folder : "") + "\\" + kKitDataName;
+}
 
 // The ".lip" of one response and voice type, written beside its WAV when the
 // WAV exists and (unless forced) the ".lip" is missing or older. True when written.
@@ -193,7 +199,7 @@ uint32_t LipSynchManager::GenerateAllLipFiles(bool force) {
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
   if (handler == nullptr) return 0;
   // 1-3. Nothing to do without topics, voice types or the kit's data file.
-  const bool kitFound = GetFileAttributesA(kKitDataPath) != INVALID_FILE_ATTRIBUTES;
+  const bool kitFound = GetFileAttributesA(KitDataPath().c_str()) != INVALID_FILE_ATTRIBUTES;
   if (handler->GetFormCount(kFormTypeDIAL) == 0 || handler->GetFormCount(kFormTypeVTYP) == 0 || !kitFound) return 0;
   // 4. The voice types a race speaks; the others get no lip files.
   std::vector<VLTVoiceType*> voiceTypes;
