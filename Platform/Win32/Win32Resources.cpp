@@ -6,11 +6,16 @@
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Dialog.h"
 
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
+
+struct Win32ResourceBlock {
+  std::vector<unsigned char> bytes;
+};
 
 namespace {
 
@@ -22,6 +27,25 @@ struct StringTable {
 StringTable& Strings() {
   static StringTable* table = new StringTable;
   return *table;
+}
+
+// The data resources by "<TYPE>/<NAME>" in upper case; a block, once
+// registered, stays (its handle is its address), a replacement takes its bytes.
+struct DataTable {
+  std::mutex lock;
+  std::map<std::string, Win32ResourceBlock*> blocks;
+};
+
+DataTable& DataBlocks() {
+  static DataTable* table = new DataTable;
+  return *table;
+}
+
+std::string DataKeyPart(LPCSTR name) {
+  if (IS_INTRESOURCE(name)) return "#" + std::to_string((ULONG_PTR)name);
+  std::string key = name;
+  for (char& c : key) c = char(toupper((unsigned char)c));
+  return key;
 }
 
 Win32DialogTemplate DialogOf(const Win32ResourceDialog& d) {
@@ -146,4 +170,41 @@ int LoadStringA(HINSTANCE, UINT id, LPSTR buffer, int bufferSize) {
   memcpy(buffer, text.data(), length);
   buffer[length] = '\0';
   return (int)length;
+}
+
+BOOL Win32RegisterResourceData(LPCSTR name, LPCSTR type, const void* bytes, DWORD size) {
+  if (name == nullptr || type == nullptr || (bytes == nullptr && size != 0)) return FALSE;
+  const std::string key = DataKeyPart(type) + "/" + DataKeyPart(name);
+  std::lock_guard<std::mutex> guard(DataBlocks().lock);
+  if (bytes == nullptr) {
+    // No bytes: the resource goes (its block stays, so an old handle stays valid).
+    DataBlocks().blocks.erase(key);
+    return TRUE;
+  }
+  Win32ResourceBlock*& block = DataBlocks().blocks[key];
+  if (block == nullptr) block = new Win32ResourceBlock;
+  const auto* first = static_cast<const unsigned char*>(bytes);
+  block->bytes.assign(first, first + size);
+  return TRUE;
+}
+
+HRSRC FindResourceA(HMODULE, LPCSTR name, LPCSTR type) {
+  if (name == nullptr || type == nullptr) return nullptr;
+  std::lock_guard<std::mutex> guard(DataBlocks().lock);
+  auto found = DataBlocks().blocks.find(DataKeyPart(type) + "/" + DataKeyPart(name));
+  if (found == DataBlocks().blocks.end()) {
+    SetLastError(1814);  // ERROR_RESOURCE_NAME_NOT_FOUND
+    return nullptr;
+  }
+  return found->second;
+}
+
+HGLOBAL LoadResource(HMODULE, HRSRC resource) { return resource; }
+
+LPVOID LockResource(HGLOBAL data) {
+  return data != nullptr ? static_cast<Win32ResourceBlock*>(data)->bytes.data() : nullptr;
+}
+
+DWORD SizeofResource(HMODULE, HRSRC resource) {
+  return resource != nullptr ? DWORD(resource->bytes.size()) : 0;
 }

@@ -9,6 +9,7 @@
 
 #include "Platform/Win32/Win32Types.h"
 #include "Platform/Win32/Win32Menu.h"
+#include "Platform/Win32/Win32Memory.h"
 
 #include <cstdint>
 #include <vector>
@@ -121,3 +122,16 @@ struct Win32CursorImage {
 };
 // False for a system cursor or a handle that is not a cursor resource.
 bool Win32GetCursorImage(HCURSOR cursor, Win32CursorImage* image);
+
+// Resources of other types (a named block of bytes, such as a "WAVE" sound).
+// Win32RegisterResourceData registers (or replaces) a copy of the bytes under
+// name and type, both compared without letter case ("#<id>" for numbers);
+// null bytes remove the resource.
+// FindResourceA answers null when there is none (ERROR_RESOURCE_NAME_NOT_FOUND);
+// LockResource of LoadResource's answer gives the bytes, SizeofResource their count.
+typedef struct Win32ResourceBlock* HRSRC;
+BOOL Win32RegisterResourceData(LPCSTR name, LPCSTR type, const void* bytes, DWORD size);
+HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
+HGLOBAL LoadResource(HMODULE module, HRSRC resource);
+LPVOID LockResource(HGLOBAL data);
+DWORD SizeofResource(HMODULE module, HRSRC resource);

@@ -14,6 +14,7 @@ namespace {
 
 bool s_keepTagsOnCopy = true;
 bool s_saveStringsAsIDs = false;
+bool s_tagStringsOnLookup = false;
 
 bool StartsWithTag(const char* text) { return text && std::strncmp(text, "<ID=", 4) == 0; }
 
@@ -90,6 +91,8 @@ void SetKeepTagsOnCopy(bool keep) { s_keepTagsOnCopy = keep; }
 bool IsKeepingTagsOnCopy() { return s_keepTagsOnCopy; }
 void SetSaveStringsAsIDs(bool asIDs) { s_saveStringsAsIDs = asIDs; }
 bool IsSavingStringsAsIDs() { return s_saveStringsAsIDs; }
+void SetTagStringsOnLookup(bool tag) { s_tagStringsOnLookup = tag; }
+bool IsTaggingStringsOnLookup() { return s_tagStringsOnLookup; }
 
 QXTEventSource<LocalizedStringLoadEvent>& GetLocalizedStringLoadEventSource() {
   static QXTEventSource<LocalizedStringLoadEvent> source;
@@ -196,6 +199,7 @@ void VLTLocalizedString::Load(QRNFile* file) {
       m_text = GetEmptyFixedString();
     } else {
       GetStringTable(file->GetFileName())->Lookup(id, m_text);
+      if (s_tagStringsOnLookup) SetStringID(id);
     }
     return;
   }
@@ -221,6 +225,7 @@ void VLTLocalizedStringDL::Load(QRNFile* file) {
     StringLookupBuffer buffer;
     GetDLStringTable(file->GetFileName())->LookupInto(m_stringID, buffer);
     m_text.AssignCaseSensitive(buffer.c_str());
+    if (s_tagStringsOnLookup) SetStringID(m_stringID);
     return;
   }
   AssignChunkText(m_text, file);
@@ -240,6 +245,7 @@ void VLTLocalizedStringIL::Load(QRNFile* file) {
       return;
     }
     GetILStringTable(file->GetFileName())->Lookup(id, m_text);
+    if (s_tagStringsOnLookup) SetStringID(id);
     return;
   }
   AssignChunkText(m_text, file);

@@ -125,6 +125,11 @@ bool IsKeepingTagsOnCopy();
 // Save strings as IDs (default off); set around the runs that write localized masters.
 void SetSaveStringsAsIDs(bool asIDs);
 bool IsSavingStringsAsIDs();
+// Give a text looked up in a string table its ID tag in front (default off),
+// so that with save-as-IDs a loaded and saved file keeps its string IDs (even
+// of a text the table lacks).
+void SetTagStringsOnLookup(bool tag);
+bool IsTaggingStringsOnLookup();
 
 // Sent each time a localized string is read as text from an ordinary file,
 // after the text is set.

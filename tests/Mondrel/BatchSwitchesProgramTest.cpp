@@ -100,9 +100,16 @@ TEST(BatchSwitchesProgram, GenerateLipsWithoutTheKitFileWritesNothing) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string kit = ReadWholeFile(root / "Data/Sound/Voice/Processing/FonixData.cdf");
   std::filesystem::remove(root / "Data/Sound/Voice/Processing/FonixData.cdf");
   ASSERT_EQ(RunEditorWithScript(root, "", {"-GenerateLips:Vardel.qdm"}), 0);
   EXPECT_FALSE(std::filesystem::exists(root / kSampleInfoLip));
+  // The kit's folder is the one sFaceFXPath:Sound names.
+  std::filesystem::create_directories(root / "Kit");
+  std::ofstream(root / "Kit" / "FonixData.cdf", std::ios::binary) << kit;
+  std::ofstream(root / "VardelEditor.ini", std::ios::app) << "[Sound]\r\nsFaceFXPath=Kit\r\n";
+  ASSERT_EQ(RunEditorWithScript(root, "", {"-GenerateLips:Vardel.qdm"}), 0);
+  ExpectSampleLip(root);
 }
 
 TEST(BatchSwitchesProgram, EverySwitchEndsWithItsOwnReportAndCloses) {
@@ -122,6 +129,12 @@ TEST(BatchSwitchesProgram, EverySwitchEndsWithItsOwnReportAndCloses) {
        "MASTERFILE: Version control is off (bUseVersionControl): the master file cannot be opened for the console "
        "copies."},
       {"-BuildShaderList:Vardel.qdm", "SHADERS: Shader list files are not made by this editor; no shader list was written."},
+      // A slot holds 259 characters: one more is refused rather than cut to another name.
+      {"-ExportDialogue:" + std::string(255, 'n') + ".qdm",
+       "MASTERFILE: Could not get file pointer for " + std::string(255, 'n') + ".qdm, aborting automated process."},
+      {"-ExportDialogue:" + std::string(256, 'n') + ".qdm",
+       "MASTERFILE: The argument of -ExportDialogue is longer than 259 characters; the automated process was not "
+       "run."},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(root / "EditorWarnings.txt");

@@ -21,6 +21,7 @@ class LocalizedStringTest : public ::testing::Test {
   void TearDown() override {
     SetKeepTagsOnCopy(true);
     SetSaveStringsAsIDs(false);
+    SetTagStringsOnLookup(false);
     QRNRecordBuffer::Free();
     ClearStringTables();
   }
@@ -189,6 +190,61 @@ TEST_F(LocalizedStringTest, LoadingFromALocalizedFileLooksTheIDsUp) {
   none.Load(&file);
   EXPECT_TRUE(none.IsEmpty());
   EXPECT_TRUE(m_reports.m_reports.empty());
+}
+
+TEST_F(LocalizedStringTest, TaggingOnLookupKeepsEachLoadedIDThroughASaveAsIDs) {
+  m_folder.Write("Data/STRINGS/Kept_ENGLISH.STRINGS", Bytes().U32(1).U32(6).U32(0x11).U32(0).Text("Lamp!").Get());
+  m_folder.Write("Data/STRINGS/Kept_ENGLISH.DLSTRINGS",
+                 Bytes().U32(1).U32(14).U32(0x22).U32(0).U32(10).Text("A lantern").Get());
+  m_folder.Write("Data/STRINGS/Kept_ENGLISH.ILSTRINGS",
+                 Bytes().U32(1).U32(9).U32(0x33).U32(0).U32(5).Text("Halt").Get());
+  QRNFile file("Kept.esm");
+  file.SetLocalized(true);
+  // The last ID is in no table: its text is the failed lookup's, its ID must still survive.
+  OpenRecordFile(file, Bytes().Chunk("FULL", Bytes().U32(0x11).Get()).Chunk("DESC", Bytes().U32(0x22).Get())
+                           .Chunk("NAM1", Bytes().U32(0x33).Get()).Chunk("FULL", Bytes().U32(0x44).Get())
+                           .Chunk("FULL", Bytes().U32(0).Get()).Get());
+  SetTagStringsOnLookup(true);
+  VLTLocalizedString name;
+  name.Load(&file);
+  ASSERT_TRUE(file.NextChunk());
+  VLTLocalizedStringDL description;
+  description.Load(&file);
+  ASSERT_TRUE(file.NextChunk());
+  VLTLocalizedStringIL response;
+  response.Load(&file);
+  ASSERT_TRUE(file.NextChunk());
+  VLTLocalizedString missing;
+  missing.Load(&file);
+  ASSERT_TRUE(file.NextChunk());
+  VLTLocalizedString none("x");
+  none.Load(&file);
+  EXPECT_STREQ(name.GetTaggedText(), "<ID=00000011>Lamp!");
+  EXPECT_STREQ(name.GetText(), "Lamp!");
+  EXPECT_STREQ(description.GetTaggedText(), "<ID=00000022>A lantern");
+  EXPECT_STREQ(response.GetTaggedText(), "<ID=00000033>Halt");
+  EXPECT_EQ(missing.GetStringID(), 0x44u);
+  EXPECT_TRUE(none.IsEmpty());
+  EXPECT_FALSE(none.IsTagged());
+  SetSaveStringsAsIDs(true);
+  const std::string saved = Saved([&] {
+    name.Save(kFULL, false, false);
+    description.Save(kFULL, false, false);
+    response.Save(kFULL, false, false);
+    missing.Save(kFULL, false, false);
+  });
+  std::string expected;
+  for (uint32_t id : {0x11u, 0x22u, 0x33u, 0x44u}) expected += Bytes().Chunk("FULL", Bytes().U32(id).Get()).Get();
+  EXPECT_EQ(saved, expected);
+  // Off (the default), a looked-up text carries no tag.
+  SetTagStringsOnLookup(false);
+  QRNFile again("Kept.esm");
+  again.SetLocalized(true);
+  ASSERT_TRUE(again.OpenForRead());
+  ASSERT_TRUE(again.ReadNextRecord());
+  VLTLocalizedString plain;
+  plain.Load(&again);
+  EXPECT_STREQ(plain.GetTaggedText(), "Lamp!");
 }
 
 TEST_F(LocalizedStringTest, IDZeroNeedsNoTableAndAWrongSizeIsReported) {

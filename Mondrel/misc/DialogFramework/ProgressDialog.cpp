@@ -6,9 +6,15 @@
 
 namespace {
 
-// Shows itself when made and handles nothing else.
-INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+constexpr const char kCancelledProperty[] = "ProgressCancelled";
+
+// Shows itself when made; a Cancel button of the template marks the window cancelled.
+INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_INITDIALOG) ShowWindow(dialog, SW_SHOW);
+  if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+    SetPropA(dialog, kCancelledProperty, reinterpret_cast<HANDLE>(1));
+    return 1;
+  }
   return 0;
 }
 
@@ -72,4 +78,8 @@ void ProgressDialog::Close() {
   if (m_dialog != nullptr) DestroyWindow(m_dialog);
   m_dialog = nullptr;
   m_bar = nullptr;
+}
+
+bool ProgressDialog::IsCancelled() const {
+  return m_dialog != nullptr && GetPropA(m_dialog, kCancelledProperty) != nullptr;
 }

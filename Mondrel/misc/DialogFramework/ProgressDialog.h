@@ -3,8 +3,9 @@
 // UI thread show while they run (the heightmap editor, the file copy, lip
 // sync, the check-in). The template is the caller's: 3166 holds a bar
 // alone, 3238 a line of text (control 2217) above the bar; the bar is
-// control 31007. There is no Cancel and no message loop: the caller pushes
-// every change in from its own loop and each text change repaints at once.
+// control 31007. There is no message loop: the caller pushes every change in
+// from its own loop and each text change repaints at once. A template with a
+// Cancel button (IDCANCEL) lets the caller's loop ask IsCancelled.
 // Every call other than Show and Close does nothing while the dialog is not
 // shown. UI thread only.
 
@@ -45,6 +46,8 @@ class ProgressDialog {
   void Step();
   // Destroys the window when there is one; the object may be shown again.
   void Close();
+  // Whether the shown window's Cancel button was pressed (the caller's loop dispatches the click).
+  bool IsCancelled() const;
 
   HWND GetWindow() const { return m_dialog; }
   HWND GetBar() const { return m_bar; }

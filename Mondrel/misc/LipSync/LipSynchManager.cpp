@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Mondrel/misc/LipSync/ResampleVoiceFile.h"
 #include "Mondrel/misc/LipSync/WaveFile.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
@@ -39,8 +40,19 @@ float MixedSample(const std::vector<uint8_t>& data, const WAVEFORMATEX& format, 
 
 SettingT<INISettingCollection> bWarnMissingSource(true, "bWarnMissingSource:Voice");
 
-// The kit's data file, which must exist for any lip file to be made.
-constexpr char kKitDataPath[] = "Data\\Sound\\Voice\\Processing\\FonixData.cdf";
+// The folder of the kit's data file, which must exist for any lip file to be made.
+SettingT<INISettingCollection> sFaceFXPath("Data\\Sound\\Voice\\Processing", "sFaceFXPath:Sound");
+constexpr char kKitDataName[] = "FonixData.cdf";
+
+// Single files copy a 16 kHz voice under the progress window; the batch copies plainly.
+bool s_copyWithProgress = true;
+// The missing-kit box is shown once a run.
+bool s_toldMissingKit = false;
+
+std::string KitDataPath() {
+  const char* folder = sFaceFXPath.GetString();
+  return std::string(folder != nullptr ? folder : "") + "\\" + kKitDataName;
+}
 
 // The ".lip" of one response and voice type, written beside its WAV when the
 // WAV exists and (unless forced) the ".lip" is missing or older. True when written.
@@ -107,11 +119,30 @@ std::string LipSynchManager::CleanResponseText(const char* text) {
 }
 
 std::unique_ptr<LipSynchAnim> LipSynchManager::GenerateLipAnimationForFile(const char* sourcePath, const char* text) {
-  WaveFile wave;
-  if (!OpenVoiceWave(sourcePath, wave)) return nullptr;
+  {
+    WaveFile source;
+    if (!OpenVoiceWave(sourcePath, source)) return nullptr;
+  }
   // The loudness analysis does not read the words; the text is still checked
   // so that a confusing one is reported as it is for every voice file.
   CleanResponseText(text);
+  // No lip file without the kit's data file: said once a run.
+  if (GetFileAttributesA(KitDataPath().c_str()) == INVALID_FILE_ATTRIBUTES) {
+    if (!s_toldMissingKit) {
+      s_toldMissingKit = true;
+      QXString message;
+      message.Format("You do not have the file '%s\\%s', which is used to generate lip files.  It should be on the "
+                     "network.  No lip files will be generated.",
+                     sFaceFXPath.GetString(), kKitDataName);
+      MessageBoxA(nullptr, message.c_str(), "Lip File Error!", MB_OK | MB_ICONWARNING);
+    }
+    return nullptr;
+  }
+  // The analysis reads the voice as 16 kHz mono, from a converted copy beside the kit's data.
+  const std::string temporary = std::string(sFaceFXPath.GetString()) + "\\temp_resampled_audio.wav";
+  if (!ResampleVoiceFile(sourcePath, temporary.c_str(), s_copyWithProgress)) return nullptr;
+  WaveFile wave;
+  if (wave.Open(temporary.c_str(), nullptr, WaveFile::kModeRead) != S_OK) return nullptr;
   const WAVEFORMATEX format = wave.GetFormat();
   std::vector<uint8_t> data(wave.GetDataSize());
   uint32_t got = 0;
@@ -147,6 +178,8 @@ std::unique_ptr<LipSynchAnim> LipSynchManager::GenerateLipAnimationForFile(const
   }
   return anim;
 }
+
+void LipSynchManager::ForgetMissingKitBox() { s_toldMissingKit = false; }
 
 void LipSynchManager::ShowLTFNotSupported(HWND owner) {
   MessageBoxA(owner, "This is not currently supported.", "Lip File Error!", MB_OK | MB_ICONWARNING);
@@ -193,7 +226,7 @@ uint32_t LipSynchManager::GenerateAllLipFiles(bool force) {
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
   if (handler == nullptr) return 0;
   // 1-3. Nothing to do without topics, voice types or the kit's data file.
-  const bool kitFound = GetFileAttributesA(kKitDataPath) != INVALID_FILE_ATTRIBUTES;
+  const bool kitFound = GetFileAttributesA(KitDataPath().c_str()) != INVALID_FILE_ATTRIBUTES;
   if (handler->GetFormCount(kFormTypeDIAL) == 0 || handler->GetFormCount(kFormTypeVTYP) == 0 || !kitFound) return 0;
   // 4. The voice types a race speaks; the others get no lip files.
   std::vector<VLTVoiceType*> voiceTypes;
@@ -202,6 +235,7 @@ uint32_t LipSynchManager::GenerateAllLipFiles(bool force) {
     if (voiceType != nullptr && voiceType->FindLipSyncRace() != nullptr) voiceTypes.push_back(voiceType);
   }
   // 7. Every response of every info of every topic, for each voice type.
+  s_copyWithProgress = false;
   uint32_t written = 0;
   const uint32_t topicCount = handler->GetFormCount(kFormTypeDIAL);
   for (uint32_t t = 0; t < topicCount; ++t) {
@@ -221,6 +255,7 @@ uint32_t LipSynchManager::GenerateAllLipFiles(bool force) {
     }
   }
   SetStatusBarText(0, "");
+  s_copyWithProgress = true;
   return written;
 }
 

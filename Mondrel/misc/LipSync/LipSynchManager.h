@@ -1,5 +1,8 @@
 #pragma once
-// LipSynchManager: turns a voice WAV file into a lip-sync animation. This is
+// LipSynchManager: turns a voice WAV file into a lip-sync animation. It needs
+// the kit's data file (sFaceFXPath:Sound\FonixData.cdf; without it a box says
+// so once a run) and analyses a 16 kHz mono copy of the voice
+// ("temp_resampled_audio.wav" beside it). The analysis is
 // a stand-in for phoneme analysis: each 1/30 s frame takes the energy (root
 // mean square) of its samples relative to the loudest frame of the file, and
 // that level opens the mouth targets ("Aah" fully, "BigAah" as its square,
@@ -30,10 +33,13 @@ class LipSynchManager {
   // Opens a voice WAV file for reading; false with an AUDIO warning when it
   // is cut or not 8- or 16-bit PCM.
   static bool OpenVoiceWave(const char* path, WaveFile& wave);
-  // The animation of a PCM WAV file (8- or 16-bit, any channel count), 16
-  // targets with head rows; null with an AUDIO warning for a file that is
-  // not whole PCM, or a DIALOGUE warning when it holds no whole frame.
+  // The animation of a 16-bit mono PCM WAV file, 16 targets with head rows;
+  // null with an AUDIO warning for a file that is not whole PCM, a DIALOGUE
+  // warning for another format or when it holds no whole frame, or without
+  // the kit's data file.
   static std::unique_ptr<LipSynchAnim> GenerateLipAnimationForFile(const char* sourcePath, const char* text);
+  // The missing-kit box may show again (a new run of the editor; tests).
+  static void ForgetMissingKitBox();
   // "This is not currently supported." titled "Lip File Error!".
   static void ShowLTFNotSupported(HWND owner);
 

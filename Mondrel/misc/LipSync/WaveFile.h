@@ -1,15 +1,18 @@
 #pragma once
-// WaveFile: reads and writes RIFF WAVE files. A written file has a "fmt "
-// chunk (16 bytes for PCM, else the 18-byte block and its extra bytes), a
-// "fact" chunk that holds -1 until the file is closed and 0 after, and the
-// "data" chunk; the RIFF and data sizes are filled in on closing. A file
-// read must be whole: every chunk size is checked against the bytes left,
-// so a cut file does not open. UI thread.
+// WaveFile: reads and writes RIFF WAVE files through the multimedia file
+// functions. A written file has a "fmt " chunk (16 bytes for PCM, else the
+// 18-byte block and its extra bytes), a "fact" chunk that holds -1 until the
+// file is closed and 0 after, and the "data" chunk; the RIFF and data sizes
+// are filled in on closing. A name that is no file is looked for as a program
+// resource of type "WAVE", then "WAV", and read from a copy in memory. Every
+// chunk must lie inside the RIFF chunk and the RIFF chunk inside the file, so
+// a cut file does not open. UI thread.
 
 #include <cstdint>
 #include <vector>
 
 #include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32Mmio.h"
 #include "Platform/XAudio2/XAudio2.h"
 
 class WaveFile {
@@ -42,21 +45,19 @@ class WaveFile {
 
  private:
   HRESULT OpenForReading(const char* path);
+  HRESULT ReadHeader();
   HRESULT OpenForWriting(const char* path, const WAVEFORMATEX& format);
-  bool WriteBytes(const void* bytes, uint32_t size);
-  bool WriteU32At(uint32_t offset, uint32_t value);
+  HRESULT FinishWriting();
 
-  HANDLE m_file = INVALID_HANDLE_VALUE;
+  HMMIO m_mmio = nullptr;
   uint32_t m_mode = 0;
   WAVEFORMATEX m_format;
   std::vector<uint8_t> m_extra;
-  // Read mode: the data chunk's bytes and how far they are read.
-  std::vector<uint8_t> m_data;
+  MMCKINFO m_riff;
+  // Read mode: its size counts down the bytes not yet read.
+  MMCKINFO m_data;
   uint32_t m_dataSize = 0;
-  uint32_t m_readOffset = 0;
-  // Write mode: where the sizes and the fact value go, and the data written.
-  uint32_t m_factOffset = 0;
-  uint32_t m_dataSizeOffset = 0;
-  uint32_t m_written = 0;
+  // A resource read from memory: the copy of its bytes.
+  std::vector<char> m_resourceCopy;
   bool m_writeFailed = false;
 };

@@ -2,18 +2,22 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "Mondrel/QRNForms/Dialogue/DialogueFullExport.h"
 #include "Mondrel/misc/DataDialog/ConsoleMasterOptimization.h"
 #include "Mondrel/misc/LipSync/LipSynchManager.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
-#include "Mondrel/misc/Startup/FaceGenDataExporter.h"
 #include "Platform/Ole/OleClassTable.h"
+#include "QRNShared/FaceGen/QXFaceGenManager.h"
+#include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Window.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/misc/DelocalizationManager.h"
+#include "QRNShared/misc/LocalizedString.h"
 #include "QRNShared/misc/TagificationManager.h"
 #include "QRNShared/misc/TextCompile.h"
 #include "QRNShared/misc/TextExportManager.h"
@@ -29,6 +33,8 @@ const char* const kSwitches[AutomatedProcesses::kSwitchCount] = {
 
 char g_arguments[AutomatedProcesses::kSwitchCount][AutomatedProcesses::kArgumentSize];
 uint32_t g_switchWord = 0;
+// Switches whose argument did not fit its slot: refused when their turn comes.
+uint32_t g_overlongArguments = 0;
 bool g_batchMode = false;
 bool g_running = false;
 
@@ -81,6 +87,25 @@ class DialogueExporter : public IAutomatedProcessRunner {
 class LipGenerator : public IAutomatedProcessRunner {
  public:
   void Run() override { LipSynchManager::GenerateAllLipFiles(false); }
+};
+
+// The faces of the named master's NPCs (face models and TGA tints only: a
+// batch run writes no DDS).
+class FaceGenDataExporter : public IAutomatedProcessRunner {
+ public:
+  explicit FaceGenDataExporter(const char* name) : m_name(name) {}
+  void Run() override {
+    QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+    QRNFile* file = handler != nullptr ? handler->LookupFileByName(m_name) : nullptr;
+    if (file == nullptr) return;
+    const std::vector<std::string> files = {file->GetFileName()};
+    QRNNPC::SetBatchRunInProgress(true);
+    QXFaceGenManager::ExportFaceGenData(true, true, &files);
+    QRNNPC::SetBatchRunInProgress(false);
+  }
+
+ private:
+  const char* m_name;
 };
 
 class MasterfileTagifier : public IAutomatedProcessRunner {
@@ -237,6 +262,7 @@ bool IsRunningAutomatedProcess() { return g_running; }
 void Reset() {
   std::memset(g_arguments, 0, sizeof(g_arguments));
   g_switchWord = 0;
+  g_overlongArguments = 0;
   g_batchMode = false;
 }
 }  // namespace AutomatedProcesses
@@ -248,8 +274,13 @@ bool ParseCommandLineSwitch(const char* text) {
     if (_strnicmp(text, kSwitches[i], length) != 0) continue;
     g_switchWord |= 1u << i;
     if (text[length] == ':') {
-      std::strncpy(g_arguments[i], text + length + 1, AutomatedProcesses::kArgumentSize - 1);
-      g_arguments[i][AutomatedProcesses::kArgumentSize - 1] = '\0';
+      // A cut master-file name or path would name another file: a too long one is refused, not cut.
+      const char* argument = text + length + 1;
+      if (std::strlen(argument) > AutomatedProcesses::kArgumentSize - 1) {
+        g_overlongArguments |= 1u << i;
+      } else {
+        std::strcpy(g_arguments[i], argument);
+      }
     }
     break;
   }
@@ -281,8 +312,21 @@ bool RunAutomatedProcesses() {
   IncrementMessageBoxSuppressCount();
   for (int i = 0; i < AutomatedProcesses::kSwitchCount; ++i) {
     if ((g_switchWord & (1u << i)) == 0) continue;
+    if ((g_overlongArguments & (1u << i)) != 0) {
+      ReportWarning(WarningCategory::MasterFile,
+                    "The argument of %s is longer than %u characters; the automated process was not run.",
+                    kSwitches[i], AutomatedProcesses::kArgumentSize - 1);
+      continue;
+    }
     switch (i) {
       case 0: {
+        // A localized master's strings keep their IDs through the load and the copies' saves.
+        QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+        const QRNFile* file = handler != nullptr ? handler->LookupFileByName(g_arguments[0]) : nullptr;
+        if (file != nullptr && file->IsLocalized()) {
+          SetTagStringsOnLookup(true);
+          SetSaveStringsAsIDs(true);
+        }
         MasterfileOptimizer runner;
         RunAutomatedProcess(runner, g_arguments[0]);
         break;
@@ -302,7 +346,11 @@ bool RunAutomatedProcesses() {
         RunAutomatedProcess(runner, g_arguments[3]);
         break;
       }
-      case 4: FaceGenDataExporter::Run(g_arguments[4]); break;
+      case 4: {
+        FaceGenDataExporter runner(g_arguments[4]);
+        RunAutomatedProcess(runner, g_arguments[4]);
+        break;
+      }
       case 5: RunTagification(g_arguments[5]); break;
       case 6: RunTextExport(g_arguments[6]); break;
       case 7: RunTextCompile(g_arguments[7]); break;

@@ -89,7 +89,6 @@ SettingT<INISettingCollection> bRefSelectControlHasAnyOption(true, "bRefSelectCo
 SettingT<INISettingCollection> bUseBackgroundFileLoader(false, "bUseBackgroundFileLoader:BackgroundLoad");
 SettingT<INISettingCollection> fDialogueGestureExaggeration(1.0f, "fDialogueGestureExaggeration:Sound");
 SettingT<INISettingCollection> sFaceFXLanguage("USEnglish", "sFaceFXLanguage:Sound");
-SettingT<INISettingCollection> sFaceFXPath("Data\\Sound\\Voice\\Processing", "sFaceFXPath:Sound");
 SettingT<INISettingCollection> sFaceTestSoundName("Data\\Sound\\Voice\\Test\\CharGen QA1.wav", "sFaceTestSoundName:General");
 
 }  // namespace

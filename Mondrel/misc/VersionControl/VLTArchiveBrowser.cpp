@@ -9,12 +9,15 @@
 #include <fstream>
 #include <string>
 
+#include "Mondrel/misc/DialogFramework/ProgressDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Path.h"
 #include "Platform/Win32/Win32Process.h"
 #include "Platform/Win32/Win32Shell.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
 
 namespace {
 
@@ -23,8 +26,43 @@ constexpr const char* kAllowedExtensions[] = {
     "dat", "ai",  "fuz", "xwm", "lip", "txt", "zto", "ztr", "ztt", "tri", "gid", "strings", "dlstrings", "ilstrings"};
 constexpr const char kFileGroupName[] = "newarchivefg.txt";
 constexpr const char kScriptName[] = "newarchivescript.txt";
-// How long the build waits for the tool before it gives up and stops it.
-constexpr DWORD kToolTimeoutMilliseconds = 120000;
+// The wait window's template and how often its loop looks at the tool.
+constexpr uint16_t kToolWaitTemplate = 5539;
+constexpr DWORD kToolPollMilliseconds = 50;
+
+// The archive tool: the setting's program, else "archive.exe" beside the editor (then on the path).
+SettingT<INISettingCollection> sArchiveTool("", "sArchiveTool:General");
+
+const char* ArchiveToolName() {
+  const char* named = sArchiveTool.GetString();
+  return named != nullptr && named[0] != '\0' ? named : "archive.exe";
+}
+
+// Waits for the tool's exit while the wait window's bar moves and its
+// messages are handled; Cancel stops the tool. False when cancelled.
+bool WaitForTool(HWND owner, HANDLE process, const char* archivePath) {
+  ProgressDialog progress(GetModuleHandleA(nullptr), owner, 0, 100, 2, kToolWaitTemplate);
+  progress.Show();
+  progress.SetText(archivePath);
+  bool cancelled = false;
+  while (WaitForSingleObject(process, kToolPollMilliseconds) != WAIT_OBJECT_0) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (progress.GetWindow() != nullptr && IsDialogMessageA(progress.GetWindow(), &message)) continue;
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    if (progress.IsCancelled()) {
+      TerminateProcess(process, 1);
+      WaitForSingleObject(process, 5000);
+      cancelled = true;
+      break;
+    }
+    progress.Step();
+  }
+  progress.Close();
+  return !cancelled;
+}
 
 bool SameIgnoringCase(const char* a, const char* b) {
   for (; *a != '\0' && *b != '\0'; ++a, ++b) {
@@ -184,7 +222,10 @@ bool VLTArchiveBrowser::HandleMessage(HWND window, UINT message, WPARAM wParam, 
       {
         // A cancelled Save-As builds nothing and leaves the dialog open.
         if (GetArchiveName() == nullptr || GetArchiveName()[0] == '\0') return true;
+        m_cancelled = false;
         const bool built = BuildArchive(window, GetArchiveName());
+        // A build the user cancelled leaves the browser open to try again.
+        if (m_cancelled) return true;
         if (m_result != nullptr) *static_cast<uint8_t*>(m_result) = built ? 1 : 0;
         EndDialog(window, built ? 1 : 0);
       }
@@ -216,22 +257,26 @@ bool VLTArchiveBrowser::BuildArchive(HWND owner, const char* path) {
   info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_DOENVSUBST;
   info.hwnd = owner;
   info.lpVerb = "open";
-  info.lpFile = "archive.exe";
+  info.lpFile = ArchiveToolName();
   info.lpParameters = kScriptName;
   info.nShow = SW_SHOWNORMAL;
   const bool started = ShellExecuteExA(&info) && info.hProcess != nullptr;
   DWORD exitCode = 1;
+  bool cancelled = false;
   if (started) {
     // The tool reads its inputs until it ends: they go only after its exit.
-    if (WaitForSingleObject(info.hProcess, kToolTimeoutMilliseconds) != WAIT_OBJECT_0) {
-      TerminateProcess(info.hProcess, 1);
-      WaitForSingleObject(info.hProcess, 5000);
-    }
+    cancelled = !WaitForTool(owner, info.hProcess, path);
     if (!GetExitCodeProcess(info.hProcess, &exitCode)) exitCode = 1;
     CloseHandle(info.hProcess);
   }
   std::filesystem::remove(kFileGroupName, error);
   std::filesystem::remove(kScriptName, error);
+  if (cancelled) {
+    // The stopped tool's unfinished archive goes; the old one was never touched.
+    std::filesystem::remove(Resolved(path).string() + ".building", error);
+    m_cancelled = true;
+    return false;
+  }
   const bool built = started && exitCode == 0 && std::ifstream(Resolved(path), std::ios::binary).good();
   if (!built) MessageBoxA(owner, "Archive process failed", "Error", MB_OK);
   return built;

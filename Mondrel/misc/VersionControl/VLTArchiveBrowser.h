@@ -43,10 +43,13 @@ class VLTArchiveBrowser : public VLTFileListViewDialog {
 
   // Deletes an existing archive at path only when the list is empty (that
   // counts as success); otherwise writes the tool's script and file list, runs
-  // the tool to its end and answers whether it saved a readable archive. The
-  // tool replaces an older archive only once the new one is complete. A null
-  // or empty path builds nothing and gives false.
+  // the tool (sArchiveTool:General, else "archive.exe" beside the editor) to
+  // its end under the wait window and answers whether it saved a readable
+  // archive. The tool replaces an older archive only once the new one is
+  // complete; Cancel in the wait window stops it and gives false with
+  // WasCancelled. A null or empty path builds nothing and gives false.
   bool BuildArchive(HWND owner, const char* path);
+  bool WasCancelled() const { return m_cancelled; }
 
   // Menu 40993: the files the altered forms need, viewing mode.
   static void ShowRequiredFiles(HWND owner);
@@ -59,5 +62,6 @@ class VLTArchiveBrowser : public VLTFileListViewDialog {
 
   QXTArray<QXFixedString> m_files;
   uint32_t m_mode = kViewing;
+  bool m_cancelled = false;
   QXFixedString m_archiveName{static_cast<const char*>(nullptr)};
 };

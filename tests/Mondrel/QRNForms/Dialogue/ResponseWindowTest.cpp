@@ -85,7 +85,9 @@ class ResponseWindowTest : public ::testing::Test {
       response.m_text.SetText(number == 1 ? "Well met." : "Farewell.");
       info->GetResponses().push_back(response);
     }
-    std::filesystem::create_directories(folder.GetPath() / "Data/Sound/Voice");
+    std::filesystem::create_directories(folder.GetPath() / "Data/Sound/Voice/Processing");
+    // The lip kit's data file, without which no lip file is made.
+    folder.Write("Data/Sound/Voice/Processing/FonixData.cdf", "kit");
   }
   template <class Form>
   Form* Add(Form* form, const char* editorID) {

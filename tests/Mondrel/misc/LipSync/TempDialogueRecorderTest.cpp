@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/ModalDialogScript.h"
 #include "Mondrel/misc/LipSync/LipSyncTestSupport.h"
 #include "Mondrel/misc/LipSync/LipSynchManager.h"
@@ -26,7 +27,11 @@ namespace {
 
 class TempDialogueRecorderTest : public ::testing::Test {
  protected:
-  void SetUp() override { std::filesystem::create_directories(folder.GetPath() / "Data/Sound/Voice"); }
+  void SetUp() override {
+    std::filesystem::create_directories(folder.GetPath() / "Data/Sound/Voice/Processing");
+    // The lip kit's data file, without which no lip file is made.
+    folder.Write("Data/Sound/Voice/Processing/FonixData.cdf", "kit");
+  }
   void TearDown() override {
     TempDialogueRecorder::SetFormatIndex(5);
     TempDialogueRecorder::ResetChosenDevice();
@@ -319,7 +324,13 @@ TEST_F(TempDialogueRecorderTest, TheLipAnimationFollowsTheTakesEnergyAtThirtyFra
     EXPECT_NEAR(targets[LipSynchManager::kTargetAah], level, 0.01f) << frame;
     EXPECT_NEAR(targets[LipSynchManager::kTargetBigAah], level, 0.02f) << frame;
     EXPECT_NEAR(targets[LipSynchManager::kTargetOh], level / 2, 0.01f) << frame;
-    EXPECT_FLOAT_EQ(targets[LipSynchManager::kTargetBMP], 1.0f - level) << frame;
+    // The analysis reads a 16 kHz copy: its filter starts the tone a few samples
+    // early, inside the last silent frame only.
+    if (frame == 14) {
+      EXPECT_NEAR(targets[LipSynchManager::kTargetBMP], 1.0f, 0.01f) << frame;
+    } else {
+      EXPECT_FLOAT_EQ(targets[LipSynchManager::kTargetBMP], 1.0f - level) << frame;
+    }
     for (uint32_t channel = 0; channel < LipSynchAnim::kExtraChannelCount; ++channel) {
       EXPECT_EQ(anim->GetExtra(frame)[channel], 0.0f);
     }
@@ -332,4 +343,26 @@ TEST_F(TempDialogueRecorderTest, TheLipAnimationFollowsTheTakesEnergyAtThirtyFra
   EXPECT_EQ(reports.Count("Facial animation analysis failed for Short.wav.", int(WarningCategory::Dialogue)), 1);
   EXPECT_EQ(reports.Count("'Compressed.wav' is not an 8- or 16-bit PCM wave file", int(WarningCategory::Audio)), 1);
   EXPECT_EQ(reports.Count("'Cut.wav' is not a complete wave file", int(WarningCategory::Audio)), 1);
+}
+
+TEST_F(TempDialogueRecorderTest, WithoutTheKitsDataFileNoLipIsMadeAndTheBoxComesOnceAndStereoIsRefused) {
+  folder.Write("Take.wav", WaveBytes(Tone(22050, 44100, 10000.0)));
+  // A stereo voice: the analysis's 16 kHz mono copy refuses it.
+  folder.Write("Stereo.wav", WaveBytes(Tone(22050, 44100, 10000.0), 1, 2, 44100, 16));
+  EXPECT_EQ(LipSynchManager::GenerateLipAnimationForFile("Stereo.wav", ""), nullptr);
+  EXPECT_EQ(reports.Count("Sound format error: Bits per sample = 16 (should be 16) Channels = 2", int(WarningCategory::Dialogue)), 1);
+  // The converted copy lies beside the kit's data.
+  ASSERT_NE(LipSynchManager::GenerateLipAnimationForFile("Take.wav", ""), nullptr);
+  EXPECT_TRUE(folder.Exists("Data/Sound/Voice/Processing/temp_resampled_audio.wav"));
+  std::filesystem::remove(folder.GetPath() / "Data/Sound/Voice/Processing/FonixData.cdf");
+  LipSynchManager::ForgetMissingKitBox();
+  MessageBoxRecorder boxes;
+  EXPECT_EQ(LipSynchManager::GenerateLipAnimationForFile("Take.wav", ""), nullptr);
+  EXPECT_EQ(LipSynchManager::GenerateLipAnimationForFile("Take.wav", ""), nullptr);
+  ASSERT_EQ(boxes.m_boxes.size(), 1u);
+  EXPECT_EQ(boxes.m_boxes[0].caption, "Lip File Error!");
+  EXPECT_EQ(boxes.m_boxes[0].text,
+            "You do not have the file 'Data\\Sound\\Voice\\Processing\\FonixData.cdf', which is used to generate lip "
+            "files.  It should be on the network.  No lip files will be generated.");
+  LipSynchManager::ForgetMissingKitBox();
 }
