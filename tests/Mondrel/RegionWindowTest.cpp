@@ -434,10 +434,10 @@ TEST_F(RegionWindowTest, InPlaceVersionControlRefusesAHeldRegionAndKeepsADeleted
   VersionControlScope versionControl;
   QRNFile master("Master.qdm");
   master.SetStateFlag0(true);
-  QRNRegion* held = NewRegion("Held", m_worldSpace);
+  QRNRegion* held = NewRegion("HeldRegion", m_worldSpace);
   held->AddFile(&master);
   held->SetStamp(0x05000000u);
-  QRNRegion* mine = NewRegion("Mine", m_worldSpace);
+  QRNRegion* mine = NewRegion("MineRegion", m_worldSpace);
   mine->AddFile(&master);
   mine->SetStamp(0x03000000u);  // checked out and changed by the current user already
   mine->SetAltered(true);
@@ -461,7 +461,7 @@ TEST_F(RegionWindowTest, InPlaceVersionControlRefusesAHeldRegionAndKeepsADeleted
   }
   EXPECT_TRUE(mine->IsDeleted());
   EXPECT_TRUE((*m_handler)->GetRegionList()->Contains(mine));
-  EXPECT_EQ(ListRows(window), (std::vector<std::string>{"Held", "D - Mine *"}));
+  EXPECT_EQ(ListRows(window), (std::vector<std::string>{"HeldRegion", "D - MineRegion *"}));
   EXPECT_FALSE(Cell(0, 0)->GetRegionList(true)->Contains(mine));
   held->AddFile(nullptr);
   mine->AddFile(nullptr);
