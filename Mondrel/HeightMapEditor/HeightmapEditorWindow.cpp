@@ -550,8 +550,8 @@ void HeightmapEditorWindow::OnMouse(UINT message, WPARAM, LPARAM lParam) {
         m_editor->ViewToWindow(float(x), float(y), column, row);
         HeightmapSelection& selection = m_editor->GetSelection();
         if (GetTool() == 1 && m_leftDown && !m_editor->IsPastePreview()) {
-          const SelectionPoint first = selection.GetPoint(0);
-          selection.SetRectangle(first.y, first.x, int32_t(row), int32_t(column));
+          // From the corner where the button went down to the mouse.
+          selection.SetRectangle(m_selectionCorner.y, m_selectionCorner.x, int32_t(row), int32_t(column));
         } else if (GetTool() == 2 && m_leftDown) {
           const int32_t count = selection.GetPointCount();
           const SelectionPoint last = selection.GetPoint(count - 1);
@@ -579,6 +579,7 @@ void HeightmapEditorWindow::OnMouse(UINT message, WPARAM, LPARAM lParam) {
       HeightmapSelection& selection = m_editor->GetSelection();
       if (GetTool() == 1 && !m_editor->IsPastePreview()) {
         selection.SetMode(0);
+        m_selectionCorner = POINT{int32_t(column), int32_t(row)};
         selection.SetRectangle(int32_t(row), int32_t(column), int32_t(row), int32_t(column));
       } else if (GetTool() == 2 && !m_editor->IsPastePreview()) {
         selection.SetMode(1);
@@ -698,8 +699,9 @@ void HeightmapEditorWindow::Generate() {
                                                0.0f, 0.0f, 0, 1.0f);
     if (m_randomSeed) SetDlgItemInt(m_dialog, kSeedEdit, used, FALSE);
     raise = true;
-    // Escape released among the waiting keys stops before the next octave.
-    if (HeightmapEditor::TakeEscapeRelease()) break;
+    // Escape released during the octave (which then stopped after its row) or
+    // among the keys waiting after it stops before the next octave.
+    if (m_editor->WasNoiseStopped() || HeightmapEditor::TakeEscapeRelease()) break;
   }
   Redraw();
 }

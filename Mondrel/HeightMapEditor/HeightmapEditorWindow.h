@@ -120,6 +120,8 @@ class HeightmapEditorWindow {
   int32_t m_flattenHeight = -1;
   POINT m_mouse = {0, 0};
   POINT m_previousMouse = {0, 0};
+  // The map point (column, row) where a rectangle selection's drag began.
+  POINT m_selectionCorner = {0, 0};
   std::unique_ptr<HeightmapEditor> m_editor;
   std::unique_ptr<HeightmapCursorSet> m_cursorSet;
   std::unique_ptr<OverviewWindow> m_overview;

@@ -557,9 +557,26 @@ void RunStep(const std::string& line) {
     // the presenter posts it (the message loop tracks the buttons' state).
     need(5);
     HWND window = WaitFor(line, fields[1]);
-    const WPARAM buttons = fields.size() > 5 ? static_cast<WPARAM>(std::atoi(fields[5].c_str())) : 0;
+    // The wheel's delta rides in the high word: the whole value, read as unsigned.
+    const WPARAM buttons = fields.size() > 5 ? static_cast<WPARAM>(std::strtoul(fields[5].c_str(), nullptr, 0)) : 0;
     PostMessageA(window, static_cast<UINT>(std::atoi(fields[2].c_str())), buttons,
                  MAKELPARAM(std::atoi(fields[3].c_str()), std::atoi(fields[4].c_str())));
+  } else if (verb == "pointer") {
+    need(5);
+    HWND window = WaitFor(line, fields[1]);
+    POINT point = {std::atoi(fields[3].c_str()), std::atoi(fields[4].c_str())};
+    ClientToScreen(window, &point);
+    const WPARAM buttons = fields.size() > 5 ? static_cast<WPARAM>(std::strtoul(fields[5].c_str(), nullptr, 0)) : 0;
+    if (Win32InjectMouse(static_cast<UINT>(std::atoi(fields[2].c_str())), point, buttons) == nullptr)
+      Fail(line, "no window takes the mouse there");
+  } else if (verb == "hold") {
+    need(3);
+    Win32SetKeyDown(std::atoi(fields[1].c_str()), fields[2] == "1");
+  } else if (verb == "cursorshown") {
+    need(2);
+    std::ofstream out(fields[1], std::ios::binary | std::ios::trunc);
+    out << (Win32GetCursorShowCount() >= 0 ? "1" : "0");
+    if (!out) Fail(line, "the state could not be written");
   } else if (verb == "mousein") {
     // mousein|title|control|message|x|y[|wParam]: as mouse, at the control's client point.
     need(6);
@@ -646,10 +663,23 @@ void RunStep(const std::string& line) {
     // checked|title|control|path: "1" when the box or button is checked, else "0".
     need(4);
     HWND item = control(WaitFor(line, fields[1]));
-    const bool on = SendMessageA(item, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    const bool on = fields.size() > 4
+                        ? SendMessageA(item, TB_ISBUTTONCHECKED, static_cast<WPARAM>(std::atoi(fields[4].c_str())), 0) != 0
+                        : SendMessageA(item, BM_GETCHECK, 0, 0) == BST_CHECKED;
     std::ofstream out(fields[3], std::ios::binary | std::ios::trunc);
     out << (on ? "1" : "0");
     if (!out) Fail(line, "the state could not be written");
+  } else if (verb == "colours") {
+    need(4);
+    HWND item = control(WaitFor(line, fields[1]));
+    COLORREF text = 0, background = 0;
+    if (!Win32QueryControlColours(item, &text, &background)) Fail(line, "the control has no colours");
+    char colours[16];
+    std::snprintf(colours, sizeof(colours), "%02X%02X%02X/%02X%02X%02X", GetRValue(text), GetGValue(text),
+                  GetBValue(text), GetRValue(background), GetGValue(background), GetBValue(background));
+    std::ofstream out(fields[3], std::ios::binary | std::ios::trunc);
+    out << colours;
+    if (!out) Fail(line, "the colours could not be written");
   } else if (verb == "enabled") {
     // enabled|title|control|path: "1" when the control takes input, else "0".
     need(4);
