@@ -432,6 +432,12 @@ void HeightmapEditorWindow::UpdateCursorVisibility() {
   if (!GetCursorPos(&point)) return;
   ScreenToClient(m_dialog, &point);
   const bool onCanvas = IsOnCanvas(point) && !m_messageBoxUp;
+  // Over the canvas the keys go to the editor (its tools' letters), not to a panel's control.
+  if (onCanvas && !m_takingFocus && GetActiveWindow() == m_dialog && GetFocus() != m_dialog) {
+    m_takingFocus = true;
+    SetFocus(m_dialog);
+    m_takingFocus = false;
+  }
   if (onCanvas && !m_cursorHidden) {
     ShowCursor(FALSE);
     m_cursorHidden = true;
@@ -1038,6 +1044,9 @@ INT_PTR HeightmapEditorWindow::WindowProc(HWND dialog, UINT message, WPARAM wPar
         return reinterpret_cast<INT_PTR>(m_swatchBrush);
       }
       return FALSE;
+    case WM_SETFOCUS:
+      // Taken for the canvas, the focus stays with the dialog instead of going back to a control.
+      return m_takingFocus ? TRUE : FALSE;
     case WM_CLOSE:
       DestroyWindow(dialog);
       return TRUE;

@@ -140,6 +140,8 @@ class HeightmapEditorWindow {
   int32_t m_smoothing = 50;
   int32_t m_relayout = 0;
   bool m_cursorHidden = false;
+  // True while the dialog takes the keyboard focus for the canvas.
+  bool m_takingFocus = false;
   bool m_updatingControls = false;
   // The picked-height swatch's brush, replaced at each repaint.
   HBRUSH m_swatchBrush = nullptr;

@@ -36,7 +36,7 @@ std::string g_boxLogPath;
 
 // A screenshot or a read of the menu titles asked for by the script thread,
 // run on the UI thread.
-enum class RequestKind { Screenshot, MenuTitles, Pixel };
+enum class RequestKind { Screenshot, MenuTitles, Pixel, Key };
 std::mutex g_requestLock;
 std::condition_variable g_requestDone;
 RequestKind g_requestKind = RequestKind::Screenshot;
@@ -45,6 +45,8 @@ std::string g_requestPath;
 std::vector<POINT> g_requestPoints;
 int g_requestMaxWidth = 0;
 int g_requestMaxHeight = 0;
+// The virtual key of a Key request.
+int g_requestKey = 0;
 bool g_requestPending = false;
 bool g_requestResult = false;
 
@@ -150,6 +152,11 @@ bool RunRequest(RequestKind kind, HWND window, const std::string& path) {
   if (kind == RequestKind::Screenshot)
     return g_screenshot != nullptr && g_screenshot(window, path, g_requestMaxWidth, g_requestMaxHeight);
   if (kind == RequestKind::Pixel) return WritePaintedPixels(window, g_requestPoints, path);
+  if (kind == RequestKind::Key) {
+    // Where the keyboard focus is, as the desktop sends a key.
+    const WPARAM key = static_cast<WPARAM>(g_requestKey);
+    return Win32InjectKey(WM_KEYDOWN, key, 0) != nullptr && Win32InjectKey(WM_KEYUP, key, 0) != nullptr;
+  }
   std::vector<std::string> titles;
   if (g_menuTitles == nullptr || !g_menuTitles(window, &titles)) return false;
   std::ofstream out(path, std::ios::binary);
@@ -655,6 +662,19 @@ void RunStep(const std::string& line) {
       Fail(line, "the request was not run");
     }
     if (!g_requestResult) Fail(line, "the request failed");
+  } else if (verb == "type") {
+    need(3);
+    HWND window = WaitFor(line, fields[1]);
+    std::unique_lock<std::mutex> guard(g_requestLock);
+    g_requestKind = RequestKind::Key;
+    g_requestWindow = window;
+    g_requestKey = std::atoi(fields[2].c_str());
+    g_requestPending = true;
+    PostMessageA(window, WM_NULL, 0, 0);
+    if (!g_requestDone.wait_for(guard, std::chrono::seconds(30), [] { return !g_requestPending; })) {
+      Fail(line, "the request was not run");
+    }
+    if (!g_requestResult) Fail(line, "no window has the keyboard focus");
   } else if (verb == "shown") {
     need(4);
     HWND item = control(WaitFor(line, fields[1]));

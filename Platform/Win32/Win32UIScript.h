@@ -25,6 +25,8 @@
 //   pointer|<title>|<message>|<x>|<y>[|<wParam>]  the mouse at client (x, y) as the desktop
 //                                      sends it: the cursor moves there and the window under
 //                                      it (or the capture) gets the message
+//   type|<title>|<virtual key>        the key pressed and released where the keyboard focus
+//                                      is, as the desktop sends it (the window wakes the UI thread)
 //   hold|<virtual key>|<1 or 0>        the key held down or let go, without a message (as
 //                                      GetAsyncKeyState sees a key held between messages)
 //   cursorshown|<path>                 write "1" while the cursor's show count is not negative

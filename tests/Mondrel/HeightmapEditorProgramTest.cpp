@@ -814,3 +814,26 @@ TEST(HeightmapEditorProgram, GeneratesSeedsRepeatAndEscapeStopsIt) {
     EXPECT_EQ(changed, 0u) << name;
   }
 }
+
+// The keyboard after a panel's control took the focus (a click on the size
+// trackbar): with the mouse over the canvas a typed letter reaches the
+// editor and picks its tool; over the panel it stays with the control.
+TEST(HeightmapEditorProgram, OverTheCanvasTheToolLettersReachTheEditor) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::filesystem::path rows = root / "picker.txt";
+  auto button = [&](int command, const std::string& name) {
+    return "checked|" + kEditor + "|1|" + (root / name).string() + "|" + std::to_string(command) + "\n";
+  };
+  const std::string script =
+      LoadPluginScript() + OpenEditorScript(rows) + "mousein|" + kEditor + "|1014|513|40|8|1\n" + "mousein|" +
+      kEditor + "|1014|514|40|8\n" + "pointer|" + kEditor + "|512|20|20\n" + "sleep|200\n" + "type|" + kEditor +
+      "|68\n" + "sleep|200\n" + button(40375, "panelD") + "pointer|" + kEditor + "|512|450|200\n" + "sleep|200\n" +
+      "type|" + kEditor + "|68\n" + "sleep|200\n" + button(40375, "canvasD") + button(40374, "canvasS") + "command|" +
+      kMainWindowCaption + "|40389\n" + "gone|" + kEditor + "\n" + "close|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "panelD"), "0");
+  EXPECT_EQ(ReadWholeFile(root / "canvasD"), "1");
+  EXPECT_EQ(ReadWholeFile(root / "canvasS"), "0");
+}
