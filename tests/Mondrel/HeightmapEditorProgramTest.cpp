@@ -455,7 +455,7 @@ int ReadoutNumber(const std::string& part) {
 // From the running editor: the main toolbar's button stays pressed while the
 // editor is open; the read-out's x, y and z parts; the wheel with Shift and
 // Ctrl resizing the brush (clamped) and without them zooming about the
-// middle; the size trackbar dragged to both ends, the edit following while
+// middle; the size spinner stepping it; the size trackbar dragged to both ends, the edit following while
 // the thumb moves; and a held key picking its tool through the key timer.
 TEST(HeightmapEditorProgram, TheReadoutTheWheelTheTrackbarAndAHeldKeyFromTheRunningEditor) {
   TemporaryWorkingFolder folder;
@@ -492,6 +492,9 @@ TEST(HeightmapEditorProgram, TheReadoutTheWheelTheTrackbarAndAHeldKeyFromTheRunn
       "settext|" + kEditor + "|1000|300\n" + wheel(120, 4) + text("1000", "shiftAt300") + "settext|" + kEditor +
       "|1000|5\n" + wheel(-120, 8) + text("1000", "ctrlAt5") + wheel(120, 4) + text("1000", "shiftAt1") +
       wheel(120, 8) + text("1000", "ctrlAt2") +
+      // The size spinner's upper half pressed and released.
+      "mousein|" + kEditor + "|2040|513|2|1|1\n" + "mousein|" + kEditor + "|2040|514|2|1\n" + "sleep|100\n" +
+      text("1000", "spun") +
       // The zoom: the read-out at a point left of and above the middle, before and after one step in.
       "mouse|" + kEditor + "|512|300|200\n" + "sleep|100\n" + readout("unzoomed") + wheel(120, 0) + "mouse|" +
       kEditor + "|512|301|200\n" + "mouse|" + kEditor + "|512|300|200\n" + "sleep|100\n" + readout("zoomed") +
@@ -533,6 +536,7 @@ TEST(HeightmapEditorProgram, TheReadoutTheWheelTheTrackbarAndAHeldKeyFromTheRunn
   EXPECT_EQ(read("ctrlAt5"), "1");
   EXPECT_EQ(read("shiftAt1"), "2");
   EXPECT_EQ(read("ctrlAt2"), "12");
+  EXPECT_EQ(read("spun"), "13");
   // One step in (zoom 1 + 120 / 2048) about the middle brings the point's world position in by the zoom.
   const double zoom = 1.0 + 120.0 / 2048.0;
   const int unzoomedX = ReadoutNumber(read("unzoomedx")), unzoomedY = ReadoutNumber(read("unzoomedy"));
