@@ -66,6 +66,12 @@ std::string CloseAndSaveScript() {
          "|40127\n" + "sleep|500\n" + "close|" + kMainWindowCaption + "\n";
 }
 
+// Exports the window's quadrants, closes the editor with the toolbar command and ends the program unsaved.
+std::string ExportAndCloseScript() {
+  return "command|" + kEditor + "|3213\n" + "command|" + kMainWindowCaption + "|40389\n" + "gone|" + kEditor + "\n" +
+         "close|" + kMainWindowCaption + "\n";
+}
+
 std::vector<uint16_t> ReadQuadrant(const std::filesystem::path& path) {
   const std::string bytes = ReadWholeFile(path);
   std::vector<uint16_t> samples(bytes.size() / 2);
@@ -204,9 +210,8 @@ TEST(HeightmapEditorProgram, AStrokeIsExportedSavedIntoTheLandUndoneAndReadBack)
   EXPECT_EQ(raised, Differences(before, stroked).size());
 
   // The undone stroke never reached the land.
-  const std::string check = "boxlog|" + boxes.string() + "\n" + LoadPluginScript() + OpenEditorScript(rows) +
-                            "command|" + kEditor + "|3213\n" + "command|" + kMainWindowCaption + "|40389\n" +
-                            "gone|" + kEditor + "\n" + "close|" + kMainWindowCaption + "\n";
+  const std::string check =
+      "boxlog|" + boxes.string() + "\n" + LoadPluginScript() + OpenEditorScript(rows) + ExportAndCloseScript();
   ASSERT_EQ(RunEditorWithScript(root, check), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_TRUE(ReadQuadrant(root / "Q2.raw") == readBack);
   EXPECT_EQ(ReadWholeFile(boxes), "");
@@ -236,9 +241,8 @@ TEST(HeightmapEditorProgram, ErodeFromThePanelThePreviewFromTheToolbarAndTheColo
   const std::string stroke = "boxlog|" + boxes.string() + "\n" + LoadPluginScript() + OpenEditorScript(rows) +
                              StrokeScript() + "command|" + kEditor + "|40146\n" + CloseAndSaveScript();
   ASSERT_EQ(RunEditorWithScript(root, stroke), 0) << ReadWholeFile(root / "EditorWarnings.txt");
-  const std::string exported = "boxlog|" + boxes.string() + "\n" + LoadPluginScript() + OpenEditorScript(rows) +
-                               "command|" + kEditor + "|3213\n" + "command|" + kMainWindowCaption + "|40389\n" +
-                               "gone|" + kEditor + "\n" + "close|" + kMainWindowCaption + "\n";
+  const std::string exported =
+      "boxlog|" + boxes.string() + "\n" + LoadPluginScript() + OpenEditorScript(rows) + ExportAndCloseScript();
   ASSERT_EQ(RunEditorWithScript(root, exported), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   const std::vector<uint16_t> before = ReadQuadrant(root / "Q2.raw");
   ASSERT_EQ(before.size(), size_t(kSide) * kSide);
@@ -334,9 +338,7 @@ TEST(HeightmapEditorProgram, ImportFromTheFileMenuAndCopyPasteWithTheMouse) {
   const std::filesystem::path boxes = root / "boxes.txt";
   const std::filesystem::path rows = root / "picker.txt";
   auto exportScript = [&]() {
-    return "boxlog|" + boxes.string() + "\n" + LoadPluginScript() + OpenEditorScript(rows) + "command|" + kEditor +
-           "|3213\n" + "command|" + kMainWindowCaption + "|40389\n" + "gone|" + kEditor + "\n" + "close|" +
-           kMainWindowCaption + "\n";
+    return "boxlog|" + boxes.string() + "\n" + LoadPluginScript() + OpenEditorScript(rows) + ExportAndCloseScript();
   };
   // Tile (0, 0) as exported, with sample cell (0, 0) raised to a plain value.
   ASSERT_EQ(RunEditorWithScript(root, exportScript()), 0) << ReadWholeFile(root / "EditorWarnings.txt");
@@ -378,8 +380,7 @@ TEST(HeightmapEditorProgram, ImportFromTheFileMenuAndCopyPasteWithTheMouse) {
   const std::string pasted = "boxlog|" + boxes.string() + "\n" + LoadPluginScript() + OpenEditorScript(rows) +
                              SelectAroundTheMiddleScript() + "command|" + kEditor + "|3204\n" + "mouse|" + kEditor +
                              "|512|300|200\n" + "mouse|" + kEditor + "|513|300|200|1\n" + "mouse|" + kEditor +
-                             "|512|300|200|1\n" + "mouse|" + kEditor + "|514|300|200\n" + "command|" + kEditor + "|3213\n" + "command|" + kMainWindowCaption +
-                             "|40389\n" + "gone|" + kEditor + "\n" + "close|" + kMainWindowCaption + "\n";
+                             "|512|300|200|1\n" + "mouse|" + kEditor + "|514|300|200\n" + ExportAndCloseScript();
   ASSERT_EQ(RunEditorWithScript(root, pasted), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_GT(raisedCount(), before);
   EXPECT_EQ(ReadWholeFile(boxes), "");
@@ -589,9 +590,7 @@ TEST(HeightmapEditorProgram, ThePickedSwatchCtrlCAndVThroughTheTimerAndToolNineK
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
   const std::filesystem::path rows = root / "picker.txt";
-  const std::string exportOnly = LoadPluginScript() + OpenEditorScript(rows) + "command|" + kEditor + "|3213\n" +
-                                 "command|" + kMainWindowCaption + "|40389\n" + "gone|" + kEditor + "\n" + "close|" +
-                                 kMainWindowCaption + "\n";
+  const std::string exportOnly = LoadPluginScript() + OpenEditorScript(rows) + ExportAndCloseScript();
   ASSERT_EQ(RunEditorWithScript(root, exportOnly), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   std::map<std::string, std::vector<uint16_t>> before;
   for (const char* name : {"Q1.raw", "Q2.raw", "Q3.raw", "Q4.raw"}) before[name] = ReadQuadrant(root / name);
@@ -620,9 +619,7 @@ TEST(HeightmapEditorProgram, ThePickedSwatchCtrlCAndVThroughTheTimerAndToolNineK
       "|2\n" + "sleep|200\n" + "mouse|" + kEditor + "|517|" + At(restX, restY) + "\n" +
       // Tool 9 from the first point onto the bump, resting there over several timer ticks.
       "key|" + kEditor + "|0|65\n" + "untiltext|" + kEditor + "|1000|100\n" + "settext|" + kEditor + "|1000|8\n" +
-      LeftDrag({{firstX, firstY}, {firstX + 3, firstY}, {kStrokeX, kStrokeY}}, 400) + "command|" + kEditor +
-      "|3213\n" + "command|" + kMainWindowCaption + "|40389\n" + "gone|" + kEditor + "\n" + "close|" +
-      kMainWindowCaption + "\n";
+      LeftDrag({{firstX, firstY}, {firstX + 3, firstY}, {kStrokeX, kStrokeY}}, 400) + ExportAndCloseScript();
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
 
   // The swatch in the scheme's colour of the picked height.
@@ -773,8 +770,7 @@ TEST(HeightmapEditorProgram, GeneratesSeedsRepeatAndEscapeStopsIt) {
     return LoadPluginScript() + OpenEditorScript(rows) + "click|" + kEditor + "|1010\n" + "click|" + kEditor +
            "|1011\n" + "settext|" + kEditor + "|1023|" + octaves + "\n" + seedSteps + "command|" + kEditor +
            "|3187\n" + after + "sleep|300\n" + "gone|Applying noise...|120\n" + "text|" + kEditor + "|1019|" +
-           seedBox.string() + "\n" + "command|" + kEditor + "|3213\n" + "command|" + kMainWindowCaption +
-           "|40389\n" + "gone|" + kEditor + "\n" + "close|" + kMainWindowCaption + "\n";
+           seedBox.string() + "\n" + ExportAndCloseScript();
   };
   auto typed = [&](const std::string& seed) { return "settext|" + kEditor + "|1019|" + seed + "\n"; };
   auto heights = [&]() {
