@@ -181,6 +181,7 @@ uint32_t HeightmapEditor::ApplyNoise(float amplitude, float frequency, bool rais
         true);
     return seed;
   }
+  m_noiseStopped = false;
   if (!LockPicture()) return 0;
   m_progress->Show();
   m_progress->SetTitle("Applying noise...     (Hit ESC to cancel)");
@@ -220,7 +221,10 @@ uint32_t HeightmapEditor::ApplyNoise(float amplitude, float frequency, bool rais
       Recolour(c, r);
     }
     m_progress->Step();
-    if (TakeEscapeRelease()) break;
+    if (TakeEscapeRelease()) {
+      m_noiseStopped = true;
+      break;
+    }
   }
   m_progress->Close();
   UnlockPicture();

@@ -142,6 +142,8 @@ class HeightmapEditor {
                       float baseHeight, bool brushMode, float x, float y, int32_t radius, float falloff);
   // Whether the release of Escape waits among the program's key messages (all taken off the queue).
   static bool TakeEscapeRelease();
+  // Whether the last area noise ended early at a release of Escape.
+  bool WasNoiseStopped() const { return m_noiseStopped; }
   // Replaces slot index's packed preset (index below kBrushPresetCount).
   static void SetBrushPreset(uint32_t index, uint32_t packed);
   // Writes the twelve presets to the preferences file.
@@ -184,9 +186,16 @@ class HeightmapEditor {
   HWND GetPreviewWindow() const;
   HeightmapPreviewWindow* GetPreview() const { return m_preview; }
   bool IsGridVisible() const { return m_gridVisible; }
-  void SetOverlayVisible(bool on) { m_overlayVisible = on; }
+  // Both rebuild the overlay's quads at the next UpdateGeometry.
+  void SetOverlayVisible(bool on) {
+    m_overlayVisible = on;
+    m_view.dirty = true;
+  }
   bool IsOverlayVisible() const { return m_overlayVisible; }
-  void SetOverlayAlpha(float alpha) { m_overlayAlpha = alpha; }
+  void SetOverlayAlpha(float alpha) {
+    m_overlayAlpha = alpha;
+    m_view.dirty = true;
+  }
   float GetOverlayAlpha() const { return m_overlayAlpha; }
   void SetTargetHeight(uint16_t height) { m_targetHeight = height; }
   // Rebuilds every layer's vertices when the view is dirty.
@@ -386,6 +395,7 @@ class HeightmapEditor {
   int32_t m_tileY = 0;
   bool m_overlayVisible = false;
   float m_overlayAlpha = 0.5f;
+  bool m_noiseStopped = false;
   RenderResources m_render;
   ErosionBuffers m_erosion;
 };

@@ -432,6 +432,12 @@ void HeightmapEditorWindow::UpdateCursorVisibility() {
   if (!GetCursorPos(&point)) return;
   ScreenToClient(m_dialog, &point);
   const bool onCanvas = IsOnCanvas(point) && !m_messageBoxUp;
+  // Over the canvas the keys go to the editor (its tools' letters), not to a panel's control.
+  if (onCanvas && !m_takingFocus && GetActiveWindow() == m_dialog && GetFocus() != m_dialog) {
+    m_takingFocus = true;
+    SetFocus(m_dialog);
+    m_takingFocus = false;
+  }
   if (onCanvas && !m_cursorHidden) {
     ShowCursor(FALSE);
     m_cursorHidden = true;
@@ -550,8 +556,8 @@ void HeightmapEditorWindow::OnMouse(UINT message, WPARAM, LPARAM lParam) {
         m_editor->ViewToWindow(float(x), float(y), column, row);
         HeightmapSelection& selection = m_editor->GetSelection();
         if (GetTool() == 1 && m_leftDown && !m_editor->IsPastePreview()) {
-          const SelectionPoint first = selection.GetPoint(0);
-          selection.SetRectangle(first.y, first.x, int32_t(row), int32_t(column));
+          // From the corner where the button went down to the mouse.
+          selection.SetRectangle(m_selectionCorner.y, m_selectionCorner.x, int32_t(row), int32_t(column));
         } else if (GetTool() == 2 && m_leftDown) {
           const int32_t count = selection.GetPointCount();
           const SelectionPoint last = selection.GetPoint(count - 1);
@@ -579,6 +585,7 @@ void HeightmapEditorWindow::OnMouse(UINT message, WPARAM, LPARAM lParam) {
       HeightmapSelection& selection = m_editor->GetSelection();
       if (GetTool() == 1 && !m_editor->IsPastePreview()) {
         selection.SetMode(0);
+        m_selectionCorner = POINT{int32_t(column), int32_t(row)};
         selection.SetRectangle(int32_t(row), int32_t(column), int32_t(row), int32_t(column));
       } else if (GetTool() == 2 && !m_editor->IsPastePreview()) {
         selection.SetMode(1);
@@ -698,8 +705,9 @@ void HeightmapEditorWindow::Generate() {
                                                0.0f, 0.0f, 0, 1.0f);
     if (m_randomSeed) SetDlgItemInt(m_dialog, kSeedEdit, used, FALSE);
     raise = true;
-    // Escape released among the waiting keys stops before the next octave.
-    if (HeightmapEditor::TakeEscapeRelease()) break;
+    // Escape released during the octave (which then stopped after its row) or
+    // among the keys waiting after it stops before the next octave.
+    if (m_editor->WasNoiseStopped() || HeightmapEditor::TakeEscapeRelease()) break;
   }
   Redraw();
 }
@@ -1042,6 +1050,9 @@ INT_PTR HeightmapEditorWindow::WindowProc(HWND dialog, UINT message, WPARAM wPar
         return reinterpret_cast<INT_PTR>(m_swatchBrush);
       }
       return FALSE;
+    case WM_SETFOCUS:
+      // Taken for the canvas, the focus stays with the dialog instead of going back to a control.
+      return m_takingFocus ? TRUE : FALSE;
     case WM_CLOSE:
       DestroyWindow(dialog);
       return TRUE;

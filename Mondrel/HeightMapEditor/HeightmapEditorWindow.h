@@ -122,6 +122,8 @@ class HeightmapEditorWindow {
   int32_t m_flattenHeight = -1;
   POINT m_mouse = {0, 0};
   POINT m_previousMouse = {0, 0};
+  // The map point (column, row) where a rectangle selection's drag began.
+  POINT m_selectionCorner = {0, 0};
   std::unique_ptr<HeightmapEditor> m_editor;
   std::unique_ptr<HeightmapCursorSet> m_cursorSet;
   std::unique_ptr<OverviewWindow> m_overview;
@@ -140,6 +142,8 @@ class HeightmapEditorWindow {
   int32_t m_smoothing = 50;
   int32_t m_relayout = 0;
   bool m_cursorHidden = false;
+  // True while the dialog takes the keyboard focus for the canvas.
+  bool m_takingFocus = false;
   bool m_updatingControls = false;
   // The picked-height swatch's brush, replaced at each repaint.
   HBRUSH m_swatchBrush = nullptr;

@@ -36,7 +36,7 @@ std::string g_boxLogPath;
 
 // A screenshot or a read of the menu titles asked for by the script thread,
 // run on the UI thread.
-enum class RequestKind { Screenshot, MenuTitles, Pixel };
+enum class RequestKind { Screenshot, MenuTitles, Pixel, Key };
 std::mutex g_requestLock;
 std::condition_variable g_requestDone;
 RequestKind g_requestKind = RequestKind::Screenshot;
@@ -45,6 +45,8 @@ std::string g_requestPath;
 std::vector<POINT> g_requestPoints;
 int g_requestMaxWidth = 0;
 int g_requestMaxHeight = 0;
+// The virtual key of a Key request.
+int g_requestKey = 0;
 bool g_requestPending = false;
 bool g_requestResult = false;
 
@@ -162,6 +164,11 @@ bool RunRequest(RequestKind kind, HWND window, const std::string& path) {
   if (kind == RequestKind::Screenshot)
     return g_screenshot != nullptr && g_screenshot(window, path, g_requestMaxWidth, g_requestMaxHeight);
   if (kind == RequestKind::Pixel) return WritePaintedPixels(window, g_requestPoints, path);
+  if (kind == RequestKind::Key) {
+    // Where the keyboard focus is, as the desktop sends a key.
+    const WPARAM key = static_cast<WPARAM>(g_requestKey);
+    return Win32InjectKey(WM_KEYDOWN, key, 0) != nullptr && Win32InjectKey(WM_KEYUP, key, 0) != nullptr;
+  }
   std::vector<std::string> titles;
   if (g_menuTitles == nullptr || !g_menuTitles(window, &titles)) return false;
   std::ofstream out(path, std::ios::binary);
@@ -575,9 +582,26 @@ void RunStep(const std::string& line) {
     // the presenter posts it (the message loop tracks the buttons' state).
     need(5);
     HWND window = WaitFor(line, fields[1]);
-    const WPARAM buttons = fields.size() > 5 ? static_cast<WPARAM>(std::atoi(fields[5].c_str())) : 0;
+    // The wheel's delta rides in the high word: the whole value, read as unsigned.
+    const WPARAM buttons = fields.size() > 5 ? static_cast<WPARAM>(std::strtoul(fields[5].c_str(), nullptr, 0)) : 0;
     PostMessageA(window, static_cast<UINT>(std::atoi(fields[2].c_str())), buttons,
                  MAKELPARAM(std::atoi(fields[3].c_str()), std::atoi(fields[4].c_str())));
+  } else if (verb == "pointer") {
+    need(5);
+    HWND window = WaitFor(line, fields[1]);
+    POINT point = {std::atoi(fields[3].c_str()), std::atoi(fields[4].c_str())};
+    ClientToScreen(window, &point);
+    const WPARAM buttons = fields.size() > 5 ? static_cast<WPARAM>(std::strtoul(fields[5].c_str(), nullptr, 0)) : 0;
+    if (Win32InjectMouse(static_cast<UINT>(std::atoi(fields[2].c_str())), point, buttons) == nullptr)
+      Fail(line, "no window takes the mouse there");
+  } else if (verb == "hold") {
+    need(3);
+    Win32SetKeyDown(std::atoi(fields[1].c_str()), fields[2] == "1");
+  } else if (verb == "cursorshown") {
+    need(2);
+    std::ofstream out(fields[1], std::ios::binary | std::ios::trunc);
+    out << (Win32GetCursorShowCount() >= 0 ? "1" : "0");
+    if (!out) Fail(line, "the state could not be written");
   } else if (verb == "mousein") {
     // mousein|title|control|message|x|y[|wParam]: as mouse, at the control's client point.
     need(6);
@@ -658,6 +682,19 @@ void RunStep(const std::string& line) {
       Fail(line, "the request was not run");
     }
     if (!g_requestResult) Fail(line, "the request failed");
+  } else if (verb == "type") {
+    need(3);
+    HWND window = WaitFor(line, fields[1]);
+    std::unique_lock<std::mutex> guard(g_requestLock);
+    g_requestKind = RequestKind::Key;
+    g_requestWindow = window;
+    g_requestKey = std::atoi(fields[2].c_str());
+    g_requestPending = true;
+    PostMessageA(window, WM_NULL, 0, 0);
+    if (!g_requestDone.wait_for(guard, std::chrono::seconds(30), [] { return !g_requestPending; })) {
+      Fail(line, "the request was not run");
+    }
+    if (!g_requestResult) Fail(line, "no window has the keyboard focus");
   } else if (verb == "shown") {
     need(4);
     HWND item = control(WaitFor(line, fields[1]));
@@ -666,10 +703,23 @@ void RunStep(const std::string& line) {
     // checked|title|control|path: "1" when the box or button is checked, else "0".
     need(4);
     HWND item = control(WaitFor(line, fields[1]));
-    const bool on = SendMessageA(item, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    const bool on = fields.size() > 4
+                        ? SendMessageA(item, TB_ISBUTTONCHECKED, static_cast<WPARAM>(std::atoi(fields[4].c_str())), 0) != 0
+                        : SendMessageA(item, BM_GETCHECK, 0, 0) == BST_CHECKED;
     std::ofstream out(fields[3], std::ios::binary | std::ios::trunc);
     out << (on ? "1" : "0");
     if (!out) Fail(line, "the state could not be written");
+  } else if (verb == "colours") {
+    need(4);
+    HWND item = control(WaitFor(line, fields[1]));
+    COLORREF text = 0, background = 0;
+    if (!Win32QueryControlColours(item, &text, &background)) Fail(line, "the control has no colours");
+    char colours[16];
+    std::snprintf(colours, sizeof(colours), "%02X%02X%02X/%02X%02X%02X", GetRValue(text), GetGValue(text),
+                  GetBValue(text), GetRValue(background), GetGValue(background), GetBValue(background));
+    std::ofstream out(fields[3], std::ios::binary | std::ios::trunc);
+    out << colours;
+    if (!out) Fail(line, "the colours could not be written");
   } else if (verb == "enabled") {
     // enabled|title|control|path: "1" when the control takes input, else "0".
     need(4);

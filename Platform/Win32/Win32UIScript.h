@@ -22,6 +22,14 @@
 //   key|<title>|<control id>|<virtual key>[|ctrl,shift]  post the key's down and up to the control
 //                                      (control id 0: the window itself)
 //   mouse|<title>|<message>|<x>|<y>[|<wParam>]  post a mouse message at client (x, y)
+//   pointer|<title>|<message>|<x>|<y>[|<wParam>]  the mouse at client (x, y) as the desktop
+//                                      sends it: the cursor moves there and the window under
+//                                      it (or the capture) gets the message
+//   type|<title>|<virtual key>        the key pressed and released where the keyboard focus
+//                                      is, as the desktop sends it (the window wakes the UI thread)
+//   hold|<virtual key>|<1 or 0>        the key held down or let go, without a message (as
+//                                      GetAsyncKeyState sees a key held between messages)
+//   cursorshown|<path>                 write "1" while the cursor's show count is not negative
 //   mousein|<title>|<control id>|<message>|<x>|<y>[|<wParam>]  post a mouse message at the
 //                                      control's client (x, y) to the control, or to the chart
 //                                      placed over it (a person's press lands on what is on top)
@@ -46,6 +54,9 @@
 //   shown|<title>|<control id>|<path>   write "1" when the control is visible, else "0"
 //   enabled|<title>|<control id>|<path> write "1" when the control takes input, else "0"
 //   checked|<title>|<control id>|<path> write "1" when the box or button is checked, else "0"
+//   checked|<title>|<control id>|<path>|<button>  the same for a toolbar's button
+//   colours|<title>|<control id>|<path>  write the text and background colour the control is
+//                                      painted in, as RRGGBB/RRGGBB
 //   text|<title>|<control id>|<path>[|<part>]  write the control's text (a status bar's part when given)
 //   untiltext|<title>|<control id>|<text>[|<seconds>]  wait (60 s unless given) until the
 //                                      control's text reads text (a window filled behind a timer)

@@ -1108,6 +1108,8 @@ void Win32SetMessageBoxHook(Win32MessageBoxHook hook, void* context);
 void Win32SetScreen(const RECT& monitor, const RECT& work);
 // Moves the headless cursor (the presenter, or a test simulating the mouse).
 void Win32SetCursorPosition(POINT screenPoint);
+// The cursor's show count (ShowCursor's last result): negative while it is hidden.
+int Win32GetCursorShowCount();
 // Records a key as down or up for GetKeyState/GetAsyncKeyState without sending
 // a message (a test simulating a held key, or the presenter).
 void Win32SetKeyDown(int virtualKey, bool down);

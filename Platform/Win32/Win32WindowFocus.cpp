@@ -169,6 +169,11 @@ int ShowCursor(BOOL show) {
   return show ? ++TheManager().cursorCount : --TheManager().cursorCount;
 }
 
+int Win32GetCursorShowCount() {
+  std::lock_guard<std::recursive_mutex> guard(Lock());
+  return TheManager().cursorCount;
+}
+
 
 void Win32SetWindowObserver(Win32WindowObserver* observer) {
   std::lock_guard<std::recursive_mutex> guard(Lock());

@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "Mondrel/HeightMapEditor/HeightColorScheme.h"
 #include "Mondrel/ProgramTestSupport.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
@@ -60,6 +64,12 @@ std::string StrokeScript() {
 std::string CloseAndSaveScript() {
   return "command|" + kMainWindowCaption + "|40389\n" + "gone|" + kEditor + "\n" + "command|" + kMainWindowCaption +
          "|40127\n" + "sleep|500\n" + "close|" + kMainWindowCaption + "\n";
+}
+
+// Exports the window's quadrants, closes the editor with the toolbar command and ends the program unsaved.
+std::string ExportAndCloseScript() {
+  return "command|" + kEditor + "|3213\n" + "command|" + kMainWindowCaption + "|40389\n" + "gone|" + kEditor + "\n" +
+         "close|" + kMainWindowCaption + "\n";
 }
 
 std::vector<uint16_t> ReadQuadrant(const std::filesystem::path& path) {
@@ -200,9 +210,8 @@ TEST(HeightmapEditorProgram, AStrokeIsExportedSavedIntoTheLandUndoneAndReadBack)
   EXPECT_EQ(raised, Differences(before, stroked).size());
 
   // The undone stroke never reached the land.
-  const std::string check = "boxlog|" + boxes.string() + "\n" + LoadPluginScript() + OpenEditorScript(rows) +
-                            "command|" + kEditor + "|3213\n" + "command|" + kMainWindowCaption + "|40389\n" +
-                            "gone|" + kEditor + "\n" + "close|" + kMainWindowCaption + "\n";
+  const std::string check =
+      "boxlog|" + boxes.string() + "\n" + LoadPluginScript() + OpenEditorScript(rows) + ExportAndCloseScript();
   ASSERT_EQ(RunEditorWithScript(root, check), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_TRUE(ReadQuadrant(root / "Q2.raw") == readBack);
   EXPECT_EQ(ReadWholeFile(boxes), "");
@@ -232,9 +241,8 @@ TEST(HeightmapEditorProgram, ErodeFromThePanelThePreviewFromTheToolbarAndTheColo
   const std::string stroke = "boxlog|" + boxes.string() + "\n" + LoadPluginScript() + OpenEditorScript(rows) +
                              StrokeScript() + "command|" + kEditor + "|40146\n" + CloseAndSaveScript();
   ASSERT_EQ(RunEditorWithScript(root, stroke), 0) << ReadWholeFile(root / "EditorWarnings.txt");
-  const std::string exported = "boxlog|" + boxes.string() + "\n" + LoadPluginScript() + OpenEditorScript(rows) +
-                               "command|" + kEditor + "|3213\n" + "command|" + kMainWindowCaption + "|40389\n" +
-                               "gone|" + kEditor + "\n" + "close|" + kMainWindowCaption + "\n";
+  const std::string exported =
+      "boxlog|" + boxes.string() + "\n" + LoadPluginScript() + OpenEditorScript(rows) + ExportAndCloseScript();
   ASSERT_EQ(RunEditorWithScript(root, exported), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   const std::vector<uint16_t> before = ReadQuadrant(root / "Q2.raw");
   ASSERT_EQ(before.size(), size_t(kSide) * kSide);
@@ -417,9 +425,7 @@ TEST(HeightmapEditorProgram, ImportFromTheFileMenuAndCopyPasteWithTheMouse) {
   const std::filesystem::path boxes = root / "boxes.txt";
   const std::filesystem::path rows = root / "picker.txt";
   auto exportScript = [&]() {
-    return "boxlog|" + boxes.string() + "\n" + LoadPluginScript() + OpenEditorScript(rows) + "command|" + kEditor +
-           "|3213\n" + "command|" + kMainWindowCaption + "|40389\n" + "gone|" + kEditor + "\n" + "close|" +
-           kMainWindowCaption + "\n";
+    return "boxlog|" + boxes.string() + "\n" + LoadPluginScript() + OpenEditorScript(rows) + ExportAndCloseScript();
   };
   // Tile (0, 0) as exported, with sample cell (0, 0) raised to a plain value.
   ASSERT_EQ(RunEditorWithScript(root, exportScript()), 0) << ReadWholeFile(root / "EditorWarnings.txt");
@@ -461,8 +467,7 @@ TEST(HeightmapEditorProgram, ImportFromTheFileMenuAndCopyPasteWithTheMouse) {
   const std::string pasted = "boxlog|" + boxes.string() + "\n" + LoadPluginScript() + OpenEditorScript(rows) +
                              SelectAroundTheMiddleScript() + "command|" + kEditor + "|3204\n" + "mouse|" + kEditor +
                              "|512|300|200\n" + "mouse|" + kEditor + "|513|300|200|1\n" + "mouse|" + kEditor +
-                             "|512|300|200|1\n" + "mouse|" + kEditor + "|514|300|200\n" + "command|" + kEditor + "|3213\n" + "command|" + kMainWindowCaption +
-                             "|40389\n" + "gone|" + kEditor + "\n" + "close|" + kMainWindowCaption + "\n";
+                             "|512|300|200|1\n" + "mouse|" + kEditor + "|514|300|200\n" + ExportAndCloseScript();
   ASSERT_EQ(RunEditorWithScript(root, pasted), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_GT(raisedCount(), before);
   EXPECT_EQ(ReadWholeFile(boxes), "");
@@ -518,4 +523,404 @@ TEST(HeightmapEditorProgram, TheOverviewHidesShowsRegeneratesAndAClickMovesTheWi
     for (uint16_t sample : samples) land += sample != 4096 - 1024 ? 1 : 0;
     EXPECT_EQ(land, 0u) << name;
   }
+}
+
+namespace {
+
+// A wheel message's wParam: the delta in the high word, the keys held in the low one.
+std::string WheelParameter(int delta, int keys) {
+  return std::to_string((uint32_t(uint16_t(int16_t(delta))) << 16) | uint32_t(keys));
+}
+
+// The number inside a read-out part ("x: ( 1234 )").
+int ReadoutNumber(const std::string& part) {
+  const size_t open = part.find("( ");
+  return open == std::string::npos ? 0 : std::atoi(part.c_str() + open + 2);
+}
+
+}  // namespace
+
+// From the running editor: the main toolbar's button stays pressed while the
+// editor is open; the read-out's x, y and z parts; the wheel with Shift and
+// Ctrl resizing the brush (clamped) and without them zooming about the
+// middle; the size spinner stepping it; the size trackbar dragged to both ends, the edit following while
+// the thumb moves; and a held key picking its tool through the key timer.
+TEST(HeightmapEditorProgram, TheReadoutTheWheelTheTrackbarAndAHeldKeyFromTheRunningEditor) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::filesystem::path rows = root / "picker.txt";
+  const std::filesystem::path at = root / "read";
+  std::filesystem::create_directories(at);
+  auto read = [&](const std::string& name) { return ReadWholeFile(at / name); };
+  auto text = [&](const std::string& control, const std::string& name, const std::string& part = "") {
+    return "text|" + kEditor + "|" + control + "|" + (at / name).string() + (part.empty() ? "" : "|" + part) + "\n";
+  };
+  auto readout = [&](const std::string& name) {
+    return text("40139", name + "x", "2") + text("40139", name + "y", "3") + text("40139", name + "z", "4");
+  };
+  auto wheel = [&](int delta, int keys) {
+    return "mouse|" + kEditor + "|522|300|200|" + WheelParameter(delta, keys) + "\n" + "sleep|100\n";
+  };
+  auto mainButton = [&](const std::string& name) {
+    return "checked|" + kMainWindowCaption + "|1|" + (at / name).string() + "|40389\n";
+  };
+  // The size trackbar dragged from its middle to a point, read while the thumb moves and after the release.
+  auto drag = [&](int x, const std::string& name) {
+    return "mousein|" + kEditor + "|1014|513|40|8|1\n" + "mousein|" + kEditor + "|1014|512|" + std::to_string(x) +
+           "|8|1\n" + "sleep|100\n" + text("1000", name + "moving") + "mousein|" + kEditor + "|1014|514|" +
+           std::to_string(x) + "|8\n" + "sleep|100\n" + text("1000", name);
+  };
+  const std::string point = std::to_string(kStrokeX) + "|" + std::to_string(kStrokeY);
+  const std::string script =
+      LoadPluginScript() + mainButton("before") + OpenEditorScript(rows) + "sleep|300\n" + mainButton("open") +
+      readout("opening") + "mouse|" + kEditor + "|512|" + point + "\n" + "sleep|100\n" + readout("land") +
+      "command|" + kEditor + "|3213\n" +
+      // The wheel: Shift at 300 up, Ctrl at 5 down, Shift at 1 up, Ctrl at 2 up.
+      "settext|" + kEditor + "|1000|300\n" + wheel(120, 4) + text("1000", "shiftAt300") + "settext|" + kEditor +
+      "|1000|5\n" + wheel(-120, 8) + text("1000", "ctrlAt5") + wheel(120, 4) + text("1000", "shiftAt1") +
+      wheel(120, 8) + text("1000", "ctrlAt2") +
+      // The size spinner's upper half pressed and released.
+      "mousein|" + kEditor + "|2040|513|2|1|1\n" + "mousein|" + kEditor + "|2040|514|2|1\n" + "sleep|100\n" +
+      text("1000", "spun") +
+      // The zoom: the read-out at a point left of and above the middle, before and after one step in.
+      "mouse|" + kEditor + "|512|300|200\n" + "sleep|100\n" + readout("unzoomed") + wheel(120, 0) + "mouse|" +
+      kEditor + "|512|301|200\n" + "mouse|" + kEditor + "|512|300|200\n" + "sleep|100\n" + readout("zoomed") +
+      drag(-50, "left") + drag(5000, "right") +
+      // The S tool's slot at size 300 now; A held down over a tick of the key timer picks tool 9.
+      "hold|65|1\n" + "sleep|600\n" + "hold|65|0\n" + text("1000", "held") + "checked|" + kEditor + "|1|" +
+      (at / "toolA").string() + "|40386\n" + "checked|" + kEditor + "|1|" + (at / "toolS").string() + "|40374\n" +
+      "command|" + kMainWindowCaption + "|40389\n" + "gone|" + kEditor + "\n" + mainButton("closed") + "close|" +
+      kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+
+  EXPECT_EQ(read("before"), "0");
+  EXPECT_EQ(read("open"), "1");
+  EXPECT_EQ(read("closed"), "0");
+  // Nothing under the cursor before the mouse came.
+  EXPECT_EQ(read("openingx"), "x: ( not loaded )");
+  EXPECT_EQ(read("openingy"), "y: ( not loaded )");
+  EXPECT_EQ(read("openingz"), "z: ( not loaded )");
+  // Over the land: the world position of the sample and its height (sample - 4096) x 2, as exported.
+  ASSERT_EQ(read("landx").rfind("x: ( ", 0), 0u) << read("landx");
+  ASSERT_EQ(read("landy").rfind("y: ( ", 0), 0u) << read("landy");
+  ASSERT_EQ(read("landz").rfind("z: ( ", 0), 0u) << read("landz");
+  const int worldX = ReadoutNumber(read("landx")), worldY = ReadoutNumber(read("landy"));
+  // The window's top-right quadrant; world x = 128 x (column - 1024), y = 128 x (1024 - row).
+  const std::vector<uint16_t> quadrant = ReadQuadrant(root / "Q2.raw");
+  ASSERT_EQ(quadrant.size(), size_t(kSide) * kSide);
+  const int column = worldX / 128;
+  ASSERT_GE(worldX, 0);
+  ASSERT_GT(worldY, 0);
+  // The row lies within a 128th of a sample of 1024 - y / 128.
+  const int z = ReadoutNumber(read("landz"));
+  bool matched = false;
+  for (int row : {kSide - (worldY + 127) / 128, kSide - 1 - worldY / 128, kSide - worldY / 128}) {
+    if (row >= 0 && row < kSide && (int(quadrant[size_t(row) * kSide + size_t(column)]) - 4096) * 2 == z) matched = true;
+  }
+  EXPECT_TRUE(matched) << worldX << ", " << worldY << ": " << z;
+
+  EXPECT_EQ(read("shiftAt300"), "300");
+  EXPECT_EQ(read("ctrlAt5"), "1");
+  EXPECT_EQ(read("shiftAt1"), "2");
+  EXPECT_EQ(read("ctrlAt2"), "12");
+  EXPECT_EQ(read("spun"), "13");
+  // One step in (zoom 1 + 120 / 2048) about the middle brings the point's world position in by the zoom.
+  const double zoom = 1.0 + 120.0 / 2048.0;
+  const int unzoomedX = ReadoutNumber(read("unzoomedx")), unzoomedY = ReadoutNumber(read("unzoomedy"));
+  EXPECT_LT(unzoomedX, -10000);
+  EXPECT_GT(unzoomedY, 10000);
+  EXPECT_NEAR(ReadoutNumber(read("zoomedx")), unzoomedX / zoom, 1.0);
+  EXPECT_NEAR(ReadoutNumber(read("zoomedy")), unzoomedY / zoom, 1.0);
+  // The trackbar's ends: the edit follows the thumb while it moves and after the release.
+  EXPECT_EQ(read("leftmoving"), "1");
+  EXPECT_EQ(read("left"), "1");
+  EXPECT_EQ(read("rightmoving"), "300");
+  EXPECT_EQ(read("right"), "300");
+  // The held A: tool 9's own slot (the default size) and its button.
+  EXPECT_EQ(read("held"), "100");
+  EXPECT_EQ(read("toolA"), "1");
+  EXPECT_EQ(read("toolS"), "0");
+  // The S tool's slot kept the dragged size.
+  const std::string preferences = ReadWholeFile(root / "VardelEditorPrefs.ini");
+  EXPECT_NE(preferences.find("uBrushSetting6=" + std::to_string(50u | 300u << 10 | 50u << 20)), std::string::npos)
+      << preferences;
+}
+
+namespace {
+
+std::string At(int x, int y) { return std::to_string(x) + "|" + std::to_string(y); }
+
+// A press of the left button at from, moves through the points, a rest there and the release.
+std::string LeftDrag(const std::vector<std::pair<int, int>>& points, int restMilliseconds = 0) {
+  std::string steps = "mouse|" + kEditor + "|513|" + At(points.front().first, points.front().second) + "|1\n";
+  for (const auto& [x, y] : points) steps += "mouse|" + kEditor + "|512|" + At(x, y) + "|1\n";
+  if (restMilliseconds > 0) steps += "sleep|" + std::to_string(restMilliseconds) + "\n";
+  return steps + "mouse|" + kEditor + "|514|" + At(points.back().first, points.back().second) + "\n";
+}
+
+// Ctrl and a letter held down over a few ticks of the stroke timer, then let go.
+std::string HoldCtrlWith(char letter) {
+  const std::string key = std::to_string(int(letter));
+  return "hold|17|1\n" + std::string("hold|") + key + "|1\n" + "sleep|300\n" + "hold|" + key + "|0\n" + "hold|17|0\n";
+}
+
+}  // namespace
+
+// From the running editor: the pick tool's height paints swatch 2152 in its
+// colour; Ctrl+C and Ctrl+V held (seen by the 50 ms timer) copy a raised
+// bump and paste it where the mouse rests; and tool 9 levels the bump to
+// the height under its stroke's first point, not to the height under the
+// point it has reached.
+TEST(HeightmapEditorProgram, ThePickedSwatchCtrlCAndVThroughTheTimerAndToolNineKeepsItsFirstHeight) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::filesystem::path rows = root / "picker.txt";
+  const std::string exportOnly = LoadPluginScript() + OpenEditorScript(rows) + ExportAndCloseScript();
+  ASSERT_EQ(RunEditorWithScript(root, exportOnly), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  std::map<std::string, std::vector<uint16_t>> before;
+  for (const char* name : {"Q1.raw", "Q2.raw", "Q3.raw", "Q4.raw"}) before[name] = ReadQuadrant(root / name);
+  ASSERT_EQ(before["Q2.raw"].size(), size_t(kSide) * kSide);
+
+  constexpr int kBump = 4000;
+  // A point of cell (0, 0) left of the stroke point, and a resting point far from the land.
+  const int firstX = kStrokeX - 6, firstY = kStrokeY;
+  const int restX = 450, restY = 200;
+  const std::filesystem::path pickedHeight = root / "picked.txt";
+  const std::filesystem::path swatch = root / "swatch.txt";
+  const std::string script =
+      LoadPluginScript() + OpenEditorScript(rows) +
+      // The bump: the S tool, size 5, full strength, one click.
+      "settext|" + kEditor + "|1000|5\n" + "settext|" + kEditor + "|1001|" + std::to_string(kBump) + "\n" +
+      LeftDrag({{kStrokeX, kStrokeY}}) +
+      // The pick at the first point, its height read from the read-out there.
+      "command|" + kEditor + "|40380\n" + "mouse|" + kEditor + "|512|" + At(firstX, firstY) + "\n" + "sleep|100\n" +
+      "text|" + kEditor + "|40139|" + pickedHeight.string() + "|4\n" + LeftDrag({{firstX, firstY}}) + "sleep|100\n" +
+      "colours|" + kEditor + "|2152|" + swatch.string() + "\n" +
+      // A rectangle around the bump, copied by Ctrl+C and pasted by Ctrl+V with the mouse resting far away.
+      "command|" + kEditor + "|40384\n" + LeftDrag({{kStrokeX - 30, kStrokeY - 30}, {kStrokeX + 30, kStrokeY + 30}}) +
+      HoldCtrlWith('C') + "mouse|" + kEditor + "|512|" + At(restX, restY) + "\n" + HoldCtrlWith('V') +
+      // A right-button stroke ends the paste, the next clears the selection.
+      "mouse|" + kEditor + "|516|" + At(restX, restY) + "|2\n" + "mouse|" + kEditor + "|512|" + At(restX, restY) +
+      "|2\n" + "sleep|200\n" + "mouse|" + kEditor + "|517|" + At(restX, restY) + "\n" +
+      // Tool 9 from the first point onto the bump, resting there over several timer ticks.
+      "key|" + kEditor + "|0|65\n" + "untiltext|" + kEditor + "|1000|100\n" + "settext|" + kEditor + "|1000|8\n" +
+      LeftDrag({{firstX, firstY}, {firstX + 3, firstY}, {kStrokeX, kStrokeY}}, 400) + ExportAndCloseScript();
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+
+  // The swatch in the scheme's colour of the picked height.
+  const std::string picked = ReadWholeFile(pickedHeight);
+  ASSERT_EQ(picked.rfind("z: ( ", 0), 0u) << picked;
+  const int height = ReadoutNumber(picked) / 2 + 4096;
+  HeightColour colour;
+  ASSERT_TRUE(HeightColorScheme::Get().ColourAt(height, colour));
+  char expected[8];
+  std::snprintf(expected, sizeof(expected), "%02X%02X%02X", int(colour.r * 255.0f), int(colour.g * 255.0f),
+                int(colour.b * 255.0f));
+  const std::string painted = ReadWholeFile(swatch);
+  ASSERT_EQ(painted.size(), 13u) << painted;
+  EXPECT_EQ(painted.substr(7), expected) << height;
+
+  // The land's lowest sample before the edits.
+  const std::vector<uint16_t>& land = before["Q2.raw"];
+  int lowest = 65535;
+  for (uint16_t sample : land) {
+    if (sample != 4096 - 1024) lowest = std::min(lowest, int(sample));
+  }
+  ASSERT_LT(lowest, 65535);
+  // The bump pasted away from the land: a sample there as high as the land's lowest plus the bump.
+  int pasted = 0;
+  for (const char* name : {"Q1.raw", "Q3.raw", "Q4.raw"}) {
+    for (uint16_t sample : ReadQuadrant(root / name)) pasted = std::max(pasted, int(sample));
+  }
+  EXPECT_GE(pasted, lowest + kBump);
+  // The bump levelled to the height of the stroke's first point (where the
+  // pick read it): no changed sample lies above it by more than the few units
+  // that each step's truncation toward it leaves.
+  const std::vector<uint16_t> after = ReadQuadrant(root / "Q2.raw");
+  ASSERT_EQ(after.size(), land.size());
+  size_t changed = 0;
+  for (size_t i = 0; i < land.size(); ++i) {
+    if (after[i] == land[i]) continue;
+    ++changed;
+    EXPECT_LE(int(after[i]), height + 4) << "row " << i / kSide << " column " << i % kSide;
+  }
+  EXPECT_GT(changed, 0u);
+}
+
+// The canvas drawn by the running editor: the S tool's circle leaves the
+// picture by the mouse alone, the selection tool's cross crosses it; the
+// overlay's white quads at the trackbar's opacity (half at first, full and
+// none after drags); a copied block's rectangle following the mouse; and the
+// system cursor hidden over the canvas only, shown again when the editor closes.
+TEST(HeightmapEditorProgram, TheCrossTheOverlayThePasteRectangleAndTheHiddenCursorAreDrawn) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::filesystem::path rows = root / "picker.txt";
+  const std::filesystem::path at = root / "probe";
+  std::filesystem::create_directories(at);
+  // The mouse rests at (450, 200), far from the land; the picture there is one colour.
+  constexpr int kX = 450, kY = 200;
+  const std::vector<std::pair<int, int>> nearMouse = {{kX + 8, kY}, {kX, kY + 8}, {kX + 12, kY}};
+  const std::vector<std::pair<int, int>> away = {{400, 300}, {500, 300}};
+  // The paste rectangle around (450, 350): the rows across its left and right edges.
+  constexpr int kPasteY = 350;
+  std::vector<std::pair<int, int>> edges;
+  for (int dx = 22; dx <= 38; ++dx) {
+    edges.emplace_back(kX - dx, kPasteY + 10);
+    edges.emplace_back(kX + dx, kPasteY + 10);
+  }
+  auto overlayDrag = [&](int x) {
+    return "mousein|" + kEditor + "|2244|513|40|8|1\n" + "mousein|" + kEditor + "|2244|512|" + std::to_string(x) +
+           "|8|1\n" + "mousein|" + kEditor + "|2244|514|" + std::to_string(x) + "|8\n" + "sleep|200\n";
+  };
+  auto shown = [&](const std::string& name) { return "cursorshown|" + (at / name).string() + "\n"; };
+  std::vector<std::pair<int, int>> probes = nearMouse;
+  probes.insert(probes.end(), away.begin(), away.end());
+  const std::string script =
+      LoadPluginScript() + OpenEditorScript(rows) + "mouse|" + kEditor + "|512|" + At(kX, kY) + "\n" +
+      "sleep|200\n" + PixelProbesStep(kEditor, probes, at / "circle") + "command|" + kEditor + "|40384\n" +
+      "sleep|200\n" + PixelProbesStep(kEditor, probes, at / "cross") + "command|" + kEditor + "|40449\n" +
+      "sleep|200\n" + PixelProbesStep(kEditor, away, at / "half") + overlayDrag(5000) +
+      PixelProbesStep(kEditor, away, at / "full") + overlayDrag(-50) + PixelProbesStep(kEditor, away, at / "none") +
+      "command|" + kEditor + "|40449\n" +
+      // A block copied from around the resting point, its rectangle following the mouse down the canvas.
+      LeftDrag({{kX - 30, kY - 30}, {kX + 30, kY + 30}}) + "command|" + kEditor + "|3204\n" + "mouse|" + kEditor +
+      "|512|" + At(kX, kPasteY) + "\n" + "sleep|200\n" + PixelProbesStep(kEditor, edges, at / "paste") +
+      // The cursor: over the canvas, over the brush panel, over the canvas again, and the editor closed.
+      "pointer|" + kEditor + "|512|" + At(kX, kY) + "\n" + "sleep|200\n" + shown("canvas") + "pointer|" + kEditor +
+      "|512|20|20\n" + "sleep|200\n" + shown("panel") + "pointer|" + kEditor + "|512|" + At(kX, kY) + "\n" +
+      "sleep|200\n" + shown("again") + "command|" + kMainWindowCaption + "|40389\n" + "gone|" + kEditor + "\n" +
+      shown("closed") + "close|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+
+  auto colour = [](const PixelProbe& probe) { return probe.red << 16 | probe.green << 8 | probe.blue; };
+  // The outline in the scheme's brush colour (the circle's centre point alone is yellow-green).
+  const HeightColour& brush = HeightColorScheme::Get().GetBrushColour();
+  const int kBrushColour = int(brush.r * 255.0f) << 16 | int(brush.g * 255.0f) << 8 | int(brush.b * 255.0f);
+  const std::vector<PixelProbe> circle = ReadPixelProbes(at / "circle", probes);
+  const std::vector<PixelProbe> cross = ReadPixelProbes(at / "cross", probes);
+  ASSERT_EQ(circle.size(), probes.size());
+  ASSERT_EQ(cross.size(), probes.size());
+  const int ground = colour(circle[3]);
+  EXPECT_EQ(colour(circle[4]), ground);
+  for (size_t i = 0; i < nearMouse.size(); ++i) {
+    EXPECT_EQ(colour(circle[i]), ground) << i;
+    EXPECT_EQ(colour(cross[i]), kBrushColour) << i;
+  }
+  // The overlay: white over the picture at half, full and no opacity.
+  const std::vector<PixelProbe> half = ReadPixelProbes(at / "half", away);
+  const std::vector<PixelProbe> full = ReadPixelProbes(at / "full", away);
+  const std::vector<PixelProbe> none = ReadPixelProbes(at / "none", away);
+  ASSERT_EQ(half.size(), away.size());
+  ASSERT_EQ(full.size(), away.size());
+  ASSERT_EQ(none.size(), away.size());
+  for (size_t i = 0; i < away.size(); ++i) {
+    EXPECT_NEAR(half[i].red, (circle[3].red + 255) / 2, 2) << i;
+    EXPECT_NEAR(half[i].green, (circle[3].green + 255) / 2, 2) << i;
+    EXPECT_NEAR(half[i].blue, (circle[3].blue + 255) / 2, 2) << i;
+    EXPECT_EQ(colour(full[i]), 0xFFFFFF) << i;
+    EXPECT_EQ(colour(none[i]), ground) << i;
+  }
+  // The paste rectangle's left and right edges, in the brush's colour; inside it the picture.
+  const std::vector<PixelProbe> paste = ReadPixelProbes(at / "paste", edges);
+  ASSERT_EQ(paste.size(), edges.size());
+  bool left = false, right = false;
+  for (const PixelProbe& probe : paste) {
+    if (colour(probe) != kBrushColour) continue;
+    (probe.x < kX ? left : right) = true;
+  }
+  EXPECT_TRUE(left);
+  EXPECT_TRUE(right);
+  EXPECT_EQ(colour(paste[0]), ground);
+  EXPECT_EQ(ReadWholeFile(at / "canvas"), "0");
+  EXPECT_EQ(ReadWholeFile(at / "panel"), "1");
+  EXPECT_EQ(ReadWholeFile(at / "again"), "0");
+  EXPECT_EQ(ReadWholeFile(at / "closed"), "1");
+}
+
+// Generate from the running editor (one octave, neither raise nor lower:
+// every sample set to the noise): a typed seed gives the same heights every
+// time and another seed others; with Random seed checked the seed the noise
+// used is written into the seed box, and typing it back gives those heights
+// again. Escape released while it runs stops the octave after its row and
+// every later octave.
+TEST(HeightmapEditorProgram, GeneratesSeedsRepeatAndEscapeStopsIt) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::filesystem::path rows = root / "picker.txt";
+  const std::filesystem::path seedBox = root / "seed.txt";
+  auto generate = [&](const std::string& octaves, const std::string& seedSteps, const std::string& after) {
+    return LoadPluginScript() + OpenEditorScript(rows) + "click|" + kEditor + "|1010\n" + "click|" + kEditor +
+           "|1011\n" + "settext|" + kEditor + "|1023|" + octaves + "\n" + seedSteps + "command|" + kEditor +
+           "|3187\n" + after + "sleep|300\n" + "gone|Applying noise...|120\n" + "text|" + kEditor + "|1019|" +
+           seedBox.string() + "\n" + ExportAndCloseScript();
+  };
+  auto typed = [&](const std::string& seed) { return "settext|" + kEditor + "|1019|" + seed + "\n"; };
+  auto heights = [&]() {
+    std::vector<uint16_t> all;
+    for (const char* name : {"Q1.raw", "Q2.raw", "Q3.raw", "Q4.raw"}) {
+      const std::vector<uint16_t> quadrant = ReadQuadrant(root / name);
+      all.insert(all.end(), quadrant.begin(), quadrant.end());
+    }
+    return all;
+  };
+  ASSERT_EQ(RunEditorWithScript(root, generate("1", typed("7"), "")), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::vector<uint16_t> seven = heights();
+  ASSERT_EQ(seven.size(), size_t(4) * kSide * kSide);
+  EXPECT_EQ(ReadWholeFile(seedBox), "7");
+  ASSERT_EQ(RunEditorWithScript(root, generate("1", typed("7"), "")), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_TRUE(heights() == seven);
+  ASSERT_EQ(RunEditorWithScript(root, generate("1", "click|" + kEditor + "|1012\n", "")), 0)
+      << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::vector<uint16_t> drawn = heights();
+  const std::string used = ReadWholeFile(seedBox);
+  ASSERT_FALSE(used.empty());
+  EXPECT_NE(used, "0");
+  EXPECT_NE(used, "7");
+  EXPECT_FALSE(drawn == seven);
+  ASSERT_EQ(RunEditorWithScript(root, generate("1", typed(used), "")), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_TRUE(heights() == drawn);
+
+  // Three octaves, Escape pressed and released as the first begins: its first
+  // rows change, the bottom half of the window (no land there) keeps its height.
+  ASSERT_EQ(RunEditorWithScript(root, generate("3", typed("7"), "key|" + kEditor + "|0|27\n")), 0)
+      << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "EditorWarnings.txt").find("Error"), std::string::npos);
+  const std::vector<uint16_t> topLeft = ReadQuadrant(root / "Q1.raw");
+  ASSERT_EQ(topLeft.size(), size_t(kSide) * kSide);
+  size_t firstRow = 0;
+  for (int column = 0; column < kSide; ++column) firstRow += topLeft[size_t(column)] != 4096 - 1024 ? 1 : 0;
+  EXPECT_GT(firstRow, 0u);
+  for (const char* name : {"Q3.raw", "Q4.raw"}) {
+    size_t changed = 0;
+    for (uint16_t sample : ReadQuadrant(root / name)) changed += sample != 4096 - 1024 ? 1 : 0;
+    EXPECT_EQ(changed, 0u) << name;
+  }
+}
+
+// The keyboard after a panel's control took the focus (a click on the size
+// trackbar): with the mouse over the canvas a typed letter reaches the
+// editor and picks its tool; over the panel it stays with the control.
+TEST(HeightmapEditorProgram, OverTheCanvasTheToolLettersReachTheEditor) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::filesystem::path rows = root / "picker.txt";
+  auto button = [&](int command, const std::string& name) {
+    return "checked|" + kEditor + "|1|" + (root / name).string() + "|" + std::to_string(command) + "\n";
+  };
+  const std::string script =
+      LoadPluginScript() + OpenEditorScript(rows) + "mousein|" + kEditor + "|1014|513|40|8|1\n" + "mousein|" +
+      kEditor + "|1014|514|40|8\n" + "pointer|" + kEditor + "|512|20|20\n" + "sleep|200\n" + "type|" + kEditor +
+      "|68\n" + "sleep|200\n" + button(40375, "panelD") + "pointer|" + kEditor + "|512|450|200\n" + "sleep|200\n" +
+      "type|" + kEditor + "|68\n" + "sleep|200\n" + button(40375, "canvasD") + button(40374, "canvasS") + "command|" +
+      kMainWindowCaption + "|40389\n" + "gone|" + kEditor + "\n" + "close|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "panelD"), "0");
+  EXPECT_EQ(ReadWholeFile(root / "canvasD"), "1");
+  EXPECT_EQ(ReadWholeFile(root / "canvasS"), "0");
 }
