@@ -139,6 +139,45 @@ TEST_F(VLTTerrainVisibilityFinderTest, DirectionsCloserThanTheGroupAngleShareAGr
   EXPECT_FALSE(groups[0].saveImage);
 }
 
+TEST_F(VLTTerrainVisibilityFinderTest, AGroupListsItsNodesFarthestFirstAndTheNodesSeenAlreadyAsItsOccluders) {
+  WriteTwoLevelTree();
+  Finder finder(m_worldSpace);
+  // Far off east and far off west along the middle of the square: every
+  // node is queued in one direction, and the list's end must be the near
+  // column whichever side the viewpoint stands on (the list is x-major).
+  struct Case {
+    float x;
+    int nearX;
+  } cases[] = {{120000.0f, 4}, {-120000.0f, 0}};
+  for (const Case& c : cases) {
+    const NiPoint3 viewpoint(c.x, 16384.0f, 512.0f);
+    VisibilityBits bits(finder.GetManager()->GetNodeCount(), false);
+    std::vector<Finder::QueryGroup> groups;
+    finder.PlanQueries(viewpoint, bits, groups);
+    ASSERT_EQ(groups.size(), 1u) << c.x;
+    const std::vector<VLTTerrainNode*>& nodes = groups[0].nodes;
+    ASSERT_EQ(nodes.size(), 4u) << c.x;
+    for (size_t i = 1; i < nodes.size(); ++i)
+      EXPECT_GE(Finder::DistanceTo(viewpoint, *nodes[i - 1]), Finder::DistanceTo(viewpoint, *nodes[i])) << c.x;
+    EXPECT_EQ(nodes.back()->GetX(), c.nearX) << c.x;
+    EXPECT_EQ(nodes.front()->GetX(), 4 - c.nearX) << c.x;
+    EXPECT_TRUE(groups[0].occluders.empty()) << c.x;
+  }
+  // A node seen from an earlier viewpoint is not asked again but drawn in
+  // every group first, so that it still hides what lies behind it.
+  const NiPoint3 viewpoint(120000.0f, 16384.0f, 512.0f);
+  VLTTerrainNode* seen = NodeAt(finder.GetNodes(), 4, 0);
+  ASSERT_NE(seen, nullptr);
+  VisibilityBits bits(finder.GetManager()->GetNodeCount(), false);
+  bits.Set(seen->GetIndex());
+  std::vector<Finder::QueryGroup> groups;
+  finder.PlanQueries(viewpoint, bits, groups);
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups[0].nodes.size(), 3u);
+  for (VLTTerrainNode* node : groups[0].nodes) EXPECT_NE(node, seen);
+  EXPECT_EQ(groups[0].occluders, std::vector<VLTTerrainNode*>{seen});
+}
+
 TEST_F(VLTTerrainVisibilityFinderTest, TheViewpointsOfAFlatCellStand512OverItSpaced1365Apart) {
   WriteTwoLevelTree();
   Finder finder(m_worldSpace);
