@@ -67,6 +67,13 @@ NiPointer<NiNode> LandChunk(int x, int y, bool wall) {
   return NiPointer<NiNode>(root);
 }
 
+// The worldspace's LOD tree: root level 64 over cells -32 to 31 and 0 to 63, level-4 chunks; the land's noise.
+void WriteLODSettings(const std::filesystem::path& root) {
+  WriteFile(root / "Data" / "LODSettings" / (std::string(kWorld) + ".LOD"),
+            TerrainChunkFiles::SettingsBytes(-32, 0, 64, 4, 4));
+  WriteFile(root / "Data" / "Textures/Terrain/Noise.dds", TerrainChunkFiles::SolidTexture(0x808080));
+}
+
 void WriteChunk(const std::filesystem::path& root, int x, int y, bool wall) {
   const std::filesystem::path data = root / "Data";
   WriteFile(data / TerrainChunkFiles::ChunkPath(kWorld, 4, x, y), TerrainChunkFiles::Stream(LandChunk(x, y, wall)));
@@ -124,12 +131,10 @@ TEST(TerrainVisibilityWallProgram, AChunkBehindAWallOfLandOrObjectsIsNotSeenFrom
     TemporaryWorkingFolder folder;
     const std::filesystem::path root = folder.GetPath();
     ASSERT_TRUE(PrepareSampleDataFolder(root));
-    // Root level 64 over cells -32 to 31 and 0 to 63; four level-4 chunks written:
+    // Four level-4 chunks written:
     // the cell's own (0, 0), the wall's (4, 0), the hidden one (12, 0) east behind
     // it and the open one (0, 12) as far off to the north.
-    WriteFile(root / "Data" / "LODSettings" / (std::string(kWorld) + ".LOD"),
-              TerrainChunkFiles::SettingsBytes(-32, 0, 64, 4, 4));
-    WriteFile(root / "Data" / "Textures/Terrain/Noise.dds", TerrainChunkFiles::SolidTexture(0x808080));
+    WriteLODSettings(root);
     WriteChunk(root, 0, 0, false);
     WriteChunk(root, 4, 0, kind == Wall::kLand);
     WriteChunk(root, 12, 0, false);
@@ -162,9 +167,7 @@ TEST(TerrainVisibilityProgram, TheListButtonAsksForTheFilesCellsAndComputesThemO
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
-  WriteFile(root / "Data" / "LODSettings" / (std::string(kWorld) + ".LOD"),
-            TerrainChunkFiles::SettingsBytes(-32, 0, 64, 4, 4));
-  WriteFile(root / "Data" / "Textures/Terrain/Noise.dds", TerrainChunkFiles::SolidTexture(0x808080));
+  WriteLODSettings(root);
   // Every level-4 chunk of the tree, flat.
   for (int x = -32; x < 32; x += 4)
     for (int y = 0; y < 64; y += 4) WriteChunk(root, x, y, false);

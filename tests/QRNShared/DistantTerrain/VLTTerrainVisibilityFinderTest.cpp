@@ -22,7 +22,6 @@
 #include "QRNShared/DistantTerrain/VLTTerrainVisibilityFinder.h"
 #include "QRNShared/DistantTerrain/VisibilityBits.h"
 #include "Platform/D3D9/DDSFile.h"
-#include "Platform/D3D9TestSupport.h"
 #include "Platform/Gamebryo/NiDX9Renderer.h"
 #include "QRNShared/DistantTerrain/VLTTerrainVisibilityFinderTestThread.h"
 #include "QXMain/QXOcclusionQuery.h"
@@ -300,15 +299,8 @@ class VLTTerrainVisibilityRenderTest : public VLTTerrainVisibilityFinderTest {
     VLTTerrainVisibilityFinderTest::SetUp();
     CreateTestDevice(D3DDEVTYPE_HAL, &m_direct3D, &m_device);
     D3D9_SKIP_WITHOUT_GL(m_device != nullptr && !m_device->IsSystemMemoryOnly());
-    m_renderer = std::make_unique<NiDX9Renderer>(m_device);
-    NiDX9Renderer::SetRenderer(m_renderer.get());
-    ASSERT_TRUE(m_renderer->CreateDefaultRenderTargetGroup(64, 64));
-    std::filesystem::create_directories(m_folder.Path() + "/shaders");
-    for (const char* name : {"Lighting", "Utility"}) {
-      std::ifstream source(std::string(TARNWICK_SOURCE_DIR "/QXShader/Shaders/") + name + "/" + name + ".fx",
-                           std::ios::binary);
-      std::ofstream(m_folder.Path() + "/shaders/" + name + ".fx", std::ios::binary) << source.rdbuf();
-    }
+    ASSERT_TRUE(TerrainChunkBuild::StartTestRenderer(m_device, m_renderer));
+    TerrainChunkBuild::CopyShaderSources(m_folder.Path(), {"Lighting", "Utility"});
     QXShaderManager::Initialize();
     m_node = ShadowSceneNode::CreateMain();
   }
