@@ -90,6 +90,12 @@ VLTTerrainVisibilityFinder::VLTTerrainVisibilityFinder(QRNWorldSpace* worldSpace
     }
   }
   QXHEProfile::EndEvent("nodelist", "Created LOD node list");
+  // A block loaded after the force load's last update is not attached yet:
+  // unprepared, its segments draw nothing and it would hide nothing.
+  for (VLTTerrainNode* node : m_nodes) {
+    VLTDistantObjectBlock* block = node->GetBlock();
+    if (block != nullptr && block->IsLoaded() && !block->IsAttached()) block->Attach();
+  }
   if (m_manager->HasTree() && m_manager->GetMinLevel() != VLTTerrainManager::kVisibilityLevel) {
     QX_REPORT("min level != block level, will need to adjust visibility computation accordingly");
   }
@@ -271,6 +277,21 @@ void VLTTerrainVisibilityFinder::PlanQueries(const NiPoint3& viewpoint, Visibili
         break;
       }
     }
+  }
+  // A node seen before (near, or from an earlier viewpoint) is not asked
+  // again, but it still hides what lies behind it from this viewpoint.
+  std::vector<VLTTerrainNode*> occluders;
+  for (VLTTerrainNode* node : m_nodes) {
+    if (ChunkLoaded(node) && bits.IsSet(node->GetIndex())) occluders.push_back(node);
+  }
+  // The test thread draws a group from its list's end: nearest last in the
+  // list, so near chunks fill the depth buffer before the ones behind them.
+  for (QueryGroup& group : groups) {
+    if (!(group.viewpoint == viewpoint)) continue;
+    std::stable_sort(group.nodes.begin(), group.nodes.end(), [&viewpoint](VLTTerrainNode* a, VLTTerrainNode* b) {
+      return DistanceTo(viewpoint, *a) > DistanceTo(viewpoint, *b);
+    });
+    group.occluders = occluders;
   }
 }
 

@@ -41,6 +41,9 @@ class VLTTerrainVisibilityFinder {
   // A set of nodes seen in about one direction from one viewpoint.
   struct QueryGroup {
     std::vector<VLTTerrainNode*> nodes;
+    // Nodes already known to be seen from the cell: drawn first, without a
+    // query, so that what lies behind them stays hidden.
+    std::vector<VLTTerrainNode*> occluders;
     NiPoint3 viewpoint;
     NiPoint3 direction;
     bool saveImage = false;
@@ -73,7 +76,9 @@ class VLTTerrainVisibilityFinder {
   static void AddToGroups(std::vector<QueryGroup>& groups, VLTTerrainNode* node, const NiPoint3& viewpoint,
                           const NiPoint3& direction);
   // Applies the rules to every listed node from viewpoint: nodes without a
-  // loaded chunk are cleared, near ones set, far ones left, the rest grouped.
+  // loaded chunk are cleared, near ones set, far ones left, the rest grouped,
+  // each group's nodes farthest first (the test thread draws from the end);
+  // the nodes whose bits are set become every group's occluders.
   void PlanQueries(const NiPoint3& viewpoint, VisibilityBits& bits, std::vector<QueryGroup>& groups) const;
   // Hands the groups to idle test threads in order, collecting ready results
   // after the first and every sixteenth one; then waits and collects all.

@@ -2,11 +2,15 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <memory>
+#include <string>
 
+#include "Platform/D3D9/D3DX9.h"
 #include "Platform/Gamebryo/NiDX9Renderer.h"
 #include "Platform/Gamebryo/NiFrustum.h"
 #include "Platform/Gamebryo/NiMatrix3.h"
+#include "Platform/Win32/Win32File.h"
 #include "QRNShared/DistantTerrain/VLTDistantObjectBlock.h"
 #include "QRNShared/DistantTerrain/VLTTerrainChunk.h"
 #include "QRNShared/DistantTerrain/VLTTerrainNode.h"
@@ -16,6 +20,7 @@
 #include "QXShader/QXRenderTargetGroup.h"
 #include "QXShader/QXRenderTargetStack.h"
 #include "QXShader/QXRenderer.h"
+#include "QXShader/QXShader.h"
 #include "QXShader/QXShaderAccumulator.h"
 #include "QXShader/QXShaderUtil.h"
 #include "QXShader/ShadowSceneNode.h"
@@ -150,14 +155,21 @@ uint32_t VLTTerrainVisibilityFinderTestThread::Run() {
 }
 
 void VLTTerrainVisibilityFinderTestThread::Draw(NiAVObject* root) {
-  if (root == nullptr) return;
-  root->Update(0.0f);
+  NiAVObject* roots[1] = {root};
+  Draw(roots, 1);
+}
+
+void VLTTerrainVisibilityFinderTestThread::Draw(NiAVObject* const* roots, size_t count) {
   m_accumulator->StartAccumulating(m_camera);
   m_accumulator->m_bDeferredShadows = false;
   m_accumulator->m_pShadowSceneNode = ShadowSceneNode::Get(0);
   m_accumulator->m_kCameraPosition = m_camera->GetWorldTranslate();
   m_culler->SetCamera(m_camera);
-  QXShaderUtil::CullSceneGraph(m_camera, root, m_culler);
+  for (size_t i = 0; i < count; ++i) {
+    if (roots[i] == nullptr) continue;
+    roots[i]->Update(0.0f);
+    QXShaderUtil::CullSceneGraph(m_camera, roots[i], m_culler);
+  }
   QXShaderUtil::RenderAccumulator(m_camera, m_accumulator, 0);
 }
 
@@ -177,10 +189,26 @@ void VLTTerrainVisibilityFinderTestThread::RenderJob(VLTTerrainVisibilityFinder*
   m_camera->SetRotate(LookRotation(direction, up, right));
   m_cameraNode->Update(0.0f);
 
+  QXRenderer::SetOffscreenRendering(true);
+  // The accumulator's utility pass draws with programs no shader package
+  // holds: they are compiled from the shader's source for this frame.
+  const bool compileOnDemand = QXShader::IsCompileOnDemand();
+  QXShader::SetCompileOnDemand(true);
   std::lock_guard<std::recursive_mutex> render(finder->GetRenderLock());
   const uint32_t background = QXRenderer::GetBackgroundColorPacked();
   QXRenderer::SetBackgroundColor(0.6f, 0.1f, 0.1f, 1.0f);
-  QXRenderTargetStack::BeginRenderTargetGroup(kClearAll, target->GetCurrentBuffer());
+  NiRenderTargetGroup* buffer = target->GetCurrentBuffer();
+  QXRenderTargetStack::BeginRenderTargetGroup(kClearAll, buffer);
+  // The nodes seen already fill the depth buffer first, in one pass.
+  std::vector<NiAVObject*> occluders;
+  for (VLTTerrainNode* node : group.occluders) {
+    VLTTerrainChunk* chunk = node != nullptr ? node->GetChunk() : nullptr;
+    if (chunk == nullptr) continue;
+    occluders.push_back(chunk->GetRoot());
+    if (VLTDistantObjectBlock* block = node->GetBlock(); block != nullptr && block->IsLoaded())
+      occluders.push_back(block->GetRoot());
+  }
+  if (!occluders.empty()) Draw(occluders.data(), occluders.size());
   for (size_t i = group.nodes.size(); i-- > 0;) {
     VLTTerrainNode* node = group.nodes[i];
     VLTTerrainChunk* chunk = node != nullptr ? node->GetChunk() : nullptr;
@@ -189,13 +217,27 @@ void VLTTerrainVisibilityFinderTestThread::RenderJob(VLTTerrainVisibilityFinder*
     query->CreateQuery(device);
     const bool begun = query->Begin();
     Draw(chunk->GetRoot());
-    // The land is drawn straight as well: the accumulator's pass of the LOD
-    // land records no samples in the query on the headless device.
-    if (NiGeometry* land = chunk->GetLand()) QXRenderer::DrawGeometry(land);
     if (VLTDistantObjectBlock* block = node->GetBlock(); block != nullptr && block->IsLoaded()) Draw(block->GetRoot());
     if (begun) query->End();
     finder->StoreQuery(node->GetIndex(), std::move(query));
   }
   QXRenderTargetStack::EndRenderTargetGroup();
+  QXRenderer::SetOffscreenRendering(false);
+  QXShader::SetCompileOnDemand(compileOnDemand);
+  if (group.saveImage && buffer != nullptr) {
+    // The folder is made when missing, else the picture could not be written.
+    CreateDirectoryA("vis", nullptr);
+    const std::string name = ImageName(group.viewpoint, group.viewpoint + direction);
+    if (FAILED(D3DXSaveSurfaceToFile(name.c_str(), D3DXIFF_DDS, buffer->GetColourSurface(), nullptr, nullptr))) {
+      LogMessage("Could not save the visibility picture %s.", name.c_str());
+    }
+  }
   QXRenderer::SetBackgroundColorPacked(background);
+}
+
+std::string VLTTerrainVisibilityFinderTestThread::ImageName(const NiPoint3& position, const NiPoint3& target) {
+  char name[256];
+  std::snprintf(name, sizeof name, "vis\\pos=( %f %f %f ) target=( %f %f %f ).dds", double(position.x),
+                double(position.y), double(position.z), double(target.x), double(target.y), double(target.z));
+  return name;
 }

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "Platform/Gamebryo/NiCamera.h"
@@ -39,17 +40,23 @@ class VLTTerrainVisibilityFinderTestThread : public QXThread {
   // Waits at most milliseconds for the thread to be idle; true when it is.
   bool WaitUntilIdle(uint32_t milliseconds);
 
-  // Draws the group's nodes from the list's end, each node's chunk root and
-  // object block inside one occlusion query stored in the finder's slot for
-  // the node. UI thread (the thread's job runs it there).
+  // Draws the group's occluders, then its nodes from the list's end, each
+  // node's chunk root and object block inside one occlusion query stored in
+  // the finder's slot for the node, with the renderer's offscreen flag set; with the group's
+  // saveImage the finished frame is written as a DDS file (ImageName). UI
+  // thread (the thread's job runs it there).
   void RenderJob(VLTTerrainVisibilityFinder* finder, const VLTTerrainVisibilityFinder::QueryGroup& group);
+  // "vis\pos=( x y z ) target=( x y z ).dds": the viewpoint and the point it looks at.
+  static std::string ImageName(const NiPoint3& position, const NiPoint3& target);
 
  protected:
   uint32_t Run() override;
 
  private:
   void MakeCamera();
+  // Culls the roots into the accumulator and draws them in one pass.
   void Draw(NiAVObject* root);
+  void Draw(NiAVObject* const* roots, size_t count);
 
   NiPointer<QXShaderAccumulator> m_accumulator;
   NiPointer<QXCullingProcess> m_culler;

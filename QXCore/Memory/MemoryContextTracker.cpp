@@ -66,8 +66,16 @@ SlotEntry EntryFor(int slot) {
 struct ThreadSlotRelease {
   int m_slot = -1;
   ~ThreadSlotRelease() {
-    if (m_slot <= 0 || m_slot >= MemoryManager::kThreadSlotCount) return;
     ThreadLocalRecord& record = ThreadLocalRecord::Get();
+    if (m_slot == -1 && record.m_memoryContextSlot == -1) {
+      // The slot was given back with the last scope: later exit handlers
+      // stay out of the table too.
+      record.m_overflowContext = kMemoryContextDefault;
+      record.m_overflowMayChange = true;
+      record.m_memoryContextSlot = kEndedThreadSlot;
+      return;
+    }
+    if (m_slot <= 0 || m_slot >= MemoryManager::kThreadSlotCount) return;
     // Code that still runs on this thread after this (later thread-exit
     // handlers) keeps the context the thread had.
     MemoryManager::ThreadSlot& entry = MemoryManager::GetSingleton().GetThreadSlot(m_slot);
@@ -81,6 +89,24 @@ struct ThreadSlotRelease {
   }
 };
 thread_local ThreadSlotRelease t_threadSlotRelease;
+
+// Active scopes open on this thread. When the last one closes the thread is
+// back in the default context and gives its table slot back, so that a
+// thread holds a slot only while it works inside a scope: threads that live
+// long but idle (build workers between builds) do not use up the table.
+thread_local int t_openScopes = 0;
+
+void GiveBackThreadSlot() {
+  ThreadLocalRecord& record = ThreadLocalRecord::Get();
+  const int slot = record.m_memoryContextSlot;
+  if (slot <= 0 || slot >= MemoryManager::kThreadSlotCount || t_threadSlotRelease.m_slot != slot) return;
+  MemoryManager::ThreadSlot& entry = MemoryManager::GetSingleton().GetThreadSlot(slot);
+  entry.m_context = kMemoryContextDefault;
+  entry.m_mayChange = true;
+  record.m_memoryContextSlot = -1;
+  t_threadSlotRelease.m_slot = -1;
+  g_freeSlots.fetch_or(uint32_t(1) << slot, std::memory_order_release);
+}
 
 // A slot given back by an ended thread, or 0 when there is none.
 int TakeFreeSlot() {
@@ -136,6 +162,7 @@ MemoryContextTracker::MemoryContextTracker(int context, bool mayChangeInside, co
     m_context = context;
     *entry.m_context = context;
     *entry.m_mayChange = mayChangeInside;
+    ++t_openScopes;
   } else {
     m_threadSlot = slot;
     m_previousContext = kMemoryContextNone;
@@ -145,12 +172,15 @@ MemoryContextTracker::MemoryContextTracker(int context, bool mayChangeInside, co
 
 MemoryContextTracker::~MemoryContextTracker() {
   if (m_context == kMemoryContextNone) return;
-  if (GetThreadMemorySlot() != m_threadSlot) {
+  // The opening thread holds its slot while the scope is open; a thread
+  // without a slot (it takes none here) or with another one is not it.
+  const int closingSlot = ThreadLocalRecord::Get().m_memoryContextSlot;
+  if (closingSlot != m_threadSlot) {
     ReportAssertionFailure(kFile, __LINE__, "Memory context scope closed on another thread");
   }
   // Restore into the slot that opened the scope; a foreign overflow slot
   // cannot be reached from here, so it is left alone.
-  if (m_threadSlot >= MemoryManager::kThreadSlotCount && GetThreadMemorySlot() != m_threadSlot) {
+  if (m_threadSlot >= MemoryManager::kThreadSlotCount && closingSlot != m_threadSlot) {
     m_context = kMemoryContextNone;
     return;
   }
@@ -161,4 +191,7 @@ MemoryContextTracker::~MemoryContextTracker() {
   *entry.m_context = m_previousContext;
   *entry.m_mayChange = true;
   m_context = kMemoryContextNone;
+  if (closingSlot == m_threadSlot && t_openScopes > 0 && --t_openScopes == 0) {
+    GiveBackThreadSlot();
+  }
 }

@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <new>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -134,6 +138,44 @@ TEST(MemoryContextTracker, ThreadsStartedAndEndedInTurnReuseTheTableSlots) {
     ASSERT_LT(slot, MemoryManager::kThreadSlotCount) << "thread " << i;
     EXPECT_EQ(startContext, 2) << "thread " << i;
     EXPECT_TRUE(pinned) << "thread " << i;
+  }
+}
+
+// A thread holds its table slot only while it is inside a scope: many
+// threads that all live at once but each work inside scopes in turn (build
+// workers idle between builds beside a save's task threads) all find a
+// table slot, and a thread is back in the default context between its scopes.
+TEST(MemoryContextTracker, LiveThreadsThatCloseTheirScopesGiveTheirTableSlotsBack) {
+  const int count = 2 * MemoryManager::kThreadSlotCount;
+  std::mutex turn;
+  std::mutex gate;
+  std::condition_variable changed;
+  int done = 0;
+  std::vector<int> slots(count, -1), contexts(count, -1), between(count, -1);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < count; ++i) {
+    threads.emplace_back([&, i] {
+      for (int round = 0; round < 2; ++round) {
+        std::lock_guard<std::mutex> guard(turn);
+        MemoryContextTracker outer(45, true, __FILE__, __LINE__);
+        MemoryContextTracker inner(46, false, __FILE__, __LINE__);
+        slots[i] = std::max(slots[i], GetThreadMemorySlot());
+        if (round == 1) contexts[i] = GetThreadMemoryContext();
+      }
+      between[i] = GetThreadMemoryContext();
+      // Every thread stays alive until all have had their turns.
+      std::unique_lock<std::mutex> lock(gate);
+      ++done;
+      changed.notify_all();
+      changed.wait(lock, [&] { return done == count; });
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int i = 0; i < count; ++i) {
+    EXPECT_GE(slots[i], 1) << "thread " << i;
+    EXPECT_LT(slots[i], MemoryManager::kThreadSlotCount) << "thread " << i;
+    EXPECT_EQ(contexts[i], 46) << "thread " << i;
+    EXPECT_EQ(between[i], 2) << "thread " << i;
   }
 }
 

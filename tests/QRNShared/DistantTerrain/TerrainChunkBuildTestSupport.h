@@ -9,7 +9,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -216,6 +218,23 @@ class ChunkBuildFixture : public WorldTest::WorldFixture {
   ResourceTest::TemporaryFolder m_work;
   std::filesystem::path m_previous;
 };
+
+// A renderer over device, made current, with a 64 x 64 default target; false when it has none.
+inline bool StartTestRenderer(IDirect3DDevice9* device, std::unique_ptr<NiDX9Renderer>& renderer) {
+  renderer = std::make_unique<NiDX9Renderer>(device);
+  NiDX9Renderer::SetRenderer(renderer.get());
+  return renderer->CreateDefaultRenderTargetGroup(64, 64);
+}
+
+// The named shaders' FX sources in dataFolder/shaders, where a device's shaders compile them from.
+inline void CopyShaderSources(const std::string& dataFolder, std::initializer_list<const char*> names) {
+  std::filesystem::create_directories(dataFolder + "/shaders");
+  for (const char* name : names) {
+    std::ifstream source(std::string(TARNWICK_SOURCE_DIR "/QXShader/Shaders/") + name + "/" + name + ".fx",
+                         std::ios::binary);
+    std::ofstream(dataFolder + "/shaders/" + name + ".fx", std::ios::binary) << source.rdbuf();
+  }
+}
 
 // The same with a reference-less test device as the renderer's (put back in TearDown).
 class ChunkBuildDeviceFixture : public ChunkBuildFixture {

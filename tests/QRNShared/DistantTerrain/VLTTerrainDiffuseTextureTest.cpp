@@ -37,16 +37,9 @@ class VLTTerrainDiffuseTextureTest : public TerrainChunkBuild::ChunkBuildFixture
     ChunkBuildFixture::SetUp();
     CreateTestDevice(D3DDEVTYPE_HAL, &m_direct3D, &m_device);
     D3D9_SKIP_WITHOUT_GL(m_device != nullptr && !m_device->IsSystemMemoryOnly());
-    m_renderer = std::make_unique<NiDX9Renderer>(m_device);
-    NiDX9Renderer::SetRenderer(m_renderer.get());
-    ASSERT_TRUE(m_renderer->CreateDefaultRenderTargetGroup(64, 64));
+    ASSERT_TRUE(TerrainChunkBuild::StartTestRenderer(m_device, m_renderer));
     // The shaders compile from their sources in the data folder.
-    std::filesystem::create_directories(m_folder.Path() + "/shaders");
-    for (const char* name : {"Lighting", "Utility"}) {
-      std::ifstream source(std::string(TARNWICK_SOURCE_DIR "/QXShader/Shaders/") + name + "/" + name + ".fx",
-                           std::ios::binary);
-      std::ofstream(m_folder.Path() + "/shaders/" + name + ".fx", std::ios::binary) << source.rdbuf();
-    }
+    TerrainChunkBuild::CopyShaderSources(m_folder.Path(), {"Lighting", "Utility"});
     // Two one-colour land textures.
     std::filesystem::create_directories(m_folder.Path() + "/Textures/Landscape");
     WriteTexture("Textures/Landscape/Red.dds", 0xFFFF0000u);

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +21,15 @@
 #include "QRNShared/DistantTerrain/VLTTerrainNode.h"
 #include "QRNShared/DistantTerrain/VLTTerrainVisibilityFinder.h"
 #include "QRNShared/DistantTerrain/VisibilityBits.h"
+#include "Platform/D3D9/DDSFile.h"
+#include "Platform/Gamebryo/NiDX9Renderer.h"
+#include "QRNShared/DistantTerrain/VLTTerrainVisibilityFinderTestThread.h"
 #include "QXMain/QXOcclusionQuery.h"
+#include "QXShader/QXBatchRenderer.h"
+#include "QXShader/QXRenderer.h"
+#include "QXShader/QXShader.h"
+#include "QXShader/QXShaderManager.h"
+#include "QXShader/ShadowSceneNode.h"
 
 namespace {
 
@@ -139,6 +151,45 @@ TEST_F(VLTTerrainVisibilityFinderTest, DirectionsCloserThanTheGroupAngleShareAGr
   EXPECT_FALSE(groups[0].saveImage);
 }
 
+TEST_F(VLTTerrainVisibilityFinderTest, AGroupListsItsNodesFarthestFirstAndTheNodesSeenAlreadyAsItsOccluders) {
+  WriteTwoLevelTree();
+  Finder finder(m_worldSpace);
+  // Far off east and far off west along the middle of the square: every
+  // node is queued in one direction, and the list's end must be the near
+  // column whichever side the viewpoint stands on (the list is x-major).
+  struct Case {
+    float x;
+    int nearX;
+  } cases[] = {{120000.0f, 4}, {-120000.0f, 0}};
+  for (const Case& c : cases) {
+    const NiPoint3 viewpoint(c.x, 16384.0f, 512.0f);
+    VisibilityBits bits(finder.GetManager()->GetNodeCount(), false);
+    std::vector<Finder::QueryGroup> groups;
+    finder.PlanQueries(viewpoint, bits, groups);
+    ASSERT_EQ(groups.size(), 1u) << c.x;
+    const std::vector<VLTTerrainNode*>& nodes = groups[0].nodes;
+    ASSERT_EQ(nodes.size(), 4u) << c.x;
+    for (size_t i = 1; i < nodes.size(); ++i)
+      EXPECT_GE(Finder::DistanceTo(viewpoint, *nodes[i - 1]), Finder::DistanceTo(viewpoint, *nodes[i])) << c.x;
+    EXPECT_EQ(nodes.back()->GetX(), c.nearX) << c.x;
+    EXPECT_EQ(nodes.front()->GetX(), 4 - c.nearX) << c.x;
+    EXPECT_TRUE(groups[0].occluders.empty()) << c.x;
+  }
+  // A node seen from an earlier viewpoint is not asked again but drawn in
+  // every group first, so that it still hides what lies behind it.
+  const NiPoint3 viewpoint(120000.0f, 16384.0f, 512.0f);
+  VLTTerrainNode* seen = NodeAt(finder.GetNodes(), 4, 0);
+  ASSERT_NE(seen, nullptr);
+  VisibilityBits bits(finder.GetManager()->GetNodeCount(), false);
+  bits.Set(seen->GetIndex());
+  std::vector<Finder::QueryGroup> groups;
+  finder.PlanQueries(viewpoint, bits, groups);
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups[0].nodes.size(), 3u);
+  for (VLTTerrainNode* node : groups[0].nodes) EXPECT_NE(node, seen);
+  EXPECT_EQ(groups[0].occluders, std::vector<VLTTerrainNode*>{seen});
+}
+
 TEST_F(VLTTerrainVisibilityFinderTest, TheViewpointsOfAFlatCellStand512OverItSpaced1365Apart) {
   WriteTwoLevelTree();
   Finder finder(m_worldSpace);
@@ -236,4 +287,85 @@ TEST_F(VLTTerrainVisibilityFinderTest, ACellGetsItsBitsWithTheNearNodesAndTheirP
   for (const std::string& line : m_log->Log()) logged = logged || line.rfind("Cell 0, 0: ", 0) == 0;
   EXPECT_TRUE(logged);
   EXPECT_FALSE(QXOcclusionQuery::IsQueryOpen());
+}
+
+namespace {
+
+// The finder on a real device: the shaders compile from their sources in
+// the data folder, the main shadow scene node holds no lights.
+class VLTTerrainVisibilityRenderTest : public VLTTerrainVisibilityFinderTest {
+ protected:
+  void SetUp() override {
+    VLTTerrainVisibilityFinderTest::SetUp();
+    CreateTestDevice(D3DDEVTYPE_HAL, &m_direct3D, &m_device);
+    D3D9_SKIP_WITHOUT_GL(m_device != nullptr && !m_device->IsSystemMemoryOnly());
+    ASSERT_TRUE(TerrainChunkBuild::StartTestRenderer(m_device, m_renderer));
+    TerrainChunkBuild::CopyShaderSources(m_folder.Path(), {"Lighting", "Utility"});
+    QXShaderManager::Initialize();
+    m_node = ShadowSceneNode::CreateMain();
+  }
+  void TearDown() override {
+    Finder::ShutdownTestThreads();
+    if (m_node != nullptr) {
+      QXBatchRenderer::EndCurrentTechnique();
+      ShadowSceneNode::DestroyMain();
+      if (QXShaderManager::IsInitialized()) QXShaderManager::Shutdown(true);
+    }
+    NiDX9Renderer::SetRenderer(nullptr);
+    m_renderer.reset();
+    if (m_device != nullptr) m_device->Release();
+    if (m_direct3D != nullptr) m_direct3D->Release();
+    VLTTerrainVisibilityFinderTest::TearDown();
+  }
+
+  IDirect3D9* m_direct3D = nullptr;
+  IDirect3DDevice9* m_device = nullptr;
+  std::unique_ptr<NiDX9Renderer> m_renderer;
+  ShadowSceneNode* m_node = nullptr;
+};
+
+}  // namespace
+
+// A group that asks for its picture gets the frame written as a DDS file
+// named by the viewpoint and the point it looks at; the finder's own groups
+// never ask, and a frame leaves the compile switch and the offscreen flag as
+// they were.
+TEST_F(VLTTerrainVisibilityRenderTest, AGroupThatAsksForItsPictureWritesTheFrameAsADDSFile) {
+  WriteTwoLevelTree();
+  Finder finder(m_worldSpace);
+  ASSERT_NE(finder.GetRenderTarget(), nullptr);
+  std::vector<Finder::QueryGroup> groups;
+  VisibilityBits bits(finder.GetManager()->GetNodeCount(), false);
+  // From the west, looking east over the flat chunks.
+  const NiPoint3 viewpoint(-30000.0f, 8192.0f, 512.0f);
+  finder.PlanQueries(viewpoint, bits, groups);
+  ASSERT_FALSE(groups.empty());
+  for (const Finder::QueryGroup& group : groups) EXPECT_FALSE(group.saveImage);
+  groups[0].saveImage = true;
+  const std::vector<VLTTerrainVisibilityFinderTestThread*>& threads = VLTTerrainVisibilityFinderTestThread::GetThreads();
+  ASSERT_EQ(threads.size(), 1u);
+  ASSERT_TRUE(threads[0]->TryStartJob(&finder, groups[0]));
+  Finder::WaitForTestThreads();
+  finder.CollectQueryResults(bits, true);
+  EXPECT_FALSE(QXShader::IsCompileOnDemand());
+  EXPECT_FALSE(QXRenderer::IsOffscreenRendering());
+  for (VLTTerrainNode* node : groups[0].nodes) EXPECT_TRUE(bits.IsSet(node->GetIndex())) << node->GetX();
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator("vis")) files.push_back(entry.path());
+  ASSERT_EQ(files.size(), 1u);
+  const NiPoint3 target = viewpoint + groups[0].direction;
+  EXPECT_EQ("vis\\" + files[0].filename().string(), VLTTerrainVisibilityFinderTestThread::ImageName(viewpoint, target));
+  EXPECT_EQ(files[0].filename().string().rfind("pos=( -30000.000000 8192.000000 512.000000 ) target=( ", 0), 0u);
+  std::ifstream in(files[0], std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  DDSImage image;
+  ASSERT_TRUE(SUCCEEDED(DDSFile::Parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &image)));
+  EXPECT_EQ(image.width, 1024u);
+  EXPECT_EQ(image.height, 576u);
+  // The top row looks over the land at the sky: the frame's dark red background.
+  uint32_t corner = 0;
+  std::memcpy(&corner, image.LevelData(0, 0), 4);
+  EXPECT_NEAR(int((corner >> 16) & 0xFF), 153, 2);
+  EXPECT_NEAR(int((corner >> 8) & 0xFF), 26, 2);
+  EXPECT_NEAR(int(corner & 0xFF), 26, 2);
 }
