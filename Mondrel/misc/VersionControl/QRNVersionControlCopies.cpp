@@ -384,6 +384,9 @@ bool QRNVersionControl::ConvertByteOrder() {
     if (loadedHere) land->UnloadData();
   }
   Rewind();
+  // The cell offset tables are counted in the converted file.
+  CloseGroups(target, target.size, ~0ull, true);
+  UpdateCopiedWorldOffsets(target);
   if (!FinishCopy(target, CopyPathOf(m_file, "ENDIAN.qdm"))) return false;
   SetStatusBarText(2, "Converting data...Done!");
   return true;

@@ -40,6 +40,7 @@
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QRNShared/QRNForms/World/QRNChildCell.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 
@@ -429,6 +430,67 @@ void RestoreForms(CheckInRun& run, const std::vector<QRNForm*>& forms, QRNBitArr
   ApplyRemap(run.list, back);
 }
 
+bool IsInFile(const QRNForm* form, const QRNFile* file) {
+  for (int32_t i = 0;; ++i) {
+    const QRNFile* each = form->GetFile(i);
+    if (each == nullptr) return false;
+    if (each == file) return true;
+  }
+}
+
+// 27. The worldspaces of the master whose records the check-in changes: those
+// in the list and those holding a cell, reference, landscape or navmesh of it
+// (a record written into a world's groups moves the cells after it). Each
+// with whether it went in itself.
+std::vector<std::pair<QRNWorldSpace*, bool>> ChangedWorlds(const CheckInRun& run, const std::vector<QRNForm*>& failed) {
+  std::vector<std::pair<QRNWorldSpace*, bool>> worlds;
+  const auto add = [&](QRNWorldSpace* world, bool inList) {
+    if (world == nullptr || world->IsDeleted() || !IsInFile(world, run.localMaster)) return;
+    for (auto& each : worlds) {
+      if (each.first == world) {
+        each.second = each.second || inList;
+        return;
+      }
+    }
+    worlds.emplace_back(world, inList);
+  };
+  for (QRNForm* form : run.list) {
+    if (auto* world = dynamic_cast<QRNWorldSpace*>(form)) {
+      add(world, std::find(failed.begin(), failed.end(), form) == failed.end());
+      continue;
+    }
+    auto* cell = dynamic_cast<QRNObjectCELL*>(form);
+    if (cell == nullptr) {
+      if (const auto* child = dynamic_cast<const QRNChildCell*>(form)) cell = child->GetChildCell();
+    }
+    if (cell != nullptr && !cell->IsInterior()) add(cell->GetWorldSpace(), false);
+  }
+  return worlds;
+}
+
+// 29.7. The cell offset tables of the changed worldspaces: one that went in
+// is saved again with its table; another keeps its record as the master
+// holds it and only its table is written (its own edits stay in the plugin).
+void UpdateChangedWorldOffsets(const CheckInRun& run, QRNVersionControl& editor, ProgressDialog& progress,
+                               const std::vector<QRNForm*>& failed) {
+  const std::vector<std::pair<QRNWorldSpace*, bool>> worlds = ChangedWorlds(run, failed);
+  if (worlds.empty()) return;
+  PrintProgramFlow("......updating worldspace offsets");
+  progress.SetTitle("Updating offsets...");
+  for (size_t i = 0; i < worlds.size(); ++i) {
+    QRNWorldSpace* world = worlds[i].first;
+    char text[512];
+    std::snprintf(text, sizeof(text), "%s (%08X)", world->GetFormEditorID(), world->GetFormID());
+    progress.SetText(text);
+    progress.SetPos(int32_t(double(i) / double(worlds.size()) * 1000.0));
+    const bool updated = worlds[i].second ? editor.UpdateWorldOffsets(world) : editor.UpdateWorldOffsetTable(world);
+    if (!updated) {
+      ReportWarning(WarningCategory::Cells, "Failed to update offset array for worldspace '%s' (%08X).",
+                    world->GetFormEditorID(), world->GetFormID());
+    }
+  }
+}
+
 // 29. The write: the log and data file, the next ID, every form, the close.
 // False when the master was not written (then nothing of it changed).
 bool WriteMaster(CheckInRun& run, QRNVersionControl& editor, QRNBitArrayFile* users, QRNBitArrayFile* ids,
@@ -467,6 +529,8 @@ bool WriteMaster(CheckInRun& run, QRNVersionControl& editor, QRNBitArrayFile* us
     if (form->IsDeleted() && run.localMaster->GetMasterCount() == 0) run.deletedAny = true;
   }
   progress.SetPos(1000);
+  // 7.
+  UpdateChangedWorldOffsets(run, editor, progress, failed);
   // 9.
   PrintProgramFlow("......closing target files");
   progress.SetTitle("Closing files...");
