@@ -253,3 +253,84 @@ TEST(VersionControlWindowProgram, ACheckInThatCannotOpenTheSideFilesWritesNothin
     EXPECT_NE(entry.path().extension(), ".cid") << entry.path();
   }
 }
+
+// An exterior cell of the sample world checked out and checked in: the
+// network master's world record then ends with its cell offset table, whose
+// entries stand at the world's exterior cells in that file.
+TEST(VersionControlWindowProgram, ACheckedInExteriorCellGivesItsWorldACellOffsetTable) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  PrepareShare(root, nullptr);
+  const std::filesystem::path master = root / "Net" / SampleData::kMasterName;
+  // The world and the first cell after it.
+  uint32_t worldID = 0;
+  uint32_t cellID = 0;
+  {
+    const std::string before = ReadWholeFile(master);
+    for (size_t at = 0; at + 24 <= before.size() && cellID == 0;) {
+      uint32_t size = 0, id = 0;
+      std::memcpy(&size, before.data() + at + 4, 4);
+      std::memcpy(&id, before.data() + at + 12, 4);
+      if (before.compare(at, 4, "GRUP") == 0) {
+        at += 24;
+        continue;
+      }
+      if (before.compare(at, 4, "WRLD") == 0 && worldID == 0) worldID = id;
+      if (before.compare(at, 4, "CELL") == 0 && worldID != 0) cellID = id;
+      at += 24 + size;
+    }
+  }
+  ASSERT_NE(cellID, 0u);
+  ASSERT_EQ(ReadWholeFile(master).find("OFST"), std::string::npos);
+  const std::string& main = kMainWindowCaption;
+  const std::string window = "版本控制";
+  const std::string script = "boxes|yes\nboxlog|" + (root / "boxes.txt").string() + "\n" +
+                             LoadActivePluginScript() + "command|" + main + "|239\n" + "wait|" + window + "\n" +
+                             "click|" + window + "|1036\nsleep|300\n" + "selecttext|" + window + "|1449|" +
+                             Hex(cellID) + "\nclick|" + window + "|1020\nsleep|300\n" + "click|" + window +
+                             "|1034\nsleep|300\n" + "selecttext|" + window + "|1449|" + Hex(cellID) + "\n" +
+                             "filedialog|" + master.string() + "\n" + "click|" + window + "|1017\n" +
+                             "wait|Enter Check In Comment\n"
+                             "settext|Enter Check In Comment|1000|The cell\n"
+                             "click|Enter Check In Comment|1\n"
+                             "gone|Enter Check In Comment\n"
+                             "sleep|1500\n"
+                             "click|" + window + "|2\ngone|" + window + "\n" + "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string file = ReadWholeFile(master);
+  const auto u32 = [&file](size_t at) {
+    uint32_t value = 0;
+    std::memcpy(&value, file.data() + at, 4);
+    return value;
+  };
+  size_t worldAt = std::string::npos;
+  for (size_t at = 0; at + 24 <= file.size();) {
+    if (file.compare(at, 4, "GRUP") == 0) {
+      at += 24;
+      continue;
+    }
+    if (file.compare(at, 4, "WRLD") == 0 && u32(at + 12) == worldID) {
+      worldAt = at;
+      break;
+    }
+    at += 24 + u32(at + 4);
+  }
+  ASSERT_NE(worldAt, std::string::npos) << ReadWholeFile(root / "boxes.txt");
+  const size_t end = worldAt + 24 + u32(worldAt + 4);
+  // The table is the record's last sub-record.
+  size_t table = worldAt + 24;
+  while (table + 6 < end && file.compare(table, 4, "OFST") != 0) {
+    table += 6 + (uint8_t(file[table + 4]) | uint8_t(file[table + 5]) << 8);
+  }
+  ASSERT_LT(table + 6, end) << ReadWholeFile(root / "EditorWarnings.txt") << ReadWholeFile(root / "boxes.txt");
+  const size_t length = uint8_t(file[table + 4]) | uint8_t(file[table + 5]) << 8;
+  EXPECT_EQ(table + 6 + length, end);
+  int cells = 0;
+  for (size_t value = table + 6; value < end; value += 4) {
+    if (u32(value) == 0) continue;
+    ++cells;
+    EXPECT_EQ(file.substr(worldAt + u32(value), 4), "CELL") << u32(value);
+  }
+  EXPECT_GT(cells, 0);
+}

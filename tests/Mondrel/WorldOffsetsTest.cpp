@@ -46,7 +46,8 @@ std::string World(FixtureBuilder& b, float minX, float minY, float maxX, float m
   return b.Record("WRLD", kWorldID, b.Text("EDID", "Main") + data);
 }
 
-// A master whose world spans cells -1..1 by 0..1 (3 x 2): a persistent cell
+// A master whose world's cells span -1..1 by 0..1, so its bounds, (-4096, 0)
+// to (8192, 8192), give a table of 4 x 3 cells: a persistent cell
 // with a persistent reference, then cell (-1, 0) and cell (1, 1) with a
 // temporary reference between them, and a world after it with no cells.
 struct Master {
@@ -119,10 +120,10 @@ std::string WorldWithTable(FixtureBuilder& b, const std::string& saved, const st
 
 // The cells' distances in a file where the world record is worldLength long.
 std::vector<uint32_t> ExpectedTable(const Master& m, uint32_t worldLength) {
-  // Cell (-1, 0) is entry 0, cell (1, 1) entry (1 - 0) * 3 + (1 - -1) = 5.
-  std::vector<uint32_t> table(6, 0);
+  // Cell (-1, 0) is entry 0, cell (1, 1) entry (1 - 0) * 4 + (1 - -1) = 6.
+  std::vector<uint32_t> table(12, 0);
   table[0] = uint32_t(worldLength + 24 + m.persistent.size() + 24 + 24);
-  table[5] = uint32_t(table[0] + m.first.size());
+  table[6] = uint32_t(table[0] + m.first.size());
   return table;
 }
 
@@ -133,10 +134,10 @@ INSTANTIATE_TEST_SUITE_P(ByteOrders, WorldOffsets, ::testing::Values(false, true
 
 TEST_P(WorldOffsets, TheWorldRecordIsWrittenInPlaceWithItsCellsDistancesAndReadBack) {
   Master m(GetParam());
-  Load(m.File(World(m.b, -4096.0f, 0.0f, 4096.0f, 4096.0f)));
+  Load(m.File(World(m.b, -4096.0f, 0.0f, 8192.0f, 8192.0f)));
   const std::string saved = SavedWorld();
   // The table counted as the record will hold it.
-  const uint32_t worldLength = uint32_t(saved.size() + 6 + 24);
+  const uint32_t worldLength = uint32_t(saved.size() + 6 + 48);
   {
     QRNVersionControl editor(m_file);
     ASSERT_TRUE(editor.OpenFile(m_file));
@@ -173,16 +174,16 @@ TEST_P(WorldOffsets, TheWorldRecordIsWrittenInPlaceWithItsCellsDistancesAndReadB
     }
   }
   reader.CloseQRN();
-  ASSERT_EQ(table.size(), 6u);
+  ASSERT_EQ(table.size(), 12u);
   ASSERT_EQ(cells.size(), 3u);  // the persistent cell has no entry
   EXPECT_EQ(worldAt + table[0], cells[1]);
-  EXPECT_EQ(worldAt + table[5], cells[2]);
+  EXPECT_EQ(worldAt + table[6], cells[2]);
 }
 
 // Only a master in the native order is converted.
 TEST_F(WorldOffsetsMaster, TheByteOrderCopyHoldsTheTablesOfTheConvertedFile) {
   Master m(false);
-  Load(m.File(World(m.b, -4096.0f, 0.0f, 4096.0f, 4096.0f)));
+  Load(m.File(World(m.b, -4096.0f, 0.0f, 8192.0f, 8192.0f)));
   {
     QRNVersionControl editor(m_file);
     ASSERT_TRUE(editor.OpenFile(m_file));
@@ -209,7 +210,7 @@ TEST_F(WorldOffsetsMaster, TheByteOrderCopyHoldsTheTablesOfTheConvertedFile) {
   }
   reader.CloseQRN();
   ASSERT_EQ(cells.size(), 3u);
-  EXPECT_EQ(table, (std::vector<uint32_t>{cells[1] - worldAt, 0, 0, 0, 0, cells[2] - worldAt}));
+  EXPECT_EQ(table, (std::vector<uint32_t>{cells[1] - worldAt, 0, 0, 0, 0, 0, cells[2] - worldAt, 0, 0, 0, 0, 0}));
 }
 
 // Rectangles and cells the table cannot hold: false with the warning.
@@ -226,7 +227,7 @@ TEST_P(WorldOffsets, ARectangleOfAThousandCellsOrACellOutsideTheBoundsIsRefused)
       {-3.4e38f, "Failed to create offset array for worldspace 'Main' (0000003C) due to invalid width"},
   };
   Master m(GetParam());
-  Load(m.File(World(m.b, -4096.0f, 0.0f, 4096.0f, 4096.0f)));
+  Load(m.File(World(m.b, -4096.0f, 0.0f, 8192.0f, 8192.0f)));
   QRNVersionControl editor(m_file);
   ASSERT_TRUE(editor.OpenFile(m_file));
   for (const Case& c : cases) {

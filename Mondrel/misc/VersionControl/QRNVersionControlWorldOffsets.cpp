@@ -2,8 +2,9 @@
 // sub-record of a WRLD record), which let a reader go from a grid cell
 // straight to its CELL record.
 //
-// The table has one u32 per cell of the rectangle of the worldspace's saved
-// bounds (each bound truncated and shifted right by 12, both ends included),
+// The table has one u32 per cell of the rectangle of the worldspace's bounds
+// (grown by its cells; each bound truncated and shifted right by 12, both
+// ends included), which the record then holds as its NAM0 and NAM9,
 // row by row from the lowest Y: entry (y - minY) * width + (x - minX) is the
 // distance in bytes from the start of the WRLD record to the CELL record of
 // grid cell (x, y), 0 when the file has none. It is the last sub-record of
@@ -26,6 +27,8 @@
 namespace {
 
 constexpr int64_t kMaxCells = 1000;
+constexpr uint32_t kMinimumChunk = MakeChunkID("NAM0");
+constexpr uint32_t kMaximumChunk = MakeChunkID("NAM9");
 
 // A bound in world units as a cell coordinate: truncated, then shifted by 12
 // (so -1.5 gives cell -1 and -4096 gives -1). Out-of-range bounds (an empty
@@ -57,10 +60,10 @@ bool SaveWithOffsets(QRNWorldSpace* world, const std::vector<uint32_t>& offsets,
   return saved;
 }
 
-// The record at `at` of a file image as it stands, its table (if any)
-// dropped and offsets appended as its last sub-record; false for a
-// compressed or damaged record.
-bool PatchWithOffsets(const uint8_t* bytes, uint32_t used, bool swapped, uint32_t at,
+// The record at `at` of a file image as it stands but for its bounds (the
+// world's, which the table covers) and its table (dropped, then offsets
+// appended as its last sub-record); false for a compressed or damaged record.
+bool PatchWithOffsets(const QRNWorldSpace* world, const uint8_t* bytes, uint32_t used, bool swapped, uint32_t at,
                       const std::vector<uint32_t>& offsets, std::vector<uint8_t>& record) {
   constexpr uint32_t kChunkHeader = QRNRecordBuffer::kChunkHeaderSize;
   QRNRecordHeader header = QRNRecordHeader::Decode(bytes + at, swapped);
@@ -80,7 +83,17 @@ bool PatchWithOffsets(const uint8_t* bytes, uint32_t used, bool swapped, uint32_
       headerLength = 2 * kChunkHeader + 4;
     }
     if (position + headerLength + length > size) return false;
-    if (code != QRNWorldSpace::kCellOffsetsChunk) record.insert(record.end(), data + position, data + position + headerLength + length);
+    const size_t start = record.size();
+    if (code != QRNWorldSpace::kCellOffsetsChunk) {
+      record.insert(record.end(), data + position, data + position + headerLength + length);
+    }
+    if ((code == kMinimumChunk || code == kMaximumChunk) && length == 8) {
+      const bool minimum = code == kMinimumChunk;
+      const float x = minimum ? world->GetMinimumX() : world->GetMaximumX();
+      const float y = minimum ? world->GetMinimumY() : world->GetMaximumY();
+      QRNRecordBuffer::PutUInt32(record.data() + start + headerLength, QRNRecordBuffer::FloatBits(x), swapped);
+      QRNRecordBuffer::PutUInt32(record.data() + start + headerLength + 4, QRNRecordBuffer::FloatBits(y), swapped);
+    }
     position += headerLength + length;
   }
   if (position != size) return false;
@@ -112,12 +125,10 @@ bool PatchWithOffsets(const uint8_t* bytes, uint32_t used, bool swapped, uint32_
 }  // namespace
 
 bool QRNVersionControl::GetWorldCellRectangle(QRNWorldSpace* world, WorldCellRectangle& rectangle) {
-  float bounds[4];
-  world->GetSavedBounds(bounds);
-  const int64_t minX = CellOfBound(bounds[0]);
-  const int64_t minY = CellOfBound(bounds[1]);
-  const int64_t width = CellOfBound(bounds[2]) - minX + 1;
-  const int64_t height = CellOfBound(bounds[3]) - minY + 1;
+  const int64_t minX = CellOfBound(world->GetMinimumX());
+  const int64_t minY = CellOfBound(world->GetMinimumY());
+  const int64_t width = CellOfBound(world->GetMaximumX()) - minX + 1;
+  const int64_t height = CellOfBound(world->GetMaximumY()) - minY + 1;
   if (width <= 0 || height <= 0 || width >= kMaxCells || height >= kMaxCells) {
     ReportWarning(WarningCategory::Cells,
                   "Failed to create offset array for worldspace '%s' (%08X) due to invalid width (%i) or height (%i).",
@@ -175,7 +186,7 @@ bool QRNVersionControl::BuildWorldRecordWithOffsets(QRNWorldSpace* world, const 
   if (!GetWorldCellRectangle(world, rectangle)) return false;
   offsets.assign(size_t(rectangle.width) * rectangle.height, 0u);
   const auto make = [&] {
-    return keepRecord ? PatchWithOffsets(bytes, used, swapped, worldAt, offsets, record)
+    return keepRecord ? PatchWithOffsets(world, bytes, used, swapped, worldAt, offsets, record)
                       : SaveWithOffsets(world, offsets, swapped, record);
   };
   // The record's new length, with a table of its final size.

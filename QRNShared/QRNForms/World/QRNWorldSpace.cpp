@@ -491,20 +491,13 @@ bool QRNWorldSpace::Load(QRNFile* file) {
   return true;
 }
 
-void QRNWorldSpace::GetSavedBounds(float out[4]) const {
-  const float* minimum = m_keepsRecordMinimum ? m_recordBounds : m_bounds;
-  const float* maximum = m_keepsRecordMaximum ? m_recordBounds + 2 : m_bounds + 2;
-  out[0] = minimum[0];
-  out[1] = minimum[1];
-  out[2] = maximum[0];
-  out[3] = maximum[1];
-}
-
 void QRNWorldSpace::SaveBounds(bool swap) {
-  float bounds[4];
-  GetSavedBounds(bounds);
-  AddFloatPair(kNAM0, bounds[0], bounds[1], swap);
-  AddFloatPair(kNAM9, bounds[2], bounds[3], swap);
+  // With a cell offset table the bounds are the cells' own, the rectangle the table covers.
+  const bool own = m_offsetsToSave != nullptr;
+  const float* minimum = m_keepsRecordMinimum && !own ? m_recordBounds : m_bounds;
+  const float* maximum = m_keepsRecordMaximum && !own ? m_recordBounds + 2 : m_bounds + 2;
+  AddFloatPair(kNAM0, minimum[0], minimum[1], swap);
+  AddFloatPair(kNAM9, maximum[0], maximum[1], swap);
 }
 
 uint32_t QRNWorldSpace::IDToSave(StoredID slot, const QRNForm* form) const {

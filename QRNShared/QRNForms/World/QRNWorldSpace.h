@@ -171,8 +171,6 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
   bool ContainsPoint(float x, float y) const {
     return x >= m_bounds[0] && x <= m_bounds[2] && y >= m_bounds[1] && y <= m_bounds[3];
   }
-  // The bounds the record saves: its own pair as read while it is kept, else the cells'.
-  void GetSavedBounds(float out[4]) const;
   void SetBounds(float minimumX, float minimumY, float maximumX, float maximumY) {
     m_keepsRecordMinimum = false;
     m_keepsRecordMaximum = false;
@@ -505,14 +503,14 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
   static bool IsMaxHeightReuseOn();
   // Replaces the grid (null frees it).
   void SetMaxHeightData(std::unique_ptr<WorldSpaceMaxHeightData> data) { m_maxHeight = std::move(data); }
-  // The cell offset table of the record read last: per cell of the saved
+  // The cell offset table of the record read last: per cell of the record's
   // bounds' rectangle, row by row from the lowest Y, the distance from the
   // record to the cell's record in that file (0 for none).
   const std::vector<uint32_t>& GetCellOffsets() const { return m_cellOffsets; }
   // The table's sub-record, "OFST".
   static constexpr uint32_t kCellOffsetsChunk = 0x5453464Fu;
-  // While set, a save writes the full record with this table as its last
-  // sub-record; the master-file editor sets it around its save.
+  // While set, a save writes the full record with the cells' bounds and this
+  // table as its last sub-record; the master-file editor sets it around its save.
   void SetOffsetsToSave(const std::vector<uint32_t>* offsets) { m_offsetsToSave = offsets; }
   // The first region of the data handler (form flag 0x40 set, 0x20 clear)
   // of this worldspace; null unless DATA flag 0x04 is set or force is true.
