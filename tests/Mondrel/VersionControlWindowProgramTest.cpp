@@ -334,3 +334,31 @@ TEST(VersionControlWindowProgram, ACheckedInExteriorCellGivesItsWorldACellOffset
   }
   EXPECT_GT(cells, 0);
 }
+
+// Saving the plugin with version control on changes no form's owner: the
+// forms the user owns before the save are the ones owned after it.
+TEST(VersionControlWindowProgram, SavingThePluginLeavesTheUsersFormsAsTheyWere) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  PrepareShare(root, nullptr);
+  const std::string& main = kMainWindowCaption;
+  const std::string window = "版本控制";
+  const std::filesystem::path before = root / "before.txt";
+  const std::filesystem::path after = root / "after.txt";
+  const std::filesystem::path alteredBefore = root / "altered-before.txt";
+  const std::filesystem::path alteredAfter = root / "altered-after.txt";
+  const std::string script = "boxes|yes\nboxlog|" + (root / "boxes.txt").string() + "\n" + LoadActivePluginScript() +
+                             "command|" + main + "|239\n" + "wait|" + window + "\n" + "click|" + window +
+                             "|1034\nsleep|300\n" + "rows|" + window + "|1449|" + before.string() + "\n" +
+                             "click|" + window + "|1033\nsleep|300\n" + "rows|" + window + "|1449|" +
+                             alteredBefore.string() + "\n" + "click|" + window + "|2\ngone|" + window + "\n" +
+                             "command|" + main + "|40127\nsleep|1000\n" + "command|" + main + "|239\n" + "wait|" +
+                             window + "\n" + "click|" + window + "|1034\nsleep|300\n" + "rows|" + window + "|1449|" +
+                             after.string() + "\n" + "click|" + window + "|1033\nsleep|300\n" + "rows|" + window +
+                             "|1449|" + alteredAfter.string() + "\n" + "click|" + window + "|2\ngone|" + window +
+                             "\n" + "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(after), ReadWholeFile(before)) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(alteredAfter), ReadWholeFile(alteredBefore));
+}
