@@ -21,6 +21,7 @@
 // other byte order.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,6 +128,25 @@ class QRNVersionControl {
   // in the master, or a topic info whose topic is not, is refused with its
   // warning. The record buffer is freed in every case.
   [[nodiscard]] virtual bool CheckInForm(QRNForm* form);
+  // Visits the sub-records of the record at `at` of a file image (code, the
+  // sub-record with its header, the header's and the data's length); false
+  // for a group, a compressed or a damaged record.
+  static bool ForEachSubRecord(const uint8_t* bytes, uint32_t used, bool swapped, uint32_t at,
+                               const std::function<void(uint32_t, const uint8_t*, uint64_t, uint64_t)>& visit);
+  // The record at `at` of a file image with its sub-records of one code
+  // replaced by one holding payload (in the image's byte order; none when it
+  // is empty): where the first sub-record of code `before` stands, else at the
+  // end. adjust may change each kept sub-record's data. False for a group, a
+  // compressed or a damaged record.
+  static bool RewriteSubRecord(const uint8_t* bytes, uint32_t used, bool swapped, uint32_t at, uint32_t code,
+                               const std::vector<uint8_t>& payload, uint32_t before,
+                               const std::function<void(uint32_t, uint8_t*, uint64_t)>& adjust,
+                               std::vector<uint8_t>& record);
+  // The header record gets the owned-ID list (ONAM) of a master that has
+  // masters: the list as read with the forms of the check-in that it now
+  // owns (references, landscapes, navmeshes of its masters). True without
+  // masters (nothing to write).
+  [[nodiscard]] bool CheckInFileHeader(const std::vector<QRNForm*>& forms);
   void ShiftPointers(int32_t delta, uint32_t at);
   void WriteOpenGroupHeaders(bool write);
   // The open groups of the last search or edit (innermost last).

@@ -61,65 +61,23 @@ bool SaveWithOffsets(QRNWorldSpace* world, const std::vector<uint32_t>& offsets,
 }
 
 // The record at `at` of a file image as it stands but for its bounds (the
-// world's, which the table covers) and its table (dropped, then offsets
-// appended as its last sub-record); false for a compressed or damaged record.
+// world's, which the table covers) and its table (offsets, the last
+// sub-record); false for a compressed or damaged record.
 bool PatchWithOffsets(const QRNWorldSpace* world, const uint8_t* bytes, uint32_t used, bool swapped, uint32_t at,
                       const std::vector<uint32_t>& offsets, std::vector<uint8_t>& record) {
-  constexpr uint32_t kChunkHeader = QRNRecordBuffer::kChunkHeaderSize;
-  QRNRecordHeader header = QRNRecordHeader::Decode(bytes + at, swapped);
-  const uint64_t end = uint64_t(at) + QRNVersionControl::kHeaderSize + header.m_dataSize;
-  if ((header.m_flags & QRNFile::kRecordFlagCompressed) != 0 || end > used) return false;
-  record.assign(bytes + at, bytes + at + QRNVersionControl::kHeaderSize);
-  const uint8_t* data = bytes + at + QRNVersionControl::kHeaderSize;
-  const uint32_t size = header.m_dataSize;
-  uint64_t position = 0;
-  while (position + kChunkHeader <= size) {
-    uint32_t code = QRNRecordBuffer::GetUInt32(data + position, swapped);
-    uint64_t length = QRNRecordBuffer::GetUInt16(data + position + 4, swapped);
-    uint64_t headerLength = kChunkHeader;
-    if (code == QRNRecordBuffer::kXXXX && length == 4 && position + 2 * kChunkHeader + 4 <= size) {
-      length = QRNRecordBuffer::GetUInt32(data + position + kChunkHeader, swapped);
-      code = QRNRecordBuffer::GetUInt32(data + position + kChunkHeader + 4, swapped);
-      headerLength = 2 * kChunkHeader + 4;
-    }
-    if (position + headerLength + length > size) return false;
-    const size_t start = record.size();
-    if (code != QRNWorldSpace::kCellOffsetsChunk) {
-      record.insert(record.end(), data + position, data + position + headerLength + length);
-    }
-    if ((code == kMinimumChunk || code == kMaximumChunk) && length == 8) {
-      const bool minimum = code == kMinimumChunk;
-      const float x = minimum ? world->GetMinimumX() : world->GetMaximumX();
-      const float y = minimum ? world->GetMinimumY() : world->GetMaximumY();
-      QRNRecordBuffer::PutUInt32(record.data() + start + headerLength, QRNRecordBuffer::FloatBits(x), swapped);
-      QRNRecordBuffer::PutUInt32(record.data() + start + headerLength + 4, QRNRecordBuffer::FloatBits(y), swapped);
-    }
-    position += headerLength + length;
-  }
-  if (position != size) return false;
-  const uint64_t tableBytes = uint64_t(offsets.size()) * 4;
-  uint8_t chunk[2 * kChunkHeader + 4];
-  uint32_t chunkLength = kChunkHeader;
-  if (tableBytes >= QRNRecordBuffer::kLargeChunkSize) {
-    QRNRecordBuffer::PutUInt32(chunk, QRNRecordBuffer::kXXXX, swapped);
-    QRNRecordBuffer::PutUInt16(chunk + 4, 4, swapped);
-    QRNRecordBuffer::PutUInt32(chunk + kChunkHeader, uint32_t(tableBytes), swapped);
-    QRNRecordBuffer::PutUInt32(chunk + kChunkHeader + 4, QRNWorldSpace::kCellOffsetsChunk, swapped);
-    QRNRecordBuffer::PutUInt16(chunk + 2 * kChunkHeader + 2, 0, swapped);
-    chunkLength = 2 * kChunkHeader + 4;
-  } else {
-    QRNRecordBuffer::PutUInt32(chunk, QRNWorldSpace::kCellOffsetsChunk, swapped);
-    QRNRecordBuffer::PutUInt16(chunk + 4, uint16_t(tableBytes), swapped);
-  }
-  record.insert(record.end(), chunk, chunk + chunkLength);
-  for (uint32_t value : offsets) {
-    uint8_t word[4];
-    QRNRecordBuffer::PutUInt32(word, value, swapped);
-    record.insert(record.end(), word, word + 4);
-  }
-  header.m_dataSize = uint32_t(record.size() - QRNVersionControl::kHeaderSize);
-  header.Encode(record.data(), swapped);
-  return true;
+  std::vector<uint8_t> table(offsets.size() * 4);
+  for (size_t i = 0; i < offsets.size(); ++i) QRNRecordBuffer::PutUInt32(table.data() + i * 4, offsets[i], swapped);
+  const auto bounds = [world, swapped](uint32_t code, uint8_t* data, uint64_t length) {
+    if ((code != kMinimumChunk && code != kMaximumChunk) || length != 8) return;
+    const bool minimum = code == kMinimumChunk;
+    QRNRecordBuffer::PutUInt32(data, QRNRecordBuffer::FloatBits(minimum ? world->GetMinimumX() : world->GetMaximumX()),
+                               swapped);
+    QRNRecordBuffer::PutUInt32(data + 4,
+                               QRNRecordBuffer::FloatBits(minimum ? world->GetMinimumY() : world->GetMaximumY()),
+                               swapped);
+  };
+  return QRNVersionControl::RewriteSubRecord(bytes, used, swapped, at, QRNWorldSpace::kCellOffsetsChunk, table, 0,
+                                             bounds, record);
 }
 
 }  // namespace

@@ -531,6 +531,19 @@ bool WriteMaster(CheckInRun& run, QRNVersionControl& editor, QRNBitArrayFile* us
   progress.SetPos(1000);
   // 7.
   UpdateChangedWorldOffsets(run, editor, progress, failed);
+  // 8. A master with masters lists the forms of theirs it now holds.
+  if (run.master->GetMasterCount() > 0) {
+    PrintProgramFlow("......updating owned ID array");
+    progress.SetTitle("Updating file owned ID array...");
+    std::vector<QRNForm*> written;
+    for (QRNForm* form : run.list) {
+      if (std::find(failed.begin(), failed.end(), form) == failed.end()) written.push_back(form);
+    }
+    if (!editor.CheckInFileHeader(written)) {
+      ReportWarning(WarningCategory::Default, "Failed to update owned ID array for file '%s'.",
+                    run.master->GetFileName());
+    }
+  }
   // 9.
   PrintProgramFlow("......closing target files");
   progress.SetTitle("Closing files...");
