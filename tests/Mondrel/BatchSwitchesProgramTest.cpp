@@ -205,6 +205,30 @@ TEST(BatchSwitchesProgram, OptimizeMasterFileWritesTheConsoleCopiesKeepsTheMaste
   }
   EXPECT_GT(worlds, 0);
   EXPECT_GT(entries, 0);
+  // The optimised copy walks record by record: groups and TOFT holders are
+  // stepped into, and nothing runs past the one that holds it.
+  const auto be32 = [&optimised](size_t at) {
+    return uint32_t(uint8_t(optimised[at])) << 24 | uint32_t(uint8_t(optimised[at + 1])) << 16 |
+           uint32_t(uint8_t(optimised[at + 2])) << 8 | uint32_t(uint8_t(optimised[at + 3]));
+  };
+  std::vector<uint64_t> holders;
+  int moved = 0;
+  size_t walked = 0;
+  while (walked + 24 <= optimised.size()) {
+    while (!holders.empty() && holders.back() <= walked) holders.pop_back();
+    const std::string signature = optimised.substr(walked, 4);
+    const uint64_t end = signature == "PURG" ? walked + be32(walked + 4) : walked + 24 + be32(walked + 4);
+    ASSERT_TRUE(holders.empty() || end <= holders.back()) << signature << " at " << walked;
+    if (signature == "PURG" || signature == "TFOT") {
+      moved += signature == "TFOT" && be32(walked + 4) != 0 ? 1 : 0;
+      holders.push_back(end);
+      walked += 24;
+    } else {
+      walked = size_t(end);
+    }
+  }
+  EXPECT_EQ(walked, optimised.size());
+  EXPECT_GT(moved, 0);
 }
 
 TEST(BatchSwitchesProgram, InstallRegistersTheFlowchartClassWithoutBoxes) {
