@@ -362,3 +362,57 @@ TEST(VersionControlWindowProgram, SavingThePluginLeavesTheUsersFormsAsTheyWere) 
   EXPECT_EQ(ReadWholeFile(after), ReadWholeFile(before)) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(ReadWholeFile(alteredAfter), ReadWholeFile(alteredBefore));
 }
+
+// A deploy version file naming a newer editor refuses the check-in with the
+// old-editor box, and nothing reaches the master; a user who may merge, or a
+// share without that file, checks in.
+TEST(VersionControlWindowProgram, AnOutOfDateEditorCannotCheckInUnlessTheUserMayMerge) {
+  struct Case {
+    const char* published;  // null: no version file
+    bool mayMerge;
+    bool refused;
+  };
+  const Case cases[] = {{"99.0.0.0", false, true}, {"99.0.0.0", true, false}, {"1.0.0.0", false, false},
+                        {nullptr, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.published != nullptr ? c.published : "none") + (c.mayMerge ? " merge" : ""));
+    TemporaryWorkingFolder folder;
+    const std::filesystem::path root = folder.GetPath();
+    ASSERT_TRUE(PrepareSampleDataFolder(root));
+    PrepareShare(root, nullptr);
+    if (c.published != nullptr) {
+      // "<network path>..\Deploy\PC\DevVersion.txt", the network path being "Net".
+      std::filesystem::create_directories(root / "Net.." / "Deploy" / "PC");
+      std::ofstream(root / "Net.." / "Deploy" / "PC" / "DevVersion.txt") << c.published << "\n";
+    }
+    if (c.mayMerge) {
+      const passwd* account = getpwuid(getuid());
+      ASSERT_NE(account, nullptr);
+      std::ofstream(root / "VardelEditorPrefs.ini", std::ios::app) << "[WhoCanMerge]\r\n" << account->pw_name << "=1\r\n";
+    }
+    const std::filesystem::path master = root / "Net" / SampleData::kMasterName;
+    const std::string before = ReadWholeFile(master);
+    const std::string& main = kMainWindowCaption;
+    const std::string window = "版本控制";
+    const std::string script = "boxes|yes\nboxlog|" + (root / "boxes.txt").string() + "\n" +
+                               LoadActivePluginScript() + "command|" + main + "|239\n" + "wait|" + window + "\n" +
+                               "click|" + window + "|1036\nsleep|300\n" + "selecttext|" + window +
+                               "|1449|01000800\nclick|" + window + "|1020\nsleep|300\n" + "click|" + window +
+                               "|1034\nsleep|300\n" + "selecttext|" + window + "|1449|01000800\n" + "filedialog|" +
+                               master.string() + "\n" + "click|" + window + "|1017\n" +
+                               "wait|Enter Check In Comment\n"
+                               "settext|Enter Check In Comment|1000|New form\n"
+                               "click|Enter Check In Comment|1\n"
+                               "gone|Enter Check In Comment\n"
+                               "sleep|1500\n"
+                               "click|" + window + "|2\ngone|" + window + "\n" + "close|" + main + "\n";
+    ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+    const std::string boxes = ReadWholeFile(root / "boxes.txt");
+    EXPECT_EQ(boxes.find("Old editor warning|Your 'Tarnwick.exe' is old and you must update from the network before "
+                         "check in is allowed.") != std::string::npos,
+              c.refused)
+        << boxes;
+    EXPECT_EQ(ReadWholeFile(master) == before, c.refused);
+    EXPECT_EQ(RecordsHolding(RecordsByID(ReadWholeFile(master)), "SampleAdded0").size(), c.refused ? 0u : 1u);
+  }
+}

@@ -606,6 +606,18 @@ bool Prepare(CheckInRun& run, const Selection& selection) {
     }
     return false;
   }
+  // 9.
+  {
+    const VersionControlUser* own = VersionControlUser::GetOwnUser();
+    if (!CanUserMerge(own != nullptr ? own->GetName() : "") && IsEditorOutOfDate()) {
+      char text[300];
+      std::snprintf(text, sizeof(text),
+                    "Your '%s' is old and you must update from the network before check in is allowed.",
+                    "Tarnwick.exe");
+      Box(run.window, text, "Old editor warning", MB_OK | MB_ICONWARNING);
+      return false;
+    }
+  }
   // 10. Moving forms out of their master is refused in this editor.
   if (run.moveForms) {
     Box(run.window, "Moving checked-in forms out of their master is not available in this editor.", "Failed",
