@@ -197,6 +197,8 @@ class QRNVersionControl {
   // Every worldspace of the data handler held by this file (CELLS warning
   // for each one that fails; the others go on).
   void UpdateAllWorldOffsets();
+  // Whether the form's file list holds the file edited.
+  bool IsFormInThisFile(const QRNForm* form) const;
 
   // ---- derived copies -----------------------------------------------------------
   // Each writes a new master beside the open one ("<name>IlvarisLand.qdm",
@@ -289,7 +291,6 @@ class QRNVersionControl {
   bool WriteWorldOffsets(QRNWorldSpace* world, bool keepRecord);
   // Each WRLD record of a finished copy (its groups closed) gets its table.
   void UpdateCopiedWorldOffsets(CopyTarget& target);
-  bool IsFormInThisFile(const QRNForm* form) const;
   // The child groups of an optimised copy sorted as SortChildGroups sorts a master's.
   void SortCopiedChildGroups(CopyTarget& target);
   uint32_t ReadU32(uint32_t offset) const;
