@@ -338,6 +338,14 @@ void SetTargetFiles(CheckInRun& run) {
   }
 }
 
+// The cell, worldspace or topic a form's record stands under; null for others.
+QRNForm* RecordParentOf(QRNForm* form) {
+  if (const auto* child = dynamic_cast<const QRNChildCell*>(form)) return child->GetChildCell();
+  if (auto* cell = dynamic_cast<QRNObjectCELL*>(form)) return cell->IsInterior() ? nullptr : cell->GetWorldSpace();
+  if (auto* info = dynamic_cast<QRNTopicInfo*>(form)) return info->GetTopic();
+  return nullptr;
+}
+
 // 23. The topic infos in dialogue order, topic by topic.
 void OrderInfos(std::vector<QRNForm*>& forms) {
   QRNFormList list;
@@ -669,7 +677,10 @@ void RunCheckIn(HWND window, const Selection& selection) {
   // 19.
   SetCheckInSaveActive(true);
   const uint32_t bufferSize = EstimateBufferSize(run.list);
-  // 21-24.
+  // 22, before anything of the forms changes: children of deleted parents
+  // go with their parent's record and are not touched.
+  RemoveChildrenOfDeletedParents(run.list);
+  // 21, 23, 24.
   RecordBefore(run);
   SetStatusBarText(2, "Setting target files...");
   SetTargetFiles(run);
@@ -923,6 +934,25 @@ void OrderParentsFirst(std::vector<QRNForm*>& forms) {
       }
     }
   }
+}
+
+void RemoveChildrenOfDeletedParents(std::vector<QRNForm*>& forms) {
+  std::vector<QRNForm*> deleted;
+  for (QRNForm* form : forms) {
+    const uint8_t type = form->GetFormType();
+    if (form->IsDeleted() && (type == kFormTypeCELL || type == kFormTypeWRLD || type == kFormTypeDIAL)) {
+      deleted.push_back(form);
+    }
+  }
+  if (deleted.empty()) return;
+  const auto underDeleted = [&deleted](QRNForm* form) {
+    int depth = 0;
+    for (QRNForm* parent = RecordParentOf(form); parent != nullptr && depth < 4; parent = RecordParentOf(parent), ++depth) {
+      if (std::find(deleted.begin(), deleted.end(), parent) != deleted.end()) return true;
+    }
+    return false;
+  };
+  forms.erase(std::remove_if(forms.begin(), forms.end(), underDeleted), forms.end());
 }
 
 uint8_t GetEffectiveUser(const QRNForm* form) {
