@@ -416,3 +416,82 @@ TEST(VersionControlWindowProgram, AnOutOfDateEditorCannotCheckInUnlessTheUserMay
     EXPECT_EQ(RecordsHolding(RecordsByID(ReadWholeFile(master)), "SampleAdded0").size(), c.refused ? 0u : 1u);
   }
 }
+
+// With a full-cell threshold of 0 a reference checked in with the whole list
+// takes its cell in whole: the cell's record and children group are written
+// again in one run, every record of the master is kept, the checked-in
+// reference carries the user's stamp, and the header counts every record and
+// group of the file.
+TEST(VersionControlWindowProgram, AReferenceOverTheFullCellThresholdChecksInItsWholeCell) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  PrepareShare(root, nullptr);
+  // The share's settings with a threshold of 0 and the program flow written.
+  std::ofstream(root / "VardelEditor.ini") << "[General]\r\nbUseVersionControl=1\r\nsNetwork Path=Net\r\n"
+                                              "sNetworkMasterPath=Net\\\r\nsNewVersionBackupPath=Backup\\\r\n"
+                                              "iFullSaveCellThreshhold=0\r\n[MESSAGES]\r\nbSkipInitializationFlows=0\r\n"
+                                              "[HAVOK]\r\nfMaxTime=0.0166667\r\n";
+  const std::filesystem::path master = root / "Net" / SampleData::kMasterName;
+  const std::string before = ReadWholeFile(master);
+  // The first reference after the first interior cell of the master.
+  uint32_t cellID = 0;
+  uint32_t referenceID = 0;
+  for (size_t at = 0; at + 24 <= before.size() && referenceID == 0;) {
+    uint32_t size = 0, id = 0;
+    std::memcpy(&size, before.data() + at + 4, 4);
+    std::memcpy(&id, before.data() + at + 12, 4);
+    if (before.compare(at, 4, "GRUP") == 0) {
+      at += 24;
+      continue;
+    }
+    if (before.compare(at, 4, "CELL") == 0 && cellID == 0) cellID = id;
+    if (before.compare(at, 4, "REFR") == 0 && cellID != 0) referenceID = id;
+    at += 24 + size;
+  }
+  ASSERT_NE(referenceID, 0u);
+  const std::string& main = kMainWindowCaption;
+  const std::string window = "版本控制";
+  const std::string script = "boxes|yes\nboxlog|" + (root / "boxes.txt").string() + "\n" + LoadActivePluginScript() +
+                             "command|" + main + "|239\n" + "wait|" + window + "\n" + "click|" + window +
+                             "|1036\nsleep|300\n" + "selecttext|" + window + "|1449|" + Hex(referenceID) +
+                             "\nclick|" + window + "|1020\nsleep|300\n" + "click|" + window + "|1034\nsleep|300\n" +
+                             "click|" + window + "|1018\nsleep|100\n" + "filedialog|" + master.string() + "\n" +
+                             "click|" + window + "|1017\n" +
+                             "wait|Enter Check In Comment\n"
+                             "settext|Enter Check In Comment|1000|Whole cell\n"
+                             "click|Enter Check In Comment|1\n"
+                             "gone|Enter Check In Comment\n"
+                             "sleep|1500\n"
+                             "click|" + window + "|2\ngone|" + window + "\n" + "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(warnings.find("Full check in failed"), std::string::npos) << warnings;
+  const std::string after = ReadWholeFile(master);
+  ASSERT_NE(after, before) << ReadWholeFile(root / "boxes.txt") << warnings;
+  const auto was = RecordsByID(before);
+  const auto now = RecordsByID(after);
+  ASSERT_EQ(now.size(), was.size());
+  for (const auto& [id, record] : was) {
+    ASSERT_TRUE(now.count(id)) << Hex(id);
+    // A record's bytes past its stamp are as they were; the reference's stamp is the user's now.
+    EXPECT_EQ(now.at(id).substr(24), record.substr(24)) << Hex(id);
+  }
+  EXPECT_NE(now.at(referenceID).substr(16, 4), was.at(referenceID).substr(16, 4));
+  // The cell went in whole, in one run.
+  const std::string flow = ReadWholeFile(root / "EditorProgramFlow.txt");
+  EXPECT_NE(flow.find("......running full check ins"), std::string::npos) << flow;
+  EXPECT_NE(flow.find("Merging full data to file..."), std::string::npos) << flow;
+  // The header's count: every record and group but the header itself.
+  uint32_t counted = 0;
+  for (size_t at = 0; at + 24 <= after.size();) {
+    uint32_t size = 0;
+    std::memcpy(&size, after.data() + at + 4, 4);
+    const bool group = after.compare(at, 4, "GRUP") == 0;
+    counted += at == 0 ? 0 : 1;
+    at += group ? 24 : 24 + size;
+  }
+  uint32_t count = 0;
+  std::memcpy(&count, after.data() + 34, 4);
+  EXPECT_EQ(count, counted + 1);
+}

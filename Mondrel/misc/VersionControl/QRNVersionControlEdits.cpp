@@ -227,11 +227,10 @@ bool QRNVersionControl::ReplaceFormRun(QRNForm* form, const uint8_t* block, uint
   uint8_t* found = FindForm(form);
   uint32_t point = 0;
   int64_t delta = 0;
+  uint32_t oldHeaders = 0;
   if (found != nullptr) {
     point = OffsetOf(found);
-    uint32_t headers = 0;
-    const uint32_t oldRun = RunLength(point, false, &headers);
-    if (m_file != nullptr) m_file->SetRecordCount(m_file->GetRecordCount() - std::min(headers, m_file->GetRecordCount()));
+    const uint32_t oldRun = RunLength(point, false, &oldHeaders);
     delta = int64_t(length) - int64_t(oldRun);
     if (delta > int64_t(m_bufferSize)) {
       ReportWarning(WarningCategory::Forms, "Form (%08X) delta exceeds maximum size.", form->GetFormID());
@@ -264,7 +263,11 @@ bool QRNVersionControl::ReplaceFormRun(QRNForm* form, const uint8_t* block, uint
   m_dirty = true;
   for (OpenGroup& group : m_openGroups) group.header.m_dataSize = uint32_t(int64_t(group.header.m_dataSize) + delta);
   WriteOpenGroupHeaders(true);
-  if (m_file != nullptr) m_file->SetRecordCount(uint32_t(int64_t(m_file->GetRecordCount()) + recordCountChange));
+  // The run's records and groups leave the count only now that it is replaced.
+  if (m_file != nullptr) {
+    const int64_t count = int64_t(m_file->GetRecordCount()) - std::min<int64_t>(oldHeaders, m_file->GetRecordCount());
+    m_file->SetRecordCount(uint32_t(std::max<int64_t>(0, count + recordCountChange)));
+  }
   WriteRecordCount();
   return true;
 }

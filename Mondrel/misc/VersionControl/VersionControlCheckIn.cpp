@@ -40,9 +40,13 @@
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QRNShared/QRNForms/World/QRNChildCell.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QXCore/QXString.h"
+#include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/SettingT.h"
 
 namespace VersionControlCheckIn {
 
@@ -74,6 +78,11 @@ struct SideEntriesBefore {
 };
 
 // The state of one check-in run.
+// Cells with more children than this in a whole check-in go in whole.
+SettingT<INISettingCollection> iFullSaveCellThreshhold(int32_t(20), "iFullSaveCellThreshhold:General");
+// The cell the full check-in never writes whole.
+constexpr uint32_t kNeverFullSaveCell = 0x25;
+
 struct CheckInRun {
   HWND window = nullptr;
   std::vector<QRNForm*> list;
@@ -90,6 +99,8 @@ struct CheckInRun {
   bool lockTaken = false;
   bool deletedAny = false;
   uint8_t autoSaveWas = 1;
+  std::vector<QRNObjectCELL*> fullCells;        // cells written whole
+  std::vector<QRNObjectLAND*> landsLoadedHere;  // their land data loaded for the write
 };
 
 CheckInRun* g_run = nullptr;
@@ -338,6 +349,50 @@ void SetTargetFiles(CheckInRun& run) {
   }
 }
 
+// 20. The cells whose children in the list pass the threshold go in whole.
+void SelectFullSaveCells(CheckInRun& run) {
+  std::vector<std::pair<QRNObjectCELL*, int32_t>> counts;
+  for (QRNForm* form : run.list) {
+    const auto* child = dynamic_cast<const QRNChildCell*>(form);
+    QRNObjectCELL* cell = child != nullptr ? child->GetChildCell() : nullptr;
+    if (cell == nullptr || cell->IsDeleted()) continue;
+    auto found = std::find_if(counts.begin(), counts.end(), [cell](const auto& each) { return each.first == cell; });
+    if (found == counts.end()) {
+      counts.emplace_back(cell, 1);
+    } else {
+      ++found->second;
+    }
+  }
+  const uint8_t current = CurrentUser();
+  for (const auto& [cell, count] : counts) {
+    if (count <= iFullSaveCellThreshhold.GetInt() || (cell->GetFormID() & 0xFFFFFF) == kNeverFullSaveCell) continue;
+    bool eligible = true;
+    for (uint32_t i = 0; eligible && i < cell->GetReferenceCount(); ++i) {
+      const QRNObjectREFR* reference = cell->GetReferenceAt(i);
+      if (reference == nullptr) continue;
+      const QRNObjectCELL* named = reference->GetMasterFileCell();
+      const uint8_t holder = uint8_t(reference->GetStamp() >> 24);
+      eligible = (named == nullptr || named == cell) &&
+                 !(reference->IsAltered() && holder != 0 && holder != current &&
+                   holder != QRNVersionControlServices::kRegionUser);
+    }
+    if (eligible) run.fullCells.push_back(cell);
+  }
+}
+
+// 24 (end). The children of full-save cells go in with their cell.
+void RemoveFullCellChildren(CheckInRun& run) {
+  if (run.fullCells.empty()) return;
+  run.list.erase(std::remove_if(run.list.begin(), run.list.end(),
+                                [&run](QRNForm* form) {
+                                  const auto* child = dynamic_cast<const QRNChildCell*>(form);
+                                  QRNObjectCELL* cell = child != nullptr ? child->GetChildCell() : nullptr;
+                                  return cell != nullptr && std::find(run.fullCells.begin(), run.fullCells.end(),
+                                                                      cell) != run.fullCells.end();
+                                }),
+                 run.list.end());
+}
+
 // The cell, worldspace or topic a form's record stands under; null for others.
 QRNForm* RecordParentOf(QRNForm* form) {
   if (const auto* child = dynamic_cast<const QRNChildCell*>(form)) return child->GetChildCell();
@@ -537,6 +592,19 @@ bool WriteMaster(CheckInRun& run, QRNVersionControl& editor, QRNBitArrayFile* us
     if (form->IsDeleted() && run.localMaster->GetMasterCount() == 0) run.deletedAny = true;
   }
   progress.SetPos(1000);
+  // 5. The cells that go in whole, each through its own check-in.
+  if (!run.fullCells.empty()) {
+    PrintProgramFlow("......running full check ins");
+    progress.SetTitle("Checking In (Full Cell)...");
+    for (size_t i = 0; i < run.fullCells.size(); ++i) {
+      QRNObjectCELL* cell = run.fullCells[i];
+      char description[512];
+      cell->GetDescription(description, sizeof(description));
+      progress.SetText(description);
+      progress.SetPos(int32_t(double(i) / double(run.fullCells.size()) * 1000.0));
+      cell->FullCheckIn(&editor, users, ids, versions);
+    }
+  }
   // 7.
   UpdateChangedWorldOffsets(run, editor, progress, failed);
   // 8. A master with masters lists the forms of theirs it now holds.
@@ -567,6 +635,9 @@ void CleanUp(CheckInRun& run) {
     EditorPreferences::Get().autoSavePermitted = run.autoSaveWas;
   }
   run.lockTaken = false;
+  for (QRNObjectLAND* land : run.landsLoadedHere) land->UnloadData();
+  run.landsLoadedHere.clear();
+  run.fullCells.clear();
   if (run.lodWasShown) VLTTerrainManager::SetShowLOD(true);
   run.lodWasShown = false;
   GetIDRemapTable().clear();
@@ -677,6 +748,21 @@ void RunCheckIn(HWND window, const Selection& selection) {
   // 19.
   SetCheckInSaveActive(true);
   const uint32_t bufferSize = EstimateBufferSize(run.list);
+  // 20. With the whole list, cells with many children go in whole; their
+  // land's data is loaded for the write, then the data files let go.
+  if (!run.partial) {
+    SetStatusBarText(2, "Preparing for fullsaves...");
+    SelectFullSaveCells(run);
+    for (QRNObjectCELL* cell : run.fullCells) {
+      QRNObjectLAND* land = cell->GetLand();
+      if (land != nullptr && !land->IsDeleted() && !land->IsDataLoaded() && land->LoadData(false, false)) {
+        run.landsLoadedHere.push_back(land);
+      }
+    }
+    if (!run.fullCells.empty()) {
+      if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) handler->CloseAllFiles();
+    }
+  }
   // 22, before anything of the forms changes: children of deleted parents
   // go with their parent's record and are not touched.
   RemoveChildrenOfDeletedParents(run.list);
@@ -690,6 +776,7 @@ void RunCheckIn(HWND window, const Selection& selection) {
   OrderParentsFirst(run.list);
   SetStatusBarText(2, "Setting form IDs...");
   const bool idsAssigned = AssignFormIDs(run);
+  RemoveFullCellChildren(run);
   // 26.
   PrintProgramFlow("Checking In...");
   SetStatusBarText(2, "Checking in...");
