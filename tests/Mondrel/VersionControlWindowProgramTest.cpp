@@ -45,6 +45,48 @@ std::string Hex(uint32_t id) {
   return text;
 }
 
+// The first record of type wanted after the first record of type after in a
+// file's bytes (its ID; 0 when none), with that first record's ID.
+uint32_t FirstRecordAfter(const std::string& file, const char* after, const char* wanted, uint32_t* afterID) {
+  uint32_t first = 0;
+  for (size_t at = 0; at + 24 <= file.size();) {
+    uint32_t size = 0, id = 0;
+    std::memcpy(&size, file.data() + at + 4, 4);
+    std::memcpy(&id, file.data() + at + 12, 4);
+    if (file.compare(at, 4, "GRUP") == 0) {
+      at += 24;
+      continue;
+    }
+    if (first != 0 && file.compare(at, 4, wanted) == 0) {
+      if (afterID != nullptr) *afterID = first;
+      return id;
+    }
+    if (first == 0 && file.compare(at, 4, after) == 0) first = id;
+    at += 24 + size;
+  }
+  return 0;
+}
+
+// One editor run: the plugin active, 239, the form checked out in the
+// all-forms view, then "My Owned" with the form (or every row) selected and
+// checked in to master with comment.
+std::string CheckOutAndInScript(const std::filesystem::path& root, uint32_t id, const std::filesystem::path& master,
+                                const char* comment, bool selectAll) {
+  const std::string& main = kMainWindowCaption;
+  const std::string window = "版本控制";
+  const std::string select = selectAll ? "click|" + window + "|1018\nsleep|100\n"
+                                       : "selecttext|" + window + "|1449|" + Hex(id) + "\n";
+  return "boxes|yes\nboxlog|" + (root / "boxes.txt").string() + "\n" + LoadActivePluginScript() + "command|" + main +
+         "|239\n" + "wait|" + window + "\n" + "click|" + window + "|1036\nsleep|300\n" + "selecttext|" + window +
+         "|1449|" + Hex(id) + "\nclick|" + window + "|1020\nsleep|300\n" + "click|" + window + "|1034\nsleep|300\n" +
+         select + "filedialog|" + master.string() + "\n" + "click|" + window + "|1017\n" +
+         "wait|Enter Check In Comment\n" + "settext|Enter Check In Comment|1000|" + comment + "\n" +
+         "click|Enter Check In Comment|1\n"
+         "gone|Enter Check In Comment\n"
+         "sleep|1500\n"
+         "click|" + window + "|2\ngone|" + window + "\n" + "close|" + main + "\n";
+}
+
 // The share: the master's copy, zeroed side files of their sizes (but the missing one), the user list.
 void PrepareShare(const std::filesystem::path& root, const char* missing) {
   const std::filesystem::path net = root / "Net";
@@ -265,38 +307,10 @@ TEST(VersionControlWindowProgram, ACheckedInExteriorCellGivesItsWorldACellOffset
   const std::filesystem::path master = root / "Net" / SampleData::kMasterName;
   // The world and the first cell after it.
   uint32_t worldID = 0;
-  uint32_t cellID = 0;
-  {
-    const std::string before = ReadWholeFile(master);
-    for (size_t at = 0; at + 24 <= before.size() && cellID == 0;) {
-      uint32_t size = 0, id = 0;
-      std::memcpy(&size, before.data() + at + 4, 4);
-      std::memcpy(&id, before.data() + at + 12, 4);
-      if (before.compare(at, 4, "GRUP") == 0) {
-        at += 24;
-        continue;
-      }
-      if (before.compare(at, 4, "WRLD") == 0 && worldID == 0) worldID = id;
-      if (before.compare(at, 4, "CELL") == 0 && worldID != 0) cellID = id;
-      at += 24 + size;
-    }
-  }
+  const uint32_t cellID = FirstRecordAfter(ReadWholeFile(master), "WRLD", "CELL", &worldID);
   ASSERT_NE(cellID, 0u);
   ASSERT_EQ(ReadWholeFile(master).find("OFST"), std::string::npos);
-  const std::string& main = kMainWindowCaption;
-  const std::string window = "版本控制";
-  const std::string script = "boxes|yes\nboxlog|" + (root / "boxes.txt").string() + "\n" +
-                             LoadActivePluginScript() + "command|" + main + "|239\n" + "wait|" + window + "\n" +
-                             "click|" + window + "|1036\nsleep|300\n" + "selecttext|" + window + "|1449|" +
-                             Hex(cellID) + "\nclick|" + window + "|1020\nsleep|300\n" + "click|" + window +
-                             "|1034\nsleep|300\n" + "selecttext|" + window + "|1449|" + Hex(cellID) + "\n" +
-                             "filedialog|" + master.string() + "\n" + "click|" + window + "|1017\n" +
-                             "wait|Enter Check In Comment\n"
-                             "settext|Enter Check In Comment|1000|The cell\n"
-                             "click|Enter Check In Comment|1\n"
-                             "gone|Enter Check In Comment\n"
-                             "sleep|1500\n"
-                             "click|" + window + "|2\ngone|" + window + "\n" + "close|" + main + "\n";
+  const std::string script = CheckOutAndInScript(root, cellID, master, "The cell", false);
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   const std::string file = ReadWholeFile(master);
   const auto u32 = [&file](size_t at) {
@@ -392,20 +406,7 @@ TEST(VersionControlWindowProgram, AnOutOfDateEditorCannotCheckInUnlessTheUserMay
     }
     const std::filesystem::path master = root / "Net" / SampleData::kMasterName;
     const std::string before = ReadWholeFile(master);
-    const std::string& main = kMainWindowCaption;
-    const std::string window = "版本控制";
-    const std::string script = "boxes|yes\nboxlog|" + (root / "boxes.txt").string() + "\n" +
-                               LoadActivePluginScript() + "command|" + main + "|239\n" + "wait|" + window + "\n" +
-                               "click|" + window + "|1036\nsleep|300\n" + "selecttext|" + window +
-                               "|1449|01000800\nclick|" + window + "|1020\nsleep|300\n" + "click|" + window +
-                               "|1034\nsleep|300\n" + "selecttext|" + window + "|1449|01000800\n" + "filedialog|" +
-                               master.string() + "\n" + "click|" + window + "|1017\n" +
-                               "wait|Enter Check In Comment\n"
-                               "settext|Enter Check In Comment|1000|New form\n"
-                               "click|Enter Check In Comment|1\n"
-                               "gone|Enter Check In Comment\n"
-                               "sleep|1500\n"
-                               "click|" + window + "|2\ngone|" + window + "\n" + "close|" + main + "\n";
+    const std::string script = CheckOutAndInScript(root, 0x01000800, master, "New form", false);
     ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
     const std::string boxes = ReadWholeFile(root / "boxes.txt");
     EXPECT_EQ(boxes.find("Old editor warning|Your 'Tarnwick.exe' is old and you must update from the network before "
@@ -434,36 +435,11 @@ TEST(VersionControlWindowProgram, AReferenceOverTheFullCellThresholdChecksInItsW
                                               "[HAVOK]\r\nfMaxTime=0.0166667\r\n";
   const std::filesystem::path master = root / "Net" / SampleData::kMasterName;
   const std::string before = ReadWholeFile(master);
-  // The first reference after the first interior cell of the master.
+  // The first reference after the first cell of the master.
   uint32_t cellID = 0;
-  uint32_t referenceID = 0;
-  for (size_t at = 0; at + 24 <= before.size() && referenceID == 0;) {
-    uint32_t size = 0, id = 0;
-    std::memcpy(&size, before.data() + at + 4, 4);
-    std::memcpy(&id, before.data() + at + 12, 4);
-    if (before.compare(at, 4, "GRUP") == 0) {
-      at += 24;
-      continue;
-    }
-    if (before.compare(at, 4, "CELL") == 0 && cellID == 0) cellID = id;
-    if (before.compare(at, 4, "REFR") == 0 && cellID != 0) referenceID = id;
-    at += 24 + size;
-  }
+  const uint32_t referenceID = FirstRecordAfter(before, "CELL", "REFR", &cellID);
   ASSERT_NE(referenceID, 0u);
-  const std::string& main = kMainWindowCaption;
-  const std::string window = "版本控制";
-  const std::string script = "boxes|yes\nboxlog|" + (root / "boxes.txt").string() + "\n" + LoadActivePluginScript() +
-                             "command|" + main + "|239\n" + "wait|" + window + "\n" + "click|" + window +
-                             "|1036\nsleep|300\n" + "selecttext|" + window + "|1449|" + Hex(referenceID) +
-                             "\nclick|" + window + "|1020\nsleep|300\n" + "click|" + window + "|1034\nsleep|300\n" +
-                             "click|" + window + "|1018\nsleep|100\n" + "filedialog|" + master.string() + "\n" +
-                             "click|" + window + "|1017\n" +
-                             "wait|Enter Check In Comment\n"
-                             "settext|Enter Check In Comment|1000|Whole cell\n"
-                             "click|Enter Check In Comment|1\n"
-                             "gone|Enter Check In Comment\n"
-                             "sleep|1500\n"
-                             "click|" + window + "|2\ngone|" + window + "\n" + "close|" + main + "\n";
+  const std::string script = CheckOutAndInScript(root, referenceID, master, "Whole cell", true);
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(warnings.find("Full check in failed"), std::string::npos) << warnings;

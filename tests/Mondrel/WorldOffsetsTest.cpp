@@ -127,6 +127,36 @@ std::vector<uint32_t> ExpectedTable(const Master& m, uint32_t worldLength) {
   return table;
 }
 
+// The world record's table and the CELL records' offsets as our reader finds them in Data\name.
+struct ReadBack {
+  bool opened = false;
+  bool swapped = false;
+  uint32_t worldAt = 0;
+  std::vector<uint32_t> table;
+  std::vector<uint32_t> cells;
+};
+
+ReadBack ReadTable(const char* name) {
+  ReadBack read;
+  QRNFile reader(name, "Data\\");
+  read.opened = reader.OpenForRead();
+  if (!read.opened) return read;
+  read.swapped = reader.NeedsByteSwap();
+  while (reader.ReadNextRecord()) {
+    if (reader.GetRecordSignature() == Code("CELL")) read.cells.push_back(reader.GetFormOffset());
+    if (reader.GetRecordSignature() != Code("WRLD")) continue;
+    read.worldAt = reader.GetFormOffset();
+    for (uint32_t code = reader.GetChunkType(); code != 0; reader.NextChunk(), code = reader.GetChunkType()) {
+      if (code != Code("OFST")) continue;
+      for (uint32_t at = 0; at + 4 <= reader.GetChunkSize(); at += 4) {
+        read.table.push_back(QRNRecordBuffer::GetUInt32(reader.GetChunkPointer() + at, read.swapped));
+      }
+    }
+  }
+  reader.CloseQRN();
+  return read;
+}
+
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(ByteOrders, WorldOffsets, ::testing::Values(false, true),
@@ -157,23 +187,11 @@ TEST_P(WorldOffsets, TheWorldRecordIsWrittenInPlaceWithItsCellsDistancesAndReadB
   EXPECT_EQ(written.size(), expected.size());
 
   // Our reader finds the table where the record ends, each entry at a CELL.
-  QRNFile reader("Main.qdm", "Data\\");
-  ASSERT_TRUE(reader.OpenForRead());
-  uint32_t worldAt = 0;
-  std::vector<uint32_t> table;
-  std::vector<uint32_t> cells;
-  while (reader.ReadNextRecord()) {
-    if (reader.GetRecordSignature() == Code("CELL")) cells.push_back(reader.GetFormOffset());
-    if (reader.GetRecordSignature() != Code("WRLD")) continue;
-    worldAt = reader.GetFormOffset();
-    for (uint32_t code = reader.GetChunkType(); code != 0; reader.NextChunk(), code = reader.GetChunkType()) {
-      if (code != Code("OFST")) continue;
-      for (uint32_t at = 0; at + 4 <= reader.GetChunkSize(); at += 4) {
-        table.push_back(QRNRecordBuffer::GetUInt32(reader.GetChunkPointer() + at, GetParam()));
-      }
-    }
-  }
-  reader.CloseQRN();
+  const ReadBack read = ReadTable("Main.qdm");
+  ASSERT_TRUE(read.opened);
+  const uint32_t worldAt = read.worldAt;
+  const std::vector<uint32_t>& table = read.table;
+  const std::vector<uint32_t>& cells = read.cells;
   ASSERT_EQ(table.size(), 12u);
   ASSERT_EQ(cells.size(), 3u);  // the persistent cell has no entry
   EXPECT_EQ(worldAt + table[0], cells[1]);
@@ -191,24 +209,12 @@ TEST_F(WorldOffsetsMaster, TheByteOrderCopyHoldsTheTablesOfTheConvertedFile) {
     editor.CloseFile();
   }
   // Read back by the other-order reader: every entry stands at its cell.
-  QRNFile reader("MainENDIAN.qdm", "Data\\");
-  ASSERT_TRUE(reader.OpenForRead());
-  ASSERT_TRUE(reader.NeedsByteSwap());
-  uint32_t worldAt = 0;
-  std::vector<uint32_t> table;
-  std::vector<uint32_t> cells;
-  while (reader.ReadNextRecord()) {
-    if (reader.GetRecordSignature() == Code("CELL")) cells.push_back(reader.GetFormOffset());
-    if (reader.GetRecordSignature() != Code("WRLD")) continue;
-    worldAt = reader.GetFormOffset();
-    for (uint32_t code = reader.GetChunkType(); code != 0; reader.NextChunk(), code = reader.GetChunkType()) {
-      if (code != Code("OFST")) continue;
-      for (uint32_t at = 0; at + 4 <= reader.GetChunkSize(); at += 4) {
-        table.push_back(QRNRecordBuffer::GetUInt32(reader.GetChunkPointer() + at, true));
-      }
-    }
-  }
-  reader.CloseQRN();
+  const ReadBack read = ReadTable("MainENDIAN.qdm");
+  ASSERT_TRUE(read.opened);
+  EXPECT_TRUE(read.swapped);
+  const uint32_t worldAt = read.worldAt;
+  const std::vector<uint32_t>& table = read.table;
+  const std::vector<uint32_t>& cells = read.cells;
   ASSERT_EQ(cells.size(), 3u);
   EXPECT_EQ(table, (std::vector<uint32_t>{cells[1] - worldAt, 0, 0, 0, 0, 0, cells[2] - worldAt, 0, 0, 0, 0, 0}));
 }
