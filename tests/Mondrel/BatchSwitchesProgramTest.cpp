@@ -176,6 +176,72 @@ TEST(BatchSwitchesProgram, OptimizeMasterFileWritesTheConsoleCopiesKeepsTheMaste
   EXPECT_EQ(optimised.substr(0, 4), "4NRQ");
   EXPECT_EQ(uint8_t(optimised[11]) & 0x10, 0x10);  // the header's optimised flag, big-endian
   EXPECT_FALSE(std::filesystem::exists(root / "Data/VardelOPT.qdm.tmp"));
+  // Every world of the converted copy holds its cell offset table, each entry at a CELL of that file.
+  const auto u32 = [&converted](size_t at) {
+    return uint32_t(uint8_t(converted[at])) << 24 | uint32_t(uint8_t(converted[at + 1])) << 16 |
+           uint32_t(uint8_t(converted[at + 2])) << 8 | uint32_t(uint8_t(converted[at + 3]));
+  };
+  int worlds = 0;
+  int entries = 0;
+  for (size_t at = 0; at + 24 <= converted.size();) {
+    const std::string signature = converted.substr(at, 4);
+    if (signature == "PURG") {
+      at += 24;
+      continue;
+    }
+    const size_t end = at + 24 + u32(at + 4);
+    if (signature == "DLRW") {
+      ++worlds;
+      bool table = false;
+      for (size_t sub = at + 24; sub + 6 <= end;) {
+        uint64_t length = uint32_t(uint8_t(converted[sub + 4])) << 8 | uint8_t(converted[sub + 5]);
+        size_t header = 6;
+        if (converted.substr(sub, 4) == "XXXX") {
+          length = u32(sub + 6);
+          header = 16;
+        }
+        if (converted.substr(sub + header - 6, 4) == "TSFO") {
+          table = true;
+          for (size_t value = sub + header; value < sub + header + length; value += 4) {
+            const uint32_t offset = u32(value);
+            if (offset == 0) continue;
+            ++entries;
+            ASSERT_LT(at + offset + 4, converted.size());
+            EXPECT_EQ(converted.substr(at + offset, 4), "LLEC") << "world at " << at << ", entry " << offset;
+          }
+        }
+        sub += header + length;
+      }
+      EXPECT_TRUE(table) << "world at " << at;
+    }
+    at = end;
+  }
+  EXPECT_GT(worlds, 0);
+  EXPECT_GT(entries, 0);
+  // The optimised copy walks record by record: groups and TOFT holders are
+  // stepped into, and nothing runs past the one that holds it.
+  const auto be32 = [&optimised](size_t at) {
+    return uint32_t(uint8_t(optimised[at])) << 24 | uint32_t(uint8_t(optimised[at + 1])) << 16 |
+           uint32_t(uint8_t(optimised[at + 2])) << 8 | uint32_t(uint8_t(optimised[at + 3]));
+  };
+  std::vector<uint64_t> holders;
+  int moved = 0;
+  size_t walked = 0;
+  while (walked + 24 <= optimised.size()) {
+    while (!holders.empty() && holders.back() <= walked) holders.pop_back();
+    const std::string signature = optimised.substr(walked, 4);
+    const uint64_t end = signature == "PURG" ? walked + be32(walked + 4) : walked + 24 + be32(walked + 4);
+    ASSERT_TRUE(holders.empty() || end <= holders.back()) << signature << " at " << walked;
+    if (signature == "PURG" || signature == "TFOT") {
+      moved += signature == "TFOT" && be32(walked + 4) != 0 ? 1 : 0;
+      holders.push_back(end);
+      walked += 24;
+    } else {
+      walked = size_t(end);
+    }
+  }
+  EXPECT_EQ(walked, optimised.size());
+  EXPECT_GT(moved, 0);
 }
 
 TEST(BatchSwitchesProgram, InstallRegistersTheFlowchartClassWithoutBoxes) {

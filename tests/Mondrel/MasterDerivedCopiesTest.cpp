@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -195,9 +196,10 @@ TEST_P(DerivedCopies, TheOptimisedCopyMovesTemporaryDataBehindThePersistentData)
   const uint32_t scriptAt = voiceAt + uint32_t(part951.size()) + 24;
   const uint32_t interiorRunAt = scriptAt + uint32_t(part952.size());
   const uint32_t worldRunAt = interiorRunAt + uint32_t(temporary.size());
-  const std::string expected = p.HeaderRecord(0x11) + build(interiorRunAt, worldRunAt, voiceAt, scriptAt) + p.Toft(0, 0) +
-                               part951 + p.Toft(uint32_t(part951.size()), 0) + part952 + temporary +
-                               p.PlainGroup(1, 0x3C, block) + "";
+  // Each info list is held by a TOFT with its byte count (the voice data first).
+  const std::string expected = p.HeaderRecord(0x11) + build(interiorRunAt, worldRunAt, voiceAt, scriptAt) +
+                               p.Toft(uint32_t(part951.size()), 0) + part951 + p.Toft(uint32_t(part952.size()), 0) +
+                               part952 + temporary + p.PlainGroup(1, 0x3C, block) + "";
   const std::string copy = Read("MainOPT.qdm");
   EXPECT_EQ(copy.size(), expected.size());
   EXPECT_EQ(copy, expected);
@@ -205,11 +207,26 @@ TEST_P(DerivedCopies, TheOptimisedCopyMovesTemporaryDataBehindThePersistentData)
   EXPECT_EQ(copy.substr(voiceAt, part951.size()), part951);
   EXPECT_EQ(copy.substr(scriptAt, part952.size()), part952);
   EXPECT_EQ(copy.substr(interiorRunAt, temporary.size()), temporary);
-  // The copy reads as an optimised file.
+  // The copy reads as an optimised file, and our reader walks it record by
+  // record to its end, the moved parts too.
   QRNFile optimised("MainOPT.qdm", "Data\\");
   ASSERT_EQ(optimised.LoadHeader(), QRNFile::kErrorNone);
   EXPECT_TRUE(optimised.IsOptimized());
   optimised.CloseQRN();
+  {
+    ReportCapture reports;
+    QRNFile reader("MainOPT.qdm", "Data\\");
+    ASSERT_TRUE(reader.OpenForRead());
+    std::vector<uint32_t> walked;
+    while (reader.ReadNextRecord()) walked.push_back(reader.GetFormOffset());
+    reader.CloseQRN();
+    EXPECT_EQ(reports.Count(""), 0);
+    // The two info parts are read where their markers point.
+    EXPECT_NE(std::find(walked.begin(), walked.end(), voiceAt), walked.end());
+    EXPECT_NE(std::find(walked.begin(), walked.end(), scriptAt), walked.end());
+    const uint32_t last = uint32_t(copy.size() - p.Record("CELL", 0x90).size());
+    EXPECT_EQ(walked.back(), last);
+  }
   ExpectMasterUnchanged();
 }
 

@@ -13,6 +13,8 @@
 #include "Mondrel/VersionControlUsers.h"
 #include "Mondrel/misc/VersionControl/VersionControlCheckIn.h"
 #include "Mondrel/misc/VersionControl/VersionControlWindow.h"
+#include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -83,6 +85,41 @@ TEST(VersionControlCheckIn, ParentsComeBeforeTheirChildrenInEveryOrderOfTheList)
     ++orders;
   } while (std::next_permutation(forms.begin(), forms.end()));
   EXPECT_EQ(orders, 720);
+}
+
+// A deleted cell's references leave the list (their records go with the
+// cell's); a live cell keeps its own.
+TEST(VersionControlCheckIn, TheChildrenOfADeletedCellLeaveTheList) {
+  DataFolderScope data;
+  FixtureBuilder b(false);
+  const auto reference = [&b](uint32_t id) {
+    const std::string position = b.Sub().U32(0).U32(0).U32(0).U32(0).U32(0).U32(0).Get();
+    return b.Record("REFR", id, b.Sub().Chunk("NAME", b.Sub().U32(0x840).Get()).Chunk("DATA", position).Get());
+  };
+  const std::string statics =
+      b.Group(0, MakeChunkID("STAT"), b.Record("STAT", 0x840, b.Text("EDID", "Rock") + FreshStaticSubRecords(b)));
+  // Cells 0x900 (2304: block 4, sub-block 0) and 0x901 (block 5, sub-block 0).
+  const std::string hall = InteriorCellRecord(b, 0x900, "Hall") +
+                           b.Group(6, 0x900, b.Group(9, 0x900, reference(0x910) + reference(0x911)));
+  const std::string cellar = InteriorCellRecord(b, 0x901, "Cellar") + b.Group(6, 0x901, b.Group(9, 0x901, reference(0x912)));
+  const std::string cells =
+      b.Group(0, MakeChunkID("CELL"), b.Group(2, 4, b.Group(3, 0, hall)) + b.Group(2, 5, b.Group(3, 0, cellar)));
+  data.WriteFile("Main.qdm", b.File(statics + cells));
+  data.Select({"Main.qdm"});
+  ASSERT_TRUE(data->LoadFiles(false));
+  std::vector<QRNForm*> list;
+  for (uint32_t id : {0x910u, 0x900u, 0x911u, 0x912u, 0x901u, 0x840u}) {
+    QRNForm* form = QRNForm::LookupByID(id);
+    ASSERT_NE(form, nullptr) << std::hex << id;
+    list.push_back(form);
+  }
+  QRNForm* hallForm = list[1];
+  hallForm->SetFlags(hallForm->GetFlags() | QRNForm::kFlagDeleted);
+  VersionControlCheckIn::RemoveChildrenOfDeletedParents(list);
+  std::vector<uint32_t> ids;
+  for (QRNForm* form : list) ids.push_back(form->GetFormID());
+  EXPECT_EQ(ids, (std::vector<uint32_t>{0x900, 0x912, 0x901, 0x840}));
+  hallForm->SetFlags(hallForm->GetFlags() & ~QRNForm::kFlagDeleted);
 }
 
 TEST(VersionControlWindow, EachViewListsItsForms) {

@@ -45,6 +45,48 @@ std::string Hex(uint32_t id) {
   return text;
 }
 
+// The first record of type wanted after the first record of type after in a
+// file's bytes (its ID; 0 when none), with that first record's ID.
+uint32_t FirstRecordAfter(const std::string& file, const char* after, const char* wanted, uint32_t* afterID) {
+  uint32_t first = 0;
+  for (size_t at = 0; at + 24 <= file.size();) {
+    uint32_t size = 0, id = 0;
+    std::memcpy(&size, file.data() + at + 4, 4);
+    std::memcpy(&id, file.data() + at + 12, 4);
+    if (file.compare(at, 4, "GRUP") == 0) {
+      at += 24;
+      continue;
+    }
+    if (first != 0 && file.compare(at, 4, wanted) == 0) {
+      if (afterID != nullptr) *afterID = first;
+      return id;
+    }
+    if (first == 0 && file.compare(at, 4, after) == 0) first = id;
+    at += 24 + size;
+  }
+  return 0;
+}
+
+// One editor run: the plugin active, 239, the form checked out in the
+// all-forms view, then "My Owned" with the form (or every row) selected and
+// checked in to master with comment.
+std::string CheckOutAndInScript(const std::filesystem::path& root, uint32_t id, const std::filesystem::path& master,
+                                const char* comment, bool selectAll) {
+  const std::string& main = kMainWindowCaption;
+  const std::string window = "版本控制";
+  const std::string select = selectAll ? "click|" + window + "|1018\nsleep|100\n"
+                                       : "selecttext|" + window + "|1449|" + Hex(id) + "\n";
+  return "boxes|yes\nboxlog|" + (root / "boxes.txt").string() + "\n" + LoadActivePluginScript() + "command|" + main +
+         "|239\n" + "wait|" + window + "\n" + "click|" + window + "|1036\nsleep|300\n" + "selecttext|" + window +
+         "|1449|" + Hex(id) + "\nclick|" + window + "|1020\nsleep|300\n" + "click|" + window + "|1034\nsleep|300\n" +
+         select + "filedialog|" + master.string() + "\n" + "click|" + window + "|1017\n" +
+         "wait|Enter Check In Comment\n" + "settext|Enter Check In Comment|1000|" + comment + "\n" +
+         "click|Enter Check In Comment|1\n"
+         "gone|Enter Check In Comment\n"
+         "sleep|1500\n"
+         "click|" + window + "|2\ngone|" + window + "\n" + "close|" + main + "\n";
+}
+
 // The share: the master's copy, zeroed side files of their sizes (but the missing one), the user list.
 void PrepareShare(const std::filesystem::path& root, const char* missing) {
   const std::filesystem::path net = root / "Net";
@@ -252,4 +294,180 @@ TEST(VersionControlWindowProgram, ACheckInThatCannotOpenTheSideFilesWritesNothin
   for (const auto& entry : std::filesystem::directory_iterator(run.root / "Backup")) {
     EXPECT_NE(entry.path().extension(), ".cid") << entry.path();
   }
+}
+
+// An exterior cell of the sample world checked out and checked in: the
+// network master's world record then ends with its cell offset table, whose
+// entries stand at the world's exterior cells in that file.
+TEST(VersionControlWindowProgram, ACheckedInExteriorCellGivesItsWorldACellOffsetTable) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  PrepareShare(root, nullptr);
+  const std::filesystem::path master = root / "Net" / SampleData::kMasterName;
+  // The world and the first cell after it.
+  uint32_t worldID = 0;
+  const uint32_t cellID = FirstRecordAfter(ReadWholeFile(master), "WRLD", "CELL", &worldID);
+  ASSERT_NE(cellID, 0u);
+  ASSERT_EQ(ReadWholeFile(master).find("OFST"), std::string::npos);
+  const std::string script = CheckOutAndInScript(root, cellID, master, "The cell", false);
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string file = ReadWholeFile(master);
+  const auto u32 = [&file](size_t at) {
+    uint32_t value = 0;
+    std::memcpy(&value, file.data() + at, 4);
+    return value;
+  };
+  size_t worldAt = std::string::npos;
+  for (size_t at = 0; at + 24 <= file.size();) {
+    if (file.compare(at, 4, "GRUP") == 0) {
+      at += 24;
+      continue;
+    }
+    if (file.compare(at, 4, "WRLD") == 0 && u32(at + 12) == worldID) {
+      worldAt = at;
+      break;
+    }
+    at += 24 + u32(at + 4);
+  }
+  ASSERT_NE(worldAt, std::string::npos) << ReadWholeFile(root / "boxes.txt");
+  const size_t end = worldAt + 24 + u32(worldAt + 4);
+  // The table is the record's last sub-record.
+  size_t table = worldAt + 24;
+  while (table + 6 < end && file.compare(table, 4, "OFST") != 0) {
+    table += 6 + (uint8_t(file[table + 4]) | uint8_t(file[table + 5]) << 8);
+  }
+  ASSERT_LT(table + 6, end) << ReadWholeFile(root / "EditorWarnings.txt") << ReadWholeFile(root / "boxes.txt");
+  const size_t length = uint8_t(file[table + 4]) | uint8_t(file[table + 5]) << 8;
+  EXPECT_EQ(table + 6 + length, end);
+  int cells = 0;
+  for (size_t value = table + 6; value < end; value += 4) {
+    if (u32(value) == 0) continue;
+    ++cells;
+    EXPECT_EQ(file.substr(worldAt + u32(value), 4), "CELL") << u32(value);
+  }
+  EXPECT_GT(cells, 0);
+}
+
+// Saving the plugin with version control on changes no form's owner: the
+// forms the user owns before the save are the ones owned after it.
+TEST(VersionControlWindowProgram, SavingThePluginLeavesTheUsersFormsAsTheyWere) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  PrepareShare(root, nullptr);
+  const std::string& main = kMainWindowCaption;
+  const std::string window = "版本控制";
+  const std::filesystem::path before = root / "before.txt";
+  const std::filesystem::path after = root / "after.txt";
+  const std::filesystem::path alteredBefore = root / "altered-before.txt";
+  const std::filesystem::path alteredAfter = root / "altered-after.txt";
+  const std::string script = "boxes|yes\nboxlog|" + (root / "boxes.txt").string() + "\n" + LoadActivePluginScript() +
+                             "command|" + main + "|239\n" + "wait|" + window + "\n" + "click|" + window +
+                             "|1034\nsleep|300\n" + "rows|" + window + "|1449|" + before.string() + "\n" +
+                             "click|" + window + "|1033\nsleep|300\n" + "rows|" + window + "|1449|" +
+                             alteredBefore.string() + "\n" + "click|" + window + "|2\ngone|" + window + "\n" +
+                             "command|" + main + "|40127\nsleep|1000\n" + "command|" + main + "|239\n" + "wait|" +
+                             window + "\n" + "click|" + window + "|1034\nsleep|300\n" + "rows|" + window + "|1449|" +
+                             after.string() + "\n" + "click|" + window + "|1033\nsleep|300\n" + "rows|" + window +
+                             "|1449|" + alteredAfter.string() + "\n" + "click|" + window + "|2\ngone|" + window +
+                             "\n" + "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(after), ReadWholeFile(before)) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(alteredAfter), ReadWholeFile(alteredBefore));
+}
+
+// A deploy version file naming a newer editor refuses the check-in with the
+// old-editor box, and nothing reaches the master; a user who may merge, or a
+// share without that file, checks in.
+TEST(VersionControlWindowProgram, AnOutOfDateEditorCannotCheckInUnlessTheUserMayMerge) {
+  struct Case {
+    const char* published;  // null: no version file
+    bool mayMerge;
+    bool refused;
+  };
+  const Case cases[] = {{"99.0.0.0", false, true}, {"99.0.0.0", true, false}, {"1.0.0.0", false, false},
+                        {nullptr, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.published != nullptr ? c.published : "none") + (c.mayMerge ? " merge" : ""));
+    TemporaryWorkingFolder folder;
+    const std::filesystem::path root = folder.GetPath();
+    ASSERT_TRUE(PrepareSampleDataFolder(root));
+    PrepareShare(root, nullptr);
+    if (c.published != nullptr) {
+      // "<network path>..\Deploy\PC\DevVersion.txt", the network path being "Net".
+      std::filesystem::create_directories(root / "Net.." / "Deploy" / "PC");
+      std::ofstream(root / "Net.." / "Deploy" / "PC" / "DevVersion.txt") << c.published << "\n";
+    }
+    if (c.mayMerge) {
+      const passwd* account = getpwuid(getuid());
+      ASSERT_NE(account, nullptr);
+      std::ofstream(root / "VardelEditorPrefs.ini", std::ios::app) << "[WhoCanMerge]\r\n" << account->pw_name << "=1\r\n";
+    }
+    const std::filesystem::path master = root / "Net" / SampleData::kMasterName;
+    const std::string before = ReadWholeFile(master);
+    const std::string script = CheckOutAndInScript(root, 0x01000800, master, "New form", false);
+    ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+    const std::string boxes = ReadWholeFile(root / "boxes.txt");
+    EXPECT_EQ(boxes.find("Old editor warning|Your 'Tarnwick.exe' is old and you must update from the network before "
+                         "check in is allowed.") != std::string::npos,
+              c.refused)
+        << boxes;
+    EXPECT_EQ(ReadWholeFile(master) == before, c.refused);
+    EXPECT_EQ(RecordsHolding(RecordsByID(ReadWholeFile(master)), "SampleAdded0").size(), c.refused ? 0u : 1u);
+  }
+}
+
+// With a full-cell threshold of 0 a reference checked in with the whole list
+// takes its cell in whole: the cell's record and children group are written
+// again in one run, every record of the master is kept, the checked-in
+// reference carries the user's stamp, and the header counts every record and
+// group of the file.
+TEST(VersionControlWindowProgram, AReferenceOverTheFullCellThresholdChecksInItsWholeCell) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  PrepareShare(root, nullptr);
+  // The share's settings with a threshold of 0 and the program flow written.
+  std::ofstream(root / "VardelEditor.ini") << "[General]\r\nbUseVersionControl=1\r\nsNetwork Path=Net\r\n"
+                                              "sNetworkMasterPath=Net\\\r\nsNewVersionBackupPath=Backup\\\r\n"
+                                              "iFullSaveCellThreshhold=0\r\n[MESSAGES]\r\nbSkipInitializationFlows=0\r\n"
+                                              "[HAVOK]\r\nfMaxTime=0.0166667\r\n";
+  const std::filesystem::path master = root / "Net" / SampleData::kMasterName;
+  const std::string before = ReadWholeFile(master);
+  // The first reference after the first cell of the master.
+  uint32_t cellID = 0;
+  const uint32_t referenceID = FirstRecordAfter(before, "CELL", "REFR", &cellID);
+  ASSERT_NE(referenceID, 0u);
+  const std::string script = CheckOutAndInScript(root, referenceID, master, "Whole cell", true);
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(warnings.find("Full check in failed"), std::string::npos) << warnings;
+  const std::string after = ReadWholeFile(master);
+  ASSERT_NE(after, before) << ReadWholeFile(root / "boxes.txt") << warnings;
+  const auto was = RecordsByID(before);
+  const auto now = RecordsByID(after);
+  ASSERT_EQ(now.size(), was.size());
+  for (const auto& [id, record] : was) {
+    ASSERT_TRUE(now.count(id)) << Hex(id);
+    // A record's bytes past its stamp are as they were; the reference's stamp is the user's now.
+    EXPECT_EQ(now.at(id).substr(24), record.substr(24)) << Hex(id);
+  }
+  EXPECT_NE(now.at(referenceID).substr(16, 4), was.at(referenceID).substr(16, 4));
+  // The cell went in whole, in one run.
+  const std::string flow = ReadWholeFile(root / "EditorProgramFlow.txt");
+  EXPECT_NE(flow.find("......running full check ins"), std::string::npos) << flow;
+  EXPECT_NE(flow.find("Merging full data to file..."), std::string::npos) << flow;
+  // The header's count: every record and group but the header itself.
+  uint32_t counted = 0;
+  for (size_t at = 0; at + 24 <= after.size();) {
+    uint32_t size = 0;
+    std::memcpy(&size, after.data() + at + 4, 4);
+    const bool group = after.compare(at, 4, "GRUP") == 0;
+    counted += at == 0 ? 0 : 1;
+    at += group ? 24 : 24 + size;
+  }
+  uint32_t count = 0;
+  std::memcpy(&count, after.data() + 34, 4);
+  EXPECT_EQ(count, counted + 1);
 }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "Mondrel/misc/MainWindow/EditorPreferences.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
@@ -241,30 +243,59 @@ bool IsVersionOlder(const char* own, const char* published) {
   }
 }
 
-bool IsEditorUpdateAvailable() {
-  if (!QRNLoadSettings::bUseVersionControl.GetBool()) return false;
+namespace {
+
+// The first line of the deploy folder's version file; false when it cannot be read.
+bool ReadPublishedEditorVersion(char (&published)[260]) {
   char path[600];
   std::snprintf(path, sizeof(path), "%s..\\Deploy\\PC\\DevVersion.txt", EditorShellSettings::sNetworkPath.GetString());
   FILE* file = nullptr;
-  if (fopen_s(&file, path, "r") != 0 || file == nullptr) return true;
-  char published[260] = "";
+  if (fopen_s(&file, path, "r") != 0 || file == nullptr) return false;
+  published[0] = '\0';
   const bool read = std::fgets(published, sizeof(published), file) != nullptr;
   std::fclose(file);
-  if (!read) return true;
+  return read;
+}
+
+// The product version of the program's version resource, in the language of
+// its translation table (with anyLanguage, of the US English block when there
+// is no table); false when it cannot be read.
+bool ReadOwnProductVersion(std::string& version, bool anyLanguage) {
   DWORD handle = 0;
   const DWORD size = GetFileVersionInfoSizeA("Tarnwick.exe", &handle);
-  if (size == 0) return true;
+  if (size == 0) return false;
   std::vector<uint8_t> block(size);
-  if (!GetFileVersionInfoA("Tarnwick.exe", 0, size, block.data())) return true;
+  if (!GetFileVersionInfoA("Tarnwick.exe", 0, size, block.data())) return false;
   void* translation = nullptr;
   UINT length = 0;
-  if (!VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", &translation, &length) || length < 4) return true;
-  const auto* words = static_cast<const uint16_t*>(translation);
-  char query[64];
-  std::snprintf(query, sizeof(query), "\\StringFileInfo\\%04X%04X\\ProductVersion", words[0], words[1]);
-  void* version = nullptr;
-  if (!VerQueryValueA(block.data(), query, &version, &length)) return true;
-  return IsVersionOlder(static_cast<const char*>(version), published);
+  char query[64] = "\\StringFileInfo\\040904b0\\ProductVersion";
+  if (VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", &translation, &length) && length >= 4) {
+    const auto* words = static_cast<const uint16_t*>(translation);
+    std::snprintf(query, sizeof(query), "\\StringFileInfo\\%04X%04X\\ProductVersion", words[0], words[1]);
+  } else if (!anyLanguage) {
+    return false;
+  }
+  void* value = nullptr;
+  if (!VerQueryValueA(block.data(), query, &value, &length) || value == nullptr) return false;
+  version = static_cast<const char*>(value);
+  return true;
+}
+
+}  // namespace
+
+bool IsEditorUpdateAvailable() {
+  if (!QRNLoadSettings::bUseVersionControl.GetBool()) return false;
+  char published[260];
+  std::string own;
+  if (!ReadPublishedEditorVersion(published) || !ReadOwnProductVersion(own, false)) return true;
+  return IsVersionOlder(own.c_str(), published);
+}
+
+bool IsEditorOutOfDate() {
+  char published[260];
+  std::string own;
+  return ReadPublishedEditorVersion(published) && ReadOwnProductVersion(own, true) &&
+         IsVersionOlder(own.c_str(), published);
 }
 
 bool IsPluginModified() { return g_pluginModified; }

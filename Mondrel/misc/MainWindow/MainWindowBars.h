@@ -37,6 +37,9 @@ void GetNavMeshToolbarTooltip(NMTTDISPINFOA* info);
 // and the update and check-in notices.
 bool UpdateMainWindowTitle(HWND window, const char* fileName);
 bool IsEditorUpdateAvailable();
+// True only when the deploy folder's version file names a newer editor than
+// this one (a missing file or version resource is no newer editor).
+bool IsEditorOutOfDate();
 // Compares dotted decimal versions: true when own is older than published.
 bool IsVersionOlder(const char* own, const char* published);
 

@@ -81,7 +81,6 @@ namespace {
 
 // Version control, exports, previews, voice and face tests (the settings a
 // unit of its own reads live in that unit).
-SettingT<INISettingCollection> iFullSaveCellThreshhold(int32_t(20), "iFullSaveCellThreshhold:General");
 SettingT<INISettingCollection> bClearPersistenceOnVCSort(false, "bClearPersistenceOnVCSort:General");
 SettingT<INISettingCollection> bEnableDialogueExportLogging(false, "bEnableDialogueExportLogging:General");
 SettingT<INISettingCollection> bRecreateEveryUpdate(true, "bRecreateEveryUpdate:PreviewMovement");

@@ -2,6 +2,7 @@
 
 #include "Mondrel/misc/VersionControl/QRNBitArrayFile.h"
 #include "Mondrel/misc/VersionControl/QRNVersionControl.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/misc/StringTableUtilities.h"
 
 bool EditorCheckInPass::AcquireCheckInLockWithRetry() {
@@ -31,7 +32,10 @@ void EditorCheckInPass::EndPass(QRNVersionControl* pass) {
 }
 
 bool EditorCheckInPass::UpdateWorldSpaceOffsets(QRNVersionControl* pass, QRNWorldSpace* worldSpace) {
-  return pass != nullptr && pass->UpdateWorldOffsets(worldSpace);
+  if (pass == nullptr || worldSpace == nullptr) return false;
+  // A worldspace of another file has no record here to update.
+  if (!pass->IsFormInThisFile(worldSpace)) return true;
+  return pass->UpdateWorldOffsets(worldSpace);
 }
 
 bool EditorCheckInPass::RebuildSideFiles(QRNVersionControl*, QRNFile* master) { return RebuildBitArrays(master); }

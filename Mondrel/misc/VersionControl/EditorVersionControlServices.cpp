@@ -56,6 +56,11 @@ bool EditorVersionControlServices::WriteFormToMaster(QRNVersionControl* pass, QR
   return pass != nullptr && pass->CheckInForm(form);
 }
 
+bool EditorVersionControlServices::ReplaceFormData(QRNVersionControl* pass, QRNForm* cell, const uint8_t* data,
+                                                   uint32_t length, uint32_t count) {
+  return pass != nullptr && pass->ReplaceFormRun(cell, data, length, int32_t(count));
+}
+
 QRNFile* EditorVersionControlServices::GetCheckInMasterFile() const { return VersionControlCheckIn::GetCheckInMasterFile(); }
 
 void EditorVersionControlServices::InstallForEditor() {

@@ -29,6 +29,8 @@ class EditorVersionControlServices : public QRNVersionControlServices {
   bool OpenPassFile(QRNVersionControl* pass, QRNFile* master) override;
   // QRNVersionControl::CheckInForm of the record just saved.
   bool WriteFormToMaster(QRNVersionControl* pass, QRNForm* form) override;
+  bool ReplaceFormData(QRNVersionControl* pass, QRNForm* cell, const uint8_t* data, uint32_t length,
+                       uint32_t count) override;
   QRNFile* GetCheckInMasterFile() const override;
 
   // Installs one object for the editor's run (again: nothing more).

@@ -21,6 +21,7 @@
 // other byte order.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,6 +128,25 @@ class QRNVersionControl {
   // in the master, or a topic info whose topic is not, is refused with its
   // warning. The record buffer is freed in every case.
   [[nodiscard]] virtual bool CheckInForm(QRNForm* form);
+  // Visits the sub-records of the record at `at` of a file image (code, the
+  // sub-record with its header, the header's and the data's length); false
+  // for a group, a compressed or a damaged record.
+  static bool ForEachSubRecord(const uint8_t* bytes, uint32_t used, bool swapped, uint32_t at,
+                               const std::function<void(uint32_t, const uint8_t*, uint64_t, uint64_t)>& visit);
+  // The record at `at` of a file image with its sub-records of one code
+  // replaced by one holding payload (in the image's byte order; none when it
+  // is empty): where the first sub-record of code `before` stands, else at the
+  // end. adjust may change each kept sub-record's data. False for a group, a
+  // compressed or a damaged record.
+  static bool RewriteSubRecord(const uint8_t* bytes, uint32_t used, bool swapped, uint32_t at, uint32_t code,
+                               const std::vector<uint8_t>& payload, uint32_t before,
+                               const std::function<void(uint32_t, uint8_t*, uint64_t)>& adjust,
+                               std::vector<uint8_t>& record);
+  // The header record gets the owned-ID list (ONAM) of a master that has
+  // masters: the list as read with the forms of the check-in that it now
+  // owns (references, landscapes, navmeshes of its masters). True without
+  // masters (nothing to write).
+  [[nodiscard]] bool CheckInFileHeader(const std::vector<QRNForm*>& forms);
   void ShiftPointers(int32_t delta, uint32_t at);
   void WriteOpenGroupHeaders(bool write);
   // The open groups of the last search or edit (innermost last).
@@ -162,7 +182,23 @@ class QRNVersionControl {
   // where a known record type stands whose follower is known too.
   [[nodiscard]] virtual bool UpdateFormSize(uint8_t* record);
   [[nodiscard]] virtual bool SetFileVersion();
+  // The worldspace's cell offset table for this file as it stands (the
+  // distances counted as if the record already held the table); false with
+  // its CELLS warning for a rectangle of 0 or 1,000 cells or more, a cell not
+  // loaded or out of the bounds.
+  [[nodiscard]] bool BuildWorldOffsetArray(QRNWorldSpace* worldSpace, std::vector<uint32_t>& offsets);
+  // Saves the worldspace again with its offset table and puts the record in
+  // place of the one in the file.
   [[nodiscard]] virtual bool UpdateWorldOffsets(QRNWorldSpace* worldSpace);
+  // Rewrites only the table of the worldspace's record as it stands in the
+  // file (a worldspace whose contents changed while its own data did not go
+  // in: its record keeps the file's bytes).
+  [[nodiscard]] bool UpdateWorldOffsetTable(QRNWorldSpace* worldSpace);
+  // Every worldspace of the data handler held by this file (CELLS warning
+  // for each one that fails; the others go on).
+  void UpdateAllWorldOffsets();
+  // Whether the form's file list holds the file edited.
+  bool IsFormInThisFile(const QRNForm* form) const;
 
   // ---- derived copies -----------------------------------------------------------
   // Each writes a new master beside the open one ("<name>IlvarisLand.qdm",
@@ -235,6 +271,26 @@ class QRNVersionControl {
    private:
     QRNVersionControl& m_editor;
   };
+  // The cells of a worldspace's offset table: its saved bounds in cells.
+  struct WorldCellRectangle {
+    int32_t minX = 0;
+    int32_t minY = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+  };
+  static bool GetWorldCellRectangle(QRNWorldSpace* world, WorldCellRectangle& rectangle);
+  // Fills the table from the records after the WRLD record at worldAt of a
+  // file image; lengthChange is what the record's length will change by.
+  bool FillWorldOffsets(const uint8_t* bytes, uint32_t used, bool swapped, uint32_t worldAt, int64_t lengthChange,
+                        QRNWorldSpace* world, const WorldCellRectangle& rectangle,
+                        std::vector<uint32_t>& offsets) const;
+  // The worldspace's record saved in the image's byte order with its table.
+  bool BuildWorldRecordWithOffsets(QRNWorldSpace* world, const uint8_t* bytes, uint32_t used, bool swapped,
+                                   uint32_t worldAt, std::vector<uint8_t>& record, std::vector<uint32_t>& offsets,
+                                   bool keepRecord) const;
+  bool WriteWorldOffsets(QRNWorldSpace* world, bool keepRecord);
+  // Each WRLD record of a finished copy (its groups closed) gets its table.
+  void UpdateCopiedWorldOffsets(CopyTarget& target);
   // The child groups of an optimised copy sorted as SortChildGroups sorts a master's.
   void SortCopiedChildGroups(CopyTarget& target);
   uint32_t ReadU32(uint32_t offset) const;

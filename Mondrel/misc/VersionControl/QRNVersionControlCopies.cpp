@@ -10,9 +10,11 @@
 // The load-optimised layout, which the game's reader follows:
 // - a marker is a 24-byte "TOFT" record header with data size 0, flags 0 and,
 //   in its form-ID field, the offset in the copy of the part it stands for;
-// - after the persistent data one "TOFT" header (size 0), the voice parts of
-//   the topic infos, a "TOFT" header whose data size is the byte count of the
-//   voice parts, the script parts, then the cell runs;
+// - after the persistent data a "TOFT" header whose data size is the byte
+//   count of the voice parts of the topic infos, those parts, a "TOFT" header
+//   with the byte count of the script parts, those parts, then the cell runs
+//   (every reader steps into a TOFT as into a group, so the file walks
+//   record by record);
 // - an info part is the info's record header (data size that of the part)
 //   followed by its moved sub-records; a run of exterior or temporary cell
 //   groups of a world is preceded by a copy of the world-children group
@@ -384,6 +386,9 @@ bool QRNVersionControl::ConvertByteOrder() {
     if (loadedHere) land->UnloadData();
   }
   Rewind();
+  // The cell offset tables are counted in the converted file.
+  CloseGroups(target, target.size, ~0ull, true);
+  UpdateCopiedWorldOffsets(target);
   if (!FinishCopy(target, CopyPathOf(m_file, "ENDIAN.qdm"))) return false;
   SetStatusBarText(2, "Converting data...Done!");
   return true;
@@ -578,33 +583,38 @@ bool QRNVersionControl::CreateOptimizedCopy() {
   if (target.failed) return false;
   const uint32_t persistentSize = target.size;
 
-  // The info parts: voice, the marker with the voice bytes' count, script.
+  // The info parts: the voice list, then the script list, each held by a
+  // "TOFT" header whose data size is the list's byte count (a reader steps
+  // into a TOFT as into a group).
   const auto placeAt = [&target](uint32_t marker, uint32_t offset) {
     QRNRecordHeader header;
     header.m_signature = kToftSignature;
     header.m_formID = offset;
     target.PutHeader(marker, header);
   };
-  appendMarker();
+  const auto closeList = [&target](uint32_t at) {
+    QRNRecordHeader header;
+    header.m_signature = kToftSignature;
+    header.m_dataSize = target.size - at - kHeaderSize;
+    if (!target.failed) target.PutHeader(at, header);
+  };
+  const uint32_t voiceList = appendMarker();
   VersionControlReports::Progress infos("Copying temp info data...%i%%");
   const uint64_t infoTotal = voiceParts.size() + scriptParts.size();
   uint64_t infoDone = 0;
-  uint32_t voiceSize = 0;
   for (MovedPart& part : voiceParts) {
     infos.Show(++infoDone, infoTotal);
     placeAt(part.marker, target.size);
     target.Append(part.bytes.data(), part.size);
-    voiceSize += part.size;
   }
-  QRNRecordHeader between;
-  between.m_signature = kToftSignature;
-  between.m_dataSize = voiceSize;
-  target.AppendHeader(between);
+  closeList(voiceList);
+  const uint32_t scriptList = appendMarker();
   for (MovedPart& part : scriptParts) {
     infos.Show(++infoDone, infoTotal);
     placeAt(part.marker, target.size);
     target.Append(part.bytes.data(), part.size);
   }
+  closeList(scriptList);
   // The cell runs, each after a copy of its world-children header.
   VersionControlReports::Progress cells("Copying temp cell data...%i%%");
   for (size_t i = 0; i < cellRuns.size() && !target.failed; ++i) {
@@ -620,14 +630,15 @@ bool QRNVersionControl::CreateOptimizedCopy() {
   }
   if (target.failed) return false;
   SortCopiedChildGroups(target);
+  const uint32_t voiceSize = QRNRecordHeader::Decode(target.bytes.get() + voiceList, target.swapped).m_dataSize;
   ReportWarning(WarningCategory::InGame, "Persistent size: %i MB\tVoice Data size: %i MB", int(persistentSize >> 20),
                 int(voiceSize >> 20));
   return FinishCopy(target, CopyPathOf(m_file, "OPT.qdm"));
 }
 
 void QRNVersionControl::SortCopiedChildGroups(CopyTarget& target) {
-  // The copy's child groups, found by a walk that takes every marker as its
-  // header alone (the size of the one between the info lists is no length).
+  // The copy's child groups, found by a walk that steps into every marker
+  // and list holder as into a group.
   std::vector<uint32_t> groups;
   for (uint64_t at = 0; at + kHeaderSize <= target.size;) {
     const QRNRecordHeader header = QRNRecordHeader::Decode(target.bytes.get() + at, target.swapped);

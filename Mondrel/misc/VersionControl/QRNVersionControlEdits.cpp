@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
@@ -226,11 +227,10 @@ bool QRNVersionControl::ReplaceFormRun(QRNForm* form, const uint8_t* block, uint
   uint8_t* found = FindForm(form);
   uint32_t point = 0;
   int64_t delta = 0;
+  uint32_t oldHeaders = 0;
   if (found != nullptr) {
     point = OffsetOf(found);
-    uint32_t headers = 0;
-    const uint32_t oldRun = RunLength(point, false, &headers);
-    if (m_file != nullptr) m_file->SetRecordCount(m_file->GetRecordCount() - std::min(headers, m_file->GetRecordCount()));
+    const uint32_t oldRun = RunLength(point, false, &oldHeaders);
     delta = int64_t(length) - int64_t(oldRun);
     if (delta > int64_t(m_bufferSize)) {
       ReportWarning(WarningCategory::Forms, "Form (%08X) delta exceeds maximum size.", form->GetFormID());
@@ -263,7 +263,11 @@ bool QRNVersionControl::ReplaceFormRun(QRNForm* form, const uint8_t* block, uint
   m_dirty = true;
   for (OpenGroup& group : m_openGroups) group.header.m_dataSize = uint32_t(int64_t(group.header.m_dataSize) + delta);
   WriteOpenGroupHeaders(true);
-  if (m_file != nullptr) m_file->SetRecordCount(uint32_t(int64_t(m_file->GetRecordCount()) + recordCountChange));
+  // The run's records and groups leave the count only now that it is replaced.
+  if (m_file != nullptr) {
+    const int64_t count = int64_t(m_file->GetRecordCount()) - std::min<int64_t>(oldHeaders, m_file->GetRecordCount());
+    m_file->SetRecordCount(uint32_t(std::max<int64_t>(0, count + recordCountChange)));
+  }
   WriteRecordCount();
   return true;
 }
@@ -333,4 +337,97 @@ bool QRNVersionControl::CheckInForm(QRNForm* form) {
     return InsertForm(form, m_view + std::min<uint64_t>(after, m_usedSize));
   }
   return InsertForm(form, FindInsertPoint(form));
+}
+
+bool QRNVersionControl::ForEachSubRecord(const uint8_t* bytes, uint32_t used, bool swapped, uint32_t at,
+                                         const std::function<void(uint32_t, const uint8_t*, uint64_t, uint64_t)>& visit) {
+  constexpr uint32_t kChunkHeader = QRNRecordBuffer::kChunkHeaderSize;
+  const QRNRecordHeader header = QRNRecordHeader::Decode(bytes + at, swapped);
+  const uint64_t end = uint64_t(at) + kHeaderSize + header.m_dataSize;
+  if (header.IsGroup() || (header.m_flags & QRNFile::kRecordFlagCompressed) != 0 || end > used) return false;
+  const uint8_t* data = bytes + at + kHeaderSize;
+  const uint32_t size = header.m_dataSize;
+  uint64_t position = 0;
+  while (position + kChunkHeader <= size) {
+    uint32_t code = QRNRecordBuffer::GetUInt32(data + position, swapped);
+    uint64_t length = QRNRecordBuffer::GetUInt16(data + position + 4, swapped);
+    uint64_t headerLength = kChunkHeader;
+    if (code == QRNRecordBuffer::kXXXX && length == 4 && position + 2 * kChunkHeader + 4 <= size) {
+      length = QRNRecordBuffer::GetUInt32(data + position + kChunkHeader, swapped);
+      code = QRNRecordBuffer::GetUInt32(data + position + kChunkHeader + 4, swapped);
+      headerLength = 2 * kChunkHeader + 4;
+    }
+    if (position + headerLength + length > size) return false;
+    visit(code, data + position, headerLength, length);
+    position += headerLength + length;
+  }
+  return position == size;
+}
+
+bool QRNVersionControl::RewriteSubRecord(const uint8_t* bytes, uint32_t used, bool swapped, uint32_t at, uint32_t code,
+                                         const std::vector<uint8_t>& payload, uint32_t before,
+                                         const std::function<void(uint32_t, uint8_t*, uint64_t)>& adjust,
+                                         std::vector<uint8_t>& record) {
+  constexpr uint32_t kChunkHeader = QRNRecordBuffer::kChunkHeaderSize;
+  // The new sub-record, with the large-size escape from 64 KB on.
+  std::vector<uint8_t> chunk(2 * kChunkHeader + 4);
+  if (payload.size() >= QRNRecordBuffer::kLargeChunkSize) {
+    QRNRecordBuffer::PutUInt32(chunk.data(), QRNRecordBuffer::kXXXX, swapped);
+    QRNRecordBuffer::PutUInt16(chunk.data() + 4, 4, swapped);
+    QRNRecordBuffer::PutUInt32(chunk.data() + kChunkHeader, uint32_t(payload.size()), swapped);
+    QRNRecordBuffer::PutUInt32(chunk.data() + kChunkHeader + 4, code, swapped);
+    QRNRecordBuffer::PutUInt16(chunk.data() + 2 * kChunkHeader + 2, 0, swapped);
+  } else {
+    chunk.resize(kChunkHeader);
+    QRNRecordBuffer::PutUInt32(chunk.data(), code, swapped);
+    QRNRecordBuffer::PutUInt16(chunk.data() + 4, uint16_t(payload.size()), swapped);
+  }
+  chunk.insert(chunk.end(), payload.begin(), payload.end());
+  record.assign(bytes + at, bytes + at + kHeaderSize);
+  bool placed = false;
+  const bool whole = ForEachSubRecord(bytes, used, swapped, at,
+                                      [&](uint32_t each, const uint8_t* sub, uint64_t headerLength, uint64_t length) {
+                                        if (!placed && before != 0 && each == before) {
+                                          if (!payload.empty()) record.insert(record.end(), chunk.begin(), chunk.end());
+                                          placed = true;
+                                        }
+                                        if (each == code) return;
+                                        const size_t start = record.size();
+                                        record.insert(record.end(), sub, sub + headerLength + length);
+                                        if (adjust) adjust(each, record.data() + start + headerLength, length);
+                                      });
+  if (!whole) return false;
+  if (!placed && !payload.empty()) record.insert(record.end(), chunk.begin(), chunk.end());
+  QRNRecordHeader header = QRNRecordHeader::Decode(bytes + at, swapped);
+  header.m_dataSize = uint32_t(record.size() - kHeaderSize);
+  header.Encode(record.data(), swapped);
+  return true;
+}
+
+bool QRNVersionControl::CheckInFileHeader(const std::vector<QRNForm*>& forms) {
+  constexpr uint32_t kINTV = MakeChunkID("INTV");
+  if (!m_open || m_view == nullptr || m_file == nullptr) return false;
+  if (m_file->GetMasterCount() == 0) return true;
+  // The list as the master holds it now, then the forms it gains.
+  std::vector<uint32_t> owned;
+  const bool swapped = Swapped();
+  const bool read = ForEachSubRecord(m_view, m_usedSize, swapped, 0,
+                                     [&](uint32_t code, const uint8_t* sub, uint64_t headerLength, uint64_t length) {
+                                       if (code != kONAM) return;
+                                       for (uint64_t i = 0; i + 4 <= length; i += 4) {
+                                         owned.push_back(QRNRecordBuffer::GetUInt32(sub + headerLength + i, swapped));
+                                       }
+                                     });
+  if (!read) return false;
+  m_file->CollectOverriddenForms(forms);
+  for (uint32_t id : m_file->GetOverrideList()) {
+    if (std::find(owned.begin(), owned.end(), id) == owned.end()) owned.push_back(id);
+  }
+  std::vector<uint8_t> payload(owned.size() * 4);
+  for (size_t i = 0; i < owned.size(); ++i) QRNRecordBuffer::PutUInt32(payload.data() + i * 4, owned[i], Swapped());
+  std::vector<uint8_t> record;
+  if (!RewriteSubRecord(m_view, m_usedSize, Swapped(), 0, kONAM, payload, kINTV, nullptr, record)) return false;
+  // The header record stands in no group.
+  m_openGroups.clear();
+  return ReplaceRecord(record.data(), m_view);
 }

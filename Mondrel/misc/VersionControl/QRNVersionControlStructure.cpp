@@ -463,5 +463,4 @@ bool QRNVersionControl::SetFileVersion() {
   return true;
 }
 
-bool QRNVersionControl::UpdateWorldOffsets(QRNWorldSpace*) { return false; }
 

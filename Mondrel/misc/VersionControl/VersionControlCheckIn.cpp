@@ -40,8 +40,13 @@
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QRNShared/QRNForms/World/QRNChildCell.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QXCore/QXString.h"
+#include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/SettingT.h"
 
 namespace VersionControlCheckIn {
 
@@ -73,6 +78,11 @@ struct SideEntriesBefore {
 };
 
 // The state of one check-in run.
+// Cells with more children than this in a whole check-in go in whole.
+SettingT<INISettingCollection> iFullSaveCellThreshhold(int32_t(20), "iFullSaveCellThreshhold:General");
+// The cell the full check-in never writes whole.
+constexpr uint32_t kNeverFullSaveCell = 0x25;
+
 struct CheckInRun {
   HWND window = nullptr;
   std::vector<QRNForm*> list;
@@ -89,6 +99,8 @@ struct CheckInRun {
   bool lockTaken = false;
   bool deletedAny = false;
   uint8_t autoSaveWas = 1;
+  std::vector<QRNObjectCELL*> fullCells;        // cells written whole
+  std::vector<QRNObjectLAND*> landsLoadedHere;  // their land data loaded for the write
 };
 
 CheckInRun* g_run = nullptr;
@@ -337,6 +349,58 @@ void SetTargetFiles(CheckInRun& run) {
   }
 }
 
+// 20. The cells whose children in the list pass the threshold go in whole.
+void SelectFullSaveCells(CheckInRun& run) {
+  std::vector<std::pair<QRNObjectCELL*, int32_t>> counts;
+  for (QRNForm* form : run.list) {
+    const auto* child = dynamic_cast<const QRNChildCell*>(form);
+    QRNObjectCELL* cell = child != nullptr ? child->GetChildCell() : nullptr;
+    if (cell == nullptr || cell->IsDeleted()) continue;
+    auto found = std::find_if(counts.begin(), counts.end(), [cell](const auto& each) { return each.first == cell; });
+    if (found == counts.end()) {
+      counts.emplace_back(cell, 1);
+    } else {
+      ++found->second;
+    }
+  }
+  const uint8_t current = CurrentUser();
+  for (const auto& [cell, count] : counts) {
+    if (count <= iFullSaveCellThreshhold.GetInt() || (cell->GetFormID() & 0xFFFFFF) == kNeverFullSaveCell) continue;
+    bool eligible = true;
+    for (uint32_t i = 0; eligible && i < cell->GetReferenceCount(); ++i) {
+      const QRNObjectREFR* reference = cell->GetReferenceAt(i);
+      if (reference == nullptr) continue;
+      const QRNObjectCELL* named = reference->GetMasterFileCell();
+      const uint8_t holder = uint8_t(reference->GetStamp() >> 24);
+      eligible = (named == nullptr || named == cell) &&
+                 !(reference->IsAltered() && holder != 0 && holder != current &&
+                   holder != QRNVersionControlServices::kRegionUser);
+    }
+    if (eligible) run.fullCells.push_back(cell);
+  }
+}
+
+// 24 (end). The children of full-save cells go in with their cell.
+void RemoveFullCellChildren(CheckInRun& run) {
+  if (run.fullCells.empty()) return;
+  run.list.erase(std::remove_if(run.list.begin(), run.list.end(),
+                                [&run](QRNForm* form) {
+                                  const auto* child = dynamic_cast<const QRNChildCell*>(form);
+                                  QRNObjectCELL* cell = child != nullptr ? child->GetChildCell() : nullptr;
+                                  return cell != nullptr && std::find(run.fullCells.begin(), run.fullCells.end(),
+                                                                      cell) != run.fullCells.end();
+                                }),
+                 run.list.end());
+}
+
+// The cell, worldspace or topic a form's record stands under; null for others.
+QRNForm* RecordParentOf(QRNForm* form) {
+  if (const auto* child = dynamic_cast<const QRNChildCell*>(form)) return child->GetChildCell();
+  if (auto* cell = dynamic_cast<QRNObjectCELL*>(form)) return cell->IsInterior() ? nullptr : cell->GetWorldSpace();
+  if (auto* info = dynamic_cast<QRNTopicInfo*>(form)) return info->GetTopic();
+  return nullptr;
+}
+
 // 23. The topic infos in dialogue order, topic by topic.
 void OrderInfos(std::vector<QRNForm*>& forms) {
   QRNFormList list;
@@ -429,6 +493,67 @@ void RestoreForms(CheckInRun& run, const std::vector<QRNForm*>& forms, QRNBitArr
   ApplyRemap(run.list, back);
 }
 
+bool IsInFile(const QRNForm* form, const QRNFile* file) {
+  for (int32_t i = 0;; ++i) {
+    const QRNFile* each = form->GetFile(i);
+    if (each == nullptr) return false;
+    if (each == file) return true;
+  }
+}
+
+// 27. The worldspaces of the master whose records the check-in changes: those
+// in the list and those holding a cell, reference, landscape or navmesh of it
+// (a record written into a world's groups moves the cells after it). Each
+// with whether it went in itself.
+std::vector<std::pair<QRNWorldSpace*, bool>> ChangedWorlds(const CheckInRun& run, const std::vector<QRNForm*>& failed) {
+  std::vector<std::pair<QRNWorldSpace*, bool>> worlds;
+  const auto add = [&](QRNWorldSpace* world, bool inList) {
+    if (world == nullptr || world->IsDeleted() || !IsInFile(world, run.localMaster)) return;
+    for (auto& each : worlds) {
+      if (each.first == world) {
+        each.second = each.second || inList;
+        return;
+      }
+    }
+    worlds.emplace_back(world, inList);
+  };
+  for (QRNForm* form : run.list) {
+    if (auto* world = dynamic_cast<QRNWorldSpace*>(form)) {
+      add(world, std::find(failed.begin(), failed.end(), form) == failed.end());
+      continue;
+    }
+    auto* cell = dynamic_cast<QRNObjectCELL*>(form);
+    if (cell == nullptr) {
+      if (const auto* child = dynamic_cast<const QRNChildCell*>(form)) cell = child->GetChildCell();
+    }
+    if (cell != nullptr && !cell->IsInterior()) add(cell->GetWorldSpace(), false);
+  }
+  return worlds;
+}
+
+// 29.7. The cell offset tables of the changed worldspaces: one that went in
+// is saved again with its table; another keeps its record as the master
+// holds it and only its table is written (its own edits stay in the plugin).
+void UpdateChangedWorldOffsets(const CheckInRun& run, QRNVersionControl& editor, ProgressDialog& progress,
+                               const std::vector<QRNForm*>& failed) {
+  const std::vector<std::pair<QRNWorldSpace*, bool>> worlds = ChangedWorlds(run, failed);
+  if (worlds.empty()) return;
+  PrintProgramFlow("......updating worldspace offsets");
+  progress.SetTitle("Updating offsets...");
+  for (size_t i = 0; i < worlds.size(); ++i) {
+    QRNWorldSpace* world = worlds[i].first;
+    char text[512];
+    std::snprintf(text, sizeof(text), "%s (%08X)", world->GetFormEditorID(), world->GetFormID());
+    progress.SetText(text);
+    progress.SetPos(int32_t(double(i) / double(worlds.size()) * 1000.0));
+    const bool updated = worlds[i].second ? editor.UpdateWorldOffsets(world) : editor.UpdateWorldOffsetTable(world);
+    if (!updated) {
+      ReportWarning(WarningCategory::Cells, "Failed to update offset array for worldspace '%s' (%08X).",
+                    world->GetFormEditorID(), world->GetFormID());
+    }
+  }
+}
+
 // 29. The write: the log and data file, the next ID, every form, the close.
 // False when the master was not written (then nothing of it changed).
 bool WriteMaster(CheckInRun& run, QRNVersionControl& editor, QRNBitArrayFile* users, QRNBitArrayFile* ids,
@@ -467,6 +592,34 @@ bool WriteMaster(CheckInRun& run, QRNVersionControl& editor, QRNBitArrayFile* us
     if (form->IsDeleted() && run.localMaster->GetMasterCount() == 0) run.deletedAny = true;
   }
   progress.SetPos(1000);
+  // 5. The cells that go in whole, each through its own check-in.
+  if (!run.fullCells.empty()) {
+    PrintProgramFlow("......running full check ins");
+    progress.SetTitle("Checking In (Full Cell)...");
+    for (size_t i = 0; i < run.fullCells.size(); ++i) {
+      QRNObjectCELL* cell = run.fullCells[i];
+      char description[512];
+      cell->GetDescription(description, sizeof(description));
+      progress.SetText(description);
+      progress.SetPos(int32_t(double(i) / double(run.fullCells.size()) * 1000.0));
+      cell->FullCheckIn(&editor, users, ids, versions);
+    }
+  }
+  // 7.
+  UpdateChangedWorldOffsets(run, editor, progress, failed);
+  // 8. A master with masters lists the forms of theirs it now holds.
+  if (run.master->GetMasterCount() > 0) {
+    PrintProgramFlow("......updating owned ID array");
+    progress.SetTitle("Updating file owned ID array...");
+    std::vector<QRNForm*> written;
+    for (QRNForm* form : run.list) {
+      if (std::find(failed.begin(), failed.end(), form) == failed.end()) written.push_back(form);
+    }
+    if (!editor.CheckInFileHeader(written)) {
+      ReportWarning(WarningCategory::Default, "Failed to update owned ID array for file '%s'.",
+                    run.master->GetFileName());
+    }
+  }
   // 9.
   PrintProgramFlow("......closing target files");
   progress.SetTitle("Closing files...");
@@ -482,6 +635,9 @@ void CleanUp(CheckInRun& run) {
     EditorPreferences::Get().autoSavePermitted = run.autoSaveWas;
   }
   run.lockTaken = false;
+  for (QRNObjectLAND* land : run.landsLoadedHere) land->UnloadData();
+  run.landsLoadedHere.clear();
+  run.fullCells.clear();
   if (run.lodWasShown) VLTTerrainManager::SetShowLOD(true);
   run.lodWasShown = false;
   GetIDRemapTable().clear();
@@ -528,6 +684,18 @@ bool Prepare(CheckInRun& run, const Selection& selection) {
       Box(run.window, "Could not locate target master file on network.", kWarningCaption, MB_OK | MB_ICONWARNING);
     }
     return false;
+  }
+  // 9.
+  {
+    const VersionControlUser* own = VersionControlUser::GetOwnUser();
+    if (!CanUserMerge(own != nullptr ? own->GetName() : "") && IsEditorOutOfDate()) {
+      char text[300];
+      std::snprintf(text, sizeof(text),
+                    "Your '%s' is old and you must update from the network before check in is allowed.",
+                    "Tarnwick.exe");
+      Box(run.window, text, "Old editor warning", MB_OK | MB_ICONWARNING);
+      return false;
+    }
   }
   // 10. Moving forms out of their master is refused in this editor.
   if (run.moveForms) {
@@ -580,7 +748,25 @@ void RunCheckIn(HWND window, const Selection& selection) {
   // 19.
   SetCheckInSaveActive(true);
   const uint32_t bufferSize = EstimateBufferSize(run.list);
-  // 21-24.
+  // 20. With the whole list, cells with many children go in whole; their
+  // land's data is loaded for the write, then the data files let go.
+  if (!run.partial) {
+    SetStatusBarText(2, "Preparing for fullsaves...");
+    SelectFullSaveCells(run);
+    for (QRNObjectCELL* cell : run.fullCells) {
+      QRNObjectLAND* land = cell->GetLand();
+      if (land != nullptr && !land->IsDeleted() && !land->IsDataLoaded() && land->LoadData(false, false)) {
+        run.landsLoadedHere.push_back(land);
+      }
+    }
+    if (!run.fullCells.empty()) {
+      if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) handler->CloseAllFiles();
+    }
+  }
+  // 22, before anything of the forms changes: children of deleted parents
+  // go with their parent's record and are not touched.
+  RemoveChildrenOfDeletedParents(run.list);
+  // 21, 23, 24.
   RecordBefore(run);
   SetStatusBarText(2, "Setting target files...");
   SetTargetFiles(run);
@@ -590,6 +776,7 @@ void RunCheckIn(HWND window, const Selection& selection) {
   OrderParentsFirst(run.list);
   SetStatusBarText(2, "Setting form IDs...");
   const bool idsAssigned = AssignFormIDs(run);
+  RemoveFullCellChildren(run);
   // 26.
   PrintProgramFlow("Checking In...");
   SetStatusBarText(2, "Checking in...");
@@ -834,6 +1021,25 @@ void OrderParentsFirst(std::vector<QRNForm*>& forms) {
       }
     }
   }
+}
+
+void RemoveChildrenOfDeletedParents(std::vector<QRNForm*>& forms) {
+  std::vector<QRNForm*> deleted;
+  for (QRNForm* form : forms) {
+    const uint8_t type = form->GetFormType();
+    if (form->IsDeleted() && (type == kFormTypeCELL || type == kFormTypeWRLD || type == kFormTypeDIAL)) {
+      deleted.push_back(form);
+    }
+  }
+  if (deleted.empty()) return;
+  const auto underDeleted = [&deleted](QRNForm* form) {
+    int depth = 0;
+    for (QRNForm* parent = RecordParentOf(form); parent != nullptr && depth < 4; parent = RecordParentOf(parent), ++depth) {
+      if (std::find(deleted.begin(), deleted.end(), parent) != deleted.end()) return true;
+    }
+    return false;
+  };
+  forms.erase(std::remove_if(forms.begin(), forms.end(), underDeleted), forms.end());
 }
 
 uint8_t GetEffectiveUser(const QRNForm* form) {

@@ -66,6 +66,10 @@ bool CheckFreeSpace(QRNFile* master);
 // Moves cells before their references, worldspaces before their cells and
 // topics before their infos.
 void OrderParentsFirst(std::vector<QRNForm*>& forms);
+// Deleted cells, worldspaces and topics take their children (references,
+// landscapes, navmeshes, cells, topic infos, at any depth) out of the list:
+// their records leave the master with the parent's.
+void RemoveChildrenOfDeletedParents(std::vector<QRNForm*>& forms);
 // Who a form counts as checked out to in the window and the check-in: its
 // stamp's user, the current user for an altered form of the Region system.
 uint8_t GetEffectiveUser(const QRNForm* form);

@@ -313,7 +313,14 @@ void NavMesh::WarnIfOverlapping() {
 }
 
 void NavMesh::CleanEdgeExtraInfos() {
-  CheckOutNavMesh(false);
+  // Checked out before the first record or link that goes, not by every save:
+  // a save that changes nothing takes no navmesh from the shared check-out
+  // files and leaves its owner as it was. The cleaning goes on either way.
+  bool checkedOut = false;
+  const auto beforeChange = [this, &checkedOut] {
+    if (!checkedOut) CheckOutNavMesh(false);
+    checkedOut = true;
+  };
   const auto usedByAnEdge = [this](uint32_t record) {
     for (const QXNavmeshTriangle& triangle : m_triangles) {
       for (uint32_t edge = 0; edge < 3; ++edge) {
@@ -327,6 +334,7 @@ void NavMesh::CleanEdgeExtraInfos() {
       ++record;
     } else {
       // The last record moves into the slot: the same index is looked at again.
+      beforeChange();
       RemoveEdgeExtraInfo(uint16_t(record));
     }
   }
@@ -336,12 +344,14 @@ void NavMesh::CleanEdgeExtraInfos() {
       if ((triangle.flags & (1u << edge)) == 0) continue;
       const uint16_t link = triangle.edgeLinks[edge];
       if (link >= GetEdgeExtraInfoCount()) {
+        beforeChange();
         triangle.flags &= ~(1u << edge);
         triangle.edgeLinks[edge] = kNone;
         continue;
       }
       const QXNavmeshEdgeExtraInfo& record = m_edgeExtraInfos[link];
       if (record.navmeshID == 0) {
+        beforeChange();
         RemoveEdgeExtraInfo(link);
         continue;
       }
@@ -349,7 +359,10 @@ void NavMesh::CleanEdgeExtraInfos() {
       QXNavmesh* other = nullptr;
       uint16_t otherTriangle = kNone;
       int32_t otherEdge = -1;
-      if (!GetMatchingEdge(index, edge, other, otherTriangle, otherEdge)) RemoveEdgeExtraInfo(link);
+      if (!GetMatchingEdge(index, edge, other, otherTriangle, otherEdge)) {
+        beforeChange();
+        RemoveEdgeExtraInfo(link);
+      }
     }
   }
 }

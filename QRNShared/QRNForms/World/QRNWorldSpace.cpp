@@ -374,6 +374,7 @@ bool QRNWorldSpace::Load(QRNFile* file) {
   m_idsPending = true;
   m_keepsRecordMinimum = false;
   m_keepsRecordMaximum = false;
+  m_cellOffsets.clear();
   const bool swap = file->NeedsByteSwap();
   for (uint32_t code = file->GetChunkType(); code != 0; file->NextChunk(), code = file->GetChunkType()) {
     const uint32_t size = file->GetChunkSize();
@@ -467,6 +468,12 @@ bool QRNWorldSpace::Load(QRNFile* file) {
         break;
       }
       case kRNAM: m_largeRefData->Load(file); break;
+      case kCellOffsetsChunk:
+        m_cellOffsets.resize(size / 4);
+        for (size_t i = 0; i < m_cellOffsets.size(); ++i) {
+          m_cellOffsets[i] = QRNRecordBuffer::GetUInt32(data + i * 4, swap);
+        }
+        break;
       // The bounds in use are rebuilt from the cells; the record's own pair is
       // kept to be written back as read while the worldspace is not edited.
       case kNAM0:
@@ -485,8 +492,10 @@ bool QRNWorldSpace::Load(QRNFile* file) {
 }
 
 void QRNWorldSpace::SaveBounds(bool swap) {
-  const float* minimum = m_keepsRecordMinimum ? m_recordBounds : m_bounds;
-  const float* maximum = m_keepsRecordMaximum ? m_recordBounds + 2 : m_bounds + 2;
+  // With a cell offset table the bounds are the cells' own, the rectangle the table covers.
+  const bool own = m_offsetsToSave != nullptr;
+  const float* minimum = m_keepsRecordMinimum && !own ? m_recordBounds : m_bounds;
+  const float* maximum = m_keepsRecordMaximum && !own ? m_recordBounds + 2 : m_bounds + 2;
   AddFloatPair(kNAM0, minimum[0], minimum[1], swap);
   AddFloatPair(kNAM9, maximum[0], maximum[1], swap);
 }
@@ -509,7 +518,7 @@ void QRNWorldSpace::SaveData() {
   QRNVersionControlServices* services = QRNVersionControlServices::Get();
   if (QRNVersionControlServices::IsVersionControlOn() && services != nullptr && !swap &&
       (GetFlags() & kFlagMasterFile) != 0 && (GetStamp() >> 24) != services->GetCurrentUser() &&
-      services->GetCheckInMasterFile() == nullptr) {
+      services->GetCheckInMasterFile() == nullptr && m_offsetsToSave == nullptr) {
     SaveReducedRecord();
     return;
   }
@@ -585,6 +594,9 @@ void QRNWorldSpace::SaveData() {
   if (!swap) {
     if (m_lodDiffuse.HasPath()) QRNTexture::SaveChunk(&m_lodDiffuse, kTNAM);
     if (m_lodNormal.HasPath()) QRNTexture::SaveChunk(&m_lodNormal, kUNAM);
+  }
+  if (m_offsetsToSave != nullptr) {
+    AddUInt32ArrayChunk(kCellOffsetsChunk, m_offsetsToSave->data(), uint32_t(m_offsetsToSave->size()), false);
   }
   EndRecord();
 }

@@ -399,6 +399,10 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
   QRNTexture m_lodDiffuse;
   QRNTexture m_lodNormal;
   std::unique_ptr<WorldSpaceMaxHeightData> m_maxHeight;
+  // The cell offset table (OFST) as read; saved only by the master-file
+  // editor, which builds it for the file it writes (SetOffsetsToSave).
+  std::vector<uint32_t> m_cellOffsets;
+  const std::vector<uint32_t>* m_offsetsToSave = nullptr;
   bool m_idsPending = false;  // Load read IDs that InitItem has not resolved yet
   bool m_hasSkyReference = false;
   uint32_t m_preparedCount = 0;
@@ -505,6 +509,15 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
   static bool IsMaxHeightReuseOn();
   // Replaces the grid (null frees it).
   void SetMaxHeightData(std::unique_ptr<WorldSpaceMaxHeightData> data) { m_maxHeight = std::move(data); }
+  // The cell offset table of the record read last: per cell of the record's
+  // bounds' rectangle, row by row from the lowest Y, the distance from the
+  // record to the cell's record in that file (0 for none).
+  const std::vector<uint32_t>& GetCellOffsets() const { return m_cellOffsets; }
+  // The table's sub-record, "OFST".
+  static constexpr uint32_t kCellOffsetsChunk = 0x5453464Fu;
+  // While set, a save writes the full record with the cells' bounds and this
+  // table as its last sub-record; the master-file editor sets it around its save.
+  void SetOffsetsToSave(const std::vector<uint32_t>* offsets) { m_offsetsToSave = offsets; }
   // The first region of the data handler (form flag 0x40 set, 0x20 clear)
   // of this worldspace; null unless DATA flag 0x04 is set or force is true.
   QRNRegion* GetBorderRegion(bool force) const;
