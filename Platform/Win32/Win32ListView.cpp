@@ -857,14 +857,13 @@ LRESULT CALLBACK ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       ScrollTo(window, *state, state->m_top + (int)lParam / RowHeight(*state));
       return TRUE;
     case kWin32PublishRowScrollMessage:
-      PublishRowScroll(window, ScrollOf(window, *state));
-      return TRUE;
     case WM_MOUSEWHEEL:
-      ScrollTo(window, *state, RowTopAfterWheel(ScrollOf(window, *state), wParam));
-      return 0;
-    case WM_VSCROLL:
-      ScrollTo(window, *state, RowTopAfterScrollCode(ScrollOf(window, *state), wParam));
-      return 0;
+    case WM_VSCROLL: {
+      int top = state->m_top;
+      const LRESULT answer = AnswerRowScrollMessage(window, message, wParam, ScrollOf(window, *state), &top);
+      ScrollTo(window, *state, top);
+      return answer;
+    }
     case LVM_GETTOPINDEX:
       return state->m_top;
     case LVM_GETCOUNTPERPAGE:

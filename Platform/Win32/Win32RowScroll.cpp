@@ -62,4 +62,17 @@ void PublishRowScroll(HWND window, const RowScroll& scroll) {
   SetScrollInfo(window, SB_VERT, &next, FALSE);
 }
 
+LRESULT AnswerRowScrollMessage(HWND window, UINT message, WPARAM wParam, const RowScroll& scroll, int* top) {
+  *top = scroll.top;
+  if (message == WM_MOUSEWHEEL) {
+    *top = RowTopAfterWheel(scroll, wParam);
+  } else if (message == WM_VSCROLL) {
+    *top = RowTopAfterScrollCode(scroll, wParam);
+  } else if (message == kWin32PublishRowScrollMessage) {
+    PublishRowScroll(window, scroll);
+    return TRUE;
+  }
+  return 0;
+}
+
 }  // namespace Win32Internal

@@ -7,6 +7,10 @@
 #include "Platform/Win32/Win32Controls.h"
 #include "Platform/Win32/Win32Window.h"
 
+// Sent by the presenter before it draws a row control: the control publishes
+// its rows' scroll info (PublishRowScroll) and answers TRUE.
+constexpr UINT kWin32PublishRowScrollMessage = WM_USER + 0x6F2;
+
 namespace Win32Internal {
 
 struct RowScroll {
@@ -30,9 +34,9 @@ int RowTopAfterScrollCode(const RowScroll& scroll, WPARAM wParam);
 bool RowTopAfterBarPress(const RowScroll& scroll, const RECT& client, POINT p, int* top);
 // The scroll info of the window's SB_VERT bar set to the rows (what the presenter draws).
 void PublishRowScroll(HWND window, const RowScroll& scroll);
+// A row control's answer to kWin32PublishRowScrollMessage (published), WM_MOUSEWHEEL and
+// WM_VSCROLL (*top the first row after them).
+LRESULT AnswerRowScrollMessage(HWND window, UINT message, WPARAM wParam, const RowScroll& scroll, int* top);
 
 }  // namespace Win32Internal
 
-// Sent by the presenter before it draws a row control: the control publishes
-// its rows' scroll info (PublishRowScroll) and answers TRUE.
-constexpr UINT kWin32PublishRowScrollMessage = WM_USER + 0x6F2;

@@ -705,14 +705,13 @@ LRESULT CALLBACK TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       Paint(window, *state);
       return 0;
     case kWin32PublishRowScrollMessage:
-      PublishRowScroll(window, ScrollOf(window, *state));
-      return TRUE;
     case WM_MOUSEWHEEL:
-      ScrollTo(window, *state, RowTopAfterWheel(ScrollOf(window, *state), wParam));
-      return 0;
-    case WM_VSCROLL:
-      ScrollTo(window, *state, RowTopAfterScrollCode(ScrollOf(window, *state), wParam));
-      return 0;
+    case WM_VSCROLL: {
+      int top = state->m_top;
+      const LRESULT answer = AnswerRowScrollMessage(window, message, wParam, ScrollOf(window, *state), &top);
+      ScrollTo(window, *state, top);
+      return answer;
+    }
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN: {
       if (GetFocus() != window) SetFocus(window);
