@@ -6,6 +6,7 @@
 
 #include "Platform/Win32/Win32CommonControls.h"
 
+#include "Platform/Win32/Win32RowScroll.h"
 #include "Platform/Win32/Win32WindowManager.h"
 
 #include <algorithm>
@@ -294,6 +295,18 @@ int NextItem(HWND window, ListViewState& state, int start, UINT flags) {
   for (; i >= 0 && i < count; i += backwards ? -1 : 1)
     if ((state.m_items[(size_t)i].state & wanted) == wanted) return i;
   return -1;
+}
+
+RowScroll ScrollOf(HWND window, const ListViewState& state) {
+  return RowScroll{(int)state.m_items.size(), CountPerPage(window, state), state.m_top};
+}
+
+// Shows the rows from top on (kept in the rows' range).
+void ScrollTo(HWND window, ListViewState& state, int top) {
+  const int clamped = ClampRowTop(ScrollOf(window, state), top);
+  if (clamped == state.m_top) return;
+  state.m_top = clamped;
+  Notify(window, Win32WindowChange::Content);
 }
 
 void EnsureVisible(HWND window, ListViewState& state, int index, bool partialOk) {
@@ -840,12 +853,16 @@ LRESULT CALLBACK ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       if ((int)wParam < 0 || wParam >= state->m_items.size()) return FALSE;
       EnsureVisible(window, *state, (int)wParam, lParam != 0);
       return TRUE;
-    case LVM_SCROLL: {
-      int rows = (int)lParam / RowHeight(*state);
-      int maximum = std::max(0, (int)state->m_items.size() - CountPerPage(window, *state));
-      state->m_top = std::clamp(state->m_top + rows, 0, std::max(0, maximum));
-      Notify(window, Win32WindowChange::Content);
+    case LVM_SCROLL:
+      ScrollTo(window, *state, state->m_top + (int)lParam / RowHeight(*state));
       return TRUE;
+    case kWin32PublishRowScrollMessage:
+    case WM_MOUSEWHEEL:
+    case WM_VSCROLL: {
+      int top = state->m_top;
+      const LRESULT answer = AnswerRowScrollMessage(window, message, wParam, ScrollOf(window, *state), &top);
+      ScrollTo(window, *state, top);
+      return answer;
     }
     case LVM_GETTOPINDEX:
       return state->m_top;
@@ -918,6 +935,14 @@ LRESULT CALLBACK ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_RBUTTONDOWN: {
       if (GetFocus() != window) SetFocus(window);
       POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      RECT client;
+      GetClientRect(window, &client);
+      client.top = HeaderHeight(window);
+      int top = 0;
+      if (RowTopAfterBarPress(ScrollOf(window, *state), client, p, &top)) {
+        if (message == WM_LBUTTONDOWN) ScrollTo(window, *state, top);
+        return 0;
+      }
       if (message == WM_LBUTTONDOWN && p.y >= 0 && p.y < HeaderHeight(window)) {
         // A click on the header is a column click.
         int x = 0;

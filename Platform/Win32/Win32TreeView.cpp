@@ -6,6 +6,7 @@
 
 #include "Platform/Win32/Win32CommonControls.h"
 
+#include "Platform/Win32/Win32RowScroll.h"
 #include "Platform/Win32/Win32WindowManager.h"
 
 #include <algorithm>
@@ -370,6 +371,20 @@ Node* NextItem(HWND window, TreeViewState& state, UINT flag, Node* node) {
   }
 }
 
+RowScroll ScrollOf(HWND window, TreeViewState& state) {
+  RECT client;
+  GetClientRect(window, &client);
+  return RowScroll{(int)Visible(state).size(), (int)client.bottom / state.m_itemHeight, state.m_top};
+}
+
+// Shows the rows from top on (kept in the rows' range).
+void ScrollTo(HWND window, TreeViewState& state, int top) {
+  const int clamped = ClampRowTop(ScrollOf(window, state), top);
+  if (clamped == state.m_top) return;
+  state.m_top = clamped;
+  Notify(window, Win32WindowChange::Content);
+}
+
 void EnsureVisible(HWND window, TreeViewState& state, Node* node) {
   for (Node* p = node->parent; p && p != &state.m_root; p = p->parent) p->state |= TVIS_EXPANDED;
   int row = RowOf(state, node);
@@ -558,7 +573,7 @@ LRESULT CALLBACK TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         case TVGN_FIRSTVISIBLE:
           if (!node) return FALSE;
           EnsureVisible(window, *state, node);
-          state->m_top = std::max(0, RowOf(*state, node));
+          ScrollTo(window, *state, RowOf(*state, node));
           return TRUE;
         default:
           return FALSE;
@@ -689,10 +704,25 @@ LRESULT CALLBACK TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_PAINT:
       Paint(window, *state);
       return 0;
+    case kWin32PublishRowScrollMessage:
+    case WM_MOUSEWHEEL:
+    case WM_VSCROLL: {
+      int top = state->m_top;
+      const LRESULT answer = AnswerRowScrollMessage(window, message, wParam, ScrollOf(window, *state), &top);
+      ScrollTo(window, *state, top);
+      return answer;
+    }
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN: {
       if (GetFocus() != window) SetFocus(window);
       POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      RECT client;
+      GetClientRect(window, &client);
+      int top = 0;
+      if (RowTopAfterBarPress(ScrollOf(window, *state), client, p, &top)) {
+        if (message == WM_LBUTTONDOWN) ScrollTo(window, *state, top);
+        return 0;
+      }
       UINT flags;
       Node* node = HitTest(window, *state, p, &flags);
       if (!node) return 0;

@@ -113,6 +113,8 @@ TEST(SkyProgram, TheSampleExteriorShowsItsWeathersSkyAndWaterFogTheToggleTurnsIt
                              PageKeys(view, 33) +
                              // Turned on up to the zenith at noon: the cloud layers.
                              SetHour("12") + TiltCameraUp(view) + PixelProbesStep(view, SkyProbePoints(), root / "zenith") +
+                             // Up at 8:00, the sun low in the east (the right of the view).
+                             SetHour("8") + PixelProbesStep(view, SkyProbePoints(), root / "morning") +
                              "close|偏好\n"
                              "gone|偏好\n"
                              "command|" + main + "|40223\n"
@@ -191,6 +193,20 @@ TEST(SkyProgram, TheSampleExteriorShowsItsWeathersSkyAndWaterFogTheToggleTurnsIt
   const auto count = std::count_if(zenith.begin(), zenith.end(), white);
   EXPECT_GT(count, 0);
   EXPECT_EQ(std::count_if(noon.begin(), noon.begin() + 11, white), 0);  // the sky at the horizon is bluer
+  // Up in the morning, west of the sun, the clouds are puffs with the sky's
+  // blue between them: the four layers let the dome through where their texture is clear.
+  const std::vector<PixelProbe> morning = ReadPixelProbes(root / "morning", SkyProbePoints());
+  ASSERT_EQ(morning.size(), noon.size());
+  int westPoints = 0, skyBlue = 0, cloudWhite = 0;
+  for (const PixelProbe& probe : morning) {
+    if (probe.x > 210) continue;
+    ++westPoints;
+    if (probe.red < 0x70 && probe.blue >= probe.red + 0x60) ++skyBlue;
+    if (probe.red >= 0xE0 && probe.green >= 0xE0 && probe.blue >= 0xE0) ++cloudWhite;
+  }
+  EXPECT_EQ(westPoints, 80);
+  EXPECT_GE(skyBlue, westPoints / 2) << cloudWhite;
+  EXPECT_GT(cloudWhite, 0) << skyBlue;
   // Under the water the view below the horizon, cloud band and land above
   // water, is the water type's fog; the sky dome above it stays, as a
   // surface below height 0 gives no depth.

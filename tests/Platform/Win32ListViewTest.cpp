@@ -2,6 +2,7 @@
 // codes, sorting, callbacks and input.
 
 #include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32RowScroll.h"
 
 #include <gtest/gtest.h>
 
@@ -597,4 +598,107 @@ TEST_F(ControlTest, ListViewCheckBoxesStartUncheckedAndFlipByTheBoxOrTheSpaceBar
   SendMessageA(list, WM_KEYDOWN, VK_SPACE, 0);
   EXPECT_EQ(image(1), 2u);
   EXPECT_EQ(image(0), 1u);
+}
+
+namespace {
+
+// The first row a list or tree view shows.
+int TopRow(HWND control, bool isTree) {
+  if (!isTree) return (int)SendMessageA(control, LVM_GETTOPINDEX, 0, 0);
+  HTREEITEM first = (HTREEITEM)SendMessageA(control, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0);
+  int row = 0;
+  for (HTREEITEM item = (HTREEITEM)SendMessageA(control, TVM_GETNEXTITEM, TVGN_ROOT, 0); item && item != first;
+       item = (HTREEITEM)SendMessageA(control, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE, (LPARAM)item))
+    ++row;
+  return row;
+}
+
+}  // namespace
+
+// Twenty rows in a view of five (list) or six (tree): the wheel, WM_VSCROLL
+// and presses on the bar at the right scroll by rows and pages and stop at
+// the first row and at the row that shows the last page whole; a press left
+// of the bar stays a click on a row.
+TEST_F(ControlTest, RowsThatOverflowTheViewScrollByTheWheelTheScrollMessageAndTheBar) {
+  for (const bool isTree : {false, true}) {
+    SCOPED_TRACE(isTree ? "tree" : "list");
+    HWND control = isTree ? CreateWindowExA(0, WC_TREEVIEWA, "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 6 * 16 + 8, m_host,
+                                            (HMENU)101, nullptr, nullptr)
+                          : MakeListView(m_host);
+    for (int i = 0; i < 20; ++i) {
+      const std::string name = "row " + std::to_string(i);
+      if (isTree)
+        AddNode(control, TVI_ROOT, name.c_str(), i);
+      else
+        AddItem(control, name.c_str(), i);
+    }
+    const int perPage = isTree ? 6 : 5, last = 20 - perPage;
+    RECT client;
+    GetClientRect(control, &client);
+    const int barX = client.right - 8, barTop = isTree ? 0 : 24;
+    const auto wheel = [&](int delta) { SendMessageA(control, WM_MOUSEWHEEL, (WPARAM)(uint32_t)(delta << 16), 0); };
+    const auto press = [&](int x, int y) {
+      SendMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+      SendMessageA(control, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    };
+    EXPECT_EQ(TopRow(control, isTree), 0);
+    wheel(-120);
+    EXPECT_EQ(TopRow(control, isTree), 3);
+    wheel(-240);
+    EXPECT_EQ(TopRow(control, isTree), 9);
+    wheel(-1200);
+    EXPECT_EQ(TopRow(control, isTree), last);
+    wheel(120);
+    EXPECT_EQ(TopRow(control, isTree), last - 3);
+    SendMessageA(control, WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(TopRow(control, isTree), 0);
+    SendMessageA(control, WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(TopRow(control, isTree), perPage);
+    SendMessageA(control, WM_VSCROLL, SB_LINEUP, 0);
+    EXPECT_EQ(TopRow(control, isTree), perPage - 1);
+    SendMessageA(control, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 7), 0);
+    EXPECT_EQ(TopRow(control, isTree), 7);
+    SendMessageA(control, WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(TopRow(control, isTree), last);
+    // The bar: its up arrow a row, the track above the thumb (at the bottom now) a page, the down arrow a row.
+    press(barX, barTop + 4);
+    EXPECT_EQ(TopRow(control, isTree), last - 1);
+    press(barX, barTop + 20);
+    EXPECT_EQ(TopRow(control, isTree), last - 1 - perPage);
+    press(barX, client.bottom - 4);
+    EXPECT_EQ(TopRow(control, isTree), last - perPage);
+    SendMessageA(control, WM_VSCROLL, SB_TOP, 0);
+    press(barX, client.bottom - 20);  // the track below the thumb at the top
+    EXPECT_EQ(TopRow(control, isTree), perPage);
+    // Its scroll info, as the presenter draws it.
+    ASSERT_TRUE(SendMessageA(control, kWin32PublishRowScrollMessage, 0, 0));
+    SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(control, SB_VERT, &info);
+    EXPECT_EQ(info.nMax, 19);
+    EXPECT_EQ((int)info.nPage, perPage);
+    EXPECT_EQ(info.nPos, perPage);
+    // A press left of the bar selects the row there.
+    g_notes.clear();
+    press(20, barTop + 4);
+    if (isTree) {
+      HTREEITEM caret = (HTREEITEM)SendMessageA(control, TVM_GETNEXTITEM, TVGN_CARET, 0);
+      EXPECT_EQ(NodeText(control, caret), "row " + std::to_string(perPage));
+    } else {
+      EXPECT_EQ(SendMessageA(control, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), perPage);
+    }
+    // Few rows: no bar, and the wheel keeps the first row.
+    for (int i = 19; i >= 3; --i) {
+      if (isTree) {
+        SendMessageA(control, TVM_DELETEITEM, 0, SendMessageA(control, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+      } else {
+        SendMessageA(control, LVM_DELETEITEM, 0, 0);
+      }
+    }
+    wheel(-120);
+    EXPECT_EQ(TopRow(control, isTree), 0);
+    SendMessageA(control, kWin32PublishRowScrollMessage, 0, 0);
+    GetScrollInfo(control, SB_VERT, &info);
+    EXPECT_EQ(info.nMax, 2);
+    DestroyWindow(control);
+  }
 }

@@ -476,6 +476,69 @@ TEST_F(Win32QtPresenterTest, ListViewCheckBoxesAreDrawnCheckedOrUnchecked) {
   EXPECT_NE(checked, unchecked);
 }
 
+// The sample's list (3 rows) and tree (4 rows) fit their views: no bar. With
+// forty rows each shows a vertical bar at the right of its client area,
+// another picture than the rows' background, and its thumb moves down
+// when the wheel scrolls the rows.
+TEST_F(Win32QtPresenterTest, AListAndATreeWhoseRowsOverflowShowAScrollBarThatFollowsTheRows) {
+  for (const int id : {kListView, kTreeView}) {
+    SCOPED_TRACE(id);
+    HWND control = GetDlgItem(m_dialog, id);
+    RECT client{}, window{};
+    GetClientRect(control, &client);
+    GetWindowRect(control, &window);
+    const int border = ((window.right - window.left) - client.right) / 2;
+    const int top = border + (id == kListView ? 24 : 0);
+    // The bar's strip of the picture, column by column from the top (the header below a list's).
+    const auto strip = [&](const Win32QtImage& image) {
+      std::vector<std::uint32_t> pixels;
+      for (int y = top; y < border + client.bottom; ++y) {
+        for (int x = border + client.right - 16; x < border + client.right; ++x) {
+          pixels.push_back(image.pixels[(size_t)(y * image.width + x)]);
+        }
+      }
+      return pixels;
+    };
+    const auto background = [&](const Win32QtImage& image) {
+      return image.pixels[(size_t)((border + client.bottom - 2) * image.width + border + 2)];
+    };
+    Win32QtImage fitting;
+    ASSERT_TRUE(g_presenter->Grab(control, &fitting));
+    const std::vector<std::uint32_t> plain = strip(fitting);
+    const auto off = [&](const std::vector<std::uint32_t>& pixels, std::uint32_t colour) {
+      return std::count_if(pixels.begin(), pixels.end(), [&](std::uint32_t p) { return p != colour; });
+    };
+    EXPECT_EQ(off(plain, background(fitting)), 0);
+    for (int i = 0; i < 40; ++i) {
+      const std::string text = "row " + std::to_string(i);
+      if (id == kListView) {
+        LVITEMA item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = 1000;
+        item.pszText = (LPSTR)text.c_str();
+        SendMessageA(control, LVM_INSERTITEMA, 0, (LPARAM)&item);
+      } else {
+        TVINSERTSTRUCTA insert{};
+        insert.hParent = TVI_ROOT;
+        insert.hInsertAfter = TVI_LAST;
+        insert.item.mask = TVIF_TEXT;
+        insert.item.pszText = (LPSTR)text.c_str();
+        SendMessageA(control, TVM_INSERTITEMA, 0, (LPARAM)&insert);
+      }
+    }
+    Pump();
+    Win32QtImage overflowing;
+    ASSERT_TRUE(g_presenter->Grab(control, &overflowing));
+    const std::vector<std::uint32_t> bar = strip(overflowing);
+    EXPECT_GT(off(bar, background(overflowing)), (long)bar.size() / 2);
+    SendMessageA(control, WM_MOUSEWHEEL, (WPARAM)(uint32_t)(-120 << 16), 0);
+    Pump();
+    Win32QtImage scrolled;
+    ASSERT_TRUE(g_presenter->Grab(control, &scrolled));
+    EXPECT_NE(strip(scrolled), bar);  // the thumb moved
+  }
+}
+
 TEST_F(Win32QtPresenterTest, TypedKeysReachTheFocusedEdit) {
   HWND edit = GetDlgItem(m_dialog, kEdit);
   SetFocus(edit);

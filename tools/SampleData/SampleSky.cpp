@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
@@ -18,6 +19,44 @@ namespace SampleData {
 
 namespace {
 
+// A square ARGB texture of side texels (a power of two) with all its
+// mipmaps, each texel the colour at its centre (u, v in 0..1).
+std::string PatternTexture(uint32_t side, const std::function<uint32_t(float, float)>& colour) {
+  uint32_t levels = 1;
+  while ((side >> (levels - 1)) > 1) ++levels;
+  const uint32_t header[31] = {124, 0x2100F, side, side, side * 4, 0, levels, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                               32, 0x41, 0, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000, 0x401008, 0, 0, 0, 0};
+  std::string dds = "DDS ";
+  const auto put = [&dds](uint32_t word) {
+    for (int i = 0; i < 4; ++i) dds.push_back(static_cast<char>(word >> (8 * i) & 0xFF));
+  };
+  for (uint32_t word : header) put(word);
+  for (uint32_t size = side; size >= 1; size /= 2) {
+    for (uint32_t y = 0; y < size; ++y) {
+      for (uint32_t x = 0; x < size; ++x) {
+        put(colour((static_cast<float>(x) + 0.5f) / static_cast<float>(size),
+                   (static_cast<float>(y) + 0.5f) / static_cast<float>(size)));
+      }
+    }
+  }
+  return dds;
+}
+
+// rgb (0xRRGGBB) with an alpha of 0..1.
+uint32_t WithAlpha(uint32_t rgb, float alpha) {
+  return static_cast<uint32_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f) << 24 | (rgb & 0xFFFFFFu);
+}
+
+// The distance of (u, v) from the texture's middle, 1 at the middle of an edge.
+float FromMiddle(float u, float v) { return 2.0f * std::hypot(u - 0.5f, v - 0.5f); }
+
+// SampleWeather's clouds: one soft white puff in each repeat (a fifth of it
+// covered), the rest clear, so that the sky shows between the layers' puffs.
+std::string CloudTexture() {
+  return PatternTexture(16, [](float u, float v) {
+    return WithAlpha(0xFFFFFFu, (0.5f - FromMiddle(u, v)) * 4.0f);
+  });
+}
 
 NiPointer<NiTriShape> SkyGeometry(const char* name, NiTriShapeData* data, uint32_t objectType) {
   NiPointer<NiTriShape> shape = new NiTriShape(data);
@@ -221,8 +260,7 @@ std::vector<std::pair<std::string, std::string>> SampleSkyFiles(const TextureWri
       {"Textures/Sky/Sun.dds", texture(0xFFFFE040u, 0xFFFFE040u)},
       {"Textures/Sky/SunGlare.dds", texture(0xFFFFF0B0u, 0xFFFFF0B0u)},
       {"Textures/Sky/MoonShadow.dds", texture(0xFF101018u, 0xFF101018u)},
-      // SampleWeather's cloud layers: white streaks, every other texel clear.
-      {"Textures/Sky/SampleClouds.dds", texture(0xFFFFFFFFu, 0x00FFFFFFu)},
+      {"Textures/Sky/SampleClouds.dds", CloudTexture()},
   };
   const char* const phases[] = {"full", "three_wan", "half_wan", "one_wan", "one_wax", "half_wax", "three_wax"};
   for (const char* moon : {"Pellun", "Tevira"}) {

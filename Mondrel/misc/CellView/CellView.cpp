@@ -1007,6 +1007,12 @@ void AddReferenceToCellView(QRNObjectREFR* reference) {
   SortObjects();
 }
 
+void RemoveReferenceFromCellView(QRNObjectREFR* reference) {
+  if (reference == nullptr || g_view.window == nullptr) return;
+  const int row = ListViewFindItemByData(g_view.objectList, reference);
+  if (row >= 0) SendMessageA(g_view.objectList, LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
+}
+
 void SelectCellViewCell(QRNObjectCELL* cell) {
   if (g_view.window == nullptr || cell == nullptr) return;
   const int row = ListViewFindItemByData(g_view.cellList, cell);

@@ -54,6 +54,8 @@ void FillCellViewCellList(HWND list);
 void FillCellViewObjectList(HWND list, QRNObjectCELL* cell);
 void AddCellViewObject(HWND list, QRNForm* form);
 void AddReferenceToCellView(QRNObjectREFR* reference);
+// Takes a reference deleted elsewhere (the render window) off the reference list.
+void RemoveReferenceFromCellView(QRNObjectREFR* reference);
 void SelectCellViewCell(QRNObjectCELL* cell);
 void SelectCellViewReference(QRNObjectREFR* reference);
 void DeselectCellViewReference(QRNObjectREFR* reference);

@@ -496,8 +496,12 @@ void VLTRenderWindowReferenceEditModule::DeleteSelection() {
   const NiPoint3& centre = selection.GetCentre();
   const float point[3] = {centre.x, centre.y, centre.z};
   UpdateCellView(point, false);
+  std::vector<QRNObjectREFR*> deleted;
+  selection.Visit([&deleted](QRNObjectREFR* reference) { deleted.push_back(reference); });
   // 7.
   ClearSelection(true);
+  // The Cell View lists them no longer.
+  for (QRNObjectREFR* reference : deleted) RemoveReferenceFromCellView(reference);
   window->SetFlag(VLTRenderWindow::kFlagLights, true);
   OnSelectionChanged();
 }

@@ -4,6 +4,7 @@
 #include "Platform/Win32/Qt/Win32QtPaint.h"
 
 #include "Platform/Win32/Qt/Win32QtWindow.h"
+#include "Platform/Win32/Win32RowScroll.h"
 #include "Platform/Flowchart/FlowchartWindow.h"
 
 #include <QPainter>
@@ -44,6 +45,33 @@ void CellColours(HWND listView, int item, int subItem, QColor* text, QColor* bac
   if (look.text != CLR_INVALID && look.text != CLR_DEFAULT) *text = Colour(look.text);
   if (look.background != CLR_INVALID && look.background != CLR_DEFAULT && look.background != CLR_NONE)
     *background = Colour(look.background);
+}
+
+// The vertical scroll bar of a row control (list or tree view) whose rows
+// overflow its page, over the right of its client area from top down, where
+// the control takes the presses; painter's origin is the client area's.
+void PaintRowScrollBar(QPainter& painter, Win32QtWindow& widget, const RECT& client, int top) {
+  HWND window = widget.Handle();
+  if (!SendMessageA(window, kWin32PublishRowScrollMessage, 0, 0)) return;
+  SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+  GetScrollInfo(window, SB_VERT, &info);
+  if (!Win32Internal::HasRowScrollBar({info.nMax - info.nMin + 1, (int)info.nPage, info.nPos})) return;
+  QStyleOptionSlider option;
+  option.initFrom(&widget);
+  option.rect = QRect(client.right - Win32Internal::kRowScrollBarWidth, top, Win32Internal::kRowScrollBarWidth,
+                      std::max(0, (int)client.bottom - top));
+  option.state = IsWindowEnabled(window) ? QStyle::State_Enabled : QStyle::State_None;
+  option.orientation = Qt::Vertical;
+  option.minimum = info.nMin;
+  option.maximum = std::max(info.nMin, info.nMax - std::max(0, (int)info.nPage - 1));
+  option.sliderPosition = option.sliderValue = info.nPos;
+  option.pageStep = std::max(1, (int)info.nPage);
+  option.singleStep = 1;
+  painter.save();
+  painter.translate(option.rect.topLeft());
+  option.rect.moveTo(0, 0);
+  widget.style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, &widget);
+  painter.restore();
 }
 
 std::string ListViewText(HWND window, int item, int subItem) {
@@ -257,6 +285,9 @@ void PaintListView(QPainter& painter, Win32QtWindow& widget) {
     int headerHeight = 24;
     if (count > 0 && SendMessageA(window, LVM_GETITEMRECT, (WPARAM)top, (LPARAM)&first)) headerHeight = first.top;
     PaintHeaderSections(painter, widget, columns, client.right, headerHeight);
+    PaintRowScrollBar(painter, widget, client, headerHeight);
+  } else {
+    PaintRowScrollBar(painter, widget, client, 0);
   }
   painter.restore();
 }
@@ -351,6 +382,7 @@ void PaintTreeView(QPainter& painter, Win32QtWindow& widget) {
     item = (HTREEITEM)SendMessageA(window, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE, (LPARAM)item);
   }
   painter.setFont(baseFont);
+  PaintRowScrollBar(painter, widget, client, 0);
   painter.restore();
 }
 

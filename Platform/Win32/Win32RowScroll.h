@@ -1,0 +1,42 @@
+#pragma once
+// The vertical scroll bar of a control that shows rows (list view, tree
+// view): shown at the right of the client area while the rows overflow the
+// page, scrolled by whole rows with the wheel, WM_VSCROLL and presses on
+// its arrows and track.
+
+#include "Platform/Win32/Win32Controls.h"
+#include "Platform/Win32/Win32Window.h"
+
+// Sent by the presenter before it draws a row control: the control publishes
+// its rows' scroll info (PublishRowScroll) and answers TRUE.
+constexpr UINT kWin32PublishRowScrollMessage = WM_USER + 0x6F2;
+
+namespace Win32Internal {
+
+struct RowScroll {
+  int rows = 0;     // rows in all
+  int perPage = 0;  // whole rows the client area shows
+  int top = 0;      // the first row shown
+};
+
+constexpr int kRowScrollBarWidth = 16;
+
+// Whether the rows overflow the page (and the bar is shown).
+bool HasRowScrollBar(const RowScroll& scroll);
+// top kept between the first row and the row that shows the last page whole.
+int ClampRowTop(const RowScroll& scroll, int top);
+// The first row after a WM_MOUSEWHEEL (three rows a notch of 120).
+int RowTopAfterWheel(const RowScroll& scroll, WPARAM wParam);
+// The first row after a WM_VSCROLL code (SB_LINEUP ... SB_BOTTOM, SB_THUMBPOSITION/SB_THUMBTRACK at HIWORD).
+int RowTopAfterScrollCode(const RowScroll& scroll, WPARAM wParam);
+// A press at client point p: true when it is on the bar (then *top is the
+// first row after it: an arrow a row, the track above or below the thumb a page).
+bool RowTopAfterBarPress(const RowScroll& scroll, const RECT& client, POINT p, int* top);
+// The scroll info of the window's SB_VERT bar set to the rows (what the presenter draws).
+void PublishRowScroll(HWND window, const RowScroll& scroll);
+// A row control's answer to kWin32PublishRowScrollMessage (published), WM_MOUSEWHEEL and
+// WM_VSCROLL (*top the first row after them).
+LRESULT AnswerRowScrollMessage(HWND window, UINT message, WPARAM wParam, const RowScroll& scroll, int* top);
+
+}  // namespace Win32Internal
+
