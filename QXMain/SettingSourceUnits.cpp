@@ -30,3 +30,11 @@ bool IsSettingSourceUnit(const char* file, std::string_view unit) {
   if (path == unit) return true;
   return path.size() > unit.size() && path.ends_with(unit) && path[path.size() - unit.size() - 1] == '/';
 }
+
+std::vector<const Setting*> GetSettingsOfSourceUnit(std::string_view unit) {
+  std::vector<const Setting*> settings;
+  for (const auto& [setting, file] : Units()) {
+    if (IsSettingSourceUnit(file, unit)) settings.push_back(setting);
+  }
+  return settings;
+}

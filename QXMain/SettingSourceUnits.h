@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 class Setting;
 
@@ -19,3 +20,6 @@ const char* GetSettingSourceUnit(const Setting* setting);
 // True when file is unit or ends in "/" followed by unit
 // ("Mondrel/misc/Startup/EditorShellSettings.cpp" matches the full path).
 bool IsSettingSourceUnit(const char* file, std::string_view unit);
+// Every setting noted for unit (matched as IsSettingSourceUnit does), in no
+// particular order.
+std::vector<const Setting*> GetSettingsOfSourceUnit(std::string_view unit);

@@ -83,7 +83,7 @@ namespace {
 // unit of its own reads live in that unit).
 SettingT<INISettingCollection> iFullSaveCellThreshhold(int32_t(20), "iFullSaveCellThreshhold:General");
 SettingT<INISettingCollection> bClearPersistenceOnVCSort(false, "bClearPersistenceOnVCSort:General");
-SettingT<INISettingCollection> bEnableDialogueExportLogging(false, "bEnableDialogueExportLogging:General");
+SettingT<INIPrefSettingCollection> bEnableDialogueExportLogging(false, "bEnableDialogueExportLogging:General");
 SettingT<INISettingCollection> bRecreateEveryUpdate(true, "bRecreateEveryUpdate:PreviewMovement");
 SettingT<INISettingCollection> bRefSelectControlHasAnyOption(true, "bRefSelectControlHasAnyOption:General");
 SettingT<INISettingCollection> bUseBackgroundFileLoader(false, "bUseBackgroundFileLoader:BackgroundLoad");
