@@ -21,7 +21,7 @@
 #include "QRNShared/misc/VLTPrimitive.h"
 #include "QRNShared/Pathfinding/Pathing/Pathing.h"
 #include "QXCore/QXAssert.h"
-#include "QXMain/INISettingCollection.h"
+#include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/QXDebugGeometry.h"
 #include "QXMain/SettingT.h"
 #include "QXPathfinding/QXNavmeshEdgeExtraInfo.h"
@@ -35,20 +35,21 @@
 
 namespace {
 
-using NavMeshINI = SettingT<INISettingCollection>;
-NavMeshINI fPointSize(2.5f, "fPointSize: NavMesh");
-NavMeshINI fEdgeThickness(10.0f, "fEdgeThickness: NavMesh");
-NavMeshINI fEdgeDistFromVert(10.0f, "fEdgeDistFromVert: NavMesh");
-NavMeshINI fLedgeBoxHalfHeight(25.0f, "fLedgeBoxHalfHeight: NavMesh");
-NavMeshINI fTriangleLowAlpha(0.2f, "fTriangleLowAlpha: NavMesh");
-NavMeshINI fTriangleHighAlpha(0.35f, "fTriangleHighAlpha: NavMesh");
-NavMeshINI fTriangleFullAlpha(0.7f, "fTriangleFullAlpha: NavMesh");
-NavMeshINI fEdgeLowAlpha(0.5f, "fEdgeLowAlpha: NavMesh");
-NavMeshINI fEdgeHighAlpha(0.75f, "fEdgeHighAlpha: NavMesh");
-NavMeshINI fEdgeFullAlpha(1.0f, "fEdgeFullAlpha: NavMesh");
-NavMeshINI fCoverSideLowAlpha(0.65f, "fCoverSideLowAlpha: NavMesh");
-NavMeshINI fCoverSideHighAlpha(0.8f, "fCoverSideHighAlpha: NavMesh");
-NavMeshINI fObstacleAlpha(0.5f, "fObstacleAlpha: NavMesh");
+// The drawing preferences, saved per user; their section is " NavMesh" (leading blank).
+using NavMeshPref = SettingT<INIPrefSettingCollection>;
+NavMeshPref fPointSize(2.5f, "fPointSize: NavMesh");
+NavMeshPref fEdgeThickness(10.0f, "fEdgeThickness: NavMesh");
+NavMeshPref fEdgeDistFromVert(10.0f, "fEdgeDistFromVert: NavMesh");
+NavMeshPref fLedgeBoxHalfHeight(25.0f, "fLedgeBoxHalfHeight: NavMesh");
+NavMeshPref fTriangleLowAlpha(0.2f, "fTriangleLowAlpha: NavMesh");
+NavMeshPref fTriangleHighAlpha(0.35f, "fTriangleHighAlpha: NavMesh");
+NavMeshPref fTriangleFullAlpha(0.7f, "fTriangleFullAlpha: NavMesh");
+NavMeshPref fEdgeLowAlpha(0.5f, "fEdgeLowAlpha: NavMesh");
+NavMeshPref fEdgeHighAlpha(0.75f, "fEdgeHighAlpha: NavMesh");
+NavMeshPref fEdgeFullAlpha(1.0f, "fEdgeFullAlpha: NavMesh");
+NavMeshPref fCoverSideLowAlpha(0.65f, "fCoverSideLowAlpha: NavMesh");
+NavMeshPref fCoverSideHighAlpha(0.8f, "fCoverSideHighAlpha: NavMesh");
+NavMeshPref fObstacleAlpha(0.5f, "fObstacleAlpha: NavMesh");
 
 constexpr uint16_t kAlphaFlags = 237;
 constexpr float kCoverHalfWidth = 5.0f;

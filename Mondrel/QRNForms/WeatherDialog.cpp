@@ -815,7 +815,7 @@ int WeatherDialog::GetShownTab(HWND window) {
 
 int WeatherDialog::GetTabTemplate(int tab) { return tab >= 0 && tab < kTabCount ? kTabTemplates[tab] : 0; }
 
-float WeatherDialog::GetCloudSpeedMax() { return SkyObject::GameSettingFloat("fWeatherCloudSpeedMax", 0.1f); }
+float WeatherDialog::GetCloudSpeedMax() { return Clouds::GetSpeedMax(); }
 float WeatherDialog::GetTransitionDeltaMin() { return SkyObject::GameSettingFloat("fWeatherTransMin"); }
 float WeatherDialog::GetTransitionDeltaMax() { return SkyObject::GameSettingFloat("fWeatherTransMax"); }
 

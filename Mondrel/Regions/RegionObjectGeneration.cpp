@@ -36,17 +36,11 @@ namespace {
 constexpr float kDefaultObjectSpacing = 32.0f;
 static_assert(RegionObjectGeneration::kCellFlagHandChanged == QRNObjectCELL::kCellFlagMoved);
 
-constexpr GameSettingTableEntry kObjectGenerationGameSettings[] = {
-    IntGameSetting("iRegionGenClusterPasses", 2),
-    IntGameSetting("iRegionGenClusterAttempts", 10),
-    FloatGameSetting("fRegionGenNoiseFactor", 0.0f),
-};
+constexpr GameSettingTableEntry kClusterPasses = IntGameSetting("iRegionGenClusterPasses", 2);
+constexpr GameSettingTableEntry kClusterAttempts = IntGameSetting("iRegionGenClusterAttempts", 10);
+constexpr GameSettingTableEntry kNoiseFactor = FloatGameSetting("fRegionGenNoiseFactor", 0.0f);
+constexpr GameSettingTableEntry kObjectGenerationGameSettings[] = {kClusterPasses, kClusterAttempts, kNoiseFactor};
 static_assert(IsGameSettingTableSound(kObjectGenerationGameSettings));
-
-const Setting* FindGenerationSetting(const char* name) {
-  GameSettingCollection* settings = GameSettingCollection::GetSingleton();
-  return settings != nullptr ? settings->Find(name) : nullptr;
-}
 
 bool CellHasLand(const QRNObjectCELL* cell) { return cell != nullptr && cell->GetLand() != nullptr; }
 bool IsCellHandChanged(const QRNObjectCELL* cell) { return (cell->GetCellFlags() & RegionObjectGeneration::kCellFlagHandChanged) != 0; }
@@ -148,21 +142,14 @@ bool TryChildAtPoint(RegionGenerationRecord* parent, const QRNRegionObject* chil
 
 std::span<const GameSettingTableEntry> RegionObjectGeneration::GetGameSettings() { return kObjectGenerationGameSettings; }
 
-int32_t RegionObjectGeneration::GetClusterPasses() {
-  const Setting* setting = FindGenerationSetting("iRegionGenClusterPasses");
-  return setting != nullptr ? setting->GetInt() : 2;
-}
+int32_t RegionObjectGeneration::GetClusterPasses() { return RegionPlacement::IntSettingValue(kClusterPasses); }
 
 int32_t RegionObjectGeneration::GetClusterAttempts() {
-  const Setting* setting = FindGenerationSetting("iRegionGenClusterAttempts");
-  const int32_t tries = setting != nullptr ? setting->GetInt() : 10;
+  const int32_t tries = RegionPlacement::IntSettingValue(kClusterAttempts);
   return tries < 0 ? 0 : tries;
 }
 
-float RegionObjectGeneration::GetNoiseFactor() {
-  const Setting* setting = FindGenerationSetting("fRegionGenNoiseFactor");
-  return setting != nullptr ? setting->GetFloat() : 0.0f;
-}
+float RegionObjectGeneration::GetNoiseFactor() { return RegionPlacement::FloatSettingValue(kNoiseFactor); }
 
 float RegionObjectGeneration::SizeDelta(const QRNRegionObject* entry) {
   if (entry == nullptr) return 0.0f;

@@ -1,5 +1,6 @@
 #include "Mondrel/Regions/RegionPlacement.h"
 
+#include <bit>
 #include <cmath>
 #include <memory>
 
@@ -100,11 +101,22 @@ bool IsHugeRock(const QRNRegionObject& entry) {
   return (entry.GetFlags() & QRNRegionDataObjectsEditor::kFlagHugeRock) != 0;
 }
 
+constexpr GameSettingTableEntry kRandomnessType = IntGameSetting("iRegionGenRandomnessType", 0);
+constexpr GameSettingTableEntry kDensityPower = FloatGameSetting("fRegionObjectDensityPower", 1.0f);
+constexpr GameSettingTableEntry kTreeTrunkToFoliage = FloatGameSetting("fTreeTrunkToFoliageMultiplier", 10.0f);
+constexpr GameSettingTableEntry kTreeSinkPower = FloatGameSetting("fRegionGenTreeSinkPower", 3.0f);
+
+// The four land-texture match factors are listed for the data's settings;
+// placement weighs textures by the region's own entries.
 constexpr GameSettingTableEntry kRegionGenerationGameSettings[] = {
-    IntGameSetting("iRegionGenRandomnessType", 0),
-    FloatGameSetting("fRegionObjectDensityPower", 1.0f),
-    FloatGameSetting("fTreeTrunkToFoliageMultiplier", 10.0f),
-    FloatGameSetting("fRegionGenTreeSinkPower", 3.0f),
+    kDensityPower,
+    FloatGameSetting("fRegionGenTexGenMatch", 1.2f),
+    FloatGameSetting("fRegionGenTexGenNotMatch", 0.9f),
+    FloatGameSetting("fRegionGenTexPlacedMatch", 1.0f),
+    FloatGameSetting("fRegionGenTexPlacedNotMatch", 1.0f),
+    kRandomnessType,
+    kTreeTrunkToFoliage,
+    kTreeSinkPower,
 };
 static_assert(IsGameSettingTableSound(kRegionGenerationGameSettings));
 
@@ -121,27 +133,27 @@ QRNObjectCELL* RegionPlacement::GenerationCellAt(float x, float y) {
 
 std::span<const GameSettingTableEntry> RegionPlacement::GetGameSettings() { return kRegionGenerationGameSettings; }
 
-int32_t RegionPlacement::GetRandomnessType() {
-  const Setting* setting = FindGameSetting("iRegionGenRandomnessType");
-  return setting != nullptr ? setting->GetInt() : 0;
+float RegionPlacement::FloatSettingValue(const GameSettingTableEntry& entry) {
+  const Setting* setting = FindGameSetting(entry.name);
+  return setting != nullptr ? setting->GetFloat() : std::bit_cast<float>(entry.bits);
 }
 
-float RegionPlacement::GetDensityPower() {
-  const Setting* setting = FindGameSetting("fRegionObjectDensityPower");
-  return setting != nullptr ? setting->GetFloat() : 1.0f;
+int32_t RegionPlacement::IntSettingValue(const GameSettingTableEntry& entry) {
+  const Setting* setting = FindGameSetting(entry.name);
+  return setting != nullptr ? setting->GetInt() : static_cast<int32_t>(entry.bits);
 }
+
+int32_t RegionPlacement::GetRandomnessType() { return IntSettingValue(kRandomnessType); }
+
+float RegionPlacement::GetDensityPower() { return FloatSettingValue(kDensityPower); }
 
 float RegionPlacement::GetTreeTrunkToFoliageMultiplier() {
-  const Setting* setting = FindGameSetting("fTreeTrunkToFoliageMultiplier");
-  const float value = setting != nullptr ? setting->GetFloat() : 10.0f;
+  const float value = FloatSettingValue(kTreeTrunkToFoliage);
   // A value below 1 (or not a number) spaces trees by the default; the setting stays as the data gave it.
-  return value >= 1.0f ? value : 10.0f;
+  return value >= 1.0f ? value : std::bit_cast<float>(kTreeTrunkToFoliage.bits);
 }
 
-float RegionPlacement::GetTreeSinkPower() {
-  const Setting* setting = FindGameSetting("fRegionGenTreeSinkPower");
-  return setting != nullptr ? setting->GetFloat() : 3.0f;
-}
+float RegionPlacement::GetTreeSinkPower() { return FloatSettingValue(kTreeSinkPower); }
 
 // In closed form so that no value can keep a loop going (a loop of single
 // steps never ends on infinity and takes long on huge values).

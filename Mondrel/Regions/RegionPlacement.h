@@ -69,6 +69,10 @@ class RegionPlacement {
   static float WrapNoiseValue(float value);
 
   // The game settings read here, with their defaults; RegisterGameSettings registers them.
+  // A region game setting's value; the entry's default while the collection
+  // lacks it (before the start-up registration).
+  static float FloatSettingValue(const GameSettingTableEntry& entry);
+  static int32_t IntSettingValue(const GameSettingTableEntry& entry);
   static int32_t GetRandomnessType();
   static float GetDensityPower();
   // Below 1 the spacing uses 10; the setting itself is left as it is.

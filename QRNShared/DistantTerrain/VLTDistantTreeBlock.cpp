@@ -17,11 +17,17 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXCore/QXAssert.h"
 #include "QXMain/HalfFloat.h"
+#include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/SettingT.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/Shaders/QXDistantTreeShaderProperty.h"
 
 namespace {
+
+// Registered for the settings files; the editor keeps no per-cell cache of tree blocks.
+SettingT<INISettingCollection> uDistantTreeBlockCacheSizePerCell(uint32_t(1),
+                                                                 "uDistantTreeBlockCacheSizePerCell:TerrainManager");
 
 std::atomic<uint32_t> g_treeBlockDimension{0};
 

@@ -3,12 +3,23 @@
 #include "Platform/Win32/Win32Sync.h"
 #include "Platform/Win32/Win32Thread.h"
 #include "QRNShared/DistantTerrain/VLTTerrainBuildJob.h"
+#include "QXMain/MessageHandler.h"
 
 namespace {
 
 VLTTerrainBuildDispatcherThread* g_dispatcher = nullptr;
 
 }  // namespace
+
+void VLTTerrainBuildDispatcherThread::Initialize() {
+  static bool initialized = false;
+  if (initialized) return;
+  initialized = true;
+  if (g_dispatcher == nullptr) g_dispatcher = new VLTTerrainBuildDispatcherThread();
+  LogMessage("Terrain build dispatcher created.");
+}
+
+VLTTerrainBuildDispatcherThread* VLTTerrainBuildDispatcherThread::Find() { return g_dispatcher; }
 
 VLTTerrainBuildDispatcherThread& VLTTerrainBuildDispatcherThread::Get() {
   if (g_dispatcher == nullptr) g_dispatcher = new VLTTerrainBuildDispatcherThread();

@@ -42,6 +42,9 @@ Pref fTreeLoadDistance(25000.0f, "fTreeLoadDistance:TerrainManager");
 INI bDisplayCloudLOD(true, "bDisplayCloudLOD:TerrainManager");
 INI fCameraAboveMaxHeightThreshold(2048.0f, "fCameraAboveMaxHeightThreshold:TerrainManager");
 INI bKeepLowDetailTerrain(true, "bKeepLowDetailTerrain:TerrainManager");
+// The world map's fixed levels; the editor has no world map.
+INI uLockedTerrainLOD(uint32_t(32), "uLockedTerrainLOD:MapMenu");
+INI uLockedObjectMapLOD(uint32_t(16), "uLockedObjectMapLOD:MapMenu");
 
 
 constexpr uint32_t kDefaultGridsToLoad = 5;

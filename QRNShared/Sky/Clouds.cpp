@@ -1,5 +1,7 @@
 #include "QRNShared/Sky/Clouds.h"
 
+#include <bit>
+
 #include "Platform/Gamebryo/NiSourceTexture.h"
 #include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
 #include "QRNShared/QRNForms/World/QRNWeather.h"
@@ -38,6 +40,10 @@ bool IsDisabled(const QRNWeather* weather, uint32_t layer) {
 
 std::span<const GameSettingTableEntry> CloudGameSettings() { return kCloudGameSettings; }
 
+float Clouds::GetSpeedMax() {
+  return GameSettingFloat(kCloudGameSettings[0].name, std::bit_cast<float>(kCloudGameSettings[0].bits));
+}
+
 float Clouds::LayerSpeed(uint8_t speedByte, float maxSpeed) {
   return -maxSpeed + 2.0f * maxSpeed * static_cast<float>(speedByte) / 127.0f;
 }
@@ -73,8 +79,7 @@ void Clouds::Update(SkyFrame& frame) {
   }
   const bool skyShown = frame.m_mode == 2 || frame.m_mode == 3;
   if (skyShown) {
-    // Registered at start-up (0 before: the clouds stand still).
-    const float maxSpeed = GameSettingFloat("fWeatherCloudSpeedMax", 0.0f);
+    const float maxSpeed = GetSpeedMax();
     const int32_t weatherLayers = weather->GetCloudLayerCount();
     for (uint32_t i = 0; i < m_layerCount; ++i) {
       m_colors[i] = frame.m_cloudColors[i];

@@ -41,6 +41,9 @@ class Clouds : public SkyObject {
 
   // The drift of one axis per second at most M: -M + 2M x byte / 127.
   static float LayerSpeed(uint8_t speedByte, float maxSpeed);
+  // The layers' top speed: the registered "fWeatherCloudSpeedMax", or its
+  // default while the collection lacks it.
+  static float GetSpeedMax();
 
  private:
   NiPointer<NiGeometry> m_layers[kMaxLayers];

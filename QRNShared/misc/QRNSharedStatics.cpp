@@ -3,6 +3,7 @@
 #include "QRNShared/AI/AIProcedureRegistration.h"
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/AI/PackageCreator.h"
+#include "QRNShared/DistantTerrain/VLTTerrainBuildDispatcherThread.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshSettings.h"
 #include "QRNShared/Pathfinding/Pathing/GamePathingFactories.h"
 #include "QRNShared/QRNForms/Dialogue/DialogueSubtypeTable.h"
@@ -29,4 +30,6 @@ void RegisterQRNSharedStatics() {
   NavMeshSettings::Register();
   // The kinds of reference event callback a save may hold.
   RegisterEventCallbackFactories();
+  // The LOD build's dispatcher, without its thread until a build begins.
+  VLTTerrainBuildDispatcherThread::Initialize();
 }

@@ -94,7 +94,9 @@ TEST(FirstStartProgram, TheSettingsListEveryGameSettingOnceAndThePreferencesFile
                              "click|GameSetting|2\n"
                              "gone|GameSetting\n"
                              "close|" + main + "\n";
-  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  ASSERT_EQ(RunEditorWithScript(root, script, {}, root / "debug.txt"), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  // The LOD build's dispatcher is made once during start-up, without a build.
+  EXPECT_EQ(CountOccurrences(ReadWholeFile(root / "debug.txt"), "Terrain build dispatcher created."), 1u);
 
   // The same start-up registrations ran in this test program (RegisterStaticData).
   // The tree: each group's node holds the names of the types listed under it.
@@ -164,7 +166,12 @@ TEST(FirstStartProgram, TheSettingsListEveryGameSettingOnceAndThePreferencesFile
                                                        {"sMonthJanuary", "January"},
                                                        {"sArmorWeightLight", "Light"},
                                                        {"fMagicFogMaximumDistance", "500.000000"},
-                                                       {"fWeatherCloudSpeedMax", "0.100000"}};
+                                                       {"fWeatherCloudSpeedMax", "0.100000"},
+                                                       {"fRegionGenTexGenMatch", "1.200000"},
+                                                       {"fRegionGenTexGenNotMatch", "0.900000"},
+                                                       {"fRegionGenTexPlacedNotMatch", "1.000000"},
+                                                       {"iRegionGenClusterAttempts", "10"},
+                                                       {"fRegionGenTreeSinkPower", "3.000000"}};
   for (const auto& [name, value] : defaults) EXPECT_EQ(listed[name], value) << name;
   size_t topicSubtypes = 0;
   for (const std::string& name : listedNames) topicSubtypes += name.rfind("sTopicSubtypeText", 0) == 0 ? 1 : 0;
@@ -226,6 +233,17 @@ TEST(FirstStartProgram, TheSettingsListEveryGameSettingOnceAndThePreferencesFile
       {"display|fgamma", "1.0000"},
       {"water|iwaterreflectwidth", "512"},
       {"main|fskycellreffadedistance", "150000.0000"},
+      // The distant terrain's view distances and the heightmap colours (R,G,B).
+      {"terrainmanager|fblocklevel0distance", "20480.0000"},
+      {"terrainmanager|fblocklevel1distance", "32768.0000"},
+      {"terrainmanager|fblockmaximumdistance", "100000.0000"},
+      {"terrainmanager|ftreeloaddistance", "25000.0000"},
+      {"terrainmanager|fsplitdistancemult", "0.7500"},
+      {"heightmapeditor|rcolorscheme6", "255,128,192"},
+      {"heightmapeditor|rcolorschemebrush", "0,255,0"},
+      {"heightmapeditor|icolorschemeheight9", "65535"},
+      {"navmesh|fpointsize", "2.5000"},
+      {"navmesh|fcoversidehighalpha", "0.8000"},
   };
   for (const auto& [key, value] : samples) {
     const auto found = values.find(key);

@@ -327,3 +327,48 @@ TEST(GameUnitRegistrations, TheMagicUnitsRegisterTheirEightyThreeGameSettings) {
   };
   ExpectGameSettingDefaults(cases);
 }
+
+// The distant-terrain units' settings, each in its own collection only: the
+// view distances are saved per user with the preferences, the rest with the INI.
+TEST(GameUnitRegistrations, TheDistantTerrainUnitsRegisterTheirEighteenSettingsInTheirCollections) {
+  const INICase cases[] = {
+      {"iMinimumVerts4:General", false, Setting::kInt, 0},
+      {"iMinimumVerts8:General", false, Setting::kInt, 0},
+      {"iMinimumVerts16:General", false, Setting::kInt, 25},
+      {"fLODSnowThresholdAngle:Terrain", false, Setting::kFloat, 100.0f},
+      {"fHDLODSnowThresholdAngle:Terrain", false, Setting::kFloat, 87.0f},
+      {"uDistantTreeBlockCacheSizePerCell:TerrainManager", false, Setting::kUnsigned, 1},
+      {"bUseNewTerrainSystem:TerrainManager", false, Setting::kBool, 1},
+      {"bShowLODInEditor:TerrainManager", true, Setting::kBool, 0},
+      {"bDisplayCloudLOD:TerrainManager", false, Setting::kBool, 1},
+      {"fCameraAboveMaxHeightThreshold:TerrainManager", false, Setting::kFloat, 2048.0f},
+      {"fSplitDistanceMult:TerrainManager", true, Setting::kFloat, 0.75f},
+      {"fBlockLevel0Distance:TerrainManager", true, Setting::kFloat, 20480.0f},
+      {"fBlockLevel1Distance:TerrainManager", true, Setting::kFloat, 32768.0f},
+      {"fBlockMaximumDistance:TerrainManager", true, Setting::kFloat, 100000.0f},
+      {"fTreeLoadDistance:TerrainManager", true, Setting::kFloat, 25000.0f},
+      {"bKeepLowDetailTerrain:TerrainManager", false, Setting::kBool, 1},
+      {"uLockedTerrainLOD:MapMenu", false, Setting::kUnsigned, 32},
+      {"uLockedObjectMapLOD:MapMenu", false, Setting::kUnsigned, 16},
+  };
+  ExpectINISettings(cases);
+}
+
+// The navmesh check's, navmesh info map's and obstacle manager's INI settings.
+TEST(GameUnitRegistrations, TheNavMeshUnitsRegisterTheirINISettings) {
+  const INICase cases[] = {
+      {"uNavmeshTriangleCountWarnThreshold:NavMeshGeneration", false, Setting::kUnsigned, 3500},
+      {"uNavmeshTriangleCountInteriorWarnThreshold:NavMeshGeneration", false, Setting::kUnsigned, 5000},
+      {"bGlobalNavMeshCheck:NavMeshGeneration", false, Setting::kBool, 0},
+      {"bGlobalNavMeshCheckDeleteWarningTriangles:NavMeshGeneration", false, Setting::kBool, 0},
+      {"bFixNavmeshInfosOnLoad:Pathfinding", false, Setting::kBool, 0},
+      {"bUseTaskletsToRecomputeBounds:Pathfinding", false, Setting::kBool, 0},
+      {"bBackgroundNavmeshUpdate:Pathfinding", false, Setting::kBool, 1},
+      {"fObstacleUpdateDeltaWhenMoving:Pathfinding", false, Setting::kFloat, 1.0f},
+      {"fObstacleUpdateDeltaWhenUnknown:Pathfinding", false, Setting::kFloat, 5.0f},
+      {"bCutDoors:Pathfinding", false, Setting::kBool, 1},
+      {"fObstacleManagerMinHeight:Pathfinding", false, Setting::kFloat, 48.0f},
+      {"fObstacleManagerMinWidth:Pathfinding", false, Setting::kFloat, 16.0f},
+  };
+  ExpectINISettings(cases);
+}

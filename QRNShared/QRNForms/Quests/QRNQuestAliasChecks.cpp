@@ -123,7 +123,7 @@ void QRNQuest::GetAliasUseListText(char* buffer, uint32_t size, void* item, int 
     case 0:
       std::snprintf(buffer, size, "%s", quest != nullptr ? quest->GetFormEditorID() : "");
       return;
-    case 1: std::snprintf(buffer, size, "%s", alias->AsLocAlias() != nullptr ? "Loc" : "Ref"); return;
+    case 1: std::snprintf(buffer, size, "%s", alias->GetTypeName().c_str()); return;
     case 2: std::snprintf(buffer, size, "%s", name != nullptr ? name : ""); return;
     case 3:
       std::snprintf(buffer, size, "%s", (alias->GetFlags() & VLTBaseAlias::kFlagReservesTarget) != 0 ? "Y" : "N");

@@ -28,6 +28,12 @@ VLTLocAlias* VLTBaseAlias::AsLocAlias() {
   return GetAliasType() == VLTLocAlias::kAliasTypeTag ? static_cast<VLTLocAlias*>(this) : nullptr;
 }
 
+const QXFixedString& VLTBaseAlias::GetTypeName() const {
+  static const QXFixedString location("Loc");
+  static const QXFixedString reference("Ref");
+  return AsLocAlias() != nullptr ? location : reference;
+}
+
 VLTRefAlias* VLTBaseAlias::AsRefAlias() {
   return GetAliasType() == VLTRefAlias::kAliasTypeTag ? static_cast<VLTRefAlias*>(this) : nullptr;
 }
@@ -197,7 +203,7 @@ void VLTBaseAlias::GetListViewItemText(const QRNQuest* quest, uint32_t column, c
     case 0: std::snprintf(out, size, "%s", m_name.c_str() != nullptr ? m_name.c_str() : ""); return;
     case 1: std::snprintf(out, size, "%i", int(m_aliasID)); return;
     case 2: std::snprintf(out, size, "%s", (m_flags & kFlagOptional) != 0 ? "Y" : "N"); return;
-    case 3: std::snprintf(out, size, "%s", AsLocAlias() != nullptr ? "Loc" : "Ref"); return;
+    case 3: std::snprintf(out, size, "%s", GetTypeName().c_str()); return;
     case 4: GetFillText(quest, out, size); return;
     case 5: {
       auto letter = [&](uint32_t flag, const char* text) { return (m_flags & flag) != 0 ? text : ""; };

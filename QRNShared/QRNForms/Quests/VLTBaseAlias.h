@@ -111,6 +111,8 @@ class VLTBaseAlias {
   VLTRefAlias* AsRefAlias();
   const VLTLocAlias* AsLocAlias() const { return const_cast<VLTBaseAlias*>(this)->AsLocAlias(); }
   const VLTRefAlias* AsRefAlias() const { return const_cast<VLTBaseAlias*>(this)->AsRefAlias(); }
+  // The kind's type name: "Loc" for a location alias, "Ref" for a reference alias.
+  const QXFixedString& GetTypeName() const;
 
   const QXFixedString& GetName() const { return m_name; }
   // Names keep their case (a saved name comes back byte for byte).

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 
 #include "Platform/Gamebryo/NiAVObject.h"
@@ -19,6 +20,9 @@
 #include "Mondrel/Pathfinding/NavMeshRenderTestSupport.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QXPathfinding/QXNavmeshObstacle.h"
+#include "QXMain/INIPrefSettingCollection.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/Setting.h"
 #include "QXPathfinding/QXPathingDebugRenderer.h"
 #include "QXShader/Shaders/QXEffectShaderMaterial.h"
 #include "QXShader/Shaders/QXEffectShaderProperty.h"
@@ -347,3 +351,27 @@ TEST(NavMeshRender, ObstaclesShowAsTheirBoxesAndCompactingDropsTrailingSlots) {
 }
 
 }  // namespace
+
+// The drawing settings are the user's preferences, found only under the
+// section " NavMesh" with its leading blank.
+TEST(NavMeshRender, TheDrawingSettingsArePreferencesUnderTheBlankLedSection) {
+  const std::pair<const char*, float> cases[] = {
+      {"fPointSize: NavMesh", 2.5f},         {"fEdgeThickness: NavMesh", 10.0f},
+      {"fEdgeDistFromVert: NavMesh", 10.0f}, {"fLedgeBoxHalfHeight: NavMesh", 25.0f},
+      {"fTriangleLowAlpha: NavMesh", 0.2f},  {"fTriangleHighAlpha: NavMesh", 0.35f},
+      {"fTriangleFullAlpha: NavMesh", 0.7f}, {"fEdgeLowAlpha: NavMesh", 0.5f},
+      {"fEdgeHighAlpha: NavMesh", 0.75f},    {"fEdgeFullAlpha: NavMesh", 1.0f},
+      {"fCoverSideLowAlpha: NavMesh", 0.65f}, {"fCoverSideHighAlpha: NavMesh", 0.8f},
+      {"fObstacleAlpha: NavMesh", 0.5f},
+  };
+  for (const auto& [key, value] : cases) {
+    const Setting* setting = INIPrefSettingCollection::GetSingleton()->Find(key);
+    ASSERT_NE(setting, nullptr) << key;
+    EXPECT_EQ(std::bit_cast<uint32_t>(setting->GetFloat()), std::bit_cast<uint32_t>(value)) << key;
+    EXPECT_EQ(INISettingCollection::GetSingleton()->Find(key), nullptr) << key;
+    char section[64];
+    setting->GetSection(section, sizeof(section));
+    EXPECT_STREQ(section, " NavMesh") << key;
+  }
+  EXPECT_EQ(INIPrefSettingCollection::GetSingleton()->Find("fPointSize:NavMesh"), nullptr);
+}
