@@ -740,15 +740,15 @@ TEST(QXBehaviorNodeClassesTest, FieldsARecordInsideItsOwnerLacksTakeTheRecordsDe
   name "Look"
   bones [{3 90 0.2 false}]
 end
-object machine hkbStateMachine
-  name "Machine"
+object gait hkbStateMachine
+  name "Gait"
 end
-object manager QXIStateManagerModifier
-  name "Manager"
-  stateData [{@machine 7}]
+object tagger QXIStateManagerModifier
+  name "Tagger"
+  stateData [{@gait 7}]
 end
 root "a" @look
-root "b" @manager
+root "b" @tagger
 )";
   hkRootLevelContainer container;
   std::string error;
