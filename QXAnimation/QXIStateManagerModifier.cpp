@@ -6,6 +6,7 @@
 #include "Platform/Havok/hkbCharacter.h"
 #include "Platform/Havok/hkbContext.h"
 #include "Platform/Havok/hkbStateMachine.h"
+#include "QXAnimation/QXBehaviorNodeClasses.h"
 
 QXIStateManagerModifier::QXIStateManagerModifier() : m_myStateListener(new QXIStateManagerStateListener(this)) {
   m_userData |= 3;
@@ -22,15 +23,17 @@ void QXIStateManagerModifier::Read(hkxMemberReader& reader) {
   reader.Int32("iStateVar", m_iStateVar);
   m_stateData.clear();
   if (const hkx::Value* entries = reader.Get("stateData", hkx::kArray, hkx::kStruct)) {
+    const hkClass* record = &QXIStateManagerModifierQXiStateDataClass;
     for (const hkx::Value& entry : entries->m_elements) {
-      // Fields in the record's member order: pStateMachine, StateID, iStateToSetAs.
+      // Each field by its name; one the file's record lacks takes the record's default.
       QXiStateData data;
-      if (entry.m_elements.size() >= 3) {
-        if (entry.m_elements[0].m_type == hkx::kPointer && entry.m_elements[0].m_object != 0)
-          data.m_pStateMachine = reader.LinkTo<hkbGenerator>("stateData", entry.m_elements[0].m_object);
-        data.m_StateID = int32_t(entry.m_elements[1].m_int);
-        data.m_iStateToSetAs = int32_t(entry.m_elements[2].m_int);
-      }
+      const hkx::Value* machine = reader.Field(entry, record, "pStateMachine", hkx::kPointer);
+      if (machine != nullptr && machine->m_object != 0)
+        data.m_pStateMachine = reader.LinkTo<hkbGenerator>("stateData", machine->m_object);
+      if (const hkx::Value* v = reader.Field(entry, record, "StateID", hkx::kInt32)) data.m_StateID = int32_t(v->m_int);
+      if (const hkx::Value* v = reader.Field(entry, record, "iStateToSetAs", hkx::kInt32))
+        data.m_iStateToSetAs = int32_t(v->m_int);
+      if (reader.Failed()) break;
       m_stateData.push_back(data);
     }
   }

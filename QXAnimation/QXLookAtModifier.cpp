@@ -4,28 +4,30 @@
 
 #include "Platform/Havok/hkaPose.h"
 #include "Platform/Havok/hkbCharacter.h"
+#include "QXAnimation/QXBehaviorNodeClasses.h"
 #include "QXAnimation/QXLookAtModifierUtils.h"
 #include "QXAnimation/QXModifierRules.h"
 
 namespace {
 
-// The bone entries of an array-of-records member, fields in the record's
-// order: index, fwdAxisLS, limitAngleDegrees, onGain, offGain, enabled.
+// The bone entries of an array-of-records member, each field by its name;
+// a field the file's record lacks takes the bone record's default.
 void ReadLookAtBones(hkxMemberReader& reader, const char* name, std::vector<QXLookAtModifierBoneData>& out) {
   const hkx::Value* entries = reader.Get(name, hkx::kArray, hkx::kStruct);
   if (entries == nullptr) return;
   out.clear();
+  const hkClass* record = &QXLookAtModifierBoneDataClass;
   for (const hkx::Value& entry : entries->m_elements) {
     QXLookAtModifierBoneData bone;
-    const std::vector<hkx::Value>& f = entry.m_elements;
-    if (f.size() >= 6) {
-      bone.m_index = int16_t(f[0].m_int);
-      bone.m_fwdAxisLS = {f[1].m_real[0], f[1].m_real[1], f[1].m_real[2], f[1].m_real[3]};
-      bone.m_limitAngleDegrees = f[2].m_real[0];
-      bone.m_onGain = f[3].m_real[0];
-      bone.m_offGain = f[4].m_real[0];
-      bone.m_enabled = f[5].m_int != 0;
-    }
+    if (const hkx::Value* v = reader.Field(entry, record, "index", hkx::kInt16)) bone.m_index = int16_t(v->m_int);
+    if (const hkx::Value* v = reader.Field(entry, record, "fwdAxisLS", hkx::kVector4))
+      bone.m_fwdAxisLS = {v->m_real[0], v->m_real[1], v->m_real[2], v->m_real[3]};
+    if (const hkx::Value* v = reader.Field(entry, record, "limitAngleDegrees", hkx::kReal))
+      bone.m_limitAngleDegrees = v->m_real[0];
+    if (const hkx::Value* v = reader.Field(entry, record, "onGain", hkx::kReal)) bone.m_onGain = v->m_real[0];
+    if (const hkx::Value* v = reader.Field(entry, record, "offGain", hkx::kReal)) bone.m_offGain = v->m_real[0];
+    if (const hkx::Value* v = reader.Field(entry, record, "enabled", hkx::kBool)) bone.m_enabled = v->m_int != 0;
+    if (reader.Failed()) return;
     bone.Reset();
     out.push_back(bone);
   }

@@ -10,6 +10,8 @@ NiObject* QXBehaviorGraphExtraData::CreateObject() {
   return data;
 }
 
+QXBehaviorGraphExtraData::QXBehaviorGraphExtraData() : NiExtraData("BGED") {}
+
 QXBehaviorGraphExtraData::~QXBehaviorGraphExtraData() { m_kBehaviorGraphFile = NiFixedString(); }
 
 void QXBehaviorGraphExtraData::LoadBinary(NiStream& stream) {

@@ -12,7 +12,8 @@ class QXBehaviorGraphExtraData : public NiExtraData {
   // The model stream's create function: an item with the empty name.
   static NiObject* CreateObject();
 
-  QXBehaviorGraphExtraData() = default;
+  // Named "BGED", the name the graph's owner looks it up by.
+  QXBehaviorGraphExtraData();
   ~QXBehaviorGraphExtraData() override;
 
   // The graph's path (interned), or the null name.

@@ -23,6 +23,8 @@
 #include "QXShader/QXShaderPackageManager.h"
 #include "QXShader/QXVertexShader.h"
 
+const NiRTTI QXImagespaceShader::ms_RTTI("QXImagespaceShader", &QXShader::ms_RTTI);
+
 namespace {
 
 constexpr const char* kSource = "QXShader\\QXImagespaceShader";

@@ -28,6 +28,9 @@ class QXFile;
 
 class QXImagespaceShader : public QXShader, public ImageSpaceEffect {
  public:
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
+
   static constexpr int32_t kShaderType = 5;
   static constexpr uint32_t kTechniqueID = 0x4A801877u;
 

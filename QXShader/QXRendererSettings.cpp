@@ -3,6 +3,8 @@
 // their compiled defaults before any INI file is read. The settings a class
 // reads itself are registered in that class's unit.
 
+#include "QXShader/QXRendererSettings.h"
+
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/SettingT.h"
@@ -98,3 +100,5 @@ INI iRenderingThread2HWThread(int32_t(1), "iRenderingThread2HWThread:General");
 INI bCompileOnRender(true, "bCompileOnRender:Display");
 
 }  // namespace
+
+SettingT<INIPrefSettingCollection> fLightLODStartFade(0.0f, "fLightLODStartFade:Display");

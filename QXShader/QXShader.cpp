@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+const NiRTTI QXShader::ms_RTTI("QXShader", nullptr);
+
 namespace {
 
 // Direct3D blend factors of the kit's alpha-function numbers 0-10.

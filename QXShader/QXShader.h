@@ -16,6 +16,7 @@
 
 #include "Platform/D3D9/D3DX9Shader.h"
 #include "Platform/Gamebryo/NiPointer.h"
+#include "Platform/Gamebryo/NiRTTI.h"
 #include "Platform/Gamebryo/NiRefObject.h"
 #include "Platform/Gamebryo/NiSkinPartition.h"
 #include "QXShader/QXShaderProgramMap.h"
@@ -35,6 +36,9 @@ struct QXRenderPass;
 
 class QXShader : public NiRefObject {
  public:
+  static const NiRTTI ms_RTTI;
+  virtual const NiRTTI* GetRTTI() const { return &ms_RTTI; }
+
   // shaderType: the shader's own type number (not its table index).
   explicit QXShader(int32_t shaderType = 0) : m_iShaderType(shaderType) {}
 

@@ -32,7 +32,7 @@ const hkx::Value* hkxMemberReader::Get(const char* name, uint8_t type, uint8_t e
     if (index >= 0 && !m_record->GetDeclaredMember(index).IsSerialized()) return nullptr;
   }
   const hkx::Value* value = m_packfile.GetMember(m_object, name);
-  if (value == nullptr) return Default(name, type, elementType);
+  if (value == nullptr) return Default(m_record, name, type);
   const hkx::Class& cls = m_packfile.GetClassOf(m_object);
   const hkx::Member& member = cls.m_members[size_t(cls.FindMember(name))];
   if (member.m_type != type || member.m_elementType != elementType) {
@@ -40,6 +40,25 @@ const hkx::Value* hkxMemberReader::Get(const char* name, uint8_t type, uint8_t e
     return nullptr;
   }
   return value;
+}
+
+const hkx::Value* hkxMemberReader::Field(const hkx::Value& entry, const hkClass* record, const char* name,
+                                         uint8_t type, uint8_t elementType) {
+  if (record != nullptr) {
+    const int32_t index = record->FindDeclaredMember(name);
+    if (index >= 0 && !record->GetDeclaredMember(index).IsSerialized()) return nullptr;
+  }
+  const auto& classes = m_packfile.GetClasses();
+  if (entry.m_type != hkx::kStruct || entry.m_class < 0 || size_t(entry.m_class) >= classes.size()) return nullptr;
+  const hkx::Class& cls = classes[size_t(entry.m_class)];
+  const int found = cls.FindMember(name);
+  if (found < 0 || size_t(found) >= entry.m_elements.size()) return Default(record, name, type);
+  const hkx::Member& member = cls.m_members[size_t(found)];
+  if (member.m_type != type || member.m_elementType != elementType) {
+    Fail(cls.m_name + "." + name + " is a " + hkx::TypeName(member.m_type) + ", not a " + hkx::TypeName(type));
+    return nullptr;
+  }
+  return &entry.m_elements[size_t(found)];
 }
 
 namespace {
@@ -54,17 +73,16 @@ T Stored(const uint8_t* bytes) {
 
 }  // namespace
 
-const hkx::Value* hkxMemberReader::Default(const char* name, uint8_t type, uint8_t elementType) {
-  if (m_record == nullptr) return nullptr;
-  const int32_t index = m_record->FindDeclaredMember(name);
+const hkx::Value* hkxMemberReader::Default(const hkClass* record, const char* name, uint8_t type) {
+  if (record == nullptr) return nullptr;
+  const int32_t index = record->FindDeclaredMember(name);
   const void* stored = nullptr;
-  const int32_t entry = m_record->GetDefault(index, &stored);
+  const int32_t entry = record->GetDefault(index, &stored);
   if (index < 0 || entry == hkClass::kDefaultNone || entry < hkClass::kDefaultZero) return nullptr;
   m_default = hkx::Value();
-  m_default.m_type = type;
-  (void)elementType;  // an array's default is empty
+  m_default.m_type = type;  // an array's default is empty
   if (entry == hkClass::kDefaultZero) return &m_default;
-  const hkClassMember& member = m_record->GetDeclaredMember(index);
+  const hkClassMember& member = record->GetDeclaredMember(index);
   const hkClassMember::Type kind = member.GetType() == hkClassMember::TYPE_ENUM ? member.GetSubType() : member.GetType();
   const uint8_t* bytes = static_cast<const uint8_t*>(stored);
   switch (kind) {

@@ -38,6 +38,11 @@ class hkxMemberReader {
   // The member's value when it has the type, else its record default, else
   // null (a wrong type fails).
   const hkx::Value* Get(const char* name, uint8_t type, uint8_t elementType = 0);
+  // A field of a struct value (one element of a struct array) by name, when
+  // it has the type; a field the file's struct lacks takes the default of
+  // the struct's record (null record: none); a wrong type fails.
+  const hkx::Value* Field(const hkx::Value& entry, const hkClass* record, const char* name, uint8_t type,
+                          uint8_t elementType = 0);
   void String(const char* name, std::string& out);
   void Strings(const char* name, std::vector<std::string>& out);
   // The object a pointer member points at (index + 1), 0 for none; a pointer
@@ -102,7 +107,7 @@ class hkxMemberReader {
   }
   void FailLink(const char* name, uint32_t link);
   // The record's default of a member the file lacks, null for none.
-  const hkx::Value* Default(const char* name, uint8_t type, uint8_t elementType);
+  const hkx::Value* Default(const hkClass* record, const char* name, uint8_t type);
 
   const hkx::Packfile& m_packfile;
   uint32_t m_object;

@@ -21,6 +21,7 @@
 #include "QXShader/ImageSpaceData.h"
 #include "QXShader/QXFogProperty.h"
 #include "QXShader/QXLight.h"
+#include "QXShader/QXRendererSettings.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/ShadowSceneNode.h"
 
@@ -33,11 +34,6 @@ SettingT<INISettingCollection> fLightLODRange(500.0f, "fLightLODRange:Display");
 const float kUnderwaterFullDepthReciprocal = 1.0f / 1000.0f;
 constexpr float kInteriorFogFarLimit = 163840.0f;
 constexpr float kInteriorFogNearShare = 0.17f;
-
-float PreferenceFloat(const char* name, float fallback) {
-  const Setting* setting = INIPrefSettingCollection::GetSingleton()->Find(name);
-  return setting != nullptr ? setting->GetFloat() : fallback;
-}
 
 bool PreferenceBool(const char* name, bool fallback) {
   const Setting* setting = INIPrefSettingCollection::GetSingleton()->Find(name);
@@ -309,7 +305,7 @@ void Sky::UpdateColorsWeather() {
     PublishDirectionalAmbient();
   } else if (m_mode == 3) {
     if (m_currentWeather != nullptr) BlendWeatherDirectionalAmbient(blend, first, second);
-    const float start = PreferenceFloat("fLightLODStartFade:Display", 3500.0f);
+    const float start = fLightLODStartFade.GetFloat();
     SetLightFadeDistances(start, start + fLightLODRange.GetFloat());
   }
 }

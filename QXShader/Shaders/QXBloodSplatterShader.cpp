@@ -13,6 +13,8 @@
 #include "QXShader/Shaders/QXBloodSplatterShaderProperty.h"
 #include "QXShader/Shaders/QXKitDeclaration.h"
 
+const NiRTTI QXBloodSplatterShader::ms_RTTI("QXBloodSplatterShader", &QXShader::ms_RTTI);
+
 namespace {
 
 using namespace QXShaderStaging;

@@ -19,6 +19,9 @@ class QXFile;
 
 class QXBloodSplatterShader : public QXShader {
  public:
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
+
   static constexpr int32_t kShaderType = 4;
   static constexpr int32_t kPackageVersion = 1;
   static constexpr uint32_t kTechniqueSplatter = 0x4A801875u;

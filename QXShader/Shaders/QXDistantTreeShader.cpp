@@ -15,6 +15,8 @@
 #include "QXShader/Shaders/QXGrassShader.h"
 #include "QXShader/Shaders/QXKitDeclaration.h"
 
+const NiRTTI QXDistantTreeShader::ms_RTTI("QXDistantTreeShader", &QXShader::ms_RTTI);
+
 namespace {
 
 using namespace QXShaderStaging;

@@ -19,6 +19,9 @@ class QXFile;
 
 class QXDistantTreeShader : public QXShader {
  public:
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
+
   static constexpr int32_t kShaderType = 9;
   static constexpr int32_t kPackageVersion = 7;
   static constexpr uint32_t kColorTechnique = 0x4A80002Eu;

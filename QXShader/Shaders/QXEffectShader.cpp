@@ -33,6 +33,8 @@
 #include "QXShader/Shaders/QXShaderStaging.h"
 #include "QXShader/Shaders/QXTechniqueNameBuilder.h"
 
+const NiRTTI QXEffectShader::ms_RTTI("QXEffectShader", &QXShader::ms_RTTI);
+
 namespace {
 
 using namespace QXShaderStaging;

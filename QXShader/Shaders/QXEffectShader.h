@@ -22,6 +22,9 @@ class QXFile;
 
 class QXEffectShader : public QXShader {
  public:
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
+
   static constexpr uint32_t kFirstTechnique = 0x4000002Cu;
   static constexpr uint32_t kMaxBits = 0x7FFFFFFu;
   static constexpr int32_t kShaderType = 7;

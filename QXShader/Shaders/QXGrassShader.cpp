@@ -21,6 +21,8 @@
 #include "QXShader/Shaders/QXKitDeclaration.h"
 #include "QXShader/Shaders/QXLightingShaderMaterial.h"
 
+const NiRTTI QXGrassShader::ms_RTTI("QXGrassShader", &QXShader::ms_RTTI);
+
 namespace {
 
 using namespace QXShaderStaging;

@@ -18,6 +18,9 @@ class QXFile;
 
 class QXGrassShader : public QXShader {
  public:
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
+
   static constexpr int32_t kShaderType = 1;
   static constexpr int32_t kPackageVersion = 9;
   static constexpr uint32_t kShaderIndexCount = 9;

@@ -44,6 +44,8 @@
 #include "QXShader/Shaders/QXSimpleLitPasses.h"
 #include "QXShader/Shaders/QXTechniqueNameBuilder.h"
 
+const NiRTTI QXLightingShader::ms_RTTI("QXLightingShader", &QXShader::ms_RTTI);
+
 namespace {
 
 using namespace QXShaderStaging;

@@ -28,6 +28,9 @@ class NiTexture;
 
 class QXLightingShader : public QXShader {
  public:
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
+
   static constexpr uint32_t kFirstTechnique = 0x4800002Du;
   static constexpr uint32_t kTechniqueLimit = 0x2800000u;  // T below this
   static constexpr int32_t kShaderType = 6;

@@ -15,6 +15,8 @@
 #include "QXShader/Shaders/QXKitDeclaration.h"
 #include "QXShader/Shaders/QXParticleShaderProperty.h"
 
+const NiRTTI QXParticleShader::ms_RTTI("QXParticleShader", &QXShader::ms_RTTI);
+
 namespace {
 
 using namespace QXShaderStaging;

@@ -18,6 +18,9 @@ class QXFile;
 
 class QXParticleShader : public QXShader {
  public:
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
+
   static constexpr int32_t kShaderType = 10;
   static constexpr int32_t kPackageVersion = 7;
   static constexpr uint32_t kTechniqueCount = 6;

@@ -16,6 +16,8 @@
 #include "QXShader/Shaders/QXSkyShaderProperty.h"
 #include "QXShader/Shaders/QXWaterShader.h"
 
+const NiRTTI QXSkyShader::ms_RTTI("QXSkyShader", &QXShader::ms_RTTI);
+
 using namespace QXShaderStaging;
 
 namespace {

@@ -19,6 +19,9 @@ class NiCamera;
 
 class QXSkyShader : public QXShader {
  public:
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
+
   static constexpr int32_t kShaderType = 2;
   static constexpr int32_t kPackageVersion = 15;
   static constexpr uint32_t kShaderCount = 12;

@@ -34,6 +34,8 @@
 #include "QXShader/Shaders/QXSimpleLitPasses.h"
 #include "QXShader/Shaders/QXTechniqueNameBuilder.h"
 
+const NiRTTI QXUtilityShader::ms_RTTI("QXUtilityShader", &QXShader::ms_RTTI);
+
 using namespace QXShaderStaging;
 
 namespace {

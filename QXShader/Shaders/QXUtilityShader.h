@@ -22,6 +22,9 @@ class QXShadowLight;
 
 class QXUtilityShader : public QXShader {
  public:
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
+
   static constexpr uint32_t kFirstTechnique = 43;
   static constexpr uint32_t kMaxDescriptor = 0x3FFFFFFFu;
   static constexpr int32_t kShaderType = 8;

@@ -27,6 +27,8 @@
 #include "QXShader/Shaders/WaterNormalsData.h"
 #include "QXShader/Shaders/WaterReflectionData.h"
 
+const NiRTTI QXWaterShader::ms_RTTI("QXWaterShader", &QXShader::ms_RTTI);
+
 using namespace QXShaderStaging;
 
 namespace {

@@ -21,6 +21,9 @@ class QXFile;
 
 class QXWaterShader : public QXShader {
  public:
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
+
   static constexpr uint32_t kFirstTechnique = 0x4A800072u;
   static constexpr uint32_t kKeyLimit = 0x1800u;
   static constexpr uint32_t kSimpleTechnique = 0x4A80006Eu, kSimpleVcTechnique = 0x4A80006Fu,

@@ -74,6 +74,7 @@ const DefaultCase kDefaults[] = {
     {"bReportBadTangentSpace:Display", Where::kINI, 0},
     {"bEquippedTorchesCastShadows:Display", Where::kINI, 0},
     {"fLightLODDefaultStartFade:Display", Where::kINI, 1000.0},
+    {"fLightLODStartFade:Display", Where::kPreferences, 0.0},
     {"fLightLODRange:Display", Where::kINI, 500.0},
     {"fLightLODMinStartFade:Display", Where::kINI, 200.0},
     {"fLightLODMaxStartFade:Display", Where::kINI, 1200.0},

@@ -15,7 +15,9 @@
 #include "QXAnimation/QXCyclicBlendTransitionGenerator.h"
 #include "QXAnimation/QXDirectAtModifier.h"
 #include "QXAnimation/QXEventEveryNEventsModifier.h"
+#include "QXAnimation/QXIStateManagerModifier.h"
 #include "QXAnimation/QXLimbIKModifier.h"
+#include "QXAnimation/QXLookAtModifier.h"
 #include "QXAnimation/QXSynchronizedClipGenerator.h"
 #include "tests/QXAnimation/BehaviorCharacterTestSupport.h"
 #include "tools/Hkx/HkxBehaviorClasses.h"
@@ -723,6 +725,51 @@ root "d" @direct
   reader.String("SyncAnimPrefix", prefix);
   EXPECT_EQ(prefix, "kept") << "no default";
   EXPECT_FALSE(reader.Failed()) << error;
+}
+
+// Records read inside their owners (look-at bones, state-manager entries)
+// take each field by name; the fields the file's record lacks take the
+// record's defaults, and the others keep their places.
+TEST(QXBehaviorNodeClassesTest, FieldsARecordInsideItsOwnerLacksTakeTheRecordsDefaults) {
+  QXBehaviorNodeRegistration::Register();
+  std::string classes = Hkx::StudioBehaviorClassDescriptions();
+  for (const char* member : {"fwdAxisLS", "onGain"})
+    classes = Hkx::WithoutMember(classes, "QXLookAtModifierBoneData", member);
+  classes = Hkx::WithoutMember(classes, "QXIStateManagerModifierQXiStateData", "StateID");
+  const std::string objects = R"(object look QXLookAtModifier
+  name "Look"
+  bones [{3 90 0.2 false}]
+end
+object gait hkbStateMachine
+  name "Gait"
+end
+object tagger QXIStateManagerModifier
+  name "Tagger"
+  stateData [{@gait 7}]
+end
+root "a" @look
+root "b" @tagger
+)";
+  hkRootLevelContainer container;
+  std::string error;
+  ASSERT_TRUE(BehaviorCharacterTest::BuildFromDescription(classes, objects, container, error)) << error;
+  auto* look = dynamic_cast<QXLookAtModifier*>(container.GetObjects()[1]);
+  ASSERT_NE(look, nullptr);
+  ASSERT_EQ(look->m_bones.size(), 1u);
+  const QXLookAtModifierBoneData& bone = look->m_bones[0];
+  EXPECT_EQ(bone.m_index, 3);
+  EXPECT_EQ(bone.m_fwdAxisLS.y, 1.0f);
+  EXPECT_EQ(bone.m_currentFwdAxisLS.y, 1.0f) << "the run-time axis starts at the loaded one";
+  EXPECT_FLOAT_EQ(bone.m_limitAngleDegrees, 90.0f);
+  EXPECT_FLOAT_EQ(bone.m_onGain, 0.05f);
+  EXPECT_FLOAT_EQ(bone.m_offGain, 0.2f);
+  EXPECT_FALSE(bone.m_enabled);
+  auto* manager = dynamic_cast<QXIStateManagerModifier*>(container.GetObjects()[3]);
+  ASSERT_NE(manager, nullptr);
+  ASSERT_EQ(manager->m_stateData.size(), 1u);
+  EXPECT_EQ(manager->m_stateData[0].m_pStateMachine, container.GetObjects()[2]);
+  EXPECT_EQ(manager->m_stateData[0].m_StateID, 0);
+  EXPECT_EQ(manager->m_stateData[0].m_iStateToSetAs, 7);
 }
 
 TEST(QXBehaviorNodeClassesTest, RunTimeMembersAreNeitherReadFromFilesNorWritten) {

@@ -11,11 +11,18 @@
 #include "Platform/Gamebryo/NiCloningProcess.h"
 #include "Platform/Gamebryo/NiIntegerExtraData.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "QXMain/QXAnimInteractionMarker.h"
 #include "QXMain/QXBehaviorGraphExtraData.h"
+#include "QXMain/QXBoneLODExtraData.h"
+#include "QXMain/QXBoneMap.h"
+#include "QXMain/QXBound.h"
 #include "QXMain/QXFurnitureMarkerNode.h"
+#include "QXMain/QXInvMarker.h"
 #include "QXMain/QXMultiBound.h"
 #include "QXMain/QXMultiBoundSphere.h"
+#include "QXMain/QXNonUniformScaleExtraData.h"
 #include "QXMain/QXStream.h"
+#include "QXMain/QXWArray.h"
 #include "QXMain/QXXFlags.h"
 
 namespace {
@@ -37,8 +44,26 @@ class QXModelExtraDataTest : public ::testing::Test {
 };
 
 TEST_F(QXModelExtraDataTest, ObjectsBuiltInCodeHaveTheirDefaultNamesAndStreamObjectsNone) {
-  EXPECT_STREQ(QXXFlags().GetName().c_str(), "QXX");
-  EXPECT_STREQ(QXFurnitureMarkerNode().GetName().c_str(), "FRN");
+  const struct {
+    NiExtraDataPtr item;
+    const char* name;
+  } made[] = {{new QXXFlags, "QXX"},
+              {new QXFurnitureMarkerNode, "FRN"},
+              {new QXBehaviorGraphExtraData, "BGED"},
+              {new QXBound, "BBX"},
+              {new QXBoneMap, "BOM"},
+              {new QXNonUniformScaleExtraData, "QXNUScale"},
+              {new QXBoneLODExtraData, "QXBoneLOD"},
+              {new QXWArray, "QXW"},
+              {new QXInvMarker, "INV"},
+              {new QXAnimInteractionMarker, "INT"}};
+  for (const auto& m : made) {
+    EXPECT_STREQ(m.item->GetName().c_str(), m.name) << m.item->GetRTTI()->GetName();
+    // Attached to a node, it is found under its name.
+    NiNodePtr node = new NiNode;
+    node->AddExtraData(m.item);
+    EXPECT_EQ(node->FindExtraData(m.name), static_cast<NiExtraData*>(m.item)) << m.name;
+  }
   const char* types[] = {"QXXFlags", "QXFurnitureMarkerNode", "QXBehaviorGraphExtraData"};
   for (const char* type : types) {
     NiObjectPtr object = NiStream::CreateObjectByType(type);

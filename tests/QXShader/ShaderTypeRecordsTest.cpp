@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include "Platform/Gamebryo/NiCullingProcess.h"
 #include "Platform/Gamebryo/NiObject.h"
@@ -23,17 +24,28 @@
 #include "QXShader/QXOrderedNode.h"
 #include "QXShader/QXPSysLODModifier.h"
 #include "QXShader/QXPSysSimpleColorModifier.h"
+#include "QXShader/QXImagespaceShader.h"
+#include "QXShader/QXShader.h"
 #include "QXShader/QXShaderAccumulator.h"
 #include "QXShader/QXShaderProperty.h"
 #include "QXShader/QXTreeNode.h"
+#include "QXShader/Shaders/QXBloodSplatterShader.h"
+#include "QXShader/Shaders/QXDistantTreeShader.h"
 #include "QXShader/Shaders/QXDistantTreeShaderProperty.h"
+#include "QXShader/Shaders/QXEffectShader.h"
 #include "QXShader/Shaders/QXEffectShaderProperty.h"
+#include "QXShader/Shaders/QXGrassShader.h"
 #include "QXShader/Shaders/QXGrassShaderProperty.h"
+#include "QXShader/Shaders/QXLightingShader.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
+#include "QXShader/Shaders/QXParticleShader.h"
 #include "QXShader/Shaders/QXParticleShaderProperty.h"
 #include "QXShader/Shaders/QXShaderTextureSet.h"
+#include "QXShader/Shaders/QXSkyShader.h"
 #include "QXShader/Shaders/QXSkyShaderProperty.h"
 #include "QXShader/Shaders/QXTextureSet.h"
+#include "QXShader/Shaders/QXUtilityShader.h"
+#include "QXShader/Shaders/QXWaterShader.h"
 #include "QXShader/Shaders/QXWaterShaderProperty.h"
 #include "QXShader/ShadowSceneNode.h"
 
@@ -101,4 +113,27 @@ TEST(ShaderTypeRecords, NamesAreUniqueAndKindTestsFollowTheChain) {
   EXPECT_TRUE(QXShaderTextureSet::ms_RTTI.IsKindOf(&NiObject::ms_RTTI));
   EXPECT_FALSE(QXFadeNode::ms_RTTI.IsKindOf(&QXTreeNode::ms_RTTI));
   EXPECT_FALSE(QXWaterShaderProperty::ms_RTTI.IsKindOf(&QXLightingShaderProperty::ms_RTTI));
+}
+
+// The shaders' records: the shader record is a root of its own, and each
+// shader names it as its base.
+TEST(ShaderTypeRecords, TheShadersRecordsHangOffTheShaderRoot) {
+  EXPECT_STREQ(QXShader::ms_RTTI.GetName(), "QXShader");
+  EXPECT_EQ(QXShader::ms_RTTI.GetBaseRTTI(), nullptr);
+  const std::pair<const NiRTTI*, const char*> shaders[] = {
+      {&QXGrassShader::ms_RTTI, "QXGrassShader"},           {&QXLightingShader::ms_RTTI, "QXLightingShader"},
+      {&QXSkyShader::ms_RTTI, "QXSkyShader"},               {&QXEffectShader::ms_RTTI, "QXEffectShader"},
+      {&QXDistantTreeShader::ms_RTTI, "QXDistantTreeShader"}, {&QXWaterShader::ms_RTTI, "QXWaterShader"},
+      {&QXParticleShader::ms_RTTI, "QXParticleShader"},     {&QXUtilityShader::ms_RTTI, "QXUtilityShader"},
+      {&QXBloodSplatterShader::ms_RTTI, "QXBloodSplatterShader"}, {&QXImagespaceShader::ms_RTTI, "QXImagespaceShader"},
+  };
+  for (const auto& [record, name] : shaders) {
+    EXPECT_STREQ(record->GetName(), name);
+    EXPECT_EQ(record->GetBaseRTTI(), &QXShader::ms_RTTI) << name;
+    EXPECT_FALSE(record->IsKindOf(&NiObject::ms_RTTI)) << name;
+  }
+  // An object answers its own class's record.
+  NiPointer<QXShader> shader = new QXShader;
+  EXPECT_TRUE(NiIsExactKindOf(&QXShader::ms_RTTI, static_cast<QXShader*>(shader)));
+  EXPECT_EQ(NiDynamicCast<QXSkyShader>(static_cast<QXShader*>(shader)), nullptr);
 }

@@ -6,6 +6,8 @@
 #include "QRNShared/QRNForms/World/QRNWaterForm.h"
 #include "QRNShared/Sky/SkyTestSupport.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
+#include "QXShader/QXLight.h"
+#include "QXShader/QXRendererSettings.h"
 
 namespace {
 
@@ -145,6 +147,26 @@ TEST_F(SkyColors, EachModeGivesItsColoursFogAndBackground) {
   sky.Update(0.0f);
   EXPECT_FLOAT_EQ(sky.GetFogNear(), 34.0f);
   QRN::GetSingleton()->SetCurrentInteriorCell(nullptr);
+}
+
+// Outdoors the lights fade from the preferred start distance over the fade
+// range; at the preferred start of 0 they fade from the camera.
+TEST_F(SkyColors, OutdoorsTheLightFadeStartsAtThePreferredDistance) {
+  Sky& sky = MakeSky();
+  sky.SetClimate(m_climate, false);
+  sky.SetMode(3);
+  const float kept = fLightLODStartFade.GetFloat();
+  const struct {
+    float start, startSquared, endSquared;
+  } cases[] = {{800.0f, 640000.0f, 1690000.0f}, {0.0f, 0.0f, 250000.0f}};
+  for (const auto& c : cases) {
+    fLightLODStartFade.SetFloat(c.start);
+    sky.Update(0.0f);
+    EXPECT_EQ(QXLight::GetFadeStartSquared(), c.startSquared) << c.start;
+    EXPECT_EQ(QXLight::GetFadeEndSquared(), c.endSquared) << c.start;
+  }
+  fLightLODStartFade.SetFloat(kept);
+  Sky::SetLightFadeDistances(0.0f, 0.0f);
 }
 
 TEST_F(SkyColors, UnderWaterTheFogBlendsShallowToDeepByTheSurfaceHeight) {
