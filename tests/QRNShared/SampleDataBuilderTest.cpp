@@ -147,7 +147,7 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   // The shader packages: nine sections: the blood-splatter section (the first) is empty (counts
   // 0 and 0); the distant-tree section holds two vertex and two pixel programs, the grass section
   // seven of each; the particle section is empty; the sky section holds twelve of each, the
-  // effect section ten of each (the sky object's and the skinned decal's among them), the lighting section fourteen vertex and twenty-four pixel programs (the land's two and four, the face's two and eight, the distant land's four and four, the vertex-coloured plain two and the skinned tree's two vertex programs among them), the
+  // effect section ten of each (the sky object's and the skinned decal's among them), the lighting section sixteen vertex and twenty-eight pixel programs (the land's two and four, its blend towards the distant land's two and four, the face's two and eight, the distant land's four and four, the vertex-coloured plain two and the skinned tree's two vertex programs among them), the
   // utility section five of each (the local map's base-texture pass among them) and the water section (the last) twenty of each; and the
   // image-space shaders' records, the first FXAA's vertex program.
   const std::string shared = folder.Read(std::string("Data/") + SampleData::kSharedShaderPackage);
@@ -158,7 +158,7 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   EXPECT_NE(shared.find(std::string("\x07\0\0\0\x07\0\0\0QXVS", 12)), std::string::npos);
   EXPECT_NE(shared.find(std::string(8, '\0') + std::string("\x0C\0\0\0\x0C\0\0\0QXVS", 12)), std::string::npos);
   EXPECT_NE(shared.find(std::string("\x0A\0\0\0\x0A\0\0\0QXVS", 12)), std::string::npos);
-  EXPECT_NE(shared.find(std::string("\x0E\0\0\0\x18\0\0\0QXVS", 12)), std::string::npos);
+  EXPECT_NE(shared.find(std::string("\x10\0\0\0\x1C\0\0\0QXVS", 12)), std::string::npos);
   EXPECT_NE(shared.find(std::string("\x05\0\0\0\x05\0\0\0QXVS", 12)), std::string::npos);
   EXPECT_NE(shared.find(std::string("\x14\0\0\0\x14\0\0\0QXVS", 12)), std::string::npos);
   const std::string imageSpace = folder.Read(std::string("Data/") + SampleData::kImageSpaceShaderPackage);

@@ -213,3 +213,49 @@ TEST(SampleLightingData, EverySkyIndexAndWaterKeyCompilesFromTheSampleFx) {
     }
   }
 }
+
+namespace {
+
+// The technique IDs of the vertex and pixel records of a shared package's
+// section: each section is two counts, then the records (a vertex record
+// takes 48 bytes besides its code, a pixel record 90).
+void SectionTechniques(const std::vector<uint8_t>& shared, size_t section, std::set<uint32_t>* vertices,
+                       std::set<uint32_t>* pixels) {
+  size_t at = 0;
+  for (size_t k = 0; k <= section && at + 8 <= shared.size(); ++k) {
+    const uint32_t counts[2] = {Word(shared, at), Word(shared, at + 4)};
+    at += 8;
+    for (int kind = 0; kind < 2; ++kind) {
+      for (uint32_t i = 0; i < counts[kind] && at + 12 <= shared.size(); ++i) {
+        if (k == section) (kind == 0 ? vertices : pixels)->insert(Word(shared, at + 4));
+        at += (kind == 0 ? 48u : 90u) + Word(shared, at + 8);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+// The land drawn with its blend towards the distant land finds its programs
+// in the shared package's lighting section (the seventh) as the plain land
+// does: vertex colours, no light or the sun, with and without the shadow mask.
+TEST(SampleLightingData, TheLandsProgramsWithAndWithoutTheDistantLandBlendComeWithTheSampleData) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path data = folder.GetPath() / "Data";
+  const SampleData::Result result = SampleData::BuildSampleDataFolder(data.string());
+  ASSERT_TRUE(result.m_ok) << result.m_error;
+  std::set<uint32_t> vertices, pixels;
+  SectionTechniques(ReadFile(data / SampleData::kSharedShaderPackage), 6, &vertices, &pixels);
+  for (uint32_t feature : {8u, 19u}) {
+    for (uint32_t shadowMask : {0x0u, 0xC000u}) {
+      for (uint32_t lights = 0; lights < 2; ++lights) {
+        const uint32_t technique = (feature << 21) | 0x1u | shadowMask | (lights << 4);
+        EXPECT_EQ(vertices.count(QXLightingShader::GetVertexKey(technique)), 1u) << std::hex << technique;
+        EXPECT_EQ(pixels.count(QXLightingShader::GetPixelKey(technique)), 1u) << std::hex << technique;
+      }
+    }
+  }
+  // The blend's programs are its own.
+  EXPECT_NE(QXLightingShader::GetPixelKey((19u << 21) | 0x1u), QXLightingShader::GetPixelKey((8u << 21) | 0x1u));
+  EXPECT_NE(QXLightingShader::GetVertexKey((19u << 21) | 0x1u), QXLightingShader::GetVertexKey((8u << 21) | 0x1u));
+}

@@ -2058,6 +2058,8 @@ void SetUpSampleWaterType(const std::vector<std::unique_ptr<QRNForm>>& forms, QR
 
 // The lighting technique of the sample land: the landscape feature with vertex colours.
 constexpr uint32_t kLandTechnique = 0x1000001u;
+// With the blend towards the distant land: the LOD-blend landscape feature (19).
+constexpr uint32_t kLandLODBlendTechnique = (kLandTechnique & ~(0x3Fu << 21)) | (19u << 21);
 
 // An exterior cell of world at (gridX, gridY) with flat land at height 0 in
 // one vertex colour, quadrant 0 of it painted with grassTexture when given;
@@ -3810,26 +3812,29 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
   }
   // The land's techniques: the landscape material with vertex colours,
   // unlit by lights or lit by the sun, with and without the deferred
-  // shadow mask.
+  // shadow mask; and the same with the landscape's blend towards the
+  // distant land.
   {
     std::set<uint32_t> landVertexKeys;
-    for (uint32_t shadowMask : {0x0u, 0xC000u}) {
-      for (uint32_t lights = 0; lights < 2; ++lights) {
-        const uint32_t technique = kLandTechnique | shadowMask | (lights << 4);
-        FxpPack::Program pixel, vertex;
-        if (!CompileLightingProgram(TARNWICK_LIGHTING_FX, false, QXLightingShader::GetPixelKey(technique), &pixel,
-                                    &buildError)) {
-          result.m_error = "cannot build the lighting programs: " + buildError;
-          return result;
+    for (uint32_t land : {kLandTechnique, kLandLODBlendTechnique}) {
+      for (uint32_t shadowMask : {0x0u, 0xC000u}) {
+        for (uint32_t lights = 0; lights < 2; ++lights) {
+          const uint32_t technique = land | shadowMask | (lights << 4);
+          FxpPack::Program pixel, vertex;
+          if (!CompileLightingProgram(TARNWICK_LIGHTING_FX, false, QXLightingShader::GetPixelKey(technique), &pixel,
+                                      &buildError)) {
+            result.m_error = "cannot build the lighting programs: " + buildError;
+            return result;
+          }
+          sections[FxpPack::FindSection("Lighting")].push_back(pixel);
+          const uint32_t vertexKey = QXLightingShader::GetVertexKey(technique);
+          if (!landVertexKeys.insert(vertexKey).second) continue;
+          if (!CompileLightingProgram(TARNWICK_LIGHTING_FX, true, vertexKey, &vertex, &buildError)) {
+            result.m_error = "cannot build the lighting programs: " + buildError;
+            return result;
+          }
+          sections[FxpPack::FindSection("Lighting")].push_back(vertex);
         }
-        sections[FxpPack::FindSection("Lighting")].push_back(pixel);
-        const uint32_t vertexKey = QXLightingShader::GetVertexKey(technique);
-        if (!landVertexKeys.insert(vertexKey).second) continue;
-        if (!CompileLightingProgram(TARNWICK_LIGHTING_FX, true, vertexKey, &vertex, &buildError)) {
-          result.m_error = "cannot build the lighting programs: " + buildError;
-          return result;
-        }
-        sections[FxpPack::FindSection("Lighting")].push_back(vertex);
       }
     }
   }
