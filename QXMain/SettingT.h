@@ -7,18 +7,17 @@
 //
 // Each notes the source file of its definition (SettingSourceUnits.h).
 
-#include <source_location>
-
 #include "QXMain/Setting.h"
 #include "QXMain/SettingSourceUnits.h"
 
 template <class Collection>
 class SettingT : public Setting {
  public:
+  // file: the defining source file (the compiler's built-in, given as a
+  // default argument at the setting's definition).
   template <class Value>
-  SettingT(Value value, const char* name, std::source_location where = std::source_location::current())
-      : Setting(value, name) {
-    NoteSettingSourceUnit(this, where.file_name());
+  SettingT(Value value, const char* name, const char* file = __builtin_FILE()) : Setting(value, name) {
+    NoteSettingSourceUnit(this, file);
     Collection::GetSingleton()->Add(this);
   }
   ~SettingT() override {
