@@ -63,6 +63,7 @@ class ListViewState : public ControlState {
   int m_dragItem = -1;
   POINT m_dragStart{0, 0};
   bool m_isLeftDown = false;
+  Win32Internal::RowThumbDrag m_thumbDrag;
 };
 
 DWORD StyleOf(HWND window) { return (DWORD)GetWindowLongA(window, GWL_STYLE); }
@@ -299,6 +300,14 @@ int NextItem(HWND window, ListViewState& state, int start, UINT flags) {
 
 RowScroll ScrollOf(HWND window, const ListViewState& state) {
   return RowScroll{(int)state.m_items.size(), CountPerPage(window, state), state.m_top};
+}
+
+// The client area below the header, where the rows and their bar lie.
+RECT BarArea(HWND window) {
+  RECT client;
+  GetClientRect(window, &client);
+  client.top = HeaderHeight(window);
+  return client;
 }
 
 // Shows the rows from top on (kept in the rows' range).
@@ -642,6 +651,11 @@ LRESULT CALLBACK ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
   if (message == WM_NCCREATE) AttachControl<ListViewState>(window);
   ListViewState* state = ControlOf<ListViewState>(window);
   if (!state) return DefWindowProcA(window, message, wParam, lParam);
+  if (int top = 0; AnswerThumbDragMessage(window, message, wParam, lParam, ScrollOf(window, *state), BarArea(window),
+                                          state->m_thumbDrag, &top)) {
+    ScrollTo(window, *state, top);
+    return 0;
+  }
   switch (message) {
     case LVM_GETITEMCOUNT:
       return (LRESULT)state->m_items.size();
@@ -935,12 +949,11 @@ LRESULT CALLBACK ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_RBUTTONDOWN: {
       if (GetFocus() != window) SetFocus(window);
       POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      RECT client;
-      GetClientRect(window, &client);
-      client.top = HeaderHeight(window);
       int top = 0;
-      if (RowTopAfterBarPress(ScrollOf(window, *state), client, p, &top)) {
+      if (RowTopAfterBarPress(ScrollOf(window, *state), BarArea(window), p, &top,
+                              message == WM_LBUTTONDOWN ? &state->m_thumbDrag : nullptr)) {
         if (message == WM_LBUTTONDOWN) ScrollTo(window, *state, top);
+        if (state->m_thumbDrag.active) SetCapture(window);
         return 0;
       }
       if (message == WM_LBUTTONDOWN && p.y >= 0 && p.y < HeaderHeight(window)) {

@@ -29,9 +29,27 @@ int ClampRowTop(const RowScroll& scroll, int top);
 int RowTopAfterWheel(const RowScroll& scroll, WPARAM wParam);
 // The first row after a WM_VSCROLL code (SB_LINEUP ... SB_BOTTOM, SB_THUMBPOSITION/SB_THUMBTRACK at HIWORD).
 int RowTopAfterScrollCode(const RowScroll& scroll, WPARAM wParam);
+// A drag of the bar's thumb: the press's client y and the first row then.
+struct RowThumbDrag {
+  bool active = false;
+  int grabY = 0;
+  int grabTop = 0;
+};
+
 // A press at client point p: true when it is on the bar (then *top is the
-// first row after it: an arrow a row, the track above or below the thumb a page).
-bool RowTopAfterBarPress(const RowScroll& scroll, const RECT& client, POINT p, int* top);
+// first row after it: an arrow a row, the track above or below the thumb a
+// page; a press on the thumb keeps the row and begins *drag when given).
+bool RowTopAfterBarPress(const RowScroll& scroll, const RECT& client, POINT p, int* top,
+                         RowThumbDrag* drag = nullptr);
+// The first row while the thumb is dragged to client y: the rows the thumb's
+// travel stands for, from the row at the press.
+int RowTopAfterThumbDrag(const RowScroll& scroll, const RECT& client, const RowThumbDrag& drag, int y);
+// A row control's answer to the mouse while its thumb is dragged: a move with
+// the left button down drags (*top the first row after it); the button's
+// release, a move without it or the loss of the capture ends the drag.
+// False when no drag is on (the message is the control's own).
+bool AnswerThumbDragMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const RowScroll& scroll,
+                            const RECT& client, RowThumbDrag& drag, int* top);
 // The scroll info of the window's SB_VERT bar set to the rows (what the presenter draws).
 void PublishRowScroll(HWND window, const RowScroll& scroll);
 // A row control's answer to kWin32PublishRowScrollMessage (published), WM_MOUSEWHEEL and

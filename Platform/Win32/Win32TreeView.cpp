@@ -53,6 +53,7 @@ class TreeViewState : public ControlState {
   Node* m_dragCandidate = nullptr;
   POINT m_dragStart{0, 0};
   bool m_isLeftDown = false;
+  Win32Internal::RowThumbDrag m_thumbDrag;
   HWND m_editControl = nullptr;
   Node* m_editNode = nullptr;
   WNDPROC m_editProcedure = nullptr;
@@ -371,6 +372,12 @@ Node* NextItem(HWND window, TreeViewState& state, UINT flag, Node* node) {
   }
 }
 
+RECT ClientRectOf(HWND window) {
+  RECT client;
+  GetClientRect(window, &client);
+  return client;
+}
+
 RowScroll ScrollOf(HWND window, TreeViewState& state) {
   RECT client;
   GetClientRect(window, &client);
@@ -501,6 +508,11 @@ LRESULT CALLBACK TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
   if (message == WM_NCCREATE) AttachControl<TreeViewState>(window);
   TreeViewState* state = ControlOf<TreeViewState>(window);
   if (!state) return DefWindowProcA(window, message, wParam, lParam);
+  if (int top = 0; AnswerThumbDragMessage(window, message, wParam, lParam, ScrollOf(window, *state),
+                                          ClientRectOf(window), state->m_thumbDrag, &top)) {
+    ScrollTo(window, *state, top);
+    return 0;
+  }
   switch (message) {
     case TVM_INSERTITEMA:
       return (LRESULT)Insert(window, *state, (const TVINSERTSTRUCTA*)lParam);
@@ -716,11 +728,11 @@ LRESULT CALLBACK TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_RBUTTONDOWN: {
       if (GetFocus() != window) SetFocus(window);
       POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      RECT client;
-      GetClientRect(window, &client);
       int top = 0;
-      if (RowTopAfterBarPress(ScrollOf(window, *state), client, p, &top)) {
+      if (RowTopAfterBarPress(ScrollOf(window, *state), ClientRectOf(window), p, &top,
+                              message == WM_LBUTTONDOWN ? &state->m_thumbDrag : nullptr)) {
         if (message == WM_LBUTTONDOWN) ScrollTo(window, *state, top);
+        if (state->m_thumbDrag.active) SetCapture(window);
         return 0;
       }
       UINT flags;

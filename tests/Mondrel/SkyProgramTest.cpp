@@ -9,7 +9,7 @@
 // opens without a warning and OK leaves the weather unchanged. Turned up
 // at night the stars shine between the clouds and Pellun stands in the
 // north-east; the sky static's sheet takes the weather's Sky Statics
-// colour; turned west at 17:00 the sun's disc stands yellow.
+// colour; turned west at 17:00 the sun is a disc with the sky round it.
 
 #include <gtest/gtest.h>
 
@@ -41,17 +41,19 @@ std::string Mouse(const std::string& view, int message, int x, int y, int wParam
          std::to_string(wParam) + "\n";
 }
 
-// Shift held while the mouse moves down the view: the camera turns from the
-// top view up towards the horizon.
-std::string TiltCameraUp(const std::string& view) {
-  std::string steps = Mouse(view, 0x0200, 260, 300, 0) + "sleep|300\n";
+// Shift held while the mouse moves up the view from y to 160: the camera turns up.
+std::string TiltCameraUpFrom(const std::string& view, int y) {
+  std::string steps = Mouse(view, 0x0200, 260, y, 0) + "sleep|300\n";
   steps += Mouse(view, 0x0100, 0, 0, 16);  // WM_KEYDOWN, VK_SHIFT
   // A pause after each move, so that a busy machine turns the camera as far.
-  for (int y = 290; y >= 160; y -= 10) steps += Mouse(view, 0x0200, 260, y, 0) + "sleep|40\n";
+  for (y -= 10; y >= 160; y -= 10) steps += Mouse(view, 0x0200, 260, y, 0) + "sleep|40\n";
   steps += "sleep|500\n";
   steps += Mouse(view, 0x0101, 0, 0, 16);  // WM_KEYUP
   return steps + "sleep|300\n";
 }
+
+// From the top view up towards the horizon.
+std::string TiltCameraUp(const std::string& view) { return TiltCameraUpFrom(view, 300); }
 
 // Shift held while the mouse moves left: the camera turns from the north to the west.
 std::string TurnCameraWest(const std::string& view) {
@@ -73,6 +75,9 @@ std::string PageKeys(const std::string& view, int key) {
 std::string SetHour(const char* hour) {
   return std::string("settext|偏好|1000|") + hour + "\nclick|偏好|1477\nsleep|800\n";
 }
+
+// SampleWeather's sky, blue well above red.
+bool SkyBlue(const PixelProbe& probe) { return probe.red < 0x70 && probe.blue >= probe.red + 0x60; }
 
 bool Grey(const PixelProbe& probe) {
   return std::abs(probe.red - probe.green) <= 4 && std::abs(probe.green - probe.blue) <= 4;
@@ -193,20 +198,23 @@ TEST(SkyProgram, TheSampleExteriorShowsItsWeathersSkyAndWaterFogTheToggleTurnsIt
   const auto count = std::count_if(zenith.begin(), zenith.end(), white);
   EXPECT_GT(count, 0);
   EXPECT_EQ(std::count_if(noon.begin(), noon.begin() + 11, white), 0);  // the sky at the horizon is bluer
+  // The sun stands overhead at noon, its quad filling this view: only its
+  // disc adds light, so the sky's blue shows round it between the clouds.
+  EXPECT_GE(std::count_if(zenith.begin(), zenith.end(), SkyBlue), (long)zenith.size() / 2) << count;
   // Up in the morning, west of the sun, the clouds are puffs with the sky's
   // blue between them: the four layers let the dome through where their texture is clear.
   const std::vector<PixelProbe> morning = ReadPixelProbes(root / "morning", SkyProbePoints());
   ASSERT_EQ(morning.size(), noon.size());
-  int westPoints = 0, skyBlue = 0, cloudWhite = 0;
+  int westPoints = 0, westBlue = 0, cloudWhite = 0;
   for (const PixelProbe& probe : morning) {
     if (probe.x > 210) continue;
     ++westPoints;
-    if (probe.red < 0x70 && probe.blue >= probe.red + 0x60) ++skyBlue;
+    if (SkyBlue(probe)) ++westBlue;
     if (probe.red >= 0xE0 && probe.green >= 0xE0 && probe.blue >= 0xE0) ++cloudWhite;
   }
   EXPECT_EQ(westPoints, 80);
-  EXPECT_GE(skyBlue, westPoints / 2) << cloudWhite;
-  EXPECT_GT(cloudWhite, 0) << skyBlue;
+  EXPECT_GE(westBlue, westPoints / 2) << cloudWhite;
+  EXPECT_GT(cloudWhite, 0) << westBlue;
   // Under the water the view below the horizon, cloud band and land above
   // water, is the water type's fog; the sky dome above it stays, as a
   // surface below height 0 gives no depth.
@@ -345,23 +353,12 @@ TEST(SkyProgram, TheNightShowsStarsAndPellunAndTheSkyStaticTakesTheWeathersSkySt
 
 namespace {
 
-// Just above the western horizon, over the water of the cells around the exterior.
-std::vector<std::pair<int, int>> WesternPoints() {
-  std::vector<std::pair<int, int>> points;
-  for (int y = 100; y <= 130; y += 15) {
-    for (int x = 60; x <= 460; x += 80) points.emplace_back(x, y);
-  }
-  return points;
-}
-
-// The sun's yellow added to the sky: red and green full, blue well below them.
-bool Yellow(const PixelProbe& probe) {
-  return probe.red >= 0xF0 && probe.green >= 0xF0 && probe.blue + 0x20 <= probe.red;
-}
+// The sun's light added to the sky: red and green full.
+bool SunLit(const PixelProbe& probe) { return probe.red >= 0xF0 && probe.green >= 0xF0; }
 
 }  // namespace
 
-TEST(SkyProgram, TheAfternoonSunStandsYellowInTheWestAndNotAtNoon) {
+TEST(SkyProgram, TheAfternoonSunIsADiscInTheWestWithTheSkyRoundItAndNotAtNoon) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
@@ -373,26 +370,40 @@ TEST(SkyProgram, TheAfternoonSunStandsYellowInTheWestAndNotAtNoon) {
                              "notify|单元视野|1155|-3|0\n"
                              "wait|" + view + "\n"
                              "sleep|800\n" +
-                             TiltCameraUp(view) + TurnCameraWest(view) +
+                             TiltCameraUp(view) + TurnCameraWest(view) + TiltCameraUpFrom(view, 200) +
                              "command|" + view + "|293\n"
                              "wait|偏好\n" +
-                             SetHour("17") + PixelProbesStep(view, WesternPoints(), root / "afternoon") +
-                             SetHour("12") + PixelProbesStep(view, WesternPoints(), root / "noon") +
+                             SetHour("17") + PixelProbesStep(view, SkyProbePoints(), root / "afternoon") +
+                             SetHour("12") + PixelProbesStep(view, SkyProbePoints(), root / "noon") +
                              "close|偏好\n"
                              "gone|偏好\n"
                              "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
-  // At 17:00 the sun stands low in the west, its disc SampleWeather's sun
-  // colour (255, 240, 0) on its yellow texture, added to the sky behind it
-  // above the water line (the water surface in front of it hides its lower
-  // part): yellow; at noon it stands overhead, out of this view.
-  const std::vector<PixelProbe> afternoon = ReadPixelProbes(root / "afternoon", WesternPoints());
-  const std::vector<PixelProbe> noon = ReadPixelProbes(root / "noon", WesternPoints());
-  ASSERT_EQ(afternoon.size(), WesternPoints().size());
+  // At 17:00 the sun stands in the west about 30 degrees up, at the upper
+  // left of this view: its disc adds SampleWeather's sun colour (255, 240, 0)
+  // on its yellow texture to the sky, full red and green. Its quad adds
+  // nothing outside the disc, so the lower half of the view keeps the sky's
+  // blue. At noon the sun stands overhead, out of this view.
+  const std::vector<PixelProbe> afternoon = ReadPixelProbes(root / "afternoon", SkyProbePoints());
+  const std::vector<PixelProbe> noon = ReadPixelProbes(root / "noon", SkyProbePoints());
+  ASSERT_EQ(afternoon.size(), SkyProbePoints().size());
   ASSERT_EQ(noon.size(), afternoon.size());
+  int discPoints = 0, lowerPoints = 0;
   for (size_t i = 0; i < afternoon.size(); ++i) {
-    EXPECT_TRUE(Yellow(afternoon[i])) << afternoon[i].x << ", " << afternoon[i].y << ": " << afternoon[i].red << " "
-                                      << afternoon[i].green << " " << afternoon[i].blue;
-    EXPECT_FALSE(Yellow(noon[i])) << noon[i].x << ", " << noon[i].y;
+    const PixelProbe& probe = afternoon[i];
+    const std::string where = std::to_string(probe.x) + ", " + std::to_string(probe.y) + ": " +
+                              std::to_string(probe.red) + " " + std::to_string(probe.green) + " " +
+                              std::to_string(probe.blue);
+    if (probe.x >= 110 && probe.x <= 210 && probe.y <= 85) {
+      ++discPoints;
+      EXPECT_TRUE(SunLit(probe)) << where;
+      EXPECT_FALSE(SunLit(noon[i])) << noon[i].x << ", " << noon[i].y;
+    }
+    if (probe.y >= 165) {
+      ++lowerPoints;
+      EXPECT_TRUE(SkyBlue(probe)) << where;
+    }
   }
+  EXPECT_EQ(discPoints, 15);
+  EXPECT_EQ(lowerPoints, 88);
 }

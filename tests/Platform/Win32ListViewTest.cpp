@@ -615,6 +615,55 @@ int TopRow(HWND control, bool isTree) {
 
 }  // namespace
 
+// Twenty rows in a list of five or a tree of six: the bar's thumb, pressed,
+// follows the mouse (held by the capture even past the control) from the
+// first row to the last page and back, stays under the mouse where it is
+// let go, and lets go on the release.
+TEST_F(ControlTest, TheBarsThumbDragsTheRowsWithTheMouseAndLetsGoOnTheRelease) {
+  for (const bool isTree : {false, true}) {
+    SCOPED_TRACE(isTree ? "tree" : "list");
+    HWND control = isTree ? CreateWindowExA(0, WC_TREEVIEWA, "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 6 * 16 + 8, m_host,
+                                            (HMENU)101, nullptr, nullptr)
+                          : MakeListView(m_host);
+    for (int i = 0; i < 20; ++i) {
+      const std::string name = "row " + std::to_string(i);
+      if (isTree)
+        AddNode(control, TVI_ROOT, name.c_str(), i);
+      else
+        AddItem(control, name.c_str(), i);
+    }
+    const int last = 20 - (isTree ? 6 : 5);
+    RECT client;
+    GetClientRect(control, &client);
+    const int barX = client.right - 8, grab = (isTree ? 0 : 24) + 16 + 3;  // just below the up arrow: the thumb
+    const auto move = [&](int y, WPARAM buttons = MK_LBUTTON) {
+      SendMessageA(control, WM_MOUSEMOVE, buttons, MAKELPARAM(barX, y));
+      return TopRow(control, isTree);
+    };
+    SendMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(barX, grab));
+    EXPECT_EQ(TopRow(control, isTree), 0);  // the press on the thumb itself scrolls nothing
+    EXPECT_EQ(GetCapture(), control);
+    const int few = move(grab + 8);
+    EXPECT_GT(few, 0);
+    const int more = move(grab + 24);
+    EXPECT_GT(more, few);
+    EXPECT_LT(more, last);
+    EXPECT_EQ(move(client.bottom + 200), last);
+    EXPECT_EQ(move(grab), 0);
+    EXPECT_EQ(move(-200), 0);
+    EXPECT_EQ(move(grab + 24), more);
+    SendMessageA(control, WM_LBUTTONUP, 0, MAKELPARAM(barX, grab + 24));
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(move(grab + 40), more);  // let go: a move no longer drags
+    // The thumb stays under the mouse: a press there is on the thumb again, not a page.
+    SendMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(barX, grab + 24));
+    EXPECT_EQ(TopRow(control, isTree), more);
+    EXPECT_EQ(move(grab + 24, 0), more);  // a move without the button ends the drag
+    EXPECT_EQ(move(client.bottom + 200), more);
+    DestroyWindow(control);
+  }
+}
+
 // Twenty rows in a view of five (list) or six (tree): the wheel, WM_VSCROLL
 // and presses on the bar at the right scroll by rows and pages and stop at
 // the first row and at the row that shows the last page whole; a press left

@@ -3763,12 +3763,6 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
     const uint32_t colour = landColours[i];
     if (!WriteLooseFile(folder, kDefaultLandTextures[i], MippedTexture(colour, colour), result)) return result;
   }
-  // A yellow sun and a pale glare.
-  const uint32_t climateColours[] = {0xFFFFD040u, 0xFFFFF4C8u};
-  for (size_t i = 0; i < std::size(kDefaultClimateTextures); ++i) {
-    const uint32_t colour = climateColours[i];
-    if (!WriteLooseFile(folder, kDefaultClimateTextures[i], MippedTexture(colour, colour), result)) return result;
-  }
 
   // The shader packages. The shared package's lighting section holds the
   // programs of the plain lit technique with 0 to 7 point lights, its effect

@@ -58,6 +58,23 @@ std::string CloudTexture() {
   });
 }
 
+// The sun (the file the built-in default climate names too): a yellow disc
+// in the middle of its quad, about a seventh of the quad across with a soft
+// rim, clear round it, so that only the disc adds its light to the sky (the
+// quad, 850 units across 400 units away, fills the view looking up at noon).
+std::string SunTexture() {
+  return PatternTexture(64, [](float u, float v) { return WithAlpha(0xFFE040u, (0.14f - FromMiddle(u, v)) * 25.0f); });
+}
+
+// The sun's glare: a pale halo fading from the middle of its quad to clear
+// at half its side, so that a shown glare lights the sky about the sun only.
+std::string SunGlareTexture() {
+  return PatternTexture(32, [](float u, float v) {
+    const float fade = std::max(0.0f, 1.0f - FromMiddle(u, v));
+    return WithAlpha(0xFFF0B0u, 0.6f * fade * fade);
+  });
+}
+
 NiPointer<NiTriShape> SkyGeometry(const char* name, NiTriShapeData* data, uint32_t objectType) {
   NiPointer<NiTriShape> shape = new NiTriShape(data);
   shape->SetName(name);
@@ -257,8 +274,8 @@ std::vector<std::pair<std::string, std::string>> SampleSkyFiles(const TextureWri
       {"Meshes/Sky/SampleAurora.nif", AuroraModel()},
       {"Meshes/Sky/Stars.nif", StarsModel()},
       {"Meshes/Sky/SampleSkyStatic.nif", SkyStaticModel()},
-      {"Textures/Sky/Sun.dds", texture(0xFFFFE040u, 0xFFFFE040u)},
-      {"Textures/Sky/SunGlare.dds", texture(0xFFFFF0B0u, 0xFFFFF0B0u)},
+      {"Textures/Sky/Sun.dds", SunTexture()},
+      {"Textures/Sky/SunGlare.dds", SunGlareTexture()},
       {"Textures/Sky/MoonShadow.dds", texture(0xFF101018u, 0xFF101018u)},
       {"Textures/Sky/SampleClouds.dds", CloudTexture()},
   };
