@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -277,4 +278,43 @@ TEST(BatchSwitchesProgram, FacialAnimationMenuAsksAndWritesTheLipFiles) {
             std::string::npos)
       << boxes;
   ExpectSampleLip(root);
+}
+
+TEST(BatchSwitchesProgram, TheDialogueMenuExportAsksThenWritesTheRowsOfTheVoiceTypesThatCanSpeak) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  std::ofstream(root / "dialogueExport.txt") << "old";
+  const std::string& main = kMainWindowCaption;
+  // OK to the export's box, Yes to replacing the older file.
+  const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadMasterScript() +
+                             "command|" + main + "|40959\n"
+                             "sleep|1500\n"
+                             "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string boxes = ReadWholeFile(root / "boxes.txt");
+  EXPECT_NE(boxes.find("Export Dialogue|Dialogue export will be saved to:"), std::string::npos) << boxes;
+  EXPECT_NE(boxes.find("Dialogue export file already exists.  Overwrite?"), std::string::npos) << boxes;
+  const std::string text = ReadWholeFile(root / "dialogueExport.txt");
+  EXPECT_EQ(text.find("old"), std::string::npos);
+  std::vector<std::string> rows;
+  for (const std::string& line : SplitWrittenLines(text)) {
+    std::vector<std::string> fields;
+    std::istringstream row(line);
+    for (std::string field; std::getline(row, field, '\t');) fields.push_back(field);
+    if (fields.size() >= 13) rows.push_back(fields[11] + " " + fields[12] + " " + fields[4] + " " + fields[1]);
+  }
+  // The info whose condition names the sample NPC speaks with its voice; the
+  // speaker's info names the speaker; the sample voice takes no default
+  // dialogue, so the infos without a speaker condition get no rows.
+  const std::vector<std::string> expected = {"TOPICINFO RESPONSE INDEX VOICE TYPE NPCID",
+                                             "FormID 0000083E 1 SampleVTYP --", "FormID 0000083E 2 SampleVTYP --",
+                                             "FormID 0000083F 1 SampleVTYP SampleNPC"};
+  EXPECT_EQ(rows, expected) << text;
+  EXPECT_NE(text.find("\tGetIsID == 1\t--\tSampleVTYP\tSampleQUST\t"), std::string::npos) << text;
+  const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_NE(warnings.find("DIALOGUE: Info 00000840 under Topic 'Hello' (0000083D) in quest 'SampleQUST' (0000084D) "
+                          "cannot be said by any voice types."),
+            std::string::npos)
+      << warnings;
 }

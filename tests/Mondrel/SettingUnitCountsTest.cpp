@@ -58,7 +58,8 @@ const UnitCount kUnits[] = {
     {"QRNShared/misc/StringTable.cpp", kINI, {0, 18, 0, 0, 0, 0}, 3},
     // The editor shell.
     {"Mondrel/misc/Startup/EditorShellSettings.cpp", kINI, {2, 0, 29, 0, 2, 0}, 1},
-    {"Mondrel/misc/Startup/EditorShellSettings.cpp", kPref, {0, 0, 30, 0, 0, 0}, 1},
+    {"Mondrel/misc/Startup/EditorShellSettings.cpp", kPref, {0, 0, 29, 0, 0, 0}, 1},
+    {"Mondrel/misc/Exports/DialogueExportManager.cpp", kPref, {0, 0, 1, 0, 0, 0}, 0},
     {"QRNShared/misc/VLTGrassManager.cpp", kINI, {0, 0, 11, 0, 0, 0}, 3},
     {"QRNShared/misc/VLTGrassManager.cpp", kPref, {0, 0, 3, 0, 0, 0}, 0},
     {"QXAudio/QXAudioSettings.cpp", kINI, {0, 0, 9, 0, 0, 0}, 1},

@@ -1,21 +1,21 @@
 #include "Mondrel/QRNForms/Dialogue/DialogueFullExport.h"
 
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/Exports/DialogueExportManager.h"
 #include "Mondrel/misc/Exports/DialogueVoiceTypeFilter.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Character/VLTVoiceType.h"
-#include "QRNShared/QRNForms/Dialogue/ConditionScratchReference.h"
 #include "QRNShared/QRNForms/Dialogue/DialogueExportStream.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
-#include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 #include "QXSystem/QXFile.h"
@@ -23,9 +23,6 @@
 namespace {
 
 constexpr int kFullExportStatusPart = 0;
-constexpr uint32_t kPlayerVoiceFirst = 14;  // default objects 14 to 17: the player's four voices
-constexpr uint32_t kPlayerVoiceLast = 17;
-constexpr uint32_t kPlayerNPCFormID = 0x7;
 
 // The export file: every write goes to the file, a short one is remembered.
 class FileStream : public DialogueExportStream {
@@ -41,38 +38,20 @@ class FileStream : public DialogueExportStream {
   QXFile* m_file;
 };
 
-// An actor speaking with another voice type for the object's lifetime; with
-// withSex also of the voice type's sex.
+// An actor speaking with another voice type for the object's lifetime.
 class VoiceTypeOverride {
  public:
-  VoiceTypeOverride(QRNActorBase* actor, VLTVoiceType* voiceType, bool withSex = false)
-      : m_actor(actor),
-        m_own(actor->GetVoiceType()),
-        m_female((actor->GetActorBaseFlags() & QRNActorBaseData::kFemale) != 0) {
+  VoiceTypeOverride(QRNActorBase* actor, VLTVoiceType* voiceType) : m_actor(actor), m_own(actor->GetVoiceType()) {
     m_actor->QRNActorBaseData::SetVoiceType(voiceType);
-    if (withSex) m_actor->SetFlag(QRNActorBaseData::kFemale, voiceType->IsFemale());
   }
-  ~VoiceTypeOverride() {
-    m_actor->QRNActorBaseData::SetVoiceType(m_own);
-    m_actor->SetFlag(QRNActorBaseData::kFemale, m_female);
-  }
+  ~VoiceTypeOverride() { m_actor->QRNActorBaseData::SetVoiceType(m_own); }
   VoiceTypeOverride(const VoiceTypeOverride&) = delete;
   VoiceTypeOverride& operator=(const VoiceTypeOverride&) = delete;
 
  private:
   QRNActorBase* m_actor;
   QRNForm* m_own;
-  bool m_female;
 };
-
-bool IsPlayerVoice(const VLTVoiceType* voiceType) {
-  if (!VLTDefaultObjectManager::HasSingleton()) return false;
-  const VLTDefaultObjectManager* objects = VLTDefaultObjectManager::GetSingleton();
-  for (uint32_t index = kPlayerVoiceFirst; index <= kPlayerVoiceLast; ++index) {
-    if (objects->GetDefaultObject(index) == voiceType) return true;
-  }
-  return false;
-}
 
 // "dialogueExport<quest or actor>.txt", or "dialogueExport.txt" for all.
 std::string ExportFileName(QRNForm* questFilter, QRNForm* actorFilter) {
@@ -134,9 +113,9 @@ bool DialogueFullExport::ExportDialogue(QRNForm* questFilter, QRNForm* actorFilt
                                         bool interactive) {
   if (counter != nullptr) *counter = 0;
   if (!interactive) {
-    DialogueVoiceTypeFilter::Get().Prepare();
+    DialogueExportManager::Get().Prepare();
     const bool result = ExportTopics(questFilter, actorFilter, nullptr, counter, false);
-    DialogueVoiceTypeFilter::Get().Release();
+    DialogueExportManager::Get().Clear();
     return result;
   }
   std::string path;
@@ -158,10 +137,10 @@ bool DialogueFullExport::WriteExportFile(const std::string& path, QRNForm* quest
   FileStream stream(&file);
   stream.Write(kHeader, uint32_t(std::strlen(kHeader)));
   if (stream.HasFailed()) return false;
-  DialogueVoiceTypeFilter::Get().Prepare();
+  DialogueExportManager::Get().Prepare();
   const bool result = ExportTopics(questFilter, actorFilter, &stream, counter, true);
+  DialogueExportManager::Get().Clear();
   SetStatusBarText(kFullExportStatusPart, "Exporting topics...Done!");
-  DialogueVoiceTypeFilter::Get().Release();
   return result;
 }
 
@@ -174,53 +153,50 @@ bool DialogueFullExport::ExportTopicDialogueRows(QRNTopic* topic, QRNForm* actor
     SetStatusBarText(kFullExportStatusPart, status.c_str());
   }
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  std::set<const QRNTopicInfo*> spoken;
   for (uint32_t i = 0; handler != nullptr && i < handler->GetFormCount(kFormTypeVTYP); ++i) {
     auto* voiceType = dynamic_cast<VLTVoiceType*>(handler->GetFormAt(kFormTypeVTYP, i));
-    if (voiceType != nullptr && !VisitVoiceType(voiceType, topic, actorFilter, file, counter)) return false;
+    if (voiceType != nullptr && !VisitVoiceType(voiceType, topic, actorFilter, file, counter, spoken)) return false;
   }
-  DialogueVoiceTypeFilter::Get().ResetTopic();
+  // Only a walk over every voice type can tell that nobody says an info.
+  if (actorFilter != nullptr) return true;
+  const QRNForm* quest = topic->GetQuest();
+  for (uint32_t i = 0; i < topic->GetInfoCount(); ++i) {
+    const QRNTopicInfo* info = topic->GetInfoAt(i);
+    if (info == nullptr || spoken.count(info) != 0) continue;
+    ReportWarning(WarningCategory::Dialogue,
+                  "Info %08X under Topic '%s' (%08X) in quest '%s' (%08X) cannot be said by any voice types.",
+                  info->GetFormID(), topic->GetFormEditorID(), topic->GetFormID(),
+                  quest != nullptr ? quest->GetFormEditorID() : "", quest != nullptr ? quest->GetFormID() : 0u);
+  }
   return true;
 }
 
 bool DialogueFullExport::VisitVoiceType(VLTVoiceType* voiceType, QRNTopic* topic, QRNForm* actorFilter,
-                                        DialogueExportStream* file, uint32_t* counter) {
+                                        DialogueExportStream* file, uint32_t* counter, std::set<const QRNTopicInfo*>& spoken) {
   const bool voiceFilter = actorFilter != nullptr && actorFilter->GetFormType() == kFormTypeVTYP;
   auto* npcFilter = voiceFilter ? nullptr : dynamic_cast<QRNActorBase*>(actorFilter);
   if (voiceFilter && actorFilter != voiceType) return true;
   if (actorFilter != nullptr && !voiceFilter && (npcFilter == nullptr || npcFilter->GetVoiceType() != voiceType)) {
     return true;
   }
-  QRNNPC* npc = DialogueVoiceTypeFilter::MakeVoiceTypeNPC(voiceType);
-  ConditionScratchScope scratch;
-  scratch.SetBase(npc);
+  DialogueExportManager& manager = DialogueExportManager::Get();
+  QRNNPC* npc = nullptr;
   bool written = true;
   for (uint32_t i = 0; i < topic->GetInfoCount() && written; ++i) {
     QRNTopicInfo* info = topic->GetInfoAt(i);
-    if (info == nullptr) continue;
-    QRNActorBase* actor = nullptr;
-    if (const QRNActorBase* speaker = info->GetSpeaker()) {
-      if (speaker->HasVoiceType(voiceType)) actor = npc;
-    } else if (npcFilter != nullptr) {
-      if (info->CanNPCSay(npcFilter)) actor = npc;
-    } else {
-      bool canSay = false;
-      QRNActorBase* found = info->EvaluateVoiceForActor(npc, &canSay);
-      QRNActorBase* asked = npc;
-      auto* player = dynamic_cast<QRNActorBase*>(QRNForm::LookupByID(kPlayerNPCFormID));
-      if (!canSay && player != nullptr && IsPlayerVoice(voiceType)) {
-        // The player is asked as a speaker of this voice.
-        VoiceTypeOverride voice(player, voiceType, true);
-        found = info->EvaluateVoiceForActor(player, &canSay);
-        asked = player;
-      }
-      if (canSay) actor = found != nullptr ? found : asked;
-    }
-    if (actor == nullptr) continue;
+    QRNActorBase* speaker = nullptr;
+    if (info == nullptr || !manager.CanSpeak(info, voiceType, &speaker)) continue;
+    spoken.insert(info);
     if (counter != nullptr) *counter += uint32_t(info->GetResponses().size());
-    if (file == nullptr) continue;
+    if (file == nullptr || info->GetSharedInfo() != nullptr) continue;
+    if (speaker == nullptr) {
+      if (npc == nullptr) npc = DialogueVoiceTypeFilter::MakeVoiceTypeNPC(voiceType);
+      speaker = npc;
+    }
     // The row carries the voice type it is written for.
-    VoiceTypeOverride voice(actor, voiceType);
-    written = info->WriteVoiceFileRows(actor, topic, file);
+    VoiceTypeOverride voice(speaker, voiceType);
+    written = info->WriteVoiceFileRows(speaker, topic, file);
   }
   delete npc;
   return written;

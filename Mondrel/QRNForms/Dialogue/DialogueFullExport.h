@@ -7,11 +7,13 @@
 // UI thread only.
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 class DialogueExportStream;
 class QRNForm;
 class QRNTopic;
+class QRNTopicInfo;
 class VLTVoiceType;
 
 class DialogueFullExport {
@@ -38,5 +40,5 @@ class DialogueFullExport {
  private:
   static bool WriteExportFile(const std::string& path, QRNForm* questFilter, QRNForm* actorFilter, uint32_t* counter);
   static bool VisitVoiceType(VLTVoiceType* voiceType, QRNTopic* topic, QRNForm* actorFilter,
-                             DialogueExportStream* file, uint32_t* counter);
+                             DialogueExportStream* file, uint32_t* counter, std::set<const QRNTopicInfo*>& spoken);
 };

@@ -3,7 +3,7 @@
 #include "Mondrel/QRNForms/Dialogue/DialogueFullExport.h"
 #include <string>
 
-#include "Mondrel/misc/Exports/DialogueVoiceTypeFilter.h"
+#include "Mondrel/misc/Exports/DialogueExportManager.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/Character/VLTVoiceType.h"
@@ -18,18 +18,10 @@
 #include "QXMain/MessageHandler.h"
 #include "QXSystem/QXFile.h"
 #include "QXCore/QXString.h"
-#include "QXMain/QXLog.h"
 
 DialogueExporter& DialogueExporter::Get() {
   static DialogueExporter exporter;
   return exporter;
-}
-
-DialogueExporter::~DialogueExporter() = default;
-
-QXLog* DialogueExporter::GetLog() {
-  if (m_log == nullptr) m_log = std::make_unique<QXLog>("DialogueExport", "Logs/DialogueExport", true, 4, 0);
-  return m_log.get();
 }
 
 uint32_t DialogueExporter::ExportDialogue(QRNForm* quest, QRNForm* filter, bool write) {
@@ -39,7 +31,7 @@ uint32_t DialogueExporter::ExportDialogue(QRNForm* quest, QRNForm* filter, bool 
   } else {
     line = "Exporting dialogue for all quests\r\n";
   }
-  GetLog()->Write(line.c_str(), true);
+  DialogueExportManager::Get().Log(line.c_str());
   uint32_t count = 0;
   DialogueFullExport::ExportDialogue(quest, filter, &count, write);
   return count;
@@ -71,7 +63,7 @@ bool CanVoiceTypeSayTopic(const VLTSceneActionDialogue* action, VLTVoiceType* vo
   if (topic == nullptr || voiceType == nullptr) return false;
   for (uint32_t i = 0; i < topic->GetInfoCount(); ++i) {
     const QRNTopicInfo* info = topic->GetInfoAt(i);
-    if (info != nullptr && DialogueVoiceTypeFilter::Get().InfoPassesForVoiceType(info, voiceType)) return true;
+    if (info != nullptr && DialogueExportManager::Get().CanSpeak(info, voiceType, nullptr)) return true;
   }
   return false;
 }
@@ -101,7 +93,7 @@ void WriteSceneRows(std::string& out, const VLTScene* scene, const VLTSceneActio
 // voice type can say a line of one of its dialogue actions.
 uint32_t SceneRowsForVoiceType(const std::vector<VLTScene*>& scenes, VLTVoiceType* voiceType,
                                const std::vector<VLTVoiceType*>& voiceTypes, std::string& out) {
-  DialogueVoiceTypeFilter& filter = DialogueVoiceTypeFilter::Get();
+  DialogueExportManager& manager = DialogueExportManager::Get();
   uint32_t rows = 0;
   for (const VLTScene* scene : scenes) {
     std::vector<const VLTSceneActionDialogue*> actions;
@@ -118,12 +110,12 @@ uint32_t SceneRowsForVoiceType(const std::vector<VLTScene*>& scenes, VLTVoiceTyp
       for (uint32_t i = 0; topic != nullptr && i < topic->GetInfoCount(); ++i) {
         const QRNTopicInfo* info = topic->GetInfoAt(i);
         if (info == nullptr) continue;
-        if (filter.InfoPassesForVoiceType(info, voiceType)) {
+        if (manager.CanSpeak(info, voiceType, nullptr)) {
           WriteSceneRows(out, scene, action, topic, info, voiceType, true, rows);
           continue;
         }
         for (VLTVoiceType* other : voiceTypes) {
-          if (filter.InfoPassesForVoiceType(info, other)) WriteSceneRows(out, scene, action, topic, info, other, false, rows);
+          if (manager.CanSpeak(info, other, nullptr)) WriteSceneRows(out, scene, action, topic, info, other, false, rows);
         }
       }
     }
@@ -144,9 +136,9 @@ uint32_t DialogueExporter::ExportSceneDialogue(const std::vector<QRNForm*>& chos
   }
   QXString line;
   line.Format("Exporting scene dialogue for quest '%s'\r\n", quest != nullptr ? quest->GetFormEditorID() : "");
-  GetLog()->Write(line.c_str(), true);
+  DialogueExportManager::Get().Log(line.c_str());
   const std::vector<VLTVoiceType*> voiceTypes = AllVoiceTypes();
-  DialogueVoiceTypeFilter::Get().Prepare();
+  DialogueExportManager::Get().Prepare();
   uint32_t total = 0;
   for (VLTVoiceType* voiceType : voiceTypes) {
     QXString status;
@@ -164,7 +156,7 @@ uint32_t DialogueExporter::ExportSceneDialogue(const std::vector<QRNForm*>& chos
     }
     total += rows;
   }
-  DialogueVoiceTypeFilter::Get().Release();
+  DialogueExportManager::Get().Clear();
   SetStatusBarText(0, "");
   return total;
 }

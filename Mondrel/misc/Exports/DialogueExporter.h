@@ -2,20 +2,17 @@
 // DialogueExporter: the batch dialogue export that the quest window and the
 // voice count ask for: the full dialogue export of one quest (or all) with a
 // quest or actor filter, written to its file when asked, answering the
-// number of lines that can be said. Each run is logged in the cycled log
-// "DialogueExport" (folder "Logs/DialogueExport"). UI thread only.
+// number of lines that can be said. Each run is logged in the export log
+// when logging is on. UI thread only.
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 class QRNForm;
-class QXLog;
 
 class DialogueExporter {
  public:
   static DialogueExporter& Get();
-  ~DialogueExporter();
 
   // quest: null for all; filter: a voice type or an NPC, or null. With write
   // the file is written (the boxes ask first); the number of lines either way.
@@ -28,7 +25,4 @@ class DialogueExporter {
 
  private:
   DialogueExporter() = default;
-  QXLog* GetLog();
-
-  std::unique_ptr<QXLog> m_log;
 };

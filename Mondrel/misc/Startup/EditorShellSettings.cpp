@@ -82,7 +82,6 @@ namespace {
 // Version control, exports, previews, voice and face tests (the settings a
 // unit of its own reads live in that unit).
 SettingT<INISettingCollection> bClearPersistenceOnVCSort(false, "bClearPersistenceOnVCSort:General");
-SettingT<INIPrefSettingCollection> bEnableDialogueExportLogging(false, "bEnableDialogueExportLogging:General");
 SettingT<INISettingCollection> bRecreateEveryUpdate(true, "bRecreateEveryUpdate:PreviewMovement");
 SettingT<INISettingCollection> bRefSelectControlHasAnyOption(true, "bRefSelectControlHasAnyOption:General");
 SettingT<INISettingCollection> bUseBackgroundFileLoader(false, "bUseBackgroundFileLoader:BackgroundLoad");

@@ -9,6 +9,7 @@
 
 #include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/QRNForms/Dialogue/DialogueFullExport.h"
+#include "Mondrel/misc/Exports/DialogueExportManager.h"
 #include "Mondrel/misc/Exports/DialogueExporter.h"
 #include "Mondrel/misc/Exports/DialogueVoiceTypeFilter.h"
 #include "QRNShared/AI/ConditionFunctionTable.h"
@@ -18,6 +19,7 @@
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
+#include "QRNShared/QRNForms/Gameplay/VLTListForm.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTScene.h"
 #include "QRNShared/QRNForms/Quests/VLTSceneActionDialogue.h"
@@ -128,9 +130,9 @@ TEST_F(DialogueFullExportTest, EachVoiceTypeThatCanSayAnInfoGetsItsRowsAndThePla
   const std::vector<std::string> expected = {
       "FormID 00006040 FemaleEven --",  "FormID 00006040 FemaleEven --",
       "FormID 00006040 MaleRough --",   "FormID 00006040 MaleRough --",
-      "FormID 00006041 MaleCommander --",
-      "FormID 00006042 PlayerMale Player", "FormID 00006042 PlayerMaleChild Player",
-      "FormID 00006042 PlayerFemale Player", "FormID 00006042 PlayerFemaleChild Player"};
+      "FormID 00006041 MaleCommander Ulfric",
+      "FormID 00006042 PlayerMale --", "FormID 00006042 PlayerMaleChild --",
+      "FormID 00006042 PlayerFemale --", "FormID 00006042 PlayerFemaleChild --"};
   EXPECT_EQ(Rows(), expected);
   EXPECT_EQ(count, 9u);
   // The actors speak with their own voices again.
@@ -143,8 +145,8 @@ TEST_F(DialogueFullExportTest, FiltersNarrowTheRowsAndTheBatchExportCounts) {
   // Without the player's voices only the other infos count.
   EXPECT_EQ(DialogueExporter::Get().ExportDialogue(nullptr, nullptr, false), 5u);
   EXPECT_EQ(DialogueExporter::Get().ExportDialogue(quest, rough, false), 2u);
-  // Ulfric's voice: his own info and the one anybody may say.
-  EXPECT_EQ(DialogueExporter::Get().ExportDialogue(nullptr, ulfric, false), 3u);
+  // Ulfric's voice: his own info only; his voice takes no default dialogue.
+  EXPECT_EQ(DialogueExporter::Get().ExportDialogue(nullptr, ulfric, false), 1u);
   EXPECT_TRUE(boxes.m_boxes.empty());
   EXPECT_FALSE(folder.Exists("dialogueExport.txt"));
   // A quest without scenes has no scene lines.
@@ -224,4 +226,116 @@ TEST_F(DialogueFullExportTest, AnInfoWithoutAQuestIsNeverVoiced) {
   EXPECT_FALSE(anyone->CanNPCSay(npc));
   delete npc;
   topic->SetQuest(quest);
+}
+
+namespace {
+
+QRNConditionItem SpeakerItem(uint16_t function, QRNForm* form, float value, uint8_t flags = 0, uint32_t number = 0) {
+  QRNConditionItem item;
+  item.m_parameters.SetFunction(function);
+  if (form != nullptr) {
+    item.m_parameters.SetForm(0, form);
+  } else {
+    item.m_parameters.Set(0, number);
+  }
+  item.m_comparisonValue = value;
+  item.m_flags = flags;
+  return item;
+}
+
+}  // namespace
+
+TEST_F(DialogueFullExportTest, TheSpeakerConditionsDecideWhichVoiceTypesSayAnInfo) {
+  SetPlayerVoices();
+  auto* ralof = Add(new QRNNPC(), 0x6021, "Ralof");
+  ralof->QRNActorBaseData::SetVoiceType(rough);
+  auto* mute = Add(new QRNNPC(), 0x6022, "Mute");
+  auto* males = Add(new VLTListForm(), 0x6060, "MaleVoices");
+  males->AddForm(rough);
+  males->AddForm(commander);
+  constexpr uint16_t kGetIsSex = 70;
+  constexpr uint8_t kOr = QRNConditionItem::kFlagOr;
+  QRNConditionItem onTarget = SpeakerItem(ConditionFunctionTable::kGetIsID, ulfric, 1.0f);
+  onTarget.m_runOn = QRNConditionItem::kRunOnTarget;
+  struct Case {
+    const char* name;
+    std::vector<QRNConditionItem> items;
+    std::string voices;
+    const char* warning;
+  };
+  const std::vector<Case> cases = {
+      {"no speaker item", {}, "FemaleEven MaleRough ", nullptr},
+      {"not this voice type", {SpeakerItem(ConditionFunctionTable::kGetIsVoiceType, rough, 0.0f)}, "FemaleEven ", nullptr},
+      {"either of two NPCs",
+       {SpeakerItem(ConditionFunctionTable::kGetIsID, ulfric, 1.0f, kOr),
+        SpeakerItem(ConditionFunctionTable::kGetIsID, ralof, 1.0f)},
+       "MaleRough MaleCommander ", nullptr},
+      {"both of two NPCs",
+       {SpeakerItem(ConditionFunctionTable::kGetIsID, ulfric, 1.0f),
+        SpeakerItem(ConditionFunctionTable::kGetIsID, ralof, 1.0f)},
+       "", nullptr},
+      {"an NPC without one voice type", {SpeakerItem(ConditionFunctionTable::kGetIsID, mute, 1.0f)},
+       "FemaleEven MaleRough ",
+       "Info 00006070 in quest 'MQ101' (00006030) has a GetIsID condition that references an NPC ('Mute') with more "
+       "than one possible voice type."},
+      {"no NPC named", {SpeakerItem(ConditionFunctionTable::kGetIsID, quest, 1.0f)}, "",
+       "Info 00006070 in quest 'MQ101' (00006030) has a GetIsID condition that references a null object or something "
+       "other than an NPC or talking activator."},
+      {"female", {SpeakerItem(kGetIsSex, nullptr, 1.0f, 0, 1)}, "FemaleEven PlayerFemale PlayerFemaleChild ", nullptr},
+      {"not female", {SpeakerItem(kGetIsSex, nullptr, 0.0f, 0, 1)},
+       "MaleRough MaleCommander PlayerMale PlayerMaleChild ", nullptr},
+      {"a voice in a list", {SpeakerItem(ConditionFunctionTable::kGetIsVoiceType, males, 1.0f)},
+       "MaleRough MaleCommander ", nullptr},
+      {"not a voice in a list", {SpeakerItem(ConditionFunctionTable::kGetIsVoiceType, males, 0.0f)}, "FemaleEven ",
+       nullptr},
+      {"run on the target", {onTarget}, "FemaleEven MaleRough ", nullptr},
+      {"the player", {SpeakerItem(ConditionFunctionTable::kGetIsID, playerNPC, 1.0f)},
+       "PlayerMale PlayerMaleChild PlayerFemale PlayerFemaleChild ", nullptr},
+      {"the player or a female voice",
+       {SpeakerItem(ConditionFunctionTable::kGetIsID, playerNPC, 1.0f, kOr),
+        SpeakerItem(ConditionFunctionTable::kGetIsVoiceType, even, 1.0f)},
+       "FemaleEven PlayerMale PlayerMaleChild PlayerFemale PlayerFemaleChild ", nullptr},
+  };
+  QRNTopicInfo* info = AddInfo(0x6070, 1);
+  DialogueExportManager& manager = DialogueExportManager::Get();
+  const VLTVoiceType* all[] = {even, rough, commander, player[0], player[1], player[2], player[3]};
+  for (const Case& c : cases) {
+    info->GetOrCreateConditions().ClearAllItems();
+    for (const QRNConditionItem& item : c.items) info->GetOrCreateConditions().AppendItem(item);
+    reports.m_reports.clear();
+    manager.Prepare();
+    std::string voices;
+    for (const VLTVoiceType* voiceType : all) {
+      if (manager.CanSpeak(info, voiceType, nullptr)) voices += std::string(voiceType->GetFormEditorID()) + " ";
+    }
+    EXPECT_EQ(voices, c.voices) << c.name;
+    if (c.warning != nullptr) {
+      EXPECT_EQ(reports.Count(c.warning, int(WarningCategory::Dialogue)), 1) << c.name;
+    } else {
+      EXPECT_TRUE(reports.m_reports.empty()) << c.name;
+    }
+    manager.Clear();
+  }
+  // The quest's own speaker items narrow every info of it.
+  info->GetOrCreateConditions().ClearAllItems();
+  quest->GetDialogueConditions().AppendItem(SpeakerItem(kGetIsSex, nullptr, 1.0f, 0, 1));
+  manager.Prepare();
+  EXPECT_TRUE(manager.CanSpeak(info, even, nullptr));
+  EXPECT_FALSE(manager.CanSpeak(info, rough, nullptr));
+  manager.Clear();
+  quest->GetDialogueConditions().ClearAllItems();
+}
+
+TEST_F(DialogueFullExportTest, AnInfoNoVoiceTypeCanSayIsReported) {
+  QRNConditionItem item = SpeakerItem(ConditionFunctionTable::kGetIsVoiceType, commander, 1.0f);
+  QRNTopicInfo* lonely = AddInfo(0x6071, 1);
+  lonely->GetOrCreateConditions().AppendItem(item);
+  lonely->GetOrCreateConditions().AppendItem(SpeakerItem(ConditionFunctionTable::kGetIsVoiceType, rough, 1.0f));
+  EXPECT_EQ(DialogueExporter::Get().ExportDialogue(quest, nullptr, false), 5u);
+  EXPECT_EQ(reports.Count("Info 00006071 under Topic 'MQ101Greet' (00006031) in quest 'MQ101' (00006030) cannot be "
+                          "said by any voice types.",
+                          int(WarningCategory::Dialogue)),
+            1);
+  // Nor is the player's line without its voices.
+  EXPECT_EQ(reports.Count("Info 00006042 under Topic", int(WarningCategory::Dialogue)), 1);
 }
