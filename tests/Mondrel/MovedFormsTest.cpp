@@ -28,11 +28,12 @@ std::string Static(FixtureBuilder& b, uint32_t id, const char* name) {
   return b.Record("STAT", id, b.Text("EDID", name) + FreshStaticSubRecords(b));
 }
 
-// A master without masters: header with its record count, then body.
-std::string MasterFile(bool big, uint32_t records, const std::string& body) {
+// A master (without masters unless one is named): header with its record count, then body.
+std::string MasterFile(bool big, uint32_t records, const std::string& body, const std::string& master = "") {
   Layout data(big);
   data.Sig("HEDR").U16(12).U32(QRNFile::kHeaderVersionBits).U32(records).U32(0x900);
   data.Chunk("CNAM", std::string("Fixture", 8));
+  if (!master.empty()) data.Chunk("MAST", master + std::string(1, '\0')).Chunk("DATA", std::string(8, '\0'));
   data.Sig("INTV").U16(4).U32(1);
   const std::string header = data.Get();
   return Layout(big).Sig("QRN4").U32(uint32_t(header.size())).U32(1).U32(0).U32(0).U16(40).U16(0).Get() + header +
@@ -117,3 +118,4 @@ TEST(MovedFormUsers, AFormThatStayingFormsStillUseCannotMove) {
   rock->RemoveFormUser(second);
   cell->RemoveFormUser(first);
 }
+
