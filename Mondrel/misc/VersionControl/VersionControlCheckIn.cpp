@@ -677,7 +677,8 @@ void RemoveFromOldMasters(CheckInRun& run, const std::vector<QRNForm*>& failed) 
           std::find(failed.begin(), failed.end(), form) != failed.end()) {
         continue;
       }
-      records.push_back({run.before[form].formID, form->GetFormType()});
+      const auto before = run.before.find(form);
+      if (before != run.before.end()) records.push_back({before->second.formID, form->GetFormType()});
     }
     if (records.empty()) continue;
     copy->MakeBackup();
