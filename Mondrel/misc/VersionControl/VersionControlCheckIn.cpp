@@ -36,6 +36,7 @@
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/FormIDRemapTable.h"
+#include "QRNShared/QRNForms/QRNFileArray.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QRNShared/QRNForms/World/QRNChildCell.h"
@@ -101,6 +102,8 @@ struct CheckInRun {
   uint8_t autoSaveWas = 1;
   std::vector<QRNObjectCELL*> fullCells;        // cells written whole
   std::vector<QRNObjectLAND*> landsLoadedHere;  // their land data loaded for the write
+  // Forms moved here from another master, with the master they leave.
+  std::unordered_map<QRNForm*, QRNFile*> movedFrom;
 };
 
 CheckInRun* g_run = nullptr;
@@ -174,6 +177,12 @@ void ApplyRemap(const std::vector<QRNForm*>& forms, const CheckInIDMap& map) {
   if (MondrelVM* vm = MondrelVM::GetSingletonOrNull()) {
     vm->GetBindPolicy().RemapBoundObjects(formIDs, QXTHashMap<QXFixedString, QXFixedString>());
   }
+}
+
+// A cell, worldspace or topic: its record heads a group of children.
+bool OwnsChildGroup(const QRNForm* form) {
+  const uint8_t type = form->GetFormType();
+  return type == kFormTypeCELL || type == kFormTypeWRLD || type == kFormTypeDIAL;
 }
 
 // ---- the stages of Check In ------------------------------------------------------------
@@ -346,6 +355,11 @@ void SetTargetFiles(CheckInRun& run) {
       run.firstFiles[form] = first;
       form->AddFile(run.localMaster);
     }
+    const auto moved = run.movedFrom.find(form);
+    if (moved != run.movedFrom.end() && form->GetFileList() != nullptr) {
+      form->SetFileList(form->GetFileList()->WithoutFile(moved->second));
+      form->AddFile(run.localMaster);
+    }
   }
 }
 
@@ -423,7 +437,8 @@ bool AssignFormIDs(CheckInRun& run) {
   bool ok = true;
   for (QRNForm* form : run.list) {
     const bool created = run.firstFiles.count(form) != 0;
-    if (!(created || run.moveForms) || form->HasReservedFormID()) continue;
+    const bool moved = run.movedFrom.count(form) != 0;
+    if (!(created || moved) || form->HasReservedFormID()) continue;
     const uint32_t oldID = form->GetFormID();
     uint32_t newID = 0;
     if ((oldID >> 24) != 0 && !earlier.empty()) {
@@ -627,6 +642,54 @@ bool WriteMaster(CheckInRun& run, QRNVersionControl& editor, QRNBitArrayFile* us
   return editor.WasLastCloseWritten();
 }
 
+// With move-forms: the forms of another master that move to the chosen one.
+// A cell, worldspace or topic cannot move: its children's records would stay behind.
+bool FindMovedForms(CheckInRun& run) {
+  for (QRNForm* form : run.list) {
+    QRNFile* owner = form->GetOwningMasterFile();
+    const QRNFile* first = form->GetFile(0);
+    if (owner == nullptr || owner == run.localMaster || first == nullptr || !IsVersionControlledMaster(first) ||
+        form->HasReservedFormID()) {
+      continue;
+    }
+    if (OwnsChildGroup(form)) {
+      char text[600];
+      std::snprintf(text, sizeof(text),
+                    "%s '%s' (%08X) holds other forms and cannot move to another master; only forms without "
+                    "children can move.",
+                    form->GetSignatureText(), form->GetFormEditorID(), form->GetFormID());
+      Box(run.window, text, "Failed", MB_OK | MB_TOPMOST | MB_TASKMODAL);
+      run.movedFrom.clear();
+      return false;
+    }
+    run.movedFrom[form] = owner;
+  }
+  return true;
+}
+
+// 29 (end). The moved forms that went in leave the masters they came from,
+// so that no form is held by two masters.
+void RemoveFromOldMasters(CheckInRun& run, const std::vector<QRNForm*>& failed) {
+  for (auto& copy : run.networkCopies) {
+    std::vector<MovedRecord> records;
+    for (const auto& [form, source] : run.movedFrom) {
+      if (source != copy->GetMirroredFile() ||
+          std::find(failed.begin(), failed.end(), form) != failed.end()) {
+        continue;
+      }
+      const auto before = run.before.find(form);
+      if (before != run.before.end()) records.push_back({before->second.formID, form->GetFormType()});
+    }
+    if (records.empty()) continue;
+    copy->MakeBackup();
+    if (!RemoveMovedRecords(copy.get(), records)) {
+      ReportWarning(WarningCategory::Default,
+                    "Failed to remove the moved forms from master file '%s'; they are now held by '%s' as well.",
+                    copy->GetFileName(), run.master->GetFileName());
+    }
+  }
+}
+
 void CleanUp(CheckInRun& run) {
   PrintProgramFlow("VersionControl clean up...");
   if (QRNVersionControlServices* services = Services()) services->SetDontAskFlags(0);
@@ -697,11 +760,19 @@ bool Prepare(CheckInRun& run, const Selection& selection) {
       return false;
     }
   }
-  // 10. Moving forms out of their master is refused in this editor.
+  // 10. Forms still used by forms that stay cannot move.
   if (run.moveForms) {
-    Box(run.window, "Moving checked-in forms out of their master is not available in this editor.", "Failed",
-        MB_OK | MB_TOPMOST | MB_TASKMODAL);
-    return false;
+    std::vector<QRNForm*> users;
+    if (!CheckFormDependencies(run.list, users)) {
+      std::string text = "Could not move forms because the following remaining forms still use them.\n";
+      for (size_t i = 0; i < users.size() && i < 40; ++i) {
+        char line[600];
+        users[i]->GetDescription(line, sizeof(line));
+        text += std::string("\n") + line;
+      }
+      Box(run.window, text.c_str(), "Failed", MB_OK | MB_TOPMOST | MB_TASKMODAL);
+      return false;
+    }
   }
   // 11, 12.
   if (!ChooseTargetMaster(run)) {
@@ -710,6 +781,7 @@ bool Prepare(CheckInRun& run, const Selection& selection) {
     return false;
   }
   if (!CheckFreeSpace(run.master)) return false;
+  if (run.moveForms && !FindMovedForms(run)) return false;
   // 13, 14.
   if (!CheckDependencies(run) || !CheckTargets(run)) return false;
   if (run.localMaster->GetMasterCount() > 0) run.partial = true;
@@ -814,6 +886,7 @@ void RunCheckIn(HWND window, const Selection& selection) {
     // Forms that did not go in keep their plugin state.
     RestoreForms(run, failed, users, ids, versions);
   }
+  if (written) RemoveFromOldMasters(run, failed);
   if (usersOpened) delete users;
   if (idsOpened) delete ids;
   if (versionsOpened) delete versions;
@@ -1050,5 +1123,51 @@ uint8_t GetEffectiveUser(const QRNForm* form) {
 }
 
 void SetRefillHook(RefillHook hook) { g_refill = hook; }
+
+bool CheckFormDependencies(const std::vector<QRNForm*>& forms, std::vector<QRNForm*>& users) {
+  bool free = true;
+  for (QRNForm* form : forms) {
+    if (form == nullptr || OwnsChildGroup(form)) continue;
+    const QRNFormList* uses = form->GetUsers();
+    if (uses == nullptr) continue;
+    for (uint32_t i = 0; i < uses->GetSize(); ++i) {
+      QRNForm* user = uses->GetData()[i];
+      if (user == nullptr || std::find(forms.begin(), forms.end(), user) != forms.end()) continue;
+      if (std::find(users.begin(), users.end(), user) == users.end()) users.push_back(user);
+      free = false;
+    }
+  }
+  return free;
+}
+
+bool RemoveMovedRecords(QRNFile* master, const std::vector<MovedRecord>& records) {
+  QRNVersionControl editor(master);
+  if (!editor.OpenFile(master)) return false;
+  for (const MovedRecord& record : records) {
+    const uint8_t* found = editor.FindRecordByID(record.formID, record.formType, nullptr, false);
+    if (found == nullptr) continue;
+    // The groups around the record shrink with it: they are the open groups.
+    const uint32_t target = editor.OffsetOf(found);
+    editor.Rewind();
+    uint32_t at = QRNVersionControl::kHeaderSize + editor.ReadHeader(editor.AtOffset(0)).m_dataSize;
+    while (at < target) {
+      const QRNRecordHeader header = editor.ReadHeader(editor.AtOffset(at));
+      if (!header.IsGroup()) {
+        at += QRNVersionControl::kHeaderSize + header.m_dataSize;
+      } else if (uint64_t(at) + header.m_dataSize > target) {
+        editor.PushOpenGroup(editor.AtOffset(at));
+        at += QRNVersionControl::kHeaderSize;
+      } else {
+        at += std::max(header.m_dataSize, QRNVersionControl::kHeaderSize);
+      }
+    }
+    if (!editor.RemoveRecord(editor.AtOffset(target), true)) {
+      editor.CloseFile();
+      return false;
+    }
+  }
+  editor.CloseFile();
+  return editor.WasLastCloseWritten();
+}
 
 }  // namespace VersionControlCheckIn

@@ -70,6 +70,19 @@ void OrderParentsFirst(std::vector<QRNForm*>& forms);
 // landscapes, navmeshes, cells, topic infos, at any depth) out of the list:
 // their records leave the master with the parent's.
 void RemoveChildrenOfDeletedParents(std::vector<QRNForm*>& forms);
+// Moving forms to another master: false when forms outside forms still use
+// one of them (a cell, worldspace or topic excepted); those users are
+// appended to users.
+bool CheckFormDependencies(const std::vector<QRNForm*>& forms, std::vector<QRNForm*>& users);
+// A moved form's record as the master it leaves holds it (its loaded ID).
+struct MovedRecord {
+  uint32_t formID = 0;
+  uint8_t formType = 0;
+};
+// Takes the records of forms moved to another master out of master (a
+// network copy or a local file) in place, with the group sizes and record
+// count; false when the master could not be opened or written.
+bool RemoveMovedRecords(QRNFile* master, const std::vector<MovedRecord>& records);
 // Who a form counts as checked out to in the window and the check-in: its
 // stamp's user, the current user for an altered form of the Region system.
 uint8_t GetEffectiveUser(const QRNForm* form);
