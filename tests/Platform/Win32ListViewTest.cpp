@@ -613,6 +613,21 @@ int TopRow(HWND control, bool isTree) {
   return row;
 }
 
+// A list view of five rows or a tree view of six, holding twenty rows "row 0" to "row 19".
+HWND MakeTwentyRows(HWND host, bool isTree) {
+  HWND control = isTree ? CreateWindowExA(0, WC_TREEVIEWA, "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 6 * 16 + 8, host,
+                                          (HMENU)101, nullptr, nullptr)
+                        : MakeListView(host);
+  for (int i = 0; i < 20; ++i) {
+    const std::string name = "row " + std::to_string(i);
+    if (isTree)
+      AddNode(control, TVI_ROOT, name.c_str(), i);
+    else
+      AddItem(control, name.c_str(), i);
+  }
+  return control;
+}
+
 }  // namespace
 
 // Twenty rows in a list of five or a tree of six: the bar's thumb, pressed,
@@ -622,16 +637,7 @@ int TopRow(HWND control, bool isTree) {
 TEST_F(ControlTest, TheBarsThumbDragsTheRowsWithTheMouseAndLetsGoOnTheRelease) {
   for (const bool isTree : {false, true}) {
     SCOPED_TRACE(isTree ? "tree" : "list");
-    HWND control = isTree ? CreateWindowExA(0, WC_TREEVIEWA, "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 6 * 16 + 8, m_host,
-                                            (HMENU)101, nullptr, nullptr)
-                          : MakeListView(m_host);
-    for (int i = 0; i < 20; ++i) {
-      const std::string name = "row " + std::to_string(i);
-      if (isTree)
-        AddNode(control, TVI_ROOT, name.c_str(), i);
-      else
-        AddItem(control, name.c_str(), i);
-    }
+    HWND control = MakeTwentyRows(m_host, isTree);
     const int last = 20 - (isTree ? 6 : 5);
     RECT client;
     GetClientRect(control, &client);
@@ -671,16 +677,7 @@ TEST_F(ControlTest, TheBarsThumbDragsTheRowsWithTheMouseAndLetsGoOnTheRelease) {
 TEST_F(ControlTest, RowsThatOverflowTheViewScrollByTheWheelTheScrollMessageAndTheBar) {
   for (const bool isTree : {false, true}) {
     SCOPED_TRACE(isTree ? "tree" : "list");
-    HWND control = isTree ? CreateWindowExA(0, WC_TREEVIEWA, "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 6 * 16 + 8, m_host,
-                                            (HMENU)101, nullptr, nullptr)
-                          : MakeListView(m_host);
-    for (int i = 0; i < 20; ++i) {
-      const std::string name = "row " + std::to_string(i);
-      if (isTree)
-        AddNode(control, TVI_ROOT, name.c_str(), i);
-      else
-        AddItem(control, name.c_str(), i);
-    }
+    HWND control = MakeTwentyRows(m_host, isTree);
     const int perPage = isTree ? 6 : 5, last = 20 - perPage;
     RECT client;
     GetClientRect(control, &client);
