@@ -45,9 +45,10 @@ uint32_t U32At(const std::string& bytes, size_t at) {
 std::string Wave(const std::string& samples, uint32_t rate) { return WaveBytes(samples, 1, 1, rate, 16); }
 
 // Reads a written file's format and samples back.
+// The packed format first, so that its 32-bit fields lie on their own alignment.
 struct ReadBack {
-  bool opened = false;
   WAVEFORMATEX format = {};
+  bool opened = false;
   std::string data;
 };
 ReadBack ReadWave(const char* path) {
