@@ -34,6 +34,8 @@ StringTable& Strings() {
 struct DataTable {
   std::mutex lock;
   std::map<std::string, Win32ResourceBlock*> blocks;
+  // Blocks of removed resources: kept, so that an old handle stays valid.
+  std::vector<Win32ResourceBlock*> removed;
 };
 
 DataTable& DataBlocks() {
@@ -178,7 +180,11 @@ BOOL Win32RegisterResourceData(LPCSTR name, LPCSTR type, const void* bytes, DWOR
   std::lock_guard<std::mutex> guard(DataBlocks().lock);
   if (bytes == nullptr) {
     // No bytes: the resource goes (its block stays, so an old handle stays valid).
-    DataBlocks().blocks.erase(key);
+    auto found = DataBlocks().blocks.find(key);
+    if (found != DataBlocks().blocks.end()) {
+      DataBlocks().removed.push_back(found->second);
+      DataBlocks().blocks.erase(found);
+    }
     return TRUE;
   }
   Win32ResourceBlock*& block = DataBlocks().blocks[key];
