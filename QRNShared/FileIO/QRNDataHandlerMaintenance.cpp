@@ -140,9 +140,13 @@ uint32_t QRNDataHandler::MinimizeRefPersistence() {
                   master != nullptr ? master->GetFileName() : "the first master");
     return 0;
   }
+  // A reference outside every cell (the player's, which the editor makes) has
+  // no cell record to be rewritten in: written into the master it would land
+  // in a group of its own and attach to whichever cell the next load read last.
   std::vector<QRNObjectREFR*> references;
   ForEachFormInFormIDMap([&references](QRNForm* form) {
-    if (QRNObjectREFR* reference = form->AsReference()) references.push_back(reference);
+    QRNObjectREFR* reference = form->AsReference();
+    if (reference != nullptr && reference->GetParentCell() != nullptr) references.push_back(reference);
   });
   std::vector<QRNObjectREFR*> candidates;
   candidates.reserve(1024);

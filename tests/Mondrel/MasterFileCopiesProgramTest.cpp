@@ -92,3 +92,41 @@ TEST(MasterFileCopiesProgram, Menu40778AnalysesTheChosenFolderOfCellLists) {
   EXPECT_TRUE(std::filesystem::exists(root / "Analysis" / "Town Order" / "START Analysis.xls"));
   EXPECT_TRUE(std::filesystem::is_directory(root / "Analysis" / "Town Groups"));
 }
+
+// After the console optimisation the master and its converted copy open in the
+// editor as the master (the copy through the other-order reader): the sample
+// cell draws its barrel and no reference lands in a cell it is not in. The
+// optimised copy is for the game alone: the editor never selects it for loading.
+TEST(MasterFileCopiesProgram, TheMasterAndItsConvertedCopyLoadAgainAfterTheConsoleOptimisation) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  ASSERT_TRUE(UseVersionControlWithMergeRights(root));
+  ASSERT_EQ(RunEditorWithScript(root, "", {"-OptimizeMasterFile:Vardel.qdm"}), 0);
+  const std::string converted = ReadWholeFile(root / "Data" / "VardelENDIAN.qdm");
+  ASSERT_FALSE(converted.empty());
+  const std::vector<std::pair<int, int>> band = SampleBarrelBandPoints();
+  const auto loadsWhole = [&band](const std::filesystem::path& where) {
+    std::filesystem::remove(where / "EditorWarnings.txt");
+    ASSERT_EQ(RunEditorWithScript(where, SampleCellPixelProbesScript(band, where / "band")), 0)
+        << ReadWholeFile(where / "EditorWarnings.txt");
+    const std::string warnings = ReadWholeFile(where / "EditorWarnings.txt");
+    EXPECT_EQ(warnings.find("Reference attached to wrong cell"), std::string::npos) << warnings;
+    EXPECT_EQ(warnings.find("Form counts don't match"), std::string::npos) << warnings;
+    int brown = 0;
+    for (const PixelProbe& probe : ReadPixelProbes(where / "band", band)) brown += IsSampleBarrelBrown(probe) ? 1 : 0;
+    EXPECT_GT(brown, 20);
+  };
+  {
+    SCOPED_TRACE("the master after the optimisation");
+    loadsWhole(root);
+  }
+  {
+    SCOPED_TRACE("the converted copy as the master");
+    TemporaryWorkingFolder second;
+    const std::filesystem::path other = second.GetPath();
+    ASSERT_TRUE(PrepareSampleDataFolder(other));
+    std::ofstream(other / "Data" / SampleData::kMasterName, std::ios::binary | std::ios::trunc) << converted;
+    loadsWhole(other);
+  }
+}

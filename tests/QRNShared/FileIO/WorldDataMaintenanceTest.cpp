@@ -284,7 +284,11 @@ TEST(ReferencePersistence, SameCellUsersClearPersistenceAndOtherCellUsersKeepIt)
   QRNObjectREFR* neighbour = data.Place(data.interior, {200, 0, 0});
   QRNObjectREFR* remote = data.Place(data.interior, {300, 0, 0});
   QRNObjectREFR* farUser = data.Place(other, {0, 0, 0});
-  for (QRNObjectREFR* reference : {lonely, neighbourly, remote}) reference->SetPersistent(true);
+  // A reference in no cell (as the editor's own player reference) has no cell record to rewrite.
+  auto* outside = new QRNObjectREFR();
+  outside->SetFormID(data.nextID++, false);
+  outside->SetBaseObject(data.box);
+  for (QRNObjectREFR* reference : {lonely, neighbourly, remote, outside}) reference->SetPersistent(true);
   neighbourly->AddFormUser(neighbour);
   remote->AddFormUser(farUser);
 
@@ -308,9 +312,12 @@ TEST(ReferencePersistence, SameCellUsersClearPersistenceAndOtherCellUsersKeepIt)
   ASSERT_TRUE(versionControl.Wrote(neighbourly->GetFormID(), &flags));
   EXPECT_EQ(flags & QRNForm::kFlagPersistent, 0u);
   EXPECT_FALSE(versionControl.Wrote(remote->GetFormID()));
+  EXPECT_FALSE(versionControl.Wrote(outside->GetFormID()));
+  EXPECT_TRUE(outside->IsPersistent());
   EXPECT_EQ(versionControl.m_written.size(), 2u);
   EXPECT_EQ(capture.Count("Cleared persistence on 2 refs", int(WarningCategory::Default)), 1);
   data.handler->ClearLoadedFiles();
+  delete outside;
 }
 
 TEST(ReferencePersistence, SameCellUsersWithALocationRefTypeOrLargeKeepPersistence) {
