@@ -83,7 +83,14 @@ TEST(MasterFileCopiesProgram, Menu40778AnalysesTheChosenFolderOfCellLists) {
                              "|40778\n"
                              "sleep|1000\n"
                              "close|" + main + "\n";
-  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  ASSERT_EQ(RunEditorWithScript(root, script, {}, root / "debug.txt"), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  // Each stage names its progress on the debugger output.
+  const std::string progress = ReadWholeFile(root / "debug.txt");
+  for (const char* line : {"Reading files for cell Cell0 (1/3)", "Finished reading 2 files for cell Cell2",
+                           "Building relationship map from cell Cell1 (2/3)", "Analyzing data for file ",
+                           "Outputting data for group ", "Building temp file array", "Finding ordered file 2/2"}) {
+    EXPECT_NE(progress.find(line), std::string::npos) << line;
+  }
   EXPECT_EQ(ReadWholeFile(root / "Analysis" / "Town Order.txt"), "meshes\\house.nif\r\ntextures\\house.dds\r\n");
   EXPECT_NE(ReadWholeFile(root / "Analysis" / "Town Groups.xls").find("meshes\\house.nif\ttextures\\house.dds\t1.00\t1.00\t1.00\t1.00\t3\t3\t3\t3\r\n"),
             std::string::npos);
