@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/RecordsTestSupport.h"
+#include "QXSystem/QXFixedString.h"
 
 namespace {
 
@@ -280,5 +282,21 @@ TEST(RenderWindowEditModule, SnapToGridRoundsHalvesAwayFromZero) {
     EXPECT_FLOAT_EQ(point.x, c.out);
     EXPECT_FLOAT_EQ(point.y, -c.out);
     EXPECT_FLOAT_EQ(point.z, c.out);
+  }
+}
+
+// The editor's four modules are named by interned fixed strings, made when
+// their factories were registered at start-up: the same text in any letter
+// case interns to the very characters the factory names.
+TEST(RenderWindowEditModuleManager, TheEditorsFourModulesAreNamedByFixedStrings) {
+  for (const char* name : {"LandscapeEditModule", "NavMeshEditModule", "PrimitiveEditModule", "ReferenceEditModule"}) {
+    SCOPED_TRACE(name);
+    const VLTRenderWindowEditModuleFactory* factory = VLTRenderWindowEditModuleManager::FindFactory(name);
+    ASSERT_NE(factory, nullptr);
+    EXPECT_STREQ(factory->GetName(), name);
+    std::string lower(name);
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const QXFixedString interned(lower.c_str());
+    EXPECT_EQ(interned.c_str(), factory->GetName());
   }
 }

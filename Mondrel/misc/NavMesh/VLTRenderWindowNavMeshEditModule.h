@@ -25,6 +25,7 @@
 #include "QXPathfinding/QXPathingSolution.h"
 #include "QXSystem/QXPointerHandle.h"
 #include "QXSystem/QXTSmartPointer.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowNamedEditModuleFactory.h"
 
 class NavMesh;
 class NiAVObject;
@@ -423,10 +424,11 @@ class VLTRenderWindowNavMeshEditModule : public VLTRenderWindowEditModule {
   HWND m_importDialog = nullptr;
 };
 
-class VLTRenderWindowNavMeshEditModuleFactory : public VLTRenderWindowEditModuleFactory {
+class VLTRenderWindowNavMeshEditModuleFactory : public VLTRenderWindowNamedEditModuleFactory {
  public:
+  VLTRenderWindowNavMeshEditModuleFactory()
+      : VLTRenderWindowNamedEditModuleFactory(VLTRenderWindowNavMeshEditModule::kName) {}
   VLTRenderWindowEditModule* Create(VLTRenderWindow* window) const override;
-  const char* GetName() const override { return VLTRenderWindowNavMeshEditModule::kName; }
   bool CanBeCurrent() const override { return true; }
   bool CanBeOverlay() const override { return false; }
   static const VLTRenderWindowNavMeshEditModuleFactory& Get();

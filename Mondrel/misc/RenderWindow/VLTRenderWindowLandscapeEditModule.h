@@ -16,6 +16,7 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "Platform/Gamebryo/NiPointer.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowNamedEditModuleFactory.h"
 
 class NiLines;
 class NiNode;
@@ -107,10 +108,11 @@ class VLTRenderWindowLandscapeEditModule : public VLTRenderWindowEditModule {
 };
 
 // Makes the landscape edit module; it can only be the current module.
-class VLTRenderWindowLandscapeEditModuleFactory : public VLTRenderWindowEditModuleFactory {
+class VLTRenderWindowLandscapeEditModuleFactory : public VLTRenderWindowNamedEditModuleFactory {
  public:
+  VLTRenderWindowLandscapeEditModuleFactory()
+      : VLTRenderWindowNamedEditModuleFactory(VLTRenderWindowLandscapeEditModule::kName) {}
   VLTRenderWindowEditModule* Create(VLTRenderWindow* window) const override;
-  const char* GetName() const override { return VLTRenderWindowLandscapeEditModule::kName; }
   bool CanBeCurrent() const override { return true; }
   bool CanBeOverlay() const override { return false; }
   static const VLTRenderWindowLandscapeEditModuleFactory& Get();

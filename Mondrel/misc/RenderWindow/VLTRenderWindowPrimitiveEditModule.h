@@ -12,6 +12,7 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "Platform/Gamebryo/NiPoint3.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowNamedEditModuleFactory.h"
 
 class QRNObjectREFR;
 
@@ -86,11 +87,12 @@ class VLTRenderWindowPrimitiveEditModule : public VLTRenderWindowEditModule {
   NiPoint3 m_startPoint{0.0f, 0.0f, 0.0f};
 };
 
-class VLTRenderWindowPrimitiveEditModuleFactory : public VLTRenderWindowEditModuleFactory {
+class VLTRenderWindowPrimitiveEditModuleFactory : public VLTRenderWindowNamedEditModuleFactory {
  public:
+  VLTRenderWindowPrimitiveEditModuleFactory()
+      : VLTRenderWindowNamedEditModuleFactory(VLTRenderWindowPrimitiveEditModule::kName) {}
   // The module, then the window's scene graph is updated.
   VLTRenderWindowEditModule* Create(VLTRenderWindow* window) const override;
-  const char* GetName() const override { return VLTRenderWindowPrimitiveEditModule::kName; }
   bool CanBeCurrent() const override { return false; }
   bool CanBeOverlay() const override { return true; }
   static const VLTRenderWindowPrimitiveEditModuleFactory& Get();

@@ -22,6 +22,7 @@
 #include "QRNShared/QRNForms/World/QRNPoint3.h"
 #include "QXHavok/phxMouseSpringAction.h"
 #include "QXSystem/QXPointerHandle.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowNamedEditModuleFactory.h"
 
 class QRNForm;
 class QRNObjectREFR;
@@ -222,10 +223,11 @@ class VLTRenderWindowReferenceEditModule : public VLTRenderWindowEditModule {
 };
 
 // Makes the reference edit module; the render window's default module.
-class VLTRenderWindowReferenceEditModuleFactory : public VLTRenderWindowEditModuleFactory {
+class VLTRenderWindowReferenceEditModuleFactory : public VLTRenderWindowNamedEditModuleFactory {
  public:
+  VLTRenderWindowReferenceEditModuleFactory()
+      : VLTRenderWindowNamedEditModuleFactory(VLTRenderWindowReferenceEditModule::kName) {}
   VLTRenderWindowEditModule* Create(VLTRenderWindow* window) const override;
-  const char* GetName() const override { return VLTRenderWindowReferenceEditModule::kName; }
   bool CanBeCurrent() const override { return true; }
   bool CanBeOverlay() const override { return true; }
   static const VLTRenderWindowReferenceEditModuleFactory& Get();
