@@ -1,3 +1,4 @@
+#include "QXAnimation/QXAnimationStatics.h"
 #include "QXAnimation/QXSpeedSamplerDBManager.h"
 
 #include <algorithm>
@@ -63,7 +64,7 @@ void QXSpeedSamplerDBManager::Create() {
   if (g_speedDatabase != nullptr) return;
   g_speedDatabase = std::make_unique<QXSpeedSamplerDBManager>();
   std::vector<uint8_t> bytes;
-  if (QXResource::ReadWholeResourceFile("Meshes/SpeedDataSingleFile.txt", bytes)) g_speedDatabase->LoadPack(bytes);
+  if (QXResource::ReadWholeResourceFile(QXAnimationNames::SpeedDataPack().c_str(), bytes)) g_speedDatabase->LoadPack(bytes);
 }
 
 void QXSpeedSamplerDBManager::Destroy() { g_speedDatabase.reset(); }
@@ -142,7 +143,9 @@ bool QXSpeedSamplerDBManager::Preload(const char* project, TablePtr& out) {
   // A project without speed data of its own is not worth a warning: most
   // projects have none. One whose file exists was left out of the pack.
   std::vector<uint8_t> bytes;
-  const std::string path = "MESHES/SPEEDDATA/" + name + "DATA/" + name + ".SPD";
+  const std::string path = std::string(QXAnimationNames::SpeedDataFolder().c_str()) + name +
+                           QXAnimationNames::SpeedDataSuffix().c_str() + "/" + name +
+                           QXAnimationNames::SpeedDataExtension().c_str();
   if (!QXResource::ReadWholeResourceFile(path.c_str(), bytes)) return false;
   ReportWarning(WarningCategory::Animation, "The speed sampled data for %s was not preloaded.", name.c_str());
   auto table = std::make_shared<SpeedTable>();

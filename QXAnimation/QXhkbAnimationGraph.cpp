@@ -1,3 +1,4 @@
+#include "QXAnimation/QXAnimationStatics.h"
 #include "QXAnimation/QXhkbAnimationGraph.h"
 
 #include <algorithm>
@@ -1018,7 +1019,7 @@ void QXhkbAnimationGraph::PushIState(int32_t value, int32_t priority, int32_t ow
   if (at == std::string::npos) at = low;
   m_iStates.insert(m_iStates.begin() + std::ptrdiff_t(at), IStateEntry{priority, owner, value});
   // 4.
-  if (m_iStates.size() == 1 || m_iStates.front().m_value != previous) SetVariableWord("iState", m_iStates.front().m_value);
+  if (m_iStates.size() == 1 || m_iStates.front().m_value != previous) SetVariableWord(QXAnimationNames::IStateVariable().c_str(), m_iStates.front().m_value);
 }
 
 void QXhkbAnimationGraph::PopIState(int32_t value, int32_t priority, int32_t owner) {
@@ -1031,10 +1032,10 @@ void QXhkbAnimationGraph::PopIState(int32_t value, int32_t priority, int32_t own
   }
   m_iStates.erase(found);
   if (m_iStates.empty()) {
-    SetVariableWord("iState", 0);
+    SetVariableWord(QXAnimationNames::IStateVariable().c_str(), 0);
     return;
   }
-  if (m_iStates.front().m_value != previous) SetVariableWord("iState", m_iStates.front().m_value);
+  if (m_iStates.front().m_value != previous) SetVariableWord(QXAnimationNames::IStateVariable().c_str(), m_iStates.front().m_value);
 }
 
 std::string QXhkbAnimationGraph::GetCurrentStateName() const {

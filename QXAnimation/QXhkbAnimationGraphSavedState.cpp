@@ -9,6 +9,7 @@
 #include "Platform/Havok/hkbBehaviorGraph.h"
 #include "Platform/Havok/hkbCharacter.h"
 #include "Platform/Havok/hkbStringEventPayload.h"
+#include "QXAnimation/QXAnimationStatics.h"
 #include "QXAnimation/GraphSaveDataReader.h"
 #include "QXAnimation/QXhkbAnimationGraph.h"
 #include "QXAnimation/QXhkbGraphInspection.h"
@@ -28,7 +29,6 @@ using QXhkbUtils::SavedSyncClip;
 using QXhkbUtils::SavedTransition;
 using QXhkbUtils::SavedTweener;
 
-constexpr const char* kNoMoreVariables = "$-NoMoreVariables-$";
 // Streams of this version and later carry the pose-matching generators' match state.
 constexpr uint8_t kPoseMatchStateVersion = 32;
 
@@ -194,7 +194,7 @@ class SavedStateReader {
     for (;;) {
       SavedVariable variable;
       if (!m_reader.ReadFixedString(variable.m_name)) return Fail("variables");
-      if (variable.m_name.c_str() != nullptr && std::string(variable.m_name.c_str()) == kNoMoreVariables) return true;
+      if (variable.m_name == QXAnimationNames::VariableListEnd()) return true;
       if (!m_reader.ReadBool(variable.m_isWord)) return Fail("variables");
       const bool read = variable.m_isWord ? m_reader.ReadI32(variable.m_word) : m_reader.ReadVector(variable.m_vector);
       if (!read) return Fail("variables");

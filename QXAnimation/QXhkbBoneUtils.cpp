@@ -11,6 +11,7 @@
 #include "Platform/Gamebryo/NiQuaternion.h"
 #include "Platform/Gamebryo/NiTimeController.h"
 #include "Platform/Havok/hkQsTransformMath.h"
+#include "QXAnimation/QXAnimationStatics.h"
 #include "QXAnimation/QXhkbAnimationGraph.h"
 #include "QXAnimation/QXhkbUtils.h"
 #include "QXCore/QXAssert.h"
@@ -29,7 +30,7 @@ void MapSkeletonBones(const hkaSkeleton& skeleton, NiAVObject* root, std::vector
     const std::string& bone = skeleton.m_bones[i];
     out[i] = root->GetObjectByName(NiFixedString(bone.c_str()));
     // Bones named "x_..." are the rig's helpers, which models need not have.
-    if (out[i] == nullptr && bone.compare(0, 2, "x_") != 0)
+    if (out[i] == nullptr && bone.compare(0, QXAnimationNames::HelperBonePrefix().GetLength(), QXAnimationNames::HelperBonePrefix().c_str()) != 0)
       ReportWarning(WarningCategory::Animation, "Unable to map bone %s on %s for Havok Behavior Controller.",
                     bone.c_str(), model);
   }

@@ -9,6 +9,7 @@
 #include "Platform/Havok/hkbCharacterSetup.h"
 #include "Platform/Havok/hkbStateMachine.h"
 #include "Platform/Win32/Win32Thread.h"
+#include "QXAnimation/QXAnimationStatics.h"
 #include "QXAnimation/AnimationSettings.h"
 #include "QXAnimation/QXIStateManagerModifier.h"
 #include "QXAnimation/QXhkbHkxDB.h"
@@ -23,7 +24,6 @@ namespace QXhkbUtils {
 
 namespace {
 
-constexpr const char* kStatePrefix = "iState_";
 // State IDs come from the behaviour files: a table for a larger one is refused.
 constexpr int32_t kMaxStateId = 1 << 20;
 
@@ -192,14 +192,15 @@ void BuildStateNames(const hkbBehaviorGraph* graph, const QXhkbNameMap& variable
                      std::vector<std::string>& stateNames) {
   const std::vector<int32_t>* values = GetVariableValueSet(graph);
   if (values == nullptr) return;
-  const size_t prefix = std::strlen(kStatePrefix);
+  const char* statePrefix = QXAnimationNames::IStateVariablePrefix().c_str();
+  const size_t prefix = QXAnimationNames::IStateVariablePrefix().GetLength();
   std::vector<std::pair<std::string, int32_t>> states;
   int32_t highest = -1;
   // In index order, so that a later variable with the same ID wins.
   std::map<int32_t, std::string> byIndex;
   for (const auto& [name, index] : variables) byIndex.emplace(index, name);
   for (const auto& [index, name] : byIndex) {
-    if (name.size() <= prefix || strncasecmp(name.c_str(), kStatePrefix, prefix) != 0) continue;
+    if (name.size() <= prefix || strncasecmp(name.c_str(), statePrefix, prefix) != 0) continue;
     const std::string state = name.substr(prefix);
     int32_t id = index >= 0 && size_t(index) < values->size() ? (*values)[size_t(index)] : 0;
     if (id < 0) {

@@ -13,6 +13,7 @@
 #include "QXAudio/QXAudioMessage.h"
 #include "QXCore/QXReadWriteLock.h"
 #include "QXCore/QXSpinLock.h"
+#include "QXCore/QXTArray.h"
 #include "QXCore/QXTHashMap.h"
 
 #include "Platform/Gamebryo/NiPoint3.h"
@@ -52,7 +53,7 @@ struct QXSoundInfo {
 struct QXPendingSoundLoad {
   uint32_t m_resourceKey = 0;
   uint32_t m_formID = 0;
-  std::vector<QXGameSound*> m_waitingSounds;
+  QXTArray<QXGameSound*> m_waitingSounds;
 };
 
 class QXAudioManager {
@@ -236,8 +237,13 @@ class QXAudioManager {
   uint32_t GetFreePoolCount();
   // Outstanding sound load tasks (the tasks keep it).
   static std::atomic<int32_t>& GetLoadTaskCount();
-  // The start-up reservation of the pending-load array.
-  static void ReservePendingLoads(uint32_t count);
+  // The start-up reservation of the pending-load array (0 frees it). A
+  // reservation the memory manager cannot serve is reported ("QXTArray - Out
+  // of Memory") and answers false; the array keeps what it held and grows
+  // when loads are added.
+  static bool ReservePendingLoads(uint32_t count);
+  // The room the pending-load array has (its reservation).
+  static uint32_t GetPendingLoadCapacity();
 
  private:
   friend class QXAudioThread;

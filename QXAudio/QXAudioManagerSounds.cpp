@@ -23,8 +23,8 @@
 namespace {
 
 // Loads that other sounds of the same file wait for (audio thread only).
-std::vector<QXPendingSoundLoad>& PendingLoads() {
-  static std::vector<QXPendingSoundLoad> s_loads;
+QXTArray<QXPendingSoundLoad>& PendingLoads() {
+  static QXTArray<QXPendingSoundLoad> s_loads;
   return s_loads;
 }
 
@@ -34,16 +34,23 @@ bool MatchesLoad(const QXPendingSoundLoad& load, const QXGameSound* sound) {
 
 }  // namespace
 
-void QXAudioManager::ReservePendingLoads(uint32_t count) {
-  std::vector<QXPendingSoundLoad>& loads = PendingLoads();
+bool QXAudioManager::ReservePendingLoads(uint32_t count) {
+  QXTArray<QXPendingSoundLoad>& loads = PendingLoads();
   if (count == 0) {
-    std::vector<QXPendingSoundLoad>().swap(loads);
-  } else {
-    loads.reserve(count);
+    loads.Clear(true);
+    return true;
   }
+  if (count <= loads.GetCapacity()) return true;
+  if (!loads.SetAllocSize(count)) {
+    ReportAssertionFailure(QX_ARRAY_FILE, __LINE__, "QXTArray - Out of Memory");
+    return false;
+  }
+  return true;
 }
 
-void QXAudioManager::ClearPendingLoads() { PendingLoads().clear(); }
+uint32_t QXAudioManager::GetPendingLoadCapacity() { return PendingLoads().GetCapacity(); }
+
+void QXAudioManager::ClearPendingLoads() { PendingLoads().Clear(false); }
 
 QXGameSound* QXAudioManager::MakeCopy(const QXGameSound& source, uint32_t creationFlags) {
   QXAudioImplementation* implementation = s_implementation.load();
@@ -117,21 +124,26 @@ uint32_t QXAudioManager::RegisterSound(QXAudioMessage* message) {
   return kMessageDone;
 }
 
+// A sound whose wait cannot be recorded (the array could not grow) loads on
+// its own instead: it is never left waiting for a load nobody completes.
 bool QXAudioManager::JoinPendingLoad(QXGameSound* sound) {
   for (QXPendingSoundLoad& load : PendingLoads()) {
     if (!MatchesLoad(load, sound)) continue;
-    load.m_waitingSounds.push_back(sound);
-    return true;
+    return load.m_waitingSounds.Add(sound) != QXTArrayBase::kInvalidIndex;
   }
-  PendingLoads().push_back({sound->GetResourceKey(), sound->GetFormID(), {}});
+  QXPendingSoundLoad load;
+  load.m_resourceKey = sound->GetResourceKey();
+  load.m_formID = sound->GetFormID();
+  PendingLoads().Add(load);
   return false;
 }
 
 void QXAudioManager::CompletePendingLoad(QXGameSound* sound, bool success) {
-  std::vector<QXPendingSoundLoad>& loads = PendingLoads();
-  for (auto load = loads.begin(); load != loads.end(); ++load) {
-    if (!MatchesLoad(*load, sound)) continue;
-    for (QXGameSound* waiting : load->m_waitingSounds) {
+  QXTArray<QXPendingSoundLoad>& loads = PendingLoads();
+  for (uint32_t index = 0; index < loads.GetSize(); ++index) {
+    QXPendingSoundLoad& load = loads[index];
+    if (!MatchesLoad(load, sound)) continue;
+    for (QXGameSound* waiting : load.m_waitingSounds) {
       if (success) {
         waiting->CopyFrom(*sound);
         waiting->ClearState(QXGameSound::kStateLoading);
@@ -139,7 +151,7 @@ void QXAudioManager::CompletePendingLoad(QXGameSound* sound, bool success) {
         waiting->FinishLoad(false);
       }
     }
-    loads.erase(load);
+    loads.RemoveRange(index, 1);
     return;
   }
 }

@@ -6,6 +6,7 @@
 // queries (a motor is none of those objects: every one answers null) and
 // the viewer strings. Counted like the kit motor it derives from.
 
+#include "Platform/Gamebryo/NiRTTI.h"
 #include "Platform/Gamebryo/NiViewerStrings.h"
 
 class NiAVObject;
@@ -16,8 +17,10 @@ class NiObjectNET;
 template <class KitMotor>
 class phxConstraintMotorT : public KitMotor {
  public:
-  // The class name ("phxPositionConstraintMotor", ...); the motors have no base type name.
-  virtual const char* GetTypeName() const = 0;
+  // The motor's type record: its class name ("phxPositionConstraintMotor",
+  // ...) and no base record (the motors are the kit's objects, not scene objects).
+  virtual const NiRTTI* GetRTTI() const = 0;
+  const char* GetTypeName() const { return GetRTTI()->GetName(); }
   // The scene kit's type queries, as NiObject has them.
   virtual NiObjectNET* IsObjectNET() const { return nullptr; }
   virtual NiAVObject* IsAVObject() const { return nullptr; }

@@ -2,6 +2,8 @@
 
 #include "QXHavok/phxConstraintCinfo.h"
 
+const NiRTTI phxPositionConstraintMotor::ms_RTTI("phxPositionConstraintMotor", nullptr);
+
 phxPositionConstraintMotor::phxPositionConstraintMotor() : phxConstraintMotorT(0.0f) {}
 
 void phxPositionConstraintMotor::LoadMotorFields(NiStream& stream) {

@@ -13,7 +13,8 @@ class phxPositionConstraintMotor : public phxConstraintMotorT<hkpPositionConstra
  public:
   phxPositionConstraintMotor();
   hkpConstraintMotor* clone() const override { return new phxPositionConstraintMotor(*this); }
-  const char* GetTypeName() const override { return "phxPositionConstraintMotor"; }
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
   void LoadMotorFields(NiStream& stream);
   void SaveMotorFields(NiStream& stream) const { SaveFields(*this, stream); }
   // The fields of any kit motor of the kind, as SaveMotorFields writes them.

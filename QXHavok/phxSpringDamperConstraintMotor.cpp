@@ -2,6 +2,8 @@
 
 #include "QXHavok/phxConstraintCinfo.h"
 
+const NiRTTI phxSpringDamperConstraintMotor::ms_RTTI("phxSpringDamperConstraintMotor", nullptr);
+
 phxSpringDamperConstraintMotor::phxSpringDamperConstraintMotor() = default;
 
 void phxSpringDamperConstraintMotor::LoadMotorFields(NiStream& stream) {

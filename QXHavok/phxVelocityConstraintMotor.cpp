@@ -2,6 +2,8 @@
 
 #include "QXHavok/phxConstraintCinfo.h"
 
+const NiRTTI phxVelocityConstraintMotor::ms_RTTI("phxVelocityConstraintMotor", nullptr);
+
 phxVelocityConstraintMotor::phxVelocityConstraintMotor() {
   m_type = TYPE_VELOCITY;
   m_minForce = -1000000.0f;

@@ -13,7 +13,8 @@ class phxVelocityConstraintMotor : public phxConstraintMotorT<hkpVelocityConstra
  public:
   phxVelocityConstraintMotor();
   hkpConstraintMotor* clone() const override { return new phxVelocityConstraintMotor(*this); }
-  const char* GetTypeName() const override { return "phxVelocityConstraintMotor"; }
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
   void LoadMotorFields(NiStream& stream);
   void SaveMotorFields(NiStream& stream) const { SaveFields(*this, stream); }
   // The fields of any kit motor of the kind, as SaveMotorFields writes them.

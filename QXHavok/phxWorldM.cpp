@@ -10,6 +10,8 @@ float& WorldMAxis(hkVector4& v, int axis) { return axis == 0 ? v.x : (axis == 1 
 float WorldMAxis(const hkVector4& v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
 }  // namespace
 
+const NiRTTI phxWorldM::ms_RTTI("phxWorldM", &phxWorld::ms_RTTI);
+
 phxWorldM::phxWorldM(const hkpWorldCinfo& info, const hkVector4& worldTotalSize, const hkVector4& borderSize)
     : phxWorld(info), m_worldTotalSize(worldTotalSize), m_borderSize(borderSize) {
   const float half = info.m_broadPhaseWorldSize * 0.5f;
@@ -50,7 +52,7 @@ bool phxWorldM::UpdateBroadphaseCentre(const hkVector4& centre) {
 void phxWorldM::GetViewerStrings(NiViewerStringsArray* strings) {
   if (strings == nullptr) return;
   phxWorld::GetViewerStrings(strings);
-  strings->push_back("phxWorldM");
+  strings->push_back(ms_RTTI.GetName());
   NiPoint3 total, border;
   ConvertPhysicsToWorldUnits(total, m_worldTotalSize);
   ConvertPhysicsToWorldUnits(border, m_borderSize);

@@ -12,6 +12,9 @@ class phxWorldM : public phxWorld {
  public:
   phxWorldM(const hkpWorldCinfo& info, const hkVector4& worldTotalSize, const hkVector4& borderSize);
 
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
+
   // Moves the origin to the world point (world units) at once; the bodies keep their place in the scene.
   void ShiftOrigin(const NiPoint3& worldPoint) { CenterAt(worldPoint); }
   // Keeps each axis of point (physics units) within +-(total - broad-phase

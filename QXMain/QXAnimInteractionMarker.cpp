@@ -4,6 +4,11 @@
 
 const NiRTTI QXAnimInteractionMarker::ms_RTTI("QXAnimInteractionMarker", &NiExtraData::ms_RTTI);
 
+const NiFixedString& QXAnimInteractionMarker::GetDefaultName() {
+  static const NiFixedString name("INT");
+  return name;
+}
+
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
@@ -16,7 +21,7 @@ NiObject* QXAnimInteractionMarker::CreateObject() {
   return marker;
 }
 
-QXAnimInteractionMarker::QXAnimInteractionMarker() : NiExtraData("INT") {}
+QXAnimInteractionMarker::QXAnimInteractionMarker() : NiExtraData(GetDefaultName()) {}
 
 uint16_t QXAnimInteractionMarker::NormaliseHeading(uint16_t stored) {
   const int16_t value = static_cast<int16_t>(stored);

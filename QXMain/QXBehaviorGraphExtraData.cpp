@@ -4,13 +4,18 @@
 
 const NiRTTI QXBehaviorGraphExtraData::ms_RTTI("QXBehaviorGraphExtraData", &NiExtraData::ms_RTTI);
 
+const NiFixedString& QXBehaviorGraphExtraData::GetDefaultName() {
+  static const NiFixedString name("BGED");
+  return name;
+}
+
 NiObject* QXBehaviorGraphExtraData::CreateObject() {
   auto* data = new QXBehaviorGraphExtraData;
   data->SetName(NiFixedString());
   return data;
 }
 
-QXBehaviorGraphExtraData::QXBehaviorGraphExtraData() : NiExtraData("BGED") {}
+QXBehaviorGraphExtraData::QXBehaviorGraphExtraData() : NiExtraData(GetDefaultName()) {}
 
 QXBehaviorGraphExtraData::~QXBehaviorGraphExtraData() { m_kBehaviorGraphFile = NiFixedString(); }
 

@@ -20,9 +20,14 @@ void WarnNotSerialized() {
 
 const NiRTTI QXBoneMap::ms_RTTI("QXBoneMap", &NiExtraData::ms_RTTI);
 
+const NiFixedString& QXBoneMap::GetDefaultName() {
+  static const NiFixedString name(kBoneMapName);
+  return name;
+}
+
 NiObject* QXBoneMap::CreateObject() { return new QXBoneMap; }
 
-QXBoneMap::QXBoneMap() : NiExtraData(NiFixedString(kBoneMapName)) {}
+QXBoneMap::QXBoneMap() : NiExtraData(GetDefaultName()) {}
 
 QXBoneMap::QXBoneMap(NiAVObject* root) : QXBoneMap() { AddSubtree(root); }
 
@@ -53,7 +58,7 @@ bool QXBoneMap::FindBone(const NiFixedString& name, NiAVObject*& object) const {
 
 void QXBoneMap::UpdateBoneMap(NiAVObject* root) {
   if (!root) return;
-  auto* existing = NiDynamicCast<QXBoneMap>(root->FindExtraData(NiFixedString(kBoneMapName)));
+  auto* existing = NiDynamicCast<QXBoneMap>(root->FindExtraData(GetDefaultName()));
   if (existing) {
     existing->Rebuild(root);
     return;

@@ -16,6 +16,8 @@ class QXBoneMap : public NiExtraData {
  public:
   static const NiRTTI ms_RTTI;
   const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
+  // The name its objects are attached under ("BOM").
+  static const NiFixedString& GetDefaultName();
   static NiObject* CreateObject();
 
   // Named "BOM" with an empty map.

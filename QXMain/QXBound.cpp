@@ -5,13 +5,18 @@
 
 const NiRTTI QXBound::ms_RTTI("QXBound", &NiExtraData::ms_RTTI);
 
+const NiFixedString& QXBound::GetDefaultName() {
+  static const NiFixedString name("BBX");
+  return name;
+}
+
 NiObject* QXBound::CreateObject() {
   auto* bound = new QXBound;
   bound->SetName(NiFixedString());
   return bound;
 }
 
-QXBound::QXBound() : NiExtraData(NiFixedString("BBX")) {}
+QXBound::QXBound() : NiExtraData(GetDefaultName()) {}
 
 void QXBound::LoadBinary(NiStream& stream) {
   NiExtraData::LoadBinary(stream);

@@ -11,6 +11,8 @@ class QXBound : public NiExtraData {
  public:
   static const NiRTTI ms_RTTI;
   const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
+  // The name its objects are attached under ("BBX").
+  static const NiFixedString& GetDefaultName();
   // The stream's create function: an object with the empty name (the block supplies it).
   static NiObject* CreateObject();
 

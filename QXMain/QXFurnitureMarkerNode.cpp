@@ -4,6 +4,11 @@
 
 const NiRTTI QXFurnitureMarkerNode::ms_RTTI("QXFurnitureMarkerNode", &NiExtraData::ms_RTTI);
 
+const NiFixedString& QXFurnitureMarkerNode::GetDefaultName() {
+  static const NiFixedString name("FRN");
+  return name;
+}
+
 namespace {
 
 struct NamedValue {
@@ -47,13 +52,13 @@ NiObject* QXFurnitureMarkerNode::CreateObject() {
   return node;
 }
 
-QXFurnitureMarkerNode::QXFurnitureMarkerNode() : NiExtraData("FRN") {}
+QXFurnitureMarkerNode::QXFurnitureMarkerNode() : NiExtraData(GetDefaultName()) {}
 
 QXFurnitureMarkerNode::~QXFurnitureMarkerNode() { m_kMarkers.Clear(true); }
 
 QXFurnitureMarkerNode* QXFurnitureMarkerNode::FindIn(const NiObjectNET* object) {
   if (!object) return nullptr;
-  return NiDynamicCast<QXFurnitureMarkerNode>(object->FindExtraData("FRN"));
+  return NiDynamicCast<QXFurnitureMarkerNode>(object->FindExtraData(GetDefaultName()));
 }
 
 NiFixedString QXFurnitureMarkerNode::GetAnimTypeName(uint32_t type) { return NameOf(kAnimTypes, type); }

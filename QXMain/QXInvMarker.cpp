@@ -4,13 +4,18 @@
 
 const NiRTTI QXInvMarker::ms_RTTI("QXInvMarker", &NiExtraData::ms_RTTI);
 
+const NiFixedString& QXInvMarker::GetDefaultName() {
+  static const NiFixedString name("INV");
+  return name;
+}
+
 NiObject* QXInvMarker::CreateObject() {
   auto* marker = new QXInvMarker;
   marker->SetName(NiFixedString());
   return marker;
 }
 
-QXInvMarker::QXInvMarker() : NiExtraData("INV") {}
+QXInvMarker::QXInvMarker() : NiExtraData(GetDefaultName()) {}
 
 void QXInvMarker::LoadBinary(NiStream& stream) {
   NiExtraData::LoadBinary(stream);

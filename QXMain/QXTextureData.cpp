@@ -5,9 +5,14 @@
 
 const NiRTTI QXTextureData::ms_RTTI("QXTextureData", &NiExtraData::ms_RTTI);
 
+const NiFixedString& QXTextureData::GetDefaultName() {
+  static const NiFixedString name("TXD");
+  return name;
+}
+
 NiObject* QXTextureData::CreateObject() { return new QXTextureData; }
 
-QXTextureData::QXTextureData() : NiExtraData("TXD") {}
+QXTextureData::QXTextureData() : NiExtraData(GetDefaultName()) {}
 
 QXTextureData::~QXTextureData() { m_kObjects.Clear(true); }
 

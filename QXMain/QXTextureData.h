@@ -13,6 +13,8 @@ class QXTextureData : public NiExtraData {
  public:
   static const NiRTTI ms_RTTI;
   const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
+  // The name its objects are attached under ("TXD").
+  static const NiFixedString& GetDefaultName();
   static NiObject* CreateObject();
 
   // Named "TXD" and empty.

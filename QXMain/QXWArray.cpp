@@ -2,13 +2,18 @@
 
 const NiRTTI QXWArray::ms_RTTI("QXWArray", &NiIntegersExtraData::ms_RTTI);
 
+const NiFixedString& QXWArray::GetDefaultName() {
+  static const NiFixedString name("QXW");
+  return name;
+}
+
 NiObject* QXWArray::CreateObject() {
   auto* array = new QXWArray;
   array->SetName(NiFixedString());
   return array;
 }
 
-QXWArray::QXWArray() : NiIntegersExtraData("QXW") {}
+QXWArray::QXWArray() : NiIntegersExtraData(GetDefaultName()) {}
 
 void QXWArray::GetViewerStrings(NiViewerStringsArray* strings) {
   NiIntegersExtraData::GetViewerStrings(strings);

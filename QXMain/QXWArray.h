@@ -9,6 +9,8 @@ class QXWArray : public NiIntegersExtraData {
  public:
   static const NiRTTI ms_RTTI;
   const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
+  // The name its objects are attached under ("QXW").
+  static const NiFixedString& GetDefaultName();
   // The model stream's create function: an item with the empty name (the block supplies it).
   static NiObject* CreateObject();
 

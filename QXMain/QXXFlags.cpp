@@ -2,6 +2,11 @@
 
 const NiRTTI QXXFlags::ms_RTTI("QXXFlags", &NiIntegerExtraData::ms_RTTI);
 
+const NiFixedString& QXXFlags::GetDefaultName() {
+  static const NiFixedString name("QXX");
+  return name;
+}
+
 namespace {
 
 // The named bits in bit order, as the viewer shows them.
@@ -16,11 +21,11 @@ NiObject* QXXFlags::CreateObject() {
   return flags;
 }
 
-QXXFlags::QXXFlags() : NiIntegerExtraData("QXX") {}
+QXXFlags::QXXFlags() : NiIntegerExtraData(GetDefaultName()) {}
 
 QXXFlags* QXXFlags::FindIn(const NiObjectNET* object) {
   if (!object) return nullptr;
-  NiExtraData* item = object->FindExtraData("QXX");
+  NiExtraData* item = object->FindExtraData(GetDefaultName());
   return NiIsExactKindOf(&ms_RTTI, item) ? static_cast<QXXFlags*>(item) : nullptr;
 }
 

@@ -13,6 +13,8 @@ class QXXFlags : public NiIntegerExtraData {
  public:
   static const NiRTTI ms_RTTI;
   const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
+  // The name its objects are attached under ("QXX").
+  static const NiFixedString& GetDefaultName();
   // The model stream's create function: an item with the empty name (the block supplies it).
   static NiObject* CreateObject();
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cfloat>
 #include <cmath>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Mondrel/DialogClassSupport.h"
@@ -83,6 +85,7 @@
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/Setting.h"
 #include "QXResource/ResourceTestSupport.h"
+#include "QXCore/FrameTimer.h"
 #include "QXShader/ImageSpaceData.h"
 #include "QXShader/ImageSpaceManager.h"
 #include "QXShader/QXRendererSetup.h"
@@ -509,6 +512,40 @@ TEST_F(RenderWindowFrameTest, FramesRunOnlyWhileActiveOutsideAFrameAndNotForARep
   // The key pressed is let go: no hotkey stays held for the tests after.
   SendMessageA(dialog, WM_KEYUP, 'A', 1);
   EXPECT_EQ(GetLastHotkeyFunction(), nullptr);
+}
+
+// The fade nodes and the water's scroll step by the frame timer's step: a
+// frame after a wait longer than the cap (a dialog held open) steps by the
+// cap, and with a fixed step by that step however long the wait.
+TEST_F(RenderWindowFrameTest, AFrameAfterALongWaitFadesAndScrollsTheWaterByTheFrameTimersStep) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  HWND dialog = m_window->GetWindow();
+  ASSERT_NE(dialog, nullptr);
+  const FrameTimer savedTimer = GetFrameTimer();
+  const float savedFade = QXFadeNode::GetFrameTime();
+  const float savedShader = QXShaderManager::GetFrameTime();
+  struct Case {
+    const char* what;
+    float fixedStepMs;
+    int waitMs;
+    float step;
+  } cases[] = {
+      {"real time past the cap", 0.0f, 400, FrameTimer::kMaxFrameStepMs / 1000.0f},
+      {"a fixed step", 50.0f, 250, 0.05f},
+  };
+  m_window->Activate();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GetFrameTimer().SetFixedStep(c.fixedStepMs);
+    SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(c.waitMs));
+    SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+    EXPECT_FLOAT_EQ(QXFadeNode::GetFrameTime(), c.step);
+    EXPECT_FLOAT_EQ(QXShaderManager::GetFrameTime(), c.step);
+  }
+  GetFrameTimer() = savedTimer;
+  QXFadeNode::SetFrameTime(savedFade);
+  QXShaderManager::SetFrameTime(savedShader);
 }
 
 TEST_F(RenderWindowFrameTest, TheNextFrameAppliesTheShadowScenesQueuedLightAdditionAndRemoval) {

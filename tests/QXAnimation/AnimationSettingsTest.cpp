@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "QXAnimation/AnimationSettings.h"
+#include "QXAnimation/QXAnimationStatics.h"
 
 TEST(AnimationSettingsTest, TheGraphAndDatabaseSettingsHaveTheirKeysAndDefaults) {
   AnimationSettings::Register();
@@ -34,4 +35,28 @@ TEST(AnimationSettingsTest, TheGraphAndDatabaseSettingsHaveTheirKeysAndDefaults)
   EXPECT_STREQ(prefix->GetName(), "sHkxDBNameContextPrefix:Animation");
   EXPECT_STREQ(prefix->GetString(), "meshes\\");
   EXPECT_EQ(std::strlen(prefix->GetString()), 7u);
+}
+
+// The names the library compares against keep their texts, letter case
+// included; the variable list's end marker is the interned name a saved
+// state's reader gets, whatever its case.
+TEST(AnimationSettingsTest, TheNamesTheLibraryComparesAgainstHoldTheirTexts) {
+  const struct {
+    const QXFixedString& (*name)();
+    const char* text;
+  } rows[] = {
+      {&QXAnimationNames::HelperBonePrefix, "x_"},
+      {&QXAnimationNames::IStateVariablePrefix, "iState_"},
+      {&QXAnimationNames::IStateVariable, "iState"},
+      {&QXAnimationNames::VariableListEnd, "$-NoMoreVariables-$"},
+      {&QXAnimationNames::SpeedDataFolder, "MESHES/SPEEDDATA/"},
+      {&QXAnimationNames::SpeedDataSuffix, "DATA"},
+      {&QXAnimationNames::SpeedDataExtension, ".SPD"},
+      {&QXAnimationNames::SpeedDataPack, "Meshes/SpeedDataSingleFile.txt"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_STREQ(row.name().c_str(), row.text);
+    EXPECT_EQ(row.name().GetLength(), std::strlen(row.text)) << row.text;
+  }
+  EXPECT_TRUE(QXFixedString("$-nomorevariables-$") == QXAnimationNames::VariableListEnd());
 }

@@ -126,6 +126,33 @@ TEST_F(AudioLoadTest, TwoSoundsOfOneFileShareOneRead) {
   EXPECT_EQ(TheBench().Events("Play").size(), 2u);
 }
 
+// A start-up reservation of the pending loads that cannot be served is
+// reported, the array keeps its room, and sounds of one file still wait for
+// one read (the array grows as loads are added).
+TEST_F(AudioLoadTest, AFailedPendingLoadReservationIsReportedAndSoundsOfOneFileStillShareOneRead) {
+  const uint32_t room = QXAudioManager::GetPendingLoadCapacity();
+  EXPECT_FALSE(QXAudioManager::ReservePendingLoads(QXTArrayBase::kMaxCount));
+  EXPECT_EQ(m_reports->Count("QXTArray - Out of Memory"), 1);
+  EXPECT_EQ(QXAudioManager::GetPendingLoadCapacity(), room);
+  StartManager();
+  TheBench().m_holdLoads.store(true);
+  const char* files[] = {"sound\\fx\\gong.wav", "sound\\fx\\bell.wav", "sound\\fx\\drum.wav",
+                         "sound\\fx\\horn.wav", "sound\\fx\\harp.wav"};
+  std::vector<QXSoundHandle> handles;
+  Batch([&] {
+    for (const char* file : files) {
+      for (int copy = 0; copy < 3; ++copy) handles.push_back(Build(file));
+    }
+    for (QXSoundHandle& handle : handles) handle.Play();
+  });
+  WaitPasses(3);
+  TheBench().m_holdLoads.store(false);
+  WaitPasses(4);
+  for (const char* file : files) EXPECT_EQ(Loads(file), 1) << file;
+  EXPECT_EQ(TheBench().Events("Play").size(), handles.size());
+  EXPECT_EQ(m_reports->Count("QXTArray - Out of Memory"), 1);
+}
+
 TEST_F(AudioLoadTest, PriorityAboveSixtyFourLoadsOnTheIOThread) {
   StartManager();
   Build("sound\\fx\\near.wav", 0, 64);

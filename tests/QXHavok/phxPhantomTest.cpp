@@ -240,13 +240,16 @@ TEST(phxPhantom, TheExteriorWorldsDebugTextStartsWithTheWorldsOwnLines) {
   phxWorldMPtr world = new phxWorldM(hkpWorldCinfo(), {100.0f, 100.0f, 100.0f, 0.0f}, {10.0f, 10.0f, 10.0f, 0.0f});
   NiViewerStringsArray strings;
   world->GetViewerStrings(&strings);
+  // The first line names the object's own class.
+  ASSERT_FALSE(strings.empty());
+  EXPECT_EQ(strings.front(), "phxWorldM");
   const auto base = std::find(strings.begin(), strings.end(), "phxSerializable");
   ASSERT_NE(base, strings.end());
   const auto header = base + 1;
   ASSERT_GE(strings.end() - header, 2);
   EXPECT_EQ(header[0], "phxWorld");
   EXPECT_EQ(header[1], "Enabled = true");
-  const auto at = std::find(strings.begin(), strings.end(), "phxWorldM");
+  const auto at = std::find(header, strings.end(), "phxWorldM");
   ASSERT_NE(at, strings.end());
   ASSERT_GE(strings.end() - at, 3);
   EXPECT_EQ(at[1], NiGetViewerString("WorldTotalSize", NiPoint3(PhysicsGlue::ToWorld(100.0f), PhysicsGlue::ToWorld(100.0f),

@@ -289,14 +289,17 @@ void VLTRenderWindow::UpdateFrame() {
   // The world's physics advances by the time since the last frame.
   const uint32_t frameMilliseconds = m_lastFrameTick != 0 ? static_cast<uint32_t>(now - m_lastFrameTick) : 0;
   QRN::SetFrameTimeMilliseconds(frameMilliseconds);
-  // The fade nodes step their fade and mesh LOD by the same time; without it
-  // a node that fades by distance (a tree) never fades in.
-  QXFadeNode::SetFrameTime(static_cast<float>(frameMilliseconds) / 1000.0f);
+  // The fade nodes step their fade and mesh LOD by the frame timer's step;
+  // without it a node that fades by distance (a tree) never fades in. The
+  // timer's step is capped and stands still while a message box waits, so a
+  // frame after a long pause fades and scrolls by one step, not the pause.
+  const float frameStep = GetFrameTimer().GetFrameTime();
+  QXFadeNode::SetFrameTime(frameStep);
   m_lastFrameTick = now;
   // 5. The shaders' time values and the time this frame stands for (the
   // water's wave normals scroll by it).
   QXShaderManager::UpdateFrameTimers();
-  QXShaderManager::SetFrameTime(static_cast<float>(frameMilliseconds) / 1000.0f);
+  QXShaderManager::SetFrameTime(frameStep);
   // 6. Finished background work, then cell work while no input waits.
   QRN* world = QRN::GetSingletonOrNull();
   if (world != nullptr) {
