@@ -283,10 +283,9 @@ void VLTTerrainManager::UnloadAll(bool everything, bool releaseTreeData) {
 void VLTTerrainManager::SetShowLOD(bool show) {
   g_lodEnabled = show;
   bShowLODInEditor.SetBool(show);
-  if (!show && g_current != nullptr) {
-    UpdateLoadedLandBlends(false);
-    g_current->UnloadAll(true, false);
-  }
+  if (show) return;
+  UpdateLoadedLandBlends(false);
+  if (g_current != nullptr) g_current->UnloadAll(true, false);
 }
 
 bool VLTTerrainManager::GetShowLOD() { return bShowLODInEditor.GetBool(); }
