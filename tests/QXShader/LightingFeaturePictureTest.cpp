@@ -142,7 +142,7 @@ class LightingFeaturePictureTest : public ReadBackFixture {
     // Three red columns and a white one.
     WriteColumnTexture("data/textures/columns.dds", {0xFFC02010u, 0xFFC02010u, 0xFFC02010u, 0xFFFFFFFFu});
     WriteColumnTexture("data/textures/ramp.dds", {0xFF000000u, 0xFF000000u, 0xFFFFFFFFu, 0xFFFFFFFFu});
-    WriteRowTexture("data/textures/rows.dds", {0xFFC02010u, 0xFFC02010u, 0xFFC02010u, 0xFFFFFFFFu});
+    WriteColumnTexture("data/textures/rows.dds", {0xFFC02010u, 0xFFC02010u, 0xFFC02010u, 0xFFFFFFFFu}, true);
   }
   // A 4 x 4 cube map with three levels: face in one colour, the others in another.
   void WriteCubeTexture(const char* relative, uint32_t face, uint32_t faceColour, uint32_t otherColour) {
@@ -154,27 +154,17 @@ class LightingFeaturePictureTest : public ReadBackFixture {
     }
     WriteBytes(relative, bytes);
   }
-  // A 4 x 4 texture with three levels whose texel columns take the four colours
-  // (the smaller levels the first and last).
-  void WriteColumnTexture(const char* relative, const std::array<uint32_t, 4>& columns) {
+  // A 4 x 4 texture with three levels whose texel columns (or, with rows,
+  // its texel rows from the top) take the four colours (the smaller levels
+  // the first and last).
+  void WriteColumnTexture(const char* relative, const std::array<uint32_t, 4>& columns, bool rows = false) {
     std::vector<uint8_t> bytes = DDSTest::Build(D3DFMT_A8R8G8B8, 4, 4, 3);
     size_t at = 128;
     for (uint32_t size : {4u, 2u, 1u})
       for (uint32_t y = 0; y < size; ++y)
         for (uint32_t x = 0; x < size; ++x, at += 4) {
-          const uint32_t colour = size == 4 ? columns[x] : x + 1 == size && size > 1 ? columns[3] : columns[0];
-          std::memcpy(&bytes[at], &colour, 4);
-        }
-    WriteBytes(relative, bytes);
-  }
-  // The same with texel rows (top to bottom) in the four colours.
-  void WriteRowTexture(const char* relative, const std::array<uint32_t, 4>& rows) {
-    std::vector<uint8_t> bytes = DDSTest::Build(D3DFMT_A8R8G8B8, 4, 4, 3);
-    size_t at = 128;
-    for (uint32_t size : {4u, 2u, 1u})
-      for (uint32_t y = 0; y < size; ++y)
-        for (uint32_t x = 0; x < size; ++x, at += 4) {
-          const uint32_t colour = size == 4 ? rows[y] : y + 1 == size && size > 1 ? rows[3] : rows[0];
+          const uint32_t along = rows ? y : x;
+          const uint32_t colour = size == 4 ? columns[along] : along + 1 == size && size > 1 ? columns[3] : columns[0];
           std::memcpy(&bytes[at], &colour, 4);
         }
     WriteBytes(relative, bytes);
