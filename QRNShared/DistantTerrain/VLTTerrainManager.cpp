@@ -1,9 +1,11 @@
 #include "QRNShared/DistantTerrain/VLTTerrainManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
 #include "Gamebryo/CoreLibs/NiMain/QXSegmentedTriShape.h"
+#include "Platform/Gamebryo/NiDX9Renderer.h"
 #include "QRNShared/DistantTerrain/DistantTerrainRoots.h"
 #include "QRNShared/DistantTerrain/VLTDistantObjectBlock.h"
 #include "QRNShared/DistantTerrain/VLTTerrainChunk.h"
@@ -15,6 +17,7 @@
 #include "QRNShared/DistantTerrain/VLTZttDB.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QXCore/QXAssert.h"
@@ -148,6 +151,15 @@ void VLTTerrainManager::CreateSharedRoots() {
 
 const VLTTerrainManager::UpdateSettings& VLTTerrainManager::GetUpdateSettings() { return g_settings; }
 
+namespace {
+
+uint32_t GridsToLoad() {
+  const Setting* grids = INISettingCollection::GetSingleton()->Find("uGridsToLoad:General");
+  return grids != nullptr ? grids->GetUnsigned() : kDefaultGridsToLoad;
+}
+
+}  // namespace
+
 void VLTTerrainManager::RefreshSettings() {
   auto squared = [](float value) { return value * value; };
   g_settings.splitDistanceMult = fSplitDistanceMult.GetFloat();
@@ -157,8 +169,7 @@ void VLTTerrainManager::RefreshSettings() {
   g_settings.treeLoadDistanceSquared = squared(fTreeLoadDistance.GetFloat());
   const QRNWorldSpace* worldSpace = UpdateWorldSpace(m_worldSpace);
   g_settings.distantLODMultiplier = worldSpace != nullptr ? worldSpace->GetDistantLODMultiplier() : 1.0f;
-  const Setting* grids = INISettingCollection::GetSingleton()->Find("uGridsToLoad:General");
-  g_settings.gridsToLoad = grids != nullptr ? grids->GetUnsigned() : kDefaultGridsToLoad;
+  g_settings.gridsToLoad = GridsToLoad();
   QRN* world = QRN::GetSingletonOrNull();
   g_settings.gridCentreX = world != nullptr ? world->GetCentreX() : QRN::kUnset;
   g_settings.gridCentreY = world != nullptr ? world->GetCentreY() : QRN::kUnset;
@@ -196,6 +207,13 @@ void VLTTerrainManager::Update(const NiPoint3& cameraPosition, uint32_t) {
     const float right = float(g_settings.gridCentreX + half + 1) * QRN::kCellSize;
     const float top = float(g_settings.gridCentreY + half + 1) * QRN::kCellSize;
     QXRenderer::SetLoadedArea((left + right) / 2.0f, (bottom + top) / 2.0f, (right - left) / 2.0f, (top - bottom) / 2.0f);
+    // The land blends into the distant land around the same centre, whatever the camera's height.
+    if (NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer()) {
+      NiDX9Renderer::LandBlend blend;
+      blend.m_afNearCentre[0] = blend.m_afFarCentre[0] = (left + right) / 2.0f;
+      blend.m_afNearCentre[1] = blend.m_afFarCentre[1] = (bottom + top) / 2.0f;
+      renderer->SetLandBlend(blend);
+    }
     // The distant land leaves the loaded square to the full land.
     const int32_t loaded[4] = {int32_t(left), int32_t(top), int32_t(right), int32_t(bottom)};
     QXShaderManager::SetHighDetailRange(loaded);
@@ -205,6 +223,7 @@ void VLTTerrainManager::Update(const NiPoint3& cameraPosition, uint32_t) {
   QRNObjectCELL* cell = world != nullptr ? world->GetCurrentCell() : nullptr;
   m_root->Update(cameraPosition, cell, VLTTerrainNode::kAllParts);
   FlushDatabases();
+  UpdateLoadedLandBlends(ShowsDistantTerrain());
   // The bounds of the LOD root take in what attached or left (a node's update passes only downward).
   if (g_lodRoot != nullptr) g_lodRoot->Update(0.0f);
 }
@@ -264,12 +283,45 @@ void VLTTerrainManager::UnloadAll(bool everything, bool releaseTreeData) {
 void VLTTerrainManager::SetShowLOD(bool show) {
   g_lodEnabled = show;
   bShowLODInEditor.SetBool(show);
-  if (!show && g_current != nullptr) g_current->UnloadAll(true, false);
+  if (show) return;
+  UpdateLoadedLandBlends(false);
+  if (g_current != nullptr) g_current->UnloadAll(true, false);
 }
 
 bool VLTTerrainManager::GetShowLOD() { return bShowLODInEditor.GetBool(); }
 
 VLTTerrainManager* VLTTerrainManager::GetCurrent() { return g_current; }
+
+bool VLTTerrainManager::ShowsDistantTerrain() const {
+  const bool fixedDimensions =
+      m_worldSpace != nullptr && (m_worldSpace->GetDataFlags() & QRNWorldSpace::kDataFixedDimensions) != 0;
+  return m_hasTree && !fixedDimensions && g_lodEnabled && bUseNewTerrainSystem.GetBool() &&
+         bShowLODInEditor.GetBool();
+}
+
+void VLTTerrainManager::GetLandBlendRange(float* start, float* length) {
+  // The loaded square reaches half the grid and half the centre cell out from its centre.
+  const float edge = (float(GridsToLoad() / 2) + 0.5f) * QRN::kCellSize;
+  const float cell = QRN::kCellSize;
+  if (start != nullptr) *start = std::max(edge - cell, 0.0f);
+  if (length != nullptr) *length = std::min(cell, edge);
+}
+
+void VLTTerrainManager::UpdateLoadedLandBlends(bool on) {
+  QRN* world = QRN::GetSingletonOrNull();
+  if (world == nullptr || world->GetCurrentInterior() != nullptr) return;
+  const int32_t centreX = world->GetCentreX(), centreY = world->GetCentreY();
+  if (centreX == QRN::kUnset || centreY == QRN::kUnset) return;
+  const int32_t half = int32_t(GridsToLoad() / 2);
+  for (int32_t x = centreX - half; x <= centreX + half; ++x) {
+    for (int32_t y = centreY - half; y <= centreY + half; ++y) {
+      const float middle = QRN::kCellSize / 2.0f;
+      QRNObjectCELL* cell =
+          world->GetLoadedCellAtPosition(float(x) * QRN::kCellSize + middle, float(y) * QRN::kCellSize + middle);
+      if (QRNObjectLAND* land = cell != nullptr ? cell->GetLand() : nullptr) land->UpdateLodBlend(on);
+    }
+  }
+}
 
 void VLTTerrainManager::LoadTreeTypes() {
   VLTTreeTypeTable::LoadTreeTypes(m_worldSpace);

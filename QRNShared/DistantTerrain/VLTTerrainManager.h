@@ -45,6 +45,13 @@ class VLTTerrainManager {
   static bool GetShowLOD();
   // The manager whose LOD shows (null: none).
   static VLTTerrainManager* GetCurrent();
+  // The distant-terrain flag the land's shaders follow: the manager has a
+  // quadtree, its worldspace no fixed dimensions, and LOD is on.
+  bool ShowsDistantTerrain() const;
+  // Where the land blends into the distant land, from the blend centre (the
+  // loaded square's centre) out along x or y: over the last cell before the
+  // loaded square's edge, so that the land meets the distant land at the edge.
+  static void GetLandBlendRange(float* start, float* length);
 
   // The node of the level whose square holds the point (x and y), from the root; null when none.
   VLTTerrainNode* FindNode(const NiPoint3& point, uint32_t level) const;
@@ -115,6 +122,8 @@ class VLTTerrainManager {
   static const UpdateSettings& GetUpdateSettings();
   // Reads the settings into the cache (the update does it first).
   void RefreshSettings();
+  // The loaded cells' land blends towards the distant land (on) or no longer.
+  static void UpdateLoadedLandBlends(bool on);
 
  private:
   void CreateSharedRoots();

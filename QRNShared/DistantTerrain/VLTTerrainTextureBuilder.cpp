@@ -269,6 +269,10 @@ bool VLTTerrainTextureBuilder::RenderDiffuseTexture(const char* source) {
   NiPointer<QXShaderAccumulator> previousAccumulator = QXShaderManager::GetCurrentAccumulator();
   const NiCamera* previousCamera = QXShaderManager::GetCurrentCamera();
   QXRenderer::SetOffscreenRendering(true);
+  // The copies share the loaded land's shaders: land blending into the distant
+  // land around the loaded square would draw the old chunk texture into the new.
+  const bool blendsLODTextures = QXShaderManager::GetBlendTerrainLODTextures();
+  QXShaderManager::SetBlendTerrainLODTextures(false);
   QXRenderTargetStack::BeginRenderTargetGroup(NiRenderTargetGroup::CLEAR_ALL, buffer);
   accumulator->m_pShadowSceneNode = scene;
   NiPointer<QXCullingProcess> culler = new QXCullingProcess(nullptr);
@@ -281,6 +285,7 @@ bool VLTTerrainTextureBuilder::RenderDiffuseTexture(const char* source) {
   QXShaderUtil::RenderAccumulator(camera, accumulator, 0);
   culler->SetAccumulator(nullptr);
   QXRenderTargetStack::EndRenderTargetGroup();
+  QXShaderManager::SetBlendTerrainLODTextures(blendsLODTextures);
   QXRenderer::SetOffscreenRendering(false);
   QXShaderManager::SetCurrentAccumulator(previousAccumulator);
   QXShaderManager::SetCurrentCamera(previousCamera);

@@ -601,7 +601,8 @@ void QXLightingShader::SetupLandscapeTextures(const QXLightingShaderMaterial& ma
   }
   // Stage 14 holds the deferred shadow mask when the technique reads it.
   if (!ReadsShadowMask(m_uiCurrentTechnique)) bindStage(14, land->m_spBlendTexture, 0);
-  // The blend distances, and the LOD texture's place, switch and weight.
+  // The quad's corner in the LOD texture; the step across that texture, the
+  // blend's start, the switch and the blend's length (the land code's values).
   StageVertexPair(kLandBlendParams, 0, land->m_afBlendValues);
   const float params[4] = {land->m_afLODValues[0], land->m_afLODValues[1],
                            QXShaderManager::GetBlendTerrainLODTextures() ? 1.0f : 0.0f, land->m_afLODValues[2]};

@@ -4,7 +4,10 @@
 // five layers, each a diffuse and a normal texture, given by the land code
 // (QXLightingShaderProperty::SetLandscapeTextureSet), a blend and a noise
 // texture, the blend values ("LandBlendParams".xy from the first two) and
-// three LOD values ("LODTexParams" x, y, w).
+// three LOD values ("LODTexParams" x, y, w). The land code fills the LOD
+// blend's: the quad's corner in its distant block's texture (blend x, y),
+// the step of the land's texture coordinates across that texture, the blend's
+// start and its length from the blend centre (LOD values 0, 1 and 2).
 
 #include "QXShader/Shaders/QXLightingShaderMaterial.h"
 

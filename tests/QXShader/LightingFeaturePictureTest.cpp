@@ -142,6 +142,7 @@ class LightingFeaturePictureTest : public ReadBackFixture {
     // Three red columns and a white one.
     WriteColumnTexture("data/textures/columns.dds", {0xFFC02010u, 0xFFC02010u, 0xFFC02010u, 0xFFFFFFFFu});
     WriteColumnTexture("data/textures/ramp.dds", {0xFF000000u, 0xFF000000u, 0xFFFFFFFFu, 0xFFFFFFFFu});
+    WriteColumnTexture("data/textures/rows.dds", {0xFFC02010u, 0xFFC02010u, 0xFFC02010u, 0xFFFFFFFFu}, true);
   }
   // A 4 x 4 cube map with three levels: face in one colour, the others in another.
   void WriteCubeTexture(const char* relative, uint32_t face, uint32_t faceColour, uint32_t otherColour) {
@@ -153,15 +154,17 @@ class LightingFeaturePictureTest : public ReadBackFixture {
     }
     WriteBytes(relative, bytes);
   }
-  // A 4 x 4 texture with three levels whose texel columns take the four colours
-  // (the smaller levels the first and last).
-  void WriteColumnTexture(const char* relative, const std::array<uint32_t, 4>& columns) {
+  // A 4 x 4 texture with three levels whose texel columns (or, with rows,
+  // its texel rows from the top) take the four colours (the smaller levels
+  // the first and last).
+  void WriteColumnTexture(const char* relative, const std::array<uint32_t, 4>& columns, bool rows = false) {
     std::vector<uint8_t> bytes = DDSTest::Build(D3DFMT_A8R8G8B8, 4, 4, 3);
     size_t at = 128;
     for (uint32_t size : {4u, 2u, 1u})
       for (uint32_t y = 0; y < size; ++y)
         for (uint32_t x = 0; x < size; ++x, at += 4) {
-          const uint32_t colour = size == 4 ? columns[x] : x + 1 == size && size > 1 ? columns[3] : columns[0];
+          const uint32_t along = rows ? y : x;
+          const uint32_t colour = size == 4 ? columns[along] : along + 1 == size && size > 1 ? columns[3] : columns[0];
           std::memcpy(&bytes[at], &colour, 4);
         }
     WriteBytes(relative, bytes);
@@ -226,6 +229,28 @@ class LightingFeaturePictureTest : public ReadBackFixture {
   }
   static QXLightingShaderProperty* PropertyOf(NiTriShape* shape) {
     return NiDynamicCast<QXLightingShaderProperty>(shape->GetShaderProperty());
+  }
+  // A land quad (flags 14 and 46) of a red base without layers, blending
+  // towards the LOD texture lod under a grey noise (x 2 x 0.5: as it is);
+  // its blend values (0, 0, 0, 1) and LOD values 0 until the test sets them.
+  static NiPointer<NiTriShape> LODBlendQuad(const char* lod) {
+    NiPointer<NiTriShape> quad = Quad("white");
+    auto* property = PropertyOf(quad);
+    QXLightingShaderMaterialLandscape material;
+    property->SetMaterial(&material, true);
+    NiPointer<QXShaderTextureSet> set = QXShaderTextureSet::Create();
+    set->SetTexturePath(0, "textures\\red.dds");
+    property->SetLandscapeTextureSet(0, set);
+    float weights[4 * 8] = {};
+    EXPECT_TRUE(QXShaderUtil::SetLandscapeLayerWeights(quad, weights, 4, 8));
+    auto* land = static_cast<QXLightingShaderMaterialLandscape*>(property->GetLightingMaterial());
+    const float blend[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    std::copy(blend, blend + 4, land->m_afBlendValues);
+    land->m_spBlendTexture = LoadedTexture(lod);
+    land->m_spNoiseTexture = LoadedTexture("grey");
+    property->SetFlag(14, true);
+    property->SetFlag(46, true);
+    return quad;
   }
   std::vector<uint32_t> DrawObject(NiAVObject* object, uint32_t background = kGrey) {
     m_node->SetAt(5, object);
@@ -394,34 +419,26 @@ TEST_F(LightingFeaturePictureTest, ALandQuadGivesWayToItsLODTextureAwayFromTheBl
     float m_near[2], m_far[2];
     float m_start, m_range;
     bool m_blendSwitch;
+    float m_length;
     int m_expected[3];
   } cases[] = {
-      {"centre at the quad", {100, 0}, {100, 100}, 0, 0, true, {0xC0, 0x20, 0x10}},
-      {"centre 100 away", {100, 100}, {100, 0}, 0, 0, true, {255, 255, 255}},
-      {"centre 15 away: half way", {100, 15}, {100, 0}, 0, 0, true, {224, 144, 136}},
-      {"camera past the far end: the far centre, at the quad", {100, 100}, {100, 0}, -10, 2, true, {0xC0, 0x20, 0x10}},
-      {"camera below the start: the near centre, away", {100, 100}, {100, 0}, 10, 2, true, {255, 255, 255}},
-      {"blend switch off", {100, 100}, {100, 100}, 0, 0, false, {0xC0, 0x20, 0x10}},
+      {"centre at the quad", {100, 0}, {100, 100}, 0, 0, true, 10, {0xC0, 0x20, 0x10}},
+      {"centre 100 away", {100, 100}, {100, 0}, 0, 0, true, 10, {255, 255, 255}},
+      {"centre 15 away: half way", {100, 15}, {100, 0}, 0, 0, true, 10, {224, 144, 136}},
+      {"centre 15 away along x and 5 along y: the further counts", {85, 5}, {100, 0}, 0, 0, true, 10,
+       {224, 144, 136}},
+      {"camera past the far end: the far centre, at the quad", {100, 100}, {100, 0}, -10, 2, true, 10,
+       {0xC0, 0x20, 0x10}},
+      {"camera below the start: the near centre, away", {100, 100}, {100, 0}, 10, 2, true, 10, {255, 255, 255}},
+      {"blend switch off", {100, 100}, {100, 100}, 0, 0, false, 10, {0xC0, 0x20, 0x10}},
+      {"no blend length: no blend", {100, 100}, {100, 100}, 0, 0, true, 0, {0xC0, 0x20, 0x10}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.m_name);
-    NiPointer<NiTriShape> quad = Quad("white");
-    auto* property = PropertyOf(quad);
-    QXLightingShaderMaterialLandscape material;
-    property->SetMaterial(&material, true);
-    NiPointer<QXShaderTextureSet> set = QXShaderTextureSet::Create();
-    set->SetTexturePath(0, "textures\\red.dds");
-    property->SetLandscapeTextureSet(0, set);
-    float weights[4 * 8] = {};
-    ASSERT_TRUE(QXShaderUtil::SetLandscapeLayerWeights(quad, weights, 4, 8));
-    auto* land = static_cast<QXLightingShaderMaterialLandscape*>(property->GetLightingMaterial());
-    const float blend[4] = {10.0f, 10.0f, 1.0f, 1.0f};
-    std::copy(blend, blend + 4, land->m_afBlendValues);
-    land->m_afLODValues[2] = 1.0f;
-    land->m_spBlendTexture = LoadedTexture("white");
-    land->m_spNoiseTexture = LoadedTexture("grey");
-    property->SetFlag(14, true);
-    property->SetFlag(46, true);
+    NiPointer<NiTriShape> quad = LODBlendQuad("white");
+    auto* land = static_cast<QXLightingShaderMaterialLandscape*>(PropertyOf(quad)->GetLightingMaterial());
+    land->m_afLODValues[1] = 10.0f;
+    land->m_afLODValues[2] = c.m_length;
     NiDX9Renderer::LandBlend centre;
     std::copy(c.m_near, c.m_near + 2, centre.m_afNearCentre);
     std::copy(c.m_far, c.m_far + 2, centre.m_afFarCentre);
@@ -433,6 +450,85 @@ TEST_F(LightingFeaturePictureTest, ALandQuadGivesWayToItsLODTextureAwayFromTheBl
     QXShaderManager::SetBlendTerrainLODTextures(true);
     m_renderer->SetLandBlend(NiDX9Renderer::LandBlend());
     ExpectColour(pixel, c.m_expected, 3, c.m_name);
+  }
+}
+
+TEST_F(LightingFeaturePictureTest, ALandQuadAcrossTheBlendsEdgeChangesGraduallyIntoItsLODTexture) {
+  // The blend centre 40 units off the quad's middle along y: the quad's
+  // width (y from -20 to 20) runs 20 to 60 units from it, and the blend
+  // takes the 20 units between 30 and 50, the middle half of the quad.
+  NiPointer<NiTriShape> quad = LODBlendQuad("white");
+  auto* land = static_cast<QXLightingShaderMaterialLandscape*>(PropertyOf(quad)->GetLightingMaterial());
+  land->m_afLODValues[1] = 30.0f;
+  land->m_afLODValues[2] = 20.0f;
+  NiDX9Renderer::LandBlend centre;
+  centre.m_afNearCentre[0] = centre.m_afFarCentre[0] = 100.0f;
+  centre.m_afNearCentre[1] = centre.m_afFarCentre[1] = -40.0f;
+  m_renderer->SetLandBlend(centre);
+  const std::vector<uint32_t> pixels = DrawObject(quad);
+  m_renderer->SetLandBlend(NiDX9Renderer::LandBlend());
+  // The green channel down the middle column (y runs down the view): 0x20 on
+  // the red land, 255 on the LOD texture.
+  std::vector<int> greens;
+  for (int y = 0; y < 64; ++y) {
+    const uint32_t pixel = At(pixels, 32, y);
+    if (pixel != kGrey) greens.push_back(Channel(pixel, 8));
+  }
+  ASSERT_GE(greens.size(), 10u);
+  if (greens.front() > greens.back()) std::reverse(greens.begin(), greens.end());
+  EXPECT_NEAR(greens.front(), 0x20, 3) << "the near side is the land";
+  EXPECT_NEAR(greens.back(), 255, 3) << "the far side is the LOD texture";
+  int between = 0;
+  for (size_t i = 1; i < greens.size(); ++i) {
+    EXPECT_GE(greens[i], greens[i - 1] - 1) << "row " << i;
+    EXPECT_LE(greens[i] - greens[i - 1], (255 - 0x20) / 4) << "a hard edge at row " << i;
+    if (greens[i] > 0x20 + 8 && greens[i] < 255 - 8) ++between;
+  }
+  EXPECT_GE(between, int(greens.size()) / 4) << "the blend takes the middle half of the quad";
+}
+
+TEST_F(LightingFeaturePictureTest, TheLODTextureIsReadAtTheQuadsCornerPlusItsSteppedTextureCoordinates) {
+  // Wholly blended (the centre far off): the LOD texture read at (u, 1 - v)
+  // of the blend values plus the quad's texture coordinates (u across the
+  // view, 0 at its left) times the step; columns: red, red, red, white from
+  // the left; rows: the same from the top.
+  struct Case {
+    const char* m_name;
+    const char* m_texture;
+    float m_corner[2];
+    float m_step;
+    int m_left[3], m_right[3];
+  } cases[] = {
+      {"corner in the last column", "columns", {0.875f, 0.5f}, 0.0f, {255, 255, 255}, {255, 255, 255}},
+      {"corner in the second column", "columns", {0.375f, 0.5f}, 0.0f, {0xC0, 0x20, 0x10}, {0xC0, 0x20, 0x10}},
+      {"v runs up from the texture's bottom row", "rows", {0.5f, 0.125f}, 0.0f, {255, 255, 255}, {255, 255, 255}},
+      {"and its third row", "rows", {0.5f, 0.375f}, 0.0f, {0xC0, 0x20, 0x10}, {0xC0, 0x20, 0x10}},
+      {"the step carries the quad's right side into the last column", "columns", {0.175f, 0.5f}, 0.75f,
+       {0xC0, 0x20, 0x10}, {255, 255, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.m_name);
+    NiPointer<NiTriShape> quad = LODBlendQuad(c.m_texture);
+    auto* land = static_cast<QXLightingShaderMaterialLandscape*>(PropertyOf(quad)->GetLightingMaterial());
+    land->m_afBlendValues[0] = c.m_corner[0];
+    land->m_afBlendValues[1] = c.m_corner[1];
+    land->m_afLODValues[0] = c.m_step;
+    land->m_afLODValues[1] = 0.0f;
+    land->m_afLODValues[2] = 1.0f;
+    NiDX9Renderer::LandBlend centre;
+    centre.m_afNearCentre[1] = centre.m_afFarCentre[1] = 10000.0f;
+    m_renderer->SetLandBlend(centre);
+    const std::vector<uint32_t> pixels = DrawObject(quad);
+    m_renderer->SetLandBlend(NiDX9Renderer::LandBlend());
+    int left = -1, right = -1;
+    for (int x = 0; x < 64; ++x) {
+      if (At(pixels, x, 32) == kGrey) continue;
+      if (left < 0) left = x;
+      right = x;
+    }
+    ASSERT_GT(right - left, 8);
+    ExpectColour(At(pixels, left + 1, 32), c.m_left, 24, "left of the quad");
+    ExpectColour(At(pixels, right - 1, 32), c.m_right, 24, "right of the quad");
   }
 }
 

@@ -483,12 +483,31 @@ class QRNObjectLAND : public QRNForm, public QRNChildCell {
   // (texture slot 0 the base, 1-6 the layers); false without data or quad nodes.
   bool ApplyShaders();
   // Hands the distant-terrain textures to the quads' materials that have
-  // none yet (no blocks are made in this build: the noise texture becomes
-  // the default one, the blend texture stays empty).
+  // none yet: the diffuse of the current worldspace's distant block holding
+  // the land's centre as the blend texture, the LOD noise texture (or the
+  // default one) as the noise, and with the block the blend values.
   void SetLodBlend();
+  // The quad's lighting shader property; null without one (asserting when it is another kind).
+  QXLightingShaderProperty* GetQuadLightingProperty(int quad) const;
   // SetLodBlend for one quad's property; ApplyShaders calls it before the
-  // quad is prepared, as there is no distant terrain to wait for.
-  static void SetQuadLodBlend(QXLightingShaderProperty* property);
+  // quad is prepared (which asks for the noise map).
+  void SetQuadLodBlend(int quad, QXLightingShaderProperty* property) const;
+  // Every quad blends towards the distant land (on: flag 46, then
+  // SetLodBlend) or no longer (off: flag 46 cleared, the blend texture
+  // given back, so that the next time on takes the block's anew).
+  void UpdateLodBlend(bool on);
+  // The LOD blend of a quad against the distant block of size cells whose
+  // south-west cell is (blockX, blockY): the blend values (u, v, 0, 1), the
+  // quad's corner in the block's texture, each brought into 0-1; and the LOD
+  // values: the step of the land's texture coordinates across the block's
+  // texture (textureSpan: their span over a quad), the blend's start and its
+  // length.
+  struct LodBlendValues {
+    float m_blend[4];
+    float m_lod[3];
+  };
+  static LodBlendValues ComputeLodBlend(int32_t cellX, int32_t cellY, int quad, int32_t blockX, int32_t blockY,
+                                        uint32_t size, float textureSpan, float blendStart, float blendLength);
   // Takes the meshes out of the scene and the collision out of the world.
   void Release3D();
   // The outline of the cell border 5 units above the land ("land (%i, %i)

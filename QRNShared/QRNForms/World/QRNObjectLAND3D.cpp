@@ -3,6 +3,7 @@
 // collision in the cell's collision tree, the cell-border outline and the
 // hiding of quads (see QRNObjectLAND.h). UI thread.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -12,6 +13,8 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
+#include "QRNShared/DistantTerrain/VLTTerrainChunk.h"
+#include "QRNShared/DistantTerrain/VLTTerrainManager.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
@@ -97,6 +100,13 @@ NiPointer<QXShaderTextureSet> MakeShaderTextureSet(const QRNLandTexture* texture
 
 NiColorA BorderColour(const Setting& red, const Setting& green, const Setting& blue) {
   return NiColorA(float(red.GetInt()) / 255.0f, float(green.GetInt()) / 255.0f, float(blue.GetInt()) / 255.0f, 1.0f);
+}
+
+// The terrain manager of the world manager's current worldspace; null without one.
+const VLTTerrainManager* CurrentTerrainManager() {
+  QRN* world = QRN::GetSingletonOrNull();
+  const QRNWorldSpace* worldSpace = world != nullptr ? world->GetCurrentWorldSpace() : nullptr;
+  return worldSpace != nullptr ? worldSpace->GetTerrainManager() : nullptr;
 }
 
 // The default object of the landscape material (key "DLMT").
@@ -270,6 +280,8 @@ bool QRNObjectLAND::ApplyShaders() {
   }
   m_landFlags |= kFlagDataLoaded;
   ShadowSceneNode* shadow = ShadowSceneNode::Get(0);
+  const VLTTerrainManager* terrain = CurrentTerrainManager();
+  const bool blendsWithDistantTerrain = terrain != nullptr && terrain->ShowsDistantTerrain();
   for (int quad = 0; quad < kQuadrantCount; ++quad) {
     NiTriShape* mesh = GetQuadMesh(quad);
     if (mesh == nullptr) continue;
@@ -283,14 +295,13 @@ bool QRNObjectLAND::ApplyShaders() {
     QXShaderManager::CreateTangentSpaceSimple(mesh, true);
     property->SetFlag(kFlagLandscape, true);
     property->SetFlag(kFlagLit, true);
-    // No renderer setting behind this flag is exposed yet, nor a distant-terrain manager.
+    // No renderer setting behind this flag is exposed yet.
     property->SetFlag(kFlagRendererOption, false);
     property->SetFlag(kFlagVertexColours, mesh->GetModelData()->GetColors() != nullptr);
-    property->SetFlag(kFlagDistantTerrain, false);
+    property->SetFlag(kFlagDistantTerrain, blendsWithDistantTerrain);
     mesh->SetShaderProperty(property);
-    // There is no distant terrain to wait for: the quad takes its blend
-    // textures now, before it is prepared (which asks for the noise map).
-    SetQuadLodBlend(property);
+    // The blend textures that exist now, before the quad is prepared (which asks for the noise map).
+    SetQuadLodBlend(quad, property);
     // Prepared for rendering: without it the quad draws black.
     QXShaderManager::PrepareObject(mesh, 0, 0);
     if (shadow != nullptr) shadow->RegisterObject(mesh, false);
@@ -298,27 +309,74 @@ bool QRNObjectLAND::ApplyShaders() {
   return true;
 }
 
+QXLightingShaderProperty* QRNObjectLAND::GetQuadLightingProperty(int quad) const {
+  NiTriShape* mesh = GetQuadMesh(quad);
+  NiProperty* property = mesh != nullptr ? mesh->GetShaderProperty() : nullptr;
+  if (property == nullptr) return nullptr;
+  if (!property->IsKindOf(&QXLightingShaderProperty::ms_RTTI)) {
+    ReportAssertionFailure(__FILE__, __LINE__, "Landscape shader property isn't lighting");
+    return nullptr;
+  }
+  return static_cast<QXLightingShaderProperty*>(property);
+}
+
 void QRNObjectLAND::SetLodBlend() {
   if (m_data == nullptr) return;
   for (int quad = 0; quad < kQuadrantCount; ++quad) {
-    NiTriShape* mesh = GetQuadMesh(quad);
-    NiProperty* property = mesh != nullptr ? mesh->GetShaderProperty() : nullptr;
-    if (property == nullptr) continue;
-    if (!property->IsKindOf(&QXLightingShaderProperty::ms_RTTI)) {
-      ReportAssertionFailure(__FILE__, __LINE__, "Landscape shader property isn't lighting");
-      continue;
-    }
-    SetQuadLodBlend(static_cast<QXLightingShaderProperty*>(property));
+    if (QXLightingShaderProperty* property = GetQuadLightingProperty(quad)) SetQuadLodBlend(quad, property);
   }
 }
 
-void QRNObjectLAND::SetQuadLodBlend(QXLightingShaderProperty* property) {
+void QRNObjectLAND::UpdateLodBlend(bool on) {
+  if (m_data == nullptr) return;
+  for (int quad = 0; quad < kQuadrantCount; ++quad) {
+    QXLightingShaderProperty* property = GetQuadLightingProperty(quad);
+    if (property == nullptr) continue;
+    property->SetFlag(kFlagDistantTerrain, on);
+    if (on) {
+      SetQuadLodBlend(quad, property);
+    } else if (auto* material = dynamic_cast<QXLightingShaderMaterialLandscape*>(property->GetLightingMaterial())) {
+      material->m_spBlendTexture = nullptr;
+    }
+  }
+}
+
+QRNObjectLAND::LodBlendValues QRNObjectLAND::ComputeLodBlend(int32_t cellX, int32_t cellY, int quad, int32_t blockX,
+                                                             int32_t blockY, uint32_t size, float textureSpan,
+                                                             float blendStart, float blendLength) {
+  LodBlendValues values{{0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, blendStart, blendLength}};
+  if (size == 0) return values;
+  auto intoUnit = [](float value) { return value < 0.0f ? value + 1.0f : value >= 1.0f ? value - 1.0f : value; };
+  const float cells = float(size);
+  values.m_blend[0] = intoUnit((float(cellX - blockX) + 0.5f * float(quad & 1)) / cells);
+  values.m_blend[1] = intoUnit((float(cellY - blockY) + 0.5f * float(quad >> 1)) / cells);
+  // A quad is half a cell: its texture coordinates span 1 / (2 x size) of the block's texture.
+  values.m_lod[0] = textureSpan > 0.0f ? 1.0f / (2.0f * cells * textureSpan) : 0.0f;
+  return values;
+}
+
+void QRNObjectLAND::SetQuadLodBlend(int quad, QXLightingShaderProperty* property) const {
   auto* material = dynamic_cast<QXLightingShaderMaterialLandscape*>(property->GetLightingMaterial());
   if (material == nullptr || material->m_spBlendTexture != nullptr) return;
-  // The distant terrain's blocks and their textures are not built yet: no
-  // block texture to blend towards, and the default texture as the noise.
-  if (material->m_spNoiseTexture == nullptr)
-    material->m_spNoiseTexture = QXShaderManager::GetDefaultTexture("QXShader_DefNormalMap");
+  // The distant block holding the land's centre, of the current worldspace's terrain.
+  const VLTTerrainManager* terrain = CurrentTerrainManager();
+  const QRNPoint3 centre = GetCenter();
+  const VLTTerrainChunk* block =
+      terrain != nullptr ? terrain->FindLoadedGeometry(NiPoint3(centre.x, centre.y, centre.z), false) : nullptr;
+  NiTexture* noise = VLTTerrainChunk::GetNoiseTexture();
+  material->m_spNoiseTexture = noise != nullptr ? noise : QXShaderManager::GetDefaultTexture("QXShader_DefNormalMap");
+  NiTexture* texture = block != nullptr ? block->GetLandTexture(false) : nullptr;
+  if (texture == nullptr) return;
+  material->m_spBlendTexture = texture;
+  const NiPoint2* coordinates = GetSharedTextureCoordinates();
+  const float span = coordinates != nullptr ? coordinates[kSide - 1].x : 0.0f;
+  float start = 0.0f, length = 0.0f;
+  VLTTerrainManager::GetLandBlendRange(&start, &length);
+  const LodBlendValues values =
+      ComputeLodBlend(GetCellX(), GetCellY(), quad, block->GetX(), block->GetY(), block->GetDimension(), span, start,
+                      length);
+  std::copy(values.m_blend, values.m_blend + 4, material->m_afBlendValues);
+  std::copy(values.m_lod, values.m_lod + 3, material->m_afLODValues);
 }
 
 void QRNObjectLAND::Release3D() {

@@ -30,12 +30,14 @@
 // snow form starts, the facing range over which it takes over). The
 // landscape's LOD blend (LOD_LAND_BLEND) gives the detailed land way to its
 // LOD texture (the blend texture on s14, scaled by 2 x the noise on s6, so
-// grey leaves it) away from the blend centre: from LandBlendParams.x units
-// of it over LandBlendParams.y more, LandBlendParams.zw being the centre in
-// the land's model x and y; times LODTexParams.w and the blend switch
-// LODTexParams.z; the LOD texture is read at the untiled texture coordinates
-// moved by LODTexParams.xy. With the deferred shadow mask, which holds s14,
-// the land draws without the blend.
+// grey leaves it) towards the edge of a square around the blend centre
+// (LandBlendParams.zw, in the land's model x and y): from LODTexParams.y
+// units of it (along x or y, whichever is further) over LODTexParams.w more,
+// times the blend switch LODTexParams.z; a length of 0 blends nothing. The
+// LOD texture covers a block of land whose texture runs north to south: the
+// quad's corner lies at LandBlendParams.xy of it (east, north) and its
+// texture coordinates, times LODTexParams.x, step across it. With the
+// deferred shadow mask, which holds s14, the land draws without the blend.
 //
 // Registers. Vertex: WorldViewProj c0-c3 (the transposed world x view x
 // projection), World c4-c6, EyePosition c7, FogParam c8 (near / (far - near),
@@ -51,7 +53,8 @@
 // height of the target), TintColor c25, LightingEffectParams c26 (sub-surface
 // rolloff, rim power), EnvmapData c27 (scale, mask present), ParallaxOccData
 // c28 (scale, steps), LODTexParams c29 (parent offset U, V, blend switch,
-// blend), SparkleParams c30 (strength, tiling, power, unused),
+// blend; the landscape's: LOD texture step, blend start, blend switch, blend
+// length), SparkleParams c30 (strength, tiling, power, unused),
 // MultiLayerParallaxData c31 (thickness, refraction, inner U scale, inner V
 // scale), ProjectedUVParams c33 (noise weight, slope weight, slope start,
 // strength), ProjectedUVParams2 c34 (the projected colour; c32 is the program
@@ -128,8 +131,8 @@ VARYING vec4 highDetailPlace;  // from the high-detail range's centre (x, y), it
 #endif
 #if defined(LOD_LAND_BLEND) && !defined(DEFSHADOW)
 #define LAND_LOD_BLENDS
-VARYING vec2 landLODUV;
-VARYING vec4 landLODPlace;  // from the blend centre (x, y), the blend's start and length
+VARYING vec2 landLODUV;     // the land's own texture coordinates
+VARYING vec4 landLODPlace;  // from the blend centre (x, y), the quad's corner in the LOD texture
 #endif
 
 #if (defined(ENVMAP) || defined(EYE)) && !defined(SKINNED)
@@ -511,9 +514,11 @@ vec4 PS() {
 #ifdef LAND_LOD_BLENDS
   {
     // Away from the blend centre the land gives way to its LOD texture.
-    vec3 lodColour = texture(LandLODSampler, landLODUV + LODTexParams.xy).rgb * 2.0 * texture(LODNoiseSampler, texUV).r;
-    float away = clamp((length(landLODPlace.xy) - landLODPlace.z) / max(landLODPlace.w, 0.0001), 0.0, 1.0);
-    base.rgb = mix(base.rgb, lodColour, away * clamp(LODTexParams.w, 0.0, 1.0) * LODTexParams.z);
+    vec2 across = landLODPlace.zw + landLODUV * LODTexParams.x;
+    vec3 lodColour = texture(LandLODSampler, vec2(across.x, 1.0 - across.y)).rgb * 2.0 * texture(LODNoiseSampler, texUV).r;
+    vec2 place = abs(landLODPlace.xy);
+    float away = LODTexParams.w > 0.0 ? clamp((max(place.x, place.y) - LODTexParams.y) / LODTexParams.w, 0.0, 1.0) : 0.0;
+    base.rgb = mix(base.rgb, lodColour, away * LODTexParams.z);
   }
 #endif
 #ifdef WORLD_MAP

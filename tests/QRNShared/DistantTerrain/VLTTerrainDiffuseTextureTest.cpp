@@ -23,10 +23,15 @@
 #include "QRNShared/DistantTerrain/VLTTerrainTextureBuilder.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QXMain/QXTextureDB.h"
 #include "QXShader/QXBatchRenderer.h"
 #include "QXShader/QXShader.h"
+#include "QXShader/QXShaderManager.h"
 #include "QXShader/ShadowSceneNode.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialLandscape.h"
+#include "QXShader/Shaders/QXLightingShaderProperty.h"
 #include "QXSystem/QXUIThreadQueue.h"
 
 namespace {
@@ -171,6 +176,47 @@ TEST_F(VLTTerrainDiffuseTextureTest, EachLandTextureShowsInItsColumnsAndAWorkerD
   std::string second;
   ASSERT_EQ(SourceTexels(&second).size(), 256u * 256u);
   EXPECT_TRUE(second == first);
+}
+
+// Land loaded before the build, its quads blending wholly into a white
+// distant block: the chunk shows the land's own textures, not the block's.
+TEST_F(VLTTerrainDiffuseTextureTest, LandBlendingIntoTheDistantLandDrawsItsOwnTexturesIntoTheChunk) {
+  WriteTexture("Textures/Landscape/White.dds", 0xFFFFFFFFu);
+  NiPointer<NiTexture> white;
+  QXShaderManager::GetTexture("Textures\\Landscape\\White.dds", true, white, true, 0);
+  ASSERT_NE(white, nullptr);
+  for (int x = 0; x < 4; ++x) {
+    for (int y = 0; y < 4; ++y) {
+      QRNObjectCELL* cell = Cell(x, y);
+      cell->Create3D();
+      QRNObjectLAND* land = cell->GetLand();
+      ASSERT_TRUE(land->LoadData(true, false));
+      for (int quad = 0; quad < 4; ++quad) {
+        QXLightingShaderProperty* property = land->GetQuadLightingProperty(quad);
+        ASSERT_NE(property, nullptr);
+        auto* material = dynamic_cast<QXLightingShaderMaterialLandscape*>(property->GetLightingMaterial());
+        ASSERT_NE(material, nullptr);
+        material->m_spBlendTexture = white;
+        material->m_afLODValues[1] = 0.0f;
+        material->m_afLODValues[2] = 1.0f;
+        property->SetFlag(46, true);
+      }
+    }
+  }
+  NiDX9Renderer::LandBlend far;
+  far.m_afNearCentre[0] = far.m_afFarCentre[0] = 1.0e6f;
+  m_renderer->SetLandBlend(far);
+  m_builder.BuildDiffuseTexture();
+  m_renderer->SetLandBlend(NiDX9Renderer::LandBlend());
+  EXPECT_TRUE(QXShaderManager::GetBlendTerrainLODTextures());
+  const std::vector<uint32_t> texels = SourceTexels();
+  ASSERT_EQ(texels.size(), 256u * 256u);
+  for (int column : {8, 120, 136, 248}) {
+    const uint32_t c = texels[size_t(128) * 256 + size_t(column)];
+    const int red = int(c >> 16) & 0xFF, green = int(c >> 8) & 0xFF, blue = int(c) & 0xFF;
+    EXPECT_LT(green, 50) << std::hex << c << std::dec << " at " << column;
+    EXPECT_GT(column < 128 ? red : blue, 200) << std::hex << c << std::dec << " at " << column;
+  }
 }
 
 }  // namespace

@@ -10,17 +10,23 @@
 #include <tuple>
 #include <vector>
 
+#include "Platform/Gamebryo/NiPixelData.h"
+#include "Platform/Gamebryo/NiSourceTexture.h"
 #include "QRNShared/DistantTerrain/DistantTerrainRoots.h"
 #include "QRNShared/DistantTerrain/TerrainChunkFiles.h"
 #include "QRNShared/DistantTerrain/VLTTerrainChunk.h"
 #include "QRNShared/DistantTerrain/VLTTerrainManager.h"
 #include "QRNShared/DistantTerrain/VLTTerrainNode.h"
 #include "QRNShared/DistantTerrain/VLTZtrDB.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/WorldTestSupport.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/QXTextureDB.h"
 #include "QXShader/QXRenderer.h"
 #include "QXShader/QXShaderManager.h"
+#include "QXShader/QXShaderMaterialCache.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialLandscape.h"
+#include "QXShader/Shaders/QXLightingShaderProperty.h"
 #include "QXShader/Shaders/QXWaterShaderProperty.h"
 
 namespace {
@@ -420,6 +426,144 @@ TEST_F(VLTTerrainManagerTest, AWorldClearOrInteriorUnloadsAndAReloadShowsTheRoot
   QRN::ClearWorld();
   EXPECT_EQ(ChildCount(Level(4)), 0u);
   EXPECT_EQ(VLTZtrDB::CountChunksOf(manager), 0u);
+}
+
+TEST_F(VLTTerrainManagerTest, TheLoadedLandBlendsTowardsTheDistantBlockHoldingItUntilLODGoesOff) {
+  // The texture database (the noise texture) and the material cache (the
+  // land's materials) for the test; the world cleared before they go.
+  struct Databases {
+    bool m_cacheStarted = !QXShaderMaterialCache::IsActive();
+    Databases() {
+      QXTextureDB::Initialize();
+      if (m_cacheStarted) QXShaderMaterialCache::Startup();
+    }
+    ~Databases() {
+      QRN::ClearWorld();
+      if (m_cacheStarted) QXShaderMaterialCache::Shutdown();
+      QXTextureDB::Shutdown();
+    }
+  } databases;
+  ShowLODScope shown;
+  WriteTwoLevelTree();
+  m_folder.Write("Textures/Terrain/Noise.dds", TerrainChunkFiles::SolidTexture(0x808080));
+  m_worldSpace->InitItem();  // makes the worldspace's own manager
+  VLTTerrainManager* manager = m_worldSpace->GetTerrainManager();
+  ASSERT_NE(manager, nullptr);
+  ASSERT_TRUE(manager->HasTree());
+  // The grid around (3, 3) loads cells 1 to 5; cell (5, 2) lies in the level-4 block at (4, 0).
+  QRNObjectCELL* cell = Cell(5, 2);
+  ASSERT_NE(cell, nullptr);
+  QRNObjectLAND* land = cell->GetOrCreateLand();
+  const float centre[2] = {3 * 4096.0f + 2048.0f, 3 * 4096.0f + 2048.0f};
+  m_world->SetExteriorCentre(centre, false);
+  m_world->FinishGridLoad();
+  ASSERT_EQ(m_world->GetCurrentWorldSpace(), m_worldSpace);
+  ASSERT_NE(land->GetQuadMesh(0), nullptr);
+  auto materialOf = [&](int quad) {
+    auto* property = NiDynamicCast<QXLightingShaderProperty>(land->GetQuadMesh(quad)->GetShaderProperty());
+    EXPECT_NE(property, nullptr);
+    return property;
+  };
+  TwoFrames(*manager, NiPoint3(centre[0], centre[1], 500.0f));
+  const VLTTerrainChunk* block = manager->FindLoadedGeometry(NiPoint3(5 * 4096.0f + 2048.0f, 2 * 4096.0f + 2048.0f, 0), false);
+  ASSERT_NE(block, nullptr);
+  ASSERT_EQ(block->GetDimension(), 4u);
+  ASSERT_EQ(block->GetX(), 4);
+  // Until the block's diffuse is there the land draws as it is, and asks again at the next frame.
+  ASSERT_EQ(block->GetLandTexture(false), nullptr);
+  {
+    auto* material = dynamic_cast<QXLightingShaderMaterialLandscape*>(materialOf(0)->GetLightingMaterial());
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->m_spBlendTexture, nullptr);
+    EXPECT_FLOAT_EQ(material->m_afLODValues[2], 0.0f);  // no blend length: no blend
+  }
+  auto* chunkShader = NiDynamicCast<QXLightingShaderProperty>(block->GetLand()->GetShaderProperty());
+  ASSERT_NE(chunkShader, nullptr);
+  chunkShader->GetLightingMaterial()->m_spDiffuseTexture = NiSourceTexture::CreateFromPixelData(
+      new NiPixelData(4, 4, D3DFMT_A8R8G8B8), "TestWorld.4.4.0.DDS", NiTexture::GetDefaultFormatPrefs());
+  manager->Update(NiPoint3(centre[0], centre[1], 500.0f), 1);
+  // Each quad's corner in the block's texture; the blend over the last cell before the loaded square's edge.
+  const NiPoint2* coordinates = QRNObjectLAND::GetSharedTextureCoordinates();
+  ASSERT_NE(coordinates, nullptr);
+  const float step = 1.0f / (2.0f * 4.0f * coordinates[16].x);
+  const float corners[4][2] = {{0.25f, 0.5f}, {0.375f, 0.5f}, {0.25f, 0.625f}, {0.375f, 0.625f}};
+  for (int quad = 0; quad < 4; ++quad) {
+    SCOPED_TRACE(quad);
+    QXLightingShaderProperty* property = materialOf(quad);
+    ASSERT_NE(property, nullptr);
+    EXPECT_TRUE(property->GetFlag(46));
+    auto* material = dynamic_cast<QXLightingShaderMaterialLandscape*>(property->GetLightingMaterial());
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->m_spBlendTexture, block->GetLandTexture(false));
+    EXPECT_NE(material->m_spNoiseTexture, nullptr);
+    EXPECT_FLOAT_EQ(material->m_afBlendValues[0], corners[quad][0]);
+    EXPECT_FLOAT_EQ(material->m_afBlendValues[1], corners[quad][1]);
+    EXPECT_FLOAT_EQ(material->m_afBlendValues[2], 0.0f);
+    EXPECT_FLOAT_EQ(material->m_afBlendValues[3], 1.0f);
+    EXPECT_FLOAT_EQ(material->m_afLODValues[0], step);
+    EXPECT_FLOAT_EQ(material->m_afLODValues[1], 1.5f * 4096.0f);
+    EXPECT_FLOAT_EQ(material->m_afLODValues[2], 4096.0f);
+  }
+  // LOD off: the land no longer blends, and on again it takes the block anew.
+  VLTTerrainManager::SetShowLOD(false);
+  for (int quad = 0; quad < 4; ++quad) {
+    EXPECT_FALSE(materialOf(quad)->GetFlag(46)) << quad;
+    auto* material = dynamic_cast<QXLightingShaderMaterialLandscape*>(materialOf(quad)->GetLightingMaterial());
+    EXPECT_EQ(material->m_spBlendTexture, nullptr) << quad;
+  }
+  VLTTerrainManager::SetShowLOD(true);
+  TwoFrames(*manager, NiPoint3(centre[0], centre[1], 500.0f));
+  block = manager->FindLoadedGeometry(NiPoint3(5 * 4096.0f + 2048.0f, 2 * 4096.0f + 2048.0f, 0), false);
+  ASSERT_NE(block, nullptr);
+  chunkShader = NiDynamicCast<QXLightingShaderProperty>(block->GetLand()->GetShaderProperty());
+  chunkShader->GetLightingMaterial()->m_spDiffuseTexture = NiSourceTexture::CreateFromPixelData(
+      new NiPixelData(4, 4, D3DFMT_A8R8G8B8), "TestWorld.4.4.0.DDS", NiTexture::GetDefaultFormatPrefs());
+  manager->Update(NiPoint3(centre[0], centre[1], 500.0f), 1);
+  EXPECT_TRUE(materialOf(3)->GetFlag(46));
+  auto* material = dynamic_cast<QXLightingShaderMaterialLandscape*>(materialOf(3)->GetLightingMaterial());
+  EXPECT_NE(material->m_spBlendTexture, nullptr);
+}
+
+TEST(VLTTerrainManagerLandBlend, TheBlendRunsOverTheLastCellBeforeTheLoadedSquaresEdge) {
+  struct Case {
+    uint32_t grids;
+    float start, length;
+  } cases[] = {{5, 6144.0f, 4096.0f}, {3, 2048.0f, 4096.0f}, {1, 0.0f, 2048.0f}, {0, 0.0f, 2048.0f}};
+  for (const Case& c : cases) {
+    PreferenceScope grids("uGridsToLoad:General", c.grids);
+    float start = -1.0f, length = -1.0f;
+    VLTTerrainManager::GetLandBlendRange(&start, &length);
+    EXPECT_FLOAT_EQ(start, c.start) << c.grids;
+    EXPECT_FLOAT_EQ(length, c.length) << c.grids;
+  }
+}
+
+TEST(VLTTerrainManagerLandBlend, AQuadsCornerInItsBlocksTextureIsBroughtIntoZeroToOne) {
+  struct Case {
+    int32_t cellX, cellY;
+    int quad;
+    int32_t blockX, blockY;
+    uint32_t size;
+    float u, v;
+  } cases[] = {
+      {5, 2, 0, 4, 0, 4, 0.25f, 0.5f},       {5, 2, 3, 4, 0, 4, 0.375f, 0.625f},
+      {-1, -3, 1, -4, -4, 4, 0.875f, 0.25f}, {7, 7, 3, 0, 0, 8, 0.9375f, 0.9375f},
+      {-1, 0, 0, 0, 0, 4, 0.75f, 0.0f},      {4, 0, 2, 0, 0, 4, 0.0f, 0.125f},
+      {6, 0, 0, 0, 0, 4, 0.5f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    const QRNObjectLAND::LodBlendValues values =
+        QRNObjectLAND::ComputeLodBlend(c.cellX, c.cellY, c.quad, c.blockX, c.blockY, c.size, 12.0f, 100.0f, 50.0f);
+    SCOPED_TRACE(testing::Message() << c.cellX << ", " << c.cellY << " quad " << c.quad);
+    EXPECT_FLOAT_EQ(values.m_blend[0], c.u);
+    EXPECT_FLOAT_EQ(values.m_blend[1], c.v);
+    EXPECT_FLOAT_EQ(values.m_blend[2], 0.0f);
+    EXPECT_FLOAT_EQ(values.m_blend[3], 1.0f);
+    // The quad's 12 texture units cover half a cell of the block's size cells.
+    EXPECT_FLOAT_EQ(values.m_lod[0] * 12.0f, 0.5f / float(c.size));
+    EXPECT_FLOAT_EQ(values.m_lod[1], 100.0f);
+    EXPECT_FLOAT_EQ(values.m_lod[2], 50.0f);
+  }
 }
 
 // ---- Chunks ----
