@@ -51,7 +51,9 @@ Frames MeasureFrames(const int16_t* samples, uint32_t count) {
   // Speech: well above the noise floor (the quietest tenth of the frames).
   std::vector<float> sorted = frames.energy;
   std::sort(sorted.begin(), sorted.end());
-  const float floor = sorted.empty() ? 0.0f : sorted[sorted.size() / 10];
+  float floor = sorted.empty() ? 0.0f : sorted[sorted.size() / 10];
+  // A sound without quiet stretches is speech throughout.
+  if (floor > 0.3f * frames.loudest) floor = 0.0f;
   const float threshold = std::max({floor * 2.0f, floor + 0.1f * (frames.loudest - floor), 0.003f});
   frames.speech.resize(frameCount);
   for (uint32_t f = 0; f < frameCount; ++f) frames.speech[f] = frames.energy[f] > threshold;

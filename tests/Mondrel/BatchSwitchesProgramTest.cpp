@@ -42,7 +42,7 @@ std::unique_ptr<LipSynchAnim> ReadLip(const std::filesystem::path& root, const c
 }
 
 // The lip file of the sample's tone (kSampleToneSeconds long): 16 targets
-// with head rows, 30 frames a second, the mouth open while the tone sounds.
+// with head rows, 30 frames a second, the mouth shaped while the tone sounds.
 void ExpectSampleLip(const std::filesystem::path& root) {
   ASSERT_TRUE(std::filesystem::exists(root / kSampleInfoLip));
   std::unique_ptr<LipSynchAnim> lip = ReadLip(root, kSampleInfoLip);
@@ -50,8 +50,11 @@ void ExpectSampleLip(const std::filesystem::path& root) {
   EXPECT_EQ(lip->GetTargetCount(), 16u);
   EXPECT_TRUE(lip->HasExtra());
   EXPECT_EQ(lip->GetFrameCount(), 30u * SampleData::kSampleToneSeconds);
+  // The line's words shape the mouth while the tone sounds.
   float open = 0.0f;
-  for (uint32_t frame = 0; frame < lip->GetFrameCount(); ++frame) open = std::max(open, lip->GetTargets(int32_t(frame))[0]);
+  for (uint32_t frame = 0; frame < lip->GetFrameCount(); ++frame) {
+    for (uint32_t target = 0; target < 16; ++target) open = std::max(open, lip->GetTargets(int32_t(frame))[target]);
+  }
   EXPECT_GT(open, 0.5f);
 }
 

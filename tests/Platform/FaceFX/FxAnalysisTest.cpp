@@ -228,6 +228,11 @@ TEST_F(FxAnalysisTest, AnotherFormatLanguageOrMissingDataIsRefused) {
   EXPECT_FALSE(Analyze(samples, L"", animation));
   FxKit::Startup();
   EXPECT_TRUE(Analyze(samples, L"", animation));
+  // A sound without pauses is speech from start to end.
+  const auto whole = FxAnalysis::PlacePhonemes(samples.data(), uint32_t(samples.size()), {5});
+  ASSERT_EQ(whole.size(), 1u);
+  EXPECT_FLOAT_EQ(whole[0].m_start, 0.0f);
+  EXPECT_FLOAT_EQ(whole[0].m_end, 0.5f);
   // All silence is still a (resting) animation.
   std::vector<int16_t> quiet;
   AddSilence(quiet, 0.5f);
