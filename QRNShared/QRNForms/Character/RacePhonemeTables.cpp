@@ -2,6 +2,8 @@
 
 #include "Platform/FaceFX/FxPhonemeMap.h"
 
+static_assert(RacePhonemes::kPhonemeCount == FxPhonemeMap::kPhonemeCount, "one phoneme list");
+
 namespace RacePhonemes {
 
 namespace {
