@@ -308,11 +308,12 @@ TEST(BatchSwitchesProgram, TheDialogueMenuExportAsksThenWritesTheRowsOfTheVoiceT
     if (fields.size() >= 13) rows.push_back(fields[11] + " " + fields[12] + " " + fields[4] + " " + fields[1]);
   }
   // The info whose condition names the sample NPC speaks with its voice; the
-  // speaker's info names the speaker; the sample voice takes no default
-  // dialogue, so the infos without a speaker condition get no rows.
+  // speaker's info names the speaker; the scene's line goes to the alias the
+  // sample NPC fills; the sample voice takes no default dialogue, so the
+  // other infos without a speaker condition get no rows.
   const std::vector<std::string> expected = {"TOPICINFO RESPONSE INDEX VOICE TYPE NPCID",
                                              "FormID 0000083E 1 SampleVTYP --", "FormID 0000083E 2 SampleVTYP --",
-                                             "FormID 0000083F 1 SampleVTYP SampleNPC"};
+                                             "FormID 0000083F 1 SampleVTYP SampleNPC", "FormID 00000842 1 SampleVTYP --"};
   EXPECT_EQ(rows, expected) << text;
   EXPECT_NE(text.find("\tGetIsID == 1\t--\tSampleVTYP\tSampleQUST\t"), std::string::npos) << text;
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
