@@ -152,3 +152,22 @@ TEST_F(LipBatchTest, EachVoiceTypeGetsTheLipFilesOfItsRacesPhonemeMap) {
   EXPECT_EQ(LipSynchManager::GenerateAllLipFiles(false), 0u);
   EXPECT_EQ(reports.Count("Facial animations - File"), 0);
 }
+
+// A missing voice file is warned of for a single file (forced, as the
+// response window asks) but not in the batch run, and gives no lip file.
+TEST_F(LipBatchTest, AMissingVoiceIsWarnedOfForOneFileButNotInTheBatch) {
+  EXPECT_EQ(LipSynchManager::GenerateAllLipFiles(true), 0u);
+  EXPECT_EQ(reports.Count("Facial animations - File"), 0);
+  const std::string wav = VoicePath(plain, ".wav");
+  EXPECT_EQ(LipSynchManager::GenerateLipAnimationForFile(wav.c_str(), "Mama"), nullptr);
+  EXPECT_EQ(reports.Count("Facial animations - File ", int(WarningCategory::Dialogue)), 1);
+  EXPECT_EQ(reports.Count("MQ_Greet_00006132_1.wav does not exist, no animation generated."), 1);
+  // Not forced, a missing source is warned of too; a current lip file is not.
+  EXPECT_EQ(LipSynchManager::GenerateLipAnimationForFile(wav.c_str(), "Mama", false), nullptr);
+  EXPECT_EQ(reports.Count("Facial animations - File "), 2);
+  WriteVoice(plain);
+  EXPECT_EQ(LipSynchManager::GenerateAllLipFiles(false), 1u);
+  EXPECT_EQ(LipSynchManager::GenerateLipAnimationForFile(wav.c_str(), "Mama", false), nullptr);
+  EXPECT_EQ(reports.Count("Facial animations - File "), 2);
+  EXPECT_FALSE(folder.Exists(VoicePath(growl, ".lip")));
+}
