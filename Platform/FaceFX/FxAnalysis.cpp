@@ -29,6 +29,23 @@ struct Frames {
   float loudest = 0.0f;
 };
 
+// The [first, end) runs of frames whose flag is value.
+std::vector<std::pair<uint32_t, uint32_t>> Runs(const std::vector<bool>& flags, bool value) {
+  std::vector<std::pair<uint32_t, uint32_t>> runs;
+  const uint32_t count = uint32_t(flags.size());
+  for (uint32_t f = 0; f < count;) {
+    if (flags[f] != value) {
+      ++f;
+      continue;
+    }
+    uint32_t end = f;
+    while (end < count && flags[end] == value) ++end;
+    runs.emplace_back(f, end);
+    f = end;
+  }
+  return runs;
+}
+
 Frames MeasureFrames(const int16_t* samples, uint32_t count) {
   Frames frames;
   const uint32_t frameCount = (count + kHop - 1) / kHop;
@@ -58,45 +75,20 @@ Frames MeasureFrames(const int16_t* samples, uint32_t count) {
   frames.speech.resize(frameCount);
   for (uint32_t f = 0; f < frameCount; ++f) frames.speech[f] = frames.energy[f] > threshold;
   // Close short gaps, then drop short bursts.
-  for (uint32_t f = 0; f < frameCount;) {
-    if (frames.speech[f]) {
-      ++f;
-      continue;
+  for (const auto& gap : Runs(frames.speech, false)) {
+    if (gap.first > 0 && gap.second < frameCount && gap.second - gap.first < kLongestGap) {
+      std::fill(frames.speech.begin() + gap.first, frames.speech.begin() + gap.second, true);
     }
-    uint32_t end = f;
-    while (end < frameCount && !frames.speech[end]) ++end;
-    if (f > 0 && end < frameCount && end - f < kLongestGap) std::fill(frames.speech.begin() + f, frames.speech.begin() + end, true);
-    f = end;
   }
-  for (uint32_t f = 0; f < frameCount;) {
-    if (!frames.speech[f]) {
-      ++f;
-      continue;
+  for (const auto& burst : Runs(frames.speech, true)) {
+    if (burst.second - burst.first < kShortestBurst) {
+      std::fill(frames.speech.begin() + burst.first, frames.speech.begin() + burst.second, false);
     }
-    uint32_t end = f;
-    while (end < frameCount && frames.speech[end]) ++end;
-    if (end - f < kShortestBurst) std::fill(frames.speech.begin() + f, frames.speech.begin() + end, false);
-    f = end;
   }
   return frames;
 }
 
-// [first, end) runs of speech frames.
-std::vector<std::pair<uint32_t, uint32_t>> SpeechRuns(const Frames& frames) {
-  std::vector<std::pair<uint32_t, uint32_t>> runs;
-  const uint32_t count = uint32_t(frames.speech.size());
-  for (uint32_t f = 0; f < count;) {
-    if (!frames.speech[f]) {
-      ++f;
-      continue;
-    }
-    uint32_t end = f;
-    while (end < count && frames.speech[end]) ++end;
-    runs.emplace_back(f, end);
-    f = end;
-  }
-  return runs;
-}
+std::vector<std::pair<uint32_t, uint32_t>> SpeechRuns(const Frames& frames) { return Runs(frames.speech, true); }
 
 std::vector<FxAnalysis::Segment> Place(const Frames& frames, const std::vector<uint8_t>& phonemes) {
   std::vector<FxAnalysis::Segment> segments;

@@ -159,7 +159,7 @@ FxPronunciation::Phonemes FxPronunciation::SpellByRules(const std::string& text)
       static const uint8_t kShort[] = {AE, EH, IH, AA, AH};
       static const uint8_t kLong[] = {EY, IY, AY, OW, UW};
       const size_t index = std::strchr("AEIOU", c) - "AEIOU";
-      out.push_back(longVowel ? kLong[index] : (i + 1 == n && c == 'O' ? OW : kShort[index]));
+      out.push_back(longVowel ? kLong[index] : (i + 1 == n && c == 'O' ? uint8_t(OW) : kShort[index]));
       ++i;
       continue;
     }

@@ -77,6 +77,16 @@ class DialogueFullExportTest : public ::testing::Test {
     }
     return info;
   }
+  // The quest's scene "MQ101Scene" with one dialogue action on the topic.
+  VLTSceneActionDialogue* AddSceneLine(VLTScene*& scene) {
+    scene = Add(new VLTScene(), 0x6050, "MQ101Scene");
+    scene->SetParentQuest(quest);
+    quest->AddScene(scene);
+    auto* action = new VLTSceneActionDialogue();
+    action->SetTopic(topic);
+    scene->AddAction(action);
+    return action;
+  }
   void SetPlayerVoices() {
     VLTDefaultObjectManager* objects = VLTDefaultObjectManager::GetSingleton();
     for (uint32_t i = 0; i < 4; ++i) objects->SetDefaultObject(14 + i, player[i]);
@@ -158,13 +168,9 @@ TEST_F(DialogueFullExportTest, FiltersNarrowTheRowsAndTheBatchExportCounts) {
 }
 
 TEST_F(DialogueFullExportTest, SceneExportWritesEachVoiceTypesLinesAndTheOthersAsSupportingDialogue) {
-  auto* scene = Add(new VLTScene(), 0x6050, "MQ101Scene");
-  scene->SetParentQuest(quest);
-  quest->AddScene(scene);
-  auto* action = new VLTSceneActionDialogue();
-  action->SetTopic(topic);
+  VLTScene* scene = nullptr;
+  VLTSceneActionDialogue* action = AddSceneLine(scene);
   action->SetStartPhase(2);
-  scene->AddAction(action);
   spoken->GetResponses()[0].m_notes = "Angrily";
   // The commander: his own line, and the default lines of the two voices
   // that may say them (he may not) as supporting dialogue; each of those
@@ -359,14 +365,10 @@ TEST_F(DialogueFullExportTest, AnAliasThatAScenesLineGoesToDecidesWhoCanSayIt) {
   alias->SetFillType(VLTRefAlias::kCreateObject);
   alias->GetCreatedObject().SetForm(ralof);
   quest->AddAlias(alias);
-  auto* scene = Add(new VLTScene(), 0x6050, "MQ101Scene");
-  scene->SetParentQuest(quest);
-  quest->AddScene(scene);
-  auto* action = new VLTSceneActionDialogue();
-  action->SetTopic(topic);
+  VLTScene* scene = nullptr;
+  VLTSceneActionDialogue* action = AddSceneLine(scene);
   action->SetActorAlias(3);
   action->SetStartPhase(1);
-  scene->AddAction(action);
   // The commander's voice takes no default dialogue, but an alias that he
   // fills gives him the line.
   QRNTopicInfo* commanderLine = AddInfo(0x6072, 1);
@@ -406,12 +408,8 @@ TEST_F(DialogueFullExportTest, AnAliasThatAScenesLineGoesToDecidesWhoCanSayIt) {
 
 // One voice type's scene rows go into a file the caller holds open.
 TEST_F(DialogueFullExportTest, OneVoiceTypesSceneRowsGoIntoAnOpenFile) {
-  auto* scene = Add(new VLTScene(), 0x6050, "MQ101Scene");
-  scene->SetParentQuest(quest);
-  quest->AddScene(scene);
-  auto* action = new VLTSceneActionDialogue();
-  action->SetTopic(topic);
-  scene->AddAction(action);
+  VLTScene* scene = nullptr;
+  AddSceneLine(scene);
   DialogueExportManager& manager = DialogueExportManager::Get();
   manager.Prepare();
   uint32_t rows = 0;
