@@ -26,6 +26,9 @@
 #include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/misc/LipSynchAnim.h"
 #include "QXCore/QXString.h"
+#include "Mondrel/misc/DialogFramework/ProgressDialog.h"
+#include "Platform/Win32/Win32CommonControls.h"
+#include "Platform/Win32/Win32Window.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
 using namespace LipSyncTest;
@@ -35,6 +38,30 @@ namespace {
 std::string ReadBytes(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// What the "Facial Animation" progress window showed when it closed.
+struct ClosedProgress {
+  int windows = 0;
+  std::string text;
+  int position = -1;
+};
+ClosedProgress* g_progress = nullptr;
+
+LRESULT CALLBACK RecordProgressWindow(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_DESTROYWND && g_progress != nullptr) {
+    HWND window = reinterpret_cast<HWND>(wParam);
+    char caption[64] = "";
+    GetWindowTextA(window, caption, sizeof caption);
+    if (std::string(caption) == "Facial Animation") {
+      char text[128] = "";
+      GetDlgItemTextA(window, ProgressDialog::kTextControl, text, sizeof text);
+      ++g_progress->windows;
+      g_progress->text = text;
+      g_progress->position = int(SendDlgItemMessageA(window, ProgressDialog::kBarControl, PBM_GETPOS, 0, 0));
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 class LipBatchTest : public ::testing::Test {
@@ -114,7 +141,16 @@ class LipBatchTest : public ::testing::Test {
 
 TEST_F(LipBatchTest, EachVoiceTypeGetsTheLipFilesOfItsRacesPhonemeMap) {
   for (const VLTVoiceType* voiceType : {plain, growl, mute}) WriteVoice(voiceType);
+  ClosedProgress progress;
+  g_progress = &progress;
+  HHOOK hook = SetWindowsHookExA(WH_CBT, &RecordProgressWindow, nullptr, GetCurrentThreadId());
   EXPECT_EQ(LipSynchManager::GenerateAllLipFiles(false), 2u);
+  UnhookWindowsHookEx(hook);
+  g_progress = nullptr;
+  // The run showed its progress window: the last topic, the bar full.
+  EXPECT_EQ(progress.windows, 1);
+  EXPECT_EQ(progress.text, "Analyzing topic Greet...");
+  EXPECT_EQ(progress.position, 1000);
   EXPECT_FALSE(folder.Exists(VoicePath(mute, ".lip").c_str()));
   // The same analysis with each race's map, encoded as the batch saves it.
   FxPhonemeMap beastMap;
