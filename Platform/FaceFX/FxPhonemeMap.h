@@ -10,6 +10,15 @@
 class FxPhonemeMap {
  public:
   static constexpr uint32_t kPhonemeCount = 43;
+  // The kit's phonemes, in its order: the ARPAbet vowels and consonants,
+  // then the silences and the flap.
+  static constexpr uint32_t kSilence = 40;
+  static constexpr uint32_t kShortSilence = 41;
+  // "IY" .. "FLAP"; "" past the last.
+  static const char* GetPhonemeName(uint32_t phoneme);
+  // The index of a phoneme name (case ignored, stress digits allowed);
+  // kPhonemeCount when it names none.
+  static uint32_t FindPhoneme(const char* name);
 
   // Appends a target; its index is the target count before the call.
   void AddTarget(const char* name);

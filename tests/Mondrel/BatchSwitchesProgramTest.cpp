@@ -42,7 +42,7 @@ std::unique_ptr<LipSynchAnim> ReadLip(const std::filesystem::path& root, const c
 }
 
 // The lip file of the sample's tone (kSampleToneSeconds long): 16 targets
-// with head rows, 30 frames a second, the mouth open while the tone sounds.
+// with head rows, 30 frames a second, the mouth shaped while the tone sounds.
 void ExpectSampleLip(const std::filesystem::path& root) {
   ASSERT_TRUE(std::filesystem::exists(root / kSampleInfoLip));
   std::unique_ptr<LipSynchAnim> lip = ReadLip(root, kSampleInfoLip);
@@ -50,8 +50,11 @@ void ExpectSampleLip(const std::filesystem::path& root) {
   EXPECT_EQ(lip->GetTargetCount(), 16u);
   EXPECT_TRUE(lip->HasExtra());
   EXPECT_EQ(lip->GetFrameCount(), 30u * SampleData::kSampleToneSeconds);
+  // The line's words shape the mouth while the tone sounds.
   float open = 0.0f;
-  for (uint32_t frame = 0; frame < lip->GetFrameCount(); ++frame) open = std::max(open, lip->GetTargets(int32_t(frame))[0]);
+  for (uint32_t frame = 0; frame < lip->GetFrameCount(); ++frame) {
+    for (uint32_t target = 0; target < 16; ++target) open = std::max(open, lip->GetTargets(int32_t(frame))[target]);
+  }
   EXPECT_GT(open, 0.5f);
 }
 
@@ -305,11 +308,12 @@ TEST(BatchSwitchesProgram, TheDialogueMenuExportAsksThenWritesTheRowsOfTheVoiceT
     if (fields.size() >= 13) rows.push_back(fields[11] + " " + fields[12] + " " + fields[4] + " " + fields[1]);
   }
   // The info whose condition names the sample NPC speaks with its voice; the
-  // speaker's info names the speaker; the sample voice takes no default
-  // dialogue, so the infos without a speaker condition get no rows.
+  // speaker's info names the speaker; the scene's line goes to the alias the
+  // sample NPC fills; the sample voice takes no default dialogue, so the
+  // other infos without a speaker condition get no rows.
   const std::vector<std::string> expected = {"TOPICINFO RESPONSE INDEX VOICE TYPE NPCID",
                                              "FormID 0000083E 1 SampleVTYP --", "FormID 0000083E 2 SampleVTYP --",
-                                             "FormID 0000083F 1 SampleVTYP SampleNPC"};
+                                             "FormID 0000083F 1 SampleVTYP SampleNPC", "FormID 00000842 1 SampleVTYP --"};
   EXPECT_EQ(rows, expected) << text;
   EXPECT_NE(text.find("\tGetIsID == 1\t--\tSampleVTYP\tSampleQUST\t"), std::string::npos) << text;
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");

@@ -14,7 +14,7 @@
 #include "Mondrel/misc/DialogFramework/ListViewDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
-#include "Mondrel/misc/Exports/DialogueExporter.h"
+#include "Mondrel/misc/Exports/DialogueExportManager.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
 #include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "QRNShared/DataFilesTestSupport.h"
@@ -184,7 +184,7 @@ TEST_F(QuestWindowListsTest, TheExportButtonsRunTheExporterForTheQuestAndItsPick
   SetDlgItemTextA(dialog, 5086, "x");
   Click(dialog, 1594);
   GetDlgItemTextA(dialog, 5086, text, sizeof text);
-  EXPECT_EQ(std::to_string(DialogueExporter::Get().ExportDialogue(m_quest, nullptr, false)), text);
+  EXPECT_EQ(std::to_string(DialogueExportManager::Get().ExportDialogue(m_quest, nullptr, false)), text);
   // The scene export offers the quest's scenes and hands the picked ones on.
   ResetCommandAvailabilityReports();
   ReportCapture capture;

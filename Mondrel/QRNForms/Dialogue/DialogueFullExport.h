@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 class DialogueExportStream;
+class QRNFile;
 class QRNForm;
 class QRNTopic;
 class QRNTopicInfo;
@@ -24,21 +26,31 @@ class DialogueFullExport {
       "RESPONSE INDEX\tFILENAME\tFULL PATH\tFILE FOUND\tMODIFIED SINCE FILE CREATION\tTOPIC TEXT\tPROMPT\t"
       "RESPONSE TEXT\tEMOTION\tPOSTPROCESS\tSCRIPT NOTES\n";
 
+  // The data files an export is limited to; null for every loaded file.
+  using FileList = std::vector<const QRNFile*>;
+
   // questFilter: only that quest's topics; actorFilter: a voice type (form
   // type 98) or an NPC whose voice type alone is exported; counter (when
-  // given) receives the number of responses that can be said. Interactive:
-  // the boxes ask first and the file is written. False when cancelled or
-  // the file cannot be replaced or written.
-  static bool ExportDialogue(QRNForm* questFilter, QRNForm* actorFilter, uint32_t* counter, bool interactive);
+  // given) receives the number of responses that can be said; files: only
+  // the topics and infos that come from one of them. Interactive: the boxes
+  // ask first and the file is written. False when cancelled or the file
+  // cannot be replaced or written.
+  static bool ExportDialogue(QRNForm* questFilter, QRNForm* actorFilter, uint32_t* counter, bool interactive,
+                             const FileList* files = nullptr);
   // The batch form: writes the export file (the name as above, an older file
   // replaced) without asking; false when it cannot be written.
-  static bool WriteDialogueExport(QRNForm* questFilter, QRNForm* actorFilter, uint32_t* counter);
+  static bool WriteDialogueExport(QRNForm* questFilter, QRNForm* actorFilter, uint32_t* counter,
+                                  const FileList* files = nullptr);
   // One topic's rows for every voice type; false when interactive without a file.
   static bool ExportTopicDialogueRows(QRNTopic* topic, QRNForm* actorFilter, DialogueExportStream* file,
-                                      uint32_t* counter, bool interactive);
+                                      uint32_t* counter, bool interactive, const FileList* files = nullptr);
+  // Whether form comes from one of the files (always without a list).
+  static bool ComesFromFiles(const QRNForm* form, const FileList* files);
 
  private:
-  static bool WriteExportFile(const std::string& path, QRNForm* questFilter, QRNForm* actorFilter, uint32_t* counter);
+  static bool WriteExportFile(const std::string& path, QRNForm* questFilter, QRNForm* actorFilter, uint32_t* counter,
+                              const FileList* files);
   static bool VisitVoiceType(VLTVoiceType* voiceType, QRNTopic* topic, QRNForm* actorFilter,
-                             DialogueExportStream* file, uint32_t* counter, std::set<const QRNTopicInfo*>& spoken);
+                             DialogueExportStream* file, uint32_t* counter, std::set<const QRNTopicInfo*>& spoken,
+                             const FileList* files);
 };

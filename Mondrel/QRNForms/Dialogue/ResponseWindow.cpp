@@ -10,7 +10,7 @@
 #include "Mondrel/misc/DialogFramework/ListViewDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
-#include "Mondrel/misc/Exports/DialogueVoiceTypeFilter.h"
+#include "Mondrel/misc/Exports/DialogueExportManager.h"
 #include "Mondrel/misc/LipSync/LipSynchManager.h"
 #include "Mondrel/misc/LipSync/TempDialogueRecorder.h"
 #include "Mondrel/misc/LipSync/WaveFile.h"
@@ -282,11 +282,11 @@ void ResponseWindow::FillVoiceTypeList(HWND window, ResponseWindowData& data) {
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
   if (copy.m_responseNumber == 0 || handler == nullptr) return;
   HWND list = GetDlgItem(window, kVoiceList);
-  DialogueVoiceTypeFilter& filter = DialogueVoiceTypeFilter::Get();
-  filter.Prepare();
+  DialogueExportManager& voices = DialogueExportManager::Get();
+  voices.Prepare();
   for (uint32_t i = 0; i < handler->GetFormCount(kFormTypeVTYP); ++i) {
     auto* voiceType = dynamic_cast<VLTVoiceType*>(handler->GetFormAt(kFormTypeVTYP, i));
-    if (voiceType == nullptr || !filter.InfoPassesForVoiceType(data.info, voiceType)) continue;
+    if (voiceType == nullptr || !voices.CanSpeak(data.info, voiceType, nullptr)) continue;
     auto* row = new VoiceTypeRow;
     row->voiceType = voiceType;
     char path[QRNResponse::kMaxPath];
@@ -304,7 +304,7 @@ void ResponseWindow::FillVoiceTypeList(HWND window, ResponseWindowData& data) {
                                             int(data.rows.size()) - 1, -1, row);
     if (item >= 0) WriteRowTexts(list, item, *row);
   }
-  filter.Release();
+  voices.Clear();
 }
 
 bool ResponseWindow::GetNextResponse(HWND window, ResponseWindowData& data, int step) {
@@ -450,15 +450,12 @@ void ResponseWindow::ShowNPCsOfVoiceType(HWND window, ResponseWindowData& data) 
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
   if (row == nullptr || handler == nullptr) return;
   auto* dialog = new VLTFormListViewDialog();
-  DialogueVoiceTypeFilter& filter = DialogueVoiceTypeFilter::Get();
-  filter.Prepare();
   for (uint32_t i = 0; i < handler->GetFormCount(kFormTypeNPC_); ++i) {
     auto* npc = dynamic_cast<QRNActorBase*>(handler->GetFormAt(kFormTypeNPC_, i));
-    if (npc != nullptr && npc->HasVoiceType(row->voiceType) && filter.InfoPassesForNPC(data.info, npc)) {
+    if (npc != nullptr && npc->HasVoiceType(row->voiceType) && data.info->CanNPCSay(npc)) {
       dialog->AddForm(npc, false);
     }
   }
-  filter.Release();
   dialog->Show(window, false);
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Mondrel/misc/Exports/DialogueVoiceTypeFilter.h"
+#include "Mondrel/misc/Exports/DialogueExportManager.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/Character/VLTVoiceType.h"
@@ -18,8 +18,8 @@ void VoiceFileLists::Run(HWND owner) {
 }
 
 bool VoiceFileLists::WriteVoiceFileLists() {
-  DialogueVoiceTypeFilter& filter = DialogueVoiceTypeFilter::Get();
-  filter.Prepare();
+  DialogueExportManager& voices = DialogueExportManager::Get();
+  voices.Prepare();
   DeleteFileA("MenuVoiceFiles.txt");
   DeleteFileA("NonMenuVoiceFiles.txt");
   QXFile menu("MenuVoiceFiles.txt", QXFile::kWrite, 10240, false);
@@ -31,7 +31,7 @@ bool VoiceFileLists::WriteVoiceFileLists() {
       WriteTopicVoiceFileLists(topic, &menu, &nonMenu);
     }
   }
-  filter.Release();
+  voices.Clear();
   return open;
 }
 
@@ -47,7 +47,6 @@ void VoiceFileLists::WriteTopicVoiceFileLists(QRNTopic* topic, QXFile* menu, QXF
       }
     }
   }
-  DialogueVoiceTypeFilter::Get().ResetTopic();
 }
 
 void VoiceFileLists::WriteVoiceFilePatterns(VLTVoiceType* voiceType, QRNTopic* topic, const QRNFile* file,
@@ -56,7 +55,7 @@ void VoiceFileLists::WriteVoiceFilePatterns(VLTVoiceType* voiceType, QRNTopic* t
   for (uint32_t i = 0; i < topic->GetInfoCount(); ++i) {
     const QRNTopicInfo* info = topic->GetInfoAt(i);
     if (info == nullptr || info->GetSharedInfo() != nullptr) continue;
-    if (!DialogueVoiceTypeFilter::Get().InfoPassesForVoiceType(info, voiceType)) continue;
+    if (!DialogueExportManager::Get().CanSpeak(info, voiceType, nullptr)) continue;
     line.Format("Data\\Sound\\Voice\\%s\\%s\\%s_%08X_*.*\r\n", file->GetFileName(), voiceType->GetFormEditorID(),
                 prefix, info->GetFormID());
     QXFile* list = info->IsNonMenuInfo() ? nonMenu : menu;

@@ -10,7 +10,7 @@
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNSubWindow.h"
-#include "Mondrel/misc/Exports/DialogueExporter.h"
+#include "Mondrel/misc/Exports/DialogueExportManager.h"
 #include "Mondrel/misc/MainWindow/OpenWindowsDialog.h"
 #include "Mondrel/misc/Startup/ShellServices.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
@@ -163,7 +163,7 @@ void CountVoiceLines(HWND window, bool write) {
   DialogExtraQuestFilter* filter = Window::GetFilter(window);
   if (filter == nullptr) return;
   if (!write && MessageBoxA(window, "This might take a while.", "Continue?", MB_YESNO) != IDYES) return;
-  const uint32_t lines = DialogueExporter::Get().ExportDialogue(nullptr, filter->m_filterForm, write);
+  const uint32_t lines = DialogueExportManager::Get().ExportDialogue(nullptr, filter->m_filterForm, write);
   SetDlgItemInt(window, Window::kVoiceCountEdit, lines, FALSE);
 }
 

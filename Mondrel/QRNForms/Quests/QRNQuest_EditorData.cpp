@@ -14,7 +14,7 @@
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraPanelData.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
-#include "Mondrel/misc/Exports/DialogueExporter.h"
+#include "Mondrel/misc/Exports/DialogueExportManager.h"
 #include "Mondrel/misc/ObjectWindow/FormListColumns.h"
 #include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "QRNShared/AI/QRNCondition.h"
@@ -181,9 +181,11 @@ void ExportPickedScenes(HWND dialog, QRNQuest* quest) {
   for (uint32_t i = 0; i < quest->GetSceneCount(); ++i) scenes.Add(quest->GetSceneAt(i));
   QXTArray<QRNForm*> picked;
   if (!QRNDialog::ShowFormMultiSelectionDialog(dialog, nullptr, &scenes, &picked, nullptr, nullptr)) return;
-  std::vector<QRNForm*> chosen;
-  for (uint32_t i = 0; i < picked.GetSize(); ++i) chosen.push_back(picked[i]);
-  DialogueExporter::Get().ExportSceneDialogue(chosen, quest);
+  std::vector<VLTScene*> chosen;
+  for (uint32_t i = 0; i < picked.GetSize(); ++i) {
+    if (auto* scene = dynamic_cast<VLTScene*>(picked[i])) chosen.push_back(scene);
+  }
+  DialogueExportManager::Get().ExportSceneDialogue(nullptr, quest, chosen.empty() ? nullptr : &chosen);
 }
 
 }  // namespace quest_data_page
@@ -298,11 +300,11 @@ bool QRNQuestEditor::HandleDataPageMessage(QRNQuest* copy, HWND dialog, uint32_t
       return true;
     }
     if (id == page::kExportDialogueButton && code == BN_CLICKED && quest != nullptr) {
-      DialogueExporter::Get().ExportDialogue(quest, nullptr, true);
+      DialogueExportManager::Get().ExportDialogue(quest, nullptr, true);
       return true;
     }
     if (id == page::kCountVoiceDataButton && code == BN_CLICKED && quest != nullptr) {
-      SetDlgItemInt(dialog, page::kVoiceCountEdit, DialogueExporter::Get().ExportDialogue(quest, nullptr, false), FALSE);
+      SetDlgItemInt(dialog, page::kVoiceCountEdit, DialogueExportManager::Get().ExportDialogue(quest, nullptr, false), FALSE);
       return true;
     }
     if (id == page::kExportSceneDialogueButton && code == BN_CLICKED && quest != nullptr) {

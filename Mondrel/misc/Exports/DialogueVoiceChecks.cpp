@@ -1,6 +1,6 @@
 #include "Mondrel/misc/Exports/DialogueVoiceChecks.h"
 
-#include "Mondrel/misc/Exports/DialogueVoiceTypeFilter.h"
+#include "Mondrel/misc/Exports/DialogueExportManager.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FormComponents/QRNActorBaseData.h"
 #include "QRNShared/QRNForms/Character/QRNActorBase.h"
@@ -22,32 +22,49 @@ namespace {
 uint32_t FormIDOf(const QRNForm* form) { return form != nullptr ? form->GetFormID() : 0; }
 const char* EditorIDOf(const QRNForm* form) { return form != nullptr ? form->GetFormEditorID() : ""; }
 
+// Prepares the manager for one question unless a batch has prepared it.
+class PreparedForQuestion {
+ public:
+  PreparedForQuestion() : m_own(!DialogueExportManager::Get().IsPrepared()) {
+    if (m_own) DialogueExportManager::Get().Prepare();
+  }
+  ~PreparedForQuestion() {
+    if (m_own) DialogueExportManager::Get().Clear();
+  }
+  PreparedForQuestion(const PreparedForQuestion&) = delete;
+  PreparedForQuestion& operator=(const PreparedForQuestion&) = delete;
+
+ private:
+  bool m_own;
+};
+
 }  // namespace
 
 bool InfoPassesForVoiceTypeOrActor(const QRNTopicInfo* info, const DialogueSpeakerFilter* filter) {
   if (filter == nullptr || filter->m_form == nullptr) return true;
-  DialogueVoiceTypeFilter& voices = DialogueVoiceTypeFilter::Get();
   QRNForm* form = filter->m_form;
+  if (form->GetFormTypeByte() == kFormTypeNPC_) return info->CanNPCSay(dynamic_cast<QRNActorBase*>(form));
+  // Voice-type answers need the manager's tables.
+  PreparedForQuestion prepared;
+  DialogueExportManager& voices = DialogueExportManager::Get();
   switch (form->GetFormTypeByte()) {
     case kFormTypeVTYP: {
       for (QRNForm* npc : filter->m_npcs) {
-        if (voices.InfoPassesForNPC(info, dynamic_cast<QRNActorBase*>(npc))) return true;
+        if (info->CanNPCSay(dynamic_cast<QRNActorBase*>(npc))) return true;
       }
       QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
       auto* voiceType = dynamic_cast<VLTVoiceType*>(form);
       for (uint32_t i = 0; handler != nullptr && i < handler->GetFormCount(kFormTypeTACT); ++i) {
         const auto* activator = dynamic_cast<const VLTTalkingActivator*>(handler->GetFormAt(kFormTypeTACT, i));
-        if (activator != nullptr && activator->GetVoiceType() == form && voices.InfoPassesForVoiceType(info, voiceType))
+        if (activator != nullptr && activator->GetVoiceType() == form && voices.CanSpeak(info, voiceType, nullptr))
           return true;
       }
       return false;
     }
-    case kFormTypeNPC_:
-      return voices.InfoPassesForNPC(info, dynamic_cast<QRNActorBase*>(form));
     case kFormTypeTACT: {
       const auto* activator = dynamic_cast<const VLTTalkingActivator*>(form);
       return activator != nullptr &&
-             voices.InfoPassesForVoiceType(info, dynamic_cast<VLTVoiceType*>(activator->GetVoiceType()));
+             voices.CanSpeak(info, dynamic_cast<VLTVoiceType*>(activator->GetVoiceType()), nullptr);
     }
     default:
       return false;
@@ -69,7 +86,7 @@ void ForEachQuestDialogueTopic(const QRNQuest* quest, const std::function<void(Q
 void CheckTopicVoiceTypes(QRNTopic* topic) {
   if (topic == nullptr) return;
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
-  DialogueVoiceTypeFilter& voices = DialogueVoiceTypeFilter::Get();
+  DialogueExportManager& voices = DialogueExportManager::Get();
   const QRNForm* quest = topic->GetQuest();
   for (uint32_t i = 0; i < topic->GetInfoCount(); ++i) {
     const QRNTopicInfo* info = topic->GetInfoAt(i);
@@ -77,8 +94,8 @@ void CheckTopicVoiceTypes(QRNTopic* topic) {
     if (const QRNTopicInfo* shared = info->GetSharedInfo()) {
       for (uint32_t v = 0; handler != nullptr && v < handler->GetFormCount(kFormTypeVTYP); ++v) {
         auto* voiceType = dynamic_cast<VLTVoiceType*>(handler->GetFormAt(kFormTypeVTYP, v));
-        if (voiceType == nullptr || !voices.InfoPassesForVoiceType(info, voiceType) ||
-            voices.InfoPassesForVoiceType(shared, voiceType))
+        if (voiceType == nullptr || !voices.CanSpeak(info, voiceType, nullptr) ||
+            voices.CanSpeak(shared, voiceType, nullptr))
           continue;
         ReportWarning(WarningCategory::Dialogue,
                       "Info %08X in Topic %s (%08X) in Quest %s (%08X) passes for voice type %s (%08X) but the shared "
@@ -108,7 +125,7 @@ void CheckTopicVoiceTypes(QRNTopic* topic) {
 void CheckAllDialogueVoiceTypes() {
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
   if (handler == nullptr) return;
-  DialogueVoiceTypeFilter& voices = DialogueVoiceTypeFilter::Get();
+  DialogueExportManager& voices = DialogueExportManager::Get();
   voices.Prepare();
   // The checks can warn many times: their warnings are only logged, and one
   // summary follows when there were any.
@@ -123,7 +140,7 @@ void CheckAllDialogueVoiceTypes() {
                               });
   }
   DecrementMessageBoxSuppressCount();
-  voices.Release();
+  voices.Clear();
   if (GetWarningCount() != warnings) {
     ReportWarning(WarningCategory::Dialogue,
                   "Warnings were encountered checking the voice types of dialogue. Check warnings file for more "

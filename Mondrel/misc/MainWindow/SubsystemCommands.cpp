@@ -22,7 +22,7 @@
 #include "Mondrel/QRNForms/Quests/QuestTextTransfer.h"
 #include "Mondrel/QRNForms/RenderTestFailuresWindow.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
-#include "Mondrel/misc/Exports/DialogueExporter.h"
+#include "Mondrel/misc/Exports/DialogueExportManager.h"
 #include "Mondrel/misc/LipSync/LipSynchManager.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
 #include "Mondrel/misc/Reports/ArchiveFileAnalysis.h"
@@ -144,7 +144,7 @@ void RunVersionControlToolCommand(HWND window, uint32_t command) {
     return;
   }
   if (command == 40413) {
-    DialogueExporter::Get().ExportDialogue(nullptr, nullptr, true);
+    DialogueExportManager::Get().ExportDialogue(nullptr, nullptr, true);
     return;
   }
   if (command == 40778) {

@@ -8,6 +8,9 @@
 #include "Mondrel/QRNForms/Dialogue/DialogueFullExport.h"
 #include "Mondrel/misc/DataDialog/ConsoleMasterOptimization.h"
 #include "Mondrel/misc/LipSync/LipSynchManager.h"
+#include "Mondrel/misc/MainWindow/MainWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/Startup/EditorStartup.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
 #include "Platform/Ole/OleClassTable.h"
 #include "QRNShared/FaceGen/QXFaceGenManager.h"
@@ -124,8 +127,16 @@ class MasterfileDelocalizer : public IAutomatedProcessRunner {
 };
 
 // Loads the named master with its masters, runs the runner on it and clears
-// the data again. False, reported, when the name names no data file.
-bool RunAutomatedProcess(IAutomatedProcessRunner& runner, const char* name) {
+// the data again. False, reported, when the name names no data file. With
+// renderDevice the render window is opened first (a render device for the
+// faces) and hidden again.
+bool RunAutomatedProcess(IAutomatedProcessRunner& runner, const char* name, bool renderDevice = false) {
+  if (renderDevice) {
+    SendMessageA(EditorStartupState::GetMainWindow(), WM_COMMAND, kCommandRenderWindow, 0);
+    if (VLTRenderWindow* window = VLTRenderWindow::Get()) {
+      if (window->GetWindow() != nullptr) ShowWindow(window->GetWindow(), SW_HIDE);
+    }
+  }
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
   QRNFile* file = handler != nullptr && name != nullptr && name[0] != '\0' ? handler->LookupFileByName(name) : nullptr;
   g_currentMasterFile = file;
@@ -348,7 +359,7 @@ bool RunAutomatedProcesses() {
       }
       case 4: {
         FaceGenDataExporter runner(g_arguments[4]);
-        RunAutomatedProcess(runner, g_arguments[4]);
+        RunAutomatedProcess(runner, g_arguments[4], true);
         break;
       }
       case 5: RunTagification(g_arguments[5]); break;

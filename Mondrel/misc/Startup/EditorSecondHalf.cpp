@@ -49,6 +49,7 @@
 #include "QRNShared/FileIO/QRNModelDB.h"
 #include "QRNShared/FaceGen/QXFaceGenDB.h"
 #include "QRNShared/misc/LipSynchAnimDB.h"
+#include "Mondrel/misc/LipSync/LipSynchManager.h"
 #include "QRNShared/FaceGen/QXFaceGenManager.h"
 #include "QRNShared/FaceGen/QXFaceGenModelMap.h"
 #include "QXAnimation/QXhkbHkxDB.h"
@@ -325,6 +326,7 @@ void ShutdownEditor() {
   QRN::DestroyWorldStaticData();
   QXFaceGenDB::Shutdown();
   LipSynchAnimDB::Destroy();
+  LipSynchManager::Destroy();
   // The sky gives its pending model requests back while the database lives.
   Sky::ReleaseSingleton();
   QRNModelDB::Shutdown();

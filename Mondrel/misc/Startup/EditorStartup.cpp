@@ -65,6 +65,7 @@
 #include "QRNShared/Pathfinding/Obstacle/NavMeshObstacleManager.h"
 #include "QRNShared/FaceGen/QXFaceGenDB.h"
 #include "QRNShared/misc/LipSynchAnimDB.h"
+#include "Mondrel/misc/LipSync/LipSynchManager.h"
 #include "QRNShared/FaceGen/QXFaceGenManager.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FaceGen/QXFaceGenModelMap.h"
@@ -244,6 +245,7 @@ void ClassFailureExit() {
   QRN::DestroyWorldStaticData();
   QXFaceGenDB::Shutdown();
   LipSynchAnimDB::Destroy();
+  LipSynchManager::Destroy();
   QRNModelDB::Shutdown();
   QXTextureDB::Shutdown();
   g_renderWindow.reset();
@@ -523,6 +525,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   QXhkbHkxDB::Initialize();
   QXFaceGenDB::Init();
   LipSynchAnimDB::Create();
+  LipSynchManager::Create();
   QXFaceGenDB::SetStallWarning(false);
   // The world manager's static data: the face animation's keyframe pools,
   // the FaceGen extra data names, the distant terrain's databases.

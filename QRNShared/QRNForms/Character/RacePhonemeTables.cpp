@@ -1,13 +1,12 @@
 #include "QRNShared/QRNForms/Character/RacePhonemeTables.h"
 
+#include "Platform/FaceFX/FxPhonemeMap.h"
+
+static_assert(RacePhonemes::kPhonemeCount == FxPhonemeMap::kPhonemeCount, "one phoneme list");
+
 namespace RacePhonemes {
 
 namespace {
-
-const char* const kPhonemeNames[kPhonemeCount] = {
-    "IY", "IH", "EH", "EY", "AE", "AA", "AW", "AY", "AH", "AO", "OY", "OW", "UH", "UW", "ER",
-    "AX", "S",  "SH", "Z",  "ZH", "F",  "TH", "V",  "DH", "M",  "N",  "NG", "L",  "R",  "W",
-    "Y",  "HH", "B",  "D",  "JH", "G",  "P",  "T",  "K",  "CH", "SIL", "SHORTSIL", "FLAP"};
 
 const char* const kDefaultTargets[kDefaultTargetCount] = {"Aah", "BigAah", "BMP", "ChJSh", "DST", "Eee", "Eh", "FV",
                                                            "I",   "K",      "N",   "Oh",    "OohQ", "R",  "Th", "W"};
@@ -73,7 +72,8 @@ const Row kRows[kPhonemeCount] = {
 
 }  // namespace
 
-const char* GetPhonemeName(uint32_t phoneme) { return phoneme < kPhonemeCount ? kPhonemeNames[phoneme] : ""; }
+// The lip-sync kit's phoneme names.
+const char* GetPhonemeName(uint32_t phoneme) { return FxPhonemeMap::GetPhonemeName(phoneme); }
 
 const char* GetDefaultTargetName(uint32_t target) {
   return target < kDefaultTargetCount ? kDefaultTargets[target] : "";

@@ -10,8 +10,6 @@
 #include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/QRNForms/Dialogue/DialogueFullExport.h"
 #include "Mondrel/misc/Exports/DialogueExportManager.h"
-#include "Mondrel/misc/Exports/DialogueExporter.h"
-#include "Mondrel/misc/Exports/DialogueVoiceTypeFilter.h"
 #include "QRNShared/AI/ConditionFunctionTable.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
@@ -20,10 +18,13 @@
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/Gameplay/VLTListForm.h"
+#include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
 #include "QRNShared/QRNForms/Quests/VLTScene.h"
 #include "QRNShared/QRNForms/Quests/VLTSceneActionDialogue.h"
 #include "QRNShared/RecordsTestSupport.h"
+#include "QXSystem/QXFile.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
 namespace {
@@ -76,6 +77,16 @@ class DialogueFullExportTest : public ::testing::Test {
     }
     return info;
   }
+  // The quest's scene "MQ101Scene" with one dialogue action on the topic.
+  VLTSceneActionDialogue* AddSceneLine(VLTScene*& scene) {
+    scene = Add(new VLTScene(), 0x6050, "MQ101Scene");
+    scene->SetParentQuest(quest);
+    quest->AddScene(scene);
+    auto* action = new VLTSceneActionDialogue();
+    action->SetTopic(topic);
+    scene->AddAction(action);
+    return action;
+  }
   void SetPlayerVoices() {
     VLTDefaultObjectManager* objects = VLTDefaultObjectManager::GetSingleton();
     for (uint32_t i = 0; i < 4; ++i) objects->SetDefaultObject(14 + i, player[i]);
@@ -100,6 +111,9 @@ class DialogueFullExportTest : public ::testing::Test {
   static constexpr const char* kPlayerVoiceNames[4] = {"PlayerMale", "PlayerMaleChild", "PlayerFemale",
                                                        "PlayerFemaleChild"};
   TemporaryWorkingFolder folder;
+  // Data files forms can come from; they outlive the forms.
+  QRNFile masterFile{"Vardel.qdm"};
+  QRNFile pluginFile{"Plugin.qdm"};
   HandlerTestScope handler;
   ReportCapture reports;
   MessageBoxRecorder boxes;
@@ -143,29 +157,26 @@ TEST_F(DialogueFullExportTest, EachVoiceTypeThatCanSayAnInfoGetsItsRowsAndThePla
 
 TEST_F(DialogueFullExportTest, FiltersNarrowTheRowsAndTheBatchExportCounts) {
   // Without the player's voices only the other infos count.
-  EXPECT_EQ(DialogueExporter::Get().ExportDialogue(nullptr, nullptr, false), 5u);
-  EXPECT_EQ(DialogueExporter::Get().ExportDialogue(quest, rough, false), 2u);
+  EXPECT_EQ(DialogueExportManager::Get().ExportDialogue(nullptr, nullptr, false), 5u);
+  EXPECT_EQ(DialogueExportManager::Get().ExportDialogue(quest, rough, false), 2u);
   // Ulfric's voice: his own info only; his voice takes no default dialogue.
-  EXPECT_EQ(DialogueExporter::Get().ExportDialogue(nullptr, ulfric, false), 1u);
+  EXPECT_EQ(DialogueExportManager::Get().ExportDialogue(nullptr, ulfric, false), 1u);
   EXPECT_TRUE(boxes.m_boxes.empty());
   EXPECT_FALSE(folder.Exists("dialogueExport.txt"));
   // A quest without scenes has no scene lines.
-  EXPECT_EQ(DialogueExporter::Get().ExportSceneDialogue({}, quest), 0u);
+  EXPECT_EQ(DialogueExportManager::Get().ExportSceneDialogue(nullptr, quest), 0u);
 }
 
 TEST_F(DialogueFullExportTest, SceneExportWritesEachVoiceTypesLinesAndTheOthersAsSupportingDialogue) {
-  auto* scene = Add(new VLTScene(), 0x6050, "MQ101Scene");
-  scene->SetParentQuest(quest);
-  quest->AddScene(scene);
-  auto* action = new VLTSceneActionDialogue();
-  action->SetTopic(topic);
+  VLTScene* scene = nullptr;
+  VLTSceneActionDialogue* action = AddSceneLine(scene);
   action->SetStartPhase(2);
-  scene->AddAction(action);
   spoken->GetResponses()[0].m_notes = "Angrily";
   // The commander: his own line, and the default lines of the two voices
   // that may say them (he may not) as supporting dialogue; each of those
   // two: its two default lines and his.
-  EXPECT_EQ(DialogueExporter::Get().ExportSceneDialogue({scene}, quest), 11u);
+  const std::vector<VLTScene*> picked = {scene};
+  EXPECT_EQ(DialogueExportManager::Get().ExportSceneDialogue(nullptr, quest, &picked), 11u);
   const std::string header =
       "QUEST\tSCENE\tALIAS\tVOICE TYPE\tFILENAME\tRESPONSE TEXT\tSUPPORTING DIALOGUE\tEMOTION\tSCRIPT NOTES\t"
       "HEADTRACK TARGET\tSCENE PHASE\n";
@@ -200,26 +211,29 @@ TEST_F(DialogueFullExportTest, AnExistingFileIsReplacedOnlyWithLeave) {
   EXPECT_EQ(folder.Read("dialogueExportMQ101.txt").rfind(DialogueFullExport::kHeader, 0), 0u);
 }
 
-TEST_F(DialogueFullExportTest, TheFilterKeepsItsAnswerPerInfoUntilTheTopicIsReset) {
-  DialogueVoiceTypeFilter& filter = DialogueVoiceTypeFilter::Get();
-  filter.Prepare();
-  EXPECT_TRUE(filter.InfoPassesForVoiceType(anyone, even));
-  EXPECT_FALSE(filter.InfoPassesForVoiceType(anyone, commander));
-  EXPECT_TRUE(filter.InfoPassesForVoiceType(spoken, commander));
-  EXPECT_FALSE(filter.InfoPassesForVoiceType(spoken, even));
+TEST_F(DialogueFullExportTest, TheManagerKeepsItsAnswerPerInfoUntilItIsPreparedAgain) {
+  DialogueExportManager& manager = DialogueExportManager::Get();
+  manager.Prepare();
+  EXPECT_TRUE(manager.CanSpeak(anyone, even, nullptr));
+  EXPECT_FALSE(manager.CanSpeak(anyone, commander, nullptr));
+  QRNActorBase* speaker = nullptr;
+  EXPECT_TRUE(manager.CanSpeak(spoken, commander, &speaker));
+  EXPECT_EQ(speaker, ulfric);
+  EXPECT_FALSE(manager.CanSpeak(spoken, even, nullptr));
   even->SetVoiceFlags(VLTVoiceType::kFemale);
-  EXPECT_TRUE(filter.InfoPassesForVoiceType(anyone, even));  // kept
-  filter.ResetTopic();
-  EXPECT_FALSE(filter.InfoPassesForVoiceType(anyone, even));
-  EXPECT_TRUE(filter.InfoPassesForNPC(spoken, ulfric));
-  EXPECT_FALSE(filter.InfoPassesForNPC(playerOnly, ulfric));
-  EXPECT_TRUE(filter.InfoPassesForNPC(playerOnly, playerNPC));
-  filter.Release();
+  EXPECT_TRUE(manager.CanSpeak(anyone, even, nullptr));  // kept
+  manager.Prepare();
+  EXPECT_FALSE(manager.CanSpeak(anyone, even, nullptr));
+  manager.Clear();
+  EXPECT_FALSE(manager.IsPrepared());
+  EXPECT_TRUE(spoken->CanNPCSay(ulfric));
+  EXPECT_FALSE(playerOnly->CanNPCSay(ulfric));
+  EXPECT_TRUE(playerOnly->CanNPCSay(playerNPC));
 }
 
 TEST_F(DialogueFullExportTest, AnInfoWithoutAQuestIsNeverVoiced) {
   topic->SetQuest(nullptr);
-  QRNNPC* npc = DialogueVoiceTypeFilter::MakeVoiceTypeNPC(even);
+  QRNNPC* npc = DialogueExportManager::MakeTemporaryNPC(even);
   bool canSay = true;
   EXPECT_EQ(anyone->EvaluateVoiceForActor(npc, &canSay), nullptr);
   EXPECT_FALSE(canSay);
@@ -331,11 +345,123 @@ TEST_F(DialogueFullExportTest, AnInfoNoVoiceTypeCanSayIsReported) {
   QRNTopicInfo* lonely = AddInfo(0x6071, 1);
   lonely->GetOrCreateConditions().AppendItem(item);
   lonely->GetOrCreateConditions().AppendItem(SpeakerItem(ConditionFunctionTable::kGetIsVoiceType, rough, 1.0f));
-  EXPECT_EQ(DialogueExporter::Get().ExportDialogue(quest, nullptr, false), 5u);
+  EXPECT_EQ(DialogueExportManager::Get().ExportDialogue(quest, nullptr, false), 5u);
   EXPECT_EQ(reports.Count("Info 00006071 under Topic 'MQ101Greet' (00006031) in quest 'MQ101' (00006030) cannot be "
                           "said by any voice types.",
                           int(WarningCategory::Dialogue)),
             1);
   // Nor is the player's line without its voices.
   EXPECT_EQ(reports.Count("Info 00006042 under Topic", int(WarningCategory::Dialogue)), 1);
+}
+
+// A line a scene gives to an alias is said by the voices of whoever can fill
+// the alias, narrowed further by the info's own conditions; the alias items
+// go once the scene export is done.
+TEST_F(DialogueFullExportTest, AnAliasThatAScenesLineGoesToDecidesWhoCanSayIt) {
+  auto* ralof = Add(new QRNNPC(), 0x6021, "Ralof");
+  ralof->QRNActorBaseData::SetVoiceType(rough);
+  auto* alias = new VLTRefAlias(quest, 3);
+  alias->SetName("Guard");
+  alias->SetFillType(VLTRefAlias::kCreateObject);
+  alias->GetCreatedObject().SetForm(ralof);
+  quest->AddAlias(alias);
+  VLTScene* scene = nullptr;
+  VLTSceneActionDialogue* action = AddSceneLine(scene);
+  action->SetActorAlias(3);
+  action->SetStartPhase(1);
+  // The commander's voice takes no default dialogue, but an alias that he
+  // fills gives him the line.
+  QRNTopicInfo* commanderLine = AddInfo(0x6072, 1);
+  QRNConditionItem byID = SpeakerItem(ConditionFunctionTable::kGetIsID, ulfric, 1.0f);
+  DialogueExportManager& manager = DialogueExportManager::Get();
+  manager.Prepare();
+  EXPECT_TRUE(manager.CanSpeak(anyone, rough, nullptr));
+  EXPECT_FALSE(manager.CanSpeak(anyone, even, nullptr));  // a default voice Ralof does not have
+  EXPECT_FALSE(manager.CanSpeak(commanderLine, commander, nullptr));
+  std::vector<VLTVoiceType*> voices;
+  manager.CollectSceneVoiceTypes(quest, voices);
+  ASSERT_EQ(voices.size(), 2u);
+  EXPECT_EQ(voices[0], rough);
+  EXPECT_EQ(voices[1], commander);  // his own spoken line
+  manager.RemoveAliasConditions();
+  manager.Clear();
+  // Ulfric fills the alias: the line AND-ed with a GetIsID on him is his.
+  alias->GetCreatedObject().SetForm(ulfric);
+  commanderLine->GetOrCreateConditions().AppendItem(byID);
+  manager.Prepare();
+  EXPECT_TRUE(manager.CanSpeak(commanderLine, commander, nullptr));
+  EXPECT_FALSE(manager.CanSpeak(anyone, rough, nullptr));
+  manager.Clear();
+  // The scene export writes the alias and, for Ralof's voice, nothing to say.
+  EXPECT_EQ(manager.ExportSceneDialogue(nullptr, quest), 4u);
+  const std::string header =
+      "QUEST\tSCENE\tALIAS\tVOICE TYPE\tFILENAME\tRESPONSE TEXT\tSUPPORTING DIALOGUE\tEMOTION\tSCRIPT NOTES\t"
+      "HEADTRACK TARGET\tSCENE PHASE\n";
+  EXPECT_EQ(folder.Read("SceneDialogue_MQ101MaleRough.txt"), header);
+  EXPECT_EQ(folder.Read("SceneDialogue_MQ101MaleCommander.txt"),
+            header +
+                "MQ101\tMQ101Scene\tGuard\tMaleCommander\tMQ101_MQ101Greet_00006040_1\tLine\t\tNeutral 50\t\t\t1\r\n"
+                "MQ101\tMQ101Scene\tGuard\tMaleCommander\tMQ101_MQ101Greet_00006040_2\tLine\t\tNeutral 50\t\t\t1\r\n"
+                "MQ101\tMQ101Scene\tGuard\tMaleCommander\tMQ101_MQ101Greet_00006041_1\tLine\t\tNeutral 50\t\t\t1\r\n"
+                "MQ101\tMQ101Scene\tGuard\tMaleCommander\tMQ101_MQ101Greet_00006072_1\tLine\t\tNeutral 50\t\t\t1\r\n");
+}
+
+// One voice type's scene rows go into a file the caller holds open.
+TEST_F(DialogueFullExportTest, OneVoiceTypesSceneRowsGoIntoAnOpenFile) {
+  VLTScene* scene = nullptr;
+  AddSceneLine(scene);
+  DialogueExportManager& manager = DialogueExportManager::Get();
+  manager.Prepare();
+  uint32_t rows = 0;
+  {
+    QXFile file("Mine.txt", QXFile::kWrite, 10240, false);
+    ASSERT_TRUE(file.Open(0, false));
+    rows = manager.ExportSceneVoiceType(commander, nullptr, &file);  // every quest
+  }
+  manager.Clear();
+  EXPECT_EQ(rows, 5u);
+  EXPECT_FALSE(folder.Exists("SceneDialogue_MaleCommander.txt"));
+  const std::string mine = folder.Read("Mine.txt");
+  EXPECT_EQ(mine.rfind("MQ101\tMQ101Scene\t", 0), 0u) << mine;
+  EXPECT_NE(mine.find("\tMaleCommander\tMQ101_MQ101Greet_00006041_1\tLine\t\t"), std::string::npos) << mine;
+}
+
+// With a list of files only the topics and infos from those files count,
+// and the box lists only those files.
+TEST_F(DialogueFullExportTest, AListOfFilesLimitsTheExportToTheirTopicsAndInfos) {
+  QRNFile& master = masterFile;
+  QRNFile& plugin = pluginFile;
+  struct Unload {
+    HandlerTestScope& scope;
+    ~Unload() { scope->ClearLoadedFiles(); }
+  } unload{handler};
+  handler->AddLoadedFile(&master);
+  handler->AddLoadedFile(&plugin);
+  topic->AddFile(&master);
+  anyone->AddFile(&master);
+  spoken->AddFile(&master);
+  spoken->AddFile(&plugin);
+  DialogueExportManager& manager = DialogueExportManager::Get();
+  const std::vector<const QRNFile*> masterOnly = {&master};
+  const std::vector<const QRNFile*> pluginOnly = {&plugin};
+  EXPECT_EQ(manager.ExportDialogue(nullptr, nullptr, false, false, nullptr), 5u);
+  EXPECT_EQ(manager.ExportDialogue(nullptr, nullptr, false, false, &masterOnly), 5u);
+  // The topic comes from the master alone.
+  EXPECT_EQ(manager.ExportDialogue(nullptr, nullptr, false, false, &pluginOnly), 0u);
+  topic->AddFile(&plugin);
+  EXPECT_EQ(manager.ExportDialogue(nullptr, nullptr, false, false, &pluginOnly), 1u);
+  reports.m_reports.clear();
+  boxes.m_answers = {IDOK};
+  EXPECT_EQ(manager.ExportDialogue(nullptr, nullptr, true, false, &pluginOnly), 1u);
+  ASSERT_EQ(boxes.m_boxes.size(), 1u);
+  EXPECT_EQ(boxes.m_boxes[0].text,
+            "Dialogue export will be saved to:\n\n\tdialogueExport.txt\n\nFiles included in export:\n\n\tPlugin.qdm\n");
+  const std::vector<std::string> expected = {"FormID 00006041 MaleCommander Ulfric"};
+  EXPECT_EQ(Rows(), expected);
+  // An info of another file is not reported as unspoken.
+  EXPECT_EQ(reports.Count("cannot be said by any voice types", int(WarningCategory::Dialogue)), 0);
+  // Without boxes the file is replaced.
+  EXPECT_EQ(manager.ExportDialogue(nullptr, nullptr, true, true, &masterOnly), 5u);
+  EXPECT_EQ(boxes.m_boxes.size(), 1u);
+  EXPECT_EQ(Rows().size(), 5u);
 }

@@ -8,7 +8,7 @@
 
 #include "Mondrel/misc/DialogFramework/ListViewDialog.h"
 #include "Mondrel/misc/Exports/DialogueVoiceChecks.h"
-#include "Mondrel/misc/Exports/DialogueVoiceTypeFilter.h"
+#include "Mondrel/misc/Exports/DialogueExportManager.h"
 #include "Mondrel/misc/MainWindow/SubsystemCommands.h"
 #include "Mondrel/misc/Reports/NeutralEmotionDialogueList.h"
 #include "QRNShared/AI/ConditionFunctionTable.h"
@@ -83,7 +83,7 @@ class DialogueVoiceChecksTest : public ::testing::Test {
     scene->AddAction(line);
   }
   void TearDown() override {
-    DialogueVoiceTypeFilter::Get().Release();
+    DialogueExportManager::Get().Clear();
     CloseListViewDialogs();
     handler->ClearData();
   }

@@ -42,27 +42,6 @@ namespace {
 constexpr const char* kVoiceTypes[] = {"FemaleEven", "MaleRough", "MaleOld"};
 constexpr const char* kOverwrite = "WAV file(s) already exist.  Overwrite?";
 
-// The working folder's "Data" as the resource system's only location while it lives.
-class DataLocationScope {
- public:
-  explicit DataLocationScope(const std::filesystem::path& folder) : m_location(Begin(folder).c_str()) {
-    QXResource::GetLocationList()->AddLocation(&m_location, 0);
-  }
-  ~DataLocationScope() {
-    QXResource::GetLocationList()->RemoveLocation(&m_location);
-    QXResource::Shutdown();
-  }
-  DataLocationScope(const DataLocationScope&) = delete;
-  DataLocationScope& operator=(const DataLocationScope&) = delete;
-
- private:
-  static std::string Begin(const std::filesystem::path& folder) {
-    std::filesystem::create_directories(folder / "Data/Sound/Voice");
-    QXResource::Initialize();
-    return (folder / "Data").string();
-  }
-  QXResource::LooseFileLocation m_location;
-};
 
 class ResponseWindowTest : public ::testing::Test {
  protected:
@@ -117,6 +96,7 @@ class ResponseWindowTest : public ::testing::Test {
   }
 
   TemporaryWorkingFolder folder;
+  LipSynchManagerScope lipSync;
   DataLocationScope resources{folder.GetPath()};
   HandlerTestScope handler;
   FileFinder finder{false};

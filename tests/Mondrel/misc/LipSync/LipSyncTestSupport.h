@@ -5,13 +5,55 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Mondrel/misc/LipSync/LipSynchManager.h"
 #include "Platform/DirectSound/DirectSoundCapture.h"
+#include "QXResource/QXResourceLocationList.h"
+#include "QXResource/QXResourceLooseFileLocation.h"
+#include "QXResource/QXResourceSystem.h"
 
 namespace LipSyncTest {
+
+// The lip-sync manager as start-up makes it, for the test's lifetime (one
+// that existed before stays).
+// The working folder's "Data" as the resource system's only location while it lives.
+class DataLocationScope {
+ public:
+  explicit DataLocationScope(const std::filesystem::path& folder) : m_location(Begin(folder).c_str()) {
+    QXResource::GetLocationList()->AddLocation(&m_location, 0);
+  }
+  ~DataLocationScope() {
+    QXResource::GetLocationList()->RemoveLocation(&m_location);
+    QXResource::Shutdown();
+  }
+  DataLocationScope(const DataLocationScope&) = delete;
+  DataLocationScope& operator=(const DataLocationScope&) = delete;
+
+ private:
+  static std::string Begin(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder / "Data/Sound/Voice");
+    QXResource::Initialize();
+    return (folder / "Data").string();
+  }
+  QXResource::LooseFileLocation m_location;
+};
+
+class LipSynchManagerScope {
+ public:
+  LipSynchManagerScope() : m_made(!LipSynchManager::Exists()) { LipSynchManager::Create(); }
+  ~LipSynchManagerScope() {
+    if (m_made) LipSynchManager::Destroy();
+  }
+  LipSynchManagerScope(const LipSynchManagerScope&) = delete;
+  LipSynchManagerScope& operator=(const LipSynchManagerScope&) = delete;
+
+ private:
+  bool m_made;
+};
 
 // 16-bit mono samples: a sine of the given amplitude (0 gives silence).
 inline std::string Tone(uint32_t frames, uint32_t rate, double amplitude, double frequency = 440.0) {

@@ -37,6 +37,7 @@ class TempDialogueRecorderTest : public ::testing::Test {
     TempDialogueRecorder::ResetChosenDevice();
   }
   TemporaryWorkingFolder folder;
+  LipSynchManagerScope lipSync;
   ReportCapture reports;
 };
 
@@ -310,39 +311,40 @@ TEST_F(TempDialogueRecorderTest, TheDialogsChooseADeviceAndAMonoFormatTheDeviceO
   EXPECT_EQ(FakeDevice::Get().m_bufferBytes.back(), 16u * 1024u);
 }
 
-TEST_F(TempDialogueRecorderTest, TheLipAnimationFollowsTheTakesEnergyAtThirtyFramesASecond) {
+TEST_F(TempDialogueRecorderTest, TheLipAnimationSaysTheTakesWordsWhereItSoundsAtThirtyFramesASecond) {
   // Half a second of silence, then half a second of tone: 30 frames.
   folder.Write("Take.wav", WaveBytes(Tone(22050, 44100, 0.0) + Tone(22050, 44100, 10000.0)));
-  std::unique_ptr<LipSynchAnim> anim = LipSynchManager::GenerateLipAnimationForFile("Take.wav", "Hello there.");
+  // The kit's dictionary gives the words' sounds: "Ma" closes the lips, then opens the jaw.
+  folder.Write("Data/Sound/Voice/Processing/FonixData.cdf", ";;; ours\nMA  M AA1\n");
+  std::unique_ptr<LipSynchAnim> anim = LipSynchManager::GenerateLipAnimationForFile("Take.wav", "<softly> Ma [pause]");
   ASSERT_NE(anim, nullptr);
   EXPECT_EQ(anim->GetFrameCount(), 30u);
   EXPECT_EQ(anim->GetTargetCount(), 16u);
   ASSERT_TRUE(anim->HasExtra());
-  for (int32_t frame = 0; frame < 30; ++frame) {
-    const float* targets = anim->GetTargets(frame);
-    const float level = frame < 15 ? 0.0f : 1.0f;
-    EXPECT_NEAR(targets[LipSynchManager::kTargetAah], level, 0.01f) << frame;
-    EXPECT_NEAR(targets[LipSynchManager::kTargetBigAah], level, 0.02f) << frame;
-    EXPECT_NEAR(targets[LipSynchManager::kTargetOh], level / 2, 0.01f) << frame;
-    // The analysis reads a 16 kHz copy: its filter starts the tone a few samples
-    // early, inside the last silent frame only.
-    if (frame == 14) {
-      EXPECT_NEAR(targets[LipSynchManager::kTargetBMP], 1.0f, 0.01f) << frame;
-    } else {
-      EXPECT_FLOAT_EQ(targets[LipSynchManager::kTargetBMP], 1.0f - level) << frame;
-    }
-    for (uint32_t channel = 0; channel < LipSynchAnim::kExtraChannelCount; ++channel) {
-      EXPECT_EQ(anim->GetExtra(frame)[channel], 0.0f);
-    }
+  for (int32_t frame = 0; frame < 14; ++frame) {
+    // Silence: the mouth at rest.
+    for (uint32_t target = 0; target < 16; ++target) EXPECT_EQ(anim->GetTargets(frame)[target], 0.0f) << frame;
   }
+  // M (a third of the sound) then AA: the lips close first, the jaw opens after.
+  EXPECT_GT(anim->GetTargets(17)[LipSynchManager::kTargetBMP], 0.5f);
+  EXPECT_LT(anim->GetTargets(17)[LipSynchManager::kTargetAah], anim->GetTargets(17)[LipSynchManager::kTargetBMP]);
+  EXPECT_GT(anim->GetTargets(25)[LipSynchManager::kTargetAah], 0.7f);
+  EXPECT_EQ(anim->GetTargets(25)[LipSynchManager::kTargetBMP], 0.0f);
+  EXPECT_EQ(anim->GetTargets(25)[5], 0.0f);  // no "Eee" in these words
+  // The head lifts while the voice sounds (HeadPitch in radians).
+  float pitch = 0.0f;
+  for (int32_t frame = 15; frame < 30; ++frame) pitch = std::min(pitch, anim->GetExtra(frame)[14]);
+  EXPECT_LT(pitch, -0.01f);
   // Less than a frame, a format other than PCM and a cut file give none, each with its warning.
   folder.Write("Short.wav", WaveBytes(Tone(1000, 44100, 10000.0)));
   folder.Write("Compressed.wav", WaveBytes(std::string(400, '\1'), 0x161));
   folder.Write("Cut.wav", WaveBytes(Tone(4000, 44100, 10000.0)).substr(0, 3000));
   for (const char* name : {"Short.wav", "Compressed.wav", "Cut.wav"}) EXPECT_EQ(LipSynchManager::GenerateLipAnimationForFile(name, ""), nullptr);
-  EXPECT_EQ(reports.Count("Facial animation analysis failed for Short.wav.", int(WarningCategory::Dialogue)), 1);
-  EXPECT_EQ(reports.Count("'Compressed.wav' is not an 8- or 16-bit PCM wave file", int(WarningCategory::Audio)), 1);
-  EXPECT_EQ(reports.Count("'Cut.wav' is not a complete wave file", int(WarningCategory::Audio)), 1);
+  // The warning names the whole path.
+  EXPECT_EQ(reports.Count("Facial animation analysis failed for ", int(WarningCategory::Dialogue)), 1);
+  EXPECT_EQ(reports.Count("\\Short.wav.", int(WarningCategory::Dialogue)), 1);
+  EXPECT_EQ(reports.Count("\\Compressed.wav' is not an 8- or 16-bit PCM wave file", int(WarningCategory::Audio)), 1);
+  EXPECT_EQ(reports.Count("\\Cut.wav' is not a complete wave file", int(WarningCategory::Audio)), 1);
 }
 
 TEST_F(TempDialogueRecorderTest, WithoutTheKitsDataFileNoLipIsMadeAndTheBoxComesOnceAndStereoIsRefused) {
