@@ -56,6 +56,13 @@ class phxMultithreadedSystem : public QXTSingletonSDMBase<phxMultithreadedSystem
   static phxMultithreadedSystem* GetIfCreated();
   // Runs every queued job on the workers and the calling thread and waits for all.
   void RunQueuedJobs();
+  // Runs function(argument) as a callback job on a worker while the calling
+  // thread only waits (other queued jobs run too). False, nothing run, when
+  // there is no worker or the calling thread is itself running a job: the
+  // caller then does the work on its own thread.
+  bool RunOnWorker(void (*function)(void*), void* argument);
+  // True on a thread while it runs a job of this system's queue.
+  static bool IsRunningJob();
 
  private:
   SettingT<INISettingCollection> m_numThreads;
