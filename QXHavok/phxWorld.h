@@ -223,7 +223,8 @@ class phxWorld : public phxSerializable {
   // the step time until the world's time reaches the frame's; keyframed
   // bodies keep no drift velocity; the frame listeners hear the frame's
   // physics time unless flag bit 0 is set; a chunk of the waiting removals.
-  // True when it stepped.
+  // A multithreaded world's steps run as a job on a physics worker while
+  // this thread waits. True when it stepped.
   bool Update(uint32_t flags);
 
   // ---- The physics module (process-wide, UI thread) ----
