@@ -6,6 +6,8 @@
 
 #include "QRNShared/FileIO/QRNDataHandler.h"
 
+#include <vector>
+
 #include "QRNShared/Actors/IdleTreeManager.h"
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/AI/QRNCondition.h"
@@ -71,6 +73,31 @@ QRNForm* TakeFirstMappedForm() {
   }
   QRNFormSharedState::s_formIDLock.UnlockWrite();
   return form;
+}
+
+// Releases every reference the form-ID map still lists once the cells are
+// gone: one no cell held (taken out of its cell, as the first step of a
+// revert does, and not put back). The data owned it all the same; left over,
+// it would keep its editor ID and its pointers to the freed cell and base.
+void ReleaseReferencesOutsideCells() {
+  QRNFormSharedState::FormIDMap* map = QRNFormSharedState::s_formIDMap;
+  if (map == nullptr) {
+    return;
+  }
+  std::vector<QRNObjectREFR*> outside;
+  QRNFormSharedState::s_formIDLock.LockForRead();
+  for (auto it = map->Begin(); !it.IsEnd(); it.Next()) {
+    if (QRNObjectREFR* reference = *it.GetValue() != nullptr ? (*it.GetValue())->AsReference() : nullptr) {
+      outside.push_back(reference);
+    }
+  }
+  QRNFormSharedState::s_formIDLock.UnlockRead();
+  for (QRNObjectREFR* reference : outside) {
+    // The cells it may still name are gone.
+    reference->SetParentCell(nullptr);
+    reference->GetExtraDataList().SetPersistentCell(nullptr);
+    QRNObjectREFR::Release(reference);
+  }
 }
 
 }  // namespace
@@ -144,6 +171,9 @@ bool QRNDataHandler::ClearData() {
     QRNBuiltInForms::SetPlayerRef(nullptr);
     QRNObjectREFR::Release(player);
   }
+
+  // References that no cell held go as their cell would have let them go.
+  ReleaseReferencesOutsideCells();
 
   // The addon-node table, and the scene figures measured from its models.
   {

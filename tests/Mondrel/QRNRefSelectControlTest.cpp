@@ -77,6 +77,8 @@ struct PickerFixture {
     QRNDialog::DestroyExtraList(dialog);
     DestroyWindow(dialog);
     handler->ClearData();
+    // Whatever the test placed went with the data.
+    EXPECT_EQ(capture.Count("was not freed"), 0);
     QRN::Destroy();
   }
   Handle Place(QRNObjectCELL* cell, const char* editorID) {
