@@ -6,8 +6,6 @@
 
 #include "QRNShared/FileIO/QRNDataHandler.h"
 
-#include <vector>
-
 #include "QRNShared/Actors/IdleTreeManager.h"
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/AI/QRNCondition.h"
@@ -32,6 +30,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/QRNForms/World/ReferencesOutOfCell.h"
 #include "QRNShared/QuillenStory/VLTStoryManager.h"
 #include "QRNShared/Regions/QRNRegionDataManager.h"
 #include "QRNShared/Regions/QRNRegionList.h"
@@ -75,25 +74,13 @@ QRNForm* TakeFirstMappedForm() {
   return form;
 }
 
-// Releases every reference the form-ID map still lists once the cells are
-// gone: one no cell held (taken out of its cell, as the first step of a
-// revert does, and not put back). The data owned it all the same; left over,
-// it would keep its editor ID and its pointers to the freed cell and base.
+// Releases the references a reload took out of their cell and no cell took
+// back. The data owned them all the same; left over, each would keep its
+// editor ID and its pointers to the freed cell and base. Runs once the cells
+// are gone (a reference a cell took back left the list then).
 void ReleaseReferencesOutsideCells() {
-  QRNFormSharedState::FormIDMap* map = QRNFormSharedState::s_formIDMap;
-  if (map == nullptr) {
-    return;
-  }
-  std::vector<QRNObjectREFR*> outside;
-  QRNFormSharedState::s_formIDLock.LockForRead();
-  for (auto it = map->Begin(); !it.IsEnd(); it.Next()) {
-    if (QRNObjectREFR* reference = *it.GetValue() != nullptr ? (*it.GetValue())->AsReference() : nullptr) {
-      outside.push_back(reference);
-    }
-  }
-  QRNFormSharedState::s_formIDLock.UnlockRead();
-  for (QRNObjectREFR* reference : outside) {
-    // The cells it may still name are gone.
+  for (QRNObjectREFR* reference : ReferencesOutOfCell::TakeAll()) {
+    // The persistent cell it may still name is gone.
     reference->SetParentCell(nullptr);
     reference->GetExtraDataList().SetPersistentCell(nullptr);
     QRNObjectREFR::Release(reference);
@@ -172,7 +159,7 @@ bool QRNDataHandler::ClearData() {
     QRNObjectREFR::Release(player);
   }
 
-  // References that no cell held go as their cell would have let them go.
+  // References a reload took out of their cell and none took back go as their cell would have let them go.
   ReleaseReferencesOutsideCells();
 
   // The addon-node table, and the scene figures measured from its models.
