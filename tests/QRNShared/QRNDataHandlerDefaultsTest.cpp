@@ -182,6 +182,10 @@ TEST(QRNDataHandlerClear, AReferenceNoCellHoldsAnyLongerGoesWithTheData) {
   MakeReferencePointerFromConstHandle(stray)->ClearFileList();
   ASSERT_EQ(MakeReferencePointerFromConstHandle(stray)->GetParentCell(), nullptr);
   ASSERT_EQ(interior->GetReferenceCount(), 1u);
+  // One the cell took back is the cell's to let go of, and once only.
+  MakeReferencePointerFromConstHandle(kept)->ClearFileList();
+  interior->AddReference(MakeReferencePointerFromConstHandle(kept).Get());
+  ASSERT_EQ(interior->GetReferenceCount(), 1u);
   const uint32_t liveBefore = QRNForm::GetLiveFormCount();
   handler->ClearData();
   EXPECT_EQ(capture.Count("was not freed"), 0);
