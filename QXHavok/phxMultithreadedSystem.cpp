@@ -112,6 +112,12 @@ phxMultithreadedSystem* phxMultithreadedSystem::GetIfCreated() {
 
 void phxMultithreadedSystem::RunQueuedJobs() {
   if (m_jobQueue == nullptr) return;
+  // Within a job the queue's completion would count this job too: what is
+  // queued runs here, and the run that started the job waits for the rest.
+  if (IsRunningJob()) {
+    m_jobQueue->processAllJobs();
+    return;
+  }
   if (m_threadPool != nullptr) m_threadPool->processAllJobs(m_jobQueue.get());
   m_jobQueue->processAllJobs();
   m_jobQueue->waitForCompletion();

@@ -395,6 +395,27 @@ TEST_F(phxMultithreadedSystemTest, AMultithreadedStepRunsOnAWorkerWhereItsListen
   EXPECT_EQ(heardAfter.thread, self);
   EXPECT_EQ(heardBefore.count, 3);
 
+  // A world updated from within a job steps on that job's thread (waiting
+  // there for another job would wait for itself).
+  struct Nested {
+    phxWorld* world;
+    uint32_t thread = 0;
+    bool stepped = false;
+  } nested{world};
+  world->AddStepListener(&before);
+  phxWorld::SetFrameTime(phxWorld::kFrameSeconds, false);
+  ASSERT_TRUE(m_system->QueueCallback(
+      [](void* argument) {
+        auto* job = static_cast<Nested*>(argument);
+        job->thread = uint32_t(QXCurrentThreadId());
+        job->stepped = job->world->Update(0);
+      },
+      &nested));
+  m_system->RunQueuedJobs();
+  EXPECT_TRUE(nested.stepped);
+  EXPECT_EQ(heardBefore.thread, nested.thread);
+  EXPECT_EQ(heardBefore.count, 4);
+
   world->RemoveEntityListener(&after);
   world->LockForWrite();
   world->GetWorld()->removeEntity(box->GetBody());
