@@ -146,6 +146,8 @@ TEST(QRNRefSelectControl, CellsListTheirFilteredReferencesAndExteriorsShowTheirG
   EXPECT_EQ(control->GetSelectedItemData(), rock.GetValue());
   wilds.RemoveReference(rockReference);
   rockReference->DecRefCount();
+  // Its handle goes with it, as a cell lets go of its references.
+  QRNObjectREFR::Release(rockReference);
   wilds.SetEditorID("");
 
   // Deleted and temporary references are never accepted.
