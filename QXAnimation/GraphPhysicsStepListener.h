@@ -8,8 +8,9 @@
 // then the set is emptied: graphs register again every frame.
 //
 // Built at start-up (Create) and destroyed at exit. The set has no lock:
-// graphs are added between steps, on the frame's thread; Step and PostStep
-// run on the thread that steps the world.
+// graphs are added between steps, on the frame's thread; Step runs on the
+// thread that steps the world (a physics worker while the frame's thread
+// waits, when the physics steps multithreaded), PostStep on the frame's.
 
 #include <cstdint>
 #include <vector>

@@ -16,7 +16,9 @@ uint32_t QXhkbGraphUpdateJobs::Run() {
   // The entries move out first: a pose written below may reach code that adds to a batch.
   std::vector<Entry> entries = std::move(m_entries);
   m_entries.clear();
-  phxMultithreadedSystem* system = phxMultithreadedSystem::GetIfCreated();
+  // Within a job nothing may wait for the queue: the kit's part runs here.
+  phxMultithreadedSystem* system =
+      phxMultithreadedSystem::IsRunningJob() ? nullptr : phxMultithreadedSystem::GetIfCreated();
   uint32_t queued = 0;
   for (Entry& entry : entries) {
     if (!entry.m_pending.m_runKit) continue;

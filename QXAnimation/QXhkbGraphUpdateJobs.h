@@ -2,9 +2,10 @@
 // One frame of many animation graphs: each graph's step is worked out on the
 // calling thread as it is added; Run then has the kit update and generate
 // every graph that steps, as behaviour jobs on the physics workers while the
-// physics runs multithreaded (else one after another on the calling thread),
-// and writes the poses on the calling thread in the order the graphs were
-// added. A graph is added once a frame; the batch holds it until Run.
+// physics runs multithreaded (else, and within a job, one after another on
+// the calling thread), and writes the poses on the calling thread in the
+// order the graphs were added. A graph is added once a frame; the batch holds
+// it until Run.
 
 #include <cstdint>
 #include <vector>

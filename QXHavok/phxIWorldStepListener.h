@@ -2,7 +2,9 @@
 // phxIWorldStepListener: told by a physics world before each of its substeps
 // and after its step. A listener registers with the world for one step at a
 // time (phxWorld::AddStepListener); the world forgets its listeners after
-// telling them the step is over. Runs on the thread that steps the world.
+// telling them the step is over. Step runs on the thread that steps the world
+// (a physics worker, the updating thread waiting, when the physics steps
+// multithreaded); PostStep on the thread that updates it.
 
 class phxIWorldStepListener {
  public:

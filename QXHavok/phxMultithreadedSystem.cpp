@@ -9,10 +9,15 @@
 
 namespace {
 
+// Jobs the thread is running now (a job may run a nested one).
+thread_local int32_t t_jobDepth = 0;
+
 void RunCallbackJob(hkJobQueue&, const hkJob& job) {
   phxCallbackJob callback;
   std::memcpy(&callback, job.m_data, sizeof(callback));
+  ++t_jobDepth;
   if (callback.m_function != nullptr) callback.m_function(callback.m_argument);
+  --t_jobDepth;
 }
 
 // A behaviour job's record is copied whole into the worker's job.
@@ -107,7 +112,26 @@ phxMultithreadedSystem* phxMultithreadedSystem::GetIfCreated() {
 
 void phxMultithreadedSystem::RunQueuedJobs() {
   if (m_jobQueue == nullptr) return;
+  // Within a job the queue's completion would count this job too: what is
+  // queued runs here, and the run that started the job waits for the rest.
+  if (IsRunningJob()) {
+    m_jobQueue->processAllJobs();
+    return;
+  }
   if (m_threadPool != nullptr) m_threadPool->processAllJobs(m_jobQueue.get());
   m_jobQueue->processAllJobs();
   m_jobQueue->waitForCompletion();
+}
+
+bool phxMultithreadedSystem::IsRunningJob() { return t_jobDepth > 0; }
+
+bool phxMultithreadedSystem::RunOnWorker(void (*function)(void*), void* argument) {
+  // A job waiting here for another would hold its worker, and the queue's
+  // completion counts the waiting job itself.
+  if (m_jobQueue == nullptr || m_threadPool == nullptr || m_threadPool->getNumThreads() == 0 || IsRunningJob())
+    return false;
+  if (!QueueCallback(function, argument)) return false;
+  m_threadPool->processAllJobs(m_jobQueue.get());
+  m_jobQueue->waitForCompletion();
+  return true;
 }

@@ -54,8 +54,17 @@ class phxMultithreadedSystem : public QXTSingletonSDMBase<phxMultithreadedSystem
   bool QueueJob(const hkJob& job);
   // The system when the queue exists (the physics steps multithreaded), else null.
   static phxMultithreadedSystem* GetIfCreated();
-  // Runs every queued job on the workers and the calling thread and waits for all.
+  // Runs every queued job on the workers and the calling thread and waits
+  // for all. Within a job it only runs what is queued on the calling thread
+  // (the run that started the job waits for the others).
   void RunQueuedJobs();
+  // Runs function(argument) as a callback job on a worker while the calling
+  // thread only waits (other queued jobs run too). False, nothing run, when
+  // there is no worker or the calling thread is itself running a job: the
+  // caller then does the work on its own thread.
+  bool RunOnWorker(void (*function)(void*), void* argument);
+  // True on a thread while it runs a job of this system's queue.
+  static bool IsRunningJob();
 
  private:
   SettingT<INISettingCollection> m_numThreads;

@@ -754,6 +754,42 @@ NiPoint3 phxWorld::FromWorldPosition(const hkVector4& position) const {
   return point + m_center;
 }
 
+void phxWorld::RunLockedStep(void* argument) {
+  const LockedStep& step = *static_cast<const LockedStep*>(argument);
+  MemoryContextTracker memoryContext(45, false, __FILE__, __LINE__);
+  // The data updates move nodes as the stepping thread would have them moved.
+  const int32_t syncMode = phxCollisionObject::GetThreadSyncMode();
+  phxCollisionObject::SetThreadSyncMode(step.syncMode);
+  step.world->StepLocked(step.stepTime, step.physicsTime);
+  phxCollisionObject::SetThreadSyncMode(syncMode);
+}
+
+void phxWorld::StepLocked(float stepTime, float physicsTime) {
+  LockForWrite();
+  // Actions do their per-update work with the frame's physics time.
+  StepActions(physicsTime);
+  // 2. The solver works harder for steps longer than the usual one.
+  const float ratio = fMaxTime.GetFloat() > 0.0f ? stepTime / fMaxTime.GetFloat() : 1.0f;
+  m_world->setSolverParameters(GetSolverIterationsFor(stepTime), 0.6f * ratio);
+  // 3. Fixed steps until the world's time reaches the frame's.
+  const double start = m_world->getCurrentTime();
+  const double marker = start + physicsTime;
+  // A step that would end within a thousandth of a step of the marker counts as reaching it.
+  bool substepped = false;
+  while (m_world->getCurrentTime() + stepTime * 0.001 < marker) {
+    // The step listeners hear the part of the frame reached after this substep.
+    TellStepListeners(float((m_world->getCurrentTime() + stepTime - start) / physicsTime), stepTime);
+    substepped = true;
+    StepOnce(stepTime, true);
+    // A multithreaded step reports through the kit's jobs, not here.
+    if (s_simulationType != 3) m_world->reportViolatedConstraints(kMaxReportedViolations);
+    ProjectViolatedConstraints();
+  }
+  if (!substepped) TellStepListeners(1.0f, 0.0f);
+  ZeroKeyframedDrift();
+  UnlockWrite();
+}
+
 bool phxWorld::Update(uint32_t flags) {
   MemoryContextTracker memoryContext(45, false, __FILE__, __LINE__);
   s_framePickTime = 0.0f;
@@ -771,29 +807,12 @@ bool phxWorld::Update(uint32_t flags) {
     // A multithreaded world builds the kit's workers on its first step, on this thread.
     phxMultithreadedSystem* system = s_simulationType == 3 ? phxMultithreadedSystem::GetSingletonOrNull() : nullptr;
     if (system != nullptr) system->EnsureCreated();
-    LockForWrite();
-    // Actions do their per-update work with the frame's physics time.
-    StepActions(physicsTime);
-    // 2. The solver works harder for steps longer than the usual one.
-    const float ratio = fMaxTime.GetFloat() > 0.0f ? stepTime / fMaxTime.GetFloat() : 1.0f;
-    m_world->setSolverParameters(GetSolverIterationsFor(stepTime), 0.6f * ratio);
-    // 3. Fixed steps until the world's time reaches the frame's.
-    const double start = m_world->getCurrentTime();
-    const double marker = start + physicsTime;
-    // A step that would end within a thousandth of a step of the marker counts as reaching it.
-    bool substepped = false;
-    while (m_world->getCurrentTime() + stepTime * 0.001 < marker) {
-      // The step listeners hear the part of the frame reached after this substep.
-      TellStepListeners(float((m_world->getCurrentTime() + stepTime - start) / physicsTime), stepTime);
-      substepped = true;
-      StepOnce(stepTime, true);
-      // A multithreaded step reports through the kit's jobs, not here.
-      if (s_simulationType != 3) m_world->reportViolatedConstraints(kMaxReportedViolations);
-      ProjectViolatedConstraints();
-    }
-    if (!substepped) TellStepListeners(1.0f, 0.0f);
-    ZeroKeyframedDrift();
-    UnlockWrite();
+    // Multithreaded, the locked step is a job on a worker: the job takes the
+    // write lock there, so the listeners the step tells take it again on
+    // their own thread. A thread that holds the lock already steps here.
+    LockedStep step{this, stepTime, physicsTime, phxCollisionObject::GetThreadSyncMode()};
+    const bool holdsLock = GetLockWriter() == uint32_t(QXCurrentThreadId());
+    if (system == nullptr || holdsLock || !system->RunOnWorker(&RunLockedStep, &step)) StepLocked(stepTime, physicsTime);
     if (system != nullptr) system->RunQueuedJobs();
     stepped = true;
   } else {

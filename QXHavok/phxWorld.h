@@ -101,6 +101,8 @@ class phxWorld : public phxSerializable {
   void UnlockWrite();
   void LockForRead();
   void UnlockRead();
+  // The thread holding the write lock (0 when none).
+  uint32_t GetLockWriter() const { return m_readWriteLock.GetWriter(); }
   // Writes the world's bodies as a snapshot file (Platform/Havok/hkpSnapshot.md);
   // whether the whole file was written.
   [[nodiscard]] bool SaveSnapshot(const char* path);
@@ -221,7 +223,8 @@ class phxWorld : public phxSerializable {
   // the step time until the world's time reaches the frame's; keyframed
   // bodies keep no drift velocity; the frame listeners hear the frame's
   // physics time unless flag bit 0 is set; a chunk of the waiting removals.
-  // True when it stepped.
+  // A multithreaded world's steps run as a job on a physics worker while
+  // this thread waits. True when it stepped.
   bool Update(uint32_t flags);
 
   // ---- The physics module (process-wide, UI thread) ----
@@ -457,6 +460,17 @@ class phxWorld : public phxSerializable {
   void RunDataUpdates();
   // One step of seconds: bodies flagged for an update follow their nodes, the kit steps, data updates.
   void StepOnce(float seconds, bool fixed);
+  // Update's locked part: the actions, the solver and the fixed steps up to
+  // the frame's physics time, under the write lock.
+  void StepLocked(float stepTime, float physicsTime);
+  // StepLocked as a worker's job; the sync mode is the stepping thread's.
+  struct LockedStep {
+    phxWorld* world;
+    float stepTime;
+    float physicsTime;
+    int32_t syncMode;
+  };
+  static void RunLockedStep(void* argument);
   // The step listeners: before a substep, and once the step is over (the list is emptied).
   void TellStepListeners(float fraction, float substepTime);
   void EndStepListeners();

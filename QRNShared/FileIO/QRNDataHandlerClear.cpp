@@ -30,6 +30,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/QRNForms/World/ReferencesOutOfCell.h"
 #include "QRNShared/QuillenStory/VLTStoryManager.h"
 #include "QRNShared/Regions/QRNRegionDataManager.h"
 #include "QRNShared/Regions/QRNRegionList.h"
@@ -71,6 +72,19 @@ QRNForm* TakeFirstMappedForm() {
   }
   QRNFormSharedState::s_formIDLock.UnlockWrite();
   return form;
+}
+
+// Releases the references a reload took out of their cell and no cell took
+// back. The data owned them all the same; left over, each would keep its
+// editor ID and its pointers to the freed cell and base. Runs once the cells
+// are gone (a reference a cell took back left the list then).
+void ReleaseReferencesOutsideCells() {
+  for (QRNObjectREFR* reference : ReferencesOutOfCell::TakeAll()) {
+    // The persistent cell it may still name is gone.
+    reference->SetParentCell(nullptr);
+    reference->GetExtraDataList().SetPersistentCell(nullptr);
+    QRNObjectREFR::Release(reference);
+  }
 }
 
 }  // namespace
@@ -144,6 +158,9 @@ bool QRNDataHandler::ClearData() {
     QRNBuiltInForms::SetPlayerRef(nullptr);
     QRNObjectREFR::Release(player);
   }
+
+  // References a reload took out of their cell and none took back go as their cell would have let them go.
+  ReleaseReferencesOutsideCells();
 
   // The addon-node table, and the scene figures measured from its models.
   {

@@ -77,6 +77,8 @@ struct PickerFixture {
     QRNDialog::DestroyExtraList(dialog);
     DestroyWindow(dialog);
     handler->ClearData();
+    // Whatever the test placed went with the data.
+    EXPECT_EQ(capture.Count("was not freed"), 0);
     QRN::Destroy();
   }
   Handle Place(QRNObjectCELL* cell, const char* editorID) {
@@ -144,6 +146,8 @@ TEST(QRNRefSelectControl, CellsListTheirFilteredReferencesAndExteriorsShowTheirG
   EXPECT_EQ(control->GetSelectedItemData(), rock.GetValue());
   wilds.RemoveReference(rockReference);
   rockReference->DecRefCount();
+  // Its handle goes with it, as a cell lets go of its references.
+  QRNObjectREFR::Release(rockReference);
   wilds.SetEditorID("");
 
   // Deleted and temporary references are never accepted.

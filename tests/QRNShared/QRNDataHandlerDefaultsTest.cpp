@@ -166,6 +166,37 @@ TEST(QRNDataHandlerClear, AFormNobodyFreedIsReportedOnceWithTheSummary) {
   delete orphan;
 }
 
+// A reference taken out of its cell (as a revert's first step does) and not
+// put back is still the data's: the clear lets it go like the cells' own,
+// without a leak report, and nothing finds it by name or handle afterwards.
+TEST(QRNDataHandlerClear, AReferenceNoCellHoldsAnyLongerGoesWithTheData) {
+  ReportCapture capture;
+  HandlerTestScope handler;
+  handler->CreateDefaultObjects();
+  QRNObjectCELL* interior = handler->NewInteriorCell("StrayRoom");
+  QXPointerHandle<QRNObjectREFR> stray, kept;
+  QRNForm* marker = QRNBuiltInForms::Get(BuiltInForm::XMarker);
+  handler->CreateReference(stray, marker, {10, 10, 0}, {}, interior, nullptr, nullptr, nullptr, nullptr, false);
+  handler->CreateReference(kept, marker, {20, 10, 0}, {}, interior, nullptr, nullptr, nullptr, nullptr, false);
+  MakeReferencePointerFromConstHandle(stray)->SetEditorID("StrayMarker");
+  MakeReferencePointerFromConstHandle(stray)->ClearFileList();
+  ASSERT_EQ(MakeReferencePointerFromConstHandle(stray)->GetParentCell(), nullptr);
+  ASSERT_EQ(interior->GetReferenceCount(), 1u);
+  // One the cell took back is the cell's to let go of, and once only.
+  MakeReferencePointerFromConstHandle(kept)->ClearFileList();
+  interior->AddReference(MakeReferencePointerFromConstHandle(kept).Get());
+  ASSERT_EQ(interior->GetReferenceCount(), 1u);
+  const uint32_t liveBefore = QRNForm::GetLiveFormCount();
+  handler->ClearData();
+  EXPECT_EQ(capture.Count("was not freed"), 0);
+  EXPECT_EQ(capture.Count("Forms were leaked"), 0);
+  EXPECT_EQ(QRNForm::LookupByEditorID("StrayMarker"), nullptr);
+  QXHandleRefPointer<QRNObjectREFR> resolved;
+  EXPECT_FALSE(QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(stray, resolved));
+  EXPECT_FALSE(QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(kept, resolved));
+  EXPECT_LT(QRNForm::GetLiveFormCount(), liveBefore);
+}
+
 TEST(QRNDataHandlerClear, TheActivePluginLosesItsActiveFlagButStaysListed) {
   ReportCapture capture;
   HandlerTestScope handler(0x01000900);

@@ -16,6 +16,8 @@
 #include "QXHavok/HavokThreadMemoryRouter.h"
 #include "QXHavok/HavokThreadMemoryRouterPool.h"
 #include "QXHavok/PhysicsTestSupport.h"
+#include "QXHavok/phxEntityListener.h"
+#include "QXHavok/phxIWorldStepListener.h"
 #include "QXHavok/phxMultithreadedSystem.h"
 #include "Platform/Havok/hkbBehaviorJobs.h"
 #include "Platform/Havok/hkpPhysicsJobs.h"
@@ -305,4 +307,117 @@ TEST(hkJobQueueHandlers, TheSubTypePicksTheFunctionARefusedPopDropsTheJobAndAnUn
   EXPECT_EQ(g_secondRuns.load(), 17);
   g_firstRuns = 0;
   g_secondRuns = 0;
+}
+
+// A multithreaded world's step runs as a job on a worker, the frame's thread
+// waiting: the listeners the step tells take the world's write lock again on
+// the worker without waiting on the frame's thread, and the step's data
+// updates follow the frame thread's sync mode. A thread that already holds
+// the lock steps on its own.
+namespace {
+
+struct HeardStep {
+  uint32_t thread = 0;
+  uint32_t lockWriter = 0;
+  int32_t syncMode = -1;
+  int count = 0;
+};
+
+class LockingStepListener : public phxIWorldStepListener {
+ public:
+  LockingStepListener(phxWorld* world, HeardStep& heard) : m_world(world), m_heard(heard) {}
+  void Step(float, float) override {
+    phxWorldLock lock(m_world, phxWorldLock::kWrite);
+    m_heard.thread = uint32_t(QXCurrentThreadId());
+    m_heard.syncMode = phxCollisionObject::GetThreadSyncMode();
+    ++m_heard.count;
+  }
+  void PostStep() override {}
+
+ private:
+  phxWorld* m_world;
+  HeardStep& m_heard;
+};
+
+class LockingEntityListener : public phxEntityListener {
+ public:
+  LockingEntityListener(phxWorld* world, HeardStep& heard) : phxEntityListener(1, true), m_world(world), m_heard(heard) {}
+  void Step(float) override {
+    phxWorldLock lock(m_world, phxWorldLock::kWrite);
+    m_heard.thread = uint32_t(QXCurrentThreadId());
+    m_heard.lockWriter = m_world->GetLockWriter();
+    ++m_heard.count;
+  }
+
+ private:
+  phxWorld* m_world;
+  HeardStep& m_heard;
+};
+
+}  // namespace
+
+TEST_F(phxMultithreadedSystemTest, AMultithreadedStepRunsOnAWorkerWhereItsListenersTakeTheWorldsLockAgain) {
+  PhysicsTest::ScopedSetting step("fMaxTime:HAVOK", phxWorld::kFrameSeconds);
+  hkpWorldCinfo info;
+  phxWorldPtr world = new phxWorld(info);
+  NiPointer<phxRigidBody> box = PhysicsTest::DropBox(world, NiPoint3(0, 0, PhysicsGlue::ToWorld(1.0f)));
+  const float height = box->GetBody()->getPosition().z;
+  HeardStep heardBefore, heardAfter;
+  LockingStepListener before(world, heardBefore);
+  LockingEntityListener after(world, heardAfter);
+  world->AddEntityListener(&after);
+  const uint32_t self = uint32_t(QXCurrentThreadId());
+
+  phxWorld::SetSimulationType(4);
+  phxCollisionObject::SetThreadSyncMode(1);
+  world->AddStepListener(&before);
+  phxWorld::SetFrameTime(2 * phxWorld::kFrameSeconds, false);
+  EXPECT_TRUE(world->Update(0));
+  phxCollisionObject::SetThreadSyncMode(0);
+  EXPECT_EQ(heardBefore.count, 2) << "told before each of the two substeps";
+  EXPECT_EQ(heardAfter.count, 2);
+  EXPECT_NE(heardBefore.thread, self) << "the step ran on the frame's thread";
+  EXPECT_NE(heardBefore.thread, 0u);
+  EXPECT_EQ(heardAfter.thread, heardBefore.thread);
+  EXPECT_EQ(heardAfter.lockWriter, heardAfter.thread) << "the worker's job holds the write lock";
+  EXPECT_EQ(heardBefore.syncMode, 1) << "the worker steps in the frame thread's sync mode";
+  EXPECT_EQ(world->GetLockWriter(), 0u) << "the lock is free once the step is over";
+  EXPECT_NEAR(world->GetWorld()->getCurrentTime(), 2.0 / 60.0, 1e-6);
+  EXPECT_LT(box->GetBody()->getPosition().z, height) << "the box fell in the worker's step";
+
+  // The frame's thread holding the write lock steps itself (a worker would wait on it).
+  world->LockForWrite();
+  world->AddStepListener(&before);
+  phxWorld::SetFrameTime(phxWorld::kFrameSeconds, false);
+  EXPECT_TRUE(world->Update(0));
+  world->UnlockWrite();
+  EXPECT_EQ(heardBefore.thread, self);
+  EXPECT_EQ(heardAfter.thread, self);
+  EXPECT_EQ(heardBefore.count, 3);
+
+  // A world updated from within a job steps on that job's thread (waiting
+  // there for another job would wait for itself).
+  struct Nested {
+    phxWorld* world;
+    uint32_t thread = 0;
+    bool stepped = false;
+  } nested{world};
+  world->AddStepListener(&before);
+  phxWorld::SetFrameTime(phxWorld::kFrameSeconds, false);
+  ASSERT_TRUE(m_system->QueueCallback(
+      [](void* argument) {
+        auto* job = static_cast<Nested*>(argument);
+        job->thread = uint32_t(QXCurrentThreadId());
+        job->stepped = job->world->Update(0);
+      },
+      &nested));
+  m_system->RunQueuedJobs();
+  EXPECT_TRUE(nested.stepped);
+  EXPECT_EQ(heardBefore.thread, nested.thread);
+  EXPECT_EQ(heardBefore.count, 4);
+
+  world->RemoveEntityListener(&after);
+  world->LockForWrite();
+  world->GetWorld()->removeEntity(box->GetBody());
+  world->UnlockWrite();
 }

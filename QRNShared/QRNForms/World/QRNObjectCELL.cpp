@@ -1,4 +1,5 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/ReferencesOutOfCell.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/SettingT.h"
 #include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
@@ -449,6 +450,7 @@ void QRNObjectCELL::AddReference(QRNObjectREFR* reference) {
   if (reference == nullptr) {
     return;
   }
+  ReferencesOutOfCell::Remove(reference);
   QXPointerHandle<QRNObjectREFR> handle;
   reference->GetHandle(handle);
   const bool busy = IsThreadLoadingOrSaving();

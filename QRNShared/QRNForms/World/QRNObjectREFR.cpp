@@ -1,4 +1,5 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/ReferencesOutOfCell.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/SettingT.h"
 #include "QRNShared/QRNForms/Gameplay/GameSettingUnits.h"
@@ -86,6 +87,7 @@ bool QRNObjectREFR::IsMarkerBaseObject(const QRNForm* base) { return IsMarkerBas
 QRNObjectREFR::QRNObjectREFR() : m_extraData(std::make_unique<ExtraDataList>()) { SetFormType(kFormTypeREFR); }
 
 QRNObjectREFR::~QRNObjectREFR() {
+  ReferencesOutOfCell::Remove(this);
   if (m_3DState == ModelLoader::kQueued) {
     if (ModelLoader* loader = ModelLoader::GetSingletonOrNull()) {
       loader->CancelReference(this);

@@ -5,6 +5,7 @@
 // UI thread only.
 
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/ReferencesOutOfCell.h"
 
 #include <strings.h>
 
@@ -117,6 +118,8 @@ void QRNObjectREFR::ClearFileList() {
     QXPointerHandle<QRNObjectREFR> handle;
     GetHandle(handle);
     m_parentCell->RemoveReferenceByHandle(handle);
+    // Until the reload puts it back, no cell holds it.
+    if (m_parentCell == nullptr) ReferencesOutOfCell::Add(this);
   }
 }
 
