@@ -71,7 +71,7 @@ uint32_t FirstRecordAfter(const std::string& file, const char* after, const char
 // all-forms view, then "My Owned" with the form (or every row) selected and
 // checked in to master with comment.
 std::string CheckOutAndInScript(const std::filesystem::path& root, uint32_t id, const std::filesystem::path& master,
-                                const char* comment, bool selectAll) {
+                                const char* comment, bool selectAll, const std::string& afterCheckIn = "") {
   const std::string& main = kMainWindowCaption;
   const std::string window = "版本控制";
   const std::string select = selectAll ? "click|" + window + "|1018\nsleep|100\n"
@@ -83,8 +83,8 @@ std::string CheckOutAndInScript(const std::filesystem::path& root, uint32_t id, 
          "wait|Enter Check In Comment\n" + "settext|Enter Check In Comment|1000|" + comment + "\n" +
          "click|Enter Check In Comment|1\n"
          "gone|Enter Check In Comment\n"
-         "sleep|1500\n"
-         "click|" + window + "|2\ngone|" + window + "\n" + "close|" + main + "\n";
+         "sleep|1500\n" +
+         afterCheckIn + "click|" + window + "|2\ngone|" + window + "\n" + "close|" + main + "\n";
 }
 
 // The share: the master's copy, zeroed side files of their sizes (but the missing one), the user list.
@@ -470,4 +470,48 @@ TEST(VersionControlWindowProgram, AReferenceOverTheFullCellThresholdChecksInItsW
   uint32_t count = 0;
   std::memcpy(&count, after.data() + 34, 4);
   EXPECT_EQ(count, counted + 1);
+}
+
+// A form the plugin deletes, checked into a master without masters: its
+// record leaves the network master, the "Form Deletion" box appears, and the
+// running editor no longer holds the form: the all-forms view listed it
+// before the check-in and does not after it, while the other forms stay; the
+// editor then saves the plugin and closes as usual.
+TEST(VersionControlWindowProgram, ADeletedFormCheckedInLeavesTheMasterAndTheRunningEditor) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  PrepareShare(root, nullptr);
+  const std::filesystem::path master = root / "Net" / SampleData::kMasterName;
+  uint32_t deletedID = 0;
+  for (const auto& [id, record] : RecordsByID(ReadWholeFile(root / "Data" / SampleData::kPluginName))) {
+    if ((id >> 24) == 0 && (FlagsOf(record) & kFlagDeleted) != 0 && deletedID == 0) deletedID = id;
+  }
+  ASSERT_NE(deletedID, 0u);
+  const auto before = RecordsByID(ReadWholeFile(master));
+  ASSERT_TRUE(before.count(deletedID));
+  const std::string window = "版本控制";
+  const std::filesystem::path listedBefore = root / "before.txt";
+  const std::filesystem::path listedAfter = root / "after.txt";
+  // The all-forms view before the check-out, and again after the check-in.
+  std::string script = CheckOutAndInScript(root, deletedID, master, "Gone", false,
+                                           "click|" + window + "|1036\nsleep|300\n" + "rows|" + window + "|1449|" +
+                                               listedAfter.string() + "\n");
+  const std::string firstView = "click|" + window + "|1036\nsleep|300\n";
+  const size_t at = script.find(firstView);
+  ASSERT_NE(at, std::string::npos);
+  script.insert(at + firstView.size(), "rows|" + window + "|1449|" + listedBefore.string() + "\n");
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string boxes = ReadWholeFile(root / "boxes.txt");
+  const auto after = RecordsByID(ReadWholeFile(master));
+  EXPECT_FALSE(after.count(deletedID)) << boxes;
+  EXPECT_EQ(after.size() + 1, before.size());
+  EXPECT_NE(boxes.find("Form Deletion|Some forms marked for deletion were checked in."), std::string::npos) << boxes;
+  const std::string rowsBefore = ReadWholeFile(listedBefore);
+  const std::string rowsAfter = ReadWholeFile(listedAfter);
+  EXPECT_NE(rowsBefore.find(Hex(deletedID)), std::string::npos) << rowsBefore;
+  EXPECT_EQ(rowsAfter.find(Hex(deletedID)), std::string::npos) << rowsAfter;
+  EXPECT_EQ(SplitWrittenLines(rowsAfter).size() + 1, SplitWrittenLines(rowsBefore).size());
+  // The plugin saved after the check-in no longer carries the form.
+  EXPECT_FALSE(RecordsByID(ReadWholeFile(root / "Data" / SampleData::kPluginName)).count(deletedID));
 }

@@ -56,6 +56,7 @@ namespace {
 constexpr const char* kWarningCaption = "Warning";
 constexpr uint32_t kIndexMask = 0xFFFFFF;
 constexpr int kEndPendingCheckIn = 1021;
+constexpr int kVersionControlList = 1449;
 constexpr uint32_t kSaveCommand = 40146;
 
 RefillHook g_refill = nullptr;
@@ -98,6 +99,8 @@ struct CheckInRun {
   bool moveForms = false;
   bool lodWasShown = false;
   bool lockTaken = false;
+  // Deleted forms whose records left a master without masters.
+  std::vector<QRNForm*> deleted;
   bool deletedAny = false;
   uint8_t autoSaveWas = 1;
   std::vector<QRNObjectCELL*> fullCells;        // cells written whole
@@ -604,7 +607,10 @@ bool WriteMaster(CheckInRun& run, QRNVersionControl& editor, QRNBitArrayFile* us
       failed.push_back(form);
       continue;
     }
-    if (form->IsDeleted() && run.localMaster->GetMasterCount() == 0) run.deletedAny = true;
+    if (form->IsDeleted() && run.localMaster->GetMasterCount() == 0) {
+      run.deletedAny = true;
+      run.deleted.push_back(form);
+    }
   }
   progress.SetPos(1000);
   // 5. The cells that go in whole, each through its own check-in.
@@ -817,6 +823,8 @@ void RunCheckIn(HWND window, const Selection& selection) {
     CleanUp(run);
     return;
   }
+  // 25. The window's rows name forms that may leave the editor: it is filled again at the end.
+  if (HWND list = GetDlgItem(window, kVersionControlList)) SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
   // 19.
   SetCheckInSaveActive(true);
   const uint32_t bufferSize = EstimateBufferSize(run.list);
@@ -887,6 +895,15 @@ void RunCheckIn(HWND window, const Selection& selection) {
     RestoreForms(run, failed, users, ids, versions);
   }
   if (written) RemoveFromOldMasters(run, failed);
+  // 29 (10). The deleted forms the master no longer holds leave the editor.
+  if (written && !run.deleted.empty()) {
+    PrintProgramFlow("......clearing deleted forms");
+    progress.SetTitle("Clearing deleted data...");
+    RemoveChildrenOfDeletedParents(run.deleted);
+    for (QRNForm* form : run.deleted) run.list.erase(std::remove(run.list.begin(), run.list.end(), form), run.list.end());
+    RemoveFormsFromEditor(run.deleted);
+    run.deleted.clear();
+  }
   if (usersOpened) delete users;
   if (idsOpened) delete ids;
   if (versionsOpened) delete versions;
@@ -1096,6 +1113,14 @@ void OrderParentsFirst(std::vector<QRNForm*>& forms) {
   }
 }
 
+bool IsHeldByAny(QRNForm* form, const std::vector<QRNForm*>& holders) {
+  int depth = 0;
+  for (QRNForm* parent = RecordParentOf(form); parent != nullptr && depth < 4; parent = RecordParentOf(parent), ++depth) {
+    if (std::find(holders.begin(), holders.end(), parent) != holders.end()) return true;
+  }
+  return false;
+}
+
 void RemoveChildrenOfDeletedParents(std::vector<QRNForm*>& forms) {
   std::vector<QRNForm*> deleted;
   for (QRNForm* form : forms) {
@@ -1105,14 +1130,8 @@ void RemoveChildrenOfDeletedParents(std::vector<QRNForm*>& forms) {
     }
   }
   if (deleted.empty()) return;
-  const auto underDeleted = [&deleted](QRNForm* form) {
-    int depth = 0;
-    for (QRNForm* parent = RecordParentOf(form); parent != nullptr && depth < 4; parent = RecordParentOf(parent), ++depth) {
-      if (std::find(deleted.begin(), deleted.end(), parent) != deleted.end()) return true;
-    }
-    return false;
-  };
-  forms.erase(std::remove_if(forms.begin(), forms.end(), underDeleted), forms.end());
+  forms.erase(std::remove_if(forms.begin(), forms.end(), [&deleted](QRNForm* form) { return IsHeldByAny(form, deleted); }),
+              forms.end());
 }
 
 uint8_t GetEffectiveUser(const QRNForm* form) {

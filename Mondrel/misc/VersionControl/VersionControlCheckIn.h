@@ -70,6 +70,19 @@ void OrderParentsFirst(std::vector<QRNForm*>& forms);
 // landscapes, navmeshes, cells, topic infos, at any depth) out of the list:
 // their records leave the master with the parent's.
 void RemoveChildrenOfDeletedParents(std::vector<QRNForm*>& forms);
+// Whether one of holders is the cell, worldspace or topic form stands under
+// (at any depth).
+bool IsHeldByAny(QRNForm* form, const std::vector<QRNForm*>& holders);
+// Takes forms whose records left a master out of the running editor. The
+// loaded world, the Cell View, the render window's selection, the undo
+// history, the Object Windows and the list dialogs let go of every form
+// first and are filled again afterwards (the world reopens where it was,
+// unless what it showed is gone). Forms that use one of them drop the
+// link; a reference gives up its handle, a land or navmesh leaves its cell,
+// a cell its worldspace with its contents, any other form is destroyed.
+// Forms held by another form of the list go with it; idle forms and camera
+// paths (held by their trees) stay until the next load.
+void RemoveFormsFromEditor(const std::vector<QRNForm*>& forms);
 // Moving forms to another master: false when forms outside forms still use
 // one of them (a cell, worldspace or topic excepted); those users are
 // appended to users.
