@@ -335,6 +335,9 @@ class QRNVersionControl {
   bool m_dirty = false;
   bool m_lastCloseWritten = true;
   bool m_rebuildingGroups = false;
+  // While a master is open, forms save in its byte order (what was set before is put back at the close).
+  bool m_saveOrderSet = false;
+  bool m_saveOrderWas = false;
 };
 
 // Creates or updates the ".fud", ".fvd" and ".fid" side files of a master

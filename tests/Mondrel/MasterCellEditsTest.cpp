@@ -1,8 +1,10 @@
-// Deleting exterior cells of a master in place: each cell's record leaves the
-// master with its child groups (the groups around it shrink, every other byte
-// stays), and the cell with its references leaves the running editor, so
-// neither the worldspace's map nor a form-ID lookup finds them; a cell the
-// master does not hold is named and kept.
+// Deleting and moving exterior cells of a master in place. A deleted cell's
+// record leaves the master with its child groups (the groups around it
+// shrink, every other byte stays), and the cell with its references leaves
+// the running editor, so neither the worldspace's map nor a form-ID lookup
+// finds them; a cell the master does not hold is named and kept. A moved
+// cell stands at its new place in the master, in the block of that place,
+// with its references, and the master reads back so.
 
 #include <gtest/gtest.h>
 
@@ -10,9 +12,9 @@
 #include <vector>
 
 #include "Mondrel/MessageBoxRecorder.h"
-#include "Mondrel/VersionControlUsers.h"
 #include "Mondrel/misc/CellView/CellMoveDialog.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
+#include "Mondrel/misc/VersionControl/EditorVersionControlServices.h"
 #include "Mondrel/misc/VersionControl/QRNBitArrayFile.h"
 #include "Mondrel/misc/VersionControl/QRNVersionControl.h"
 #include "QRNShared/DataFilesTestSupport.h"
@@ -22,6 +24,7 @@
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 
 namespace {
@@ -72,35 +75,27 @@ std::string Master(bool big, const std::vector<uint32_t>& without = {}) {
   return file;
 }
 
-// The stand-in users over real side files, made beside the master while the
-// test runs (the network folder is the data folder).
-class SideFileUsers : public VersionControlUsers {
+// The editor's version-control services over real side files, made beside
+// the master while the test runs (the network folder is the data folder),
+// with the current user in slot 3 and another in slot 7. Installed for its
+// lifetime.
+class SideFileUsers : public EditorVersionControlServices {
  public:
   SideFileUsers() : m_folder(EditorShellSettings::sNetworkMasterPath.GetString()) {
     EditorShellSettings::sNetworkMasterPath.SetString("Data\\");
+    Install(this);
   }
-  ~SideFileUsers() override { EditorShellSettings::sNetworkMasterPath.SetString(m_folder.c_str()); }
+  ~SideFileUsers() override {
+    Install(nullptr);
+    EditorShellSettings::sNetworkMasterPath.SetString(m_folder.c_str());
+  }
   SideFileUsers(const SideFileUsers&) = delete;
   SideFileUsers& operator=(const SideFileUsers&) = delete;
+  uint8_t GetCurrentUser() const override { return 3; }
+  const char* GetUserName(uint32_t slot) const override { return slot == 7 ? "Ilsa" : (slot == 3 ? "Maren" : nullptr); }
+  uint32_t GetDateStamp() const override { return 0; }
   QRNBitArrayFile* OpenSideFile(QRNFile* file, QRNSideFile which, bool* opened) override {
     return QRNBitArrayFile::OpenSideFile(file, which, opened, false);
-  }
-  void CloseSideFile(QRNBitArrayFile* sideFile) override { delete sideFile; }
-  uint8_t GetCheckOutEntry(QRNBitArrayFile* file, uint32_t index) override {
-    return file != nullptr ? file->GetByte(index) : 0;
-  }
-  void SetCheckOutEntry(QRNBitArrayFile* file, uint32_t index, uint8_t user) override {
-    if (file != nullptr) file->SetByte(index, user);
-  }
-  uint8_t GetVersionEntry(QRNBitArrayFile* file, uint32_t index) override {
-    return file != nullptr ? file->GetNibble(index) : 0;
-  }
-  void SetVersionEntry(QRNBitArrayFile* file, uint32_t index, uint8_t version) override {
-    if (file != nullptr) file->SetNibble(index, version);
-  }
-  bool GetIDEntry(QRNBitArrayFile* file, uint32_t index) override { return file != nullptr && file->GetBit(index); }
-  void SetIDEntry(QRNBitArrayFile* file, uint32_t index, bool used) override {
-    if (file != nullptr) file->SetBit(index, used);
   }
   // The version file holds every form's loaded version (0 to 15, the
   // fixture's stamps run higher), as after the master's last check-in.
@@ -119,6 +114,37 @@ class SideFileUsers : public VersionControlUsers {
  private:
   std::string m_folder;
 };
+
+// The labels of the exterior block and sub-block groups (types 4 and 5) that
+// hold the record with that ID, outermost first.
+std::vector<uint32_t> BlockLabelsAround(const std::string& file, bool big, uint32_t id) {
+  const auto u32 = [&](size_t at) {
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+      const uint32_t byte = uint8_t(file[at + size_t(i)]);
+      value |= big ? byte << (8 * (3 - i)) : byte << (8 * i);
+    }
+    return value;
+  };
+  std::vector<std::pair<size_t, uint32_t>> open;  // (end, label) of the open block groups
+  for (size_t at = 0; at + 24 <= file.size();) {
+    while (!open.empty() && at >= open.back().first) open.pop_back();
+    const bool group = file.compare(at, 4, big ? "PURG" : "GRUP") == 0;
+    if (group) {
+      const uint32_t type = u32(at + 12);
+      if (type == 4 || type == 5) open.push_back({at + u32(at + 4), u32(at + 8)});
+      at += 24;
+      continue;
+    }
+    if (u32(at + 12) == id) {
+      std::vector<uint32_t> labels;
+      for (const auto& entry : open) labels.push_back(entry.second);
+      return labels;
+    }
+    at += 24 + u32(at + 4);
+  }
+  return {};
+}
 
 class MasterCellDeletion : public ::testing::TestWithParam<bool> {};
 
@@ -219,4 +245,56 @@ TEST_P(MasterCellDeletion, ACellTheMasterDoesNotHoldIsNamedAndKept) {
   EXPECT_EQ(world->GetCellAt(QRNWorldSpace::PackCoordinates(-1, 0)), nullptr);
   const std::string written = data.ReadFile("Main.qdm");
   EXPECT_EQ(written.substr(42), Master(GetParam(), {0x902}).substr(42));
+}
+
+// The cell at (-1, 0) moves with everything it holds to (-3, 2): the master
+// written in place and read again holds it there, in the block and
+// sub-block of its new place, with both its references, and nothing at its
+// old place; the other cell is as it was.
+TEST_P(MasterCellDeletion, AMovedCellStandsAtItsNewPlaceInTheMasterWithItsReferences) {
+  std::string written;
+  {
+    DataFolderScope data;
+    SideFileUsers users;
+    MessageBoxRecorder boxes;
+    data.WriteFile("Main.qdm", Master(GetParam()));
+    data.Select({"Main.qdm"});
+    ASSERT_TRUE(data->LoadFiles(false));
+    QRNLoadSettings::bUseVersionControl.SetBool(true);
+    auto* world = dynamic_cast<QRNWorldSpace*>(QRNForm::LookupByID(kWorldID));
+    ASSERT_NE(world, nullptr);
+    users.RecordVersions(data->LookupFileByName("Main.qdm"));
+    CellMoveDescription move;
+    move.fromWorld = move.toWorld = world;
+    move.fromNorthWestX = move.fromSouthEastX = -1;
+    move.toNorthWestX = -3;
+    move.toNorthWestY = 2;
+    QRNVersionControl editor(nullptr);
+    EXPECT_TRUE(MoveExteriorCells(nullptr, move, editor));
+    ASSERT_FALSE(boxes.m_boxes.empty());
+    EXPECT_EQ(boxes.m_boxes.back().text, "Cell movement complete.");
+    written = data.ReadFile("Main.qdm");
+  }
+  // The block and sub-block groups around the cell's record name its new place.
+  const uint32_t wanted[] = {QRNGroupChain::ExteriorBlockLabel(-3, 2, 5), QRNGroupChain::ExteriorBlockLabel(-3, 2, 3)};
+  EXPECT_EQ(BlockLabelsAround(written, GetParam(), 0x902), std::vector<uint32_t>(wanted, wanted + 2));
+  DataFolderScope data;
+  data.WriteFile("Main.qdm", written);
+  data.Select({"Main.qdm"});
+  ASSERT_TRUE(data->LoadFiles(false));
+  auto* world = dynamic_cast<QRNWorldSpace*>(QRNForm::LookupByID(kWorldID));
+  ASSERT_NE(world, nullptr);
+  EXPECT_EQ(world->GetCellAt(QRNWorldSpace::PackCoordinates(-1, 0)), nullptr);
+  QRNObjectCELL* moved = world->GetCellAt(QRNWorldSpace::PackCoordinates(-3, 2));
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(moved->GetFormID(), 0x902u);
+  EXPECT_EQ(moved->GetReferenceCount(), 2u);
+  for (uint32_t id : {0x912u, 0x913u}) {
+    const QRNForm* reference = QRNForm::LookupByID(id);
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(static_cast<const QRNObjectREFR*>(reference)->GetParentCell(), moved);
+  }
+  QRNObjectCELL* other = world->GetCellAt(QRNWorldSpace::PackCoordinates(1, 1));
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->GetReferenceCount(), 1u);
 }
