@@ -197,7 +197,8 @@ class QRNVersionControl {
   // Every worldspace of the data handler held by this file (CELLS warning
   // for each one that fails; the others go on).
   void UpdateAllWorldOffsets();
-  // Whether the form's file list holds the file edited.
+  // Whether the form's file list holds file / the file edited.
+  static bool IsFormInFile(const QRNForm* form, const QRNFile* file);
   bool IsFormInThisFile(const QRNForm* form) const;
 
   // ---- derived copies -----------------------------------------------------------

@@ -44,6 +44,8 @@
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/QRNForms/World/VLTEncounterZone.h"
+#include "QRNShared/QRNForms/World/VLTLocation.h"
 #include "QXCore/QXString.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
@@ -511,13 +513,7 @@ void RestoreForms(CheckInRun& run, const std::vector<QRNForm*>& forms, QRNBitArr
   ApplyRemap(run.list, back);
 }
 
-bool IsInFile(const QRNForm* form, const QRNFile* file) {
-  for (int32_t i = 0;; ++i) {
-    const QRNFile* each = form->GetFile(i);
-    if (each == nullptr) return false;
-    if (each == file) return true;
-  }
-}
+bool IsInFile(const QRNForm* form, const QRNFile* file) { return QRNVersionControl::IsFormInFile(form, file); }
 
 // 27. The worldspaces of the master whose records the check-in changes: those
 // in the list and those holding a cell, reference, landscape or navmesh of it
@@ -588,6 +584,8 @@ bool WriteMaster(CheckInRun& run, QRNVersionControl& editor, QRNBitArrayFile* us
     for (QRNForm* form : run.list) formIDs.push_back(form->GetFormID());
     vm->GetFragmentScriptMap().CheckInFragmentScripts(formIDs, run.comment.c_str());
   }
+  // 27 (end). The locations to write again.
+  const std::vector<QRNForm*> locations = CollectLocations(run.list, run.localMaster);
   // 3.
   PrintProgramFlow("......ID update");
   editor.WriteNextObjectID();
@@ -624,6 +622,14 @@ bool WriteMaster(CheckInRun& run, QRNVersionControl& editor, QRNBitArrayFile* us
       progress.SetText(description);
       progress.SetPos(int32_t(double(i) / double(run.fullCells.size()) * 1000.0));
       cell->FullCheckIn(&editor, users, ids, versions);
+    }
+  }
+  // 6. The locations as they stand now.
+  for (QRNForm* location : locations) {
+    location->SaveData();
+    if (!editor.CheckInForm(location)) {
+      ReportWarning(WarningCategory::Forms, "Failed to check in form %s '%s' (%08X).", location->GetSignatureText(),
+                    location->GetFormEditorID(), location->GetFormID());
     }
   }
   // 7.
@@ -1132,6 +1138,31 @@ void RemoveChildrenOfDeletedParents(std::vector<QRNForm*>& forms) {
   if (deleted.empty()) return;
   forms.erase(std::remove_if(forms.begin(), forms.end(), [&deleted](QRNForm* form) { return IsHeldByAny(form, deleted); }),
               forms.end());
+}
+
+std::vector<QRNForm*> CollectLocations(const std::vector<QRNForm*>& forms, const QRNFile* master) {
+  std::vector<QRNForm*> locations;
+  const auto add = [&](QRNForm* location) {
+    if (location == nullptr || location->GetFormType() != kFormTypeLCTN || !IsInFile(location, master)) return;
+    if (std::find(locations.begin(), locations.end(), location) == locations.end()) locations.push_back(location);
+  };
+  const auto zoneLocation = [](QRNForm* zone) -> QRNForm* {
+    const auto* encounter = dynamic_cast<const VLTEncounterZone*>(zone);
+    return encounter != nullptr ? static_cast<QRNForm*>(encounter->GetLocation()) : nullptr;
+  };
+  for (QRNForm* form : forms) {
+    if (form == nullptr) continue;
+    if (QRNObjectREFR* reference = form->AsReference()) {
+      add(reference->GetExtraDataList().GetLocation());
+      add(zoneLocation(reference->GetExtraDataList().GetEncounterZone()));
+      add(reference->GetCellLocation());
+      if (const QRNObjectCELL* cell = reference->GetMasterFileCell()) add(cell->GetLocation());
+    } else if (const auto* cell = dynamic_cast<const QRNObjectCELL*>(form)) {
+      add(cell->GetLocation());
+      add(zoneLocation(cell->GetEncounterZone()));
+    }
+  }
+  return locations;
 }
 
 uint8_t GetEffectiveUser(const QRNForm* form) {

@@ -83,6 +83,11 @@ bool IsHeldByAny(QRNForm* form, const std::vector<QRNForm*>& holders);
 // Forms held by another form of the list go with it; idle forms and camera
 // paths (held by their trees) stay until the next load.
 void RemoveFormsFromEditor(const std::vector<QRNForm*>& forms);
+// The locations the forms point to and master holds, each once: of a
+// reference its own, its encounter zone's, its cell's and that of the cell
+// its master file places it in; of a cell its own and its encounter zone's.
+// They are written again with the check-in (they list what stands in them).
+std::vector<QRNForm*> CollectLocations(const std::vector<QRNForm*>& forms, const QRNFile* master);
 // Moving forms to another master: false when forms outside forms still use
 // one of them (a cell, worldspace or topic excepted); those users are
 // appended to users.
