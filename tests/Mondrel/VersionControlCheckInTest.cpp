@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Mondrel/VersionControlUsers.h"
+#include "Mondrel/misc/VersionControl/CheckInRecords.h"
 #include "Mondrel/misc/VersionControl/VersionControlCheckIn.h"
 #include "Mondrel/misc/VersionControl/VersionControlWindow.h"
 #include "QRNShared/DataFilesTestSupport.h"
@@ -18,6 +19,8 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/VLTEncounterZone.h"
 #include "QRNShared/QRNForms/World/VLTLocation.h"
@@ -164,6 +167,44 @@ TEST(VersionControlCheckIn, TheLocationsOfTheListsReferencesAndCellsThatTheMaste
   first->GetExtraDataList().SetLocation(nullptr);
   first->GetExtraDataList().SetEncounterZone(nullptr);
   second->SetMasterFileCell(nullptr);
+}
+
+// A cell checked in whole gets its block in the ".cid" file: its line, its
+// references' last to first, then its landscape's for an exterior cell.
+TEST(VersionControlCheckIn, AWholeCellsBlockListsTheCellItsReferencesLastToFirstAndAnExteriorsLand) {
+  DataFolderScope data;
+  FixtureBuilder b(false);
+  const auto reference = [&b](uint32_t id) {
+    const std::string position = b.Sub().U32(0).U32(0).U32(0).U32(0).U32(0).U32(0).Get();
+    return b.Record("REFR", id, b.Sub().Chunk("NAME", b.Sub().U32(0x840).Get()).Chunk("DATA", position).Get());
+  };
+  const std::string statics =
+      b.Group(0, MakeChunkID("STAT"), b.Record("STAT", 0x840, b.Text("EDID", "Rock") + FreshStaticSubRecords(b)));
+  const std::string hall = InteriorCellRecord(b, 0x900, "Hall") +
+                           b.Group(6, 0x900, b.Group(9, 0x900, reference(0x910) + reference(0x911)));
+  data.WriteFile("Main.qdm", b.File(statics + b.Group(0, MakeChunkID("CELL"), b.Group(2, 4, b.Group(3, 0, hall)))));
+  data.Select({"Main.qdm"});
+  ASSERT_TRUE(data->LoadFiles(false));
+  auto* hallCell = dynamic_cast<QRNObjectCELL*>(QRNForm::LookupByID(0x900));
+  ASSERT_NE(hallCell, nullptr);
+  ASSERT_EQ(hallCell->GetReferenceCount(), 2u);
+  const CheckInIDMap ids;
+  const std::string first = FormatFormLine(hallCell->GetReferenceAt(0), ids);
+  const std::string second = FormatFormLine(hallCell->GetReferenceAt(1), ids);
+  EXPECT_EQ(FormatFullCellBlock(hallCell, ids), FormatFormLine(hallCell, ids) + second + first);
+  // An exterior cell with its landscape.
+  auto* world = new QRNWorldSpace();
+  world->SetFormID(0x3C, true);
+  ASSERT_TRUE(data->AddForm(world));
+  auto* field = new QRNObjectCELL();
+  field->SetWorldSpace(world);
+  field->SetGridCoordinates(2, 3);
+  field->SetFormID(0x950, false);
+  ASSERT_TRUE(world->AddCell(field));
+  QRNObjectLAND* land = field->EnsureLand();
+  land->SetFormID(0x951, false);
+  EXPECT_EQ(FormatFullCellBlock(field, ids), FormatFormLine(field, ids) + FormatFormLine(land, ids));
+  EXPECT_NE(FormatFormLine(land, ids).find("(00000951)"), std::string::npos);
 }
 
 // A deleted cell's references leave the list (their records go with the

@@ -458,6 +458,17 @@ TEST(VersionControlWindowProgram, AReferenceOverTheFullCellThresholdChecksInItsW
   const std::string flow = ReadWholeFile(root / "EditorProgramFlow.txt");
   EXPECT_NE(flow.find("......running full check ins"), std::string::npos) << flow;
   EXPECT_NE(flow.find("Merging full data to file..."), std::string::npos) << flow;
+  // The ".cid" file names the whole cell after the form lines, with the reference.
+  std::string checkInData;
+  for (const auto& entry : std::filesystem::directory_iterator(root / "Backup")) {
+    if (entry.path().extension() == ".cid") checkInData += ReadWholeFile(entry.path());
+  }
+  const size_t blocks = checkInData.find("-----\r\n");
+  ASSERT_NE(blocks, std::string::npos) << checkInData;
+  const std::string block = checkInData.substr(blocks + 7);
+  EXPECT_EQ(block.rfind("CELL\t", 0), 0u) << block;
+  EXPECT_NE(block.find("(" + Hex(cellID) + ")"), std::string::npos) << block;
+  EXPECT_NE(block.find("(" + Hex(referenceID) + ")"), std::string::npos) << block;
   // The header's count: every record and group but the header itself.
   uint32_t counted = 0;
   for (size_t at = 0; at + 24 <= after.size();) {

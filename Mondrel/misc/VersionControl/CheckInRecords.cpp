@@ -9,7 +9,11 @@
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
 #include "Platform/Win32/Win32CommonDialogs.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32Dialog.h"
@@ -210,9 +214,22 @@ std::string MakeCheckInDataFileName(const char* pluginName, const char* masterNa
   return name;
 }
 
+std::string FormatFullCellBlock(const QRNObjectCELL* cell, const CheckInIDMap& idMap) {
+  if (cell == nullptr) return "";
+  std::string text = FormatFormLine(cell, idMap);
+  for (uint32_t i = cell->GetReferenceCount(); i > 0; --i) {
+    if (const QRNObjectREFR* reference = cell->GetReferenceAt(i - 1)) text += FormatFormLine(reference, idMap);
+  }
+  if (!cell->IsInterior() && cell->GetLand() != nullptr) text += FormatFormLine(cell->GetLand(), idMap);
+  for (uint32_t i = 0; const NavMesh* navMesh = cell->GetNavMeshAt(i); ++i) text += FormatFormLine(navMesh, idMap);
+  return text;
+}
+
 bool WriteCheckInRecords(const char* pluginName, const char* comment, const std::vector<QRNForm*>& forms,
-                         const CheckInIDMap& idMap, const char* masterName, const char* userName) {
-  if (comment == nullptr || comment[0] == '\0' || pluginName == nullptr || pluginName[0] == '\0' || forms.empty() ||
+                         const CheckInIDMap& idMap, const char* masterName, const char* userName,
+                         const std::vector<QRNObjectCELL*>& fullCells) {
+  if (comment == nullptr || comment[0] == '\0' || pluginName == nullptr || pluginName[0] == '\0' ||
+      (forms.empty() && fullCells.empty()) ||
       masterName == nullptr || masterName[0] == '\0' || userName == nullptr || userName[0] == '\0') {
     return false;
   }
@@ -222,6 +239,7 @@ bool WriteCheckInRecords(const char* pluginName, const char* comment, const std:
   std::string text = std::string("<COMMENT>\r\n") + comment + "\r\n</COMMENT>\r\n";
   for (const QRNForm* form : forms) text += FormatFormLine(form, idMap);
   text += "-----\r\n";
+  for (const QRNObjectCELL* cell : fullCells) text += FormatFullCellBlock(cell, idMap);
   AppendText(MakeCheckInDataFileName(pluginName, masterName, userName, now).c_str(), text, false);
   return true;
 }

@@ -14,6 +14,7 @@
 #include "Platform/Win32/Win32Types.h"
 
 class QRNForm;
+class QRNObjectCELL;
 
 // The modal wait of a file another process holds: retries the exclusive
 // read-write open on a timer (900 ms plus 0-199 ms) until it succeeds (the
@@ -51,10 +52,16 @@ std::string FormatFormLine(const QRNForm* form, const CheckInIDMap& idMap);
 std::string MakeCheckInDataFileName(const char* pluginName, const char* masterName, const char* userName,
                                     const SYSTEMTIME& time);
 // The log entry and the ".cid" file of a check-in: the comment between
-// "<COMMENT>" lines, a form line per form in list order, "-----". False when
-// something it needs is missing; a file that cannot be opened is skipped.
+// "<COMMENT>" lines, a form line per form in list order, "-----", then per
+// cell checked in whole its block: the cell's line, its references' (last
+// to first), its landscape's (exterior cells that have one) and its
+// navmeshes'. False when something it needs is missing; a file that cannot
+// be opened is skipped.
 bool WriteCheckInRecords(const char* pluginName, const char* comment, const std::vector<QRNForm*>& forms,
-                         const CheckInIDMap& idMap, const char* masterName, const char* userName);
+                         const CheckInIDMap& idMap, const char* masterName, const char* userName,
+                         const std::vector<QRNObjectCELL*>& fullCells = {});
+// The full-cell block of a ".cid" file for one cell.
+std::string FormatFullCellBlock(const QRNObjectCELL* cell, const CheckInIDMap& idMap);
 // Reads the "-NEW-" lines of a check-in data file's text into table (the
 // second bracketed ID maps to the first). A text without "</COMMENT>" is
 // ignored (false); the first line that does not parse empties the table.

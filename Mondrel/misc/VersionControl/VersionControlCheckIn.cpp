@@ -577,7 +577,8 @@ bool WriteMaster(CheckInRun& run, QRNVersionControl& editor, QRNBitArrayFile* us
   QRNFile* plugin = handler != nullptr ? handler->GetActiveFile() : nullptr;
   // 1. The log entry and the ".cid" file.
   WriteCheckInRecords(plugin != nullptr ? plugin->GetFileName() : "", run.comment.c_str(), run.list,
-                      GetIDRemapTable(), run.master->GetFileName(), own != nullptr ? own->GetName() : "");
+                      GetIDRemapTable(), run.master->GetFileName(), own != nullptr ? own->GetName() : "",
+                      run.fullCells);
   // 2. The fragment sources of the forms go in with them.
   if (MondrelVM* vm = MondrelVM::GetSingletonOrNull()) {
     std::vector<uint32_t> formIDs;
