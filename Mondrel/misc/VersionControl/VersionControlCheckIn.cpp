@@ -1218,7 +1218,22 @@ bool RemoveMovedRecords(QRNFile* master, const std::vector<MovedRecord>& records
     }
   }
   editor.CloseFile();
-  return editor.WasLastCloseWritten();
+  if (!editor.WasLastCloseWritten()) return false;
+  // The IDs the forms leave are nobody's and free again in the master's side files.
+  bool usersOpened = false, idsOpened = false, versionsOpened = false;
+  QRNBitArrayFile* users = QRNBitArrayFile::OpenFudSideFile(master, &usersOpened);
+  QRNBitArrayFile* ids = QRNBitArrayFile::OpenFidSideFile(master, &idsOpened);
+  QRNBitArrayFile* versions = QRNBitArrayFile::OpenFvdSideFile(master, &versionsOpened);
+  for (const MovedRecord& record : records) {
+    const uint32_t index = record.formID & kIndexMask;
+    if (users != nullptr) users->SetByte(index, 0);
+    if (ids != nullptr) ids->SetBit(index, false);
+    if (versions != nullptr) versions->SetNibble(index, 0);
+  }
+  if (usersOpened) delete users;
+  if (idsOpened) delete ids;
+  if (versionsOpened) delete versions;
+  return true;
 }
 
 }  // namespace VersionControlCheckIn

@@ -99,7 +99,8 @@ struct MovedRecord {
 };
 // Takes the records of forms moved to another master out of master (a
 // network copy or a local file) in place, with the group sizes and record
-// count; false when the master could not be opened or written.
+// count, and frees their IDs in its side files (no user, not used, version
+// 0); false when the master could not be opened or written.
 bool RemoveMovedRecords(QRNFile* master, const std::vector<MovedRecord>& records);
 // Who a form counts as checked out to in the window and the check-in: its
 // stamp's user, the current user for an altered form of the Region system.
