@@ -11,6 +11,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -254,6 +255,15 @@ TEST(VersionControlWindowProgram, CheckedOutFormsOfThePluginAreCheckedIntoTheNet
     EXPECT_EQ(entry.path().string().find("CheckInLock"), std::string::npos) << entry.path();
     EXPECT_NE(entry.path().extension(), ".vcedit") << entry.path();
   }
+  // The check-in backups of the master and the plugin on the share, the plugin's locally too.
+  std::vector<std::string> backups;
+  for (const auto& entry : std::filesystem::directory_iterator(net / "CheckInBackups")) {
+    backups.push_back(entry.path().extension().string());
+  }
+  std::sort(backups.begin(), backups.end());
+  EXPECT_EQ(backups, (std::vector<std::string>{".qdm", ".qdp"}));
+  ASSERT_TRUE(std::filesystem::exists(root / "Data" / "CheckInBackup"));
+  EXPECT_FALSE(std::filesystem::is_empty(root / "Data" / "CheckInBackup"));
   // The checked-in form is no longer checked out to anyone in ".fud".
   const std::string base = std::filesystem::path(SampleData::kMasterName).stem().string();
   const std::string users = ReadWholeFile(net / (base + ".fud"));

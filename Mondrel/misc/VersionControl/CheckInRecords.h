@@ -13,6 +13,7 @@
 #include "Platform/Win32/Win32Time.h"
 #include "Platform/Win32/Win32Types.h"
 
+class QRNFile;
 class QRNForm;
 class QRNObjectCELL;
 
@@ -62,6 +63,14 @@ bool WriteCheckInRecords(const char* pluginName, const char* comment, const std:
                          const std::vector<QRNObjectCELL*>& fullCells = {});
 // The full-cell block of a ".cid" file for one cell.
 std::string FormatFullCellBlock(const QRNObjectCELL* cell, const CheckInIDMap& idMap);
+// The check-in backup of a file: a copy in the "CheckInBackups" folder of
+// the network folder named by the file's stem, its first master (when
+// loaded), the editor program's build time and the time now (UTC), and for
+// a plugin a second copy in "Data\CheckInBackup". A master is copied at
+// most once per "BackupIntervalMinutes" (section "CheckinBackups" of the
+// network INI file, default 0; the last time is kept there under "LO"/"HI"
+// and the name). False (MASTERFILE warning) when a copy fails.
+bool MakeCheckInBackup(const QRNFile* file);
 // Reads the "-NEW-" lines of a check-in data file's text into table (the
 // second bracketed ID maps to the first). A text without "</COMMENT>" is
 // ignored (false); the first line that does not parse empties the table.

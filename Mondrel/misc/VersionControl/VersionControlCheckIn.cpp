@@ -875,7 +875,10 @@ void RunCheckIn(HWND window, const Selection& selection) {
   progress.SetText("...");
   SetFileInUseCancelAllowed(false);
   PrintProgramFlow("...file: '%s'", run.master->GetFileName());
+  // The numbered backup puts the master back when its close fails; the
+  // check-in backup is the share's record of the master before this check-in.
   run.master->MakeBackup();
+  MakeCheckInBackup(run.master);
   // 28.
   PrintProgramFlow("...buffer extension size: %i MB", int(bufferSize / 1048576));
   QRNVersionControl editor(run.master, bufferSize);
@@ -924,7 +927,7 @@ void RunCheckIn(HWND window, const Selection& selection) {
   if (written) {
     PrintProgramFlow("...Backing up Plugin");
     if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) {
-      if (handler->GetActiveFile() != nullptr) handler->GetActiveFile()->MakeBackup();
+      if (handler->GetActiveFile() != nullptr) MakeCheckInBackup(handler->GetActiveFile());
     }
     PrintProgramFlow("...COMPLETED.");
   }
