@@ -34,15 +34,6 @@ constexpr uint32_t kWorldID = 0x3C;
 
 uint32_t Code(const char (&text)[5]) { return MakeChunkID(text); }
 
-std::string ExteriorCell(FixtureBuilder& b, uint32_t id, int32_t x, int32_t y, uint32_t flags = 0) {
-  const std::string data =
-      b.Sub()
-          .Chunk("DATA", b.Sub().U16(2).Get())
-          .Chunk("XCLC", b.Sub().U32(uint32_t(x)).U32(uint32_t(y)).Get() + std::string(4, '\0'))
-          .Get();
-  return b.Record("CELL", id, data, flags);
-}
-
 // A master whose world holds a persistent cell with a persistent reference,
 // cell (-1, 0) with two references and cell (1, 1) with one, each in its
 // block; the cells named in `without` are left out of the file.
@@ -56,14 +47,14 @@ std::string Master(bool big, const std::vector<uint32_t>& without = {}) {
   const std::string statics =
       b.Group(0, Code("STAT"), b.Record("STAT", 0x840, b.Text("EDID", "Rock") + FreshStaticSubRecords(b)));
   const std::string persistent =
-      ExteriorCell(b, 0x901, 0, 0, kPersistent) + b.Group(6, 0x901, b.Group(8, 0x901, reference(0x911, kPersistent)));
+      ExteriorCellRecord(b, 0x901, 0, 0, kPersistent) + b.Group(6, 0x901, b.Group(8, 0x901, reference(0x911, kPersistent)));
   // Each cell in its own block and sub-block; a removed cell leaves them empty.
   std::string west, east;
   if (kept(0x902)) {
-    west = ExteriorCell(b, 0x902, -1, 0) +
+    west = ExteriorCellRecord(b, 0x902, -1, 0) +
            b.Group(6, 0x902, b.Group(9, 0x902, reference(0x912, 0) + reference(0x913, 0)));
   }
-  if (kept(0x904)) east = ExteriorCell(b, 0x904, 1, 1) + b.Group(6, 0x904, b.Group(9, 0x904, reference(0x914, 0)));
+  if (kept(0x904)) east = ExteriorCellRecord(b, 0x904, 1, 1) + b.Group(6, 0x904, b.Group(9, 0x904, reference(0x914, 0)));
   const auto block = [&b](int32_t x, int32_t y, const std::string& contents) {
     return b.Group(4, QRNGroupChain::ExteriorBlockLabel(x, y, 5),
                    b.Group(5, QRNGroupChain::ExteriorBlockLabel(x, y, 3), contents));
@@ -146,6 +137,15 @@ std::vector<uint32_t> BlockLabelsAround(const std::string& file, bool big, uint3
   return {};
 }
 
+// Loads bytes as the master "Main.qdm" with version control on; its worldspace (null when it did not load).
+QRNWorldSpace* LoadMaster(DataFolderScope& data, const std::string& bytes) {
+  data.WriteFile("Main.qdm", bytes);
+  data.Select({"Main.qdm"});
+  if (!data->LoadFiles(false)) return nullptr;
+  QRNLoadSettings::bUseVersionControl.SetBool(true);
+  return dynamic_cast<QRNWorldSpace*>(QRNForm::LookupByID(kWorldID));
+}
+
 class MasterCellDeletion : public ::testing::TestWithParam<bool> {};
 
 }  // namespace
@@ -170,11 +170,7 @@ TEST_P(MasterCellDeletion, TheCellsLeaveTheMasterInPlaceAndTheRunningEditor) {
     DataFolderScope data;
     SideFileUsers users;
     MessageBoxRecorder boxes;
-    data.WriteFile("Main.qdm", Master(GetParam()));
-    data.Select({"Main.qdm"});
-    ASSERT_TRUE(data->LoadFiles(false));
-    QRNLoadSettings::bUseVersionControl.SetBool(true);
-    auto* world = dynamic_cast<QRNWorldSpace*>(QRNForm::LookupByID(kWorldID));
+    QRNWorldSpace* world = LoadMaster(data, Master(GetParam()));
     ASSERT_NE(world, nullptr);
     CellMoveDescription move;
     move.fromWorld = move.toWorld = world;
@@ -207,11 +203,7 @@ TEST_P(MasterCellDeletion, ACellTheMasterDoesNotHoldIsNamedAndKept) {
   DataFolderScope data;
   SideFileUsers users;
   MessageBoxRecorder boxes;
-  data.WriteFile("Main.qdm", Master(GetParam()));
-  data.Select({"Main.qdm"});
-  ASSERT_TRUE(data->LoadFiles(false));
-  QRNLoadSettings::bUseVersionControl.SetBool(true);
-  auto* world = dynamic_cast<QRNWorldSpace*>(QRNForm::LookupByID(kWorldID));
+  QRNWorldSpace* world = LoadMaster(data, Master(GetParam()));
   ASSERT_NE(world, nullptr);
   auto* loose = new QRNObjectCELL();
   loose->SetWorldSpace(world);
@@ -257,11 +249,7 @@ TEST_P(MasterCellDeletion, AMovedCellStandsAtItsNewPlaceInTheMasterWithItsRefere
     DataFolderScope data;
     SideFileUsers users;
     MessageBoxRecorder boxes;
-    data.WriteFile("Main.qdm", Master(GetParam()));
-    data.Select({"Main.qdm"});
-    ASSERT_TRUE(data->LoadFiles(false));
-    QRNLoadSettings::bUseVersionControl.SetBool(true);
-    auto* world = dynamic_cast<QRNWorldSpace*>(QRNForm::LookupByID(kWorldID));
+    QRNWorldSpace* world = LoadMaster(data, Master(GetParam()));
     ASSERT_NE(world, nullptr);
     users.RecordVersions(data->LookupFileByName("Main.qdm"));
     CellMoveDescription move;
@@ -279,10 +267,7 @@ TEST_P(MasterCellDeletion, AMovedCellStandsAtItsNewPlaceInTheMasterWithItsRefere
   const uint32_t wanted[] = {QRNGroupChain::ExteriorBlockLabel(-3, 2, 5), QRNGroupChain::ExteriorBlockLabel(-3, 2, 3)};
   EXPECT_EQ(BlockLabelsAround(written, GetParam(), 0x902), std::vector<uint32_t>(wanted, wanted + 2));
   DataFolderScope data;
-  data.WriteFile("Main.qdm", written);
-  data.Select({"Main.qdm"});
-  ASSERT_TRUE(data->LoadFiles(false));
-  auto* world = dynamic_cast<QRNWorldSpace*>(QRNForm::LookupByID(kWorldID));
+  QRNWorldSpace* world = LoadMaster(data, written);
   ASSERT_NE(world, nullptr);
   EXPECT_EQ(world->GetCellAt(QRNWorldSpace::PackCoordinates(-1, 0)), nullptr);
   QRNObjectCELL* moved = world->GetCellAt(QRNWorldSpace::PackCoordinates(-3, 2));

@@ -36,6 +36,27 @@ std::unique_ptr<QRNForm> MakeForm(uint8_t type, uint32_t id = 0, uint32_t stamp 
   return form;
 }
 
+// A master of a static, cell "Hall" (0x900, block 4) with references 0x910
+// and 0x911 and cell "Cellar" (0x901, block 5) with reference 0x912, loaded.
+bool LoadHallMaster(DataFolderScope& data) {
+  FixtureBuilder b(false);
+  const auto reference = [&b](uint32_t id) {
+    const std::string position = b.Sub().U32(0).U32(0).U32(0).U32(0).U32(0).U32(0).Get();
+    return b.Record("REFR", id, b.Sub().Chunk("NAME", b.Sub().U32(0x840).Get()).Chunk("DATA", position).Get());
+  };
+  const std::string statics =
+      b.Group(0, MakeChunkID("STAT"), b.Record("STAT", 0x840, b.Text("EDID", "Rock") + FreshStaticSubRecords(b)));
+  // Cells 0x900 (2304: block 4, sub-block 0) and 0x901 (block 5, sub-block 0).
+  const std::string hall = InteriorCellRecord(b, 0x900, "Hall") +
+                           b.Group(6, 0x900, b.Group(9, 0x900, reference(0x910) + reference(0x911)));
+  const std::string cellar = InteriorCellRecord(b, 0x901, "Cellar") + b.Group(6, 0x901, b.Group(9, 0x901, reference(0x912)));
+  const std::string cells =
+      b.Group(0, MakeChunkID("CELL"), b.Group(2, 4, b.Group(3, 0, hall)) + b.Group(2, 5, b.Group(3, 0, cellar)));
+  data.WriteFile("Main.qdm", b.File(statics + cells));
+  data.Select({"Main.qdm"});
+  return data->LoadFiles(false);
+}
+
 }  // namespace
 
 TEST(VersionControlCheckIn, TheBufferIsWholeFiveMegabyteStepsAboveTheRecordsAndAtLeastFifteen) {
@@ -99,20 +120,7 @@ TEST(VersionControlCheckIn, ParentsComeBeforeTheirChildrenInEveryOrderOfTheList)
 // parents name each other in a ring are listed like any other.
 TEST(VersionControlCheckIn, TheLocationsOfTheListsReferencesAndCellsThatTheMasterHoldsAreListedOnce) {
   DataFolderScope data;
-  FixtureBuilder b(false);
-  const auto reference = [&b](uint32_t id) {
-    const std::string position = b.Sub().U32(0).U32(0).U32(0).U32(0).U32(0).U32(0).Get();
-    return b.Record("REFR", id, b.Sub().Chunk("NAME", b.Sub().U32(0x840).Get()).Chunk("DATA", position).Get());
-  };
-  const std::string statics =
-      b.Group(0, MakeChunkID("STAT"), b.Record("STAT", 0x840, b.Text("EDID", "Rock") + FreshStaticSubRecords(b)));
-  const std::string hall = InteriorCellRecord(b, 0x900, "Hall") +
-                           b.Group(6, 0x900, b.Group(9, 0x900, reference(0x910) + reference(0x911)));
-  const std::string cells = b.Group(0, MakeChunkID("CELL"), b.Group(2, 4, b.Group(3, 0, hall)) +
-                                                                b.Group(2, 5, b.Group(3, 0, InteriorCellRecord(b, 0x901, "Cellar"))));
-  data.WriteFile("Main.qdm", b.File(statics + cells));
-  data.Select({"Main.qdm"});
-  ASSERT_TRUE(data->LoadFiles(false));
+  ASSERT_TRUE(LoadHallMaster(data));
   QRNFile* master = data->LookupFileByName("Main.qdm");
   ASSERT_NE(master, nullptr);
   QRNFile other("Other.qdm", "Data\\");
@@ -173,18 +181,7 @@ TEST(VersionControlCheckIn, TheLocationsOfTheListsReferencesAndCellsThatTheMaste
 // references' last to first, then its landscape's for an exterior cell.
 TEST(VersionControlCheckIn, AWholeCellsBlockListsTheCellItsReferencesLastToFirstAndAnExteriorsLand) {
   DataFolderScope data;
-  FixtureBuilder b(false);
-  const auto reference = [&b](uint32_t id) {
-    const std::string position = b.Sub().U32(0).U32(0).U32(0).U32(0).U32(0).U32(0).Get();
-    return b.Record("REFR", id, b.Sub().Chunk("NAME", b.Sub().U32(0x840).Get()).Chunk("DATA", position).Get());
-  };
-  const std::string statics =
-      b.Group(0, MakeChunkID("STAT"), b.Record("STAT", 0x840, b.Text("EDID", "Rock") + FreshStaticSubRecords(b)));
-  const std::string hall = InteriorCellRecord(b, 0x900, "Hall") +
-                           b.Group(6, 0x900, b.Group(9, 0x900, reference(0x910) + reference(0x911)));
-  data.WriteFile("Main.qdm", b.File(statics + b.Group(0, MakeChunkID("CELL"), b.Group(2, 4, b.Group(3, 0, hall)))));
-  data.Select({"Main.qdm"});
-  ASSERT_TRUE(data->LoadFiles(false));
+  ASSERT_TRUE(LoadHallMaster(data));
   auto* hallCell = dynamic_cast<QRNObjectCELL*>(QRNForm::LookupByID(0x900));
   ASSERT_NE(hallCell, nullptr);
   ASSERT_EQ(hallCell->GetReferenceCount(), 2u);
@@ -211,22 +208,7 @@ TEST(VersionControlCheckIn, AWholeCellsBlockListsTheCellItsReferencesLastToFirst
 // cell's); a live cell keeps its own.
 TEST(VersionControlCheckIn, TheChildrenOfADeletedCellLeaveTheList) {
   DataFolderScope data;
-  FixtureBuilder b(false);
-  const auto reference = [&b](uint32_t id) {
-    const std::string position = b.Sub().U32(0).U32(0).U32(0).U32(0).U32(0).U32(0).Get();
-    return b.Record("REFR", id, b.Sub().Chunk("NAME", b.Sub().U32(0x840).Get()).Chunk("DATA", position).Get());
-  };
-  const std::string statics =
-      b.Group(0, MakeChunkID("STAT"), b.Record("STAT", 0x840, b.Text("EDID", "Rock") + FreshStaticSubRecords(b)));
-  // Cells 0x900 (2304: block 4, sub-block 0) and 0x901 (block 5, sub-block 0).
-  const std::string hall = InteriorCellRecord(b, 0x900, "Hall") +
-                           b.Group(6, 0x900, b.Group(9, 0x900, reference(0x910) + reference(0x911)));
-  const std::string cellar = InteriorCellRecord(b, 0x901, "Cellar") + b.Group(6, 0x901, b.Group(9, 0x901, reference(0x912)));
-  const std::string cells =
-      b.Group(0, MakeChunkID("CELL"), b.Group(2, 4, b.Group(3, 0, hall)) + b.Group(2, 5, b.Group(3, 0, cellar)));
-  data.WriteFile("Main.qdm", b.File(statics + cells));
-  data.Select({"Main.qdm"});
-  ASSERT_TRUE(data->LoadFiles(false));
+  ASSERT_TRUE(LoadHallMaster(data));
   std::vector<QRNForm*> list;
   for (uint32_t id : {0x910u, 0x900u, 0x911u, 0x912u, 0x901u, 0x840u}) {
     QRNForm* form = QRNForm::LookupByID(id);

@@ -68,6 +68,15 @@ uint32_t FirstRecordAfter(const std::string& file, const char* after, const char
   return 0;
 }
 
+// The text of every ".cid" file the check-ins wrote into the share's backup folder.
+std::string ReadCheckInData(const std::filesystem::path& root) {
+  std::string text;
+  for (const auto& entry : std::filesystem::directory_iterator(root / "Backup")) {
+    if (entry.path().extension() == ".cid") text += ReadWholeFile(entry.path());
+  }
+  return text;
+}
+
 // One editor run: the plugin active, 239, the form checked out in the
 // all-forms view, then "My Owned" with the form (or every row) selected and
 // checked in to master with comment.
@@ -245,10 +254,7 @@ TEST(VersionControlWindowProgram, CheckedOutFormsOfThePluginAreCheckedIntoTheNet
   }
   // The log, the data file with its "-NEW-" lines, the lock released.
   EXPECT_NE(ReadWholeFile(net / "CheckInLog.txt").find("Static and two new forms"), std::string::npos);
-  std::string checkInData;
-  for (const auto& entry : std::filesystem::directory_iterator(root / "Backup")) {
-    if (entry.path().extension() == ".cid") checkInData += ReadWholeFile(entry.path());
-  }
+  const std::string checkInData = ReadCheckInData(root);
   EXPECT_NE(checkInData.find("-NEW-"), std::string::npos) << checkInData;
   EXPECT_NE(checkInData.find("Static and two new forms"), std::string::npos) << checkInData;
   for (const auto& entry : std::filesystem::directory_iterator(net)) {
@@ -469,10 +475,7 @@ TEST(VersionControlWindowProgram, AReferenceOverTheFullCellThresholdChecksInItsW
   EXPECT_NE(flow.find("......running full check ins"), std::string::npos) << flow;
   EXPECT_NE(flow.find("Merging full data to file..."), std::string::npos) << flow;
   // The ".cid" file names the whole cell after the form lines, with the reference.
-  std::string checkInData;
-  for (const auto& entry : std::filesystem::directory_iterator(root / "Backup")) {
-    if (entry.path().extension() == ".cid") checkInData += ReadWholeFile(entry.path());
-  }
+  const std::string checkInData = ReadCheckInData(root);
   const size_t blocks = checkInData.find("-----\r\n");
   ASSERT_NE(blocks, std::string::npos) << checkInData;
   const std::string block = checkInData.substr(blocks + 7);

@@ -106,6 +106,25 @@ bool ReportStopped(HWND dialog, const char* operation, const char* why, const st
   return false;
 }
 
+// The end of a move or deletion: "complete" only when no cell was left;
+// otherwise the cells not done are named. True when all were done.
+bool ReportOutcome(HWND dialog, const char* operation, const char* done, const std::vector<QRNObjectCELL*>& notDone) {
+  char text[256];
+  if (notDone.empty()) {
+    std::snprintf(text, sizeof(text), "%s complete.", operation);
+    SetStatusBarText(2, text);
+    MessageBoxA(dialog, text, "Done", MB_OK);
+    return true;
+  }
+  std::snprintf(text, sizeof(text), "%s stopped: some cells could not be %s.", operation, done);
+  const std::string message = std::string(text) + "\n\nCells not done: " + CellList(notDone) + ".";
+  ReportWarning(WarningCategory::Cells, "%s", message.c_str());
+  std::snprintf(text, sizeof(text), "%s stopped.", operation);
+  SetStatusBarText(2, text);
+  MessageBoxA(dialog, message.c_str(), "Operation Failure", MB_OK | MB_ICONWARNING);
+  return false;
+}
+
 // Every cell passes its edit check (the first that fails has shown why).
 bool PassEditChecks(const std::vector<QRNObjectCELL*>& cells) {
   for (QRNObjectCELL* cell : cells) {
@@ -238,17 +257,7 @@ bool MoveCellsInActivePlugin(HWND dialog, const CellMoveDescription& move, const
     notMoved.push_back(cell);
     if (changesPlace) move.fromWorld->AddCell(cell);
   }
-  if (!notMoved.empty()) {
-    const std::string text = "Cell movement stopped: some cells could not be moved.\n\nCells not done: " +
-                             CellList(notMoved) + ".";
-    ReportWarning(WarningCategory::Cells, "%s", text.c_str());
-    SetStatusBarText(2, "Cell movement stopped.");
-    MessageBoxA(dialog, text.c_str(), "Operation Failure", MB_OK | MB_ICONWARNING);
-    return false;
-  }
-  SetStatusBarText(2, "Cell movement complete.");
-  MessageBoxA(dialog, "Cell movement complete.", "Done", MB_OK);
-  return true;
+  return ReportOutcome(dialog, "Cell movement", "moved", notMoved);
 }
 
 void OnMove(HWND dialog) {
@@ -460,17 +469,7 @@ bool MoveExteriorCells(HWND dialog, const CellMoveDescription& move, QRNVersionC
   if (!editor.WasLastCloseWritten()) {
     return ReportStopped(dialog, "Cell movement", "the master file could not be written; it is as it was.", cells);
   }
-  if (!notMoved.empty()) {
-    const std::string text = "Cell movement stopped: some cells could not be moved.\n\nCells not done: " +
-                             CellList(notMoved) + ".";
-    ReportWarning(WarningCategory::Cells, "%s", text.c_str());
-    SetStatusBarText(2, "Cell movement stopped.");
-    MessageBoxA(dialog, text.c_str(), "Operation Failure", MB_OK | MB_ICONWARNING);
-    return false;
-  }
-  SetStatusBarText(2, "Cell movement complete.");
-  MessageBoxA(dialog, "Cell movement complete.", "Done", MB_OK);
-  return true;
+  return ReportOutcome(dialog, "Cell movement", "moved", notMoved);
 }
 
 bool DeleteExteriorCells(HWND dialog, const CellMoveDescription& move, QRNVersionControl& editor) {
@@ -519,18 +518,7 @@ bool DeleteExteriorCells(HWND dialog, const CellMoveDescription& move, QRNVersio
     return ReportStopped(dialog, "Cell deletion", "the master file could not be written; it is as it was.", cells);
   }
   VersionControlCheckIn::RemoveFormsFromEditor(deleted);
-  // A deletion that left cells is not announced as complete.
-  if (!notDeleted.empty()) {
-    const std::string text = "Cell deletion stopped: some cells could not be deleted.\n\nCells not done: " +
-                             CellList(notDeleted) + ".";
-    ReportWarning(WarningCategory::Cells, "%s", text.c_str());
-    SetStatusBarText(2, "Cell deletion stopped.");
-    MessageBoxA(dialog, text.c_str(), "Operation Failure", MB_OK | MB_ICONWARNING);
-    return false;
-  }
-  SetStatusBarText(2, "Cell deletion complete.");
-  MessageBoxA(dialog, "Cell deletion complete.", "Done", MB_OK);
-  return true;
+  return ReportOutcome(dialog, "Cell deletion", "deleted", notDeleted);
 }
 
 INT_PTR CALLBACK CellMoveDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
