@@ -539,3 +539,39 @@ TEST(VersionControlWindowProgram, ADeletedFormCheckedInLeavesTheMasterAndTheRunn
   // The plugin saved after the check-in no longer carries the form.
   EXPECT_FALSE(RecordsByID(ReadWholeFile(root / "Data" / SampleData::kPluginName)).count(deletedID));
 }
+
+// With only the master loaded and version control on, the exterior cell
+// adjustment window (40448) deletes a cell of the sample world in the master
+// itself: after the question, the master on disk no longer holds the cell
+// (its neighbour and the world stay), the editor says the deletion is
+// complete and then closes as usual.
+TEST(VersionControlWindowProgram, TheCellAdjustmentWindowDeletesACellInTheMaster) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  PrepareShare(root, nullptr);
+  const std::filesystem::path master = root / "Data" / SampleData::kMasterName;
+  const auto before = RecordsByID(ReadWholeFile(master));
+  // The sample world's cells (0, 0) and, east of it, (1, 0).
+  constexpr uint32_t kWest = 0x888, kEast = 0x980;
+  ASSERT_TRUE(before.count(kWest) && before.count(kEast));
+  const std::string& main = kMainWindowCaption;
+  const std::string window = "室外单元调整";
+  std::string script = "boxes|yes\nboxlog|" + (root / "boxes.txt").string() + "\n" + LoadMasterScript() + "command|" +
+                       main + "|40448\nwait|" + window + "\nchoose|" + window + "|2250|SampleWRLD\n";
+  for (const auto& [id, value] : {std::pair<int, const char*>{2235, "1"}, {2236, "0"}, {2237, "1"}, {2238, "0"}}) {
+    script += "settext|" + window + "|" + std::to_string(id) + "|" + value + "\n";
+  }
+  // The forms the deletion checked out are not saved into a new plugin at the close.
+  script += "click|" + window + "|1155\nsleep|1500\nclose|" + window + "\ngone|" + window + "\nboxes|no\nclose|" +
+            main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt")
+                                                  << ReadWholeFile(root / "boxes.txt");
+  const std::string boxes = ReadWholeFile(root / "boxes.txt");
+  EXPECT_NE(boxes.find("Delete all the cells in the described Move From region?"), std::string::npos) << boxes;
+  EXPECT_NE(boxes.find("Cell deletion complete."), std::string::npos) << boxes << ReadWholeFile(root / "EditorWarnings.txt");
+  const auto after = RecordsByID(ReadWholeFile(master));
+  EXPECT_FALSE(after.count(kEast));
+  EXPECT_TRUE(after.count(kWest));
+  EXPECT_TRUE(after.count(0x847));
+}
