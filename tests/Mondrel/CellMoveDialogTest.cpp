@@ -225,8 +225,7 @@ TEST_F(CellMoveTest, WithTheProgramsEditorTheMasterOpensAndTheMoveStopsBeforeAny
   EXPECT_FALSE(MoveExteriorCells(nullptr, move, editor));
   ASSERT_EQ(m_boxes.m_boxes.size(), 1u);
   EXPECT_EQ(m_boxes.m_boxes[0].caption, "Operation Failure");
-  EXPECT_EQ(
-      m_boxes.m_boxes[0].text.rfind("Cell movement stopped: moving cells in the master file is not available", 0), 0u)
+  EXPECT_EQ(m_boxes.m_boxes[0].text.rfind("Cell movement stopped: some cells could not be moved.", 0), 0u)
       << m_boxes.m_boxes[0].text;
   EXPECT_NE(m_boxes.m_boxes[0].text.find("Cells not done: (0, 0), (0, -1)"), std::string::npos);
   EXPECT_FALSE(DeleteExteriorCells(nullptr, move, editor));
@@ -252,9 +251,7 @@ TEST_F(CellMoveTest, AnEditorThatOpensTheMasterGetsABackupFirstAndTheMoveStillCh
   }
   EXPECT_EQ(backups, 1);
   ASSERT_FALSE(m_boxes.m_boxes.empty());
-  EXPECT_EQ(
-      m_boxes.m_boxes.back().text.rfind("Cell movement stopped: moving cells in the master file is not available", 0),
-      0u);
+  EXPECT_EQ(m_boxes.m_boxes.back().text.rfind("Cell movement stopped: some cells could not be moved.", 0), 0u);
   EXPECT_EQ(m_world->GetCellCount(), 17u);
 }
 
@@ -360,9 +357,8 @@ TEST_F(CellMoveTest, TheButtonsValidateFirstAndTheDeletionAsksBeforeIt) {
   EXPECT_EQ(m_boxes.m_boxes[1].text, "Delete all the cells in the described Move From region?");
   EXPECT_EQ(m_boxes.m_boxes[1].caption, "Confirm");
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kCellDeleteButton, BN_CLICKED), 0);
-  EXPECT_EQ(m_boxes.m_boxes.back().text.rfind(
-                "Cell deletion stopped: deleting cells in the master file is not available in this editor yet.", 0),
-            0u);
+  EXPECT_EQ(m_boxes.m_boxes.back().text.rfind("Cell deletion stopped: some cells could not be deleted.", 0), 0u)
+      << m_boxes.m_boxes.back().text;
   EXPECT_EQ(m_world->GetCellCount(), 17u);
 }
 

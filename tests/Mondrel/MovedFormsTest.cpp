@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "Mondrel/misc/Startup/EditorShellSettings.h"
 #include "Mondrel/misc/VersionControl/VersionControlCheckIn.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
@@ -76,6 +78,47 @@ TEST_P(MovedForms, TheMasterTheyLeaveLosesTheirRecordsAndNothingElse) {
   ASSERT_EQ(written.size(), expected.size());
   EXPECT_EQ(written.substr(0, 38), expected.substr(0, 38));
   EXPECT_EQ(written.substr(42), expected.substr(42));
+}
+
+// The master a form leaves frees its ID in the side files beside it: no
+// user, not used, version 0; the entries of the forms that stay are kept.
+TEST(MovedForms, TheMasterTheyLeaveFreesTheirIDsInItsSideFiles) {
+  DataFolderScope data;
+  FixtureBuilder b(false);
+  data.WriteFile("Base.qdm", MasterFile(false, 5,
+                                        Body(b, Static(b, 0x840, "Rock") + Static(b, 0x842, "Bush"),
+                                             Reference(b, 0x910, 1.0f))));
+  // The side files, the moving bush (index 0x842, even) and the staying rock
+  // (0x840) both checked out to user 3, used, at version 5.
+  const std::pair<const char*, uint32_t> sides[] = {{"Base.fud", 16777215u}, {"Base.fvd", 8388607u},
+                                                    {"Base.fid", 2097151u}};
+  std::map<std::string, std::string> bytes;
+  for (const auto& [name, size] : sides) bytes[name] = std::string(size, '\0');
+  for (uint32_t index : {0x840u, 0x842u}) {
+    bytes["Base.fud"][index] = 3;
+    bytes["Base.fid"][index / 8] = char(uint8_t(bytes["Base.fid"][index / 8]) | (1u << (index % 8)));
+    bytes["Base.fvd"][index / 2] = char(0x50);
+  }
+  for (const auto& [name, contents] : bytes) data.WriteFile(name, contents);
+  data.Select({"Base.qdm"});
+  ASSERT_TRUE(data->LoadFiles(false));
+  QRNFile* base = data->LookupFileByName("Base.qdm");
+  ASSERT_NE(base, nullptr);
+  QRNLoadSettings::bUseVersionControl.SetBool(true);
+  const std::string folder = EditorShellSettings::sNetworkMasterPath.GetString();
+  EditorShellSettings::sNetworkMasterPath.SetString("Data\\");
+  const bool removed = VersionControlCheckIn::RemoveMovedRecords(base, {{0x842, kFormTypeSTAT}});
+  EditorShellSettings::sNetworkMasterPath.SetString(folder.c_str());
+  ASSERT_TRUE(removed);
+  const std::string users = data.ReadFile("Base.fud");
+  const std::string used = data.ReadFile("Base.fid");
+  const std::string versions = data.ReadFile("Base.fvd");
+  EXPECT_EQ(users[0x842], '\0');
+  EXPECT_EQ(uint8_t(used[0x842 / 8]) & (1u << (0x842 % 8)), 0u);
+  EXPECT_EQ(uint8_t(versions[0x842 / 2]), 0u);
+  EXPECT_EQ(users[0x840], '\3');
+  EXPECT_NE(uint8_t(used[0x840 / 8]) & (1u << (0x840 % 8)), 0u);
+  EXPECT_EQ(uint8_t(versions[0x840 / 2]), 0x50u);
 }
 
 TEST(MovedFormUsers, AFormThatStayingFormsStillUseCannotMove) {

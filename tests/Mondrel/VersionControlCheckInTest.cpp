@@ -11,13 +11,19 @@
 #include <vector>
 
 #include "Mondrel/VersionControlUsers.h"
+#include "Mondrel/misc/VersionControl/CheckInRecords.h"
 #include "Mondrel/misc/VersionControl/VersionControlCheckIn.h"
 #include "Mondrel/misc/VersionControl/VersionControlWindow.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/VLTEncounterZone.h"
+#include "QRNShared/QRNForms/World/VLTLocation.h"
 
 namespace {
 
@@ -28,6 +34,27 @@ std::unique_ptr<QRNForm> MakeForm(uint8_t type, uint32_t id = 0, uint32_t stamp 
   form->SetStamp(stamp);
   if (altered) form->SetFlags(form->GetFlags() | QRNForm::kFlagAltered);
   return form;
+}
+
+// A master of a static, cell "Hall" (0x900, block 4) with references 0x910
+// and 0x911 and cell "Cellar" (0x901, block 5) with reference 0x912, loaded.
+bool LoadHallMaster(DataFolderScope& data) {
+  FixtureBuilder b(false);
+  const auto reference = [&b](uint32_t id) {
+    const std::string position = b.Sub().U32(0).U32(0).U32(0).U32(0).U32(0).U32(0).Get();
+    return b.Record("REFR", id, b.Sub().Chunk("NAME", b.Sub().U32(0x840).Get()).Chunk("DATA", position).Get());
+  };
+  const std::string statics =
+      b.Group(0, MakeChunkID("STAT"), b.Record("STAT", 0x840, b.Text("EDID", "Rock") + FreshStaticSubRecords(b)));
+  // Cells 0x900 (2304: block 4, sub-block 0) and 0x901 (block 5, sub-block 0).
+  const std::string hall = InteriorCellRecord(b, 0x900, "Hall") +
+                           b.Group(6, 0x900, b.Group(9, 0x900, reference(0x910) + reference(0x911)));
+  const std::string cellar = InteriorCellRecord(b, 0x901, "Cellar") + b.Group(6, 0x901, b.Group(9, 0x901, reference(0x912)));
+  const std::string cells =
+      b.Group(0, MakeChunkID("CELL"), b.Group(2, 4, b.Group(3, 0, hall)) + b.Group(2, 5, b.Group(3, 0, cellar)));
+  data.WriteFile("Main.qdm", b.File(statics + cells));
+  data.Select({"Main.qdm"});
+  return data->LoadFiles(false);
 }
 
 }  // namespace
@@ -87,26 +114,101 @@ TEST(VersionControlCheckIn, ParentsComeBeforeTheirChildrenInEveryOrderOfTheList)
   EXPECT_EQ(orders, 720);
 }
 
+// The locations a check-in writes again: those of the references and cells
+// of the list that the master holds, each once, whatever order and however
+// they point at them; a location of another file is left; locations whose
+// parents name each other in a ring are listed like any other.
+TEST(VersionControlCheckIn, TheLocationsOfTheListsReferencesAndCellsThatTheMasterHoldsAreListedOnce) {
+  DataFolderScope data;
+  ASSERT_TRUE(LoadHallMaster(data));
+  QRNFile* master = data->LookupFileByName("Main.qdm");
+  ASSERT_NE(master, nullptr);
+  QRNFile other("Other.qdm", "Data\\");
+  // Locations made here: three of the master, one of another file.
+  const auto location = [](uint32_t id, QRNFile* file) {
+    auto* made = new VLTLocation();
+    made->SetFormID(id, false);
+    made->AddFile(file);
+    made->SetInitialized(true);
+    EXPECT_TRUE(QRNDataHandler::GetSingleton()->AddForm(made));
+    return made;
+  };
+  VLTLocation* ofCell = location(0xA00, master);
+  VLTLocation* own = location(0xA01, master);
+  VLTLocation* ofZone = location(0xA02, master);
+  VLTLocation* elsewhere = location(0xA03, &other);
+  ofCell->SetParentLocation(own);
+  own->SetParentLocation(ofCell);
+  auto* zone = new VLTEncounterZone();
+  zone->SetFormID(0xA10, false);
+  zone->SetInitialized(true);
+  zone->SetLocation(ofZone);
+  ASSERT_TRUE(data->AddForm(zone));
+  auto* hallCell = dynamic_cast<QRNObjectCELL*>(QRNForm::LookupByID(0x900));
+  auto* cellar = dynamic_cast<QRNObjectCELL*>(QRNForm::LookupByID(0x901));
+  auto* first = dynamic_cast<QRNObjectREFR*>(QRNForm::LookupByID(0x910));
+  auto* second = dynamic_cast<QRNObjectREFR*>(QRNForm::LookupByID(0x911));
+  ASSERT_TRUE(hallCell != nullptr && cellar != nullptr && first != nullptr && second != nullptr);
+  hallCell->GetExtraDataList().SetLocation(ofCell);
+  cellar->GetExtraDataList().SetLocation(elsewhere);
+  first->GetExtraDataList().SetLocation(own);
+  first->GetExtraDataList().SetEncounterZone(zone);
+  second->SetMasterFileCell(cellar);
+  struct Case {
+    std::vector<QRNForm*> list;
+    std::vector<QRNForm*> locations;
+  };
+  const Case cases[] = {
+      {{first, hallCell, second}, {own, ofZone, ofCell}},
+      {{hallCell, second, first}, {ofCell, own, ofZone}},
+      {{second}, {ofCell}},
+      {{cellar}, {}},
+      {{QRNForm::LookupByID(0x840)}, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(VersionControlCheckIn::CollectLocations(c.list, master), c.locations);
+  }
+  ofCell->SetParentLocation(nullptr);
+  own->SetParentLocation(nullptr);
+  hallCell->GetExtraDataList().SetLocation(nullptr);
+  cellar->GetExtraDataList().SetLocation(nullptr);
+  first->GetExtraDataList().SetLocation(nullptr);
+  first->GetExtraDataList().SetEncounterZone(nullptr);
+  second->SetMasterFileCell(nullptr);
+}
+
+// A cell checked in whole gets its block in the ".cid" file: its line, its
+// references' last to first, then its landscape's for an exterior cell.
+TEST(VersionControlCheckIn, AWholeCellsBlockListsTheCellItsReferencesLastToFirstAndAnExteriorsLand) {
+  DataFolderScope data;
+  ASSERT_TRUE(LoadHallMaster(data));
+  auto* hallCell = dynamic_cast<QRNObjectCELL*>(QRNForm::LookupByID(0x900));
+  ASSERT_NE(hallCell, nullptr);
+  ASSERT_EQ(hallCell->GetReferenceCount(), 2u);
+  const CheckInIDMap ids;
+  const std::string first = FormatFormLine(hallCell->GetReferenceAt(0), ids);
+  const std::string second = FormatFormLine(hallCell->GetReferenceAt(1), ids);
+  EXPECT_EQ(FormatFullCellBlock(hallCell, ids), FormatFormLine(hallCell, ids) + second + first);
+  // An exterior cell with its landscape.
+  auto* world = new QRNWorldSpace();
+  world->SetFormID(0x3C, true);
+  ASSERT_TRUE(data->AddForm(world));
+  auto* field = new QRNObjectCELL();
+  field->SetWorldSpace(world);
+  field->SetGridCoordinates(2, 3);
+  field->SetFormID(0x950, false);
+  ASSERT_TRUE(world->AddCell(field));
+  QRNObjectLAND* land = field->EnsureLand();
+  land->SetFormID(0x951, false);
+  EXPECT_EQ(FormatFullCellBlock(field, ids), FormatFormLine(field, ids) + FormatFormLine(land, ids));
+  EXPECT_NE(FormatFormLine(land, ids).find("(00000951)"), std::string::npos);
+}
+
 // A deleted cell's references leave the list (their records go with the
 // cell's); a live cell keeps its own.
 TEST(VersionControlCheckIn, TheChildrenOfADeletedCellLeaveTheList) {
   DataFolderScope data;
-  FixtureBuilder b(false);
-  const auto reference = [&b](uint32_t id) {
-    const std::string position = b.Sub().U32(0).U32(0).U32(0).U32(0).U32(0).U32(0).Get();
-    return b.Record("REFR", id, b.Sub().Chunk("NAME", b.Sub().U32(0x840).Get()).Chunk("DATA", position).Get());
-  };
-  const std::string statics =
-      b.Group(0, MakeChunkID("STAT"), b.Record("STAT", 0x840, b.Text("EDID", "Rock") + FreshStaticSubRecords(b)));
-  // Cells 0x900 (2304: block 4, sub-block 0) and 0x901 (block 5, sub-block 0).
-  const std::string hall = InteriorCellRecord(b, 0x900, "Hall") +
-                           b.Group(6, 0x900, b.Group(9, 0x900, reference(0x910) + reference(0x911)));
-  const std::string cellar = InteriorCellRecord(b, 0x901, "Cellar") + b.Group(6, 0x901, b.Group(9, 0x901, reference(0x912)));
-  const std::string cells =
-      b.Group(0, MakeChunkID("CELL"), b.Group(2, 4, b.Group(3, 0, hall)) + b.Group(2, 5, b.Group(3, 0, cellar)));
-  data.WriteFile("Main.qdm", b.File(statics + cells));
-  data.Select({"Main.qdm"});
-  ASSERT_TRUE(data->LoadFiles(false));
+  ASSERT_TRUE(LoadHallMaster(data));
   std::vector<QRNForm*> list;
   for (uint32_t id : {0x910u, 0x900u, 0x911u, 0x912u, 0x901u, 0x840u}) {
     QRNForm* form = QRNForm::LookupByID(id);

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
 #include "Mondrel/MessageBoxRecorder.h"
@@ -15,6 +17,7 @@
 #include "Mondrel/misc/VersionControl/CheckInRecords.h"
 #include "Mondrel/misc/VersionControl/QRNVersionControl.h"
 #include "Mondrel/misc/VersionControl/VersionControlUser.h"
+#include "Platform/Win32/Win32Profile.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
@@ -299,4 +302,52 @@ TEST(FileInUseWait, TheWaitingTimeShowsSecondsThenMinutesThenHours) {
                         Case{3599, "59:59 Waiting"}, Case{3600, "1:00:00 Waiting"}, Case{3661, "1:01:01 Waiting"}}) {
     EXPECT_EQ(FormatFileInUseWait(c.ticks), c.text) << c.ticks;
   }
+}
+
+// The check-in backup: a master is copied into the share's "CheckInBackups"
+// folder under its stem, the build part and the time, and the time goes into
+// the network INI file; within "BackupIntervalMinutes" it is not copied
+// again. A plugin is copied there and into "Data\CheckInBackup". A file that
+// cannot be copied fails with its warning and leaves the kept time as it was.
+TEST_F(ShareFixture, TheCheckInBackupCopiesAMasterOncePerIntervalAndAPluginTwice) {
+  ReportCapture reports;
+  m_folder.Write("Data/Main.qdm", "master bytes");
+  m_folder.Write("Data/Mine.qdp", "plugin bytes");
+  const auto backups = [this](const std::string& folder) {
+    std::vector<std::string> names;
+    if (!std::filesystem::exists(m_folder.GetPath() / folder)) return names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder.GetPath() / folder)) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  };
+  ASSERT_TRUE(MakeCheckInBackup(&m_master));
+  std::vector<std::string> copies = backups("Net/CheckInBackups");
+  ASSERT_EQ(copies.size(), 1u);
+  // Without the program file its build part is all zero; the extension is the master's.
+  EXPECT_EQ(copies[0].rfind("Main_0-0_00h00m_", 0), 0u) << copies[0];
+  EXPECT_EQ(copies[0].substr(copies[0].size() - 4), ".qdm");
+  EXPECT_EQ(m_folder.Read("Net/CheckInBackups/" + copies[0]), "master bytes");
+  const std::string ini = m_folder.Read("Net/MondrelNetwork.ini");
+  EXPECT_NE(ini.find("[CheckinBackups]"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("LOMain.qdm="), std::string::npos) << ini;
+  EXPECT_NE(ini.find("HIMain.qdm="), std::string::npos) << ini;
+  // Within the interval: no second copy (still a success).
+  WritePrivateProfileStringA("CheckinBackups", "BackupIntervalMinutes", "60", "Net\\MondrelNetwork.ini");
+  EXPECT_TRUE(MakeCheckInBackup(&m_master));
+  EXPECT_EQ(backups("Net/CheckInBackups").size(), 1u);
+  // A plugin: on the share and locally, every time.
+  QRNFile plugin("Mine.qdp");
+  ASSERT_TRUE(MakeCheckInBackup(&plugin));
+  EXPECT_EQ(backups("Net/CheckInBackups").size(), 2u);
+  const std::vector<std::string> local = backups("Data/CheckInBackup");
+  ASSERT_EQ(local.size(), 1u);
+  EXPECT_EQ(local[0].rfind("Mine_0-0_00h00m_", 0), 0u) << local[0];
+  EXPECT_EQ(m_folder.Read("Data/CheckInBackup/" + local[0]), "plugin bytes");
+  // A master that is not there: the warning, and no time kept for it.
+  QRNFile gone("Gone.qdm");
+  gone.SetStateFlags(QRNFile::kStateMaster);
+  EXPECT_FALSE(MakeCheckInBackup(&gone));
+  EXPECT_EQ(reports.Count("Could not create check-in backup file: \n\n'Net\\CheckInBackups\\Gone_0-0_00h00m_"), 1);
+  EXPECT_EQ(GetPrivateProfileIntA("CheckinBackups", "LOGone.qdm", 0, "Net\\MondrelNetwork.ini"), 0u);
 }

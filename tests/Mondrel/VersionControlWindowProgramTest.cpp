@@ -11,6 +11,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -67,11 +68,20 @@ uint32_t FirstRecordAfter(const std::string& file, const char* after, const char
   return 0;
 }
 
+// The text of every ".cid" file the check-ins wrote into the share's backup folder.
+std::string ReadCheckInData(const std::filesystem::path& root) {
+  std::string text;
+  for (const auto& entry : std::filesystem::directory_iterator(root / "Backup")) {
+    if (entry.path().extension() == ".cid") text += ReadWholeFile(entry.path());
+  }
+  return text;
+}
+
 // One editor run: the plugin active, 239, the form checked out in the
 // all-forms view, then "My Owned" with the form (or every row) selected and
 // checked in to master with comment.
 std::string CheckOutAndInScript(const std::filesystem::path& root, uint32_t id, const std::filesystem::path& master,
-                                const char* comment, bool selectAll) {
+                                const char* comment, bool selectAll, const std::string& afterCheckIn = "") {
   const std::string& main = kMainWindowCaption;
   const std::string window = "版本控制";
   const std::string select = selectAll ? "click|" + window + "|1018\nsleep|100\n"
@@ -83,8 +93,8 @@ std::string CheckOutAndInScript(const std::filesystem::path& root, uint32_t id, 
          "wait|Enter Check In Comment\n" + "settext|Enter Check In Comment|1000|" + comment + "\n" +
          "click|Enter Check In Comment|1\n"
          "gone|Enter Check In Comment\n"
-         "sleep|1500\n"
-         "click|" + window + "|2\ngone|" + window + "\n" + "close|" + main + "\n";
+         "sleep|1500\n" +
+         afterCheckIn + "click|" + window + "|2\ngone|" + window + "\n" + "close|" + main + "\n";
 }
 
 // The share: the master's copy, zeroed side files of their sizes (but the missing one), the user list.
@@ -244,16 +254,22 @@ TEST(VersionControlWindowProgram, CheckedOutFormsOfThePluginAreCheckedIntoTheNet
   }
   // The log, the data file with its "-NEW-" lines, the lock released.
   EXPECT_NE(ReadWholeFile(net / "CheckInLog.txt").find("Static and two new forms"), std::string::npos);
-  std::string checkInData;
-  for (const auto& entry : std::filesystem::directory_iterator(root / "Backup")) {
-    if (entry.path().extension() == ".cid") checkInData += ReadWholeFile(entry.path());
-  }
+  const std::string checkInData = ReadCheckInData(root);
   EXPECT_NE(checkInData.find("-NEW-"), std::string::npos) << checkInData;
   EXPECT_NE(checkInData.find("Static and two new forms"), std::string::npos) << checkInData;
   for (const auto& entry : std::filesystem::directory_iterator(net)) {
     EXPECT_EQ(entry.path().string().find("CheckInLock"), std::string::npos) << entry.path();
     EXPECT_NE(entry.path().extension(), ".vcedit") << entry.path();
   }
+  // The check-in backups of the master and the plugin on the share, the plugin's locally too.
+  std::vector<std::string> backups;
+  for (const auto& entry : std::filesystem::directory_iterator(net / "CheckInBackups")) {
+    backups.push_back(entry.path().extension().string());
+  }
+  std::sort(backups.begin(), backups.end());
+  EXPECT_EQ(backups, (std::vector<std::string>{".qdm", ".qdp"}));
+  ASSERT_TRUE(std::filesystem::exists(root / "Data" / "CheckInBackup"));
+  EXPECT_FALSE(std::filesystem::is_empty(root / "Data" / "CheckInBackup"));
   // The checked-in form is no longer checked out to anyone in ".fud".
   const std::string base = std::filesystem::path(SampleData::kMasterName).stem().string();
   const std::string users = ReadWholeFile(net / (base + ".fud"));
@@ -458,6 +474,14 @@ TEST(VersionControlWindowProgram, AReferenceOverTheFullCellThresholdChecksInItsW
   const std::string flow = ReadWholeFile(root / "EditorProgramFlow.txt");
   EXPECT_NE(flow.find("......running full check ins"), std::string::npos) << flow;
   EXPECT_NE(flow.find("Merging full data to file..."), std::string::npos) << flow;
+  // The ".cid" file names the whole cell after the form lines, with the reference.
+  const std::string checkInData = ReadCheckInData(root);
+  const size_t blocks = checkInData.find("-----\r\n");
+  ASSERT_NE(blocks, std::string::npos) << checkInData;
+  const std::string block = checkInData.substr(blocks + 7);
+  EXPECT_EQ(block.rfind("CELL\t", 0), 0u) << block;
+  EXPECT_NE(block.find("(" + Hex(cellID) + ")"), std::string::npos) << block;
+  EXPECT_NE(block.find("(" + Hex(referenceID) + ")"), std::string::npos) << block;
   // The header's count: every record and group but the header itself.
   uint32_t counted = 0;
   for (size_t at = 0; at + 24 <= after.size();) {
@@ -470,4 +494,84 @@ TEST(VersionControlWindowProgram, AReferenceOverTheFullCellThresholdChecksInItsW
   uint32_t count = 0;
   std::memcpy(&count, after.data() + 34, 4);
   EXPECT_EQ(count, counted + 1);
+}
+
+// A form the plugin deletes, checked into a master without masters: its
+// record leaves the network master, the "Form Deletion" box appears, and the
+// running editor no longer holds the form: the all-forms view listed it
+// before the check-in and does not after it, while the other forms stay; the
+// editor then saves the plugin and closes as usual.
+TEST(VersionControlWindowProgram, ADeletedFormCheckedInLeavesTheMasterAndTheRunningEditor) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  PrepareShare(root, nullptr);
+  const std::filesystem::path master = root / "Net" / SampleData::kMasterName;
+  uint32_t deletedID = 0;
+  for (const auto& [id, record] : RecordsByID(ReadWholeFile(root / "Data" / SampleData::kPluginName))) {
+    if ((id >> 24) == 0 && (FlagsOf(record) & kFlagDeleted) != 0 && deletedID == 0) deletedID = id;
+  }
+  ASSERT_NE(deletedID, 0u);
+  const auto before = RecordsByID(ReadWholeFile(master));
+  ASSERT_TRUE(before.count(deletedID));
+  const std::string window = "版本控制";
+  const std::filesystem::path listedBefore = root / "before.txt";
+  const std::filesystem::path listedAfter = root / "after.txt";
+  // The all-forms view before the check-out, and again after the check-in.
+  std::string script = CheckOutAndInScript(root, deletedID, master, "Gone", false,
+                                           "click|" + window + "|1036\nsleep|300\n" + "rows|" + window + "|1449|" +
+                                               listedAfter.string() + "\n");
+  const std::string firstView = "click|" + window + "|1036\nsleep|300\n";
+  const size_t at = script.find(firstView);
+  ASSERT_NE(at, std::string::npos);
+  script.insert(at + firstView.size(), "rows|" + window + "|1449|" + listedBefore.string() + "\n");
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string boxes = ReadWholeFile(root / "boxes.txt");
+  const auto after = RecordsByID(ReadWholeFile(master));
+  EXPECT_FALSE(after.count(deletedID)) << boxes;
+  EXPECT_EQ(after.size() + 1, before.size());
+  EXPECT_NE(boxes.find("Form Deletion|Some forms marked for deletion were checked in."), std::string::npos) << boxes;
+  const std::string rowsBefore = ReadWholeFile(listedBefore);
+  const std::string rowsAfter = ReadWholeFile(listedAfter);
+  EXPECT_NE(rowsBefore.find(Hex(deletedID)), std::string::npos) << rowsBefore;
+  EXPECT_EQ(rowsAfter.find(Hex(deletedID)), std::string::npos) << rowsAfter;
+  EXPECT_EQ(SplitWrittenLines(rowsAfter).size() + 1, SplitWrittenLines(rowsBefore).size());
+  // The plugin saved after the check-in no longer carries the form.
+  EXPECT_FALSE(RecordsByID(ReadWholeFile(root / "Data" / SampleData::kPluginName)).count(deletedID));
+}
+
+// With only the master loaded and version control on, the exterior cell
+// adjustment window (40448) deletes a cell of the sample world in the master
+// itself: after the question, the master on disk no longer holds the cell
+// (its neighbour and the world stay), the editor says the deletion is
+// complete and then closes as usual.
+TEST(VersionControlWindowProgram, TheCellAdjustmentWindowDeletesACellInTheMaster) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  PrepareShare(root, nullptr);
+  const std::filesystem::path master = root / "Data" / SampleData::kMasterName;
+  const auto before = RecordsByID(ReadWholeFile(master));
+  // The sample world's cells (0, 0) and, east of it, (1, 0).
+  constexpr uint32_t kWest = 0x888, kEast = 0x980;
+  ASSERT_TRUE(before.count(kWest) && before.count(kEast));
+  const std::string& main = kMainWindowCaption;
+  const std::string window = "室外单元调整";
+  std::string script = "boxes|yes\nboxlog|" + (root / "boxes.txt").string() + "\n" + LoadMasterScript() + "command|" +
+                       main + "|40448\nwait|" + window + "\nchoose|" + window + "|2250|SampleWRLD\n";
+  for (const auto& [id, value] : {std::pair<int, const char*>{2235, "1"}, {2236, "0"}, {2237, "1"}, {2238, "0"}}) {
+    script += "settext|" + window + "|" + std::to_string(id) + "|" + value + "\n";
+  }
+  // The forms the deletion checked out are not saved into a new plugin at the close.
+  script += "click|" + window + "|1155\nsleep|1500\nclose|" + window + "\ngone|" + window + "\nboxes|no\nclose|" +
+            main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt")
+                                                  << ReadWholeFile(root / "boxes.txt");
+  const std::string boxes = ReadWholeFile(root / "boxes.txt");
+  EXPECT_NE(boxes.find("Delete all the cells in the described Move From region?"), std::string::npos) << boxes;
+  EXPECT_NE(boxes.find("Cell deletion complete."), std::string::npos) << boxes << ReadWholeFile(root / "EditorWarnings.txt");
+  const auto after = RecordsByID(ReadWholeFile(master));
+  EXPECT_FALSE(after.count(kEast));
+  EXPECT_TRUE(after.count(kWest));
+  EXPECT_TRUE(after.count(0x847));
 }

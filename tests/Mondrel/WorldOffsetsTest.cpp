@@ -28,15 +28,6 @@ constexpr uint32_t kWorldID = 0x3C;
 
 uint32_t Code(const char (&text)[5]) { return MakeChunkID(text); }
 
-std::string ExteriorCell(FixtureBuilder& b, uint32_t id, int32_t x, int32_t y, uint32_t flags = 0) {
-  const std::string data =
-      b.Sub()
-          .Chunk("DATA", b.Sub().U16(2).Get())
-          .Chunk("XCLC", b.Sub().U32(uint32_t(x)).U32(uint32_t(y)).Get() + std::string(4, '\0'))
-          .Get();
-  return b.Record("CELL", id, data, flags);
-}
-
 std::string World(FixtureBuilder& b, float minX, float minY, float maxX, float maxY) {
   const std::string data = b.Sub()
                                .Chunk("DATA", std::string(1, char(0x01)))
@@ -58,10 +49,10 @@ struct Master {
       return b.Record("REFR", id, b.Sub().Chunk("NAME", b.Sub().U32(0x840).Get()).Chunk("DATA", position).Get(),
                       flags);
     };
-    persistent = ExteriorCell(b, 0x901, 0, 0, kPersistent) +
+    persistent = ExteriorCellRecord(b, 0x901, 0, 0, kPersistent) +
                  b.Group(6, 0x901, b.Group(8, 0x901, reference(0x911, kPersistent)));
-    first = ExteriorCell(b, 0x902, -1, 0) + b.Group(6, 0x902, b.Group(9, 0x902, reference(0x912, 0)));
-    second = ExteriorCell(b, 0x904, 1, 1);
+    first = ExteriorCellRecord(b, 0x902, -1, 0) + b.Group(6, 0x902, b.Group(9, 0x902, reference(0x912, 0)));
+    second = ExteriorCellRecord(b, 0x904, 1, 1);
     const uint32_t block = QRNGroupChain::ExteriorBlockLabel(0, 0, 5);
     const uint32_t subBlock = QRNGroupChain::ExteriorBlockLabel(0, 0, 3);
     children = b.Group(1, kWorldID, persistent + b.Group(4, block, b.Group(5, subBlock, first + second)));

@@ -183,6 +183,16 @@ inline std::string InteriorCellRecord(FixtureBuilder& b, uint32_t formID, const 
   return b.CompressedRecord("CELL", formID, data);
 }
 
+// An exterior cell's record: DATA 2 and its grid position in XCLC.
+inline std::string ExteriorCellRecord(FixtureBuilder& b, uint32_t formID, int32_t x, int32_t y, uint32_t flags = 0) {
+  const std::string data =
+      b.Sub()
+          .Chunk("DATA", b.Sub().U16(2).Get())
+          .Chunk("XCLC", b.Sub().U32(uint32_t(x)).U32(uint32_t(y)).Get() + std::string(4, '\0'))
+          .Get();
+  return b.Record("CELL", formID, data, flags);
+}
+
 // The sub-records after EDID of a faction as a new one writes them: DATA 0,
 // CRVA with arrest and attack on sight set, VENV of zeros.
 inline std::string FreshFactionSubRecords(FixtureBuilder& b) {

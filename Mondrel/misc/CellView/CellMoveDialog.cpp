@@ -9,11 +9,13 @@
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 #include "Mondrel/misc/VersionControl/QRNVersionControl.h"
+#include "Mondrel/misc/VersionControl/VersionControlCheckIn.h"
 #include "Mondrel/misc/Startup/EditorUtilities.h"
 #include "Platform/Win32/Win32Controls.h"
 #include "Platform/Win32/Win32Dialog.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/QRNForm.h"
@@ -104,6 +106,25 @@ bool ReportStopped(HWND dialog, const char* operation, const char* why, const st
   return false;
 }
 
+// The end of a move or deletion: "complete" only when no cell was left;
+// otherwise the cells not done are named. True when all were done.
+bool ReportOutcome(HWND dialog, const char* operation, const char* done, const std::vector<QRNObjectCELL*>& notDone) {
+  char text[256];
+  if (notDone.empty()) {
+    std::snprintf(text, sizeof(text), "%s complete.", operation);
+    SetStatusBarText(2, text);
+    MessageBoxA(dialog, text, "Done", MB_OK);
+    return true;
+  }
+  std::snprintf(text, sizeof(text), "%s stopped: some cells could not be %s.", operation, done);
+  const std::string message = std::string(text) + "\n\nCells not done: " + CellList(notDone) + ".";
+  ReportWarning(WarningCategory::Cells, "%s", message.c_str());
+  std::snprintf(text, sizeof(text), "%s stopped.", operation);
+  SetStatusBarText(2, text);
+  MessageBoxA(dialog, message.c_str(), "Operation Failure", MB_OK | MB_ICONWARNING);
+  return false;
+}
+
 // Every cell passes its edit check (the first that fails has shown why).
 bool PassEditChecks(const std::vector<QRNObjectCELL*>& cells) {
   for (QRNObjectCELL* cell : cells) {
@@ -131,6 +152,67 @@ bool OpenMasterForEdit(HWND dialog, const char* operation, QRNFile* master, QRNV
     return ReportStopped(dialog, operation, why, cells);
   }
   return true;
+}
+
+// Takes the cell's record, with its child groups, out of the open master;
+// false when the master does not hold it.
+bool RemoveCellRecord(QRNVersionControl& editor, QRNObjectCELL* cell) {
+  uint8_t* found = editor.FindForm(cell);
+  return found != nullptr && editor.RemoveRecord(found, true);
+}
+
+// The master's three side files, opened for a while when the services have them.
+class MasterSideFiles {
+ public:
+  explicit MasterSideFiles(QRNFile* master) : m_services(QRNVersionControlServices::Get()) {
+    if (m_services == nullptr) return;
+    m_users = m_services->OpenSideFile(master, QRNSideFile::kCheckOut, &m_usersOpened);
+    m_ids = m_services->OpenSideFile(master, QRNSideFile::kID, &m_idsOpened);
+    m_versions = m_services->OpenSideFile(master, QRNSideFile::kVersion, &m_versionsOpened);
+  }
+  ~MasterSideFiles() {
+    if (m_services == nullptr) return;
+    if (m_usersOpened) m_services->CloseSideFile(m_users);
+    if (m_idsOpened) m_services->CloseSideFile(m_ids);
+    if (m_versionsOpened) m_services->CloseSideFile(m_versions);
+  }
+  MasterSideFiles(const MasterSideFiles&) = delete;
+  QRNBitArrayFile* Users() const { return m_users; }
+  QRNBitArrayFile* Versions() const { return m_versions; }
+  MasterSideFiles& operator=(const MasterSideFiles&) = delete;
+  // Writes form into the open master.
+  void CheckIn(QRNForm* form, QRNVersionControl& editor) {
+    form->SetAltered(true);
+    form->CheckIn(&editor, m_users, m_ids, m_versions);
+  }
+
+ private:
+  QRNVersionControlServices* m_services;
+  QRNBitArrayFile* m_users = nullptr;
+  QRNBitArrayFile* m_ids = nullptr;
+  QRNBitArrayFile* m_versions = nullptr;
+  bool m_usersOpened = false, m_idsOpened = false, m_versionsOpened = false;
+};
+
+// A cell whose record left the master and that then did not move is written
+// back where it stands, with its land, navmeshes and references.
+void WriteCellBack(QRNObjectCELL* cell, QRNVersionControl& editor, QRNFile* master) {
+  MasterSideFiles sides(master);
+  sides.CheckIn(cell, editor);
+  if (QRNObjectLAND* land = cell->GetLand()) sides.CheckIn(land, editor);
+  for (uint32_t i = 0; NavMesh* navMesh = cell->GetNavMeshAt(i); ++i) sides.CheckIn(navMesh, editor);
+  for (uint32_t i = 0; QRNObjectREFR* reference = cell->GetReferenceAt(i); ++i) {
+    if (reference->GetParentCell() == cell) sides.CheckIn(reference, editor);
+  }
+}
+
+// The navmeshes that moved with a cell of the master are written under it
+// again (its record left the master with its child groups).
+void CheckInMovedNavMeshes(QRNObjectCELL* cell, const CellMoveRequest& request, QRNVersionControl& editor,
+                           QRNFile* master) {
+  if (!request.moveNavMeshes || cell->GetNavMeshAt(0) == nullptr) return;
+  MasterSideFiles sides(master);
+  for (uint32_t i = 0; NavMesh* navMesh = cell->GetNavMeshAt(i); ++i) sides.CheckIn(navMesh, editor);
 }
 
 // The cells at destination positions (outside the source rectangle of the
@@ -175,17 +257,7 @@ bool MoveCellsInActivePlugin(HWND dialog, const CellMoveDescription& move, const
     notMoved.push_back(cell);
     if (changesPlace) move.fromWorld->AddCell(cell);
   }
-  if (!notMoved.empty()) {
-    const std::string text = "Cell movement stopped: some cells could not be moved.\n\nCells not done: " +
-                             CellList(notMoved) + ".";
-    ReportWarning(WarningCategory::Cells, "%s", text.c_str());
-    SetStatusBarText(2, "Cell movement stopped.");
-    MessageBoxA(dialog, text.c_str(), "Operation Failure", MB_OK | MB_ICONWARNING);
-    return false;
-  }
-  SetStatusBarText(2, "Cell movement complete.");
-  MessageBoxA(dialog, "Cell movement complete.", "Done", MB_OK);
-  return true;
+  return ReportOutcome(dialog, "Cell movement", "moved", notMoved);
 }
 
 void OnMove(HWND dialog) {
@@ -362,11 +434,42 @@ bool MoveExteriorCells(HWND dialog, const CellMoveDescription& move, QRNVersionC
   QRNFile* master = move.fromWorld != nullptr ? move.fromWorld->GetFile(0) : nullptr;
   if (master == nullptr) return ReportStopped(dialog, "Cell movement", "the worldspace has no file.", cells);
   if (!OpenMasterForEdit(dialog, "Cell movement", master, editor, cells)) return false;
-  // Clearing the target area and the cells' own move come with the in-place
-  // editor; nothing has been changed yet, so the move stops here.
+  const CellMoveRequest request = MakeCellMoveRequest(move);
+  if (move.MovesCells()) {
+    // a. The cells at the destination leave the master and the editor.
+    SetStatusBarText(2, "Clearing target area...");
+    std::vector<QRNForm*> cleared;
+    for (QRNObjectCELL* cell : CollectTargetAreaCells(move)) {
+      if (RemoveCellRecord(editor, cell)) cleared.push_back(cell);
+    }
+    VersionControlCheckIn::RemoveFormsFromEditor(cleared);
+  }
+  // b. Each moving cell leaves its place in the master and is written again
+  // at its new place with what it takes along (and a hold cell with what
+  // stays behind) by its own move. The source cells leave their places in
+  // the worldspace first, so that in an overlapping rectangle no cell finds
+  // a neighbour that has not moved yet at its new place.
+  SetStatusBarText(2, "Clearing moving area...");
+  const bool changesPlace = request.offsetX != 0.0f || request.offsetY != 0.0f || move.fromWorld != move.toWorld;
+  if (changesPlace) {
+    for (QRNObjectCELL* cell : cells) move.fromWorld->RemoveCell(cell);
+  }
+  std::vector<QRNObjectCELL*> notMoved;
+  for (QRNObjectCELL* cell : cells) {
+    const bool removed = move.MovesCells() && RemoveCellRecord(editor, cell);
+    if (cell->MoveCell(&request, &editor)) {
+      CheckInMovedNavMeshes(cell, request, editor, master);
+      continue;
+    }
+    notMoved.push_back(cell);
+    if (changesPlace) move.fromWorld->AddCell(cell);
+    if (removed) WriteCellBack(cell, editor, master);
+  }
   editor.CloseFile();
-  return ReportStopped(dialog, "Cell movement", "moving cells in the master file is not available in this editor yet.",
-                       cells);
+  if (!editor.WasLastCloseWritten()) {
+    return ReportStopped(dialog, "Cell movement", "the master file could not be written; it is as it was.", cells);
+  }
+  return ReportOutcome(dialog, "Cell movement", "moved", notMoved);
 }
 
 bool DeleteExteriorCells(HWND dialog, const CellMoveDescription& move, QRNVersionControl& editor) {
@@ -379,21 +482,43 @@ bool DeleteExteriorCells(HWND dialog, const CellMoveDescription& move, QRNVersio
   QRNFile* master = move.fromWorld != nullptr ? move.fromWorld->GetFile(0) : nullptr;
   if (master == nullptr || !master->GetStateFlag0()) return false;
   // The master's side files and the master itself.
-  QRNVersionControlServices* services = QRNVersionControlServices::Get();
-  bool idOpened = false;
-  bool userOpened = false;
-  QRNBitArrayFile* ids = services != nullptr ? services->OpenSideFile(master, QRNSideFile::kID, &idOpened) : nullptr;
-  QRNBitArrayFile* users =
-      services != nullptr ? services->OpenSideFile(master, QRNSideFile::kCheckOut, &userOpened) : nullptr;
+  MasterSideFiles sides(master);
   const bool opened = OpenMasterForEdit(dialog, "Cell deletion", master, editor, cells);
-  if (opened) editor.CloseFile();
-  if (services != nullptr && idOpened) services->CloseSideFile(ids);
-  if (services != nullptr && userOpened) services->CloseSideFile(users);
+  std::vector<QRNForm*> deleted;
+  std::vector<QRNObjectCELL*> notDeleted;
+  if (opened) {
+    // 4. Each cell with its contents leaves the master.
+    for (QRNObjectCELL* cell : cells) {
+      char text[512];
+      std::snprintf(text, sizeof(text), "Deleting Cell (%i, %i)...", static_cast<int>(cell->GetGridX()),
+                    static_cast<int>(cell->GetGridY()));
+      SetStatusBarText(2, text);
+      const char* why = nullptr;
+      if (!cell->CheckOutWithChildren(sides.Users(), sides.Versions()) ||
+          !cell->SetChildFormsDeleted(true, sides.Users(), sides.Versions())) {
+        why = "a child form could not be altered";
+      } else if (!RemoveCellRecord(editor, cell)) {
+        why = "it could not be located in the file";
+      }
+      if (why != nullptr) {
+        std::snprintf(text, sizeof(text), "Cell '%s' (%08X) (%i, %i) could not be deleted because %s.",
+                      cell->GetFormEditorID(), cell->GetFormID(), static_cast<int>(cell->GetGridX()),
+                      static_cast<int>(cell->GetGridY()), why);
+        MessageBoxA(dialog, text, "Operation Failure", MB_OK | MB_ICONWARNING);
+        notDeleted.push_back(cell);
+        continue;
+      }
+      deleted.push_back(cell);
+    }
+    editor.CloseFile();
+  }
   if (!opened) return false;
-  // Removing the cells' records comes with the in-place editor; nothing has
-  // been changed yet, so the deletion stops here.
-  return ReportStopped(dialog, "Cell deletion",
-                       "deleting cells in the master file is not available in this editor yet.", cells);
+  // 5. Only a master written leaves the editor without the cells.
+  if (!editor.WasLastCloseWritten()) {
+    return ReportStopped(dialog, "Cell deletion", "the master file could not be written; it is as it was.", cells);
+  }
+  VersionControlCheckIn::RemoveFormsFromEditor(deleted);
+  return ReportOutcome(dialog, "Cell deletion", "deleted", notDeleted);
 }
 
 INT_PTR CALLBACK CellMoveDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {

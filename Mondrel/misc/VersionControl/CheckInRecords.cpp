@@ -9,7 +9,18 @@
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
 #include "Platform/Win32/Win32CommonDialogs.h"
+#include "Mondrel/misc/MainWindow/MainWindowBars.h"
+#include "Mondrel/misc/VersionControl/VersionControlUser.h"
+#include "Platform/Win32/Win32Profile.h"
+#include "Platform/Win32/Win32Time.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXMain/MessageHandler.h"
 
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32Dialog.h"
@@ -210,9 +221,22 @@ std::string MakeCheckInDataFileName(const char* pluginName, const char* masterNa
   return name;
 }
 
+std::string FormatFullCellBlock(const QRNObjectCELL* cell, const CheckInIDMap& idMap) {
+  if (cell == nullptr) return "";
+  std::string text = FormatFormLine(cell, idMap);
+  for (uint32_t i = cell->GetReferenceCount(); i > 0; --i) {
+    if (const QRNObjectREFR* reference = cell->GetReferenceAt(i - 1)) text += FormatFormLine(reference, idMap);
+  }
+  if (!cell->IsInterior() && cell->GetLand() != nullptr) text += FormatFormLine(cell->GetLand(), idMap);
+  for (uint32_t i = 0; const NavMesh* navMesh = cell->GetNavMeshAt(i); ++i) text += FormatFormLine(navMesh, idMap);
+  return text;
+}
+
 bool WriteCheckInRecords(const char* pluginName, const char* comment, const std::vector<QRNForm*>& forms,
-                         const CheckInIDMap& idMap, const char* masterName, const char* userName) {
-  if (comment == nullptr || comment[0] == '\0' || pluginName == nullptr || pluginName[0] == '\0' || forms.empty() ||
+                         const CheckInIDMap& idMap, const char* masterName, const char* userName,
+                         const std::vector<QRNObjectCELL*>& fullCells) {
+  if (comment == nullptr || comment[0] == '\0' || pluginName == nullptr || pluginName[0] == '\0' ||
+      (forms.empty() && fullCells.empty()) ||
       masterName == nullptr || masterName[0] == '\0' || userName == nullptr || userName[0] == '\0') {
     return false;
   }
@@ -222,6 +246,7 @@ bool WriteCheckInRecords(const char* pluginName, const char* comment, const std:
   std::string text = std::string("<COMMENT>\r\n") + comment + "\r\n</COMMENT>\r\n";
   for (const QRNForm* form : forms) text += FormatFormLine(form, idMap);
   text += "-----\r\n";
+  for (const QRNObjectCELL* cell : fullCells) text += FormatFullCellBlock(cell, idMap);
   AppendText(MakeCheckInDataFileName(pluginName, masterName, userName, now).c_str(), text, false);
   return true;
 }
@@ -266,4 +291,110 @@ bool ReadCheckInDataRemap() {
   while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0) text.append(buffer, read);
   CloseHandle(file);
   return ParseCheckInDataRemap(text, &GetCheckInRemapTable());
+}
+
+namespace {
+
+constexpr const char* kBackupSection = "CheckinBackups";
+// FILETIME ticks (100 ns) per minute and in a month of 30 days.
+constexpr uint64_t kTicksPerMinute = 600000000ull;
+constexpr uint64_t kTicksPerMonth = kTicksPerMinute * 60 * 24 * 30;
+
+uint64_t Ticks(const FILETIME& time) { return (uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime; }
+
+uint32_t ReadBackupValue(const char* key, const char* ini) {
+  char text[32] = "";
+  GetPrivateProfileStringA(kBackupSection, key, "0", text, sizeof(text), ini);
+  return uint32_t(std::strtoul(text, nullptr, 10));
+}
+
+void WriteBackupTime(const std::string& name, uint32_t low, uint32_t high, const char* ini) {
+  WritePrivateProfileStringA(kBackupSection, ("LO" + name).c_str(), std::to_string(low).c_str(), ini);
+  WritePrivateProfileStringA(kBackupSection, ("HI" + name).c_str(), std::to_string(high).c_str(), ini);
+}
+
+// The editor program's last write time as local time (all zero without it).
+SYSTEMTIME ProgramBuildTime() {
+  SYSTEMTIME build = {};
+  HANDLE program = CreateFileA("Tarnwick.exe", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (program == INVALID_HANDLE_VALUE) return build;
+  FILETIME written = {}, local = {};
+  if (GetFileTime(program, nullptr, nullptr, &written) && FileTimeToLocalFileTime(&written, &local)) {
+    FileTimeToSystemTime(&local, &build);
+  }
+  CloseHandle(program);
+  return build;
+}
+
+}  // namespace
+
+bool MakeCheckInBackup(const QRNFile* file) {
+  if (file == nullptr || file->GetFileName() == nullptr || file->GetFileName()[0] == '\0') return false;
+  // 1.
+  char ini[MAX_PATH];
+  GetNetworkINIPath(ini, sizeof(ini));
+  const std::string folder = std::string(EditorShellSettings::sNetworkPath.GetString()) + "\\CheckInBackups\\";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string name = file->GetFileName();
+  const bool master = file->GetStateFlag0();
+  const uint32_t oldLow = ReadBackupValue(("LO" + name).c_str(), ini);
+  const uint32_t oldHigh = ReadBackupValue(("HI" + name).c_str(), ini);
+  // 2.
+  const SYSTEMTIME build = ProgramBuildTime();
+  // 3. A master backed up within its interval is not copied again.
+  FILETIME nowTicks = {};
+  GetSystemTimeAsFileTime(&nowTicks);
+  if (master && (oldLow != 0 || oldHigh != 0)) {
+    const uint64_t last = (uint64_t(oldHigh) << 32) | oldLow;
+    const uint64_t interval = GetPrivateProfileIntA(kBackupSection, "BackupIntervalMinutes", 0, ini);
+    if (Ticks(nowTicks) >= last && Ticks(nowTicks) - last < kTicksPerMonth &&
+        (Ticks(nowTicks) - last) / kTicksPerMinute < interval) {
+      return true;
+    }
+  }
+  // 4.
+  const size_t dot = name.rfind('.');
+  const std::string stem = name.substr(0, dot);
+  const std::string extension = dot != std::string::npos ? name.substr(dot + 1) : "ERR";
+  SYSTEMTIME now = {};
+  GetSystemTime(&now);
+  const char* firstMaster = file->GetMasterCount() > 0 ? file->GetMasterName(0) : nullptr;
+  const QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  const bool firstLoaded = firstMaster != nullptr && handler != nullptr && handler->LookupFileByName(firstMaster) != nullptr;
+  char network[MAX_PATH * 2];
+  if (firstLoaded) {
+    std::snprintf(network, sizeof(network), "%s%s_%s_%i-%i_%02ih%02im_%i-%i-%i_%02ih%02im%02is%03ims.%s", folder.c_str(),
+                  stem.c_str(), firstMaster, build.wMonth, build.wDay, build.wHour, build.wMinute, now.wYear, now.wMonth,
+                  now.wDay, now.wHour, now.wMinute, now.wSecond, now.wMilliseconds, extension.c_str());
+  } else {
+    std::snprintf(network, sizeof(network), "%s%s_%i-%i_%02ih%02im_%i-%i-%i_%02ih%02im%02is%03ims.%s", folder.c_str(),
+                  stem.c_str(), build.wMonth, build.wDay, build.wHour, build.wMinute, now.wYear, now.wMonth, now.wDay,
+                  now.wHour, now.wMinute, now.wSecond, now.wMilliseconds, extension.c_str());
+  }
+  char local[MAX_PATH * 2];
+  std::snprintf(local, sizeof(local), "%s\\%s_%i-%i_%02ih%02im_%i-%i-%i_%02ih%02im%02is%03ims.%s", "Data\\CheckInBackup",
+                stem.c_str(), build.wMonth, build.wDay, build.wHour, build.wMinute, now.wYear, now.wMonth, now.wDay,
+                now.wHour, now.wMinute, now.wSecond, now.wMilliseconds, extension.c_str());
+  // 5.
+  if (master) WriteBackupTime(name, nowTicks.dwLowDateTime, nowTicks.dwHighDateTime, ini);
+  // 6.
+  char status[MAX_PATH + 64];
+  std::snprintf(status, sizeof(status), "Backing up file '%s'...", name.c_str());
+  SetStatusBarText(3, status);
+  const std::string source = std::string(file->GetFolder() != nullptr ? file->GetFolder() : "") + name;
+  bool copied = CopyFileA(source.c_str(), network, FALSE) != FALSE;
+  if (!copied) {
+    // 8.
+    ReportWarning(WarningCategory::MasterFile, "Could not create check-in backup file: \n\n'%s'", network);
+    if (master) WriteBackupTime(name, oldLow, oldHigh, ini);
+  } else if (!master) {
+    // 7. A plugin is kept locally as well.
+    CreateDirectoryA("Data\\CheckInBackup", nullptr);
+    copied = CopyFileA(source.c_str(), local, FALSE) != FALSE;
+    if (!copied) ReportWarning(WarningCategory::MasterFile, "Could not create local check-in backup file: \n\n'%s'", local);
+  }
+  std::snprintf(status, sizeof(status), "Backing up file '%s'...%s", name.c_str(), copied ? "Done" : "FAILED!");
+  SetStatusBarText(3, status);
+  return copied;
 }

@@ -13,7 +13,9 @@
 #include "Platform/Win32/Win32Time.h"
 #include "Platform/Win32/Win32Types.h"
 
+class QRNFile;
 class QRNForm;
+class QRNObjectCELL;
 
 // The modal wait of a file another process holds: retries the exclusive
 // read-write open on a timer (900 ms plus 0-199 ms) until it succeeds (the
@@ -51,10 +53,24 @@ std::string FormatFormLine(const QRNForm* form, const CheckInIDMap& idMap);
 std::string MakeCheckInDataFileName(const char* pluginName, const char* masterName, const char* userName,
                                     const SYSTEMTIME& time);
 // The log entry and the ".cid" file of a check-in: the comment between
-// "<COMMENT>" lines, a form line per form in list order, "-----". False when
-// something it needs is missing; a file that cannot be opened is skipped.
+// "<COMMENT>" lines, a form line per form in list order, "-----", then per
+// cell checked in whole its block: the cell's line, its references' (last
+// to first), its landscape's (exterior cells that have one) and its
+// navmeshes'. False when something it needs is missing; a file that cannot
+// be opened is skipped.
 bool WriteCheckInRecords(const char* pluginName, const char* comment, const std::vector<QRNForm*>& forms,
-                         const CheckInIDMap& idMap, const char* masterName, const char* userName);
+                         const CheckInIDMap& idMap, const char* masterName, const char* userName,
+                         const std::vector<QRNObjectCELL*>& fullCells = {});
+// The full-cell block of a ".cid" file for one cell.
+std::string FormatFullCellBlock(const QRNObjectCELL* cell, const CheckInIDMap& idMap);
+// The check-in backup of a file: a copy in the "CheckInBackups" folder of
+// the network folder named by the file's stem, its first master (when
+// loaded), the editor program's build time and the time now (UTC), and for
+// a plugin a second copy in "Data\CheckInBackup". A master is copied at
+// most once per "BackupIntervalMinutes" (section "CheckinBackups" of the
+// network INI file, default 0; the last time is kept there under "LO"/"HI"
+// and the name). False (MASTERFILE warning) when a copy fails.
+bool MakeCheckInBackup(const QRNFile* file);
 // Reads the "-NEW-" lines of a check-in data file's text into table (the
 // second bracketed ID maps to the first). A text without "</COMMENT>" is
 // ignored (false); the first line that does not parse empties the table.

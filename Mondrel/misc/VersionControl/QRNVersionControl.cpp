@@ -16,6 +16,7 @@
 #include "Mondrel/misc/VersionControl/VersionControlReports.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32File.h"
+#include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
@@ -215,6 +216,10 @@ bool QRNVersionControl::OpenFile(QRNFile* file) {
   }
   m_open = true;
   m_lastCloseWritten = true;
+  // The records the check-ins save for this master come in its byte order.
+  m_saveOrderWas = IsByteSwappedSave();
+  m_saveOrderSet = true;
+  SetByteSwappedSave(Swapped());
   Rewind();
   return true;
 }
@@ -300,6 +305,8 @@ bool QRNVersionControl::ExpandFileMap() {
 }
 
 void QRNVersionControl::CloseFile() {
+  if (m_saveOrderSet) SetByteSwappedSave(m_saveOrderWas);
+  m_saveOrderSet = false;
   if (m_fileHandle == nullptr && m_workHandle == nullptr && m_view == nullptr) {
     if (m_file != nullptr) m_file->CloseQRN();
     m_open = false;

@@ -197,7 +197,8 @@ class QRNVersionControl {
   // Every worldspace of the data handler held by this file (CELLS warning
   // for each one that fails; the others go on).
   void UpdateAllWorldOffsets();
-  // Whether the form's file list holds the file edited.
+  // Whether the form's file list holds file / the file edited.
+  static bool IsFormInFile(const QRNForm* form, const QRNFile* file);
   bool IsFormInThisFile(const QRNForm* form) const;
 
   // ---- derived copies -----------------------------------------------------------
@@ -335,6 +336,9 @@ class QRNVersionControl {
   bool m_dirty = false;
   bool m_lastCloseWritten = true;
   bool m_rebuildingGroups = false;
+  // While a master is open, forms save in its byte order (what was set before is put back at the close).
+  bool m_saveOrderSet = false;
+  bool m_saveOrderWas = false;
 };
 
 // Creates or updates the ".fud", ".fvd" and ".fid" side files of a master

@@ -16,6 +16,7 @@
 
 #include "Mondrel/misc/VersionControl/QRNVersionControl.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
+#include "QRNShared/QRNForms/QRNFileArray.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
@@ -197,13 +198,12 @@ void QRNVersionControl::UpdateAllWorldOffsets() {
   });
 }
 
-bool QRNVersionControl::IsFormInThisFile(const QRNForm* form) const {
-  for (int32_t i = 0;; ++i) {
-    QRNFile* file = form->GetFile(i);
-    if (file == nullptr) return false;
-    if (file == m_file) return true;
-  }
+bool QRNVersionControl::IsFormInFile(const QRNForm* form, const QRNFile* file) {
+  const QRNFileArray* files = form != nullptr ? form->GetFileList() : nullptr;
+  return files != nullptr && file != nullptr && files->IndexOf(file) < files->GetCount();
 }
+
+bool QRNVersionControl::IsFormInThisFile(const QRNForm* form) const { return IsFormInFile(form, m_file); }
 
 void QRNVersionControl::UpdateCopiedWorldOffsets(CopyTarget& target) {
   struct Open {

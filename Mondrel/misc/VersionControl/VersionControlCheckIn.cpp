@@ -44,6 +44,8 @@
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/QRNForms/World/VLTEncounterZone.h"
+#include "QRNShared/QRNForms/World/VLTLocation.h"
 #include "QXCore/QXString.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
@@ -56,6 +58,7 @@ namespace {
 constexpr const char* kWarningCaption = "Warning";
 constexpr uint32_t kIndexMask = 0xFFFFFF;
 constexpr int kEndPendingCheckIn = 1021;
+constexpr int kVersionControlList = 1449;
 constexpr uint32_t kSaveCommand = 40146;
 
 RefillHook g_refill = nullptr;
@@ -98,6 +101,8 @@ struct CheckInRun {
   bool moveForms = false;
   bool lodWasShown = false;
   bool lockTaken = false;
+  // Deleted forms whose records left a master without masters.
+  std::vector<QRNForm*> deleted;
   bool deletedAny = false;
   uint8_t autoSaveWas = 1;
   std::vector<QRNObjectCELL*> fullCells;        // cells written whole
@@ -508,13 +513,7 @@ void RestoreForms(CheckInRun& run, const std::vector<QRNForm*>& forms, QRNBitArr
   ApplyRemap(run.list, back);
 }
 
-bool IsInFile(const QRNForm* form, const QRNFile* file) {
-  for (int32_t i = 0;; ++i) {
-    const QRNFile* each = form->GetFile(i);
-    if (each == nullptr) return false;
-    if (each == file) return true;
-  }
-}
+bool IsInFile(const QRNForm* form, const QRNFile* file) { return QRNVersionControl::IsFormInFile(form, file); }
 
 // 27. The worldspaces of the master whose records the check-in changes: those
 // in the list and those holding a cell, reference, landscape or navmesh of it
@@ -578,13 +577,16 @@ bool WriteMaster(CheckInRun& run, QRNVersionControl& editor, QRNBitArrayFile* us
   QRNFile* plugin = handler != nullptr ? handler->GetActiveFile() : nullptr;
   // 1. The log entry and the ".cid" file.
   WriteCheckInRecords(plugin != nullptr ? plugin->GetFileName() : "", run.comment.c_str(), run.list,
-                      GetIDRemapTable(), run.master->GetFileName(), own != nullptr ? own->GetName() : "");
+                      GetIDRemapTable(), run.master->GetFileName(), own != nullptr ? own->GetName() : "",
+                      run.fullCells);
   // 2. The fragment sources of the forms go in with them.
   if (MondrelVM* vm = MondrelVM::GetSingletonOrNull()) {
     std::vector<uint32_t> formIDs;
     for (QRNForm* form : run.list) formIDs.push_back(form->GetFormID());
     vm->GetFragmentScriptMap().CheckInFragmentScripts(formIDs, run.comment.c_str());
   }
+  // 27 (end). The locations to write again.
+  const std::vector<QRNForm*> locations = CollectLocations(run.list, run.localMaster);
   // 3.
   PrintProgramFlow("......ID update");
   editor.WriteNextObjectID();
@@ -604,7 +606,10 @@ bool WriteMaster(CheckInRun& run, QRNVersionControl& editor, QRNBitArrayFile* us
       failed.push_back(form);
       continue;
     }
-    if (form->IsDeleted() && run.localMaster->GetMasterCount() == 0) run.deletedAny = true;
+    if (form->IsDeleted() && run.localMaster->GetMasterCount() == 0) {
+      run.deletedAny = true;
+      run.deleted.push_back(form);
+    }
   }
   progress.SetPos(1000);
   // 5. The cells that go in whole, each through its own check-in.
@@ -618,6 +623,14 @@ bool WriteMaster(CheckInRun& run, QRNVersionControl& editor, QRNBitArrayFile* us
       progress.SetText(description);
       progress.SetPos(int32_t(double(i) / double(run.fullCells.size()) * 1000.0));
       cell->FullCheckIn(&editor, users, ids, versions);
+    }
+  }
+  // 6. The locations as they stand now.
+  for (QRNForm* location : locations) {
+    location->SaveData();
+    if (!editor.CheckInForm(location)) {
+      ReportWarning(WarningCategory::Forms, "Failed to check in form %s '%s' (%08X).", location->GetSignatureText(),
+                    location->GetFormEditorID(), location->GetFormID());
     }
   }
   // 7.
@@ -817,6 +830,8 @@ void RunCheckIn(HWND window, const Selection& selection) {
     CleanUp(run);
     return;
   }
+  // 25. The window's rows name forms that may leave the editor: it is filled again at the end.
+  if (HWND list = GetDlgItem(window, kVersionControlList)) SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
   // 19.
   SetCheckInSaveActive(true);
   const uint32_t bufferSize = EstimateBufferSize(run.list);
@@ -860,7 +875,10 @@ void RunCheckIn(HWND window, const Selection& selection) {
   progress.SetText("...");
   SetFileInUseCancelAllowed(false);
   PrintProgramFlow("...file: '%s'", run.master->GetFileName());
+  // The numbered backup puts the master back when its close fails; the
+  // check-in backup is the share's record of the master before this check-in.
   run.master->MakeBackup();
+  MakeCheckInBackup(run.master);
   // 28.
   PrintProgramFlow("...buffer extension size: %i MB", int(bufferSize / 1048576));
   QRNVersionControl editor(run.master, bufferSize);
@@ -887,6 +905,15 @@ void RunCheckIn(HWND window, const Selection& selection) {
     RestoreForms(run, failed, users, ids, versions);
   }
   if (written) RemoveFromOldMasters(run, failed);
+  // 29 (10). The deleted forms the master no longer holds leave the editor.
+  if (written && !run.deleted.empty()) {
+    PrintProgramFlow("......clearing deleted forms");
+    progress.SetTitle("Clearing deleted data...");
+    RemoveChildrenOfDeletedParents(run.deleted);
+    for (QRNForm* form : run.deleted) run.list.erase(std::remove(run.list.begin(), run.list.end(), form), run.list.end());
+    RemoveFormsFromEditor(run.deleted);
+    run.deleted.clear();
+  }
   if (usersOpened) delete users;
   if (idsOpened) delete ids;
   if (versionsOpened) delete versions;
@@ -900,7 +927,7 @@ void RunCheckIn(HWND window, const Selection& selection) {
   if (written) {
     PrintProgramFlow("...Backing up Plugin");
     if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) {
-      if (handler->GetActiveFile() != nullptr) handler->GetActiveFile()->MakeBackup();
+      if (handler->GetActiveFile() != nullptr) MakeCheckInBackup(handler->GetActiveFile());
     }
     PrintProgramFlow("...COMPLETED.");
   }
@@ -1096,6 +1123,14 @@ void OrderParentsFirst(std::vector<QRNForm*>& forms) {
   }
 }
 
+bool IsHeldByAny(QRNForm* form, const std::vector<QRNForm*>& holders) {
+  int depth = 0;
+  for (QRNForm* parent = RecordParentOf(form); parent != nullptr && depth < 4; parent = RecordParentOf(parent), ++depth) {
+    if (std::find(holders.begin(), holders.end(), parent) != holders.end()) return true;
+  }
+  return false;
+}
+
 void RemoveChildrenOfDeletedParents(std::vector<QRNForm*>& forms) {
   std::vector<QRNForm*> deleted;
   for (QRNForm* form : forms) {
@@ -1105,14 +1140,33 @@ void RemoveChildrenOfDeletedParents(std::vector<QRNForm*>& forms) {
     }
   }
   if (deleted.empty()) return;
-  const auto underDeleted = [&deleted](QRNForm* form) {
-    int depth = 0;
-    for (QRNForm* parent = RecordParentOf(form); parent != nullptr && depth < 4; parent = RecordParentOf(parent), ++depth) {
-      if (std::find(deleted.begin(), deleted.end(), parent) != deleted.end()) return true;
-    }
-    return false;
+  forms.erase(std::remove_if(forms.begin(), forms.end(), [&deleted](QRNForm* form) { return IsHeldByAny(form, deleted); }),
+              forms.end());
+}
+
+std::vector<QRNForm*> CollectLocations(const std::vector<QRNForm*>& forms, const QRNFile* master) {
+  std::vector<QRNForm*> locations;
+  const auto add = [&](QRNForm* location) {
+    if (location == nullptr || location->GetFormType() != kFormTypeLCTN || !IsInFile(location, master)) return;
+    if (std::find(locations.begin(), locations.end(), location) == locations.end()) locations.push_back(location);
   };
-  forms.erase(std::remove_if(forms.begin(), forms.end(), underDeleted), forms.end());
+  const auto zoneLocation = [](QRNForm* zone) -> QRNForm* {
+    const auto* encounter = dynamic_cast<const VLTEncounterZone*>(zone);
+    return encounter != nullptr ? static_cast<QRNForm*>(encounter->GetLocation()) : nullptr;
+  };
+  for (QRNForm* form : forms) {
+    if (form == nullptr) continue;
+    if (QRNObjectREFR* reference = form->AsReference()) {
+      add(reference->GetExtraDataList().GetLocation());
+      add(zoneLocation(reference->GetExtraDataList().GetEncounterZone()));
+      add(reference->GetCellLocation());
+      if (const QRNObjectCELL* cell = reference->GetMasterFileCell()) add(cell->GetLocation());
+    } else if (const auto* cell = dynamic_cast<const QRNObjectCELL*>(form)) {
+      add(cell->GetLocation());
+      add(zoneLocation(cell->GetEncounterZone()));
+    }
+  }
+  return locations;
 }
 
 uint8_t GetEffectiveUser(const QRNForm* form) {
@@ -1167,7 +1221,22 @@ bool RemoveMovedRecords(QRNFile* master, const std::vector<MovedRecord>& records
     }
   }
   editor.CloseFile();
-  return editor.WasLastCloseWritten();
+  if (!editor.WasLastCloseWritten()) return false;
+  // The IDs the forms leave are nobody's and free again in the master's side files.
+  bool usersOpened = false, idsOpened = false, versionsOpened = false;
+  QRNBitArrayFile* users = QRNBitArrayFile::OpenFudSideFile(master, &usersOpened);
+  QRNBitArrayFile* ids = QRNBitArrayFile::OpenFidSideFile(master, &idsOpened);
+  QRNBitArrayFile* versions = QRNBitArrayFile::OpenFvdSideFile(master, &versionsOpened);
+  for (const MovedRecord& record : records) {
+    const uint32_t index = record.formID & kIndexMask;
+    if (users != nullptr) users->SetByte(index, 0);
+    if (ids != nullptr) ids->SetBit(index, false);
+    if (versions != nullptr) versions->SetNibble(index, 0);
+  }
+  if (usersOpened) delete users;
+  if (idsOpened) delete ids;
+  if (versionsOpened) delete versions;
+  return true;
 }
 
 }  // namespace VersionControlCheckIn

@@ -70,6 +70,24 @@ void OrderParentsFirst(std::vector<QRNForm*>& forms);
 // landscapes, navmeshes, cells, topic infos, at any depth) out of the list:
 // their records leave the master with the parent's.
 void RemoveChildrenOfDeletedParents(std::vector<QRNForm*>& forms);
+// Whether one of holders is the cell, worldspace or topic form stands under
+// (at any depth).
+bool IsHeldByAny(QRNForm* form, const std::vector<QRNForm*>& holders);
+// Takes forms whose records left a master out of the running editor. The
+// loaded world, the Cell View, the render window's selection, the undo
+// history, the Object Windows and the list dialogs let go of every form
+// first and are filled again afterwards (the world reopens where it was,
+// unless what it showed is gone). Forms that use one of them drop the
+// link; a reference gives up its handle, a land or navmesh leaves its cell,
+// a cell its worldspace with its contents, any other form is destroyed.
+// Forms held by another form of the list go with it; idle forms and camera
+// paths (held by their trees) stay until the next load.
+void RemoveFormsFromEditor(const std::vector<QRNForm*>& forms);
+// The locations the forms point to and master holds, each once: of a
+// reference its own, its encounter zone's, its cell's and that of the cell
+// its master file places it in; of a cell its own and its encounter zone's.
+// They are written again with the check-in (they list what stands in them).
+std::vector<QRNForm*> CollectLocations(const std::vector<QRNForm*>& forms, const QRNFile* master);
 // Moving forms to another master: false when forms outside forms still use
 // one of them (a cell, worldspace or topic excepted); those users are
 // appended to users.
@@ -81,7 +99,8 @@ struct MovedRecord {
 };
 // Takes the records of forms moved to another master out of master (a
 // network copy or a local file) in place, with the group sizes and record
-// count; false when the master could not be opened or written.
+// count, and frees their IDs in its side files (no user, not used, version
+// 0); false when the master could not be opened or written.
 bool RemoveMovedRecords(QRNFile* master, const std::vector<MovedRecord>& records);
 // Who a form counts as checked out to in the window and the check-in: its
 // stamp's user, the current user for an altered form of the Region system.
