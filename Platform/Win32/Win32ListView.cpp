@@ -302,12 +302,26 @@ RowScroll ScrollOf(HWND window, const ListViewState& state) {
   return RowScroll{(int)state.m_items.size(), CountPerPage(window, state), state.m_top};
 }
 
-// The client area below the header, where the rows and their bar lie.
-RECT BarArea(HWND window) {
-  RECT client;
-  GetClientRect(window, &client);
-  client.top = HeaderHeight(window);
-  return client;
+// Shows the bar while the rows overflow. Columns that reached the client
+// area's right edge end there again when the bar narrows it or gives its room
+// back, so the last column stays whole beside the bar; the header follows.
+void FitBarToRows(HWND window, ListViewState& state) {
+  ShowRowScrollBarAsNeeded(window, ScrollOf(window, state), [&](int before, int after) {
+    if (!state.m_columns.empty()) {
+      const int total = TotalWidth(state);
+      int& last = state.m_columns.back().width;
+      if (after < before && total > after && total <= before)
+        last = std::max(0, last - (total - after));
+      else if (after > before && total == before)
+        last += after - before;
+    }
+    if (state.m_header) {
+      RECT client;
+      GetClientRect(window, &client);
+      SetWindowPos(state.m_header, nullptr, 0, 0, client.right, kHeaderHeight, SWP_NOMOVE | SWP_NOZORDER |
+                                                                                  SWP_NOACTIVATE);
+    }
+  });
 }
 
 // Shows the rows from top on (kept in the rows' range).
@@ -647,12 +661,14 @@ void Sort(ListViewState& state, PFNLVCOMPARE compare, LPARAM sortParam, bool byI
 
 namespace Win32Internal {
 
-LRESULT CALLBACK ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+LRESULT ListViewMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) AttachControl<ListViewState>(window);
   ListViewState* state = ControlOf<ListViewState>(window);
   if (!state) return DefWindowProcA(window, message, wParam, lParam);
-  if (int top = 0; AnswerThumbDragMessage(window, message, wParam, lParam, ScrollOf(window, *state), BarArea(window),
-                                          state->m_thumbDrag, &top)) {
+  if (int top = 0; AnswerThumbDragMessage(window, message, wParam, lParam, ScrollOf(window, *state),
+                                          RowScrollBarRect(window), state->m_thumbDrag, &top)) {
     ScrollTo(window, *state, top);
     return 0;
   }
@@ -950,7 +966,7 @@ LRESULT CALLBACK ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       if (GetFocus() != window) SetFocus(window);
       POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       int top = 0;
-      if (RowTopAfterBarPress(ScrollOf(window, *state), BarArea(window), p, &top,
+      if (RowTopAfterBarPress(ScrollOf(window, *state), RowScrollBarRect(window), p, &top,
                               message == WM_LBUTTONDOWN ? &state->m_thumbDrag : nullptr)) {
         if (message == WM_LBUTTONDOWN) ScrollTo(window, *state, top);
         if (state->m_thumbDrag.active) SetCapture(window);
@@ -1097,6 +1113,15 @@ LRESULT CALLBACK ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     default:
       return DefWindowProcA(window, message, wParam, lParam);
   }
+}
+
+}  // namespace
+
+LRESULT CALLBACK ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT answer = ListViewMessage(window, message, wParam, lParam);
+  if (MayChangeRows(message) && IsWindow(window))
+    if (ListViewState* state = ControlOf<ListViewState>(window)) FitBarToRows(window, *state);
+  return answer;
 }
 
 LRESULT CALLBACK ListViewHeaderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

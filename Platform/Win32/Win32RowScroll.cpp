@@ -4,6 +4,45 @@
 
 namespace Win32Internal {
 
+RECT RowScrollBarRect(HWND window) {
+  RECT client;
+  GetClientRect(window, &client);
+  return RECT{client.right, 0, client.right + kRowScrollBarWidth, client.bottom};
+}
+
+bool MayChangeRows(UINT message) {
+  static constexpr UINT kQueries[] = {
+      WM_NCCREATE, WM_NCDESTROY, WM_DESTROY, WM_STYLECHANGING, WM_STYLECHANGED, WM_PAINT, WM_NCHITTEST,
+      WM_MOUSEMOVE, WM_SETCURSOR, WM_GETDLGCODE, WM_GETFONT, WM_NOTIFY, kWin32PublishRowScrollMessage,
+      LVM_GETITEMA, LVM_GETITEMRECT, LVM_GETSUBITEMRECT, LVM_GETNEXTITEM, LVM_GETITEMSTATE, LVM_GETITEMTEXTA,
+      LVM_GETITEMCOUNT, LVM_GETTOPINDEX, LVM_GETCOUNTPERPAGE, LVM_GETCOLUMNA, LVM_GETCOLUMNWIDTH,
+      LVM_GETEXTENDEDLISTVIEWSTYLE, LVM_GETIMAGELIST, LVM_GETBKCOLOR, LVM_GETTEXTCOLOR, LVM_GETSELECTEDCOUNT,
+      LVM_HITTEST, LVM_SUBITEMHITTEST, LVM_GETITEMPOSITION, LVM_GETSTRINGWIDTHA, LVM_GETSELECTIONMARK,
+      TVM_GETNEXTITEM, TVM_GETITEMA, TVM_GETITEMRECT, TVM_GETCOUNT, TVM_GETITEMSTATE, TVM_GETVISIBLECOUNT,
+      TVM_HITTEST, TVM_GETIMAGELIST, TVM_GETBKCOLOR, TVM_GETTEXTCOLOR, TVM_GETINDENT, TVM_GETITEMHEIGHT};
+  return std::find(std::begin(kQueries), std::end(kQueries), message) == std::end(kQueries);
+}
+
+int SetRowScrollBarShown(HWND window, bool shown) {
+  // The style change sends messages to the control itself, which must not change it again meanwhile.
+  static thread_local bool changing = false;
+  const LONG style = GetWindowLongA(window, GWL_STYLE);
+  if (changing || ((style & WS_VSCROLL) != 0) == shown) return -1;
+  RECT client;
+  GetClientRect(window, &client);
+  changing = true;
+  SetWindowLongA(window, GWL_STYLE, shown ? (style | WS_VSCROLL) : (style & ~WS_VSCROLL));
+  changing = false;
+  return (int)client.right;
+}
+
+void SendClientSize(HWND window) {
+  RECT client;
+  GetClientRect(window, &client);
+  SendMessageA(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+  InvalidateRect(window, nullptr, TRUE);
+}
+
 bool HasRowScrollBar(const RowScroll& scroll) { return scroll.perPage > 0 && scroll.rows > scroll.perPage; }
 
 int ClampRowTop(const RowScroll& scroll, int top) {
@@ -41,27 +80,25 @@ struct BarGeometry {
   int range = 1;     // the first rows the thumb runs over
 };
 
-BarGeometry GeometryOf(const RowScroll& scroll, const RECT& client) {
+BarGeometry GeometryOf(const RowScroll& scroll, const RECT& area) {
   BarGeometry bar;
-  bar.arrow = std::min(kRowScrollBarWidth, (int)(client.bottom - client.top) / 2);
-  bar.track = std::max(0, (int)(client.bottom - client.top) - 2 * bar.arrow);
+  bar.arrow = std::min(kRowScrollBarWidth, (int)(area.bottom - area.top) / 2);
+  bar.track = std::max(0, (int)(area.bottom - area.top) - 2 * bar.arrow);
   bar.thumb = std::clamp(bar.track * scroll.perPage / std::max(1, scroll.rows), std::min(8, bar.track), bar.track);
   bar.range = std::max(1, scroll.rows - scroll.perPage);
-  bar.thumbTop = client.top + bar.arrow + (bar.track - bar.thumb) * ClampRowTop(scroll, scroll.top) / bar.range;
+  bar.thumbTop = area.top + bar.arrow + (bar.track - bar.thumb) * ClampRowTop(scroll, scroll.top) / bar.range;
   return bar;
 }
 
 }  // namespace
 
-bool RowTopAfterBarPress(const RowScroll& scroll, const RECT& client, POINT p, int* top, RowThumbDrag* drag) {
-  if (!HasRowScrollBar(scroll) || p.x < client.right - kRowScrollBarWidth || p.x >= client.right || p.y < client.top ||
-      p.y >= client.bottom)
-    return false;
-  const BarGeometry bar = GeometryOf(scroll, client);
+bool RowTopAfterBarPress(const RowScroll& scroll, const RECT& area, POINT p, int* top, RowThumbDrag* drag) {
+  if (!HasRowScrollBar(scroll) || !PtInRect(&area, p)) return false;
+  const BarGeometry bar = GeometryOf(scroll, area);
   WPARAM code = SB_ENDSCROLL;
-  if (p.y < client.top + bar.arrow)
+  if (p.y < area.top + bar.arrow)
     code = SB_LINEUP;
-  else if (p.y >= client.bottom - bar.arrow)
+  else if (p.y >= area.bottom - bar.arrow)
     code = SB_LINEDOWN;
   else if (p.y < bar.thumbTop)
     code = SB_PAGEUP;
@@ -73,8 +110,8 @@ bool RowTopAfterBarPress(const RowScroll& scroll, const RECT& client, POINT p, i
   return true;
 }
 
-int RowTopAfterThumbDrag(const RowScroll& scroll, const RECT& client, const RowThumbDrag& drag, int y) {
-  const BarGeometry bar = GeometryOf(scroll, client);
+int RowTopAfterThumbDrag(const RowScroll& scroll, const RECT& area, const RowThumbDrag& drag, int y) {
+  const BarGeometry bar = GeometryOf(scroll, area);
   const int run = bar.track - bar.thumb;
   if (run <= 0) return drag.grabTop;
   // The thumb's travel in rows, rounded to the nearest row.
@@ -84,11 +121,11 @@ int RowTopAfterThumbDrag(const RowScroll& scroll, const RECT& client, const RowT
 }
 
 bool AnswerThumbDragMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const RowScroll& scroll,
-                            const RECT& client, RowThumbDrag& drag, int* top) {
+                            const RECT& area, RowThumbDrag& drag, int* top) {
   *top = scroll.top;
   if (!drag.active) return false;
   if (message == WM_MOUSEMOVE && (wParam & MK_LBUTTON)) {
-    *top = RowTopAfterThumbDrag(scroll, client, drag, GET_Y_LPARAM(lParam));
+    *top = RowTopAfterThumbDrag(scroll, area, drag, GET_Y_LPARAM(lParam));
     return true;
   }
   if (message == WM_MOUSEMOVE || message == WM_LBUTTONUP || message == WM_CAPTURECHANGED) {

@@ -372,12 +372,6 @@ Node* NextItem(HWND window, TreeViewState& state, UINT flag, Node* node) {
   }
 }
 
-RECT ClientRectOf(HWND window) {
-  RECT client;
-  GetClientRect(window, &client);
-  return client;
-}
-
 RowScroll ScrollOf(HWND window, TreeViewState& state) {
   RECT client;
   GetClientRect(window, &client);
@@ -504,12 +498,14 @@ void Paint(HWND window, TreeViewState& state) {
 
 namespace Win32Internal {
 
-LRESULT CALLBACK TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+LRESULT TreeViewMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) AttachControl<TreeViewState>(window);
   TreeViewState* state = ControlOf<TreeViewState>(window);
   if (!state) return DefWindowProcA(window, message, wParam, lParam);
   if (int top = 0; AnswerThumbDragMessage(window, message, wParam, lParam, ScrollOf(window, *state),
-                                          ClientRectOf(window), state->m_thumbDrag, &top)) {
+                                          RowScrollBarRect(window), state->m_thumbDrag, &top)) {
     ScrollTo(window, *state, top);
     return 0;
   }
@@ -729,7 +725,7 @@ LRESULT CALLBACK TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       if (GetFocus() != window) SetFocus(window);
       POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       int top = 0;
-      if (RowTopAfterBarPress(ScrollOf(window, *state), ClientRectOf(window), p, &top,
+      if (RowTopAfterBarPress(ScrollOf(window, *state), RowScrollBarRect(window), p, &top,
                               message == WM_LBUTTONDOWN ? &state->m_thumbDrag : nullptr)) {
         if (message == WM_LBUTTONDOWN) ScrollTo(window, *state, top);
         if (state->m_thumbDrag.active) SetCapture(window);
@@ -852,6 +848,16 @@ LRESULT CALLBACK TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     default:
       return DefWindowProcA(window, message, wParam, lParam);
   }
+}
+
+}  // namespace
+
+LRESULT CALLBACK TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT answer = TreeViewMessage(window, message, wParam, lParam);
+  if (MayChangeRows(message) && IsWindow(window))
+    if (TreeViewState* state = ControlOf<TreeViewState>(window))
+      ShowRowScrollBarAsNeeded(window, ScrollOf(window, *state), [](int, int) {});
+  return answer;
 }
 
 }  // namespace Win32Internal

@@ -96,10 +96,10 @@ std::string ShowLODProbeScript(const std::filesystem::path& root, const std::vec
   const std::string frames = "key|" + view + "|0|16\nsleep|500\nkey|" + view + "|0|16\nsleep|500\nkey|" + view +
                              "|0|16\nsleep|800\n";
   std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadMasterScript() +
-                       "wait|单元视野\n"
+                       TopViewBeforeOpeningScript() + "wait|单元视野\n"
                        "choose|单元视野|2083|SampleWRLD\n"
                        "notify|单元视野|1155|-3|0\n"
-                       "wait|" + view + "\n"
+                       "wait|" + view + "\n" + FreeViewAgainScript(view) +
                        "sleep|800\n" + frames + PixelProbesStep(view, points, root / "before") +
                        "command|" + main + "|40136\n"
                        "wait|偏好\n";

@@ -63,10 +63,10 @@ TEST(GrassProgram, TheSampleExteriorShowsItsGrassUntilTheGrassCommandTakesItAway
     const std::string& main = kMainWindowCaption;
     const std::string view = std::string(SampleData::kSampleExteriorCellEditorID) + " [";
     const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadMasterScript() +
-                               "wait|单元视野\n"
+                               TopViewBeforeOpeningScript() + "wait|单元视野\n"
                                "choose|单元视野|2083|SampleWRLD\n"
                                "notify|单元视野|1155|-3|0\n"
-                               "wait|" + view + "\n"
+                               "wait|" + view + "\n" + FreeViewAgainScript(view) +
                                "sleep|800\n" +
                                PixelProbesStep(view, GrassProbePoints(), root / "shown") +
                                "command|" + main + "|40963\n"

@@ -192,7 +192,7 @@ TEST(ObjectModelsProgram, AStaticGivenANewModelWhileItsReferenceIsShownSavesTheN
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareStaticsFolder(root));
-  const std::filesystem::path newModel = root / "Data" / "Meshes" / "Sample" / "SampleTree.nif";
+  const std::filesystem::path newModel = root / "Data" / "Meshes" / "Trees" / "Sample" / "SampleTree.nif";
   // The bounds the new model gives, as the editor computes them.
   NiStream stream;
   ASSERT_TRUE(stream.LoadFromFile(newModel.string().c_str()));

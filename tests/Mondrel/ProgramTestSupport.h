@@ -292,6 +292,16 @@ inline std::string FileDetailsKeysScript(const std::filesystem::path& boxes,
 // A whole script: the master loaded, the sample cell opened from the Cell
 // View and drawn, the points of its render window read into
 // prefix_<x>_<y>.txt (PixelProbesStep), the editor closed.
+// Script lines for the render window before an exterior opens: C three times
+// turns the free camera's view setting to the top view (front, left, top),
+// so the exterior opens seen from straight above its centre.
+inline std::string TopViewBeforeOpeningScript() {
+  return "wait|窗口渲染\nkey|窗口渲染|0|67\nkey|窗口渲染|0|67\nkey|窗口渲染|0|67\nsleep|300\n";
+}
+// And once it is open (title: its render window's): C once more gives the
+// free camera's view setting back, nothing selected, the camera staying put.
+inline std::string FreeViewAgainScript(const std::string& title) { return "key|" + title + "|0|67\nsleep|200\n"; }
+
 // Script lines that open the sample cell from the Cell View of loaded data,
 // waiting until its render window has drawn.
 inline std::string SampleCellFromCellViewScript() {

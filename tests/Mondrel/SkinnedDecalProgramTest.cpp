@@ -63,10 +63,10 @@ TEST(SkinnedDecalProgram, TheTreesDecalLiesOnItsSwayingTrunkAndTheDecalsBoxHides
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
   const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadMasterScript() +
-                             "wait|单元视野\n"
+                             TopViewBeforeOpeningScript() + "wait|单元视野\n"
                              "choose|单元视野|2083|SampleWRLD\n"
                              "notify|单元视野|1155|-3|0\n"
-                             "wait|" + kExteriorView + "\n"
+                             "wait|" + kExteriorView + "\n" + FreeViewAgainScript(kExteriorView) +
                              "sleep|1500\n"
                              "command|" + kMainWindowCaption + "|40426\n"
                              "sleep|5000\n"

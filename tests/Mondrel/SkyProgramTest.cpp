@@ -102,10 +102,10 @@ TEST(SkyProgram, TheSampleExteriorShowsItsWeathersSkyAndWaterFogTheToggleTurnsIt
   const std::string view = std::string(SampleData::kSampleExteriorCellEditorID) + " [";
   const std::string weather = kFormFactoryDescriptions[kFormTypeWTHR].displayName;
   const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadMasterScript() +
-                             "wait|单元视野\n"
+                             TopViewBeforeOpeningScript() + "wait|单元视野\n"
                              "choose|单元视野|2083|SampleWRLD\n"
                              "notify|单元视野|1155|-3|0\n"
-                             "wait|" + view + "\n"
+                             "wait|" + view + "\n" + FreeViewAgainScript(view) +
                              "sleep|800\n" +
                              TiltCameraUp(view) +
                              "command|" + view + "|293\n"
@@ -299,10 +299,10 @@ TEST(SkyProgram, TheNightShowsStarsAndPellunAndTheSkyStaticTakesTheWeathersSkySt
   const std::string& main = kMainWindowCaption;
   const std::string view = std::string(SampleData::kSampleExteriorCellEditorID) + " [";
   const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadMasterScript() +
-                             "wait|单元视野\n"
+                             TopViewBeforeOpeningScript() + "wait|单元视野\n"
                              "choose|单元视野|2083|SampleWRLD\n"
                              "notify|单元视野|1155|-3|0\n"
-                             "wait|" + view + "\n"
+                             "wait|" + view + "\n" + FreeViewAgainScript(view) +
                              "sleep|800\n" +
                              TiltCameraUp(view) +
                              "command|" + view + "|293\n"
@@ -365,10 +365,10 @@ TEST(SkyProgram, TheAfternoonSunIsADiscInTheWestWithTheSkyRoundItAndNotAtNoon) {
   const std::string& main = kMainWindowCaption;
   const std::string view = std::string(SampleData::kSampleExteriorCellEditorID) + " [";
   const std::string script = LoadMasterScript() +
-                             "wait|单元视野\n"
+                             TopViewBeforeOpeningScript() + "wait|单元视野\n"
                              "choose|单元视野|2083|SampleWRLD\n"
                              "notify|单元视野|1155|-3|0\n"
-                             "wait|" + view + "\n"
+                             "wait|" + view + "\n" + FreeViewAgainScript(view) +
                              "sleep|800\n" +
                              TiltCameraUp(view) + TurnCameraWest(view) + TiltCameraUpFrom(view, 200) +
                              "command|" + view + "|293\n"

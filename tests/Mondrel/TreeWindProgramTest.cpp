@@ -94,10 +94,10 @@ TreeRun RunTree(const char* name, bool calm, bool skinned, bool pick) {
   if (!skinned) std::ofstream(root / "VardelEditor.ini", std::ios::app) << "[Trees]\r\nbRenderSkinnedTrees=0\r\n";
   const std::string x = std::to_string(kTreeX), y = std::to_string(kTreeY);
   std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadMasterScript() +
-                       "wait|单元视野\n"
+                       TopViewBeforeOpeningScript() + "wait|单元视野\n"
                        "choose|单元视野|2083|SampleWRLD\n"
                        "notify|单元视野|1155|-3|0\n"
-                       "wait|" + kTreeView + "\n"
+                       "wait|" + kTreeView + "\n" + FreeViewAgainScript(kTreeView) +
                        "sleep|1500\n"
                        "command|" + kMainWindowCaption + "|40426\n"
                        "sleep|5000\n"

@@ -641,7 +641,8 @@ TEST_F(ControlTest, TheBarsThumbDragsTheRowsWithTheMouseAndLetsGoOnTheRelease) {
     const int last = 20 - (isTree ? 6 : 5);
     RECT client;
     GetClientRect(control, &client);
-    const int barX = client.right - 8, grab = (isTree ? 0 : 24) + 16 + 3;  // just below the up arrow: the thumb
+    // The bar lies right of the client area, from its top (beside a list's header) down.
+    const int barX = client.right + 8, grab = Win32Internal::kRowScrollBarWidth + 3;  // just below the up arrow: the thumb
     const auto move = [&](int y, WPARAM buttons = MK_LBUTTON) {
       SendMessageA(control, WM_MOUSEMOVE, buttons, MAKELPARAM(barX, y));
       return TopRow(control, isTree);
@@ -681,7 +682,7 @@ TEST_F(ControlTest, RowsThatOverflowTheViewScrollByTheWheelTheScrollMessageAndTh
     const int perPage = isTree ? 6 : 5, last = 20 - perPage;
     RECT client;
     GetClientRect(control, &client);
-    const int barX = client.right - 8, barTop = isTree ? 0 : 24;
+    const int barX = client.right + 8, barTop = 0;
     const auto wheel = [&](int delta) { SendMessageA(control, WM_MOUSEWHEEL, (WPARAM)(uint32_t)(delta << 16), 0); };
     const auto press = [&](int x, int y) {
       SendMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
@@ -725,7 +726,7 @@ TEST_F(ControlTest, RowsThatOverflowTheViewScrollByTheWheelTheScrollMessageAndTh
     EXPECT_EQ(info.nPos, perPage);
     // A press left of the bar selects the row there.
     g_notes.clear();
-    press(20, barTop + 4);
+    press(20, (isTree ? 0 : 24) + 4);  // the first row shown, below a list's header
     if (isTree) {
       HTREEITEM caret = (HTREEITEM)SendMessageA(control, TVM_GETNEXTITEM, TVGN_CARET, 0);
       EXPECT_EQ(NodeText(control, caret), "row " + std::to_string(perPage));

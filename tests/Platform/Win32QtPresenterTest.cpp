@@ -8,6 +8,7 @@
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonDialogs.h"
 #include "Platform/Win32/Win32WindowObserver.h"
+#include "Platform/Win32/Win32RowScroll.h"
 
 #include <gtest/gtest.h>
 
@@ -537,6 +538,89 @@ TEST_F(Win32QtPresenterTest, AListAndATreeWhoseRowsOverflowShowAScrollBarThatFol
     ASSERT_TRUE(g_presenter->Grab(control, &scrolled));
     EXPECT_NE(strip(scrolled), bar);  // the thumb moved
   }
+}
+
+// A list whose two columns fill its width, the second right-aligned: with
+// forty rows the bar comes beside the rows, not over them. The client area
+// gives the bar its room, the columns end at its new edge, and the last
+// column's text is drawn whole just left of the bar (a row without that text
+// shows plain background there); hit tests and a click agree with the picture.
+TEST_F(Win32QtPresenterTest, AListsScrollBarLiesBesideTheRowsAndTheirLastColumn) {
+  HWND control = GetDlgItem(m_dialog, kListView);
+  RECT window{}, fitting{};
+  GetWindowRect(control, &window);
+  GetClientRect(control, &fitting);
+  const int border = ((window.right - window.left) - fitting.right) / 2;
+  LVCOLUMNA first{};
+  first.mask = LVCF_WIDTH;
+  first.cx = fitting.right - 60;
+  SendMessageA(control, LVM_SETCOLUMNA, 0, (LPARAM)&first);
+  LVCOLUMNA last{};
+  last.mask = LVCF_WIDTH | LVCF_FMT;
+  last.cx = 60;
+  last.fmt = LVCFMT_RIGHT;
+  SendMessageA(control, LVM_SETCOLUMNA, 1, (LPARAM)&last);
+  SendMessageA(control, LVM_DELETEALLITEMS, 0, 0);
+  for (int i = 0; i < 40; ++i) {
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = i;
+    item.pszText = (LPSTR) "row";
+    SendMessageA(control, LVM_INSERTITEMA, 0, (LPARAM)&item);
+    LVITEMA sub{};
+    sub.iSubItem = 1;
+    sub.pszText = (LPSTR)(i % 2 == 0 ? "WWWW" : "");
+    SendMessageA(control, LVM_SETITEMTEXTA, (WPARAM)i, (LPARAM)&sub);
+  }
+  Pump();
+  RECT client{};
+  GetClientRect(control, &client);
+  ASSERT_EQ(client.right, fitting.right - Win32Internal::kRowScrollBarWidth);
+  EXPECT_EQ(client.bottom, fitting.bottom);
+  EXPECT_EQ(SendMessageA(control, LVM_GETCOLUMNWIDTH, 0, 0) + SendMessageA(control, LVM_GETCOLUMNWIDTH, 1, 0),
+            client.right);
+  Win32QtImage image;
+  ASSERT_TRUE(g_presenter->Grab(control, &image));
+  const auto pixel = [&](int x, int y) { return image.pixels[(size_t)((border + y) * image.width + border + x)]; };
+  const std::uint32_t background = pixel(client.right - 60 - 4, client.bottom - 2);
+  // Pixels of one row's strip (client x0 to x1) that are not the background.
+  const auto marked = [&](int row, int x0, int x1) {
+    RECT bounds{};
+    bounds.left = LVIR_BOUNDS;
+    SendMessageA(control, LVM_GETITEMRECT, (WPARAM)row, (LPARAM)&bounds);
+    int count = 0;
+    for (int y = bounds.top + 1; y < bounds.bottom - 1; ++y)
+      for (int x = x0; x < x1; ++x) count += pixel(x, y) != background;
+    return count;
+  };
+  for (const int row : {0, 2, 4}) {
+    SCOPED_TRACE(row);
+    // Left of the grid line at the last column's right edge.
+    EXPECT_GT(marked(row, client.right - 16, client.right - 1), 10);  // the text's right end
+    EXPECT_EQ(marked(row + 1, client.right - 16, client.right - 1), 0);  // an empty cell
+    EXPECT_GT(marked(row + 1, client.right, client.right + Win32Internal::kRowScrollBarWidth), 0);  // the bar
+  }
+  // Hit tests: the last column reaches the bar, which is no row's.
+  RECT second{};
+  second.left = LVIR_BOUNDS;
+  SendMessageA(control, LVM_GETITEMRECT, 2, (LPARAM)&second);
+  LVHITTESTINFO hit{};
+  hit.pt = POINT{client.right - 2, (second.top + second.bottom) / 2};
+  EXPECT_EQ(SendMessageA(control, LVM_SUBITEMHITTEST, 0, (LPARAM)&hit), 2);
+  EXPECT_EQ(hit.iSubItem, 1);
+  hit = LVHITTESTINFO{};
+  hit.pt = POINT{client.right + 8, (second.top + second.bottom) / 2};
+  EXPECT_EQ(SendMessageA(control, LVM_HITTEST, 0, (LPARAM)&hit), -1);
+  // A person's click on the bar's down arrow scrolls a row and selects nothing.
+  ASSERT_TRUE(g_presenter->Click(control, POINT{client.right + 8, client.bottom - 4}));
+  Pump();
+  EXPECT_EQ(SendMessageA(control, LVM_GETTOPINDEX, 0, 0), 1);
+  EXPECT_EQ(SendMessageA(control, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), -1);
+  // Back to three rows: the bar goes, the client area and the last column take its room again.
+  while (SendMessageA(control, LVM_GETITEMCOUNT, 0, 0) > 3) SendMessageA(control, LVM_DELETEITEM, 0, 0);
+  GetClientRect(control, &client);
+  EXPECT_EQ(client.right, fitting.right);
+  EXPECT_EQ(SendMessageA(control, LVM_GETCOLUMNWIDTH, 1, 0), 60);
 }
 
 TEST_F(Win32QtPresenterTest, TypedKeysReachTheFocusedEdit) {

@@ -2,6 +2,7 @@
 // data file reader, with the plugin's overrides, deletion and new forms.
 
 #include "tools/SampleData/SampleDataBuilder.h"
+#include "tools/SampleData/SampleTree.h"
 
 #include <gtest/gtest.h>
 
@@ -529,6 +530,63 @@ TEST(SampleDataBuilder, TheLooseCrateModelHasAFadeNodeRootAndANormalMap) {
     found = found || relative == wanted;
   }
   EXPECT_TRUE(found) << normal;
+}
+
+// The models a designer may pick for a static are those of the sample's own
+// folder (Meshes/Sample): each but the distant LOD meshes has a fade node at
+// its root and a normal map for every lit shape. The models made for other
+// kinds of form (an actor's head and skeleton, armour, a weapon, a tree) lie
+// in folders named for them.
+TEST(SampleDataBuilder, TheSampleFoldersModelsWorkAsStaticsAndTheOthersLieInFoldersOfTheirKind) {
+  TemporaryWorkingFolder folder;
+  ReportCapture reports;
+  DefaultObjectsScope defaultObjects;
+  ASSERT_TRUE(SampleData::BuildSampleDataFolder("Data").m_ok);
+  QXShaderManager::RegisterClasses();
+  phxWorld::InitPhysics();
+  const std::filesystem::path sample = folder.GetPath() / "Data" / "Meshes" / "Sample";
+  // The lit shapes under node without a normal map, by name.
+  std::function<void(NiAVObject*, std::vector<std::string>&)> unmapped = [&](NiAVObject* object,
+                                                                             std::vector<std::string>& names) {
+    if (object == nullptr) return;
+    if (NiGeometry* shape = object->IsGeometry()) {
+      auto* property = NiDynamicCast<QXLightingShaderProperty>(shape->GetShaderProperty());
+      const QXShaderTextureSet* set = property != nullptr && property->GetLightingMaterial() != nullptr
+                                          ? property->GetLightingMaterial()->GetTextureSet()
+                                          : nullptr;
+      if (property != nullptr && (set == nullptr || set->GetTexturePath(1) == nullptr || !*set->GetTexturePath(1)))
+        names.emplace_back(shape->GetName().c_str());
+      return;
+    }
+    if (auto* node = NiDynamicCast<NiNode>(object))
+      for (uint32_t i = 0; i < node->GetArrayCount(); ++i) unmapped(node->GetAt(i), names);
+  };
+  size_t models = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(sample)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() != ".nif" || name.ends_with("LOD.nif")) continue;
+    SCOPED_TRACE(name);
+    ++models;
+    const std::string bytes = folder.Read(std::filesystem::relative(entry.path(), folder.GetPath()).generic_string());
+    NiStream stream;
+    ASSERT_TRUE(stream.LoadFromBuffer(bytes.data(), uint32_t(bytes.size()))) << stream.GetLastErrorMessage();
+    auto* root = NiDynamicCast<QXFadeNode>(stream.GetObjectAt(0));
+    EXPECT_NE(root, nullptr);
+    std::vector<std::string> names;
+    unmapped(root, names);
+    EXPECT_TRUE(names.empty()) << names.front();
+  }
+  EXPECT_GE(models, 8u);
+  const std::pair<const char*, const char*> others[] = {
+      {SampleData::kSampleHeadModel, "Actors"},         {SampleData::kSampleSkeletonModel, "Actors"},
+      {SampleData::kSampleArmourModel, "Armor"},        {SampleData::kSampleHeavyArmourModel, "Armor"},
+      {SampleData::kSampleSwordModel, "Weapons"},       {SampleData::kSampleTreeModel, "Trees"}};
+  for (const auto& [model, kind] : others) {
+    std::string relative = model;
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    EXPECT_EQ(relative.substr(0, relative.find('/')), kind) << model;
+    EXPECT_TRUE(folder.Exists("Data/Meshes/" + relative)) << model;
+  }
 }
 
 TEST(SampleDataBuilder, TheSampleRagdollSkeletonLoadsAsAPoweredRagdoll) {

@@ -191,7 +191,7 @@ TEST_F(SkinnedDrawPictureTest, TheSampleTreeDrawsItsSkinnedTrunkAndBranchesWithT
   // The tree as the editor loads it, and the clone a reference draws (the loaded model stays where it is).
   QXStream::RegisterBlockTypes();
   QXStream stream;
-  const std::filesystem::path model = m_folder.GetPath() / "data" / "Meshes" / "Sample" / "SampleTree.nif";
+  const std::filesystem::path model = m_folder.GetPath() / "data" / "Meshes" / "Trees" / "Sample" / "SampleTree.nif";
   ASSERT_TRUE(stream.LoadFromFile(model.string().c_str())) << stream.GetLastErrorMessage();
   auto* loaded = stream.GetObjectCount() > 0 ? NiDynamicCast<QXTreeNode>(stream.GetObjectAt(0)) : nullptr;
   ASSERT_NE(loaded, nullptr);

@@ -1856,6 +1856,13 @@ std::string BarrelLODModel() {
   return StreamModelBytes(root);
 }
 
+// A model path relative to "Meshes\" as a file of the Data folder ("Meshes/...").
+std::string MeshFilePath(const char* relative) {
+  std::string path = std::string("Meshes/") + relative;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
 bool WriteLooseFile(const std::string& folder, const char* relative, const std::string& contents, Result& result) {
   const std::filesystem::path path = std::filesystem::path(folder) / relative;
   std::error_code ignored;
@@ -1897,11 +1904,6 @@ bool WriteSampleFace(const std::string& folder, const char* raceName, Result& re
   races.diffMorphs = {widen(raceName, 4.0f)};
   FaceGenFileWriter::TriFile chargen = mesh;
   chargen.diffMorphs = {widen("NoseLong", 1.0f)};
-  const auto meshPath = [](const char* relative) {
-    std::string path = std::string("Meshes/") + relative;
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
-  };
   const auto asText = [](const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); };
   std::string mask = "DDS ";
   mask.resize(128, '\0');
@@ -1913,7 +1915,7 @@ bool WriteSampleFace(const std::string& folder, const char* raceName, Result& re
   // light under the skin), its detail map (the neutral 64 grey) and its tint
   // map (the neutral 128 grey, the FaceGen head's own tint goes over it), as a face
   // part's model does; without them the renderer warns when the head is drawn.
-  return WriteLooseFile(folder, meshPath(kSampleHeadModel).c_str(),
+  return WriteLooseFile(folder, MeshFilePath(kSampleHeadModel).c_str(),
                         HeadModel("SampleHeadShape", "textures\\sample\\face.dds", true,
                                   "textures\\sample\\face_sk.dds", "textures\\sample\\face_detail.dds",
                                   "textures\\sample\\face_tint.dds"),
@@ -1922,9 +1924,9 @@ bool WriteSampleFace(const std::string& folder, const char* raceName, Result& re
          WriteLooseFile(folder, "Textures/Sample/Face_sk.dds", MippedTexture(0xFF000000u, 0xFF000000u), result) &&
          WriteLooseFile(folder, "Textures/Sample/Face_detail.dds", MippedTexture(0x40404040u, 0x40404040u), result) &&
          WriteLooseFile(folder, "Textures/Sample/Face_tint.dds", MippedTexture(0x80808080u, 0x80808080u), result) &&
-         WriteLooseFile(folder, meshPath(kSampleHeadTri).c_str(), asText(FaceGenFileWriter::WriteTri(morphs)), result) &&
-         WriteLooseFile(folder, meshPath(kSampleHeadRaceTri).c_str(), asText(FaceGenFileWriter::WriteTri(races)), result) &&
-         WriteLooseFile(folder, meshPath(kSampleHeadChargenTri).c_str(), asText(FaceGenFileWriter::WriteTri(chargen)),
+         WriteLooseFile(folder, MeshFilePath(kSampleHeadTri).c_str(), asText(FaceGenFileWriter::WriteTri(morphs)), result) &&
+         WriteLooseFile(folder, MeshFilePath(kSampleHeadRaceTri).c_str(), asText(FaceGenFileWriter::WriteTri(races)), result) &&
+         WriteLooseFile(folder, MeshFilePath(kSampleHeadChargenTri).c_str(), asText(FaceGenFileWriter::WriteTri(chargen)),
                         result) &&
          WriteLooseFile(folder, maskPath.c_str(), mask, result);
 }
@@ -1934,11 +1936,6 @@ bool WriteSampleFace(const std::string& folder, const char* raceName, Result& re
 // NPC's origin along y), so the cell view, looking down, shows both; and the
 // sample sword, a slate blade hanging at the skeleton's "WeaponSword".
 bool WriteSampleBody(const std::string& folder, Result& result) {
-  const auto meshPath = [](const char* relative) {
-    std::string path = std::string("Meshes/") + relative;
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
-  };
   // Each model names its parent node on the skeleton.
   const auto parentNode = [](NiNode* model, const char* parent) {
     auto* extra = new NiStringExtraData(NiFixedString("Prn"));
@@ -1990,10 +1987,10 @@ bool WriteSampleBody(const std::string& folder, Result& result) {
   const std::string heavyBytes = armour(kSampleArmourHalfWidth[1]);
   const std::string swordBytes = StreamModelBytes(sword);
   return !skeletonBytes.empty() && !lightBytes.empty() && !heavyBytes.empty() && !swordBytes.empty() &&
-         WriteLooseFile(folder, meshPath(kSampleSkeletonModel).c_str(), skeletonBytes, result) &&
-         WriteLooseFile(folder, meshPath(kSampleArmourModel).c_str(), lightBytes, result) &&
-         WriteLooseFile(folder, meshPath(kSampleHeavyArmourModel).c_str(), heavyBytes, result) &&
-         WriteLooseFile(folder, meshPath(kSampleSwordModel).c_str(), swordBytes, result) &&
+         WriteLooseFile(folder, MeshFilePath(kSampleSkeletonModel).c_str(), skeletonBytes, result) &&
+         WriteLooseFile(folder, MeshFilePath(kSampleArmourModel).c_str(), lightBytes, result) &&
+         WriteLooseFile(folder, MeshFilePath(kSampleHeavyArmourModel).c_str(), heavyBytes, result) &&
+         WriteLooseFile(folder, MeshFilePath(kSampleSwordModel).c_str(), swordBytes, result) &&
          WriteLooseFile(folder, "Textures/Sample/Armour.dds", MippedTexture(kSampleArmourTexel, kSampleArmourTexel),
                         result);
 }
@@ -3555,7 +3552,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
       return result;
     }
   }
-  if (!WriteLooseFile(folder, "Meshes/Sample/SampleTree.nif", SampleTreeModel(), result) ||
+  if (!WriteLooseFile(folder, MeshFilePath(kSampleTreeModel).c_str(), SampleTreeModel(), result) ||
       !WriteLooseFile(folder, "Textures/Sample/TreeSkinned.dds",
                       MippedTexture(kSampleTreeSkinnedTexel, kSampleTreeSkinnedTexel), result) ||
       !WriteLooseFile(folder, "Textures/Sample/TreePlain.dds", MippedTexture(kSampleTreePlainTexel, kSampleTreePlainTexel),
@@ -3695,9 +3692,8 @@ Result BuildSampleDataFolder(const std::string& folderArgument, const std::strin
   // The posed ragdoll's model.
   {
     const std::string bytes = StreamModelBytes(SamplePosedRagdollModel());
-    std::string path = std::string("Meshes/") + kSamplePosedRagdollModel;
-    std::replace(path.begin(), path.end(), '\\', '/');
-    if (bytes.empty() || !WriteLooseFile(folder, path.c_str(), bytes, result)) return result;
+    if (bytes.empty() || !WriteLooseFile(folder, MeshFilePath(kSamplePosedRagdollModel).c_str(), bytes, result))
+      return result;
   }
   if (!WriteLooseFile(folder, kSampleDecalTexture, QuadrantAtlasTexture(kSampleDecalQuadrantTexels), result)) {
     return result;

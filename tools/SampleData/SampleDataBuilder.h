@@ -62,16 +62,18 @@ constexpr const char* kArchiveName = "Vardel.qxa";
 constexpr const char* kLooseModel = "Meshes/Sample/Crate.nif";
 // The models of the sample static (a barrel) and the sample door, loose
 // files relative to "Meshes\"; the door's texels are all of one colour (ARGB).
+// The models made for other form types than statics (actors' heads and
+// skeletons, armour, weapons, trees) lie in folders named for them.
 constexpr const char* kSampleBarrelModel = "Sample\\Barrel.nif";
 constexpr const char* kSampleDoorModel = "Sample\\Door.nif";
 constexpr uint32_t kSampleDoorTexel = 0xFF3060C0u;
 // The sample NPC's face: its head part's model and TRI files (relative to
 // "Meshes\"), the face's pale texel (ARGB), and the race's tint mask
 // (relative to "Textures\"), painted magenta over the whole face.
-constexpr const char* kSampleHeadModel = "Sample\\SampleHead.nif";
-constexpr const char* kSampleHeadTri = "Sample\\SampleHead.tri";
-constexpr const char* kSampleHeadRaceTri = "Sample\\SampleHeadRaces.tri";
-constexpr const char* kSampleHeadChargenTri = "Sample\\SampleHeadChargen.tri";
+constexpr const char* kSampleHeadModel = "Actors\\Sample\\SampleHead.nif";
+constexpr const char* kSampleHeadTri = "Actors\\Sample\\SampleHead.tri";
+constexpr const char* kSampleHeadRaceTri = "Actors\\Sample\\SampleHeadRaces.tri";
+constexpr const char* kSampleHeadChargenTri = "Actors\\Sample\\SampleHeadChargen.tri";
 constexpr const char* kSampleTintMask = "Sample\\FaceTint.dds";
 constexpr uint32_t kSampleFaceTexel = 0xFFF0C0C0u;
 constexpr uint32_t kSampleTintColor = 0x00FF00FFu;  // bytes R, G, B from the lowest
@@ -80,14 +82,14 @@ constexpr uint32_t kSampleTintColor = 0x00FF00FFu;  // bytes R, G, B from the lo
 // sample NPC's outfit is the sample armour, whose addon's model is a cyan
 // block in front of the head, weight-morphed: the light block (the addon's
 // model, "_0") and the heavy one ("_1"), of these half widths along x.
-constexpr const char* kSampleSkeletonModel = "Sample\\Skeleton.nif";
-constexpr const char* kSampleArmourModel = "Sample\\Armour_0.nif";
-constexpr const char* kSampleHeavyArmourModel = "Sample\\Armour_1.nif";
+constexpr const char* kSampleSkeletonModel = "Actors\\Sample\\Skeleton.nif";
+constexpr const char* kSampleArmourModel = "Armor\\Sample\\Armour_0.nif";
+constexpr const char* kSampleHeavyArmourModel = "Armor\\Sample\\Armour_1.nif";
 constexpr float kSampleArmourHalfWidth[2] = {4.0f, 20.0f};
 // The sample NPC carries the sample sword (a one-handed sword), whose model
 // hangs at the skeleton's sword node by its "Prn" extra data and has a
 // weapon-layer body (SamplePhysics.h).
-constexpr const char* kSampleSwordModel = "Sample\\Sword.nif";
+constexpr const char* kSampleSwordModel = "Weapons\\Sample\\Sword.nif";
 constexpr const char* kSampleSwordNode = "WeaponSword";
 constexpr float kSampleSwordNodeX = 40.0f;
 constexpr uint32_t kSampleArmourTexel = 0xFF20D0C0u;

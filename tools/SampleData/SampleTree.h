@@ -11,7 +11,7 @@
 
 namespace SampleData {
 
-constexpr const char* kSampleTreeModel = "Sample\\SampleTree.nif";
+constexpr const char* kSampleTreeModel = "Trees\\Sample\\SampleTree.nif";
 // The skinned tree's texture (orange) and the plain block's (purple), written as loose files.
 constexpr const char* kSampleTreeSkinnedTexture = "textures\\sample\\treeskinned.dds";
 constexpr const char* kSampleTreePlainTexture = "textures\\sample\\treeplain.dds";

@@ -1204,17 +1204,28 @@ void VLTRenderWindow::ShowCell(QRNObjectCELL* cell, bool moveCamera) {
       point[1] = centre.y;
       point[2] = centre.z;
     } else {
+      // The land may still be on its way from the file.
       float height = 0.0f;
+      if (!world->GetLandHeight(point, height))
+        if (IOManager* io = IOManager::GetSingleton()) io->WaitForCompletion(5);
       if (world->GetLandHeight(point, height)) point[2] = height;
     }
   }
-  // 7. Above the point for a moment in the top view.
+  // 7. An interior: above the point for a moment in the top view. An
+  // exterior: its land seen for the view chosen (by default from the south
+  // and above), never from under the ground.
   if (moveCamera && m_cameraRig != nullptr) {
-    const int32_t view = m_cameraRig->GetView();
-    m_cameraRig->SetView(VLTRenderWindowCamera::kTopView);
-    const Setting* distance = INIPrefSettingCollection::GetSingleton()->Find("fCellCameraInitialDistance:General");
-    m_cameraRig->LookAt(NiPoint3(point[0], point[1], point[2]), distance != nullptr ? distance->GetFloat() : 256.0f);
-    m_cameraRig->SetView(view);
+    const Setting* setting = INIPrefSettingCollection::GetSingleton()->Find("fCellCameraInitialDistance:General");
+    const float distance = setting != nullptr ? setting->GetFloat() : 256.0f;
+    const NiPoint3 target(point[0], point[1], point[2]);
+    if (cell->IsInterior()) {
+      const int32_t view = m_cameraRig->GetView();
+      m_cameraRig->SetView(VLTRenderWindowCamera::kTopView);
+      m_cameraRig->LookAt(target, distance);
+      m_cameraRig->SetView(view);
+    } else {
+      m_cameraRig->LookAtLand(target, distance);
+    }
     OnCameraPlaced();
   } else if (moveCamera) {
     std::memcpy(m_camera, point, sizeof(m_camera));

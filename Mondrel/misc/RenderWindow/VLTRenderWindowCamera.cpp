@@ -187,6 +187,19 @@ void VLTRenderWindowCamera::LookAt(const NiPoint3& p, float d) {
   m_node->Update(0.0f);
 }
 
+void VLTRenderWindowCamera::LookAtLand(const NiPoint3& point, float distance) {
+  LookAt(point, distance);
+  NiPoint3 position = m_node->GetTranslate();
+  const float under[3] = {position.x, position.y, position.z};
+  float height = 0.0f;
+  if (QRN* world = QRN::GetSingletonOrNull(); world != nullptr && world->GetLandHeight(under, height) &&
+                                               position.z < height + kLandClearance) {
+    position.z = height + kLandClearance;
+    m_node->SetTranslate(position);
+    m_node->Update(0.0f);
+  }
+}
+
 void VLTRenderWindowCamera::SetPosition(const NiPoint3& point) {
   m_node->SetTranslate(point);
   m_node->Update(0.0f);

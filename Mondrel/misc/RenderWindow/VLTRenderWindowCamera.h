@@ -64,6 +64,12 @@ class VLTRenderWindowCamera {
 
   // Places the camera distance units from point for the current view.
   void LookAt(const NiPoint3& point, float distance);
+  // Looks at a point of the land for the current view (the free camera from
+  // the south and above) and lifts the camera where the land under it would
+  // reach it.
+  void LookAtLand(const NiPoint3& point, float distance);
+  // How far above the land under it LookAtLand keeps the camera at least.
+  static constexpr float kLandClearance = 128.0f;
   // Moves the camera with the window's notifications.
   void SetPosition(const NiPoint3& point);
   // A world-space move of the camera and the anchor.

@@ -48,9 +48,9 @@ void CellColours(HWND listView, int item, int subItem, QColor* text, QColor* bac
 }
 
 // The vertical scroll bar of a row control (list or tree view) whose rows
-// overflow its page, over the right of its client area from top down, where
-// the control takes the presses; painter's origin is the client area's.
-void PaintRowScrollBar(QPainter& painter, Win32QtWindow& widget, const RECT& client, int top) {
+// overflow its page, right of its client area and as tall as it, where the
+// control takes the presses; painter's origin is the widget's.
+void PaintRowScrollBar(QPainter& painter, Win32QtWindow& widget) {
   HWND window = widget.Handle();
   if (!SendMessageA(window, kWin32PublishRowScrollMessage, 0, 0)) return;
   SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
@@ -58,8 +58,7 @@ void PaintRowScrollBar(QPainter& painter, Win32QtWindow& widget, const RECT& cli
   if (!Win32Internal::HasRowScrollBar({info.nMax - info.nMin + 1, (int)info.nPage, info.nPos})) return;
   QStyleOptionSlider option;
   option.initFrom(&widget);
-  option.rect = QRect(client.right - Win32Internal::kRowScrollBarWidth, top, Win32Internal::kRowScrollBarWidth,
-                      std::max(0, (int)client.bottom - top));
+  option.rect = ToQRect(Win32Internal::RowScrollBarRect(window)).translated(widget.ClientOffset());
   option.state = IsWindowEnabled(window) ? QStyle::State_Enabled : QStyle::State_None;
   option.orientation = Qt::Vertical;
   option.minimum = info.nMin;
@@ -285,11 +284,9 @@ void PaintListView(QPainter& painter, Win32QtWindow& widget) {
     int headerHeight = 24;
     if (count > 0 && SendMessageA(window, LVM_GETITEMRECT, (WPARAM)top, (LPARAM)&first)) headerHeight = first.top;
     PaintHeaderSections(painter, widget, columns, client.right, headerHeight);
-    PaintRowScrollBar(painter, widget, client, headerHeight);
-  } else {
-    PaintRowScrollBar(painter, widget, client, 0);
   }
   painter.restore();
+  PaintRowScrollBar(painter, widget);
 }
 
 void PaintTreeView(QPainter& painter, Win32QtWindow& widget) {
@@ -382,8 +379,8 @@ void PaintTreeView(QPainter& painter, Win32QtWindow& widget) {
     item = (HTREEITEM)SendMessageA(window, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE, (LPARAM)item);
   }
   painter.setFont(baseFont);
-  PaintRowScrollBar(painter, widget, client, 0);
   painter.restore();
+  PaintRowScrollBar(painter, widget);
 }
 
 void PaintTabControl(QPainter& painter, Win32QtWindow& widget) {
