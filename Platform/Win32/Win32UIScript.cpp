@@ -867,6 +867,18 @@ void RunStep(const std::string& line) {
     const UINT popupCommand = fields.size() > 5 ? static_cast<UINT>(std::atoi(fields[5].c_str())) : 0;
     OpenAndCloseEveryRow(line, window, control(window), std::atoi(fields[2].c_str()), std::atoi(fields[3].c_str()),
                          fields[4], popupCommand);
+  } else if (verb == "items") {
+    // items|title|control|path: every item of a combo box's list, one a line.
+    need(4);
+    HWND combo = control(WaitFor(line, fields[1]));
+    std::ofstream out(fields[3], std::ios::binary | std::ios::trunc);
+    const int count = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+    for (int index = 0; index < count; ++index) {
+      char text[512] = "";
+      SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+      out << text << "\n";
+    }
+    if (!out) Fail(line, "the items could not be written");
   } else if (verb == "rowcolours") {
     // rowcolours|title|control|path: the text colour each row of a list view is drawn in, RRGGBB.
     need(4);
