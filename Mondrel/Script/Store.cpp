@@ -31,7 +31,7 @@ constexpr uint32_t kListModeBits = 0;
 
 bool g_databaseCreated = false;
 
-uint32_t ScriptExtensionWord() { return QXResource::ID(kExtension).m_ext; }
+uint32_t ScriptExtensionWord() { return Store::GetFileKind().m_ext; }
 
 Store::StoreDBTraits* GetDatabase() {
   return g_databaseCreated ? Store::StoreDBTraits::GetSingletonOrNull() : nullptr;
@@ -174,6 +174,11 @@ uint32_t Store::Read(uint32_t count, void* destination) {
 uint32_t Store::Write(uint32_t, const void*) { return 2; }
 
 // ---- the compiled-script database ----
+
+const QXResource::ID& Store::GetFileKind() {
+  static const QXResource::ID kind = QXResource::ID(0, QXResource::PackExtension(kExtension + 1), 0);
+  return kind;
+}
 
 void Store::CreateDatabase() {
   if (g_databaseCreated) return;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "QXCore/QXTArray.h"
+#include "QXResource/QXResourceID.h"
 #include "QXResource/QXResourceStream.h"
 #include "QXScript/IStore.h"
 #include "QXSystem/QXFixedString.h"
@@ -60,6 +61,9 @@ class Store : public QXScript::IStore {
   // The compiled-script database: made and registered for ".oex" with the
   // resource system's root location (nothing when it exists), and torn down
   // (nothing when absent). The script host calls them around its machine.
+  // The key of compiled scripts, ".oex" (extension only), made once; the
+  // database registers under its ext word.
+  static const QXResource::ID& GetFileKind();
   static void CreateDatabase();
   static void DestroyDatabase();
   static bool IsDatabaseCreated();

@@ -83,6 +83,20 @@ HWND FindToolbarWithCommand(HWND window, WPARAM command) {
   return nullptr;
 }
 
+// Writes every item of a list box or a combo box's list to path, one a line
+// (count and text: the control's item-count and item-text messages); false
+// when the file could not be written.
+bool WriteListItems(HWND control, UINT countMessage, UINT textMessage, const std::string& path) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  const int count = static_cast<int>(SendMessageA(control, countMessage, 0, 0));
+  for (int index = 0; index < count; ++index) {
+    char text[512] = "";
+    SendMessageA(control, textMessage, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+    out << text << "\n";
+  }
+  return static_cast<bool>(out);
+}
+
 // The caption of a tab control's tab; empty past its tabs.
 std::string TabCaption(HWND tabs, int index) {
   char text[512] = "";
@@ -832,14 +846,7 @@ void RunStep(const std::string& line) {
     }
     if (lowered == "listbox") {
       // A list box: one line an item.
-      std::ofstream out(fields[3], std::ios::binary | std::ios::trunc);
-      const int items = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
-      for (int item = 0; item < items; ++item) {
-        char text[512] = "";
-        SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(text));
-        out << text << "\n";
-      }
-      if (!out) Fail(line, "the rows could not be written");
+      if (!WriteListItems(list, LB_GETCOUNT, LB_GETTEXT, fields[3])) Fail(line, "the rows could not be written");
       return;
     }
     HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
@@ -867,6 +874,11 @@ void RunStep(const std::string& line) {
     const UINT popupCommand = fields.size() > 5 ? static_cast<UINT>(std::atoi(fields[5].c_str())) : 0;
     OpenAndCloseEveryRow(line, window, control(window), std::atoi(fields[2].c_str()), std::atoi(fields[3].c_str()),
                          fields[4], popupCommand);
+  } else if (verb == "items") {
+    // items|title|control|path: every item of a combo box's list, one a line.
+    need(4);
+    HWND combo = control(WaitFor(line, fields[1]));
+    if (!WriteListItems(combo, CB_GETCOUNT, CB_GETLBTEXT, fields[3])) Fail(line, "the items could not be written");
   } else if (verb == "rowcolours") {
     // rowcolours|title|control|path: the text colour each row of a list view is drawn in, RRGGBB.
     need(4);

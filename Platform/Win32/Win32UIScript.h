@@ -69,6 +69,7 @@
 //                                      (a list box: its items, one a line; a tree view: its items
 //                                      depth first, indented two spaces a level; a tab control:
 //                                      its tabs' captions, one a line)
+//   items|<title>|<control id>|<path>   write every item of a combo box's list, one a line
 //   dialogs|<title>|<control id>|<button id>|<path>[|<popup command>]  open each row of a list
 //                                      view (a double click, or selected and right-clicked with the
 //                                      command chosen from its popup menu) and press the button on

@@ -12,9 +12,51 @@
 #include "QRNShared/AI/VLTPackageDataTargetSelector.h"
 #include "QRNShared/AI/VLTProcedureCatalogue.h"
 #include "QRNShared/AI/VLTProcedureExecStates.h"
+#include "QRNShared/AI/VLTProcedureTreeProcedure.h"
+#include "QRNShared/AI/VLTProcedureTreeRandom.h"
+#include "QRNShared/AI/VLTProcedureTreeSequence.h"
+#include "QRNShared/AI/VLTProcedureTreeSimultaneous.h"
+#include "QRNShared/AI/VLTProcedureTreeStacked.h"
+
+#include <array>
 
 namespace {
 bool s_registered = false;
+bool s_classesRegistered = false;
+
+// Every procedure's name, then every procedure's exec-state name, in the
+// procedure registry's order.
+template <class... Procedure>
+constexpr std::array<const char*, 2 * sizeof...(Procedure)> ProcedureClassNames() {
+  return {Procedure::kName..., Procedure::kExecStateName...};
+}
+
+constexpr auto kProcedureClassNames = ProcedureClassNames<
+    VLTProcedureAcquire, VLTProcedureActivate, VLTProcedureDialogue, VLTProcedureDialogueActivate, VLTProcedureDone,
+    VLTProcedureEat, VLTProcedureEscort, VLTProcedureFind, VLTProcedureFlee, VLTProcedureFlightGrab,
+    VLTProcedureFollow, VLTProcedureFollowTo, VLTProcedureForceGreet, VLTProcedureGuard, VLTProcedureHoldPosition,
+    VLTProcedureHover, VLTProcedureKeepAnEyeOn, VLTProcedureLock, VLTProcedureOrbit, VLTProcedurePatrol,
+    VLTProcedurePursue, VLTProcedureSandbox, VLTProcedureSay, VLTProcedureShout, VLTProcedureSit, VLTProcedureSleep,
+    VLTProcedureTravel, VLTProcedureUnlock, VLTProcedureUseIdleMarker, VLTProcedureUseMagic, VLTProcedureUseWeapon,
+    VLTProcedureWander, VLTProcedureWait>();
+static_assert(kProcedureClassNames.size() == 2 * kProcedureCount);
+
+// The world-location kinds and the procedure tree's item kinds come first.
+constexpr const char* kLeadingClassNames[] = {"LocRef",
+                                              "LocPt",
+                                              "LocCell",
+                                              VLTProcedureTreeProcedure::kName,
+                                              VLTProcedureTreeSequence::kName,
+                                              VLTProcedureTreeStacked::kName,
+                                              VLTProcedureTreeSimultaneous::kName,
+                                              VLTProcedureTreeRandom::kName};
+static_assert(std::size(kLeadingClassNames) + kProcedureClassNames.size() == kAIClassNameCount);
+
+// Empty until RegisterAIClasses names them.
+std::array<QXFixedString, kAIClassNameCount>& ClassNames() {
+  static std::array<QXFixedString, kAIClassNameCount> names;
+  return names;
+}
 
 template <class T>
 const IQXTCreator<IPackageData>* PackageDataCreator() {
@@ -36,7 +78,6 @@ IPackageData* CreatePackageData(const char* typeName) {
 void RegisterAIProcedureTypes() {
   if (s_registered) return;
   s_registered = true;
-  RegisterAIWorldLocationTypes();
   PackageDataFactory& factory = GetPackageDataFactory();
   factory.Register(VLTPackageDataLocation::kTypeName, PackageDataCreator<VLTPackageDataLocation>());
   factory.Register(VLTPackageDataTargetSelector::kTypeName, PackageDataCreator<VLTPackageDataTargetSelector>());
@@ -51,8 +92,21 @@ void RegisterAIProcedureTypes() {
   // package data types include it (a dialogue procedure's topic, offered by
   // the data value dialog), so a package that stores one must create it.
   factory.Register(VLTPackageDataTopic::kTypeName, PackageDataCreator<VLTPackageDataTopic>());
-  // Then the procedure tree's item kinds, the procedures and the exec states.
+  // Then the named AI classes.
+  RegisterAIClasses();
+}
+
+void RegisterAIClasses() {
+  if (s_classesRegistered) return;
+  s_classesRegistered = true;
+  std::array<QXFixedString, kAIClassNameCount>& names = ClassNames();
+  uint32_t next = 0;
+  for (const char* text : kLeadingClassNames) names[next++] = text;
+  for (const char* text : kProcedureClassNames) names[next++] = text;
+  RegisterAIWorldLocationTypes();
   RegisterProcedureTreeItemTypes();
   RegisterProcedureTypes();
   RegisterExecStateTypes();
 }
+
+std::span<const QXFixedString> GetAIClassNames() { return ClassNames(); }

@@ -85,15 +85,26 @@ int32_t QRNParameters::GetPackageDataType(uint32_t index) const {
   return IsReferenceLike(index) ? 75 : 72;
 }
 
+const IPackageDataTypeCheck* const* QRNParameters::GetAcceptedTypeChecks(int32_t type) {
+  static const IPackageDataTypeCheck* const numeric[] = {&kIntTypeCheck, &kFloatTypeCheck, &kBoolTypeCheck, nullptr};
+  static const IPackageDataTypeCheck* const reference[] = {&kTargetToRefTypeCheck, nullptr};
+  static const IPackageDataTypeCheck* const location[] = {&kLocationToLocationTypeCheck, nullptr};
+  switch (type) {
+    case 72: return numeric;
+    case 75: return reference;
+    case 78: return location;
+    default: return nullptr;
+  }
+}
+
 bool QRNParameters::IsPackageDataOfKind(int32_t type, const IPackageData* value) {
   if (value == nullptr) return false;
-  switch (type) {
-    case 71: return true;
-    case 72: return kBoolTypeCheck.Check(value) || kIntTypeCheck.Check(value) || kFloatTypeCheck.Check(value);
-    case 75: return kTargetToRefTypeCheck.Check(value);
-    case 78: return kLocationToLocationTypeCheck.Check(value);
-    default: return false;
+  if (type == 71) return true;
+  const IPackageDataTypeCheck* const* checks = GetAcceptedTypeChecks(type);
+  for (; checks != nullptr && *checks != nullptr; ++checks) {
+    if ((*checks)->Check(value)) return true;
   }
+  return false;
 }
 
 void QRNParameters::SetFunction(uint16_t function) {

@@ -13,6 +13,7 @@
 
 class QRNForm;
 class IPackageData;
+class IPackageDataTypeCheck;
 class VLTPackageDataList;
 struct HWND__;
 
@@ -121,6 +122,11 @@ class QRNParameters {
   // serves as a location (a location or a reference);
   // possibly null (71) any value. False for null and other types.
   static bool IsPackageDataOfKind(int32_t type, const IPackageData* value);
+  // The checks a value of a package-data type must pass one of, ended by a
+  // null pointer: numeric (72) int, float, bool; reference (75) the target;
+  // location (78) the location. Null for any other type (possibly null, 71,
+  // takes any value). Made on first use, kept until exit.
+  static const IPackageDataTypeCheck* const* GetAcceptedTypeChecks(int32_t type);
 
   // The names of the int, float and bool variables (basic codes 3-5) that
   // the scripts bound to form declare, each script's type then its parents',

@@ -21,7 +21,7 @@ namespace {
 alignas(VLTZtoDB) unsigned char g_ztoStorage[sizeof(VLTZtoDB)];
 VLTZtoDB* g_ztoDatabase = nullptr;
 
-uint32_t ZtoExtension() { return QXResource::PackExtension("zto"); }
+uint32_t ZtoExtension() { return VLTZtoDB::GetFileKind().m_ext; }
 
 const char* BlockWorldName(const VLTTerrainNode* node) {
   const VLTTerrainManager* manager = node != nullptr ? node->GetManager() : nullptr;
@@ -41,6 +41,11 @@ void WaitForAtlas(const char* name) {
 VLTZtoDB::VLTZtoDB() : VLTLODBlockDB(kRecordCount) {}
 
 VLTZtoDB::~VLTZtoDB() { QXLoadingEntryDB::Shutdown(); }
+
+const QXResource::ID& VLTZtoDB::GetFileKind() {
+  static const QXResource::ID kind = QXResource::ID(0, QXResource::PackExtension("zto"), 0);
+  return kind;
+}
 
 void VLTZtoDB::Create() {
   QXResource::Location* root = nullptr;

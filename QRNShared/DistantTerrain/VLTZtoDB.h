@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "QXMain/QXEntryHandle.h"
+#include "QXResource/QXResourceID.h"
 #include "QRNShared/DistantTerrain/VLTLODBlockDB.h"
 
 class VLTDistantObjectBlock;
@@ -30,6 +31,9 @@ class VLTZtoDB : public VLTLODBlockDB {
 
   // Makes the database (once), binds it to the root location ("No root
   // location!" without one) and registers it for ".zto".
+  // The key of the file kind, ".zto" (extension only), made once; the
+  // database registers and unregisters under its ext word.
+  static const QXResource::ID& GetFileKind();
   static void Create();
   // Unregisters, finishes the pending work, runs the release queues twice and destroys it.
   static void Destroy();

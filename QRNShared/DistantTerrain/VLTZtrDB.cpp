@@ -20,13 +20,18 @@ namespace {
 alignas(VLTZtrDB) unsigned char g_storage[sizeof(VLTZtrDB)];
 VLTZtrDB* g_database = nullptr;
 
-uint32_t ZtrExtension() { return QXResource::PackExtension("ztr"); }
+uint32_t ZtrExtension() { return VLTZtrDB::GetFileKind().m_ext; }
 
 }  // namespace
 
 VLTZtrDB::VLTZtrDB() : QXLoadingEntryDB(kRecordCount) {}
 
 VLTZtrDB::~VLTZtrDB() { QXLoadingEntryDB::Shutdown(); }
+
+const QXResource::ID& VLTZtrDB::GetFileKind() {
+  static const QXResource::ID kind = QXResource::ID(0, QXResource::PackExtension("ztr"), 0);
+  return kind;
+}
 
 void VLTZtrDB::Create() {
   QXResource::Location* root = nullptr;

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "QXMain/QXEntryHandle.h"
+#include "QXResource/QXResourceID.h"
 #include "QXMain/QXLoadingEntryDB.h"
 
 class VLTTerrainChunk;
@@ -30,6 +31,9 @@ class VLTZtrDB : public QXLoadingEntryDB {
 
   // Makes the database (once), binds it to the root location ("No root
   // location!" without one) and registers it for ".ztr".
+  // The key of the file kind, ".ztr" (extension only), made once; the
+  // database registers and unregisters under its ext word.
+  static const QXResource::ID& GetFileKind();
   static void Create();
   // Unregisters, finishes the pending work, runs the release queues twice and destroys it.
   static void Destroy();

@@ -17,13 +17,18 @@ namespace {
 alignas(VLTZttDB) unsigned char g_zttStorage[sizeof(VLTZttDB)];
 VLTZttDB* g_zttDatabase = nullptr;
 
-uint32_t ZttExtension() { return QXResource::PackExtension("ztt"); }
+uint32_t ZttExtension() { return VLTZttDB::GetFileKind().m_ext; }
 
 }  // namespace
 
 VLTZttDB::VLTZttDB() : VLTLODBlockDB(kRecordCount) {}
 
 VLTZttDB::~VLTZttDB() { QXLoadingEntryDB::Shutdown(); }
+
+const QXResource::ID& VLTZttDB::GetFileKind() {
+  static const QXResource::ID kind = QXResource::ID(0, QXResource::PackExtension("ztt"), 0);
+  return kind;
+}
 
 void VLTZttDB::Create() {
   QXResource::Location* root = nullptr;

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "QXMain/QXEntryHandle.h"
+#include "QXResource/QXResourceID.h"
 #include "QRNShared/DistantTerrain/VLTLODBlockDB.h"
 
 class VLTDistantTreeBlock;
@@ -27,6 +28,9 @@ class VLTZttDB : public VLTLODBlockDB {
 
   // Makes the database (once), binds it to the root location ("No root
   // location!" without one) and registers it for ".ztt".
+  // The key of the file kind, ".ztt" (extension only), made once; the
+  // database registers and unregisters under its ext word.
+  static const QXResource::ID& GetFileKind();
   static void Create();
   // Unregisters, finishes the pending work, runs the release queues twice and destroys it.
   static void Destroy();

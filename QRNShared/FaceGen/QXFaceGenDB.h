@@ -16,6 +16,7 @@
 #include "QXCore/QXTArray.h"
 #include "QXMain/QXLoadingEntryDB.h"
 #include "QXMain/QXQueuedResourceCollection.h"
+#include "QXResource/QXResourceID.h"
 #include "QXResource/QXResourceStream.h"
 #include "QXSystem/QXFixedString.h"
 
@@ -29,6 +30,10 @@ class QXFaceGenDB {
   // Argument records per database.
   static constexpr uint32_t kRecordCount = 512;
 
+  // The keys of the two file kinds, ".tri" and ".fg" (extension only), made
+  // once; the caches register and unregister under their ext words.
+  static const QXResource::ID& GetTriFileKind();
+  static const QXResource::ID& GetFgFileKind();
   // Makes both caches (once) and registers them for ".tri" and ".fg".
   static void Init();
   // Unregisters and destroys both caches, releasing what they hold.

@@ -23,8 +23,8 @@ alignas(QXFaceGenDB::FG::DBTraits) unsigned char g_fgStorage[sizeof(QXFaceGenDB:
 QXFaceGenDB::TRI::DBTraits* g_tri = nullptr;
 QXFaceGenDB::FG::DBTraits* g_fg = nullptr;
 
-uint32_t TriExtension() { return QXResource::PackExtension("tri"); }
-uint32_t FgExtension() { return QXResource::PackExtension("fg"); }
+uint32_t TriExtension() { return QXFaceGenDB::GetTriFileKind().m_ext; }
+uint32_t FgExtension() { return QXFaceGenDB::GetFgFileKind().m_ext; }
 
 // The arguments travel in a pending-load record's whole parameter block.
 struct TriParameters {
@@ -39,6 +39,16 @@ static_assert(sizeof(QXFaceGenDB::TRI::CArgs) <= QXLoadingEntryDB::kParameterByt
 const char* QXFaceGenDB::MakePath(const char* name, char* buffer) {
   buffer[0] = '\0';
   return QXResource::FindOrAddPathPrefix(buffer, kMaxPath, name, "meshes\\");
+}
+
+const QXResource::ID& QXFaceGenDB::GetTriFileKind() {
+  static const QXResource::ID kind = QXResource::ID(0, QXResource::PackExtension("tri"), 0);
+  return kind;
+}
+
+const QXResource::ID& QXFaceGenDB::GetFgFileKind() {
+  static const QXResource::ID kind = QXResource::ID(0, QXResource::PackExtension("fg"), 0);
+  return kind;
 }
 
 void QXFaceGenDB::Init() {

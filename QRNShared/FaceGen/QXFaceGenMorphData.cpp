@@ -2,6 +2,8 @@
 
 #include "QXMain/MessageHandler.h"
 
+const NiRTTI QXFaceGenMorphData::ms_RTTI("QXFaceGenMorphData", nullptr);
+
 namespace {
 
 // Adds weight x scale x delta to the vertices the run codes name.

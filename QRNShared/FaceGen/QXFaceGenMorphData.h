@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Platform/Gamebryo/NiRTTI.h"
 #include "QRNShared/FaceGen/QXFaceGenDB.h"
 
 class QXFixedString;
@@ -44,6 +45,9 @@ class QXFaceGenMorphData {
   QXFaceGenMorphData(const QXFaceGenMorphData&) = delete;
   QXFaceGenMorphData& operator=(const QXFaceGenMorphData&) = delete;
 
+  // The run-time type record (no base): head and hair data derive theirs from it.
+  static const NiRTTI ms_RTTI;
+  virtual const NiRTTI* GetRTTI() const { return &ms_RTTI; }
   virtual bool IsHead() const { return false; }
 
  protected:

@@ -6,6 +6,8 @@
 
 class QXFaceGenMorphDataHair : public QXFaceGenMorphData {
  public:
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
   explicit QXFaceGenMorphDataHair(const QXFaceGenDB::TRI::Arrays& arrays);
   uint8_t GetMorph() const { return m_morph; }
   void Apply(FaceGenMorphTarget& target, float weight, bool toBase) const {

@@ -5,6 +5,8 @@
 
 #include "QXMain/MessageHandler.h"
 
+const NiRTTI QXFaceGenMorphDataHead::ms_RTTI("QXFaceGenMorphDataHead", &QXFaceGenMorphData::ms_RTTI);
+
 namespace {
 
 const char* const kPhonemeNames[16] = {"Aah", "BigAah", "BMP", "ChJSh", "DST", "Eee", "Eh", "FV",

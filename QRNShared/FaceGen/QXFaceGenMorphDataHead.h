@@ -14,6 +14,8 @@ class QXFaceGenMorphDataHead : public QXFaceGenMorphData {
   // Sorts the morphs into slots by name (reports the clamps and the
   // statistical-over-differential choices).
   explicit QXFaceGenMorphDataHead(const QXFaceGenDB::TRI::Arrays& arrays);
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
   bool IsHead() const override { return true; }
 
   static uint32_t GetSlotCount(uint32_t category);

@@ -210,13 +210,13 @@ QRN::QRN(const char* masterPath, NiNode* objectRoot, NiNode* secondaryRoot, Sky*
   CreateDistantTerrainDatabases();
 }
 
-void QRN::CreateWorldStaticData() {
+void QRN::InitStaticData() {
   MemoryContextTracker scope(85, true, __FILE__, __LINE__);
   QXFaceGenStaticData::Create();
   CreateDistantTerrainDatabases();
 }
 
-void QRN::DestroyWorldStaticData() {
+void QRN::ReleaseStaticData() {
   MemoryContextTracker scope(85, true, __FILE__, __LINE__);
   VLTZttDB::Destroy();
   VLTZtoDB::Destroy();

@@ -202,8 +202,8 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   // object block and tree block databases where there are files to load
   // them from (the world manager makes those itself when they are missing).
   // Destroy goes in the mirrored order; what is already gone is passed over. UI thread.
-  static void CreateWorldStaticData();
-  static void DestroyWorldStaticData();
+  static void InitStaticData();
+  static void ReleaseStaticData();
   // The navmesh info map of the loaded data, made on first use (memory
   // context 73); it goes with the loaded data (DestroyNavMeshInfoMap). UI thread.
   static NavMeshInfoMap* GetNavMeshInfoMap();

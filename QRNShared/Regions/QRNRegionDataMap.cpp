@@ -3,6 +3,8 @@
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/Regions/QRNRegionChunkIDs.h"
 
+QRNRegionDataMap::QRNRegionDataMap() { m_name.SetText(kDefaultMapName); }
+
 void QRNRegionDataMap::SaveData() const {
   SaveHeader();
   m_name.Save(kRDMP, true, false);

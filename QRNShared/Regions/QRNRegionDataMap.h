@@ -12,6 +12,10 @@ class QRNFile;
 
 class QRNRegionDataMap : public QRNRegionData {
  public:
+  // The map name a new map block starts with.
+  static constexpr const char* kDefaultMapName = "Default Region Name";
+
+  QRNRegionDataMap();
   uint32_t GetDataType() const override { return kMap; }
   void SaveData() const override;
   std::unique_ptr<QRNRegionData> Clone() const override;

@@ -37,9 +37,10 @@ SettingT<INISettingCollection> bEnableTrees(true, "bEnableTrees:Trees");
 SettingT<INISettingCollection> bEnableTreeAnimations(true, "bEnableTreeAnimations:Trees");
 SettingT<INISettingCollection> bForceFullDetail(false, "bForceFullDetail:Trees");
 SettingT<INISettingCollection> bPickSkinnedTrees(true, "bPickSkinnedTrees:Trees");
-SettingT<INISettingCollection> bRenderSkinnedTrees(true, "bRenderSkinnedTrees:Trees");
-SettingT<INISettingCollection> uiMaxSkinnedTreesToRender(50u, "uiMaxSkinnedTreesToRender:Trees");
 SettingT<INISettingCollection> fUpdateBudget(1.5f, "fUpdateBudget:Trees");
+// Per user: kept with the editor's preferences.
+SettingT<INIPrefSettingCollection> uiMaxSkinnedTreesToRender(50u, "uiMaxSkinnedTreesToRender:Trees");
+SettingT<INIPrefSettingCollection> bRenderSkinnedTrees(true, "bRenderSkinnedTrees:Trees");
 SettingT<INIPrefSettingCollection> bTreesReceiveShadows(false, "bTreesReceiveShadows:Display");
 SettingT<INIPrefSettingCollection> fTreesMidLODSwitchDist(3600.0f, "fTreesMidLODSwitchDist:Display");
 
@@ -75,11 +76,13 @@ void SetShaderFlagOnSubtree(NiAVObject* object, uint32_t flag, bool on) {
 // the bend (v1) and the twist (v2) of one bone: the two sines share one
 // four-lane call.
 void Sway2(float v1, float v2, float& s1, float& s2) {
-  const FastTrig4Lanes c1 = FastCos4({{QXMath::kPi * v1, 3.0f * QXMath::kPi * v1, 5.0f * QXMath::kPi * v1, 7.0f * QXMath::kPi * v1}});
-  const FastTrig4Lanes c2 = FastCos4({{QXMath::kPi * v2, 3.0f * QXMath::kPi * v2, 5.0f * QXMath::kPi * v2, 7.0f * QXMath::kPi * v2}});
-  const FastTrig4Lanes s = FastSin4({{25.0f * QXMath::kPi * v1, 25.0f * QXMath::kPi * v2, 0.0f, 0.0f}});
-  s1 = c1.v[0] * c1.v[1] * c1.v[2] * c1.v[3] - 0.1f * s.v[0];
-  s2 = c2.v[0] * c2.v[1] * c2.v[2] * c2.v[3] - 0.1f * s.v[1];
+  const float* f = QXTreeManager::kSwayFrequencies;
+  const float* t = QXTreeManager::kSwayTerms;
+  const FastTrig4Lanes c1 = FastCos4({{f[0] * v1, f[1] * v1, f[2] * v1, f[3] * v1}});
+  const FastTrig4Lanes c2 = FastCos4({{f[0] * v2, f[1] * v2, f[2] * v2, f[3] * v2}});
+  const FastTrig4Lanes s = FastSin4({{t[0] * v1, t[0] * v2, t[2], t[2]}});
+  s1 = c1.v[0] * c1.v[1] * c1.v[2] * c1.v[3] + t[1] * s.v[0];
+  s2 = c2.v[0] * c2.v[1] * c2.v[2] * c2.v[3] + t[1] * s.v[1];
 }
 
 // The rotations by angle1 about axis1 and angle2 about axis2 (unit axes):
@@ -102,6 +105,10 @@ NiMatrix3 Transposed(const NiMatrix3& m) {
 }
 
 }  // namespace
+
+const float QXTreeManager::kSwayFrequencies[4] = {QXMath::kPi, 3.0f * QXMath::kPi, 5.0f * QXMath::kPi,
+                                                  7.0f * QXMath::kPi};
+const float QXTreeManager::kSwayTerms[4] = {25.0f * QXMath::kPi, -0.1f, 0.0f, 0.25f};
 
 // --- Singleton ----------------------------------------------------------------------------------
 
@@ -487,8 +494,9 @@ void QXTreeManager::AnimateTreeBones(QXTreeNode* node, const float* b, const Tre
 
 void QXTreeManager::ComputeLeafFlutter(QXLeafAnimNode* node, float amplitude, float windScale) {
   const float v = node->GetAnimationTime() * windScale;
-  const FastTrig4Lanes s = FastSin4({{QXMath::kPi * v, 3.0f * QXMath::kPi * v, 5.0f * QXMath::kPi * v, 7.0f * QXMath::kPi * v}});
-  node->SetLeafAmplitude(amplitude * 0.25f * (s.v[0] + s.v[1] + s.v[2] + s.v[3]));
+  const float* f = kSwayFrequencies;
+  const FastTrig4Lanes s = FastSin4({{f[0] * v, f[1] * v, f[2] * v, f[3] * v}});
+  node->SetLeafAmplitude(amplitude * kSwayTerms[3] * (s.v[0] + s.v[1] + s.v[2] + s.v[3]));
 }
 
 void QXTreeManager::AnimateTrees(float frameSeconds) {

@@ -114,6 +114,11 @@ class QXTreeManager {
                                const NiPoint3& windDirection);
   // The leaf flutter value for the node's time.
   static void ComputeLeafFlutter(QXLeafAnimNode* node, float amplitude, float windScale);
+  // The sway's constants: the frequencies of its four sine terms (pi, 3 pi,
+  // 5 pi, 7 pi), and the fast term's frequency 25 pi, its weight -0.1, the
+  // unused lane 0 and the leaf flutter's weight 0.25 of its four terms.
+  static const float kSwayFrequencies[4];
+  static const float kSwayTerms[4];
   // The wind pass over the near list (frame time in seconds).
   void AnimateTrees(float frameSeconds);
 

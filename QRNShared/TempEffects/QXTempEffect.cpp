@@ -5,6 +5,8 @@
 
 #include "Platform/Gamebryo/NiPointer.h"
 
+const NiRTTI QXTempEffect::ms_RTTI("QXTempEffect", nullptr);
+
 namespace {
 
 using EffectTable = std::unordered_map<uint32_t, NiPointer<QXTempEffect>>;
@@ -72,6 +74,30 @@ bool QXTempEffect::Release(uint32_t id, bool permanent) {
   dropped = found->second;
   table.erase(found);
   return true;
+}
+
+bool QXTempEffect::Take(uint32_t id, bool permanent, NiPointer<QXTempEffect>& out) {
+  NiPointer<QXTempEffect> taken;
+  {
+    std::lock_guard<std::mutex> guard(TableLock());
+    EffectTable& table = Table(permanent);
+    const auto found = table.find(id);
+    if (found == table.end()) return false;
+    taken = std::move(found->second);
+    table.erase(found);
+  }
+  // What out held is dropped outside the lock.
+  out = taken;
+  return true;
+}
+
+void QXTempEffect::ReleaseAll() {
+  EffectTable dropped[2];  // released outside the lock
+  {
+    std::lock_guard<std::mutex> guard(TableLock());
+    dropped[0].swap(Table(false));
+    dropped[1].swap(Table(true));
+  }
 }
 
 uint32_t QXTempEffect::GetTrackedCount(bool permanent) {

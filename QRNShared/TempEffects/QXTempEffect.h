@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "Platform/Gamebryo/NiPointer.h"
+#include "Platform/Gamebryo/NiRTTI.h"
 #include "Platform/Gamebryo/NiRefObject.h"
 
 class QXTempEffect : public NiRefObject {
@@ -14,6 +16,10 @@ class QXTempEffect : public NiRefObject {
   // lifetime in seconds; owner: the creator's value, not used here.
   QXTempEffect(float lifetime, uint32_t owner);
   ~QXTempEffect() override;
+
+  // The run-time type record (no base): every effect kind derives its own from it.
+  static const NiRTTI ms_RTTI;
+  virtual const NiRTTI* GetRTTI() const { return &ms_RTTI; }
 
   // Builds what the effect shows and marks it initialised (the base builds nothing).
   virtual void Initialize();
@@ -36,6 +42,13 @@ class QXTempEffect : public NiRefObject {
   static QXTempEffect* Find(uint32_t id, bool permanent);
   // True when the effect was tracked there (and is now dropped).
   static bool Release(uint32_t id, bool permanent);
+  // Takes the effect tracked under id out of that half and hands it to out
+  // (dropping what out held); true when it was there. Without one, out and
+  // the table stay as they were.
+  static bool Take(uint32_t id, bool permanent, NiPointer<QXTempEffect>& out);
+  // Drops every tracked effect of both halves: the program's shutdown does
+  // this before its static objects go.
+  static void ReleaseAll();
   static uint32_t GetTrackedCount(bool permanent);
 
  protected:

@@ -24,6 +24,8 @@
 #include "QXShader/Shaders/QXEffectShaderMaterial.h"
 #include "QXShader/Shaders/QXEffectShaderProperty.h"
 
+const NiRTTI QXTempEffectGeometryDecal::ms_RTTI("QXTempEffectGeometryDecal", &QXTempEffect::ms_RTTI);
+
 namespace {
 
 SettingT<INISettingCollection> bBackgroundInitializeGeometryDecals(true, "bBackgroundInitializeGeometryDecals:Decals");

@@ -24,6 +24,8 @@ class VLTTextureSet;
 
 class QXTempEffectGeometryDecal : public QXTempEffect {
  public:
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
   // Alpha above which a vertex shows the decal.
   static constexpr float kShownAlpha = 0.01f;
   // Depth along the decal's normal at which a vertex's alpha reaches 0.

@@ -26,6 +26,8 @@
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
 #include "QXShader/Shaders/QXShaderTextureSet.h"
 
+const NiRTTI QXTempEffectSimpleDecal::ms_RTTI("QXTempEffectSimpleDecal", &QXTempEffect::ms_RTTI);
+
 namespace {
 
 constexpr const char* kSourceFile = "QRN Shared\\TempEffects\\QXTempEffectSimpleDecal";

@@ -27,6 +27,8 @@ class VLTTextureSet;
 
 class QXTempEffectSimpleDecal : public QXTempEffect {
  public:
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
   // Pending states: new, query to issue, query issued, build, built (or
   // attaching), finished or failed.
   enum State : uint32_t { kStateNew = 0, kStateQuery = 3, kStateQueried = 4, kStateBuild = 5, kStateAttach = 6,

@@ -21,8 +21,8 @@ LipSynchAnimDB::DBTraits* g_database = nullptr;
 std::atomic<uint32_t> g_hits{0};
 std::atomic<uint32_t> g_misses{0};
 
-uint32_t LipExtension() { return QXResource::PackExtension("lip"); }
-uint32_t FuzExtension() { return QXResource::PackExtension("fuz"); }
+uint32_t LipExtension() { return LipSynchAnimDB::GetLipFileKind().m_ext; }
+uint32_t FuzExtension() { return LipSynchAnimDB::GetFuzFileKind().m_ext; }
 
 // path with its extension replaced by extension, within kMaxPath bytes;
 // false when it does not fit.
@@ -93,6 +93,16 @@ void LipSynchAnimDB::DBTraits::ReleaseData(Entry* entry) {
 bool LipSynchAnimDB::DBTraits::IsDataUnshared(Entry* entry) {
   const auto* anim = static_cast<const LipSynchAnim*>(entry->m_data);
   return anim == nullptr || anim->GetAudio().m_refCount.load() == 0;
+}
+
+const QXResource::ID& LipSynchAnimDB::GetLipFileKind() {
+  static const QXResource::ID kind = QXResource::ID(0, QXResource::PackExtension("lip"), 0);
+  return kind;
+}
+
+const QXResource::ID& LipSynchAnimDB::GetFuzFileKind() {
+  static const QXResource::ID kind = QXResource::ID(0, QXResource::PackExtension("fuz"), 0);
+  return kind;
 }
 
 void LipSynchAnimDB::Create() {

@@ -31,6 +31,10 @@ class LipSynchAnimDB {
   };
 
   // Builds the database (once) and registers it for both extensions.
+  // The keys of the two file kinds, ".lip" and ".fuz" (extension only), made
+  // once; the database registers under both ext words.
+  static const QXResource::ID& GetLipFileKind();
+  static const QXResource::ID& GetFuzFileKind();
   static void Create();
   // Drains the queues, unregisters and destroys the database.
   static void Destroy();

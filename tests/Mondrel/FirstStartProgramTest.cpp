@@ -228,6 +228,9 @@ TEST(FirstStartProgram, TheSettingsListEveryGameSettingOnceAndThePreferencesFile
       {"recast|frecastagentradius", "32.0000"},
       {"recast|urecastregionminsize", "50"},
       {"scripts|ionscriptdblclk", "0"},
+      // The tree manager's per-user settings.
+      {"trees|uimaxskinnedtreestorender", "50"},
+      {"trees|brenderskinnedtrees", "1"},
       {"decals|umaxdecals", "100"},
       {"display|ishadowmapresolution", "1024"},
       {"display|fgamma", "1.0000"},

@@ -73,6 +73,8 @@ class ReferenceClipboardTest : public ::testing::Test {
     handler->AddForm(m_static);
     m_window = std::make_unique<VLTRenderWindow>();
     UndoStack::Create();
+    // Made anew, whatever was active before: the new module registers its hotkeys.
+    VLTRenderWindowEditModuleManager::Get().SelectModule("LandscapeEditModule");
     VLTRenderWindowEditModuleManager::Get().SelectModule("ReferenceEditModule");
     m_module = dynamic_cast<VLTRenderWindowReferenceEditModule*>(VLTRenderWindowEditModuleManager::Get().GetActiveModule());
     ASSERT_NE(m_module, nullptr);

@@ -533,6 +533,11 @@ TEST_F(RegionBlockPagesTest, TheMapNameIsCutAt258CharactersAndAnUnchangedTextChe
   EXPECT_EQ(BlockOf<QRNRegionDataMapEditor>(), nullptr);
   EXPECT_EQ(Text(m_page, 2024), "");
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(m_page, 2024)));
+  // Ticked again, a new block starts with the default region name.
+  Click(2023);
+  ASSERT_NE(BlockOf<QRNRegionDataMapEditor>(), nullptr);
+  EXPECT_STREQ(BlockOf<QRNRegionDataMapEditor>()->GetMapName().GetText(), "Default Region Name");
+  EXPECT_EQ(Text(m_page, 2024), "Default Region Name");
 }
 
 TEST_F(RegionBlockPagesTest, TheLandscapePageShowsTheTexturePathAndItsPriorityControls) {

@@ -245,6 +245,9 @@ TEST_F(ScriptStoreTest, TheListingNamesLooseAndArchivedScriptsOnlyWhileTheDataba
   MRScript::Store::CreateDatabase();
   MRScript::Store::CreateDatabase();  // once only
   EXPECT_NE(QXResource::FindEntryDB(QXResource::PackExtension("oex")), nullptr);
+  // The compiled scripts' file kind: the bare extension, no file, no directory.
+  EXPECT_EQ(MRScript::Store::GetFileKind(), QXResource::ID(0, QXResource::PackExtension("oex"), 0));
+  EXPECT_EQ(&MRScript::Store::GetFileKind(), &MRScript::Store::GetFileKind());
   EXPECT_EQ(Listed(), (std::vector<std::string>{"LooseScript", "NewScript"}));  // the archive was entered before
 }
 

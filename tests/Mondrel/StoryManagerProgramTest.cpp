@@ -118,3 +118,41 @@ TEST(StoryManagerProgram, TheSampleQuestLeavesTheQuestNodeComesBackWithHalfADayA
   EXPECT_NE(saved.at(quest).find(std::string("The sample quest starts here.\r\nNow.") + '\0'), std::string::npos);
   EXPECT_NE(node.find(Word("QNAM", 1) + Word("NNAM", quest) + Word("RNAM", bits)), std::string::npos);
 }
+
+// The sample event node's event type list in the running editor: " NONE",
+// then the 30 registered types in registration order under their stored
+// names, misspellings kept; the node's own type is among them and chosen.
+TEST(StoryManagerProgram, TheEventNodesTypeListHoldsTheThirtyEventTypesUnderTheirStoredNames) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  std::ofstream(root / "VardelEditorPrefs.ini")
+      << "[常规]\r\nObject Selection=" << IFormFactory::GetFormFactory(kFormTypeSMEN)->GetObjectCategory() << "\r\n";
+  const std::string caption = kFormFactoryDescriptions[kFormTypeSMEN].displayName;
+  const std::string& main = kMainWindowCaption;
+  const std::string script = OpenDataDialogWithActivePluginScript() +
+                             "click|数据|1\n"
+                             "gone|数据\n"
+                             "wait|" + main + " - [VardelSample.qdp]\n"
+                             "sleep|1500\n"
+                             "boxes|yes\n"
+                             "notify|物件窗口|1041|-3|0\n"
+                             "wait|" + caption + "\n"
+                             "select|" + caption + "|5306|0\n"
+                             "sleep|300\n"
+                             "items|" + caption + "|1227|" + (root / "events.txt").string() + "\n"
+                             "rows|" + caption + "|1227|" + (root / "chosen.txt").string() + "\n"
+                             "click|" + caption + "|1\n"
+                             "gone|" + caption + "\n"
+                             "boxes|no\n"
+                             "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "events.txt"),
+            " NONE\n"
+            "Kill Actor Event\nAssualt Actor Event\nChange Location Event\nScript Event\nActor Dialogue Event\n"
+            "Actor Hello Event\nPlayer Activate Actor\nPlayer Add Item\nPlayer Remove Item\nCraft Item\nLock Pick\n"
+            "Player Infected\nPlayer Cured\nNew Voice Power\nDead Body\nSkill Increase\nIncrease Level\n"
+            "Change Relationship Rank\nIntimidate\nBribe\nFlatter\nPlayer Recieves Favor\nPay Fine Event\nJail Event\n"
+            "Served Time\nEscape Jail\nTrespass Actor Event\nCrime Gold Event\nArrest Event\nCast Magic Event\n");
+  EXPECT_EQ(ReadWholeFile(root / "chosen.txt"), "Script Event\n");
+}

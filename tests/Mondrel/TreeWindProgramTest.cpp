@@ -91,7 +91,7 @@ TreeRun RunTree(const char* name, bool calm, bool skinned, bool pick) {
   const std::filesystem::path root = folder.GetPath();
   if (!PrepareSampleDataFolder(root)) return run;
   if (calm && !SetSampleWindSpeed(root, 0)) return run;
-  if (!skinned) std::ofstream(root / "VardelEditor.ini", std::ios::app) << "[Trees]\r\nbRenderSkinnedTrees=0\r\n";
+  if (!skinned) std::ofstream(root / "VardelEditorPrefs.ini", std::ios::app) << "[Trees]\r\nbRenderSkinnedTrees=0\r\n";
   const std::string x = std::to_string(kTreeX), y = std::to_string(kTreeY);
   std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadMasterScript() +
                        TopViewBeforeOpeningScript() + "wait|单元视野\n"

@@ -17,6 +17,10 @@
 #include "QRNShared/AI/AIProcedureRegistration.h"
 #include "QRNShared/AI/IPackageData.h"
 #include "QRNShared/AI/IPackageDataTypeCheck.h"
+#include "QRNShared/AI/IProcedureTreeExecState.h"
+#include "QRNShared/AI/IProcedureTreeItem.h"
+#include "QRNShared/AI/QRNParameters.h"
+#include "QRNShared/AI/VLTAIWorldLocationFactory.h"
 #include "QRNShared/AI/VLTPackageDataBool.h"
 #include "QRNShared/AI/VLTPackageDataLocation.h"
 #include "QRNShared/AI/VLTPackageDataObjectList.h"
@@ -193,6 +197,67 @@ TEST(GameUnitRegistrations, EveryProceduresParametersShareTheTypeChecks) {
   EXPECT_TRUE(capture.m_reports.empty());
   EXPECT_STREQ(weapon->QExpectedParamName(19), "");
   EXPECT_EQ(capture.Count("VLTProcedureTyped<?>::QExpectedParamName() index out of range", -1), 1);
+}
+
+// The AI classes made by name: 74 type names, each creating its class from
+// its registry (an exec-state name from the exec states, and the one its
+// procedure makes).
+TEST(GameUnitRegistrations, TheAIClassNamesAreNamedAndEachCreatesItsClass) {
+  const std::span<const QXFixedString> names = GetAIClassNames();
+  ASSERT_EQ(names.size(), 74u);
+  const struct {
+    uint32_t index;
+    const char* name;
+  } samples[] = {{0, "LocRef"}, {1, "LocPt"}, {2, "LocCell"}, {3, "Procedure"}, {4, "Sequence"}, {5, "Stacked"},
+                 {8, "Acquire"}, {28, "Pursue"}, {40, "Wait"}, {41, "Acquire"}, {51, "Follow"}, {52, "Follow"},
+                 {61, "Follow"}, {73, "Wait"}};
+  for (const auto& sample : samples) EXPECT_STREQ(names[sample.index].c_str(), sample.name) << sample.index;
+  for (uint32_t i = 0; i < 3; ++i) EXPECT_TRUE(GetAIWorldLocationFactory().IsRegistered(names[i])) << names[i].c_str();
+  for (uint32_t i = 3; i < 8; ++i) {
+    std::unique_ptr<IProcedureTreeItem> item(CreateProcedureTreeItem(names[i]));
+    ASSERT_NE(item, nullptr) << names[i].c_str();
+    EXPECT_EQ(item->GetName(), names[i]);
+  }
+  for (uint32_t i = 0; i < kProcedureCount; ++i) {
+    const QXFixedString& name = names[8 + i];
+    const QXFixedString& stateName = names[8 + kProcedureCount + i];
+    EXPECT_STREQ(name.c_str(), GetProcedureNameAt(i));
+    std::unique_ptr<IProcedure> procedure(CreateProcedure(name));
+    ASSERT_NE(procedure, nullptr) << name.c_str();
+    IProcedureTreeExecState* state = procedure->CreateExecState();
+    ASSERT_NE(state, nullptr) << name.c_str();
+    EXPECT_EQ(state->GetName(), stateName) << name.c_str();
+    DestroyExecState(state);
+    IProcedureTreeExecState* byName = CreateExecStateByName(stateName);
+    EXPECT_NE(byName, nullptr) << stateName.c_str();
+    DestroyExecState(byName);
+  }
+  // A second run names nothing anew.
+  const char* before = names[8].c_str();
+  RegisterAIClasses();
+  EXPECT_EQ(names[8].c_str(), before);
+}
+
+// The condition parameters' accepted package-data checks by parameter type,
+// each list ended by a null pointer.
+TEST(GameUnitRegistrations, TheConditionParametersAcceptTheirListsOfTypeChecks) {
+  const struct {
+    int32_t type;
+    std::vector<const IPackageDataTypeCheck*> checks;
+  } cases[] = {{72, {&kIntTypeCheck, &kFloatTypeCheck, &kBoolTypeCheck}},
+               {75, {&kTargetToRefTypeCheck}},
+               {78, {&kLocationToLocationTypeCheck}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    const IPackageDataTypeCheck* const* list = QRNParameters::GetAcceptedTypeChecks(c.type);
+    ASSERT_NE(list, nullptr);
+    std::vector<const IPackageDataTypeCheck*> read;
+    for (; *list != nullptr; ++list) read.push_back(*list);
+    EXPECT_EQ(read, c.checks);
+    // Asked twice, the same list.
+    EXPECT_EQ(QRNParameters::GetAcceptedTypeChecks(c.type), QRNParameters::GetAcceptedTypeChecks(c.type));
+  }
+  for (int32_t other : {0, 71, 73, 76}) EXPECT_EQ(QRNParameters::GetAcceptedTypeChecks(other), nullptr) << other;
 }
 
 TEST(GameUnitRegistrations, EveryPerkEntryPointOffersThePerkOwnerTabFirst) {

@@ -6,6 +6,7 @@
 #include "QRNShared/DistantTerrain/VLTZtrDB.h"
 #include "QRNShared/DistantTerrain/VLTZttDB.h"
 #include "QRNShared/FaceGen/QXFaceGenAnimationData.h"
+#include "QRNShared/FaceGen/QXFaceGenModelExtraData.h"
 #include "QXResource/QXResourceSystem.h"
 #include "QRNShared/Sky/Sky.h"
 
@@ -863,20 +864,37 @@ TEST_F(QRNWorldManagerTest, ThePhysicsSnapshotTakesTheNameWithHkxAndRefusesAName
 TEST(QRNWorldManager, TheStaticDataMakesFaceGensPoolsAndTheDistantTerrainDatabasesAndTakesThemAway) {
   ASSERT_FALSE(QXResource::IsInitialized());
   ASSERT_EQ(VLTZtrDB::GetSingletonOrNull(), nullptr);
+  // Before the static data the head-part extra data have no names yet.
+  EXPECT_FALSE(QXFaceGenModelExtraData::GetModelName().Exists());
+  EXPECT_FALSE(QXFaceGenModelExtraData::GetBaseMorphName().Exists());
+  // The three block kinds' keys: the bare extension, no file, no directory.
+  const struct {
+    const QXResource::ID& kind;
+    const char* extension;
+  } kinds[] = {{VLTZtoDB::GetFileKind(), "zto"}, {VLTZttDB::GetFileKind(), "ztt"}, {VLTZtrDB::GetFileKind(), "ztr"}};
+  for (const auto& k : kinds) {
+    EXPECT_EQ(k.kind, QXResource::ID(0, QXResource::PackExtension(k.extension), 0)) << k.extension;
+    EXPECT_EQ(QXResource::FindEntryDB(k.kind.m_ext), nullptr) << k.extension;
+  }
   QXResource::Initialize();
-  QRN::CreateWorldStaticData();
+  QRN::InitStaticData();
   EXPECT_TRUE(QXFaceGenAnimationData::GetExtraDataName().Exists());
+  EXPECT_STREQ(QXFaceGenModelExtraData::GetModelName().c_str(), "FMD");
+  EXPECT_STREQ(QXFaceGenModelExtraData::GetBaseMorphName().c_str(), "FOD");
   VLTZtrDB* chunks = VLTZtrDB::GetSingletonOrNull();
   EXPECT_NE(chunks, nullptr);
   EXPECT_NE(VLTZtoDB::GetSingletonOrNull(), nullptr);
   EXPECT_NE(VLTZttDB::GetSingletonOrNull(), nullptr);
-  QRN::DestroyWorldStaticData();
+  for (const auto& k : kinds) EXPECT_NE(QXResource::FindEntryDB(k.kind.m_ext), nullptr) << k.extension;
+  QRN::ReleaseStaticData();
   EXPECT_FALSE(QXFaceGenAnimationData::GetExtraDataName().Exists());
+  EXPECT_FALSE(QXFaceGenModelExtraData::GetModelName().Exists());
   EXPECT_EQ(VLTZtrDB::GetSingletonOrNull(), nullptr);
   EXPECT_EQ(VLTZtoDB::GetSingletonOrNull(), nullptr);
   EXPECT_EQ(VLTZttDB::GetSingletonOrNull(), nullptr);
+  for (const auto& k : kinds) EXPECT_EQ(QXResource::FindEntryDB(k.kind.m_ext), nullptr) << k.extension;
   // A second destroy finds nothing to do.
-  QRN::DestroyWorldStaticData();
+  QRN::ReleaseStaticData();
   QXResource::Shutdown();
 }
 

@@ -55,6 +55,7 @@
 #include "QXAnimation/QXhkbHkxDB.h"
 #include "QRNShared/Sky/Sky.h"
 #include "QRNShared/QRNForms/World/VLTLoadedReferenceCollection.h"
+#include "QRNShared/TempEffects/QXTempEffect.h"
 #include "QRNShared/misc/VLTDecalManager.h"
 #include "QRNShared/SpeedTree/QXTreeManager.h"
 #include "QRNShared/misc/VLTGrassManager.h"
@@ -309,6 +310,7 @@ void ShutdownEditor() {
   SpellCheckShutdown();
   // The decals, while the scene they hang in and the renderer still live.
   if (VLTDecalManager::HasSingleton()) VLTDecalManager::Destroy();
+  QXTempEffect::ReleaseAll();
   QXTreeManager::Destroy();
   QXAttachTechniques::ClearTechniques();
   // The scene roots, the render window, the resource system.
@@ -323,7 +325,7 @@ void ShutdownEditor() {
   // The manager empties the cached head-part models, which hold TRI entries.
   if (QXFaceGenManager::HasSingleton()) QXFaceGenManager::Destroy();
   QXFaceGenManager::GetModels().Clear();
-  QRN::DestroyWorldStaticData();
+  QRN::ReleaseStaticData();
   QXFaceGenDB::Shutdown();
   LipSynchAnimDB::Destroy();
   LipSynchManager::Destroy();

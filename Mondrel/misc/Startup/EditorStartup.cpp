@@ -27,6 +27,7 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
 #include "QRNShared/misc/SceneUtilities.h"
 #include "QRNShared/misc/VLTAttachTechniques.h"
+#include "QRNShared/TempEffects/QXTempEffect.h"
 #include "QRNShared/misc/VLTDecalManager.h"
 #include "Mondrel/misc/RenderWindow/WaterCurrentZoneLinks.h"
 #include "Mondrel/misc/Startup/AutomatedProcesses.h"
@@ -235,6 +236,7 @@ void ShutdownEarly() {
 
 void ClassFailureExit() {
   if (VLTDecalManager::HasSingleton()) VLTDecalManager::Destroy();
+  QXTempEffect::ReleaseAll();
   QXTreeManager::Destroy();
   ShutdownAnimationSystem();
   QRNObjectCELL::ReleaseWorldPhysics();
@@ -242,7 +244,7 @@ void ClassFailureExit() {
   QXhkbHkxDB::Shutdown();
   QXFaceGenManager::Install({});
   QXFaceGenManager::GetModels().Clear();  // the cached head-part models hold TRI entries
-  QRN::DestroyWorldStaticData();
+  QRN::ReleaseStaticData();
   QXFaceGenDB::Shutdown();
   LipSynchAnimDB::Destroy();
   LipSynchManager::Destroy();
@@ -529,7 +531,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   QXFaceGenDB::SetStallWarning(false);
   // The world manager's static data: the face animation's keyframe pools,
   // the FaceGen extra data names, the distant terrain's databases.
-  QRN::CreateWorldStaticData();
+  QRN::InitStaticData();
   ApplyEditorPhysicsSettings();
   InitializeHavokSystem();
   QRNObjectCELL::InitWorldPhysics();

@@ -415,6 +415,26 @@ class FaceGenCacheTest : public FaceGenFilesTest {
   }
 };
 
+// The two caches stand under the keys of their file kinds (the bare
+// extensions) while they exist, and under none after.
+TEST_F(FaceGenCacheTest, TheCachesAreRegisteredUnderTheirFileKindsUntilShutdown) {
+  const struct {
+    const QXResource::ID& kind;
+    const char* extension;
+    const QXResource::IEntryDB* database;
+  } kinds[] = {{QXFaceGenDB::GetTriFileKind(), "tri", TRI::GetDatabase()},
+               {QXFaceGenDB::GetFgFileKind(), "fg", QXFaceGenDB::FG::GetDatabase()}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.extension);
+    EXPECT_EQ(k.kind, QXResource::ID(0, QXResource::PackExtension(k.extension), 0));
+    ASSERT_NE(k.database, nullptr);
+    EXPECT_EQ(QXResource::FindEntryDB(k.kind.m_ext), k.database);
+  }
+  QXFaceGenDB::Shutdown();
+  for (const auto& k : kinds) EXPECT_EQ(QXResource::FindEntryDB(k.kind.m_ext), nullptr) << k.extension;
+  QXFaceGenDB::Init();
+}
+
 TEST_F(FaceGenCacheTest, OnePathIsReadOnceAndSharedWhateverTheRequestSays) {
   TriFile file = StillMesh(8);
   file.statMorphs.push_back({"MoodHappy", {1}, {1, 2, 3}});

@@ -97,6 +97,21 @@ TEST(RegionData, MergesFollowOverridesAndBlendPriorities) {
   EXPECT_EQ(mine.GetPriority(), 50);
 }
 
+// A new map block, made directly or by the data manager for its kind, names
+// the region "Default Region Name" until the user or a file gives it a name.
+TEST(RegionData, ANewMapBlockStartsWithTheDefaultRegionName) {
+  QRNRegionDataMap direct;
+  EXPECT_STREQ(direct.GetMapName().GetText(), "Default Region Name");
+  QRNRegionDataManager manager;
+  const std::unique_ptr<QRNRegionData> made = manager.Create(QRNRegionData::kMap);
+  QRNRegionDataMap* map = QRNRegionDataManager::AsMap(made.get());
+  ASSERT_NE(map, nullptr);
+  EXPECT_STREQ(map->GetMapName().GetText(), "Default Region Name");
+  map->GetMapName().SetText("North Marches");
+  const std::unique_ptr<QRNRegionData> copy = map->Clone();
+  EXPECT_STREQ(QRNRegionDataManager::AsMap(copy.get())->GetMapName().GetText(), "North Marches");
+}
+
 TEST(RegionData, SoundBlocksMergeTheirMusicOnlyAndCloneWithoutSounds) {
   QRNForm calm, storm;
   QRNRegionDataSound low, high;

@@ -23,6 +23,7 @@
 #include "QRNShared/SpeedTree/FastTrig4.h"
 #include "QRNShared/SpeedTree/QXTreeManager.h"
 #include "QRNShared/SpeedTree/TreeAnimationData.h"
+#include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/QXCullingProcess.h"
 #include "QXMain/QXMultiBoundNode.h"
@@ -227,7 +228,7 @@ TEST_F(QXTreeManagerTest, TwoReferencesShareOneBoneRecordFreedWithTheLastRemoval
 }
 
 TEST_F(QXTreeManagerTest, SwitchIndicesFollowTheSkinnedSettingTheDistanceAndTheMapCall) {
-  Setting* skinned = INISettingCollection::GetSingleton()->Find("bRenderSkinnedTrees:Trees");
+  Setting* skinned = INIPrefSettingCollection::GetSingleton()->Find("bRenderSkinnedTrees:Trees");
   ASSERT_NE(skinned, nullptr);
   struct Case {
     uint32_t children;

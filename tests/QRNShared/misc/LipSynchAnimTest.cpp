@@ -346,6 +346,20 @@ class LipSynchAnimDBTest : public ResourceTest::ResourceSystemTest {
   }
 };
 
+// One database stands under the keys of both file kinds (the bare extensions).
+TEST_F(LipSynchAnimDBTest, TheDatabaseIsRegisteredUnderTheLipAndFuzFileKinds) {
+  const struct {
+    const QXResource::ID& kind;
+    const char* extension;
+  } kinds[] = {{LipSynchAnimDB::GetLipFileKind(), "lip"}, {LipSynchAnimDB::GetFuzFileKind(), "fuz"}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.extension);
+    EXPECT_EQ(k.kind, QXResource::ID(0, QXResource::PackExtension(k.extension), 0));
+    EXPECT_NE(QXResource::FindEntryDB(k.kind.m_ext), nullptr);
+  }
+  EXPECT_EQ(QXResource::FindEntryDB(kinds[0].kind.m_ext), QXResource::FindEntryDB(kinds[1].kind.m_ext));
+}
+
 TEST_F(LipSynchAnimDBTest, LipDataIsLookedUpAsLipThenAsFuz) {
   LipSynchAnim lip(2, 0, 16, false);
   LipSynchAnim fuzLip(5, 0, 16, false);
