@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Platform/Gamebryo/NiTimeController.h"
+#include "Platform/Win32/Win32Crt.h"
 #include "QRNShared/DistantTerrain/VLTTerrainManager.h"
 #include "QRNShared/DistantTerrain/VLTTerrainNode.h"
 #include "QRNShared/DistantTerrain/VLTTerrainUtils.h"
@@ -33,7 +34,7 @@ uint32_t g_liveChunks = 0;
 NiPointer<NiTexture> g_noiseTexture;
 
 bool IsNamed(const NiObjectNET* object, const char* name) {
-  return object->GetName().Exists() && std::strcmp(object->GetName().c_str(), name) == 0;
+  return object->GetName().Exists() && _stricmp(object->GetName().c_str(), name) == 0;
 }
 
 bool SettingOn(Setting* setting, bool fallback) { return setting != nullptr ? setting->GetBool() : fallback; }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Platform/Gamebryo/NiTriShape.h"
+#include "Platform/Win32/Win32Crt.h"
 #include "QXAudio/QXISoundDescriptor.h"
 #include "QXShader/Shaders/QXEffectShaderMaterial.h"
 #include "QXShader/Shaders/QXEffectShaderProperty.h"
@@ -41,7 +42,7 @@ bool HasExactWaterShader(NiAVObject* object) {
 bool IsSoundNode(NiAVObject* object) {
   NiNode* node = object != nullptr ? object->IsNode() : nullptr;
   return node != nullptr && node->GetArrayCount() > 0 && node->GetName().Exists() &&
-         std::strcmp(node->GetName().c_str(), "SoundNode") == 0;
+         _stricmp(node->GetName().c_str(), "SoundNode") == 0;
 }
 
 // Visits object, then its children in order, depth first.

@@ -188,9 +188,12 @@ bool IsMarkerNode(NiAVObject* object) {
 }
 
 // The decal nodes hold the decals projected onto a model as their children.
+// Node names are interned ignoring case (the stored case is whichever text came
+// first), so they are compared ignoring case too: a case-exact test would
+// answer by what else happened to be loaded.
 bool IsDecalNode(const NiNode* node) {
   const char* name = node != nullptr ? static_cast<const char*>(node->GetName()) : nullptr;
-  return name != nullptr && (std::strcmp(name, "Decal Node") == 0 || std::strcmp(name, "Skinned Decal Node") == 0);
+  return name != nullptr && (_stricmp(name, "Decal Node") == 0 || _stricmp(name, "Skinned Decal Node") == 0);
 }
 
 // Geometry drawn as a decal: a child of a decal node, or a shader property with a decal flag.

@@ -9,6 +9,7 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiLines.h"
 #include "Platform/Gamebryo/NiTriShape.h"
+#include "Platform/Win32/Win32Crt.h"
 #include "QRNShared/Actors/FurnitureEntryAnimations.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -536,7 +537,7 @@ void QRNFurniture::RemoveMarkerDisplay(NiNode* root) {
   for (uint32_t i = root->GetArrayCount(); i-- > 0;) {
     NiAVObject* child = root->GetAt(i);
     if (child != nullptr && child->GetName().c_str() != nullptr &&
-        std::strcmp(child->GetName().c_str(), kFurnitureMarkerVisName) == 0) root->DetachChildAt(i);
+        _stricmp(child->GetName().c_str(), kFurnitureMarkerVisName) == 0) root->DetachChildAt(i);
   }
 }
 

@@ -139,7 +139,7 @@ TEST(VLTSceneInfo, LevelledNPCsCountAsActorsAndDecalNodeChildrenAsDecals) {
       {&rock, "Decal Node", 0, 1},
       {&rock, "Skinned Decal Node", 0, 1},
       {&rock, "Decal Nodes", 0, 0},
-      {&npc, "decal node", 1, 0},
+      {&npc, "decal node", 1, 1},  // node names match in any letter case
       {&levelled, "Body", 1, 0},
   };
   for (const Case& c : cases) {
