@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -97,12 +98,15 @@ std::string CheckOutAndInScript(const std::filesystem::path& root, uint32_t id, 
          afterCheckIn + "click|" + window + "|2\ngone|" + window + "\n" + "close|" + main + "\n";
 }
 
-// The share: the master's copy, zeroed side files of their sizes (but the missing one), the user list.
+// The share: the master's copy (of the local one's time), zeroed side files of their sizes (but the missing one), the user list.
 void PrepareShare(const std::filesystem::path& root, const char* missing) {
   const std::filesystem::path net = root / "Net";
   std::filesystem::create_directories(net);
   std::filesystem::create_directories(root / "Backup");
   std::filesystem::copy_file(root / "Data" / SampleData::kMasterName, net / SampleData::kMasterName);
+  // The local master is the share's version (a load offers no update).
+  std::filesystem::last_write_time(net / SampleData::kMasterName,
+                                   std::filesystem::last_write_time(root / "Data" / SampleData::kMasterName));
   const std::string base = std::filesystem::path(SampleData::kMasterName).stem().string();
   const std::pair<const char*, uintmax_t> sides[] = {{".fud", 16777215u}, {".fvd", 8388607u}, {".fid", 2097151u}};
   for (const auto& [extension, size] : sides) {
@@ -574,4 +578,35 @@ TEST(VersionControlWindowProgram, TheCellAdjustmentWindowDeletesACellInTheMaster
   EXPECT_FALSE(after.count(kEast));
   EXPECT_TRUE(after.count(kWest));
   EXPECT_TRUE(after.count(0x847));
+}
+
+// A share whose master is of another time than the local one: the load asks
+// whether to take the network version, and Yes puts it in the data folder
+// (the local master kept in "Backup" beside it) before the files are read.
+TEST(VersionControlWindowProgram, ALoadOffersTheSharesMasterOfAnotherTimeAndTakesItOnYes) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  PrepareShare(root, nullptr);
+  const std::filesystem::path local = root / "Data" / SampleData::kMasterName;
+  const std::filesystem::path network = root / "Net" / SampleData::kMasterName;
+  const std::string before = ReadWholeFile(local);
+  // The share's version: one editor ID letter differs, and it is an hour newer.
+  std::string shared = before;
+  const size_t edid = shared.find("EDID", 24);
+  ASSERT_NE(edid, std::string::npos);
+  shared[edid + 6] = shared[edid + 6] == 'Q' ? 'R' : 'Q';
+  std::ofstream(network, std::ios::binary | std::ios::trunc) << shared;
+  std::filesystem::last_write_time(network, std::filesystem::last_write_time(local) + std::chrono::hours(1));
+  const std::string script = "boxes|yes\nboxlog|" + (root / "boxes.txt").string() + "\n" + LoadActivePluginScript() +
+                             "close|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string boxes = ReadWholeFile(root / "boxes.txt");
+  EXPECT_NE(boxes.find(std::string("File Update Available|Master File ") + SampleData::kMasterName +
+                       " does not match the one on the network. Copy network version to local directory?"),
+            std::string::npos)
+      << boxes;
+  EXPECT_EQ(ReadWholeFile(local) == shared, true);
+  EXPECT_EQ(ReadWholeFile(root / "Backup" / SampleData::kMasterName) == before, true);
+  EXPECT_EQ(std::filesystem::last_write_time(local), std::filesystem::last_write_time(network));
 }
