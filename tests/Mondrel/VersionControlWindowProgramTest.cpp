@@ -610,3 +610,83 @@ TEST(VersionControlWindowProgram, ALoadOffersTheSharesMasterOfAnotherTimeAndTake
   EXPECT_EQ(ReadWholeFile(root / "Backup" / SampleData::kMasterName) == before, true);
   EXPECT_EQ(std::filesystem::last_write_time(local), std::filesystem::last_write_time(network));
 }
+
+namespace {
+
+// A master of no records that names the sample master as its own master.
+std::string SecondMasterBytes(uint64_t sampleSize) {
+  std::string data;
+  const auto u16 = [&data](uint16_t v) { data.append(reinterpret_cast<const char*>(&v), 2); };
+  const auto u32 = [&data](uint32_t v) { data.append(reinterpret_cast<const char*>(&v), 4); };
+  const float version = 0.94f;
+  data += "HEDR";
+  u16(12);
+  data.append(reinterpret_cast<const char*>(&version), 4);
+  u32(1);
+  u32(0x800);
+  const std::string name = std::string(SampleData::kMasterName) + '\0';
+  data += "MAST";
+  u16(uint16_t(name.size()));
+  data += name;
+  data += "DATA";
+  u16(8);
+  data.append(reinterpret_cast<const char*>(&sampleSize), 8);
+  std::string file = "QRN4";
+  const uint32_t header[] = {uint32_t(data.size()), 1u /* master */, 0u, 0u, 0u};
+  file.append(reinterpret_cast<const char*>(header), sizeof(header));
+  return file + data;
+}
+
+}  // namespace
+
+// With a second master on the share (and loaded), a form of the sample
+// master checked out and checked in to the second one with "move" checked
+// leaves the sample master on the share and stands in the second one.
+TEST(VersionControlWindowProgram, AFormMovedToAnotherMasterLeavesItsOldMasterOnTheShare) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  PrepareShare(root, nullptr);
+  const std::filesystem::path net = root / "Net";
+  const std::string second = "VardelSecond.qdm";
+  const std::string secondBytes = SecondMasterBytes(std::filesystem::file_size(root / "Data" / SampleData::kMasterName));
+  std::ofstream(root / "Data" / second, std::ios::binary) << secondBytes;
+  std::ofstream(net / second, std::ios::binary) << secondBytes;
+  // Newer than the sample files, so it lists after the sample master and before the plugin.
+  const auto when = std::filesystem::last_write_time(root / "Data" / SampleData::kPluginName) - std::chrono::seconds(1);
+  std::filesystem::last_write_time(root / "Data" / second, when);
+  std::filesystem::last_write_time(net / second, when);
+  const std::pair<const char*, uintmax_t> sides[] = {{".fud", 16777215u}, {".fvd", 8388607u}, {".fid", 2097151u}};
+  for (const auto& [extension, size] : sides) {
+    std::ofstream(net / ("VardelSecond" + std::string(extension)), std::ios::binary);
+    std::filesystem::resize_file(net / ("VardelSecond" + std::string(extension)), size);
+  }
+  // A global of the sample master that the plugin does not change.
+  const auto plugin = RecordsByID(ReadWholeFile(root / "Data" / SampleData::kPluginName));
+  const auto masterBefore = RecordsByID(ReadWholeFile(net / SampleData::kMasterName));
+  uint32_t movedID = 0;
+  for (const auto& [id, record] : masterBefore) {
+    if (movedID == 0 && record.compare(0, 4, "GLOB") == 0 && !plugin.count(id)) movedID = id;
+  }
+  ASSERT_NE(movedID, 0u);
+  const std::string& record = masterBefore.at(movedID);
+  const std::string editorID = record.c_str() + record.find("EDID") + 6;
+  const std::string& main = kMainWindowCaption;
+  const std::string window = "版本控制";
+  const std::string script =
+      "boxes|yes\nboxlog|" + (root / "boxes.txt").string() + "\n" + "wait|" + main + "\n" + "command|" + main +
+      "|40017\nwait|数据\nnotify|数据|1056|-3|1\nnotify|数据|1056|-3|2\nnotify|数据|1056|-6|2\n" +
+      "click|数据|1\ngone|数据\nwait|" + main + " - [VardelSample.qdp]\n" + "command|" + main + "|239\nwait|" + window +
+      "\nclick|" + window + "|1036\nsleep|300\nselecttext|" + window + "|1449|" + Hex(movedID) + "\nclick|" + window +
+      "|1020\nsleep|300\nclick|" + window + "|1034\nsleep|300\nselecttext|" + window + "|1449|" + Hex(movedID) +
+      "\nclick|" + window + "|5274\nfiledialog|" + (net / second).string() + "\nclick|" + window +
+      "|1017\nwait|Enter Check In Comment\nsettext|Enter Check In Comment|1000|Moved\n"
+      "click|Enter Check In Comment|1\ngone|Enter Check In Comment\nsleep|1500\nclick|" +
+      window + "|2\ngone|" + window + "\nclose|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string boxes = ReadWholeFile(root / "boxes.txt");
+  EXPECT_FALSE(RecordsByID(ReadWholeFile(net / SampleData::kMasterName)).count(movedID)) << boxes;
+  const auto moved = RecordsHolding(RecordsByID(ReadWholeFile(net / second)), editorID.c_str());
+  ASSERT_EQ(moved.size(), 1u) << boxes << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(moved.begin()->second.compare(0, 4, "GLOB"), 0);
+}
