@@ -98,6 +98,17 @@ std::string CheckOutAndInScript(const std::filesystem::path& root, uint32_t id, 
          afterCheckIn + "click|" + window + "|2\ngone|" + window + "\n" + "close|" + main + "\n";
 }
 
+// Zeroed side files of their sizes for the master in the share folder net (but the missing one).
+void MakeSideFiles(const std::filesystem::path& net, const std::string& master, const char* missing) {
+  const std::string base = std::filesystem::path(master).stem().string();
+  const std::pair<const char*, uintmax_t> sides[] = {{".fud", 16777215u}, {".fvd", 8388607u}, {".fid", 2097151u}};
+  for (const auto& [extension, size] : sides) {
+    if (missing != nullptr && std::string(extension) == missing) continue;
+    std::ofstream(net / (base + extension), std::ios::binary);
+    std::filesystem::resize_file(net / (base + extension), size);
+  }
+}
+
 // The share: the master's copy (of the local one's time), zeroed side files of their sizes (but the missing one), the user list.
 void PrepareShare(const std::filesystem::path& root, const char* missing) {
   const std::filesystem::path net = root / "Net";
@@ -107,13 +118,7 @@ void PrepareShare(const std::filesystem::path& root, const char* missing) {
   // The local master is the share's version (a load offers no update).
   std::filesystem::last_write_time(net / SampleData::kMasterName,
                                    std::filesystem::last_write_time(root / "Data" / SampleData::kMasterName));
-  const std::string base = std::filesystem::path(SampleData::kMasterName).stem().string();
-  const std::pair<const char*, uintmax_t> sides[] = {{".fud", 16777215u}, {".fvd", 8388607u}, {".fid", 2097151u}};
-  for (const auto& [extension, size] : sides) {
-    if (missing != nullptr && std::string(extension) == missing) continue;
-    std::ofstream(net / (base + extension), std::ios::binary);
-    std::filesystem::resize_file(net / (base + extension), size);
-  }
+  MakeSideFiles(net, SampleData::kMasterName, missing);
   std::ofstream(net / "MondrelNetwork.ini") << "[已用]\r\n";
   std::ofstream(root / "VardelEditor.ini") << "[General]\r\nbUseVersionControl=1\r\nsNetwork Path=Net\r\n"
                                               "sNetworkMasterPath=Net\\\r\nsNewVersionBackupPath=Backup\\\r\n"
@@ -656,11 +661,7 @@ TEST(VersionControlWindowProgram, AFormMovedToAnotherMasterLeavesItsOldMasterOnT
   const auto when = std::filesystem::last_write_time(root / "Data" / SampleData::kPluginName) - std::chrono::seconds(1);
   std::filesystem::last_write_time(root / "Data" / second, when);
   std::filesystem::last_write_time(net / second, when);
-  const std::pair<const char*, uintmax_t> sides[] = {{".fud", 16777215u}, {".fvd", 8388607u}, {".fid", 2097151u}};
-  for (const auto& [extension, size] : sides) {
-    std::ofstream(net / ("VardelSecond" + std::string(extension)), std::ios::binary);
-    std::filesystem::resize_file(net / ("VardelSecond" + std::string(extension)), size);
-  }
+  MakeSideFiles(net, second, nullptr);
   // A global of the sample master that the plugin does not change.
   const auto plugin = RecordsByID(ReadWholeFile(root / "Data" / SampleData::kPluginName));
   const auto masterBefore = RecordsByID(ReadWholeFile(net / SampleData::kMasterName));
