@@ -189,10 +189,10 @@ class MasterSideFiles {
     return master->AllocateFormID(&used);
   }
   MasterSideFiles& operator=(const MasterSideFiles&) = delete;
-  // Writes form into the open master.
-  void CheckIn(QRNForm* form, QRNVersionControl& editor) {
+  // Writes form into the open master; false when the master did not take it.
+  bool CheckIn(QRNForm* form, QRNVersionControl& editor) {
     form->SetAltered(true);
-    form->CheckIn(&editor, m_users, m_ids, m_versions);
+    return form->CheckIn(&editor, m_users, m_ids, m_versions);
   }
 
  private:
@@ -224,15 +224,23 @@ void CheckInDestinationPersistentCell(QRNWorldSpace* world, QRNVersionControl& e
   const QRNFile* file = persistent->GetFile(0);
   if (file != nullptr && file->GetStateFlag0()) return;
   MasterSideFiles sides(master);
+  const uint32_t previousNextID = master->PeekNextFormID();
   const uint32_t id = sides.AllocateID(master);
   if (id == 0) {
     ReportWarning(WarningCategory::Cells, "No form ID of '%s' is free for the persistent cell of worldspace '%s' (%08X).",
                   master->GetFileName(), world->GetFormEditorID(), world->GetFormID());
     return;
   }
+  // A master that does not take it (its worldspace is not in the master)
+  // keeps its next form ID, and the cell its identity.
+  const uint32_t previousID = persistent->GetFormID();
+  const QRNFileArray* previousFiles = persistent->GetFileList();
   persistent->SetFormID(id, false);
   persistent->AddFile(master);
-  sides.CheckIn(persistent, editor);
+  if (sides.CheckIn(persistent, editor)) return;
+  persistent->SetFileList(previousFiles);
+  persistent->SetFormID(previousID, false);
+  master->SetNextFormID(previousNextID);
 }
 
 // The navmeshes that moved with a cell of the master are written under it
