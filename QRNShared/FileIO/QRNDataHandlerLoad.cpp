@@ -7,6 +7,8 @@
 #include "QXMain/SettingT.h"
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <strings.h>
 #include <vector>
 
@@ -31,6 +33,7 @@
 #include "QRNShared/QRNForms/Gameplay/VLTCameraPathRegistry.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
@@ -71,6 +74,59 @@ std::vector<QRNFile*> CopyFileList(const QXSimpleList<QRNFile*>& list) {
     if (file != nullptr) files.push_back(file);
   }
   return files;
+}
+
+// The network file copied over the local one, the local file kept in the
+// "Backup" folder beside the data folder until the copy is whole; a copy
+// that fails and is not tried again puts the local file back.
+void CopyNetworkVersion(QRNFile* local, const QRNFile& copy) {
+  const std::string backupFolder = std::string(local->GetFolder()) + "..\\Backup\\";
+  const std::string backup = backupFolder + local->GetFileName();
+  CreateDirectoryA(backupFolder.c_str(), nullptr);
+  DeleteFileA(backup.c_str());
+  if (!MoveFileA(local->GetPath(), backup.c_str())) {
+    ShowMessageBox("Failed to create backup copy of local file. Version update aborted.", "File Update Failure",
+                   MB_OK | MB_ICONWARNING | MB_TASKMODAL);
+    return;
+  }
+  QRNVersionControlServices* services = QRNVersionControlServices::Get();
+  while (!services->CopyDataFile(copy.GetPath(), local->GetPath())) {
+    if (ShowMessageBox("Failed to copy network file, try again?", "File Update Failure",
+                       MB_YESNO | MB_ICONWARNING | MB_TASKMODAL) == IDYES) {
+      continue;
+    }
+    DeleteFileA(local->GetPath());
+    if (!MoveFileA(backup.c_str(), local->GetPath())) {
+      ShowMessageBox("Failed to restore local file from back up copy.", "File Update Failure",
+                     MB_OK | MB_ICONWARNING | MB_TASKMODAL);
+    }
+    break;
+  }
+}
+
+// Compares a selected master with its network copy and, when their times
+// differ and the user agrees, takes the network version. False on Cancel.
+bool OfferNetworkVersion(QRNDataHandler& handler, QRNFile* local, const std::vector<QRNFile*>& files) {
+  const std::unique_ptr<QRNFile> copy = local->OpenNetworkCopy(true);
+  if (copy == nullptr || local->IsNetworkCopyCurrent()) return true;
+  char text[700];
+  std::snprintf(text, sizeof(text),
+                "Master File %s does not match the one on the network. Copy network version to local directory?",
+                local->GetFileName());
+  int answer = ShowMessageBox(text, "File Update Available", MB_YESNOCANCEL | MB_ICONWARNING | MB_TASKMODAL);
+  if (answer == IDNO && local->IsLocalized()) {
+    answer = ShowMessageBox("Your local master file is delocalized. You will not be able to make any changes to it. "
+                            "Do you want to copy network version to local directory now?",
+                            "Come On. Update. Trust me.", MB_YESNOCANCEL | MB_ICONWARNING | MB_TASKMODAL);
+  }
+  if (answer == IDCANCEL) return false;
+  if (answer != IDYES) return true;
+  handler.CloseAllFiles();
+  CopyNetworkVersion(local, *copy);
+  local->LoadHeader();
+  local->CloseQRN();
+  local->ResolveMasters(files, false);
+  return true;
 }
 
 void StoreFileList(QXSimpleList<QRNFile*>& list, const std::vector<QRNFile*>& files) {
@@ -294,8 +350,17 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
     }
   }
 
-  // The comparison with the network copies needs the version-control
-  // network folder, which this build does not have: local files are used.
+  // A selected master whose network copy is of another time may be
+  // replaced by that copy first; Cancel stops the load.
+  if (QRNVersionControlServices::IsVersionControlOn() && !IsMessageHandlerBatchMode()) {
+    for (QRNFile* file : files) {
+      if (!file->IsSelected() || !file->GetStateFlag0()) continue;
+      if (!OfferNetworkVersion(*this, file, files)) {
+        marks.m_busy = false;
+        return false;
+      }
+    }
+  }
 
   // Load order: the active plugin last.
   bool mismatch = false;

@@ -130,10 +130,13 @@ int32_t QRNFile::LoadHeader() {
 }
 
 void QRNFile::ReadHeaderRecordChunks() {
-  m_masterNames.clear();
-  m_masterSizes.clear();
-  m_resolvedMasters.clear();
-  m_mastersResolved = false;
+  const bool refresh = s_headerRefresh;
+  if (!refresh) {
+    m_masterNames.clear();
+    m_masterSizes.clear();
+    m_resolvedMasters.clear();
+    m_mastersResolved = false;
+  }
   m_overrides.clear();
   m_nextStringID = 1;  // a header without INTV starts at 1
   m_version = GetChunkType() == kHEDR ? kHeaderVersion : kOldHeaderVersion;
@@ -160,6 +163,7 @@ void QRNFile::ReadHeaderRecordChunks() {
       }
       case kCNAM:
       case kSNAM:
+        if (refresh) break;
         text[0] = '\0';
         GetChunkData(text, kTextLimit);
         text[kTextLimit - 1] = '\0';
@@ -168,12 +172,13 @@ void QRNFile::ReadHeaderRecordChunks() {
         (type == kCNAM ? m_author : m_description) = text;
         break;
       case kMAST:
+        if (refresh) break;
         m_masterNames.emplace_back(reinterpret_cast<const char*>(GetChunkPointer()),
                                    strnlen(reinterpret_cast<const char*>(GetChunkPointer()), GetChunkSize()));
         m_masterSizes.push_back(0);
         break;
       case kDATA:
-        if (m_masterSizes.empty() || GetChunkSize() < 8) break;
+        if (refresh || m_masterSizes.empty() || GetChunkSize() < 8) break;
         {
           const uint8_t* data = GetChunkPointer();
           const bool swap = NeedsByteSwap();

@@ -104,6 +104,17 @@ class QRNFile {
   // place, with the header read and the file closed again; the caller owns
   // it. Null when failIfMissing is set and the file is not on disk.
   std::unique_ptr<QRNFile> OpenWorkingFile(bool failIfMissing) const;
+  // The same data file in the version-control network folder: a second file
+  // object mirroring this one, its header read, its masters resolved against
+  // the data handler's files, closed again; the caller owns it. When it
+  // cannot be opened: null with giveUp; otherwise, when the network folder
+  // has no file of that name, this file is copied there first and the open
+  // tried once more (an unreadable network file is never written over).
+  // Null without a network folder.
+  std::unique_ptr<QRNFile> OpenNetworkCopy(bool giveUp);
+  // False for a network copy; else whether the network copy exists with the
+  // last-write time of this file.
+  bool IsNetworkCopyCurrent();
 
   const char* GetFileName() const { return m_name; }
   const char* GetFolder() const { return m_folder; }
@@ -258,9 +269,13 @@ class QRNFile {
   uint32_t GetFormOffset() const { return m_formOffset; }
   // Fills form from the current header: form type, flags (the form's own
   // 0x4000, 0x200000 and 0x400000 kept), form ID, stamp, second stamp byte;
-  // then this file joins the form's file list.
+  // then this file joins the form's file list. A plugin's stamp naming a
+  // user other than the current one or the region system leaves the form's
+  // holder byte as it was.
   void ReadFormHeaderInto(QRNForm* form);
   void FillFormFromHeader(QRNForm* form) { ReadFormHeaderInto(form); }
+  // The stamp a form takes from a record of this file (see ReadFormHeaderInto).
+  uint32_t KeptUserStamp(const QRNForm* form, uint32_t stamp) const;
   // Change the current record header in memory before a form reads it (a
   // duplicate record given a new ID; an erroneous partial flag cleared).
   void SetCurrentFormID(uint32_t formID) { m_header.m_formID = formID; }
@@ -331,6 +346,12 @@ class QRNFile {
   // The file must be closed. False (with a warning naming the file) when it
   // cannot be read, is not a data file, or cannot be replaced.
   bool UpdateHeaderInPlace();
+  // The header-refresh mode (process-wide, on while a header is rewritten in
+  // place): a header read then takes the version, counts, overrides and
+  // string ID from the file but keeps the author, description and masters
+  // held in memory, which are the ones being written.
+  static bool IsHeaderRefreshMode() { return s_headerRefresh; }
+  static void SetHeaderRefreshMode(bool on) { s_headerRefresh = on; }
   // Opens the groups the form needs, then writes the record buffer (the
   // form's record) and frees it. Answers the error state (10: reported).
   int32_t WriteFormRecord(QRNForm* form);
@@ -516,6 +537,7 @@ class QRNFile {
   QXString m_author;
   QXString m_description;
   QRNFile* m_mirroredFile = nullptr;
+  static inline bool s_headerRefresh = false;
   uint32_t m_nextStringID = 1;
   std::vector<uint32_t> m_overrides;
 

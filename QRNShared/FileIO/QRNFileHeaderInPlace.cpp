@@ -44,7 +44,21 @@ bool WriteWholeFile(const char* path, const uint8_t* head, size_t headSize, cons
 
 }  // namespace
 
+namespace {
+
+// Holds the header-refresh mode on for one rewrite.
+struct HeaderRefreshScope {
+  HeaderRefreshScope() : m_previous(QRNFile::IsHeaderRefreshMode()) { QRNFile::SetHeaderRefreshMode(true); }
+  ~HeaderRefreshScope() { QRNFile::SetHeaderRefreshMode(m_previous); }
+  HeaderRefreshScope(const HeaderRefreshScope&) = delete;
+  HeaderRefreshScope& operator=(const HeaderRefreshScope&) = delete;
+  bool m_previous;
+};
+
+}  // namespace
+
 bool QRNFile::UpdateHeaderInPlace() {
+  const HeaderRefreshScope refresh;
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(m_path, bytes)) {
     ReportWarning(WarningCategory::MasterFile, "Could not read '%s' to update its header.", m_path);

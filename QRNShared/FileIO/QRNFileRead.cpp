@@ -10,6 +10,7 @@
 #include "QRNShared/FormComponents/QRNFormRecord.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QXMain/MessageHandler.h"
 
 #include <cstdio>
@@ -360,13 +361,26 @@ uint8_t QRNFile::GetFormType() {
   return GetCurrentFormType();
 }
 
+// A plugin's record that names another user as holding the form says only
+// who had it when the plugin was saved: the form keeps the holder it has
+// (from the master's check-out file). The current user and the region
+// system are taken as read, as is every stamp of a master or temporary form.
+uint32_t QRNFile::KeptUserStamp(const QRNForm* form, uint32_t stamp) const {
+  if (form->IsTemporary() || GetStateFlag0()) return stamp;
+  const uint32_t user = stamp >> 24;
+  const QRNVersionControlServices* services = QRNVersionControlServices::Get();
+  const uint32_t current = services != nullptr ? services->GetCurrentUser() : 0;
+  if (user == current || user == QRNVersionControlServices::kRegionUser) return stamp;
+  return (stamp & 0x00FFFFFF) | (form->GetStamp() & 0xFF000000);
+}
+
 void QRNFile::ReadFormHeaderInto(QRNForm* form) {
   if (!form) return;
   if (!m_hasHeader && m_stream) ReadHeaderAt(m_nextOffset, false);
   form->SetFormType(GetCurrentFormType());
   form->SetFlags((m_header.m_flags & ~QRNForm::kFlagsKeptOnReload) | (form->GetFlags() & QRNForm::kFlagsKeptOnReload));
   form->SetFormID(m_header.m_formID, true);
-  form->SetStamp(m_header.m_stamp);
+  form->SetStamp(KeptUserStamp(form, m_header.m_stamp));
   form->SetRevision(static_cast<uint8_t>(m_header.m_revision & 0xFF));  // the whole second stamp byte
   form->AddFile(this);
 }

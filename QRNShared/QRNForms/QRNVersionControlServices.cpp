@@ -38,3 +38,7 @@ uint32_t QRNVersionControlServices::MakeFormStamp(uint32_t oldStamp) {
 uint32_t QRNVersionControlServices::MakeUserStamp(uint8_t user) { return DateStamp() | uint32_t(user) << 16; }
 
 PerforceClient& QRNVersionControlServices::GetPerforceClient() { return ::GetPerforceClient(); }
+
+bool QRNVersionControlServices::CopyDataFile(const char* source, const char* target) {
+  return CopyFileA(source, target, FALSE) != FALSE;
+}

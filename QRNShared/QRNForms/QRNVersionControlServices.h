@@ -73,6 +73,13 @@ class QRNVersionControlServices {
     return false;
   }
 
+  // The network folder of the shared masters, ending in a separator; empty
+  // when none is set.
+  virtual const char* GetNetworkDataFolder() const { return ""; }
+  // Copies a data file (the network master over the local one), keeping its
+  // last-write time; false when it could not be copied.
+  virtual bool CopyDataFile(const char* source, const char* target);
+
   // The don't-ask-again word (process-wide; yes-to-all answers set its bits).
   bool IsDontAskSet(uint32_t bit) const { return (m_dontAskFlags & bit) != 0; }
   void SetDontAsk(uint32_t bit) { m_dontAskFlags |= bit; }

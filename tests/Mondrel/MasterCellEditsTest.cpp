@@ -31,13 +31,15 @@ namespace {
 
 constexpr uint32_t kPersistent = 0x400;
 constexpr uint32_t kWorldID = 0x3C;
+constexpr uint32_t kSecondWorldID = 0x3D;
 
 uint32_t Code(const char (&text)[5]) { return MakeChunkID(text); }
 
 // A master whose world holds a persistent cell with a persistent reference,
 // cell (-1, 0) with two references and cell (1, 1) with one, each in its
 // block; the cells named in `without` are left out of the file.
-std::string Master(bool big, const std::vector<uint32_t>& without = {}) {
+// With secondWorld a second worldspace follows, without a persistent cell or cells.
+std::string Master(bool big, const std::vector<uint32_t>& without = {}, bool secondWorld = false) {
   FixtureBuilder b(big);
   const auto reference = [&b](uint32_t id, uint32_t flags) {
     const std::string position = b.Sub().U32(0).U32(0).U32(0).U32(0).U32(0).U32(0).Get();
@@ -61,7 +63,11 @@ std::string Master(bool big, const std::vector<uint32_t>& without = {}) {
   };
   const std::string cells = block(-1, 0, west) + block(1, 1, east);
   const std::string world = b.Record("WRLD", kWorldID, b.Text("EDID", "Main") + b.Sub().Chunk("DATA", "\x01").Get());
-  std::string file = b.File(statics + b.Group(0, Code("WRLD"), world + b.Group(1, kWorldID, persistent + cells)));
+  const std::string second =
+      secondWorld ? b.Record("WRLD", kSecondWorldID, b.Text("EDID", "Second") + b.Sub().Chunk("DATA", "\x01").Get())
+                  : std::string();
+  std::string file =
+      b.File(statics + b.Group(0, Code("WRLD"), world + b.Group(1, kWorldID, persistent + cells) + second));
   file[big ? 11 : 8] = 1;  // the master flag
   return file;
 }
@@ -282,4 +288,51 @@ TEST_P(MasterCellDeletion, AMovedCellStandsAtItsNewPlaceInTheMasterWithItsRefere
   QRNObjectCELL* other = world->GetCellAt(QRNWorldSpace::PackCoordinates(1, 1));
   ASSERT_NE(other, nullptr);
   EXPECT_EQ(other->GetReferenceCount(), 1u);
+}
+
+// A cell moved into a worldspace that has no persistent cell gives that
+// worldspace one in the master: a new form of the master, written there
+// with the moved cell, and read back as the worldspace's persistent cell.
+TEST_P(MasterCellDeletion, ACellMovedToAnotherWorldspaceGivesItAPersistentCellInTheMaster) {
+  std::string written;
+  uint32_t persistentID = 0;
+  {
+    DataFolderScope data;
+    SideFileUsers users;
+    MessageBoxRecorder boxes;
+    QRNWorldSpace* world = LoadMaster(data, Master(GetParam(), {}, true));
+    ASSERT_NE(world, nullptr);
+    auto* second = dynamic_cast<QRNWorldSpace*>(QRNForm::LookupByID(kSecondWorldID));
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->GetPersistentCell(), nullptr);
+    users.RecordVersions(data->LookupFileByName("Main.qdm"));
+    CellMoveDescription move;
+    move.fromWorld = world;
+    move.toWorld = second;
+    move.fromNorthWestX = move.fromSouthEastX = -1;
+    move.toNorthWestX = 2;
+    move.toNorthWestY = 2;
+    move.moveReferences = move.movePathGrids = move.moveLandscape = true;
+    QRNVersionControl editor(nullptr);
+    EXPECT_TRUE(MoveExteriorCells(nullptr, move, editor));
+    ASSERT_FALSE(boxes.m_boxes.empty());
+    EXPECT_EQ(boxes.m_boxes.back().text, "Cell movement complete.");
+    ASSERT_NE(second->GetPersistentCell(), nullptr);
+    persistentID = second->GetPersistentCell()->GetFormID();
+    EXPECT_NE(persistentID & 0xFFFFFF, 0u);
+    EXPECT_EQ(second->GetPersistentCell()->GetFile(0), data->LookupFileByName("Main.qdm"));
+    written = data.ReadFile("Main.qdm");
+  }
+  DataFolderScope data;
+  QRNWorldSpace* world = LoadMaster(data, written);
+  ASSERT_NE(world, nullptr);
+  auto* second = dynamic_cast<QRNWorldSpace*>(QRNForm::LookupByID(kSecondWorldID));
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second->GetPersistentCell(), nullptr);
+  EXPECT_EQ(second->GetPersistentCell()->GetFormID(), persistentID);
+  QRNObjectCELL* moved = second->GetCellAt(QRNWorldSpace::PackCoordinates(2, 2));
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(moved->GetFormID(), 0x902u);
+  EXPECT_EQ(world->GetCellAt(QRNWorldSpace::PackCoordinates(-1, 0)), nullptr);
+  EXPECT_NE(world->GetPersistentCell(), nullptr);  // the source keeps its own
 }

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -97,19 +98,27 @@ std::string CheckOutAndInScript(const std::filesystem::path& root, uint32_t id, 
          afterCheckIn + "click|" + window + "|2\ngone|" + window + "\n" + "close|" + main + "\n";
 }
 
-// The share: the master's copy, zeroed side files of their sizes (but the missing one), the user list.
-void PrepareShare(const std::filesystem::path& root, const char* missing) {
-  const std::filesystem::path net = root / "Net";
-  std::filesystem::create_directories(net);
-  std::filesystem::create_directories(root / "Backup");
-  std::filesystem::copy_file(root / "Data" / SampleData::kMasterName, net / SampleData::kMasterName);
-  const std::string base = std::filesystem::path(SampleData::kMasterName).stem().string();
+// Zeroed side files of their sizes for the master in the share folder net (but the missing one).
+void MakeSideFiles(const std::filesystem::path& net, const std::string& master, const char* missing) {
+  const std::string base = std::filesystem::path(master).stem().string();
   const std::pair<const char*, uintmax_t> sides[] = {{".fud", 16777215u}, {".fvd", 8388607u}, {".fid", 2097151u}};
   for (const auto& [extension, size] : sides) {
     if (missing != nullptr && std::string(extension) == missing) continue;
     std::ofstream(net / (base + extension), std::ios::binary);
     std::filesystem::resize_file(net / (base + extension), size);
   }
+}
+
+// The share: the master's copy (of the local one's time), zeroed side files of their sizes (but the missing one), the user list.
+void PrepareShare(const std::filesystem::path& root, const char* missing) {
+  const std::filesystem::path net = root / "Net";
+  std::filesystem::create_directories(net);
+  std::filesystem::create_directories(root / "Backup");
+  std::filesystem::copy_file(root / "Data" / SampleData::kMasterName, net / SampleData::kMasterName);
+  // The local master is the share's version (a load offers no update).
+  std::filesystem::last_write_time(net / SampleData::kMasterName,
+                                   std::filesystem::last_write_time(root / "Data" / SampleData::kMasterName));
+  MakeSideFiles(net, SampleData::kMasterName, missing);
   std::ofstream(net / "MondrelNetwork.ini") << "[已用]\r\n";
   std::ofstream(root / "VardelEditor.ini") << "[General]\r\nbUseVersionControl=1\r\nsNetwork Path=Net\r\n"
                                               "sNetworkMasterPath=Net\\\r\nsNewVersionBackupPath=Backup\\\r\n"
@@ -574,4 +583,111 @@ TEST(VersionControlWindowProgram, TheCellAdjustmentWindowDeletesACellInTheMaster
   EXPECT_FALSE(after.count(kEast));
   EXPECT_TRUE(after.count(kWest));
   EXPECT_TRUE(after.count(0x847));
+}
+
+// A share whose master is of another time than the local one: the load asks
+// whether to take the network version, and Yes puts it in the data folder
+// (the local master kept in "Backup" beside it) before the files are read.
+TEST(VersionControlWindowProgram, ALoadOffersTheSharesMasterOfAnotherTimeAndTakesItOnYes) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  PrepareShare(root, nullptr);
+  const std::filesystem::path local = root / "Data" / SampleData::kMasterName;
+  const std::filesystem::path network = root / "Net" / SampleData::kMasterName;
+  const std::string before = ReadWholeFile(local);
+  // The share's version: one editor ID letter differs, and it is an hour newer.
+  std::string shared = before;
+  const size_t edid = shared.find("EDID", 24);
+  ASSERT_NE(edid, std::string::npos);
+  shared[edid + 6] = shared[edid + 6] == 'Q' ? 'R' : 'Q';
+  std::ofstream(network, std::ios::binary | std::ios::trunc) << shared;
+  std::filesystem::last_write_time(network, std::filesystem::last_write_time(local) + std::chrono::hours(1));
+  const std::string script = "boxes|yes\nboxlog|" + (root / "boxes.txt").string() + "\n" + LoadActivePluginScript() +
+                             "close|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string boxes = ReadWholeFile(root / "boxes.txt");
+  EXPECT_NE(boxes.find(std::string("File Update Available|Master File ") + SampleData::kMasterName +
+                       " does not match the one on the network. Copy network version to local directory?"),
+            std::string::npos)
+      << boxes;
+  EXPECT_EQ(ReadWholeFile(local) == shared, true);
+  EXPECT_EQ(ReadWholeFile(root / "Backup" / SampleData::kMasterName) == before, true);
+  EXPECT_EQ(std::filesystem::last_write_time(local), std::filesystem::last_write_time(network));
+}
+
+namespace {
+
+// A master of no records that names the sample master as its own master.
+std::string SecondMasterBytes(uint64_t sampleSize) {
+  std::string data;
+  const auto u16 = [&data](uint16_t v) { data.append(reinterpret_cast<const char*>(&v), 2); };
+  const auto u32 = [&data](uint32_t v) { data.append(reinterpret_cast<const char*>(&v), 4); };
+  const float version = 0.94f;
+  data += "HEDR";
+  u16(12);
+  data.append(reinterpret_cast<const char*>(&version), 4);
+  u32(1);
+  u32(0x800);
+  const std::string name = std::string(SampleData::kMasterName) + '\0';
+  data += "MAST";
+  u16(uint16_t(name.size()));
+  data += name;
+  data += "DATA";
+  u16(8);
+  data.append(reinterpret_cast<const char*>(&sampleSize), 8);
+  std::string file = "QRN4";
+  const uint32_t header[] = {uint32_t(data.size()), 1u /* master */, 0u, 0u, 0u};
+  file.append(reinterpret_cast<const char*>(header), sizeof(header));
+  return file + data;
+}
+
+}  // namespace
+
+// With a second master on the share (and loaded), a form of the sample
+// master checked out and checked in to the second one with "move" checked
+// leaves the sample master on the share and stands in the second one.
+TEST(VersionControlWindowProgram, AFormMovedToAnotherMasterLeavesItsOldMasterOnTheShare) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  PrepareShare(root, nullptr);
+  const std::filesystem::path net = root / "Net";
+  const std::string second = "VardelSecond.qdm";
+  const std::string secondBytes = SecondMasterBytes(std::filesystem::file_size(root / "Data" / SampleData::kMasterName));
+  std::ofstream(root / "Data" / second, std::ios::binary) << secondBytes;
+  std::ofstream(net / second, std::ios::binary) << secondBytes;
+  // Newer than the sample files, so it lists after the sample master and before the plugin.
+  const auto when = std::filesystem::last_write_time(root / "Data" / SampleData::kPluginName) - std::chrono::seconds(1);
+  std::filesystem::last_write_time(root / "Data" / second, when);
+  std::filesystem::last_write_time(net / second, when);
+  MakeSideFiles(net, second, nullptr);
+  // A global of the sample master that the plugin does not change.
+  const auto plugin = RecordsByID(ReadWholeFile(root / "Data" / SampleData::kPluginName));
+  const auto masterBefore = RecordsByID(ReadWholeFile(net / SampleData::kMasterName));
+  uint32_t movedID = 0;
+  for (const auto& [id, record] : masterBefore) {
+    if (movedID == 0 && record.compare(0, 4, "GLOB") == 0 && !plugin.count(id)) movedID = id;
+  }
+  ASSERT_NE(movedID, 0u);
+  const std::string& record = masterBefore.at(movedID);
+  const std::string editorID = record.c_str() + record.find("EDID") + 6;
+  const std::string& main = kMainWindowCaption;
+  const std::string window = "版本控制";
+  const std::string script =
+      "boxes|yes\nboxlog|" + (root / "boxes.txt").string() + "\n" + "wait|" + main + "\n" + "command|" + main +
+      "|40017\nwait|数据\nnotify|数据|1056|-3|1\nnotify|数据|1056|-3|2\nnotify|数据|1056|-6|2\n" +
+      "click|数据|1\ngone|数据\nwait|" + main + " - [VardelSample.qdp]\n" + "command|" + main + "|239\nwait|" + window +
+      "\nclick|" + window + "|1036\nsleep|300\nselecttext|" + window + "|1449|" + Hex(movedID) + "\nclick|" + window +
+      "|1020\nsleep|300\nclick|" + window + "|1034\nsleep|300\nselecttext|" + window + "|1449|" + Hex(movedID) +
+      "\nclick|" + window + "|5274\nfiledialog|" + (net / second).string() + "\nclick|" + window +
+      "|1017\nwait|Enter Check In Comment\nsettext|Enter Check In Comment|1000|Moved\n"
+      "click|Enter Check In Comment|1\ngone|Enter Check In Comment\nsleep|1500\nclick|" +
+      window + "|2\ngone|" + window + "\nclose|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string boxes = ReadWholeFile(root / "boxes.txt");
+  EXPECT_FALSE(RecordsByID(ReadWholeFile(net / SampleData::kMasterName)).count(movedID)) << boxes;
+  const auto moved = RecordsHolding(RecordsByID(ReadWholeFile(net / second)), editorID.c_str());
+  ASSERT_EQ(moved.size(), 1u) << boxes << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(moved.begin()->second.compare(0, 4, "GLOB"), 0);
 }

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/QRNForms/FormOperationsTestSupport.h"
 #include "QRNShared/AI/AIEventSourceTable.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
@@ -465,4 +469,98 @@ TEST(QRNDataHandlerLoad, TheFileListCreatesTheUsersOwnPluginWhenAsked) {
   EXPECT_EQ(reread.LoadHeader(), QRNFile::kErrorNone);
   EXPECT_EQ(reread.GetRecordCount(), 1u);  // the header record, which the count includes
   reread.CloseQRN();
+}
+
+namespace {
+
+// Version control on, with the network master folder "Net/" of the data folder's parent.
+class NetworkFolderServices : public FakeVersionControl {
+ public:
+  explicit NetworkFolderServices(std::string folder) : m_networkFolder(std::move(folder)) {
+    QRNLoadSettings::bUseVersionControl.SetBool(true);
+  }
+  ~NetworkFolderServices() override { QRNLoadSettings::bUseVersionControl.SetBool(false); }
+  const char* GetNetworkDataFolder() const override { return m_networkFolder.c_str(); }
+
+ private:
+  std::string m_networkFolder;
+};
+
+// Answers each question by its caption and records the captions asked.
+struct NetworkBoxes {
+  static int Answer(const char* text, const char* caption, uint32_t) {
+    if (caption != nullptr && std::string(caption) == "Warning") return IDOK;  // the load's log lines
+    s_captions.push_back(caption != nullptr ? caption : "");
+    s_texts.push_back(text != nullptr ? text : "");
+    if (s_captions.back() == "File Update Available") return s_updateAnswer;
+    if (s_captions.back() == "Come On. Update. Trust me.") return s_delocalizedAnswer;
+    return IDOK;
+  }
+  static inline std::vector<std::string> s_captions;
+  static inline std::vector<std::string> s_texts;
+  static inline int s_updateAnswer = IDNO;
+  static inline int s_delocalizedAnswer = IDNO;
+};
+
+}  // namespace
+
+// A selected master whose network copy has another time: Yes takes the
+// network version (the local one kept in "Backup"), No keeps the local one,
+// Cancel stops the load; a delocalised master asks a second time on No.
+TEST(QRNDataHandlerLoad, AMasterOfAnotherTimeOnTheNetworkIsTakenWhenTheUserAgrees) {
+  struct Case {
+    bool m_localized;
+    int m_updateAnswer;
+    int m_delocalizedAnswer;
+    bool m_loads;
+    bool m_takesNetwork;
+    size_t m_boxes;
+  };
+  const Case cases[] = {
+      {false, IDYES, IDNO, true, true, 1},    {false, IDNO, IDNO, true, false, 1},
+      {false, IDCANCEL, IDNO, false, false, 1}, {true, IDNO, IDYES, true, true, 2},
+      {true, IDNO, IDNO, true, false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "answer " << c.m_updateAnswer << " localized " << c.m_localized);
+    LoadCapture capture;
+    DataFolderScope data;
+    std::string local = BuildDataFile(true, {}, {{"KYWD", 0x801, "LocalKeyword"}});
+    if (c.m_localized) local[8] = char(local[8] | 0x80);
+    const std::string network = BuildDataFile(true, {}, {{"KYWD", 0x801, "NetworkKeyword"}});
+    data.WriteFile("Base.qdm", local, 100);
+    std::filesystem::create_directories(data.GetPath() / "Net");
+    {
+      std::ofstream out(data.GetPath() / "Net" / "Base.qdm", std::ios::binary);
+      out << network;
+    }
+    NetworkFolderServices services((data.GetPath() / "Net").string() + "/");
+    NetworkBoxes::s_captions.clear();
+    NetworkBoxes::s_updateAnswer = c.m_updateAnswer;
+    NetworkBoxes::s_delocalizedAnswer = c.m_delocalizedAnswer;
+    InitMessageHandler(false, false, true, true, &NetworkBoxes::Answer);
+    MessageHandler* asking = GetMessageHandler();
+    data.Select({"Base.qdm"});
+
+    const bool loaded = data->LoadFiles(false);
+    EXPECT_EQ(loaded, c.m_loads);
+    EXPECT_EQ(NetworkBoxes::s_captions.size(), c.m_boxes) << testing::PrintToString(NetworkBoxes::s_texts);
+    EXPECT_FALSE(FormThreadMarks::Get().m_busy);
+    if (c.m_loads) {
+      EXPECT_EQ(DataFolderScope::EditorIDOf(0x801), c.m_takesNetwork ? "NetworkKeyword" : "LocalKeyword");
+    }
+    EXPECT_EQ(data.ReadFile("Base.qdm"), c.m_takesNetwork ? network : local);
+    EXPECT_EQ(std::filesystem::exists(data.GetPath() / "Backup" / "Base.qdm"), c.m_takesNetwork);
+    if (c.m_takesNetwork) {
+      // The old local file is kept, and the copy now counts as the network version: no question next time.
+      std::ifstream backup(data.GetPath() / "Backup" / "Base.qdm", std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(backup), {}), local);
+      NetworkBoxes::s_captions.clear();
+      data->ClearData();
+      EXPECT_TRUE(data->LoadFiles(false));
+      EXPECT_TRUE(NetworkBoxes::s_captions.empty());
+      EXPECT_TRUE(data->LookupFileByName("Base.qdm")->IsNetworkCopyCurrent());
+    }
+    delete asking;
+  }
 }

@@ -8,6 +8,7 @@
 #include "Platform/Zlib/Zlib.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNFileTestSupport.h"
+#include "QRNShared/QRNForms/FormOperationsTestSupport.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 
 #include <vector>
@@ -290,4 +291,77 @@ TEST_F(QRNFileReaderTest, MastersAreResolvedByNameAndChangesOnDiskAreNoticed) {
   EXPECT_FALSE(plugin.AddLoadedMasters(files));
   EXPECT_EQ(plugin.GetMasterCount(), 3u);
   EXPECT_STREQ(plugin.GetMasterName(3), "A.QDM");
+}
+
+// The holder byte of a plugin's stamp is taken only when it names the
+// current user or the region system; otherwise the form keeps the holder it
+// has. Masters' and temporary forms' stamps are taken as read.
+TEST_F(QRNFileReaderTest, APluginStampNamingAnotherUserLeavesTheFormsHolderAsItWas) {
+  ReportCapture reports;
+  FakeVersionControl services;  // current user 3
+  struct Case {
+    bool m_master;
+    bool m_temporary;
+    uint32_t m_recordHolder;
+    uint32_t m_expectedHolder;
+  };
+  const uint32_t previousHolder = 7;
+  const Case cases[] = {
+      {false, false, 5, previousHolder}, {false, false, 0, previousHolder}, {false, false, 3, 3},
+      {false, false, 255, 255},          {true, false, 5, 5},               {false, true, 5, 5},
+  };
+  for (const Case& c : cases) {
+    const uint32_t stamp = c.m_recordHolder << 24 | 0x00424C0C;  // last user 0x42, month count 0x4C, day 12
+    const std::string name = c.m_master ? "Stamp.qdm" : "Stamp.qdp";
+    m_folder.Write("Data/" + name,
+                   HeaderRecordBytes(1, false, 0x3F70A3D7, c.m_master ? 1u : 0u) +
+                       GroupBytes(CodeOf("GLOB"), 0, RecordBytes("GLOB", 0, 0x900, "", false, stamp, 0x0009)));
+    QRNFile data(name.c_str());
+    data.SetLoadIndex(0);
+    ASSERT_TRUE(data.OpenQRN(false, false));
+    ASSERT_EQ(data.LoadHeader(), QRNFile::kErrorNone);
+    ASSERT_TRUE(data.NextForm());
+    ASSERT_TRUE(data.NextForm());
+    PlainForm form;
+    form.SetFlags(c.m_temporary ? QRNForm::kFlagTemporary : 0);
+    form.SetStamp(previousHolder << 24 | 0x00110101);
+    data.ReadFormHeaderInto(&form);
+    EXPECT_EQ(form.GetStamp() >> 24, c.m_expectedHolder) << name << " holder " << c.m_recordHolder;
+    EXPECT_EQ(form.GetStamp() & 0x00FFFFFF, 0x00424C0Cu) << name;  // date and last user as read
+    EXPECT_EQ(form.GetRevision(), 9u);
+    data.CloseQRN();
+  }
+}
+
+// While a header is rewritten in place, a header read keeps the author,
+// description and masters held in memory and takes the rest from the file.
+TEST_F(QRNFileReaderTest, AHeaderReadDuringARewriteKeepsTheTextsAndMastersInMemory) {
+  ReportCapture reports;
+  const std::string data = Layout()
+                               .Sig("HEDR").U16(12).U32(0x3F70A3D7).U32(7).U32(0x1234)
+                               .Chunk("CNAM", std::string("Disk\0", 5))
+                               .Chunk("SNAM", std::string("Old\0", 4))
+                               .Chunk("MAST", std::string("Disk.qdm\0", 9))
+                               .Sig("DATA").U16(8).U32(99).U32(0)
+                               .Sig("INTV").U16(4).U32(42)
+                               .Get();
+  m_folder.Write("Data/Refresh.qdp", RecordBytes("QRN4", 0, 0, data));
+  for (const bool refresh : {false, true}) {
+    QRNFile file("Data\\", "Refresh.qdp", 0, false);
+    file.SetAuthor("Memory");
+    file.SetDescription("New");
+    file.ClearMasterList();
+    file.AddMaster("Memory.qdm");
+    QRNFile::SetHeaderRefreshMode(refresh);
+    EXPECT_EQ(file.LoadHeader(), QRNFile::kErrorNone);
+    QRNFile::SetHeaderRefreshMode(false);
+    file.CloseQRN();
+    EXPECT_STREQ(file.GetAuthor(), refresh ? "Memory" : "Disk");
+    EXPECT_STREQ(file.GetDescription(), refresh ? "New" : "Old");
+    ASSERT_EQ(file.GetMasterCount(), 1u);
+    EXPECT_STREQ(file.GetMasterName(1), refresh ? "Memory.qdm" : "Disk.qdm");
+    EXPECT_EQ(file.GetMasterSize(1), refresh ? 0u : 99u);
+    EXPECT_EQ(file.GetRecordCount(), 7u);
+    EXPECT_EQ(file.GetNextStringID(), 42u);
+  }
 }

@@ -1,5 +1,6 @@
 #include "Mondrel/misc/CellView/CellMoveDialog.h"
 
+#include <functional>
 #include <cstdio>
 #include <string>
 
@@ -179,11 +180,19 @@ class MasterSideFiles {
   MasterSideFiles(const MasterSideFiles&) = delete;
   QRNBitArrayFile* Users() const { return m_users; }
   QRNBitArrayFile* Versions() const { return m_versions; }
+  QRNBitArrayFile* IDs() const { return m_ids; }
+  // An ID of the master that its used-ID side file does not hold yet; 0 when none is free.
+  uint32_t AllocateID(QRNFile* master) const {
+    const std::function<bool(uint32_t)> used = [this](uint32_t id) {
+      return m_services != nullptr && m_services->GetIDEntry(m_ids, id & 0xFFFFFF);
+    };
+    return master->AllocateFormID(&used);
+  }
   MasterSideFiles& operator=(const MasterSideFiles&) = delete;
-  // Writes form into the open master.
-  void CheckIn(QRNForm* form, QRNVersionControl& editor) {
+  // Writes form into the open master; false when the master did not take it.
+  bool CheckIn(QRNForm* form, QRNVersionControl& editor) {
     form->SetAltered(true);
-    form->CheckIn(&editor, m_users, m_ids, m_versions);
+    return form->CheckIn(&editor, m_users, m_ids, m_versions);
   }
 
  private:
@@ -204,6 +213,34 @@ void WriteCellBack(QRNObjectCELL* cell, QRNVersionControl& editor, QRNFile* mast
   for (uint32_t i = 0; QRNObjectREFR* reference = cell->GetReferenceAt(i); ++i) {
     if (reference->GetParentCell() == cell) sides.CheckIn(reference, editor);
   }
+}
+
+// The destination worldspace's persistent cell takes the references that
+// are persistent there; one that no master holds yet (made now when the
+// worldspace has none) becomes a form of the master and is written into it.
+void CheckInDestinationPersistentCell(QRNWorldSpace* world, QRNVersionControl& editor, QRNFile* master) {
+  if (world == nullptr) return;
+  QRNObjectCELL* persistent = world->GetOrCreatePersistentCell();
+  const QRNFile* file = persistent->GetFile(0);
+  if (file != nullptr && file->GetStateFlag0()) return;
+  MasterSideFiles sides(master);
+  const uint32_t previousNextID = master->PeekNextFormID();
+  const uint32_t id = sides.AllocateID(master);
+  if (id == 0) {
+    ReportWarning(WarningCategory::Cells, "No form ID of '%s' is free for the persistent cell of worldspace '%s' (%08X).",
+                  master->GetFileName(), world->GetFormEditorID(), world->GetFormID());
+    return;
+  }
+  // A master that does not take it (its worldspace is not in the master)
+  // keeps its next form ID, and the cell its identity.
+  const uint32_t previousID = persistent->GetFormID();
+  const QRNFileArray* previousFiles = persistent->GetFileList();
+  persistent->SetFormID(id, false);
+  persistent->AddFile(master);
+  if (sides.CheckIn(persistent, editor)) return;
+  persistent->SetFileList(previousFiles);
+  persistent->SetFormID(previousID, false);
+  master->SetNextFormID(previousNextID);
 }
 
 // The navmeshes that moved with a cell of the master are written under it
@@ -455,15 +492,19 @@ bool MoveExteriorCells(HWND dialog, const CellMoveDescription& move, QRNVersionC
     for (QRNObjectCELL* cell : cells) move.fromWorld->RemoveCell(cell);
   }
   std::vector<QRNObjectCELL*> notMoved;
-  for (QRNObjectCELL* cell : cells) {
-    const bool removed = move.MovesCells() && RemoveCellRecord(editor, cell);
+  std::vector<bool> removed;
+  for (QRNObjectCELL* cell : cells) removed.push_back(move.MovesCells() && RemoveCellRecord(editor, cell));
+  // c. The destination worldspace's persistent cell is in the master.
+  if (move.MovesCells()) CheckInDestinationPersistentCell(move.toWorld, editor, master);
+  for (size_t i = 0; i < cells.size(); ++i) {
+    QRNObjectCELL* cell = cells[i];
     if (cell->MoveCell(&request, &editor)) {
       CheckInMovedNavMeshes(cell, request, editor, master);
       continue;
     }
     notMoved.push_back(cell);
     if (changesPlace) move.fromWorld->AddCell(cell);
-    if (removed) WriteCellBack(cell, editor, master);
+    if (removed[i]) WriteCellBack(cell, editor, master);
   }
   editor.CloseFile();
   if (!editor.WasLastCloseWritten()) {

@@ -1,5 +1,8 @@
 #include "Mondrel/misc/VersionControl/EditorVersionControlServices.h"
 
+#include "Mondrel/misc/DialogFramework/ProgressDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/Startup/EditorShellSettings.h"
 #include "Mondrel/misc/VersionControl/QRNBitArrayFile.h"
 #include "Mondrel/misc/VersionControl/QRNVersionControl.h"
 #include "Mondrel/misc/VersionControl/VersionControlCheckIn.h"
@@ -62,6 +65,39 @@ bool EditorVersionControlServices::ReplaceFormData(QRNVersionControl* pass, QRNF
 }
 
 QRNFile* EditorVersionControlServices::GetCheckInMasterFile() const { return VersionControlCheckIn::GetCheckInMasterFile(); }
+
+const char* EditorVersionControlServices::GetNetworkDataFolder() const {
+  m_networkFolder = EditorShellSettings::sNetworkMasterPath.GetString();
+  if (!m_networkFolder.empty() && m_networkFolder.back() != '\\' && m_networkFolder.back() != '/') {
+    m_networkFolder += '\\';
+  }
+  return m_networkFolder.c_str();
+}
+
+namespace {
+
+constexpr int32_t kCopyProgressRange = 1000;
+
+DWORD CALLBACK ShowCopyProgress(LARGE_INTEGER total, LARGE_INTEGER copied, LARGE_INTEGER, LARGE_INTEGER, DWORD,
+                                DWORD, HANDLE, HANDLE, LPVOID data) {
+  const int64_t whole = total.QuadPart;
+  static_cast<ProgressDialog*>(data)->SetPos(
+      whole > 0 ? int32_t(copied.QuadPart * kCopyProgressRange / whole) : kCopyProgressRange);
+  return PROGRESS_CONTINUE;
+}
+
+}  // namespace
+
+bool EditorVersionControlServices::CopyDataFile(const char* source, const char* target) {
+  ProgressDialog progress(nullptr, QRNDialog::GetMainWindow(), 0, kCopyProgressRange, 1,
+                          ProgressDialog::kTextBarTemplate);
+  progress.Show();
+  progress.SetTitle("Copying File...");
+  progress.SetText(source);
+  // The copy keeps the network file's last-write time, which tells later
+  // loads that the local master is that version.
+  return CopyFileExA(source, target, &ShowCopyProgress, &progress, nullptr, 0) != FALSE;
+}
 
 void EditorVersionControlServices::InstallForEditor() {
   static EditorVersionControlServices services;

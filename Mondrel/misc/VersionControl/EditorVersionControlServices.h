@@ -5,6 +5,8 @@
 // check-in's in-place master editor (QRNVersionControl). Installed at
 // start-up when "bUseVersionControl:General" is on. UI thread only.
 
+#include <string>
+
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
 
 class EditorVersionControlServices : public QRNVersionControlServices {
@@ -32,7 +34,14 @@ class EditorVersionControlServices : public QRNVersionControlServices {
   bool ReplaceFormData(QRNVersionControl* pass, QRNForm* cell, const uint8_t* data, uint32_t length,
                        uint32_t count) override;
   QRNFile* GetCheckInMasterFile() const override;
+  // The network master folder (sNetworkMasterPath:General).
+  const char* GetNetworkDataFolder() const override;
+  // The copy under the "Copying File..." progress window.
+  bool CopyDataFile(const char* source, const char* target) override;
 
   // Installs one object for the editor's run (again: nothing more).
   static void InstallForEditor();
+
+ private:
+  mutable std::string m_networkFolder;
 };

@@ -11,6 +11,7 @@
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
+#include "QRNShared/QRNForms/Character/QRNIdleForm.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -84,6 +85,27 @@ int RemovalRank(QRNForm* form) {
   return 3;
 }
 
+// The idles below idle, each once (a damaged tree's loop is not followed).
+void CollectIdleSubtree(QRNIdleForm* idle, std::vector<QRNForm*>& below, std::unordered_set<const void*>& seen) {
+  for (uint32_t i = 0; i < idle->GetChildCount(); ++i) {
+    QRNIdleForm* child = idle->GetChild(i);
+    if (child == nullptr || !seen.insert(child).second) continue;
+    below.push_back(child);
+    CollectIdleSubtree(child, below, seen);
+  }
+}
+
+// Whether an idle above this one in its tree is taken out too (it then takes this one along).
+bool HasIdleAncestorIn(const QRNForm* form, const std::unordered_set<const void*>& idles) {
+  const auto* idle = dynamic_cast<const QRNIdleForm*>(form);
+  uint32_t depth = 0;
+  for (const QRNIdleForm* parent = idle != nullptr ? idle->GetParent() : nullptr;
+       parent != nullptr && depth < QRNIdleForm::kMaxTreeDepth; parent = parent->GetParent(), ++depth) {
+    if (idles.count(parent) != 0) return true;
+  }
+  return false;
+}
+
 void TakeOut(QRNForm* form, QRNDataHandler* handler) {
   if (QRNObjectREFR* reference = form->AsReference()) {
     if (QRNObjectCELL* persistent = reference->GetExtraDataList().GetPersistentCell()) {
@@ -127,17 +149,31 @@ void TakeOut(QRNForm* form, QRNDataHandler* handler) {
 void RemoveFormsFromEditor(const std::vector<QRNForm*>& forms) {
   std::vector<QRNForm*> ordered;
   std::unordered_set<const void*> removed;
+  // An idle takes the idles below it along (it destroys them as it goes):
+  // they are not taken out on their own. A camera path lets its children go.
+  std::unordered_set<const void*> idles;
   for (QRNForm* form : forms) {
-    // Idle forms and camera paths stand in trees of their own, which keep them until the next load.
-    if (form == nullptr || form->GetFormType() == kFormTypeIDLE || form->GetFormType() == kFormTypeCPTH) continue;
-    if (!IsHeldByAny(form, forms) && removed.insert(form).second) ordered.push_back(form);
+    if (form != nullptr && form->GetFormType() == kFormTypeIDLE) idles.insert(form);
+  }
+  std::vector<QRNForm*> carried;
+  std::unordered_set<const void*> seen;
+  for (QRNForm* form : forms) {
+    if (form == nullptr || (form->GetFormType() == kFormTypeIDLE && HasIdleAncestorIn(form, idles))) continue;
+    if (IsHeldByAny(form, forms) || !removed.insert(form).second) continue;
+    ordered.push_back(form);
+    if (auto* idle = dynamic_cast<QRNIdleForm*>(form)) CollectIdleSubtree(idle, carried, seen);
   }
   if (ordered.empty()) return;
+  for (QRNForm* form : carried) removed.insert(form);
   std::stable_sort(ordered.begin(), ordered.end(),
                    [](QRNForm* a, QRNForm* b) { return RemovalRank(a) < RemovalRank(b); });
   const ShownWorld shown = ClearShownWorld();
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
   for (QRNForm* form : ordered) DropLinksTo(form);
+  for (QRNForm* form : carried) {
+    DropLinksTo(form);
+    if (handler != nullptr) handler->RemoveFormFromLists(form);
+  }
   for (QRNForm* form : ordered) TakeOut(form, handler);
   ReopenShownWorld(shown, removed);
 }
