@@ -140,8 +140,10 @@ uint32_t VLTTerrainVisibilityFinderTestThread::Run() {
     VLTTerrainVisibilityFinder::QueryGroup job;
     {
       std::unique_lock<std::mutex> guard(m_lock);
-      m_idle = true;
-      m_changed.notify_all();
+      // A job handed over before this thread first came here is still to run:
+      // the thread is not idle until it has run it.
+      m_idle = !m_hasJob;
+      if (m_idle) m_changed.notify_all();
       m_changed.wait(guard, [this] { return m_hasJob || m_stop; });
       if (m_stop) return 0;
       finder = m_finder;
