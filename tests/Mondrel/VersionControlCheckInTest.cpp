@@ -119,11 +119,12 @@ TEST(VersionControlCheckIn, ParentsComeBeforeTheirChildrenInEveryOrderOfTheList)
 // they point at them; a location of another file is left; locations whose
 // parents name each other in a ring are listed like any other.
 TEST(VersionControlCheckIn, TheLocationsOfTheListsReferencesAndCellsThatTheMasterHoldsAreListedOnce) {
+  // The other file outlives the data clear that frees the location naming it.
+  QRNFile other("Other.qdm", "Data\\");
   DataFolderScope data;
   ASSERT_TRUE(LoadHallMaster(data));
   QRNFile* master = data->LookupFileByName("Main.qdm");
   ASSERT_NE(master, nullptr);
-  QRNFile other("Other.qdm", "Data\\");
   // Locations made here: three of the master, one of another file.
   const auto location = [](uint32_t id, QRNFile* file) {
     auto* made = new VLTLocation();

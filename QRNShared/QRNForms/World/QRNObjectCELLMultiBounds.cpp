@@ -79,8 +79,12 @@ void QRNObjectCELL::AttachToPortalGraph() {
 void QRNObjectCELL::ReleasePortalGraph() {
   QXPortalGraph* graph = GetPortalGraph();
   if (graph == nullptr) return;
+  // The cell's own graph (an interior's, or an exterior's outside any
+  // worldspace) goes now: the scene must not keep pointing at it. A
+  // worldspace's graph is let go with the worldspace's.
   ShadowSceneNode* shadow = ShadowSceneNode::Get(0);
-  if (IsInterior() && shadow != nullptr && shadow->GetPortalGraph() == graph) shadow->SetPortalGraph(nullptr);
+  const bool ownGraph = IsInterior() || GetWorldSpace() == nullptr;
+  if (ownGraph && shadow != nullptr && shadow->GetPortalGraph() == graph) shadow->SetPortalGraph(nullptr);
   if (m_loadedData != nullptr) m_loadedData->SetPortalGraph(nullptr);
   // The worldspace's graph goes with the last of its cells that had 3D: one
   // cell leaving must not take the rooms and culled nodes of the others.
