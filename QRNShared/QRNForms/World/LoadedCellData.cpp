@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "QXShader/ShadowSceneNode.h"
+
 namespace {
 
 void RemoveFirst(std::vector<uint32_t>& list, uint32_t handle) {
@@ -59,4 +61,23 @@ void LoadedCellData::RemoveAnimatedLightAt(uint32_t index) {
 
 void LoadedCellData::RemoveAttachedAnimatedLightAt(uint32_t index) {
   if (index < m_attachedAnimatedLights.size()) m_attachedAnimatedLights.erase(m_attachedAnimatedLights.begin() + index);
+}
+
+namespace {
+
+// The scene stops pointing at a graph that is about to be freed.
+void ForgetInScene(QXPortalGraph* graph) {
+  if (graph == nullptr || graph->GetRefCount() != 1) return;
+  ShadowSceneNode* shadow = ShadowSceneNode::Get(0);
+  if (shadow != nullptr && shadow->GetPortalGraph() == graph) shadow->SetPortalGraph(nullptr);
+}
+
+}  // namespace
+
+LoadedCellData::~LoadedCellData() { ForgetInScene(m_portalGraph); }
+
+void LoadedCellData::SetPortalGraph(QXPortalGraph* graph) {
+  if (graph == m_portalGraph) return;
+  ForgetInScene(m_portalGraph);
+  m_portalGraph = graph;
 }

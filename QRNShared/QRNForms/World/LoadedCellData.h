@@ -20,6 +20,10 @@ class QRNForm;
 
 class LoadedCellData {
  public:
+  LoadedCellData() = default;
+  ~LoadedCellData();
+  LoadedCellData(const LoadedCellData&) = delete;
+  LoadedCellData& operator=(const LoadedCellData&) = delete;
   // Bound radius above which an animated light is a large one.
   static constexpr float kLargeLightRadius = 3000.0f;
 
@@ -75,7 +79,9 @@ class LoadedCellData {
   // ---- Rooms, portals and multibounds ----
   // The interior cell's portal graph (counted; null for exterior cells).
   QXPortalGraph* GetPortalGraph() const { return m_portalGraph; }
-  void SetPortalGraph(QXPortalGraph* graph) { m_portalGraph = graph; }
+  // A graph let go here that the scene still points at is taken from the
+  // scene first, so the scene never reaches it freed.
+  void SetPortalGraph(QXPortalGraph* graph);
   // The multibound or room node of each multibound or room marker, by the
   // marker's handle value (counted), and the handle of each such node.
   using MultiBoundRefMap = std::unordered_map<uint32_t, NiPointer<QXMultiBoundNode>>;
