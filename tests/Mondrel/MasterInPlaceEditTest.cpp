@@ -10,10 +10,6 @@
 
 #include <memory>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -22,6 +18,7 @@
 #include "Mondrel/misc/DataDialog/FileDetailsList.h"
 #include "Mondrel/misc/VersionControl/CheckInRecords.h"
 #include "Mondrel/MasterFilePieces.h"
+#include "Mondrel/OtherProcessHold.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -348,24 +345,8 @@ TEST_P(InPlaceEdit, FileIndicesFollowARemovedMaster) {
 }
 
 TEST_P(InPlaceEdit, AMasterHeldByAnotherProcessMakesTheOpenWaitAndCancelFails) {
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // Another editor: the master opened and locked for its description's life.
-    const int fd = open("Data/Main.qdm", O_RDWR);
-    struct flock lock = {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    const char answer = fd >= 0 && fcntl(fd, F_OFD_SETLK, &lock) == 0 ? '1' : '0';
-    (void)!write(ready[1], &answer, 1);
-    pause();
-    _exit(0);
-  }
-  char answer = 0;
-  ASSERT_EQ(read(ready[0], &answer, 1), 1);
-  ASSERT_EQ(answer, '1');
+  OtherProcessHold other("Data/Main.qdm");
+  ASSERT_TRUE(other.IsHolding());
   static int s_waits;
   static std::string s_path;
   s_waits = 0;
@@ -384,10 +365,7 @@ TEST_P(InPlaceEdit, AMasterHeldByAnotherProcessMakesTheOpenWaitAndCancelFails) {
     EXPECT_EQ(s_path, "Data\\Main.qdm");
   }
   SetFileInUseWaitHook(nullptr);
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
-  close(ready[0]);
-  close(ready[1]);
+  other.Release();
   EXPECT_EQ(OnDisk(), m_master);
   // Once the other editor is gone the master opens.
   QRNVersionControl editor(&m_file);

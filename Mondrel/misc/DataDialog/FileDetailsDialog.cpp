@@ -18,6 +18,7 @@
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Dialog.h"
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 
@@ -280,7 +281,8 @@ void RunOpenCommand(HWND dialog, int key, QRNVersionControl& editor) {
       if (!editor.RemoveDistantGroups()) Box(dialog, kUnknownFailure, "Failure");
       break;
     case 'G':
-      if (!editor.UpdateFormGroups()) Box(dialog, kUnknownFailure, "Failure");
+      // The rebuild reports on the status bar and through its warnings; no box follows.
+      (void)editor.UpdateFormGroups();
       break;
     case 'V':
       if (editor.ValidateFile()) {
@@ -425,8 +427,17 @@ void RunFileDetailsCommand(HWND dialog, int key, QRNVersionControl& editor) {
     }
     return;
   }
+  // The groups of a version-controlled master are rebuilt in its copy on the
+  // share, the one every editor takes its master from (the local copy follows
+  // at the next update); without one on the share, in the file itself.
+  std::unique_ptr<QRNFile> network;
+  QRNFile* target = file;
+  if (key == 'G' && file->GetStateFlag0() && QRNLoadSettings::bUseVersionControl.GetBool()) {
+    network = file->OpenNetworkCopy(true);
+    if (network != nullptr) target = network.get();
+  }
   // Open, operate, show; the editor and the file are closed whatever happened.
-  if (editor.OpenFile(file)) {
+  if (editor.OpenFile(target)) {
     if (key == 'T') {
       RetypeSelectedForms(dialog, editor, typeCode);
     } else {
@@ -434,6 +445,7 @@ void RunFileDetailsCommand(HWND dialog, int key, QRNVersionControl& editor) {
     }
   }
   editor.CloseFile();
+  target->CloseQRN();
   file->CloseQRN();
 }
 

@@ -13,6 +13,7 @@
 #include "Mondrel/misc/VersionControl/VersionControlReports.h"
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FileIO/QRNGroupChain.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/FormIDMapWalk.h"
 #include "QRNShared/QRNForms/QRNFileArray.h"
@@ -310,10 +311,99 @@ bool QRNVersionControl::SortChildGroups() {
 }
 
 bool QRNVersionControl::UpdateFormGroups() {
-  ReportWarning(WarningCategory::MasterFile,
-                "Rebuilding the form groups of %s is not available in this editor yet; the file was not changed.",
-                m_file != nullptr ? m_file->GetFileName() : "");
-  return false;
+  if (m_view == nullptr || !m_open) return false;
+  // The group-size warning of InsertRecord stays quiet: the groups open
+  // here grow by design while the walk fills them.
+  m_rebuildingGroups = true;
+  Rewind();
+  // The groups opened so far at each nesting level (type, label), for the
+  // duplicate warning; a level's list starts again inside each new parent.
+  std::vector<std::vector<std::pair<uint32_t, uint32_t>>> opened;
+  const auto open = [&](const QRNRecordHeader& group, uint32_t offset) {
+    const size_t level = m_openGroups.size();
+    if (opened.size() <= level) opened.resize(level + 1);
+    for (size_t deeper = level + 1; deeper < opened.size(); ++deeper) opened[deeper].clear();
+    const std::pair<uint32_t, uint32_t> key{group.GetGroupType(), group.GetGroupLabel()};
+    if (std::find(opened[level].begin(), opened[level].end(), key) != opened[level].end()) {
+      ReportWarning(WarningCategory::Forms,
+                    "Duplicate Form Group at offset %i in the file. The file may need to be re-sorted.", int(offset));
+    } else {
+      opened[level].push_back(key);
+    }
+    m_openGroups.push_back({group, offset});
+  };
+  // The innermost group ends at the cursor: its size in the view becomes the bytes up to there.
+  const auto closeInnermost = [&](uint32_t end) {
+    const OpenGroup group = m_openGroups.back();
+    m_openGroups.pop_back();
+    if (uint64_t(group.offset) + kHeaderSize > m_usedSize) return;
+    QRNRecordHeader inView = ReadHeader(m_view + group.offset);
+    if (!inView.IsGroup() || end < group.offset) return;
+    inView.m_dataSize = end - group.offset;
+    WriteHeader(m_view + group.offset, inView);
+  };
+  bool completed = true;
+  int lastPercent = -1;
+  for (uint8_t* header = GetCursor(); header != nullptr && m_open; header = NextRecord()) {
+    const QRNRecordHeader record = ReadHeader(header);
+    if (record.IsGroup()) {
+      // A group already in the file is entered: the groups it may not stand in end before it.
+      while (!m_openGroups.empty() && !IsGroupTypeAllowedIn(m_openGroups.back().header, record.GetGroupType())) {
+        closeInnermost(m_cursor);
+      }
+      open(record, m_cursor);
+    } else if (record.m_signature != MakeChunkID("QRN4")) {
+      QRNForm* form = FormOfRecord(header);
+      if (form != nullptr) {
+        while (!m_openGroups.empty() && !form->IsInTopGroup(&m_openGroups.back().header, true, true)) {
+          closeInnermost(m_cursor);
+        }
+        // The groups the form needs, one level at a time, each inserted before the record.
+        for (uint32_t depth = 0; depth < QRNGroupChain::kMaxDepth; ++depth) {
+          if (!m_openGroups.empty() && form->IsInTopGroup(&m_openGroups.back().header, false, true)) break;
+          QRNRecordHeader group;
+          form->FillTopGroupHeader(&group, m_openGroups.empty() ? nullptr : &m_openGroups.back().header);
+          // No further group, or one the form would not stand in: it stays where the walk is.
+          if (!group.IsGroup() || !form->IsInTopGroup(&group, true, true)) break;
+          group.m_dataSize = kHeaderSize;
+          uint8_t bytes[kHeaderSize];
+          group.Encode(bytes, Swapped());
+          const uint32_t at = m_cursor;
+          if (!InsertRecord(bytes, m_view + at)) {
+            completed = false;
+            break;
+          }
+          open(group, at);
+          m_cursor = at + kHeaderSize;
+        }
+        if (!completed) break;
+      }
+    }
+    const int percent = m_cursor != kNoOffset && m_usedSize != 0 ? int(uint64_t(m_cursor) * 100 / m_usedSize) : 100;
+    if (percent != lastPercent) {
+      lastPercent = percent;
+      char text[80];
+      std::snprintf(text, sizeof(text), "Updating groups...%i%%", percent);
+      SetStatusBarText(2, text);
+      if ((GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0 &&
+          MessageBoxA(nullptr, "The file's form group update has not been completed. Abort group updating process?",
+                      "Confirm", MB_YESNO | MB_TOPMOST | MB_TASKMODAL) == IDYES) {
+        completed = false;
+        break;
+      }
+    }
+  }
+  // A walk that stopped on a damaged length did not reach the used end.
+  if (completed && m_open && (m_previous == kNoOffset || m_previous + StepLength(m_previous) != m_usedSize)) {
+    completed = false;
+  }
+  // The groups still open run to the used end.
+  while (!m_openGroups.empty() && m_view != nullptr) closeInnermost(m_usedSize);
+  m_openGroups.clear();
+  m_rebuildingGroups = false;
+  SetStatusBarText(2, "Updating groups...Done!");
+  Rewind();
+  return completed && m_open;
 }
 
 bool QRNVersionControl::RemoveFileIndex(QRNFile* file, uint32_t removedMaster) {
