@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -130,7 +133,10 @@ TEST(FileInUseWaitDrawn, TheWaitShowsThePathTheTimeAndCancelWhileAnotherProcessH
   EXPECT_EQ(path, "Data\\Main.qdm");
   EXPECT_EQ(firstTime, "00 Waiting");
   EXPECT_TRUE(ticked) << laterTime;
-  EXPECT_EQ(title.rfind("File in use", 0), 0u) << title;
+  // The title names the account that owns the file: the test's own, which made it.
+  const passwd* account = getpwuid(geteuid());
+  ASSERT_NE(account, nullptr);
+  EXPECT_EQ(title, std::string("File in use by '") + account->pw_name + "'");
   EXPECT_TRUE(otherDisabled);
   EXPECT_TRUE(cancelEnabled);
   EXPECT_TRUE(IsWindowEnabled(other));
