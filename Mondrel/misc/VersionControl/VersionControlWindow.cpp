@@ -26,12 +26,14 @@
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/FormIDMapWalk.h"
+#include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/misc/GameSettingCollection.h"
 
 namespace VersionControlWindow {
 
@@ -101,6 +103,19 @@ int CompareText(const std::string& left, const std::string& right) {
 template <typename T>
 int CompareValues(const T& left, const T& right) {
   return left < right ? -1 : (right < left ? 1 : 0);
+}
+
+// The game settings with a form ID that the form-ID map does not hold (the
+// map lists every other loaded form); only the altered ones when asked.
+std::vector<GameSetting*> GameSettingsOutsideFormIDMap(bool alteredOnly) {
+  std::vector<GameSetting*> settings;
+  GameSettingCollection::GetSingleton()->ForEachSetting([&](Setting* entry) {
+    auto* setting = dynamic_cast<GameSetting*>(entry);
+    if (setting == nullptr || setting->GetFormID() == 0 || setting->GetFormID() == 0x14) return;
+    if (QRNForm::LookupByID(setting->GetFormID()) == setting) return;
+    if (!alteredOnly || setting->IsAltered()) settings.push_back(setting);
+  });
+  return settings;
 }
 
 int CALLBACK CompareListItems(LPARAM left, LPARAM right, LPARAM column) {
@@ -284,9 +299,18 @@ void FillVersionControlList(HWND list, int view) {
   SendMessageA(list, WM_SETREDRAW, FALSE, 0);
   SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
   std::vector<QRNForm*> forms;
-  ForEachFormInFormIDMap([&](QRNForm* form) {
-    if (IsListedInView(form, view)) forms.push_back(form);
-  });
+  if (view == 0 || view == 1) {
+    if (const QRNFormList* altered = QRNForm::GetAlteredForms()) {
+      for (QRNForm* form : *altered) {
+        if (IsListedInView(form, view)) forms.push_back(form);
+      }
+    }
+  } else {
+    ForEachFormInFormIDMap([&](QRNForm* form) {
+      if (IsListedInView(form, view)) forms.push_back(form);
+    });
+    for (GameSetting* setting : GameSettingsOutsideFormIDMap(view == 2)) forms.push_back(setting);
+  }
   for (QRNForm* form : forms) ListViewInsertCallbackRow(list, form, kColumnCount, -1);
   SendMessageA(list, LVM_SORTITEMS, WPARAM(g_sortColumn), reinterpret_cast<LPARAM>(&CompareListItems));
   SendMessageA(list, WM_SETREDRAW, TRUE, 0);

@@ -35,7 +35,10 @@ constexpr int kPanePlaceholder = 5471;
 HWND Open(HWND parent);
 HWND GetWindow();
 
-// Refills list for view 0 (changed), 1 (the current user's), 2 (checked out) or 3 (all).
+// Refills list for view 0 (changed), 1 (the current user's), 2 (checked out)
+// or 3 (all). Views 0 and 1 take the altered forms; views 2 and 3 the forms of
+// the form-ID map and then the game settings it does not hold (view 2 only the
+// altered ones).
 void FillVersionControlList(HWND list, int view);
 // Whether a form is listed in a view (IDs 0 and 0x14 never are).
 bool IsListedInView(const QRNForm* form, int view);
