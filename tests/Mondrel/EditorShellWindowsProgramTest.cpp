@@ -18,26 +18,6 @@
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
-namespace {
-
-std::vector<std::vector<std::string>> Rows(const std::filesystem::path& path) {
-  std::vector<std::vector<std::string>> rows;
-  std::istringstream stream(ReadWholeFile(path));
-  for (std::string line; std::getline(stream, line);) {
-    std::vector<std::string> cells;
-    size_t start = 0;
-    for (size_t tab = line.find('\t'); tab != std::string::npos; tab = line.find('\t', start)) {
-      cells.push_back(line.substr(start, tab - start));
-      start = tab + 1;
-    }
-    cells.push_back(line.substr(start));
-    rows.push_back(cells);
-  }
-  return rows;
-}
-
-}  // namespace
-
 TEST(EditorShellWindowsProgram, TheCellViewObjectWindowAndPreviewShowTheirColumnsAndWindows) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
@@ -61,14 +41,14 @@ TEST(EditorShellWindowsProgram, TheCellViewObjectWindowAndPreviewShowTheirColumn
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
 
   // The cell list's seven columns: the last, the owner, is empty for the sample cell.
-  const auto cells = Rows(root / "cells.txt");
+  const auto cells = ReadRowCells(root / "cells.txt");
   ASSERT_FALSE(cells.empty()) << ReadWholeFile(root / "cells.txt");
   ASSERT_EQ(cells.front().size(), 7u) << ReadWholeFile(root / "cells.txt");
   EXPECT_EQ(cells.front()[6], "");
   // The sample reference (rows that are not references show " -" for the
   // owner): no owner, no lock, no location reference type, no
   // persistent location, enabled, no leveled base.
-  const auto objects = Rows(root / "objects.txt");
+  const auto objects = ReadRowCells(root / "objects.txt");
   const auto reference = std::find_if(objects.begin(), objects.end(),
                                       [](const std::vector<std::string>& row) { return row.size() == 9 && row[3] != " -"; });
   ASSERT_NE(reference, objects.end()) << ReadWholeFile(root / "objects.txt");
@@ -76,7 +56,7 @@ TEST(EditorShellWindowsProgram, TheCellViewObjectWindowAndPreviewShowTheirColumn
             (std::vector<std::string>{"", "", "--", "--", "", ""}))
       << ReadWholeFile(root / "objects.txt");
   // The sample activator's bound size (its record carries no bounds): 0.
-  const auto rows = Rows(root / "activators.txt");
+  const auto rows = ReadRowCells(root / "activators.txt");
   const auto activator = std::find_if(rows.begin(), rows.end(),
                                       [](const std::vector<std::string>& row) { return row[0] == "SampleACTI"; });
   ASSERT_NE(activator, rows.end()) << ReadWholeFile(root / "activators.txt");

@@ -116,6 +116,22 @@ inline int RunEditorWithScript(const std::filesystem::path& folder, const std::s
   return WaitForEditor(StartEditorWithScript(folder, script, arguments, debugOutput));
 }
 
+// The cells of each line of a file the script's "rows" step wrote (tab-separated).
+inline std::vector<std::vector<std::string>> ReadRowCells(const std::filesystem::path& path) {
+  std::vector<std::vector<std::string>> rows;
+  for (const std::string& line : SplitWrittenLines(ReadWholeFile(path))) {
+    std::vector<std::string> cells;
+    size_t start = 0;
+    for (size_t tab = line.find('\t'); tab != std::string::npos; tab = line.find('\t', start)) {
+      cells.push_back(line.substr(start, tab - start));
+      start = tab + 1;
+    }
+    cells.push_back(line.substr(start));
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
 // How often part occurs in text, without overlaps.
 inline size_t CountOccurrences(const std::string& text, const std::string& part) {
   size_t count = 0;

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "Mondrel/ProgramTestSupport.h"
+#include "Mondrel/VersionControlShareSupport.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
 namespace {
@@ -98,32 +99,6 @@ std::string CheckOutAndInScript(const std::filesystem::path& root, uint32_t id, 
          afterCheckIn + "click|" + window + "|2\ngone|" + window + "\n" + "close|" + main + "\n";
 }
 
-// Zeroed side files of their sizes for the master in the share folder net (but the missing one).
-void MakeSideFiles(const std::filesystem::path& net, const std::string& master, const char* missing) {
-  const std::string base = std::filesystem::path(master).stem().string();
-  const std::pair<const char*, uintmax_t> sides[] = {{".fud", 16777215u}, {".fvd", 8388607u}, {".fid", 2097151u}};
-  for (const auto& [extension, size] : sides) {
-    if (missing != nullptr && std::string(extension) == missing) continue;
-    std::ofstream(net / (base + extension), std::ios::binary);
-    std::filesystem::resize_file(net / (base + extension), size);
-  }
-}
-
-// The share: the master's copy (of the local one's time), zeroed side files of their sizes (but the missing one), the user list.
-void PrepareShare(const std::filesystem::path& root, const char* missing) {
-  const std::filesystem::path net = root / "Net";
-  std::filesystem::create_directories(net);
-  std::filesystem::create_directories(root / "Backup");
-  std::filesystem::copy_file(root / "Data" / SampleData::kMasterName, net / SampleData::kMasterName);
-  // The local master is the share's version (a load offers no update).
-  std::filesystem::last_write_time(net / SampleData::kMasterName,
-                                   std::filesystem::last_write_time(root / "Data" / SampleData::kMasterName));
-  MakeSideFiles(net, SampleData::kMasterName, missing);
-  std::ofstream(net / "MondrelNetwork.ini") << "[已用]\r\n";
-  std::ofstream(root / "VardelEditor.ini") << "[General]\r\nbUseVersionControl=1\r\nsNetwork Path=Net\r\n"
-                                              "sNetworkMasterPath=Net\\\r\nsNewVersionBackupPath=Backup\\\r\n"
-                                              "[HAVOK]\r\nfMaxTime=0.0166667\r\n";
-}
 // One editor run on a share: the master's copy, the plugin active, 239 opened,
 // the plugin's first live override and its two new forms checked out in the
 // all-forms view, "My Owned" listed and Select All pressed, then the three

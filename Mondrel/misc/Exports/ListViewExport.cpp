@@ -7,6 +7,7 @@
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DataDialog/FileDetailsDialog.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindow.h"
+#include "Mondrel/misc/VersionControl/VersionControlWindow.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
 #include "QXCore/QXString.h"
@@ -15,11 +16,12 @@
 namespace {
 
 // The window that answers the list's display-info requests: an Object Window,
-// the Cell View, the file-details window or an open form dialog (the
-// version-control window joins them here when it is built).
+// the Cell View, the file-details window, the version-control window or an
+// open form dialog.
 HWND FindExportOwner(HWND list) {
   for (HWND window = GetParent(list); window != nullptr; window = GetParent(window)) {
     if (IsObjectWindow(window) || window == GetCellViewWindow() || window == GetFileDetailsWindow() ||
+        window == VersionControlWindow::GetWindow() ||
         QRNDialog::GetOpenFormDialogs().Contains(window)) {
       return window;
     }
