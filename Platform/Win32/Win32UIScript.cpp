@@ -481,6 +481,16 @@ void RunStep(const std::string& line) {
       if (std::chrono::steady_clock::now() > until) Fail(line, "the window stayed");
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+  } else if (verb == "waitfile") {
+    // waitfile|path[|seconds]: waits for the file to exist (60 seconds unless
+    // given): programs run side by side by one test take turns by files.
+    need(2);
+    const int seconds = fields.size() > 2 ? std::max(1, std::atoi(fields[2].c_str())) : 60;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!std::ifstream(fields[1]).good()) {
+      if (std::chrono::steady_clock::now() > until) Fail(line, "the file never came");
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
   } else if (verb == "sleep") {
     need(2);
     std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(fields[1].c_str())));

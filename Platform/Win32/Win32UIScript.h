@@ -6,6 +6,8 @@
 //
 //   wait|<title>                       wait (up to 30 s) for a visible top-level window
 //   gone|<title>                       wait for no such window
+//   waitfile|<path>[|<seconds>]        wait (up to 60 s) for the file to exist (programs run
+//                                      side by side take turns by files)
 //   sleep|<milliseconds>
 //   command|<title>|<id>               post WM_COMMAND id
 //   click|<title>|<control id>         post BM_CLICK to the control (a control of that ID is

@@ -33,6 +33,8 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectBOOK.h"
 #include "QRNShared/QRNForms/Objects/VLTAddonNode.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNSideFileScope.h"
+#include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -300,6 +302,12 @@ bool QRNDataHandler::LoadFile(QRNFile* file, bool isFirst) {
   QRNLoadContext::ClearParents();
   SetGameSettingState(0);
 
+  // A master's forms take their current user from its ".fud" side file: a
+  // check-out another editor made since the master was written shows here.
+  QRNVersionControlServices* services = QRNVersionControlServices::Get();
+  const bool takeUsers = QRNVersionControlServices::IsVersionControlOn() && file->GetStateFlag0();
+  const QRNSideFileScope users(takeUsers ? services : nullptr, file, QRNSideFile::kCheckOut);
+
   // Every record, the current one (the header record) first.
   bool more = file->IsOpen() && file->HasCurrentHeader();
   while (more) {
@@ -313,6 +321,12 @@ bool QRNDataHandler::LoadFile(QRNFile* file, bool isFirst) {
         result = false;
       } else if (!QRNLoadSettings::bUseVersionControl.GetBool()) {
         if (QRNForm* form = QRNForm::LookupByID(file->GetCurrentHeader().m_formID)) form->SetStamp(0);
+      } else if (users.Get() != nullptr) {
+        const uint32_t formID = file->GetCurrentHeader().m_formID;
+        if (QRNForm* form = QRNForm::LookupByID(formID)) {
+          const uint32_t user = services->GetCheckOutEntry(users.Get(), formID & 0xFFFFFF);
+          form->SetStamp((form->GetStamp() & 0x00FFFFFF) | user << 24);
+        }
       }
     }
     ++QRNLoadContext::s_loadDone;
