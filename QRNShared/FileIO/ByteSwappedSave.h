@@ -6,3 +6,15 @@
 
 bool IsByteSwappedSave();
 void SetByteSwappedSave(bool swapped);
+
+// Sets the mark to swapped for its lifetime and puts back what it was.
+class ByteSwappedSaveScope {
+ public:
+  explicit ByteSwappedSaveScope(bool swapped) : m_was(IsByteSwappedSave()) { SetByteSwappedSave(swapped); }
+  ~ByteSwappedSaveScope() { SetByteSwappedSave(m_was); }
+  ByteSwappedSaveScope(const ByteSwappedSaveScope&) = delete;
+  ByteSwappedSaveScope& operator=(const ByteSwappedSaveScope&) = delete;
+
+ private:
+  bool m_was;
+};

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Mondrel/MessageBoxRecorder.h"
+#include "Mondrel/SideFileUsers.h"
 #include "Mondrel/misc/CellView/CellMoveDialog.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
 #include "Mondrel/misc/VersionControl/EditorVersionControlServices.h"
@@ -72,45 +73,8 @@ std::string Master(bool big, const std::vector<uint32_t>& without = {}, bool sec
   return file;
 }
 
-// The editor's version-control services over real side files, made beside
-// the master while the test runs (the network folder is the data folder),
-// with the current user in slot 3 and another in slot 7. Installed for its
-// lifetime.
-class SideFileUsers : public EditorVersionControlServices {
- public:
-  SideFileUsers() : m_folder(EditorShellSettings::sNetworkMasterPath.GetString()) {
-    EditorShellSettings::sNetworkMasterPath.SetString("Data\\");
-    Install(this);
-  }
-  ~SideFileUsers() override {
-    Install(nullptr);
-    EditorShellSettings::sNetworkMasterPath.SetString(m_folder.c_str());
-  }
-  SideFileUsers(const SideFileUsers&) = delete;
-  SideFileUsers& operator=(const SideFileUsers&) = delete;
-  uint8_t GetCurrentUser() const override { return 3; }
-  const char* GetUserName(uint32_t slot) const override { return slot == 7 ? "Ilsa" : (slot == 3 ? "Maren" : nullptr); }
-  uint32_t GetDateStamp() const override { return 0; }
-  QRNBitArrayFile* OpenSideFile(QRNFile* file, QRNSideFile which, bool* opened) override {
-    return QRNBitArrayFile::OpenSideFile(file, which, opened, false);
-  }
-  // The version file holds every form's loaded version (0 to 15, the
-  // fixture's stamps run higher), as after the master's last check-in.
-  void RecordVersions(QRNFile* master) {
-    bool opened = false;
-    QRNBitArrayFile* versions = OpenSideFile(master, QRNSideFile::kVersion, &opened);
-    for (uint32_t id : {0x840u, 0x901u, 0x902u, 0x904u, 0x911u, 0x912u, 0x913u, 0x914u}) {
-      if (QRNForm* form = QRNForm::LookupByID(id)) {
-        form->SetRevision(form->GetRevision() & 0x0F);
-        SetVersionEntry(versions, id, form->GetRevision());
-      }
-    }
-    if (opened) CloseSideFile(versions);
-  }
-
- private:
-  std::string m_folder;
-};
+// The forms of Master whose versions the side files record.
+constexpr std::initializer_list<uint32_t> kMasterForms = {0x840, 0x901, 0x902, 0x904, 0x911, 0x912, 0x913, 0x914};
 
 // The labels of the exterior block and sub-block groups (types 4 and 5) that
 // hold the record with that ID, outermost first.
@@ -184,7 +148,7 @@ TEST_P(MasterCellDeletion, TheCellsLeaveTheMasterInPlaceAndTheRunningEditor) {
     move.fromNorthWestY = c.northWestY;
     move.fromSouthEastX = c.southEastX;
     move.fromSouthEastY = c.southEastY;
-    users.RecordVersions(data->LookupFileByName("Main.qdm"));
+    users.RecordVersions(data->LookupFileByName("Main.qdm"), kMasterForms);
     QRNVersionControl editor(nullptr);
     EXPECT_TRUE(DeleteExteriorCells(nullptr, move, editor));
     ASSERT_FALSE(boxes.m_boxes.empty());
@@ -226,7 +190,7 @@ TEST_P(MasterCellDeletion, ACellTheMasterDoesNotHoldIsNamedAndKept) {
   move.fromNorthWestY = 1;
   move.fromSouthEastX = -1;
   move.fromSouthEastY = 0;
-  users.RecordVersions(data->LookupFileByName("Main.qdm"));
+  users.RecordVersions(data->LookupFileByName("Main.qdm"), kMasterForms);
   QRNVersionControl editor(nullptr);
   EXPECT_FALSE(DeleteExteriorCells(nullptr, move, editor));
   bool named = false;
@@ -257,7 +221,7 @@ TEST_P(MasterCellDeletion, AMovedCellStandsAtItsNewPlaceInTheMasterWithItsRefere
     MessageBoxRecorder boxes;
     QRNWorldSpace* world = LoadMaster(data, Master(GetParam()));
     ASSERT_NE(world, nullptr);
-    users.RecordVersions(data->LookupFileByName("Main.qdm"));
+    users.RecordVersions(data->LookupFileByName("Main.qdm"), kMasterForms);
     CellMoveDescription move;
     move.fromWorld = move.toWorld = world;
     move.fromNorthWestX = move.fromSouthEastX = -1;
@@ -305,7 +269,7 @@ TEST_P(MasterCellDeletion, ACellMovedToAnotherWorldspaceGivesItAPersistentCellIn
     auto* second = dynamic_cast<QRNWorldSpace*>(QRNForm::LookupByID(kSecondWorldID));
     ASSERT_NE(second, nullptr);
     ASSERT_EQ(second->GetPersistentCell(), nullptr);
-    users.RecordVersions(data->LookupFileByName("Main.qdm"));
+    users.RecordVersions(data->LookupFileByName("Main.qdm"), kMasterForms);
     CellMoveDescription move;
     move.fromWorld = world;
     move.toWorld = second;

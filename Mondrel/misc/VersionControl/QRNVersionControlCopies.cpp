@@ -47,18 +47,6 @@ constexpr uint32_t kHeaderFlagOptimized = QRNFile::kHeaderFlagOptimized;
 
 uint32_t Code(const char (&text)[5]) { return MakeChunkID(text); }
 
-// The byte-swapped save mark for a scope.
-class SwappedSaveScope {
- public:
-  SwappedSaveScope() : m_was(IsByteSwappedSave()) { SetByteSwappedSave(true); }
-  ~SwappedSaveScope() { SetByteSwappedSave(m_was); }
-  SwappedSaveScope(const SwappedSaveScope&) = delete;
-  SwappedSaveScope& operator=(const SwappedSaveScope&) = delete;
-
- private:
-  bool m_was;
-};
-
 // Writes bytes to path + ".tmp" and renames it to path; on any failure
 // nothing of either name is left (reported with the system error).
 bool WriteWholeFile(const std::string& path, const uint8_t* bytes, uint32_t size) {
@@ -339,7 +327,7 @@ bool QRNVersionControl::ConvertByteOrder() {
   // Landscapes read their data from the master itself: the exclusive hold is
   // let go while the copy is made (it only reads; the master is never written).
   MasterHoldRelease release(*this);
-  SwappedSaveScope swappedSave;
+  const ByteSwappedSaveScope swappedSave(true);
   m_file->BuildHeaderRecord();
   target.Append(QRNRecordBuffer::GetData(), QRNRecordBuffer::GetLength());
   QRNRecordBuffer::Free();

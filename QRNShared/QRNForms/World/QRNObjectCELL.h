@@ -1109,7 +1109,8 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
 
   // ---- Full check-in (QRNObjectCELLFullCheckIn.cpp) ----
   // The cell's record and its children group (persistent references, then
-  // land, navmeshes and the other references) in file layout into buffer of
+  // land, navmeshes and the other references) in file layout, in the byte
+  // order of the records' save (IsByteSwappedSave), into buffer of
   // capacity bytes; length is the bytes written (or reached when something
   // did not fit: false), count the records and groups written. Without a
   // buffer (or capacity 0) length is an estimate of the size and the answer
@@ -1117,8 +1118,8 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   [[nodiscard]] bool SaveFullDataToBuffer(uint8_t* buffer, uint32_t capacity, uint32_t& length, uint32_t& count);
   // Writes the cell and all its children into view's master in one piece:
   // each of them that the current user may check in is prepared
-  // (PrepareFormForFullCheckIn), the data is built in a 1 MiB buffer (a
-  // second attempt gets the length reached plus 1 MiB) and the master's
+  // (PrepareFormForFullCheckIn), the data is built in the master's byte order
+  // in a 1 MiB buffer (a second attempt gets the length reached plus 1 MiB) and the master's
   // record and groups of the cell are replaced by it. A failure is a PLUGINS
   // warning and leaves the master as it was. Nothing without all four
   // arguments. Progress goes to the program-flow log. UI thread only.

@@ -1,6 +1,7 @@
 // A cell written whole with its children, as the full check-in puts it into
 // the shared master: the cell's record, then its children group.
 
+#include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNRecordHeader.h"
 #include "QRNShared/FormComponents/QRNFormRecord.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
@@ -30,8 +31,9 @@ constexpr uint32_t kFullDataBufferBytes = 0x100000;
 // stops everything after it.
 class FullDataWriter {
  public:
+  // The groups take the byte order the records are saved in.
   FullDataWriter(uint8_t* buffer, uint32_t capacity, uint32_t& length, uint32_t& count)
-      : m_buffer(buffer), m_capacity(capacity), m_length(length), m_count(count) {}
+      : m_buffer(buffer), m_capacity(capacity), m_length(length), m_count(count), m_swapped(IsByteSwappedSave()) {}
 
   bool HasFailed() const { return m_failed; }
 
@@ -66,7 +68,7 @@ class FullDataWriter {
     group.m_flags = label;
     group.m_formID = type;
     group.m_stamp = GetCurrentUserGroupStamp();
-    group.Encode(m_buffer + m_length, false);
+    group.Encode(m_buffer + m_length, m_swapped);
     offset = m_length;
     m_length += QRNRecordHeader::kSize;
     ++m_count;
@@ -74,13 +76,16 @@ class FullDataWriter {
   }
 
   // The group's size: from its header to the end reached.
-  void CloseGroup(uint32_t offset) { QRNRecordBuffer::PutUInt32(m_buffer + offset + 4, m_length - offset, false); }
+  void CloseGroup(uint32_t offset) {
+    QRNRecordBuffer::PutUInt32(m_buffer + offset + 4, m_length - offset, m_swapped);
+  }
 
  private:
   uint8_t* m_buffer;
   uint32_t m_capacity;
   uint32_t& m_length;
   uint32_t& m_count;
+  bool m_swapped;
   bool m_failed = false;
 };
 
@@ -224,7 +229,10 @@ void QRNObjectCELL::FullCheckIn(QRNVersionControl* view, QRNBitArrayFile* checkO
       }
     }
   }
-  // 3. The data, in a second, larger buffer when the first was too small.
+  // 3. The data, in a second, larger buffer when the first was too small,
+  // in the byte order of the master it goes into.
+  const QRNFile* master = services->GetPassFile(view, 0);
+  const ByteSwappedSaveScope order(master != nullptr ? master->NeedsByteSwap() : IsByteSwappedSave());
   PrintProgramFlow("Saving full data to buffer...");
   uint32_t capacity = kFullDataBufferBytes;
   auto buffer = std::make_unique<uint8_t[]>(capacity);
