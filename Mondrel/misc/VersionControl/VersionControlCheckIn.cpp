@@ -29,9 +29,11 @@
 #include "Mondrel/misc/VersionControl/VersionControlUser.h"
 #include "Platform/Win32/Win32File.h"
 #include "QRNShared/DistantTerrain/VLTTerrainManager.h"
+#include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/Pathfinding/NavMeshInfo/NavMeshInfoMap.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
@@ -46,6 +48,7 @@
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/VLTEncounterZone.h"
 #include "QRNShared/QRNForms/World/VLTLocation.h"
+#include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXString.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
@@ -321,23 +324,6 @@ bool FindCheckInProblems(CheckInRun& run) {
   if (report.empty()) return true;
   const std::string text = "Check in problems:\r\n\r\n" + report + "\r\nThese forms are left out. Continue?";
   return Box(run.window, text.c_str(), "Check in problems", MB_OKCANCEL | MB_ICONWARNING) == IDOK;
-}
-
-// 18. Navmeshes go in together or not at all: asked whether to leave them out.
-bool CheckNavmeshes(CheckInRun& run) {
-  const bool any = std::any_of(run.list.begin(), run.list.end(),
-                               [](QRNForm* form) { return form->GetFormType() == kFormTypeNAVM; });
-  if (!any) return true;
-  if (Box(run.window,
-          "All altered navmeshes must checked in together.\nWould you like to remove all navmeshes from the current "
-          "check in list and proceed? (YES)?\nOr cancel check in? (NO)",
-          "NavMesh Checkin", MB_YESNO) != IDYES) {
-    return false;
-  }
-  run.list.erase(std::remove_if(run.list.begin(), run.list.end(),
-                                [](QRNForm* form) { return form->GetFormType() == kFormTypeNAVM; }),
-                 run.list.end());
-  return true;
 }
 
 // Remembers each form's state and side-file entries before anything changes.
@@ -803,7 +789,8 @@ bool Prepare(CheckInRun& run, const Selection& selection) {
   SetStatusBarText(2, "");
   if (!FindCheckInProblems(run)) return false;
   SetStatusBarText(2, "Checking nav meshes...");
-  if (!CheckNavmeshes(run)) {
+  bool navMeshesRemoved = false;
+  if (!CheckNavmeshes(run.window, run.list, navMeshesRemoved)) {
     Box(run.window, "Failed to check out NavMeshInfoMap. Check in canceled.", kWarningCaption, MB_OK);
     return false;
   }
@@ -1088,6 +1075,38 @@ bool CheckFreeSpace(QRNFile* master) {
       "Not enough free space available. Only " + FormatFreeSpace(freeBytes) + " free on target drive.";
   Box(owner, text.c_str(), "FAILED", MB_OK | MB_ICONWARNING);
   return false;
+}
+
+bool CheckNavmeshes(HWND owner, std::vector<QRNForm*>& forms, bool& removed) {
+  const auto isNavMesh = [](const QRNForm* form) { return form != nullptr && form->GetFormType() == kFormTypeNAVM; };
+  if (std::none_of(forms.begin(), forms.end(), isNavMesh)) return true;
+  NavMeshInfoMap* map = QRN::GetNavMeshInfoMapIfExists();
+  if (map == nullptr) {
+    ReportAssertionFailure("QRNVersionControl", __LINE__, "NavmeshInfoMap does not exist at check-in.");
+    return true;
+  }
+  QRNFormList list;
+  for (QRNForm* form : forms) list.Add(form);
+  const char* question = nullptr;
+  if (!map->AreAllAlteredNavMeshesIn(&list)) {
+    question =
+        "All altered navmeshes must checked in together.\nWould you like to remove all navmeshes from the current "
+        "check in list and proceed? (YES)?\nOr cancel check in? (NO)";
+  } else if (map->TryCheckOut()) {
+    // Checked out, the map goes in first, ahead of the navmeshes it describes.
+    forms.erase(std::remove(forms.begin(), forms.end(), static_cast<QRNForm*>(map)), forms.end());
+    forms.insert(forms.begin(), map);
+    return true;
+  } else {
+    question =
+        "NavMeshInfoMap is currently in use or could not be checked out. Navmeshes can not be checked in at this "
+        "time.\nWould you like to remove all navmeshes from the current check in list and proceed? (YES)?\nOr "
+        "cancel check in? (NO)";
+  }
+  if (Box(owner, question, "NavMesh Checkin", MB_YESNO) != IDYES) return false;
+  forms.erase(std::remove_if(forms.begin(), forms.end(), isNavMesh), forms.end());
+  removed = true;
+  return true;
 }
 
 void OrderParentsFirst(std::vector<QRNForm*>& forms) {

@@ -63,6 +63,13 @@ bool HasRoomForCheckIn(uint64_t freeBytes, uint64_t masterSize);
 std::string FormatFreeSpace(uint64_t bytes);
 // Checks the network file of master: false after its box.
 bool CheckFreeSpace(QRNFile* master);
+// Navmeshes go into a master only with the navmesh info map and every other
+// altered navmesh. Without a navmesh in forms, or without a map (reported),
+// true. When some altered navmesh is missing from forms, or the map cannot be
+// checked out, the user is asked (owner's box) whether to drop every navmesh
+// from forms (removed is then set, true) or to cancel (false); otherwise the
+// map, checked out, stands at the head of forms.
+bool CheckNavmeshes(HWND owner, std::vector<QRNForm*>& forms, bool& removed);
 // Moves cells before their references, worldspaces before their cells and
 // topics before their infos.
 void OrderParentsFirst(std::vector<QRNForm*>& forms);

@@ -278,6 +278,16 @@ bool NavMeshInfoMap::HasAlteredNavMesh() const {
   return false;
 }
 
+bool NavMeshInfoMap::AreAllAlteredNavMeshesIn(const QRNFormList* list) const {
+  const QRNFormList* altered = QRNForm::GetAlteredForms();
+  if (altered == nullptr) return true;
+  for (QRNForm* form : *altered) {
+    if (form == nullptr || form->GetFormTypeByte() != kFormTypeNAVM) continue;
+    if (list == nullptr || !list->Contains(form)) return false;
+  }
+  return true;
+}
+
 void NavMeshInfoMap::ClearAlteredIfUnchanged() {
   if (!IsAltered() || HasAlteredNavMesh()) return;
   {

@@ -76,6 +76,9 @@ class NavMeshInfoMap : public QRNForm, public QXNavmeshInfoMap, public Precomput
   const QXTArray<QXNavmeshInfo*>* GetInfosForPathingCell(const QXPathingCell& cell) const;
   // Clears the map's altered flag when no navmesh is altered and no info is modified.
   void ClearAlteredIfUnchanged();
+  // Whether every altered navmesh of the loaded data is in list (null: none
+  // is): the map goes into a master only together with all of them.
+  bool AreAllAlteredNavMeshesIn(const QRNFormList* list) const;
   // Rebuilds info from its navmesh: pathing cell, portal neighbours (the
   // preferred ones last), doors, centre, preferred fraction; marks it modified.
   void FillNavMeshInfo(QXNavmeshInfo& info, NavMesh& navMesh);
