@@ -28,6 +28,7 @@
 #include "QXScript/QXScriptObject.h"
 #include "QXScript/QXScriptObjectTypeInfo.h"
 #include "QRNShared/FormComponents/QRNFormRecord.h"
+#include "QRNShared/QRNForms/FormIDRemapTable.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/SettingT.h"
@@ -266,6 +267,9 @@ void MondrelVM::InstallHooks() {
                                      const QXTHashMap<uint32_t, uint32_t>& sourceToCopy) {
     if (MondrelVM* vm = GetSingletonOrNull()) vm->RemapCopiedReferences(copies, sourceToCopy);
   };
+  hooks.m_followFormIDRemap = [](const FormIDRemapTable& table) {
+    if (MondrelVM* vm = GetSingletonOrNull()) vm->RemapFormScripts(table);
+  };
   hooks.m_validateScripts = [] {
     if (MondrelVM* vm = GetSingletonOrNull()) vm->ValidateScripts();
   };
@@ -489,6 +493,21 @@ uint32_t MondrelVM::CopyFormScripts(QRNForm* source, QRNForm* target) {
     RunScriptCompiler(fragmentScript, GetSourceFolder(), GetCompiledFolder(), discarded);
   }
   return 1;
+}
+
+void MondrelVM::RemapFormScripts(const FormIDRemapTable& table) {
+  if (table.IsEmpty()) return;
+  MRScript::FragmentScriptMap::FormIDTable forms;
+  QXTHashMap<uint32_t, uint32_t> formIDs;
+  for (const auto& [from, to] : table.GetEntries()) {
+    forms.Set(from, to);
+    formIDs.Insert(from, to);
+  }
+  MRScript::FragmentScriptMap::NameTable renamed;
+  m_fragmentScripts.RemapFragmentScripts(forms, renamed);
+  QXTHashMap<QXFixedString, QXFixedString> scriptNames;
+  for (const auto& [from, to] : renamed) scriptNames.Insert(QXFixedString(from.c_str()), QXFixedString(to.c_str()));
+  m_bindPolicy.RemapBoundObjects(formIDs, scriptNames);
 }
 
 void MondrelVM::BindDuplicateScripts(const QRNFormList& duplicates, const QXTHashMap<uint32_t, QRNForm*>& sources) {

@@ -40,6 +40,7 @@
 #include "QXSystem/QXFixedString.h"
 
 namespace MRScript {
+class FormIDRemapTable;
 class ListDlg;
 
 // Given to the machine; the editor never loads saved games, so nothing is patched.
@@ -234,6 +235,12 @@ class MondrelVM : public QXScript::IFreezeQuery,
   void BindDuplicateScripts(const QRNFormList& duplicates, const QXTHashMap<uint32_t, QRNForm*>& sources);
   // The same for copies known by form ID (table: source ID -> copy ID).
   void RemapCopiedReferences(const QXTArray<uint32_t>& copies, const QXTHashMap<uint32_t, uint32_t>& sourceToCopy);
+  // After a check-in renumbered forms (old ID -> new ID): each form's
+  // fragment script moves to its new ID under the name made for it (the new
+  // source written, the old one reverted and deleted), then the bound scripts
+  // follow their forms, the renamed fragment scripts and every object value
+  // naming an old ID. Nothing for an empty table. UI thread.
+  void RemapFormScripts(const FormIDRemapTable& table);
 
  private:
   // The form model's script data policy over the bind policy's attached-script data.

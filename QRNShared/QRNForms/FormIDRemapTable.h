@@ -16,6 +16,17 @@ class FormIDRemapTable {
     id = found->second;
     return true;
   }
+  // Every old ID -> new ID pair.
+  const std::unordered_map<uint32_t, uint32_t>& GetEntries() const { return m_ids; }
+  bool IsEmpty() const { return m_ids.empty(); }
+  // True the first time only: every form of a check-in is handed the table,
+  // and the first one to pass it to the editor's script support (which
+  // renumbers the whole table) marks it, so that the others do not again.
+  bool TakeScriptHandOver() const {
+    if (m_handedToScripts) return false;
+    m_handedToScripts = true;
+    return true;
+  }
   // The old ID that became newID; false when none did.
   bool FindOld(uint32_t newID, uint32_t& oldID) const {
     for (const auto& entry : m_ids) {
@@ -29,4 +40,5 @@ class FormIDRemapTable {
 
  private:
   std::unordered_map<uint32_t, uint32_t> m_ids;
+  mutable bool m_handedToScripts = false;
 };

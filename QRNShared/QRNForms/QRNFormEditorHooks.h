@@ -14,6 +14,7 @@
 #include "QRNShared/FormComponents/BaseFormComponent.h"
 #include "QXCore/QXTHashMap.h"
 
+class FormIDRemapTable;
 class NiRefObject;
 class QRNForm;
 class QRNObjectREFR;
@@ -44,6 +45,10 @@ struct QRNFormEditorHooks {
   const char* (*m_getArchiveList)(uint32_t which) = nullptr;
   // Appends "folder\file" for every file of the named archive; false when it cannot be read.
   bool (*m_listArchiveFiles)(const char* archiveName, QXTArray<QXFixedString>& files) = nullptr;
+  // The editor's script support follows a check-in's renumbering (old ID ->
+  // new ID): fragment scripts move to the new IDs under new names, and the
+  // bound scripts follow their forms and the new names.
+  void (*m_followFormIDRemap)(const FormIDRemapTable& table) = nullptr;
   // The editor's script VM: the first binding pass over the scripts bound to the form of that ID.
   void (*m_processFormScripts1)(uint32_t formID) = nullptr;
   // The editor's script VM forgets the scripts bound to forms: all loaded data is being dropped.

@@ -9,8 +9,10 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/ComponentTable.h"
+#include "QRNShared/QRNForms/FormIDRemapTable.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/QRNFileArray.h"
+#include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "QRNShared/QRNForms/QRNFormReload.h"
 #include "QRNShared/QRNForms/QRNSideFileScope.h"
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
@@ -491,4 +493,8 @@ bool CheckFormArrayValid(const QXTArray<QRNForm*>& forms, CheckInReferenceTest& 
   return true;
 }
 
-void QRNForm::ReleaseScripts(const FormIDRemapTable*) {}
+void QRNForm::ReleaseScripts(const FormIDRemapTable* remap) {
+  // The editor renumbers the scripts of the whole table at once.
+  const auto follow = QRNFormEditorHooks::Get().m_followFormIDRemap;
+  if (remap != nullptr && follow != nullptr && !remap->IsEmpty() && remap->TakeScriptHandOver()) follow(*remap);
+}

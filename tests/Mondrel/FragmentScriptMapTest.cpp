@@ -1,8 +1,9 @@
 // The fragment script map: entries and fragment names, set and reload with
 // and without a source, saves with their backup, test compiles on our own
-// compiler, copy, rename and remap, and the difference tests. Where a test
-// counts the compiler's runs or reads its arguments it runs the stand-in
-// compiler (it logs each run, echoes its arguments and fails on "error").
+// compiler, copy, rename and remap (a check-in's renumbering too), and the
+// difference tests. Where a test counts the compiler's runs or reads its
+// arguments it runs the stand-in compiler (it logs each run, echoes its
+// arguments and fails on "error").
 
 #include "Mondrel/Script/Fragments/FragmentScriptMap.h"
 
@@ -24,6 +25,7 @@
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/Script/Fragments/PackageFragmentData.h"
 #include "Mondrel/Script/Fragments/QuestFragmentData.h"
+#include "Mondrel/misc/VersionControl/VersionControlCheckIn.h"
 #include "QRNShared/AI/QRNPackage.h"
 #include "QRNShared/QRNForms/Character/VLTPerk.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
@@ -425,6 +427,43 @@ TEST_F(FragmentScriptMapTest, CopyRenameAndRemapMoveTheScriptOnlyOnceTheNewSourc
   EXPECT_EQ(Calls().substr(callsBeforeRemap).rfind(target + " ", 0), 0u) << Calls();
   EXPECT_FALSE(fs::exists("Source/Scripts/PF_Moved.osc"));
   EXPECT_NE(ReadFile("Source/Scripts/" + target + ".osc").find("; kept"), std::string::npos);
+}
+
+// A check-in that gives a form of the plugin a master ID moves its fragment
+// script to that ID under the name made from it (the new source written, the
+// old one gone); one that puts the old IDs back moves it back.
+TEST_F(FragmentScriptMapTest, ACheckInsRenumberingMovesTheFragmentScriptToTheNewIDAndBack) {
+  constexpr uint32_t kPluginID = 0x01000820, kOtherPluginID = 0x01000821;
+  constexpr uint32_t kMasterID = 0x00000900, kOtherMasterID = 0x00000901;
+  package.SetFormID(kPluginID, false);
+  other.SetFormID(kOtherPluginID, false);
+  const std::string pluginName = "PF_Nap_01000820";
+  WriteFile("Source/Scripts/" + pluginName + ".osc", Source(1, "Fragment_0", "; kept"));
+  map().SetPackageFragments(kPluginID, pluginName, Record(pluginName, "Fragment_0", ""), nullptr, nullptr);
+  ASSERT_EQ(map().GetScriptName(kPluginID), pluginName);
+
+  // The check-in gives both forms master IDs, then every form of its list follows.
+  package.SetFormID(kMasterID, false);
+  other.SetFormID(kOtherMasterID, false);
+  VersionControlCheckIn::ApplyIDRemapToForms({&package, &other},
+                                             {{kPluginID, kMasterID}, {kOtherPluginID, kOtherMasterID}});
+  EXPECT_FALSE(map().HasEntry(kPluginID));
+  EXPECT_FALSE(map().HasEntry(kOtherMasterID));
+  const std::string masterName = map().GetScriptName(kMasterID);
+  EXPECT_EQ(masterName.rfind("PF_Nap_00000900", 0), 0u) << masterName;
+  EXPECT_FALSE(fs::exists("Source/Scripts/" + pluginName + ".osc"));
+  EXPECT_NE(ReadFile("Source/Scripts/" + masterName + ".osc").find("; kept"), std::string::npos);
+
+  // A check-in that did not write puts the old IDs back, and the script with them.
+  package.SetFormID(kPluginID, false);
+  other.SetFormID(kOtherPluginID, false);
+  VersionControlCheckIn::ApplyIDRemapToForms({&package, &other},
+                                             {{kMasterID, kPluginID}, {kOtherMasterID, kOtherPluginID}});
+  EXPECT_FALSE(map().HasEntry(kMasterID));
+  const std::string backName = map().GetScriptName(kPluginID);
+  EXPECT_EQ(backName.rfind(pluginName, 0), 0u) << backName;
+  EXPECT_FALSE(fs::exists("Source/Scripts/" + masterName + ".osc"));
+  EXPECT_NE(ReadFile("Source/Scripts/" + backName + ".osc").find("; kept"), std::string::npos);
 }
 
 TEST_F(FragmentScriptMapTest, TheDifferenceTestsCompareSlotsTablesPhasesStagesAndAliases) {

@@ -170,23 +170,6 @@ bool SavePluginThroughMainWindow() {
   return !IsPluginModified();
 }
 
-// Every form of the list follows the renumbered IDs (a dialogue view renames
-// its chart file), and so do the attached scripts' data: the objects bound
-// to the old IDs and every object value naming one.
-void ApplyRemap(const std::vector<QRNForm*>& forms, const CheckInIDMap& map) {
-  if (map.empty()) return;
-  FormIDRemapTable table;
-  QXTHashMap<uint32_t, uint32_t> formIDs;
-  for (const auto& entry : map) {
-    table.Add(entry.first, entry.second);
-    formIDs.Insert(entry.first, entry.second);
-  }
-  for (QRNForm* form : forms) form->ReleaseScripts(&table);
-  if (MondrelVM* vm = MondrelVM::GetSingletonOrNull()) {
-    vm->GetBindPolicy().RemapBoundObjects(formIDs, QXTHashMap<QXFixedString, QXFixedString>());
-  }
-}
-
 // A cell, worldspace or topic: its record heads a group of children.
 bool OwnsChildGroup(const QRNForm* form) {
   const uint8_t type = form->GetFormType();
@@ -460,7 +443,7 @@ bool AssignFormIDs(CheckInRun& run) {
     table[oldID] = newID;
   }
   if (opened) delete ids;
-  ApplyRemap(run.list, table);
+  ApplyIDRemapToForms(run.list, table);
   return ok;
 }
 
@@ -496,7 +479,7 @@ void RestoreForms(CheckInRun& run, const std::vector<QRNForm*>& forms, QRNBitArr
     form->SetFileList(before.files);
     form->SetRevision(before.revision);
   }
-  ApplyRemap(run.list, back);
+  ApplyIDRemapToForms(run.list, back);
 }
 
 bool IsInFile(const QRNForm* form, const QRNFile* file) { return QRNVersionControl::IsFormInFile(form, file); }
@@ -1075,6 +1058,13 @@ bool CheckFreeSpace(QRNFile* master) {
       "Not enough free space available. Only " + FormatFreeSpace(freeBytes) + " free on target drive.";
   Box(owner, text.c_str(), "FAILED", MB_OK | MB_ICONWARNING);
   return false;
+}
+
+void ApplyIDRemapToForms(const std::vector<QRNForm*>& forms, const CheckInIDMap& map) {
+  if (map.empty()) return;
+  FormIDRemapTable table;
+  for (const auto& entry : map) table.Add(entry.first, entry.second);
+  for (QRNForm* form : forms) form->ReleaseScripts(&table);
 }
 
 bool CheckNavmeshes(HWND owner, std::vector<QRNForm*>& forms, bool& removed) {

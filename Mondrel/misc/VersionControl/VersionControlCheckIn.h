@@ -63,6 +63,11 @@ bool HasRoomForCheckIn(uint64_t freeBytes, uint64_t masterSize);
 std::string FormatFreeSpace(uint64_t bytes);
 // Checks the network file of master: false after its box.
 bool CheckFreeSpace(QRNFile* master);
+// Every form follows the renumbered IDs (old ID -> new ID) through its
+// ReleaseScripts: a dialogue view renames its chart file, and the first form
+// hands the table to the editor's script support, which renumbers the
+// fragment scripts and bound scripts of the whole table once.
+void ApplyIDRemapToForms(const std::vector<QRNForm*>& forms, const CheckInIDMap& map);
 // Navmeshes go into a master only with the navmesh info map and every other
 // altered navmesh. Without a navmesh in forms, or without a map (reported),
 // true. When some altered navmesh is missing from forms, or the map cannot be
