@@ -1,6 +1,6 @@
 #include "QXAnimation/QXhkbGraphUpdateJobs.h"
 
-#include "Platform/Havok/hkJobQueue.h"
+#include "Platform/Havok/hkbBehaviorJobs.h"
 #include "QXHavok/phxMultithreadedSystem.h"
 
 void QXhkbGraphUpdateJobs::Add(QXhkbAnimationGraph* graph, const QXhkbAnimationGraph::UpdateData& data,
@@ -19,19 +19,26 @@ uint32_t QXhkbGraphUpdateJobs::Run() {
   // Within a job nothing may wait for the queue: the kit's part runs here.
   phxMultithreadedSystem* system =
       phxMultithreadedSystem::IsRunningJob() ? nullptr : phxMultithreadedSystem::GetIfCreated();
-  uint32_t queued = 0;
+  std::vector<hkbBehaviorJob> jobs;
+  if (system != nullptr) jobs.reserve(entries.size());
   for (Entry& entry : entries) {
     if (!entry.m_pending.m_runKit) continue;
     hkbBehaviorJob job;
-    if (system != nullptr && entry.m_graph->FillBehaviorJob(entry.m_pending, job) &&
-        system->QueueJob(hkbBehaviorJobs::makeJob(phxMultithreadedSystem::kBehaviorJobType,
-                                                  hkbBehaviorJobs::kUpdateAndGenerate, job))) {
-      ++queued;
-    } else {
+    if (system != nullptr && entry.m_graph->FillBehaviorJob(entry.m_pending, job))
+      jobs.push_back(job);
+    else
       entry.m_graph->RunKitUpdate(entry.m_pending);
-    }
   }
-  if (queued != 0) system->RunQueuedJobs();
+  // The graphs go in a few contiguous batches shared by the workers and this
+  // thread, not a job each: a graph's kit part is far shorter than a hand-off.
+  if (!jobs.empty())
+    system->RunInBatches(
+        uint32_t(jobs.size()),
+        [](void* argument, uint32_t first, uint32_t end) {
+          const hkbBehaviorJob* records = static_cast<const hkbBehaviorJob*>(argument);
+          for (uint32_t i = first; i < end; ++i) hkbBehaviorJobs::updateAndGenerate(records[i]);
+        },
+        jobs.data());
   for (Entry& entry : entries) entry.m_graph->EndUpdate(entry.m_pending);
-  return queued;
+  return uint32_t(jobs.size());
 }

@@ -1,10 +1,11 @@
 #pragma once
 // One frame of many animation graphs: each graph's step is worked out on the
 // calling thread as it is added; Run then has the kit update and generate
-// every graph that steps, as behaviour jobs on the physics workers while the
-// physics runs multithreaded (else, and within a job, one after another on
-// the calling thread), and writes the poses on the calling thread in the
-// order the graphs were added. A graph is added once a frame; the batch holds
+// every graph that steps, in contiguous batches of graphs shared between the
+// physics workers and the calling thread while the physics runs
+// multithreaded (else, and within a job, one after another on the calling
+// thread), and writes the poses on the calling thread in the order the
+// graphs were added. A graph is added once a frame; the batch holds
 // it until Run.
 
 #include <cstdint>
@@ -25,7 +26,7 @@ class QXhkbGraphUpdateJobs {
   void Add(QXhkbAnimationGraph* graph, const QXhkbAnimationGraph::UpdateData& data,
            std::vector<QXhkbAnimationGraph::EventOutput>* events = nullptr);
   // Runs the frames of every added graph and empties the batch; answers how
-  // many kit updates ran as jobs.
+  // many kit updates ran as behaviour job records on the workers' system.
   uint32_t Run();
   size_t GetCount() const { return m_entries.size(); }
 

@@ -1,5 +1,6 @@
 #include "QXHavok/phxMultithreadedSystem.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Platform/Gamebryo/NiAssert.h"
@@ -29,6 +30,52 @@ int32_t PopBehaviorJob(const hkJob& queued, hkJob& worker) {
 }
 
 int32_t FinishBehaviorJob(const hkJob&) { return 1; }
+
+// Batches of RunInBatches for each thread that shares them: a worker's
+// batch runs about twice as long as the same batch on the calling thread,
+// whose caches hold the items, so the threads share smaller batches.
+constexpr uint32_t kBatchesPerThread = 2;
+
+// One call of RunInBatches: the calling thread and the workers' jobs take
+// its batches in order until none is left.
+struct BatchRun {
+  void (*m_function)(void* argument, uint32_t first, uint32_t end) = nullptr;
+  void* m_argument = nullptr;
+  uint32_t m_count = 0;
+  uint32_t m_batches = 0;
+  // The next batch to take.
+  std::atomic<uint32_t> m_next{0};
+  // Queued jobs still to finish.
+  std::atomic<uint32_t> m_jobsLeft{0};
+  std::mutex* m_lock = nullptr;
+  std::condition_variable* m_done = nullptr;
+};
+
+// Runs the run's batches not yet taken, as a job.
+void TakeBatches(BatchRun& run) {
+  ++t_jobDepth;
+  for (uint32_t index = run.m_next.fetch_add(1); index < run.m_batches; index = run.m_next.fetch_add(1)) {
+    uint32_t first = 0, end = 0;
+    phxMultithreadedSystem::GetBatch(run.m_count, run.m_batches, index, first, end);
+    if (first < end) run.m_function(run.m_argument, first, end);
+  }
+  --t_jobDepth;
+}
+
+// A worker's share of a run, queued as a callback job.
+void RunBatchJob(void* argument) {
+  BatchRun& run = *static_cast<BatchRun*>(argument);
+  TakeBatches(run);
+  std::mutex& lock = *run.m_lock;
+  std::condition_variable& done = *run.m_done;
+  // The count is the last this job reads of the run: the caller returns,
+  // ending the run, as soon as it sees the count reach 0.
+  if (run.m_jobsLeft.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    // Taking the lock orders the count before a caller that checked it and is about to sleep.
+    { std::lock_guard<std::mutex> guard(lock); }
+    done.notify_all();
+  }
+}
 
 }  // namespace
 
@@ -134,4 +181,53 @@ bool phxMultithreadedSystem::RunOnWorker(void (*function)(void*), void* argument
   m_threadPool->processAllJobs(m_jobQueue.get());
   m_jobQueue->waitForCompletion();
   return true;
+}
+
+void phxMultithreadedSystem::GetBatch(uint32_t count, uint32_t batches, uint32_t index, uint32_t& first,
+                                      uint32_t& end) {
+  if (batches == 0 || index >= batches) {
+    first = end = count;
+    return;
+  }
+  // The first count % batches batches hold one item more.
+  const uint32_t size = count / batches;
+  const uint32_t larger = count % batches;
+  first = index * size + std::min(index, larger);
+  end = first + size + (index < larger ? 1u : 0u);
+}
+
+uint32_t phxMultithreadedSystem::RunInBatches(uint32_t count,
+                                              void (*function)(void* argument, uint32_t first, uint32_t end),
+                                              void* argument) {
+  if (count == 0 || function == nullptr) return 0;
+  const int32_t workers = m_threadPool != nullptr ? m_threadPool->getNumThreads() : 0;
+  BatchRun run;
+  run.m_function = function;
+  run.m_argument = argument;
+  run.m_count = count;
+  run.m_lock = &m_batchLock;
+  run.m_done = &m_batchDone;
+  // Within a job a wait would hold a worker: everything runs here.
+  if (m_jobQueue == nullptr || workers <= 0 || IsRunningJob() || count == 1) {
+    run.m_batches = 1;
+    TakeBatches(run);
+    return 1;
+  }
+  run.m_batches = std::min(count, (uint32_t(workers) + 1u) * kBatchesPerThread);
+  // One job for each worker that can take a batch.
+  const uint32_t jobs = std::min(run.m_batches - 1u, uint32_t(workers));
+  run.m_jobsLeft.store(jobs);
+  for (uint32_t queued = 0; queued < jobs; ++queued)
+    if (!QueueCallback(&RunBatchJob, &run)) run.m_jobsLeft.fetch_sub(1u);
+  m_threadPool->processAllJobs(m_jobQueue.get());
+  TakeBatches(run);
+  // Jobs no worker has taken yet find nothing left; then the batches still
+  // running on workers are short, watched for before sleeping.
+  m_jobQueue->processAllJobs();
+  const auto finished = [&run] { return run.m_jobsLeft.load(std::memory_order_acquire) == 0; };
+  if (!hkJobWatchUntil(finished, kJobWatchMicroseconds)) {
+    std::unique_lock<std::mutex> guard(m_batchLock);
+    m_batchDone.wait(guard, finished);
+  }
+  return run.m_batches;
 }

@@ -9,9 +9,10 @@
 // behaviour kit's jobs (type 7) and jobs of type kCallbackJobType, which
 // carry a function and its argument (a phxCallbackJob in the job record).
 // Any thread may queue jobs; RunQueuedJobs runs them on the workers and the
-// calling thread.
+// calling thread, RunInBatches shares a run of items with them.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -66,6 +67,19 @@ class phxMultithreadedSystem : public QXTSingletonSDMBase<phxMultithreadedSystem
   // True on a thread while it runs a job of this system's queue.
   static bool IsRunningJob();
 
+  // A batch's items [first, end) out of count items split into `batches`
+  // contiguous batches of sizes differing by at most one (index < batches).
+  static void GetBatch(uint32_t count, uint32_t batches, uint32_t index, uint32_t& first, uint32_t& end);
+  // Runs function(argument, first, end) over items [0, count) in contiguous
+  // batches (two for each worker and two for the calling thread, no more
+  // than there are items), which the calling thread and one job for each
+  // worker take in order until none is left; returns once all have run. The calling thread
+  // does not wait for a worker that has not started: what no worker has
+  // taken runs here. Within a job, without workers or for one item, the
+  // calling thread runs all in one call. Answers the number of batches.
+  uint32_t RunInBatches(uint32_t count, void (*function)(void* argument, uint32_t first, uint32_t end),
+                        void* argument);
+
  private:
   SettingT<INISettingCollection> m_numThreads;
   std::mutex m_createLock;
@@ -74,6 +88,9 @@ class phxMultithreadedSystem : public QXTSingletonSDMBase<phxMultithreadedSystem
   hkCpuJobThreadPool* m_threadPool = nullptr;
   // The workers' memory routers: each worker registers as it starts and unregisters as it ends.
   std::unique_ptr<HavokThreadMemoryRouterPool> m_routers;
+  // A thread of RunInBatches sleeping until its last batch has run.
+  std::mutex m_batchLock;
+  std::condition_variable m_batchDone;
 
  public:
   HavokThreadMemoryRouterPool* GetRouterPool() const { return m_routers.get(); }

@@ -5,6 +5,8 @@
 // queue itself. Any thread may add jobs; the queue and the pool are safe to
 // share between threads.
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -15,6 +17,37 @@
 #include "Platform/Havok/hkReferencedObject.h"
 
 class hkJobQueue;
+
+// The pause a watching thread makes between two looks (the processor's spin hint).
+inline void hkJobWatchPause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+// A lock for the queue's few-instruction sections: a thread that finds it
+// taken watches it rather than sleeping (a sleeping thread's wake-up costs
+// far more than the section), giving up its time slice when the holder
+// does not let go soon (it may have been preempted).
+class hkJobSpinLock {
+ public:
+  void lock() {
+    for (uint32_t look = 0;; ++look) {
+      if (!m_taken.exchange(true, std::memory_order_acquire)) return;
+      while (m_taken.load(std::memory_order_relaxed)) {
+        if (++look < kLooksBeforeYield)
+          hkJobWatchPause();
+        else
+          std::this_thread::yield();
+      }
+    }
+  }
+  void unlock() { m_taken.store(false, std::memory_order_release); }
+
+ private:
+  static constexpr uint32_t kLooksBeforeYield = 2000;
+  std::atomic<bool> m_taken{false};
+};
 
 struct hkJob {
   int32_t m_jobType = 0;
@@ -63,7 +96,8 @@ class hkJobQueue {
   bool addJob(const hkJob& job);
   // Runs jobs on the calling thread until none waits; returns how many ran.
   int32_t processAllJobs();
-  // Blocks until every job added so far has run.
+  // Blocks until every job added so far has run (watching for a moment
+  // before it sleeps: the jobs left are usually running already).
   void waitForCompletion();
   // Takes the next job; false when none waits.
   bool popJob(hkJob& job);
@@ -71,12 +105,49 @@ class hkJobQueue {
   void finishJob(const hkJob& job);
 
  private:
-  mutable std::mutex m_lock;
-  std::condition_variable m_done;
+  // Counts a job as finished; the last one wakes the threads waiting for completion.
+  void FinishOne();
+
+  // The handlers and the jobs.
+  mutable hkJobSpinLock m_lock;
   std::vector<hkJobHandlerFuncs> m_handlers;
   std::deque<hkJob> m_jobs;
-  int32_t m_unfinished = 0;
+  // Jobs added and not yet finished.
+  std::atomic<int32_t> m_unfinished{0};
+  // A thread waiting for completion sleeps here once it has watched long enough.
+  std::mutex m_doneLock;
+  std::condition_variable m_done;
 };
+
+// How long a thread waiting for the end of jobs watches before it sleeps,
+// and how long a worker watches for the next round after its last job, in
+// microseconds. Waking a sleeping thread costs its waker several
+// microseconds (about 8 on a virtual machine), more than many short jobs
+// take; the worker's watch bridges the gap between the rounds of
+// back-to-back frames (a physics step of a few dozen ragdolls lies between
+// two frames' graph updates). Both watches are pause loops that end in a
+// sleep, so idle threads take no processor time.
+inline constexpr int32_t kJobWatchMicroseconds = 50;
+inline constexpr int32_t kWorkerWatchMicroseconds = 300;
+
+// True as soon as done() answers true; false when it still answers false
+// after the given time (0 or less: one look), in microseconds.
+template <typename Done>
+bool hkJobWatchUntil(Done done, int32_t microseconds) {
+  if (done()) return true;
+  if (microseconds <= 0) return false;
+  // Looks between two readings of the clock.
+  constexpr int32_t kLooksPerClockReading = 16;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point end = Clock::now() + std::chrono::microseconds(microseconds);
+  for (;;) {
+    for (int32_t look = 0; look < kLooksPerClockReading; ++look) {
+      hkJobWatchPause();
+      if (done()) return true;
+    }
+    if (Clock::now() >= end) return false;
+  }
+}
 
 struct hkCpuJobThreadPoolCinfo {
   int32_t m_numThreads = 1;
@@ -85,6 +156,9 @@ struct hkCpuJobThreadPoolCinfo {
   void (*m_threadStart)(void* context) = nullptr;
   void (*m_threadEnd)(void* context) = nullptr;
   void* m_context = nullptr;
+  // After its last job a worker watches this long for the next round before
+  // it sleeps (0: it sleeps at once), in microseconds.
+  int32_t m_watchMicroseconds = kWorkerWatchMicroseconds;
 };
 
 class hkCpuJobThreadPool : public hkReferencedObject {
@@ -93,7 +167,8 @@ class hkCpuJobThreadPool : public hkReferencedObject {
   // Stops and joins the workers (jobs still waiting stay in their queue).
   ~hkCpuJobThreadPool() override;
   int32_t getNumThreads() const { return int32_t(m_threads.size()); }
-  // Wakes the workers to run the queue's jobs until it is empty.
+  // Wakes the workers to run the queue's jobs until it is empty (a worker
+  // still watching after its last round takes it without a wake-up).
   void processAllJobs(hkJobQueue* queue);
   // Blocks until the queue handed to processAllJobs has no job left.
   void waitForCompletion();
@@ -101,11 +176,17 @@ class hkCpuJobThreadPool : public hkReferencedObject {
  private:
   void Run();
 
+  // True when a round began after `seen` or the pool stops, watching for a while first.
+  bool WatchForRound(uint64_t seen) const;
+
   std::mutex m_lock;
   std::condition_variable m_wake;
-  hkJobQueue* m_queue = nullptr;
-  uint64_t m_round = 0;
-  bool m_stop = false;
+  // Changed under m_lock; the watching workers read them without it.
+  std::atomic<hkJobQueue*> m_queue{nullptr};
+  std::atomic<uint64_t> m_round{0};
+  std::atomic<bool> m_stop{false};
+  // Workers asleep on m_wake (under m_lock): a round without them wakes nobody.
+  int32_t m_sleepers = 0;
   hkCpuJobThreadPoolCinfo m_info;
   std::vector<std::thread> m_threads;
 };

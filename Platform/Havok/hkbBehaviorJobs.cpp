@@ -37,8 +37,9 @@ void hkbBehaviorJobs::processGenerateJob(hkJobQueue&, const hkJob& job) {
   GeneratePose(record, context);
 }
 
-void hkbBehaviorJobs::processUpdateAndGenerateJob(hkJobQueue&, const hkJob& job) {
-  const hkbBehaviorJob record = readJob(job);
+void hkbBehaviorJobs::processUpdateAndGenerateJob(hkJobQueue&, const hkJob& job) { updateAndGenerate(readJob(job)); }
+
+void hkbBehaviorJobs::updateAndGenerate(const hkbBehaviorJob& record) {
   if (!Runnable(record)) return;
   hkbContext updating(record.m_character, record.m_world);
   UpdateGraph(record, updating);

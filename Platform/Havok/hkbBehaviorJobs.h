@@ -35,6 +35,9 @@ class hkbBehaviorJobs {
   static void processUpdateJob(hkJobQueue& queue, const hkJob& job);
   static void processGenerateJob(hkJobQueue& queue, const hkJob& job);
   static void processUpdateAndGenerateJob(hkJobQueue& queue, const hkJob& job);
+  // What an update-and-generate job does with its record, for a caller that
+  // runs several records in one job of its own.
+  static void updateAndGenerate(const hkbBehaviorJob& record);
 
   // The job record of the given type and sub-type for the behaviour job.
   static hkJob makeJob(int32_t jobType, SubType subType, const hkbBehaviorJob& record);
