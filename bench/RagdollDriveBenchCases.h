@@ -125,7 +125,8 @@ void BM_GraphDrivenRagdollSteps(benchmark::State& state) {
 
 // The graphs' own updates of the same 120 frames (the physics steps between
 // them untimed): on the calling thread one after another, against the kit's
-// part of every graph as behaviour jobs on 4 physics workers.
+// part of the graphs in batches shared by 4 physics workers and the calling
+// thread.
 void RunRagdollGraphUpdates(benchmark::State& state, uint32_t workers) {
   RagdollDriveScene scene;
   if (!scene.m_ready) {
