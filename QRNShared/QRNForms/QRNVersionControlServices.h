@@ -41,6 +41,12 @@ class QRNVersionControlServices {
   virtual const char* GetUserName(uint32_t slot) const = 0;
   // Today's day (bits 0-7) and month count (bits 8-15) as stamps carry them.
   virtual uint32_t GetDateStamp() const = 0;
+  // The stamps these services make (MakeFormStamp, MakeUserStamp): by default
+  // composed from GetDateStamp and GetCurrentUser.
+  virtual uint32_t GetFormStamp(uint32_t previousStamp) const {
+    return ComposeFormStamp(GetDateStamp(), previousStamp, GetCurrentUser());
+  }
+  virtual uint32_t GetUserStamp(uint8_t user) const { return ComposeUserStamp(GetDateStamp(), user); }
 
   // The master's side file, opened and cached on first use; opened tells
   // whether this call opened it (the caller then closes it). Null when it
@@ -99,10 +105,29 @@ class QRNVersionControlServices {
   // game data's way to the depot.
   static PerforceClient& GetPerforceClient();
 
-  // day | month count << 8 | old byte 2 | current user << 24 (0 without services).
+  // The stamp of a form the current user takes: day | month count << 8 |
+  // old byte 2 (the last user) | current user << 24. The installed services
+  // answer (GetFormStamp); without them today's local date and user 0.
   static uint32_t MakeFormStamp(uint32_t oldStamp);
-  // The acting user's stamp without a check-out: day | month count << 8 | user << 16.
+  // The acting user's stamp without a check-out: day | month count << 8 |
+  // user << 16 (GetUserStamp of the installed services, else as above).
   static uint32_t MakeUserStamp(uint8_t user);
+
+  // The one layout of the stamps. dateStamp gives day (bits 0-7) and month
+  // count (bits 8-15); the rest of it is ignored.
+  static uint32_t ComposeFormStamp(uint32_t dateStamp, uint32_t previousStamp, uint8_t currentUser) {
+    return (dateStamp & 0xFFFF) | (previousStamp & 0x00FF0000) | uint32_t(currentUser) << 24;
+  }
+  static uint32_t ComposeUserStamp(uint32_t dateStamp, uint8_t user) {
+    return (dateStamp & 0xFFFF) | uint32_t(user) << 16;
+  }
+  // Day (bits 0-7) and month count (bits 8-15) of a date: the month plus 12
+  // per year over a ten-year cycle named by the year's last digit (a year
+  // ending in 4 is the first, one ending in 3 the tenth). lastYearDigit
+  // outside 0-9 counts no years.
+  static uint32_t MakeDateStamp(uint32_t month, uint32_t day, uint32_t lastYearDigit);
+  // MakeDateStamp of today's local date.
+  static uint32_t GetLocalDateStamp();
 
  private:
   uint32_t m_dontAskFlags = 0;

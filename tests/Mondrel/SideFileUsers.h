@@ -28,6 +28,11 @@ class SideFileUsers : public EditorVersionControlServices {
   uint8_t GetCurrentUser() const override { return 3; }
   const char* GetUserName(uint32_t slot) const override { return slot == 7 ? "Ilsa" : (slot == 3 ? "Maren" : nullptr); }
   uint32_t GetDateStamp() const override { return 0; }
+  // The stamps of these users, not of the editor's own user.
+  uint32_t GetFormStamp(uint32_t previousStamp) const override {
+    return QRNVersionControlServices::GetFormStamp(previousStamp);
+  }
+  uint32_t GetUserStamp(uint8_t user) const override { return QRNVersionControlServices::GetUserStamp(user); }
   QRNBitArrayFile* OpenSideFile(QRNFile* file, QRNSideFile which, bool* opened) override {
     return QRNBitArrayFile::OpenSideFile(file, which, opened, false);
   }

@@ -18,9 +18,13 @@ const char* EditorVersionControlServices::GetUserName(uint32_t slot) const {
   return user != nullptr ? user->GetName() : nullptr;
 }
 
-uint32_t EditorVersionControlServices::GetDateStamp() const {
-  return uint32_t(VersionControlUser::GetStampDay()) | uint32_t(VersionControlUser::GetStampMonthCount()) << 8;
+uint32_t EditorVersionControlServices::GetDateStamp() const { return VersionControlUser::GetStampDate(); }
+
+uint32_t EditorVersionControlServices::GetFormStamp(uint32_t previousStamp) const {
+  return ::MakeFormStamp(VersionControlUser::GetOwnUser(), previousStamp);
 }
+
+uint32_t EditorVersionControlServices::GetUserStamp(uint8_t user) const { return MakeSlotStamp(user); }
 
 QRNBitArrayFile* EditorVersionControlServices::OpenSideFile(QRNFile* master, QRNSideFile which, bool* opened) {
   return QRNBitArrayFile::OpenSideFile(master, which, opened);

@@ -16,6 +16,9 @@ class EditorVersionControlServices : public QRNVersionControlServices {
   uint8_t GetCurrentUser() const override;
   const char* GetUserName(uint32_t slot) const override;
   uint32_t GetDateStamp() const override;
+  // VersionControlUser's stamps: the own user's form stamp, a slot's user stamp.
+  uint32_t GetFormStamp(uint32_t previousStamp) const override;
+  uint32_t GetUserStamp(uint8_t user) const override;
 
   QRNBitArrayFile* OpenSideFile(QRNFile* master, QRNSideFile which, bool* opened) override;
   void CloseSideFile(QRNBitArrayFile* sideFile) override;

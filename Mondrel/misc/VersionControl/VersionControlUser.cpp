@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
@@ -11,6 +10,7 @@
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32Window.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
+#include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QXCore/QXStringUtilities.h"
 #include "QXMain/MessageHandler.h"
 
@@ -31,13 +31,9 @@ char* CopyName(const char* name) {
 }
 
 void ComputeTodayStamp() {
-  // The runtime's date string: mm/dd/yy.
-  const std::time_t now = std::time(nullptr);
-  std::tm local = {};
-  localtime_r(&now, &local);
-  char date[16];
-  std::strftime(date, sizeof(date), "%m/%d/%y", &local);
-  VersionControlUser::ComputeDateStamp(date, &g_stampDay, &g_stampMonthCount);
+  const uint32_t today = QRNVersionControlServices::GetLocalDateStamp();
+  g_stampDay = static_cast<uint8_t>(today);
+  g_stampMonthCount = static_cast<uint8_t>(today >> 8);
 }
 
 }  // namespace
@@ -108,16 +104,18 @@ VersionControlUser* VersionControlUser::GetUser(uint32_t slot) { return slot < 2
 uint8_t VersionControlUser::GetStampDay() { return g_stampDay; }
 uint8_t VersionControlUser::GetStampMonthCount() { return g_stampMonthCount; }
 
+uint32_t VersionControlUser::GetStampDate() { return g_stampDay | uint32_t(g_stampMonthCount) << 8; }
+
 void VersionControlUser::ComputeDateStamp(const char* date, uint8_t* day, uint8_t* monthCount) {
-  // The last year digit counts years from 2003: 4 is the first year, 3 the tenth.
-  static const int kYearsByDigit[10] = {7, 8, 9, 10, 1, 2, 3, 4, 5, 6};
   const int month = (date[0] - '0') * 10 + (date[1] - '0');
   const int dayOfMonth = (date[3] - '0') * 10 + (date[4] - '0');
-  const int digit = date[7] - '0';
-  const int years = digit >= 0 && digit <= 9 ? kYearsByDigit[digit] : 0;
-  *day = static_cast<uint8_t>(dayOfMonth);
-  *monthCount = static_cast<uint8_t>(month + 12 * years);
+  const uint32_t stamp = QRNVersionControlServices::MakeDateStamp(uint32_t(month), uint32_t(dayOfMonth),
+                                                                 uint32_t(date[7] - '0'));
+  *day = static_cast<uint8_t>(stamp);
+  *monthCount = static_cast<uint8_t>(stamp >> 8);
 }
+
+void VersionControlUser::SetStampDate(const char* date) { ComputeDateStamp(date, &g_stampDay, &g_stampMonthCount); }
 
 void LoadUserSlots() {
   char path[600];
@@ -143,13 +141,14 @@ const char* GetUserSlotName(uint32_t slot) {
 }
 
 uint32_t MakeFormStamp(const VersionControlUser* user, uint32_t previousStamp) {
-  const uint32_t slot = user != nullptr ? user->GetSlot() : 0;
-  return g_stampDay | (static_cast<uint32_t>(g_stampMonthCount) << 8) | (previousStamp & 0xFF0000u) | (slot << 24);
+  return QRNVersionControlServices::ComposeFormStamp(VersionControlUser::GetStampDate(), previousStamp,
+                                                     user != nullptr ? user->GetSlot() : 0);
 }
 
-uint32_t MakeUserStamp(const VersionControlUser* user) {
-  const uint32_t slot = user != nullptr ? user->GetSlot() : 0;
-  return g_stampDay | (static_cast<uint32_t>(g_stampMonthCount) << 8) | (slot << 16);
+uint32_t MakeUserStamp(const VersionControlUser* user) { return MakeSlotStamp(user != nullptr ? user->GetSlot() : 0); }
+
+uint32_t MakeSlotStamp(uint8_t slot) {
+  return QRNVersionControlServices::ComposeUserStamp(VersionControlUser::GetStampDate(), slot);
 }
 
 bool CheckVersionControlNetworkLocation() {

@@ -29,11 +29,16 @@ class VersionControlUser {
   // Entry slot of the table (null for a free slot).
   static VersionControlUser* GetUser(uint32_t slot);
 
-  // Day of the month and the month count of the stamps.
+  // Day of the month and the month count of the stamps, and both as the
+  // date part of a stamp (day | month count << 8).
   static uint8_t GetStampDay();
   static uint8_t GetStampMonthCount();
+  static uint32_t GetStampDate();
   // Computes day and month count from a "mm/dd/yy" date.
   static void ComputeDateStamp(const char* date, uint8_t* day, uint8_t* monthCount);
+  // The date the stamps carry from now on, as "mm/dd/yy" (a user's
+  // construction sets today's).
+  static void SetStampDate(const char* date);
 
  private:
   friend void LoadUserSlots();
@@ -49,9 +54,12 @@ bool CheckVersionControlNetworkLocation();
 void LoadUserSlots();
 // "NONE" for 0, "the Region system" for 255, the user's name, else "UNKNOWN".
 const char* GetUserSlotName(uint32_t slot);
-// day | month count << 8 | (bits 16-23 of the previous stamp) | slot << 24.
+// The stamps of the users' date (QRNVersionControlServices' layout; a null
+// user is slot 0): day | month count << 8 | (bits 16-23 of the previous
+// stamp) | slot << 24.
 uint32_t MakeFormStamp(const VersionControlUser* user, uint32_t previousStamp);
-// day | month count << 8 | slot << 16.
+// day | month count << 8 | slot << 16, for a user or a slot (255 the region system).
 uint32_t MakeUserStamp(const VersionControlUser* user);
+uint32_t MakeSlotStamp(uint8_t slot);
 // The network INI: sNetwork Path + "\MondrelNetwork.ini".
 void GetNetworkINIPath(char* out, uint32_t size);
