@@ -19,10 +19,14 @@ class CheckInPassServices {
   CheckInPassServices(const CheckInPassServices&) = delete;
   CheckInPassServices& operator=(const CheckInPassServices&) = delete;
 
-  // Whether another user holds the check-in lock, and taking it at once (true when taken).
-  virtual bool IsCheckInLockHeldByOther() { return false; }
-  virtual bool TryTakeCheckInLock() { return false; }
-  // Takes the check-in lock, trying once a second up to 180 times; false when it stays taken.
+  // The name of the user holding the check-in lock ("UNKNOWN" for a slot
+  // without a user), or null when there is no lock or the user list is not loaded.
+  virtual const char* GetCheckInLockOwner() { return nullptr; }
+  // Takes the check-in lock for the current user at once (again when it is
+  // theirs); false, after a box saying why, when it is another's or cannot be taken.
+  virtual bool TakeCheckInLock() { return false; }
+  // Takes the check-in lock, trying once a second up to 180 times while
+  // another user owns it; false when it stays taken.
   virtual bool AcquireCheckInLockWithRetry() = 0;
   virtual void ReleaseCheckInLock() = 0;
   // Starts a version-control pass on master; null when it cannot be started.

@@ -53,17 +53,14 @@ Take TakeFor(const char* path, uint8_t slot, uint8_t* heldBy) {
   return ok ? Take::kTaken : Take::kNoAccess;
 }
 
-// The first byte of the lock file: false without one; an empty file gives 0
-// (and empty, when asked, tells so).
-bool ReadHolder(const char* path, uint8_t* slot, bool* empty = nullptr) {
+// The first byte of the lock file: false without one; an empty file gives 0.
+bool ReadHolder(const char* path, uint8_t* slot) {
   *slot = 0;
-  if (empty != nullptr) *empty = true;
   HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
   DWORD read = 0;
   if (!ReadFile(file, slot, 1, &read, nullptr) || read != 1) *slot = 0;
-  if (empty != nullptr) *empty = read != 1;
   FILETIME written = {};
   FILETIME local = {};
   if (GetFileTime(file, nullptr, nullptr, &written) && FileTimeToLocalFileTime(&written, &local)) {
@@ -174,20 +171,10 @@ void ReleaseCheckInLock() {
   }
 }
 
-bool IsHeldByOther() {
-  char path[MAX_PATH];
-  if (!GetPath(path, sizeof(path))) return false;
-  uint8_t slot = 0;
-  bool empty = false;
-  if (!ReadHolder(path, &slot, &empty)) return false;
-  return empty || slot != GetOwnSlot();  // an empty lock names nobody this user is
-}
-
-bool TryTake() {
-  char path[MAX_PATH];
-  if (!GetPath(path, sizeof(path))) return false;
-  uint8_t heldBy = 0;
-  return TakeFor(path, GetOwnSlot(), &heldBy) == Take::kTaken;
+bool IsOwnedByOther(const char* owner) {
+  if (owner == nullptr) return false;
+  const VersionControlUser* own = VersionControlUser::GetOwnUser();
+  return own == nullptr || GetOwnSlot() == 0 || strcasecmp(owner, own->GetName()) != 0;
 }
 
 void Release() {

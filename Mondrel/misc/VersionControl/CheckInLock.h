@@ -34,10 +34,10 @@ bool TakeCheckInLock();
 // "Confirm" question when it is another's.
 void ReleaseCheckInLock();
 
-// The pass services' quiet forms, for the tries at a second's distance:
-// whether another slot holds the lock, taking it without a box, releasing the own lock.
-bool IsHeldByOther();
-bool TryTake();
+// Whether owner (a GetCheckInLockOwner answer) is somebody other than the
+// own user: false for null (no lock) and for the own user's name (any case).
+bool IsOwnedByOther(const char* owner);
+// The pass services' quiet release: removes the lock only when it is the own user's.
 void Release();
 
 }  // namespace CheckInLock

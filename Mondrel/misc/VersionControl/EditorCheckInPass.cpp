@@ -6,8 +6,8 @@
 #include "QRNShared/misc/StringTableUtilities.h"
 
 bool EditorCheckInPass::AcquireCheckInLockWithRetry() {
-  return RetryCheckInLock([this] { return IsCheckInLockHeldByOther(); }, [this] { return TryTakeCheckInLock(); },
-                          m_sleep);
+  return RetryCheckInLock([this] { return CheckInLock::IsOwnedByOther(GetCheckInLockOwner()); },
+                          [this] { return TakeCheckInLock(); }, m_sleep);
 }
 
 void EditorCheckInPass::InstallForEditor() {

@@ -15,9 +15,10 @@ class EditorCheckInPass : public CheckInPassServices {
   explicit EditorCheckInPass(SleepFunction sleep = nullptr) : m_sleep(sleep) {}
 
   static constexpr uint32_t kLockTries = 180;
-  bool IsCheckInLockHeldByOther() override { return CheckInLock::IsHeldByOther(); }
-  bool TryTakeCheckInLock() override { return CheckInLock::TryTake(); }
-  // While another user holds the lock, waits a second and tries again, 180 times in all.
+  const char* GetCheckInLockOwner() override { return CheckInLock::GetCheckInLockOwner(); }
+  bool TakeCheckInLock() override { return CheckInLock::TakeCheckInLock(); }
+  // While the lock's owner is not the own user, waits a second and looks
+  // again, 180 times in all; then takes it.
   bool AcquireCheckInLockWithRetry() override;
   void ReleaseCheckInLock() override { CheckInLock::Release(); }
   // The master opened in place (null, reported, when it cannot be); EndPass writes and closes it.
