@@ -191,6 +191,8 @@ class QRNForm : public BaseFormComponent {
   void CountedFlagsChanged();
   bool IsTemporary() const { return (m_flags & kFlagTemporary) != 0; }
   bool IsDeleted() const { return (m_flags & kFlagDeleted) != 0; }
+  // Flag 0x400: a persistent reference, or a worldspace's persistent cell.
+  bool IsPersistent() const { return (m_flags & kFlagPersistent) != 0; }
   bool IsAltered() const { return (m_flags & kFlagAltered) != 0; }
   bool IsInitialized() const { return (m_flags & kFlagInitialized) != 0; }
   uint32_t GetStamp() const { return m_stamp; }

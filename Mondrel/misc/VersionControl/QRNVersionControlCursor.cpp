@@ -10,6 +10,7 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QXMain/MessageHandler.h"
 
 namespace {
@@ -18,10 +19,6 @@ namespace {
 uint32_t Swap32(uint32_t value) { return __builtin_bswap32(value); }
 
 bool IsReferenceType(uint8_t type) { return type >= kFormTypeREFR && type <= 70; }
-
-bool IsWorldChildType(uint8_t type) {
-  return type == kFormTypeCELL || type == kFormTypeTLOD || QRNObjectCELL::IsCellChildFormType(type);
-}
 
 }  // namespace
 
@@ -201,7 +198,7 @@ uint8_t* QRNVersionControl::NextRecord(uint8_t filterFormType) {
       bool family = false;
       if (filterFormType >= kFormTypeCELL && filterFormType <= kFormTypeINFO) {
         if (filterFormType == kFormTypeCELL || filterFormType == kFormTypeWRLD || filterFormType == kFormTypeTLOD) {
-          family = IsWorldChildType(type);
+          family = QRNWorldSpace::IsWorldChildFormType(type);
         } else if (filterFormType == kFormTypeDIAL || filterFormType == kFormTypeINFO) {
           family = type == kFormTypeINFO;
         } else {

@@ -7,6 +7,7 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ bool QRNVersionControl::IsChildRunOf(const uint8_t* header, uint8_t formType) co
       return next.IsGroup() ? OneOf(next.GetGroupType(), {6, 8, 9}) : QRNObjectCELL::IsCellChildFormType(type);
     case kFormTypeWRLD:
       if (next.IsGroup()) return next.GetGroupType() != 0 && next.GetGroupType() != 7;
-      return type == kFormTypeCELL || type == kFormTypeTLOD || QRNObjectCELL::IsCellChildFormType(type);
+      return QRNWorldSpace::IsWorldChildFormType(type);
     case kFormTypeDIAL:
       return next.IsGroup() ? next.GetGroupType() == 7 : type == kFormTypeINFO;
     default:

@@ -40,12 +40,6 @@ int64_t CellOfBound(float bound) {
   return int64_t(int32_t(clamped)) >> 12;
 }
 
-// A record type whose records stand in a worldspace's groups.
-bool IsWorldChild(uint32_t signature) {
-  const uint8_t type = QRNForm::GetFormTypeFromCode(signature);
-  return type == kFormTypeCELL || type == kFormTypeTLOD || QRNObjectCELL::IsCellChildFormType(type);
-}
-
 // Saves the worldspace in the given byte order with offsets as its table.
 bool SaveWithOffsets(QRNWorldSpace* world, const std::vector<uint32_t>& offsets, bool swapped,
                      std::vector<uint8_t>& record) {
@@ -112,7 +106,7 @@ bool QRNVersionControl::FillWorldOffsets(const uint8_t* bytes, uint32_t used, bo
       at += (type == 6 && header.m_dataSize >= kHeaderSize) ? header.m_dataSize : kHeaderSize;
       continue;
     }
-    if (!IsWorldChild(header.m_signature)) break;
+    if (!world->HoldsChildType(QRNForm::GetFormTypeFromCode(header.m_signature))) break;
     if (QRNForm::GetFormTypeFromCode(header.m_signature) == kFormTypeCELL) {
       auto* cell = dynamic_cast<QRNObjectCELL*>(QRNForm::LookupByID(ToLoadedID(header.m_formID)));
       if (cell == nullptr) {
@@ -120,7 +114,7 @@ bool QRNVersionControl::FillWorldOffsets(const uint8_t* bytes, uint32_t used, bo
                       header.m_formID, world->GetFormEditorID(), world->GetFormID());
         return false;
       }
-      if (!cell->IsPersistentCell()) {
+      if (!cell->IsPersistent()) {
         const int64_t x = int64_t(cell->GetGridX()) - rectangle.minX;
         const int64_t y = int64_t(cell->GetGridY()) - rectangle.minY;
         if (cell->IsInterior() || x < 0 || y < 0 || x >= int64_t(rectangle.width) || y >= int64_t(rectangle.height)) {

@@ -199,7 +199,7 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   static bool ParseGridCoordinates(const uint8_t* data, uint32_t size, bool swap, int32_t* x, int32_t* y);
 
   bool IsInterior() const { return (m_cellFlags & kCellFlagInterior) != 0; }
-  bool IsPersistentCell() const { return (GetFlags() & kFlagPersistent) != 0; }
+  bool IsPersistentCell() const { return IsPersistent(); }
   // Sets or clears cell flag 0x1.
   void SetInterior(bool interior);
   // Makes the cell an exterior cell of the worldspace (CellWorldSpaceCache); returns it.

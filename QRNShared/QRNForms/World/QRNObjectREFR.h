@@ -119,7 +119,6 @@ class QRNObjectREFR : public QRNForm,
   // Whether the form-type byte is a projectile's (63, 65-69); never for the editor's references.
   bool IsProjectile() const;
 
-  bool IsPersistent() const { return (GetFlags() & kFlagPersistent) != 0; }
   // Sets or clears the persistent flag 0x400; a reference that stops being
   // persistent is marked altered. A reference of an ordinary exterior cell
   // that becomes persistent joins its worldspace's persistent cell; one held

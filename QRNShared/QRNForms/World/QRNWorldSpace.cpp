@@ -826,8 +826,8 @@ bool QRNWorldSpace::IsDifferentForm(QRNForm* other) {
          m_lodDiffuse.CompareComponent(&world->m_lodDiffuse) || m_lodNormal.CompareComponent(&world->m_lodNormal);
 }
 
-bool QRNWorldSpace::HoldsChildType(uint8_t formType) const {
-  return formType == kFormTypeCELL || formType == 74 || QRNObjectCELL::IsCellChildFormType(formType);
+bool QRNWorldSpace::IsWorldChildFormType(uint8_t formType) {
+  return formType == kFormTypeCELL || formType == kFormTypeTLOD || QRNObjectCELL::IsCellChildFormType(formType);
 }
 
 bool QRNWorldSpace::HasAlteredChildren() const {

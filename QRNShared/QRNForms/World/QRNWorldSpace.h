@@ -294,8 +294,10 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
   void ChangeLocationOnCopy(QRNForm* location);
   bool IsDifferentForm(QRNForm* other) override;
   const char* GetFullName() const override { return QRNFullName::GetFullName(); }
-  // Cells (60) and TLOD (74), and what a cell holds (61-70, 72, 73).
-  bool HoldsChildType(uint8_t formType) const override;
+  // Cells (60) and TLOD (74), and what a cell holds (61-70, 72, 73): the
+  // world-child form types, whose records stand in a worldspace's groups.
+  bool HoldsChildType(uint8_t formType) const override { return IsWorldChildFormType(formType); }
+  static bool IsWorldChildFormType(uint8_t formType);
   bool HasTreeChildren() const override { return true; }
   // One of the cells or the persistent cell is altered and checked out to the
   // current user, or answers true itself.
