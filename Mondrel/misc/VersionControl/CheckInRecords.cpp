@@ -221,13 +221,15 @@ std::string MakeCheckInDataFileName(const char* pluginName, const char* masterNa
   return name;
 }
 
-std::string FormatFullCellBlock(const QRNObjectCELL* cell, const CheckInIDMap& idMap) {
+std::string FormatFullCellBlock(QRNObjectCELL* cell, const CheckInIDMap& idMap) {
   if (cell == nullptr) return "";
   std::string text = FormatFormLine(cell, idMap);
   for (uint32_t i = cell->GetReferenceCount(); i > 0; --i) {
     if (const QRNObjectREFR* reference = cell->GetReferenceAt(i - 1)) text += FormatFormLine(reference, idMap);
   }
-  if (!cell->IsInterior() && cell->GetLand() != nullptr) text += FormatFormLine(cell->GetLand(), idMap);
+  if (!cell->IsInterior()) {
+    if (const QRNObjectLAND* land = cell->GetOrCreateLand()) text += FormatFormLine(land, idMap);
+  }
   for (uint32_t i = 0; const NavMesh* navMesh = cell->GetNavMeshAt(i); ++i) text += FormatFormLine(navMesh, idMap);
   return text;
 }
@@ -246,7 +248,7 @@ bool WriteCheckInRecords(const char* pluginName, const char* comment, const std:
   std::string text = std::string("<COMMENT>\r\n") + comment + "\r\n</COMMENT>\r\n";
   for (const QRNForm* form : forms) text += FormatFormLine(form, idMap);
   text += "-----\r\n";
-  for (const QRNObjectCELL* cell : fullCells) text += FormatFullCellBlock(cell, idMap);
+  for (QRNObjectCELL* cell : fullCells) text += FormatFullCellBlock(cell, idMap);
   AppendText(MakeCheckInDataFileName(pluginName, masterName, userName, now).c_str(), text, false);
   return true;
 }

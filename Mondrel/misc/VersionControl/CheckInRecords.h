@@ -55,14 +55,15 @@ std::string MakeCheckInDataFileName(const char* pluginName, const char* masterNa
 // The log entry and the ".cid" file of a check-in: the comment between
 // "<COMMENT>" lines, a form line per form in list order, "-----", then per
 // cell checked in whole its block: the cell's line, its references' (last
-// to first), its landscape's (exterior cells that have one) and its
+// to first), its landscape's (exterior cells; made when missing) and its
 // navmeshes'. False when something it needs is missing; a file that cannot
 // be opened is skipped.
 bool WriteCheckInRecords(const char* pluginName, const char* comment, const std::vector<QRNForm*>& forms,
                          const CheckInIDMap& idMap, const char* masterName, const char* userName,
                          const std::vector<QRNObjectCELL*>& fullCells = {});
-// The full-cell block of a ".cid" file for one cell.
-std::string FormatFullCellBlock(const QRNObjectCELL* cell, const CheckInIDMap& idMap);
+// The full-cell block of a ".cid" file for one cell. An exterior cell
+// without a landscape is given one (QRNObjectCELL::GetOrCreateLand).
+std::string FormatFullCellBlock(QRNObjectCELL* cell, const CheckInIDMap& idMap);
 // The check-in backup of a file: a copy in the "CheckInBackups" folder of
 // the network folder named by the file's stem, its first master (when
 // loaded), the editor program's build time and the time now (UTC), and for
