@@ -46,8 +46,10 @@ TEST(CheckInDataFile, AnExteriorCellWithoutLandIsGivenOneForItsBlockButNotAPersi
     if (c.interior) {
       cell->SetInterior(true);
     } else {
-      cell->SetWorldSpace(world);
+      // The worldspace holds its persistent cell, and the data clear frees it with the worldspace.
       cell->SetFlags(cell->GetFlags() | QRNForm::kFlagPersistent);
+      ASSERT_TRUE(world->AddCell(cell)) << c.what;
+      ASSERT_EQ(world->GetPersistentCell(), cell) << c.what;
     }
     ASSERT_TRUE(data->AddForm(cell)) << c.what;
     EXPECT_EQ(FormatFullCellBlock(cell, ids), FormatFormLine(cell, ids)) << c.what;
